@@ -1,0 +1,33 @@
+# ylib_library(<name> SOURCES ... [DEPS ...] [SYSTEM ...])
+#   One static library per folder. The target is named after the folder with
+#   '/' replaced by '_' (gfx/bitmap -> gfx_bitmap).
+function(ylib_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;SYSTEM" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(A_DEPS OR A_SYSTEM)
+    target_link_libraries(${name} PUBLIC ${A_DEPS} ${A_SYSTEM})
+  endif()
+endfunction()
+
+# ylib_test(<name> SOURCES ... [DEPS ...])
+#   One GoogleTest program per library, registered with CTest as a single test.
+#   Every test case runs in its own temporary folder (see tests/support).
+function(ylib_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ytest_support ${A_DEPS})
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 600)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+  if(A_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+  endif()
+endfunction()
+
+# Links a static library whole, for objects that register themselves.
+function(ylib_link_whole target lib)
+  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+endfunction()

@@ -1,0 +1,75 @@
+#include "tests/support/YTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace ytest {
+
+namespace {
+std::string g_tempDir;
+std::string g_startDir;
+
+std::string Resolve(const std::string& path) {
+  return !path.empty() && path[0] == '/' ? path : g_tempDir + "/" + path;
+}
+
+class TempFolderListener : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    char pattern[] = "/tmp/ytest.XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    if (!dir) throw std::runtime_error("cannot create a temporary test folder");
+    g_tempDir = dir;
+    fs::create_directories(HomeDir());
+    fs::create_directories(RootDir());
+    setenv("HOME", HomeDir().c_str(), 1);
+    setenv("YLIB_ROOT", RootDir().c_str(), 1);
+    if (chdir(g_tempDir.c_str()) != 0) throw std::runtime_error("cannot enter the test folder");
+  }
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    if (chdir(g_startDir.c_str()) != 0) { /* the start folder may be gone; stay put */ }
+    std::error_code ec;
+    // Keep the folder of a failed test for inspection when asked to.
+    if (!(info.result()->Failed() && std::getenv("YTEST_KEEP"))) fs::remove_all(g_tempDir, ec);
+    g_tempDir.clear();
+  }
+};
+}  // namespace
+
+const std::string& TempDir() { return g_tempDir; }
+std::string HomeDir() { return g_tempDir + "/home"; }
+std::string RootDir() { return g_tempDir + "/root"; }
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::string full = Resolve(path);
+  fs::create_directories(fs::path(full).parent_path());
+  std::ofstream out(full, std::ios::binary);
+  out.write(bytes.data(), (std::streamsize)bytes.size());
+  if (!out) throw std::runtime_error("cannot write " + full);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(Resolve(path), std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + Resolve(path));
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace ytest
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  char cwd[4096];
+  ytest::g_startDir = getcwd(cwd, sizeof cwd) ? cwd : "/";
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ytest::TempFolderListener);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+// Every test case runs inside a fresh temporary folder of its own; HOME and
+// YLIB_ROOT point into it and the working folder is set to it.
+namespace ytest {
+
+// The current test's temporary folder (absolute, no trailing slash).
+const std::string& TempDir();
+// HOME of the current test: TempDir() + "/home".
+std::string HomeDir();
+// YLIB_ROOT of the current test: TempDir() + "/root".
+std::string RootDir();
+
+// Writes bytes to a file below TempDir() (relative paths) or at an absolute path.
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+}  // namespace ytest
