@@ -31,3 +31,21 @@ endfunction()
 function(ylib_link_whole target lib)
   target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
 endfunction()
+
+# ylib_glob_library(<name> [DEPS ...] [SYSTEM ...])
+#   A folder library made of every .cpp beside its CMakeLists.txt, for folders
+#   that several people fill at once. Does nothing while the folder has no source.
+function(ylib_glob_library name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(sources)
+    ylib_library(${name} SOURCES ${sources} ${ARGN})
+  endif()
+endfunction()
+
+# ylib_glob_test(<name> [DEPS ...]): the test program made of every .cpp beside it.
+function(ylib_glob_test name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    ylib_test(${name} SOURCES ${sources} ${ARGN})
+  endif()
+endfunction()
