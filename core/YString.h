@@ -1,0 +1,139 @@
+#pragma once
+
+#include <atomic>
+
+#include "core/YTypes.h"
+
+class YSharedBuffer;
+
+// Rounds v up to a power of two; values of 2 or less come back unchanged.
+int32 YRoundUpToPowerOfTwo(int32 v);
+
+// The base letter of c: the first code point of its canonical decomposition
+// for composed characters from U+00C0 up, otherwise c itself.
+char16 YBaseLetter(char16 c);
+
+// The one text type. A string either borrows a NUL-terminated 8-bit text it
+// does not own (a literal: never written, never freed), or owns 16-bit code
+// units in a heap body that copies share by reference count and that is
+// copied before a shared string changes.
+//
+// Borrowed bytes read as unsigned: the byte 0xE9 is the character U+00E9.
+class YString {
+public:
+    // --- Construction and release ---
+    YString();
+    YString(const char* text);  // borrows the text; allocates nothing
+    YString(const YString& other);
+    ~YString();
+
+    static YString FromText(const char* text);
+    static YString FromWide(const char16* text);
+    static YString FromWcharText(const wchar_t* text);
+    static YString FromChar(char16 c);
+    static YString Copy(const YString& other);
+    void InitWide(const char16* text);
+
+    // --- Assignment ---
+    YString& operator=(const YString& other);
+    void AssignText(const char* text);
+    void AssignLiteral(const char* text);
+    void Clear();
+    void AssignUTF16(const YSharedBuffer* buffer);
+    void AssignAscii(const YSharedBuffer* buffer);
+
+    // --- Appending, inserting, deleting ---
+    YString& Append(const YString& other);
+    YString& operator+=(const YString& other) { return Append(other); }
+    YString& AppendText(const char* text);
+    YString& AppendBytes(const char* bytes, int32 count);
+    YString& AppendChars(const char16* chars, int32 count);
+    YString& AppendRepeated(const char16* c, int32 count);
+    YString& AppendNewline();
+    void InsertChar(int32 index, const char16* c);
+    void Insert(int32 index, const YString& other);
+    void Delete(int32 index, int32 count);
+    // Makes the string owned and unique with room for n characters,
+    // terminator included.
+    void Reserve(int32 n);
+
+    // --- Results by value ---
+    static YString Concat(const YString& a, const YString& b);
+    YString operator+(const YString& b) const { return Concat(*this, b); }
+    static YString ConcatText(const char* a, const YString& b);
+
+    // --- Reading ---
+    int32 Length() const { return length_; }
+    bool IsBorrowed() const { return (flags_ & kBorrowedFlag) != 0; }
+    char16 CharAt(int32 i) const {
+        return IsBorrowed() ? char16(static_cast<const uint8*>(data_)[i])
+                            : static_cast<const char16*>(data_)[i];
+    }
+    char16 operator[](int32 i) const { return CharAt(i); }
+    // The borrowed 8-bit text, or null when the string is owned.
+    const char* BorrowedText() const {
+        return IsBorrowed() ? static_cast<const char*>(data_) : nullptr;
+    }
+    // The owned characters (terminated), or null when the string borrows.
+    const char16* OwnedChars() const {
+        return IsBorrowed() ? nullptr : static_cast<const char16*>(data_);
+    }
+    // Writable characters of an owned string; call Reserve first so that
+    // the body is unique. Throws for a borrowed string.
+    char16* WritableChars();
+    // Sets the length of an owned string within its reserved room and
+    // writes the terminator there.
+    void SetLength(int32 n);
+    // Writes the characters (and a 0 unit when asked); returns bytes written.
+    int32 CopyTo(char16* out, bool terminate) const;
+    // Size of the owned body's block and its reference count; 0 when borrowed.
+    int32 BlockBytes() const;
+    int32 ReferenceCount() const;
+
+    // --- Comparison, case, hashing and search ---
+    static int32 CompareNoCase(const YString& a, int32 ia, const YString& b, int32 ib, int32 n);
+    static int32 CompareBaseLetters(const YString& a, int32 ia, const YString& b, int32 ib, int32 n);
+    static void ToBaseLetters(YString& s);
+    static YString ToLower(const YString& s);
+    static YString ToUpper(const YString& s);
+    static int32 HashNoCase(const YString& s);
+    static int32 HashNoCaseOf(const YString& s);
+    int32 Find(char16 c, int32 from) const;
+    int32 ReverseFind(char16 c, int32 from) const;
+    int32 FindString(const YString& needle, int32 from) const;
+    int32 FindNoCase(YString needle, int32 from) const;
+
+    // Operations of further families are declared below, each in its own
+    // block, by the files that define them.
+
+    // --- 8-bit text and byte buffers ---
+
+    // --- Substrings, trimming, replacing and splitting ---
+
+    // --- Numbers and formatting ---
+
+    // --- Text codecs and character filters ---
+
+
+private:
+    enum : uint32 { kBorrowedFlag = 1u };
+
+    struct Body {
+        int32 blockBytes;
+        std::atomic<int32> references;
+        // The characters follow at offset 8.
+    };
+    static_assert(sizeof(Body) == 8, "body header is 8 bytes");
+
+    Body* body() const;
+    char16* chars() const { return static_cast<char16*>(data_); }
+    void Release();
+    void BorrowEmpty();
+    static Body* NewBody(int32 capacity);
+    void AppendWide(const char16* chars, int32 count);
+    void AppendNarrow(const char* bytes, int32 count);
+
+    void* data_;
+    int32 length_;
+    uint32 flags_;
+};
