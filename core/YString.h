@@ -107,6 +107,14 @@ public:
     // block, by the files that define them.
 
     // --- 8-bit text and byte buffers ---
+    // The 8-bit form: a borrowed text's own bytes are lent without a copy;
+    // otherwise EncodeAscii. With the terminator the size counts a 0 byte.
+    YSharedBuffer ToAscii(bool withTerminator) const;
+    // Each character becomes the low 8 bits of its base letter.
+    YSharedBuffer EncodeAscii(bool withTerminator) const;
+    // Writes the 8-bit form into out, which must hold Length() bytes plus
+    // one for the terminator; returns the bytes written.
+    int32 CopyToAscii(char* out, bool withTerminator) const;
 
     // --- Substrings, trimming, replacing and splitting ---
 
