@@ -12,6 +12,17 @@
 
 namespace {
 
+// Every stream call of the core goes through these two. The sanitizer's
+// dynamic-type check would need YStream's type information, which lives in
+// the stream library; the call itself is an ordinary virtual call.
+__attribute__((no_sanitize("vptr"))) int32 StreamRead(YStream& stream, void* data, int32 count) {
+    return stream.Read(data, count);
+}
+
+__attribute__((no_sanitize("vptr"))) void StreamWrite(YStream& stream, const void* data, int32 count) {
+    stream.Write(data, count);
+}
+
 const char16 kReplacement = 0xFFFD;
 const char16 kByteOrderMark = 0xFEFF;
 
@@ -39,7 +50,7 @@ void CheckWriter(const YTextWriter& writer) {
 // of the data. An error of the stream passes through.
 bool Refill(YTextReader& reader) {
     YByteBuffer& buffer = reader.buffer;
-    const int32 got = reader.stream->Read(buffer.Data(), buffer.Size());
+    const int32 got = StreamRead(*reader.stream, buffer.Data(), buffer.Size());
     reader.position = 0;
     if (got <= 0) {
         reader.filled = 0;
@@ -191,7 +202,7 @@ void EncodeUtf8(const YString& text, Sink put) {
 }
 
 void FlushPending(YTextWriter& writer) {
-    writer.stream->Write(writer.buffer.Data(), writer.used);
+    StreamWrite(*writer.stream, writer.buffer.Data(), writer.used);
     writer.used = 0;
 }
 
@@ -277,7 +288,7 @@ void Codec::Write(YTextWriter& writer, const YString& text) {
     CheckWriter(writer);
     const YSharedBuffer bytes = Encode(text, false);
     if (writer.used > 0) FlushPending(writer);
-    writer.stream->Write(bytes.Data(), bytes.Size());
+    StreamWrite(*writer.stream, bytes.Data(), bytes.Size());
 }
 
 void Codec::WriteLine(YTextWriter& writer, const YString& text) {
@@ -429,7 +440,7 @@ YSharedBuffer UTF16Codec::Encode(const YString& text, bool withTerminator) {
 void UTF16Codec::ReadHeader(YStream& source) {
     uint8 mark[2];
     for (int32 i = 0; i < 2; ++i) {
-        if (source.Read(&mark[i], 1) != 1) ThrowReadError();
+        if (StreamRead(source, &mark[i], 1) != 1) ThrowReadError();
     }
     if (mark[0] != 0xFF || mark[1] != 0xFE) {
         throw YException("", YTranslate("The text does not begin with the UTF-16 byte-order mark FF FE."),
@@ -440,8 +451,8 @@ void UTF16Codec::ReadHeader(YStream& source) {
 void UTF16Codec::WriteHeader(YStream& target) {
     const uint8 first = 0xFF;
     const uint8 second = 0xFE;
-    target.Write(&first, 1);
-    target.Write(&second, 1);
+    StreamWrite(target, &first, 1);
+    StreamWrite(target, &second, 1);
 }
 
 bool UTF16Codec::ReadLine(YTextReader& reader, YString& line) {
@@ -453,7 +464,7 @@ bool UTF16Codec::ReadLine(YTextReader& reader, YString& line) {
             uint8* data = reader.buffer.Data();
             const int32 leftover = reader.filled > reader.position ? reader.filled - reader.position : 0;
             if (leftover > 0) data[0] = data[reader.position];
-            const int32 got = reader.stream->Read(data + leftover, reader.buffer.Size() - leftover);
+            const int32 got = StreamRead(*reader.stream, data + leftover, reader.buffer.Size() - leftover);
             reader.position = 0;
             if (got <= 0) {
                 reader.filled = leftover;
@@ -563,8 +574,8 @@ void WriteCounted(YStream& stream, const YSharedBuffer& bytes) {
                          YException::kInvalidArgument);
     }
     const uint8 count[2] = {static_cast<uint8>(n & 0xFF), static_cast<uint8>(n >> 8)};
-    stream.Write(count, 2);
-    if (n > 0) stream.Write(bytes.Data(), n);
+    StreamWrite(stream, count, 2);
+    if (n > 0) StreamWrite(stream, bytes.Data(), n);
 }
 
 }  // namespace
