@@ -2,6 +2,8 @@
 
 #include "core/YEnumNameTable.h"
 #include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YTranslation.h"
 
 namespace {
 
@@ -100,12 +102,11 @@ int32 ParseOr(YEnumNameTable& table, const YString& text, int32 empty, int32 not
     return position < 0 ? notListed : position;
 }
 
-YString YFormatMessage(const char* pattern, const YString& text, bool translate) {
-    YString message = YString::FromText(pattern);
-    int32 at = message.FindString(YString("{0}"), 0);
-    message.Delete(at, 3);
-    message.Insert(at, text);
-    return message;
+// The pattern with the text, unchanged, in place of {0}; the alpha
+// operation's pattern goes through the translation lookup first.
+YString NotListedMessage(const char* pattern, const YString& text, bool translate) {
+    const YString p = translate ? YTranslate(YString(pattern)) : YString(pattern);
+    return YFormat::Create(p).Arg(text).GetResult();
 }
 
 // Empty text gives 0; a word that is not listed throws the pattern with the
@@ -115,7 +116,7 @@ int32 ParseOrThrow(YEnumNameTable& table, const YString& text, const char* patte
         return 0;
     const int32 position = table.Find(text);
     if (position < 0)
-        throw YException(YString(), YFormatMessage(pattern, text, translate), YException::kGeneral);
+        throw YException(YString(), NotListedMessage(pattern, text, translate), YException::kGeneral);
     return position;
 }
 
