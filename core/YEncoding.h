@@ -113,7 +113,7 @@ struct YTextReader {
 // the stream when the buffer overflows, on Flush, and when the writer is
 // destroyed.
 struct YTextWriter {
-    static const int32 kBufferSize = 1024;
+    static constexpr int32 kBufferSize = 1024;
 
     YStream* target = nullptr;  // the stream given to Open
     YStream* stream = nullptr;  // the stream the pending bytes go to (the same)

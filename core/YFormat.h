@@ -22,7 +22,7 @@
 // A YFormat is a handle on a shared body; copies share it.
 class YFormat {
 public:
-    static const int32 kMaxPlaceholders = 32;
+    static constexpr int32 kMaxPlaceholders = 32;
 
     static YFormat Create(const YString& pattern);
 

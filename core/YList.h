@@ -174,7 +174,8 @@ public:
 
     // --- Insertion --------------------------------------------------------
 
-    // Appends one item. In the Owned mode the list takes ownership of the object.
+    // Appends one item. In the Owned mode the list takes ownership of the object
+    // (and deletes it when it cannot be stored).
     void Add(const Slot& value) {
         if (Aliases(&value)) {
             Slot copy(value);
@@ -342,8 +343,20 @@ private:
         }
     }
 
+    // Room for one more item. An object handed to an owning list belongs to
+    // it from the call on, so when there is no room it is deleted, not leaked.
+    void GrowForOne(const Slot& value) {
+        try {
+            GrowTo(Total(count, 1));
+        } catch (...) {
+            if constexpr (kOwning)
+                delete value;
+            throw;
+        }
+    }
+
     void AddUnaliased(const Slot& value) {
-        GrowTo(Total(count, 1));
+        GrowForOne(value);
         new (static_cast<void*>(items + count)) Slot(value);
         ++count;
     }
@@ -368,7 +381,7 @@ private:
             index = 0;
         else if (index > count)
             index = count;
-        GrowTo(Total(count, 1));
+        GrowForOne(value);
         size_t tail = static_cast<size_t>(count - index) * sizeof(Slot);
         std::memmove(static_cast<void*>(items + index + 1), static_cast<const void*>(items + index), tail);
         try {

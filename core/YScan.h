@@ -20,7 +20,7 @@
 // extractor does nothing. A YScan is a handle on a shared body.
 class YScan {
 public:
-    static const int32 kMaxFields = 32;
+    static constexpr int32 kMaxFields = 32;
 
     static YScan Create(const YString& pattern, const YString& input);
 

@@ -25,7 +25,7 @@ struct YStringPair {
 // owns its entries and is kept sorted by YTranslationKey::Compare.
 class YTranslationTable {
 public:
-    static const int32 kBuckets = 256;
+    static constexpr int32 kBuckets = 256;
     typedef YList<YTranslationKey, YItemType::Owned> Bucket;
 
     YTranslationTable() = default;

@@ -266,6 +266,18 @@ TEST(YListOwnership, ClearDeletesEachObjectOnceOrKeepsThemAll) {
     EXPECT_EQ(deleted.size(), 2u);
 }
 
+TEST(YListOwnership, AnObjectThatFindsNoRoomIsDeletedNotLeaked) {
+    std::vector<std::string> deleted;
+    ProbeList list;
+    list.count = YListDetail::kMaxCount;  // a full list, as far as the rule goes
+    EXPECT_THROW(list.Add(new Probe("a", &deleted)), YException);
+    EXPECT_THROW(list.Insert(0, new Probe("b", &deleted)), YException);
+    EXPECT_EQ(list.count, YListDetail::kMaxCount);
+    EXPECT_EQ(list.items, nullptr);
+    EXPECT_EQ(deleted, (std::vector<std::string>{"a", "b"}));
+    list.count = 0;
+}
+
 // A tree node whose destructor clears its own child list: deleting one node
 // deletes its subtree, through the base class's virtual destructor.
 struct Node : YObject {
