@@ -6,36 +6,17 @@
 #include "core/YCodecRegistry.h"
 #include "core/YException.h"
 #include "io/YStream.h"
+#include "tests/io/YTestStreams.h"
 
 namespace {
 
-// Reads from a fixed byte string and records every write separately.
-class ByteStream : public YStream {
-public:
-    explicit ByteStream(std::string data = "") : data_(std::move(data)) {}
+YTestMemoryStream StreamOf(const std::string& bytes) {
+    return YTestMemoryStream(std::vector<uint8>(bytes.begin(), bytes.end()));
+}
 
-    int32 Read(void* out, int32 count) override {
-        const int32 n = std::min<int32>(count, int32(data_.size() - position_));
-        std::copy(data_.data() + position_, data_.data() + position_ + n, static_cast<char*>(out));
-        position_ += n;
-        return n;
-    }
-    void Write(const void* in, int32 count) override {
-        writes.emplace_back(static_cast<const char*>(in), size_t(count));
-    }
-    std::string Written() const {
-        std::string all;
-        for (const std::string& w : writes)
-            all += w;
-        return all;
-    }
-
-    std::vector<std::string> writes;
-
-private:
-    std::string data_;
-    size_t position_ = 0;
-};
+std::string Written(const YTestMemoryStream& stream) {
+    return std::string(stream.Bytes().begin(), stream.Bytes().end());
+}
 
 std::u16string U16(const YString& s) {
     std::u16string out;
@@ -60,7 +41,7 @@ std::vector<std::u16string> AllLines(YTextReader& reader) {
 }
 
 TEST(YTextBindingTest, TableCodecReadsLinesAcrossSmallBuffers) {
-    ByteStream stream(std::string("ab\r\n\xC0\xC1\n\nx", 9));
+    YTestMemoryStream stream = StreamOf(std::string("ab\r\n\xC0\xC1\n\nx", 9));
     YTextReader reader;
     reader.Open(stream, "CP1251", 3);
     EXPECT_EQ(3, reader.buffer.Size());
@@ -68,7 +49,7 @@ TEST(YTextBindingTest, TableCodecReadsLinesAcrossSmallBuffers) {
 }
 
 TEST(YTextBindingTest, ChangingTheEncodingKeepsTheBufferedBytes) {
-    ByteStream stream("<?xml encoding=\"KOI8-R\"?>\n\xE1\xE2\n");
+    YTestMemoryStream stream = StreamOf("<?xml encoding=\"KOI8-R\"?>\n\xE1\xE2\n");
     YTextReader reader;
     reader.Open(stream, "utf-8", 1024);
     YString line;
@@ -83,7 +64,7 @@ TEST(YTextBindingTest, ChangingTheEncodingKeepsTheBufferedBytes) {
 }
 
 TEST(YTextBindingTest, OpeningFailsForUnknownLabelsMissingMarksAndEmptyBuffers) {
-    ByteStream stream("AB");
+    YTestMemoryStream stream = StreamOf("AB");
     YTextReader reader;
     try {
         reader.Open(stream, "latin1", 16);
@@ -102,14 +83,14 @@ TEST(YTextBindingTest, OpeningFailsForUnknownLabelsMissingMarksAndEmptyBuffers) 
 }
 
 TEST(YTextBindingTest, Utf16ReaderConsumesItsMark) {
-    ByteStream stream(std::string("\xFF\xFE" "A\0\n\0B\0", 8));
+    YTestMemoryStream stream = StreamOf(std::string("\xFF\xFE" "A\0\n\0B\0", 8));
     YTextReader reader;
     reader.Open(stream, "UTF16", 64);
     EXPECT_EQ((std::vector<std::u16string>{u"A", u"B"}), AllLines(reader));
 }
 
 TEST(YTextBindingTest, WriterHoldsBytesUntilFlushOrOverflow) {
-    ByteStream stream;
+    YTestMemoryStream stream;
     {
         YTextWriter writer;
         writer.Open(stream, "latin2");
@@ -121,28 +102,28 @@ TEST(YTextBindingTest, WriterHoldsBytesUntilFlushOrOverflow) {
         EXPECT_EQ(nullptr, writer.stream);
         EXPECT_EQ(nullptr, writer.codec);
     }
-    EXPECT_EQ("\xA1\xE9!\n", stream.Written());
+    EXPECT_EQ("\xA1\xE9!\n", Written(stream));
 
-    ByteStream big;
+    YTestMemoryStream big;
     YTextWriter writer;
     writer.Open(big, "windows-1252");
     writer.Write(YString::FromText(std::string(1024, 'a').c_str()));
     EXPECT_TRUE(big.writes.empty());
     writer.Write(Chars(u"\u20AC"));  // the 1025th byte pushes out the first 1024
-    ASSERT_EQ(1u, big.writes.size());
-    EXPECT_EQ(1024u, big.writes[0].size());
+    EXPECT_EQ(std::vector<int32>{1024}, big.writes);
     writer.Flush();
-    EXPECT_EQ("\x80", big.writes.back());
+    EXPECT_EQ((std::vector<int32>{1024, 1}), big.writes);
+    EXPECT_EQ('\x80', char(big.Bytes().back()));
 }
 
 TEST(YTextBindingTest, Utf16WriterWritesItsMarkWhenOpened) {
-    ByteStream stream;
+    YTestMemoryStream stream;
     YTextWriter writer;
     writer.Open(stream, "utf-16");
-    EXPECT_EQ((std::vector<std::string>{"\xFF", "\xFE"}), stream.writes);
+    EXPECT_EQ((std::vector<int32>{1, 1}), stream.writes);  // one Write per mark byte
     writer.WriteLine(YString("A"));
     writer.Flush();
-    EXPECT_EQ(std::string("\xFF\xFE" "A\0\n\0", 6), stream.Written());
+    EXPECT_EQ(std::string("\xFF\xFE" "A\0\n\0", 6), Written(stream));
 }
 
 }  // namespace
