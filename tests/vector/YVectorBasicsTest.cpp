@@ -328,13 +328,26 @@ TEST(YVectorBasics, ImageRegionCopyAndSetKeepTheGaps) {
   EXPECT_EQ(dst[0], src[24]);
 }
 
-TEST(YVectorBasics, DispatchedBeforeAnyChoiceRunsTheGenericBuild) {
+TEST(YVectorBasics, EveryBuildSlotComputesTheGenericResult) {
   EXPECT_EQ(ippsCopy_32f_arraddr[0], px_ippsCopy_32f);
   EXPECT_EQ(ippsDotProd_32f_arraddr[0], px_ippsDotProd_32f);
-  for (int i = 0; i < YVec::kBuildCount; ++i) {
-    EXPECT_NE(ippsCopy_32f_arraddr[i], nullptr);
-    EXPECT_NE(ippiSet_8u_C4R_arraddr[i], nullptr);
+  const int32_t saved = ippJumpIndexForMergedLibs;
+  alignas(32) float a[20], b[20];
+  for (int i = 0; i < 20; ++i) a[i] = 1.0f / (i + 1), b[i] = static_cast<float>(i * i) - 7.5f;
+  float expected;
+  ASSERT_EQ(px_ippsDotProd_32f(a, b + 1, 19, &expected), 0);
+  for (int32_t index = 0; index < YVec::kBuildCount; ++index) {
+    ippJumpIndexForMergedLibs = index;
+    EXPECT_NE(ippsCopy_32f_arraddr[index], nullptr);
+    EXPECT_NE(ippiSet_8u_C4R_arraddr[index], nullptr);
+    float result = 0;
+    ASSERT_EQ(ippsDotProd_32f(a, b + 1, 19, &result), 0);
+    EXPECT_EQ(result, expected) << "build " << index;
+    float copy[20] = {};
+    ASSERT_EQ(ippsCopy_32f(b, copy, 20), 0);
+    EXPECT_EQ(std::memcmp(copy, b, sizeof b), 0) << "build " << index;
   }
+  ippJumpIndexForMergedLibs = saved;
 }
 
 }  // namespace
