@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+#include "vector/YVectorProcessorState.h"
+
 namespace {
 
 uint32_t Bits(float v) {
@@ -179,6 +181,25 @@ TEST(YVectorBasics, ConversionsRoundInTheCurrentMode) {
   EXPECT_EQ(out[1], 16777220.0f);
   EXPECT_EQ(out[2], -16777216.0f);
   EXPECT_EQ(out[3], 2147483648.0f);
+
+  struct Mode {
+    uint32_t rounding;  // MXCSR bits 13..14
+    float expected[2];  // 16777219 and -16777219
+  };
+  const Mode modes[] = {{0x0000, {16777220.0f, -16777220.0f}},
+                        {0x2000, {16777218.0f, -16777220.0f}},
+                        {0x4000, {16777220.0f, -16777218.0f}},
+                        {0x6000, {16777218.0f, -16777218.0f}}};
+  const int32_t odd[2] = {16777219, -16777219};
+  const uint32_t saved = ps_get_ssx();
+  for (const Mode& m : modes) {
+    ipp_set_cw_ssx((saved & ~0x6000u) | m.rounding);
+    const YVecStatus status = ippsConvert_32s32f(odd, out, 2);
+    ipp_set_cw_ssx(saved);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(out[0], m.expected[0]) << std::hex << m.rounding;
+    EXPECT_EQ(out[1], m.expected[1]) << std::hex << m.rounding;
+  }
 }
 
 TEST(YVectorBasics, AbsClearsOnlyTheSignBit) {
