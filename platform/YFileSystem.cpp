@@ -92,6 +92,13 @@ int GetFileMode(const std::string& path, uint16_t* mode) {
   return 0;
 }
 
+int SetFileSize(const std::string& path, int64_t size) {
+  if (int error = Fault(path, FileOp::Truncate)) return error;
+  if (size < 0) return EINVAL;
+  if (IsFolder(path)) return EISDIR;
+  return truncate(path.c_str(), (off_t)size) == 0 ? 0 : errno;
+}
+
 int SetFileMode(const std::string& path, uint16_t mode) {
   if (int error = Fault(path, FileOp::SetMode)) return error;
   return chmod(path.c_str(), (mode_t)(mode & 07777)) == 0 ? 0 : errno;
@@ -220,7 +227,10 @@ int ListFolder(const std::string& path, std::vector<DirEntry>* entries) {
   return ListEntries(path, true, entries);
 }
 
-FsError DeleteTree(const std::string& path) {
+FsError DeleteTree(const std::string& given) {
+  // "link/" would name the link's target: the tree is the entry itself.
+  std::string path = given;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
   FsError failure;
   FileInfo top;
   if (int error = GetFileInfo(path, &top, false)) return {error, path, FileOp::Stat};

@@ -40,6 +40,8 @@ bool IsFolder(const std::string& path);
 int SetFileTimes(const std::string& path, const int64_t* created, const int64_t* modified,
                  const int64_t* accessed);
 int GetFileMode(const std::string& path, uint16_t* mode);
+// The file at path ends at `size` (cut, or extended with zeros).
+int SetFileSize(const std::string& path, int64_t size);
 int SetFileMode(const std::string& path, uint16_t mode);
 
 // Creates one folder (its parent must exist) and gives it exactly `mode`,

@@ -83,6 +83,20 @@ TEST_F(FileSystem, TimesAndModesRoundTrip) {
   EXPECT_EQ(SetFileTimes(P("none"), nullptr, &modified, nullptr), ENOENT);
 }
 
+TEST_F(FileSystem, SetFileSizeCutsAndExtends) {
+  ytest::WriteFile("f", "abcdef");
+  ASSERT_EQ(SetFileSize(P("f"), 2), 0);
+  EXPECT_EQ(ytest::ReadFile("f"), "ab");
+  ASSERT_EQ(SetFileSize(P("f"), 4), 0);
+  EXPECT_EQ(ytest::ReadFile("f"), std::string("ab\0\0", 4));
+  EXPECT_EQ(SetFileSize(P("f"), -1), EINVAL);
+  EXPECT_EQ(SetFileSize(P("none"), 0), ENOENT);
+  EXPECT_EQ(SetFileSize(ytest::TempDir(), 0), EISDIR);
+  FailFileOperation(P("f"), EROFS, FileOp::Truncate);
+  EXPECT_EQ(SetFileSize(P("f"), 0), EROFS);
+  EXPECT_EQ(ytest::ReadFile("f").size(), 4u);
+}
+
 TEST_F(FileSystem, CreateFolderIgnoresUmaskAndCreateFoldersMakesEveryLevel) {
   mode_t old = umask(022);
   ASSERT_EQ(CreateFolder(P("a"), 0777), 0);
@@ -212,11 +226,13 @@ TEST_F(FileSystem, DeleteTreeNeverFollowsLinks) {
   EXPECT_EQ(ytest::ReadFile("outside/precious"), "keep");
 
   // A link given as the tree itself goes alone; its target stays whole.
-  ASSERT_EQ(CreateSymlink(P("outside"), P("treeLink")), 0);
-  EXPECT_FALSE(DeleteTree(P("treeLink")));
-  FileInfo info;
-  EXPECT_EQ(GetFileInfo(P("treeLink"), &info, false), ENOENT);
-  EXPECT_EQ(ytest::ReadFile("outside/precious"), "keep");
+  for (const char* given : {"treeLink", "treeLink/", "treeLink//"}) {
+    ASSERT_EQ(CreateSymlink(P("outside"), P("treeLink")), 0);
+    EXPECT_FALSE(DeleteTree(P(given))) << given;
+    FileInfo info;
+    EXPECT_EQ(GetFileInfo(P("treeLink"), &info, false), ENOENT);
+    EXPECT_EQ(ytest::ReadFile("outside/precious"), "keep");
+  }
 
   // A single file is deleted; a missing path is an error.
   EXPECT_FALSE(DeleteTree(P("outside/precious")));
