@@ -274,6 +274,9 @@ TEST_F(FileSystem, CopyFileDataCopiesAndReplaces) {
   ytest::WriteFile("empty", "");
   EXPECT_FALSE(CopyFileData(P("src"), P("dst")));
   EXPECT_EQ(ytest::ReadFile("dst"), big);
+  // Copying a file onto itself keeps its data.
+  EXPECT_FALSE(CopyFileData(P("src"), P("src")));
+  EXPECT_EQ(ytest::ReadFile("src"), big);
   EXPECT_FALSE(CopyFileData(P("empty"), P("dst")));
   EXPECT_EQ(ytest::ReadFile("dst"), "");
 
