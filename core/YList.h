@@ -42,6 +42,10 @@ void* Reallocate(void* block, int32 oldSlots, int32 slots, size_t slotSize);
 // Elements are shifted as raw bytes, so a value list accepts only types for
 // which YIsRelocatable holds. In the Owned mode a slot is a T* that the list
 // deletes on Clear, Delete and destruction unless told to keep it.
+// The order a list sorts by when no rule is given (core/YListSort.h).
+template <class T>
+struct YSortRule;
+
 template <class T, YItemType::Enum E = YItemType::Value>
 class YList {
 public:
@@ -275,6 +279,20 @@ public:
         Clear(false);
         TakeBlock(copy);
     }
+
+    // --- Sorting and sorted insertion (defined in core/YListSort.h) ---
+    // rule(a, b) on two slots: negative, 0 or positive. The default rule
+    // compares strings without regard to case and doubles within 1e-50.
+
+    // Sorts first..last inclusive into ascending order; not stable.
+    template <class Rule = YSortRule<T>>
+    void Sort(int32_t first, int32_t last, Rule rule = Rule());
+    // Sorts the whole list, keeping the order of equal items.
+    template <class Rule = YSortRule<T>>
+    void ShakerSort(Rule rule = Rule());
+    // Inserts before the first item not less than the new one; its index.
+    template <class Rule = YSortRule<T>>
+    int32_t AddSorted(const Slot& item, Rule rule = Rule());
 
 private:
     // In the Owned mode a slot is a pointer, never a reference into the block.

@@ -5,6 +5,7 @@
 #include "core/YTypes.h"
 
 class YSharedBuffer;
+class YStream;
 
 // Rounds v up to a power of two; values of 2 or less come back unchanged.
 int32 YRoundUpToPowerOfTwo(int32 v);
@@ -119,8 +120,42 @@ public:
     // --- Substrings, trimming, replacing and splitting ---
 
     // --- Numbers and formatting ---
+    // Text to number: an optional "-", then digits of the radix (2 to 16;
+    // 'A' to 'F' and 'a' to 'f' above 9) up to the first other character.
+    // count receives the characters consumed, the sign included. A value
+    // beyond the result type throws.
+    static int64 ToInt64(const YString& text, int32 radix, int32* count = nullptr);
+    static int64 ParseDecimal(const YString& text, int32* count = nullptr);
+    static uint64 ToUInt64(const YString& text, int32 radix, int32* count = nullptr);
+    // Number to text in upper-case digits, pad characters in front of the
+    // digits up to width (at most 63), a "-" in front of everything.
+    static YString FromInt64(int64 value, int8 radix, int8 width, char16 pad);
+    static YString FromUInt64(uint64 value, int8 radix, int8 width, char16 pad);
+    // Fixed-point text with exactly `decimals` (0 to 99) decimals.
+    static YString FromDouble(double value, int8 decimals);
+    static YString FromDouble2(double value);
+    // printf into a text, cut after 8190 characters.
+    static YString Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // The longest leading decimal number (blanks skipped), 0.0 when there
+    // is none; count receives the characters consumed.
+    static double ToDouble(const YString& text, int32* count = nullptr);
 
     // --- Text codecs and character filters ---
+    // UTF-8 form; a borrowed literal's bytes are lent as they are.
+    YSharedBuffer ToUtf8(bool withTerminator) const;
+    YSharedBuffer EncodeUtf8(bool withTerminator) const;
+    // UTF-16 little-endian form. For an owned string ToUtf16 lends the
+    // string's own characters: valid only while the string lives unchanged.
+    YSharedBuffer ToUtf16(bool withTerminator) const;
+    YSharedBuffer EncodeUtf16(bool withTerminator) const;
+    // Replaces the text by the UTF-8 decoding of the bytes.
+    void AssignUtf8(const YSharedBuffer& bytes);
+    // Writes the text and a newline to the standard output.
+    void Print() const;
+    // [uint16 n, little-endian][n bytes] of the 8-bit or the UTF-16 form;
+    // a text of more than 65535 bytes is refused.
+    void WriteCountedAscii(YStream& stream) const;
+    void WriteCountedUtf16(YStream& stream) const;
 
 
 private:
