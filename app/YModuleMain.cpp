@@ -52,31 +52,52 @@ void PutLine(const YString& text) {
     std::fflush(stdout);
 }
 
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty())
+// base and name joined with one '/'; leading ".." components of name take
+// trailing components off base.
+std::string JoinPath(std::string base, std::string name) {
+    if (base.empty())
         return name;
-    if (folder.back() == '/')
-        return folder + name;
-    return folder + "/" + name;
+    if (name.empty())
+        return base;
+    if (base.back() != '/')
+        base += '/';
+    if (name[0] == '/')
+        name.erase(0, 1);
+    while (base.size() > 1 && name.compare(0, 2, "..") == 0 && (name.size() == 2 || name[2] == '/')) {
+        if (base == "../" || (base.size() >= 4 && base.compare(base.size() - 4, 4, "/../") == 0))
+            break;
+        name.erase(0, name.size() == 2 ? 2 : 3);
+        const size_t slash = base.rfind('/', base.size() - 2);
+        if (slash == std::string::npos) {
+            base.clear();
+            break;
+        }
+        base.erase(slash + 1);
+    }
+    return base + name;
 }
 
 // The path made absolute: '\' read as '/', one trailing '/' cut, a leading
 // "~" is the home folder, a relative path is taken from the current folder.
 std::string AbsolutePath(std::string path) {
+    if (path.empty())
+        return "/";
     for (char& c : path) {
         if (c == '\\')
             c = '/';
     }
-    if (!path.empty() && path[0] == '~')
-        path = YPlatform::HomeFolder() + path.substr(1);
-    if (path.empty() || path[0] != '/') {
-        std::string current;
-        if (YPlatform::GetCurrentFolder(&current) == 0)
-            path = JoinPath(current, path);
-    }
     if (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    return path.empty() ? std::string("/") : path;
+    if (path[0] == '/')
+        return path;
+    if (path[0] == '~')
+        return YPlatform::HomeFolder() + path.substr(1);
+    std::string current;
+    if (YPlatform::GetCurrentFolder(&current) != 0)
+        current = "/";
+    if (!current.empty() && current.back() == '/')
+        current.pop_back();
+    return current + "/" + path;
 }
 
 std::string FolderOf(const std::string& path) {
