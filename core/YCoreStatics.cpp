@@ -6,6 +6,7 @@
 
 #include "core/YCodecRegistry.h"
 #include "core/YException.h"
+#include "core/YSharedBuffer.h"
 #include "platform/YClock.h"
 
 // Registration functions and the trace belong to whichever part of the
@@ -113,10 +114,8 @@ void YInitializeCoreStatics() {
     try {
         BuildAll();
     } catch (const YException& e) {
-        std::fputs("Start-up failed: ", stderr);
-        for (int32 i = 0; i < e.Message().Length(); ++i)
-            std::fputc(int(e.Message().CharAt(i) < 0x80 ? e.Message().CharAt(i) : '?'), stderr);
-        std::fputc('\n', stderr);
+        const YSharedBuffer message = e.Message().ToUtf8(true);
+        std::fprintf(stderr, "Start-up failed: %s\n", reinterpret_cast<const char*>(message.Data()));
         std::abort();
     }
 }

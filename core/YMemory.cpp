@@ -5,6 +5,7 @@
 #include "core/YException.h"
 #include "core/YObject.h"
 #include "core/YString.h"
+#include "core/YTranslation.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ const YMemoryInterface kMemoryInterface = {
 }  // namespace
 
 void YThrowOutOfMemory() {
-    throw YException(YString(), YString("Out of memory."), YException::kGeneral);
+    throw YException(YString(), YTranslate(YString("Out of memory."), YString()), YException::kGeneral);
 }
 
 const YMemoryInterface& YGetMemoryInterface() {

@@ -7,6 +7,7 @@
 
 #include "core/YException.h"
 #include "core/YMemory.h"
+#include "core/YSharedBuffer.h"
 
 namespace {
 
@@ -253,6 +254,36 @@ void YString::AssignLiteral(const char* text) {
 void YString::Clear() {
     Release();
     BorrowEmpty();
+}
+
+void YString::AssignUTF16(const YSharedBuffer& buffer) {
+    const uint8* bytes = buffer.Data();
+    const int32 units = bytes ? buffer.Size() / 2 : 0;
+    int32 count = 0;
+    while (count < units && (bytes[2 * count] | bytes[2 * count + 1]) != 0)
+        ++count;
+    // A buffer lending this string's own characters stays valid: a unique
+    // body does not grow for at most its own length, a shared one survives.
+    Reserve(CapacityFor(count));
+    char16* dst = chars();
+    if (count > 0)
+        std::memmove(dst, bytes, static_cast<size_t>(count) * sizeof(char16));
+    dst[count] = 0;
+    length_ = count;
+}
+
+void YString::AssignAscii(const YSharedBuffer& buffer) {
+    const uint8* bytes = buffer.Data();
+    const int32 size = bytes ? buffer.Size() : 0;
+    int32 count = 0;
+    while (count < size && bytes[count] != 0)
+        ++count;
+    Reserve(CapacityFor(count));
+    char16* dst = chars();
+    for (int32 i = 0; i < count; ++i)
+        dst[i] = bytes[i];
+    dst[count] = 0;
+    length_ = count;
 }
 
 // ---------------------------------------------------------------------------

@@ -42,8 +42,10 @@ public:
     void AssignText(const char* text);
     void AssignLiteral(const char* text);
     void Clear();
-    void AssignUTF16(const YSharedBuffer* buffer);
-    void AssignAscii(const YSharedBuffer* buffer);
+    // Replace the text by the buffer's 16-bit units (size / 2 of them) or
+    // its bytes, up to the first 0; a unique body is reused, not released.
+    void AssignUTF16(const YSharedBuffer& buffer);
+    void AssignAscii(const YSharedBuffer& buffer);
 
     // --- Appending, inserting, deleting ---
     YString& Append(const YString& other);

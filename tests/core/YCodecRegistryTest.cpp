@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/YException.h"
@@ -160,6 +162,24 @@ TEST(YCodecRegistryTest, ResetEmptiesTheTablesAndLookupsStillWork) {
     EXPECT_EQ(before, after);
     EXPECT_EQ((std::vector<uint8>{0xA1}), ToVector(after->Encode(Chars({0x0104}), false)));
     EXPECT_THROW(FindCodec("latin1"), YException);
+}
+
+TEST(YCodecRegistryTest, LazyTablesAreBuiltOnceWhenThreadsArriveTogether) {
+    YResetCodecRegistry();
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&wrong] {
+            for (int i = 0; i < 50; ++i) {
+                Codec* codec = FindCodec("CP1251");
+                if (ToVector(codec->Encode(Chars({0x0410, 0x0401}), false)) != std::vector<uint8>{0xC0, 0xA8})
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(0, wrong.load());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "core/YEnumNameTable.h"
 #include "core/YException.h"
 
 namespace {
@@ -155,6 +156,42 @@ TEST(YEnumNamesTest, WordsThatShareSpellingsAcrossTables) {
 
     EXPECT_EQ("LowPass (6dB/oct)", Narrow(YFilterType::GetDisplayName(YFilterType::LowPass6)));
     EXPECT_EQ(YFilterType::Peak, YFilterType::Parse("LowPass (6dB/oct)"));
+}
+
+}  // namespace
+
+namespace {
+
+// Words that share long prefixes, so that the prefix search and the chains
+// are exercised beyond the short tables above.
+const char* const kCrowded[] = {
+    "channel", "channel1", "channel2", "channel10", "channel11", "channels", "chan", "c",
+    "Channel Left", "Channel Right", "CHANNEL MID", "ch", "cha", "chann", "channe",
+};
+
+TEST(YEnumNameTableTest, CrowdedWordsAreEachFoundThroughTheirChains) {
+    YEnumWords<15> table(kCrowded);
+    EXPECT_EQ(1u, table.Hash(YString()));  // nothing hashed yet
+    for (int32 i = 0; i < 15; ++i) {
+        EXPECT_EQ(i, table.Find(YString(kCrowded[i]))) << kCrowded[i];
+        std::string upper = kCrowded[i];
+        for (char& ch : upper) ch = char(toupper(ch));
+        EXPECT_EQ(i, table.Find(YString::FromText(upper.c_str()))) << upper;
+    }
+    EXPECT_GE(table.PrefixLength(), 1);
+    for (const char* missing : {"channel3", "chann el", "channel ", "", "Channel  Left", "h"})
+        EXPECT_EQ(-1, table.Find(YString(missing))) << missing;
+}
+
+TEST(YEnumNameTableTest, HashFoldsCaseAndReadsOnlyThePrefix) {
+    YEnumWords<15> table(kCrowded);
+    table.Find(YString("c"));  // builds
+    const int32 n = table.PrefixLength();
+    std::string a(size_t(n), 'q'), b = a;
+    a += "tail one";
+    b += "other tail";
+    EXPECT_EQ(table.Hash(YString::FromText(a.c_str())), table.Hash(YString::FromText(b.c_str())));
+    EXPECT_EQ(table.Hash(YString("ABC")), table.Hash(YString("abc")));
 }
 
 }  // namespace

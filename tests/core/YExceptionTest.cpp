@@ -6,6 +6,7 @@
 
 #include "core/YMemory.h"
 #include "core/YObject.h"
+#include "core/YTranslation.h"
 #include "tests/core/YStringTestUtil.h"
 
 namespace {
@@ -107,6 +108,24 @@ TEST(YMemory, OutOfMemoryMessage) {
     EXPECT_EQ(U16(e.Message()), u"Out of memory.");
     EXPECT_EQ(e.Code(), 0);
     EXPECT_EQ(e.Context().Length(), 0);
+}
+
+TEST(YMemory, OutOfMemoryMessageIsTranslatedWithEmptyContext) {
+    YTranslationTable* table = new YTranslationTable;
+    table->Add(new YTranslationKey{YString("Out of memory."), YString("Dialog"), YString("wrong context")});
+    table->Add(new YTranslationKey{YString("Out of memory."), YString(""), YString("Speicher voll.")});
+    YTranslationTable::Install(table);
+    YException e = Thrown([] { YThrowOutOfMemory(); });
+    YTranslationTable::Shutdown();
+    EXPECT_EQ(U16(e.Message()), u"Speicher voll.");
+    EXPECT_EQ(e.Code(), 0);
+    // NULL release keeps its literal even with a table.
+    YTranslationTable* other = new YTranslationTable;
+    other->Add(new YTranslationKey{YString("NULL cannot be released."), YString(""), YString("x")});
+    YTranslationTable::Install(other);
+    YException n = Thrown([] { YRelease(nullptr); });
+    YTranslationTable::Shutdown();
+    EXPECT_EQ(U16(n.Message()), u"NULL cannot be released.");
 }
 
 TEST(YObject, SafeDeleteRunsTheDerivedDestructor) {

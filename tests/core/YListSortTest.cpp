@@ -117,7 +117,9 @@ TEST(YListSort, ShakerSortIsStable) {
     list.ShakerSort(CompareKeys);
     for (int32 i = 1; i < list.count; ++i) {
         ASSERT_LE(list[i - 1].key, list[i].key);
-        if (list[i - 1].key == list[i].key) EXPECT_LT(list[i - 1].sequence, list[i].sequence);
+        if (list[i - 1].key == list[i].key) {
+            EXPECT_LT(list[i - 1].sequence, list[i].sequence);
+        }
     }
 }
 

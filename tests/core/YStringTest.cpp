@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/YException.h"
+#include "core/YSharedBuffer.h"
 #include "tests/core/YStringTestUtil.h"
 
 namespace {
@@ -349,4 +350,64 @@ TEST(YString, SharedBodyCountsStayExactAcrossThreads) {
         t.join();
     EXPECT_EQ(original.ReferenceCount(), 1);
     EXPECT_EQ(U16(original), u"shared text");
+}
+
+namespace {
+
+YSharedBuffer Bytes(std::initializer_list<uint8> bytes) {
+    YSharedBuffer buffer;
+    buffer.Resize(static_cast<int32>(bytes.size()));
+    uint8* p = buffer.Writable().Data();
+    for (uint8 b : bytes)
+        *p++ = b;
+    return buffer;
+}
+
+}  // namespace
+
+TEST(YString, AssignFromBuffers) {
+    struct Case { std::initializer_list<uint8> bytes; const char16* utf16; const char16* ascii; } cases[] = {
+        {{'a', 0, 'b', 0, 'c', 0, 'd'}, u"abc", u"a"},           // 7 bytes: 3 units
+        {{'a', 0, 0, 0, 'b', 0}, u"a", u"a"},                    // stops before the first 0 unit
+        {{0xE9, 0x00, 0xAC, 0x20}, u"\u00E9\u20AC", u"\u00E9"},
+        {{0xE9, 0xFF}, u"\uFFE9", u"\u00E9\u00FF"},  // bytes widen without sign
+        {{0x00, 0x01, 0x41, 0x00}, u"\u0100A", u""},
+        {{}, u"", u""},
+    };
+    for (const Case& c : cases) {
+        YSharedBuffer buffer = Bytes(c.bytes);
+        YString a("borrowed");
+        a.AssignUTF16(buffer);
+        EXPECT_EQ(U16(a), c.utf16);
+        EXPECT_FALSE(a.IsBorrowed());
+        EXPECT_EQ(a.OwnedChars()[a.Length()], 0);
+        YString b("borrowed");
+        b.AssignAscii(buffer);
+        EXPECT_EQ(U16(b), c.ascii);
+        EXPECT_EQ(b.OwnedChars()[b.Length()], 0);
+    }
+}
+
+TEST(YString, AssignFromBufferReusesAUniqueBodyAndSparesSharers) {
+    YString unique = YString::FromText("a longer text here");
+    const char16* body = unique.OwnedChars();
+    unique.AssignAscii(Bytes({'x', 'y'}));
+    EXPECT_EQ(U16(unique), u"xy");
+    EXPECT_EQ(unique.OwnedChars(), body);
+
+    YString shared = YString::FromText("keep me");
+    YString other(shared);
+    other.AssignUTF16(Bytes({'n', 0, 'e', 0, 'w', 0}));
+    EXPECT_EQ(U16(other), u"new");
+    EXPECT_EQ(U16(shared), u"keep me");
+    EXPECT_EQ(shared.ReferenceCount(), 1);
+
+    // A buffer that lends the string's own characters.
+    YString self = YString::FromText("self");
+    self.AssignUTF16(self.ToUtf16(true));
+    EXPECT_EQ(U16(self), u"self");
+    YString selfShared = self;
+    self.AssignUTF16(self.ToUtf16(false));
+    EXPECT_EQ(U16(self), u"self");
+    EXPECT_EQ(U16(selfShared), u"self");
 }

@@ -1,3 +1,4 @@
+#include <random>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,35 @@ TEST(YCodecStream, Utf8BrokenSequencesInLines) {
     ExpectLines(ReadAll(YEncoding::UTF8Codec::Instance(), {'a', 0xE2, 0x82}, 1024), {u"a\xfffd"}, "cut off");
     ExpectLines(ReadAll(YEncoding::UTF8Codec::Instance(), {0xC0, 0x8A, 'b', '\n'}, 1024), {u"\xfffd" u"b"},
                 "overlong line feed");
+}
+
+TEST(YCodecStream, Utf8LinesMatchDecodingOfEachLine) {
+    // Random bytes rich in lead and continuation bytes: whatever the buffer
+    // size, each line read equals the decoding of the bytes between line feeds.
+    std::mt19937 random(2024);
+    const uint8 pool[] = {'a', '\n', 0x80, 0xBF, 0xC3, 0xA9, 0xC0, 0xE2, 0x82, 0xAC, 0xED, 0xA0, 0xF0, 0x9F, 0xF4, 0x90, 0xF8, 0xEF, 0xBB};
+    for (int32 round = 0; round < 40; ++round) {
+        Bytes bytes(1 + random() % 300);
+        for (uint8& b : bytes) b = pool[random() % sizeof(pool)];
+        std::vector<std::u16string> expected;
+        Bytes segment;
+        for (size_t i = 0; i <= bytes.size(); ++i) {
+            if (i == bytes.size() || bytes[i] == '\n') {
+                if (i < bytes.size() || !segment.empty()) {
+                    YSharedBuffer piece;
+                    piece.Resize(static_cast<int32>(segment.size()));
+                    for (size_t k = 0; k < segment.size(); ++k) piece.Writable().Data()[k] = segment[k];
+                    expected.push_back(U16(YEncoding::UTF8Codec::Instance().Decode(piece)));
+                }
+                segment.clear();
+            } else {
+                segment.push_back(bytes[i]);
+            }
+        }
+        for (int32 bufferSize : {1, 2, 3, 7, 1024}) {
+            ExpectLines(ReadAll(YEncoding::UTF8Codec::Instance(), bytes, bufferSize), expected, "random");
+        }
+    }
 }
 
 TEST(YCodecStream, LongLinesStayWhole) {
