@@ -228,3 +228,7 @@ void YLibraryDump() {
 // The first row of the core's start-up: the module still alive at exit is
 // destroyed by the last exit step.
 YStartupRow YStartupModuleShutdown() { return {nullptr, &YShutdownAtExit}; }
+
+void YWriteExportLine(YStream& stream, const YString& name, const YString& value) {
+    stream.WriteLine(YString("export ") + name + YString("=") + value);
+}
