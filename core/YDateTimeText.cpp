@@ -109,7 +109,11 @@ YString YDateTime::ToTextDMY() const {
 
 YDate YDate::Parse(const YString& text) {
     YDate date;
-    YScan::Create(YString(kDate), text).NextShort(date.year).NextByte(date.month).NextByte(date.day);
+    try {
+        YScan::Create(YString(kDate), text).NextShort(date.year).NextByte(date.month).NextByte(date.day);
+    } catch (const YException&) {
+        // A number beyond 64 bits: the fields read before it stay.
+    }
     return date;
 }
 
@@ -127,8 +131,13 @@ YDate YDate::ParseCompact(const YString& text) {
 YDate YDate::ParseDMY(const YString& text) {
     int32 year = 0, month = 0, day = 0;
     YScan scan = YScan::Create(YString(kDateDMY), text);
-    scan.NextInt(year).NextInt(month).NextInt(day);
-    if (scan.GetCount() != 3)
+    bool complete = false;
+    try {
+        scan.NextInt(year).NextInt(month).NextInt(day);
+        complete = scan.GetCount() == 3;
+    } catch (const YException&) {
+    }
+    if (!complete)
         throw YException(YString(), YTranslate(YString("Not a valid date string."), YString()), 0);
     YDate date;
     date.year = int16(year);
@@ -139,11 +148,15 @@ YDate YDate::ParseDMY(const YString& text) {
 
 YTime YTime::Parse(const YString& text) {
     YTime time;
-    YScan::Create(YString(kTimeWithFraction), text)
-        .NextByte(time.hour)
-        .NextByte(time.minute)
-        .NextByte(time.second)
-        .NextInt(time.microsecond);
+    try {
+        YScan::Create(YString(kTimeWithFraction), text)
+            .NextByte(time.hour)
+            .NextByte(time.minute)
+            .NextByte(time.second)
+            .NextInt(time.microsecond);
+    } catch (const YException&) {
+        // A number beyond 64 bits: the fields read before it stay.
+    }
     return time;
 }
 
@@ -161,8 +174,13 @@ YTime YTime::ParseCompact(const YString& text) {
 YTime YTime::ParseHMS(const YString& text) {
     int32 values[3] = {0, 0, 0};
     YScan scan = YScan::Create(YString(kHMS), text);
-    scan.NextInt(values[0]).NextInt(values[1]).NextInt(values[2]);
-    const int32 found = scan.GetCount();
+    int32 found = 0;
+    try {
+        scan.NextInt(values[0]).NextInt(values[1]).NextInt(values[2]);
+        found = scan.GetCount();
+    } catch (const YException&) {
+        found = 3;  // a number beyond 64 bits: the fields not read stay 0
+    }
     YTime time;
     time.hour = uint8(found >= 1 ? values[0] : 0);
     time.minute = uint8(found >= 2 ? values[1] : 0);

@@ -165,6 +165,11 @@ public:
     // start gives an empty first piece, one at the end no last piece.
     void SplitByString(const YString& separator, YList<YString>& out) const;
 
+    // --- Data texts ---
+    // The count with its unit: up to 2047 in " B", then " kB", " MB" and
+    // " GB", each step dividing by 1024 (truncating): 2048 gives "2 kB".
+    static YString FromByteSize(int64 count);
+
     // --- Text match score and capitalisation ---
     // Sum over the ASCII-letter words of `words` of the longest prefix of
     // each that occurs in `searched`, ASCII case ignored.
@@ -209,6 +214,9 @@ public:
     // a text of more than 65535 bytes is refused.
     void WriteCountedAscii(YStream& stream) const;
     void WriteCountedUtf16(YStream& stream) const;
+    // Copies the UTF-8 form (with a 0 byte when asked) to target, which must
+    // have room for it; returns the bytes copied.
+    static int32 CopyUtf8(const YString& text, void* target, bool withTerminator);
 
 
 private:

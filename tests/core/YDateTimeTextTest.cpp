@@ -147,3 +147,16 @@ TEST(YDateTimeText, CompactReadingsUseFixedWidths) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YDateTimeText, NumbersBeyond64BitsFallBackToDefaults) {
+    const YDate d = YDate::Parse(YString("2024-99999999999999999999-05"));
+    EXPECT_EQ(d.year, 2024);
+    EXPECT_EQ(d.month, 1);
+    EXPECT_EQ(d.day, 1);
+    EXPECT_EQ(YTime::ParseHMS(YString("5:99999999999999999999")).hour, 5);
+    EXPECT_THROW(YDate::ParseDMY(YString("1.1.99999999999999999999")), YException);
+}
+
+}  // namespace
