@@ -142,7 +142,19 @@ void YDetectCpuFeatures() {
     (void)ippStaticInit();
 }
 
+namespace {
+
+// The name the file layer gives temporary files: the module's own.
+YString RunningModuleName() {
+    if (YModule* module = YModuleInstance)
+        return module->Name();
+    return YPath::RemoveExtension(TextOfUtf8(YPlatform::ExecutablePath().c_str()));
+}
+
+}  // namespace
+
 void YRunModuleFactory(YModule* (*make)()) {
+    YFile::SetModuleNameSource(&RunningModuleName);
     try {
         YModuleInstance = make();
     } catch (...) {

@@ -7,6 +7,7 @@
 #include "app/YModule.h"
 #include "app/YSynchronization.h"
 #include "core/YException.h"
+#include "io/YFile.h"
 #include "core/YSharedBuffer.h"
 
 namespace {
@@ -41,6 +42,7 @@ public:
     int32 Run() override {
         std::printf("path=%s\n", Utf8(Path()).c_str());
         std::printf("name=%s\n", Utf8(Name()).c_str());
+        std::printf("file-layer-name=%s\n", Utf8(YFile::GetModuleName()).c_str());
         std::string arguments;
         for (int32 i = 0; i < Arguments().count; ++i)
             arguments += (i ? "|" : "") + Utf8(Arguments()[i]);
