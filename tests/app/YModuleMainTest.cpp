@@ -30,8 +30,6 @@ std::string Field(const std::string& output, const std::string& key) {
     return output.substr(at + marker.size(), end - at - marker.size());
 }
 
-std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
-
 TEST(YModuleMain, ModulePathFromTheProgramArgument) {
     const std::string dir = ytest::TempDir();
     InstallProbe(dir + "/Inst.app/Contents/MacOS/setup.bin");
