@@ -90,7 +90,8 @@ public:
     void AdjustSaturation(int32 offset, float factor);
     // Each channel: brightness + 127 + (c - 127) x contrast / 255, clamped.
     void AdjustContrast(int32 contrast, int32 brightness);
-    // Blends each channel toward its product with the colour by its alpha.
+    // Blends each channel toward its product with the colour by its alpha;
+    // a colour of alpha 0 changes nothing.
     void MultiplyColor(const YColor& color);
     // Blends toward the colour's hue and saturation at each colour's own
     // brightness, by the colour's alpha.

@@ -86,6 +86,10 @@ void YBitmap::AdjustContrast(int32 contrast, int32 brightness) {
 void YBitmap::MultiplyColor(const YColor& color) {
     const uint8* k = &color.red;
     const uint32 a = color.alpha;
+    // A transparent colour multiplies nothing; the blend below would still
+    // lower every channel by one.
+    if (a == 0)
+        return;
     uint8* c = Colors();
     for (int32 i = 0, n = ColorCount(); i < n; ++i, c += 4)
         for (int32 ch = 0; ch < 3; ++ch)
