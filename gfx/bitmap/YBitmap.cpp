@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/YException.h"
 #include "gfx/bitmap/YAlphaMask.h"
 
 namespace {
@@ -120,8 +121,12 @@ void YBitmap::ResizePalettisedWithPalette(int32 newWidth, int32 newHeight, const
         return;
     // The palette may be this bitmap's own, which Free releases.
     YColor entries[256];
-    if (newWidth > 0 && newHeight > 0)
+    if (newWidth > 0 && newHeight > 0) {
+        if (palette == nullptr)
+            throw YException(YString(), YString("No palette given for a palettised bitmap."),
+                             YException::kInvalidArgument);
         std::memcpy(entries, palette, kPaletteBytes);
+    }
     Free();
     if (newWidth > 0 && newHeight > 0) {
         Take(NewBlock(newWidth, newHeight, true), newWidth, newHeight, true);

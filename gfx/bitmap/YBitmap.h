@@ -54,7 +54,8 @@ public:
     void Resize(int32 newWidth, int32 newHeight, uint8 flag = 0);
     // A palettised bitmap of the size; the same size keeps everything.
     void ResizePalettised(int32 newWidth, int32 newHeight);
-    // As ResizePalettised, taking the 256 given colours as its palette.
+    // As ResizePalettised, taking the 256 given colours as its palette (a
+    // null palette for a non-empty size throws and changes nothing).
     void ResizePalettisedWithPalette(int32 newWidth, int32 newHeight, const YColor* palette);
     bool IsValid() const { return width > 0 && height > 0; }
 

@@ -164,8 +164,9 @@ TEST(BitmapColor, ChannelTablesWithNoise) {
     for (int32 x = 0; x < n; ++x) {
         const uint8* p = b.PixelAt(x, 0);
         const int32 moved = int32(p[1]) - 128;
-        if (x == 0)
+        if (x == 0) {
             EXPECT_EQ(0, moved);
+        }
         EXPECT_EQ(offset, moved) << x;
         EXPECT_EQ(offset < 0 ? 0 : offset, p[0]) << x;
         EXPECT_EQ(offset > 0 ? 255 : 255 + offset, p[2]) << x;

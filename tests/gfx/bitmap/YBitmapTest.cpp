@@ -113,6 +113,9 @@ TEST(Bitmap, PalettisedResizes) {
     YBitmap d(2, 2);
     d.ResizePalettised(2, 2);
     EXPECT_EQ(1, d.palettised);
+    // A missing palette is refused before anything is released.
+    EXPECT_THROW(d.ResizePalettisedWithPalette(3, 3, nullptr), YException);
+    EXPECT_EQ(2, d.width);
     d.ResizePalettisedWithPalette(0, 2, red);
     EXPECT_FALSE(d.IsValid());
 }
