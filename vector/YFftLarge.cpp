@@ -62,18 +62,22 @@ uint8_t* BuildBlocked(FFTSpec_R_32f* spec, int c, const float* sine, int sineOrd
   return AlignUp32(table + 2 * quarter);
 }
 
-uint8_t* BuildLevel(FFTSpec_R_32f* spec, int d, int c, const float* sine, int sineOrder, uint8_t* at,
-                    uint8_t* scratch) {
+// The header has room for three four-step levels; the split-order table
+// nests at most two.
+constexpr int kLevels = 3;
+
+template <int d>
+uint8_t* BuildLevel(FFTSpec_R_32f* spec, int c, const float* sine, int sineOrder, uint8_t* at, uint8_t* scratch) {
   const int t = LargeSplitOrder(c);
   const int ci = c - t;
   const int64_t u = int64_t(1) << t;
   const int64_t a = int64_t(1) << ci;
-  uint8_t* end;
+  uint8_t* end = at;
   if (ci <= 10) {
     spec->radix4 = OffsetOf(spec, at);
     end = px_ipps_initTabTwd_L1_32f(ci, sine, sineOrder, reinterpret_cast<float*>(at));
   } else if (LargeSplitOrder(ci) != 0) {
-    end = BuildLevel(spec, d + 1, ci, sine, sineOrder, at, scratch);
+    if constexpr (d + 1 < kLevels) end = BuildLevel<d + 1>(spec, ci, sine, sineOrder, at, scratch);
   } else {
     end = BuildBlocked(spec, ci, sine, sineOrder, at);
   }
@@ -154,8 +158,8 @@ void Blocked(const FFTSpec_R_32f* spec, float* x, int c) {
   }
 }
 
-template <bool Inv>
-void Level(const FFTSpec_R_32f* spec, int d, int c, float* data, float* work) {
+template <bool Inv, int d>
+void Level(const FFTSpec_R_32f* spec, int c, float* data, float* work) {
   const int t = LargeSplitOrder(c);
   const int ci = c - t;
   const int64_t u = int64_t(1) << t;
@@ -166,7 +170,7 @@ void Level(const FFTSpec_R_32f* spec, int d, int c, float* data, float* work) {
       Radix4<Inv>(run, int(a), TableAt<const float>(spec, spec->radix4));
       if (Scaled<Inv>(spec)) ScaleRun(run, 2 * a, spec->scale);
     } else if (LargeSplitOrder(ci) != 0) {
-      Level<Inv>(spec, d + 1, ci, run, work);
+      if constexpr (d + 1 < kLevels) Level<Inv, d + 1>(spec, ci, run, work);
     } else {
       Blocked<Inv>(spec, run, ci);
     }
@@ -200,7 +204,7 @@ void Transform(const FFTSpec_R_32f* spec, const float* src, float* dst, int c, u
   if (LargeSplitOrder(c) == 0) {
     Blocked<Inv>(spec, dst, c);
   } else {
-    Level<Inv>(spec, 0, c, dst, reinterpret_cast<float*>(work));
+    Level<Inv, 0>(spec, c, dst, reinterpret_cast<float*>(work));
   }
 }
 
@@ -221,7 +225,7 @@ extern "C" uint8_t* px_ipps_initTabTwd_Large_32f(FFTSpec_R_32f* spec, int c, con
     spec->workSize = 0;
     return BuildBlocked(spec, c, sine, sineOrder, first);
   }
-  return BuildLevel(spec, 0, c, sine, sineOrder, first, scratch);
+  return BuildLevel<0>(spec, c, sine, sineOrder, first, scratch);
 }
 
 extern "C" void px_ipps_cFftFwd_Large_32fc(const FFTSpec_R_32f* spec, const float* src, float* dst, int c,
