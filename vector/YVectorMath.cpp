@@ -1,5 +1,7 @@
 #include "vector/YVectorMath.h"
 
+#include <fpu_control.h>
+
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -94,6 +96,12 @@ const Tables& GetTables() {
   static Tables tables;
   static std::once_flag once;
   std::call_once(once, [] {
+    // The long double steps below need the x87 unit's full 64-bit precision,
+    // whatever the calling thread has set.
+    fpu_control_t saved;
+    _FPU_GETCW(saved);
+    fpu_control_t extended = fpu_control_t((saved & ~_FPU_EXTENDED) | _FPU_EXTENDED);
+    _FPU_SETCW(extended);
     Tables& t = tables;
     for (int i = 0; i <= 64; ++i) {
       const double r = std::nearbyint(8192.0 / (64 + i)) / 128.0;
@@ -122,6 +130,7 @@ const Tables& GetTables() {
       t.powLog3[i] = SplitLong(-log2l((long double)t.pow3[i]));
     }
     for (int j = 0; j < 128; ++j) t.exp2[j] = SplitLong(exp2l((long double)j / 128));
+    _FPU_SETCW(saved);
   });
   return tables;
 }
@@ -389,6 +398,7 @@ template <class One>
 YVecStatus Unary(const float* src, float* dst, int32_t len, One one) {
   if (len <= 0) return YVec::kBadLength;
   if (!src || !dst) return YVec::kNullPointer;
+  GetTables();
   DoublePrecision precision;
   int32_t status = YVec::kOk;
   for (int32_t i = 0; i < len; ++i) {
@@ -441,6 +451,7 @@ extern "C" YVecStatus px_ippsSqrt_32f_A24(const float* src, float* dst, int32_t 
 extern "C" YVecStatus px_ippsPow_32f_A24(const float* src1, const float* src2, float* dst, int32_t len) {
   if (len <= 0) return YVec::kBadLength;
   if (!src1 || !src2 || !dst) return YVec::kNullPointer;
+  GetTables();
   DoublePrecision precision;
   int32_t status = YVec::kOk;
   for (int32_t i = 0; i < len; ++i) {
