@@ -23,6 +23,15 @@ class Processor {
   virtual void SetMxcsr(uint32_t value);
   virtual uint16_t GetX87ControlWord() const;
   virtual void SetX87ControlWord(uint16_t value);
+  // The x87 status word as it is now (no wait), waiting for pending x87
+  // operations, and clearing the x87 exception flags.
+  virtual uint16_t GetX87StatusWord() const;
+  virtual void WaitX87();
+  virtual void ClearX87Exceptions();
+  // The time-stamp counter (RDTSC).
+  virtual uint64_t ReadTimeStampCounter() const;
+  // FXSAVE into a 512-byte area aligned to 16 bytes.
+  virtual void SaveFloatingPointState(uint8_t* area512) const;
 };
 
 // The processor all probes use: the real one unless a test installed another.
@@ -38,6 +47,9 @@ class FakeProcessor : public Processor {
   uint64_t extendedControl = 0;
   uint32_t mxcsr = 0x1F80;
   uint16_t x87ControlWord = 0x037F;
+  uint16_t x87StatusWord = 0;
+  uint64_t timeStampCounter = 0;
+  uint32_t mxcsrMask = 0xFFFF;  // bytes 28..31 of the saved state
 
   void SetLeaf(uint32_t leaf, CpuRegisters regs, uint32_t subleaf = 0) { leaves_[{leaf, subleaf}] = regs; }
   // Sets the vendor text of leaf 0 ("GenuineIntel", "AuthenticAMD", ...) and its highest leaf.
@@ -50,6 +62,11 @@ class FakeProcessor : public Processor {
   void SetMxcsr(uint32_t value) override { mxcsr = value; }
   uint16_t GetX87ControlWord() const override { return x87ControlWord; }
   void SetX87ControlWord(uint16_t value) override { x87ControlWord = value; }
+  uint16_t GetX87StatusWord() const override { return x87StatusWord; }
+  void WaitX87() override {}
+  void ClearX87Exceptions() override { x87StatusWord &= 0x7F00; }  // exception, stack-fault, summary and busy bits
+  uint64_t ReadTimeStampCounter() const override { return timeStampCounter; }
+  void SaveFloatingPointState(uint8_t* area512) const override;
 
  private:
   std::map<std::pair<uint32_t, uint32_t>, CpuRegisters> leaves_;

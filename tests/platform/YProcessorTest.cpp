@@ -55,4 +55,42 @@ TEST(YProcessor, FakeProcessorIsInstalledAndRemoved) {
   EXPECT_TRUE(YPlatform::CurrentProcessor().HasCpuid());
 }
 
+TEST(YProcessor, RealStatusWordCounterAndSavedState) {
+  auto& cpu = YPlatform::CurrentProcessor();
+  cpu.WaitX87();
+  cpu.ClearX87Exceptions();
+  EXPECT_EQ(cpu.GetX87StatusWord() & 0xFF, 0) << "no exception flag after clearing";
+  const uint64_t t0 = cpu.ReadTimeStampCounter();
+  const uint64_t t1 = cpu.ReadTimeStampCounter();
+  EXPECT_NE(t0, 0u);
+  EXPECT_GE(t1, t0);
+  alignas(16) uint8_t area[512] = {};
+  cpu.SaveFloatingPointState(area);
+  uint32_t mxcsr;
+  std::memcpy(&mxcsr, area + 24, 4);
+  EXPECT_EQ(mxcsr, cpu.GetMxcsr());
+  uint16_t fcw;
+  std::memcpy(&fcw, area, 2);
+  EXPECT_EQ(fcw, cpu.GetX87ControlWord());
+}
+
+TEST(YProcessor, FakeStatusWordAndSavedState) {
+  FakeProcessor fake;
+  fake.x87StatusWord = 0x38FF;
+  fake.ClearX87Exceptions();
+  EXPECT_EQ(fake.GetX87StatusWord(), 0x3800) << "condition codes and TOP stay";
+  fake.mxcsrMask = 0xFFBF;
+  fake.mxcsr = 0x1F80;
+  alignas(16) uint8_t area[512];
+  std::memset(area, 0x55, sizeof area);
+  fake.SaveFloatingPointState(area);
+  uint32_t word;
+  std::memcpy(&word, area + 28, 4);
+  EXPECT_EQ(word, 0xFFBFu);
+  std::memcpy(&word, area + 24, 4);
+  EXPECT_EQ(word, 0x1F80u);
+  fake.timeStampCounter = 42;
+  EXPECT_EQ(fake.ReadTimeStampCounter(), 42u);
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+#include "vector/YVectorProcessorState.h"
+
 namespace {
 
 uint32_t Bits(float v) {
@@ -179,6 +181,25 @@ TEST(YVectorBasics, ConversionsRoundInTheCurrentMode) {
   EXPECT_EQ(out[1], 16777220.0f);
   EXPECT_EQ(out[2], -16777216.0f);
   EXPECT_EQ(out[3], 2147483648.0f);
+
+  struct Mode {
+    uint32_t rounding;  // MXCSR bits 13..14
+    float expected[2];  // 16777219 and -16777219
+  };
+  const Mode modes[] = {{0x0000, {16777220.0f, -16777220.0f}},
+                        {0x2000, {16777218.0f, -16777220.0f}},
+                        {0x4000, {16777220.0f, -16777218.0f}},
+                        {0x6000, {16777218.0f, -16777218.0f}}};
+  const int32_t odd[2] = {16777219, -16777219};
+  const uint32_t saved = ps_get_ssx();
+  for (const Mode& m : modes) {
+    ipp_set_cw_ssx((saved & ~0x6000u) | m.rounding);
+    const YVecStatus status = ippsConvert_32s32f(odd, out, 2);
+    ipp_set_cw_ssx(saved);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(out[0], m.expected[0]) << std::hex << m.rounding;
+    EXPECT_EQ(out[1], m.expected[1]) << std::hex << m.rounding;
+  }
 }
 
 TEST(YVectorBasics, AbsClearsOnlyTheSignBit) {
@@ -328,13 +349,26 @@ TEST(YVectorBasics, ImageRegionCopyAndSetKeepTheGaps) {
   EXPECT_EQ(dst[0], src[24]);
 }
 
-TEST(YVectorBasics, DispatchedBeforeAnyChoiceRunsTheGenericBuild) {
+TEST(YVectorBasics, EveryBuildSlotComputesTheGenericResult) {
   EXPECT_EQ(ippsCopy_32f_arraddr[0], px_ippsCopy_32f);
   EXPECT_EQ(ippsDotProd_32f_arraddr[0], px_ippsDotProd_32f);
-  for (int i = 0; i < YVec::kBuildCount; ++i) {
-    EXPECT_NE(ippsCopy_32f_arraddr[i], nullptr);
-    EXPECT_NE(ippiSet_8u_C4R_arraddr[i], nullptr);
+  const int32_t saved = ippJumpIndexForMergedLibs;
+  alignas(32) float a[20], b[20];
+  for (int i = 0; i < 20; ++i) a[i] = 1.0f / (i + 1), b[i] = static_cast<float>(i * i) - 7.5f;
+  float expected;
+  ASSERT_EQ(px_ippsDotProd_32f(a, b + 1, 19, &expected), 0);
+  for (int32_t index = 0; index < YVec::kBuildCount; ++index) {
+    ippJumpIndexForMergedLibs = index;
+    EXPECT_NE(ippsCopy_32f_arraddr[index], nullptr);
+    EXPECT_NE(ippiSet_8u_C4R_arraddr[index], nullptr);
+    float result = 0;
+    ASSERT_EQ(ippsDotProd_32f(a, b + 1, 19, &result), 0);
+    EXPECT_EQ(result, expected) << "build " << index;
+    float copy[20] = {};
+    ASSERT_EQ(ippsCopy_32f(b, copy, 20), 0);
+    EXPECT_EQ(std::memcmp(copy, b, sizeof b), 0) << "build " << index;
   }
+  ippJumpIndexForMergedLibs = saved;
 }
 
 }  // namespace
