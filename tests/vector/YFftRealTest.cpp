@@ -272,3 +272,35 @@ TEST(YFftReal, ReferenceTransformAgreesWithTheDirectSum) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whichever build the start-up choice selects, the dispatched entry points
+// give the generic build's bits.
+TEST(YFftReal, EveryBuildSlotGivesTheGenericResult) {
+  EXPECT_EQ(ippsFFTInitAlloc_R_32f_arraddr[0], px_ippsFFTInitAlloc_R_32f);
+  EXPECT_EQ(ippsFFTFree_R_32f_arraddr[0], px_ippsFFTFree_R_32f);
+  EXPECT_EQ(ippsFFTGetBufSize_R_32f_arraddr[0], px_ippsFFTGetBufSize_R_32f);
+  EXPECT_EQ(ippsFFTFwd_RToPerm_32f_I_arraddr[0], px_ippsFFTFwd_RToPerm_32f_I);
+  EXPECT_EQ(ippsFFTInv_PermToR_32f_I_arraddr[0], px_ippsFFTInv_PermToR_32f_I);
+  Rng rng(77);
+  const std::vector<float> x = rng.Floats(1 << 14);
+  std::vector<float> generic = x;
+  {
+    Spec spec(14, YVec::kFftDivInverseByN);
+    ASSERT_EQ(px_ippsFFTFwd_RToPerm_32f_I(generic.data(), spec.Get(), nullptr), 0);
+  }
+  const int32_t saved = ippJumpIndexForMergedLibs;
+  for (int32_t index = 0; index < YVec::kBuildCount; ++index) {
+    ippJumpIndexForMergedLibs = index;
+    Spec spec(14, YVec::kFftDivInverseByN);
+    std::vector<float> data = x;
+    ASSERT_EQ(ippsFFTFwd_RToPerm_32f_I(data.data(), spec.Get(), spec.Buffer()), 0);
+    EXPECT_TRUE(SameBits(data, generic)) << "build " << index;
+    ASSERT_EQ(ippsFFTInv_PermToR_32f_I(data.data(), spec.Get(), spec.Buffer()), 0);
+    EXPECT_LT(RelativeError(data, x, x.size()), 1e-6) << "build " << index;
+  }
+  ippJumpIndexForMergedLibs = saved;
+}
+
+}  // namespace

@@ -231,3 +231,30 @@ TEST(YVectorMath, PowWithinOneUlp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YVectorMath, EveryBuildSlotGivesTheGenericResult) {
+  EXPECT_EQ(ippsLog10_32f_A24_arraddr[0], px_ippsLog10_32f_A24);
+  EXPECT_EQ(ippsPow_32f_A24_arraddr[0], px_ippsPow_32f_A24);
+  EXPECT_EQ(ippsSqrt_32f_A24_arraddr[0], px_ippsSqrt_32f_A24);
+  const float x[3] = {0.5f, 3.0f, 1e-3f}, y[3] = {-2.5f, 0.75f, 3.0f};
+  float logs[3], powers[3], roots[3];
+  px_ippsLog10_32f_A24(x, logs, 3);
+  px_ippsPow_32f_A24(x, y, powers, 3);
+  px_ippsSqrt_32f_A24(x, roots, 3);
+  const int32_t saved = ippJumpIndexForMergedLibs;
+  for (int32_t index = 0; index < YVec::kBuildCount; ++index) {
+    ippJumpIndexForMergedLibs = index;
+    float a[3], b[3], c[3];
+    EXPECT_EQ(ippsLog10_32f_A24(x, a, 3), 0);
+    EXPECT_EQ(ippsPow_32f_A24(x, y, b, 3), 0);
+    EXPECT_EQ(ippsSqrt_32f_A24(x, c, 3), 0);
+    EXPECT_EQ(std::memcmp(a, logs, sizeof a), 0) << "build " << index;
+    EXPECT_EQ(std::memcmp(b, powers, sizeof b), 0) << "build " << index;
+    EXPECT_EQ(std::memcmp(c, roots, sizeof c), 0) << "build " << index;
+  }
+  ippJumpIndexForMergedLibs = saved;
+}
+
+}  // namespace
