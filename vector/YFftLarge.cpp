@@ -128,6 +128,14 @@ void ScaleRun(float* x, int64_t floats, float factor) {
 }
 
 template <bool Inv>
+inline void Butterfly(float* y, int64_t k, int64_t r, Cx w) {
+  const Cx t = Twist<Inv>(Load(y, k + r), w);
+  const Cx a = Load(y, k);
+  Store(y, k, Add(a, t));
+  Store(y, k + r, Sub(a, t));
+}
+
+template <bool Inv>
 void Blocked(const FFTSpec_R_32f* spec, float* x, int c) {
   const int64_t nb = int64_t(1) << c;
   const float* radix4 = TableAt<const float>(spec, spec->radix4);
@@ -136,23 +144,20 @@ void Blocked(const FFTSpec_R_32f* spec, float* x, int c) {
     Radix4<Inv>(x + 2 * run, 1024, radix4);
     if (Scaled<Inv>(spec)) ScaleRun(x + 2 * run, 2048, spec->scale);
   }
+  // Radix-2 stages; the twiddles go in chunks of 128 consecutive k of the
+  // first half-run, each chunk applied to every pair of runs, with k + R/2
+  // taken together since W^(k + R/2) = -i W^k (only a quarter turn is stored).
   for (int64_t r = 1024; 2 * r <= nb; r *= 2) {
     const int64_t stride = nb / (2 * r);
-    for (int64_t g = 0; g < nb; g += 2 * r) {
-      float* y = x + 2 * g;
-      for (int64_t k = 0; k < r; ++k) {
-        Cx w;
-        if (k < r / 2) {
-          w = Load(table, k * stride);
-        } else {
-          // W^(k + R/2) = -i * W^k: only a quarter turn of twiddles is stored.
-          Cx e = Load(table, (k - r / 2) * stride);
-          w = {e.im, -e.re};
+    for (int64_t chunk = 0; chunk < r / 2; chunk += 128) {
+      for (int64_t g = 0; g < nb; g += 2 * r) {
+        float* y = x + 2 * g;
+        for (int64_t k = chunk; k < chunk + 128; ++k) {
+          const Cx w = Load(table, k * stride);
+          const Cx quarter = {w.im, -w.re};
+          Butterfly<Inv>(y, k, r, w);
+          Butterfly<Inv>(y, k + r / 2, r, quarter);
         }
-        Cx t = Twist<Inv>(Load(y, k + r), w);
-        Cx a = Load(y, k);
-        Store(y, k, Add(a, t));
-        Store(y, k + r, Sub(a, t));
       }
     }
   }
