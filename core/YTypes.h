@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Fixed-width integer names used throughout the library.
+typedef std::int8_t int8;
+typedef std::uint8_t uint8;
+typedef std::int16_t int16;
+typedef std::uint16_t uint16;
+typedef std::int32_t int32;
+typedef std::uint32_t uint32;
+typedef std::int64_t int64;
+typedef std::uint64_t uint64;
+
+// The 16-bit code unit of YString. A value-initialised char16 is 0.
+typedef char16_t char16;

@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+
+// Failure injection for the file layer. Tests run as root, where permissions
+// stop nothing, so every file operation of this layer asks here first whether
+// it is to fail. A rule fires once and is then gone.
+namespace YPlatform {
+
+// The kinds of file operation a rule can be limited to.
+enum class FileOp {
+  Any,
+  Stat,          // reading an item's kind, size, mode or times
+  List,          // reading a folder's entries
+  Open,          // opening or creating a file
+  Read,
+  Write,
+  Seek,
+  Size,          // the size of an open file
+  Truncate,      // changing the size of an open file
+  Flush,
+  CreateFolder,
+  Remove,        // deleting a file, a link or an empty folder
+  Rename,        // rename and move (both paths are checked)
+  SetTimes,
+  SetMode,
+  Link,          // creating a symbolic link (the link's path is checked)
+  ReadLink,
+};
+
+// After `skip` matching operations on `path` have gone through, the next one
+// fails with `error` (an errno value). `op` Any matches every kind. Paths are
+// compared as the layer receives them, a trailing '/' aside.
+void FailFileOperation(const std::string& path, int error, FileOp op = FileOp::Any, int skip = 0);
+
+// Drops every rule that has not fired yet.
+void ClearFileFaults();
+
+// 0, or the error of the rule that fires for this operation.
+int CheckFileFault(const std::string& path, FileOp op);
+
+}  // namespace YPlatform

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// An open file with 64-bit positions: what the framework's file stream works
+// on. Reads and writes are unbuffered. Results are errno values (0 success);
+// each call consults the failure hook with the path the file was opened with.
+namespace YPlatform {
+
+class FileHandle {
+ public:
+  // Open flags, combined: read, write, create (or replace).
+  enum : unsigned { kRead = 1, kWrite = 2, kCreate = 4 };
+
+  FileHandle() = default;
+  ~FileHandle();
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  FileHandle(FileHandle&& other) noexcept;
+  FileHandle& operator=(FileHandle&& other) noexcept;
+
+  // Closes any open file first. Without kWrite the file is opened for reading
+  // only; kWrite alone writes only; both read and write. kCreate deletes an
+  // existing file (not a folder) at the path and creates a new empty one, so
+  // that nothing of the old file and none of its other names are touched.
+  // Folders cannot be opened (EISDIR).
+  int Open(const std::string& path, unsigned flags);
+  // Closing a closed handle does nothing.
+  int Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& Path() const { return path_; }
+
+  // Reads until `count` bytes are in or the file ends; *done is what arrived.
+  int Read(void* data, size_t count, size_t* done);
+  // Writes all `count` bytes or fails; *done is what reached the file.
+  int Write(const void* data, size_t count, size_t* done);
+  // origin 0 start, 1 current position, 2 end. A position before the start
+  // is EINVAL.
+  int Seek(int64_t offset, int origin, int64_t* position = nullptr);
+  int GetPosition(int64_t* position);
+  int GetSize(int64_t* size);
+  // The file ends at `size` (cut or extended with zeros).
+  int SetSize(int64_t size);
+  // Puts the written data on the disk.
+  int Flush();
+
+ private:
+  int Check(int op) const;
+  int fd_ = -1;
+  std::string path_;
+};
+
+}  // namespace YPlatform

@@ -1,0 +1,334 @@
+#include "platform/YFileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/YFileHandle.h"
+
+namespace YPlatform {
+
+namespace {
+
+// A NUL inside a text would silently cut the path the kernel sees.
+bool BadPath(const std::string& path) { return path.empty() || path.find('\0') != std::string::npos; }
+int BadPathError(const std::string& path) { return path.empty() ? ENOENT : EINVAL; }
+
+int Fault(const std::string& path, FileOp op) {
+  if (BadPath(path)) return BadPathError(path);
+  return CheckFileFault(path, op);
+}
+
+FileKind KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return FileKind::Folder;
+  if (S_ISLNK(mode)) return FileKind::Link;
+  if (S_ISREG(mode)) return FileKind::File;
+  return FileKind::Other;
+}
+
+int Describe(int dirfd, const char* path, bool followLinks, FileInfo* info) {
+  struct statx sx;
+  int flags = followLinks ? 0 : AT_SYMLINK_NOFOLLOW;
+  if (statx(dirfd, path, flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return errno;
+  info->kind = KindOf(sx.stx_mode);
+  info->size = (int64_t)sx.stx_size;
+  info->mode = (uint16_t)(sx.stx_mode & 07777);
+  info->modified = (int64_t)sx.stx_mtime.tv_sec;
+  info->accessed = (int64_t)sx.stx_atime.tv_sec;
+  info->created = (sx.stx_mask & STATX_BTIME) ? (int64_t)sx.stx_btime.tv_sec : info->modified;
+  return 0;
+}
+
+int Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+}  // namespace
+
+bool NameLess(const std::string& a, const std::string& b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    int x = Lower((unsigned char)a[i]), y = Lower((unsigned char)b[i]);
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+int GetFileInfo(const std::string& path, FileInfo* info, bool followLinks) {
+  if (int error = Fault(path, FileOp::Stat)) return error;
+  return Describe(AT_FDCWD, path.c_str(), followLinks, info);
+}
+
+bool Exists(const std::string& path) {
+  FileInfo info;
+  return GetFileInfo(path, &info) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+  FileInfo info;
+  return GetFileInfo(path, &info) == 0 && info.IsFolder();
+}
+
+int SetFileTimes(const std::string& path, const int64_t* created, const int64_t* modified,
+                 const int64_t* accessed) {
+  (void)created;  // no call of this system sets a creation time
+  if (int error = Fault(path, FileOp::SetTimes)) return error;
+  struct timespec times[2];
+  times[0].tv_sec = accessed ? (time_t)*accessed : 0;
+  times[0].tv_nsec = accessed ? 0 : UTIME_OMIT;
+  times[1].tv_sec = modified ? (time_t)*modified : 0;
+  times[1].tv_nsec = modified ? 0 : UTIME_OMIT;
+  return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 ? 0 : errno;
+}
+
+int GetFileMode(const std::string& path, uint16_t* mode) {
+  FileInfo info;
+  if (int error = GetFileInfo(path, &info)) return error;
+  *mode = info.mode;
+  return 0;
+}
+
+int SetFileSize(const std::string& path, int64_t size) {
+  if (int error = Fault(path, FileOp::Truncate)) return error;
+  if (size < 0) return EINVAL;
+  if (IsFolder(path)) return EISDIR;
+  return truncate(path.c_str(), (off_t)size) == 0 ? 0 : errno;
+}
+
+int SetFileMode(const std::string& path, uint16_t mode) {
+  if (int error = Fault(path, FileOp::SetMode)) return error;
+  return chmod(path.c_str(), (mode_t)(mode & 07777)) == 0 ? 0 : errno;
+}
+
+int CreateFolder(const std::string& path, uint16_t mode) {
+  if (int error = Fault(path, FileOp::CreateFolder)) return error;
+  if (mkdir(path.c_str(), 0700) != 0) return errno;
+  // mkdir's mode passes through the umask; the caller asked for this one.
+  if (chmod(path.c_str(), (mode_t)(mode & 07777)) != 0) return errno;
+  return 0;
+}
+
+int CreateFolders(const std::string& path, uint16_t mode, std::string* failed) {
+  if (BadPath(path)) {
+    if (failed) *failed = path;
+    return BadPathError(path);
+  }
+  // Each prefix that ends before a '/', then the whole path.
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    std::string prefix = slash == std::string::npos ? path : path.substr(0, slash);
+    if (!prefix.empty() && prefix.back() != '/' && !IsFolder(prefix)) {
+      int error = CreateFolder(prefix, mode);
+      // Another process may have made it meanwhile.
+      if (error && !(error == EEXIST && IsFolder(prefix))) {
+        if (failed) *failed = prefix;
+        return error;
+      }
+    }
+    if (slash == std::string::npos) break;
+  }
+  return 0;
+}
+
+int Remove(const std::string& path) {
+  if (int error = Fault(path, FileOp::Remove)) return error;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno;
+  int result = S_ISDIR(st.st_mode) ? rmdir(path.c_str()) : unlink(path.c_str());
+  return result == 0 ? 0 : errno;
+}
+
+int RemoveFolder(const std::string& path) {
+  if (int error = Fault(path, FileOp::Remove)) return error;
+  return rmdir(path.c_str()) == 0 ? 0 : errno;
+}
+
+int Rename(const std::string& from, const std::string& to) {
+  if (int error = Fault(from, FileOp::Rename)) return error;
+  if (int error = Fault(to, FileOp::Rename)) return error;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int error = errno;
+  if (error != EINVAL && error != ENOSYS) return error;
+  // File systems without the no-replace flag: look first, then rename.
+  struct stat st;
+  if (lstat(from.c_str(), &st) != 0) return errno;
+  if (lstat(to.c_str(), &st) == 0) return EEXIST;
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+namespace {
+
+int ListEntries(const std::string& path, bool followLink, std::vector<DirEntry>* entries) {
+  if (int error = Fault(path, FileOp::List)) return error;
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+  if (fd < 0) return errno;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    int error = errno;
+    close(fd);
+    return error;
+  }
+  std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, closedir);
+  std::vector<DirEntry> found;
+  for (;;) {
+    errno = 0;
+    struct dirent* entry = readdir(dir);
+    if (!entry) {
+      if (errno != 0) return errno;  // a listing cut short is no listing
+      break;
+    }
+    const char* name = entry->d_name;
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    DirEntry item;
+    item.name = name;
+    std::string full = path.back() == '/' ? path + item.name : path + "/" + item.name;
+    if (int error = CheckFileFault(full, FileOp::Stat)) return error;
+    if (int error = Describe(dirfd(dir), name, false, &item.info)) {
+      if (error == ENOENT) continue;  // deleted since it was read
+      return error;
+    }
+    found.push_back(std::move(item));
+  }
+  std::sort(found.begin(), found.end(),
+            [](const DirEntry& a, const DirEntry& b) { return NameLess(a.name, b.name); });
+  entries->insert(entries->end(), std::make_move_iterator(found.begin()),
+                  std::make_move_iterator(found.end()));
+  return 0;
+}
+
+struct TreeItem {
+  std::string path;
+  bool folder;
+};
+
+// Each folder before its contents; links and files are leaves. A folder that
+// turned into a link since it was listed is not entered (ELOOP).
+int Walk(const std::string& folder, std::vector<TreeItem>* items, FsError* failure) {
+  std::vector<DirEntry> entries;
+  if (int error = ListEntries(folder, false, &entries)) {
+    *failure = {error, folder, FileOp::List};
+    return error;
+  }
+  for (const DirEntry& entry : entries) {
+    std::string full = folder.back() == '/' ? folder + entry.name : folder + "/" + entry.name;
+    bool sub = entry.info.IsFolder();
+    items->push_back({full, sub});
+    if (sub && Walk(full, items, failure)) return failure->code;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ListFolder(const std::string& path, std::vector<DirEntry>* entries) {
+  return ListEntries(path, true, entries);
+}
+
+FsError DeleteTree(const std::string& given) {
+  // "link/" would name the link's target: the tree is the entry itself.
+  std::string path = given;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  FsError failure;
+  FileInfo top;
+  if (int error = GetFileInfo(path, &top, false)) return {error, path, FileOp::Stat};
+  std::vector<TreeItem> items{{path, top.IsFolder()}};
+  if (top.IsFolder() && Walk(path, &items, &failure)) return failure;
+  for (size_t i = items.size(); i-- > 0;) {
+    const TreeItem& item = items[i];
+    int error = item.folder ? RemoveFolder(item.path) : Remove(item.path);
+    if (error) return {error, item.path, FileOp::Remove};
+  }
+  return failure;
+}
+
+FsError CopyFileData(const std::string& from, const std::string& to) {
+  FileHandle source, target;
+  if (int error = source.Open(from, FileHandle::kRead)) return {error, from, FileOp::Open};
+  if (int error = target.Open(to, FileHandle::kWrite | FileHandle::kCreate)) return {error, to, FileOp::Open};
+  std::vector<char> block(1 << 16);
+  for (;;) {
+    size_t got = 0, put = 0;
+    if (int error = source.Read(block.data(), block.size(), &got)) return {error, from, FileOp::Read};
+    if (got == 0) break;
+    if (int error = target.Write(block.data(), got, &put)) return {error, to, FileOp::Write};
+    if (got < block.size()) break;
+  }
+  if (int error = target.Close()) return {error, to, FileOp::Write};
+  return {};
+}
+
+int CreateSymlink(const std::string& target, const std::string& link) {
+  if (BadPath(target)) return BadPathError(target);
+  if (int error = Fault(link, FileOp::Link)) return error;
+  return symlink(target.c_str(), link.c_str()) == 0 ? 0 : errno;
+}
+
+int ReadLink(const std::string& path, std::string* target) {
+  if (int error = Fault(path, FileOp::ReadLink)) return error;
+  std::vector<char> buffer(256);
+  for (;;) {
+    ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n < 0) return errno;
+    if ((size_t)n < buffer.size()) {
+      target->assign(buffer.data(), (size_t)n);
+      return 0;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+int GetCurrentFolder(std::string* path) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    if (getcwd(buffer.data(), buffer.size())) {
+      *path = buffer.data();
+      return 0;
+    }
+    if (errno != ERANGE) return errno;
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+int SetCurrentFolder(const std::string& path) {
+  if (BadPath(path)) return BadPathError(path);
+  return chdir(path.c_str()) == 0 ? 0 : errno;
+}
+
+int TemporaryName(const std::string& prefix, const std::string& suffix, bool sequential,
+                  const std::function<uint32_t()>& next, std::string* name) {
+  if (sequential) {
+    for (uint64_t i = 0;; ++i) {
+      std::string candidate = prefix + (i ? std::to_string(i) : std::string()) + suffix;
+      FileInfo info;
+      if (GetFileInfo(candidate, &info, false) == 0) {
+        Remove(candidate);  // a leftover; its name is reused when it goes
+        if (GetFileInfo(candidate, &info, false) == 0) continue;
+      }
+      *name = candidate;
+      return 0;
+    }
+  }
+  // The draws come from a small range; give up rather than loop forever when
+  // the folder holds every name of it.
+  for (int tries = 0; tries < (1 << 18); ++tries) {
+    std::string candidate = prefix + std::to_string(next()) + suffix;
+    FileInfo info;
+    if (GetFileInfo(candidate, &info, false) != 0) {
+      *name = candidate;
+      return 0;
+    }
+  }
+  return EEXIST;
+}
+
+int OpenStdioFile(const std::string& path, const char* mode, FILE** file) {
+  *file = nullptr;
+  if (int error = Fault(path, FileOp::Open)) return error;
+  *file = fopen(path.c_str(), mode);
+  return *file ? 0 : errno;
+}
+
+}  // namespace YPlatform

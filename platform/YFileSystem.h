@@ -1,0 +1,111 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/YFileFaults.h"
+
+// The file system as the framework's file operations need it. Paths are UTF-8
+// texts handed to the kernel unchanged; the layer neither makes them absolute
+// nor expands "~" (the callers do). Results are errno values: 0 is success.
+// Every operation consults the failure hook of YFileFaults.h first.
+namespace YPlatform {
+
+enum class FileKind { File, Folder, Link, Other };
+
+struct FileInfo {
+  FileKind kind = FileKind::File;
+  int64_t size = 0;      // bytes; for a link, the length of its text
+  uint16_t mode = 0;     // permission bits (07777)
+  // Whole seconds since 1970-01-01 00:00:00 UTC. Where the file system keeps
+  // no creation time, `created` is the modification time.
+  int64_t created = 0;
+  int64_t modified = 0;
+  int64_t accessed = 0;
+
+  bool IsFolder() const { return kind == FileKind::Folder; }
+};
+
+// The item at path. followLinks false describes a link itself (lstat).
+int GetFileInfo(const std::string& path, FileInfo* info, bool followLinks = true);
+// True when the path resolves (links followed) to anything.
+bool Exists(const std::string& path);
+// True when the path resolves (links followed) to a folder.
+bool IsFolder(const std::string& path);
+
+// Times; links are followed. A null pointer leaves that time alone. The
+// creation time cannot be changed on this system and is not touched.
+int SetFileTimes(const std::string& path, const int64_t* created, const int64_t* modified,
+                 const int64_t* accessed);
+int GetFileMode(const std::string& path, uint16_t* mode);
+// The file at path ends at `size` (cut, or extended with zeros).
+int SetFileSize(const std::string& path, int64_t size);
+int SetFileMode(const std::string& path, uint16_t mode);
+
+// Creates one folder (its parent must exist) and gives it exactly `mode`,
+// whatever the process's umask says.
+int CreateFolder(const std::string& path, uint16_t mode);
+// Creates every missing folder along an absolute path; on failure *failed is
+// the folder that could not be made.
+int CreateFolders(const std::string& path, uint16_t mode, std::string* failed = nullptr);
+
+// Deletes a file, a link (never what it points to) or an empty folder.
+int Remove(const std::string& path);
+// Deletes an empty folder only.
+int RemoveFolder(const std::string& path);
+
+// Renames or moves in one step and never replaces: an existing target gives
+// EEXIST. A name that differs only in case is a different name.
+int Rename(const std::string& from, const std::string& to);
+
+struct DirEntry {
+  std::string name;  // within its folder
+  FileInfo info;     // of the entry itself: a link is a Link, never its target
+};
+// The entries of a folder (not "." and ".."), sorted by name: letters compare
+// without case first, then byte by byte, so the order never depends on the
+// file system. The folder itself may be reached through a link.
+int ListFolder(const std::string& path, std::vector<DirEntry>* entries);
+// The order ListFolder uses.
+bool NameLess(const std::string& a, const std::string& b);
+
+// What went wrong in an operation of several steps.
+struct FsError {
+  int code = 0;       // errno value, 0 when nothing failed
+  std::string path;   // the item the failing step worked on
+  FileOp op = FileOp::Any;
+  explicit operator bool() const { return code != 0; }
+};
+
+// Deletes a folder and everything below it, never following a link: a link is
+// removed as a link, and a path that is itself a link or a file is removed
+// alone. Entries go in the reverse of a sorted walk that lists each folder
+// before its contents, so the path itself goes last; the first failure stops
+// the deletion and what was deleted stays deleted.
+FsError DeleteTree(const std::string& path);
+
+// Copies the data of one file. An existing `to` is replaced (see
+// FileHandle::kCreate); modes and times are not carried over.
+FsError CopyFileData(const std::string& from, const std::string& to);
+
+int CreateSymlink(const std::string& target, const std::string& link);
+// The text of a link, whole.
+int ReadLink(const std::string& path, std::string* target);
+
+// The process's current folder, whole.
+int GetCurrentFolder(std::string* path);
+int SetCurrentFolder(const std::string& path);
+
+// A free name prefix + n + suffix. Sequential: n runs "", "1", "2", ...; an
+// existing candidate is deleted first when it can be, so leftovers are reused.
+// Otherwise n is drawn from `next` and nothing is deleted; EEXIST when a long
+// run of draws finds no free name.
+int TemporaryName(const std::string& prefix, const std::string& suffix, bool sequential,
+                  const std::function<uint32_t()>& next, std::string* name);
+
+// stdio over a path, for the console-style streams; the failure hook applies.
+int OpenStdioFile(const std::string& path, const char* mode, FILE** file);
+
+}  // namespace YPlatform

@@ -1,0 +1,235 @@
+#include "platform/YProcess.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/YFileSystem.h"
+
+namespace YPlatform {
+
+namespace {
+
+bool HasNul(const std::string& text) { return text.find('\0') != std::string::npos; }
+
+// What a child that failed to start tells its parent through the pipe.
+struct StartReport {
+  int stage;
+  int error;
+};
+
+// Only async-signal-safe calls from here on: the parent may have threads.
+void ReportAndExit(int pipe, SpawnStage stage, int error) {
+  StartReport report{(int)stage, error};
+  ssize_t ignored = write(pipe, &report, sizeof report);
+  (void)ignored;
+  _exit(kCannotStartStatus);
+}
+
+void RunChild(const char* program, char* const* argv, const char* folder, int pipe) {
+  if (folder && chdir(folder) != 0) ReportAndExit(pipe, SpawnStage::Folder, errno);
+  execvp(program, argv);
+  ReportAndExit(pipe, SpawnStage::Exec, errno);
+}
+
+pid_t WaitChild(pid_t child, int* status) {
+  pid_t done;
+  do {
+    done = waitpid(child, status, 0);
+  } while (done < 0 && errno == EINTR);
+  return done;
+}
+
+std::mutex g_recorderMutex;
+URLRecorder& Recorder() {
+  static URLRecorder* recorder = new URLRecorder;
+  return *recorder;
+}
+
+bool SafeShellCharacter(char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  switch (c) {
+    case '_': case '@': case '%': case '+': case '=': case ':': case ',': case '.': case '/': case '-':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string Lowered(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = (char)(c + ('a' - 'A'));
+  return text;
+}
+
+std::string BaseName(const std::string& name) { return name.substr(0, name.find('.')); }
+
+}  // namespace
+
+int Spawn(const std::string& program, const std::vector<std::string>& arguments,
+          const std::string& folder, bool wait, SpawnResult* result) {
+  SpawnResult local;
+  SpawnResult& out = result ? *result : local;
+  out = SpawnResult();
+  auto fail = [&out](SpawnStage stage, int error) {
+    out.stage = stage;
+    out.error = error;
+    return error;
+  };
+
+  bool badText = HasNul(program) || HasNul(folder);
+  for (const std::string& argument : arguments) badText = badText || HasNul(argument);
+  if (badText) return fail(SpawnStage::Prepare, EINVAL);
+
+  // Everything the child needs is built before the fork.
+  std::vector<std::string> texts;
+  texts.reserve(arguments.size() + 1);
+  texts.push_back(program);
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(&text[0]);
+  argv.push_back(nullptr);
+  const char* dir = folder.empty() ? nullptr : folder.c_str();
+
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return fail(SpawnStage::Prepare, errno);
+
+  pid_t child = fork();
+  if (child < 0) {
+    int error = errno;
+    close(fds[0]);
+    close(fds[1]);
+    return fail(SpawnStage::Fork, error);
+  }
+  if (child == 0) {
+    close(fds[0]);
+    if (!wait) {
+      // Detached: a grandchild runs the program and this child ends at once,
+      // so no process is left for anyone to reap.
+      pid_t grandchild = fork();
+      if (grandchild < 0) ReportAndExit(fds[1], SpawnStage::Fork, errno);
+      if (grandchild > 0) _exit(0);
+      setsid();
+    }
+    RunChild(program.c_str(), argv.data(), dir, fds[1]);
+  }
+
+  close(fds[1]);
+  StartReport report{0, 0};
+  size_t got = 0;
+  while (got < sizeof report) {
+    ssize_t n = read(fds[0], reinterpret_cast<char*>(&report) + got, sizeof report - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += (size_t)n;
+  }
+  close(fds[0]);
+
+  int status = 0;
+  if (!wait || got == sizeof report) {
+    // The detaching child, or a child that failed to start, ends at once.
+    WaitChild(child, &status);
+  }
+  if (got == sizeof report) {
+    if (wait) {
+      out.waited = true;
+      out.status = status;
+    }
+    return fail((SpawnStage)report.stage, report.error);
+  }
+  if (wait) {
+    if (WaitChild(child, &status) < 0) return fail(SpawnStage::None, errno);
+    out.waited = true;
+    out.status = status;
+  }
+  return 0;
+}
+
+int BundleExecutable(const std::string& bundle, std::string* executable) {
+  std::string folder = bundle;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  std::string name = folder.substr(folder.rfind('/') + 1);
+  folder += "/Contents/MacOS";
+  std::vector<DirEntry> entries;
+  if (int error = ListFolder(folder, &entries)) return error;
+  std::string first;
+  for (const DirEntry& entry : entries) {
+    std::string path = folder + "/" + entry.name;
+    if (entry.info.IsFolder() || access(path.c_str(), X_OK) != 0 || IsFolder(path)) continue;
+    if (Lowered(BaseName(entry.name)) == Lowered(BaseName(name))) {
+      *executable = path;
+      return 0;
+    }
+    if (first.empty()) first = path;
+  }
+  if (first.empty()) return ENOENT;
+  *executable = first;
+  return 0;
+}
+
+int OpenBundle(const std::string& bundle, SpawnResult* result) {
+  std::string executable;
+  if (int error = BundleExecutable(bundle, &executable)) {
+    if (result) {
+      *result = SpawnResult();
+      result->stage = SpawnStage::Exec;
+      result->error = error;
+    }
+    return error;
+  }
+  return Spawn(executable, {}, std::string(), false, result);
+}
+
+int OpenURL(const std::string& url) {
+  URLRecorder recorder;
+  {
+    std::lock_guard<std::mutex> hold(g_recorderMutex);
+    recorder = Recorder();
+  }
+  if (recorder) {
+    recorder(url);
+    return 0;
+  }
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "";
+  size_t start = 0;
+  for (;;) {
+    size_t end = folders.find(':', start);
+    std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!folder.empty()) {
+      std::string opener = folder + "/xdg-open";
+      if (access(opener.c_str(), X_OK) == 0 && !IsFolder(opener)) return Spawn(opener, {url}, std::string(), false, nullptr);
+    }
+    if (end == std::string::npos) return ENOENT;
+    start = end + 1;
+  }
+}
+
+void SetURLRecorder(URLRecorder recorder) {
+  std::lock_guard<std::mutex> hold(g_recorderMutex);
+  Recorder() = std::move(recorder);
+}
+
+std::string ShellQuote(const std::string& text) {
+  bool safe = !text.empty();
+  for (char c : text) safe = safe && SafeShellCharacter(c);
+  if (safe) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\' || c == '$' || c == '`') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string ShellCommandLine(const std::string& program, const std::vector<std::string>& arguments) {
+  std::string line = ShellQuote(program);
+  for (const std::string& argument : arguments) line += " " + ShellQuote(argument);
+  return line;
+}
+
+}  // namespace YPlatform

@@ -1,0 +1,61 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+// Starting other programs, opening bundles and URLs, and shell command lines.
+// Texts are UTF-8 and reach the kernel unchanged.
+namespace YPlatform {
+
+// A child that cannot start its program ends with this exit status.
+constexpr int kCannotStartStatus = 100;
+
+// Where starting a program went wrong.
+enum class SpawnStage {
+  None,
+  Prepare,  // a text holds a NUL, or the pipe could not be made
+  Fork,     // no process could be created
+  Folder,   // the child could not enter its working folder
+  Exec,     // the program could not be run
+};
+
+struct SpawnResult {
+  SpawnStage stage = SpawnStage::None;
+  int error = 0;        // errno of that stage
+  bool waited = false;  // the child was waited for and has ended
+  int status = 0;       // its wait status (WIFEXITED, WEXITSTATUS, ...)
+};
+
+// Runs `program` with `arguments` (argv[0] is `program` as given; a name
+// without '/' is searched along PATH), in `folder` unless it is empty.
+// Returns 0 once the program runs, or the errno of the failing stage. A
+// child that cannot start ends with kCannotStartStatus, but the failure is
+// reported through a close-on-exec pipe, so a program that itself exits with
+// that status is told apart. With `wait` the call returns when the child has
+// ended; without, the program runs detached and nothing waits for it.
+int Spawn(const std::string& program, const std::vector<std::string>& arguments,
+          const std::string& folder, bool wait, SpawnResult* result);
+
+// The executable of a bundle: in "Contents/MacOS", the one named like the
+// bundle (without extensions, letters compared without case), otherwise the
+// first executable file by name. ENOENT when there is none.
+int BundleExecutable(const std::string& bundle, std::string* executable);
+// Runs the bundle's executable detached, without arguments.
+int OpenBundle(const std::string& bundle, SpawnResult* result = nullptr);
+
+// Hands a URL to the desktop's opener ("xdg-open" along PATH); ENOENT, and
+// nothing happens, when there is none. With a recorder installed the URL goes
+// to the recorder instead.
+int OpenURL(const std::string& url);
+using URLRecorder = std::function<void(const std::string& url)>;
+// Installs a recorder for tests; an empty function removes it.
+void SetURLRecorder(URLRecorder recorder);
+
+// One word for a POSIX shell: unchanged when it holds only letters, digits and
+// the characters _ @ % + = : , . / -; otherwise in double quotation marks with
+// " \ $ and ` escaped. The empty text gives "".
+std::string ShellQuote(const std::string& text);
+// The program and each argument as shell words, joined by blanks.
+std::string ShellCommandLine(const std::string& program, const std::vector<std::string>& arguments);
+
+}  // namespace YPlatform

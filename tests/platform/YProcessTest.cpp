@@ -1,0 +1,206 @@
+#include "platform/YProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "platform/YClock.h"
+#include "platform/YFileSystem.h"
+#include "platform/YSynchronization.h"
+#include "tests/support/YTestSupport.h"
+
+namespace {
+
+using namespace YPlatform;
+
+std::string P(const std::string& relative) { return ytest::TempDir() + "/" + relative; }
+
+void WriteScript(const std::string& path, const std::string& body) {
+  ytest::WriteFile(path, "#!/bin/sh\n" + body + "\n");
+  ASSERT_EQ(SetFileMode(path, 0755), 0);
+}
+
+// Waits, with a generous bound, for a detached program to leave its file.
+std::string AwaitFile(const std::string& path) {
+  uint64_t start = MonotonicMilliseconds();
+  while (MonotonicMilliseconds() - start < 20000) {
+    if (Exists(path + ".done")) return ytest::ReadFile(path);
+    SleepMilliseconds(10);
+  }
+  ADD_FAILURE() << "no " << path;
+  return std::string();
+}
+
+int ExitStatus(const SpawnResult& result) {
+  return WIFEXITED(result.status) ? WEXITSTATUS(result.status) : -1;
+}
+
+TEST(Process, WaitedProgramsReportTheirExitStatus) {
+  struct Case {
+    std::string script;
+    int status;
+  } cases[] = {{"exit 0", 0}, {"exit 3", 3}, {"exit 100", 100}, {"exit 255", 255}};
+  for (const Case& c : cases) {
+    SpawnResult result;
+    ASSERT_EQ(Spawn("/bin/sh", {"-c", c.script}, "", true, &result), 0) << c.script;
+    EXPECT_TRUE(result.waited);
+    EXPECT_EQ(result.stage, SpawnStage::None);
+    // A program that exits with 100 is not one that could not start.
+    EXPECT_EQ(ExitStatus(result), c.status) << c.script;
+  }
+  SpawnResult killed;
+  ASSERT_EQ(Spawn("/bin/sh", {"-c", "kill -9 $$"}, "", true, &killed), 0);
+  EXPECT_TRUE(WIFSIGNALED(killed.status));
+}
+
+TEST(Process, ArgumentsFolderAndSearchPath) {
+  ASSERT_EQ(CreateFolders(P("work dir"), 0777), 0);
+  WriteScript(P("bin/show"), "pwd > out; for a in \"$@\"; do echo \"[$a]\"; done >> out");
+  const char* oldPath = std::getenv("PATH");
+  std::string savedPath = oldPath ? oldPath : "";
+  setenv("PATH", (P("bin") + ":" + savedPath).c_str(), 1);
+  SpawnResult result;
+  int error = Spawn("show", {"a b", "", "ü$HOME"}, P("work dir"), true, &result);
+  setenv("PATH", savedPath.c_str(), 1);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(ExitStatus(result), 0);
+  // The name was found along PATH; each argument arrives as one word.
+  EXPECT_EQ(ytest::ReadFile(P("work dir/out")), P("work dir") + "\n[a b]\n[]\n[ü$HOME]\n");
+
+  // argv[0] is the program exactly as given.
+  ASSERT_EQ(Spawn("sh", {"-c", "tr '\\0' '|' < /proc/$$/cmdline > cmdline; true"}, ytest::TempDir(), true, &result), 0);
+  EXPECT_EQ(ytest::ReadFile("cmdline"), "sh|-c|tr '\\0' '|' < /proc/$$/cmdline > cmdline; true|");
+}
+
+TEST(Process, ProgramsThatCannotStart) {
+  ytest::WriteFile("notExecutable", "data");
+  ASSERT_EQ(CreateFolder(P("folder"), 0777), 0);
+  struct Case {
+    std::string program;
+    std::string folder;
+    SpawnStage stage;
+    int error;
+  } cases[] = {
+      {P("missing"), "", SpawnStage::Exec, ENOENT},
+      {"no-such-program-anywhere", "", SpawnStage::Exec, ENOENT},
+      {P("notExecutable"), "", SpawnStage::Exec, EACCES},
+      {"/bin/true", P("no/such/folder"), SpawnStage::Folder, ENOENT},
+      {"/bin/true", P("notExecutable"), SpawnStage::Folder, ENOTDIR},
+      {std::string("/bin/tr\0ue", 10), "", SpawnStage::Prepare, EINVAL},
+  };
+  for (bool wait : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.program + " in " + c.folder + (wait ? " waiting" : " detached"));
+      SpawnResult result;
+      EXPECT_EQ(Spawn(c.program, {}, c.folder, wait, &result), c.error);
+      EXPECT_EQ(result.stage, c.stage);
+      EXPECT_EQ(result.error, c.error);
+      if (wait && c.stage != SpawnStage::Prepare) {
+        ASSERT_TRUE(result.waited);
+        EXPECT_EQ(ExitStatus(result), kCannotStartStatus);
+      } else {
+        EXPECT_FALSE(result.waited);
+      }
+    }
+  }
+}
+
+TEST(Process, DetachedProgramRunsOnItsOwn) {
+  ASSERT_EQ(CreateFolder(P("w"), 0777), 0);
+  SpawnResult result;
+  ASSERT_EQ(Spawn("/bin/sh", {"-c", "sleep 0.2; pwd > out; : > out.done"}, P("w"), false, &result), 0);
+  EXPECT_FALSE(result.waited);
+  // The call did not wait for the program.
+  EXPECT_FALSE(Exists(P("w/out.done")));
+  EXPECT_EQ(AwaitFile(P("w/out")), P("w") + "\n");
+}
+
+TEST(Process, BundlesRunTheirExecutable) {
+  WriteScript(P("My Tool.app/Contents/MacOS/aaa"), "echo wrong > \"" + P("ran") + "\"; : > \"" + P("ran.done") + "\"");
+  WriteScript(P("My Tool.app/Contents/MacOS/my tool"), "echo right > \"" + P("ran") + "\"; : > \"" + P("ran.done") + "\"");
+  ytest::WriteFile(P("My Tool.app/Contents/MacOS/0data"), "not executable");
+  std::string executable;
+  ASSERT_EQ(BundleExecutable(P("My Tool.app/"), &executable), 0);
+  EXPECT_EQ(executable, P("My Tool.app/Contents/MacOS/my tool"));
+  ASSERT_EQ(OpenBundle(P("My Tool.app")), 0);
+  EXPECT_EQ(AwaitFile(P("ran")), "right\n");
+
+  // Without an executable of the bundle's name the first by name runs.
+  WriteScript(P("Setup.app/Contents/MacOS/setup.bin"), "");
+  WriteScript(P("Setup.app/Contents/MacOS/zz"), "");
+  ASSERT_EQ(BundleExecutable(P("Setup.app"), &executable), 0);
+  EXPECT_EQ(executable, P("Setup.app/Contents/MacOS/setup.bin"));
+  WriteScript(P("Other.app/Contents/MacOS/b"), "");
+  WriteScript(P("Other.app/Contents/MacOS/a"), "");
+  ASSERT_EQ(BundleExecutable(P("Other.app"), &executable), 0);
+  EXPECT_EQ(executable, P("Other.app/Contents/MacOS/a"));
+
+  ASSERT_EQ(CreateFolders(P("Empty.app/Contents/MacOS"), 0777), 0);
+  SpawnResult result;
+  EXPECT_EQ(OpenBundle(P("Empty.app"), &result), ENOENT);
+  EXPECT_EQ(result.error, ENOENT);
+  EXPECT_EQ(OpenBundle(P("plain folder")), ENOENT);
+}
+
+TEST(Process, URLsGoToTheRecorderOrTheDesktopOpener) {
+  std::vector<std::string> seen;
+  SetURLRecorder([&seen](const std::string& url) { seen.push_back(url); });
+  EXPECT_EQ(OpenURL("http://example.invalid/a b"), 0);
+  EXPECT_EQ(OpenURL("mailto: someone@example.invalid?subject=Hi there"), 0);
+  SetURLRecorder(nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"http://example.invalid/a b",
+                                            "mailto: someone@example.invalid?subject=Hi there"}));
+
+  const char* oldPath = std::getenv("PATH");
+  std::string savedPath = oldPath ? oldPath : "";
+  // No opener along PATH: nothing happens.
+  ASSERT_EQ(CreateFolder(P("empty"), 0777), 0);
+  setenv("PATH", P("empty").c_str(), 1);
+  EXPECT_EQ(OpenURL("http://example.invalid/"), ENOENT);
+  // An opener along PATH receives the URL as one argument.
+  WriteScript(P("bin/xdg-open"), "printf '%s' \"$1\" > \"" + P("url") + "\"; : > \"" + P("url.done") + "\"");
+  setenv("PATH", (P("empty") + "::" + P("bin")).c_str(), 1);
+  int error = OpenURL("http://example.invalid/?q=a b&c");
+  setenv("PATH", savedPath.c_str(), 1);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(AwaitFile(P("url")), "http://example.invalid/?q=a b&c");
+  EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST(Process, ShellWords) {
+  struct Case {
+    const char* text;
+    const char* word;
+  } cases[] = {
+      {"plain", "plain"},
+      {"/usr/bin/x-y_z.1,a=b:c@d%e+f", "/usr/bin/x-y_z.1,a=b:c@d%e+f"},
+      {"a b", "\"a b\""},
+      {"", "\"\""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"$HOME", "\"\\$HOME\""},
+      {"`id`;x", "\"\\`id\\`;x\""},
+      {"back\\slash", "\"back\\\\slash\""},
+      {"it's", "\"it's\""},
+      {"ü", "\"ü\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShellQuote(c.text), c.word) << c.text;
+  EXPECT_EQ(ShellCommandLine("/Apps/My App/run", {"-x", "a b", ""}), "\"/Apps/My App/run\" -x \"a b\" \"\"");
+  EXPECT_EQ(ShellCommandLine("run", {}), "run");
+
+  // What the shell makes of the words is the original text.
+  std::vector<std::string> texts;
+  for (const Case& c : cases) texts.push_back(c.text);
+  std::string line = ShellCommandLine("printf", {"[%s]"});
+  for (const std::string& t : texts) line += " " + ShellQuote(t);
+  SpawnResult result;
+  ASSERT_EQ(Spawn("/bin/sh", {"-c", line + " > out"}, ytest::TempDir(), true, &result), 0);
+  std::string expected;
+  for (const std::string& t : texts) expected += "[" + t + "]";
+  EXPECT_EQ(ytest::ReadFile("out"), expected);
+}
+
+}  // namespace
