@@ -10,6 +10,7 @@
 
 class YMemoryStream;
 class YStream;
+class YXmlItem;
 
 // The well-known folders, by index.
 enum YSystemFolder : int32 {
@@ -60,6 +61,9 @@ public:
     static void SetCurrentDirectory(const YString& path);
     // The first existing folder/name, else name itself.
     static YString FindInDirectories(const YString& name, const YList<YString>& folders);
+    // Appends per path a child "dir" (a folder) or "file" whose attribute
+    // "path" is the path as given.
+    static void WritePathList(const YList<YString>& paths, YXmlItem& item);
 
     // --- System folders ---
     // The folder of the index, created when missing (the fonts folder never

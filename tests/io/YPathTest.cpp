@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "io/YFile.h"
+#include "io/YXmlItem.h"
 #include "tests/io/YFileTestUtil.h"
 
 namespace {
@@ -129,6 +130,21 @@ TEST(YPath, ExistenceFollowsLinksAndCurrentFolder) {
     folders.Add(S(ytest::TempDir()));
     EXPECT_EQ(Str(YFile::FindInDirectories("f", folders)), ytest::TempDir() + "/f");
     EXPECT_EQ(Str(YFile::FindInDirectories("g", folders)), "g");
+}
+
+TEST(YPath, PathListsNameFoldersAndFiles) {
+    ASSERT_EQ(mkdir(P("d").c_str(), 0755), 0);
+    ytest::WriteFile("f", "x");
+    YList<YString> paths;
+    for (const char* p : {"d", "f", "missing", "d/"}) paths.Add(p);
+    YXmlItem root;
+    YFile::WritePathList(paths, root);
+    ASSERT_EQ(root.ChildCount(), 4);
+    const char* names[] = {"dir", "file", "file", "dir"};
+    for (int32 i = 0; i < 4; ++i) {
+        EXPECT_EQ(Str(root.Child(i)->Name()), names[i]);
+        EXPECT_EQ(Str(root.Child(i)->GetAttribute("path", "")), Str(paths[i]));
+    }
 }
 
 TEST(YPath, NonAsciiNamesReachTheDiskAsUtf8) {
