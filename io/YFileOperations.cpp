@@ -60,6 +60,14 @@ void CopyLink(const YString& from, const YString& to) {
         Throw("Could not create file link at \"{0}\" to \"{1}\".", to, FromSystem(text), YException::kGeneral);
 }
 
+// True when `to` names `from` itself (0) or lies inside it (1); else -1.
+int32 PlaceOf(const YString& to, const YString& from) {
+    const std::string a = Absolute(from), b = Absolute(to);
+    if (a == b) return 0;
+    if (b.size() > a.size() && b.compare(0, a.size(), a) == 0 && (a == "/" || b[a.size()] == '/')) return 1;
+    return -1;
+}
+
 // The message of a failed tree deletion.
 [[noreturn]] void ThrowTreeFailure(const YPlatform::FsError& error, const YString& path, const std::string& top) {
     const YString where = error.path == top ? path : FromSystem(error.path);
@@ -244,6 +252,8 @@ void YFile::CopyDirectory(const YString& from, const YString& to) {
         CopyFile(from, to);
         return;
     }
+    // A copy into the folder itself would copy its own copy without end.
+    if (PlaceOf(to, from) >= 0) Throw(kCreatePathFailed, to, YException::kGeneral);
     CreatePath(to);
     YList<YString> names;
     GetFileList(true, true, from, from, false, names);
@@ -256,6 +266,16 @@ void YFile::CopyToDirectory(const YString& file, const YString& folder) {
 
 void YFile::Move(const YString& from, const YString& to) {
     if (IsRealFolder(from)) {
+        const int32 place = PlaceOf(to, from);
+        if (place == 0) return;
+        if (place > 0)
+            throw YException("",
+                             YFormat::Create(YTranslate("Could not rename file \"{0}\" to \"{1}\" (code {2})."))
+                                 .Arg(from)
+                                 .Arg(to)
+                                 .ArgInt64(EINVAL)
+                                 .GetResult(),
+                             YException::kGeneral);
         CreatePath(to);
         YList<YString> names;
         GetFileList(true, true, from, from, false, names);

@@ -395,6 +395,17 @@ TEST_F(YFileCopyTest, MoveFoldersAndFiles) {
     EXPECT_EQ(Catch([] { YFile::Move("missing", "x"); }).code, 257);
 }
 
+TEST_F(YFileCopyTest, AFolderIsNeverCopiedOrMovedIntoItself) {
+    EXPECT_EQ(Catch([] { YFile::CopyDirectory("src", "src/Contents/again"); }).message,
+              "Could not create path \"src/Contents/again\".");
+    EXPECT_EQ(Catch([] { YFile::Move("src", "src/inner"); }).message,
+              "Could not rename file \"src\" to \"src/inner\" (code " + std::to_string(EINVAL) + ").");
+    YFile::Move("src", S(P("src")));  // onto itself: nothing to do
+    EXPECT_EQ(Tree("src"), full_);
+    YFile::CopyDirectory("src", "src-copy");  // a sibling whose name begins the same is no inside
+    EXPECT_EQ(Tree("src-copy"), full_);
+}
+
 TEST_F(YFileCopyTest, AMoveThatCannotFinishLeavesTheSourceAndSaysSo) {
     ytest::WriteFile("f", "data");
     ytest::WriteFile("g", "old");
