@@ -49,6 +49,19 @@ TEST(YPath, RelativePathsFromTheRootFolderGetOneSeparator) {
     EXPECT_EQ(result, "/etc");
 }
 
+TEST(YPath, AVanishedCurrentFolderIsReportedNotGuessed) {
+    ASSERT_EQ(mkdir(P("gone").c_str(), 0755), 0);
+    ASSERT_EQ(chdir(P("gone").c_str()), 0);
+    ASSERT_EQ(rmdir(P("gone").c_str()), 0);
+    const Thrown t = Catch([] { YFile::GetAbsolutePath("x"); });
+    const bool exists = YFile::Exists("x");
+    const std::string absolute = Str(YFile::GetAbsolutePath("/abs"));
+    ASSERT_EQ(chdir(ytest::TempDir().c_str()), 0);
+    EXPECT_EQ(t.message, "Could not get the current directory.");
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(absolute, "/abs");
+}
+
 TEST(YPath, JoinFoldsDotDotOnlyAtTheJunction) {
     const TextCase cases[] = {
         {"/a/b", "../d", "/a/d"},    {"/a/b", "..", "/a/"},         {"a", "../c", "c"},
