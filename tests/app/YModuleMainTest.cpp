@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "YChildProcess.h"
@@ -117,6 +118,14 @@ TEST(YModuleMain, ExitCodesAndMessages) {
         ASSERT_GE(r.output.size(), c.tail.size()) << r.output;
         EXPECT_EQ(r.output.substr(r.output.size() - c.tail.size()), c.tail);
     }
+}
+
+TEST(YModuleMain, NoModuleIsAFatalError) {
+    setenv("YPROBE_FAILING_MODULE", "1", 1);
+    ytest::ChildResult r = ytest::RunChild(kProbe, kProbe, {"exit", "3"}, ytest::TempDir());
+    unsetenv("YPROBE_FAILING_MODULE");
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.output, "Fatal exception occured. Please contact the developer.\n");
 }
 
 TEST(YModuleMain, LinkCycleIsAnError) {
