@@ -105,6 +105,9 @@ TEST(YModuleMain, ExitCodesAndMessages) {
     } cases[] = {
         {{}, 0, "args=\nmodule destroyed\n"},
         {{"exit", "3"}, 3, "args=exit|3\nmodule destroyed\n"},
+        // Arguments are UTF-8 text; blanks inside one stay.
+        {{"exit", "0", "Gr\xc3\xbc\xc3\x9f" "e", " two words "}, 0,
+         "args=exit|0|Gr\xc3\xbc\xc3\x9f" "e| two words \nmodule destroyed\n"},
         {{"exit", "-1"}, 255, "module destroyed\n"},
         // The message alone, then main deletes the module.
         {{"throw-framework", "x y"}, 255, "args=throw-framework|x y\nThe probe failed on purpose.\nmodule destroyed\n"},
