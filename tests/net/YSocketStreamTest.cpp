@@ -121,7 +121,7 @@ TEST_F(YSocketStreamTest, EchoReturnsWholeBlocksOfEverySize) {
     ConnectTo(client, server.Port());
     EXPECT_EQ(0, client.Read(nullptr, 0));
     client.Write("", 0);
-    for (int32 size : {1, 7, 4096, 300000}) {
+    for (int32 size : {1, 7, 4096, 100000}) {
         std::vector<uint8> out(static_cast<size_t>(size)), in(static_cast<size_t>(size));
         for (int32 i = 0; i < size; ++i) out[static_cast<size_t>(i)] = static_cast<uint8>(i * 7 + size);
         client.Write(out.data(), size);

@@ -37,17 +37,6 @@ size_t ContentLength(const std::string& head) {
     return static_cast<size_t>(std::strtoul(head.c_str() + at + 16, nullptr, 10));
 }
 
-bool SendAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        const ssize_t sent = ::send(fd, p, n, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent <= 0) return false;
-        p += sent;
-        n -= static_cast<size_t>(sent);
-    }
-    return true;
-}
-
 }  // namespace
 
 HttpServer::HttpServer() {
@@ -97,6 +86,28 @@ std::vector<std::string> HttpServer::Requests() {
 int HttpServer::Connections() {
     std::lock_guard<std::mutex> lock(mutex_);
     return connections_;
+}
+
+bool HttpServer::SendAll(int fd, const char* p, size_t n) {
+    int waited = 0;
+    while (n > 0) {
+        const ssize_t sent = ::send(fd, p, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            p += sent;
+            n -= static_cast<size_t>(sent);
+            waited = 0;
+            continue;
+        }
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+        // The client is not reading: wait in slices, so that stopping the
+        // server never waits for it.
+        if (stop_ || waited >= kWaitLimitMs) return false;
+        pollfd q{fd, POLLOUT, 0};
+        ::poll(&q, 1, kSliceMs);
+        waited += kSliceMs;
+    }
+    return true;
 }
 
 bool HttpServer::WaitReadable(int fd) {

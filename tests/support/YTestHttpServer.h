@@ -57,6 +57,8 @@ private:
     void Serve(int fd, const HttpReply& reply);
     // Reads the request head and body; false when the client went away.
     bool ReadRequest(int fd, std::string& request);
+    // Sends all bytes; false when the client went away or the server stops.
+    bool SendAll(int fd, const char* p, size_t n);
     // Waits until fd is readable; false on stop or after the bounded wait.
     bool WaitReadable(int fd);
 
