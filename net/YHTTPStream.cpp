@@ -17,9 +17,13 @@ namespace {
     throw YException("", YTranslate(message), YException::kHttpHeaderMissing);
 }
 
-bool IsSuccess(int32 status) { return status >= 200 && status <= 299; }
+bool IsSuccess(int32 status) {
+    return status >= 200 && status <= 299;
+}
 
-int32 CompareNames(const YString& a, const YString& b) { return YString::CompareNoCase(a, 0, b, 0, 0x7FFFFFFF); }
+int32 CompareNames(const YString& a, const YString& b) {
+    return YString::CompareNoCase(a, 0, b, 0, 0x7FFFFFFF);
+}
 
 // Percent-encoding of the character's low bytes, for query texts.
 YString EncodeQueryText(const YString& text) {
@@ -64,7 +68,8 @@ void YSplitURL(const YString& url, YString& host, YString& path, uint16& port) {
             value = -1;
         }
         if (value < 0 || value > 65535) {
-            throw YException("", YFormat::Create(YTranslate("Invalid port in the address \"{0}\".")).Arg(url).GetResult(),
+            throw YException("",
+                             YFormat::Create(YTranslate("Invalid port in the address \"{0}\".")).Arg(url).GetResult(),
                              YException::kInvalidArgument);
         }
         if (value != 0) port = static_cast<uint16>(value);
@@ -159,7 +164,9 @@ void YHTTPStream::AddReplyHeader(const YString& name, const YString& value) {
     replyHeaders_.Add(new YNameValue(name, value));
 }
 
-int64 YHTTPStream::GetSize() { return contentLength_; }
+int64 YHTTPStream::GetSize() {
+    return contentLength_;
+}
 
 void YHTTPStream::SendRequest() {
     // The flush that sends a header detaches the writer.
@@ -180,7 +187,8 @@ void YHTTPStream::SendRequest() {
     writer_.Write(YFormat::Create("Host: {0}:{1}\n").Arg(host_).ArgInt64(port_).GetResult());
     writer_.Write("Connection: Close\n");
     for (int32 i = 0; i < requestHeaders_.count; ++i)
-        writer_.Write(YFormat::Create("{0}: {1}\n").Arg(requestHeaders_[i]->name).Arg(requestHeaders_[i]->value).GetResult());
+        writer_.Write(
+            YFormat::Create("{0}: {1}\n").Arg(requestHeaders_[i]->name).Arg(requestHeaders_[i]->value).GetResult());
     writer_.Write("\n");
     writer_.Flush();
     if (body_.GetLength() > 0) {
@@ -232,11 +240,13 @@ bool YHTTPStream::Execute(int32 redirects) {
     const int32 scheme = location.FindNoCase("://", 0);
     if (scheme >= 0) {
         if (CompareNames(location.Mid(0, scheme), "http") != 0) {
-            throw YException("",
-                             YFormat::Create(YTranslate("Cannot follow the redirection to \"{0}\": only http addresses can be followed."))
-                                 .Arg(location)
-                                 .GetResult(),
-                             YException::kHttpHeaderMissing);
+            throw YException(
+                "",
+                YFormat::Create(
+                    YTranslate("Cannot follow the redirection to \"{0}\": only http addresses can be followed."))
+                    .Arg(location)
+                    .GetResult(),
+                YException::kHttpHeaderMissing);
         }
         YSplitURL(location, host_, path_, port_);
     } else if (location.Length() > 0 && location[0] == '/') {

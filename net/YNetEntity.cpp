@@ -36,13 +36,17 @@ YString FromUtf8Text(const char* text) {
 
 }  // namespace
 
-void YSetHostNameSource(YHostNameSource source) { gHostNameSource.store(source); }
+void YSetHostNameSource(YHostNameSource source) {
+    gHostNameSource.store(source);
+}
 
 void YThrowNetworkError(const YString& message) {
     throw YException("", message, YException::kNetworkFailure);
 }
 
-YNetEntity::YNetEntity() { std::memset(&socketAddress, 0, sizeof(socketAddress)); }
+YNetEntity::YNetEntity() {
+    std::memset(&socketAddress, 0, sizeof(socketAddress));
+}
 
 void YNetEntity::Resolve(const YString& name) {
     const YSharedBuffer utf8 = name.ToUtf8(true);
@@ -92,8 +96,8 @@ void YNetEntity::SetAddress(uint32 networkAddress) {
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = networkAddress;
     char name[NI_MAXHOST];
-    if (getnameinfo(reinterpret_cast<const sockaddr*>(&sa), sizeof(sa), name, sizeof(name), nullptr, 0,
-                    NI_NAMEREQD) == 0) {
+    if (getnameinfo(reinterpret_cast<const sockaddr*>(&sa), sizeof(sa), name, sizeof(name), nullptr, 0, NI_NAMEREQD) ==
+        0) {
         hostName = FromUtf8Text(name);
     } else {
         hostName.Clear();
@@ -107,4 +111,6 @@ void YNetEntity::SetPort(uint16 newPort) {
     socketAddress.sin_addr.s_addr = address;
 }
 
-YString YNetEntity::GetDottedAddress() const { return YVersionToText(ntohl(address)); }
+YString YNetEntity::GetDottedAddress() const {
+    return YVersionToText(ntohl(address));
+}

@@ -22,25 +22,29 @@ bool FindProtocol(const char* name, int32& number) {
     protoent entry;
     protoent* found = nullptr;
     char scratch[1024];
-    if (getprotobyname_r(name, &entry, scratch, sizeof(scratch), &found) != 0 || found == nullptr)
-        return false;
+    if (getprotobyname_r(name, &entry, scratch, sizeof(scratch), &found) != 0 || found == nullptr) return false;
     number = found->p_proto;
     return true;
 }
 
-int32 SystemErrorResult() { return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1; }
+int32 SystemErrorResult() {
+    return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+}
 
 }  // namespace
 
 YSocketStream::YSocketStream() {}
 
-YSocketStream::~YSocketStream() { Close(); }
+YSocketStream::~YSocketStream() {
+    Close();
+}
 
 void YSocketStream::Create(bool udp) {
     Close();
     int32 number = 0;
     if (!FindProtocol(udp ? "udp" : "tcp", number))
-        YThrowNetworkError(YTranslate(udp ? "Could not retrieve UDP protocol info." : "Could not retrieve TCP protocol info."));
+        YThrowNetworkError(
+            YTranslate(udp ? "Could not retrieve UDP protocol info." : "Could not retrieve TCP protocol info."));
     protocol_ = number;
     const int fd = ::socket(AF_INET, (udp ? SOCK_DGRAM : SOCK_STREAM) | SOCK_CLOEXEC, number);
     if (fd == -1) YThrowNetworkError(YTranslate(udp ? "Could not create UDP socket." : "Could not create TCP socket."));
@@ -56,9 +60,13 @@ void YSocketStream::Create(bool udp) {
     }
 }
 
-void YSocketStream::CreateTCP() { Create(false); }
+void YSocketStream::CreateTCP() {
+    Create(false);
+}
 
-void YSocketStream::CreateUDP() { Create(true); }
+void YSocketStream::CreateUDP() {
+    Create(true);
+}
 
 void YSocketStream::SetBlocking() {
     const int flags = fcntl(socket_, F_GETFL);
@@ -233,8 +241,7 @@ int32 YSocketStream::Broadcast(const void* data, int32 size, uint16 toPort, int3
 int32 YSocketStream::SendTo(const void* data, int32 size, const YNetEntity& target, int32 flags) {
     CheckOpen();
     const ssize_t n = ::sendto(socket_, data, static_cast<size_t>(size < 0 ? 0 : size), flags | MSG_NOSIGNAL,
-                               reinterpret_cast<const sockaddr*>(&target.socketAddress),
-                               sizeof(target.socketAddress));
+                               reinterpret_cast<const sockaddr*>(&target.socketAddress), sizeof(target.socketAddress));
     return n < 0 ? SystemErrorResult() : static_cast<int32>(n);
 }
 
@@ -284,8 +291,8 @@ void YTCPClient::Connect(uint16 toPort) {
     server.SetPort(toPort);
     const int flags = fcntl(socket_, F_GETFL);
     fcntl(socket_, F_SETFL, flags | O_NONBLOCK);
-    int result = ::connect(socket_, reinterpret_cast<const sockaddr*>(&server.socketAddress),
-                           sizeof(server.socketAddress));
+    int result =
+        ::connect(socket_, reinterpret_cast<const sockaddr*>(&server.socketAddress), sizeof(server.socketAddress));
     if (result != 0 && (errno == EINPROGRESS || errno == EINTR)) {
         if (!PollFor(POLLOUT, connectTimeout_)) {
             fcntl(socket_, F_SETFL, flags);
@@ -302,11 +309,12 @@ void YTCPClient::Connect(uint16 toPort) {
     }
     fcntl(socket_, F_SETFL, flags);
     if (result != 0) {
-        YThrowNetworkError(YFormat::Create(YTranslate("Could not connect to a TCP server (host {0}, port {1}, code {2})."))
-                               .Arg(server.GetDottedAddress())
-                               .ArgInt64(server.port)
-                               .ArgInt64(-1)
-                               .GetResult());
+        YThrowNetworkError(
+            YFormat::Create(YTranslate("Could not connect to a TCP server (host {0}, port {1}, code {2})."))
+                .Arg(server.GetDottedAddress())
+                .ArgInt64(server.port)
+                .ArgInt64(-1)
+                .GetResult());
     }
     disconnected_ = 0;
 }

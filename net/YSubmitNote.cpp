@@ -7,8 +7,7 @@
 #include "net/YHTTPStream.h"
 
 void YSubmitNote(const YString& url, const YString& subject, const YString& key, const YString& text,
-                 const YString& email, const YString& attachmentName, const YString& attachment,
-                 bool hexAttachment) {
+                 const YString& email, const YString& attachmentName, const YString& attachment, bool hexAttachment) {
     const YString hash = YMD5TextHex(key + subject + email);
 
     YNameValueList fields;
@@ -32,7 +31,9 @@ void YSubmitNote(const YString& url, const YString& subject, const YString& key,
     if (answer.Length() > 0) throw YException("", answer, YException::kGeneral);
     if (!accepted) {
         throw YException("",
-                         YFormat::Create(YTranslate("The note was not accepted (HTTP status {0}).")).ArgInt64(http.GetStatus()).GetResult(),
+                         YFormat::Create(YTranslate("The note was not accepted (HTTP status {0})."))
+                             .ArgInt64(http.GetStatus())
+                             .GetResult(),
                          YException::kHttpHeaderMissing);
     }
 }

@@ -13,5 +13,4 @@
 // YException (code 0); an empty answer with another status throws code 513;
 // network failures throw the socket and HTTP errors.
 void YSubmitNote(const YString& url, const YString& subject, const YString& key, const YString& text,
-                 const YString& email, const YString& attachmentName, const YString& attachment,
-                 bool hexAttachment);
+                 const YString& email, const YString& attachmentName, const YString& attachment, bool hexAttachment);

@@ -363,8 +363,8 @@ TEST(YHTTPStreamTest, PostIsRepeatedAfterRedirect) {
     http.AddRequestHeader("X-K", "1");  // kept along the redirect: it is still the same request
     EXPECT_TRUE(http.Execute(1));
     EXPECT_EQ("thanks", Body(http));
-    const std::string tail = "Content-Type: application/x-www-form-urlencoded\nContent-Length: 7\n" +
-                             HostLine(server) + "Connection: Close\nX-K: 1\n\nk=v%20w";
+    const std::string tail = "Content-Type: application/x-www-form-urlencoded\nContent-Length: 7\n" + HostLine(server) +
+                             "Connection: Close\nX-K: 1\n\nk=v%20w";
     const std::vector<std::string> requests = server.Requests();
     ASSERT_EQ(2u, requests.size());
     EXPECT_EQ("POST /first HTTP/1.0\n" + tail, requests[0]);

@@ -1,9 +1,8 @@
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
@@ -39,7 +38,9 @@ bool NameLocalhost(char* buffer, size_t size) {
     std::strncpy(buffer, "localhost", size);
     return true;
 }
-bool NameMissing(char*, size_t) { return false; }
+bool NameMissing(char*, size_t) {
+    return false;
+}
 bool NameUnresolvable(char* buffer, size_t size) {
     std::strncpy(buffer, "no such host!", size);
     return true;

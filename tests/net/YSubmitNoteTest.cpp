@@ -1,9 +1,8 @@
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
@@ -21,7 +20,9 @@ std::string Text(const YString& s) {
     return out;
 }
 
-YString Y(const std::string& s) { return YString::FromText(s.c_str()); }
+YString Y(const std::string& s) {
+    return YString::FromText(s.c_str());
+}
 
 const char* kAccepted = "HTTP/1.0 200 OK\r\n\r\n";
 
@@ -90,7 +91,12 @@ TEST(YSubmitNoteTest, HashDependsOnKeySubjectAndEmailOnly) {
         {"email", [](Note& n) { n.email = "f"; }, true},
         {"key", [](Note& n) { n.key = "kk"; }, true},
         {"text", [](Note& n) { n.text = "other"; }, false},
-        {"attachment", [](Note& n) { n.attachmentName = "a"; n.attachment = "b"; }, false},
+        {"attachment",
+         [](Note& n) {
+             n.attachmentName = "a";
+             n.attachment = "b";
+         },
+         false},
     };
     for (const Case& c : cases) {
         Note n;
@@ -156,8 +162,7 @@ TEST(YSubmitNoteTest, RefusedConnectionThrowsNetworkError) {
         ADD_FAILURE() << "no exception";
     } catch (const YException& e) {
         EXPECT_EQ(512, e.Code());
-        EXPECT_EQ("Could not connect to a TCP server (host 127.0.0.1, port " + port + ", code -1).",
-                  Text(e.Message()));
+        EXPECT_EQ("Could not connect to a TCP server (host 127.0.0.1, port " + port + ", code -1).", Text(e.Message()));
     }
     ::close(holder);
 }
