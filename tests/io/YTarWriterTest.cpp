@@ -1,6 +1,7 @@
 #include "io/YTarWriter.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "io/YFileStream.h"
@@ -155,4 +156,135 @@ TEST_F(YTarWriterTest, OpenForAppendRefusesWhatIsNoArchive) {
         s.Close();
         EXPECT_EQ(c.bytes, ytest::ReadFile(P("bad.tar")));
     }
+}
+
+namespace {
+
+std::string ArchiveOf(const std::string& folder, bool includeFolderName) {
+    YMemoryStream s;
+    YTarWriteDirectory(S(P(folder)), s, includeFolderName);
+    s.Seek(0, YStream::kBegin);
+    std::string bytes(size_t(s.GetSize()), '\0');
+    s.Read(&bytes[0], int32(bytes.size()));
+    return bytes;
+}
+
+void MakeFolder(const std::string& relative) { ASSERT_EQ(0, YPlatform::CreateFolder(P(relative), 0755)); }
+
+}  // namespace
+
+TEST_F(YTarWriterTest, FolderArchiveByteForByte) {
+    MakeFolder("d");
+    MakeFolder("d/sub");
+    ytest::WriteFile(P("d/f.txt"), "abc");
+    struct Case {
+        bool includeFolderName;
+        std::string expect;
+    };
+    const Case cases[] = {
+        {false, Block("f.txt", "00000000003", '0', "005631") + Content("abc") +
+                    Block("sub", "00000000000", '5', "005361") + kEnd},
+        {true, Block("d/f.txt", "00000000003", '0', "006054") + Content("abc") +
+                   Block("d/sub", "00000000000", '5', "005604") + kEnd},
+    };
+    for (const Case& c : cases) {
+        const std::string archive = ArchiveOf("d", c.includeFolderName);
+        EXPECT_EQ(2560u, archive.size());
+        EXPECT_TRUE(archive == c.expect) << "include folder name: " << c.includeFolderName;
+    }
+}
+
+TEST_F(YTarWriterTest, ContentIsPaddedToWholeBlocks) {
+    struct Case {
+        size_t size;
+        size_t archiveSize;
+    };
+    const Case cases[] = {{0, 512 + 1024}, {1, 1024 + 1024}, {512, 1024 + 1024}, {513, 1536 + 1024}};
+    for (const Case& c : cases) {
+        std::remove(P("p/file").c_str());
+        std::remove(P("p").c_str());
+        MakeFolder("p");
+        std::string data(c.size, '\0');
+        for (size_t i = 0; i < c.size; ++i) data[i] = char('A' + i % 26);
+        ytest::WriteFile(P("p/file"), data);
+        const std::string archive = ArchiveOf("p", false);
+        ASSERT_EQ(c.archiveSize, archive.size()) << c.size;
+        EXPECT_EQ(Content(data), archive.substr(512, archive.size() - 512 - 1024)) << c.size;
+        EXPECT_EQ(kEnd, archive.substr(archive.size() - 1024));
+    }
+}
+
+TEST_F(YTarWriterTest, AppendingAddsBehindTheMembersAlreadyThere) {
+    MakeFolder("a");
+    ytest::WriteFile(P("a/one"), "first");
+    MakeFolder("b");
+    MakeFolder("b/inner");
+    ytest::WriteFile(P("b/inner/two"), std::string(700, 't'));
+    const std::string archiveA = ArchiveOf("a", true);
+    const std::string archiveB = ArchiveOf("b", true);
+    for (const char* folder : {"a", "b"}) {
+        YFileStream s;
+        YTarOpenForAppend(S(P("x.tar")), s);
+        YTarWriteDirectory(S(P(folder)), s, true);
+    }
+    const std::string combined = ytest::ReadFile(P("x.tar"));
+    EXPECT_TRUE(combined == archiveA.substr(0, archiveA.size() - 1024) + archiveB);
+}
+
+TEST_F(YTarWriterTest, AFailedAppendLeavesTheArchiveAsItWas) {
+    MakeFolder("a");
+    ytest::WriteFile(P("a/one"), "first");
+    {
+        YFileStream s;
+        YTarOpenForAppend(S(P("x.tar")), s);
+        YTarWriteDirectory(S(P("a")), s, true);
+    }
+    const std::string before = ytest::ReadFile(P("x.tar"));
+
+    // A file that cannot be read, after one that was written.
+    MakeFolder("c");
+    ytest::WriteFile(P("c/1"), std::string(600, '1'));
+    ytest::WriteFile(P("c/2"), "second");
+    YPlatform::FailFileOperation(P("c/2"), EACCES, YPlatform::FileOp::Open);
+    {
+        YFileStream s;
+        YTarOpenForAppend(S(P("x.tar")), s);
+        const Thrown t = Catch([&] { YTarWriteDirectory(S(P("c")), s, true); });
+        EXPECT_TRUE(t.thrown);
+        EXPECT_EQ(257, t.code);
+    }
+    EXPECT_TRUE(ytest::ReadFile(P("x.tar")) == before);
+
+    // The archive's device fails while a member's content goes out.
+    YPlatform::ClearFileFaults();
+    YPlatform::FailFileOperation(P("x.tar"), ENOSPC, YPlatform::FileOp::Write, 3);
+    {
+        YFileStream s;
+        YTarOpenForAppend(S(P("x.tar")), s);
+        const Thrown t = Catch([&] { YTarWriteDirectory(S(P("c")), s, true); });
+        EXPECT_TRUE(t.thrown);
+        EXPECT_EQ(256, t.code);
+    }
+    EXPECT_TRUE(ytest::ReadFile(P("x.tar")) == before);
+
+    // A name too long for its field: refused before anything is written.
+    MakeFolder("e");
+    ytest::WriteFile(P("e/" + std::string(99, 'n')), "x");  // "e/" + 99 = 101 bytes
+    {
+        YFileStream s;
+        YTarOpenForAppend(S(P("x.tar")), s);
+        const Thrown t = Catch([&] { YTarWriteDirectory(S(P("e")), s, true); });
+        EXPECT_TRUE(t.thrown);
+        EXPECT_EQ(0, t.code);
+        EXPECT_NE(std::string::npos, t.message.find("longer than 100 bytes"));
+    }
+    EXPECT_TRUE(ytest::ReadFile(P("x.tar")) == before);
+
+    // A new archive that fails is a properly ended empty one.
+    {
+        YFileStream s;
+        YTarOpenForAppend(S(P("new.tar")), s);
+        EXPECT_TRUE(Catch([&] { YTarWriteDirectory(S(P("e")), s, true); }).thrown);
+    }
+    EXPECT_TRUE(ytest::ReadFile(P("new.tar")) == kEnd);
 }
