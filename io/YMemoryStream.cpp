@@ -73,6 +73,7 @@ void YMemoryStream::Write(const void* data, int32 count) {
 
 int32 YMemoryStream::Read(void* data, int32 count) {
     if (count <= 0) return 0;
+    if (!data) ThrowInvalid("No buffer to read into.");
     int32 n = length_ - position_;
     if (n > count) n = count;
     if (n <= 0) return 0;

@@ -337,6 +337,14 @@ bool YXmlItem::Load(YStream& stream) {
     YLibraryInternals::YXMLParser parser(this);
     YTextReader reader;
     reader.Open(stream, "utf-8", 1024);
+    // A document this framework saved in UTF-16 begins with FF FE: read it
+    // with that codec, so that what Save writes Load can read.
+    reader.filled = stream.Read(reader.buffer.Data(), 2);
+    reader.position = 0;
+    if (reader.filled == 2 && reader.buffer.Data()[0] == 0xFF && reader.buffer.Data()[1] == 0xFE) {
+        reader.SetEncoding("utf-16");
+        reader.position = 2;
+    }
     YStreamReader input(&reader);
     const bool result = parser.Parse(input);
     if (parser.current)

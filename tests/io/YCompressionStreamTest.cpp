@@ -197,6 +197,28 @@ TEST(YCompressionStream, ReadAfterTheEndLeavesTheInnerStreamAlone) {
     }
 }
 
+TEST(YCompressionStream, EndIsTheEndOfTheUncompressedData) {
+    // The whole compressed input is taken in by the first Read, long before
+    // the reader has had all of the data.
+    std::vector<uint8> data(20000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8>("window "[i % 7] + i / 5000);
+    for (const Kind& kind : kKinds) {
+        const std::vector<uint8> compressed = Compress(kind, data, 100);
+        YMemoryStream inner;
+        inner.Write(compressed.data(), static_cast<int32>(compressed.size()));
+        inner.Seek(0, YStream::kBegin);
+        auto s = kind.make(&inner, false, 100);
+        std::vector<uint8> out(20000);
+        EXPECT_EQ(s->Read(out.data(), 10), 10) << kind.name;
+        EXPECT_TRUE(inner.IsEnd());
+        EXPECT_FALSE(s->IsEnd());
+        EXPECT_EQ(s->Read(out.data() + 10, 19990), 19990);
+        EXPECT_EQ(s->Read(out.data(), 1), 0);
+        EXPECT_TRUE(s->IsEnd());
+        EXPECT_TRUE(out == data);
+    }
+}
+
 TEST(YCompressionStream, DamagedInputIsReported) {
     const std::vector<uint8>& data = Data();
     for (const Kind& kind : kKinds) {
