@@ -5,6 +5,7 @@
 #include "core/YException.h"
 #include "core/YMemory.h"
 #include "core/YTranslation.h"
+#include "crypto/YCryptoStream.h"
 #include "crypto/YMultiPrecision.h"
 #include "io/YStream.h"
 
@@ -266,4 +267,9 @@ YString YBigInteger::ToHex(const YBigInteger& a) {
     YString text;
     for (int32 i = a.count_ - 1; i >= 0; --i) text.Append(YString::FromUInt64(a.words_[i], 16, 8, u'0'));
     return text;
+}
+
+void YFillRandomFromTime(YBigInteger& a) {
+    YTimeSeededRandom sequence;
+    for (int32 i = a.Count() - 1; i >= 0; --i) a.Words()[i] = sequence.Next();
 }
