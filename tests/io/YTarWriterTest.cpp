@@ -267,6 +267,20 @@ TEST_F(YTarWriterTest, AFailedAppendLeavesTheArchiveAsItWas) {
     }
     EXPECT_TRUE(ytest::ReadFile(P("x.tar")) == before);
 
+    // A file that yields more than the size it had when its header was made
+    // (a system file whose reported size is 0).
+    MakeFolder("g");
+    ASSERT_EQ(0, YPlatform::CreateSymlink("/proc/self/status", P("g/status")));
+    {
+        YFileStream s;
+        YTarOpenForAppend(S(P("x.tar")), s);
+        const Thrown t = Catch([&] { YTarWriteDirectory(S(P("g")), s, true); });
+        EXPECT_TRUE(t.thrown);
+        EXPECT_EQ(256, t.code);
+        EXPECT_NE(std::string::npos, t.message.find("changed while it was archived"));
+    }
+    EXPECT_TRUE(ytest::ReadFile(P("x.tar")) == before);
+
     // A name too long for its field: refused before anything is written.
     MakeFolder("e");
     ytest::WriteFile(P("e/" + std::string(99, 'n')), "x");  // "e/" + 99 = 101 bytes
