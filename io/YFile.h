@@ -8,6 +8,7 @@
 #include "io/YDirectoryIterator.h"
 #include "io/YPath.h"
 
+class YMemoryStream;
 class YStream;
 
 // The well-known folders, by index.
@@ -106,6 +107,10 @@ public:
     static void CopyDirectory(const YString& from, const YString& to);
     static void CopyToDirectory(const YString& file, const YString& folder);
     static void Move(const YString& from, const YString& to);
+    // The stream's whole content as a gzip file at path; 0 on success, else
+    // the compression library's error (a file that cannot be opened or
+    // written whole included). The stream's position is not used.
+    static int32 WriteGzipFile(YMemoryStream& stream, const YString& path);
 
     // --- Listing ---
     static void GetFileList(bool folders, bool files, const YString& base, const YString& path,

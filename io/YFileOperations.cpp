@@ -1,10 +1,13 @@
 #include <cerrno>
 
+#include <zlib.h>
+
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "io/YFile.h"
 #include "io/YFileSupport.h"
+#include "io/YMemoryStream.h"
 #include "platform/YFileSystem.h"
 
 using YFileSupport::FromSystem;
@@ -274,4 +277,15 @@ void YFile::Move(const YString& from, const YString& to) {
         CopyFile(from, to);
     }
     Delete(from);
+}
+
+int32 YFile::WriteGzipFile(YMemoryStream& stream, const YString& path) {
+    gzFile file = gzopen(ToSystem(path).c_str(), "w");
+    if (file == nullptr) return Z_ERRNO;
+    const int32 size = stream.GetLength();
+    const int written = size > 0 ? gzwrite(file, stream.GetBuffer().Data(), static_cast<unsigned>(size)) : 0;
+    const int closed = gzclose(file);
+    // A short write lost data even when closing went well.
+    if (written != size) return closed != Z_OK ? closed : Z_ERRNO;
+    return closed;
 }

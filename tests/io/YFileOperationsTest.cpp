@@ -5,7 +5,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include <zlib.h>
+
 #include "io/YFile.h"
+#include "io/YMemoryStream.h"
 #include "tests/io/YFileTestUtil.h"
 
 namespace {
@@ -273,6 +276,26 @@ TEST_F(YFileOperationsTest, CopyFileReplacesAndReportsEachStep) {
         YPlatform::ClearFileFaults();
     }
     EXPECT_EQ(ytest::ReadFile(P("data")), "payload");
+}
+
+TEST_F(YFileOperationsTest, GzipFilesHoldTheWholeStream) {
+    YMemoryStream stream;
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i) + "\n";
+    stream.Write(text.data(), static_cast<int32>(text.size()));
+    stream.Seek(10, 0);
+    EXPECT_EQ(YFile::WriteGzipFile(stream, S(P("out.gz"))), 0);
+    EXPECT_EQ(stream.GetPosition(), 10);
+
+    gzFile file = gzopen(P("out.gz").c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    std::string back(text.size() + 10, '\0');
+    const int got = gzread(file, &back[0], static_cast<unsigned>(back.size()));
+    gzclose(file);
+    back.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    EXPECT_EQ(back, text);
+
+    EXPECT_NE(YFile::WriteGzipFile(stream, S(P("no/folder/out.gz"))), 0);
 }
 
 // source/Contents/{Info, MacOS/run, Resources/{setup.dat, more/x}}, a link
