@@ -142,7 +142,19 @@ void YDetectCpuFeatures() {
     (void)ippStaticInit();
 }
 
+namespace {
+
+// The name the file layer gives temporary files: the module's own.
+YString RunningModuleName() {
+    if (YModule* module = YModuleInstance)
+        return module->Name();
+    return YPath::RemoveExtension(TextOfUtf8(YPlatform::ExecutablePath().c_str()));
+}
+
+}  // namespace
+
 void YRunModuleFactory(YModule* (*make)()) {
+    YFile::SetModuleNameSource(&RunningModuleName);
     try {
         YModuleInstance = make();
     } catch (...) {
@@ -228,3 +240,7 @@ void YLibraryDump() {
 // The first row of the core's start-up: the module still alive at exit is
 // destroyed by the last exit step.
 YStartupRow YStartupModuleShutdown() { return {nullptr, &YShutdownAtExit}; }
+
+void YWriteExportLine(YStream& stream, const YString& name, const YString& value) {
+    stream.WriteLine(YString("export ") + name + YString("=") + value);
+}

@@ -73,6 +73,7 @@ TEST(YModuleMain, ModulePathFromTheProgramArgument) {
         EXPECT_EQ(r.exitCode, 0) << c.label << "\n" << r.output;
         EXPECT_EQ(Field(r.output, "path"), c.modulePath) << c.label;
         EXPECT_EQ(Field(r.output, "name"), c.name) << c.label;
+        EXPECT_EQ(Field(r.output, "file-layer-name"), c.name) << c.label;
     }
 }
 

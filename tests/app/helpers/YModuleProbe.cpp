@@ -7,6 +7,7 @@
 #include "app/YModule.h"
 #include "app/YSynchronization.h"
 #include "core/YException.h"
+#include "io/YFile.h"
 #include "core/YSharedBuffer.h"
 
 namespace {
@@ -14,6 +15,15 @@ namespace {
 std::string Utf8(const YString& text) {
     const YSharedBuffer bytes = text.ToUtf8(false);
     return std::string(reinterpret_cast<const char*>(bytes.Data()), size_t(bytes.Size()));
+}
+
+std::string ReadAll(YStream& stream) {
+    std::string out;
+    char buffer[256];
+    int32 n;
+    while ((n = stream.Read(buffer, sizeof buffer)) > 0)
+        out.append(buffer, size_t(n));
+    return out;
 }
 
 class ProbeModule : public YWindowsModule {
@@ -32,6 +42,7 @@ public:
     int32 Run() override {
         std::printf("path=%s\n", Utf8(Path()).c_str());
         std::printf("name=%s\n", Utf8(Name()).c_str());
+        std::printf("file-layer-name=%s\n", Utf8(YFile::GetModuleName()).c_str());
         std::string arguments;
         for (int32 i = 0; i < Arguments().count; ++i)
             arguments += (i ? "|" : "") + Utf8(Arguments()[i]);
@@ -44,6 +55,22 @@ public:
             throw YException(YString("probe"), YString("The probe failed on purpose."), 0);
         if (command == "throw-other")
             throw std::runtime_error("not a framework exception");
+        if (command == "resources") {
+            std::string ids;
+            for (int32 i = 0; i < Resources().EntryCount(); ++i)
+                ids += (i ? "|" : "") + Utf8(Resources().Entry(i).id);
+            std::printf("resources=%s\n", ids.c_str());
+            if (Resources().Contains(YString("greeting")))
+                std::printf("greeting=%s", ReadAll(Resources().FindResource(YString("GREETING")).Open()).c_str());
+        }
+        if (command == "style") {
+            // The test style reads its definition as a pack.
+            YResourceLibrary style;
+            YLoadStyleResource(*this, [&](YStream& stream) { YLoadResourcePackFromStream(style, stream); });
+            std::printf("style=%s:%s", Utf8(style.GetAttribute(YString("name"), YString())).c_str(),
+                        ReadAll(style.FindResource(YString("mark")).Open()).c_str());
+        }
+        std::fflush(stdout);
         return 0;
     }
 };
