@@ -145,7 +145,9 @@ TEST_F(YSfxTest, BuiltByTheCreatorAndReadBack) {
         module_.SetPath(S(path));
         YSfx sfx;
         EXPECT_EQ(c.open, sfx.IsOpen());
-        if (c.open) EXPECT_EQ(c.payload, ReadAll(sfx));
+        if (c.open) {
+            EXPECT_EQ(c.payload, ReadAll(sfx));
+        }
         std::unique_ptr<YStream> program(sfx.OpenStub());
         EXPECT_EQ(stub, ReadAll(*program));
     }

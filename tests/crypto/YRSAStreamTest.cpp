@@ -317,7 +317,9 @@ TEST_F(YRSAStreamTest, MisuseIsReported) {
         const Thrown t = Catch(c.call);
         EXPECT_TRUE(t.thrown);
         EXPECT_EQ(c.code, t.code);
-        if (c.message) EXPECT_EQ(c.message, t.message);
+        if (c.message) {
+            EXPECT_EQ(c.message, t.message);
+        }
     }
     EXPECT_TRUE(sink.Bytes().empty());
 }
