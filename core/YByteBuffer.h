@@ -2,6 +2,8 @@
 
 #include "core/YTypes.h"
 
+class YString;
+
 // A block of bytes that either owns its memory (malloc, realloc, free) or
 // borrows someone else's, which it never frees or reallocates.
 // A new buffer is empty and owned.
@@ -28,6 +30,10 @@ public:
     const uint8* Data() const { return data_; }
     int32 Size() const { return size_; }
     bool IsBorrowed() const { return (flags_ & kBorrowedFlag) != 0; }
+
+    // Two upper-case hexadecimal digits per byte, high half first; empty for
+    // a size of 0 or below.
+    YString ToHex() const;
 
 private:
     enum : uint32 { kBorrowedFlag = 1u };

@@ -2,10 +2,12 @@
 
 #include <atomic>
 
+#include "core/YList.h"
 #include "core/YTypes.h"
 
 class YSharedBuffer;
 class YStream;
+namespace YCharFilter { class Interface; }
 
 // Rounds v up to a power of two; values of 2 or less come back unchanged.
 int32 YRoundUpToPowerOfTwo(int32 v);
@@ -120,6 +122,60 @@ public:
     int32 CopyToAscii(char* out, bool withTerminator) const;
 
     // --- Substrings, trimming, replacing and splitting ---
+    // Whitespace is every character at or below 32. The changing operations
+    // leave the string owned and unique.
+    // Up to count characters from index; the whole string shares its body.
+    YString Mid(int32 index, int32 count) const;
+    // Keeps the first index characters (clamped to 0 to the length).
+    void Truncate(int32 index);
+    void Reverse();
+    void TrimLeft();
+    void TrimRight();
+    void Trim();
+    // Trim whitespace together with digits, or with ASCII letters.
+    void TrimDigits();
+    void TrimLetters();
+    // Cuts the ends up to the first and after the last accepted character.
+    void TrimRejected(const YCharFilter::Interface& filter);
+    void RemoveWhitespace();
+    void RemoveNewlines();
+    // Removes 1 to 31 except tab and line feed.
+    void RemoveControlChars();
+    YString& KeepAccepted(const YCharFilter::Interface& filter);
+    // Only 'A' to 'Z', 'a' to 'z' and '0' to '9' remain.
+    void KeepLettersAndDigits();
+    void WhitespaceToSpace();
+    bool AllAccepted(const YCharFilter::Interface& filter) const;
+    // Delete(index, count), then Insert(index, text).
+    void Replace(int32 index, int32 count, const YString& text);
+    // These return the number of replacements; replacement text is never
+    // searched again.
+    int32 ReplaceChar(const char16* c, const YString& text);
+    // Occurrences found with FindNoCase (ASCII case ignored).
+    int32 ReplaceAll(const YString& find, const YString& text);
+    // Replaces each c together with the whitespace around it.
+    int32 ReplaceCharSpan(const char16* c, const YString& text);
+    int32 ReplaceNewlineSpans(const YString& text);
+    // Removes each span from '<' to the next '>'; an unclosed '<' cuts the rest.
+    void RemoveTags();
+    // Appends the pieces between separators: leading separators and one
+    // trailing separator give no piece, separators in a row give empty ones.
+    void Split(const char16* separator, YList<YString>& out) const;
+    // Pieces between occurrences found with FindNoCase; a separator at the
+    // start gives an empty first piece, one at the end no last piece.
+    void SplitByString(const YString& separator, YList<YString>& out) const;
+
+    // --- Data texts ---
+    // The count with its unit: up to 2047 in " B", then " kB", " MB" and
+    // " GB", each step dividing by 1024 (truncating): 2048 gives "2 kB".
+    static YString FromByteSize(int64 count);
+
+    // --- Text match score and capitalisation ---
+    // Sum over the ASCII-letter words of `words` of the longest prefix of
+    // each that occurs in `searched`, ASCII case ignored.
+    static int32 MatchScore(const YString& words, const YString& searched);
+    // A copy without leading whitespace whose first 'a' to 'z' is upper case.
+    static YString CapitalizeFirst(const YString& text);
 
     // --- Numbers and formatting ---
     // Text to number: an optional "-", then digits of the radix (2 to 16;

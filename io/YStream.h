@@ -47,6 +47,13 @@ public:
     virtual int64 GetSize();
     virtual bool IsOpen();
 
+    // The source text of an initialised byte array of the whole stream:
+    // "unsigned char name[size] = {", then lines of bytesPerLine values
+    // (decimal, or "0x" and two hexadecimal digits) after the indent, then
+    // "};". A prefix, when given, comes first with a blank after it.
+    YString DumpAsCArray(const YString& prefix, const YString& name, int32 bytesPerLine, bool hex,
+                         const YString& indent);
+
     // Throws "Could not read required data from stream." (code 256).
     [[noreturn]] static void ThrowReadError();
     // Throws "Service \"{0}\" is not implemented." (code 1) with the phrase.
