@@ -62,11 +62,15 @@ YThread::~YThread() {
 }
 
 void YThread::Start() {
-    MutexScope lock(mutex_);
-    terminateLock_.Enter(kYWaitForever);
-    terminate_ = false;
-    terminateLock_.Leave();
-    Create();
+    {
+        MutexScope lock(mutex_);
+        terminateLock_.Enter(kYWaitForever);
+        terminate_ = false;
+        terminateLock_.Leave();
+        Create();
+    }
+    // The gate opens last: a thread that deletes its own object may be gone
+    // as soon as it has passed.
     startEvent_.Signal();
 }
 

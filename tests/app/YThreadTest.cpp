@@ -18,20 +18,21 @@ class Worker : public YThread {
 public:
     enum Ending { kReturn, kThrowFramework, kThrowOther };
 
-    void Open() { gate.Signal(); }
+    void Open() { gate->Signal(); }
     std::atomic<int> runs{0};
     std::atomic<int> finished{0};
     std::atomic<int32> codeInOnFinished{0};
     Ending ending = kReturn;
     int32 result = 42;
-    YEventSemaphore gate{false};
+    YEventSemaphore ownGate{false};
+    YEventSemaphore* gate = &ownGate;
     std::atomic<bool> useGate{false};
 
 protected:
     int32 Thread() override {
         ++runs;
         if (useGate)
-            gate.Wait(kYWaitForever);
+            gate->Wait(kYWaitForever);
         if (ending == kThrowFramework)
             throw YException(YString(), YString("body failed"), 0);
         if (ending == kThrowOther)
@@ -212,13 +213,15 @@ TEST(YThreadTest, AutoDeletedThreadsDeleteThemselvesOnce) {
     ASSERT_TRUE(YEventually([&] { return gone.load() == 1; }));
 
     // Detached while running: the thread, not Detach, deletes the object.
+    YEventSemaphore outside(false);  // outlives the object
     auto* detached = new SelfDeleting(&gone);
     detached->useGate = true;
+    detached->gate = &outside;
     detached->Start();
     ASSERT_TRUE(YEventually([&] { return detached->runs.load() == 1; }));
     detached->Detach();
     EXPECT_EQ(gone.load(), 1);
-    detached->Open();
+    outside.Signal();
     ASSERT_TRUE(YEventually([&] { return gone.load() == 2; }));
 }
 
