@@ -280,6 +280,33 @@ TEST(YEventTest, DestroyedTargetLeavesNoHandlerAnywhere) {
     EXPECT_EQ(stays.EventCount(), 1);
 }
 
+// A handler that deletes its own object, as a window closed from one of its
+// buttons does; the delivery goes on with the next handler.
+class SelfDestroying : public YEventTarget {
+public:
+    explicit SelfDestroying(std::vector<std::string>* log) : log_(log) {}
+    void OnNotify(YOnNotifyParams*) {
+        log_->push_back("closing");
+        delete this;
+    }
+    std::vector<std::string>* log_;
+};
+
+TEST(YEventTest, AHandlerMayDeleteItsOwnTarget) {
+    std::vector<std::string> log;
+    NotifyEvent event;
+    Listener after(&log, "after");
+    event.AddHandler(new SelfDestroying(&log), &SelfDestroying::OnNotify);
+    event.AddHandler(&after, &Listener::OnNotify);
+    YOnNotifyParams record{nullptr, nullptr};
+    event.Fire(&record);
+    // The deleted target's record went, so "after" moved into its place.
+    EXPECT_EQ(log, Log({"closing"}));
+    EXPECT_EQ(event.HandlerCount(), 1);
+    event.Fire(&record);
+    EXPECT_EQ(log, Log({"closing", "after"}));
+}
+
 TEST(YEventTest, ForwardingDirectAndQueued) {
     std::vector<std::string> log;
     YEventProcessor processor;
