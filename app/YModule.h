@@ -2,11 +2,16 @@
 
 #include <cstdint>
 
+#include <functional>
+
 #include "app/YServiceParams.h"
 #include "core/YList.h"
 #include "core/YObject.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
+#include "io/YFileStream.h"
+#include "io/YMemoryStream.h"
+#include "io/YResourceLibrary.h"
 
 class YModule;
 class YStyle;
@@ -59,10 +64,19 @@ public:
     void SetLanguage(int32 language) { language_ = language; }
     YList<YString>& Arguments() { return arguments_; }
     const YList<YString>& Arguments() const { return arguments_; }
+    // The module's resources: the pack built into the program, else the
+    // module's resource file.
+    YResourceLibrary& Resources() { return resources_; }
+    // The built-in translation file image (borrowed, never copied).
+    YMemoryStream& TranslationData() { return translationData_; }
+    // The standard input and output; destroying the module leaves them open.
+    YConsoleStream& Console() { return console_; }
 
 protected:
     YString path_;
     YString name_;
+    YResourceLibrary resources_;
+    YMemoryStream translationData_;
     int32 language_;
 
 private:
@@ -74,6 +88,7 @@ private:
     ServiceEntry services_[kMaxServices];
     int32 serviceCount_;
     YList<YString> arguments_;
+    YConsoleStream console_;
 };
 
 // A module with a window system: it may own the global window manager and
@@ -111,6 +126,30 @@ extern YWindows* YGlobalWindows;
 // Deletes a window manager; defined by the window system.
 void YDeleteWindows(YWindows* windows);
 
+// --- Resources ----------------------------------------------------------------
+
+// Data built into the program: a pointer and a size in bytes, or null.
+struct YEmbeddedData {
+    uint8* data;
+    int32 size;
+};
+// The resource pack and the translation data built into the program. They
+// are registered while the program loads, before the core's start-up.
+extern YEmbeddedData YEmbeddedResourcePack;
+extern YEmbeddedData YEmbeddedTranslationData;
+void YRegisterEmbeddedResources(uint8* data, int32 size);
+
+// Loads the built-in pack into the module instance's resources in place and
+// attaches the built-in translation data. Never throws.
+void YLoadGlobalResources();
+
+// Finds a style definition for the module and hands it to load: the
+// resource "ystyle" of the module's resources, else the file "ystyle.yrf"
+// beside the module, else in the current folder. A failure of load on the
+// resource falls back to the files; without any, throws "No style definition
+// has been found.".
+void YLoadStyleResource(YModule& module, const std::function<void(YStream&)>& load);
+
 // --- Process-wide module state and program entry ----------------------------
 
 // The one module object of the process; null before the factory ran and
@@ -140,6 +179,11 @@ int YModuleMain(int argc, char** argv);
 // The module path that main derives from argv[0]: empty when the program
 // cannot be found.
 YString YModulePathFromProgram(const char* argv0);
+
+// Writes "export name=value" as one line, without quoting.
+void YWriteExportLine(YStream& stream, const YString& name, const YString& value);
+// Builds the diagnostic listing and drops it: the log writes nothing.
+void YLibraryDump();
 
 // The processor-feature flags, each 0 or 1: SSE4.2, SSE4.1, SSSE3, SSE3,
 // SSE2, SSE.

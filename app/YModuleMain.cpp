@@ -12,6 +12,7 @@
 #include "core/YFormat.h"
 #include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
+#include "io/YFile.h"
 #include "platform/YFileSystem.h"
 #include "platform/YProcessor.h"
 #include "platform/YSystemFolders.h"
@@ -52,80 +53,20 @@ void PutLine(const YString& text) {
     std::fflush(stdout);
 }
 
-// base and name joined with one '/'; leading ".." components of name take
-// trailing components off base.
-std::string JoinPath(std::string base, std::string name) {
-    if (base.empty())
-        return name;
-    if (name.empty())
-        return base;
-    if (base.back() != '/')
-        base += '/';
-    if (name[0] == '/')
-        name.erase(0, 1);
-    while (base.size() > 1 && name.compare(0, 2, "..") == 0 && (name.size() == 2 || name[2] == '/')) {
-        if (base == "../" || (base.size() >= 4 && base.compare(base.size() - 4, 4, "/../") == 0))
-            break;
-        name.erase(0, name.size() == 2 ? 2 : 3);
-        const size_t slash = base.rfind('/', base.size() - 2);
-        if (slash == std::string::npos) {
-            base.clear();
-            break;
-        }
-        base.erase(slash + 1);
-    }
-    return base + name;
-}
-
-// The path made absolute: '\' read as '/', one trailing '/' cut, a leading
-// "~" is the home folder, a relative path is taken from the current folder.
-std::string AbsolutePath(std::string path) {
-    if (path.empty())
-        return "/";
-    for (char& c : path) {
-        if (c == '\\')
-            c = '/';
-    }
-    if (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    if (path[0] == '/')
-        return path;
-    if (path[0] == '~')
-        return YPlatform::HomeFolder() + path.substr(1);
-    std::string current;
-    if (YPlatform::GetCurrentFolder(&current) != 0)
-        current = "/";
-    if (!current.empty() && current.back() == '/')
-        current.pop_back();
-    return current + "/" + path;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return std::string();
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 // The program along the search path when its name has no '/': the first
 // piece of PATH (empty pieces passed over) under which it exists.
-std::string SearchProgram(const std::string& name) {
+YString SearchProgram(const YString& name) {
     const char* searchPath = std::getenv("PATH");
     if (searchPath == nullptr)
         return name;
-    const std::string pieces(searchPath);
-    size_t begin = 0;
-    while (begin <= pieces.size()) {
-        size_t end = pieces.find(':', begin);
-        if (end == std::string::npos)
-            end = pieces.size();
-        const std::string piece = pieces.substr(begin, end - begin);
-        if (!piece.empty()) {
-            const std::string candidate = JoinPath(piece, name);
-            if (YPlatform::Exists(candidate))
-                return candidate;
-        }
-        begin = end + 1;
+    YList<YString> pieces;
+    TextOfUtf8(searchPath).Split(&YPathListSeparator, pieces);
+    for (int32 i = 0; i < pieces.count; ++i) {
+        if (pieces[i].Length() == 0)
+            continue;
+        const YString candidate = YFile::JoinPath(pieces[i], name);
+        if (YFile::Exists(candidate))
+            return candidate;
     }
     return name;
 }
@@ -133,22 +74,25 @@ std::string SearchProgram(const std::string& name) {
 // Follows a chain of symbolic links to its end. A relative link text is
 // read from the link's own folder; a chain that comes back on itself is an
 // error.
-std::string FollowLinks(std::string path) {
+YString FollowLinks(YString path) {
     std::set<std::string> seen;
     for (;;) {
         std::string target;
-        if (YPlatform::ReadLink(path, &target) != 0)
+        if (YPlatform::ReadLink(Utf8Of(path), &target) != 0)
             return path;
-        if (!seen.insert(AbsolutePath(path)).second) {
+        if (!seen.insert(Utf8Of(YFile::GetAbsolutePath(path))).second) {
             throw YException(YString(),
                              YFormat::Create(YTranslate("Symbolic links of \"{0}\" form a cycle."))
-                                 .Arg(TextOfUtf8(path.c_str()))
+                                 .Arg(path)
                                  .GetResult(),
                              0);
         }
-        if (!target.empty() && target[0] != '/')
-            target = JoinPath(FolderOf(path), target);
-        path = target;
+        const YString text = TextOfUtf8(target.c_str());
+        // A link without a folder part lies in the current folder.
+        if (YPath::IsAbsolute(text) || path.Find(u'/', 0) < 0)
+            path = text;
+        else
+            path = YFile::JoinPath(YPath::GetParent(path), text);
     }
 }
 
@@ -165,15 +109,15 @@ YString CutAtBundleContents(const YString& path) {
 }  // namespace
 
 YString YModulePathFromProgram(const char* argv0) {
-    std::string path = Utf8Of(TextOfUtf8(argv0));
-    if (path.empty())
+    YString path = TextOfUtf8(argv0);
+    if (path.Length() == 0)
         return YString();
-    if (path.find('/') == std::string::npos)
+    if (path.Find(u'/', 0) < 0)
         path = SearchProgram(path);
-    path = AbsolutePath(FollowLinks(path));
-    if (!YPlatform::Exists(path))
+    path = YFile::GetAbsolutePath(FollowLinks(path));
+    if (!YFile::Exists(path))
         return YString();
-    return CutAtBundleContents(TextOfUtf8(path.c_str()));
+    return CutAtBundleContents(path);
 }
 
 extern "C" uint32 asm_CPUID_ecx() {
@@ -284,3 +228,7 @@ void YLibraryDump() {
 // The first row of the core's start-up: the module still alive at exit is
 // destroyed by the last exit step.
 YStartupRow YStartupModuleShutdown() { return {nullptr, &YShutdownAtExit}; }
+
+void YWriteExportLine(YStream& stream, const YString& name, const YString& value) {
+    stream.WriteLine(YString("export ") + name + YString("=") + value);
+}

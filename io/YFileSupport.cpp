@@ -36,4 +36,17 @@ void Throw(const char* pattern, const YString& a, const YString& b, int32 code) 
     throw YException("", YFormat::Create(YTranslate(pattern)).Arg(a).Arg(b).GetResult(), code);
 }
 
+YDateTime FromUnixSeconds(int64 seconds) {
+    YDate epoch;
+    epoch.year = 1970;
+    epoch.month = 1;
+    epoch.day = 1;
+    static const int64 kEpochDay = YDateTime::GetDayNumber(epoch);
+    YDateTime result;
+    result.SetFromMicroseconds((kEpochDay * 86400 + seconds) * 1000000);
+    return result;
+}
+
+int64 ToUnixSeconds(const YDateTime& time) { return time.ToSecondsSince(1970); }
+
 }  // namespace YFileSupport

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/YDateTime.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
 
@@ -18,5 +19,10 @@ YString FromSystem(const std::string& text);
 [[noreturn]] void Throw(const char* pattern, int32 code);
 [[noreturn]] void Throw(const char* pattern, const YString& a, int32 code);
 [[noreturn]] void Throw(const char* pattern, const YString& a, const YString& b, int32 code);
+
+// Whole seconds since 1970-01-01 UTC and the date-time of the same instant
+// (UTC, whole seconds).
+YDateTime FromUnixSeconds(int64 seconds);
+int64 ToUnixSeconds(const YDateTime& time);
 
 }  // namespace YFileSupport

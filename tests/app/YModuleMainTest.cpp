@@ -64,6 +64,9 @@ TEST(YModuleMain, ModulePathFromTheProgramArgument) {
         {"link chain", dir + "/real/tool", dir + "/links/deeper/second", "/", "", dir + "/real/tool", "tool"},
         {"link chain from the current folder", dir + "/real/tool", "links/deeper/second", dir, "",
          dir + "/real/tool", "tool"},
+        // Absolute paths keep ".." where joining could not fold it.
+        {"link in the current folder", dir + "/real/tool", "second", dir + "/links/deeper", "",
+         dir + "/links/deeper/../../real/tool", "tool"},
     };
     for (const Case& c : cases) {
         ytest::ChildResult r = ytest::RunChild(c.program, c.argv0, {}, c.folder, c.path.empty() ? nullptr : c.path.c_str());

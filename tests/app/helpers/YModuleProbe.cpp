@@ -16,6 +16,15 @@ std::string Utf8(const YString& text) {
     return std::string(reinterpret_cast<const char*>(bytes.Data()), size_t(bytes.Size()));
 }
 
+std::string ReadAll(YStream& stream) {
+    std::string out;
+    char buffer[256];
+    int32 n;
+    while ((n = stream.Read(buffer, sizeof buffer)) > 0)
+        out.append(buffer, size_t(n));
+    return out;
+}
+
 class ProbeModule : public YWindowsModule {
 public:
     // Also when the exit-time handler runs it: the process-wide lock and the
@@ -44,6 +53,22 @@ public:
             throw YException(YString("probe"), YString("The probe failed on purpose."), 0);
         if (command == "throw-other")
             throw std::runtime_error("not a framework exception");
+        if (command == "resources") {
+            std::string ids;
+            for (int32 i = 0; i < Resources().EntryCount(); ++i)
+                ids += (i ? "|" : "") + Utf8(Resources().Entry(i).id);
+            std::printf("resources=%s\n", ids.c_str());
+            if (Resources().Contains(YString("greeting")))
+                std::printf("greeting=%s", ReadAll(Resources().FindResource(YString("GREETING")).Open()).c_str());
+        }
+        if (command == "style") {
+            // The test style reads its definition as a pack.
+            YResourceLibrary style;
+            YLoadStyleResource(*this, [&](YStream& stream) { YLoadResourcePackFromStream(style, stream); });
+            std::printf("style=%s:%s", Utf8(style.GetAttribute(YString("name"), YString())).c_str(),
+                        ReadAll(style.FindResource(YString("mark")).Open()).c_str());
+        }
+        std::fflush(stdout);
         return 0;
     }
 };
