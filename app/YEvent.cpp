@@ -14,6 +14,10 @@ void ThrowHandlerIndex() {
     throw YException(YString(), YString("Index out of range."), YException::kInvalidArgument);
 }
 
+void ThrowNoRecord() {
+    throw YException(YString(), YString("An event needs a parameter record."), YException::kInvalidArgument);
+}
+
 }  // namespace YEventDetail
 
 bool YOnKeyboardShortcut::FirePress(YEventProcessor* processor, YObject* sender, int32 key, uint8 modifiers,

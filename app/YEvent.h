@@ -18,6 +18,7 @@ using YEventInvokerFunction = void (*)(YEventTarget* target, uintptr_t method, i
 namespace YEventDetail {
 [[noreturn]] void ThrowNoHandlerTarget();
 [[noreturn]] void ThrowHandlerIndex();
+[[noreturn]] void ThrowNoRecord();
 }  // namespace YEventDetail
 
 // The one invoker per pair (target class, record type). The method words are
@@ -179,6 +180,8 @@ void YEvent<P, H>::AddHandler(const H& record) {
 
 template <class P, class H>
 void YEvent<P, H>::Fire(P* record) {
+    if (record == nullptr)
+        YEventDetail::ThrowNoRecord();
     if (record->processor != nullptr) {
         YEventDetail::GlobalLockScope lock;
         if (handlers_.count == 0)
@@ -299,6 +302,8 @@ void YCallback<P, H>::AddHandler(const H& record) {
 
 template <class P, class H>
 void YCallback<P, H>::Call(P* record) {
+    if (record == nullptr)
+        YEventDetail::ThrowNoRecord();
     YEventDetail::DeliveryScope scope(this);
     for (int32 i = 0;; ++i) {
         H handler;

@@ -24,6 +24,10 @@ std::atomic<YYieldFunction> gYield{nullptr};
                      YException::kInvalidArgument);
 }
 
+[[noreturn]] void ThrowNoObject() {
+    throw YException(YString(), YString("No synchronization object given."), YException::kInvalidArgument);
+}
+
 [[noreturn]] void ThrowNotAcquired() {
     throw YException(YString(), YString("Could not acquire emulated synchronization object."), 0);
 }
@@ -36,6 +40,8 @@ void YSynchronizationObject::EndWait(bool, int32) {}
 bool YSynchronizationObject::Release(int32) { return false; }
 
 bool YAcquireSynchronizationObject(YSynchronizationObject* object, int32 flags, int32 timeoutMs) {
+    if (object == nullptr)
+        ThrowNoObject();
     const int32 f = flags & kRequestBits;
     const bool forever = timeoutMs == kYWaitForever;
     const auto deadline =
@@ -69,6 +75,8 @@ bool YAcquireSynchronizationObject(YSynchronizationObject* object, int32 flags, 
 }
 
 void YReleaseSynchronizationObject(YSynchronizationObject* object, int32 flags) {
+    if (object == nullptr)
+        ThrowNoObject();
     bool freed;
     {
         std::lock_guard<std::mutex> lock(object->lock_);

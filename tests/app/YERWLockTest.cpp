@@ -232,6 +232,8 @@ TEST(YERWLockTest, HoldCountsStayWithinTheirHalves) {
     other.Do([&] { return !Take(lock, R); });
     EXPECT_THROW(YReleaseSynchronizationObject(&lock, R), YException);
     EXPECT_THROW(YReleaseSynchronizationObject(&lock, W), YException);
+    EXPECT_THROW(YAcquireSynchronizationObject(nullptr, R, 0), YException);
+    EXPECT_THROW(YReleaseSynchronizationObject(nullptr, R), YException);
     EXPECT_EQ(lock.Readers(), 1);
     other.Do([&] { return Give(lock, R); });
 }

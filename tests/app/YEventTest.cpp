@@ -377,7 +377,7 @@ TEST(YEventTest, VirtualHandlersReachTheOverride) {
     EXPECT_EQ(log, Log({"derived virtual", "base plain", "own"}));
 }
 
-TEST(YEventTest, HandlersNeedATargetAndAMethod) {
+TEST(YEventTest, HandlersNeedATargetAndAMethodAndFiringARecord) {
     NotifyEvent event;
     YCallback<YOnNotifyParams, YHandlerNoAdditionals> callback;
     Listener* none = nullptr;
@@ -394,6 +394,8 @@ TEST(YEventTest, HandlersNeedATargetAndAMethod) {
         EXPECT_THROW(add(event, &l, noMethod), YException);
     }
     EXPECT_THROW(callback.AddHandler(none, &Listener::OnNotify), YException);
+    EXPECT_THROW(event.Fire(nullptr), YException);
+    EXPECT_THROW(callback.Call(nullptr), YException);
     EXPECT_EQ(event.HandlerCount(), 0);
     EXPECT_EQ(l.EventCount(), 0);
 }
