@@ -16,7 +16,9 @@
 // and an end notification posted to an event processor.
 //
 // Owners set the processor, add their handler to NotifyEvent(), Start, and
-// stop the thread by removing their handler, Terminate and WaitFor.
+// stop the thread by removing their handler, Terminate and WaitFor. A derived
+// class stops its thread in its own destructor: by the time this class's
+// destructor runs, the derived body is gone.
 class YThread : public YObject {
 public:
     // A parameter value only; no thread ever applies it to the system.

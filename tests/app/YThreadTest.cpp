@@ -150,8 +150,15 @@ TEST(YThreadTest, EndingsAndTheirNotifications) {
     }
 }
 
-// A body that sleeps until terminated.
+// A body that sleeps until terminated. Like every derived thread it stops
+// its thread in its own destructor, while its body still exists.
 class Sleeper : public YThread {
+public:
+    ~Sleeper() override {
+        Terminate();
+        WaitFor(kYWaitForever);
+    }
+
 protected:
     int32 Thread() override {
         while (!IsTerminated())
@@ -175,10 +182,14 @@ TEST(YThreadTest, SleepAndTerminate) {
     sleeper.Terminate();
     EXPECT_TRUE(sleeper.WaitFor(kYWaitForever));
 
-    // Destroying a running thread terminates it and waits for it.
     auto* running = new Sleeper;
     running->Start();
     delete running;
+
+    // The base destructor terminates a thread it still has and joins it.
+    auto* waiting = new YThread;
+    waiting->Create();
+    delete waiting;
 }
 
 int RefuseThread(pthread_t*, void* (*)(void*), void*) { return EAGAIN; }
