@@ -53,12 +53,6 @@ YThread::~YThread() {
         }
         mutex_.Leave();
     }
-    // A detached thread may still be at work on this object: wait until it
-    // has given its token back.
-    if (!own) {
-        running_.Enter(kYWaitForever);
-        running_.Leave();
-    }
 }
 
 void YThread::Start() {
