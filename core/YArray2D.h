@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/YException.h"
+#include "core/YMemory.h"
 #include "core/YString.h"
 
 // A resizable grid of plain cells, one malloc block per row. Cells are never
@@ -84,7 +85,5 @@ class YArray2D {
   }
 
  private:
-  [[noreturn]] static void OutOfMemory() {
-    throw YException(YString(), YString("Out of memory."), 0);
-  }
+  [[noreturn]] static void OutOfMemory() { YThrowOutOfMemory(); }
 };

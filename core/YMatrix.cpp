@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/YException.h"
+#include "core/YMemory.h"
 #include "core/YString.h"
 
 namespace {
@@ -53,9 +54,9 @@ void YMatrix::Init(int32_t newRows, int32_t newColumns) {
   int64_t count = (int64_t)newRows * newColumns;
   // One byte at least, so that a sized matrix always has a block.
   size_t bytes = count > 0 ? (size_t)count * sizeof(double) : 1;
-  if ((uint64_t)count > (uint64_t)(SIZE_MAX / sizeof(double))) Fail("Out of memory.");
+  if ((uint64_t)count > (uint64_t)(SIZE_MAX / sizeof(double))) YThrowOutOfMemory();
   double* block = (double*)malloc(bytes);
-  if (!block) Fail("Out of memory.");
+  if (!block) YThrowOutOfMemory();
   Free();
   data = block;
   rows = newRows;

@@ -36,6 +36,12 @@ struct YStreamReader {
     // there is no reader or no further line.
     bool Refill();
     uint8 ClassOf(char16 c) const { return c > 255 ? uint8(kOrdinary) : classes[c]; }
+
+    // The character at the position, 0 at the end of the input; an empty
+    // line gives its terminator, 0, once.
+    char16 PeekChar();
+    // PeekChar, then the position moves on by one (not at the end).
+    char16 GetChar();
 };
 
 // The scanning operations of the tokenizer. A line end always separates

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/YList.h"
+#include "core/YTypes.h"
+#include "gfx/bitmap/YBaseBitmap.h"
+
+// One 16 x 16 tile of a mask: a uniform value, or its own 256 bytes.
+struct YMaskTile {
+    uint8 value;
+    uint8* block;  // row-major 16 x 16 coverage bytes, or null
+};
+
+// A run of non-zero coverage on row y, x1 to x2 inclusive.
+struct YMaskSpan {
+    int32 y;
+    int32 x1;
+    int32 x2;
+};
+
+// 8-bit coverage (0 nothing .. 255 full) in tiles of 16 x 16 pixels; a tile
+// gets a block of its own only when its pixels differ from its value, so
+// glyph and shape masks stay small.
+class YAlphaMask : public YBaseBitmap {
+public:
+    // Per pixel, filled only by the mask analyses; otherwise null.
+    float* floatMap = nullptr;
+    YMaskTile* tiles = nullptr;  // tilesDown rows of tilesAcross tiles
+    int16 tilesAcross = 0;
+    int16 tilesDown = 0;
+    // Every maximal run of non-zero coverage, rows from the top, left to
+    // right; present after BuildSpans only.
+    YList<YMaskSpan>* spans = nullptr;
+
+    YAlphaMask() {}
+    YAlphaMask(int32 newWidth, int32 newHeight);
+    // Copies size and coverage; not the float map, the spans or attachments.
+    YAlphaMask(const YAlphaMask& other);
+    YAlphaMask& operator=(const YAlphaMask&) = delete;
+    ~YAlphaMask() override;
+
+    // Forgets everything but the attachments, releasing nothing.
+    void InitEmpty();
+    // Releases blocks, tile table, float map and spans, then InitEmpty.
+    void FreeTiles();
+    // An all-zero mask of the size with a full clip rectangle. A negative
+    // size, or one beyond the tile grid's reach, throws.
+    void Create(int32 newWidth, int32 newHeight);
+    // Every tile becomes uniform at value; the float map and spans go. The
+    // grid and the size stay.
+    void ResetTiles(uint8 value);
+
+    uint8 GetCoverage(int32 x, int32 y) const;
+    // The write of every mask producer; a position outside the mask throws.
+    void SetCoverage(int32 x, int32 y, uint8 coverage);
+    // Replaces the span list by the runs of the current coverage.
+    void BuildSpans();
+
+private:
+    YMaskTile& TileAt(int32 x, int32 y) const { return tiles[(y >> 4) * tilesAcross + (x >> 4)]; }
+    void CheckPosition(int32 x, int32 y) const;
+    void ReleaseExtras();
+};

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/YColor.h"
+#include "core/YTypes.h"
+#include "gfx/bitmap/YBaseBitmap.h"
+#include "gfx/bitmap/YRect.h"
+
+class YAlphaMask;
+
+// The colour image. Direct colour: width x height pixels of 4 bytes (red,
+// green, blue, alpha; colour not multiplied by alpha), rows top first, stride
+// width x 4. Palettised: one block holding 256 palette colours, then a
+// pointer to the index bytes (normally just past itself), then width x height
+// index bytes. Drawing reads every bitmap as direct colour; the whole-image
+// colour operations change the palette of a palettised bitmap and every pixel
+// of a direct one, ignore the clip rectangle and leave alpha alone unless
+// they say otherwise.
+class YBitmap : public YBaseBitmap {
+public:
+    uint8 palettised = 0;
+    uint8* pixels = nullptr;
+    // Pens of the drawer's MoveTo and LineTo, integer and real; meaningful
+    // only after a MoveTo.
+    int32 penX = 0;
+    int32 penY = 0;
+    double penRealX = 0.0;
+    double penRealY = 0.0;
+
+    YBitmap() {}
+    // The flag is accepted and ignored, as by Resize.
+    YBitmap(int32 newWidth, int32 newHeight, uint8 flag = 0);
+    YBitmap(int32 newWidth, int32 newHeight, const YColor* palette);
+    YBitmap(const YBitmap& other);
+    YBitmap& operator=(const YBitmap&) = delete;
+    ~YBitmap() override;
+
+    // --- Life cycle -------------------------------------------------------
+
+    // Copies size, kind and pixels of source; attachments and pens stay.
+    virtual void Assign(const YBitmap& source);
+    // Creates mask at this size with each pixel's alpha as its coverage.
+    virtual void ExtractAlphaMask(YAlphaMask& mask) const;
+
+    void ResetClip();
+    // Forgets the block without releasing it (see Share).
+    void Reset();
+    void Free();
+    // Refers to other's block without copying; the caller makes sure only
+    // one of the two releases it.
+    void Share(const YBitmap& other);
+    void Recreate(const YBitmap& source);
+    // A direct-colour bitmap of the size; the same size keeps the pixels.
+    // Any non-positive dimension leaves the bitmap empty. The flag is ignored.
+    void Resize(int32 newWidth, int32 newHeight, uint8 flag = 0);
+    // A palettised bitmap of the size; the same size keeps everything.
+    void ResizePalettised(int32 newWidth, int32 newHeight);
+    // As ResizePalettised, taking the 256 given colours as its palette (a
+    // null palette for a non-empty size throws and changes nothing).
+    void ResizePalettisedWithPalette(int32 newWidth, int32 newHeight, const YColor* palette);
+    bool IsValid() const { return width > 0 && height > 0; }
+
+    // --- Clipping ---------------------------------------------------------
+
+    // The rectangle limited to the bitmap; the result may be empty.
+    void SetClipRect(const YRect& r);
+    // Intersects r with the clip rectangle in place; true when nothing is left.
+    bool ClipRect(YRect& r) const;
+
+    // --- Access -----------------------------------------------------------
+
+    uint8* PixelAt(int32 x, int32 y) const { return pixels + (uint64(uint32(y)) * uint32(width) + uint32(x)) * 4; }
+    // Palettised bitmaps only.
+    YColor* Palette() const { return reinterpret_cast<YColor*>(pixels); }
+    uint8* Indices() const;
+
+    // --- Whole-image operations -------------------------------------------
+
+    void Fill(const YColor& color);
+    void SetAlpha(uint8 alpha);
+    void FlipHorizontal();
+    void FlipVertical();
+    void Greyscale();
+    void InvertColors();
+    // Channel c of each colour becomes table[256 c + old] (table of 768
+    // bytes). With noise n > 0 a direct bitmap's pixels also move by an
+    // offset in -n..n drawn per pixel from YRandomSeed (0 for the first).
+    void ApplyChannelTables(const uint8* table, int32 noise);
+    // Sets every index byte of a palettised bitmap; direct bitmaps stay.
+    void FillIndices(uint8 index);
+    // Saturation becomes offset + trunc(saturation x factor), clamped.
+    void AdjustSaturation(int32 offset, float factor);
+    // Each channel: brightness + 127 + (c - 127) x contrast / 255, clamped.
+    void AdjustContrast(int32 contrast, int32 brightness);
+    // Blends each channel toward its product with the colour by its alpha;
+    // a colour of alpha 0 changes nothing.
+    void MultiplyColor(const YColor& color);
+    // Blends toward the colour's hue and saturation at each colour's own
+    // brightness, by the colour's alpha.
+    void Colorize(const YColor& color);
+    // Blends toward the colour's hue at each colour's own saturation and
+    // value, by the colour's alpha.
+    void ReplaceHue(const YColor& color);
+
+private:
+    void SetIndexPointer(uint8* indices);
+    // The colours the whole-image operations change: the palette, or the pixels.
+    uint8* Colors() const { return pixels; }
+    int32 ColorCount() const;
+    // A new block for a bitmap of the size and kind; nothing is stored yet.
+    static uint8* NewBlock(int32 newWidth, int32 newHeight, bool withPalette);
+    void Take(uint8* block, int32 newWidth, int32 newHeight, bool withPalette);
+};
