@@ -119,7 +119,7 @@ void YDrawer::BitBltStretched(int32 x1, int32 y1, int32 x2, int32 y2, const YBit
                              sx1, sy1, sx2, sy2, alpha, op);
 }
 
-void YDrawer::AlignedTextOut(YFont& font, int32 x1, int32 y1, int32 x2, int32 y2, const YString& text,
+void YDrawer::AlignedTextOut(YFont* font, int32 x1, int32 y1, int32 x2, int32 y2, const YString& text,
                              uint8 flags, const YColor& color, uint32 /*op*/) {
     const YColor c = color;
     Target().AlignedTextOut(font, Shift(x1, originX), Shift(y1, originY), Shift(x2, originX), Shift(y2, originY),

@@ -108,7 +108,7 @@ public:
 
     // flags: YTextFlags (alignment and wrapping). A forwarding drawer always
     // passes Alphablend on, whatever operation it was given.
-    virtual void AlignedTextOut(YFont& font, int32 x1, int32 y1, int32 x2, int32 y2, const YString& text,
+    virtual void AlignedTextOut(YFont* font, int32 x1, int32 y1, int32 x2, int32 y2, const YString& text,
                                 uint8 flags, const YColor& color, uint32 op);
 
     // --- Lines and shapes -------------------------------------------------

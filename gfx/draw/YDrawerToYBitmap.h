@@ -75,7 +75,7 @@ public:
 
     // --- Text (Text source) -------------------------------------------------
 
-    void AlignedTextOut(YFont& font, int32 x1, int32 y1, int32 x2, int32 y2, const YString& text, uint8 flags,
+    void AlignedTextOut(YFont* font, int32 x1, int32 y1, int32 x2, int32 y2, const YString& text, uint8 flags,
                         const YColor& color, uint32 op) override;
 
     // --- Lines (Lines source) -----------------------------------------------
