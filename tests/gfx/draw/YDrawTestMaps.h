@@ -13,12 +13,14 @@
 // the expected picture out as it looks.
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/YColor.h"
 #include "core/YEnumNames.h"
 #include "gfx/bitmap/YBitmap.h"
+#include "gfx/draw/YDrawerToYBitmap.h"
 
 namespace ydrawtest {
 
@@ -87,6 +89,32 @@ inline std::vector<std::string> CountRows(const YBitmap& bitmap) {
 inline std::vector<uint8> Bytes(const YBitmap& bitmap) {
     const size_t n = size_t(bitmap.width) * size_t(bitmap.height) * 4;
     return bitmap.pixels == nullptr ? std::vector<uint8>() : std::vector<uint8>(bitmap.pixels, bitmap.pixels + n);
+}
+
+// Draws once over the whole canvas and once under the clip rectangle, each
+// on a copy of the canvas. Empty when the clipped drawing equals the
+// unclipped one inside the clip rectangle and left the canvas as it was
+// outside; otherwise where and how the first pixel differs.
+inline std::string CompareClipped(const YBitmap& canvas, const YRect& clip,
+                                  const std::function<void(YDrawerToYBitmap&)>& draw) {
+    YBitmap whole(canvas), clipped(canvas);
+    whole.ResetClip();
+    clipped.SetClipRect(clip);
+    YDrawerToYBitmap a(&whole), b(&clipped);
+    draw(a);
+    draw(b);
+    for (int32 y = 0; y < canvas.height; ++y)
+        for (int32 x = 0; x < canvas.width; ++x) {
+            const bool inside = x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom;
+            const uint8* want = inside ? whole.PixelAt(x, y) : canvas.PixelAt(x, y);
+            const uint8* got = clipped.PixelAt(x, y);
+            if (std::memcmp(want, got, 4) != 0)
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) + (inside ? " inside" : " outside") +
+                       ": want " + std::to_string(want[0]) + " " + std::to_string(want[1]) + " " +
+                       std::to_string(want[2]) + " " + std::to_string(want[3]) + ", got " + std::to_string(got[0]) +
+                       " " + std::to_string(got[1]) + " " + std::to_string(got[2]) + " " + std::to_string(got[3]);
+        }
+    return std::string();
 }
 
 }  // namespace ydrawtest
