@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -316,4 +317,52 @@ TEST(YDrawerToYBitmap, GradientLinesAreClippedLikeFills) {
     // (255 x 2) >> 8 = 1 on every line: each pixel counts its fills.
     d.FillRectangleGradient(-3, -3, 9, 9, YColor{2, 0, 0, 255}, YColor{2, 0, 0, 255}, 1, YColorOp::AddAndOverflow);
     EXPECT_EQ(CountRows(b), (std::vector<std::string>{"......", ".1111.", ".1111.", "......"}));
+}
+
+namespace {
+
+// A bitmap drawer whose rectangle fill fails, to see the gradient's guard.
+class FailingFill : public YDrawerToYBitmap {
+public:
+    bool foreign = false;
+    int calls = 0;
+    explicit FailingFill(YBitmap* b) : YDrawerToYBitmap(b) {}
+    void FillRectangle(int32, int32, int32, int32, const YColor&, uint32) override {
+        ++calls;
+        if (foreign)
+            throw std::runtime_error("not ours");
+        throw YException("", "refused", 0);
+    }
+};
+
+}  // namespace
+
+TEST(YDrawerToYBitmap, GradientSwallowsFailuresOfItsLines) {
+    YBitmap b(4, 4);
+    FailingFill d(&b);
+    EXPECT_NO_THROW(d.FillRectangleGradient(0, 0, 3, 3, kOpaque, kOpaque, 1, YColorOp::Copy));
+    d.foreign = true;
+    EXPECT_NO_THROW(d.FillRectangleGradient(0, 0, 3, 3, kOpaque, kOpaque, 2, YColorOp::Copy));
+    // The first failing line ends the gradient.
+    EXPECT_EQ(d.calls, 2);
+}
+
+// A sub-drawer paints a child in its own coordinates into the bitmap.
+TEST(YDrawerToYBitmap, SubDrawerPaintsAtItsOrigin) {
+    YBitmap b;
+    CountCanvas(b, 8, 6);
+    YDrawerToYBitmap bitmapDrawer(&b);
+    YDrawer child;
+    child.target = &bitmapDrawer;
+    child.originX = 3;
+    child.originY = 2;
+    EXPECT_EQ(child.GetWidth(), 5);
+    EXPECT_EQ(child.GetHeight(), 4);
+    child.SetClipRect(YRect{0, 0, 3, 2});
+    child.FillRectangle(-1, -1, 1, 1, kCountColor, YColorOp::AddAndOverflow);
+    child.DrawRectangle(0, 0, 9, 9, kCountColor, YColorOp::AddAndOverflow);
+    EXPECT_EQ(CountRows(b), (std::vector<std::string>{"........", "........", "...2211.", "...21...",
+                                                      "...1....", "........"}));
+    const YRect r = child.GetClipRect();
+    EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{0, 0, 3, 2}));
 }
