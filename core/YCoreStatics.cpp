@@ -21,7 +21,7 @@ YStartupRow YStartupPianoKeyLayout() __attribute__((weak));
 YStartupRow YStartupInvalidatorThread() __attribute__((weak));
 void YStartupTrace(YStartupRowId row, bool exiting) __attribute__((weak));
 
-const YXmlEntity YXmlEntityTable[6] = {
+const YXmlEntity YXmlEntityPairs[6] = {
     {'&', "amp"}, {'<', "lt"}, {'>', "gt"}, {'\'', "apos"}, {'"', "quot"}, {'\n', "#10"},
 };
 const char16 YPathListSeparator = u':';

@@ -73,7 +73,7 @@ struct YXmlEntity {
     char character;
     const char* name;
 };
-extern const YXmlEntity YXmlEntityTable[6];
+extern const YXmlEntity YXmlEntityPairs[6];
 
 // Splits and joins the executable search path.
 extern const char16 YPathListSeparator;

@@ -80,9 +80,9 @@ const EntityReplacement* EntityReplacements() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (int32 i = 0; i < 6; ++i) {
-            table[i].character = char16(uint8(YXmlEntityTable[i].character));
+            table[i].character = char16(uint8(YXmlEntityPairs[i].character));
             YString text("&");
-            text.AppendText(YXmlEntityTable[i].name);
+            text.AppendText(YXmlEntityPairs[i].name);
             text.AppendText(";");
             table[i].text = text;
         }

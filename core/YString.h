@@ -214,6 +214,9 @@ public:
     // a text of more than 65535 bytes is refused.
     void WriteCountedAscii(YStream& stream) const;
     void WriteCountedUtf16(YStream& stream) const;
+    // Copies the UTF-8 form (with a 0 byte when asked) to target, which must
+    // have room for it; returns the bytes copied.
+    static int32 CopyUtf8(const YString& text, void* target, bool withTerminator);
 
 
 private:

@@ -1,6 +1,7 @@
 #include "io/YStream.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/YEncoding.h"
 #include "core/YException.h"
@@ -107,3 +108,82 @@ void YStream::Truncate() { ThrowNotImplemented("truncate stream"); }
 int64 YStream::GetSize() { ThrowNotImplemented("stream size detection"); }
 
 bool YStream::IsOpen() { return true; }
+
+// --- Helpers on any stream ---
+
+bool YStream::TryReadTextLine(YStream& s, YString& line) {
+    line.Clear();
+    char buffer[256];
+    int32 result;
+    do {
+        result = s.ReadLine(buffer, sizeof(buffer));
+        line.AppendText(buffer);
+    } while (result == kLineBufferFull);
+    return !(result == kLineNoData && line.Length() == 0);
+}
+
+YString YStream::ReadTextLine(YStream& s) {
+    YString line;
+    if (!TryReadTextLine(s, line)) {
+        throw YException("", YTranslate("Could not load a line from stream."), YException::kDataFailure);
+    }
+    return line;
+}
+
+char16 YStream::ReadSignificantChar(YStream& s) {
+    uint8 c;
+    while (s.Read(&c, 1) >= 1) {
+        if (c != 0 && c != '\r') return char16(c);
+    }
+    return 0;
+}
+
+void YStream::Rewind(YStream& s) { s.Seek(0, kBegin); }
+
+void YStream::WriteBytes(YStream& s, uint8 value, int32 count) {
+    uint8 area[256];
+    std::memset(area, value, sizeof(area));
+    while (count > 0) {
+        const int32 piece = count < 256 ? count : 256;
+        s.Write(area, piece);
+        count -= piece;
+    }
+}
+
+void YStream::PadTo512(YStream& s) {
+    const int64 position = s.GetPosition();
+    const int64 rest = position % 512;
+    if (rest != 0) WriteBytes(s, 0, static_cast<int32>(512 - rest));
+}
+
+void YStreamCopyAll(YStream& source, YStream& target) {
+    uint8 area[4096];
+    int32 got;
+    do {
+        got = source.Read(area, sizeof(area));
+        if (got > 0) target.Write(area, got);
+    } while (got == static_cast<int32>(sizeof(area)));
+}
+
+void YStreamCopyCount(YStream& source, YStream& target, int32 count) {
+    uint8 area[4096];
+    while (count > 0) {
+        const int32 piece = count < 4096 ? count : 4096;
+        const int32 got = source.Read(area, piece);
+        if (got > 0) {
+            target.Write(area, got);
+            count -= got;
+        }
+        if (got < 4096) break;
+    }
+}
+
+void YStreamCopyAllLarge(YStream& source, YStream& target) {
+    const int32 kPiece = 0x100000;
+    std::vector<uint8> area(kPiece);
+    int32 got;
+    do {
+        got = source.Read(area.data(), kPiece);
+        if (got > 0) target.Write(area.data(), got);
+    } while (got == kPiece);
+}

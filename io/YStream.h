@@ -58,4 +58,64 @@ public:
     [[noreturn]] static void ThrowReadError();
     // Throws "Service \"{0}\" is not implemented." (code 1) with the phrase.
     [[noreturn]] static void ThrowNotImplemented(const char* phrase);
+
+    // --- Helpers on any stream ---
+    // One text line through ReadLine with 256-byte pieces; false only when
+    // the data has ended and nothing was read.
+    static bool TryReadTextLine(YStream& s, YString& line);
+    // TryReadTextLine; at the end throws "Could not load a line from stream."
+    // (code 256). An empty line is no end.
+    static YString ReadTextLine(YStream& s);
+    // The next byte that is neither NUL nor CR, 0 when the data has ended.
+    static char16 ReadSignificantChar(YStream& s);
+    // Seek(0, kBegin).
+    static void Rewind(YStream& s);
+    // Writes count bytes of value in pieces of at most 256.
+    static void WriteBytes(YStream& s, uint8 value, int32 count);
+    // Zero bytes up to the next multiple of 512 of the position.
+    static void PadTo512(YStream& s);
+
+    // --- Reading and conversion helpers ---
+    // The 8-bit text of the rest of the stream (or all of it, fromStart): NUL
+    // bytes become line feeds, then control characters other than line feed
+    // and tab are removed.
+    static YString ReadAllAsText(YStream& s, bool fromStart);
+    // The rest of the stream (or all of it) as upper-case hexadecimal text.
+    static YString ReadAllAsHex(YStream& s, bool fromStart);
+    // [uint16 byte count, little-endian][UTF-8 bytes]. A text of more than
+    // 65535 bytes is cut to the longest run of whole characters that fits.
+    static void WriteString16(const YString& text, YStream& s);
+    // Read such a string: the bytes as UTF-8, as UTF-16 units, or as 8-bit
+    // characters, each up to the first 0. Data that ends before the count
+    // of bytes is read throws the read error.
+    static void ReadString16(YString& text, YStream& s);
+    static void ReadString16Utf16(YString& text, YStream& s);
+    static void ReadString16Ascii(YString& text, YStream& s);
+    // Reads the count and seeks forward over the bytes.
+    static void SkipBlock16(YStream& s);
+    // printf into the stream; texts are cut after 8190 characters.
+    static void Printf(YStream& s, const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Compares the rest of two streams in chunks of 4096 bytes: 0 when equal,
+    // the difference of the chunk sizes when one ends first, else the sign of
+    // the first differing byte (unsigned).
+    static int32 Compare(YStream& a, YStream& b);
 };
+
+class YByteBuffer;
+
+// Copies all that source delivers to target, 4096 bytes at a time, until a
+// Read returns less.
+void YStreamCopyAll(YStream& source, YStream& target);
+// Copies at most count bytes, 4096 at a time, until a Read returns less.
+void YStreamCopyCount(YStream& source, YStream& target, int32 count);
+// YStreamCopyAll with pieces of 1 MB.
+void YStreamCopyAllLarge(YStream& source, YStream& target);
+
+// The value of a hexadecimal digit in either case; any other character
+// throws "Invalid character to be converted to a number." (code 0).
+uint8 YHexDigitValue(const char16& c);
+// Hexadecimal text to bytes; an odd length throws "Invalid hexa buffer length.".
+void YHexToBytes(YByteBuffer& out, const YString& hex);
+// Writes one byte per character pair of the text, each with its own Write;
+// an odd last character is ignored.
+void YWriteHexAsBytes(YStream& s, const YString& hex);

@@ -159,6 +159,12 @@ int Rename(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+int ReplaceFile(const std::string& from, const std::string& to) {
+  if (int error = Fault(from, FileOp::Rename)) return error;
+  if (int error = Fault(to, FileOp::Rename)) return error;
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 namespace {
 
 int ListEntries(const std::string& path, bool followLink, std::vector<DirEntry>* entries) {

@@ -59,6 +59,10 @@ int RemoveFolder(const std::string& path);
 // Renames or moves in one step and never replaces: an existing target gives
 // EEXIST. A name that differs only in case is a different name.
 int Rename(const std::string& from, const std::string& to);
+// Puts `from` in the place of `to` in one step (rename(2)): an existing file
+// at `to` is replaced, so readers see either the old or the new file. For
+// writers that prepare a file beside its target.
+int ReplaceFile(const std::string& from, const std::string& to);
 
 struct DirEntry {
   std::string name;  // within its folder

@@ -123,8 +123,8 @@ TEST(YCoreStaticsTest, ObjectsAreReadyRightAfterLoad) {
     const char characters[] = {'&', '<', '>', '\'', '"', '\n'};
     const char* names[] = {"amp", "lt", "gt", "apos", "quot", "#10"};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(characters[i], YXmlEntityTable[i].character);
-        EXPECT_STREQ(names[i], YXmlEntityTable[i].name);
+        EXPECT_EQ(characters[i], YXmlEntityPairs[i].character);
+        EXPECT_STREQ(names[i], YXmlEntityPairs[i].name);
     }
     EXPECT_EQ(u':', YPathListSeparator);
     EXPECT_DOUBLE_EQ(523.2511306011972, YNote60Frequency);

@@ -1,0 +1,131 @@
+#include "crypto/YBlowfishStream.h"
+
+#include <string.h>
+
+#include "core/YException.h"
+#include "core/YTranslation.h"
+#include "crypto/YBlowfishTables.h"
+
+namespace {
+
+inline uint32 LoadLittle(const uint8* p) {
+    return uint32(p[0]) | (uint32(p[1]) << 8) | (uint32(p[2]) << 16) | (uint32(p[3]) << 24);
+}
+
+inline void StoreLittle(uint8* p, uint32 v) {
+    p[0] = uint8(v);
+    p[1] = uint8(v >> 8);
+    p[2] = uint8(v >> 16);
+    p[3] = uint8(v >> 24);
+}
+
+}  // namespace
+
+YBlowfishStream::YBlowfishStream(YStream* inner, bool direction) : YCryptoStream(inner, direction) {
+    SetBlockModification(new CBCBlockModification);
+    SetBlockSizes(8, 8);
+}
+
+YBlowfishStream::~YBlowfishStream() {
+    if (keyed_)
+        FlushPending();
+}
+
+void YBlowfishStream::CheckKeyed() const {
+    if (!keyed_)
+        throw YException(YString(), YTranslate("Cipher key has not been set."), YException::kNotInitialized);
+}
+
+void YBlowfishStream::Write(const void* data, int32 count) {
+    CheckKeyed();
+    YCryptoStream::Write(data, count);
+}
+
+int32 YBlowfishStream::Read(void* data, int32 count) {
+    CheckKeyed();
+    return YCryptoStream::Read(data, count);
+}
+
+void YBlowfishStream::SetKeyText(const YString& text) {
+    memset(key_, 0, sizeof(key_));
+    const int32 n = text.Length() < kKeyBytes ? text.Length() : kKeyBytes;
+    for (int32 i = 0; i < n; ++i)
+        key_[i] = uint8(text.CharAt(i));
+    KeySchedule();
+}
+
+void YBlowfishStream::SetKey(YStream& source, bool privateKey) {
+    source.Read(key_, kKeyBytes);
+    KeySchedule();
+}
+
+void YBlowfishStream::RetrieveKey(YStream& target, bool privateKey) { target.Write(key_, kKeyBytes); }
+
+void YBlowfishStream::GenerateKeys(int32 flag) {
+    YTimeSeededRandom random;
+    for (int32 i = 0; i < kKeyBytes; ++i)
+        key_[i] = random.NextByte();
+    KeySchedule();
+}
+
+void YBlowfishStream::Encipher(uint32& l, uint32& r) const {
+#define Y_ROUND(i)          \
+    l ^= p_[i];             \
+    r ^= F(l);              \
+    std::swap(l, r);
+    Y_ROUND(0) Y_ROUND(1) Y_ROUND(2) Y_ROUND(3) Y_ROUND(4) Y_ROUND(5) Y_ROUND(6) Y_ROUND(7)
+    Y_ROUND(8) Y_ROUND(9) Y_ROUND(10) Y_ROUND(11) Y_ROUND(12) Y_ROUND(13) Y_ROUND(14) Y_ROUND(15)
+    std::swap(l, r);
+    r ^= p_[16];
+    l ^= p_[17];
+}
+
+void YBlowfishStream::Decipher(uint32& l, uint32& r) const {
+    Y_ROUND(17) Y_ROUND(16) Y_ROUND(15) Y_ROUND(14) Y_ROUND(13) Y_ROUND(12) Y_ROUND(11) Y_ROUND(10)
+    Y_ROUND(9) Y_ROUND(8) Y_ROUND(7) Y_ROUND(6) Y_ROUND(5) Y_ROUND(4) Y_ROUND(3) Y_ROUND(2)
+#undef Y_ROUND
+    std::swap(l, r);
+    r ^= p_[1];
+    l ^= p_[0];
+}
+
+void YBlowfishStream::EncryptBlock(const uint8* plain, uint8* coded) {
+    uint32 l = LoadLittle(plain);
+    uint32 r = LoadLittle(plain + 4);
+    Encipher(l, r);
+    StoreLittle(coded, l);
+    StoreLittle(coded + 4, r);
+}
+
+void YBlowfishStream::DecryptBlock(const uint8* coded, uint8* plain) {
+    uint32 l = LoadLittle(coded);
+    uint32 r = LoadLittle(coded + 4);
+    Decipher(l, r);
+    StoreLittle(plain, l);
+    StoreLittle(plain + 4, r);
+}
+
+void YBlowfishStream::KeySchedule() {
+    memcpy(p_, kYBlowfishInitialP, sizeof(p_));
+    memcpy(s_, kYBlowfishInitialS, sizeof(s_));
+    for (int32 i = 0; i < 18; ++i) {
+        const int32 b = 4 * i;
+        p_[i] ^= (uint32(key_[b % kKeyBytes]) << 24) | (uint32(key_[(b + 1) % kKeyBytes]) << 16) |
+                 (uint32(key_[(b + 2) % kKeyBytes]) << 8) | uint32(key_[(b + 3) % kKeyBytes]);
+    }
+    uint32 l = 0;
+    uint32 r = 0;
+    for (int32 i = 0; i < 18; i += 2) {
+        Encipher(l, r);
+        p_[i] = l;
+        p_[i + 1] = r;
+    }
+    for (int32 box = 0; box < 4; ++box) {
+        for (int32 i = 0; i < 256; i += 2) {
+            Encipher(l, r);
+            s_[box][i] = l;
+            s_[box][i + 1] = r;
+        }
+    }
+    keyed_ = true;
+}

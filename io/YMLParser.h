@@ -1,0 +1,205 @@
+#pragma once
+
+#include "core/YException.h"
+#include "core/YList.h"
+#include "core/YObject.h"
+#include "core/YString.h"
+#include "core/YTypes.h"
+#include "io/YXmlEntities.h"
+
+struct YTextReader;
+
+// The markup tokenizer's input: lines of decoded text from a text reader,
+// or one whole text given as the line with no reader.
+struct YStreamReader {
+    enum CharClass : uint8 { kOrdinary = 0, kSeparator = 1, kSpecial = 2 };
+
+    YTextReader* reader = nullptr;
+    uint8 classes[256] = {};
+    YString line;
+    int32 position = 0;
+    bool end = false;
+
+    YStreamReader() {}
+    explicit YStreamReader(YTextReader* r) : reader(r) {}
+    // The whole input as one line.
+    explicit YStreamReader(const YString& text) : line(text) {}
+
+    // True while the line has characters at or after the position;
+    // otherwise refills.
+    bool EnsureData() {
+        if (position < line.Length())
+            return true;
+        return Refill();
+    }
+    // The next line from the reader, position 0; false (and end set) when
+    // there is no reader or no further line.
+    bool Refill();
+    uint8 ClassOf(char16 c) const { return c > 255 ? uint8(kOrdinary) : classes[c]; }
+
+    // The character at the position, 0 at the end of the input; an empty
+    // line gives its terminator, 0, once.
+    char16 PeekChar();
+    // PeekChar, then the position moves on by one (not at the end).
+    char16 GetChar();
+};
+
+// The scanning operations of the tokenizer. A line end always separates
+// words, as the line terminator is not part of the line.
+class YMLParserCore : public YObject {
+public:
+    // Codes 0..32 and the extra separators are separators, the specials are
+    // special, everything else (and everything above 255) is ordinary.
+    static void SetCharClasses(YStreamReader& in, const char* separators, const char* specials);
+    // Skips separators; consumes and returns a special character; 0 without
+    // consuming at an ordinary character or at the end.
+    static char16 NextSpecial(YStreamReader& in);
+    // Skips codes up to 32 and consumes the next character, whatever its
+    // class; 0 at the end.
+    static char16 NextNonBlank(YStreamReader& in);
+    // Skips separators; a special character comes back as itself, not
+    // consumed; an ordinary run is consumed with a separator that ends it.
+    static YString NextToken(YStreamReader& in);
+    // The text up to d with blank runs made one blank; consumes d. The end
+    // of the input first gives what was collected.
+    static YString ReadUntil(YStreamReader& in, char16 d);
+    // Every character up to d, lines joined with nothing between them
+    // (normalise false), or as ReadUntil (normalise true). The end of the
+    // input before d is an error, unless the input was already exhausted.
+    static YString ReadToDelimiter(YStreamReader& in, char16 d, bool normalise);
+    // The words up to the terminator (searched within each word, ASCII case
+    // ignored) joined by single blanks; the position moves past it.
+    static YString ReadToTerminator(YStreamReader& in, const YString& terminator);
+
+    // Throws "Invalid file contents. " followed by the message (code 256).
+    [[noreturn]] static void ThrowContents(const char* message);
+
+protected:
+    // A processing instruction's "encoding" switches the reader's codec for
+    // the lines that follow; without a reader nothing happens.
+    static void SwitchEncoding(YStreamReader& in, const YString& encoding);
+};
+
+// The markup tokenizer: elements with attributes, comments, CDATA sections,
+// processing instructions and text. A derived class receives elements and
+// text; a true answer from either stops the parse. A = attribute record
+// with `name` and `value`, L = owning list of A.
+template <class A, class L>
+class YMLParser : public YMLParserCore {
+public:
+    YMLParser() {}
+    virtual ~YMLParser() {}
+
+    // An element opens (closing false) or closes. The attributes are given
+    // away: the receiver may take them out of the list.
+    virtual bool OnElement(const YString& name, L& attributes, bool closing) = 0;
+    // Text between tags, entities already decoded (not in CDATA).
+    virtual bool OnText(const YString& text) { return false; }
+
+    // Runs the tokenizer over the input; true when it stopped at a true
+    // answer, or when at least one markup construct was read.
+    bool Parse(YStreamReader& in);
+
+protected:
+    static void InsertSorted(L& list, A* attribute);
+};
+
+template <class A, class L>
+void YMLParser<A, L>::InsertSorted(L& list, A* attribute) {
+    int32 at = 0;
+    while (at < list.count &&
+           YString::CompareNoCase(list.items[at]->name, 0, attribute->name, 0, 0x7FFFFFFF) < 0)
+        ++at;
+    try {
+        list.Insert(at, attribute);
+    } catch (...) {
+        delete attribute;
+        throw;
+    }
+}
+
+template <class A, class L>
+bool YMLParser<A, L>::Parse(YStreamReader& in) {
+    SetCharClasses(in, "", "<>\"/!=");
+    L attributes;
+    int32 count = 0;
+    for (;;) {
+        const YString text = YXmlUnescape(YXmlEntityTable::Standard(), ReadUntil(in, '<'));
+        if (text.Length() > 0 && OnText(text))
+            return count > 0;
+        if (in.end)
+            return count > 0;
+        const char16 c = NextSpecial(in);
+        if (c == 0) {
+            const YString name = NextToken(in);
+            if (name.Length() == 0)
+                ThrowContents("No element name found.");
+            bool closing = false;
+            for (;;) {
+                const char16 c2 = NextSpecial(in);
+                if (c2 == '/') {
+                    if (NextSpecial(in) != '>')
+                        ThrowContents("Invalid element finishing sequence.");
+                    if (OnElement(name, attributes, false))
+                        return true;
+                    attributes.Clear();
+                    closing = true;
+                    break;
+                }
+                if (c2 == '>')
+                    break;
+                if (c2 != 0)
+                    ThrowContents("Special character found where attribute expected.");
+                const YString key = NextToken(in);
+                if (key.Length() == 1 && key.CharAt(0) == '?') {
+                    if (NextSpecial(in) != '>')
+                        ThrowContents("Invalid special element sequence.");
+                    closing = true;
+                    break;
+                }
+                if (NextSpecial(in) != '=')
+                    ThrowContents("Invalid character found where attribute expected.");
+                const char16 c3 = NextSpecial(in);
+                YString value = c3 == '"' ? ReadToDelimiter(in, '"', false) : NextToken(in);
+                InsertSorted(attributes, new A{key, YXmlUnescape(YXmlEntityTable::Standard(), value)});
+            }
+            if (name.CharAt(0) != '?') {
+                if (OnElement(name, attributes, closing))
+                    return true;
+            } else {
+                for (int32 i = 0; i < attributes.count; ++i) {
+                    if (YString::CompareNoCase(attributes.items[i]->name, 0, YString("encoding"), 0,
+                                               0x7FFFFFFF) == 0) {
+                        SwitchEncoding(in, attributes.items[i]->value);
+                        break;
+                    }
+                }
+            }
+            attributes.Clear();
+        } else if (c == '/') {
+            const YString name = NextToken(in);
+            if (NextSpecial(in) != '>')
+                ThrowContents("Invalid closing element syntax.");
+            if (OnElement(name, attributes, true))
+                return true;
+            attributes.Clear();
+        } else if (c == '!') {
+            const char16 d = NextNonBlank(in);
+            if (d == '-') {
+                ReadToTerminator(in, "-->");
+            } else if (d == '[') {
+                const YString keyword = ReadUntil(in, '[');
+                YString content = ReadToTerminator(in, "]]>");
+                if (YString::CompareBaseLetters(keyword, 0, YString("CDATA"), 0, 0x7FFFFFFF) == 0) {
+                    content.Trim();
+                    if (content.Length() > 0)
+                        OnText(content);
+                }
+            } else {
+                ReadToDelimiter(in, '>', true);
+            }
+        }
+        // Any other special character has been consumed and is dropped.
+        ++count;
+    }
+}

@@ -1,0 +1,88 @@
+#include <atomic>
+#include <cerrno>
+
+#include "core/YCoreStatics.h"
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YTranslation.h"
+#include "io/YFile.h"
+#include "io/YFileSupport.h"
+#include "platform/YFileSystem.h"
+#include "platform/YSystemFolders.h"
+
+using YFileSupport::FromSystem;
+using YFileSupport::Throw;
+using YFileSupport::ToSystem;
+
+namespace {
+
+std::atomic<YString (*)()> moduleNameSource{nullptr};
+
+// The folder of an index and whether it may be created; throws outside 0..14.
+YString SystemFolderPath(int32 index, bool* creatable) {
+    std::string path;
+    if (!YPlatform::SystemFolder(index, &path, creatable))
+        throw YException("", YFormat::Create(YTranslate("Invalid system folder index {0}.")).ArgInt64(index).GetResult(),
+                         YException::kInvalidArgument);
+    return FromSystem(path);
+}
+
+}  // namespace
+
+YString YFile::GetSystemFolder(int32 index) {
+    bool creatable = false;
+    const YString path = SystemFolderPath(index, &creatable);
+    if (creatable && !Exists(path)) {
+        try {
+            CreatePath(path);
+        } catch (YException&) {
+        }
+    }
+    return path;
+}
+
+YString YFile::GetStyleRepositoryFolder(bool user) {
+    const YString folder = JoinPath(GetSystemFolder(user ? kFolderUserData : kFolderData), "ystylerepository");
+    try {
+        CreatePath(folder);
+    } catch (YException&) {
+    }
+    return folder;
+}
+
+YString YFile::GetStyleRepositoryFile(bool user) {
+    return JoinPath(GetStyleRepositoryFolder(user), "ystylerepository.xml");
+}
+
+bool YFile::IsInFontsFolder(const YString& path) {
+    // Only looks: the fonts folder is never created.
+    bool creatable = false;
+    const YString fonts = SystemFolderPath(kFolderFonts, &creatable);
+    return YString::CompareNoCase(YPath::GetParent(path), 0, fonts, 0, 0x7FFFFFFF) == 0;
+}
+
+YString YFile::GetUserDataPath(const YString& moduleName) {
+    const YString path = GetAbsolutePath(JoinPath(GetSystemFolder(kFolderUserData), moduleName));
+    CreatePath(path);
+    return path;
+}
+
+void YFile::SetModuleNameSource(YString (*source)()) { moduleNameSource.store(source); }
+
+YString YFile::GetModuleName() {
+    if (YString (*source)() = moduleNameSource.load()) return source();
+    return YPath::RemoveExtension(FromSystem(YPlatform::ExecutablePath()));
+}
+
+YString YFile::GetTemporaryPath(bool sequential, const YString& suffix) {
+    const YString prefix = JoinPath(GetSystemFolder(kFolderTemp), GetModuleName());
+    std::string name;
+    const int error = YPlatform::TemporaryName(ToSystem(prefix), ToSystem(suffix), sequential,
+                                               [] {
+                                                   YRandomSeed = YRandomSeed * 214013u + 2531011u;
+                                                   return (YRandomSeed >> 16) & 0x7FFF;
+                                               },
+                                               &name);
+    if (error != 0) Throw("Could not find a free temporary file name in \"{0}\".", prefix, YException::kGeneral);
+    return FromSystem(name);
+}

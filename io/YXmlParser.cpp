@@ -1,0 +1,355 @@
+#include "core/YEncoding.h"
+#include "core/YException.h"
+#include "core/YTranslation.h"
+#include "io/YMLParser.h"
+#include "io/YStream.h"
+#include "io/YXmlEntities.h"
+#include "io/YXmlItem.h"
+
+// --- Input -------------------------------------------------------------------
+
+bool YStreamReader::Refill() {
+    if (reader && reader->ReadLine(line)) {
+        position = 0;
+        return true;
+    }
+    if (!reader) {
+        // The whole text has been the line; nothing is left of it.
+        position = line.Length();
+    }
+    end = true;
+    return false;
+}
+
+namespace {
+
+// Appends line[from, to) to out.
+void AppendRange(YString& out, const YString& line, int32 from, int32 to) {
+    if (to <= from)
+        return;
+    if (const char16* wide = line.OwnedChars())
+        out.AppendChars(wide + from, to - from);
+    else
+        out.AppendBytes(line.BorrowedText() + from, to - from);
+}
+
+const char16 kBlank = ' ';
+
+}  // namespace
+
+// --- Scanning ----------------------------------------------------------------
+
+void YMLParserCore::ThrowContents(const char* message) {
+    YString text = YTranslate("Invalid file contents. ");
+    text.Append(YTranslate(message));
+    throw YException(YString(), text, YException::kDataFailure);
+}
+
+void YMLParserCore::SetCharClasses(YStreamReader& in, const char* separators, const char* specials) {
+    for (int32 c = 0; c < 256; ++c)
+        in.classes[c] = c <= 32 ? YStreamReader::kSeparator : YStreamReader::kOrdinary;
+    for (const char* p = separators; p && *p; ++p)
+        in.classes[uint8(*p)] = YStreamReader::kSeparator;
+    for (const char* p = specials; p && *p; ++p)
+        in.classes[uint8(*p)] = YStreamReader::kSpecial;
+}
+
+char16 YMLParserCore::NextSpecial(YStreamReader& in) {
+    while (in.EnsureData()) {
+        const char16 c = in.line.CharAt(in.position);
+        const uint8 k = in.ClassOf(c);
+        if (k == YStreamReader::kSeparator) {
+            ++in.position;
+            continue;
+        }
+        if (k == YStreamReader::kSpecial) {
+            ++in.position;
+            return c;
+        }
+        return 0;
+    }
+    return 0;
+}
+
+char16 YMLParserCore::NextNonBlank(YStreamReader& in) {
+    while (in.EnsureData()) {
+        const char16 c = in.line.CharAt(in.position++);
+        if (c > 32)
+            return c;
+    }
+    return 0;
+}
+
+YString YMLParserCore::NextToken(YStreamReader& in) {
+    while (in.EnsureData()) {
+        const char16 c = in.line.CharAt(in.position);
+        const uint8 k = in.ClassOf(c);
+        if (k == YStreamReader::kSeparator) {
+            ++in.position;
+            continue;
+        }
+        if (k == YStreamReader::kSpecial)
+            return YString::FromChar(c);
+        const int32 start = in.position;
+        const int32 n = in.line.Length();
+        int32 p = start;
+        while (p < n && in.ClassOf(in.line.CharAt(p)) == YStreamReader::kOrdinary)
+            ++p;
+        YString token;
+        AppendRange(token, in.line, start, p);
+        in.position = p;
+        if (p < n && in.ClassOf(in.line.CharAt(p)) == YStreamReader::kSeparator)
+            ++in.position;
+        return token;
+    }
+    return YString();
+}
+
+YString YMLParserCore::ReadUntil(YStreamReader& in, char16 d) {
+    YString result;
+    bool blanks = false;
+    while (in.EnsureData()) {
+        const YString& line = in.line;
+        const int32 n = line.Length();
+        int32 p = in.position;
+        while (p < n) {
+            const char16 c = line.CharAt(p);
+            if (c == d) {
+                in.position = p + 1;
+                if (blanks)
+                    result.AppendChars(&kBlank, 1);
+                return result;
+            }
+            if (c <= 32) {
+                blanks = true;
+                ++p;
+                continue;
+            }
+            int32 q = p + 1;
+            while (q < n) {
+                const char16 e = line.CharAt(q);
+                if (e <= 32 || e == d)
+                    break;
+                ++q;
+            }
+            if (blanks || result.Length() > 0)
+                result.AppendChars(&kBlank, 1);
+            AppendRange(result, line, p, q);
+            blanks = false;
+            p = q;
+        }
+        in.position = n;
+    }
+    return result;
+}
+
+YString YMLParserCore::ReadToDelimiter(YStreamReader& in, char16 d, bool normalise) {
+    if (!in.EnsureData())
+        return YString();
+    if (normalise) {
+        YString result = ReadUntil(in, d);
+        if (in.end)
+            ThrowContents("No ending delimiter found.");
+        return result;
+    }
+    YString result;
+    while (in.EnsureData()) {
+        const YString& line = in.line;
+        const int32 n = line.Length();
+        const int32 start = in.position;
+        const int32 at = line.Find(d, start);
+        if (at >= 0) {
+            AppendRange(result, line, start, at);
+            in.position = at + 1;
+            return result;
+        }
+        AppendRange(result, line, start, n);
+        in.position = n;
+    }
+    ThrowContents("No ending delimiter found.");
+}
+
+YString YMLParserCore::ReadToTerminator(YStreamReader& in, const YString& terminator) {
+    if (!in.EnsureData())
+        return YString();
+    YString result;
+    while (in.EnsureData()) {
+        const YString& line = in.line;
+        const int32 n = line.Length();
+        int32 p = in.position;
+        while (p < n && line.CharAt(p) <= 32)
+            ++p;
+        if (p == n) {
+            in.position = n;
+            continue;
+        }
+        int32 q = p + 1;
+        while (q < n && line.CharAt(q) > 32)
+            ++q;
+        const YString word = line.Mid(p, q - p);
+        const int32 at = word.FindNoCase(terminator, 0);
+        if (at >= 0) {
+            if (at > 0) {
+                if (result.Length() > 0)
+                    result.AppendChars(&kBlank, 1);
+                AppendRange(result, line, p, p + at);
+            }
+            in.position = p + at + terminator.Length();
+            return result;
+        }
+        if (result.Length() > 0)
+            result.AppendChars(&kBlank, 1);
+        result.Append(word);
+        in.position = q;
+    }
+    ThrowContents("No ending delimiter found.");
+}
+
+void YMLParserCore::SwitchEncoding(YStreamReader& in, const YString& encoding) {
+    if (in.reader)
+        in.reader->SetEncoding(encoding);
+}
+
+// --- Entities ----------------------------------------------------------------
+
+const YXmlEntityTable& YXmlEntityTable::Standard() {
+    static const YXmlEntityTable table(YXmlEntityPairs, 6);
+    return table;
+}
+
+void YXmlEntityTable::BuildLookup() {
+    FreeLookup();
+    YXmlEscapeLookup* lookup = new YXmlEscapeLookup;
+    for (int32 i = 0; i < count_; ++i) {
+        const uint8 c = uint8(entries_[i].character);
+        YString reference("&");
+        reference.AppendText(entries_[i].name);
+        reference.AppendText(";");
+        lookup->present[c] = 1;
+        lookup->replacements[c] = reference;
+    }
+    lookup_ = lookup;
+}
+
+void YXmlEntityTable::FreeLookup() {
+    delete lookup_;
+    lookup_ = nullptr;
+}
+
+YString YXmlUnescape(const YXmlEntityTable& table, const YString& text) {
+    int32 at = text.Find('&', 0);
+    if (at < 0)
+        return text;
+    YString result(text);
+    while (at >= 0) {
+        for (int32 i = 0; i < table.Count(); ++i) {
+            const YXmlEntity& entry = table.Entry(i);
+            const YString name(entry.name);
+            if (YString::CompareNoCase(result, at + 1, name, 0, name.Length()) != 0)
+                continue;
+            // The '&', the name and the one character after it (the ';').
+            int32 span = 1 + name.Length() + 1;
+            if (at + span > result.Length())
+                span = result.Length() - at;
+            result.Replace(at, span, YString::FromChar(char16(uint8(entry.character))));
+            break;
+        }
+        if (at + 1 >= result.Length())
+            break;
+        at = result.Find('&', at + 1);
+    }
+    return result;
+}
+
+YString YXmlEscape(const YXmlEntityTable& table, const YString& text) {
+    if (const YXmlEscapeLookup* lookup = table.Lookup())
+        return lookup->Escape(text);
+    YString result(text);
+    for (int32 i = 0; i < table.Count(); ++i) {
+        const YXmlEntity& entry = table.Entry(i);
+        const char16 c = char16(uint8(entry.character));
+        YString reference("&");
+        reference.AppendText(entry.name);
+        reference.AppendText(";");
+        result.ReplaceChar(&c, reference);
+    }
+    return result;
+}
+
+// --- The tree builder ----------------------------------------------------------
+
+namespace YLibraryInternals {
+
+// Builds an item tree from the tokenizer's elements and texts. The parse
+// stops at the close of the root element.
+class YXMLParser : public YMLParser<YAttribute, YList<YAttribute, YItemType::Owned>> {
+public:
+    explicit YXMLParser(YXmlItem* r) : root(r) {}
+
+    bool OnElement(const YString& name, YList<YAttribute, YItemType::Owned>& attributes,
+                   bool closing) override {
+        if (!closing) {
+            if (current) {
+                current = current->AddSubItem(name);
+            } else {
+                current = root;
+                root->name_ = name;
+            }
+            // The parsed list is already sorted; it is given away here.
+            for (int32 i = 0; i < attributes.count; ++i) {
+                current->attributes_.Add(attributes.items[i]);
+                attributes.items[i] = nullptr;
+            }
+            attributes.Clear(true);
+            return false;
+        }
+        if (!current || YXmlItem::CompareNames(current->name_, name) != 0)
+            ThrowContents("Invalid closing element name.");
+        if (current == root) {
+            current = nullptr;
+            return true;
+        }
+        current = current->parent_;
+        return false;
+    }
+
+    bool OnText(const YString& text) override {
+        YString trimmed(text);
+        trimmed.Trim();
+        if (trimmed.Length() == 0)
+            return false;
+        if (!current)
+            throw YException(YString(), YTranslate("Text outside of any element."), YException::kGeneral);
+        if (current->text_.Length() > 0)
+            current->text_.AppendChars(&kBlank, 1);
+        current->text_.Append(trimmed);
+        return false;
+    }
+
+    YXmlItem* root;
+    YXmlItem* current = nullptr;
+};
+
+}  // namespace YLibraryInternals
+
+bool YXmlItem::Load(YStream& stream) {
+    Clear();
+    YLibraryInternals::YXMLParser parser(this);
+    YTextReader reader;
+    reader.Open(stream, "utf-8", 1024);
+    // A document this framework saved in UTF-16 begins with FF FE: read it
+    // with that codec, so that what Save writes Load can read.
+    reader.filled = stream.Read(reader.buffer.Data(), 2);
+    reader.position = 0;
+    if (reader.filled == 2 && reader.buffer.Data()[0] == 0xFF && reader.buffer.Data()[1] == 0xFE) {
+        reader.SetEncoding("utf-16");
+        reader.position = 2;
+    }
+    YStreamReader input(&reader);
+    const bool result = parser.Parse(input);
+    if (parser.current)
+        YMLParserCore::ThrowContents("The document ends before its elements are closed.");
+    if (result && name_.Length() == 0)
+        throw YException(YString(), YTranslate("The XML does not contain any elements."), YException::kGeneral);
+    return result;
+}

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/YException.h"
+#include "core/YSharedBuffer.h"
+#include "crypto/YBlowfishStream.h"
+#include "crypto/YCryptoStream.h"
+#include "io/YMemoryStream.h"
+#include "platform/YClock.h"
+
+namespace {
+
+typedef std::vector<uint8> Bytes;
+
+Bytes Hex(const std::string& hex) {
+    Bytes out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(uint8(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+// The published form of a block (two big-endian halves) in this cipher's
+// byte order (each half least significant byte first).
+Bytes Halves(const std::string& hex) {
+    Bytes b = Hex(hex);
+    return Bytes{b[3], b[2], b[1], b[0], b[7], b[6], b[5], b[4]};
+}
+
+Bytes Content(YMemoryStream& stream) {
+    const YSharedBuffer copy = stream.GetBufferCopy();
+    return Bytes(copy.Data(), copy.Data() + copy.Size());
+}
+
+void KeyFromBytes(YBlowfishStream& cipher, const Bytes& key) {
+    YMemoryStream source;
+    source.Write(key.data(), int32(key.size()));
+    source.Seek(0, 0);
+    cipher.SetKey(source, false);
+}
+
+TEST(YBlowfishStreamTest, PublishedVectorsWithTheHalvesStoredLittleEndian) {
+    struct Vector {
+        const char* key;
+        const char* plain;
+        const char* coded;
+    };
+    // Published 8-byte-key vectors; the schedule cycles over the 56-byte key,
+    // so a key repeated seven times gives the published result.
+    const Vector vectors[] = {
+        {"0000000000000000", "0000000000000000", "4EF997456198DD78"},
+        {"FFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFF", "51866FD5B85ECB8A"},
+        {"3000000000000000", "1000000000000001", "7D856F9A613063F2"},
+        {"1111111111111111", "1111111111111111", "2466DD878B963C9D"},
+        {"0123456789ABCDEF", "1111111111111111", "61F9C3802281B096"},
+    };
+    for (const Vector& v : vectors) {
+        SCOPED_TRACE(v.key);
+        Bytes key;
+        for (int i = 0; i < 7; ++i) {
+            const Bytes k = Hex(v.key);
+            key.insert(key.end(), k.begin(), k.end());
+        }
+        YMemoryStream sink;
+        YBlowfishStream cipher(&sink, true);
+        KeyFromBytes(cipher, key);
+        const Bytes plain = Halves(v.plain);
+        Bytes coded(8);
+        cipher.EncryptBlock(plain.data(), coded.data());
+        EXPECT_EQ(coded, Halves(v.coded));
+        Bytes back(8);
+        cipher.DecryptBlock(coded.data(), back.data());
+        EXPECT_EQ(back, plain);
+    }
+}
+
+TEST(YBlowfishStreamTest, TextKeysArePaddedToFiftySixBytes) {
+    YMemoryStream sink;
+    YBlowfishStream empty(&sink, true);
+    empty.SetKeyText("");
+    Bytes coded(8);
+    const Bytes zero(8, 0);
+    empty.EncryptBlock(zero.data(), coded.data());
+    EXPECT_EQ(coded, Halves("4EF997456198DD78"));
+
+    // A short key is the zero-padded 56-byte key, not the cipher's usual
+    // short key: "abc" differs from "abc" repeated.
+    YBlowfishStream shortKey(&sink, true);
+    shortKey.SetKeyText("abc");
+    YBlowfishStream padded(&sink, true);
+    Bytes key(56, 0);
+    key[0] = 'a';
+    key[1] = 'b';
+    key[2] = 'c';
+    KeyFromBytes(padded, key);
+    Bytes a(8), b(8);
+    shortKey.EncryptBlock(zero.data(), a.data());
+    padded.EncryptBlock(zero.data(), b.data());
+    EXPECT_EQ(a, b);
+
+    // Only the low byte of each character and only the first 56 count.
+    YString wide;
+    for (int i = 0; i < 60; ++i) {
+        const char16 c = char16(0x4100 + 'A' + i % 26);
+        wide.AppendChars(&c, 1);
+    }
+    YBlowfishStream fromWide(&sink, true);
+    fromWide.SetKeyText(wide);
+    for (int i = 0; i < 56; ++i)
+        EXPECT_EQ(fromWide.GetKeyBytes()[i], uint8('A' + i % 26));
+
+    // RetrieveKey gives the padded bytes; SetKey from them gives the same tables.
+    YMemoryStream keyBytes;
+    shortKey.RetrieveKey(keyBytes, true);
+    EXPECT_EQ(Content(keyBytes), key);
+    keyBytes.Seek(0, 0);
+    YBlowfishStream again(&sink, true);
+    again.SetKey(keyBytes, false);
+    again.EncryptBlock(zero.data(), b.data());
+    EXPECT_EQ(a, b);
+}
+
+TEST(YBlowfishStreamTest, StreamsOfAnyLengthRoundTripAndOnlyWithTheRightKey) {
+    for (int32 length : {0, 1, 7, 8, 13, 16, 100, 1001}) {
+        SCOPED_TRACE(length);
+        Bytes plain;
+        for (int32 i = 0; i < length; ++i) plain.push_back(uint8(i * 7 + 3));
+        YMemoryStream coded;
+        {
+            YBlowfishStream cipher(&coded, true);
+            cipher.SetKeyText("secret key");
+            for (int32 at = 0; at < length; at += 5)
+                cipher.Write(plain.data() + at, length - at < 5 ? length - at : 5);
+            cipher.Flush();
+        }
+        const Bytes stored = Content(coded);
+        ASSERT_EQ(stored.size(), plain.size());
+        if (length >= 8)
+            EXPECT_NE(stored, plain);
+
+        for (const char* key : {"secret key", "secret kez"}) {
+            YMemoryStream input;
+            input.Write(stored.data(), int32(stored.size()));
+            input.Seek(0, 0);
+            YBlowfishStream reader(&input, false);
+            reader.SetKeyText(key);
+            Bytes back(plain.size() + 4);
+            const int32 n = reader.Read(back.data(), int32(back.size()));
+            back.resize(size_t(n));
+            if (std::string(key) == "secret key")
+                EXPECT_EQ(back, plain);
+            else if (length >= 8)
+                EXPECT_NE(back, plain);
+        }
+    }
+}
+
+TEST(YBlowfishStreamTest, AShortStreamIsOnlyMasked) {
+    // Fewer than 8 bytes are XORed with zeros: stored as they are.
+    const Bytes plain{1, 2, 3, 4, 5};
+    YMemoryStream coded;
+    YBlowfishStream cipher(&coded, true);
+    cipher.SetKeyText("k");
+    cipher.Write(plain.data(), 5);
+    cipher.Flush();
+    EXPECT_EQ(Content(coded), plain);
+}
+
+TEST(YBlowfishStreamTest, UnkeyedStreamsAndUnsupportedOperationsAreRefused) {
+    YMemoryStream sink;
+    YBlowfishStream cipher(&sink, true);
+    uint8 b = 1;
+    try {
+        cipher.Write(&b, 1);
+        ADD_FAILURE();
+    } catch (const YException& e) {
+        EXPECT_EQ(e.Code(), 258);
+    }
+    try {
+        cipher.SetKeyLength(128);
+        ADD_FAILURE();
+    } catch (const YException& e) {
+        EXPECT_EQ(e.Code(), 1);
+        const YSharedBuffer text = e.Message().ToUtf8(false);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.Data()), size_t(text.Size())),
+                  "Service \"set crypto key length\" is not implemented.");
+    }
+}
+
+double FixedClock() { return 8.0e8 + 0.25; }
+double LaterClock() { return 8.0e8 + 1.25; }
+
+TEST(YBlowfishStreamTest, GeneratedKeysFollowTheClockSecond) {
+    YMemoryStream sink;
+    YPlatform::SetAbsoluteTimeSource(&FixedClock);
+    YBlowfishStream a(&sink, true);
+    YBlowfishStream b(&sink, true);
+    a.GenerateKeys(0);
+    b.GenerateKeys(1);
+    YPlatform::SetAbsoluteTimeSource(&LaterClock);
+    YBlowfishStream c(&sink, true);
+    c.GenerateKeys(0);
+    YPlatform::SetAbsoluteTimeSource(nullptr);
+    EXPECT_EQ(Bytes(a.GetKeyBytes(), a.GetKeyBytes() + 56), Bytes(b.GetKeyBytes(), b.GetKeyBytes() + 56));
+    EXPECT_NE(Bytes(a.GetKeyBytes(), a.GetKeyBytes() + 56), Bytes(c.GetKeyBytes(), c.GetKeyBytes() + 56));
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+#include "crypto/YRSAStream.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/YException.h"
+#include "core/YSharedBuffer.h"
+#include "crypto/YMultiPrecision.h"
+#include "platform/YClock.h"
+#include "tests/io/YTestStreams.h"
+
+namespace MP = YMultiPrecision;
+
+namespace {
+
+typedef std::vector<uint8> Bytes;
+
+std::string Utf8(const YString& s) {
+    const YSharedBuffer b = s.ToUtf8(false);
+    return std::string(reinterpret_cast<const char*>(b.Data()), size_t(b.Size()));
+}
+
+// A clock that moves one second at every reading: key generation needs no
+// wait for the next second and comes out the same at every run.
+double gClock = 0;
+double SteppingClock() { return gClock += 1.0; }
+
+struct Thrown {
+    bool thrown = false;
+    int32 code = -1;
+    std::string message;
+};
+
+template <class F>
+Thrown Catch(F call) {
+    Thrown t;
+    try {
+        call();
+    } catch (const YException& e) {
+        t.thrown = true;
+        t.code = e.Code();
+        t.message = Utf8(e.Message());
+    }
+    return t;
+}
+
+std::vector<uint32> Words(const Bytes& bytes, size_t from, size_t count) {
+    std::vector<uint32> w(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8* b = bytes.data() + from + 4 * i;
+        w[i] = uint32(b[0]) | uint32(b[1]) << 8 | uint32(b[2]) << 16 | uint32(b[3]) << 24;
+    }
+    return w;
+}
+
+Bytes KeyFile(YRSAStream& s, bool privateKey) {
+    YTestMemoryStream out;
+    s.RetrieveKey(out, privateKey);
+    return out.Bytes();
+}
+
+Bytes Encipher(YRSAStream& keyed, const Bytes& data) {
+    YTestMemoryStream coded;
+    YRSAStream s(&coded, true, keyed.GetKeyLength() * 8);
+    YTestMemoryStream key(KeyFile(keyed, false));
+    s.SetKey(key, false);
+    s.Write(data.data(), int32(data.size()));
+    s.Flush();
+    return coded.Bytes();
+}
+
+Bytes Decipher(const Bytes& privateKey, int32 bits, const Bytes& coded) {
+    YTestMemoryStream in(coded);
+    YRSAStream s(&in, false, bits);
+    YTestMemoryStream key(privateKey);
+    s.SetKey(key, true);
+    Bytes plain(coded.size() + 10);
+    plain.resize(size_t(s.Read(plain.data(), int32(plain.size()))));
+    return plain;
+}
+
+class YRSAStreamTest : public testing::Test {
+protected:
+    void SetUp() override {
+        gClock = 820000000.0;
+        YPlatform::SetAbsoluteTimeSource(SteppingClock);
+    }
+    void TearDown() override { YPlatform::SetAbsoluteTimeSource(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(YRSAStreamTest, KeyLengthsAndTheirLimits) {
+    struct Case {
+        int32 bits;
+        int32 keyBytes;
+    };
+    const Case cases[] = {{1, 8}, {64, 8}, {65, 16}, {1000, 128}, {1024, 128}, {6400, 800}};
+    for (const Case& c : cases) {
+        YRSAStream s(nullptr, true, 0);
+        EXPECT_EQ(0, s.GetKeyLength());
+        s.SetKeyLength(c.bits);
+        EXPECT_EQ(c.keyBytes, s.GetKeyLength()) << c.bits;
+    }
+    for (int32 bits : {0, -64, 6401}) {
+        YRSAStream s(nullptr, true, 0);
+        const Thrown t = Catch([&] { s.SetKeyLength(bits); });
+        EXPECT_TRUE(t.thrown) << bits;
+        EXPECT_EQ(YException::kInvalidArgument, t.code);
+        EXPECT_EQ(0, s.GetKeyLength());
+    }
+}
+
+TEST_F(YRSAStreamTest, GeneratedKeysAndBlockRoundTrips) {
+    struct Case {
+        int32 bits;
+        int32 flag;
+    };
+    const Case cases[] = {{128, 0}, {512, 0}, {256, 1}};
+    std::mt19937 rng(104);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits, flag " << c.flag);
+        YRSAStream s(nullptr, true, c.bits);
+        s.GenerateKeys(c.flag);
+        const int32 L = s.GetKeyLength();
+        const size_t words = size_t(L / 4);
+        const Bytes pub = KeyFile(s, false);
+        const Bytes priv = KeyFile(s, true);
+        ASSERT_EQ(size_t(2 * L), pub.size());
+        ASSERT_EQ(size_t(2 * L), priv.size());
+        // The same modulus in both files, with exactly 8L bits.
+        EXPECT_TRUE(std::equal(pub.begin(), pub.begin() + L, priv.begin()));
+        const std::vector<uint32> n = Words(pub, 0, words);
+        EXPECT_NE(0u, n[words - 1] & 0x80000000u);
+        const std::vector<uint32> e = Words(pub, size_t(L), words);
+        if (c.flag == 0) {
+            EXPECT_EQ(0, MP::CompareWord(e.data(), 65537, int32(words)));
+        } else {
+            EXPECT_EQ(0xC0000000u, e[words - 1] & 0xC0000000u);
+        }
+
+        // Whole blocks: zeros, ones and random bytes come back unchanged.
+        std::vector<Bytes> blocks = {Bytes(size_t(L / 2), 0), Bytes(size_t(L / 2), 0xFF)};
+        for (int i = 0; i < 3; ++i) {
+            Bytes b(size_t(L / 2));
+            for (uint8& x : b) x = uint8(rng());
+            blocks.push_back(b);
+        }
+        for (const Bytes& plain : blocks) {
+            Bytes coded(static_cast<size_t>(L)), back(static_cast<size_t>(L / 2));
+            s.EncryptBlock(plain.data(), coded.data());
+            s.DecryptBlock(coded.data(), back.data());
+            EXPECT_EQ(plain, back);
+        }
+
+        // (x^e)^d = x for values across the whole modulus range, so
+        // e * d = 1 modulo the group order.
+        const std::vector<uint32> d = Words(priv, size_t(L), words);
+        for (int i = 0; i < 3; ++i) {
+            std::vector<uint32> x(words), y(words), z(words);
+            for (uint32& w : x) w = rng();
+            x[words - 1] &= 0x7FFFFFFFu;
+            MP::ModExp(y.data(), x.data(), e.data(), n.data(), int32(words));
+            MP::ModExp(z.data(), y.data(), d.data(), n.data(), int32(words));
+            EXPECT_EQ(x, z);
+        }
+    }
+}
+
+TEST_F(YRSAStreamTest, StreamRoundTripThroughKeyFiles) {
+    YRSAStream keys(nullptr, true, 1024);
+    keys.GenerateKeys(0);
+    const Bytes priv = KeyFile(keys, true);
+
+    Bytes data(100);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8(i * 31 + 7);
+    const Bytes coded = Encipher(keys, data);
+    EXPECT_EQ(256u, coded.size());  // two coded blocks
+    EXPECT_NE(Bytes(coded.begin(), coded.begin() + 100), data);
+
+    Bytes expect = data;
+    expect.resize(128, 0);  // the padding of the last block comes back
+    EXPECT_EQ(expect, Decipher(priv, 1024, coded));
+
+    // Written in odd pieces, read back in odd pieces.
+    YTestMemoryStream sink;
+    {
+        YRSAStream s(&sink, true, 1024);
+        YTestMemoryStream key(KeyFile(keys, false));
+        s.SetKey(key, false);
+        for (size_t at = 0; at < data.size(); at += 13) {
+            s.Write(data.data() + at, int32(std::min<size_t>(13, data.size() - at)));
+        }
+        s.Flush();
+    }
+    EXPECT_EQ(coded, sink.Bytes());  // the same key gives the same blocks
+    YTestMemoryStream in(sink.Bytes());
+    YRSAStream reader(&in, false, 1000);  // 1000 bits: the same 128-byte key
+    YTestMemoryStream key(priv);
+    reader.SetKey(key, true);
+    Bytes back;
+    uint8 piece[11];
+    for (int32 n; (n = reader.Read(piece, sizeof(piece))) > 0;) back.insert(back.end(), piece, piece + n);
+    EXPECT_EQ(expect, back);
+}
+
+TEST_F(YRSAStreamTest, KeysOfTheWrongLengthOrKindAreRefused) {
+    YRSAStream big(nullptr, true, 512);
+    big.GenerateKeys(0);
+    YRSAStream random(nullptr, true, 256);
+    random.GenerateKeys(1);
+    YRSAStream small(nullptr, true, 256);
+    small.GenerateKeys(0);
+    struct Case {
+        const char* what;
+        Bytes file;
+        int32 bits;
+        bool privateKey;
+        int32 code;
+    };
+    const Case cases[] = {
+        {"public key read as private", KeyFile(small, false), 256, true, 256},
+        {"random public key read as private", KeyFile(random, false), 256, true, 256},
+        {"private key read as public", KeyFile(small, true), 256, false, 256},
+        {"longer key read at a shorter length", KeyFile(big, true), 256, true, 256},
+        {"longer public key at a shorter length", KeyFile(big, false), 256, false, 256},
+        {"shorter key read at a longer length", KeyFile(small, true), 512, true, 256},
+        {"zeros", Bytes(64, 0), 256, true, 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        YRSAStream s(nullptr, false, c.bits);
+        // A key already set stays when a bad one is offered.
+        YTestMemoryStream good(KeyFile(c.bits == 256 ? small : big, c.privateKey));
+        s.SetKey(good, c.privateKey);
+        YTestMemoryStream in(c.file);
+        const Thrown t = Catch([&] { s.SetKey(in, c.privateKey); });
+        EXPECT_TRUE(t.thrown);
+        EXPECT_EQ(c.code, t.code);
+        EXPECT_EQ(KeyFile(c.bits == 256 ? small : big, c.privateKey), KeyFile(s, c.privateKey));
+    }
+    // Every kind of generated key is taken back.
+    for (YRSAStream* k : {&small, &random}) {
+        for (bool privateKey : {false, true}) {
+            YRSAStream s(nullptr, false, 256);
+            YTestMemoryStream in(KeyFile(*k, privateKey));
+            s.SetKey(in, privateKey);
+            EXPECT_EQ(KeyFile(*k, privateKey), KeyFile(s, privateKey));
+        }
+    }
+}
+
+TEST_F(YRSAStreamTest, DataFromAnotherKeyIsRefused) {
+    YRSAStream a(nullptr, true, 256), b(nullptr, true, 256);
+    a.GenerateKeys(0);
+    b.GenerateKeys(0);
+    const Bytes coded = Encipher(a, Bytes(40, 'x'));
+    const Thrown t = Catch([&] { Decipher(KeyFile(b, true), 256, coded); });
+    EXPECT_TRUE(t.thrown);
+    EXPECT_EQ(256, t.code);
+    EXPECT_EQ(96u, coded.size());  // 40 bytes in three 16-byte plain blocks
+}
+
+namespace {
+
+// The clock stands still for the first readings, as within one second.
+int gReadings = 0;
+double SlowClock() { return 830000000.0 + (++gReadings > 6 ? gReadings : 0); }
+
+}  // namespace
+
+TEST_F(YRSAStreamTest, PrimesDrawnInTheSameSecondAreDrawnAgain) {
+    YPlatform::SetAbsoluteTimeSource(SlowClock);
+    gReadings = 0;
+    YRSAStream s(nullptr, true, 128);
+    s.GenerateKeys(0);
+    // The second prime waited for the clock to move on.
+    EXPECT_GT(gReadings, 6);
+    const Bytes plain(8, 0x5A);
+    Bytes coded(16), back(8);
+    s.EncryptBlock(plain.data(), coded.data());
+    s.DecryptBlock(coded.data(), back.data());
+    EXPECT_EQ(plain, back);
+}
+
+TEST_F(YRSAStreamTest, MisuseIsReported) {
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        int32 code;
+        const char* message;
+    };
+    YTestMemoryStream sink;
+    const Case cases[] = {
+        {"generate without a length", [] { YRSAStream s(nullptr, true, 0); s.GenerateKeys(0); }, 0,
+         "Big integer object has not been initialized."},
+        {"write without a length", [&] { YRSAStream s(&sink, true, 0); s.Write("abc", 3); }, 258, nullptr},
+        {"read without a length", [&] { YRSAStream s(&sink, false, 0); char b; s.Read(&b, 1); }, 258, nullptr},
+        {"set a key without a length", [&] { YRSAStream s(nullptr, false, 0); s.SetKey(sink, true); }, 258, nullptr},
+        {"key text", [] { YRSAStream s(nullptr, true, 512); s.SetKeyText("key"); }, 1,
+         "Service \"set crypto-stream key in text form\" is not implemented."},
+        {"retrieve a key never set", [] { YRSAStream s(nullptr, true, 512); YTestMemoryStream out; s.RetrieveKey(out, true); }, 258, nullptr},
+        {"encipher without a key", [&] { YRSAStream s(&sink, true, 512); Bytes b(32); s.Write(b.data(), 32); }, 258, nullptr},
+        {"a short key file", [] {
+             YRSAStream s(nullptr, false, 512);
+             YTestMemoryStream in(Bytes(100, 1));
+             s.SetKey(in, true);
+         }, 256, "Could not read required data from stream."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Thrown t = Catch(c.call);
+        EXPECT_TRUE(t.thrown);
+        EXPECT_EQ(c.code, t.code);
+        if (c.message) {
+            EXPECT_EQ(c.message, t.message);
+        }
+    }
+    EXPECT_TRUE(sink.Bytes().empty());
+}

@@ -1,0 +1,169 @@
+#include "io/YPath.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "io/YFile.h"
+#include "io/YXmlItem.h"
+#include "tests/io/YFileTestUtil.h"
+
+namespace {
+
+using namespace yfiletest;
+
+struct TextCase {
+    const char* a;
+    const char* b;
+    const char* expected;
+};
+
+TEST(YPath, AbsolutePaths) {
+    const std::string cwd = ytest::TempDir();
+    const std::string home = ytest::HomeDir();
+    struct Case {
+        const char* path;
+        std::string expected;
+    } cases[] = {
+        {"", "/"},
+        {"/", "/"},
+        {"//", "/"},
+        {"/Users/x/", "/Users/x"},
+        {"/a//", "/a/"},  // only one trailing '/' goes
+        {"a\\b\\", cwd + "/a/b"},
+        {"a/./b", cwd + "/a/./b"},
+        {"~", home},
+        {"~/Documents", home + "/Documents"},
+        {"~x", home + "x"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Str(YFile::GetAbsolutePath(c.path)), c.expected) << c.path;
+}
+
+TEST(YPath, RelativePathsFromTheRootFolderGetOneSeparator) {
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof(saved)), nullptr);
+    ASSERT_EQ(chdir("/"), 0);
+    const std::string result = Str(YFile::GetAbsolutePath("etc"));
+    ASSERT_EQ(chdir(saved), 0);
+    EXPECT_EQ(result, "/etc");
+}
+
+TEST(YPath, AVanishedCurrentFolderIsReportedNotGuessed) {
+    ASSERT_EQ(mkdir(P("gone").c_str(), 0755), 0);
+    ASSERT_EQ(chdir(P("gone").c_str()), 0);
+    ASSERT_EQ(rmdir(P("gone").c_str()), 0);
+    const Thrown t = Catch([] { YFile::GetAbsolutePath("x"); });
+    const bool exists = YFile::Exists("x");
+    const std::string absolute = Str(YFile::GetAbsolutePath("/abs"));
+    ASSERT_EQ(chdir(ytest::TempDir().c_str()), 0);
+    EXPECT_EQ(t.message, "Could not get the current directory.");
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(absolute, "/abs");
+}
+
+TEST(YPath, JoinFoldsDotDotOnlyAtTheJunction) {
+    const TextCase cases[] = {
+        {"/a/b", "../d", "/a/d"},    {"/a/b", "..", "/a/"},         {"a", "../c", "c"},
+        {"/a", "../../d", "/../d"},  {"..", "..", "../.."},         {"/a/b/", "/c", "/a/b/c"},
+        {"/a", "", "/a"},            {"", "c", "c"},                {"a/..", "../b", "a/../../b"},
+        {"/a/b", "./c", "/a/b/./c"}, {"/a/b/c", "../../x", "/a/x"}, {"/a/b", "..x", "/a/b/..x"},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(Str(YFile::JoinPath(c.a, c.b)), c.expected) << c.a << " + " << c.b;
+}
+
+TEST(YPath, ParentNameAndExtension) {
+    struct Case {
+        const char* path;
+        const char* parent;
+        const char* extension;
+        const char* withoutExtension;
+    } cases[] = {
+        {"/a", "/", "", "a"},
+        {"a", "/", "", "a"},
+        {"a\\b/c", "a", "", "b/c"},  // a '\' anywhere wins over a later '/'
+        {"/x/y.tar.gz", "/x", "gz", "y.tar"},
+        {"/x.d/y", "/x.d", "", "y"},
+        {"/x/y.txt", "/x", "txt", "y"},
+        {"/x/y.", "/x", "", "y"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Str(YPath::GetParent(c.path)), c.parent) << c.path;
+        EXPECT_EQ(Str(YPath::GetExtension(c.path)), c.extension) << c.path;
+        EXPECT_EQ(Str(YPath::RemoveExtension(c.path)), c.withoutExtension) << c.path;
+    }
+    EXPECT_EQ(Str(YPath::GetSibling("/x/y.txt", "z")), "/x/z");
+    EXPECT_EQ(Str(YExtractFileName("/x/y.txt")), "y.txt");
+}
+
+TEST(YPath, SetExtension) {
+    const TextCase cases[] = {
+        {"/x/y.txt", "xml", "/x/y.xml"},
+        {"/x.d/y", "xml", "/x.d/y.xml"},
+        {"y", "xml", "y.xml"},
+        {"a\\b.c\\d", "e", "a\\b.c\\d.e"},
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(Str(YSetFileExtension(c.a, c.b)), c.expected) << c.a;
+}
+
+TEST(YPath, RelativePaths) {
+    const TextCase cases[] = {
+        {"/a/b/c/f", "/a/b/d", "../c/f"}, {"/a/b", "/a/b", ""}, {"/a", "/a/x/y", "../.."},
+        {"x/y", "/a", "x/y"},             {"/A/b", "/a", "b"},  {"/a/b", "", "/a/b"},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(Str(YFile::GetRelativePath(c.a, c.b)), c.expected) << c.a << " from " << c.b;
+}
+
+TEST(YPath, ExistenceFollowsLinksAndCurrentFolder) {
+    ytest::WriteFile("f", "x");
+    ASSERT_EQ(mkdir(P("d").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(P("d").c_str(), P("ld").c_str()), 0);
+    struct Case {
+        const char* path;
+        bool exists;
+        bool folder;
+    } cases[] = {{"f", true, false}, {"d", true, true}, {"ld", true, true}, {"missing", false, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(YFile::Exists(c.path), c.exists) << c.path;
+        EXPECT_EQ(YFile::IsDirectory(c.path), c.folder) << c.path;
+    }
+
+    EXPECT_EQ(Str(YFile::GetCurrentDirectory()), ytest::TempDir());
+    YFile::SetCurrentDirectory("d");
+    EXPECT_EQ(Str(YFile::GetCurrentDirectory()), P("d"));
+    YFile::SetCurrentDirectory("no such folder");  // not reported
+    EXPECT_EQ(Str(YFile::GetCurrentDirectory()), P("d"));
+    YFile::SetCurrentDirectory(S(ytest::TempDir()));
+
+    YList<YString> folders;
+    folders.Add("nowhere");
+    folders.Add(S(P("d")));
+    folders.Add(S(ytest::TempDir()));
+    EXPECT_EQ(Str(YFile::FindInDirectories("f", folders)), ytest::TempDir() + "/f");
+    EXPECT_EQ(Str(YFile::FindInDirectories("g", folders)), "g");
+}
+
+TEST(YPath, PathListsNameFoldersAndFiles) {
+    ASSERT_EQ(mkdir(P("d").c_str(), 0755), 0);
+    ytest::WriteFile("f", "x");
+    YList<YString> paths;
+    for (const char* p : {"d", "f", "missing", "d/"}) paths.Add(p);
+    YXmlItem root;
+    YFile::WritePathList(paths, root);
+    ASSERT_EQ(root.ChildCount(), 4);
+    const char* names[] = {"dir", "file", "file", "dir"};
+    for (int32 i = 0; i < 4; ++i) {
+        EXPECT_EQ(Str(root.Child(i)->Name()), names[i]);
+        EXPECT_EQ(Str(root.Child(i)->GetAttribute("path", "")), Str(paths[i]));
+    }
+}
+
+TEST(YPath, NonAsciiNamesReachTheDiskAsUtf8) {
+    ytest::WriteFile("\xC3\xA9t\xC3\xA9.txt", "x");
+    EXPECT_TRUE(YFile::Exists(S("\xC3\xA9t\xC3\xA9.txt")));
+    EXPECT_FALSE(YFile::Exists("ete.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/YException.h"
+#include "io/YMLParser.h"
+#include "io/YXmlEntities.h"
+#include "io/YXmlItem.h"
+#include "tests/io/YXmlTestUtil.h"
+
+namespace {
+
+const char* const kContents = "Invalid file contents. ";
+
+TEST(YXmlParserTest, MalformedDocumentsFailWithTheirMessageAndCode) {
+    struct Case {
+        const char* input;
+        const char* message;
+        int32 code;
+    };
+    const std::string c = kContents;
+    const Case cases[] = {
+        {"<a></b>", "Invalid closing element name.", 256},
+        {"</a>", "Invalid closing element name.", 256},
+        {"<a><b></a></b>", "Invalid closing element name.", 256},
+        {"hello<a/>", "Text outside of any element.", 0},
+        {"<?xml version=\"1.0\"?><!-- only a comment -->", "The XML does not contain any elements.", 0},
+        {"<a disabled>", "Invalid character found where attribute expected.", 256},
+        {"<a x=\"1\"", "Invalid character found where attribute expected.", 256},
+        {"<a x=\"1\" <", "Special character found where attribute expected.", 256},
+        {"<a /x>", "Invalid element finishing sequence.", 256},
+        {"<?xml ? x>", "Invalid special element sequence.", 256},
+        {"<a></a b>", "Invalid closing element syntax.", 256},
+        {"<a><", "No element name found.", 256},
+        {"<a x=\"never closed", "No ending delimiter found.", 256},
+        {"<a><!-- never closed", "No ending delimiter found.", 256},
+        {"<a><!-- ends -- >", "No ending delimiter found.", 256},
+        {"<a><!DOCTYPE never closed", "No ending delimiter found.", 256},
+        // A document that ends before its elements are closed is refused.
+        {"<a><b/>", "The document ends before its elements are closed.", 256},
+        {"<a>text", "The document ends before its elements are closed.", 256},
+        {"<?xml encoding=\"no-such-code\"?>\n<a/>", nullptr, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.input);
+        YXmlItem item;
+        try {
+            LoadBytes(item, k.input);
+            ADD_FAILURE() << "no exception";
+        } catch (const YException& e) {
+            if (k.message == nullptr) {
+                EXPECT_EQ(U8(e.Message()), "No codec found for encoding no-such-code.");
+                continue;
+            }
+            const std::string expected =
+                k.code == 256 ? c + k.message : std::string(k.message);
+            EXPECT_EQ(U8(e.Message()), expected);
+            EXPECT_EQ(e.Code(), k.code);
+            EXPECT_EQ(e.Context().Length(), 0);
+        }
+    }
+}
+
+TEST(YXmlParserTest, EmptyInputGivesFalseAndNothingAfterTheRootIsRead) {
+    for (const char* blank : {"", "   \n\t\n  ", "\n"}) {
+        YXmlItem item;
+        item.SetName("keep");
+        item.SetAttribute("x", "1");
+        EXPECT_FALSE(LoadBytes(item, blank));
+        EXPECT_EQ(item.AttributeCount(), 0);
+        EXPECT_EQ(U8(item.Name()), "keep");
+    }
+    YXmlItem item;
+    EXPECT_TRUE(LoadBytes(item, "<a/>  <<< broken & \"stuff"));
+    EXPECT_EQ(U8(item.Name()), "a");
+}
+
+TEST(YXmlParserTest, TextIsNormalisedAndJoinedAcrossChildren) {
+    YXmlItem item;
+    ASSERT_TRUE(LoadBytes(item, "<a>  one <b/>two\nthree   <![CDATA[  <x> & y  ]]> </a>"));
+    EXPECT_EQ(U8(item.Text()), "one two three <x> & y");
+    ASSERT_EQ(item.ChildCount(), 1);
+    EXPECT_EQ(U8(item.Child(0)->Name()), "b");
+    EXPECT_EQ(item.Child(0)->Text().Length(), 0);
+}
+
+TEST(YXmlParserTest, AttributeValuesAndEntities) {
+    YXmlItem item;
+    ASSERT_TRUE(LoadBytes(item,
+                          "< root  x = 1 q='single' e=\"a&#10;b&AMP;c&#13;&lt;&amp;lt;\"\n"
+                          " split=\"one\ntwo\" z=\"&quot;&apos;&gt;&unknown;\" / >"));
+    EXPECT_EQ(U8(item.Name()), "root");
+    EXPECT_EQ(U8(item.GetAttribute("x", "")), "1");
+    EXPECT_EQ(U8(item.GetAttribute("q", "")), "'single'");
+    EXPECT_EQ(U8(item.GetAttribute("e", "")), "a\nb&c&#13;<&lt;");
+    EXPECT_EQ(U8(item.GetAttribute("split", "")), "onetwo");
+    EXPECT_EQ(U8(item.GetAttribute("z", "")), "\"'>&unknown;");
+    EXPECT_EQ(item.ChildCount(), 0);
+    EXPECT_EQ(U8(item.Attribute(0)->name), "e");
+}
+
+TEST(YXmlParserTest, ClosingNamesCompareWithoutCaseAndAccents) {
+    for (const char* doc : {"<Item></ITEM>", "<Élan></elan>", "<a><b></B></A>"}) {
+        YXmlItem item;
+        EXPECT_TRUE(LoadBytes(item, doc)) << doc;
+    }
+}
+
+TEST(YXmlParserTest, StrayMarkupIsDroppedAndALooseLessThanStartsATag) {
+    YXmlItem item;
+    ASSERT_TRUE(LoadBytes(item, "<a><> <= x <!DOCTYPE whatever> < b c=d/></a>"));
+    EXPECT_EQ(U8(item.Text()), "x");
+    ASSERT_EQ(item.ChildCount(), 1);
+    EXPECT_EQ(U8(item.Child(0)->Name()), "b");
+    EXPECT_EQ(U8(item.Child(0)->GetAttribute("c", "")), "d");
+}
+
+TEST(YXmlParserTest, ProcessingInstructionSwitchesTheEncoding) {
+    YXmlItem item;
+    ASSERT_TRUE(LoadBytes(item, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a t=\"\xE9\">caf\xE9</a>"));
+    EXPECT_EQ(U8(item.Text()), "café");
+    EXPECT_EQ(U8(item.GetAttribute("t", "")), "é");
+
+    YXmlItem utf8;
+    ASSERT_TRUE(LoadBytes(utf8, "\xEF\xBB\xBF<a>caf\xC3\xA9</a>"));
+    EXPECT_EQ(U8(utf8.Text()), "café");
+}
+
+TEST(YXmlParserTest, ClosingTheRootOfAChildItemStopsTheParse) {
+    YXmlItem parent;
+    YXmlItem* child = parent.AddSubItem("slot");
+    ASSERT_TRUE(LoadBytes(*child, "<c><d/></c><e/>"));
+    EXPECT_EQ(U8(child->Name()), "c");
+    EXPECT_EQ(child->ChildCount(), 1);
+    EXPECT_EQ(parent.ChildCount(), 1);
+}
+
+// The scanning operations used on their own, as the markup text does.
+TEST(YXmlParserTest, ScanningOperations) {
+    YStreamReader in(YString("  =x"));
+    YMLParserCore::SetCharClasses(in, "", "<>\"/!=");
+    EXPECT_EQ(YMLParserCore::NextSpecial(in), '=');
+    EXPECT_EQ(in.position, 3);
+
+    YStreamReader word(YString("abc"));
+    YMLParserCore::SetCharClasses(word, "", "<>\"/!=");
+    EXPECT_EQ(YMLParserCore::NextSpecial(word), 0);
+    EXPECT_EQ(word.position, 0);
+    EXPECT_EQ(U8(YMLParserCore::NextToken(word)), "abc");
+    EXPECT_EQ(YMLParserCore::NextSpecial(word), 0);
+    EXPECT_TRUE(word.end);
+
+    YStreamReader blanks(YString(" \t !rest"));
+    YMLParserCore::SetCharClasses(blanks, "", "");
+    EXPECT_EQ(YMLParserCore::NextNonBlank(blanks), '!');
+    EXPECT_EQ(U8(YMLParserCore::ReadUntil(blanks, 'x')), "rest");
+    EXPECT_EQ(YMLParserCore::NextNonBlank(blanks), 0);
+
+    YStreamReader extra(YString("a,b"));
+    YMLParserCore::SetCharClasses(extra, ",", "");
+    EXPECT_EQ(U8(YMLParserCore::NextToken(extra)), "a");
+    EXPECT_EQ(U8(YMLParserCore::NextToken(extra)), "b");
+
+    YStreamReader until(YString("  one   two  |x"));
+    EXPECT_EQ(U8(YMLParserCore::ReadUntil(until, '|')), " one two ");
+    YStreamReader term(YString("a b c--x -->y"));
+    EXPECT_EQ(U8(YMLParserCore::ReadToTerminator(term, "-->")), "a b c--x");
+    EXPECT_EQ(term.line.CharAt(term.position), 'y');
+}
+
+TEST(YXmlParserTest, EntityTableEscapesAndUnescapes) {
+    const YXmlEntityTable& table = YXmlEntityTable::Standard();
+    EXPECT_EQ(U8(YXmlEscape(table, "<a&b>'\"\n")), "&lt;a&amp;b&gt;&apos;&quot;&#10;");
+    YXmlEntityTable withLookup(YXmlEntityPairs, 6);
+    withLookup.BuildLookup();
+    const YString mixed = S("x<é>&\"y\"\n'ü' \t");
+    EXPECT_EQ(U8(YXmlEscape(withLookup, mixed)), U8(YXmlEscape(table, mixed)));
+    EXPECT_EQ(U8(YXmlUnescape(table, YXmlEscape(table, mixed))), U8(mixed));
+    // The character after a name is taken for its ';' whatever it is.
+    EXPECT_EQ(U8(YXmlUnescape(table, "&amp;lt; &lt &")), "&lt; <&");
+    EXPECT_EQ(U8(YXmlUnescape(table, "a&amp")), "a&");
+}
+
+}  // namespace
