@@ -84,6 +84,20 @@ TEST(YXmlParserTest, TextIsNormalisedAndJoinedAcrossChildren) {
     EXPECT_EQ(item.Child(0)->Text().Length(), 0);
 }
 
+TEST(YXmlParserTest, LongTextsAreNormalisedWhole) {
+    std::string input = "<a>";
+    std::string expected;
+    for (int i = 0; i < 400; ++i) {
+        const std::string word = i == 200 ? std::string(1500, 'w') : std::string(1 + i % 13, char('a' + i % 26));
+        input += word + (i % 7 == 0 ? "\n\t  " : i % 3 == 0 ? "   " : " ");
+        expected += (expected.empty() ? "" : " ") + word;
+    }
+    input += "</a>";
+    YXmlItem item;
+    ASSERT_TRUE(LoadBytes(item, input));
+    EXPECT_EQ(U8(item.Text()), expected);
+}
+
 TEST(YXmlParserTest, AttributeValuesAndEntities) {
     YXmlItem item;
     ASSERT_TRUE(LoadBytes(item,
