@@ -140,6 +140,20 @@ TEST(YXmlParserTest, ProcessingInstructionSwitchesTheEncoding) {
     EXPECT_EQ(U8(utf8.Text()), "café");
 }
 
+TEST(YXmlParserTest, DeeplyNestedDocumentsLoadAndGo) {
+    const int depth = 200000;
+    std::string doc;
+    for (int i = 0; i < depth; ++i) doc += "<e>";
+    for (int i = 0; i < depth; ++i) doc += "</e>";
+    YXmlItem item;
+    ASSERT_TRUE(LoadBytes(item, doc));
+    int32 levels = 0;
+    for (const YXmlItem* p = &item; p->ChildCount() > 0; p = p->Child(0))
+        ++levels;
+    EXPECT_EQ(levels, depth - 1);
+    item.Clear();
+}
+
 TEST(YXmlParserTest, ClosingTheRootOfAChildItemStopsTheParse) {
     YXmlItem parent;
     YXmlItem* child = parent.AddSubItem("slot");
