@@ -9,6 +9,9 @@
 // --- Input -------------------------------------------------------------------
 
 bool YStreamReader::Refill() {
+    // Once the input has ended the reader is not asked again.
+    if (end)
+        return false;
     if (reader && reader->ReadLine(line)) {
         position = 0;
         return true;
