@@ -82,6 +82,12 @@ TEST(YXmlParserTest, TextIsNormalisedAndJoinedAcrossChildren) {
     ASSERT_EQ(item.ChildCount(), 1);
     EXPECT_EQ(U8(item.Child(0)->Name()), "b");
     EXPECT_EQ(item.Child(0)->Text().Length(), 0);
+
+    // Empty lines anywhere: inside text, between attributes, in a value.
+    YXmlItem blanks;
+    ASSERT_TRUE(LoadBytes(blanks, "\n\n<a\n\nx=\n\n\"1\n\n2\"\n\n>one\n\n\ntwo\n\n<!--\n\n-->\n</a>\n\n"));
+    EXPECT_EQ(U8(blanks.Text()), "one two");
+    EXPECT_EQ(U8(blanks.GetAttribute("x", "")), "12");
 }
 
 TEST(YXmlParserTest, LongTextsAreNormalisedWhole) {
