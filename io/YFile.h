@@ -8,7 +8,9 @@
 #include "io/YDirectoryIterator.h"
 #include "io/YPath.h"
 
+class YMemoryStream;
 class YStream;
+class YXmlItem;
 
 // The well-known folders, by index.
 enum YSystemFolder : int32 {
@@ -59,6 +61,9 @@ public:
     static void SetCurrentDirectory(const YString& path);
     // The first existing folder/name, else name itself.
     static YString FindInDirectories(const YString& name, const YList<YString>& folders);
+    // Appends per path a child "dir" (a folder) or "file" whose attribute
+    // "path" is the path as given.
+    static void WritePathList(const YList<YString>& paths, YXmlItem& item);
 
     // --- System folders ---
     // The folder of the index, created when missing (the fonts folder never
@@ -106,6 +111,10 @@ public:
     static void CopyDirectory(const YString& from, const YString& to);
     static void CopyToDirectory(const YString& file, const YString& folder);
     static void Move(const YString& from, const YString& to);
+    // The stream's whole content as a gzip file at path; 0 on success, else
+    // the compression library's error (a file that cannot be opened or
+    // written whole included). The stream's position is not used.
+    static int32 WriteGzipFile(YMemoryStream& stream, const YString& path);
 
     // --- Listing ---
     static void GetFileList(bool folders, bool files, const YString& base, const YString& path,

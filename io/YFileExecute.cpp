@@ -36,8 +36,8 @@ int32 YFile::Execute(const YString& path, const YList<YString>* arguments, const
     }
     YPlatform::SpawnResult result;
     // The program as the caller named it: a bare name is searched along PATH.
-    YPlatform::Spawn(ToSystem(path), SystemTexts(arguments), ToSystem(folder), wait, &result);
-    if (result.stage != YPlatform::SpawnStage::None) Throw(kExecuteFailed, path, YException::kGeneral);
+    const int error = YPlatform::Spawn(ToSystem(path), SystemTexts(arguments), ToSystem(folder), wait, &result);
+    if (error != 0 || result.stage != YPlatform::SpawnStage::None) Throw(kExecuteFailed, path, YException::kGeneral);
     return wait ? result.status : 0;
 }
 

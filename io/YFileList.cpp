@@ -1,6 +1,5 @@
 #include <functional>
 
-
 #include "core/YException.h"
 #include "core/YListSort.h"
 #include "io/YFile.h"
@@ -41,8 +40,8 @@ void YFile::GetFileList(bool folders, bool files, const YString& baseIn, const Y
     YString path = pathIn, base = baseIn;
     PrepareBase(path, base);
     if (IsDirectory(path)) {
-        std::function<void(const YString&, const YString&, bool)> walk;
-        walk = [&](const YString& folder, const YString& prefix, bool) {
+        std::function<void(const YString&, const YString&)> walk;
+        walk = [&](const YString& folder, const YString& prefix) {
             if (callback != nullptr && !callback->ReadFolder(folder)) return;
             YDirectoryIterator iterator(folder, recursive || folders, files, filter);
             YDirectoryEntry entry;
@@ -50,13 +49,14 @@ void YFile::GetFileList(bool folders, bool files, const YString& baseIn, const Y
                 const YString entryPath = JoinPath(prefix, entry.name);
                 if (entry.folder) {
                     if (folders) list.Add(entryPath);
-                    if (recursive) walk(JoinPath(folder, entry.name), entryPath, true);
+                    // Only real folders are entered: links come as files.
+                    if (recursive) walk(JoinPath(folder, entry.name), entryPath);
                 } else {
                     list.Add(entryPath);
                 }
             }
         };
-        walk(path, base, true);
+        walk(path, base);
         if (!recursive && list.count > 1) list.Sort(0, list.count - 1);
     } else if (Exists(path) && files && YFilterAccepts(filter, path)) {
         list.Add(base);

@@ -1,10 +1,13 @@
 #include <cerrno>
 
+#include <zlib.h>
+
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "io/YFile.h"
 #include "io/YFileSupport.h"
+#include "io/YMemoryStream.h"
 #include "platform/YFileSystem.h"
 
 using YFileSupport::FromSystem;
@@ -55,6 +58,14 @@ void CopyLink(const YString& from, const YString& to) {
     if (EntryKind(target, &kind) && kind != YPlatform::FileKind::Folder) YPlatform::Remove(target);
     if (YPlatform::CreateSymlink(text, target) != 0)
         Throw("Could not create file link at \"{0}\" to \"{1}\".", to, FromSystem(text), YException::kGeneral);
+}
+
+// True when `to` names `from` itself (0) or lies inside it (1); else -1.
+int32 PlaceOf(const YString& to, const YString& from) {
+    const std::string a = Absolute(from), b = Absolute(to);
+    if (a == b) return 0;
+    if (b.size() > a.size() && b.compare(0, a.size(), a) == 0 && (a == "/" || b[a.size()] == '/')) return 1;
+    return -1;
 }
 
 // The message of a failed tree deletion.
@@ -241,6 +252,8 @@ void YFile::CopyDirectory(const YString& from, const YString& to) {
         CopyFile(from, to);
         return;
     }
+    // A copy into the folder itself would copy its own copy without end.
+    if (PlaceOf(to, from) >= 0) Throw(kCreatePathFailed, to, YException::kGeneral);
     CreatePath(to);
     YList<YString> names;
     GetFileList(true, true, from, from, false, names);
@@ -253,6 +266,16 @@ void YFile::CopyToDirectory(const YString& file, const YString& folder) {
 
 void YFile::Move(const YString& from, const YString& to) {
     if (IsRealFolder(from)) {
+        const int32 place = PlaceOf(to, from);
+        if (place == 0) return;
+        if (place > 0)
+            throw YException("",
+                             YFormat::Create(YTranslate("Could not rename file \"{0}\" to \"{1}\" (code {2})."))
+                                 .Arg(from)
+                                 .Arg(to)
+                                 .ArgInt64(EINVAL)
+                                 .GetResult(),
+                             YException::kGeneral);
         CreatePath(to);
         YList<YString> names;
         GetFileList(true, true, from, from, false, names);
@@ -274,4 +297,15 @@ void YFile::Move(const YString& from, const YString& to) {
         CopyFile(from, to);
     }
     Delete(from);
+}
+
+int32 YFile::WriteGzipFile(YMemoryStream& stream, const YString& path) {
+    gzFile file = gzopen(ToSystem(path).c_str(), "w");
+    if (file == nullptr) return Z_ERRNO;
+    const int32 size = stream.GetLength();
+    const int written = size > 0 ? gzwrite(file, stream.GetBuffer().Data(), static_cast<unsigned>(size)) : 0;
+    const int closed = gzclose(file);
+    // A short write lost data even when closing went well.
+    if (written != size) return closed != Z_OK ? closed : Z_ERRNO;
+    return closed;
 }

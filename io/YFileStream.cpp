@@ -297,11 +297,6 @@ void YRedirectConsole(const YString& path) {
 void YCopyFileToStream(const YString& path, YStream& target) {
     if (!YFile::Exists(path)) return;
     YFileStream file(path, YFileStream::kRead);
-    char block[4096];
-    for (;;) {
-        const int32 got = file.Read(block, sizeof(block));
-        if (got <= 0) break;
-        target.Write(block, got);
-    }
+    YStreamCopyAll(file, target);
     file.Close();
 }

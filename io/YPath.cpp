@@ -5,6 +5,7 @@
 #include "core/YException.h"
 #include "io/YFile.h"
 #include "io/YFileSupport.h"
+#include "io/YXmlItem.h"
 #include "platform/YFileSystem.h"
 #include "platform/YSystemFolders.h"
 
@@ -158,4 +159,11 @@ YString YFile::FindInDirectories(const YString& name, const YList<YString>& fold
         if (Exists(candidate)) return candidate;
     }
     return name;
+}
+
+void YFile::WritePathList(const YList<YString>& paths, YXmlItem& item) {
+    for (int32 i = 0; i < paths.count; ++i) {
+        YXmlItem* child = item.AddSubItem(IsDirectory(paths[i]) ? "dir" : "file");
+        child->SetAttribute("path", paths[i]);
+    }
 }

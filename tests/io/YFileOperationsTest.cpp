@@ -5,7 +5,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include <zlib.h>
+
 #include "io/YFile.h"
+#include "io/YMemoryStream.h"
 #include "tests/io/YFileTestUtil.h"
 
 namespace {
@@ -275,6 +278,26 @@ TEST_F(YFileOperationsTest, CopyFileReplacesAndReportsEachStep) {
     EXPECT_EQ(ytest::ReadFile(P("data")), "payload");
 }
 
+TEST_F(YFileOperationsTest, GzipFilesHoldTheWholeStream) {
+    YMemoryStream stream;
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i) + "\n";
+    stream.Write(text.data(), static_cast<int32>(text.size()));
+    stream.Seek(10, 0);
+    EXPECT_EQ(YFile::WriteGzipFile(stream, S(P("out.gz"))), 0);
+    EXPECT_EQ(stream.GetPosition(), 10);
+
+    gzFile file = gzopen(P("out.gz").c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    std::string back(text.size() + 10, '\0');
+    const int got = gzread(file, &back[0], static_cast<unsigned>(back.size()));
+    gzclose(file);
+    back.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    EXPECT_EQ(back, text);
+
+    EXPECT_NE(YFile::WriteGzipFile(stream, S(P("no/folder/out.gz"))), 0);
+}
+
 // source/Contents/{Info, MacOS/run, Resources/{setup.dat, more/x}}, a link
 // to an outside folder and a link within the tree.
 class YFileCopyTest : public YFileOperationsTest {
@@ -370,6 +393,17 @@ TEST_F(YFileCopyTest, MoveFoldersAndFiles) {
     EXPECT_EQ(ytest::ReadFile(P("moved-link/secret")), "s");
 
     EXPECT_EQ(Catch([] { YFile::Move("missing", "x"); }).code, 257);
+}
+
+TEST_F(YFileCopyTest, AFolderIsNeverCopiedOrMovedIntoItself) {
+    EXPECT_EQ(Catch([] { YFile::CopyDirectory("src", "src/Contents/again"); }).message,
+              "Could not create path \"src/Contents/again\".");
+    EXPECT_EQ(Catch([] { YFile::Move("src", "src/inner"); }).message,
+              "Could not rename file \"src\" to \"src/inner\" (code " + std::to_string(EINVAL) + ").");
+    YFile::Move("src", S(P("src")));  // onto itself: nothing to do
+    EXPECT_EQ(Tree("src"), full_);
+    YFile::CopyDirectory("src", "src-copy");  // a sibling whose name begins the same is no inside
+    EXPECT_EQ(Tree("src-copy"), full_);
 }
 
 TEST_F(YFileCopyTest, AMoveThatCannotFinishLeavesTheSourceAndSaysSo) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "io/YFile.h"
+#include "io/YXmlItem.h"
 #include "tests/io/YFileTestUtil.h"
 
 namespace {
@@ -46,6 +47,19 @@ TEST(YPath, RelativePathsFromTheRootFolderGetOneSeparator) {
     const std::string result = Str(YFile::GetAbsolutePath("etc"));
     ASSERT_EQ(chdir(saved), 0);
     EXPECT_EQ(result, "/etc");
+}
+
+TEST(YPath, AVanishedCurrentFolderIsReportedNotGuessed) {
+    ASSERT_EQ(mkdir(P("gone").c_str(), 0755), 0);
+    ASSERT_EQ(chdir(P("gone").c_str()), 0);
+    ASSERT_EQ(rmdir(P("gone").c_str()), 0);
+    const Thrown t = Catch([] { YFile::GetAbsolutePath("x"); });
+    const bool exists = YFile::Exists("x");
+    const std::string absolute = Str(YFile::GetAbsolutePath("/abs"));
+    ASSERT_EQ(chdir(ytest::TempDir().c_str()), 0);
+    EXPECT_EQ(t.message, "Could not get the current directory.");
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(absolute, "/abs");
 }
 
 TEST(YPath, JoinFoldsDotDotOnlyAtTheJunction) {
@@ -129,6 +143,21 @@ TEST(YPath, ExistenceFollowsLinksAndCurrentFolder) {
     folders.Add(S(ytest::TempDir()));
     EXPECT_EQ(Str(YFile::FindInDirectories("f", folders)), ytest::TempDir() + "/f");
     EXPECT_EQ(Str(YFile::FindInDirectories("g", folders)), "g");
+}
+
+TEST(YPath, PathListsNameFoldersAndFiles) {
+    ASSERT_EQ(mkdir(P("d").c_str(), 0755), 0);
+    ytest::WriteFile("f", "x");
+    YList<YString> paths;
+    for (const char* p : {"d", "f", "missing", "d/"}) paths.Add(p);
+    YXmlItem root;
+    YFile::WritePathList(paths, root);
+    ASSERT_EQ(root.ChildCount(), 4);
+    const char* names[] = {"dir", "file", "file", "dir"};
+    for (int32 i = 0; i < 4; ++i) {
+        EXPECT_EQ(Str(root.Child(i)->Name()), names[i]);
+        EXPECT_EQ(Str(root.Child(i)->GetAttribute("path", "")), Str(paths[i]));
+    }
 }
 
 TEST(YPath, NonAsciiNamesReachTheDiskAsUtf8) {
