@@ -151,9 +151,8 @@ const YFontDescriptor& YFont::FindSystemFontFile(const YString& name, bool bold,
             hi = mid - 1;
     }
     if (found < 0) {
-        throw YException(YString(),
-                         YFormat::Create(YTranslate(YString("Font {0} was not found in the system."))).Arg(name).GetResult(),
-                         0);
+        const YString pattern = YTranslate(YString("Font {0} was not found in the system."));
+        throw YException(YString(), YFormat::Create(pattern).Arg(name).GetResult(), 0);
     }
     while (found > 0 && CompareNames(list[found - 1]->faceName, name) == 0)
         --found;
@@ -163,10 +162,8 @@ const YFontDescriptor& YFont::FindSystemFontFile(const YString& name, bool bold,
     }
     if (anyStyle)
         return *list[found];
-    throw YException(
-        YString(),
-        YFormat::Create(YTranslate(YString("Font {0} was not found in the system with correct styles."))).Arg(name).GetResult(),
-        0);
+    const YString pattern = YTranslate(YString("Font {0} was not found in the system with correct styles."));
+    throw YException(YString(), YFormat::Create(pattern).Arg(name).GetResult(), 0);
 }
 
 void YFont::GetSystemFontFamilies(YList<YFontFamily, YItemType::Owned>& families) {

@@ -21,8 +21,8 @@ std::string ListText() {
     std::string out;
     const YFont::DescriptorList& list = YFont::SystemFonts();
     for (int32 i = 0; i < list.count; ++i)
-        out += ToStd(list[i]->faceName) + "|" + std::to_string(list[i]->styleFlags) + "|" + BaseName(list[i]->fileName) +
-               "\n";
+        out += ToStd(list[i]->faceName) + "|" + std::to_string(list[i]->styleFlags) + "|" +
+               BaseName(list[i]->fileName) + "\n";
     return out;
 }
 
