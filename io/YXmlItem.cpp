@@ -264,6 +264,22 @@ void YXmlItem::DeleteSubItem(int32 index) {
     children_.Delete(index);
 }
 
+YXmlItem* YXmlItem::DetachSubItem(int32 index) {
+    if (index < 0 || index >= children_.count)
+        throw YException(YString(), YString("Index out of range."), YException::kGeneral);
+    YXmlItem* child = children_.items[index];
+    ForgetCachedSubItem(child);
+    if (child->previous_)
+        child->previous_->next_ = child->next_;
+    if (child->next_)
+        child->next_->previous_ = child->previous_;
+    children_.Delete(index, true);
+    child->parent_ = nullptr;
+    child->previous_ = nullptr;
+    child->next_ = nullptr;
+    return child;
+}
+
 void YXmlItem::RemoveSubItems(const YString& name) {
     bool removed = false;
     for (int32 i = children_.count - 1; i >= 0; --i) {

@@ -314,15 +314,24 @@ public:
     }
 
     bool OnText(const YString& text) override {
-        YString trimmed(text);
-        trimmed.Trim();
-        if (trimmed.Length() == 0)
+        int32 first = 0;
+        int32 end = text.Length();
+        while (first < end && text.CharAt(first) <= 32)
+            ++first;
+        while (end > first && text.CharAt(end - 1) <= 32)
+            --end;
+        if (first == end)
             return false;
         if (!current)
             throw YException(YString(), YTranslate("Text outside of any element."), YException::kGeneral);
-        if (current->text_.Length() > 0)
-            current->text_.AppendChars(&kBlank, 1);
-        current->text_.Append(trimmed);
+        YString& target = current->text_;
+        if (target.Length() == 0 && first == 0 && end == text.Length()) {
+            target = text;  // shares the body
+            return false;
+        }
+        if (target.Length() > 0)
+            target.AppendChars(&kBlank, 1);
+        AppendRange(target, text, first, end);
         return false;
     }
 
