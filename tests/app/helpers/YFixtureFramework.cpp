@@ -7,6 +7,7 @@
 #include "app/YModule.h"
 #include "app/YPlugin.h"
 #include "app/YSynchronization.h"
+#include "core/YCoreStatics.h"
 #include "core/YException.h"
 
 namespace {
@@ -191,3 +192,6 @@ intptr_t YFixtureRefusingMain(intptr_t /*user*/, int32 /*message*/, YServicePara
 int YFixtureLivePlugins() { return gLivePlugins; }
 
 }  // extern "C"
+
+// The library's own pseudo-random sequence, which its plug-ins draw from.
+extern "C" uint32* YFixtureRandomSeed() { return &YRandomSeed; }
