@@ -287,3 +287,10 @@ void YCategorizerLibrary::SaveItem(const YString& name, const YCategorizerItemSt
         // new masks.
     }
 }
+
+void YCategorizerSaveDialog::SaveItem(YXmlItem& document) {
+    if (library_ == nullptr || state_ == nullptr || info_ == nullptr)
+        throw YException(YString(), YString("The save dialog has no library to store into."),
+                         YException::kInvalidArgument);
+    library_->SaveItem(YFile::JoinPath(CurrentNodePath(), TypedFileName()), *state_, *info_, document);
+}

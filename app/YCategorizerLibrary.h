@@ -107,3 +107,25 @@ private:
     YString key_;
     YString version_;
 };
+
+// The storing part of the save dialog of a categorised item library. The
+// dialog supplies the two texts it reads from its controls: the path of
+// the current node of its folder tree and the file name typed (with the
+// chosen type's extension when it has one).
+class YCategorizerSaveDialog {
+public:
+    YCategorizerSaveDialog(YCategorizerLibrary* library, YCategorizerItemState* state, YCategorizerItemInfo* info)
+        : library_(library), state_(state), info_(info) {}
+    virtual ~YCategorizerSaveDialog() {}
+
+    virtual YString CurrentNodePath() const = 0;
+    virtual YString TypedFileName() const = 0;
+
+    // Stores the document under the node path joined with the typed name.
+    void SaveItem(YXmlItem& document);
+
+private:
+    YCategorizerLibrary* library_;
+    YCategorizerItemState* state_;
+    YCategorizerItemInfo* info_;
+};

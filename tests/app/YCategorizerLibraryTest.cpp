@@ -264,4 +264,33 @@ TEST_F(YCategorizerLibraryTest, MasksOfDocumentsInBothWords) {
     EXPECT_EQ(Narrow(state->GetRequiredSubItem(Text("Mood"))->GetAttribute(Text("Wild"), YString())), "1");
 }
 
+// Stands in for the dialog's folder tree and file-name field.
+class TestSaveDialog : public YCategorizerSaveDialog {
+public:
+    using YCategorizerSaveDialog::YCategorizerSaveDialog;
+    YString CurrentNodePath() const override { return Text(node); }
+    YString TypedFileName() const override { return Text(typed); }
+    std::string node, typed;
+};
+
+TEST_F(YCategorizerLibraryTest, SaveDialogStoresUnderTheChosenFolder) {
+    YCategorizerLibrary library(Text(folder_), Text("pst"), Text("secret"), Text("1"));
+    Describe(library);
+    YCategorizerItemState state = {};
+    state.masks[1] = 2;
+    YCategorizerItemInfo info;
+    TestSaveDialog dialog(&library, &state, &info);
+    dialog.node = "sub";
+    dialog.typed = "d.pst";
+    YXmlItem document;
+    document.SetName(Text("Preset"));
+    dialog.SaveItem(document);
+    ASSERT_EQ(Names(library), "sub/d.pst");
+    EXPECT_TRUE(YFile::Exists(Text(folder_ + "/sub/d.pst")));
+    EXPECT_EQ(library.Items()[0]->masks[1], 2);
+
+    TestSaveDialog unbound(nullptr, &state, &info);
+    EXPECT_THROW(unbound.SaveItem(document), YException);
+}
+
 }  // namespace

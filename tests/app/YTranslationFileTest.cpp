@@ -249,4 +249,29 @@ TEST_F(YTranslationFileTest, DefinitionDocumentLoadsDirectly) {
     }
 }
 
+TEST_F(YTranslationFileTest, BuiltInDataComesBeforeFiles) {
+    std::string bytes = WriteFile();
+    // The bundle's resources are searched for the language list only.
+    module_.SetPath(YString::FromText((ytest::TempDir() + "/Setup.app").c_str()));
+    YFile::CreatePath(YString::FromText((ytest::TempDir() + "/Setup.app/Contents/Resources").c_str()));
+    ytest::WriteFile(ytest::TempDir() + "/Setup.app/Contents/Resources/Setup.ytr", bytes);
+    YList<int32> languages;
+    module_.GetTranslationLanguages(languages);
+    EXPECT_EQ(languages.count, 3);
+    module_.LoadTranslation(Lang("de"));
+    EXPECT_EQ(module_.Language(), 31);
+    EXPECT_EQ(Translated("Close"), "Close");
+
+    // Built-in data, read from its start whatever its position.
+    module_.TranslationData().AttachExternal(reinterpret_cast<uint8*>(&bytes[0]), int32(bytes.size()));
+    module_.TranslationData().Seek(5, YStream::kBegin);
+    module_.LoadTranslation(Lang("de"));
+    EXPECT_EQ(module_.Language(), Lang("de"));
+    EXPECT_EQ(Translated("Close"), "Schlie\xC3\x9F" "en");
+    module_.TranslationData().Seek(7, YStream::kBegin);
+    YList<int32> builtIn;
+    module_.GetTranslationLanguages(builtIn);
+    EXPECT_EQ(builtIn.count, 3);
+}
+
 }  // namespace
