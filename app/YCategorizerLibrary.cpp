@@ -185,7 +185,7 @@ void YCategorizerLibrary::LoadCache() {
                     continue;
                 }
                 std::unique_ptr<YCategorizerItem> item(new YCategorizerItem);
-                item->name = YString::Copy(files[index]);
+                item->name = name;
                 item->time = time;
                 for (int32 k = 0; k < categories_.count; ++k)
                     item->masks[k] = YString::ToInt64(element->GetAttribute(CategoryAttribute(k), Text("0")), 10);

@@ -274,4 +274,15 @@ TEST_F(YTranslationFileTest, BuiltInDataComesBeforeFiles) {
     EXPECT_EQ(builtIn.count, 3);
 }
 
+TEST_F(YTranslationFileTest, ListedLanguageWithEmptyBlockInstallsEmptyTable) {
+    // de with an empty block, then fr; one item "A" -> "B" in French.
+    const std::string bytes("\0\0\0\0\2\0\0\0de\0\0\0\0fr\3\0\0\0\1\0\0\0\5\0\0\0\1\0A\0\0\1\0B", 36);
+    ytest::WriteFile(ytest::TempDir() + "/Program.ytr", bytes);
+    module_.LoadTranslation(Lang("fr"));
+    EXPECT_EQ(Translated("A"), "B");
+    module_.LoadTranslation(Lang("de"));
+    EXPECT_EQ(module_.Language(), Lang("de"));
+    EXPECT_EQ(Translated("A"), "A");
+}
+
 }  // namespace
