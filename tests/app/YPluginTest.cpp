@@ -146,6 +146,17 @@ TEST_F(YPluginTest, RegistryEntriesComeBeforeTheFile) {
     delete host;
 }
 
+// Connects with a made-up handle and answers -1 to everything else.
+intptr_t UnknownEverything(intptr_t, int32 message, YServiceParams*) { return message == 0 ? 1 : -1; }
+
+TEST_F(YPluginTest, UnknownMessageAnswerIsNoDescription) {
+    YPluginSystem system(Text("Effects"));
+    system.RegisterInterface(Text("Odd"), &UnknownEverything);
+    TestHost* host = nullptr;
+    EXPECT_EQ(system.CreateHost(Text("Odd"), host), YPluginSystem::kNoDescription);
+    EXPECT_EQ(host, nullptr);
+}
+
 TEST_F(YPluginTest, HostWithoutOwnerStillClosesItsPlugin) {
     TestHost* host = new TestHost;
     host->Library().Load(Text(YFIXTURE_FRAMEWORK));
@@ -231,6 +242,7 @@ TEST_F(YPluginTest, ParametersAreSavedAndLoadedClamped) {
         {{{"parameterGain", "-3"}, {"parameterSteps", "-9"}, {"parameterModeEnum", "None"}}, 0.0, -5, 0, 1},
         {{{"parameterGain", "0.25"}, {"parameterSteps", "x"}, {"parameterMode", "99"}}, 0.25, 0, 2, 0},
         {{{"parameterMode", "-4"}}, 0.5, 2, 0, 0},
+        {{{"parameterSteps", "99999999999999999999999"}}, 0.5, 0, 0, 0},
     };
     for (const Load& l : loads) {
         YXmlItem item;
@@ -254,8 +266,17 @@ TEST_F(YPluginTest, ParametersAreSavedAndLoadedClamped) {
     host->Send(12, reinterpret_cast<intptr_t>(&switches));
     EXPECT_EQ(host->Parameter(3).switchValue.value, 1);
     EXPECT_EQ(*host->Parameter(4).externalSwitch.value, 0);
-    // No item: nothing to save into or load from.
+    // No item or amount: nothing to work on.
     EXPECT_EQ(host->Send(11, 0), -1);
+    EXPECT_EQ(host->Send(12, 0), -1);
+    EXPECT_EQ(host->Send(15, 0), -1);
+
+    // An enumeration index without a name is not saved.
+    host->Parameter(2).enumeration.value = 7;
+    YXmlItem unnamed;
+    host->Send(11, reinterpret_cast<intptr_t>(&unnamed));
+    EXPECT_FALSE(unnamed.HasAttribute(Text("parameterModeEnum")));
+    EXPECT_FALSE(unnamed.HasAttribute(Text("parameterMode")));
     delete host;
 }
 
