@@ -41,7 +41,9 @@ TEST(YByteBufferCompare, SizeFirstThenBytes) {
     };
     for (const auto& c : cases) {
         const int32 r = YByteBuffer::Compare(Buffer(c.a), Buffer(c.b));
-        if (c.sizeDifference != 0) EXPECT_EQ(c.sizeDifference, r) << c.a << " / " << c.b;
+        if (c.sizeDifference != 0) {
+            EXPECT_EQ(c.sizeDifference, r) << c.a << " / " << c.b;
+        }
         EXPECT_EQ(c.sign, Sign(r)) << c.a << " / " << c.b;
     }
     // Borrowed bytes compare like owned ones.
