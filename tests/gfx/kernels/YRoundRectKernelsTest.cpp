@@ -104,6 +104,16 @@ TEST(YDrawRoundRectOpTest, SmallRadiiEndInTheFinalStep) {
               (std::vector<Handover>{{9, 10, 186}, {9, 0, 186}, {1, 10, 186}, {1, 0, 186}, {10, 9, 186},
                                      {10, 1, 186}, {0, 9, 186}, {0, 1, 186}, {9, 9, 69}, {9, 1, 69},
                                      {1, 9, 69}, {1, 1, 69}}));
+    const int n = -1;
+    const Map r2 = {
+        {n, 186, 255, 255, 255, 255, 255, 255, 255, 186, n}, {186, 69, n, n, n, n, n, n, n, 69, 186},
+        {255, n, n, n, n, n, n, n, n, n, 255},             {255, n, n, n, n, n, n, n, n, n, 255},
+        {255, n, n, n, n, n, n, n, n, n, 255},             {255, n, n, n, n, n, n, n, n, n, 255},
+        {255, n, n, n, n, n, n, n, n, n, 255},             {255, n, n, n, n, n, n, n, n, n, 255},
+        {255, n, n, n, n, n, n, n, n, n, 255},             {186, 69, n, n, n, n, n, n, n, 69, 186},
+        {n, 186, 255, 255, 255, 255, 255, 255, 255, 186, n},
+    };
+    EXPECT_EQ(Coverage<YDrawRoundRectOp>(11, 11, {0, 0, 10, 10, 2}), r2);
     // r = 1: the whole outline at full coverage but the corners, which come
     // last with coverage 0.
     got = Handovers<YDrawRoundRectOp>(11, 11, {0, 0, 10, 10, 1});
