@@ -10,7 +10,7 @@ void YDrawerToYBitmap::DrawCircle(int32 cx, int32 cy, int32 radius, const YColor
     if (target == nullptr)
         return;
     const YColor c = color;
-    YDispatchColorOp<DrawCircleOp>(op, *target, cx, cy, radius, c);
+    YDispatchColorOp<YDrawCircleOp>(op, *target, cx, cy, radius, c);
 }
 
 void YDrawerToYBitmap::FillCircle(int32 cx, int32 cy, int32 radius, const YColor& color, uint32 op) {
@@ -18,7 +18,7 @@ void YDrawerToYBitmap::FillCircle(int32 cx, int32 cy, int32 radius, const YColor
     if (target == nullptr)
         return;
     const YColor c = color;
-    YDispatchColorOp<FillCircleOp>(op, *target, cx, cy, radius, c);
+    YDispatchColorOp<YFillCircleOp>(op, *target, cx, cy, radius, c);
 }
 
 // The list is closed implicitly: the last point joins the first.
@@ -26,5 +26,5 @@ void YDrawerToYBitmap::FillPolygon(const YList<YVector2DT<int>>& points, const Y
     YBitmap* target = DrawTarget();
     if (target == nullptr)
         return;
-    YDispatchColorOp<FillPolygonOp>(op, *target, points, color);
+    YDispatchColorOp<YFillPolygonOp>(op, *target, points, color);
 }

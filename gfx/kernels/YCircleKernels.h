@@ -2,8 +2,8 @@
 
 // Anti-aliased circles, outlined and filled, one instance per pixel operation:
 //
-//   YDispatchColorOp<DrawCircleOp>(op, bitmap, cx, cy, radius, color);
-//   YDispatchColorOp<FillCircleOp>(op, bitmap, cx, cy, radius, color);
+//   YDispatchColorOp<YDrawCircleOp>(op, bitmap, cx, cy, radius, color);
+//   YDispatchColorOp<YFillCircleOp>(op, bitmap, cx, cy, radius, color);
 //
 // Square roots and coverages are single precision (the disc's half-width
 // takes one term in double): the truncated coverages depend on it, so the
@@ -61,7 +61,7 @@ inline int64 HalfWidth(int64 rr, int64 i) {
 // axis points and the diagonal are plotted apart so that (radius 0 aside)
 // hardly any pixel is handed over twice.
 template <class Op>
-struct DrawCircleOp {
+struct YDrawCircleOp {
     static void Run(YBitmap& target, int32 centreX, int32 centreY, int32 radius, const YColor& color) {
         const YRect clip = YDrawableClip(target);
         const int64 cx = centreX, cy = centreY, r = radius;
@@ -124,7 +124,7 @@ struct DrawCircleOp {
 // centre, and the last row visited), which are plotted pixel by pixel at
 // their own coverage. Every pixel is handed over at most once.
 template <class Op>
-struct FillCircleOp {
+struct YFillCircleOp {
     static void Run(YBitmap& target, int32 centreX, int32 centreY, int32 radius, const YColor& color) {
         const YRect clip = YDrawableClip(target);
         const int64 cx = centreX, cy = centreY, r = radius;

@@ -2,11 +2,11 @@
 
 // Polygon fill by horizontal spans, one instance per pixel operation:
 //
-//   YDispatchColorOp<FillPolygonOp>(op, bitmap, points, color);
+//   YDispatchColorOp<YFillPolygonOp>(op, bitmap, points, color);
 //
-// FillPolygonOp turns the closed point list into the edge table (one record
+// YFillPolygonOp turns the closed point list into the edge table (one record
 // per edge that is not horizontal, starting with the closing edge from the
-// last point to the first) and hands it to FillPolygonSpansOp, which sorts
+// last point to the first) and hands it to YFillPolygonSpansOp, which sorts
 // it, walks the rows from the polygon's top row, keeps the edges crossing
 // the row in column order and fills the row's spans at full coverage.
 //
@@ -173,7 +173,7 @@ void SpanRow(const YPolygonEdge* e, int32 n, const YRect& clip, Fill&& fill) {
 // walked without drawing (the active edges' order there decides ties
 // below); the walk ends after the polygon's last row or the clip bottom.
 template <class Op>
-struct FillPolygonSpansOp {
+struct YFillPolygonSpansOp {
     static void Run(YBitmap& target, YPolygonEdgeList& table, const YColor& color) {
         if (table.count == 0)
             return;
@@ -218,11 +218,11 @@ struct FillPolygonSpansOp {
 // Builds the edge table of the closed point list and fills it; the table
 // is freed on every way out.
 template <class Op>
-struct FillPolygonOp {
+struct YFillPolygonOp {
     static void Run(YBitmap& target, const YList<YVector2DT<int>>& points, const YColor& color) {
         YPolygonEdgeList table;
         YPolygonDetail::BuildEdgeTable(points, table);
         const YColor copy = color;
-        FillPolygonSpansOp<Op>::Run(target, table, copy);
+        YFillPolygonSpansOp<Op>::Run(target, table, copy);
     }
 };

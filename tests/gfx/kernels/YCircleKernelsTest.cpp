@@ -108,7 +108,7 @@ TEST(YDrawCircleOpTest, SmallRadiiHandovers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.radius);
-        EXPECT_EQ(Handovers<DrawCircleOp>(11, 11, {5, 5, c.radius}), c.want);
+        EXPECT_EQ(Handovers<YDrawCircleOp>(11, 11, {5, 5, c.radius}), c.want);
     }
 }
 
@@ -123,10 +123,10 @@ TEST(YDrawCircleOpTest, RadiusFiveQuadrantAndPlotCount) {
         for (int sx : {-1, 1})
             for (int sy : {-1, 1})
                 want[size_t(6 + sy * offset.second)][size_t(6 + sx * offset.first)] = coverage;
-    EXPECT_EQ(Coverage<DrawCircleOp>(13, 13, {6, 6, 5}), want);
-    EXPECT_EQ(Handovers<DrawCircleOp>(13, 13, {6, 6, 5}).size(), 56u);
+    EXPECT_EQ(Coverage<YDrawCircleOp>(13, 13, {6, 6, 5}), want);
+    EXPECT_EQ(Handovers<YDrawCircleOp>(13, 13, {6, 6, 5}).size(), 56u);
     // Every pixel of the outline once.
-    for (const std::string& row : Counts<DrawCircleOp>(13, 13, {6, 6, 5}))
+    for (const std::string& row : Counts<YDrawCircleOp>(13, 13, {6, 6, 5}))
         EXPECT_EQ(row.find_first_not_of(".1"), std::string::npos) << row;
 }
 
@@ -134,18 +134,18 @@ TEST(YDrawCircleOpTest, NoPixelTwiceFromRadiusOne) {
     for (int32 radius = 1; radius <= 40; ++radius) {
         SCOPED_TRACE(radius);
         const int32 size = 2 * radius + 3;
-        for (const std::string& row : Counts<DrawCircleOp>(size, size, {radius + 1, radius + 1, radius}))
+        for (const std::string& row : Counts<YDrawCircleOp>(size, size, {radius + 1, radius + 1, radius}))
             ASSERT_EQ(row.find_first_not_of(".1"), std::string::npos) << row;
     }
 }
 
 TEST(YDrawCircleOpTest, ClippedEqualsUnclippedOnTheVisiblePart) {
     for (int32 radius : {3, 8, -8}) {
-        const Map whole = Coverage<DrawCircleOp>(21, 21, {10, 10, radius});
+        const Map whole = Coverage<YDrawCircleOp>(21, 21, {10, 10, radius});
         for (const YRect& clip : kClips) {
             SCOPED_TRACE(testing::Message() << radius << " clip " << clip.left << "," << clip.top << ","
                                             << clip.right << "," << clip.bottom);
-            const Map clipped = Coverage<DrawCircleOp>(21, 21, {10, 10, radius}, &clip);
+            const Map clipped = Coverage<YDrawCircleOp>(21, 21, {10, 10, radius}, &clip);
             if (radius < 0 && (clip.left > 2 || clip.top > 2 || clip.right < 18 || clip.bottom < 18))
                 EXPECT_TRUE(Untouched(clipped));  // a negative radius draws only wholly inside
             else
@@ -168,7 +168,7 @@ TEST(YDrawCircleOpTest, RejectedOrOutsideDrawsNothing) {
     };
     for (const Circle& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cx << "," << c.cy << " r " << c.radius);
-        EXPECT_TRUE(Untouched(Coverage<DrawCircleOp>(21, 21, c)));
+        EXPECT_TRUE(Untouched(Coverage<YDrawCircleOp>(21, 21, c)));
     }
 }
 
@@ -176,7 +176,7 @@ TEST(YDrawCircleOpTest, LargeRadiusFarOutsideDrawsItsArc) {
     // Centre far to the left: the arc crosses the bitmap near column 10.
     const int32 r = 46000;
     const Circle c{10 - r, 10, r};
-    const Map m = Coverage<DrawCircleOp>(21, 21, c);
+    const Map m = Coverage<YDrawCircleOp>(21, 21, c);
     int touched = 0;
     for (int32 y = 0; y < 21; ++y)
         for (int32 x = 0; x < 21; ++x)
@@ -186,7 +186,7 @@ TEST(YDrawCircleOpTest, LargeRadiusFarOutsideDrawsItsArc) {
                 EXPECT_LT(std::fabs(std::sqrt(dx * dx + dy * dy) - r), 1.5) << x << "," << y;
             }
     EXPECT_GE(touched, 21);  // at least one pixel per row
-    for (const std::string& row : Counts<DrawCircleOp>(21, 21, c))
+    for (const std::string& row : Counts<YDrawCircleOp>(21, 21, c))
         EXPECT_EQ(row.find_first_not_of(".1"), std::string::npos) << row;
 }
 
@@ -196,7 +196,7 @@ TEST(YDrawCircleOpTest, RadiusWithRoundedLoopEndPlotsOnePixelTwice) {
     const int32 h = 17512;
     const Circle c{2 - h, 2 - (h - 1), 24765};
     std::vector<Handover> at;
-    for (const Handover& o : Handovers<DrawCircleOp>(5, 5, c))
+    for (const Handover& o : Handovers<YDrawCircleOp>(5, 5, c))
         if (o.x == 2 && o.y == 2)
             at.push_back(o);
     EXPECT_EQ(at, (std::vector<Handover>{{2, 2, 255}, {2, 2, 254}}));
@@ -239,7 +239,7 @@ TEST(YFillCircleOpTest, SmallRadiiCoverage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.radius);
-        EXPECT_EQ(Coverage<FillCircleOp>(7, 7, {3, 3, c.radius}), c.want);
+        EXPECT_EQ(Coverage<YFillCircleOp>(7, 7, {3, 3, c.radius}), c.want);
     }
 }
 
@@ -264,20 +264,20 @@ TEST(YFillCircleOpTest, CapAndBodyRowsDependOnTheClip) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Map m = Coverage<FillCircleOp>(21, 21, {10, 10, 8}, &c.clip);
+        const Map m = Coverage<YFillCircleOp>(21, 21, {10, 10, 8}, &c.clip);
         EXPECT_EQ(std::vector<int>(m[size_t(c.y)].begin() + 5, m[size_t(c.y)].begin() + 16), c.want);
     }
 }
 
 TEST(YFillCircleOpTest, ClippedTouchesTheSamePixelsOnceEach) {
     for (int32 radius : {1, 2, 3, 5, 8, 9}) {
-        const std::vector<std::string> whole = Counts<FillCircleOp>(21, 21, {10, 10, radius});
+        const std::vector<std::string> whole = Counts<YFillCircleOp>(21, 21, {10, 10, radius});
         for (const std::string& row : whole)
             ASSERT_EQ(row.find_first_not_of(".1"), std::string::npos) << row;
         for (const YRect& clip : kClips) {
             SCOPED_TRACE(testing::Message() << radius << " clip " << clip.left << "," << clip.top << ","
                                             << clip.right << "," << clip.bottom);
-            EXPECT_EQ(Counts<FillCircleOp>(21, 21, {10, 10, radius}, &clip), Within(whole, clip));
+            EXPECT_EQ(Counts<YFillCircleOp>(21, 21, {10, 10, radius}, &clip), Within(whole, clip));
         }
     }
 }
@@ -285,11 +285,11 @@ TEST(YFillCircleOpTest, ClippedTouchesTheSamePixelsOnceEach) {
 TEST(YFillCircleOpTest, OneRowAndOneColumnClips) {
     // One row: a cap row, every pixel at its own coverage.
     YRect row{0, 3, 20, 3};
-    const Map capped = Coverage<FillCircleOp>(21, 21, {10, 10, 8}, &row);
+    const Map capped = Coverage<YFillCircleOp>(21, 21, {10, 10, 8}, &row);
     EXPECT_EQ(capped[3][6], 239);
     // One column: one-pixel spans at their own coverage.
     YRect column{6, 0, 6, 20};
-    const Map m = Coverage<FillCircleOp>(21, 21, {10, 10, 8}, &column);
+    const Map m = Coverage<YFillCircleOp>(21, 21, {10, 10, 8}, &column);
     EXPECT_EQ(m[3][6], 239);
     EXPECT_EQ(m[10][6], 255);
 }
@@ -306,7 +306,7 @@ TEST(YFillCircleOpTest, SinglePrecisionCoverageAndDoubleHalfWidth) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The centre lies far outside so that the pixel lands on (2, 2).
-        const Map m = Coverage<FillCircleOp>(5, 5, {2 - c.column, 2 - c.row, c.radius});
+        const Map m = Coverage<YFillCircleOp>(5, 5, {2 - c.column, 2 - c.row, c.radius});
         EXPECT_EQ(m[2][2], c.coverage);
         EXPECT_EQ(m[2][3], -1);
     }
@@ -315,17 +315,17 @@ TEST(YFillCircleOpTest, SinglePrecisionCoverageAndDoubleHalfWidth) {
 TEST(YFillCircleOpTest, FarOutsideOrHugeRadii) {
     // Beyond each side: untouched.
     for (const Circle& c : {Circle{-9, 5, 8}, Circle{29, 5, 8}, Circle{5, -9, 8}, Circle{5, 29, 8}})
-        EXPECT_TRUE(Untouched(Coverage<FillCircleOp>(21, 21, c)));
+        EXPECT_TRUE(Untouched(Coverage<YFillCircleOp>(21, 21, c)));
     // A disc far larger than 32-bit squares allow, its centre far away:
     // the rim crosses column 10, everything left of it is inside.
     const int32 r = 1000000000;
-    const Map m = Coverage<FillCircleOp>(21, 21, {10 - r, 10, r});
+    const Map m = Coverage<YFillCircleOp>(21, 21, {10 - r, 10, r});
     for (int32 y = 0; y < 21; ++y) {
         EXPECT_EQ(m[size_t(y)][0], 255);
         EXPECT_EQ(m[size_t(y)][20], -1);
     }
     // The whole bitmap inside a huge disc.
-    const Map inside = Coverage<FillCircleOp>(21, 21, {10, 10, 0x7FFFFFFF});
+    const Map inside = Coverage<YFillCircleOp>(21, 21, {10, 10, 0x7FFFFFFF});
     EXPECT_EQ(inside[0][0], 255);
     EXPECT_EQ(inside[20][20], 255);
 }
@@ -333,14 +333,14 @@ TEST(YFillCircleOpTest, FarOutsideOrHugeRadii) {
 TEST(YFillCircleOpTest, CopyRimAlphaAndAddAndOverflowAtAlphaZero) {
     YBitmap b;
     Canvas(b, 7, 7, YColor{0, 0, 0, 0});
-    YDispatchColorOp<FillCircleOp>(YColorOp::Copy, b, 3, 3, 1, YColor{10, 20, 30, 99});
+    YDispatchColorOp<YFillCircleOp>(YColorOp::Copy, b, 3, 3, 1, YColor{10, 20, 30, 99});
     const uint8* corner = b.PixelAt(2, 2);
     EXPECT_EQ((std::vector<int>{corner[0], corner[1], corner[2], corner[3]}),
               (std::vector<int>{10, 20, 30, (100 * 149) >> 8}));
     EXPECT_EQ(b.PixelAt(3, 3)[3], 99);
 
     Canvas(b, 7, 7, YColor{250, 0, 0, 0});
-    YDispatchColorOp<FillCircleOp>(YColorOp::AddAndOverflow, b, 3, 3, 1, YColor{10, 1, 0, 0});
+    YDispatchColorOp<YFillCircleOp>(YColorOp::AddAndOverflow, b, 3, 3, 1, YColor{10, 1, 0, 0});
     for (int32 y = 2; y <= 4; ++y)
         for (int32 x = 2; x <= 4; ++x)
             EXPECT_EQ(b.PixelAt(x, y)[0], 4) << x << "," << y;

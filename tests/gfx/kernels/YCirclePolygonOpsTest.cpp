@@ -63,17 +63,17 @@ const YList<Point>& Star() {
 std::vector<Shape> Shapes() {
     return {
         {"outline",
-         [](uint32 op, YBitmap& b, const YColor& c) { return YDispatchColorOp<DrawCircleOp>(op, b, 11, 12, 9, c); },
-         [](YBitmap& b) { DrawCircleOp<Record>::Run(b, 11, 12, 9, kOpaque); }},
+         [](uint32 op, YBitmap& b, const YColor& c) { return YDispatchColorOp<YDrawCircleOp>(op, b, 11, 12, 9, c); },
+         [](YBitmap& b) { YDrawCircleOp<Record>::Run(b, 11, 12, 9, kOpaque); }},
         {"small outline",
-         [](uint32 op, YBitmap& b, const YColor& c) { return YDispatchColorOp<DrawCircleOp>(op, b, 3, 3, 0, c); },
-         [](YBitmap& b) { DrawCircleOp<Record>::Run(b, 3, 3, 0, kOpaque); }},
+         [](uint32 op, YBitmap& b, const YColor& c) { return YDispatchColorOp<YDrawCircleOp>(op, b, 3, 3, 0, c); },
+         [](YBitmap& b) { YDrawCircleOp<Record>::Run(b, 3, 3, 0, kOpaque); }},
         {"disc",
-         [](uint32 op, YBitmap& b, const YColor& c) { return YDispatchColorOp<FillCircleOp>(op, b, 11, 12, 9, c); },
-         [](YBitmap& b) { FillCircleOp<Record>::Run(b, 11, 12, 9, kOpaque); }},
+         [](uint32 op, YBitmap& b, const YColor& c) { return YDispatchColorOp<YFillCircleOp>(op, b, 11, 12, 9, c); },
+         [](YBitmap& b) { YFillCircleOp<Record>::Run(b, 11, 12, 9, kOpaque); }},
         {"polygon",
-         [](uint32 op, YBitmap& b, const YColor& c) { return YDispatchColorOp<FillPolygonOp>(op, b, Star(), c); },
-         [](YBitmap& b) { FillPolygonOp<Record>::Run(b, Star(), kOpaque); }},
+         [](uint32 op, YBitmap& b, const YColor& c) { return YDispatchColorOp<YFillPolygonOp>(op, b, Star(), c); },
+         [](YBitmap& b) { YFillPolygonOp<Record>::Run(b, Star(), kOpaque); }},
     };
 }
 

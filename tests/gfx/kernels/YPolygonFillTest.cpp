@@ -77,7 +77,7 @@ std::vector<std::string> Counts(const std::vector<Point>& polygon, const YRect* 
     if (clip != nullptr)
         b.clip = YRect{clip->left + kShift, clip->top + kShift, clip->right + kShift, clip->bottom + kShift};
     const YList<Point> points = Shifted(polygon);
-    EXPECT_TRUE(YDispatchColorOp<FillPolygonOp>(YColorOp::AddAndOverflow, b, points, kCountColor));
+    EXPECT_TRUE(YDispatchColorOp<YFillPolygonOp>(YColorOp::AddAndOverflow, b, points, kCountColor));
     return CountRows(b);
 }
 
@@ -343,10 +343,10 @@ TEST(YFillPolygonSpansOpTest, OneRecordAndEmptyTables) {
     YBitmap b;
     Canvas(b, 12, 12, YColor{0, 0, 0, 255});
     YPolygonEdgeList table;
-    YDispatchColorOp<FillPolygonSpansOp>(YColorOp::AddAndOverflow, b, table, kCountColor);
+    YDispatchColorOp<YFillPolygonSpansOp>(YColorOp::AddAndOverflow, b, table, kCountColor);
     EXPECT_EQ(table.capacity, 0);
     table.Add(YPolygonEdge{3, 1, 3, 1, 9, 7, +1});
-    YDispatchColorOp<FillPolygonSpansOp>(YColorOp::AddAndOverflow, b, table, kCountColor);
+    YDispatchColorOp<YFillPolygonSpansOp>(YColorOp::AddAndOverflow, b, table, kCountColor);
     const std::vector<std::string> rows = CountRows(b);
     for (int y = 0; y < 12; ++y)
         EXPECT_EQ(rows[size_t(y)], y >= 1 && y <= 7 ? std::string(size_t(y + 2), '.') + "1" + std::string(size_t(9 - y), '.')
