@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/YException.h"
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/kernels/YPixelOps.h"
 #include "tests/gfx/kernels/YKernelTestMaps.h"
@@ -352,6 +353,37 @@ TEST(YFillPolygonSpansOpTest, OneRecordAndEmptyTables) {
         EXPECT_EQ(rows[size_t(y)], y >= 1 && y <= 7 ? std::string(size_t(y + 2), '.') + "1" + std::string(size_t(9 - y), '.')
                                                     : std::string(12, '.'))
             << y;
+}
+
+// An operation that fails on its third pixel.
+struct FailingOp {
+    static constexpr YColorOp::Enum kOp = YColorOp::Copy;
+    static int& Calls() {
+        static int calls = 0;
+        return calls;
+    }
+    static void Pixel(uint8* d, const uint8*) {
+        if (++Calls() == 3)
+            throw YException(YString(), YString("pixel refused"), 7);
+        d[0] = 1;
+    }
+};
+
+// The exception reaches the caller unchanged; the edge table and the active
+// edge list are freed on the way (the leak checker would report them).
+TEST(YFillPolygonOpTest, ExceptionPassesThroughAndFreesTheLists) {
+    YBitmap b;
+    Canvas(b, 16, 16, YColor{0, 0, 0, 255});
+    const YList<Point> points = Points({{1, 1}, {12, 2}, {14, 9}, {3, 12}});
+    FailingOp::Calls() = 0;
+    try {
+        YFillPolygonOp<FailingOp>::Run(b, points, kOpaque);
+        ADD_FAILURE() << "no exception";
+    } catch (const YException& e) {
+        EXPECT_EQ(e.Code(), 7);
+    }
+    EXPECT_EQ(FailingOp::Calls(), 3);
+    EXPECT_EQ(points.count, 4);
 }
 
 }  // namespace
