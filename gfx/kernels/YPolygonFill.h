@@ -167,51 +167,56 @@ void SpanRow(const YPolygonEdge* e, int32 n, const YRect& clip, Fill&& fill) {
     }
 }
 
+// Sorts the table and walks the polygon's rows from its top row, handing
+// each clipped span to span(y, x1, x2). Rows above the clip are walked
+// without spans (the active edges' order there decides ties below); the
+// walk ends after the polygon's last row or the clip bottom.
+template <class Span>
+void WalkRows(YPolygonEdgeList& table, const YRect& clip, Span&& span) {
+    if (table.count == 0)
+        return;
+    table.Sort(0, table.count - 1, RowThenColumn());
+    if (MissesClip(table, clip))
+        return;
+    YPolygonEdgeList active;
+    int32 row = table.items[0].topY;
+    int32 k = 0;
+    while (k < table.count && table.items[k].topY == row)
+        active.Add(table.items[k++]);
+    for (;;) {
+        if (row >= clip.top)
+            SpanRow(active.items, active.count, clip, [&](int32 x1, int32 x2) { span(row, x1, x2); });
+        for (int32 i = 0; i < active.count;) {
+            YPolygonEdge& e = active.items[i];
+            ++e.y;
+            if (e.y > e.bottomY) {
+                active.Delete(i);
+                continue;
+            }
+            e.x = ColumnAt(e, e.y);
+            ++i;
+        }
+        ++row;
+        while (k < table.count && table.items[k].topY == row)
+            active.Add(table.items[k++]);
+        active.ShakerSort(ByColumn());
+        if (active.count == 0 || row > clip.bottom)
+            break;
+    }
+}
+
 }  // namespace YPolygonDetail
 
-// Sorts the table and fills the polygon row by row. Rows above the clip are
-// walked without drawing (the active edges' order there decides ties
-// below); the walk ends after the polygon's last row or the clip bottom.
+// Fills the table's polygon: every span pixel at full coverage.
 template <class Op>
 struct YFillPolygonSpansOp {
     static void Run(YBitmap& target, YPolygonEdgeList& table, const YColor& color) {
-        if (table.count == 0)
-            return;
-        table.Sort(0, table.count - 1, YPolygonDetail::RowThenColumn());
-        const YRect clip = YDrawableClip(target);
-        if (YPolygonDetail::MissesClip(table, clip))
-            return;
         const uint8 full[4] = {color.red, color.green, color.blue, YWeight(color.alpha, 255)};
-        YPolygonEdgeList active;
-        int32 row = table.items[0].topY;
-        int32 k = 0;
-        while (k < table.count && table.items[k].topY == row)
-            active.Add(table.items[k++]);
-        for (;;) {
-            if (row >= clip.top) {
-                YPolygonDetail::SpanRow(active.items, active.count, clip, [&](int32 x1, int32 x2) {
-                    uint8* d = target.PixelAt(x1, row);
-                    for (int32 x = x1; x <= x2; ++x, d += 4)
-                        Op::Pixel(d, full);
-                });
-            }
-            for (int32 i = 0; i < active.count;) {
-                YPolygonEdge& e = active.items[i];
-                ++e.y;
-                if (e.y > e.bottomY) {
-                    active.Delete(i);
-                    continue;
-                }
-                e.x = YPolygonDetail::ColumnAt(e, e.y);
-                ++i;
-            }
-            ++row;
-            while (k < table.count && table.items[k].topY == row)
-                active.Add(table.items[k++]);
-            active.ShakerSort(YPolygonDetail::ByColumn());
-            if (active.count == 0 || row > clip.bottom)
-                break;
-        }
+        YPolygonDetail::WalkRows(table, YDrawableClip(target), [&](int32 y, int32 x1, int32 x2) {
+            uint8* d = target.PixelAt(x1, y);
+            for (int32 x = x1; x <= x2; ++x, d += 4)
+                Op::Pixel(d, full);
+        });
     }
 };
 

@@ -82,6 +82,27 @@ std::vector<std::string> Counts(const std::vector<Point>& polygon, const YRect* 
     return CountRows(b);
 }
 
+// The spans the walk hands over, row by row, for the polygon under clip.
+std::vector<Span> Spans(const std::vector<Point>& polygon, const YRect& clip = YRect{-100, -100, 100, 100}) {
+    const YList<Point> points = Points(polygon);
+    YPolygonEdgeList table;
+    YPolygonDetail::BuildEdgeTable(points, table);
+    std::vector<Span> spans;
+    YPolygonDetail::WalkRows(table, clip, [&](int32 y, int32 x1, int32 x2) { spans.push_back(Span{y, x1, x2}); });
+    return spans;
+}
+
+// Spans that touch end to end joined, as a count map shows them.
+std::vector<Span> Joined(const std::vector<Span>& spans) {
+    std::vector<Span> runs;
+    for (const Span& s : spans)
+        if (!runs.empty() && runs.back().y == s.y && runs.back().x2 + 1 == s.x1)
+            runs.back().x2 = s.x2;
+        else
+            runs.push_back(s);
+    return runs;
+}
+
 std::vector<Span> Only(const std::vector<Span>& runs, int y) {
     std::vector<Span> row;
     for (const Span& s : runs)
@@ -229,7 +250,7 @@ TEST(YFillPolygonOpTest, PolygonsRowByRow) {
     struct Case {
         const char* name;
         std::vector<Point> points;
-        std::vector<Span> want;  // runs of touched pixels, every row
+        std::vector<Span> want;  // the spans of every row
     };
     const std::vector<Span> rectangle = {{1, 2, 10}, {2, 2, 10}, {3, 2, 10}, {4, 2, 10}, {5, 2, 10}, {6, 2, 10}};
     std::vector<Span> block;
@@ -239,7 +260,8 @@ TEST(YFillPolygonOpTest, PolygonsRowByRow) {
         {"rectangle", {{2, 1}, {10, 1}, {10, 6}, {2, 6}}, rectangle},
         {"pentagon",
          {{5, 2}, {12, 4}, {14, 9}, {8, 14}, {2, 8}},
-         {{2, 5, 5}, {3, 5, 8}, {4, 4, 13}, {5, 4, 12}, {6, 3, 12}, {7, 3, 13}, {8, 2, 13}, {9, 3, 15},
+         {{2, 5, 5}, {3, 5, 8}, {4, 4, 12}, {4, 13, 13}, {5, 4, 12}, {6, 3, 12}, {7, 3, 13}, {8, 2, 13},
+          {9, 3, 14}, {9, 15, 15},
           {10, 4, 13}, {11, 5, 12}, {12, 6, 11}, {13, 7, 10}, {14, 8, 8}}},
         {"two points", {{2, 2}, {8, 7}}, {{2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 5, 5}, {6, 6, 6}, {7, 8, 8}}},
         {"two points again", {{3, 1}, {9, 7}}, {{1, 3, 3}, {2, 4, 4}, {3, 5, 5}, {4, 6, 6}, {5, 7, 7}, {6, 8, 8}, {7, 9, 9}}},
@@ -251,8 +273,9 @@ TEST(YFillPolygonOpTest, PolygonsRowByRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        EXPECT_EQ(Spans(c.points), c.want);
         const std::vector<std::string> rows = Counts(c.points);
-        EXPECT_EQ(Runs(rows), c.want);
+        EXPECT_EQ(Runs(rows), Joined(c.want));
         ExpectEachPixelOnce(rows);
     }
 }
@@ -262,14 +285,14 @@ TEST(YFillPolygonOpTest, RowsOfSelfIntersectingTiedAndCombPolygons) {
         const char* name;
         std::vector<Point> points;
         int row;
-        std::vector<Span> want;  // runs of touched pixels on the row
+        std::vector<Span> want;  // the spans of the row
     };
     const std::vector<Point> crossed = {{0, 0}, {10, 10}, {10, 0}, {0, 10}};
     const std::vector<Point> comb = {{0, 10}, {0, 0}, {3, 4}, {6, 0}, {6, 8}, {9, 8}, {9, 0}, {12, 0}, {12, 10}};
     const Case cases[] = {
         {"crossed, row 3", crossed, 3, {{3, 0, 7}, {3, 10, 10}}},
         {"crossed, row 5", crossed, 5, {{5, 0, 5}, {5, 10, 10}}},
-        {"tie at (19, 14)", {{17, 15}, {19, 14}, {16, 15}, {9, 14}, {11, 9}, {15, 11}}, 14, {{14, 9, 20}}},
+        {"tie at (19, 14)", {{17, 15}, {19, 14}, {16, 15}, {9, 14}, {11, 9}, {15, 11}}, 14, {{14, 9, 19}, {14, 20, 20}}},
         {"tie at (15, 8)",
          {{5, 16}, {-4, 18}, {2, 11}, {-1, 9}, {0, 6}, {9, 9}, {15, 8}, {10, 10}},
          8,
@@ -282,8 +305,9 @@ TEST(YFillPolygonOpTest, RowsOfSelfIntersectingTiedAndCombPolygons) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        EXPECT_EQ(Only(Spans(c.points), c.row), c.want);
         const std::vector<std::string> rows = Counts(c.points);
-        EXPECT_EQ(Only(Runs(rows), c.row), c.want);
+        EXPECT_EQ(Runs(rows), Joined(Spans(c.points)));
         ExpectEachPixelOnce(rows);
     }
     // Columns 7 and 8 of the comb stay empty down to row 8.
@@ -292,8 +316,8 @@ TEST(YFillPolygonOpTest, RowsOfSelfIntersectingTiedAndCombPolygons) {
         EXPECT_EQ(rows[size_t(y + kShift)].substr(7 + kShift, 2), "..") << y;
     // The crossed quadrilateral's top and bottom rows.
     const std::vector<std::string> crossedRows = Counts(crossed);
-    EXPECT_EQ(Only(Runs(crossedRows), 0), (std::vector<Span>{{0, 0, 0}, {0, 10, 10}}));
-    EXPECT_EQ(Only(Runs(crossedRows), 10), (std::vector<Span>{{10, 0, 0}, {10, 10, 10}}));
+    EXPECT_EQ(Only(Spans(crossed), 0), (std::vector<Span>{{0, 0, 0}, {0, 10, 10}}));
+    EXPECT_EQ(Only(Spans(crossed), 10), (std::vector<Span>{{10, 0, 0}, {10, 10, 10}}));
 }
 
 TEST(YFillPolygonOpTest, ClippedPolygons) {
@@ -312,8 +336,11 @@ TEST(YFillPolygonOpTest, ClippedPolygons) {
         triangle.push_back(Span{y, 0, 15});
     triangle.push_back(Span{14, 0, 14});
     triangle.push_back(Span{15, 1, 14});
+    EXPECT_EQ(Spans({{-5, -3}, {20, 2}, {6, 30}}, square), triangle);
     EXPECT_EQ(Runs(rows), triangle);
     ExpectEachPixelOnce(rows);
+    // Unclipped, row 2 ends with the vertex's one-pixel span at column 21.
+    EXPECT_EQ(Only(Spans({{-5, -3}, {20, 2}, {6, 30}}), 2).back(), (Span{2, 21, 21}));
 }
 
 TEST(YFillPolygonOpTest, FarFromTheClip) {
