@@ -69,8 +69,8 @@ public:
                        const YColor& color, uint32 op) override;
     // Bilinear, first and last destination column on sx1 and sx2 (no half-pixel
     // offset); never mirrors. Copy stores the sample with its weighted alpha.
-    void BitBltStretched(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& source, int32 sx1, int32 sy1,
-                         int32 sx2, int32 sy2, uint8 alpha, uint32 op) override;
+    void BitBltStretched(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& source, int32 sx1, int32 sy1, int32 sx2,
+                         int32 sy2, uint8 alpha, uint32 op) override;
     // One pass: the repeated axis is anchored at the requested top (left).
     void DrawBitmapVPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& source, int32 sx1, int32 sy1,
                             int32 sx2, int32 sy2, uint8 alpha, uint32 op) override;
@@ -118,8 +118,8 @@ public:
     // Copy, and Alphablend with an opaque colour, set whole pixels.
     void FillRectangle(int32 x1, int32 y1, int32 x2, int32 y2, const YColor& color, uint32 op) override;
     // YFillGradient through this drawer's FillRectangle; never throws.
-    void FillRectangleGradient(int32 x1, int32 y1, int32 x2, int32 y2, const YColor& from, const YColor& to,
-                               int32 mode, uint32 op) override;
+    void FillRectangleGradient(int32 x1, int32 y1, int32 x2, int32 y2, const YColor& from, const YColor& to, int32 mode,
+                               uint32 op) override;
 
     // --- Shapes (RoundRect and Shapes sources) ------------------------------
 
@@ -131,10 +131,8 @@ public:
 
     // The corners and the radius go to the kernel as given; it clamps the
     // radius to half the smaller side.
-    void DrawRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 radius, const YColor& color,
-                       uint32 op) override;
-    void FillRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 radius, const YColor& color,
-                       uint32 op) override;
+    void DrawRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 radius, const YColor& color, uint32 op) override;
+    void FillRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 radius, const YColor& color, uint32 op) override;
 
     // The circle, disc and polygon kernels (YCircleKernels.h, YPolygonFill.h).
     template <class Op>

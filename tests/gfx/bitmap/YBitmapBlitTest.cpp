@@ -63,10 +63,14 @@ TEST(YBitmapSample, OutsideTakesTheNearestInside) {
     struct Row {
         float x, y, nx, ny;
     };
-    const Row rows[] = {{-4.0f, 0.5f, 0.0f, 0.5f}, {2.5f, 1.0f, 2.0f, 1.0f}, {9.0f, 9.0f, 2.0f, 1.0f},
-                        {1.5f, -0.1f, 1.5f, 0.0f}, {nan, nan, 0.0f, 0.0f}};
+    const Row rows[] = {{-4.0f, 0.5f, 0.0f, 0.5f},
+                        {2.5f, 1.0f, 2.0f, 1.0f},
+                        {9.0f, 9.0f, 2.0f, 1.0f},
+                        {1.5f, -0.1f, 1.5f, 0.0f},
+                        {nan, nan, 0.0f, 0.0f}};
     for (const Row& row : rows)
-        EXPECT_EQ(Show(b.SampleBilinear(row.x, row.y)), Show(b.SampleBilinear(row.nx, row.ny))) << row.x << "," << row.y;
+        EXPECT_EQ(Show(b.SampleBilinear(row.x, row.y)), Show(b.SampleBilinear(row.nx, row.ny)))
+            << row.x << "," << row.y;
 }
 
 TEST(YBitmapBlockOps, SetAndCopyWholePixelsWithinTheClip) {
