@@ -83,32 +83,73 @@ struct YDrawRoundRectOp {
         if (r == 0)
             return;
         const int64 rr = r * r;
-        for (int64 v = 1;; ++v) {
-            const float x = YRoundRectDetail::RootOf(rr - v * v);
-            const int64 u = int64(x + 1.0f);
-            const float d = std::fabs(float(u) - x);
-            const uint8 a = YCoverageByte(255.0f - d * 255.0f);
-            if (u <= v + 1) {
-                if (u - 1 < v) {
-                    Outer4(target, c, xl, xr, yt, yb, u, v, color, a);
-                } else {
-                    Outer4(target, c, xl, xr, yt, yb, u, v, color, a);
-                    Outer4(target, c, xl, xr, yt, yb, v, u, color, a);
-                    if (a != 255)
-                        Inner4(target, c, xl, xr, yt, yb, u, v, color, uint8(255 - a));
-                }
+        // Every point of arc step v lies v pixels from its corner centre along
+        // one axis, so only the steps in these ranges can reach the clip
+        // rectangle; the others are skipped. u only falls as v grows, so the
+        // loop has ended within a skipped gap exactly when u <= v + 1 holds at
+        // the gap's last step.
+        int64 ranges[4][2] = {{c.left - xr, c.right - xr},
+                              {xl - c.right, xl - c.left},
+                              {c.top - yb, c.bottom - yb},
+                              {yt - c.bottom, yt - c.top}};
+        for (auto& range : ranges)
+            if (range[0] < 1)
+                range[0] = 1;
+        // Lowest start first (four entries: a plain exchange sort).
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j)
+                if (ranges[j][0] < ranges[i][0])
+                    for (int k = 0; k < 2; ++k) {
+                        const int64 t = ranges[i][k];
+                        ranges[i][k] = ranges[j][k];
+                        ranges[j][k] = t;
+                    }
+        int64 done = 0;  // the last step worked out
+        for (const auto& range : ranges) {
+            if (range[1] < range[0] || range[1] <= done)
+                continue;
+            const int64 from = range[0] > done + 1 ? range[0] : done + 1;
+            if (from > 1 && from > done + 1 && StepU(rr, from - 1) <= from)
                 return;
-            }
-            Outer4(target, c, xl, xr, yt, yb, u, v, color, a);
-            Outer4(target, c, xl, xr, yt, yb, v, u, color, a);
-            if (a != 255) {
-                Inner4(target, c, xl, xr, yt, yb, u, v, color, uint8(255 - a));
-                Inner4X(target, c, xl, xr, yt, yb, u, v, color, uint8(255 - a));
-            }
+            for (int64 v = from; v <= range[1]; ++v)
+                if (ArcStep(target, c, xl, xr, yt, yb, rr, v, color))
+                    return;
+            done = range[1];
         }
     }
 
 private:
+    static int64 Min(int64 a, int64 b) { return a < b ? a : b; }
+    static int64 Max(int64 a, int64 b) { return a > b ? a : b; }
+    static int64 StepU(int64 rr, int64 v) { return int64(YRoundRectDetail::RootOf(rr - v * v) + 1.0f); }
+
+    // Arc step v: its eight outer points and, where the arc falls between
+    // two pixels, eight inner ones; the final step (true) hands over only the
+    // points that are not also those of another octant.
+    static bool ArcStep(YBitmap& target, const YRect& c, int64 xl, int64 xr, int64 yt, int64 yb, int64 rr, int64 v,
+                        const YColor& color) {
+        const float x = YRoundRectDetail::RootOf(rr - v * v);
+        const int64 u = int64(x + 1.0f);
+        const float d = std::fabs(float(u) - x);
+        const uint8 a = YCoverageByte(255.0f - d * 255.0f);
+        if (u <= v + 1) {
+            Outer4(target, c, xl, xr, yt, yb, u, v, color, a);
+            if (u - 1 >= v) {
+                Outer4(target, c, xl, xr, yt, yb, v, u, color, a);
+                if (a != 255)
+                    Inner4(target, c, xl, xr, yt, yb, u, v, color, uint8(255 - a));
+            }
+            return true;
+        }
+        Outer4(target, c, xl, xr, yt, yb, u, v, color, a);
+        Outer4(target, c, xl, xr, yt, yb, v, u, color, a);
+        if (a != 255) {
+            Inner4(target, c, xl, xr, yt, yb, u, v, color, uint8(255 - a));
+            Inner4X(target, c, xl, xr, yt, yb, u, v, color, uint8(255 - a));
+        }
+        return false;
+    }
+
     // The points (±v, ±u) about the four corner centres: bottom right, top
     // right, bottom left, top left. Called with (u, v) swapped for the other
     // octant of each corner.

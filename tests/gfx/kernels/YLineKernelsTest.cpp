@@ -72,6 +72,18 @@ TEST(YDrawPolylineOpTest, CoverageAndCountMapsOfTheWorkedSegment) {
     Canvas(b, 6, 3, YColor{0, 0, 0, 255});
     ASSERT_TRUE(YDispatchColorOp<YDrawPolylineOp>(YColorOp::AddAndOverflow, b, 4, 1, 0, 0, kCountColor));
     EXPECT_EQ(CountRows(b), (std::vector<std::string>{"1111..", ".1111.", "......"}));
+    // The clipped example: the clipped start at full coverage.
+    Canvas(b, 12, 5, YColor{0, 0, 0, 0});
+    b.SetClipRect(YRect{2, 2, 10, 10});
+    ASSERT_TRUE(YDispatchColorOp<YDrawPolylineOp>(YColorOp::Copy, b, 12, 3, 0, 0, kOpaque));
+    const int n = -1;
+    EXPECT_EQ(CoverageMap(b), (std::vector<std::vector<int>>{{n, n, n, n, n, n, n, n, n, n, n, n},
+                                                             {n, n, n, n, n, n, n, n, n, n, n, n},
+                                                             {n, n, n, n, n, n, n, 255, 170, 85, n, n},
+                                                             {n, n, n, n, n, n, n, n, 85, 170, 255, n},
+                                                             {n, n, n, n, n, n, n, n, n, n, n, n}}));
+    Canvas(b, 6, 3, YColor{0, 0, 0, 255});
+    ASSERT_TRUE(YDispatchColorOp<YDrawPolylineOp>(YColorOp::AddAndOverflow, b, 4, 1, 0, 0, kCountColor));
     // No pixel operation for 0 or above 16.
     EXPECT_FALSE(YDispatchColorOp<YDrawPolylineOp>(0u, b, 0, 0, 4, 1, kCountColor));
     EXPECT_FALSE(YDispatchColorOp<YDrawPolylineOp>(17u, b, 0, 0, 4, 1, kCountColor));

@@ -104,6 +104,16 @@ TEST(YDrawRoundRectOpTest, SmallRadiiEndInTheFinalStep) {
               (std::vector<Handover>{{9, 10, 186}, {9, 0, 186}, {1, 10, 186}, {1, 0, 186}, {10, 9, 186},
                                      {10, 1, 186}, {0, 9, 186}, {0, 1, 186}, {9, 9, 69}, {9, 1, 69},
                                      {1, 9, 69}, {1, 1, 69}}));
+    const int n = -1;
+    const Map r2 = {
+        {n, 186, 255, 255, 255, 255, 255, 255, 255, 186, n}, {186, 69, n, n, n, n, n, n, n, 69, 186},
+        {255, n, n, n, n, n, n, n, n, n, 255},             {255, n, n, n, n, n, n, n, n, n, 255},
+        {255, n, n, n, n, n, n, n, n, n, 255},             {255, n, n, n, n, n, n, n, n, n, 255},
+        {255, n, n, n, n, n, n, n, n, n, 255},             {255, n, n, n, n, n, n, n, n, n, 255},
+        {255, n, n, n, n, n, n, n, n, n, 255},             {186, 69, n, n, n, n, n, n, n, 69, 186},
+        {n, 186, 255, 255, 255, 255, 255, 255, 255, 186, n},
+    };
+    EXPECT_EQ(Coverage<YDrawRoundRectOp>(11, 11, {0, 0, 10, 10, 2}), r2);
     // r = 1: the whole outline at full coverage but the corners, which come
     // last with coverage 0.
     got = Handovers<YDrawRoundRectOp>(11, 11, {0, 0, 10, 10, 1});
@@ -237,7 +247,8 @@ TEST(YFillRoundRectOpTest, RadiusClampedToHalfTheSmallerSide) {
 // A clip rectangle removes the pixels outside it and changes nothing else:
 // the pixels inside get the same handovers, coverages and order.
 TEST(YRoundRectKernelsTest, ClippingOnlyRemovesPixels) {
-    const Shape shapes[] = {{0, 0, 12, 12, 5}, {2, 1, 17, 13, 6}, {3, 3, 9, 9, 0}, {0, 0, 17, 6, 2}};
+    const Shape shapes[] = {{0, 0, 12, 12, 5}, {2, 1, 17, 13, 6}, {3, 3, 9, 9, 0}, {0, 0, 17, 6, 2},
+                            {-10, -12, 30, 25, 20}, {-3, 4, 40, 60, 33}};
     const YRect clips[] = {{0, 0, 17, 13}, {3, 2, 9, 8}, {0, 0, 4, 13}, {10, 9, 17, 13}, {6, 0, 6, 13},
                            {5, 5, 5, 5},   {12, 0, 17, 0}};
     for (const Shape& s : shapes)
@@ -280,8 +291,10 @@ TEST(YRoundRectKernelsTest, NothingWithAnEmptyClipOrOutsideIt) {
 TEST(YRoundRectKernelsTest, InputOutsideTheContract) {
     EXPECT_TRUE(Handovers<YDrawRoundRectOp>(16, 16, {12, 3, 2, 9, 2}).empty());
     EXPECT_TRUE(Handovers<YFillRoundRectOp>(16, 16, {2, 12, 9, 3, 2}).empty());
-    EXPECT_EQ(Coverage<YDrawRoundRectOp>(16, 16, {2, 3, 12, 9, -4}), Coverage<YDrawRoundRectOp>(16, 16, {2, 3, 12, 9, 0}));
-    EXPECT_EQ(Coverage<YFillRoundRectOp>(16, 16, {2, 3, 12, 9, -4}), Coverage<YFillRoundRectOp>(16, 16, {2, 3, 12, 9, 0}));
+    EXPECT_EQ(Coverage<YDrawRoundRectOp>(16, 16, {2, 3, 12, 9, -4}),
+              Coverage<YDrawRoundRectOp>(16, 16, {2, 3, 12, 9, 0}));
+    EXPECT_EQ(Coverage<YFillRoundRectOp>(16, 16, {2, 3, 12, 9, -4}),
+              Coverage<YFillRoundRectOp>(16, 16, {2, 3, 12, 9, 0}));
 
     // A huge rounded rectangle whose top-left corner arc passes the bitmap:
     // only pixels of the bitmap are handed over, each at most once.
@@ -298,6 +311,28 @@ TEST(YRoundRectKernelsTest, InputOutsideTheContract) {
     ASSERT_EQ(edge.size(), 8u);
     for (const Handover& h : edge)
         EXPECT_EQ(h.y, 3);
+    // A radius of 40000 whose top-left arc crosses the bitmap on its
+    // diagonal: only the steps near the bitmap are worked out, and they draw
+    // the arc symmetric about the diagonal, every pixel once.
+    const Shape arc = {-11713, -11713, 68287, 68287, 40000};
+    const Map diagonal = Coverage<YDrawRoundRectOp>(8, 8, arc);
+    int drawn = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            drawn += diagonal[size_t(y)][size_t(x)] >= 0;
+            EXPECT_EQ(diagonal[size_t(y)][size_t(x)], diagonal[size_t(x)][size_t(y)]) << x << "," << y;
+        }
+    EXPECT_GE(drawn, 8);
+    Canvas(b, 8, 8, YColor{0, 0, 0, 255});
+    YDrawRoundRectOp<YPixelOp::AddAndOverflow>::Run(b, arc.x1, arc.y1, arc.x2, arc.y2, arc.radius, kCountColor);
+    for (const std::string& row : CountRows(b))
+        EXPECT_EQ(row.find_first_not_of(".1"), std::string::npos) << row;
+    // Radii far beyond that stay inside the bitmap and take no time.
+    Canvas(b, 8, 8, YColor{0, 0, 0, 255});
+    YDrawRoundRectOp<YPixelOp::AddAndOverflow>::Run(b, -292893216, -292893216, 1707106784, 1707106784,
+                                                     1000000000, kCountColor);
+    YDrawRoundRectOp<YPixelOp::AddAndOverflow>::Run(b, 1003 - 1000000000, 0, 1000001003, 2000000000, 2000000000,
+                                                     kCountColor);
 }
 
 }  // namespace
