@@ -88,7 +88,8 @@ void BM_FillRoundRect(benchmark::State& state) {
 void BM_CairoFillRoundRect(benchmark::State& state) {
     Surface s;
     const double half = double(state.range(0)), r = double(state.range(0) / 4);
-    const double x1 = kWidth / 2 - half, y1 = kHeight / 2 - half, x2 = kWidth / 2 + half + 1, y2 = kHeight / 2 + half + 1;
+    const double x1 = kWidth / 2 - half, y1 = kHeight / 2 - half;
+    const double x2 = kWidth / 2 + half + 1, y2 = kHeight / 2 + half + 1;
     for (auto _ : state) {
         cairo_new_sub_path(s.cr);
         cairo_arc(s.cr, x2 - r, y1 + r, r, -M_PI / 2, 0);

@@ -264,7 +264,9 @@ TEST(YFillPolygonOpTest, PolygonsRowByRow) {
           {9, 3, 14}, {9, 15, 15},
           {10, 4, 13}, {11, 5, 12}, {12, 6, 11}, {13, 7, 10}, {14, 8, 8}}},
         {"two points", {{2, 2}, {8, 7}}, {{2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 5, 5}, {6, 6, 6}, {7, 8, 8}}},
-        {"two points again", {{3, 1}, {9, 7}}, {{1, 3, 3}, {2, 4, 4}, {3, 5, 5}, {4, 6, 6}, {5, 7, 7}, {6, 8, 8}, {7, 9, 9}}},
+        {"two points again",
+         {{3, 1}, {9, 7}},
+         {{1, 3, 3}, {2, 4, 4}, {3, 5, 5}, {4, 6, 6}, {5, 7, 7}, {6, 8, 8}, {7, 9, 9}}},
         {"repeated closing point", {{2, 2}, {9, 2}, {9, 8}, {2, 8}, {2, 2}}, block},
         {"anticlockwise", {{2, 2}, {2, 8}, {9, 8}, {9, 2}}, block},
         {"one point", {{4, 4}}, {}},
@@ -292,7 +294,10 @@ TEST(YFillPolygonOpTest, RowsOfSelfIntersectingTiedAndCombPolygons) {
     const Case cases[] = {
         {"crossed, row 3", crossed, 3, {{3, 0, 7}, {3, 10, 10}}},
         {"crossed, row 5", crossed, 5, {{5, 0, 5}, {5, 10, 10}}},
-        {"tie at (19, 14)", {{17, 15}, {19, 14}, {16, 15}, {9, 14}, {11, 9}, {15, 11}}, 14, {{14, 9, 19}, {14, 20, 20}}},
+        {"tie at (19, 14)",
+         {{17, 15}, {19, 14}, {16, 15}, {9, 14}, {11, 9}, {15, 11}},
+         14,
+         {{14, 9, 19}, {14, 20, 20}}},
         {"tie at (15, 8)",
          {{5, 16}, {-4, 18}, {2, 11}, {-1, 9}, {0, 6}, {9, 9}, {15, 8}, {10, 10}},
          8,
@@ -376,10 +381,13 @@ TEST(YFillPolygonSpansOpTest, OneRecordAndEmptyTables) {
     table.Add(YPolygonEdge{3, 1, 3, 1, 9, 7, +1});
     YDispatchColorOp<YFillPolygonSpansOp>(YColorOp::AddAndOverflow, b, table, kCountColor);
     const std::vector<std::string> rows = CountRows(b);
-    for (int y = 0; y < 12; ++y)
-        EXPECT_EQ(rows[size_t(y)], y >= 1 && y <= 7 ? std::string(size_t(y + 2), '.') + "1" + std::string(size_t(9 - y), '.')
-                                                    : std::string(12, '.'))
-            << y;
+    for (int y = 0; y < 12; ++y) {
+        // Row y (1 to 7) holds the edge's pixel at column y + 2.
+        const std::string want =
+            y >= 1 && y <= 7 ? std::string(size_t(y + 2), '.') + "1" + std::string(size_t(9 - y), '.')
+                             : std::string(12, '.');
+        EXPECT_EQ(rows[size_t(y)], want) << y;
+    }
 }
 
 // An operation that fails on its third pixel.
