@@ -6,7 +6,9 @@
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/bitmap/YBlit.h"
 #include "gfx/draw/YDrawer.h"
+#include "gfx/kernels/YCircleKernels.h"
 #include "gfx/kernels/YLineKernels.h"
+#include "gfx/kernels/YPolygonFill.h"
 #include "gfx/kernels/YRoundRectKernels.h"
 
 // The drawer that puts pixels into a YBitmap: the window back buffer and
@@ -131,8 +133,23 @@ public:
     // radius to half the smaller side.
     void DrawRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 radius, const YColor& color, uint32 op) override;
     void FillRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 radius, const YColor& color, uint32 op) override;
+
+    // The circle, disc and polygon kernels (YCircleKernels.h, YPolygonFill.h).
+    template <class Op>
+    using DrawCircleOp = YDrawCircleOp<Op>;
+    template <class Op>
+    using FillCircleOp = YFillCircleOp<Op>;
+    template <class Op>
+    using FillPolygonOp = YFillPolygonOp<Op>;
+    template <class Op>
+    using FillPolygonSpansOp = YFillPolygonSpansOp<Op>;
+
+    // Outline and disc of an integer centre and radius; radius 0 plots the
+    // centre four times in the outline and nothing in the disc; a negative
+    // radius draws only when the circle's square lies inside the clip.
     void DrawCircle(int32 cx, int32 cy, int32 radius, const YColor& color, uint32 op) override;
     void FillCircle(int32 cx, int32 cy, int32 radius, const YColor& color, uint32 op) override;
+    // The closed polygon by spans, every covered pixel once at full coverage.
     void FillPolygon(const YList<YVector2DT<int>>& points, const YColor& color, uint32 op) override;
 
     // --- Single pixels ------------------------------------------------------

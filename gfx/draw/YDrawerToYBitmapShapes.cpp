@@ -1,12 +1,30 @@
 #include "gfx/draw/YDrawerToYBitmap.h"
+#include "gfx/kernels/YCircleKernels.h"
+#include "gfx/kernels/YPixelOps.h"
+#include "gfx/kernels/YPolygonFill.h"
 
-// Draws nothing until the circle outline kernel is in place.
-void YDrawerToYBitmap::DrawCircle(int32 /*cx*/, int32 /*cy*/, int32 /*radius*/, const YColor& /*color*/,
-                                  uint32 /*op*/) {}
+// The kernels get a private copy of the colour, the centre and the radius
+// as they are; they clip.
+void YDrawerToYBitmap::DrawCircle(int32 cx, int32 cy, int32 radius, const YColor& color, uint32 op) {
+    YBitmap* target = DrawTarget();
+    if (target == nullptr)
+        return;
+    const YColor c = color;
+    YDispatchColorOp<YDrawCircleOp>(op, *target, cx, cy, radius, c);
+}
 
-// Draws nothing until the disc kernel is in place.
-void YDrawerToYBitmap::FillCircle(int32 /*cx*/, int32 /*cy*/, int32 /*radius*/, const YColor& /*color*/,
-                                  uint32 /*op*/) {}
+void YDrawerToYBitmap::FillCircle(int32 cx, int32 cy, int32 radius, const YColor& color, uint32 op) {
+    YBitmap* target = DrawTarget();
+    if (target == nullptr)
+        return;
+    const YColor c = color;
+    YDispatchColorOp<YFillCircleOp>(op, *target, cx, cy, radius, c);
+}
 
-// Draws nothing until the polygon fill kernel is in place.
-void YDrawerToYBitmap::FillPolygon(const YList<YVector2DT<int>>& /*points*/, const YColor& /*color*/, uint32 /*op*/) {}
+// The list is closed implicitly: the last point joins the first.
+void YDrawerToYBitmap::FillPolygon(const YList<YVector2DT<int>>& points, const YColor& color, uint32 op) {
+    YBitmap* target = DrawTarget();
+    if (target == nullptr)
+        return;
+    YDispatchColorOp<YFillPolygonOp>(op, *target, points, color);
+}

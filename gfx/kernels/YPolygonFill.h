@@ -1,0 +1,233 @@
+#pragma once
+
+// Polygon fill by horizontal spans, one instance per pixel operation:
+//
+//   YDispatchColorOp<YFillPolygonOp>(op, bitmap, points, color);
+//
+// YFillPolygonOp turns the closed point list into the edge table (one record
+// per edge that is not horizontal, starting with the closing edge from the
+// last point to the first) and hands it to YFillPolygonSpansOp, which sorts
+// it, walks the rows from the polygon's top row, keeps the edges crossing
+// the row in column order and fills the row's spans at full coverage.
+//
+// The span rule is neither even-odd nor non-zero: see SpanRow. Which of two
+// edges leaving one vertex downwards comes first decides some vertex pixels,
+// so the table is ordered with the list's own quicksort (whose order of
+// equal items is fixed) and the active edges with its stable shaker sort.
+// Every pixel is handed over at most once per call.
+
+#include "core/YColor.h"
+#include "core/YList.h"
+#include "core/YListSort.h"
+#include "core/YTypes.h"
+#include "core/YVector2D.h"
+#include "gfx/bitmap/YBitmap.h"
+#include "gfx/bitmap/YBlit.h"
+#include "gfx/kernels/YPixelOps.h"
+
+// One edge; x is its column on row y, which the fill moves down row by row.
+struct YPolygonEdge {
+    int32 x;
+    int32 y;
+    int32 topX;
+    int32 topY;
+    int32 bottomX;
+    int32 bottomY;
+    int32 direction;  // +1 when the edge runs down along the point list, -1 up
+
+    bool operator==(const YPolygonEdge& o) const {
+        return x == o.x && y == o.y && topX == o.topX && topY == o.topY && bottomX == o.bottomX &&
+               bottomY == o.bottomY && direction == o.direction;
+    }
+};
+
+typedef YList<YPolygonEdge> YPolygonEdgeList;
+
+namespace YPolygonDetail {
+
+inline int32 Order(int32 a, int32 b) {
+    return a > b ? 1 : (a < b ? -1 : 0);
+}
+
+// The table's order: by row, then by column. Compared, not subtracted, so
+// edges far apart never wrap round into the wrong order.
+struct RowThenColumn {
+    int32 operator()(const YPolygonEdge& a, const YPolygonEdge& b) const {
+        const int32 byRow = Order(a.y, b.y);
+        return byRow != 0 ? byRow : Order(a.x, b.x);
+    }
+};
+
+struct ByColumn {
+    int32 operator()(const YPolygonEdge& a, const YPolygonEdge& b) const { return Order(a.x, b.x); }
+};
+
+// The edge's column on row y, the offset from the top end rounded toward it.
+inline int32 ColumnAt(const YPolygonEdge& e, int32 y) {
+    if (e.bottomY == e.topY)
+        return e.topX;
+    const int64 dy = int64(y) - e.topY;
+    const int64 dx = int64(e.bottomX) - e.topX;
+    const int64 height = int64(e.bottomY) - e.topY;
+    const int64 limit = int64(1) << 31;
+    if (dy < limit && dx < limit && dx > -limit)
+        return int32(e.topX + dy * dx / height);
+    return int32(e.topX + int64(static_cast<__int128>(dy) * dx / height));
+}
+
+// The edge table of the closed polygon, in the order of its edges from the
+// closing one on.
+inline void BuildEdgeTable(const YList<YVector2DT<int>>& points, YPolygonEdgeList& table) {
+    const int32 n = points.count;
+    for (int32 k = 0; k < n; ++k) {
+        const YVector2DT<int>& p = points.items[k == 0 ? n - 1 : k - 1];
+        const YVector2DT<int>& c = points.items[k];
+        if (c.y == p.y)
+            continue;
+        const bool up = c.y < p.y;
+        const YVector2DT<int>& top = up ? c : p;
+        const YVector2DT<int>& bottom = up ? p : c;
+        table.Add(YPolygonEdge{top.x, top.y, top.x, top.y, bottom.x, bottom.y, up ? -1 : +1});
+    }
+}
+
+// True when no edge of the (sorted) table comes near the clip rectangle:
+// the walk would change no pixel.
+inline bool MissesClip(const YPolygonEdgeList& table, const YRect& clip) {
+    if (clip.IsEmpty() || table.items[0].topY > clip.bottom)
+        return true;
+    int32 lowest = table.items[0].bottomY;
+    int32 leftmost = table.items[0].topX;
+    int32 rightmost = leftmost;
+    for (const YPolygonEdge& e : table) {
+        lowest = e.bottomY > lowest ? e.bottomY : lowest;
+        const int32 l = e.topX < e.bottomX ? e.topX : e.bottomX;
+        const int32 r = e.topX < e.bottomX ? e.bottomX : e.topX;
+        leftmost = l < leftmost ? l : leftmost;
+        rightmost = r > rightmost ? r : rightmost;
+    }
+    return lowest < clip.top || rightmost < clip.left || leftmost > clip.right;
+}
+
+// The spans of one row, from the active edges e[0..n-1] in column order.
+// An edge opens a span with its direction; the first later edge of the other
+// direction closes it, passing over touching pairs (equal column, opposite
+// directions) and edges of the span's own direction; after a closing edge
+// that does not share its column with the edge before it, the following
+// edges of the other direction are taken into the span. Both end columns are
+// filled; a span never starts left of the column after the previous one.
+// fill(y, x1, x2) receives each clipped span.
+template <class Fill>
+void SpanRow(const YPolygonEdge* e, int32 n, const YRect& clip, Fill&& fill) {
+    int32 xs = clip.left;
+    int32 p = 0;
+    while (p < n) {
+        const int32 d = e[p].direction;
+        if (e[p].x > xs)
+            xs = e[p].x;
+        int32 end = n - 1;
+        int32 next = n;
+        int32 i = p + 1;
+        while (i < n - 1) {
+            if (i < n - 2 && e[i].x == e[i + 1].x && e[i].direction != e[i + 1].direction) {
+                i += 2;
+                continue;
+            }
+            if (e[i].direction != d)
+                break;
+            ++i;
+        }
+        if (i < n - 1) {
+            end = i;
+            next = i + 1;
+            if (i < n - 2 && e[i].x != e[i - 1].x) {
+                for (int32 j = i + 1;; ++j) {
+                    if (e[j].direction == d) {
+                        next = j;
+                        break;
+                    }
+                    end = j;
+                    if (j == n - 2) {
+                        next = n - 1;
+                        break;
+                    }
+                }
+            }
+        }
+        int32 xe = e[end].x;
+        if (xs <= clip.right && xe >= clip.left) {
+            if (xe > clip.right)
+                xe = clip.right;
+            else if (xe < xs)
+                xe = xs;
+            fill(xs, xe);
+            xs = xe + 1;
+        }
+        p = next;
+    }
+}
+
+// Sorts the table and walks the polygon's rows from its top row, handing
+// each clipped span to span(y, x1, x2). Rows above the clip are walked
+// without spans (the active edges' order there decides ties below); the
+// walk ends after the polygon's last row or the clip bottom.
+template <class Span>
+void WalkRows(YPolygonEdgeList& table, const YRect& clip, Span&& span) {
+    if (table.count == 0)
+        return;
+    table.Sort(0, table.count - 1, RowThenColumn());
+    if (MissesClip(table, clip))
+        return;
+    YPolygonEdgeList active;
+    int32 row = table.items[0].topY;
+    int32 k = 0;
+    while (k < table.count && table.items[k].topY == row)
+        active.Add(table.items[k++]);
+    for (;;) {
+        if (row >= clip.top)
+            SpanRow(active.items, active.count, clip, [&](int32 x1, int32 x2) { span(row, x1, x2); });
+        for (int32 i = 0; i < active.count;) {
+            YPolygonEdge& e = active.items[i];
+            ++e.y;
+            if (e.y > e.bottomY) {
+                active.Delete(i);
+                continue;
+            }
+            e.x = ColumnAt(e, e.y);
+            ++i;
+        }
+        ++row;
+        while (k < table.count && table.items[k].topY == row)
+            active.Add(table.items[k++]);
+        active.ShakerSort(ByColumn());
+        if (active.count == 0 || row > clip.bottom)
+            break;
+    }
+}
+
+}  // namespace YPolygonDetail
+
+// Fills the table's polygon: every span pixel at full coverage.
+template <class Op>
+struct YFillPolygonSpansOp {
+    static void Run(YBitmap& target, YPolygonEdgeList& table, const YColor& color) {
+        const uint8 full[4] = {color.red, color.green, color.blue, YWeight(color.alpha, 255)};
+        YPolygonDetail::WalkRows(table, YDrawableClip(target), [&](int32 y, int32 x1, int32 x2) {
+            uint8* d = target.PixelAt(x1, y);
+            for (int32 x = x1; x <= x2; ++x, d += 4)
+                Op::Pixel(d, full);
+        });
+    }
+};
+
+// Builds the edge table of the closed point list and fills it; the table
+// is freed on every way out.
+template <class Op>
+struct YFillPolygonOp {
+    static void Run(YBitmap& target, const YList<YVector2DT<int>>& points, const YColor& color) {
+        YPolygonEdgeList table;
+        YPolygonDetail::BuildEdgeTable(points, table);
+        const YColor copy = color;
+        YFillPolygonSpansOp<Op>::Run(target, table, copy);
+    }
+};
