@@ -147,6 +147,22 @@ TEST(YSynchronizationObjects, AReleaseOfSomethingNotHeldGivesNothingBack) {
     });
 }
 
+TEST(YSynchronizationObjects, AGrantThatFailsPartWayGivesEverythingBack) {
+    YESemaphore semaphore;
+    YReleaseSynchronizationObject(&semaphore, kYSyncNoYield);
+    YERWLock lock;
+    for (int i = 0; i < 0xFFFF; ++i)
+        ASSERT_FALSE(YAcquireSynchronizationObject(&lock, R, 0));
+    // The semaphore is granted first, then the lock refuses a further hold.
+    EXPECT_THROW(YAcquireSynchronizationObjects(&semaphore, 0, 0, &lock, R, nullptr), YException);
+    EXPECT_TRUE(HasCount(semaphore));
+    EXPECT_EQ(lock.OwnShared(), 0xFFFF);
+    EXPECT_EQ(lock.Readers(), 0xFFFF);
+    for (int i = 0; i < 0xFFFF; ++i)
+        YReleaseSynchronizationObject(&lock, R | kYSyncNoYield);
+    EXPECT_EQ(lock.Readers(), 0);
+}
+
 int gYields = 0;
 int CountYield() {
     ++gYields;
