@@ -1,7 +1,9 @@
 #include "app/YSynchronizationObject.h"
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "core/YException.h"
 #include "core/YTranslation.h"
@@ -241,4 +243,187 @@ bool YSynchronizationGuard::TryEnter(YSynchronizationObject* object, int32 flags
 
 bool YSynchronizationGuard::TryEnter(YSynchronizationObject& object, int32 flags, int32 timeoutMs) {
     return TryEnter(&object, flags, timeoutMs);
+}
+
+// --- Several objects at once ------------------------------------------------
+
+namespace {
+
+struct Request {
+    YSynchronizationObject* object;
+    int32 flags;
+};
+
+[[noreturn]] void ThrowBadArguments() {
+    throw YException(YString(), YString("Invalid list of synchronization objects."), YException::kInvalidArgument);
+}
+
+// Reads (first, flags, [timeout,] object, flags, ..., null) or
+// (first, object, ..., null); the time-out only when allowed.
+std::vector<Request> ParseArguments(YSynchronizationObject* first,
+                                    std::initializer_list<YSynchronizationArgument> rest, bool withTimeout,
+                                    int32& timeoutMs) {
+    if (first == nullptr)
+        ThrowNoObject();
+    std::vector<YSynchronizationArgument> args(rest);
+    std::vector<Request> requests;
+    size_t i = 0;
+    const bool withFlags = !args.empty() && !args[0].IsObject();
+    int32 flags = 0;
+    if (withFlags)
+        flags = args[i++].Value();
+    timeoutMs = kYWaitForever;
+    if (withFlags && withTimeout && i < args.size() && !args[i].IsObject())
+        timeoutMs = args[i++].Value();
+    requests.push_back({first, flags});
+    for (;;) {
+        if (i >= args.size() || !args[i].IsObject())
+            ThrowBadArguments();
+        YSynchronizationObject* object = args[i++].Object();
+        if (object == nullptr)
+            break;
+        if (withFlags) {
+            if (i >= args.size() || args[i].IsObject())
+                ThrowBadArguments();
+            flags = args[i++].Value();
+        }
+        requests.push_back({object, withFlags ? flags : 0});
+    }
+    if (i != args.size())
+        ThrowBadArguments();
+    for (size_t a = 0; a < requests.size(); ++a) {
+        requests[a].flags &= kRequestBits;
+        for (size_t b = 0; b < a; ++b)
+            if (requests[a].object == requests[b].object)
+                throw YException(YString(), YString("A synchronization object is given twice."),
+                                 YException::kInvalidArgument);
+    }
+    return requests;
+}
+
+}  // namespace
+
+// Holds the inner locks of several objects, always taken in address order so
+// that two threads locking overlapping sets cannot deadlock.
+class YSynchronizationSet {
+public:
+    explicit YSynchronizationSet(const std::vector<Request>& requests) : requests_(requests) {
+        for (const Request& r : requests)
+            objects_.push_back(r.object);
+        std::sort(objects_.begin(), objects_.end());
+    }
+
+    void Lock() {
+        for (YSynchronizationObject* o : objects_)
+            o->lock_.lock();
+    }
+    void Unlock() {
+        for (auto o = objects_.rbegin(); o != objects_.rend(); ++o)
+            (*o)->lock_.unlock();
+    }
+    void NotifyAll() {
+        for (YSynchronizationObject* o : objects_)
+            o->changed_.notify_all();
+    }
+
+    bool Acquire(int32 timeoutMs) {
+        const bool forever = timeoutMs == kYWaitForever;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 && !forever ? timeoutMs : 0);
+        Lock();
+        for (const Request& r : requests_)
+            r.object->BeginWait(r.flags);
+        NotifyAll();
+        for (;;) {
+            size_t refused = requests_.size();
+            for (size_t i = 0; i < requests_.size(); ++i)
+                if (!requests_[i].object->CanAcquire(requests_[i].flags)) {
+                    refused = i;
+                    break;
+                }
+            if (refused == requests_.size()) {
+                GrantAll();
+                NotifyAll();
+                Unlock();
+                return false;
+            }
+            if (!forever && std::chrono::steady_clock::now() >= deadline) {
+                for (const Request& r : requests_)
+                    r.object->EndWait(false, r.flags);
+                NotifyAll();
+                Unlock();
+                return true;
+            }
+            // Sleep on the object that refused; a change of another one is
+            // seen at the next look, a few milliseconds later at most.
+            YSynchronizationObject* object = requests_[refused].object;
+            Unlock();
+            {
+                std::unique_lock<std::mutex> lock(object->lock_);
+                auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+                if (!forever && deadline < until)
+                    until = deadline;
+                object->changed_.wait_until(lock, until);
+            }
+            Lock();
+        }
+    }
+
+    bool Release() {
+        Lock();
+        bool freed = false;
+        size_t done = 0;
+        try {
+            for (; done < requests_.size(); ++done)
+                freed = requests_[done].object->Release(requests_[done].flags) || freed;
+        } catch (...) {
+            // Take back what was given, so that the holds stay as they were.
+            for (size_t i = 0; i < done; ++i)
+                requests_[i].object->Acquire(requests_[i].flags);
+            NotifyAll();
+            Unlock();
+            throw;
+        }
+        NotifyAll();
+        Unlock();
+        return freed;
+    }
+
+private:
+    // Called with every lock held and every object agreeing.
+    void GrantAll() {
+        size_t granted = 0;
+        try {
+            for (; granted < requests_.size(); ++granted) {
+                requests_[granted].object->EndWait(true, requests_[granted].flags);
+                requests_[granted].object->Acquire(requests_[granted].flags);
+            }
+        } catch (...) {
+            for (size_t i = 0; i < granted; ++i)
+                requests_[i].object->Release(requests_[i].flags);
+            for (size_t i = granted + 1; i < requests_.size(); ++i)
+                requests_[i].object->EndWait(false, requests_[i].flags);
+            NotifyAll();
+            Unlock();
+            throw;
+        }
+    }
+
+    std::vector<Request> requests_;
+    std::vector<YSynchronizationObject*> objects_;
+};
+
+bool YAcquireSynchronizationArguments(YSynchronizationObject* first,
+                                      std::initializer_list<YSynchronizationArgument> rest) {
+    int32 timeoutMs;
+    YSynchronizationSet set(ParseArguments(first, rest, true, timeoutMs));
+    return set.Acquire(timeoutMs);
+}
+
+void YReleaseSynchronizationArguments(YSynchronizationObject* first,
+                                      std::initializer_list<YSynchronizationArgument> rest) {
+    int32 unused;
+    YSynchronizationSet set(ParseArguments(first, rest, false, unused));
+    if (set.Release())
+        YYieldThread();
 }

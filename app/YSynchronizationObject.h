@@ -1,6 +1,8 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 
@@ -42,6 +44,7 @@ protected:
 private:
     friend bool YAcquireSynchronizationObject(YSynchronizationObject* object, int32 flags, int32 timeoutMs);
     friend void YReleaseSynchronizationObject(YSynchronizationObject* object, int32 flags);
+    friend class YSynchronizationSet;
 
     mutable std::mutex lock_;
     std::condition_variable changed_;
@@ -53,6 +56,50 @@ bool YAcquireSynchronizationObject(YSynchronizationObject* object, int32 flags, 
 // Gives one hold back; yields once when that freed the object, unless the
 // flags hold kYSyncNoYield.
 void YReleaseSynchronizationObject(YSynchronizationObject* object, int32 flags);
+
+// One argument of the several-object operations below: an object (null
+// ends the list) or a number (flags, or the time-out).
+class YSynchronizationArgument {
+public:
+    YSynchronizationArgument(YSynchronizationObject* object) : object_(object), isObject_(true) {}
+    YSynchronizationArgument(std::nullptr_t) : isObject_(true) {}
+    YSynchronizationArgument(int32 value) : value_(value) {}
+
+    bool IsObject() const { return isObject_; }
+    YSynchronizationObject* Object() const { return object_; }
+    int32 Value() const { return value_; }
+
+private:
+    YSynchronizationObject* object_ = nullptr;
+    int32 value_ = 0;
+    bool isObject_ = false;
+};
+
+bool YAcquireSynchronizationArguments(YSynchronizationObject* first,
+                                      std::initializer_list<YSynchronizationArgument> rest);
+void YReleaseSynchronizationArguments(YSynchronizationObject* first,
+                                      std::initializer_list<YSynchronizationArgument> rest);
+
+// Takes several objects together, all or none, in one of three forms, each
+// ending with a null object:
+//   (first, flags, timeoutMs, object2, flags2, ..., nullptr) -> true on time-out
+//   (first, flags, object2, flags2, ..., nullptr)             waits forever
+//   (first, object2, ..., nullptr)                            waits forever, flags 0
+// Every object is locked while the requests are examined, so none changes
+// under the decision. An object given twice, or an argument list of another
+// shape, is refused with a YException.
+template <class... Rest>
+bool YAcquireSynchronizationObjects(YSynchronizationObject* first, Rest... rest) {
+    return YAcquireSynchronizationArguments(first, {YSynchronizationArgument(rest)...});
+}
+// Gives one hold of each object back, in argument order:
+//   (first, flags, object2, flags2, ..., nullptr) or (first, object2, ..., nullptr)
+// Yields once when any of them became free. When one of them is not held,
+// the holds already given back are taken again and a YException is thrown.
+template <class... Rest>
+void YReleaseSynchronizationObjects(YSynchronizationObject* first, Rest... rest) {
+    YReleaseSynchronizationArguments(first, {YSynchronizationArgument(rest)...});
+}
 
 // Gives up the processor once; throws "Could not change current thread."
 // when the system refuses.

@@ -69,6 +69,9 @@ public:
     // The folder of the index, created when missing (the fonts folder never
     // is). Throws for an index outside 0..14.
     static YString GetSystemFolder(int32 index);
+    // The identifier word of the index ("data", "userdata", ... "temp"),
+    // the name other parts use for the folder. Throws outside 0..14.
+    static YString GetSystemFolderName(int32 index);
     static YString GetStyleRepositoryFolder(bool user);
     static YString GetStyleRepositoryFile(bool user);
     // The path's folder part is the fonts folder (case ignored).

@@ -27,7 +27,22 @@ YString SystemFolderPath(int32 index, bool* creatable) {
     return FromSystem(path);
 }
 
+const char* const kSystemFolderNames[] = {
+    "data",          "userdata",          "documents",         "userdocuments",
+    "programfiles",  "components",        "startmenu",         "userstartmenu",
+    "startmenuprograms", "userstartmenuprograms", "desktop",   "userdesktop",
+    "system",        "fonts",             "temp",
+};
+static_assert(sizeof(kSystemFolderNames) / sizeof(kSystemFolderNames[0]) == kSystemFolderCount,
+              "one identifier per system folder");
+
 }  // namespace
+
+YString YFile::GetSystemFolderName(int32 index) {
+    bool creatable = false;
+    (void)SystemFolderPath(index, &creatable);  // refuses an index outside 0..14
+    return YString(kSystemFolderNames[index]);
+}
 
 YString YFile::GetSystemFolder(int32 index) {
     bool creatable = false;

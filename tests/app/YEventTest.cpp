@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/YEvent.h"
 #include "app/YEventParams.h"
 #include "core/YException.h"
+#include "core/YVector2D.h"
 
 namespace {
 
@@ -439,21 +441,33 @@ TEST(YEventTest, DeletedProcessorLeavesNoEventPointingAtIt) {
 }
 
 TEST(YEventTest, ItemRecordsKeepTheirFieldsThroughTheQueue) {
-    struct Point {
-        int32 x, y;
-    };
+    using Point = YVector2DT<int>;
+    // Processor and sender, then the item: two int32 words for a point, one
+    // for an int.
+    static_assert(offsetof(YOnItemParams<Point>, item) == 2 * sizeof(void*), "item follows the two words");
+    static_assert(sizeof(Point) == 2 * sizeof(int32), "a point is two int32 words");
+    static_assert(offsetof(YOnItemParams<int>, item) == 2 * sizeof(void*), "item follows the two words");
     struct Catcher : YEventTarget {
         void OnPoint(YOnItemParams<Point>* p) { got = p->item; }
+        void OnIndex(YOnItemParams<int>* p) { index = p->item; }
         Point got{0, 0};
+        int index = 0;
     } catcher;
     YEventProcessor processor;
     YEvent<YOnItemParams<Point>, YHandlerNoAdditionals> event;
+    YEvent<YOnItemParams<int>, YHandlerNoAdditionals> indexEvent;
     event.AddHandler(&catcher, &Catcher::OnPoint);
+    indexEvent.AddHandler(&catcher, &Catcher::OnIndex);
     YOnItemParams<Point> record{&processor, nullptr, {-3, 40000}};
+    YOnItemParams<int> indexRecord{&processor, nullptr, -7};
     event.Fire(&record);
+    indexEvent.Fire(&indexRecord);
+    record.item = {0, 0};
+    indexRecord.item = 0;  // the queue holds copies
     processor.ProcessEvents();
     EXPECT_EQ(catcher.got.x, -3);
     EXPECT_EQ(catcher.got.y, 40000);
+    EXPECT_EQ(catcher.index, -7);
 }
 
 }  // namespace

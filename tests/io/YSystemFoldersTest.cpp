@@ -50,6 +50,21 @@ TEST_F(YSystemFoldersTest, EveryFolderResolvesBelowTheRootOrHomeAndIsCreated) {
     }
 }
 
+TEST_F(YSystemFoldersTest, IdentifierWordsNameTheFoldersByIndex) {
+    const char* const names[] = {
+        "data",          "userdata",    "documents",         "userdocuments",         "programfiles",
+        "components",    "startmenu",   "userstartmenu",     "startmenuprograms",     "userstartmenuprograms",
+        "desktop",       "userdesktop", "system",            "fonts",                 "temp",
+    };
+    for (int32 index = 0; index < kSystemFolderCount; ++index)
+        EXPECT_EQ(Str(YFile::GetSystemFolderName(index)), names[index]) << index;
+    for (int32 index : {-1, 15}) {
+        const Thrown t = Catch([&] { YFile::GetSystemFolderName(index); });
+        EXPECT_TRUE(t.thrown) << index;
+        EXPECT_EQ(t.code, 2);
+    }
+}
+
 TEST_F(YSystemFoldersTest, TheFontsFolderIsOnlyLookedAt) {
     const std::string fonts = ytest::RootDir() + "/System/Library/Fonts";
     // Without one below the root, the system's own is named; nothing is made.
