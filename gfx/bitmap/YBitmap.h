@@ -73,6 +73,22 @@ public:
     YColor* Palette() const { return reinterpret_cast<YColor*>(pixels); }
     uint8* Indices() const;
 
+    // --- Block copy, block fill and sampling (the bitmap drawer's) ---------
+
+    // Copies all four bytes of the pixels of source from (sx, sy) on into
+    // x1..x2 x y1..y2, clipped as a blit (YClipBlit); the global alpha and
+    // the operations play no part.
+    void CopyRect(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& source, int32 sx, int32 sy);
+    // Sets all four bytes of every pixel of x1..x2 x y1..y2 within the clip
+    // rectangle to the colour, alpha included.
+    void SetRect(int32 x1, int32 y1, int32 x2, int32 y2, const YColor& color);
+    // The bilinear sample at (x, y), pixel centres at whole numbers, each
+    // stage (c0 (255 - w) + c1 w) >> 8 on all four bytes: a uniform 255
+    // comes out as 253 from a bitmap of at least 2 x 2. Positions outside
+    // 0..width - 1 x 0..height - 1 sample the nearest position inside. The
+    // bitmap must hold direct pixels.
+    YColor SampleBilinear(float x, float y) const;
+
     // --- Whole-image operations -------------------------------------------
 
     void Fill(const YColor& color);
