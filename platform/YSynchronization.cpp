@@ -40,11 +40,11 @@ bool Semaphore::Acquire(int32_t timeoutMs) {
 }
 
 bool Semaphore::Signal() {
-  {
-    std::lock_guard<std::mutex> hold(mutex_);
-    if (count_ >= maximum_) return false;
-    ++count_;
-  }
+  // Woken under the mutex: the waiter may destroy the semaphore as soon as
+  // it has its count, so nothing here may touch it after the mutex goes.
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (count_ >= maximum_) return false;
+  ++count_;
   changed_.notify_one();
   return true;
 }
@@ -68,12 +68,11 @@ bool RecursiveLock::Acquire(int32_t timeoutMs) {
 }
 
 bool RecursiveLock::Release() {
-  {
-    std::lock_guard<std::mutex> hold(mutex_);
-    if (depth_ == 0 || owner_ != std::this_thread::get_id()) return false;
-    if (--depth_ > 0) return true;
-    owner_ = std::thread::id();
-  }
+  // Woken under the mutex, for the same reason as Semaphore::Signal.
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (depth_ == 0 || owner_ != std::this_thread::get_id()) return false;
+  if (--depth_ > 0) return true;
+  owner_ = std::thread::id();
   freed_.notify_one();
   return true;
 }
