@@ -36,6 +36,7 @@ inline void Fill(YMemoryStream& s, const std::string& bytes) {
 }
 
 inline std::string Contents(YMemoryStream& s) {
+    s.Seek(0, YStream::kBegin);
     return std::string(reinterpret_cast<const char*>(s.GetData()), size_t(s.GetLength()));
 }
 
