@@ -134,7 +134,8 @@ public:
     // a palettised source.
     void HalveFrom(const YBitmap& source);
     // Blends each inner pixel toward the sum of its four neighbours'
-    // quarters by trunc(amount x 255) AND 255, in place, rows top first.
+    // quarters by trunc(amount x 255) AND 255, in place, rows top first; a
+    // weight of 0 changes nothing. A palettised bitmap throws.
     void Soften(float amount);
     // target becomes this bitmap turned by a quarter; a palettised bitmap
     // gives a palettised target with the same palette.

@@ -20,9 +20,10 @@ int32 RoundHalfUp(double v) {
 void WriteLevelTable(uint8* table, int32 low, int32 high) {
     if (low == high)
         high = low + 1;
-    const double scale = 255.0 / double(high - low);
+    // Multiplied before the division, so that a midpoint such as 127.5 is
+    // met exactly and rounds up.
     for (int32 v = 0; v < 256; ++v) {
-        int32 e = RoundHalfUp(double(v - low) * scale);
+        int32 e = RoundHalfUp(double(v - low) * 255.0 / double(high - low));
         table[v] = uint8(e < 0 ? 0 : e > 255 ? 255 : e);
     }
 }
@@ -274,6 +275,10 @@ void YBitmap::Soften(float amount) {
     const float scaled = amount * 255.0f;
     const int64 whole = std::fabs(scaled) < 9.0e18f ? int64(scaled) : 0;
     const int32 k = int32(whole & 255);
+    // No amount, no change (the blend at weight 0 would still lower every
+    // byte by one).
+    if (k == 0)
+        return;
     for (int32 y = 1; y < height - 1; ++y) {
         for (int32 x = 1; x < width - 1; ++x) {
             uint8* p = PixelAt(x, y);
