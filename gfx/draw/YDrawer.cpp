@@ -88,42 +88,40 @@ void YDrawer::SetDrawState(uint8 state) {
 
 YRect YDrawer::GetClipRect() {
     const YRect r = Target().GetClipRect();
-    return YRect{Shift(r.left, -originX), Shift(r.top, -originY), Shift(r.right, -originX),
-                 Shift(r.bottom, -originY)};
+    return YRect{Shift(r.left, -originX), Shift(r.top, -originY), Shift(r.right, -originX), Shift(r.bottom, -originY)};
 }
 
 void YDrawer::SetClipRect(const YRect& r) {
-    const YRect moved{Shift(r.left, originX), Shift(r.top, originY), Shift(r.right, originX),
-                      Shift(r.bottom, originY)};
+    const YRect moved{Shift(r.left, originX), Shift(r.top, originY), Shift(r.right, originX), Shift(r.bottom, originY)};
     Target().SetClipRect(moved);
 }
 
 // --- Forwarded primitives -------------------------------------------------
 
-void YDrawer::BitBlt(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx, int32 sy,
-                     uint8 alpha, uint32 op) {
+void YDrawer::BitBlt(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx, int32 sy, uint8 alpha,
+                     uint32 op) {
     Target().BitBlt(Shift(x1, originX), Shift(y1, originY), Shift(x2, originX), Shift(y2, originY), bitmap, sx, sy,
                     alpha, op);
 }
 
-void YDrawer::FillAlphaMask(int32 x1, int32 y1, int32 x2, int32 y2, const YAlphaMask& mask, int32 maskX,
-                            int32 maskY, const YColor& color, uint32 op) {
+void YDrawer::FillAlphaMask(int32 x1, int32 y1, int32 x2, int32 y2, const YAlphaMask& mask, int32 maskX, int32 maskY,
+                            const YColor& color, uint32 op) {
     const YColor c = color;
-    Target().FillAlphaMask(Shift(x1, originX), Shift(y1, originY), Shift(x2, originX), Shift(y2, originY), mask,
-                           maskX, maskY, c, op);
+    Target().FillAlphaMask(Shift(x1, originX), Shift(y1, originY), Shift(x2, originX), Shift(y2, originY), mask, maskX,
+                           maskY, c, op);
 }
 
-void YDrawer::BitBltStretched(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx1,
-                              int32 sy1, int32 sx2, int32 sy2, uint8 alpha, uint32 op) {
+void YDrawer::BitBltStretched(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx1, int32 sy1,
+                              int32 sx2, int32 sy2, uint8 alpha, uint32 op) {
     Target().BitBltStretched(Shift(x1, originX), Shift(y1, originY), Shift(x2, originX), Shift(y2, originY), bitmap,
                              sx1, sy1, sx2, sy2, alpha, op);
 }
 
-void YDrawer::AlignedTextOut(YFont* font, int32 x1, int32 y1, int32 x2, int32 y2, const YString& text,
-                             uint8 flags, const YColor& color, uint32 /*op*/) {
+void YDrawer::AlignedTextOut(YFont* font, int32 x1, int32 y1, int32 x2, int32 y2, const YString& text, uint8 flags,
+                             const YColor& color, uint32 /*op*/) {
     const YColor c = color;
-    Target().AlignedTextOut(font, Shift(x1, originX), Shift(y1, originY), Shift(x2, originX), Shift(y2, originY),
-                            text, flags, c, YColorOp::Alphablend);
+    Target().AlignedTextOut(font, Shift(x1, originX), Shift(y1, originY), Shift(x2, originX), Shift(y2, originY), text,
+                            flags, c, YColorOp::Alphablend);
 }
 
 void YDrawer::MoveTo(const YVector2DT<int>& p) {
@@ -157,8 +155,8 @@ void YDrawer::FillRectangle(int32 x1, int32 y1, int32 x2, int32 y2, const YColor
 void YDrawer::FillRectangleGradient(int32 x1, int32 y1, int32 x2, int32 y2, const YColor& from, const YColor& to,
                                     int32 mode, uint32 op) {
     const YColor a = from, b = to;
-    Target().FillRectangleGradient(Shift(x1, originX), Shift(y1, originY), Shift(x2, originX), Shift(y2, originY), a,
-                                   b, mode, op);
+    Target().FillRectangleGradient(Shift(x1, originX), Shift(y1, originY), Shift(x2, originX), Shift(y2, originY), a, b,
+                                   mode, op);
 }
 
 void YDrawer::DrawRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 radius, const YColor& color, uint32 op) {
@@ -223,8 +221,8 @@ void YDrawer::SetPixel(const YVector2DT<int>& p, const YColor& color) {
 
 // --- Bitmap filling built on BitBlt and BitBltStretched -------------------
 
-void YDrawer::DrawBitmapPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx1,
-                                int32 sy1, int32 sx2, int32 sy2, uint8 alpha, uint32 op) {
+void YDrawer::DrawBitmapPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx1, int32 sy1,
+                                int32 sx2, int32 sy2, uint8 alpha, uint32 op) {
     if (bitmap.width < 1 || bitmap.height < 1 || sx2 < sx1 || sy2 < sy1)
         return;
     const int64 dw = int64(sx2) - sx1, dh = int64(sy2) - sy1;
@@ -234,8 +232,8 @@ void YDrawer::DrawBitmapPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YB
                    sy1, alpha, op);
 }
 
-void YDrawer::DrawBitmapHPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx1,
-                                 int32 sy1, int32 sx2, int32 sy2, uint8 alpha, uint32 op) {
+void YDrawer::DrawBitmapHPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx1, int32 sy1,
+                                 int32 sx2, int32 sy2, uint8 alpha, uint32 op) {
     if (bitmap.width < 1 || bitmap.height < 1 || sx2 < sx1 || sy2 < sy1)
         return;
     const int64 dw = int64(sx2) - sx1;
@@ -245,8 +243,8 @@ void YDrawer::DrawBitmapHPattern(int32 x1, int32 y1, int32 x2, int32 y2, const Y
     }
 }
 
-void YDrawer::DrawBitmapVPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx1,
-                                 int32 sy1, int32 sx2, int32 sy2, uint8 alpha, uint32 op) {
+void YDrawer::DrawBitmapVPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx1, int32 sy1,
+                                 int32 sx2, int32 sy2, uint8 alpha, uint32 op) {
     if (bitmap.width < 1 || bitmap.height < 1 || sx2 < sx1 || sy2 < sy1)
         return;
     const int64 dh = int64(sy2) - sy1;
@@ -256,8 +254,8 @@ void YDrawer::DrawBitmapVPattern(int32 x1, int32 y1, int32 x2, int32 y2, const Y
     }
 }
 
-void YDrawer::DrawBitmapFitted(const YRect& dst, const YBitmap& bitmap, const YRect& src, uint8 fitFlags,
-                               uint8 alpha, uint32 op) {
+void YDrawer::DrawBitmapFitted(const YRect& dst, const YBitmap& bitmap, const YRect& src, uint8 fitFlags, uint8 alpha,
+                               uint32 op) {
     const int64 sw = int64(src.right) - src.left, sh = int64(src.bottom) - src.top;
     if (sw < 1 || sh < 1)
         return;
@@ -299,8 +297,8 @@ void YDrawer::DrawBitmapFitted(const YRect& dst, const YBitmap& bitmap, const YR
     if (w == sw && h == sh)
         BitBlt(int32(left), int32(top), int32(left + w), int32(top + h), bitmap, src.left, src.top, alpha, op);
     else
-        BitBltStretched(int32(left), int32(top), int32(left + w), int32(top + h), bitmap, src.left, src.top,
-                        src.right, src.bottom, alpha, op);
+        BitBltStretched(int32(left), int32(top), int32(left + w), int32(top + h), bitmap, src.left, src.top, src.right,
+                        src.bottom, alpha, op);
 }
 
 // --- Helpers on any drawer ------------------------------------------------
@@ -381,7 +379,8 @@ namespace {
 
 YColor Mix(const YColor& from, const YColor& to, int32 h) {
     return YColor{uint8(((255 - h) * from.red + h * to.red) >> 8), uint8(((255 - h) * from.green + h * to.green) >> 8),
-                  uint8(((255 - h) * from.blue + h * to.blue) >> 8), uint8(((255 - h) * from.alpha + h * to.alpha) >> 8)};
+                  uint8(((255 - h) * from.blue + h * to.blue) >> 8),
+                  uint8(((255 - h) * from.alpha + h * to.alpha) >> 8)};
 }
 
 }  // namespace

@@ -74,24 +74,24 @@ public:
 
     // Tiles sx1..sx2 x sy1..sy2 of the bitmap from the top-left corner of
     // the destination on; the last tiles are cut, not scaled.
-    virtual void DrawBitmapPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx1,
-                                   int32 sy1, int32 sx2, int32 sy2, uint8 alpha, uint32 op);
+    virtual void DrawBitmapPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx1, int32 sy1,
+                                   int32 sx2, int32 sy2, uint8 alpha, uint32 op);
     // Source pixel (sx, sy) lands on (x1, y1).
-    virtual void BitBlt(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx, int32 sy,
-                        uint8 alpha, uint32 op);
+    virtual void BitBlt(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx, int32 sy, uint8 alpha,
+                        uint32 op);
     // Mask pixel (maskX, maskY) lands on (x1, y1); each pixel's coverage
     // weighs the colour.
-    virtual void FillAlphaMask(int32 x1, int32 y1, int32 x2, int32 y2, const YAlphaMask& mask, int32 maskX,
-                               int32 maskY, const YColor& color, uint32 op);
+    virtual void FillAlphaMask(int32 x1, int32 y1, int32 x2, int32 y2, const YAlphaMask& mask, int32 maskX, int32 maskY,
+                               const YColor& color, uint32 op);
     // The source rectangle scaled onto the destination.
-    virtual void BitBltStretched(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx1,
-                                 int32 sy1, int32 sx2, int32 sy2, uint8 alpha, uint32 op);
+    virtual void BitBltStretched(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx1, int32 sy1,
+                                 int32 sx2, int32 sy2, uint8 alpha, uint32 op);
     // Source rows repeat downwards, source columns stretch across.
-    virtual void DrawBitmapVPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx1,
-                                    int32 sy1, int32 sx2, int32 sy2, uint8 alpha, uint32 op);
+    virtual void DrawBitmapVPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx1, int32 sy1,
+                                    int32 sx2, int32 sy2, uint8 alpha, uint32 op);
     // Source columns repeat to the right, source rows stretch down.
-    virtual void DrawBitmapHPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx1,
-                                    int32 sy1, int32 sx2, int32 sy2, uint8 alpha, uint32 op);
+    virtual void DrawBitmapHPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& bitmap, int32 sx1, int32 sy1,
+                                    int32 sx2, int32 sy2, uint8 alpha, uint32 op);
     // Fits the source into the destination, never enlarging it except along
     // an axis it is told to fill; flags: kFit*.
     virtual void DrawBitmapFitted(const YRect& dst, const YBitmap& bitmap, const YRect& src, uint8 fitFlags,
@@ -108,8 +108,8 @@ public:
 
     // flags: YTextFlags (alignment and wrapping). A forwarding drawer always
     // passes Alphablend on, whatever operation it was given.
-    virtual void AlignedTextOut(YFont* font, int32 x1, int32 y1, int32 x2, int32 y2, const YString& text,
-                                uint8 flags, const YColor& color, uint32 op);
+    virtual void AlignedTextOut(YFont* font, int32 x1, int32 y1, int32 x2, int32 y2, const YString& text, uint8 flags,
+                                const YColor& color, uint32 op);
 
     // --- Lines and shapes -------------------------------------------------
 
@@ -123,12 +123,10 @@ public:
     virtual void DrawRectangle(int32 x1, int32 y1, int32 x2, int32 y2, const YColor& color, uint32 op);
     virtual void FillRectangle(int32 x1, int32 y1, int32 x2, int32 y2, const YColor& color, uint32 op);
     // mode 1 runs left to right, any other value top to bottom.
-    virtual void FillRectangleGradient(int32 x1, int32 y1, int32 x2, int32 y2, const YColor& from,
-                                       const YColor& to, int32 mode, uint32 op);
-    virtual void DrawRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 radius, const YColor& color,
-                               uint32 op);
-    virtual void FillRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 radius, const YColor& color,
-                               uint32 op);
+    virtual void FillRectangleGradient(int32 x1, int32 y1, int32 x2, int32 y2, const YColor& from, const YColor& to,
+                                       int32 mode, uint32 op);
+    virtual void DrawRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 radius, const YColor& color, uint32 op);
+    virtual void FillRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 radius, const YColor& color, uint32 op);
     virtual void DrawCircle(int32 cx, int32 cy, int32 radius, const YColor& color, uint32 op);
     virtual void FillCircle(int32 cx, int32 cy, int32 radius, const YColor& color, uint32 op);
     virtual void DrawPolyline(const YList<YVector2DT<int>>& points, const YColor& color, uint32 op);
@@ -145,15 +143,15 @@ public:
     // Draws src of the bitmap into dst by a YBitmapFill mode: Stretch by
     // BitBltStretched, HPattern, VPattern and Pattern by the pattern slots.
     // An empty bitmap draws nothing; any other mode throws.
-    static void DrawBitmapFill(YDrawer& drawer, const YRect& dst, const YBitmap& bitmap, const YRect& src,
-                               uint8 mode, uint8 alpha, uint32 op);
+    static void DrawBitmapFill(YDrawer& drawer, const YRect& dst, const YBitmap& bitmap, const YRect& src, uint8 mode,
+                               uint8 alpha, uint32 op);
     // Draws src of the bitmap into dst as four corners of border.x by
     // border.y pixels drawn as they are, four edges and a centre drawn by
     // their YBitmapFill modes. Source and destination of one size are one
     // BitBlt. Negative borders throw.
     static void DrawBitmapNineParts(YDrawer& drawer, const YRect& dst, const YBitmap& bitmap, const YRect& src,
-                                    const YVector2DT<int>& border, uint8 centreMode, uint8 edgeMode,
-                                    uint8 sideMode, uint8 alpha, uint32 op);
+                                    const YVector2DT<int>& border, uint8 centreMode, uint8 edgeMode, uint8 sideMode,
+                                    uint8 alpha, uint32 op);
 
 protected:
     // The target of a forwarding slot; throws when there is none.
@@ -165,8 +163,8 @@ protected:
 // to bottom. Line i of n + 1 gets the weight h = 255 i / n and the colour
 // ((255 - h) from + h to) >> 8 in all four bytes, so the last line holds
 // 255/256 of to.
-void YFillGradient(YDrawer& drawer, int32 x1, int32 y1, int32 x2, int32 y2, const YColor& from,
-                   const YColor& to, int32 mode, uint32 op);
+void YFillGradient(YDrawer& drawer, int32 x1, int32 y1, int32 x2, int32 y2, const YColor& from, const YColor& to,
+                   int32 mode, uint32 op);
 
 // From `from` to `to` and back, as two gradients: mode 2 splits the rows,
 // any other mode the columns (each half then runs by its mode).

@@ -65,8 +65,8 @@ public:
                        const YColor& color, uint32 op) override;
     // Bilinear, first and last destination column on sx1 and sx2 (no half-pixel
     // offset); never mirrors. Copy stores the sample with its weighted alpha.
-    void BitBltStretched(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& source, int32 sx1, int32 sy1,
-                         int32 sx2, int32 sy2, uint8 alpha, uint32 op) override;
+    void BitBltStretched(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& source, int32 sx1, int32 sy1, int32 sx2,
+                         int32 sy2, uint8 alpha, uint32 op) override;
     // One pass: the repeated axis is anchored at the requested top (left).
     void DrawBitmapVPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& source, int32 sx1, int32 sy1,
                             int32 sx2, int32 sy2, uint8 alpha, uint32 op) override;
@@ -93,15 +93,13 @@ public:
     // Copy, and Alphablend with an opaque colour, set whole pixels.
     void FillRectangle(int32 x1, int32 y1, int32 x2, int32 y2, const YColor& color, uint32 op) override;
     // YFillGradient through this drawer's FillRectangle; never throws.
-    void FillRectangleGradient(int32 x1, int32 y1, int32 x2, int32 y2, const YColor& from, const YColor& to,
-                               int32 mode, uint32 op) override;
+    void FillRectangleGradient(int32 x1, int32 y1, int32 x2, int32 y2, const YColor& from, const YColor& to, int32 mode,
+                               uint32 op) override;
 
     // --- Shapes (Shapes source) ---------------------------------------------
 
-    void DrawRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 radius, const YColor& color,
-                       uint32 op) override;
-    void FillRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 radius, const YColor& color,
-                       uint32 op) override;
+    void DrawRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 radius, const YColor& color, uint32 op) override;
+    void FillRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 radius, const YColor& color, uint32 op) override;
     void DrawCircle(int32 cx, int32 cy, int32 radius, const YColor& color, uint32 op) override;
     void FillCircle(int32 cx, int32 cy, int32 radius, const YColor& color, uint32 op) override;
     void FillPolygon(const YList<YVector2DT<int>>& points, const YColor& color, uint32 op) override;

@@ -23,8 +23,8 @@ struct BlitKernel {
 // The tile tx1..tx2 x ty1..ty2 repeated over r, starting at (col0, row0).
 template <class Op>
 struct PatternKernel {
-    static void Run(YBitmap& target, const YRect& r, const YBitmap& source, const YRect& tile, int32 col0,
-                    int32 row0, uint8 alpha) {
+    static void Run(YBitmap& target, const YRect& r, const YBitmap& source, const YRect& tile, int32 col0, int32 row0,
+                    uint8 alpha) {
         int32 row = row0;
         for (int32 y = r.top; y <= r.bottom; ++y) {
             const uint8* rowStart = source.PixelAt(0, row);

@@ -17,5 +17,4 @@ void YDrawerToYBitmap::FillCircle(int32 /*cx*/, int32 /*cy*/, int32 /*radius*/, 
                                   uint32 /*op*/) {}
 
 // Draws nothing until the polygon fill kernel is in place.
-void YDrawerToYBitmap::FillPolygon(const YList<YVector2DT<int>>& /*points*/, const YColor& /*color*/,
-                                   uint32 /*op*/) {}
+void YDrawerToYBitmap::FillPolygon(const YList<YVector2DT<int>>& /*points*/, const YColor& /*color*/, uint32 /*op*/) {}

@@ -47,8 +47,8 @@ struct StretchKernel {
 // Rows repeat by remainder from the requested top y0; columns stretch.
 template <class Op>
 struct VPatternKernel {
-    static void Run(YBitmap& target, const YRect& r, const YBitmap& source, float c, float e, int32 y0,
-                    int32 tileTop, int64 tileHeight, uint8 alpha) {
+    static void Run(YBitmap& target, const YRect& r, const YBitmap& source, float c, float e, int32 y0, int32 tileTop,
+                    int64 tileHeight, uint8 alpha) {
         for (int32 y = r.top; y <= r.bottom; ++y) {
             const float row = float(tileTop + int32((int64(y) - y0) % tileHeight));
             uint8* p = target.PixelAt(r.left, y);
@@ -61,8 +61,8 @@ struct VPatternKernel {
 // Columns repeat by remainder from the requested left x0; rows stretch.
 template <class Op>
 struct HPatternKernel {
-    static void Run(YBitmap& target, const YRect& r, const YBitmap& source, float d, float f, int32 x0,
-                    int32 tileLeft, int64 tileWidth, uint8 alpha) {
+    static void Run(YBitmap& target, const YRect& r, const YBitmap& source, float d, float f, int32 x0, int32 tileLeft,
+                    int64 tileWidth, uint8 alpha) {
         for (int32 y = r.top; y <= r.bottom; ++y) {
             const float sy = float(y - r.top) * f + d;
             uint8* p = target.PixelAt(r.left, y);

@@ -40,8 +40,7 @@ void Canvas(YBitmap& b, int32 w, int32 h) {
 }
 
 std::string Show(const uint8* p) {
-    return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + " " +
-           std::to_string(p[3]);
+    return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + " " + std::to_string(p[3]);
 }
 
 // Red bytes of one row, to read which source column landed where.
@@ -117,9 +116,17 @@ TEST(YDrawerToYBitmapBitBlt, WeightIsSourceAlphaTimesGlobalAlpha) {
         {"source alpha alone", YColorOp::Alphablend, {255, 0, 0, 100}, 255, {0, 0, 255, 9}, "99 0 154 9"},
         {"alpha 0 still lowers every channel", YColorOp::Alphablend, {9, 9, 9, 255}, 0, {10, 0, 255, 3}, "9 0 254 3"},
         {"transparent source under full alpha", YColorOp::Alphablend, {9, 9, 9, 0}, 255, {10, 1, 2, 3}, "9 0 1 3"},
-        {"overlay onto alpha 0 takes the weight", YColorOp::Overlay, {50, 60, 70, 255}, 100, {1, 2, 3, 0},
+        {"overlay onto alpha 0 takes the weight",
+         YColorOp::Overlay,
+         {50, 60, 70, 255},
+         100,
+         {1, 2, 3, 0},
          "50 60 70 100"},
-        {"add-and-overflow ignores the weight", YColorOp::AddAndOverflow, {100, 1, 0, 0}, 0, {200, 255, 7, 5},
+        {"add-and-overflow ignores the weight",
+         YColorOp::AddAndOverflow,
+         {100, 1, 0, 0},
+         0,
+         {200, 255, 7, 5},
          "44 0 7 5"},
     };
     for (const Row& row : rows) {
@@ -157,8 +164,9 @@ TEST(YDrawerToYBitmapBitBlt, ClippedEqualsUnclippedOnTheVisiblePart) {
                           YColorOp::AddAndOverflow};
     for (const YRect& clip : clips)
         for (uint32 op : ops) {
-            EXPECT_EQ(CompareClipped(canvas, clip, [&](YDrawerToYBitmap& d) { d.BitBlt(1, 1, 9, 8, src, 0, 0, 180, op); }),
-                      "")
+            EXPECT_EQ(
+                CompareClipped(canvas, clip, [&](YDrawerToYBitmap& d) { d.BitBlt(1, 1, 9, 8, src, 0, 0, 180, op); }),
+                "")
                 << "op " << op << " clip " << clip.left << "," << clip.top;
             EXPECT_EQ(
                 CompareClipped(canvas, clip, [&](YDrawerToYBitmap& d) { d.BitBlt(-2, -1, 11, 9, src, 1, 0, 99, op); }),
@@ -213,7 +221,8 @@ TEST(YDrawerToYBitmapPattern, VerticalAnchorAndCountMap) {
     b.SetClipRect(YRect{1, 2, 5, 4});
     YDrawerToYBitmap d(&b);
     d.DrawBitmapPattern(-4, -3, 20, 20, src, 0, 0, 2, 2, 255, YColorOp::AddAndOverflow);
-    EXPECT_EQ(CountRows(b), (std::vector<std::string>{".......", ".......", ".11111.", ".11111.", ".11111.", "......."}));
+    EXPECT_EQ(CountRows(b),
+              (std::vector<std::string>{".......", ".......", ".11111.", ".11111.", ".11111.", "......."}));
 
     Source(src, 3, 5);  // green byte = 20 x row + 2
     Canvas(b, 4, 6);
@@ -268,8 +277,7 @@ TEST(YDrawerToYBitmapPattern, NinePartsPicture) {
     CoverageCanvas(b, 6, 5);
     YDrawerToYBitmap d(&b);
     YDrawer::DrawBitmapNineParts(d, YRect{0, 0, 5, 4}, src, YRect{0, 0, 2, 2}, YVector2DT<int>{1, 1},
-                                 YBitmapFill::Pattern, YBitmapFill::Pattern, YBitmapFill::Pattern, 255,
-                                 YColorOp::Copy);
+                                 YBitmapFill::Pattern, YBitmapFill::Pattern, YBitmapFill::Pattern, 255, YColorOp::Copy);
     std::vector<std::string> rows;
     for (int32 y = 0; y < 5; ++y) {
         std::string row;

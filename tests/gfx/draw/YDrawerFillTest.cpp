@@ -13,8 +13,7 @@ using namespace ydrawtest;
 namespace {
 
 std::string Show(const uint8* p) {
-    return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + " " +
-           std::to_string(p[3]);
+    return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + " " + std::to_string(p[3]);
 }
 
 struct PixelCase {
@@ -37,7 +36,10 @@ TEST(YDrawerToYBitmapFill, OnePixelUnderEachPath) {
         {"add at alpha 0 changes nothing", YColorOp::Add, {200, 100, 50, 0}, {10, 20, 30, 9}, "10 20 30 9"},
         {"copy of a transparent colour", YColorOp::Copy, {5, 6, 7, 0}, {1, 2, 3, 200}, "5 6 7 0"},
         {"copy of a translucent colour", YColorOp::Copy, {5, 6, 7, 99}, {1, 2, 3, 200}, "5 6 7 99"},
-        {"add-and-overflow wraps whatever the alpha", YColorOp::AddAndOverflow, {100, 56, 1, 0}, {200, 200, 255, 9},
+        {"add-and-overflow wraps whatever the alpha",
+         YColorOp::AddAndOverflow,
+         {100, 56, 1, 0},
+         {200, 200, 255, 9},
          "44 0 0 9"},
         {"overlay onto alpha 0", YColorOp::Overlay, {50, 60, 70, 100}, {1, 2, 3, 0}, "50 60 70 100"},
         {"invert", YColorOp::Invert, {0, 0, 0, 255}, {10, 250, 128, 9}, "244 4 126 9"},
@@ -84,7 +86,9 @@ TEST(YDrawerToYBitmapFill, ClippedEqualsUnclipped) {
     }
     for (uint32 op = 1; op <= 16; ++op)
         EXPECT_EQ(CompareClipped(canvas, YRect{2, 1, 6, 4},
-                                 [&](YDrawerToYBitmap& d) { d.FillRectangle(-1, 0, 7, 9, YColor{90, 180, 30, 140}, op); }),
+                                 [&](YDrawerToYBitmap& d) {
+                                     d.FillRectangle(-1, 0, 7, 9, YColor{90, 180, 30, 140}, op);
+                                 }),
                   "")
             << "op " << op;
 }
@@ -105,17 +109,29 @@ TEST(YDrawerToYBitmapOutline, EdgesAndHowOftenEachPixelIsDrawn) {
         {"corners in order", {2, 3, 6, 7}, all, box},
         {"swapped corners", {6, 7, 2, 3}, all, box},
         {"swapped x only", {6, 3, 2, 7}, all, box},
-        {"one row: drawn twice, no sides", {1, 2, 5, 2}, all,
+        {"one row: drawn twice, no sides",
+         {1, 2, 5, 2},
+         all,
          {"........", "........", ".22222..", "........", "........", "........", "........", "........", "........"}},
-        {"two rows: once each, no sides", {1, 2, 5, 3}, all,
+        {"two rows: once each, no sides",
+         {1, 2, 5, 3},
+         all,
          {"........", "........", ".11111..", ".11111..", "........", "........", "........", "........", "........"}},
-        {"one column: the middle twice", {3, 1, 3, 5}, all,
+        {"one column: the middle twice",
+         {3, 1, 3, 5},
+         all,
          {"........", "...1....", "...2....", "...2....", "...2....", "...1....", "........", "........", "........"}},
-        {"top above the clip: sides clipped, bottom drawn", {1, 0, 5, 4}, {0, 2, 7, 8},
+        {"top above the clip: sides clipped, bottom drawn",
+         {1, 0, 5, 4},
+         {0, 2, 7, 8},
          {"........", "........", ".1...1..", ".1...1..", ".11111..", "........", "........", "........", "........"}},
-        {"left outside the clip: no left side", {0, 1, 4, 4}, {1, 0, 7, 8},
+        {"left outside the clip: no left side",
+         {0, 1, 4, 4},
+         {1, 0, 7, 8},
          {"........", ".1111...", "....1...", "....1...", ".1111...", "........", "........", "........", "........"}},
-        {"far outside", {-50, -50, -40, -40}, all,
+        {"far outside",
+         {-50, -50, -40, -40},
+         all,
          {"........", "........", "........", "........", "........", "........", "........", "........", "........"}},
     };
     for (const Row& row : rows) {

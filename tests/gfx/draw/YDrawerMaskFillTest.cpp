@@ -14,8 +14,7 @@ using namespace ydrawtest;
 namespace {
 
 std::string Show(const uint8* p) {
-    return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + " " +
-           std::to_string(p[3]);
+    return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + " " + std::to_string(p[3]);
 }
 
 // A mask from rows of text: '.' 0, '#' 255, '+' 128.
@@ -47,8 +46,8 @@ TEST(YDrawerToYBitmapMask, CopyLeavesTheCoverageInTheAlphaByte) {
         CoverageCanvas(b, 8, 6);
         YDrawerToYBitmap d(&b);
         d.FillAlphaMask(1, 1, 6, 4, mask, 0, 0, kOpaque, YColorOp::Copy);
-        EXPECT_EQ(CoverageRows(b), (std::vector<std::string>{"........", "...##...", "..####..", ".##..+#.",
-                                                            "..+##...", "........"}))
+        EXPECT_EQ(CoverageRows(b),
+                  (std::vector<std::string>{"........", "...##...", "..####..", ".##..+#.", "..+##...", "........"}))
             << runs;
         // Without runs, coverage 0 still writes the colour with alpha 0.
         EXPECT_EQ(Show(b.PixelAt(1, 1)), runs ? "0 0 0 0" : "10 20 30 0");
@@ -64,9 +63,9 @@ TEST(YDrawerToYBitmapMask, RunsLimitWhichPixelsAreVisited) {
         CountCanvas(b, 6, 4);
         YDrawerToYBitmap d(&b);
         d.FillAlphaMask(0, 0, 5, 3, mask, 0, 0, kCountColor, YColorOp::AddAndOverflow);
-        const std::vector<std::string> visited =
-            runs ? std::vector<std::string>{"..11..", ".1111.", "11..11", ".111.."}
-                 : std::vector<std::string>{"111111", "111111", "111111", "111111"};
+        const std::vector<std::string> visited = runs
+                                                     ? std::vector<std::string>{"..11..", ".1111.", "11..11", ".111.."}
+                                                     : std::vector<std::string>{"111111", "111111", "111111", "111111"};
         EXPECT_EQ(CountRows(b), visited) << runs;
     }
 }
@@ -100,9 +99,17 @@ TEST(YDrawerToYBitmapMask, WeightFromCoverageAndColourAlpha) {
         {"copy at alpha 0", YColorOp::Copy, {5, 6, 7, 0}, '#', {1, 2, 3, 4}, "5 6 7 0"},
         {"copy at half coverage", YColorOp::Copy, {5, 6, 7, 255}, '+', {1, 2, 3, 4}, "5 6 7 128"},
         {"wraps", YColorOp::AddAndOverflow, {100, 0, 0, 0}, '+', {200, 9, 9, 9}, "44 9 9 9"},
-        {"lighten-by-contrast at full weight", YColorOp::LightenByContrast, {255, 255, 255, 255}, '#', {1, 90, 200, 9},
+        {"lighten-by-contrast at full weight",
+         YColorOp::LightenByContrast,
+         {255, 255, 255, 255},
+         '#',
+         {1, 90, 200, 9},
          "255 255 255 9"},
-        {"darken-by-contrast at full weight", YColorOp::DarkenByContrast, {0, 0, 0, 255}, '#', {1, 90, 255, 9},
+        {"darken-by-contrast at full weight",
+         YColorOp::DarkenByContrast,
+         {0, 0, 0, 255},
+         '#',
+         {1, 90, 255, 9},
          "0 0 0 9"},
         {"overlay onto alpha 0", YColorOp::Overlay, {9, 8, 7, 255}, '+', {1, 2, 3, 0}, "9 8 7 128"},
         {"modulate", YColorOp::Modulate, {128, 128, 128, 255}, '#', {200, 100, 0, 9}, "99 49 0 9"},

@@ -13,8 +13,7 @@ using namespace ydrawtest;
 namespace {
 
 std::string Show(const uint8* p) {
-    return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + " " +
-           std::to_string(p[3]);
+    return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + " " + std::to_string(p[3]);
 }
 
 std::string Show(const YColor& c) {
@@ -93,7 +92,8 @@ TEST(YDrawerToYBitmapStretch, GlobalAlphaZeroIsNoNoOp) {
         const char* want;
     };
     // The sample is (98, 98, 98, 98); k = 0.
-    const Row rows[] = {{YColorOp::Alphablend, "199 0 9 50"}, {YColorOp::Copy, "98 98 98 0"},
+    const Row rows[] = {{YColorOp::Alphablend, "199 0 9 50"},
+                        {YColorOp::Copy, "98 98 98 0"},
                         {YColorOp::AddAndOverflow, "42 98 108 50"}};
     for (const Row& row : rows) {
         Paint(b, 2, 2, YColor{200, 0, 10, 50});
@@ -159,10 +159,9 @@ TEST(YDrawerToYBitmapStretch, ClippedEqualsUnclippedOnTheVisiblePart) {
     const YRect clips[] = {{3, 2, 12, 9}, {0, 0, 5, 4}, {10, 7, 16, 12}, {8, 0, 8, 12}};
     for (const YRect& clip : clips)
         for (uint32 op : {YColorOp::Copy, YColorOp::Alphablend, YColorOp::Lighten, YColorOp::AddAndOverflow})
-            EXPECT_EQ(CompareClipped(canvas, clip,
-                                     [&](YDrawerToYBitmap& d) {
-                                         d.BitBltStretched(-1, -2, 15, 6, src, 0, 0, 4, 4, 200, op);
-                                     }),
+            EXPECT_EQ(CompareClipped(
+                          canvas, clip,
+                          [&](YDrawerToYBitmap& d) { d.BitBltStretched(-1, -2, 15, 6, src, 0, 0, 4, 4, 200, op); }),
                       "")
                 << "op " << op << " clip " << clip.left << "," << clip.top;
 }
@@ -316,12 +315,14 @@ TEST(YDrawerToYBitmapHPattern, RowsStretchAndClippedEqualsUnclipped) {
     YBitmap canvas;
     Canvas(canvas, 14, 11);
     for (uint32 op : {YColorOp::Copy, YColorOp::Alphablend, YColorOp::AddAndOverflow}) {
-        EXPECT_EQ(CompareClipped(canvas, YRect{3, 2, 10, 8},
-                                 [&](YDrawerToYBitmap& dd) { dd.DrawBitmapHPattern(-2, -1, 13, 7, src, 1, 0, 3, 4, 180, op); }),
+        EXPECT_EQ(CompareClipped(
+                      canvas, YRect{3, 2, 10, 8},
+                      [&](YDrawerToYBitmap& dd) { dd.DrawBitmapHPattern(-2, -1, 13, 7, src, 1, 0, 3, 4, 180, op); }),
                   "")
             << op;
-        EXPECT_EQ(CompareClipped(canvas, YRect{3, 2, 10, 8},
-                                 [&](YDrawerToYBitmap& dd) { dd.DrawBitmapVPattern(-1, -2, 7, 13, src, 0, 1, 4, 3, 180, op); }),
+        EXPECT_EQ(CompareClipped(
+                      canvas, YRect{3, 2, 10, 8},
+                      [&](YDrawerToYBitmap& dd) { dd.DrawBitmapVPattern(-1, -2, 7, 13, src, 0, 1, 4, 3, 180, op); }),
                   "")
             << op;
     }

@@ -1,5 +1,3 @@
-#include "gfx/draw/YDrawer.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +7,7 @@
 #include "core/YEnumNames.h"
 #include "core/YException.h"
 #include "gfx/bitmap/YAlphaMask.h"
+#include "gfx/draw/YDrawer.h"
 
 namespace {
 
@@ -59,20 +58,20 @@ public:
                 uint32 op) override {
         Note("BitBlt" + Args({x1, y1, x2, y2, b.width, sx, sy, a, op}));
     }
-    void FillAlphaMask(int32 x1, int32 y1, int32 x2, int32 y2, const YAlphaMask& m, int32 mx, int32 my,
-                       const YColor& c, uint32 op) override {
+    void FillAlphaMask(int32 x1, int32 y1, int32 x2, int32 y2, const YAlphaMask& m, int32 mx, int32 my, const YColor& c,
+                       uint32 op) override {
         Note("FillAlphaMask" + Args({x1, y1, x2, y2, m.width, mx, my}) + Col(c) + Args({op}));
     }
     void BitBltStretched(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& b, int32 sx1, int32 sy1, int32 sx2,
                          int32 sy2, uint8 a, uint32 op) override {
         Note("BitBltStretched" + Args({x1, y1, x2, y2, b.width, sx1, sy1, sx2, sy2, a, op}));
     }
-    void DrawBitmapVPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& b, int32 sx1, int32 sy1,
-                            int32 sx2, int32 sy2, uint8 a, uint32 op) override {
+    void DrawBitmapVPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& b, int32 sx1, int32 sy1, int32 sx2,
+                            int32 sy2, uint8 a, uint32 op) override {
         Note("DrawBitmapVPattern" + Args({x1, y1, x2, y2, b.width, sx1, sy1, sx2, sy2, a, op}));
     }
-    void DrawBitmapHPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& b, int32 sx1, int32 sy1,
-                            int32 sx2, int32 sy2, uint8 a, uint32 op) override {
+    void DrawBitmapHPattern(int32 x1, int32 y1, int32 x2, int32 y2, const YBitmap& b, int32 sx1, int32 sy1, int32 sx2,
+                            int32 sy2, uint8 a, uint32 op) override {
         Note("DrawBitmapHPattern" + Args({x1, y1, x2, y2, b.width, sx1, sy1, sx2, sy2, a, op}));
     }
     void AlignedTextOut(YFont*, int32 x1, int32 y1, int32 x2, int32 y2, const YString& text, uint8 flags,
@@ -119,7 +118,9 @@ public:
         lastList = &pts;
         Note("FillPolygon" + Points(pts) + Col(c) + Args({op}));
     }
-    YColor GetPixel(const YVector2DT<int>& p) override { return Note("GetPixel" + Args({p.x, p.y})), YColor{9, 8, 7, 6}; }
+    YColor GetPixel(const YVector2DT<int>& p) override {
+        return Note("GetPixel" + Args({p.x, p.y})), YColor{9, 8, 7, 6};
+    }
     void SetPixel(const YVector2DT<int>& p, const YColor& c) override { Note("SetPixel" + Args({p.x, p.y}) + Col(c)); }
 
 private:
@@ -185,7 +186,8 @@ TEST(YDrawer, SlotsForwardWithTheOriginAdded) {
         std::string want;
     };
     const Row rows[] = {
-        {[&](YDrawer& d) { d.FillRectangle(0, 0, 4, 4, kRed, YColorOp::Copy); }, "FillRectangle 10 20 14 24 255 0 0 200 3"},
+        {[&](YDrawer& d) { d.FillRectangle(0, 0, 4, 4, kRed, YColorOp::Copy); },
+         "FillRectangle 10 20 14 24 255 0 0 200 3"},
         {[&](YDrawer& d) { d.DrawRectangle(1, 2, 3, 4, kRed, 7); }, "DrawRectangle 11 22 13 24 255 0 0 200 7"},
         {[&](YDrawer& d) { d.BitBlt(0, 1, 2, 3, bmp, 5, 6, 99, 1); }, "BitBlt 10 21 12 23 3 5 6 99 1"},
         {[&](YDrawer& d) { d.BitBltStretched(0, 1, 2, 3, bmp, 5, 6, 7, 8, 99, 16); },
@@ -198,12 +200,26 @@ TEST(YDrawer, SlotsForwardWithTheOriginAdded) {
         {[&](YDrawer& d) { d.FillRoundRect(0, 1, 2, 3, 4, kRed, 1); }, "FillRoundRect 10 21 12 23 4 255 0 0 200 1"},
         {[&](YDrawer& d) { d.DrawCircle(1, 2, 3, kRed, 1); }, "DrawCircle 11 22 3 255 0 0 200 1"},
         {[&](YDrawer& d) { d.FillCircle(1, 2, 3, kRed, 1); }, "FillCircle 11 22 3 255 0 0 200 1"},
-        {[&](YDrawer& d) { d.MoveTo(YVector2DT<int>{1, 2}); }, "MoveTo 11 22"},
-        {[&](YDrawer& d) { d.LineTo(YVector2DT<int>{1, 2}, kRed, 9); }, "LineTo 11 22 255 0 0 200 9"},
-        {[&](YDrawer& d) { d.MoveTo(YVector2DT<double>{0.5, 0.25}); }, "MoveTo real 10.500000 20.250000"},
-        {[&](YDrawer& d) { d.LineTo(YVector2DT<double>{0.5, 0.25}, kRed, 9); },
+        {[&](YDrawer& d) {
+             d.MoveTo(YVector2DT<int>{1, 2});
+         },
+         "MoveTo 11 22"},
+        {[&](YDrawer& d) {
+             d.LineTo(YVector2DT<int>{1, 2}, kRed, 9);
+         },
+         "LineTo 11 22 255 0 0 200 9"},
+        {[&](YDrawer& d) {
+             d.MoveTo(YVector2DT<double>{0.5, 0.25});
+         },
+         "MoveTo real 10.500000 20.250000"},
+        {[&](YDrawer& d) {
+             d.LineTo(YVector2DT<double>{0.5, 0.25}, kRed, 9);
+         },
          "LineTo real 10.500000 20.250000 255 0 0 200 9"},
-        {[&](YDrawer& d) { d.SetPixel(YVector2DT<int>{1, 2}, kRed); }, "SetPixel 11 22 255 0 0 200"},
+        {[&](YDrawer& d) {
+             d.SetPixel(YVector2DT<int>{1, 2}, kRed);
+         },
+         "SetPixel 11 22 255 0 0 200"},
         // Text always arrives as Alphablend, whatever operation was asked.
         {[&](YDrawer& d) { d.AlignedTextOut(noFont, 0, 1, 2, 3, YString("abc"), 0x11, kRed, YColorOp::Copy); },
          "AlignedTextOut 10 21 12 23 3 17 255 0 0 200 1"},
@@ -218,7 +234,10 @@ TEST(YDrawer, SlotsForwardWithTheOriginAdded) {
         {[&](YDrawer& d) { EXPECT_EQ(d.GetControlAlpha(), 128); }, "GetControlAlpha"},
         {[&](YDrawer& d) { EXPECT_EQ(d.GetDrawState(), 5); }, "GetDrawState"},
         {[&](YDrawer& d) { d.SetDrawState(9); }, "SetDrawState 9"},
-        {[&](YDrawer& d) { EXPECT_EQ(d.GetPixel(YVector2DT<int>{1, 2}).red, 9); }, "GetPixel 11 22"},
+        {[&](YDrawer& d) {
+             EXPECT_EQ(d.GetPixel(YVector2DT<int>{1, 2}).red, 9);
+         },
+         "GetPixel 11 22"},
     };
     for (const Row& row : rows) {
         Chain c(10, 20);
@@ -285,9 +304,15 @@ TEST(YDrawer, PatternTilesFromTheCornerAndCutsTheLastTiles) {
     Chain c(0, 0);
     c.sub.DrawBitmapPattern(0, 0, 9, 9, bmp, 2, 3, 5, 6, 200, 1);
     EXPECT_EQ(c.end.calls, (std::vector<std::string>{
-                               "BitBlt 0 0 3 3 8 2 3 200 1", "BitBlt 4 0 7 3 8 2 3 200 1", "BitBlt 8 0 9 3 8 2 3 200 1",
-                               "BitBlt 0 4 3 7 8 2 3 200 1", "BitBlt 4 4 7 7 8 2 3 200 1", "BitBlt 8 4 9 7 8 2 3 200 1",
-                               "BitBlt 0 8 3 9 8 2 3 200 1", "BitBlt 4 8 7 9 8 2 3 200 1", "BitBlt 8 8 9 9 8 2 3 200 1",
+                               "BitBlt 0 0 3 3 8 2 3 200 1",
+                               "BitBlt 4 0 7 3 8 2 3 200 1",
+                               "BitBlt 8 0 9 3 8 2 3 200 1",
+                               "BitBlt 0 4 3 7 8 2 3 200 1",
+                               "BitBlt 4 4 7 7 8 2 3 200 1",
+                               "BitBlt 8 4 9 7 8 2 3 200 1",
+                               "BitBlt 0 8 3 9 8 2 3 200 1",
+                               "BitBlt 4 8 7 9 8 2 3 200 1",
+                               "BitBlt 8 8 9 9 8 2 3 200 1",
                            }));
 }
 
@@ -421,8 +446,8 @@ TEST(YDrawer, NinePartsSpecialCases) {
     {
         // A bad mode stops the drawing at its piece; earlier pieces stay.
         Recorder r;
-        EXPECT_THROW(YDrawer::DrawBitmapNineParts(r, YRect{0, 0, 29, 19}, bmp, YRect{0, 0, 9, 9},
-                                                  YVector2DT<int>{2, 3}, 0, 0, 7, 255, 3),
+        EXPECT_THROW(YDrawer::DrawBitmapNineParts(r, YRect{0, 0, 29, 19}, bmp, YRect{0, 0, 9, 9}, YVector2DT<int>{2, 3},
+                                                  0, 0, 7, 255, 3),
                      YException);
         EXPECT_EQ(r.calls.size(), 6u);
     }
@@ -443,9 +468,9 @@ TEST(YDrawer, GradientIsDrawnLineByLine) {
     Recorder r;
     // Three columns from black to white: weights 0, 127 and 255.
     YFillGradient(r, 0, 0, 2, 4, YColor{0, 0, 0, 255}, YColor{255, 255, 255, 255}, 1, 7);
-    EXPECT_EQ(r.calls, (std::vector<std::string>{"FillRectangle 0 0 0 4 0 0 0 254 7",
-                                                 "FillRectangle 1 0 1 4 126 126 126 254 7",
-                                                 "FillRectangle 2 0 2 4 254 254 254 254 7"}));
+    EXPECT_EQ(r.calls,
+              (std::vector<std::string>{"FillRectangle 0 0 0 4 0 0 0 254 7", "FillRectangle 1 0 1 4 126 126 126 254 7",
+                                        "FillRectangle 2 0 2 4 254 254 254 254 7"}));
     r.calls.clear();
     // Any mode but 1 runs down; a single row has e = 1 and i = 0 only.
     YFillGradient(r, 0, 0, 9, 0, YColor{200, 100, 0, 255}, YColor{0, 0, 0, 0}, 0, 1);

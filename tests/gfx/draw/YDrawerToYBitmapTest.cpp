@@ -1,13 +1,13 @@
-#include "gfx/draw/YDrawerToYBitmap.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/YEnumNames.h"
 #include "gfx/bitmap/YAlphaMask.h"
+#include "gfx/draw/YDrawerToYBitmap.h"
 #include "tests/gfx/draw/YDrawTestMaps.h"
 
 using namespace ydrawtest;
@@ -63,76 +63,116 @@ struct Sources {
 std::vector<Slot> RasterSlots(Sources& s) {
     const YColor c{90, 140, 200, 170};
     return {
-        {"BitBlt", [&](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+        {"BitBlt",
+         [&](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.BitBlt(a, b, e, f, s.image, 0, 0, 200, op);
-         }, true},
-        {"DrawBitmapPattern", [&](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         true},
+        {"DrawBitmapPattern",
+         [&](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.DrawBitmapPattern(a, b, e, f, s.image, 1, 1, 3, 2, 200, op);
-         }, true},
-        {"FillAlphaMask", [&, c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         true},
+        {"FillAlphaMask",
+         [&, c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.FillAlphaMask(a, b, e, f, s.mask, 0, 0, c, op);
-         }, true},
-        {"FillAlphaMask with runs", [&, c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         true},
+        {"FillAlphaMask with runs",
+         [&, c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.FillAlphaMask(a, b, e, f, s.runMask, 0, 0, c, op);
-         }, true},
-        {"BitBltStretched", [&](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         true},
+        {"BitBltStretched",
+         [&](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.BitBltStretched(a, b, e, f, s.image, 0, 0, 5, 5, 200, op);
-         }, true},
-        {"DrawBitmapVPattern", [&](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         true},
+        {"DrawBitmapVPattern",
+         [&](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.DrawBitmapVPattern(a, b, e, f, s.image, 0, 1, 5, 3, 200, op);
-         }, true},
-        {"DrawBitmapHPattern", [&](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         true},
+        {"DrawBitmapHPattern",
+         [&](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.DrawBitmapHPattern(a, b, e, f, s.image, 1, 0, 3, 5, 200, op);
-         }, true},
-        {"DrawBitmapFitted", [&](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         true},
+        {"DrawBitmapFitted",
+         [&](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.DrawBitmapFitted(YRect{a, b, e, f}, s.image, YRect{0, 0, 5, 5}, 0, 200, op);
-         }, true},
-        {"FillRectangle", [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         true},
+        {"FillRectangle",
+         [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.FillRectangle(a, b, e, f, c, op);
-         }, true},
-        {"FillRectangle opaque", [](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         true},
+        {"FillRectangle opaque",
+         [](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.FillRectangle(a, b, e, f, YColor{1, 2, 3, 255}, op);
-         }, true},
-        {"FillRectangleGradient", [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         true},
+        {"FillRectangleGradient",
+         [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.FillRectangleGradient(a, b, e, f, c, YColor{0, 0, 0, 255}, 1, op);
-         }, true},
-        {"DrawRectangle", [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         true},
+        {"DrawRectangle",
+         [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.DrawRectangle(a, b, e, f, c, op);
-         }, false},
-        {"LineTo", [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         false},
+        {"LineTo",
+         [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.MoveTo(YVector2DT<int>{a, b});
              d.LineTo(YVector2DT<int>{e, f}, c, op);
-         }, false},
-        {"LineTo real", [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         false},
+        {"LineTo real",
+         [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.MoveTo(YVector2DT<double>{a + 0.5, b + 0.25});
              d.LineTo(YVector2DT<double>{e - 0.5, f - 0.25}, c, op);
-         }, false},
-        {"DrawPolyline", [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         false},
+        {"DrawPolyline",
+         [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              YList<YVector2DT<int>> pts;
              pts.Add(YVector2DT<int>{a, b});
              pts.Add(YVector2DT<int>{e, b});
              pts.Add(YVector2DT<int>{e, f});
              d.DrawPolyline(pts, c, op);
-         }, false},
-        {"FillPolygon", [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         false},
+        {"FillPolygon",
+         [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              YList<YVector2DT<int>> pts;
              pts.Add(YVector2DT<int>{a, b});
              pts.Add(YVector2DT<int>{e, b});
              pts.Add(YVector2DT<int>{e, f});
              d.FillPolygon(pts, c, op);
-         }, false},
-        {"DrawRoundRect", [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         false},
+        {"DrawRoundRect",
+         [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.DrawRoundRect(a, b, e, f, 2, c, op);
-         }, false},
-        {"FillRoundRect", [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         false},
+        {"FillRoundRect",
+         [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.FillRoundRect(a, b, e, f, 2, c, op);
-         }, false},
-        {"DrawCircle", [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         false},
+        {"DrawCircle",
+         [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.DrawCircle((a + e) / 2, (b + f) / 2, 2, c, op);
-         }, false},
-        {"FillCircle", [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
+         },
+         false},
+        {"FillCircle",
+         [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.FillCircle((a + e) / 2, (b + f) / 2, 2, c, op);
-         }, false},
+         },
+         false},
     };
 }
 
@@ -238,8 +278,8 @@ TEST(YDrawerToYBitmap, PixelsInsideTheClipOnly) {
         int32 x, y;
         const char* want;
     };
-    const Row rows[] = {{1, 1, "9 8 7 0"}, {2, 2, "9 8 7 0"}, {-1, 0, "0 0 0 255"}, {3, 1, "0 0 0 255"},
-                        {0, 1, "0 0 0 255"}, {1, 3, "0 0 0 255"}};
+    const Row rows[] = {{1, 1, "9 8 7 0"},   {2, 2, "9 8 7 0"},   {-1, 0, "0 0 0 255"},
+                        {3, 1, "0 0 0 255"}, {0, 1, "0 0 0 255"}, {1, 3, "0 0 0 255"}};
     for (const Row& row : rows) {
         // A transparent colour is stored as it is: no blending.
         d.SetPixel(YVector2DT<int>{row.x, row.y}, YColor{9, 8, 7, 0});
@@ -316,4 +356,52 @@ TEST(YDrawerToYBitmap, GradientLinesAreClippedLikeFills) {
     // (255 x 2) >> 8 = 1 on every line: each pixel counts its fills.
     d.FillRectangleGradient(-3, -3, 9, 9, YColor{2, 0, 0, 255}, YColor{2, 0, 0, 255}, 1, YColorOp::AddAndOverflow);
     EXPECT_EQ(CountRows(b), (std::vector<std::string>{"......", ".1111.", ".1111.", "......"}));
+}
+
+namespace {
+
+// A bitmap drawer whose rectangle fill fails, to see the gradient's guard.
+class FailingFill : public YDrawerToYBitmap {
+public:
+    bool foreign = false;
+    int calls = 0;
+    explicit FailingFill(YBitmap* b) : YDrawerToYBitmap(b) {}
+    void FillRectangle(int32, int32, int32, int32, const YColor&, uint32) override {
+        ++calls;
+        if (foreign)
+            throw std::runtime_error("not ours");
+        throw YException("", "refused", 0);
+    }
+};
+
+}  // namespace
+
+TEST(YDrawerToYBitmap, GradientSwallowsFailuresOfItsLines) {
+    YBitmap b(4, 4);
+    FailingFill d(&b);
+    EXPECT_NO_THROW(d.FillRectangleGradient(0, 0, 3, 3, kOpaque, kOpaque, 1, YColorOp::Copy));
+    d.foreign = true;
+    EXPECT_NO_THROW(d.FillRectangleGradient(0, 0, 3, 3, kOpaque, kOpaque, 2, YColorOp::Copy));
+    // The first failing line ends the gradient.
+    EXPECT_EQ(d.calls, 2);
+}
+
+// A sub-drawer paints a child in its own coordinates into the bitmap.
+TEST(YDrawerToYBitmap, SubDrawerPaintsAtItsOrigin) {
+    YBitmap b;
+    CountCanvas(b, 8, 6);
+    YDrawerToYBitmap bitmapDrawer(&b);
+    YDrawer child;
+    child.target = &bitmapDrawer;
+    child.originX = 3;
+    child.originY = 2;
+    EXPECT_EQ(child.GetWidth(), 5);
+    EXPECT_EQ(child.GetHeight(), 4);
+    child.SetClipRect(YRect{0, 0, 3, 2});
+    child.FillRectangle(-1, -1, 1, 1, kCountColor, YColorOp::AddAndOverflow);
+    child.DrawRectangle(0, 0, 9, 9, kCountColor, YColorOp::AddAndOverflow);
+    EXPECT_EQ(CountRows(b),
+              (std::vector<std::string>{"........", "........", "...2211.", "...21...", "...1....", "........"}));
+    const YRect r = child.GetClipRect();
+    EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{0, 0, 3, 2}));
 }
