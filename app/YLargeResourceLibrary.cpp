@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "core/YException.h"
 #include "core/YFormat.h"
@@ -300,26 +301,26 @@ void YLargeResourceLibrary::WriteCopy(YStream& out, uint32 flags) {
     std::vector<YXmlItem*> originals, copies;
     CollectInOrder(this, originals);
     CollectInOrder(&copy, copies);
+    std::unordered_map<YXmlItem*, YXmlItem*> originalOf;
+    for (size_t i = 0; i < copies.size(); ++i)
+        originalOf[copies[i]] = originals[i];
 
     // Each item of the copy that has an entry takes its bytes from the same
     // item of the loaded library.
     class CopyResolver : public ItemResolver {
     public:
-        CopyResolver(YLargeResourceLibrary& library, std::vector<YXmlItem*>& originals,
-                     std::vector<YXmlItem*>& copies)
-            : library_(library), originals_(originals), copies_(copies) {}
+        CopyResolver(YLargeResourceLibrary& library, std::unordered_map<YXmlItem*, YXmlItem*>& originalOf)
+            : library_(library), originalOf_(originalOf) {}
         YStream* Resolve(const YString&, YXmlItem& item) override {
             if (!item.HasAttribute(YString("filestart")) || !item.HasAttribute(YString("filesize")))
                 return nullptr;
-            const size_t at = size_t(std::find(copies_.begin(), copies_.end(), &item) - copies_.begin());
-            return library_.OpenResource(*originals_[at], false);
+            return library_.OpenResource(*originalOf_.at(&item), false);
         }
 
     private:
         YLargeResourceLibrary& library_;
-        std::vector<YXmlItem*>& originals_;
-        std::vector<YXmlItem*>& copies_;
-    } resolver(*this, originals, copies);
+        std::unordered_map<YXmlItem*, YXmlItem*>& originalOf_;
+    } resolver(*this, originalOf);
     Write(YString(), copy, out, resolver, flags);
 }
 

@@ -188,8 +188,10 @@ void YEnsureModuleInstance() {
     try {
         if (YModuleInstance == nullptr && YCreateModuleInstance) {
             YCreateModuleInstance();
-            if (YModuleInstance != nullptr)
+            if (YModuleInstance != nullptr) {
+                YLoadGlobalResources();
                 YModuleInstance->Initialize();
+            }
         }
     } catch (...) {
         lock->Leave();

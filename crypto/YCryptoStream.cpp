@@ -44,17 +44,16 @@ void YSimpleCryptoStream::Grow(int32 count) {
 }
 
 void YSimpleCryptoStream::Write(const void* data, int32 count) {
-    if (count > 0) {
-        Grow(count);
+    Grow(count > 0 ? count : 1);
+    if (count > 0)
         Encode(static_cast<const uint8*>(data), work_.Data(), count);
-    }
     inner_->Write(work_.Data(), count > 0 ? count : 0);
 }
 
 int32 YSimpleCryptoStream::Read(void* data, int32 count) {
+    Grow(count > 0 ? count : 1);
     if (count <= 0)
-        return inner_->Read(data, 0);
-    Grow(count);
+        return inner_->Read(work_.Data(), 0);
     const int32 n = inner_->Read(work_.Data(), count);
     if (n > 0)
         Decode(work_.Data(), static_cast<uint8*>(data), n);

@@ -26,7 +26,8 @@ struct YStreamReader {
     explicit YStreamReader(const YString& text) : line(text) {}
 
     // True while the line has characters at or after the position;
-    // otherwise refills.
+    // otherwise refills. A refilled line may be empty: its terminator (0)
+    // then stands at the position, and the scanners take it as a separator.
     bool EnsureData() {
         if (position < line.Length())
             return true;

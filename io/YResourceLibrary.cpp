@@ -33,27 +33,6 @@ int32 LengthOf(uint32 word) {
     return int32(word);
 }
 
-// The index as stored: a zlib stream, or when it is none, plain XML.
-void LoadIndex(YXmlItem& index, YMemoryStream& stored) {
-    try {
-        YZLibStream inflater(&stored, false, 100);
-        YMemoryStream text;
-        YStreamCopyAll(inflater, text);
-        text.Seek(0, YStream::kBegin);
-        index.Load(text);
-        return;
-    } catch (const YException&) {
-    }
-    stored.Seek(0, YStream::kBegin);
-    index.Load(stored);
-}
-
-void SaveIndexCompressed(const YXmlItem& index, YStream& out) {
-    YZLibStream deflater(&out, true, 100);
-    index.Save(deflater, true, YString("utf-8"));
-    deflater.Finish();
-}
-
 std::atomic<int32> gNextResourceId{0};
 
 }  // namespace
@@ -159,7 +138,7 @@ void YResourceLibrary::WritePack(const YString& folder, YXmlItem& definition, YS
         file.Close();
     }
     YMemoryStream index;
-    SaveIndexCompressed(definition, index);
+    definition.SaveCompressed(index, YString("utf-8"));
     WriteWord(out, 0);
     WriteWord(out, uint32(index.GetLength()));
     WriteWord(out, uint32(data.GetLength()));
@@ -171,11 +150,7 @@ void YResourceLibrary::WritePack(const YString& folder, YXmlItem& definition, YS
 
 void YResourceLibrary::BuildPack(const YString& definitionPath, YStream& out) {
     YXmlItem definition;
-    {
-        YFileStream file(definitionPath, 1);
-        definition.Load(file);
-        file.Close();
-    }
+    definition.LoadFile(definitionPath);
     WritePack(YPath::GetParent(definitionPath), definition, out);
 }
 
@@ -207,7 +182,7 @@ void YLoadResourcePackFromMemory(YResourceLibrary& library, YMemoryStream& strea
         YMemoryStream stored;
         if (indexLength > 0)
             stored.AttachExternal(const_cast<uint8*>(stream.GetData()), indexLength);
-        LoadIndex(library, stored);
+        library.LoadCompressed(stored);
         stored.Detach();
         stream.Seek(indexLength, YStream::kCurrent);
         if (dataLength > stream.GetLength() - int32(stream.GetPosition()))
@@ -233,7 +208,7 @@ void YLoadResourcePackFromStream(YResourceLibrary& library, YStream& stream) {
         YMemoryStream stored;
         stored.Write(bytes.data(), indexLength);
         stored.Seek(0, YStream::kBegin);
-        LoadIndex(library, stored);
+        library.LoadCompressed(stored);
         library.Data().Resize(dataLength);
         if (stream.Read(library.Data().Data(), dataLength) != dataLength)
             YStream::ThrowReadError();

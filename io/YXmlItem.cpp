@@ -1,5 +1,7 @@
 #include "io/YXmlItem.h"
 
+#include <vector>
+
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YListSort.h"
@@ -37,7 +39,21 @@ bool YXmlItem::HasPrefix(const YString& name, const YString& prefix) {
     return YString::CompareNoCase(name, 0, prefix, 0, prefix.Length()) == 0;
 }
 
-YXmlItem::~YXmlItem() {}
+YXmlItem::~YXmlItem() {
+    // Deletes the subtree without recursion, so that a deeply nested
+    // document cannot exhaust the stack when it goes.
+    if (children_.count == 0)
+        return;
+    std::vector<YXmlItem*> pending(children_.items, children_.items + children_.count);
+    children_.Clear(true);
+    while (!pending.empty()) {
+        YXmlItem* item = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), item->children_.items, item->children_.items + item->children_.count);
+        item->children_.Clear(true);
+        delete item;
+    }
+}
 
 // --- Attributes --------------------------------------------------------------
 
@@ -262,6 +278,22 @@ void YXmlItem::DeleteSubItem(int32 index) {
     if (child->next_)
         child->next_->previous_ = child->previous_;
     children_.Delete(index);
+}
+
+YXmlItem* YXmlItem::DetachSubItem(int32 index) {
+    if (index < 0 || index >= children_.count)
+        throw YException(YString(), YString("Index out of range."), YException::kGeneral);
+    YXmlItem* child = children_.items[index];
+    ForgetCachedSubItem(child);
+    if (child->previous_)
+        child->previous_->next_ = child->next_;
+    if (child->next_)
+        child->next_->previous_ = child->previous_;
+    children_.Delete(index, true);
+    child->parent_ = nullptr;
+    child->previous_ = nullptr;
+    child->next_ = nullptr;
+    return child;
 }
 
 void YXmlItem::RemoveSubItems(const YString& name) {

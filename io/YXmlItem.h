@@ -97,6 +97,9 @@ public:
     void ClearSubItemNames(const YString& name);
     // Deletes the child at index with its subtree and re-links its neighbours.
     void DeleteSubItem(int32 index);
+    // Takes the child at index out of the list without deleting it; it
+    // becomes stand-alone and the caller owns it.
+    YXmlItem* DetachSubItem(int32 index);
     // Appends an item made elsewhere (it must be stand-alone); the item
     // takes ownership and sets its parent, depth and links.
     void AppendSubItem(YXmlItem* child);

@@ -11,6 +11,9 @@
 // --- Input -------------------------------------------------------------------
 
 bool YStreamReader::Refill() {
+    // Once the input has ended the reader is not asked again.
+    if (end)
+        return false;
     if (reader && reader->ReadLine(line)) {
         position = 0;
         return true;
@@ -107,40 +110,90 @@ YString YMLParserCore::NextToken(YStreamReader& in) {
     return YString();
 }
 
+namespace {
+
+// Gathers characters on the stack and hands them to the string in chunks,
+// so that a text grows by few reallocations.
+class Collector {
+public:
+    explicit Collector(YString& out) : out_(out) {}
+    ~Collector() { Flush(); }
+    void Put(char16 c) {
+        if (used_ == kSize)
+            Flush();
+        buffer_[used_++] = c;
+    }
+    void PutRange(const YString& line, int32 from, int32 to) {
+        if (to - from > kSize - used_) {
+            Flush();
+            if (to - from > kSize) {
+                AppendRange(out_, line, from, to);
+                return;
+            }
+        }
+        if (const char16* wide = line.OwnedChars()) {
+            for (int32 i = from; i < to; ++i)
+                buffer_[used_++] = wide[i];
+        } else {
+            for (int32 i = from; i < to; ++i)
+                buffer_[used_++] = line.CharAt(i);
+        }
+    }
+    bool Empty() const { return used_ == 0 && out_.Length() == 0; }
+    void Flush() {
+        if (used_ > 0)
+            out_.AppendChars(buffer_, used_);
+        used_ = 0;
+    }
+
+private:
+    static constexpr int32 kSize = 512;
+    YString& out_;
+    char16 buffer_[kSize];
+    int32 used_ = 0;
+};
+
+}  // namespace
+
 YString YMLParserCore::ReadUntil(YStreamReader& in, char16 d) {
     YString result;
-    bool blanks = false;
-    while (in.EnsureData()) {
-        const YString& line = in.line;
-        const int32 n = line.Length();
-        int32 p = in.position;
-        while (p < n) {
-            const char16 c = line.CharAt(p);
-            if (c == d) {
-                in.position = p + 1;
-                if (blanks)
-                    result.AppendChars(&kBlank, 1);
-                return result;
+    {
+        Collector collect(result);
+        bool blanks = false;
+        while (in.EnsureData()) {
+            const YString& line = in.line;
+            const int32 n = line.Length();
+            int32 p = in.position;
+            while (p < n) {
+                const char16 c = line.CharAt(p);
+                if (c == d) {
+                    in.position = p + 1;
+                    if (blanks)
+                        collect.Put(kBlank);
+                    collect.Flush();
+                    return result;
+                }
+                if (c <= 32) {
+                    blanks = true;
+                    ++p;
+                    continue;
+                }
+                int32 q = p + 1;
+                while (q < n) {
+                    const char16 e = line.CharAt(q);
+                    if (e <= 32 || e == d)
+                        break;
+                    ++q;
+                }
+                if (blanks || !collect.Empty())
+                    collect.Put(kBlank);
+                collect.PutRange(line, p, q);
+                blanks = false;
+                p = q;
             }
-            if (c <= 32) {
-                blanks = true;
-                ++p;
-                continue;
-            }
-            int32 q = p + 1;
-            while (q < n) {
-                const char16 e = line.CharAt(q);
-                if (e <= 32 || e == d)
-                    break;
-                ++q;
-            }
-            if (blanks || result.Length() > 0)
-                result.AppendChars(&kBlank, 1);
-            AppendRange(result, line, p, q);
-            blanks = false;
-            p = q;
+            in.position = n;
         }
-        in.position = n;
+        collect.Flush();
     }
     return result;
 }
@@ -314,15 +367,24 @@ public:
     }
 
     bool OnText(const YString& text) override {
-        YString trimmed(text);
-        trimmed.Trim();
-        if (trimmed.Length() == 0)
+        int32 first = 0;
+        int32 end = text.Length();
+        while (first < end && text.CharAt(first) <= 32)
+            ++first;
+        while (end > first && text.CharAt(end - 1) <= 32)
+            --end;
+        if (first == end)
             return false;
         if (!current)
             throw YException(YString(), YTranslate("Text outside of any element."), YException::kGeneral);
-        if (current->text_.Length() > 0)
-            current->text_.AppendChars(&kBlank, 1);
-        current->text_.Append(trimmed);
+        YString& target = current->text_;
+        if (target.Length() == 0 && first == 0 && end == text.Length()) {
+            target = text;  // shares the body
+            return false;
+        }
+        if (target.Length() > 0)
+            target.AppendChars(&kBlank, 1);
+        AppendRange(target, text, first, end);
         return false;
     }
 

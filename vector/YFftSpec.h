@@ -24,7 +24,7 @@ struct FFTSpec_R_32f {
   uint32_t levelRadix4[3];
   uint32_t levelColumns[3];
 };
-static_assert(sizeof(FFTSpec_R_32f) == 84, "the specification header is 21 words");
+static_assert(sizeof(FFTSpec_R_32f) == 84, "the FFT header is 21 words");
 
 namespace YFft {
 

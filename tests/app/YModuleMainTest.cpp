@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "YChildProcess.h"
@@ -29,8 +30,6 @@ std::string Field(const std::string& output, const std::string& key) {
     const size_t end = output.find('\n', at);
     return output.substr(at + marker.size(), end - at - marker.size());
 }
-
-std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
 TEST(YModuleMain, ModulePathFromTheProgramArgument) {
     const std::string dir = ytest::TempDir();
@@ -106,6 +105,9 @@ TEST(YModuleMain, ExitCodesAndMessages) {
     } cases[] = {
         {{}, 0, "args=\nmodule destroyed\n"},
         {{"exit", "3"}, 3, "args=exit|3\nmodule destroyed\n"},
+        // Arguments are UTF-8 text; blanks inside one stay.
+        {{"exit", "0", "Gr\xc3\xbc\xc3\x9f" "e", " two words "}, 0,
+         "args=exit|0|Gr\xc3\xbc\xc3\x9f" "e| two words \nmodule destroyed\n"},
         {{"exit", "-1"}, 255, "module destroyed\n"},
         // The message alone, then main deletes the module.
         {{"throw-framework", "x y"}, 255, "args=throw-framework|x y\nThe probe failed on purpose.\nmodule destroyed\n"},
@@ -119,6 +121,14 @@ TEST(YModuleMain, ExitCodesAndMessages) {
         ASSERT_GE(r.output.size(), c.tail.size()) << r.output;
         EXPECT_EQ(r.output.substr(r.output.size() - c.tail.size()), c.tail);
     }
+}
+
+TEST(YModuleMain, NoModuleIsAFatalError) {
+    setenv("YPROBE_FAILING_MODULE", "1", 1);
+    ytest::ChildResult r = ytest::RunChild(kProbe, kProbe, {"exit", "3"}, ytest::TempDir());
+    unsetenv("YPROBE_FAILING_MODULE");
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.output, "Fatal exception occured. Please contact the developer.\n");
 }
 
 TEST(YModuleMain, LinkCycleIsAnError) {

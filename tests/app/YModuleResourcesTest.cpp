@@ -29,8 +29,9 @@ YString Text(const std::string& utf8) {
 void Install(const std::string& from, const std::string& path, bool executable) {
     ASSERT_EQ(YPlatform::CreateFolders(path.substr(0, path.rfind('/')), 0755), 0);
     ASSERT_EQ(YPlatform::CopyFileData(from, path).code, 0);
-    if (executable)
+    if (executable) {
         ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+    }
 }
 
 // Writes a pack file holding one plain resource per entry.

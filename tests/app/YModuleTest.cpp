@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/YException.h"
+#include "io/YMemoryStream.h"
+#include "platform/YProcessor.h"
 
 namespace {
 
@@ -134,6 +136,47 @@ TEST(YModule, SplitArgumentsSortsSwitchesAndKeepsOthersInOrder) {
     EXPECT_EQ(Narrow(others[2]), "second");
     // The module's own list is unchanged.
     EXPECT_EQ(Narrow(module.Arguments()[0]), " -b");
+}
+
+TEST(YModule, ProcessorFeatureFlagsFromCpuidLeafOne) {
+    struct Case {
+        uint32 ecx, edx;
+        uint8 flags[6];  // SSE4.2, SSE4.1, SSSE3, SSE3, SSE2, SSE
+    } cases[] = {
+        {0, 0, {0, 0, 0, 0, 0, 0}},
+        {1u << 20, 0, {1, 0, 0, 0, 0, 0}},
+        {1u << 19, 0, {0, 1, 0, 0, 0, 0}},
+        {1u << 9, 0, {0, 0, 1, 0, 0, 0}},
+        {1u << 0, 0, {0, 0, 0, 1, 0, 0}},
+        {0, 1u << 26, {0, 0, 0, 0, 1, 0}},
+        {0, 1u << 25, {0, 0, 0, 0, 0, 1}},
+        {~0u, ~0u, {1, 1, 1, 1, 1, 1}},
+        // Neighbouring bits do not count.
+        {(1u << 21) | (1u << 18) | (1u << 8) | (1u << 1), (1u << 27) | (1u << 24), {0, 0, 0, 0, 0, 0}},
+    };
+    YPlatform::FakeProcessor cpu;
+    cpu.SetVendor("GenuineIntel", 1);
+    YPlatform::SetCurrentProcessor(&cpu);
+    for (const Case& c : cases) {
+        YPlatform::CpuRegisters regs;
+        regs.ecx = c.ecx;
+        regs.edx = c.edx;
+        cpu.SetLeaf(1, regs);
+        YDetectCpuFeatures();
+        EXPECT_EQ(asm_CPUID_ecx(), c.ecx);
+        EXPECT_EQ(asm_CPUID_edx(), c.edx);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(YCpuFeatureFlags[i], c.flags[i]) << c.ecx << "/" << c.edx << " flag " << i;
+    }
+    YPlatform::SetCurrentProcessor(nullptr);
+    YDetectCpuFeatures();
+}
+
+TEST(YModule, ExportLine) {
+    YMemoryStream out;
+    YWriteExportLine(out, YString("SETUP_HOME"), YString("/opt/my setup"));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.GetBuffer().Data()), size_t(out.GetLength())),
+              "export SETUP_HOME=/opt/my setup\n");
 }
 
 TEST(YServiceParams, SlotsAndOwnedObjects) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -159,6 +161,30 @@ TEST(YThreadLocal, KeepsOneValuePerThread) {
     EXPECT_EQ(local.Get(), &mine);
     local.Delete();
     EXPECT_FALSE(local.HasKey());
+}
+
+TEST(YThreadLocal, CreationFailsWhenNoKeyIsLeft) {
+    // Take keys until the system has none left; the failing holder keeps none.
+    std::vector<std::unique_ptr<YThreadLocal>> taken;
+    std::string message;
+    for (int i = 0; i < 100000 && message.empty(); ++i) {
+        taken.emplace_back(new YThreadLocal);
+        try {
+            taken.back()->Create();
+        } catch (const YException& e) {
+            for (int32 c = 0; c < e.Message().Length(); ++c)
+                message += char(e.Message()[c]);
+            EXPECT_EQ(e.Code(), 0);
+            EXPECT_FALSE(taken.back()->HasKey());
+        }
+    }
+    EXPECT_EQ(message, "Could not create thread local storage.");
+    for (auto& local : taken)
+        local->Delete();
+    YThreadLocal again;
+    again.Create();
+    EXPECT_TRUE(again.HasKey());
+    again.Delete();
 }
 
 TEST(YThreadLocal, TraceScopesClearTheThreadSlot) {

@@ -45,6 +45,8 @@ TEST(YSimpleCryptoStreamTest, KeyStreamStartsWithTheSeedsLowByteAndRoundTrips) {
     YMemoryStream coded;
     YSimpleCryptoStream writer(&coded, seed);
     const uint8 zero = 0;
+    writer.Write(&zero, 0);
+    EXPECT_EQ(writer.GetState(), uint32(seed));
     writer.Write(&zero, 1);
     const YSharedBuffer first = coded.GetBufferCopy();
     ASSERT_EQ(first.Size(), 1);

@@ -194,8 +194,9 @@ TEST_F(YResourcePackTest, DamagedPacksAreRefused) {
                     YLoadResourcePackFromStream(library, source);
             });
             EXPECT_EQ(t.message, c.message) << c.label << (inPlace ? " in place" : " copied");
-            if (c.code >= 0)
+            if (c.code >= 0) {
                 EXPECT_EQ(t.code, c.code) << c.label;
+            }
             EXPECT_EQ(library.EntryCount(), 0) << c.label;
             EXPECT_TRUE(library.IsIndexEmpty()) << c.label;
         }

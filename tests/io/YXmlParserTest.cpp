@@ -82,6 +82,26 @@ TEST(YXmlParserTest, TextIsNormalisedAndJoinedAcrossChildren) {
     ASSERT_EQ(item.ChildCount(), 1);
     EXPECT_EQ(U8(item.Child(0)->Name()), "b");
     EXPECT_EQ(item.Child(0)->Text().Length(), 0);
+
+    // Empty lines anywhere: inside text, between attributes, in a value.
+    YXmlItem blanks;
+    ASSERT_TRUE(LoadBytes(blanks, "\n\n<a\n\nx=\n\n\"1\n\n2\"\n\n>one\n\n\ntwo\n\n<!--\n\n-->\n</a>\n\n"));
+    EXPECT_EQ(U8(blanks.Text()), "one two");
+    EXPECT_EQ(U8(blanks.GetAttribute("x", "")), "12");
+}
+
+TEST(YXmlParserTest, LongTextsAreNormalisedWhole) {
+    std::string input = "<a>";
+    std::string expected;
+    for (int i = 0; i < 400; ++i) {
+        const std::string word = i == 200 ? std::string(1500, 'w') : std::string(1 + i % 13, char('a' + i % 26));
+        input += word + (i % 7 == 0 ? "\n\t  " : i % 3 == 0 ? "   " : " ");
+        expected += (expected.empty() ? "" : " ") + word;
+    }
+    input += "</a>";
+    YXmlItem item;
+    ASSERT_TRUE(LoadBytes(item, input));
+    EXPECT_EQ(U8(item.Text()), expected);
 }
 
 TEST(YXmlParserTest, AttributeValuesAndEntities) {
@@ -124,6 +144,20 @@ TEST(YXmlParserTest, ProcessingInstructionSwitchesTheEncoding) {
     YXmlItem utf8;
     ASSERT_TRUE(LoadBytes(utf8, "\xEF\xBB\xBF<a>caf\xC3\xA9</a>"));
     EXPECT_EQ(U8(utf8.Text()), "café");
+}
+
+TEST(YXmlParserTest, DeeplyNestedDocumentsLoadAndGo) {
+    const int depth = 200000;
+    std::string doc;
+    for (int i = 0; i < depth; ++i) doc += "<e>";
+    for (int i = 0; i < depth; ++i) doc += "</e>";
+    YXmlItem item;
+    ASSERT_TRUE(LoadBytes(item, doc));
+    int32 levels = 0;
+    for (const YXmlItem* p = &item; p->ChildCount() > 0; p = p->Child(0))
+        ++levels;
+    EXPECT_EQ(levels, depth - 1);
+    item.Clear();
 }
 
 TEST(YXmlParserTest, ClosingTheRootOfAChildItemStopsTheParse) {

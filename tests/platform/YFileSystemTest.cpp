@@ -384,4 +384,20 @@ TEST_F(FileSystem, FaultRulesFireOnceAfterTheirSkips) {
   fclose(file);
 }
 
+TEST_F(FileSystem, ReplaceFilePutsTheNewFileInPlaceOfTheOld) {
+  ytest::WriteFile(P("new"), "new");
+  ytest::WriteFile(P("old"), "old");
+  EXPECT_EQ(ReplaceFile(P("new"), P("old")), 0);
+  EXPECT_EQ(ytest::ReadFile(P("old")), "new");
+  EXPECT_FALSE(Exists(P("new")));
+  ytest::WriteFile(P("second"), "second");
+  EXPECT_EQ(ReplaceFile(P("second"), P("fresh")), 0);
+  EXPECT_EQ(ytest::ReadFile(P("fresh")), "second");
+  EXPECT_EQ(ReplaceFile(P("missing"), P("old")), ENOENT);
+  FailFileOperation(P("old"), EIO, FileOp::Rename);
+  ytest::WriteFile(P("third"), "third");
+  EXPECT_EQ(ReplaceFile(P("third"), P("old")), EIO);
+  EXPECT_EQ(ytest::ReadFile(P("old")), "new");
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // A program built on the module frame for the tests of program start-up: its
 // module reports what main gave it and ends the way its first argument asks.
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -77,8 +78,13 @@ public:
 
 }  // namespace
 
+// With YPROBE_FAILING_MODULE set, the module cannot be constructed.
 void YCreateModuleInstance() {
-    YRunModuleFactory([]() -> YModule* { return new ProbeModule; });
+    YRunModuleFactory([]() -> YModule* {
+        if (std::getenv("YPROBE_FAILING_MODULE") != nullptr)
+            throw YException(YString(), YString("No module today."), 0);
+        return new ProbeModule;
+    });
 }
 
 int main(int argc, char** argv) { return YModuleMain(argc, argv); }

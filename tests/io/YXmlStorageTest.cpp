@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/YException.h"
+#include "io/YClipboardData.h"
+#include "io/YMemoryStream.h"
+#include "io/YXmlItem.h"
+#include "tests/io/YXmlTestUtil.h"
+#include "tests/support/YTestSupport.h"
+
+namespace {
+
+typedef std::vector<uint8> Bytes;
+
+YXmlItem* Sample(YXmlItem& root) {
+    root.SetName("index");
+    root.SetAttribute("version", "2");
+    for (int i = 0; i < 50; ++i) {
+        YXmlItem* entry = root.AddSubItem("entry");
+        entry->SetAttribute("name", YString::Printf("file %d <&>", i));
+        entry->SetText(S("déjà vu"));
+    }
+    return &root;
+}
+
+void ExpectSample(const YXmlItem& item) {
+    ASSERT_EQ(item.ChildCount(), 50);
+    EXPECT_EQ(U8(item.GetAttribute("version", "")), "2");
+    EXPECT_EQ(U8(item.Child(49)->GetAttribute("name", "")), "file 49 <&>");
+    EXPECT_EQ(U8(item.Child(3)->Text()), "déjà vu");
+}
+
+TEST(YXmlStorageTest, CompressedAndPlainDocumentsLoadThroughOneCall) {
+    YXmlItem root;
+    Sample(root);
+
+    YMemoryStream stream;
+    const uint8 prefix[3] = {9, 9, 9};
+    stream.Write(prefix, 3);
+    root.SaveCompressed(stream, "utf-8");
+    const int64 compressedEnd = stream.GetPosition();
+    EXPECT_LT(compressedEnd, 400);
+    stream.Seek(3, YStream::kBegin);
+    YXmlItem back;
+    back.LoadCompressed(stream);
+    ExpectSample(back);
+
+    YMemoryStream plain;
+    root.Save(plain, false, "utf-8");
+    plain.Seek(0, YStream::kBegin);
+    YXmlItem fromPlain;
+    fromPlain.LoadCompressed(plain);
+    ExpectSample(fromPlain);
+
+    const std::string packed = ytest::TempDir() + "/packed.xml";
+    const std::string text = ytest::TempDir() + "/text.xml";
+    root.SaveCompressedFile(packed.c_str(), "utf-8");
+    root.SaveFile(text.c_str(), true, "utf-8");
+    for (const std::string& path : {packed, text}) {
+        YXmlItem loaded;
+        loaded.LoadCompressedFile(path.c_str());
+        ExpectSample(loaded);
+    }
+    EXPECT_THROW(root.SaveCompressedFile(packed.c_str(), "no-such-encoding"), YException);
+    YXmlItem again;
+    again.LoadCompressedFile(packed.c_str());
+    ExpectSample(again);
+
+    // Neither zlib nor XML: the plain attempt's error comes out.
+    YMemoryStream junk;
+    PutBytes(junk, "junk");
+    YXmlItem bad;
+    EXPECT_THROW(bad.LoadCompressed(junk), YException);
+}
+
+TEST(YXmlStorageTest, BinaryValuesAsHexadecimalText) {
+    const Bytes four{0x00, 0x01, 0xFE, 0xFF};
+    YXmlItem item;
+    item.SetBinaryText(four.data(), 4, false);
+    EXPECT_EQ(U8(item.Text()), "0001FEFF");
+
+    YMemoryStream target;
+    const uint8 lead[2] = {7, 7};
+    target.Write(lead, 2);
+    item.GetBinaryValue(target, false);
+    EXPECT_EQ(target.GetPosition(), 2);
+    EXPECT_EQ(StreamBytes(target), std::string("\x07\x07\x00\x01\xFE\xFF", 6));
+
+    Bytes large;
+    for (int i = 0; i < 5000; ++i) large.push_back(uint8(i % 7));
+    item.SetBinaryText(large.data(), int32(large.size()), true);
+    EXPECT_LT(item.Text().Length(), 400);
+    for (int32 i = 0; i < item.Text().Length(); ++i) {
+        const char16 c = item.Text().CharAt(i);
+        EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'));
+    }
+    YMemoryStream decoded;
+    item.GetBinaryValue(decoded, true);
+    EXPECT_EQ(decoded.GetPosition(), 0);
+    EXPECT_EQ(decoded.GetLength(), 5000);
+    Bytes into(5000);
+    item.GetBinaryValueInto(into.data(), 5000, true);
+    EXPECT_EQ(into, large);
+    Bytes shorter(100);
+    item.GetBinaryValueInto(shorter.data(), 100, true);
+    EXPECT_EQ(shorter, Bytes(large.begin(), large.begin() + 100));
+    Bytes longer(5001);
+    try {
+        item.GetBinaryValueInto(longer.data(), 5001, true);
+        ADD_FAILURE();
+    } catch (const YException& e) {
+        EXPECT_EQ(U8(e.Message()), "Value doesn't have correct format.");
+        EXPECT_EQ(e.Code(), 0);
+    }
+
+    // Uncompressed: never beyond the buffer, a short value leaves the rest.
+    item.SetText("A1B2C3D4E5");
+    Bytes small(3, 0x55);
+    item.GetBinaryValueInto(small.data(), 2, false);
+    EXPECT_EQ(small, (Bytes{0xA1, 0xB2, 0x55}));
+    Bytes roomy(8, 0x55);
+    item.GetBinaryValueInto(roomy.data(), 8, false);
+    EXPECT_EQ(roomy, (Bytes{0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0x55, 0x55, 0x55}));
+
+    YMemoryStream whole;
+    whole.Write(large.data(), 300);
+    for (bool compressed : {false, true}) {
+        YXmlItem fromStream;
+        fromStream.SetBinaryTextFromStream(whole, compressed);
+        YMemoryStream out;
+        fromStream.GetBinaryValue(out, compressed);
+        EXPECT_EQ(out.GetLength(), 300);
+        if (!compressed) {
+            EXPECT_EQ(fromStream.Text().Length(), 600);
+        }
+    }
+}
+
+TEST(YXmlStorageTest, DocumentsLoadFromTheClipboard) {
+    YClearClipboard();
+    YXmlItem item;
+    try {
+        item.LoadFromClipboard("public.utf8-plain-text");
+        ADD_FAILURE();
+    } catch (const YException& e) {
+        EXPECT_EQ(U8(e.Message()), "Clipboard is empty.");
+    }
+    const std::string doc = "<preset name=\"Warm\"><value id=\"1\"/></preset>";
+    YWriteClipboardData("com.example.preset", doc.data(), int32(doc.size()));
+    EXPECT_THROW(item.LoadFromClipboard("public.utf8-plain-text"), YException);
+    item.LoadFromClipboard("com.example.preset");
+    EXPECT_EQ(U8(item.GetAttribute("name", "")), "Warm");
+    EXPECT_EQ(item.ChildCount(), 1);
+    YClearClipboard();
+}
+
+class YXmlIncludeTest : public ::testing::Test {
+protected:
+    std::string Dir() { return ytest::TempDir(); }
+    void Write(const std::string& name, const std::string& text) { ytest::WriteFile(Dir() + "/" + name, text); }
+};
+
+std::vector<std::string> Names(const YXmlItem& item) {
+    std::vector<std::string> names;
+    for (int32 i = 0; i < item.ChildCount(); ++i)
+        names.push_back(U8(item.Child(i)->Name()));
+    return names;
+}
+
+TEST_F(YXmlIncludeTest, IncludedRootsTakeThePlaceOfTheirElements) {
+    Write("panel.xml", "<panel id=\"{{id}}\" sizex=\"10\"><a/><b name=\"{{_ID_}}\" other=\"{{missing}}\"/></panel>");
+    Write("main.xml",
+          "<window><title/>"
+          "<INCLUDEXML src=\"panel.xml\" extra=\"1\">"
+          "<includexmlparam name=\"Id\" value=\"MainPanel\"/>own text<keep/></INCLUDEXML>"
+          "<footer/></window>");
+    YXmlItem doc;
+    doc.LoadFileWithIncludes((Dir() + "/main.xml").c_str());
+    EXPECT_EQ(Names(doc), (std::vector<std::string>{"title", "panel", "footer"}));
+    const YXmlItem* panel = doc.Child(1);
+    EXPECT_EQ(U8(panel->GetAttribute("src", "")), "panel.xml");
+    EXPECT_EQ(U8(panel->GetAttribute("id", "")), "MainPanel");
+    EXPECT_EQ(U8(panel->GetAttribute("sizex", "")), "10");
+    EXPECT_EQ(U8(panel->GetAttribute("extra", "")), "1");
+    EXPECT_EQ(U8(panel->Text()), "own text");
+    EXPECT_EQ(Names(*panel), (std::vector<std::string>{"a", "b", "keep"}));
+    EXPECT_EQ(U8(panel->Child(1)->GetAttribute("name", "")), "mainpanel");
+    EXPECT_EQ(U8(panel->Child(1)->GetAttribute("other", "")), "{{missing}}");
+    EXPECT_EQ(panel->Child(1)->Depth(), 2);
+    EXPECT_EQ(panel->Child(0)->NextSibling(), panel->Child(1));
+    EXPECT_EQ(panel->Child(2)->PreviousSibling(), panel->Child(1));
+}
+
+TEST_F(YXmlIncludeTest, NestedIncludesResolveAgainstTheirOwnFolderWithParameters) {
+    Write("parts/row.xml", "<row label=\"{{label}}\"><INCLUDEXML src=\"cell.xml\">"
+                           "<INCLUDEXMLPARAM name=\"v\" value=\"{{label}}-cell\"/></INCLUDEXML></row>");
+    Write("parts/cell.xml", "<cell v=\"{{v}}\"/>");
+    Write("cell.xml", "<wrong/>");
+    Write("root.xml",
+          "<INCLUDEXML src=\"/parts/row.xml\">"
+          "<INCLUDEXMLPARAM name=\"label\" value=\"{{second}}\"/>"
+          "<INCLUDEXMLPARAM name=\"second\" value=\"x\"/></INCLUDEXML>");
+    YXmlItem doc;
+    doc.LoadFileWithIncludes((Dir() + "/root.xml").c_str());
+    // The root itself was an include: it became the included root.
+    EXPECT_EQ(U8(doc.Name()), "row");
+    EXPECT_EQ(U8(doc.GetAttribute("src", "")), "/parts/row.xml");
+    EXPECT_EQ(U8(doc.GetAttribute("label", "")), "x");
+    ASSERT_EQ(doc.ChildCount(), 1);
+    EXPECT_EQ(U8(doc.Child(0)->Name()), "cell");
+    EXPECT_EQ(U8(doc.Child(0)->GetAttribute("v", "")), "x-cell");
+
+    // In the opposite order the later placeholder stays.
+    Write("swap.xml",
+          "<INCLUDEXML src=\"parts/cell.xml\">"
+          "<INCLUDEXMLPARAM name=\"b\" value=\"x\"/><INCLUDEXMLPARAM name=\"v\" value=\"{{b}}\"/></INCLUDEXML>");
+    YXmlItem swapped;
+    swapped.LoadFileWithIncludes((Dir() + "/swap.xml").c_str());
+    EXPECT_EQ(U8(swapped.GetAttribute("v", "")), "{{b}}");
+}
+
+TEST_F(YXmlIncludeTest, BrokenIncludesFail) {
+    Write("loop-a.xml", "<a><INCLUDEXML src=\"loop-b.xml\"/></a>");
+    Write("loop-b.xml", "<b><INCLUDEXML src=\"./sub/../loop-a.xml\"/></b>");
+    Write("self.xml", "<s><INCLUDEXML src=\"self.xml\"/></s>");
+    Write("nosrc.xml", "<a><INCLUDEXML/></a>");
+    Write("noname.xml", "<a><INCLUDEXML src=\"loop-a.xml\"><INCLUDEXMLPARAM value=\"1\"/></INCLUDEXML></a>");
+    Write("missing.xml", "<a><INCLUDEXML src=\"nowhere.xml\"/></a>");
+    Write("badinner.xml", "<a><INCLUDEXML src=\"broken.xml\"/></a>");
+    Write("broken.xml", "<x></y>");
+    struct Case {
+        const char* file;
+        const char* message;
+        int32 code;
+    };
+    const Case cases[] = {
+        {"loop-a.xml", "XML include leads back to a file being included", 256},
+        {"self.xml", "XML include leads back to a file being included", 256},
+        {"nosrc.xml", "Could not find required attribute (src).", 0},
+        {"noname.xml", "Could not find required attribute (name).", 0},
+        {"missing.xml", "could not be open", 257},
+        {"badinner.xml", "Invalid file contents. Invalid closing element name.", 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        YXmlItem doc;
+        try {
+            doc.LoadFileWithIncludes((Dir() + "/" + c.file).c_str());
+            ADD_FAILURE();
+        } catch (const YException& e) {
+            EXPECT_NE(U8(e.Message()).find(c.message), std::string::npos) << U8(e.Message());
+            EXPECT_EQ(e.Code(), c.code);
+        }
+    }
+}
+
+TEST_F(YXmlIncludeTest, StreamsResolveAgainstTheGivenBase) {
+    Write("lib/part.xml", "<part/>");
+    YMemoryStream stream;
+    PutBytes(stream, "<doc><INCLUDEXML src=\"part.xml\"/></doc>");
+    YXmlItem doc;
+    doc.LoadWithIncludes(stream, (Dir() + "/lib").c_str());
+    ASSERT_EQ(doc.ChildCount(), 1);
+    EXPECT_EQ(U8(doc.Child(0)->Name()), "part");
+}
+
+}  // namespace
