@@ -49,6 +49,14 @@ struct YDate {
   static YDate ParseDMY(const YString& text);
 };
 
+// A date-time in the file system's form: seconds since 1904-01-01 in 48
+// bits, and a fraction of a second in 1/65536.
+struct YUTCDateTime {
+  uint16_t highSeconds;
+  uint32_t lowSeconds;
+  uint16_t fraction;
+};
+
 // The system's date-time value: the time part first, the date part last.
 // The default is 1980-01-01 00:00:00.000000.
 struct YDateTime : YTime, YDate {
@@ -66,6 +74,10 @@ struct YDateTime : YTime, YDate {
   void FromTm(const struct tm& broken);
   void SetNow();           // local time, whole seconds
   void SetNowUniversal();  // UTC, whole seconds
+  // The whole seconds since 1904-01-01 00:00:00 as a 48-bit count split
+  // into its high 16 and low 32 bits; the fraction is left as it is. No
+  // time-zone conversion.
+  void ToUTCDateTime(YUTCDateTime& out) const;
 
   YString ToText() const;                                // "2024-01-31 09:05:07"
   YString ToCompactText(bool withUnderscores = false) const;  // "20240131 090507"

@@ -46,6 +46,9 @@ struct YXmlEscapeLookup {
     uint8 present[256] = {};
     YString replacements[256];
 
+    // Flags c and gives it the replacement text. Only characters 0 to 127
+    // can be set; any other throws.
+    void Set(char c, const YString& text);
     // A copy in which every flagged character is replaced by its text.
     YString Escape(const YString& text) const;
 };

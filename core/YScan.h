@@ -40,6 +40,8 @@ public:
     YScan& NextFloat(float& out);
     YScan& NextDouble(double& out);
     YScan& NextChar(char16& out);
+    // The next field's text as it stands; nothing when no field remains.
+    YScan& NextString(YString& out);
 
 private:
     struct Field {

@@ -197,6 +197,10 @@ public:
     // The longest leading decimal number (blanks skipped), 0.0 when there
     // is none; count receives the characters consumed.
     static double ToDouble(const YString& text, int32* count = nullptr);
+    // The decimal digits '0' to '9' at the start of the text (no sign, no
+    // blanks) as an unsigned number, wrapping beyond 64 bits; digits
+    // receives how many were read. No digits give 0.
+    uint64 ParseUInt64Prefix(int32* digits = nullptr) const;
 
     // --- Text codecs and character filters ---
     // UTF-8 form; a borrowed literal's bytes are lent as they are.

@@ -8,6 +8,7 @@
 #include "io/YDirectoryIterator.h"
 #include "io/YPath.h"
 
+class YBitmap;
 class YMemoryStream;
 class YStream;
 class YXmlItem;
@@ -148,6 +149,13 @@ public:
     // word quoted for the shell.
     static void WriteShellCommand(YStream& stream, const YString& program, const YList<YString>* arguments,
                                   const YString& folder);
+
+    // --- Folder icons ---
+    // From an existing folder towards the root (the root itself excluded):
+    // the first ".directoryicon" that loads as PNG goes into icon. Files
+    // that do not load are passed over; when none loads, icon stays as it
+    // was. Built with the image files (library gfx_bitmap).
+    static void FindDirectoryIcon(const YString& path, YBitmap& icon);
 };
 
 // The size of a file in bytes, -1 when it cannot be opened.

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "core/YEncoding.h"
 #include "core/YException.h"
 #include "core/YTranslation.h"
@@ -272,16 +274,14 @@ const YXmlEntityTable& YXmlEntityTable::Standard() {
 
 void YXmlEntityTable::BuildLookup() {
     FreeLookup();
-    YXmlEscapeLookup* lookup = new YXmlEscapeLookup;
+    std::unique_ptr<YXmlEscapeLookup> lookup(new YXmlEscapeLookup);
     for (int32 i = 0; i < count_; ++i) {
-        const uint8 c = uint8(entries_[i].character);
         YString reference("&");
         reference.AppendText(entries_[i].name);
         reference.AppendText(";");
-        lookup->present[c] = 1;
-        lookup->replacements[c] = reference;
+        lookup->Set(entries_[i].character, reference);
     }
-    lookup_ = lookup;
+    lookup_ = lookup.release();
 }
 
 void YXmlEntityTable::FreeLookup() {

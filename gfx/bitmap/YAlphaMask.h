@@ -2,7 +2,10 @@
 
 #include "core/YList.h"
 #include "core/YTypes.h"
+#include "core/YColor.h"
 #include "gfx/bitmap/YBaseBitmap.h"
+
+class YBitmap;
 
 // One 16 x 16 tile of a mask: a uniform value, or its own 256 bytes.
 struct YMaskTile {
@@ -55,7 +58,27 @@ public:
     // Replaces the span list by the runs of the current coverage.
     void BuildSpans();
 
+    // --- Image processing -------------------------------------------------
+
+    // target becomes a bitmap of the mask's size in the colour, each pixel's
+    // alpha (coverage x (alpha + 1)) >> 8. A null colour throws.
+    void ToBitmap(YBitmap& target, const YColor* color) const;
+    // Coverage at (x, y) interpolated over the 2 x 2 neighbourhood; positions
+    // outside the mask sample the nearest position inside. 0 when empty.
+    uint8 SampleBilinear(float x, float y) const;
+    // New float map: coverage / 255, or value where the 3 x 3 neighbourhood
+    // lies inside the clip rectangle and has no zero coverage.
+    void MarkInterior(float value);
+    // New float map: coverage / 255 on and outside the edge; inside, the
+    // steps (diagonals count 1) to the nearest edge pixel plus its coverage.
+    void ComputeDistanceMap();
+    // Every tile whose block holds 256 equal bytes becomes uniform.
+    void Compact();
+
 private:
+    // The 3 x 3 neighbourhood lies inside clip and mask and has no zero.
+    bool IsInterior(int32 x, int32 y) const;
+    void NewFloatMap();
     YMaskTile& TileAt(int32 x, int32 y) const { return tiles[(y >> 4) * tilesAcross + (x >> 4)]; }
     void CheckPosition(int32 x, int32 y) const;
     void ReleaseExtras();

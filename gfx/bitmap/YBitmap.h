@@ -6,6 +6,8 @@
 #include "gfx/bitmap/YRect.h"
 
 class YAlphaMask;
+class YStream;
+struct YHistogram;
 
 // The colour image. Direct colour: width x height pixels of 4 bytes (red,
 // green, blue, alpha; colour not multiplied by alpha), rows top first, stride
@@ -117,7 +119,57 @@ public:
     // value, by the colour's alpha.
     void ReplaceHue(const YColor& color);
 
+    // --- Image processing -------------------------------------------------
+
+    // Counts every direct pixel (a palettised bitmap counts the colours its
+    // indices name) into the red, green, blue and value channels.
+    void ComputeHistogram(YHistogram& histogram) const;
+    // This bitmap becomes source scaled to the size, the corners on the
+    // source's corners; a bitmap of that size already becomes a copy of the
+    // source. A palettised source is read through its palette.
+    void ResampleBilinear(const YBitmap& source, int32 newWidth, int32 newHeight);
+    void ResampleNearest(const YBitmap& source, int32 newWidth, int32 newHeight);
+    // Half the source's width and height (integer division) from 2 x 2
+    // blocks: averages of quarters for direct colour, the top-left index for
+    // a palettised source.
+    void HalveFrom(const YBitmap& source);
+    // Blends each inner pixel toward the sum of its four neighbours'
+    // quarters by trunc(amount x 255) AND 255, in place, rows top first; a
+    // weight of 0 changes nothing. A palettised bitmap throws.
+    void Soften(float amount);
+    // target becomes this bitmap turned by a quarter; a palettised bitmap
+    // gives a palettised target with the same palette.
+    void RotateClockwiseInto(YBitmap& target) const;
+    void RotateCounterClockwiseInto(YBitmap& target) const;
+
+    // --- Scaling, rotation and palette conversion -------------------------
+
+    // This bitmap becomes source scaled to the size, halved first while the
+    // source is at least twice as large. A size below 1 x 1 throws.
+    void ScaleFrom(const YBitmap& source, int32 newWidth, int32 newHeight);
+    // Replaces the bitmap by itself resampled to the size, unless equal.
+    void ScaleTo(int32 newWidth, int32 newHeight);
+    // A direct bitmap becomes palettised with the palette, each pixel the
+    // nearest entry over red, green and blue.
+    void ConvertToPalette(const YColor* palette);
+    // A palettised bitmap with pixels becomes direct colour.
+    void ConvertToDirect();
+    // Turns the picture about its centre by angle radians; what comes from
+    // outside becomes (0, 0, 0, 0).
+    void Rotate(double angle);
+
+    // --- Files ------------------------------------------------------------
+
+    // Writes an uncompressed TGA (palette and indices, or 32-bit pixels, top
+    // row first). An empty bitmap throws "Empty image cannot be saved to
+    // TGA."; one wider or higher than 65535 pixels throws too.
+    void WriteTGA(YStream& stream) const;
+    // WriteTGA into the file at path, created or replaced.
+    void SaveTGAFile(const YString& path) const;
+
 private:
+    // Takes over temp's block in place of this bitmap's own.
+    void TakeOver(YBitmap& temp);
     void SetIndexPointer(uint8* indices);
     // The colours the whole-image operations change: the palette, or the pixels.
     uint8* Colors() const { return pixels; }
