@@ -269,6 +269,15 @@ YString YBigInteger::ToHex(const YBigInteger& a) {
     return text;
 }
 
+YString YBigInteger::ToHexCompact(const YBigInteger& a) {
+    int32 top = a.count_ - 1;
+    while (top >= 0 && a.words_[top] == 0) --top;
+    if (top < 0) return YString("0");
+    YString text = YString::FromUInt64(a.words_[top], 16, 0, u'0');
+    for (int32 i = top - 1; i >= 0; --i) text.Append(YString::FromUInt64(a.words_[i], 16, 8, u'0'));
+    return text;
+}
+
 void YFillRandomFromTime(YBigInteger& a) {
     YTimeSeededRandom sequence;
     for (int32 i = a.Count() - 1; i >= 0; --i) a.Words()[i] = sequence.Next();

@@ -74,6 +74,8 @@ public:
 
     // The words from the most significant down, eight upper-case hex digits each.
     static YString ToHex(const YBigInteger& a);
+    // As ToHex without the leading zeros; "0" for a zero value or no words.
+    static YString ToHexCompact(const YBigInteger& a);
 
 private:
     uint32* words_ = nullptr;
