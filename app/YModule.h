@@ -13,8 +13,10 @@
 #include "io/YMemoryStream.h"
 #include "io/YResourceLibrary.h"
 
+class YDynamicLibrary;
 class YModule;
 class YStyle;
+class YXmlItem;
 class YWindows;
 
 // A service's answer. Answers that carry an object's address are
@@ -43,6 +45,23 @@ public:
     virtual int32 Run();
     // The built-in service "YRegisterAllPlugins" calls it; nothing by default.
     virtual void RegisterAllPlugins(const YString& libraryPath);
+    // Told by YDynamicLibrary::Load on the host module: hands the library
+    // the host's memory functions and lock and takes its module. Never
+    // throws; the library stays loaded.
+    virtual void DLLLoaded(YDynamicLibrary& library);
+
+    // --- Translations ---
+    // Installs the translation file's table for language, which becomes the
+    // module's language. A missing or short file changes nothing.
+    void LoadTranslation(int32 language);
+    // Appends English and the languages of the translation file, sorted by
+    // name; a missing or short file leaves what was read so far, unsorted.
+    void GetTranslationLanguages(YList<int32>& languages);
+    // The same from a translation definition document; errors pass on and
+    // change nothing, the language included.
+    void LoadTranslationXml(const YXmlItem& definition, int32 language);
+    // English, then the document's known languages in document order.
+    void GetTranslationLanguagesXml(const YXmlItem& definition, YList<int32>& languages);
 
     // Adds a service. The name is borrowed and must outlive the module (a
     // string constant); a full table refuses the service.
@@ -105,6 +124,9 @@ public:
     virtual YStyle* CreateStyle(const YString& name);
     // Registers the module's styles; nothing by default.
     virtual void RegisterStyle(bool forAllUsers);
+    // The base, then "YWindowsConfiguration" to the library when a global
+    // window manager exists.
+    void DLLLoaded(YDynamicLibrary& library) override;
 
     // Deletes the global window manager when this module owns it.
     void ShutdownWindows();

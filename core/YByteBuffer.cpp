@@ -118,3 +118,11 @@ void YByteBuffer::Attach(uint8* data, int32 n) {
     size_ = n;
     flags_ |= kBorrowedFlag;
 }
+
+int32 YByteBuffer::Compare(const YByteBuffer& a, const YByteBuffer& b) {
+    if (a.size_ != b.size_)
+        return a.size_ - b.size_;
+    if (a.size_ <= 0)
+        return 0;
+    return std::memcmp(a.data_, b.data_, static_cast<size_t>(a.size_));
+}

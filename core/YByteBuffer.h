@@ -35,6 +35,10 @@ public:
     // a size of 0 or below.
     YString ToHex() const;
 
+    // Orders two buffers: the size difference a - b when the sizes differ,
+    // otherwise the byte comparison as memcmp gives it.
+    static int32 Compare(const YByteBuffer& a, const YByteBuffer& b);
+
 private:
     enum : uint32 { kBorrowedFlag = 1u };
 

@@ -74,7 +74,7 @@ public:
 
     // The words from the most significant down, eight upper-case hex digits each.
     static YString ToHex(const YBigInteger& a);
-    // As ToHex without the leading zeros; "0" for a zero value or no words.
+    // The same without leading zeros; "0" for a zero or empty number.
     static YString ToHexCompact(const YBigInteger& a);
 
 private:

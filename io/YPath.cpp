@@ -62,6 +62,12 @@ YString YPath::RemoveExtension(const YString& path) {
     return name.Mid(0, dot);
 }
 
+YString YPath::StripExtension(const YString& path) {
+    const YString extension = GetExtension(path);
+    if (extension.Length() == 0) return path;
+    return path.Mid(0, path.Length() - extension.Length() - 1);
+}
+
 YString YSetFileExtension(const YString& path, const YString& extension) {
     int32 s = LastSeparator(path);
     if (s < 0) s = 0;

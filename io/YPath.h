@@ -16,6 +16,9 @@ YString GetSibling(const YString& path, const YString& name);
 YString GetExtension(const YString& path);
 // The file name (last component only) without its extension.
 YString RemoveExtension(const YString& path);
+// The whole path without its file name's extension and the '.' before it;
+// a copy of the path when the extension is empty.
+YString StripExtension(const YString& path);
 }  // namespace YPath
 
 // The path with its extension replaced, or ".extension" appended when the

@@ -6,6 +6,8 @@
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/bitmap/YBlit.h"
 #include "gfx/draw/YDrawer.h"
+#include "gfx/kernels/YLineKernels.h"
+#include "gfx/kernels/YRoundRectKernels.h"
 
 // The drawer that puts pixels into a YBitmap: the window back buffer and
 // the renderers' off-screen bitmaps end here.
@@ -23,8 +25,8 @@
 // class, size, clip, pens, pixels, gradient), ...Blit.cpp (BitBlt, tiles),
 // ...Fill.cpp (rectangles), ...Stretch.cpp (stretched drawing and the
 // stretched patterns), ...Mask.cpp (mask fill), ...Text.cpp (text output),
-// ...Lines.cpp (lines and polylines), ...Shapes.cpp (round rectangles,
-// circles, polygons).
+// ...Lines.cpp (lines, polylines, the checkered line), ...RoundRect.cpp
+// (rounded rectangles), ...Shapes.cpp (circles, polygons).
 class YDrawerToYBitmap : public YDrawer {
 public:
     // Not owned.
@@ -80,11 +82,32 @@ public:
 
     // --- Lines (Lines source) -----------------------------------------------
 
+    // The line kernels, one instance per pixel operation (YLineKernels.h),
+    // for callers that draw with one operation straight into a bitmap.
+    template <class Op>
+    using DrawPolylineOp = YDrawPolylineOp<Op>;
+    template <class Op>
+    using DrawAntiAliasedLineOp = YDrawAntiAliasedLineOp<Op>;
+
     void MoveTo(const YVector2DT<int>& p) override;
+    // From the integer pen to p, both ends drawn, then the pen moves to p;
+    // p equal to the pen draws nothing. An operation outside 1..16 leaves
+    // the pen too.
     void LineTo(const YVector2DT<int>& p, const YColor& color, uint32 op) override;
     void MoveTo(const YVector2DT<double>& p) override;
+    // From the real pen to p, then the pen moves to p, also when the line
+    // misses the clip rectangle; p within 1e-50 of the pen draws nothing.
     void LineTo(const YVector2DT<double>& p, const YColor& color, uint32 op) override;
+    // The pen moves to the first point, then draws to each later point that
+    // differs from it, so inner vertices are drawn twice.
     void DrawPolyline(const YList<YVector2DT<int>>& points, const YColor& color, uint32 op) override;
+
+    // An integer line in two alternating colours: pattern[0] where x + y is
+    // even, pattern[1] where it is odd, each blended at its own alpha. The
+    // line is clipped and stepped as DrawPolylineOp, whose neighbour pixels
+    // it plots in full; no pen, no pixel operation.
+    static void DrawCheckeredLine(YBitmap& target, int32 x0, int32 y0, int32 x1, int32 y1,
+                                  const YColor (&pattern)[2]);
 
     // --- Rectangles (Fill source) -------------------------------------------
 
@@ -96,8 +119,16 @@ public:
     void FillRectangleGradient(int32 x1, int32 y1, int32 x2, int32 y2, const YColor& from, const YColor& to, int32 mode,
                                uint32 op) override;
 
-    // --- Shapes (Shapes source) ---------------------------------------------
+    // --- Shapes (RoundRect and Shapes sources) ------------------------------
 
+    // The rounded-rectangle kernels (YRoundRectKernels.h).
+    template <class Op>
+    using DrawRoundRectOp = YDrawRoundRectOp<Op>;
+    template <class Op>
+    using FillRoundRectOp = YFillRoundRectOp<Op>;
+
+    // The corners and the radius go to the kernel as given; it clamps the
+    // radius to half the smaller side.
     void DrawRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 radius, const YColor& color, uint32 op) override;
     void FillRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 radius, const YColor& color, uint32 op) override;
     void DrawCircle(int32 cx, int32 cy, int32 radius, const YColor& color, uint32 op) override;

@@ -1,11 +1,10 @@
-#include "crypto/YBigInteger.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/YSharedBuffer.h"
+#include "crypto/YBigInteger.h"
 
 namespace {
 
@@ -14,22 +13,20 @@ std::string Utf8(const YString& s) {
     return std::string(reinterpret_cast<const char*>(b.Data()), b.Size());
 }
 
-TEST(YBigIntegerHex, FullAndCompactForms) {
+TEST(YBigIntegerHex, FullAndCompactTexts) {
     struct Case {
         std::vector<uint32> words;  // least significant first
         const char* full;
         const char* compact;
-    };
-    const Case cases[] = {
-        {{}, "", "0"},
-        {{0}, "00000000", "0"},
-        {{0, 0, 0}, "000000000000000000000000", "0"},
+    } cases[] = {
         {{0x1, 0xABC}, "00000ABC00000001", "ABC00000001"},
-        {{0xF}, "0000000F", "F"},
-        {{0x0, 0x1}, "0000000100000000", "100000000"},
-        {{0xDEADBEEF, 0x0}, "00000000DEADBEEF", "DEADBEEF"},
-        {{0x12, 0x0, 0x80000000}, "800000000000000000000012", "800000000000000000000012"},
-        {{0x5, 0x10, 0x0, 0x0}, "00000000000000000000001000000005", "1000000005"},
+        {{0x0}, "00000000", "0"},
+        {{}, "", "0"},
+        {{0x0, 0x0, 0x0}, "000000000000000000000000", "0"},
+        // Zero words on top are skipped; zero words below stay whole.
+        {{0x0, 0x10, 0x0}, "000000000000001000000000", "1000000000"},
+        {{0xFFFFFFFFu, 0x80000000u}, "80000000FFFFFFFF", "80000000FFFFFFFF"},
+        {{0x0000F00Du}, "0000F00D", "F00D"},
     };
     for (const Case& c : cases) {
         YBigInteger a;
