@@ -17,7 +17,6 @@ YStartupRow YStartupGlobalLock() __attribute__((weak));
 YStartupRow YStartupSignalShapeNames() __attribute__((weak));
 YStartupRow YStartupFontList() __attribute__((weak));
 YStartupRow YStartupXmlLoaderRegistry() __attribute__((weak));
-YStartupRow YStartupPianoKeyLayout() __attribute__((weak));
 YStartupRow YStartupInvalidatorThread() __attribute__((weak));
 void YStartupTrace(YStartupRowId row, bool exiting) __attribute__((weak));
 
@@ -27,6 +26,10 @@ const YXmlEntity YXmlEntityPairs[6] = {
 const char16 YPathListSeparator = u':';
 double YNote60Frequency = 0.0;
 uint32 YRandomSeed = 0;
+const int32 YPianoKeyLayout[12][3] = {
+    {9, 13, 0},  {19, 15, 1}, {28, 29, 0}, {38, 31, 1},  {46, 46, 0},  {55, 61, 0},
+    {65, 63, 1}, {73, 77, 0}, {83, 79, 1}, {91, 92, 0}, {101, 94, 1}, {109, 109, 0},
+};
 
 uint32 YRandomSeedFor(double absoluteSeconds) {
     // Truncated toward zero to 64 bits; the seed is the low half.
@@ -101,7 +104,8 @@ void BuildAll() {
     BuildForeignRow<R::SignalShapeNames>(YStartupSignalShapeNames);
     BuildForeignRow<R::FontList>(YStartupFontList);
     BuildForeignRow<R::XmlLoaderRegistry>(YStartupXmlLoaderRegistry);
-    BuildForeignRow<R::PianoKeyLayout>(YStartupPianoKeyLayout);
+    // Constant data.
+    BuildOwnRow<R::PianoKeyLayout>(nullptr, nullptr);
     BuildForeignRow<R::InvalidatorThread>(YStartupInvalidatorThread);
 }
 

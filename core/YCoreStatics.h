@@ -30,7 +30,7 @@ enum class YStartupRowId : int32 {
     SignalShapeNames,    // the signal-generator shape names (graph editors)
     FontList,            // the system font list (fonts)
     XmlLoaderRegistry,   // the control XML loader registries (controls)
-    PianoKeyLayout,      // the piano key layout (graph editors)
+    PianoKeyLayout,      // the piano key layout
     InvalidatorThread,   // the control invalidator thread (window system)
 };
 constexpr int32 kStartupRowCount = 17;
@@ -52,7 +52,6 @@ YStartupRow YStartupGlobalLock();
 YStartupRow YStartupSignalShapeNames();
 YStartupRow YStartupFontList();
 YStartupRow YStartupXmlLoaderRegistry();
-YStartupRow YStartupPianoKeyLayout();
 YStartupRow YStartupInvalidatorThread();
 
 // Called, when a program defines it, after each row is built (exiting false)
@@ -86,3 +85,8 @@ extern double YNote60Frequency;
 extern uint32 YRandomSeed;
 // The seed for a time in absolute seconds: trunc(seconds x 2048), low 32 bits.
 uint32 YRandomSeedFor(double absoluteSeconds);
+
+// One row per key of an octave from C to B, as the piano control paints and
+// hit-tests it: two horizontal positions within the octave, then 1 for the
+// five black keys and 0 for the white ones.
+extern const int32 YPianoKeyLayout[12][3];

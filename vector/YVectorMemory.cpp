@@ -1,5 +1,6 @@
 #include "vector/YVectorMemory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,10 +8,23 @@ namespace {
 constexpr uintptr_t kAlignment = 32;
 // Room for the back-pointer plus the worst-case alignment shift.
 constexpr uintptr_t kSlack = sizeof(void*) + kAlignment - 1;
+
+// Blocks still granted before ippMalloc refuses; negative: no limit.
+std::atomic<int32_t> gGrantsLeft{-1};
+
+bool Refused() {
+  int32_t left = gGrantsLeft.load(std::memory_order_relaxed);
+  while (left > 0 && !gGrantsLeft.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
+  }
+  return left == 0;
+}
 }  // namespace
+
+void YVec::FailAllocationsAfter(int32_t grants) { gGrantsLeft.store(grants < 0 ? -1 : grants); }
 
 extern "C" void* ippMalloc(int32_t length) {
   if (length <= 0) return nullptr;
+  if (Refused()) return nullptr;
   void* raw = std::malloc(static_cast<size_t>(length) + kSlack + 1);
   if (!raw) return nullptr;
   uintptr_t block = (reinterpret_cast<uintptr_t>(raw) + kSlack) & ~(kAlignment - 1);

@@ -12,3 +12,10 @@ void ippFree(void* block);
 uint8_t* px_ippsMalloc_8u(int32_t length);
 void px_ippsFree(void* block);
 }
+
+namespace YVec {
+// Test hook: ippMalloc grants `grants` more blocks and then refuses every
+// request until the hook is set again; a negative value switches it off (the
+// state at load). It lets tests reach the out-of-memory statuses.
+void FailAllocationsAfter(int32_t grants);
+}  // namespace YVec

@@ -64,7 +64,6 @@ YStartupRow YStartupFontList() {
 YStartupRow YStartupXmlLoaderRegistry() {
     return {&BuildStep<YStartupRowId::XmlLoaderRegistry>, &ExitStep<YStartupRowId::XmlLoaderRegistry>};
 }
-YStartupRow YStartupPianoKeyLayout() { return {&BuildStep<YStartupRowId::PianoKeyLayout>, nullptr}; }
 YStartupRow YStartupInvalidatorThread() {
     return {&BuildStep<YStartupRowId::InvalidatorThread>, &ExitStep<YStartupRowId::InvalidatorThread>};
 }
@@ -77,8 +76,7 @@ TEST(YCoreStaticsTest, RowsAreBuiltOnceInTheirOrderWhileTheProgramLoads) {
         EXPECT_EQ(i + 1, gBuilt[i]);
     for (YStartupRowId row : {YStartupRowId::ThreadSlots, YStartupRowId::GlobalLock,
                               YStartupRowId::SignalShapeNames, YStartupRowId::FontList,
-                              YStartupRowId::XmlLoaderRegistry, YStartupRowId::PianoKeyLayout,
-                              YStartupRowId::InvalidatorThread})
+                              YStartupRowId::XmlLoaderRegistry, YStartupRowId::InvalidatorThread})
         EXPECT_TRUE(gForeignBuilt[int(row)]) << int(row);
     YInitializeCoreStatics();  // a second call builds nothing
     EXPECT_EQ(kStartupRowCount, gBuiltCount);
@@ -128,6 +126,24 @@ TEST(YCoreStaticsTest, ObjectsAreReadyRightAfterLoad) {
     }
     EXPECT_EQ(u':', YPathListSeparator);
     EXPECT_DOUBLE_EQ(523.2511306011972, YNote60Frequency);
+}
+
+TEST(YCoreStaticsTest, PianoKeysOfAnOctave) {
+    // C to B: positions as the piano control reads them, 1 marks a black key.
+    const int32 expected[12][3] = {
+        {9, 13, 0},  {19, 15, 1}, {28, 29, 0}, {38, 31, 1},  {46, 46, 0},  {55, 61, 0},
+        {65, 63, 1}, {73, 77, 0}, {83, 79, 1}, {91, 92, 0}, {101, 94, 1}, {109, 109, 0},
+    };
+    int black = 0;
+    for (int key = 0; key < 12; ++key) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(expected[key][i], YPianoKeyLayout[key][i]) << key << " " << i;
+        black += YPianoKeyLayout[key][2];
+    }
+    // C#, D#, F#, G#, A#.
+    EXPECT_EQ(5, black);
+    for (int key : {1, 3, 6, 8, 10})
+        EXPECT_EQ(1, YPianoKeyLayout[key][2]) << key;
 }
 
 TEST(YCoreStaticsTest, RandomSeedComesFromTheClockAtLoad) {
