@@ -1,3 +1,4 @@
+#include "gfx/draw/YDrawGuard.h"
 #include "gfx/draw/YDrawerToYBitmap.h"
 #include "gfx/kernels/YCircleKernels.h"
 #include "gfx/kernels/YPixelOps.h"
@@ -21,10 +22,13 @@ void YDrawerToYBitmap::FillCircle(int32 cx, int32 cy, int32 radius, const YColor
     YDispatchColorOp<YFillCircleOp>(op, *target, cx, cy, radius, c);
 }
 
-// The list is closed implicitly: the last point joins the first.
+// The list is closed implicitly: the last point joins the first. Building
+// the edge table allocates, so the call is guarded and never throws; the
+// table is freed on every way out.
 void YDrawerToYBitmap::FillPolygon(const YList<YVector2DT<int>>& points, const YColor& color, uint32 op) {
     YBitmap* target = DrawTarget();
     if (target == nullptr)
         return;
-    YDispatchColorOp<YFillPolygonOp>(op, *target, points, color);
+    YGuardedDraw("YDrawerToYBitmap::FillPolygon",
+                 [&] { YDispatchColorOp<YFillPolygonOp>(op, *target, points, color); });
 }

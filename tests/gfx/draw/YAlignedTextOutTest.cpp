@@ -218,6 +218,23 @@ TEST_F(TextOutTest, SmallFontsAndSilentCallsDrawNoShadow) {
     }
 }
 
+// The empty clip rectangle stops both passes under every operation; the
+// sign bit of the operation word is no operation either.
+TEST_F(TextOutTest, EmptyClipAndNegativeOperationDrawNothing) {
+    for (uint32 op = 1; op <= 17; ++op) {
+        YBitmap canvas;
+        Gradient(canvas, 30, 22);
+        const uint32 used = op == 17 ? 0x80000000u : op;
+        if (op != 17)
+            canvas.clip = YRect{0, 0, -1, -1};
+        const std::vector<uint8> before = Bytes(canvas);
+        YDrawerToYBitmap d(&canvas);
+        d.textShadowAlpha = 255;
+        d.AlignedTextOut(&font, 0, 0, 29, 21, YString("Hg"), 0, YColor{200, 100, 50, 255}, used);
+        EXPECT_EQ(Bytes(canvas), before) << "op " << used;
+    }
+}
+
 TEST_F(TextOutTest, OnlyTheClipRectangleClipsText) {
     YBitmap canvas;
     Gradient(canvas, 60, 30);

@@ -157,12 +157,12 @@ std::vector<Slot> RasterSlots(Sources& s) {
          [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.DrawRoundRect(a, b, e, f, 2, c, op);
          },
-         false},
+         true},
         {"FillRoundRect",
          [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.FillRoundRect(a, b, e, f, 2, c, op);
          },
-         false},
+         true},
         {"DrawCircle",
          [c](YDrawerToYBitmap& d, int32 a, int32 b, int32 e, int32 f, uint32 op) {
              d.DrawCircle((a + e) / 2, (b + f) / 2, 2, c, op);

@@ -146,6 +146,10 @@ TEST(YPolygonEdgeTableTest, RecordsInEdgeOrderFromTheClosingEdge) {
         {"outside",
          {{-5, -3}, {20, 2}, {6, 30}},
          {{-5, -3, -5, -3, 6, 30, -1}, {-5, -3, -5, -3, 20, 2, +1}, {20, 2, 20, 2, 6, 30, +1}}},
+        // A repeated point and a horizontal edge add nothing.
+        {"repeated point",
+         {{2, 3}, {10, 5}, {6, 12}, {6, 12}, {1, 12}},
+         {{2, 3, 2, 3, 1, 12, -1}, {2, 3, 2, 3, 10, 5, +1}, {10, 5, 10, 5, 6, 12, +1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
