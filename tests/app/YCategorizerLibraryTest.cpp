@@ -119,6 +119,11 @@ TEST_F(YCategorizerLibraryTest, SavedItemsAreEncipheredAndCachedInOrder) {
     Save(library, "A.PST", 8, 0);
     EXPECT_EQ(library.Items().count, 3);
     EXPECT_EQ(Find(library, "a.pst")->masks[0], 8);
+    // The file is written under the spelling given.
+    YXmlItem updated;
+    YLoadEncryptedXml(Text(folder_ + "/A.PST"), Text("secret"), updated);
+    EXPECT_TRUE(updated.GetRequiredSubItem(Text("CategoryState"))->GetRequiredSubItem(Text("Genre"))->HasAttribute(
+        Text("g3")));
 }
 
 TEST_F(YCategorizerLibraryTest, LoadReadsNewFilesAndReusesUnchangedOnes) {
