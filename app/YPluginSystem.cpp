@@ -17,7 +17,8 @@ YString PluginName(const YXmlItem& element) {
 
 }  // namespace
 
-YPluginSystem::YPluginSystem(const YString& name) : name_(name), registryCount_(0) {
+YPluginSystem::YPluginSystem(const YString& name)
+    : name_(name), registryCount_(0), value_{YServiceParams::kEmpty, 0} {
     YString file = YString::Copy(name);
     file.Append(YString::FromText(".yps"));
     path_ = YFile::JoinPath(YFile::GetSystemFolder(0), file);
@@ -37,6 +38,16 @@ YPluginSystem::~YPluginSystem() {
     for (Bucket& bucket : registry_)
         bucket.Clear();
     registryCount_ = 0;
+    SetValue(0, YServiceParams::kEmpty);
+}
+
+void YPluginSystem::SetValue(intptr_t value, int32 kind) {
+    if (kind < YServiceParams::kEmpty || kind > YServiceParams::kOwned)
+        throw YException(YString(), YString::FromText("Invalid value kind."), YException::kInvalidArgument);
+    const YServiceParams::Slot old = value_;
+    value_ = {kind, value};
+    if (old.kind == YServiceParams::kOwned && old.value != value)
+        delete reinterpret_cast<YObject*>(old.value);
 }
 
 YXmlItem* YPluginSystem::FindPlugin(const YString& name) const {

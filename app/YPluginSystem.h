@@ -62,6 +62,13 @@ public:
     // The names found in the file when the system was made, sorted.
     const YList<YString>& PluginNames() const { return names_; }
 
+    // A value the application keeps with the system. An owned object
+    // (kind YServiceParams::kOwned) is deleted when the value is replaced
+    // and when the system goes.
+    void SetValue(intptr_t value, int32 kind = YServiceParams::kValue);
+    intptr_t Value() const { return value_.value; }
+    int32 ValueKind() const { return value_.kind; }
+
 private:
     struct RegistryEntry {
         YString name;
@@ -79,6 +86,7 @@ private:
     YList<YString> names_;
     Bucket registry_[kRegistryBuckets];
     int32 registryCount_;
+    YServiceParams::Slot value_;
 };
 
 // A second host of the source host's plug-in whose plug-in takes over the

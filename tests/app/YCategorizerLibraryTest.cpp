@@ -119,6 +119,11 @@ TEST_F(YCategorizerLibraryTest, SavedItemsAreEncipheredAndCachedInOrder) {
     Save(library, "A.PST", 8, 0);
     EXPECT_EQ(library.Items().count, 3);
     EXPECT_EQ(Find(library, "a.pst")->masks[0], 8);
+    // The file is written under the spelling given.
+    YXmlItem updated;
+    YLoadEncryptedXml(Text(folder_ + "/A.PST"), Text("secret"), updated);
+    EXPECT_TRUE(updated.GetRequiredSubItem(Text("CategoryState"))->GetRequiredSubItem(Text("Genre"))->HasAttribute(
+        Text("g3")));
 }
 
 TEST_F(YCategorizerLibraryTest, LoadReadsNewFilesAndReusesUnchangedOnes) {
@@ -157,11 +162,15 @@ TEST_F(YCategorizerLibraryTest, LoadReadsNewFilesAndReusesUnchangedOnes) {
     cache.LoadCompressedFile(Text(folder_ + "/cache.dat"));
     EXPECT_EQ(Narrow(cache.Child(0)->GetAttribute(Text("Time"), YString())), Narrow(Find(library, "a.pst")->time.ToText()));
 
-    // A deleted file is dropped; a second load adds no second filter.
+    // A deleted file is dropped; a second load adds no second filter. With
+    // nothing else to read, the cache is not rewritten for that alone.
     YFile::Delete(Text(folder_ + "/b.pst"));
+    YFile::Delete(Text(folder_ + "/broken.pst"));
+    const std::string before = ytest::ReadFile(folder_ + "/cache.dat");
     library.LoadCache();
     EXPECT_EQ(Names(library), "a.pst,sub/c.pst");
     EXPECT_EQ(library.Filters().count, 1);
+    EXPECT_EQ(ytest::ReadFile(folder_ + "/cache.dat"), before);
 }
 
 TEST_F(YCategorizerLibraryTest, BrokenCacheLeadsToReadingEveryFile) {

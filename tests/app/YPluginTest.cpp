@@ -386,6 +386,28 @@ TEST_F(YPluginTest, DescriptionFileIsWrittenAndReadBack) {
     EXPECT_EQ(Narrow(after.Child(1)->GetAttribute(Text("name"), YString())), "echo");
 }
 
+TEST(YPluginSystemValue, OwnedValueDiesWithTheSystem) {
+    int deaths = 0;
+    {
+        YPluginSystem system(Text("Values"));
+        EXPECT_EQ(system.ValueKind(), YServiceParams::kEmpty);
+        system.SetValue(reinterpret_cast<intptr_t>(new Tracked(&deaths)), YServiceParams::kOwned);
+        // Replacing an owned value deletes it; a plain value is left alone.
+        system.SetValue(reinterpret_cast<intptr_t>(new Tracked(&deaths)), YServiceParams::kOwned);
+        EXPECT_EQ(deaths, 1);
+        EXPECT_THROW(system.SetValue(0, 7), YException);
+        EXPECT_EQ(system.ValueKind(), YServiceParams::kOwned);
+    }
+    EXPECT_EQ(deaths, 2);
+    Tracked kept(&deaths);
+    {
+        YPluginSystem system(Text("Values"));
+        system.SetValue(reinterpret_cast<intptr_t>(&kept));
+        EXPECT_EQ(system.Value(), reinterpret_cast<intptr_t>(&kept));
+    }
+    EXPECT_EQ(deaths, 2);
+}
+
 TEST(YPluginHostProperties, SlotsProbeFromTheHomeSlot) {
     TestHost* host = new TestHost;
     const int32 panelKey = 0x74506445;

@@ -285,4 +285,45 @@ TEST_F(YTranslationFileTest, ListedLanguageWithEmptyBlockInstallsEmptyTable) {
     EXPECT_EQ(Translated("A"), "A");
 }
 
+TEST_F(YTranslationFileTest, BinaryCodesMatchWithCaseAndUnknownCodesListAsZero) {
+    // An unknown code "qq" with an empty block, then "EN" in capitals with
+    // one item "A" -> "B".
+    std::string bytes("\0\0\0\0\2\0\0\0qq\0\0\0\0EN\3\0\0\0\1\0\0\0\5\0\0\0\1\0A\0\0\1\0B", 36);
+    const std::string path = ytest::TempDir() + "/Program.ytr";
+    ytest::WriteFile(path, bytes);
+    module_.LoadTranslation(31);
+    EXPECT_EQ(module_.Language(), 31);
+    EXPECT_EQ(Translated("A"), "A");
+    auto zeros = [](const YList<int32>& list) {
+        int32 n = 0;
+        for (int32 i = 0; i < list.count; ++i)
+            n += list[i] == 0 ? 1 : 0;
+        return n;
+    };
+    // Neither "qq" nor "EN" is a known code.
+    YList<int32> languages;
+    module_.GetTranslationLanguages(languages);
+    ASSERT_EQ(languages.count, 3);
+    EXPECT_EQ(zeros(languages), 2);
+
+    bytes[14] = 'e';
+    bytes[15] = 'n';
+    ytest::WriteFile(path, bytes);
+    module_.LoadTranslation(31);
+    EXPECT_EQ(Translated("A"), "B");
+    YList<int32> known;
+    module_.GetTranslationLanguages(known);
+    ASSERT_EQ(known.count, 3);
+    EXPECT_EQ(zeros(known), 1);
+
+    // Data that ends inside the language table: English and what was read,
+    // unsorted.
+    ytest::WriteFile(path, bytes.substr(0, 16));
+    YList<int32> partial;
+    module_.GetTranslationLanguages(partial);
+    ASSERT_EQ(partial.count, 2);
+    EXPECT_EQ(partial[0], 31);
+    EXPECT_EQ(partial[1], 0);
+}
+
 }  // namespace
