@@ -48,8 +48,8 @@ TEST_F(YVectorOutOfMemory, SpecificationsAreNotMade) {
     int32_t order;
     int32_t grants;  // blocks granted before the refusal
   };
-  // Order 10 needs only the specification; order 12 also needs scratch for
-  // its tables, which is refused after the specification block was granted.
+  // Order 10 needs only the FFT specification; order 12 also needs scratch for
+  // its tables, which is refused after the FFT specification block was granted.
   const Case cases[] = {{10, 0}, {12, 0}, {12, 1}};
   for (const Case& c : cases) {
     int32_t specSize = 0, initSize = 0, bufferSize = 0;
