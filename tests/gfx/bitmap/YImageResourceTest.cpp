@@ -41,9 +41,20 @@ protected:
                          "<resource id=\"pngz\" filename=\"picture.png\" compressed=\"1\"/>"
                          "<resource id=\"tga\" filename=\"picture.tga\"/>"
                          "<resource id=\"tgaz\" filename=\"picture.tga\" compressed=\"1\"/>"
+                         "<resource id=\"named\" filename=\"named.tga\" compressed=\"1\"/>"
                          "</resources></pack>");
         YWritePNGFile(picture, Path("pack/picture.png"));
         picture.SaveTGAFile(Path("pack/picture.tga"));
+        // A 1 x 1 top-first 24-bit TGA with a 3-byte image ID, which the
+        // reader skips in the inflated stream.
+        std::string named(18, '\0');
+        named[0] = 3;
+        named[2] = 2;
+        named[12] = 1;
+        named[14] = 1;
+        named[16] = 24;
+        named[17] = 0x20;
+        ytest::WriteFile("pack/named.tga", named + "IDs" + std::string{char(30), char(20), char(10)});
         YResourceLibrary::BuildPack(Path("pack/pack.xml"), Path("pack.bin"));
         YLoadResourcePackFromFile(library_, Path("pack.bin"));
     }
@@ -76,6 +87,12 @@ TEST_F(YImageResourceTest, EntriesLoadLikeFiles) {
         c.read(again, entry);
         EXPECT_EQ(Pixels(again), expected_);
     }
+}
+
+TEST_F(YImageResourceTest, ImageIdIsSkippedInACompressedEntry) {
+    YBitmap b;
+    YReadTGAResource(b, library_.FindResource(YString("named")));
+    EXPECT_EQ(Pixels(b), (std::vector<uint8>{10, 20, 30, 255}));
 }
 
 TEST_F(YImageResourceTest, WrongFormatIsReported) {
