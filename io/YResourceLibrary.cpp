@@ -102,6 +102,11 @@ YResourceEntry& YResourceLibrary::FindResource(const YString& id) {
                      YFormat::Create(YTranslate("Cannot find requested resource ({0}).")).Arg(id).GetResult(), 0);
 }
 
+YStream& YResourceLibrary::OpenEntry(YResourceEntry& entry) {
+    entry.memory.Seek(0, YStream::kBegin);
+    return entry.Open();
+}
+
 bool YResourceLibrary::Contains(const YString& id) const {
     for (int32 i = 0; i < entries_.count; ++i) {
         const YString& name = entries_[i]->id;

@@ -56,6 +56,10 @@ public:
     YResourceEntry& FindResource(const YString& id);
     // Whether an entry has that id, without regard to case.
     bool Contains(const YString& id) const;
+    // A stream at the start of the entry's data, inflated when the entry is
+    // compressed: the entry is rewound first, so it may be opened again
+    // without a lookup. The stream is the entry's (see YResourceEntry::Open).
+    static YStream& OpenEntry(YResourceEntry& entry);
     // The index holds nothing: no child and no attribute.
     bool IsIndexEmpty() const { return ChildCount() == 0 && AttributeCount() == 0; }
 

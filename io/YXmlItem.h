@@ -179,7 +179,10 @@ public:
     YXmlItemIterator() {}
     YXmlItemIterator(YXmlItem& item, const YString& name) { Reset(item, name); }
 
+    // Starts over on item's children named name: no current child, the next
+    // Next gives the first. Init is the same operation.
     void Reset(YXmlItem& item, const YString& name);
+    void Init(YXmlItem& item, const YString& name) { Reset(item, name); }
     YXmlItem* Next();
     YXmlItem* Current() const;
     // Deletes the current child; the next Next goes on with the one after it.
@@ -199,7 +202,10 @@ public:
     YXmlItemPrefixIterator() {}
     YXmlItemPrefixIterator(YXmlItem& item, const YString& prefix) { Reset(item, prefix); }
 
+    // Starts over on item's children whose names begin with prefix. Init is
+    // the same operation.
     void Reset(YXmlItem& item, const YString& prefix);
+    void Init(YXmlItem& item, const YString& prefix) { Reset(item, prefix); }
     YXmlItem* Next();
     YXmlItem* Current() const;
 

@@ -6,6 +6,7 @@
 #include "core/YTypes.h"
 
 class YBitmap;
+class YResourceEntry;
 class YStream;
 
 // Image files. PNG is read and written through libpng with the stream behind
@@ -27,6 +28,11 @@ void YWritePNGFile(const YBitmap& bitmap, const YString& path);
 // Replaces the bitmap with the TGA read from the stream.
 void YReadTGA(YBitmap& bitmap, YStream& stream);
 void YReadTGAFile(YBitmap& bitmap, const YString& path);
+
+// The image held by an entry of a resource pack (YResourceLibrary), read
+// from the start of the entry's data.
+void YReadPNGResource(YBitmap& bitmap, YResourceEntry& entry);
+void YReadTGAResource(YBitmap& bitmap, YResourceEntry& entry);
 
 // A path with the extension "png" (any case) is tried as PNG first; every
 // file not loaded that way is tried as TGA. When neither loads, throws

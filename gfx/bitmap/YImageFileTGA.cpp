@@ -224,7 +224,6 @@ void YBitmap::WriteTGA(YStream& stream) const {
     header[16] = withPalette ? 8 : 32;
     header[17] = 0x20;
     stream.Write(header, 18);
-    const uint64 count = uint64(uint32(width)) * uint32(height);
     // TGA stores blue, green, red, alpha; the bitmap red, green, blue, alpha.
     auto toFile = [](const uint8* in, uint8* out, uint64 n) {
         for (uint64 i = 0; i < n; ++i, in += 4, out += 4) {
@@ -238,7 +237,9 @@ void YBitmap::WriteTGA(YStream& stream) const {
         uint8 map[1024];
         toFile(pixels, map, 256);
         stream.Write(map, 1024);
-        stream.Write(Indices(), int32(count));
+        // Row by row: the whole index block may exceed one Write's count.
+        for (int32 y = 0; y < height; ++y)
+            stream.Write(Indices() + uint64(y) * uint32(width), width);
     } else {
         std::vector<uint8> row(size_t(width) * 4);
         for (int32 y = 0; y < height; ++y) {

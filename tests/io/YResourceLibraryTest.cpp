@@ -142,6 +142,32 @@ TEST_F(YResourcePackTest, OpeningAgainRestartsFromWhereTheMemoryStreamStands) {
     EXPECT_EQ(t.message, "Source compressed stream has invalid content.");
 }
 
+TEST_F(YResourcePackTest, OpenEntryStartsAtTheDataEveryTime) {
+    const std::string text = Sample('m', 5000), plain = "plain resource";
+    ytest::WriteFile("t.txt", text);
+    ytest::WriteFile("u.txt", plain);
+    ytest::WriteFile("p.xml", "<p><resources><resource id=\"t\" filename=\"t.txt\" compressed=\"1\"/>"
+                              "<resource id=\"u\" filename=\"u.txt\"/></resources></p>");
+    YMemoryStream packStream;
+    YResourceLibrary::BuildPack(S(P("p.xml")), packStream);
+    YMemoryStream source;
+    std::unique_ptr<YResourceLibrary> library(LoadInPlace(source, Bytes(packStream)));
+
+    struct Case {
+        const char* id;
+        const std::string& expected;
+    };
+    for (const Case& c : {Case{"t", text}, Case{"u", plain}}) {
+        SCOPED_TRACE(c.id);
+        YResourceEntry& entry = library->FindResource(S(c.id));
+        // Read whole, then cut short, then again: no lookup in between.
+        EXPECT_EQ(ReadAll(YResourceLibrary::OpenEntry(entry)), c.expected);
+        char first[4];
+        ASSERT_EQ(YResourceLibrary::OpenEntry(entry).Read(first, 4), 4);
+        EXPECT_EQ(ReadAll(YResourceLibrary::OpenEntry(entry)), c.expected);
+    }
+}
+
 TEST_F(YResourcePackTest, PlainIndexAndReservedWord) {
     const std::string index =
         "<solution><resources>"

@@ -200,6 +200,34 @@ TEST(YXmlItemTest, NameIteratorRemovesTheCurrentChildAndGoesOn) {
     EXPECT_EQ(n, 3);
 }
 
+TEST(YXmlItemTest, IteratorsStartOverOnInit) {
+    YXmlItem first, second;
+    for (const char* name : {"p", "p", "q"})
+        first.AddSubItem(name);
+    for (const char* name : {"ab", "x", "P", "ac"})
+        second.AddSubItem(name);
+
+    // Mid-walk, just after a removal: Init forgets the position, the current
+    // child and the pending removal.
+    YXmlItemIterator it(first, "p");
+    it.Next();
+    it.RemoveCurrent();
+    it.Init(second, "p");
+    EXPECT_EQ(ExpectThrows([&] { it.Current(); }), "XML item iterator has not been initialized.");
+    EXPECT_EQ(it.Next(), second.Child(2));
+    EXPECT_EQ(it.Next(), nullptr);
+    it.Init(first, "Q");
+    EXPECT_EQ(it.Next(), first.Child(1));
+
+    YXmlItemPrefixIterator prefix(second, "a");
+    EXPECT_EQ(prefix.Next(), second.Child(0));
+    EXPECT_EQ(prefix.Next(), second.Child(3));
+    prefix.Init(second, "x");
+    EXPECT_EQ(ExpectThrows([&] { prefix.Current(); }), "XML item prefix iterator has not been initialized.");
+    EXPECT_EQ(prefix.Next(), second.Child(1));
+    EXPECT_EQ(prefix.Next(), nullptr);
+}
+
 TEST(YXmlItemTest, TreeIteratorWalksInPreOrder) {
     YXmlItem root;
     root.SetName("root");

@@ -232,17 +232,17 @@ TEST(YImageFileTGA, WriterHeaderAndBytes) {
                          Bytes({3, 2, 1, 4, 7, 6, 5, 8}));
 
     YBitmap p;
-    p.ResizePalettised(3, 1);
+    p.ResizePalettised(3, 2);
     for (int32 i = 0; i < 256; ++i)
         p.Palette()[i] = YColor{uint8(i), 1, 2, 3};
-    std::memcpy(p.Indices(), Bytes({9, 0, 255}).data(), 3);
+    std::memcpy(p.Indices(), Bytes({9, 0, 255, 4, 5, 6}).data(), 6);
     YMemoryStream ps;
     p.WriteTGA(ps);
     const std::string pbytes = imagetest::Contents(ps);
-    ASSERT_EQ(pbytes.size(), 18u + 1024u + 3u);
-    EXPECT_EQ(pbytes.substr(0, 18), Bytes({0, 1, 1, 0, 0, 0, 1, 32, 0, 0, 0, 0, 3, 0, 1, 0, 8, 0x20}));
+    ASSERT_EQ(pbytes.size(), 18u + 1024u + 6u);
+    EXPECT_EQ(pbytes.substr(0, 18), Bytes({0, 1, 1, 0, 0, 0, 1, 32, 0, 0, 0, 0, 3, 0, 2, 0, 8, 0x20}));
     EXPECT_EQ(pbytes.substr(18 + 9 * 4, 4), Bytes({2, 1, 9, 3}));
-    EXPECT_EQ(pbytes.substr(18 + 1024), Bytes({9, 0, 255}));
+    EXPECT_EQ(pbytes.substr(18 + 1024), Bytes({9, 0, 255, 4, 5, 6}));
 }
 
 TEST(YImageFileTGA, WrittenFilesReadBack) {
