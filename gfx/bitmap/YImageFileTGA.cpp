@@ -200,8 +200,9 @@ void YReadImageFile(YBitmap& bitmap, const YString& path) {
 void YBitmap::WriteTGA(YStream& stream) const {
     if (width < 1 || height < 1 || pixels == nullptr)
         throw YException(YString(), YTranslate("Empty image cannot be saved to TGA."), YException::kGeneral);
-    // The header holds 16-bit sizes; larger images would be written cut.
-    if (width > 0xFFFF || height > 0xFFFF) {
+    // The reader takes the header's 16-bit sizes as signed, so anything
+    // above 32767 would be written cut or read back as an empty image.
+    if (width > 0x7FFF || height > 0x7FFF) {
         throw YException(YString(),
                          YFormat::Create(YTranslate("Image of {0} x {1} pixels is too large for TGA."))
                              .ArgInt64(width)

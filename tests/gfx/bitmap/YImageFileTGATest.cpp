@@ -276,6 +276,10 @@ TEST(YImageFileTGA, WriterRefusesWhatTheHeaderCannotHold) {
     YBitmap wide(70000, 1);
     EXPECT_EQ(Failure([&] { wide.WriteTGA(s); }),
               std::make_pair(std::string("Image of 70000 x 1 pixels is too large for TGA."), 0));
+    // Just above what the reader takes as a positive size.
+    YBitmap tall(1, 32768);
+    EXPECT_EQ(Failure([&] { tall.WriteTGA(s); }),
+              std::make_pair(std::string("Image of 1 x 32768 pixels is too large for TGA."), 0));
     EXPECT_EQ(s.GetLength(), 0);
 }
 
