@@ -205,6 +205,7 @@ void YWaveWriter::WriteHeader() {
 }
 
 void YWaveWriter::Append(const YAudioBuffer& buffer) {
+    if (!stream) throw YException(YString(), YString("No WAV stream is open."), 0);
     void* block = nullptr;
     const int32 bytes = YConvertSamples(buffer, &block, true, true, bits, floatData);
     try {
