@@ -333,7 +333,7 @@ void YAudioBuffer::TrimSilence(double threshold) {
 
 void YAudioBuffer::AttachInt16(int16* const* arrays, int32 count, int32 newLength, int32 offset) {
     Free();
-    channelCount = count < kMaxChannels ? count : kMaxChannels;
+    channelCount = count < 0 ? 0 : (count < kMaxChannels ? count : kMaxChannels);
     length = capacity = newLength;
     narrow = 1;
     for (int32 c = 0; c < channelCount; ++c) {
@@ -344,7 +344,7 @@ void YAudioBuffer::AttachInt16(int16* const* arrays, int32 count, int32 newLengt
 
 void YAudioBuffer::AttachChannels(float* const* arrays, int32 count, int32 newLength, int32 offset) {
     Free();
-    channelCount = count < kMaxChannels ? count : kMaxChannels;
+    channelCount = count < 0 ? 0 : (count < kMaxChannels ? count : kMaxChannels);
     length = capacity = newLength;
     for (int32 c = 0; c < channelCount; ++c) data[c] = arrays[c] + offset;
     borrowed_ = offset != 0;

@@ -52,6 +52,29 @@ float Unpack(const uint8* p, int32 bits, bool isFloat, bool multichannel) {
     }
 }
 
+// One channel of 16-bit, 32-bit integer or float samples through the vector
+// primitives, which give the same values as the loop. False when the data
+// is not aligned for them or the width is another.
+bool UnpackMonoVector(float* out, const void* data, int32 count, int32 bits, bool isFloat) {
+    if (count <= 0) return true;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(data);
+    if (bits == 16 && address % alignof(int16) == 0) {
+        ippsConvert_16s32f(static_cast<const int16*>(data), out, count);
+        ippsMulC_32f_I(kScale16, out, count);
+        return true;
+    }
+    if (bits == 32 && address % 4 == 0) {
+        if (isFloat) {
+            ippsCopy_32f(static_cast<const float*>(data), out, count);
+        } else {
+            ippsConvert_32s32f(static_cast<const int32*>(data), out, count);
+            ippsMulC_32f_I(kScale32Float, out, count);
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int32 YConvertSamples(const YAudioBuffer& buffer, void** block, bool clip, bool allocate, int32 bits,
@@ -152,6 +175,7 @@ void YConvertToFloat(YAudioBuffer& buffer, const void* data, int32 byteCount, in
     const int32 width = bits / 8;
     const int32 frames = byteCount > 0 ? byteCount / (channels * width) : 0;
     buffer.SetFormat(channels, frames);
+    if (channels == 1 && UnpackMonoVector(buffer.data[0], data, frames, bits, isFloat)) return;
     const uint8* in = static_cast<const uint8*>(data);
     const bool multichannel = channels > 1;
     for (int32 c = 0; c < channels; ++c) {
@@ -165,6 +189,7 @@ void YConvertChannelToFloat(float* out, const void* data, int32 byteCount, int32
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32) ThrowBitrate();
     const int32 width = bits / 8;
     const int32 count = byteCount > 0 ? byteCount / width : 0;
+    if (UnpackMonoVector(out, data, count, bits, isFloat)) return;
     const uint8* p = static_cast<const uint8*>(data);
     for (int32 i = 0; i < count; ++i, p += width) out[i] = Unpack(p, bits, isFloat, false);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -97,6 +98,20 @@ TEST(YConvertToFloat, UnpackingTable) {
         for (size_t ch = 0; ch < c.expected.size(); ++ch)
             EXPECT_EQ(std::vector<float>(b.data[ch], b.data[ch] + b.length), c.expected[ch]) << c.what;
     }
+}
+
+TEST(YConvertToFloat, MisalignedMonoDataGivesTheSameValues) {
+    std::vector<uint8> bytes(1 + 8);
+    const std::vector<uint8> words = Le({16384u << 16, 0x80000000u}, 4);
+    std::copy(words.begin(), words.end(), bytes.begin() + 1);
+    YAudioBuffer aligned, shifted;
+    YConvertToFloat(aligned, words.data(), 8, 32, 1, false);
+    YConvertToFloat(shifted, bytes.data() + 1, 8, 32, 1, false);
+    EXPECT_EQ(std::vector<float>(shifted.data[0], shifted.data[0] + 2),
+              std::vector<float>(aligned.data[0], aligned.data[0] + 2));
+    EXPECT_EQ(aligned.data[0][0], 0.50000006f);
+    YConvertToFloat(shifted, bytes.data() + 1, 4, 16, 1, false);
+    EXPECT_EQ(shifted.data[0][1], 16384 * 3.0518509447574615e-05f);
 }
 
 TEST(YConvertChannelToFloat, SixteenAndThirtyTwoBits) {
