@@ -173,6 +173,11 @@ TEST(YAudioBuffer, PeaksAndErrors) {
     EXPECT_FLOAT_EQ(b.MeanMagnitudeAbove(0.0f), 0.15f);
     EXPECT_TRUE(std::isnan(b.MeanMagnitudeAbove(1.0f)));
 
+    YAudioBuffer wide;
+    EXPECT_EQ(ThrownMessage([&] { wide.SetFormat(9, 4); }), "Invalid channel count.");
+    EXPECT_EQ(ThrownMessage([&] { wide.SetFormat(1, -4); }), "Invalid sample count.");
+    EXPECT_EQ(wide.channelCount, 1);
+
     YAudioBuffer none;
     none.channelCount = 0;
     EXPECT_EQ(ThrownMessage([&] { none.MakeStereo(); }), "There are no channels.");

@@ -342,6 +342,10 @@ TEST(YAiffFile, MalformedFilesGiveTheirErrors) {
         {"absurd SSND size", hugeSsnd, kInvalid + "Could not load AIFF samples.", 0x100},
         {"offset past chunk", badOffset, kInvalid + "Could not load AIFF samples.", 0x100},
         {"12-bit", Aiff(1, 12, kRate44100, Bytes(4, '\0')), "Invalid source bitrate.", 0},
+        {"infinite rate", Aiff(1, 16, Bytes("\x7F\xFF\x80\0\0\0\0\0\0\0", 10), Bytes(2, '\0')),
+         kInvalid + "Invalid sample rate.", 0x100},
+        {"negative rate", Aiff(1, 16, Bytes("\xC0\x0E\xAC\x44\0\0\0\0\0\0", 10), Bytes(2, '\0')),
+         kInvalid + "Invalid sample rate.", 0x100},
     };
     for (const Case& c : cases) {
         YMemoryStream s;
@@ -390,10 +394,11 @@ TEST(YYafFile, QuietBufferKeepsItsLevelAndLoudSamplesClip) {
     // Stored integers are at full scale whatever the peak, so a quiet
     // buffer reads back at its own level.
     YAudioBuffer b;
-    b.SetFormat(1, 3);
+    b.SetFormat(1, 4);
     b.data[0][0] = 0.25f;
     b.data[0][1] = -0.125f;
     b.data[0][2] = 3.0f;
+    b.data[0][3] = std::nanf("");
     YMemoryStream s;
     YAudioFile::SaveYAF(b, &s);
     s.Seek(0, YStream::kBegin);
@@ -402,6 +407,7 @@ TEST(YYafFile, QuietBufferKeepsItsLevelAndLoudSamplesClip) {
     EXPECT_NEAR(r.data[0][0], 0.25f, 1e-7);
     EXPECT_NEAR(r.data[0][1], -0.125f, 1e-7);
     EXPECT_EQ(r.data[0][2], 1.0f);
+    EXPECT_EQ(r.data[0][3], 0.0f);
     EXPECT_EQ(r.peak, 3.0f);
 }
 
