@@ -298,7 +298,7 @@ TEST(YAiffFile, WidthsOffsetAndRateRounding) {
         YAudioFile::LoadAIFF(r, &s);
         EXPECT_EQ(Channel(r, 0), c.expected) << c.what;
     }
-    // 22050.5 = 0x AC42.8 x 2^-1 ... built from the exponent and mantissa.
+    // Rates written as 80-bit values built from their exponent and mantissa.
     struct Rate {
         double value;
         int32 expected;
