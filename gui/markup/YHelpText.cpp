@@ -1,0 +1,121 @@
+#include "gui/markup/YHelpText.h"
+
+#include "core/YException.h"
+#include "io/YXmlEntities.h"
+#include "io/YXmlItem.h"
+
+namespace {
+
+struct Pair {
+    const char* stml;
+    const char* html;
+};
+
+const Pair kHelpElements[] = {
+    {"<name>", "<span class=\"name\">"},
+    {"</name>", "</span>"},
+    {"<shortcut>", "<span class=\"shortcut\">"},
+    {"</shortcut>", "</span>"},
+    {"<shortcutnop>", "<span class=\"shortcutnop\">"},
+    {"</shortcutnop>", "</span>"},
+    {"<control>", "<span class=\"control\">"},
+    {"</control>", "</span>"},
+    {"<value>", "<span class=\"value\">"},
+    {"</value>", "</span>"},
+    {"<range>", "<span class=\"range\">"},
+    {"</range>", "</span>"},
+    {"<reference>", "<span class=\"reference\">"},
+    {"</reference>", "</span>"},
+    {"<symbol>", "<span class=\"symbol\">"},
+    {"</symbol>", "</span>"},
+    {"<example>", "<span class=\"example\">"},
+    {"</example>", "</span>"},
+    {"<cred>", "<span class=\"cred\">"},
+    {"</cred>", "</span>"},
+    {"<cblue>", "<span class=\"cblue\">"},
+    {"</cblue>", "</span>"},
+    {"<cgreen>", "<span class=\"cgreen\">"},
+    {"</cgreen>", "</span>"},
+    {"<p>", "<br />"},
+    {"</p>", ""},
+    {"<l1>", "<h2>"},
+    {"</l1>", "</h2>"},
+    {"<l2>", "<h1>"},
+    {"</l2>", "</h1>"},
+    {"<l3>", "<h1>"},
+    {"</l3>", "</h1>"},
+};
+
+[[noreturn]] void Refuse(const char* message) { throw YException(YString(), YString(message), 0); }
+
+}  // namespace
+
+void YHelpToHtml(YString& text) {
+    for (const Pair& p : kHelpElements)
+        text.ReplaceAll(YString(p.stml), YString(p.html));
+}
+
+int32 YReplacePairs(YString& text, const YList<YString>& patterns, const YList<YString>& replacements) {
+    if (patterns.count != replacements.count)
+        Refuse("Every pattern needs exactly one replacement.");
+    for (int32 i = 0; i < patterns.count; ++i) {
+        if (patterns[i].Length() == 0)
+            Refuse("An empty pattern cannot be replaced.");
+        for (int32 j = 0; j < patterns.count; ++j)
+            if (replacements[i].FindString(patterns[j], 0) >= 0)
+                Refuse("A replacement contains one of the patterns, so the replacement would never end.");
+    }
+    int32 total = 0;
+    for (;;) {
+        int32 pass = 0;
+        for (int32 i = 0; i < patterns.count; ++i) {
+            int32 at = 0;
+            while ((at = text.FindString(patterns[i], at)) >= 0) {
+                text.Replace(at, patterns[i].Length(), replacements[i]);
+                at += replacements[i].Length();
+                ++pass;
+            }
+        }
+        if (pass == 0)
+            return total;
+        total += pass;
+    }
+}
+
+bool YReplaceFirst(YString& text, const YString& pattern, const YString& replacement) {
+    const int32 at = text.FindNoCase(pattern, 0);
+    if (at < 0)
+        return false;
+    text.Replace(at, pattern.Length(), replacement);
+    return true;
+}
+
+void YHtmlToText(YString& text) {
+    const YString lineFeed = YString::FromChar('\n');
+    text.ReplaceAll(YString("<br />"), lineFeed);
+    text.ReplaceAll(YString("<br/>"), lineFeed);
+    text.ReplaceAll(YString("<br>"), lineFeed);
+    YString out;
+    int32 i = 0;
+    while (i < text.Length()) {
+        const int32 open = text.Find('<', i);
+        if (open < 0)
+            break;
+        const int32 close = text.Find('>', open);
+        if (close < 0)
+            break;  // an unfinished tag is kept as text
+        out.Append(text.Mid(i, open - i));
+        i = close + 1;
+    }
+    out.Append(text.Mid(i, text.Length() - i));
+    text = YXmlUnescape(YXmlEntityTable::Standard(), out);
+    text.ReplaceAll(YString("&nbsp;"), YString::FromChar(' '));
+}
+
+void YLowerCaseNames(YXmlItem& item) {
+    item.SetName(YString::ToLower(item.Name()));
+    for (int32 i = 0; i < item.AttributeCount(); ++i)
+        item.Attribute(i)->name = YString::ToLower(item.Attribute(i)->name);
+    for (int32 i = 0; i < item.ChildCount(); ++i)
+        YLowerCaseNames(*item.Child(i));
+}
