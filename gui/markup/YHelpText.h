@@ -15,8 +15,9 @@ void YHelpToHtml(YString& text);
 
 // Replaces every pattern by its replacement in list order, in passes, until a
 // pass replaces nothing; returns the number of replacements. Throws when the
-// lists differ in length, a pattern is empty or a replacement contains a
-// pattern (such a list would never finish); the text is then unchanged.
+// lists differ in length, a pattern is empty, or replacements lead back to
+// their own pattern (such a list would never finish); the text is then
+// unchanged.
 int32 YReplacePairs(YString& text, const YList<YString>& patterns, const YList<YString>& replacements);
 
 // Replaces the first occurrence of the pattern (ASCII case ignored); true
