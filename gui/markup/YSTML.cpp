@@ -49,8 +49,8 @@ YSTMLItemRef YSTMLItemRef::Parse(const YString& text) {
     int64 v = 0;
     for (int32 i = 0; i < text.Length() && IsDigit(text.CharAt(i)); ++i) {
         v = v * 10 + (text.CharAt(i) - '0');
-        if (v > 0x7FFFFFFF)
-            v = 0x7FFFFFFF;  // a longer number would wrap into a negative size
+        if (v > kSTMLMaxSize)
+            v = kSTMLMaxSize;
     }
     ref.value = int32(v);
     ref.kind = text.Find('%', 0) >= 0 ? kPercent : kPixels;
@@ -105,22 +105,23 @@ YSTMLItem* YSTMLContainer::Clone() const {
 }
 
 int32 YSTMLContainer::Layout(YSTMLContext& context, int32 width, int32 h) {
-    int32 sum = 0;
+    int64 sum = 0;
     for (int32 i = 0; i < items.count; ++i)
-        sum += items[i]->Layout(context, width, h - sum);
-    height = h < 0 ? h : std::min(h, sum);
+        sum += items[i]->Layout(context, width, YSTMLSaturate(h - sum));
+    height = h < 0 ? h : int32(std::min<int64>(h, sum));
     return height;
 }
 
 int32 YSTMLContainer::MeasureAtWidth(YSTMLContext& context, int32 width, int32& usedWidth) {
-    int32 sum = 0, used = 0;
+    int64 sum = 0;
+    int32 used = 0;
     for (int32 i = 0; i < items.count; ++i) {
         int32 w = 0;
         sum += items[i]->MeasureAtWidth(context, width, w);
         used = std::max(used, w);
     }
     usedWidth = used;
-    return sum;
+    return YSTMLSaturate(sum);
 }
 
 int32 YSTMLContainer::GetMinimalWidth(YSTMLContext& context) {
@@ -131,10 +132,10 @@ int32 YSTMLContainer::GetMinimalWidth(YSTMLContext& context) {
 }
 
 int32 YSTMLContainer::GetMinimalHeight(YSTMLContext& context) {
-    int32 h = 0;
+    int64 h = 0;
     for (int32 i = 0; i < items.count; ++i)
         h += items[i]->GetMinimalHeight(context);
-    return h;
+    return YSTMLSaturate(h);
 }
 
 void YSTMLContainer::DrawChildren(YSTMLContext& context, int32 x1, int32 y1, int32 x2, int32, bool inverted) {

@@ -31,6 +31,15 @@ struct YSTMLContext {
     YColor colour{0, 0, 0, 255};
 };
 
+// Sizes read from markup are held within this many pixels either way, so
+// that sums of sizes stay far from overflowing.
+constexpr int32 kSTMLMaxSize = 1 << 24;
+
+// An int64 sum brought back into int32.
+inline int32 YSTMLSaturate(int64 v) {
+    return v > 0x7FFFFFFF ? 0x7FFFFFFF : v < -0x7FFFFFFF ? -0x7FFFFFFF : int32(v);
+}
+
 // The style metric index of a name (ASCII case ignored), 0 for an unknown name.
 int32 YSTMLMetricIndex(const YString& name);
 
@@ -259,6 +268,9 @@ class YSTML : public YSTMLContainer, public YMLParser<YAttribute, YList<YAttribu
 public:
     typedef YList<YAttribute, YItemType::Owned> AttributeList;
     static constexpr int32 kImageSlots = 64;
+    // Deeper nesting of rows is refused; deeper tag set replays are ignored.
+    static constexpr int32 kMaxRowNesting = 100;
+    static constexpr int32 kMaxReplayDepth = 32;
 
     YSTMLImageSlot images[kImageSlots];
     YList<int32> fontStack;
@@ -310,6 +322,7 @@ private:
     void Stamp();
     void NewRun();
     void CloseRow(bool list);
+    void RefuseDeepRows() const;
     void ReadParagraphAttributes(YSTMLItem& item, const AttributeList& attributes, bool isParagraph);
     YSTMLContext MakeContext(YDrawer& drawer, int32 font, const YColor& colour);
     // Tag sets whose replay is running.

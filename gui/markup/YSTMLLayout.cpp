@@ -239,7 +239,8 @@ bool YSTMLDrawFrame(const YSTMLItem& item, YSTMLContext& context, int32 x1, int3
 // --- Paragraphs --------------------------------------------------------------
 
 int32 YSTMLParagraph::Measure(YSTMLContext& context, int32 width, int32* usedWidth) {
-    int32 sum = 0, used = 0;
+    int64 sum = 0;
+    int32 used = 0;
     ForEachLine(context, *this, width, [&](const Line& line, int32) {
         sum += line.height;
         used = std::max(used, line.width);
@@ -249,7 +250,7 @@ int32 YSTMLParagraph::Measure(YSTMLContext& context, int32 width, int32* usedWid
         sum = LineHeightOf(context.drawer->GetStdFont(runs[0]->font));
     if (usedWidth != nullptr)
         *usedWidth = used;
-    return sum;
+    return YSTMLSaturate(sum);
 }
 
 int32 YSTMLParagraph::Layout(YSTMLContext& context, int32 width, int32) {

@@ -45,6 +45,7 @@ int32 LeadingInteger(const YString& text, int32 radix) {
 int32 Decimal(const YString& text) { return LeadingInteger(text, 10); }
 uint8 Hex8(const YString& text) { return uint8(LeadingInteger(text, 16)); }
 int16 Decimal16(const YString& text) { return int16(std::clamp(Decimal(text), -32768, 32767)); }
+int32 DecimalSize(const YString& text) { return std::clamp(Decimal(text), -kSTMLMaxSize, kSTMLMaxSize); }
 
 struct FontElement {
     const char* name;
@@ -195,6 +196,11 @@ void YSTML::CloseRow(bool list) {
     currentParagraph = nullptr;
 }
 
+void YSTML::RefuseDeepRows() const {
+    if (openRows.count >= kMaxRowNesting)
+        throw YException(YString(), YString("Tables of the markup text are nested too deeply."), 0);
+}
+
 bool YSTML::OnElement(const YString& name, AttributeList& attributes, bool closing) {
     Element(name, attributes, closing);
     return false;
@@ -264,6 +270,7 @@ void YSTML::Element(const YString& name, const AttributeList& attributes, bool c
         }
         if (currentContainer == nullptr)
             return;
+        RefuseDeepRows();
         YSTMLTableRow* row = new YSTMLTableRow;
         currentContainer->items.Add(row);
         openRows.Add(row);
@@ -353,13 +360,13 @@ void YSTML::Element(const YString& name, const AttributeList& attributes, bool c
         for (const YAttribute* a : attributes) {
             ReadObjectAttribute(*line, *a);
             if (Is(a->name, "size"))
-                line->size = Decimal(a->value);
+                line->size = DecimalSize(a->value);
             else if (Is(a->name, "alpha"))
                 line->alpha = uint8(Decimal(a->value));
             else if (Is(a->name, "hspace"))
-                line->hspace = Decimal(a->value);
+                line->hspace = DecimalSize(a->value);
             else if (Is(a->name, "vspace"))
-                line->vspace = Decimal(a->value);
+                line->vspace = DecimalSize(a->value);
             else if (Is(a->name, "color"))
                 line->colour = YStdColor::Parse(a->value);
         }
@@ -387,6 +394,7 @@ void YSTML::Element(const YString& name, const AttributeList& attributes, bool c
         }
         if (currentContainer == nullptr)
             return;
+        RefuseDeepRows();
         int32 size = 2;
         for (const YAttribute* a : attributes)
             if (Is(a->name, "size"))
@@ -409,7 +417,10 @@ void YSTML::Element(const YString& name, const AttributeList& attributes, bool c
         return;
     }
     // A tag set's own use inside its replay is ignored, so a set that names
-    // itself, directly or through others, cannot replay without end.
+    // itself, directly or through others, cannot replay without end; long
+    // chains of sets stop at a fixed depth.
+    if (replaying_.count >= kMaxReplayDepth)
+        return;
     for (int32 s = 0; s < tagSets.count; ++s) {
         YSTMLTagSet* set = tagSets[s];
         if (!SameName(set->name, name))

@@ -89,22 +89,23 @@ YSTMLItem* YSTMLTableRow::Clone() const {
 }
 
 int32 YSTMLTableRow::ComputeFixedWidths(YSTMLContext& context) {
-    int32 sum = 0, percentTotal = 0, sharing = 0;
+    int64 sum = 0;
+    int32 percentTotal = 0, sharing = 0;
     for (int32 i = 0; i < cells.count; ++i) {
         YSTMLTableCell& cell = *cells[i];
         const int32 d = cell.Inset();
         if (cell.autosize) {
             int32 w = 0;
             cell.MeasureAtWidth(context, kUnlimited, w);
-            cell.width = w + 2 * d;
+            cell.width = YSTMLSaturate(int64(w) + 2 * d);
             sum += cell.width;
         } else if (cell.widthRef.kind == YSTMLItemRef::kPercent) {
             if (cell.widthRef.value != 0)
-                percentTotal += cell.widthRef.value;
+                percentTotal = YSTMLSaturate(int64(percentTotal) + cell.widthRef.value);
             else
                 ++sharing;
         } else {
-            cell.width = cell.widthRef.Resolve(context, false) + 2 * d;
+            cell.width = YSTMLSaturate(int64(cell.widthRef.Resolve(context, false)) + 2 * d);
             sum += cell.width;
         }
     }
@@ -121,7 +122,7 @@ int32 YSTMLTableRow::ComputeFixedWidths(YSTMLContext& context) {
             --n;
         }
     }
-    return sum;
+    return YSTMLSaturate(sum);
 }
 
 void YSTMLTableRow::DistributeWidths(YSTMLContext& context, int32 available) {
@@ -129,7 +130,7 @@ void YSTMLTableRow::DistributeWidths(YSTMLContext& context, int32 available) {
     for (int32 i = 0; i < cells.count; ++i) {
         YSTMLTableCell& cell = *cells[i];
         if (cell.IsPercent())
-            cell.width = int32(int64(available - sum) * cell.widthRef.value / 100);
+            cell.width = YSTMLSaturate((int64(available) - sum) * cell.widthRef.value / 100);
     }
 }
 
@@ -181,7 +182,7 @@ int32 YSTMLTableRow::GetMinimalWidth(YSTMLContext& context) {
             continue;
         widest = std::max(widest, int32((v + int64(cell.GetMinimalWidth(context)) * 100 - 1) / v));
     }
-    return fixed + widest + Spacing() + 2 * Inset();
+    return YSTMLSaturate(int64(fixed) + widest + Spacing() + 2 * Inset());
 }
 
 int32 YSTMLTableRow::GetMinimalHeight(YSTMLContext& context) {

@@ -26,7 +26,8 @@ TEST(STMLItemRef, ParsesPixelsPercentAndMetrics) {
         {"windowbordersizey", 2, 0, 26},
         {"nosuchmetric", 2, 0, 0},
         {"%5", 2, 0, 0},
-        {"99999999999", 0, 2147483647, 0},
+        // Sizes are held to 2^24 pixels, so sums of them cannot overflow.
+        {"99999999999", 0, 16777216, 0},
     };
     for (const RefCase& c : cases) {
         const YSTMLItemRef ref = YSTMLItemRef::Parse(Text(c.text));

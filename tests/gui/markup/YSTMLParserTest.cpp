@@ -209,6 +209,33 @@ TEST(STMLParser, MalformedMarkupThrowsAndKeepsWhatWasBuilt) {
     }
 }
 
+TEST(STMLParser, RefusesRowsNestedTooDeeply) {
+    std::string markup;
+    for (int32 i = 0; i < YSTML::kMaxRowNesting; ++i)
+        markup += i % 2 == 0 ? "<tr><td>" : "<li>";
+    YSTML doc;
+    doc.ParseText(Text(markup + "x"));
+    YSTML deeper;
+    try {
+        deeper.ParseText(Text(markup + "<tr>x"));
+        ADD_FAILURE() << "no exception";
+    } catch (const YException& e) {
+        EXPECT_EQ("Tables of the markup text are nested too deeply.", Std(e.Message()));
+    }
+    EXPECT_EQ(1, deeper.items.count);
+    EXPECT_EQ(YSTML::kMaxRowNesting, deeper.openRows.count);
+}
+
+TEST(STMLParser, LongTagSetChainsStopAtAFixedDepth) {
+    // Set i opens set i + 1; the last set makes text bold.
+    std::string markup;
+    const int32 n = YSTML::kMaxReplayDepth + 5;
+    for (int32 i = 0; i < n; ++i)
+        markup += "<tagset name=t" + std::to_string(i) + "><t" + std::to_string(i + 1) + "></tagset>";
+    EXPECT_EQ("P3{\"x\"}", Parse(markup + "<tagset name=t" + std::to_string(n) + "><b></tagset><t0>x"));
+    EXPECT_EQ("P3{\"x\"/f1}", Parse(markup + "<tagset name=t" + std::to_string(n) + "><b></tagset><t6>x"));
+}
+
 TEST(STMLParser, SecondParseAppendsWithFreshState) {
     YSTML doc;
     doc.ParseText(Text("<center><b><tagset name=t><i></tagset>a"));
