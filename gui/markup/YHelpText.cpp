@@ -154,3 +154,50 @@ void YLowerCaseNames(YXmlItem& item) {
     for (int32 i = 0; i < item.ChildCount(); ++i)
         YLowerCaseNames(*item.Child(i));
 }
+
+// --- Control type table --------------------------------------------------------
+
+int32 YHelpTypeTable::BucketOf(const YString& name) { return YString::HashNoCase(name) & (kBuckets - 1); }
+
+int32 YHelpTypeTable::Search(const YList<Entry, YItemType::Owned>& bucket, const YString& name) {
+    int32 lo = 0, hi = bucket.count - 1;
+    while (lo <= hi) {
+        const int32 mid = (lo + hi) / 2;
+        const int32 c = YString::CompareNoCase(bucket[mid]->name, 0, name, 0, 0x7FFFFFFF);
+        if (c == 0)
+            return mid;
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return -lo - 1;
+}
+
+const YHelpTypeTable::Entry* YHelpTypeTable::Find(const YString& name) const {
+    const YList<Entry, YItemType::Owned>& bucket = buckets[BucketOf(name)];
+    const int32 at = Search(bucket, name);
+    return at >= 0 ? bucket[at] : nullptr;
+}
+
+bool YHelpTypeTable::Insert(const YString& name, const YString& html) {
+    YList<Entry, YItemType::Owned>& bucket = buckets[BucketOf(name)];
+    const int32 at = Search(bucket, name);
+    if (at >= 0)
+        return false;
+    Entry* entry = new Entry{name, html};
+    try {
+        bucket.Insert(-at - 1, entry);
+    } catch (...) {
+        delete entry;
+        throw;
+    }
+    ++count;
+    return true;
+}
+
+void YHelpTypeTable::Ordered(YList<const Entry*>& out) const {
+    for (int32 b = 0; b < kBuckets; ++b)
+        for (int32 i = 0; i < buckets[b].count; ++i)
+            out.Add(buckets[b][i]);
+}

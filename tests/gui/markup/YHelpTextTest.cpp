@@ -120,3 +120,40 @@ TEST(HelpText, LowerCaseNamesWalksTheTree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HelpTypeTable, KeepsTheFirstEntryOfEachTypeInBucketOrder) {
+    YHelpTypeTable table;
+    // 100 names in descending order share the 32 buckets.
+    int32 added = 0;
+    for (int32 i = 99; i >= 0; --i) {
+        const std::string n = "Type" + std::to_string(i);
+        added += table.Insert(Text(n), Text("<h2>" + n + "</h2>")) ? 1 : 0;
+    }
+    added += table.Insert(Text("Knob"), Text("<h2>Knob</h2>")) ? 1 : 0;
+    added += table.Insert(Text("KNOB"), Text("<h2>KNOB</h2>")) ? 1 : 0;
+    added += table.Insert(Text("type7"), Text("x")) ? 1 : 0;
+    EXPECT_EQ(101, added);
+    EXPECT_EQ(101, table.count);
+    ASSERT_NE(nullptr, table.Find(Text("knob")));
+    EXPECT_EQ("<h2>Knob</h2>", Std(table.Find(Text("knob"))->html));
+    EXPECT_EQ(nullptr, table.Find(Text("dial")));
+
+    YList<const YHelpTypeTable::Entry*> ordered;
+    table.Ordered(ordered);
+    ASSERT_EQ(101, ordered.count);
+    int32 sameBucket = 0;
+    for (int32 i = 1; i < ordered.count; ++i) {
+        const int32 b0 = YString::HashNoCase(ordered[i - 1]->name) & 31;
+        const int32 b1 = YString::HashNoCase(ordered[i]->name) & 31;
+        EXPECT_LE(b0, b1);
+        sameBucket += b0 == b1 ? 1 : 0;
+        if (b0 == b1)
+            EXPECT_LT(YString::CompareNoCase(ordered[i - 1]->name, 0, ordered[i]->name, 0, 0x7FFFFFFF), 0);
+    }
+    EXPECT_GT(sameBucket, 0);
+    EXPECT_EQ("<h2>Type7</h2>", Std(table.Find(Text("TYPE7"))->html));
+}
+
+}  // namespace
