@@ -116,8 +116,9 @@ int32 Advance(YFont* font, char16 c) {
 
 // One line from the cursor's position on. The cursor is left after what
 // the line consumed.
-Line NextLine(TextCursor& cursor, int32 available) {
+Line NextLine(TextCursor& cursor, int32 available, bool single) {
     Line line;
+    bool endsWithBlank = false;
     int32 breakIndex = -1;
     int32 savedHeight = 0, savedWidth = 0, savedAscent = 0, savedMax = 0;
     int64 width = 0;
@@ -134,9 +135,11 @@ Line NextLine(TextCursor& cursor, int32 available) {
             line.height = std::max(line.height, size.height);
             width += size.width;
             ++line.count;
+            endsWithBlank = false;
             continue;
         }
         const char16 c = cursor.PeekChar();
+        endsWithBlank = c == 32 || c == 9;
         YFont* font = cursor.font;
         line.height = std::max(line.height, LineHeightOf(font));
         line.maxFontHeight = std::max(line.maxFontHeight, LineHeightOf(font));
@@ -170,6 +173,9 @@ Line NextLine(TextCursor& cursor, int32 available) {
     line.width = int32(std::min<int64>(width, kUnlimited));
     if (line.atEnd || breakIndex < 0) {
         line.drawCount = line.count;
+        // The one line of a single-line paragraph leaves a trailing blank undrawn.
+        if (single && line.atEnd && endsWithBlank && line.count > 0)
+            --line.drawCount;
     } else {
         line.count = breakIndex;
         line.drawCount = breakIndex - 1;
@@ -197,7 +203,7 @@ void ForEachLine(YSTMLContext& context, YSTMLParagraph& paragraph, int32 width, 
     int32 start = 0;
     for (;;) {
         cursor.Seek(start);
-        Line line = NextLine(cursor, single ? kUnlimited : width);
+        Line line = NextLine(cursor, single ? kUnlimited : width, single);
         if (line.count == 0 && !line.atEnd)
             return;
         if (!f(line, start))

@@ -124,6 +124,14 @@ TEST_F(STMLDraw, InverseVideoAndInvertedItems) {
     }
 }
 
+TEST_F(STMLDraw, SingleLinesLeaveATrailingBlankUndrawn) {
+    DrawMarkup("<ci>ab </ci>", 0, 0, 199, 119);
+    EXPECT_EQ(29, Ink(0, 0, 199, 119).right);
+    Clear();
+    DrawMarkup("<ci>ab </ci>", 0, 0, 199, 119, true);
+    EXPECT_EQ(19, Ink(0, 0, 199, 119).right);
+}
+
 TEST_F(STMLDraw, RulesAndRectangles) {
     struct Case {
         const char* markup;
