@@ -148,6 +148,8 @@ TEST_F(STMLDraw, RulesAndRectangles) {
         {"<rectangle width=50% height=4 bordercolor=0000ff>", {0, 0, 99, 3}},
         {"<img icon=ok>", {0, 0, 11, 9}},
         {"<img number=3>", {1, 1, 0, 0}},
+        // An empty paragraph is one line high and draws only its frame.
+        {"<p fillalpha=ff></p>", {0, 0, 199, 18}},
     };
     for (const Case& c : cases) {
         Clear();
