@@ -39,16 +39,22 @@ void YMakeSignalWindow(YSignalWindow& window, int size, YSignalWindowType::Enum 
     if (size < 0)
         throw YException(YString(), YString("Invalid signal window size."), YException::kGeneral);
     const int n = size;
-    window.sum = 0.0f;
-    window.type = type;
-    window.size = n;
     // Growing follows the list's rule; shrinking keeps the storage for the next build.
     if (n > window.values.count) {
+        const int32 before = window.values.count;
         window.values.count = n;
-        window.values.Grow();
+        try {
+            window.values.Grow();
+        } catch (...) {
+            window.values.count = before;
+            throw;
+        }
     } else {
         window.values.count = n;
     }
+    window.sum = 0.0f;
+    window.type = type;
+    window.size = n;
     const double d = 1.0 / (double(n) - 1.0);
     if (static_cast<uint32>(type) > 8u)
         throw YException(YString(), YString("Unknown signal window type."), YException::kGeneral);
