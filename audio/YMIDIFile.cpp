@@ -25,6 +25,8 @@ bool ReadChunk(YStream& stream, int32& id, YMemoryStream& data) {
     if (stream.Read(header, 8) < 8) return false;
     id = static_cast<int32>(BigEndian32(header));
     uint32 length = BigEndian32(header + 4);
+    // A memory stream holds at most 2 GB.
+    if (length > 0x7FFFFFFFu) ThrowFormat();
     data.Clear();
     uint8 piece[65536];
     while (length > 0) {

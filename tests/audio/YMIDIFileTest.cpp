@@ -217,6 +217,7 @@ TEST(YMIDIFile, MalformedFilesAreRefused) {
         {"number cut by the chunk end", Header(96) + Chunk("MTrk", Bytes({0, 0x90, 60, 100, 0x81}))},
         {"number longer than 4 bytes", Header(96) + Chunk("MTrk", Bytes({0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 1, 2}))},
         {"chunk longer than the file", Header(96) + "MTrk" + Bytes({0, 0, 1, 0, 0, 0x90, 60, 100})},
+        {"chunk beyond what memory can hold", Header(96) + "MTrk" + Bytes({0x80, 0, 0, 0, 0, 0x90, 60, 100})},
         {"data before any status", Header(96) + Chunk("MTrk", Bytes({0, 0x3C, 0x64}))},
         {"message cut by the chunk end", Header(96) + Chunk("MTrk", Bytes({0, 0x90, 60}))},
         {"meta data past the chunk end", Header(96) + Chunk("MTrk", Bytes({0, 0xFF, 0x01, 9, 'x'}))},
