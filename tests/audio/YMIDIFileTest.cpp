@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "core/YException.h"
+#include "io/YFileStream.h"
 #include "io/YMemoryStream.h"
+#include "tests/support/YTestSupport.h"
 #include "tests/io/YXmlTestUtil.h"
 
 namespace {
@@ -146,6 +148,29 @@ TEST(YMIDIFileWriter, RefusesWhatTheFormatCannotHold) {
     EXPECT_THROW(w.AddNote(0.0, true, 0, 60, 200), YException);
     EXPECT_THROW(w.AddNote(1e300, true, 0, 60, 100), YException);
     EXPECT_EQ(w.notes.count, 0);
+}
+
+TEST(YMIDIFileWriter, FileOnDiskReadsBack) {
+    const std::string path = ytest::TempDir() + "/song.mid";
+    {
+        YFileStream out(S(path), YFileStream::kWrite | YFileStream::kCreate);
+        YMIDIFileWriter w;
+        w.Begin(&out, 3, 90.0);
+        w.AddNote(2.0, false, 9, 36, 0);
+        w.AddNote(0.5, true, 9, 36, 80);
+        w.Finish();
+    }
+    const std::string bytes = ytest::ReadFile(path);
+    ASSERT_EQ(bytes.size(), 14u + 8 + 19 + 5 + 5);  // each note: two delta bytes and three
+    Collector c;
+    c.Read(bytes);
+    ASSERT_EQ(c.seen.size(), 2u);
+    EXPECT_DOUBLE_EQ(c.seen[0].position, 0.5);
+    EXPECT_DOUBLE_EQ(c.seen[1].position, 2.0);
+    EXPECT_DOUBLE_EQ(c.seen[1].barStart, 0.0);
+    EXPECT_NEAR(c.tempo, 90.0, 1e-4);  // 666666 us per quarter note
+    EXPECT_EQ(c.numerator, 3);
+    EXPECT_EQ(c.playing[9][36], 0);
 }
 
 TEST(YMIDIFile, RunningStatusAndDivision) {
