@@ -211,6 +211,10 @@ void YLibraryDump();
 // SSE2, SSE.
 enum YCpuFeature : int32 { kCpuSSE42, kCpuSSE41, kCpuSSSE3, kCpuSSE3, kCpuSSE2, kCpuSSE };
 extern uint8 YCpuFeatureFlags[6];
+// The SSE and SSE2 entries under the names the audio routines test before
+// taking a vector path (tests may set them to force either path).
+extern uint8& YCpuHasSSE;
+extern uint8& YCpuHasSSE2;
 // Reads CPUID leaf 1 into the flags, then chooses the vector build.
 void YDetectCpuFeatures();
 // The ECX and EDX words of CPUID leaf 1.

@@ -24,6 +24,8 @@ void YCreateModuleInstance() __attribute__((weak));
 YModule* YModuleInstance = nullptr;
 YModule* YHostModule = nullptr;
 uint8 YCpuFeatureFlags[6] = {};
+uint8& YCpuHasSSE = YCpuFeatureFlags[kCpuSSE];
+uint8& YCpuHasSSE2 = YCpuFeatureFlags[kCpuSSE2];
 
 namespace {
 

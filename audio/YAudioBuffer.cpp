@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/YModule.h"
+#include "audio/YVectorRoutines.h"
 #include "core/YException.h"
 #include "vector/YVectorBasics.h"
 
@@ -24,6 +26,13 @@ void Move(const float* src, float* dst, int32 n) {
 int32 TruncToInt32(double v) {
     if (!(v > -2147483649.0 && v < 2147483648.0)) return INT32_MIN;
     return int32(v);
+}
+
+void MultiplyBy(float* x, int32 n, float gain) {
+    if (YCpuHasSSE)
+        asm_MultiplySrc(x, n, gain);
+    else
+        for (int32 i = 0; i < n; ++i) x[i] *= gain;
 }
 
 void Throw(const char* message) { throw YException(YString(), YString(message), 0); }
@@ -374,6 +383,10 @@ void YAudioBuffer::AttachView(const YAudioBuffer& source, int32 maximumLength, i
 float YAudioBuffer::MaxAbs(int32 c, int32 begin, int32 end) const {
     float m = 0.0f;
     const float* p = data[c];
+    if (end - begin + 1 >= 4 && YCpuHasSSE) {
+        asm_GetMaxAbs(p + begin, end - begin + 1, &m);
+        return m;
+    }
     for (int32 i = begin; i <= end; ++i) {
         const float a = std::fabs(p[i]);
         if (a > m) m = a;
@@ -446,6 +459,13 @@ void YAudioBuffer::AddDenormalGuard() {
 
 void YAudioBuffer::ToInt16(int16* out, int32 channel, bool clip) const {
     const float* p = data[channel];
+    if (YCpuHasSSE) {
+        if (clip)
+            asm_ConvertFloattoInt16Limit(out, p, length, 32767.0f, -1.0f, 1.0f);
+        else
+            asm_ConvertFloattoInt16(out, p, length, 32767.0f);
+        return;
+    }
     for (int32 i = 0; i < length; ++i) {
         const float x = p[i];
         if (clip && x > 1.0f)
@@ -473,6 +493,13 @@ void YAudioBuffer::ToInt24(uint8* out, int32 channel, bool clip) const {
 
 void YAudioBuffer::ToInt32(int32* out, int32 channel, bool clip) const {
     const float* p = data[channel];
+    if (YCpuHasSSE) {
+        if (clip)
+            asm_ConvertFloattoInt32Limit(out, p, length, 2147483520.0f, -1.0f, 1.0f);
+        else
+            asm_ConvertFloattoInt32(out, p, length, 2147483520.0f);
+        return;
+    }
     for (int32 i = 0; i < length; ++i) {
         const float x = p[i];
         if (clip && x > 1.0f)
@@ -520,11 +547,11 @@ void YAudioBuffer::ApplyGainRange(float gain, int32 first, int32 last) {
     if (last > length - 1) last = length - 1;
     if (last < first) last = first;
     for (int32 c = 0; c < channelCount; ++c)
-        for (int32 i = first; i <= last; ++i) data[c][i] *= gain;
+        MultiplyBy(data[c] + first, last - first + 1, gain);
 }
 
 void YAudioBuffer::ApplyGainChannel(int32 channel, float gain) {
-    for (int32 i = 0; i < length; ++i) data[channel][i] *= gain;
+    MultiplyBy(data[channel], length, gain);
 }
 
 void YAudioBuffer::NormalizeToPeak(float level) {
@@ -579,6 +606,14 @@ void YAudioBuffer::Interpolate(float* out, int32 count, int32 channel, double po
         if (k < 0 || k >= n0) return 0.0;
         return isNarrow ? double(s[k]) : double(f[k]);
     };
+    // The vector reads touch the guard samples on both sides of the channel,
+    // so only float channels in their own guarded block (of two or more
+    // samples) take them; attached 16-bit memory has no guards.
+    const bool guarded = !isNarrow && blocks[channel] && static_cast<float*>(blocks[channel]) + 1 == f;
+    if (YCpuHasSSE2 && count > 0 && guarded && length >= 2) {
+        asm_AudioInterpolate(&position, &step, count, f, out, length - 2);
+        return;
+    }
     for (int32 n = 0; n < count; ++n) {
         int64 i = int64(p);
         if (i > length - 2) i = length - 2;

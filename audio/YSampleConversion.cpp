@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/YModule.h"
 #include "audio/YAudioBuffer.h"
+#include "audio/YVectorRoutines.h"
 #include "core/YException.h"
 #include "core/YTranslation.h"
 #include "vector/YVectorBasics.h"
@@ -90,6 +92,29 @@ int32 YConvertSamples(const YAudioBuffer& buffer, void** block, bool clip, bool 
     if (allocate) *block = malloc(size_t(bytes) + (bits == 24 ? 3 : 0) + 1);
     uint8* out = static_cast<uint8*>(*block);
     const bool mono = n == 1;
+
+    // Mono 16- and 32-bit integer packing takes the vector conversion when
+    // the processor has SSE (nearest integer instead of truncation), as long
+    // as the block is aligned for the sample type.
+    if (mono && YCpuHasSSE && frames > 0) {
+        const uintptr_t address = reinterpret_cast<uintptr_t>(out);
+        if (bits == 16 && address % alignof(int16) == 0) {
+            int16* o = reinterpret_cast<int16*>(out);
+            if (clip)
+                asm_ConvertFloattoInt16Limit(o, buffer.data[0], frames, 32767.0f, -1.0f, 1.0f);
+            else
+                asm_ConvertFloattoInt16(o, buffer.data[0], frames, 32767.0f);
+            return bytes;
+        }
+        if (bits == 32 && !floatSamples && address % alignof(int32) == 0) {
+            int32* o = reinterpret_cast<int32*>(out);
+            if (clip)
+                asm_ConvertFloattoInt32Limit(o, buffer.data[0], frames, 2147483520.0f, -1.0f, 1.0f);
+            else
+                asm_ConvertFloattoInt32(o, buffer.data[0], frames, 2147483520.0f);
+            return bytes;
+        }
+    }
 
     for (int32 c = 0; c < n; ++c) {
         const float* src = buffer.data[c];
