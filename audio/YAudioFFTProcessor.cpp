@@ -28,7 +28,7 @@ YAudioFFTProcessor::~YAudioFFTProcessor() = default;
 void YAudioFFTProcessor::UpdateWindow() {
     if (!IsBlockSize(blockSize))
         throw YException(YString(), YString("The block size must be a power of two from 2 to 32768."), 0);
-    YFftDetail::MakeHann(window, blockSize, true, windowSum, windowEnergy);
+    YMakeSignalWindow(window, blockSize, YSignalWindowType::Hann, true);
     readPosition = 0;
     fill = 0;
 }
@@ -58,8 +58,8 @@ int32 YAudioFFTProcessor::Begin(const float* src, int32 count) {
     // A hop of zero would never consume the block.
     if (overlap < 1 || overlap > blockSize)
         throw YException(YString(), YString("The overlap factor must lie from 1 to the block size."), 0);
-    if (int32(window.size()) != blockSize) UpdateWindow();
-    const float g = 1.0f / (float(overlap) * (windowOutput ? windowEnergy : windowSum));
+    if (window.size != blockSize) UpdateWindow();
+    const float g = 1.0f / (float(overlap) * (windowOutput ? window.energy : window.sum));
     fft.scaleOnInverse = false;
     fft.gain = g;
     fft.Prepare(blockSize);
@@ -68,12 +68,12 @@ int32 YAudioFFTProcessor::Begin(const float* src, int32 count) {
 
 void YAudioFFTProcessor::RunBlock() {
     const int32 n = blockSize;
-    for (int32 i = 0; i < n; ++i) work[i] = input[i] * window[size_t(i)];
+    for (int32 i = 0; i < n; ++i) work[i] = input[i] * window.values[i];
     fft.Forward(work.get());
     ProcessSpectrum(n, work.get());
     fft.Inverse(work.get());
     if (windowOutput)
-        for (int32 i = 0; i < n; ++i) work[i] *= window[size_t(i)];
+        for (int32 i = 0; i < n; ++i) work[i] *= window.values[i];
 }
 
 void YAudioFFTProcessor::Process(const float* src, int32 count) {

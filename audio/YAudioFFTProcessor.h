@@ -6,6 +6,7 @@
 
 #include "audio/YAudioBuffer.h"
 #include "audio/YRealFFT.h"
+#include "audio/YSignalWindow.h"
 #include "core/YObject.h"
 #include "core/YTypes.h"
 
@@ -25,9 +26,7 @@ public:
     int32 blockSize = 4096;
     YRealFFT fft;
     int32 overlap = 8;  // hop = blockSize / overlap
-    std::vector<float> window;  // complementary Hann of blockSize weights
-    float windowSum = 0.0f;
-    float windowEnergy = 0.0f;
+    YSignalWindow window;  // complementary Hann of blockSize weights
     bool windowOutput = false;
 
     YAudioFFTProcessor();

@@ -24,7 +24,7 @@ YAudioFFTReader::~YAudioFFTReader() = default;
 void YAudioFFTReader::ProcessSpectrum(int32, float*) {}
 
 void YAudioFFTReader::RebuildWindow() {
-    YFftDetail::MakeHann(window, blockSize, false, windowSum, windowEnergy);
+    YMakeSignalWindow(window, blockSize, YSignalWindowType::Hann, false);
 }
 
 void YAudioFFTReader::Check(const float* src, int32 count) {
@@ -36,7 +36,7 @@ void YAudioFFTReader::Check(const float* src, int32 count) {
     if (!(overlap >= 0.0 && overlap < 1.0))
         throw YException(YString(), YString("The overlap must lie from 0 up to but not including 1."), 0);
     // The window follows a block size changed directly on the field.
-    if (int32(window.size()) != blockSize) {
+    if (window.size != blockSize) {
         RebuildWindow();
         fill = std::min(fill, blockSize);
     }
@@ -73,7 +73,7 @@ void YAudioFFTReader::Run(const float* src, int32 count) {
         fill += take;
         count -= take;
         if (fill == n) {
-            for (int32 i = 0; i < n; ++i) work[i] = input[i] * window[size_t(i)];
+            for (int32 i = 0; i < n; ++i) work[i] = input[i] * window.values[i];
             fft.Forward(work.get());
             ProcessSpectrum(n, work.get());
             if (keep > 0) std::memmove(input.get(), input.get() + n - keep, sizeof(float) * size_t(keep));

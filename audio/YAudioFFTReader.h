@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audio/YRealFFT.h"
+#include "audio/YSignalWindow.h"
 #include "core/YObject.h"
 #include "core/YTypes.h"
 
@@ -19,9 +20,7 @@ public:
     int32 fill = 0;
     int32 blockSize = 4096;
     double overlap = 0.0;
-    std::vector<float> window;  // Hann weights of blockSize values
-    float windowSum = 0.0f;
-    float windowEnergy = 0.0f;
+    YSignalWindow window;  // Hann of blockSize weights
     YRealFFT fft;
 
     YAudioFFTReader();

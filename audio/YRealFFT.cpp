@@ -55,21 +55,3 @@ void YMultiplyPermSpectra(const float* a, const float* b, float* dst, int32 n) {
         ippsMul_32fc(reinterpret_cast<const YVecComplex32f*>(a + 2), reinterpret_cast<const YVecComplex32f*>(b + 2),
                      reinterpret_cast<YVecComplex32f*>(dst + 2), n / 2 - 1);
 }
-
-void YFftDetail::MakeHann(std::vector<float>& weights, int32 n, bool complementary, float& sum, float& energy) {
-    weights.assign(size_t(n > 0 ? n : 0), 1.0f);
-    if (n >= 3) {
-        const double d = 1.0 / double(n - 1);
-        const double twoPi = 6.283185307179586476925286766559;
-        for (int32 i = 0; i < n; ++i) weights[size_t(i)] = float(0.5 - 0.5 * std::cos(twoPi * double(i) * d));
-    }
-    const int32 h = n / 2;
-    if (complementary && h >= 1)
-        for (int32 i = 0; i < h; ++i) weights[size_t(i)] = 1.0f - weights[size_t(h + i)];
-    sum = 0.0f;
-    energy = 0.0f;
-    for (int32 i = 0; i < n; ++i) {
-        sum += weights[size_t(i)];
-        energy += weights[size_t(i)] * weights[size_t(i)];
-    }
-}

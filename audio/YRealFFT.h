@@ -35,11 +35,3 @@ struct YRealFFT {
 // bins as complex numbers. dst may be either source.
 void YMultiplyPermSpectra(const float* a, const float* b, float* dst, int32 n);
 
-#include <vector>
-
-namespace YFftDetail {
-// Symmetric Hann weights of n values (sizes below 3 stay 1.0); with
-// complementary, w[i] = 1 - w[n/2 + i] for the first half, so that blocks
-// overlapped by half sum to one. sum and energy are accumulated in float.
-void MakeHann(std::vector<float>& weights, int32 n, bool complementary, float& sum, float& energy);
-}  // namespace YFftDetail

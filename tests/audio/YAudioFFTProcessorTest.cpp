@@ -49,7 +49,7 @@ TEST(YAudioFFTProcessor, PushModeReconstructsAfterTheFadeIn) {
         p->Process(in.data() + i, int32(std::min<size_t>(1000, in.size() - i)));
     // One hop per 512 samples after the first block.
     ASSERT_EQ(p->out.size(), size_t(512 * (1 + (in.size() - 4096) / 512)));
-    EXPECT_NEAR(p->fft.gain, 1.0f / (8.0f * p->windowSum), 1e-12);
+    EXPECT_NEAR(p->fft.gain, 1.0f / (8.0f * p->window.sum), 1e-12);
     for (size_t j = 3584; j < p->out.size(); ++j) ASSERT_NEAR(p->out[j], in[j], 2e-5) << j;
     // The first samples fade in.
     EXPECT_LT(std::fabs(p->out[1]), std::fabs(in[1]) * 0.5f + 1e-6f);
@@ -62,7 +62,7 @@ TEST(YAudioFFTProcessor, WindowedOutputScalesByTheEnergy) {
     p->windowOutput = true;
     const std::vector<float> in = Noise(16, 3);
     p->Process(in.data(), 16);
-    EXPECT_NEAR(p->fft.gain, 1.0f / (8.0f * p->windowEnergy), 1e-12);
+    EXPECT_NEAR(p->fft.gain, 1.0f / (8.0f * p->window.energy), 1e-12);
     EXPECT_FALSE(p->fft.scaleOnInverse);
 }
 

@@ -45,7 +45,7 @@ TEST(YAudioFFTReader, OneSpectrumPerFullBlockWithoutOverlap) {
     EXPECT_EQ(r->spectra, 1);
     EXPECT_EQ(r->fill, 0);
     // A constant block gives the window sum at DC (plus the guard) and ~0 at Nyquist.
-    EXPECT_NEAR(r->last[0], r->windowSum, 1e-2);
+    EXPECT_NEAR(r->last[0], r->window.sum, 1e-2);
     EXPECT_NEAR(r->last[1], 0.0f, 1e-2);
     // Silence runs the same blocks.
     r->WriteSilence(4096 * 2);
@@ -59,7 +59,7 @@ TEST(YAudioFFTReader, SilenceBeforeAnyWritePreparesTheTransform) {
     r->WriteSilence(256);
     EXPECT_EQ(r->spectra, 1);
     EXPECT_EQ(r->fft.size, 256);
-    EXPECT_EQ(r->window.size(), 256u);
+    EXPECT_EQ(r->window.size, 256);
 }
 
 TEST(YAudioFFTReader, RefusesBadSettingsAndKeepsItsState) {
