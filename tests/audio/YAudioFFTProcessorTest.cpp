@@ -219,6 +219,37 @@ TEST(YAudioOverlapAdd, StreamedConvolutionEqualsDirectConvolution) {
     for (size_t i = 0; i < at; ++i) ASSERT_NEAR(out[i], direct[i], 1e-5) << i;
 }
 
+TEST(YAudioOverlapAdd, HistoryHeadGivesTheConvolutionOneHeadLate) {
+    // The head holds the previous input; the block computes the convolution
+    // where the kernel fits, and the output lags by the head length.
+    struct Valid : YAudioOverlapAdd {
+        std::vector<float> taps;
+        void ProcessBlock(float* data, int32 count) override {
+            std::vector<float> x(data, data + count);
+            const int32 l = int32(taps.size());
+            for (int32 i = 0; i < count; ++i) {
+                float s = 0.0f;
+                if (i >= l - 1)
+                    for (int32 k = 0; k < l; ++k) s += taps[size_t(k)] * x[size_t(i - k)];
+                data[i] = s;
+            }
+        }
+    } v;
+    v.taps = {0.25f, 0.5f, -1.0f, 0.75f};
+    v.head = 3;
+    v.zeroHead = false;
+    v.addHead = false;
+    const std::vector<float> in = Noise(400, 12);
+    std::vector<float> direct(in.size(), 0.0f);
+    for (size_t i = 0; i < in.size(); ++i)
+        for (size_t k = 0; k < v.taps.size() && k <= i; ++k) direct[i] += v.taps[k] * in[i - k];
+    std::vector<float> out(in.size());
+    for (size_t at = 0; at < in.size(); at += 50) v.Process(out.data() + at, in.data() + at, 50);
+    for (size_t j = 0; j < 3; ++j) EXPECT_EQ(out[j], 0.0f);
+    for (size_t j = 3; j < in.size(); ++j) ASSERT_NEAR(out[j], direct[j - 3], 1e-5) << j;
+    EXPECT_EQ(v.history.size(), 3u);
+}
+
 TEST(YAudioOverlapAdd, NoHeadOrTailPassesTheBlockThrough) {
     Doubler d;
     const std::vector<float> in = Noise(10, 9);
