@@ -105,6 +105,12 @@ TEST(YAudioFFTProcessor, RefusalsAndInPlaceService) {
     p->blockSize = 4096;
     EXPECT_THROW(p->Process(x, -1), YException);
     EXPECT_EQ(p->fill, 0);
+    // A block size changed on the field brings its own window.
+    p->blockSize = 256;
+    std::vector<float> in = Noise(1024, 2), out(1024);
+    p->Process(out.data(), in.data(), 1024);
+    EXPECT_EQ(p->window.size, 256);
+    for (size_t j = 256 + 224; j < 1024; ++j) ASSERT_NEAR(out[j], in[j - 256], 2e-5) << j;
 }
 
 namespace {
@@ -171,6 +177,14 @@ TEST(YAudioFFTProcessorCrossFade, RefusesMissingBuffersAndBadSizes) {
     EXPECT_THROW(badSize.Process(), YException);
     EXPECT_EQ(in.length, 100);
     EXPECT_EQ(out.length, 0);
+    // The channel count may not change between blocks.
+    YAudioFFTProcessorCrossFade fade(64, [](int32, float*, int32) {}, &in, &out);
+    fade.Process();
+    YAudioBuffer stereo;
+    stereo.Prepare(2, 44100, 64, true);
+    fade.input = &stereo;
+    EXPECT_THROW(fade.Process(), YException);
+    EXPECT_EQ(stereo.length, 64);
 }
 
 namespace {

@@ -92,6 +92,13 @@ TEST(YPitchDetectorFFT, PreparesTheBinRange) {
     EXPECT_THROW(p->SetSampleRate(0), YException);
     p->blockSize = 8192;
     EXPECT_THROW(p->SetBlockSize(), YException);
+    // A block larger than the per-bin tables is not analysed.
+    p->blockSize = 4096;
+    p->SetSampleRate(44100);
+    std::vector<float> big(8192, 0.0f);
+    big[2 * 40] = 1000.0f;
+    p->ProcessSpectrum(8192, big.data());
+    EXPECT_EQ(p->pitch, 0.0);
 }
 
 TEST(YPitchDetectorFFT, SpectrumEvery2048SamplesAfterTheFirstBlock) {
