@@ -153,6 +153,8 @@ void YAudioFFTProcessorCrossFade::Process() {
     if (!callback) throw YException(YString(), YString("The cross-fade processor has no callback."), 0);
     if (input->narrow || input->channelCount < 1 || input->channelCount > YAudioBuffer::kMaxChannels)
         throw YException(YString(), YString("The input must hold float channels."), 0);
+    if (output->narrow && output->length > 0)
+        throw YException(YString(), YString("The output must hold float channels."), 0);
     // A stream whose channel count changes cannot join the blocks already analysed.
     if (analysis.length > 0 && analysis.channelCount != input->channelCount)
         throw YException(YString(), YString("The input's channel count changed while streaming."), 0);
