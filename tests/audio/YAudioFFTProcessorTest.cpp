@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -185,6 +186,15 @@ TEST(YAudioFFTProcessorCrossFade, RefusesMissingBuffersAndBadSizes) {
     fade.input = &stereo;
     EXPECT_THROW(fade.Process(), YException);
     EXPECT_EQ(stereo.length, 64);
+    // 16-bit samples on either side are refused before anything moves.
+    YAudioBuffer narrow;
+    int16* block = static_cast<int16*>(std::malloc(64 * sizeof(int16)));
+    narrow.AttachInt16(&block, 1, 64, 0);
+    YAudioFFTProcessorCrossFade toNarrow(64, [](int32, float*, int32) {}, &in, &narrow);
+    EXPECT_THROW(toNarrow.Process(), YException);
+    YAudioFFTProcessorCrossFade fromNarrow(64, [](int32, float*, int32) {}, &narrow, &out);
+    EXPECT_THROW(fromNarrow.Process(), YException);
+    EXPECT_EQ(narrow.length, 64);
 }
 
 namespace {
