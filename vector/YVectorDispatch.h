@@ -20,10 +20,14 @@
 //        YVecStatus px_ippsFoo_32f(const float* src, float* dst, int32_t len) { ... }
 //   3. Below it, in the same .cpp, with the argument names of step 1:
 //        YVEC_DISPATCH_GENERIC(YVecStatus, ippsFoo_32f, (const float* src, float* dst, int32_t len), (src, dst, len))
-//      This defines the four processor slots as functions that forward to the
-//      generic build, the table and the dispatcher. Once a processor build
-//      defines its own w7_/t7_/v8_/p8_ function, the primitive switches to
-//      YVEC_DISPATCH, which defines only the table and the dispatcher.
+//      This defines the four processor slots as weak functions that forward
+//      to the generic build, the table and the dispatcher.
+//   4. A processor build (vector/sse2/, sse3/, ssse3/, sse41/) defines its own
+//      w7_/t7_/v8_/p8_ function as an ordinary (strong) extern "C" function;
+//      it replaces the weak forwarder at link time, so builds arrive one
+//      primitive at a time without touching the generic file. The processor
+//      builds' objects are linked into every program that links the vector
+//      library (see vector/sse2/CMakeLists.txt), never left in an archive.
 // Functions of one build only (px_ippsMalloc_8u, helpers) are plain extern "C"
 // functions without a table.
 
@@ -59,12 +63,13 @@ enum Build : int32_t { kBuildGeneric = 0, kBuildSse2 = 1, kBuildSse3 = 2, kBuild
   ret name params { return name##_arraddr[ippJumpIndexForMergedLibs] args; }             \
   }
 
-// The processor slots forward to the generic build, then the table and the dispatcher.
-#define YVEC_DISPATCH_GENERIC(ret, name, params, args) \
-  extern "C" {                                         \
-  ret w7_##name params { return px_##name args; }      \
-  ret t7_##name params { return px_##name args; }      \
-  ret v8_##name params { return px_##name args; }      \
-  ret p8_##name params { return px_##name args; }      \
-  }                                                    \
+// The processor slots forward to the generic build until a processor build
+// defines its own (strong) function; then the table and the dispatcher.
+#define YVEC_DISPATCH_GENERIC(ret, name, params, args)                           \
+  extern "C" {                                                                   \
+  __attribute__((weak)) ret w7_##name params { return px_##name args; }          \
+  __attribute__((weak)) ret t7_##name params { return px_##name args; }          \
+  __attribute__((weak)) ret v8_##name params { return px_##name args; }          \
+  __attribute__((weak)) ret p8_##name params { return px_##name args; }          \
+  }                                                                              \
   YVEC_DISPATCH(ret, name, params, args)
