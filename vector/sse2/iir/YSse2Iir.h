@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+
+#include "vector/YVectorIir.h"
+
+// State record of the SSE2 build's IIR filters. The dispatched entry points
+// take it as a YVecIirState*; only the identifier word is common to both
+// layouts, so a state belongs to the build that made it. The same record
+// serves float taps (IIRState_32f) and double taps (IIRState64f_32f).
+struct YVecSse2IirState {
+  uint32_t id;
+  void* taps;         // B0 B1 B2 A1 A2 per section; arbitrary order: B0..BN A1..AN
+  void* delay;        // d0 d1 per section; arbitrary order: d0..d(N-1) and a zero; DF1: 4 per section
+  int32_t delayLength;
+  void* feedForward;  // float: B0 x4, B1 x4, B2 x4 per section; double: B0 B0 B1 B1 B2 B2
+  void* blockTable;   // weights of four outputs from the past outputs and the feed-forward sums
+  int32_t sections;
+  void* oneSample;    // float: B0 B1 B2 0 P1 P2 0 0; double: B0 B0 B1 B2 P1 P2
+  void* work;         // 1024 elements; DF1: the 32-float block tables
+  void* second;       // 1024 more; null for the float biquad kind
+  int32_t owned;      // 1: released by the free functions
+};
+
+namespace YVecSse2Iir {
+constexpr int32_t kBlock = 1024;
+}
+
+extern "C" {
+// State creation and taps.
+YVecStatus w7_ownsIIRGetStateSize_BiQuad_32f(int32_t numBq, int32_t* size, int32_t id);
+YVecStatus w7_ownsIIRGetStateSize_BiQuad_64f(int32_t numBq, int32_t* size, int32_t id);
+YVecStatus w7_ownsIIRInitAlloc_BiQuad_32f(YVecIirState** state, const float* taps, int32_t numBq,
+                                          const float* delayLine, int32_t id);
+YVecStatus w7_ownsIIRInitAlloc_BiQuad_64f(YVecIirState** state, const double* taps, int32_t numBq,
+                                          const double* delayLine, int32_t id);
+YVecStatus w7_ownsIIRInit_BiQuad_32f(YVecIirState** state, const float* taps, int32_t numBq,
+                                     const float* delayLine, uint8_t* buffer, int32_t id);
+YVecStatus w7_ownsIIRInit_BiQuad_64f(YVecIirState** state, const double* taps, int32_t numBq,
+                                     const double* delayLine, uint8_t* buffer, int32_t id);
+YVecStatus w7_ownsIIRSetDlyLine_32f(YVecSse2IirState* state, const float* delayLine);
+YVecStatus w7_ownsIIRSetTaps_BiQuad_32f(const float* taps, YVecSse2IirState* state);
+YVecStatus w7_ownsIIRSetTaps_BiQuad_64f(const double* taps, YVecSse2IirState* state);
+YVecStatus w7_ownsIIRSetTaps_32f(const float* taps, YVecSse2IirState* state);
+YVecStatus w7_ownsIIRSetTaps_64f(const double* taps, YVecSse2IirState* state);
+YVecStatus w7_ownsIIRSetTaps_BiQuad_DF1_32f(const float* taps, YVecSse2IirState* state);
+YVecStatus w7_ownsIIRBlockBQ64f_32f(const float* src, float* dst, int32_t len, YVecSse2IirState* state);
+void w7_ownsIIRRunAR64f_32f(const float* src, float* dst, int32_t len, YVecSse2IirState* state);
+
+// Biquad kernels.
+void w7_ownsIIRxBQ_32f(const float* src, float* work, int32_t len, const float* feedForward);
+void w7_ownsIIRyBQ_32f(const float* work, float* dst, int32_t len, const float* blockTable);
+void w7_ownsIIRBQOne_32f(float x, float* y, YVecSse2IirState* state);
+void w7_ownsIIRBQOne64f_32f(float x, float* y, YVecSse2IirState* state);
+
+// Arbitrary-order kernels (order n); work[i] is the feed-forward sum of output i + n.
+void w7_ownsIIRxAR_32f(const float* src, float* work, int32_t len, const float* feedForward, int32_t order);
+void w7_ownsIIRxAR_64f(const double* src, double* work, int32_t len, const double* feedForward, int32_t order);
+void w7_ownsIIRxAR64f_32f(const float* src, double* work, int32_t len, const double* feedForward, int32_t order);
+void w7_ownsIIRyAR_32f(const float* work, float* y, int32_t len, const float* blockTable, int32_t order);
+void w7_ownsIIRyAR_64f(const double* work, double* y, int32_t len, const double* blockTable, int32_t order);
+void w7_ownsIIRyAR64f_32f(const double* work, double* ybuf, int32_t len, const double* blockTable, int32_t order,
+                          float* dst);
+void w7_ownsIIRAROne_32f(float x, float* y, YVecSse2IirState* state);
+void w7_ownsIIRAROne64f_32f(float x, float* y, YVecSse2IirState* state);
+void w7_ownsIIRAROne64f_32f_64f(float x, float* y, YVecSse2IirState* state, double* yWide);
+
+// Direct form I cascade.
+YVecStatus w7_ippsIIRBQDF1_32f(const float* src, float* dst, int32_t len, YVecIirState* state);
+void w7_onwsIIRBQDF1_32f(const float* src, float* dst, int32_t len, const float* blockTable, float* delay);
+void w7_onwsIIRBQDF1_ch2_32f(const float* srcA, const float* srcB, float* dstA, float* dstB, int32_t len,
+                             const float* tableA, const float* tableB, float* delayA, float* delayB);
+}
