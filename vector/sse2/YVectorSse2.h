@@ -48,3 +48,9 @@ void w7_ownippsCnvrt_32s32f(const int32_t* src, float* dst, int32_t len);
 void w7_ownippsCnvrt_32s64f(const int32_t* src, double* dst, int32_t len);
 
 }  // extern "C"
+
+extern "C" {
+void w7_ownippsMax_32f(const float* src, int32_t len, float* out);
+void w7_ownippsMin_32f(const float* src, int32_t len, float* out);
+void w7_MiniMax_32f_W7(const float* src, int32_t len, float* pMin, float* pMax);
+}
