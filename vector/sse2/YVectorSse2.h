@@ -54,3 +54,8 @@ void w7_ownippsMax_32f(const float* src, int32_t len, float* out);
 void w7_ownippsMin_32f(const float* src, int32_t len, float* out);
 void w7_MiniMax_32f_W7(const float* src, int32_t len, float* pMin, float* pMax);
 }
+
+extern "C" {
+void* w7_owniCopy_8u_C1_W7(const uint8_t* src, uint8_t* dst, int64_t bytes, int32_t streaming);
+void* w7_owniSet_8u_C4_W7(const uint8_t* pattern, uint8_t* dst, int64_t bytes, int32_t streaming);
+}
