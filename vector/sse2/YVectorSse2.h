@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+
+#include "vector/YVectorTypes.h"
+
+// Functions of the SSE2 build that no dispatch table reaches: the memory
+// functions, the direct-call entry points and the build's kernels. Kernels
+// never test their arguments; counts are 1 or more.
+extern "C" {
+
+uint8_t* w7_ippsMalloc_8u(int32_t length);
+void w7_ippsFree(void* block);
+
+// Size in bytes of the largest cache named by CPUID leaf 2 on a GenuineIntel
+// processor that needs one call of that leaf; 0 when it gives no size.
+int64_t w7_ownGetCacheSize(void);
+
+YVecStatus w7_ippsCopy_8u(const uint8_t* src, uint8_t* dst, int32_t len);
+YVecStatus w7_ippsCopy_64f(const double* src, double* dst, int32_t len);
+YVecStatus w7_ippsZero_8u(uint8_t* dst, int32_t len);
+YVecStatus w7_ippsZero_64f(double* dst, int32_t len);
+
+void* w7_ownsCopy_8u(const void* src, void* dst, int64_t bytes);
+void w7_ownsMove_8u_W7(const void* src, void* dst, int64_t bytes);
+void* w7_ownsZero_8u(void* dst, int64_t bytes);
+void* w7_ownsSet_16u(uint16_t value, void* dst, int64_t count);
+void* w7_ownsSet_32s(uint32_t value, void* dst, int64_t count);
+void* w7_ownsSet_64s(uint64_t value, void* dst, int64_t count);
+void* w7_ownsSet_64sc(uint64_t re, uint64_t im, void* dst, int64_t count);
+
+void w7_ownsFlip_8u_W7(const uint8_t* src, uint8_t* dst, int32_t len);
+void w7_ownsFlip_16u_W7(const uint16_t* src, uint16_t* dst, int32_t len);
+void w7_ownsFlip_32f_W7(const float* src, float* dst, int32_t len);
+void w7_ownsFlip_8u_I_W7(uint8_t* srcDst, int32_t len);
+void w7_ownsFlip_16u_I_W7(uint16_t* srcDst, int32_t len);
+void w7_ownsFlip_32f_I_W7(float* srcDst, int32_t len);
+
+void w7_ownippsAbs_32f(const float* src, float* dst, int32_t len);
+void w7_ownippsAbs_64f(const double* src, double* dst, int32_t len);
+void w7_ownippsAbs_16s(const int16_t* src, int16_t* dst, int32_t len);
+void w7_ownippsAbs_32s(const int32_t* src, int32_t* dst, int32_t len);
+
+void w7_ownippsCnvrt_8s32f(const int8_t* src, float* dst, int32_t len);
+void w7_ownippsCnvrt_8u32f(const uint8_t* src, float* dst, int32_t len);
+void w7_ownippsCnvrt_16s32f(const int16_t* src, float* dst, int32_t len);
+void w7_ownippsCnvrt_16u32f(const uint16_t* src, float* dst, int32_t len);
+void w7_ownippsCnvrt_32s32f(const int32_t* src, float* dst, int32_t len);
+void w7_ownippsCnvrt_32s64f(const int32_t* src, double* dst, int32_t len);
+
+}  // extern "C"
+
+extern "C" {
+void w7_ownippsMax_32f(const float* src, int32_t len, float* out);
+void w7_ownippsMin_32f(const float* src, int32_t len, float* out);
+void w7_MiniMax_32f_W7(const float* src, int32_t len, float* pMin, float* pMax);
+}
+
+extern "C" {
+void* w7_owniCopy_8u_C1_W7(const uint8_t* src, uint8_t* dst, int64_t bytes, int32_t streaming);
+void* w7_owniSet_8u_C4_W7(const uint8_t* pattern, uint8_t* dst, int64_t bytes, int32_t streaming);
+}
