@@ -1,25 +1,14 @@
 #include <cstring>
 
 #include "vector/YVectorBasics.h"
-#include "vector/YVectorMemory.h"
+#include "vector/sse2/YVectorSse2.h"
 #include "vector/sse2/iir/YSse2Iir.h"
 
-// Allocation, copy, zero and scaling of this build. Their own definitions
-// live with the build's data-movement and product functions; these weak ones
-// keep the filters whole until those are linked in.
+// Scaling by a constant belongs with this build's products; this weak one
+// keeps the order-0 filters whole until that is linked in.
 extern "C" {
-uint8_t* w7_ippsMalloc_8u(int32_t len);
-void w7_ippsFree(void* ptr);
-YVecStatus w7_ippsCopy_64f(const double* src, double* dst, int32_t len);
-YVecStatus w7_ippsZero_64f(double* dst, int32_t len);
 YVecStatus w7_ippsMulC_32f(const float* src, float value, float* dst, int32_t len);
 
-__attribute__((weak)) uint8_t* w7_ippsMalloc_8u(int32_t len) { return px_ippsMalloc_8u(len); }
-__attribute__((weak)) void w7_ippsFree(void* ptr) { px_ippsFree(ptr); }
-__attribute__((weak)) YVecStatus w7_ippsCopy_64f(const double* src, double* dst, int32_t len) {
-  return px_ippsCopy_64f(src, dst, len);
-}
-__attribute__((weak)) YVecStatus w7_ippsZero_64f(double* dst, int32_t len) { return px_ippsZero_64f(dst, len); }
 __attribute__((weak)) YVecStatus w7_ippsMulC_32f(const float* src, float value, float* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
