@@ -547,4 +547,113 @@ TEST(YVectorSse2Iir, DispatchReachesTheBuild) {
   EXPECT_TRUE(Same(a, b));
 }
 
+// Integer outputs: scaled by 2^-sf, rounded to nearest even, saturated at
+// either end however large the product.
+TEST(YVectorSse2Iir, IntegerOutputsRoundAndSaturate) {
+  struct Case {
+    double gain;
+    int32_t x, sf;
+    int16_t want16;
+    int32_t want32;
+  } cases[] = {
+      {1, 3, 1, 2, 2},           {1, 5, 1, 2, 2},         {1, 7, 1, 4, 4},
+      {1, -3, 1, -2, -2},        {1, 3, -2, 12, 12},      {1000, 100, 0, 32767, 100000},
+      {1000, -100, 0, -32768, -100000}, {1e30, 1, 0, 32767, INT32_MAX}, {-1e30, 1, 0, -32768, INT32_MIN},
+      {1, 32767, -1, 32767, 65534},    {1, -32768, 0, -32768, -32768},
+  };
+  for (const Case& c : cases) {
+    const float tf[6] = {static_cast<float>(c.gain), 0, 0, 1, 0, 0};
+    const double td[6] = {c.gain, 0, 0, 1, 0, 0};
+    YVecIirState *f = nullptr, *d = nullptr;
+    ASSERT_EQ(w7_ippsIIRInitAlloc_BiQuad_32f(&f, tf, 1, nullptr), 0);
+    ASSERT_EQ(w7_ippsIIRInitAlloc64f_BiQuad_32f(&d, td, 1, nullptr), 0);
+    auto* rf = reinterpret_cast<YVecSse2IirState*>(f);
+    auto* rd = reinterpret_cast<YVecSse2IirState*>(d);
+    const auto x16 = static_cast<int16_t>(c.x);
+    int16_t y16 = 0;
+    int32_t y32 = 0;
+    w7_ownsIIRBQOne32f_16s(x16, &y16, rf, c.sf);
+    EXPECT_EQ(y16, c.want16) << c.gain << " " << c.x << " " << c.sf;
+    w7_ownsIIRBQOne64f_16s(x16, &y16, rd, c.sf);
+    EXPECT_EQ(y16, c.want16) << c.gain << " " << c.x << " " << c.sf;
+    w7_ownsIIRBQOne64f_32s(c.x, &y32, rd, c.sf);
+    EXPECT_EQ(y32, c.want32) << c.gain << " " << c.x << " " << c.sf;
+    w7_ippsIIRFree_32f(f), w7_ippsIIRFree64f_32f(d);
+  }
+}
+
+// The integer passes compute what the float and double passes compute on the
+// widened samples; only the stored outputs are converted.
+TEST(YVectorSse2Iir, IntegerPassesMatchTheFloatPasses) {
+  const std::vector<float> t = ToFloat(Cascade(1));
+  const std::vector<double> td = Cascade(1);
+  YVecIirState *f = nullptr, *d = nullptr;
+  ASSERT_EQ(w7_ippsIIRInitAlloc_BiQuad_32f(&f, t.data(), 1, nullptr), 0);
+  ASSERT_EQ(w7_ippsIIRInitAlloc64f_BiQuad_32f(&d, td.data(), 1, nullptr), 0);
+  const auto* rf = reinterpret_cast<const YVecSse2IirState*>(f);
+  const auto* rd = reinterpret_cast<const YVecSse2IirState*>(d);
+  const auto* ff = static_cast<const float*>(rf->feedForward);
+  const auto* bt = static_cast<const float*>(rf->blockTable);
+  const auto* ffd = static_cast<const double*>(rd->feedForward);
+  const auto* btd = static_cast<const double*>(rd->blockTable);
+  for (int len : {1, 3, 4, 5, 9, 64}) {
+    std::vector<int16_t> x16(len + 2);
+    std::vector<int32_t> x32(len + 2);
+    std::vector<float> xf(len + 2);
+    std::vector<double> xd(len + 2);
+    for (int i = 0; i < len + 2; ++i) x16[i] = static_cast<int16_t>((i * 7919) % 20000 - 10000), x32[i] = x16[i] * 3,
+                                      xf[i] = x16[i], xd[i] = x32[i];
+    std::vector<float> wf(len), wi(len), yf(len + 2, 0.0f), yi(len + 2, 0.0f);
+    w7_ownsIIRxBQ_32f(xf.data(), wf.data(), len, ff);
+    w7_ownsIIRxBQ_32f_16s(x16.data(), wi.data(), len, ff);
+    EXPECT_TRUE(Same(wf, wi)) << len;
+    yf[0] = yi[0] = 100.0f, yf[1] = yi[1] = -50.0f;
+    std::vector<int16_t> out(len + 2, 0);
+    w7_ownsIIRyBQ_32f(wf.data(), yf.data(), len, bt);
+    w7_ownsIIRyBQ_32f_16s(wi.data(), yi.data(), len, bt, out.data(), 2);
+    EXPECT_TRUE(Same(yf, yi)) << len;
+    for (int i = 2; i < len + 2; ++i) {
+      const float v = yf[i] * 0.25f;
+      const int16_t want = v >= 32767.0f ? 32767 : v <= -32768.0f ? -32768 : static_cast<int16_t>(std::nearbyint(v));
+      EXPECT_EQ(out[i], want) << len << " " << i;
+    }
+    std::vector<double> wd(len), wd32(len), yd(len + 2, 0.0), y32(len + 2, 0.0);
+    w7_ownsIIRxBQ_64f(xd.data(), wd.data(), len, ffd);
+    w7_ownsIIRxBQ64f_32s(x32.data(), wd32.data(), len, ffd);
+    EXPECT_EQ(std::memcmp(wd.data(), wd32.data(), 8 * len), 0) << len;
+    yd[0] = y32[0] = 3.0, yd[1] = y32[1] = 1.0;
+    std::vector<int32_t> out32(len + 2, 0);
+    w7_ownsIIRyBQ_64f(wd.data(), yd.data(), len, btd);
+    w7_ownsIIRyBQ64f_32s(wd32.data(), y32.data(), len, btd, out32.data(), 0);
+    for (int i = 2; i < len + 2; ++i) EXPECT_EQ(out32[i], static_cast<int32_t>(std::nearbyint(yd[i]))) << i;
+    // The double biquad pass and the order-2 pass agree within rounding.
+    std::vector<double> yo(len + 2, 0.0);
+    yo[0] = 3.0, yo[1] = 1.0;
+    w7_ownsIIRyAR_64f(wd.data(), yo.data(), len, btd, 2);
+    for (int i = 0; i < len + 2; ++i) EXPECT_NEAR(yo[i], yd[i], 1e-9 * (1 + std::fabs(yd[i]))) << i;
+  }
+  w7_ippsIIRFree_32f(f), w7_ippsIIRFree64f_32f(d);
+}
+
+// The one-sample members with a second precision keep exactly the value that
+// feeds the recursion, not the rounded integer.
+TEST(YVectorSse2Iir, SecondPrecisionKeepsTheUnroundedOutput) {
+  Blocks m;
+  YVecIirState* a = MineOrder(m, true, 3);
+  YVecIirState* b = MineOrder(m, true, 3);
+  const std::vector<double> t = OrderTaps<double>(3);
+  ASSERT_EQ(w7_ippsIIRSetTaps64f_32f(t.data(), a), 0);
+  ASSERT_EQ(w7_ippsIIRSetTaps64f_32f(t.data(), b), 0);
+  auto* ra = reinterpret_cast<YVecSse2IirState*>(a);
+  auto* rb = reinterpret_cast<YVecSse2IirState*>(b);
+  for (int16_t x : {int16_t(1000), int16_t(-7), int16_t(3), int16_t(0), int16_t(32767), int16_t(-5)}) {
+    int16_t y16 = 0;
+    double wide = 0, plain = 0;
+    w7_ownsIIRAROne64f_16s_64f(x, &y16, ra, 3, &wide);
+    w7_ownsIIRAROne_64f(x, &plain, rb);
+    EXPECT_EQ(wide, plain);
+    EXPECT_EQ(y16, static_cast<int16_t>(std::nearbyint(plain / 8)));
+  }
+}
+
 }  // namespace

@@ -70,3 +70,42 @@ void w7_onwsIIRBQDF1_32f(const float* src, float* dst, int32_t len, const float*
 void w7_onwsIIRBQDF1_ch2_32f(const float* srcA, const float* srcB, float* dstA, float* dstB, int32_t len,
                              const float* tableA, const float* tableB, float* delayA, float* delayB);
 }
+
+// Members of the kernel families for double data and integer samples; no
+// entry point calls them. sf scales integer outputs by 2^-sf.
+extern "C" {
+void w7_ownsIIRxBQ_32f_16s(const int16_t* src, float* work, int32_t len, const float* feedForward);
+void w7_ownsIIRyBQ_32f_16s(const float* work, float* yf, int32_t len, const float* blockTable, int16_t* dst,
+                           int32_t sf);
+void w7_ownsIIRBQOne32f_16s(int16_t x, int16_t* y, YVecSse2IirState* state, int32_t sf);
+void w7_ownsIIRxBQ_64f(const double* src, double* work, int32_t len, const double* feedForward);
+void w7_ownsIIRyBQ_64f(const double* work, double* dst, int32_t len, const double* blockTable);
+void w7_ownsIIRBQOne_64f(double x, double* y, YVecSse2IirState* state);
+void w7_ownsIIRxBQ64f_32f(const float* src, double* work, int32_t len, const double* feedForward);
+void w7_ownsIIRyBQ64f_32f(const double* work, double* ybuf, int32_t len, const double* blockTable, float* dst);
+void w7_ownsIIRxBQ64f_16s(const int16_t* src, double* work, int32_t len, const double* feedForward);
+void w7_ownsIIRyBQ64f_16s(const double* work, double* ybuf, int32_t len, const double* blockTable, int16_t* dst,
+                          int32_t sf);
+void w7_ownsIIRBQOne64f_16s(int16_t x, int16_t* y, YVecSse2IirState* state, int32_t sf);
+void w7_ownsIIRxBQ64f_32s(const int32_t* src, double* work, int32_t len, const double* feedForward);
+void w7_ownsIIRyBQ64f_32s(const double* work, double* ybuf, int32_t len, const double* blockTable, int32_t* dst,
+                          int32_t sf);
+void w7_ownsIIRBQOne64f_32s(int32_t x, int32_t* y, YVecSse2IirState* state, int32_t sf);
+
+void w7_ownsIIRxAR32f_16s(const int16_t* src, float* work, int32_t len, const float* feedForward, int32_t order);
+void w7_ownsIIRyAR32f_16s(const float* work, float* ybuf, int32_t len, const float* blockTable, int32_t order,
+                          int16_t* dst, int32_t sf);
+void w7_ownsIIRxAR64f_16s(const int16_t* src, double* work, int32_t len, const double* feedForward, int32_t order);
+void w7_ownsIIRxAR64f_32s(const int32_t* src, double* work, int32_t len, const double* feedForward, int32_t order);
+void w7_ownsIIRyAR64f_16s(const double* work, double* ybuf, int32_t len, const double* blockTable, int32_t order,
+                          int16_t* dst, int32_t sf);
+void w7_ownsIIRyAR64f_32s(const double* work, double* ybuf, int32_t len, const double* blockTable, int32_t order,
+                          int32_t* dst, int32_t sf);
+void w7_ownsIIRAROne32f_16s(int16_t x, int16_t* y, YVecSse2IirState* state, int32_t sf);
+void w7_ownsIIRAROne32f_16s_32f(int16_t x, int16_t* y, YVecSse2IirState* state, int32_t sf, float* yWide);
+void w7_ownsIIRAROne_64f(double x, double* y, YVecSse2IirState* state);
+void w7_ownsIIRAROne64f_16s(int16_t x, int16_t* y, YVecSse2IirState* state, int32_t sf);
+void w7_ownsIIRAROne64f_16s_64f(int16_t x, int16_t* y, YVecSse2IirState* state, int32_t sf, double* yWide);
+void w7_ownsIIRAROne64f_32s(int32_t x, int32_t* y, YVecSse2IirState* state, int32_t sf);
+void w7_ownsIIRAROne64f_32s_64f(int32_t x, int32_t* y, YVecSse2IirState* state, int32_t sf, double* yWide);
+}
