@@ -57,7 +57,9 @@ void RenderSteps(T* out, double x, double dx, int32 n, double start, double widt
                  LevelOf levelOf) {
     while (n > 0) {
         const int32 j = Trunc32((x - start) * widthReciprocal);
-        const double runLength = std::trunc((start + (double(j) + 1.0) * width - x) / dx) + 1.0;
+        // The samples before the step's end; a sample exactly on the end
+        // belongs to the next step, as Evaluate has it.
+        const double runLength = std::ceil((start + (double(j) + 1.0) * width - x) / dx);
         // A zero step or a position behind the step still writes one sample,
         // so the loop always ends.
         int32 run = n;
