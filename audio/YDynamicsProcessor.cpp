@@ -331,8 +331,8 @@ void YDynamicsProcessor::FollowLevel(float* w, int count, YDynamicsChannel& c) {
         }
     } else {
         for (int i = 0; i < count; ++i) {
-            const float x = w[i];
-            p = std::max(x * smoothingInput + p * smoothingFeedback, p * peakDecay);
+            const float x = float(w[i] * smoothingInput);
+            p = std::max(x + p * smoothingFeedback, p * peakDecay);
             w[i] = float(p);
         }
     }
