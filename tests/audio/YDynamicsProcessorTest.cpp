@@ -435,3 +435,25 @@ TEST(YDynamicsProcessor, CurveShapesReadTheProcessorsCurves) {
 }
 
 }  // namespace
+
+namespace {
+
+// The quadrature detector follows a sine's amplitude with little ripple.
+TEST(YDynamicsProcessor, QuadratureDetectorFollowsTheAmplitude) {
+    Rig r(1);
+    r.s.sampleRate = 44100.0;
+    r.p.quadratureDetector = true;
+    r.p.sideChainFilters = true;
+    r.p.listen = true;
+    r.p.DesignDetectorFilters(44100.0);
+    r.Setup();
+    std::vector<float> x;
+    for (int i = 0; i < 8000; ++i) x.push_back(float(0.5 * std::sin(2.0 * M_PI * 1000.0 * i / 44100.0)));
+    const auto out = r.Run({x});
+    for (size_t i = 6000; i < x.size(); ++i) {
+        EXPECT_GT(out[0][i], 0.5f * 0.83f) << i;
+        EXPECT_LT(out[0][i], 0.5f * 0.95f) << i;
+    }
+}
+
+}  // namespace
