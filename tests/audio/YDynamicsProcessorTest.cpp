@@ -457,3 +457,28 @@ TEST(YDynamicsProcessor, QuadratureDetectorFollowsTheAmplitude) {
 }
 
 }  // namespace
+
+namespace {
+
+// Silence is a delay line whose largest magnitude stays below 1e-8, on the
+// short-line loop and on the vector path alike.
+TEST(YDynamicsProcessor, IsSilentLooksAtTheDelayLines) {
+    const struct {
+        int lookahead;
+        float value;
+        bool silent;
+    } cases[] = {{2, 5e-9f, true}, {2, -2e-8f, false}, {100, 5e-9f, true}, {100, -2e-8f, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.lookahead);
+        Rig r(2);
+        r.p.lookahead = k.lookahead;
+        r.p.link = 0.0;
+        r.Setup();
+        std::vector<float> loud = Constant(1, 0.0f);
+        loud[0] = k.value;
+        r.Run({Constant(1, 0.0f), loud});
+        EXPECT_EQ(r.p.IsSilent(r.st.data(), 2), k.silent);
+    }
+}
+
+}  // namespace
