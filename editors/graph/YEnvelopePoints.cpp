@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/YEnumNameTable.h"
+#include "core/YException.h"
 #include "core/YListSort.h"
 
 namespace {
@@ -20,15 +22,135 @@ bool FixedAndProtected(uint8 flags) {
     return (flags & both) == both;
 }
 
+const char* const kPointTypeWords[YEnvelopePointType::kCount] = {
+    "Mode 1", "Mode 2", "Mode 3", "Free 1", "Smooth 1", "Smooth 2", "Stairs", "Pulses",
+};
+int32 pointTypeSlots[YEnvelopePointType::kCount];
+int32 pointTypeNext[YEnvelopePointType::kCount];
+YEnumNameTable pointTypeTable(kPointTypeWords, YEnvelopePointType::kCount, pointTypeSlots, pointTypeNext);
+
+const char* const kSmoothingWords[YEnvelopeSmoothingType::kCount] = {"Mode 1", "Mode 2"};
+int32 smoothingSlots[YEnvelopeSmoothingType::kCount];
+int32 smoothingNext[YEnvelopeSmoothingType::kCount];
+YEnumNameTable smoothingTable(kSmoothingWords, YEnvelopeSmoothingType::kCount, smoothingSlots, smoothingNext);
+
+const YEnvelopePointTypeInfo kPointTypeInfo[YEnvelopePointType::kCount] = {
+    {6, "Fastest, minimal curvature freedom."},
+    {6, "Fast, average curvature freedom."},
+    {6, "Very slow, very high curvature freedom."},
+    {3, "Normal speed, curvature adjustable in both axes."},
+    {4, "Fast, no curvature, provides smooth connection between neighboring segments."},
+    {4, "Fast, no curvature, provides smooth connection between neighboring segments."},
+    {2, "Stairs-like image, curvature controls number of stairs."},
+    {2, "Pulses, curvature controls number of pulses."},
+};
+
+const char* const kSmoothingDescriptions[YEnvelopeSmoothingType::kCount] = {
+    "Slower, but usually gives less unnecessary curving.",
+    "Faster, but can give unnecessary curving.",
+};
+
+[[noreturn]] void ThrowInvalidType() {
+    throw YException(YString(), YString("Invalid control point type."), 0);
+}
+
 }  // namespace
 
-YEnvelopePoint& YEnvelopePoints::Add(double x, double y, uint8 flags) {
-    YEnvelopePoint* point = new YEnvelopePoint;
-    point->x = x;
-    point->y = y;
-    point->flags = flags;
+YEnvelopePointType::Enum YEnvelopePointType::Parse(const YString& text) {
+    const int32 code = pointTypeTable.Find(text);
+    return code < 0 ? Mode1 : Enum(code);
+}
+
+YString YEnvelopePointType::Name(int32 code) {
+    if (code < 0 || code >= kCount) ThrowInvalidType();
+    return YString(kPointTypeWords[code]);
+}
+
+YEnvelopeSmoothingType::Enum YEnvelopeSmoothingType::Parse(const YString& text) {
+    const int32 code = smoothingTable.Find(text);
+    return code < 0 ? Mode1 : Enum(code);
+}
+
+YString YEnvelopeSmoothingType::Name(int32 code) {
+    if (code < 0 || code >= kCount) throw YException(YString(), YString("Invalid argument."), 0);
+    return YString(kSmoothingWords[code]);
+}
+
+const char* YEnvelopeSmoothingType::Description(int32 code) {
+    if (code < 0 || code >= kCount) throw YException(YString(), YString("Invalid argument."), 0);
+    return kSmoothingDescriptions[code];
+}
+
+const YEnvelopePointTypeInfo& YEnvelopePointTypeInfo::Of(int32 type) {
+    if (type < 0 || type >= YEnvelopePointType::kCount) ThrowInvalidType();
+    return kPointTypeInfo[type];
+}
+
+void YEnvelopePoint::Reset() {
+    cx = 0.0;
+    c = 0.0;
+    smoothX1 = 0.0;
+    smoothX2 = 0.0;
+    type = YEnvelopePointType::Mode2;
+    smoothingType = YEnvelopeSmoothingType::Mode1;
+    flags = uint8((flags & ~(LockSides | Proportional | Locked)) | LockSides | Proportional);
+}
+
+YEnvelopePoint& YEnvelopePoints::Add(double x, double y) {
+    YEnvelopePoint* point = new YEnvelopePoint(x, y);
     points.Add(point);
     return *point;
+}
+
+YEnvelopePoint& YEnvelopePoints::Add(double x, double y, uint8 flags) {
+    YEnvelopePoint& point = Add(x, y);
+    point.flags = flags;
+    return point;
+}
+
+void YEnvelopePoints::AddEndPoints(double yStart, double yEnd) {
+    Add(minX, yStart, YEnvelopePoint::FixedX);
+    Add(maxX, yEnd, YEnvelopePoint::FixedX);
+}
+
+int32 YEnvelopePoints::CountSelected() const {
+    int32 n = 0;
+    for (int32 i = 0; i < points.count; ++i) {
+        if ((Point(i).flags & YEnvelopePoint::Selected) != 0) ++n;
+    }
+    return n;
+}
+
+void YEnvelopePoints::GetTargetPoints(YList<YEnvelopePoint*>& target) {
+    const bool all = CountSelected() == 0;
+    for (int32 i = 0; i < points.count; ++i) {
+        if (all || (Point(i).flags & YEnvelopePoint::Selected) != 0) target.Add(points.items[i]);
+    }
+}
+
+void YEnvelopePoints::GetSmoothingSpan(int32 i, double& left, double& right) const {
+    const int32 n = points.count;
+    if (i < 0 || i >= n) YListDetail::ThrowIndexOutOfRange();
+    const YEnvelopePoint& p = Point(i);
+    const double x = p.x;
+    double lo = x;
+    double hi = x;
+    if ((p.flags & YEnvelopePoint::Proportional) != 0) {
+        double h = kUnlimited;
+        if (i > 0) h = std::fmin((x - Point(i - 1).x) / 2.0, kUnlimited);
+        if (i < n - 1) h = std::fmin(h, (Point(i + 1).x - x) / 2.0);
+        lo = x - h;
+        hi = x + h;
+    } else if (n > 1) {
+        if (i > 0) lo = (Point(i - 1).x + x) / 2.0;
+        if (i < n - 1) hi = (x + Point(i + 1).x) / 2.0;
+        if (i == 0) lo = x - (hi - x);
+        if (i == n - 1) hi = x + (x - lo);
+    }
+    const double s1 = p.smoothX1;
+    const double s2 = (p.flags & YEnvelopePoint::LockSides) != 0 ? p.smoothX1 : p.smoothX2;
+    left = (1.0 - s1) * x + s1 * lo;
+    right = (1.0 - s2) * x + s2 * hi;
 }
 
 int32 YEnvelopePoints::FindSegment(double x) const {

@@ -1,21 +1,74 @@
 #pragma once
 
 #include "core/YList.h"
+#include "core/YString.h"
 #include "core/YTypes.h"
 
-// One point of an envelope curve.
+// The shape of the segment that begins at a point.
+namespace YEnvelopePointType {
+enum Enum : int32 { Mode1, Mode2, Mode3, Free1, Smooth1, Smooth2, Stairs, Pulses };
+constexpr int32 kCount = 8;
+// An empty or unknown word gives Mode1; a code outside the table throws.
+Enum Parse(const YString& text);
+YString Name(int32 code);
+}  // namespace YEnvelopePointType
+
+// How the corner at a point is rounded.
+namespace YEnvelopeSmoothingType {
+enum Enum : int32 { Mode1, Mode2 };
+constexpr int32 kCount = 2;
+Enum Parse(const YString& text);
+YString Name(int32 code);
+const char* Description(int32 code);
+}  // namespace YEnvelopeSmoothingType
+
+// What a segment type reads of its point, and its description.
+struct YEnvelopePointTypeInfo {
+    enum Properties : int32 {
+        UsesCurvatureX = 0x01,
+        UsesCurvature = 0x02,
+        HandleOnCurve = 0x04,
+    };
+    int32 properties;
+    const char* description;
+
+    // The row of a type code; throws "Invalid control point type." outside 0 .. 7.
+    static const YEnvelopePointTypeInfo& Of(int32 type);
+};
+
+// One point of an envelope curve, with the shape of the segment that starts
+// at it and the rounding of the corner at it.
 struct YEnvelopePoint {
     enum Flags : uint8 {
-        kFixed = 0x01,       // an end point of the list
-        kProtected = 0x02,   // never deleted by a selection delete
-        kSymmetric = 0x08,   // move limits symmetric around the point
-        kSelected = 0x10,
-        kPinned = 0x40,      // kept where it is when the list is normalised
+        FixedX = 0x01,
+        FixedY = 0x02,
+        LockSides = 0x04,
+        Proportional = 0x08,
+        Selected = 0x10,
+        Locked = 0x40,
+        // Older names of the same bits.
+        kFixed = FixedX,         // an end point of the list
+        kProtected = FixedY,     // never deleted by a selection delete
+        kSymmetric = Proportional,  // move limits symmetric around the point
+        kSelected = Selected,
+        kPinned = Locked,        // kept where it is when the list is normalised
     };
 
     double x = 0.0;
     double y = 0.0;
     uint8 flags = 0;
+    double cx = 0.0;
+    double c = 0.0;
+    double smoothX1 = 0.0;
+    double smoothX2 = 0.0;
+    int32 type = YEnvelopePointType::Mode2;
+    int32 smoothingType = YEnvelopeSmoothingType::Mode1;
+
+    YEnvelopePoint() : YEnvelopePoint(0.0, 0.0) {}
+    YEnvelopePoint(double px, double py) : x(px), y(py) { Reset(); }
+    // Back to a straight segment and an unrounded corner; FixedX, FixedY,
+    // Selected and the unnamed bits keep their state.
+    void Reset();
 };
 
 // An envelope curve as a list of owned points in ascending x, with the x and
@@ -32,8 +85,22 @@ public:
     int32 Count() const { return points.count; }
     YEnvelopePoint& Point(int32 index) { return *points.items[index]; }
     const YEnvelopePoint& Point(int32 index) const { return *points.items[index]; }
+    bool drawingMode = false;
+    bool snapToGridX = false;
+    bool snapToGridY = false;
+
     // Appends a new point and returns it.
-    YEnvelopePoint& Add(double x, double y, uint8 flags = 0);
+    YEnvelopePoint& Add(double x, double y);
+    // The same with the flags given in place of the new point's.
+    YEnvelopePoint& Add(double x, double y, uint8 flags);
+    // Appends (minX, yStart) and (maxX, yEnd), both flagged FixedX only.
+    void AddEndPoints(double yStart, double yEnd);
+    int32 CountSelected() const;
+    // Appends the selected points, or every point when none is selected.
+    void GetTargetPoints(YList<YEnvelopePoint*>& target);
+    // The span around point i that the corner smoothing replaces. Throws
+    // "Index out of range." for an index outside the list.
+    void GetSmoothingSpan(int32 i, double& left, double& right) const;
 
     // The index of the point that starts the segment holding x: -1 before the
     // first point, and the point count (not count - 1) from the last point on.

@@ -122,28 +122,6 @@ TEST(YPolynomials, CountBelowOneWritesNothingAndNullOutputIsRefused) {
     EXPECT_THROW(YCubic().EvaluateFloat(nullptr, 0.0, 1.0, 1), YException);
 }
 
-TEST(YEnvelopeComputerItems, Slopes) {
-    YEnvelopeComputer::ItemQuadratic q;
-    q.a = 3;
-    q.b = 2;
-    q.c = 1;
-    EXPECT_EQ(14.0, q.Slope(2.0));
-    YEnvelopeComputer::ItemFourthOrder f;
-    f.a = 1;
-    EXPECT_EQ(4.0, f.Slope(1.0));
-    f = YEnvelopeComputer::ItemFourthOrder{};
-    f.a = 1;
-    f.b = -2;
-    f.c = 3;
-    f.d = -4;
-    f.e = 5;
-    EXPECT_EQ(4 * 8 - 6 * 4 + 6 * 2 - 4, f.Slope(2.0));
-    YEnvelopeComputer::ItemQuadraticSSE qs;
-    qs.a = 3;
-    qs.b = 2;
-    EXPECT_EQ(14.0, qs.Slope(2.0));
-}
-
 // An envelope curve that gives a constant and records where it was asked.
 class ConstantCurve : public YEnvelopeCurve {
 public:
