@@ -24,6 +24,12 @@ void FitList(YList<float>& list, int32 n) {
     while (list.count < n) list.Add(0.0f);
 }
 
+// Levels come in any order, so the curve's cursor may have to step back.
+double CurveAt(YEnvelopeCurve& curve, double x) {
+    curve.SeekBackward(x);
+    return curve.ValueAt(x);
+}
+
 bool IsOne(double v) { return std::fabs(v - 1.0) < 1e-50; }
 bool IsZero(double v) { return std::fabs(v) < 1e-50; }
 
@@ -288,16 +294,16 @@ void YDynamicsProcessor::ComputeGain(float* w, int count, YDynamicsChannel& c) {
     domainValues.resize(size_t(count));
     float* v = domainValues.data();
     if (curveDomain == 0) {
-        for (int i = 0; i < count; ++i) w[i] = float(curveA->ValueAt(w[i]) / w[i]);
+        for (int i = 0; i < count; ++i) w[i] = float(CurveAt(*curveA, w[i]) / w[i]);
     } else if (curveDomain == 1) {
         ippsSqrt_32f_A24(w, v, count);
         for (int i = 0; i < count; ++i) {
-            const double y = curveA->ValueAt(v[i]);
+            const double y = CurveAt(*curveA, v[i]);
             w[i] = float(y * y / w[i]);
         }
     } else {
         ippsLog10_32f_A24(w, v, count);
-        for (int i = 0; i < count; ++i) v[i] = float(curveA->ValueAt(v[i]));
+        for (int i = 0; i < count; ++i) v[i] = float(CurveAt(*curveA, v[i]));
         tens.assign(size_t(count), 10.0f);
         ippsPow_32f_A24(tens.data(), v, v, count);
         for (int i = 0; i < count; ++i) w[i] = v[i] / w[i];

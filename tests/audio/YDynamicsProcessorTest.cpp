@@ -9,6 +9,10 @@
 
 #include "core/YException.h"
 
+// Built where the point list is known (YDynamicsTestCurve.cpp): the
+// compressor of threshold 0.1 and ratio 4 in the log10 domain.
+std::unique_ptr<YEnvelopeComputer> YDynamicsTestCompressorComputer();
+
 namespace {
 
 class Curve : public YEnvelopeCurve {
@@ -478,6 +482,28 @@ TEST(YDynamicsProcessor, IsSilentLooksAtTheDelayLines) {
         loud[0] = k.value;
         r.Run({Constant(1, 0.0f), loud});
         EXPECT_EQ(r.p.IsSilent(r.st.data(), 2), k.silent);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An envelope computer as transfer curve: levels that fall between blocks
+// are evaluated on their own segment, not on the one the cursor left at.
+TEST(YDynamicsProcessor, EnvelopeComputerCurveFollowsFallingLevels) {
+    std::unique_ptr<YEnvelopeComputer> owned = YDynamicsTestCompressorComputer();
+    YEnvelopeComputer& computer = *owned;
+    Curve reference = Compressor(0.1, 4.0);
+    Rig r(1);
+    r.s.curveA = &computer;
+    r.s.curveDomain = 2;
+    r.Setup();
+    for (float level : {1.0f, 0.05f, 0.5f, 0.02f, 0.9f}) {
+        SCOPED_TRACE(level);
+        const auto out = r.Run({Constant(4, level)});
+        const double wanted = std::pow(10.0, reference.ValueAt(std::log10(double(level))));
+        EXPECT_NEAR(out[0][3], wanted, 1e-4 * wanted);
     }
 }
 
