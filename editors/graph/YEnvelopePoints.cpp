@@ -311,8 +311,7 @@ void YEnvelopePoints::Normalize() {
                 points.Delete(i);
                 continue;
             }
-        }
-        if (i < points.count - 1 && p.x >= Point(i + 1).x) {
+        } else if (i < points.count - 1 && p.x >= Point(i + 1).x) {
             p.x = Point(i + 1).x - kSeparation;
             if (p.x < minX) {
                 points.Delete(i);

@@ -135,8 +135,9 @@ public:
     // Deletes every point more than 1e-20 outside the ranges.
     void RemoveOutside();
     // Clamps the points into the ranges, pulls apart points that share an x
-    // (1e-10 apart; fixed and pinned points stay) and sorts them when the
-    // clamping found them out of order.
+    // (1e-10 apart; fixed and pinned points stay): a point at or before its
+    // predecessor moves just after it, else one at or after its successor
+    // just before it. Sorts when the clamping found the points out of order.
     void Normalize();
     // Ascending x; of two points within 1e-50 a fixed and protected one goes
     // after one that is not. Keeps the order of equal points.

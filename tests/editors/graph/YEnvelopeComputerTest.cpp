@@ -320,8 +320,15 @@ TEST_P(EnvelopeComputer, SegmentHandle) {
     YEnvelopeSegmentPoint(e, comp, 1, x, y);  // the control point
     EXPECT_EQ((1.5 * 1 + 0.5 * 1) / 2, x);
     EXPECT_EQ((0.5 * 1 + 1.5 * 0) / 2, y);
-    YEnvelopeSegmentPoint(e, comp, 2, x, y);  // on the curve, but no width... 1 to 2
+    YEnvelopeSegmentPoint(e, comp, 2, x, y);  // on the line from (1, 0) to (2, 1)
     EXPECT_EQ(1.5, x);
+    EXPECT_NEAR(0.5, y, 1e-12);
+    // A segment narrower than 1e-5: the middle of the two values.
+    e.Point(3).x = 1 + 1e-6;
+    comp.Build(e);
+    YEnvelopeSegmentPoint(e, comp, 2, x, y);
+    EXPECT_EQ(1.0, x);
+    EXPECT_EQ(0.5, y);
     EXPECT_THROW(YEnvelopeSegmentPoint(e, comp, 3, x, y), YException);
 }
 

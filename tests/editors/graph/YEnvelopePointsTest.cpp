@@ -216,6 +216,15 @@ TEST(YEnvelopePoints, NormalizeSeparatesPointsThatShareAnX) {
     Fill(f, {{0.2, 0, YEnvelopePoint::kFixed}, {0.2, 0, 0}, {0.5, 0, 0}});
     f.Normalize();
     EXPECT_EQ(Xs(f), (std::vector<double>{0.2, 0.2 + 1e-10, 0.5}));
+
+    // A point moved up past its predecessor is not pulled back below it by
+    // its successor: three points at one x end up in order.
+    YEnvelopePoints g;
+    g.maxX = 1;
+    g.maxY = 1;
+    Fill(g, {{0.3, 0, YEnvelopePoint::kFixed}, {0.3, 0, 0}, {0.3, 0, 0}, {1, 0, YEnvelopePoint::kFixed}});
+    g.Normalize();
+    EXPECT_EQ(Xs(g), (std::vector<double>{0.3, 0.3 + 1e-10, 0.3 + 1e-10 + 1e-10, 1}));
 }
 
 TEST(YEnvelopePoints, NormalizeKeepsFixedAndPinnedPoints) {
