@@ -41,6 +41,9 @@ bool YDynamicsProcessor::DetectorPrepared() const {
 
 void YDynamicsProcessor::Setup(YDynamicsSettings& s) {
     if (!(s.sampleRate > 0.0) || !std::isfinite(s.sampleRate)) Refuse("Invalid sample rate.");
+    // A negative time would give a coefficient above 1 and a follower that runs away.
+    for (double t : {s.attackTime, s.releaseTime, s.smoothingTime, s.peakDecayTime})
+        if (!(t >= 0.0) || !std::isfinite(t)) Refuse("Invalid time constant.");
     const YDynamicsStep attack = YDynamicsAttackStep(s.attackShape);
     const YDynamicsStep release = YDynamicsReleaseStep(s.releaseShape);
     if (attack == nullptr || release == nullptr) Refuse("Invalid attack or release shape.");

@@ -84,7 +84,7 @@ public:
 
     // Throws for settings it cannot run (before changing anything): a sample
     // rate that is not positive and finite, a shape, release mode or domain
-    // out of range, a missing transfer or shaping curve.
+    // out of range, a negative or non-finite time, a missing transfer or shaping curve.
     void Setup(YDynamicsSettings& s);
     void DesignDetectorFilters(double sampleRate);
     void PrepareChannel(YDynamicsChannel& c);

@@ -390,6 +390,10 @@ TEST(YDynamicsProcessor, Refusals) {
         },
         [](YDynamicsSettings& s) { s.curveDomain = 3; },
         [](YDynamicsSettings& s) { s.curveA = nullptr; },
+        [](YDynamicsSettings& s) { s.attackTime = -0.01; },
+        [](YDynamicsSettings& s) { s.releaseTime = INFINITY; },
+        [](YDynamicsSettings& s) { s.smoothingTime = -1.0; },
+        [](YDynamicsSettings& s) { s.peakDecayTime = NAN; },
     };
     for (size_t i = 0; i < sizeof(bad) / sizeof(bad[0]); ++i) {
         SCOPED_TRACE(i);
