@@ -302,6 +302,17 @@ TEST_P(EnvelopeComputer, NeverBuiltAndBadRenders) {
     comp.Build(e);
     EXPECT_THROW(comp.Render(f, 0, -0.1, 2), YException);
     EXPECT_THROW(comp.Render(nullptr, 0, 0.1, 2), YException);
+
+    // Points out of order give decreasing item ends: every sample is still
+    // written exactly once.
+    YEnvelopePoints disorder;
+    Fill(disorder, {{0, 0, T::Mode2, 0}, {0.6, 1, T::Mode2, 0}, {0.3, 0.5, T::Mode2, 0}, {1, 1, T::Mode2, 0}});
+    comp.Build(disorder);
+    std::vector<double> d(12, -7.0);
+    comp.ComputeRange(d.data(), 0.0, 0.1, 11);
+    for (int i = 0; i < 11; ++i) EXPECT_NE(-7.0, d[i]) << i;
+    EXPECT_EQ(-7.0, d[11]);
+    EXPECT_NEAR(1.1, comp.cursorX, 1e-12);
 }
 
 TEST_P(EnvelopeComputer, SegmentHandle) {
