@@ -12,6 +12,8 @@
 // Built where the point list is known (YDynamicsTestCurve.cpp): the
 // compressor of threshold 0.1 and ratio 4 in the log10 domain.
 std::unique_ptr<YEnvelopeComputer> YDynamicsTestCompressorComputer();
+// A transfer curve built from one compression band and moved into the log10 domain.
+std::unique_ptr<YEnvelopeComputer> YDynamicsTestBandComputer(double threshold, double ratio);
 
 namespace {
 
@@ -508,6 +510,28 @@ TEST(YDynamicsProcessor, EnvelopeComputerCurveFollowsFallingLevels) {
         const auto out = r.Run({Constant(4, level)});
         const double wanted = std::pow(10.0, reference.ValueAt(std::log10(double(level))));
         EXPECT_NEAR(out[0][3], wanted, 1e-4 * wanted);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(YDynamicsProcessor, BandCurveCompressesSteadyLevels) {
+    const struct {
+        double threshold, ratio, level;
+    } cases[] = {{0.1, 4.0, 1.0}, {0.1, 4.0, 0.5}, {0.1, 4.0, 0.05}, {0.25, 2.0, 0.8}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.level);
+        std::unique_ptr<YEnvelopeComputer> computer = YDynamicsTestBandComputer(k.threshold, k.ratio);
+        Rig r(1);
+        r.s.curveA = computer.get();
+        r.s.curveDomain = 2;
+        r.Setup();
+        const auto out = r.Run({Constant(8, float(k.level))});
+        const double wanted =
+            k.level > k.threshold ? k.threshold * std::pow(k.level / k.threshold, 1.0 / k.ratio) : k.level;
+        EXPECT_NEAR(out[0][7], wanted, 1e-3 * wanted);
     }
 }
 

@@ -15,3 +15,18 @@ std::unique_ptr<YEnvelopeComputer> YDynamicsTestCompressorComputer() {
     computer->Build(points);
     return computer;
 }
+
+#include "editors/graph/YDynamicsCurve.h"
+#include "editors/graph/YDynamicsTransferCurves.h"
+
+std::unique_ptr<YEnvelopeComputer> YDynamicsTestBandComputer(double threshold, double ratio) {
+    YDynamicsTransferCurves curves;
+    curves.curveAPoints.minX = curves.curveAPoints.minY = 0.0;
+    curves.curveAPoints.maxX = curves.curveAPoints.maxY = 1.0;
+    YDynamicsBand band;
+    band.threshold = threshold;
+    band.ratio = ratio;
+    YBuildDynamicsCurve(&band, 1, nullptr, curves.curveAPoints, 0.0);
+    curves.Prepare(2, false);
+    return std::unique_ptr<YEnvelopeComputer>(new YEnvelopeComputer(curves.curveA));
+}
