@@ -21,6 +21,7 @@ void AdaptiveStep(YDynamicsChannel& c, double x, double b) {
 
 double ShapeWeight(YEnvelopeCurve* curve, double d, double q) {
     if (curve == nullptr) throw YException(YString(), YString("No shaping curve for the level follower."), 0);
+    curve->SeekBackward(d);
     const double y = curve->ValueAt(d);
     return (y * y + 1e-10) * (1.0 - q);
 }
@@ -143,17 +144,20 @@ void YDynamicsModeLinear(YDynamicsReleaseParameters& r, YDynamicsChannel& c) {
 // A level of 0 has no defined gain; it passes unchanged.
 double YDynamicsGainLinear(YEnvelopeCurve& curve, const double& x) {
     if (!(x > 0.0)) return 1.0;
+    curve.SeekBackward(x);
     return curve.ValueAt(x) / x;
 }
 
 double YDynamicsGainRoot(YEnvelopeCurve& curve, const double& x) {
     if (!(x > 0.0)) return 1.0;
+    curve.SeekBackward(std::sqrt(x));
     const double y = curve.ValueAt(std::sqrt(x));
     return y * y / x;
 }
 
 double YDynamicsGainLog(YEnvelopeCurve& curve, const double& x) {
     if (!(x > 1e-10)) return 1.0;
+    curve.SeekBackward(std::log10(x));
     return std::pow(10.0, curve.ValueAt(std::log10(x))) / x;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/YArrayQueue.h"
+#include "audio/YBiquadState.h"
 #include "core/YList.h"
 #include "core/YTypes.h"
 #include "editors/graph/YEnvelopeComputer.h"
@@ -9,6 +11,28 @@
 struct YDynamicsShapeCurves {
     YEnvelopeCurve* attackCurve = nullptr;
     YEnvelopeCurve* releaseCurve = nullptr;
+};
+
+// Detector filter memories of one channel. A copy starts from silent memory:
+// the handles of a state belong to that state alone.
+struct YDynamicsFilterStates {
+    YBiquadState lowPassState;
+    YBiquadState highPassState;
+    YBiquadState weightingStates[4];
+    YBiquadState allPassStates[8];
+
+    YDynamicsFilterStates() = default;
+    YDynamicsFilterStates(const YDynamicsFilterStates&) {}
+    YDynamicsFilterStates& operator=(const YDynamicsFilterStates&) {
+        ReleaseAll();
+        return *this;
+    }
+    void ReleaseAll() {
+        lowPassState.Release();
+        highPassState.Release();
+        for (YBiquadState& s : weightingStates) s.Release();
+        for (YBiquadState& s : allPassStates) s.Release();
+    }
 };
 
 // Level-follower state of one channel.
@@ -25,6 +49,9 @@ struct YDynamicsChannel {
     YList<float> ring;
     uint8 stepCounter = 0;  // calls of the release-mode step
     const YDynamicsShapeCurves* owner = nullptr;
+    YList<float> detector;      // this channel's detector signal for the block
+    YArrayQueue<float> delay;   // look-ahead delay line
+    YDynamicsFilterStates filters;
 };
 
 // Times in samples for release modes 1 and 2, in seconds for modes 3 to 5.

@@ -12,6 +12,9 @@ class YEnvelopeCurve {
 public:
     virtual ~YEnvelopeCurve() {}
     virtual double ValueAt(double x) = 0;
+    // Lets a curve that evaluates by a forward-moving cursor step back
+    // before a smaller x is asked for.
+    virtual void SeekBackward(double x) { (void)x; }
 };
 
 // An envelope point list compiled into segment items that cover the whole
