@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/YEnumNameTable.h"
 #include "core/YException.h"
 #include "core/YListSort.h"
 
@@ -21,18 +20,6 @@ bool FixedAndProtected(uint8 flags) {
     const uint8 both = YEnvelopePoint::kFixed | YEnvelopePoint::kProtected;
     return (flags & both) == both;
 }
-
-const char* const kPointTypeWords[YEnvelopePointType::kCount] = {
-    "Mode 1", "Mode 2", "Mode 3", "Free 1", "Smooth 1", "Smooth 2", "Stairs", "Pulses",
-};
-int32 pointTypeSlots[YEnvelopePointType::kCount];
-int32 pointTypeNext[YEnvelopePointType::kCount];
-YEnumNameTable pointTypeTable(kPointTypeWords, YEnvelopePointType::kCount, pointTypeSlots, pointTypeNext);
-
-const char* const kSmoothingWords[YEnvelopeSmoothingType::kCount] = {"Mode 1", "Mode 2"};
-int32 smoothingSlots[YEnvelopeSmoothingType::kCount];
-int32 smoothingNext[YEnvelopeSmoothingType::kCount];
-YEnumNameTable smoothingTable(kSmoothingWords, YEnvelopeSmoothingType::kCount, smoothingSlots, smoothingNext);
 
 const YEnvelopePointTypeInfo kPointTypeInfo[YEnvelopePointType::kCount] = {
     {6, "Fastest, minimal curvature freedom."},
@@ -56,24 +43,14 @@ const char* const kSmoothingDescriptions[YEnvelopeSmoothingType::kCount] = {
 
 }  // namespace
 
-YEnvelopePointType::Enum YEnvelopePointType::Parse(const YString& text) {
-    const int32 code = pointTypeTable.Find(text);
-    return code < 0 ? Mode1 : Enum(code);
-}
-
 YString YEnvelopePointType::Name(int32 code) {
     if (code < 0 || code >= kCount) ThrowInvalidType();
-    return YString(kPointTypeWords[code]);
-}
-
-YEnvelopeSmoothingType::Enum YEnvelopeSmoothingType::Parse(const YString& text) {
-    const int32 code = smoothingTable.Find(text);
-    return code < 0 ? Mode1 : Enum(code);
+    return YEnumName(YEnvelopePointType::Enum(code));
 }
 
 YString YEnvelopeSmoothingType::Name(int32 code) {
     if (code < 0 || code >= kCount) throw YException(YString(), YString("Invalid argument."), 0);
-    return YString(kSmoothingWords[code]);
+    return YEnumName(YEnvelopeSmoothingType::Enum(code));
 }
 
 const char* YEnvelopeSmoothingType::Description(int32 code) {

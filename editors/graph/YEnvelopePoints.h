@@ -1,23 +1,20 @@
 #pragma once
 
+#include "core/YEnumNames.h"
 #include "core/YList.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
 
-// The shape of the segment that begins at a point.
+// The point enumerations and their word tables belong to the core; the
+// editor adds their counts and the checked names it shows.
 namespace YEnvelopePointType {
-enum Enum : int32 { Mode1, Mode2, Mode3, Free1, Smooth1, Smooth2, Stairs, Pulses };
 constexpr int32 kCount = 8;
-// An empty or unknown word gives Mode1; a code outside the table throws.
-Enum Parse(const YString& text);
+// A code outside the table throws.
 YString Name(int32 code);
 }  // namespace YEnvelopePointType
 
-// How the corner at a point is rounded.
 namespace YEnvelopeSmoothingType {
-enum Enum : int32 { Mode1, Mode2 };
 constexpr int32 kCount = 2;
-Enum Parse(const YString& text);
 YString Name(int32 code);
 const char* Description(int32 code);
 }  // namespace YEnvelopeSmoothingType
