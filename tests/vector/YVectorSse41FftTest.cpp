@@ -1,0 +1,245 @@
+// The sse41 build's real-transform pieces against the generic build and
+// against double-precision references.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "tests/vector/YFftReference.h"
+#include "vector/YFftTables.h"
+#include "vector/sse41/fft/YFftSse41.h"
+
+namespace {
+
+using yfftref::Complex;
+
+// Floats at a 32-byte boundary plus `offset` floats, with guard space behind.
+class Buffer {
+ public:
+  explicit Buffer(size_t count, size_t offset = 0) : raw_(count + offset + 64, 0.0f) {
+    uintptr_t a = reinterpret_cast<uintptr_t>(raw_.data());
+    a = (a + 31) & ~uintptr_t(31);
+    p_ = reinterpret_cast<float*>(a) + offset;
+  }
+  float* get() { return p_; }
+  float& operator[](size_t i) { return p_[i]; }
+
+ private:
+  std::vector<float> raw_;
+  float* p_;
+};
+
+// The quarter-wave sine table an order above 10 uses (base order = order).
+std::vector<float> BaseTable(int order) {
+  std::vector<float> t((size_t(1) << order) / 4 + 1 + 64);
+  px_ipps_initTabTwdBase_32f(order, t.data());
+  return t;
+}
+
+struct Base {
+  std::vector<float> own;
+  const float* table;
+  int order;
+};
+
+Base BaseFor(int order) {
+  if (order <= 10) return {{}, fft_fix_twiddle_table_32f, 10};
+  Base b{BaseTable(order), nullptr, order};
+  b.table = b.own.data();
+  return b;
+}
+
+// The tables hold, lane by lane, the generic build's values for the same k.
+TEST(YVectorSse41Fft, RecombinationTablesMatchTheGenericOnes) {
+  for (int order = 2; order <= 14; ++order) {
+    SCOPED_TRACE(order);
+    const Base base = BaseFor(order);
+    const int64_t N = int64_t(1) << order;
+    const int64_t quarter = N / 4;
+    std::vector<float> pxReal(2 * quarter + 16), pxCcs(2 * quarter + 16);
+    px_ipps_initTabTwdRealRec_32f(order, base.table, base.order, pxReal.data());
+    px_ipps_initTabTwdCcsRec_32f(order, base.table, base.order, pxCcs.data());
+    Buffer real(2 * quarter + 8), ccs(2 * quarter + 8);
+    uint8_t* realEnd = p8_ipps_initTabTwdRealRec_32f(order, base.table, base.order, real.get());
+    uint8_t* ccsEnd = p8_ipps_initTabTwdCcsRec_32f(order, base.table, base.order, ccs.get());
+    const int64_t bytes = N <= 8 ? 16 : 8 * quarter;
+    EXPECT_EQ(realEnd, reinterpret_cast<uint8_t*>(real.get()) + ((bytes + 31) & ~31));
+    EXPECT_EQ(ccsEnd, reinterpret_cast<uint8_t*>(ccs.get()) + ((bytes + 31) & ~31));
+    auto check = [&](int64_t k, float r0, float r1, float c0, float c1) {
+      // k = N/4 lies outside the generic tables: cos 0 and sin 1 there.
+      const float wantR0 = k < quarter ? pxReal[2 * k] : 0.0f;
+      const float wantR1 = k < quarter ? pxReal[2 * k + 1] : 0.0f;
+      const float wantC0 = k < quarter ? pxCcs[2 * k] : 0.0f;
+      const float wantC1 = k < quarter ? pxCcs[2 * k + 1] : -1.0f;
+      EXPECT_EQ(r0, wantR0) << k;
+      EXPECT_EQ(r1, wantR1) << k;
+      EXPECT_EQ(c0, wantC0) << k;
+      EXPECT_EQ(c1, wantC1) << k;
+    };
+    if (N <= 8) {
+      for (int64_t k = 0; k < quarter; ++k) check(k, real[2 * k], real[2 * k + 1], ccs[2 * k], ccs[2 * k + 1]);
+      continue;
+    }
+    const int lane[4] = {2, 1, 4, 3};
+    for (int64_t g = 0; g < N / 16; ++g) {
+      for (int j = 0; j < 4; ++j) {
+        check(4 * g + lane[j], real[8 * g + j], real[8 * g + 4 + j], ccs[8 * g + j], ccs[8 * g + 4 + j]);
+      }
+    }
+  }
+}
+
+// Bit-identical to the generic passes, at any float alignment and in place.
+TEST(YVectorSse41Fft, RecombinationsGiveTheGenericBits) {
+  yfftref::Rng rng(7);
+  for (int order = 5; order <= 16; ++order) {
+    for (size_t offset : {size_t(0), size_t(1), size_t(2)}) {
+      SCOPED_TRACE(::testing::Message() << "order " << order << " offset " << offset);
+      const Base base = BaseFor(order);
+      const int n = 1 << (order - 1);
+      const int64_t quarter = int64_t(1) << (order - 2);
+      std::vector<float> pxReal(2 * quarter + 16), pxCcs(2 * quarter + 16);
+      px_ipps_initTabTwdRealRec_32f(order, base.table, base.order, pxReal.data());
+      px_ipps_initTabTwdCcsRec_32f(order, base.table, base.order, pxCcs.data());
+      Buffer real(2 * quarter + 8), ccs(2 * quarter + 8);
+      p8_ipps_initTabTwdRealRec_32f(order, base.table, base.order, real.get());
+      p8_ipps_initTabTwdCcsRec_32f(order, base.table, base.order, ccs.get());
+
+      const std::vector<float> input = rng.Floats(2 * n);
+      std::vector<float> want = input;
+      px_ipps_cRealRecombine_32f(want.data(), n, 1, pxReal.data());
+      Buffer got(2 * n, offset);
+      std::memcpy(got.get(), input.data(), input.size() * sizeof(float));
+      p8_ipps_cRealRecombine_32f(got.get(), n, 1, real.get());
+      EXPECT_EQ(0, std::memcmp(got.get(), want.data(), want.size() * sizeof(float)));
+
+      std::vector<float> wantInv(2 * n, 0.0f);
+      px_ipps_cCcsRecombine_32f(input.data(), wantInv.data(), n, -1, pxCcs.data());
+      Buffer src(2 * n, offset), dst(2 * n, 2 - offset);
+      std::memcpy(src.get(), input.data(), input.size() * sizeof(float));
+      p8_ipps_cCcsRecombine_32f(src.get(), dst.get(), n, -1, ccs.get());
+      EXPECT_EQ(0, std::memcmp(src.get(), input.data(), input.size() * sizeof(float))) << "source written";
+      // Values 0 belong to the caller; every other float matches.
+      EXPECT_EQ(0, std::memcmp(dst.get() + 2, wantInv.data() + 2, (2 * n - 2) * sizeof(float)));
+      p8_ipps_cCcsRecombine_32f(src.get(), src.get(), n, -1, ccs.get());
+      EXPECT_EQ(0, std::memcmp(src.get() + 2, wantInv.data() + 2, (2 * n - 2) * sizeof(float))) << "in place";
+    }
+  }
+}
+
+// Forward recombination of a generic half-length spectrum yields the packed
+// spectrum; inverse recombination plus an inverse complex transform gives N x.
+TEST(YVectorSse41Fft, RecombinationsMakeTheRealTransform) {
+  yfftref::Rng rng(11);
+  for (int order : {5, 6, 9, 12}) {
+    SCOPED_TRACE(order);
+    const Base base = BaseFor(order);
+    const int n = 1 << (order - 1);
+    const size_t N = size_t(2 * n);
+    Buffer real(N / 2 + 8), ccs(N / 2 + 8);
+    p8_ipps_initTabTwdRealRec_32f(order, base.table, base.order, real.get());
+    p8_ipps_initTabTwdCcsRec_32f(order, base.table, base.order, ccs.get());
+    const std::vector<float> x = rng.Floats(N);
+
+    std::vector<Complex> z = yfftref::Dft(yfftref::FromInterleaved(x.data(), n), -1);
+    Buffer data(N);
+    for (int k = 0; k < n; ++k) {
+      data[2 * k] = float(z[k].real());
+      data[2 * k + 1] = float(z[k].imag());
+    }
+    const float t0 = data[0], t1 = data[1];
+    data[0] = t0 + t1;
+    data[1] = t0 - t1;
+    p8_ipps_cRealRecombine_32f(data.get(), n, 1, real.get());
+    const std::vector<double> perm = yfftref::PermOf(x);
+    EXPECT_LT(yfftref::RelativeError(data.get(), perm, N), 2e-6);
+
+    Buffer back(N);
+    back[0] = data[0] + data[1];
+    back[1] = data[0] - data[1];
+    p8_ipps_cCcsRecombine_32f(data.get(), back.get(), n, -1, ccs.get());
+    const std::vector<Complex> y = yfftref::Dft(yfftref::FromInterleaved(back.get(), n), +1);
+    std::vector<double> scaled(N);
+    for (size_t i = 0; i < N; ++i) scaled[i] = double(N) * x[i];
+    EXPECT_LT(yfftref::RelativeError(yfftref::Interleave(y), scaled, N), 4e-6);
+  }
+}
+
+// Quarter transforms of x[4r+j] in quad-split layout and the twiddle entries
+// of a last stage of length 4q.
+struct LastStageFixture {
+  int q;
+  std::vector<float> x;  // 4q complex, interleaved
+  Buffer quarters;
+  Buffer twiddles;
+
+  LastStageFixture(int q_, int sign, uint32_t seed) : q(q_), quarters(8 * q_), twiddles(6 * q_) {
+    yfftref::Rng rng(seed);
+    x = rng.Floats(8 * size_t(q));
+    for (int j = 0; j < 4; ++j) {
+      std::vector<Complex> part(q);
+      for (int r = 0; r < q; ++r) part[r] = Complex(x[2 * (4 * r + j)], x[2 * (4 * r + j) + 1]);
+      const std::vector<Complex> Y = yfftref::Dft(part, sign);
+      for (int k = 0; k < q; ++k) {
+        const int e = j * q + k;
+        quarters[8 * (e / 4) + e % 4] = float(Y[k].real());
+        quarters[8 * (e / 4) + e % 4 + 4] = float(Y[k].imag());
+      }
+    }
+    for (int k = 0; k < q; ++k) {
+      for (int m = 1; m <= 3; ++m) {
+        const double angle = 2.0 * M_PI * double(m * k) / double(4 * q);
+        twiddles[24 * (k / 4) + 8 * (m - 1) + k % 4] = float(std::cos(angle));
+        twiddles[24 * (k / 4) + 8 * (m - 1) + 4 + k % 4] = float(-std::sin(angle));
+      }
+    }
+  }
+
+  std::vector<double> Want(int sign) const {
+    return yfftref::Interleave(yfftref::Dft(yfftref::FromInterleaved(x.data(), 4 * size_t(q)), sign));
+  }
+};
+
+TEST(YVectorSse41Fft, LastStagesJoinFourQuarters) {
+  struct Case {
+    int q;
+    bool inverse;
+  };
+  const Case cases[] = {{4, false}, {4, true}, {8, false}, {32, true}, {256, false}, {1024, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "q " << c.q << (c.inverse ? " inverse" : " forward"));
+    const int sign = c.inverse ? +1 : -1;
+    LastStageFixture f(c.q, sign, uint32_t(c.q));
+    const std::vector<double> want = f.Want(sign);
+    const size_t floats = 8 * size_t(c.q);
+    auto interleaved = c.inverse ? p8_ipps_cFftInv_Fact4_Last_32fc : p8_ipps_cFftFwd_Fact4_Last_32fc;
+    auto planes = c.inverse ? p8_ipps_crFftInv_Fact4_Last_32f : p8_ipps_crFftFwd_Fact4_Last_32f;
+
+    Buffer whole(floats);
+    interleaved(f.quarters.get(), whole.get(), c.q, c.q, f.twiddles.get());
+    EXPECT_LT(yfftref::RelativeError(whole.get(), want, floats), 1e-6);
+
+    // An 8-byte aligned destination, and the k range in two halves.
+    Buffer shifted(floats, 2);
+    if (c.q >= 8) {
+      const int half = c.q / 2;
+      interleaved(f.quarters.get(), shifted.get(), c.q, half, f.twiddles.get());
+      interleaved(f.quarters.get() + 2 * half, shifted.get() + 2 * half, c.q, half, f.twiddles.get() + 24 * (half / 4));
+    } else {
+      interleaved(f.quarters.get(), shifted.get(), c.q, c.q, f.twiddles.get());
+    }
+    EXPECT_EQ(0, std::memcmp(shifted.get(), whole.get(), floats * sizeof(float)));
+
+    for (size_t offset : {size_t(0), size_t(1)}) {
+      Buffer re(4 * size_t(c.q), offset), im(4 * size_t(c.q));
+      planes(f.quarters.get(), re.get(), im.get(), c.q, c.q, f.twiddles.get());
+      for (size_t i = 0; i < 4 * size_t(c.q); ++i) {
+        ASSERT_EQ(re[i], whole[2 * i]) << i;
+        ASSERT_EQ(im[i], whole[2 * i + 1]) << i;
+      }
+    }
+  }
+}
+
+}  // namespace

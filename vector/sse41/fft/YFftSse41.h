@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+
+// Internal pieces of the sse41 build's real transform. Complex arrays are
+// interleaved floats (real part first) unless a function says "two planes";
+// "quad-split" arrays hold each group of four complex values as four real
+// parts followed by four imaginary parts.
+extern "C" {
+
+// Recombination tables. For N = 2^order above 8: N/16 groups of eight floats,
+// lanes k = 4g+2, 4g+1, 4g+4, 4g+3 (the order in which the recombination
+// passes load their values), four first values then four second values. For
+// N of 8 and below: (first, second) pairs for k = 0..N/4-1. Real table:
+// 0.5 cos, 0.5 - 0.5 sin; complex-spectrum table: cos, -sin of 2 pi k / N.
+// Both return the end of the table rounded up to 32 bytes.
+uint8_t* p8_ipps_initTabTwdRealRec_32f(int order, const float* base, int baseOrder, float* dst);
+uint8_t* p8_ipps_initTabTwdCcsRec_32f(int order, const float* base, int baseOrder, float* dst);
+
+// Half-length complex spectrum (value 0 already replaced by (X0, X(N/2)))
+// to the packed real spectrum, in place; n = N/2, a multiple of 8, >= 16.
+void p8_ipps_cRealRecombine_32f(float* data, int n, int direction, const float* table);
+// Packed real spectrum to the input of a half-length inverse complex
+// transform; values 0 of the destination are left to the caller. src may be dst.
+void p8_ipps_cCcsRecombine_32f(const float* src, float* dst, int n, int direction, const float* table);
+
+// Last radix-4 stage over four quad-split quarter transforms of length q
+// (stored one after the other), for k = 0..count-1. Twiddles: count/4 entries
+// of 24 floats (cos x4, -sin x4 of k, 2k, 3k times 2 pi / 4q).
+void p8_ipps_cFftFwd_Fact4_Last_32fc(const float* src, float* dst, int q, int count, const float* twiddles);
+void p8_ipps_cFftInv_Fact4_Last_32fc(const float* src, float* dst, int q, int count, const float* twiddles);
+// The same with the result in two planes of 4q floats.
+void p8_ipps_crFftFwd_Fact4_Last_32f(const float* src, float* dstRe, float* dstIm, int q, int count,
+                                     const float* twiddles);
+void p8_ipps_crFftInv_Fact4_Last_32f(const float* src, float* dstRe, float* dstIm, int q, int count,
+                                     const float* twiddles);
+}
