@@ -242,4 +242,94 @@ TEST(YVectorSse41Fft, LastStagesJoinFourQuarters) {
   }
 }
 
+
+std::vector<int32_t> NormalBitRevTable(int bits) {
+  const int64_t n = int64_t(1) << bits;
+  std::vector<int32_t> t(n / 4 + 1, 0);
+  for (int64_t k = 0; k < n / 4; ++k) t[k] = int32_t(2 * yfftref::ReverseBits(uint32_t(k), bits - 2));
+  return t;
+}
+
+// Every engine against the double transform, and the engines against each
+// other bit for bit: natural-order in place, out of place and at an 8-byte
+// boundary, and the bit-reversed-input engine on the reversed input with
+// interleaved and quad-split output.
+TEST(YVectorSse41Fft, Radix4EnginesAgree) {
+  for (int bits = 3; bits <= 16; ++bits) {
+    for (bool inverse : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "n 2^" << bits << (inverse ? " inverse" : " forward"));
+      const int n = 1 << bits;
+      const size_t floats = 2 * size_t(n);
+      const int realOrder = bits + 1;
+      const Base base = BaseFor(realOrder);
+      Buffer tw(floats + 8);
+      uint8_t* end = p8_ipps_initTabTwd_L1_32f(bits, base.table, base.order, tw.get());
+      EXPECT_EQ(end, reinterpret_cast<uint8_t*>(tw.get()) + ((8 * int64_t(n) + 31) & ~31));
+      const std::vector<int32_t> rev = NormalBitRevTable(bits);
+      yfftref::Rng rng{uint32_t(bits)};
+      const std::vector<float> x = rng.Floats(floats);
+      const int sign = inverse ? +1 : -1;
+      const std::vector<double> want =
+          yfftref::Interleave(yfftref::Dft(yfftref::FromInterleaved(x.data(), n), sign));
+      auto norm = inverse ? p8_ipps_cRadix4InvNorm_32fc : p8_ipps_cRadix4FwdNorm_32fc;
+      auto reversed = inverse ? p8_ipps_cRadix4Inv_32fc : p8_ipps_cRadix4Fwd_32fc;
+
+      Buffer src(floats), dst(floats), work(floats);
+      std::memcpy(src.get(), x.data(), floats * sizeof(float));
+      norm(src.get(), dst.get(), n, tw.get(), rev.data(), work.get());
+      EXPECT_EQ(0, std::memcmp(src.get(), x.data(), floats * sizeof(float))) << "source written";
+      EXPECT_LT(yfftref::RelativeError(dst.get(), want, floats), 1e-6);
+
+      Buffer inPlace(floats), shifted(floats, 2);
+      std::memcpy(inPlace.get(), x.data(), floats * sizeof(float));
+      norm(inPlace.get(), inPlace.get(), n, tw.get(), rev.data(), work.get());
+      EXPECT_EQ(0, std::memcmp(inPlace.get(), dst.get(), floats * sizeof(float))) << "in place";
+      norm(src.get(), shifted.get(), n, tw.get(), rev.data(), work.get());
+      EXPECT_EQ(0, std::memcmp(shifted.get(), dst.get(), floats * sizeof(float))) << "8-byte destination";
+      if (n < 32) continue;
+
+      for (size_t offset : {size_t(0), size_t(2)}) {
+        for (int format : {1, 0}) {
+          Buffer data(floats, offset);
+          for (int p = 0; p < n; ++p) {
+            const uint32_t j = yfftref::ReverseBits(uint32_t(p), bits);
+            data[2 * p] = x[2 * j];
+            data[2 * p + 1] = x[2 * j + 1];
+          }
+          reversed(data.get(), n, tw.get(), work.get(), format);
+          for (int p = 0; p < n; ++p) {
+            const size_t re = format == 1 ? 2 * size_t(p) : 8 * size_t(p / 4) + p % 4;
+            const size_t im = format == 1 ? re + 1 : re + 4;
+            ASSERT_EQ(data[re], dst[2 * p]) << "offset " << offset << " format " << format << " p " << p;
+            ASSERT_EQ(data[im], dst[2 * p + 1]) << "offset " << offset << " format " << format << " p " << p;
+          }
+        }
+      }
+    }
+  }
+}
+
+// An impulse at 0 gives ones; a constant c gives n c at 0 and zeros elsewhere.
+TEST(YVectorSse41Fft, Radix4EngineSpecialInputs) {
+  for (int bits : {3, 4, 5, 6, 11, 12, 13}) {
+    SCOPED_TRACE(bits);
+    const int n = 1 << bits;
+    const Base base = BaseFor(bits + 1);
+    Buffer tw(2 * size_t(n) + 8), work(2 * size_t(n)), data(2 * size_t(n));
+    p8_ipps_initTabTwd_L1_32f(bits, base.table, base.order, tw.get());
+    const std::vector<int32_t> rev = NormalBitRevTable(bits);
+    for (int i = 0; i < 2 * n; ++i) data[i] = (i == 0) ? 1.0f : 0.0f;
+    p8_ipps_cRadix4FwdNorm_32fc(data.get(), data.get(), n, tw.get(), rev.data(), work.get());
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(data[2 * i], 1.0f) << i;
+      ASSERT_EQ(data[2 * i + 1], 0.0f) << i;
+    }
+    for (int i = 0; i < 2 * n; ++i) data[i] = (i % 2 == 0) ? 0.5f : -0.25f;
+    p8_ipps_cRadix4InvNorm_32fc(data.get(), data.get(), n, tw.get(), rev.data(), work.get());
+    EXPECT_EQ(data[0], 0.5f * n);
+    EXPECT_EQ(data[1], -0.25f * n);
+    for (int i = 2; i < 2 * n; ++i) ASSERT_LT(std::abs(data[i]), 1e-5f * n) << i;
+  }
+}
+
 }  // namespace

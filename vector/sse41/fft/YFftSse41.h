@@ -34,3 +34,25 @@ void p8_ipps_crFftFwd_Fact4_Last_32f(const float* src, float* dstRe, float* dstI
 void p8_ipps_crFftInv_Fact4_Last_32f(const float* src, float* dstRe, float* dstIm, int q, int count,
                                      const float* twiddles);
 }
+
+extern "C" {
+// Radix-4 twiddles for 2^order complex points: per radix-4 stage of length
+// 16, 64, ... (up to 4^floor(order/2)) groups of four k with cos x4, -sin x4
+// of k, 2k and 3k times 2 pi / length; then, for odd orders, cos x4 and
+// -sin x4 of the radix-2 stage. Reserves 8 * 2^order bytes; returns the end
+// rounded up to 32.
+uint8_t* p8_ipps_initTabTwd_L1_32f(int order, const float* base, int baseOrder, float* dst);
+
+// Complex transforms of n points, unscaled. The bit-reversed-input engines
+// take their input in bit-reversed order, in place; format 1 gives
+// interleaved output, any other value quad-split. They work in the data when
+// it is 16-byte aligned, else in the work buffer (8 n bytes, 16-aligned).
+void p8_ipps_cRadix4Fwd_32fc(float* data, int n, const float* twiddles, float* work, int format);
+void p8_ipps_cRadix4Inv_32fc(float* data, int n, const float* twiddles, float* work, int format);
+// Natural-order input and output; bitRev is the normal table
+// (t[k] = 2 rev(k) over order-2 bits, then 0). src may be dst.
+void p8_ipps_cRadix4FwdNorm_32fc(const float* src, float* dst, int n, const float* twiddles, const int32_t* bitRev,
+                                 float* work);
+void p8_ipps_cRadix4InvNorm_32fc(const float* src, float* dst, int n, const float* twiddles, const int32_t* bitRev,
+                                 float* work);
+}
