@@ -332,4 +332,137 @@ TEST(YVectorSse41Fft, Radix4EngineSpecialInputs) {
   }
 }
 
+
+struct RealKernel {
+  int N;
+  void (*fwd)(const float*, float*);
+  void (*fwdScaled)(const float*, float*, float);
+  void (*inv)(const float*, float*);
+  void (*invScaled)(const float*, float*, float);
+};
+
+const RealKernel kRealKernels[] = {
+    {1, p8_ipps_rFFT_1_32f, p8_ipps_rFFT_1_scale_32f, p8_ipps_rFFT_1_32f, p8_ipps_rFFT_1_scale_32f},
+    {2, p8_ipps_rFFT_2_32f, p8_ipps_rFFT_2_scale_32f, p8_ipps_rFFT_2_32f, p8_ipps_rFFT_2_scale_32f},
+    {4, p8_ipps_rFFTfwd_4_32f, p8_ipps_rFFTfwd_4_scale_32f, p8_ipps_rFFTinv_4_32f, p8_ipps_rFFTinv_4_scale_32f},
+    {8, p8_ipps_rFFTfwd_8_32f, p8_ipps_rFFTfwd_8_scale_32f, p8_ipps_rFFTinv_8_32f, p8_ipps_rFFTinv_8_scale_32f},
+    {16, p8_ipps_rFFTfwd_16_32f, p8_ipps_rFFTfwd_16_scale_32f, p8_ipps_rFFTinv_16_32f, p8_ipps_rFFTinv_16_scale_32f},
+    {32, p8_ipps_rFFTfwd_32_32f, p8_ipps_rFFTfwd_32_scale_32f, p8_ipps_rFFTinv_32_32f, p8_ipps_rFFTinv_32_scale_32f},
+};
+
+// Perm packing of the spectrum, the inverse giving N x, scaled forms, in place.
+TEST(YVectorSse41Fft, RealKernels) {
+  for (const RealKernel& k : kRealKernels) {
+    SCOPED_TRACE(k.N);
+    yfftref::Rng rng{uint32_t(k.N)};
+    const std::vector<float> x = rng.Floats(size_t(k.N));
+    std::vector<float> X(k.N), back(k.N), tmp(k.N);
+    k.fwd(x.data(), X.data());
+    EXPECT_LT(yfftref::RelativeError(X, yfftref::PermOf(x), size_t(k.N)), 1e-6);
+    tmp = x;
+    k.fwd(tmp.data(), tmp.data());
+    EXPECT_EQ(tmp, X) << "forward in place";
+
+    std::vector<double> wantBack(k.N);
+    for (int i = 0; i < k.N; ++i) wantBack[i] = double(k.N) * x[i];
+    k.inv(X.data(), back.data());
+    EXPECT_LT(yfftref::RelativeError(back, wantBack, size_t(k.N)), 1e-6);
+    tmp = X;
+    k.inv(tmp.data(), tmp.data());
+    EXPECT_EQ(tmp, back) << "inverse in place";
+
+    const float f = 1.0f / float(k.N);
+    k.fwdScaled(x.data(), tmp.data(), f);
+    std::vector<double> scaled(k.N);
+    for (int i = 0; i < k.N; ++i) scaled[i] = double(X[i]) * f;
+    EXPECT_LT(yfftref::RelativeError(tmp, scaled, size_t(k.N)), 1e-6);
+    k.invScaled(X.data(), tmp.data(), f);
+    EXPECT_LT(yfftref::RelativeError(tmp, x, size_t(k.N)), 1e-6);
+    k.invScaled(X.data(), tmp.data(), 0.0f);
+    for (float v : tmp) EXPECT_EQ(v, 0.0f);
+  }
+}
+
+TEST(YVectorSse41Fft, RealKernelFixedValues) {
+  const float x[4] = {1, 2, 3, 4};
+  float X[4], y[4];
+  p8_ipps_rFFTfwd_4_32f(x, X);
+  EXPECT_EQ(std::vector<float>(X, X + 4), (std::vector<float>{10, -2, -2, 2}));
+  p8_ipps_rFFTinv_4_32f(X, y);
+  EXPECT_EQ(std::vector<float>(y, y + 4), (std::vector<float>{4, 8, 12, 16}));
+  for (const RealKernel& k : kRealKernels) {
+    std::vector<float> impulse(k.N, 0.0f), spectrum(k.N), want(k.N, 0.0f), back(k.N);
+    impulse[0] = 1.0f;
+    k.fwd(impulse.data(), spectrum.data());
+    for (int i = 0; i < k.N; ++i) want[i] = (i < 2 || i % 2 == 0) ? 1.0f : 0.0f;
+    EXPECT_EQ(spectrum, want) << k.N;
+    k.inv(spectrum.data(), back.data());
+    for (int i = 0; i < k.N; ++i) EXPECT_NEAR(back[i], i == 0 ? k.N : 0.0f, 1e-5) << k.N << " " << i;
+  }
+}
+
+struct ComplexKernel {
+  int N;
+  bool inverse;
+  void (*plain)(const float*, float*);
+  void (*scaled)(const float*, float*, float);
+};
+
+const ComplexKernel kComplexKernels[] = {
+    {1, false, p8_ipps_cFFT_1_32fc, p8_ipps_cFFT_1_scale_32fc},
+    {2, false, p8_ipps_cFFT_2_32fc, p8_ipps_cFFT_2_scale_32fc},
+    {4, false, p8_ipps_cFFTfwd_4_32fc, p8_ipps_cFFTfwd_4_scale_32fc},
+    {8, false, p8_ipps_cFFTfwd_8_32fc, p8_ipps_cFFTfwd_8_scale_32fc},
+    {16, false, p8_ipps_cFFTfwd_16_32fc, p8_ipps_cFFTfwd_16_scale_32fc},
+    {32, false, p8_ipps_cFFTfwd_32_32fc, p8_ipps_cFFTfwd_32_scale_32fc},
+    {4, true, p8_ipps_cFFTinv_4_32fc, p8_ipps_cFFTinv_4_scale_32fc},
+    {8, true, p8_ipps_cFFTinv_8_32fc, p8_ipps_cFFTinv_8_scale_32fc},
+    {16, true, p8_ipps_cFFTinv_16_32fc, p8_ipps_cFFTinv_16_scale_32fc},
+    {32, true, p8_ipps_cFFTinv_32_32fc, p8_ipps_cFFTinv_32_scale_32fc},
+};
+
+TEST(YVectorSse41Fft, ComplexKernels) {
+  for (const ComplexKernel& k : kComplexKernels) {
+    SCOPED_TRACE(::testing::Message() << k.N << (k.inverse ? " inverse" : " forward"));
+    const size_t floats = 2 * size_t(k.N);
+    yfftref::Rng rng{uint32_t(k.N + (k.inverse ? 100 : 0))};
+    const std::vector<float> x = rng.Floats(floats);
+    const std::vector<double> want =
+        yfftref::Interleave(yfftref::DirectDft(yfftref::FromInterleaved(x.data(), k.N), k.inverse ? 1 : -1));
+    Buffer out(floats);
+    k.plain(x.data(), out.get());
+    EXPECT_LT(yfftref::RelativeError(out.get(), want, floats), 1e-6);
+    for (size_t offset : {size_t(1), size_t(2)}) {
+      Buffer data(floats, offset);
+      std::memcpy(data.get(), x.data(), floats * sizeof(float));
+      k.plain(data.get(), data.get());
+      EXPECT_EQ(0, std::memcmp(data.get(), out.get(), floats * sizeof(float))) << "in place, offset " << offset;
+    }
+    Buffer scaled(floats);
+    k.scaled(x.data(), scaled.get(), 0.125f);
+    for (size_t i = 0; i < floats; ++i) ASSERT_EQ(scaled[i], out[i] * 0.125f) << i;
+  }
+  const float unit[8] = {0, 0, 1, 0, 0, 0, 0, 0};
+  float y[8];
+  p8_ipps_cFFTfwd_4_32fc(unit, y);
+  EXPECT_EQ(std::vector<float>(y, y + 8), (std::vector<float>{1, 0, 0, -1, -1, 0, 0, 1}));
+}
+
+TEST(YVectorSse41Fft, QuarterWaveTables) {
+  for (int order = 2; order <= 14; ++order) {
+    SCOPED_TRACE(order);
+    const size_t count = (size_t(1) << order) / 4 + 1;
+    std::vector<float> want(count + 64), got(count + 64);
+    px_ipps_initTabTwdBase_32f(order, want.data());
+    uint8_t* end = p8_ipps_initTabTwdBase_32f(order, got.data());
+    EXPECT_EQ(end, reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(got.data() + count) + 31) & ~uintptr_t(31)));
+    for (size_t i = 0; i < count; ++i) {
+      const double exact = std::sin(2 * M_PI * double(i) / double(size_t(1) << order));
+      ASSERT_LE(std::abs(got[i] - exact), std::ldexp(std::abs(exact), -24) * 1.01 + 1e-30) << i;
+      if (order <= 10) {
+        ASSERT_EQ(got[i], want[i]) << i;
+      }
+    }
+  }
+}
 }  // namespace

@@ -56,3 +56,54 @@ void p8_ipps_cRadix4FwdNorm_32fc(const float* src, float* dst, int n, const floa
 void p8_ipps_cRadix4InvNorm_32fc(const float* src, float* dst, int n, const float* twiddles, const int32_t* bitRev,
                                  float* work);
 }
+
+extern "C" {
+// Quarter-wave sine table of order t (sin(2 pi i / 2^t), i = 0..2^t/4);
+// returns its end rounded up to 32.
+uint8_t* p8_ipps_initTabTwdBase_32f(int order, float* table);
+
+// Fixed-size kernels, (source, destination[, factor]); source may be the
+// destination. Real kernels map N reals to the packed spectrum and back,
+// complex kernels N interleaved values in natural order. A real kernel's
+// factor multiplies its first-stage terms, a complex kernel's its outputs.
+void p8_ipps_rFFT_1_32f(const float* src, float* dst);
+void p8_ipps_rFFT_2_32f(const float* src, float* dst);
+void p8_ipps_rFFTfwd_4_32f(const float* src, float* dst);
+void p8_ipps_rFFTfwd_8_32f(const float* src, float* dst);
+void p8_ipps_rFFTfwd_16_32f(const float* src, float* dst);
+void p8_ipps_rFFTfwd_32_32f(const float* src, float* dst);
+void p8_ipps_rFFTinv_4_32f(const float* src, float* dst);
+void p8_ipps_rFFTinv_8_32f(const float* src, float* dst);
+void p8_ipps_rFFTinv_16_32f(const float* src, float* dst);
+void p8_ipps_rFFTinv_32_32f(const float* src, float* dst);
+void p8_ipps_cFFT_1_32fc(const float* src, float* dst);
+void p8_ipps_cFFT_2_32fc(const float* src, float* dst);
+void p8_ipps_cFFTfwd_4_32fc(const float* src, float* dst);
+void p8_ipps_cFFTfwd_8_32fc(const float* src, float* dst);
+void p8_ipps_cFFTfwd_16_32fc(const float* src, float* dst);
+void p8_ipps_cFFTfwd_32_32fc(const float* src, float* dst);
+void p8_ipps_cFFTinv_4_32fc(const float* src, float* dst);
+void p8_ipps_cFFTinv_8_32fc(const float* src, float* dst);
+void p8_ipps_cFFTinv_16_32fc(const float* src, float* dst);
+void p8_ipps_cFFTinv_32_32fc(const float* src, float* dst);
+void p8_ipps_rFFT_1_scale_32f(const float* src, float* dst, float factor);
+void p8_ipps_rFFT_2_scale_32f(const float* src, float* dst, float factor);
+void p8_ipps_rFFTfwd_4_scale_32f(const float* src, float* dst, float factor);
+void p8_ipps_rFFTfwd_8_scale_32f(const float* src, float* dst, float factor);
+void p8_ipps_rFFTfwd_16_scale_32f(const float* src, float* dst, float factor);
+void p8_ipps_rFFTfwd_32_scale_32f(const float* src, float* dst, float factor);
+void p8_ipps_rFFTinv_4_scale_32f(const float* src, float* dst, float factor);
+void p8_ipps_rFFTinv_8_scale_32f(const float* src, float* dst, float factor);
+void p8_ipps_rFFTinv_16_scale_32f(const float* src, float* dst, float factor);
+void p8_ipps_rFFTinv_32_scale_32f(const float* src, float* dst, float factor);
+void p8_ipps_cFFT_1_scale_32fc(const float* src, float* dst, float factor);
+void p8_ipps_cFFT_2_scale_32fc(const float* src, float* dst, float factor);
+void p8_ipps_cFFTfwd_4_scale_32fc(const float* src, float* dst, float factor);
+void p8_ipps_cFFTfwd_8_scale_32fc(const float* src, float* dst, float factor);
+void p8_ipps_cFFTfwd_16_scale_32fc(const float* src, float* dst, float factor);
+void p8_ipps_cFFTfwd_32_scale_32fc(const float* src, float* dst, float factor);
+void p8_ipps_cFFTinv_4_scale_32fc(const float* src, float* dst, float factor);
+void p8_ipps_cFFTinv_8_scale_32fc(const float* src, float* dst, float factor);
+void p8_ipps_cFFTinv_16_scale_32fc(const float* src, float* dst, float factor);
+void p8_ipps_cFFTinv_32_scale_32fc(const float* src, float* dst, float factor);
+}
