@@ -465,4 +465,124 @@ TEST(YVectorSse41Fft, QuarterWaveTables) {
     }
   }
 }
+
+// The blocked decomposition's sizes make up the record and work sizes of
+// real orders 19 to 27 with the bit-reversal area and recombination tables.
+TEST(YVectorSse41Fft, LargeDecompositionSizes) {
+  struct Case {
+    int order;
+    int64_t spec, work;
+  };
+  const Case cases[] = {{19, 4587712, 131104},     {20, 9175232, 262176},     {21, 18350272, 524320},
+                        {22, 36176064, 524320},    {23, 71434432, 131104},    {24, 143130816, 524320},
+                        {25, 285737152, 524320},   {26, 571474112, 1048608},  {27, 1143079104, 131104}};
+  auto align = [](int64_t x) { return (x + 31) & ~int64_t(31); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    const int64_t N = int64_t(1) << c.order, d = N / 2;
+    int32_t spec = -1, init = -1, work = -1;
+    p8_ipps_getSizesTwd_Large_32f(c.order - 1, &spec, &init, &work);
+    EXPECT_EQ(int64_t(spec) + align(d + 4) + 2 * align(2 * N) + 128, c.spec);
+    EXPECT_EQ(init, 0);
+    EXPECT_EQ(int64_t(work) + 32, c.work);
+  }
+}
+
+// A radix-4 column stage on quarters in residue order 0, 2, 1, 3 and a
+// radix-2 stage on two halves give the longer transform; the twiddle records
+// restart for every block.
+TEST(YVectorSse41Fft, ColumnStages) {
+  for (int q : {4, 16, 64}) {
+    for (bool inverse : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "q " << q << (inverse ? " inverse" : " forward"));
+      const int sign = inverse ? +1 : -1;
+      LastStageFixture f(q, sign, uint32_t(3 * q));
+      const std::vector<double> want = f.Want(sign);
+      const size_t floats = 8 * size_t(q);
+      // Two blocks: the same quarters twice, in residue order 0, 2, 1, 3.
+      Buffer blocks(2 * floats), out(2 * floats);
+      const int order[4] = {0, 2, 1, 3};
+      for (int b = 0; b < 2; ++b) {
+        for (int j = 0; j < 4; ++j) {
+          std::memcpy(blocks.get() + b * floats + 2 * size_t(j) * q, f.quarters.get() + 2 * size_t(order[j]) * q,
+                      2 * size_t(q) * sizeof(float));
+        }
+      }
+      (inverse ? p8_ipps_cFftInv_Fact4_32fc : p8_ipps_cFftFwd_Fact4_32fc)(blocks.get(), out.get(), q, 2,
+                                                                        f.twiddles.get());
+      for (int b = 0; b < 2; ++b) {
+        std::vector<float> inter(floats);
+        for (int p = 0; p < 4 * q; ++p) {
+          inter[2 * p] = out[b * floats + 8 * (p / 4) + p % 4];
+          inter[2 * p + 1] = out[b * floats + 8 * (p / 4) + p % 4 + 4];
+        }
+        EXPECT_LT(yfftref::RelativeError(inter, want, floats), 1e-6) << "block " << b;
+      }
+
+      // Radix 2: halves are the transforms of the even and odd values.
+      const int L = 2 * q;
+      yfftref::Rng rng{uint32_t(L)};
+      const std::vector<float> x = rng.Floats(4 * size_t(L));
+      Buffer halves(4 * size_t(L)), tw(2 * size_t(L)), res(4 * size_t(L));
+      for (int h = 0; h < 2; ++h) {
+        std::vector<Complex> part(L);
+        for (int r = 0; r < L; ++r) part[r] = Complex(x[2 * (2 * r + h)], x[2 * (2 * r + h) + 1]);
+        const std::vector<Complex> Y = yfftref::Dft(part, sign);
+        for (int k = 0; k < L; ++k) {
+          const int e = h * L + k;
+          halves[8 * (e / 4) + e % 4] = float(Y[k].real());
+          halves[8 * (e / 4) + e % 4 + 4] = float(Y[k].imag());
+        }
+      }
+      for (int k = 0; k < L; ++k) {
+        tw[8 * (k / 4) + k % 4] = float(std::cos(2 * M_PI * k / (2.0 * L)));
+        tw[8 * (k / 4) + k % 4 + 4] = float(-std::sin(2 * M_PI * k / (2.0 * L)));
+      }
+      (inverse ? p8_ipps_cFftInv_Fact2_32fc : p8_ipps_cFftFwd_Fact2_32fc)(halves.get(), res.get(), L, 1, tw.get());
+      const std::vector<double> want2 =
+          yfftref::Interleave(yfftref::Dft(yfftref::FromInterleaved(x.data(), 2 * size_t(L)), sign));
+      std::vector<float> inter(4 * size_t(L));
+      for (int p = 0; p < 2 * L; ++p) {
+        inter[2 * p] = res[8 * (p / 4) + p % 4];
+        inter[2 * p + 1] = res[8 * (p / 4) + p % 4 + 4];
+      }
+      EXPECT_LT(yfftref::RelativeError(inter, want2, inter.size()), 1e-6);
+    }
+  }
+}
+
+// Gathering rows into a block and scattering them back restores them; the
+// interleaving scatter turns quad-split groups into value pairs.
+TEST(YVectorSse41Fft, BlockMoves) {
+  const int stride = 40, rows = 3, columns = 16;
+  yfftref::Rng rng{5};
+  const std::vector<float> matrix = rng.Floats(2 * size_t(stride) * rows);
+  Buffer block(2 * size_t(rows) * columns);
+  p8_ipps_cFft_BlkMerge_32fc(matrix.data() + 2, block.get(), stride, rows, columns);
+  std::vector<float> back(matrix.size(), 0.0f), inter(matrix.size(), 0.0f);
+  p8_ipps_cFft_BlkSplit_32fc(back.data() + 2, block.get(), stride, rows, columns, 0);
+  p8_ipps_cFft_BlkSplit_32fc(inter.data() + 2, block.get(), stride, rows, columns, 1);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < 2 * columns; ++c) {
+      const size_t at = 2 + 2 * size_t(r) * stride + c;
+      ASSERT_EQ(back[at], matrix[at]) << r << " " << c;
+      // Float c of the row is lane c % 4 of a group's real (c % 8 < 4) or imaginary half.
+      const int value = 4 * (c / 8) + c % 4, part = (c % 8) / 4;
+      ASSERT_EQ(inter[2 + 2 * size_t(r) * stride + 2 * value + part], matrix[at]) << r << " " << c;
+    }
+  }
+  std::vector<float> re = rng.Floats(size_t(stride) * rows), im = rng.Floats(size_t(stride) * rows);
+  p8_ipps_crFft_BlkMerge_32f(re.data() + 1, im.data() + 1, block.get(), stride, rows, columns);
+  std::vector<float> re2(re.size(), 0.0f), im2(im.size(), 0.0f);
+  p8_ipps_crFft_BlkSplit_32f(re2.data() + 1, im2.data() + 1, block.get(), stride, rows, columns);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const size_t at = 1 + size_t(r) * stride + c;
+      ASSERT_EQ(re2[at], re[at]);
+      ASSERT_EQ(im2[at], im[at]);
+      ASSERT_EQ(block[2 * size_t(r) * columns + 8 * (c / 4) + c % 4], re[at]);
+      ASSERT_EQ(block[2 * size_t(r) * columns + 8 * (c / 4) + c % 4 + 4], im[at]);
+    }
+  }
+}
 }  // namespace

@@ -107,3 +107,26 @@ void p8_ipps_cFFTinv_8_scale_32fc(const float* src, float* dst, float factor);
 void p8_ipps_cFFTinv_16_scale_32fc(const float* src, float* dst, float factor);
 void p8_ipps_cFFTinv_32_scale_32fc(const float* src, float* dst, float factor);
 }
+
+extern "C" {
+// Sizes in bytes of the blocked decomposition of 2^c complex points
+// (c = 18..26): its tables, its initialisation scratch (0) and its work area.
+void p8_ipps_getSizesTwd_Large_32f(int c, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes);
+
+// One column stage on `count` consecutive quad-split blocks of 4L (radix 4,
+// quarters holding residues 0, 2, 1, 3) or 2L (radix 2) elements; the
+// twiddle records (24 or 8 floats per group of four) restart at every block.
+void p8_ipps_cFftFwd_Fact4_32fc(const float* src, float* dst, int L, int count, const float* twiddles);
+void p8_ipps_cFftInv_Fact4_32fc(const float* src, float* dst, int L, int count, const float* twiddles);
+void p8_ipps_cFftFwd_Fact2_32fc(const float* src, float* dst, int L, int count, const float* twiddles);
+void p8_ipps_cFftInv_Fact2_32fc(const float* src, float* dst, int L, int count, const float* twiddles);
+
+// Gathers `rows` rows of `columns` complex values (row r at src + r stride
+// values) into a contiguous block, and scatters one back; interleave 1
+// turns each quad-split group into four interleaved values on the way.
+void p8_ipps_cFft_BlkMerge_32fc(const float* src, float* dst, int stride, int rows, int columns);
+void p8_ipps_cFft_BlkSplit_32fc(float* dst, const float* src, int stride, int rows, int columns, int interleave);
+// The same between two float planes (stride in floats) and a quad-split block.
+void p8_ipps_crFft_BlkMerge_32f(const float* re, const float* im, float* dst, int stride, int rows, int columns);
+void p8_ipps_crFft_BlkSplit_32f(float* re, float* im, const float* src, int stride, int rows, int columns);
+}
