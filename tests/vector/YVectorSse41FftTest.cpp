@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "tests/vector/YFftReference.h"
+#include "vector/YFftReal.h"
 #include "vector/YFftTables.h"
+#include "vector/YVectorMemory.h"
 #include "vector/sse41/fft/YFftSse41.h"
 
 namespace {
@@ -29,6 +31,10 @@ class Buffer {
   std::vector<float> raw_;
   float* p_;
 };
+
+uint8_t* AlignPtrForTest(uint8_t* p) {
+  return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 31) & ~uintptr_t(31));
+}
 
 // The quarter-wave sine table an order above 10 uses (base order = order).
 std::vector<float> BaseTable(int order) {
@@ -582,6 +588,170 @@ TEST(YVectorSse41Fft, BlockMoves) {
       ASSERT_EQ(im2[at], im[at]);
       ASSERT_EQ(block[2 * size_t(r) * columns + 8 * (c / 4) + c % 4], re[at]);
       ASSERT_EQ(block[2 * size_t(r) * columns + 8 * (c / 4) + c % 4 + 4], im[at]);
+    }
+  }
+}
+
+// A record built by InitAlloc, released at the end of the scope.
+struct Spec {
+  FFTSpec_R_32f* spec = nullptr;
+  Spec(int order, int flag) { EXPECT_EQ(p8_ippsFFTInitAlloc_R_32f(&spec, order, flag, 0), 0); }
+  ~Spec() {
+    if (spec) p8_ippsFFTFree_R_32f(spec);
+  }
+};
+
+const int kFlags[] = {YVec::kFftNoDivision, YVec::kFftDivForwardByN, YVec::kFftDivInverseByN, YVec::kFftDivBySqrtN};
+
+double ForwardFactor(int flag, int64_t N) {
+  if (flag == YVec::kFftDivForwardByN) return 1.0 / double(N);
+  if (flag == YVec::kFftDivBySqrtN) return 1.0 / std::sqrt(double(N));
+  return 1.0;
+}
+double InverseFactor(int flag, int64_t N) {
+  if (flag == YVec::kFftDivInverseByN) return 1.0 / double(N);
+  if (flag == YVec::kFftDivBySqrtN) return 1.0 / std::sqrt(double(N));
+  return 1.0;
+}
+
+// For every order and flag: the double-precision spectrum, the generic
+// build's result, forward then inverse giving x times the flag's factor, in
+// place identical to out of place, sources untouched, float-aligned arrays
+// identical to aligned ones, with the caller's and with an own work area.
+void CheckRealTransform(int order, int flag, double tolerance) {
+  SCOPED_TRACE(::testing::Message() << "order " << order << " flag " << flag);
+  const int64_t N = int64_t(1) << order;
+  Spec p8(order, flag);
+  ASSERT_NE(p8.spec, nullptr);
+  FFTSpec_R_32f* px = nullptr;
+  ASSERT_EQ(px_ippsFFTInitAlloc_R_32f(&px, order, flag, 0), 0);
+  int32_t bufSize = -1;
+  ASSERT_EQ(p8_ippsFFTGetBufSize_R_32f(p8.spec, &bufSize), 0);
+  std::vector<uint8_t> buffer(size_t(bufSize) + 1);
+
+  yfftref::Rng rng{uint32_t(order * 8 + flag)};
+  const std::vector<float> x = rng.Floats(size_t(N));
+  Buffer src(N), out(N), back(N);
+  std::memcpy(src.get(), x.data(), N * sizeof(float));
+  ASSERT_EQ(p8_ippsFFTFwd_RToPerm_32f(src.get(), out.get(), p8.spec, buffer.data() + 1), 0);
+  EXPECT_EQ(0, std::memcmp(src.get(), x.data(), N * sizeof(float))) << "source written";
+
+  std::vector<double> want = yfftref::PermOf(x);
+  for (double& v : want) v *= ForwardFactor(flag, N);
+  EXPECT_LT(yfftref::RelativeError(out.get(), want, size_t(N)), tolerance);
+  std::vector<float> generic(N);
+  ASSERT_EQ(px_ippsFFTFwd_RToPerm_32f(x.data(), generic.data(), px, nullptr), 0);
+  EXPECT_LT(yfftref::RelativeError(out.get(), generic, size_t(N)), tolerance) << "against the generic build";
+
+  Buffer inPlace(N, 1);
+  std::memcpy(inPlace.get(), x.data(), N * sizeof(float));
+  ASSERT_EQ(p8_ippsFFTFwd_RToPerm_32f(inPlace.get(), inPlace.get(), p8.spec, nullptr), 0);
+  EXPECT_EQ(0, std::memcmp(inPlace.get(), out.get(), N * sizeof(float))) << "in place";
+
+  const std::vector<float> spectrum(out.get(), out.get() + N);
+  ASSERT_EQ(p8_ippsFFTInv_PermToR_32f(out.get(), back.get(), p8.spec, buffer.data()), 0);
+  EXPECT_EQ(0, std::memcmp(out.get(), spectrum.data(), N * sizeof(float))) << "spectrum written";
+  const double factor = double(N) * ForwardFactor(flag, N) * InverseFactor(flag, N);
+  std::vector<double> wantBack(N);
+  for (int64_t i = 0; i < N; ++i) wantBack[i] = factor * x[i];
+  EXPECT_LT(yfftref::RelativeError(back.get(), wantBack, size_t(N)), tolerance) << "round trip";
+  ASSERT_EQ(px_ippsFFTInv_PermToR_32f(spectrum.data(), generic.data(), px, nullptr), 0);
+  EXPECT_LT(yfftref::RelativeError(back.get(), generic, size_t(N)), tolerance) << "generic inverse";
+  ASSERT_EQ(p8_ippsFFTInv_PermToR_32f(inPlace.get(), inPlace.get(), p8.spec, nullptr), 0);
+  EXPECT_EQ(0, std::memcmp(inPlace.get(), back.get(), N * sizeof(float))) << "inverse in place";
+  px_ippsFFTFree_R_32f(px);
+}
+
+TEST(YVectorSse41Fft, RealTransformEveryOrderAndFlag) {
+  for (int order = 0; order <= 16; ++order) {
+    for (int flag : kFlags) CheckRealTransform(order, flag, 2e-6);
+  }
+}
+
+TEST(YVectorSse41Fft, RealTransformLongOrders) {
+  for (int order : {17, 18, 19}) CheckRealTransform(order, YVec::kFftDivInverseByN, 2e-6);
+}
+
+TEST(YVectorSse41Fft, RealTransformSizes) {
+  struct Case {
+    int order;
+    int32_t spec, init, work;
+  };
+  const Case cases[] = {{0, 116, 0, 0},          {4, 116, 0, 0},           {5, 256, 0, 0},
+                        {6, 384, 0, 0},          {7, 1280, 0, 544},        {10, 8896, 0, 4128},
+                        {11, 17600, 2112, 8224}, {12, 35008, 4160, 16416}, {18, 2228416, 262208, 1048608},
+                        {19, 4587712, 524352, 131104}, {27, 1143079104, 134217792, 131104}};
+  for (const Case& c : cases) {
+    int32_t spec = -1, init = -1, work = -1;
+    ASSERT_EQ(p8_ippsFFTGetSize_R_32f(c.order, 8, 1, &spec, &init, &work), 0) << c.order;
+    EXPECT_EQ(spec, c.spec) << c.order;
+    EXPECT_EQ(init, c.init) << c.order;
+    EXPECT_EQ(work, c.work) << c.order;
+  }
+}
+
+TEST(YVectorSse41Fft, RealTransformRefusals) {
+  int32_t a, b, c;
+  struct SizeCase {
+    int order, flag;
+    bool nullOut;
+    int32_t status;
+  };
+  const SizeCase sizeCases[] = {{-1, 8, false, -15}, {31, 8, true, -15}, {28, 8, false, -15},
+                                {28, 3, false, -16}, {5, 3, false, -16}, {5, 8, true, -8}};
+  for (const SizeCase& s : sizeCases) {
+    EXPECT_EQ(p8_ippsFFTGetSize_R_32f(s.order, s.flag, 0, s.nullOut ? nullptr : &a, &b, &c), s.status)
+        << s.order << " " << s.flag;
+  }
+  FFTSpec_R_32f* spec = nullptr;
+  EXPECT_EQ(p8_ippsFFTInitAlloc_R_32f(nullptr, 5, 8, 0), -8);
+  EXPECT_EQ(p8_ippsFFTInitAlloc_R_32f(&spec, 28, 8, 0), -15);
+  EXPECT_EQ(p8_ippsFFTInitAlloc_R_32f(&spec, 5, 3, 0), -16);
+
+  // Caller memory: a bad flag and a missing init buffer leave an unusable record.
+  std::vector<uint8_t> memory(17600 + 64);
+  float data[2048] = {};
+  EXPECT_EQ(p8_ippsFFTInit_R_32f(&spec, 5, 3, 0, memory.data(), nullptr), -16);
+  FFTSpec_R_32f* header = reinterpret_cast<FFTSpec_R_32f*>(AlignPtrForTest(memory.data()));
+  EXPECT_EQ(p8_ippsFFTFwd_RToPerm_32f(data, data, header, nullptr), -17);
+  EXPECT_EQ(p8_ippsFFTInit_R_32f(&spec, 11, 8, 0, memory.data(), nullptr), -8);
+  EXPECT_EQ(p8_ippsFFTFwd_RToPerm_32f(data, data, header, nullptr), -17);
+  EXPECT_EQ(p8_ippsFFTInit_R_32f(&spec, 10, 8, 0, memory.data(), nullptr), 0);
+  EXPECT_EQ(spec, header);
+  EXPECT_EQ(p8_ippsFFTFwd_RToPerm_32f(nullptr, data, spec, nullptr), -8);
+  EXPECT_EQ(p8_ippsFFTInv_PermToR_32f(data, nullptr, spec, nullptr), -8);
+  EXPECT_EQ(p8_ippsFFTFwd_RToPerm_32f(data, data, nullptr, nullptr), -8);
+  EXPECT_EQ(p8_ippsFFTGetBufSize_R_32f(spec, nullptr), -8);
+  EXPECT_EQ(p8_ippsFFTFree_R_32f(spec), 0);  // caller memory: only invalidated
+  EXPECT_EQ(p8_ippsFFTFree_R_32f(spec), -17);
+  EXPECT_EQ(p8_ippsFFTGetBufSize_R_32f(spec, &a), -17);
+  EXPECT_EQ(p8_ippsFFTFree_R_32f(nullptr), -8);
+
+  // An owned record released twice: the second release touches nothing.
+  ASSERT_EQ(p8_ippsFFTInitAlloc_R_32f(&spec, 12, 8, 0), 0);
+  EXPECT_EQ(p8_ippsFFTGetBufSize_R_32f(spec, &a), 0);
+  EXPECT_EQ(a, 16416);
+  EXPECT_EQ(p8_ippsFFTFree_R_32f(spec), 0);
+  EXPECT_EQ(p8_ippsFFTFree_R_32f(spec), -17);
+}
+
+// Constant and alternating inputs give their single spectral lines.
+TEST(YVectorSse41Fft, RealTransformSpecialInputs) {
+  for (int order : {2, 4, 5, 6, 7, 12}) {
+    SCOPED_TRACE(order);
+    const int N = 1 << order;
+    Spec s(order, YVec::kFftNoDivision);
+    std::vector<float> c(N, 0.5f), alt(N);
+    for (int i = 0; i < N; ++i) alt[i] = (i % 2 == 0) ? 1.0f : -1.0f;
+    ASSERT_EQ(p8_ippsFFTFwd_RToPerm_32f(c.data(), c.data(), s.spec, nullptr), 0);
+    ASSERT_EQ(p8_ippsFFTFwd_RToPerm_32f(alt.data(), alt.data(), s.spec, nullptr), 0);
+    EXPECT_EQ(c[0], 0.5f * N);
+    EXPECT_EQ(alt[1], float(N));
+    for (int i = 1; i < N; ++i) ASSERT_NEAR(c[i], 0.0f, 1e-5f * N) << i;
+    for (int i = 0; i < N; ++i) {
+      if (i != 1) {
+        ASSERT_NEAR(alt[i], 0.0f, 1e-5f * N) << i;
+      }
     }
   }
 }

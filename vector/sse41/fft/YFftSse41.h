@@ -130,3 +130,26 @@ void p8_ipps_cFft_BlkSplit_32fc(float* dst, const float* src, int stride, int ro
 void p8_ipps_crFft_BlkMerge_32f(const float* re, const float* im, float* dst, int stride, int rows, int columns);
 void p8_ipps_crFft_BlkSplit_32f(float* re, float* im, const float* src, int stride, int rows, int columns);
 }
+
+struct FFTSpec_R_32f;
+extern "C" {
+// Blocked transform of 2^c complex points (c = 18..26): builds the
+// bit-reversal table (at the header's end) and the level tables from `dst`,
+// fills the work size and table words of the record, returns the end.
+uint8_t* p8_ipps_initTabTwd_Large_32f(FFTSpec_R_32f* spec, int c, const float* base, int baseOrder, uint8_t* dst,
+                                      uint8_t* scratch);
+// Natural order in, natural interleaved order out, scaled as the record says.
+void p8_ipps_cFftFwd_Large_32fc(const FFTSpec_R_32f* spec, const float* src, float* dst, int c, uint8_t* work);
+void p8_ipps_cFftInv_Large_32fc(const FFTSpec_R_32f* spec, const float* src, float* dst, int c, uint8_t* work);
+}
+
+extern "C" {
+// The real transform's steps without a dispatcher (the dispatched entry
+// points are declared in vector/YFftReal.h).
+int32_t p8_ippsFFTGetSize_R_32f(int32_t order, int32_t flag, int32_t hint, int32_t* specSize, int32_t* initSize,
+                                int32_t* bufferSize);
+int32_t p8_ippsFFTInit_R_32f(FFTSpec_R_32f** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* specMemory,
+                             uint8_t* initMemory);
+int32_t p8_ippsFFTFwd_RToPerm_32f(const float* src, float* dst, const FFTSpec_R_32f* spec, uint8_t* buffer);
+int32_t p8_ippsFFTInv_PermToR_32f(const float* src, float* dst, const FFTSpec_R_32f* spec, uint8_t* buffer);
+}
