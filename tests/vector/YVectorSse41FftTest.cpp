@@ -755,4 +755,36 @@ TEST(YVectorSse41Fft, RealTransformSpecialInputs) {
     }
   }
 }
+
+// With the sse41 build selected, the dispatched entry points reach it: the
+// in-place forms give the bits of its out-of-place transforms, and records,
+// buffer sizes and releases go through it.
+TEST(YVectorSse41Fft, DispatcherReachesTheBuild) {
+  const int32_t saved = ippJumpIndexForMergedLibs;
+  ippJumpIndexForMergedLibs = 4;
+  for (int order = 0; order <= 16; ++order) {
+    SCOPED_TRACE(order);
+    const int N = 1 << order;
+    FFTSpec_R_32f* spec = nullptr;
+    ASSERT_EQ(ippsFFTInitAlloc_R_32f(&spec, order, YVec::kFftDivBySqrtN, 1), 0);
+    int32_t size = -1;
+    ASSERT_EQ(ippsFFTGetBufSize_R_32f(spec, &size), 0);
+    int32_t specSize, initSize, workSize;
+    ASSERT_EQ(p8_ippsFFTGetSize_R_32f(order, 4, 1, &specSize, &initSize, &workSize), 0);
+    EXPECT_EQ(size, workSize);
+    yfftref::Rng rng{uint32_t(order)};
+    const std::vector<float> x = rng.Floats(size_t(N));
+    std::vector<float> want(N), data = x, buffer(size_t(size) / 4 + 1);
+    ASSERT_EQ(p8_ippsFFTFwd_RToPerm_32f(x.data(), want.data(), spec, nullptr), 0);
+    ASSERT_EQ(ippsFFTFwd_RToPerm_32f_I(data.data(), spec, reinterpret_cast<uint8_t*>(buffer.data())), 0);
+    EXPECT_EQ(data, want);
+    ASSERT_EQ(p8_ippsFFTInv_PermToR_32f(data.data(), want.data(), spec, nullptr), 0);
+    ASSERT_EQ(ippsFFTInv_PermToR_32f_I(data.data(), spec, nullptr), 0);
+    EXPECT_EQ(data, want);
+    EXPECT_LT(yfftref::RelativeError(data, x, size_t(N)), 2e-6);
+    EXPECT_EQ(ippsFFTFree_R_32f(spec), 0);
+    EXPECT_EQ(ippsFFTFree_R_32f(spec), -17);
+  }
+  ippJumpIndexForMergedLibs = saved;
+}
 }  // namespace
