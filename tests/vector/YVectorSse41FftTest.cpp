@@ -787,4 +787,100 @@ TEST(YVectorSse41Fft, DispatcherReachesTheBuild) {
   }
   ippJumpIndexForMergedLibs = saved;
 }
+
+// Split-plane engines give the interleaved engines' values bit for bit.
+TEST(YVectorSse41Fft, SplitPlaneEnginesMatchInterleavedOnes) {
+  for (int bits : {3, 4, 5, 6, 7, 12, 13}) {
+    for (bool inverse : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "n 2^" << bits << (inverse ? " inverse" : " forward"));
+      const int n = 1 << bits;
+      const Base base = BaseFor(bits + 1);
+      Buffer tw(2 * size_t(n) + 8), work(2 * size_t(n)), ref(2 * size_t(n));
+      p8_ipps_initTabTwd_L1_32f(bits, base.table, base.order, tw.get());
+      const std::vector<int32_t> rev = NormalBitRevTable(bits);
+      yfftref::Rng rng{uint32_t(bits * 3)};
+      const std::vector<float> x = rng.Floats(2 * size_t(n));
+      (inverse ? p8_ipps_cRadix4InvNorm_32fc : p8_ipps_cRadix4FwdNorm_32fc)(x.data(), ref.get(), n, tw.get(),
+                                                                           rev.data(), work.get());
+      std::vector<float> re(n), im(n), dre(n + 1), dim(n);
+      for (int i = 0; i < n; ++i) {
+        re[i] = x[2 * i];
+        im[i] = x[2 * i + 1];
+      }
+      (inverse ? p8_ipps_crRadix4InvNorm_32f : p8_ipps_crRadix4FwdNorm_32f)(re.data(), im.data(), dre.data() + 1,
+                                                                           dim.data(), n, tw.get(), rev.data(),
+                                                                           work.get());
+      for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(dre[i + 1], ref[2 * i]) << i;
+        ASSERT_EQ(dim[i], ref[2 * i + 1]) << i;
+      }
+      if (n < 32) continue;
+      for (int p = 0; p < n; ++p) {
+        const uint32_t j = yfftref::ReverseBits(uint32_t(p), bits);
+        re[p] = x[2 * j];
+        im[p] = x[2 * j + 1];
+      }
+      (inverse ? p8_ipps_crRadix4Inv_32f : p8_ipps_crRadix4Fwd_32f)(re.data(), im.data(), n, tw.get(), work.get());
+      for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(re[i], ref[2 * i]) << i;
+        ASSERT_EQ(im[i], ref[2 * i + 1]) << i;
+      }
+    }
+  }
+}
+
+// Two core calls and the last stage give the 4q-point transform; each half of
+// a core's result is the natural-order engine's transform of x[4r + h]; the
+// in-place and split-plane cores give the same bits.
+TEST(YVectorSse41Fft, MultiBlockCores) {
+  for (int L : {5, 6, 11}) {
+    for (bool inverse : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "q 2^" << L << (inverse ? " inverse" : " forward"));
+      const int q = 1 << L;
+      const int sign = inverse ? +1 : -1;
+      const Base base = BaseFor(L + 1);
+      Buffer tw(2 * size_t(q) + 8), work(4 * size_t(q)), Z(8 * size_t(q)), out(8 * size_t(q));
+      p8_ipps_initTabTwd_L1_32f(L, base.table, base.order, tw.get());
+      const std::vector<int32_t> rev = NormalBitRevTable(L);
+      LastStageFixture f(q, sign, uint32_t(L));
+      auto core = inverse ? p8_ipps_cFftInv_CoreMT_32fc : p8_ipps_cFftFwd_CoreMT_32fc;
+      core(f.x.data(), Z.get(), q, tw.get(), rev.data(), work.get());
+      core(f.x.data() + 4, Z.get() + 4 * size_t(q), q, tw.get(), rev.data(), work.get());
+      (inverse ? p8_ipps_cFftInv_Fact4_Last_32fc : p8_ipps_cFftFwd_Fact4_Last_32fc)(Z.get(), out.get(), q, q,
+                                                                                  f.twiddles.get());
+      EXPECT_LT(yfftref::RelativeError(out.get(), f.Want(sign), 8 * size_t(q)), 1e-6);
+
+      for (int h = 0; h < 2; ++h) {
+        std::vector<float> part(2 * size_t(q));
+        for (int r = 0; r < q; ++r) {
+          part[2 * r] = f.x[2 * (4 * r + h)];
+          part[2 * r + 1] = f.x[2 * (4 * r + h) + 1];
+        }
+        Buffer ref(2 * size_t(q));
+        (inverse ? p8_ipps_cRadix4InvNorm_32fc : p8_ipps_cRadix4FwdNorm_32fc)(part.data(), ref.get(), q, tw.get(),
+                                                                             rev.data(), work.get());
+        for (int k = 0; k < q; ++k) {
+          const int e = h * q + k;
+          ASSERT_EQ(Z[8 * (e / 4) + e % 4], ref[2 * k]) << h << " " << k;
+          ASSERT_EQ(Z[8 * (e / 4) + e % 4 + 4], ref[2 * k + 1]) << h << " " << k;
+        }
+      }
+
+      Buffer same(8 * size_t(q));
+      std::memcpy(same.get(), f.x.data(), 8 * size_t(q) * sizeof(float));
+      core(same.get(), same.get(), q, tw.get(), rev.data(), work.get());
+      EXPECT_EQ(0, std::memcmp(same.get(), Z.get(), 4 * size_t(q) * sizeof(float))) << "in place";
+
+      std::vector<float> re(4 * size_t(q)), im(4 * size_t(q));
+      for (int i = 0; i < 4 * q; ++i) {
+        re[i] = f.x[2 * i];
+        im[i] = f.x[2 * i + 1];
+      }
+      Buffer area(4 * size_t(q));
+      (inverse ? p8_ipps_crFftInv_CoreMT_32f : p8_ipps_crFftFwd_CoreMT_32f)(re.data(), im.data(), area.get(), q,
+                                                                           tw.get(), rev.data());
+      EXPECT_EQ(0, std::memcmp(area.get(), Z.get(), 4 * size_t(q) * sizeof(float))) << "split planes";
+    }
+  }
+}
 }  // namespace

@@ -3,6 +3,8 @@
 // positions) so every twiddle product is plain vector arithmetic.
 #include <smmintrin.h>
 
+#include <cstring>
+
 #include "vector/YFftTables.h"
 #include "vector/sse41/fft/YFftSse41.h"
 
@@ -246,6 +248,57 @@ void Direct8(const float* x, float* out) {
   for (int i = 0; i < 16; ++i) out[i] = res[i];
 }
 
+// Sources of the natural-order pass 1: value i of an interleaved array (every
+// `step`-th value) or of two planes.
+struct InterleavedSource {
+  const float* x;
+  int64_t step;
+  Quad Gather(const int64_t* j, int64_t add) const {
+    return {_mm_setr_ps(x[2 * step * (j[0] + add)], x[2 * step * (j[1] + add)], x[2 * step * (j[2] + add)],
+                        x[2 * step * (j[3] + add)]),
+            _mm_setr_ps(x[2 * step * (j[0] + add) + 1], x[2 * step * (j[1] + add) + 1],
+                        x[2 * step * (j[2] + add) + 1], x[2 * step * (j[3] + add) + 1])};
+  }
+};
+struct PlaneSource {
+  const float* re;
+  const float* im;
+  int64_t step;
+  Quad Gather(const int64_t* j, int64_t add) const {
+    return {_mm_setr_ps(re[step * (j[0] + add)], re[step * (j[1] + add)], re[step * (j[2] + add)],
+                        re[step * (j[3] + add)]),
+            _mm_setr_ps(im[step * (j[0] + add)], im[step * (j[1] + add)], im[step * (j[2] + add)],
+                        im[step * (j[3] + add)])};
+  }
+};
+struct ToPlanes {
+  float* re;
+  float* im;
+  void operator()(int64_t p, Quad q) const {
+    _mm_storeu_ps(re + p, q.re);
+    _mm_storeu_ps(im + p, q.im);
+  }
+};
+
+// Group at position P = 4k gets the butterfly of x[j], x[j + n/2],
+// x[j + n/4], x[j + 3n/4] with j = rev(P) = bitRev[k] / 2; then the stages.
+template <bool kInverse, typename Source, typename Out>
+void NaturalStages(const Source& src, float* W, int n, const float* tw, const int32_t* bitRev, Out out) {
+  const int64_t half = n / 2, quarter = n / 4;
+  auto pass1 = [&](int64_t, int64_t) {
+    for (int64_t P = 0; P < n; P += 16) {
+      int64_t j[4];
+      for (int m = 0; m < 4; ++m) j[m] = bitRev[P / 4 + m] / 2;
+      Quad y[4];
+      Butterfly4<kInverse>(src.Gather(j, 0), src.Gather(j, half), src.Gather(j, quarter),
+                           src.Gather(j, half + quarter), y);
+      Transpose(y);
+      for (int m = 0; m < 4; ++m) Store(W, P + 4 * m, y[m]);
+    }
+  };
+  Stages<kInverse>(W, n, tw, false, pass1, false, out);
+}
+
 template <bool kInverse>
 void NaturalEngine(const float* src, float* dst, int n, const float* tw, const int32_t* bitRev, float* work) {
   if (n == 8) {
@@ -254,25 +307,56 @@ void NaturalEngine(const float* src, float* dst, int n, const float* tw, const i
   }
   const bool dstAligned = (reinterpret_cast<uintptr_t>(dst) & 15) == 0;
   float* W = (src != dst && dstAligned) ? dst : work;
-  const int64_t half = n / 2, quarter = n / 4;
-  // Group at position P = 4k gets the butterfly of x[j], x[j + n/2],
-  // x[j + n/4], x[j + 3n/4] with j = rev(P) = bitRev[k] / 2.
-  auto pass1 = [&](int64_t, int64_t) {
-    for (int64_t P = 0; P < n; P += 16) {
-      int64_t j[4];
-      for (int m = 0; m < 4; ++m) j[m] = bitRev[P / 4 + m] / 2;
-      const Quad a = Gather(src, j[0], j[1], j[2], j[3]);
-      const Quad b = Gather(src, j[0] + half, j[1] + half, j[2] + half, j[3] + half);
-      const Quad c = Gather(src, j[0] + quarter, j[1] + quarter, j[2] + quarter, j[3] + quarter);
-      const Quad d = Gather(src, j[0] + half + quarter, j[1] + half + quarter, j[2] + half + quarter,
-                            j[3] + half + quarter);
+  NaturalStages<kInverse>(InterleavedSource{src, 1}, W, n, tw, bitRev, ToInterleaved{dst, dstAligned});
+}
+
+template <bool kInverse>
+void NaturalPlanes(const float* sre, const float* sim, float* dre, float* dim, int n, const float* tw,
+                   const int32_t* bitRev, float* work) {
+  if (n == 8) {
+    float in[16], out[16];
+    for (int i = 0; i < 8; ++i) {
+      in[2 * i] = sre[i];
+      in[2 * i + 1] = sim[i];
+    }
+    Direct8<kInverse>(in, out);
+    for (int i = 0; i < 8; ++i) {
+      dre[i] = out[2 * i];
+      dim[i] = out[2 * i + 1];
+    }
+    return;
+  }
+  NaturalStages<kInverse>(PlaneSource{sre, sim, 1}, work, n, tw, bitRev, ToPlanes{dre, dim});
+}
+
+template <bool kInverse>
+void BitReversedPlanes(float* re, float* im, int n, const float* tw, float* work) {
+  float* W = work;
+  auto pass1 = [&](int64_t start, int64_t count) {
+    for (int64_t p = start; p < start + count; p += 16) {
+      Quad q[4];
+      for (int m = 0; m < 4; ++m) q[m] = {_mm_loadu_ps(re + p + 4 * m), _mm_loadu_ps(im + p + 4 * m)};
+      Transpose(q);
       Quad y[4];
-      Butterfly4<kInverse>(a, b, c, d, y);
+      Butterfly4<kInverse>(q[0], q[1], q[2], q[3], y);
       Transpose(y);
-      for (int m = 0; m < 4; ++m) Store(W, P + 4 * m, y[m]);
+      Radix4<kInverse>(y[0], y[1], y[2], y[3], tw);
+      for (int m = 0; m < 4; ++m) Store(W, p + 4 * m, y[m]);
     }
   };
-  Stages<kInverse>(W, n, tw, false, pass1, false, ToInterleaved{dst, dstAligned});
+  Stages<kInverse>(W, n, tw, true, pass1, true, ToPlanes{re, im});
+}
+
+// Transforms of length q of x[4r] and x[4r + 1], quad-split, one after the
+// other: straight into `area` (2q positions, 16-byte aligned), then copied to
+// `dst` when that is another array.
+template <bool kInverse, typename MakeSource>
+void Core(MakeSource make, float* area, float* dst, int q, const float* tw, const int32_t* bitRev) {
+  for (int h = 0; h < 2; ++h) {
+    float* half = area + 2 * int64_t(h) * q;
+    NaturalStages<kInverse>(make(h), half, q, tw, bitRev, ToWork{half});
+  }
+  if (dst != area) std::memcpy(dst, area, 16 * size_t(q));
 }
 
 }  // namespace
@@ -319,4 +403,44 @@ extern "C" void p8_ipps_cRadix4FwdNorm_32fc(const float* src, float* dst, int n,
 extern "C" void p8_ipps_cRadix4InvNorm_32fc(const float* src, float* dst, int n, const float* tw,
                                             const int32_t* bitRev, float* work) {
   NaturalEngine<true>(src, dst, n, tw, bitRev, work);
+}
+
+extern "C" void p8_ipps_crRadix4Fwd_32f(float* re, float* im, int n, const float* tw, float* work) {
+  BitReversedPlanes<false>(re, im, n, tw, work);
+}
+
+extern "C" void p8_ipps_crRadix4Inv_32f(float* re, float* im, int n, const float* tw, float* work) {
+  BitReversedPlanes<true>(re, im, n, tw, work);
+}
+
+extern "C" void p8_ipps_crRadix4FwdNorm_32f(const float* sre, const float* sim, float* dre, float* dim, int n,
+                                            const float* tw, const int32_t* bitRev, float* work) {
+  NaturalPlanes<false>(sre, sim, dre, dim, n, tw, bitRev, work);
+}
+
+extern "C" void p8_ipps_crRadix4InvNorm_32f(const float* sre, const float* sim, float* dre, float* dim, int n,
+                                            const float* tw, const int32_t* bitRev, float* work) {
+  NaturalPlanes<true>(sre, sim, dre, dim, n, tw, bitRev, work);
+}
+
+extern "C" void p8_ipps_cFftFwd_CoreMT_32fc(const float* src, float* dst, int q, const float* tw,
+                                            const int32_t* bitRev, float* work) {
+  const bool direct = src != dst && (reinterpret_cast<uintptr_t>(dst) & 15) == 0;
+  Core<false>([&](int h) { return InterleavedSource{src + 2 * h, 4}; }, direct ? dst : work, dst, q, tw, bitRev);
+}
+
+extern "C" void p8_ipps_cFftInv_CoreMT_32fc(const float* src, float* dst, int q, const float* tw,
+                                            const int32_t* bitRev, float* work) {
+  const bool direct = src != dst && (reinterpret_cast<uintptr_t>(dst) & 15) == 0;
+  Core<true>([&](int h) { return InterleavedSource{src + 2 * h, 4}; }, direct ? dst : work, dst, q, tw, bitRev);
+}
+
+extern "C" void p8_ipps_crFftFwd_CoreMT_32f(const float* re, const float* im, float* work, int q, const float* tw,
+                                            const int32_t* bitRev) {
+  Core<false>([&](int h) { return PlaneSource{re + h, im + h, 4}; }, work, work, q, tw, bitRev);
+}
+
+extern "C" void p8_ipps_crFftInv_CoreMT_32f(const float* re, const float* im, float* work, int q, const float* tw,
+                                            const int32_t* bitRev) {
+  Core<true>([&](int h) { return PlaneSource{re + h, im + h, 4}; }, work, work, q, tw, bitRev);
 }

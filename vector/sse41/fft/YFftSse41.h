@@ -153,3 +153,24 @@ int32_t p8_ippsFFTInit_R_32f(FFTSpec_R_32f** spec, int32_t order, int32_t flag, 
 int32_t p8_ippsFFTFwd_RToPerm_32f(const float* src, float* dst, const FFTSpec_R_32f* spec, uint8_t* buffer);
 int32_t p8_ippsFFTInv_PermToR_32f(const float* src, float* dst, const FFTSpec_R_32f* spec, uint8_t* buffer);
 }
+
+extern "C" {
+// Split-plane forms of the radix-4 engines (always in the work buffer).
+void p8_ipps_crRadix4Fwd_32f(float* re, float* im, int n, const float* twiddles, float* work);
+void p8_ipps_crRadix4Inv_32f(float* re, float* im, int n, const float* twiddles, float* work);
+void p8_ipps_crRadix4FwdNorm_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, int n,
+                                 const float* twiddles, const int32_t* bitRev, float* work);
+void p8_ipps_crRadix4InvNorm_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, int n,
+                                 const float* twiddles, const int32_t* bitRev, float* work);
+
+// Two of the four quarter transforms of a 4q-point transform: length-q
+// transforms of x[4r] and x[4r + 1], quad-split, in 2q positions.
+void p8_ipps_cFftFwd_CoreMT_32fc(const float* src, float* dst, int q, const float* twiddles, const int32_t* bitRev,
+                                 float* work);
+void p8_ipps_cFftInv_CoreMT_32fc(const float* src, float* dst, int q, const float* twiddles, const int32_t* bitRev,
+                                 float* work);
+void p8_ipps_crFftFwd_CoreMT_32f(const float* re, const float* im, float* work, int q, const float* twiddles,
+                                 const int32_t* bitRev);
+void p8_ipps_crFftInv_CoreMT_32f(const float* re, const float* im, float* work, int q, const float* twiddles,
+                                 const int32_t* bitRev);
+}
