@@ -883,4 +883,28 @@ TEST(YVectorSse41Fft, MultiBlockCores) {
     }
   }
 }
+
+// Refused allocations: InitAlloc releases what it took and reports -9; a
+// transform without a work buffer reports -9 and leaves the data alone.
+TEST(YVectorSse41Fft, AllocationFailures) {
+  struct Case {
+    int order;
+    int32_t grants;
+  };
+  const Case cases[] = {{5, 0}, {12, 0}, {12, 1}};
+  for (const Case& c : cases) {
+    FFTSpec_R_32f* spec = nullptr;
+    YVec::FailAllocationsAfter(c.grants);
+    EXPECT_EQ(p8_ippsFFTInitAlloc_R_32f(&spec, c.order, 8, 0), -9) << c.order << " " << c.grants;
+    YVec::FailAllocationsAfter(-1);
+    EXPECT_EQ(spec, nullptr);
+  }
+  Spec s(12, YVec::kFftNoDivision);
+  std::vector<float> data(4096, 1.0f);
+  YVec::FailAllocationsAfter(0);
+  EXPECT_EQ(p8_ippsFFTFwd_RToPerm_32f(data.data(), data.data(), s.spec, nullptr), -9);
+  EXPECT_EQ(p8_ippsFFTInv_PermToR_32f(data.data(), data.data(), s.spec, nullptr), -9);
+  YVec::FailAllocationsAfter(-1);
+  for (float v : data) ASSERT_EQ(v, 1.0f);
+}
 }  // namespace
