@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+
+#include "vector/YVectorTypes.h"
+
+// Functions of the SSE4.1 build that no dispatcher reaches: its allocator,
+// its copy and zero variants and the kernels behind its API functions.
+// Kernels check nothing; their callers pass valid pointers and positive counts.
+extern "C" {
+uint8_t* p8_ippsMalloc_8u(int32_t length);
+void p8_ippsFree(void* block);
+
+YVecStatus p8_ippsCopy_64f(const double* src, double* dst, int32_t len);
+YVecStatus p8_ippsCopy_8u(const uint8_t* src, uint8_t* dst, int32_t len);
+YVecStatus p8_ippsZero_64f(double* dst, int32_t len);
+YVecStatus p8_ippsZero_8u(uint8_t* dst, int32_t len);
+
+// Byte copier for ranges that do not overlap; returns dst.
+uint8_t* p8_ownsCopy_8u(const uint8_t* src, uint8_t* dst, int64_t bytes);
+// Fill kernels: the pattern stored bit for bit, bytes / pattern size times.
+void p8_ownsSet_32s(uint32_t pattern, void* dst, int64_t bytes);
+void p8_ownsSet_64s(uint32_t patternLow, uint32_t patternHigh, void* dst, int64_t bytes);
+void p8_ownsZero_8u(uint8_t* dst, int64_t bytes);
+
+void p8_ownippsAbs_32f(const float* src, float* dst, int32_t len);
+void p8_ownippsAbs_64f(const double* src, double* dst, int32_t len);
+void p8_ownippsAbs_16s(const int16_t* src, int16_t* dst, int32_t len);
+void p8_ownippsAbs_32s(const int32_t* src, int32_t* dst, int32_t len);
+
+void p8_ownippsCnvrt_16s32f(const int16_t* src, float* dst, int32_t len);
+void p8_ownippsCnvrt_32s32f(const int32_t* src, float* dst, int32_t len);
+
+// Dot product of len >= 1 elements in single precision; its grouping of the
+// sums follows the vectors' alignment, so results may differ in the last bits
+// between equal vectors at other addresses.
+void p8_DotProd_32f(const float* a, const float* b, int32_t len, float* dp);
+}
