@@ -269,6 +269,40 @@ TEST(YVectorSse41Basics, ConversionsMatchTheGenericBuildAndRound) {
   for (int i = 0; i < 9; ++i) EXPECT_EQ(out[i], want[i]) << i;
 }
 
+TEST(YVectorSse41Basics, WideningConversionsAreExact) {
+  for (int32_t len : kLengths) {
+    for (int32_t off = 0; off < 3; ++off) {
+      std::vector<int8_t> s8(static_cast<size_t>(len + off));
+      std::vector<uint8_t> u8(s8.size());
+      std::vector<uint16_t> u16(s8.size());
+      std::vector<int32_t> s32(s8.size());
+      for (size_t i = 0; i < s8.size(); ++i) {
+        s8[i] = static_cast<int8_t>(i % 2 ? -128 + static_cast<int>(i * 37 % 256) : 127 - static_cast<int>(i % 256));
+        u8[i] = static_cast<uint8_t>(255 - i * 13);
+        u16[i] = static_cast<uint16_t>(65535 - i * 977);
+        s32[i] = i % 3 ? INT32_MAX - static_cast<int32_t>(i) : INT32_MIN + static_cast<int32_t>(i);
+      }
+      std::vector<float> f(static_cast<size_t>(len) + 1, -1.0f);
+      std::vector<double> d(static_cast<size_t>(len) + 1, -1.0);
+      p8_ownippsCnvrt_8s32f(s8.data() + off, f.data(), len);
+      for (int32_t i = 0; i < len; ++i) ASSERT_EQ(f[static_cast<size_t>(i)], static_cast<float>(s8[static_cast<size_t>(i + off)])) << len;
+      p8_ownippsCnvrt_8u32f(u8.data() + off, f.data(), len);
+      for (int32_t i = 0; i < len; ++i) ASSERT_EQ(f[static_cast<size_t>(i)], static_cast<float>(u8[static_cast<size_t>(i + off)])) << len;
+      p8_ownippsCnvrt_16u32f(u16.data() + off, f.data(), len);
+      for (int32_t i = 0; i < len; ++i) ASSERT_EQ(f[static_cast<size_t>(i)], static_cast<float>(u16[static_cast<size_t>(i + off)])) << len;
+      p8_ownippsCnvrt_32s64f(s32.data() + off, d.data(), len);
+      for (int32_t i = 0; i < len; ++i) ASSERT_EQ(d[static_cast<size_t>(i)], static_cast<double>(s32[static_cast<size_t>(i + off)])) << len;
+      EXPECT_EQ(f.back(), -1.0f);
+      EXPECT_EQ(d.back(), -1.0);
+    }
+  }
+  const int8_t extremes8[2] = {-128, 127};
+  float out[2];
+  p8_ownippsCnvrt_8s32f(extremes8, out, 2);
+  EXPECT_EQ(out[0], -128.0f);
+  EXPECT_EQ(out[1], 127.0f);
+}
+
 TEST(YVectorSse41Basics, CopyHandlesEveryAlignmentAndSizeExactly) {
   const int32_t sizes[] = {1, 3, 7, 15, 16, 17, 63, 64, 65, 100, 127, 128, 200, 4099};
   for (int32_t n : sizes) {

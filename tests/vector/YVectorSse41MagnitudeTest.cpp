@@ -54,3 +54,23 @@ TEST(YVectorSse41Magnitude, RefusalsWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YVectorSse41Phase, MatchesTheGenericBuildAndRefuses) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const YVecComplex32f v[] = {{1, 0}, {0, 1}, {-1, 0}, {-1, -0.0f}, {0, 0}, {-0.0f, 0}, {inf, inf}, {-3, 4}, {1e-45f, -1}};
+  float a[9], b[9];
+  ASSERT_EQ(p8_ippsPhase_32fc(v, a, 9), 0);
+  ASSERT_EQ(px_ippsPhase_32fc(v, b, 9), 0);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(std::memcmp(&a[i], &b[i], 4), 0) << i;
+  EXPECT_EQ(a[2], static_cast<float>(M_PI));
+  EXPECT_EQ(a[3], -static_cast<float>(M_PI));
+  float out = 5;
+  EXPECT_EQ(p8_ippsPhase_32fc(nullptr, &out, 0), -8);
+  EXPECT_EQ(p8_ippsPhase_32fc(v, &out, 0), -6);
+  EXPECT_EQ(out, 5);
+  EXPECT_EQ(ippsPhase_32fc_arraddr[4], p8_ippsPhase_32fc);
+}
+
+}  // namespace

@@ -322,6 +322,56 @@ extern "C" void p8_ownippsCnvrt_32s32f(const int32_t* src, float* dst, int32_t l
   for (; i < len; ++i) dst[i] = static_cast<float>(src[i]);
 }
 
+// Bytes and unsigned words widened to 32-bit lanes; every value is exact.
+extern "C" void p8_ownippsCnvrt_8s32f(const int8_t* src, float* dst, int32_t len) {
+  int32_t i = 0;
+  for (; len - i >= 16; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    for (int g = 0; g < 4; ++g) {
+      // Byte 4g + j into the top byte of lane j, then an arithmetic shift.
+      const __m128i spread = _mm_shuffle_epi8(
+          x, _mm_set_epi8(static_cast<char>(4 * g + 3), -1, -1, -1, static_cast<char>(4 * g + 2), -1, -1, -1,
+                          static_cast<char>(4 * g + 1), -1, -1, -1, static_cast<char>(4 * g), -1, -1, -1));
+      _mm_storeu_ps(dst + i + 4 * g, _mm_cvtepi32_ps(_mm_srai_epi32(spread, 24)));
+    }
+  }
+  for (; i < len; ++i) dst[i] = static_cast<float>(src[i]);
+}
+
+extern "C" void p8_ownippsCnvrt_8u32f(const uint8_t* src, float* dst, int32_t len) {
+  const __m128i zero = _mm_setzero_si128();
+  int32_t i = 0;
+  for (; len - i >= 16; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i lo = _mm_unpacklo_epi8(x, zero);
+    const __m128i hi = _mm_unpackhi_epi8(x, zero);
+    _mm_storeu_ps(dst + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+    _mm_storeu_ps(dst + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+    _mm_storeu_ps(dst + i + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+    _mm_storeu_ps(dst + i + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+  }
+  for (; i < len; ++i) dst[i] = static_cast<float>(src[i]);
+}
+
+extern "C" void p8_ownippsCnvrt_16u32f(const uint16_t* src, float* dst, int32_t len) {
+  const __m128i zero = _mm_setzero_si128();
+  int32_t i = 0;
+  for (; len - i >= 8; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    _mm_storeu_ps(dst + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(x, zero)));
+    _mm_storeu_ps(dst + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(x, zero)));
+  }
+  for (; i < len; ++i) dst[i] = static_cast<float>(src[i]);
+}
+
+extern "C" void p8_ownippsCnvrt_32s64f(const int32_t* src, double* dst, int32_t len) {
+  int32_t i = 0;
+  for (; len - i >= 2; i += 2) {
+    _mm_storeu_pd(dst + i, _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i))));
+  }
+  if (i < len) dst[i] = static_cast<double>(src[i]);
+}
+
 extern "C" YVecStatus p8_ippsConvert_16s32f(const int16_t* src, float* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;

@@ -29,6 +29,10 @@ void p8_ownippsAbs_32s(const int32_t* src, int32_t* dst, int32_t len);
 
 void p8_ownippsCnvrt_16s32f(const int16_t* src, float* dst, int32_t len);
 void p8_ownippsCnvrt_32s32f(const int32_t* src, float* dst, int32_t len);
+void p8_ownippsCnvrt_8s32f(const int8_t* src, float* dst, int32_t len);
+void p8_ownippsCnvrt_8u32f(const uint8_t* src, float* dst, int32_t len);
+void p8_ownippsCnvrt_16u32f(const uint16_t* src, float* dst, int32_t len);
+void p8_ownippsCnvrt_32s64f(const int32_t* src, double* dst, int32_t len);
 
 // Dot product of len >= 1 elements in single precision; its grouping of the
 // sums follows the vectors' alignment, so results may differ in the last bits

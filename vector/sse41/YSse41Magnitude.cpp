@@ -27,3 +27,13 @@ extern "C" YVecStatus p8_ippsMagnitude_32fc(const YVecComplex32f* src, float* ds
   }
   return YVec::kOk;
 }
+
+// Phases of complex floats: the angle in double, rounded once to single.
+extern "C" YVecStatus p8_ippsPhase_32fc(const YVecComplex32f* src, float* dst, int32_t len) {
+  if (!src || !dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  for (int32_t i = 0; i < len; ++i) {
+    dst[i] = static_cast<float>(std::atan2(static_cast<double>(src[i].im), static_cast<double>(src[i].re)));
+  }
+  return YVec::kOk;
+}
