@@ -129,6 +129,8 @@ TEST(YVectorSse41Basics, StatusesComeInTheGenericOrder) {
       {"flip len", p8_ippsFlip_32f_I(f, 0), -6},
       {"mulc null", p8_ippsMulC_32f_I(2.0f, nullptr, 0), -8},
       {"mulc len", p8_ippsMulC_32f_I(2.0f, f, 0), -6},
+      {"mulc out null", p8_ippsMulC_32f(nullptr, 1.0f, f, 0), -8},
+      {"mulc out len", p8_ippsMulC_32f(f, 0.0f, f + 2, 0), -6},
       {"mul null", p8_ippsMul_32fc(c, nullptr, c, 1), -8},
       {"mul len", p8_ippsMul_32fc(c, c, c, 0), -6},
       {"dot null result", p8_ippsDotProd_32f(f, f, 0, nullptr), -8},
@@ -179,6 +181,15 @@ TEST(YVectorSse41Basics, ElementwiseFunctionsMatchTheGenericBuild) {
              [&](float* o) { return px_ippsMulC_32f_I(-0.0f, o, len); }, true, 1},
             {"mulc1", [&](float* o) { return p8_ippsMulC_32f_I(1.0f, o, len); },
              [&](float* o) { return px_ippsMulC_32f_I(1.0f, o, len); }, true, 1},
+            {"mulcOut", [&](float* o) { return p8_ippsMulC_32f(in, 3.25f, o, len); },
+             [&](float* o) {
+               std::memcpy(o, in, static_cast<size_t>(len) * 4);
+               return px_ippsMulC_32f_I(3.25f, o, len);
+             }, false, 1},
+            {"mulcOut0", [&](float* o) { return p8_ippsMulC_32f(in, 0.0f, o, len); },
+             [&](float* o) { return px_ippsZero_32f(o, len); }, false, 1},
+            {"mulcOut1", [&](float* o) { return p8_ippsMulC_32f(in, 1.0f, o, len); },
+             [&](float* o) { return px_ippsCopy_32f(in, o, len); }, false, 1},
             {"set", [&](float* o) { return p8_ippsSet_32f(FromBits(0xFFC00005u), o, len); },
              [&](float* o) { return px_ippsSet_32f(FromBits(0xFFC00005u), o, len); }, false, 1},
             {"zero", [&](float* o) { return p8_ippsZero_32f(o, len); },

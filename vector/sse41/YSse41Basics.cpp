@@ -409,15 +409,32 @@ extern "C" YVecStatus p8_ippsFlip_32f_I(float* srcDst, int32_t len) {
   return YVec::kOk;
 }
 
+extern "C" void p8_ownsMulC_32f(const float* src, float value, float* dst, int32_t len) {
+  const __m128 v = _mm_set1_ps(value);
+  int32_t i = 0;
+  for (; len - i >= 4; i += 4) _mm_storeu_ps(dst + i, _mm_mul_ps(_mm_loadu_ps(src + i), v));
+  for (; i < len; ++i) dst[i] = src[i] * value;
+}
+
+extern "C" void p8_ownsMulC_32f_I(float value, float* srcDst, int32_t len) {
+  p8_ownsMulC_32f(srcDst, value, srcDst, len);
+}
+
+extern "C" YVecStatus p8_ippsMulC_32f(const float* src, float value, float* dst, int32_t len) {
+  if (!src || !dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  if (value == 1.0f) return p8_ippsCopy_32f(src, dst, len);
+  if (value == 0.0f) return p8_ippsZero_32f(dst, len);
+  p8_ownsMulC_32f(src, value, dst, len);
+  return YVec::kOk;
+}
+
 extern "C" YVecStatus p8_ippsMulC_32f_I(float value, float* srcDst, int32_t len) {
   if (!srcDst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
   if (value == 1.0f) return YVec::kOk;
   if (value == 0.0f) return p8_ippsZero_32f(srcDst, len);  // infinities and NaNs become +0 too
-  const __m128 v = _mm_set1_ps(value);
-  int32_t i = 0;
-  for (; len - i >= 4; i += 4) _mm_storeu_ps(srcDst + i, _mm_mul_ps(_mm_loadu_ps(srcDst + i), v));
-  for (; i < len; ++i) srcDst[i] = srcDst[i] * value;
+  p8_ownsMulC_32f_I(value, srcDst, len);
   return YVec::kOk;
 }
 

@@ -15,6 +15,12 @@ YVecStatus p8_ippsCopy_8u(const uint8_t* src, uint8_t* dst, int32_t len);
 YVecStatus p8_ippsZero_64f(double* dst, int32_t len);
 YVecStatus p8_ippsZero_8u(uint8_t* dst, int32_t len);
 
+// Source times a constant: 1.0 copies, +-0.0 zeroes (infinities and NaNs
+// included), anything else multiplies. -8 for a null pointer, -6 for len <= 0.
+YVecStatus p8_ippsMulC_32f(const float* src, float value, float* dst, int32_t len);
+void p8_ownsMulC_32f(const float* src, float value, float* dst, int32_t len);
+void p8_ownsMulC_32f_I(float value, float* srcDst, int32_t len);
+
 // Byte copier for ranges that do not overlap; returns dst.
 uint8_t* p8_ownsCopy_8u(const uint8_t* src, uint8_t* dst, int64_t bytes);
 // Fill kernels: the pattern stored bit for bit, bytes / pattern size times.
