@@ -120,3 +120,53 @@ TEST(YVectorSse41Windows, DispatchersHoldTheBuildsWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YVectorSse41Windows, DestinationAndComplexVariantsWeightAsTheirModels) {
+  for (int32_t len : {2, 3, 4, 5, 8, 9, 13, 1282, 1283, 1026, 1027}) {
+    std::vector<float> src(static_cast<size_t>(len));
+    for (int32_t i = 0; i < len; ++i) src[static_cast<size_t>(i)] = 1.0f + static_cast<float>(i % 5) * 0.5f;
+    const float step = static_cast<float>(2.0 / static_cast<double>(len - 1));
+    const double c = std::cos(2.0 * kPi / static_cast<double>(len - 1));
+    const size_t n = static_cast<size_t>(len);
+
+    // Real: into a destination equals in place, the middle copied.
+    std::vector<float> inPlace = src, dst(n, -9.0f);
+    p8_Bartlett32f_A6(inPlace.data(), inPlace.data() + len - 1, len >> 1, step);
+    p8_Bartlett32f_A6_2(src.data(), src.data() + len - 1, dst.data(), dst.data() + len - 1, len, step);
+    EXPECT_EQ(std::memcmp(inPlace.data(), dst.data(), n * 4), 0) << "bartlett " << len;
+    inPlace = src;
+    std::fill(dst.begin(), dst.end(), -9.0f);
+    p8_Blacman32f_A6(inPlace.data(), inPlace.data() + len - 1, -0.16f, len >> 1, 0.5 * c, c + c);
+    p8_Blacman32f_A6_2(src.data(), src.data() + len - 1, dst.data(), dst.data() + len - 1, -0.16f, len, 0.5 * c, c + c);
+    EXPECT_EQ(std::memcmp(inPlace.data(), dst.data(), n * 4), 0) << "blackman " << len;
+
+    // Complex: both parts take one weight, the Blackman weight of the real
+    // kernel, the Bartlett weight within rounding of i * step.
+    std::vector<float> cx(2 * n), cxOut(2 * n, -9.0f);
+    for (size_t i = 0; i < n; ++i) cx[2 * i] = cx[2 * i + 1] = src[i];
+    std::vector<float> cxIn = cx;
+    p8_Blacman32fc_A6(cxIn.data(), cxIn.data() + 2 * (n - 1), -0.16f, len >> 1, 0.5 * c, c + c);
+    p8_Blacman32fc_A6_2(cx.data(), cx.data() + 2 * (n - 1), cxOut.data(), cxOut.data() + 2 * (n - 1), -0.16f, len,
+                        0.5 * c, c + c);
+    for (size_t i = 0; i < n; ++i) {
+      ASSERT_EQ(cxIn[2 * i], inPlace[i]) << "blackman fc " << len << " " << i;
+      ASSERT_EQ(cxIn[2 * i + 1], inPlace[i]);
+      ASSERT_EQ(cxOut[2 * i], inPlace[i]) << "blackman fc_2 " << len << " " << i;
+    }
+    cxIn = cx;
+    std::fill(cxOut.begin(), cxOut.end(), -9.0f);
+    p8_Bartlett32fc_A6(cxIn.data(), cxIn.data() + 2 * (n - 1), len >> 1, step);
+    p8_Bartlett32fc_A6_2(cx.data(), cx.data() + 2 * (n - 1), cxOut.data(), cxOut.data() + 2 * (n - 1), len, step);
+    EXPECT_EQ(cxIn, std::vector<float>(cxOut.begin(), cxOut.end())) << "bartlett fc " << len;
+    for (size_t i = 0; i < n; ++i) {
+      const size_t pair = std::min(i, n - 1 - i);
+      const double w = (len % 2 == 1 && i == n / 2) ? 1.0 : static_cast<double>(pair) * static_cast<double>(step);
+      ASSERT_NEAR(cxOut[2 * i], src[i] * w, 4e-6 * (1 + src[i] * w)) << "bartlett fc " << len << " " << i;
+      ASSERT_EQ(cxOut[2 * i], cxOut[2 * i + 1]);
+    }
+  }
+}
+
+}  // namespace

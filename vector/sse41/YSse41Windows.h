@@ -20,5 +20,19 @@ void p8_Blacman32f_A6(float* first, float* last, float alpha, int32_t n, double 
 // b = 2 cos theta, k = 2 cos 2 theta.
 void p8_Hann32f_W7(const float* srcFirst, const float* srcLast, float* dstFirst, float* dstLast, int32_t len,
                    double a, double b, double k);
+// Variants: `_2` read from a source and write a destination of N elements
+// (the middle element of an odd N copied), `32fc` weight both parts of a
+// complex element; the first/last pointers address the first and the last
+// element. Same weights and thresholds as their in-place real models.
+void p8_Bartlett32f_A6_2(const float* srcFirst, const float* srcLast, float* dstFirst, float* dstLast, int32_t len,
+                         float step);
+void p8_Bartlett32fc_A6(float* first, float* last, int32_t n, float step);
+void p8_Bartlett32fc_A6_2(const float* srcFirst, const float* srcLast, float* dstFirst, float* dstLast, int32_t len,
+                          float step);
+void p8_Blacman32f_A6_2(const float* srcFirst, const float* srcLast, float* dstFirst, float* dstLast, float alpha,
+                        int32_t len, double a, double b);
+void p8_Blacman32fc_A6(float* first, float* last, float alpha, int32_t n, double a, double b);
+void p8_Blacman32fc_A6_2(const float* srcFirst, const float* srcLast, float* dstFirst, float* dstLast, float alpha,
+                         int32_t len, double a, double b);
 YVecStatus p8_ippsWinBlackman_32f_I(float* srcDst, int32_t len, float alpha);
 }
