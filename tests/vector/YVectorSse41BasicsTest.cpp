@@ -339,6 +339,47 @@ TEST(YVectorSse41Basics, CopyHandlesEveryAlignmentAndSizeExactly) {
   for (size_t i = 0; i < 36; ++i) EXPECT_TRUE(e[i] == 0.0 && !std::signbit(e[i])) << i;
 }
 
+TEST(YVectorSse41Basics, SmallFillFlipAndProductKernels) {
+  for (int32_t count : {1, 2, 7, 8, 9, 33}) {
+    std::vector<uint16_t> w(static_cast<size_t>(count) + 2, 1);
+    EXPECT_EQ(p8_ownsSet_16u(0xBEEF, w.data() + 1, count), w.data() + 1);
+    EXPECT_EQ(w.front(), 1);
+    EXPECT_EQ(w.back(), 1);
+    for (int32_t i = 1; i <= count; ++i) EXPECT_EQ(w[static_cast<size_t>(i)], 0xBEEF);
+    std::vector<uint64_t> q(2 * static_cast<size_t>(count) + 2, 5);
+    p8_ownsSet_64sc(0x1111222233334444ull, 0x5555666677778888ull, q.data() + 1, count);
+    EXPECT_EQ(q.front(), 5u);
+    EXPECT_EQ(q.back(), 5u);
+    for (int32_t i = 0; i < count; ++i) {
+      EXPECT_EQ(q[1 + 2 * static_cast<size_t>(i)], 0x1111222233334444ull);
+      EXPECT_EQ(q[2 + 2 * static_cast<size_t>(i)], 0x5555666677778888ull);
+    }
+  }
+  for (int32_t len : {1, 2, 3, 15, 16, 17, 31, 32, 33, 64, 65, 100}) {
+    std::vector<uint8_t> b(static_cast<size_t>(len));
+    std::vector<uint16_t> h(static_cast<size_t>(len));
+    for (int32_t i = 0; i < len; ++i) {
+      b[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 3 + 1);
+      h[static_cast<size_t>(i)] = static_cast<uint16_t>(i * 1001 + 7);
+    }
+    std::vector<uint8_t> rb(b.rbegin(), b.rend());
+    std::vector<uint16_t> rh(h.rbegin(), h.rend());
+    p8_ownsFlip_8u_I_W7(b.data(), len);
+    p8_ownsFlip_16u_I_W7(h.data(), len);
+    EXPECT_EQ(b, rb) << len;
+    EXPECT_EQ(h, rh) << len;
+  }
+  YVecComplex32f a[5] = {{1, 2}, {3, -4}, {0.5f, 0.25f}, {-1, 0}, {2, 2}};
+  YVecComplex32f v[5] = {{2, 1}, {1, 1}, {4, -8}, {0, -1}, {-2, 2}};
+  YVecComplex32f want[5];
+  ASSERT_EQ(px_ippsMul_32fc(a, v, want, 5), 0);
+  p8_ownsMul_32fc_I(a, v, 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(v[i].re, want[i].re) << i;
+    EXPECT_EQ(v[i].im, want[i].im) << i;
+  }
+}
+
 TEST(YVectorSse41Basics, MoveHandlesOverlapInBothDirections) {
   for (int32_t len : {1, 3, 4, 5, 17, 64, 100}) {
     for (int32_t shift : {-9, -4, -1, 1, 3, 4, 16}) {

@@ -170,3 +170,24 @@ TEST(YVectorSse41Windows, DestinationAndComplexVariantsWeightAsTheirModels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YVectorSse41Windows, ComplexHannFollowsItsFormula) {
+  for (int32_t len : {2, 3, 4, 7, 64, 65}) {
+    const size_t n = static_cast<size_t>(len);
+    std::vector<float> src(2 * n), dst(2 * n, -9.0f);
+    for (size_t i = 0; i < 2 * n; ++i) src[i] = 1.0f + static_cast<float>(i % 3);
+    const double c = std::cos(2.0 * kPi / static_cast<double>(len - 1));
+    p8_Hann32fc_W7(src.data(), src.data() + 2 * (n - 1), dst.data(), dst.data() + 2 * (n - 1), len, 0.5 * c, c + c);
+    for (size_t i = 0; i < n; ++i) {
+      const double w = 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(len - 1));
+      for (size_t part = 0; part < 2; ++part) {
+        const double want = (len % 2 == 1 && i == n / 2) ? src[2 * i + part] : src[2 * i + part] * w;
+        ASSERT_NEAR(dst[2 * i + part], want, 3e-6 * (1 + std::fabs(want))) << len << " " << i;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -146,12 +146,7 @@ extern "C" YVecStatus p8_ippsCopy_8u(const uint8_t* src, uint8_t* dst, int32_t l
   return YVec::kOk;
 }
 
-extern "C" YVecStatus p8_ippsMove_32f(const float* src, float* dst, int32_t len) {
-  if (!src || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  const auto* in = reinterpret_cast<const uint8_t*>(src);
-  auto* out = reinterpret_cast<uint8_t*>(dst);
-  const int64_t bytes = Bytes(len, 4);
+extern "C" void p8_ownsMove_8u(const uint8_t* in, uint8_t* out, int64_t bytes) {
   if (in + bytes <= out || out + bytes <= in) {
     p8_ownsCopy_8u(in, out, bytes);
   } else if (in > out) {
@@ -170,7 +165,30 @@ extern "C" YVecStatus p8_ippsMove_32f(const float* src, float* dst, int32_t len)
     }
     for (; i > 0; --i) out[i - 1] = in[i - 1];
   }
+}
+
+extern "C" YVecStatus p8_ippsMove_32f(const float* src, float* dst, int32_t len) {
+  if (!src || !dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  p8_ownsMove_8u(reinterpret_cast<const uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), Bytes(len, 4));
   return YVec::kOk;
+}
+
+extern "C" uint16_t* p8_ownsSet_16u(uint16_t value, uint16_t* dst, int32_t count) {
+  const __m128i v = _mm_set1_epi16(static_cast<int16_t>(value));
+  auto* out = reinterpret_cast<uint8_t*>(dst);
+  const int64_t bytes = Bytes(count, 2);
+  int64_t i = 0;
+  for (; i + 16 <= bytes; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+  for (; i + 2 <= bytes; i += 2) std::memcpy(out + i, &value, 2);
+  return dst;
+}
+
+extern "C" void* p8_ownsSet_64sc(uint64_t firstHalf, uint64_t secondHalf, void* dst, int32_t count) {
+  const __m128i v = _mm_set_epi64x(static_cast<long long>(secondHalf), static_cast<long long>(firstHalf));
+  auto* out = static_cast<uint8_t*>(dst);
+  for (int32_t i = 0; i < count; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * static_cast<int64_t>(i)), v);
+  return dst;
 }
 
 extern "C" YVecStatus p8_ippsSet_32f(float value, float* dst, int32_t len) {
@@ -388,9 +406,20 @@ extern "C" YVecStatus p8_ippsConvert_32s32f(const int32_t* src, float* dst, int3
 
 // ---- reversal, scaling, complex product ----
 
-extern "C" YVecStatus p8_ippsFlip_32f_I(float* srcDst, int32_t len) {
-  if (!srcDst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
+namespace {
+
+template <typename T>
+void FlipScalar(T* v, int32_t lo, int32_t hi) {
+  for (; lo < hi; ++lo, --hi) {
+    const T t = v[lo];
+    v[lo] = v[hi];
+    v[hi] = t;
+  }
+}
+
+}  // namespace
+
+extern "C" void p8_ownsFlip_32f_I_W7(float* srcDst, int32_t len) {
   int32_t lo = 0;
   int32_t hi = len;  // one past the back block
   while (hi - lo >= 8) {
@@ -401,11 +430,43 @@ extern "C" YVecStatus p8_ippsFlip_32f_I(float* srcDst, int32_t len) {
     lo += 4;
     hi -= 4;
   }
-  for (--hi; lo < hi; ++lo, --hi) {
-    const float t = srcDst[lo];
-    srcDst[lo] = srcDst[hi];
-    srcDst[hi] = t;
+  FlipScalar(srcDst, lo, hi - 1);
+}
+
+extern "C" void p8_ownsFlip_16u_I_W7(uint16_t* srcDst, int32_t len) {
+  const __m128i reverse = _mm_set_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+  int32_t lo = 0;
+  int32_t hi = len;
+  while (hi - lo >= 16) {
+    const __m128i front = _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcDst + lo));
+    const __m128i back = _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcDst + hi - 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(srcDst + lo), _mm_shuffle_epi8(back, reverse));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(srcDst + hi - 8), _mm_shuffle_epi8(front, reverse));
+    lo += 8;
+    hi -= 8;
   }
+  FlipScalar(srcDst, lo, hi - 1);
+}
+
+extern "C" void p8_ownsFlip_8u_I_W7(uint8_t* srcDst, int32_t len) {
+  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  int32_t lo = 0;
+  int32_t hi = len;
+  while (hi - lo >= 32) {
+    const __m128i front = _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcDst + lo));
+    const __m128i back = _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcDst + hi - 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(srcDst + lo), _mm_shuffle_epi8(back, reverse));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(srcDst + hi - 16), _mm_shuffle_epi8(front, reverse));
+    lo += 16;
+    hi -= 16;
+  }
+  FlipScalar(srcDst, lo, hi - 1);
+}
+
+extern "C" YVecStatus p8_ippsFlip_32f_I(float* srcDst, int32_t len) {
+  if (!srcDst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  p8_ownsFlip_32f_I_W7(srcDst, len);
   return YVec::kOk;
 }
 
@@ -438,10 +499,8 @@ extern "C" YVecStatus p8_ippsMulC_32f_I(float value, float* srcDst, int32_t len)
   return YVec::kOk;
 }
 
-extern "C" YVecStatus p8_ippsMul_32fc(const YVecComplex32f* src1, const YVecComplex32f* src2, YVecComplex32f* dst,
-                                      int32_t len) {
-  if (!src1 || !src2 || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
+extern "C" void p8_ownsMul_32fc(const YVecComplex32f* src1, const YVecComplex32f* src2, YVecComplex32f* dst,
+                                int32_t len) {
   const float* a = &src1->re;
   const float* b = &src2->re;
   float* out = &dst->re;
@@ -464,6 +523,17 @@ extern "C" YVecStatus p8_ippsMul_32fc(const YVecComplex32f* src1, const YVecComp
     dst[i].re = re;
     dst[i].im = im;
   }
+}
+
+extern "C" void p8_ownsMul_32fc_I(const YVecComplex32f* src, YVecComplex32f* srcDst, int32_t len) {
+  p8_ownsMul_32fc(src, srcDst, srcDst, len);
+}
+
+extern "C" YVecStatus p8_ippsMul_32fc(const YVecComplex32f* src1, const YVecComplex32f* src2, YVecComplex32f* dst,
+                                      int32_t len) {
+  if (!src1 || !src2 || !dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  p8_ownsMul_32fc(src1, src2, dst, len);
   return YVec::kOk;
 }
 

@@ -27,6 +27,19 @@ uint8_t* p8_ownsCopy_8u(const uint8_t* src, uint8_t* dst, int64_t bytes);
 void p8_ownsSet_32s(uint32_t pattern, void* dst, int64_t bytes);
 void p8_ownsSet_64s(uint32_t patternLow, uint32_t patternHigh, void* dst, int64_t bytes);
 void p8_ownsZero_8u(uint8_t* dst, int64_t bytes);
+// Fills count 2-byte elements / count 16-byte elements (first half, then second
+// half); return dst.
+uint16_t* p8_ownsSet_16u(uint16_t value, uint16_t* dst, int32_t count);
+void* p8_ownsSet_64sc(uint64_t firstHalf, uint64_t secondHalf, void* dst, int32_t count);
+// Copies bytes correctly however the two ranges overlap.
+void p8_ownsMove_8u(const uint8_t* src, uint8_t* dst, int64_t bytes);
+// Reverse the order of len elements in place.
+void p8_ownsFlip_32f_I_W7(float* srcDst, int32_t len);
+void p8_ownsFlip_16u_I_W7(uint16_t* srcDst, int32_t len);
+void p8_ownsFlip_8u_I_W7(uint8_t* srcDst, int32_t len);
+// Complex products a[i] * b[i] into dst; the _I form writes into b.
+void p8_ownsMul_32fc(const YVecComplex32f* a, const YVecComplex32f* b, YVecComplex32f* dst, int32_t len);
+void p8_ownsMul_32fc_I(const YVecComplex32f* src, YVecComplex32f* srcDst, int32_t len);
 
 void p8_ownippsAbs_32f(const float* src, float* dst, int32_t len);
 void p8_ownippsAbs_64f(const double* src, double* dst, int32_t len);

@@ -254,6 +254,20 @@ extern "C" void p8_Hann32f_W7(const float* srcFirst, const float* srcLast, float
   if ((len & 1) != 0 && srcFirst != dstFirst) dstFirst[half] = srcFirst[half];
 }
 
+extern "C" void p8_Hann32fc_W7(const float* srcFirst, const float* srcLast, float* dstFirst, float* dstLast,
+                               int32_t len, double a, double b) {
+  const Pairs<2> pairs{srcFirst, srcLast, dstFirst, dstLast};
+  double p = 0.5;
+  double q = b * 0.5 - a;
+  for (int32_t n = 0; n < (len >> 1); ++n) {
+    pairs.Single(n, static_cast<float>(0.5 - p));
+    const double r = (b * q) - p;
+    p = q;
+    q = r;
+  }
+  pairs.CopyMiddle(len);
+}
+
 extern "C" YVecStatus p8_ippsWinBartlett_32f_I(float* srcDst, int32_t len) {
   if (!srcDst) return YVec::kNullPointer;
   if (len < 3) return YVec::kBadLength;

@@ -34,5 +34,9 @@ void p8_Blacman32f_A6_2(const float* srcFirst, const float* srcLast, float* dstF
 void p8_Blacman32fc_A6(float* first, float* last, float alpha, int32_t n, double a, double b);
 void p8_Blacman32fc_A6_2(const float* srcFirst, const float* srcLast, float* dstFirst, float* dstLast, float alpha,
                          int32_t len, double a, double b);
+// Hann for complex elements (len >= 2), both parts by one weight from the
+// one-step recurrence; an odd len copies the middle element.
+void p8_Hann32fc_W7(const float* srcFirst, const float* srcLast, float* dstFirst, float* dstLast, int32_t len,
+                    double a, double b);
 YVecStatus p8_ippsWinBlackman_32f_I(float* srcDst, int32_t len, float alpha);
 }
