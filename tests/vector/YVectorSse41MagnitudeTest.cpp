@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vector/YVectorBasics.h"
+#include "vector/sse41/YSse41Magnitude.h"
 
 namespace {
 
@@ -71,6 +72,63 @@ TEST(YVectorSse41Phase, MatchesTheGenericBuildAndRefuses) {
   EXPECT_EQ(p8_ippsPhase_32fc(v, &out, 0), -6);
   EXPECT_EQ(out, 5);
   EXPECT_EQ(ippsPhase_32fc_arraddr[4], p8_ippsPhase_32fc);
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST(YVectorSse41Magnitude, ScaledIntegerMagnitudesRoundAndSaturate) {
+  const struct {
+    int16_t re, im;
+    int32_t sf;
+    int16_t want;
+  } cases[] = {{3, 4, 0, 5},      {1, 1, 0, 1},       {2, 3, 0, 4},          {-32768, -32768, 0, 32767},
+               {3, 0, 1, 2},      {5, 0, 1, 2},       {7, 0, 1, 4},          {-32768, -32768, 1, 23170},
+               {-32768, -32768, 2, 11585}, {3, 4, -1, 10}, {200, 0, -8, 32767}, {0, 0, -8, 0}};
+  for (const auto& c : cases) {
+    const int16_t pair[2] = {c.re, c.im};
+    int16_t out = -1;
+    p8_ownippsMagn_16sc16s_Sfs_ASM(pair, &out, 1, c.sf);
+    EXPECT_EQ(out, c.want) << c.re << "," << c.im << " sf " << c.sf;
+    out = -1;
+    p8_ownippsMagn_16s_Sfs_ASM(&c.re, &c.im, &out, 1, c.sf);
+    EXPECT_EQ(out, c.want) << c.re << "," << c.im << " sf " << c.sf;
+  }
+  const int32_t big[4] = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  int32_t out32[2];
+  p8_ownippsMagn_32sc32s_Sfs_ASM(big, out32, 1, 0);
+  EXPECT_EQ(out32[0], 2147483647);
+  p8_ownippsMagn_32sc32s_Sfs_ASM(big, out32, 2, 1);
+  EXPECT_EQ(out32[0], 1518500250);
+  EXPECT_EQ(out32[1], 1518500250);
+}
+
+TEST(YVectorSse41Magnitude, SplitAndWideKernelsAgree) {
+  const float re[3] = {3, -5, 0};
+  const float im[3] = {4, 12, -0.0f};
+  float out[3];
+  p8_ownippsMagn_32f(re, im, out, 3);
+  EXPECT_EQ(out[0], 5.0f);
+  EXPECT_EQ(out[1], 13.0f);
+  EXPECT_EQ(out[2], 0.0f);
+  const double c64[4] = {6, 8, -1e200, 1e200};
+  double o64[2];
+  p8_ownippsMagn_64fc64f(c64, o64, 2);
+  EXPECT_EQ(o64[0], 10.0);
+  EXPECT_TRUE(std::isinf(o64[1]));  // the squares overflow, as IEEE arithmetic gives
+  const double r64[1] = {5}, i64[1] = {12};
+  p8_ownippsMagn_64f(r64, i64, o64, 1);
+  EXPECT_EQ(o64[0], 13.0);
+  const int16_t s16[4] = {-32768, -32768, 3, 4};
+  p8_ownippsMagn_16sc32f(s16, out, 2);
+  EXPECT_EQ(out[0], static_cast<float>(32768.0 * std::sqrt(2.0)));
+  EXPECT_EQ(out[1], 5.0f);
+  float ph[2];
+  p8_Pase_32f_A6(re, im, ph, 2);
+  EXPECT_EQ(ph[0], static_cast<float>(std::atan2(4.0, 3.0)));
+  EXPECT_EQ(ph[1], static_cast<float>(std::atan2(12.0, -5.0)));
 }
 
 }  // namespace
