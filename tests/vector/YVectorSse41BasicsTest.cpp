@@ -328,6 +328,15 @@ TEST(YVectorSse41Basics, CopyHandlesEveryAlignmentAndSizeExactly) {
       }
     }
   }
+  // Copies on both sides of the 1 MiB size test give identical destinations.
+  std::vector<uint8_t> big(1048576 + 64);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 31 + (i >> 12));
+  for (int32_t n : {1048575, 1048576}) {
+    std::vector<uint8_t> out(big.size(), 0);
+    ASSERT_EQ(p8_ippsCopy_8u(big.data() + 4, out.data() + 1, n), 0);
+    EXPECT_EQ(std::memcmp(out.data() + 1, big.data() + 4, static_cast<size_t>(n)), 0) << n;
+    EXPECT_EQ(out[static_cast<size_t>(n) + 1], 0) << n;
+  }
   // Doubles, fills and zeroes of 64-bit elements.
   std::vector<double> d(37), e(37, 1.0);
   for (size_t i = 0; i < d.size(); ++i) d[i] = static_cast<double>(i) * -0.5;
