@@ -9,6 +9,7 @@
 
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorProcessor.h"
+#include "vector/YVectorProcessorState.h"
 #include "vector/sse41/YSse41Basics.h"
 
 namespace {
@@ -336,6 +337,19 @@ TEST(YVectorSse41Basics, CopyHandlesEveryAlignmentAndSizeExactly) {
     ASSERT_EQ(p8_ippsCopy_8u(big.data() + 4, out.data() + 1, n), 0);
     EXPECT_EQ(std::memcmp(out.data() + 1, big.data() + 4, static_cast<size_t>(n)), 0) << n;
     EXPECT_EQ(out[static_cast<size_t>(n) + 1], 0) << n;
+  }
+  // A copy large enough to bypass the cache (half the largest cache, when the
+  // processor names one) gives the same bytes, tail included.
+  int32_t cache = 0;
+  const bool known = ippGetMaxCacheSizeB(&cache) == 0 && cache > 0;
+  int64_t large = known ? static_cast<int64_t>(cache) / 2 + 4099 : 1048576 + 4099;
+  if (large < 1048576 + 4099) large = 1048576 + 4099;
+  if (large <= 64 * 1048576) {
+    std::vector<uint8_t> from(static_cast<size_t>(large) + 8), to(static_cast<size_t>(large) + 8, 0);
+    for (size_t i = 0; i < from.size(); ++i) from[i] = static_cast<uint8_t>(i * 7 + (i >> 16));
+    ASSERT_EQ(p8_ippsCopy_8u(from.data() + 5, to.data() + 3, static_cast<int32_t>(large)), 0);
+    EXPECT_EQ(std::memcmp(to.data() + 3, from.data() + 5, static_cast<size_t>(large)), 0);
+    EXPECT_EQ(to[static_cast<size_t>(large) + 3], 0);
   }
   // Doubles, fills and zeroes of 64-bit elements.
   std::vector<double> d(37), e(37, 1.0);

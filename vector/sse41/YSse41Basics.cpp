@@ -7,6 +7,7 @@
 
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorMemory.h"
+#include "vector/YVectorProcessorState.h"
 
 namespace {
 
@@ -29,6 +30,37 @@ void ShortCopy(const uint8_t* src, uint8_t* dst, int64_t n) {
     i += 4;
   }
   for (int64_t k = n - 1; k >= i; --k) dst[k] = src[k];
+}
+
+// Copies at least 1 MiB that reach half the largest cache bypass the cache.
+constexpr int64_t kStreamingMinimum = 1048576;
+constexpr int64_t kStreamingChunk = 262144;
+
+bool Streams(int64_t n) {
+  if (n < kStreamingMinimum) return false;
+  int32_t cache = 0;
+  if (ippGetMaxCacheSizeB(&cache) != 0 || cache <= 0) return false;
+  return n >= static_cast<int64_t>(cache) / 2;
+}
+
+// Destination 16-byte aligned: each 256 KiB chunk of the source is touched
+// one byte per 64 bytes, then copied with non-temporal stores; a store fence
+// closes the run. Returns the bytes left (fewer than 16).
+int64_t StreamingCopy(const uint8_t*& in, uint8_t*& out, int64_t n) {
+  volatile uint8_t sink = 0;
+  while (n >= 16) {
+    const int64_t chunk = n >= kStreamingChunk ? kStreamingChunk : (n & ~static_cast<int64_t>(15));
+    for (int64_t k = 0; k < chunk; k += 64) sink = in[k];
+    for (int64_t k = 0; k < chunk; k += 16) {
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k)));
+    }
+    in += chunk;
+    out += chunk;
+    n -= chunk;
+  }
+  _mm_sfence();
+  (void)sink;
+  return n;
 }
 
 }  // namespace
@@ -62,7 +94,9 @@ extern "C" uint8_t* p8_ownsCopy_8u(const uint8_t* src, uint8_t* dst, int64_t n) 
     out += step;
     n -= step;
   }
-  if (Aligned16(in)) {
+  if (Streams(n)) {
+    n = StreamingCopy(in, out, n);
+  } else if (Aligned16(in)) {
     for (; n >= 64; n -= 64, in += 64, out += 64) {
       const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(in));
       const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(in + 16));
