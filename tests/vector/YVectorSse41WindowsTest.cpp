@@ -44,7 +44,9 @@ TEST(YVectorSse41Windows, WeightsFollowTheirFormulas) {
         ASSERT_NEAR(x[static_cast<size_t>(i)], want, 2e-6 * (1.0 + std::fabs(want)) + 1e-6)
             << w.kind << " len " << len << " at " << i;
       }
-      if (len % 2 == 1) EXPECT_EQ(x[static_cast<size_t>(len / 2)], orig[static_cast<size_t>(len / 2)]) << w.kind;
+      if (len % 2 == 1) {
+        EXPECT_EQ(x[static_cast<size_t>(len / 2)], orig[static_cast<size_t>(len / 2)]) << w.kind;
+      }
       if (std::strcmp(w.kind, "hann") != 0) {
         // Bartlett and Blackman ends are +0 exactly.
         EXPECT_EQ(std::memcmp(&x[0], "\0\0\0\0", 4), 0) << w.kind << " " << len;
