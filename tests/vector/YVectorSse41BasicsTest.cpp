@@ -1,0 +1,524 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "vector/YVectorBasics.h"
+#include "vector/YVectorProcessor.h"
+#include "vector/YVectorProcessorState.h"
+#include "vector/sse41/YSse41Basics.h"
+
+namespace {
+
+uint32_t Bits(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, 4);
+  return b;
+}
+float FromBits(uint32_t b) {
+  float f;
+  std::memcpy(&f, &b, 4);
+  return f;
+}
+
+// Values that catch sign, payload and denormal handling.
+std::vector<float> Values(size_t count, uint32_t seed) {
+  static const float kSpecial[] = {0.0f,
+                                   -0.0f,
+                                   std::numeric_limits<float>::infinity(),
+                                   -std::numeric_limits<float>::infinity(),
+                                   FromBits(0x7FC01234u),
+                                   FromBits(0xFFA00001u),
+                                   FromBits(0x00000001u),
+                                   FromBits(0x807FFFFFu),
+                                   1.0f,
+                                   -3.5f,
+                                   std::numeric_limits<float>::max()};
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> dist(-1000.0f, 1000.0f);
+  std::vector<float> v(count);
+  for (size_t i = 0; i < count; ++i) v[i] = (rng() % 5 == 0) ? kSpecial[rng() % 11] : dist(rng);
+  return v;
+}
+
+// A guarded buffer: the region under test sits at a chosen float offset inside
+// a 16-byte aligned block, with sentinels around it.
+struct Guarded {
+  std::vector<uint8_t> bytes;
+  uint8_t* base;
+  size_t offset;
+  size_t size;
+  Guarded(size_t sizeBytes, size_t offsetBytes) : bytes(sizeBytes + 128, 0xA5), offset(offsetBytes), size(sizeBytes) {
+    uintptr_t p = reinterpret_cast<uintptr_t>(bytes.data());
+    base = bytes.data() + ((32 - (p & 15)) & 15) + 32;
+  }
+  uint8_t* at() { return base + offset; }
+  bool SentinelsIntact() const {
+    for (const uint8_t* p = bytes.data(); p < base + offset; ++p)
+      if (*p != 0xA5) return false;
+    for (const uint8_t* p = base + offset + size; p < bytes.data() + bytes.size(); ++p)
+      if (*p != 0xA5) return false;
+    return true;
+  }
+};
+
+// Bit-identical floats; with anyNan, two NaNs count as equal whatever their payloads.
+bool SameFloats(const uint8_t* a, const uint8_t* b, size_t count, bool anyNan) {
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t x, y;
+    std::memcpy(&x, a + 4 * i, 4);
+    std::memcpy(&y, b + 4 * i, 4);
+    if (x == y) continue;
+    if (anyNan && std::isnan(FromBits(x)) && std::isnan(FromBits(y))) continue;
+    return false;
+  }
+  return true;
+}
+
+const int32_t kLengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 257, 1000};
+
+TEST(YVectorSse41Basics, AllocatorGivesAlignedBlocksAndRefusesEmptyRequests) {
+  EXPECT_EQ(p8_ippsMalloc_8u(0), nullptr);
+  EXPECT_EQ(p8_ippsMalloc_8u(-5), nullptr);
+  for (int32_t size : {1, 31, 32, 33, 4096}) {
+    uint8_t* block = p8_ippsMalloc_8u(size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 32, 0u) << size;
+    std::memset(block, 0x5A, static_cast<size_t>(size));
+    p8_ippsFree(block);
+  }
+  p8_ippsFree(nullptr);
+}
+
+TEST(YVectorSse41Basics, StatusesComeInTheGenericOrder) {
+  float f[4] = {};
+  double d[4] = {};
+  uint8_t b[4] = {};
+  int16_t s[4] = {};
+  int32_t w[4] = {};
+  YVecComplex32f c[2] = {};
+  float dp = 7.0f;
+  const uint8_t px[4] = {1, 2, 3, 4};
+  struct Case {
+    const char* what;
+    YVecStatus got;
+    YVecStatus want;
+  } cases[] = {
+      {"copy null src", p8_ippsCopy_32f(nullptr, f, 0), -8},
+      {"copy null dst", p8_ippsCopy_32f(f, nullptr, 4), -8},
+      {"copy len 0", p8_ippsCopy_32f(f, f + 2, 0), -6},
+      {"copy64 len -1", p8_ippsCopy_64f(d, d + 2, -1), -6},
+      {"copy8u null", p8_ippsCopy_8u(b, nullptr, 1), -8},
+      {"move null", p8_ippsMove_32f(nullptr, f, -1), -8},
+      {"move len", p8_ippsMove_32f(f, f, 0), -6},
+      {"set null", p8_ippsSet_32f(1.0f, nullptr, 0), -8},
+      {"set len", p8_ippsSet_32f(1.0f, f, 0), -6},
+      {"set64 len", p8_ippsSet_64f(1.0, d, -3), -6},
+      {"zero null", p8_ippsZero_32f(nullptr, 3), -8},
+      {"zero64 len", p8_ippsZero_64f(d, 0), -6},
+      {"zero8u len", p8_ippsZero_8u(b, 0), -6},
+      {"abs null", p8_ippsAbs_32f(f, nullptr, 0), -8},
+      {"abs len", p8_ippsAbs_32f(f, f, 0), -6},
+      {"absI len", p8_ippsAbs_32f_I(f, -1), -6},
+      {"cvt16 null", p8_ippsConvert_16s32f(nullptr, f, 0), -8},
+      {"cvt16 len", p8_ippsConvert_16s32f(s, f, 0), -6},
+      {"cvt32 len", p8_ippsConvert_32s32f(w, f, 0), -6},
+      {"flip len", p8_ippsFlip_32f_I(f, 0), -6},
+      {"mulc null", p8_ippsMulC_32f_I(2.0f, nullptr, 0), -8},
+      {"mulc len", p8_ippsMulC_32f_I(2.0f, f, 0), -6},
+      {"mulc out null", p8_ippsMulC_32f(nullptr, 1.0f, f, 0), -8},
+      {"mulc out len", p8_ippsMulC_32f(f, 0.0f, f + 2, 0), -6},
+      {"mul null", p8_ippsMul_32fc(c, nullptr, c, 1), -8},
+      {"mul len", p8_ippsMul_32fc(c, c, c, 0), -6},
+      {"dot null result", p8_ippsDotProd_32f(f, f, 0, nullptr), -8},
+      {"dot len", p8_ippsDotProd_32f(f, f, 0, &dp), -6},
+      {"icopy null", p8_ippiCopy_8u_C4R(nullptr, 4, b, 4, {1, 1}), -8},
+      {"icopy height", p8_ippiCopy_8u_C4R(b, 4, b, 4, {1, 0}), -6},
+      {"iset null value", p8_ippiSet_8u_C4R(nullptr, b, 4, {1, 1}), -8},
+      {"iset width", p8_ippiSet_8u_C4R(px, b, 4, {0, 1}), -6},
+  };
+  for (const Case& k : cases) EXPECT_EQ(k.got, k.want) << k.what;
+  EXPECT_EQ(dp, 7.0f);  // nothing written on failure
+  for (float v : f) EXPECT_EQ(Bits(v), 0u);
+}
+
+// Every element-wise function against the generic build, over lengths and
+// source/destination offsets, with sentinels around the destination.
+TEST(YVectorSse41Basics, ElementwiseFunctionsMatchTheGenericBuild) {
+  for (int32_t len : kLengths) {
+    for (size_t so = 0; so < 4; ++so) {
+      for (size_t dO = 0; dO < 4; ++dO) {
+        const size_t bytes = static_cast<size_t>(len) * 4;
+        const std::vector<float> values = Values(static_cast<size_t>(len) * 2, static_cast<uint32_t>(len * 16 + so * 4 + dO));
+        Guarded src(bytes * 2, so * 4);
+        std::memcpy(src.at(), values.data(), bytes * 2);
+        auto* in = reinterpret_cast<float*>(src.at());
+        struct Op {
+          const char* name;
+          std::function<YVecStatus(float*)> p8;
+          std::function<YVecStatus(float*)> px;
+          bool preload;  // destination starts as a copy of the source
+          size_t outFloats;
+          bool anyNan = false;  // a NaN result may carry either operand's payload
+        };
+        const Op ops[] = {
+            {"copy", [&](float* o) { return p8_ippsCopy_32f(in, o, len); },
+             [&](float* o) { return px_ippsCopy_32f(in, o, len); }, false, 1},
+            {"move", [&](float* o) { return p8_ippsMove_32f(in, o, len); },
+             [&](float* o) { return px_ippsMove_32f(in, o, len); }, false, 1},
+            {"abs", [&](float* o) { return p8_ippsAbs_32f(in, o, len); },
+             [&](float* o) { return px_ippsAbs_32f(in, o, len); }, false, 1},
+            {"absI", [&](float* o) { return p8_ippsAbs_32f_I(o, len); },
+             [&](float* o) { return px_ippsAbs_32f_I(o, len); }, true, 1},
+            {"flip", [&](float* o) { return p8_ippsFlip_32f_I(o, len); },
+             [&](float* o) { return px_ippsFlip_32f_I(o, len); }, true, 1},
+            {"mulc", [&](float* o) { return p8_ippsMulC_32f_I(-1.75f, o, len); },
+             [&](float* o) { return px_ippsMulC_32f_I(-1.75f, o, len); }, true, 1},
+            {"mulc0", [&](float* o) { return p8_ippsMulC_32f_I(-0.0f, o, len); },
+             [&](float* o) { return px_ippsMulC_32f_I(-0.0f, o, len); }, true, 1},
+            {"mulc1", [&](float* o) { return p8_ippsMulC_32f_I(1.0f, o, len); },
+             [&](float* o) { return px_ippsMulC_32f_I(1.0f, o, len); }, true, 1},
+            {"mulcOut", [&](float* o) { return p8_ippsMulC_32f(in, 3.25f, o, len); },
+             [&](float* o) {
+               std::memcpy(o, in, static_cast<size_t>(len) * 4);
+               return px_ippsMulC_32f_I(3.25f, o, len);
+             }, false, 1},
+            {"mulcOut0", [&](float* o) { return p8_ippsMulC_32f(in, 0.0f, o, len); },
+             [&](float* o) { return px_ippsZero_32f(o, len); }, false, 1},
+            {"mulcOut1", [&](float* o) { return p8_ippsMulC_32f(in, 1.0f, o, len); },
+             [&](float* o) { return px_ippsCopy_32f(in, o, len); }, false, 1},
+            {"set", [&](float* o) { return p8_ippsSet_32f(FromBits(0xFFC00005u), o, len); },
+             [&](float* o) { return px_ippsSet_32f(FromBits(0xFFC00005u), o, len); }, false, 1},
+            {"zero", [&](float* o) { return p8_ippsZero_32f(o, len); },
+             [&](float* o) { return px_ippsZero_32f(o, len); }, false, 1},
+            {"mul32fc", [&](float* o) {
+               auto* c = reinterpret_cast<const YVecComplex32f*>(in);
+               return p8_ippsMul_32fc(c, c, reinterpret_cast<YVecComplex32f*>(o), len);
+             },
+             [&](float* o) {
+               auto* c = reinterpret_cast<const YVecComplex32f*>(in);
+               return px_ippsMul_32fc(c, c, reinterpret_cast<YVecComplex32f*>(o), len);
+             }, false, 2, true},
+        };
+        for (const Op& op : ops) {
+          const size_t outBytes = bytes * op.outFloats;
+          Guarded a(outBytes, dO * 4);
+          Guarded b(outBytes, dO * 4);
+          if (op.preload) {
+            std::memcpy(a.at(), in, outBytes);
+            std::memcpy(b.at(), in, outBytes);
+          }
+          ASSERT_EQ(op.p8(reinterpret_cast<float*>(a.at())), 0) << op.name;
+          ASSERT_EQ(op.px(reinterpret_cast<float*>(b.at())), 0) << op.name;
+          EXPECT_TRUE(SameFloats(a.at(), b.at(), outBytes / 4, op.anyNan))
+              << op.name << " len " << len << " so " << so << " do " << dO;
+          EXPECT_TRUE(a.SentinelsIntact()) << op.name << " len " << len;
+        }
+      }
+    }
+  }
+}
+
+TEST(YVectorSse41Basics, AbsoluteValueClearsOnlyTheSign) {
+  const float in[] = {-0.0f, -std::numeric_limits<float>::infinity(), FromBits(0xFFC0ABCDu), FromBits(0x80000001u), -2.5f};
+  const uint32_t want[] = {0u, 0x7F800000u, 0x7FC0ABCDu, 0x00000001u, Bits(2.5f)};
+  float out[5];
+  ASSERT_EQ(p8_ippsAbs_32f(in, out, 5), 0);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Bits(out[i]), want[i]) << i;
+
+  const int16_t s16[] = {-32768, -32767, -1, 0, 32767, -5, 100, -32768, 7};
+  int16_t o16[9];
+  p8_ownippsAbs_16s(s16, o16, 9);
+  const int16_t w16[] = {32767, 32767, 1, 0, 32767, 5, 100, 32767, 7};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(o16[i], w16[i]) << i;
+
+  const int32_t s32[] = {INT32_MIN, INT32_MIN + 1, -1, 0, INT32_MAX, INT32_MIN};
+  int32_t o32[6];
+  p8_ownippsAbs_32s(s32, o32, 6);
+  const int32_t w32[] = {INT32_MAX, INT32_MAX, 1, 0, INT32_MAX, INT32_MAX};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(o32[i], w32[i]) << i;
+
+  const double d[] = {-0.0, -1e300, -std::numeric_limits<double>::infinity()};
+  double od[3];
+  p8_ownippsAbs_64f(d, od, 3);
+  EXPECT_FALSE(std::signbit(od[0]));
+  EXPECT_EQ(od[1], 1e300);
+  EXPECT_EQ(od[2], std::numeric_limits<double>::infinity());
+}
+
+TEST(YVectorSse41Basics, ConversionsMatchTheGenericBuildAndRound) {
+  std::mt19937 rng(5);
+  for (int32_t len : kLengths) {
+    for (size_t so = 0; so < 4; ++so) {
+      for (size_t dO = 0; dO < 4; ++dO) {
+        std::vector<int32_t> w(static_cast<size_t>(len) + 4);
+        std::vector<int16_t> s(static_cast<size_t>(len) + 8);
+        for (auto& x : w) x = static_cast<int32_t>(rng());
+        for (auto& x : s) x = static_cast<int16_t>(rng());
+        w[so] = INT32_MIN;
+        s[so] = -32768;
+        const size_t bytes = static_cast<size_t>(len) * 4;
+        Guarded a(bytes, dO * 4), b(bytes, dO * 4), c(bytes, dO * 4), d(bytes, dO * 4);
+        ASSERT_EQ(p8_ippsConvert_32s32f(w.data() + so, reinterpret_cast<float*>(a.at()), len), 0);
+        ASSERT_EQ(px_ippsConvert_32s32f(w.data() + so, reinterpret_cast<float*>(b.at()), len), 0);
+        ASSERT_EQ(p8_ippsConvert_16s32f(s.data() + so, reinterpret_cast<float*>(c.at()), len), 0);
+        ASSERT_EQ(px_ippsConvert_16s32f(s.data() + so, reinterpret_cast<float*>(d.at()), len), 0);
+        EXPECT_EQ(std::memcmp(a.at(), b.at(), bytes), 0) << len;
+        EXPECT_EQ(std::memcmp(c.at(), d.at(), bytes), 0) << len;
+        EXPECT_TRUE(a.SentinelsIntact() && c.SentinelsIntact()) << len;
+      }
+    }
+  }
+  const int32_t big[] = {(1 << 24) + 1, (1 << 24) + 3, INT32_MAX, INT32_MIN, 0, -7, 12345, (1 << 24) + 1, (1 << 24) + 3};
+  const float want[] = {16777216.0f, 16777220.0f, 2147483648.0f, -2147483648.0f, 0.0f, -7.0f, 12345.0f, 16777216.0f,
+                        16777220.0f};
+  float out[9];
+  ASSERT_EQ(p8_ippsConvert_32s32f(big, out, 9), 0);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(out[i], want[i]) << i;
+}
+
+TEST(YVectorSse41Basics, WideningConversionsAreExact) {
+  for (int32_t len : kLengths) {
+    for (int32_t off = 0; off < 3; ++off) {
+      std::vector<int8_t> s8(static_cast<size_t>(len + off));
+      std::vector<uint8_t> u8(s8.size());
+      std::vector<uint16_t> u16(s8.size());
+      std::vector<int32_t> s32(s8.size());
+      for (size_t i = 0; i < s8.size(); ++i) {
+        s8[i] = static_cast<int8_t>(i % 2 ? -128 + static_cast<int>(i * 37 % 256) : 127 - static_cast<int>(i % 256));
+        u8[i] = static_cast<uint8_t>(255 - i * 13);
+        u16[i] = static_cast<uint16_t>(65535 - i * 977);
+        s32[i] = i % 3 ? INT32_MAX - static_cast<int32_t>(i) : INT32_MIN + static_cast<int32_t>(i);
+      }
+      std::vector<float> f(static_cast<size_t>(len) + 1, -1.0f);
+      std::vector<double> d(static_cast<size_t>(len) + 1, -1.0);
+      p8_ownippsCnvrt_8s32f(s8.data() + off, f.data(), len);
+      for (int32_t i = 0; i < len; ++i) ASSERT_EQ(f[static_cast<size_t>(i)], static_cast<float>(s8[static_cast<size_t>(i + off)])) << len;
+      p8_ownippsCnvrt_8u32f(u8.data() + off, f.data(), len);
+      for (int32_t i = 0; i < len; ++i) ASSERT_EQ(f[static_cast<size_t>(i)], static_cast<float>(u8[static_cast<size_t>(i + off)])) << len;
+      p8_ownippsCnvrt_16u32f(u16.data() + off, f.data(), len);
+      for (int32_t i = 0; i < len; ++i) ASSERT_EQ(f[static_cast<size_t>(i)], static_cast<float>(u16[static_cast<size_t>(i + off)])) << len;
+      p8_ownippsCnvrt_32s64f(s32.data() + off, d.data(), len);
+      for (int32_t i = 0; i < len; ++i) ASSERT_EQ(d[static_cast<size_t>(i)], static_cast<double>(s32[static_cast<size_t>(i + off)])) << len;
+      EXPECT_EQ(f.back(), -1.0f);
+      EXPECT_EQ(d.back(), -1.0);
+    }
+  }
+  const int8_t extremes8[2] = {-128, 127};
+  float out[2];
+  p8_ownippsCnvrt_8s32f(extremes8, out, 2);
+  EXPECT_EQ(out[0], -128.0f);
+  EXPECT_EQ(out[1], 127.0f);
+}
+
+TEST(YVectorSse41Basics, CopyHandlesEveryAlignmentAndSizeExactly) {
+  const int32_t sizes[] = {1, 3, 7, 15, 16, 17, 63, 64, 65, 100, 127, 128, 200, 4099};
+  for (int32_t n : sizes) {
+    for (size_t so = 0; so < 16; ++so) {
+      for (size_t dO = 0; dO < 16; dO += 5) {
+        Guarded src(static_cast<size_t>(n), so);
+        for (int32_t i = 0; i < n; ++i) src.at()[i] = static_cast<uint8_t>(i * 7 + 1);
+        Guarded dst(static_cast<size_t>(n), dO);
+        ASSERT_EQ(p8_ippsCopy_8u(src.at(), dst.at(), n), 0);
+        EXPECT_EQ(std::memcmp(src.at(), dst.at(), static_cast<size_t>(n)), 0) << n << " " << so << " " << dO;
+        EXPECT_TRUE(dst.SentinelsIntact()) << n << " " << so << " " << dO;
+      }
+    }
+  }
+  // Copies on both sides of the 1 MiB size test give identical destinations.
+  std::vector<uint8_t> big(1048576 + 64);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 31 + (i >> 12));
+  for (int32_t n : {1048575, 1048576}) {
+    std::vector<uint8_t> out(big.size(), 0);
+    ASSERT_EQ(p8_ippsCopy_8u(big.data() + 4, out.data() + 1, n), 0);
+    EXPECT_EQ(std::memcmp(out.data() + 1, big.data() + 4, static_cast<size_t>(n)), 0) << n;
+    EXPECT_EQ(out[static_cast<size_t>(n) + 1], 0) << n;
+  }
+  // A copy large enough to bypass the cache (half the largest cache, when the
+  // processor names one) gives the same bytes, tail included.
+  int32_t cache = 0;
+  const bool known = ippGetMaxCacheSizeB(&cache) == 0 && cache > 0;
+  int64_t large = known ? static_cast<int64_t>(cache) / 2 + 4099 : 1048576 + 4099;
+  if (large < 1048576 + 4099) large = 1048576 + 4099;
+  if (large <= 64 * 1048576) {
+    std::vector<uint8_t> from(static_cast<size_t>(large) + 8), to(static_cast<size_t>(large) + 8, 0);
+    for (size_t i = 0; i < from.size(); ++i) from[i] = static_cast<uint8_t>(i * 7 + (i >> 16));
+    ASSERT_EQ(p8_ippsCopy_8u(from.data() + 5, to.data() + 3, static_cast<int32_t>(large)), 0);
+    EXPECT_EQ(std::memcmp(to.data() + 3, from.data() + 5, static_cast<size_t>(large)), 0);
+    EXPECT_EQ(to[static_cast<size_t>(large) + 3], 0);
+  }
+  // Doubles, fills and zeroes of 64-bit elements.
+  std::vector<double> d(37), e(37, 1.0);
+  for (size_t i = 0; i < d.size(); ++i) d[i] = static_cast<double>(i) * -0.5;
+  ASSERT_EQ(p8_ippsCopy_64f(d.data() + 1, e.data(), 36), 0);
+  for (size_t i = 0; i < 36; ++i) EXPECT_EQ(e[i], d[i + 1]);
+  ASSERT_EQ(p8_ippsSet_64f(-0.0, e.data() + 1, 35), 0);
+  for (size_t i = 1; i < 36; ++i) EXPECT_TRUE(e[i] == 0.0 && std::signbit(e[i])) << i;
+  ASSERT_EQ(p8_ippsZero_64f(e.data(), 36), 0);
+  for (size_t i = 0; i < 36; ++i) EXPECT_TRUE(e[i] == 0.0 && !std::signbit(e[i])) << i;
+}
+
+TEST(YVectorSse41Basics, SmallFillFlipAndProductKernels) {
+  for (int32_t count : {1, 2, 7, 8, 9, 33}) {
+    std::vector<uint16_t> w(static_cast<size_t>(count) + 2, 1);
+    EXPECT_EQ(p8_ownsSet_16u(0xBEEF, w.data() + 1, count), w.data() + 1);
+    EXPECT_EQ(w.front(), 1);
+    EXPECT_EQ(w.back(), 1);
+    for (int32_t i = 1; i <= count; ++i) EXPECT_EQ(w[static_cast<size_t>(i)], 0xBEEF);
+    std::vector<uint64_t> q(2 * static_cast<size_t>(count) + 2, 5);
+    p8_ownsSet_64sc(0x1111222233334444ull, 0x5555666677778888ull, q.data() + 1, count);
+    EXPECT_EQ(q.front(), 5u);
+    EXPECT_EQ(q.back(), 5u);
+    for (int32_t i = 0; i < count; ++i) {
+      EXPECT_EQ(q[1 + 2 * static_cast<size_t>(i)], 0x1111222233334444ull);
+      EXPECT_EQ(q[2 + 2 * static_cast<size_t>(i)], 0x5555666677778888ull);
+    }
+  }
+  for (int32_t len : {1, 2, 3, 15, 16, 17, 31, 32, 33, 64, 65, 100}) {
+    std::vector<uint8_t> b(static_cast<size_t>(len));
+    std::vector<uint16_t> h(static_cast<size_t>(len));
+    for (int32_t i = 0; i < len; ++i) {
+      b[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 3 + 1);
+      h[static_cast<size_t>(i)] = static_cast<uint16_t>(i * 1001 + 7);
+    }
+    std::vector<uint8_t> rb(b.rbegin(), b.rend());
+    std::vector<uint16_t> rh(h.rbegin(), h.rend());
+    p8_ownsFlip_8u_I_W7(b.data(), len);
+    p8_ownsFlip_16u_I_W7(h.data(), len);
+    EXPECT_EQ(b, rb) << len;
+    EXPECT_EQ(h, rh) << len;
+  }
+  YVecComplex32f a[5] = {{1, 2}, {3, -4}, {0.5f, 0.25f}, {-1, 0}, {2, 2}};
+  YVecComplex32f v[5] = {{2, 1}, {1, 1}, {4, -8}, {0, -1}, {-2, 2}};
+  YVecComplex32f want[5];
+  ASSERT_EQ(px_ippsMul_32fc(a, v, want, 5), 0);
+  p8_ownsMul_32fc_I(a, v, 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(v[i].re, want[i].re) << i;
+    EXPECT_EQ(v[i].im, want[i].im) << i;
+  }
+}
+
+TEST(YVectorSse41Basics, MoveHandlesOverlapInBothDirections) {
+  for (int32_t len : {1, 3, 4, 5, 17, 64, 100}) {
+    for (int32_t shift : {-9, -4, -1, 1, 3, 4, 16}) {
+      std::vector<float> a(static_cast<size_t>(len + 40)), b;
+      for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<float>(i);
+      b = a;
+      ASSERT_EQ(p8_ippsMove_32f(a.data() + 20, a.data() + 20 + shift, len), 0);
+      ASSERT_EQ(px_ippsMove_32f(b.data() + 20, b.data() + 20 + shift, len), 0);
+      EXPECT_EQ(a, b) << len << " " << shift;
+    }
+  }
+}
+
+TEST(YVectorSse41Basics, DotProductGroupsTheSumsByPath) {
+  // Short vectors: pairs into two sums, an odd last product to the second.
+  const float a3[] = {1e8f, 1.0f, -1e8f};
+  const float b3[] = {1.0f, 1.0f, 1.0f};
+  float dp = 0.0f;
+  ASSERT_EQ(p8_ippsDotProd_32f(a3, b3, 3, &dp), 0);
+  EXPECT_EQ(dp, (1.0f + -1e8f) + 1e8f);
+  const float negZero[] = {-0.0f};
+  const float one[] = {1.0f};
+  ASSERT_EQ(p8_ippsDotProd_32f(negZero, one, 1, &dp), 0);
+  EXPECT_FALSE(std::signbit(dp));
+
+  // Aligned 16 elements: sixteen products in four accumulators, joined as
+  // T = (A + B) + (C + D), (T1 + T3) + (T0 + T2).
+  alignas(16) float a[48];
+  alignas(16) float b[48];
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> dist(-10.0f, 10.0f);
+  for (int i = 0; i < 48; ++i) {
+    a[i] = dist(rng);
+    b[i] = dist(rng);
+  }
+  float t[4];
+  for (int j = 0; j < 4; ++j) t[j] = (a[j] * b[j] + a[4 + j] * b[4 + j]) + (a[8 + j] * b[8 + j] + a[12 + j] * b[12 + j]);
+  ASSERT_EQ(p8_ippsDotProd_32f(a, b, 16, &dp), 0);
+  EXPECT_EQ(dp, (t[1] + t[3]) + (t[0] + t[2]));
+
+  // Every path stays close to the exact sum; NaN and opposite infinities poison it.
+  for (int32_t n : {1, 2, 15, 16, 17, 20, 31, 33, 40}) {
+    for (int oa = 0; oa < 4; ++oa) {
+      for (int ob = 0; ob < 4; ++ob) {
+        if (n + oa > 48 || n + ob > 48) continue;
+        double exact = 0.0;
+        for (int i = 0; i < n; ++i) exact += static_cast<double>(a[oa + i]) * b[ob + i];
+        ASSERT_EQ(p8_ippsDotProd_32f(a + oa, b + ob, n, &dp), 0);
+        EXPECT_NEAR(dp, exact, 1e-3) << n << " " << oa << " " << ob;
+      }
+    }
+  }
+  float c[20];
+  float d[20];
+  for (int i = 0; i < 20; ++i) c[i] = d[i] = 1.0f;
+  c[13] = std::numeric_limits<float>::infinity();
+  c[17] = -std::numeric_limits<float>::infinity();
+  ASSERT_EQ(p8_ippsDotProd_32f(c, d, 20, &dp), 0);
+  EXPECT_TRUE(std::isnan(dp));
+  // Vectors that are not 4-byte aligned go through the pair step only.
+  alignas(16) uint8_t raw[2 * 20 * 4 + 8];
+  float* ua = reinterpret_cast<float*>(raw + 1);
+  for (int i = 0; i < 20; ++i) {
+    const float v = static_cast<float>(i + 1);
+    std::memcpy(raw + 1 + 4 * i, &v, 4);
+  }
+  float s0 = 0.0f, s1 = 0.0f;
+  for (int i = 0; i < 20; i += 2) {
+    s0 += static_cast<float>(i + 1) * 1.0f;
+    s1 += static_cast<float>(i + 2) * 1.0f;
+  }
+  ASSERT_EQ(p8_ippsDotProd_32f(ua, d, 20, &dp), 0);
+  EXPECT_EQ(dp, (s1 + 0.0f) + (s0 + 0.0f));
+}
+
+TEST(YVectorSse41Basics, ImageCopyAndSetMatchTheGenericBuild) {
+  const YVecSize sizes[] = {{1, 1}, {3, 2}, {4, 3}, {17, 5}, {64, 2}};
+  for (const YVecSize& roi : sizes) {
+    for (int32_t pad : {0, 1, 3}) {
+      const int32_t step = roi.width * 4 + pad;
+      std::vector<uint8_t> src(static_cast<size_t>(step * roi.height) + 8);
+      for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 13);
+      std::vector<uint8_t> a(src.size(), 0xEE), b(src.size(), 0xEE);
+      ASSERT_EQ(p8_ippiCopy_8u_C4R(src.data() + 1, step, a.data() + 2, step, roi), 0);
+      ASSERT_EQ(px_ippiCopy_8u_C4R(src.data() + 1, step, b.data() + 2, step, roi), 0);
+      EXPECT_EQ(a, b);
+      const uint8_t value[4] = {1, 0x80, 0xFF, 7};
+      ASSERT_EQ(p8_ippiSet_8u_C4R(value, a.data() + 3, step, roi), 0);
+      ASSERT_EQ(px_ippiSet_8u_C4R(value, b.data() + 3, step, roi), 0);
+      EXPECT_EQ(a, b);
+    }
+  }
+}
+
+TEST(YVectorSse41Basics, DispatchersReachTheBuildWhenItIsChosen) {
+  const int32_t saved = ippJumpIndexForMergedLibs;
+  EXPECT_EQ(ippsCopy_32f_arraddr[4], p8_ippsCopy_32f);
+  EXPECT_EQ(ippsAbs_32f_arraddr[4], p8_ippsAbs_32f);
+  EXPECT_EQ(ippsDotProd_32f_arraddr[4], p8_ippsDotProd_32f);
+  EXPECT_EQ(ippiSet_8u_C4R_arraddr[4], p8_ippiSet_8u_C4R);
+  EXPECT_EQ(ippsConvert_16s32f_arraddr[4], p8_ippsConvert_16s32f);
+  ippStaticInitCpu(0x23);
+  ASSERT_EQ(ippJumpIndexForMergedLibs, 4);
+  // A 16-element aligned dot product shows the build's own grouping.
+  alignas(16) float a[16];
+  alignas(16) float b[16];
+  for (int i = 0; i < 16; ++i) {
+    a[i] = (i % 2) ? 1e-3f * static_cast<float>(i) : 3.0e4f * static_cast<float>(i + 1);
+    b[i] = 1.0f + static_cast<float>(i) * 0.25f;
+  }
+  float viaDispatch = 0.0f;
+  float direct = 0.0f;
+  ASSERT_EQ(ippsDotProd_32f(a, b, 16, &viaDispatch), 0);
+  p8_DotProd_32f(a, b, 16, &direct);
+  EXPECT_EQ(Bits(viaDispatch), Bits(direct));
+  ippJumpIndexForMergedLibs = saved;
+}
+
+}  // namespace
