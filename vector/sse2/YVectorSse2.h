@@ -59,3 +59,12 @@ extern "C" {
 void* w7_owniCopy_8u_C1_W7(const uint8_t* src, uint8_t* dst, int64_t bytes, int32_t streaming);
 void* w7_owniSet_8u_C4_W7(const uint8_t* pattern, uint8_t* dst, int64_t bytes, int32_t streaming);
 }
+
+extern "C" {
+void w7_ownippsCnvrt_32f8s_Sfs(const float* src, int8_t* dst, int32_t len, int32_t roundMode, int32_t sf);
+void w7_ownippsCnvrt_32f8u_Sfs(const float* src, uint8_t* dst, int32_t len, int32_t roundMode, int32_t sf);
+void w7_ownippsCnvrt_32f16s_Sfs(const float* src, int16_t* dst, int32_t len, int32_t roundMode, int32_t sf);
+void w7_ownippsCnvrt_32f16u_Sfs(const float* src, uint16_t* dst, int32_t len, int32_t roundMode, int32_t sf);
+void w7_ownippsCnvrt_32f32s_Sfs(const float* src, int32_t* dst, int32_t len, int32_t roundMode, int32_t sf);
+void w7_ownippsCnvrt_64f32s_Sfs(const double* src, int32_t* dst, int32_t len, int32_t roundMode, int32_t sf);
+}
