@@ -68,3 +68,11 @@ void w7_ownippsCnvrt_32f16u_Sfs(const float* src, uint16_t* dst, int32_t len, in
 void w7_ownippsCnvrt_32f32s_Sfs(const float* src, int32_t* dst, int32_t len, int32_t roundMode, int32_t sf);
 void w7_ownippsCnvrt_64f32s_Sfs(const double* src, int32_t* dst, int32_t len, int32_t roundMode, int32_t sf);
 }
+
+// Half precision travels as its 16-bit pattern.
+extern "C" {
+void w7_ownippsCnvrt_16f32f(const uint16_t* src, float* dst, int32_t len);
+void w7_ownippsCnvrt_32f16f_Asm(const float* src, uint16_t* dst, int32_t len, int32_t roundMode);
+void w7_ownippsCnvrt_16s16f(const int16_t* src, uint16_t* dst, int32_t len, int32_t roundMode);
+void w7_ownippsCnvrt_16f16s_Asm(const uint16_t* src, int16_t* dst, int32_t len, int32_t roundMode, int32_t sf);
+}
