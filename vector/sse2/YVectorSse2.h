@@ -76,3 +76,13 @@ void w7_ownippsCnvrt_32f16f_Asm(const float* src, uint16_t* dst, int32_t len, in
 void w7_ownippsCnvrt_16s16f(const int16_t* src, uint16_t* dst, int32_t len, int32_t roundMode);
 void w7_ownippsCnvrt_16f16s_Asm(const uint16_t* src, int16_t* dst, int32_t len, int32_t roundMode, int32_t sf);
 }
+
+extern "C" {
+void w7_DotProd_32f(const float* a, const float* b, int32_t n, float* pDp);
+void w7_DotProd_32f32fc(const float* a, const YVecComplex32f* b, int32_t n, YVecComplex32f* pDp);
+void w7_DotProd_32fc(const YVecComplex32f* a, const YVecComplex32f* b, int32_t n, YVecComplex32f* pDp);
+YVecStatus w7_ippsMulC_32f(const float* src, float val, float* dst, int32_t len);
+void w7_ownsMulC_32f(const float* src, float val, float* dst, int32_t n);
+void w7_ownsMulC_32f_I(float val, float* p, int32_t n);
+void w7_ownsMul_32fc(const YVecComplex32f* a, const YVecComplex32f* b, YVecComplex32f* dst, int32_t n);
+}
