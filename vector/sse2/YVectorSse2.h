@@ -86,3 +86,11 @@ void w7_ownsMulC_32f(const float* src, float val, float* dst, int32_t n);
 void w7_ownsMulC_32f_I(float val, float* p, int32_t n);
 void w7_ownsMul_32fc(const YVecComplex32f* a, const YVecComplex32f* b, YVecComplex32f* dst, int32_t n);
 }
+
+extern "C" {
+void w7_Bartlett32f_A6(float* first, float* last, int32_t half, float step);
+void w7_Blacman32f_A6(float* first, float* last, float alpha, int32_t half, double halfC, double twoC);
+void w7_Hann32f_W7(const float* src, const float* srcLast, float* dst, float* dstLast, int32_t N, double halfC1,
+                   double twoC1, double twoC2);
+YVecStatus w7_ippsWinBlackman_32f_I(float* p, int32_t len, float alpha);
+}
