@@ -99,7 +99,7 @@ TEST(YVectorSse2Products, ComplexDotProducts) {
 
 // Element-wise products give the generic build's bits at every length.
 TEST(YVectorSse2Products, ElementwiseProductsAgreeWithGenericBuild) {
-  const std::vector<float> v = Values(200, 5);
+  const std::vector<float> v = Values(300, 5);
   for (int32_t n : {1, 4, 5, 10, 11, 12, 19, 64, 99}) {
     for (int off = 0; off < 4; ++off) {
       for (float factor : {0.75f, -3.0f, std::numeric_limits<float>::quiet_NaN()}) {
