@@ -94,3 +94,13 @@ void w7_Hann32f_W7(const float* src, const float* srcLast, float* dst, float* ds
                    double twoC1, double twoC2);
 YVecStatus w7_ippsWinBlackman_32f_I(float* p, int32_t len, float alpha);
 }
+
+extern "C" {
+void w7_ownippsMagn_32fc32f(const YVecComplex32f* src, float* dst, int32_t len);
+void w7_ownippsMagn_32f(const float* re, const float* im, float* dst, int32_t len);
+void w7_ownippsMagn_16sc32f(const int16_t* src, float* dst, int32_t len);
+void w7_ownippsMagn_64fc64f(const double* src, double* dst, int32_t len);
+void w7_ownippsMagn_64f(const double* re, const double* im, double* dst, int32_t len);
+void w7_Pase_32fc_A6(const YVecComplex32f* src, float* dst, int32_t len);
+void w7_Pase_32f_A6(const float* re, const float* im, float* dst, int32_t len);
+}
