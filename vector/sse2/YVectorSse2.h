@@ -104,3 +104,10 @@ void w7_ownippsMagn_64f(const double* re, const double* im, double* dst, int32_t
 void w7_Pase_32fc_A6(const YVecComplex32f* src, float* dst, int32_t len);
 void w7_Pase_32f_A6(const float* re, const float* im, float* dst, int32_t len);
 }
+
+extern "C" {
+int32_t w7_vmlsError(int32_t code, int32_t index, const float* src1, const float* src2, float* dst1, float* dst2,
+                     const char* name);
+int32_t w7_vmldError(int32_t code, int32_t index, const double* src1, const double* src2, double* dst1, double* dst2,
+                     const char* name);
+}
