@@ -111,3 +111,9 @@ int32_t w7_vmlsError(int32_t code, int32_t index, const float* src1, const float
 int32_t w7_vmldError(int32_t code, int32_t index, const double* src1, const double* src2, double* dst1, double* dst2,
                      const char* name);
 }
+
+extern "C" {
+void w7_ownippsMagn_16sc16s_Sfs_ASM(const int16_t* src, int16_t* dst, int32_t len, int32_t sf);
+void w7_ownippsMagn_16s_Sfs_ASM(const int16_t* re, const int16_t* im, int16_t* dst, int32_t len, int32_t sf);
+void w7_ownippsMagn_32sc32s_Sfs_ASM(const int32_t* src, int32_t* dst, int32_t len, int32_t sf);
+}
