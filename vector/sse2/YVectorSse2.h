@@ -117,3 +117,23 @@ void w7_ownippsMagn_16sc16s_Sfs_ASM(const int16_t* src, int16_t* dst, int32_t le
 void w7_ownippsMagn_16s_Sfs_ASM(const int16_t* re, const int16_t* im, int16_t* dst, int32_t len, int32_t sf);
 void w7_ownippsMagn_32sc32s_Sfs_ASM(const int32_t* src, int32_t* dst, int32_t len, int32_t sf);
 }
+
+extern "C" {
+void w7_ownippsMax_64f(const double* src, int32_t len, double* pOut);
+void w7_ownippsMin_64f(const double* src, int32_t len, double* pOut);
+int32_t w7_ownippsMax_16s(const int16_t* src, int32_t len, int16_t* pOut);
+int32_t w7_ownippsMin_16s(const int16_t* src, int32_t len, int16_t* pOut);
+void w7_MiniMax_64f_W7(const double* src, int32_t len, double* pMin, double* pMax);
+void w7_MiniMax_16s_W7(const int16_t* src, int32_t len, int16_t* pMin, int16_t* pMax);
+void w7_MiniMax_8u_W7(const uint8_t* src, int32_t len, uint8_t* pMin, uint8_t* pMax);
+void w7_MiniMax_16u_W7(const uint16_t* src, int32_t len, uint16_t* pMin, uint16_t* pMax);
+void w7_MiniMax_32s_W7(const int32_t* src, int32_t len, int32_t* pMin, int32_t* pMax);
+void w7_ownsMaxFind_32f_W7(const float* src, int32_t n, float* pOut);
+void w7_ownsMinFind_32f_W7(const float* src, int32_t n, float* pOut);
+int32_t w7_ownsIndx_32f_W7(const float* src, const float* pValue);
+int32_t w7_ownsMaxFind_16s_W7(const int16_t* src, int32_t n);
+int32_t w7_ownsMinFind_16s_W7(const int16_t* src, int32_t n);
+int32_t w7_ownsIndx_16s_W7(const int16_t* src, int32_t value);
+void w7_ownsMaxIndx_64f_W7(const double* src, int32_t len, double* pValue, int32_t* pIndex);
+void w7_ownsMinIndx_64f_W7(const double* src, int32_t len, double* pValue, int32_t* pIndex);
+}
