@@ -137,3 +137,18 @@ int32_t w7_ownsIndx_16s_W7(const int16_t* src, int32_t value);
 void w7_ownsMaxIndx_64f_W7(const double* src, int32_t len, double* pValue, int32_t* pIndex);
 void w7_ownsMinIndx_64f_W7(const double* src, int32_t len, double* pValue, int32_t* pIndex);
 }
+
+extern "C" {
+void w7_Bartlett32f_A6_2(const float* src, const float* srcLast, float* dst, float* dstLast, int32_t N, float step);
+void w7_Bartlett32fc_A6(YVecComplex32f* first, YVecComplex32f* last, int32_t half, float step);
+void w7_Bartlett32fc_A6_2(const YVecComplex32f* src, const YVecComplex32f* srcLast, YVecComplex32f* dst,
+                          YVecComplex32f* dstLast, int32_t N, float step);
+void w7_Blacman32f_A6_2(const float* src, const float* srcLast, float* dst, float* dstLast, float alpha, int32_t N,
+                        double halfC, double twoC);
+void w7_Blacman32fc_A6(YVecComplex32f* first, YVecComplex32f* last, float alpha, int32_t half, double halfC,
+                       double twoC);
+void w7_Blacman32fc_A6_2(const YVecComplex32f* src, const YVecComplex32f* srcLast, YVecComplex32f* dst,
+                         YVecComplex32f* dstLast, float alpha, int32_t N, double halfC, double twoC);
+void w7_Hann32fc_W7(const YVecComplex32f* src, const YVecComplex32f* srcLast, YVecComplex32f* dst,
+                    YVecComplex32f* dstLast, int32_t N, double halfC1, double twoC1);
+}
