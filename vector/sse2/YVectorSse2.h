@@ -152,3 +152,30 @@ void w7_Blacman32fc_A6_2(const YVecComplex32f* src, const YVecComplex32f* srcLas
 void w7_Hann32fc_W7(const YVecComplex32f* src, const YVecComplex32f* srcLast, YVecComplex32f* dst,
                     YVecComplex32f* dstLast, int32_t N, double halfC1, double twoC1);
 }
+
+// Image kernels of other layouts; a fill pattern is the pixel repeated.
+extern "C" {
+void w7_owniSet_8u_C1_W7(const uint8_t* pattern, uint8_t* dst, int64_t bytes, int32_t streaming);
+void w7_owniSet_8u_C3_W7(const uint8_t* pattern, uint8_t* dst, int64_t bytes, int32_t streaming);
+void w7_owniSet_16s_C1_W7(const uint8_t* pattern, uint8_t* dst, int64_t bytes, int32_t streaming);
+void w7_owniSet_16s_C3_W7(const uint8_t* pattern, uint8_t* dst, int64_t bytes, int32_t streaming);
+void w7_owniSet_16s_C4_W7(const uint8_t* pattern, uint8_t* dst, int64_t bytes, int32_t streaming);
+void w7_owniSet_32f_C3_W7(const uint8_t* pattern, uint8_t* dst, int64_t bytes, int32_t streaming);
+void w7_owniSet_32f_C4_W7(const uint8_t* pattern, uint8_t* dst, int64_t bytes, int32_t streaming);
+void w7_owniCopy8u_AC4_W7(const uint8_t* src, uint8_t* dst, int32_t values);
+void w7_owniCopy16s_AC4_W7(const int16_t* src, int16_t* dst, int32_t values);
+void w7_owniCopy8u_C1C4_W7(const uint8_t* src, uint8_t* dst, int32_t pixels);
+void w7_owniCopy8u_C4C1_W7(const uint8_t* src, uint8_t* dst, int32_t pixels);
+void w7_owniCopy_8u_C1M_W7(const uint8_t* src, uint8_t* dst, int32_t pixels, const uint8_t* mask);
+void w7_owniSet_8u_C1M_W7(const uint8_t* value, uint8_t* dst, int32_t pixels, const uint8_t* mask);
+void w7_owniCopy_8u_C3M_W7(const uint8_t* src, uint8_t* dst, int32_t pixels, const uint8_t* mask);
+void w7_owniSet_8u_C3M_W7(const uint8_t* value, uint8_t* dst, int32_t pixels, const uint8_t* mask);
+void w7_owniCopy_16s_C1M_W7(const int16_t* src, int16_t* dst, int32_t pixels, const uint8_t* mask);
+void w7_owniSet_16s_C1M_W7(int16_t value, int16_t* dst, int32_t pixels, const uint8_t* mask);
+void w7_owniCopy_16s_C3M_W7(const int16_t* src, int16_t* dst, int32_t pixels, const uint8_t* mask);
+void w7_owniSet_16s_C3M_W7(const int16_t* value, int16_t* dst, int32_t pixels, const uint8_t* mask);
+void w7_owniCopy_32f_C1M_W7(const float* src, float* dst, int32_t pixels, const uint8_t* mask);
+void w7_owniSet_32f_C1M_W7(float value, float* dst, int32_t pixels, const uint8_t* mask);
+void w7_owniCopy_32f_C3M_W7(const float* src, float* dst, int32_t pixels, const uint8_t* mask);
+void w7_owniSet_32f_C3M_W7(const float* value, float* dst, int32_t pixels, const uint8_t* mask);
+}
