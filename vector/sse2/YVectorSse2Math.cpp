@@ -223,7 +223,7 @@ int IntegerKind(float y) {
   return ((mantissa >> shift) & 1u) ? 1 : 2;
 }
 
-float PowSpecial(float x, float y, int32_t index, const float* src1, const float* src2, float* dst, int32_t* status) {
+float w7_ownsPowSpecial_32f(float x, float y, int32_t index, const float* src1, const float* src2, float* dst, int32_t* status) {
   const float inf = INFINITY;
   const bool yInf = std::isinf(y), yOdd = !std::isnan(y) && !yInf && IntegerKind(y) == 1;
   const float ax = std::fabs(x);
@@ -256,13 +256,13 @@ float PowSpecial(float x, float y, int32_t index, const float* src1, const float
   return F(kDefaultNaN);
 }
 
-float PowElement(float x, float y, int32_t index, const float* src1, const float* src2, float* dst, int32_t* status) {
+float w7_ownsPowElem_32f(float x, float y, int32_t index, const float* src1, const float* src2, float* dst, int32_t* status) {
   const uint32_t bx = Bits(x), by = Bits(y);
   const bool ySpecial = (by & 0x7FFFFFFFu) == 0 || (by & 0x7F800000u) == 0x7F800000u;
   const bool xSpecial = (bx & 0x7FFFFFFFu) == 0 || (bx & 0x7F800000u) == 0x7F800000u;
   const bool negative = (bx & 0x80000000u) != 0;
   if (ySpecial || xSpecial || (negative && IntegerKind(y) == 0))
-    return PowSpecial(x, y, index, src1, src2, dst, status);
+    return w7_ownsPowSpecial_32f(x, y, index, src1, src2, dst, status);
   const double sigma = negative && IntegerKind(y) == 1 ? -1.0 : 1.0;
   double X = std::fabs(static_cast<double>(x));
   double Dcorr = 0.0;
@@ -286,7 +286,7 @@ float PowElement(float x, float y, int32_t index, const float* src1, const float
   return static_cast<float>(R * sigma);
 }
 
-float Log10Element(float x, int32_t index, const float* src, float* dst, int32_t* status) {
+float w7_ownsLog10Elem_32f(float x, int32_t index, const float* src, float* dst, int32_t* status) {
   const uint32_t b = Bits(x);
   if (Ordinary(b)) return Log10Ordinary(b, 0.0f);
   if ((b & 0x7FFFFFFFu) == 0) {
@@ -302,7 +302,7 @@ float Log10Element(float x, int32_t index, const float* src, float* dst, int32_t
   return Log10Ordinary(Bits(x * 8388608.0f), F(0x40DD8EDEu));  // positive subnormal
 }
 
-float SqrtElement(float x, int32_t index, const float* src, float* dst, int32_t* status) {
+float w7_ownsSqrtElem_32f(float x, int32_t index, const float* src, float* dst, int32_t* status) {
   const uint32_t b = Bits(x);
   if (Ordinary(b)) return SqrtOrdinary(x, 1.0f);
   if ((b & 0x7FFFFFFFu) == 0 || b == 0x7F800000u) return x;
@@ -346,10 +346,10 @@ extern "C" YVecStatus w7_ippsLog10_32f_A24(const float* src, float* dst, int32_t
     for (int k = 0; k < 8; ++k) ordinary = ordinary && Ordinary(Bits(src[i + k]));
     float out[8];
     for (int k = 0; k < 8; ++k)
-      out[k] = ordinary ? Log10Ordinary(Bits(src[i + k]), 0.0f) : Log10Element(src[i + k], i + k, src, dst, &status);
+      out[k] = ordinary ? Log10Ordinary(Bits(src[i + k]), 0.0f) : w7_ownsLog10Elem_32f(src[i + k], i + k, src, dst, &status);
     std::memcpy(dst + i, out, sizeof out);
   }
-  for (; i < len; ++i) dst[i] = Log10Element(src[i], i, src, dst, &status);
+  for (; i < len; ++i) dst[i] = w7_ownsLog10Elem_32f(src[i], i, src, dst, &status);
   return status;
 }
 
@@ -369,7 +369,7 @@ extern "C" YVecStatus w7_ippsSqrt_32f_A24(const float* src, float* dst, int32_t 
     for (int k = 0; k < 8; ++k) {
       const float x = src[i + k];
       if (!ordinary) {
-        out[k] = SqrtElement(x, i + k, src, dst, &status);
+        out[k] = w7_ownsSqrtElem_32f(x, i + k, src, dst, &status);
       } else if ((Bits(x) & 0x7FFFFFFFu) == 0) {
         out[k] = x;  // y forced to 0 gives a zero, with the argument's sign
       } else {
@@ -378,7 +378,7 @@ extern "C" YVecStatus w7_ippsSqrt_32f_A24(const float* src, float* dst, int32_t 
     }
     std::memcpy(dst + i, out, sizeof out);
   }
-  for (; i < len; ++i) dst[i] = SqrtElement(src[i], i, src, dst, &status);
+  for (; i < len; ++i) dst[i] = w7_ownsSqrtElem_32f(src[i], i, src, dst, &status);
   return status;
 }
 
@@ -394,12 +394,12 @@ extern "C" YVecStatus w7_ippsPow_32f_A24(const float* src1, const float* src2, f
     bool fast = true;
     for (int k = 0; k < 8 && fast; ++k) fast = PowFast(src1[i + k], src2[i + k], &out[k]);
     if (!fast)
-      for (int k = 0; k < 8; ++k) out[k] = PowElement(src1[i + k], src2[i + k], i + k, src1, src2, dst, &status);
+      for (int k = 0; k < 8; ++k) out[k] = w7_ownsPowElem_32f(src1[i + k], src2[i + k], i + k, src1, src2, dst, &status);
     std::memcpy(dst + i, out, sizeof out);
   }
   for (; i < len; ++i) {
     float out;
-    if (!PowFast(src1[i], src2[i], &out)) out = PowElement(src1[i], src2[i], i, src1, src2, dst, &status);
+    if (!PowFast(src1[i], src2[i], &out)) out = w7_ownsPowElem_32f(src1[i], src2[i], i, src1, src2, dst, &status);
     dst[i] = out;
   }
   return status;
