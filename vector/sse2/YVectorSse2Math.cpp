@@ -81,10 +81,11 @@ struct MathTables {
   }
 };
 
-const MathTables& Tables() {
-  static const MathTables tables;
-  return tables;
-}
+// Built at load, under the default x87 precision, so that a caller's
+// narrower precision control cannot shape the tables.
+const MathTables kTables;
+
+const MathTables& Tables() { return kTables; }
 
 // ---- floating-point environment ----
 
