@@ -9,6 +9,7 @@
 #include "platform/YProcessor.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorDispatch.h"
+#include "vector/YVectorProcessor.h"
 #include "vector/sse2/YVectorSse2.h"
 
 namespace {
@@ -408,7 +409,10 @@ TEST(YVectorSse2Elementwise, IntegerKernels) {
 // With the build selected the dispatched names reach these functions.
 TEST(YVectorSse2Frame, DispatchReachesTheBuild) {
   const int32_t saved = ippJumpIndexForMergedLibs;
-  ippJumpIndexForMergedLibs = YVec::kBuildSse2;
+  const int32_t savedLP = ippJumpIndexForMergedLibsLP;
+  ASSERT_EQ(0, ippStaticInitCpu(0x06));  // a processor whose best set is SSE2
+  EXPECT_EQ(YVec::kBuildSse2, ippJumpIndexForMergedLibs);
+  ippJumpIndexForMergedLibsLP = savedLP;
   EXPECT_EQ(&w7_ippsCopy_32f, ippsCopy_32f_arraddr[YVec::kBuildSse2]);
   float v[3] = {-1.0f, 2.0f, -3.0f};
   EXPECT_EQ(0, ippsAbs_32f_I(v, 3));

@@ -1,0 +1,228 @@
+#include <emmintrin.h>
+
+#include <utility>
+
+#include "vector/YVectorBasics.h"
+#include "vector/sse2/YVectorSse2.h"
+
+namespace {
+
+inline uintptr_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+// Four lane sets of partial sums; the layout decides the rounding of the sum.
+struct Lanes {
+  __m128 s[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+
+  void AddLane0(float x) { s[0] = _mm_add_ss(s[0], _mm_set_ss(x)); }
+  void AddLanes01(float x0, float x1) { s[0] = _mm_add_ps(s[0], _mm_setr_ps(x0, x1, 0.0f, 0.0f)); }
+  float Combine() const {
+    alignas(16) float t[4];
+    _mm_store_ps(t, _mm_add_ps(_mm_add_ps(s[0], s[1]), _mm_add_ps(s[2], s[3])));
+    const float u0 = t[0] + t[2];
+    const float u1 = t[1] + t[3];
+    return u1 + u0;
+  }
+};
+
+inline float Product(float a, float b) { return a * b; }
+
+// Pairs into lanes 0 and 1 of S0 while two remain, then a last single into lane 0.
+void Rest(const float* f, const float* r, int32_t i, int32_t n, Lanes& l) {
+  for (; n - i >= 2; i += 2) l.AddLanes01(Product(f[i], r[i]), Product(f[i + 1], r[i + 1]));
+  if (i < n) l.AddLane0(Product(f[i], r[i]));
+}
+
+// `lanes` groups of four elements per pass, group j into lane set j.
+int32_t Body(const float* f, const float* r, int32_t i, int32_t n, int lanes, Lanes& l) {
+  const int32_t pass = 4 * lanes;
+  for (; n - i >= pass; i += pass)
+    for (int j = 0; j < lanes; ++j)
+      l.s[j] = _mm_add_ps(l.s[j], _mm_mul_ps(_mm_loadu_ps(f + i + 4 * j), _mm_loadu_ps(r + i + 4 * j)));
+  return i;
+}
+
+}  // namespace
+
+extern "C" void w7_DotProd_32f(const float* a, const float* b, int32_t n, float* pDp) {
+  if (n <= 15) {
+    float even = 0.0f, odd = 0.0f;
+    int32_t i = 0;
+    for (; n - i >= 2; i += 2) {
+      even = even + Product(a[i], b[i]);
+      odd = odd + Product(a[i + 1], b[i + 1]);
+    }
+    if (i < n) odd = odd + Product(a[i], b[i]);
+    *pDp = odd + even;
+    return;
+  }
+  Lanes l;
+  if (Addr(a) % 16 == 0 && Addr(b) % 16 == 0) {
+    Rest(a, b, Body(a, b, 0, n, 4, l), n, l);
+    *pDp = l.Combine();
+    return;
+  }
+  const float* f = a;
+  const float* r = b;
+  if (Addr(b) % 4 != 0 && Addr(a) % 4 == 0) std::swap(f, r);
+  int32_t i = 0;
+  if (Addr(r) % 4 != 0) {
+    for (; i < n; ++i) l.AddLane0(Product(f[i], r[i]));
+  } else {
+    for (; i < n && Addr(r + i) % 16 != 0; ++i) l.AddLane0(Product(f[i], r[i]));
+  }
+  if (i < n) {
+    const uintptr_t fa = Addr(f + i);
+    const int lanes = fa % 16 == 0 ? 4 : (fa % 8 == 4 ? 2 : 3);
+    Rest(f, r, Body(f, r, i, n, lanes, l), n, l);
+  }
+  *pDp = l.Combine();
+}
+
+extern "C" void w7_DotProd_32f32fc(const float* a, const YVecComplex32f* b, int32_t n, YVecComplex32f* pDp) {
+  // s[k]: lanes 0, 1 the real and imaginary sums of one element, 2, 3 of the next.
+  __m128 s[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+  auto single = [&](int32_t i) {
+    s[0] = _mm_add_ps(s[0], _mm_setr_ps(a[i] * b[i].re, a[i] * b[i].im, 0.0f, 0.0f));
+  };
+  auto pair = [&](int32_t i, int set) {
+    const __m128 bv = _mm_loadu_ps(&b[i].re);
+    s[set] = _mm_add_ps(s[set], _mm_mul_ps(_mm_setr_ps(a[i], a[i], a[i + 1], a[i + 1]), bv));
+  };
+  int32_t i = 0;
+  const uintptr_t ba = Addr(b);
+  if (ba % 8 == 0) {
+    if (ba % 16 == 8 && i < n) single(i++);
+    for (; n - i >= 8; i += 8)
+      for (int set = 0; set < 4; ++set) pair(i + 2 * set, set);
+  } else {
+    for (; n - i >= 4; i += 4) {
+      pair(i, 0);
+      pair(i + 2, 1);
+    }
+  }
+  for (; i < n; ++i) single(i);
+  alignas(16) float t[4];
+  _mm_store_ps(t, _mm_add_ps(_mm_add_ps(s[0], s[1]), _mm_add_ps(s[2], s[3])));
+  pDp->re = t[0] + t[2];
+  pDp->im = t[1] + t[3];
+}
+
+extern "C" void w7_DotProd_32fc(const YVecComplex32f* a, const YVecComplex32f* b, int32_t n, YVecComplex32f* pDp) {
+  // P gathers (re a re b, im a im b), Q (re a im b, im a re b); lanes 0-1 or 2-3.
+  if (Addr(b) % 8 != 0 && Addr(a) % 8 == 0) std::swap(a, b);
+  float p[4] = {0, 0, 0, 0}, q[4] = {0, 0, 0, 0};
+  auto add = [&](int32_t i, int half) {
+    p[2 * half] = p[2 * half] + a[i].re * b[i].re;
+    p[2 * half + 1] = p[2 * half + 1] + a[i].im * b[i].im;
+    q[2 * half] = q[2 * half] + a[i].re * b[i].im;
+    q[2 * half + 1] = q[2 * half + 1] + a[i].im * b[i].re;
+  };
+  int32_t i = 0;
+  if (Addr(b) % 16 == 8 && n > 0) add(i++, 0);
+  for (; n - i >= 2; i += 2) {
+    add(i, 0);
+    add(i + 1, 1);
+  }
+  if (i < n) add(i, 0);
+  pDp->re = (p[0] + p[2]) - (p[1] + p[3]);
+  pDp->im = (q[0] + q[2]) + (q[1] + q[3]);
+}
+
+extern "C" void w7_ownsMulC_32f(const float* src, float val, float* dst, int32_t n) {
+  const __m128 v = _mm_set1_ps(val);
+  int32_t i = 0;
+  if (n >= 11) {
+    bool stream = false;
+    if (Addr(dst) % 4 == 0) {
+      for (; Addr(dst + i) % 16 != 0; ++i) dst[i] = src[i] * val;
+      const int32_t blocks = (n - i) / 8;
+      stream = Addr(src + i) % 16 != 0 || blocks > 8192;
+    }
+    for (; n - i >= 8; i += 8) {
+      const __m128 x0 = _mm_mul_ps(_mm_loadu_ps(src + i), v);
+      const __m128 x1 = _mm_mul_ps(_mm_loadu_ps(src + i + 4), v);
+      if (stream) {
+        _mm_stream_ps(dst + i, x0);
+        _mm_stream_ps(dst + i + 4, x1);
+      } else {
+        _mm_storeu_ps(dst + i, x0);
+        _mm_storeu_ps(dst + i + 4, x1);
+      }
+    }
+    // The fence makes the streamed blocks visible before the caller hands them on.
+    if (stream) _mm_sfence();
+  }
+  for (; i < n; ++i) dst[i] = src[i] * val;
+}
+
+extern "C" void w7_ownsMulC_32f_I(float val, float* p, int32_t n) {
+  const __m128 v = _mm_set1_ps(val);
+  int32_t i = 0;
+  if (n >= 11) {
+    if (Addr(p) % 4 == 0)
+      for (; Addr(p + i) % 16 != 0; ++i) p[i] = p[i] * val;
+    const bool prefetch = (n - i) / 8 * 8 > 131072;
+    for (; n - i >= 8; i += 8) {
+      if (prefetch) _mm_prefetch(reinterpret_cast<const char*>(p + i + 16), _MM_HINT_NTA);
+      _mm_storeu_ps(p + i, _mm_mul_ps(_mm_loadu_ps(p + i), v));
+      _mm_storeu_ps(p + i + 4, _mm_mul_ps(_mm_loadu_ps(p + i + 4), v));
+    }
+  }
+  for (; i < n; ++i) p[i] = p[i] * val;
+}
+
+// re = re a * re b + (-(im a * im b)), im = re a * im b + im a * re b.
+extern "C" void w7_ownsMul_32fc(const YVecComplex32f* a, const YVecComplex32f* b, YVecComplex32f* dst, int32_t n) {
+  const __m128 negateReal = _mm_castsi128_ps(_mm_setr_epi32(static_cast<int32_t>(0x80000000u), 0, static_cast<int32_t>(0x80000000u), 0));
+  int32_t i = 0;
+  for (; n - i >= 2; i += 2) {
+    const __m128 av = _mm_loadu_ps(&a[i].re);
+    const __m128 bv = _mm_loadu_ps(&b[i].re);
+    const __m128 re = _mm_shuffle_ps(av, av, _MM_SHUFFLE(2, 2, 0, 0));
+    const __m128 im = _mm_shuffle_ps(av, av, _MM_SHUFFLE(3, 3, 1, 1));
+    const __m128 swapped = _mm_shuffle_ps(bv, bv, _MM_SHUFFLE(2, 3, 0, 1));
+    const __m128 first = _mm_mul_ps(re, bv);
+    const __m128 second = _mm_xor_ps(_mm_mul_ps(im, swapped), negateReal);
+    _mm_storeu_ps(&dst[i].re, _mm_add_ps(first, second));
+  }
+  for (; i < n; ++i) {
+    const YVecComplex32f x = a[i], y = b[i];
+    const float re = x.re * y.re + -(x.im * y.im);
+    const float im = x.re * y.im + x.im * y.re;
+    dst[i].re = re;
+    dst[i].im = im;
+  }
+}
+
+extern "C" YVecStatus w7_ippsDotProd_32f(const float* src1, const float* src2, int32_t len, float* pDp) {
+  if (!src1 || !src2 || !pDp) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  w7_DotProd_32f(src1, src2, len, pDp);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus w7_ippsMulC_32f(const float* src, float val, float* dst, int32_t len) {
+  if (!src || !dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  if (val == 1.0f) return w7_ippsCopy_32f(src, dst, len);
+  if (val == 0.0f) return w7_ippsZero_32f(dst, len);
+  w7_ownsMulC_32f(src, val, dst, len);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus w7_ippsMulC_32f_I(float val, float* srcDst, int32_t len) {
+  if (!srcDst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  if (val == 1.0f) return YVec::kOk;
+  if (val == 0.0f) return w7_ippsZero_32f(srcDst, len);
+  w7_ownsMulC_32f_I(val, srcDst, len);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus w7_ippsMul_32fc(const YVecComplex32f* src1, const YVecComplex32f* src2, YVecComplex32f* dst,
+                                      int32_t len) {
+  if (!src1 || !src2 || !dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  w7_ownsMul_32fc(src1, src2, dst, len);
+  return YVec::kOk;
+}
