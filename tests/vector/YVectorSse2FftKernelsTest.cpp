@@ -22,12 +22,6 @@ struct Buffer {
   float* data;
 };
 
-std::vector<Complex> RealAsComplex(const std::vector<float>& x) {
-  std::vector<Complex> c(x.size());
-  for (size_t i = 0; i < x.size(); ++i) c[i] = x[i];
-  return c;
-}
-
 struct FixedCase {
   int log2;
   bool real;
@@ -182,7 +176,9 @@ TEST(Sse2FftKernels, Radix4PassesAgainstReference) {
         (inverse ? w7_ipps_cRadix4InvNorm_32fc : w7_ipps_cRadix4FwdNorm_32fc)(
             s, dst.data, n, tables.tw, tables.rev, reinterpret_cast<uint8_t*>(work.data));
         EXPECT_LT(RelativeError(dst.data, want, 2 * size_t(n)), tolerance) << length << inverse << c.inPlace;
-        if (!c.inPlace) EXPECT_EQ(0, std::memcmp(src.data, in.data(), 8 * size_t(n)));
+        if (!c.inPlace) {
+          EXPECT_EQ(0, std::memcmp(src.data, in.data(), 8 * size_t(n)));
+        }
         const bool touched = work.data[0] != -9.0f;
         EXPECT_EQ(touched, c.inPlace || c.dstOff != 0) << length << c.inPlace << c.dstOff;
       }
