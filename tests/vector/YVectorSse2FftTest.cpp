@@ -9,6 +9,7 @@
 #include "vector/YFftTables.h"
 #include "vector/YVectorMemory.h"
 #include "vector/sse2/fft/YFftSse2Real.h"
+#include "vector/sse2/fft/YFftSse2Spec.h"
 
 using namespace yfftref;
 
@@ -287,6 +288,46 @@ TEST(Sse2Fft, DispatcherReachesTheSse2Build) {
   EXPECT_LT(RelativeError(viaDispatch, scaled, x.size()), 1e-6);
   EXPECT_EQ(ippsFFTFree_R_32f(spec), 0);
   ippJumpIndexForMergedLibs = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// Orders 20 (one radix-2 column pass) and 21 (three radix-4 column passes):
+// the spectrum agrees with the generic build and the round trip restores x.
+TEST(Sse2Fft, ColumnPassVariantsAgreeWithTheGenericBuild) {
+  Rng rng(21);
+  for (int order : {20, 21}) {
+    const size_t n = size_t(1) << order;
+    const std::vector<float> x = rng.Floats(n);
+    Sse2Spec spec(order, YVec::kFftDivInverseByN);
+    FFTSpec_R_32f* generic = nullptr;
+    ASSERT_EQ(px_ippsFFTInitAlloc_R_32f(&generic, order, YVec::kFftDivInverseByN, 1), 0);
+    std::vector<float> y(n), z = x;
+    ASSERT_EQ(w7_ippsFFTFwd_RToPerm_32f(x.data(), y.data(), spec.Get(), spec.Buffer(2)), 0);
+    ASSERT_EQ(px_ippsFFTFwd_RToPerm_32f_I(z.data(), generic, nullptr), 0);
+    EXPECT_LT(RelativeError(y, z, n), 1e-6) << order;
+    ASSERT_EQ(w7_ippsFFTInv_PermToR_32f_I(y.data(), spec.Get(), nullptr), 0);
+    EXPECT_LT(RelativeError(y, x, n), 2e-6) << order;
+    ASSERT_EQ(px_ippsFFTFree_R_32f(generic), 0);
+  }
+}
+
+TEST(Sse2Fft, FirstColumnTwiddlesOfOrder17) {
+  FFTSpec_R_32f* spec = nullptr;
+  ASSERT_EQ(w7_ippsFFTInitAlloc_R_32f(&spec, 17, 8, 0), 0);
+  const W7RealFftSpec* record = reinterpret_cast<const W7RealFftSpec*>(spec);
+  const float* t = reinterpret_cast<const float*>(reinterpret_cast<const char*>(record) + record->columns[0]);
+  for (int m = 1; m <= 3; ++m) {
+    for (int j = 0; j < 4; ++j) {
+      const double angle = 2 * M_PI * (4.0 * m * j) / 65536.0;
+      EXPECT_NEAR(t[8 * (m - 1) + j], std::cos(angle), 6e-8) << m << " " << j;
+      EXPECT_NEAR(t[8 * (m - 1) + 4 + j], -std::sin(angle), 6e-8) << m << " " << j;
+    }
+  }
+  EXPECT_EQ(record->columns[1], 0u);
+  EXPECT_EQ(w7_ippsFFTFree_R_32f(spec), 0);
 }
 
 }  // namespace
