@@ -4,7 +4,8 @@
 // Computational kernels of the SSE2 real transform. Complex arrays are
 // interleaved floats; the radix-4 passes work internally on groups of four
 // elements stored as four real parts then four imaginary parts ("split"
-// layout). None of these fail or check their arguments.
+// layout). None of these fail or check their arguments. Work buffers are
+// 16-byte aligned and hold n complex values.
 extern "C" {
 // Radix-4 complex transforms of n = 2^L points (n >= 16), unnormalised.
 // Plain forms: bit-reversed input in place; final = 1 interleaved output,
