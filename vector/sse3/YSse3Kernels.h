@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+
+#include "vector/YVectorTypes.h"
+
+// Internal functions of the SSE3 build that its own families call. They check
+// nothing and need a count of at least 1, except the public helpers below
+// (t7_ippsMalloc_8u … t7_ippsZero_8u), which check like every public function.
+extern "C" {
+void* t7_ippsMalloc_8u(int32_t length);
+void t7_ippsFree(void* block);
+YVecStatus t7_ippsCopy_64f(const double* src, double* dst, int32_t len);
+YVecStatus t7_ippsCopy_8u(const uint8_t* src, uint8_t* dst, int32_t len);
+YVecStatus t7_ippsZero_64f(double* dst, int32_t len);
+YVecStatus t7_ippsZero_8u(uint8_t* dst, int32_t len);
+
+// Largest cache the processor's descriptor bytes name, in bytes; 0 when the
+// vendor or the descriptors give none. Asked again at every call.
+int64_t t7_ownsCacheSize();
+
+void* t7_ownsCopy_8u(const uint8_t* src, uint8_t* dst, int64_t bytes);
+void t7_ownsMove_8u_W7(const uint8_t* src, uint8_t* dst, int64_t bytes);
+void* t7_ownsZero_8u(uint8_t* dst, int64_t bytes);
+void* t7_ownsSet_16u(uint16_t value, void* dst, int32_t count);
+void* t7_ownsSet_32s(uint32_t value, void* dst, int32_t count);
+void* t7_ownsSet_64s(uint64_t value, void* dst, int32_t count);
+void* t7_ownsSet_64sc(uint64_t re, uint64_t im, void* dst, int32_t count);
+
+void t7_ownippsAbs_32f(const float* src, float* dst, int32_t count);
+void t7_ownippsAbs_64f(const double* src, double* dst, int32_t count);
+void t7_ownippsAbs_64f_I(double* srcDst, int32_t count);
+void t7_ownippsAbs_16s(const int16_t* src, int16_t* dst, int32_t count);
+void t7_ownippsAbs_32s(const int32_t* src, int32_t* dst, int32_t count);
+void t7_ownsFlip_8u_I_W7(uint8_t* v, int32_t count);
+void t7_ownsFlip_16u_I_W7(uint16_t* v, int32_t count);
+void t7_ownsFlip_32f_I_W7(float* v, int32_t count);
+void t7_DotProd_32f(const float* a, const float* b, int32_t count, float* result);
+void t7_DotProd_32f32fc(const float* a, const YVecComplex32f* b, int32_t count, YVecComplex32f* result);
+}
