@@ -37,3 +37,21 @@ void t7_ownsFlip_32f_I_W7(float* v, int32_t count);
 void t7_DotProd_32f(const float* a, const float* b, int32_t count, float* result);
 void t7_DotProd_32f32fc(const float* a, const YVecComplex32f* b, int32_t count, YVecComplex32f* result);
 }
+
+extern "C" {
+void t7_ownippsCnvrt_8s32f(const int8_t* src, float* dst, int32_t len);
+void t7_ownippsCnvrt_8u32f(const uint8_t* src, float* dst, int32_t len);
+void t7_ownippsCnvrt_16s32f(const int16_t* src, float* dst, int32_t len);
+void t7_ownippsCnvrt_16u32f(const uint16_t* src, float* dst, int32_t len);
+void t7_ownippsCnvrt_32s32f(const int32_t* src, float* dst, int32_t len);
+void t7_ownippsCnvrt_32s64f(const int32_t* src, double* dst, int32_t len);
+
+YVecStatus t7_ippsMulC_32f(const float* src, float value, float* dst, int32_t len);
+void t7_ownsMulC_32f(const float* src, float value, float* dst, int32_t len);
+void t7_ownsMulC_32f_I(float value, float* srcDst, int32_t len);
+void t7_ownsMul_32fc(const YVecComplex32f* a, const YVecComplex32f* b, YVecComplex32f* dst, int32_t len);
+void t7_ownsMul_32fc_I(const YVecComplex32f* src, YVecComplex32f* srcDst, int32_t len);
+
+void t7_owniCopy_8u_C1_W7(const uint8_t* src, uint8_t* dst, int32_t bytes, int streaming);
+void t7_owniSet_8u_C4_W7(const uint8_t* pattern32, uint8_t* dst, int32_t bytes, int streaming);
+}

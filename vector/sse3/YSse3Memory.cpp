@@ -3,6 +3,7 @@
 #include <pmmintrin.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/YProcessor.h"
 #include "vector/YVectorBasics.h"

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "vector/YVectorBasics.h"
+#include "vector/YVectorDispatch.h"
+#include "vector/sse3/YSse3Kernels.h"
+
+namespace {
+
+// Regions of several shapes inside a larger buffer, both functions compared
+// with the generic build byte for byte, including the bytes between rows.
+TEST(YVectorSse3Image, CopyAndSetMatchTheGenericBuild) {
+  struct Shape {
+    int32_t width, height, srcStep, dstStep;
+  };
+  const Shape shapes[] = {{1, 1, 4, 4},    {3, 5, 12, 12},  {16, 4, 64, 64}, {17, 3, 80, 96},
+                          {40, 7, 160, 200}, {5, 4, 20, 36}, {100, 2, 400, 400}, {31, 3, -124, -140}};
+  const uint8_t value[4] = {0x11, 0x22, 0x33, 0x44};
+  for (const Shape& s : shapes) {
+    for (int32_t offset = 0; offset < 8; ++offset) {
+      std::vector<uint8_t> src(4096), a(4096, 0xAB), b(4096, 0xAB);
+      for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 13 + 5);
+      const int32_t base = 1536 + offset;
+      ASSERT_EQ(t7_ippiCopy_8u_C4R(src.data() + 1536 + 3, s.srcStep, a.data() + base, s.dstStep, {s.width, s.height}), 0);
+      ASSERT_EQ(px_ippiCopy_8u_C4R(src.data() + 1536 + 3, s.srcStep, b.data() + base, s.dstStep, {s.width, s.height}), 0);
+      ASSERT_EQ(a, b) << s.width << "x" << s.height << " offset " << offset;
+      ASSERT_EQ(t7_ippiSet_8u_C4R(value, a.data() + base, s.dstStep, {s.width, s.height}), 0);
+      ASSERT_EQ(px_ippiSet_8u_C4R(value, b.data() + base, s.dstStep, {s.width, s.height}), 0);
+      ASSERT_EQ(a, b) << "set " << s.width << "x" << s.height << " offset " << offset;
+    }
+  }
+}
+
+TEST(YVectorSse3Image, LargeRegionsStreamWithTheSameResult) {
+  // 1 MiB exactly (ordinary stores) and just above (streaming), contiguous and row by row.
+  for (int32_t height : {256, 257}) {
+    for (int32_t step : {4096, 4100}) {
+      const YVecSize roi{1024, height};
+      std::vector<uint8_t> src(static_cast<size_t>(step) * height + 16), dst(src.size(), 0);
+      for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i ^ (i >> 9));
+      ASSERT_EQ(t7_ippiCopy_8u_C4R(src.data() + 4, step, dst.data() + 8, step, roi), 0);
+      for (int32_t r = 0; r < height; ++r) {
+        ASSERT_EQ(0, std::memcmp(dst.data() + 8 + static_cast<size_t>(r) * step, src.data() + 4 + static_cast<size_t>(r) * step, 4096)) << r;
+      }
+      const uint8_t value[4] = {1, 2, 3, 4};
+      ASSERT_EQ(t7_ippiSet_8u_C4R(value, dst.data() + 2, step, roi), 0);
+      for (int32_t r = 0; r < height; ++r) {
+        for (int32_t x = 0; x < 4096; ++x) ASSERT_EQ(dst[2 + static_cast<size_t>(r) * step + x], value[x & 3]);
+      }
+    }
+  }
+}
+
+TEST(YVectorSse3Image, ChecksComeBeforeAnyWrite) {
+  uint8_t buf[64] = {};
+  const uint8_t value[4] = {9, 9, 9, 9};
+  EXPECT_EQ(t7_ippiCopy_8u_C4R(nullptr, 16, buf, 16, {0, 0}), -8);
+  EXPECT_EQ(t7_ippiCopy_8u_C4R(buf, 16, nullptr, 16, {2, 2}), -8);
+  EXPECT_EQ(t7_ippiCopy_8u_C4R(buf, 16, buf + 32, 16, {0, 2}), -6);
+  EXPECT_EQ(t7_ippiCopy_8u_C4R(buf, 16, buf + 32, 16, {2, -1}), -6);
+  EXPECT_EQ(t7_ippiSet_8u_C4R(value, nullptr, 16, {2, 2}), -8);
+  EXPECT_EQ(t7_ippiSet_8u_C4R(nullptr, buf, 16, {0, 2}), -8);
+  EXPECT_EQ(t7_ippiSet_8u_C4R(value, buf, 16, {2, 0}), -6);
+  for (uint8_t b : buf) ASSERT_EQ(b, 0);
+  const int32_t saved = ippJumpIndexForMergedLibs;
+  ippJumpIndexForMergedLibs = YVec::kBuildSse3;
+  EXPECT_EQ(ippiCopy_8u_C4R_arraddr[YVec::kBuildSse3], &t7_ippiCopy_8u_C4R);
+  EXPECT_EQ(ippiSet_8u_C4R_arraddr[YVec::kBuildSse3], &t7_ippiSet_8u_C4R);
+  EXPECT_EQ(ippiSet_8u_C4R(value, buf, 16, {4, 4}), 0);
+  ippJumpIndexForMergedLibs = saved;
+  EXPECT_EQ(buf[63], 9);
+}
+
+}  // namespace
