@@ -55,3 +55,9 @@ void t7_ownsMul_32fc_I(const YVecComplex32f* src, YVecComplex32f* srcDst, int32_
 void t7_owniCopy_8u_C1_W7(const uint8_t* src, uint8_t* dst, int32_t bytes, int streaming);
 void t7_owniSet_8u_C4_W7(const uint8_t* pattern32, uint8_t* dst, int32_t bytes, int streaming);
 }
+
+extern "C" {
+void t7_ownippsMax_32f(const float* src, int32_t len, float* result);
+void t7_ownippsMin_32f(const float* src, int32_t len, float* result);
+void t7_MiniMax_32f_W7(const float* src, int32_t len, float* min, float* max);
+}
