@@ -61,3 +61,9 @@ void t7_ownippsMax_32f(const float* src, int32_t len, float* result);
 void t7_ownippsMin_32f(const float* src, int32_t len, float* result);
 void t7_MiniMax_32f_W7(const float* src, int32_t len, float* min, float* max);
 }
+
+extern "C" {
+void t7_ownippsMagn_32fc32f(const YVecComplex32f* src, float* dst, int32_t len);
+void t7_Pase_32fc_A6(const YVecComplex32f* src, float* dst, int32_t len);
+void t7_Pase_32f_A6(const float* re, const float* im, float* dst, int32_t len);
+}
