@@ -67,3 +67,25 @@ void t7_ownippsMagn_32fc32f(const YVecComplex32f* src, float* dst, int32_t len);
 void t7_Pase_32fc_A6(const YVecComplex32f* src, float* dst, int32_t len);
 void t7_Pase_32f_A6(const float* re, const float* im, float* dst, int32_t len);
 }
+
+extern "C" {
+YVecStatus t7_ippsWinBlackman_32f_I(float* v, int32_t len, float alpha);
+void t7_Bartlett32f_A6(float* front, float* back, int32_t n, float s);
+void t7_Bartlett32f_A6_2(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack, int32_t count,
+                         float s);
+void t7_Bartlett32fc_A6(YVecComplex32f* front, YVecComplex32f* back, int32_t n, float s);
+void t7_Bartlett32fc_A6_2(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack, YVecComplex32f* dstFront,
+                          YVecComplex32f* dstBack, int32_t count, float s);
+void t7_Hann32f_A6(float* front, float* back, int32_t n, double halfC, double twoC);
+void t7_Hann32f_A6_2(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack, int32_t count,
+                     double halfC, double twoC);
+void t7_Hann32fc_A6(YVecComplex32f* front, YVecComplex32f* back, int32_t n, double halfC, double twoC);
+void t7_Hann32fc_A6_2(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack, YVecComplex32f* dstFront,
+                      YVecComplex32f* dstBack, int32_t count, double halfC, double twoC);
+void t7_Blacman32f_A6(float* front, float* back, float alpha, int32_t n, double halfC, double twoC);
+void t7_Blacman32f_A6_2(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack, float alpha,
+                        int32_t count, double halfC, double twoC);
+void t7_Blacman32fc_A6(YVecComplex32f* front, YVecComplex32f* back, float alpha, int32_t n, double halfC, double twoC);
+void t7_Blacman32fc_A6_2(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack, YVecComplex32f* dstFront,
+                         YVecComplex32f* dstBack, float alpha, int32_t count, double halfC, double twoC);
+}
