@@ -89,3 +89,10 @@ void t7_Blacman32fc_A6(YVecComplex32f* front, YVecComplex32f* back, float alpha,
 void t7_Blacman32fc_A6_2(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack, YVecComplex32f* dstFront,
                          YVecComplex32f* dstBack, float alpha, int32_t count, double halfC, double twoC);
 }
+
+extern "C" {
+int32_t t7_vmlsError(int32_t code, int32_t index, const float* src1, const float* src2, float* dst1, float* dst2,
+                     const char* context);
+int32_t t7_vmldError(int32_t code, int32_t index, const double* src1, const double* src2, double* dst1, double* dst2,
+                     const char* context);
+}
