@@ -146,3 +146,77 @@ TEST(YVectorSse3Math, ChecksAndDispatch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YVectorSse3Pow, OrdinaryPowersAreAccurateOnBothRoutes) {
+  std::vector<float> x, y;
+  for (int i = 0; i < 4000; ++i) {
+    x.push_back(std::ldexp(1.0f + static_cast<float>((i * 7919) % 1000) / 1000.0f, (i % 40) - 20));
+    y.push_back(static_cast<float>((i * 104729) % 2000) / 97.0f - 10.0f);
+  }
+  std::vector<float> out(x.size());
+  ASSERT_EQ(t7_ippsPow_32f_A24(x.data(), y.data(), out.data(), static_cast<int32_t>(x.size())), 0);
+  // The same pairs with a NaN base at the end of every group of eight send
+  // the other seven through the element routine.
+  std::vector<float> x2(x);
+  for (size_t i = 7; i < x2.size(); i += 8) x2[i] = std::numeric_limits<float>::quiet_NaN();
+  std::vector<float> out2(x.size());
+  ASSERT_EQ(t7_ippsPow_32f_A24(x2.data(), y.data(), out2.data(), static_cast<int32_t>(x.size())), 0);
+  for (size_t i = 0; i < x.size(); ++i) {
+    const double exact = std::pow(static_cast<double>(x[i]), static_cast<double>(y[i]));
+    if (exact == 0.0 || std::isinf(exact) || std::fabs(exact) < 1.2e-38 || std::fabs(exact) > 3.4e38) continue;
+    ASSERT_LE(Ulps(out[i], exact), 1.0) << x[i] << "^" << y[i] << " gave " << out[i];
+    if (i % 8 != 7) {
+      ASSERT_LE(Ulps(out2[i], exact), 1.0) << x[i] << "^" << y[i] << " gave " << out2[i];
+    }
+  }
+}
+
+TEST(YVectorSse3Pow, SpecialCasesAndStatus) {
+  const float inf = kInf;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float x, y;
+    uint32_t out;
+    YVecStatus status;
+  };
+  const Case cases[] = {
+      {2, 10, 0x44800000u, 0},           {-2, 3, 0xC1000000u, 0},          {-2, 0.5f, 0xFFC00000u, 19},
+      {0, -1, 0x7F800000u, 19},          {-0.0f, -3, 0xFF800000u, 19},     {nan, 0, 0x3F800000u, 0},
+      {1, nan, 0x3F800000u, 0},          {10, 39, 0x7F800000u, 0},         {0.5f, 200, 0x00000000u, 0},
+      {-1, inf, 0x3F800000u, 0},         {0, -inf, 0x7F800000u, 19},       {3, inf, 0x7F800000u, 0},
+      {3, -inf, 0x00000000u, 0},         {0.5f, inf, 0x00000000u, 0},      {0.5f, -inf, 0x7F800000u, 0},
+      {inf, 2, 0x7F800000u, 0},          {inf, -2, 0x00000000u, 0},        {-inf, 3, 0xFF800000u, 0},
+      {-inf, 2, 0x7F800000u, 0},         {-inf, -3, 0x80000000u, 0},       {-inf, -2, 0x00000000u, 0},
+      {-0.0f, 3, 0x80000000u, 0},        {-0.0f, 2, 0x00000000u, 0},       {-0.0f, -2, 0x7F800000u, 19},
+      {0, 2, 0x00000000u, 0},            {-3, 2, 0x41100000u, 0},          {1e-40f, 0.5f, 0x1F8E8C2Cu, 0},
+  };
+  for (const Case& c : cases) {
+    for (int32_t len : {1, 9}) {
+      std::vector<float> x(len, 4.0f), y(len, 0.5f), out(len);
+      x[0] = c.x;
+      y[0] = c.y;
+      EXPECT_EQ(t7_ippsPow_32f_A24(x.data(), y.data(), out.data(), len), c.status) << c.x << "^" << c.y;
+      if (c.out == 0x1F8E8C2Cu) {
+        EXPECT_NEAR(out[0], std::sqrt(static_cast<double>(1e-40f)), 1e-26);
+      } else {
+        EXPECT_EQ(Bits(out[0]), c.out) << c.x << "^" << c.y << " gave " << out[0];
+      }
+      if (len > 1) {
+        EXPECT_EQ(out[8], 2.0f);
+      }
+    }
+  }
+  float x[2] = {4, 4}, y[2] = {0.5f, 0.5f}, o[2];
+  EXPECT_EQ(t7_ippsPow_32f_A24(x, y, o, 0), -6);
+  EXPECT_EQ(t7_ippsPow_32f_A24(x, nullptr, o, 2), -8);
+  const int32_t saved = ippJumpIndexForMergedLibs;
+  ippJumpIndexForMergedLibs = YVec::kBuildSse3;
+  EXPECT_EQ(ippsPow_32f_A24_arraddr[YVec::kBuildSse3], &t7_ippsPow_32f_A24);
+  EXPECT_EQ(ippsPow_32f_A24(x, y, o, 2), 0);
+  ippJumpIndexForMergedLibs = saved;
+  EXPECT_EQ(o[1], 2.0f);
+}
+
+}  // namespace
