@@ -96,3 +96,18 @@ int32_t t7_vmlsError(int32_t code, int32_t index, const float* src1, const float
 int32_t t7_vmldError(int32_t code, int32_t index, const double* src1, const double* src2, double* dst1, double* dst2,
                      const char* context);
 }
+
+#include <emmintrin.h>
+extern "C" {
+__m128 t7_ownsScaleMul_32f(int32_t scale);
+void t7_ownippsCnvrt_32f8s_Sfs(const float* src, int8_t* dst, int32_t len, int32_t round, int32_t scale);
+void t7_ownippsCnvrt_32f8u_Sfs(const float* src, uint8_t* dst, int32_t len, int32_t round, int32_t scale);
+void t7_ownippsCnvrt_32f16s_Sfs(const float* src, int16_t* dst, int32_t len, int32_t round, int32_t scale);
+void t7_ownippsCnvrt_32f16u_Sfs(const float* src, uint16_t* dst, int32_t len, int32_t round, int32_t scale);
+void t7_ownippsCnvrt_32f32s_Sfs(const float* src, int32_t* dst, int32_t len, int32_t round, int32_t scale);
+void t7_ownippsCnvrt_64f32s_Sfs(const double* src, int32_t* dst, int32_t len, int32_t round, int32_t scale);
+void t7_ownippsCnvrt_16s16f(const int16_t* src, uint16_t* dst, int32_t len, int32_t round);
+void t7_ownippsCnvrt_16f32f(const uint16_t* src, float* dst, int32_t len);
+void t7_ownippsCnvrt_32f16f_Asm(const float* src, uint16_t* dst, int32_t len, int32_t round);
+void t7_ownippsCnvrt_16f16s_Asm(const uint16_t* src, int16_t* dst, int32_t len, int32_t round, int32_t scale);
+}
