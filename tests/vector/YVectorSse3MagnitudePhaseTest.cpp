@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -148,6 +149,61 @@ TEST(YVectorSse3MagnitudePhase, ChecksAndDispatch) {
   EXPECT_EQ(ippsPhase_32fc(c, out, 2), 0);
   ippJumpIndexForMergedLibs = saved;
   EXPECT_EQ(Bits(out[1]), 0x3FC90FDBu);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(YVectorSse3Magnitude, IntegerMembersRoundExactly) {
+  struct Case {
+    int16_t re, im;
+    int32_t scale;
+    int16_t out;
+  };
+  const Case cases[] = {{-32768, -32768, 0, 32767}, {1, 1, 0, 1},     {1, 2, 0, 2},      {32767, 0, 0, 32767},
+                        {-32768, -32768, 1, 23170}, {3, 0, 1, 2},     {5, 0, 1, 2},      {7, 0, 1, 4},
+                        {1, 1, -1, 3},              {1, 0, -15, 32767}, {0, 0, 5, 0},    {300, 400, 2, 125}};
+  for (const Case& c : cases) {
+    const int16_t pair[2] = {c.re, c.im};
+    int16_t a = -1, b = -1;
+    t7_ownippsMagn_16sc16s_Sfs_ASM(pair, &a, 1, c.scale);
+    t7_ownippsMagn_16s_Sfs_ASM(&c.re, &c.im, &b, 1, c.scale);
+    EXPECT_EQ(a, c.out) << c.re << "," << c.im << " sf " << c.scale;
+    EXPECT_EQ(b, c.out) << c.re << "," << c.im << " sf " << c.scale;
+  }
+  struct Wide {
+    int32_t re, im, scale, out;
+  };
+  const Wide wide[] = {{INT32_MIN, INT32_MIN, 0, 2147483647}, {INT32_MIN, INT32_MIN, 1, 1518500250},
+                       {2147483647, 2147483647, 1, 1518500249}, {3, 0, 1, 2}, {5, 0, 1, 2}, {0, 0, -40, 0}};
+  const unsigned int saved = _mm_getcsr();
+  _mm_setcsr((saved & ~0x6000u) | 0x6000u);
+  for (const Wide& c : wide) {
+    const int32_t pair[2] = {c.re, c.im};
+    int32_t r = -1;
+    t7_ownippsMagn_32sc32s_Sfs_ASM(pair, &r, 1, c.scale);
+    EXPECT_EQ(r, c.out) << c.re << "," << c.im << " sf " << c.scale;
+  }
+  EXPECT_EQ(_mm_getcsr() & 0x6000u, 0x6000u);
+  _mm_setcsr(saved);
+}
+
+TEST(YVectorSse3Magnitude, FloatMembers) {
+  const float re[5] = {3, 0, 1e-20f, kInf, 6};
+  const float im[5] = {4, -0.0f, 0, 1, 8};
+  float out[5];
+  t7_ownippsMagn_32f(re, im, out, 5);
+  EXPECT_NEAR(out[0], 5.0f, 1e-6);
+  EXPECT_EQ(Bits(out[1]), 0u);
+  EXPECT_EQ(out[2], std::sqrt(1e-20f * 1e-20f));
+  EXPECT_EQ(out[3], kInf);
+  EXPECT_NEAR(out[4], 10.0f, 1e-5);
+  const int16_t pairs[6] = {-32768, -32768, 0, 0, 3, 4};
+  t7_ownippsMagn_16sc32f(pairs, out, 3);
+  EXPECT_NEAR(out[0], 46340.95f, 0.01f);
+  EXPECT_EQ(Bits(out[1]), 0u);
+  EXPECT_NEAR(out[2], 5.0f, 1e-6);
 }
 
 }  // namespace

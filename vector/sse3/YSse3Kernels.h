@@ -111,3 +111,11 @@ void t7_ownippsCnvrt_16f32f(const uint16_t* src, float* dst, int32_t len);
 void t7_ownippsCnvrt_32f16f_Asm(const float* src, uint16_t* dst, int32_t len, int32_t round);
 void t7_ownippsCnvrt_16f16s_Asm(const uint16_t* src, int16_t* dst, int32_t len, int32_t round, int32_t scale);
 }
+
+extern "C" {
+void t7_ownippsMagn_32f(const float* re, const float* im, float* dst, int32_t len);
+void t7_ownippsMagn_16sc32f(const int16_t* src, float* dst, int32_t len);
+void t7_ownippsMagn_16sc16s_Sfs_ASM(const int16_t* src, int16_t* dst, int32_t len, int32_t scale);
+void t7_ownippsMagn_16s_Sfs_ASM(const int16_t* re, const int16_t* im, int16_t* dst, int32_t len, int32_t scale);
+void t7_ownippsMagn_32sc32s_Sfs_ASM(const int32_t* src, int32_t* dst, int32_t len, int32_t scale);
+}
