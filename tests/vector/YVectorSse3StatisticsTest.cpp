@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -125,6 +126,84 @@ TEST(YVectorSse3Statistics, ChecksAndDispatch) {
   ippJumpIndexForMergedLibs = saved;
   EXPECT_EQ(m, 1.0f);
   EXPECT_EQ(i, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(YVectorSse3Statistics, MembersOfOtherTypesFindTheExtremes) {
+  for (int32_t n : {1, 2, 3, 5, 8, 9, 17, 33, 100}) {
+    for (int32_t off = 0; off < 2; ++off) {
+      alignas(16) double d[120];
+      alignas(16) int16_t s[120];
+      alignas(16) uint8_t b[120];
+      alignas(16) uint16_t u[120];
+      alignas(16) int32_t w[120];
+      for (int i = 0; i < 120; ++i) {
+        d[i] = static_cast<double>((i * 37) % 101) - 50.0;
+        s[i] = static_cast<int16_t>((i * 7919) % 60001 - 30000);
+        b[i] = static_cast<uint8_t>(i * 53);
+        u[i] = static_cast<uint16_t>(i * 40503);
+        w[i] = (i * 1000003) ^ (i << 20);
+      }
+      const double* dp = d + off;
+      double mx = dp[0], mn = dp[0];
+      int32_t imx = 0, imn = 0;
+      for (int32_t i = 1; i < n; ++i) {
+        if (dp[i] > mx) { mx = dp[i]; imx = i; }
+        if (dp[i] < mn) { mn = dp[i]; imn = i; }
+      }
+      double r = 0, r2 = 0;
+      int32_t idx = -1;
+      t7_ownippsMax_64f(dp, n, &r);
+      EXPECT_EQ(r, mx);
+      t7_ownippsMin_64f(dp, n, &r);
+      EXPECT_EQ(r, mn);
+      t7_MiniMax_64f_W7(dp, n, &r, &r2);
+      EXPECT_EQ(r, mn);
+      EXPECT_EQ(r2, mx);
+      t7_ownsMaxIndx_64f_W7(dp, n, &r, &idx);
+      EXPECT_EQ(r, mx);
+      EXPECT_EQ(idx, imx);
+      t7_ownsMinIndx_64f_W7(dp, n, &r, &idx);
+      EXPECT_EQ(r, mn);
+      EXPECT_EQ(idx, imn);
+      auto check = [&](auto* p, auto minFn) {
+        auto lo = p[0], hi = p[0];
+        for (int32_t i = 1; i < n; ++i) {
+          lo = std::min(lo, p[i]);
+          hi = std::max(hi, p[i]);
+        }
+        decltype(lo) a, c;
+        minFn(p, n, &a, &c);
+        EXPECT_EQ(a, lo) << n;
+        EXPECT_EQ(c, hi) << n;
+      };
+      check(s + off, t7_MiniMax_16s_W7);
+      check(b + off, t7_MiniMax_8u_W7);
+      check(u + off, t7_MiniMax_16u_W7);
+      check(w + off, t7_MiniMax_32s_W7);
+      int16_t v;
+      t7_ownippsMax_16s(s + off, n, &v);
+      EXPECT_EQ(v, *std::max_element(s + off, s + off + n));
+      t7_ownippsMin_16s(s + off, n, &v);
+      EXPECT_EQ(v, *std::min_element(s + off, s + off + n));
+    }
+  }
+  alignas(16) float block[16];
+  for (int i = 0; i < 16; ++i) block[i] = static_cast<float>((i * 5) % 16);
+  float m;
+  t7_ownsMaxFind_32f_W7(block, 16, &m);
+  EXPECT_EQ(m, 15.0f);
+  EXPECT_EQ(t7_ownsIndx_32f_W7(block, &m), 3);
+  t7_ownsMinFind_32f_W7(block, 16, &m);
+  EXPECT_EQ(m, 0.0f);
+  alignas(16) int16_t sb[16];
+  for (int i = 0; i < 16; ++i) sb[i] = static_cast<int16_t>((i * 5) % 16 - 8);
+  EXPECT_EQ(t7_ownsMaxFind_16s_W7(sb, 16), 7);
+  EXPECT_EQ(t7_ownsMinFind_16s_W7(sb, 16), -8);
+  EXPECT_EQ(t7_ownsIndx_16s_W7(sb, 7), 3);
 }
 
 }  // namespace

@@ -119,3 +119,23 @@ void t7_ownippsMagn_16sc16s_Sfs_ASM(const int16_t* src, int16_t* dst, int32_t le
 void t7_ownippsMagn_16s_Sfs_ASM(const int16_t* re, const int16_t* im, int16_t* dst, int32_t len, int32_t scale);
 void t7_ownippsMagn_32sc32s_Sfs_ASM(const int32_t* src, int32_t* dst, int32_t len, int32_t scale);
 }
+
+extern "C" {
+void t7_ownippsMax_64f(const double* s, int32_t len, double* r);
+void t7_ownippsMin_64f(const double* s, int32_t len, double* r);
+void t7_ownippsMax_16s(const int16_t* s, int32_t len, int16_t* r);
+void t7_ownippsMin_16s(const int16_t* s, int32_t len, int16_t* r);
+void t7_MiniMax_64f_W7(const double* s, int32_t len, double* min, double* max);
+void t7_MiniMax_16s_W7(const int16_t* s, int32_t len, int16_t* min, int16_t* max);
+void t7_MiniMax_8u_W7(const uint8_t* s, int32_t len, uint8_t* min, uint8_t* max);
+void t7_MiniMax_16u_W7(const uint16_t* s, int32_t len, uint16_t* min, uint16_t* max);
+void t7_MiniMax_32s_W7(const int32_t* s, int32_t len, int32_t* min, int32_t* max);
+void t7_ownsMaxIndx_64f_W7(const double* s, int32_t len, double* value, int32_t* index);
+void t7_ownsMinIndx_64f_W7(const double* s, int32_t len, double* value, int32_t* index);
+void t7_ownsMaxFind_32f_W7(const float* block, int32_t count, float* r);
+void t7_ownsMinFind_32f_W7(const float* block, int32_t count, float* r);
+int32_t t7_ownsIndx_32f_W7(const float* block, const float* value);
+int32_t t7_ownsMaxFind_16s_W7(const int16_t* block, int32_t count);
+int32_t t7_ownsMinFind_16s_W7(const int16_t* block, int32_t count);
+int32_t t7_ownsIndx_16s_W7(const int16_t* block, int32_t value);
+}
