@@ -74,3 +74,60 @@ TEST(YVectorSse3Image, ChecksComeBeforeAnyWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YVectorSse3Image, PatternFillsOfEveryPixelSizeKeepThePhase) {
+  struct Kernel {
+    void (*fill)(const uint8_t*, uint8_t*, int32_t, int);
+    int pixel;
+  };
+  const Kernel kernels[] = {{t7_owniSet_8u_C1_W7, 1},  {t7_owniSet_8u_C3_W7, 3},  {t7_owniSet_8u_C4_W7, 4},
+                            {t7_owniSet_16s_C1_W7, 2}, {t7_owniSet_16s_C3_W7, 6}, {t7_owniSet_16s_C4_W7, 8},
+                            {t7_owniSet_32f_C3_W7, 12}, {t7_owniSet_32f_C4_W7, 16}};
+  for (const Kernel& k : kernels) {
+    uint8_t pixel[16];
+    for (int i = 0; i < k.pixel; ++i) pixel[i] = static_cast<uint8_t>(0xA0 + i * 7 + (k.pixel == 1 ? 0 : i));
+    uint8_t pattern[96];
+    for (int i = 0; i < 96; ++i) pattern[i] = pixel[i % k.pixel];
+    for (int32_t pixels : {1, 2, 5, 16, 17, 40, 100}) {
+      for (int32_t offset = 0; offset < 16; ++offset) {
+        for (int streaming : {0, 1}) {
+          std::vector<uint8_t> buffer(4096, 0x55);
+          uint8_t* d = buffer.data() + 64 + offset;
+          const int32_t n = pixels * k.pixel;
+          k.fill(pattern, d, n, streaming);
+          for (int32_t j = 0; j < n; ++j) ASSERT_EQ(d[j], pixel[j % k.pixel]) << k.pixel << " " << pixels << " " << offset;
+          ASSERT_EQ(d[-1], 0x55);
+          ASSERT_EQ(d[n], 0x55);
+        }
+      }
+    }
+  }
+}
+
+TEST(YVectorSse3Image, ChannelCopies) {
+  std::vector<uint8_t> src(400), dst(400, 0xEE);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i);
+  t7_owniCopy8u_AC4_W7(src.data() + 1, dst.data() + 3, 4 * 37);
+  for (int p = 0; p < 37; ++p) {
+    for (int c = 0; c < 4; ++c) ASSERT_EQ(dst[3 + 4 * p + c], c < 3 ? src[1 + 4 * p + c] : 0xEE);
+  }
+  std::vector<int16_t> s16(200), d16(200, -1);
+  for (size_t i = 0; i < s16.size(); ++i) s16[i] = static_cast<int16_t>(i * 3);
+  t7_owniCopy16s_AC4_W7(s16.data(), d16.data() + 1, 4 * 21);
+  for (int p = 0; p < 21; ++p) {
+    for (int c = 0; c < 4; ++c) ASSERT_EQ(d16[1 + 4 * p + c], c < 3 ? s16[4 * p + c] : -1);
+  }
+  std::fill(dst.begin(), dst.end(), 0xEE);
+  t7_owniCopy8u_C1C4_W7(src.data() + 3, dst.data() + 2, 50);
+  for (int p = 0; p < 50; ++p) {
+    ASSERT_EQ(dst[2 + 4 * p], src[3 + p]);
+    ASSERT_EQ(dst[3 + 4 * p], 0xEE);
+  }
+  t7_owniCopy8u_C4C1_W7(src.data() + 1, dst.data() + 300, 25);
+  for (int p = 0; p < 25; ++p) ASSERT_EQ(dst[300 + p], src[1 + 4 * p]);
+  EXPECT_EQ(dst[325], 0xEE);
+}
+
+}  // namespace

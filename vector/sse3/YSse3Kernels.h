@@ -139,3 +139,17 @@ int32_t t7_ownsMaxFind_16s_W7(const int16_t* block, int32_t count);
 int32_t t7_ownsMinFind_16s_W7(const int16_t* block, int32_t count);
 int32_t t7_ownsIndx_16s_W7(const int16_t* block, int32_t value);
 }
+
+extern "C" {
+void t7_owniSet_8u_C1_W7(const uint8_t* pattern16, uint8_t* d, int32_t n, int streaming);
+void t7_owniSet_8u_C3_W7(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming);
+void t7_owniSet_16s_C1_W7(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming);
+void t7_owniSet_16s_C3_W7(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming);
+void t7_owniSet_16s_C4_W7(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming);
+void t7_owniSet_32f_C3_W7(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming);
+void t7_owniSet_32f_C4_W7(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming);
+void t7_owniCopy8u_AC4_W7(const uint8_t* s, uint8_t* d, int32_t bytes);
+void t7_owniCopy16s_AC4_W7(const int16_t* s, int16_t* d, int32_t elements);
+void t7_owniCopy8u_C1C4_W7(const uint8_t* s, uint8_t* d, int32_t pixels);
+void t7_owniCopy8u_C4C1_W7(const uint8_t* s, uint8_t* d, int32_t pixels);
+}
