@@ -131,3 +131,56 @@ TEST(YVectorSse3Image, ChannelCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YVectorSse3Image, MaskedKernelsChangeOnlySelectedPixels) {
+  struct Kernel {
+    int pixel;
+    bool set;
+    void (*run)(const uint8_t* src, uint8_t* dst, int32_t count, const uint8_t* mask);
+  };
+  const Kernel kernels[] = {
+      {1, false, [](const uint8_t* s, uint8_t* d, int32_t n, const uint8_t* m) { t7_owniCopy_8u_C1M_W7(s, d, n, m); }},
+      {1, true, [](const uint8_t* s, uint8_t* d, int32_t n, const uint8_t* m) { t7_owniSet_8u_C1M_W7(s, d, n, m); }},
+      {3, false, [](const uint8_t* s, uint8_t* d, int32_t n, const uint8_t* m) { t7_owniCopy_8u_C3M_W7(s, d, n, m); }},
+      {3, true, [](const uint8_t* s, uint8_t* d, int32_t n, const uint8_t* m) { t7_owniSet_8u_C3M_W7(s, d, n, m); }},
+      {2, false, [](const uint8_t* s, uint8_t* d, int32_t n, const uint8_t* m) {
+         t7_owniCopy_16s_C1M_W7(reinterpret_cast<const int16_t*>(s), reinterpret_cast<int16_t*>(d), n, m); }},
+      {2, true, [](const uint8_t* s, uint8_t* d, int32_t n, const uint8_t* m) {
+         t7_owniSet_16s_C1M_W7(reinterpret_cast<const int16_t*>(s), reinterpret_cast<int16_t*>(d), n, m); }},
+      {6, false, [](const uint8_t* s, uint8_t* d, int32_t n, const uint8_t* m) {
+         t7_owniCopy_16s_C3M_W7(reinterpret_cast<const int16_t*>(s), reinterpret_cast<int16_t*>(d), n, m); }},
+      {6, true, [](const uint8_t* s, uint8_t* d, int32_t n, const uint8_t* m) {
+         t7_owniSet_16s_C3M_W7(reinterpret_cast<const int16_t*>(s), reinterpret_cast<int16_t*>(d), n, m); }},
+      {4, false, [](const uint8_t* s, uint8_t* d, int32_t n, const uint8_t* m) {
+         t7_owniCopy_32f_C1M_W7(reinterpret_cast<const float*>(s), reinterpret_cast<float*>(d), n, m); }},
+      {4, true, [](const uint8_t* s, uint8_t* d, int32_t n, const uint8_t* m) {
+         t7_owniSet_32f_C1M_W7(reinterpret_cast<const float*>(s), reinterpret_cast<float*>(d), n, m); }},
+      {12, false, [](const uint8_t* s, uint8_t* d, int32_t n, const uint8_t* m) {
+         t7_owniCopy_32f_C3M_W7(reinterpret_cast<const float*>(s), reinterpret_cast<float*>(d), n, m); }},
+      {12, true, [](const uint8_t* s, uint8_t* d, int32_t n, const uint8_t* m) {
+         t7_owniSet_32f_C3M_W7(reinterpret_cast<const float*>(s), reinterpret_cast<float*>(d), n, m); }},
+  };
+  for (const Kernel& k : kernels) {
+    for (int32_t count : {1, 15, 16, 17, 50}) {
+      alignas(16) uint8_t src[50 * 12];
+      for (size_t i = 0; i < sizeof src; ++i) src[i] = static_cast<uint8_t>(i * 11 + 1);
+      std::vector<uint8_t> mask(count);
+      for (int32_t i = 0; i < count; ++i) mask[i] = (i < 16) ? 0 : ((i % 3) ? static_cast<uint8_t>(i) : 0);
+      if (count > 33) std::fill(mask.begin() + 32, mask.begin() + 48, 0x80);  // a block fully selected
+      std::vector<uint8_t> dst(50 * 12 + 8, 0x5A);
+      k.run(src, dst.data() + 4, count, mask.data());
+      for (int32_t i = 0; i < count; ++i) {
+        for (int b = 0; b < k.pixel; ++b) {
+          const uint8_t want = mask[i] ? src[(k.set ? 0 : i * k.pixel) + b] : 0x5A;
+          ASSERT_EQ(dst[4 + i * k.pixel + b], want) << k.pixel << (k.set ? " set" : " copy") << " count " << count << " i " << i;
+        }
+      }
+      ASSERT_EQ(dst[4 + count * k.pixel], 0x5A);
+      ASSERT_EQ(dst[3], 0x5A);
+    }
+  }
+}
+
+}  // namespace

@@ -153,3 +153,18 @@ void t7_owniCopy16s_AC4_W7(const int16_t* s, int16_t* d, int32_t elements);
 void t7_owniCopy8u_C1C4_W7(const uint8_t* s, uint8_t* d, int32_t pixels);
 void t7_owniCopy8u_C4C1_W7(const uint8_t* s, uint8_t* d, int32_t pixels);
 }
+
+extern "C" {
+void t7_owniCopy_8u_C1M_W7(const uint8_t* s, uint8_t* d, int32_t count, const uint8_t* mask);
+void t7_owniSet_8u_C1M_W7(const uint8_t* pattern16, uint8_t* d, int32_t count, const uint8_t* mask);
+void t7_owniCopy_8u_C3M_W7(const uint8_t* s, uint8_t* d, int32_t count, const uint8_t* mask);
+void t7_owniSet_8u_C3M_W7(const uint8_t* pattern24, uint8_t* d, int32_t count, const uint8_t* mask);
+void t7_owniCopy_16s_C1M_W7(const int16_t* s, int16_t* d, int32_t count, const uint8_t* mask);
+void t7_owniSet_16s_C1M_W7(const int16_t* pattern8, int16_t* d, int32_t count, const uint8_t* mask);
+void t7_owniCopy_16s_C3M_W7(const int16_t* s, int16_t* d, int32_t count, const uint8_t* mask);
+void t7_owniSet_16s_C3M_W7(const int16_t value[3], int16_t* d, int32_t count, const uint8_t* mask);
+void t7_owniCopy_32f_C1M_W7(const float* s, float* d, int32_t count, const uint8_t* mask);
+void t7_owniSet_32f_C1M_W7(const float* value, float* d, int32_t count, const uint8_t* mask);
+void t7_owniCopy_32f_C3M_W7(const float* s, float* d, int32_t count, const uint8_t* mask);
+void t7_owniSet_32f_C3M_W7(const float* pattern24, float* d, int32_t count, const uint8_t* mask);
+}
