@@ -1,0 +1,330 @@
+// Absolute value, reversal and dot products of the SSE3 build.
+#include <emmintrin.h>
+#include <pmmintrin.h>
+
+#include <cstring>
+#include <utility>
+
+#include "vector/YVectorBasics.h"
+#include "vector/sse3/YSse3Kernels.h"
+
+namespace {
+
+inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
+inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+inline __m128i LoadVector(const void* p, bool aligned) {
+  return aligned ? _mm_load_si128(static_cast<const __m128i*>(p)) : _mm_lddqu_si128(static_cast<const __m128i*>(p));
+}
+
+inline void StoreVector(void* p, __m128i v, bool aligned) {
+  if (aligned) {
+    _mm_store_si128(static_cast<__m128i*>(p), v);
+  } else {
+    _mm_storeu_si128(static_cast<__m128i*>(p), v);
+  }
+}
+
+// The shared walk of the element-wise integer and mask kernels: single
+// elements until the destination's element-aligned bits reach a 16-byte
+// boundary, `perLoop` elements per iteration, then halving steps.
+template <typename T, typename Op, typename Single>
+void Walk(const T* s, T* d, int32_t count, uintptr_t leadMask, int32_t perLoop, Op op, Single single) {
+  while (count > 0 && (Address(d) & leadMask) != 0) {
+    *d++ = single(*s++);
+    --count;
+  }
+  constexpr int32_t lanes = 16 / sizeof(T);
+  const bool dstAligned = Aligned16(d);
+  const bool srcAligned = dstAligned && Aligned16(s);
+  for (; count >= perLoop; count -= perLoop) {
+    for (int32_t v = 0; v < perLoop / lanes; ++v) {
+      StoreVector(d, op(LoadVector(s, srcAligned)), dstAligned);
+      s += lanes;
+      d += lanes;
+    }
+  }
+  for (int32_t step = perLoop / 2; step >= 1; step /= 2) {
+    if (count < step) continue;
+    if (step >= lanes) {
+      for (int32_t v = 0; v < step / lanes; ++v) {
+        StoreVector(d, op(LoadVector(s, srcAligned)), dstAligned);
+        s += lanes;
+        d += lanes;
+      }
+    } else {
+      for (int32_t i = 0; i < step; ++i) *d++ = single(*s++);
+    }
+    count -= step;
+  }
+}
+
+float AbsBits(float x) {
+  uint32_t b;
+  std::memcpy(&b, &x, 4);
+  b &= 0x7FFFFFFFu;
+  std::memcpy(&x, &b, 4);
+  return x;
+}
+
+double AbsBits(double x) {
+  uint64_t b;
+  std::memcpy(&b, &x, 8);
+  b &= 0x7FFFFFFFFFFFFFFFull;
+  std::memcpy(&x, &b, 8);
+  return x;
+}
+
+}  // namespace
+
+extern "C" void t7_ownippsAbs_32f(const float* src, float* dst, int32_t count) {
+  const __m128i mask = _mm_set1_epi32(0x7FFFFFFF);
+  Walk<float>(src, dst, count, 12, 16, [mask](__m128i v) { return _mm_and_si128(v, mask); },
+              [](float x) { return AbsBits(x); });
+}
+
+extern "C" void t7_ownippsAbs_64f(const double* src, double* dst, int32_t count) {
+  const __m128i mask = _mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll);
+  Walk<double>(src, dst, count, 8, 8, [mask](__m128i v) { return _mm_and_si128(v, mask); },
+               [](double x) { return AbsBits(x); });
+}
+
+extern "C" void t7_ownippsAbs_64f_I(double* v, int32_t count) {
+  // Only the high word carries the sign; the low word is left untouched.
+  auto* bytes = reinterpret_cast<uint8_t*>(v);
+  for (int32_t i = 0; i < count; ++i) {
+    uint32_t high;
+    std::memcpy(&high, bytes + 8 * static_cast<int64_t>(i) + 4, 4);
+    high &= 0x7FFFFFFFu;
+    std::memcpy(bytes + 8 * static_cast<int64_t>(i) + 4, &high, 4);
+  }
+}
+
+extern "C" void t7_ownippsAbs_16s(const int16_t* src, int16_t* dst, int32_t count) {
+  Walk<int16_t>(
+      src, dst, count, 14, 16,
+      [](__m128i v) {
+        const __m128i sign = _mm_srai_epi16(v, 15);
+        return _mm_subs_epi16(_mm_xor_si128(v, sign), sign);
+      },
+      [](int16_t x) { return static_cast<int16_t>(x == INT16_MIN ? INT16_MAX : (x < 0 ? -x : x)); });
+}
+
+extern "C" void t7_ownippsAbs_32s(const int32_t* src, int32_t* dst, int32_t count) {
+  const __m128i most = _mm_set1_epi32(INT32_MIN);
+  Walk<int32_t>(
+      src, dst, count, 12, 8,
+      [most](__m128i v) {
+        const __m128i sign = _mm_srai_epi32(v, 31);
+        const __m128i r = _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
+        return _mm_add_epi32(r, _mm_cmpeq_epi32(r, most));  // the most negative value saturates
+      },
+      [](int32_t x) { return x == INT32_MIN ? INT32_MAX : (x < 0 ? -x : x); });
+}
+
+// ---- reversal ----
+
+extern "C" void t7_ownsFlip_32f_I_W7(float* v, int32_t count) {
+  int32_t front = 0;
+  int32_t back = count - 1;
+  if ((count & 1) == 0 && (Address(v) & 3) == 0 && count >= 16) {
+    const uintptr_t toBoundary = (16 - (Address(v) & 15)) & 15;
+    const uintptr_t pastBoundary = Address(v + count) & 15;
+    if (toBoundary == pastBoundary) {
+      while ((Address(v + front) & 15) != 0) std::swap(v[front++], v[back--]);
+      for (; back - front + 1 >= 16; front += 8, back -= 8) {
+        float* f = v + front;
+        float* b = v + back - 7;
+        const __m128 f0 = _mm_load_ps(f), f1 = _mm_load_ps(f + 4);
+        const __m128 b0 = _mm_load_ps(b), b1 = _mm_load_ps(b + 4);
+        _mm_store_ps(f, _mm_shuffle_ps(b1, b1, _MM_SHUFFLE(0, 1, 2, 3)));
+        _mm_store_ps(f + 4, _mm_shuffle_ps(b0, b0, _MM_SHUFFLE(0, 1, 2, 3)));
+        _mm_store_ps(b, _mm_shuffle_ps(f1, f1, _MM_SHUFFLE(0, 1, 2, 3)));
+        _mm_store_ps(b + 4, _mm_shuffle_ps(f0, f0, _MM_SHUFFLE(0, 1, 2, 3)));
+      }
+    } else {
+      if ((Address(v) & 7) == 4) std::swap(v[front++], v[back--]);
+      // Two elements at a time from each end, exchanged within their 8 bytes.
+      for (; back - front + 1 >= 4; front += 2, back -= 2) {
+        uint64_t f, b;
+        std::memcpy(&f, v + front, 8);
+        std::memcpy(&b, v + back - 1, 8);
+        f = (f >> 32) | (f << 32);
+        b = (b >> 32) | (b << 32);
+        std::memcpy(v + front, &b, 8);
+        std::memcpy(v + back - 1, &f, 8);
+      }
+    }
+  }
+  // Bit-exact exchange as 32-bit words (no float loads: signalling NaNs stay as they are).
+  auto* w = reinterpret_cast<uint32_t*>(v);
+  for (; front < back; ++front, --back) std::swap(w[front], w[back]);
+}
+
+extern "C" void t7_ownsFlip_16u_I_W7(uint16_t* v, int32_t count) {
+  int32_t front = 0;
+  int32_t back = count - 1;
+  if ((count & 1) == 0 && (Address(v) & 1) == 0 && count >= 32 &&
+      ((8 - (Address(v) & 7)) & 7) == (Address(v + count) & 7)) {
+    while ((Address(v + front) & 7) != 0) std::swap(v[front++], v[back--]);
+    for (; back - front + 1 >= 16; front += 8, back -= 8) {
+      uint16_t f[8], b[8], rf[8], rb[8];
+      std::memcpy(f, v + front, 16);
+      std::memcpy(b, v + back - 7, 16);
+      for (int i = 0; i < 8; ++i) {
+        rf[i] = b[7 - i];
+        rb[i] = f[7 - i];
+      }
+      std::memcpy(v + front, rf, 16);
+      std::memcpy(v + back - 7, rb, 16);
+    }
+  }
+  for (; front < back; ++front, --back) std::swap(v[front], v[back]);
+}
+
+extern "C" void t7_ownsFlip_8u_I_W7(uint8_t* v, int32_t count) {
+  int32_t front = 0;
+  int32_t back = count - 1;
+  if ((count & 1) == 0 && count >= 48 && (Address(v) & 3) == ((0 - Address(v + count)) & 3)) {
+    while ((Address(v + front) & 3) != 0) std::swap(v[front++], v[back--]);
+    const bool wide = (Address(v + front) & 15) == ((0 - Address(v + back + 1)) & 15);
+    if (wide) {
+      for (; (Address(v + front) & 15) != 0 && back - front + 1 >= 8; front += 4, back -= 4) {
+        uint32_t f, b;
+        std::memcpy(&f, v + front, 4);
+        std::memcpy(&b, v + back - 3, 4);
+        f = __builtin_bswap32(f);
+        b = __builtin_bswap32(b);
+        std::memcpy(v + front, &b, 4);
+        std::memcpy(v + back - 3, &f, 4);
+      }
+      for (; back - front + 1 >= 32; front += 16, back -= 16) {
+        uint64_t f[2], b[2];
+        std::memcpy(f, v + front, 16);
+        std::memcpy(b, v + back - 15, 16);
+        const uint64_t rf[2] = {__builtin_bswap64(b[1]), __builtin_bswap64(b[0])};
+        const uint64_t rb[2] = {__builtin_bswap64(f[1]), __builtin_bswap64(f[0])};
+        std::memcpy(v + front, rf, 16);
+        std::memcpy(v + back - 15, rb, 16);
+      }
+    }
+  }
+  for (; front < back; ++front, --back) std::swap(v[front], v[back]);
+}
+
+// ---- dot products ----
+
+extern "C" void t7_DotProd_32f(const float* a, const float* b, int32_t count, float* result) {
+  if (count <= 15) {
+    float even = 0.0f;
+    float odd = 0.0f;
+    int32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+      even = even + a[i] * b[i];
+      odd = odd + a[i + 1] * b[i + 1];
+    }
+    if (i < count) odd = odd + a[i] * b[i];
+    *result = odd + even;
+    return;
+  }
+  __m128 acc[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+  float lane0 = 0.0f;  // lane 0 of the first accumulator, kept apart for the single steps
+  float lane1 = 0.0f;
+  bool allSingle = false;
+  if (!(Aligned16(a) && Aligned16(b))) {
+    const bool chooseFirst = (Address(b) & 3) != 0 && (Address(a) & 3) == 0;
+    const float* chosen = chooseFirst ? a : b;
+    allSingle = (Address(chosen) & 3) != 0;
+    while (count > 0 && (allSingle || !Aligned16(chosen))) {
+      lane0 = lane0 + (*a) * (*b);
+      ++a;
+      ++b;
+      ++chosen;
+      --count;
+    }
+  }
+  acc[0] = _mm_set_ps(0.0f, 0.0f, lane1, lane0);
+  for (; count >= 16; count -= 16, a += 16, b += 16) {
+    for (int k = 0; k < 4; ++k) {
+      const __m128 x = _mm_castsi128_ps(LoadVector(a + 4 * k, Aligned16(a + 4 * k)));
+      const __m128 y = _mm_castsi128_ps(LoadVector(b + 4 * k, Aligned16(b + 4 * k)));
+      acc[k] = _mm_add_ps(acc[k], _mm_mul_ps(x, y));
+    }
+  }
+  float lanes[4][4];
+  for (int k = 0; k < 4; ++k) _mm_storeu_ps(lanes[k], acc[k]);
+  for (; count >= 2; count -= 2, a += 2, b += 2) {
+    lanes[0][0] = lanes[0][0] + a[0] * b[0];
+    lanes[0][1] = lanes[0][1] + a[1] * b[1];
+  }
+  if (count == 1) lanes[0][0] = lanes[0][0] + a[0] * b[0];
+  float l[4];
+  for (int k = 0; k < 4; ++k) l[k] = (lanes[0][k] + lanes[1][k]) + (lanes[2][k] + lanes[3][k]);
+  const float m0 = l[0] + l[2];
+  const float m1 = l[1] + l[3];
+  *result = m1 + m0;
+}
+
+extern "C" void t7_DotProd_32f32fc(const float* a, const YVecComplex32f* b, int32_t count, YVecComplex32f* result) {
+  // Lanes 0 and 1 hold one complex partial sum, lanes 2 and 3 another.
+  float x[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  float y[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  auto add = [](float* acc, int half, float r, const YVecComplex32f& c) {
+    acc[2 * half] = acc[2 * half] + r * c.re;
+    acc[2 * half + 1] = acc[2 * half + 1] + r * c.im;
+  };
+  int32_t i = 0;
+  const uintptr_t complexAlign = Address(b) & 15;
+  int perPair = 0;  // elements per iteration
+  if ((complexAlign & 7) == 0) {
+    if (complexAlign == 8 && count > 0) {
+      add(x, 0, a[0], b[0]);
+      i = 1;
+    }
+    perPair = ((Address(a + i) & 3) != 0 && !Aligned16(a + i)) ? 6 : 12;
+  } else {
+    perPair = 6;
+  }
+  for (; count - i >= perPair; i += perPair) {
+    for (int p = 0; p < perPair / 2; ++p) {
+      float* acc = (perPair == 12) ? (p % 2 == 0 ? x : y) : (p == 1 ? y : x);
+      add(acc, 0, a[i + 2 * p], b[i + 2 * p]);
+      add(acc, 1, a[i + 2 * p + 1], b[i + 2 * p + 1]);
+    }
+  }
+  for (; i < count; ++i) add(x, 0, a[i], b[i]);
+  float s[4];
+  for (int k = 0; k < 4; ++k) s[k] = x[k] + y[k];
+  result->re = s[0] + s[2];
+  result->im = s[1] + s[3];
+}
+
+// ---- public functions ----
+
+extern "C" YVecStatus t7_ippsAbs_32f(const float* src, float* dst, int32_t len) {
+  if (!src || !dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  t7_ownippsAbs_32f(src, dst, len);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus t7_ippsAbs_32f_I(float* srcDst, int32_t len) {
+  if (!srcDst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  t7_ownippsAbs_32f(srcDst, srcDst, len);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus t7_ippsFlip_32f_I(float* srcDst, int32_t len) {
+  if (!srcDst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  t7_ownsFlip_32f_I_W7(srcDst, len);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus t7_ippsDotProd_32f(const float* src1, const float* src2, int32_t len, float* dp) {
+  if (!src1 || !src2 || !dp) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  t7_DotProd_32f(src1, src2, len, dp);
+  return YVec::kOk;
+}
