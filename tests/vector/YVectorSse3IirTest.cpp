@@ -657,3 +657,37 @@ TEST(YVectorSse3Iir, SecondPrecisionKeepsTheUnroundedOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// 2500 samples through 200 sections: two 1024-sample blocks take the vector
+// procedure (1024 > 800), the last 452 go sample by sample (452 <= 800).
+TEST(YVectorSse3Iir, LongCascadeTakesTheOneSamplePathForItsShortLastBlock) {
+  const std::vector<float> taps = ToFloat(Cascade(200));
+  const std::vector<float> x = Noise(2500, 11);
+  YVecIirState *whole = nullptr, *split = nullptr;
+  ASSERT_EQ(t7_ippsIIRInitAlloc_BiQuad_32f(&whole, taps.data(), 200, nullptr), 0);
+  ASSERT_EQ(t7_ippsIIRInitAlloc_BiQuad_32f(&split, taps.data(), 200, nullptr), 0);
+  std::vector<float> a(2500), b(2500);
+  ASSERT_EQ(t7_ippsIIR_32f(x.data(), a.data(), 2500, whole), 0);
+  ASSERT_EQ(t7_ippsIIR_32f(x.data(), b.data(), 2048, split), 0);
+  for (int i = 2048; i < 2500; ++i)
+    t7_ownsIIRBQOne_32f(x[i], &b[i], reinterpret_cast<YVecSse3IirState*>(split));
+  for (int i = 0; i < 2500; ++i) ASSERT_EQ(a[i], b[i]) << i;
+  EXPECT_EQ(t7_ippsIIRFree_32f(whole), 0);
+  EXPECT_EQ(t7_ippsIIRFree_32f(split), 0);
+}
+
+// Normalisation multiplies by the rounded reciprocal rather than dividing.
+TEST(YVectorSse3Iir, TapsAreScaledByTheRoundedReciprocal) {
+  const float taps[6] = {49, 14, 7, 7, 0, 0};
+  YVecIirState* s = nullptr;
+  ASSERT_EQ(t7_ippsIIRInitAlloc_BiQuad_32f(&s, taps, 1, nullptr), 0);
+  const float* stored = static_cast<const float*>(reinterpret_cast<YVecSse3IirState*>(s)->taps);
+  const float r = 1.0f / 7.0f;
+  EXPECT_EQ(stored[0], 49.0f * r);
+  EXPECT_DOUBLE_EQ(static_cast<double>(stored[0]), 7.000000476837158);
+  EXPECT_EQ(t7_ippsIIRFree_32f(s), 0);
+}
+
+}  // namespace
