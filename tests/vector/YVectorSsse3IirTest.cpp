@@ -535,7 +535,7 @@ TEST(YVectorSsse3Iir, DispatchReachesTheBuild) {
   const auto* rec = reinterpret_cast<const YVecSsse3IirState*>(s);
   EXPECT_EQ(rec->sections, 3);
   EXPECT_NE(rec->feedForward, nullptr);
-  EXPECT_EQ(rec->second, nullptr);
+  EXPECT_NE(rec->second, nullptr);
   EXPECT_EQ(rec->owned, 1);
   const std::vector<float> x = Noise(500, 3);
   std::vector<float> a(500), b(500);

@@ -26,7 +26,8 @@ constexpr int64_t kRecordBytes = R16(sizeof(YVecSsse3IirState));
 
 YVecSsse3IirState* Record(YVecIirState* state) { return reinterpret_cast<YVecSsse3IirState*>(state); }
 
-bool HasSecondBuffer(int32_t id) { return id != YVec::kIirBiquad32f && id != YVec::kIirSignal64fB; }
+// Only the biquad cascade over double data keeps a single work area.
+bool HasSecondBuffer(int32_t id) { return id != YVec::kIirSignal64fB; }
 
 // Lays out a biquad state of n sections in buffer; T is the tap precision.
 template <typename T>
@@ -43,7 +44,7 @@ YVecSsse3IirState* LayOut(uint8_t* buffer, int32_t n, int32_t id) {
   s->taps = p;
   p += R16(5 * e * n);
   s->delay = p;
-  p += R16(2 * e * n);
+  p += R16(2 * e * n) + (e == 4 ? 16 : 0);  // float: four values of direct-form-1 history
   s->feedForward = p;
   p += ffPer * e * n;
   s->blockTable = p;
@@ -168,7 +169,10 @@ extern "C" {
 YVecStatus v8_ownsIIRGetStateSize_BiQuad_32f(int32_t numBq, int32_t* size, int32_t id) {
   const int64_t k = HasSecondBuffer(id) ? 2 : 1;
   const int64_t s = numBq;
-  const int64_t bytes = 160 * s + R16(20 * s) + R16(8 * s) + 4096 * k + 120;
+  // Record, alignment allowance, tables, work area 1 and the second area
+  // (128 bytes per section and 48, enough for the direct-form-1 tables).
+  const int64_t second = k == 2 ? 128 * s + 48 : 0;
+  const int64_t bytes = kRecordBytes + 32 + R16(20 * s) + R16(8 * s) + 16 + 160 * s + 4096 + second;
   if (bytes > INT32_MAX) return YVec::kNoMemory;
   *size = static_cast<int32_t>(bytes);
   return YVec::kOk;
