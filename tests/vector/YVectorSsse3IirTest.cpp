@@ -657,3 +657,32 @@ TEST(YVectorSsse3Iir, SecondPrecisionKeepsTheUnroundedOutput) {
 }
 
 }  // namespace
+
+// Order-0 one-sample conversion to 16 bits: the product scaled by 2^-sf,
+// rounded to nearest even, saturated; the float twin keeps the unscaled value.
+TEST(YVectorSsse3Iir, OrderZeroSixteenBitConversion) {
+  const float nan = std::nanf("");
+  struct Case {
+    int16_t x;
+    float b0;
+    int32_t sf;
+    int16_t want;
+  } cases[] = {
+      {5, 0.5f, 0, 2},       {7, 0.5f, 0, 4},       {-5, 0.5f, 0, -2},   {20000, 2.0f, 0, 32767},
+      {-20000, 2.0f, 0, -32768}, {3, 1.0f, -3, 24},  {9, 1.0f, 2, 2},     {1, nan, 0, -32768},
+      {30000, 1e5f, 0, 32767},
+  };
+  for (const Case& c : cases) {
+    Blocks m;
+    auto* s = reinterpret_cast<YVecSsse3IirState*>(MineOrder(m, false, 0));
+    static_cast<float*>(s->taps)[0] = c.b0;
+    int16_t y = 0, y2 = 0;
+    float yf = 0;
+    v8_ownsIIRAROne32f_16s(c.x, &y, s, c.sf);
+    v8_ownsIIRAROne32f_16s_32f(c.x, &y2, s, c.sf, &yf);
+    EXPECT_EQ(y, c.want) << c.x << " " << c.b0 << " " << c.sf;
+    EXPECT_EQ(y2, c.want) << c.x << " " << c.b0 << " " << c.sf;
+    const float prod = static_cast<float>(c.x) * c.b0;
+    EXPECT_TRUE(std::memcmp(&yf, &prod, sizeof yf) == 0 || (std::isnan(yf) && std::isnan(prod)));
+  }
+}

@@ -27,12 +27,15 @@ double ScaleD(int32_t sf) {
 
 // Clamped before rounding, so a product of any magnitude saturates to the
 // nearer end (the conversion alone would turn an overflow into the minimum).
+// NaN gives the minimum, as the conversion does, never its low 16 bits.
 int16_t To16(float v) {
+  if (v != v) return -32768;
   if (v >= 32767.0f) return 32767;
   if (v <= -32768.0f) return -32768;
   return static_cast<int16_t>(_mm_cvtss_si32(_mm_set_ss(v)));
 }
 int16_t To16(double v) {
+  if (v != v) return -32768;
   if (v >= 32767.0) return 32767;
   if (v <= -32768.0) return -32768;
   return static_cast<int16_t>(_mm_cvtsd_si32(_mm_set_sd(v)));
