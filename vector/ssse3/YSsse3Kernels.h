@@ -19,7 +19,7 @@ YVecStatus v8_ippsZero_8u(uint8_t* dst, int32_t len);
 int64_t v8_ownsCacheSize();
 
 void* v8_ownsCopy_8u(const uint8_t* src, uint8_t* dst, int64_t bytes);
-void v8_ownsMove_8u_W7(const uint8_t* src, uint8_t* dst, int64_t bytes);
+void v8_ownsMove_8u(const uint8_t* src, uint8_t* dst, int64_t bytes);
 void* v8_ownsZero_8u(uint8_t* dst, int64_t bytes);
 void* v8_ownsSet_16u(uint16_t value, void* dst, int32_t count);
 void* v8_ownsSet_32s(uint32_t value, void* dst, int32_t count);
