@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "platform/YProcessor.h"
+#include "vector/YVectorBasics.h"
+#include "vector/YVectorDispatch.h"
+#include "vector/ssse3/YSsse3Memory.h"
+
+namespace {
+
+// Bytes filled with a recognisable pattern that a stray store would change.
+std::vector<uint8_t> Pattern(size_t n, uint8_t seed) {
+  std::vector<uint8_t> v(n);
+  for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(seed + i * 7 + (i >> 8));
+  return v;
+}
+
+uint8_t* AlignedAt(std::vector<uint8_t>& buffer, size_t offset) {
+  const uintptr_t base = (reinterpret_cast<uintptr_t>(buffer.data()) + 63) & ~uintptr_t{63};
+  return reinterpret_cast<uint8_t*>(base + offset);
+}
+
+// Presents a processor whose vendor and leaf-2 descriptors are scripted.
+class ScriptedCache {
+ public:
+  ScriptedCache(const char* vendor, YPlatform::CpuRegisters leaf2) {
+    fake_.SetVendor(vendor, 2);
+    fake_.SetLeaf(2, leaf2);
+    YPlatform::SetCurrentProcessor(&fake_);
+  }
+  ~ScriptedCache() { YPlatform::SetCurrentProcessor(nullptr); }
+
+ private:
+  YPlatform::FakeProcessor fake_;
+};
+
+TEST(YVectorSsse3Memory, CacheProbeReadsVendorAndDescriptors) {
+  struct Case {
+    const char* vendor;
+    YPlatform::CpuRegisters leaf2;
+    int64_t size;
+  };
+  const Case cases[] = {
+      {"GenuineIntel", {0x00000001u, 0, 0, 0x00430000u}, 512 * 1024},           // one 512 KiB descriptor
+      {"GenuineIntel", {0x49000001u, 0, 0x2C, 0x00430000u}, 4 * 1024 * 1024},   // largest wins
+      {"GenuineIntel", {0x00000001u, 0xEC, 0, 0}, 24 * 1024 * 1024},
+      {"GenuineIntel", {0x00000001u, 0x800000ECu, 0, 0}, 0},                    // bit 31: register ignored
+      {"GenuineIntel", {0x00004902u, 0, 0, 0}, 0},                              // iteration count not 1
+      {"GenuineIntel", {0x00000049u, 0, 0, 0}, 0},                              // the count byte is no descriptor
+      {"GenuineIntel", {0x00000001u, 0x0000FF01u, 0, 0}, 0},                    // unknown descriptors
+      {"AuthenticAMD", {0x00000001u, 0xEC, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    ScriptedCache cache(c.vendor, c.leaf2);
+    EXPECT_EQ(v8_ownsCacheSize(), c.size) << c.vendor << " " << std::hex << c.leaf2.eax << " " << c.leaf2.ebx;
+  }
+}
+
+// Copies at every destination and source alignment, over the sizes where the
+// copy changes its path, compared with the plain copy and with the generic build.
+TEST(YVectorSsse3Memory, CopyMatchesPlainCopyAtEveryAlignment) {
+  const int32_t sizes[] = {1, 2, 3, 4, 5, 7, 8, 15, 16, 31, 32, 48, 63, 64, 65, 79, 80, 95, 127, 128, 144, 511, 512, 513, 4096 + 37};
+  std::vector<uint8_t> srcBuf = Pattern(8192, 3);
+  std::vector<uint8_t> dstBuf(8192);
+  for (int32_t n : sizes) {
+    for (size_t so = 0; so < 16; ++so) {
+      for (size_t dof = 0; dof < 16; ++dof) {
+        std::vector<uint8_t> before = Pattern(dstBuf.size(), 101);
+        dstBuf = before;
+        const uint8_t* s = AlignedAt(srcBuf, so);
+        uint8_t* d = AlignedAt(dstBuf, 2048 + dof);
+        EXPECT_EQ(v8_ownsCopy_8u(s, d, n), d);
+        std::vector<uint8_t> expected = before;
+        std::memcpy(expected.data() + (d - dstBuf.data()), s, static_cast<size_t>(n));
+        ASSERT_EQ(dstBuf, expected) << "n=" << n << " so=" << so << " do=" << dof;
+      }
+    }
+  }
+  // Page offsets on both sides of the forward/backward choice of the aligned copy.
+  const int32_t distances[] = {0, 16, 160, 176, -3936, -3952, 2048};
+  std::vector<uint8_t> big(3 * 8192);
+  for (int32_t dist : distances) {
+    std::vector<uint8_t> src = Pattern(big.size(), 9);
+    std::fill(big.begin(), big.end(), 0xEE);
+    uint8_t* d = AlignedAt(big, 4096);
+    const uint8_t* s = AlignedAt(src, static_cast<size_t>(4096 + dist + (dist < 0 ? 4096 : 0)));
+    ASSERT_EQ(v8_ownsCopy_8u(s, d, 1000), d);
+    EXPECT_EQ(0, std::memcmp(d, s, 1000)) << dist;
+    EXPECT_EQ(d[-1], 0xEE);
+    EXPECT_EQ(d[1000], 0xEE);
+  }
+}
+
+// Large copies with and without a known cache size (the streaming path).
+TEST(YVectorSsse3Memory, LargeCopyAndZeroGiveTheSameBytesWithEveryCacheAnswer) {
+  const YPlatform::CpuRegisters halfMiB{0x00000001u, 0, 0, 0x00430000u};
+  const YPlatform::CpuRegisters none{0x00000001u, 0, 0, 0};
+  const int32_t sizes[] = {1048575, 1048576, 1048576 + 262144 + 77, 2 * 1024 * 1024 + 5};
+  for (bool known : {true, false}) {
+    ScriptedCache cache("GenuineIntel", known ? halfMiB : none);
+    for (int32_t n : sizes) {
+      for (size_t offsets : {0, 5}) {
+        std::vector<uint8_t> src = Pattern(static_cast<size_t>(n) + 128, 1);
+        std::vector<uint8_t> dst(static_cast<size_t>(n) + 128, 0x5A);
+        uint8_t* d = AlignedAt(dst, offsets);
+        const uint8_t* s = AlignedAt(src, offsets * 2);
+        v8_ownsCopy_8u(s, d, n);
+        ASSERT_EQ(0, std::memcmp(d, s, static_cast<size_t>(n))) << n;
+        EXPECT_EQ(d[n], 0x5A);
+        v8_ownsZero_8u(d + 1, n - 1);
+        EXPECT_EQ(d[0], s[0]);
+        EXPECT_EQ(d[n], 0x5A);
+        for (int32_t i = 1; i < n; ++i) ASSERT_EQ(d[i], 0) << i;
+      }
+    }
+  }
+}
+
+TEST(YVectorSsse3Memory, FillsReproduceTheBitPatternAtEveryAddress) {
+  const int32_t counts[] = {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 33, 100};
+  for (int32_t count : counts) {
+    for (size_t offset = 0; offset < 16; ++offset) {
+      struct Kernel {
+        int size;
+        void (*fill)(uint8_t* d, int32_t count);
+        uint8_t element[16];
+      };
+      const Kernel kernels[] = {
+          {4, [](uint8_t* d, int32_t c) { v8_ownsSet_32s(0x7FC00001u, d, c); }, {0x01, 0x00, 0xC0, 0x7F}},
+          {8, [](uint8_t* d, int32_t c) { v8_ownsSet_64s(0x8000000000000001ull, d, c); }, {1, 0, 0, 0, 0, 0, 0, 0x80}},
+      };
+      for (const Kernel& k : kernels) {
+        std::vector<uint8_t> buffer(4096, 0xCC);
+        uint8_t* d = AlignedAt(buffer, 64 + offset);
+        k.fill(d, count);
+        for (int32_t i = 0; i < count; ++i) {
+          ASSERT_EQ(0, std::memcmp(d + i * k.size, k.element, static_cast<size_t>(k.size)))
+              << "size=" << k.size << " count=" << count << " offset=" << offset << " i=" << i;
+        }
+        EXPECT_EQ(d[-1], 0xCC);
+        EXPECT_EQ(d[count * k.size], 0xCC);
+      }
+    }
+  }
+}
+
+TEST(YVectorSsse3Memory, LargeFillsAgreeWithAndWithoutStreaming) {
+  const YPlatform::CpuRegisters halfMiB{0x00000001u, 0, 0, 0x00430000u};
+  const YPlatform::CpuRegisters none{0x00000001u, 0, 0, 0};
+  for (bool known : {true, false}) {
+    ScriptedCache cache("GenuineIntel", known ? halfMiB : none);
+    for (size_t offset : {0, 2, 4, 8}) {
+      const int32_t count = 262144 + 9;
+      std::vector<uint8_t> buffer(static_cast<size_t>(count) * 16 + 128, 0xCC);
+      uint8_t* d = AlignedAt(buffer, offset);
+      v8_ownsSet_32s(0x11223344u, d, count);
+      for (int32_t i = 0; i < count; ++i) {
+        uint32_t v;
+        std::memcpy(&v, d + 4 * i, 4);
+        ASSERT_EQ(v, 0x11223344u) << i;
+      }
+      EXPECT_EQ(d[4 * count], 0xCC);
+      const int32_t count64 = 131072 + 7;
+      v8_ownsSet_64s(0x0102030405060708ull, d, count64);
+      for (int32_t i = 0; i < count64; ++i) {
+        uint64_t v;
+        std::memcpy(&v, d + 8 * static_cast<int64_t>(i), 8);
+        ASSERT_EQ(v, 0x0102030405060708ull) << i;
+      }
+    }
+  }
+}
+
+TEST(YVectorSsse3Memory, PublicFunctionsCheckBeforeWriting) {
+  alignas(16) float f[4] = {1, 2, 3, 4};
+  alignas(16) double g[2] = {1, 2};
+  uint8_t b[4] = {1, 2, 3, 4};
+  struct Case {
+    const char* name;
+    YVecStatus status;
+    YVecStatus expected;
+  };
+  const Case cases[] = {
+      {"copy null src len 0", v8_ippsCopy_32f(nullptr, f, 0), -8},
+      {"copy null dst", v8_ippsCopy_32f(f, nullptr, 4), -8},
+      {"copy len 0", v8_ippsCopy_32f(f + 2, f, 0), -6},
+      {"copy len -1", v8_ippsCopy_32f(f + 2, f, -1), -6},
+      {"copy64 null", v8_ippsCopy_64f(nullptr, g, 1), -8},
+      {"copy64 len", v8_ippsCopy_64f(g, g, 0), -6},
+      {"copy8 null", v8_ippsCopy_8u(b, nullptr, 1), -8},
+      {"copy8 len", v8_ippsCopy_8u(b, b + 2, -5), -6},
+      {"set null", v8_ippsSet_32f(9.0f, nullptr, 0), -8},
+      {"set len", v8_ippsSet_32f(9.0f, f, 0), -6},
+      {"set64 null", v8_ippsSet_64f(9.0, nullptr, 1), -8},
+      {"set64 len", v8_ippsSet_64f(9.0, g, -2), -6},
+      {"zero null", v8_ippsZero_32f(nullptr, 1), -8},
+      {"zero len", v8_ippsZero_32f(f, 0), -6},
+      {"zero64 len", v8_ippsZero_64f(g, 0), -6},
+      {"zero8 null", v8_ippsZero_8u(nullptr, 0), -8},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.status, c.expected) << c.name;
+  EXPECT_EQ(f[0], 1.0f);
+  EXPECT_EQ(f[3], 4.0f);
+  EXPECT_EQ(g[0], 1.0);
+  EXPECT_EQ(b[0], 1);
+  EXPECT_EQ(b[2], 3);
+  EXPECT_EQ(v8_ippsMalloc_8u(0), nullptr);
+  EXPECT_EQ(v8_ippsMalloc_8u(-3), nullptr);
+  void* block = v8_ippsMalloc_8u(100);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 32, 0u);
+  std::memset(block, 1, 100);
+  v8_ippsFree(block);
+  v8_ippsFree(nullptr);
+}
+
+TEST(YVectorSsse3Memory, PublicFunctionsMatchTheGenericBuild) {
+  const float specials[] = {std::numeric_limits<float>::quiet_NaN(), -0.0f, 1e-42f, -std::numeric_limits<float>::infinity()};
+  for (int32_t len : {1, 3, 16, 17, 70, 1000}) {
+    for (int32_t offset = 0; offset < 4; ++offset) {
+      std::vector<float> src(len + 8), a(len + 8, 5.0f), b(len + 8, 5.0f);
+      for (int32_t i = 0; i < len + 8; ++i) src[i] = (i % 5 == 0) ? specials[i % 4] : static_cast<float>(i) * 0.37f;
+      ASSERT_EQ(v8_ippsCopy_32f(src.data(), a.data() + offset, len), px_ippsCopy_32f(src.data(), b.data() + offset, len));
+      ASSERT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * 4));
+      for (float value : specials) {
+        ASSERT_EQ(v8_ippsSet_32f(value, a.data() + offset, len), px_ippsSet_32f(value, b.data() + offset, len));
+        ASSERT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * 4));
+      }
+      ASSERT_EQ(v8_ippsZero_32f(a.data() + offset, len), px_ippsZero_32f(b.data() + offset, len));
+      ASSERT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * 4));
+      std::vector<double> c(len + 4, 2.0), d(len + 4, 2.0);
+      ASSERT_EQ(v8_ippsSet_64f(-0.0, c.data() + (offset & 1), len), px_ippsSet_64f(-0.0, d.data() + (offset & 1), len));
+      ASSERT_EQ(0, std::memcmp(c.data(), d.data(), c.size() * 8));
+    }
+  }
+}
+
+// The dispatcher reaches this build when slot 3 is selected.
+TEST(YVectorSsse3Memory, DispatcherReachesTheSsse3Build) {
+  const int32_t saved = ippJumpIndexForMergedLibs;
+  ippJumpIndexForMergedLibs = YVec::kBuildSsse3;
+  EXPECT_EQ(ippsCopy_32f_arraddr[YVec::kBuildSsse3], &v8_ippsCopy_32f);
+  EXPECT_EQ(ippsSet_32f_arraddr[YVec::kBuildSsse3], &v8_ippsSet_32f);
+  EXPECT_EQ(ippsSet_64f_arraddr[YVec::kBuildSsse3], &v8_ippsSet_64f);
+  EXPECT_EQ(ippsZero_32f_arraddr[YVec::kBuildSsse3], &v8_ippsZero_32f);
+  float v[3] = {1, 2, 3};
+  float w[3];
+  EXPECT_EQ(ippsCopy_32f(v, w, 3), 0);
+  EXPECT_EQ(w[2], 3.0f);
+  ippJumpIndexForMergedLibs = saved;
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// Absolute value and dot product of the SSSE3 build.
+#include <emmintrin.h>
+#include <tmmintrin.h>
+
+#include <cstring>
+
+#include "vector/YVectorBasics.h"
+#include "vector/ssse3/YSsse3Arithmetic.h"
+
+namespace {
+
+inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
+inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+inline __m128i LoadVector(const void* p, bool aligned) {
+  return aligned ? _mm_load_si128(static_cast<const __m128i*>(p)) : _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+
+inline void StoreVector(void* p, __m128i v, bool aligned) {
+  if (aligned) {
+    _mm_store_si128(static_cast<__m128i*>(p), v);
+  } else {
+    _mm_storeu_si128(static_cast<__m128i*>(p), v);
+  }
+}
+
+// The shared walk of the element-wise integer and mask kernels: single
+// elements until the destination's element-aligned bits reach a 16-byte
+// boundary, `perLoop` elements per iteration, then halving steps.
+template <typename T, typename Op, typename Single>
+void Walk(const T* s, T* d, int32_t count, uintptr_t leadMask, int32_t perLoop, Op op, Single single) {
+  while (count > 0 && (Address(d) & leadMask) != 0) {
+    *d++ = single(*s++);
+    --count;
+  }
+  constexpr int32_t lanes = 16 / sizeof(T);
+  const bool dstAligned = Aligned16(d);
+  const bool srcAligned = dstAligned && Aligned16(s);
+  for (; count >= perLoop; count -= perLoop) {
+    for (int32_t v = 0; v < perLoop / lanes; ++v) {
+      StoreVector(d, op(LoadVector(s, srcAligned)), dstAligned);
+      s += lanes;
+      d += lanes;
+    }
+  }
+  for (int32_t step = perLoop / 2; step >= 1; step /= 2) {
+    if (count < step) continue;
+    if (step >= lanes) {
+      for (int32_t v = 0; v < step / lanes; ++v) {
+        StoreVector(d, op(LoadVector(s, srcAligned)), dstAligned);
+        s += lanes;
+        d += lanes;
+      }
+    } else {
+      for (int32_t i = 0; i < step; ++i) *d++ = single(*s++);
+    }
+    count -= step;
+  }
+}
+
+float AbsBits(float x) {
+  uint32_t b;
+  std::memcpy(&b, &x, 4);
+  b &= 0x7FFFFFFFu;
+  std::memcpy(&x, &b, 4);
+  return x;
+}
+
+double AbsBits(double x) {
+  uint64_t b;
+  std::memcpy(&b, &x, 8);
+  b &= 0x7FFFFFFFFFFFFFFFull;
+  std::memcpy(&x, &b, 8);
+  return x;
+}
+
+
+// A float at any byte address (a source need not be 4-byte aligned).
+inline float Ld(const float* p) {
+  float v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// A misaligned source on a 4-byte boundary read as aligned lines joined by
+// its byte offset: 12 elements an iteration into accumulators a, b and c.
+template <int kOffset>
+int32_t JoinedDot(const float* m, const float* p, int32_t count, __m128* acc) {
+  const float* mEnd = m;
+  int32_t done = 0;
+  for (; count - done >= 16; done += 12) {
+    const auto* line = reinterpret_cast<const __m128i*>(reinterpret_cast<const uint8_t*>(mEnd) - kOffset);
+    const __m128i l0 = _mm_load_si128(line);
+    const __m128i l1 = _mm_load_si128(line + 1);
+    const __m128i l2 = _mm_load_si128(line + 2);
+    const __m128i l3 = _mm_load_si128(line + 3);
+    const __m128 x0 = _mm_castsi128_ps(_mm_alignr_epi8(l1, l0, kOffset));
+    const __m128 x1 = _mm_castsi128_ps(_mm_alignr_epi8(l2, l1, kOffset));
+    const __m128 x2 = _mm_castsi128_ps(_mm_alignr_epi8(l3, l2, kOffset));
+    acc[0] = _mm_add_ps(acc[0], _mm_mul_ps(x0, _mm_load_ps(p + done)));
+    acc[1] = _mm_add_ps(acc[1], _mm_mul_ps(x1, _mm_load_ps(p + done + 4)));
+    acc[2] = _mm_add_ps(acc[2], _mm_mul_ps(x2, _mm_load_ps(p + done + 8)));
+    mEnd += 12;
+  }
+  return done;
+}
+
+}  // namespace
+
+extern "C" void v8_ownippsAbs_32f(const float* src, float* dst, int32_t count) {
+  const __m128i mask = _mm_set1_epi32(0x7FFFFFFF);
+  Walk<float>(src, dst, count, 12, 16, [mask](__m128i v) { return _mm_and_si128(v, mask); },
+              [](float x) { return AbsBits(x); });
+}
+
+extern "C" void v8_ownippsAbs_64f(const double* src, double* dst, int32_t count) {
+  const __m128i mask = _mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll);
+  Walk<double>(src, dst, count, 8, 8, [mask](__m128i v) { return _mm_and_si128(v, mask); },
+               [](double x) { return AbsBits(x); });
+}
+
+extern "C" void v8_ownippsAbs_16s(const int16_t* src, int16_t* dst, int32_t count) {
+  const __m128i floor = _mm_set1_epi16(-32767);
+  Walk<int16_t>(
+      src, dst, count, 14, 16, [floor](__m128i v) { return _mm_abs_epi16(_mm_max_epi16(v, floor)); },
+      [](int16_t x) { return static_cast<int16_t>(x == INT16_MIN ? INT16_MAX : (x < 0 ? -x : x)); });
+}
+
+extern "C" void v8_ownippsAbs_32s(const int32_t* src, int32_t* dst, int32_t count) {
+  Walk<int32_t>(
+      src, dst, count, 12, 8,
+      [](__m128i v) {
+        const __m128i r = _mm_abs_epi32(v);
+        return _mm_xor_si128(r, _mm_srai_epi32(r, 31));  // only the most negative value stays negative
+      },
+      [](int32_t x) { return x == INT32_MIN ? INT32_MAX : (x < 0 ? -x : x); });
+}
+
+extern "C" void v8_DotProd_32f(const float* a, const float* b, int32_t count, float* result) {
+  if (count <= 15) {
+    float even = 0.0f;
+    float odd = 0.0f;
+    int32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+      even = even + Ld(a + (i)) * Ld(b + (i));
+      odd = odd + Ld(a + (i + 1)) * Ld(b + (i + 1));
+    }
+    if (i < count) odd = odd + Ld(a + (i)) * Ld(b + (i));
+    *result = odd + even;
+    return;
+  }
+  __m128 acc[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+  bool vectorLoop = true;
+  if (!(Aligned16(a) && Aligned16(b))) {
+    if ((Address(a) & 3) != 0 || (Address(b) & 3) != 0) {
+      vectorLoop = false;  // every product goes to the pair lanes below
+    } else {
+      float lane0 = 0.0f;
+      if (!Aligned16(b) && !Aligned16(a)) {
+        for (; count > 0 && !Aligned16(b); ++a, ++b, --count) lane0 = lane0 + Ld(a) * Ld(b);
+      }
+      acc[0] = _mm_set_ps(0.0f, 0.0f, 0.0f, lane0);
+      if (!(Aligned16(a) && Aligned16(b)) && count >= 4) {
+        // One side is aligned: the other is read as joined aligned lines.
+        const bool firstAligned = Aligned16(b) ? false : true;
+        const float* m = firstAligned ? b : a;
+        const float* p = firstAligned ? a : b;
+        acc[0] = _mm_add_ps(acc[0], _mm_mul_ps(_mm_loadu_ps(m), _mm_load_ps(p)));
+        m += 4;
+        p += 4;
+        count -= 4;
+        int32_t done = 0;
+        switch (Address(m) & 15) {
+          case 4:
+            done = JoinedDot<4>(m, p, count, acc);
+            break;
+          case 8:
+            done = JoinedDot<8>(m, p, count, acc);
+            break;
+          default:
+            done = JoinedDot<12>(m, p, count, acc);
+            break;
+        }
+        a += 4 + done;
+        b += 4 + done;
+        count -= done;
+        vectorLoop = false;
+      }
+    }
+  }
+  if (vectorLoop) {
+    for (; count >= 16; count -= 16, a += 16, b += 16) {
+      for (int k = 0; k < 4; ++k) acc[k] = _mm_add_ps(acc[k], _mm_mul_ps(_mm_load_ps(a + 4 * k), _mm_load_ps(b + 4 * k)));
+    }
+  }
+  float lanes[4][4];
+  for (int k = 0; k < 4; ++k) _mm_storeu_ps(lanes[k], acc[k]);
+  for (; count >= 2; count -= 2, a += 2, b += 2) {
+    lanes[0][0] = lanes[0][0] + Ld(a + (0)) * Ld(b + (0));
+    lanes[0][1] = lanes[0][1] + Ld(a + (1)) * Ld(b + (1));
+  }
+  if (count == 1) lanes[0][0] = lanes[0][0] + Ld(a + (0)) * Ld(b + (0));
+  float l[4];
+  for (int k = 0; k < 4; ++k) l[k] = (lanes[0][k] + lanes[1][k]) + (lanes[2][k] + lanes[3][k]);
+  *result = (l[1] + l[3]) + (l[0] + l[2]);
+}
+
+extern "C" YVecStatus v8_ippsAbs_32f(const float* src, float* dst, int32_t len) {
+  if (!src || !dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  v8_ownippsAbs_32f(src, dst, len);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus v8_ippsAbs_32f_I(float* srcDst, int32_t len) {
+  if (!srcDst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  v8_ownippsAbs_32f(srcDst, srcDst, len);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus v8_ippsDotProd_32f(const float* src1, const float* src2, int32_t len, float* dp) {
+  if (!src1 || !src2 || !dp) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  v8_DotProd_32f(src1, src2, len, dp);
+  return YVec::kOk;
+}

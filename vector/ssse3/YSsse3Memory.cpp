@@ -1,0 +1,470 @@
+// Memory blocks, copy, fill and zero of the SSSE3 build.
+#include <emmintrin.h>
+#include <pmmintrin.h>
+#include <tmmintrin.h>
+
+#include <cstring>
+
+#include "platform/YProcessor.h"
+#include "vector/YVectorBasics.h"
+#include "vector/YVectorMemory.h"
+#include "vector/ssse3/YSsse3Memory.h"
+
+namespace {
+
+// Leaf-2 descriptor byte and size code; code c means (c >> 4) << ((c & 15) + 18) bytes.
+const uint8_t kCacheDescriptors[][2] = {
+    {0xEC, 0xC3}, {0xEB, 0x93}, {0x4D, 0x16}, {0xEA, 0x34}, {0x4C, 0x34}, {0xE4, 0x15}, {0xDE, 0x15}, {0x4B, 0x15},
+    {0x47, 0x15}, {0x4E, 0x33}, {0x4A, 0x33}, {0xE3, 0x14}, {0xDD, 0x14}, {0xD8, 0x14}, {0x49, 0x14}, {0x29, 0x14},
+    {0x46, 0x14}, {0x48, 0x32}, {0xE2, 0x13}, {0xDC, 0x13}, {0xD7, 0x13}, {0xD2, 0x13}, {0x25, 0x13}, {0x7D, 0x13},
+    {0x85, 0x13}, {0x45, 0x13}, {0xD6, 0x12}, {0xD1, 0x12}, {0x23, 0x12}, {0x87, 0x12}, {0x7C, 0x12}, {0x78, 0x12},
+    {0x84, 0x12}, {0x44, 0x12}, {0xD0, 0x11}, {0x22, 0x11}, {0x7B, 0x11}, {0x80, 0x11}, {0x86, 0x11}, {0x3E, 0x11},
+    {0x7F, 0x11}, {0x83, 0x11}, {0x43, 0x11}, {0x00, 0x00}};
+
+inline void Word4(const uint8_t* s, uint8_t* d) {
+  uint32_t w;
+  std::memcpy(&w, s, 4);
+  std::memcpy(d, &w, 4);
+}
+
+inline void Word8(const uint8_t* s, uint8_t* d) {
+  uint64_t w;
+  std::memcpy(&w, s, 8);
+  std::memcpy(d, &w, 8);
+}
+
+inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
+
+// Copies below 64 bytes: forwards by the bits of n, then the last 1 to 3
+// bytes from the end towards the front. No byte is written twice.
+void SmallCopy(const uint8_t* s, uint8_t* d, int64_t n) {
+  if (n & 32) {
+    Word8(s, d);
+    Word8(s + 8, d + 8);
+    Word8(s + 16, d + 16);
+    Word8(s + 24, d + 24);
+    s += 32;
+    d += 32;
+  }
+  if (n & 16) {
+    Word8(s, d);
+    Word8(s + 8, d + 8);
+    s += 16;
+    d += 16;
+  }
+  if (n & 8) {
+    Word8(s, d);
+    s += 8;
+    d += 8;
+  }
+  if (n & 4) {
+    Word4(s, d);
+    s += 4;
+    d += 4;
+  }
+  for (int64_t i = (n & 3) - 1; i >= 0; --i) d[i] = s[i];
+}
+
+void CopyAlignedForward(const uint8_t* s, uint8_t* d, int64_t n) {
+  for (; n >= 64; n -= 64, s += 64, d += 64) {
+    const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(s + 16));
+    const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(s + 32));
+    const __m128i e = _mm_load_si128(reinterpret_cast<const __m128i*>(s + 48));
+    _mm_store_si128(reinterpret_cast<__m128i*>(d), a);
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + 16), b);
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + 32), c);
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + 48), e);
+  }
+  for (int32_t step = 32; step >= 1; step /= 2) {
+    if (n & step) {
+      std::memcpy(d, s, static_cast<size_t>(step));
+      s += step;
+      d += step;
+    }
+  }
+}
+
+void CopyAlignedBackward(const uint8_t* s, uint8_t* d, int64_t n) {
+  const uint8_t* se = s + n;
+  uint8_t* de = d + n;
+  const int32_t rest = static_cast<int32_t>(n & 63);
+  for (int32_t step = 1; step <= 32; step *= 2) {
+    if (rest & step) {
+      se -= step;
+      de -= step;
+      std::memcpy(de, se, static_cast<size_t>(step));
+    }
+  }
+  for (int64_t blocks = n >> 6; blocks > 0; --blocks) {
+    se -= 64;
+    de -= 64;
+    const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(se));
+    const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(se + 16));
+    const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(se + 32));
+    const __m128i e = _mm_load_si128(reinterpret_cast<const __m128i*>(se + 48));
+    _mm_store_si128(reinterpret_cast<__m128i*>(de), a);
+    _mm_store_si128(reinterpret_cast<__m128i*>(de + 16), b);
+    _mm_store_si128(reinterpret_cast<__m128i*>(de + 32), c);
+    _mm_store_si128(reinterpret_cast<__m128i*>(de + 48), e);
+  }
+}
+
+void CopyBothAligned(const uint8_t* s, uint8_t* d, int64_t n) {
+  // Forwards only where the source's page offset leads the destination's by
+  // a little, so loads never wait on the stores just issued.
+  const int32_t dist = static_cast<int32_t>(reinterpret_cast<uintptr_t>(s) & 4095) -
+                       static_cast<int32_t>(reinterpret_cast<uintptr_t>(d) & 4095);
+  if ((dist >= 1 && dist <= 160) || dist < -3936) {
+    CopyAlignedForward(s, d, n);
+  } else {
+    CopyAlignedBackward(s, d, n);
+  }
+}
+
+// One 64-byte step from any source into an aligned destination.
+inline void CopyUnaligned64(const uint8_t* s, uint8_t* d) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32));
+  const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 48));
+  _mm_store_si128(reinterpret_cast<__m128i*>(d), a);
+  _mm_store_si128(reinterpret_cast<__m128i*>(d + 16), b);
+  _mm_store_si128(reinterpret_cast<__m128i*>(d + 32), c);
+  _mm_store_si128(reinterpret_cast<__m128i*>(d + 48), e);
+}
+
+// A source on a 4-byte boundary is read only by aligned lines, joined by
+// the byte offset; the fifth line of one step is the first of the next.
+template <int kOffset>
+void CopyJoined(const uint8_t* s, uint8_t* d, int64_t n) {
+  _mm_store_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+  s += 16;
+  d += 16;
+  n -= 16;
+  const auto* line = reinterpret_cast<const __m128i*>(s - kOffset);
+  __m128i l0 = _mm_load_si128(line);
+  for (; n >= 80; n -= 64, s += 64, d += 64, line += 4) {
+    const __m128i l1 = _mm_load_si128(line + 1);
+    const __m128i l2 = _mm_load_si128(line + 2);
+    const __m128i l3 = _mm_load_si128(line + 3);
+    const __m128i l4 = _mm_load_si128(line + 4);
+    _mm_store_si128(reinterpret_cast<__m128i*>(d), _mm_alignr_epi8(l1, l0, kOffset));
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + 16), _mm_alignr_epi8(l2, l1, kOffset));
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + 32), _mm_alignr_epi8(l3, l2, kOffset));
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + 48), _mm_alignr_epi8(l4, l3, kOffset));
+    l0 = l4;
+  }
+  if (n >= 64) {
+    CopyUnaligned64(s, d);
+    s += 64;
+    d += 64;
+    n -= 64;
+  }
+  if (n > 0) SmallCopy(s, d, n);
+}
+
+void CopyMisalignedSource(const uint8_t* s, uint8_t* d, int64_t n) {
+  switch (reinterpret_cast<uintptr_t>(s) & 15) {
+    case 4:
+      CopyJoined<4>(s, d, n);
+      return;
+    case 8:
+      CopyJoined<8>(s, d, n);
+      return;
+    case 12:
+      CopyJoined<12>(s, d, n);
+      return;
+    default:
+      break;
+  }
+  for (; n >= 64; n -= 64, s += 64, d += 64) CopyUnaligned64(s, d);
+  if (n > 0) SmallCopy(s, d, n);
+}
+
+void CopyStreaming(const uint8_t* s, uint8_t* d, int64_t n) {
+  volatile uint8_t sink = 0;
+  while (n >= 262144) {
+    for (int32_t o = 0; o < 262144; o += 64) sink = sink + s[o];
+    for (int32_t o = 0; o < 262144; o += 16) {
+      _mm_stream_si128(reinterpret_cast<__m128i*>(d + o), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + o)));
+    }
+    s += 262144;
+    d += 262144;
+    n -= 262144;
+  }
+  for (int64_t o = n - 64; o >= 0; o -= 64) sink = sink + s[o];
+  for (; n >= 16; n -= 16, s += 16, d += 16) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+  }
+  _mm_sfence();
+  if (n > 0) SmallCopy(s, d, n);
+}
+
+// Stores `bytes` (a multiple of the element size, at least 16) of the
+// replicated pattern at an element-aligned destination.
+void FillPattern(__m128i pattern, uint8_t* d, int64_t bytes) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), pattern);
+  uint8_t* const end = d + bytes;
+  uint8_t* p = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(d) + 16) & ~uintptr_t{15});
+  for (; end - p >= 64; p += 64) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(p), pattern);
+    _mm_store_si128(reinterpret_cast<__m128i*>(p + 16), pattern);
+    _mm_store_si128(reinterpret_cast<__m128i*>(p + 32), pattern);
+    _mm_store_si128(reinterpret_cast<__m128i*>(p + 48), pattern);
+  }
+  for (; end - p >= 16; p += 16) _mm_store_si128(reinterpret_cast<__m128i*>(p), pattern);
+  if (end > p) _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 16), pattern);
+}
+
+void StreamPattern(__m128i pattern, uint8_t* d, int64_t bytes) {
+  uint8_t* p = d;
+  for (; bytes >= 16; bytes -= 16, p += 16) _mm_stream_si128(reinterpret_cast<__m128i*>(p), pattern);
+  _mm_sfence();
+  if (bytes > 0) std::memcpy(p, &pattern, static_cast<size_t>(bytes));  // pattern phase kept: p is 16-aligned
+}
+
+// A fill of `count` elements of `size` bytes at an element-aligned address.
+// Above `largeCount` elements the destination is aligned element by element
+// and, when the whole fill exceeds the cache, written with streaming stores.
+void FillElements(__m128i pattern, uint8_t* d, int64_t count, int size, int64_t largeCount) {
+  const int64_t bytes = count * size;
+  if (count > largeCount) {
+    while (!Aligned16(d) && count > 0) {
+      std::memcpy(d, &pattern, static_cast<size_t>(size));
+      d += size;
+      --count;
+    }
+    const int64_t cache = v8_ownsCacheSize();
+    if (cache > 0 && count > cache / size) {
+      StreamPattern(pattern, d, count * size);
+      return;
+    }
+    if (count * size >= 16) {
+      FillPattern(pattern, d, count * size);
+    } else {
+      for (; count > 0; --count, d += size) std::memcpy(d, &pattern, static_cast<size_t>(size));
+    }
+    return;
+  }
+  if (bytes >= 16) {
+    FillPattern(pattern, d, bytes);
+    return;
+  }
+  for (int64_t i = 0; i < count; ++i) std::memcpy(d + i * size, &pattern, static_cast<size_t>(size));
+}
+
+void StoreSingles(const void* element, uint8_t* d, int32_t count, int size) {
+  for (int32_t i = 0; i < count; ++i) std::memcpy(d + static_cast<int64_t>(i) * size, element, static_cast<size_t>(size));
+}
+
+}  // namespace
+
+extern "C" int64_t v8_ownsCacheSize() {
+  YPlatform::Processor& cpu = YPlatform::CurrentProcessor();
+  if (!cpu.HasCpuid()) return 0;
+  const YPlatform::CpuRegisters vendor = cpu.Cpuid(0, 0);
+  if (vendor.ebx != 0x756E6547u || vendor.edx != 0x49656E69u || vendor.ecx != 0x6C65746Eu) return 0;
+  const YPlatform::CpuRegisters leaf = cpu.Cpuid(2, 0);
+  if ((leaf.eax & 0xFF) != 1) return 0;
+  uint8_t bytes[16];
+  int count = 0;
+  const uint32_t regs[4] = {leaf.eax, leaf.ebx, leaf.ecx, leaf.edx};
+  for (int r = 0; r < 4; ++r) {
+    if (regs[r] & 0x80000000u) continue;
+    for (int b = (r == 0 ? 1 : 0); b < 4; ++b) bytes[count++] = static_cast<uint8_t>(regs[r] >> (8 * b));
+  }
+  if (count == 0) return 0;
+  for (const auto& entry : kCacheDescriptors) {
+    if (entry[0] == 0) break;
+    for (int i = 0; i < count; ++i) {
+      if (bytes[i] == entry[0]) return static_cast<int64_t>(entry[1] >> 4) << ((entry[1] & 15) + 18);
+    }
+  }
+  return 0;
+}
+
+extern "C" void* v8_ownsCopy_8u(const uint8_t* s, uint8_t* d, int64_t n) {
+  uint8_t* const result = d;
+  if (n < 64) {
+    SmallCopy(s, d, n);
+    return result;
+  }
+  if (!Aligned16(d)) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+    const int64_t k = 16 - static_cast<int64_t>(reinterpret_cast<uintptr_t>(d) & 15);
+    s += k;
+    d += k;
+    n -= k;
+    if (n < 64) {
+      SmallCopy(s, d, n);
+      return result;
+    }
+    if (Aligned16(s)) {
+      CopyBothAligned(s, d, n);
+      return result;
+    }
+  }
+  if (n >= 1048576) {
+    const int64_t cache = v8_ownsCacheSize();
+    if (cache > 0 && n >= cache / 2) {
+      CopyStreaming(s, d, n);
+      return result;
+    }
+  }
+  if (Aligned16(s)) {
+    CopyBothAligned(s, d, n);
+  } else {
+    CopyMisalignedSource(s, d, n);
+  }
+  return result;
+}
+
+extern "C" void* v8_ownsZero_8u(uint8_t* d, int64_t n) {
+  uint8_t* const result = d;
+  const uint64_t zero8 = 0;
+  const uint32_t zero4 = 0;
+  if (n < 16) {
+    if (n >= 8) {
+      if (n > 8) std::memcpy(d, &zero8, 8);
+      std::memcpy(d + n - 8, &zero8, 8);
+    } else if (n >= 4) {
+      if (n > 4) std::memcpy(d, &zero4, 4);
+      std::memcpy(d + n - 4, &zero4, 4);
+    } else {
+      for (int64_t i = 0; i < n; ++i) d[i] = 0;
+    }
+    return result;
+  }
+  const int32_t k = static_cast<int32_t>((16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15);
+  for (int32_t step = 1; step <= 8; step *= 2) {
+    if (k & step) {
+      std::memset(d, 0, static_cast<size_t>(step));
+      d += step;
+      n -= step;
+    }
+  }
+  const __m128i z = _mm_setzero_si128();
+  if (n >= 64) {
+    const int64_t cache = n > 524288 ? v8_ownsCacheSize() : 0;
+    if (cache > 0 && n >= cache) {
+      for (; n >= 16; n -= 16, d += 16) _mm_stream_si128(reinterpret_cast<__m128i*>(d), z);
+      _mm_sfence();
+    } else {
+      for (; n >= 64; n -= 64, d += 64) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(d), z);
+        _mm_store_si128(reinterpret_cast<__m128i*>(d + 16), z);
+        _mm_store_si128(reinterpret_cast<__m128i*>(d + 32), z);
+        _mm_store_si128(reinterpret_cast<__m128i*>(d + 48), z);
+      }
+    }
+  }
+  for (; n >= 16; n -= 16, d += 16) _mm_store_si128(reinterpret_cast<__m128i*>(d), z);
+  if (n > 0) v8_ownsZero_8u(d, n);
+  return result;
+}
+
+extern "C" void* v8_ownsSet_32s(uint32_t value, void* dst, int32_t count) {
+  auto* d = static_cast<uint8_t*>(dst);
+  const uintptr_t a = reinterpret_cast<uintptr_t>(d) & 3;
+  if (a & 1) {
+    StoreSingles(&value, d, count, 4);
+    return dst;
+  }
+  if (a == 2) {
+    // Whole first and last elements; between them the pattern shifted by half an element.
+    std::memcpy(d, &value, 4);
+    std::memcpy(d + static_cast<int64_t>(count) * 4 - 4, &value, 4);
+    if (count == 1) return dst;
+    value = (value >> 16) | (value << 16);
+    d += 2;
+    --count;
+  }
+  FillElements(_mm_set1_epi32(static_cast<int>(value)), d, count, 4, 262144);
+  return dst;
+}
+
+extern "C" void* v8_ownsSet_64s(uint64_t value, void* dst, int32_t count) {
+  auto* d = static_cast<uint8_t*>(dst);
+  const uintptr_t a = reinterpret_cast<uintptr_t>(d) & 7;
+  if (a & 3) {
+    StoreSingles(&value, d, count, 8);
+    return dst;
+  }
+  if (a == 4) {
+    std::memcpy(d, &value, 8);
+    std::memcpy(d + static_cast<int64_t>(count) * 8 - 8, &value, 8);
+    if (count == 1) return dst;
+    value = (value >> 32) | (value << 32);
+    d += 4;
+    --count;
+  }
+  FillElements(_mm_set1_epi64x(static_cast<long long>(value)), d, count, 8, 131072);
+  return dst;
+}
+
+// ---- public functions ----
+
+extern "C" void* v8_ippsMalloc_8u(int32_t length) { return length <= 0 ? nullptr : ippMalloc(length); }
+
+extern "C" void v8_ippsFree(void* block) { ippFree(block); }
+
+extern "C" YVecStatus v8_ippsCopy_32f(const float* src, float* dst, int32_t len) {
+  if (!src || !dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  v8_ownsCopy_8u(reinterpret_cast<const uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 4);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus v8_ippsCopy_64f(const double* src, double* dst, int32_t len) {
+  if (!src || !dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  v8_ownsCopy_8u(reinterpret_cast<const uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 8);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus v8_ippsCopy_8u(const uint8_t* src, uint8_t* dst, int32_t len) {
+  if (!src || !dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  v8_ownsCopy_8u(src, dst, len);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus v8_ippsSet_32f(float value, float* dst, int32_t len) {
+  if (!dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  v8_ownsSet_32s(bits, dst, len);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus v8_ippsSet_64f(double value, double* dst, int32_t len) {
+  if (!dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  uint64_t bits;
+  std::memcpy(&bits, &value, 8);
+  v8_ownsSet_64s(bits, dst, len);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus v8_ippsZero_32f(float* dst, int32_t len) {
+  if (!dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  v8_ownsZero_8u(reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 4);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus v8_ippsZero_64f(double* dst, int32_t len) {
+  if (!dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  v8_ownsZero_8u(reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 8);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus v8_ippsZero_8u(uint8_t* dst, int32_t len) {
+  if (!dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  v8_ownsZero_8u(dst, len);
+  return YVec::kOk;
+}
