@@ -47,7 +47,7 @@ YVecStatus Release(YVecIirState* state, uint32_t a, uint32_t b, uint32_t c) {
   if (!state) return YVec::kNullPointer;
   YVecSse41IirState* s = Record(state);
   if (s->id != a && s->id != b && s->id != c) return YVec::kWrongContext;
-  if (s->owned != 0) ippFree(s);
+  if (s->owned != 0) p8_ippsFree(s);
   return YVec::kOk;
 }
 
@@ -129,7 +129,7 @@ YVecStatus InitAlloc(YVecIirState** state, const T* taps, int32_t numBq, const T
   const YVecStatus sized = sizeof(T) == 4 ? p8_ownsIIRGetStateSize_BiQuad_32f(numBq, &size, id)
                                           : p8_ownsIIRGetStateSize_BiQuad_64f(numBq, &size, id);
   if (sized != YVec::kOk) return sized;
-  uint8_t* buffer = static_cast<uint8_t*>(ippMalloc(size));
+  uint8_t* buffer = p8_ippsMalloc_8u(size);
   if (!buffer) return YVec::kNoMemory;
   YVecStatus status;
   if constexpr (sizeof(T) == 4) {
@@ -139,7 +139,7 @@ YVecStatus InitAlloc(YVecIirState** state, const T* taps, int32_t numBq, const T
   }
   Record(*state)->owned = 1;
   if (status < 0) {
-    ippFree(buffer);
+    p8_ippsFree(buffer);
     *state = nullptr;  // never leave a released block where the caller looks
     return status;
   }
