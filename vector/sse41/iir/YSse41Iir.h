@@ -1,0 +1,111 @@
+#pragma once
+#include <cstdint>
+
+#include "vector/YVectorIir.h"
+
+// State record of the SSE4.1 build's IIR filters. The dispatched entry points
+// take it as a YVecIirState*; only the identifier word is common to both
+// layouts, so a state belongs to the build that made it. The same record
+// serves float taps (IIRState_32f) and double taps (IIRState64f_32f).
+struct YVecSse41IirState {
+  uint32_t id;
+  void* taps;         // B0 B1 B2 A1 A2 per section; arbitrary order: B0..BN A1..AN
+  void* delay;        // d0 d1 per section; arbitrary order: d0..d(N-1) and a zero; DF1: 4 per section
+  int32_t delayLength;
+  void* feedForward;  // float: B0 x4, B1 x4, B2 x4 per section; double: B0 B0 B1 B1 B2 B2
+  void* blockTable;   // weights of four outputs from the past outputs and the feed-forward sums
+  int32_t sections;
+  void* oneSample;    // float: B0 B1 B2 0 P1 P2 0 0; double: B0 B0 B1 B2 P1 P2
+  void* work;         // 1024 elements; DF1: the 32-float block tables
+  void* second;       // 1024 more; null for the float biquad kind
+  int32_t owned;      // 1: released by the free functions
+};
+
+namespace YVecSse41Iir {
+constexpr int32_t kBlock = 1024;
+}
+
+extern "C" {
+// State creation and taps.
+YVecStatus p8_ownsIIRGetStateSize_BiQuad_32f(int32_t numBq, int32_t* size, int32_t id);
+YVecStatus p8_ownsIIRGetStateSize_BiQuad_64f(int32_t numBq, int32_t* size, int32_t id);
+YVecStatus p8_ownsIIRInitAlloc_BiQuad_32f(YVecIirState** state, const float* taps, int32_t numBq,
+                                          const float* delayLine, int32_t id);
+YVecStatus p8_ownsIIRInitAlloc_BiQuad_64f(YVecIirState** state, const double* taps, int32_t numBq,
+                                          const double* delayLine, int32_t id);
+YVecStatus p8_ownsIIRInit_BiQuad_32f(YVecIirState** state, const float* taps, int32_t numBq,
+                                     const float* delayLine, uint8_t* buffer, int32_t id);
+YVecStatus p8_ownsIIRInit_BiQuad_64f(YVecIirState** state, const double* taps, int32_t numBq,
+                                     const double* delayLine, uint8_t* buffer, int32_t id);
+YVecStatus p8_ownsIIRSetDlyLine_32f(YVecSse41IirState* state, const float* delayLine);
+YVecStatus p8_ownsIIRSetTaps_BiQuad_32f(const float* taps, YVecSse41IirState* state);
+YVecStatus p8_ownsIIRSetTaps_BiQuad_64f(const double* taps, YVecSse41IirState* state);
+YVecStatus p8_ownsIIRSetTaps_32f(const float* taps, YVecSse41IirState* state);
+YVecStatus p8_ownsIIRSetTaps_64f(const double* taps, YVecSse41IirState* state);
+YVecStatus p8_ownsIIRSetTaps_BiQuad_DF1_32f(const float* taps, YVecSse41IirState* state);
+YVecStatus p8_ownsIIRBlockBQ64f_32f(const float* src, float* dst, int32_t len, YVecSse41IirState* state);
+void p8_ownsIIRRunAR64f_32f(const float* src, float* dst, int32_t len, YVecSse41IirState* state);
+
+// Biquad kernels.
+void p8_ownsIIRxBQ_32f(const float* src, float* work, int32_t len, const float* feedForward);
+void p8_ownsIIRyBQ_32f(const float* work, float* dst, int32_t len, const float* blockTable);
+void p8_ownsIIRBQOne_32f(float x, float* y, YVecSse41IirState* state);
+void p8_ownsIIRBQOne64f_32f(float x, float* y, YVecSse41IirState* state);
+
+// Arbitrary-order kernels (order n); work[i] is the feed-forward sum of output i + n.
+void p8_ownsIIRxAR_32f(const float* src, float* work, int32_t len, const float* feedForward, int32_t order);
+void p8_ownsIIRxAR_64f(const double* src, double* work, int32_t len, const double* feedForward, int32_t order);
+void p8_ownsIIRxAR64f_32f(const float* src, double* work, int32_t len, const double* feedForward, int32_t order);
+void p8_ownsIIRyAR_32f(const float* work, float* y, int32_t len, const float* blockTable, int32_t order);
+void p8_ownsIIRyAR_64f(const double* work, double* y, int32_t len, const double* blockTable, int32_t order);
+void p8_ownsIIRyAR64f_32f(const double* work, double* ybuf, int32_t len, const double* blockTable, int32_t order,
+                          float* dst);
+void p8_ownsIIRAROne_32f(float x, float* y, YVecSse41IirState* state);
+void p8_ownsIIRAROne64f_32f(float x, float* y, YVecSse41IirState* state);
+void p8_ownsIIRAROne64f_32f_64f(float x, float* y, YVecSse41IirState* state, double* yWide);
+
+// Direct form I cascade.
+YVecStatus p8_ippsIIRBQDF1_32f(const float* src, float* dst, int32_t len, YVecIirState* state);
+void p8_onwsIIRBQDF1_32f(const float* src, float* dst, int32_t len, const float* blockTable, float* delay);
+void p8_onwsIIRBQDF1_ch2_32f(const float* srcA, const float* srcB, float* dstA, float* dstB, int32_t len,
+                             const float* tableA, const float* tableB, float* delayA, float* delayB);
+}
+
+// Members of the kernel families for double data and integer samples; no
+// entry point calls them. sf scales integer outputs by 2^-sf.
+extern "C" {
+void p8_ownsIIRxBQ_32f_16s(const int16_t* src, float* work, int32_t len, const float* feedForward);
+void p8_ownsIIRyBQ_32f_16s(const float* work, float* yf, int32_t len, const float* blockTable, int16_t* dst,
+                           int32_t sf);
+void p8_ownsIIRBQOne32f_16s(int16_t x, int16_t* y, YVecSse41IirState* state, int32_t sf);
+void p8_ownsIIRxBQ_64f(const double* src, double* work, int32_t len, const double* feedForward);
+void p8_ownsIIRyBQ_64f(const double* work, double* dst, int32_t len, const double* blockTable);
+void p8_ownsIIRBQOne_64f(double x, double* y, YVecSse41IirState* state);
+void p8_ownsIIRxBQ64f_32f(const float* src, double* work, int32_t len, const double* feedForward);
+void p8_ownsIIRyBQ64f_32f(const double* work, double* ybuf, int32_t len, const double* blockTable, float* dst);
+void p8_ownsIIRxBQ64f_16s(const int16_t* src, double* work, int32_t len, const double* feedForward);
+void p8_ownsIIRyBQ64f_16s(const double* work, double* ybuf, int32_t len, const double* blockTable, int16_t* dst,
+                          int32_t sf);
+void p8_ownsIIRBQOne64f_16s(int16_t x, int16_t* y, YVecSse41IirState* state, int32_t sf);
+void p8_ownsIIRxBQ64f_32s(const int32_t* src, double* work, int32_t len, const double* feedForward);
+void p8_ownsIIRyBQ64f_32s(const double* work, double* ybuf, int32_t len, const double* blockTable, int32_t* dst,
+                          int32_t sf);
+void p8_ownsIIRBQOne64f_32s(int32_t x, int32_t* y, YVecSse41IirState* state, int32_t sf);
+
+void p8_ownsIIRxAR32f_16s(const int16_t* src, float* work, int32_t len, const float* feedForward, int32_t order);
+void p8_ownsIIRyAR32f_16s(const float* work, float* ybuf, int32_t len, const float* blockTable, int32_t order,
+                          int16_t* dst, int32_t sf);
+void p8_ownsIIRxAR64f_16s(const int16_t* src, double* work, int32_t len, const double* feedForward, int32_t order);
+void p8_ownsIIRxAR64f_32s(const int32_t* src, double* work, int32_t len, const double* feedForward, int32_t order);
+void p8_ownsIIRyAR64f_16s(const double* work, double* ybuf, int32_t len, const double* blockTable, int32_t order,
+                          int16_t* dst, int32_t sf);
+void p8_ownsIIRyAR64f_32s(const double* work, double* ybuf, int32_t len, const double* blockTable, int32_t order,
+                          int32_t* dst, int32_t sf);
+void p8_ownsIIRAROne32f_16s(int16_t x, int16_t* y, YVecSse41IirState* state, int32_t sf);
+void p8_ownsIIRAROne32f_16s_32f(int16_t x, int16_t* y, YVecSse41IirState* state, int32_t sf, float* yWide);
+void p8_ownsIIRAROne_64f(double x, double* y, YVecSse41IirState* state);
+void p8_ownsIIRAROne64f_16s(int16_t x, int16_t* y, YVecSse41IirState* state, int32_t sf);
+void p8_ownsIIRAROne64f_16s_64f(int16_t x, int16_t* y, YVecSse41IirState* state, int32_t sf, double* yWide);
+void p8_ownsIIRAROne64f_32s(int32_t x, int32_t* y, YVecSse41IirState* state, int32_t sf);
+void p8_ownsIIRAROne64f_32s_64f(int32_t x, int32_t* y, YVecSse41IirState* state, int32_t sf, double* yWide);
+}
