@@ -70,13 +70,13 @@ TEST(Sse3Fft, SizesByOrder) {
       EXPECT_EQ(work, r.work) << r.order;
     }
   }
-  // The large path: its work buffer holds two 64 x 64 tiles from order 18 on.
-  for (int order = 17; order <= 27; ++order) {
+  // The blocked path: its work buffer holds two 64 x 64 tiles.
+  for (int order = 18; order <= 27; ++order) {
     int32_t spec = -1, init = -1, work = -1;
     ASSERT_EQ(t7_ippsFFTGetSize_R_32f(order, 8, 0, &spec, &init, &work), 0);
     EXPECT_GT(spec, (1 << order) * 2) << order;
     EXPECT_EQ(init, ((1 << order) + 35) / 32 * 32 + 32) << order;
-    EXPECT_GE(work, order >= 18 ? 65536 + 32 : 32768 + 32) << order;
+    EXPECT_GE(work, 65536 + 32) << order;
   }
 }
 
@@ -243,7 +243,7 @@ void CheckOrders(int first, int last, double spectrumTolerance) {
 
 TEST(Sse3Fft, EveryOrderUpTo16AndEveryFlag) { CheckOrders(0, 16, 6e-7); }
 
-TEST(Sse3Fft, LargePathOrders) { CheckOrders(17, 19, 1e-6); }
+TEST(Sse3Fft, SeparatePermutationAndBlockedOrders) { CheckOrders(17, 19, 1e-6); }
 
 TEST(Sse3Fft, CallerMemoryOfTheQueriedSize) {
   // Exactly sized blocks at odd addresses: every table stays inside.
@@ -300,11 +300,12 @@ TEST(Sse3Fft, DispatcherReachesTheSse3Build) {
 
 namespace {
 
-// Orders 20 (one radix-2 column pass) and 21 (three radix-4 column passes):
+// Orders 20 (two radix-4 column passes), 22 (two radix-4 and one radix-2) and
+// 23 (four radix-4 passes on blocks of 2^15):
 // the spectrum agrees with the generic build and the round trip restores x.
 TEST(Sse3Fft, ColumnPassVariantsAgreeWithTheGenericBuild) {
   Rng rng(21);
-  for (int order : {20, 21}) {
+  for (int order : {20, 22, 23}) {
     const size_t n = size_t(1) << order;
     const std::vector<float> x = rng.Floats(n);
     Sse3Spec spec(order, YVec::kFftDivInverseByN);

@@ -3,9 +3,10 @@
 
 #include "vector/sse3/fft/YFftSse3Spec.h"
 
-// Complex transforms of 2^L points, L = 16..26: a tiled bit reversal, then
-// rows of at most 2^15 points by the radix-4 passes and the remaining stages
-// on blocks of columns gathered into the work buffer. Rows longer than 2^15
+// Complex transforms of 2^L points, L = 17..26: a bit reversal (tiled from
+// L = 18), then
+// rows of at most 2^16 points by the radix-4 passes and the remaining stages
+// on blocks of columns gathered into the work buffer. Rows longer than 2^16
 // points are split again the same way (a deeper level).
 extern "C" {
 void t7_ipps_getSizesTwd_Large_32f(int length, int* tableBytes, int* initBytes, int* workBytes);
