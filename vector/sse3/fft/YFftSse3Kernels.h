@@ -1,0 +1,96 @@
+#pragma once
+#include <cstdint>
+
+// Computational kernels of the SSE3 real transform. Complex arrays are
+// interleaved floats; the radix-4 passes work internally on groups of four
+// elements stored as four real parts then four imaginary parts ("split"
+// layout). None of these fail or check their arguments. Work buffers are
+// 16-byte aligned and hold n complex values.
+extern "C" {
+// Radix-4 complex transforms of n = 2^L points (n >= 16), unnormalised.
+// Plain forms: bit-reversed input in place; final = 1 interleaved output,
+// final = 0 split output. Norm forms: natural-order input gathered through
+// the plain bit-reversal table, interleaved output; source may equal destination.
+void t7_ipps_cRadix4Fwd_32fc(float* data, int n, const float* twiddles, uint8_t* work, int final);
+void t7_ipps_cRadix4Inv_32fc(float* data, int n, const float* twiddles, uint8_t* work, int final);
+void t7_ipps_cRadix4FwdNorm_32fc(const float* src, float* dst, int n, const float* twiddles, const int32_t* bitRev,
+                                 uint8_t* work);
+void t7_ipps_cRadix4InvNorm_32fc(const float* src, float* dst, int n, const float* twiddles, const int32_t* bitRev,
+                                 uint8_t* work);
+void t7_ipps_crRadix4Fwd_32f(float* re, float* im, int n, const float* twiddles, uint8_t* work);
+void t7_ipps_crRadix4Inv_32f(float* re, float* im, int n, const float* twiddles, uint8_t* work);
+void t7_ipps_crRadix4FwdNorm_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, int n,
+                                 const float* twiddles, const int32_t* bitRev, uint8_t* work);
+void t7_ipps_crRadix4InvNorm_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, int n,
+                                 const float* twiddles, const int32_t* bitRev, uint8_t* work);
+
+// Half-length complex spectrum <-> packed real spectrum (h complex points).
+void t7_ipps_cRealRecombine_32f(float* data, int h, int direction, const float* table);
+void t7_ipps_cCcsRecombine_32f(const float* src, float* dst, int h, int direction, const float* table);
+}
+
+// Fixed-size kernels of 1 to 32 points (source may equal destination, no
+// alignment needed). Real forward ones write the packed spectrum (X[0],
+// X[N/2], Re X[1], Im X[1], ...); real inverse ones read it and give N x.
+extern "C" {
+void t7_ipps_rFFT_1_32f(const float* src, float* dst);
+void t7_ipps_rFFT_1_scale_32f(const float* src, float* dst, float scale);
+void t7_ipps_rFFT_2_32f(const float* src, float* dst);
+void t7_ipps_rFFT_2_scale_32f(const float* src, float* dst, float scale);
+void t7_ipps_cFFT_1_32fc(const float* src, float* dst);
+void t7_ipps_cFFT_1_scale_32fc(const float* src, float* dst, float scale);
+void t7_ipps_cFFT_2_32fc(const float* src, float* dst);
+void t7_ipps_cFFT_2_scale_32fc(const float* src, float* dst, float scale);
+#define T7_FFT_SIZED(N)                                                            \
+  void t7_ipps_rFFTfwd_##N##_32f(const float* src, float* dst);                    \
+  void t7_ipps_rFFTfwd_##N##_scale_32f(const float* src, float* dst, float scale); \
+  void t7_ipps_rFFTinv_##N##_32f(const float* src, float* dst);                    \
+  void t7_ipps_rFFTinv_##N##_scale_32f(const float* src, float* dst, float scale); \
+  void t7_ipps_cFFTfwd_##N##_32fc(const float* src, float* dst);                   \
+  void t7_ipps_cFFTfwd_##N##_scale_32fc(const float* src, float* dst, float scale); \
+  void t7_ipps_cFFTinv_##N##_32fc(const float* src, float* dst);                   \
+  void t7_ipps_cFFTinv_##N##_scale_32fc(const float* src, float* dst, float scale);
+T7_FFT_SIZED(4)
+T7_FFT_SIZED(8)
+T7_FFT_SIZED(16)
+T7_FFT_SIZED(32)
+#undef T7_FFT_SIZED
+}
+
+namespace YFftSse3 {
+using Kernel = void (*)(const float* src, float* dst);
+using ScaledKernel = void (*)(const float* src, float* dst, float scale);
+// Indexed by log2 of the size (sizes 1 to 32).
+extern const Kernel kRealForward[6];
+extern const ScaledKernel kRealForwardScaled[6];
+extern const Kernel kComplexForward[6];
+extern const ScaledKernel kComplexForwardScaled[6];
+extern const Kernel kRealInverse[6];
+extern const ScaledKernel kRealInverseScaled[6];
+extern const Kernel kComplexInverse[6];
+extern const ScaledKernel kComplexInverseScaled[6];
+}  // namespace YFftSse3
+
+// Bit-reversal permutations of n = 2^L elements (element i moves to rev_L(i)).
+// The _C/_S/_D/_Z forms (complex float, float, double, complex double) take the
+// plain bit-reversal table of L: entry u / 2 is the element index rev_(L-2)(u).
+// The others take the swap-pair table of L bits; the _Blk forms are the
+// in-place ones applied to the tiles of the large transform.
+extern "C" {
+void t7_ipps_BitRev1_C(float* data, int n, const int32_t* table);
+void t7_ipps_BitRev2_C(const float* src, float* dst, int n, const int32_t* table);
+void t7_ipps_BitRev1_S(float* data, int n, const int32_t* table);
+void t7_ipps_BitRev2_S(const float* src, float* dst, int n, const int32_t* table);
+void t7_ipps_BitRev1_D(double* data, int n, const int32_t* table);
+void t7_ipps_BitRev2_D(const double* src, double* dst, int n, const int32_t* table);
+void t7_ipps_BitRev1_Z(double* data, int n, const int32_t* table);
+void t7_ipps_BitRev2_Z(const double* src, double* dst, int n, const int32_t* table);
+void t7_ipps_BitRev1_4(void* data, int n, const int32_t* table);
+void t7_ipps_BitRev2_4(const void* src, void* dst, int n, const int32_t* table);
+void t7_ipps_BitRev1_8(void* data, int n, const int32_t* table);
+void t7_ipps_BitRev2_8(const void* src, void* dst, int n, const int32_t* table);
+void t7_ipps_cBitRev1_Blk(float* data, int n, const int32_t* table);
+void t7_ipps_sBitRev1_Blk(float* data, int n, const int32_t* table);
+void t7_ipps_dBitRev1_Blk(double* data, int n, const int32_t* table);
+void t7_ipps_zBitRev1_Blk(double* data, int n, const int32_t* table);
+}

@@ -1,0 +1,338 @@
+#include "vector/sse3/fft/YFftSse3Real.h"
+
+#include <emmintrin.h>
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+
+#include "vector/YFftTables.h"
+#include "vector/YVectorMemory.h"
+#include "vector/sse3/fft/YFftSse3Kernels.h"
+#include "vector/sse3/fft/YFftSse3Large.h"
+#include "vector/sse3/fft/YFftSse3Spec.h"
+#include "vector/sse3/fft/YFftSse3Tables.h"
+
+using YFft::AlignUp32;
+using YFftSse3::At;
+using YFftSse3::kSpecId;
+using YFftSse3::OffsetOf;
+
+namespace {
+
+constexpr int kRecordBytes = 84;
+constexpr int kMaxOrder = 27;
+
+int32_t RoundDown32(int64_t x) { return int32_t(x & ~int64_t(31)); }
+
+T7RealFftSpec* Record(FFTSpec_R_32f* spec) { return reinterpret_cast<T7RealFftSpec*>(spec); }
+const T7RealFftSpec* Record(const FFTSpec_R_32f* spec) { return reinterpret_cast<const T7RealFftSpec*>(spec); }
+
+// Records this build allocated and released: a second release is refused
+// without touching the freed block, and building a record in caller memory
+// at a released address clears the mark.
+struct OwnedRecords {
+  std::mutex lock;
+  std::unordered_set<const void*> live;
+  std::unordered_set<const void*> released;
+};
+OwnedRecords& Owned() {
+  static OwnedRecords* owned = new OwnedRecords;  // lives as long as the process
+  return *owned;
+}
+
+void Scale(float* data, int64_t count, float factor) {
+  const __m128 f = _mm_set1_ps(factor);
+  int64_t i = 0;
+  for (; i + 4 <= count; i += 4) _mm_storeu_ps(data + i, _mm_mul_ps(_mm_loadu_ps(data + i), f));
+  for (; i < count; ++i) data[i] *= factor;
+}
+
+// The work area of one transform: none, the caller's (aligned up), or a
+// block of our own released when the transform ends.
+class WorkArea {
+ public:
+  explicit WorkArea(const T7RealFftSpec* spec, uint8_t* buffer) {
+    if (spec->workSize <= 0) return;
+    if (buffer) {
+      area_ = AlignUp32(buffer);
+      return;
+    }
+    owned_ = static_cast<uint8_t*>(ippMalloc(spec->workSize));
+    area_ = owned_;
+    failed_ = owned_ == nullptr;
+  }
+  ~WorkArea() { ippFree(owned_); }
+  WorkArea(const WorkArea&) = delete;
+  WorkArea& operator=(const WorkArea&) = delete;
+  bool Failed() const { return failed_; }
+  uint8_t* Get() const { return area_; }
+
+ private:
+  uint8_t* area_ = nullptr;
+  uint8_t* owned_ = nullptr;
+  bool failed_ = false;
+};
+
+YVecStatus CheckTransform(const float* src, float* dst, const FFTSpec_R_32f* spec) {
+  if (!spec) return YVec::kNullPointer;
+  if (Record(spec)->id != kSpecId) return YVec::kWrongContext;
+  if (!src || !dst) return YVec::kNullPointer;
+  return YVec::kOk;
+}
+
+}  // namespace
+
+extern "C" YVecStatus t7_ippsFFTGetSize_R_32f(int32_t order, int32_t flag, int32_t /*hint*/, int32_t* specSize,
+                                              int32_t* initSize, int32_t* bufferSize) {
+  if (order < 0 || order > 30) return YVec::kBadFftOrder;
+  if (!specSize || !initSize || !bufferSize) return YVec::kNullPointer;
+  if (flag != 1 && flag != 2 && flag != 4 && flag != 8) return YVec::kBadFftFlag;
+  if (order > kMaxOrder) return YVec::kBadFftOrder;
+  const int64_t n = int64_t(1) << order, h = n / 2, q = n / 4;
+  int64_t spec = 116, work = 0;
+  if (order >= 5 && order <= 6) {
+    spec = 2 * RoundDown32(8 * q + 31) + 128;
+  } else if (order >= 7 && order <= 17) {
+    spec = RoundDown32(8 * h + 39) + RoundDown32(h + 35) + 2 * RoundDown32(8 * q + 31) + 128;
+    work = RoundDown32(8 * h + 31) + 32;
+  } else if (order >= 18) {
+    int tables = 0, unused = 0, large = 0;
+    t7_ipps_getSizesTwd_Large_32f(order - 1, &tables, &unused, &large);
+    spec = tables + RoundDown32(h + 35) + 2 * RoundDown32(8 * q + 31) + 128;
+    work = large + 32;
+  }
+  *specSize = int32_t(spec);
+  *initSize = order >= 11 ? RoundDown32(n + 35) + 32 : 0;
+  *bufferSize = int32_t(work);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus t7_ippsFFTInit_R_32f(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint,
+                                           uint8_t* specMemory, uint8_t* initMemory) {
+  if (!specOut) return YVec::kNullPointer;
+  if (order < 0 || order > kMaxOrder) return YVec::kBadFftOrder;
+  if (!specMemory) return YVec::kNullPointer;
+  uint8_t* base = AlignUp32(specMemory);
+  T7RealFftSpec* spec = reinterpret_cast<T7RealFftSpec*>(base);
+  std::memset(spec, 0, kRecordBytes);
+  spec->order = order;
+  spec->hint = hint;
+  const int64_t n = int64_t(1) << order;
+  switch (flag) {
+    case 8:
+      break;
+    case 4:
+      spec->forwardScaled = spec->inverseScaled = 1;
+      spec->scale = float(1.0 / std::sqrt(double(n)));
+      break;
+    case 1:
+      spec->forwardScaled = 1;
+      spec->scale = 1.0f / float(n);
+      break;
+    case 2:
+      spec->inverseScaled = 1;
+      spec->scale = 1.0f / float(n);
+      break;
+    default:
+      return YVec::kBadFftFlag;  // the record stays zeroed, identifier 0
+  }
+  if (order >= 5) {
+    // Orders up to 10 read every twiddle from the fixed 1024-point table.
+    const float* sine = fft_fix_twiddle_table_32f;
+    int sineOrder = 10;
+    if (order >= 11) {
+      // Refused before the identifier is set, so the unfinished record is never used.
+      if (!initMemory) return YVec::kNullPointer;
+      float* computed = reinterpret_cast<float*>(AlignUp32(initMemory));
+      t7_ipps_initTabTwdBase_32f(order, computed);
+      sine = computed;
+      sineOrder = order;
+    }
+    const int length = order - 1;
+    uint8_t* end = AlignUp32(base + kRecordBytes);
+    if (order >= 7 && order <= 17) {
+      int32_t* bitReversal = reinterpret_cast<int32_t*>(base + kRecordBytes);
+      spec->bitReversal = kRecordBytes;
+      float* radix4 = reinterpret_cast<float*>(t7_ipps_initTabBitRevNorm(length, bitReversal));
+      spec->radix4 = OffsetOf(spec, radix4);
+      end = t7_ipps_initTabTwd_L1_32f(length, sine, sineOrder, radix4);
+      spec->workSize = RoundDown32(8 * (n / 2) + 31);
+    } else if (order >= 18) {
+      spec->bitReversal = kRecordBytes;
+      uint8_t* first = AlignUp32(base + kRecordBytes + RoundDown32((int64_t(1) << length) + 35));
+      end = t7_ipps_initTabTwd_Large_32f(spec, length, sine, sineOrder, first, nullptr);
+    }
+    spec->realRecombination = OffsetOf(spec, end);
+    end = t7_ipps_initTabTwdRealRec_32f(order, sine, sineOrder, reinterpret_cast<float*>(end));
+    spec->ccsRecombination = OffsetOf(spec, end);
+    t7_ipps_initTabTwdCcsRec_32f(order, sine, sineOrder, reinterpret_cast<float*>(end));
+  }
+  spec->id = kSpecId;
+  {
+    OwnedRecords& owned = Owned();
+    std::lock_guard<std::mutex> guard(owned.lock);
+    owned.released.erase(spec);
+  }
+  *specOut = reinterpret_cast<FFTSpec_R_32f*>(spec);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus t7_ippsFFTInitAlloc_R_32f(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint) {
+  if (!specOut) return YVec::kNullPointer;
+  int32_t specSize, initSize, bufferSize;
+  YVecStatus status = t7_ippsFFTGetSize_R_32f(order, flag, hint, &specSize, &initSize, &bufferSize);
+  if (status != YVec::kOk) return status;
+  uint8_t* memory = static_cast<uint8_t*>(ippMalloc(specSize));
+  if (!memory) return YVec::kNoMemory;
+  uint8_t* scratch = nullptr;
+  if (initSize > 0) {
+    scratch = static_cast<uint8_t*>(ippMalloc(initSize));
+    if (!scratch) {
+      ippFree(memory);
+      return YVec::kNoMemory;
+    }
+  }
+  FFTSpec_R_32f* spec = nullptr;
+  status = t7_ippsFFTInit_R_32f(&spec, order, flag, hint, memory, scratch);
+  ippFree(scratch);
+  if (status != YVec::kOk) {
+    ippFree(memory);
+    return status;
+  }
+  Record(spec)->owned = 1;
+  {
+    OwnedRecords& owned = Owned();
+    std::lock_guard<std::mutex> guard(owned.lock);
+    owned.live.insert(spec);
+    owned.released.erase(spec);
+  }
+  *specOut = spec;
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus t7_ippsFFTFree_R_32f(FFTSpec_R_32f* spec) {
+  if (!spec) return YVec::kNullPointer;
+  OwnedRecords& owned = Owned();
+  std::lock_guard<std::mutex> guard(owned.lock);
+  if (owned.released.count(spec)) return YVec::kWrongContext;
+  T7RealFftSpec* record = Record(spec);
+  if (record->id != kSpecId) return YVec::kWrongContext;
+  record->id = 0;
+  if (owned.live.erase(spec)) {
+    owned.released.insert(spec);
+    ippFree(spec);
+  }
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus t7_ippsFFTGetBufSize_R_32f(const FFTSpec_R_32f* spec, int32_t* size) {
+  if (!size || !spec) return YVec::kNullPointer;
+  const T7RealFftSpec* record = Record(spec);
+  if (record->id != kSpecId) return YVec::kWrongContext;
+  *size = record->workSize > 0 ? record->workSize + 32 : 0;
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus t7_ippsFFTFwd_RToPerm_32f(const float* src, float* dst, const FFTSpec_R_32f* specIn,
+                                                uint8_t* buffer) {
+  const YVecStatus status = CheckTransform(src, dst, specIn);
+  if (status != YVec::kOk) return status;
+  const T7RealFftSpec* spec = Record(specIn);
+  const int order = spec->order;
+  const bool scaled = spec->forwardScaled != 0;
+  if (order <= 4) {
+    if (scaled) {
+      YFftSse3::kRealForwardScaled[order](src, dst, spec->scale);
+    } else {
+      YFftSse3::kRealForward[order](src, dst);
+    }
+    return YVec::kOk;
+  }
+  WorkArea work(spec, buffer);
+  if (work.Failed()) return YVec::kNoMemory;
+  const int64_t n = int64_t(1) << order;
+  const int h = int(n / 2);
+  const float* radix4 = At<float>(spec, spec->radix4);
+  const int32_t* bitReversal = At<int32_t>(spec, spec->bitReversal);
+  if (order <= 6) {
+    if (scaled) {
+      YFftSse3::kComplexForwardScaled[order - 1](src, dst, spec->scale);
+    } else {
+      YFftSse3::kComplexForward[order - 1](src, dst);
+    }
+  } else if (order <= 17) {
+    if (order <= 16) {
+      t7_ipps_cRadix4FwdNorm_32fc(src, dst, h, radix4, bitReversal, work.Get());
+    } else {
+      if (src == dst) {
+        t7_ipps_BitRev1_C(dst, h, bitReversal);
+      } else {
+        t7_ipps_BitRev2_C(src, dst, h, bitReversal);
+      }
+      t7_ipps_cRadix4Fwd_32fc(dst, h, radix4, work.Get(), 1);
+    }
+    if (scaled) Scale(dst, n, spec->scale);
+  } else {
+    t7_ipps_cFftFwd_Large_32fc(spec, src, dst, order - 1, work.Get());
+  }
+  const float d0 = dst[0], d1 = dst[1];
+  dst[0] = d0 + d1;
+  dst[1] = d0 - d1;
+  t7_ipps_cRealRecombine_32f(dst, h, 1, At<float>(spec, spec->realRecombination));
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus t7_ippsFFTInv_PermToR_32f(const float* src, float* dst, const FFTSpec_R_32f* specIn,
+                                                uint8_t* buffer) {
+  const YVecStatus status = CheckTransform(src, dst, specIn);
+  if (status != YVec::kOk) return status;
+  const T7RealFftSpec* spec = Record(specIn);
+  const int order = spec->order;
+  const bool scaled = spec->inverseScaled != 0;
+  if (order <= 4) {
+    if (scaled) {
+      YFftSse3::kRealInverseScaled[order](src, dst, spec->scale);
+    } else {
+      YFftSse3::kRealInverse[order](src, dst);
+    }
+    return YVec::kOk;
+  }
+  WorkArea work(spec, buffer);
+  if (work.Failed()) return YVec::kNoMemory;
+  const int64_t n = int64_t(1) << order;
+  const int h = int(n / 2);
+  const float s0 = src[0], s1 = src[1];
+  dst[0] = s0 + s1;
+  dst[1] = s0 - s1;
+  t7_ipps_cCcsRecombine_32f(src, dst, h, -1, At<float>(spec, spec->ccsRecombination));
+  const float* radix4 = At<float>(spec, spec->radix4);
+  const int32_t* bitReversal = At<int32_t>(spec, spec->bitReversal);
+  if (order <= 6) {
+    if (scaled) {
+      YFftSse3::kComplexInverseScaled[order - 1](dst, dst, spec->scale);
+    } else {
+      YFftSse3::kComplexInverse[order - 1](dst, dst);
+    }
+  } else if (order <= 17) {
+    if (order <= 16) {
+      t7_ipps_cRadix4InvNorm_32fc(dst, dst, h, radix4, bitReversal, work.Get());
+    } else {
+      t7_ipps_BitRev1_C(dst, h, bitReversal);
+      t7_ipps_cRadix4Inv_32fc(dst, h, radix4, work.Get(), 1);
+    }
+    if (scaled) Scale(dst, n, spec->scale);
+  } else {
+    t7_ipps_cFftInv_Large_32fc(spec, dst, dst, order - 1, work.Get());
+  }
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus t7_ippsFFTFwd_RToPerm_32f_I(float* srcDst, const FFTSpec_R_32f* spec, uint8_t* buffer) {
+  return t7_ippsFFTFwd_RToPerm_32f(srcDst, srcDst, spec, buffer);
+}
+
+extern "C" YVecStatus t7_ippsFFTInv_PermToR_32f_I(float* srcDst, const FFTSpec_R_32f* spec, uint8_t* buffer) {
+  return t7_ippsFFTInv_PermToR_32f(srcDst, srcDst, spec, buffer);
+}

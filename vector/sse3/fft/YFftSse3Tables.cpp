@@ -1,0 +1,110 @@
+#include "vector/sse3/fft/YFftSse3Tables.h"
+
+#include <cmath>
+
+#include "vector/YFftTables.h"
+
+using YFft::AlignUp32;
+using YFft::Twiddle;
+using YFftSse3::Reverse;
+
+extern "C" uint8_t* t7_ipps_initTabTwdBase_32f(int order, float* table) {
+  const int64_t quarter = int64_t(1) << (order - 2);
+  if (order <= 10) {
+    const int64_t step = int64_t(1) << (10 - order);
+    for (int64_t i = 0; i < quarter; ++i) table[i] = fft_fix_twiddle_table_32f[i * step];
+    table[quarter] = 1.0f;
+  } else {
+    const int64_t full = int64_t(1) << order;
+    const double x = 2.0 * M_PI / double(full);
+    // Each octant from the function whose argument stays small there.
+    for (int64_t i = 0; i <= full / 8; ++i) table[i] = float(std::sin(double(i) * x));
+    for (int64_t i = full / 8 + 1; i <= quarter; ++i) table[i] = float(std::cos(double(quarter - i) * x));
+  }
+  return AlignUp32(table + quarter + 1);
+}
+
+extern "C" uint8_t* t7_ipps_initTabTwd_L1_32f(int length, const float* sine, int sineOrder, float* table) {
+  if (length <= 3) return reinterpret_cast<uint8_t*>(table);
+  float* out = table;
+  for (int d = (length % 2 == 0) ? 4 : 5; d <= length; d += 2) {
+    const int64_t positions = (int64_t(1) << d) / 4;
+    for (int64_t g = 0; g < positions; g += 4) {
+      for (int m = 1; m <= 3; ++m) {
+        for (int lane = 0; lane < 4; ++lane) {
+          Twiddle(sine, sineOrder, d, m * (g + lane), &out[8 * (m - 1) + lane], &out[8 * (m - 1) + 4 + lane]);
+        }
+      }
+      out += 24;
+    }
+  }
+  return AlignUp32(table + 2 * (int64_t(1) << length));
+}
+
+extern "C" uint8_t* t7_ipps_initTabBitRevNorm(int length, int32_t* table) {
+  if (length < 2) return reinterpret_cast<uint8_t*>(table);
+  const int64_t count = int64_t(1) << (length - 2);
+  for (int64_t i = 0; i < count; ++i) table[i] = int32_t(Reverse(uint32_t(i), length - 1));
+  return AlignUp32(table + count + 1);
+}
+
+extern "C" uint8_t* t7_ipps_initTabBitRev(int bits, int32_t* table) {
+  if (bits < 2) return reinterpret_cast<uint8_t*>(table);
+  const int64_t count = int64_t(1) << (bits - 2);
+  int64_t front = 0;
+  int64_t back = count - 1;
+  for (int64_t k = 1; k < count; ++k) {
+    const int64_t r = Reverse(uint32_t(k), bits - 2);
+    if (k < r) {
+      table[front++] = int32_t(4 * k);
+      table[front++] = int32_t(4 * r);
+    } else if (k == r) {
+      table[back--] = int32_t(4 * k);
+    }
+  }
+  table[front] = 0;
+  table[count] = 0;
+  return AlignUp32(table + count + 1);
+}
+
+extern "C" uint8_t* t7_ipps_initTabBitRevLarge(int length, int tileBits, int32_t* table) {
+  const int middle = length - 2 * tileBits;
+  const int64_t count = int64_t(1) << middle;
+  for (int64_t u = 0; u < count; ++u) table[u] = int32_t(Reverse(uint32_t(u), middle) << tileBits);
+  return t7_ipps_initTabBitRev(2 * tileBits, table + count);
+}
+
+namespace {
+
+// Groups of four k = 4g+1..4g+4 in the lane order 4g+2, 4g+1, 4g+4, 4g+3.
+constexpr int kLaneOffset[4] = {2, 1, 4, 3};
+
+template <class Fill>
+uint8_t* RecombinationTable(int order, const float* sine, int sineOrder, float* table, Fill fill) {
+  const int64_t n = int64_t(1) << order;
+  const int64_t quarter = n / 4;
+  const int64_t step = int64_t(1) << (sineOrder - order);
+  for (int64_t g = 0; 4 * g < quarter; ++g) {
+    for (int lane = 0; lane < 4; ++lane) {
+      const int64_t k = 4 * g + kLaneOffset[lane];
+      fill(sine[(quarter - k) * step], sine[k * step], &table[8 * g + lane], &table[8 * g + 4 + lane]);
+    }
+  }
+  return AlignUp32(table + 2 * quarter);
+}
+
+}  // namespace
+
+extern "C" uint8_t* t7_ipps_initTabTwdRealRec_32f(int order, const float* sine, int sineOrder, float* table) {
+  return RecombinationTable(order, sine, sineOrder, table, [](float c, float s, float* a, float* b) {
+    *a = 0.5f * c;
+    *b = float(0.5 - 0.5 * double(s));
+  });
+}
+
+extern "C" uint8_t* t7_ipps_initTabTwdCcsRec_32f(int order, const float* sine, int sineOrder, float* table) {
+  return RecombinationTable(order, sine, sineOrder, table, [](float c, float s, float* a, float* b) {
+    *a = c;
+    *b = -s;
+  });
+}
