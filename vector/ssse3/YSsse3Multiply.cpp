@@ -1,0 +1,191 @@
+// Products by a constant and complex products of the SSSSE3 build.
+#include <emmintrin.h>
+#include <pmmintrin.h>
+
+#include <cstring>
+
+#include "vector/YVectorBasics.h"
+#include "vector/ssse3/YSsse3Kernels.h"
+
+namespace {
+
+inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+inline bool Aligned16(const void* p) { return (Address(p) & 15) == 0; }
+
+// Two complex products in one vector: (a.re*b.re - a.im*b.im, a.im*b.re + a.re*b.im).
+inline __m128 ComplexProduct(__m128 a, __m128 b) {
+  const __m128 re = _mm_moveldup_ps(b);
+  const __m128 im = _mm_movehdup_ps(b);
+  const __m128 swapped = _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 0, 1));
+  return _mm_addsub_ps(_mm_mul_ps(a, re), _mm_mul_ps(swapped, im));
+}
+
+// One complex element through the same scheme, in the low half of a vector.
+inline void ComplexSingle(const YVecComplex32f* a, const YVecComplex32f* b, YVecComplex32f* d) {
+  const __m128 va = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
+  const __m128 vb = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_castps_si128(ComplexProduct(va, vb)));
+}
+
+// Single elements through memcpy: the destination may be a float array that
+// is not even 4-byte aligned.
+inline void MulOne(const float* s, float value, float* d) {
+  float x;
+  std::memcpy(&x, s, 4);
+  x = x * value;
+  std::memcpy(d, &x, 4);
+}
+
+inline __m128 LoadPs(const float* p, bool aligned) { return aligned ? _mm_load_ps(p) : _mm_loadu_ps(p); }
+
+}  // namespace
+
+extern "C" void v8_ownsMulC_32f(const float* src, float value, float* dst, int32_t len) {
+  if (len < 11) {
+    for (int32_t i = 0; i < len; ++i) MulOne(src + i, value, dst + i);
+    return;
+  }
+  const __m128 v = _mm_set1_ps(value);
+  int32_t i = 0;
+  if ((Address(dst) & 3) != 0) {
+    const bool srcAligned = Aligned16(src);
+    for (; len - i >= 8; i += 8) {
+      _mm_storeu_ps(dst + i, _mm_mul_ps(LoadPs(src + i, srcAligned), v));
+      _mm_storeu_ps(dst + i + 4, _mm_mul_ps(LoadPs(src + i + 4, srcAligned), v));
+    }
+  } else {
+    const int32_t head = static_cast<int32_t>((4 - (Address(dst) & 15) / 4) & 3);
+    for (; i < head; ++i) MulOne(src + i, value, dst + i);
+    const bool srcAligned = Aligned16(src + i);
+    const int32_t blocks = (len - i) / 8;
+    const bool stream = !srcAligned || blocks > 16384;
+    for (; len - i >= 8; i += 8) {
+      const __m128 x = _mm_mul_ps(LoadPs(src + i, srcAligned), v);
+      const __m128 y = _mm_mul_ps(LoadPs(src + i + 4, srcAligned), v);
+      if (stream) {
+        _mm_stream_ps(dst + i, x);
+        _mm_stream_ps(dst + i + 4, y);
+      } else {
+        _mm_store_ps(dst + i, x);
+        _mm_store_ps(dst + i + 4, y);
+      }
+    }
+  }
+  for (; i < len; ++i) MulOne(src + i, value, dst + i);
+}
+
+extern "C" void v8_ownsMulC_32f_I(float value, float* v, int32_t len) {
+  if (len < 11) {
+    for (int32_t i = 0; i < len; ++i) MulOne(v + i, value, v + i);
+    return;
+  }
+  const __m128 c = _mm_set1_ps(value);
+  int32_t i = 0;
+  bool aligned = false;
+  if ((Address(v) & 3) == 0) {
+    for (; !Aligned16(v + i); ++i) MulOne(v + i, value, v + i);
+    aligned = true;
+  }
+  const bool prefetch = ((len - i) & ~7) > 262144;
+  for (; len - i >= 8; i += 8) {
+    if (prefetch) _mm_prefetch(reinterpret_cast<const char*>(v + i) + 64, _MM_HINT_NTA);
+    const __m128 x = _mm_mul_ps(LoadPs(v + i, aligned), c);
+    const __m128 y = _mm_mul_ps(LoadPs(v + i + 4, aligned), c);
+    if (aligned) {
+      _mm_store_ps(v + i, x);
+      _mm_store_ps(v + i + 4, y);
+    } else {
+      _mm_storeu_ps(v + i, x);
+      _mm_storeu_ps(v + i + 4, y);
+    }
+  }
+  for (; i < len; ++i) MulOne(v + i, value, v + i);
+}
+
+extern "C" void v8_ownsMul_32fc(const YVecComplex32f* a, const YVecComplex32f* b, YVecComplex32f* d, int32_t len) {
+  int32_t i = 0;
+  if (len >= 5) {
+    const bool dst8 = (Address(d) & 7) == 0;
+    if (dst8 && (Address(d) & 15) == 8) {
+      ComplexSingle(a, b, d);
+      i = 1;
+    }
+    const bool aAligned = Aligned16(a + i);
+    const bool bAligned = Aligned16(b + i);
+    const bool stream = dst8 && aAligned && bAligned;
+    for (; len - i >= 4; i += 4) {
+      const float* pa = reinterpret_cast<const float*>(a + i);
+      const float* pb = reinterpret_cast<const float*>(b + i);
+      float* pd = reinterpret_cast<float*>(d + i);
+      if (stream) {
+        _mm_prefetch(reinterpret_cast<const char*>(pa) + 256, _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(pb) + 256, _MM_HINT_T0);
+      }
+      const __m128 x = ComplexProduct(LoadPs(pa, aAligned), LoadPs(pb, bAligned));
+      const __m128 y = ComplexProduct(LoadPs(pa + 4, aAligned), LoadPs(pb + 4, bAligned));
+      if (stream) {
+        _mm_stream_ps(pd, x);
+        _mm_stream_ps(pd + 4, y);
+      } else if (dst8) {
+        _mm_store_ps(pd, x);
+        _mm_store_ps(pd + 4, y);
+      } else {
+        _mm_storeu_ps(pd, x);
+        _mm_storeu_ps(pd + 4, y);
+      }
+    }
+  }
+  for (; i < len; ++i) ComplexSingle(a + i, b + i, d + i);
+}
+
+extern "C" void v8_ownsMul_32fc_I(const YVecComplex32f* s, YVecComplex32f* d, int32_t len) {
+  int32_t i = 0;
+  if (len >= 5) {
+    const bool dst8 = (Address(d) & 7) == 0;
+    if (dst8 && (Address(d) & 15) == 8) {
+      ComplexSingle(s, d, d);
+      i = 1;
+    }
+    const bool sAligned = Aligned16(s + i);
+    for (; len - i >= 4; i += 4) {
+      const float* ps = reinterpret_cast<const float*>(s + i);
+      float* pd = reinterpret_cast<float*>(d + i);
+      const __m128 x = ComplexProduct(LoadPs(ps, sAligned), LoadPs(pd, dst8));
+      const __m128 y = ComplexProduct(LoadPs(ps + 4, sAligned), LoadPs(pd + 4, dst8));
+      if (dst8) {
+        _mm_store_ps(pd, x);
+        _mm_store_ps(pd + 4, y);
+      } else {
+        _mm_storeu_ps(pd, x);
+        _mm_storeu_ps(pd + 4, y);
+      }
+    }
+  }
+  for (; i < len; ++i) ComplexSingle(s + i, d + i, d + i);
+}
+
+extern "C" YVecStatus v8_ippsMulC_32f(const float* src, float value, float* dst, int32_t len) {
+  if (!src || !dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  if (value == 1.0f) return v8_ippsCopy_32f(src, dst, len);
+  if (value == 0.0f) return v8_ippsZero_32f(dst, len);
+  v8_ownsMulC_32f(src, value, dst, len);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus v8_ippsMulC_32f_I(float value, float* srcDst, int32_t len) {
+  if (!srcDst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  if (value == 1.0f) return YVec::kOk;
+  if (value == 0.0f) return v8_ippsZero_32f(srcDst, len);
+  v8_ownsMulC_32f_I(value, srcDst, len);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus v8_ippsMul_32fc(const YVecComplex32f* src1, const YVecComplex32f* src2, YVecComplex32f* dst,
+                                      int32_t len) {
+  if (!src1 || !src2 || !dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  v8_ownsMul_32fc(src1, src2, dst, len);
+  return YVec::kOk;
+}
