@@ -254,4 +254,38 @@ TEST(YVectorSsse3Memory, DispatcherReachesTheSsse3Build) {
   ippJumpIndexForMergedLibs = saved;
 }
 
+// Counts leaf-2 questions, to see which copies consult the cache probe.
+class CountingProcessor : public YPlatform::FakeProcessor {
+ public:
+  YPlatform::CpuRegisters Cpuid(uint32_t leaf, uint32_t subleaf) const override {
+    if (leaf == 2) ++leaf2Calls;
+    return FakeProcessor::Cpuid(leaf, subleaf);
+  }
+  mutable int leaf2Calls = 0;
+};
+
+TEST(YVectorSsse3Memory, OnlyCopiesOfAMebibyteAskForTheCache) {
+  CountingProcessor cpu;
+  cpu.SetVendor("GenuineIntel", 2);
+  cpu.SetLeaf(2, {0x00000001u, 0, 0, 0x00430000u});
+  YPlatform::SetCurrentProcessor(&cpu);
+  struct Case {
+    int32_t bytes;
+    size_t srcOffset;
+    bool probed;
+  };
+  const Case cases[] = {{1048575, 0, false}, {1048576, 0, true}, {1048575, 4, false}, {1048576, 4, true}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> src = Pattern(static_cast<size_t>(c.bytes) + 128, 11);
+    std::vector<uint8_t> dst(static_cast<size_t>(c.bytes) + 128, 0);
+    cpu.leaf2Calls = 0;
+    const uint8_t* s = AlignedAt(src, c.srcOffset);
+    uint8_t* d = AlignedAt(dst, 0);
+    v8_ownsCopy_8u(s, d, c.bytes);
+    EXPECT_EQ(cpu.leaf2Calls > 0, c.probed) << c.bytes << " " << c.srcOffset;
+    EXPECT_EQ(0, std::memcmp(d, s, static_cast<size_t>(c.bytes)));
+  }
+  YPlatform::SetCurrentProcessor(nullptr);
+}
+
 }  // namespace
