@@ -1,0 +1,332 @@
+// The ssse3 build's real transform: sizes, record building, the transforms
+// by order (fixed kernels, radix-4 engines, the blocked long transform) with
+// the real/complex recombination around the half-length complex transform.
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+
+#include "vector/YFftReal.h"
+#include "vector/YFftSpec.h"
+#include "vector/YFftTables.h"
+#include "vector/YVectorMemory.h"
+#include "vector/ssse3/fft/YFftSsse3.h"
+
+namespace {
+
+using YFft::kSpecId;
+using YFft::OffsetOf;
+using YFft::TableAt;
+
+constexpr int64_t kHeaderBytes = 84;
+
+inline int64_t A(int64_t x) { return (x + 31) & ~int64_t(31); }
+inline uint8_t* AlignPtr(uint8_t* p) {
+  return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 31) & ~uintptr_t(31));
+}
+
+bool ValidFlag(int32_t flag) {
+  return flag == YVec::kFftNoDivision || flag == YVec::kFftDivBySqrtN || flag == YVec::kFftDivForwardByN ||
+         flag == YVec::kFftDivInverseByN;
+}
+
+struct Sizes {
+  int64_t spec, init, work;
+};
+
+Sizes SizesFor(int order) {
+  if (order <= 4) return {116, 0, 0};
+  const int64_t N = int64_t(1) << order, d = N / 2;
+  int64_t T = 0, B = 0, work = 0;
+  if (order >= 7) B = A((d / 4) * 4 + 4);
+  if (order >= 7 && order <= 18) {
+    T = A(8 * d + 8);
+    work = A(8 * d) + 32;
+  } else if (order >= 19) {
+    int32_t spec, init, w;
+    v8_ipps_getSizesTwd_Large_32f(order - 1, &spec, &init, &w);
+    T = spec;
+    work = int64_t(w) + 32;
+  }
+  const int64_t init = order <= 10 ? 0 : A((N / 4) * 4 + 4) + 32;
+  return {T + B + 2 * A(8 * (N / 4)) + 128, init, work};
+}
+
+// Records handed out by InitAlloc and released by Free: a second release must
+// not read (or free) memory that is gone.
+struct OwnedSpecs {
+  std::mutex lock;
+  std::unordered_set<const void*> live;
+  std::unordered_set<const void*> released;
+};
+
+OwnedSpecs& Owned() {
+  static OwnedSpecs* owned = new OwnedSpecs;  // lives as long as the process
+  return *owned;
+}
+
+void Scale(float* data, int64_t count, float f) {
+  for (int64_t i = 0; i < count; ++i) data[i] *= f;
+}
+
+typedef void (*Kernel)(const float*, float*);
+typedef void (*ScaledKernel)(const float*, float*, float);
+const Kernel kFwd[5] = {v8_ipps_rFFT_1_32f, v8_ipps_rFFT_2_32f, v8_ipps_rFFTfwd_4_32f, v8_ipps_rFFTfwd_8_32f,
+                        v8_ipps_rFFTfwd_16_32f};
+const ScaledKernel kFwdScaled[5] = {v8_ipps_rFFT_1_scale_32f, v8_ipps_rFFT_2_scale_32f, v8_ipps_rFFTfwd_4_scale_32f,
+                                    v8_ipps_rFFTfwd_8_scale_32f, v8_ipps_rFFTfwd_16_scale_32f};
+const Kernel kInv[5] = {v8_ipps_rFFT_1_32f, v8_ipps_rFFT_2_32f, v8_ipps_rFFTinv_4_32f, v8_ipps_rFFTinv_8_32f,
+                        v8_ipps_rFFTinv_16_32f};
+const ScaledKernel kInvScaled[5] = {v8_ipps_rFFT_1_scale_32f, v8_ipps_rFFT_2_scale_32f, v8_ipps_rFFTinv_4_scale_32f,
+                                    v8_ipps_rFFTinv_8_scale_32f, v8_ipps_rFFTinv_16_scale_32f};
+
+// The caller's work buffer (aligned up), one of our own for this call, or none.
+class WorkArea {
+ public:
+  WorkArea(const FFTSpec_R_32f* spec, uint8_t* buffer) {
+    if (spec->workSize <= 0) return;
+    if (buffer) {
+      area_ = AlignPtr(buffer);
+    } else {
+      area_ = static_cast<uint8_t*>(ippMalloc(spec->workSize));
+      own_ = true;
+    }
+  }
+  ~WorkArea() {
+    if (own_) ippFree(area_);
+  }
+  WorkArea(const WorkArea&) = delete;
+  WorkArea& operator=(const WorkArea&) = delete;
+  bool Failed() const { return own_ && area_ == nullptr; }
+  float* Get() const { return reinterpret_cast<float*>(area_); }
+
+ private:
+  uint8_t* area_ = nullptr;
+  bool own_ = false;
+};
+
+int32_t Check(const float* src, float* dst, const FFTSpec_R_32f* spec) {
+  if (!spec) return YVec::kNullPointer;
+  if (spec->id != kSpecId) return YVec::kWrongContext;
+  if (!src || !dst) return YVec::kNullPointer;
+  return YVec::kOk;
+}
+
+}  // namespace
+
+extern "C" int32_t v8_ippsFFTGetSize_R_32f(int32_t order, int32_t flag, int32_t, int32_t* specSize,
+                                           int32_t* initSize, int32_t* bufferSize) {
+  if (order < 0 || order > 30) return YVec::kBadFftOrder;
+  if (!specSize || !initSize || !bufferSize) return YVec::kNullPointer;
+  if (!ValidFlag(flag)) return YVec::kBadFftFlag;
+  if (order >= 28) return YVec::kBadFftOrder;
+  const Sizes s = SizesFor(order);
+  *specSize = int32_t(s.spec);
+  *initSize = int32_t(s.init);
+  *bufferSize = int32_t(s.work);
+  return YVec::kOk;
+}
+
+extern "C" int32_t v8_ippsFFTInit_R_32f(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint,
+                                        uint8_t* specMemory, uint8_t* initMemory) {
+  if (!specOut) return YVec::kNullPointer;
+  if (order < 0 || order > 27) return YVec::kBadFftOrder;
+  if (!specMemory) return YVec::kNullPointer;
+  FFTSpec_R_32f* spec = reinterpret_cast<FFTSpec_R_32f*>(AlignPtr(specMemory));
+  uint8_t* header = reinterpret_cast<uint8_t*>(spec);
+  std::memset(header, 0, kHeaderBytes);
+  spec->order = order;
+  spec->hint = hint;
+  const int64_t N = int64_t(1) << order;
+  switch (flag) {
+    case YVec::kFftNoDivision:
+      break;
+    case YVec::kFftDivBySqrtN:
+      spec->forwardScaled = spec->inverseScaled = 1;
+      spec->scale = float(1.0 / std::sqrt(double(N)));
+      break;
+    case YVec::kFftDivForwardByN:
+      spec->forwardScaled = 1;
+      spec->scale = 1.0f / float(N);
+      break;
+    case YVec::kFftDivInverseByN:
+      spec->inverseScaled = 1;
+      spec->scale = 1.0f / float(N);
+      break;
+    default:
+      return YVec::kBadFftFlag;  // identifier stays 0
+  }
+  if (order >= 11 && !initMemory) return YVec::kNullPointer;  // identifier stays 0
+  if (order >= 5) {
+    const float* base = fft_fix_twiddle_table_32f;
+    int baseOrder = 10;
+    uint8_t* scratch = nullptr;
+    if (order >= 11) {
+      float* own = reinterpret_cast<float*>(AlignPtr(initMemory));
+      scratch = v8_ipps_initTabTwdBase_32f(order, own);
+      base = own;
+      baseOrder = order;
+    }
+    const int c = order - 1;
+    uint8_t* end = AlignPtr(header + kHeaderBytes);
+    if (order >= 7 && order <= 18) {
+      int32_t* rev = reinterpret_cast<int32_t*>(header + kHeaderBytes);
+      spec->bitReversal = uint32_t(kHeaderBytes);
+      const int64_t quarter = (N / 2) / 4;
+      for (int64_t j = 0; j < quarter; ++j) {
+        uint32_t r = 0;
+        for (int b = 0; b < c - 2; ++b) r |= uint32_t((j >> b) & 1) << (c - 3 - b);
+        rev[j] = int32_t(2 * r);
+      }
+      rev[quarter] = 0;
+      uint8_t* twiddles = AlignPtr(reinterpret_cast<uint8_t*>(rev + quarter + 1));
+      spec->radix4 = OffsetOf(spec, twiddles);
+      end = v8_ipps_initTabTwd_L1_32f(c, base, baseOrder, reinterpret_cast<float*>(twiddles));
+      spec->workSize = int32_t(A(8 * (N / 2)));
+    } else if (order >= 19) {
+      spec->bitReversal = uint32_t(kHeaderBytes);
+      const int64_t d = N / 2;
+      uint8_t* first = AlignPtr(header + kHeaderBytes + A((d / 4) * 4 + 4));
+      end = v8_ipps_initTabTwd_Large_32f(spec, c, base, baseOrder, first, scratch);
+    }
+    spec->forwardRecombination = OffsetOf(spec, end);
+    end = v8_ipps_initTabTwdRealRec_32f(order, base, baseOrder, reinterpret_cast<float*>(end));
+    spec->inverseRecombination = OffsetOf(spec, end);
+    v8_ipps_initTabTwdCcsRec_32f(order, base, baseOrder, reinterpret_cast<float*>(end));
+  }
+  // The identifier goes in last: a refused record stays unusable.
+  spec->id = kSpecId;
+  {
+    OwnedSpecs& owned = Owned();
+    std::lock_guard<std::mutex> guard(owned.lock);
+    owned.released.erase(spec);
+  }
+  *specOut = spec;
+  return YVec::kOk;
+}
+
+extern "C" int32_t v8_ippsFFTInitAlloc_R_32f(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint) {
+  if (!specOut) return YVec::kNullPointer;
+  int32_t specSize, initSize, bufferSize;
+  int32_t status = v8_ippsFFTGetSize_R_32f(order, flag, hint, &specSize, &initSize, &bufferSize);
+  if (status != YVec::kOk) return status;
+  uint8_t* memory = static_cast<uint8_t*>(ippMalloc(specSize));
+  if (!memory) return YVec::kNoMemory;
+  uint8_t* scratch = nullptr;
+  if (initSize > 0) {
+    scratch = static_cast<uint8_t*>(ippMalloc(initSize));
+    if (!scratch) {
+      ippFree(memory);
+      return YVec::kNoMemory;
+    }
+  }
+  FFTSpec_R_32f* spec = nullptr;
+  status = v8_ippsFFTInit_R_32f(&spec, order, flag, hint, memory, scratch);
+  ippFree(scratch);
+  if (status != YVec::kOk) {
+    ippFree(memory);
+    return status;
+  }
+  spec->owned = 1;
+  {
+    OwnedSpecs& owned = Owned();
+    std::lock_guard<std::mutex> guard(owned.lock);
+    owned.live.insert(spec);
+    owned.released.erase(spec);
+  }
+  *specOut = spec;
+  return YVec::kOk;
+}
+
+extern "C" int32_t v8_ippsFFTFree_R_32f(FFTSpec_R_32f* spec) {
+  if (!spec) return YVec::kNullPointer;
+  OwnedSpecs& owned = Owned();
+  std::lock_guard<std::mutex> guard(owned.lock);
+  if (owned.released.count(spec)) return YVec::kWrongContext;
+  if (spec->id != kSpecId) return YVec::kWrongContext;
+  spec->id = 0;
+  if (owned.live.erase(spec)) {
+    owned.released.insert(spec);
+    ippFree(spec);
+  }
+  return YVec::kOk;
+}
+
+extern "C" int32_t v8_ippsFFTGetBufSize_R_32f(const FFTSpec_R_32f* spec, int32_t* size) {
+  if (!size || !spec) return YVec::kNullPointer;
+  if (spec->id != kSpecId) return YVec::kWrongContext;
+  *size = spec->workSize > 0 ? spec->workSize + 32 : 0;
+  return YVec::kOk;
+}
+
+extern "C" int32_t v8_ippsFFTFwd_RToPerm_32f(const float* src, float* dst, const FFTSpec_R_32f* spec,
+                                             uint8_t* buffer) {
+  const int32_t status = Check(src, dst, spec);
+  if (status != YVec::kOk) return status;
+  const int order = spec->order;
+  const bool scaled = spec->forwardScaled == 1;
+  if (order <= 4) {
+    if (scaled) {
+      kFwdScaled[order](src, dst, spec->scale);
+    } else {
+      kFwd[order](src, dst);
+    }
+    return YVec::kOk;
+  }
+  WorkArea work(spec, buffer);
+  if (work.Failed()) return YVec::kNoMemory;
+  const int64_t N = int64_t(1) << order;
+  const int d = int(N / 2);
+  if (order == 5) {
+    scaled ? v8_ipps_cFFTfwd_16_scale_32fc(src, dst, spec->scale) : v8_ipps_cFFTfwd_16_32fc(src, dst);
+  } else if (order == 6) {
+    scaled ? v8_ipps_cFFTfwd_32_scale_32fc(src, dst, spec->scale) : v8_ipps_cFFTfwd_32_32fc(src, dst);
+  } else if (order <= 18) {
+    v8_ipps_cRadix4FwdNorm_32fc(src, dst, d, TableAt<const float>(spec, spec->radix4),
+                                TableAt<const int32_t>(spec, spec->bitReversal), work.Get());
+    if (scaled) Scale(dst, N, spec->scale);
+  } else {
+    v8_ipps_cFftFwd_Large_32fc(spec, src, dst, order - 1, reinterpret_cast<uint8_t*>(work.Get()));
+  }
+  const float t0 = dst[0], t1 = dst[1];
+  dst[0] = t0 + t1;
+  dst[1] = t0 - t1;
+  v8_ipps_cRealRecombine_32f(dst, d, 1, TableAt<const float>(spec, spec->forwardRecombination));
+  return YVec::kOk;
+}
+
+extern "C" int32_t v8_ippsFFTInv_PermToR_32f(const float* src, float* dst, const FFTSpec_R_32f* spec,
+                                             uint8_t* buffer) {
+  const int32_t status = Check(src, dst, spec);
+  if (status != YVec::kOk) return status;
+  const int order = spec->order;
+  const bool scaled = spec->inverseScaled == 1;
+  if (order <= 4) {
+    if (scaled) {
+      kInvScaled[order](src, dst, spec->scale);
+    } else {
+      kInv[order](src, dst);
+    }
+    return YVec::kOk;
+  }
+  WorkArea work(spec, buffer);
+  if (work.Failed()) return YVec::kNoMemory;
+  const int64_t N = int64_t(1) << order;
+  const int d = int(N / 2);
+  const float s0 = src[0], s1 = src[1];
+  dst[0] = s0 + s1;
+  dst[1] = s0 - s1;
+  v8_ipps_cCcsRecombine_32f(src, dst, d, -1, TableAt<const float>(spec, spec->inverseRecombination));
+  if (order == 5) {
+    scaled ? v8_ipps_cFFTinv_16_scale_32fc(dst, dst, spec->scale) : v8_ipps_cFFTinv_16_32fc(dst, dst);
+  } else if (order == 6) {
+    scaled ? v8_ipps_cFFTinv_32_scale_32fc(dst, dst, spec->scale) : v8_ipps_cFFTinv_32_32fc(dst, dst);
+  } else if (order <= 18) {
+    v8_ipps_cRadix4InvNorm_32fc(dst, dst, d, TableAt<const float>(spec, spec->radix4),
+                                TableAt<const int32_t>(spec, spec->bitReversal), work.Get());
+    if (scaled) Scale(dst, N, spec->scale);
+  } else {
+    v8_ipps_cFftInv_Large_32fc(spec, dst, dst, order - 1, reinterpret_cast<uint8_t*>(work.Get()));
+  }
+  return YVec::kOk;
+}
