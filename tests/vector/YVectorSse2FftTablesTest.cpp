@@ -11,7 +11,7 @@
 
 namespace {
 
-// Room for a table plus slack, 32-byte aligned like the specification block.
+// Room for a table plus slack, 32-byte aligned like the FFT specification block.
 struct Block {
   explicit Block(size_t floats) : storage(floats + 64, -7.0f) {}
   float* Floats() { return reinterpret_cast<float*>(YFft::AlignUp32(storage.data())); }
