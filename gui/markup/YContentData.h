@@ -12,6 +12,7 @@
 class YAlphaMask;
 class YBitmap;
 class YDrawer;
+class YFont;
 class YSTML;
 class YXmlItem;
 struct YSharedContent;
@@ -169,9 +170,42 @@ public:
     // fields as they are.
     void LoadFromXml(YXmlItem& item);
 
+    // --- Measuring and drawing ---------------------------------------------
+    // Sizes in pixels through the drawer's style (fonts, pictures, metrics),
+    // borders included. Owner-draw is asked first, then the markup, then
+    // text and image.
+
+    // The natural size.
+    void Measure(YSharedContent* holder, YDrawer& drawer, int32& width, int32& height);
+    int32 ComputeWidthForHeight(YSharedContent* holder, YDrawer& drawer, int32 height);
+    // usedWidth, when given, receives the width the laid-out content takes.
+    int32 ComputeHeightForWidth(YSharedContent* holder, YDrawer& drawer, int32 width, int32* usedWidth);
+    int32 ComputeMinimalWidth(YSharedContent* holder, YDrawer& drawer);
+    int32 ComputeMinimalHeight(YSharedContent* holder, YDrawer& drawer);
+    // Whether the content gets taller when narrowed.
+    bool CanWrap(YSharedContent* holder);
+    // Placed by the alignment, inside the borders; paints nothing outside
+    // the rectangle.
+    void Draw(YSharedContent* holder, YDrawer& drawer, int32 x1, int32 y1, int32 x2, int32 y2);
+
+    // Lines split only at line feeds: the widest line and the number of
+    // lines times the line height; an empty text is one line high.
+    static void MeasureText(YFont* font, const YString& text, int32& width, int32& height);
+
 private:
     void DropObject();
     void DropAttachment();
+
+    int32 BorderX(YDrawer& drawer) const;
+    int32 BorderY(YDrawer& drawer) const;
+    int32 Gap(YDrawer& drawer) const;
+    bool IsVertical() const { return arrangement >= kImageBelow; }
+    // Text is shown and not empty.
+    bool HasText(const YString& shown) const { return (flags & kText) != 0 && shown.Length() > 0; }
+    YContentImage ShownImage(YSharedContent* holder, YDrawer& drawer) const;
+    int32 TextWidthForHeight(YFont* font, const YString& shown, int32 height) const;
+    int32 TextHeightForWidth(YDrawer& drawer, const YString& shown, int32 width, int32& usedWidth) const;
+    void DrawImage(YDrawer& drawer, const YRect& rect, const YContentImage& image, uint8 alpha) const;
 
     // Holds an owned attachment, so that copies share its lifetime.
     std::shared_ptr<YObject> attachmentShare_;
