@@ -263,7 +263,12 @@ int32 YMixerAudioFilter::Process(YAudioGeneratorState* base, YAudioBuffer& out) 
         }
         const float v = float(input.volume);
         const float p = float(input.pan);
-        if (record.active != 0) {
+        if (record.active == 0) {
+            // A modulator that ended in an earlier block leaves 1 - v of the
+            // signal; in the block where it ends its silent tail already did.
+            if (input.enabled && mode == YMixerMode::Ring)
+                out.ApplyGainPan(1.0f - v, 0.0f);
+        } else {
             const int32 r = input.Process(record.state, mixBuffer);
             record.active = r == 0 ? 1 : 0;
             result = (result != 0 && r != 0) ? 1 : 0;
@@ -281,8 +286,6 @@ int32 YMixerAudioFilter::Process(YAudioGeneratorState* base, YAudioBuffer& out) 
                 }
             }
         }
-        if (record.active == 0 && input.enabled && mode == YMixerMode::Ring)
-            out.ApplyGainPan(1.0f - v, 0.0f);
         result = (result != 0 && record.active == 0) ? 1 : 0;
     }
     return result;
