@@ -138,10 +138,14 @@ double MixResampled(bool add, YAudioBuffer& dst, int32 dstOffset, int32 count, c
                          YException::kInvalidArgument);
     if (std::isnan(pos))
         throw YException(YString(), YString("The resampling position must be a number."), YException::kInvalidArgument);
-    // Outputs outside the destination are never written.
-    if (dstOffset < 0)
-        throw YException(YString(), YString("The destination offset lies before the destination."),
-                         YException::kInvalidArgument);
+    // Outputs outside the destination are never written: those before it
+    // are passed over, those after it dropped.
+    if (dstOffset < 0) {
+        const int32 skip = -dstOffset < count ? -dstOffset : count;
+        pos = pos + double(skip) * step;
+        count -= skip;
+        dstOffset = 0;
+    }
     if (count > dst.length - dstOffset)
         count = Max(0, dst.length - dstOffset);
     const double reciprocal = 1.0 / step;

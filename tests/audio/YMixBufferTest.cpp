@@ -148,6 +148,12 @@ TEST_P(YMixBufferTest, ResampledReadsStartAtTheSource) {
     EXPECT_EQ(dst.data[0][13], 0.0f);
     EXPECT_EQ(dst.data[0][39], 0.0f);
     EXPECT_THROW(YMixBufferSetResampled(dst, 0, 4, src, 0.0, 0.0, 1.0f, 0.0f, nullptr), YException);
+    // Outputs before or after the destination are never written.
+    Fill(dst, 1, 10, 7.0f);
+    YMixBufferSetResampled(dst, -4, 30, src, 0.0, 1.0, 1.0f, 0.0f, nullptr);
+    std::vector<float> shifted(10);
+    src.Interpolate(shifted.data(), 10, 0, 4.0, 1.0);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(dst.data[0][i], 1.0f * shifted[size_t(i)]) << i;
 }
 
 TEST_P(YMixBufferTest, ScaledCopiesFollowTheGain) {
