@@ -226,3 +226,35 @@ TEST(YMixerTest, AnEndedRingModulatorLeavesOneMinusItsVolume) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YMixerTest, AFrequencyInputDelaysByItsModulator) {
+    Mix m;
+    std::vector<float> signal(400);
+    for (size_t i = 0; i < signal.size(); ++i) signal[i] = float(std::sin(0.07 * double(i)));
+    m.Add(signal);
+    YTestSource& freq = m.Add(std::vector<float>(400, 0.5f));
+    freq.SetMixerMode(YMixerMode::Freq);
+    m.mixer.SetFormat(1, 44100);
+    YAudioGeneratorState* state = m.mixer.CreateState(1.0, 1.0);
+    YAudioBuffer out;
+    std::vector<float> all;
+    for (int block = 0; block < 3; ++block) {
+        PrepareBuffer(out, 1, 128);
+        m.mixer.Process(state, out);
+        all.insert(all.end(), out.data[0], out.data[0] + 128);
+    }
+    // A steady modulator of 0.5 delays by 4 + 200 * (1 - 0.5) samples.
+    for (int j = 0; j < 104; ++j) ASSERT_EQ(all[size_t(j)], 0.0f) << j;
+    for (int j = 104; j < 384; ++j) ASSERT_EQ(all[size_t(j)], signal[size_t(j - 104)]) << j;
+    m.mixer.DeleteState(state);
+
+    // Half the mixer's volume halves the depth.
+    m.mixer.volume = 0.5;
+    EXPECT_EQ(m.mixer.FrequencyDepth(), 100);
+    m.mixer.volume = 3.0;
+    EXPECT_EQ(m.mixer.FrequencyDepth(), 201);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 
 #include "app/YModule.h"
 #include "core/YException.h"
+#include "editors/graph/YEnvelopeComputer.h"
 #include "editors/graph/YSignalShapes.h"
 #include "io/YXmlItem.h"
 
@@ -347,6 +348,100 @@ TEST(YSignalGeneratorXmlTest, LoadingResetsOperationsAndClampsSettings) {
     YXmlItem broken;
     broken.AddSubItem(YString("Step"))->AddSubItem(YString("Item0"));
     EXPECT_THROW(g->LoadFromXml(broken), YException);
+}
+
+}  // namespace
+
+namespace {
+
+float Read(const std::vector<float>& t, double position) {
+    const double j = std::trunc(position);
+    const double d = position - j;
+    const int a = ((int(j) % N) + N) % N;
+    const int b = (a + 1) % N;
+    return float(double(t[size_t(a)]) * (1.0 - d) + d * double(t[size_t(b)]));
+}
+
+TEST(YSignalGeneratorTest, FullSkewReadsThroughThePowerLaw) {
+    for (double skew : {0.3, -0.3}) {
+        auto g = Model();
+        g->fullSkew = skew;
+        g->RebuildTables();
+        const std::vector<float> s = Shape(5);
+        std::vector<float> mix(N);
+        const double e = std::pow(10.0, std::fabs(skew));
+        for (int i = 0; i < N; ++i) {
+            const double x = double(i) / 8191.0;
+            const double t = skew > 0 ? std::pow(x, e) * 8191.0 : (1.0 - std::pow(1.0 - x, e)) * 8191.0;
+            mix[size_t(i)] = Read(s, t);
+        }
+        ExpectWave(*g, Normalised(mix));
+    }
+}
+
+TEST(YSignalGeneratorTest, CustomShapeAndTransferCurvesShapeTheWave) {
+    auto g = Model();
+    g->envelopeDepth = 1.0;
+    g->RebuildTables();
+    YEnvelopeComputer custom;
+    custom.Build(g->customShape);
+    std::vector<float> rendered(N);
+    custom.Render(rendered.data(), 0.0, 1.0 / 8192.0, N);
+    ExpectWave(*g, Normalised(rendered));
+    EXPECT_NEAR(g->waveTable[2048], 1.0f, 1e-6f);
+
+    // A phase curve that plays the cycle twice as fast.
+    g->envelopeDepth = 0.0;
+    g->transformEnabled = true;
+    g->transform.Point(1).y = 1.0;
+    g->transform.maxY = 2.0;
+    g->transform.Point(1).y = 2.0;
+    g->RebuildTables();
+    YEnvelopeComputer phaseCurve;
+    phaseCurve.Build(g->transform);
+    std::vector<float> t(N);
+    phaseCurve.Render(t.data(), 0.0, 1.0 / 8191.0, N);
+    const std::vector<float> s = Shape(5);
+    std::vector<float> mix(N);
+    for (int i = 0; i < N; ++i) mix[size_t(i)] = Read(s, double(8192.0f * t[size_t(i)]));
+    ExpectWave(*g, Normalised(mix));
+
+    // An amplitude curve that halves the wave after normalisation.
+    g->transformEnabled = false;
+    g->amplitudeTransformEnabled = true;
+    g->amplitudeTransform.Point(0).y = -0.5;
+    g->amplitudeTransform.Point(1).y = 0.5;
+    g->RebuildTables();
+    const std::vector<float> sine = Normalised(s);
+    for (int i = 0; i < N; i += 64) ASSERT_NEAR(g->waveTable[i], 0.5f * sine[size_t(i)], 1e-6f) << i;
+}
+
+TEST(YSignalGeneratorTest, CrossfadedIntegralClosesTheCycle) {
+    auto g = Model();
+    g->shapePosition = 12.0;  // the saw's running sum does not return to its start
+    g->RebuildTables();
+    g->Integrate(false);
+    std::vector<float> plain(g->waveTable, g->waveTable + N + 1);
+    ASSERT_GT(std::fabs(plain[8191] - plain[8192]), 0.001f);
+    g->Integrate(true);
+    for (int i = 0; i < 4096; ++i) {
+        const float w = float(i) / 4096.0f;
+        ASSERT_EQ(g->waveTable[8191 - i], plain[size_t(8191 - i)] * w + (1.0f - w) * plain[size_t(i)]) << i;
+    }
+    EXPECT_EQ(g->waveTable[8191], plain[0]);
+    for (int i = 0; i < 4096; ++i) ASSERT_EQ(g->waveTable[i], plain[size_t(i)]);
+}
+
+TEST(YSignalGeneratorTest, NormalizeMapsOntoMinusOneToOne) {
+    auto g = Model();
+    for (int i = 0; i < N; ++i) g->waveTable[i] = 2.0f + float(i % 7);
+    g->Normalize();
+    EXPECT_EQ(g->waveTable[0], -1.0f);
+    EXPECT_EQ(g->waveTable[6], 1.0f);
+    EXPECT_EQ(g->waveTable[N], g->waveTable[0]);
+    for (int i = 0; i < N; ++i) g->waveTable[i] = 3.0f;
+    g->Normalize();
+    EXPECT_EQ(g->waveTable[100], 0.0f);
 }
 
 }  // namespace
