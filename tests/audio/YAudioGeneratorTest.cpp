@@ -337,3 +337,36 @@ TEST(YBandPassTest, NamesLengthsFormatAndHandlersReachTheSource) {
 }
 
 }  // namespace
+
+namespace {
+
+// |H| of one section at a frequency; a1 and a2 carry their sign, so the
+// denominator is 1 - a1 z^-1 - a2 z^-2.
+double Magnitude(const YBandPassAudioFilter::Section& s, double f, double fs) {
+    const double w = 2.0 * 3.141592653589793 * f / fs;
+    const double nr = s.b0 + s.b1 * std::cos(w) + s.b2 * std::cos(2 * w);
+    const double ni = -s.b1 * std::sin(w) - s.b2 * std::sin(2 * w);
+    const double dr = 1.0 - s.a1 * std::cos(w) - s.a2 * std::cos(2 * w);
+    const double di = s.a1 * std::sin(w) + s.a2 * std::sin(2 * w);
+    return std::sqrt((nr * nr + ni * ni) / (dr * dr + di * di));
+}
+
+TEST(YBandPassTest, DefaultCascadePeaksBetweenItsCutoffs) {
+    YTestSource source({1.0f});
+    YBandPassAudioFilter filter(&source);
+    filter.SetFormat(1, 44100);
+    const YBandPassAudioFilter::Section lp = filter.LowPassSection(1.0);
+    const YBandPassAudioFilter::Section hp = filter.HighPassSection(1.0);
+    double best = 0.0, at = 0.0;
+    for (double f = 500.0; f < 4000.0; f += 1.0) {
+        const double m = Magnitude(lp, f, 44100.0) * Magnitude(hp, f, 44100.0);
+        if (m > best) {
+            best = m;
+            at = f;
+        }
+    }
+    EXPECT_NEAR(at, 1330.0, 15.0);
+    EXPECT_NEAR(best, 1.94, 0.01);
+}
+
+}  // namespace
