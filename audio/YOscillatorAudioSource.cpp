@@ -114,8 +114,9 @@ void YOscillatorAudioSource::LoadFromXml(YXmlItem& element) {
     if (element.HasSubItem(YString("shape"))) {
         shape.LoadFromXml(*element.GetCachedSubItem());
     } else {
-        shape.shapePosition = YString::ToDouble(
-            element.GetAttribute(YString("shape"), YString::FromDouble(shape.shapePosition, 6)));
+        // Absent, the position stays exactly as it is.
+        if (element.HasAttribute(YString("shape")))
+            shape.shapePosition = YString::ToDouble(element.GetCachedAttribute());
         shape.RebuildTables();
     }
     frequencyGraph.Points().Serialize(YXmlArchive{false, element.GetOrAddSubItem(YString("frequency"))});
