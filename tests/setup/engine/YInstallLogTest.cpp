@@ -187,6 +187,13 @@ TEST(YInstallLogTest, ExtensionMappingRenamesFilesAndFolders) {
     EXPECT_EQ("t", Read("inst/doc.txt"));
 }
 
+TEST(YInstallLogTest, ExtensionWithoutReplacementIsRefused) {
+    Replay r(R"(<setup><files><file name="a.vst" op="create" data="x"/></files></setup>)");
+    r.options.sourceExtensions.Add(YString("vst"));
+    EXPECT_EQ("Extension mappings do not pair up.", MessageOf([&] { r.Run(); }));
+    EXPECT_FALSE(Exists("inst/a.vst"));
+}
+
 TEST(YInstallLogTest, EmptyNamesComeFromThePathOfTheirElement) {
     Replay r(R"(<setup><files path="somewhere/Product.pkg"><file name="" op="create" data="p"/>
       <dir name="d" op="create" path="x\y\Inner.bin"><file name="" op="create" data="i"/></dir>
