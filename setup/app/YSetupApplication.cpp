@@ -10,6 +10,7 @@
 #include "crypto/YMD5Stream.h"
 #include "io/YFile.h"
 #include "setup/app/YSetupFeedback.h"
+#include "setup/app/YWebDownloader.h"
 
 namespace {
 
@@ -116,6 +117,18 @@ bool YSetupApplication::CheckIntegrity(YSetupFeedback& feedback) {
     } catch (...) {
         LogSystemException("No md5 is available.");
         return true;
+    }
+}
+
+bool YSetupApplication::DownloadInstaller(YSetupFeedback& feedback) {
+    try {
+        YWebDownloader downloader(*definition_.GetRequiredSubItem("downloadinformation"), feedback);
+        if (downloader.Run() != YWebDownloader::kRunDefinition) return false;
+        LoadDownloadedDefinition();
+        return true;
+    } catch (YException& e) {
+        feedback.ShowError(e.Message());
+        return false;
     }
 }
 

@@ -47,6 +47,12 @@ public:
     // line of "setup.dat.md5"; a mismatch asks whether to go on. False only
     // when the user declines; any failure counts as a match.
     bool CheckIntegrity(YSetupFeedback& feedback);
+    // The web downloader mode up to the wizard: downloads the installer that
+    // the definition's "downloadinformation" names (YWebDownloader). When the
+    // user wants a downloaded definition run, loads it and answers true; the
+    // caller then runs the wizard and closes the progress window. Failures
+    // are shown in an error box.
+    bool DownloadInstaller(YSetupFeedback& feedback);
     // The "updatesetup" mode: copies the bundle over "setup.app" in the
     // current folder without the setup definition, retrying while the
     // target is busy, and makes its program executable.

@@ -144,7 +144,8 @@ void YWebDownloader::FindMirror() {
             reply.Load(body);
 
             const int64 size = YString::ToInt64(reply.GetRequiredAttribute("size"), 10);
-            if (size == 0) continue;
+            // A size below 1 is no file to fetch.
+            if (size <= 0) continue;
             const double time = SecondsSince(started);
             if (!(time < time_)) continue;
             // Everything is read before anything is recorded, so that a

@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "app/YLargeResourceLibrary.h"
 #include "core/YException.h"
+#include "crypto/YMD5Stream.h"
 #include "io/YFile.h"
 #include "io/YFileStream.h"
 #include "io/YXmlItem.h"
 #include "setup/app/YSetupApplication.h"
 #include "tests/setup/app/YSetupTestFeedback.h"
+#include "tests/support/YTestHttpServer.h"
 #include "tests/support/YTestSupport.h"
 
 namespace {
@@ -198,6 +201,59 @@ TEST_F(YSetupLoadTest, LoadsADownloadedDefinitionFromTheCurrentFolder) {
     YStream* text = app.Definition().OpenResource(*licence, false);
     EXPECT_EQ(ReadAll(*text), "Licence terms");
     app.Definition().ReleaseResource(licence, text);
+}
+
+std::string Md5Hex(const std::string& bytes) {
+    YMD5Stream md5(0);
+    md5.Write(bytes.data(), int32(bytes.size()));
+    md5.Finish();
+    return Utf8(YMD5StreamHex(md5));
+}
+
+// A downloader definition inside the bundle whose mirror offers a file of the
+// given name with the given content.
+void PrepareDownload(ytest::HttpServer& mirror, const std::string& name, const std::string& content) {
+    mirror.AddReply("HTTP/1.0 200 OK\r\n\r\n<file size=\"" + std::to_string(content.size()) + "\" filename=\"" +
+                    name + "\" md5=\"" + Md5Hex(content) + "\"/>");
+    mirror.AddReply("HTTP/1.0 200 OK\r\n\r\n" + content + Md5Hex(content));
+    BuildDefinition(ytest::TempDir() + "/Setup.app/Contents/Resources/setup.dat",
+                    "<setup name=\"Downloader\"><downloadinformation filename=\"full.dat\"><mirror>" +
+                        mirror.Url("/") + "</mirror></downloadinformation></setup>");
+}
+
+TEST_F(YSetupLoadTest, RunsADownloadedDefinitionInThisProcess) {
+    BuildDefinition(ytest::TempDir() + "/full.dat", kDefinition);
+    const std::string full = ytest::ReadFile("full.dat");
+    std::remove((ytest::TempDir() + "/full.dat").c_str());
+    ytest::HttpServer mirror;
+    PrepareDownload(mirror, "setup.dat", full);
+    app.LoadSetupDefinition();
+    ytest::ScriptedFeedback feedback;  // yes to everything
+
+    EXPECT_TRUE(app.DownloadInstaller(feedback));
+    EXPECT_TRUE(feedback.Calls("error|").empty());
+    EXPECT_EQ(ytest::ReadFile("setup.dat"), full);
+    EXPECT_EQ(Utf8(app.Definition().GetRequiredAttribute("name")), "Product");
+    EXPECT_EQ(app.DefinitionStream(), &app.DefinitionFile());
+    YXmlItem* licence = app.Definition().GetRequiredSubItem("licence");
+    YStream* text = app.Definition().OpenResource(*licence, false);
+    EXPECT_EQ(ReadAll(*text), "Licence terms");
+    app.Definition().ReleaseResource(licence, text);
+}
+
+TEST_F(YSetupLoadTest, ADefinitionUnderAnotherNameIsNotFound) {
+    BuildDefinition(ytest::TempDir() + "/full.dat", kDefinition);
+    const std::string full = ytest::ReadFile("full.dat");
+    std::remove((ytest::TempDir() + "/full.dat").c_str());
+    ytest::HttpServer mirror;
+    PrepareDownload(mirror, "Product.DAT", full);
+    app.LoadSetupDefinition();
+    ytest::ScriptedFeedback feedback;
+
+    EXPECT_FALSE(app.DownloadInstaller(feedback));
+    EXPECT_EQ(ytest::ReadFile("Product.DAT"), full);
+    ASSERT_EQ(feedback.Calls("error|").size(), 1u);
+    EXPECT_NE(feedback.Calls("error|")[0].find("setup.dat"), std::string::npos);
 }
 
 }  // namespace

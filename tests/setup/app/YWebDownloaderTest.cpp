@@ -195,11 +195,13 @@ TEST_F(YWebDownloaderTest, AFasterMirrorWithoutFileNameLeavesTheChoiceAlone) {
 }
 
 TEST_F(YWebDownloaderTest, ReportsWhenNoMirrorAnswers) {
-    HttpServer failing, zero;
+    HttpServer failing, zero, negative;
     failing.AddReply("HTTP/1.0 404 Not Found\r\n\r\n<file size=\"5\" filename=\"x\"/>");
     zero.AddReply(InfoReply(0, "x", ""));
+    negative.AddReply(InfoReply(-5, "x", ""));
     AddMirror(failing.Url("/"));
     AddMirror(zero.Url("/"));
+    AddMirror(negative.Url("/"));
     YWebDownloader downloader(info, feedback);
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     const std::vector<std::string> expected = {
@@ -282,6 +284,20 @@ TEST_F(YWebDownloaderTest, GivesUpAfterAHundredFailedAttempts) {
     EXPECT_EQ(mirror.Connections(), 101);
     EXPECT_EQ(feedback.calls.back(),
               "error|Connection has been lost. Please check your internet connection or try later.");
+    EXPECT_EQ(ytest::ReadFile("product.bin"), "");
+}
+
+TEST_F(YWebDownloaderTest, AFileThatCannotBeWrittenIsNoLostConnection) {
+    HttpServer mirror;
+    mirror.AddReply(InfoReply(100, "product.bin", ""));
+    mirror.AddReply(DataReply(Content(100)));
+    AddMirror(mirror.Url("/"));
+    YPlatform::FailFileOperation(ytest::TempDir() + "/product.bin", ENOSPC, YPlatform::FileOp::Write);
+    YWebDownloader downloader(info, feedback);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(mirror.Connections(), 2);
+    ASSERT_EQ(feedback.Calls("error|").size(), 1u);
+    EXPECT_EQ(feedback.calls.back().find("Connection has been lost"), std::string::npos);
     EXPECT_EQ(ytest::ReadFile("product.bin"), "");
 }
 
