@@ -121,15 +121,18 @@ bool YSetupApplication::CheckIntegrity(YSetupFeedback& feedback) {
 }
 
 bool YSetupApplication::DownloadInstaller(YSetupFeedback& feedback) {
+    YSetupProgressGuard progress(feedback);
     try {
         YWebDownloader downloader(*definition_.GetRequiredSubItem("downloadinformation"), feedback);
         if (downloader.Run() != YWebDownloader::kRunDefinition) return false;
         LoadDownloadedDefinition();
-        return true;
     } catch (YException& e) {
         feedback.ShowError(e.Message());
         return false;
     }
+    // The window stays up while the wizard runs.
+    progress.Release();
+    return true;
 }
 
 bool YSetupApplication::CopySetupBundle(const YString& bundle, const YString& target, int32 attempts,

@@ -49,9 +49,10 @@ public:
     bool CheckIntegrity(YSetupFeedback& feedback);
     // The web downloader mode up to the wizard: downloads the installer that
     // the definition's "downloadinformation" names (YWebDownloader). When the
-    // user wants a downloaded definition run, loads it and answers true; the
-    // caller then runs the wizard and closes the progress window. Failures
-    // are shown in an error box.
+    // user wants a downloaded definition run, loads it and answers true with
+    // the progress window still shown: the caller runs the wizard and then
+    // closes it. Otherwise the window is closed, after the error box of a
+    // failure.
     bool DownloadInstaller(YSetupFeedback& feedback);
     // The "updatesetup" mode: copies the bundle over "setup.app" in the
     // current folder without the setup definition, retrying while the

@@ -42,11 +42,13 @@ public:
     virtual void ShowText(const YString& prompt, const YString& text) = 0;
 };
 
-// Closes the progress window when the scope ends, whichever way it ends.
+// Closes the progress window when the scope ends, whichever way it ends,
+// unless released.
 class YSetupProgressGuard {
 public:
     explicit YSetupProgressGuard(YSetupFeedback& feedback) : feedback_(feedback) {}
     ~YSetupProgressGuard() {
+        if (released_) return;
         try {
             feedback_.CloseProgress();
         } catch (...) {
@@ -56,6 +58,10 @@ public:
     YSetupProgressGuard(const YSetupProgressGuard&) = delete;
     YSetupProgressGuard& operator=(const YSetupProgressGuard&) = delete;
 
+    // Leaves the window open.
+    void Release() { released_ = true; }
+
 private:
     YSetupFeedback& feedback_;
+    bool released_ = false;
 };

@@ -232,6 +232,7 @@ TEST_F(YSetupLoadTest, RunsADownloadedDefinitionInThisProcess) {
 
     EXPECT_TRUE(app.DownloadInstaller(feedback));
     EXPECT_TRUE(feedback.Calls("error|").empty());
+    EXPECT_TRUE(feedback.open);  // shown while the wizard runs
     EXPECT_EQ(ytest::ReadFile("setup.dat"), full);
     EXPECT_EQ(Utf8(app.Definition().GetRequiredAttribute("name")), "Product");
     EXPECT_EQ(app.DefinitionStream(), &app.DefinitionFile());
@@ -254,6 +255,7 @@ TEST_F(YSetupLoadTest, ADefinitionUnderAnotherNameIsNotFound) {
     EXPECT_EQ(ytest::ReadFile("Product.DAT"), full);
     ASSERT_EQ(feedback.Calls("error|").size(), 1u);
     EXPECT_NE(feedback.Calls("error|")[0].find("setup.dat"), std::string::npos);
+    EXPECT_EQ(feedback.calls.back(), "close");
 }
 
 }  // namespace
