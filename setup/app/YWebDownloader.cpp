@@ -72,14 +72,17 @@ YWebDownloader::Outcome YWebDownloader::Run() {
 
 // --- Requests ----------------------------------------------------------------
 
-bool YWebDownloader::Request(YMemoryStream& body) {
+bool YWebDownloader::Request(const YString& host, const YString& path, uint16 port, YMemoryStream& body) {
+    // A new connection for every request.
     YHTTPStream http;
-    http.Get(host_, path_, &form_, port_);
+    http.Get(host, path, &form_, port);
     if (!http.Execute(kRedirects)) return false;
     YStreamCopyAll(http, body);
     YStream::Rewind(body);
     return true;
 }
+
+bool YWebDownloader::Request(YMemoryStream& body) { return Request(host_, path_, port_, body); }
 
 int32 YWebDownloader::CheckedData(YMemoryStream& body, int32 limit) {
     const int64 total = body.GetSize();
@@ -134,12 +137,8 @@ void YWebDownloader::FindMirror() {
             YSplitURL(mirror->Text(), host, path, port);
             const int64 started = NowMilliseconds();
 
-            YHTTPStream http;
-            http.Get(host, path, &form_, port);
-            if (!http.Execute(kRedirects)) continue;
             YMemoryStream body;
-            YStreamCopyAll(http, body);
-            YStream::Rewind(body);
+            if (!Request(host, path, port, body)) continue;
             YXmlItem reply;
             reply.Load(body);
 

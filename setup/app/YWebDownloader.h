@@ -89,8 +89,10 @@ public:
     static YString FormatByteSize(int64 count);
 
 private:
-    // Sends a request to the chosen mirror and reads the whole body; false
+    // Sends the request form to a mirror and reads the whole body; false
     // for a reply that is no success.
+    bool Request(const YString& host, const YString& path, uint16 port, YMemoryStream& body);
+    // The same to the chosen mirror.
     bool Request(YMemoryStream& body);
     // A data reply whose last 32 bytes are the MD5 of the bytes before them,
     // and that holds at most limit bytes of data: their number, else -1.
