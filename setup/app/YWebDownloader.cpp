@@ -15,6 +15,7 @@
 #include "io/YPath.h"
 #include "io/YXmlItem.h"
 #include "platform/YClock.h"
+#include "setup/engine/YSetupText.h"
 #include "setup/app/YSetupFeedback.h"
 
 namespace {
@@ -35,13 +36,6 @@ YWebDownloader::YWebDownloader(YXmlItem& information, YSetupFeedback& feedback)
     : information_(information), feedback_(feedback) {}
 
 YWebDownloader::~YWebDownloader() {}
-
-YString YWebDownloader::FormatByteSize(int64 count) {
-    if (count < 10240) return Decimal(count) + YString("B");
-    if (count < 10485760) return Decimal(count / 1024) + YString("kB");
-    if (count < 10737418240LL) return Decimal(count / 1048576) + YString("MB");
-    return Decimal(count / 1073741824) + YString("GB");
-}
 
 YWebDownloader::Outcome YWebDownloader::Run() {
     try {
@@ -192,9 +186,9 @@ bool YWebDownloader::PrepareTarget() {
                                    "<cred>{0}</cred> ({1}B)<p>Already downloaded: <cred>{2}</cred> ({3}B)<p><p>"
                                    "Target file: {4}<p>Mirror: {5}<p><p><b>You can stop the download any time, "
                                    "start it again and it will continue downloading. Do you want to proceed?</b>"))
-            .Arg(FormatByteSize(fileSize_))
+            .Arg(YFormatByteSize(fileSize_))
             .ArgInt64(fileSize_)
-            .Arg(FormatByteSize(downloaded_))
+            .Arg(YFormatByteSize(downloaded_))
             .ArgInt64(downloaded_)
             .Arg(targetPath_)
             .Arg(host_)
@@ -225,10 +219,10 @@ bool YWebDownloader::Download() {
     double chunkTime = 0;
     YMemoryStream body;
     do {
-        const YString speed = chunkTime == 0 ? YString("0") : FormatByteSize(int64(kChunkSize / chunkTime));
+        const YString speed = chunkTime == 0 ? YString("0") : YFormatByteSize(int64(kChunkSize / chunkTime));
         feedback_.SetProgress(YFormat::Create(YTranslate("Downloading {0} of {1} ({2}/s)..."))
-                                  .Arg(FormatByteSize(downloaded_))
-                                  .Arg(FormatByteSize(fileSize_))
+                                  .Arg(YFormatByteSize(downloaded_))
+                                  .Arg(YFormatByteSize(fileSize_))
                                   .Arg(speed)
                                   .GetResult(),
                               first, fileSize_, downloaded_);
@@ -308,8 +302,8 @@ bool YWebDownloader::RepairPass() {
     int64 position = 0;
     YMemoryStream body;
     while (position < fileSize_) {
-        const YString where = FormatByteSize(position);
-        const YString total = FormatByteSize(fileSize_);
+        const YString where = YFormatByteSize(position);
+        const YString total = YFormatByteSize(fileSize_);
         feedback_.SetProgress(YFormat::Create(YTranslate("Repairing {0} of {1}...")).Arg(where).Arg(total).GetResult(),
                               0, fileSize_, position);
         if (feedback_.IsCancelled()) {

@@ -84,10 +84,6 @@ public:
     const YString& TargetPath() const { return targetPath_; }
     int64 Downloaded() const { return downloaded_; }
 
-    // Byte counts as the user sees them: "B" below 10240, then "kB", "MB"
-    // and "GB", truncated, with no blank before the unit.
-    static YString FormatByteSize(int64 count);
-
 private:
     // Sends the request form to a mirror and reads the whole body; false
     // for a reply that is no success.

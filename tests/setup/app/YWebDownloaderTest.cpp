@@ -118,23 +118,6 @@ std::string Confirmation(const std::string& size, int64 bytes, const std::string
     return "ask|1|1|" + text;
 }
 
-// --- Byte sizes -----------------------------------------------------------------
-
-TEST(YWebDownloaderSizeTest, FormatsByteSizesWithoutBlank) {
-    struct Case {
-        int64 count;
-        const char* text;
-    } cases[] = {{0, "0B"},
-                 {10239, "10239B"},
-                 {10240, "10kB"},
-                 {10485759, "10239kB"},
-                 {10485760, "10MB"},
-                 {10737418239LL, "10239MB"},
-                 {10737418240LL, "10GB"},
-                 {1LL << 50, "1048576GB"}};
-    for (const Case& c : cases) EXPECT_EQ(Utf8(YWebDownloader::FormatByteSize(c.count)), c.text) << c.count;
-}
-
 // --- Mirror search ----------------------------------------------------------------
 
 TEST_F(YWebDownloaderTest, ChoosesTheFastestUsableMirror) {
