@@ -18,25 +18,67 @@ class YXmlItem;
 // pointer-sized, because they carry objects' addresses.
 typedef intptr_t (*YPluginMessageFunction)(intptr_t userData, int32 message, YServiceParams* params);
 
+class YBitmap;
+class YControl;
+struct YPluginParameter;
+
+// A parameter's text function: given an empty text it returns the display
+// text of the parameter's value; given a text it stores the value the text
+// means and returns an empty text. It never clamps: the owner does.
+typedef YString (*YPluginParameterTextFunction)(YPluginParameter& parameter, const YString& text);
+
 // One parameter of a plug-in. Only the fields of its type are used.
 struct YPluginParameter {
     enum Flag : uint8 {
+        // The label is drawn in standard font 1.
+        kLabelFont1 = 0x02,
+        // No row in a parameters panel.
+        kHidden = 0x04,
+        // The time texts test the second value instead of the value.
+        kUseSecondValue = 0x10,
         // A change of this parameter also concerns the others.
         kConcernsOthers = 0x20,
         // Takes part in Randomize.
         kRandomized = 0x40,
+        // A group that continues the container before it.
+        kGroupContinues = 0x80,
     };
-    enum Type : int32 { kReal = 1, kInteger = 2, kEnumeration = 3, kSwitch = 4, kExternalSwitch = 5, kText = 7 };
+    enum Option : uint8 { kFramed = 0x01, kEnabled = 0x04, kCollapsable = 0x10 };
+    enum Type : int32 {
+        kNone = 0,
+        kReal = 1,
+        kInteger = 2,
+        kEnumeration = 3,
+        kSwitch = 4,
+        // A group; its switch is a byte kept by the plug-in.
+        kExternalSwitch = 5,
+        kButton = 6,
+        kText = 7
+    };
+    enum Scale : int32 { kLinear = 0, kSquare = 1, kFourthPower = 2 };
+    typedef void (*Action)(int32 index);
 
-    uint8 flags = 0;
-    int32 type = 0;
+    uint8 flags = 0x61;
+    uint8 options = kFramed | kEnabled;
+    int32 type = kNone;
     // Part of the attribute name: "parameter" + name.
     YString name;
+    // Caption of the parameter's row and id of its control.
+    YString displayName;
+    YString help;
+    // Null: the panel shows the value through the format.
+    YPluginParameterTextFunction textCallback = nullptr;
+    // A formatter pattern for the value; empty for the default.
+    YString format;
 
     struct Real {
         double minimum, maximum, defaultValue, value;
-        // The value as the plug-in's processing uses it (ApplyParameters).
+        // The value as the plug-in's processing uses it (ApplyParameters);
+        // the previous value of the gain and pan ramps.
         double applied;
+        double second = 0.0;
+        // How a panel's position maps to the value (Scale).
+        int32 scale = kLinear;
     } real = {};
     struct Integer {
         int32 minimum, maximum, defaultValue, value;
@@ -55,8 +97,16 @@ struct YPluginParameter {
         // Kept by the plug-in; null skips the parameter.
         uint8* value;
         uint8 defaultValue;
+        // Shown in the group's corner; null for none.
+        YBitmap* icon = nullptr;
+        // Parameters side by side in the group's rows.
+        int32 perRow = 1;
     } externalSwitch = {};
+    // Called with the parameter's index when the button is pressed.
+    Action action = nullptr;
     YString text;
+    // The group panel built for the record.
+    YControl* control = nullptr;
 };
 
 // One of the four entries of the description block's sub-record.

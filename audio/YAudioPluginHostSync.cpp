@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/YException.h"
+#include "core/YTranslation.h"
+#include "gui/values/YParameterTexts.h"
 #include "io/YXmlArchive.h"
 #include "io/YXmlItem.h"
 
@@ -36,9 +38,17 @@ int64 ReadInteger(const YString& text) {
 
 int32 Clamp(int64 v, int32 lo, int32 hi) { return v < lo ? lo : (v > hi ? hi : int32(v)); }
 
+YString Translated(const char* text) { return YTranslate(YString::FromText(text)); }
+
+void Describe(YPluginParameter& p, const char* displayName, const char* help) {
+    p.displayName = Translated(displayName);
+    p.help = Translated(help);
+}
+
 void MakeList(YPluginParameter& p, const YString& key, const char* const* texts, int32 count, int32 value) {
     p.type = YPluginParameter::kEnumeration;
     p.name = key;
+    p.textCallback = nullptr;
     p.enumeration.names = texts;
     p.enumeration.count = count;
     p.enumeration.defaultIndex = value;
@@ -80,10 +90,14 @@ void YAudioPluginHostSync::BindCommon(YPluginParameter* enabledTarget, YPluginPa
     e.flags = uint8(e.flags & ~0x80);
     e.externalSwitch.value = &enabled;
     e.externalSwitch.defaultValue = enabled;
+    e.externalSwitch.icon = nullptr;
+    Describe(e, "Synchronization", "<name>Synchronization</name> panel contains parameters for to-host synchronization.");
 
     MakeList(*lengthTarget, Key("synclength__", suffix), alternative ? kAlternativeLengthTexts : kLengthTexts,
              kLengthCount, 9);
+    Describe(*lengthTarget, "Length", "<name>Length</name> defines note length, therefore speed.");
     MakeList(*typeTarget, Key("synctype", suffix), kTypeTexts, kTypeCount, 0);
+    Describe(*typeTarget, "Type", "<name>Type</name> defines note type, such as straight notes or triplets.");
 }
 
 void YAudioPluginHostSync::BindParameters(YPluginParameter* enabledTarget, YPluginParameter* lengthTarget,
@@ -93,10 +107,15 @@ void YAudioPluginHostSync::BindParameters(YPluginParameter* enabledTarget, YPlug
         throw YException(YString(), YString("Synchronization needs its parameter records."),
                          YException::kInvalidArgument);
     BindCommon(enabledTarget, lengthTarget, typeTarget, suffix, alternative);
+    // Length, type and phase side by side.
+    enabledTarget->externalSwitch.perRow = 3;
     phaseParameter = phaseTarget;
     YPluginParameter& p = *phaseTarget;
     p.type = YPluginParameter::kReal;
     p.name = Key("syncphase", suffix);
+    Describe(p, "Phase", "<name>Phase</name> defines phase offset of the to-host synchronization.");
+    p.format = YString();
+    p.textCallback = YDegreesParameterText;
     p.real.minimum = 0.0;
     p.real.maximum = 1.0;
     p.real.defaultValue = 0.25;
@@ -108,6 +127,11 @@ void YAudioPluginHostSync::BindParametersNoPhase(YPluginParameter* enabledTarget
                                                  YPluginParameter* typeTarget, const YString& suffix,
                                                  bool alternative) {
     BindCommon(enabledTarget, lengthTarget, typeTarget, suffix, alternative);
+    // The suffix tells the groups of a plug-in with several synchronisations apart.
+    YString displayName = Translated("Synchronization ");
+    displayName.Append(suffix);
+    enabledTarget->displayName = displayName;
+    enabledTarget->externalSwitch.perRow = 2;
     phaseParameter = nullptr;
 }
 

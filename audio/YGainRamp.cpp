@@ -5,6 +5,7 @@
 #include "audio/YAudioLoops.h"
 #include "audio/YAudioPlugin.h"
 #include "audio/YVectorRoutines.h"
+#include "gui/values/YParameterTexts.h"
 #include "vector/YVectorBasics.h"
 
 namespace {
@@ -182,4 +183,48 @@ void YApplyGainPanRamp(const YAudioPlugin& plugin, const YGainRamp& gain, const 
         g += gain.step;
         p += pan.step;
     }
+}
+
+YVolumeScale YVolumeScaleOf(const YPluginParameter& volume) {
+    if (volume.textCallback == YVolumeParameterText)
+        return YVolumeScale::Linear;
+    if (volume.textCallback == YSqrtVolumeParameterText)
+        return YVolumeScale::SquareRoot;
+    return YVolumeScale::Decibels;
+}
+
+namespace {
+
+YGainRamp VolumeRamp(YPluginParameter& volume, int32 count, double multiplier) {
+    return YComputeGainRamp(volume.real.applied, volume.real.value, YVolumeScaleOf(volume), count, multiplier);
+}
+
+}  // namespace
+
+bool YVolumeValueRamp(YPluginParameter& volume, int32 count, double& start, double& step, double multiplier) {
+    const YGainRamp ramp = VolumeRamp(volume, count, multiplier);
+    start = ramp.start;
+    step = ramp.step;
+    return ramp.moving;
+}
+
+void YMixBufferGainRampInPlace(const YAudioPlugin& plugin, YPluginParameter& volume, float* const* channels,
+                               int32 count, double multiplier) {
+    YApplyGainRampInPlace(plugin, VolumeRamp(volume, count, multiplier), channels, count);
+}
+
+void YMixBufferGainRamp(const YAudioPlugin& plugin, YPluginParameter& volume, const float* const* src,
+                        float* const* dst, int32 count, double multiplier, bool add) {
+    YApplyGainRamp(plugin, VolumeRamp(volume, count, multiplier), src, dst, count, add);
+}
+
+void YMixBufferGainPanRamp(const YAudioPlugin& plugin, YPluginParameter& volume, YPluginParameter& pan,
+                           const float* const* src, float* const* dst, int32 count, double multiplier,
+                           double panOffset, bool add) {
+    if (plugin.ChannelCount() != 2) {
+        YMixBufferGainRamp(plugin, volume, src, dst, count, multiplier, add);
+        return;
+    }
+    const YPanRamp panRamp = YComputePanRamp(pan.real.applied, pan.real.value, panOffset, count);
+    YApplyGainPanRamp(plugin, VolumeRamp(volume, count, multiplier), panRamp, src, dst, count, add);
 }

@@ -3,6 +3,7 @@
 #include "core/YTypes.h"
 
 class YAudioPlugin;
+struct YPluginParameter;
 
 // The arithmetic of the smoothed volume and pan of an audio plug-in's
 // channels. A parameter that moved since it was last applied ramps from
@@ -41,3 +42,22 @@ void YApplyGainRamp(const YAudioPlugin& plugin, const YGainRamp& gain, const flo
 // counts ignore the pan.
 void YApplyGainPanRamp(const YAudioPlugin& plugin, const YGainRamp& gain, const YPanRamp& pan,
                        const float* const* src, float* const* dst, int32 count, bool add);
+
+// The same over volume and pan parameters: their value is the current
+// value and their applied value the previous one, which the ramps set to
+// the current value once they have moved. A volume parameter's text
+// function tells its scale: YVolumeParameterText linear,
+// YSqrtVolumeParameterText square root, any other decibels.
+YVolumeScale YVolumeScaleOf(const YPluginParameter& volume);
+// The start gain and per-sample step of the volume over count samples,
+// times multiplier; true when the volume moved (it is then marked applied).
+bool YVolumeValueRamp(YPluginParameter& volume, int32 count, double& start, double& step, double multiplier);
+void YMixBufferGainRampInPlace(const YAudioPlugin& plugin, YPluginParameter& volume, float* const* channels,
+                               int32 count, double multiplier);
+void YMixBufferGainRamp(const YAudioPlugin& plugin, YPluginParameter& volume, const float* const* src,
+                        float* const* dst, int32 count, double multiplier, bool add);
+// A plug-in with other than two channels ignores the pan (and leaves it
+// unapplied).
+void YMixBufferGainPanRamp(const YAudioPlugin& plugin, YPluginParameter& volume, YPluginParameter& pan,
+                           const float* const* src, float* const* dst, int32 count, double multiplier,
+                           double panOffset, bool add);

@@ -432,4 +432,18 @@ TEST(YPluginHostProperties, SlotsProbeFromTheHomeSlot) {
     EXPECT_EQ(deaths, 7);
 }
 
+TEST(YPluginParameterTest, ANewRecordIsAnEnabledRandomisedParameterOfNoKind) {
+    const YPluginParameter p;
+    EXPECT_EQ(p.flags, 0x61);
+    EXPECT_EQ(p.options, 0x05);
+    EXPECT_EQ(p.type, YPluginParameter::kNone);
+    EXPECT_EQ(p.name.Length() + p.displayName.Length() + p.help.Length() + p.format.Length() + p.text.Length(), 0);
+    EXPECT_EQ(p.textCallback, nullptr);
+    EXPECT_EQ(p.action, nullptr);
+    EXPECT_EQ(p.control, nullptr);
+    EXPECT_EQ(p.real.scale, YPluginParameter::kLinear);
+    EXPECT_EQ(p.externalSwitch.value, nullptr);
+    EXPECT_EQ(p.externalSwitch.icon, nullptr);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/YException.h"
+#include "gui/values/YParameterTexts.h"
 #include "io/YXmlArchive.h"
 #include "io/YXmlItem.h"
 
@@ -109,14 +110,39 @@ TEST(YAudioPluginHostSyncTest, BoundParametersCarryKeysTextsAndTheSwitch) {
     EXPECT_EQ(Text(records[3].name), "syncphase2");
     EXPECT_EQ(records[3].real.value, 0.25);
     EXPECT_EQ(records[3].real.maximum, 1.0);
+    EXPECT_EQ(records[3].real.applied, 0.25);
+    EXPECT_EQ(records[0].externalSwitch.perRow, 3);
+    EXPECT_EQ(records[0].externalSwitch.icon, nullptr);
+    EXPECT_EQ(Text(records[0].displayName), "Synchronization");
+    EXPECT_EQ(Text(records[0].help),
+              "<name>Synchronization</name> panel contains parameters for to-host synchronization.");
+    EXPECT_EQ(Text(records[1].displayName), "Length");
+    EXPECT_EQ(Text(records[1].help), "<name>Length</name> defines note length, therefore speed.");
+    EXPECT_EQ(Text(records[2].displayName), "Type");
+    EXPECT_EQ(Text(records[2].help), "<name>Type</name> defines note type, such as straight notes or triplets.");
+    EXPECT_EQ(Text(records[3].displayName), "Phase");
+    EXPECT_EQ(Text(records[3].help), "<name>Phase</name> defines phase offset of the to-host synchronization.");
+    EXPECT_EQ(records[1].textCallback, nullptr);
+    EXPECT_EQ(records[2].textCallback, nullptr);
+    // The phase is shown and typed in degrees.
+    EXPECT_EQ(records[3].textCallback, &YDegreesParameterText);
+    EXPECT_EQ(records[3].format.Length(), 0);
+    EXPECT_EQ(records[3].textCallback(records[3], YString("180")).Length(), 0);
+    EXPECT_EQ(records[3].real.value, 0.5);
     records[1].enumeration.value = 10;
     sync.UpdateNoteFactor();
     EXPECT_EQ(sync.noteFactor, 8.0);
 
     YPluginParameter more[3];
     YAudioPluginHostSync noPhase;
-    noPhase.BindParametersNoPhase(&more[0], &more[1], &more[2], YString(""), false);
+    more[1].textCallback = YTimeParameterText;
+    noPhase.BindParametersNoPhase(&more[0], &more[1], &more[2], YString("B"), false);
     EXPECT_EQ(noPhase.phaseParameter, nullptr);
+    EXPECT_EQ(Text(more[0].displayName), "Synchronization B");
+    EXPECT_EQ(more[0].externalSwitch.perRow, 2);
+    EXPECT_EQ(Text(more[0].name), "syncB");
+    // A list shows its texts, never an earlier text function.
+    EXPECT_EQ(more[1].textCallback, nullptr);
     EXPECT_EQ(std::string(more[1].enumeration.names[0]), "128");
     YXmlItem item;
     item.SetAttribute(YString("Phase"), YString("0.75"));

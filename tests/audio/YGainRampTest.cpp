@@ -7,6 +7,7 @@
 
 #include "audio/YAudioPlugin.h"
 #include "audio/YVectorRoutines.h"
+#include "gui/values/YParameterTexts.h"
 
 namespace {
 
@@ -135,6 +136,105 @@ TEST(YGainRampTest, PanRampAppliesThePanLawPerSample) {
     EXPECT_EQ(dst.a[2], 0.5f * src.a[2]);
     YApplyGainPanRamp(plugin, YGainRamp{0.25, 0.0, false}, YPanRamp{0.0, 0.0, false}, src.p, dst.p, 8, false);
     EXPECT_EQ(dst.b[2], 0.25f * src.b[2]);
+}
+
+YPluginParameter Volume(YPluginParameterTextFunction text, double previous, double current) {
+    YPluginParameter p;
+    p.type = YPluginParameter::kReal;
+    p.textCallback = text;
+    p.real.applied = previous;
+    p.real.value = current;
+    return p;
+}
+
+TEST(YGainRampTest, TheTextFunctionOfAVolumeParameterTellsItsScale) {
+    struct Case {
+        YPluginParameterTextFunction text;
+        YVolumeScale scale;
+    } cases[] = {{YVolumeParameterText, YVolumeScale::Linear},
+                 {YSqrtVolumeParameterText, YVolumeScale::SquareRoot},
+                 {YPercentsParameterText, YVolumeScale::Decibels},
+                 {nullptr, YVolumeScale::Decibels}};
+    for (const Case& c : cases) {
+        YPluginParameter volume = Volume(c.text, 0.5, 0.75);
+        EXPECT_EQ(YVolumeScaleOf(volume), c.scale);
+        double expectedPrevious = 0.5;
+        const YGainRamp expected = YComputeGainRamp(expectedPrevious, 0.75, c.scale, 10, 3.0);
+        double start = 0.0, step = 0.0;
+        EXPECT_TRUE(YVolumeValueRamp(volume, 10, start, step, 3.0));
+        EXPECT_EQ(start, expected.start);
+        EXPECT_EQ(step, expected.step);
+        EXPECT_EQ(volume.real.applied, 0.75);
+        EXPECT_EQ(volume.real.value, 0.75);
+    }
+    // A decibel volume from 0 to -6 over 100 samples, then steady.
+    YPluginParameter volume = Volume(nullptr, 0.0, -6.0);
+    double start = 0.0, step = 0.0;
+    EXPECT_TRUE(YVolumeValueRamp(volume, 100, start, step, 2.0));
+    EXPECT_EQ(start, 2.0);
+    EXPECT_NEAR(step, (0.501187 - 1.0) / 100.0 * 2.0, 1e-8);
+    EXPECT_FALSE(YVolumeValueRamp(volume, 100, start, step, 2.0));
+    EXPECT_NEAR(start, 0.501187 * 2.0, 1e-6);
+    EXPECT_EQ(step, 0.0);
+}
+
+TEST(YGainRampTest, VolumeParametersRampOnceThenHoldTheirGain) {
+    Plugin plugin(2);
+    YPluginParameter volume = Volume(YVolumeParameterText, 0.5, 1.0);
+    Channels c(1.0f, 2.0f);
+    const std::vector<float> a = c.a;
+    YMixBufferGainRampInPlace(plugin, volume, c.p, 8, 1.0);
+    float g = 0.5f;
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(c.a[size_t(i)], g * a[size_t(i)]) << i;
+        g += float(0.5 / 8.0);
+    }
+    // Unity once applied: nothing changes.
+    const std::vector<float> after = c.a;
+    YMixBufferGainRampInPlace(plugin, volume, c.p, 8, 1.0);
+    EXPECT_EQ(c.a, after);
+
+    // An unchanged square-root volume writes one constant gain.
+    YPluginParameter sqrtVolume = Volume(YSqrtVolumeParameterText, 0.5, 0.5);
+    Channels src(1.0f, 2.0f), dst(7.0f, 7.0f);
+    YMixBufferGainRamp(plugin, sqrtVolume, src.p, dst.p, 8, 2.0, false);
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(dst.a[size_t(i)], 0.5f * src.a[size_t(i)]) << i;
+        ASSERT_EQ(dst.b[size_t(i)], 0.5f * src.b[size_t(i)]) << i;
+    }
+    YMixBufferGainRamp(plugin, sqrtVolume, src.p, dst.p, 8, 2.0, true);
+    EXPECT_EQ(dst.b[5], 0.5f * src.b[5] + 0.5f * src.b[5]);
+}
+
+TEST(YGainRampTest, PanParametersRampOnStereoPluginsOnly) {
+    Plugin mono(1);
+    YPluginParameter volume = Volume(YVolumeParameterText, 1.0, 0.5);
+    YPluginParameter pan = Volume(YPanParameterText, 0.0, 0.5);
+    Channels src(1.0f, 2.0f), dst(0.0f, 0.0f);
+    YMixBufferGainPanRamp(mono, volume, pan, src.p, dst.p, 8, 1.0, 0.0, false);
+    EXPECT_EQ(pan.real.applied, 0.0);
+    EXPECT_EQ(volume.real.applied, 0.5);
+    EXPECT_EQ(dst.a[0], 1.0f * src.a[0]);
+
+    Plugin stereo(2);
+    volume = Volume(YVolumeParameterText, 1.0, 0.5);
+    Channels expected(0.0f, 0.0f);
+    {
+        double previousVolume = 1.0, previousPan = 0.0;
+        const YGainRamp g = YComputeGainRamp(previousVolume, 0.5, YVolumeScale::Linear, 8, 1.0);
+        const YPanRamp p = YComputePanRamp(previousPan, 0.5, 0.25, 8);
+        YApplyGainPanRamp(stereo, g, p, src.p, expected.p, 8, false);
+    }
+    YMixBufferGainPanRamp(stereo, volume, pan, src.p, dst.p, 8, 1.0, 0.25, false);
+    EXPECT_EQ(pan.real.applied, 0.5);
+    EXPECT_EQ(volume.real.applied, 0.5);
+    EXPECT_EQ(dst.a, expected.a);
+    EXPECT_EQ(dst.b, expected.b);
+    // Both steady now: the pan law at pan 0.75 with gain 0.5.
+    YTransferBufferPan(expected.p[0], expected.p[1], src.p[0], src.p[1], 8, 0.5f, 0.75f);
+    YMixBufferGainPanRamp(stereo, volume, pan, src.p, dst.p, 8, 1.0, 0.25, false);
+    EXPECT_EQ(dst.a, expected.a);
+    EXPECT_EQ(dst.b, expected.b);
 }
 
 }  // namespace

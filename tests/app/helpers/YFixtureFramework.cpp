@@ -108,9 +108,12 @@ public:
         parameters_[3].name = YString::FromText("Bypass");
         parameters_[3].switchValue = {0, 0};
         parameters_[4].type = YPluginParameter::kExternalSwitch;
+        // Mute and Label neither take part in Randomize nor concern the others.
+        parameters_[4].flags = 0;
         parameters_[4].name = YString::FromText("Mute");
         parameters_[4].externalSwitch = {&mute_, 1};
         parameters_[5].type = YPluginParameter::kText;
+        parameters_[5].flags = 0;
         parameters_[5].name = YString::FromText("Label");
         info_.parameters = parameters_;
         info_.parameterCount = 6;
