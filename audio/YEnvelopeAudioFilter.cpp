@@ -29,7 +29,13 @@ YEnvelopeAudioFilter::YEnvelopeAudioFilter(YAudioGeneratorObject* filtered) {
     points.minY = 0.0;
     points.maxY = 1.0;
     points.AddEndPoints(1.0, 0.0);
+    TiePointTexts();
     volumeEnvelope.OnChange.AddHandler(Forwarder(OnChange));
+}
+
+void YEnvelopeAudioFilter::TiePointTexts() {
+    volumeEnvelope.pointTextFunction = YEnvelopeGraph::VolumeTipText;
+    volumeEnvelope.SetPointTextData(this, YEnvelopeGraph::kBorrowedData);
 }
 
 YString YEnvelopeAudioFilter::GetName() const { return source->GetName(); }
@@ -109,4 +115,5 @@ void YEnvelopeAudioFilter::CopyFrom(const YAudioGeneratorObject& other) {
     YAudioGeneratorObject::CopyFrom(other);
     if (const YEnvelopeAudioFilter* filter = dynamic_cast<const YEnvelopeAudioFilter*>(&other))
         volumeEnvelope.CopyFrom(filter->volumeEnvelope);
+    TiePointTexts();
 }

@@ -22,4 +22,8 @@ public:
     void SaveToXml(YXmlItem& element) override;
     void LoadFromXml(YXmlItem& element) override;
     void CopyFrom(const YAudioGeneratorObject& other) override;
+
+private:
+    // The graph labels its points with this filter's times and volumes.
+    void TiePointTexts();
 };

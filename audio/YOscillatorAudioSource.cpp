@@ -33,7 +33,13 @@ YOscillatorAudioSource::YOscillatorAudioSource() {
     points.minY = kLog20;
     points.maxY = kLog10000;
     SetDefaultPoints();
+    TiePointTexts();
     frequencyGraph.OnChange.AddHandler(Forwarder(OnChange));
+}
+
+void YOscillatorAudioSource::TiePointTexts() {
+    frequencyGraph.pointTextFunction = YEnvelopeGraph::FrequencyTipText;
+    frequencyGraph.SetPointTextData(this, YEnvelopeGraph::kBorrowedData);
 }
 
 YOscillatorAudioSource::~YOscillatorAudioSource() {}
@@ -132,5 +138,6 @@ void YOscillatorAudioSource::CopyFrom(const YAudioGeneratorObject& other) {
     length = oscillator->length;
     phase = oscillator->phase;
     frequencyGraph.CopyFrom(oscillator->frequencyGraph);
+    TiePointTexts();
     shape.CopyFrom(oscillator->shape);
 }

@@ -26,4 +26,6 @@ public:
 
 private:
     void SetDefaultPoints();
+    // The graph labels its points with this oscillator's times and frequencies.
+    void TiePointTexts();
 };

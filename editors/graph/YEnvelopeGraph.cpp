@@ -26,6 +26,17 @@ YEnvelopeGraph::YEnvelopeGraph() : points_(new YEnvelopePoints()), owned_(true) 
 YEnvelopeGraph::~YEnvelopeGraph() {
     if (owned_)
         delete points_;
+    SetPointTextData(nullptr, kNoData);
+}
+
+void YEnvelopeGraph::SetPointTextData(YObject* data, int32 kind) {
+    if (kind < kNoData || kind > kOwnedData)
+        throw YException(YString(), YString("A point text data kind is 0, 1 or 2."), YException::kInvalidArgument);
+    // Setting the owned object again keeps it alive.
+    if (data != pointTextData_ && pointTextDataKind_ == kOwnedData)
+        delete pointTextData_;
+    pointTextData_ = kind == kNoData ? nullptr : data;
+    pointTextDataKind_ = pointTextData_ == nullptr ? int32(kNoData) : kind;
 }
 
 void YEnvelopeGraph::SetPointList(YEnvelopePoints* points, bool owned) {

@@ -11,6 +11,11 @@
 // edit of the points fires, and the least number of points an edit leaves.
 class YEnvelopeGraph : public YObject {
 public:
+    // The label of one point: reads the graph's point text data.
+    typedef YString (*PointTextFunction)(const YEnvelopeGraph& graph, const YEnvelopePoint& point);
+    // Kinds of the point text data.
+    enum DataKind : int32 { kNoData = 0, kBorrowedData = 1, kOwnedData = 2 };
+
     // Starts with an empty list of its own over x 0..1 and y 0..1.
     YEnvelopeGraph();
     ~YEnvelopeGraph() override;
@@ -31,12 +36,28 @@ public:
     // Fires the change event as an edit of the points does.
     void NotifyChanged();
 
+    // The object the point text function reads. Replacing it deletes an
+    // owned previous object; the graph deletes an owned one with itself.
+    void SetPointTextData(YObject* data, int32 kind);
+    YObject* PointTextData() const { return pointTextData_; }
+    int32 PointTextDataKind() const { return pointTextDataKind_; }
+
+    // Point texts for graphs whose point text data is an audio generator:
+    // the time of the point within the generator's length in whole
+    // milliseconds (truncated), then the volume of y, or the frequency 10^y.
+    static YString VolumeTipText(const YEnvelopeGraph& graph, const YEnvelopePoint& point);
+    static YString FrequencyTipText(const YEnvelopeGraph& graph, const YEnvelopePoint& point);
+
     YEvent<YOnNotifyParams, YHandlerNoAdditionals> OnChange;
     int32 minimumPointCount = 0;
+    // Null: the editor's own text of the point.
+    PointTextFunction pointTextFunction = nullptr;
 
 private:
     YEnvelopePoints* points_;
     bool owned_;
+    YObject* pointTextData_ = nullptr;
+    int32 pointTextDataKind_ = kNoData;
 };
 
 // Replaces target's points, ranges and flags by an independent copy of source's.

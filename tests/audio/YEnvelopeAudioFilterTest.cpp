@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/YSharedBuffer.h"
+
 #include "editors/graph/YEnvelopeComputer.h"
 #include "io/YXmlItem.h"
 #include "tests/audio/YGeneratorTestSource.h"
@@ -147,6 +151,40 @@ TEST(YEnvelopeAudioFilterTest, CopiesAreIndependent) {
         EXPECT_EQ(b.source, &source);
     }
     EXPECT_EQ(a.volumeEnvelope.Points().Point(1).y, 0.5);
+}
+
+std::string Utf8(const YString& s) {
+    const YSharedBuffer bytes = s.ToUtf8(false);
+    return std::string(reinterpret_cast<const char*>(bytes.Data()), size_t(bytes.Size()));
+}
+
+TEST(YEnvelopeAudioFilterTest, PointsAreLabelledWithTheSourcesTimeAndTheirVolume) {
+    YTestSource source(Ones(44100));
+    source.sampleRate = 44100;
+    YEnvelopeAudioFilter a(&source);
+    ASSERT_EQ(a.volumeEnvelope.pointTextFunction, &YEnvelopeGraph::VolumeTipText);
+    EXPECT_EQ(a.volumeEnvelope.PointTextData(), &a);
+    EXPECT_EQ(a.volumeEnvelope.PointTextDataKind(), YEnvelopeGraph::kBorrowedData);
+    YEnvelopePoint point;
+    point.x = 0.25;
+    point.y = 0.5;
+    EXPECT_EQ(Utf8(a.volumeEnvelope.pointTextFunction(a.volumeEnvelope, point)), "Time : 250ms\nVolume : -6.02 dB");
+    point.x = 0.0009999;
+    point.y = 0.0;
+    EXPECT_EQ(Utf8(a.volumeEnvelope.pointTextFunction(a.volumeEnvelope, point)), "Time : 0ms\nVolume : silence");
+
+    // A copy labels with its own source's length.
+    YTestSource shorter(Ones(4410));
+    shorter.sampleRate = 44100;
+    {
+        YEnvelopeAudioFilter b(&shorter);
+        b.CopyFrom(a);
+        EXPECT_EQ(b.volumeEnvelope.PointTextData(), &b);
+        point.x = 0.5;
+        point.y = 1.0;
+        EXPECT_EQ(Utf8(b.volumeEnvelope.pointTextFunction(b.volumeEnvelope, point)), "Time : 50ms\nVolume : 0.00 dB");
+    }
+    EXPECT_EQ(a.volumeEnvelope.PointTextData(), &a);
 }
 
 }  // namespace

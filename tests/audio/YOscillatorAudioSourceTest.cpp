@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+
+#include "core/YSharedBuffer.h"
 
 #include "editors/graph/YEnvelopeComputer.h"
 #include "io/YXmlItem.h"
@@ -146,6 +149,31 @@ TEST(YOscillatorTest, CopyTakesEverySettingAndKeepsItsOwnEnvelope) {
     b->frequencyGraph.NotifyChanged();
     a->frequencyGraph.NotifyChanged();
     EXPECT_EQ(listener.calls, 1);
+}
+
+TEST(YOscillatorTest, FrequencyPointsAreLabelledWithTimeAndFrequency) {
+    auto a = Oscillator();
+    YEnvelopeGraph& graph = a->frequencyGraph;
+    ASSERT_EQ(graph.pointTextFunction, &YEnvelopeGraph::FrequencyTipText);
+    EXPECT_EQ(graph.PointTextData(), a.get());
+    YEnvelopePoint point;
+    point.x = 0.5;
+    point.y = std::log10(440.0);
+    const YString text = graph.pointTextFunction(graph, point);
+    const YSharedBuffer bytes = text.ToUtf8(false);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.Data()), size_t(bytes.Size())),
+              "Time : 50ms\nFrequency : 440 Hz");
+    // The milliseconds are truncated: 0.0199 of 0.1 s is 1.99 ms.
+    point.x = 0.0199;
+    point.y = 4.0;
+    const YSharedBuffer later = graph.pointTextFunction(graph, point).ToUtf8(false);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(later.Data()), size_t(later.Size())),
+              "Time : 1ms\nFrequency : 10.0 kHz");
+
+    auto b = Oscillator();
+    b->CopyFrom(*a);
+    EXPECT_EQ(b->frequencyGraph.PointTextData(), b.get());
+    EXPECT_EQ(b->frequencyGraph.pointTextFunction, &YEnvelopeGraph::FrequencyTipText);
 }
 
 }  // namespace

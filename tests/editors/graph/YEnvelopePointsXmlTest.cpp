@@ -134,4 +134,41 @@ TEST(YEnvelopeGraphTest, CopiesAreIndependentAndEditsFireTheChangeEvent) {
     EXPECT_THROW(a.SetPointList(nullptr, false), YException);
 }
 
+TEST(YEnvelopeGraphTest, OwnedPointTextDataGoesWithItsReplacementAndTheGraph) {
+    struct Counted : YObject {
+        int* deaths;
+        explicit Counted(int* d) : deaths(d) {}
+        ~Counted() override { ++*deaths; }
+    };
+    int deaths = 0;
+    Counted borrowed(&deaths);
+    {
+        YEnvelopeGraph graph;
+        EXPECT_EQ(graph.PointTextDataKind(), YEnvelopeGraph::kNoData);
+        graph.SetPointTextData(new Counted(&deaths), YEnvelopeGraph::kOwnedData);
+        YObject* owned = graph.PointTextData();
+        // The same object again stays alive.
+        graph.SetPointTextData(owned, YEnvelopeGraph::kOwnedData);
+        EXPECT_EQ(deaths, 0);
+        graph.SetPointTextData(&borrowed, YEnvelopeGraph::kBorrowedData);
+        EXPECT_EQ(deaths, 1);
+        EXPECT_THROW(graph.SetPointTextData(&borrowed, 3), YException);
+        EXPECT_EQ(graph.PointTextData(), &borrowed);
+        graph.SetPointTextData(new Counted(&deaths), YEnvelopeGraph::kOwnedData);
+        // A graph without a generator behind its points has no length.
+        graph.SetPointTextData(nullptr, YEnvelopeGraph::kOwnedData);
+        EXPECT_EQ(deaths, 2);
+        EXPECT_EQ(graph.PointTextDataKind(), YEnvelopeGraph::kNoData);
+        YEnvelopePoint point;
+        point.x = 0.5;
+        point.y = 0.1;
+        const YString text = YEnvelopeGraph::VolumeTipText(graph, point);
+        std::string plain;
+        for (int32 i = 0; i < text.Length(); ++i) plain += char(text[i]);
+        EXPECT_EQ(plain, "Time : 0ms\nVolume : -20.0 dB");
+        graph.SetPointTextData(new Counted(&deaths), YEnvelopeGraph::kOwnedData);
+    }
+    EXPECT_EQ(deaths, 3);
+}
+
 }  // namespace
