@@ -18,6 +18,28 @@ YString WithUnit(YString number, const char* unit) {
     return number;
 }
 
+// The display text of the value for an empty text; otherwise the number
+// the text starts with, converted, becomes the value.
+template <class Show, class Convert>
+YString ShowOrStore(YPluginParameter& parameter, const YString& text, Show show, Convert convert) {
+    if (text.Length() == 0)
+        return show(parameter.real.value);
+    parameter.real.value = convert(YString::ToDouble(text));
+    return YString();
+}
+
+// The same for units that have no value at or below 0: such a number
+// leaves the value as it was.
+template <class Show, class Convert>
+YString ShowOrStorePositive(YPluginParameter& parameter, const YString& text, Show show, Convert convert) {
+    if (text.Length() == 0)
+        return show(parameter.real.value);
+    const double n = YString::ToDouble(text);
+    if (n > 0.0)
+        parameter.real.value = convert(n);
+    return YString();
+}
+
 double Effective(const YPluginParameter& parameter) {
     return (parameter.flags & YPluginParameter::kUseSecondValue) != 0 ? parameter.real.second : parameter.real.value;
 }
@@ -31,35 +53,21 @@ YString TimeOrWord(YPluginParameter& parameter, const YString& text, const char*
 }  // namespace
 
 YString YFrequencyParameterText(YPluginParameter& parameter, const YString& text) {
-    if (text.Length() == 0)
-        return YFrequencyToTextSeparated(parameter.real.value, YString(" "));
-    const double n = YString::ToDouble(text);
-    if (n > 0.0)
-        parameter.real.value = n;
-    return YString();
+    return ShowOrStorePositive(parameter, text, [](double v) { return YFrequencyToTextSeparated(v, YString(" ")); },
+                               [](double n) { return n; });
 }
 
 YString YLogFrequencyParameterText(YPluginParameter& parameter, const YString& text) {
-    if (text.Length() == 0)
-        return YLogFrequencyToTextSeparated(parameter.real.value, YString(" "));
-    const double n = YString::ToDouble(text);
-    if (n > 0.0)
-        parameter.real.value = std::log10(n);
-    return YString();
+    return ShowOrStorePositive(parameter, text, [](double v) { return YLogFrequencyToTextSeparated(v, YString(" ")); },
+                               [](double n) { return std::log10(n); });
 }
 
 YString YDegreesParameterText(YPluginParameter& parameter, const YString& text) {
-    if (text.Length() == 0)
-        return YDegreesToText(parameter.real.value);
-    parameter.real.value = YString::ToDouble(text) * 0.002777777777777778;
-    return YString();
+    return ShowOrStore(parameter, text, YDegreesToText, [](double n) { return n * 0.002777777777777778; });
 }
 
 YString YTimeParameterText(YPluginParameter& parameter, const YString& text) {
-    if (text.Length() == 0)
-        return YTimeToText(parameter.real.value);
-    parameter.real.value = YString::ToDouble(text) * 0.001;
-    return YString();
+    return ShowOrStore(parameter, text, YTimeToText, [](double n) { return n * 0.001; });
 }
 
 YString YTimeOrDisabledParameterText(YPluginParameter& parameter, const YString& text) {
@@ -71,10 +79,8 @@ YString YTimeOrPeakParameterText(YPluginParameter& parameter, const YString& tex
 }
 
 YString YRoundPercentsParameterText(YPluginParameter& parameter, const YString& text) {
-    if (text.Length() == 0)
-        return WithUnit(RoundedText(100.0 * parameter.real.value), "%");
-    parameter.real.value = YString::ToDouble(text) * 0.01;
-    return YString();
+    return ShowOrStore(parameter, text, [](double v) { return WithUnit(RoundedText(100.0 * v), "%"); },
+                       [](double n) { return n * 0.01; });
 }
 
 YString YDistanceParameterText(YPluginParameter& parameter, const YString& text) {
@@ -120,29 +126,18 @@ YString YNoteLengthParameterText(YPluginParameter& parameter, const YString& tex
 }
 
 YString YVolumeParameterText(YPluginParameter& parameter, const YString& text) {
-    if (text.Length() == 0)
-        return YVolumeToText(parameter.real.value);
-    parameter.real.value = std::pow(10.0, YString::ToDouble(text) * 0.05);
-    return YString();
+    return ShowOrStore(parameter, text, YVolumeToText, [](double n) { return std::pow(10.0, n * 0.05); });
 }
 
 YString YSqrtVolumeParameterText(YPluginParameter& parameter, const YString& text) {
-    if (text.Length() == 0)
-        return YVolumeToText(parameter.real.value * parameter.real.value);
-    parameter.real.value = std::sqrt(std::pow(10.0, YString::ToDouble(text) * 0.05));
-    return YString();
+    return ShowOrStore(parameter, text, [](double v) { return YVolumeToText(v * v); },
+                       [](double n) { return std::sqrt(std::pow(10.0, n * 0.05)); });
 }
 
 YString YPanParameterText(YPluginParameter& parameter, const YString& text) {
-    if (text.Length() == 0)
-        return YPanToText(parameter.real.value);
-    parameter.real.value = YString::ToDouble(text) * 0.01;
-    return YString();
+    return ShowOrStore(parameter, text, YPanToText, [](double n) { return n * 0.01; });
 }
 
 YString YPercentsParameterText(YPluginParameter& parameter, const YString& text) {
-    if (text.Length() == 0)
-        return YPercentsToText(parameter.real.value);
-    parameter.real.value = YString::ToDouble(text) * 0.01;
-    return YString();
+    return ShowOrStore(parameter, text, YPercentsToText, [](double n) { return n * 0.01; });
 }
