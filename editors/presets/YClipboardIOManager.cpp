@@ -23,10 +23,14 @@ void CopyState(const YXmlItem& state, const YString& type) {
     YWriteClipboardData(type, bytes.data(), int32(bytes.size()));
 }
 
-void PasteState(YXmlItem& document, const YString& type) {
-    document.LoadFromClipboard(type);
+void CheckStateDocument(const YXmlItem& document) {
     if (document.Name().Length() == 0)
         throw YException(YString(), YTranslate("The XML does not contain any elements."), YException::kGeneral);
+}
+
+void PasteState(YXmlItem& document, const YString& type) {
+    document.LoadFromClipboard(type);
+    CheckStateDocument(document);
 }
 
 std::unique_ptr<YFileTypeFilter> BuildFileFilter(const YString& description, const YString& extensions) {

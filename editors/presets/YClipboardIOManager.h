@@ -34,6 +34,10 @@ void CopyState(const YXmlItem& state, const YString& type);
 // is the state whatever its name.
 void PasteState(YXmlItem& document, const YString& type);
 
+// Throws "The XML does not contain any elements." for a document that
+// loaded nothing: a file or clipboard data without markup.
+void CheckStateDocument(const YXmlItem& document);
+
 // The one filter of the file dialogs: the description with the extensions
 // split at ';' (empty pieces dropped) and sorted.
 std::unique_ptr<YFileTypeFilter> BuildFileFilter(const YString& description, const YString& extensions);
@@ -135,6 +139,7 @@ void YClipboardIOManagerT<C>::LoadFile(const YString& path) {
     try {
         YXmlItem document;
         document.LoadFile(path);
+        YClipboardIO::CheckStateDocument(document);
         target.LoadState(document);
     } catch (const YException&) {
         throw YException(YString(), YClipboardIO::LoadErrorText(path), YException::kGeneral);
