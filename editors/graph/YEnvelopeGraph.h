@@ -5,11 +5,15 @@
 #include "core/YObject.h"
 #include "core/YTypes.h"
 #include "editors/graph/YEnvelopePoints.h"
+#include "editors/graph/YEnvelopePresetBase.h"
+
+class YSynchronizer;
 
 // The editable envelope of a graph editor, as the models that own one see
 // it: a point list (its own, or one lent by the owner), the event that every
 // edit of the points fires, and the least number of points an edit leaves.
-class YEnvelopeGraph : public YObject {
+// Presets save and load it through its preset interface.
+class YEnvelopeGraph : public YObject, public YEnvelopePresetBase {
 public:
     // The label of one point: reads the graph's point text data.
     typedef YString (*PointTextFunction)(const YEnvelopeGraph& graph, const YEnvelopePoint& point);
@@ -36,6 +40,12 @@ public:
     // Fires the change event as an edit of the points does.
     void NotifyChanged();
 
+    // The preset interface: the point list, the owner's lock, and the
+    // change event after a load.
+    YEnvelopePoints& GetPoints() override { return *points_; }
+    YSynchronizer* GetLock() override { return lock; }
+    void OnPresetLoaded() override { NotifyChanged(); }
+
     // The object the point text function reads. Replacing it deletes an
     // owned previous object; the graph deletes an owned one with itself.
     void SetPointTextData(YObject* data, int32 kind);
@@ -52,6 +62,8 @@ public:
     int32 minimumPointCount = 0;
     // Null: the editor's own text of the point.
     PointTextFunction pointTextFunction = nullptr;
+    // Supplied by the owner; none by default.
+    YSynchronizer* lock = nullptr;
 
 private:
     YEnvelopePoints* points_;

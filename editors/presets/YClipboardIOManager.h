@@ -1,0 +1,170 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/YEvent.h"
+#include "app/YEventParams.h"
+#include "app/YEventTarget.h"
+#include "core/YException.h"
+#include "core/YString.h"
+#include "core/YTypes.h"
+#include "io/YDirectoryIterator.h"
+#include "io/YMemoryStream.h"
+#include "io/YXmlItem.h"
+
+class YCaptionButton;
+
+// The data side of copying, pasting, saving and loading a control's whole
+// state. The state is the XML the control writes with SaveState and reads
+// with LoadState; clipboard data and files hold the same thing: a "utf-8"
+// document, indented, whose root element is named by the state element name.
+namespace YClipboardIO {
+
+// "0": the clipboard type is not set.
+extern const YString kUnsetType;
+
+// The state element written as a document: indented, "utf-8".
+void WriteStateDocument(const YXmlItem& state, YStream& stream);
+// The bytes that go on the clipboard for a state element.
+std::string StateBytes(const YXmlItem& state);
+// Puts the state on the clipboard under the type (one item of that type).
+void CopyState(const YXmlItem& state, const YString& type);
+// Reads the clipboard data of the type into document, whose root element
+// is the state whatever its name.
+void PasteState(YXmlItem& document, const YString& type);
+
+// Throws "The XML does not contain any elements." for a document that
+// loaded nothing: a file or clipboard data without markup.
+void CheckStateDocument(const YXmlItem& document);
+
+// The one filter of the file dialogs: the description with the extensions
+// split at ';' (empty pieces dropped) and sorted.
+std::unique_ptr<YFileTypeFilter> BuildFileFilter(const YString& description, const YString& extensions);
+
+// The messages shown when a state file cannot be read or written.
+YString LoadErrorText(const YString& path);
+YString SaveErrorText(const YString& path);
+
+}  // namespace YClipboardIO
+
+// Copy, paste, save and load of the whole state of a control of type C,
+// which offers SaveState(YXmlItem&) and LoadState(YXmlItem&). The owner
+// fills the fields when it constructs the manager.
+template <class C>
+class YClipboardIOManagerT : public YEventTarget {
+public:
+    YClipboardIOManagerT() : clipboardType(YClipboardIO::kUnsetType) {}
+    ~YClipboardIOManagerT() override { DetachFromEvents(); }
+
+    // The flavour copy and paste use: an unset type ("0") becomes the state
+    // element name at the first copy or paste and keeps it.
+    const YString& SettleClipboardType();
+    // Puts the control's state on the clipboard.
+    void Copy();
+    // Replaces the control's state by the one on the clipboard.
+    void Paste();
+    // Replaces the control's state by the one stored at path. Any failure
+    // throws "Error loading file \"{0}\"." with the path.
+    void LoadFile(const YString& path);
+    // Stores the control's state at path. Any failure throws "Error saving
+    // file \"{0}\"." with the path.
+    void SaveFile(const YString& path);
+
+    // The filter and titles of the dialogs, and their control id.
+    std::unique_ptr<YFileTypeFilter> FileFilter() const {
+        return YClipboardIO::BuildFileFilter(fileDescription, fileExtensions);
+    }
+    YString LoadTitle() const;
+    YString SaveTitle() const;
+    YString DialogId() const { return stateElementName + YString("io"); }
+
+    YString clipboardType;
+    C* control = nullptr;
+    // Carries the buttons; the control itself when the builder got none.
+    C* panel = nullptr;
+    YString stateElementName;
+    YString fileDescription;
+    // Separated by ';'.
+    YString fileExtensions;
+    // Empty: "Load" and "Save".
+    YString loadTitle;
+    YString saveTitle;
+    uint8 relayout = 0;
+    YEvent<YOnNotifyParams, YHandlerNoAdditionals> stateLoaded;
+    YCaptionButton* copyButton = nullptr;
+    YCaptionButton* pasteButton = nullptr;
+    YCaptionButton* loadButton = nullptr;
+    YCaptionButton* saveButton = nullptr;
+
+private:
+    C& Control() const {
+        if (control == nullptr)
+            throw YException(YString(), YString("The state manager has no control."), YException::kNotInitialized);
+        return *control;
+    }
+};
+
+YString YClipboardIOTitle(const YString& title, const char* fallback);
+
+template <class C>
+const YString& YClipboardIOManagerT<C>::SettleClipboardType() {
+    if (YString::CompareNoCase(clipboardType, 0, YClipboardIO::kUnsetType, 0, 0x7FFFFFFF) == 0)
+        clipboardType = YString::Copy(stateElementName);
+    return clipboardType;
+}
+
+template <class C>
+void YClipboardIOManagerT<C>::Copy() {
+    C& target = Control();
+    const YString& type = SettleClipboardType();
+    YXmlItem state;
+    state.SetName(stateElementName);
+    target.SaveState(state);
+    YClipboardIO::CopyState(state, type);
+}
+
+template <class C>
+void YClipboardIOManagerT<C>::Paste() {
+    C& target = Control();
+    const YString& type = SettleClipboardType();
+    YXmlItem document;
+    YClipboardIO::PasteState(document, type);
+    target.LoadState(document);
+}
+
+template <class C>
+void YClipboardIOManagerT<C>::LoadFile(const YString& path) {
+    C& target = Control();
+    try {
+        YXmlItem document;
+        document.LoadFile(path);
+        YClipboardIO::CheckStateDocument(document);
+        target.LoadState(document);
+    } catch (const YException&) {
+        throw YException(YString(), YClipboardIO::LoadErrorText(path), YException::kGeneral);
+    }
+}
+
+template <class C>
+void YClipboardIOManagerT<C>::SaveFile(const YString& path) {
+    C& target = Control();
+    try {
+        YXmlItem state;
+        state.SetName(stateElementName);
+        target.SaveState(state);
+        state.SaveFile(path, false, YString("utf-8"));
+    } catch (const YException&) {
+        throw YException(YString(), YClipboardIO::SaveErrorText(path), YException::kGeneral);
+    }
+}
+
+template <class C>
+YString YClipboardIOManagerT<C>::LoadTitle() const {
+    return YClipboardIOTitle(loadTitle, "Load");
+}
+
+template <class C>
+YString YClipboardIOManagerT<C>::SaveTitle() const {
+    return YClipboardIOTitle(saveTitle, "Save");
+}

@@ -1,0 +1,294 @@
+#include <unordered_map>
+#include <vector>
+
+#include "core/YException.h"
+#include "core/YTranslation.h"
+#include "editors/presets/YPresetManager.h"
+#include "io/YDispatchStream.h"
+#include "io/YMemoryStream.h"
+#include "io/YStream.h"
+#include "net/YHTTPStream.h"
+
+using namespace YPresetKeys;
+
+namespace {
+
+const YString kId("id");
+const YString kCmd("cmd");
+const YString kData("data");
+
+[[noreturn]] void ThrowServerUnreachable() {
+    throw YException(YString(), YTranslate("Could not access the preset exchange server."), YException::kGeneral);
+}
+
+bool SameName(const YString& a, const YString& b) {
+    return YString::CompareNoCase(a, 0, b, 0, 0x7FFFFFFF) == 0;
+}
+
+// Names looked up by their case-insensitive hash.
+class NameSet {
+public:
+    void Add(const YString& name) { buckets_[YString::HashNoCase(name)].push_back(name); }
+    bool Contains(const YString& name) const {
+        auto it = buckets_.find(YString::HashNoCase(name));
+        if (it == buckets_.end())
+            return false;
+        for (const YString& candidate : it->second)
+            if (SameName(candidate, name))
+                return true;
+        return false;
+    }
+
+private:
+    std::unordered_map<int32, std::vector<YString>> buckets_;
+};
+
+YString Decimal(int64 value) { return YString::FromInt64(value, 10, 0, u' '); }
+
+int64 IntegerAttribute(YXmlItem& item, const YString& name, int64 missing) {
+    if (!item.HasAttribute(name))
+        return missing;
+    return YString::ToInt64(item.GetCachedAttribute(), 10);
+}
+
+// A deep copy of source appended to parent's children.
+YXmlItem* AppendCopy(YXmlItem& parent, const YXmlItem& source) {
+    YXmlItem* copy = parent.AddSubItem(source.Name());
+    copy->Assign(source);
+    return copy;
+}
+
+void SetIndexOnEveryPreset(YXmlItem& item, const YString& index, int32& count) {
+    for (int32 i = 0; i < item.ChildCount(); i++) {
+        YXmlItem& child = *item.Child(i);
+        if (YIsPresetElement(child)) {
+            child.SetAttribute(kExchangeIndex, index);
+            count++;
+        }
+        SetIndexOnEveryPreset(child, index, count);
+    }
+}
+
+// Walks the received document: drops the presets older than the stored
+// index and finds the highest index received. False when a preset has no
+// name, which ends the exchange.
+bool SiftReceived(YXmlItem& item, int64 stored, int64& highest) {
+    for (int32 i = 0; i < item.ChildCount();) {
+        YXmlItem& child = *item.Child(i);
+        if (YIsPresetElement(child)) {
+            if (!child.HasAttribute(kName))
+                return false;
+            const int64 index = IntegerAttribute(child, kExchangeIndex, -1);
+            if (index > highest)
+                highest = index;
+            if (index < stored) {
+                item.DeleteSubItem(i);
+                continue;
+            }
+        }
+        if (!SiftReceived(child, stored, highest))
+            return false;
+        i++;
+    }
+    return true;
+}
+
+bool BeginsWithPreset(const YString& name) {
+    static const YString kPrefix("Preset");
+    return name.Length() >= kPrefix.Length() && YString::CompareNoCase(name, 0, kPrefix, 0, kPrefix.Length()) == 0;
+}
+
+// Keeps in the outgoing copy only the presets never sent whose names were
+// given by the user; counts them.
+void SiftOutgoing(YXmlItem& item, int32& count) {
+    for (int32 i = 0; i < item.ChildCount();) {
+        YXmlItem& child = *item.Child(i);
+        if (YIsPresetElement(child)) {
+            bool drop = child.HasAttribute(kExchangeIndex);
+            if (!drop) {
+                drop = BeginsWithPreset(child.GetRequiredAttribute(kName));
+                if (!drop)
+                    count++;
+            }
+            if (drop) {
+                item.DeleteSubItem(i);
+                continue;
+            }
+        }
+        SiftOutgoing(child, count);
+        i++;
+    }
+}
+
+// Removes the folders that carry neither attributes nor elements, parents
+// before their children.
+void DropBareFolders(YXmlItem& item) {
+    for (int32 i = 0; i < item.ChildCount();) {
+        YXmlItem& child = *item.Child(i);
+        if (YIsDirectoryElement(child) && child.AttributeCount() == 0 && child.ChildCount() == 0) {
+            item.DeleteSubItem(i);
+            continue;
+        }
+        DropBareFolders(child);
+        i++;
+    }
+}
+
+// Every preset of the root and of its folders, at any depth, that has no
+// index is marked as handed to a send.
+void MarkSent(YXmlItem& folder) {
+    for (int32 i = 0; i < folder.ChildCount(); i++) {
+        YXmlItem& child = *folder.Child(i);
+        if (YIsPresetElement(child)) {
+            if (!child.HasAttribute(kExchangeIndex))
+                child.SetAttribute(kExchangeIndex, YString("0"));
+        } else if (YIsDirectoryElement(child)) {
+            MarkSent(child);
+        }
+    }
+}
+
+void PostForm(YHTTPStream& http, const YString& address, const YNameValueList& fields) {
+    YString host, path;
+    uint16 port = 80;
+    YSplitURL(address, host, path, port);
+    http.Post(host, path, &fields, port);
+}
+
+void Receive(const YString& address, const YString& kind, YXmlItem& received) {
+    YNameValueList fields;
+    fields.Add(new YNameValue(kId, kind));
+    fields.Add(new YNameValue(kCmd, YString("receive")));
+    YHTTPStream http;
+    PostForm(http, address, fields);
+    // An error page is no exchange document, whatever it holds.
+    if (!http.Execute(1))
+        return;
+    YMemoryStream bytes;
+    {
+        YHexaStream hex(&http);
+        YStreamCopyAll(hex, bytes);
+    }
+    bytes.Seek(0, YStream::kBegin);
+    received.LoadCompressed(bytes);
+}
+
+void Send(const YString& address, const YString& kind, const YXmlItem& outgoing) {
+    YMemoryStream compressed;
+    outgoing.SaveCompressed(compressed, kEncoding);
+    YNameValueList fields;
+    fields.Add(new YNameValue(kId, kind));
+    fields.Add(new YNameValue(kCmd, YString("send")));
+    fields.Add(new YNameValue(kData, YStream::ReadAllAsHex(compressed, true)));
+    YHTTPStream http;
+    PostForm(http, address, fields);
+    if (!http.Execute(1))
+        ThrowServerUnreachable();
+    YString line = YStream::ReadTextLine(http);
+    line.Trim();
+    if (!SameName(line, YString("OK")))
+        ThrowServerUnreachable();
+}
+
+}  // namespace
+
+int32 YMergeExchangedPresets(YXmlItem& received, YXmlItem& local, int32 index) {
+    const YString indexText = Decimal(index);
+    int32 added = 0;
+
+    NameSet presetNames;
+    for (int32 i = 0; i < local.ChildCount(); i++)
+        if (YIsPresetElement(*local.Child(i)))
+            presetNames.Add(local.Child(i)->GetRequiredAttribute(kName));
+    for (int32 i = 0; i < received.ChildCount(); i++) {
+        YXmlItem& preset = *received.Child(i);
+        if (!YIsPresetElement(preset) || presetNames.Contains(preset.GetRequiredAttribute(kName)))
+            continue;
+        AppendCopy(local, preset)->SetAttribute(kExchangeIndex, indexText);
+        added++;
+    }
+
+    // Folders are matched against the local folder as it stands now, the
+    // presets just added included.
+    std::unordered_map<int32, std::vector<YXmlItem*>> folders;
+    for (int32 i = 0; i < local.ChildCount(); i++) {
+        YXmlItem* folder = local.Child(i);
+        if (YIsDirectoryElement(*folder))
+            folders[YString::HashNoCase(folder->GetRequiredAttribute(kFolderName))].push_back(folder);
+    }
+    const int32 receivedCount = received.ChildCount();
+    for (int32 i = 0; i < receivedCount; i++) {
+        YXmlItem& folder = *received.Child(i);
+        if (!YIsDirectoryElement(folder))
+            continue;
+        const YString name = folder.GetRequiredAttribute(kFolderName);
+        YXmlItem* match = nullptr;
+        auto it = folders.find(YString::HashNoCase(name));
+        if (it != folders.end())
+            for (YXmlItem* candidate : it->second)
+                if (SameName(candidate->GetRequiredAttribute(kFolderName), name)) {
+                    match = candidate;
+                    break;
+                }
+        if (match) {
+            added += YMergeExchangedPresets(folder, *match, index);
+        } else {
+            SetIndexOnEveryPreset(*AppendCopy(local, folder), indexText, added);
+        }
+    }
+    return added;
+}
+
+int32 YPresetManagerBase::ExchangeOnline(const YString& address) {
+    const YString path = PresetFilePath();
+    YXmlItem root;
+    try {
+        root.LoadFile(path);
+    } catch (const YException&) {
+        root.Clear();
+        root.SetName(YString("presets"));
+    }
+    if (root.Name().Length() == 0)
+        root.SetName(YString("presets"));
+    YDateTime now;
+    now.SetNow();
+    root.SetAttribute(kLastOnlineExchange, now.ToText());
+
+    YXmlItem received;
+    try {
+        Receive(address, kind, received);
+    } catch (const YException&) {
+        // Whatever arrived before the failure is looked at below.
+    }
+    if (received.AttributeCount() == 0 && received.ChildCount() == 0) {
+        YSavePresetFile(root, path);
+        ThrowServerUnreachable();
+    }
+
+    const int64 stored = IntegerAttribute(root, kExchangeIndex, 0);
+    int64 highest = 0;
+    if (!SiftReceived(received, stored, highest))
+        return 0;
+    if (highest >= INT32_MAX)
+        throw YException(YString(), YString("Number out of range."), YException::kInvalidArgument);
+    const int32 index = int32(highest + 1);
+    const int32 added = YMergeExchangedPresets(received, root, index);
+
+    YXmlItem outgoing;
+    outgoing.Assign(root);
+    int32 toSend = 0;
+    SiftOutgoing(outgoing, toSend);
+    DropBareFolders(outgoing);
+
+    if (toSend > 0) {
+        MarkSent(root);
+        try {
+            Send(address, kind, outgoing);
+        } catch (const YException&) {
+            ThrowServerUnreachable();
+        }
+    }
+    root.SetAttribute(kExchangeIndex, Decimal(index));
+    YSavePresetFile(root, path);
+    return added;
+}

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/YException.h"
+#include "editors/presets/YPresetManager.h"
+#include "io/YDispatchStream.h"
+#include "io/YFile.h"
+#include "io/YMemoryStream.h"
+#include "io/YStream.h"
+#include "tests/editors/presets/YPresetTestUtil.h"
+#include "tests/support/YTestHttpServer.h"
+#include "tests/support/YTestSupport.h"
+
+namespace {
+
+const char* kOk = "HTTP/1.0 200 OK\r\n\r\n";
+
+// The exchange document as the server sends it: zlib XML in hexadecimal.
+std::string Received(const std::string& xml) {
+    auto doc = Doc(xml);
+    YMemoryStream bytes;
+    doc->SaveCompressed(bytes, S("utf-8"));
+    return std::string(kOk) + U8(YStream::ReadAllAsHex(bytes, true));
+}
+
+std::string Body(const std::string& request) {
+    const size_t end = request.find("\n\n");
+    return end == std::string::npos ? std::string() : request.substr(end + 2);
+}
+
+// The value of a form field of a posted body.
+std::string Field(const std::string& body, const std::string& name) {
+    const std::string key = name + "=";
+    size_t at = body.find(key);
+    while (at != std::string::npos && at != 0 && body[at - 1] != '&') at = body.find(key, at + 1);
+    if (at == std::string::npos) return "<missing>";
+    const size_t end = body.find('&', at);
+    return body.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
+}
+
+// The document a send request carries.
+std::unique_ptr<YXmlItem> SentDocument(const std::string& body) {
+    const std::string hex = Field(body, "data");
+    YMemoryStream text;
+    text.Write(hex.data(), int32(hex.size()));
+    text.Seek(0, 0);
+    YMemoryStream bytes;
+    {
+        YHexaStream decode(&text);
+        YStreamCopyAll(decode, bytes);
+    }
+    bytes.Seek(0, 0);
+    std::unique_ptr<YXmlItem> doc(new YXmlItem);
+    doc->LoadCompressed(bytes);
+    return doc;
+}
+
+struct Exchange {
+    YPresetManagerBase manager;
+    ytest::HttpServer server;
+    Exchange() { manager.kind = S("ycolor"); }
+    std::string Path() const { return U8(YPresetFilePath(manager.kind)); }
+    void WriteLocal(const std::string& xml) { ytest::WriteFile(Path(), Quoted(xml)); }
+    std::unique_ptr<YXmlItem> Local() const {
+        std::unique_ptr<YXmlItem> doc(new YXmlItem);
+        doc->LoadFile(S(Path().c_str()));
+        return doc;
+    }
+    int32 Run() { return manager.ExchangeOnline(S(server.Url("/exchange").c_str())); }
+};
+
+std::string ExchangeFailure(Exchange& e) {
+    try {
+        e.Run();
+    } catch (const YException& error) {
+        return U8(error.Message());
+    }
+    return "no exception";
+}
+
+// --- When the exchange is due ---
+
+TEST(YPresetExchange, IsDueOncePerIntervalAndNeverWithoutAddress) {
+    YDateTime stored = YDateTime::Parse(S("2024-03-01 12:00:00"));
+    struct Case {
+        const char* address;
+        int64 secondsLater;
+        bool withDate;
+        bool due;
+    } cases[] = {
+        {"", 30 * 86400, true, false},
+        {"", 0, false, false},
+        {"http://x/", 0, false, true},
+        {"http://x/", 7 * 86400, true, false},
+        {"http://x/", 7 * 86400 + 1, true, true},
+        {"http://x/", -86400, true, false},
+    };
+    for (const Case& c : cases) {
+        YXmlItem root;
+        root.SetName(S("r"));
+        if (c.withDate) root.SetAttribute(S("LastOnlineExchange"), stored.ToText());
+        YDateTime now;
+        now.SetFromMicroseconds((stored.ToSeconds() + c.secondsLater) * 1000000);
+        EXPECT_EQ(YPresetManagerBase::IsExchangeDue(S(c.address), 7, root, now), c.due)
+            << c.address << " " << c.secondsLater;
+    }
+}
+
+// --- A whole exchange ---
+
+TEST(YPresetExchange, MergesReceivedPresetsSendsOwnOnesAndStoresTheIndex) {
+    Exchange e;
+    e.WriteLocal(
+        "<mine ExchangeIndex='3' Other='kept'>"
+        "<preset name='Warm' value='1'/>"
+        "<preset name='Preset 12' value='2'/>"
+        "<preset name='Old' value='3' ExchangeIndex='2'/>"
+        "<Directory Name='Bass'><preset name='Deep' value='4'/></Directory>"
+        "<Directory Name='Empty'/>"
+        "</mine>");
+    e.server.AddReply(Received(
+        "<presets>"
+        "<preset name='WARM' value='9' ExchangeIndex='5'/>"     // known name: skipped
+        "<preset name='Fresh' value='8' ExchangeIndex='7'/>"    // added
+        "<preset name='Stale' value='7' ExchangeIndex='2'/>"    // older than the stored 3: dropped
+        "<preset name='NoIndex' value='6'/>"                    // index -1: dropped
+        "<Directory Name='bass'><preset name='Deeper' value='5' ExchangeIndex='4'/></Directory>"
+        "<Directory Name='Lead'><Directory Name='Sub'><preset name='Saw' value='4' ExchangeIndex='3'/>"
+        "</Directory></Directory>"
+        "</presets>"));
+    e.server.AddReply(std::string(kOk) + "ok\nmore text\n");
+
+    EXPECT_EQ(e.Run(), 3);
+
+    const std::vector<std::string> requests = e.server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].substr(0, 24), "POST /exchange HTTP/1.0\n");
+    EXPECT_EQ(Body(requests[0]), "id=ycolor&cmd=receive");
+    const std::string send = Body(requests[1]);
+    EXPECT_EQ(send.substr(0, 23), "id=ycolor&cmd=send&data");
+
+    // Sent: the own presets never sent whose names are not "Preset...", and
+    // folders that still carry a name.
+    auto sent = SentDocument(send);
+    EXPECT_EQ(PresetNames(*sent), "Warm,Deep");
+    EXPECT_EQ(Attr(*sent, "Other"), "kept");
+    ASSERT_NE(sent->FindSubItem(S("Directory")), nullptr);
+
+    auto local = e.Local();
+    EXPECT_EQ(Attr(*local, "ExchangeIndex"), "8");
+    EXPECT_EQ(Attr(*local, "Other"), "kept");
+    YDateTime::Parse(local->GetAttribute(S("LastOnlineExchange"), S("")));
+    EXPECT_EQ(PresetNames(*local), "Warm,Preset 12,Old,Deep,Deeper,Fresh,Saw");
+    YXmlItem::ItemPointers presets;
+    YCollectPresets(*local, presets);
+    ASSERT_EQ(presets.count, 7);
+    const char* indexes[] = {"0", "0", "2", "0", "8", "8", "8"};
+    for (int i = 0; i < 7; i++) EXPECT_EQ(Attr(*presets.items[i], "ExchangeIndex"), indexes[i]) << i;
+    // The received presets arrive plain, with their payload.
+    EXPECT_EQ(Attr(*presets.items[5], "value"), "8");
+    EXPECT_EQ(Attr(*presets.items[0], "value"), "1");
+}
+
+TEST(YPresetExchange, NothingToSendStillStoresTheIndexAndTheDate) {
+    Exchange e;
+    e.WriteLocal("<mine ExchangeIndex='10'><preset name='PRESETS' value='1'/><preset name='preset' value='2'/>"
+                 "<preset name='Sent' ExchangeIndex='0'/></mine>");
+    e.server.AddReply(Received("<presets><preset name='New' ExchangeIndex='12'/></presets>"));
+    EXPECT_EQ(e.Run(), 1);
+    EXPECT_EQ(e.server.Connections(), 1);
+    auto local = e.Local();
+    EXPECT_EQ(Attr(*local, "ExchangeIndex"), "13");
+    EXPECT_EQ(PresetNames(*local), "PRESETS,preset,Sent,New");
+    // Held back presets are not marked when nothing is sent.
+    EXPECT_EQ(Attr(*local->Child(0), "ExchangeIndex"), "<missing>");
+}
+
+TEST(YPresetExchange, TheStoredIndexFollowsTheHighestReceivedOne) {
+    Exchange e;
+    e.WriteLocal("<mine ExchangeIndex='50'/>");
+    e.server.AddReply(Received("<presets><preset name='a' ExchangeIndex='4'/><Directory Name='x'/></presets>"));
+    EXPECT_EQ(e.Run(), 0);
+    EXPECT_EQ(Attr(*e.Local(), "ExchangeIndex"), "5");
+
+    Exchange none;
+    none.manager.kind = S("yenvelope");
+    none.server.AddReply(Received("<presets anything='1'/>"));
+    EXPECT_EQ(none.Run(), 0);
+    auto local = none.Local();
+    EXPECT_EQ(Attr(*local, "ExchangeIndex"), "1");
+    EXPECT_EQ(U8(local->Name()), "presets");  // no file before: a fresh root
+}
+
+TEST(YPresetExchange, AllOwnPresetsGoInOneRequestAndAreMarkedSent) {
+    Exchange e;
+    std::string xml = "<mine>";
+    for (int i = 0; i < 200; i++) xml += "<preset name='p" + std::to_string(i) + "' value='" + std::to_string(i) + "'/>";
+    xml += "</mine>";
+    e.WriteLocal(xml);
+    e.server.AddReply(Received("<presets><preset name='x' ExchangeIndex='0'/></presets>"));
+    e.server.AddReply(std::string(kOk) + "  OK \r\n");
+    EXPECT_EQ(e.Run(), 1);
+    const std::vector<std::string> requests = e.server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    auto sent = SentDocument(Body(requests[1]));
+    EXPECT_EQ(sent->ChildCount(), 200);
+    auto local = e.Local();
+    for (int i = 0; i < 200; i++) EXPECT_EQ(Attr(*local->Child(i), "ExchangeIndex"), "0");
+    EXPECT_EQ(Attr(*local->Child(200), "ExchangeIndex"), "1");
+}
+
+// --- Failures ---
+
+TEST(YPresetExchange, AnUnusableReceiveStoresOnlyTheDateAndFails) {
+    const std::string replies[] = {
+        "",                                        // connection closed at once
+        std::string(kOk) + "not hexadecimal",      // body is no hexadecimal text
+        std::string(kOk) + "414243",               // bytes that are no XML
+        std::string(kOk),                          // empty body
+        "HTTP/1.0 500 Server Error\r\n\r\n3C722F3E",  // an error page is no exchange document
+    };
+    for (const std::string& reply : replies) {
+        Exchange e;
+        e.WriteLocal("<mine ExchangeIndex='4'><preset name='a'/></mine>");
+        if (!reply.empty()) e.server.AddReply(reply);
+        EXPECT_EQ(ExchangeFailure(e), "Could not access the preset exchange server.") << reply;
+        auto local = e.Local();
+        EXPECT_EQ(Attr(*local, "ExchangeIndex"), "4");
+        EXPECT_NE(Attr(*local, "LastOnlineExchange"), "<missing>");
+        EXPECT_EQ(Attr(*local->Child(0), "ExchangeIndex"), "<missing>");
+        EXPECT_EQ(e.server.Connections(), 1);
+    }
+}
+
+TEST(YPresetExchange, AReceivedPresetWithoutNameEndsTheExchangeWithoutSaving) {
+    Exchange e;
+    e.WriteLocal("<mine><preset name='a'/></mine>");
+    const std::string before = ytest::ReadFile(e.Path());
+    e.server.AddReply(Received("<presets><preset name='b' ExchangeIndex='1'/><preset ExchangeIndex='2'/></presets>"));
+    EXPECT_EQ(e.Run(), 0);
+    EXPECT_EQ(ytest::ReadFile(e.Path()), before);
+    EXPECT_EQ(e.server.Connections(), 1);
+}
+
+TEST(YPresetExchange, ARejectedUploadSavesNothing) {
+    const std::string answers[] = {"OK.\n", "", "NO\nOK\n", "HTTP/1.0 503 Busy\r\n\r\nOK\n"};
+    for (const std::string& answer : answers) {
+        Exchange e;
+        e.WriteLocal("<mine><preset name='Mine' value='1'/></mine>");
+        const std::string before = ytest::ReadFile(e.Path());
+        e.server.AddReply(Received("<presets><preset name='x' ExchangeIndex='1'/></presets>"));
+        e.server.AddReply(answer.rfind("HTTP", 0) == 0 ? answer : std::string(kOk) + answer);
+        EXPECT_EQ(ExchangeFailure(e), "Could not access the preset exchange server.") << answer;
+        EXPECT_EQ(ytest::ReadFile(e.Path()), before);
+    }
+}
+
+TEST(YPresetExchange, AnOwnPresetWithoutNameFailsBeforeSending) {
+    Exchange e;
+    e.WriteLocal("<mine><preset value='1'/></mine>");
+    const std::string before = ytest::ReadFile(e.Path());
+    e.server.AddReply(Received("<presets><preset name='x' ExchangeIndex='1'/></presets>"));
+    EXPECT_EQ(ExchangeFailure(e), "Could not find required attribute (name).");
+    EXPECT_EQ(ytest::ReadFile(e.Path()), before);
+    EXPECT_EQ(e.server.Connections(), 1);
+}
+
+// --- Merge ---
+
+TEST(YPresetExchangeMerge, NamesMatchPerFolderWithoutRegardToCase) {
+    auto local = Doc("<r><preset name='Pad' value='L'/><Directory Name='Keys'><preset name='Organ'/></Directory></r>");
+    auto received = Doc(
+        "<r><preset name='PAD' value='R'/><preset name='Organ'/><preset name='Twin'/><preset name='Twin'/>"
+        "<Directory Name='KEYS'><preset name='organ'/><preset name='Pad'/></Directory></r>");
+    EXPECT_EQ(YMergeExchangedPresets(*received, *local, 9), 4);
+    EXPECT_EQ(PresetNames(*local), "Pad,Organ,Pad,Organ,Twin,Twin");
+    EXPECT_EQ(Attr(*local->Child(0), "value"), "L");
+    EXPECT_EQ(Attr(*local->Child(0), "ExchangeIndex"), "<missing>");
+    EXPECT_EQ(Attr(*local->Child(1)->Child(1), "ExchangeIndex"), "9");
+    EXPECT_EQ(Attr(*local->Child(2), "ExchangeIndex"), "9");
+}
+
+TEST(YPresetExchangeMerge, AnUnknownFolderArrivesWholeWithTheNewIndex) {
+    auto local = Doc("<r/>");
+    auto received = Doc(
+        "<r><Directory Name='Lead' Extra='1'><preset name='a' ExchangeIndex='3'/><Directory Name='Sub'>"
+        "<preset name='b' ExchangeIndex='4'/></Directory></Directory></r>");
+    EXPECT_EQ(YMergeExchangedPresets(*received, *local, 6), 2);
+    YXmlItem* lead = local->Child(0);
+    EXPECT_EQ(Attr(*lead, "Extra"), "1");
+    EXPECT_EQ(lead->Depth(), local->Depth() + 1);
+    EXPECT_EQ(lead->Child(1)->Child(0)->Depth(), local->Depth() + 3);
+    EXPECT_EQ(Attr(*lead->Child(0), "ExchangeIndex"), "6");
+    EXPECT_EQ(Attr(*lead->Child(1)->Child(0), "ExchangeIndex"), "6");
+}
+
+TEST(YPresetExchangeMerge, FoldersAndPresetsWithoutNamesAreRefused) {
+    auto local = Doc("<r/>");
+    auto received = Doc("<r><Directory/></r>");
+    EXPECT_THROW(YMergeExchangedPresets(*received, *local, 1), YException);
+    auto unnamed = Doc("<r><preset/></r>");
+    EXPECT_THROW(YMergeExchangedPresets(*unnamed, *local, 1), YException);
+}
+
+}  // namespace
