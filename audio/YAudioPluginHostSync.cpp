@@ -91,7 +91,8 @@ void YAudioPluginHostSync::BindCommon(YPluginParameter* enabledTarget, YPluginPa
     e.externalSwitch.value = &enabled;
     e.externalSwitch.defaultValue = enabled;
     e.externalSwitch.icon = nullptr;
-    Describe(e, "Synchronization", "<name>Synchronization</name> panel contains parameters for to-host synchronization.");
+    Describe(e, "Synchronization",
+             "<name>Synchronization</name> panel contains parameters for to-host synchronization.");
 
     MakeList(*lengthTarget, Key("synclength__", suffix), alternative ? kAlternativeLengthTexts : kLengthTexts,
              kLengthCount, 9);
