@@ -44,14 +44,14 @@ void RemoveChildren(YXmlItem& item, const char* name) {
 }
 
 // Takes the package's install log trees into the state's components, pair by
-// pair in document order.
-void MergeComponents(YXmlItem& state, YXmlItem& package) {
+// pair in document order; the number of pairs.
+int32 MergeComponents(YXmlItem& state, YXmlItem& package) {
     int32 s = 0;
     int32 p = 0;
-    for (;;) {
+    for (int32 pairs = 0;; ++pairs) {
         while (s < state.ChildCount() && !YIsInstallElement(*state.Child(s), "files")) ++s;
         while (p < package.ChildCount() && !YIsInstallElement(*package.Child(p), "files")) ++p;
-        if (s >= state.ChildCount() || p >= package.ChildCount()) return;
+        if (s >= state.ChildCount() || p >= package.ChildCount()) return pairs;
         YXmlItem& group = *state.Child(s++);
         YXmlItem& source = *package.Child(p++);
 
@@ -238,8 +238,10 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
         Fail("The update has not been downloaded correctly. Please try again.");
     }
 
-    MergeComponents(stateDocument, package);
-    YInstallFiles(context, stateDocument, &package, false);
+    // Components the package has no tree for keep theirs, whose data lie in
+    // another library: they are not installed again.
+    const int32 merged = MergeComponents(stateDocument, package);
+    YInstallFiles(context, stateDocument, &package, false, merged);
 
     if (isPackage)
         AppendCopy(stateDocument, item)->SetName(YString("package"));

@@ -74,6 +74,20 @@ TEST(YInstallThreadTest, UserRightsGoToTheUserMenu) {
     EXPECT_EQ("0", Utf8(state.GetAttribute(YString("adminrights"), YString())));
 }
 
+TEST(YInstallThreadTest, InstallingAgainOverAnInstallationSucceeds) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Installation run(kDefinition);
+        run.window.Run();
+        // The second time the links exist already: that is no failure.
+        EXPECT_EQ("", run.errorSeen);
+    }
+    const std::string main = ytest::RootDir() + "/Applications/Product";
+    EXPECT_EQ("alpha", ytest::ReadFile(main + "/a.txt"));
+    EXPECT_EQ(main + "/setup.app", LinkTarget(ytest::RootDir() + kMenu + "/Uninstall"));
+    EXPECT_TRUE(YFile::Exists(Text(main + "/setup.state")));
+}
+
 TEST(YInstallThreadTest, AFailureEndsTheRunWithItsMessageAndNoState) {
     const struct {
         const char* name;

@@ -317,6 +317,20 @@ TEST(YUpdateInstallerTest, AnUpdateMergesItsTreesInstallsThemAndRecordsItsTime) 
     EXPECT_EQ(kInstalled, Utf8(run.installer->installedTime.ToText()) + ".0");
 }
 
+TEST(YUpdateInstallerTest, AComponentThePackageHasNoTreeForIsNotRewrittenFromItsData) {
+    // The second component's entry lies in the installer's library; read
+    // from the package, the same offsets would give other bytes.
+    install::Run run(R"(<update name="Fix" time="2025-01-10 12:00:00.0"/>)",
+                     R"(<files enabled="1" currentpath="$T/product/main"/>
+                        <files enabled="1" currentpath="$T/product/other">
+                          <file name="keep.txt" op="create" filesize="8" filestart="0"/></files>)");
+    ytest::WriteFile(T("product/other/keep.txt"), "original");
+    run.Install(Package(R"(<setup><files><file name="new.txt" op="create" data="fresh and new"/></files></setup>)"));
+    EXPECT_EQ("fresh and new", Read("product/main/new.txt"));
+    EXPECT_EQ("original", Read("product/other/keep.txt"));
+    EXPECT_EQ(1, run.installer->context.totalItems);
+}
+
 TEST(YUpdateInstallerTest, APackageIsRecordedWholeEveryTimeItIsInstalled) {
     install::Run run(R"(<update name="Sounds" package="1" time="2020-01-01 00:00:00.0" size="5">Extra<part id="a"/></update>)");
     const std::string package = Package(install::kPackage);
