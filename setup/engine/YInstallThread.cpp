@@ -45,6 +45,8 @@ YInstallThread::~YInstallThread() {
 }
 
 int32 YInstallThread::Thread() {
+    // The page may be entered again after a failed run.
+    errorText.Clear();
     try {
         Install();
     } catch (const YException& e) {

@@ -88,6 +88,17 @@ TEST(YInstallThreadTest, InstallingAgainOverAnInstallationSucceeds) {
     EXPECT_TRUE(YFile::Exists(Text(main + "/setup.state")));
 }
 
+TEST(YInstallThreadTest, ARunAfterAFailedOneReportsItsOwnOutcome) {
+    Installation run(R"(<setup><files enabled="1"><file name="a.txt" op="create" data="x"/></files></setup>)");
+    run.window.Run();
+    EXPECT_EQ("Could not find required attribute (destination).", run.errorSeen);
+    std::unique_ptr<YLargeResourceLibrary> fixed = BuildLibrary(kDefinition, 0, "fixed.dat");
+    run.thread.library = fixed.get();
+    run.window.Run();
+    EXPECT_EQ(2, run.window.ends);
+    EXPECT_EQ("", run.errorSeen);
+}
+
 TEST(YInstallThreadTest, AFailureEndsTheRunWithItsMessageAndNoState) {
     const struct {
         const char* name;

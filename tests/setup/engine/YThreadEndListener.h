@@ -24,8 +24,9 @@ public:
     // Starts the worker, waits for its end notification and delivers it
     // here; then joins the thread.
     void Run() {
+        const int before = ends;
         worker_.Start();
-        while (ends == 0) processor_.WaitAndProcess();
+        while (ends == before) processor_.WaitAndProcess();
         worker_.WaitFor(kYWaitForever);
     }
 
