@@ -79,6 +79,14 @@ TEST(YUninstallThreadTest, AUserFileKeepsItsFoldersAndCountsEachFailedRemoval) {
     EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("setup.app"))));
 }
 
+TEST(YUninstallThreadTest, ShortcutsThatFailInBothMenuFoldersCountOnceAndTheRunGoesOn) {
+    Uninstallation run(kDefinition);
+    run.state.AddSubItem(YString("shortcutdirectory"));  // no "name"
+    run.window.Run();
+    EXPECT_EQ(1, run.failuresSeen);
+    EXPECT_FALSE(YFile::Exists(Text(ytest::RootDir() + kMain)));
+}
+
 TEST(YUninstallThreadTest, AStateThatCannotBeReplayedStopsTheRunBeforeTheStateGoes) {
     const struct {
         const char* name;
