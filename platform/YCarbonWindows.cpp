@@ -12,7 +12,8 @@ namespace {
 
 bool Alive(Window* window) {
     World& w = TheWorld();
-    return window && !window->disposed && std::find(w.windows.begin(), w.windows.end(), window) != w.windows.end();
+    // Only a listed window may be looked at: the pointer may be stale.
+    return window && std::find(w.windows.begin(), w.windows.end(), window) != w.windows.end() && !window->disposed;
 }
 
 int32_t Width(const Rect& r) { return r.right - r.left; }
@@ -161,7 +162,7 @@ void RenderTree(View* view) {
 void DrawDirtyTree(View* view) {
     if (!view || view->disposed) return;
     if (view->needsDisplay) {
-        HIViewRender(view);
+        RenderTree(view);
         return;
     }
     std::vector<View*> children = view->children;
@@ -228,7 +229,9 @@ OSStatus CreateCustomWindow(uint32_t windowClass, uint32_t attributes, const Rec
     window->target.window = window;
     HIRect frame{0, 0, double(std::max(0, Width(bounds))), double(std::max(0, Height(bounds)))};
     if (rootView) {
+        // The window's frame is its root view's.
         window->root = rootView;
+        rootView->frame = frame;
         SetWindowOfTree(rootView, window);
     } else {
         window->root = NewView(window, frame, kControlSupportsEmbedding);
@@ -537,7 +540,7 @@ bool HIViewGetNeedsDisplay(HIViewRef view) { return view && view->needsDisplay; 
 
 OSStatus HIViewRender(HIViewRef view) {
     if (!view || view->disposed) return paramErr;
-    RenderTree(view);
+    DrawDirtyTree(view);
     return noErr;
 }
 
