@@ -347,6 +347,11 @@ OSStatus SetWindowBounds(WindowRef window, WindowRegionCode region, const Rect& 
         window->root->frame.width = Width(bounds);
         window->root->frame.height = Height(bounds);
     }
+    if (window->root && (Width(old) != Width(bounds) || Height(old) != Height(bounds))) {
+        // A new size shows everything anew.
+        window->root->needsDisplay = true;
+        window->root->hasDirty = false;
+    }
     if (old.left != bounds.left || old.top != bounds.top || old.right != bounds.right || old.bottom != bounds.bottom)
         SendWindowEvent(window, kEventWindowBoundsChanged);
     return noErr;
