@@ -45,6 +45,7 @@ void SendWindowEvent(Window* window, uint32_t kind) {
 
 View* NewView(Window* window, const HIRect& frame, uint32_t features) {
     View* v = new View;
+    TheWorld().liveViews.insert(v);
     v->window = window;
     v->frame = frame;
     v->features = features;
@@ -189,9 +190,15 @@ void DrawDirtyViews() {
 void CollectGarbage() {
     World& w = TheWorld();
     if (w.dispatchDepth > 0) return;
-    for (EventHandler* h : w.deadHandlers) delete h;
+    for (EventHandler* h : w.deadHandlers) {
+        w.liveHandlers.erase(h);
+        delete h;
+    }
     w.deadHandlers.clear();
-    for (View* v : w.deadViews) delete v;
+    for (View* v : w.deadViews) {
+        w.liveViews.erase(v);
+        delete v;
+    }
     w.deadViews.clear();
     for (Window* window : w.deadWindows) delete window;
     w.deadWindows.clear();
@@ -201,6 +208,20 @@ void ResetWindows() {
     World& w = TheWorld();
     std::vector<Window*> windows = w.windows;
     for (Window* window : windows) DisposeWindow(window);
+    // Views never put into a window, or taken out of one, go too.
+    std::vector<View*> loose(w.liveViews.begin(), w.liveViews.end());
+    for (View* v : loose)
+        if (!v->disposed) {
+            v->children.clear();
+            v->parent = nullptr;
+            v->disposed = true;
+            for (EventHandler* h : v->target.handlers) {
+                h->removed = true;
+                w.deadHandlers.push_back(h);
+            }
+            v->target.handlers.clear();
+            w.deadViews.push_back(v);
+        }
     w.focus = nullptr;
     w.pointerCapture = nullptr;
     int32_t depth = w.dispatchDepth;
@@ -390,7 +411,7 @@ OSStatus SetAutomaticControlDragTrackingEnabledForWindow(WindowRef window, bool 
 bool IsAutomaticControlDragTrackingEnabledForWindow(WindowRef window) { return Alive(window) && window->dragTracking; }
 
 EventTargetRef GetWindowEventTarget(Window* window) { return Alive(window) ? &window->target : nullptr; }
-EventTargetRef GetControlEventTarget(View* view) { return view && !view->disposed ? &view->target : nullptr; }
+EventTargetRef GetControlEventTarget(View* view) { return ViewAlive(view) ? &view->target : nullptr; }
 
 // --- Views -------------------------------------------------------------------------
 
@@ -411,8 +432,10 @@ OSStatus CreateUserPaneControl(WindowRef window, const Rect& bounds, uint32_t fe
     return noErr;
 }
 
+bool ViewAlive(View* view) { return view && TheWorld().liveViews.count(view) != 0 && !view->disposed; }
+
 void DisposeControl(HIViewRef view) {
-    if (!view || view->disposed) return;
+    if (!ViewAlive(view)) return;
     Detach(view);
     KillTree(view);
     CollectGarbage();
@@ -451,12 +474,12 @@ OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef child) {
 OSStatus EmbedControl(HIViewRef child, HIViewRef parent) { return HIViewAddSubview(parent, child); }
 
 OSStatus HIViewRemoveFromSuperview(HIViewRef view) {
-    if (!view || !view->parent) return paramErr;
+    if (!ViewAlive(view) || !view->parent) return paramErr;
     Detach(view);
     return noErr;
 }
 
-HIViewRef HIViewGetSuperview(HIViewRef view) { return view ? view->parent : nullptr; }
+HIViewRef HIViewGetSuperview(HIViewRef view) { return ViewAlive(view) ? view->parent : nullptr; }
 WindowRef GetControlOwner(HIViewRef view) { return view ? view->window : nullptr; }
 
 OSStatus HIViewSetFrame(HIViewRef view, const HIRect& frame) {
@@ -518,14 +541,14 @@ HIPoint HIViewOriginInWindow(HIViewRef view) {
 }
 
 OSStatus HIViewSetNeedsDisplay(HIViewRef view, bool needsDisplay) {
-    if (!view || view->disposed) return paramErr;
+    if (!ViewAlive(view)) return paramErr;
     view->needsDisplay = needsDisplay;
     view->hasDirty = false;
     return noErr;
 }
 
 OSStatus HIViewSetNeedsDisplayInRect(HIViewRef view, const HIRect& rect, bool needsDisplay) {
-    if (!view || view->disposed) return paramErr;
+    if (!ViewAlive(view)) return paramErr;
     if (!needsDisplay || rect.width <= 0 || rect.height <= 0) return noErr;
     if (view->needsDisplay && !view->hasDirty) return noErr;  // the whole view is marked already
     if (view->hasDirty) {
@@ -544,7 +567,7 @@ OSStatus HIViewSetNeedsDisplayInRect(HIViewRef view, const HIRect& rect, bool ne
 bool HIViewGetNeedsDisplay(HIViewRef view) { return view && view->needsDisplay; }
 
 OSStatus HIViewRender(HIViewRef view) {
-    if (!view || view->disposed) return paramErr;
+    if (!ViewAlive(view)) return paramErr;
     DrawDirtyTree(view);
     return noErr;
 }

@@ -138,6 +138,19 @@ TEST_F(WindowSystemTest, DestroyingAHostedWindowLeavesTheHostWithoutItsHandlers)
     DisposeWindow(host);
 }
 
+TEST_F(WindowSystemTest, AHostThatWentAwayFirstLeavesNothingToRelease) {
+    FakeControl f;
+    system->CreateWindow(f.AsControl(), "", nullptr, Point{0, 0}, f.size, true);
+    WindowRef host = nullptr;
+    ASSERT_EQ(noErr, CreateCustomWindow(kDocumentWindowClass, kWindowCompositingAttribute, Rect{0, 0, 300, 300},
+                                        nullptr, &host));
+    system->AttachToHostWindow(f.AsControl(), host, nullptr);
+    DisposeWindow(host);
+    system->DestroyWindow(f.AsControl());
+    EXPECT_EQ(nullptr, system->FindDescriptor(f.AsControl()));
+    RunFor(0.05);
+}
+
 TEST_F(WindowSystemTest, PositionSizeAndBoundsMoveTheWindowAndTellTheControl) {
     FakeControl f;
     WindowRef window = Open(f);
