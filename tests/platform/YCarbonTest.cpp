@@ -250,6 +250,14 @@ TEST_F(HeadlessTest, DirtyViewsAreDrawnIntoTheWindowPixelsByTheLoop) {
     EXPECT_EQ(0u, Headless::PixelAt(window, 5, 1));
 }
 
+TEST_F(HeadlessTest, EventsForAWindowThatWentAwayAreDropped) {
+    WindowRef window = MakeWindow(0, 0, 10, 10);
+    Headless::ClickCloseBox(window);
+    DisposeWindow(window);
+    MakeWindow(0, 0, 10, 10);  // may reuse the memory
+    EXPECT_EQ(1, Headless::DrainQueue());
+}
+
 TEST_F(HeadlessTest, FailedWindowCreationIsScripted) {
     Headless::FailNextWindowCreation(memFullErr);
     WindowRef window = reinterpret_cast<WindowRef>(1);
