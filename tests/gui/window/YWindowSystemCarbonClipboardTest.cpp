@@ -134,6 +134,10 @@ TEST_F(ClipboardTest, StreamsAndXmlRoundTrip) {
     ASSERT_TRUE(read.Load(xml));
     EXPECT_EQ("YColor", Std(read.Name()));
     EXPECT_EQ("FF8000C0", Std(read.Text()));
+    // Documents read from the clipboard see the same clipboard.
+    YXmlItem pasted;
+    pasted.LoadFromClipboard("Sorvanta Color");
+    EXPECT_EQ("FF8000C0", Std(pasted.Text()));
 
     // An empty stream puts an empty flavor, which reads as empty.
     YMemoryStream empty;
