@@ -5,6 +5,7 @@
 #include "tests/gui/window/YCarbonTestWindows.h"
 
 using namespace YCarbon;
+using namespace ycarbontest;
 using Point = YWindowSystem::Point;
 using Flag = TestWindowSystem::ControlFlag;
 
@@ -162,7 +163,9 @@ TEST_F(ClipboardTest, DraggingAFileOutOffersItsFileUrl) {
     EXPECT_EQ("Cannot create pasteboard.", MessageOf([] { YWindowSystemCarbon::DragFile("/x"); }));
 }
 
+namespace {
 class DropTest : public WindowSystemTest {};
+}  // namespace
 
 TEST_F(DropTest, DroppedFilesGoToTheNearestAcceptingControlInItemOrder) {
     FakeControl window, panel, leaf;
