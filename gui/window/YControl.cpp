@@ -42,17 +42,9 @@ void YControlIdIndex::Release() {
 }
 
 void YControl::InitMembers() {
-    for (uint8& f : flags)
-        f = 0;
-    style = nullptr;
-    ownerWindow = nullptr;
-    parent = nullptr;
-    tabNext = nullptr;
-    tabPrevious = nullptr;
+    // What Reset leaves alone.
     idIndex = nullptr;
     clientRect = layoutRect = fullLayoutRect = visibleRect = kEmptyRect;
-    pendingRect = paintRect = kEmptyRect;
-    backgroundBitmap = nullptr;
     windowLock = nullptr;
 }
 

@@ -616,38 +616,35 @@ uint8 YControl::GetSizingBorderAt(int32 x, int32 y) {
     return code;
 }
 
+namespace {
+
+// One axis of the tracking rectangle: the start border moves the position
+// and keeps the far edge, stopping at the minimum; the end border moves
+// the far edge. The extent stays within the bounds.
+void TrackAxis(int32 position, int32 size, int32 point, bool startBorder, bool endBorder, int32 minimum,
+               int32 maximum, int32& outPosition, int32& outSize) {
+    outPosition = position;
+    outSize = size;
+    if (startBorder) {
+        outPosition = position + point;
+        outSize = size - point;
+        if (outSize < minimum) {
+            outPosition = position + size - minimum;
+            outSize = minimum;
+        }
+    } else if (endBorder) {
+        outSize = point;
+    }
+    outSize = std::max(std::min(outSize, maximum), minimum);
+}
+
+}  // namespace
+
 void YControl::ComputeTrackingRect(int32 x, int32 y) {
-    int32 mw = minimalSize.x, mh = minimalSize.y;
-    int32 left = posx, width = sizex;
-    if (sizingBorderCode & 1) {
-        left = posx + x;
-        width = sizex - x;
-        if (width < mw) {
-            left = posx + sizex - mw;
-            width = mw;
-        }
-    } else if (sizingBorderCode & 2) {
-        width = x;
-    }
-    width = std::min(width, HasFlag(Flag::ResizableX) ? maximalSize.x : mw);
-    width = std::max(width, mw);
-    int32 top = posy, height = sizey;
-    if (sizingBorderCode & 4) {
-        top = posy + y;
-        height = sizey - y;
-        if (height < mh) {
-            top = posy + sizey - mh;
-            height = mh;
-        }
-    } else if (sizingBorderCode & 8) {
-        height = y;
-    }
-    height = std::min(height, HasFlag(Flag::ResizableY) ? maximalSize.y : mh);
-    height = std::max(height, mh);
-    sizingRect[0] = left;
-    sizingRect[1] = top;
-    sizingRect[2] = width;
-    sizingRect[3] = height;
+    TrackAxis(posx, sizex, x, (sizingBorderCode & 1) != 0, (sizingBorderCode & 2) != 0, minimalSize.x,
+              HasFlag(Flag::ResizableX) ? maximalSize.x : minimalSize.x, sizingRect[0], sizingRect[2]);
+    TrackAxis(posy, sizey, y, (sizingBorderCode & 4) != 0, (sizingBorderCode & 8) != 0, minimalSize.y,
+              HasFlag(Flag::ResizableY) ? maximalSize.y : minimalSize.y, sizingRect[1], sizingRect[3]);
 }
 
 void YControl::ApplyTrackingRect() {

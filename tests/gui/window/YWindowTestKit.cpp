@@ -40,13 +40,13 @@ bool TestStyle::IsInClientArea(YControl* control, int32 x, int32 y) {
     return x >= v.left && x <= v.right && y >= v.top && y <= v.bottom;
 }
 
-void TestWindowSystem::SetWindowPosition(YControl* window, YVector2DT<int32> p) {
+void TestWindowSystem::SetWindowPosition(YControl* window, Point p) {
     Log("position " + Name(window) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
     window->posx = p.x;
     window->posy = p.y;
 }
 
-void TestWindowSystem::SetWindowSize(YControl* window, YVector2DT<int32> s) {
+void TestWindowSystem::SetWindowSize(YControl* window, Point s) {
     Log("size " + Name(window) + " " + std::to_string(s.x) + "," + std::to_string(s.y));
     window->SetSize(s.x, s.y);
 }

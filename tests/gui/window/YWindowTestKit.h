@@ -94,12 +94,38 @@ class TestWindowSystem : public YWindowSystem {
 public:
     uint32 GetCapabilities() override { return capabilities; }
     void SetOwner(YWindows* newOwner) override { owner = newOwner; }
-    void CreateWindow(YControl*, const YString&, int32, YVector2DT<int32>, YVector2DT<int32>, bool) override {}
+    YWindowSystemDescription GetDescription() override { return YWindowSystemDescription(); }
+    YRect GetScreenWorkArea(Point) override { return {0, 0, 1023, 767}; }
+    void SetInputEnabled(bool, bool) override {}
+    void CreateWindow(YControl*, const YString&, void*, Point, Point, bool) override {}
+    void SetOwnerWindow(YControl*, YControl*, bool) override {}
+    void AttachToHostWindow(YControl*, NativeWindow, NativeView) override {}
+    void SetWindowTitle(YControl*) override {}
+    void MaximizeWindow(YControl*) override {}
+    void RestoreWindow(YControl*) override {}
+    void MinimizeWindow(YControl*) override {}
+    bool IsWindowMaximized(YControl*) override { return false; }
+    bool IsWindowMinimized(YControl*) override { return false; }
+    void ShowWindow(YControl*) override {}
+    void HideWindow(YControl*) override {}
+    void ActivateWindow(YControl*) override {}
+    YControl* GetActiveWindow() override { return nullptr; }
+    int32 ProcessPendingEvents(YControl*) override { return 0; }
+    void RunModal(YControl*) override {}
+    void EndModal(YControl*, int32) override {}
+    void Run() override {}
+    void Quit() override {}
+    YDrawer* GetWindowDrawer(YControl*) override { return nullptr; }
+    void SetCursor(YControl*, void*, int32) override {}
+    void GetGlobalMousePosition(Point* out) override { *out = {0, 0}; }
+    void GetMousePosition(YControl*, Point* out) override { *out = {0, 0}; }
+    void TrackMouse(YControl*, bool) override {}
+    uint32 GetMouseButtons() override { return 0; }
     void DestroyWindow(YControl* window) override { Log("destroy " + Name(window)); }
     void OnWindowRelayout(YControl* window) override { Log("relayout " + Name(window)); }
     bool IsWindowVisible(YControl*) override { return false; }
-    void SetWindowPosition(YControl* window, YVector2DT<int32> p) override;
-    void SetWindowSize(YControl* window, YVector2DT<int32> s) override;
+    void SetWindowPosition(YControl* window, Point p) override;
+    void SetWindowSize(YControl* window, Point s) override;
     void SetWindowBounds(YControl* window, const YRect& r) override;
     void SetWindowShape(YControl* window, const YAlphaMask&) override { Log("shape " + Name(window)); }
     YRect GetWindowBounds(YControl*) override { return bounds; }
