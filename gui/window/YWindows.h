@@ -20,7 +20,8 @@ class YWindows : public YEventProcessor {
 public:
     // Takes the style and the window system, both required and both owned
     // from then on: the window system gets this object as its owner, the
-    // style its definition loading with it.
+    // style its definition loading with it. Without either it throws and
+    // both stay the caller's.
     YWindows(YModule* module, YStyle* style, YWindowSystem* windowSystem);
     // Deletes the default style, then the window system.
     ~YWindows() override;
