@@ -10,21 +10,7 @@ using Flag = YControl::Flag;
 
 namespace {
 
-class GeometryTest : public ykit::WindowTest {
-protected:
-    YControl* Child(YControl* parent, const char* id, int32 width, int32 height) {
-        YControl* c = new YControl(parent, YString(id));
-        c->sizex = width;
-        c->sizey = height;
-        c->layoutratiox = 0;
-        c->layoutratioy = 0;
-        return c;
-    }
-    void Layout(YControl* window) {
-        window->SetFlag(Flag::KeepWindowSize, true);
-        window->LayoutWindow();
-    }
-};
+class GeometryTest : public ykit::WindowTest {};
 
 // Answers fixed extents: the width for any height and the height for any
 // width.

@@ -44,15 +44,8 @@ protected:
         delete window;
         WindowTest::TearDown();
     }
-    YControl* Child(YControl* parent, const char* id, int32 width, int32 height) {
-        YControl* c = new YControl(parent, YString(id));
-        c->sizex = width;
-        c->sizey = height;
-        return c;
-    }
     void Layout() {
-        window->SetFlag(Flag::KeepWindowSize, true);
-        window->LayoutWindow();
+        WindowTest::Layout(window);
         // As a paint would: the first layout's own repaint request is taken.
         window->CollectPaintRects(nullptr);
         system->log.clear();

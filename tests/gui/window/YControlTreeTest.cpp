@@ -12,22 +12,7 @@ using ykit::Name;
 
 namespace {
 
-class ControlTreeTest : public ykit::WindowTest {
-protected:
-    YControl* Child(YControl* parent, const char* id, int32 width, int32 height) {
-        YControl* c = new YControl(parent, YString(id));
-        c->sizex = width;
-        c->sizey = height;
-        c->layoutratiox = 0;
-        c->layoutratioy = 0;
-        return c;
-    }
-    // The first layout of a window that keeps the size it was given.
-    void Layout(YControl* window) {
-        window->SetFlag(Flag::KeepWindowSize, true);
-        window->LayoutWindow();
-    }
-};
+class ControlTreeTest : public ykit::WindowTest {};
 
 std::vector<std::string> BucketNames(const YControlIdIndex& index, int32 bucket) {
     std::vector<std::string> names;

@@ -36,9 +36,7 @@ protected:
     }
 
     YControl* Child(const char* id, int32 width, int32 height, int32 ratiox, int32 ratioy) {
-        YControl* c = new YControl(owner, YString(id));
-        c->sizex = width;
-        c->sizey = height;
+        YControl* c = WindowTest::Child(owner, id, width, height);
         c->layoutratiox = ratiox;
         c->layoutratioy = ratioy;
         return c;

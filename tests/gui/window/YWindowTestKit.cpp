@@ -100,4 +100,18 @@ YControl* WindowTest::MakeWindow(const char* id, int32 width, int32 height) {
     return window;
 }
 
+YControl* WindowTest::Child(YControl* parent, const char* id, int32 width, int32 height) {
+    YControl* c = new YControl(parent, YString(id));
+    c->sizex = width;
+    c->sizey = height;
+    c->layoutratiox = 0;
+    c->layoutratioy = 0;
+    return c;
+}
+
+void WindowTest::Layout(YControl* window) {
+    window->SetFlag(YControl::Flag::KeepWindowSize, true);
+    window->LayoutWindow();
+}
+
 }  // namespace ykit

@@ -158,6 +158,10 @@ protected:
     // A control that became a window in the ways the control base relies on:
     // its own lock, in the window list, with a native window.
     YControl* MakeWindow(const char* id, int32 width, int32 height);
+    // A child of the size without layout weights.
+    YControl* Child(YControl* parent, const char* id, int32 width, int32 height);
+    // The first layout of a window that keeps the size it was given.
+    void Layout(YControl* window);
 
     TestStyle* style = nullptr;
     TestWindowSystem* system = nullptr;
