@@ -8,6 +8,7 @@
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "gfx/draw/YRenderer.h"
+#include "gui/markup/YContentData.h"
 #include "gui/style/YStyle.h"
 #include "gui/window/YLayout.h"
 #include "gui/window/YWindowSystem.h"
@@ -44,6 +45,7 @@ void YControlIdIndex::Release() {
 void YControl::InitMembers() {
     // What Reset leaves alone.
     idIndex = nullptr;
+    captionContent = nullptr;
     clientRect = layoutRect = fullLayoutRect = visibleRect = kEmptyRect;
     windowLock = nullptr;
 }
@@ -121,6 +123,10 @@ YControl::~YControl() {
             // Child windows outlive their parent window; they only lose it.
             for (int32 i = 0; i < childWindows.count; ++i)
                 childWindows.items[i]->parentWindow = nullptr;
+        }
+        if (captionContent != nullptr) {
+            YSharedContent::Release(captionContent);
+            captionContent = nullptr;
         }
         if (system != nullptr)
             system->SetTimer(this, 0);

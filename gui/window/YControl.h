@@ -16,6 +16,7 @@ class YDrawer;
 class YERWLock;
 class YLayout;
 class YRenderer;
+struct YSharedContent;
 class YStyle;
 class YSynchronizer;
 class YWindows;
@@ -269,6 +270,8 @@ public:
     uint8 pendingFlag;
     uint8 paintFlag;
     YString captionText;
+    // The caption as content, a cache; one count of the holder is ours.
+    YSharedContent* captionContent;
     int32 captiontype;
     int32 controltype;
     int32 font;

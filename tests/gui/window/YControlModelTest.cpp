@@ -6,6 +6,7 @@
 #include "YWindowTestKit.h"
 #include "app/YSynchronizationObject.h"
 #include "core/YException.h"
+#include "gui/markup/YContentData.h"
 
 using Flag = YControl::Flag;
 using ykit::Name;
@@ -249,6 +250,18 @@ TEST_F(ControlModelTest, ChildWindowLeavesItsParentWindowList) {
     delete other;
     EXPECT_EQ(0, window->childWindows.count);
     delete window;
+}
+
+TEST_F(ControlModelTest, DestructionGivesBackTheCaptionContentCount) {
+    YSharedContent* shared = nullptr;
+    YSharedContent::Create(shared);
+    shared->AddRef();
+    YControl* control = new YControl(nullptr, YString("c"));
+    EXPECT_EQ(nullptr, control->captionContent);
+    control->captionContent = shared;
+    delete control;
+    EXPECT_EQ(1, shared->count.load());
+    YSharedContent::Release(shared);
 }
 
 TEST_F(ControlModelTest, DestroyingAControlTellsItsPlacingLayout) {
