@@ -158,8 +158,28 @@ YControl::~YControl() {
                     break;
                 }
             }
+            // Nothing in the tree may keep pointing at the control.
             if (parent->clientControl == this)
                 parent->clientControl = nullptr;
+            if (parent->hoverChild == this)
+                parent->hoverChild = nullptr;
+            if (parent->focusPathChild == this)
+                parent->focusPathChild = nullptr;
+            if (parent->capturePathChild == this)
+                parent->capturePathChild = nullptr;
+        }
+        if (ownerWindow != nullptr && ownerWindow != this) {
+            if (ownerWindow->focusedControl == this)
+                ownerWindow->focusedControl = nullptr;
+            YList<YControl*>& hooks = ownerWindow->messageHooks;
+            for (int32 i = hooks.count - 1; i >= 0; --i) {
+                if (hooks.items[i] == this)
+                    hooks.Delete(i);
+            }
+        }
+        if (tabNext != nullptr && tabNext != this && tabPrevious != nullptr) {
+            tabPrevious->tabNext = tabNext;
+            tabNext->tabPrevious = tabPrevious;
         }
         if (IsWindow()) {
             if (HasFlag(Flag::NativeWindow) && YGlobalWindows != nullptr) {

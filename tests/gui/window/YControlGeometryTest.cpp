@@ -321,3 +321,118 @@ TEST_F(GeometryTest, SyncFromNativeWindowTakesPositionAndSize) {
     EXPECT_EQ(50, window->sizey);
     delete window;
 }
+
+namespace {
+
+class Sized : public YControl {
+public:
+    explicit Sized(YControl* parent) : YControl(parent, YString("sized")) {}
+    void GetMinimalContentSize(int32& width, int32& height) override {
+        width = 30;
+        height = 20;
+    }
+};
+
+// Content of a fixed area: the other extent is the area divided by the
+// given one, rounded up.
+class AreaPlastic : public YControl {
+public:
+    AreaPlastic(YControl* parent, int32 area) : YControl(parent, YString("area")), area_(area) {}
+    int32 ComputePlasticSize(bool, int32 given) override { return given > 0 ? (area_ + given - 1) / given : area_; }
+
+private:
+    int32 area_;
+};
+
+}  // namespace
+
+TEST_F(GeometryTest, RecursivePassStoresAndFitsTheMinimalSizeAsTheFlagsSay) {
+    struct Case {
+        const char* name;
+        Flag flag;
+        bool on;
+        int32 minW, minH, w, h, ratioX;
+    } cases[] = {
+        {"default", Flag::Visible, true, 30, 20, 30, 50, 0},
+        {"exact", Flag::ExactMinimalSize, true, 30, 20, 30, 20, 0},
+        {"keep", Flag::KeepMinimalSize, true, 5, 5, 10, 50, 0},
+        {"ratio", Flag::RatioFromMinimum, true, 30, 20, 30, 50, 30},
+        {"overlay", Flag::OverlayControl, true, 30, 20, 10, 50, 0},
+        {"no fit", Flag::FitToMinimalSize, false, 30, 20, 10, 50, 0},
+        {"no detect", Flag::AutoDetectMinimalSize, false, 5, 5, 30, 50, 0},
+    };
+    for (const Case& c : cases) {
+        YControl* window = MakeWindow("w", 100, 100);
+        Sized* sized = new Sized(window);
+        sized->sizex = 10;
+        sized->sizey = 50;
+        sized->layoutratiox = 0;
+        sized->minimalSize = {5, 5};
+        sized->SetFlag(c.flag, c.on);
+        sized->ComputeMinimalSizeRecursive();
+        EXPECT_EQ(c.minW, sized->minimalSize.x) << c.name;
+        EXPECT_EQ(c.minH, sized->minimalSize.y) << c.name;
+        EXPECT_EQ(c.w, sized->sizex) << c.name;
+        EXPECT_EQ(c.h, sized->sizey) << c.name;
+        EXPECT_EQ(c.ratioX, sized->layoutratiox) << c.name;
+        delete window;
+    }
+}
+
+TEST_F(GeometryTest, AspectFitKeepsTheCandidateFromTheCurrentWidth) {
+    YControl* window = MakeWindow("w", 300, 300);
+    AreaPlastic* content = new AreaPlastic(window, 5000);
+    content->sizex = 100;
+    content->sizey = 100;
+    content->SetFlag(Flag::PlasticAdaptSize, true);
+    content->ComputeMinimalSize();
+    EXPECT_EQ(100, content->minimalSize.x);
+    EXPECT_EQ(50, content->minimalSize.y);
+    EXPECT_FALSE(content->HasFlag(Flag::Plastic));
+    delete window;
+}
+
+TEST_F(GeometryTest, ResizedChildRepaintsItselfOrRelayoutsItsParent) {
+    YControl* window = MakeWindow("w", 100, 100);
+    YLayoutTop* layout = new YLayoutTop(window);
+    YControl* placed = Child(window, "placed", 20, 10);
+    layout->AddControl(placed);
+    YControl* free = Child(window, "free", 20, 10);
+    free->posy = 50;
+    Layout(window);
+    style->Renderer().invalidated.clear();
+    style->Renderer().prepared.clear();
+    free->SetSizeRaw(30, 10);
+    std::vector<std::string> own = {"free 0,0,19,9"};
+    EXPECT_EQ(own, style->Renderer().invalidated);
+    EXPECT_TRUE(style->Renderer().prepared.empty());
+    style->Renderer().invalidated.clear();
+    placed->SetSizeRaw(40, 10);
+    ASSERT_EQ(1u, style->Renderer().invalidated.size());
+    EXPECT_EQ("w 0,0,99,99", style->Renderer().invalidated[0]);
+    EXPECT_FALSE(style->Renderer().prepared.empty());
+    delete window;
+}
+
+TEST_F(GeometryTest, WindowPositionAddsTheParentsOffsets) {
+    YControl* window = MakeWindow("w", 100, 100);
+    window->layoutRect = {4, 6, 90, 90};
+    YControl* panel = Child(window, "panel", 50, 50);
+    panel->posx = 10;
+    panel->posy = 20;
+    panel->layoutRect = {1, 2, 40, 40};
+    YControl* leaf = Child(panel, "leaf", 5, 5);
+    leaf->posx = 3;
+    leaf->posy = 4;
+    leaf->SetFlag(Flag::InLayout, true);
+    leaf->positionOffset = {100, 100};
+    panel->UpdateWindowPosition();
+    leaf->UpdateWindowPosition();
+    EXPECT_EQ(14, panel->windowOffset.x);
+    EXPECT_EQ(26, panel->windowOffset.y);
+    EXPECT_EQ(117, leaf->windowOffset.x);
+    EXPECT_EQ(130, leaf->windowOffset.y);
+    window->UpdateWindowPosition();
+    EXPECT_EQ(0, window->windowOffset.x);
+    delete window;
+}

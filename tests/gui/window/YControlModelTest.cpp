@@ -252,6 +252,38 @@ TEST_F(ControlModelTest, ChildWindowLeavesItsParentWindowList) {
     delete window;
 }
 
+TEST_F(ControlModelTest, NoPointerToADeletedControlIsLeftInTheTree) {
+    YControl* window = MakeWindow("w", 10, 10);
+    YControl* a = new YControl(window, YString("a"));
+    YControl* b = new YControl(window, YString("b"));
+    YControl* c = new YControl(window, YString("c"));
+    a->tabNext = b;
+    b->tabNext = c;
+    c->tabNext = a;
+    a->tabPrevious = c;
+    b->tabPrevious = a;
+    c->tabPrevious = b;
+    window->hoverChild = b;
+    window->focusPathChild = b;
+    window->capturePathChild = b;
+    window->focusedControl = b;
+    window->messageHooks.Add(window);
+    window->messageHooks.Add(b);
+    delete b;
+    EXPECT_EQ(nullptr, window->hoverChild);
+    EXPECT_EQ(nullptr, window->focusPathChild);
+    EXPECT_EQ(nullptr, window->capturePathChild);
+    EXPECT_EQ(nullptr, window->focusedControl);
+    ASSERT_EQ(1, window->messageHooks.count);
+    EXPECT_EQ(window, window->messageHooks.items[0]);
+    EXPECT_EQ(c, a->tabNext);
+    EXPECT_EQ(a, c->tabPrevious);
+    delete c;
+    EXPECT_EQ(a, a->tabNext);
+    EXPECT_EQ(a, a->tabPrevious);
+    delete window;
+}
+
 TEST_F(ControlModelTest, DestructionGivesBackTheCaptionContentCount) {
     YSharedContent* shared = nullptr;
     YSharedContent::Create(shared);
