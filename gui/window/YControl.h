@@ -77,9 +77,6 @@ public:
     YControl(const YControl&) = delete;
     YControl& operator=(const YControl&) = delete;
 
-    // Gives every member its default.
-    void Reset();
-
     // --- Flags --------------------------------------------------------------
 
     bool HasFlag(Flag flag) const {
@@ -303,6 +300,11 @@ public:
     uint8 sizingBorderCode;
     int32 sizingRect[4];
     YERWLock* windowLock;
+
+protected:
+    // Gives every member its default; the constructors' work, which would
+    // cut a linked control out of its tree.
+    void Reset();
 
 private:
     // The part of both constructors before Reset.
