@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "YWindowTestKit.h"
+#include "YLayoutFixture.h"
 #include "core/YException.h"
 #include "gui/window/YLayoutGrid.h"
 #include "io/YXmlItem.h"
@@ -29,51 +29,11 @@ private:
     int32 lineHeight_;
 };
 
-// Content that can grow both ways; counts how often it was asked.
-class ResizableControl : public YControl {
-public:
-    ResizableControl(YControl* parent, const char* id) : YControl(parent, YString(id)) {}
-    uint8 GetResizableDirections() override {
-        ++asked;
-        return 3;
-    }
-    int32 asked = 0;
-};
+using Sizes = ykit::Sizes;
 
-struct Sizes {
-    int32 W = 0, H = 0, w = 0, h = 0, L = 0, T = 0, R = 0, B = 0;
-};
-
-class GridTest : public ykit::WindowTest {
+class GridTest : public ykit::LayoutFixture {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        owner = MakeWindow("owner", 200, 100);
-    }
-    void TearDown() override {
-        delete owner;
-        WindowTest::TearDown();
-    }
-
-    YControl* Child(const char* id, int32 width, int32 height, int32 ratiox = 0, int32 ratioy = 0) {
-        YControl* c = WindowTest::Child(owner, id, width, height);
-        c->layoutratiox = ratiox;
-        c->layoutratioy = ratioy;
-        return c;
-    }
-    // A child of the size that the grid takes into its next cell.
-    YControl* Add(YLayoutGrid* grid, const char* id, int32 width = 10, int32 height = 10, int32 ratiox = 0,
-                  int32 ratioy = 0) {
-        YControl* c = Child(id, width, height, ratiox, ratioy);
-        grid->AddControl(c);
-        return c;
-    }
-    static Sizes Measure(YLayout* layout, YControl* owner, Sizes s = Sizes()) {
-        layout->ComputeCurrentSize(owner, s.W, s.H, s.w, s.h, s.L, s.T, s.R, s.B);
-        return s;
-    }
-
-    YControl* owner = nullptr;
+    static Sizes Measure(YLayout* layout, YControl* owner, Sizes s = Sizes()) { return MeasureCurrent(layout, owner, s); }
 };
 
 }  // namespace
@@ -287,8 +247,8 @@ TEST_F(GridTest, VerticalFillSharesTheFreeHeightAmongWeightedLines) {
 
 TEST_F(GridTest, StretchFlagsComeFromWeightedVisibleCells) {
     YLayoutGrid* grid = new YLayoutGrid(owner, 2, 0);
-    ResizableControl* wide = new ResizableControl(owner, "wide");
-    ResizableControl* still = new ResizableControl(owner, "still");
+    ykit::ResizableControl* wide = new ykit::ResizableControl(owner, "wide");
+    ykit::ResizableControl* still = new ykit::ResizableControl(owner, "still");
     still->layoutratiox = 0;
     still->layoutratioy = 0;
     grid->AddControl(wide);
