@@ -148,7 +148,11 @@ YRect YLayoutCorner::Place(YControl* owner, YRect rect) {
     rightColumn.Place(owner, {xr + 1, yt + (tr ? sp : 0), x2, yb - (br ? sp : 0)});
     bottomRow.Place(owner, {xl + (bl ? sp : 0), yb + 1, xr - (br ? sp : 0), y2});
     auto spaced = [sp](int32 band) { return band > 0 ? band + sp : band; };
-    return {x1 + spaced(b.left), y1 + spaced(b.top), x2 - spaced(b.right), y2 - spaced(b.bottom)};
+    // Bands wider than the rectangle leave an empty inside, never one of
+    // negative extent that later layouts would turn into negative sizes.
+    int32 left = std::min(x1 + spaced(b.left), x2 + 1);
+    int32 top = std::min(y1 + spaced(b.top), y2 + 1);
+    return {left, top, std::max(left - 1, x2 - spaced(b.right)), std::max(top - 1, y2 - spaced(b.bottom))};
 }
 
 uint8 YLayoutCorner::GetStretchFlags() {

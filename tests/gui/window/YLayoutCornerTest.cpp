@@ -41,6 +41,17 @@ TEST_F(CornerTest, ACornerControlAloneTakesItsCornerAndTheRestStartsOneSpacingAw
     EXPECT_EQ("34,24,199,99", Text(rest));
 }
 
+TEST_F(CornerTest, BandsLargerThanTheRectangleLeaveAnEmptyInsideNotANegativeOne) {
+    style->layoutSpace = 4;
+    Put("corner0", "tl", 30, 20);
+    Put("corner3", "br", 30, 20);
+    YRect rest = corner->Place(owner, {0, 0, 49, 29});
+    EXPECT_EQ(0, rest.right - rest.left + 1);
+    EXPECT_EQ(0, rest.bottom - rest.top + 1);
+    EXPECT_EQ(34, rest.left);
+    EXPECT_EQ(24, rest.top);
+}
+
 TEST_F(CornerTest, AddingWithoutATargetPlacesNothing) {
     YControl* c = Child("c", 30, 20);
     corner->AddControl(c);
