@@ -68,12 +68,15 @@ OSStatus InstallEventHandler(EventTargetRef target, EventHandlerProcPtr handler,
     h->types.assign(types, types + count);
     h->userData = userData;
     target->handlers.push_back(h);
+    TheWorld().liveHandlers.insert(h);
     if (outRef) *outRef = h;
     return noErr;
 }
 
+bool HandlerAlive(EventHandler* handler) { return handler && TheWorld().liveHandlers.count(handler) != 0; }
+
 OSStatus RemoveEventHandler(EventHandlerRef handler) {
-    if (!handler || handler->removed) return paramErr;
+    if (!HandlerAlive(handler) || handler->removed) return paramErr;
     handler->removed = true;
     std::vector<EventHandler*>& list = handler->target->handlers;
     list.erase(std::remove(list.begin(), list.end(), handler), list.end());
@@ -333,7 +336,10 @@ void Reset() {
         w.queue.clear();
     }
     for (EventTarget* target : {&w.applicationTarget, &w.dispatcherTarget}) {
-        for (EventHandler* h : target->handlers) delete h;
+        for (EventHandler* h : target->handlers) {
+            w.liveHandlers.erase(h);
+            delete h;
+        }
         target->handlers.clear();
     }
     w.now = 0;

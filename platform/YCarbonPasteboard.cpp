@@ -288,6 +288,23 @@ OSStatus GetFlavorData(DragRef drag, DragItemRef item, FlavorType type, void* da
     return noErr;
 }
 
+std::vector<uint8_t> CFURLCreateFromFileSystemRepresentation(const std::string& path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                     c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            url += char(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return std::vector<uint8_t>(url.begin(), url.end());
+}
+
 bool CFURLGetFileSystemRepresentation(const std::vector<uint8_t>& url, char* buffer, int32_t maxLength) {
     if (!buffer || maxLength <= 0) return false;
     std::string text(url.begin(), url.end());
@@ -363,22 +380,7 @@ OSStatus Drop(WindowRef window, double x, double y, const std::vector<DropItem>&
     return status;
 }
 
-DropItem FileURLItem(const std::string& path) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : path) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
-                     c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            url += char(c);
-        } else {
-            url += '%';
-            url += hex[c >> 4];
-            url += hex[c & 15];
-        }
-    }
-    return DropItem{typeFileURL, std::vector<uint8_t>(url.begin(), url.end())};
-}
+DropItem FileURLItem(const std::string& path) { return DropItem{typeFileURL, CFURLCreateFromFileSystemRepresentation(path)}; }
 
 DropItem HFSItem(const std::string& path) {
     HFSFlavor flavor;

@@ -79,6 +79,9 @@ OSStatus GetFlavorDataSize(DragRef drag, DragItemRef item, FlavorType type, int3
 // Copies up to *size bytes; *size becomes the count copied.
 OSStatus GetFlavorData(DragRef drag, DragItemRef item, FlavorType type, void* data, int32_t* size, uint32_t offset);
 
+// The bytes of the file URL of an absolute path ("file://" and the path,
+// bytes other than letters, digits and "/-_.~" escaped).
+std::vector<uint8_t> CFURLCreateFromFileSystemRepresentation(const std::string& path);
 // The path of a file URL ("file://" with an optional "localhost", escapes
 // decoded); false for another scheme, a bad escape or a path longer than
 // maxLength - 1 bytes.

@@ -12,7 +12,8 @@ namespace {
 
 bool Alive(Window* window) {
     World& w = TheWorld();
-    return window && !window->disposed && std::find(w.windows.begin(), w.windows.end(), window) != w.windows.end();
+    // Only a listed window may be looked at: the pointer may be stale.
+    return window && std::find(w.windows.begin(), w.windows.end(), window) != w.windows.end() && !window->disposed;
 }
 
 int32_t Width(const Rect& r) { return r.right - r.left; }
@@ -44,6 +45,7 @@ void SendWindowEvent(Window* window, uint32_t kind) {
 
 View* NewView(Window* window, const HIRect& frame, uint32_t features) {
     View* v = new View;
+    TheWorld().liveViews.insert(v);
     v->window = window;
     v->frame = frame;
     v->features = features;
@@ -161,7 +163,7 @@ void RenderTree(View* view) {
 void DrawDirtyTree(View* view) {
     if (!view || view->disposed) return;
     if (view->needsDisplay) {
-        HIViewRender(view);
+        RenderTree(view);
         return;
     }
     std::vector<View*> children = view->children;
@@ -188,9 +190,15 @@ void DrawDirtyViews() {
 void CollectGarbage() {
     World& w = TheWorld();
     if (w.dispatchDepth > 0) return;
-    for (EventHandler* h : w.deadHandlers) delete h;
+    for (EventHandler* h : w.deadHandlers) {
+        w.liveHandlers.erase(h);
+        delete h;
+    }
     w.deadHandlers.clear();
-    for (View* v : w.deadViews) delete v;
+    for (View* v : w.deadViews) {
+        w.liveViews.erase(v);
+        delete v;
+    }
     w.deadViews.clear();
     for (Window* window : w.deadWindows) delete window;
     w.deadWindows.clear();
@@ -200,6 +208,20 @@ void ResetWindows() {
     World& w = TheWorld();
     std::vector<Window*> windows = w.windows;
     for (Window* window : windows) DisposeWindow(window);
+    // Views never put into a window, or taken out of one, go too.
+    std::vector<View*> loose(w.liveViews.begin(), w.liveViews.end());
+    for (View* v : loose)
+        if (!v->disposed) {
+            v->children.clear();
+            v->parent = nullptr;
+            v->disposed = true;
+            for (EventHandler* h : v->target.handlers) {
+                h->removed = true;
+                w.deadHandlers.push_back(h);
+            }
+            v->target.handlers.clear();
+            w.deadViews.push_back(v);
+        }
     w.focus = nullptr;
     w.pointerCapture = nullptr;
     int32_t depth = w.dispatchDepth;
@@ -228,7 +250,9 @@ OSStatus CreateCustomWindow(uint32_t windowClass, uint32_t attributes, const Rec
     window->target.window = window;
     HIRect frame{0, 0, double(std::max(0, Width(bounds))), double(std::max(0, Height(bounds)))};
     if (rootView) {
+        // The window's frame is its root view's.
         window->root = rootView;
+        rootView->frame = frame;
         SetWindowOfTree(rootView, window);
     } else {
         window->root = NewView(window, frame, kControlSupportsEmbedding);
@@ -344,6 +368,11 @@ OSStatus SetWindowBounds(WindowRef window, WindowRegionCode region, const Rect& 
         window->root->frame.width = Width(bounds);
         window->root->frame.height = Height(bounds);
     }
+    if (window->root && (Width(old) != Width(bounds) || Height(old) != Height(bounds))) {
+        // A new size shows everything anew.
+        window->root->needsDisplay = true;
+        window->root->hasDirty = false;
+    }
     if (old.left != bounds.left || old.top != bounds.top || old.right != bounds.right || old.bottom != bounds.bottom)
         SendWindowEvent(window, kEventWindowBoundsChanged);
     return noErr;
@@ -382,7 +411,7 @@ OSStatus SetAutomaticControlDragTrackingEnabledForWindow(WindowRef window, bool 
 bool IsAutomaticControlDragTrackingEnabledForWindow(WindowRef window) { return Alive(window) && window->dragTracking; }
 
 EventTargetRef GetWindowEventTarget(Window* window) { return Alive(window) ? &window->target : nullptr; }
-EventTargetRef GetControlEventTarget(View* view) { return view && !view->disposed ? &view->target : nullptr; }
+EventTargetRef GetControlEventTarget(View* view) { return ViewAlive(view) ? &view->target : nullptr; }
 
 // --- Views -------------------------------------------------------------------------
 
@@ -403,8 +432,10 @@ OSStatus CreateUserPaneControl(WindowRef window, const Rect& bounds, uint32_t fe
     return noErr;
 }
 
+bool ViewAlive(View* view) { return view && TheWorld().liveViews.count(view) != 0 && !view->disposed; }
+
 void DisposeControl(HIViewRef view) {
-    if (!view || view->disposed) return;
+    if (!ViewAlive(view)) return;
     Detach(view);
     KillTree(view);
     CollectGarbage();
@@ -443,12 +474,12 @@ OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef child) {
 OSStatus EmbedControl(HIViewRef child, HIViewRef parent) { return HIViewAddSubview(parent, child); }
 
 OSStatus HIViewRemoveFromSuperview(HIViewRef view) {
-    if (!view || !view->parent) return paramErr;
+    if (!ViewAlive(view) || !view->parent) return paramErr;
     Detach(view);
     return noErr;
 }
 
-HIViewRef HIViewGetSuperview(HIViewRef view) { return view ? view->parent : nullptr; }
+HIViewRef HIViewGetSuperview(HIViewRef view) { return ViewAlive(view) ? view->parent : nullptr; }
 WindowRef GetControlOwner(HIViewRef view) { return view ? view->window : nullptr; }
 
 OSStatus HIViewSetFrame(HIViewRef view, const HIRect& frame) {
@@ -510,14 +541,14 @@ HIPoint HIViewOriginInWindow(HIViewRef view) {
 }
 
 OSStatus HIViewSetNeedsDisplay(HIViewRef view, bool needsDisplay) {
-    if (!view || view->disposed) return paramErr;
+    if (!ViewAlive(view)) return paramErr;
     view->needsDisplay = needsDisplay;
     view->hasDirty = false;
     return noErr;
 }
 
 OSStatus HIViewSetNeedsDisplayInRect(HIViewRef view, const HIRect& rect, bool needsDisplay) {
-    if (!view || view->disposed) return paramErr;
+    if (!ViewAlive(view)) return paramErr;
     if (!needsDisplay || rect.width <= 0 || rect.height <= 0) return noErr;
     if (view->needsDisplay && !view->hasDirty) return noErr;  // the whole view is marked already
     if (view->hasDirty) {
@@ -536,8 +567,8 @@ OSStatus HIViewSetNeedsDisplayInRect(HIViewRef view, const HIRect& rect, bool ne
 bool HIViewGetNeedsDisplay(HIViewRef view) { return view && view->needsDisplay; }
 
 OSStatus HIViewRender(HIViewRef view) {
-    if (!view || view->disposed) return paramErr;
-    RenderTree(view);
+    if (!ViewAlive(view)) return paramErr;
+    DrawDirtyTree(view);
     return noErr;
 }
 

@@ -100,9 +100,9 @@ HIPoint HIViewOriginInWindow(HIViewRef view);
 OSStatus HIViewSetNeedsDisplay(HIViewRef view, bool needsDisplay);
 OSStatus HIViewSetNeedsDisplayInRect(HIViewRef view, const HIRect& rect, bool needsDisplay);
 bool HIViewGetNeedsDisplay(HIViewRef view);
-// Draws the view now: a control draw event with a flipped context on the
-// window's pixels, clipped to the dirty area (the whole view when nothing is
-// marked).
+// Draws what of the view and its subviews needs display, now: a control
+// draw event with a flipped context on the window's pixels, clipped to the
+// marked rectangle (the whole view when it was marked whole).
 OSStatus HIViewRender(HIViewRef view);
 // Draws the views of a non-compositing window: draw events without a
 // context, carrying the window's port region.

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,6 +149,9 @@ struct World {
     std::vector<Window*> deadWindows;
     std::vector<View*> deadViews;
     std::vector<EventHandler*> deadHandlers;
+    // Every handler and view not yet freed: a stale reference is refused, not followed.
+    std::set<EventHandler*> liveHandlers;
+    std::set<View*> liveViews;
     int32_t dispatchDepth = 0;
 
     EventTarget applicationTarget;
@@ -180,6 +184,9 @@ struct World {
 };
 
 World& TheWorld();
+
+bool HandlerAlive(EventHandler* handler);
+bool ViewAlive(View* view);
 
 // Frees what was disposed while a dispatch ran, once none runs.
 void CollectGarbage();

@@ -78,9 +78,6 @@ public:
     YControl(const YControl&) = delete;
     YControl& operator=(const YControl&) = delete;
 
-    // Gives every member its default.
-    void Reset();
-
     // --- Flags --------------------------------------------------------------
 
     bool HasFlag(Flag flag) const {
@@ -135,16 +132,10 @@ public:
     void CaptureMouse();
     void ReleaseMouse();
 
-    // --- Notification -------------------------------------------------------
-
-    // Queues OnNotify to the window manager when it has handlers.
-    virtual void FireOnNotify();
-    // Calls the OnNotify handlers at once.
-    virtual void CallNotifyHandlers();
-    // Passed to the parent; false at the root.
-    virtual bool HandleChildRequest(int32 request);
-
-    // --- Geometry -----------------------------------------------------------
+    // --- Virtual operations, in slot order --------------------------------
+    // (The operations of loading, painting the background, messages, help,
+    // closing, modal show and state saving come in between with their own
+    // parts of the control layer.)
 
     virtual void GetMinimalContentSize(int32& width, int32& height);
     virtual void GetMinimalSize(int32& width, int32& height);
@@ -152,25 +143,50 @@ public:
     virtual uint8 GetResizableDirections();
     // The minimal-size pass of this control, children at their current sizes.
     virtual void ComputeMinimalSize();
-    // The pass for the subtree, children first and at their minimal sizes.
-    void ComputeMinimalSizeRecursive();
     // The width for a height (byHeight) or the height for a width of the
     // content; the base does not offer it.
     virtual int32 ComputePlasticSize(bool byHeight, int32 given);
+    // Hook after the style computed the client and layout rectangles.
+    virtual void AdjustClientRects(YRect& clientRect, YRect& layoutRect);
+    // The client-area pass of this control.
+    virtual void UpdateClientArea();
+    virtual void OnWindowResized(YVector2DT<int32> oldSize, YVector2DT<int32> newSize);
+    // The control's content; nothing in the base.
+    virtual void Paint(YDrawer* drawer);
+    // Invalidate in the base; controls rebuild what they show first.
+    virtual void Redraw();
+    virtual bool ProvidesOwnHelp();
+    // Queues OnNotify to the window manager when it has handlers.
+    virtual void FireOnNotify();
+    // Calls the OnNotify handlers at once.
+    virtual void CallNotifyHandlers();
+    virtual void OnCollapsedChanged();
+    virtual void OnMouseEnter();
+    virtual void OnMouseLeave();
+    // Interactive sizing and moving of top-level windows; points in window
+    // coordinates.
+    virtual void BeginSizing(int32 x, int32 y, uint8 borderCode);
+    virtual void BeginMoving(int32 x, int32 y);
+    // Resizes within the minimal size, then relayouts.
+    virtual void SetSize(int32 width, int32 height);
+    // 1 left, 2 right, 4 top, 8 bottom, or-ed; own coordinates.
+    virtual uint8 GetSizingBorderAt(int32 x, int32 y);
+    // Passed to the parent; false at the root.
+    virtual bool HandleChildRequest(int32 request);
+    // RefreshNow in the base.
+    virtual void OnTimer();
+
+    // --- Geometry -----------------------------------------------------------
+
+    // The pass for the subtree, children first and at their minimal sizes.
+    void ComputeMinimalSizeRecursive();
     // ComputePlasticSize on outer sizes, through the style's frame.
     int32 PlasticOuterSize(bool byHeight, int32 given);
     int32 ComputePlasticExtent(bool givenIsHeight, int32 given);
     int32 ScaleClientWidth(int32 value) const;
     int32 ScaleClientHeight(int32 value) const;
-    // Hook after the style computed the client and layout rectangles.
-    virtual void AdjustClientRects(YRect& clientRect, YRect& layoutRect);
-    // The client-area pass of this control.
-    virtual void UpdateClientArea();
     // The pass for the visible subtree, while the window may paint.
     void UpdateClientAreaTree();
-    virtual void OnWindowResized(YVector2DT<int32> oldSize, YVector2DT<int32> newSize);
-    // Resizes within the minimal size, then relayouts.
-    virtual void SetSize(int32 width, int32 height);
     void SetSizeRaw(int32 width, int32 height);
     void SyncFromNativeWindow(bool withSize);
     void RecalculateLayout();
@@ -178,16 +194,9 @@ public:
     void LayoutWindow();
     // The style's default size into sizex, sizey; the cached minimal size 0.
     void UpdateStyleSize();
-
-    // Interactive sizing and moving of top-level windows; points in window
-    // coordinates.
-    virtual void BeginSizing(int32 x, int32 y, uint8 borderCode);
-    virtual void BeginMoving(int32 x, int32 y);
     // The pointer moved or the left button went up while tracking.
     void TrackPointer(int32 x, int32 y);
     void EndTracking(int32 x, int32 y);
-    // 1 left, 2 right, 4 top, 8 bottom, or-ed; own coordinates.
-    virtual uint8 GetSizingBorderAt(int32 x, int32 y);
     bool IsResizable(bool both) const;
     bool IsMovable() const;
 
@@ -225,10 +234,6 @@ public:
     // Has the style's renderer record the rectangle as dirty; true when
     // something was recorded.
     bool RequestRepaint(const YRect& rect);
-    // Invalidate in the base; controls rebuild what they show first.
-    virtual void Redraw();
-    // RefreshNow in the base.
-    virtual void OnTimer();
     void RefreshNow();
     void RenderWindowNow();
     // Records the whole displayed rectangle in the renderer only.
@@ -237,14 +242,6 @@ public:
     void CollectPaintRects(const YRect* rect);
     // Guards every pending and paint rectangle when set; none by default.
     static YSynchronizer* paintSynchronizer;
-
-    // --- Hooks of the control's own ---------------------------------------
-
-    virtual void Paint(YDrawer* drawer);
-    virtual bool ProvidesOwnHelp();
-    virtual void OnCollapsedChanged();
-    virtual void OnMouseEnter();
-    virtual void OnMouseLeave();
 
     // --- Members, in declaration order ------------------------------------
 
@@ -323,6 +320,11 @@ public:
     uint8 sizingBorderCode;
     int32 sizingRect[4];
     YERWLock* windowLock;
+
+protected:
+    // Gives every member its default; the constructors' work, which would
+    // cut a linked control out of its tree.
+    void Reset();
 
 private:
     // The part of both constructors before Reset.

@@ -42,6 +42,7 @@ void HideFromRenderer(YRenderer* renderer, YControl* control) {
 // --- Position and identity -----------------------------------------------------
 
 int32 YControl::GetWindowX() const {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
     if (HasFlag(Flag::OverlayControl))
         return posx;
     if (HasFlag(Flag::InLayout))
@@ -50,6 +51,7 @@ int32 YControl::GetWindowX() const {
 }
 
 int32 YControl::GetWindowY() const {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
     if (HasFlag(Flag::OverlayControl))
         return posy;
     if (HasFlag(Flag::InLayout))
@@ -58,6 +60,7 @@ int32 YControl::GetWindowY() const {
 }
 
 YString YControl::GetQualifiedName(int32 length) const {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
     YString result;
     for (const YControl* c = this; c != nullptr; c = c->parent) {
         if (c->id.Length() == 0)

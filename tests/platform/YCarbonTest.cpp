@@ -235,7 +235,11 @@ TEST_F(HeadlessTest, DirtyViewsAreDrawnIntoTheWindowPixelsByTheLoop) {
     EXPECT_EQ(1, draws);
     EXPECT_EQ(0xFF0000FFu, Headless::PixelAt(window, 1, 1));
     EXPECT_EQ(0u, Headless::PixelAt(window, 2, 2));  // outside the marked rectangle
+    HIViewRender(view);  // nothing marked: nothing drawn
+    EXPECT_EQ(1, draws);
+    HIViewSetNeedsDisplay(view, true);
     HIViewRender(view);
+    EXPECT_EQ(2, draws);
     EXPECT_EQ(0xFF0000FFu, Headless::PixelAt(window, 3, 3));
 
     // The pixels follow the window's size, keeping what fits.

@@ -237,7 +237,8 @@ TEST_F(ControlModelTest, DestroyingAWindowReleasesEverythingItHeld) {
     EXPECT_EQ(released, style->Renderer().released);
     std::vector<std::string> timers = {"timer w 0", "timer child 0"};
     EXPECT_EQ(timers, system->Lines("timer"));
-    std::vector<std::string> destroyed = {"destroy w"};
+    // The native window goes while the lock is still held.
+    std::vector<std::string> destroyed = {"destroy w locked"};
     EXPECT_EQ(destroyed, system->Lines("destroy"));
     delete other;
 }

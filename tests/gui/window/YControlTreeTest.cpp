@@ -214,3 +214,16 @@ TEST_F(ControlTreeTest, SetParentRefusesToMakeACycle) {
     EXPECT_EQ(1, window->children.count);
     delete window;
 }
+
+TEST_F(ControlTreeTest, ShowingAWindowAgainRepaintsItWhole) {
+    YControl* window = MakeWindow("w", 100, 80);
+    Layout(window);
+    window->CollectPaintRects(nullptr);
+    style->Renderer().invalidated.clear();
+    window->SetVisible(false);
+    EXPECT_TRUE(style->Renderer().invalidated.empty());
+    window->SetVisible(true);
+    std::vector<std::string> whole = {"w 0,0,99,79"};
+    EXPECT_EQ(whole, style->Renderer().invalidated);
+    delete window;
+}

@@ -59,6 +59,11 @@ void TestWindowSystem::SetWindowBounds(YControl* window, const YRect& r) {
     window->SetSize(r.right - r.left + 1, r.bottom - r.top + 1);
 }
 
+void TestWindowSystem::DestroyWindow(YControl* window) {
+    YERWLock* lock = window->windowLock;
+    Log("destroy " + Name(window) + (lock != nullptr && lock->OwnExclusive() > 0 ? " locked" : " unlocked"));
+}
+
 void TestWindowSystem::DrawSizingFrame(YControl*, int32 x, int32 y, int32 w, int32 h, bool show) {
     Log(std::string(show ? "frame " : "erase ") + std::to_string(x) + "," + std::to_string(y) + "," +
         std::to_string(w) + "," + std::to_string(h));

@@ -121,7 +121,8 @@ public:
     void GetMousePosition(YControl*, Point* out) override { *out = {0, 0}; }
     void TrackMouse(YControl*, bool) override {}
     uint32 GetMouseButtons() override { return 0; }
-    void DestroyWindow(YControl* window) override { Log("destroy " + Name(window)); }
+    // Notes whether the window's lock is still there and held.
+    void DestroyWindow(YControl* window) override;
     void OnWindowRelayout(YControl* window) override { Log("relayout " + Name(window)); }
     bool IsWindowVisible(YControl*) override { return false; }
     void SetWindowPosition(YControl* window, Point p) override;
