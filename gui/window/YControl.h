@@ -15,6 +15,7 @@ class YCaptionButton;
 class YDrawer;
 class YERWLock;
 class YLayout;
+class YLayoutGrid;
 class YRenderer;
 struct YSharedContent;
 class YStyle;
@@ -204,6 +205,25 @@ public:
     void PlaceInRect(const YRect& rect);
     int32 AlignInSpan(int32 ratio, int32 border, int32 lo, int32 hi, bool start, bool end, int32& size) const;
     void UpdateWindowPosition();
+
+    // --- Building and querying layouts -------------------------------------
+
+    // Deletes every layout of the control.
+    void ClearLayouts();
+    // Each child from position first on that no layout holds gets a Top
+    // strip of its own.
+    void StackChildrenTop(int32 first);
+    // One client layout (0 side by side, 1 one above the other) takes every
+    // child from position first on that no layout holds.
+    void ArrangeChildrenClient(int32 first, int32 direction);
+    // The children from position first on go into the grid's last line,
+    // column after column and again from 0; a new grid when grid is null.
+    YLayoutGrid* ArrangeChildrenInGrid(int32 first, int32 columns, YLayoutGrid* grid);
+    // The screen area available near the centre of the control's window.
+    YRect GetScreenWorkArea() const;
+    // Clears the help caption button when the control has no help to show.
+    void DropUnusedHelpButton();
+    static void SetVisibleAll(const YList<YControl*>& list, bool visible);
 
     // --- Repaint bookkeeping ------------------------------------------------
 

@@ -310,6 +310,7 @@ void YControl::AdjustClientRects(YRect&, YRect&) {}
 
 void YControl::UpdateClientArea() {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    DropUnusedHelpButton();
     YStyle* s = GetEffectiveStyle();
     if (s != nullptr) {
         s->PrepareControl(this);

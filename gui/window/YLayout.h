@@ -76,6 +76,11 @@ public:
     // Applies to the controls added afterwards.
     void SetDefaultLayoutBorder(int32 x, int32 y);
 
+    // Shows the chosen control and hides every other one of the layout
+    // (all with null), painting suspended meanwhile; then relayouts their
+    // parent when asked.
+    void ShowControls(YControl* chosen, bool relayout);
+
     // Not owned, in the order they were added.
     YList<YControl*> controls;
     int32 layoutSpace = 0;
