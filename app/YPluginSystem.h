@@ -1,5 +1,7 @@
 #pragma once
 
+#include <type_traits>
+
 #include "app/YPlugin.h"
 #include "app/YServiceParams.h"
 #include "core/YException.h"
@@ -89,6 +91,17 @@ private:
     YServiceParams::Slot value_;
 };
 
+// The message that prepares a duplicated host's plug-in: the host class's
+// kPrepareMessage when it has one (the audio effect hosts use 100), else 200.
+template <class T, class = void>
+struct YPluginPrepareMessage {
+    static constexpr int32 value = 200;
+};
+template <class T>
+struct YPluginPrepareMessage<T, std::void_t<decltype(T::kPrepareMessage)>> {
+    static constexpr int32 value = T::kPrepareMessage;
+};
+
 // A second host of the source host's plug-in whose plug-in takes over the
 // source plug-in's parameters and the two values of the host class. T
 // offers HostValue(i) and SetHostValue(i, v) for i = 0, 1. The source must
@@ -123,7 +136,7 @@ T* YDuplicatePluginHost(T& source) {
         host->SetHostValue(0, source.HostValue(0));
         host->SetHostValue(1, source.HostValue(1));
         YServiceParams params(host->HostValue(0), host->HostValue(1));
-        YCallPluginCallback(*host, 200, &params);
+        YCallPluginCallback(*host, YPluginPrepareMessage<T>::value, &params);
     } catch (...) {
         delete host;
         throw;

@@ -97,6 +97,10 @@ public:
     float GetRmsPeak(double seconds, int32 channel) const;
     float GetRmsPeakAll(double seconds) const;
     void Interpolate(float* out, int32 count, int32 channel, double position, double step) const;
+    // Converts the samples to the new rate in place (length / ratio
+    // samples), through cubic reads or, in high quality, through a
+    // windowed-sinc kernel. The same rate changes nothing.
+    void ChangeSampleRate(int32 rate, bool highQuality);
 
     int16* Samples16(int32 channel) const { return reinterpret_cast<int16*>(data[channel]); }
 

@@ -6,6 +6,8 @@
 #include "audio/YFilterDesign.h"
 #include "core/YTypes.h"
 
+struct YXmlArchive;
+
 // Settings of a dynamics processor; times in seconds, gains as factors,
 // levels as linear amplitude. The transfer curves give the output level for
 // an input level, expressed in the curve domain (linear, square root or
@@ -29,6 +31,33 @@ struct YDynamicsSettings {
     bool useCurveB = false;
     YEnvelopeCurve* curveA = nullptr;
     YEnvelopeCurve* curveB = nullptr;  // falls back to curveA when null
+
+    // Writes the settings into the archive item's attributes or reads back
+    // those present ("DryWet", "GainIn", "GainOut", "Attack", "Release",
+    // "AutoReleaseSpeed", "Threshold", "RMSLength", "PeakHold", "TrueRMS",
+    // "ReleaseTimeMode", "AttackMode", "ReleaseMode", "ShapeMode",
+    // "EnableShowMode"). The sample rate and the curves are not stored.
+    void Serialize(const YXmlArchive& archive);
+};
+
+// The channel-link, side-chain and look-ahead settings of a dynamics
+// plug-in, in the order the processor takes them.
+struct YDynamicsSideChainSettings {
+    double link = 1.0;
+    bool sideChainFilters = false;
+    bool listen = false;
+    bool externalSideChain = false;
+    double highPassFrequency = 20.0;
+    double lowPassFrequency = 20000.0;
+    double lowPassQ = 0.707;
+    int32 lookahead = 0;
+    bool rmsWindow = true;
+    bool weighting = false;
+    bool quadratureDetector = false;
+
+    // As YDynamicsSettings::Serialize; the three side-chain filter values
+    // take part only withFilter.
+    void Serialize(const YXmlArchive& archive, bool withFilter);
 };
 
 // Multichannel level-dependent gain stage. The channel states live with the

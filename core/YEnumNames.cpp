@@ -147,6 +147,8 @@ Y_PARSE_WITH_DEFAULT(YEnvelopeSmoothingType, gEnvelopeSmoothingType, 0, 0)
 Y_PARSE_WITH_DEFAULT(YReleaseTimeMode, gReleaseTimeMode, 0, 0)
 Y_PARSE_WITH_DEFAULT(YAttackReleaseSpeed, gAttackReleaseSpeed, 3, 3)
 Y_PARSE_WITH_DEFAULT(YShapeMode, gShapeMode, 1, 1)
+Y_PARSE_WITH_DEFAULT(YDynamicsSpeed, gAttackReleaseSpeed, 0, 0)
+Y_PARSE_WITH_DEFAULT(YDynamicsShape, gShapeMode, 0, 0)
 #undef Y_PARSE_WITH_DEFAULT
 
 YAlignment::Enum YAlignment::Parse(const YString& text) {

@@ -158,6 +158,18 @@ enum Enum : int32 { Linear, Squared, Logarithmic };
 Enum Parse(const YString& text);  // default Squared
 }  // namespace YShapeMode
 
+// The same words read by the dynamics settings records, where a word that
+// is not listed, or an empty text, gives the first value.
+namespace YDynamicsSpeed {
+using Enum = YAttackReleaseSpeed::Enum;
+Enum Parse(const YString& text);
+}  // namespace YDynamicsSpeed
+
+namespace YDynamicsShape {
+using Enum = YShapeMode::Enum;
+Enum Parse(const YString& text);
+}  // namespace YDynamicsShape
+
 YString YEnumName(YModalValue::Enum value);
 YString YEnumName(YAlignment::Enum value);
 YString YEnumName(YHorizontalObjectLayout::Enum value);

@@ -66,6 +66,9 @@ public:
     int32 GetLength() const { return length_; }
     // The buffer itself: the content is its first GetLength() bytes.
     const YSharedBuffer& GetBuffer() const { return buffer_; }
+    // The buffer's first byte for filling in place, the buffer made the
+    // stream's own first; valid until the stream's size or capacity changes.
+    uint8* GetWritableBuffer() { return buffer_.Writable().Data(); }
 
 private:
     // Lets go of the buffer. When the buffer borrows memory that other

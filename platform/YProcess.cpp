@@ -194,6 +194,12 @@ int OpenURL(const std::string& url) {
     recorder(url);
     return 0;
   }
+  const std::string opener = FindProgram("xdg-open");
+  if (opener.empty()) return ENOENT;
+  return Spawn(opener, {url}, std::string(), false, nullptr);
+}
+
+std::string FindProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::string folders = path ? path : "";
   size_t start = 0;
@@ -201,10 +207,10 @@ int OpenURL(const std::string& url) {
     size_t end = folders.find(':', start);
     std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!folder.empty()) {
-      std::string opener = folder + "/xdg-open";
-      if (access(opener.c_str(), X_OK) == 0 && !IsFolder(opener)) return Spawn(opener, {url}, std::string(), false, nullptr);
+      std::string program = folder + "/" + name;
+      if (access(program.c_str(), X_OK) == 0 && !IsFolder(program)) return program;
     }
-    if (end == std::string::npos) return ENOENT;
+    if (end == std::string::npos) return std::string();
     start = end + 1;
   }
 }

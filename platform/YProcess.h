@@ -43,6 +43,10 @@ int BundleExecutable(const std::string& bundle, std::string* executable);
 // Runs the bundle's executable detached, without arguments.
 int OpenBundle(const std::string& bundle, SpawnResult* result = nullptr);
 
+// The first executable file of that name in the folders of PATH; empty when
+// there is none.
+std::string FindProgram(const std::string& name);
+
 // Hands a URL to the desktop's opener ("xdg-open" along PATH); ENOENT, and
 // nothing happens, when there is none. With a recorder installed the URL goes
 // to the recorder instead.

@@ -5,6 +5,8 @@
 #include "core/YString.h"
 #include "core/YTypes.h"
 
+struct YXmlArchive;
+
 // The point enumerations and their word tables belong to the core; the
 // editor adds their counts and the checked names it shows.
 namespace YEnvelopePointType {
@@ -66,6 +68,9 @@ struct YEnvelopePoint {
     // Back to a straight segment and an unrounded corner; FixedX, FixedY,
     // Selected and the unnamed bits keep their state.
     void Reset();
+    // Writes or reads one "Point" element. With LockSides the second
+    // smoothing width is not stored: it follows the first.
+    void Serialize(const YXmlArchive& archive);
 };
 
 // An envelope curve as a list of owned points in ascending x, with the x and
@@ -139,4 +144,9 @@ public:
     // Ascending x; of two points within 1e-50 a fixed and protected one goes
     // after one that is not. Keeps the order of equal points.
     void Sort();
+
+    // Writes the drawing and snap flags and appends one "Point" child per
+    // point; or reads them back, replacing the points, and normalises the
+    // list into its ranges (which are not stored).
+    void Serialize(const YXmlArchive& archive);
 };

@@ -113,6 +113,7 @@ TEST_F(YResourcePackTest, WrittenPackReadsBackByCopyAndInPlace) {
         EXPECT_EQ(Str(library->Entry(1).item->GetAttribute(S("size"), S(""))), std::to_string(small.size()));
         EXPECT_TRUE(library->Contains(S("big")));
         EXPECT_FALSE(library->Contains(S("bi")));
+        EXPECT_FALSE(YResourceLibrary().Contains(S("big")));
 
         Thrown t = Catch([&] { library->FindResource(S("big")).OpenMemory(); });
         EXPECT_EQ(t.message, "Attempt to attach compressed resource using memory-stream.");

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/YClock.h"
+#include "platform/YElevation.h"
 #include "platform/YFileSystem.h"
 #include "platform/YSynchronization.h"
 #include "tests/support/YTestSupport.h"
@@ -201,6 +203,95 @@ TEST(Process, ShellWords) {
   std::string expected;
   for (const std::string& t : texts) expected += "[" + t + "]";
   EXPECT_EQ(ytest::ReadFile("out"), expected);
+}
+
+// PATH is the test's own folders and the process does not count as root.
+class YElevationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* path = std::getenv("PATH");
+    savedPath_ = path ? path : "";
+    setenv("PATH", (P("empty") + ":" + P("bin") + ":" + P("later")).c_str(), 1);
+    SetRunsAsRootForTesting(0);
+  }
+  void TearDown() override {
+    setenv("PATH", savedPath_.c_str(), 1);
+    SetRunsAsRootForTesting(-1);
+  }
+
+  // Starts the program, reads its output to the end and finishes.
+  ElevationStage Run(const std::string& program, std::string* output) {
+    ElevatedProcess process;
+    int error = 0;
+    ElevationStage stage = StartElevated(program, "arg", &process, &error);
+    if (stage != ElevationStage::None) return stage;
+    char buffer[64];
+    ssize_t n;
+    while ((n = read(process.output, buffer, sizeof buffer)) > 0) output->append(buffer, (size_t)n);
+    return FinishElevated(process, !output->empty());
+  }
+
+ private:
+  std::string savedPath_;
+};
+
+TEST_F(YElevationTest, FindProgramTakesTheFirstExecutableFileAlongPath) {
+  ytest::WriteFile(P("bin/tool"), "not executable");
+  ASSERT_EQ(CreateFolder(P("empty"), 0755), 0);
+  ASSERT_EQ(CreateFolder(P("empty/tool2"), 0755), 0);  // a folder is no program
+  WriteScript(P("later/tool"), "exit 0");
+  WriteScript(P("later/tool2"), "exit 0");
+  EXPECT_EQ(P("later/tool"), FindProgram("tool"));
+  EXPECT_EQ(P("later/tool2"), FindProgram("tool2"));
+  EXPECT_EQ("", FindProgram("absent"));
+}
+
+TEST_F(YElevationTest, PkexecRunsTheProgramWithItsArgument) {
+  WriteScript(P("bin/pkexec"), "printf '%s,' \"$@\" > \"$0.args\"; exec \"$@\"");
+  WriteScript(P("prog"), "printf 'out:%s' \"$1\"");
+  std::string output;
+  EXPECT_EQ(ElevationStage::None, Run(P("prog"), &output));
+  EXPECT_EQ("out:arg", output);
+  // The program is reached through env with the user's variables.
+  const std::string arguments = ytest::ReadFile(P("bin/pkexec.args"));
+  EXPECT_EQ(0u, arguments.find("/usr/bin/env,HOME=" + ytest::HomeDir() + ",YLIB_ROOT=" + ytest::RootDir() + ","))
+      << arguments;
+}
+
+TEST_F(YElevationTest, RefusalIsTheStatusOfPkexecWithoutOutput) {
+  WriteScript(P("prog"), "printf x");
+  const struct {
+    const char* pkexec;
+    ElevationStage stage;
+  } cases[] = {
+      {"exit 126", ElevationStage::Refused},
+      {"exit 127", ElevationStage::Refused},
+      {"exit 1", ElevationStage::None},
+      {"\"$@\"; exit 126", ElevationStage::None},
+  };
+  for (const auto& c : cases) {
+    WriteScript(P("bin/pkexec"), c.pkexec);
+    std::string output;
+    EXPECT_EQ(c.stage, Run(P("prog"), &output)) << c.pkexec;
+  }
+}
+
+TEST_F(YElevationTest, UnavailableAndUnstartable) {
+  WriteScript(P("prog"), "exit 0");
+  std::string output;
+  EXPECT_EQ(ElevationStage::Unavailable, Run(P("prog"), &output));
+  SetRunsAsRootForTesting(1);
+  EXPECT_EQ(ElevationStage::None, Run(P("prog"), &output));
+  ElevatedProcess process;
+  int error = 0;
+  EXPECT_EQ(ElevationStage::Start, StartElevated(P("missing"), "arg", &process, &error));
+  EXPECT_EQ(ENOENT, error);
+  EXPECT_EQ(-1, process.pid);
+  // A script whose interpreter is missing fails at exec.
+  ytest::WriteFile(P("broken"), "#!/nonexistent/shell\n");
+  ASSERT_EQ(SetFileMode(P("broken"), 0755), 0);
+  EXPECT_EQ(ElevationStage::Start, StartElevated(P("broken"), "arg", &process, &error));
+  EXPECT_EQ(ENOENT, error);
 }
 
 }  // namespace

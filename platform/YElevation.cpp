@@ -1,0 +1,139 @@
+#include "platform/YElevation.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/YFileSystem.h"
+#include "platform/YProcess.h"
+
+namespace YPlatform {
+
+namespace {
+
+std::atomic<int> g_rootOverride{-1};
+
+bool RunsAsRoot() {
+  const int state = g_rootOverride.load();
+  return state >= 0 ? state != 0 : geteuid() == 0;
+}
+
+// Only async-signal-safe calls in the child: the parent may have threads.
+[[noreturn]] void ChildFailed(int report) {
+  const int error = errno;
+  ssize_t ignored = write(report, &error, sizeof error);
+  (void)ignored;
+  _exit(127);
+}
+
+// Forks and runs argv[0] with its standard output into a new pipe. 0, or
+// the errno of the step that failed (an exec failure comes back through a
+// close-on-exec pipe).
+int StartWithOutput(std::vector<std::string> texts, ElevatedProcess* process) {
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(&text[0]);
+  argv.push_back(nullptr);
+  int output[2], report[2];
+  if (pipe2(output, O_CLOEXEC) != 0) return errno;
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    const int error = errno;
+    close(output[0]);
+    close(output[1]);
+    return error;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    if (dup2(output[1], STDOUT_FILENO) < 0) ChildFailed(report[1]);
+    execv(argv[0], argv.data());
+    ChildFailed(report[1]);
+  }
+  const int forkError = errno;
+  close(output[1]);
+  close(report[1]);
+  if (child < 0) {
+    close(output[0]);
+    close(report[0]);
+    return forkError;
+  }
+  int error = 0;
+  ssize_t got;
+  do {
+    got = read(report[0], &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  close(report[0]);
+  if (got == (ssize_t)sizeof error) {
+    close(output[0]);
+    int status;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return error != 0 ? error : ECHILD;
+  }
+  process->pid = child;
+  process->output = output[0];
+  return 0;
+}
+
+void AddVariable(std::vector<std::string>& texts, const char* name) {
+  if (const char* value = std::getenv(name)) texts.push_back(std::string(name) + "=" + value);
+}
+
+}  // namespace
+
+ElevationStage StartElevated(const std::string& program, const std::string& argument, ElevatedProcess* process,
+                             int* error) {
+  *process = ElevatedProcess();
+  *error = 0;
+  std::vector<std::string> texts;
+  if (RunsAsRoot()) {
+    texts = {program, argument};
+  } else {
+    const std::string pkexec = FindProgram("pkexec");
+    if (pkexec.empty()) return ElevationStage::Unavailable;
+    // env passes the variables on; the shell then runs the program whatever
+    // characters its path holds (env would read a '=' as an assignment).
+    texts = {pkexec, "/usr/bin/env"};
+    for (const char* name : {"HOME", "YLIB_ROOT", "DISPLAY", "XAUTHORITY", "LANG"}) AddVariable(texts, name);
+    texts.insert(texts.end(), {"/bin/sh", "-c", "exec \"$0\" \"$1\"", program, argument});
+    process->throughPkexec = true;
+  }
+  // Tested here, since through pkexec a program that cannot run would look
+  // like a refusal.
+  if (program.empty() || IsFolder(program)) {
+    *error = EACCES;
+    return ElevationStage::Start;
+  }
+  if (access(program.c_str(), X_OK) != 0) {
+    *error = errno;
+    return ElevationStage::Start;
+  }
+  if (const int failed = StartWithOutput(texts, process)) {
+    *error = failed;
+    process->pid = -1;
+    process->output = -1;
+    return ElevationStage::Start;
+  }
+  return ElevationStage::None;
+}
+
+ElevationStage FinishElevated(ElevatedProcess& process, bool sawOutput) {
+  if (process.output >= 0) close(process.output);
+  process.output = -1;
+  int status = 0;
+  if (process.pid > 0) {
+    while (waitpid(process.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  process.pid = -1;
+  if (process.throughPkexec && !sawOutput && WIFEXITED(status) &&
+      (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127))
+    return ElevationStage::Refused;
+  return ElevationStage::None;
+}
+
+void SetRunsAsRootForTesting(int state) { g_rootOverride.store(state); }
+
+}  // namespace YPlatform

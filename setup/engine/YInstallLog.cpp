@@ -1,0 +1,138 @@
+#include "setup/engine/YInstallLog.h"
+
+#include <memory>
+
+#include "app/YLargeResourceLibrary.h"
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YTranslation.h"
+#include "io/YFile.h"
+#include "io/YFileStream.h"
+#include "io/YPath.h"
+#include "setup/engine/YInstallState.h"
+
+namespace {
+
+bool SameText(const YString& a, const YString& b) { return YString::CompareNoCase(a, 0, b, 0, 0x7FFFFFFF) == 0; }
+
+YString MappedName(const YString& name, const YInstallLogOptions& options) {
+    if (options.sourceExtensions.count == 0) return name;
+    const YString extension = YPath::GetExtension(name);
+    for (int32 i = 0; i < options.sourceExtensions.count; ++i) {
+        if (!SameText(options.sourceExtensions[i], extension)) continue;
+        if (i >= options.targetExtensions.count)
+            throw YException("", YTranslate("Extension mappings do not pair up."), YException::kInvalidArgument);
+        const YString mapped = YSetFileExtension(name, options.targetExtensions[i]);
+        YCheckInstallName(mapped);
+        return mapped;
+    }
+    return name;
+}
+
+// Deletions that fail are counted, not reported.
+void RemoveCounted(YInstallContext& context, const YString& path, bool folder) {
+    if (!YFile::Exists(path)) return;
+    try {
+        YFile::RemoveEntry(path, folder);
+    } catch (YException&) {
+        ++context.failures;
+    }
+}
+
+// Puts the flattening flag back whichever way an item is left.
+class FlattenGuard {
+public:
+    explicit FlattenGuard(YInstallLogOptions& options) : options_(options), saved_(options.ignoreSubdirectories) {}
+    ~FlattenGuard() { options_.ignoreSubdirectories = saved_; }
+    FlattenGuard(const FlattenGuard&) = delete;
+    FlattenGuard& operator=(const FlattenGuard&) = delete;
+
+private:
+    YInstallLogOptions& options_;
+    bool saved_;
+};
+
+void WriteFile(YInstallContext& context, const YString& path, YXmlItem& item) {
+    if (context.library == nullptr)
+        throw YException("",
+                         YFormat::Create(YTranslate("There is no setup data to install \"{0}\" from.")).Arg(path).GetResult(),
+                         YException::kNotInitialized);
+    // The entry is opened first, so that a broken entry never costs the file
+    // that is already there.
+    std::unique_ptr<YStream> entry(context.library->OpenResource(item, false));
+    YFileStream file(path, YFileStream::kWrite | YFileStream::kCreate);
+    context.fileSize = entry->GetSize();
+    context.fileDone = 0;
+    if (context.scratch.GetLength() < YInstallContext::kBlockSize) context.scratch.SetSize(YInstallContext::kBlockSize);
+    uint8* block = context.scratch.GetWritableBuffer();
+    for (;;) {
+        const int32 read = entry->Read(block, YInstallContext::kBlockSize);
+        if (read <= 0) break;
+        file.Write(block, read);
+        context.doneBytes += read;
+        context.fileDone += read;
+    }
+    // An entry that ends early would leave a short file that looks installed.
+    if (context.fileDone != context.fileSize)
+        throw YException("",
+                         YFormat::Create(YTranslate("The setup data of \"{0}\" ended after {1} of {2} bytes."))
+                             .Arg(path)
+                             .ArgInt64(context.fileDone)
+                             .ArgInt64(context.fileSize)
+                             .GetResult(),
+                         YException::kDataFailure);
+    ++context.doneItems;
+    entry.reset();
+    YFile::SetAttributes(path, 0777);
+    file.Close();
+}
+
+void ApplyFolder(YInstallContext& context, const YString& basePath, const YString& path, const YString& name,
+                 const YString& op, YXmlItem& item, bool rewritable, YInstallLogOptions& options) {
+    FlattenGuard guard(options);
+    if (options.ignoreSubdirectories) {
+        if (name.Find(u'.', 0) < 0) {
+            YApplyInstallLog(context, basePath, item, rewritable, options);
+            return;
+        }
+        options.ignoreSubdirectories = false;
+    }
+    if (!options.uninstall && YIsInstallOp(op, "create")) YFile::CreatePath(path);
+    YApplyInstallLog(context, path, item, rewritable, options);
+    // A folder goes after its contents, and only when it is empty.
+    if (options.uninstall || YIsInstallOp(op, "delete")) RemoveCounted(context, path, true);
+}
+
+void ApplyFile(YInstallContext& context, const YString& path, const YString& op, YXmlItem& item, bool rewritable,
+               const YInstallLogOptions& options) {
+    if (options.uninstall || YIsInstallOp(op, "delete")) {
+        ++context.doneItems;
+        if (rewritable) RemoveCounted(context, path, false);
+        return;
+    }
+    if (!YIsInstallOp(op, "create") && !YIsInstallOp(op, "update")) return;
+    YFile::CreatePath(YPath::GetParent(path));
+    if (!rewritable && YFile::Exists(path)) return;
+    WriteFile(context, path, item);
+}
+
+}  // namespace
+
+void YApplyInstallLog(YInstallContext& context, const YString& basePath, YXmlItem& element, bool checkRewritable,
+                      YInstallLogOptions& options) {
+    const bool rewritable = checkRewritable && YInstallFlag(element, "rewritable", "1");
+    for (int32 i = 0; i < element.ChildCount(); ++i) {
+        YXmlItem& item = *element.Child(i);
+        const bool folder = YIsInstallElement(item, "dir");
+        if (!folder && !YIsInstallElement(item, "file")) continue;
+        const YString name = MappedName(YInstallItemName(item, element), options);
+        const YString path = YFile::JoinPath(basePath, name);
+        const YString op = item.GetRequiredAttribute(YString("op"));
+        context.fileSize = 0;
+        context.fileDone = 0;
+        if (folder)
+            ApplyFolder(context, basePath, path, name, op, item, rewritable, options);
+        else
+            ApplyFile(context, path, op, item, rewritable, options);
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/YList.h"
+#include "core/YString.h"
+#include "core/YTypes.h"
+#include "io/YMemoryStream.h"
+#include "io/YXmlItem.h"
+
+class YLargeResourceLibrary;
+
+// One installation, update or uninstallation run: its source of file data,
+// its copy buffer and its counters. Owned by the worker that runs it.
+struct YInstallContext {
+    // The size of the copy buffer and of every block copied through it.
+    static constexpr int32 kBlockSize = 1048576;
+
+    // The setup definition or an update package; null when uninstalling.
+    YLargeResourceLibrary* library = nullptr;
+    // The copy buffer: its owner sizes it to kBlockSize before files are
+    // written, and clears it after the run.
+    YMemoryStream scratch;
+    int64 totalBytes = 0;  // bytes to write in this run
+    int64 doneBytes = 0;   // bytes written so far
+    int64 fileSize = 0;    // size of the file being written
+    int64 fileDone = 0;    // bytes of that file written so far
+    int32 totalItems = 0;  // file items of the run
+    int32 doneItems = 0;   // file items handled so far
+    int32 failures = 0;    // deletions and folder removals that failed
+};
+
+// The settings of one install log replay.
+struct YInstallLogOptions {
+    bool uninstall = false;
+    // Sub-folders without a '.' in their names are flattened into the folder
+    // above them; a folder whose name has a '.' (a bundle) keeps its whole
+    // subtree.
+    bool ignoreSubdirectories = false;
+    // Item names whose extension equals sourceExtensions[i] (case ignored)
+    // get targetExtensions[i]; the first match wins.
+    YList<YString> sourceExtensions;
+    YList<YString> targetExtensions;
+};
+
+// Replays the "dir" and "file" children of element into basePath: folders
+// are created or removed, files written from the context's library or
+// deleted, as each item's "op" says and options choose. A "rewritable" of 0
+// on element (or checkRewritable false) protects the whole subtree: existing
+// files are kept and nothing is deleted. Failed deletions and folder
+// removals are counted in context.failures; any other failure throws, and
+// what was made before it stays.
+void YApplyInstallLog(YInstallContext& context, const YString& basePath, YXmlItem& element, bool checkRewritable,
+                      YInstallLogOptions& options);

@@ -1,0 +1,33 @@
+#include "setup/engine/YSetupPathMacros.h"
+
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "gui/markup/YExpandMacros.h"
+#include "io/YFile.h"
+
+void YSetupPathMacros::AddPathMacro(const YString& name, const YString& value) {
+    pathMacroKeys.Add(YFormat::Create(YString("{{{0}}}")).Arg(name).GetResult());
+    pathMacroValues.Add(value);
+}
+
+YString YSetupPathMacros::ExpandPathMacros(const YString& path) const {
+    YString result(path);
+    YExpandMacros(result, pathMacroKeys, pathMacroValues);
+    return result;
+}
+
+void YSetupPathMacros::CreatePathMacros() {
+    pathMacroKeys.Clear();
+    pathMacroValues.Clear();
+    for (int32 index = 0; index < kSystemFolderCount; ++index) {
+        try {
+            YString value = YFile::GetSystemFolder(index);
+            if (x64 != 0) value.ReplaceAll(YString(" (x86)"), YString());
+            AddPathMacro(YFile::GetSystemFolderName(index), value);
+        } catch (YException&) {
+        } catch (...) {
+            (void)YFormat::Create(YString("SYSTEM EXCEPTION! {0}")).ArgText("Creating path macros").GetResult();
+        }
+    }
+    AddPathMacro(YString(".exe"), YString(".app"));
+}

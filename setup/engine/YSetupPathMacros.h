@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/YList.h"
+#include "core/YString.h"
+#include "core/YTypes.h"
+
+// The path macros of the setup window: a folder name in braces stands for a
+// folder. keys[i] (the name in braces) belongs to values[i]. The standard
+// macros name the system folders by their identifier words ("{programfiles}"
+// is the applications folder) and "{.exe}" the bundle extension ".app"; the
+// wizard adds one macro per chosen folder.
+class YSetupPathMacros {
+public:
+    YSetupPathMacros() = default;
+
+    // Appends the key "{name}" and the value; an existing key stays first.
+    void AddPathMacro(const YString& name, const YString& value);
+    // The path with every macro replaced (keys without regard to case),
+    // macros inside values included. Braces that name no key stay.
+    YString ExpandPathMacros(const YString& path) const;
+    // Empties the tables and adds the standard macros: system folders 0 to
+    // 14 (created when missing; with x64 set, " (x86)" is taken out of their
+    // paths), then ".exe". A folder that cannot be had is left out.
+    void CreatePathMacros();
+
+    YList<YString> pathMacroKeys;
+    YList<YString> pathMacroValues;
+    // Set from the chosen configuration before the tables are made again.
+    int32 x64 = 0;
+};

@@ -1,0 +1,81 @@
+#include "setup/engine/YShortcuts.h"
+
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YPathText.h"
+#include "io/YFile.h"
+#include "setup/engine/YInstallState.h"
+#include "setup/engine/YSetupPathMacros.h"
+
+namespace {
+
+YString LinkPath(const YXmlItem& shortcut, int32 adminRights, const YString& folder) {
+    const YString name = shortcut.GetRequiredAttribute(YString("name"));
+    YCheckInstallName(name);
+    if (YInstallFlag(shortcut, "desktop", "0"))
+        return YFile::JoinPath(YFile::GetSystemFolder(adminRights != 0 ? kFolderDesktop : kFolderUserDesktop), name);
+    return YFile::JoinPath(folder, name);
+}
+
+YString SubFolder(const YXmlItem& directory, const YString& folder) {
+    const YString name = directory.GetRequiredAttribute(YString("name"));
+    YCheckInstallName(name);
+    return YFile::JoinPath(folder, name);
+}
+
+}  // namespace
+
+void YCreateShortcuts(const YSetupPathMacros& macros, const YString& mainFolder, int32 adminRights,
+                      const YString& folder, YXmlItem& element) {
+    for (int32 i = 0; i < element.ChildCount(); ++i) {
+        YXmlItem& shortcut = *element.Child(i);
+        if (!YIsInstallElement(shortcut, "shortcut")) continue;
+        // A symbolic link has no place for the arguments and the description
+        // that other platforms store with a shortcut.
+        YString target;
+        if (shortcut.HasAttribute(YString("preset"))) {
+            const YString preset = shortcut.GetCachedAttribute();
+            // Only the two presets name a target; any other word makes no link.
+            if (!YIsInstallOp(preset, "uninstall") && !YIsInstallOp(preset, "update")) continue;
+            target = YFile::JoinPath(mainFolder, YSetupCopyName());
+        } else {
+            target = macros.ExpandPathMacros(shortcut.GetRequiredAttribute(YString("destination")));
+        }
+        if (!YFile::Exists(target) && !YIsUrl(target)) continue;
+        const YString link = LinkPath(shortcut, adminRights, folder);
+        try {
+            YFile::CreateLink(target, link);
+        } catch (YException&) {
+        } catch (...) {
+            (void)YFormat::Create(YString("SYSTEM EXCEPTION! {0}")).ArgText("Links").GetResult();
+        }
+    }
+    for (int32 i = 0; i < element.ChildCount(); ++i) {
+        YXmlItem& directory = *element.Child(i);
+        if (!YIsInstallElement(directory, "shortcutdirectory")) continue;
+        const YString sub = SubFolder(directory, folder);
+        YFile::CreatePath(sub);
+        YCreateShortcuts(macros, mainFolder, adminRights, sub, directory);
+    }
+}
+
+void YRemoveShortcuts(int32 adminRights, const YString& folder, YXmlItem& element) {
+    for (int32 i = 0; i < element.ChildCount(); ++i) {
+        YXmlItem& shortcut = *element.Child(i);
+        if (!YIsInstallElement(shortcut, "shortcut")) continue;
+        try {
+            YFile::DeleteShortcut(LinkPath(shortcut, adminRights, folder));
+        } catch (YException&) {
+        }
+    }
+    for (int32 i = 0; i < element.ChildCount(); ++i) {
+        YXmlItem& directory = *element.Child(i);
+        if (!YIsInstallElement(directory, "shortcutdirectory")) continue;
+        const YString sub = SubFolder(directory, folder);
+        YRemoveShortcuts(adminRights, sub, directory);
+        try {
+            YFile::RemoveDirectory(sub);
+        } catch (YException&) {
+        }
+    }
+}

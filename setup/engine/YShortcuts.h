@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/YString.h"
+#include "core/YTypes.h"
+#include "io/YXmlItem.h"
+
+class YSetupPathMacros;
+
+// Shortcuts are symbolic links described by the "shortcut" children of an
+// element ("name", "destination" with path macros, or "preset" "uninstall" /
+// "update" for the installed "setup.app"; "desktop" puts the link on the
+// desktop), grouped into sub-folders by nested "shortcutdirectory"
+// elements.
+
+// Links every shortcut whose target exists or is a URL into folder (or onto
+// the desktop), then creates each sub-folder and fills it the same way.
+// Targets that are missing are passed over and links that cannot be made
+// are ignored; a missing required attribute or a sub-folder that cannot be
+// created throws. adminRights chooses the machine-wide desktop.
+void YCreateShortcuts(const YSetupPathMacros& macros, const YString& mainFolder, int32 adminRights,
+                      const YString& folder, YXmlItem& element);
+
+// Removes the links that YCreateShortcuts made from the same element and
+// folder, and the sub-folders once empty. Failures of single links and
+// folders are ignored; a "shortcutdirectory" without its "name" throws.
+void YRemoveShortcuts(int32 adminRights, const YString& folder, YXmlItem& element);

@@ -1,0 +1,261 @@
+#include "setup/app/YSetupDefinition.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/YLargeResourceLibrary.h"
+#include "core/YException.h"
+#include "crypto/YMD5Stream.h"
+#include "io/YFile.h"
+#include "io/YFileStream.h"
+#include "io/YXmlItem.h"
+#include "setup/app/YSetupApplication.h"
+#include "tests/setup/app/YSetupTestFeedback.h"
+#include "tests/support/YTestHttpServer.h"
+#include "tests/support/YTestSupport.h"
+
+namespace {
+
+using ytest::Text;
+using ytest::Utf8;
+
+std::string Message(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const YException& e) {
+        return Utf8(e.Message());
+    }
+    return "no exception";
+}
+
+std::string ReadAll(YStream& stream) {
+    std::string out;
+    char buffer[512];
+    int32 n;
+    while ((n = stream.Read(buffer, sizeof(buffer))) > 0) out.append(buffer, size_t(n));
+    return out;
+}
+
+// Stores the file named by an item's "src", below the folder.
+class SourceResolver : public YLargeResourceLibrary::ItemResolver {
+public:
+    YStream* Resolve(const YString& folder, YXmlItem& item) override {
+        if (!item.HasAttribute("src")) return nullptr;
+        return new YFileStream(YFile::JoinPath(folder, item.GetCachedAttribute()), YFileStream::kRead);
+    }
+};
+
+// Builds a setup definition file from the XML text; the payload files the
+// text names by "src" are written first.
+void BuildDefinition(const std::string& path, const std::string& xml) {
+    ytest::WriteFile("build/licence.txt", "Licence terms");
+    ytest::WriteFile("build/app.bin", std::string(3000, 'a'));
+    ytest::WriteFile("build/def.xml", xml);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    SourceResolver resolver;
+    YLargeResourceLibrary::BuildFile(Text(ytest::TempDir() + "/build"), Text(ytest::TempDir() + "/build/def.xml"),
+                                     Text(path), resolver, 0);
+}
+
+const char* const kDefinition =
+    "<setup name=\"Product\" updateaddress=\"http://updates.example\">"
+    "<licence src=\"licence.txt\" agreetext=\"Yes\"/>"
+    "<files destination=\"{programfiles}/Product\">"
+    "<file name=\"app.bin\" op=\"create\" src=\"app.bin\"/>"
+    "</files>"
+    "</setup>";
+
+// --- Keys ----------------------------------------------------------------------
+
+TEST(YSetupDefinitionTest, PlatformVariantWinsWheneverPresent) {
+    struct Case {
+        std::string attributes;
+        std::string expected;
+    } cases[] = {
+        {"destination=\"/plain\"", "/plain"},
+        {"destination=\"/plain\" destinationmac=\"/mac\"", "/mac"},
+        {"destination=\"/plain\" destinationmac=\"\"", ""},  // empty but present
+        {"DestinationMAC=\"/upper\"", "/upper"},             // names ignore case
+        {"", "default"},
+    };
+    for (const Case& c : cases) {
+        YXmlItem parsed;
+        ytest::WriteFile("item.xml", "<files " + c.attributes + "/>");
+        parsed.LoadFile("item.xml");
+        EXPECT_EQ(Utf8(YSetupDefinition::GetPlatformAttribute(parsed, "destination", "default")), c.expected)
+            << c.attributes;
+        EXPECT_EQ(YSetupDefinition::HasPlatformAttribute(parsed, "destination"), !c.attributes.empty());
+    }
+}
+
+TEST(YSetupDefinitionTest, RequiredKeysNameThePlainAttribute) {
+    ytest::WriteFile("item.xml", "<files destinationmac=\"/mac\"/>");
+    YXmlItem withVariant;
+    withVariant.LoadFile("item.xml");
+    EXPECT_EQ(Utf8(YSetupDefinition::GetRequiredPlatformAttribute(withVariant, "destination")), "/mac");
+
+    ytest::WriteFile("item.xml", "<files name=\"x\"/>");
+    YXmlItem without;
+    without.LoadFile("item.xml");
+    EXPECT_EQ(Message([&] { YSetupDefinition::GetRequiredPlatformAttribute(without, "destination"); }),
+              "Could not find required attribute (destination).");
+}
+
+TEST(YSetupDefinitionTest, IntegersAreDecimalSixtyFourBit) {
+    struct Case {
+        std::string attributes;
+        int64 plain;
+        int64 platform;
+    } cases[] = {
+        {"", 7, 7},
+        {"required=\"1\"", 1, 1},
+        {"required=\"1\" requiredmac=\"0\"", 1, 0},
+        {"required=\"0\" requiredmac=\"5\"", 0, 5},
+        {"required=\"-12\"", -12, -12},
+        {"required=\"12abc\"", 12, 12},
+        {"required=\"abc\"", 0, 0},
+        {"required=\"8589934592\"", 8589934592LL, 8589934592LL},
+    };
+    for (const Case& c : cases) {
+        ytest::WriteFile("item.xml", "<files " + c.attributes + "/>");
+        YXmlItem item;
+        item.LoadFile("item.xml");
+        EXPECT_EQ(YSetupDefinition::GetInteger(item, "required", 7), c.plain) << c.attributes;
+        EXPECT_EQ(YSetupDefinition::GetPlatformInteger(item, "required", 7), c.platform) << c.attributes;
+    }
+}
+
+TEST(YSetupDefinitionTest, MacZeroRemovesAnElementFromThisPlatform) {
+    struct Case {
+        std::string attributes;
+        bool on;
+    } cases[] = {{"", true}, {"mac=\"1\"", true}, {"mac=\"0\"", false}, {"MAC=\"0\"", false}, {"mac=\"2\"", true}};
+    for (const Case& c : cases) {
+        ytest::WriteFile("item.xml", "<configuration " + c.attributes + "/>");
+        YXmlItem item;
+        item.LoadFile("item.xml");
+        EXPECT_EQ(YSetupDefinition::IsOnPlatform(item), c.on) << c.attributes;
+    }
+}
+
+// --- Loading -------------------------------------------------------------------
+
+class YSetupLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override { app.SetPath(Text(ytest::TempDir() + "/Setup.app")); }
+    YSetupApplication app;
+};
+
+TEST_F(YSetupLoadTest, LoadsTheDefinitionInsideTheBundleAndKeepsItOpen) {
+    BuildDefinition(ytest::TempDir() + "/Setup.app/Contents/Resources/setup.dat", kDefinition);
+    BuildDefinition(ytest::TempDir() + "/setup.dat", "<other name=\"Beside\"/>");
+    app.LoadSetupDefinition();
+
+    YLargeResourceLibrary& definition = app.Definition();
+    EXPECT_EQ(Utf8(definition.GetRequiredAttribute("name")), "Product");
+    EXPECT_EQ(app.DefinitionStream(), &app.DefinitionFile());
+    EXPECT_TRUE(app.DefinitionFile().IsOpen());
+    // The installed files are read from the same open file.
+    YXmlItem* licence = definition.GetRequiredSubItem("licence");
+    YStream* text = definition.OpenResource(*licence, false);
+    EXPECT_EQ(ReadAll(*text), "Licence terms");
+    definition.ReleaseResource(licence, text);
+    YXmlItem* file = definition.GetRequiredSubItem("files")->GetRequiredSubItem("file");
+    YStream* data = definition.OpenResource(*file, false);
+    EXPECT_EQ(ReadAll(*data), std::string(3000, 'a'));
+    definition.ReleaseResource(file, data);
+}
+
+TEST_F(YSetupLoadTest, FallsBackToTheDefinitionBesideTheBundle) {
+    BuildDefinition(ytest::TempDir() + "/setup.dat", kDefinition);
+    app.LoadSetupDefinition();
+    EXPECT_EQ(Utf8(app.Definition().GetRequiredAttribute("name")), "Product");
+}
+
+TEST_F(YSetupLoadTest, ReportsAMissingOrBrokenDefinition) {
+    EXPECT_EQ(Message([&] { app.LoadSetupDefinition(); }),
+              "Cannot load setup definition. The installer is corrupt. Please download it again or contact "
+              "support.");
+
+    // Plain XML without the library trailer.
+    ytest::WriteFile("Setup.app/Contents/Resources/setup.dat", std::string(kDefinition) + std::string(40, ' '));
+    EXPECT_EQ(Message([&] { app.LoadSetupDefinition(); }), "Invalid large resource library format.");
+    EXPECT_EQ(app.Definition().ChildCount(), 0);
+}
+
+TEST_F(YSetupLoadTest, LoadsADownloadedDefinitionFromTheCurrentFolder) {
+    BuildDefinition(ytest::TempDir() + "/Setup.app/Contents/Resources/setup.dat",
+                    "<setup name=\"Downloader\"><downloadinformation filename=\"x\"/></setup>");
+    app.LoadSetupDefinition();
+    EXPECT_EQ(Message([&] { app.LoadDownloadedDefinition(); }).find("setup.dat") != std::string::npos, true);
+
+    BuildDefinition(ytest::TempDir() + "/setup.dat", kDefinition);
+    app.LoadDownloadedDefinition();
+    EXPECT_EQ(Utf8(app.Definition().GetRequiredAttribute("name")), "Product");
+    EXPECT_EQ(app.Definition().FindSubItem("downloadinformation"), nullptr);
+    YXmlItem* licence = app.Definition().GetRequiredSubItem("licence");
+    YStream* text = app.Definition().OpenResource(*licence, false);
+    EXPECT_EQ(ReadAll(*text), "Licence terms");
+    app.Definition().ReleaseResource(licence, text);
+}
+
+std::string Md5Hex(const std::string& bytes) {
+    YMD5Stream md5(0);
+    md5.Write(bytes.data(), int32(bytes.size()));
+    md5.Finish();
+    return Utf8(YMD5StreamHex(md5));
+}
+
+// A downloader definition inside the bundle whose mirror offers a file of the
+// given name with the given content.
+void PrepareDownload(ytest::HttpServer& mirror, const std::string& name, const std::string& content) {
+    mirror.AddReply("HTTP/1.0 200 OK\r\n\r\n<file size=\"" + std::to_string(content.size()) + "\" filename=\"" +
+                    name + "\" md5=\"" + Md5Hex(content) + "\"/>");
+    mirror.AddReply("HTTP/1.0 200 OK\r\n\r\n" + content + Md5Hex(content));
+    BuildDefinition(ytest::TempDir() + "/Setup.app/Contents/Resources/setup.dat",
+                    "<setup name=\"Downloader\"><downloadinformation filename=\"full.dat\"><mirror>" +
+                        mirror.Url("/") + "</mirror></downloadinformation></setup>");
+}
+
+TEST_F(YSetupLoadTest, RunsADownloadedDefinitionInThisProcess) {
+    BuildDefinition(ytest::TempDir() + "/full.dat", kDefinition);
+    const std::string full = ytest::ReadFile("full.dat");
+    std::remove((ytest::TempDir() + "/full.dat").c_str());
+    ytest::HttpServer mirror;
+    PrepareDownload(mirror, "setup.dat", full);
+    app.LoadSetupDefinition();
+    ytest::ScriptedFeedback feedback;  // yes to everything
+
+    EXPECT_TRUE(app.DownloadInstaller(feedback));
+    EXPECT_TRUE(feedback.Calls("error|").empty());
+    EXPECT_TRUE(feedback.open);  // shown while the wizard runs
+    EXPECT_EQ(ytest::ReadFile("setup.dat"), full);
+    EXPECT_EQ(Utf8(app.Definition().GetRequiredAttribute("name")), "Product");
+    EXPECT_EQ(app.DefinitionStream(), &app.DefinitionFile());
+    YXmlItem* licence = app.Definition().GetRequiredSubItem("licence");
+    YStream* text = app.Definition().OpenResource(*licence, false);
+    EXPECT_EQ(ReadAll(*text), "Licence terms");
+    app.Definition().ReleaseResource(licence, text);
+}
+
+TEST_F(YSetupLoadTest, ADefinitionUnderAnotherNameIsNotFound) {
+    BuildDefinition(ytest::TempDir() + "/full.dat", kDefinition);
+    const std::string full = ytest::ReadFile("full.dat");
+    std::remove((ytest::TempDir() + "/full.dat").c_str());
+    ytest::HttpServer mirror;
+    PrepareDownload(mirror, "Product.DAT", full);
+    app.LoadSetupDefinition();
+    ytest::ScriptedFeedback feedback;
+
+    EXPECT_FALSE(app.DownloadInstaller(feedback));
+    EXPECT_EQ(ytest::ReadFile("Product.DAT"), full);
+    ASSERT_EQ(feedback.Calls("error|").size(), 1u);
+    EXPECT_NE(feedback.Calls("error|")[0].find("setup.dat"), std::string::npos);
+    EXPECT_EQ(feedback.calls.back(), "close");
+}
+
+}  // namespace

@@ -1,0 +1,633 @@
+#include "setup/app/YWebDownloader.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "app/YModule.h"
+#include "core/YException.h"
+#include "crypto/YMD5Stream.h"
+#include "io/YFile.h"
+#include "io/YXmlItem.h"
+#include "platform/YClock.h"
+#include "platform/YFileFaults.h"
+#include "tests/setup/app/YSetupTestFeedback.h"
+#include "tests/support/YTestHttpServer.h"
+#include "tests/support/YTestSupport.h"
+
+namespace {
+
+using ytest::HttpServer;
+using ytest::ScriptedFeedback;
+using ytest::Text;
+using ytest::Utf8;
+
+const std::string kOk = "HTTP/1.0 200 OK\r\n\r\n";
+
+std::string Md5Hex(const std::string& bytes) {
+    YMD5Stream md5(0);
+    md5.Write(bytes.data(), int32(bytes.size()));
+    md5.Finish();
+    return Utf8(YMD5StreamHex(md5));
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Bytes that differ from block to block.
+std::string Content(size_t size) {
+    std::string out(size, '\0');
+    for (size_t i = 0; i < size; ++i) out[i] = char((i * 7 + i / 1000) & 0xFF);
+    return out;
+}
+
+std::string InfoReply(int64 size, const std::string& name, const std::string& md5) {
+    std::string xml = "<file size=\"" + std::to_string(size) + "\"";
+    if (!name.empty()) xml += " filename=\"" + name + "\"";
+    if (!md5.empty()) xml += " md5=\"" + md5 + "\"";
+    return kOk + xml + "/>";
+}
+
+std::string DataReply(const std::string& bytes) { return kOk + bytes + Md5Hex(bytes); }
+std::string HashReply(const std::string& hex) { return kOk + hex + "\n"; }
+
+// The request line of each request the server read.
+std::vector<std::string> RequestLines(HttpServer& server) {
+    std::vector<std::string> out;
+    for (const std::string& request : server.Requests()) out.push_back(request.substr(0, request.find('\n')));
+    return out;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat((ytest::TempDir() + "/" + path).c_str(), &st) == 0;
+}
+
+// A clock that gives the listed seconds in turn, then the last one again.
+std::vector<double> g_times;
+size_t g_nextTime = 0;
+double ScriptedClock() {
+    if (g_times.empty()) return 1000.0;
+    return g_nextTime < g_times.size() ? g_times[g_nextTime++] : g_times.back();
+}
+
+class YWebDownloaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_times.clear();
+        g_nextTime = 0;
+        YPlatform::SetAbsoluteTimeSource(&ScriptedClock);
+        info.SetName("downloadinformation");
+        info.SetAttribute("filename", "product.bin");
+    }
+    void TearDown() override {
+        YPlatform::SetAbsoluteTimeSource(nullptr);
+        YPlatform::ClearFileFaults();
+    }
+
+    void AddMirror(const std::string& address) { info.AddSubItem("mirror")->SetText(Text(address)); }
+
+    YXmlItem info;
+    ScriptedFeedback feedback;
+};
+
+const char* const kConfirmation =
+    "<b>Setup will now download the program installer.</b><p><p>File size: <cred>{0}</cred> ({1}B)<p>Already "
+    "downloaded: <cred>{2}</cred> ({3}B)<p><p>Target file: {4}<p>Mirror: {5}<p><p><b>You can stop the download "
+    "any time, start it again and it will continue downloading. Do you want to proceed?</b>";
+
+std::string Confirmation(const std::string& size, int64 bytes, const std::string& done, int64 doneBytes,
+                         const std::string& target) {
+    std::string text = kConfirmation;
+    const std::pair<std::string, std::string> args[] = {{"{0}", size},
+                                                        {"{1}", std::to_string(bytes)},
+                                                        {"{2}", done},
+                                                        {"{3}", std::to_string(doneBytes)},
+                                                        {"{4}", target},
+                                                        {"{5}", "127.0.0.1"}};
+    for (const auto& a : args) text.replace(text.find(a.first), a.first.size(), a.second);
+    return "ask|1|1|" + text;
+}
+
+// --- Mirror search ----------------------------------------------------------------
+
+TEST_F(YWebDownloaderTest, ChoosesTheFastestUsableMirror) {
+    HttpServer slow, fast, empty, broken;
+    slow.AddReply(InfoReply(5000, "slow.bin", "AAAA"));
+    fast.AddReply(InfoReply(6000, "dir/fast.bin", "BBBB"));
+    empty.AddReply(InfoReply(0, "empty.bin", ""));
+    broken.AddReply(kOk + "this is no XML <");
+    AddMirror(slow.Url("/a"));
+    AddMirror(fast.Url("/b/c"));
+    AddMirror(empty.Url("/"));
+    AddMirror(broken.Url("/"));
+    // Start and end of each answered request: 0.5 s, then 0.25 s; the
+    // last two mirrors take a start time only.
+    g_times = {100.0, 100.5, 200.0, 200.25, 300.0, 400.0};
+
+    YWebDownloader downloader(info, feedback);
+    downloader.FindMirror();
+    EXPECT_EQ(downloader.MirrorPort(), fast.Port());
+    EXPECT_EQ(Utf8(downloader.MirrorPath()), "/b/c");
+    EXPECT_EQ(Utf8(downloader.MirrorHost()), "127.0.0.1");
+    EXPECT_EQ(downloader.FileSize(), 6000);
+    EXPECT_EQ(Utf8(downloader.LocalFileName()), "fast.bin");
+    EXPECT_EQ(Utf8(downloader.ExpectedMD5()), "BBBB");
+    EXPECT_DOUBLE_EQ(downloader.MirrorTime(), 0.25);
+    EXPECT_EQ(RequestLines(slow)[0], "GET /a?filename=product%2Ebin HTTP/1.0");
+    EXPECT_EQ(RequestLines(empty)[0], "GET /?filename=product%2Ebin HTTP/1.0");
+}
+
+TEST_F(YWebDownloaderTest, AnEqualTimeKeepsTheEarlierMirror) {
+    HttpServer first, second;
+    first.AddReply(InfoReply(10, "first.bin", ""));
+    second.AddReply(InfoReply(20, "second.bin", "CCCC"));
+    // An address with host and port only asks for "/".
+    AddMirror("127.0.0.1:" + std::to_string(first.Port()));
+    AddMirror(second.Url("/x"));
+    YWebDownloader downloader(info, feedback);
+    downloader.FindMirror();  // the clock stands still: both take 0 s
+    EXPECT_EQ(downloader.MirrorPort(), first.Port());
+    EXPECT_EQ(Utf8(downloader.LocalFileName()), "first.bin");
+    EXPECT_EQ(Utf8(downloader.ExpectedMD5()), "");
+    EXPECT_EQ(RequestLines(first)[0], "GET /?filename=product%2Ebin HTTP/1.0");
+}
+
+TEST_F(YWebDownloaderTest, AFasterMirrorWithoutFileNameLeavesTheChoiceAlone) {
+    HttpServer good, nameless;
+    good.AddReply(InfoReply(10, "good.bin", "DDDD"));
+    nameless.AddReply(InfoReply(99, "", "EEEE"));
+    AddMirror(good.Url("/"));
+    AddMirror(nameless.Url("/"));
+    g_times = {0.0, 1.0, 2.0, 2.1};
+    YWebDownloader downloader(info, feedback);
+    downloader.FindMirror();
+    EXPECT_EQ(downloader.MirrorPort(), good.Port());
+    EXPECT_EQ(downloader.FileSize(), 10);
+    EXPECT_EQ(Utf8(downloader.ExpectedMD5()), "DDDD");
+    EXPECT_DOUBLE_EQ(downloader.MirrorTime(), 1.0);
+}
+
+TEST_F(YWebDownloaderTest, ReportsWhenNoMirrorAnswers) {
+    HttpServer failing, zero, negative;
+    failing.AddReply("HTTP/1.0 404 Not Found\r\n\r\n<file size=\"5\" filename=\"x\"/>");
+    zero.AddReply(InfoReply(0, "x", ""));
+    negative.AddReply(InfoReply(-5, "x", ""));
+    AddMirror(failing.Url("/"));
+    AddMirror(zero.Url("/"));
+    AddMirror(negative.Url("/"));
+    YWebDownloader downloader(info, feedback);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    const std::vector<std::string> expected = {
+        "open|Searching for a mirror server...|0|1|1",
+        "error|No mirrors have been found. Please check your internet connection or try later."};
+    EXPECT_EQ(feedback.calls, expected);
+}
+
+TEST_F(YWebDownloaderTest, ReportsAMissingFileName) {
+    info.RemoveAttribute("filename");
+    YWebDownloader downloader(info, feedback);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(feedback.calls.back(), "error|Could not find required attribute (filename).");
+}
+
+// --- Download ----------------------------------------------------------------------
+
+TEST_F(YWebDownloaderTest, DownloadsInCheckedChunksAndVerifies) {
+    const std::string content = Content(150000);
+    HttpServer mirror;
+    mirror.AddReply(InfoReply(150000, "files/product.bin", Lower(Md5Hex(content))));
+    mirror.AddReply(DataReply(content.substr(0, 65536)));
+    mirror.AddReply(DataReply(content.substr(65536, 65536)));
+    mirror.AddReply(DataReply(content.substr(131072)));
+    AddMirror(mirror.Url("/get"));
+    feedback.answers = {true, false};  // download: yes; run now: no
+
+    YWebDownloader downloader(info, feedback);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(ytest::ReadFile("product.bin"), content);
+    const std::vector<std::string> lines = {
+        "GET /get?filename=product%2Ebin HTTP/1.0",
+        "GET /get?filename=product%2Ebin&start=0&size=65536 HTTP/1.0",
+        "GET /get?filename=product%2Ebin&start=65536&size=65536 HTTP/1.0",
+        "GET /get?filename=product%2Ebin&start=131072&size=18928 HTTP/1.0"};
+    EXPECT_EQ(RequestLines(mirror), lines);
+    const std::string target = ytest::TempDir() + "/product.bin";
+    const std::vector<std::string> expected = {
+        "open|Searching for a mirror server...|0|1|1",
+        Confirmation("146kB", 150000, "0B", 0, target),
+        "progress|Downloading 0B of 146kB (0/s)...|0|150000|0",
+        "progress|Downloading 64kB of 146kB (0/s)...|0|150000|65536",
+        "progress|Downloading 128kB of 146kB (0/s)...|0|150000|131072",
+        "progress|Verifying...|0|150000|0",
+        "position|0",
+        "ask|0|0|The file has successfuly been downloaded. Do you want to run the installer now?"};
+    EXPECT_EQ(feedback.calls, expected);
+}
+
+TEST_F(YWebDownloaderTest, RetriesAChunkUntilItsChecksumHolds) {
+    const std::string content = Content(3000);
+    HttpServer mirror;
+    mirror.AddReply(InfoReply(3000, "product.bin", ""));
+    mirror.AddReply("HTTP/1.0 500 Server Error\r\n\r\n" + content + Md5Hex(content));
+    mirror.AddReply(kOk + Md5Hex(""));                          // exactly 32 bytes: no data
+    mirror.AddReply(kOk + content + Md5Hex(content + "x"));     // wrong checksum
+    mirror.AddReply(kOk + content.substr(0, 1000) + Lower(Md5Hex(content.substr(0, 1000))));  // short but sound
+    mirror.AddReply(DataReply(content.substr(1000)));
+    AddMirror(mirror.Url("/"));
+    feedback.answers = {true, false};
+    YWebDownloader downloader(info, feedback);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(ytest::ReadFile("product.bin"), content);
+    const std::vector<std::string> lines = RequestLines(mirror);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[1], "GET /?filename=product%2Ebin&start=0&size=3000 HTTP/1.0");
+    EXPECT_EQ(lines[4], lines[1]);
+    EXPECT_EQ(lines[5], "GET /?filename=product%2Ebin&start=1000&size=2000 HTTP/1.0");
+    EXPECT_TRUE(feedback.Calls("error|").empty());
+    EXPECT_TRUE(feedback.Calls("progress|Verifying").empty());  // no MD5 given: no check
+}
+
+TEST_F(YWebDownloaderTest, GivesUpAfterAHundredFailedAttempts) {
+    HttpServer mirror;
+    mirror.AddReply(InfoReply(100, "product.bin", ""));
+    AddMirror(mirror.Url("/"));  // every later connection is closed at once
+    feedback.answers = {true};
+    YWebDownloader downloader(info, feedback);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(mirror.Connections(), 101);
+    EXPECT_EQ(feedback.calls.back(),
+              "error|Connection has been lost. Please check your internet connection or try later.");
+    EXPECT_EQ(ytest::ReadFile("product.bin"), "");
+}
+
+TEST_F(YWebDownloaderTest, AFileThatCannotBeWrittenIsNoLostConnection) {
+    HttpServer mirror;
+    mirror.AddReply(InfoReply(100, "product.bin", ""));
+    mirror.AddReply(DataReply(Content(100)));
+    AddMirror(mirror.Url("/"));
+    YPlatform::FailFileOperation(ytest::TempDir() + "/product.bin", ENOSPC, YPlatform::FileOp::Write);
+    YWebDownloader downloader(info, feedback);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(mirror.Connections(), 2);
+    ASSERT_EQ(feedback.Calls("error|").size(), 1u);
+    EXPECT_EQ(feedback.calls.back().find("Connection has been lost"), std::string::npos);
+    EXPECT_EQ(ytest::ReadFile("product.bin"), "");
+}
+
+TEST_F(YWebDownloaderTest, ResumesWhereTheLastRunStopped) {
+    const std::string content = Content(70000);
+    ytest::WriteFile("product.bin", content.substr(0, 65536));
+    HttpServer mirror;
+    mirror.AddReply(InfoReply(70000, "product.bin", Md5Hex(content)));
+    mirror.AddReply(DataReply(content.substr(65536)));
+    AddMirror(mirror.Url("/"));
+    feedback.answers = {true, false};
+    YWebDownloader downloader(info, feedback);
+    downloader.Run();
+    EXPECT_EQ(ytest::ReadFile("product.bin"), content);
+    EXPECT_EQ(RequestLines(mirror)[1], "GET /?filename=product%2Ebin&start=65536&size=4464 HTTP/1.0");
+    EXPECT_EQ(feedback.calls[1], Confirmation("68kB", 70000, "64kB", 65536, ytest::TempDir() + "/product.bin"));
+    EXPECT_EQ(feedback.calls[2], "progress|Downloading 64kB of 68kB (0/s)...|65536|70000|65536");
+}
+
+TEST_F(YWebDownloaderTest, ShowsTheSpeedOfThePreviousChunk) {
+    const std::string content = Content(65536 * 2 + 10);
+    HttpServer mirror;
+    mirror.AddReply(InfoReply(int64(content.size()), "product.bin", ""));
+    mirror.AddReply(DataReply(content.substr(0, 65536)));
+    mirror.AddReply(DataReply(content.substr(65536, 65536)));
+    mirror.AddReply(DataReply(content.substr(131072)));
+    AddMirror(mirror.Url("/"));
+    // Mirror search (start, end), then start and end of each chunk: the
+    // first takes 0.5 s, the second 2 s.
+    g_times = {10.0, 10.0, 20.0, 20.5, 30.0, 32.0, 40.0, 40.0};
+    feedback.answers = {true, false};
+    YWebDownloader downloader(info, feedback);
+    downloader.Run();
+    const std::vector<std::string> progress = feedback.Calls("progress|");
+    ASSERT_EQ(progress.size(), 3u);
+    EXPECT_EQ(progress[1], "progress|Downloading 64kB of 128kB (128kB/s)...|0|131082|65536");
+    EXPECT_EQ(progress[2], "progress|Downloading 128kB of 128kB (32kB/s)...|0|131082|131072");
+}
+
+TEST_F(YWebDownloaderTest, CancelStopsBeforeTheNextChunkAndKeepsTheFile) {
+    const std::string content = Content(100000);
+    HttpServer mirror;
+    mirror.AddReply(InfoReply(100000, "product.bin", ""));
+    mirror.AddReply(DataReply(content.substr(0, 65536)));
+    AddMirror(mirror.Url("/"));
+    feedback.cancelFrom = 1;
+    YWebDownloader downloader(info, feedback);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(ytest::ReadFile("product.bin"), content.substr(0, 65536));
+    EXPECT_EQ(feedback.calls.back(),
+              "info|1|The download has been stopped. It will continue when you run the setup next time.");
+    EXPECT_EQ(mirror.Connections(), 2);
+}
+
+TEST_F(YWebDownloaderTest, DeclinedConfirmationLeavesAnEmptyTarget) {
+    HttpServer mirror;
+    mirror.AddReply(InfoReply(100, "product.bin", ""));
+    AddMirror(mirror.Url("/"));
+    feedback.answers = {false};
+    YWebDownloader downloader(info, feedback);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_TRUE(Exists("product.bin"));
+    EXPECT_EQ(ytest::ReadFile("product.bin"), "");
+    EXPECT_EQ(mirror.Connections(), 1);
+    EXPECT_TRUE(feedback.Calls("error|").empty());
+}
+
+TEST_F(YWebDownloaderTest, AnOversizedFileIsKeptOrRestarted) {
+    for (bool restart : {false, true}) {
+        const std::string content = Content(100);
+        ytest::WriteFile("product.bin", std::string(150, 'z'));
+        HttpServer mirror;
+        mirror.AddReply(InfoReply(100, "product.bin", ""));
+        mirror.AddReply(DataReply(content));
+        AddMirror(mirror.Url("/"));
+        ScriptedFeedback fb;
+        fb.answers = {restart, true, false};
+        YWebDownloader downloader(info, fb);
+        EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+        EXPECT_EQ(fb.Calls("ask|")[0],
+                  "ask|1|0|The setup file is already downloaded, but it is probably corrupt. Do you want to restart "
+                  "the download?");
+        if (restart) {
+            EXPECT_EQ(ytest::ReadFile("product.bin"), content);
+            EXPECT_EQ(fb.Calls("ask|").size(), 3u);  // restart, confirmation, run
+        } else {
+            // Nothing downloaded, and the mode ends without a word.
+            EXPECT_EQ(ytest::ReadFile("product.bin"), std::string(150, 'z'));
+            EXPECT_EQ(fb.Calls("ask|").size(), 2u);
+            EXPECT_EQ(mirror.Connections(), 1);
+        }
+        EXPECT_TRUE(fb.Calls("error|").empty());
+        info.RemoveSubItems("mirror");
+    }
+}
+
+TEST_F(YWebDownloaderTest, RefusesAFileThatCannotFit) {
+    HttpServer mirror;
+    mirror.AddReply(InfoReply(int64(1) << 62, "product.bin", ""));
+    AddMirror(mirror.Url("/"));
+    YWebDownloader downloader(info, feedback);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(feedback.calls.back(),
+              "error|Sorry the file cannot fit into the target drive. Please move this installer to a destination "
+              "with more free space.");
+    EXPECT_EQ(mirror.Connections(), 1);
+}
+
+TEST_F(YWebDownloaderTest, ACompleteFileIsNotRequestedAgain) {
+    const std::string content = Content(5000);
+    ytest::WriteFile("product.bin", content);
+    HttpServer mirror;
+    mirror.AddReply(InfoReply(5000, "product.bin", Md5Hex(content)));
+    AddMirror(mirror.Url("/"));
+    feedback.answers = {true, false};
+    YWebDownloader downloader(info, feedback);
+    downloader.Run();
+    EXPECT_EQ(mirror.Connections(), 1);
+    EXPECT_EQ(feedback.calls[1], Confirmation("5000B", 5000, "5000B", 5000, ytest::TempDir() + "/product.bin"));
+    EXPECT_EQ(feedback.calls[2], "progress|Verifying...|0|5000|0");
+    EXPECT_EQ(feedback.Calls("ask|").size(), 2u);
+}
+
+TEST_F(YWebDownloaderTest, ADefinitionIsHandedBackAndAProgramStarted) {
+    struct Case {
+        const char* name;
+        bool executable;  // a partial download that may run already lies there
+        YWebDownloader::Outcome outcome;
+        bool error;
+    } cases[] = {{"setup.dat", false, YWebDownloader::kRunDefinition, false},
+                 {"OTHER.DAT", false, YWebDownloader::kRunDefinition, false},
+                 {"tool.sh", true, YWebDownloader::kStarted, false},
+                 {"plain.sh", false, YWebDownloader::kEnded, true}};
+    for (const Case& c : cases) {
+        const std::string content = std::string("#!/bin/sh\nexit 0\n");
+        if (c.executable) {
+            ytest::WriteFile(c.name, "");
+            chmod((ytest::TempDir() + "/" + c.name).c_str(), 0755);
+        }
+        HttpServer mirror;
+        mirror.AddReply(InfoReply(int64(content.size()), c.name, ""));
+        mirror.AddReply(DataReply(content));
+        info.RemoveSubItems("mirror");
+        AddMirror(mirror.Url("/"));
+        ScriptedFeedback fb;
+        YWebDownloader downloader(info, fb);
+        EXPECT_EQ(downloader.Run(), c.outcome) << c.name;
+        EXPECT_EQ(ytest::ReadFile(c.name), content);
+        if (c.error)
+            EXPECT_EQ(fb.calls.back(), "error|Could not execute file \"" + ytest::TempDir() + "/" + c.name + "\".");
+        else
+            EXPECT_TRUE(fb.Calls("error|").empty()) << c.name;
+    }
+}
+
+// --- Verification and repair ---------------------------------------------------------
+
+// A complete target whose given bytes are wrong, and a mirror that has
+// answered the information request.
+class YWebRepairTest : public YWebDownloaderTest {
+protected:
+    // The mirror's MD5 of the whole file is the content's unless given.
+    void Prepare(size_t size, const std::vector<size_t>& damaged, const std::string& md5 = "") {
+        content = Content(size);
+        std::string local = content;
+        for (size_t at : damaged) local[at] = char(local[at] ^ 0x55);
+        ytest::WriteFile("product.bin", local);
+        mirror.AddReply(InfoReply(int64(size), "product.bin", md5.empty() ? Md5Hex(content) : md5));
+        AddMirror(mirror.Url("/r"));
+    }
+    std::string Block(size_t index) { return content.substr(index * 1048576, 1048576); }
+
+    std::string content;
+    HttpServer mirror;
+};
+
+TEST_F(YWebRepairTest, FetchesOnlyTheBlocksThatDiffer) {
+    Prepare(1048576 + 5000, {1048576 + 4999});
+    mirror.AddReply(HashReply(Lower(Md5Hex(Block(0)))));  // lower case matches too
+    mirror.AddReply(HashReply(Md5Hex(Block(1)) + "\r\nignored"));
+    mirror.AddReply(DataReply(Block(1)));
+    feedback.answers = {true, true, false};  // download, repair, run
+    YWebDownloader downloader(info, feedback);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(ytest::ReadFile("product.bin"), content);
+
+    const std::vector<std::string> lines = {
+        "GET /r?filename=product%2Ebin HTTP/1.0",
+        "GET /r?filename=product%2Ebin&start=0&size=1048576&cmd=gethash HTTP/1.0",
+        "GET /r?filename=product%2Ebin&start=1048576&size=5000&cmd=gethash HTTP/1.0",
+        "GET /r?filename=product%2Ebin&start=1048576&size=5000&xxx=gethash HTTP/1.0"};
+    EXPECT_EQ(RequestLines(mirror), lines);
+    const std::vector<std::string> expected = {
+        "progress|Verifying...|0|1053576|0",
+        "position|0",
+        "position|1048576",
+        "ask|0|0|The file has not been downloaded correctly, do you want to fix it be cross-checking with the "
+        "server?",
+        "show",
+        "progress|Repairing 0B of 1028kB...|0|1053576|0",
+        "progress|Repairing 1024kB of 1028kB...|0|1053576|1048576",
+        "progress|Fixing 1024kB of 1028kB...|0|1053576|1048576",
+        "progress|Verifying...|0|1053576|0",
+        "position|0",
+        "position|1048576",
+        "ask|0|0|The file has successfuly been downloaded. Do you want to run the installer now?"};
+    const std::vector<std::string> tail(feedback.calls.end() - long(expected.size()), feedback.calls.end());
+    EXPECT_EQ(tail, expected);
+}
+
+TEST_F(YWebRepairTest, HashRepliesOfAnotherLengthCountAsFailures) {
+    Prepare(2000, {5});
+    // 33 characters: a trailing blank makes every answer a failed attempt.
+    for (int i = 0; i < 100; ++i) mirror.AddReply(HashReply(Md5Hex(content) + " "));
+    mirror.AddReply(DataReply(content));
+    feedback.answers = {true, true, false};
+    YWebDownloader downloader(info, feedback);
+    downloader.Run();
+    EXPECT_EQ(ytest::ReadFile("product.bin"), content);
+    const std::vector<std::string> lines = RequestLines(mirror);
+    ASSERT_EQ(lines.size(), 102u);
+    EXPECT_EQ(lines[100], "GET /r?filename=product%2Ebin&start=0&size=2000&cmd=gethash HTTP/1.0");
+    EXPECT_EQ(lines[101], "GET /r?filename=product%2Ebin&start=0&size=2000&xxx=gethash HTTP/1.0");
+}
+
+TEST_F(YWebRepairTest, EveryPassCarriesTheOneCommandPair) {
+    // The mirror's whole-file MD5 matches no content: every verification fails.
+    Prepare(2000, {}, Md5Hex("something else"));
+    mirror.AddReply(HashReply(Md5Hex(content)));
+    mirror.AddReply(HashReply(Md5Hex(content)));
+    feedback.answers = {true, true, true, false};  // download, repair, repair, no more
+    YWebDownloader downloader(info, feedback);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    const std::vector<std::string> lines = {
+        "GET /r?filename=product%2Ebin HTTP/1.0",
+        "GET /r?filename=product%2Ebin&start=0&size=2000&cmd=gethash HTTP/1.0",
+        "GET /r?filename=product%2Ebin&start=0&size=2000&cmd=gethash HTTP/1.0"};
+    EXPECT_EQ(RequestLines(mirror), lines);
+    EXPECT_EQ(feedback.Calls("progress|Verifying").size(), 3u);
+    EXPECT_EQ(feedback.Calls("show").size(), 2u);
+    EXPECT_TRUE(feedback.Calls("error|").empty());
+    EXPECT_EQ(ytest::ReadFile("product.bin"), content);
+}
+
+TEST_F(YWebRepairTest, CancelStopsTheRepairBeforeTheNextBlock) {
+    Prepare(1048576 + 10, {3});
+    feedback.cancelFrom = 0;
+    feedback.answers = {true, true};
+    YWebDownloader downloader(info, feedback);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(feedback.calls.back(),
+              "info|1|Repair has been stopped. It will continue when you run the setup next time.");
+    EXPECT_EQ(mirror.Connections(), 1);
+}
+
+TEST_F(YWebRepairTest, ADataReplyLongerThanTheBlockIsRefused) {
+    Prepare(3000, {2999});
+    mirror.AddReply(HashReply(Md5Hex(content)));
+    mirror.AddReply(DataReply(content + "EXTRA"));  // sound checksum, but beyond the block
+    mirror.AddReply(DataReply(content));
+    feedback.answers = {true, true, false};
+    YWebDownloader downloader(info, feedback);
+    downloader.Run();
+    EXPECT_EQ(ytest::ReadFile("product.bin"), content);
+    EXPECT_EQ(mirror.Connections(), 4);
+    EXPECT_TRUE(feedback.Calls("error|").empty());
+}
+
+TEST_F(YWebRepairTest, ALostConnectionWhileFixingKeepsTheFile) {
+    Prepare(3000, {0});
+    const std::string local = ytest::ReadFile("product.bin");
+    mirror.AddReply(HashReply(Md5Hex(content)));  // differs: the block is fixed, and no data comes
+    feedback.answers = {true, true};
+    YWebDownloader downloader(info, feedback);
+    downloader.Run();
+    EXPECT_EQ(mirror.Connections(), 102);
+    EXPECT_EQ(feedback.calls.back(),
+              "error|Connection has been lost. Please check your internet connection or try later.");
+    EXPECT_EQ(ytest::ReadFile("product.bin"), local);
+}
+
+// --- Installer copy ----------------------------------------------------------------
+
+class YInstallerCopyTest : public YWebDownloaderTest {
+protected:
+    void SetUp() override {
+        YWebDownloaderTest::SetUp();
+        module.SetPath(Text(ytest::TempDir() + "/program"));
+        YModuleInstance = &module;
+    }
+    void TearDown() override {
+        YModuleInstance = nullptr;
+        YWebDownloaderTest::TearDown();
+    }
+    // A downloader whose target lies in the folder "get".
+    void Copy() {
+        HttpServer mirror;
+        mirror.AddReply(InfoReply(5, "product.bin", ""));
+        AddMirror(mirror.Url("/"));
+        ytest::WriteFile("get/product.bin", "12345");
+        YFile::SetCurrentDirectory(Text(ytest::TempDir() + "/get"));
+        YWebDownloader downloader(info, feedback);
+        downloader.FindMirror();
+        feedback.answers = {true};
+        ASSERT_TRUE(downloader.PrepareTarget());
+        downloader.MakeInstallerCopy();
+    }
+    YModule module;
+};
+
+std::string Trailer(uint64 length) {
+    std::string out = "YSFXYSFX";
+    for (int i = 0; i < 8; ++i) out += char((length >> (8 * i)) & 0xFF);
+    return out;
+}
+
+TEST_F(YInstallerCopyTest, CopiesTheWholeProgram) {
+    ytest::WriteFile("program", "the whole program");
+    Copy();
+    EXPECT_EQ(ytest::ReadFile("get/setup.exe"), "the whole program");
+}
+
+TEST_F(YInstallerCopyTest, CopiesOnlyThePayloadOfAnArchive) {
+    ytest::WriteFile("program", "STUB" + std::string("PAYLOAD") + Trailer(7));
+    Copy();
+    EXPECT_EQ(ytest::ReadFile("get/setup.exe"), "PAYLOAD");
+}
+
+TEST_F(YInstallerCopyTest, LeavesAnExistingCopyAlone) {
+    ytest::WriteFile("program", "new");
+    ytest::WriteFile("get/setup.exe", "old");
+    Copy();
+    EXPECT_EQ(ytest::ReadFile("get/setup.exe"), "old");
+}
+
+TEST_F(YInstallerCopyTest, MakesNoCopyOfABundle) {
+    ytest::WriteFile("program/Contents/MacOS/setup.bin", "bundle");
+    Copy();
+    EXPECT_FALSE(Exists("get/setup.exe"));
+    EXPECT_TRUE(feedback.Calls("error|").empty());
+}
+
+TEST_F(YInstallerCopyTest, RemovesACopyThatFailedHalfWay) {
+    ytest::WriteFile("program", std::string(10000, 'p'));
+    YPlatform::FailFileOperation(ytest::TempDir() + "/get/setup.exe", ENOSPC, YPlatform::FileOp::Write, 1);
+    Copy();
+    EXPECT_FALSE(Exists("get/setup.exe"));
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "setup/engine/YInstallState.h"
+
+#include "tests/setup/engine/YEngineFixture.h"
+
+using namespace enginetest;
+
+namespace {
+
+TEST(YInstallStateTest, FlagsAreDecimalNumbersOtherThanZero) {
+    YXmlItem item;
+    Parse(item, R"(<files a="1" b="0" c="yes" d="true" e="-1" f="12abc" g="" h=" 1"/>)");
+    const struct {
+        const char* name;
+        const char* defaultValue;
+        bool set;
+    } cases[] = {
+        {"a", "0", true},  {"b", "1", false}, {"c", "1", false}, {"d", "1", false}, {"e", "0", true},
+        {"f", "0", true},  {"g", "1", false}, {"h", "0", false}, {"missing", "1", true}, {"MISSING", "0", false},
+        {"A", "0", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.set, YInstallFlag(item, c.name, c.defaultValue)) << c.name;
+    EXPECT_EQ(12, YInstallNumber(item, "f", "0"));
+}
+
+TEST(YInstallStateTest, ElementNamesAndOperationWordsIgnoreCase) {
+    YXmlItem item;
+    Parse(item, "<FiLeS/>");
+    EXPECT_TRUE(YIsInstallElement(item, "files"));
+    EXPECT_FALSE(YIsInstallElement(item, "file"));
+    EXPECT_TRUE(YIsInstallOp(YString("Create"), "create"));
+    EXPECT_FALSE(YIsInstallOp(YString("creates"), "create"));
+}
+
+TEST(YInstallStateTest, ItemNames) {
+    YXmlItem root;
+    Parse(root, R"(<files path="a/b/Last.dat"><file name="given"/><file name=""/><file/></files>)");
+    EXPECT_EQ("given", Utf8(YInstallItemName(*root.Child(0), root)));
+    EXPECT_EQ("Last.dat", Utf8(YInstallItemName(*root.Child(1), root)));
+    EXPECT_EQ("Could not find required attribute (name).", MessageOf([&] { YInstallItemName(*root.Child(2), root); }));
+    const char* good[] = {"a", "a.b", "..a", "a..", "Synth.component/Contents", "...", "a b"};
+    for (const char* name : good) YCheckInstallName(YString(name));
+    const char* bad[] = {"", ".", "..", "../a", "a/..", "a/./b", "/abs", "\\abs", "a\\..\\b"};
+    for (const char* name : bad) EXPECT_THROW(YCheckInstallName(YString(name)), YException) << name;
+}
+
+TEST(YInstallStateTest, SavedStateKeepsTheDefinitionAndAddsTheRootAttributes) {
+    YXmlItem root;
+    Parse(root, R"(<setup name="Product" id="p1"><files enabled="1" currentpath="/x"><file name="f" op="create"/></files></setup>)");
+    YFile::CreatePath(Text(T("main")));
+    YSaveInstallationState(root, Text(T("main")), 1);
+    const std::string text = Read("main/setup.state");
+    EXPECT_EQ(0u, text.find("<?xml")) << text;
+    EXPECT_NE(std::string::npos, text.find("utf-8")) << text;
+    YXmlItem loaded;
+    loaded.LoadFile(Text(T("main/setup.state")));
+    EXPECT_EQ(T("main"), Utf8(loaded.GetRequiredAttribute(YString("mainpath"))));
+    EXPECT_EQ("1", Utf8(loaded.GetRequiredAttribute(YString("adminrights"))));
+    EXPECT_EQ("Product", Utf8(loaded.GetRequiredAttribute(YString("name"))));
+    EXPECT_EQ("/x", Utf8(loaded.FindSubItem(YString("files"))->GetRequiredAttribute(YString("currentpath"))));
+    // Attributes are written in name order.
+    EXPECT_LT(text.find("adminrights"), text.find("mainpath"));
+    EXPECT_LT(text.find("mainpath"), text.find("name="));
+
+    YSaveInstallationState(root, Text(T("main")), 0);
+    loaded.LoadFile(Text(T("main/setup.state")));
+    EXPECT_EQ("0", Utf8(loaded.GetRequiredAttribute(YString("adminrights"))));
+    // A folder that does not exist fails.
+    EXPECT_THROW(YSaveInstallationState(root, Text(T("nowhere")), 1), YException);
+}
+
+}  // namespace
