@@ -22,6 +22,18 @@ class YStyle;
 class YSynchronizer;
 class YWindows;
 class YWindowSystem;
+class YAlphaMask;
+
+// The outline of a shaped top-level window, supplied by its creator.
+class YWindowShape {
+public:
+    virtual ~YWindowShape() {}
+    virtual int32 GetWidth() const = 0;
+    virtual int32 GetHeight() const = 0;
+    // Opaque pixels of the mask belong to the window.
+    virtual void Render(YAlphaMask& mask) = 0;
+};
+class YXmlItem;
 
 // The id index of a subtree: sixteen buckets of controls sorted by id
 // without regard to case, the number of controls entered and a tagged value
@@ -224,6 +236,90 @@ public:
     // Clears the help caption button when the control has no help to show.
     void DropUnusedHelpButton();
     static void SetVisibleAll(const YList<YControl*>& list, bool visible);
+
+    // --- Top-level windows, show and modal show ---------------------------
+
+    // ShowModal's parent argument that keeps the current parent window.
+    static YControl* const kKeepParentWindow;
+    // Makes the control a top-level window: its own lock, a style, a native
+    // window and a place in the window manager's list.
+    void CreateWindow(YControl* parentControl, const YString& title, uint8 optionA, YVector2DT<int32> position,
+                      YVector2DT<int32> size, uint8 optionB);
+    // The control's window becomes a child window of other's owner window.
+    void SetParentWindow(YControl* other);
+    // Takes the style of other's window.
+    void InheritStyle(YControl* other);
+    void SetStyle(YStyle* newStyle);
+    // Forgets the minimal size and lays the control out again.
+    void ReapplyStyle();
+    void Show();
+    void ShowWindow();
+    // Runs the window modally until a non-zero result; its result.
+    virtual int32 ShowModal(YControl* parentControl);
+    void EndModal(int32 result);
+    void Hide();
+    void Close();
+    // Closes when CanClose allows it.
+    void CloseRequest();
+    // Asks the user first when the window confirms closing.
+    virtual bool CanClose();
+    // Lets modal windows claim presses outside them; off unless turned on.
+    static uint8 modalClaimsOutsideClicks;
+
+    // --- Window placement and window state ----------------------------------
+    // (All act on the owner window.)
+
+    bool IsMaximized() const;
+    bool IsMinimized() const;
+    // Only for a window that can be resized.
+    void Maximize();
+    void Restore();
+    void ToggleMaximize();
+    // False when a window of the modal chain is anchored at its top left.
+    bool CanMinimize();
+    // Minimizes the window together with the windows its modal chain leads to.
+    void Minimize();
+    int32 ProcessPendingEvents();
+    void SetWindowBounds(const YRect& bounds);
+    void SetWindowPosition(int32 x, int32 y);
+    // Places the window at the point, kept inside the screen's work area.
+    void PlacePopupAt(int32 x, int32 y);
+    // Centres the window on its parent window's screen area, else the screen.
+    void CenterOnScreen();
+    // A shaped window takes the shape's size and loses its caption; null
+    // only forgets the shape.
+    void SetWindowShape(YWindowShape* newShape);
+    void ShowSizingFrame();
+    void HideSizingFrame();
+    bool IsWindowVisible() const;
+    // The open and displayed window that the user must deal with first: a
+    // child window reached from the first open window of the parent chain.
+    YControl* FindModalWindow() const;
+    bool HasNoModalWindow() const;
+    // Activates the modal window in front of the control's window, else it.
+    void ActivateWindow();
+    // The window's shape; null for a rectangular window. Not owned.
+    YWindowShape* shape = nullptr;
+
+    // --- Captions ------------------------------------------------------------
+
+    void SetCaption(const YString& text, int32 type);
+    void SetCaptionType(int32 type);
+    void SetCaptionFlags(uint8 newFlags);
+
+    // --- Accessors -------------------------------------------------------------
+
+    void SetControlType(int32 type);
+    void SetFont(int32 newFont);
+    // Lets the style forget what it prepared for the control and its
+    // prepared descendants.
+    void ReleaseStyleTree();
+
+    // --- Loading from XML -----------------------------------------------------
+
+    class YXmlLoader;
+    // The element's attributes, then its child elements.
+    virtual void LoadFromXml(YXmlItem& item);
 
     // --- Repaint bookkeeping ------------------------------------------------
 

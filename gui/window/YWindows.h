@@ -29,6 +29,17 @@ public:
     // Asks the window system to wake the user-interface thread.
     void Wake() override;
 
+    // Lays out again every window that uses the style (null: the default
+    // style); a window without a style of its own uses the default one.
+    void ReapplyStyle(YStyle* chosen);
+    // Windows of the old default style lose it; then the windows without a
+    // style take the new one.
+    void SetDefaultStyle(YStyle* newStyle);
+    // A window of the list is on the screen.
+    bool AnyWindowVisible();
+    // Runs the main loop when a window is visible; false when none is.
+    bool RunIfAnyWindowVisible();
+
     YModule* module;
     YStyle* defaultStyle;
     YWindowSystem* windowSystem;
