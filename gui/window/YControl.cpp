@@ -239,7 +239,7 @@ void YControl::CallNotifyHandlers() {
     OnNotify.Fire(&params);
 }
 
-bool YControl::HandleChildRequest(int32 request) {
+bool YControl::HandleChildRequest(intptr_t request) {
     return parent != nullptr ? parent->HandleChildRequest(request) : false;
 }
 
@@ -248,13 +248,3 @@ void YControl::Paint(YDrawer*) {}
 bool YControl::ProvidesOwnHelp() { return false; }
 
 void YControl::OnCollapsedChanged() {}
-
-void YControl::OnMouseEnter() {
-    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
-    SetFlag(Flag::MouseOver, true);
-}
-
-void YControl::OnMouseLeave() {
-    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
-    SetFlag(Flag::MouseOver, false);
-}
