@@ -247,7 +247,7 @@ void YControl::CallNotifyHandlers() {
     OnNotify.Fire(&params);
 }
 
-bool YControl::HandleChildRequest(int32 request) {
+bool YControl::HandleChildRequest(intptr_t request) {
     return parent != nullptr ? parent->HandleChildRequest(request) : false;
 }
 
@@ -256,13 +256,3 @@ void YControl::Paint(YDrawer*) {}
 bool YControl::ProvidesOwnHelp() { return false; }
 
 void YControl::OnCollapsedChanged() {}
-
-void YControl::OnMouseEnter() {
-    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
-    SetFlag(Flag::MouseOver, true);
-}
-
-void YControl::OnMouseLeave() {
-    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
-    SetFlag(Flag::MouseOver, false);
-}

@@ -12,11 +12,14 @@
 
 class YBitmap;
 class YCaptionButton;
+class YCursor;
 class YDrawer;
 class YERWLock;
 class YLayout;
 class YLayoutGrid;
 class YRenderer;
+struct YColor;
+struct YControlMessage;
 struct YSharedContent;
 class YStyle;
 class YSynchronizer;
@@ -183,8 +186,9 @@ public:
     virtual void SetSize(int32 width, int32 height);
     // 1 left, 2 right, 4 top, 8 bottom, or-ed; own coordinates.
     virtual uint8 GetSizingBorderAt(int32 x, int32 y);
-    // Passed to the parent; false at the root.
-    virtual bool HandleChildRequest(int32 request);
+    // Passed to the parent; false at the root. Pointer-sized: a request may
+    // carry the address of what it offers (dropped files).
+    virtual bool HandleChildRequest(intptr_t request);
     // RefreshNow in the base.
     virtual void OnTimer();
 
@@ -321,6 +325,78 @@ public:
     // The element's attributes, then its child elements.
     virtual void LoadFromXml(YXmlItem& item);
 
+    // --- Messages and input -------------------------------------------------
+
+    // Routes the message into the subtree; nonzero when something handled it.
+    int32 SendMessage(YControlMessage* message);
+    // Converts a mouse message from this control's window to to's, then sends it.
+    int32 ForwardMessage(YControl* to, YControlMessage* message);
+    // Seen by every control of the route before anything below it; true ends
+    // the route here. target: the child the message would go to.
+    virtual bool DispatchMessage(YControl* target, YControlMessage* message);
+    // The control's own handling; true when handled.
+    virtual bool OnMessage(YControlMessage* message);
+    // Offered by a window to its message hooks what nothing else handled.
+    virtual bool OnUnhandledMessage(YControlMessage* message);
+    void AddMessageHook(YControl* control);
+    // Makes the control its window's default button.
+    void SetDefault();
+    // The deepest visible control under the point (window coordinates);
+    // the control itself when no child contains it.
+    YControl* DeepestChildAt(int32 x, int32 y) const;
+    // Whether the point (own coordinates) lies where the window is dragged.
+    bool IsDragArea(int32 x, int32 y) const;
+    bool IsMouseCaptor() const;
+    void SetHoverChild(YControl* child);
+    void UpdateHover(int32 x, int32 y, YControl* child);
+    virtual void ClearHover();
+    // The pointer in window coordinates.
+    YVector2DT<int32> GetMousePosition() const;
+    // Own and window coordinates; false when the window system cannot.
+    bool SetMousePosition(int32 x, int32 y);
+    bool SetWindowMousePosition(int32 x, int32 y);
+    void SetFocus();
+    bool HasFocus() const;
+    bool ContainsFocus() const;
+    bool IsEnabledInTree() const;
+    bool CanTakeFocus() const;
+    YControl* NextTabStop() const;
+    YControl* PreviousTabStop() const;
+    void FocusNext();
+    void FocusPrevious();
+    void FocusHereOrNext();
+    void SetEnabled(bool enabled);
+    static void SetEnabledAll(const YList<YControl*>& list, bool enabled);
+    // Links the subtree in depth-first pre-order into a ring through the control.
+    void RebuildTabRing();
+    // The standard cursor at a point in own coordinates; cursorOut may get a
+    // ready cursor object.
+    virtual int32 GetCursorAt(int32 x, int32 y, YCursor** cursorOut);
+    void UpdateCursor(int32 x, int32 y);
+    void RefreshCursor();
+    void SetHelpText(const YString& text);
+    // Tells the renderer and the control with its visible children that they
+    // are no longer displayed.
+    void NotifyHidden();
+
+    // --- Painting -----------------------------------------------------------
+
+    // The style's standard colour for the control in its draw state.
+    virtual YColor GetStyleColor(int32 index);
+    // 1 enabled, 2 focused, 4 hovered, 8 pressed.
+    virtual uint32 GetDrawState();
+    virtual void PaintBackground(YDrawer* drawer);
+    // Background, then the content unless collapsed.
+    void PaintAll(YDrawer* drawer);
+    // Paints the dirty part of a window's tree through the renderer.
+    void PaintWindowTree();
+
+    // --- Control timers -----------------------------------------------------
+
+    // Ticks OnTimer every intervalMs; replaces a running timer.
+    void StartTimer(int32 intervalMs);
+    void StopTimer();
+
     // --- Repaint bookkeeping ------------------------------------------------
 
     // Asks for a repaint of the whole visible part.
@@ -423,6 +499,15 @@ protected:
     void Reset();
 
 private:
+    // Bookkeeping of the route around OnMessage.
+    void TrackPressedButtons(YControlMessage* message);
+    void FireClickEvents(YControlMessage* message);
+    int32 ProcessUnhandled(YControlMessage* message, int32 result);
+    void RepaintForHighlight();
+    // Sends kind 11 or 12 with the pointer position and buttons now.
+    void SendPointerNotice(int32 kind);
+    void PaintSubtree(bool whole);
+
     // The part of both constructors before Reset.
     void InitMembers();
     // The minimal-size pass shared by both forms.

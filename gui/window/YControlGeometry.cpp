@@ -469,6 +469,7 @@ void YControl::LayoutWindow() {
         SetFlag(Flag::ResizableX, (directions & 1) != 0);
         SetFlag(Flag::ResizableY, (directions & 2) != 0);
     }
+    RebuildTabRing();
     SetFlag(Flag::PaintEnabled, true);
     YWindowSystem* system = GetWindowSystem();
     if (backgroundBitmap == nullptr && s != nullptr) {

@@ -40,6 +40,14 @@ bool TestStyle::IsInClientArea(YControl* control, int32 x, int32 y) {
     return x >= v.left && x <= v.right && y >= v.top && y <= v.bottom;
 }
 
+void TestStyle::DrawBackground(YControl* control, YDrawer* drawer) {
+    drawnBackgrounds.push_back(Name(control));
+    for (const auto& entry : backgrounds) {
+        if (entry.first == control && drawer != nullptr)
+            drawer->FillRectangle(0, 0, drawer->GetWidth() - 1, drawer->GetHeight() - 1, entry.second, 3);
+    }
+}
+
 void TestWindowSystem::SetWindowPosition(YControl* window, Point p) {
     Log("position " + Name(window) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
     window->posx = p.x;
