@@ -295,6 +295,8 @@ public:
     void SetWindowShape(YWindowShape* newShape);
     void ShowSizingFrame();
     void HideSizingFrame();
+    // Ends an interactive move or resize without applying it.
+    void ClearPressFlag();
     bool IsWindowVisible() const;
     // The open and displayed window that the user must deal with first: a
     // child window reached from the first open window of the parent chain.

@@ -45,6 +45,7 @@ void YControl::Maximize() {
         return;
     system->SetMouseCapture(ownerWindow, false);
     system->MaximizeWindow(ownerWindow);
+    ClearPressFlag();
 }
 
 void YControl::Restore() {
@@ -56,6 +57,7 @@ void YControl::Restore() {
         return;
     system->SetMouseCapture(ownerWindow, false);
     system->RestoreWindow(ownerWindow);
+    ClearPressFlag();
 }
 
 void YControl::ToggleMaximize() {
@@ -89,6 +91,21 @@ void YControl::Minimize() {
             break;
         w = w->parentWindow;
     }
+    ClearPressFlag();
+}
+
+void YControl::ClearPressFlag() {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    if (!HasFlag(Flag::Tracking))
+        return;
+    bool frameShown = !HasFlag(Flag::Moving) && sizingBorderCode != 0;
+    YWindowSystem* system = GetWindowSystem();
+    if (frameShown && system != nullptr && (system->GetCapabilities() & YWindowSystem::kCapabilityLiveSizing) == 0)
+        system->DrawSizingFrame(this, sizingRect[0], sizingRect[1], sizingRect[2], sizingRect[3], false);
+    SetFlag(Flag::Moving, false);
+    SetFlag(Flag::Tracking, false);
+    sizingBorderCode = 0;
+    ReleaseMouse();
 }
 
 int32 YControl::ProcessPendingEvents() {

@@ -94,7 +94,7 @@ void YControl::CreateWindow(YControl* parentControl, const YString& title, uint8
     if (YGlobalWindows != nullptr)
         YGlobalWindows->windows.Add(this);
     // The window is the first to be offered what nothing on the route handled.
-    messageHooks.Add(this);
+    AddMessageHook(this);
 }
 
 void YControl::SetParentWindow(YControl* other) {
@@ -189,6 +189,8 @@ void YControl::Show() {
         PaintEnabledCleared quiet(ownerWindow);
         SyncFromNativeWindow(true);
     }
+    if (ownerWindow != nullptr && ownerWindow->focusedControl == nullptr)
+        ownerWindow->FocusNext();
     YWindowSystem* system = GetWindowSystem();
     if (system != nullptr)
         system->ShowWindow(this);

@@ -32,6 +32,8 @@ void YControl::LoadFromXml(YXmlItem& item) {
         SetVisible(value != 0);
     if (item.HasAttribute(YString("controltype")))
         SetControlType(YControlType::Parse(item.GetCachedAttribute()));
+    if (ReadInt(item, "enabled", value))
+        SetEnabled(value != 0);
     ReadFlag(this, item, "tabstop", Flag::TabStop);
     if (item.HasAttribute(YString("font")))
         SetFont(YStdFont::Parse(item.GetCachedAttribute()));
@@ -62,6 +64,8 @@ void YControl::LoadFromXml(YXmlItem& item) {
         SetCaptionType(YCaptionType::Parse(item.GetCachedAttribute()));
     if (YString::ToInt64(item.GetAttribute(YString("showhelp"), YString("1")), 10) != 0)
         SetCaptionFlags(static_cast<uint8>(captionFlags | 8));
+    if (item.HasAttribute(YString("help")))
+        SetHelpText(item.GetCachedAttribute());
     ReadFlag(this, item, "useparenthelp", Flag::UseParentHelp);
     ReadFlag(this, item, "closeonescape", Flag::CloseOnEscape);
     ReadFlag(this, item, "movetoscreencenter", Flag::MoveToScreenCenter);

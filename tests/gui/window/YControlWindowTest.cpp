@@ -299,6 +299,9 @@ TEST_F(WindowLifeTest, ANewDefaultStyleReachesTheWindowsWithoutAStyleOfTheirOwn)
 
 TEST_F(WindowLifeTest, ShowWindowOpensShowsActivatesAndRenders) {
     YControl* w = NewWindow("w");
+    YControl* label = new YControl(w, YString("label"));
+    label->SetFlag(Flag::TabStop, false);
+    YControl* field = new YControl(w, YString("field"));
     YControl* child = NewWindow("child", w);
     child->SetFlag(Flag::Shown, true);
     system->log.clear();
@@ -306,8 +309,9 @@ TEST_F(WindowLifeTest, ShowWindowOpensShowsActivatesAndRenders) {
     EXPECT_TRUE(w->HasFlag(Flag::Shown));
     EXPECT_TRUE(w->HasFlag(Flag::WindowOpen));
     EXPECT_EQ((std::vector<std::string>{"show w", "show child"}), Lines("show"));
-    EXPECT_EQ((std::vector<std::string>{"activate w"}), Lines("activate"));
+    EXPECT_EQ("activate w", Lines("activate").back());
     EXPECT_EQ((std::vector<std::string>{"render w"}), Lines("render"));
+    EXPECT_EQ(field, w->focusedControl) << "the first control of the tab ring that can take the focus";
     EXPECT_TRUE(w->HasFlag(Flag::PaintEnabled)) << "the first layout lets the window paint";
     delete w;
     delete child;
