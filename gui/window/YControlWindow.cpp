@@ -102,6 +102,14 @@ void YControl::SetParentWindow(YControl* other) {
     YControl* newParent = other != nullptr ? other->ownerWindow : nullptr;
     if (newParent == parentWindow)
         return;
+    // Show, Hide and Close walk the child windows: a cycle would never end.
+    for (YControl* w = newParent; w != nullptr; w = w->parentWindow) {
+        if (w == ownerWindow)
+            throw YException(YString(),
+                             YTranslate(YString("A window cannot become a child window of itself or of its own "
+                                                "child windows.")),
+                             YException::kInvalidArgument);
+    }
     if (parentWindow != nullptr)
         RemoveFrom(parentWindow->childWindows, this);
     parentWindow = newParent;

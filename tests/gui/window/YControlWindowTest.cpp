@@ -10,6 +10,7 @@
 #include "app/YModule.h"
 #include "app/YSynchronizationObject.h"
 #include "core/YException.h"
+#include "gfx/bitmap/YAlphaMask.h"
 #include "gui/markup/YContentData.h"
 #include "gui/window/YPanel.h"
 
@@ -58,6 +59,10 @@ public:
         return workArea;
     }
     void Quit() override { Log("quit"); }
+    // Where the control says it is.
+    YRect GetWindowBounds(YControl* w) override {
+        return {w->posx, w->posy, w->posx + w->sizex - 1, w->posy + w->sizey - 1};
+    }
     // Runs the scripted steps until the window has a result; a loop that
     // would never end fails the test instead.
     void RunModal(YControl* window) override {
@@ -526,4 +531,217 @@ TEST_F(WindowLifeTest, PanelsAreNoTabStopsAndFramedOnlyWhenAsked) {
     EXPECT_EQ(-1, gradient.bottomBorderIndex);
     EXPECT_EQ(1.0f, gradient.topBorderFactor);
     delete w;
+}
+
+// --- Placement and window state ---------------------------------------------------------------
+
+TEST_F(WindowLifeTest, PlacePopupAtKeepsTheWindowOnTheWorkArea) {
+    struct Case {
+        int32 x, y;
+        int32 expectX, expectY;
+    } cases[] = {
+        {1400, 50, 1240, 50},   // the right edge
+        {-30, 10, 0, 22},       // left of and above the area
+        {100, 850, 100, 800},   // the bottom edge
+        {300, 300, 300, 300},   // inside
+    };
+    YControl* popup = NewWindow("popup", nullptr, 200, 100);
+    for (const Case& c : cases) {
+        system->log.clear();
+        popup->PlacePopupAt(c.x, c.y);
+        EXPECT_EQ((std::vector<std::string>{"position popup " + std::to_string(c.expectX) + "," +
+                                            std::to_string(c.expectY)}),
+                  Lines("position"))
+            << c.x << "," << c.y;
+    }
+    // Larger than the area: the top-left corner stays on it.
+    YControl* huge = NewWindow("huge", nullptr, 2000, 1000);
+    system->log.clear();
+    huge->PlacePopupAt(500, 500);
+    EXPECT_EQ((std::vector<std::string>{"position huge 0,22"}), Lines("position"));
+    delete popup;
+    delete huge;
+}
+
+TEST_F(WindowLifeTest, CenterOnScreenUsesTheParentWindowsCentreForItsArea) {
+    YControl* w = NewWindow("w", nullptr, 201, 101);
+    w->CenterOnScreen();
+    EXPECT_EQ((std::vector<std::string>{"position w 619,410"}), Lines("position"));
+    YControl* parent = NewWindow("parent", nullptr, 300, 200);
+    parent->posx = 100;
+    parent->posy = 50;
+    YControl* dialog = NewWindow("dialog", parent, 101, 51);
+    system->workAreaPoints.clear();
+    system->workArea = {1440, 0, 2879, 899};
+    system->log.clear();
+    dialog->CenterOnScreen();
+    ASSERT_EQ(1u, system->workAreaPoints.size());
+    EXPECT_EQ(249, system->workAreaPoints[0].x);
+    EXPECT_EQ(149, system->workAreaPoints[0].y);
+    EXPECT_EQ((std::vector<std::string>{"position dialog 2109,424"}), Lines("position"));
+    delete dialog;
+    delete parent;
+    delete w;
+}
+
+TEST_F(WindowLifeTest, ActivatingAWindowBringsItsOpenDialogForward) {
+    YControl* main = NewWindow("main");
+    YControl* inside = new YControl(main, YString("inside"));
+    YControl* dialog = NewWindow("dialog", main);
+    YControl* tool = NewWindow("tool", dialog);
+    main->Show();
+    dialog->Show();
+    EXPECT_EQ(nullptr, inside->FindModalWindow());
+    EXPECT_TRUE(main->HasNoModalWindow());
+    // An open window that is not displayed does not count; a closed one is
+    // searched through.
+    tool->SetFlag(Flag::WindowOpen, true);
+    tool->SetFlag(Flag::Visible, false);
+    EXPECT_EQ(nullptr, main->FindModalWindow());
+    tool->SetFlag(Flag::Visible, true);
+    EXPECT_EQ(tool, main->FindModalWindow());
+    dialog->SetFlag(Flag::WindowOpen, true);
+    EXPECT_EQ(dialog, inside->FindModalWindow());
+    EXPECT_EQ(tool, dialog->FindModalWindow()) << "an open window searches its own children";
+    system->log.clear();
+    inside->ActivateWindow();
+    EXPECT_EQ((std::vector<std::string>{"activate dialog"}), Lines("activate"));
+    delete tool;
+    delete dialog;
+    delete main;
+}
+
+TEST_F(WindowLifeTest, MaximizeAndRestoreOnlyForResizableWindows) {
+    YControl* w = NewWindow("w");
+    YControl* inside = new YControl(w, YString("inside"));
+    system->log.clear();
+    inside->Maximize();
+    EXPECT_EQ((std::vector<std::string>{"release w", "maximize w"}), system->log);
+    system->maximized.insert(w);
+    EXPECT_TRUE(inside->IsMaximized());
+    system->log.clear();
+    w->ToggleMaximize();
+    EXPECT_EQ((std::vector<std::string>{"release w", "restore w"}), system->log);
+    system->log.clear();
+    w->SetFlag(Flag::ResizableX, false);
+    w->SetFlag(Flag::ResizableY, false);
+    w->Maximize();
+    w->Restore();
+    EXPECT_TRUE(system->log.empty());
+    delete w;
+}
+
+TEST_F(WindowLifeTest, MaximizeEndsARunningMove) {
+    YControl* w = NewWindow("w");
+    w->BeginMoving(10, 10);
+    EXPECT_TRUE(w->HasFlag(Flag::Tracking));
+    w->Maximize();
+    EXPECT_FALSE(w->HasFlag(Flag::Tracking));
+    EXPECT_FALSE(w->HasFlag(Flag::Moving));
+    delete w;
+}
+
+TEST_F(WindowLifeTest, MinimizeTakesTheModalChainUnlessAWindowIsAnchored) {
+    YControl* main = NewWindow("main");
+    YControl* dialog = NewWindow("dialog", main);
+    YControl* question = NewWindow("question", dialog);
+    question->SetFlag(Flag::WindowOpen, true);
+    dialog->SetFlag(Flag::WindowOpen, true);
+    system->log.clear();
+    question->Minimize();
+    EXPECT_EQ((std::vector<std::string>{"minimize question", "minimize dialog", "minimize main"}),
+              Lines("minimize"));
+    dialog->SetFlag(Flag::WindowOpen, false);
+    system->log.clear();
+    question->Minimize();
+    EXPECT_EQ((std::vector<std::string>{"minimize question", "minimize dialog"}), Lines("minimize"));
+    main->SetFlag(Flag::TopLeftAnchored, true);
+    EXPECT_TRUE(question->CanMinimize()) << "the chain ends at the closed dialog";
+    dialog->SetFlag(Flag::WindowOpen, true);
+    EXPECT_FALSE(question->CanMinimize());
+    system->log.clear();
+    question->Minimize();
+    EXPECT_TRUE(Lines("minimize").empty());
+    delete question;
+    delete dialog;
+    delete main;
+}
+
+namespace {
+
+struct SquareShape : YWindowShape {
+    int32 GetWidth() const override { return 64; }
+    int32 GetHeight() const override { return 48; }
+    void Render(YAlphaMask& mask) override {
+        mask.Create(64, 48);
+        ++renders;
+    }
+    int32 renders = 0;
+};
+
+}  // namespace
+
+TEST_F(WindowLifeTest, AShapedWindowTakesTheShapesSizeAndLosesItsCaption) {
+    YControl* w = NewWindow("w");
+    w->SetFlag(Flag::AutoDetectMinimalSize, true);
+    w->SetFlag(Flag::MoveFromDragAreaOnly, true);
+    SquareShape shape;
+    system->log.clear();
+    w->SetWindowShape(&shape);
+    EXPECT_EQ(64, w->sizex);
+    EXPECT_EQ(48, w->sizey);
+    EXPECT_EQ(0, w->captiontype);
+    for (Flag f : {Flag::AutoDetectMinimalSize, Flag::ResizableX, Flag::ResizableY, Flag::MoveFromDragAreaOnly})
+        EXPECT_FALSE(w->HasFlag(f)) << int(f);
+    EXPECT_EQ((std::vector<std::string>{"size w 64,48"}), Lines("size"));
+    EXPECT_EQ((std::vector<std::string>{"shape w"}), Lines("shape"));
+    EXPECT_EQ(1, shape.renders);
+    system->log.clear();
+    w->SetWindowShape(&shape);
+    EXPECT_TRUE(system->log.empty()) << "the same shape again";
+    w->SetWindowShape(nullptr);
+    EXPECT_EQ(nullptr, w->shape);
+    EXPECT_EQ(64, w->sizex) << "forgetting the shape keeps the size";
+    delete w;
+}
+
+TEST_F(WindowLifeTest, RunIfAnyWindowVisibleRunsOnlyWithAVisibleWindow) {
+    YControl* w = NewWindow("w");
+    EXPECT_FALSE(windows->AnyWindowVisible());
+    EXPECT_FALSE(windows->RunIfAnyWindowVisible());
+    w->Show();
+    EXPECT_TRUE(windows->AnyWindowVisible());
+    EXPECT_TRUE(windows->RunIfAnyWindowVisible());
+    delete w;
+}
+
+TEST_F(WindowLifeTest, AWindowCannotBecomeAChildWindowOfItselfOrItsChildWindows) {
+    YControl* main = NewWindow("main");
+    YControl* dialog = NewWindow("dialog", main);
+    YControl* inside = new YControl(main, YString("inside"));
+    for (YControl* target : {main, inside, dialog}) {
+        try {
+            main->SetParentWindow(target);
+            FAIL() << Name(target);
+        } catch (const YException& e) {
+            EXPECT_EQ(YException::kInvalidArgument, e.Code());
+        }
+        EXPECT_EQ(nullptr, main->parentWindow);
+        EXPECT_EQ(main, dialog->parentWindow);
+    }
+    EXPECT_THROW(main->ShowModal(dialog), YException);
+    EXPECT_FALSE(main->HasFlag(Flag::WindowOpen)) << "refused before the window opened";
+    delete dialog;
+    delete main;
+}
+
+TEST_F(WindowLifeTest, AControlThatBecomesAWindowTakesItsSubtreeAlong) {
+    YControl* main = NewWindow("main");
+    YControl* part = new YControl(main, YString("part"));
+    YControl* inner = new YControl(part, YString("inner"));
+    part->CreateWindow(nullptr, YString(), 0, {0, 0}, {10, 10}, 0);
+    EXPECT_EQ(part, part->ownerWindow);
+    EXPECT_EQ(part, inner->ownerWindow);
+    EXPECT_EQ(part->windowLock, inner->GetWindowLock());
+    delete main;
 }

@@ -359,3 +359,13 @@ TEST(XmlIdIndexTest, ResourcesAreTheResourceChildrenWithAnId) {
     EXPECT_EQ(0, cache.Count());
     EXPECT_NE(nullptr, bare->FindSubItem(YString("resources"))) << "added when missing";
 }
+
+TEST_F(ControlXmlTest, ControlsForALayoutOfAParentWithoutLayoutsStayUnplaced) {
+    YControl* w = MakeWindow("w", 400, 300);
+    doc = Xml("<top><control id=\"c\"/></top>");
+    Loader::LoadChildren(w, *doc, true);
+    YControl* c = w->FindControl(YString("c"));
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(nullptr, c->placingLayout);
+    delete w;
+}
