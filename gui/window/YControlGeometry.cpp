@@ -479,6 +479,10 @@ void YControl::LayoutWindow() {
             system->SetWindowShape(this, shape);
     }
     UpdateClientAreaTree();
+    if (HasFlag(Flag::MoveToScreenCenter)) {
+        CenterOnScreen();
+        SetFlag(Flag::MoveToScreenCenter, false);
+    }
     if (system != nullptr)
         system->OnWindowRelayout(this);
     Invalidate();

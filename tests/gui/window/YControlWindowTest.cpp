@@ -745,3 +745,16 @@ TEST_F(WindowLifeTest, AControlThatBecomesAWindowTakesItsSubtreeAlong) {
     EXPECT_EQ(part->windowLock, inner->GetWindowLock());
     delete main;
 }
+
+TEST_F(WindowLifeTest, TheFirstLayoutCentresAWindowThatAsksForItOnce) {
+    YControl* w = NewWindow("w", nullptr, 201, 101);
+    w->SetFlag(Flag::MoveToScreenCenter, true);
+    system->log.clear();
+    w->Show();
+    EXPECT_EQ((std::vector<std::string>{"position w 619,410"}), Lines("position"));
+    EXPECT_FALSE(w->HasFlag(Flag::MoveToScreenCenter));
+    system->log.clear();
+    w->RecalculateLayout();
+    EXPECT_TRUE(Lines("position").empty());
+    delete w;
+}
