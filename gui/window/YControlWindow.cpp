@@ -59,11 +59,13 @@ void YControl::CreateWindow(YControl* parentControl, const YString& title, uint8
                             YVector2DT<int32> position, YVector2DT<int32> size, uint8 optionB) {
     YERWLock* lock = new YERWLock();
     windowLock = lock;
+    // Its own window first, so that the style below is this window's and
+    // not that of a window the control was part of.
+    SetOwnerOfSubtree(this, this);
     if (parentControl != nullptr && parentControl->ownerWindow != nullptr &&
         parentControl->ownerWindow->style != nullptr)
         SetStyle(parentControl->ownerWindow->style);
     SetFlag(Flag::Movable, true);
-    SetOwnerOfSubtree(this, this);
     SetFlag(Flag::ResizableX, true);
     SetFlag(Flag::ResizableY, true);
     if (controltype == 0 || controltype == 1 || controltype == 4)

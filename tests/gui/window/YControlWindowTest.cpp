@@ -739,11 +739,17 @@ TEST_F(WindowLifeTest, AControlThatBecomesAWindowTakesItsSubtreeAlong) {
     YControl* main = NewWindow("main");
     YControl* part = new YControl(main, YString("part"));
     YControl* inner = new YControl(part, YString("inner"));
-    part->CreateWindow(nullptr, YString(), 0, {0, 0}, {10, 10}, 0);
+    ykit::TestStyle other;
+    YControl* styled = NewWindow("styled");
+    styled->SetStyle(&other);
+    part->CreateWindow(styled, YString(), 0, {0, 0}, {10, 10}, 0);
+    EXPECT_EQ(&other, part->style) << "the parent window's style";
+    EXPECT_EQ(nullptr, main->style) << "the window it was part of keeps its own";
     EXPECT_EQ(part, part->ownerWindow);
     EXPECT_EQ(part, inner->ownerWindow);
     EXPECT_EQ(part->windowLock, inner->GetWindowLock());
     delete main;
+    delete styled;
 }
 
 TEST_F(WindowLifeTest, TheFirstLayoutCentresAWindowThatAsksForItOnce) {
