@@ -30,6 +30,12 @@ bool TestRenderer::InvalidateRect(YControl* control, const YRect* rect) {
     return true;
 }
 
+void TestRenderer::PaintControl(YControl* control, const YRect* rect) {
+    painted.push_back(Name(control) + " " + std::to_string(rect->left) + "," + std::to_string(rect->top) + "," +
+                      std::to_string(rect->right) + "," + std::to_string(rect->bottom));
+    control->PaintAll(paintDrawer);
+}
+
 void TestStyle::ComputeClientRects(YControl* control, YRect& clientRect, YRect& layoutRect) {
     clientRect = {border, border, control->DisplayedWidth() - 1 - border, control->DisplayedHeight() - 1 - border};
     layoutRect = clientRect;

@@ -28,7 +28,8 @@ class TestRenderer : public YRenderer {
 public:
     void PrepareControl(YControl* control) override { prepared.push_back(control); }
     bool InvalidateRect(YControl* control, const YRect* rect) override;
-    void PaintControl(YControl*, const YRect*) override {}
+    // Records the control and rectangle, then paints it with paintDrawer.
+    void PaintControl(YControl* control, const YRect* rect) override;
     YDrawer* CreateDrawer(YControl*) override { return nullptr; }
     void DeleteDrawer(YControl*, YDrawer*) override {}
     void BitmapChanged(YBitmap*) override {}
@@ -38,6 +39,8 @@ public:
 
     std::vector<YControl*> prepared;
     std::vector<std::string> invalidated;
+    std::vector<std::string> painted;
+    YDrawer* paintDrawer = nullptr;
     std::vector<std::string> hidden;
     std::vector<std::string> released;
 };
