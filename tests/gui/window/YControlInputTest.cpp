@@ -73,9 +73,9 @@ protected:
         w->sizex = 200;
         w->sizey = 100;
         windows->windows.Add(w);
-        a = Place(new Probe(w, "a", &log), 10, 10, 60, 40);
-        a1 = Place(new Probe(a, "a1", &log), 5, 5, 20, 20);
-        b = Place(new Probe(w, "b", &log), 100, 10, 60, 40);
+        a = ykit::Overlay(new Probe(w, "a", &log), 10, 10, 60, 40);
+        a1 = ykit::Overlay(new Probe(a, "a1", &log), 5, 5, 20, 20);
+        b = ykit::Overlay(new Probe(w, "b", &log), 100, 10, 60, 40);
         Relayout();
     }
     void TearDown() override {
@@ -83,14 +83,6 @@ protected:
         WindowTest::TearDown();
     }
 
-    static Probe* Place(Probe* c, int32 x, int32 y, int32 width, int32 height) {
-        c->SetFlag(Flag::OverlayControl, true);
-        c->posx = x;
-        c->posy = y;
-        c->sizex = width;
-        c->sizey = height;
-        return c;
-    }
     void Relayout() {
         Layout(w);
         w->CollectPaintRects(nullptr);

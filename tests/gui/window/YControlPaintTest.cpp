@@ -38,23 +38,15 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         w = MakeWindow("w", 200, 100);
-        a = Place(new Painted(w, "a", &log), 10, 10, 60, 40);
-        a1 = Place(new Painted(a, "a1", &log), 5, 5, 20, 20);
-        b = Place(new Painted(w, "b", &log), 100, 10, 60, 40);
+        a = ykit::Overlay(new Painted(w, "a", &log), 10, 10, 60, 40);
+        a1 = ykit::Overlay(new Painted(a, "a1", &log), 5, 5, 20, 20);
+        b = ykit::Overlay(new Painted(w, "b", &log), 100, 10, 60, 40);
         Layout(w);
         Paint();
     }
     void TearDown() override {
         delete w;
         WindowTest::TearDown();
-    }
-    static YControl* Place(YControl* c, int32 x, int32 y, int32 width, int32 height) {
-        c->SetFlag(Flag::OverlayControl, true);
-        c->posx = x;
-        c->posy = y;
-        c->sizex = width;
-        c->sizey = height;
-        return c;
     }
     // Paints the window; answers what the renderer was asked to paint.
     std::vector<std::string> Paint() {

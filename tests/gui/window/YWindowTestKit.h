@@ -180,6 +180,17 @@ public:
     std::vector<std::string> log;
 };
 
+// Places c at (x, y) of its parent, outside every layout, with the size.
+template <class C>
+C* Overlay(C* c, int32 x, int32 y, int32 width, int32 height) {
+    c->SetFlag(YControl::Flag::OverlayControl, true);
+    c->posx = x;
+    c->posy = y;
+    c->sizex = width;
+    c->sizey = height;
+    return c;
+}
+
 // Every test gets a fresh global window manager with the fakes.
 class WindowTest : public ::testing::Test {
 protected:
