@@ -12,6 +12,7 @@
 #include "gui/window/YWindowSystemCarbon.h"
 #include "gui/window/YWindows.h"
 #include "platform/YCarbon.h"
+#include "platform/YCarbonPasteboard.h"
 #include "platform/YCarbonWindows.h"
 
 // Real controls in a headless window of the Mac backend: platform input
@@ -99,6 +100,13 @@ public:
         }
     }
     void Clicked(YOnClickParams* p) { clicks.push_back({p->x, p->y}); }
+    // Only drops arrive here in these tests: the request is the path list.
+    bool HandleChildRequest(intptr_t request) override {
+        const YList<YString>& paths = *reinterpret_cast<const YList<YString>*>(request);
+        for (int32 i = 0; i < paths.count; ++i)
+            dropped.push_back(ykit::Ascii(paths.items[i]));
+        return true;
+    }
 
     void Recolor(const YColor& c) {
         color = c;
@@ -108,6 +116,7 @@ public:
     YColor color = kRed;
     std::vector<int32> kinds;
     std::vector<YVector2DT<int32>> clicks;
+    std::vector<std::string> dropped;
     int32 ticks = 0;
     int32 ticksToRun = 0;
 };
@@ -244,4 +253,15 @@ TEST_F(ControlCarbonTest, AControlTimerTicksThroughTheModalLoopAndRepaints) {
     EXPECT_EQ(3, left->ticks);
     // The last tick painted the swatch blue at once.
     EXPECT_EQ(Rgba(kBlue), Pixel(10, 10));
+}
+
+TEST_F(ControlCarbonTest, ADropReachesTheControlThatTakesFiles) {
+    left->SetFlag(Flag::AcceptsDroppedFiles, true);
+    EXPECT_EQ(noErr, Headless::Drop(native, 20, 20,
+                                    {Headless::FileURLItem("/data/one.wav"), Headless::HFSItem("/data/two.wav")}));
+    EXPECT_EQ((std::vector<std::string>{"/data/one.wav", "/data/two.wav"}), left->dropped);
+    // Over the other swatch, which takes no files, nothing is offered.
+    EXPECT_EQ(noErr, Headless::Drop(native, 130, 20, {Headless::FileURLItem("/data/three.wav")}));
+    EXPECT_TRUE(right->dropped.empty());
+    EXPECT_EQ(2u, left->dropped.size());
 }

@@ -21,6 +21,8 @@
 namespace ykit {
 
 std::string Name(const YControl* control);
+// The text's characters as bytes (tests use plain ASCII).
+std::string Ascii(const YString& text);
 
 // Merges invalidated rectangles into the control's pending rectangle, as the
 // renderers do.
