@@ -619,3 +619,15 @@ TEST_F(InputTest, TheDefaultButtonIsAHookWithTheBoldFont) {
     b = nullptr;
     EXPECT_EQ(0, w->messageHooks.count);
 }
+
+TEST_F(InputTest, ALayoutRebuildsTheTabRingAndRefreshesTheCursor) {
+    YControl* c = ykit::Overlay(new Probe(b, "c", &log), 1, 1, 5, 5);
+    w->SetFlag(Flag::WindowActive, true);
+    a->SetFlag(Flag::Clickable, true);
+    system->mouse = {40, 20};
+    Relayout();
+    EXPECT_EQ(c, b->tabNext);
+    EXPECT_EQ(w, c->tabNext);
+    w->LayoutWindow();
+    EXPECT_EQ(std::vector<std::string>{"cursor w 4"}, system->Lines("cursor"));
+}
