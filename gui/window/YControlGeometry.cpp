@@ -449,6 +449,7 @@ void YControl::LayoutWindow() {
     YStyle* s = GetEffectiveStyle();
     if (HasFlag(Flag::Collapsed) && s != nullptr)
         s->GetCollapsedSize(this, collapsedSize.x, collapsedSize.y);
+    RebuildTabRing();
     if (!HasFlag(Flag::AdaptivePassDone)) {
         ForEachPostOrder(this, [](YControl* c) {
             if (c->HasFlag(Flag::AdaptSize))
@@ -469,7 +470,6 @@ void YControl::LayoutWindow() {
         SetFlag(Flag::ResizableX, (directions & 1) != 0);
         SetFlag(Flag::ResizableY, (directions & 2) != 0);
     }
-    RebuildTabRing();
     SetFlag(Flag::PaintEnabled, true);
     YWindowSystem* system = GetWindowSystem();
     if (backgroundBitmap == nullptr && s != nullptr) {
@@ -486,6 +486,7 @@ void YControl::LayoutWindow() {
     if (system != nullptr)
         system->OnWindowRelayout(this);
     Invalidate();
+    RefreshCursor();
 }
 
 void YControl::SetParent(YControl* newParent) {

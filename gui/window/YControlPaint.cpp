@@ -75,7 +75,8 @@ void YControl::PaintSubtree(bool whole) {
         if (paintRect.IsEmpty())
             clip = {0, 0, -1, -1};
     }
-    if (!clip.IsEmpty()) {
+    bool painted = !clip.IsEmpty();
+    if (painted) {
         YStyle* s = GetEffectiveStyle();
         if (YRenderer* renderer = s != nullptr ? s->GetRenderer(this) : nullptr)
             renderer->PaintControl(this, &clip);
@@ -85,8 +86,11 @@ void YControl::PaintSubtree(bool whole) {
         if (child->IsDisplayed())
             child->PaintSubtree(whole);
     }
-    YOnNotifyParams params = {nullptr, this};
-    OnPainted.Call(&params);
+    // What was painted is told so once its children are done too.
+    if (painted) {
+        YOnNotifyParams params = {nullptr, this};
+        OnPainted.Call(&params);
+    }
 }
 
 void YControl::StartTimer(int32 intervalMs) {

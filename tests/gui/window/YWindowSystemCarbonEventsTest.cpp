@@ -6,6 +6,7 @@
 #include "tests/gui/window/YCarbonTestWindows.h"
 
 using namespace YCarbon;
+using namespace ycarbontest;
 using Point = YWindowSystem::Point;
 using Flag = TestWindowSystem::ControlFlag;
 

@@ -1,7 +1,9 @@
 #include "core/YException.h"
+#include "gfx/bitmap/YBitmap.h"
 #include "tests/gui/window/YCarbonTestWindows.h"
 
 using namespace YCarbon;
+using namespace ycarbontest;
 using Point = YWindowSystem::Point;
 
 static YRect Bounds(WindowRef window) {
@@ -21,6 +23,13 @@ TEST_F(WindowSystemTest, DescribesItself) {
     system->SetInputEnabled(false, true);
     EXPECT_EQ(2u, system->InputFlags());
     EXPECT_TRUE(system->IsGuiThread());
+    // What the abstract class answers for a backend that lacks the operations.
+    FakeControl f;
+    YBitmap bitmap;
+    EXPECT_EQ(nullptr, system->YWindowSystem::GetNativeWindow(f.AsControl()));
+    EXPECT_EQ(nullptr, system->YWindowSystem::GetNativeView(f.AsControl()));
+    EXPECT_FALSE(system->YWindowSystem::CaptureWindow(f.AsControl(), &bitmap));
+    EXPECT_FALSE(system->YWindowSystem::SetMousePosition(f.AsControl(), Point{1, 1}));
 }
 
 TEST_F(WindowSystemTest, CreateWindowMakesTheNativeWindowAndItsRecord) {
@@ -109,6 +118,26 @@ TEST_F(WindowSystemTest, AWindowWithoutNativeWindowIsHostedUntilAttached) {
     EXPECT_EQ(YControlMessage::MouseMove, f.messages[0].kind);
     EXPECT_EQ(5, f.messages[0].x);
     EXPECT_EQ(5, f.messages[0].y);
+
+    // Sizing a hosted window sizes its view where it stands; the host is left alone.
+    f.caption = "mine";
+    system->SetWindowTitle(f.AsControl());
+    system->MaximizeWindow(f.AsControl());
+    EXPECT_FALSE(system->IsWindowMaximized(f.AsControl()));
+    system->SetWindowSize(f.AsControl(), Point{60, 70});
+    HIRect frame;
+    HIViewGetFrame(d->view, &frame);
+    EXPECT_EQ(10.0, frame.x);
+    EXPECT_EQ(60.0, frame.width);
+    EXPECT_EQ(70.0, frame.height);
+    EXPECT_TRUE(Same(YRect{0, 0, 59, 69}, system->GetWindowBounds(f.AsControl())));
+    system->SetWindowBounds(f.AsControl(), YRect{3, 4, 32, 23});
+    HIViewGetFrame(d->view, &frame);
+    EXPECT_EQ(20.0, frame.y);
+    EXPECT_EQ(30.0, frame.width);
+    EXPECT_EQ(3, f.position.x);
+    EXPECT_TRUE(Same(YRect{200, 200, 399, 399}, Bounds(host)));
+    EXPECT_EQ("", GetWindowTitle(host));
 
     // Detaching removes the view and the handler from the host.
     system->AttachToHostWindow(f.AsControl(), nullptr, nullptr);

@@ -6,14 +6,14 @@
 
 namespace ykit {
 
-std::string Name(const YControl* control) {
-    if (control == nullptr)
-        return "(none)";
-    std::string name;
-    for (int32 i = 0; i < control->id.Length(); ++i)
-        name += static_cast<char>(control->id.CharAt(i));
-    return name;
+std::string Ascii(const YString& text) {
+    std::string bytes;
+    for (int32 i = 0; i < text.Length(); ++i)
+        bytes += static_cast<char>(text.CharAt(i));
+    return bytes;
 }
+
+std::string Name(const YControl* control) { return control == nullptr ? "(none)" : Ascii(control->id); }
 
 bool TestRenderer::InvalidateRect(YControl* control, const YRect* rect) {
     invalidated.push_back(Name(control) + " " + std::to_string(rect->left) + "," + std::to_string(rect->top) + "," +
@@ -28,6 +28,12 @@ bool TestRenderer::InvalidateRect(YControl* control, const YRect* rect) {
              std::max(d.bottom, rect->bottom)};
     control->pendingFlag = 1;
     return true;
+}
+
+void TestRenderer::PaintControl(YControl* control, const YRect* rect) {
+    painted.push_back(Name(control) + " " + std::to_string(rect->left) + "," + std::to_string(rect->top) + "," +
+                      std::to_string(rect->right) + "," + std::to_string(rect->bottom));
+    control->PaintAll(paintDrawer);
 }
 
 void TestStyle::ComputeClientRects(YControl* control, YRect& clientRect, YRect& layoutRect) {

@@ -21,6 +21,8 @@
 namespace ykit {
 
 std::string Name(const YControl* control);
+// The text's characters as bytes (tests use plain ASCII).
+std::string Ascii(const YString& text);
 
 // Merges invalidated rectangles into the control's pending rectangle, as the
 // renderers do.
@@ -28,7 +30,8 @@ class TestRenderer : public YRenderer {
 public:
     void PrepareControl(YControl* control) override { prepared.push_back(control); }
     bool InvalidateRect(YControl* control, const YRect* rect) override;
-    void PaintControl(YControl*, const YRect*) override {}
+    // Records the control and rectangle, then paints it with paintDrawer.
+    void PaintControl(YControl* control, const YRect* rect) override;
     YDrawer* CreateDrawer(YControl*) override { return nullptr; }
     void DeleteDrawer(YControl*, YDrawer*) override {}
     void BitmapChanged(YBitmap*) override {}
@@ -38,6 +41,8 @@ public:
 
     std::vector<YControl*> prepared;
     std::vector<std::string> invalidated;
+    std::vector<std::string> painted;
+    YDrawer* paintDrawer = nullptr;
     std::vector<std::string> hidden;
     std::vector<std::string> released;
 };
@@ -176,6 +181,17 @@ public:
     int32 wakes = 0;
     std::vector<std::string> log;
 };
+
+// Places c at (x, y) of its parent, outside every layout, with the size.
+template <class C>
+C* Overlay(C* c, int32 x, int32 y, int32 width, int32 height) {
+    c->SetFlag(YControl::Flag::OverlayControl, true);
+    c->posx = x;
+    c->posy = y;
+    c->sizex = width;
+    c->sizey = height;
+    return c;
+}
 
 // Every test gets a fresh global window manager with the fakes.
 class WindowTest : public ::testing::Test {
