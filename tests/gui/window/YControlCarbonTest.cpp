@@ -136,6 +136,8 @@ protected:
         window->windowLock = new YERWLock();
         window->SetFlag(Flag::NativeWindow, true);
         window->SetFlag(Flag::KeepWindowSize, true);
+        // Stays where it is created instead of being centred by its first layout.
+        window->SetFlag(Flag::MoveToScreenCenter, false);
         window->sizex = 200;
         window->sizey = 100;
         windows->windows.Add(window);
