@@ -88,12 +88,6 @@ TEST_F(ControlXmlTest, AttributesReachTheirMembersAndFlags) {
     EXPECT_EQ(20, c->sizey);
     EXPECT_EQ(7, c->minclientsizex);
     EXPECT_EQ(8, c->minclientsizey);
-    for (Flag f : {Flag::AutoDetectMinimalSize, Flag::OverlayControl, Flag::AdaptSize, Flag::Plastic,
-                   Flag::PlasticAdaptSize, Flag::Collapsable, Flag::LayoutSaveRatio, Flag::UseParentHelp,
-                   Flag::CloseOnEscape, Flag::MoveToScreenCenter, Flag::AutoSaveState, Flag::SaveWindowPosSize,
-                   Flag::SaveSubControlState})
-        EXPECT_TRUE(c->HasFlag(f)) << int(f);
-    EXPECT_FALSE(c->HasFlag(Flag::EnableSaveState));
     EXPECT_EQ(30, c->layoutratiox);
     EXPECT_EQ(0, c->layoutratioy);
     EXPECT_EQ(4, c->layoutborderx);
@@ -102,6 +96,41 @@ TEST_F(ControlXmlTest, AttributesReachTheirMembersAndFlags) {
     EXPECT_EQ("Main", Text(c->captionText));
     EXPECT_EQ(2, c->captiontype) << "a caption is a normal caption";
     EXPECT_EQ("Turns it up", Text(c->helpText));
+    delete w;
+}
+
+TEST_F(ControlXmlTest, BooleanAttributesSetAndClearTheirFlags) {
+    struct Case {
+        const char* attribute;
+        Flag flag;
+    } cases[] = {
+        {"tabstop", Flag::TabStop},
+        {"autodetectminimalsize", Flag::AutoDetectMinimalSize},
+        {"overlaycontrol", Flag::OverlayControl},
+        {"adaptsize", Flag::AdaptSize},
+        {"plastic", Flag::Plastic},
+        {"plasticadaptsize", Flag::PlasticAdaptSize},
+        {"collapsable", Flag::Collapsable},
+        {"layoutsaveratio", Flag::LayoutSaveRatio},
+        {"useparenthelp", Flag::UseParentHelp},
+        {"closeonescape", Flag::CloseOnEscape},
+        {"movetoscreencenter", Flag::MoveToScreenCenter},
+        {"autosavestate", Flag::AutoSaveState},
+        {"savewindowpossize", Flag::SaveWindowPosSize},
+        {"enablesavestate", Flag::EnableSaveState},
+        {"savesubcontrolstate", Flag::SaveSubControlState},
+        {"visible", Flag::Visible},
+        {"enabled", Flag::Enabled},
+    };
+    YControl* w = MakeWindow("w", 400, 300);
+    YControl* c = new YControl(w, YString("c"));
+    for (const Case& k : cases) {
+        for (const char* value : {"0", "7", "0"}) {
+            doc = Xml(std::string("<control ") + k.attribute + "=\"" + value + "\"/>");
+            c->LoadFromXml(*doc);
+            EXPECT_EQ(value[0] != '0', c->HasFlag(k.flag)) << k.attribute << "=" << value;
+        }
+    }
     delete w;
 }
 
