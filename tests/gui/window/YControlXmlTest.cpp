@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,10 @@
 #include "gui/values/YValueUnits.h"
 #include "gui/window/YControlXmlLoader.h"
 #include "gui/window/YLayout.h"
+#include "gui/window/YLayoutCorner.h"
 #include "gui/window/YLayoutGrid.h"
+#include "gui/window/YLayoutOccupyBorder.h"
+#include "gui/window/YLayoutSwitch.h"
 #include "gui/window/YPanel.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlAttributeCache.h"
@@ -397,4 +401,29 @@ TEST_F(ControlXmlTest, ControlsForALayoutOfAParentWithoutLayoutsStayUnplaced) {
     ASSERT_NE(nullptr, c);
     EXPECT_EQ(nullptr, c->placingLayout);
     delete w;
+}
+
+TEST_F(ControlXmlTest, EveryLayoutElementMakesItsLayout) {
+    struct Case {
+        const char* element;
+        std::function<bool(YLayout*)> is;
+    } cases[] = {
+        {"grid", [](YLayout* l) { auto* g = dynamic_cast<YLayoutGrid*>(l); return g && g->columns == 1 && g->lines.count == 0; }},
+        {"top", [](YLayout* l) { return dynamic_cast<YLayoutTop*>(l) != nullptr; }},
+        {"left", [](YLayout* l) { return dynamic_cast<YLayoutLeft*>(l) != nullptr; }},
+        {"right", [](YLayout* l) { return dynamic_cast<YLayoutRight*>(l) != nullptr; }},
+        {"bottom", [](YLayout* l) { return dynamic_cast<YLayoutBottom*>(l) != nullptr; }},
+        {"corner", [](YLayout* l) { return dynamic_cast<YLayoutCorner*>(l) != nullptr; }},
+        {"vertical", [](YLayout* l) { return dynamic_cast<YLayoutVertical*>(l) != nullptr; }},
+        {"horizontal", [](YLayout* l) { return dynamic_cast<YLayoutHorizontal*>(l) != nullptr; }},
+        {"overlay", [](YLayout* l) { return dynamic_cast<YLayoutSwitch*>(l) != nullptr; }},
+        {"occupyborder", [](YLayout* l) { return dynamic_cast<YLayoutOccupyBorder*>(l) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        YControl* w = Load(std::string("<window><") + c.element + " layoutspace=\"3\"/></window>");
+        ASSERT_EQ(1, w->layouts.count) << c.element;
+        EXPECT_TRUE(c.is(w->layouts.items[0])) << c.element;
+        EXPECT_EQ(3, w->layouts.items[0]->layoutSpace) << c.element << " reads its element";
+        delete w;
+    }
 }
