@@ -18,21 +18,6 @@ void TraceSystemException(const char* context) {
     (void)YFormat::Create("SYSTEM EXCEPTION! {0}").ArgText(context).GetResult();
 }
 
-// Holds a lock for a scope; a lock that cannot be entered throws.
-class Held {
-public:
-    explicit Held(YLock& lock) : lock_(lock) {
-        if (lock_.Enter(kYWaitForever))
-            YThrowCouldNotAcquire();
-    }
-    ~Held() { lock_.Leave(); }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-
-private:
-    YLock& lock_;
-};
-
 }  // namespace
 
 YControlInvalidator::YControlInvalidator(YControl* target) : control(target), pendingRect(kNothing) {
@@ -59,7 +44,7 @@ bool YControlInvalidator::CanInvalidate() const { return YGlobalWindows != nullp
 void YControlInvalidator::AddDirtyRect(const YRect& rect) {
     if (!CanInvalidate())
         return;
-    Held held(lock);
+    YSynchronizerScope held(&lock);
     if (pendingRect.IsEmpty()) {
         pendingRect = rect;
     } else if (!rect.IsEmpty()) {
@@ -71,7 +56,7 @@ void YControlInvalidator::AddDirtyRect(const YRect& rect) {
 void YControlInvalidator::AddDirtyAll() {
     if (!CanInvalidate())
         return;
-    Held held(lock);
+    YSynchronizerScope held(&lock);
     pendingRect = {0, 0, control->DisplayedWidth() - 1, control->DisplayedHeight() - 1};
 }
 
@@ -86,7 +71,7 @@ void YControlInvalidator::InvalidateAllNow() {
 }
 
 YRect YControlInvalidator::PendingRect() {
-    Held held(lock);
+    YSynchronizerScope held(&lock);
     return pendingRect;
 }
 
@@ -116,7 +101,7 @@ void YControlInvalidator::OnInvalidateHandler(YOnNotifyParams*) {
             return;
         YRect taken;
         {
-            Held held(lock);
+            YSynchronizerScope held(&lock);
             taken = pendingRect;
             pendingRect = kNothing;
         }
@@ -143,12 +128,12 @@ YControlInvalidatorThread& YControlInvalidatorThread::Instance() {
 }
 
 void YControlInvalidatorThread::Add(YControlInvalidator* invalidator) {
-    Held held(listLock);
+    YSynchronizerScope held(&listLock);
     invalidators.Add(invalidator);
 }
 
 void YControlInvalidatorThread::Remove(YControlInvalidator* invalidator) {
-    Held held(listLock);
+    YSynchronizerScope held(&listLock);
     for (int32 i = 0; i < invalidators.count; ++i) {
         if (invalidators.items[i] == invalidator) {
             invalidators.Delete(i);
@@ -158,7 +143,7 @@ void YControlInvalidatorThread::Remove(YControlInvalidator* invalidator) {
 }
 
 int32 YControlInvalidatorThread::Count() {
-    Held held(listLock);
+    YSynchronizerScope held(&listLock);
     return invalidators.count;
 }
 
@@ -168,7 +153,7 @@ int32 YControlInvalidatorThread::Thread() {
             if (IsTerminated())
                 return 0;
             {
-                Held held(listLock);
+                YSynchronizerScope held(&listLock);
                 for (int32 i = 0; i < invalidators.count; ++i)
                     invalidators.items[i]->Process();
             }
