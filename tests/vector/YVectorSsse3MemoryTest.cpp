@@ -132,6 +132,10 @@ TEST(YVectorSsse3Memory, FillsReproduceTheBitPatternAtEveryAddress) {
       const Kernel kernels[] = {
           {4, [](uint8_t* d, int32_t c) { v8_ownsSet_32s(0x7FC00001u, d, c); }, {0x01, 0x00, 0xC0, 0x7F}},
           {8, [](uint8_t* d, int32_t c) { v8_ownsSet_64s(0x8000000000000001ull, d, c); }, {1, 0, 0, 0, 0, 0, 0, 0x80}},
+          {2, [](uint8_t* d, int32_t c) { v8_ownsSet_16u(0x80FEu, d, c); }, {0xFE, 0x80}},
+          {16,
+           [](uint8_t* d, int32_t c) { v8_ownsSet_64sc(0x0706050403020100ull, 0x8F0E0D0C0B0A0908ull, d, c); },
+           {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0x8F}},
       };
       for (const Kernel& k : kernels) {
         std::vector<uint8_t> buffer(4096, 0xCC);
@@ -170,6 +174,21 @@ TEST(YVectorSsse3Memory, LargeFillsAgreeWithAndWithoutStreaming) {
         uint64_t v;
         std::memcpy(&v, d + 8 * static_cast<int64_t>(i), 8);
         ASSERT_EQ(v, 0x0102030405060708ull) << i;
+      }
+      const int32_t count16 = 524288 + 5;
+      v8_ownsSet_16u(0xA55Au, d, count16);
+      for (int32_t i = 0; i < count16; ++i) {
+        uint16_t v;
+        std::memcpy(&v, d + 2 * static_cast<int64_t>(i), 2);
+        ASSERT_EQ(v, 0xA55Au) << i;
+      }
+      const int32_t count128 = 65536 + 3;
+      v8_ownsSet_64sc(0x1111111122222222ull, 0x3333333344444444ull, d, count128);
+      for (int32_t i = 0; i < count128; ++i) {
+        uint64_t v[2];
+        std::memcpy(v, d + 16 * static_cast<int64_t>(i), 16);
+        ASSERT_EQ(v[0], 0x1111111122222222ull) << i;
+        ASSERT_EQ(v[1], 0x3333333344444444ull) << i;
       }
     }
   }
