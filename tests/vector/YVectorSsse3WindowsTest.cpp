@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -27,11 +27,13 @@ const Window kWindows[] = {
 
 // Lengths around the kernels' blocks and thresholds (640 Bartlett pairs, 512
 // Blackman pairs), odd and even.
-const int32_t kLengths[] = {4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 31, 100, 1024, 1025, 1026, 1027, 1280, 1281, 1282, 1283, 4001};
+const int32_t kLengths[] = {4,   5,    6,    7,    8,    9,    10,   11,   16,   17,  31,
+                            100, 1024, 1025, 1026, 1027, 1280, 1281, 1282, 1283, 4001};
 
 std::vector<float> Signal(int32_t len) {
   std::vector<float> x(static_cast<size_t>(len));
-  for (int32_t i = 0; i < len; ++i) x[static_cast<size_t>(i)] = 1.0f + static_cast<float>(i % 7) * 0.25f - (i % 3 == 0 ? 3.0f : 0.0f);
+  for (int32_t i = 0; i < len; ++i)
+    x[static_cast<size_t>(i)] = 1.0f + static_cast<float>(i % 7) * 0.25f - (i % 3 == 0 ? 3.0f : 0.0f);
   return x;
 }
 
@@ -60,7 +62,8 @@ TEST(YVectorSsse3Windows, AgreeWithTheGenericBuild) {
       for (int32_t i = 0; i < len / 2; ++i) sym[static_cast<size_t>(len - 1 - i)] = sym[static_cast<size_t>(i)];
       ASSERT_EQ(w.ssse3(sym.data(), len), 0);
       for (int32_t i = 0; i < len / 2; ++i) {
-        ASSERT_EQ(sym[static_cast<size_t>(i)], sym[static_cast<size_t>(len - 1 - i)]) << w.kind << " " << len << " " << i;
+        ASSERT_EQ(sym[static_cast<size_t>(i)], sym[static_cast<size_t>(len - 1 - i)])
+            << w.kind << " " << len << " " << i;
       }
     }
   }
@@ -132,8 +135,9 @@ TEST(YVectorSsse3Windows, BlackmanTakesItsAlpha) {
   const double alpha = static_cast<double>(0.3f);
   for (int i = 1; i < 32; ++i) {
     const double x = i / 32.0;
-    EXPECT_NEAR(ones[static_cast<size_t>(i)], (alpha + 1) / 2 - 0.5 * std::cos(2 * kPi * x) - alpha / 2 * std::cos(4 * kPi * x),
-                2e-6) << i;
+    EXPECT_NEAR(ones[static_cast<size_t>(i)],
+                (alpha + 1) / 2 - 0.5 * std::cos(2 * kPi * x) - alpha / 2 * std::cos(4 * kPi * x), 2e-6)
+        << i;
   }
 }
 
@@ -158,7 +162,8 @@ TEST(YVectorSsse3Windows, HannKernelsIntoADestinationAndForComplexData) {
     v8_Hann32fc_W7(csrc.data(), csrc.data() + n - 1, cdst.data(), cdst.data() + n - 1, len, 0.5 * c1, c1 + c1);
     for (size_t i = 0; i < n; ++i) {
       const bool middle = len % 2 == 1 && i == n / 2;
-      const double w = middle ? 1.0 : 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(len - 1));
+      const double w =
+          middle ? 1.0 : 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(len - 1));
       ASSERT_NEAR(cdst[i].re, csrc[i].re * w, 3e-6 * (1 + std::fabs(csrc[i].re * w))) << len << " " << i;
       ASSERT_NEAR(cdst[i].im, csrc[i].im * w, 3e-6 * (1 + std::fabs(csrc[i].im * w))) << len << " " << i;
       // An element and its mirror take one weight.

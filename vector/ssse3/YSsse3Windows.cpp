@@ -1,10 +1,11 @@
 // Window functions of the SSSE3 build and its Hann kernels; one window costs
 // one or two cosine calls, the rest comes from recurrences.
+#include "vector/ssse3/YSsse3Windows.h"
+
 #include <cmath>
 
 #include "vector/YVectorHannRecurrence.h"
 #include "vector/YVectorWindows.h"
-#include "vector/ssse3/YSsse3Windows.h"
 
 namespace {
 
