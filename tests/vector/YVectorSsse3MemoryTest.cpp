@@ -152,43 +152,39 @@ TEST(YVectorSsse3Memory, FillsReproduceTheBitPatternAtEveryAddress) {
   }
 }
 
+// Fills just past the 1 MiB probe threshold of each kernel, streamed (the
+// cache is smaller) and not (no cache found), at starts the kernels treat apart.
 TEST(YVectorSsse3Memory, LargeFillsAgreeWithAndWithoutStreaming) {
   const YPlatform::CpuRegisters halfMiB{0x00000001u, 0, 0, 0x00430000u};
   const YPlatform::CpuRegisters none{0x00000001u, 0, 0, 0};
+  struct Kernel {
+    int size;
+    int32_t count;
+    void (*fill)(uint8_t* d, int32_t count);
+    uint8_t element[16];
+  };
+  const Kernel kernels[] = {
+      {4, 262144 + 9, [](uint8_t* d, int32_t c) { v8_ownsSet_32s(0x11223344u, d, c); }, {0x44, 0x33, 0x22, 0x11}},
+      {8, 131072 + 7, [](uint8_t* d, int32_t c) { v8_ownsSet_64s(0x0102030405060708ull, d, c); }, {8, 7, 6, 5, 4, 3, 2, 1}},
+      {2, 524288 + 5, [](uint8_t* d, int32_t c) { v8_ownsSet_16u(0xA55Au, d, c); }, {0x5A, 0xA5}},
+      {16,
+       65536 + 3,
+       [](uint8_t* d, int32_t c) { v8_ownsSet_64sc(0x1111111122222222ull, 0x3333333344444444ull, d, c); },
+       {0x22, 0x22, 0x22, 0x22, 0x11, 0x11, 0x11, 0x11, 0x44, 0x44, 0x44, 0x44, 0x33, 0x33, 0x33, 0x33}},
+  };
   for (bool known : {true, false}) {
     ScriptedCache cache("GenuineIntel", known ? halfMiB : none);
     for (size_t offset : {0, 2, 4, 8}) {
-      const int32_t count = 262144 + 9;
-      std::vector<uint8_t> buffer(static_cast<size_t>(count) * 16 + 128, 0xCC);
-      uint8_t* d = AlignedAt(buffer, offset);
-      v8_ownsSet_32s(0x11223344u, d, count);
-      for (int32_t i = 0; i < count; ++i) {
-        uint32_t v;
-        std::memcpy(&v, d + 4 * i, 4);
-        ASSERT_EQ(v, 0x11223344u) << i;
-      }
-      EXPECT_EQ(d[4 * count], 0xCC);
-      const int32_t count64 = 131072 + 7;
-      v8_ownsSet_64s(0x0102030405060708ull, d, count64);
-      for (int32_t i = 0; i < count64; ++i) {
-        uint64_t v;
-        std::memcpy(&v, d + 8 * static_cast<int64_t>(i), 8);
-        ASSERT_EQ(v, 0x0102030405060708ull) << i;
-      }
-      const int32_t count16 = 524288 + 5;
-      v8_ownsSet_16u(0xA55Au, d, count16);
-      for (int32_t i = 0; i < count16; ++i) {
-        uint16_t v;
-        std::memcpy(&v, d + 2 * static_cast<int64_t>(i), 2);
-        ASSERT_EQ(v, 0xA55Au) << i;
-      }
-      const int32_t count128 = 65536 + 3;
-      v8_ownsSet_64sc(0x1111111122222222ull, 0x3333333344444444ull, d, count128);
-      for (int32_t i = 0; i < count128; ++i) {
-        uint64_t v[2];
-        std::memcpy(v, d + 16 * static_cast<int64_t>(i), 16);
-        ASSERT_EQ(v[0], 0x1111111122222222ull) << i;
-        ASSERT_EQ(v[1], 0x3333333344444444ull) << i;
+      for (const Kernel& k : kernels) {
+        std::vector<uint8_t> buffer(static_cast<size_t>(k.count) * static_cast<size_t>(k.size) + 256, 0xCC);
+        uint8_t* d = AlignedAt(buffer, 64 + offset);
+        k.fill(d, k.count);
+        for (int32_t i = 0; i < k.count; ++i) {
+          ASSERT_EQ(0, std::memcmp(d + static_cast<int64_t>(i) * k.size, k.element, static_cast<size_t>(k.size)))
+              << "size=" << k.size << " offset=" << offset << " i=" << i;
+        }
+        EXPECT_EQ(d[static_cast<int64_t>(k.count) * k.size], 0xCC) << k.size;
+        EXPECT_EQ(d[-1], 0xCC) << k.size;
       }
     }
   }
