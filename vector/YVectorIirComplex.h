@@ -42,9 +42,12 @@ inline Complex Sub(Complex a, Complex b) { return {a.re - b.re, a.im - b.im}; }
 // c z with the imaginary part of z negated by a subtraction from 0.
 inline Complex Mul(Complex c, Complex z) { return {c.re * z.re + c.im * (0.0f - z.im), c.re * z.im + c.im * z.re}; }
 inline bool IsZero(Complex c) { return c.re == 0.0f && c.im == 0.0f; }
+// 1 / a, formed in double so that |a|^2 neither overflows nor underflows for
+// any float a (in float a leading tap beyond about 1e19 would give 0).
 inline Complex Reciprocal(Complex a) {
-  const float d = a.re * a.re + a.im * a.im;
-  return {a.re / d, (0.0f - a.im) / d};
+  const double re = a.re, im = a.im;
+  const double d = re * re + im * im;
+  return {static_cast<float>(re / d), static_cast<float>(-im / d)};
 }
 
 // The re row then the im row of two coefficients, lanes (c0, c1).

@@ -417,6 +417,14 @@ TYPED_TEST(YVectorIirComplex, TapSettingRefusesAZeroLeadingTap) {
   EXPECT_EQ(order.taps()[1].re, taps[1].im);  // b1 / i = -i b1: (re, im) -> (im, -re)
   EXPECT_EQ(order.taps()[1].im, -taps[1].re);
 
+  // Leading taps of any float magnitude normalise: b / a0 = 2 - i here.
+  for (float scale : {1e30f, 1e-30f}) {
+    const C32 big[6] = {{3.0f * scale, 1.0f * scale}, {0, 0}, {0, 0}, {1.0f * scale, 1.0f * scale}, {0, 0}, {0, 0}};
+    ASSERT_EQ(TypeParam::SetTaps(big, order.state()), 0) << scale;
+    EXPECT_NEAR(order.taps()[0].re, 2.0f, 1e-6) << scale;
+    EXPECT_NEAR(order.taps()[0].im, -1.0f, 1e-6) << scale;
+  }
+
   typename TestFixture::Filter biquad(0, 3);
   std::vector<C32> bq = BiquadTaps(3, 9);
   ASSERT_EQ(TypeParam::SetBiquadTaps(bq.data(), biquad.state()), 0);
