@@ -34,6 +34,12 @@ struct YVecComplex32f {
   float im;
 };
 
+// A complex value of two 16-bit integers: real part first (the low half).
+struct YVecComplex16s {
+  int16_t re;
+  int16_t im;
+};
+
 // The size of an image region in pixels, passed by value.
 struct YVecSize {
   int32_t width;

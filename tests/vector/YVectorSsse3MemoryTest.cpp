@@ -132,6 +132,10 @@ TEST(YVectorSsse3Memory, FillsReproduceTheBitPatternAtEveryAddress) {
       const Kernel kernels[] = {
           {4, [](uint8_t* d, int32_t c) { v8_ownsSet_32s(0x7FC00001u, d, c); }, {0x01, 0x00, 0xC0, 0x7F}},
           {8, [](uint8_t* d, int32_t c) { v8_ownsSet_64s(0x8000000000000001ull, d, c); }, {1, 0, 0, 0, 0, 0, 0, 0x80}},
+          {2, [](uint8_t* d, int32_t c) { v8_ownsSet_16u(0x80FEu, d, c); }, {0xFE, 0x80}},
+          {16,
+           [](uint8_t* d, int32_t c) { v8_ownsSet_64sc(0x0706050403020100ull, 0x8F0E0D0C0B0A0908ull, d, c); },
+           {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0x8F}},
       };
       for (const Kernel& k : kernels) {
         std::vector<uint8_t> buffer(4096, 0xCC);
@@ -148,28 +152,39 @@ TEST(YVectorSsse3Memory, FillsReproduceTheBitPatternAtEveryAddress) {
   }
 }
 
+// Fills just past the 1 MiB probe threshold of each kernel, streamed (the
+// cache is smaller) and not (no cache found), at starts the kernels treat apart.
 TEST(YVectorSsse3Memory, LargeFillsAgreeWithAndWithoutStreaming) {
   const YPlatform::CpuRegisters halfMiB{0x00000001u, 0, 0, 0x00430000u};
   const YPlatform::CpuRegisters none{0x00000001u, 0, 0, 0};
+  struct Kernel {
+    int size;
+    int32_t count;
+    void (*fill)(uint8_t* d, int32_t count);
+    uint8_t element[16];
+  };
+  const Kernel kernels[] = {
+      {4, 262144 + 9, [](uint8_t* d, int32_t c) { v8_ownsSet_32s(0x11223344u, d, c); }, {0x44, 0x33, 0x22, 0x11}},
+      {8, 131072 + 7, [](uint8_t* d, int32_t c) { v8_ownsSet_64s(0x0102030405060708ull, d, c); }, {8, 7, 6, 5, 4, 3, 2, 1}},
+      {2, 524288 + 5, [](uint8_t* d, int32_t c) { v8_ownsSet_16u(0xA55Au, d, c); }, {0x5A, 0xA5}},
+      {16,
+       65536 + 3,
+       [](uint8_t* d, int32_t c) { v8_ownsSet_64sc(0x1111111122222222ull, 0x3333333344444444ull, d, c); },
+       {0x22, 0x22, 0x22, 0x22, 0x11, 0x11, 0x11, 0x11, 0x44, 0x44, 0x44, 0x44, 0x33, 0x33, 0x33, 0x33}},
+  };
   for (bool known : {true, false}) {
     ScriptedCache cache("GenuineIntel", known ? halfMiB : none);
     for (size_t offset : {0, 2, 4, 8}) {
-      const int32_t count = 262144 + 9;
-      std::vector<uint8_t> buffer(static_cast<size_t>(count) * 16 + 128, 0xCC);
-      uint8_t* d = AlignedAt(buffer, offset);
-      v8_ownsSet_32s(0x11223344u, d, count);
-      for (int32_t i = 0; i < count; ++i) {
-        uint32_t v;
-        std::memcpy(&v, d + 4 * i, 4);
-        ASSERT_EQ(v, 0x11223344u) << i;
-      }
-      EXPECT_EQ(d[4 * count], 0xCC);
-      const int32_t count64 = 131072 + 7;
-      v8_ownsSet_64s(0x0102030405060708ull, d, count64);
-      for (int32_t i = 0; i < count64; ++i) {
-        uint64_t v;
-        std::memcpy(&v, d + 8 * static_cast<int64_t>(i), 8);
-        ASSERT_EQ(v, 0x0102030405060708ull) << i;
+      for (const Kernel& k : kernels) {
+        std::vector<uint8_t> buffer(static_cast<size_t>(k.count) * static_cast<size_t>(k.size) + 256, 0xCC);
+        uint8_t* d = AlignedAt(buffer, 64 + offset);
+        k.fill(d, k.count);
+        for (int32_t i = 0; i < k.count; ++i) {
+          ASSERT_EQ(0, std::memcmp(d + static_cast<int64_t>(i) * k.size, k.element, static_cast<size_t>(k.size)))
+              << "size=" << k.size << " offset=" << offset << " i=" << i;
+        }
+        EXPECT_EQ(d[static_cast<int64_t>(k.count) * k.size], 0xCC) << k.size;
+        EXPECT_EQ(d[-1], 0xCC) << k.size;
       }
     }
   }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "vector/YVectorHannRecurrence.h"
 #include "vector/YVectorWindows.h"
 
 namespace {
@@ -225,47 +226,12 @@ extern "C" void p8_Blacman32fc_A6_2(const float* srcFirst, const float* srcLast,
 
 extern "C" void p8_Hann32f_W7(const float* srcFirst, const float* srcLast, float* dstFirst, float* dstLast,
                               int32_t len, double a, double b, double k) {
-  const long double e = static_cast<long double>(b) * 0.5L - a;
-  const long double f = e * b - 0.5L;
-  const long double g = b * f - e;
-  double p0 = 0.5, p1 = static_cast<double>(e);
-  double q0 = static_cast<double>(f), q1 = static_cast<double>(g);
-  const int32_t half = len >> 1;
-  int32_t n = 0;
-  for (; half - n >= 2; n += 2) {
-    const float w0 = static_cast<float>(0.5 - p0);
-    const float w1 = static_cast<float>(0.5 - p1);
-    dstFirst[n] = srcFirst[n] * w0;
-    dstFirst[n + 1] = srcFirst[n + 1] * w1;
-    dstLast[-n] = srcLast[-n] * w0;
-    dstLast[-n - 1] = srcLast[-n - 1] * w1;
-    const double r0 = (k * q0) - p0;
-    const double r1 = (k * q1) - p1;
-    p0 = q0;
-    p1 = q1;
-    q0 = r0;
-    q1 = r1;
-  }
-  if (n < half) {
-    const float w0 = static_cast<float>(0.5 - p0);
-    dstFirst[n] = srcFirst[n] * w0;
-    dstLast[-n] = srcLast[-n] * w0;
-  }
-  if ((len & 1) != 0 && srcFirst != dstFirst) dstFirst[half] = srcFirst[half];
+  YVecHann::Real(srcFirst, srcLast, dstFirst, dstLast, len, a, b, k);
 }
 
 extern "C" void p8_Hann32fc_W7(const float* srcFirst, const float* srcLast, float* dstFirst, float* dstLast,
                                int32_t len, double a, double b) {
-  const Pairs<2> pairs{srcFirst, srcLast, dstFirst, dstLast};
-  double p = 0.5;
-  double q = b * 0.5 - a;
-  for (int32_t n = 0; n < (len >> 1); ++n) {
-    pairs.Single(n, static_cast<float>(0.5 - p));
-    const double r = (b * q) - p;
-    p = q;
-    q = r;
-  }
-  pairs.CopyMiddle(len);
+  YVecHann::Complex(srcFirst, srcLast, dstFirst, dstLast, len, a, b);
 }
 
 extern "C" YVecStatus p8_ippsWinBartlett_32f_I(float* srcDst, int32_t len) {

@@ -4,6 +4,7 @@
 #include <tmmintrin.h>
 
 #include <cstring>
+#include <utility>
 
 #include "platform/YProcessor.h"
 #include "vector/YVectorBasics.h"
@@ -400,6 +401,38 @@ extern "C" void* v8_ownsSet_64s(uint64_t value, void* dst, int32_t count) {
     --count;
   }
   FillElements(_mm_set1_epi64x(static_cast<long long>(value)), d, count, 8, 131072);
+  return dst;
+}
+
+extern "C" void* v8_ownsSet_16u(uint16_t value, void* dst, int32_t count) {
+  auto* d = static_cast<uint8_t*>(dst);
+  if (reinterpret_cast<uintptr_t>(d) & 1) {
+    StoreSingles(&value, d, count, 2);
+    return dst;
+  }
+  FillElements(_mm_set1_epi16(static_cast<short>(value)), d, count, 2, 524288);
+  return dst;
+}
+
+// The 16-byte value is `first` then `second`, each 8 bytes as given.
+extern "C" void* v8_ownsSet_64sc(uint64_t first, uint64_t second, void* dst, int32_t count) {
+  auto* d = static_cast<uint8_t*>(dst);
+  const uintptr_t a = reinterpret_cast<uintptr_t>(d) & 15;
+  if (a != 0 && a != 8) {
+    const __m128i v = _mm_set_epi64x(static_cast<long long>(second), static_cast<long long>(first));
+    for (int32_t i = 0; i < count; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * static_cast<int64_t>(i)), v);
+    return dst;
+  }
+  if (a == 8) {
+    // Halves at both ends; between them whole elements with the halves swapped, now 16-byte aligned.
+    std::memcpy(d, &first, 8);
+    std::memcpy(d + 16 * static_cast<int64_t>(count) - 8, &second, 8);
+    if (count == 1) return dst;
+    std::swap(first, second);
+    d += 8;
+    --count;
+  }
+  FillElements(_mm_set_epi64x(static_cast<long long>(second), static_cast<long long>(first)), d, count, 16, 65536);
   return dst;
 }
 

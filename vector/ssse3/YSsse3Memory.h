@@ -22,4 +22,7 @@ void* v8_ownsCopy_8u(const uint8_t* src, uint8_t* dst, int64_t bytes);
 void* v8_ownsZero_8u(uint8_t* dst, int64_t bytes);
 void* v8_ownsSet_32s(uint32_t value, void* dst, int32_t count);
 void* v8_ownsSet_64s(uint64_t value, void* dst, int32_t count);
+void* v8_ownsSet_16u(uint16_t value, void* dst, int32_t count);
+// 16-byte elements: `first` is stored in the lower 8 bytes of each.
+void* v8_ownsSet_64sc(uint64_t first, uint64_t second, void* dst, int32_t count);
 }

@@ -18,4 +18,14 @@ void v8_Blacman32f_A6_2(const float* srcFront, const float* srcBack, float* dstF
 void v8_Blacman32fc_A6(YVecComplex32f* front, YVecComplex32f* back, float alpha, int32_t n, double halfC, double twoC);
 void v8_Blacman32fc_A6_2(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack, YVecComplex32f* dstFront,
                          YVecComplex32f* dstBack, float alpha, int32_t count, double halfC, double twoC);
+
+// Hann weights 0.5 - 0.5 cos(n theta) for the len >> 1 pairs of a len-element
+// vector, from src to dst (they may be the same; an odd len copies the middle
+// element); a = 0.5 cos theta, b = 2 cos theta, k = 2 cos 2 theta. The
+// complex form weights both parts of an element (len >= 2).
+void v8_Hann32f_W7(const float* srcFirst, const float* srcLast, float* dstFirst, float* dstLast, int32_t len,
+                   double a, double b, double k);
+void v8_Hann32fc_W7(const YVecComplex32f* srcFirst, const YVecComplex32f* srcLast, YVecComplex32f* dstFirst,
+                    YVecComplex32f* dstLast, int32_t len, double a, double b);
+YVecStatus v8_ippsWinBlackman_32f_I(float* v, int32_t len, float alpha);
 }

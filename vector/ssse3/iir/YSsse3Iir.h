@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "vector/YVectorIir.h"
+#include "vector/YVectorIirComplexMembers.h"
 
 // State record of the SSSE3 build's IIR filters. The dispatched entry points
 // take it as a YVecIirState*; only the identifier word is common to both
@@ -109,3 +110,7 @@ void v8_ownsIIRAROne64f_16s_64f(int16_t x, int16_t* y, YVecSsse3IirState* state,
 void v8_ownsIIRAROne64f_32s(int32_t x, int32_t* y, YVecSsse3IirState* state, int32_t sf);
 void v8_ownsIIRAROne64f_32s_64f(int32_t x, int32_t* y, YVecSsse3IirState* state, int32_t sf, double* yWide);
 }
+
+
+// Complex data with complex float taps: v8_ownsIIRSetTaps_32fc ... v8_ownsIIRyAR32fc_16sc.
+YVEC_IIR_COMPLEX_DECLARE(v8, YVecSsse3IirState)

@@ -1,0 +1,6 @@
+// The SSSE3 build's members of the IIR kernel families for complex data with
+// complex float taps, compiled here with this build's instruction set.
+#include "vector/YVectorIirComplex.h"
+#include "vector/ssse3/iir/YSsse3Iir.h"
+
+YVEC_IIR_COMPLEX_DEFINE(v8, YVecSsse3IirState)
