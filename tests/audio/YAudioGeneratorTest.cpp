@@ -9,6 +9,7 @@
 #include "core/YCoreStatics.h"
 #include "io/YXmlItem.h"
 #include "tests/audio/YGeneratorTestSource.h"
+#include "tests/audio/YAudioTestXml.h"
 
 namespace {
 
@@ -30,13 +31,6 @@ struct Listener : YEventTarget {
     int calls = 0;
     void On(YOnNotifyParams*) { ++calls; }
 };
-
-std::string Attr(const YXmlItem& item, const char* name) {
-    const YString v = item.GetAttribute(YString(name), YString("<none>"));
-    std::string out;
-    for (int32 i = 0; i < v.Length(); ++i) out += char(v[i]);
-    return out;
-}
 
 TEST(YAudioGeneratorObjectTest, NewGeneratorHasItsDefaultsAndTheTwoMixerEntries) {
     Plain g;
