@@ -13,23 +13,13 @@
 #include "io/YFileStream.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
+#include "tests/setup/engine/YSetupTestText.h"
 #include "tests/support/YTestSupport.h"
 
 namespace enginetest {
 
-inline std::string Utf8(const YString& s) {
-    const YSharedBuffer b = s.ToUtf8(false);
-    return std::string(reinterpret_cast<const char*>(b.Data()), static_cast<size_t>(b.Size()));
-}
-
-inline YString Text(const std::string& s) {
-    YString text;
-    YSharedBuffer bytes;
-    bytes.Resize(static_cast<int32>(s.size()));
-    if (!s.empty()) std::memcpy(bytes.Writable().Data(), s.data(), s.size());
-    text.AssignUtf8(bytes);
-    return text;
-}
+using ytest::Text;
+using ytest::Utf8;
 
 // Every "$T" of the text becomes the test's temporary folder.
 inline std::string WithTemp(std::string text) {
