@@ -27,11 +27,6 @@ struct Tracked : YObject {
     int* deaths;
 };
 
-struct Listener : YEventTarget {
-    int calls = 0;
-    void On(YOnNotifyParams*) { ++calls; }
-};
-
 TEST(YAudioGeneratorObjectTest, NewGeneratorHasItsDefaultsAndTheTwoMixerEntries) {
     Plain g;
     EXPECT_TRUE(g.enabled);
@@ -86,9 +81,9 @@ TEST(YAudioGeneratorObjectTest, DestructionDeletesOwnedAttachmentsOnly) {
 TEST(YAudioGeneratorObjectTest, HandlersLeaveWithTheirTarget) {
     Plain g;
     {
-        Listener listener;
-        g.AddChangeHandler(YMakeHandler<YOnNotifyParams>(&listener, &Listener::On));
-        g.AddEventHandlerB(YMakeHandler<YOnNotifyParams>(&listener, &Listener::On));
+        YCountingListener listener;
+        g.AddChangeHandler(YMakeHandler<YOnNotifyParams>(&listener, &YCountingListener::On));
+        g.AddEventHandlerB(YMakeHandler<YOnNotifyParams>(&listener, &YCountingListener::On));
         YOnNotifyParams p{nullptr, &g};
         g.OnChange.Fire(&p);
         EXPECT_EQ(listener.calls, 1);
@@ -322,8 +317,8 @@ TEST(YBandPassTest, NamesLengthsFormatAndHandlersReachTheSource) {
     filter.SetFormat(3, 1000);
     EXPECT_EQ(source.channels, 3);
     EXPECT_EQ(filter.GetLength(0), 123.0);
-    Listener listener;
-    filter.AddChangeHandler(YMakeHandler<YOnNotifyParams>(&listener, &Listener::On));
+    YCountingListener listener;
+    filter.AddChangeHandler(YMakeHandler<YOnNotifyParams>(&listener, &YCountingListener::On));
     YOnNotifyParams p{nullptr, &source};
     source.OnChange.Fire(&p);
     filter.OnChange.Fire(&p);
