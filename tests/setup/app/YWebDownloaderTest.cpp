@@ -18,7 +18,7 @@
 #include "io/YXmlItem.h"
 #include "platform/YClock.h"
 #include "platform/YFileFaults.h"
-#include "tests/setup/app/YMirrorReplies.h"
+#include "tests/setup/engine/YServerReplies.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/support/YTestHttpServer.h"
 #include "tests/support/YTestSupport.h"
@@ -43,13 +43,6 @@ std::string Content(size_t size) {
 }
 
 std::string HashReply(const std::string& hex) { return kOk + hex + "\n"; }
-
-// The request line of each request the server read.
-std::vector<std::string> RequestLines(HttpServer& server) {
-    std::vector<std::string> out;
-    for (const std::string& request : server.Requests()) out.push_back(request.substr(0, request.find('\n')));
-    return out;
-}
 
 bool Exists(const std::string& path) {
     struct stat st;

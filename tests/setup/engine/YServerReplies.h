@@ -1,12 +1,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/YTypes.h"
 #include "crypto/YMD5Stream.h"
 #include "tests/setup/engine/YSetupTestText.h"
+#include "tests/support/YTestHttpServer.h"
 
-// What a download mirror answers, for the loopback test server.
+// What the loopback test server answers as a download mirror, and what it
+// was asked.
 
 inline const std::string kOk = "HTTP/1.0 200 OK\r\n\r\n";
 
@@ -28,3 +31,10 @@ inline std::string InfoReply(int64 size, const std::string& name, const std::str
 
 // A range of the file followed by its MD5.
 inline std::string DataReply(const std::string& bytes) { return kOk + bytes + Md5Hex(bytes); }
+
+// The request line of each request the server read.
+inline std::vector<std::string> RequestLines(ytest::HttpServer& server) {
+    std::vector<std::string> out;
+    for (const std::string& request : server.Requests()) out.push_back(request.substr(0, request.find('\n')));
+    return out;
+}
