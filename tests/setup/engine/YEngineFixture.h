@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/YLargeResourceLibrary.h"
 #include "core/YException.h"
@@ -41,6 +42,13 @@ inline bool Exists(const std::string& relative) {
     struct stat st;
     return lstat(T(relative).c_str(), &st) == 0;
 }
+// Where the symbolic link points, or "(no link)".
+inline std::string LinkTarget(const std::string& path) {
+    char buffer[1024];
+    const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
+    return n < 0 ? std::string("(no link)") : std::string(buffer, static_cast<size_t>(n));
+}
+
 inline std::string Read(const std::string& relative) { return ytest::ReadFile(T(relative)); }
 inline int Mode(const std::string& relative) {
     struct stat st;
