@@ -13,16 +13,6 @@ intptr_t Value(const YServiceParams* params, int32 index) { return params ? para
 
 YString Decimal(int64 value) { return YString::FromInt64(value, 10, 0, u' '); }
 
-// Attribute text to a number; text that does not parse, or lies beyond
-// 64 bits, gives 0.
-int64 ParseInteger(const YString& text) {
-    try {
-        return YString::ToInt64(text, 10);
-    } catch (const YException&) {
-        return 0;
-    }
-}
-
 double Draw() {
     YRandomSeed = YRandomSeed * 214013u + 2531011u;
     return double((YRandomSeed >> 16) & 0x7FFF) * (1.0 / 32767.0);
@@ -322,7 +312,7 @@ bool YPlugin::LoadParameters(YXmlItem* item) {
         }
         case YPluginParameter::kInteger: {
             YPluginParameter::Integer& n = parameter.integer;
-            const int64 parsed = ParseInteger(item->GetAttribute(key, Decimal(n.defaultValue)));
+            const int64 parsed = YLenientInteger(item->GetAttribute(key, Decimal(n.defaultValue)));
             const int64 v = parsed < n.maximum ? parsed : n.maximum;
             n.value = int32(v >= n.minimum ? v : n.minimum);
             break;
@@ -343,7 +333,7 @@ bool YPlugin::LoadParameters(YXmlItem* item) {
                 }
             } else {
                 e.byName = 0;
-                const int64 parsed = ParseInteger(item->GetAttribute(key, Decimal(e.defaultIndex)));
+                const int64 parsed = YLenientInteger(item->GetAttribute(key, Decimal(e.defaultIndex)));
                 const int64 v = parsed < e.count - 1 ? parsed : e.count - 1;
                 e.value = int32(v > 0 ? v : 0);
             }
@@ -351,12 +341,12 @@ bool YPlugin::LoadParameters(YXmlItem* item) {
         }
         case YPluginParameter::kSwitch:
             parameter.switchValue.value =
-                uint8(ParseInteger(item->GetAttribute(key, Decimal(parameter.switchValue.defaultValue))));
+                uint8(YLenientInteger(item->GetAttribute(key, Decimal(parameter.switchValue.defaultValue))));
             break;
         case YPluginParameter::kExternalSwitch:
             if (parameter.externalSwitch.value != nullptr)
                 *parameter.externalSwitch.value =
-                    uint8(ParseInteger(item->GetAttribute(key, Decimal(parameter.externalSwitch.defaultValue))));
+                    uint8(YLenientInteger(item->GetAttribute(key, Decimal(parameter.externalSwitch.defaultValue))));
             break;
         case YPluginParameter::kText:
             parameter.text = item->GetAttribute(key, YString());

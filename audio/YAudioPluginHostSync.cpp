@@ -28,14 +28,6 @@ YString Key(const char* base, const YString& suffix) {
     return key;
 }
 
-int64 ReadInteger(const YString& text) {
-    try {
-        return YString::ToInt64(text, 10);
-    } catch (const YException&) {
-        return 0;
-    }
-}
-
 int32 Clamp(int64 v, int32 lo, int32 hi) { return v < lo ? lo : (v > hi ? hi : int32(v)); }
 
 YString Translated(const char* text) { return YTranslate(YString::FromText(text)); }
@@ -159,11 +151,11 @@ int32 YAudioPluginHostSync::GetPeriodSamples(double tempo, double sampleRate) co
 bool YAudioPluginHostSync::LoadLegacyLength(YXmlItem& item) {
     bool found = false;
     if (item.HasAttribute(YString("parametersynclength"))) {
-        lengthParameter->enumeration.value = int32(ReadInteger(item.GetCachedAttribute()) + 4);
+        lengthParameter->enumeration.value = int32(YLenientInteger(item.GetCachedAttribute()) + 4);
         found = true;
     }
     if (item.HasAttribute(YString("parametersynclength_"))) {
-        lengthParameter->enumeration.value = int32(ReadInteger(item.GetCachedAttribute()) + 3);
+        lengthParameter->enumeration.value = int32(YLenientInteger(item.GetCachedAttribute()) + 3);
         found = true;
     }
     return found;
@@ -191,12 +183,12 @@ void YAudioPluginHostSync::SerializeSettings(const YXmlArchive& archive) {
         }
         return;
     }
-    enabled = item.HasAttribute(kEnabled) && ReadInteger(item.GetCachedAttribute()) != 0 ? 1 : 0;
+    enabled = item.HasAttribute(kEnabled) && YLenientInteger(item.GetCachedAttribute()) != 0 ? 1 : 0;
     // Indexes outside the tables are kept within them.
     lengthParameter->enumeration.value =
-        Clamp(ReadInteger(item.GetAttribute(kLength, YString("0"))) + 7, 0, kLengthCount - 1);
+        Clamp(YLenientInteger(item.GetAttribute(kLength, YString("0"))) + 7, 0, kLengthCount - 1);
     typeParameter->enumeration.value =
-        item.HasAttribute(kType) ? Clamp(ReadInteger(item.GetCachedAttribute()), 0, kTypeCount - 1) : 0;
+        item.HasAttribute(kType) ? Clamp(YLenientInteger(item.GetCachedAttribute()), 0, kTypeCount - 1) : 0;
     if (phaseParameter != nullptr)
         phaseParameter->real.value = item.HasAttribute(kPhase) ? YString::ToDouble(item.GetCachedAttribute()) : 0.25;
     UpdateNoteFactor();

@@ -42,14 +42,6 @@ void Guard(YBandPassAudioFilter::Section& s) {
     s.a2 += kGuard;
 }
 
-int64 ReadInteger(const YString& text) {
-    try {
-        return YString::ToInt64(text, 10);
-    } catch (const YException&) {
-        return 0;
-    }
-}
-
 double Clamp(double v, double lo, double hi) {
     if (v > hi)
         return hi;
@@ -193,10 +185,10 @@ void YBandPassAudioFilter::SaveToXml(YXmlItem& element) {
 }
 
 void YBandPassAudioFilter::LoadFromXml(YXmlItem& element) {
-    lowPassEnabled = int8(ReadInteger(element.GetAttribute(YString("lpenable"), YString("0"))));
+    lowPassEnabled = int8(YLenientInteger(element.GetAttribute(YString("lpenable"), YString("0"))));
     lowPassCutoff = Clamp(YString::ToDouble(element.GetAttribute(YString("lpcutoff"), YString::FromDouble(2000.0, 6))),
                           20.0, 20000.0);
-    highPassEnabled = int8(ReadInteger(element.GetAttribute(YString("hpenable"), YString("0"))));
+    highPassEnabled = int8(YLenientInteger(element.GetAttribute(YString("hpenable"), YString("0"))));
     highPassCutoff = Clamp(YString::ToDouble(element.GetAttribute(YString("hpcutoff"), YString::FromDouble(1000.0, 6))),
                            20.0, 20000.0);
     if (element.HasAttribute(YString("resonance"))) {

@@ -1,6 +1,5 @@
 #include "audio/YDynamicsProcessor.h"
 #include "core/YEnumNames.h"
-#include "core/YException.h"
 #include "io/YXmlArchive.h"
 #include "io/YXmlItem.h"
 
@@ -22,13 +21,13 @@ public:
         if (saving_)
             item_.SetAttribute(YString(name), YString(value ? "1" : "0"));
         else if (item_.HasAttribute(YString(name)))
-            value = Integer(item_.GetCachedAttribute()) != 0;
+            value = YLenientInteger(item_.GetCachedAttribute()) != 0;
     }
     void Whole(const char* name, int32& value) {
         if (saving_)
             item_.SetAttribute(YString(name), YString::FromInt64(value, 10, 0, u' '));
         else if (item_.HasAttribute(YString(name)))
-            value = int32(Integer(item_.GetCachedAttribute()));
+            value = int32(YLenientInteger(item_.GetCachedAttribute()));
     }
     // An enumeration member as its word. A value outside the table has no
     // word and is saved as its number, which reads back as the first value.
@@ -44,14 +43,6 @@ public:
     }
 
 private:
-    static int64 Integer(const YString& text) {
-        try {
-            return YString::ToInt64(text, 10);
-        } catch (const YException&) {
-            return 0;
-        }
-    }
-
     bool saving_;
     YXmlItem& item_;
 };

@@ -23,14 +23,6 @@ namespace {
 
 constexpr int32 H = YMixerAudioFilter::kHistoryLength;
 
-int64 ReadInteger(const YString& text) {
-    try {
-        return YString::ToInt64(text, 10);
-    } catch (const YException&) {
-        return 0;
-    }
-}
-
 int32 Min(int32 a, int32 b) { return a < b ? a : b; }
 
 }  // namespace
@@ -326,12 +318,12 @@ void YMixerAudioFilter::LoadFromXml(YXmlItem& element) {
         YAudioGeneratorObject& input = *inputs.items[i];
         YXmlItem& item = ChildElement(element, input.typeName);
         input.LoadFromXml(item);
-        input.enabled = (ReadInteger(item.GetAttribute(YString("enabled"), YString("1"))) & 0xFF) != 0;
+        input.enabled = (YLenientInteger(item.GetAttribute(YString("enabled"), YString("1"))) & 0xFF) != 0;
         const double v = double(float(YString::ToDouble(item.GetAttribute(YString("volume"), YString::FromDouble(1.0, 6)))));
         input.volume = v < 0.0 ? 0.0 : (v > 2.0 ? 2.0 : v);
         const double p = double(float(YString::ToDouble(item.GetAttribute(YString("pan"), YString::FromDouble(0.0, 6)))));
         input.pan = p < -1.0 ? -1.0 : (p > 1.0 ? 1.0 : p);
-        const int64 mode = ReadInteger(item.GetAttribute(YString("mixermode"), YString("0")));
+        const int64 mode = YLenientInteger(item.GetAttribute(YString("mixermode"), YString("0")));
         input.SetMixerMode(int32(mode < 0 ? 0 : (mode > 2 ? 2 : mode)));
     }
 }

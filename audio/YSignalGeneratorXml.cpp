@@ -1,7 +1,6 @@
 #include <cmath>
 
 #include "audio/YSignalGenerator.h"
-#include "core/YException.h"
 #include "io/YXmlArchive.h"
 #include "io/YXmlItem.h"
 
@@ -11,14 +10,6 @@ YString Name(const char* prefix, int32 index) {
     YString name(prefix);
     name.Append(YString::FromInt64(index, 10, 0, u' '));
     return name;
-}
-
-int64 ReadInteger(const YString& text) {
-    try {
-        return YString::ToInt64(text, 10);
-    } catch (const YException&) {
-        return 0;
-    }
 }
 
 void DeleteChildren(YXmlItem& item) {
@@ -46,7 +37,7 @@ void SaveSwitch(YXmlItem& item, const YString& name, bool value) {
 }
 
 bool LoadSwitch(YXmlItem& item, const YString& name) {
-    return item.HasAttribute(name) && ReadInteger(item.GetCachedAttribute()) != 0;
+    return item.HasAttribute(name) && YLenientInteger(item.GetCachedAttribute()) != 0;
 }
 
 // A transfer curve in its own child, which holds only the curve's points.
@@ -107,7 +98,7 @@ void YSignalGenerator::LoadFromXml(YXmlItem& element) {
         YXmlItem& step = *element.GetCachedSubItem();
         if (step.HasAttribute(YString("StepItemCount"))) {
             // Only 32 steps exist.
-            const int64 count = ReadInteger(step.GetCachedAttribute());
+            const int64 count = YLenientInteger(step.GetCachedAttribute());
             stepItemCount = int32(count < 1 ? 1 : (count > kMaxSteps ? kMaxSteps : count));
         }
         if (step.HasAttribute(YString("StepDepth")))

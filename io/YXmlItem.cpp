@@ -113,6 +113,14 @@ int32 YXmlItem::GetIntAttribute(const YString& name, int32 defaultValue) const {
     return static_cast<int32>(static_cast<uint32>(YString::ToInt64(text, 10)));
 }
 
+int64 YLenientInteger(const YString& text) {
+    try {
+        return YString::ToInt64(text, 10);
+    } catch (const YException&) {
+        return 0;
+    }
+}
+
 void YXmlItem::InsertAttributeSorted(YAttribute* attribute) {
     int32 at = 0;
     while (at < attributes_.count && CompareNames(attributes_.items[at]->name, attribute->name) < 0)

@@ -173,6 +173,10 @@ private:
     YXmlItem* cachedSubItem_ = nullptr;
 };
 
+// Attribute text as a whole number for readers that forgive bad input:
+// text that is not a decimal number, or lies beyond 64 bits, reads as 0.
+int64 YLenientInteger(const YString& text);
+
 // The children of an item with a given name. Borrows the item.
 class YXmlItemIterator {
 public:

@@ -155,11 +155,16 @@ void YValueNumber<T, U, Integral>::SetStorageText(const YString& text) {
 }
 
 template <class T, class U, int Integral>
-bool YValueNumber<T, U, Integral>::SetDefault() {
+bool YValueNumber<T, U, Integral>::AssignConstrained(T v) {
     set_ = true;
-    const bool changed = Assign(default_);
+    const bool changed = Assign(v);
     Constrain();
     return changed;
+}
+
+template <class T, class U, int Integral>
+bool YValueNumber<T, U, Integral>::SetDefault() {
+    return AssignConstrained(default_);
 }
 
 template <class T, class U, int Integral>
@@ -326,10 +331,7 @@ double YValueNumber<T, U, Integral>::GetNormalized() const {
 
 template <class T, class U, int Integral>
 bool YValueNumber<T, U, Integral>::SetNormalized(double t) {
-    set_ = true;
-    const bool changed = Assign(AtPosition(t));
-    Constrain();
-    return changed;
+    return AssignConstrained(AtPosition(t));
 }
 
 template <class T, class U, int Integral>

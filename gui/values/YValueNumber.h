@@ -73,6 +73,9 @@ protected:
     // Stores a number read from a user's text: marks the value set,
     // constrains, and tells whether the value changed.
     bool StoreParsed(T v);
+    // Marks the value set, writes v through Assign and constrains; true
+    // when the write changed the value.
+    bool AssignConstrained(T v);
     // The number at position t: min + (max - min) * t, whole for integers.
     T AtPosition(double t) const;
     // The text of a number in the value's format.

@@ -78,12 +78,7 @@ double YValueFrequency::GetNormalized() const {
     return (std::log10(*target_) - logMin_) / (logMax_ - logMin_);
 }
 
-bool YValueFrequency::SetNormalized(double t) {
-    set_ = true;
-    const bool changed = Assign(AtLogPosition(t));
-    Constrain();
-    return changed;
-}
+bool YValueFrequency::SetNormalized(double t) { return AssignConstrained(AtLogPosition(t)); }
 
 YValueFrequencyLog::YValueFrequencyLog()
     : YValueNumber(YLink<double>(2.0), 1.3010299956639813, 4.301029995663981) {}
@@ -173,10 +168,7 @@ double YValueVolumeNonLinear::GetNormalized() const {
 
 bool YValueVolumeNonLinear::SetNormalized(double t) {
     const double square = t * t;
-    set_ = true;
-    const bool changed = Assign(square * square * (max_ - min_) + min_);
-    Constrain();
-    return changed;
+    return AssignConstrained(square * square * (max_ - min_) + min_);
 }
 
 bool YValueVolumeNonLinear::IncrementSteps(int32 count) {

@@ -9,6 +9,7 @@
 #include "core/YCoreStatics.h"
 #include "io/YXmlItem.h"
 #include "tests/audio/YGeneratorTestSource.h"
+#include "tests/audio/YAudioTestXml.h"
 
 namespace {
 
@@ -25,18 +26,6 @@ struct Tracked : YObject {
     ~Tracked() override { ++*deaths; }
     int* deaths;
 };
-
-struct Listener : YEventTarget {
-    int calls = 0;
-    void On(YOnNotifyParams*) { ++calls; }
-};
-
-std::string Attr(const YXmlItem& item, const char* name) {
-    const YString v = item.GetAttribute(YString(name), YString("<none>"));
-    std::string out;
-    for (int32 i = 0; i < v.Length(); ++i) out += char(v[i]);
-    return out;
-}
 
 TEST(YAudioGeneratorObjectTest, NewGeneratorHasItsDefaultsAndTheTwoMixerEntries) {
     Plain g;
@@ -92,9 +81,9 @@ TEST(YAudioGeneratorObjectTest, DestructionDeletesOwnedAttachmentsOnly) {
 TEST(YAudioGeneratorObjectTest, HandlersLeaveWithTheirTarget) {
     Plain g;
     {
-        Listener listener;
-        g.AddChangeHandler(YMakeHandler<YOnNotifyParams>(&listener, &Listener::On));
-        g.AddEventHandlerB(YMakeHandler<YOnNotifyParams>(&listener, &Listener::On));
+        YCountingListener listener;
+        g.AddChangeHandler(YMakeHandler<YOnNotifyParams>(&listener, &YCountingListener::On));
+        g.AddEventHandlerB(YMakeHandler<YOnNotifyParams>(&listener, &YCountingListener::On));
         YOnNotifyParams p{nullptr, &g};
         g.OnChange.Fire(&p);
         EXPECT_EQ(listener.calls, 1);
@@ -328,8 +317,8 @@ TEST(YBandPassTest, NamesLengthsFormatAndHandlersReachTheSource) {
     filter.SetFormat(3, 1000);
     EXPECT_EQ(source.channels, 3);
     EXPECT_EQ(filter.GetLength(0), 123.0);
-    Listener listener;
-    filter.AddChangeHandler(YMakeHandler<YOnNotifyParams>(&listener, &Listener::On));
+    YCountingListener listener;
+    filter.AddChangeHandler(YMakeHandler<YOnNotifyParams>(&listener, &YCountingListener::On));
     YOnNotifyParams p{nullptr, &source};
     source.OnChange.Fire(&p);
     filter.OnChange.Fire(&p);

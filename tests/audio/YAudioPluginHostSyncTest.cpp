@@ -8,18 +8,9 @@
 #include "gui/values/YParameterTexts.h"
 #include "io/YXmlArchive.h"
 #include "io/YXmlItem.h"
+#include "tests/audio/YAudioTestXml.h"
 
 namespace {
-
-std::string Text(const YString& s) {
-    std::string out;
-    for (int32 i = 0; i < s.Length(); ++i) out += char(s[i]);
-    return out;
-}
-
-std::string Attr(const YXmlItem& item, const char* name) {
-    return Text(item.GetAttribute(YString(name), YString("<none>")));
-}
 
 TEST(YAudioPluginHostSyncTest, PeriodFollowsLengthTypeAndTempo) {
     YAudioPluginHostSync sync;

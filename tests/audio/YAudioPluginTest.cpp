@@ -109,6 +109,11 @@ intptr_t Send(YPlugin& plugin, int32 message, intptr_t p0 = 0, intptr_t p1 = 0, 
     return plugin.Dispatch(message, &params);
 }
 
+void RegisterEffectAndStream(YPluginSystem& system) {
+    system.RegisterInterface(YString("Effect"), &Entry<TestEffect>);
+    system.RegisterInterface(YString("Stream"), &Entry<TestStream>);
+}
+
 class YAudioPluginTest : public ::testing::Test {
 protected:
     void SetUp() override { seen = Seen(); }
@@ -206,8 +211,7 @@ TEST_F(YAudioPluginTest, ProcessSilenceZeroesTheChannelOutputsOnlyWhenSilent) {
 
 TEST_F(YAudioPluginTest, HostsCreateTheirPluginAndSendTheirMessages) {
     YPluginSystem system(YString("Audio"));
-    system.RegisterInterface(YString("Effect"), &Entry<TestEffect>);
-    system.RegisterInterface(YString("Stream"), &Entry<TestStream>);
+    RegisterEffectAndStream(system);
     YAudioEffectPluginHost* effect = nullptr;
     ASSERT_EQ(system.CreateHost(YString("Effect"), effect), YPluginSystem::kCreated);
     EXPECT_NE(effect->UserData(), 0);
@@ -232,8 +236,7 @@ TEST_F(YAudioPluginTest, HostsCreateTheirPluginAndSendTheirMessages) {
 
 TEST_F(YAudioPluginTest, ClonesPrepareWithTheSourceFormatAndTheirOwnMessage) {
     YPluginSystem system(YString("Audio"));
-    system.RegisterInterface(YString("Effect"), &Entry<TestEffect>);
-    system.RegisterInterface(YString("Stream"), &Entry<TestStream>);
+    RegisterEffectAndStream(system);
     YAudioEffectPluginHost* effect = nullptr;
     ASSERT_EQ(system.CreateHost(YString("Effect"), effect), YPluginSystem::kCreated);
     for (int32 format : {0, 1}) {

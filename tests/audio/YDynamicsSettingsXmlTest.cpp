@@ -5,15 +5,9 @@
 #include "audio/YDynamicsProcessor.h"
 #include "io/YXmlArchive.h"
 #include "io/YXmlItem.h"
+#include "tests/audio/YAudioTestXml.h"
 
 namespace {
-
-std::string Attr(const YXmlItem& item, const char* name) {
-    const YString v = item.GetAttribute(YString(name), YString("<none>"));
-    std::string out;
-    for (int32 i = 0; i < v.Length(); ++i) out += char(v[i]);
-    return out;
-}
 
 TEST(YDynamicsSettingsXmlTest, SavesEveryMemberInItsTextForm) {
     YDynamicsSettings s;

@@ -12,11 +12,6 @@
 
 namespace {
 
-struct Listener : YEventTarget {
-    int calls = 0;
-    void On(YOnNotifyParams*) { ++calls; }
-};
-
 std::vector<float> Ones(size_t n) { return std::vector<float>(n, 1.0f); }
 
 TEST(YEnvelopeAudioFilterTest, FadesFromFullGainToSilenceOverTheSource) {
@@ -129,8 +124,8 @@ TEST(YEnvelopeAudioFilterTest, IsTransparentForNameLengthFormatAndHandlers) {
     EXPECT_EQ(source.sampleRate, 7700);
     EXPECT_EQ(filter.GetLength(0), 77.0);
     EXPECT_EQ(filter.GetLength(1), 0.01);
-    Listener listener;
-    filter.AddChangeHandler(YMakeHandler<YOnNotifyParams>(&listener, &Listener::On));
+    YCountingListener listener;
+    filter.AddChangeHandler(YMakeHandler<YOnNotifyParams>(&listener, &YCountingListener::On));
     YOnNotifyParams p{nullptr, &source};
     source.OnChange.Fire(&p);
     EXPECT_EQ(listener.calls, 1);

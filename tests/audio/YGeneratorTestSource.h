@@ -60,6 +60,12 @@ public:
     }
 };
 
+// Counts the notifications it is handed.
+struct YCountingListener : YEventTarget {
+    int calls = 0;
+    void On(YOnNotifyParams*) { ++calls; }
+};
+
 // A buffer of the given format, zero-filled.
 inline void PrepareBuffer(YAudioBuffer& b, int32 channels, int32 length, int32 rate = 44100) {
     b.Prepare(channels, rate, length, true);

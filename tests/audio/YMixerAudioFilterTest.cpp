@@ -6,6 +6,7 @@
 #include <string>
 
 #include "io/YXmlItem.h"
+#include "tests/audio/YAudioTestXml.h"
 #include "tests/audio/YGeneratorTestSource.h"
 
 namespace {
@@ -14,12 +15,6 @@ std::vector<float> Ramp(size_t n, float scale) {
     std::vector<float> v(n);
     for (size_t i = 0; i < n; ++i) v[i] = scale * float(i + 1);
     return v;
-}
-
-std::string Text(const YString& s) {
-    std::string out;
-    for (int32 i = 0; i < s.Length(); ++i) out += char(s[i]);
-    return out;
 }
 
 struct Mix {

@@ -141,11 +141,8 @@ TEST(YOscillatorTest, CopyTakesEverySettingAndKeepsItsOwnEnvelope) {
     b->frequencyGraph.Points().Point(0).y = 3.0;
     EXPECT_EQ(a->frequencyGraph.Points().Point(0).y, 2.5);
 
-    struct Listener : YEventTarget {
-        int calls = 0;
-        void On(YOnNotifyParams*) { ++calls; }
-    } listener;
-    b->AddChangeHandler(YMakeHandler<YOnNotifyParams>(&listener, &Listener::On));
+    YCountingListener listener;
+    b->AddChangeHandler(YMakeHandler<YOnNotifyParams>(&listener, &YCountingListener::On));
     b->frequencyGraph.NotifyChanged();
     a->frequencyGraph.NotifyChanged();
     EXPECT_EQ(listener.calls, 1);

@@ -12,19 +12,13 @@
 #include "editors/graph/YEnvelopeComputer.h"
 #include "editors/graph/YSignalShapes.h"
 #include "io/YXmlItem.h"
+#include "tests/audio/YAudioTestXml.h"
 
 namespace {
 
 constexpr int N = 8192;
 
 std::unique_ptr<YSignalGenerator> Model() { return std::unique_ptr<YSignalGenerator>(new YSignalGenerator()); }
-
-std::string Attr(const YXmlItem& item, const char* name) {
-    const YString v = item.GetAttribute(YString(name), YString("<none>"));
-    std::string out;
-    for (int32 i = 0; i < v.Length(); ++i) out += char(v[i]);
-    return out;
-}
 
 // The peak normalisation of the model, applied to a table worked out here.
 std::vector<float> Normalised(const std::vector<float>& mix) {

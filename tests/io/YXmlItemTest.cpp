@@ -92,6 +92,15 @@ TEST(YXmlItemTest, IntAttributesAndRequiredLookups) {
     EXPECT_EQ(U8(item.GetRequiredAttribute("Size")), "12");
 }
 
+TEST(YXmlItemTest, LenientIntegersReadBadTextAsZero) {
+    const struct {
+        const char* text;
+        int64 value;
+    } cases[] = {{"42", 42}, {"-7", -7}, {"", 0}, {"abc", 0}, {"99999999999999999999", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value, YLenientInteger(S(c.text))) << c.text;
+}
+
 TEST(YXmlItemTest, CachesFollowTheLastLookupAndForgetRemovedEntries) {
     YXmlItem item;
     EXPECT_EQ(ExpectThrows([&] { item.GetCachedSubItem(); }),

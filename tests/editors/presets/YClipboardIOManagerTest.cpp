@@ -45,15 +45,6 @@ struct FontSelector {
     }
 };
 
-std::string Message(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const YException& e) {
-        return U8(e.Message());
-    }
-    return "no exception";
-}
-
 TEST(YClipboardIOManager, CopyAndPasteRestoreTheStateAndSettleTheType) {
     FontSelector s;
     EXPECT_EQ(U8(s.manager.clipboardType), "0");
@@ -88,7 +79,7 @@ TEST(YClipboardIOManager, OnlyManagersOfOneTypeShareTheClipboard) {
 
     FontSelector other;  // clears the clipboard: copy again
     own.manager.Copy();
-    EXPECT_EQ(Message([&] { other.manager.Paste(); }), "Clipboard is empty.");
+    EXPECT_EQ(ThrownMessage([&] { other.manager.Paste(); }), "Clipboard is empty.");
     EXPECT_EQ(U8(other.manager.clipboardType), "yfontselectorstate");
 }
 
@@ -104,7 +95,7 @@ TEST(YClipboardIOManager, PasteTakesARootOfAnyNameAndRefusesWhatIsNoState) {
     for (const char* text : bad) {
         YClearClipboard();
         YWriteClipboardData(S("yfontselectorstate"), text, int32(strlen(text)));
-        EXPECT_NE(Message([&] { s.manager.Paste(); }), "no exception") << text;
+        EXPECT_NE(ThrownMessage([&] { s.manager.Paste(); }), "no exception") << text;
         EXPECT_EQ(s.control.font, "Courier");
     }
 }
@@ -122,19 +113,19 @@ TEST(YClipboardIOManager, FilesRoundTripAndFailuresNameThePath) {
 
     ytest::WriteFile("junk.yfontpreset", "<open");
     const std::string junk = ytest::TempDir() + "/junk.yfontpreset";
-    EXPECT_EQ(Message([&] { s.manager.LoadFile(S(junk)); }), "Error loading file \"" + junk + "\".");
+    EXPECT_EQ(ThrownMessage([&] { s.manager.LoadFile(S(junk)); }), "Error loading file \"" + junk + "\".");
     ytest::WriteFile("empty.yfontpreset", "");
     const std::string empty = ytest::TempDir() + "/empty.yfontpreset";
-    EXPECT_EQ(Message([&] { s.manager.LoadFile(S(empty)); }), "Error loading file \"" + empty + "\".");
+    EXPECT_EQ(ThrownMessage([&] { s.manager.LoadFile(S(empty)); }), "Error loading file \"" + empty + "\".");
     EXPECT_EQ(s.control.font, "Arial");
     const std::string missing = ytest::TempDir() + "/missing.yfontpreset";
-    EXPECT_EQ(Message([&] { s.manager.LoadFile(S(missing)); }), "Error loading file \"" + missing + "\".");
+    EXPECT_EQ(ThrownMessage([&] { s.manager.LoadFile(S(missing)); }), "Error loading file \"" + missing + "\".");
     s.control.reject = true;
-    EXPECT_EQ(Message([&] { s.manager.LoadFile(S(path)); }), "Error loading file \"" + path + "\".");
-    EXPECT_EQ(Message([&] { s.manager.SaveFile(S(path)); }), "Error saving file \"" + path + "\".");
+    EXPECT_EQ(ThrownMessage([&] { s.manager.LoadFile(S(path)); }), "Error loading file \"" + path + "\".");
+    EXPECT_EQ(ThrownMessage([&] { s.manager.SaveFile(S(path)); }), "Error saving file \"" + path + "\".");
     s.control.reject = false;
     const std::string unwritable = path + "/inside";
-    EXPECT_EQ(Message([&] { s.manager.SaveFile(S(unwritable)); }), "Error saving file \"" + unwritable + "\".");
+    EXPECT_EQ(ThrownMessage([&] { s.manager.SaveFile(S(unwritable)); }), "Error saving file \"" + unwritable + "\".");
     // The failed saves left the file as it was.
     EXPECT_EQ(Attr(*Doc(ytest::ReadFile(path)), "face"), "Arial");
 }

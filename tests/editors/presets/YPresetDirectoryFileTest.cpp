@@ -22,12 +22,7 @@ const char* kDocument =
 std::string Path(const char* name) { return ytest::TempDir() + "/" + name; }
 
 std::string Failure(const std::string& path) {
-    try {
-        YPresetDirectoryFile::Read(S(path));
-    } catch (const YException& e) {
-        return U8(e.Message());
-    }
-    return "no exception";
+    return ThrownMessage([&] { YPresetDirectoryFile::Read(S(path)); });
 }
 
 // The window's state: the presets document and its folder tree.

@@ -72,12 +72,7 @@ struct Exchange {
 };
 
 std::string ExchangeFailure(Exchange& e) {
-    try {
-        e.Run();
-    } catch (const YException& error) {
-        return U8(error.Message());
-    }
-    return "no exception";
+    return ThrownMessage([&] { e.Run(); });
 }
 
 // --- When the exchange is due ---

@@ -151,12 +151,7 @@ TEST(YPresetTree, FindByItemMatchesByIdentity) {
 TEST(YPresetTree, AFolderWithoutNameStopsTheBuild) {
     auto root = Doc("<r><Directory Name='A'/><Directory/><Directory Name='C'/></r>");
     YPresetTreeNode tree;
-    try {
-        tree.LoadDirectories(*root);
-        FAIL();
-    } catch (const YException& e) {
-        EXPECT_EQ(U8(e.Message()), "Could not find required attribute (Name).");
-    }
+    EXPECT_EQ(ThrownMessage([&] { tree.LoadDirectories(*root); }), "Could not find required attribute (Name).");
     ASSERT_EQ(tree.children.count, 1);
     EXPECT_EQ(U8(tree.children.items[0]->name), "A");
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "core/YException.h"
 #include "io/YXmlItem.h"
 #include "tests/io/YXmlTestUtil.h"
 
@@ -23,6 +25,16 @@ inline std::unique_ptr<YXmlItem> Doc(const std::string& xml) {
 
 inline std::string Attr(const YXmlItem& item, const char* name) {
     return U8(item.GetAttribute(S(name), S("<missing>")));
+}
+
+// The message of the YException the action throws, or "no exception".
+inline std::string ThrownMessage(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const YException& e) {
+        return U8(e.Message());
+    }
+    return "no exception";
 }
 
 // The names of the presets of a document in document order, joined by ','.

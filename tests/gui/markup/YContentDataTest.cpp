@@ -64,21 +64,26 @@ void NoDraw(YSharedContent*, YDrawer&, const YRect&) {}
 
 std::string S(const YString& s) { return Std(s); }
 
-TEST(ContentData, StartsWithTheDefaults) {
-    YContentData c;
+// The text and image fields a new content has and Clear brings back.
+void ExpectPlainContent(const YContentData& c) {
     EXPECT_EQ(0, c.flags);
     EXPECT_EQ(0, c.text.Length());
     EXPECT_EQ(8, c.textFlags);
     EXPECT_EQ(255, c.textAlpha);
     EXPECT_EQ(0, c.textColor);
-    EXPECT_EQ(nullptr, c.textCallback);
     EXPECT_EQ(-1, c.font);
     EXPECT_EQ(0, c.imageFlags);
     EXPECT_EQ(255, c.imageAlpha);
-    EXPECT_EQ(1, c.tintColor);
     EXPECT_EQ(0, c.imageKind);
     EXPECT_EQ(1, c.arrangement);
     EXPECT_EQ(0, c.spaceBetweenTextAndBitmap);
+}
+
+TEST(ContentData, StartsWithTheDefaults) {
+    YContentData c;
+    ExpectPlainContent(c);
+    EXPECT_EQ(nullptr, c.textCallback);
+    EXPECT_EQ(1, c.tintColor);
     EXPECT_EQ(nullptr, c.drawCallback);
     EXPECT_EQ(nullptr, c.object);
     EXPECT_EQ(nullptr, c.document);
@@ -141,17 +146,7 @@ TEST(ContentData, ClearResetsAllButColourBordersAndAlignment) {
     c.arrangement = 3;
     c.spaceBetweenTextAndBitmap = 11;
     c.Clear();
-    EXPECT_EQ(0, c.flags);
-    EXPECT_EQ(0, c.text.Length());
-    EXPECT_EQ(8, c.textFlags);
-    EXPECT_EQ(255, c.textAlpha);
-    EXPECT_EQ(0, c.textColor);
-    EXPECT_EQ(-1, c.font);
-    EXPECT_EQ(0, c.imageFlags);
-    EXPECT_EQ(255, c.imageAlpha);
-    EXPECT_EQ(0, c.imageKind);
-    EXPECT_EQ(1, c.arrangement);
-    EXPECT_EQ(0, c.spaceBetweenTextAndBitmap);
+    ExpectPlainContent(c);
     EXPECT_EQ("01020304", S(YColor::ToText(c.explicitColor)));
     EXPECT_EQ(5, c.borderX);
     EXPECT_EQ(6, c.borderY);

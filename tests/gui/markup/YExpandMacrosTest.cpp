@@ -20,29 +20,29 @@ struct Table {
     }
 };
 
-TEST(YExpandMacrosTest, ReplacesEveryKeyWithoutRegardToCase) {
-    Table t;
-    t.Add("{data}", "/D").Add("{app}", "/A");
-    YString text("{DATA}/x:{app}/y:{Data}");
-    EXPECT_EQ(3, YExpandMacros(text, t.keys, t.values));
-    EXPECT_EQ("/D/x:/A/y:/D", Utf8(text));
-}
-
-TEST(YExpandMacrosTest, ValuesNamingLaterOrEarlierKeysExpandInFull) {
-    // An earlier key inside a later value needs a second pass.
-    Table t;
-    t.Add("{data}", "/root/data").Add("{mine}", "{data}/mine");
-    YString text("{mine}/file");
-    EXPECT_EQ(2, YExpandMacros(text, t.keys, t.values));
-    EXPECT_EQ("/root/data/mine/file", Utf8(text));
-}
-
-TEST(YExpandMacrosTest, FirstOfTwoEqualKeysWinsAndUnknownBracesStay) {
-    Table t;
-    t.Add("{x}", "first").Add("{X}", "second");
-    YString text("{x} {unknown} {");
-    EXPECT_EQ(1, YExpandMacros(text, t.keys, t.values));
-    EXPECT_EQ("first {unknown} {", Utf8(text));
+TEST(YExpandMacrosTest, ExpandsTheKeysOfTheTable) {
+    const struct {
+        const char* what;
+        const char* entries[2][2];
+        const char* text;
+        int count;
+        const char* expanded;
+    } cases[] = {
+        {"every key, without regard to case",
+         {{"{data}", "/D"}, {"{app}", "/A"}}, "{DATA}/x:{app}/y:{Data}", 3, "/D/x:/A/y:/D"},
+        // An earlier key inside a later value needs a second pass.
+        {"values naming later or earlier keys expand in full",
+         {{"{data}", "/root/data"}, {"{mine}", "{data}/mine"}}, "{mine}/file", 2, "/root/data/mine/file"},
+        {"the first of two equal keys wins; unknown braces stay",
+         {{"{x}", "first"}, {"{X}", "second"}}, "{x} {unknown} {", 1, "first {unknown} {"},
+    };
+    for (const auto& c : cases) {
+        Table t;
+        t.Add(c.entries[0][0], c.entries[0][1]).Add(c.entries[1][0], c.entries[1][1]);
+        YString text(c.text);
+        EXPECT_EQ(c.count, YExpandMacros(text, t.keys, t.values)) << c.what;
+        EXPECT_EQ(c.expanded, Utf8(text)) << c.what;
+    }
 }
 
 TEST(YExpandMacrosTest, CyclicValuesThrowAndLeaveTheTextAlone) {

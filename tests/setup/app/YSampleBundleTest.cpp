@@ -3,33 +3,21 @@
 // the engine into the test's own folders.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <sys/stat.h>
 
 #include "app/YLargeResourceLibrary.h"
-#include "core/YSharedBuffer.h"
 #include "io/YFile.h"
 #include "io/YStream.h"
 #include "setup/engine/YInstallFiles.h"
 #include "setup/engine/YSetupPathMacros.h"
+#include "tests/setup/engine/YSetupTestText.h"
 #include "tests/support/YTestSupport.h"
 
 namespace {
 
-std::string Utf8(const YString& text) {
-    const YSharedBuffer bytes = text.ToUtf8(false);
-    return std::string(reinterpret_cast<const char*>(bytes.Data()), size_t(bytes.Size()));
-}
-
-YString Text(const std::string& utf8) {
-    YSharedBuffer bytes;
-    bytes.Resize(int32(utf8.size()));
-    if (!utf8.empty()) std::memcpy(bytes.Writable().Data(), utf8.data(), utf8.size());
-    YString text;
-    text.AssignUtf8(bytes);
-    return text;
-}
+using ytest::Text;
+using ytest::Utf8;
 
 bool Exists(const std::string& path) {
     struct stat st;

@@ -14,6 +14,7 @@
 #include "io/YFileStream.h"
 #include "io/YXmlItem.h"
 #include "setup/app/YSetupApplication.h"
+#include "tests/setup/engine/YServerReplies.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/support/YTestHttpServer.h"
 #include "tests/support/YTestSupport.h"
@@ -203,30 +204,23 @@ TEST_F(YSetupLoadTest, LoadsADownloadedDefinitionFromTheCurrentFolder) {
     app.Definition().ReleaseResource(licence, text);
 }
 
-std::string Md5Hex(const std::string& bytes) {
-    YMD5Stream md5(0);
-    md5.Write(bytes.data(), int32(bytes.size()));
-    md5.Finish();
-    return Utf8(YMD5StreamHex(md5));
-}
-
-// A downloader definition inside the bundle whose mirror offers a file of the
-// given name with the given content.
-void PrepareDownload(ytest::HttpServer& mirror, const std::string& name, const std::string& content) {
-    mirror.AddReply("HTTP/1.0 200 OK\r\n\r\n<file size=\"" + std::to_string(content.size()) + "\" filename=\"" +
-                    name + "\" md5=\"" + Md5Hex(content) + "\"/>");
-    mirror.AddReply("HTTP/1.0 200 OK\r\n\r\n" + content + Md5Hex(content));
+// A downloader definition inside the bundle whose mirror offers the full
+// definition under the given name; the full definition's bytes.
+std::string PrepareDownload(ytest::HttpServer& mirror, const std::string& name) {
+    BuildDefinition(ytest::TempDir() + "/full.dat", kDefinition);
+    const std::string content = ytest::ReadFile("full.dat");
+    std::remove((ytest::TempDir() + "/full.dat").c_str());
+    mirror.AddReply(InfoReply(int64(content.size()), name, Md5Hex(content)));
+    mirror.AddReply(DataReply(content));
     BuildDefinition(ytest::TempDir() + "/Setup.app/Contents/Resources/setup.dat",
                     "<setup name=\"Downloader\"><downloadinformation filename=\"full.dat\"><mirror>" +
                         mirror.Url("/") + "</mirror></downloadinformation></setup>");
+    return content;
 }
 
 TEST_F(YSetupLoadTest, RunsADownloadedDefinitionInThisProcess) {
-    BuildDefinition(ytest::TempDir() + "/full.dat", kDefinition);
-    const std::string full = ytest::ReadFile("full.dat");
-    std::remove((ytest::TempDir() + "/full.dat").c_str());
     ytest::HttpServer mirror;
-    PrepareDownload(mirror, "setup.dat", full);
+    const std::string full = PrepareDownload(mirror, "setup.dat");
     app.LoadSetupDefinition();
     ytest::ScriptedFeedback feedback;  // yes to everything
 
@@ -243,11 +237,8 @@ TEST_F(YSetupLoadTest, RunsADownloadedDefinitionInThisProcess) {
 }
 
 TEST_F(YSetupLoadTest, ADefinitionUnderAnotherNameIsNotFound) {
-    BuildDefinition(ytest::TempDir() + "/full.dat", kDefinition);
-    const std::string full = ytest::ReadFile("full.dat");
-    std::remove((ytest::TempDir() + "/full.dat").c_str());
     ytest::HttpServer mirror;
-    PrepareDownload(mirror, "Product.DAT", full);
+    const std::string full = PrepareDownload(mirror, "Product.DAT");
     app.LoadSetupDefinition();
     ytest::ScriptedFeedback feedback;
 

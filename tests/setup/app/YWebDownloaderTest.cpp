@@ -18,6 +18,7 @@
 #include "io/YXmlItem.h"
 #include "platform/YClock.h"
 #include "platform/YFileFaults.h"
+#include "tests/setup/engine/YServerReplies.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/support/YTestHttpServer.h"
 #include "tests/support/YTestSupport.h"
@@ -28,15 +29,6 @@ using ytest::HttpServer;
 using ytest::ScriptedFeedback;
 using ytest::Text;
 using ytest::Utf8;
-
-const std::string kOk = "HTTP/1.0 200 OK\r\n\r\n";
-
-std::string Md5Hex(const std::string& bytes) {
-    YMD5Stream md5(0);
-    md5.Write(bytes.data(), int32(bytes.size()));
-    md5.Finish();
-    return Utf8(YMD5StreamHex(md5));
-}
 
 std::string Lower(std::string text) {
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -50,22 +42,7 @@ std::string Content(size_t size) {
     return out;
 }
 
-std::string InfoReply(int64 size, const std::string& name, const std::string& md5) {
-    std::string xml = "<file size=\"" + std::to_string(size) + "\"";
-    if (!name.empty()) xml += " filename=\"" + name + "\"";
-    if (!md5.empty()) xml += " md5=\"" + md5 + "\"";
-    return kOk + xml + "/>";
-}
-
-std::string DataReply(const std::string& bytes) { return kOk + bytes + Md5Hex(bytes); }
 std::string HashReply(const std::string& hex) { return kOk + hex + "\n"; }
-
-// The request line of each request the server read.
-std::vector<std::string> RequestLines(HttpServer& server) {
-    std::vector<std::string> out;
-    for (const std::string& request : server.Requests()) out.push_back(request.substr(0, request.find('\n')));
-    return out;
-}
 
 bool Exists(const std::string& path) {
     struct stat st;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/YLargeResourceLibrary.h"
 #include "core/YException.h"
@@ -13,23 +14,13 @@
 #include "io/YFileStream.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
+#include "tests/setup/engine/YSetupTestText.h"
 #include "tests/support/YTestSupport.h"
 
 namespace enginetest {
 
-inline std::string Utf8(const YString& s) {
-    const YSharedBuffer b = s.ToUtf8(false);
-    return std::string(reinterpret_cast<const char*>(b.Data()), static_cast<size_t>(b.Size()));
-}
-
-inline YString Text(const std::string& s) {
-    YString text;
-    YSharedBuffer bytes;
-    bytes.Resize(static_cast<int32>(s.size()));
-    if (!s.empty()) std::memcpy(bytes.Writable().Data(), s.data(), s.size());
-    text.AssignUtf8(bytes);
-    return text;
-}
+using ytest::Text;
+using ytest::Utf8;
 
 // Every "$T" of the text becomes the test's temporary folder.
 inline std::string WithTemp(std::string text) {
@@ -51,6 +42,13 @@ inline bool Exists(const std::string& relative) {
     struct stat st;
     return lstat(T(relative).c_str(), &st) == 0;
 }
+// Where the symbolic link points, or "(no link)".
+inline std::string LinkTarget(const std::string& path) {
+    char buffer[1024];
+    const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
+    return n < 0 ? std::string("(no link)") : std::string(buffer, static_cast<size_t>(n));
+}
+
 inline std::string Read(const std::string& relative) { return ytest::ReadFile(T(relative)); }
 inline int Mode(const std::string& relative) {
     struct stat st;

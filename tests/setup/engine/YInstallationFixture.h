@@ -1,19 +1,11 @@
 #pragma once
 
-#include <unistd.h>
-
 #include "setup/engine/YInstallThread.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "tests/setup/engine/YEngineFixture.h"
 #include "tests/setup/engine/YThreadEndListener.h"
 
 namespace enginetest {
-
-inline std::string LinkTarget(const std::string& path) {
-    char buffer[1024];
-    const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
-    return n < 0 ? std::string("(no link)") : std::string(buffer, static_cast<size_t>(n));
-}
 
 inline const std::string kMenu = "/Library/Application Support/Sorvanta/Menu";
 

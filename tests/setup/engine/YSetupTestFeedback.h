@@ -4,25 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "core/YSharedBuffer.h"
 #include "core/YString.h"
 #include "setup/engine/YSetupFeedback.h"
+#include "tests/setup/engine/YSetupTestText.h"
 
 namespace ytest {
-
-inline std::string Utf8(const YString& text) {
-    const YSharedBuffer bytes = text.ToUtf8(false);
-    return std::string(reinterpret_cast<const char*>(bytes.Data()), size_t(bytes.Size()));
-}
-
-inline YString Text(const std::string& text) {
-    YSharedBuffer bytes;
-    bytes.Resize(int32(text.size()));
-    for (size_t i = 0; i < text.size(); ++i) bytes.Writable().Data()[i] = uint8(text[i]);
-    YString out;
-    out.AssignUtf8(bytes);
-    return out;
-}
 
 // Answers the modes from a script and records what they showed, one line
 // per call: "open|text|min|max|cancel", "progress|text|min|max|position",

@@ -9,12 +9,6 @@ using namespace enginetest;
 
 namespace {
 
-std::string LinkTarget(const std::string& path) {
-    char buffer[1024];
-    const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
-    return n < 0 ? std::string("(no link)") : std::string(buffer, static_cast<size_t>(n));
-}
-
 struct Shortcuts {
     YSetupPathMacros macros;
     YXmlItem root;

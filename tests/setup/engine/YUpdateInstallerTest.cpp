@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/setup/engine/YEngineFixture.h"
+#include "tests/setup/engine/YServerReplies.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/engine/YThreadEndListener.h"
 #include "tests/support/YTestHttpServer.h"
@@ -22,12 +23,6 @@ const std::string kDownload = "Could not download a file from the update server.
 
 std::string Ok(const std::string& body) {
     return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
-std::vector<std::string> RequestLines(HttpServer& server) {
-    std::vector<std::string> out;
-    for (const std::string& request : server.Requests()) out.push_back(request.substr(0, request.find('\n')));
-    return out;
 }
 
 std::string Bytes(const YMemoryStream& stream) {
