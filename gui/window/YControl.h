@@ -242,7 +242,8 @@ public:
     virtual bool OnMessage(YControlMessage* message);
     // Offered by a window to its message hooks what nothing else handled.
     virtual bool OnUnhandledMessage(YControlMessage* message);
-    void AddMessageHook(YControl* control);
+    // Appends the control to its window's message hooks.
+    void AddMessageHook();
     // Makes the control its window's default button.
     void SetDefault();
     // The deepest visible control under the point (window coordinates);

@@ -335,17 +335,17 @@ int32 YControl::ForwardMessage(YControl* to, YControlMessage* message) {
     return to->SendMessage(message);
 }
 
-void YControl::AddMessageHook(YControl* control) {
+void YControl::AddMessageHook() {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
     if (ownerWindow != nullptr)
-        ownerWindow->messageHooks.Add(control);
+        ownerWindow->messageHooks.Add(this);
 }
 
 void YControl::SetDefault() {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
     SetFlag(Flag::DefaultButton, true);
     font = 1;
-    AddMessageHook(this);
+    AddMessageHook();
 }
 
 // --- Pressed buttons and clicks ----------------------------------------------------
