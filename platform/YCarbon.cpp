@@ -300,8 +300,8 @@ void RunApplicationEventLoop() {
         OSStatus status = Receive(kEventDurationForever, true, &event, true);
         if (status == eventLoopQuitErr) break;
         if (status != noErr) continue;
+        EventHold hold(event);
         SendEventToEventTarget(event, GetEventDispatcherTarget());
-        ReleaseEvent(event);
     }
 }
 
@@ -437,8 +437,8 @@ int32_t DrainQueue() {
     int32_t count = 0;
     EventRef event = nullptr;
     while (ReceiveNextEvent(kEventDurationNoWait, true, &event) == noErr) {
+        EventHold hold(event);
         SendEventToEventTarget(event, GetEventDispatcherTarget());
-        ReleaseEvent(event);
         ++count;
     }
     DrawDirtyViews();

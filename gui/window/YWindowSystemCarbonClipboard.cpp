@@ -143,6 +143,8 @@ OSStatus YWindowSystemCarbon::YWindowSystemCarbonDragReceiver(WindowRef, void* d
         YList<YString> paths = DroppedFiles(drag);
         system->OfferDroppedFiles(target, paths);
     } catch (const YException&) {
+    } catch (const YCarbon::LoopGuardFailure&) {
+        throw;  // a loop that never ends fails; it is not swallowed
     } catch (...) {
     }
     return noErr;
