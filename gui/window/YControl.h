@@ -242,8 +242,7 @@ public:
     virtual bool OnMessage(YControlMessage* message);
     // Offered by a window to its message hooks what nothing else handled.
     virtual bool OnUnhandledMessage(YControlMessage* message);
-    // Appends the control to its window's message hooks.
-    void AddMessageHook();
+    void AddMessageHook(YControl* control);
     // Makes the control its window's default button.
     void SetDefault();
     // The deepest visible control under the point (window coordinates);

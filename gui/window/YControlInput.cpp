@@ -335,17 +335,17 @@ int32 YControl::ForwardMessage(YControl* to, YControlMessage* message) {
     return to->SendMessage(message);
 }
 
-void YControl::AddMessageHook() {
+void YControl::AddMessageHook(YControl* control) {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
     if (ownerWindow != nullptr)
-        ownerWindow->messageHooks.Add(this);
+        ownerWindow->messageHooks.Add(control);
 }
 
 void YControl::SetDefault() {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
     SetFlag(Flag::DefaultButton, true);
     font = 1;
-    AddMessageHook();
+    AddMessageHook(this);
 }
 
 // --- Pressed buttons and clicks ----------------------------------------------------

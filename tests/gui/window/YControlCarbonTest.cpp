@@ -139,7 +139,7 @@ protected:
         window->sizex = 200;
         window->sizey = 100;
         windows->windows.Add(window);
-        window->AddMessageHook();
+        window->AddMessageHook(window);
         style->backgrounds.push_back({window, kGrey});
         left = ykit::Overlay(new Swatch(window, "left"), 10, 10, 60, 30);
         right = ykit::Overlay(new Swatch(window, "right"), 100, 10, 60, 30);

@@ -311,7 +311,7 @@ TEST_F(InputTest, LeavingClearsThePressedButtonsAndClearHoverEmptiesTheChain) {
 // --- Keyboard --------------------------------------------------------------------------
 
 TEST_F(InputTest, KeysFollowTheFocusPathAndUnhandledOnesReachOnlyTheHooks) {
-    w->AddMessageHook();
+    w->AddMessageHook(w);
     a1->SetFocus();
     log.clear();
     EXPECT_EQ(0, Key(Message::KeyDown, 'Q'));
@@ -327,7 +327,7 @@ TEST_F(InputTest, KeysFollowTheFocusPathAndUnhandledOnesReachOnlyTheHooks) {
 }
 
 TEST_F(InputTest, EscapeIsHandledOnlyInAWindowThatClosesOnIt) {
-    w->AddMessageHook();
+    w->AddMessageHook(w);
     a1->SetFocus();
     log.clear();
     EXPECT_EQ(1, Key(Message::KeyDown, 27));
@@ -528,7 +528,7 @@ TEST_F(InputTest, SettingTheFocusOnAWindowActivatesItOrItsOpenDialog) {
 }
 
 TEST_F(InputTest, APressInTheDragAreaMovesTheWindowUntilRelease) {
-    w->AddMessageHook();
+    w->AddMessageHook(w);
     w->SetFlag(Flag::ResizableX, false);
     w->SetFlag(Flag::ResizableY, false);
     style->captionHeight = 8;
@@ -548,7 +548,7 @@ TEST_F(InputTest, APressInTheDragAreaMovesTheWindowUntilRelease) {
 }
 
 TEST_F(InputTest, APressOnASizingBorderSizesTheWindow) {
-    w->AddMessageHook();
+    w->AddMessageHook(w);
     w->minimalSize = {50, 50};
     w->SetFlag(Flag::ResizableX, true);
     w->SetFlag(Flag::ResizableY, true);
