@@ -469,10 +469,17 @@ TEST_F(InputTest, DisablingOrHidingTheFocusedControlMovesTheFocusOn) {
 TEST_F(InputTest, HidingAControlTellsItAndItsVisibleChildren) {
     a1->SetFocus();
     log.clear();
+    style->Renderer().hidden.clear();
     a->SetVisible(false);
     EXPECT_TRUE(Logged("a 20"));
     EXPECT_TRUE(Logged("a1 20"));
     EXPECT_FALSE(Logged("b 20"));
+    // The renderer forgets both first.
+    EXPECT_EQ((std::vector<std::string>{"a", "a1"}), style->Renderer().hidden);
+    // Hiding what is not displayed tells nobody.
+    log.clear();
+    a1->SetVisible(false);
+    EXPECT_FALSE(Logged("a1 20"));
 }
 
 TEST_F(InputTest, EnabledInTreeFollowsParentsThatEnableTheirChildren) {
