@@ -69,9 +69,11 @@ bool IsInsideClientRect(const YControl* c, int32 x, int32 y) {
     return ox >= r.left && ox <= r.right && oy >= r.top && oy <= r.bottom;
 }
 
-// Whether a phase-0 shortcut of the control takes the key with exactly
-// these modifier bits (nothing cleared).
+// Whether a shortcut of the phase takes the key with exactly these
+// modifier bits (nothing cleared).
 bool ShortcutMatches(YControl* c, uint32 key, uint8 modifiers, uint8 phase) {
+    // Handler lists change only under the process-wide lock.
+    YEventDetail::GlobalLockScope lock;
     int32 count = c->keyboardShortcuts.HandlerCount();
     for (int32 i = 0; i < count; ++i) {
         if (c->keyboardShortcuts.HandlerAt(i).Matches(static_cast<int32>(key), modifiers, phase))
@@ -177,17 +179,13 @@ int32 YControl::ProcessUnhandled(YControlMessage* message, int32 result) {
         if (ShortcutMatches(this, message->key, message->flags, 0))
             result = 1;
     }
-    if (IsWindow()) {
-        if (result == 0) {
-            for (int32 i = 0; i < messageHooks.count; ++i) {
-                if (messageHooks.items[i]->OnUnhandledMessage(message)) {
-                    result = 1;
-                    break;
-                }
+    if (IsWindow() && result == 0) {
+        for (int32 i = 0; i < messageHooks.count; ++i) {
+            if (messageHooks.items[i]->OnUnhandledMessage(message)) {
+                result = 1;
+                break;
             }
         }
-        // F1 asks the control under the pointer for its help: showing help
-        // belongs to the help operations, which are not part of this layer yet.
     }
     if (HasFlag(Flag::NativeHandling))
         return result;

@@ -267,3 +267,28 @@ TEST_F(ControlCarbonTest, ADropReachesTheControlThatTakesFiles) {
     EXPECT_TRUE(right->dropped.empty());
     EXPECT_EQ(2u, left->dropped.size());
 }
+
+TEST_F(ControlCarbonTest, AClickOnAWindowBlockedByAClaimingDialogEndsTheDialog) {
+    YControl* dialog = new YControl(nullptr, YString("dialog"));
+    dialog->windowLock = new YERWLock();
+    dialog->SetFlag(Flag::NativeWindow, true);
+    dialog->SetFlag(Flag::KeepWindowSize, true);
+    dialog->SetFlag(Flag::ModalClaimsClicks, true);
+    dialog->sizex = 100;
+    dialog->sizey = 80;
+    windows->windows.Add(dialog);
+    system->CreateWindow(dialog, YString("Dialog"), nullptr, {400, 50}, {100, 80}, false);
+    dialog->LayoutWindow();
+    dialog->parentWindow = window;
+    window->childWindows.Add(dialog);
+    dialog->SetFlag(Flag::WindowOpen, true);
+    system->ShowWindow(dialog);
+
+    size_t kindsBefore = left->kinds.size();
+    Headless::PostMouse(kEventMouseDown, 130, 70);
+    system->RunModal(dialog);
+    EXPECT_EQ(2, dialog->modalResult);
+    // The blocked window's control never saw the press.
+    EXPECT_EQ(kindsBefore, left->kinds.size());
+    delete dialog;
+}

@@ -469,10 +469,17 @@ TEST_F(InputTest, DisablingOrHidingTheFocusedControlMovesTheFocusOn) {
 TEST_F(InputTest, HidingAControlTellsItAndItsVisibleChildren) {
     a1->SetFocus();
     log.clear();
+    style->Renderer().hidden.clear();
     a->SetVisible(false);
     EXPECT_TRUE(Logged("a 20"));
     EXPECT_TRUE(Logged("a1 20"));
     EXPECT_FALSE(Logged("b 20"));
+    // The renderer forgets both first.
+    EXPECT_EQ((std::vector<std::string>{"a", "a1"}), style->Renderer().hidden);
+    // Hiding what is not displayed tells nobody.
+    log.clear();
+    a1->SetVisible(false);
+    EXPECT_FALSE(Logged("a1 20"));
 }
 
 TEST_F(InputTest, EnabledInTreeFollowsParentsThatEnableTheirChildren) {
@@ -630,4 +637,42 @@ TEST_F(InputTest, ALayoutRebuildsTheTabRingAndRefreshesTheCursor) {
     EXPECT_EQ(w, c->tabNext);
     w->LayoutWindow();
     EXPECT_EQ(std::vector<std::string>{"cursor w 4"}, system->Lines("cursor"));
+}
+
+TEST_F(InputTest, EnablingFollowsTheCompanionAndListsAndKeyboardMessagesForwardUnchanged) {
+    a->companionControl = b;
+    YList<YControl*> both;
+    both.Add(a);
+    both.Add(a1);
+    YControl::SetEnabledAll(both, false);
+    EXPECT_FALSE(a->HasFlag(Flag::Enabled));
+    EXPECT_FALSE(a1->HasFlag(Flag::Enabled));
+    EXPECT_FALSE(b->HasFlag(Flag::Enabled));
+    a->companionControl = nullptr;
+
+    Message key;
+    key.kind = Message::KeyDown;
+    key.key = 'Q';
+    key.x = 5;
+    key.y = 6;
+    a->ForwardMessage(w, &key);
+    EXPECT_EQ(5, key.x);
+    EXPECT_EQ(6, key.y);
+}
+
+TEST_F(InputTest, ThePointerIsAskedOfTheWindowSystemInWindowCoordinates) {
+    system->mouse = {42, 17};
+    YVector2DT<int32> position = a1->GetMousePosition();
+    EXPECT_EQ(42, position.x);
+    EXPECT_EQ(17, position.y);
+    // This window system cannot move the pointer.
+    EXPECT_FALSE(a1->SetMousePosition(1, 1));
+    EXPECT_FALSE(w->SetWindowMousePosition(1, 1));
+    // Deepest control and drag area.
+    EXPECT_EQ(a1, w->DeepestChildAt(20, 20));
+    EXPECT_EQ(a, w->DeepestChildAt(40, 20));
+    EXPECT_EQ(w, w->DeepestChildAt(190, 90));
+    style->captionHeight = 8;
+    EXPECT_TRUE(w->IsDragArea(50, 7));
+    EXPECT_FALSE(w->IsDragArea(50, 8));
 }
