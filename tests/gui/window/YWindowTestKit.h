@@ -8,6 +8,7 @@
 #include "app/YModule.h"
 #include "gfx/draw/YRenderer.h"
 #include "gui/style/YStyle.h"
+#include "tests/gui/style/YNeutralStyle.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YLayout.h"
 #include "gui/window/YWindowSystem.h"
@@ -42,7 +43,7 @@ public:
 
 // Frames of border x border pixels around client and layout rectangles, no
 // captions, a settable layout spacing and minimal client size.
-class TestStyle : public YStyle {
+class TestStyle : public ystyletest::NeutralDrawing<ystyletest::NeutralResources<YStyle>> {
 public:
     TestStyle() { renderer_ = new TestRenderer(); }
 
@@ -76,6 +77,7 @@ public:
     }
     void PrepareControl(YControl* control) override { prepared.push_back(control); }
     void ReleaseControl(YControl* control) override { released.push_back(Name(control)); }
+
 
     int32 border = 0;
     int32 layoutSpace = 0;
