@@ -348,15 +348,15 @@ void YBaseStyle::LoadContentRendering(YXmlItem& root) {
 
 // --- Table queries ------------------------------------------------------------
 
-YBitmap* YBaseStyle::GetStdIcon(int32 icon, YControl*, uint8) { return &icons_[icon]; }
+YBitmap* YBaseStyle::GetStdIcon(int32 icon, YControl*, uint32) { return &icons_[icon]; }
 
-YBitmap* YBaseStyle::GetStdBitmap(int32 bitmap, YControl*, uint8) { return &bitmaps_[bitmap]; }
+YBitmap* YBaseStyle::GetStdBitmap(int32 bitmap, YControl*, uint32) { return &bitmaps_[bitmap]; }
 
-YFont* YBaseStyle::GetStdFont(int32 font, YControl*, uint8) { return &fonts_[font]; }
+YFont* YBaseStyle::GetStdFont(int32 font, YControl*, uint32) { return &fonts_[font]; }
 
 YCursor* YBaseStyle::GetStdCursor(int32 cursor) { return &cursors_[cursor]; }
 
-YColor YBaseStyle::GetStdColor(int32 color, YControl* control, uint8 drawState) {
+YColor YBaseStyle::GetStdColor(int32 color, YControl* control, uint32 drawState) {
     YColor result = colors_[color];
     if (control == nullptr)
         return result;

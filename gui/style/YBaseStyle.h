@@ -41,11 +41,11 @@ public:
     // A failure leaves the tables read before it with their new values.
     void LoadDefinition(YWindows* owner) override;
 
-    YBitmap* GetStdIcon(int32 icon, YControl* control, uint8 drawState) override;
-    YBitmap* GetStdBitmap(int32 bitmap, YControl* control, uint8 drawState) override;
-    YFont* GetStdFont(int32 font, YControl* control, uint8 drawState) override;
+    YBitmap* GetStdIcon(int32 icon, YControl* control, uint32 drawState) override;
+    YBitmap* GetStdBitmap(int32 bitmap, YControl* control, uint32 drawState) override;
+    YFont* GetStdFont(int32 font, YControl* control, uint32 drawState) override;
     YCursor* GetStdCursor(int32 cursor) override;
-    YColor GetStdColor(int32 color, YControl* control, uint8 drawState) override;
+    YColor GetStdColor(int32 color, YControl* control, uint32 drawState) override;
     int32 GetMetric(int32 metric) override;
     uint8 GetContentRendering(YControl* control) override;
     int32 ScaleX(int32 value) override;

@@ -100,12 +100,12 @@ public:
     virtual int32 Configure(YControl* parent);
 
     // Resources stay the style's and live until the next LoadDefinition.
-    virtual YBitmap* GetStdIcon(int32 icon, YControl* control, uint8 drawState) = 0;
-    virtual YBitmap* GetStdBitmap(int32 bitmap, YControl* control, uint8 drawState) = 0;
-    virtual YFont* GetStdFont(int32 font, YControl* control, uint8 drawState) = 0;
+    virtual YBitmap* GetStdIcon(int32 icon, YControl* control, uint32 drawState) = 0;
+    virtual YBitmap* GetStdBitmap(int32 bitmap, YControl* control, uint32 drawState) = 0;
+    virtual YFont* GetStdFont(int32 font, YControl* control, uint32 drawState) = 0;
     virtual YCursor* GetStdCursor(int32 cursor) = 0;
     // The alpha already reduced for the draw state; control may be null.
-    virtual YColor GetStdColor(int32 color, YControl* control, uint8 drawState) = 0;
+    virtual YColor GetStdColor(int32 color, YControl* control, uint32 drawState) = 0;
     virtual int32 GetMetric(int32 metric) = 0;
     // The text shadow alpha of the control's type; 255 in the base.
     virtual uint8 GetContentRendering(YControl* control);

@@ -36,11 +36,11 @@ class NeutralResources : public Base {
 public:
     void LoadResources(YStream&) override {}
     void SaveResources(YStream&) override {}
-    YBitmap* GetStdIcon(int32, YControl*, uint8) override { return nullptr; }
-    YBitmap* GetStdBitmap(int32, YControl*, uint8) override { return nullptr; }
-    YFont* GetStdFont(int32, YControl*, uint8) override { return nullptr; }
+    YBitmap* GetStdIcon(int32, YControl*, uint32) override { return nullptr; }
+    YBitmap* GetStdBitmap(int32, YControl*, uint32) override { return nullptr; }
+    YFont* GetStdFont(int32, YControl*, uint32) override { return nullptr; }
     YCursor* GetStdCursor(int32) override { return nullptr; }
-    YColor GetStdColor(int32, YControl*, uint8) override { return YColor{0, 0, 0, 255}; }
+    YColor GetStdColor(int32, YControl*, uint32) override { return YColor{0, 0, 0, 255}; }
     void AdjustRectForCaption(YControl*, YRect&) override {}
     int32 GetStyleOption(YControl*, YControlMessage*) override { return 0; }
 };
