@@ -68,7 +68,7 @@ uint32 YWindowSystemCarbon::GetCapabilities() { return kCapabilityRoutedHover | 
 YWindowSystemDescription YWindowSystemCarbon::GetDescription() {
     YWindowSystemDescription description;
     description.name = "Mac OS X native window-system";
-    description.info = "Native windows painted from back buffers, headless or on screen";
+    description.info = "Native windows shown from back buffers that the framework paints";
     return description;
 }
 

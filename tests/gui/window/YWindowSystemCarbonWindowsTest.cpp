@@ -110,6 +110,26 @@ TEST_F(WindowSystemTest, AWindowWithoutNativeWindowIsHostedUntilAttached) {
     EXPECT_EQ(5, f.messages[0].x);
     EXPECT_EQ(5, f.messages[0].y);
 
+    // Sizing a hosted window sizes its view where it stands; the host is left alone.
+    f.caption = "mine";
+    system->SetWindowTitle(f.AsControl());
+    system->MaximizeWindow(f.AsControl());
+    EXPECT_FALSE(system->IsWindowMaximized(f.AsControl()));
+    system->SetWindowSize(f.AsControl(), Point{60, 70});
+    HIRect frame;
+    HIViewGetFrame(d->view, &frame);
+    EXPECT_EQ(10.0, frame.x);
+    EXPECT_EQ(60.0, frame.width);
+    EXPECT_EQ(70.0, frame.height);
+    EXPECT_TRUE(Same(YRect{0, 0, 59, 69}, system->GetWindowBounds(f.AsControl())));
+    system->SetWindowBounds(f.AsControl(), YRect{3, 4, 32, 23});
+    HIViewGetFrame(d->view, &frame);
+    EXPECT_EQ(20.0, frame.y);
+    EXPECT_EQ(30.0, frame.width);
+    EXPECT_EQ(3, f.position.x);
+    EXPECT_TRUE(Same(YRect{200, 200, 399, 399}, Bounds(host)));
+    EXPECT_EQ("", GetWindowTitle(host));
+
     // Detaching removes the view and the handler from the host.
     system->AttachToHostWindow(f.AsControl(), nullptr, nullptr);
     EXPECT_EQ(nullptr, d->view);
