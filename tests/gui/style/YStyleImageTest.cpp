@@ -5,42 +5,11 @@
 
 #include "gfx/draw/YDrawer.h"
 #include "gui/style/YStyleImage.h"
+#include "tests/gui/style/YRecordingDrawer.h"
 
 namespace {
 
-// Writes down every drawing call it is given.
-class RecordingDrawer : public YDrawer {
-public:
-    void DrawBitmapFitted(const YRect& dst, const YBitmap& bitmap, const YRect& src, uint8 fitFlags, uint8 alpha,
-                          uint32 op) override {
-        calls.push_back("fitted " + Rect(dst) + " w" + std::to_string(bitmap.width) + " src " + Rect(src) + " f" +
-                        std::to_string(fitFlags) + " a" + std::to_string(alpha) + " op" + std::to_string(op));
-    }
-    void FillRectangle(int32 x1, int32 y1, int32 x2, int32 y2, const YColor& c, uint32 op) override {
-        calls.push_back("fill " + Rect({x1, y1, x2, y2}) + Color(c) + " op" + std::to_string(op));
-    }
-    void DrawRectangle(int32 x1, int32 y1, int32 x2, int32 y2, const YColor& c, uint32 op) override {
-        calls.push_back("outline " + Rect({x1, y1, x2, y2}) + Color(c) + " op" + std::to_string(op));
-    }
-    void FillRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 r, const YColor& c, uint32 op) override {
-        calls.push_back("roundfill " + Rect({x1, y1, x2, y2}) + " r" + std::to_string(r) + Color(c) + " op" +
-                        std::to_string(op));
-    }
-    void DrawRoundRect(int32 x1, int32 y1, int32 x2, int32 y2, int32 r, const YColor& c, uint32 op) override {
-        calls.push_back("roundoutline " + Rect({x1, y1, x2, y2}) + " r" + std::to_string(r) + Color(c) + " op" +
-                        std::to_string(op));
-    }
-
-    static std::string Rect(const YRect& r) {
-        return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-               std::to_string(r.bottom);
-    }
-    static std::string Color(const YColor& c) {
-        return " c" + std::to_string(c.red) + "/" + std::to_string(c.alpha);
-    }
-
-    std::vector<std::string> calls;
-};
+using ystyletest::RecordingDrawer;
 
 YStyleImage* Image(int32 size, int32 minw, int32 minh) {
     YStyleImage* image = new YStyleImage();
