@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/YModule.h"
 #include "core/YAttachmentTable.h"
 #include "gfx/bitmap/YCursor.h"
 #include "io/YFileStream.h"
@@ -526,4 +527,53 @@ TEST_F(StyleTest, TheBoundDrawerAsksTheStyleForItsControlAndState) {
     EXPECT_EQ(200, drawer.GetStdValue(YStdMetric::AlphaEnabled));
     EXPECT_EQ(14, drawer.ResizeX(7));
     EXPECT_EQ(21, drawer.ResizeY(7));
+}
+
+namespace {
+
+// Makes a module the process's module for one test.
+class ModuleScope {
+public:
+    ModuleScope() : saved_(YModuleInstance) { YModuleInstance = &module; }
+    ~ModuleScope() { YModuleInstance = saved_; }
+    YWindowsModule module;
+
+private:
+    YModule* saved_;
+};
+
+}  // namespace
+
+TEST_F(StyleTest, TheModulesStyleResourceComesFirst) {
+    PackSpec inner;
+    inner.root["iconcolor"] = "0A0B0CFF";
+    WritePack(inner, ytest::TempDir() + "/inner", ytest::TempDir() + "/inner.yrf");
+    // Another style file in the working folder is not looked at.
+    WritePack(PackSpec(), ytest::TempDir() + "/packfiles", ytest::TempDir() + "/ystyle.yrf");
+    ytest::WriteFile("outer.xml",
+                     "<pack><resources><resource id=\"ystyle\" filename=\"inner.yrf\"/></resources></pack>");
+    YResourceLibrary::BuildPack(Text(ytest::TempDir() + "/outer.xml"), Text(ytest::TempDir() + "/outer.yrf"));
+    ModuleScope scope;
+    YLoadResourcePackFromFile(scope.module.Resources(), Text(ytest::TempDir() + "/outer.yrf"));
+    TestBaseStyle style;
+    style.LoadDefinition(nullptr);
+    EXPECT_TRUE(Same(YColor{10, 11, 12, 255}, style.IconColor()));
+}
+
+TEST_F(StyleTest, TheStyleFileBesideTheModuleComesBeforeTheWorkingFolder) {
+    PackSpec beside;
+    beside.root["iconcolor"] = "0A0B0CFF";
+    std::filesystem::create_directories(ytest::TempDir() + "/apps");
+    WritePack(beside, ytest::TempDir() + "/inner", ytest::TempDir() + "/apps/ystyle.yrf");
+    WritePack(PackSpec(), ytest::TempDir() + "/packfiles", ytest::TempDir() + "/ystyle.yrf");
+    ModuleScope scope;
+    scope.module.SetPath(Text(ytest::TempDir() + "/apps/Setup.app"));
+    TestBaseStyle style;
+    style.LoadDefinition(nullptr);
+    EXPECT_TRUE(Same(YColor{10, 11, 12, 255}, style.IconColor()));
+    // Without it, the working folder's.
+    std::filesystem::remove(ytest::TempDir() + "/apps/ystyle.yrf");
+    TestBaseStyle other;
+    other.LoadDefinition(nullptr);
+    EXPECT_TRUE(Same(YColor{0x10, 0x20, 0x30, 0xFF}, other.IconColor()));
 }
