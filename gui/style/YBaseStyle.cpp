@@ -5,6 +5,7 @@
 
 #include "app/YModule.h"
 #include "core/YException.h"
+#include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "gfx/bitmap/YColorConvert.h"
 #include "gfx/bitmap/YImageFile.h"
@@ -47,6 +48,19 @@ int32 Scaled(int32 value, double factor) { return int32(double(value) * factor);
 int32 ControlTypeOf(const YControl* control) { return control->controltype; }
 
 bool ValidType(int32 type) { return type >= 0 && type < YControlType::kCount; }
+
+// The tables are fixed arrays: an index outside one is refused, not read.
+int32 Checked(int32 index, int32 count, const char* table) {
+    if (index < 0 || index >= count) {
+        throw YException(YString(),
+                         YFormat::Create(YTranslate(YString("Invalid index {0} of the style's {1}.")))
+                             .ArgInt64(index)
+                             .ArgText(table)
+                             .GetResult(),
+                         YException::kInvalidArgument);
+    }
+    return index;
+}
 
 }  // namespace
 
@@ -348,16 +362,24 @@ void YBaseStyle::LoadContentRendering(YXmlItem& root) {
 
 // --- Table queries ------------------------------------------------------------
 
-YBitmap* YBaseStyle::GetStdIcon(int32 icon, YControl*, uint32) { return &icons_[icon]; }
+YBitmap* YBaseStyle::GetStdIcon(int32 icon, YControl*, uint32) {
+    return &icons_[Checked(icon, YStdIcon::kCount, "icons")];
+}
 
-YBitmap* YBaseStyle::GetStdBitmap(int32 bitmap, YControl*, uint32) { return &bitmaps_[bitmap]; }
+YBitmap* YBaseStyle::GetStdBitmap(int32 bitmap, YControl*, uint32) {
+    return &bitmaps_[Checked(bitmap, YStdBitmap::kCount, "bitmaps")];
+}
 
-YFont* YBaseStyle::GetStdFont(int32 font, YControl*, uint32) { return &fonts_[font]; }
+YFont* YBaseStyle::GetStdFont(int32 font, YControl*, uint32) {
+    return &fonts_[Checked(font, YStdFont::kCount, "fonts")];
+}
 
-YCursor* YBaseStyle::GetStdCursor(int32 cursor) { return &cursors_[cursor]; }
+YCursor* YBaseStyle::GetStdCursor(int32 cursor) {
+    return &cursors_[Checked(cursor, YStdCursor::kCount, "cursors")];
+}
 
 YColor YBaseStyle::GetStdColor(int32 color, YControl* control, uint32 drawState) {
-    YColor result = colors_[color];
+    YColor result = colors_[Checked(color, YStdColor::kCount, "colours")];
     if (control == nullptr)
         return result;
     float factor = (drawState & 1) != 0 ? 1.0f : stateAlpha_[0];
@@ -378,7 +400,7 @@ YColor YBaseStyle::GetStdColor(int32 color, YControl* control, uint32 drawState)
     return result;
 }
 
-int32 YBaseStyle::GetMetric(int32 metric) { return metrics_[metric]; }
+int32 YBaseStyle::GetMetric(int32 metric) { return metrics_[Checked(metric, YStdMetric::kCount, "metrics")]; }
 
 uint8 YBaseStyle::GetContentRendering(YControl* control) {
     const int32 type = ControlTypeOf(control);

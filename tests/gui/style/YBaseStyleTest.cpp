@@ -577,3 +577,21 @@ TEST_F(StyleTest, TheStyleFileBesideTheModuleComesBeforeTheWorkingFolder) {
     other.LoadDefinition(nullptr);
     EXPECT_TRUE(Same(YColor{0x10, 0x20, 0x30, 0xFF}, other.IconColor()));
 }
+
+TEST_F(StyleTest, IndexesOutsideTheTablesAreRefused) {
+    TestBaseStyle style;
+    EXPECT_YEXCEPTION(style.GetStdIcon(53, nullptr, 1), "Invalid index 53 of the style's icons.",
+                      YException::kInvalidArgument);
+    EXPECT_YEXCEPTION(style.GetStdBitmap(-1, nullptr, 1), "Invalid index -1 of the style's bitmaps.",
+                      YException::kInvalidArgument);
+    EXPECT_YEXCEPTION(style.GetStdFont(8, nullptr, 1), "Invalid index 8 of the style's fonts.",
+                      YException::kInvalidArgument);
+    EXPECT_YEXCEPTION(style.GetStdCursor(14), "Invalid index 14 of the style's cursors.",
+                      YException::kInvalidArgument);
+    EXPECT_YEXCEPTION(style.GetStdColor(8, nullptr, 1), "Invalid index 8 of the style's colours.",
+                      YException::kInvalidArgument);
+    EXPECT_YEXCEPTION(style.GetMetric(27), "Invalid index 27 of the style's metrics.", YException::kInvalidArgument);
+    EXPECT_NE(nullptr, style.GetStdIcon(52, nullptr, 1));
+    EXPECT_NE(nullptr, style.GetStdCursor(0));
+    EXPECT_EQ(0, style.GetMetric(26));
+}
