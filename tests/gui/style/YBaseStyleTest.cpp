@@ -527,6 +527,9 @@ TEST_F(StyleTest, TheBoundDrawerAsksTheStyleForItsControlAndState) {
     EXPECT_EQ(200, drawer.GetStdValue(YStdMetric::AlphaEnabled));
     EXPECT_EQ(14, drawer.ResizeX(7));
     EXPECT_EQ(21, drawer.ResizeY(7));
+    // Without a control the own font is "normal".
+    YDrawerUsingStyle bare(&surface, nullptr, &style, 1);
+    EXPECT_EQ(style.GetStdFont(YStdFont::Normal, nullptr, 0), bare.GetStdFont(-1));
 }
 
 namespace {
