@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/YCarbonWindows.h"
 #include "platform/YCarbonWorld.h"
 
 namespace YCarbon {
@@ -125,8 +126,11 @@ bool IsInput(const Event& e) {
 OSStatus Dispatch(EventRef event) {
     World& w = TheWorld();
     if (IsInput(*event)) w.modifiers = event->modifiers;
-    if (event->view && !event->view->disposed) return SendToTarget(event, &event->view->target);
-    Window* window = event->window && !event->window->disposed ? event->window : nullptr;
+    // A queued event may name a window or view that went away meanwhile.
+    if (event->view && ViewAlive(event->view)) return SendToTarget(event, &event->view->target);
+    if (event->view) return eventNotHandledErr;
+    Window* window = IsValidWindowPtr(event->window) ? event->window : nullptr;
+    if (event->window && !window) return eventNotHandledErr;
     if (event->eventClass == kEventClassMouse) {
         if (event->hasLocation) w.mouse = event->globalLocation;
         if (!window) window = w.pointerCapture ? w.pointerCapture : WindowAt(w.mouse.x, w.mouse.y);
@@ -296,8 +300,8 @@ void RunApplicationEventLoop() {
         OSStatus status = Receive(kEventDurationForever, true, &event, true);
         if (status == eventLoopQuitErr) break;
         if (status != noErr) continue;
+        EventHold hold(event);
         SendEventToEventTarget(event, GetEventDispatcherTarget());
-        ReleaseEvent(event);
     }
 }
 
@@ -433,8 +437,8 @@ int32_t DrainQueue() {
     int32_t count = 0;
     EventRef event = nullptr;
     while (ReceiveNextEvent(kEventDurationNoWait, true, &event) == noErr) {
+        EventHold hold(event);
         SendEventToEventTarget(event, GetEventDispatcherTarget());
-        ReleaseEvent(event);
         ++count;
     }
     DrawDirtyViews();

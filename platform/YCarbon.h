@@ -219,6 +219,15 @@ EventRef RetainEvent(EventRef event);
 void ReleaseEvent(EventRef event);
 uint32_t GetEventClass(EventRef event);
 uint32_t GetEventKind(EventRef event);
+// Holds one reference of an event and releases it on every way out of a scope.
+struct EventHold {
+    EventRef event = nullptr;
+    EventHold() = default;
+    explicit EventHold(EventRef e) : event(e) {}
+    EventHold(const EventHold&) = delete;
+    EventHold& operator=(const EventHold&) = delete;
+    ~EventHold() { ReleaseEvent(event); }
+};
 // Posts the event to the main queue (the one queue of the process); takes
 // its own reference. Wakes a waiting ReceiveNextEvent.
 OSStatus PostEventToQueue(EventRef event, EventPriority priority);

@@ -142,6 +142,8 @@ void YWindowSystemCarbon::DrainQueue(const char* context) {
     try {
         if (YEventProcessor* queue = OwnerQueue()) queue->ProcessEvents();
     } catch (const YException&) {
+    } catch (const YCarbon::LoopGuardFailure&) {
+        throw;  // a loop that never ends fails; it is not swallowed
     } catch (...) {
         YLogSystemException(context);
     }
@@ -152,6 +154,8 @@ void YWindowSystemCarbon::CarbonEvenTimerAction(EventLoopTimerRef, void* userDat
     try {
         system->DrainQueue("YWindowProc (events)");
     } catch (const YException&) {
+    } catch (const YCarbon::LoopGuardFailure&) {
+        throw;  // a loop that never ends fails; it is not swallowed
     } catch (...) {
         YLogSystemException("CarbonEvenTimerAction");
     }
@@ -176,25 +180,21 @@ void YWindowSystemCarbon::RunModal(YControl* window) {
             Trace(YString("Error receiving event ") + YString::FromInt64(status, 10, 0, '0'));
             continue;
         }
+        EventHold hold(event);
         bool ownWakeUp = GetEventClass(event) == kWakeUpEventClass && GetEventKind(event) == kWakeEndModal &&
                          event->userData == static_cast<void*>(window);
         if (ended()) {
             // An event that came in after the result was set belongs to the
             // loop outside: it goes back to the head of the queue.
             if (!ownWakeUp) PostEventToQueue(event, kEventPriorityHigh);
-            ReleaseEvent(event);
             break;
         }
         if (GetEventClass(event) == kWakeUpEventClass) {
             Trace("Custom event on DoModal");
-            if (ownWakeUp) {
-                // Only a stored non-zero result ends the loop; see EndModal.
-                ReleaseEvent(event);
-                continue;
-            }
+            // Only a stored non-zero result ends the loop; see EndModal.
+            if (ownWakeUp) continue;
         }
         SendEventToEventTarget(event, GetEventDispatcherTarget());
-        ReleaseEvent(event);
         DrainQueue("YWindowProc (events)");
     }
 }
@@ -217,8 +217,8 @@ int32 YWindowSystemCarbon::ProcessPendingEvents(YControl*) {
         YCarbonCallScope scope(this);
         EventRef event = nullptr;
         while (ReceiveNextEvent(kEventDurationNoWait, true, &event) == noErr) {
+            EventHold hold(event);
             SendEventToEventTarget(event, GetEventDispatcherTarget());
-            ReleaseEvent(event);
             ++count;
         }
     }
@@ -276,6 +276,8 @@ void YWindowSystemCarbon::CarbonControlTimerAction(EventLoopTimerRef, void* user
     try {
         record->system->ControlTimer(record->control);
     } catch (const YException&) {
+    } catch (const YCarbon::LoopGuardFailure&) {
+        throw;  // a loop that never ends fails; it is not swallowed
     } catch (...) {
         YLogSystemException("CarbonTimerAction");
     }
@@ -337,6 +339,8 @@ OSStatus YWindowSystemCarbon::HandleWindowEvent(YCarbonWindowDescriptor* d, Even
                 break;
         }
     } catch (const YException&) {
+    } catch (const YCarbon::LoopGuardFailure&) {
+        throw;  // a loop that never ends fails; it is not swallowed
     } catch (...) {
         YLogSystemException("YWindowProc (messages)");
     }

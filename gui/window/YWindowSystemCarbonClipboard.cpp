@@ -6,6 +6,7 @@
 #include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
 #include "gui/window/YWindowSystemCarbon.h"
+#include "io/YClipboardData.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
 
@@ -18,14 +19,6 @@ namespace {
 const char* const kTextFlavor = "public.utf16-plain-text";
 
 [[noreturn]] void Fail(const char* message) { throw YException(YString(), YTranslate(message), 0); }
-
-// Releases the pasteboard on every way out.
-struct PasteboardHold {
-    PasteboardRef pasteboard = nullptr;
-    ~PasteboardHold() {
-        if (pasteboard) PasteboardRelease(pasteboard);
-    }
-};
 
 std::string Utf8(const YString& text) {
     YSharedBuffer bytes = text.EncodeUtf8(false);
@@ -43,34 +36,19 @@ YString FromUtf8(const char* text) {
     return result;
 }
 
-// Clears the pasteboard for this process to write: fails when somebody
-// else changed it meanwhile or it is not ours.
-void ClearForWriting(PasteboardRef pasteboard) {
-    if (PasteboardClear(pasteboard) != noErr) Fail("Error opening system clipboard.");
-    uint32 flags = PasteboardSynchronize(pasteboard);
-    if ((flags & kPasteboardModified) || !(flags & kPasteboardClientIsOwner)) Fail("Error opening system clipboard.");
-}
-
 void Trace(const YString& text) { (void)text; }
 
 }  // namespace
 
+// The clipboard itself is the system clipboard of io/YClipboardData.h.
+
 void YWindowSystemCarbon::SetClipboardData(const YString& flavorName, const YByteBuffer& data) {
-    PasteboardHold hold;
-    if (PasteboardCreate(kPasteboardClipboard, &hold.pasteboard) != noErr) Fail("Error accessing clipboard.");
-    ClearForWriting(hold.pasteboard);
-    std::vector<uint8_t> bytes(data.Data(), data.Data() + data.Size());
-    if (PasteboardPutItemFlavor(hold.pasteboard, 1, Utf8(flavorName), bytes, kPasteboardFlavorNoFlags) != noErr)
-        Fail("Error copying data to clipboard.");
+    YWriteClipboardData(flavorName, data.Data(), data.Size());
 }
 
 void YWindowSystemCarbon::SetClipboardStream(const YString& flavorName, YMemoryStream& stream) {
     stream.Fit();
-    YByteBuffer data;
-    int32 length = stream.GetLength();
-    data.Resize(length);
-    if (length > 0) std::memcpy(data.Data(), stream.GetBuffer().Data(), size_t(length));
-    SetClipboardData(flavorName, data);
+    YWriteClipboardData(flavorName, stream.GetBuffer().Data(), stream.GetLength());
 }
 
 void YWindowSystemCarbon::SetClipboardXml(const YString& flavorName, YXmlItem& item) {
@@ -81,49 +59,20 @@ void YWindowSystemCarbon::SetClipboardXml(const YString& flavorName, YXmlItem& i
 
 void YWindowSystemCarbon::SetClipboardText(const YString& text) {
     YSharedBuffer units = text.EncodeUtf16(true);
-    YByteBuffer data;
-    data.Resize(units.Size());
-    if (units.Size() > 0) std::memcpy(data.Data(), units.Data(), size_t(units.Size()));
-    SetClipboardData(kTextFlavor, data);
+    YWriteClipboardData(kTextFlavor, units.Data(), units.Size());
 }
 
 void YWindowSystemCarbon::GetClipboardData(const YString& flavorName, YByteBuffer& out) {
-    PasteboardHold hold;
-    if (PasteboardCreate(kPasteboardClipboard, &hold.pasteboard) != noErr) Fail("Error accessing clipboard.");
-    PasteboardSynchronize(hold.pasteboard);
-    uint32 count = 0;
-    if (PasteboardGetItemCount(hold.pasteboard, &count) != noErr) Fail("Error accessing clipboard.");
-    if (count == 0) Fail("Clipboard is empty.");
-    PasteboardItemID item = 0;
-    std::vector<std::string> flavors;
-    if (PasteboardGetItemIdentifier(hold.pasteboard, 1, &item) != noErr ||
-        PasteboardCopyItemFlavors(hold.pasteboard, item, &flavors) != noErr)
-        Fail("Error accessing clipboard.");
-    std::string wanted = Utf8(flavorName);
-    for (const std::string& flavor : flavors) {
-        if (!UTTypeConformsTo(flavor, wanted)) continue;
-        std::vector<uint8_t> bytes;
-        if (PasteboardCopyItemFlavorData(hold.pasteboard, item, flavor, &bytes) != noErr)
-            Fail("Error getting data from clipboard.");
-        if (bytes.empty()) break;
-        out.Resize(int32(bytes.size()));
-        std::memcpy(out.Data(), bytes.data(), bytes.size());
-        return;
-    }
-    Fail("Clipboard is empty.");
+    YReadClipboardData(flavorName, out);
 }
 
 void YWindowSystemCarbon::GetClipboardStream(const YString& flavorName, YMemoryStream& stream) {
-    YByteBuffer data;
-    GetClipboardData(flavorName, data);
-    YSharedBuffer shared;
-    shared.Writable().Assign(data);
-    stream.AttachShared(shared);
+    YReadClipboardData(flavorName, stream);
 }
 
 YString YWindowSystemCarbon::GetClipboardText() {
     YByteBuffer data;
-    GetClipboardData(kTextFlavor, data);
+    YReadClipboardData(kTextFlavor, data);
     // Whole units only, then the terminating one.
     int32 units = data.Size() / 2;
     std::vector<char16> text(size_t(units) + 1, 0);
@@ -194,6 +143,8 @@ OSStatus YWindowSystemCarbon::YWindowSystemCarbonDragReceiver(WindowRef, void* d
         YList<YString> paths = DroppedFiles(drag);
         system->OfferDroppedFiles(target, paths);
     } catch (const YException&) {
+    } catch (const YCarbon::LoopGuardFailure&) {
+        throw;  // a loop that never ends fails; it is not swallowed
     } catch (...) {
     }
     return noErr;
@@ -201,9 +152,9 @@ OSStatus YWindowSystemCarbon::YWindowSystemCarbonDragReceiver(WindowRef, void* d
 
 void YWindowSystemCarbon::DragFile(const YString& path) {
     std::string utf8 = Utf8(path);
-    PasteboardHold hold;
+    YPasteboardHold hold;
     if (PasteboardCreate(kPasteboardUniqueName, &hold.pasteboard) != noErr) Fail("Cannot create pasteboard.");
-    ClearForWriting(hold.pasteboard);
+    YClaimPasteboard(hold.pasteboard);
     // The file-URL flavor carries a URL, as receivers read it.
     std::vector<uint8_t> bytes = CFURLCreateFromFileSystemRepresentation(utf8);
     if (PasteboardPutItemFlavor(hold.pasteboard, 1, kUTTypeFileURL, bytes, kPasteboardFlavorNoFlags) != noErr)

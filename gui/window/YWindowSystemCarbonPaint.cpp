@@ -38,6 +38,8 @@ void YWindowSystemCarbon::CarbonWindowTimerAction(EventLoopTimerRef, void* userD
     try {
         d->system->RepaintTick(d);
     } catch (const YException&) {
+    } catch (const YCarbon::LoopGuardFailure&) {
+        throw;  // a loop that never ends fails; it is not swallowed
     } catch (...) {
         YLogSystemException("CarbonTimerAction");
     }

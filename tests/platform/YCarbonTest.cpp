@@ -61,10 +61,12 @@ TEST_F(HeadlessTest, HandlersRunLastInstalledFirstAndPassOn) {
     EXPECT_EQ((std::vector<std::string>{"decline:72", "first:72"}), log.lines);
 }
 
+namespace {
 struct TimerLog {
     std::vector<double> times;
     EventLoopTimerRef removeOnFire = nullptr;
 };
+}  // namespace
 
 static void TimerTick(EventLoopTimerRef timer, void* data) {
     auto* log = static_cast<TimerLog*>(data);
@@ -151,9 +153,11 @@ TEST_F(HeadlessTest, QuitEndsTheApplicationLoop) {
     SUCCEED();
 }
 
+namespace {
 struct MouseSeen {
     std::vector<std::pair<uint32_t, HIPoint>> events;
 };
+}  // namespace
 
 static OSStatus SeeMouse(EventHandlerCallRef, EventRef event, void* data) {
     static_cast<MouseSeen*>(data)->events.emplace_back(GetEventKind(event), event->windowLocation);
@@ -250,6 +254,14 @@ TEST_F(HeadlessTest, DirtyViewsAreDrawnIntoTheWindowPixelsByTheLoop) {
     EXPECT_EQ(0u, Headless::PixelAt(window, 5, 1));
 }
 
+TEST_F(HeadlessTest, EventsForAWindowThatWentAwayAreDropped) {
+    WindowRef window = MakeWindow(0, 0, 10, 10);
+    Headless::ClickCloseBox(window);
+    DisposeWindow(window);
+    MakeWindow(0, 0, 10, 10);  // may reuse the memory
+    EXPECT_EQ(1, Headless::DrainQueue());
+}
+
 TEST_F(HeadlessTest, FailedWindowCreationIsScripted) {
     Headless::FailNextWindowCreation(memFullErr);
     WindowRef window = reinterpret_cast<WindowRef>(1);
@@ -314,9 +326,11 @@ TEST_F(HeadlessTest, TypeConformance) {
     for (const Case& c : cases) EXPECT_EQ(c.conforms, UTTypeConformsTo(c.type, c.to)) << c.type << " " << c.to;
 }
 
+namespace {
 struct DropSeen {
     std::vector<std::string> paths;
 };
+}  // namespace
 
 static OSStatus Receive(WindowRef, void* refCon, DragRef drag) {
     auto* seen = static_cast<DropSeen*>(refCon);

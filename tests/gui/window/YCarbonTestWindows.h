@@ -14,6 +14,10 @@
 #include "platform/YCarbon.h"
 #include "platform/YCarbonWindows.h"
 
+// Helpers of the window-system tests, in a namespace of their own so that
+// the other tests of this program may use the same names.
+namespace ycarbontest {
+
 // A stand-in for a top-level control: what the window system reads of a
 // control and what it asks of it, recorded for the tests.
 struct FakeControl {
@@ -181,3 +185,5 @@ protected:
 
     TestWindowSystem* system = nullptr;
 };
+
+}  // namespace ycarbontest

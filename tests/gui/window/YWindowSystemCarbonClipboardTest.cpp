@@ -5,6 +5,7 @@
 #include "tests/gui/window/YCarbonTestWindows.h"
 
 using namespace YCarbon;
+using namespace ycarbontest;
 using Point = YWindowSystem::Point;
 using Flag = TestWindowSystem::ControlFlag;
 
@@ -134,6 +135,10 @@ TEST_F(ClipboardTest, StreamsAndXmlRoundTrip) {
     ASSERT_TRUE(read.Load(xml));
     EXPECT_EQ("YColor", Std(read.Name()));
     EXPECT_EQ("FF8000C0", Std(read.Text()));
+    // Documents read from the clipboard see the same clipboard.
+    YXmlItem pasted;
+    pasted.LoadFromClipboard("Sorvanta Color");
+    EXPECT_EQ("FF8000C0", Std(pasted.Text()));
 
     // An empty stream puts an empty flavor, which reads as empty.
     YMemoryStream empty;
@@ -158,7 +163,9 @@ TEST_F(ClipboardTest, DraggingAFileOutOffersItsFileUrl) {
     EXPECT_EQ("Cannot create pasteboard.", MessageOf([] { YWindowSystemCarbon::DragFile("/x"); }));
 }
 
+namespace {
 class DropTest : public WindowSystemTest {};
+}  // namespace
 
 TEST_F(DropTest, DroppedFilesGoToTheNearestAcceptingControlInItemOrder) {
     FakeControl window, panel, leaf;

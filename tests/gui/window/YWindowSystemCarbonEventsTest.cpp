@@ -6,6 +6,7 @@
 #include "tests/gui/window/YCarbonTestWindows.h"
 
 using namespace YCarbon;
+using namespace ycarbontest;
 using Point = YWindowSystem::Point;
 using Flag = TestWindowSystem::ControlFlag;
 
@@ -367,6 +368,19 @@ TEST_F(EventsTest, AModalLoopThatNeverEndsFailsTheGuard) {
     Open(f);
     Headless::SetLoopGuard(2.0, 1.0);
     EXPECT_THROW(system->RunModal(f.AsControl()), LoopGuardFailure);
+    EXPECT_EQ(0, system->CallDepth());
+}
+
+TEST_F(EventsTest, ALoopThatNeverEndsFailsAlsoWhenNestedInACallback) {
+    FakeControl f, dialog;
+    OpenActive(f);
+    Open(dialog, Point{300, 300});
+    // A message handler that runs a modal loop nobody ends: the callback
+    // must not swallow the failure.
+    f.onMessage = [&](YControlMessage&) { system->RunModal(dialog.AsControl()); };
+    Headless::SetLoopGuard(2.0, 1.0);
+    Headless::PostMouse(kEventMouseMoved, 110, 60);
+    EXPECT_THROW(system->ProcessPendingEvents(f.AsControl()), LoopGuardFailure);
     EXPECT_EQ(0, system->CallDepth());
 }
 

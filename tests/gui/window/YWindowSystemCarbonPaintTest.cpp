@@ -4,6 +4,7 @@
 #include "tests/gui/window/YCarbonTestWindows.h"
 
 using namespace YCarbon;
+using namespace ycarbontest;
 using Point = YWindowSystem::Point;
 
 namespace {

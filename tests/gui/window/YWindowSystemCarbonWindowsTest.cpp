@@ -1,7 +1,9 @@
 #include "core/YException.h"
+#include "gfx/bitmap/YBitmap.h"
 #include "tests/gui/window/YCarbonTestWindows.h"
 
 using namespace YCarbon;
+using namespace ycarbontest;
 using Point = YWindowSystem::Point;
 
 static YRect Bounds(WindowRef window) {
@@ -21,6 +23,13 @@ TEST_F(WindowSystemTest, DescribesItself) {
     system->SetInputEnabled(false, true);
     EXPECT_EQ(2u, system->InputFlags());
     EXPECT_TRUE(system->IsGuiThread());
+    // What the abstract class answers for a backend that lacks the operations.
+    FakeControl f;
+    YBitmap bitmap;
+    EXPECT_EQ(nullptr, system->YWindowSystem::GetNativeWindow(f.AsControl()));
+    EXPECT_EQ(nullptr, system->YWindowSystem::GetNativeView(f.AsControl()));
+    EXPECT_FALSE(system->YWindowSystem::CaptureWindow(f.AsControl(), &bitmap));
+    EXPECT_FALSE(system->YWindowSystem::SetMousePosition(f.AsControl(), Point{1, 1}));
 }
 
 TEST_F(WindowSystemTest, CreateWindowMakesTheNativeWindowAndItsRecord) {
