@@ -3,16 +3,6 @@
 #include "gfx/draw/YRenderer.h"
 #include "io/YFile.h"
 
-const char* const YStdMetric::kNames[YStdMetric::kCount] = {
-    "deflayoutspace",    "scrollerlayoutspace",     "xspaceinycontent",      "yspaceinycontent",
-    "xborderinycontent", "yborderinycontent",       "defaultlistboxitemheight", "listboxitemcheckboxsize",
-    "defaulttreeitemheight", "treeitemcheckboxsize", "alphaenabled",         "alphadisabled",
-    "tabsetleftsize",    "tabsetrightsize",         "tabsetoverlapsize",     "menubarleftsize",
-    "menubarrightsize",  "menubaroverlapsize",      "checkboxiconsize",      "maxstdiconsizex",
-    "maxstdiconsizey",   "maxstdbitmapsizex",       "maxstdbitmapsizey",     "hsplittersize",
-    "vsplittersize",     "windowbordersizex",       "windowbordersizey",
-};
-
 YStyle::~YStyle() {
     delete renderer_;
     renderer_ = nullptr;

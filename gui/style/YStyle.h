@@ -19,8 +19,9 @@ class YWindows;
 class YXmlItem;
 struct YControlMessage;
 
-// The frame kinds, caption kinds and standard resources are the core's
-// enumerations (core/YEnumNames.h, with their words); here are their sizes.
+// The frame kinds, caption kinds, standard resources and metrics are the
+// core's enumerations (core/YEnumNames.h, with their words); here are the
+// sizes of those that do not give them.
 namespace YControlType {
 constexpr int32 kCount = 21;
 }
@@ -43,20 +44,6 @@ namespace YStdIcon {
 constexpr int32 kCount = 53;
 }
 
-// The standard metrics a style supplies, by index.
-namespace YStdMetric {
-enum Enum : int32 {
-    DefLayoutSpace, ScrollerLayoutSpace, XSpaceInYContent, YSpaceInYContent, XBorderInYContent,
-    YBorderInYContent, DefaultListBoxItemHeight, ListBoxItemCheckBoxSize, DefaultTreeItemHeight,
-    TreeItemCheckBoxSize, AlphaEnabled, AlphaDisabled, TabSetLeftSize, TabSetRightSize, TabSetOverlapSize,
-    MenuBarLeftSize, MenuBarRightSize, MenuBarOverlapSize, CheckBoxIconSize, MaxStdIconSizeX,
-    MaxStdIconSizeY, MaxStdBitmapSizeX, MaxStdBitmapSizeY, HSplitterSize, VSplitterSize,
-    WindowBorderSizeX, WindowBorderSizeY,
-};
-constexpr int32 kCount = 27;
-// The words of the metrics in definition files, indexed by value.
-extern const char* const kNames[kCount];
-}  // namespace YStdMetric
 
 // What a style says of itself, for the repository and the style manager.
 struct YStyleDescriptor {
