@@ -195,3 +195,13 @@ YString YEnumName(YEnvelopeSmoothingType::Enum value) { return YString(kEnvelope
 YString YEnumName(YReleaseTimeMode::Enum value) { return YString(kReleaseTimeModeWords[value]); }
 YString YEnumName(YAttackReleaseSpeed::Enum value) { return YString(kAttackReleaseSpeedWords[value]); }
 YString YEnumName(YShapeMode::Enum value) { return YString(kShapeModeWords[value]); }
+
+const char* const YStdMetric::kNames[YStdMetric::kCount] = {
+    "deflayoutspace",        "scrollerlayoutspace",  "xspaceinycontent",  "yspaceinycontent",
+    "xborderinycontent",     "yborderinycontent",    "defaultlistboxitemheight", "listboxitemcheckboxsize",
+    "defaulttreeitemheight", "treeitemcheckboxsize", "alphaenabled",      "alphadisabled",
+    "tabsetleftsize",        "tabsetrightsize",      "tabsetoverlapsize", "menubarleftsize",
+    "menubarrightsize",      "menubaroverlapsize",   "checkboxiconsize",  "maxstdiconsizex",
+    "maxstdiconsizey",       "maxstdbitmapsizex",    "maxstdbitmapsizey", "hsplittersize",
+    "vsplittersize",         "windowbordersizex",    "windowbordersizey",
+};

@@ -69,6 +69,21 @@ enum Enum : int32 { Text, Shape, Highlight, Light, Dark, Red, Green, Blue };
 Enum Parse(const YString& text);
 }  // namespace YStdColor
 
+// The standard metrics a style supplies. Their words are written in style
+// definitions and markup; kNames holds them by value.
+namespace YStdMetric {
+enum Enum : int32 {
+    DefLayoutSpace, ScrollerLayoutSpace, XSpaceInYContent, YSpaceInYContent, XBorderInYContent,
+    YBorderInYContent, DefaultListBoxItemHeight, ListBoxItemCheckBoxSize, DefaultTreeItemHeight,
+    TreeItemCheckBoxSize, AlphaEnabled, AlphaDisabled, TabSetLeftSize, TabSetRightSize, TabSetOverlapSize,
+    MenuBarLeftSize, MenuBarRightSize, MenuBarOverlapSize, CheckBoxIconSize, MaxStdIconSizeX,
+    MaxStdIconSizeY, MaxStdBitmapSizeX, MaxStdBitmapSizeY, HSplitterSize, VSplitterSize,
+    WindowBorderSizeX, WindowBorderSizeY,
+};
+constexpr int32 kCount = 27;
+extern const char* const kNames[kCount];
+}  // namespace YStdMetric
+
 // The thread priorities; the thread class offers them as its Priority type
 // and ParsePriority.
 namespace YThreadPriority {

@@ -9,26 +9,13 @@
 
 namespace {
 
-const char* const kMetricNames[] = {
-    "deflayoutspace", "scrollerlayoutspace", "xspaceinycontent", "yspaceinycontent",
-    "xborderinycontent", "yborderinycontent", "defaultlistboxitemheight", "listboxitemcheckboxsize",
-    "defaulttreeitemheight", "treeitemcheckboxsize", "alphaenabled", "alphadisabled",
-    "tabsetleftsize", "tabsetrightsize", "tabsetoverlapsize", "menubarleftsize",
-    "menubarrightsize", "menubaroverlapsize", "checkboxiconsize", "maxstdiconsizex",
-    "maxstdiconsizey", "maxstdbitmapsizex", "maxstdbitmapsizey", "hsplittersize",
-    "vsplittersize", "windowbordersizex", "windowbordersizey",
-};
-
-constexpr int32 kAlphaEnabled = 10;
-constexpr int32 kAlphaDisabled = 11;
-
 bool IsDigit(char16 c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 int32 YSTMLMetricIndex(const YString& name) {
-    for (int32 i = 0; i < int32(sizeof(kMetricNames) / sizeof(kMetricNames[0])); ++i) {
-        const YString entry(kMetricNames[i]);
+    for (int32 i = 0; i < YStdMetric::kCount; ++i) {
+        const YString entry(YStdMetric::kNames[i]);
         if (entry.Length() == name.Length() && YString::CompareNoCase(entry, 0, name, 0, entry.Length()) == 0)
             return i;
     }
@@ -236,7 +223,8 @@ void YSTMLImage::DrawAt(YSTMLContext& context, int32 x1, int32 y1, int32 x2, int
     if (bitmap == nullptr || bitmap->width <= 0 || bitmap->height <= 0)
         return;
     YDrawer& drawer = *context.drawer;
-    const int32 alpha = drawer.GetStdValue((drawer.GetDrawState() & 1) != 0 ? kAlphaEnabled : kAlphaDisabled);
+    const int32 alpha =
+        drawer.GetStdValue((drawer.GetDrawState() & 1) != 0 ? YStdMetric::AlphaEnabled : YStdMetric::AlphaDisabled);
     drawer.BitBltStretched(x1, y1, x2, y2, *bitmap, 0, 0, bitmap->width - 1, bitmap->height - 1,
                            uint8(std::clamp(alpha, 0, 255)), YColorOp::Alphablend);
 }

@@ -1,13 +1,26 @@
 #include "gui/style/YStyle.h"
 
 #include "gfx/draw/YRenderer.h"
+#include "io/YFile.h"
 
 YStyle::~YStyle() {
     delete renderer_;
     renderer_ = nullptr;
 }
 
+YString YStyle::GetStorageFolder() {
+    if (storageFolder_.Length() > 0)
+        return YString::Copy(storageFolder_);
+    return YFile::JoinPath(YFile::GetSystemFolder(kFolderData), YString("YStyles"));
+}
+
+void YStyle::LoadSettings(YXmlItem&) {}
+
+void YStyle::SaveSettings(YXmlItem&) {}
+
 void YStyle::LoadDefinition(YWindows* owner) { windowManager_ = owner; }
+
+int32 YStyle::Configure(YControl*) { return 0; }
 
 uint8 YStyle::GetContentRendering(YControl*) { return 255; }
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/YColor.h"
 #include "gfx/draw/YRenderer.h"
 #include "gui/style/YStyle.h"
+#include "io/YFile.h"
+#include "tests/gui/style/YStyleFixture.h"
+#include "tests/support/YTestSupport.h"
 
 namespace {
 
@@ -23,7 +28,7 @@ public:
 };
 
 // Only what the interface leaves open.
-class MinimalStyle : public YStyle {
+class MinimalStyle : public ystyletest::NeutralDrawing<ystyletest::NeutralResources<YStyle>> {
 public:
     explicit MinimalStyle(YRenderer* renderer) { renderer_ = renderer; }
     int32 GetMetric(int32) override { return 0; }
@@ -46,20 +51,21 @@ public:
 
 }  // namespace
 
-TEST(StyleTest, BaseOperationsAnswerNeutrally) {
+TEST(StyleInterfaceTest, BaseOperationsAnswerNeutrally) {
     CountedRenderer* renderer = new CountedRenderer();
     MinimalStyle style(renderer);
     EXPECT_EQ(7, style.ScaleX(7));
     EXPECT_EQ(-3, style.ScaleY(-3));
     EXPECT_EQ(255, style.GetContentRendering(nullptr));
     EXPECT_EQ(renderer, style.GetRenderer(nullptr));
+    EXPECT_EQ(0, style.Configure(nullptr));
     EXPECT_EQ(nullptr, style.WindowManager());
     YWindows* owner = reinterpret_cast<YWindows*>(&style);
     style.LoadDefinition(owner);
     EXPECT_EQ(owner, style.WindowManager());
 }
 
-TEST(StyleTest, DestroyingTheStyleFreesItsRenderer) {
+TEST(StyleInterfaceTest, DestroyingTheStyleFreesItsRenderer) {
     rendererDeaths = 0;
     { MinimalStyle style(new CountedRenderer()); }
     EXPECT_EQ(1, rendererDeaths);
@@ -67,10 +73,25 @@ TEST(StyleTest, DestroyingTheStyleFreesItsRenderer) {
     EXPECT_EQ(1, rendererDeaths);
 }
 
-TEST(StyleTest, MetricIndexesFollowTheTable) {
-    EXPECT_EQ(0, YStdMetric::DefLayoutSpace);
+TEST(StyleInterfaceTest, StorageFolderIsTheSharedFolderUnlessOneIsSet) {
+    MinimalStyle style(nullptr);
+    const std::string computed = ystyletest::ToStd(style.GetStorageFolder());
+    EXPECT_EQ(ystyletest::ToStd(YFile::GetSystemFolder(0)) + "/YStyles", computed);
+    EXPECT_EQ(0u, computed.find(ytest::RootDir()));
+    style.SetStorageFolder(YString("/some/where"));
+    EXPECT_EQ("/some/where", ystyletest::ToStd(style.GetStorageFolder()));
+}
+
+TEST(StyleInterfaceTest, EnumerationSizesMatchTheirWords) {
     EXPECT_EQ(18, YStdMetric::CheckBoxIconSize);
     EXPECT_EQ(23, YStdMetric::HSplitterSize);
-    EXPECT_EQ(24, YStdMetric::VSplitterSize);
-    EXPECT_EQ(26, YStdMetric::WindowBorderSizeY);
+    EXPECT_STREQ("deflayoutspace", YStdMetric::kNames[YStdMetric::DefLayoutSpace]);
+    EXPECT_STREQ("windowbordersizey", YStdMetric::kNames[YStdMetric::kCount - 1]);
+    EXPECT_EQ("menubar", ystyletest::ToStd(YEnumName(YControlType::Enum(YControlType::kCount - 1))));
+    EXPECT_EQ("large", ystyletest::ToStd(YEnumName(YCaptionType::Enum(YCaptionType::kCount - 1))));
+    EXPECT_EQ("blue", ystyletest::ToStd(YEnumName(YStdColor::Enum(YStdColor::kCount - 1))));
+    EXPECT_EQ("large4", ystyletest::ToStd(YEnumName(YStdFont::Enum(YStdFont::kCount - 1))));
+    EXPECT_EQ("hollow", ystyletest::ToStd(YEnumName(YStdCursor::Enum(YStdCursor::kCount - 1))));
+    EXPECT_EQ("exclamation", ystyletest::ToStd(YEnumName(YStdBitmap::Enum(YStdBitmap::kCount - 1))));
+    EXPECT_EQ("phone", ystyletest::ToStd(YEnumName(YStdIcon::Enum(YStdIcon::kCount - 1))));
 }

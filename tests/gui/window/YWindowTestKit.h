@@ -10,6 +10,7 @@
 #include "gfx/draw/YDrawer.h"
 #include "gfx/draw/YRenderer.h"
 #include "gui/style/YStyle.h"
+#include "tests/gui/style/YNeutralStyle.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YLayout.h"
 #include "gui/window/YWindowSystem.h"
@@ -49,7 +50,7 @@ public:
 
 // Frames of border x border pixels around client and layout rectangles, no
 // captions, a settable layout spacing and minimal client size.
-class TestStyle : public YStyle {
+class TestStyle : public ystyletest::NeutralDrawing<ystyletest::NeutralResources<YStyle>> {
 public:
     TestStyle() { renderer_ = new TestRenderer(); }
 

@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/YDynamicLibrary.h"
+#include "app/YModule.h"
+#include "gui/style/YStyleRepository.h"
+#include "io/YFile.h"
+#include "io/YMemoryStream.h"
+#include "io/YXmlItem.h"
+#include "tests/gui/style/YStyleFixture.h"
+
+using namespace ystyletest;
+
+namespace {
+
+std::string SharedFolder() { return ToStd(YFile::GetStyleRepositoryFolder(false)); }
+std::string UserFolder() { return ToStd(YFile::GetStyleRepositoryFolder(true)); }
+
+void WriteRepository(const std::string& folder, const std::string& body, const std::string& rootAttributes = "") {
+    ytest::WriteFile(folder + "/ystylerepository.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<stylerepository " +
+                                                           rootAttributes + ">" + body + "</stylerepository>\n");
+}
+
+std::string Implementation(const std::string& name, const std::string& module, const std::string& more = "") {
+    return "<implementation module=\"" + module + "\" name=\"" + name + "\" description=\"d " + name +
+           "\" copyright=\"c\" " + more + "/>";
+}
+
+std::string Instance(const std::string& name, const std::string& style, const std::string& datapath) {
+    return "<instance name=\"" + name + "\" style=\"" + style + "\" datapath=\"" + datapath + "\"/>";
+}
+
+// A data file that exists (its content only matters to CreateStyle).
+std::string DataFile(const std::string& folder, const std::string& name) {
+    std::filesystem::create_directories(folder);
+    ytest::WriteFile(folder + "/" + name, "data");
+    return folder + "/" + name;
+}
+
+std::vector<std::string> InstanceNames(YStyleRepository& repository) {
+    std::vector<std::string> names;
+    for (YStyleInstance* instance : repository.Instances())
+        names.push_back(ToStd(instance->name));
+    return names;
+}
+
+std::vector<std::string> ImplementationNames(YStyleRepository& repository) {
+    std::vector<std::string> names;
+    for (YStyleImplementation* implementation : repository.Implementations())
+        names.push_back(ToStd(implementation->name));
+    return names;
+}
+
+// The style a module would make, described by name only.
+class DescribedStyle : public TestBaseStyle {
+public:
+    explicit DescribedStyle(const char* name) : name_(name) {}
+    YStyleDescriptor GetDescription() override {
+        YStyleDescriptor d;
+        d.version = 7;
+        d.textured = 1;
+        d.name = YString(name_);
+        d.description = YString("about");
+        d.copyright = YString("who");
+        return d;
+    }
+
+private:
+    const char* name_;
+};
+
+class RepositoryTest : public StyleTest {
+protected:
+    void SetUp() override {
+        StyleTest::SetUp();
+        savedHost_ = YHostModule;
+        YHostModule = &host_;
+    }
+    void TearDown() override {
+        YHostModule = savedHost_;
+        StyleTest::TearDown();
+    }
+    YWindowsModule host_;
+    YModule* savedHost_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RepositoryTest, BothFilesMissingLeaveEverythingEmpty) {
+    YStyleRepository repository;
+    repository.Load();
+    EXPECT_EQ(0, repository.Implementations().count);
+    EXPECT_EQ(0, repository.Instances().count);
+    EXPECT_EQ(0, repository.DefaultInstance().Length());
+    YDynamicLibrary library;
+    EXPECT_YEXCEPTION(repository.SelectStyle(library, YString("Dark")),
+                      "Default style instance has not been found. The global style repository is not propertly "
+                      "installed.",
+                      0);
+    EXPECT_YEXCEPTION(repository.SelectStyle(library, YString()),
+                      "Default style instance has not been found. The global style repository is not propertly "
+                      "installed.",
+                      0);
+}
+
+TEST_F(RepositoryTest, FilesMergeSortedWithPathsMadeAbsolute) {
+    const std::string shared = SharedFolder();
+    const std::string user = UserFolder();
+    DataFile(shared, "zeta.yrf");
+    DataFile(user + "/looks", "alpha.yrf");
+    WriteRepository(shared,
+                    Implementation("Vector", "styles/vector", "version=\"4\" textured=\"0\"") +
+                        Implementation("bitmap", "/opt/bitmap.so", "textured=\"2\"") +
+                        Instance("Zeta", "Vector", "zeta.yrf") + Instance("gone", "Vector", "missing.yrf"));
+    WriteRepository(user, Implementation("Mine", "mine") + Instance("alpha", "Mine", "looks/alpha.yrf"),
+                    "defaultinstance=\"Zeta\"");
+    YStyleRepository repository;
+    repository.Load();
+    EXPECT_EQ((std::vector<std::string>{"bitmap", "Mine", "Vector"}), ImplementationNames(repository));
+    EXPECT_EQ((std::vector<std::string>{"alpha", "Zeta"}), InstanceNames(repository));
+    YStyleImplementation& vector = repository.FindImplementation(YString("vector"));
+    EXPECT_EQ(shared + "/styles/vector", ToStd(vector.module));
+    EXPECT_EQ(4, vector.version);
+    EXPECT_EQ(0, vector.textured);
+    EXPECT_EQ(0, vector.scope);
+    EXPECT_EQ("d Vector", ToStd(vector.description));
+    YStyleImplementation& bitmap = repository.FindImplementation(YString("BITMAP"));
+    EXPECT_EQ("/opt/bitmap.so", ToStd(bitmap.module));
+    EXPECT_EQ(1, bitmap.textured);
+    YStyleImplementation& mine = repository.FindImplementation(YString("mine"));
+    EXPECT_EQ(user + "/mine", ToStd(mine.module));
+    EXPECT_EQ(1, mine.scope);
+    YStyleInstance& alpha = YStyleRepository::FindInstance(repository.Instances(), YString("ALPHA"));
+    EXPECT_EQ(user + "/looks/alpha.yrf", ToStd(alpha.datapath));
+    EXPECT_EQ(1, alpha.scope);
+    EXPECT_EQ("Zeta", ToStd(repository.DefaultInstance()));
+    EXPECT_EQ("Zeta", ToStd(repository.GetDefaultInstance().name));
+    EXPECT_YEXCEPTION(YStyleRepository::FindInstance(repository.Instances(), YString("gone")),
+                      "Appropriate style instance has not been found.", 0);
+    EXPECT_YEXCEPTION(repository.FindImplementation(YString("Vect")),
+                      "Appropriate style implementation has not been found.", 0);
+}
+
+TEST_F(RepositoryTest, AStaleDefaultFallsToTheFirstInstance) {
+    const std::string user = UserFolder();
+    DataFile(user, "b.yrf");
+    DataFile(user, "a.yrf");
+    WriteRepository(user, Instance("beta", "X", "b.yrf") + Instance("Alpha", "X", "a.yrf"),
+                    "defaultinstance=\"removed\"");
+    YStyleRepository repository;
+    repository.Load();
+    EXPECT_EQ("Alpha", ToStd(repository.DefaultInstance()));
+}
+
+TEST_F(RepositoryTest, ABrokenFileKeepsWhatWasReadBeforeTheBreak) {
+    const std::string shared = SharedFolder();
+    const std::string user = UserFolder();
+    DataFile(user, "u.yrf");
+    // The second implementation lacks its copyright: the rest of the file
+    // (its instances too) is passed over.
+    WriteRepository(shared, Implementation("First", "f") + "<implementation module=\"m\" name=\"Second\" "
+                                                           "description=\"d\"/>" +
+                                Implementation("Third", "t") + Instance("Lost", "First", "u.yrf"));
+    WriteRepository(user, Instance("Kept", "First", "u.yrf"));
+    YStyleRepository repository;
+    repository.Load();
+    EXPECT_EQ((std::vector<std::string>{"First"}), ImplementationNames(repository));
+    EXPECT_EQ((std::vector<std::string>{"Kept"}), InstanceNames(repository));
+    // A malformed user file: the shared one is still read.
+    ytest::WriteFile(user + "/ystylerepository.xml", "<stylerepository><instance");
+    WriteRepository(shared, Implementation("Only", "o"));
+    repository.Load();
+    EXPECT_EQ((std::vector<std::string>{"Only"}), ImplementationNames(repository));
+    EXPECT_EQ(0, repository.Instances().count);
+}
+
+TEST_F(RepositoryTest, SavedFilesReadBackAlike) {
+    const std::string shared = SharedFolder();
+    const std::string user = UserFolder();
+    DataFile(shared, "s.yrf");
+    DataFile(user, "u.yrf");
+    WriteRepository(shared, Implementation("Shared", "shared", "version=\"2\" textured=\"1\"") +
+                                Instance("SharedLook", "Shared", "s.yrf"));
+    WriteRepository(user, Implementation("Own", "own") + Instance("OwnLook", "Own", "u.yrf"),
+                    "defaultinstance=\"OwnLook\"");
+    YStyleRepository repository;
+    repository.Load();
+    std::filesystem::remove(shared + "/ystylerepository.xml");
+    std::filesystem::remove(user + "/ystylerepository.xml");
+    repository.Save();
+
+    YXmlItem sharedFile;
+    sharedFile.LoadFile(Text(shared + "/ystylerepository.xml"));
+    EXPECT_EQ("stylerepository", ToStd(sharedFile.Name()));
+    EXPECT_FALSE(sharedFile.HasAttribute(YString("defaultinstance")));
+    ASSERT_EQ(2, sharedFile.ChildCount());
+    EXPECT_EQ(shared + "/shared", ToStd(sharedFile.Child(0)->GetAttribute(YString("module"), YString())));
+    EXPECT_EQ("2", ToStd(sharedFile.Child(0)->GetAttribute(YString("version"), YString())));
+    EXPECT_EQ("1", ToStd(sharedFile.Child(0)->GetAttribute(YString("textured"), YString())));
+    EXPECT_EQ(shared + "/s.yrf", ToStd(sharedFile.Child(1)->GetAttribute(YString("datapath"), YString())));
+    YXmlItem userFile;
+    userFile.LoadFile(Text(user + "/ystylerepository.xml"));
+    EXPECT_EQ("OwnLook", ToStd(userFile.GetAttribute(YString("defaultinstance"), YString())));
+    EXPECT_EQ(2, userFile.ChildCount());
+
+    YStyleRepository again;
+    again.Load();
+    EXPECT_EQ(ImplementationNames(repository), ImplementationNames(again));
+    EXPECT_EQ(InstanceNames(repository), InstanceNames(again));
+    EXPECT_EQ("OwnLook", ToStd(again.DefaultInstance()));
+}
+
+TEST_F(RepositoryTest, AnUnwritableSharedFileStillWritesTheUsersFile) {
+    const std::string shared = SharedFolder();
+    YStyleRepository repository;
+    repository.SetDefaultInstance(YString("Some"));
+    // A folder where the shared file would go.
+    std::filesystem::create_directories(shared + "/ystylerepository.xml");
+    repository.Save();
+    YXmlItem userFile;
+    userFile.LoadFile(Text(UserFolder() + "/ystylerepository.xml"));
+    EXPECT_EQ("Some", ToStd(userFile.GetAttribute(YString("defaultinstance"), YString())));
+    // The user's file failing is the caller's to know.
+    std::filesystem::remove(UserFolder() + "/ystylerepository.xml");
+    std::filesystem::create_directories(UserFolder() + "/ystylerepository.xml");
+    EXPECT_THROW(repository.Save(), YException);
+}
+
+TEST_F(RepositoryTest, RemovingOutsideTheListChangesAndWritesNothing) {
+    WriteRepository(SharedFolder(), Implementation("A", "a") + Implementation("B", "b"));
+    YStyleRepository repository;
+    repository.Load();
+    std::filesystem::remove(SharedFolder() + "/ystylerepository.xml");
+    repository.RemoveImplementation(-1);
+    repository.RemoveImplementation(2);
+    EXPECT_EQ(2, repository.Implementations().count);
+    EXPECT_FALSE(std::filesystem::exists(SharedFolder() + "/ystylerepository.xml"));
+    EXPECT_FALSE(std::filesystem::exists(UserFolder() + "/ystylerepository.xml"));
+    repository.RemoveImplementation(0);
+    EXPECT_EQ((std::vector<std::string>{"B"}), ImplementationNames(repository));
+    YStyleRepository again;
+    again.Load();
+    EXPECT_EQ((std::vector<std::string>{"B"}), ImplementationNames(again));
+}
+
+TEST_F(RepositoryTest, AddingAnImplementationKeepsTheListSortedAndUnique) {
+    YStyleRepository repository;
+    DescribedStyle alpha("Alpha"), cyan("Cyan"), bright("Bright"), dark("Dark"), darkAgain("dark");
+    repository.AddImplementation(YString("/m/cyan"), cyan, 0);
+    repository.AddImplementation(YString("/m/alpha"), alpha, 0);
+    repository.AddImplementation(YString("/m/bright"), bright, 1);
+    EXPECT_EQ((std::vector<std::string>{"Alpha", "Bright", "Cyan"}), ImplementationNames(repository));
+    repository.AddImplementation(YString("/m/dark"), darkAgain, 0);
+    repository.AddImplementation(YString("/m/Dark"), dark, 0);
+    EXPECT_EQ((std::vector<std::string>{"Alpha", "Bright", "Cyan", "dark"}), ImplementationNames(repository));
+    YStyleImplementation& added = repository.FindImplementation(YString("bright"));
+    EXPECT_EQ("/m/bright", ToStd(added.module));
+    EXPECT_EQ(7, added.version);
+    EXPECT_EQ(1, added.textured);
+    EXPECT_EQ(1, added.scope);
+    EXPECT_EQ("about", ToStd(added.description));
+    EXPECT_EQ("who", ToStd(added.copyright));
+    EXPECT_FALSE(std::filesystem::exists(UserFolder() + "/ystylerepository.xml"));
+}
+
+TEST_F(RepositoryTest, SelectingMakesTheStyleWithItsDataFromTheModule) {
+    const std::string user = UserFolder();
+    WritePack(PackSpec(), ytest::TempDir() + "/packfiles", user + "/dark.yrf");
+    WritePack(PackSpec(), ytest::TempDir() + "/packfiles", user + "/light.yrf");
+    WriteRepository(user,
+                    Implementation("Plain", YSTYLE_TEST_MODULE) + Implementation("Other", YSTYLE_TEST_MODULE) +
+                        Implementation("Nowhere", "/no/such/module.so") + Instance("Dark", "Plain", "dark.yrf") +
+                        Instance("Light", "Plain", "light.yrf") + Instance("Odd", "Other", "dark.yrf") +
+                        Instance("Lost", "Nowhere", "dark.yrf") + Instance("Orphan", "Missing", "dark.yrf"),
+                    "defaultinstance=\"Light\"");
+    YStyleRepository repository;
+    repository.Load();
+    YDynamicLibrary library;
+    std::unique_ptr<YStyle> style(repository.SelectStyle(library, YString("dark")));
+    ASSERT_NE(nullptr, style);
+    EXPECT_TRUE(library.IsLoaded());
+    EXPECT_EQ("Plain", ToStd(style->GetDescription().name));
+    // The data file became the style's pack.
+    YMemoryStream saved;
+    style->SaveResources(saved);
+    EXPECT_EQ(int64(std::filesystem::file_size(user + "/dark.yrf")), int64(saved.GetLength()));
+    style.reset();
+
+    // An unknown or empty name takes the default instance.
+    style.reset(repository.SelectStyle(library, YString("nothing")));
+    ASSERT_NE(nullptr, style);
+    style.reset(repository.SelectStyle(library, YString()));
+    ASSERT_NE(nullptr, style);
+    style.reset();
+
+    EXPECT_YEXCEPTION(repository.SelectStyle(library, YString("Odd")), "Requested style could not be created.", 0);
+    EXPECT_YEXCEPTION(repository.SelectStyle(library, YString("Orphan")),
+                      "Appropriate style implementation has not been found.", 0);
+    EXPECT_THROW(repository.SelectStyle(library, YString("Lost")), YException);
+}
+
+TEST_F(RepositoryTest, AModuleWithoutTheServiceMakesNoStyle) {
+    const std::string user = UserFolder();
+    WritePack(PackSpec(), ytest::TempDir() + "/packfiles", user + "/d.yrf");
+    // The module answers for this name as a module without the service.
+    WriteRepository(user, Implementation("Unanswered", YSTYLE_TEST_MODULE) + Instance("Look", "Unanswered", "d.yrf"));
+    YStyleRepository repository;
+    repository.Load();
+    YDynamicLibrary library;
+    EXPECT_YEXCEPTION(repository.SelectStyle(library, YString("Look")), "Requested style could not be created.", 0);
+}
+
+TEST_F(RepositoryTest, ADataFileThatIsNoPackGivesNoStyle) {
+    const std::string user = UserFolder();
+    DataFile(user, "d.yrf");
+    WriteRepository(user, Implementation("Plain", YSTYLE_TEST_MODULE) + Instance("Look", "Plain", "d.yrf"));
+    YStyleRepository repository;
+    repository.Load();
+    YDynamicLibrary library;
+    EXPECT_THROW(repository.SelectStyle(library, YString("Look")), YException);
+}
