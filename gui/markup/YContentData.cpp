@@ -92,6 +92,11 @@ void YContentData::SetBitmap(YBitmap* bitmap) {
     imageValue.bitmap = bitmap;
 }
 
+void YContentData::SetOwnedBitmap(YBitmap* bitmap) {
+    SetAttachment(bitmap, true);
+    SetBitmap(bitmap);
+}
+
 void YContentData::SetAlphaMask(YAlphaMask* mask, int32 colorIndex) {
     flags |= kImage;
     imageKind = kImageMask;

@@ -141,6 +141,9 @@ public:
     void SetTextCallback(TextCallback callback);
     // Not owned.
     void SetBitmap(YBitmap* bitmap);
+    // Owned from now on, and shared by copies as an owned attachment is; an
+    // owned attachment held before is released.
+    void SetOwnedBitmap(YBitmap* bitmap);
     // Not owned; drawn in the standard colour colorIndex.
     void SetAlphaMask(YAlphaMask* mask, int32 colorIndex);
     void SetStdIcon(int32 index);
