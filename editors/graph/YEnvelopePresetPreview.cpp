@@ -81,10 +81,6 @@ bool YEnvelopePresetBase::CreatePreview(YXmlItem& element, YSharedContent*& hold
         preset.DrawPreviewCurve(drawer, YColorOp::Overlay);
     }
 
-    if (holder == nullptr)
-        YSharedContent::Create(holder);
-    else
-        YSharedContent::MakeUnique(holder);
-    holder->data.SetOwnedBitmap(bitmap.release());
+    YSharedContent::Writable(holder).SetOwnedBitmap(bitmap.release());
     return true;
 }

@@ -291,6 +291,14 @@ void YSharedContent::Release(YSharedContent*& slot) {
 
 void YSharedContent::Reset(YSharedContent*& slot) { slot = new YSharedContent; }
 
+YContentData& YSharedContent::Writable(YSharedContent*& slot) {
+    if (slot == nullptr)
+        Create(slot);
+    else
+        MakeUnique(slot);
+    return slot->data;
+}
+
 void YSharedContent::MakeUnique(YSharedContent*& slot) {
     YSharedContent* holder = slot;
     if (holder == nullptr || holder->count.load(std::memory_order_acquire) < 2)

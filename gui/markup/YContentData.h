@@ -236,4 +236,7 @@ struct YSharedContent {
     static void Reset(YSharedContent*& slot);
     // When others share the holder, the slot gets a copy of its own.
     static void MakeUnique(YSharedContent*& slot);
+    // The content of the slot, ready to change: a new holder when the slot
+    // is empty, a copy of its own when the holder is shared.
+    static YContentData& Writable(YSharedContent*& slot);
 };
