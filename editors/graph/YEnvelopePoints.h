@@ -79,11 +79,6 @@ struct YEnvelopePoint {
 // editors: ranges, order, duplicates and selection.
 class YEnvelopePoints {
 public:
-    // One pixel from each border, the curve across the drawer in its
-    // standard colour 1, anti-aliased, with the pixel operation op. A
-    // drawer of less than 3 by 3 pixels, or a y range of no height, gets
-    // nothing.
-    void DrawPreviewCurve(YDrawer& drawer, uint32 op) const;
 
     YList<YEnvelopePoint, YItemType::Owned> points;
     double minX = 0.0;
@@ -156,4 +151,9 @@ public:
     // point; or reads them back, replacing the points, and normalises the
     // list into its ranges (which are not stored).
     void Serialize(const YXmlArchive& archive);
+    // One pixel from each border, the curve across the drawer in its
+    // standard colour 1, anti-aliased, with the pixel operation op. A
+    // drawer of less than 3 by 3 pixels, or a y range of no height, gets
+    // nothing.
+    void DrawPreviewCurve(YDrawer& drawer, uint32 op) const;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/YException.h"
 #include "editors/graph/YEnvelopePoints.h"
 #include "io/YXmlArchive.h"
 #include "io/YXmlItem.h"
@@ -99,6 +100,34 @@ TEST(YEnvelopePointElementTest, ClearedFlagsAreRemovedWhenSavedIntoTheSameElemen
     list.drawingMode = true;
     list.Serialize(YXmlArchive{true, &item});
     EXPECT_EQ(AttributeNames(item), (std::vector<std::string>{"DrawingMode"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(YEnvelopePointElementTest, ACodeOutsideItsTableIsRefusedBeforeTheElementChanges) {
+    struct Case {
+        int32 type;
+        int32 smoothingType;
+    } cases[] = {{8, 0}, {-1, 0}, {0, 2}, {0, -5}};
+    for (const Case& c : cases) {
+        YEnvelopePoints list;
+        list.maxX = 1.0;
+        list.maxY = 1.0;
+        list.snapToGridX = true;
+        list.Add(0.0, 0.0);
+        YEnvelopePoint& bad = list.Add(0.5, 0.5);
+        bad.type = c.type;
+        bad.smoothingType = c.smoothingType;
+        YXmlItem item;
+        EXPECT_THROW(list.Serialize(YXmlArchive{true, &item}), YException);
+        EXPECT_EQ(item.AttributeCount(), 0);
+        EXPECT_EQ(item.ChildCount(), 0);
+        YXmlItem point;
+        EXPECT_THROW(bad.Serialize(YXmlArchive{true, &point}), YException);
+        EXPECT_EQ(point.AttributeCount(), 0);
+    }
 }
 
 }  // namespace
