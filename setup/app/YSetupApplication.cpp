@@ -9,7 +9,7 @@
 #include "core/YTranslation.h"
 #include "crypto/YMD5Stream.h"
 #include "io/YFile.h"
-#include "setup/app/YSetupFeedback.h"
+#include "setup/engine/YSetupFeedback.h"
 #include "setup/app/YWebDownloader.h"
 
 namespace {
@@ -82,7 +82,7 @@ void YSetupApplication::RunMD5Tool(YSetupFeedback& feedback) {
         feedback.SetClipboardText(digest);
         feedback.ShowText("Resulting MD5 hash is", digest);
     } catch (YException& e) {
-        feedback.ShowError(e.Message());
+        feedback.ShowError(e.Message(), YSetupFeedback::kNoParent);
     }
 }
 
@@ -127,7 +127,7 @@ bool YSetupApplication::DownloadInstaller(YSetupFeedback& feedback) {
         if (downloader.Run() != YWebDownloader::kRunDefinition) return false;
         LoadDownloadedDefinition();
     } catch (YException& e) {
-        feedback.ShowError(e.Message());
+        feedback.ShowError(e.Message(), YSetupFeedback::kNoParent);
         return false;
     }
     // The window stays up while the wizard runs.

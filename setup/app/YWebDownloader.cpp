@@ -16,7 +16,7 @@
 #include "io/YXmlItem.h"
 #include "platform/YClock.h"
 #include "setup/engine/YSetupText.h"
-#include "setup/app/YSetupFeedback.h"
+#include "setup/engine/YSetupFeedback.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ YWebDownloader::Outcome YWebDownloader::Run() {
         return kStarted;
     } catch (YException& e) {
         target_.Close();
-        feedback_.ShowError(e.Message());
+        feedback_.ShowError(e.Message(), YSetupFeedback::kNoParent);
         return kEnded;
     }
 }
@@ -229,7 +229,7 @@ bool YWebDownloader::Download() {
         if (feedback_.IsCancelled()) {
             feedback_.ShowInformation(YTranslate("The download has been stopped. It will continue when you run "
                                                  "the setup next time."),
-                                      YSetupFeedback::kOverProgress);
+                                      YSetupFeedback::kOverProgress, false);
             target_.Close();
             return false;
         }
@@ -309,7 +309,7 @@ bool YWebDownloader::RepairPass() {
         if (feedback_.IsCancelled()) {
             feedback_.ShowInformation(YTranslate("Repair has been stopped. It will continue when you run the setup "
                                                  "next time."),
-                                      YSetupFeedback::kOverProgress);
+                                      YSetupFeedback::kOverProgress, false);
             return false;
         }
         const int64 rest = fileSize_ - position;

@@ -39,9 +39,20 @@ void RemoveFolderCounted(YInstallContext& context, const YString& path) {
     }
 }
 
+// The number of children of root up to and including its components-th
+// "files" element; all of them for a negative count.
+int32 ComponentEnd(const YXmlItem& root, int32 components) {
+    if (components < 0) return root.ChildCount();
+    int32 end = 0;
+    for (int32 seen = 0; end < root.ChildCount() && seen < components; ++end)
+        if (YIsInstallElement(*root.Child(end), "files")) ++seen;
+    return end;
+}
+
 }  // namespace
 
-void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibrary* library, bool uninstall) {
+void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibrary* library, bool uninstall,
+                   int32 components) {
     context.library = library;
     context.totalBytes = 0;
     context.doneBytes = 0;
@@ -50,8 +61,9 @@ void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibra
     context.totalItems = 0;
     context.doneItems = 0;
     context.failures = 0;
+    const int32 end = ComponentEnd(root, components);
 
-    for (int32 f = 0; f < root.ChildCount(); ++f) {
+    for (int32 f = 0; f < end; ++f) {
         YXmlItem& files = *root.Child(f);
         if (!YIsInstallElement(files, "files")) continue;
         const Totals totals = CountFiles(files);
@@ -71,7 +83,7 @@ void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibra
         }
     }
 
-    for (int32 f = 0; f < root.ChildCount(); ++f) {
+    for (int32 f = 0; f < end; ++f) {
         YXmlItem& files = *root.Child(f);
         if (!YIsInstallElement(files, "files")) continue;
         if (uninstall && !YInstallFlag(files, "uninstall", "1")) continue;

@@ -19,4 +19,9 @@ class YLargeResourceLibrary;
 // is set. Sets the context's library and zeroes its counters; the scratch
 // buffer stays as the caller sized it. context.failures then holds the
 // failed deletions and folder removals; any other failure throws.
-void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibrary* library, bool uninstall);
+//
+// With components not negative only the first that many "files" elements
+// take part: an update package carries the trees of its own components,
+// and the trees of the others point into another library.
+void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibrary* library, bool uninstall,
+                   int32 components = -1);

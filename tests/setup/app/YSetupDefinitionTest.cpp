@@ -14,7 +14,7 @@
 #include "io/YFileStream.h"
 #include "io/YXmlItem.h"
 #include "setup/app/YSetupApplication.h"
-#include "tests/setup/app/YSetupTestFeedback.h"
+#include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/support/YTestHttpServer.h"
 #include "tests/support/YTestSupport.h"
 

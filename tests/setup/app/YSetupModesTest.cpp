@@ -10,7 +10,7 @@
 #include "io/YFile.h"
 #include "platform/YFileFaults.h"
 #include "setup/app/YSetupApplication.h"
-#include "tests/setup/app/YSetupTestFeedback.h"
+#include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/support/YTestSupport.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "io/YXmlItem.h"
 #include "platform/YClock.h"
 #include "platform/YFileFaults.h"
-#include "tests/setup/app/YSetupTestFeedback.h"
+#include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/support/YTestHttpServer.h"
 #include "tests/support/YTestSupport.h"
 
@@ -189,7 +189,7 @@ TEST_F(YWebDownloaderTest, ReportsWhenNoMirrorAnswers) {
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     const std::vector<std::string> expected = {
         "open|Searching for a mirror server...|0|1|1",
-        "error|No mirrors have been found. Please check your internet connection or try later."};
+        "error|0|No mirrors have been found. Please check your internet connection or try later."};
     EXPECT_EQ(feedback.calls, expected);
 }
 
@@ -197,7 +197,7 @@ TEST_F(YWebDownloaderTest, ReportsAMissingFileName) {
     info.RemoveAttribute("filename");
     YWebDownloader downloader(info, feedback);
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
-    EXPECT_EQ(feedback.calls.back(), "error|Could not find required attribute (filename).");
+    EXPECT_EQ(feedback.calls.back(), "error|0|Could not find required attribute (filename).");
 }
 
 // --- Download ----------------------------------------------------------------------
@@ -266,7 +266,7 @@ TEST_F(YWebDownloaderTest, GivesUpAfterAHundredFailedAttempts) {
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     EXPECT_EQ(mirror.Connections(), 101);
     EXPECT_EQ(feedback.calls.back(),
-              "error|Connection has been lost. Please check your internet connection or try later.");
+              "error|0|Connection has been lost. Please check your internet connection or try later.");
     EXPECT_EQ(ytest::ReadFile("product.bin"), "");
 }
 
@@ -331,7 +331,7 @@ TEST_F(YWebDownloaderTest, CancelStopsBeforeTheNextChunkAndKeepsTheFile) {
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     EXPECT_EQ(ytest::ReadFile("product.bin"), content.substr(0, 65536));
     EXPECT_EQ(feedback.calls.back(),
-              "info|1|The download has been stopped. It will continue when you run the setup next time.");
+              "info|1|0|The download has been stopped. It will continue when you run the setup next time.");
     EXPECT_EQ(mirror.Connections(), 2);
 }
 
@@ -384,7 +384,7 @@ TEST_F(YWebDownloaderTest, RefusesAFileThatCannotFit) {
     YWebDownloader downloader(info, feedback);
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     EXPECT_EQ(feedback.calls.back(),
-              "error|Sorry the file cannot fit into the target drive. Please move this installer to a destination "
+              "error|0|Sorry the file cannot fit into the target drive. Please move this installer to a destination "
               "with more free space.");
     EXPECT_EQ(mirror.Connections(), 1);
 }
@@ -430,7 +430,7 @@ TEST_F(YWebDownloaderTest, ADefinitionIsHandedBackAndAProgramStarted) {
         EXPECT_EQ(downloader.Run(), c.outcome) << c.name;
         EXPECT_EQ(ytest::ReadFile(c.name), content);
         if (c.error)
-            EXPECT_EQ(fb.calls.back(), "error|Could not execute file \"" + ytest::TempDir() + "/" + c.name + "\".");
+            EXPECT_EQ(fb.calls.back(), "error|0|Could not execute file \"" + ytest::TempDir() + "/" + c.name + "\".");
         else
             EXPECT_TRUE(fb.Calls("error|").empty()) << c.name;
     }
@@ -532,7 +532,7 @@ TEST_F(YWebRepairTest, CancelStopsTheRepairBeforeTheNextBlock) {
     YWebDownloader downloader(info, feedback);
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     EXPECT_EQ(feedback.calls.back(),
-              "info|1|Repair has been stopped. It will continue when you run the setup next time.");
+              "info|1|0|Repair has been stopped. It will continue when you run the setup next time.");
     EXPECT_EQ(mirror.Connections(), 1);
 }
 
@@ -558,7 +558,7 @@ TEST_F(YWebRepairTest, ALostConnectionWhileFixingKeepsTheFile) {
     downloader.Run();
     EXPECT_EQ(mirror.Connections(), 102);
     EXPECT_EQ(feedback.calls.back(),
-              "error|Connection has been lost. Please check your internet connection or try later.");
+              "error|0|Connection has been lost. Please check your internet connection or try later.");
     EXPECT_EQ(ytest::ReadFile("product.bin"), local);
 }
 

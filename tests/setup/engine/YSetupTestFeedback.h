@@ -6,7 +6,7 @@
 
 #include "core/YSharedBuffer.h"
 #include "core/YString.h"
-#include "setup/app/YSetupFeedback.h"
+#include "setup/engine/YSetupFeedback.h"
 
 namespace ytest {
 
@@ -27,7 +27,7 @@ inline YString Text(const std::string& text) {
 // Answers the modes from a script and records what they showed, one line
 // per call: "open|text|min|max|cancel", "progress|text|min|max|position",
 // "position|n", "show", "hide", "close", "ask|owner|markup|text",
-// "info|owner|text", "error|text", "clipboard|text", "text|prompt|text".
+// "info|owner|markup|text", "error|owner|text", "clipboard|text", "text|prompt|text".
 class ScriptedFeedback : public YSetupFeedback {
 public:
     // Answers to the questions in turn; when they run out, defaultAnswer.
@@ -64,10 +64,12 @@ public:
         answers.pop_front();
         return answer;
     }
-    void ShowInformation(const YString& text, Owner owner) override {
-        calls.push_back("info|" + std::to_string(int(owner)) + "|" + Utf8(text));
+    void ShowInformation(const YString& text, Owner owner, bool markup) override {
+        calls.push_back("info|" + std::to_string(int(owner)) + "|" + (markup ? "1" : "0") + "|" + Utf8(text));
     }
-    void ShowError(const YString& text) override { calls.push_back("error|" + Utf8(text)); }
+    void ShowError(const YString& text, Owner owner) override {
+        calls.push_back("error|" + std::to_string(int(owner)) + "|" + Utf8(text));
+    }
     void SetClipboardText(const YString& text) override { calls.push_back("clipboard|" + Utf8(text)); }
     void ShowText(const YString& prompt, const YString& text) override {
         calls.push_back("text|" + Utf8(prompt) + "|" + Utf8(text));

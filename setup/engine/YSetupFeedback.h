@@ -3,14 +3,18 @@
 #include "core/YString.h"
 #include "core/YTypes.h"
 
-// What the installer's file and download modes need of the person at the
-// screen: one progress window with a single bar, and the questions and notes
-// around it. The window layer answers with its progress window and message
-// boxes; the modes themselves never touch a window.
+// What the installer's modes and workers need of the person at the screen:
+// one progress window with a single bar, and the questions and notes around
+// it. The window layer answers with its progress window and message boxes;
+// the modes and workers themselves never touch a window. A worker thread
+// calls the boxes from its own thread: the call returns once the box has
+// been closed.
 class YSetupFeedback {
 public:
     // The window a box is shown over.
-    enum Owner : int32 { kNoParent = 0, kOverProgress = 1 };
+    // kOverWindow: the window of the running mode (a wizard page, the
+    // update window).
+    enum Owner : int32 { kNoParent = 0, kOverProgress = 1, kOverWindow = 2 };
 
     virtual ~YSetupFeedback() = default;
 
@@ -31,9 +35,9 @@ public:
     // A question with the buttons Yes (the default) and No; true for Yes.
     // With markup the text is shown as formatted text.
     virtual bool AskYesNo(const YString& question, Owner owner, bool markup) = 0;
-    virtual void ShowInformation(const YString& text, Owner owner) = 0;
-    // An error box without parent.
-    virtual void ShowError(const YString& text) = 0;
+    // With markup the text is shown as formatted text.
+    virtual void ShowInformation(const YString& text, Owner owner, bool markup) = 0;
+    virtual void ShowError(const YString& text, Owner owner) = 0;
 
     // Plain text on the clipboard.
     virtual void SetClipboardText(const YString& text) = 0;

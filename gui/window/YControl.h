@@ -1,0 +1,340 @@
+#pragma once
+
+#include "app/YEvent.h"
+#include "app/YEventParams.h"
+#include "app/YEventTarget.h"
+#include "core/YAttachmentTable.h"
+#include "core/YList.h"
+#include "core/YString.h"
+#include "core/YTypes.h"
+#include "core/YVector2D.h"
+#include "gfx/bitmap/YRect.h"
+
+class YBitmap;
+class YCaptionButton;
+class YDrawer;
+class YERWLock;
+class YLayout;
+class YLayoutGrid;
+class YRenderer;
+struct YSharedContent;
+class YStyle;
+class YSynchronizer;
+class YWindows;
+class YWindowSystem;
+
+// The id index of a subtree: sixteen buckets of controls sorted by id
+// without regard to case, the number of controls entered and a tagged value
+// released like an extension slot. A snapshot: building it again is the only
+// way to bring it up to date.
+struct YControlIdIndex {
+    YList<YControl*> buckets[16];
+    int32 count = 0;
+    int32 kind = 0;
+    YObject* object = nullptr;
+
+    // Empties the buckets and deletes the tagged object when it is owned.
+    void Release();
+};
+
+// The base of every control and of every top-level window. A window is a
+// control that is its own owner window; every other control lives in the
+// tree below one window and shares its lock, style and native window.
+//
+// Every operation takes the owner window's reader/writer lock: exclusively
+// for changes, shared for queries and repaint requests, waiting without
+// limit. A tree whose owner never became a window has no lock.
+class YControl : public YEventTarget {
+public:
+    // The flag bits: byte * 8 + bit.
+    enum class Flag : uint8 {
+        Collapsed = 0x00, Collapsable, InLayout, NoPositionOffset, PaintEnabled, LayoutSaveRatio,
+        CursorFromParent, HighlightOnHover,
+        StyleFlag = 0x08, Visible, HelpOnF1, UseParentHelp, LeftPressed, MiddlePressed, RightPressed, Enabled,
+        TabStop = 0x10, MouseOver, Tracking, WindowOpen, Shown, CloseOnEscape, ResizableX, ResizableY,
+        Movable = 0x18, TopLeftAnchored, MoveFromDragAreaOnly, Moving, WindowActive = 0x1E, AutoDetectMinimalSize,
+        FitToMinimalSize = 0x20, NativeWindow, NativeHandling, OverlayControl, KeepOnDeleteChildren, Plastic,
+        AdaptSize, AdaptivePassDone,
+        PlasticAdaptSize = 0x28, MoveToScreenCenter, AutoSaveState, StateFileLoaded, SaveWindowPosSize,
+        EnableSaveState, MinimalSizeValid, ActivateOnAnyPointer,
+        PlacementRestored = 0x30, InactiveInput, StylePrepared = 0x33, SaveSubControlState, PaintSuspended,
+        FreeChildrenExtendMinimum, ShowsPressed,
+        SaveStateOnConfirmOnly = 0x38, HelpFromSubtree, HelpEnabled, KeepWindowSize, LayoutsGiveMinimum,
+        WindowBorder, ModalClaimsClicks, Clickable,
+        ConfirmClose = 0x40, ClientAreaComputed, EnablesChildren, KeepMinimalSize, AcceptsDroppedFiles,
+        ExactMinimalSize, AcceptsInput, Highlighted,
+        InHelpText = 0x48, NoMouseCapture, UseContentRendering, RatioFromMinimum, SubclassFlag4, SubclassFlag5,
+        SubclassFlag6, DefaultButton,
+    };
+    static constexpr int32 kFlagBytes = 12;
+    static constexpr int32 kWaitForever = 0x7FFFFFFF;
+
+    // A child of parent (none: a root) with the id, or the next number when
+    // the id is empty. Takes no lock.
+    YControl(YControl* parent, const YString& id);
+    // No parent, the id "IDNotDefined", no owner window.
+    YControl();
+    ~YControl() override;
+    YControl(const YControl&) = delete;
+    YControl& operator=(const YControl&) = delete;
+
+    // --- Flags --------------------------------------------------------------
+
+    bool HasFlag(Flag flag) const {
+        uint8 f = static_cast<uint8>(flag);
+        return (flags[f >> 3] >> (f & 7)) & 1;
+    }
+    void SetFlag(Flag flag, bool on) {
+        uint8 f = static_cast<uint8>(flag);
+        if (on)
+            flags[f >> 3] = static_cast<uint8>(flags[f >> 3] | (1u << (f & 7)));
+        else
+            flags[f >> 3] = static_cast<uint8>(flags[f >> 3] & ~(1u << (f & 7)));
+    }
+
+    // --- Tree and identity --------------------------------------------------
+
+    // The control is its own owner window.
+    bool IsWindow() const { return ownerWindow == this; }
+    // The lock of the tree: the owner window's, none before it became a window.
+    YERWLock* GetWindowLock() const;
+    // The owner window's style, else the default style of the window manager.
+    YStyle* GetEffectiveStyle() const;
+    // The window system of the global window manager; none without one.
+    static YWindowSystem* GetWindowSystem();
+
+    // Shows or hides the control inside its window.
+    void SetVisible(bool visible);
+    // The control's origin in its parent, used for its rectangle there.
+    int32 GetWindowX() const;
+    int32 GetWindowY() const;
+    // The ids from the window down to the control joined by "_", empty ids
+    // skipped; each cut to length characters in the first form.
+    YString GetQualifiedName(int32 length) const;
+    YString GetQualifiedName() const;
+    // Builds the id index of the subtree and makes it the attached record.
+    void BuildIdIndex();
+    // The control itself, else the control of the subtree with that id
+    // (without regard to case); null when none. Takes no lock.
+    YControl* FindControl(const YString& id);
+    // Moves the control to another parent.
+    void SetParent(YControl* newParent);
+
+    // Visible up to the window and of positive displayed size.
+    bool IsDisplayed() const;
+    // The displayed size: the collapsed size while collapsed when it is set.
+    int32 DisplayedWidth() const;
+    int32 DisplayedHeight() const;
+    // Hit tests in window coordinates.
+    bool ContainsPoint(int32 x, int32 y) const;
+    YControl* ChildAt(int32 x, int32 y) const;
+    // Mouse capture along the capture path up to the window.
+    void CaptureMouse();
+    void ReleaseMouse();
+
+    // --- Virtual operations, in slot order --------------------------------
+    // (The operations of loading, painting the background, messages, help,
+    // closing, modal show and state saving come in between with their own
+    // parts of the control layer.)
+
+    virtual void GetMinimalContentSize(int32& width, int32& height);
+    virtual void GetMinimalSize(int32& width, int32& height);
+    // Bit 0: the content can grow horizontally, bit 1 vertically.
+    virtual uint8 GetResizableDirections();
+    // The minimal-size pass of this control, children at their current sizes.
+    virtual void ComputeMinimalSize();
+    // The width for a height (byHeight) or the height for a width of the
+    // content; the base does not offer it.
+    virtual int32 ComputePlasticSize(bool byHeight, int32 given);
+    // Hook after the style computed the client and layout rectangles.
+    virtual void AdjustClientRects(YRect& clientRect, YRect& layoutRect);
+    // The client-area pass of this control.
+    virtual void UpdateClientArea();
+    virtual void OnWindowResized(YVector2DT<int32> oldSize, YVector2DT<int32> newSize);
+    // The control's content; nothing in the base.
+    virtual void Paint(YDrawer* drawer);
+    // Invalidate in the base; controls rebuild what they show first.
+    virtual void Redraw();
+    virtual bool ProvidesOwnHelp();
+    // Queues OnNotify to the window manager when it has handlers.
+    virtual void FireOnNotify();
+    // Calls the OnNotify handlers at once.
+    virtual void CallNotifyHandlers();
+    virtual void OnCollapsedChanged();
+    virtual void OnMouseEnter();
+    virtual void OnMouseLeave();
+    // Interactive sizing and moving of top-level windows; points in window
+    // coordinates.
+    virtual void BeginSizing(int32 x, int32 y, uint8 borderCode);
+    virtual void BeginMoving(int32 x, int32 y);
+    // Resizes within the minimal size, then relayouts.
+    virtual void SetSize(int32 width, int32 height);
+    // 1 left, 2 right, 4 top, 8 bottom, or-ed; own coordinates.
+    virtual uint8 GetSizingBorderAt(int32 x, int32 y);
+    // Passed to the parent; false at the root.
+    virtual bool HandleChildRequest(int32 request);
+    // RefreshNow in the base.
+    virtual void OnTimer();
+
+    // --- Geometry -----------------------------------------------------------
+
+    // The pass for the subtree, children first and at their minimal sizes.
+    void ComputeMinimalSizeRecursive();
+    // ComputePlasticSize on outer sizes, through the style's frame.
+    int32 PlasticOuterSize(bool byHeight, int32 given);
+    int32 ComputePlasticExtent(bool givenIsHeight, int32 given);
+    int32 ScaleClientWidth(int32 value) const;
+    int32 ScaleClientHeight(int32 value) const;
+    // The pass for the visible subtree, while the window may paint.
+    void UpdateClientAreaTree();
+    void SetSizeRaw(int32 width, int32 height);
+    void SyncFromNativeWindow(bool withSize);
+    void RecalculateLayout();
+    // The full placement of a top-level window.
+    void LayoutWindow();
+    // The style's default size into sizex, sizey; the cached minimal size 0.
+    void UpdateStyleSize();
+    // The pointer moved or the left button went up while tracking.
+    void TrackPointer(int32 x, int32 y);
+    void EndTracking(int32 x, int32 y);
+    bool IsResizable(bool both) const;
+    bool IsMovable() const;
+
+    // Layout cells.
+    void SetClientControl(YControl* child);
+    void PlaceInRect(const YRect& rect);
+    int32 AlignInSpan(int32 ratio, int32 border, int32 lo, int32 hi, bool start, bool end, int32& size) const;
+    void UpdateWindowPosition();
+
+    // --- Building and querying layouts -------------------------------------
+
+    // Deletes every layout of the control.
+    void ClearLayouts();
+    // Each child from position first on that no layout holds gets a Top
+    // strip of its own.
+    void StackChildrenTop(int32 first);
+    // One client layout (0 side by side, 1 one above the other) takes every
+    // child from position first on that no layout holds.
+    void ArrangeChildrenClient(int32 first, int32 direction);
+    // The children from position first on go into the grid's last line,
+    // column after column and again from 0; a new grid when grid is null.
+    YLayoutGrid* ArrangeChildrenInGrid(int32 first, int32 columns, YLayoutGrid* grid);
+    // The screen area available near the centre of the control's window.
+    YRect GetScreenWorkArea() const;
+    // Clears the help caption button when the control has no help to show.
+    void DropUnusedHelpButton();
+    static void SetVisibleAll(const YList<YControl*>& list, bool visible);
+
+    // --- Repaint bookkeeping ------------------------------------------------
+
+    // Asks for a repaint of the whole visible part.
+    void Invalidate();
+    // Asks for a repaint of a rectangle in own coordinates.
+    void InvalidateRect(const YRect& rect);
+    // Has the style's renderer record the rectangle as dirty; true when
+    // something was recorded.
+    bool RequestRepaint(const YRect& rect);
+    void RefreshNow();
+    void RenderWindowNow();
+    // Records the whole displayed rectangle in the renderer only.
+    void InvalidateWholeControl();
+    // Pushes the pending rectangles down the tree before a paint.
+    void CollectPaintRects(const YRect* rect);
+    // Guards every pending and paint rectangle when set; none by default.
+    static YSynchronizer* paintSynchronizer;
+
+    // --- Members, in declaration order ------------------------------------
+
+    uint8 flags[kFlagBytes];
+    YAttachmentTable<16> extensions;
+    YString id;
+    YStyle* style;
+    YList<YControl*> children;
+    YControl* ownerWindow;
+    YList<YControl*> messageHooks;
+    YControl* parent;
+    YControl* tabNext;
+    YControl* tabPrevious;
+    YControlIdIndex* idIndex;
+    int32 posx;
+    int32 posy;
+    int32 sizex;
+    int32 sizey;
+    YVector2DT<int32> minimalSize;
+    YVector2DT<int32> maximalSize;
+    int32 minclientsizex;
+    int32 minclientsizey;
+    YVector2DT<int32> collapsedSize;
+    YVector2DT<int32> positionOffset;
+    YVector2DT<int32> windowOffset;
+    YRect clientRect;
+    YRect layoutRect;
+    YRect fullLayoutRect;
+    YRect visibleRect;
+    float aspectFactor;
+    YControl* collapseGroupNext;
+    int32 layoutParameter;
+    int32 layoutratiox;
+    int32 layoutratioy;
+    int32 layoutborderx;
+    int32 layoutbordery;
+    YControl* clientControl;
+    YList<YLayout*> layouts;
+    YLayout* placingLayout;
+    uint8 layoutplacement;
+    YRect pendingRect;
+    YRect paintRect;
+    uint8 pendingFlag;
+    uint8 paintFlag;
+    YString captionText;
+    // The caption as content, a cache; one count of the holder is ours.
+    YSharedContent* captionContent;
+    int32 captiontype;
+    int32 controltype;
+    int32 font;
+    uint8 captionFlags;
+    YList<YCaptionButton*> captionButtons;
+    YString helpText;
+    YEvent<YOnClickParams, YHandlerNoAdditionals> OnLeftClick;
+    YEvent<YOnClickParams, YHandlerNoAdditionals> OnRightClick;
+    YEvent<YOnClickParams, YHandlerNoAdditionals> OnMiddleClick;
+    YEvent<YOnClickParams, YHandlerNoAdditionals> OnLeftPress;
+    YEvent<YOnClickParams, YHandlerNoAdditionals> OnLeftDoubleClick;
+    YEvent<YOnClickParams, YHandlerNoAdditionals> OnRightDoubleClick;
+    YEvent<YOnClickParams, YHandlerNoAdditionals> OnMiddleDoubleClick;
+    YEvent<YOnNotifyParams, YHandlerNoAdditionals> OnNotify;
+    // Called right after a saved state was restored, and after painting.
+    YCallback<YOnNotifyParams, YHandlerNoAdditionals> OnStateLoaded;
+    YCallback<YOnNotifyParams, YHandlerNoAdditionals> OnPainted;
+    YOnKeyboardShortcut keyboardShortcuts;
+    YControl* focusedControl;
+    YControl* focusPathChild;
+    YControl* companionControl;
+    YControl* hoverChild;
+    YControl* capturePathChild;
+    int32 modalResult;
+    YControl* parentWindow;
+    YList<YControl*> childWindows;
+    YBitmap* backgroundBitmap;
+    uint8 sizingGrip;
+    uint8 sizingBorderCode;
+    int32 sizingRect[4];
+    YERWLock* windowLock;
+
+protected:
+    // Gives every member its default; the constructors' work, which would
+    // cut a linked control out of its tree.
+    void Reset();
+
+private:
+    // The part of both constructors before Reset.
+    void InitMembers();
+    // The minimal-size pass shared by both forms.
+    void ComputeMinimalSizeImpl(bool recursive);
+    void AspectFit(int32& w, int32& h);
+    void ComputeTrackingRect(int32 x, int32 y);
+    void ApplyTrackingRect();
+};
+
+// The number that the next control created without an id gets.
+int32 YControlIdCounter();

@@ -1,0 +1,34 @@
+#include "gui/window/YWindows.h"
+
+#include "app/YModule.h"
+#include "core/YException.h"
+#include "core/YTranslation.h"
+#include "gui/style/YStyle.h"
+#include "gui/window/YWindowSystem.h"
+
+YWindows::YWindows(YModule* owningModule, YStyle* style, YWindowSystem* system)
+    : module(owningModule), defaultStyle(nullptr), windowSystem(nullptr), cursorOverride(-1) {
+    // The built-in backend and style are made elsewhere; here both are given.
+    if (style == nullptr || system == nullptr)
+        throw YException(YString(), YTranslate(YString("The window manager needs a style and a window system.")),
+                         YException::kInvalidArgument);
+    windowSystem = system;
+    windowSystem->SetOwner(this);
+    defaultStyle = style;
+    defaultStyle->LoadDefinition(this);
+}
+
+YWindows::~YWindows() {
+    delete defaultStyle;
+    defaultStyle = nullptr;
+    delete windowSystem;
+    windowSystem = nullptr;
+    windows.Clear();
+}
+
+void YWindows::Wake() {
+    if (windowSystem != nullptr)
+        windowSystem->RequestWake();
+}
+
+void YDeleteWindows(YWindows* windows) { delete windows; }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/YThread.h"
+#include "core/YString.h"
+#include "core/YTypes.h"
+
+class YLargeResourceLibrary;
+class YSetupPathMacros;
+
+// The worker that performs an installation while the wizard's processing
+// page shows it: resolves each component's folder, writes every file, copies
+// the running bundle into the main folder as "setup.app" without its setup
+// definition, creates the shortcuts and, last of all, writes "setup.state",
+// so that an interrupted installation never looks installed.
+//
+// The owner fills the inputs, adds its handler to NotifyEvent() with its
+// event processor set, and starts the thread; the handler reads errorText,
+// which stays empty on success. The body does not look at the terminate
+// flag: stopping it waits for the whole run.
+class YInstallThread : public YThread {
+public:
+    YInstallThread() = default;
+    // Waits for a running body to end.
+    ~YInstallThread() override;
+
+    // --- Inputs, borrowed; set before Start ---
+    // The setup definition: its index is the document that the run amends
+    // ("currentpath", "mainpath", "adminrights") and saves.
+    YLargeResourceLibrary* library = nullptr;
+    const YSetupPathMacros* macros = nullptr;
+    // The setup window's administrator flag, read when the body starts.
+    const int32* administratorFlag = nullptr;
+    // Receives the path of "setup.app"; may be null.
+    YString* setupCopyPath = nullptr;
+    // The product's main folder and the running bundle's root folder.
+    YString mainFolder;
+    YString modulePath;
+
+    // --- Results ---
+    int32 adminRights = 0;
+    // The message of the failure that ended the run; empty on success.
+    YString errorText;
+
+protected:
+    // Always 0; a failure is left in errorText.
+    int32 Thread() override;
+
+private:
+    void Install();
+};

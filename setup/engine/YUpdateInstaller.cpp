@@ -1,0 +1,262 @@
+#include "setup/engine/YUpdateInstaller.h"
+
+#include <memory>
+
+#include "app/YLargeResourceLibrary.h"
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YPathText.h"
+#include "core/YTranslation.h"
+#include "io/YFile.h"
+#include "io/YMemoryStream.h"
+#include "io/YPath.h"
+#include "net/YHTTPStream.h"
+#include "setup/engine/YInstallFiles.h"
+#include "setup/engine/YInstallState.h"
+#include "setup/engine/YSetupFeedback.h"
+
+const char* const YUpdateInstaller::kDefaultServer = "update.sorvanta.com";
+const char* const YUpdateInstaller::kWebSite = "www.sorvanta.com";
+
+namespace {
+
+[[noreturn]] void Fail(const char* message) { throw YException(YString(), YTranslate(YString(message)), 0); }
+
+int64 Number(const YXmlItem& item, const char* name) { return YInstallNumber(item, name, "0"); }
+
+// A folder path whose last component names a file (has a '.') loses it.
+void DropLastFile(YXmlItem& item) {
+    const YString path = item.GetAttribute(YString("currentpath"), YString());
+    if (YExtractFileName(path).Find(u'.', 0) >= 0)
+        item.SetAttribute(YString("currentpath"), YPath::GetParent(path));
+}
+
+// Appends a deep copy of source as the last child of parent.
+YXmlItem* AppendCopy(YXmlItem& parent, const YXmlItem& source) {
+    YXmlItem* copy = parent.AddSubItem(source.Name());
+    copy->Assign(source);
+    return copy;
+}
+
+void RemoveChildren(YXmlItem& item, const char* name) {
+    for (int32 i = item.ChildCount() - 1; i >= 0; --i)
+        if (YIsInstallElement(*item.Child(i), name)) item.DeleteSubItem(i);
+}
+
+// Takes the package's install log trees into the state's components, pair by
+// pair in document order; the number of pairs.
+int32 MergeComponents(YXmlItem& state, YXmlItem& package) {
+    int32 s = 0;
+    int32 p = 0;
+    for (int32 pairs = 0;; ++pairs) {
+        while (s < state.ChildCount() && !YIsInstallElement(*state.Child(s), "files")) ++s;
+        while (p < package.ChildCount() && !YIsInstallElement(*package.Child(p), "files")) ++p;
+        if (s >= state.ChildCount() || p >= package.ChildCount()) return pairs;
+        YXmlItem& group = *state.Child(s++);
+        YXmlItem& source = *package.Child(p++);
+
+        if (Number(source, "removelastfilefrompath") != 0) {
+            try {
+                if (Number(group, "enabled") != 0) DropLastFile(group);
+                for (int32 k = 0; k < group.ChildCount(); ++k) {
+                    YXmlItem& copy = *group.Child(k);
+                    if (YIsInstallElement(copy, "copy") && Number(copy, "enabled") != 0) DropLastFile(copy);
+                }
+            } catch (const YException&) {
+                Fail("Installation log is not complete. Please download and use the newest installer. There is no "
+                     "need to remove current installation.");
+            }
+        }
+        RemoveChildren(group, "file");
+        RemoveChildren(group, "dir");
+        RemoveChildren(source, "copy");
+        for (int32 i = 0; i < source.ChildCount(); ++i) AppendCopy(group, *source.Child(i));
+    }
+}
+
+}  // namespace
+
+// --- YProcessingThread ---------------------------------------------------------
+
+YUpdateInstaller::YProcessingThread::~YProcessingThread() {
+    Terminate();
+    WaitFor(kYWaitForever);
+}
+
+int32 YUpdateInstaller::YProcessingThread::Thread() { return window != nullptr ? window->ProcessSelected() : 0; }
+
+// --- YUpdateInstaller ----------------------------------------------------------
+
+YUpdateInstaller::YUpdateInstaller(YSetupFeedback& feedback) : feedback_(feedback) {
+    stateFileName = YFile::JoinPath(YFile::GetCurrentDirectory(), YSetupStateFileName());
+    stateDocument.LoadFile(stateFileName);
+    mainPath = stateDocument.GetRequiredAttribute(YString("mainpath"));
+    installedTime = YDateTime::Parse(stateDocument.GetRequiredAttribute(YString("time")));
+}
+
+YUpdateInstaller::~YUpdateInstaller() { StopProcessing(); }
+
+void YUpdateInstaller::StopProcessing() {
+    processingThread.Terminate();
+    processingThread.WaitFor(kYWaitForever);
+}
+
+void YUpdateInstaller::FindServerAddress() {
+    if (stateDocument.HasAttribute(YString("updateaddress"))) {
+        YString address = stateDocument.GetCachedAttribute();
+        if (stateDocument.HasAttribute(YString("updateaddressmac")))
+            address = stateDocument.GetCachedAttribute();
+        else
+            address.AppendText("mac");
+        serverHost = address;
+        requestPath.Clear();
+        const int32 slash = address.Find(u'/', 0);
+        if (slash >= 0) {
+            requestPath = address.Mid(slash, address.Length() - slash);
+            serverHost = address.Mid(0, slash);
+        }
+        if (requestPath.Length() == 0 || requestPath[requestPath.Length() - 1] != u'/')
+            requestPath.AppendText("/");
+        requestPath.AppendText("?");
+    } else {
+        YString id = stateDocument.GetRequiredAttribute(YString("id"));
+        id.AppendText("mac");
+        serverHost = YString(kDefaultServer);
+        requestPath = YFormat::Create(YString("/downloadupdate/?name={0}&")).Arg(id).GetResult();
+    }
+}
+
+bool YUpdateInstaller::LoadUpdateIndex() {
+    try {
+        FindServerAddress();
+    } catch (const YException&) {
+        feedback_.ShowError(YTranslate(YString("Sorry. This software does not support automatic updates.")),
+                            YSetupFeedback::kOverWindow);
+        return false;
+    }
+
+    YMemoryStream reply;
+    DownloadFromServer(YString("op=getindex"), reply);
+    reply.Seek(0, YStream::kBegin);
+    try {
+        // A reply without any markup is no index either.
+        if (!indexDocument.Load(reply)) Fail("Could not connect the server. Please try again later.");
+    } catch (const YException&) {
+        Fail("Could not connect the server. Please try again later.");
+    }
+
+    for (int32 i = 0; i < indexDocument.ChildCount(); ++i) {
+        YXmlItem& item = *indexDocument.Child(i);
+        if (!YIsInstallElement(item, "update")) continue;
+        const YString timeText = item.GetRequiredAttribute(YString("time"));
+        const YDateTime time = YDateTime::Parse(timeText);
+        if (Number(item, "package") == 0) {
+            if (installedTime.ToMicroseconds() < time.ToMicroseconds()) updateList.Add(&item);
+            continue;
+        }
+        bool installed = false;
+        for (int32 k = 0; k < stateDocument.ChildCount() && !installed; ++k) {
+            const YXmlItem& record = *stateDocument.Child(k);
+            if (!YIsInstallElement(record, "package")) continue;
+            installed = YString::CompareNoCase(record.GetRequiredAttribute(YString("time")), 0, timeText, 0,
+                                               0x7FFFFFFF) == 0;
+        }
+        if (!installed) packageList.Add(&item);
+    }
+
+    if (updateList.count > 0 || packageList.count > 0) return true;
+    feedback_.ShowInformation(YTranslate(YString("No updates or packages are available at the moment.")),
+                              YSetupFeedback::kOverWindow, false);
+    return false;
+}
+
+void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output) {
+    YHTTPStream http;
+    YString path = requestPath;
+    path.Append(query);
+    try {
+        http.Get(serverHost, path, nullptr, serverPort);
+    } catch (const YException&) {
+        YString message = YTranslate(YString("Could not connect to the update server. The computer probably does "
+                                             "not have internet access. Please check "));
+        message.AppendText(kWebSite);
+        message.Append(YTranslate(YString(" for potential updates.")));
+        throw YException(YString(), message, 0);
+    }
+    if (!http.Execute(kRedirects)) Fail("Could not download a file from the update server.");
+    uint8 block[kReadBlock];
+    for (;;) {
+        const int32 count = http.Read(block, kReadBlock);
+        if (count < 1) break;
+        output.Write(block, count);
+    }
+}
+
+int32 YUpdateInstaller::ProcessSelected() {
+    try {
+        if (localUpdateInformation != nullptr) {
+            if (localPackageStream == nullptr) Fail("The update has not been downloaded correctly. Please try again.");
+            InstallUpdate(*localUpdateInformation, *localPackageStream);
+            return 0;
+        }
+        for (int32 i = 0; i < updateList.count; ++i) {
+            if (processingThread.IsTerminated()) return 0;
+            if (DownloadAndInstallUpdate(*updateList[i])) return 1;
+        }
+        for (int32 j = 0; j < packageList.count; ++j) {
+            if (processingThread.IsTerminated()) return 0;
+            if (IsPackageMarked(j) && DownloadAndInstallUpdate(*packageList[j])) return 1;
+        }
+    } catch (const YException& e) {
+        errorText = e.Message();
+    }
+    return 0;
+}
+
+bool YUpdateInstaller::DownloadAndInstallUpdate(YXmlItem& item) {
+    item.GetRequiredAttribute(YString("name"));
+    YString query("op=getupdate&updatename=");
+    query.Append(YPath::RemoveExtension(item.GetRequiredAttribute(YString("filename"))));
+    YMemoryStream package;
+    DownloadFromServer(query, package);
+    return InstallUpdate(item, package);
+}
+
+bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
+    const bool isPackage = Number(item, "package") != 0;
+    if (!isPackage) {
+        const YDateTime time = YDateTime::Parse(item.GetRequiredAttribute(YString("time")));
+        if (time.ToMicroseconds() <= installedTime.ToMicroseconds()) Fail("This update is already installed.");
+    }
+    item.GetRequiredAttribute(YString("name"));
+
+    YLargeResourceLibrary package;
+    try {
+        packageStream.Seek(0, YStream::kBegin);
+        package.LoadIndex(packageStream);
+    } catch (const YException&) {
+        Fail("The update has not been downloaded correctly. Please try again.");
+    }
+
+    // Components the package has no tree for keep theirs, whose data lie in
+    // another library: they are not installed again.
+    const int32 merged = MergeComponents(stateDocument, package);
+    YInstallFiles(context, stateDocument, &package, false, merged);
+
+    if (isPackage)
+        AppendCopy(stateDocument, item)->SetName(YString("package"));
+    else
+        stateDocument.SetAttribute(YString("time"), item.GetRequiredAttribute(YString("time")));
+    stateDocument.SaveFile(stateFileName, false, YString("utf-8"));
+
+    if (item.HasAttribute(YString("showinfo")))
+        feedback_.ShowInformation(item.GetCachedAttribute(), YSetupFeedback::kOverWindow, true);
+    const bool restart = Number(item, "restart") != 0;
+    if (restart && localUpdateInformation == nullptr)
+        feedback_.ShowInformation(
+            YTranslate(YString("The update requires the installer to exit. Please run the update installer again later.")),
+            YSetupFeedback::kOverWindow, false);
+    if (item.HasAttribute(YString("execute")))
+        YFile::Execute(YFile::JoinPath(mainPath, item.GetCachedAttribute()), nullptr, mainPath, !restart);
+    return restart;
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "app/YThread.h"
+#include "core/YDateTime.h"
+#include "core/YList.h"
+#include "core/YString.h"
+#include "core/YTypes.h"
+#include "io/YStream.h"
+#include "io/YXmlItem.h"
+#include "setup/engine/YInstallLog.h"
+
+class YSetupFeedback;
+
+// The update installer without its window: asks the update server for the
+// index of updates and packages, decides what is offered, downloads the
+// chosen items and installs each one into the installed product, recording
+// it in "setup.state".
+//
+// The protocol: HTTP/1.0 GET requests to the update server on port 80, the
+// request path followed by "op=getindex" for the index (an XML document
+// whose "update" children describe the items) or by
+// "op=getupdate&updatename=" and an item's file name for its package (a
+// large resource library in the format of the setup definition). Values go
+// into the query as they stand.
+//
+// An update is identified by its release "time" and offered when it is later
+// than the installed release; every offered update is installed. A package
+// ("package" not 0) is offered unless a "package" element of the state
+// records its "time"; only the marked ones are installed.
+//
+// The window derives from this class: it answers IsPackageMarked from its
+// packages list box, shows the lists, and stops the processing thread in its
+// own destructor (StopProcessing), because the thread calls back into it.
+class YUpdateInstaller {
+public:
+    static constexpr int32 kRedirects = 5;
+    static constexpr int32 kReadBlock = 1024;
+    static constexpr uint16 kServerPort = 80;
+    // The update server used when the state names none.
+    static const char* const kDefaultServer;
+    // The web site that the connection message points to.
+    static const char* const kWebSite;
+
+    // The worker that installs the chosen items, one after the other. Set
+    // window, add the end handler to NotifyEvent() with the processor set,
+    // and Start; Terminate lets the item in hand finish and stops before
+    // the next one.
+    class YProcessingThread : public YThread {
+    public:
+        ~YProcessingThread() override;
+        YUpdateInstaller* window = nullptr;
+
+    protected:
+        // The result of ProcessSelected.
+        int32 Thread() override;
+    };
+
+    // Loads "setup.state" from the current folder with its "mainpath" and
+    // its release "time" (both required). The feedback is borrowed; it is
+    // called from the processing thread too.
+    explicit YUpdateInstaller(YSetupFeedback& feedback);
+    virtual ~YUpdateInstaller();
+    YUpdateInstaller(const YUpdateInstaller&) = delete;
+    YUpdateInstaller& operator=(const YUpdateInstaller&) = delete;
+
+    // Finds the server address, fetches the index and fills the update and
+    // package lists. True when something is offered (the window then
+    // rebuilds its lists and its summary). False after an error box "Sorry.
+    // This software does not support automatic updates." when the state
+    // names no server, or after an information box "No updates or packages
+    // are available at the moment."; the window then ends its modal loop
+    // with 1. Transfer failures, an index that is no XML ("Could not
+    // connect the server. Please try again later.") and items without a
+    // readable "time" throw; items listed before stay listed.
+    bool LoadUpdateIndex();
+    // The first step of LoadUpdateIndex: serverHost and requestPath from
+    // the state's "updateaddress" ("updateaddressmac" when both are there,
+    // else "mac" appended; split at its first '/'; the path ends in "/?")
+    // or, without it, the default server and the product's "id" (required).
+    void FindServerAddress();
+
+    // One request: the reply body to the request path followed by query is
+    // appended to output. A host that cannot be reached, or a final status
+    // outside 200..299 after up to five redirections, throws before
+    // anything is written. The body is not checked: a connection that ends
+    // early leaves what arrived.
+    void DownloadFromServer(const YString& query, YStream& output);
+
+    // The body of the processing thread: the local update alone, or every
+    // offered update and then every marked package, each downloaded and
+    // installed, checking for a stop request before each item. 1 when an
+    // item requires the installer to exit (processing stops after it),
+    // otherwise 0. A failure stops the processing and leaves its message in
+    // errorText; it never throws.
+    int32 ProcessSelected();
+    // Downloads the item's package ("filename" without folders and
+    // extension is the update name) and installs it; InstallUpdate's result.
+    bool DownloadAndInstallUpdate(YXmlItem& item);
+    // Installs one package (the stream stays the caller's) into the product
+    // and records it in "setup.state"; then shows the item's "showinfo",
+    // tells when it needs the installer to exit, and runs its "execute".
+    // True when its "restart" is not 0.
+    bool InstallUpdate(YXmlItem& item, YStream& packageStream);
+
+    // Whether the index-th package of packageList is marked for installing.
+    // Called from the processing thread.
+    virtual bool IsPackageMarked(int32 index) = 0;
+
+    // --- The window's members that the update side uses ---
+    YXmlItem stateDocument;
+    // Where stateDocument was loaded from and is written to.
+    YString stateFileName;
+    YString mainPath;
+    // The installed release; not changed by installing updates.
+    YDateTime installedTime;
+    YXmlItem indexDocument;
+    // Set once by LoadUpdateIndex.
+    YString serverHost;
+    YString requestPath;
+    uint16 serverPort = kServerPort;
+    // Point into indexDocument; they own nothing.
+    YList<YXmlItem*> updateList;
+    YList<YXmlItem*> packageList;
+    // Offered updates plus marked packages, kept by the window's summary.
+    int32 itemCount = 0;
+    // The update that the installer itself carries, and the stream of its
+    // own setup definition: both set, or neither.
+    YXmlItem* localUpdateInformation = nullptr;
+    YStream* localPackageStream = nullptr;
+    YInstallContext context;
+    // The message that ended the processing; empty on success.
+    YString errorText;
+
+protected:
+    // Stops and waits for the processing thread; the window's destructor
+    // calls it before its own members go.
+    void StopProcessing();
+
+    YSetupFeedback& feedback_;
+
+public:
+    // Last, so that it stops before the members it uses go away.
+    YProcessingThread processingThread;
+};

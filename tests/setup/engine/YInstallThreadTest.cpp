@@ -1,0 +1,131 @@
+#include "setup/engine/YInstallThread.h"
+
+#include "tests/setup/engine/YInstallationFixture.h"
+
+using namespace enginetest;
+
+namespace {
+
+const char* const kDefinition = R"(<setup name="Product">
+  <files enabled="1" destinationmac="{programfiles}/Product" destination="{programfiles}/Wrong">
+    <file name="a.txt" op="create" data="alpha"/>
+    <dir name="sub" op="create"><file name="b.txt" op="create" data="beta" repeat="3"/></dir>
+  </files>
+  <files destination="{programfiles}/Off">
+    <file name="c.txt" op="create" data="gamma"/>
+    <copy enabled="1" destination="{userdata}/Copy"/>
+  </files>
+  <shortcut name="Uninstall" preset="uninstall"/>
+  <shortcut name="Tool" destination="{programfiles}/Product/a.txt"/>
+</setup>)";
+
+TEST(YInstallThreadTest, InstallsCopiesTheInstallerLinksAndSavesTheStateLast) {
+    Installation run(kDefinition);
+    run.window.Run();
+
+    EXPECT_EQ(1, run.window.ends);
+    EXPECT_TRUE(run.window.onThisThread);
+    EXPECT_EQ(&run.thread, run.window.sender);
+    EXPECT_EQ("", run.errorSeen);
+    EXPECT_EQ(1, run.thread.adminRights);
+
+    const std::string root = ytest::RootDir(), main = root + "/Applications/Product";
+    // "destinationmac" wins; a disabled component gets no folder, its
+    // enabled copy does and receives the component's tree.
+    EXPECT_EQ(main, run.Current(0));
+    EXPECT_EQ("(none)", run.Current(1));
+    EXPECT_EQ(ytest::HomeDir() + "/Library/Application Support/Sorvanta/Copy", run.Current(1, 1));
+    EXPECT_EQ("alpha", ytest::ReadFile(main + "/a.txt"));
+    EXPECT_EQ("betabetabeta", ytest::ReadFile(main + "/sub/b.txt"));
+    EXPECT_EQ("gamma", ytest::ReadFile(run.Current(1, 1) + "/c.txt"));
+    EXPECT_FALSE(YFile::Exists(Text(root + "/Applications/Off")));
+
+    // The installer's copy, without its payload, made runnable.
+    EXPECT_EQ(main + "/setup.app", Utf8(run.setupCopyPath));
+    EXPECT_EQ("installer", ytest::ReadFile(main + "/setup.app/Contents/MacOS/setup.bin"));
+    EXPECT_EQ("<strings/>", ytest::ReadFile(main + "/setup.app/Contents/Resources/strings.xml"));
+    EXPECT_FALSE(YFile::Exists(Text(main + "/setup.app/Contents/Resources/setup.dat")));
+    struct stat st;
+    ASSERT_EQ(0, stat((main + "/setup.app/Contents/MacOS/setup.bin").c_str(), &st));
+    EXPECT_EQ(0777, int(st.st_mode & 0777));
+
+    // The administrator flag sends the links to the machine-wide menu.
+    EXPECT_EQ(main + "/setup.app", LinkTarget(root + kMenu + "/Uninstall"));
+    EXPECT_EQ(main + "/a.txt", LinkTarget(root + kMenu + "/Tool"));
+
+    YXmlItem state;
+    state.LoadFile(Text(main + "/setup.state"));
+    EXPECT_EQ(main, Utf8(state.GetAttribute(YString("mainpath"), YString())));
+    EXPECT_EQ("1", Utf8(state.GetAttribute(YString("adminrights"), YString())));
+    EXPECT_EQ("Product", Utf8(state.GetAttribute(YString("name"), YString())));
+    EXPECT_EQ(main, Utf8(state.Child(0)->GetAttribute(YString("currentpath"), YString())));
+}
+
+TEST(YInstallThreadTest, UserRightsGoToTheUserMenu) {
+    Installation run(kDefinition);
+    run.administratorFlag = 0;
+    run.window.Run();
+    EXPECT_EQ("", run.errorSeen);
+    EXPECT_EQ(0, run.thread.adminRights);
+    EXPECT_NE("(no link)", LinkTarget(ytest::HomeDir() + kMenu + "/Uninstall"));
+    EXPECT_EQ("(no link)", LinkTarget(ytest::RootDir() + kMenu + "/Uninstall"));
+    YXmlItem state;
+    state.LoadFile(Text(ytest::RootDir() + "/Applications/Product/setup.state"));
+    EXPECT_EQ("0", Utf8(state.GetAttribute(YString("adminrights"), YString())));
+}
+
+TEST(YInstallThreadTest, InstallingAgainOverAnInstallationSucceeds) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Installation run(kDefinition);
+        run.window.Run();
+        // The second time the links exist already: that is no failure.
+        EXPECT_EQ("", run.errorSeen);
+    }
+    const std::string main = ytest::RootDir() + "/Applications/Product";
+    EXPECT_EQ("alpha", ytest::ReadFile(main + "/a.txt"));
+    EXPECT_EQ(main + "/setup.app", LinkTarget(ytest::RootDir() + kMenu + "/Uninstall"));
+    EXPECT_TRUE(YFile::Exists(Text(main + "/setup.state")));
+}
+
+TEST(YInstallThreadTest, ARunAfterAFailedOneReportsItsOwnOutcome) {
+    Installation run(R"(<setup><files enabled="1"><file name="a.txt" op="create" data="x"/></files></setup>)");
+    run.window.Run();
+    EXPECT_EQ("Could not find required attribute (destination).", run.errorSeen);
+    std::unique_ptr<YLargeResourceLibrary> fixed = BuildLibrary(kDefinition, 0, "fixed.dat");
+    run.thread.library = fixed.get();
+    run.window.Run();
+    EXPECT_EQ(2, run.window.ends);
+    EXPECT_EQ("", run.errorSeen);
+}
+
+TEST(YInstallThreadTest, AFailureEndsTheRunWithItsMessageAndNoState) {
+    const struct {
+        const char* name;
+        const char* xml;
+        const char* message;
+        bool filesWritten;
+    } cases[] = {
+        {"no destination",
+         R"(<setup><files enabled="1"><file name="a.txt" op="create" data="x"/></files></setup>)",
+         "Could not find required attribute (destination).", false},
+        {"shortcut without name",
+         R"(<setup><files enabled="1" destination="{programfiles}/Product"><file name="a.txt" op="create" data="x"/>
+            </files><shortcut destination="{programfiles}/Product/a.txt"/></setup>)",
+         "Could not find required attribute (name).", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        YFile::DeleteTree(Text(ytest::RootDir()));
+        Installation run(c.xml);
+        run.window.Run();
+        EXPECT_EQ(1, run.window.ends);
+        EXPECT_EQ(c.message, run.errorSeen);
+        const std::string main = ytest::RootDir() + "/Applications/Product";
+        EXPECT_EQ(c.filesWritten, YFile::Exists(Text(main + "/a.txt")));
+        // What was done stays, but the product does not look installed.
+        EXPECT_FALSE(YFile::Exists(Text(main + "/setup.state")));
+    }
+}
+
+}  // namespace

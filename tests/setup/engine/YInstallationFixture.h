@@ -1,0 +1,53 @@
+#pragma once
+
+#include <unistd.h>
+
+#include "setup/engine/YInstallThread.h"
+#include "setup/engine/YSetupPathMacros.h"
+#include "tests/setup/engine/YEngineFixture.h"
+#include "tests/setup/engine/YThreadEndListener.h"
+
+namespace enginetest {
+
+inline std::string LinkTarget(const std::string& path) {
+    char buffer[1024];
+    const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
+    return n < 0 ? std::string("(no link)") : std::string(buffer, static_cast<size_t>(n));
+}
+
+inline const std::string kMenu = "/Library/Application Support/Sorvanta/Menu";
+
+// The wizard's side of an installation: the setup window's definition,
+// macros and administrator flag, the processing page's main folder, and a
+// running bundle to copy.
+struct Installation {
+    std::unique_ptr<YLargeResourceLibrary> library;
+    YSetupPathMacros macros;
+    int32 administratorFlag = 1;
+    YString setupCopyPath;
+    YInstallThread thread;
+    ThreadEndListener<YInstallThread> window{thread};
+    std::string errorSeen = "(not read)";
+
+    explicit Installation(const std::string& xml) {
+        library = BuildLibrary(xml);
+        macros.CreatePathMacros();
+        ytest::WriteFile(T("bundle/Contents/MacOS/setup.bin"), "installer");
+        ytest::WriteFile(T("bundle/Contents/Resources/setup.dat"), "payload");
+        ytest::WriteFile(T("bundle/Contents/Resources/strings.xml"), "<strings/>");
+        thread.library = library.get();
+        thread.macros = &macros;
+        thread.administratorFlag = &administratorFlag;
+        thread.setupCopyPath = &setupCopyPath;
+        thread.mainFolder = Text(ytest::RootDir() + "/Applications/Product");
+        thread.modulePath = Text(T("bundle"));
+        window.onEnd = [this](YInstallThread& t) { errorSeen = Utf8(t.errorText); };
+    }
+    std::string Current(int files, int copy = -1) {
+        YXmlItem* item = library->Child(files);
+        if (copy >= 0) item = item->Child(copy);
+        return Utf8(item->GetAttribute(YString("currentpath"), YString("(none)")));
+    }
+};
+
+}  // namespace enginetest

@@ -1,0 +1,115 @@
+#include "setup/engine/YUninstallThread.h"
+
+#include "tests/setup/engine/YInstallationFixture.h"
+
+using namespace enginetest;
+
+namespace {
+
+const char* const kDefinition = R"(<setup name="Product">
+  <files enabled="1" destination="{programfiles}/Product/Files">
+    <file name="a.txt" op="create" data="alpha"/>
+    <dir name="sub" op="create"><file name="b.txt" op="create" data="beta"/></dir>
+  </files>
+  <files enabled="1" uninstall="0" destination="{userdata}/Kept">
+    <file name="k.txt" op="create" data="kept"/>
+  </files>
+  <shortcut name="Uninstall" preset="uninstall"/>
+  <shortcutdirectory name="Tools"><shortcut name="Tool" destination="{programfiles}/Product/Files/a.txt"/></shortcutdirectory>
+</setup>)";
+
+const std::string kMain = "/Applications/Product";
+
+// Installs the definition, then plays the uninstall window over the saved
+// state. The components lie below the main folder: a component folder that
+// is the main folder itself still holds "setup.state" when it is removed.
+struct Uninstallation {
+    YXmlItem state;
+    YUninstallThread thread;
+    ThreadEndListener<YUninstallThread> window{thread};
+    int32 failuresSeen = -1;
+
+    explicit Uninstallation(const std::string& definition, int32 adminFlag = 1) {
+        {
+            Installation install(definition);
+            install.administratorFlag = adminFlag;
+            install.window.Run();
+            EXPECT_EQ("", install.errorSeen);
+        }
+        state.LoadFile(Text(Main("setup.state")));
+        thread.state = &state;
+        thread.mainFolder = state.GetRequiredAttribute(YString("mainpath"));
+        window.onEnd = [this](YUninstallThread& t) { failuresSeen = t.context.failures; };
+    }
+    static std::string Main(const std::string& name) { return ytest::RootDir() + kMain + "/" + name; }
+};
+
+TEST(YUninstallThreadTest, RemovesTheProductItsLinksAndTheInstallerCopy) {
+    for (int32 admin : {1, 0}) {
+        SCOPED_TRACE(admin);
+        YFile::DeleteTree(Text(ytest::RootDir()));
+        YFile::DeleteTree(Text(ytest::HomeDir()));
+        Uninstallation run(kDefinition, admin);
+        const std::string menu = (admin ? ytest::RootDir() : ytest::HomeDir()) + kMenu;
+        ASSERT_NE("(no link)", LinkTarget(menu + "/Tools/Tool"));
+        run.window.Run();
+
+        EXPECT_EQ(1, run.window.ends);
+        EXPECT_TRUE(run.window.onThisThread);
+        EXPECT_EQ(0, run.failuresSeen);
+        EXPECT_EQ(admin != 0, run.thread.adminRights);
+        EXPECT_FALSE(YFile::Exists(Text(ytest::RootDir() + kMain)));
+        EXPECT_EQ("(no link)", LinkTarget(menu + "/Uninstall"));
+        EXPECT_FALSE(YFile::Exists(Text(menu + "/Tools")));
+        // A component that is not to be uninstalled keeps its files.
+        EXPECT_EQ("kept", ytest::ReadFile(ytest::HomeDir() + "/Library/Application Support/Sorvanta/Kept/k.txt"));
+    }
+}
+
+TEST(YUninstallThreadTest, AUserFileKeepsItsFoldersAndCountsEachFailedRemoval) {
+    Uninstallation run(kDefinition);
+    ytest::WriteFile(Uninstallation::Main("Files/sub/notes.txt"), "mine");
+    run.window.Run();
+    // "sub" and the component's folder could not be removed; the main
+    // folder above them stays silently.
+    EXPECT_EQ(2, run.failuresSeen);
+    EXPECT_EQ("mine", ytest::ReadFile(Uninstallation::Main("Files/sub/notes.txt")));
+    EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("Files/a.txt"))));
+    EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("setup.state"))));
+    EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("setup.app"))));
+}
+
+TEST(YUninstallThreadTest, ShortcutsThatFailInBothMenuFoldersCountOnceAndTheRunGoesOn) {
+    Uninstallation run(kDefinition);
+    run.state.AddSubItem(YString("shortcutdirectory"));  // no "name"
+    run.window.Run();
+    EXPECT_EQ(1, run.failuresSeen);
+    EXPECT_FALSE(YFile::Exists(Text(ytest::RootDir() + kMain)));
+}
+
+TEST(YUninstallThreadTest, AStateThatCannotBeReplayedStopsTheRunBeforeTheStateGoes) {
+    const struct {
+        const char* name;
+        const char* attribute;  // removed from the loaded state
+        bool filesTouched;
+    } cases[] = {
+        {"no adminrights", "adminrights", false},
+        {"no currentpath", "currentpath", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        YFile::DeleteTree(Text(ytest::RootDir()));
+        Uninstallation run(kDefinition);
+        YXmlItem& holder = std::string(c.attribute) == "currentpath" ? *run.state.Child(0) : run.state;
+        holder.RemoveAttribute(Text(c.attribute));
+        run.window.Run();
+        // The window still hears of the end, with nothing counted.
+        EXPECT_EQ(1, run.window.ends);
+        EXPECT_EQ(0, run.failuresSeen);
+        EXPECT_EQ("alpha", ytest::ReadFile(Uninstallation::Main("Files/a.txt")));
+        EXPECT_TRUE(YFile::Exists(Text(Uninstallation::Main("setup.state"))));
+        EXPECT_TRUE(YFile::Exists(Text(Uninstallation::Main("setup.app"))));
+    }
+}
+
+}  // namespace

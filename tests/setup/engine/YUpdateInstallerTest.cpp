@@ -1,0 +1,604 @@
+#include "setup/engine/YUpdateInstaller.h"
+
+#include <set>
+#include <sys/stat.h>
+#include <vector>
+
+#include "tests/setup/engine/YEngineFixture.h"
+#include "tests/setup/engine/YSetupTestFeedback.h"
+#include "tests/setup/engine/YThreadEndListener.h"
+#include "tests/support/YTestHttpServer.h"
+
+using namespace enginetest;
+
+namespace {
+
+using ytest::HttpServer;
+using ytest::ScriptedFeedback;
+
+const std::string kInstalled = "2024-01-10 12:00:00.0";
+const std::string kConnect = "Could not connect the server. Please try again later.";
+const std::string kDownload = "Could not download a file from the update server.";
+
+std::string Ok(const std::string& body) {
+    return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::vector<std::string> RequestLines(HttpServer& server) {
+    std::vector<std::string> out;
+    for (const std::string& request : server.Requests()) out.push_back(request.substr(0, request.find('\n')));
+    return out;
+}
+
+std::string Bytes(const YMemoryStream& stream) {
+    return std::string(reinterpret_cast<const char*>(stream.GetBuffer().Data()), size_t(stream.GetLength()));
+}
+
+// "setup.state" in the current folder: the root's attributes, then the
+// children. The product lives in "product".
+void WriteState(const std::string& attributes, const std::string& children = "") {
+    ytest::WriteFile(T("setup.state"), WithTemp("<setup name=\"Product\" mainpath=\"$T/product\" time=\"" + kInstalled +
+                                                "\" " + attributes + ">" + children + "</setup>"));
+}
+
+// The bytes of an update package: a library made from the definition.
+std::string Package(const std::string& xml) {
+    BuildLibrary(xml, 0, "package.build");
+    return Read("package.build");
+}
+
+// The window's part: the marks of its packages list box.
+class Installer : public YUpdateInstaller {
+public:
+    explicit Installer(YSetupFeedback& feedback) : YUpdateInstaller(feedback) {}
+    ~Installer() override { StopProcessing(); }
+    bool IsPackageMarked(int32 index) override { return marked.count(index) > 0; }
+    std::set<int32> marked;
+
+    // Points the requests at the loopback server.
+    void UseServer(HttpServer& server) {
+        FindServerAddress();
+        serverPort = server.Port();
+    }
+    std::string Names(const YList<YXmlItem*>& list) const {
+        std::string out;
+        for (int32 i = 0; i < list.count; ++i)
+            out += (i ? "," : "") + Utf8(list[i]->GetAttribute(YString("name"), YString()));
+        return out;
+    }
+    std::string Attribute(const char* name) const {
+        return Utf8(stateDocument.GetAttribute(YString(name), YString("(none)")));
+    }
+};
+
+// --- Server address and index ------------------------------------------------
+
+TEST(YUpdateInstallerTest, TheServerAddressComesFromTheState) {
+    const struct {
+        const char* attributes;
+        const char* host;
+        const char* path;
+    } cases[] = {
+        {R"(updateaddress="updates.example/products/tool")", "updates.example", "/products/toolmac/?"},
+        {R"(updateaddress="ignored" updateaddressmac="updates.example/tool/")", "updates.example", "/tool/?"},
+        {R"(updateaddress="updates.example")", "updates.examplemac", "/?"},
+        {R"(id="synth" updateaddressmac="unused/")", YUpdateInstaller::kDefaultServer,
+         "/downloadupdate/?name=synthmac&"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        WriteState(c.attributes);
+        ScriptedFeedback feedback;
+        Installer installer(feedback);
+        installer.FindServerAddress();
+        EXPECT_EQ(c.host, Utf8(installer.serverHost));
+        EXPECT_EQ(c.path, Utf8(installer.requestPath));
+    }
+}
+
+TEST(YUpdateInstallerTest, AStateWithoutServerOrIdSaysUpdatesAreNotSupported) {
+    WriteState("");
+    ScriptedFeedback feedback;
+    Installer installer(feedback);
+    EXPECT_FALSE(installer.LoadUpdateIndex());
+    EXPECT_EQ(std::vector<std::string>{"error|2|Sorry. This software does not support automatic updates."},
+              feedback.calls);
+    EXPECT_EQ(0, installer.updateList.count + installer.packageList.count);
+}
+
+TEST(YUpdateInstallerTest, OffersLaterUpdatesAndPackagesNotYetInstalled) {
+    HttpServer server;
+    server.AddReply(Ok(R"(<index>
+      <update name="Old" time="2024-01-01 00:00:00.0"/>
+      <update name="Same" time="2024-01-10 12:00:00.0"/>
+      <update name="New" time="2024-01-10 12:00:00.5" package="0"/>
+      <Update name="Newer" time="2024-03-01 00:00:00.0">Faster</Update>
+      <update name="HavePkg" package="1" time="2023-05-05 10:00:00.5"/>
+      <update name="NewPkg" package="2" time="2023-06-06 10:00:00.0"/>
+      <other name="Other" time="2030-01-01 00:00:00.0"/>
+    </index>)"));
+    WriteState(R"(updateaddress="127.0.0.1/products/tool")",
+               R"(<package name="Installed" time="2023-05-05 10:00:00.5"/>)");
+    ScriptedFeedback feedback;
+    Installer installer(feedback);
+    installer.FindServerAddress();
+    installer.serverPort = server.Port();
+    EXPECT_TRUE(installer.LoadUpdateIndex());
+    EXPECT_EQ("New,Newer", installer.Names(installer.updateList));
+    EXPECT_EQ("NewPkg", installer.Names(installer.packageList));
+    EXPECT_TRUE(feedback.calls.empty());
+    EXPECT_EQ(std::vector<std::string>{"GET /products/toolmac/?op=getindex HTTP/1.0"}, RequestLines(server));
+    EXPECT_NE(std::string::npos, server.Requests()[0].find("Host: 127.0.0.1:" + std::to_string(server.Port())));
+}
+
+TEST(YUpdateInstallerTest, NothingToOfferIsSaid) {
+    HttpServer server;
+    server.AddReply(Ok(R"(<index><update name="Old" time="2020-01-01 00:00:00.0"/>
+      <update name="HavePkg" package="1" time="2023-05-05 10:00:00.5"/></index>)"));
+    WriteState(R"(updateaddress="127.0.0.1/p")", R"(<package time="2023-05-05 10:00:00.5"/>)");
+    ScriptedFeedback feedback;
+    Installer installer(feedback);
+    installer.FindServerAddress();
+    installer.serverPort = server.Port();
+    EXPECT_FALSE(installer.LoadUpdateIndex());
+    EXPECT_EQ(std::vector<std::string>{"info|2|0|No updates or packages are available at the moment."},
+              feedback.calls);
+}
+
+TEST(YUpdateInstallerTest, IndexFailures) {
+    uint16 closedPort = 0;
+    {
+        HttpServer gone;
+        closedPort = gone.Port();
+    }
+    const std::string unreachable = std::string("Could not connect to the update server. The computer probably does "
+                                                "not have internet access. Please check ") +
+                                    YUpdateInstaller::kWebSite + " for potential updates.";
+    const struct {
+        const char* name;
+        std::string reply;
+        std::string message;
+        const char* updates;  // listed before the failure
+    } cases[] = {
+        {"no server", "", unreachable, ""},
+        {"not found", "HTTP/1.0 404 Not Found\r\n\r\n<index/>", kDownload, ""},
+        {"no XML", Ok("this is not an index"), kConnect, ""},
+        {"empty", Ok(""), kConnect, ""},
+        {"broken XML", Ok("<index><update name=\"A\""), kConnect, ""},
+        {"no time", Ok(R"(<index><update name="A" time="2025-01-01 00:00:00.0"/><update name="B"/></index>)"),
+         "Could not find required attribute (time).", "A"},
+        {"bad time", Ok(R"(<index><update name="A" time="yesterday"/></index>)"), "Invalid datetime format.", ""},
+        {"installed package without time", Ok(R"(<index><update name="P" package="1" time="2025-01-01 00:00:00.0"/></index>)"),
+         "Could not find required attribute (time).", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpServer server;
+        server.AddReply(c.reply);
+        WriteState(R"(updateaddress="127.0.0.1/p")", std::string(c.name) == "installed package without time"
+                                                         ? "<package name=\"P\"/>"
+                                                         : "");
+        ScriptedFeedback feedback;
+        Installer installer(feedback);
+        installer.FindServerAddress();
+        installer.serverPort = c.reply.empty() ? closedPort : server.Port();
+        EXPECT_EQ(c.message, MessageOf([&] { installer.LoadUpdateIndex(); }));
+        EXPECT_EQ(c.updates, installer.Names(installer.updateList));
+        EXPECT_TRUE(feedback.calls.empty());
+    }
+}
+
+// --- One request --------------------------------------------------------------
+
+TEST(YUpdateInstallerTest, DownloadCopiesTheWholeBodyAndFollowsRedirections) {
+    WriteState(R"(updateaddress="127.0.0.1/p")");
+    ScriptedFeedback feedback;
+    Installer installer(feedback);
+    installer.FindServerAddress();
+
+    const std::string block(1024, 'x');
+    const struct {
+        const char* name;
+        std::string reply;
+        std::string body;
+    } cases[] = {
+        {"one block", Ok(block), block},
+        {"empty", Ok(""), ""},
+        {"no length, in pieces", "HTTP/1.0 200 OK\r\n\r\n" + block + "tail", block + "tail"},
+        {"cut short", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nshort", "short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpServer server;
+        ytest::HttpReply reply;
+        reply.bytes = c.reply;
+        reply.pieceSize = 300;
+        server.AddReply(reply);
+        installer.serverPort = server.Port();
+        YMemoryStream out;
+        out.Write("old", 3);
+        installer.DownloadFromServer(YString("op=getupdate&updatename=a&b"), out);
+        EXPECT_EQ("old" + c.body, Bytes(out));
+        EXPECT_EQ(std::vector<std::string>{"GET /pmac/?op=getupdate&updatename=a&b HTTP/1.0"}, RequestLines(server));
+    }
+
+    // A redirection to another server is followed; the sixth in a row is not.
+    HttpServer other, server;
+    other.AddReply(Ok("moved body"));
+    const std::string moved = "HTTP/1.0 302 Found\r\nLocation: " + other.Url("/elsewhere") + "\r\n\r\n";
+    server.AddReply(moved);
+    for (int i = 0; i < 6; ++i) server.AddReply("HTTP/1.0 301 Moved\r\nLocation: /again\r\n\r\n");
+    installer.serverPort = server.Port();
+    YMemoryStream out;
+    installer.DownloadFromServer(YString("op=getindex"), out);
+    EXPECT_EQ("moved body", Bytes(out));
+    EXPECT_EQ(std::vector<std::string>{"GET /elsewhere HTTP/1.0"}, RequestLines(other));
+    YMemoryStream none;
+    EXPECT_EQ(kDownload, MessageOf([&] { installer.DownloadFromServer(YString("op=getindex"), none); }));
+    EXPECT_EQ(0, none.GetLength());
+    EXPECT_EQ(7u, RequestLines(server).size());
+}
+
+// --- Installing one package -----------------------------------------------------
+
+namespace install {
+
+const char* const kState = R"(
+  <files enabled="1" currentpath="$T/product/main">
+    <file name="old.txt" op="create" filesize="3" filestart="0"/>
+    <copy enabled="0" currentpath="$T/copyoff"/>
+    <note keep="1"/>
+  </files>
+  <files enabled="1" currentpath="$T/product/plugins/Synth.component">
+    <copy enabled="1" currentpath="$T/copyon/Synth.component"/>
+  </files>
+  <files enabled="0" currentpath="$T/product/third"><file name="t.txt" op="leave"/></files>)";
+
+const char* const kPackage = R"(<setup>
+  <files>
+    <file name="new.txt" op="create" data="fresh"/>
+    <dir name="d" op="create"><file name="x.txt" op="update" data="xx"/></dir>
+    <copy enabled="1" destination="nowhere"/>
+    <readme>text</readme>
+  </files>
+  <files removelastfilefrompath="1"><file name="Synth.component" op="create" data="bundle"/></files>
+</setup>)";
+
+std::string ChildNames(const YXmlItem& item) {
+    std::string out;
+    for (int32 i = 0; i < item.ChildCount(); ++i) out += (i ? "," : "") + Utf8(item.Child(i)->Name());
+    return out;
+}
+
+struct Run {
+    ScriptedFeedback feedback;
+    std::unique_ptr<Installer> installer;
+    YXmlItem item;
+
+    explicit Run(const std::string& itemXml, const std::string& state = kState) {
+        WriteState(R"(updateaddress="127.0.0.1/p")", WithTemp(state));
+        installer.reset(new Installer(feedback));
+        Parse(item, itemXml);
+    }
+    bool Install(const std::string& package) {
+        YMemoryStream stream;
+        stream.Write(package.data(), int32(package.size()));
+        return installer->InstallUpdate(item, stream);
+    }
+};
+
+}  // namespace install
+
+TEST(YUpdateInstallerTest, AnUpdateMergesItsTreesInstallsThemAndRecordsItsTime) {
+    install::Run run(R"(<update name="Fix" time="2024-02-02 08:00:00.25" filename="fix.dat"/>)");
+    EXPECT_FALSE(run.Install(Package(install::kPackage)));
+    EXPECT_TRUE(run.feedback.calls.empty());
+
+    EXPECT_EQ("fresh", Read("product/main/new.txt"));
+    EXPECT_EQ("xx", Read("product/main/d/x.txt"));
+    // The last component named a file: the folder above it receives it,
+    // and so does the enabled copy.
+    EXPECT_EQ("bundle", Read("product/plugins/Synth.component"));
+    EXPECT_EQ("bundle", Read("copyon/Synth.component"));
+    EXPECT_FALSE(Exists("product/main/old.txt"));
+
+    YXmlItem saved;
+    saved.LoadFile(Text(T("setup.state")));
+    EXPECT_EQ("2024-02-02 08:00:00.25", Utf8(saved.GetAttribute(YString("time"), YString())));
+    // The state keeps its own children but the install log; the package's
+    // copies stay out; the third group has no partner and keeps its tree.
+    EXPECT_EQ("copy,note,file,dir,readme", install::ChildNames(*saved.Child(0)));
+    EXPECT_EQ(T("copyoff"), Utf8(saved.Child(0)->Child(0)->GetAttribute(YString("currentpath"), YString())));
+    EXPECT_EQ(T("product/plugins"), Utf8(saved.Child(1)->GetAttribute(YString("currentpath"), YString())));
+    EXPECT_EQ(T("copyon"), Utf8(saved.Child(1)->Child(0)->GetAttribute(YString("currentpath"), YString())));
+    EXPECT_EQ("file", install::ChildNames(*saved.Child(2)));
+    EXPECT_EQ("t.txt", Utf8(saved.Child(2)->Child(0)->GetAttribute(YString("name"), YString())));
+    // The installed release of this run stays the one the window was built on.
+    EXPECT_EQ(kInstalled, Utf8(run.installer->installedTime.ToText()) + ".0");
+}
+
+TEST(YUpdateInstallerTest, AComponentThePackageHasNoTreeForIsNotRewrittenFromItsData) {
+    // The second component's entry lies in the installer's library; read
+    // from the package, the same offsets would give other bytes.
+    install::Run run(R"(<update name="Fix" time="2025-01-10 12:00:00.0"/>)",
+                     R"(<files enabled="1" currentpath="$T/product/main"/>
+                        <files enabled="1" currentpath="$T/product/other">
+                          <file name="keep.txt" op="create" filesize="8" filestart="0"/></files>)");
+    ytest::WriteFile(T("product/other/keep.txt"), "original");
+    run.Install(Package(R"(<setup><files><file name="new.txt" op="create" data="fresh and new"/></files></setup>)"));
+    EXPECT_EQ("fresh and new", Read("product/main/new.txt"));
+    EXPECT_EQ("original", Read("product/other/keep.txt"));
+    EXPECT_EQ(1, run.installer->context.totalItems);
+}
+
+TEST(YUpdateInstallerTest, APackageIsRecordedWholeEveryTimeItIsInstalled) {
+    install::Run run(R"(<update name="Sounds" package="1" time="2020-01-01 00:00:00.0" size="5">Extra<part id="a"/></update>)");
+    const std::string package = Package(install::kPackage);
+    run.Install(package);
+    run.Install(package);
+    YXmlItem saved;
+    saved.LoadFile(Text(T("setup.state")));
+    EXPECT_EQ(kInstalled, Utf8(saved.GetAttribute(YString("time"), YString())));
+    ASSERT_EQ(5, saved.ChildCount());
+    for (int32 i : {3, 4}) {
+        const YXmlItem& record = *saved.Child(i);
+        EXPECT_EQ("package", Utf8(record.Name()));
+        EXPECT_EQ("Sounds", Utf8(record.GetAttribute(YString("name"), YString())));
+        EXPECT_EQ("2020-01-01 00:00:00.0", Utf8(record.GetAttribute(YString("time"), YString())));
+        EXPECT_EQ("5", Utf8(record.GetAttribute(YString("size"), YString())));
+        EXPECT_EQ("Extra", Utf8(record.Text()));
+        EXPECT_EQ("part", install::ChildNames(record));
+    }
+}
+
+TEST(YUpdateInstallerTest, ARefusedItemLeavesTheStateFileAlone) {
+    const std::string good = Package(install::kPackage);
+    const struct {
+        const char* name;
+        const char* item;
+        std::string package;
+        const char* message;
+    } cases[] = {
+        {"same release", R"(<update name="Fix" time="2024-01-10 12:00:00.0"/>)", good,
+         "This update is already installed."},
+        {"older release", R"(<update name="Fix" time="2023-01-10 12:00:00.0"/>)", good,
+         "This update is already installed."},
+        {"no time", R"(<update name="Fix"/>)", good, "Could not find required attribute (time)."},
+        {"no name", R"(<update time="2025-01-10 12:00:00.0"/>)", good, "Could not find required attribute (name)."},
+        {"not a library", R"(<update name="Fix" time="2025-01-10 12:00:00.0"/>)", "HTTP/1.0 garbage",
+         "The update has not been downloaded correctly. Please try again."},
+        {"cut short", R"(<update name="Fix" time="2025-01-10 12:00:00.0"/>)", good.substr(0, good.size() - 10),
+         "The update has not been downloaded correctly. Please try again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        install::Run run(c.item);
+        const std::string before = Read("setup.state");
+        EXPECT_EQ(c.message, MessageOf([&] { run.Install(c.package); }));
+        EXPECT_EQ(before, Read("setup.state"));
+        EXPECT_FALSE(Exists("product/main/new.txt"));
+        EXPECT_TRUE(run.feedback.calls.empty());
+    }
+}
+
+TEST(YUpdateInstallerTest, RemoveLastFileFromPathShortensOnlyFileNamesOfEnabledPaths) {
+    const struct {
+        const char* enabled;
+        const char* path;
+        const char* expected;
+        const char* copyExpected;
+    } cases[] = {
+        {"1", "/a/b/Plugin.component", "/a/b", "/a/b"},
+        {"1", "/a/b/folder", "/a/b/folder", "/a/b/folder"},
+        {"1", "Tool.app", "/", "/"},
+        {"1", "/Tool.app", "/", "/"},
+        {"1", "C:\\x/y\\Name.vst", "C:\\x/y", "C:\\x/y"},
+        {"0", "/a/b/Plugin.component", "/a/b/Plugin.component", "/a/b"},
+    };
+    std::string state, package = "<setup>";
+    for (const auto& c : cases) {
+        // Nothing is created: the groups have no items and ask for no folders.
+        state += std::string("<files createpath=\"0\" enabled=\"") + c.enabled + "\" currentpath=\"" + c.path +
+                 "\"><copy createpath=\"0\" enabled=\"1\" currentpath=\"" + c.path + "\"/><copy enabled=\"0\" currentpath=\"" +
+                 c.path + "\"/></files>";
+        package += R"(<files removelastfilefrompath="1"/>)";
+    }
+    package += "</setup>";
+    install::Run run(R"(<update name="Fix" time="2025-01-10 12:00:00.0"/>)", state);
+    run.Install(Package(package));
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE(cases[i].path);
+        const YXmlItem& group = *run.installer->stateDocument.Child(int32(i));
+        EXPECT_EQ(cases[i].expected, Utf8(group.GetAttribute(YString("currentpath"), YString())));
+        // An enabled copy is shortened whether or not its group is enabled;
+        // a disabled one never.
+        EXPECT_EQ(cases[i].copyExpected, Utf8(group.Child(0)->GetAttribute(YString("currentpath"), YString())));
+        EXPECT_EQ(cases[i].path, Utf8(group.Child(1)->GetAttribute(YString("currentpath"), YString())));
+    }
+}
+
+TEST(YUpdateInstallerTest, AfterInstallingTheItemSpeaksRunsAndMayAskForAnExit) {
+    ytest::WriteFile(T("product/bin/run.sh"), "#!/bin/sh\npwd > '" + T("ran.txt") + "'\n");
+    chmod(T("product/bin/run.sh").c_str(), 0755);
+    const std::string package = Package(install::kPackage);
+    const std::string exitNote =
+        "info|2|0|The update requires the installer to exit. Please run the update installer again later.";
+    const struct {
+        const char* name;
+        const char* item;
+        bool local;
+        bool restart;
+        std::vector<std::string> calls;
+        bool ran;
+    } cases[] = {
+        {"info, then the exit note", R"(<update name="A" time="2025-01-01 00:00:00.0" showinfo="&lt;b&gt;New&lt;/b&gt;" restart="1"/>)",
+         false, true, {"info|2|1|<b>New</b>", exitNote}, false},
+        {"carried update: no exit note", R"(<update name="A" time="2025-01-01 00:00:00.0" restart="2"/>)", true, true,
+         {}, false},
+        {"program waited for", R"(<update name="A" time="2025-01-01 00:00:00.0" restart="0" execute="bin/run.sh"/>)",
+         false, false, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (Exists("ran.txt")) YFile::Delete(Text(T("ran.txt")));
+        install::Run run(c.item);
+        if (c.local) run.installer->localUpdateInformation = &run.item;
+        EXPECT_EQ(c.restart, run.Install(package));
+        EXPECT_EQ(c.calls, run.feedback.calls);
+        // Waited for: it has run in the main folder by the time the call returns.
+        EXPECT_EQ(c.ran ? T("product") + "\n" : "(none)", Exists("ran.txt") ? Read("ran.txt") : "(none)");
+        EXPECT_EQ("fresh", Read("product/main/new.txt"));
+    }
+    // A program that cannot start fails the item after its state is written.
+    install::Run run(R"(<update name="A" time="2025-01-01 00:00:00.0" execute="bin/missing"/>)");
+    EXPECT_EQ("Could not execute file \"" + T("product/bin/missing") + "\".", MessageOf([&] { run.Install(package); }));
+    YXmlItem saved;
+    saved.LoadFile(Text(T("setup.state")));
+    EXPECT_EQ("2025-01-01 00:00:00.0", Utf8(saved.GetAttribute(YString("time"), YString())));
+}
+
+// --- The processing thread ------------------------------------------------------
+
+// The chosen items: update packages served in the order requested.
+const char* const kIndex = R"(<index>
+  <update name="One" time="2025-01-01 00:00:00.0" filename="updates/one.v1.dat"/>
+  <update name="Two" time="2025-02-01 00:00:00.0" filename="two"/>
+  <update name="P0" package="1" time="2020-01-01 00:00:00.0" filename="p0.dat"/>
+  <update name="P1" package="1" time="2020-02-01 00:00:00.0" filename=".hidden"/>
+</index>)";
+
+std::string PackageFor(const std::string& file) {
+    return Package(R"(<setup><files><file name=")" + file + R"(" op="create" data=")" + file + R"("/></files>
+                      <files/></setup>)");
+}
+
+// Stops the thread from within the first box it shows, as the user's
+// close request would while an update is in hand.
+class StoppingFeedback : public ScriptedFeedback {
+public:
+    YThread* thread = nullptr;
+    void ShowInformation(const YString& text, Owner owner, bool markup) override {
+        if (thread != nullptr) thread->Terminate();
+        ScriptedFeedback::ShowInformation(text, owner, markup);
+    }
+};
+
+struct Processing {
+    HttpServer server;
+    StoppingFeedback feedback;
+    std::unique_ptr<Installer> installer;
+    std::unique_ptr<ThreadEndListener<YUpdateInstaller::YProcessingThread>> window;
+    int32 resultSeen = -9;
+    std::string errorSeen = "(not read)";
+
+    explicit Processing(const std::string& index = kIndex) {
+        WriteState(R"(updateaddress="127.0.0.1/p")", WithTemp(install::kState));
+        installer.reset(new Installer(feedback));
+        installer->UseServer(server);
+        Parse(installer->indexDocument, index);
+        for (int32 i = 0; i < installer->indexDocument.ChildCount(); ++i) {
+            YXmlItem* item = installer->indexDocument.Child(i);
+            (item->GetIntAttribute(YString("package"), 0) ? installer->packageList : installer->updateList).Add(item);
+        }
+        installer->processingThread.window = installer.get();
+        window.reset(new ThreadEndListener<YUpdateInstaller::YProcessingThread>(installer->processingThread));
+        window->onEnd = [this](YUpdateInstaller::YProcessingThread& t) {
+            resultSeen = t.ExitCode();
+            errorSeen = Utf8(installer->errorText);
+        };
+    }
+    void Run() { window->Run(); }
+    std::string StateTime() {
+        YXmlItem saved;
+        saved.LoadFile(Text(T("setup.state")));
+        return Utf8(saved.GetAttribute(YString("time"), YString()));
+    }
+};
+
+TEST(YUpdateInstallerTest, ProcessingInstallsEveryUpdateThenTheMarkedPackages) {
+    Processing p;
+    for (const char* file : {"one.txt", "two.txt", "p1.txt"}) p.server.AddReply(Ok(PackageFor(file)));
+    p.installer->marked = {1};
+    p.Run();
+    EXPECT_EQ(1, p.window->ends);
+    EXPECT_TRUE(p.window->onThisThread);
+    EXPECT_EQ(0, p.resultSeen);
+    EXPECT_EQ("", p.errorSeen);
+    // Folders and extensions are not part of the update name; a file name
+    // that is all extension leaves none.
+    EXPECT_EQ((std::vector<std::string>{"GET /pmac/?op=getupdate&updatename=one.v1 HTTP/1.0",
+                                        "GET /pmac/?op=getupdate&updatename=two HTTP/1.0",
+                                        "GET /pmac/?op=getupdate&updatename= HTTP/1.0"}),
+              RequestLines(p.server));
+    for (const char* file : {"one.txt", "two.txt", "p1.txt"}) EXPECT_EQ(file, Read(std::string("product/main/") + file));
+    EXPECT_EQ("2025-02-01 00:00:00.0", p.StateTime());
+}
+
+TEST(YUpdateInstallerTest, ProcessingStopsOnRequestAfterExitRequestsAndAtTheFirstFailure) {
+    const std::string one = PackageFor("one.txt");
+    const std::string stopShow = R"(<index>
+      <update name="One" time="2025-01-01 00:00:00.0" filename="one" showinfo="Installed"/>
+      <update name="Two" time="2025-02-01 00:00:00.0" filename="two"/>
+      <update name="P0" package="1" time="2020-01-01 00:00:00.0" filename="p0"/></index>)";
+    const std::string restart = R"(<index>
+      <update name="One" time="2025-01-01 00:00:00.0" filename="one" restart="1"/>
+      <update name="Two" time="2025-02-01 00:00:00.0" filename="two"/></index>)";
+    const std::string failing = R"(<index>
+      <update name="One" time="2025-01-01 00:00:00.0" filename="one"/>
+      <update name="Two" time="2025-02-01 00:00:00.0" filename="two"/>
+      <update name="Three" time="2025-03-01 00:00:00.0" filename="three"/></index>)";
+    const std::string old = R"(<index>
+      <update name="Old" time="2020-01-01 00:00:00.0" filename="old"/>
+      <update name="Two" time="2025-02-01 00:00:00.0" filename="two"/></index>)";
+    const struct {
+        const char* name;
+        std::string index;
+        std::vector<std::string> replies;
+        bool stopInBox;
+        int32 result;
+        std::string error;
+        size_t requests;
+        std::string time;
+    } cases[] = {
+        {"stop during the first", stopShow, {Ok(one)}, true, 0, "", 1, "2025-01-01 00:00:00.0"},
+        {"exit requested", restart, {Ok(one)}, false, 1, "", 1, "2025-01-01 00:00:00.0"},
+        {"broken second", failing, {Ok(one), Ok("not a package")}, false, 0,
+         "The update has not been downloaded correctly. Please try again.", 2, "2025-01-01 00:00:00.0"},
+        {"missing on the server", failing, {Ok(one), "HTTP/1.0 404 Not Found\r\n\r\n"}, false, 0, kDownload, 2,
+         "2025-01-01 00:00:00.0"},
+        {"already installed", old, {Ok(one)}, false, 0, "This update is already installed.", 1, kInstalled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Processing p(c.index);
+        p.installer->marked = {0};
+        if (c.stopInBox) p.feedback.thread = &p.installer->processingThread;
+        for (const std::string& reply : c.replies) p.server.AddReply(reply);
+        p.Run();
+        EXPECT_EQ(1, p.window->ends);
+        EXPECT_EQ(c.result, p.resultSeen);
+        EXPECT_EQ(c.error, p.errorSeen);
+        EXPECT_EQ(c.requests, RequestLines(p.server).size());
+        EXPECT_EQ(c.time, p.StateTime());
+    }
+}
+
+TEST(YUpdateInstallerTest, TheCarriedUpdateIsInstalledAloneFromTheInstallersOwnData) {
+    Processing p;
+    const std::string bytes = PackageFor("local.txt");
+    YMemoryStream own;
+    own.Write(bytes.data(), int32(bytes.size()));
+    YXmlItem information;
+    Parse(information, R"(<updateinformation name="Carried" time="2025-05-05 00:00:00.0" restart="1"/>)");
+    p.installer->localUpdateInformation = &information;
+    p.installer->localPackageStream = &own;
+    p.Run();
+    EXPECT_EQ(0, p.resultSeen);
+    EXPECT_EQ("", p.errorSeen);
+    EXPECT_EQ(0u, RequestLines(p.server).size());
+    EXPECT_EQ("local.txt", Read("product/main/local.txt"));
+    EXPECT_EQ("2025-05-05 00:00:00.0", p.StateTime());
+    EXPECT_TRUE(p.feedback.calls.empty());
+}
+
+}  // namespace
