@@ -111,23 +111,25 @@ void YLeaveGlobalLock();
 // without limit does when Enter still failed.
 [[noreturn]] void YThrowCouldNotAcquire();
 
-// Holds a synchronizer for one scope, waiting without limit; throws as
-// above when it cannot be entered. A null synchronizer is not held.
+// Holds a synchronizer for one scope, waiting as long as it takes; a null
+// one stands for no lock. Throws "Could not acquire mutex." when it cannot
+// be entered.
 class YSynchronizerScope {
 public:
-    explicit YSynchronizerScope(YSynchronizer* synchronizer) : synchronizer_(synchronizer) {
-        if (synchronizer_ != nullptr && synchronizer_->Enter(kYWaitForever))
+    explicit YSynchronizerScope(YSynchronizer* lock) : lock_(lock) {
+        if (lock_ != nullptr && lock_->Enter(kYWaitForever))
             YThrowCouldNotAcquire();
     }
+    explicit YSynchronizerScope(YSynchronizer& lock) : YSynchronizerScope(&lock) {}
     ~YSynchronizerScope() {
-        if (synchronizer_ != nullptr)
-            synchronizer_->Leave();
+        if (lock_ != nullptr)
+            lock_->Leave();
     }
     YSynchronizerScope(const YSynchronizerScope&) = delete;
     YSynchronizerScope& operator=(const YSynchronizerScope&) = delete;
 
 private:
-    YSynchronizer* synchronizer_;
+    YSynchronizer* lock_;
 };
 
 // A thread-local slot of one machine word.

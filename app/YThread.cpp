@@ -42,7 +42,7 @@ YThread::~YThread() {
 
 void YThread::Start() {
     {
-        YSynchronizerScope lock(&mutex_);
+        YSynchronizerScope lock(mutex_);
         terminateLock_.Enter(kYWaitForever);
         terminate_ = false;
         terminateLock_.Leave();
@@ -54,7 +54,7 @@ void YThread::Start() {
 }
 
 void YThread::Create() {
-    YSynchronizerScope lock(&mutex_);
+    YSynchronizerScope lock(mutex_);
     if (hasThread_)
         return;
     // The token is taken for the new thread before it exists, so that
@@ -94,14 +94,14 @@ bool YThread::Sleep(int32 timeoutMs) { return wakeEvent_.Wait(timeoutMs); }
 
 bool YThread::WaitFor(int32 timeoutMs) {
     {
-        YSynchronizerScope lock(&mutex_);
+        YSynchronizerScope lock(mutex_);
         if (!hasThread_)
             return true;
     }
     if (running_.Enter(timeoutMs))
         return false;
     running_.Leave();
-    YSynchronizerScope lock(&mutex_);
+    YSynchronizerScope lock(mutex_);
     if (hasThread_) {
         // The procedure has nothing left to do but return.
         pthread_join(thread_, nullptr);
@@ -115,7 +115,7 @@ bool YThread::WaitFor(int32 timeoutMs) {
 }
 
 void YThread::Detach() {
-    YSynchronizerScope lock(&mutex_);
+    YSynchronizerScope lock(mutex_);
     if (!hasThread_)
         return;
     pthread_detach(thread_);

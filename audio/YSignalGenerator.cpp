@@ -17,21 +17,6 @@ namespace {
 constexpr int32 N = YSignalGenerator::kLength;
 constexpr double kFull = 1.0 - 1e-5;
 
-// Holds the model's lock for one scope.
-class Locked {
-public:
-    explicit Locked(YLock& lock) : lock_(lock) {
-        if (lock_.Enter(kYWaitForever))
-            YThrowCouldNotAcquire();
-    }
-    ~Locked() { lock_.Leave(); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    YLock& lock_;
-};
-
 // An index into one cycle, for any integer.
 int32 Wrap(int64 j) {
     const int64 m = j % N;
@@ -109,7 +94,7 @@ void YSignalGenerator::FreePlan() {
 void YSignalGenerator::CopyFrom(const YSignalGenerator& other) {
     if (&other == this)
         return;
-    Locked guard(lock);
+    YSynchronizerScope guard(lock);
     std::memcpy(waveTable, other.waveTable, sizeof waveTable);
     std::memcpy(mixTable, other.mixTable, sizeof mixTable);
     std::memcpy(scratchTable, other.scratchTable, sizeof scratchTable);
@@ -393,7 +378,7 @@ void YSignalGenerator::SmoothByFft(int32 r, int32 n) {
 }
 
 void YSignalGenerator::RebuildTables() {
-    Locked guard(lock);
+    YSynchronizerScope guard(lock);
     if (!(shapePosition >= 0.0))
         shapePosition = 0.0;
     else if (shapePosition > 15.0)
@@ -435,7 +420,7 @@ double YSignalGenerator::ValueAt(double phase) const {
 }
 
 void YSignalGenerator::Integrate(bool crossfade) {
-    Locked guard(lock);
+    YSynchronizerScope guard(lock);
     if (integrated)
         RebuildTables();
     integrated = true;
@@ -454,7 +439,7 @@ void YSignalGenerator::Integrate(bool crossfade) {
 }
 
 void YSignalGenerator::Normalize() {
-    Locked guard(lock);
+    YSynchronizerScope guard(lock);
     float lo = 0.0f, hi = 0.0f;
     ippsMin_32f(waveTable, N, &lo);
     ippsMax_32f(waveTable, N, &hi);

@@ -554,12 +554,18 @@ void YXmlTreeIterator::Reset(YXmlItem& root) {
     stack_.clear();
     stack_.push_back(Level{&root, -1});
     current_ = &root;
+    removed_ = false;
 }
 
 YXmlItem* YXmlTreeIterator::Next() {
     while (!stack_.empty()) {
         Level& top = stack_.back();
-        ++top.index;
+        // After a removal the next sibling has moved into the removed
+        // item's index.
+        if (removed_)
+            removed_ = false;
+        else
+            ++top.index;
         if (top.index < top.item->ChildCount()) {
             YXmlItem* child = top.item->Child(top.index);
             current_ = child;
@@ -577,4 +583,35 @@ YXmlItem* YXmlTreeIterator::Current() const {
     if (!current_)
         ThrowPlain(kIteratorNotInitialized);
     return current_;
+}
+
+void YXmlTreeIterator::RemoveCurrent() {
+    if (!current_)
+        ThrowPlain(kIteratorNotInitialized);
+    YXmlItem* item = current_;
+    // Only an item with attributes or children opened a level of its own;
+    // closing the level below it would walk the parent's children again.
+    if (!stack_.empty() && stack_.back().item == item)
+        stack_.pop_back();
+    YXmlItem* parent = item->Parent();
+    if (!parent) {
+        item->Clear();
+        stack_.clear();
+        current_ = nullptr;
+        removed_ = false;
+        return;
+    }
+    int32 at = -1;
+    for (int32 i = 0; i < parent->ChildCount(); ++i)
+        if (parent->Child(i) == item) {
+            at = i;
+            break;
+        }
+    if (at < 0)
+        throw YException(YString(), YString("Index out of range."), YException::kGeneral);
+    parent->DeleteSubItem(at);
+    current_ = nullptr;
+    // The walk stays on the parent's level only when the parent is on it
+    // (a root that has a parent is not).
+    removed_ = !stack_.empty() && stack_.back().item == parent;
 }

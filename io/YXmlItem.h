@@ -222,6 +222,7 @@ private:
 
 // Pre-order walk over an item's descendants; the root is current after
 // Reset. Children replaced under the current item before Next are walked.
+// The walk borrows its root.
 class YXmlTreeIterator {
 public:
     YXmlTreeIterator() {}
@@ -230,6 +231,11 @@ public:
     void Reset(YXmlItem& root);
     YXmlItem* Next();
     YXmlItem* Current() const;
+    // Deletes the current item with its subtree; the next Next goes on with
+    // the sibling that took its place. An item without a parent (the root
+    // the walk was given) is emptied instead, since the caller owns it, and
+    // the walk ends there.
+    void RemoveCurrent();
 
 private:
     struct Level {
@@ -238,4 +244,5 @@ private:
     };
     std::vector<Level> stack_;
     YXmlItem* current_ = nullptr;
+    bool removed_ = false;
 };

@@ -5,6 +5,7 @@
 #include "core/YString.h"
 #include "core/YTypes.h"
 
+class YDrawer;
 struct YXmlArchive;
 
 // The point enumerations and their word tables belong to the core; the
@@ -78,6 +79,7 @@ struct YEnvelopePoint {
 // editors: ranges, order, duplicates and selection.
 class YEnvelopePoints {
 public:
+
     YList<YEnvelopePoint, YItemType::Owned> points;
     double minX = 0.0;
     double maxX = 0.0;
@@ -149,4 +151,9 @@ public:
     // point; or reads them back, replacing the points, and normalises the
     // list into its ranges (which are not stored).
     void Serialize(const YXmlArchive& archive);
+    // One pixel from each border, the curve across the drawer in its
+    // standard colour 1, anti-aliased, with the pixel operation op. A
+    // drawer of less than 3 by 3 pixels, or a y range of no height, gets
+    // nothing.
+    void DrawPreviewCurve(YDrawer& drawer, uint32 op) const;
 };

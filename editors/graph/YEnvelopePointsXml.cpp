@@ -67,13 +67,16 @@ bool LoadFlag(YXmlItem& item, const YString& name) {
 void YEnvelopePoint::Serialize(const YXmlArchive& archive) {
     YXmlItem& item = *archive.item;
     if (archive.saving) {
+        // The words first: a code outside its table throws before anything is written.
+        const YString typeWord = YEnvelopePointType::Name(type);
+        const YString smoothingWord = YEnvelopeSmoothingType::Name(smoothingType);
         SaveNumber(item, kX, x);
         SaveNumber(item, kY, y);
         SaveNumber(item, kC, c);
         SaveNumber(item, kCX, cx);
-        item.SetAttribute(kType, YEnumName(YEnvelopePointType::Enum(type)));
+        item.SetAttribute(kType, typeWord);
         item.SetAttribute(kFlags, Decimal(flags));
-        item.SetAttribute(kSmoothingType, YEnumName(YEnvelopeSmoothingType::Enum(smoothingType)));
+        item.SetAttribute(kSmoothingType, smoothingWord);
         SaveNumber(item, kSmoothX1, smoothX1);
         if ((flags & LockSides) == 0)
             SaveNumber(item, kSmoothX2, smoothX2);
@@ -104,6 +107,11 @@ void YEnvelopePoint::Serialize(const YXmlArchive& archive) {
 void YEnvelopePoints::Serialize(const YXmlArchive& archive) {
     YXmlItem& item = *archive.item;
     if (archive.saving) {
+        // Every point's words are checked before the element changes.
+        for (int32 i = 0; i < points.count; ++i) {
+            YEnvelopePointType::Name(points.items[i]->type);
+            YEnvelopeSmoothingType::Name(points.items[i]->smoothingType);
+        }
         SaveFlag(item, kDrawingMode, drawingMode);
         SaveFlag(item, kSnapToGridX, snapToGridX);
         SaveFlag(item, kSnapToGridY, snapToGridY);

@@ -8,30 +8,12 @@
 
 namespace {
 
-// Holds the envelope's lock, when it has one, for one scope.
-class EnvelopeLock {
-public:
-    explicit EnvelopeLock(YSynchronizer* lock) : lock_(lock) {
-        if (lock_ && lock_->Enter(kYWaitForever))
-            YThrowCouldNotAcquire();
-    }
-    ~EnvelopeLock() {
-        if (lock_)
-            lock_->Leave();
-    }
-    EnvelopeLock(const EnvelopeLock&) = delete;
-    EnvelopeLock& operator=(const EnvelopeLock&) = delete;
-
-private:
-    YSynchronizer* lock_;
-};
-
 YString Number(double value) { return YString::FromDouble(value, 12); }
 
 }  // namespace
 
 bool YEnvelopePresetBase::SavePreset(YXmlItem& element) {
-    EnvelopeLock guard(GetLock());
+    YSynchronizerScope guard(GetLock());
     YEnvelopePoints& points = GetPoints();
     element.SetAttribute(YString("minx"), Number(points.minX));
     element.SetAttribute(YString("maxx"), Number(points.maxX));
@@ -43,7 +25,7 @@ bool YEnvelopePresetBase::SavePreset(YXmlItem& element) {
 
 bool YEnvelopePresetBase::LoadPreset(YXmlItem& element) {
     {
-        EnvelopeLock guard(GetLock());
+        YSynchronizerScope guard(GetLock());
         GetPoints().Serialize(YXmlArchive{false, &element});
     }
     OnPresetLoaded();

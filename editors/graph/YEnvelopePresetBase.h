@@ -2,7 +2,9 @@
 
 #include "core/YTypes.h"
 
+class YDrawer;
 class YEnvelopePoints;
+struct YSharedContent;
 class YSynchronizer;
 class YXmlItem;
 
@@ -26,4 +28,11 @@ public:
     // envelope's own ranges (the stored ranges are not applied); then
     // OnPresetLoaded. Always true.
     bool LoadPreset(YXmlItem& element);
+    // Under the lock: a preview icon of the preset, 48 by 48 units in the
+    // style's scaling, framed in the style's colour 7 with the curve in its
+    // colour 1, stored in the holder (made its own, created when null) as an
+    // image it owns. style answers the style queries of the control the
+    // preview is made for. False, with the holder untouched, when the
+    // preset's ranges differ from the envelope's.
+    bool CreatePreview(YXmlItem& element, YSharedContent*& holder, YDrawer& style);
 };

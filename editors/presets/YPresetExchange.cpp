@@ -72,23 +72,18 @@ void SetIndexOnEveryPreset(YXmlItem& item, const YString& index, int32& count) {
 // Walks the received document: drops the presets older than the stored
 // index and finds the highest index received. False when a preset has no
 // name, which ends the exchange.
-bool SiftReceived(YXmlItem& item, int64 stored, int64& highest) {
-    for (int32 i = 0; i < item.ChildCount();) {
-        YXmlItem& child = *item.Child(i);
-        if (YIsPresetElement(child)) {
-            if (!child.HasAttribute(kName))
-                return false;
-            const int64 index = IntegerAttribute(child, kExchangeIndex, -1);
-            if (index > highest)
-                highest = index;
-            if (index < stored) {
-                item.DeleteSubItem(i);
-                continue;
-            }
-        }
-        if (!SiftReceived(child, stored, highest))
+bool SiftReceived(YXmlItem& root, int64 stored, int64& highest) {
+    YXmlTreeIterator walk(root);
+    for (YXmlItem* item = walk.Next(); item != nullptr; item = walk.Next()) {
+        if (!YIsPresetElement(*item))
+            continue;
+        if (!item->HasAttribute(kName))
             return false;
-        i++;
+        const int64 index = IntegerAttribute(*item, kExchangeIndex, -1);
+        if (index > highest)
+            highest = index;
+        if (index < stored)
+            walk.RemoveCurrent();
     }
     return true;
 }
@@ -100,38 +95,29 @@ bool BeginsWithPreset(const YString& name) {
 
 // Keeps in the outgoing copy only the presets never sent whose names were
 // given by the user; counts them.
-void SiftOutgoing(YXmlItem& item, int32& count) {
-    for (int32 i = 0; i < item.ChildCount();) {
-        YXmlItem& child = *item.Child(i);
-        if (YIsPresetElement(child)) {
-            bool drop = child.HasAttribute(kExchangeIndex);
-            if (!drop) {
-                drop = BeginsWithPreset(child.GetRequiredAttribute(kName));
-                if (!drop)
-                    count++;
-            }
-            if (drop) {
-                item.DeleteSubItem(i);
-                continue;
-            }
+void SiftOutgoing(YXmlItem& root, int32& count) {
+    YXmlTreeIterator walk(root);
+    for (YXmlItem* item = walk.Next(); item != nullptr; item = walk.Next()) {
+        if (!YIsPresetElement(*item))
+            continue;
+        bool drop = item->HasAttribute(kExchangeIndex);
+        if (!drop) {
+            drop = BeginsWithPreset(item->GetRequiredAttribute(kName));
+            if (!drop)
+                count++;
         }
-        SiftOutgoing(child, count);
-        i++;
+        if (drop)
+            walk.RemoveCurrent();
     }
 }
 
 // Removes the folders that carry neither attributes nor elements, parents
 // before their children.
-void DropBareFolders(YXmlItem& item) {
-    for (int32 i = 0; i < item.ChildCount();) {
-        YXmlItem& child = *item.Child(i);
-        if (YIsDirectoryElement(child) && child.AttributeCount() == 0 && child.ChildCount() == 0) {
-            item.DeleteSubItem(i);
-            continue;
-        }
-        DropBareFolders(child);
-        i++;
-    }
+void DropBareFolders(YXmlItem& root) {
+    YXmlTreeIterator walk(root);
+    for (YXmlItem* item = walk.Next(); item != nullptr; item = walk.Next())
+        if (YIsDirectoryElement(*item) && item->AttributeCount() == 0 && item->ChildCount() == 0)
+            walk.RemoveCurrent();
 }
 
 // Every preset of the root and of its folders, at any depth, that has no

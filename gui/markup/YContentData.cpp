@@ -92,6 +92,11 @@ void YContentData::SetBitmap(YBitmap* bitmap) {
     imageValue.bitmap = bitmap;
 }
 
+void YContentData::SetOwnedBitmap(YBitmap* bitmap) {
+    SetAttachment(bitmap, true);
+    SetBitmap(bitmap);
+}
+
 void YContentData::SetAlphaMask(YAlphaMask* mask, int32 colorIndex) {
     flags |= kImage;
     imageKind = kImageMask;
@@ -285,6 +290,14 @@ void YSharedContent::Release(YSharedContent*& slot) {
 }
 
 void YSharedContent::Reset(YSharedContent*& slot) { slot = new YSharedContent; }
+
+YContentData& YSharedContent::Writable(YSharedContent*& slot) {
+    if (slot == nullptr)
+        Create(slot);
+    else
+        MakeUnique(slot);
+    return slot->data;
+}
 
 void YSharedContent::MakeUnique(YSharedContent*& slot) {
     YSharedContent* holder = slot;

@@ -141,6 +141,9 @@ public:
     void SetTextCallback(TextCallback callback);
     // Not owned.
     void SetBitmap(YBitmap* bitmap);
+    // Owned from now on, and shared by copies as an owned attachment is; an
+    // owned attachment held before is released.
+    void SetOwnedBitmap(YBitmap* bitmap);
     // Not owned; drawn in the standard colour colorIndex.
     void SetAlphaMask(YAlphaMask* mask, int32 colorIndex);
     void SetStdIcon(int32 index);
@@ -233,4 +236,7 @@ struct YSharedContent {
     static void Reset(YSharedContent*& slot);
     // When others share the holder, the slot gets a copy of its own.
     static void MakeUnique(YSharedContent*& slot);
+    // The content of the slot, ready to change: a new holder when the slot
+    // is empty, a copy of its own when the holder is shared.
+    static YContentData& Writable(YSharedContent*& slot);
 };

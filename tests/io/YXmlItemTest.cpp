@@ -252,6 +252,86 @@ TEST(YXmlItemTest, TreeIteratorWalksInPreOrder) {
     EXPECT_EQ(ExpectThrows([&] { it.Current(); }), "XML item iterator has not been initialized.");
 }
 
+// Walks root, removing every item whose name is in drop; the names visited.
+std::vector<std::string> WalkRemoving(YXmlItem& root, const std::vector<std::string>& drop) {
+    YXmlTreeIterator it(root);
+    std::vector<std::string> seen;
+    for (YXmlItem* item = it.Current(); item; item = it.Next()) {
+        const std::string name = U8(item->Name());
+        seen.push_back(name);
+        for (const std::string& d : drop)
+            if (d == name) {
+                it.RemoveCurrent();
+                break;
+            }
+    }
+    return seen;
+}
+
+TEST(YXmlItemTest, TreeIteratorRemovesTheCurrentItemAndGoesOnWithItsSuccessor) {
+    YXmlItem root;
+    root.SetName("presets");
+    YXmlItem* folder = root.AddSubItem("folder");
+    folder->SetAttribute("name", "f");
+    for (int i = 0; i < 3; ++i) {
+        YXmlItem* p = folder->AddSubItem("preset");
+        p->SetAttribute("name", std::to_string(i).c_str());
+        p->AddSubItem("state")->SetAttribute("v", "1");
+    }
+    root.AddSubItem("preset")->SetAttribute("name", "3");
+    root.AddSubItem("preset")->SetAttribute("name", "4");
+    root.AddSubItem("tail");
+    // Each preset is seen once, and what lay inside a removed one is not walked.
+    EXPECT_EQ(WalkRemoving(root, {"preset"}), (std::vector<std::string>{"presets", "folder", "preset", "preset",
+                                                                          "preset", "preset", "preset", "tail"}));
+    EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"folder", "tail"}));
+    EXPECT_EQ(folder->ChildCount(), 0);
+    ExpectConsistentLinks(root);
+}
+
+TEST(YXmlItemTest, TreeIteratorRemovalOfABareItemDoesNotReturnToItsParent) {
+    YXmlItem root;
+    root.SetName("root");
+    YXmlItem* a = root.AddSubItem("A");
+    a->AddSubItem("x");
+    a->AddSubItem("y");
+    a->AddSubItem("x");
+    root.AddSubItem("B");
+    // "x" has neither attributes nor children, so it opened no level.
+    EXPECT_EQ(WalkRemoving(root, {"x"}), (std::vector<std::string>{"root", "A", "x", "y", "x", "B"}));
+    EXPECT_EQ(ChildNames(*a), (std::vector<std::string>{"y"}));
+    ExpectConsistentLinks(root);
+    // The last child of the last level: the walk simply ends.
+    EXPECT_EQ(WalkRemoving(root, {"B"}), (std::vector<std::string>{"root", "A", "y", "B"}));
+    EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"A"}));
+}
+
+TEST(YXmlItemTest, TreeIteratorRemovingTheRootEmptiesTheTreeAndEndsTheWalk) {
+    YXmlItem root;
+    root.SetName("root");
+    root.SetAttribute("k", "v");
+    root.AddSubItem("A")->AddSubItem("A1");
+    root.AddSubItem("B");
+    YXmlTreeIterator it(root);
+    it.RemoveCurrent();
+    EXPECT_EQ(root.ChildCount(), 0);
+    EXPECT_EQ(root.AttributeCount(), 0);
+    EXPECT_EQ(it.Next(), nullptr);
+    // Nothing is current after a removal.
+    EXPECT_EQ(ExpectThrows([&] { it.RemoveCurrent(); }), "XML item iterator has not been initialized.");
+
+    // A walk over a subtree removes its root from the parent.
+    YXmlItem doc;
+    YXmlItem* sub = doc.AddSubItem("sub");
+    sub->AddSubItem("inner");
+    doc.AddSubItem("next");
+    YXmlTreeIterator walk(*sub);
+    walk.RemoveCurrent();
+    EXPECT_EQ(walk.Next(), nullptr);
+    EXPECT_EQ(ChildNames(doc), (std::vector<std::string>{"next"}));
+    ExpectConsistentLinks(doc);
+}
+
 TEST(YXmlItemTest, StripPrefixLetsPrefixedEntriesReplaceTheirNamesakes) {
     YXmlItem item;
     item.SetAttribute("main.gain", "2");

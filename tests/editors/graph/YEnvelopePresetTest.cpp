@@ -5,6 +5,8 @@
 #include "app/YSynchronization.h"
 #include "core/YException.h"
 #include "editors/graph/YEnvelopeGraph.h"
+#include "gfx/draw/YDrawer.h"
+#include "gui/markup/YContentData.h"
 #include "io/YXmlItem.h"
 
 namespace {
@@ -98,6 +100,10 @@ TEST(YEnvelopePresetTest, ALockThatCannotBeTakenTouchesNothing) {
     EXPECT_EQ(preset.AttributeCount(), 0);
     EXPECT_THROW(graph.LoadPreset(preset), YException);
     EXPECT_EQ(graph.Points().Count(), 2);
+    YDrawer style;
+    YSharedContent* holder = nullptr;
+    EXPECT_THROW(graph.CreatePreview(preset, holder, style), YException);
+    EXPECT_EQ(holder, nullptr);
     EXPECT_EQ(lock.left, 0);
 }
 

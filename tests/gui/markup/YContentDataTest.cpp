@@ -445,6 +445,26 @@ TEST(SharedContent, MakeUniqueCopiesOnlyWhenShared) {
     YSharedContent::Release(theirs);
 }
 
+TEST(SharedContent, AnOwnedBitmapLivesWithTheLastCopyAndIsReleasedWhenReplaced) {
+    YSharedContent* slot = nullptr;
+    YContentData& data = YSharedContent::Writable(slot);
+    ASSERT_NE(slot, nullptr);
+    YBitmap* first = new YBitmap(2, 2);
+    data.SetOwnedBitmap(first);
+    slot->AddRef();
+    YSharedContent* theirs = slot;
+    // A shared holder is copied; both copies show the one bitmap.
+    YContentData& mine = YSharedContent::Writable(slot);
+    ASSERT_NE(theirs, slot);
+    EXPECT_EQ(mine.imageValue.bitmap, first);
+    YSharedContent::Release(theirs);
+    EXPECT_EQ(mine.imageValue.bitmap->width, 2);
+    // The leak checker sees the first bitmap go with its replacement.
+    mine.SetOwnedBitmap(new YBitmap(3, 3));
+    EXPECT_EQ(YSharedContent::Writable(slot).imageValue.bitmap->width, 3);
+    YSharedContent::Release(slot);
+}
+
 TEST(SharedContent, CountsStayExactAcrossThreads) {
     YSharedContent* slot = nullptr;
     YSharedContent::Create(slot);
