@@ -111,6 +111,25 @@ void YLeaveGlobalLock();
 // without limit does when Enter still failed.
 [[noreturn]] void YThrowCouldNotAcquire();
 
+// Holds a synchronizer for one scope, waiting without limit; throws as
+// above when it cannot be entered. A null synchronizer is not held.
+class YSynchronizerScope {
+public:
+    explicit YSynchronizerScope(YSynchronizer* synchronizer) : synchronizer_(synchronizer) {
+        if (synchronizer_ != nullptr && synchronizer_->Enter(kYWaitForever))
+            YThrowCouldNotAcquire();
+    }
+    ~YSynchronizerScope() {
+        if (synchronizer_ != nullptr)
+            synchronizer_->Leave();
+    }
+    YSynchronizerScope(const YSynchronizerScope&) = delete;
+    YSynchronizerScope& operator=(const YSynchronizerScope&) = delete;
+
+private:
+    YSynchronizer* synchronizer_;
+};
+
 // A thread-local slot of one machine word.
 class YThreadLocal {
 public:

@@ -17,21 +17,6 @@ std::atomic<YThreadCreateFunction> gCreate{nullptr};
 // The YThread whose procedure runs on the calling thread, if any.
 thread_local YThread* tCurrent = nullptr;
 
-// Holds a YMutex for one scope, waiting as long as it takes.
-class MutexScope {
-public:
-    explicit MutexScope(YMutex& mutex) : mutex_(mutex) {
-        if (mutex_.Enter(kYWaitForever))
-            YThrowCouldNotAcquire();
-    }
-    ~MutexScope() { mutex_.Leave(); }
-    MutexScope(const MutexScope&) = delete;
-    MutexScope& operator=(const MutexScope&) = delete;
-
-private:
-    YMutex& mutex_;
-};
-
 // The diagnostic log of this program writes nothing; the text is built and dropped.
 void LogSystemException() { (void)YFormat::Create("SYSTEM EXCEPTION! {0}").ArgText("YThreadProc").GetResult(); }
 
@@ -57,7 +42,7 @@ YThread::~YThread() {
 
 void YThread::Start() {
     {
-        MutexScope lock(mutex_);
+        YSynchronizerScope lock(&mutex_);
         terminateLock_.Enter(kYWaitForever);
         terminate_ = false;
         terminateLock_.Leave();
@@ -69,7 +54,7 @@ void YThread::Start() {
 }
 
 void YThread::Create() {
-    MutexScope lock(mutex_);
+    YSynchronizerScope lock(&mutex_);
     if (hasThread_)
         return;
     // The token is taken for the new thread before it exists, so that
@@ -109,14 +94,14 @@ bool YThread::Sleep(int32 timeoutMs) { return wakeEvent_.Wait(timeoutMs); }
 
 bool YThread::WaitFor(int32 timeoutMs) {
     {
-        MutexScope lock(mutex_);
+        YSynchronizerScope lock(&mutex_);
         if (!hasThread_)
             return true;
     }
     if (running_.Enter(timeoutMs))
         return false;
     running_.Leave();
-    MutexScope lock(mutex_);
+    YSynchronizerScope lock(&mutex_);
     if (hasThread_) {
         // The procedure has nothing left to do but return.
         pthread_join(thread_, nullptr);
@@ -130,7 +115,7 @@ bool YThread::WaitFor(int32 timeoutMs) {
 }
 
 void YThread::Detach() {
-    MutexScope lock(mutex_);
+    YSynchronizerScope lock(&mutex_);
     if (!hasThread_)
         return;
     pthread_detach(thread_);

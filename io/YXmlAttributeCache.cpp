@@ -45,3 +45,45 @@ YXmlItem* YXmlAttributeCache::Find(const YString& name) const {
     Entry* const* found = index_.Find(YString::HashNoCase(name), name, EntryOrder());
     return found ? (*found)->element : nullptr;
 }
+
+namespace {
+
+void EnterWithId(YXmlAttributeCache& cache, YXmlItem* element) {
+    if (element->HasAttribute(YString("id")))
+        cache.Add(element->GetCachedAttribute(), element);
+}
+
+void EnterSubtree(YXmlAttributeCache& cache, YXmlItem* element) {
+    EnterWithId(cache, element);
+    for (int32 i = 0; i < element->ChildCount(); ++i)
+        EnterSubtree(cache, element->Child(i));
+}
+
+}  // namespace
+
+void YXmlAttributeCache::IndexResources(YXmlItem* root) {
+    Hold(root, false);
+    if (root == nullptr)
+        return;
+    YXmlItem* resources = root->GetOrAddSubItem(YString("resources"));
+    for (int32 i = 0; i < resources->ChildCount(); ++i) {
+        YXmlItem* child = resources->Child(i);
+        if (YXmlItem::HasPrefix(child->Name(), YString("resource")))
+            EnterWithId(*this, child);
+    }
+}
+
+void YXmlAttributeCache::IndexTree(YXmlItem* root) {
+    Hold(root, false);
+    if (root != nullptr)
+        EnterSubtree(*this, root);
+}
+
+const YXmlAttributeCache::Index::List& YXmlAttributeCache::BucketOf(const YString& name) const {
+    return index_.buckets[Index::BucketOf(YString::HashNoCase(name))];
+}
+
+int32 YXmlAttributeCache::FindIndex(const YString& name) const {
+    Entry* const* found = index_.Find(YString::HashNoCase(name), name, EntryOrder());
+    return found != nullptr ? static_cast<int32>(found - BucketOf(name).items) : -1;
+}

@@ -36,6 +36,17 @@ public:
     YXmlItem* Find(const YString& name) const;
     int32 Count() const { return index_.total; }
 
+    // Holds the root (not owned) and enters the "resource..." children of
+    // its "resources" child (added when missing) that have an "id".
+    void IndexResources(YXmlItem* root);
+    // Holds the root (not owned) and enters it and every element below it,
+    // depth first, that has an "id".
+    void IndexTree(YXmlItem* root);
+    // The position of the name in its bucket, or -1.
+    int32 FindIndex(const YString& name) const;
+    // The entries of the name's bucket, in order.
+    const Index::List& BucketOf(const YString& name) const;
+
 private:
     bool owner_ = false;
     YXmlItem* document_ = nullptr;

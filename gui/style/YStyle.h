@@ -7,6 +7,10 @@
 
 class YAlphaMask;
 class YControl;
+class YCursor;
+class YDrawer;
+struct YColor;
+struct YControlMessage;
 class YRenderer;
 class YWindows;
 
@@ -72,6 +76,17 @@ public:
     // Fills a coverage mask that shapes a top-level window; an empty mask
     // keeps it rectangular. The base leaves the mask alone.
     virtual void GetWindowShape(YControl* control, YAlphaMask& mask);
+
+    // --- What input and painting ask of the style ---------------------------
+    // Offered every routed message before the control; nonzero ends the
+    // route with that answer.
+    virtual int32 GetStyleOption(YControl* control, YControlMessage* message) = 0;
+    // The standard colour of the control in the draw state; control may be null.
+    virtual YColor GetStdColor(int32 index, YControl* control, uint32 drawState) = 0;
+    // The cursor object of a standard cursor; owned by the style.
+    virtual YCursor* GetStdCursor(int32 index) = 0;
+    // Draws the whole look of a control of its type.
+    virtual void DrawBackground(YControl* control, YDrawer* drawer) = 0;
 
     YWindows* WindowManager() const { return windowManager_; }
 

@@ -123,6 +123,12 @@ YControl::~YControl() {
             // Child windows outlive their parent window; they only lose it.
             for (int32 i = 0; i < childWindows.count; ++i)
                 childWindows.items[i]->parentWindow = nullptr;
+            // Closed from a copy: a child window could leave the list.
+            YList<YControl*> orphans;
+            for (int32 i = 0; i < childWindows.count; ++i)
+                orphans.Add(childWindows.items[i]);
+            for (int32 i = 0; i < orphans.count; ++i)
+                orphans.items[i]->Close();
         }
         if (captionContent != nullptr) {
             YSharedContent::Release(captionContent);
@@ -130,6 +136,8 @@ YControl::~YControl() {
         }
         if (system != nullptr)
             system->SetTimer(this, 0);
+        if (IsWindow() && HasFlag(Flag::NativeWindow) && system != nullptr && system->IsWindowVisible(this))
+            Hide();
         if (placingLayout != nullptr)
             placingLayout->DetachControl(this);
         while (layouts.count > 0) {
@@ -239,7 +247,7 @@ void YControl::CallNotifyHandlers() {
     OnNotify.Fire(&params);
 }
 
-bool YControl::HandleChildRequest(int32 request) {
+bool YControl::HandleChildRequest(intptr_t request) {
     return parent != nullptr ? parent->HandleChildRequest(request) : false;
 }
 
@@ -248,13 +256,3 @@ void YControl::Paint(YDrawer*) {}
 bool YControl::ProvidesOwnHelp() { return false; }
 
 void YControl::OnCollapsedChanged() {}
-
-void YControl::OnMouseEnter() {
-    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
-    SetFlag(Flag::MouseOver, true);
-}
-
-void YControl::OnMouseLeave() {
-    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
-    SetFlag(Flag::MouseOver, false);
-}

@@ -12,16 +12,31 @@
 
 class YBitmap;
 class YCaptionButton;
+class YCursor;
 class YDrawer;
 class YERWLock;
 class YLayout;
 class YLayoutGrid;
 class YRenderer;
+struct YColor;
+struct YControlMessage;
 struct YSharedContent;
 class YStyle;
 class YSynchronizer;
 class YWindows;
 class YWindowSystem;
+class YAlphaMask;
+
+// The outline of a shaped top-level window, supplied by its creator.
+class YWindowShape {
+public:
+    virtual ~YWindowShape() {}
+    virtual int32 GetWidth() const = 0;
+    virtual int32 GetHeight() const = 0;
+    // Opaque pixels of the mask belong to the window.
+    virtual void Render(YAlphaMask& mask) = 0;
+};
+class YXmlItem;
 
 // The id index of a subtree: sixteen buckets of controls sorted by id
 // without regard to case, the number of controls entered and a tagged value
@@ -171,8 +186,9 @@ public:
     virtual void SetSize(int32 width, int32 height);
     // 1 left, 2 right, 4 top, 8 bottom, or-ed; own coordinates.
     virtual uint8 GetSizingBorderAt(int32 x, int32 y);
-    // Passed to the parent; false at the root.
-    virtual bool HandleChildRequest(int32 request);
+    // Passed to the parent; false at the root. Pointer-sized: a request may
+    // carry the address of what it offers (dropped files).
+    virtual bool HandleChildRequest(intptr_t request);
     // RefreshNow in the base.
     virtual void OnTimer();
 
@@ -224,6 +240,164 @@ public:
     // Clears the help caption button when the control has no help to show.
     void DropUnusedHelpButton();
     static void SetVisibleAll(const YList<YControl*>& list, bool visible);
+
+    // --- Top-level windows, show and modal show ---------------------------
+
+    // ShowModal's parent argument that keeps the current parent window.
+    static YControl* const kKeepParentWindow;
+    // Makes the control a top-level window: its own lock, a style, a native
+    // window and a place in the window manager's list.
+    void CreateWindow(YControl* parentControl, const YString& title, uint8 optionA, YVector2DT<int32> position,
+                      YVector2DT<int32> size, uint8 optionB);
+    // The control's window becomes a child window of other's owner window.
+    void SetParentWindow(YControl* other);
+    // Takes the style of other's window.
+    void InheritStyle(YControl* other);
+    void SetStyle(YStyle* newStyle);
+    // Forgets the minimal size and lays the control out again.
+    void ReapplyStyle();
+    void Show();
+    void ShowWindow();
+    // Runs the window modally until a non-zero result; its result.
+    virtual int32 ShowModal(YControl* parentControl);
+    void EndModal(int32 result);
+    void Hide();
+    void Close();
+    // Closes when CanClose allows it.
+    void CloseRequest();
+    // Asks the user first when the window confirms closing.
+    virtual bool CanClose();
+    // Lets modal windows claim presses outside them; off unless turned on.
+    static uint8 modalClaimsOutsideClicks;
+
+    // --- Window placement and window state ----------------------------------
+    // (All act on the owner window.)
+
+    bool IsMaximized() const;
+    bool IsMinimized() const;
+    // Only for a window that can be resized.
+    void Maximize();
+    void Restore();
+    void ToggleMaximize();
+    // False when a window of the modal chain is anchored at its top left.
+    bool CanMinimize();
+    // Minimizes the window together with the windows its modal chain leads to.
+    void Minimize();
+    int32 ProcessPendingEvents();
+    void SetWindowBounds(const YRect& bounds);
+    void SetWindowPosition(int32 x, int32 y);
+    // Places the window at the point, kept inside the screen's work area.
+    void PlacePopupAt(int32 x, int32 y);
+    // Centres the window on its parent window's screen area, else the screen.
+    void CenterOnScreen();
+    // A shaped window takes the shape's size and loses its caption; null
+    // only forgets the shape.
+    void SetWindowShape(YWindowShape* newShape);
+    void ShowSizingFrame();
+    void HideSizingFrame();
+    // Ends an interactive move or resize without applying it.
+    void ClearPressFlag();
+    bool IsWindowVisible() const;
+    // The open and displayed window that the user must deal with first: a
+    // child window reached from the first open window of the parent chain.
+    YControl* FindModalWindow() const;
+    bool HasNoModalWindow() const;
+    // Activates the modal window in front of the control's window, else it.
+    void ActivateWindow();
+    // The window's shape; null for a rectangular window. Not owned.
+    YWindowShape* shape = nullptr;
+
+    // --- Captions ------------------------------------------------------------
+
+    void SetCaption(const YString& text, int32 type);
+    void SetCaptionType(int32 type);
+    void SetCaptionFlags(uint8 newFlags);
+
+    // --- Accessors -------------------------------------------------------------
+
+    void SetControlType(int32 type);
+    void SetFont(int32 newFont);
+    // Lets the style forget what it prepared for the control and its
+    // prepared descendants.
+    void ReleaseStyleTree();
+
+    // --- Loading from XML -----------------------------------------------------
+
+    class YXmlLoader;
+    // The element's attributes, then its child elements.
+    virtual void LoadFromXml(YXmlItem& item);
+
+    // --- Messages and input -------------------------------------------------
+
+    // Routes the message into the subtree; nonzero when something handled it.
+    int32 SendMessage(YControlMessage* message);
+    // Converts a mouse message from this control's window to to's, then sends it.
+    int32 ForwardMessage(YControl* to, YControlMessage* message);
+    // Seen by every control of the route before anything below it; true ends
+    // the route here. target: the child the message would go to.
+    virtual bool DispatchMessage(YControl* target, YControlMessage* message);
+    // The control's own handling; true when handled.
+    virtual bool OnMessage(YControlMessage* message);
+    // Offered by a window to its message hooks what nothing else handled.
+    virtual bool OnUnhandledMessage(YControlMessage* message);
+    void AddMessageHook(YControl* control);
+    // Makes the control its window's default button.
+    void SetDefault();
+    // The deepest visible control under the point (window coordinates);
+    // the control itself when no child contains it.
+    YControl* DeepestChildAt(int32 x, int32 y) const;
+    // Whether the point (own coordinates) lies where the window is dragged.
+    bool IsDragArea(int32 x, int32 y) const;
+    bool IsMouseCaptor() const;
+    void SetHoverChild(YControl* child);
+    void UpdateHover(int32 x, int32 y, YControl* child);
+    virtual void ClearHover();
+    // The pointer in window coordinates.
+    YVector2DT<int32> GetMousePosition() const;
+    // Own and window coordinates; false when the window system cannot.
+    bool SetMousePosition(int32 x, int32 y);
+    bool SetWindowMousePosition(int32 x, int32 y);
+    void SetFocus();
+    bool HasFocus() const;
+    bool ContainsFocus() const;
+    bool IsEnabledInTree() const;
+    bool CanTakeFocus() const;
+    YControl* NextTabStop() const;
+    YControl* PreviousTabStop() const;
+    void FocusNext();
+    void FocusPrevious();
+    void FocusHereOrNext();
+    void SetEnabled(bool enabled);
+    static void SetEnabledAll(const YList<YControl*>& list, bool enabled);
+    // Links the subtree in depth-first pre-order into a ring through the control.
+    void RebuildTabRing();
+    // The standard cursor at a point in own coordinates; cursorOut may get a
+    // ready cursor object.
+    virtual int32 GetCursorAt(int32 x, int32 y, YCursor** cursorOut);
+    void UpdateCursor(int32 x, int32 y);
+    void RefreshCursor();
+    void SetHelpText(const YString& text);
+    // Tells the renderer and the control with its visible children that they
+    // are no longer displayed.
+    void NotifyHidden();
+
+    // --- Painting -----------------------------------------------------------
+
+    // The style's standard colour for the control in its draw state.
+    virtual YColor GetStyleColor(int32 index);
+    // 1 enabled, 2 focused, 4 hovered, 8 pressed.
+    virtual uint32 GetDrawState();
+    virtual void PaintBackground(YDrawer* drawer);
+    // Background, then the content unless collapsed.
+    void PaintAll(YDrawer* drawer);
+    // Paints the dirty part of a window's tree through the renderer.
+    void PaintWindowTree();
+
+    // --- Control timers -----------------------------------------------------
+
+    // Ticks OnTimer every intervalMs; replaces a running timer.
+    void StartTimer(int32 intervalMs);
+    void StopTimer();
 
     // --- Repaint bookkeeping ------------------------------------------------
 
@@ -327,6 +501,15 @@ protected:
     void Reset();
 
 private:
+    // Bookkeeping of the route around OnMessage.
+    void TrackPressedButtons(YControlMessage* message);
+    void FireClickEvents(YControlMessage* message);
+    int32 ProcessUnhandled(YControlMessage* message, int32 result);
+    void RepaintForHighlight();
+    // Sends kind 11 or 12 with the pointer position and buttons now.
+    void SendPointerNotice(int32 kind);
+    void PaintSubtree(bool whole);
+
     // The part of both constructors before Reset.
     void InitMembers();
     // The minimal-size pass shared by both forms.

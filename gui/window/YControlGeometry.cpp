@@ -449,6 +449,7 @@ void YControl::LayoutWindow() {
     YStyle* s = GetEffectiveStyle();
     if (HasFlag(Flag::Collapsed) && s != nullptr)
         s->GetCollapsedSize(this, collapsedSize.x, collapsedSize.y);
+    RebuildTabRing();
     if (!HasFlag(Flag::AdaptivePassDone)) {
         ForEachPostOrder(this, [](YControl* c) {
             if (c->HasFlag(Flag::AdaptSize))
@@ -478,9 +479,14 @@ void YControl::LayoutWindow() {
             system->SetWindowShape(this, shape);
     }
     UpdateClientAreaTree();
+    if (HasFlag(Flag::MoveToScreenCenter)) {
+        CenterOnScreen();
+        SetFlag(Flag::MoveToScreenCenter, false);
+    }
     if (system != nullptr)
         system->OnWindowRelayout(this);
     Invalidate();
+    RefreshCursor();
 }
 
 void YControl::SetParent(YControl* newParent) {

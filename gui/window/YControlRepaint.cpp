@@ -15,24 +15,6 @@ using Flag = YControl::Flag;
 
 const YRect kEmptyRect = {0, 0, -1, -1};
 
-// Holds the paint synchronizer, when one is installed, for a scope.
-class PaintSynchronizerScope {
-public:
-    PaintSynchronizerScope() : synchronizer_(YControl::paintSynchronizer) {
-        if (synchronizer_ != nullptr && synchronizer_->Enter(kYWaitForever))
-            YThrowCouldNotAcquire();
-    }
-    ~PaintSynchronizerScope() {
-        if (synchronizer_ != nullptr)
-            synchronizer_->Leave();
-    }
-    PaintSynchronizerScope(const PaintSynchronizerScope&) = delete;
-    PaintSynchronizerScope& operator=(const PaintSynchronizerScope&) = delete;
-
-private:
-    YSynchronizer* synchronizer_;
-};
-
 bool WindowMayRepaint(const YControl* window) {
     return window != nullptr && window->HasFlag(Flag::PaintEnabled) && !window->HasFlag(Flag::PaintSuspended);
 }
@@ -61,7 +43,7 @@ void YControl::InvalidateRect(const YRect& rect) {
 bool YControl::RequestRepaint(const YRect& rect) {
     if (rect.IsEmpty() || (ownerWindow != nullptr && ownerWindow->HasFlag(Flag::PaintSuspended)))
         return false;
-    PaintSynchronizerScope scope;
+    YSynchronizerScope scope(YControl::paintSynchronizer);
     YStyle* s = GetEffectiveStyle();
     YRenderer* renderer = s != nullptr ? s->GetRenderer(this) : nullptr;
     return renderer != nullptr && renderer->InvalidateRect(this, &rect);
@@ -96,7 +78,7 @@ void YControl::CollectPaintRects(const YRect* rect) {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
     if (ownerWindow != nullptr && ownerWindow->HasFlag(Flag::PaintSuspended))
         return;
-    PaintSynchronizerScope scope;
+    YSynchronizerScope scope(YControl::paintSynchronizer);
     paintRect = pendingRect;
     paintFlag = pendingFlag;
     if (rect != nullptr) {

@@ -27,16 +27,6 @@ void EnterIntoIndex(YControlIdIndex& index, YControl* control) {
         EnterIntoIndex(index, control->children.items[i]);
 }
 
-// The renderer forgets the control and its visible descendants.
-void HideFromRenderer(YRenderer* renderer, YControl* control) {
-    renderer->HideControl(control);
-    for (int32 i = 0; i < control->children.count; ++i) {
-        YControl* child = control->children.items[i];
-        if (child->HasFlag(Flag::Visible))
-            HideFromRenderer(renderer, child);
-    }
-}
-
 }  // namespace
 
 // --- Position and identity -----------------------------------------------------
@@ -192,15 +182,14 @@ void YControl::SetVisible(bool visible) {
         return;
     bool wasDisplayed = IsDisplayed();
     SetFlag(Flag::Visible, visible);
-    if (wasDisplayed && !visible) {
-        YStyle* s = GetEffectiveStyle();
-        if (YRenderer* renderer = s != nullptr ? s->GetRenderer(this) : nullptr)
-            HideFromRenderer(renderer, this);
-    }
+    if (wasDisplayed && !visible)
+        NotifyHidden();
     if (companionControl != nullptr)
         companionControl->SetVisible(visible);
     if (ownerWindow == nullptr || !ownerWindow->HasFlag(Flag::PaintEnabled))
         return;
+    if (!visible && ContainsFocus())
+        FocusNext();
     if (parent == nullptr) {
         Invalidate();
         return;

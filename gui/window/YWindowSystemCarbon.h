@@ -160,40 +160,42 @@ protected:
     };
 
     // --- What the backend reads of the controls and asks of them -------------------
+    // Mapped onto YControl beside it; virtual so that a test can stand in a
+    // control of its own.
     // The queue of the window manager, drained on the GUI thread.
-    virtual YEventProcessor* OwnerQueue() = 0;
-    virtual YAttachmentTable<16>& ExtensionTable(YControl* control) = 0;
-    virtual Point ControlPosition(YControl* control) = 0;
-    virtual void StoreControlPosition(YControl* control, Point position) = 0;
-    virtual Point ControlSize(YControl* control) = 0;
+    virtual YEventProcessor* OwnerQueue();
+    virtual YAttachmentTable<16>& ExtensionTable(YControl* control);
+    virtual Point ControlPosition(YControl* control);
+    virtual void StoreControlPosition(YControl* control, Point position);
+    virtual Point ControlSize(YControl* control);
     // The collapsed size while collapsed (when not zero), else the size.
-    virtual Point DisplayedSize(YControl* control) = 0;
+    virtual Point DisplayedSize(YControl* control);
     // The control's SetSize: it resizes within its bounds and lays out again.
-    virtual void ResizeControl(YControl* control, Point size) = 0;
-    virtual YString CaptionText(YControl* control) = 0;
-    virtual int32& ModalResult(YControl* window) = 0;
-    virtual bool SendControlMessage(YControl* window, YControlMessage& message) = 0;
-    virtual void ControlTimer(YControl* control) = 0;
-    virtual YERWLock* WindowLock(YControl* window) = 0;
+    virtual void ResizeControl(YControl* control, Point size);
+    virtual YString CaptionText(YControl* control);
+    virtual int32& ModalResult(YControl* window);
+    virtual bool SendControlMessage(YControl* window, YControlMessage& message);
+    virtual void ControlTimer(YControl* control);
+    virtual YERWLock* WindowLock(YControl* window);
     // The modal window that blocks this one (one of its owner chain), or null.
-    virtual YControl* BlockingModalWindow(YControl* window) = 0;
-    virtual YControl* DeepestChildAt(YControl* window, int32 x, int32 y) = 0;
-    virtual YControl* ParentOf(YControl* control) = 0;
-    virtual bool HasControlFlag(YControl* control, ControlFlag flag) = 0;
+    virtual YControl* BlockingModalWindow(YControl* window);
+    virtual YControl* DeepestChildAt(YControl* window, int32 x, int32 y);
+    virtual YControl* ParentOf(YControl* control);
+    virtual bool HasControlFlag(YControl* control, ControlFlag flag);
     // The control layer's own activation of a window.
-    virtual void ActivateControlWindow(YControl* window) = 0;
-    virtual void RefreshControlCursor(YControl* window) = 0;
+    virtual void ActivateControlWindow(YControl* window);
+    virtual void RefreshControlCursor(YControl* window);
     // The control layer's EndModal of a window.
-    virtual void EndControlModal(YControl* window, int32 result) = 0;
+    virtual void EndControlModal(YControl* window, int32 result);
     // The control's HandleChildRequest with the list of dropped paths.
-    virtual bool OfferDroppedFiles(YControl* control, const YList<YString>& paths) = 0;
+    virtual bool OfferDroppedFiles(YControl* control, const YList<YString>& paths);
     // Records a dirty rectangle of the whole window for the next paint.
-    virtual void RequestControlRepaint(YControl* window, const YRect& rect) = 0;
+    virtual void RequestControlRepaint(YControl* window, const YRect& rect);
     // Spreads the dirty rectangles over the tree and paints it into the
     // back buffer through the window's renderer.
-    virtual void PaintControlTree(YControl* window) = 0;
+    virtual void PaintControlTree(YControl* window);
     // Invalidates the whole window and renders it at once.
-    virtual void InvalidateAndRender(YControl* window) = 0;
+    virtual void InvalidateAndRender(YControl* window);
 
 private:
     friend struct YCarbonCallScope;

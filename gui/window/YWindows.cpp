@@ -3,7 +3,9 @@
 #include "app/YModule.h"
 #include "core/YException.h"
 #include "core/YTranslation.h"
+#include "app/YSynchronization.h"
 #include "gui/style/YStyle.h"
+#include "gui/window/YControlInvalidator.h"
 #include "gui/window/YWindowSystem.h"
 
 YWindows::YWindows(YModule* owningModule, YStyle* style, YWindowSystem* system)
@@ -16,9 +18,15 @@ YWindows::YWindows(YModule* owningModule, YStyle* style, YWindowSystem* system)
     windowSystem->SetOwner(this);
     defaultStyle = style;
     defaultStyle->LoadDefinition(this);
+    YControlInvalidatorThread& invalidators = YControlInvalidatorThread::Instance();
+    invalidators.Start();
+    invalidators.Create();
 }
 
 YWindows::~YWindows() {
+    YControlInvalidatorThread& invalidators = YControlInvalidatorThread::Instance();
+    invalidators.Terminate();
+    invalidators.WaitFor(kYWaitForever);
     delete defaultStyle;
     defaultStyle = nullptr;
     delete windowSystem;
@@ -30,5 +38,7 @@ void YWindows::Wake() {
     if (windowSystem != nullptr)
         windowSystem->RequestWake();
 }
+
+YControlInvalidatorThread* YWindows::GetInvalidatorThread() { return &YControlInvalidatorThread::Instance(); }
 
 void YDeleteWindows(YWindows* windows) { delete windows; }

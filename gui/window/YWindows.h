@@ -6,6 +6,7 @@
 #include "core/YTypes.h"
 
 class YControl;
+class YControlInvalidatorThread;
 class YModule;
 class YStyle;
 class YWindowSystem;
@@ -23,11 +24,25 @@ public:
     // style its definition loading with it. Without either it throws and
     // both stay the caller's.
     YWindows(YModule* module, YStyle* style, YWindowSystem* windowSystem);
-    // Deletes the default style, then the window system.
+    // Stops the invalidator thread, then deletes the default style, then
+    // the window system.
     ~YWindows() override;
 
     // Asks the window system to wake the user-interface thread.
     void Wake() override;
+    // The thread that turns invalidators' requests into repaint events.
+    YControlInvalidatorThread* GetInvalidatorThread();
+
+    // Lays out again every window that uses the style (null: the default
+    // style); a window without a style of its own uses the default one.
+    void ReapplyStyle(YStyle* chosen);
+    // Windows of the old default style lose it; then the windows without a
+    // style take the new one.
+    void SetDefaultStyle(YStyle* newStyle);
+    // A window of the list is on the screen.
+    bool AnyWindowVisible();
+    // Runs the main loop when a window is visible; false when none is.
+    bool RunIfAnyWindowVisible();
 
     YModule* module;
     YStyle* defaultStyle;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/YColor.h"
 #include "gfx/draw/YRenderer.h"
 #include "gui/style/YStyle.h"
 
@@ -37,6 +38,10 @@ public:
     int32 GetOuterSize(YControl*, int32, int32, int32&, int32&, int32) override { return 0; }
     void PrepareControl(YControl*) override {}
     void ReleaseControl(YControl*) override {}
+    int32 GetStyleOption(YControl*, YControlMessage*) override { return 0; }
+    YColor GetStdColor(int32, YControl*, uint32) override { return YColor{0, 0, 0, 255}; }
+    YCursor* GetStdCursor(int32) override { return nullptr; }
+    void DrawBackground(YControl*, YDrawer*) override {}
 };
 
 }  // namespace

@@ -35,11 +35,11 @@ private:
 class RequestHandler : public YControl {
 public:
     explicit RequestHandler(int32 answerFor) : YControl(nullptr, YString("handler")), answerFor_(answerFor) {}
-    bool HandleChildRequest(int32 request) override {
+    bool HandleChildRequest(intptr_t request) override {
         lastRequest = request;
         return request == answerFor_;
     }
-    int32 lastRequest = -1;
+    intptr_t lastRequest = -1;
 
 private:
     int32 answerFor_;

@@ -6,14 +6,14 @@
 
 namespace ykit {
 
-std::string Name(const YControl* control) {
-    if (control == nullptr)
-        return "(none)";
-    std::string name;
-    for (int32 i = 0; i < control->id.Length(); ++i)
-        name += static_cast<char>(control->id.CharAt(i));
-    return name;
+std::string Ascii(const YString& text) {
+    std::string bytes;
+    for (int32 i = 0; i < text.Length(); ++i)
+        bytes += static_cast<char>(text.CharAt(i));
+    return bytes;
 }
+
+std::string Name(const YControl* control) { return control == nullptr ? "(none)" : Ascii(control->id); }
 
 bool TestRenderer::InvalidateRect(YControl* control, const YRect* rect) {
     invalidated.push_back(Name(control) + " " + std::to_string(rect->left) + "," + std::to_string(rect->top) + "," +
@@ -30,6 +30,12 @@ bool TestRenderer::InvalidateRect(YControl* control, const YRect* rect) {
     return true;
 }
 
+void TestRenderer::PaintControl(YControl* control, const YRect* rect) {
+    painted.push_back(Name(control) + " " + std::to_string(rect->left) + "," + std::to_string(rect->top) + "," +
+                      std::to_string(rect->right) + "," + std::to_string(rect->bottom));
+    control->PaintAll(paintDrawer);
+}
+
 void TestStyle::ComputeClientRects(YControl* control, YRect& clientRect, YRect& layoutRect) {
     clientRect = {border, border, control->DisplayedWidth() - 1 - border, control->DisplayedHeight() - 1 - border};
     layoutRect = clientRect;
@@ -38,6 +44,14 @@ void TestStyle::ComputeClientRects(YControl* control, YRect& clientRect, YRect& 
 bool TestStyle::IsInClientArea(YControl* control, int32 x, int32 y) {
     const YRect& v = control->visibleRect;
     return x >= v.left && x <= v.right && y >= v.top && y <= v.bottom;
+}
+
+void TestStyle::DrawBackground(YControl* control, YDrawer* drawer) {
+    drawnBackgrounds.push_back(Name(control));
+    for (const auto& entry : backgrounds) {
+        if (entry.first == control && drawer != nullptr)
+            drawer->FillRectangle(0, 0, drawer->GetWidth() - 1, drawer->GetHeight() - 1, entry.second, 3);
+    }
 }
 
 void TestWindowSystem::SetWindowPosition(YControl* window, Point p) {

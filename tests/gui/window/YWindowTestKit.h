@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/YModule.h"
+#include "core/YColor.h"
+#include "gfx/draw/YDrawer.h"
 #include "gfx/draw/YRenderer.h"
 #include "gui/style/YStyle.h"
 #include "gui/window/YControl.h"
@@ -19,6 +21,8 @@
 namespace ykit {
 
 std::string Name(const YControl* control);
+// The text's characters as bytes (tests use plain ASCII).
+std::string Ascii(const YString& text);
 
 // Merges invalidated rectangles into the control's pending rectangle, as the
 // renderers do.
@@ -26,7 +30,8 @@ class TestRenderer : public YRenderer {
 public:
     void PrepareControl(YControl* control) override { prepared.push_back(control); }
     bool InvalidateRect(YControl* control, const YRect* rect) override;
-    void PaintControl(YControl*, const YRect*) override {}
+    // Records the control and rectangle, then paints it with paintDrawer.
+    void PaintControl(YControl* control, const YRect* rect) override;
     YDrawer* CreateDrawer(YControl*) override { return nullptr; }
     void DeleteDrawer(YControl*, YDrawer*) override {}
     void BitmapChanged(YBitmap*) override {}
@@ -36,6 +41,8 @@ public:
 
     std::vector<YControl*> prepared;
     std::vector<std::string> invalidated;
+    std::vector<std::string> painted;
+    YDrawer* paintDrawer = nullptr;
     std::vector<std::string> hidden;
     std::vector<std::string> released;
 };
@@ -76,7 +83,24 @@ public:
     }
     void PrepareControl(YControl* control) override { prepared.push_back(control); }
     void ReleaseControl(YControl* control) override { released.push_back(Name(control)); }
+    // Counts the offers; answers styleOption.
+    int32 GetStyleOption(YControl*, YControlMessage*) override {
+        ++styleOffers;
+        return styleOption;
+    }
+    // The colour's red byte is the index, green the draw state.
+    YColor GetStdColor(int32 index, YControl*, uint32 drawState) override {
+        return YColor{uint8(index), uint8(drawState), 0, 255};
+    }
+    YCursor* GetStdCursor(int32) override { return nullptr; }
+    // Fills the control with its background colour when it has one.
+    void DrawBackground(YControl* control, YDrawer* drawer) override;
 
+    int32 styleOption = 0;
+    int32 styleOffers = 0;
+    // Background colours by control; controls without one draw nothing.
+    std::vector<std::pair<YControl*, YColor>> backgrounds;
+    std::vector<std::string> drawnBackgrounds;
     int32 border = 0;
     int32 layoutSpace = 0;
     int32 captionHeight = 0;
@@ -108,19 +132,25 @@ public:
     bool IsWindowMinimized(YControl*) override { return false; }
     void ShowWindow(YControl*) override {}
     void HideWindow(YControl*) override {}
-    void ActivateWindow(YControl*) override {}
+    void ActivateWindow(YControl* window) override { Log("activate " + Name(window)); }
     YControl* GetActiveWindow() override { return nullptr; }
     int32 ProcessPendingEvents(YControl*) override { return 0; }
     void RunModal(YControl*) override {}
-    void EndModal(YControl*, int32) override {}
+    void EndModal(YControl* window, int32 result) override {
+        Log("endmodal " + Name(window) + " " + std::to_string(result));
+    }
     void Run() override {}
     void Quit() override {}
     YDrawer* GetWindowDrawer(YControl*) override { return nullptr; }
-    void SetCursor(YControl*, void*, int32) override {}
+    void SetCursor(YControl* window, void*, int32 cursor) override {
+        Log("cursor " + Name(window) + " " + std::to_string(cursor));
+    }
     void GetGlobalMousePosition(Point* out) override { *out = {0, 0}; }
-    void GetMousePosition(YControl*, Point* out) override { *out = {0, 0}; }
-    void TrackMouse(YControl*, bool) override {}
-    uint32 GetMouseButtons() override { return 0; }
+    void GetMousePosition(YControl*, Point* out) override { *out = mouse; }
+    void TrackMouse(YControl* window, bool inside) override {
+        Log(std::string(inside ? "track " : "untrack ") + Name(window));
+    }
+    uint32 GetMouseButtons() override { return buttons; }
     // Notes whether the window's lock is still there and held.
     void DestroyWindow(YControl* window) override;
     void OnWindowRelayout(YControl* window) override { Log("relayout " + Name(window)); }
@@ -144,11 +174,24 @@ public:
     std::vector<std::string> Lines(const std::string& prefix) const;
 
     YWindows* owner = nullptr;
+    Point mouse = {0, 0};
+    uint32 buttons = 0;
     uint32 capabilities = 3;
     YRect bounds = {0, 0, -1, -1};
     int32 wakes = 0;
     std::vector<std::string> log;
 };
+
+// Places c at (x, y) of its parent, outside every layout, with the size.
+template <class C>
+C* Overlay(C* c, int32 x, int32 y, int32 width, int32 height) {
+    c->SetFlag(YControl::Flag::OverlayControl, true);
+    c->posx = x;
+    c->posy = y;
+    c->sizex = width;
+    c->sizey = height;
+    return c;
+}
 
 // Every test gets a fresh global window manager with the fakes.
 class WindowTest : public ::testing::Test {

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "YWindowTestKit.h"
+#include "app/YModule.h"
+#include "app/YSynchronizationObject.h"
+#include "core/YColor.h"
+#include "gfx/draw/YDrawer.h"
+#include "gui/window/YControlMessage.h"
+#include "gui/window/YWindowSystemCarbon.h"
+#include "gui/window/YWindows.h"
+#include "platform/YCarbon.h"
+#include "platform/YCarbonPasteboard.h"
+#include "platform/YCarbonWindows.h"
+
+// Real controls in a headless window of the Mac backend: platform input
+// travels the backend's loop into the control tree, and what the controls
+// paint ends up in the window's pixels.
+
+using namespace YCarbon;
+using Flag = YControl::Flag;
+using Message = YControlMessage;
+
+namespace {
+
+// Paints each control straight into its window's back buffer, at the
+// control's place, clipped to the rectangle asked for.
+class WindowRenderer : public ykit::TestRenderer {
+public:
+    void PaintControl(YControl* control, const YRect* rect) override {
+        YWindowSystem* system = YControl::GetWindowSystem();
+        YDrawer* window = system != nullptr ? system->GetWindowDrawer(control->ownerWindow) : nullptr;
+        if (window == nullptr)
+            return;
+        ++paints;
+        YDrawer drawer;
+        drawer.target = window;
+        drawer.originX = control->windowOffset.x;
+        drawer.originY = control->windowOffset.y;
+        drawer.width = control->DisplayedWidth();
+        drawer.height = control->DisplayedHeight();
+        window->SetClipRect({rect->left + drawer.originX, rect->top + drawer.originY, rect->right + drawer.originX,
+                             rect->bottom + drawer.originY});
+        control->PaintAll(&drawer);
+    }
+    int32 paints = 0;
+};
+
+class WindowStyle : public ykit::TestStyle {
+public:
+    WindowStyle() {
+        delete renderer_;
+        renderer_ = new WindowRenderer();
+    }
+    WindowRenderer& Painter() { return *static_cast<WindowRenderer*>(renderer_); }
+};
+
+constexpr YColor kGrey = {128, 128, 128, 255};
+constexpr YColor kRed = {255, 0, 0, 255};
+constexpr YColor kGreen = {0, 255, 0, 255};
+constexpr YColor kBlue = {0, 0, 255, 255};
+
+uint32 Rgba(const YColor& c) {
+    return (uint32(c.red) << 24) | (uint32(c.green) << 16) | (uint32(c.blue) << 8) | c.alpha;
+}
+
+// A square of one colour: a press turns it green, the key X blue, and its
+// timer counts down to the end of its window's modal run.
+class Swatch : public YControl {
+public:
+    Swatch(YControl* parent, const char* name) : YControl(parent, YString(name)) {}
+
+    bool OnMessage(YControlMessage* message) override {
+        kinds.push_back(message->kind);
+        if (message->kind == Message::LeftDown) {
+            Recolor(kGreen);
+            return true;
+        }
+        if (message->kind == Message::LeftUp)
+            return true;
+        if (message->kind == Message::KeyDown && message->key == 'X') {
+            Recolor(kBlue);
+            return true;
+        }
+        return YControl::OnMessage(message);
+    }
+    void Paint(YDrawer* drawer) override {
+        drawer->FillRectangle(0, 0, drawer->GetWidth() - 1, drawer->GetHeight() - 1, color, 3);
+    }
+    void OnTimer() override {
+        ++ticks;
+        color = ticks % 2 == 1 ? kBlue : kRed;
+        YControl::OnTimer();
+        if (ticks == ticksToRun) {
+            StopTimer();
+            if (YWindowSystem* system = GetWindowSystem())
+                system->EndModal(ownerWindow, 1);
+        }
+    }
+    void Clicked(YOnClickParams* p) { clicks.push_back({p->x, p->y}); }
+    // Only drops arrive here in these tests: the request is the path list.
+    bool HandleChildRequest(intptr_t request) override {
+        const YList<YString>& paths = *reinterpret_cast<const YList<YString>*>(request);
+        for (int32 i = 0; i < paths.count; ++i)
+            dropped.push_back(ykit::Ascii(paths.items[i]));
+        return true;
+    }
+
+    void Recolor(const YColor& c) {
+        color = c;
+        Invalidate();
+    }
+
+    YColor color = kRed;
+    std::vector<int32> kinds;
+    std::vector<YVector2DT<int32>> clicks;
+    std::vector<std::string> dropped;
+    int32 ticks = 0;
+    int32 ticksToRun = 0;
+};
+
+// A window of 200 x 100 at (100, 50) on the screen with the swatches
+// left (10,10 60x30) and right (100,10 60x30).
+class ControlCarbonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Headless::Reset();
+        style = new WindowStyle();
+        system = new YWindowSystemCarbon();
+        windows = new YWindows(nullptr, style, system);
+        YGlobalWindows = windows;
+
+        window = new YControl(nullptr, YString("window"));
+        window->windowLock = new YERWLock();
+        window->SetFlag(Flag::NativeWindow, true);
+        window->SetFlag(Flag::KeepWindowSize, true);
+        // Stays where it is created instead of being centred by its first layout.
+        window->SetFlag(Flag::MoveToScreenCenter, false);
+        window->sizex = 200;
+        window->sizey = 100;
+        windows->windows.Add(window);
+        window->AddMessageHook(window);
+        style->backgrounds.push_back({window, kGrey});
+        left = ykit::Overlay(new Swatch(window, "left"), 10, 10, 60, 30);
+        right = ykit::Overlay(new Swatch(window, "right"), 100, 10, 60, 30);
+        right->color = kBlue;
+
+        system->CreateWindow(window, YString("Swatches"), nullptr, {100, 50}, {200, 100}, false);
+        window->LayoutWindow();
+        system->ShowWindow(window);
+        native = static_cast<WindowRef>(system->GetNativeWindow(window));
+        Headless::DrainQueue();
+    }
+    void TearDown() override {
+        delete window;
+        YGlobalWindows = nullptr;
+        delete windows;
+        Headless::Reset();
+    }
+    // The window's pixel at a point of its content.
+    uint32 Pixel(int32 x, int32 y) { return Headless::PixelAt(native, x, y); }
+
+    WindowStyle* style = nullptr;
+    YWindowSystemCarbon* system = nullptr;
+    YWindows* windows = nullptr;
+    YControl* window = nullptr;
+    Swatch* left = nullptr;
+    Swatch* right = nullptr;
+    WindowRef native = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ControlCarbonTest, TheShownWindowShowsWhatItsControlsPaint) {
+    ASSERT_NE(nullptr, native);
+    EXPECT_EQ(Rgba(kGrey), Pixel(0, 0));
+    EXPECT_EQ(Rgba(kGrey), Pixel(199, 99));
+    EXPECT_EQ(Rgba(kRed), Pixel(10, 10));
+    EXPECT_EQ(Rgba(kRed), Pixel(69, 39));
+    EXPECT_EQ(Rgba(kGrey), Pixel(70, 39));
+    EXPECT_EQ(Rgba(kBlue), Pixel(130, 20));
+}
+
+TEST_F(ControlCarbonTest, APlatformClickReachesTheControlAndRepaintsOnlyWhatChanged) {
+    left->OnLeftClick.AddHandler(left, &Swatch::Clicked);
+    int32 paintsBefore = style->Painter().paints;
+    Headless::PostMouse(kEventMouseDown, 130, 70);
+    Headless::PostMouse(kEventMouseUp, 131, 71);
+    Headless::DrainQueue();
+
+    // The press activated the window, then went to the control under it.
+    EXPECT_TRUE(window->HasFlag(Flag::WindowActive));
+    EXPECT_EQ(left, window->focusedControl);
+    EXPECT_EQ((std::vector<int32>{Message::LeftDown, Message::LeftUp}),
+              std::vector<int32>(left->kinds.end() - 2, left->kinds.end()));
+    EXPECT_TRUE(right->kinds.empty() || right->kinds.back() != Message::LeftDown);
+    // The click event ran on the user-interface thread, drained by the loop.
+    ASSERT_EQ(1u, left->clicks.size());
+    EXPECT_EQ(31, left->clicks[0].x);
+    EXPECT_EQ(21, left->clicks[0].y);
+
+    EXPECT_EQ(Rgba(kGreen), Pixel(10, 10));
+    EXPECT_EQ(Rgba(kGreen), Pixel(69, 39));
+    EXPECT_EQ(Rgba(kBlue), Pixel(130, 20));
+    EXPECT_EQ(Rgba(kGrey), Pixel(5, 5));
+    // Only the swatch was painted again, not the window or the other swatch.
+    EXPECT_EQ(1, style->Painter().paints - paintsBefore);
+}
+
+TEST_F(ControlCarbonTest, KeysGoToTheFocusedControlAndTabMovesTheFocus) {
+    Headless::PostMouse(kEventMouseDown, 130, 70);
+    Headless::PostMouse(kEventMouseUp, 130, 70);
+    Headless::DrainQueue();
+    ASSERT_EQ(left, window->focusedControl);
+
+    // Tab moves on to the right swatch; X there turns it blue (it was red).
+    right->color = kRed;
+    right->Invalidate();
+    Headless::PostKey(kEventRawKeyDown, 48, 9);
+    Headless::PostKey(kEventRawKeyUp, 48, 9);
+    Headless::PostKey(kEventRawKeyDown, 7, 'x');
+    Headless::DrainQueue();
+    EXPECT_EQ(right, window->focusedControl);
+    EXPECT_EQ(Rgba(kBlue), Pixel(130, 20));
+    EXPECT_EQ(Rgba(kGreen), Pixel(20, 20));
+}
+
+TEST_F(ControlCarbonTest, MovesOverTheWindowChangeTheHoveredControl) {
+    // An inactive window ignores moves; a press on its background activates it.
+    Headless::PostMouse(kEventMouseMoved, 120, 70);
+    Headless::DrainQueue();
+    EXPECT_EQ(nullptr, window->hoverChild);
+    Headless::PostMouse(kEventMouseDown, 250, 130);
+    Headless::PostMouse(kEventMouseUp, 250, 130);
+    Headless::PostMouse(kEventMouseMoved, 120, 70);
+    Headless::DrainQueue();
+    EXPECT_EQ(window, window->focusedControl);
+    EXPECT_EQ(left, window->hoverChild);
+    EXPECT_TRUE(left->HasFlag(Flag::MouseOver));
+    Headless::PostMouse(kEventMouseMoved, 220, 70);
+    Headless::DrainQueue();
+    EXPECT_EQ(right, window->hoverChild);
+    EXPECT_FALSE(left->HasFlag(Flag::MouseOver));
+    EXPECT_TRUE(right->HasFlag(Flag::MouseOver));
+}
+
+TEST_F(ControlCarbonTest, AControlTimerTicksThroughTheModalLoopAndRepaints) {
+    left->ticksToRun = 3;
+    window->SetFlag(Flag::WindowOpen, true);
+    left->StartTimer(100);
+    system->RunModal(window);
+    EXPECT_EQ(1, window->modalResult);
+    EXPECT_EQ(3, left->ticks);
+    // The last tick painted the swatch blue at once.
+    EXPECT_EQ(Rgba(kBlue), Pixel(10, 10));
+}
+
+TEST_F(ControlCarbonTest, ADropReachesTheControlThatTakesFiles) {
+    left->SetFlag(Flag::AcceptsDroppedFiles, true);
+    EXPECT_EQ(noErr, Headless::Drop(native, 20, 20,
+                                    {Headless::FileURLItem("/data/one.wav"), Headless::HFSItem("/data/two.wav")}));
+    EXPECT_EQ((std::vector<std::string>{"/data/one.wav", "/data/two.wav"}), left->dropped);
+    // Over the other swatch, which takes no files, nothing is offered.
+    EXPECT_EQ(noErr, Headless::Drop(native, 130, 20, {Headless::FileURLItem("/data/three.wav")}));
+    EXPECT_TRUE(right->dropped.empty());
+    EXPECT_EQ(2u, left->dropped.size());
+}
