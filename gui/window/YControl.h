@@ -421,6 +421,8 @@ public:
     // --- Help ---------------------------------------------------------------
 
     // Writes the help text as the item's "info"; nothing when it is empty.
+    // Passed up to the owner window, which hands it to the window manager.
+    virtual void ShowHelp(int32 mode, YControl* target);
     virtual void ExportHelp(YXmlItem& item);
 
     // --- Members, in declaration order ------------------------------------

@@ -12,22 +12,6 @@
 #include "gui/window/YControlInvalidator.h"
 #include "gui/window/YWindowSystem.h"
 #include "gui/window/YWindowSystemCarbon.h"
-#include "io/YXmlItem.h"
-
-// Defined with the caption button class: whether a button is visible and has
-// a help text, and that text. Until that class is linked no control has
-// caption buttons.
-bool YCaptionButtonOffersHelp(YCaptionButton* button) __attribute__((weak));
-YString YCaptionButtonHelpText(YCaptionButton* button) __attribute__((weak));
-
-namespace {
-
-using Flag = YControl::Flag;
-
-// The separator before every piece of help text: an empty justified line.
-const char* const kHelpSeparator = "<justify><s/></justify>";
-
-}  // namespace
 
 YWindows::YWindows(YModule* owningModule, YStyle* style, YWindowSystem* system)
     : module(owningModule), defaultStyle(nullptr), windowSystem(nullptr), cursorOverride(-1) {
@@ -87,37 +71,6 @@ void YWindows::Wake() {
 }
 
 YControlInvalidatorThread* YWindows::GetInvalidatorThread() { return &YControlInvalidatorThread::Instance(); }
-
-YString YWindows::GetHelpText(int32 mode, YControl* control) {
-    YString text;
-    if (control == nullptr || !control->HasFlag(Flag::HelpEnabled))
-        return text;
-    for (int32 i = 0; i < control->captionButtons.count; ++i) {
-        YCaptionButton* button = control->captionButtons.items[i];
-        if (YCaptionButtonOffersHelp == nullptr || YCaptionButtonHelpText == nullptr ||
-            !YCaptionButtonOffersHelp(button))
-            continue;
-        text += YString(kHelpSeparator);
-        text += YCaptionButtonHelpText(button);
-    }
-    const YString info("info");
-    for (int32 i = 0; i < control->children.count; ++i) {
-        YControl* child = control->children.items[i];
-        if (!child->HasFlag(Flag::Visible) || !child->HasFlag(Flag::InHelpText))
-            continue;
-        if (child->HasFlag(Flag::HelpFromSubtree)) {
-            text += GetHelpText(mode, child);
-            continue;
-        }
-        YXmlItem item;
-        child->ExportHelp(item);
-        if (item.HasAttribute(info)) {
-            text += YString(kHelpSeparator);
-            text += item.GetAttribute(info, YString());
-        }
-    }
-    return text;
-}
 
 void YWindows::RefreshCursor() {
     if (windowSystem == nullptr)

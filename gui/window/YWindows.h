@@ -45,6 +45,11 @@ public:
     // then its visible children's, each after an empty justified paragraph.
     // Empty when the control's help is off.
     virtual YString GetHelpText(int32 mode, YControl* control);
+    // Shows the control's help in the help window of its window: its own
+    // help item (with the help of the controls that borrow their parent's),
+    // then the help text of its subtree. With nothing to show, mode 1 says
+    // so and other modes show nothing.
+    virtual void ShowHelp(int32 mode, YControl* control);
     // Re-evaluates the cursor of the active window at the pointer.
     void RefreshCursor();
 
@@ -67,4 +72,9 @@ public:
     YString styleName;
     // A standard cursor forced on every window; -1 for none.
     int32 cursorOverride;
+
+protected:
+    // What ShowHelp shows: the markup document, and the control whose window
+    // owns the help window in control; false when there is nothing to show.
+    bool ComposeHelp(int32 mode, YControl*& control, YString& document);
 };

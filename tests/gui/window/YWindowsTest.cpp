@@ -6,6 +6,7 @@
 #include "YWindowTestKit.h"
 #include "app/YModule.h"
 #include "core/YException.h"
+#include "gui/markup/YContentData.h"
 #include "gui/window/YControlInvalidator.h"
 #include "gui/window/YWindowSystemCarbon.h"
 #include "io/YXmlItem.h"
@@ -218,4 +219,178 @@ TEST_F(WindowsHelpTest, NotificationsWaitInTheWindowManagersQueue) {
     EXPECT_EQ(0, windows->QueuedCount());
     YGlobalWindows = windows;
     delete c;
+}
+
+// --- Help ----------------------------------------------------------------------
+
+namespace {
+
+struct ShownHelp {
+    YControl* owner;
+    bool markup;
+    std::string text;
+    std::string title;
+};
+std::vector<ShownHelp> shownHelp;
+
+}  // namespace
+
+// The help window of this test program: notes what it was asked to show.
+void YShowHelpWindow(YSharedContent* content, YControl* ownerWindow, const YString& title) {
+    shownHelp.push_back({ownerWindow, (content->data.flags & YContentData::kMarkup) != 0,
+                         ykit::Ascii(content->data.text), ykit::Ascii(title)});
+}
+
+namespace {
+
+// Counts the requests that reach it and lets the tests see the document.
+class HelpWindows : public YWindows {
+public:
+    using YWindows::YWindows;
+    using YWindows::ComposeHelp;
+    void ShowHelp(int32 mode, YControl* control) override {
+        ++requests;
+        YWindows::ShowHelp(mode, control);
+    }
+    int32 requests = 0;
+};
+
+// A control whose help item also explains how it is used.
+class UsageControl : public YControl {
+public:
+    UsageControl(YControl* parent, const char* id) : YControl(parent, YString(id)) {}
+    void ExportHelp(YXmlItem& item) override {
+        YControl::ExportHelp(item);
+        if (!usage.empty())
+            item.SetAttribute(YString("control"), YString::FromText(usage.c_str()));
+        for (const char* line : lines)
+            item.AddSubItem(YString("controlitem"))->SetText(YString::FromText(line));
+    }
+    std::string usage;
+    std::vector<const char*> lines;
+};
+
+const std::string kTagSets =
+    "<tagset name=\"name\"><b><cred></tagset><tagset name=\"shortcut\"><p><cgreen></tagset>"
+    "<tagset name=\"shortcutnop\"><cgreen></tagset><tagset name=\"control\"><cgreen></tagset>"
+    "<tagset name=\"value\"><cgreen></tagset><tagset name=\"reference\"><cred><i></tagset>"
+    "<tagset name=\"symbol\"><cgreen></tagset><tagset name=\"example\"><i></tagset>"
+    "<tagset name=\"range\"><cgreen></tagset>";
+const std::string kSep = "<justify><s/></justify>";
+const std::string kHint =
+    "<p/><p><i><cgreen>Move mouse cursor on a control and press F1 to get detailed info about it. If the F1 key "
+    "is captured by another application, try using Ctrl+F1, Shift+F1 or another combination.</cgreen></i></p>";
+const std::string kMeaning = "<center invert=1 singleline=1><l2>Control meaning</l2></center>";
+const std::string kUsage = "<center invert=1 singleline=1><l2>General control usage</l2></center><tr><td><justify></justify>";
+
+class ShowHelpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shownHelp.clear();
+        windows = new HelpWindows(nullptr, new ykit::TestStyle(), new ykit::TestWindowSystem());
+        YGlobalWindows = windows;
+        window = new YControl(nullptr, YString("w"));
+        window->ownerWindow = window;
+    }
+    void TearDown() override {
+        delete window;
+        YGlobalWindows = nullptr;
+        delete windows;
+        shownHelp.clear();
+    }
+    UsageControl* Add(YControl* parent, const char* id, const char* help) {
+        UsageControl* c = new UsageControl(parent, id);
+        c->ownerWindow = window;
+        c->helpText = YString::FromText(help);
+        return c;
+    }
+    // The document for the control and the control whose window shows it.
+    std::string Compose(YControl* c, YControl** shownFor = nullptr) {
+        YString document;
+        bool shown = windows->ComposeHelp(0, c, document);
+        if (shownFor != nullptr)
+            *shownFor = c;
+        return shown ? ykit::Ascii(document) : std::string("(nothing)");
+    }
+
+    HelpWindows* windows = nullptr;
+    YControl* window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ShowHelpTest, WithNothingToShowOnlyModeOneApologises) {
+    UsageControl* c = Add(window, "c", "");
+    Add(c, "hidden", "Not shown")->SetFlag(Flag::Visible, false);
+    EXPECT_EQ("(nothing)", Compose(c));
+    windows->ShowHelp(0, c);
+    EXPECT_TRUE(shownHelp.empty());
+    windows->ShowHelp(1, c);
+    ASSERT_EQ(1u, shownHelp.size());
+    EXPECT_FALSE(shownHelp[0].markup);
+    EXPECT_EQ("Sorry, no help is defined for this control.", shownHelp[0].text);
+    EXPECT_EQ(window, shownHelp[0].owner);
+    EXPECT_EQ("", shownHelp[0].title);
+    windows->ShowHelp(1, nullptr);
+    EXPECT_EQ(1u, shownHelp.size());
+}
+
+TEST_F(ShowHelpTest, TheDocumentPutsMeaningHintAndUsageInTheirPlaces) {
+    // Only usage lines: no meaning heading, no hint.
+    UsageControl* onlyUsage = Add(window, "u", "");
+    onlyUsage->lines = {"Drag it", "Turn the wheel"};
+    EXPECT_EQ(kTagSets + kUsage + "<li>Drag it</li><li>Turn the wheel</li></td></tr>", Compose(onlyUsage));
+
+    // Own help and usage: the meaning gets its heading, the usage follows
+    // after an empty paragraph.
+    UsageControl* knob = Add(window, "k", "Sets the level");
+    knob->usage = "Turn it.";
+    knob->lines = {"Drag"};
+    EXPECT_EQ(kTagSets + kMeaning + kSep + "Sets the level<p/>" + kUsage + "Turn it.<li>Drag</li></td></tr>",
+              Compose(knob));
+
+    // Own help and the help of the subtree: the hint closes it.
+    UsageControl* group = Add(window, "g", "A group");
+    Add(group, "g1", "First");
+    Add(group, "g2", "Second");
+    EXPECT_EQ(kTagSets + kSep + "A group" + kSep + "First" + kSep + "Second" + kHint, Compose(group));
+
+    // Only the subtree's help.
+    group->helpText = YString();
+    EXPECT_EQ(kTagSets + kSep + "First" + kSep + "Second" + kHint, Compose(group));
+}
+
+TEST_F(ShowHelpTest, AControlThatBorrowsItsParentsHelpIsShownWithTheParent) {
+    UsageControl* panel = Add(window, "p", "The panel");
+    UsageControl* inner = Add(panel, "i", "Inner");
+    inner->SetFlag(Flag::UseParentHelp, true);
+    inner->lines = {"Click"};
+    YControl* shownFor = nullptr;
+    // The inner control's usage stays in the item; the panel's help text
+    // replaces its info; the panel's subtree is the window text.
+    EXPECT_EQ(kTagSets + kMeaning + kSep + "The panel" + kSep + "Inner" + kHint + "<p/>" + kUsage +
+                  "<li>Click</li></td></tr>",
+              Compose(inner, &shownFor));
+    EXPECT_EQ(panel, shownFor);
+
+    // A window ends the climb even when it borrows.
+    window->SetFlag(Flag::UseParentHelp, true);
+    panel->SetFlag(Flag::UseParentHelp, true);
+    Compose(inner, &shownFor);
+    EXPECT_EQ(window, shownFor);
+}
+
+TEST_F(ShowHelpTest, ARequestFromDeepInTheTreeReachesTheWindowManagerOnceThroughTheWindow) {
+    UsageControl* a = Add(window, "a", "");
+    UsageControl* b = Add(a, "b", "");
+    UsageControl* c = Add(b, "c", "Deep");
+    c->ShowHelp(0, c);
+    EXPECT_EQ(1, windows->requests);
+    ASSERT_EQ(1u, shownHelp.size());
+    EXPECT_TRUE(shownHelp[0].markup);
+    EXPECT_EQ(window, shownHelp[0].owner);
+    // A control outside any window has nobody to ask.
+    YControl loose;
+    loose.ShowHelp(1, &loose);
+    EXPECT_EQ(1, windows->requests);
 }
