@@ -26,6 +26,9 @@ YWindows::YWindows(YModule* owningModule, YStyle* style, YWindowSystem* system)
     system->SetOwner(this);
     try {
         style->LoadDefinition(this);
+        YControlInvalidatorThread& invalidators = YControlInvalidatorThread::Instance();
+        invalidators.Start();
+        invalidators.Create();
     } catch (...) {
         // A given window system must not keep pointing at this half-made
         // object; one made here goes with it.
@@ -35,9 +38,6 @@ YWindows::YWindows(YModule* owningModule, YStyle* style, YWindowSystem* system)
     }
     windowSystem = made != nullptr ? made.release() : system;
     defaultStyle = style;
-    YControlInvalidatorThread& invalidators = YControlInvalidatorThread::Instance();
-    invalidators.Start();
-    invalidators.Create();
 }
 
 YWindows::~YWindows() {

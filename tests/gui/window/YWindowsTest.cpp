@@ -5,6 +5,7 @@
 
 #include "YWindowTestKit.h"
 #include "app/YModule.h"
+#include "app/YThread.h"
 #include "core/YException.h"
 #include "gui/markup/YContentData.h"
 #include "gui/window/YControlInvalidator.h"
@@ -72,6 +73,20 @@ TEST(WindowsTest, AStyleThatFailsToLoadLeavesTheGivenObjectsToTheCaller) {
     EXPECT_THROW(YWindows(nullptr, style, nullptr), YException);
     delete style;
     delete system;
+}
+
+TEST(WindowsTest, ARepaintThreadThatCannotStartLeavesTheGivenObjectsToTheCaller) {
+    YThreadCreateFunction previous =
+        YSetThreadCreateFunction([](pthread_t*, void* (*)(void*), void*) { return 11; });
+    ykit::TestStyle* style = new ykit::TestStyle();
+    ykit::TestWindowSystem* system = new ykit::TestWindowSystem();
+    EXPECT_THROW(YWindows(nullptr, style, system), YException);
+    YSetThreadCreateFunction(previous);
+    EXPECT_EQ(nullptr, system->owner);
+    delete style;
+    delete system;
+    // The thread starts once threads can be made again.
+    EXPECT_NO_THROW(delete new YWindows(nullptr, new ykit::TestStyle(), new ykit::TestWindowSystem()));
 }
 
 TEST(WindowsTest, CreateGlobalMakesOneAndTheModuleThatMadeItDeletesIt) {
