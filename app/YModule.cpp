@@ -105,6 +105,11 @@ void YWindowsModule::ShutdownWindows() {
         YDeleteWindows(windows);
 }
 
+void YWindowsModule::AdoptWindows(YWindows* windows) {
+    YGlobalWindows = windows;
+    ownsWindows_ = true;
+}
+
 YServiceResult YWindowsModule::OnWindowsConfiguration(YServiceParams& params) {
     // Borrowed: the module that made it keeps it.
     YGlobalWindows = reinterpret_cast<YWindows*>(params.Value(0));

@@ -130,6 +130,9 @@ public:
 
     // Deletes the global window manager when this module owns it.
     void ShutdownWindows();
+    // Makes windows the global window manager, owned by this module from
+    // then on; a global one set before is left as it is, undeleted.
+    void AdoptWindows(YWindows* windows);
     bool OwnsWindows() const { return ownsWindows_; }
     // Set by the window system when it created the global window manager
     // for this module.

@@ -236,8 +236,10 @@ YWindowSystem* YControl::GetWindowSystem() {
 }
 
 void YControl::FireOnNotify() {
-    // Without a window manager there is no queue that anybody drains, so
-    // the handlers run at once.
+    // Queued to the window manager, whose queue the user-interface thread
+    // drains; the event queues nothing when it has no handler. Before any
+    // window manager exists the processor is null, and an event without a
+    // processor calls its handlers at once.
     YOnNotifyParams params = {YGlobalWindows, this};
     OnNotify.Fire(&params);
 }

@@ -25,6 +25,7 @@ class YStyle;
 class YSynchronizer;
 class YWindows;
 class YWindowSystem;
+class YXmlItem;
 class YAlphaMask;
 
 // The outline of a shaped top-level window, supplied by its creator.
@@ -416,6 +417,13 @@ public:
     void CollectPaintRects(const YRect* rect);
     // Guards every pending and paint rectangle when set; none by default.
     static YSynchronizer* paintSynchronizer;
+
+    // --- Help ---------------------------------------------------------------
+
+    // Writes the help text as the item's "info"; nothing when it is empty.
+    // Passed up to the owner window, which hands it to the window manager.
+    virtual void ShowHelp(int32 mode, YControl* target);
+    virtual void ExportHelp(YXmlItem& item);
 
     // --- Members, in declaration order ------------------------------------
 

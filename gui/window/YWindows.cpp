@@ -1,37 +1,68 @@
 #include "gui/window/YWindows.h"
 
+#include <memory>
+
 #include "app/YModule.h"
+#include "app/YSynchronization.h"
 #include "core/YException.h"
 #include "core/YTranslation.h"
-#include "app/YSynchronization.h"
+#include "gfx/draw/YDrawGuard.h"
 #include "gui/style/YStyle.h"
+#include "gui/window/YControl.h"
 #include "gui/window/YControlInvalidator.h"
 #include "gui/window/YWindowSystem.h"
+#include "gui/window/YWindowSystemCarbon.h"
 
 YWindows::YWindows(YModule* owningModule, YStyle* style, YWindowSystem* system)
     : module(owningModule), defaultStyle(nullptr), windowSystem(nullptr), cursorOverride(-1) {
-    // The built-in backend and style are made elsewhere; here both are given.
-    if (style == nullptr || system == nullptr)
-        throw YException(YString(), YTranslate(YString("The window manager needs a style and a window system.")),
+    if (style == nullptr)
+        throw YException(YString(), YTranslate(YString("The window manager needs a style.")),
                          YException::kInvalidArgument);
-    windowSystem = system;
-    windowSystem->SetOwner(this);
+    std::unique_ptr<YWindowSystem> made;
+    if (system == nullptr) {
+        made.reset(new YWindowSystemCarbon());
+        system = made.get();
+    }
+    system->SetOwner(this);
+    try {
+        style->LoadDefinition(this);
+        YControlInvalidatorThread& invalidators = YControlInvalidatorThread::Instance();
+        invalidators.Start();
+        invalidators.Create();
+    } catch (...) {
+        // A given window system must not keep pointing at this half-made
+        // object; one made here goes with it.
+        if (made == nullptr)
+            system->SetOwner(nullptr);
+        throw;
+    }
+    windowSystem = made != nullptr ? made.release() : system;
     defaultStyle = style;
-    defaultStyle->LoadDefinition(this);
-    YControlInvalidatorThread& invalidators = YControlInvalidatorThread::Instance();
-    invalidators.Start();
-    invalidators.Create();
 }
 
 YWindows::~YWindows() {
-    YControlInvalidatorThread& invalidators = YControlInvalidatorThread::Instance();
-    invalidators.Terminate();
-    invalidators.WaitFor(kYWaitForever);
+    try {
+        YControlInvalidatorThread& invalidators = YControlInvalidatorThread::Instance();
+        invalidators.Terminate();
+        invalidators.WaitFor(kYWaitForever);
+    } catch (const YException&) {
+    } catch (...) {
+        YLogSystemException("YWindows::ControlInvalidatorThread");
+    }
     delete defaultStyle;
     defaultStyle = nullptr;
     delete windowSystem;
     windowSystem = nullptr;
     windows.Clear();
+}
+
+YWindows* YWindows::CreateGlobal(YWindowsModule* owningModule, YStyle* style, YWindowSystem* system) {
+    if (YGlobalWindows != nullptr)
+        return YGlobalWindows;
+    YGlobalWindows = new YWindows(owningModule, style, system);
+    if (owningModule != nullptr)
+        owningModule->SetOwnsWindows(true);
+    return YGlobalWindows;
 }
 
 void YWindows::Wake() {
@@ -40,5 +71,12 @@ void YWindows::Wake() {
 }
 
 YControlInvalidatorThread* YWindows::GetInvalidatorThread() { return &YControlInvalidatorThread::Instance(); }
+
+void YWindows::RefreshCursor() {
+    if (windowSystem == nullptr)
+        return;
+    if (YControl* active = windowSystem->GetActiveWindow())
+        active->RefreshCursor();
+}
 
 void YDeleteWindows(YWindows* windows) { delete windows; }

@@ -10,6 +10,7 @@ class YControlInvalidatorThread;
 class YModule;
 class YStyle;
 class YWindowSystem;
+class YWindowsModule;
 
 // The one object through which the control layer reaches what is global:
 // the window system, the default style and the list of top-level windows.
@@ -19,19 +20,38 @@ class YWindowSystem;
 // YGlobalWindows.
 class YWindows : public YEventProcessor {
 public:
-    // Takes the style and the window system, both required and both owned
-    // from then on: the window system gets this object as its owner, the
-    // style its definition loading with it. Without either it throws and
-    // both stay the caller's.
+    // Takes the style and the window system, both owned from then on: the
+    // window system gets this object as its owner, the style its definition
+    // loading with it; then the invalidator thread starts. Without a window
+    // system the headless Mac backend is made. A style is required (the
+    // built-in one is not available here). On failure the given objects stay
+    // the caller's and what was made here is deleted.
     YWindows(YModule* module, YStyle* style, YWindowSystem* windowSystem);
     // Stops the invalidator thread, then deletes the default style, then
     // the window system.
     ~YWindows() override;
 
-    // Asks the window system to wake the user-interface thread.
+    // Makes a window manager the global one and tells the module that it
+    // owns it, unless a global one exists: then nothing changes and the
+    // style and window system stay the caller's. Answers the global one.
+    static YWindows* CreateGlobal(YWindowsModule* module, YStyle* style, YWindowSystem* windowSystem);
+
+    // Asks the window system to wake the user-interface thread. Posters call
+    // it after queueing; queueing itself wakes nobody.
     void Wake() override;
     // The thread that turns invalidators' requests into repaint events.
-    YControlInvalidatorThread* GetInvalidatorThread();
+    virtual YControlInvalidatorThread* GetInvalidatorThread();
+    // The help markup of the control's subtree: its caption buttons' help,
+    // then its visible children's, each after an empty justified paragraph.
+    // Empty when the control's help is off.
+    virtual YString GetHelpText(int32 mode, YControl* control);
+    // Shows the control's help in the help window of its window: its own
+    // help item (with the help of the controls that borrow their parent's),
+    // then the help text of its subtree. With nothing to show, mode 1 says
+    // so and other modes show nothing.
+    virtual void ShowHelp(int32 mode, YControl* control);
+    // Re-evaluates the cursor of the active window at the pointer.
+    void RefreshCursor();
 
     // Lays out again every window that uses the style (null: the default
     // style); a window without a style of its own uses the default one.
@@ -52,4 +72,9 @@ public:
     YString styleName;
     // A standard cursor forced on every window; -1 for none.
     int32 cursorOverride;
+
+protected:
+    // What ShowHelp shows: the markup document, and the control whose window
+    // owns the help window in control; false when there is nothing to show.
+    bool ComposeHelp(int32 mode, YControl*& control, YString& document);
 };

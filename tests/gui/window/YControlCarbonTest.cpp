@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "YWindowTestKit.h"
 #include "app/YModule.h"
 #include "app/YSynchronizationObject.h"
+#include "app/YThread.h"
 #include "core/YColor.h"
 #include "gfx/draw/YDrawer.h"
+#include "gui/window/YControlInvalidator.h"
 #include "gui/window/YControlMessage.h"
 #include "gui/window/YWindowSystemCarbon.h"
 #include "gui/window/YWindows.h"
@@ -291,4 +294,100 @@ TEST_F(ControlCarbonTest, AClickOnAWindowBlockedByAClaimingDialogEndsTheDialog) 
     // The blocked window's control never saw the press.
     EXPECT_EQ(kindsBefore, left->kinds.size());
     delete dialog;
+}
+
+namespace {
+
+// Ends its window's modal run from whatever reaches it, noting the thread
+// it ran on.
+class LoopEnder : public YEventTarget {
+public:
+    explicit LoopEnder(YControl* w) : window(w) {}
+    void End() {
+        ranOn = std::this_thread::get_id();
+        ++calls;
+        YControl::GetWindowSystem()->EndModal(window, 1);
+    }
+    void Notified(YOnNotifyParams* p) {
+        sender = p->sender;
+        End();
+    }
+    void ThreadEnded(YOnThreadNotifyParams* p) {
+        thread = p->thread;
+        End();
+    }
+    void Painted(YOnNotifyParams*) { End(); }
+
+    YControl* window;
+    std::thread::id ranOn;
+    int32 calls = 0;
+    YObject* sender = nullptr;
+    YThread* thread = nullptr;
+};
+
+class FinishingThread : public YThread {
+protected:
+    int32 Thread() override { return 7; }
+};
+
+}  // namespace
+
+TEST_F(ControlCarbonTest, AWorkersNotificationIsHandledOnTheLoopsThread) {
+    LoopEnder ender(window);
+    left->OnNotify.AddHandler(&ender, &LoopEnder::Notified);
+    window->SetFlag(Flag::WindowOpen, true);
+    std::thread worker([this] {
+        left->FireOnNotify();
+        YGlobalWindows->Wake();
+    });
+    system->RunModal(window);
+    worker.join();
+    EXPECT_EQ(1, window->modalResult);
+    EXPECT_EQ(1, ender.calls);
+    EXPECT_EQ(std::this_thread::get_id(), ender.ranOn);
+    EXPECT_EQ(left, ender.sender);
+}
+
+TEST_F(ControlCarbonTest, AThreadsEndNotificationWakesTheLoopAndRunsOnIt) {
+    LoopEnder ender(window);
+    FinishingThread finishing;
+    finishing.SetEventProcessor(windows);
+    finishing.NotifyEvent().AddHandler(&ender, &LoopEnder::ThreadEnded);
+    window->SetFlag(Flag::WindowOpen, true);
+    finishing.Start();
+    system->RunModal(window);
+    EXPECT_TRUE(finishing.WaitFor(kYWaitForever));
+    EXPECT_EQ(1, ender.calls);
+    EXPECT_EQ(std::this_thread::get_id(), ender.ranOn);
+    EXPECT_EQ(&finishing, ender.thread);
+}
+
+TEST_F(ControlCarbonTest, AWorkersRepaintRequestsRepaintTheirUnionOnceInTheWindow) {
+    LoopEnder ender(window);
+    YControlInvalidator invalidator(left);
+    left->OnPainted.AddHandler(&ender, &LoopEnder::Painted);
+    // The new colour reaches the pixels only through the repaint asked for.
+    left->color = kGreen;
+    window->SetFlag(Flag::WindowOpen, true);
+    int32 paintsBefore = style->Painter().paints;
+    std::thread worker([&invalidator] {
+        // Holding the thread's list keeps it from looking between the two.
+        YControlInvalidatorThread& thread = YControlInvalidatorThread::Instance();
+        YSynchronizerScope held(&thread.listLock);
+        invalidator.AddDirtyRect({0, 0, 9, 9});
+        invalidator.AddDirtyRect({20, 5, 29, 14});
+    });
+    system->RunModal(window);
+    worker.join();
+    EXPECT_EQ(1, ender.calls);
+    EXPECT_EQ(std::this_thread::get_id(), ender.ranOn);
+    EXPECT_EQ(1, style->Painter().paints - paintsBefore);
+    // The swatch is at (10, 10) of the window: the union is (10..39, 10..24).
+    EXPECT_EQ(Rgba(kGreen), Pixel(10, 10));
+    EXPECT_EQ(Rgba(kGreen), Pixel(39, 24));
+    EXPECT_EQ(Rgba(kGreen), Pixel(25, 20));
+    EXPECT_EQ(Rgba(kRed), Pixel(40, 10));
+    EXPECT_EQ(Rgba(kRed), Pixel(10, 25));
+    EXPECT_TRUE(invalidator.PendingRect().IsEmpty());
+    left->OnPainted.RemoveTarget(&ender);
 }

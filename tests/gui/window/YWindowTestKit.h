@@ -134,7 +134,7 @@ public:
     void ShowWindow(YControl*) override {}
     void HideWindow(YControl*) override {}
     void ActivateWindow(YControl* window) override { Log("activate " + Name(window)); }
-    YControl* GetActiveWindow() override { return nullptr; }
+    YControl* GetActiveWindow() override { return active; }
     int32 ProcessPendingEvents(YControl*) override { return 0; }
     void RunModal(YControl*) override {}
     void EndModal(YControl* window, int32 result) override {
@@ -175,6 +175,7 @@ public:
     std::vector<std::string> Lines(const std::string& prefix) const;
 
     YWindows* owner = nullptr;
+    YControl* active = nullptr;
     Point mouse = {0, 0};
     uint32 buttons = 0;
     uint32 capabilities = 3;
