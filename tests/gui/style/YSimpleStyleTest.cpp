@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/style/YDrawerUsingStyle.h"
+#include "gfx/draw/YDrawerUsingStyle.h"
 #include "gui/style/YSimpleStyle.h"
 #include "tests/gui/style/YRecordingDrawer.h"
 #include "tests/gui/style/YStyleFixture.h"
@@ -59,7 +59,8 @@ protected:
     // Draws the control's background in the draw state; returns the calls.
     std::vector<std::string> Draw(YControl& control, uint8 state) {
         RecordingDrawer surface;
-        YDrawerUsingStyle drawer(&surface, &control, &style, state);
+        YDrawerUsingStyle<YDrawer> drawer(&control, &style, state);
+        drawer.target = &surface;
         style.DrawBackground(&control, &drawer);
         return surface.calls;
     }
@@ -196,7 +197,8 @@ TEST_F(SimpleStyleTest, ItemCheckBoxesShowTheirState) {
     YControl c;
     Make(c, YControlType::ListBox, 40, 20);
     RecordingDrawer surface;
-    YDrawerUsingStyle drawer(&surface, &c, &style, 1);
+    YDrawerUsingStyle<YDrawer> drawer(&c, &style, 1);
+    drawer.target = &surface;
     style.DrawItemCheckBox(&c, &drawer, YCheckBoxState::Off, YRect{0, 0, 9, 9});
     EXPECT_EQ((Calls{"outline 0,0,9,9 c64/255 op1"}), surface.calls);
     surface.calls.clear();
@@ -213,7 +215,8 @@ TEST_F(SimpleStyleTest, RowsTabsTreesAndSplitters) {
     YControl c;
     Make(c, YControlType::TreeControl, 40, 20);
     RecordingDrawer surface;
-    YDrawerUsingStyle drawer(&surface, &c, &style, 1);
+    YDrawerUsingStyle<YDrawer> drawer(&c, &style, 1);
+    drawer.target = &surface;
     style.DrawListItem(&c, &drawer, YRect{0, 0, 39, 9}, 8, true);
     style.DrawListItem(&c, &drawer, YRect{0, 10, 39, 19}, 0, false);
     EXPECT_EQ((Calls{"fill 0,0,39,9 c255/255 op1", "outline 0,0,39,9 c64/255 op1"}), surface.calls);
