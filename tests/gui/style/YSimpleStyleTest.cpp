@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gfx/draw/YDrawerUsingStyle.h"
+#include "gfx/draw/YRenderer_ToWindow.h"
 #include "gui/style/YSimpleStyle.h"
 #include "tests/gui/style/YRecordingDrawer.h"
 #include "tests/gui/style/YStyleFixture.h"
@@ -80,6 +81,17 @@ YControl* Make(YControl& c, int32 type, int32 w, int32 h) {
 typedef std::vector<std::string> Calls;
 
 }  // namespace
+
+TEST_F(SimpleStyleTest, LoadingMakesOneWindowRendererThatAlsoMarksTheWindow) {
+    YControl control;
+    auto* renderer = dynamic_cast<YRenderer_ToWindow*>(style.GetRenderer(&control));
+    ASSERT_NE(nullptr, renderer);
+    EXPECT_EQ(1, renderer->ForwardToWindow());
+    EXPECT_EQ(nullptr, renderer->Owner());
+    // A reload keeps the renderer the controls already use.
+    style.LoadDefinition(nullptr);
+    EXPECT_EQ(renderer, style.GetRenderer(&control));
+}
 
 TEST_F(SimpleStyleTest, ThePaletteIsTheFixedGreys) {
     const uint8 expected[6] = {39, 0, 79, 219, 254, 159};
