@@ -11,6 +11,7 @@
 #include "app/YThread.h"
 #include "core/YColor.h"
 #include "gfx/draw/YDrawer.h"
+#include "gfx/draw/YRenderer_ToWindow.h"
 #include "gui/window/YControlInvalidator.h"
 #include "gui/window/YControlMessage.h"
 #include "gui/window/YWindowSystemCarbon.h"
@@ -29,35 +30,20 @@ using Message = YControlMessage;
 
 namespace {
 
-// Paints each control straight into its window's back buffer, at the
-// control's place, clipped to the rectangle asked for.
-class WindowRenderer : public ykit::TestRenderer {
+// The window renderer, marking only the control itself, counting paints.
+class WindowRenderer : public YRenderer_ToWindow {
 public:
+    WindowRenderer() : YRenderer_ToWindow(0) {}
     void PaintControl(YControl* control, const YRect* rect) override {
-        YWindowSystem* system = YControl::GetWindowSystem();
-        YDrawer* window = system != nullptr ? system->GetWindowDrawer(control->ownerWindow) : nullptr;
-        if (window == nullptr)
-            return;
         ++paints;
-        YDrawer drawer;
-        drawer.target = window;
-        drawer.originX = control->windowOffset.x;
-        drawer.originY = control->windowOffset.y;
-        drawer.width = control->DisplayedWidth();
-        drawer.height = control->DisplayedHeight();
-        window->SetClipRect({rect->left + drawer.originX, rect->top + drawer.originY, rect->right + drawer.originX,
-                             rect->bottom + drawer.originY});
-        control->PaintAll(&drawer);
+        YRenderer_ToWindow::PaintControl(control, rect);
     }
     int32 paints = 0;
 };
 
 class WindowStyle : public ykit::TestStyle {
 public:
-    WindowStyle() {
-        delete renderer_;
-        renderer_ = new WindowRenderer();
-    }
+    WindowStyle() { ReplaceRenderer(new WindowRenderer()); }
     WindowRenderer& Painter() { return *static_cast<WindowRenderer*>(renderer_); }
 };
 
