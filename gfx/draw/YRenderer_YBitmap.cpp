@@ -72,11 +72,15 @@ void YRenderer_YBitmap::PaintControl(YControl* control, const YRect* rect) {
             delete buffer;
             throw;
         }
-        buffer->Resize(PaintWidth(control), PaintHeight(control));
+    }
+    const int32 w = PaintWidth(control);
+    const int32 h = PaintHeight(control);
+    if (buffer->width != w || buffer->height != h || buffer->pixels == nullptr) {
+        // A new pixel block holds whatever the heap left there; a window
+        // that does not cover it would show it.
+        buffer->Resize(w, h);
         buffer->ResetClip();
-        buffer->SetRect(0, 0, buffer->width - 1, buffer->height - 1, kOpaqueBlack);
-    } else {
-        buffer->Resize(PaintWidth(control), PaintHeight(control));
+        buffer->SetRect(0, 0, w - 1, h - 1, kOpaqueBlack);
     }
     buffer->SetClipRect(r);
 

@@ -335,3 +335,27 @@ TEST_F(RendererTest, BothRenderersResizeABitmap) {
     toBitmap.ResizeBitmap(&b, 3, 2);
     EXPECT_EQ(3, b.width);
 }
+
+TEST_F(RendererTest, ABufferThatChangesSizeStartsBlackAgainAndOneThatKeepsItKeepsItsPixels) {
+    YRenderer_YBitmap renderer;
+    const YRect all = {0, 0, 199, 99};
+    renderer.PaintControl(window, &all);
+    YBitmap* buffer = YRenderer_YBitmap::GetBuffer(window);
+    ASSERT_NE(nullptr, buffer);
+    EXPECT_EQ(Rgba(kGrey), Rgba(*buffer, 0, 0));
+
+    // The window paints nothing now: what it does not paint shows through.
+    style->backgrounds.clear();
+    renderer.PaintControl(window, &all);
+    EXPECT_EQ(Rgba(kGrey), Rgba(*buffer, 0, 0));
+
+    window->sizex = 220;
+    window->sizey = 90;
+    const YRect larger = {0, 0, 219, 89};
+    renderer.PaintControl(window, &larger);
+    ASSERT_EQ(buffer, YRenderer_YBitmap::GetBuffer(window));
+    EXPECT_EQ(220, buffer->width);
+    for (int32 x : {0, 100, 219})
+        EXPECT_EQ(Rgba(kBlack), Rgba(*buffer, x, 89)) << x;
+    EXPECT_EQ(Rgba(kBlack), Rgba(*buffer, 0, 0));
+}
