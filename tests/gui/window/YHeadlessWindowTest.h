@@ -24,17 +24,17 @@ inline uint32 Rgba(const YColor& c) {
     return (uint32(c.red) << 24) | (uint32(c.green) << 16) | (uint32(c.blue) << 8) | c.alpha;
 }
 
-// A grey window of 200 x 100 at (100, 50) on the screen of the headless Mac
-// backend, painted through the test style's renderer.
+// A window of 200 x 100 at (100, 50) on the screen of the headless Mac
+// backend, painted through the style's renderer; grey under a test style.
 class HeadlessWindowTest : public ::testing::Test {
 protected:
     // The window manager with the style (owned by it from then on) and a
     // window that keeps its size and place; add controls, then Show.
-    void Start(TestStyle* withStyle) {
+    void Start(YStyle* withStyle) {
         YCarbon::Headless::Reset();
-        style = withStyle;
+        style = dynamic_cast<TestStyle*>(withStyle);
         system = new YWindowSystemCarbon();
-        windows = new YWindows(nullptr, style, system);
+        windows = new YWindows(nullptr, withStyle, system);
         YGlobalWindows = windows;
 
         window = new YControl(nullptr, YString("window"));
@@ -46,7 +46,8 @@ protected:
         window->sizex = 200;
         window->sizey = 100;
         windows->windows.Add(window);
-        style->backgrounds.push_back({window, kGrey});
+        if (style != nullptr)
+            style->backgrounds.push_back({window, kGrey});
     }
     void Show(const char* title) {
         system->CreateWindow(window, YString(title), nullptr, {100, 50}, {200, 100}, false);
@@ -64,6 +65,7 @@ protected:
     // The window's pixel at a point of its content.
     uint32 Pixel(int32 x, int32 y) { return YCarbon::Headless::PixelAt(native, x, y); }
 
+    // Null when the style is not a test style.
     TestStyle* style = nullptr;
     YWindowSystemCarbon* system = nullptr;
     YWindows* windows = nullptr;
