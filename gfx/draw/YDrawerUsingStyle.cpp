@@ -2,11 +2,15 @@
 
 #include "gui/style/YStyle.h"
 #include "gui/window/YControl.h"
+#include "app/YModule.h"
+#include "gui/window/YWindows.h"
 
 namespace {
 
+// Without a control: the window manager's default style.
 YStyle* StyleFor(YControl* control) {
-    YStyle* style = control->GetEffectiveStyle();
+    YStyle* style = control != nullptr ? control->GetEffectiveStyle()
+                                       : (YGlobalWindows != nullptr ? YGlobalWindows->defaultStyle : nullptr);
     if (style == nullptr)
         throw YException(YString("YDrawerUsingStyle"), YString("The control has no style to draw with."), 0);
     return style;
@@ -17,6 +21,8 @@ YStyle* StyleFor(YControl* control) {
 template <class Base>
 YDrawerUsingStyle<Base>::YDrawerUsingStyle(YControl* control)
     : control_(control), drawState_(0), style_(StyleFor(control)) {
+    if (control == nullptr)
+        return;
     drawState_ = uint8(control->GetDrawState());
     this->textShadowAlpha =
         control->HasFlag(YControl::Flag::UseContentRendering) ? style_->GetContentRendering(control) : 0;

@@ -20,7 +20,8 @@ public:
     // For the control: the style of its window (else the window manager's
     // default style), its draw state read now, and the style's text shadow
     // when the control asks for it. Exceptions of the control or the style
-    // pass on. The creator sets what the drawer draws into.
+    // pass on; without any style it throws. A null control gets the default
+    // style and state 0. The creator sets what the drawer draws into.
     explicit YDrawerUsingStyle(YControl* control);
     // Bound as given; control may be null (its own font is then font 0).
     YDrawerUsingStyle(YControl* control, YStyle* style, uint8 drawState);

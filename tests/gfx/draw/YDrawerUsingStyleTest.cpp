@@ -124,6 +124,14 @@ TEST_F(DrawerUsingStyleTest, QueriesGoToTheStyleInTheDrawersState) {
     EXPECT_EQ(15, drawer.ResizeY(10));
 }
 
+TEST_F(DrawerUsingStyleTest, ADrawerMadeWithoutAControlHasTheDefaultStyleAndNoState) {
+    YDrawerUsingStyle<YDrawer> drawer(nullptr);
+    EXPECT_EQ(style, drawer.Style());
+    EXPECT_EQ(nullptr, drawer.Control());
+    EXPECT_EQ(0, drawer.GetDrawState());
+    EXPECT_EQ(0, drawer.textShadowAlpha);
+}
+
 TEST_F(DrawerUsingStyleTest, ADrawerWithoutAControlUsesTheNormalFont) {
     YDrawerUsingStyle<YDrawer> drawer(nullptr, own, 1);
     drawer.GetStdFont(-1);
