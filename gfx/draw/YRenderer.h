@@ -40,6 +40,14 @@ public:
 
     YWindows* Owner() const { return owner_; }
 
+protected:
+    // Merges rect into the control's pending rectangle and marks it for
+    // painting; false when rect adds nothing.
+    static bool MergeInvalidRect(YControl* control, const YRect& rect);
+    // The size a control paints at: its displayed size.
+    static int32 PaintWidth(const YControl* control);
+    static int32 PaintHeight(const YControl* control);
+
 private:
     YWindows* owner_ = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "gfx/bitmap/YColorConvert.h"
 #include "gfx/draw/YDrawer.h"
+#include "gfx/draw/YRenderer_ToWindow.h"
 #include "gui/window/YControl.h"
 
 namespace {
@@ -66,6 +67,12 @@ YStyleDescriptor YSimpleStyle_::GetDescription() {
 
 void YSimpleStyle_::LoadDefinition(YWindows* owner) {
     YBaseStyle::LoadDefinition(owner);
+    // Made once and kept across reloads: controls paint straight into their
+    // window's back buffer.
+    if (renderer_ == nullptr) {
+        renderer_ = new YRenderer_ToWindow(1);
+        renderer_->SetOwner(owner);
+    }
     // Each grey takes main colour 0's hue at its own saturation and value,
     // blended by that colour's alpha.
     const YColor key = mainColors_[0];

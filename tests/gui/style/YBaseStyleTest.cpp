@@ -9,7 +9,7 @@
 #include "io/YFileStream.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
-#include "gui/style/YDrawerUsingStyle.h"
+#include "gfx/draw/YDrawerUsingStyle.h"
 #include "tests/gui/style/YStyleFixture.h"
 
 using namespace ystyletest;
@@ -513,7 +513,8 @@ TEST_F(StyleTest, TheBoundDrawerAsksTheStyleForItsControlAndState) {
     YControl control;
     control.font = YStdFont::Large2;
     YDrawer surface;
-    YDrawerUsingStyle drawer(&surface, &control, &style, 0);
+    YDrawerUsingStyle<YDrawer> drawer(&control, &style, 0);
+    drawer.target = &surface;
     EXPECT_EQ(style.GetStdFont(YStdFont::Large2, nullptr, 0), drawer.GetStdFont(-1));
     EXPECT_EQ(style.GetStdFont(YStdFont::Bold, nullptr, 0), drawer.GetStdFont(YStdFont::Bold));
     EXPECT_EQ(style.GetStdIcon(YStdIcon::Help, nullptr, 0), drawer.GetStdIcon(YStdIcon::Help));
@@ -528,7 +529,8 @@ TEST_F(StyleTest, TheBoundDrawerAsksTheStyleForItsControlAndState) {
     EXPECT_EQ(14, drawer.ResizeX(7));
     EXPECT_EQ(21, drawer.ResizeY(7));
     // Without a control the own font is "normal".
-    YDrawerUsingStyle bare(&surface, nullptr, &style, 1);
+    YDrawerUsingStyle<YDrawer> bare(nullptr, &style, 1);
+    bare.target = &surface;
     EXPECT_EQ(style.GetStdFont(YStdFont::Normal, nullptr, 0), bare.GetStdFont(-1));
 }
 

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/style/YDrawerUsingStyle.h"
+#include "gfx/draw/YDrawerUsingStyle.h"
+#include "gfx/draw/YRenderer_ToWindow.h"
 #include "gui/style/YSimpleStyle.h"
 #include "tests/gui/style/YRecordingDrawer.h"
 #include "tests/gui/style/YStyleFixture.h"
@@ -59,7 +60,8 @@ protected:
     // Draws the control's background in the draw state; returns the calls.
     std::vector<std::string> Draw(YControl& control, uint8 state) {
         RecordingDrawer surface;
-        YDrawerUsingStyle drawer(&surface, &control, &style, state);
+        YDrawerUsingStyle<YDrawer> drawer(&control, &style, state);
+        drawer.target = &surface;
         style.DrawBackground(&control, &drawer);
         return surface.calls;
     }
@@ -79,6 +81,17 @@ YControl* Make(YControl& c, int32 type, int32 w, int32 h) {
 typedef std::vector<std::string> Calls;
 
 }  // namespace
+
+TEST_F(SimpleStyleTest, LoadingMakesOneWindowRendererThatAlsoMarksTheWindow) {
+    YControl control;
+    auto* renderer = dynamic_cast<YRenderer_ToWindow*>(style.GetRenderer(&control));
+    ASSERT_NE(nullptr, renderer);
+    EXPECT_EQ(1, renderer->ForwardToWindow());
+    EXPECT_EQ(nullptr, renderer->Owner());
+    // A reload keeps the renderer the controls already use.
+    style.LoadDefinition(nullptr);
+    EXPECT_EQ(renderer, style.GetRenderer(&control));
+}
 
 TEST_F(SimpleStyleTest, ThePaletteIsTheFixedGreys) {
     const uint8 expected[6] = {39, 0, 79, 219, 254, 159};
@@ -196,7 +209,8 @@ TEST_F(SimpleStyleTest, ItemCheckBoxesShowTheirState) {
     YControl c;
     Make(c, YControlType::ListBox, 40, 20);
     RecordingDrawer surface;
-    YDrawerUsingStyle drawer(&surface, &c, &style, 1);
+    YDrawerUsingStyle<YDrawer> drawer(&c, &style, 1);
+    drawer.target = &surface;
     style.DrawItemCheckBox(&c, &drawer, YCheckBoxState::Off, YRect{0, 0, 9, 9});
     EXPECT_EQ((Calls{"outline 0,0,9,9 c64/255 op1"}), surface.calls);
     surface.calls.clear();
@@ -213,7 +227,8 @@ TEST_F(SimpleStyleTest, RowsTabsTreesAndSplitters) {
     YControl c;
     Make(c, YControlType::TreeControl, 40, 20);
     RecordingDrawer surface;
-    YDrawerUsingStyle drawer(&surface, &c, &style, 1);
+    YDrawerUsingStyle<YDrawer> drawer(&c, &style, 1);
+    drawer.target = &surface;
     style.DrawListItem(&c, &drawer, YRect{0, 0, 39, 9}, 8, true);
     style.DrawListItem(&c, &drawer, YRect{0, 10, 39, 19}, 0, false);
     EXPECT_EQ((Calls{"fill 0,0,39,9 c255/255 op1", "outline 0,0,39,9 c64/255 op1"}), surface.calls);

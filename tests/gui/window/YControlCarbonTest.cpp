@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "YWindowTestKit.h"
+#include "tests/gui/window/YHeadlessWindowTest.h"
 #include "app/YModule.h"
 #include "app/YSynchronizationObject.h"
 #include "app/YThread.h"
 #include "core/YColor.h"
 #include "gfx/draw/YDrawer.h"
+#include "gfx/draw/YRenderer_ToWindow.h"
 #include "gui/window/YControlInvalidator.h"
 #include "gui/window/YControlMessage.h"
 #include "gui/window/YWindowSystemCarbon.h"
@@ -28,46 +30,28 @@ using Message = YControlMessage;
 
 namespace {
 
-// Paints each control straight into its window's back buffer, at the
-// control's place, clipped to the rectangle asked for.
-class WindowRenderer : public ykit::TestRenderer {
+// The window renderer, marking only the control itself, counting paints.
+class WindowRenderer : public YRenderer_ToWindow {
 public:
+    WindowRenderer() : YRenderer_ToWindow(0) {}
     void PaintControl(YControl* control, const YRect* rect) override {
-        YWindowSystem* system = YControl::GetWindowSystem();
-        YDrawer* window = system != nullptr ? system->GetWindowDrawer(control->ownerWindow) : nullptr;
-        if (window == nullptr)
-            return;
         ++paints;
-        YDrawer drawer;
-        drawer.target = window;
-        drawer.originX = control->windowOffset.x;
-        drawer.originY = control->windowOffset.y;
-        drawer.width = control->DisplayedWidth();
-        drawer.height = control->DisplayedHeight();
-        window->SetClipRect({rect->left + drawer.originX, rect->top + drawer.originY, rect->right + drawer.originX,
-                             rect->bottom + drawer.originY});
-        control->PaintAll(&drawer);
+        YRenderer_ToWindow::PaintControl(control, rect);
     }
     int32 paints = 0;
 };
 
 class WindowStyle : public ykit::TestStyle {
 public:
-    WindowStyle() {
-        delete renderer_;
-        renderer_ = new WindowRenderer();
-    }
+    WindowStyle() { ReplaceRenderer(new WindowRenderer()); }
     WindowRenderer& Painter() { return *static_cast<WindowRenderer*>(renderer_); }
 };
 
-constexpr YColor kGrey = {128, 128, 128, 255};
-constexpr YColor kRed = {255, 0, 0, 255};
-constexpr YColor kGreen = {0, 255, 0, 255};
-constexpr YColor kBlue = {0, 0, 255, 255};
-
-uint32 Rgba(const YColor& c) {
-    return (uint32(c.red) << 24) | (uint32(c.green) << 16) | (uint32(c.blue) << 8) | c.alpha;
-}
+using ykit::kBlue;
+using ykit::kGreen;
+using ykit::kGrey;
+using ykit::kRed;
+using ykit::Rgba;
 
 // A square of one colour: a press turns it green, the key X blue, and its
 // timer counts down to the end of its window's modal run.
@@ -124,54 +108,22 @@ public:
     int32 ticksToRun = 0;
 };
 
-// A window of 200 x 100 at (100, 50) on the screen with the swatches
-// left (10,10 60x30) and right (100,10 60x30).
-class ControlCarbonTest : public ::testing::Test {
+// The headless window with the swatches left (10,10 60x30) and right
+// (100,10 60x30).
+class ControlCarbonTest : public ykit::HeadlessWindowTest {
 protected:
     void SetUp() override {
-        Headless::Reset();
-        style = new WindowStyle();
-        system = new YWindowSystemCarbon();
-        windows = new YWindows(nullptr, style, system);
-        YGlobalWindows = windows;
-
-        window = new YControl(nullptr, YString("window"));
-        window->windowLock = new YERWLock();
-        window->SetFlag(Flag::NativeWindow, true);
-        window->SetFlag(Flag::KeepWindowSize, true);
-        // Stays where it is created instead of being centred by its first layout.
-        window->SetFlag(Flag::MoveToScreenCenter, false);
-        window->sizex = 200;
-        window->sizey = 100;
-        windows->windows.Add(window);
+        Start(new WindowStyle());
         window->AddMessageHook(window);
-        style->backgrounds.push_back({window, kGrey});
         left = ykit::Overlay(new Swatch(window, "left"), 10, 10, 60, 30);
         right = ykit::Overlay(new Swatch(window, "right"), 100, 10, 60, 30);
         right->color = kBlue;
-
-        system->CreateWindow(window, YString("Swatches"), nullptr, {100, 50}, {200, 100}, false);
-        window->LayoutWindow();
-        system->ShowWindow(window);
-        native = static_cast<WindowRef>(system->GetNativeWindow(window));
-        Headless::DrainQueue();
+        Show("Swatches");
     }
-    void TearDown() override {
-        delete window;
-        YGlobalWindows = nullptr;
-        delete windows;
-        Headless::Reset();
-    }
-    // The window's pixel at a point of its content.
-    uint32 Pixel(int32 x, int32 y) { return Headless::PixelAt(native, x, y); }
+    WindowRenderer& Painter() { return static_cast<WindowStyle*>(style)->Painter(); }
 
-    WindowStyle* style = nullptr;
-    YWindowSystemCarbon* system = nullptr;
-    YWindows* windows = nullptr;
-    YControl* window = nullptr;
     Swatch* left = nullptr;
     Swatch* right = nullptr;
-    WindowRef native = nullptr;
 };
 
 }  // namespace
@@ -188,7 +140,7 @@ TEST_F(ControlCarbonTest, TheShownWindowShowsWhatItsControlsPaint) {
 
 TEST_F(ControlCarbonTest, APlatformClickReachesTheControlAndRepaintsOnlyWhatChanged) {
     left->OnLeftClick.AddHandler(left, &Swatch::Clicked);
-    int32 paintsBefore = style->Painter().paints;
+    int32 paintsBefore = Painter().paints;
     Headless::PostMouse(kEventMouseDown, 130, 70);
     Headless::PostMouse(kEventMouseUp, 131, 71);
     Headless::DrainQueue();
@@ -209,7 +161,7 @@ TEST_F(ControlCarbonTest, APlatformClickReachesTheControlAndRepaintsOnlyWhatChan
     EXPECT_EQ(Rgba(kBlue), Pixel(130, 20));
     EXPECT_EQ(Rgba(kGrey), Pixel(5, 5));
     // Only the swatch was painted again, not the window or the other swatch.
-    EXPECT_EQ(1, style->Painter().paints - paintsBefore);
+    EXPECT_EQ(1, Painter().paints - paintsBefore);
 }
 
 TEST_F(ControlCarbonTest, KeysGoToTheFocusedControlAndTabMovesTheFocus) {
@@ -369,7 +321,7 @@ TEST_F(ControlCarbonTest, AWorkersRepaintRequestsRepaintTheirUnionOnceInTheWindo
     // The new colour reaches the pixels only through the repaint asked for.
     left->color = kGreen;
     window->SetFlag(Flag::WindowOpen, true);
-    int32 paintsBefore = style->Painter().paints;
+    int32 paintsBefore = Painter().paints;
     std::thread worker([&invalidator] {
         // Holding the thread's list keeps it from looking between the two.
         YControlInvalidatorThread& thread = YControlInvalidatorThread::Instance();
@@ -381,7 +333,7 @@ TEST_F(ControlCarbonTest, AWorkersRepaintRequestsRepaintTheirUnionOnceInTheWindo
     worker.join();
     EXPECT_EQ(1, ender.calls);
     EXPECT_EQ(std::this_thread::get_id(), ender.ranOn);
-    EXPECT_EQ(1, style->Painter().paints - paintsBefore);
+    EXPECT_EQ(1, Painter().paints - paintsBefore);
     // The swatch is at (10, 10) of the window: the union is (10..39, 10..24).
     EXPECT_EQ(Rgba(kGreen), Pixel(10, 10));
     EXPECT_EQ(Rgba(kGreen), Pixel(39, 24));

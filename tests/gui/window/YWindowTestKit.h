@@ -55,6 +55,11 @@ public:
     TestStyle() { renderer_ = new TestRenderer(); }
 
     TestRenderer& Renderer() { return *static_cast<TestRenderer*>(renderer_); }
+    // Paints through another renderer, which the style then owns.
+    void ReplaceRenderer(YRenderer* renderer) {
+        delete renderer_;
+        renderer_ = renderer;
+    }
 
     int32 GetMetric(int32 metric) override { return metric == YStdMetric::DefLayoutSpace ? layoutSpace : 0; }
     int32 ClientToOuter(YControl*, bool, int32 size) override { return size + 2 * border; }
