@@ -425,6 +425,34 @@ public:
     virtual void ShowHelp(int32 mode, YControl* target);
     virtual void ExportHelp(YXmlItem& item);
 
+    // --- State saving and collapsing ----------------------------------------
+
+    // Writes the user-changeable state into the item; true when something
+    // worth keeping was written.
+    virtual bool SaveState(YXmlItem& item);
+    // Restores it; missing attributes leave the state as it is, except
+    // "collapsed" and "maximized".
+    virtual void LoadState(YXmlItem& item);
+    // "{id}.winstate" in the running module's user data folder.
+    YString GetStateFilePath();
+    // True when the file could not be written.
+    bool SaveStateToFile();
+    // True when nothing was loaded (no file, or it could not be read).
+    bool LoadStateFromFile();
+    // Restores the control and its children from the element's "state"
+    // child, never moving or resizing a window; true.
+    static bool LoadStateFromItem(YControl* control, YXmlItem& element);
+    void SetCollapsed(bool collapsed);
+    void ToggleCollapsed();
+    // For a caption panel's double click: the sender's parent collapses,
+    // else a maximizable window toggles its maximized state.
+    void OnCaptionDoubleClick(YOnClickParams* params);
+
+private:
+    // LoadState's restore of a window's maximized state, position and size.
+    void RestoreWindowGeometry(YXmlItem& item);
+
+public:
     // --- Members, in declaration order ------------------------------------
 
     uint8 flags[kFlagBytes];
