@@ -322,6 +322,20 @@ public:
     // prepared descendants.
     void ReleaseStyleTree();
 
+    // Control type 1 "nobackground" when on, else 18 "tabset".
+    void SetNoBackground(bool on);
+    // Control type 3 "panel" when on, else 0 "empty"; the style's default
+    // size follows.
+    void SetFramed(bool on);
+    // The control deletes its caption buttons with itself.
+    void AppendCaptionButton(YCaptionButton* button);
+    // The index is clamped: before the first, after the last.
+    void InsertCaptionButton(int32 index, YCaptionButton* button);
+    // Deletes the children from index first on except those kept on
+    // deletion, and every layout; true when the focused control was among
+    // the deleted ones (the window then has none).
+    bool DeleteChildren(int32 first);
+
     // --- Loading from XML -----------------------------------------------------
 
     class YXmlLoader;
