@@ -1,4 +1,5 @@
 #include "gfx/bitmap/YTextLayout.h"
+#include "gui/widgets/YButton.h"
 #include "gui/widgets/YProgressBar.h"
 #include "gui/widgets/YStatic.h"
 #include "gui/style/YSimpleStyle.h"
@@ -8,9 +9,9 @@
 // parent and an id.
 namespace {
 
-// An empty text, centred vertically: what a loaded static starts from.
+// A control over a new content of an empty text, centred vertically.
 template <class T, class... Extra>
-T* NewStatic(YControl* parent, Extra... extra) {
+T* NewWithText(YControl* parent, Extra... extra) {
     YSharedContent* content = nullptr;
     YSharedContent::Create(content);
     content->data.SetText(YString());
@@ -30,12 +31,25 @@ T* NewStatic(YControl* parent, Extra... extra) {
 
 template <>
 YStatic* YControl::YXmlLoader::NewControl<YStatic>(YControl* parent) {
-    return NewStatic<YStatic>(parent, false);
+    return NewWithText<YStatic>(parent, false);
 }
 
 template <>
 YStaticMultiLine* YControl::YXmlLoader::NewControl<YStaticMultiLine>(YControl* parent) {
-    return NewStatic<YStaticMultiLine>(parent);
+    return NewWithText<YStaticMultiLine>(parent);
+}
+
+template <>
+YButton* YControl::YXmlLoader::NewControl<YButton>(YControl* parent) {
+    return NewWithText<YButton>(parent);
+}
+
+template <>
+YRepeaterButton* YControl::YXmlLoader::NewControl<YRepeaterButton>(YControl* parent) {
+    YRepeaterButton* button = NewWithText<YRepeaterButton>(parent);
+    button->minimumInterval = 40;
+    button->initialInterval = 200;
+    return button;
 }
 
 template <>
@@ -48,6 +62,8 @@ void YRegisterWidgetCreators(YControl::YXmlLoader::Registry& registry) {
     Loader::Insert(registry, new Loader::Control<YProgressBar>(YString("progressbar")));
     Loader::Insert(registry, new Loader::Control<YStatic>(YString("static")));
     Loader::Insert(registry, new Loader::Control<YStaticMultiLine>(YString("multilinestatic")));
+    Loader::Insert(registry, new Loader::Control<YButton>(YString("button")));
+    Loader::Insert(registry, new Loader::Control<YRepeaterButton>(YString("repeaterbutton")));
 }
 
 // The styles' view of the widgets, kept in this file because the linker
