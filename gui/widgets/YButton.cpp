@@ -8,22 +8,16 @@
 #include "gui/style/YStyle.h"
 #include "gui/window/YControlMessage.h"
 #include "gui/window/YWindows.h"
+#include "gui/widgets/YWidgetHelpers.h"
 #include "io/YXmlItem.h"
+
+using namespace YWidgetHelpers;
 
 namespace {
 
 constexpr uint32 kAlphablend = 1;
 constexpr uint32 kPressedLook = 8;
 constexpr uint32 kHovered = 4;
-
-bool ReadInt(YXmlItem& item, const char* name, int32& out) {
-    if (!item.HasAttribute(YString(name)))
-        return false;
-    out = static_cast<int32>(YString::ToInt64(item.GetCachedAttribute(), 10));
-    return true;
-}
-
-bool IsReturn(const YControlMessage* m, int32 kind) { return m->kind == kind && m->key == 13; }
 
 struct StandardButton {
     const char* caption;
@@ -47,12 +41,6 @@ YSharedContent* StandardContent(int32 kind) {
     }
     return content;
 }
-
-// Releases the count a constructor argument was built with.
-struct ContentCount {
-    YSharedContent* content;
-    ~ContentCount() { YSharedContent::Release(content); }
-};
 
 }  // namespace
 
@@ -124,8 +112,8 @@ bool YButton::LooksPressed() {
 void YButton::SetChecked(bool on) {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
     if (groupVariable == nullptr) {
-        if (*state != uint8(on)) {
-            *state = uint8(on);
+        if (*state != int8(on)) {
+            *state = int8(on);
             changed = 1;
             Invalidate();
         }

@@ -8,7 +8,7 @@
 
 // Binds the on/off byte of a button or check box to a variable of the
 // caller's, or carries a plain state.
-using YStateLink = YLink<uint8>;
+using YStateLink = YLink<int8>;
 
 // The standard dialog buttons: "Ok", "Cancel", "Close", "Yes", "No",
 // "Process"; any other kind is an empty button.
@@ -60,8 +60,8 @@ public:
     YSharedContent* switchedContent = nullptr;
     int32 modalValue;
     // The own state byte, the byte in use and whether it was ever touched.
-    uint8 ownState;
-    uint8* state;
+    int8 ownState;
+    int8* state;
     uint8 changed;
     int32* groupVariable;
     int32 switchedValue;

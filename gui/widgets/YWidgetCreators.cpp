@@ -1,5 +1,6 @@
 #include "gfx/bitmap/YTextLayout.h"
 #include "gui/widgets/YButton.h"
+#include "gui/widgets/YCheckBox.h"
 #include "gui/widgets/YProgressBar.h"
 #include "gui/widgets/YStatic.h"
 #include "gui/style/YSimpleStyle.h"
@@ -53,6 +54,11 @@ YRepeaterButton* YControl::YXmlLoader::NewControl<YRepeaterButton>(YControl* par
 }
 
 template <>
+YCheckBox* YControl::YXmlLoader::NewControl<YCheckBox>(YControl* parent) {
+    return NewWithText<YCheckBox>(parent, YStateLink());
+}
+
+template <>
 YProgressBar* YControl::YXmlLoader::NewControl<YProgressBar>(YControl* parent) {
     return new YProgressBar(parent, YString(), 0.0, 100.0);
 }
@@ -64,6 +70,7 @@ void YRegisterWidgetCreators(YControl::YXmlLoader::Registry& registry) {
     Loader::Insert(registry, new Loader::Control<YStaticMultiLine>(YString("multilinestatic")));
     Loader::Insert(registry, new Loader::Control<YButton>(YString("button")));
     Loader::Insert(registry, new Loader::Control<YRepeaterButton>(YString("repeaterbutton")));
+    Loader::Insert(registry, new Loader::Control<YCheckBox>(YString("checkbox")));
 }
 
 // The styles' view of the widgets, kept in this file because the linker
@@ -75,4 +82,17 @@ bool YStyleReadValueSpan(YControl* control, double& start, double& end) {
         return true;
     }
     return false;
+}
+
+// A state outside 0..2 has no image; the style draws its own mark for it.
+bool YStyleReadCheckBox(YControl* control, int32& state, YBitmap*& icon, uint8& iconAlpha) {
+    YCheckBox* box = dynamic_cast<YCheckBox*>(control);
+    if (box == nullptr)
+        return false;
+    state = box->GetState();
+    icon = nullptr;
+    iconAlpha = 255;
+    if (state >= 0 && state <= 2)
+        box->GetStateImage(state, icon, iconAlpha);
+    return true;
 }

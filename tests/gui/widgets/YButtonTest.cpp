@@ -9,7 +9,7 @@
 #include "gui/window/YControlMessage.h"
 #include "gui/window/YControlXmlLoader.h"
 #include "io/YXmlItem.h"
-#include "tests/gui/window/YWindowTestKit.h"
+#include "tests/gui/widgets/YWidgetFixture.h"
 
 using Flag = YControl::Flag;
 using Message = YControlMessage;
@@ -29,16 +29,11 @@ public:
     std::vector<std::string> fills;
 };
 
-class ButtonTest : public ykit::WindowTest {
+class ButtonTest : public ywidgettest::WidgetTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        window = MakeWindow("w", 300, 100);
+        WidgetTest::SetUp();
         window->SetFlag(Flag::WindowOpen, true);
-    }
-    void TearDown() override {
-        delete window;
-        WindowTest::TearDown();
     }
     // A text button at (x, 10), 40 x 20, outside every layout.
     template <class B = YButton>
@@ -52,46 +47,9 @@ protected:
         b->OnNotify.AddHandler(&log, &EventLog::Notified);
         return b;
     }
-    void LayOut() {
-        Layout(window);
-        window->CollectPaintRects(nullptr);
-        style->Renderer().invalidated.clear();
-    }
-    // The controls asked to repaint since the last call.
-    std::vector<std::string> Repainted() {
-        std::vector<std::string> names;
-        for (const std::string& line : style->Renderer().invalidated)
-            names.push_back(line.substr(0, line.find(' ')));
-        style->Renderer().invalidated.clear();
-        return names;
-    }
-    Message At(int32 kind, int32 x, int32 y) {
-        Message m;
-        m.kind = kind;
-        m.x = x;
-        m.y = y;
-        return m;
-    }
-    Message Return(int32 kind) {
-        Message m;
-        m.kind = kind;
-        m.key = 13;
-        return m;
-    }
+    Message At(int32 kind, int32 x, int32 y) { return Msg(kind, x, y); }
+    Message Return(int32 kind) { return Msg(kind, 0, 0, 13); }
 
-    // The handlers: "id x,y" per click, the id per notice.
-    struct EventLog : YEventTarget {
-        void Clicked(YOnClickParams* p) {
-            clicks.push_back(ykit::Name(static_cast<YControl*>(p->sender)) + " " + std::to_string(p->x) + "," +
-                             std::to_string(p->y));
-        }
-        void Notified(YOnNotifyParams* p) { notices.push_back(ykit::Name(static_cast<YControl*>(p->sender))); }
-        std::vector<std::string> clicks;
-        std::vector<std::string> notices;
-    };
-
-    YControl* window = nullptr;
-    EventLog log;
     std::vector<std::string>& clicks = log.clicks;
     std::vector<std::string>& notices = log.notices;
 };
@@ -205,7 +163,7 @@ TEST_F(ButtonTest, ARadioGroupSelectsTheClickedButtonAndRepaintsTheOldOne) {
 TEST_F(ButtonTest, TheStateLinkBindsAnOutsideByteOrCarriesAPlainState) {
     YButton* b = Make("b");
     LayOut();
-    uint8 outside = 1;
+    int8 outside = 1;
     b->changed = 0;
     b->SetStateLink(YStateLink::Bind(&outside));
     EXPECT_EQ(1, b->changed);
