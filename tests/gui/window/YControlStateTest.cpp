@@ -13,6 +13,30 @@
 
 using Flag = YControl::Flag;
 
+// What state saving needs of a caption button, for the seams below.
+struct FakeCaptionButton {
+    const char* name;
+    bool toggle;
+    uint8 cell;
+    uint8 pushed;
+};
+
+bool YCaptionButtonToggleState(YCaptionButton* button, YString& name, bool& state) {
+    FakeCaptionButton* b = reinterpret_cast<FakeCaptionButton*>(button);
+    if (!b->toggle)
+        return false;
+    name = YString(b->name);
+    state = b->cell != 0;
+    return true;
+}
+
+void YCaptionButtonRestoreState(YCaptionButton* button, bool state) {
+    FakeCaptionButton* b = reinterpret_cast<FakeCaptionButton*>(button);
+    b->pushed = 1;
+    if ((b->cell != 0) != state)
+        b->cell = state ? 1 : 0;
+}
+
 namespace {
 
 using ykit::Ascii;
@@ -129,6 +153,38 @@ TEST_F(StateTest, AControlThatIsNotAWindowSavesNoGeometry) {
     YXmlItem item;
     EXPECT_FALSE(c->SaveState(item));
     EXPECT_EQ(item.AttributeCount(), 0);
+    delete w;
+}
+
+TEST_F(StateTest, ToggleCaptionButtonsAloneAreWorthSavingAndComeBackPushed) {
+    YControl* w = Window("main");
+    w->SetFlag(Flag::SaveWindowPosSize, false);
+    YControl* panel = Child(w, "panel", 10, 10);
+    FakeCaptionButton enabled{"enabled", true, 1, 0};
+    FakeCaptionButton push{"push", false, 1, 0};
+    FakeCaptionButton solo{"solo", true, 0, 0};
+    panel->AppendCaptionButton(reinterpret_cast<YCaptionButton*>(&enabled));
+    panel->AppendCaptionButton(reinterpret_cast<YCaptionButton*>(&push));
+    panel->AppendCaptionButton(reinterpret_cast<YCaptionButton*>(&solo));
+
+    YXmlItem item;
+    EXPECT_TRUE(w->SaveState(item));
+    YXmlItem* sub = item.FindSubItem(YString("panel"));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(Attr(*sub, "enabled"), "1");
+    EXPECT_EQ(Attr(*sub, "solo"), "0");
+    EXPECT_EQ(Attr(*sub, "push"), "<none>");
+
+    sub->SetAttribute(YString("enabled"), YString("0"));
+    sub->RemoveAttribute(YString("solo"));  // missing: the current state stays
+    solo.cell = 1;
+    w->LoadState(item);
+    EXPECT_EQ(enabled.cell, 0);
+    EXPECT_EQ(enabled.pushed, 1);
+    EXPECT_EQ(solo.cell, 1);
+    EXPECT_EQ(solo.pushed, 1);
+    EXPECT_EQ(push.pushed, 0);
+    panel->captionButtons.Clear();
     delete w;
 }
 
