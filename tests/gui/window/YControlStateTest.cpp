@@ -455,6 +455,22 @@ TEST_F(StateTest, CollapsingARingSetsEveryMemberButTellsOnlyTheFirst) {
     delete w;
 }
 
+TEST_F(StateTest, CollapsingAChildRepaintsItsParent) {
+    YControl* w = Window("main");
+    YControl* panel = ykit::Overlay(Child(w, "panel", 0, 0), 10, 10, 60, 40);
+    Collapser* a = ykit::Overlay(new Collapser(panel, "a"), 0, 0, 20, 20);
+    Layout(w);
+    w->CollectPaintRects(nullptr);
+    style->Renderer().invalidated.clear();
+    a->SetCollapsed(true);
+    bool parentRepainted = false;
+    for (const std::string& line : style->Renderer().invalidated)
+        parentRepainted = parentRepainted || line.rfind("panel ", 0) == 0;
+    EXPECT_TRUE(parentRepainted);
+    EXPECT_EQ(a->messages, 1);
+    delete w;
+}
+
 TEST_F(StateTest, CollapsingBeforeTheWindowPaintsSendsNoMessage) {
     YControl* w = Window("main");
     Collapser* a = new Collapser(w, "a");
