@@ -101,11 +101,17 @@ const YSimpleStyle_::CaptionRecord* YSimpleStyle_::CaptionOf(const YControl* con
     return &captions_[caption - 1];
 }
 
-bool YSimpleStyle_::ReadCheckBox(YControl*, int32&, YBitmap*&, uint8&) { return false; }
+bool YSimpleStyle_::ReadCheckBox(YControl* control, int32& state, YBitmap*& icon, uint8& iconAlpha) {
+    return YStyleReadCheckBox != nullptr && YStyleReadCheckBox(control, state, icon, iconAlpha);
+}
 
-bool YSimpleStyle_::ReadValueSpan(YControl*, double&, double&) { return false; }
+bool YSimpleStyle_::ReadValueSpan(YControl* control, double& start, double& end) {
+    return YStyleReadValueSpan != nullptr && YStyleReadValueSpan(control, start, end);
+}
 
-bool YSimpleStyle_::ReadScrollBar(YControl*, YScrollBarRange&) { return false; }
+bool YSimpleStyle_::ReadScrollBar(YControl* control, YScrollBarRange& bar) {
+    return YStyleReadScrollBar != nullptr && YStyleReadScrollBar(control, bar);
+}
 
 void YSimpleStyle_::DrawBackground(YControl* control, YDrawer* drawer) {
     const int32 type = control->controltype;

@@ -69,3 +69,10 @@ protected:
     YColor palette_[kPaletteSize];
     CaptionRecord captions_[3];
 };
+
+// What the widgets library tells styles about its controls; answered only
+// when that library is linked in (it is not a dependency of the styles).
+// False for a control that is not of the widget kind asked.
+bool YStyleReadCheckBox(YControl* control, int32& state, YBitmap*& icon, uint8& iconAlpha) __attribute__((weak));
+bool YStyleReadValueSpan(YControl* control, double& start, double& end) __attribute__((weak));
+bool YStyleReadScrollBar(YControl* control, YScrollBarRange& bar) __attribute__((weak));

@@ -322,6 +322,20 @@ public:
     // prepared descendants.
     void ReleaseStyleTree();
 
+    // Control type 1 "nobackground" when on, else 18 "tabset".
+    void SetNoBackground(bool on);
+    // Control type 3 "panel" when on, else 0 "empty"; the style's default
+    // size follows.
+    void SetFramed(bool on);
+    // The control deletes its caption buttons with itself.
+    void AppendCaptionButton(YCaptionButton* button);
+    // The index is clamped: before the first, after the last.
+    void InsertCaptionButton(int32 index, YCaptionButton* button);
+    // Deletes the children from index first on except those kept on
+    // deletion, and every layout; true when the focused control was among
+    // the deleted ones (the window then has none).
+    bool DeleteChildren(int32 first);
+
     // --- Loading from XML -----------------------------------------------------
 
     class YXmlLoader;
@@ -425,6 +439,34 @@ public:
     virtual void ShowHelp(int32 mode, YControl* target);
     virtual void ExportHelp(YXmlItem& item);
 
+    // --- State saving and collapsing ----------------------------------------
+
+    // Writes the user-changeable state into the item; true when something
+    // worth keeping was written.
+    virtual bool SaveState(YXmlItem& item);
+    // Restores it; missing attributes leave the state as it is, except
+    // "collapsed" and "maximized".
+    virtual void LoadState(YXmlItem& item);
+    // "{id}.winstate" in the running module's user data folder.
+    YString GetStateFilePath();
+    // True when the file could not be written.
+    bool SaveStateToFile();
+    // True when nothing was loaded (no file, or it could not be read).
+    bool LoadStateFromFile();
+    // Restores the control and its children from the element's "state"
+    // child, never moving or resizing a window; true.
+    static bool LoadStateFromItem(YControl* control, YXmlItem& element);
+    void SetCollapsed(bool collapsed);
+    void ToggleCollapsed();
+    // For a caption panel's double click: the sender's parent collapses,
+    // else a maximizable window toggles its maximized state.
+    void OnCaptionDoubleClick(YOnClickParams* params);
+
+private:
+    // LoadState's restore of a window's maximized state, position and size.
+    void RestoreWindowGeometry(YXmlItem& item);
+
+public:
     // --- Members, in declaration order ------------------------------------
 
     uint8 flags[kFlagBytes];

@@ -446,6 +446,12 @@ void YControl::RecalculateLayout() {
 void YControl::LayoutWindow() {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
     SetFlag(Flag::PaintEnabled, false);
+    bool placedByState = false;
+    if (HasFlag(Flag::AutoSaveState) && !HasFlag(Flag::StateFileLoaded)) {
+        LoadStateFromFile();
+        SetFlag(Flag::StateFileLoaded, true);
+        placedByState = HasFlag(Flag::PlacementRestored);
+    }
     YStyle* s = GetEffectiveStyle();
     if (HasFlag(Flag::Collapsed) && s != nullptr)
         s->GetCollapsedSize(this, collapsedSize.x, collapsedSize.y);
@@ -480,7 +486,8 @@ void YControl::LayoutWindow() {
     }
     UpdateClientAreaTree();
     if (HasFlag(Flag::MoveToScreenCenter)) {
-        CenterOnScreen();
+        if (!placedByState)
+            CenterOnScreen();
         SetFlag(Flag::MoveToScreenCenter, false);
     }
     if (system != nullptr)

@@ -271,6 +271,9 @@ void YControl::EndModal(int32 result) {
 void YControl::Hide() {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
     SetFlag(Flag::WindowOpen, false);
+    if (IsWindow() && HasFlag(Flag::AutoSaveState) &&
+        (!HasFlag(Flag::SaveStateOnConfirmOnly) || modalResult == 0 || modalResult == 1))
+        SaveStateToFile();
     for (int32 i = 0; i < childWindows.count; ++i)
         childWindows.items[i]->Hide();
     YWindowSystem* system = GetWindowSystem();

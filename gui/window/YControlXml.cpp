@@ -49,6 +49,8 @@ void YControl::LoadFromXml(YXmlItem& item) {
     ReadFlag(this, item, "plastic", Flag::Plastic);
     ReadFlag(this, item, "plasticadaptsize", Flag::PlasticAdaptSize);
     ReadFlag(this, item, "collapsable", Flag::Collapsable);
+    if (ReadInt(item, "collapsed", value))
+        SetCollapsed(value != 0);
     ReadInt(item, "layoutratiox", layoutratiox);
     ReadInt(item, "layoutratioy", layoutratioy);
     ReadInt(item, "layoutborderx", layoutborderx);

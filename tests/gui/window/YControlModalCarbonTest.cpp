@@ -7,6 +7,7 @@
 #include "app/YModule.h"
 #include "gui/window/YPanel.h"
 #include "gui/window/YWindowSystemCarbon.h"
+#include "io/YFile.h"
 #include "platform/YCarbon.h"
 #include "platform/YCarbonWindows.h"
 
@@ -103,4 +104,38 @@ TEST_F(ModalCarbonTest, AResultForTheParentDuringAChildsLoopIsDropped) {
     EXPECT_EQ(0, outerAfterInner);
     delete inner;
     delete outer;
+}
+
+TEST_F(ModalCarbonTest, ADialogThatSavesOnConfirmationOnlyKeepsItsStateOnlyWhenAccepted) {
+    YWindow* dialog = NewDialog("filedialog", nullptr);
+    dialog->SetFlag(Flag::SaveStateOnConfirmOnly, true);
+    const YString path = dialog->GetStateFilePath();
+    Soon([&] {
+        YCarbon::Headless::ClickCloseBox(
+            static_cast<YCarbon::WindowRef>(YControl::GetWindowSystem()->GetNativeWindow(dialog)));
+    });
+    EXPECT_EQ(2, dialog->ShowModal(nullptr));
+    EXPECT_FALSE(YFile::Exists(path));
+
+    Soon([&] { dialog->EndModal(1); });
+    EXPECT_EQ(1, dialog->ShowModal(nullptr));
+    EXPECT_TRUE(YFile::Exists(path));
+    delete dialog;
+}
+
+TEST_F(ModalCarbonTest, AWindowReopensWhereItWasHidden) {
+    YWindow* first = NewDialog("placed", nullptr);
+    first->Show();
+    first->SetWindowPosition(200, 150);
+    first->Hide();
+    delete first;
+
+    YWindow* again = NewDialog("placed", nullptr);
+    again->Show();
+    const YRect bounds = YControl::GetWindowSystem()->GetWindowBounds(again);
+    EXPECT_EQ(200, bounds.left);
+    EXPECT_EQ(150, bounds.top);
+    EXPECT_TRUE(again->HasFlag(Flag::PlacementRestored));
+    again->Hide();
+    delete again;
 }

@@ -125,16 +125,19 @@ public:
     uint32 GetCapabilities() override { return capabilities; }
     void SetOwner(YWindows* newOwner) override { owner = newOwner; }
     YWindowSystemDescription GetDescription() override { return YWindowSystemDescription(); }
-    YRect GetScreenWorkArea(Point) override { return {0, 0, 1023, 767}; }
+    YRect GetScreenWorkArea(Point p) override {
+        workAreaAskedAt = p;
+        return workArea;
+    }
     void SetInputEnabled(bool, bool) override {}
     void CreateWindow(YControl*, const YString&, void*, Point, Point, bool) override {}
     void SetOwnerWindow(YControl*, YControl*, bool) override {}
     void AttachToHostWindow(YControl*, NativeWindow, NativeView) override {}
     void SetWindowTitle(YControl*) override {}
-    void MaximizeWindow(YControl*) override {}
-    void RestoreWindow(YControl*) override {}
+    void MaximizeWindow(YControl* window) override { Log("maximize " + Name(window)); }
+    void RestoreWindow(YControl* window) override { Log("restore " + Name(window)); }
     void MinimizeWindow(YControl*) override {}
-    bool IsWindowMaximized(YControl*) override { return false; }
+    bool IsWindowMaximized(YControl*) override { return maximized; }
     bool IsWindowMinimized(YControl*) override { return false; }
     void ShowWindow(YControl*) override {}
     void HideWindow(YControl*) override {}
@@ -185,6 +188,9 @@ public:
     uint32 buttons = 0;
     uint32 capabilities = 3;
     YRect bounds = {0, 0, -1, -1};
+    YRect workArea = {0, 0, 1023, 767};
+    Point workAreaAskedAt = {0, 0};
+    bool maximized = false;
     int32 wakes = 0;
     std::vector<std::string> log;
 };

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/YEvent.h"
+#include "app/YEventParams.h"
+#include "core/YString.h"
+#include "gui/values/YLink.h"
+#include "gui/window/YControlContent.h"
+
+// Binds the on/off byte of a button or check box to a variable of the
+// caller's, or carries a plain state.
+using YStateLink = YLink<int8>;
+
+// The standard dialog buttons: "Ok", "Cancel", "Close", "Yes", "No",
+// "Process"; any other kind is an empty button.
+enum YStandardButtonKind : int32 {
+    kYButtonOk, kYButtonCancel, kYButtonClose, kYButtonYes, kYButtonNo, kYButtonProcess,
+};
+
+// The clickable control: push, toggle and radio buttons, standard dialog
+// buttons. A click posts the click event and may end its window's modal
+// loop with the button's modal value.
+class YButton : public YControlContent {
+public:
+    // handler: added to the click event unless null.
+    YButton(YControl* parent, const YString& id, YSharedContent* content,
+            const YHandlerNoAdditionals* handler = nullptr);
+    YButton(YControl* parent, const YString& id, int32 kind);
+    ~YButton() override;
+
+    void LoadFromXml(YXmlItem& item) override;
+    uint32 GetDrawState() override;
+    void PaintBackground(YDrawer* drawer) override;
+    bool OnUnhandledMessage(YControlMessage* message) override;
+    bool OnMessage(YControlMessage* message) override;
+    int32 GetCursorAt(int32 x, int32 y, YCursor** cursorOut) override;
+    void OnContentChanged(YSharedContent** member) override;
+    YSharedContent* GetContent() override;
+
+    // x, y: the point relative to the button for a mouse click.
+    virtual void Click(int32 x, int32 y);
+    virtual void OnPressed(int32 x, int32 y);
+    virtual void OnReleased(int32 x, int32 y);
+    virtual void OnKeyPressed();
+    virtual void OnKeyReleased();
+
+    bool IsChecked();
+    bool LooksPressed();
+    // Outside a group stores on; inside one acts as a press of the button.
+    void SetChecked(bool on);
+    void SetStateLink(const YStateLink& link);
+    void SetSwitchedValue(int32 value);
+    void SetUnswitchedValue(int32 value);
+    // Joins the radio group written through variable (null: none).
+    void SetGroupValue(int32* variable);
+    // The button frame when on, no frame when off.
+    void SetPushedLook(bool on);
+    // Shown instead of the main content while on.
+    void SetSwitchedContent(YSharedContent* holder);
+
+    YSharedContent* switchedContent = nullptr;
+    int32 modalValue;
+    // The own state byte, the byte in use and whether it was ever touched.
+    int8 ownState;
+    int8* state;
+    uint8 changed;
+    int32* groupVariable;
+    int32 switchedValue;
+    int32 unswitchedValue;
+    YButton* nextInGroup;
+    int32 backgroundColor;
+    YEvent<YOnClickParams, YHandlerNoAdditionals> OnClick;
+    bool switchable;
+    bool unswitchable;
+    bool useSwitchedContent;
+    bool isDefault;
+    bool pressedByMouse;
+    bool pressedByKey;
+    bool faintIdleBackground;
+
+protected:
+    void InitDefaults();
+    // Return down or up as a shortcut; false for any other message.
+    bool HandleReturnKey(YControlMessage* message);
+};
+
+// A button that repeats its click while it is held: first after 200 ms,
+// then each wait 0.9 of the one before, down to 40 ms.
+class YRepeaterButton : public YButton {
+public:
+    YRepeaterButton(YControl* parent, const YString& id, YSharedContent* content);
+
+    void OnTimer() override;
+    void OnPressed(int32 x, int32 y) override;
+    void OnReleased(int32 x, int32 y) override;
+    void OnKeyPressed() override;
+    void OnKeyReleased() override;
+
+    int32 currentInterval = 0;
+    int32 minimumInterval = 40;
+    int32 initialInterval = 200;
+
+private:
+    void StartRepeating();
+    void StopRepeating();
+};

@@ -1,0 +1,98 @@
+#include "gfx/bitmap/YTextLayout.h"
+#include "gui/widgets/YButton.h"
+#include "gui/widgets/YCheckBox.h"
+#include "gui/widgets/YProgressBar.h"
+#include "gui/widgets/YStatic.h"
+#include "gui/style/YSimpleStyle.h"
+#include "gui/window/YControlXmlLoader.h"
+
+// How the loader builds the widgets whose constructors need more than a
+// parent and an id.
+namespace {
+
+// A control over a new content of an empty text, centred vertically.
+template <class T, class... Extra>
+T* NewWithText(YControl* parent, Extra... extra) {
+    YSharedContent* content = nullptr;
+    YSharedContent::Create(content);
+    content->data.SetText(YString());
+    content->data.textFlags = YTextFlags::VCenter;
+    T* control = nullptr;
+    try {
+        control = new T(parent, YString(), content, extra...);
+    } catch (...) {
+        YSharedContent::Release(content);
+        throw;
+    }
+    YSharedContent::Release(content);
+    return control;
+}
+
+}  // namespace
+
+template <>
+YStatic* YControl::YXmlLoader::NewControl<YStatic>(YControl* parent) {
+    return NewWithText<YStatic>(parent, false);
+}
+
+template <>
+YStaticMultiLine* YControl::YXmlLoader::NewControl<YStaticMultiLine>(YControl* parent) {
+    return NewWithText<YStaticMultiLine>(parent);
+}
+
+template <>
+YButton* YControl::YXmlLoader::NewControl<YButton>(YControl* parent) {
+    return NewWithText<YButton>(parent);
+}
+
+template <>
+YRepeaterButton* YControl::YXmlLoader::NewControl<YRepeaterButton>(YControl* parent) {
+    YRepeaterButton* button = NewWithText<YRepeaterButton>(parent);
+    button->minimumInterval = 40;
+    button->initialInterval = 200;
+    return button;
+}
+
+template <>
+YCheckBox* YControl::YXmlLoader::NewControl<YCheckBox>(YControl* parent) {
+    return NewWithText<YCheckBox>(parent, YStateLink());
+}
+
+template <>
+YProgressBar* YControl::YXmlLoader::NewControl<YProgressBar>(YControl* parent) {
+    return new YProgressBar(parent, YString(), 0.0, 100.0);
+}
+
+void YRegisterWidgetCreators(YControl::YXmlLoader::Registry& registry) {
+    using Loader = YControl::YXmlLoader;
+    Loader::Insert(registry, new Loader::Control<YProgressBar>(YString("progressbar")));
+    Loader::Insert(registry, new Loader::Control<YStatic>(YString("static")));
+    Loader::Insert(registry, new Loader::Control<YStaticMultiLine>(YString("multilinestatic")));
+    Loader::Insert(registry, new Loader::Control<YButton>(YString("button")));
+    Loader::Insert(registry, new Loader::Control<YRepeaterButton>(YString("repeaterbutton")));
+    Loader::Insert(registry, new Loader::Control<YCheckBox>(YString("checkbox")));
+}
+
+// The styles' view of the widgets, kept in this file because the linker
+// always takes it in with the library.
+bool YStyleReadValueSpan(YControl* control, double& start, double& end) {
+    if (YProgressBar* bar = dynamic_cast<YProgressBar*>(control)) {
+        start = 0.0;
+        end = bar->GetPosition();
+        return true;
+    }
+    return false;
+}
+
+// A state outside 0..2 has no image; the style draws its own mark for it.
+bool YStyleReadCheckBox(YControl* control, int32& state, YBitmap*& icon, uint8& iconAlpha) {
+    YCheckBox* box = dynamic_cast<YCheckBox*>(control);
+    if (box == nullptr)
+        return false;
+    state = box->GetState();
+    icon = nullptr;
+    iconAlpha = 255;
+    if (state >= 0 && state <= 2)
+        box->GetStateImage(state, icon, iconAlpha);
+    return true;
+}

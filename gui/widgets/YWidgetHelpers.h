@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/YString.h"
+#include "core/YTypes.h"
+#include "gui/markup/YContentData.h"
+#include "gui/window/YControlMessage.h"
+#include "io/YXmlItem.h"
+
+// Small pieces the widgets share.
+namespace YWidgetHelpers {
+
+// The attribute as a decimal integer when present; a word reads as 0.
+inline bool ReadInt(YXmlItem& item, const char* name, int32& out) {
+    if (!item.HasAttribute(YString(name)))
+        return false;
+    out = static_cast<int32>(YString::ToInt64(item.GetCachedAttribute(), 10));
+    return true;
+}
+
+// Return (or the keypad's Enter) going down or up.
+inline bool IsReturn(const YControlMessage* m, int32 kind) { return m->kind == kind && m->key == 13; }
+
+// Releases the count a new content was made with once a constructor that
+// took its own count is through.
+struct ContentCount {
+    YSharedContent* content;
+    ~ContentCount() { YSharedContent::Release(content); }
+};
+
+}  // namespace YWidgetHelpers

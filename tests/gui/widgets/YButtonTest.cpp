@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/YEnumNames.h"
+#include "gfx/draw/YDrawer.h"
+#include "gui/widgets/YButton.h"
+#include "gui/window/YControlMessage.h"
+#include "gui/window/YControlXmlLoader.h"
+#include "io/YXmlItem.h"
+#include "tests/gui/widgets/YWidgetFixture.h"
+
+using Flag = YControl::Flag;
+using Message = YControlMessage;
+
+namespace {
+
+// Answers one shape colour and control alpha; records fills.
+class FillRecorder : public YDrawer {
+public:
+    YColor GetStdColor(int32 index) override { return {uint8(10 * index), 20, 30, 199}; }
+    uint8 GetControlAlpha() override { return 255; }
+    void FillRectangle(int32 x1, int32 y1, int32 x2, int32 y2, const YColor& c, uint32 op) override {
+        fills.push_back(std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) + "," +
+                        std::to_string(y2) + " " + std::to_string(c.red) + "," + std::to_string(c.green) + "," +
+                        std::to_string(c.blue) + "," + std::to_string(c.alpha) + " op" + std::to_string(op));
+    }
+    std::vector<std::string> fills;
+};
+
+class ButtonTest : public ywidgettest::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        window->SetFlag(Flag::WindowOpen, true);
+    }
+    // A text button at (x, 10), 40 x 20, outside every layout.
+    template <class B = YButton>
+    B* Make(const char* id, int32 x = 10) {
+        YSharedContent* c = nullptr;
+        YSharedContent::Create(c);
+        c->data.SetText(YString(id));
+        B* b = ykit::Overlay(new B(window, YString(id), c), x, 10, 40, 20);
+        YSharedContent::Release(c);
+        b->OnClick.AddHandler(&log, &EventLog::Clicked);
+        b->OnNotify.AddHandler(&log, &EventLog::Notified);
+        return b;
+    }
+    Message At(int32 kind, int32 x, int32 y) { return Msg(kind, x, y); }
+    Message Return(int32 kind) { return Msg(kind, 0, 0, 13); }
+
+    std::vector<std::string>& clicks = log.clicks;
+    std::vector<std::string>& notices = log.notices;
+};
+
+}  // namespace
+
+TEST_F(ButtonTest, ANewButtonHasTheDefaultsAndCentresItsPrivateContent) {
+    YSharedContent* shared = nullptr;
+    YSharedContent::Create(shared);
+    shared->data.alignment = YAlignment::LeftTop;
+    auto* b = new YButton(window, YString("b"), shared);
+    EXPECT_NE(shared, b->content) << "a shared content is copied";
+    EXPECT_EQ(YAlignment::LeftTop, shared->data.alignment);
+    EXPECT_EQ(YAlignment::CenterCenter, b->content->data.alignment);
+    YSharedContent::Release(shared);
+
+    EXPECT_EQ(YControlType::Button, b->controltype);
+    EXPECT_TRUE(b->HasFlag(Flag::HighlightOnHover));
+    EXPECT_FALSE(b->IsChecked());
+    EXPECT_EQ(1, b->changed);
+    EXPECT_EQ(0, b->switchedValue);
+    EXPECT_EQ(-1, b->unswitchedValue);
+    EXPECT_EQ(1, b->backgroundColor);
+    EXPECT_EQ(YModalValue::None, b->modalValue);
+    EXPECT_EQ(YStdCursor::Link, b->GetCursorAt(0, 0, nullptr));
+}
+
+TEST_F(ButtonTest, StandardButtonsGetTheirCaptionIconAndModalValue) {
+    struct Case {
+        int32 kind;
+        const char* caption;
+        int32 icon;
+        int32 modal;
+    } cases[] = {{0, "Ok", YStdIcon::Ok, YModalValue::Ok},
+                 {1, "Cancel", YStdIcon::Cancel, YModalValue::Cancel},
+                 {2, "Close", YStdIcon::Cancel, YModalValue::Cancel},
+                 {3, "Yes", YStdIcon::Ok, YModalValue::Yes},
+                 {4, "No", YStdIcon::Cancel, YModalValue::No},
+                 {5, "Process", YStdIcon::Process, YModalValue::None}};
+    for (const Case& c : cases) {
+        auto* b = new YButton(window, YString(), c.kind);
+        EXPECT_EQ(c.caption, ykit::Ascii(b->content->data.text));
+        EXPECT_EQ(c.icon, b->content->data.imageValue.index);
+        EXPECT_EQ(c.modal, b->modalValue) << c.kind;
+        EXPECT_EQ(1, b->content->count.load());
+    }
+    auto* empty = new YButton(window, YString(), 6);
+    EXPECT_EQ(0, empty->content->data.flags);
+    EXPECT_EQ(YModalValue::None, empty->modalValue);
+}
+
+TEST_F(ButtonTest, ASwitchableButtonTogglesOnEachClickAndTellsItsHandlers) {
+    YButton* plain = Make("plain");
+    YButton* toggle = Make("toggle", 60);
+    toggle->switchable = true;
+    plain->Click(1, 2);
+    toggle->Click(3, 4);
+    EXPECT_FALSE(plain->IsChecked());
+    EXPECT_TRUE(toggle->IsChecked());
+    toggle->Click(5, 6);
+    EXPECT_FALSE(toggle->IsChecked());
+    EXPECT_TRUE(clicks.empty()) << "handlers run later, on the user-interface thread";
+    windows->ProcessEvents();
+    EXPECT_EQ((std::vector<std::string>{"plain 1,2", "toggle 3,4", "toggle 5,6"}), clicks);
+    EXPECT_EQ((std::vector<std::string>{"toggle", "toggle"}), notices);
+}
+
+TEST_F(ButtonTest, AClickWithAModalValueEndsTheWindowsModalLoop) {
+    YButton* cancel = Make("cancel");
+    cancel->modalValue = YModalValue::Cancel;
+    YButton* none = Make("none", 60);
+    none->Click(0, 0);
+    cancel->Click(0, 0);
+    EXPECT_EQ(std::vector<std::string>{"endmodal w 2"}, system->Lines("endmodal"));
+}
+
+TEST_F(ButtonTest, ARadioGroupSelectsTheClickedButtonAndRepaintsTheOldOne) {
+    int32 selected = 0;
+    static const char* const kNames[] = {"r0", "r1", "r2"};
+    YButton* b[3];
+    for (int i = 0; i < 3; ++i) {
+        b[i] = Make(kNames[i], 10 + 50 * i);
+        b[i]->switchedValue = i;
+        b[i]->groupVariable = &selected;
+        b[i]->switchable = true;
+    }
+    for (int i = 0; i < 3; ++i)
+        b[i]->nextInGroup = b[(i + 1) % 3];
+    LayOut();
+
+    b[1]->Click(0, 0);
+    EXPECT_EQ(1, selected);
+    EXPECT_EQ((std::vector<std::string>{"r0", "r1"}), Repainted());
+    EXPECT_FALSE(b[0]->IsChecked());
+    EXPECT_TRUE(b[1]->IsChecked());
+
+    b[1]->Click(0, 0);
+    EXPECT_EQ(1, selected) << "the selected one stays selected";
+    EXPECT_TRUE(Repainted().empty());
+
+    b[1]->unswitchable = true;
+    b[1]->Click(0, 0);
+    EXPECT_EQ(-1, selected) << "an unswitchable one switches the whole group off";
+    for (YButton* each : b)
+        EXPECT_FALSE(each->IsChecked());
+
+    b[2]->SetChecked(false);
+    EXPECT_EQ(2, selected) << "in a group the call selects whatever it is given";
+}
+
+TEST_F(ButtonTest, TheStateLinkBindsAnOutsideByteOrCarriesAPlainState) {
+    YButton* b = Make("b");
+    LayOut();
+    int8 outside = 1;
+    b->changed = 0;
+    b->SetStateLink(YStateLink::Bind(&outside));
+    EXPECT_EQ(1, b->changed);
+    EXPECT_TRUE(b->IsChecked());
+    EXPECT_EQ(std::vector<std::string>{"b"}, Repainted());
+
+    b->SetStateLink(YStateLink(0));
+    EXPECT_EQ(0, outside) << "a plain state is written through the link";
+    EXPECT_EQ(std::vector<std::string>{"b"}, Repainted());
+    b->SetStateLink(YStateLink(0));
+    EXPECT_TRUE(Repainted().empty()) << "the same value again repaints nothing";
+
+    b->SetStateLink(YStateLink());
+    EXPECT_EQ(&b->ownState, b->state);
+    EXPECT_EQ(std::vector<std::string>{"b"}, Repainted());
+}
+
+TEST_F(ButtonTest, TheSwitchedContentIsShownWhileTheButtonIsOn) {
+    YButton* b = Make("b");
+    YSharedContent* on = nullptr;
+    YSharedContent::Create(on);
+    on->data.SetText(YString("on"));
+    b->SetSwitchedContent(on);
+    YSharedContent::Release(on);
+    EXPECT_TRUE(b->useSwitchedContent);
+
+    for (bool checked : {false, true}) {
+        b->SetChecked(checked);
+        YSharedContent* shown = b->GetContent();
+        EXPECT_EQ(checked ? "on" : "b", ykit::Ascii(shown->data.text));
+        EXPECT_EQ(2, shown->count.load());
+        YSharedContent::Release(shown);
+    }
+}
+
+TEST_F(ButtonTest, LoadingReadsTheButtonsKeysInOrder) {
+    YButton* b = Make("b");
+    YXmlItem item;
+    item.SetAttribute(YString("switchable"), YString("1"));
+    item.SetAttribute(YString("unswitchable"), YString("true"));
+    item.SetAttribute(YString("switched"), YString("7"));
+    item.SetAttribute(YString("switchedvalue"), YString("3"));
+    item.SetAttribute(YString("unswitchedvalue"), YString("-2"));
+    item.SetAttribute(YString("modalvalue"), YString("yes"));
+    item.SetAttribute(YString("showbackground"), YString("0"));
+    b->LoadFromXml(item);
+    EXPECT_TRUE(b->switchable);
+    EXPECT_FALSE(b->unswitchable) << "a word reads as 0";
+    EXPECT_TRUE(b->IsChecked());
+    EXPECT_EQ(3, b->switchedValue);
+    EXPECT_EQ(-2, b->unswitchedValue);
+    EXPECT_EQ(YModalValue::Yes, b->modalValue);
+    EXPECT_EQ(YControlType::NoBackground, b->controltype);
+}
+
+TEST_F(ButtonTest, PressAndReleaseInsideClickAndOutsideDoNot) {
+    YButton* b = Make("b");
+    LayOut();
+    Message down = At(Message::LeftDown, 15, 15), up = At(Message::LeftUp, 20, 18);
+    EXPECT_TRUE(b->OnMessage(&down));
+    EXPECT_TRUE(b->pressedByMouse);
+    EXPECT_TRUE(b->LooksPressed());
+    EXPECT_NE(0u, b->GetDrawState() & 8);
+    EXPECT_TRUE(b->OnMessage(&up));
+    EXPECT_FALSE(b->pressedByMouse);
+    EXPECT_EQ(0u, b->GetDrawState() & 8);
+
+    Message away = At(Message::LeftUp, 200, 80);
+    b->OnMessage(&down);
+    b->OnMessage(&away);
+    windows->ProcessEvents();
+    EXPECT_EQ(std::vector<std::string>{"b 10,8"}, clicks) << "the point is relative to the button";
+}
+
+TEST_F(ButtonTest, ReturnClicksTheFocusedButtonAndTheDefaultButtonWhenNothingElseTookIt) {
+    YButton* b = Make("b");
+    Message down = Return(Message::KeyDown), up = Return(Message::KeyUp);
+    EXPECT_TRUE(b->OnMessage(&down));
+    EXPECT_TRUE(b->pressedByKey);
+    EXPECT_TRUE(b->OnMessage(&up));
+    EXPECT_FALSE(b->pressedByKey);
+    EXPECT_TRUE(b->OnUnhandledMessage(&down));
+    EXPECT_TRUE(b->OnUnhandledMessage(&up));
+    Message other = Return(Message::KeyDown);
+    other.key = 'A';
+    EXPECT_FALSE(b->OnUnhandledMessage(&other));
+    windows->ProcessEvents();
+    EXPECT_EQ((std::vector<std::string>{"b 0,0", "b 0,0"}), clicks);
+}
+
+TEST_F(ButtonTest, AFramelessButtonPaintsOnlyWhenPressedHoveredOrFaint) {
+    YButton* b = Make("b");
+    b->SetPushedLook(false);
+    b->backgroundColor = 2;
+    FillRecorder drawer;
+    b->PaintBackground(&drawer);
+    EXPECT_TRUE(drawer.fills.empty());
+
+    b->faintIdleBackground = true;
+    b->PaintBackground(&drawer);
+    b->SetFlag(Flag::MouseOver, true);
+    b->PaintBackground(&drawer);
+    b->pressedByKey = true;
+    b->PaintBackground(&drawer);
+    // Faint: 200 * 5 >> 7; hovered: 200 * 30 >> 8; pressed: inverted, 200 * 230 >> 8;
+    // each then scaled by the opacity 255: (a + 1) * 255 >> 8.
+    EXPECT_EQ((std::vector<std::string>{"0,0,39,19 20,20,30,7 op1", "0,0,39,19 20,20,30,23 op1",
+                                        "0,0,39,19 235,235,225,179 op1"}),
+              drawer.fills);
+    EXPECT_TRUE(b->HasFlag(Flag::ShowsPressed));
+}
+
+TEST_F(ButtonTest, ARepeaterClicksAtOnceThenEverShorterDownToTheMinimum) {
+    auto* r = Make<YRepeaterButton>("r");
+    Message down = At(Message::LeftDown, 15, 15);
+    r->OnMessage(&down);
+    for (int i = 0; i < 17; ++i)
+        r->OnTimer();
+    Message up = At(Message::LeftUp, 15, 15);
+    r->OnMessage(&up);
+    std::vector<std::string> expected;
+    for (int ms : {200, 180, 162, 145, 130, 117, 105, 94, 84, 75, 67, 60, 54, 48, 43, 40, 40, 40, 0})
+        expected.push_back("timer r " + std::to_string(ms));
+    EXPECT_EQ(expected, system->Lines("timer"));
+    windows->ProcessEvents();
+    EXPECT_EQ(18u, clicks.size()) << "the press and each tick; the release only stops";
+}
+
+TEST_F(ButtonTest, TheLoaderBuildsButtonsAndRepeatersOverAText) {
+    YXmlItem root;
+    YXmlItem* one = root.AddSubItem(YString("button"));
+    one->SetAttribute(YString("id"), YString("one"));
+    one->SetAttribute(YString("text"), YString("Go"));
+    root.AddSubItem(YString("repeaterbutton"))->SetAttribute(YString("id"), YString("two"));
+    YControl::YXmlLoader::LoadChildren(window, root, false);
+    auto* a = dynamic_cast<YButton*>(window->FindControl(YString("one")));
+    auto* r = dynamic_cast<YRepeaterButton*>(window->FindControl(YString("two")));
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ("Go", ykit::Ascii(a->content->data.text));
+    EXPECT_EQ(YModalValue::None, a->modalValue);
+    EXPECT_EQ(40, r->minimumInterval);
+    EXPECT_EQ(200, r->initialInterval);
+}
