@@ -28,32 +28,12 @@ uint32 Rgba(const YColor& c) {
     return (uint32(c.red) << 24) | (uint32(c.green) << 16) | (uint32(c.blue) << 8) | c.alpha;
 }
 
-// Paints each control straight into its window's back buffer.
-class WindowRenderer : public ykit::TestRenderer {
-public:
-    void PaintControl(YControl* control, const YRect* rect) override {
-        YWindowSystem* system = YControl::GetWindowSystem();
-        YDrawer* window = system != nullptr ? system->GetWindowDrawer(control->ownerWindow) : nullptr;
-        if (window == nullptr)
-            return;
-        YDrawer drawer;
-        drawer.target = window;
-        drawer.originX = control->windowOffset.x;
-        drawer.originY = control->windowOffset.y;
-        drawer.width = control->DisplayedWidth();
-        drawer.height = control->DisplayedHeight();
-        window->SetClipRect({rect->left + drawer.originX, rect->top + drawer.originY, rect->right + drawer.originX,
-                             rect->bottom + drawer.originY});
-        control->PaintAll(&drawer);
-    }
-};
-
 // A check box is green while on and red while off.
 class CheckStyle : public ykit::TestStyle {
 public:
     CheckStyle() {
         delete renderer_;
-        renderer_ = new WindowRenderer();
+        renderer_ = new ykit::WindowRenderer();
     }
     void DrawBackground(YControl* control, YDrawer* drawer) override {
         if (auto* box = dynamic_cast<YCheckBox*>(control))

@@ -28,28 +28,7 @@ using Message = YControlMessage;
 
 namespace {
 
-// Paints each control straight into its window's back buffer, at the
-// control's place, clipped to the rectangle asked for.
-class WindowRenderer : public ykit::TestRenderer {
-public:
-    void PaintControl(YControl* control, const YRect* rect) override {
-        YWindowSystem* system = YControl::GetWindowSystem();
-        YDrawer* window = system != nullptr ? system->GetWindowDrawer(control->ownerWindow) : nullptr;
-        if (window == nullptr)
-            return;
-        ++paints;
-        YDrawer drawer;
-        drawer.target = window;
-        drawer.originX = control->windowOffset.x;
-        drawer.originY = control->windowOffset.y;
-        drawer.width = control->DisplayedWidth();
-        drawer.height = control->DisplayedHeight();
-        window->SetClipRect({rect->left + drawer.originX, rect->top + drawer.originY, rect->right + drawer.originX,
-                             rect->bottom + drawer.originY});
-        control->PaintAll(&drawer);
-    }
-    int32 paints = 0;
-};
+using ykit::WindowRenderer;
 
 class WindowStyle : public ykit::TestStyle {
 public:
