@@ -4,6 +4,7 @@
 #include "gui/widgets/YProgressBar.h"
 #include "gui/widgets/YScrollBar.h"
 #include "gui/widgets/YStatic.h"
+#include "gui/widgets/YZoomer.h"
 #include "gui/style/YSimpleStyle.h"
 #include "gui/window/YControlXmlLoader.h"
 
@@ -78,6 +79,7 @@ void YRegisterWidgetCreators(YControl::YXmlLoader::Registry& registry) {
     Loader::Insert(registry, new Loader::Control<YRepeaterButton>(YString("repeaterbutton")));
     Loader::Insert(registry, new Loader::Control<YCheckBox>(YString("checkbox")));
     Loader::Insert(registry, new Loader::Control<YScrollBar>(YString("scrollbar")));
+    Loader::Insert(registry, new Loader::Control<YZoomer>(YString("zoomer")));
 }
 
 // The styles' view of the widgets, kept in this file because the linker
