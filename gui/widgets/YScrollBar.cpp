@@ -103,7 +103,10 @@ void YScrollBar::LoadFromXml(YXmlItem& item) {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
     int32 vertical = 1;
     ReadInt(item, "vertical", vertical);
-    SetOrientation(vertical != 0 ? 2 : 1);
+    // Only a change of direction asks the style for a new size again, so
+    // that a bar keeps the size its element gave it.
+    if ((vertical != 0) == IsHorizontal())
+        SetOrientation(vertical != 0 ? 2 : 1);
     ReadInt(item, "mmin", minimum);
     ReadInt(item, "mmax", maximum);
     ReadInt(item, "pagesize", pageSize);

@@ -161,7 +161,19 @@ TEST_F(ScrollBarTest, TheLoaderBuildsAVerticalBarUnlessToldOtherwise) {
     two->SetAttribute(YString("id"), YString("two"));
     two->SetAttribute(YString("vertical"), YString("0"));
     two->SetAttribute(YString("mmax"), YString("7"));
+    YXmlItem* three = root.AddSubItem(YString("scrollbar"));
+    three->SetAttribute(YString("id"), YString("three"));
+    three->SetAttribute(YString("sizey"), YString("77"));
+    // A style that gives every bar 16 x 50.
+    struct FixedSize : ykit::TestStyle {
+        void GetDefaultSize(YControl*, int32& width, int32& height) override {
+            width = 16;
+            height = 50;
+        }
+    } fixed;
+    window->style = &fixed;
     YControl::YXmlLoader::LoadChildren(window, root, false);
+    window->style = nullptr;
     auto* a = dynamic_cast<YScrollBar*>(window->FindControl(YString("one")));
     auto* b = dynamic_cast<YScrollBar*>(window->FindControl(YString("two")));
     ASSERT_NE(nullptr, a);
@@ -173,4 +185,8 @@ TEST_F(ScrollBarTest, TheLoaderBuildsAVerticalBarUnlessToldOtherwise) {
     EXPECT_EQ(1, a->increase);
     EXPECT_EQ(YControlType::HScrollBar, b->controltype);
     EXPECT_EQ(7, b->maximum);
+    auto* c = dynamic_cast<YScrollBar*>(window->FindControl(YString("three")));
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(77, c->sizey) << "the element's size stays";
+    EXPECT_EQ(50, a->sizey);
 }
