@@ -126,3 +126,12 @@ TEST_F(ZoomerTest, HelpDescribesTheThreeButtons) {
     ASSERT_EQ(3, item.ChildCount());
     EXPECT_EQ("<control>Plus (+) button</control> zooms-in.", ykit::Ascii(item.Child(0)->Text()));
 }
+
+TEST_F(ZoomerTest, APageLargerThanTheRangeStaysOnTheScrollBarsScale) {
+    YZoomer* z = MakeZoomer(1, 0.0, 1.0, 10.0);
+    z->SetRange(0.0, 1.0, 0.5, 5.0, false);
+    EXPECT_DOUBLE_EQ(10.0, z->pageSize) << "the minimum page wins";
+    EXPECT_EQ(0, z->scrollBar->position);
+    EXPECT_EQ(YZoomer::kScale, z->scrollBar->pageSize);
+    EXPECT_EQ(YZoomer::kScale, z->scrollBar->increase);
+}
