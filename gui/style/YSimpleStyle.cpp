@@ -213,7 +213,10 @@ double YSimpleStyle_::RotatorValueFromPoint(YControl*, int32, int32) { return 0.
 
 void YSimpleStyle_::GetRotatorDirection(YControl*, double, double&, double&) {}
 
-void YSimpleStyle_::ScrollBarMouse(YControl*, YControlMessage*) {}
+void YSimpleStyle_::ScrollBarMouse(YControl* control, YControlMessage* message) {
+    if (YStyleScrollBarMouse != nullptr)
+        YStyleScrollBarMouse(control, kArrowSize, kMinimalThumb, message);
+}
 
 int32 YSimpleStyle_::ScrollBarHitTest(YControl* control, int32 x, int32 y) {
     YScrollBarRange bar;

@@ -76,3 +76,7 @@ protected:
 bool YStyleReadCheckBox(YControl* control, int32& state, YBitmap*& icon, uint8& iconAlpha) __attribute__((weak));
 bool YStyleReadValueSpan(YControl* control, double& start, double& end) __attribute__((weak));
 bool YStyleReadScrollBar(YControl* control, YScrollBarRange& bar) __attribute__((weak));
+// The scroll bar's own handling of a press, release or move, for a style
+// with arrows of arrowLength pixels and thumbs of at least minimalThumb.
+void YStyleScrollBarMouse(YControl* control, int32 arrowLength, int32 minimalThumb, YControlMessage* message)
+    __attribute__((weak));

@@ -5,7 +5,10 @@
 #include "core/YEnumNames.h"
 #include "core/YTranslation.h"
 #include "gfx/draw/YDrawer.h"
+#include "core/YException.h"
+#include "core/YFormat.h"
 #include "gui/style/YStyle.h"
+#include "gui/window/YLayout.h"
 #include "gui/window/YControlMessage.h"
 #include "gui/window/YWindows.h"
 #include "gui/widgets/YWidgetHelpers.h"
@@ -299,6 +302,63 @@ void YButton::PaintBackground(YDrawer* drawer) {
     }
     c.alpha = uint8(((c.alpha + 1) * drawer->GetControlAlpha()) >> 8);
     drawer->FillRectangle(0, 0, DisplayedWidth() - 1, DisplayedHeight() - 1, c, kAlphablend);
+}
+
+// --- Buttons with info and icon buttons ---------------------------------------------
+
+YButtonWithInfo::YButtonWithInfo(YControl* parent, const YString& id, const YString& title,
+                                 const YString& description, int32 icon)
+    : YButton(parent, id, ContentCount{StandardContent(-1)}.content) {
+    // The icon's name indexes a table: a number outside it would read past it.
+    if (icon < -1 || icon >= YStdIcon::kCount)
+        throw YException(YString(), YFormat::Create(YTranslate(YString("Invalid standard icon {0}.")))
+                                        .ArgInt64(icon)
+                                        .GetResult(),
+                         YException::kInvalidArgument);
+    YString cell;
+    if (icon != -1)
+        cell = YFormat::Create(YString("<img icon={0} align=center valign=center>"))
+                   .Arg(YEnumName(static_cast<YStdIcon::Enum>(icon)))
+                   .GetResult();
+    const YString row = YFormat::Create(YString("<tr padding=0 cellspaces=0 height=100%><td valign=center "
+                                                "width=MaxStdIconSizeX padding=3>{0}</td><td valign=center "
+                                                "autosize=1><p><b>{1}</b><p>{2}</td></tr>"))
+                            .Arg(cell)
+                            .Arg(title)
+                            .Arg(description)
+                            .GetResult();
+    ContentCount face{nullptr};
+    YSharedContent::Create(face.content);
+    face.content->data.SetMarkupText(row);
+    SetContent(face.content);
+    YSynchronizerScope scope(&contentLock);
+    YSharedContent::MakeUnique(content);
+    content->data.alignment = YAlignment::LeftCenter;
+}
+
+void YAddOkIconButtons(YControl* control, bool keepDefault) {
+    YSynchronizationGuard guard(control->GetWindowLock(), kYSyncExclusive, YControl::kWaitForever);
+    YLayoutBottom* bottom = new YLayoutBottom(control);
+    // The new layout goes first.
+    YList<YLayout*>& list = control->layouts;
+    for (int32 i = list.count - 1; i > 0; --i)
+        list.items[i] = list.items[i - 1];
+    list.items[0] = bottom;
+    const struct {
+        const char* id;
+        int32 icon;
+        int32 modal;
+    } kButtons[] = {{"buttonok", YStdIcon::Ok, YModalValue::Ok}, {"buttoncancel", YStdIcon::Cancel, YModalValue::Cancel}};
+    for (const auto& each : kButtons) {
+        ContentCount face{nullptr};
+        YSharedContent::Create(face.content);
+        face.content->data.SetStdIcon(each.icon);
+        YButton* button = new YButton(control, YString(each.id), face.content);
+        button->modalValue = each.modal;
+        bottom->AddControl(button);
+        if (!keepDefault)
+            button->SetDefault();
+    }
 }
 
 // --- Repeating ------------------------------------------------------------------------

@@ -83,6 +83,19 @@ protected:
     bool HandleReturnKey(YControlMessage* message);
 };
 
+// A button whose face is a markup row: a standard icon (-1: none), a bold
+// title and a description, left-aligned.
+class YButtonWithInfo : public YButton {
+public:
+    YButtonWithInfo(YControl* parent, const YString& id, const YString& title, const YString& description,
+                    int32 icon);
+};
+
+// Adds to control a bottom layout, first of its layouts, with the icon-only
+// buttons "buttonok" and "buttoncancel"; unless keepDefault, both become
+// default buttons of the window.
+void YAddOkIconButtons(YControl* control, bool keepDefault);
+
 // A button that repeats its click while it is held: first after 200 ms,
 // then each wait 0.9 of the one before, down to 40 ms.
 class YRepeaterButton : public YButton {

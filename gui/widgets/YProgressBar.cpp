@@ -8,18 +8,10 @@
 #include "core/YTranslation.h"
 #include "gfx/draw/YDrawer.h"
 #include "gui/markup/YContentData.h"
+#include "gui/widgets/YWidgetHelpers.h"
 #include "io/YXmlItem.h"
 
-namespace {
-
-bool ReadDouble(YXmlItem& item, const char* name, double& out) {
-    if (!item.HasAttribute(YString(name)))
-        return false;
-    out = YString::ToDouble(item.GetCachedAttribute());
-    return true;
-}
-
-}  // namespace
+using namespace YWidgetHelpers;
 
 YProgressBar::YProgressBar(YControl* parent, const YString& id, double minimum_, double maximum_)
     : YControl(parent, id), minimum(minimum_), maximum(maximum_), position(minimum_) {

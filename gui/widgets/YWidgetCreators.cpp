@@ -2,7 +2,9 @@
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YCheckBox.h"
 #include "gui/widgets/YProgressBar.h"
+#include "gui/widgets/YScrollBar.h"
 #include "gui/widgets/YStatic.h"
+#include "gui/widgets/YZoomer.h"
 #include "gui/style/YSimpleStyle.h"
 #include "gui/window/YControlXmlLoader.h"
 
@@ -59,6 +61,11 @@ YCheckBox* YControl::YXmlLoader::NewControl<YCheckBox>(YControl* parent) {
 }
 
 template <>
+YScrollBar* YControl::YXmlLoader::NewControl<YScrollBar>(YControl* parent) {
+    return new YScrollBar(parent, YString(), 2, 0, 100, 0, 10, 1);
+}
+
+template <>
 YProgressBar* YControl::YXmlLoader::NewControl<YProgressBar>(YControl* parent) {
     return new YProgressBar(parent, YString(), 0.0, 100.0);
 }
@@ -71,6 +78,8 @@ void YRegisterWidgetCreators(YControl::YXmlLoader::Registry& registry) {
     Loader::Insert(registry, new Loader::Control<YButton>(YString("button")));
     Loader::Insert(registry, new Loader::Control<YRepeaterButton>(YString("repeaterbutton")));
     Loader::Insert(registry, new Loader::Control<YCheckBox>(YString("checkbox")));
+    Loader::Insert(registry, new Loader::Control<YScrollBar>(YString("scrollbar")));
+    Loader::Insert(registry, new Loader::Control<YZoomer>(YString("zoomer")));
 }
 
 // The styles' view of the widgets, kept in this file because the linker
@@ -95,4 +104,19 @@ bool YStyleReadCheckBox(YControl* control, int32& state, YBitmap*& icon, uint8& 
     if (state >= 0 && state <= 2)
         box->GetStateImage(state, icon, iconAlpha);
     return true;
+}
+
+bool YStyleReadScrollBar(YControl* control, YScrollBarRange& range) {
+    YScrollBar* bar = dynamic_cast<YScrollBar*>(control);
+    if (bar == nullptr)
+        return false;
+    range = bar->GetRange();
+    return true;
+}
+
+void YStyleScrollBarMouse(YControl* control, int32 arrowLength, int32 minimalThumb, YControlMessage* message) {
+    if (YScrollBar* bar = dynamic_cast<YScrollBar*>(control)) {
+        bar->ComputeThumb(arrowLength, minimalThumb);
+        bar->MouseAction(arrowLength, message);
+    }
 }

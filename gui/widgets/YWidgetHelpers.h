@@ -17,6 +17,14 @@ inline bool ReadInt(YXmlItem& item, const char* name, int32& out) {
     return true;
 }
 
+// The attribute as a decimal floating-point number when present.
+inline bool ReadDouble(YXmlItem& item, const char* name, double& out) {
+    if (!item.HasAttribute(YString(name)))
+        return false;
+    out = YString::ToDouble(item.GetCachedAttribute());
+    return true;
+}
+
 // Return (or the keypad's Enter) going down or up.
 inline bool IsReturn(const YControlMessage* m, int32 kind) { return m->kind == kind && m->key == 13; }
 

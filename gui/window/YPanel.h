@@ -25,6 +25,9 @@ class YPanelGradient : public YContainer {
 public:
     YPanelGradient(YControl* parent, const YString& id);
 
+    // Border lines, then the gradient inside them.
+    void Paint(YDrawer* drawer) override;
+
     int32 startColorIndex = 3;
     int32 endColorIndex = 4;
     YColor startColor{};

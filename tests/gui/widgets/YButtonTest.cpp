@@ -6,7 +6,9 @@
 #include "core/YEnumNames.h"
 #include "gfx/draw/YDrawer.h"
 #include "gui/widgets/YButton.h"
+#include "core/YException.h"
 #include "gui/window/YControlMessage.h"
+#include "gui/window/YLayout.h"
 #include "gui/window/YControlXmlLoader.h"
 #include "io/YXmlItem.h"
 #include "tests/gui/widgets/YWidgetFixture.h"
@@ -307,4 +309,40 @@ TEST_F(ButtonTest, TheLoaderBuildsButtonsAndRepeatersOverAText) {
     EXPECT_EQ(YModalValue::None, a->modalValue);
     EXPECT_EQ(40, r->minimumInterval);
     EXPECT_EQ(200, r->initialInterval);
+}
+
+TEST_F(ButtonTest, AButtonWithInfoShowsALeftAlignedMarkupRow) {
+    auto* info = new YButtonWithInfo(window, YString("info"), YString("Update"), YString("Fetch it"), YStdIcon::Ok);
+    EXPECT_NE(nullptr, info->content->data.document);
+    EXPECT_EQ(YAlignment::LeftCenter, info->content->data.alignment);
+    EXPECT_EQ(1, info->content->count.load());
+    auto* plain = new YButtonWithInfo(window, YString("plain"), YString("Update"), YString("Fetch it"), -1);
+    EXPECT_NE(nullptr, plain->content->data.document);
+    for (int32 bad : {-2, 53}) {
+        EXPECT_THROW(new YButtonWithInfo(window, YString(), YString("t"), YString("d"), bad), YException) << bad;
+    }
+}
+
+TEST_F(ButtonTest, OkAndCancelIconButtonsGoIntoANewFirstBottomLayout) {
+    new YLayoutTop(window);
+    YAddOkIconButtons(window, false);
+    ASSERT_EQ(2, window->layouts.count);
+    auto* bottom = dynamic_cast<YLayoutBottom*>(window->layouts.items[0]);
+    ASSERT_NE(nullptr, bottom);
+    auto* ok = dynamic_cast<YButton*>(window->FindControl(YString("buttonok")));
+    auto* cancel = dynamic_cast<YButton*>(window->FindControl(YString("buttoncancel")));
+    ASSERT_NE(nullptr, ok);
+    ASSERT_NE(nullptr, cancel);
+    EXPECT_EQ(YModalValue::Ok, ok->modalValue);
+    EXPECT_EQ(YModalValue::Cancel, cancel->modalValue);
+    EXPECT_EQ(YStdIcon::Ok, ok->content->data.imageValue.index);
+    EXPECT_EQ(YStdIcon::Cancel, cancel->content->data.imageValue.index);
+    EXPECT_EQ(bottom, ok->placingLayout);
+    EXPECT_EQ(bottom, cancel->placingLayout);
+    EXPECT_TRUE(ok->HasFlag(Flag::DefaultButton));
+    EXPECT_TRUE(cancel->HasFlag(Flag::DefaultButton));
+
+    YControl* other = new YControl(window, YString("other"));
+    YAddOkIconButtons(other, true);
+    EXPECT_FALSE(other->FindControl(YString("buttonok"))->HasFlag(Flag::DefaultButton));
 }

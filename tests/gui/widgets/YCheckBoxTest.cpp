@@ -31,13 +31,6 @@ protected:
     }
 };
 
-// The style's reading of a box; protected in the style.
-class CheckProbe : public YSimpleStyle_ {
-public:
-    using YSimpleStyle_::ReadCheckBox;
-    int32 GetCaptionHeight(int32, int32, bool) override { return 0; }
-};
-
 }  // namespace
 
 TEST_F(CheckBoxTest, ANewBoxClampsItsStateAlsoInOutsideStorage) {
@@ -181,7 +174,7 @@ TEST_F(CheckBoxTest, StateImagesExistForTheThreeStatesOnly) {
 }
 
 TEST_F(CheckBoxTest, TheStyleReadsTheStateAndImageAndIsSpareWithStrangeStates) {
-    CheckProbe probe;
+    ywidgettest::StyleProbe probe;
     YCheckBox* box = Make("box", YStateLink(int8(1)));
     YBitmap on;
     box->images[0] = &on;

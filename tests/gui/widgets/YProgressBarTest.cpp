@@ -10,7 +10,7 @@
 #include "gui/widgets/YProgressBar.h"
 #include "gui/window/YControlXmlLoader.h"
 #include "io/YXmlItem.h"
-#include "tests/gui/window/YWindowTestKit.h"
+#include "tests/gui/widgets/YWidgetFixture.h"
 
 using Flag = YControl::Flag;
 
@@ -36,13 +36,6 @@ protected:
 
     YControl* window = nullptr;
     YProgressBar* bar = nullptr;
-};
-
-// The span reader is the style's own business; this exposes it.
-class SpanProbe : public YSimpleStyle_ {
-public:
-    using YSimpleStyle_::ReadValueSpan;
-    int32 GetCaptionHeight(int32, int32, bool) override { return 0; }
 };
 
 }  // namespace
@@ -152,7 +145,7 @@ TEST_F(ProgressBarTest, HelpNamesTheControlAfterTheBaseInfo) {
 }
 
 TEST_F(ProgressBarTest, TheSimpleStyleFillsTheBarUpToItsPosition) {
-    SpanProbe probe;
+    ywidgettest::StyleProbe probe;
     bar->SetProgress(0, 4, 3);
     double start = -1, end = -1;
     ASSERT_TRUE(probe.ReadValueSpan(bar, start, end));

@@ -7,6 +7,7 @@
 
 #include "app/YEventParams.h"
 #include "app/YEventTarget.h"
+#include "gui/style/YSimpleStyle.h"
 #include "gui/window/YControlMessage.h"
 #include "tests/gui/window/YWindowTestKit.h"
 
@@ -60,6 +61,15 @@ protected:
 
     YControl* window = nullptr;
     EventLog log;
+};
+
+// The simple style with its reading of the widgets open to the tests.
+class StyleProbe : public YSimpleStyle_ {
+public:
+    using YSimpleStyle_::ReadCheckBox;
+    using YSimpleStyle_::ReadScrollBar;
+    using YSimpleStyle_::ReadValueSpan;
+    int32 GetCaptionHeight(int32, int32, bool) override { return 0; }
 };
 
 }  // namespace ywidgettest

@@ -36,6 +36,23 @@ void TestRenderer::PaintControl(YControl* control, const YRect* rect) {
     control->PaintAll(paintDrawer);
 }
 
+void WindowRenderer::PaintControl(YControl* control, const YRect* rect) {
+    YWindowSystem* system = YControl::GetWindowSystem();
+    YDrawer* window = system != nullptr ? system->GetWindowDrawer(control->ownerWindow) : nullptr;
+    if (window == nullptr)
+        return;
+    ++paints;
+    YDrawer drawer;
+    drawer.target = window;
+    drawer.originX = control->windowOffset.x;
+    drawer.originY = control->windowOffset.y;
+    drawer.width = control->DisplayedWidth();
+    drawer.height = control->DisplayedHeight();
+    window->SetClipRect({rect->left + drawer.originX, rect->top + drawer.originY, rect->right + drawer.originX,
+                         rect->bottom + drawer.originY});
+    control->PaintAll(&drawer);
+}
+
 void TestStyle::ComputeClientRects(YControl* control, YRect& clientRect, YRect& layoutRect) {
     clientRect = {border, border, control->DisplayedWidth() - 1 - border, control->DisplayedHeight() - 1 - border};
     layoutRect = clientRect;

@@ -48,6 +48,14 @@ public:
     std::vector<std::string> released;
 };
 
+// Paints each control straight into its window's back buffer, at the
+// control's place, clipped to the rectangle asked for.
+class WindowRenderer : public TestRenderer {
+public:
+    void PaintControl(YControl* control, const YRect* rect) override;
+    int32 paints = 0;
+};
+
 // Frames of border x border pixels around client and layout rectangles, no
 // captions, a settable layout spacing and minimal client size.
 class TestStyle : public ystyletest::NeutralDrawing<ystyletest::NeutralResources<YStyle>> {

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/YEnumNames.h"
+#include "gui/markup/YContentData.h"
+#include "gui/values/YValueList.h"
+#include "gui/widgets/YSelector.h"
+#include "tests/gui/widgets/YWidgetFixture.h"
+
+using Message = YControlMessage;
+
+namespace {
+
+using ListValue = YValueList<char const*, char const* const*, int>;
+const char* const kItems[] = {"Preview", "Attack", "Release"};
+
+class SelectorTest : public ywidgettest::WidgetTest {
+protected:
+    // Options "a" to "e" (count of them), laid out at (10, 10) 103 x 20.
+    YSelector* Make(int32 count) {
+        YSelector* s = ykit::Overlay(new YSelector(window, YString("sel"), nullptr, false), 10, 10, 103, 20);
+        static const char* const kNames[] = {"a", "b", "c", "d", "e"};
+        for (int32 i = 0; i < count; ++i) {
+            YSharedContent* c = nullptr;
+            YSharedContent::Create(c);
+            c->data.SetText(YString(kNames[i]));
+            s->AddOption(c);
+            YSharedContent::Release(c);
+        }
+        s->OnNotify.AddHandler(&log, &EventLog::Notified);
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST_F(SelectorTest, OptionsShareTheWidthWithTheWiderOnesLast) {
+    YSelector* s = Make(5);
+    LayOut();
+    s->clientRect = {0, 0, 102, 19};
+    std::vector<int32> widths;
+    for (int32 i = 0; i < 5; ++i) {
+        const YRect r = s->GetOptionRect(i);
+        widths.push_back(r.right - r.left + 1);
+    }
+    EXPECT_EQ((std::vector<int32>{20, 20, 21, 21, 21}), widths);
+    EXPECT_TRUE(s->GetOptionRect(5).IsEmpty());
+    EXPECT_EQ(2, s->HitTest(45, 5));
+    EXPECT_EQ(-1, s->HitTest(45, 25));
+    EXPECT_EQ(YStdCursor::Link, s->GetCursorAt(0, 0, nullptr));
+}
+
+TEST_F(SelectorTest, BindingMarksTheSelectorChangedEvenWhenNothingElseHappens) {
+    YSelector* s = Make(3);
+    int32 outside = 7;
+    s->SetSelection(YLink<int32>::Bind(&outside), false);
+    EXPECT_EQ(2, outside) << "clamped to the options";
+    s->Changed = 0;
+    s->SetSelection(YLink<int32>::Bind(&outside), false);
+    EXPECT_EQ(1, s->Changed);
+    s->SetSelection(YLink<int32>(0), false);
+    EXPECT_EQ(0, outside);
+    s->SetSelection(YLink<int32>(), false);
+    EXPECT_EQ(&s->OwnValue, s->ValuePointer);
+}
+
+TEST_F(SelectorTest, AValuesStepsBecomeTheOptionsAndFollowTheSelection) {
+    struct Case {
+        int32 index;
+        double normalized;
+        int32 selected;
+    } cases[] = {{2, 1.0, 2}, {1, 0.5, 1}};
+    for (const Case& c : cases) {
+        auto* value = new ListValue(YLink<int32>(c.index), kItems, 3);
+        YSelector* s = new YSelector(window, YString("sel"), value, true);
+        ASSERT_EQ(3, s->Options.count);
+        EXPECT_EQ("Attack", ykit::Ascii(s->Options.items[1]->data.text));
+        EXPECT_EQ(YAlignment::CenterCenter, s->Options.items[1]->data.alignment);
+        EXPECT_DOUBLE_EQ(c.normalized, value->GetNormalized());
+        EXPECT_EQ(c.selected, s->GetValue());
+        s->SetSelection(YLink<int32>(0), false);
+        EXPECT_DOUBLE_EQ(0.0, value->GetNormalized()) << "the value follows";
+        delete s;  // deletes the value it owns
+    }
+}
+
+TEST_F(SelectorTest, ClicksAndArrowKeysSelectAndNotifyOnlyOnChange) {
+    YSelector* s = Make(3);
+    LayOut();
+    Message press = Msg(Message::LeftDown, s->windowOffset.x + 80, s->windowOffset.y + 5);
+    EXPECT_TRUE(s->OnMessage(&press));
+    EXPECT_EQ(2, s->GetValue());
+    EXPECT_EQ(2, s->Hover);
+    Message right = Msg(Message::KeyDown, 0, 0, 29), left = Msg(Message::KeyDown, 0, 0, 28);
+    EXPECT_TRUE(s->OnMessage(&right)) << "handled even at the last option";
+    EXPECT_EQ(2, s->GetValue());
+    EXPECT_TRUE(s->OnMessage(&left));
+    EXPECT_EQ(1, s->GetValue());
+    Message leave = Msg(Message::MouseLeave, 0, 0);
+    s->OnMessage(&leave);
+    EXPECT_EQ(-1, s->Hover);
+    windows->ProcessEvents();
+    EXPECT_EQ(2u, log.notices.size());
+}
