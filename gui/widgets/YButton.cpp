@@ -394,3 +394,27 @@ void YRepeaterButton::OnTimer() {
         currentInterval = minimumInterval;
     StartTimer(currentInterval);
 }
+
+bool YButton::SaveState(YXmlItem& item) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
+    bool result = YControlContent::SaveState(item);
+    if (groupVariable == nullptr && !switchable)
+        return result;
+    item.SetAttribute(YString("switched"), YString(IsChecked() ? "1" : "0"));
+    return true;
+}
+
+void YButton::LoadState(YXmlItem& item) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    YControlContent::LoadState(item);
+    if (groupVariable != nullptr) {
+        int32 on = 0;
+        ReadInt(item, "switched", on);
+        if (on != 0)
+            SetChecked(true);
+    } else if (switchable) {
+        int32 on = IsChecked() ? 1 : 0;
+        ReadInt(item, "switched", on);
+        SetChecked(on != 0);
+    }
+}

@@ -35,6 +35,8 @@ public:
     int32 GetCursorAt(int32 x, int32 y, YCursor** cursorOut) override;
     void OnContentChanged(YSharedContent** member) override;
     YSharedContent* GetContent() override;
+    bool SaveState(YXmlItem& item) override;
+    void LoadState(YXmlItem& item) override;
 
     // x, y: the point relative to the button for a mouse click.
     virtual void Click(int32 x, int32 y);

@@ -195,3 +195,19 @@ YSharedContent* InfoContent(const YString& title, const YString& description) {
 YCheckBoxWithInfo::YCheckBoxWithInfo(YControl* parent, const YString& id, const YString& title,
                                      const YString& description, const YStateLink& initial)
     : YCheckBox(parent, id, ContentCount{InfoContent(title, description)}.content, initial) {}
+
+bool YCheckBox::SaveState(YXmlItem& item) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
+    YControlContent::SaveState(item);
+    WriteInt(item, "check", *state);
+    return true;
+}
+
+void YCheckBox::LoadState(YXmlItem& item) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    YControlContent::LoadState(item);
+    int32 value = defaultState;
+    ReadInt(item, "check", value);
+    *state = static_cast<int8>(value);
+    changed = 1;
+}

@@ -37,6 +37,8 @@ public:
     void AdjustClientRects(YRect& clientRect, YRect& layoutRect) override;
     bool OnMessage(YControlMessage* message) override;
     int32 GetCursorAt(int32 x, int32 y, YCursor** cursorOut) override;
+    bool SaveState(YXmlItem& item) override;
+    void LoadState(YXmlItem& item) override;
 
     void SetStateLink(const YStateLink& link);
     // Off, on, grayed in turn with three states; else off and on.

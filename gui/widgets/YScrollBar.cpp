@@ -218,3 +218,24 @@ int32 YScrollBar::GetCursorAt(int32 x, int32 y, YCursor** cursorOut) {
         return YControl::GetCursorAt(x, y, cursorOut);
     return s->ScrollBarHitTest(this, x, y);
 }
+
+bool YScrollBar::SaveState(YXmlItem& item) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
+    YControl::SaveState(item);
+    WriteInt(item, "mmin", minimum);
+    WriteInt(item, "mmax", maximum);
+    WriteInt(item, "pos", position);
+    WriteInt(item, "pagesize", pageSize);
+    return true;
+}
+
+void YScrollBar::LoadState(YXmlItem& item) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    YControl::LoadState(item);
+    int32 newPage = pageSize, newPosition = position, newMaximum = maximum, newMinimum = minimum;
+    ReadInt(item, "pagesize", newPage);
+    ReadInt(item, "pos", newPosition);
+    ReadInt(item, "mmax", newMaximum);
+    ReadInt(item, "mmin", newMinimum);
+    SetRange(newMinimum, newMaximum, newPosition, newPage, false);
+}

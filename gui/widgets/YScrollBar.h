@@ -17,6 +17,8 @@ public:
     void LoadFromXml(YXmlItem& item) override;
     bool OnMessage(YControlMessage* message) override;
     int32 GetCursorAt(int32 x, int32 y, YCursor** cursorOut) override;
+    bool SaveState(YXmlItem& item) override;
+    void LoadState(YXmlItem& item) override;
 
     void SetOrientation(int32 orientation);
     // The page fits the range, the position the page; enabled only when

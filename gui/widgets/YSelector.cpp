@@ -10,7 +10,9 @@
 #include "gui/markup/YContentData.h"
 #include "gui/style/YStyle.h"
 #include "gui/values/YValue.h"
+#include "gui/widgets/YWidgetHelpers.h"
 #include "gui/window/YControlMessage.h"
+#include "io/YXmlItem.h"
 
 namespace {
 
@@ -232,3 +234,19 @@ bool YSelector::OnMessage(YControlMessage* message) {
 }
 
 int32 YSelector::GetCursorAt(int32, int32, YCursor**) { return YStdCursor::Link; }
+
+bool YSelector::SaveState(YXmlItem& item) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
+    YControl::SaveState(item);
+    YWidgetHelpers::WriteInt(item, "selected", GetValue());
+    return true;
+}
+
+void YSelector::LoadState(YXmlItem& item) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    YControl::LoadState(item);
+    int32 selected = GetValue();
+    YWidgetHelpers::ReadInt(item, "selected", selected);
+    selected = Options.count == 0 ? 0 : std::max(0, std::min(selected, Options.count - 1));
+    SetSelection(YLink<int32>(selected), false);
+}

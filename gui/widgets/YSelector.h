@@ -23,6 +23,8 @@ public:
     void Redraw() override;
     bool OnMessage(YControlMessage* message) override;
     int32 GetCursorAt(int32 x, int32 y, YCursor** cursorOut) override;
+    bool SaveState(YXmlItem& item) override;
+    void LoadState(YXmlItem& item) override;
 
     int32 GetValue();
     // The value's steps become the options and its step the selection.

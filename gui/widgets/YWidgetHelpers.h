@@ -25,6 +25,19 @@ inline bool ReadDouble(YXmlItem& item, const char* name, double& out) {
     return true;
 }
 
+inline void WriteInt(YXmlItem& item, const char* name, int64 value) {
+    item.SetAttribute(YString(name), YString::FromInt64(value, 10, 0, ' '));
+}
+
+// Doubles in saved state carry 12 decimals; a missing attribute reads as
+// the current value written that way.
+inline void WriteDouble(YXmlItem& item, const char* name, double value) {
+    item.SetAttribute(YString(name), YString::FromDouble(value, 12));
+}
+inline double ReadDoubleOr(YXmlItem& item, const char* name, double current) {
+    return YString::ToDouble(item.GetAttribute(YString(name), YString::FromDouble(current, 12)));
+}
+
 // Return (or the keypad's Enter) going down or up.
 inline bool IsReturn(const YControlMessage* m, int32 kind) { return m->kind == kind && m->key == 13; }
 

@@ -216,3 +216,23 @@ void YZoomer::ExportHelp(YXmlItem& item) {
     for (const char* text : kItems)
         item.AddSubItem(YString("controlitem"))->SetText(YTranslate(YString(text), YString()));
 }
+
+bool YZoomer::SaveState(YXmlItem& item) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    YControl::SaveState(item);
+    WriteDouble(item, "mmin", minimum);
+    WriteDouble(item, "mmax", maximum);
+    WriteDouble(item, "pos", position);
+    WriteDouble(item, "pagesize", pageSize);
+    return true;
+}
+
+void YZoomer::LoadState(YXmlItem& item) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    YControl::LoadState(item);
+    const double newPage = ReadDoubleOr(item, "pagesize", pageSize);
+    const double newPosition = ReadDoubleOr(item, "pos", position);
+    const double newMaximum = ReadDoubleOr(item, "mmax", maximum);
+    const double newMinimum = ReadDoubleOr(item, "mmin", minimum);
+    SetRange(newMinimum, newMaximum, newPosition, newPage, false);
+}

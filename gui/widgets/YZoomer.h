@@ -26,6 +26,9 @@ public:
 
     void LoadFromXml(YXmlItem& item) override;
     void ExportHelp(YXmlItem& item) override;
+    int32 GetHelpContext() override { return 1; }
+    bool SaveState(YXmlItem& item) override;
+    void LoadState(YXmlItem& item) override;
 
     // Keeps the page and position inside the range, passes them on to the
     // scroll bar, buttons and outputs; notifies when asked.

@@ -438,6 +438,9 @@ public:
     // Passed up to the owner window, which hands it to the window manager.
     virtual void ShowHelp(int32 mode, YControl* target);
     virtual void ExportHelp(YXmlItem& item);
+    // 1 for controls whose help text is their own rather than the
+    // surrounding window's; 0 by default.
+    virtual int32 GetHelpContext() { return 0; }
 
     // --- State saving and collapsing ----------------------------------------
 

@@ -346,3 +346,65 @@ TEST_F(ButtonTest, OkAndCancelIconButtonsGoIntoANewFirstBottomLayout) {
     YAddOkIconButtons(other, true);
     EXPECT_FALSE(other->FindControl(YString("buttonok"))->HasFlag(Flag::DefaultButton));
 }
+
+TEST_F(ButtonTest, OnlySwitchableOrGroupedButtonsSaveWhetherTheyAreOn) {
+    YButton* plain = Make("plain");
+    YXmlItem plainItem;
+    EXPECT_FALSE(plain->SaveState(plainItem)) << "the base has nothing to keep either";
+    EXPECT_FALSE(plainItem.HasAttribute(YString("switched")));
+    plainItem.SetAttribute(YString("switched"), YString("1"));
+    plain->LoadState(plainItem);
+    EXPECT_FALSE(plain->IsChecked()) << "a plain button reads nothing";
+
+    YButton* on = Make("on", 60);
+    on->switchable = true;
+    on->SetChecked(true);
+    YXmlItem item;
+    EXPECT_TRUE(on->SaveState(item));
+    EXPECT_EQ("1", ykit::Ascii(item.GetAttribute(YString("switched"), YString())));
+
+    YButton* fresh = Make("fresh", 110);
+    fresh->switchable = true;
+    fresh->LoadState(item);
+    EXPECT_TRUE(fresh->IsChecked());
+    item.SetAttribute(YString("switched"), YString("0"));
+    fresh->LoadState(item);
+    EXPECT_FALSE(fresh->IsChecked());
+
+    fresh->SetChecked(true);
+    YXmlItem empty;
+    fresh->LoadState(empty);
+    EXPECT_TRUE(fresh->IsChecked()) << "a missing attribute keeps the current state";
+}
+
+TEST_F(ButtonTest, AGroupedButtonSavesItsSelectionAndRestoresOnlyAnOnState) {
+    int32 saved = -1, restored = -1;
+    auto group = [&](int32* variable, const char* prefix, int32 x) {
+        std::vector<YButton*> b;
+        for (int i = 0; i < 3; ++i) {
+            const std::string id = prefix + std::to_string(i);
+            b.push_back(Make(id.c_str(), x + 20 * i));
+            b[i]->switchedValue = i;
+            b[i]->groupVariable = variable;
+        }
+        for (int i = 0; i < 3; ++i)
+            b[i]->nextInGroup = b[(i + 1) % 3];
+        return b;
+    };
+    std::vector<YButton*> old = group(&saved, "s", 10);
+    std::vector<YButton*> fresh = group(&restored, "r", 150);
+    old[2]->SetChecked(true);
+
+    YXmlItem items[3];
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(old[i]->SaveState(items[i])) << "grouped buttons save even when not switchable";
+        EXPECT_EQ(i == 2 ? "1" : "0", ykit::Ascii(items[i].GetAttribute(YString("switched"), YString()))) << i;
+    }
+    fresh[0]->SetChecked(true);
+    fresh[0]->LoadState(items[0]);
+    EXPECT_EQ(0, restored) << "an off state does not switch the group off";
+    fresh[2]->LoadState(items[2]);
+    EXPECT_EQ(2, restored);
+    EXPECT_TRUE(fresh[2]->IsChecked());
+    EXPECT_FALSE(fresh[0]->IsChecked());
+}

@@ -223,3 +223,25 @@ TEST_F(CheckBoxTest, TheLoaderBuildsAnUnboundBoxAndTheInfoBoxIsMarkup) {
     EXPECT_NE(nullptr, info->content->data.document);
     EXPECT_EQ(1, info->content->count.load());
 }
+
+TEST_F(CheckBoxTest, TheStateIsSavedAsANumberAndRestoredOrDefaulted) {
+    YCheckBox* box = Make("box", YStateLink(2));
+    YXmlItem item;
+    EXPECT_TRUE(box->SaveState(item)) << "a check box always has something to keep";
+    EXPECT_EQ("2", ykit::Ascii(item.GetAttribute(YString("check"), YString())));
+
+    YCheckBox* fresh = Make("fresh", YStateLink(0), 80);
+    fresh->changed = 0;
+    fresh->LoadState(item);
+    EXPECT_EQ(2, *fresh->state);
+    EXPECT_EQ(1, fresh->changed);
+
+    int8 outside = 1;
+    YCheckBox* linked = Make("linked", YStateLink::Bind(&outside), 150);
+    linked->defaultState = 0;
+    YXmlItem empty;
+    linked->LoadState(empty);
+    EXPECT_EQ(0, outside) << "a missing attribute reads as the default state, written through the link";
+    linked->LoadState(item);
+    EXPECT_EQ(2, outside);
+}

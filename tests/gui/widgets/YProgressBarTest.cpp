@@ -153,3 +153,8 @@ TEST_F(ProgressBarTest, TheSimpleStyleFillsTheBarUpToItsPosition) {
     EXPECT_DOUBLE_EQ(0.75, end);
     EXPECT_FALSE(probe.ReadValueSpan(window, start, end)) << "a plain control has no span";
 }
+
+TEST_F(ProgressBarTest, TheBarHasItsOwnHelpContext) {
+    EXPECT_EQ(1, bar->GetHelpContext());
+    EXPECT_EQ(0, window->GetHelpContext());
+}

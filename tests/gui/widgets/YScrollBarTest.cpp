@@ -190,3 +190,32 @@ TEST_F(ScrollBarTest, TheLoaderBuildsAVerticalBarUnlessToldOtherwise) {
     EXPECT_EQ(77, c->sizey) << "the element's size stays";
     EXPECT_EQ(50, a->sizey);
 }
+
+TEST_F(ScrollBarTest, TheRangeAndPositionAreSavedAndAppliedWithoutNotice) {
+    bar->SetRange(-5, 200, 50, 20, false);
+    YXmlItem item;
+    EXPECT_TRUE(bar->SaveState(item));
+    struct Attribute {
+        const char* name;
+        const char* value;
+    } attributes[] = {{"mmin", "-5"}, {"mmax", "200"}, {"pos", "50"}, {"pagesize", "20"}};
+    for (const Attribute& a : attributes)
+        EXPECT_EQ(a.value, ykit::Ascii(item.GetAttribute(YString(a.name), YString()))) << a.name;
+
+    auto* fresh = new YScrollBar(window, YString("fresh"), 2, 0, 99, 0, 10, 3);
+    fresh->OnNotify.AddHandler(&log, &EventLog::Notified);
+    fresh->LoadState(item);
+    EXPECT_EQ(-5, fresh->minimum);
+    EXPECT_EQ(200, fresh->maximum);
+    EXPECT_EQ(50, fresh->position);
+    EXPECT_EQ(20, fresh->pageSize);
+
+    YXmlItem onlyPosition;
+    onlyPosition.SetAttribute(YString("pos"), YString("300"));
+    fresh->LoadState(onlyPosition);
+    EXPECT_EQ(-5, fresh->minimum) << "missing attributes keep the current values";
+    EXPECT_EQ(20, fresh->pageSize);
+    EXPECT_EQ(181, fresh->position) << "the position is kept within the range less one page";
+    windows->ProcessEvents();
+    EXPECT_TRUE(log.notices.empty());
+}

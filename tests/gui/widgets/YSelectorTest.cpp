@@ -104,3 +104,36 @@ TEST_F(SelectorTest, ClicksAndArrowKeysSelectAndNotifyOnlyOnChange) {
     windows->ProcessEvents();
     EXPECT_EQ(2u, log.notices.size());
 }
+
+TEST_F(SelectorTest, TheSelectionIsSavedAndRestoredWithinTheOptionsWithoutNotice) {
+    YSelector* s = Make(5);
+    s->SetSelection(YLink<int32>(3), false);
+    YXmlItem item;
+    EXPECT_TRUE(s->SaveState(item));
+    EXPECT_EQ("3", ykit::Ascii(item.GetAttribute(YString("selected"), YString())));
+
+    struct Case {
+        const char* saved;
+        int32 options;
+        int32 selected;
+    } cases[] = {{"3", 5, 3}, {"3", 2, 1}, {"-4", 5, 0}, {nullptr, 5, 4}};
+    for (const Case& c : cases) {
+        YSelector* fresh = Make(c.options);
+        fresh->SetSelection(YLink<int32>(4), false);
+        YXmlItem in;
+        if (c.saved != nullptr)
+            in.SetAttribute(YString("selected"), YString(c.saved));
+        fresh->LoadState(in);
+        EXPECT_EQ(c.selected, fresh->GetValue()) << (c.saved ? c.saved : "missing") << " of " << c.options;
+        delete fresh;
+    }
+    windows->ProcessEvents();
+    EXPECT_TRUE(log.notices.empty());
+
+    auto* value = new ListValue(YLink<int32>(0), kItems, 3);
+    YSelector* withValue = new YSelector(window, YString("v"), value, true);
+    YXmlItem last;
+    last.SetAttribute(YString("selected"), YString("2"));
+    withValue->LoadState(last);
+    EXPECT_DOUBLE_EQ(1.0, value->GetNormalized()) << "an attached value follows";
+}

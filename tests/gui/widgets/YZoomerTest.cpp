@@ -135,3 +135,35 @@ TEST_F(ZoomerTest, APageLargerThanTheRangeStaysOnTheScrollBarsScale) {
     EXPECT_EQ(YZoomer::kScale, z->scrollBar->pageSize);
     EXPECT_EQ(YZoomer::kScale, z->scrollBar->increase);
 }
+
+TEST_F(ZoomerTest, TheWindowIsSavedWithTwelveDecimalsAndRestored) {
+    YZoomer* z = MakeZoomer(1, 0.0, 1.0, 0.1);
+    z->SetRange(-2.0, 3.0, 0.5, 1.25, false);
+    YXmlItem item;
+    EXPECT_TRUE(z->SaveState(item));
+    EXPECT_EQ("-2.000000000000", ykit::Ascii(item.GetAttribute(YString("mmin"), YString())));
+    EXPECT_EQ("0.500000000000", ykit::Ascii(item.GetAttribute(YString("pos"), YString())));
+    EXPECT_EQ("1.250000000000", ykit::Ascii(item.GetAttribute(YString("pagesize"), YString())));
+
+    YZoomer* fresh = new YZoomer(window, YString("fresh"), 1, 0.0, 1.0, 7, 0.1);
+    fresh->OnNotify.AddHandler(&log, &EventLog::Notified);
+    fresh->LoadState(item);
+    EXPECT_DOUBLE_EQ(-2.0, fresh->minimum);
+    EXPECT_DOUBLE_EQ(3.0, fresh->maximum);
+    EXPECT_DOUBLE_EQ(0.5, fresh->position);
+    EXPECT_DOUBLE_EQ(1.25, fresh->pageSize);
+
+    YXmlItem onlyPage;
+    onlyPage.SetAttribute(YString("pagesize"), YString("2.5"));
+    fresh->LoadState(onlyPage);
+    EXPECT_DOUBLE_EQ(-2.0, fresh->minimum) << "missing attributes keep the current values";
+    EXPECT_DOUBLE_EQ(0.5, fresh->position);
+    EXPECT_DOUBLE_EQ(2.5, fresh->pageSize);
+    windows->ProcessEvents();
+    EXPECT_TRUE(log.notices.empty());
+}
+
+TEST_F(ZoomerTest, TheZoomerHasItsOwnHelpContext) {
+    EXPECT_EQ(1, MakeZoomer(1, 0.0, 1.0, 0.1)->GetHelpContext());
+    EXPECT_EQ(0, window->GetHelpContext());
+}
