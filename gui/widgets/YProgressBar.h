@@ -19,6 +19,8 @@ public:
     void Paint(YDrawer* drawer) override;
     void ExportHelp(YXmlItem& item) override;
     int32 GetHelpContext() override { return 1; }
+    // Stretches horizontally whatever its layouts say.
+    uint8 GetResizableDirections() override { return 1; }
 
     // The fraction x stands for: 0 at the minimum, 1 at the maximum, not
     // clamped; 1 when the range is empty.

@@ -154,7 +154,14 @@ TEST_F(ProgressBarTest, TheSimpleStyleFillsTheBarUpToItsPosition) {
     EXPECT_FALSE(probe.ReadValueSpan(window, start, end)) << "a plain control has no span";
 }
 
-TEST_F(ProgressBarTest, TheBarHasItsOwnHelpContext) {
+TEST_F(ProgressBarTest, TheBarHasItsOwnHelpContextAndGrowsOnlyInWidth) {
     EXPECT_EQ(1, bar->GetHelpContext());
     EXPECT_EQ(0, window->GetHelpContext());
+    // A client control that grows both ways would make the base answer 3.
+    struct GrowsBothWays : YControl {
+        using YControl::YControl;
+        uint8 GetResizableDirections() override { return 3; }
+    };
+    bar->SetClientControl(new GrowsBothWays(bar, YString("inner")));
+    EXPECT_EQ(1, bar->GetResizableDirections());
 }
