@@ -1,7 +1,6 @@
 #include <cmath>
 
 #include "core/YEnumNames.h"
-#include "core/YException.h"
 #include "core/YString.h"
 #include "editors/graph/YEnvelopePoints.h"
 #include "io/YXmlArchive.h"
@@ -25,15 +24,6 @@ const YString kSnapToGridX("SnapToGridX");
 const YString kSnapToGridY("SnapToGridY");
 
 YString Decimal(int64 value) { return YString::FromInt64(value, 10, 0, u' '); }
-
-// Text that is not a number reads as 0, whatever its length.
-int64 ReadInteger(const YString& text) {
-    try {
-        return YString::ToInt64(text, 10);
-    } catch (const YException&) {
-        return 0;
-    }
-}
 
 double Clamp1(double v) { return v < -1.0 ? -1.0 : (v > 1.0 ? 1.0 : v); }
 
@@ -59,7 +49,7 @@ void SaveFlag(YXmlItem& item, const YString& name, bool value) {
 }
 
 bool LoadFlag(YXmlItem& item, const YString& name) {
-    return item.HasAttribute(name) && ReadInteger(item.GetCachedAttribute()) != 0;
+    return item.HasAttribute(name) && YLenientInteger(item.GetCachedAttribute()) != 0;
 }
 
 }  // namespace
@@ -93,9 +83,9 @@ void YEnvelopePoint::Serialize(const YXmlArchive& archive) {
     else
         type = Significant(c) ? YEnvelopePointType::Mode3 : YEnvelopePointType::Mode2;
     if (item.HasAttribute(kFlags)) {
-        flags = uint8(ReadInteger(item.GetCachedAttribute()));
+        flags = uint8(YLenientInteger(item.GetCachedAttribute()));
     } else {
-        const uint8 legacy = item.HasAttribute(kFixedLegacy) ? uint8(ReadInteger(item.GetCachedAttribute())) : 0;
+        const uint8 legacy = item.HasAttribute(kFixedLegacy) ? uint8(YLenientInteger(item.GetCachedAttribute())) : 0;
         flags = uint8(legacy | LockSides | Proportional);
     }
     smoothingType = item.HasAttribute(kSmoothingType) ? YEnvelopeSmoothingType::Parse(item.GetCachedAttribute())
