@@ -6,6 +6,7 @@
 #include "core/YEnumNames.h"
 #include "core/YException.h"
 #include "core/YTranslation.h"
+#include "gui/dialogs/YDialogWindowHelpers.h"
 #include "gui/dialogs/YGuiRequest.h"
 #include "gui/dialogs/YMessageDialogWindow.h"
 #include "gui/markup/YContentData.h"
@@ -34,14 +35,7 @@ namespace YMessageBox {
 
 namespace {
 
-// Releases the count of a content made here on every way out.
-struct OwnedContent {
-    YSharedContent* content = nullptr;
-    OwnedContent() = default;
-    OwnedContent(const OwnedContent&) = delete;
-    OwnedContent& operator=(const OwnedContent&) = delete;
-    ~OwnedContent() { YSharedContent::Release(content); }
-};
+using YDialogWindowHelpers::OwnedContent;
 
 // A button face: a translated text (may be empty) with a standard icon, or
 // a content of the caller's.
@@ -73,7 +67,7 @@ void SetFace(YButton* button, const Face& face) {
         button->SetContent(face.content);
     } else {
         OwnedContent made;
-        YContentData& data = YSharedContent::Writable(made.content);
+        YContentData& data = made.Data();
         if (face.text != nullptr)
             data.SetText(YTranslate(YString(face.text)));
         data.SetStdIcon(face.icon);
@@ -86,7 +80,7 @@ void SetFace(YButton* button, const Face& face) {
 int32 Show(const Box& box) {
     YForcedCursorCleared cursor;
     OwnedContent picture;
-    YSharedContent::Writable(picture.content).SetStdBitmap(box.picture);
+    picture.Data().SetStdBitmap(box.picture);
     const YString caption = box.caption.Length() > 0 ? box.caption : YTranslate(YString(box.defaultCaption));
     YMessageDialogWindow dialog(box.parent, caption, box.message, picture.content,
                                 static_cast<int32>(box.faces.size()), box.defaultIndex);
@@ -94,13 +88,13 @@ int32 Show(const Box& box) {
         SetFace(dialog.buttons[i], box.faces[i]);
     if (box.bitmap != nullptr) {
         OwnedContent shown;
-        YSharedContent::Writable(shown.content).SetBitmap(box.bitmap);
+        shown.Data().SetBitmap(box.bitmap);
         dialog.pictureStatic->SetContent(shown.content);
     }
     YCheckBox* neverAgainBox = nullptr;
     if (box.neverAgain != nullptr) {
         OwnedContent text;
-        YSharedContent::Writable(text.content).SetText(YTranslate(YString("Never show this window again.")));
+        text.Data().SetText(YTranslate(YString("Never show this window again.")));
         neverAgainBox = new YCheckBox(&dialog, YString("NeverAgain"), text.content, YStateLink(int8(0)));
         dialog.extraRow->AddControl(neverAgainBox);
     }
