@@ -81,16 +81,6 @@ protected:
         });
     }
 
-    // Polls from inside the loops until a worker's box is up, then acts on it.
-    void WhenBoxOpens(std::function<void(YMessageDialogWindow*)> act) {
-        Then([this, act] {
-            if (auto* dialog = dynamic_cast<YMessageDialogWindow*>(OpenDialog()))
-                act(dialog);
-            else
-                WhenBoxOpens(act);
-        });
-    }
-
     YSharedContent* message = nullptr;
     YSharedContent* custom = nullptr;
     Seen seen;
