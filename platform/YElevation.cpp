@@ -4,12 +4,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/YFileSystem.h"
 #include "platform/YProcess.h"
+#include "platform/YSystemFolders.h"
 
 namespace YPlatform {
 
@@ -167,6 +169,30 @@ ElevationStage FinishElevated(ElevatedProcess& process, bool sawOutput) {
       (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127))
     return ElevationStage::Refused;
   return ElevationStage::None;
+}
+
+void GiveToInvokingUser(const std::string& path, int fd) {
+  const char* uidText = std::getenv("PKEXEC_UID");
+  if (uidText == nullptr || *uidText == 0 || !RunsAsRoot()) return;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long uid = std::strtoul(uidText, &end, 10);
+  if (errno != 0 || *end != 0 || uid == 0 || uid > 0x7FFFFFFFul) return;
+  std::string absolute = path;
+  if (absolute.empty() || absolute[0] != '/') {
+    std::string folder;
+    if (GetCurrentFolder(&folder) != 0) return;
+    absolute = folder + "/" + absolute;
+  }
+  const std::string home = HomeFolder();
+  if (home.size() <= 1 || absolute.size() <= home.size() + 1 || absolute.compare(0, home.size(), home) != 0 ||
+      absolute[home.size()] != '/')
+    return;
+  gid_t gid = gid_t(-1);
+  if (const passwd* entry = getpwuid(uid_t(uid))) gid = entry->pw_gid;
+  // The owner only: a failure leaves the item root's, as it would be anyway.
+  int ignored = fd >= 0 ? fchown(fd, uid_t(uid), gid) : lchown(absolute.c_str(), uid_t(uid), gid);
+  (void)ignored;
 }
 
 void SetRunsAsRootForTesting(int state) { g_rootOverride.store(state); }
