@@ -1,19 +1,26 @@
-// Build-time tool: writes an installer's setup definition file: the data of
-// every item that names a "source" file (relative to the definition's
-// folder), then the definition itself as the library's index.
+// Build-time tool around YSetupDatBuilder.
 //
-//   ysetupdat <definition.xml> <setup.dat>
+//   ysetupdat [options] <definition.xml> <setup.dat>
+//       writes the setup definition library (and with --md5 its checksum file)
+//   ysetupdat --index [options] <index.xml> <package folder> <index output>
+//       writes the update packages an index definition names, and the index
+//   ysetupdat --checksum <file>
+//       writes <file>.md5
+//
+// Options: -I <folder> searches source files there (repeatable; without any,
+// the definition's folder); -D <name>=<value> sets a variable; --plain,
+// --zlib (the default) or --bzip2 choose the library's compression.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "app/YLargeResourceLibrary.h"
 #include "core/YException.h"
 #include "core/YSharedBuffer.h"
 #include "core/YString.h"
 #include "io/YFile.h"
-#include "io/YFileStream.h"
 #include "io/YPath.h"
+#include "tools/YSetupDatBuilder.h"
 
 namespace {
 
@@ -31,34 +38,73 @@ std::string Utf8(const YString& text) {
     return std::string(reinterpret_cast<const char*>(bytes.Data()), size_t(bytes.Size()));
 }
 
-// Every item but the root that carries "source" gets that file as its entry.
-class SourceResolver : public YLargeResourceLibrary::ItemResolver {
-public:
-    YStream* Resolve(const YString& folder, YXmlItem& item) override {
-        const YString source("source");
-        if (item.Parent() == nullptr || !item.HasAttribute(source))
-            return nullptr;
-        return new YFileStream(YFile::JoinPath(folder, item.GetRequiredAttribute(source)), 1);
-    }
-};
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: ysetupdat [-I folder] [-D name=value] [--plain|--zlib|--bzip2] [--md5] "
+                 "<definition.xml> <setup.dat>\n"
+                 "       ysetupdat --index [options] <index.xml> <package folder> <index output>\n"
+                 "       ysetupdat --checksum <file>\n");
+    return 2;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: ysetupdat <definition.xml> <setup.dat>\n");
-        return 2;
+    YSetupDatBuilder::Options options;
+    std::vector<const char*> arguments;
+    bool index = false;
+    bool checksum = false;
+    bool md5 = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if ((a == "-I" || a == "-D") && i + 1 < argc) {
+            const char* value = argv[++i];
+            if (a == "-I") {
+                options.sourceFolders.push_back(Text(value));
+            } else {
+                const char* equals = std::strchr(value, '=');
+                if (equals == nullptr) return Usage();
+                const std::string name(value, size_t(equals - value));
+                options.variables.emplace_back(Text(name.c_str()), Text(equals + 1));
+            }
+        } else if (a == "--plain") {
+            options.flags = 0;
+        } else if (a == "--zlib") {
+            options.flags = YLargeResourceLibrary::kEntriesCompressed | YLargeResourceLibrary::kIndexCompressed;
+        } else if (a == "--bzip2") {
+            options.flags = YLargeResourceLibrary::kEntriesCompressed | YLargeResourceLibrary::kIndexCompressed |
+                            YLargeResourceLibrary::kBzip2;
+        } else if (a == "--md5") {
+            md5 = true;
+        } else if (a == "--index") {
+            index = true;
+        } else if (a == "--checksum") {
+            checksum = true;
+        } else if (!a.empty() && a[0] == '-') {
+            return Usage();
+        } else {
+            arguments.push_back(argv[i]);
+        }
     }
+    const size_t wanted = checksum ? 1 : index ? 3 : 2;
+    if (arguments.size() != wanted || (index && checksum)) return Usage();
     try {
-        const YString definition = Text(argv[1]);
-        SourceResolver resolver;
-        YLargeResourceLibrary::BuildFile(YPath::GetParent(definition), definition, Text(argv[2]), resolver,
-                                         YLargeResourceLibrary::kEntriesCompressed |
-                                             YLargeResourceLibrary::kIndexCompressed);
+        if (checksum) {
+            YSetupDatBuilder::WriteChecksumFile(Text(arguments[0]));
+            return 0;
+        }
+        YString definition = Text(arguments[0]);
+        if (arguments[0][0] != '/') definition = YFile::JoinPath(YFile::GetCurrentDirectory(), definition);
+        if (options.sourceFolders.empty()) options.sourceFolders.push_back(YPath::GetParent(definition));
+        if (index) {
+            YSetupDatBuilder::BuildUpdateIndex(definition, Text(arguments[1]), Text(arguments[2]), options);
+        } else {
+            YSetupDatBuilder::BuildFile(definition, Text(arguments[1]), options);
+            if (md5) YSetupDatBuilder::WriteChecksumFile(Text(arguments[1]));
+        }
         return 0;
     } catch (const YException& e) {
         std::fprintf(stderr, "ysetupdat: %s\n", Utf8(e.Message()).c_str());
-        std::remove(argv[2]);
         return 1;
     }
 }

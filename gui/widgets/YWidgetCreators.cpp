@@ -1,6 +1,7 @@
 #include "gfx/bitmap/YTextLayout.h"
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YCheckBox.h"
+#include "gui/widgets/YEdit.h"
 #include "gui/widgets/YProgressBar.h"
 #include "gui/widgets/YScrollBar.h"
 #include "gui/widgets/YStatic.h"
@@ -70,6 +71,16 @@ YProgressBar* YControl::YXmlLoader::NewControl<YProgressBar>(YControl* parent) {
     return new YProgressBar(parent, YString(), 0.0, 100.0);
 }
 
+template <>
+YEdit* YControl::YXmlLoader::NewControl<YEdit>(YControl* parent) {
+    return new YEdit(parent, YString(), YString());
+}
+
+template <>
+YMultiLineEdit* YControl::YXmlLoader::NewControl<YMultiLineEdit>(YControl* parent) {
+    return new YMultiLineEdit(parent, YString(), YString());
+}
+
 void YRegisterWidgetCreators(YControl::YXmlLoader::Registry& registry) {
     using Loader = YControl::YXmlLoader;
     Loader::Insert(registry, new Loader::Control<YProgressBar>(YString("progressbar")));
@@ -80,6 +91,8 @@ void YRegisterWidgetCreators(YControl::YXmlLoader::Registry& registry) {
     Loader::Insert(registry, new Loader::Control<YCheckBox>(YString("checkbox")));
     Loader::Insert(registry, new Loader::Control<YScrollBar>(YString("scrollbar")));
     Loader::Insert(registry, new Loader::Control<YZoomer>(YString("zoomer")));
+    Loader::Insert(registry, new Loader::Control<YEdit>(YString("edit")));
+    Loader::Insert(registry, new Loader::Control<YMultiLineEdit>(YString("multilineedit")));
 }
 
 // The styles' view of the widgets, kept in this file because the linker

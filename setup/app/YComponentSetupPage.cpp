@@ -1,0 +1,110 @@
+#include "setup/app/YComponentSetupPage.h"
+
+#include "core/YEnumNames.h"
+#include "core/YFormat.h"
+#include "gui/markup/YContentData.h"
+#include "gui/widgets/YCheckBox.h"
+#include "gui/window/YLayout.h"
+#include "io/YXmlItem.h"
+#include "setup/app/YSetupDefinition.h"
+#include "setup/app/YSetupWindow.h"
+#include "setup/engine/YInstallState.h"
+
+namespace {
+
+// The definition has configurations, but none for this platform: no choice
+// was made, and every component is preselected.
+bool NoConfigurationOnPlatform(YXmlItem& root) {
+    bool any = false;
+    for (int32 i = 0; i < root.ChildCount(); ++i) {
+        YXmlItem& child = *root.Child(i);
+        if (!YIsInstallElement(child, "configuration")) continue;
+        if (YSetupDefinition::IsOnPlatform(child)) return false;
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace
+
+YComponentSetupPage::YComponentSetupPage(YSetupWindow* parent, const YString& id) : YSetupPage(parent, id) {
+    AddHeader(YString("header"), "Select components you want to install, then click Next.");
+    YXmlItem& root = Root();
+    for (int32 i = 0; i < root.ChildCount(); ++i) {
+        YXmlItem& files = *root.Child(i);
+        if (!YIsInstallElement(files, "files")) continue;
+        AddComponent(files);
+        for (int32 k = 0; k < files.ChildCount(); ++k)
+            if (YIsInstallElement(*files.Child(k), "copy")) AddComponent(*files.Child(k));
+    }
+    YLayoutVertical* column = new YLayoutVertical(this);
+    for (int32 i = 0; i < components.count; ++i) {
+        const Component& component = *components.items[i];
+        YSharedContent* content = MarkupContent(YFormat::Create(YString("<b>{0}</b><justify>{1}"))
+                                                    .Arg(component.name)
+                                                    .Arg(component.text)
+                                                    .GetResult(),
+                                                true);
+        YCheckBox* box = new YCheckBox(this, YString("CheckBox") + YString::FromInt64(i, 10, 0, ' '), content,
+                                       YStateLink(int8(1)));
+        YSharedContent::Release(content);
+        column->AddControl(box);
+        ShapeChoiceBox(box);
+        boxes.Add(box);
+    }
+}
+
+void YComponentSetupPage::AddComponent(YXmlItem& element) {
+    // A component of another platform is never installed, required or not.
+    if (!YSetupDefinition::IsOnPlatform(element)) {
+        element.SetAttribute(YString("enabled"), YString("0"));
+        return;
+    }
+    if (YSetupDefinition::GetPlatformInteger(element, YString("required"), 0) != 0) {
+        element.SetAttribute(YString("enabled"), YString("1"));
+        return;
+    }
+    const YString name = element.HasAttribute(YString("name"))
+                             ? element.GetCachedAttribute()
+                             : element.Parent()->GetRequiredAttribute(YString("name"));
+    Component* component = new Component;
+    component->element = &element;
+    component->name = name;
+    component->text = element.Text();
+    components.Add(component);
+    element.SetAttribute(YString("enabled"), YString("1"));
+}
+
+bool YComponentSetupPage::IsPreselected(YXmlItem& element, const YString& configurationId) {
+    if (!element.HasAttribute(YString("configurations"))) return true;
+    YList<YString> pieces;
+    element.GetCachedAttribute().Split(u",", pieces);
+    for (int32 i = 0; i < pieces.count; ++i) {
+        const YString& piece = pieces.items[i];
+        if (piece.Length() > 0 && piece.Length() == configurationId.Length() &&
+            YString::CompareNoCase(piece, 0, configurationId, 0, piece.Length()) == 0)
+            return true;
+    }
+    return false;
+}
+
+void YComponentSetupPage::FillComponents() {
+    const YString configurationId = Window()->configurationId;
+    const bool all = configurationId.Length() == 0 && NoConfigurationOnPlatform(Root());
+    for (int32 i = 0; i < components.count; ++i) {
+        const bool on = all || IsPreselected(*components.items[i]->element, configurationId);
+        boxes.items[i]->SetStateLink(YStateLink(int8(on ? 1 : 0)));
+    }
+}
+
+bool YComponentSetupPage::IsSkipped(bool backwards) {
+    if (!backwards) FillComponents();
+    return Window()->componentPageFlag == 0;
+}
+
+bool YComponentSetupPage::OnNext() {
+    for (int32 i = 0; i < components.count; ++i)
+        components.items[i]->element->SetAttribute(YString("enabled"),
+                                                   YString::FromInt64(boxes.items[i]->GetState(), 10, 0, ' '));
+    return true;
+}

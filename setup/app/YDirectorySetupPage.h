@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/YList.h"
+#include "core/YString.h"
+#include "setup/app/YSetupPage.h"
+
+class YXmlItem;
+
+// The installation folders of the definition's "directory" elements. On this
+// platform the page is never shown: it is passed over in both directions,
+// and while it is passed over it resolves every folder from the definition
+// and commits it as the element's "path", which the processing page reads.
+// The walk ends at the first "directory" of another platform.
+class YDirectorySetupPage : public YSetupPage {
+public:
+    // One shown folder.
+    struct Directory {
+        YXmlItem* element = nullptr;
+        YString path;
+        // Some enabled component installs into it.
+        bool used = false;
+    };
+
+    YDirectorySetupPage(YSetupWindow* parent, const YString& id);
+
+    // Resolves the folders (and, forwards, which are used); always true.
+    bool IsSkipped(bool backwards) override;
+    // Writes every folder's path into its element's "path".
+    bool OnNext() override;
+    virtual void UpdateUsedDirectories();
+
+    void FillDirectories();
+    // The folder of one "directory": its default when it exists, else the
+    // first existing "defaultmac" child; when none exists, the default when
+    // its parent exists, else the first alternative whose parent exists,
+    // else the default. Macros are expanded with the window's tables.
+    static YString ResolveDirectory(YSetupWindow& window, YXmlItem& element);
+
+    YList<Directory, YItemType::Owned> directories;
+};

@@ -1,0 +1,118 @@
+#include "setup/app/YProcessingSetupPage.h"
+
+#include "app/YModule.h"
+#include "core/YEnumNames.h"
+#include "core/YTranslation.h"
+#include "gui/markup/YContentData.h"
+#include "gui/widgets/YProgressBar.h"
+#include "gui/widgets/YStatic.h"
+#include "gui/window/YLayoutGrid.h"
+#include "gui/window/YPanel.h"
+#include "gui/window/YWindows.h"
+#include "io/YFile.h"
+#include "io/YXmlItem.h"
+#include "setup/app/YInfoSetupPage.h"
+#include "setup/app/YSetupDefinition.h"
+#include "setup/app/YSetupWindow.h"
+#include "setup/engine/YInstallState.h"
+#include "setup/engine/YSetupFeedback.h"
+
+namespace {
+
+YStatic* NewStatic(YControl* parent, const YString& id, const YString& text) {
+    YSharedContent* content = nullptr;
+    YSharedContent::Create(content);
+    content->data.SetText(text);
+    YStatic* label = new YStatic(parent, id, content, true);
+    YSharedContent::Release(content);
+    return label;
+}
+
+// A label in the first column of the grid's line and the control in the
+// second.
+void AttachLabel(YLayoutGrid* grid, YControl* page, const YString& label, YControl* control) {
+    grid->AddControl(NewStatic(page, control->id + YString("Label"), label));
+    grid->AddControl(control);
+}
+
+}  // namespace
+
+YProcessingSetupPage::YProcessingSetupPage(YSetupWindow* parent, const YString& id) : YSetupPage(parent, id) {
+    AddHeader(YString("header"), "Setup is now installing the software, please wait.");
+    YLayoutGrid* grid = new YLayoutGrid(this, 2, 0);
+
+    infoText = NewStatic(this, YString("Info"), YString());
+    infoText->SetFont(YStdFont::Bold);
+    AttachLabel(grid, this, YTranslate(YString("Actually performing")), infoText);
+    fileText = NewStatic(this, YString("FileInfo"), YString());
+    AttachLabel(grid, this, YString(), fileText);
+
+    YContainer* space = new YContainer(this, YString("space"));
+    space->minclientsizey = 24;
+    space->layoutratiox = 0;
+    space->layoutratioy = 0;
+    grid->AddControl(space);
+    grid->NextCell();
+
+    totalProgress = new YProgressBar(this, YString("TotalProgess"), 0, 100);
+    AttachLabel(grid, this, YTranslate(YString("Total progress")), totalProgress);
+    fileProgress = new YProgressBar(this, YString("OpProgress"), 0, 100);
+    AttachLabel(grid, this, YTranslate(YString("File progress")), fileProgress);
+
+    worker.SetEventProcessor(YGlobalWindows);
+    worker.NotifyEvent().AddHandler(this, &YProcessingSetupPage::OnInstallFinished);
+    mainPath = YFile::GetSystemFolder(kFolderData);
+}
+
+YProcessingSetupPage::~YProcessingSetupPage() { StopWorker(); }
+
+void YProcessingSetupPage::StopWorker() {
+    worker.NotifyEvent().RemoveTarget(this);
+    worker.Terminate();
+    worker.WaitFor(kYWaitForever);
+}
+
+bool YProcessingSetupPage::IsSkipped(bool) {
+    YSetupWindow* window = Window();
+    YXmlItem& root = Root();
+    bool first = true;
+    for (int32 i = 0; i < root.ChildCount(); ++i) {
+        YXmlItem& directory = *root.Child(i);
+        if (!YIsInstallElement(directory, "directory")) continue;
+        // The directories page shows no folder from the first one of
+        // another platform on, and so gives none of them a path.
+        if (!YSetupDefinition::IsOnPlatform(directory)) break;
+        const YString path = directory.GetRequiredAttribute(YString("path"));
+        if (first) mainPath = path;
+        first = false;
+        window->AddPathMacro(directory.GetRequiredAttribute(YString("id")), path);
+        YFile::CreatePath(path);
+    }
+    worker.library = window->definition;
+    worker.macros = &window->macros;
+    worker.administratorFlag = &window->administratorFlag;
+    worker.setupCopyPath = &window->installedCopyPath;
+    worker.mainFolder = mainPath;
+    worker.modulePath = window->modulePath;
+    worker.Start();
+    return false;
+}
+
+void YProcessingSetupPage::OnExit() { StopWorker(); }
+
+void YProcessingSetupPage::OnInstallFinished(YOnThreadNotifyParams*) {
+    // The thread is done; joining it here keeps it from being started twice.
+    worker.WaitFor(kYWaitForever);
+    YSetupWindow* window = Window();
+    if (worker.errorText.Length() > 0) {
+        window->feedback.ShowError(worker.errorText, YSetupFeedback::kOverWindow);
+        SetVisible(false);
+        window->errorPage->Activate(false);
+        return;
+    }
+    SetVisible(false);
+    if (nextPage != nullptr)
+        nextPage->Activate(false);
+    else
+        window->EndWizard(1);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/YEventParams.h"
+#include "core/YString.h"
+#include "setup/app/YSetupPage.h"
+#include "setup/engine/YInstallThread.h"
+
+class YProgressBar;
+class YStatic;
+
+// The page during which the product is installed. Entering it creates the
+// installation folders, registers them as path macros and starts the
+// install worker; while the worker runs no button can be used. The worker's
+// end notification arrives on the user-interface thread and moves the
+// wizard on: to the success page, or, after an error box with the worker's
+// message, to the error page.
+class YProcessingSetupPage : public YSetupPage {
+public:
+    YProcessingSetupPage(YSetupWindow* parent, const YString& id);
+    // Stops the worker and waits for it before the page goes.
+    ~YProcessingSetupPage() override;
+
+    // Prepares the folders and starts the worker; never passed over.
+    bool IsSkipped(bool backwards) override;
+    bool CanGoNext() override { return false; }
+    bool CanGoBack() override { return false; }
+    bool CanExit() override { return false; }
+    // Stops the worker and waits for its end.
+    void OnExit() override;
+
+    void OnInstallFinished(YOnThreadNotifyParams* params);
+
+    YStatic* infoText = nullptr;
+    YStatic* fileText = nullptr;
+    YProgressBar* totalProgress = nullptr;
+    YProgressBar* fileProgress = nullptr;
+    // System folder 0 until the page is entered, then the first folder.
+    YString mainPath;
+    YInstallThread worker;
+
+private:
+    void StopWorker();
+};

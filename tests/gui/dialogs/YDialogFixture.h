@@ -1,0 +1,113 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "app/YModule.h"
+#include "gui/dialogs/YMessageDialogWindow.h"
+#include "gui/markup/YContentData.h"
+#include "gui/widgets/YButton.h"
+#include "gui/window/YControl.h"
+#include "gui/window/YWindowSystemCarbon.h"
+#include "gui/window/YWindows.h"
+#include "platform/YCarbon.h"
+#include "platform/YCarbonWindows.h"
+#include "tests/gui/window/YWindowTestKit.h"
+
+namespace ydialogtest {
+
+// Dialogs over the headless toolbox layer with the real modal loops; the
+// test acts from inside those loops through timers on the virtual clock.
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        YCarbon::Headless::Reset();
+        style = new ykit::TestStyle();
+        style->ReplaceRenderer(new ykit::WindowRenderer());
+        // Every control gets room to be clicked.
+        style->minimalClientWidth = 24;
+        style->minimalClientHeight = 16;
+        windows = new YWindows(nullptr, style, new YWindowSystemCarbon());
+        YGlobalWindows = windows;
+    }
+    void TearDown() override {
+        YGlobalWindows = nullptr;
+        delete windows;
+        YCarbon::Headless::Reset();
+    }
+
+    // Runs the actions one after the other, each from inside whatever loop
+    // runs a little later on the user-interface thread.
+    void Then(std::function<void()> action) {
+        actions.push_back(std::move(action));
+        if (actions.size() == 1)
+            Arm();
+    }
+    void Arm() {
+        YCarbon::EventLoopTimerRef timer = nullptr;
+        YCarbon::InstallEventLoopTimer(
+            0.05, 0,
+            [](YCarbon::EventLoopTimerRef, void* data) {
+                auto* self = static_cast<DialogTest*>(data);
+                std::function<void()> run = std::move(self->actions.front());
+                self->actions.pop_front();
+                if (!self->actions.empty())
+                    self->Arm();
+                run();
+            },
+            this, &timer);
+    }
+
+    // Polls from inside the loops until a box (a worker's, say) is up, then acts on it.
+    void WhenBoxOpens(std::function<void(YMessageDialogWindow*)> act) {
+        Then([this, act] {
+            if (auto* dialog = dynamic_cast<YMessageDialogWindow*>(OpenDialog()))
+                act(dialog);
+            else
+                WhenBoxOpens(act);
+        });
+    }
+
+    // The open top-level window created last; null when none is open.
+    YControl* OpenDialog() {
+        for (int32 i = windows->windows.count - 1; i >= 0; --i) {
+            YControl* w = windows->windows.items[i];
+            if (w->HasFlag(YControl::Flag::WindowOpen))
+                return w;
+        }
+        return nullptr;
+    }
+    // A press and release posted at the middle of the control, as the user's.
+    static void Click(YControl* control) {
+        YControl* window = control->ownerWindow;
+        const YRect bounds = YControl::GetWindowSystem()->GetWindowBounds(window);
+        const double x = bounds.left + control->windowOffset.x + control->sizex / 2;
+        const double y = bounds.top + control->windowOffset.y + control->sizey / 2;
+        YCarbon::Headless::PostMouse(YCarbon::kEventMouseDown, x, y);
+        YCarbon::Headless::PostMouse(YCarbon::kEventMouseUp, x, y);
+    }
+    static YControl* Find(YControl* window, const char* id) {
+        YControl* found = window->FindControl(YString(id));
+        EXPECT_NE(nullptr, found) << id;
+        return found;
+    }
+    static std::string Text(YSharedContent* content) {
+        return content == nullptr ? std::string() : ykit::Ascii(content->data.text);
+    }
+    // A text content with the caller's count.
+    static YSharedContent* TextContent(const char* text) {
+        YSharedContent* content = nullptr;
+        YSharedContent::Create(content);
+        content->data.SetText(YString(text));
+        return content;
+    }
+
+    ykit::TestStyle* style = nullptr;
+    YWindows* windows = nullptr;
+    std::deque<std::function<void()>> actions;
+};
+
+}  // namespace ydialogtest

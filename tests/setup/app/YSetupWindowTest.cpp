@@ -1,0 +1,224 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "gui/widgets/YStatic.h"
+#include "io/YFile.h"
+#include "platform/YFileFaults.h"
+#include "setup/app/YConfigurationSetupPage.h"
+#include "setup/app/YProcessingSetupPage.h"
+#include "tests/setup/app/YWizardFixture.h"
+
+// The setup window built from definitions and run modally to its end.
+
+using namespace wizardtest;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Marker() {
+    const std::string path = T("bin/marker");
+    ytest::WriteFile(path, "#!/bin/sh\necho ran > '" + T("marked") + "'\n");
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+std::string Product() { return ytest::RootDir() + "/Applications/Product"; }
+
+// A product with a welcome page, two configurations, a required and an
+// optional component in the folder of its one directory, and closing pages.
+std::string Definition(const std::string& extra = "") {
+    return R"(<setup name="Product">
+      <onstart><info title="Welcome">Hello</info></onstart>
+      <configuration id="full" name="Full">Everything</configuration>
+      <configuration id="minimal" name="Minimal" setup="0">Less</configuration>
+      <files name="Program" required="1" destination="{main}"><file name="a.txt" op="create" data="alpha"/></files>
+      <files name="Docs" configurations="full" destination="{main}/docs">
+        <file name="guide.txt" op="create" data="guide"/></files>
+      <directory id="main" name="Main" default="{programfiles}/Product"/>
+      <onsuccess><execute destination=")" +
+           Marker() + R"(" wait="1"/><info type="success"/></onsuccess>
+      <onerror><info type="error"/></onerror>)" +
+           extra + "</setup>";
+}
+
+class WindowTest : public WizardTest {
+protected:
+    // The pages seen, without the processing page, which may be current too
+    // briefly for the loop's ticks.
+    Lines Visited() const {
+        Lines pages;
+        for (const std::string& page : visited)
+            if (page != "processing" && (pages.empty() || pages.back() != page)) pages.push_back(page);
+        return pages;
+    }
+};
+
+}  // namespace
+
+TEST_F(WindowTest, TheWindowIsBuiltInTheOrderOfItsParts) {
+    Build(Definition());
+    EXPECT_EQ("Product installer", Utf8(window->captionText));
+    EXPECT_EQ(0, window->captiontype);
+    Lines ids;
+    for (int32 i = 0; i < window->pages.count; ++i) ids.push_back(Utf8(window->pages.items[i]->id));
+    EXPECT_EQ((Lines{"onstart", "configuration", "components", "directories", "processing", "onsuccess", "onabort",
+                     "onerror"}),
+              ids);
+    EXPECT_EQ(window->pages.items[6], window->abortPage);
+    EXPECT_EQ(window->pages.items[7], window->errorPage);
+    EXPECT_EQ(nullptr, window->abortPage->previousPage);
+    EXPECT_EQ(nullptr, window->pages.items[5]->nextPage);
+    EXPECT_EQ(1, window->pages.items[5]->finalFlag);
+    EXPECT_EQ(0, window->pages.items[4]->finalFlag);
+    // The buttons in their order, Next with the focus.
+    YControl* row = window->FindControl(YString("Buttons"));
+    ASSERT_NE(nullptr, row);
+    ASSERT_EQ(3, row->children.count);
+    EXPECT_EQ("Prev", Utf8(row->children.items[0]->id));
+    EXPECT_EQ("Next", Utf8(row->children.items[1]->id));
+    EXPECT_EQ("Exit", Utf8(row->children.items[2]->id));
+    EXPECT_TRUE(window->nextButton->HasFocus());
+    // Without a picture the header shows the title.
+    auto* image = static_cast<YStatic*>(window->FindControl(YString("image")));
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ("Product installer", Utf8(image->content->data.text));
+    EXPECT_EQ("onstart", Current());
+    EXPECT_EQ(1, window->componentPageFlag);
+}
+
+TEST_F(WindowTest, WithoutPagesBeforeItTheProcessingPageInstallsFromTheConstructor) {
+    Build(R"(<setup name="Product"/>)");
+    EXPECT_EQ("processing", Current());
+    const YString main = static_cast<YProcessingSetupPage*>(window->pages.items[0])->mainPath;
+    EXPECT_EQ(ytest::RootDir() + "/Library/Application Support/Sorvanta", Utf8(main));
+    // Without a success page the wizard ends when the installation is done.
+    EXPECT_EQ(1, RunModal({}));
+    EXPECT_TRUE(YFile::Exists(YFile::JoinPath(main, YString("setup.state"))));
+}
+
+TEST_F(WindowTest, AMissingProductNameStopsTheConstruction) {
+    EXPECT_EQ("Could not find required attribute (name).",
+              enginetest::MessageOf([&] { Build(R"(<setup><onstart><info>x</info></onstart></setup>)"); }));
+}
+
+TEST_F(WindowTest, TheMinimalConfigurationSkipsTheComponentsPageAndInstallsItsChoice) {
+    Build(Definition());
+    const int32 result = RunModal({
+        WaitFor("onstart"),
+        Press(&YSetupWindow::nextButton),
+        WaitFor("configuration"),
+        [this] {
+            static_cast<YConfigurationSetupPage*>(Page("configuration"))
+                ->group.members.items[1]
+                ->SetStateLink(YStateLink(int8(1)));
+            return true;
+        },
+        Press(&YSetupWindow::nextButton),
+        WaitFor("onsuccess"),
+        [this] { return !Visible(window->nextButton) && Visible(window->exitButton); },
+        Press(&YSetupWindow::exitButton),
+    });
+    EXPECT_EQ(2, result);
+    EXPECT_EQ((Lines{"onstart", "configuration", "onsuccess"}), Visited());
+    EXPECT_EQ("minimal", Utf8(window->configurationId));
+    // The preselection of "minimal" was committed although the page was not shown.
+    EXPECT_EQ("0", Attribute(Root().Child(4), "enabled"));
+    EXPECT_EQ("alpha", ytest::ReadFile(Product() + "/a.txt"));
+    EXPECT_FALSE(YFile::Exists(Text(Product() + "/docs")));
+    YXmlItem state;
+    state.LoadFile(Text(Product() + "/setup.state"));
+    EXPECT_EQ(Product(), Utf8(state.GetAttribute(YString("mainpath"), YString())));
+    EXPECT_EQ(Product() + "/setup.app", Utf8(window->installedCopyPath));
+    EXPECT_EQ("installer", ytest::ReadFile(Product() + "/setup.app/Contents/MacOS/setup.bin"));
+    EXPECT_FALSE(YFile::Exists(Text(Product() + "/setup.app/Contents/Resources/setup.dat")));
+    // The success page ran its program on the way in.
+    EXPECT_EQ("ran\n", enginetest::Read("marked"));
+}
+
+TEST_F(WindowTest, TheFullConfigurationShowsTheComponentsPage) {
+    Build(Definition());
+    const int32 result = RunModal({
+        WaitFor("onstart"),
+        Press(&YSetupWindow::nextButton),
+        WaitFor("configuration"),
+        Press(&YSetupWindow::nextButton),
+        WaitFor("components"),
+        [this] { return Enabled(window->nextButton) && Enabled(window->prevButton); },
+        Press(&YSetupWindow::nextButton),
+        WaitFor("onsuccess"),
+        Press(&YSetupWindow::exitButton),
+    });
+    EXPECT_EQ(2, result);
+    EXPECT_EQ((Lines{"onstart", "configuration", "components", "onsuccess"}), Visited());
+    EXPECT_EQ("guide", ytest::ReadFile(Product() + "/docs/guide.txt"));
+}
+
+TEST_F(WindowTest, AFailingInstallationShowsTheErrorBoxThenTheErrorPage) {
+    Build(Definition());
+    YPlatform::FailFileOperation(Product() + "/docs", EACCES, YPlatform::FileOp::CreateFolder);
+    const int32 result = RunModal({
+        Press(&YSetupWindow::nextButton),
+        WaitFor("configuration"),
+        Press(&YSetupWindow::nextButton),
+        WaitFor("components"),
+        Press(&YSetupWindow::nextButton),
+        WaitFor("onerror"),
+        [this] { return feedback.Calls("error").size() == 1; },
+        Press(&YSetupWindow::exitButton),
+    });
+    YPlatform::ClearFileFaults();
+    EXPECT_EQ(2, result);
+    EXPECT_EQ((Lines{"onstart", "configuration", "components", "onerror"}), Visited());
+    ASSERT_EQ(1u, feedback.Calls("error").size());
+    EXPECT_NE(std::string::npos, feedback.Calls("error")[0].find("error|2|"));
+    EXPECT_FALSE(YFile::Exists(Text(Product() + "/setup.state")));
+    EXPECT_TRUE(window->installedCopyPath.Length() == 0);
+    EXPECT_FALSE(enginetest::Exists("marked"));
+}
+
+TEST_F(WindowTest, ExitConfirmedOnAPageLeadsToTheAbortPageOrEndsWithOneWithoutIt) {
+    Build(Definition());
+    feedback.answers = {true};
+    const int32 result = RunModal({Press(&YSetupWindow::exitButton)});
+    EXPECT_EQ(1, result);
+    EXPECT_EQ(1u, feedback.Calls("ask").size());
+    EXPECT_FALSE(YFile::Exists(Text(Product())));
+}
+
+TEST_F(WindowTest, OlderProductsOfTheFamilyAreOfferedForUninstallingFirst) {
+    const std::string family = ytest::RootDir() + "/Applications/Sorvanta";
+    // Found under its name, and under its name without "Sorvanta ".
+    for (const std::string& folder : {family + "/Old One", family + "/Two"}) {
+        ytest::WriteFile(folder + "/setup.state", "<setup/>");
+        ytest::WriteFile(folder + "/setup.app/Contents/MacOS/setup.bin",
+                         "#!/bin/sh\necho \"$0 $*\" >> '" + T("uninstalled") + "'\n");
+        chmod((folder + "/setup.app/Contents/MacOS/setup.bin").c_str(), 0755);
+    }
+    feedback.answers = {true};
+    Build(R"(<setup name="Product"><uninstall>Old One</uninstall><uninstall>Sorvanta Two</uninstall>
+        <uninstall Execute="$T/missing">Gone</uninstall><uninstall>Absent</uninstall>
+        <onstart><info>x</info></onstart></setup>)");
+    EXPECT_EQ((Lines{"ask|0|0|Setup needs to uninstall following software from your computer.\n\nOld One\nSorvanta "
+                     "Two\n\nDo you want to proceed?"}),
+              feedback.Calls("ask"));
+    EXPECT_EQ(family + "/Old One/setup.app/Contents/MacOS/setup.bin uninstall\n" + family +
+                  "/Two/setup.app/Contents/MacOS/setup.bin uninstall\n",
+              enginetest::Read("uninstalled"));
+    EXPECT_EQ("onstart", Current());
+}
+
+TEST_F(WindowTest, AnsweringNoRunsNoUninstallerAndStillOpensTheWizard) {
+    const std::string program = T("bin/old");
+    ytest::WriteFile(program, "#!/bin/sh\necho x > '" + T("uninstalled") + "'\n");
+    chmod(program.c_str(), 0755);
+    feedback.answers = {false};
+    Build(R"(<setup name="Product"><uninstall Execute="$T/bin/old">Old</uninstall>
+        <onstart><info>x</info></onstart></setup>)");
+    EXPECT_EQ(1u, feedback.Calls("ask").size());
+    EXPECT_FALSE(enginetest::Exists("uninstalled"));
+    EXPECT_EQ("onstart", Current());
+}

@@ -1,0 +1,345 @@
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/widgets/YCheckBox.h"
+#include "gui/widgets/YStatic.h"
+#include "io/YFile.h"
+#include "setup/app/YComponentSetupPage.h"
+#include "setup/app/YConfigurationSetupPage.h"
+#include "setup/app/YDirectorySetupPage.h"
+#include "setup/app/YInfoSetupPage.h"
+#include "setup/app/YProcessingSetupPage.h"
+#include "tests/setup/app/YWizardFixture.h"
+
+// The wizard's pages over definitions made by the tests.
+
+using namespace wizardtest;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A program that appends its name to "marks" in the temporary folder.
+std::string Program(const std::string& name) {
+    const std::string path = T("bin/" + name);
+    ytest::WriteFile(path, "#!/bin/sh\necho " + name + " >> '" + T("marks") + "'\n");
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+std::string Marks() { return enginetest::Exists("marks") ? enginetest::Read("marks") : ""; }
+
+// The markup text of a static as its plain words.
+std::string Shown(YControlContent* control) {
+    YString text = control->content->data.text;
+    if (control->content->data.document != nullptr) return "(markup)";
+    return Utf8(text);
+}
+
+using PagesTest = WizardTest;
+
+}  // namespace
+
+// --- Information pages ---------------------------------------------------------
+
+TEST_F(PagesTest, AnInformationPageRunsItsScriptTextByText) {
+    const std::string one = Program("one"), two = Program("two");
+    Build(R"(<setup name="P"><onstart>
+        <execute destination=")" + one + R"(" wait="1"/>
+        <info title="First">first text</info>
+        <execute destination=")" + two + R"(" wait="1">Second program</execute>
+        <info title="Second">second text</info>
+      </onstart></setup>)");
+    EXPECT_EQ("onstart", Current());
+    EXPECT_EQ("one\n", Marks());
+    auto* page = static_cast<YInfoSetupPage*>(Page("onstart"));
+    // Only the program with a label has a box; it starts ticked.
+    ASSERT_EQ(1, page->boxes.count);
+    EXPECT_EQ(1, page->boxes.items[0]->GetState());
+
+    window->OnNext(nullptr);
+    EXPECT_EQ("onstart", Current());
+    EXPECT_EQ("one\ntwo\n", Marks());
+    window->OnNext(nullptr);
+    EXPECT_NE("onstart", Current());
+}
+
+TEST_F(PagesTest, AProgramBoxStartsAsItsElementSaysAndAnUnticksedProgramDoesNotRun) {
+    const std::string one = Program("one");
+    Build(R"(<setup name="P"><onstart>
+        <execute destination=")" + one + R"(" wait="1" enabled="0">Optional</execute>
+        <info title="First">first</info>
+      </onstart></setup>)");
+    auto* page = static_cast<YInfoSetupPage*>(Page("onstart"));
+    ASSERT_EQ(1, page->boxes.count);
+    EXPECT_EQ(0, page->boxes.items[0]->GetState());
+    EXPECT_EQ("", Marks());
+
+    // Ticking it writes the attribute, so the next pass runs it.
+    page->boxes.items[0]->SetStateLink(YStateLink(int8(1)));
+    YOnNotifyParams params = {nullptr, page->boxes.items[0]};
+    page->OnCheckBoxClick(&params);
+    EXPECT_EQ("1", Attribute(Root().FindSubItem(YString("onstart"))->Child(0), "enabled"));
+}
+
+TEST_F(PagesTest, TheUpdateOfferStartsUntickedAndWritesItsState) {
+    Build(R"(<setup name="P" updateaddress="http://127.0.0.1/"><executeupdate enabled="1"/>
+        <onstart><info>hello</info></onstart></setup>)");
+    auto* success = static_cast<YInfoSetupPage*>(Page("onsuccess"));
+    ASSERT_EQ(1, success->boxes.count);
+    EXPECT_EQ(0, success->boxes.items[0]->GetState());
+    EXPECT_EQ("0", Attribute(Root().FindSubItem(YString("executeupdate")), "enabled"));
+
+    success->boxes.items[0]->SetStateLink(YStateLink(int8(1)));
+    YOnNotifyParams params = {nullptr, success->boxes.items[0]};
+    success->OnCheckBoxClick(&params);
+    EXPECT_EQ("1", Attribute(Root().FindSubItem(YString("executeupdate")), "enabled"));
+}
+
+TEST_F(PagesTest, WithoutAnUpdateAddressTheSuccessPageOffersNothing) {
+    Build(R"(<setup name="P"><onstart><info>hello</info></onstart></setup>)");
+    EXPECT_EQ(0, static_cast<YInfoSetupPage*>(Page("onsuccess"))->boxes.count);
+    EXPECT_EQ(nullptr, Root().FindSubItem(YString("executeupdate")));
+}
+
+TEST_F(PagesTest, TheBuiltInTextsFollowTheTypeWithoutRegardToCase) {
+    Build(R"(<setup name="Prod"><onstart>
+        <info type="SUCCESS" title="ignored">ignored</info>
+        <info type="Error"/><info type="abort"/><info type="introduction" title="Hi">own</info>
+      </onstart></setup>)");
+    auto* page = static_cast<YInfoSetupPage*>(Page("onstart"));
+    YXmlItem& onstart = *Root().FindSubItem(YString("onstart"));
+    const Lines expected = {
+        "Installation successfuly finished.|<p>Thank you for choosing Prod. For more information about Sorvanta "
+        "products see <cred>www.sorvanta.example</cred>.",
+        "Installation has not been completed.|An error occured during installation. It is usually caused by "
+        "corrupt installation files or insufficient rights.",
+        "Installation has been aborted.|You have aborted the installation. Launch the installation wizard again to "
+        "install the software.",
+        "Hi|own",
+    };
+    for (int32 i = 0; i < 4; ++i) {
+        YString title, text;
+        page->BuildTexts(*onstart.Child(i), title, text);
+        EXPECT_EQ(expected[size_t(i)], Utf8(title) + "|" + Utf8(text));
+    }
+}
+
+TEST_F(PagesTest, ExitOnTheSuccessPageRunsTheRemainingPrograms) {
+    const std::string one = Program("one"), two = Program("two");
+    Build(R"(<setup name="P"><onstart><info>x</info></onstart><onsuccess>
+        <info>done</info><execute destination=")" + one + R"(" wait="1"/>
+        <info>more</info><execute destination=")" + two + R"(" wait="1" enabled="0"/>
+      </onsuccess></setup>)");
+    auto* success = static_cast<YInfoSetupPage*>(Page("onsuccess"));
+    success->Activate(false);
+    EXPECT_EQ("onsuccess", Current());
+    window->OnExit(nullptr);
+    EXPECT_EQ(2, window->EndResult());
+    EXPECT_EQ("one\n", Marks());
+}
+
+// --- Configuration page --------------------------------------------------------
+
+TEST_F(PagesTest, TwoConfigurationsAreShownWithTheFirstSelected) {
+    Build(R"(<setup name="P"><configuration id="full" name="Full">All</configuration>
+        <configuration id="min" name="Minimal" setup="0">Less</configuration></setup>)");
+    EXPECT_EQ("configuration", Current());
+    auto* page = static_cast<YConfigurationSetupPage*>(Page("configuration"));
+    EXPECT_EQ(2, page->shownCount);
+    ASSERT_NE(nullptr, page->group.selected);
+    EXPECT_EQ("full", Utf8(page->group.selected->id));
+    EXPECT_TRUE(Enabled(window->nextButton));
+
+    page->group.members.items[1]->SetStateLink(YStateLink(int8(1)));
+    EXPECT_EQ("min", Utf8(page->group.selected->id));
+    EXPECT_EQ(0, page->group.members.items[0]->GetState());
+    window->OnNext(nullptr);
+    EXPECT_EQ("min", Utf8(window->configurationId));
+    EXPECT_EQ(0, window->componentPageFlag);
+}
+
+TEST_F(PagesTest, ASingleConfigurationForThisPlatformIsCommittedWhilePassedOver) {
+    Build(R"(<setup name="P"><onstart><info>hi</info></onstart>
+        <configuration id="one" name="One" setup="0" x64="1"/>
+        <configuration id="two" name="Two" mac="0"/></setup>)");
+    window->OnNext(nullptr);
+    EXPECT_EQ("one", Utf8(window->configurationId));
+    EXPECT_EQ(0, window->componentPageFlag);
+    // This build is 64-bit: the configuration is accepted.
+    EXPECT_EQ(1, window->x64Flag);
+    EXPECT_TRUE(feedback.Calls("error").empty());
+}
+
+TEST_F(PagesTest, SetupAndSetupmacDecideOnTheComponentsPage) {
+    struct Case {
+        const char* attributes;
+        int32 flag;
+    };
+    const Case cases[] = {{"", 1}, {R"(setup="0")", 0}, {R"(setup="1" setupmac="0")", 0},
+                          {R"(setup="0" setupmac="2")", 1}, {R"(setupmac="")", 0}};
+    for (const Case& c : cases) {
+        Build(std::string(R"(<setup name="P"><onstart><info>hi</info></onstart><configuration id="a" name="A" )") +
+              c.attributes + "/></setup>");
+        window->OnNext(nullptr);
+        EXPECT_EQ(c.flag, window->componentPageFlag) << c.attributes;
+        delete window;
+        window = nullptr;
+    }
+}
+
+TEST_F(PagesTest, ACopyWithoutNameInAComponentWithoutNameStopsTheWindow) {
+    EXPECT_EQ("Could not find required attribute (name).", enginetest::MessageOf([&] {
+                  Build(R"(<setup name="P"><files destination="a"><copy destination="b"/></files></setup>)");
+              }));
+}
+
+TEST_F(PagesTest, AConfigurationWithoutIdStopsTheWindow) {
+    EXPECT_EQ("Could not find required attribute (id).", enginetest::MessageOf([&] {
+                  Build(R"(<setup name="P"><configuration name="A"/></setup>)");
+              }));
+}
+
+// --- Components page -----------------------------------------------------------
+
+TEST_F(PagesTest, PreselectionFollowsTheConfigurationsList) {
+    struct Case {
+        const char* attributes;
+        const char* configuration;
+        const char* enabled;
+    };
+    const Case cases[] = {
+        {"", "full", "1"},
+        {"", "", "1"},
+        {R"(configurations="")", "full", "0"},
+        {R"(configurations="Full,Custom")", "full", "1"},
+        {R"(configurations="Full,Custom")", "CUSTOM", "1"},
+        {R"(configurations="Full,Custom")", "Ful", "0"},
+        {R"(configurations="Full,,Custom")", "", "0"},
+        {R"(configurations="Full" required="1")", "Ful", "1"},
+        {R"(configurations="Full" required="1" requiredmac="0")", "Ful", "0"},
+        {R"(requiredmac="1")", "x", "1"},
+        {R"(configurations="Full" mac="0")", "full", "0"},
+        // "mac" 0 wins over "required".
+        {R"(required="1" mac="0")", "full", "0"},
+    };
+    for (const Case& c : cases) {
+        Build(std::string(R"(<setup name="P"><onstart><info>hi</info></onstart><files destination="x" )") +
+              c.attributes + "/></setup>");
+        auto* page = static_cast<YComponentSetupPage*>(Page("components"));
+        window->configurationId = YString(c.configuration);
+        page->FillComponents();
+        page->OnNext();
+        EXPECT_EQ(c.enabled, Attribute(Root().FindSubItem(YString("files")), "enabled"))
+            << c.attributes << " / " << c.configuration;
+        delete window;
+        window = nullptr;
+    }
+}
+
+TEST_F(PagesTest, OfferedComponentsGetNumberedBoxesAndCopiesTheirParentsName) {
+    Build(R"(<setup name="Prod"><onstart><info>hi</info></onstart>
+        <files name="Comp" destination="a"><copy destination="b"/></files>
+        <files name="Named" destination="c" required="1"/>
+        <files destination="d">Text</files></setup>)");
+    auto* page = static_cast<YComponentSetupPage*>(Page("components"));
+    ASSERT_EQ(3, page->components.count);
+    EXPECT_EQ("Comp", Utf8(page->components.items[0]->name));
+    EXPECT_EQ("Comp", Utf8(page->components.items[1]->name));
+    EXPECT_EQ("Prod", Utf8(page->components.items[2]->name));
+    EXPECT_EQ("Text", Utf8(page->components.items[2]->text));
+    ASSERT_EQ(3, page->boxes.count);
+    EXPECT_EQ("CheckBox2", Utf8(page->boxes.items[2]->id));
+}
+
+TEST_F(PagesTest, TheComponentsPageIsPassedOverWithItsPreselectionCommitted) {
+    Build(R"(<setup name="P"><onstart><info>hi</info></onstart>
+        <configuration id="full" name="Full"/><configuration id="minimal" name="Minimal" setup="0"/>
+        <files destination="{documents}/a" configurations="full"/>
+        <files destination="{documents}/b" configurations="full,minimal"/></setup>)");
+    window->OnNext(nullptr);  // to the configuration page
+    auto* config = static_cast<YConfigurationSetupPage*>(Page("configuration"));
+    config->group.members.items[1]->SetStateLink(YStateLink(int8(1)));
+    window->OnNext(nullptr);  // the components page is passed over
+    EXPECT_EQ("processing", Current());
+    window->currentPage->OnExit();
+    YXmlItem& root = Root();
+    EXPECT_EQ("0", Attribute(root.Child(3), "enabled"));
+    EXPECT_EQ("1", Attribute(root.Child(4), "enabled"));
+}
+
+TEST_F(PagesTest, GoingBackAndForwardResetsTheChoicesToThePreselection) {
+    Build(R"(<setup name="P"><configuration id="full" name="Full"/><configuration id="min" name="Min"/>
+        <files destination="a" configurations="full"/><directory id="d" name="D" default="$T/x"/></setup>)");
+    window->OnNext(nullptr);
+    EXPECT_EQ("components", Current());
+    auto* page = static_cast<YComponentSetupPage*>(Page("components"));
+    EXPECT_EQ(1, page->boxes.items[0]->GetState());
+    page->boxes.items[0]->SetStateLink(YStateLink(int8(0)));
+    window->OnPrev(nullptr);
+    EXPECT_EQ("configuration", Current());
+    window->OnNext(nullptr);
+    EXPECT_EQ(1, page->boxes.items[0]->GetState());
+}
+
+// --- Directories page ----------------------------------------------------------
+
+TEST_F(PagesTest, DirectoryResolution) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> folders;  // made before resolving
+        const char* expected;
+    };
+    // Primary "$T/p/main", alternatives "$T/q/alt" and "$T/r/alt".
+    const Case cases[] = {
+        {"primary exists", {"p/main", "q/alt"}, "p/main"},
+        {"an alternative exists", {"q/alt", "r/alt"}, "q/alt"},
+        {"only the primary's parent exists", {"p", "r"}, "p/main"},
+        {"only an alternative's parent exists", {"r"}, "r/alt"},
+        {"nothing exists", {}, "p/main"},
+    };
+    Build(R"(<setup name="P"><onstart><info>hi</info></onstart>
+        <directory id="main" name="Main" defaultmac="$T/p/main" default="$T/wrong">
+          <defaultmac>$T/q/alt</defaultmac><defaultmac>$T/r/alt</defaultmac></directory></setup>)");
+    YXmlItem& directory = *Root().FindSubItem(YString("directory"));
+    for (const Case& c : cases) {
+        for (const std::string& folder : c.folders) YFile::CreatePath(Text(T(folder)));
+        EXPECT_EQ(T(c.expected), Utf8(YDirectorySetupPage::ResolveDirectory(*window, directory))) << c.name;
+        for (const char* top : {"p", "q", "r"})
+            if (enginetest::Exists(top)) YFile::DeleteTree(Text(T(top)));
+    }
+}
+
+TEST_F(PagesTest, TheDirectoriesPageIsPassedOverAndWritesThePaths) {
+    Build(R"(<setup name="P"><onstart><info>hi</info></onstart>
+        <files destination="{MAIN}/x"/>
+        <directory id="main" name="Main" default="{programfiles}/New Product"/>
+        <directory id="other" name="Other" default="$T/other"/></setup>)");
+    auto* page = static_cast<YDirectorySetupPage*>(Page("directories"));
+    window->OnNext(nullptr);
+    EXPECT_EQ("components", Current());
+    window->OnNext(nullptr);
+    EXPECT_EQ("processing", Current());
+    window->currentPage->OnExit();
+    // The product folder does not exist yet, its parent does.
+    EXPECT_EQ(ytest::RootDir() + "/Applications/New Product", Attribute(Root().Child(2), "path"));
+    EXPECT_EQ(T("other"), Attribute(Root().Child(3), "path"));
+    ASSERT_EQ(2, page->directories.count);
+    EXPECT_TRUE(page->directories.items[0]->used);
+    EXPECT_FALSE(page->directories.items[1]->used);
+}
+
+TEST_F(PagesTest, DirectoriesOfAnotherPlatformEndTheWalk) {
+    Build(R"(<setup name="P"><onstart><info>hi</info></onstart>
+        <directory id="a" name="A" default="$T/a" mac="0"/>
+        <directory id="b" name="B" default="$T/b"/></setup>)");
+    auto* page = static_cast<YDirectorySetupPage*>(Page("directories"));
+    EXPECT_EQ(0, page->directories.count);
+    window->OnNext(nullptr);
+    window->currentPage->OnExit();
+    EXPECT_EQ("(none)", Attribute(Root().Child(1), "path"));
+    EXPECT_EQ("(none)", Attribute(Root().Child(2), "path"));
+    EXPECT_FALSE(enginetest::Exists("b"));
+}

@@ -1,0 +1,281 @@
+// The setup definition builder: its output against a library made by hand,
+// the three compressions read back through the installer's reader, the
+// checksum file, variables, and update packages padded to their sizes.
+#include "tools/YSetupDatBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/YLargeResourceLibrary.h"
+#include "core/YException.h"
+#include "crypto/YHashStream.h"
+#include "crypto/YMD5Stream.h"
+#include "io/YFileStream.h"
+#include "io/YMemoryStream.h"
+#include "io/YXmlItem.h"
+#include "tests/setup/engine/YSetupTestText.h"
+#include "tests/support/YTestSupport.h"
+
+namespace {
+
+using ytest::Text;
+using ytest::Utf8;
+
+const std::string kData = YTOOLS_TEST_DATA;
+
+std::string Md5Hex(const std::string& bytes) {
+    YMD5Stream md5(0);
+    md5.Write(bytes.data(), int32(bytes.size()));
+    md5.Finish();
+    return Utf8(YMD5StreamHex(md5));
+}
+
+std::string ReadAll(YStream& stream) {
+    std::string out;
+    char buffer[4096];
+    int32 n;
+    while ((n = stream.Read(buffer, sizeof(buffer))) > 0) out.append(buffer, size_t(n));
+    return out;
+}
+
+std::string Bytes(YMemoryStream& stream) {
+    stream.Seek(0, YStream::kBegin);
+    return ReadAll(stream);
+}
+
+std::string Attribute(const YXmlItem& item, const char* name) {
+    return Utf8(item.GetAttribute(YString(name), YString("(none)")));
+}
+
+YSetupDatBuilder::Options OptionsFor(const std::string& folder, uint32 flags) {
+    YSetupDatBuilder::Options options;
+    options.flags = flags;
+    options.sourceFolders.push_back(Text(folder));
+    return options;
+}
+
+std::string ExpectThrow(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const YException& e) {
+        return Utf8(e.Message());
+    }
+    return "(no exception)";
+}
+
+// The library tests/tools/data/handmade.dat was written with printf and
+// md5sum from handmade.xml, a.txt and b.txt: the entries "Hello\n" and
+// "xyz", the compact index text, the MD5 of that text, its length as eight
+// little-endian bytes and four zero flag bytes.
+TEST(YSetupDatBuilderTest, PlainOutputEqualsTheHandMadeLibrary) {
+    YXmlItem definition;
+    definition.LoadFile(Text(kData + "/handmade.xml"));
+    YMemoryStream out;
+    YSetupDatBuilder::Build(definition, out, OptionsFor(kData, 0));
+    EXPECT_EQ(Bytes(out), ytest::ReadFile(kData + "/handmade.dat"));
+}
+
+TEST(YSetupDatBuilderTest, HandMadeLibraryLoadsThroughTheReader) {
+    YLargeResourceLibrary library;
+    library.OpenFile(Text(kData + "/handmade.dat"));
+    EXPECT_EQ(Attribute(library, "name"), "T\xC3\xAFny");
+    YXmlItem* a = library.FindSubItem(YString("file"));
+    ASSERT_NE(a, nullptr);
+    std::unique_ptr<YStream> stream(library.OpenResource(*a, false));
+    EXPECT_EQ(ReadAll(*stream), "Hello\n");
+}
+
+// A definition with every kind of entry: files from two folders, a
+// generated fill, the licence and the two images, and items without entry.
+class YSetupDatVariantTest : public ::testing::TestWithParam<uint32> {
+protected:
+    void SetUp() override {
+        ytest::WriteFile("src/readme.txt", "Read me first.\n");
+        ytest::WriteFile("src/docs/guide.txt", std::string(70000, 'g') + "end");
+        ytest::WriteFile("gen/licence.txt", "Licence\r\nterms \xE9\r\n");
+        ytest::WriteFile("gen/top.tga", std::string(300, '\x01'));
+        ytest::WriteFile("gen/left.tga", std::string(200, '\x02'));
+        ytest::WriteFile("def.xml",
+                         "<setup name=\"S\" updateaddress=\"${update}/x\">"
+                         "<topimage source=\"top.tga\"/><leftimage source=\"left.tga\"/>"
+                         "<licence source=\"licence.txt\" agreetext=\"OK\"/>"
+                         "<files destination=\"{programfiles}/S\">Text ${update}"
+                         "<file name=\"readme.txt\" op=\"create\" source=\"readme.txt\"/>"
+                         "<file name=\"gone.txt\" op=\"delete\"/>"
+                         "<dir name=\"docs\" op=\"create\">"
+                         "<file name=\"guide.txt\" op=\"update\" source=\"docs/guide.txt\"/>"
+                         "<file name=\"big.bin\" op=\"create\" fill=\"big\" fillsize=\"100000\"/>"
+                         "</dir></files></setup>");
+        options = OptionsFor(ytest::TempDir() + "/src", GetParam());
+        options.sourceFolders.push_back(Text(ytest::TempDir() + "/gen"));
+        options.variables.emplace_back(YString("update"), YString("127.0.0.1:8000"));
+    }
+
+    std::string Path(const std::string& name) { return ytest::TempDir() + "/" + name; }
+
+    YSetupDatBuilder::Options options;
+};
+
+TEST_P(YSetupDatVariantTest, EveryEntryReadsBackItsBytesAndChecksum) {
+    YSetupDatBuilder::BuildFile(Text(Path("def.xml")), Text(Path("setup.dat")), options);
+    const std::string stored = ytest::ReadFile(Path("setup.dat"));
+    ASSERT_GE(stored.size(), 28u);
+    EXPECT_EQ(uint8(stored[stored.size() - 4]), GetParam());
+
+    YLargeResourceLibrary library;
+    library.OpenFile(Text(Path("setup.dat")));
+    EXPECT_EQ(library.EntriesCompressed(), (GetParam() & 1) != 0);
+    EXPECT_EQ(library.UsesBzip2(), (GetParam() & 4) != 0);
+    EXPECT_EQ(Attribute(library, "updateaddress"), "127.0.0.1:8000/x");
+
+    YXmlItem* files = library.FindSubItem(YString("files"));
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(Utf8(files->Text()), "Text 127.0.0.1:8000");
+
+    struct Expected {
+        YXmlItem* item;
+        std::string bytes;
+        bool isFile;
+    };
+    std::unique_ptr<YStream> fill(YSetupDatBuilder::NewFillStream(YString("big"), 100000));
+    YXmlItem* docs = files->FindSubItem(YString("dir"));
+    ASSERT_NE(docs, nullptr);
+    const std::vector<Expected> expected = {
+        {library.FindSubItem(YString("topimage")), std::string(300, '\x01'), false},
+        {library.FindSubItem(YString("leftimage")), std::string(200, '\x02'), false},
+        {library.FindSubItem(YString("licence")), "Licence\r\nterms \xE9\r\n", false},
+        {files->Child(0), "Read me first.\n", true},
+        {docs->Child(0), std::string(70000, 'g') + "end", true},
+        {docs->Child(1), ReadAll(*fill), true},
+    };
+    for (const Expected& e : expected) {
+        ASSERT_NE(e.item, nullptr);
+        SCOPED_TRACE(Utf8(e.item->Name()) + " " + Attribute(*e.item, "name"));
+        EXPECT_EQ(Attribute(*e.item, "filesize"), std::to_string(e.bytes.size()));
+        EXPECT_EQ(Attribute(*e.item, "source"), "(none)");
+        EXPECT_EQ(Attribute(*e.item, "fill"), "(none)");
+        EXPECT_EQ(Attribute(*e.item, "md5"), e.isFile ? Md5Hex(e.bytes) : "(none)");
+        std::unique_ptr<YStream> stream(library.OpenResource(*e.item, true));
+        EXPECT_EQ(ReadAll(*stream), e.bytes);
+    }
+    // The item without entry stays without one.
+    EXPECT_EQ(Attribute(*files->Child(1), "filestart"), "(none)");
+    EXPECT_EQ(Attribute(*files->Child(1), "md5"), "(none)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, YSetupDatVariantTest,
+                         ::testing::Values(0u, YLargeResourceLibrary::kEntriesCompressed |
+                                                   YLargeResourceLibrary::kIndexCompressed,
+                                           YLargeResourceLibrary::kEntriesCompressed |
+                                               YLargeResourceLibrary::kIndexCompressed |
+                                               YLargeResourceLibrary::kBzip2));
+
+TEST(YSetupDatBuilderTest, ChecksumFileIsThirtyThreeBytesOfUpperCaseHex) {
+    const std::string bytes = "checksum me\n";
+    ytest::WriteFile("setup.dat", bytes);
+    const YString digits = YSetupDatBuilder::WriteChecksumFile(Text(ytest::TempDir() + "/setup.dat"));
+    const std::string written = ytest::ReadFile("setup.dat.md5");
+    EXPECT_EQ(written.size(), 33u);
+    EXPECT_EQ(written, Md5Hex(bytes) + "\n");
+    EXPECT_EQ(Utf8(digits) + "\n", written);
+    EXPECT_EQ(written.find_first_of("abcdef"), std::string::npos);
+}
+
+TEST(YSetupDatBuilderTest, BadDefinitionsFailClearlyAndLeaveTheOutput) {
+    ytest::WriteFile("old.dat", "previous library");
+    struct Case {
+        std::string xml;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"<s a=\"${nope}\"/>", "Unknown variable \"nope\" in the definition."},
+        {"<s>${open</s>", "Unclosed variable in \"${open\"."},
+        {"<s><file name=\"x\" source=\"missing.txt\"/></s>", "Source file \"missing.txt\" was not found."},
+        {"<s><file name=\"x\" fill=\"f\" fillsize=\"12x\"/></s>", "Invalid \"fillsize\" \"12x\"."},
+    };
+    for (const Case& c : cases) {
+        ytest::WriteFile("bad.xml", c.xml);
+        EXPECT_EQ(ExpectThrow([&] {
+                      YSetupDatBuilder::BuildFile(Text(ytest::TempDir() + "/bad.xml"),
+                                                  Text(ytest::TempDir() + "/old.dat"),
+                                                  OptionsFor(ytest::TempDir(), 0));
+                  }),
+                  c.message);
+        EXPECT_EQ(ytest::ReadFile("old.dat"), "previous library");
+    }
+}
+
+TEST(YSetupDatBuilderTest, FillBytesDependOnlyOnTheSeed) {
+    std::unique_ptr<YStream> a(YSetupDatBuilder::NewFillStream(YString("seed"), 5000));
+    std::unique_ptr<YStream> b(YSetupDatBuilder::NewFillStream(YString("seed"), 5000));
+    std::unique_ptr<YStream> c(YSetupDatBuilder::NewFillStream(YString("other"), 5000));
+    const std::string first = ReadAll(*a);
+    EXPECT_EQ(first.size(), 5000u);
+    EXPECT_EQ(first, ReadAll(*b));
+    EXPECT_NE(first, ReadAll(*c));
+}
+
+TEST(YSetupDatBuilderTest, UpdateIndexPadsPackagesToTheirSizes) {
+    ytest::WriteFile("pkg/new.txt", "new readme\n");
+    ytest::WriteFile("pkg/u1.xml",
+                     "<update><files><file name=\"readme.txt\" op=\"update\" source=\"new.txt\"/>"
+                     "<file name=\"pad.bin\" op=\"create\" fill=\"u1\"/></files></update>");
+    ytest::WriteFile("pkg/u2.xml", "<update><files><file name=\"readme.txt\" op=\"update\" source=\"new.txt\"/>"
+                                   "</files></update>");
+    ytest::WriteFile("pkg/index.xml",
+                     "<updates>"
+                     "<update name=\"One\" time=\"2027-01-01 00:00:00.000\" size=\"2048\" filename=\"one.dat\" "
+                     "definition=\"u1.xml\" restart=\"1\">First</update>"
+                     "<update name=\"Two\" time=\"2027-02-01 00:00:00.000\" filename=\"two.dat\" "
+                     "definition=\"u2.xml\" execute=\"${prog}\"/>"
+                     "<other/></updates>");
+    YSetupDatBuilder::Options options = OptionsFor(ytest::TempDir() + "/pkg", YLargeResourceLibrary::kEntriesCompressed |
+                                                                                  YLargeResourceLibrary::kIndexCompressed);
+    options.variables.emplace_back(YString("prog"), YString("run.sh"));
+    ytest::WriteFile("out/.keep", "");
+    YSetupDatBuilder::BuildUpdateIndex(Text(ytest::TempDir() + "/pkg/index.xml"), Text(ytest::TempDir() + "/out"),
+                                       Text(ytest::TempDir() + "/out/index.xml"), options);
+
+    YXmlItem index;
+    index.LoadFile(Text(ytest::TempDir() + "/out/index.xml"));
+    ASSERT_EQ(index.ChildCount(), 3);
+    const std::string one = ytest::ReadFile("out/one.dat");
+    const std::string two = ytest::ReadFile("out/two.dat");
+    EXPECT_EQ(one.size(), 2048u);
+    EXPECT_EQ(Attribute(*index.Child(0), "size"), "2048");
+    EXPECT_EQ(Attribute(*index.Child(1), "size"), std::to_string(two.size()));
+    EXPECT_EQ(Attribute(*index.Child(0), "definition"), "(none)");
+    EXPECT_EQ(Attribute(*index.Child(0), "restart"), "1");
+    EXPECT_EQ(Attribute(*index.Child(1), "execute"), "run.sh");
+    EXPECT_EQ(Utf8(index.Child(0)->Text()), "First");
+
+    for (const char* name : {"out/one.dat", "out/two.dat"}) {
+        YLargeResourceLibrary package;
+        package.OpenFile(Text(ytest::TempDir() + "/" + name));
+        YXmlItem* file = package.FindSubItem(YString("files"))->FindSubItem(YString("file"));
+        std::unique_ptr<YStream> stream(package.OpenResource(*file, false));
+        EXPECT_EQ(ReadAll(*stream), "new readme\n") << name;
+    }
+}
+
+TEST(YSetupDatBuilderTest, UpdateIndexRefusesPackagesThatCannotFit) {
+    ytest::WriteFile("pkg/u.xml", "<update><files><file name=\"a\" op=\"create\" fill=\"x\" fillsize=\"5000\"/>"
+                                  "<file name=\"p\" op=\"create\" fill=\"p\"/></files></update>");
+    ytest::WriteFile("pkg/index.xml",
+                     "<u><update name=\"U\" time=\"2027-01-01 00:00:00.000\" size=\"2048\" filename=\"u.dat\" "
+                     "definition=\"u.xml\"/></u>");
+    ytest::WriteFile("out/.keep", "");
+    EXPECT_EQ(ExpectThrow([&] {
+                  YSetupDatBuilder::BuildUpdateIndex(Text(ytest::TempDir() + "/pkg/index.xml"),
+                                                     Text(ytest::TempDir() + "/out"),
+                                                     Text(ytest::TempDir() + "/out/index.xml"),
+                                                     OptionsFor(ytest::TempDir() + "/pkg", 0));
+              }),
+              "The package does not fit into 2048 bytes.");
+}
+
+}  // namespace
