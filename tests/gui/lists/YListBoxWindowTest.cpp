@@ -4,6 +4,7 @@
 #include "gui/style/YSimpleStyle.h"
 #include "io/YFileStream.h"
 #include "tests/gui/style/YStyleFixture.h"
+#include "tests/gui/widgets/YWidgetFixture.h"
 #include "tests/gui/window/YHeadlessWindowTest.h"
 
 // A list box in a headless window under the simple style: what it paints
@@ -12,11 +13,6 @@
 using namespace ystyletest;
 
 namespace {
-
-class CaptionlessStyle : public YSimpleStyle_ {
-public:
-    int32 GetCaptionHeight(int32, int32, bool) override { return 0; }
-};
 
 uint32 Rgb(uint32 rgba) { return rgba & 0xFFFFFF00u; }
 
@@ -28,7 +24,7 @@ protected:
         spec.root["defaultlistboxitemheight"] = "20";
         const std::string pack = ytest::TempDir() + "/pack.yrf";
         WritePack(spec, ytest::TempDir() + "/packfiles", pack);
-        simple = new CaptionlessStyle();
+        simple = new ywidgettest::StyleProbe();
         YFileStream file(Text(pack), 1);
         simple->LoadResources(file);
         file.Close();
@@ -60,7 +56,7 @@ protected:
         return Rgb(Pixel(box->windowOffset.x + r.right - 6, box->windowOffset.y + r.top + 10));
     }
 
-    CaptionlessStyle* simple = nullptr;
+    ywidgettest::StyleProbe* simple = nullptr;
 };
 
 }  // namespace
