@@ -1,5 +1,8 @@
 #include "setup/app/YSetupApplication.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
 #include <vector>
 
 #include "app/YSynchronization.h"
@@ -45,6 +48,16 @@ YString TextOf(const std::string& utf8) {
     return text;
 }
 
+// Whether someone sees or drives the windows: a display form, or the
+// headless form playing an input script. A headless run without a script
+// shows its boxes on the console, where its user is.
+bool WindowsAreSeen() {
+    const char* script = std::getenv("YLIB_WS_SCRIPT");
+    if (script != nullptr && *script != 0) return true;
+    const char* form = std::getenv("YLIB_WS");
+    return form != nullptr && *form != 0 && strcasecmp(form, "headless") != 0;
+}
+
 // One step of the folder migration: a failure is shown and the next step
 // follows.
 void MoveFolder(const YString& from, int32 systemFolder, YSetupFeedback& feedback) {
@@ -87,9 +100,15 @@ void YSetupApplication::StartWindows() {
     try {
         YWindows::CreateGlobal(this, nullptr, nullptr);
     } catch (YException&) {
-        // Without a window manager the run goes on through its feedback,
-        // which needs no window.
+        // Without a window manager the run goes on with the console's boxes.
     }
+    if (YGlobalWindows != nullptr && feedback_ == &consoleFeedback_ && WindowsAreSeen()) feedback_ = &dialogFeedback_;
+}
+
+void YSetupApplication::CloseWindows() {
+    if (OwnsWindows() && feedback_ == &dialogFeedback_) dialogFeedback_.CloseProgress();
+    ShutdownWindows();
+    if (YGlobalWindows == nullptr && feedback_ == &dialogFeedback_) feedback_ = &consoleFeedback_;
 }
 
 int32 YSetupApplication::Run() {
@@ -141,11 +160,11 @@ int32 YSetupApplication::Run() {
                 Feedback().AskYesNo(YTranslate("Do you want to update the software?"), YSetupFeedback::kNoParent,
                                     false)) {
                 RunUpdateSearch();
-                ShutdownWindows();
+                CloseWindows();
                 return 0;
             }
             RunUninstaller();
-            ShutdownWindows();
+            CloseWindows();
             return 0;
         }
 
@@ -157,11 +176,11 @@ int32 YSetupApplication::Run() {
             RunUpdateInformation();
         else
             RunWizard();
-        ShutdownWindows();
+        CloseWindows();
         return 0;
     } catch (YException& e) {
         Feedback().ShowError(e.Message(), YSetupFeedback::kNoParent);
-        ShutdownWindows();
+        CloseWindows();
         return 0;
     }
 }
