@@ -17,7 +17,8 @@
 #include "gui/window/YWindows.h"
 #include "platform/YCarbon.h"
 #include "tests/support/YTestSupport.h"
-#include "tests/support/YUiDriver.h"
+#include "tests/gui/window/YWindowTestKit.h"
+#include "tests/support/YUiWindowTest.h"
 
 // The script player: a program started with YLIB_WS_SCRIPT plays the steps
 // into its loops; a step that cannot run ends it with status 3.
@@ -96,38 +97,14 @@ TEST(ScriptPlayerTest, AStepThatCannotRunEndsTheProgramWithThreeAndNamesIt) {
 
 namespace {
 
-class ScreenshotTest : public ::testing::Test {
+class ScreenshotTest : public ytest::UiWindowTest {
 protected:
     void SetUp() override {
-        YStartFontEngine();
-        YCarbon::Headless::Reset();
-        windows = new YWindows(nullptr, nullptr, nullptr);
-        YGlobalWindows = windows;
-        window = new YWindow(nullptr, YString("w"), YString("Shot"), 0);
-        auto* button = new YButton(window, YString("ok"), kYButtonOk);
-        button->posx = 20;
-        button->posy = 20;
-        button->sizex = 80;
-        button->sizey = 24;
-        button->SetFlag(YControl::Flag::OverlayControl, true);
-        window->SetFlag(YControl::Flag::AutoDetectMinimalSize, false);
-        window->SetFlag(YControl::Flag::KeepWindowSize, true);
-        window->sizex = 200;
-        window->sizey = 100;
-        YControl::GetWindowSystem()->SetWindowBounds(window, YRect{300, 200, 499, 299});
-        window->ShowWindow();
-        ui.Settle();
+        UiWindowTest::SetUp();
+        Place(300, 200, 200, 100);
+        ykit::Overlay(new YButton(window, YString("ok"), kYButtonOk), 20, 20, 80, 24);
+        Open();
     }
-    void TearDown() override {
-        delete window;
-        YGlobalWindows = nullptr;
-        delete windows;
-        YCarbon::Headless::Reset();
-        YShutdownFontEngine();
-    }
-    YWindows* windows = nullptr;
-    YWindow* window = nullptr;
-    ytest::UiDriver ui;
 };
 
 }  // namespace

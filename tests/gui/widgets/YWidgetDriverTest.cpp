@@ -15,7 +15,7 @@
 #include "gui/window/YWindows.h"
 #include "platform/YCarbon.h"
 #include "tests/gui/window/YWindowTestKit.h"
-#include "tests/support/YUiDriver.h"
+#include "tests/support/YUiWindowTest.h"
 
 // Each widget in a window of the default style, used through the UI driver
 // as a user would: clicks, the wheel and keys posted to the headless window
@@ -23,41 +23,7 @@
 
 using Flag = YControl::Flag;
 
-namespace {
-
-class WidgetDriverTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        YStartFontEngine();
-        YCarbon::Headless::Reset();
-        windows = new YWindows(nullptr, nullptr, nullptr);
-        YGlobalWindows = windows;
-        window = new YWindow(nullptr, YString("w"), YString("Widgets"), 0);
-        window->SetFlag(Flag::AutoDetectMinimalSize, false);
-        window->SetFlag(Flag::KeepWindowSize, true);
-        window->sizex = 360;
-        window->sizey = 220;
-        YControl::GetWindowSystem()->SetWindowBounds(window, YRect{200, 150, 559, 369});
-    }
-    void TearDown() override {
-        delete window;
-        YGlobalWindows = nullptr;
-        delete windows;
-        YCarbon::Headless::Reset();
-        YShutdownFontEngine();
-    }
-    void Open() {
-        window->ShowWindow();
-        ui.Settle();
-        ASSERT_TRUE(ui.IsOpen("w"));
-    }
-
-    YWindows* windows = nullptr;
-    YWindow* window = nullptr;
-    ytest::UiDriver ui;
-};
-
-}  // namespace
+using WidgetDriverTest = ytest::UiWindowTest;
 
 TEST_F(WidgetDriverTest, AButtonEndsItsModalWindowWithItsValue) {
     ykit::Overlay(new YButton(window, YString("ok"), kYButtonOk), 20, 20, 80, 24);
