@@ -2,6 +2,7 @@
 
 #include "core/YException.h"
 #include "io/YFile.h"
+#include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
 
 namespace {
@@ -26,17 +27,13 @@ Totals CountFiles(const YXmlItem& files) {
     return totals;
 }
 
-void PrepareFolder(const YXmlItem& target) {
+void PrepareFolder(YInstallContext& context, const YXmlItem& target) {
     const YString path = target.GetRequiredAttribute(YString("currentpath"));
-    if (YInstallFlag(target, "createpath", "1")) YFile::CreatePath(path);
+    if (YInstallFlag(target, "createpath", "1")) context.run->MakeFolders(path);
 }
 
 void RemoveFolderCounted(YInstallContext& context, const YString& path) {
-    try {
-        YFile::RemoveDirectory(path);
-    } catch (YException&) {
-        ++context.failures;
-    }
+    if (!context.run->RemoveFolder(path)) ++context.failures;
 }
 
 // The number of children of root up to and including its components-th
@@ -66,6 +63,19 @@ YInstallLogOptions CopyOptions(const YXmlItem& copy, bool uninstall) {
 
 void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibrary* library, bool uninstall,
                    int32 components) {
+    if (context.run == nullptr) {
+        YInstallRun run;
+        context.run = &run;
+        try {
+            YInstallFiles(context, root, library, uninstall, components);
+        } catch (...) {
+            context.run = nullptr;
+            throw;
+        }
+        context.run = nullptr;
+        run.Commit();
+        return;
+    }
     context.library = library;
     context.totalBytes = 0;
     context.doneBytes = 0;
@@ -97,14 +107,14 @@ void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibra
         if (!YIsInstallElement(files, "files")) continue;
         const Totals totals = CountFiles(files);
         if (YInstallFlag(files, "enabled", "0")) {
-            if (!uninstall) PrepareFolder(files);
+            if (!uninstall) PrepareFolder(context, files);
             context.totalItems += totals.items;
             context.totalBytes += totals.bytes;
         }
         for (int32 k = 0; k < files.ChildCount(); ++k) {
             YXmlItem& copy = *files.Child(k);
             if (!YIsInstallElement(copy, "copy") || !YInstallFlag(copy, "enabled", "0")) continue;
-            if (!uninstall) PrepareFolder(copy);
+            if (!uninstall) PrepareFolder(context, copy);
             if (YInstallFlag(copy, "mac", "1")) {
                 context.totalItems += totals.items;
                 context.totalBytes += totals.bytes;
