@@ -64,6 +64,12 @@ int SafeFolder::Open(const std::string& anchor, const std::string& path, bool cr
                        (path.size() == base.size() || path[base.size()] == '/')))
     return EINVAL;
   int fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A missing anchor: its nearest existing folder above stands for it.
+  while (fd < 0 && errno == ENOENT && base != "/") {
+    const size_t slash = base.find_last_of('/');
+    base = slash == 0 ? "/" : base.substr(0, slash);
+    fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
   if (fd < 0) return errno;
   std::string current = base;
   size_t at = base == "/" ? 1 : base.size() + 1;

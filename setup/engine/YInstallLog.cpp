@@ -132,6 +132,8 @@ void YApplyInstallLog(YInstallContext& context, const YString& basePath, YXmlIte
         return;
     }
     const bool rewritable = checkRewritable && YInstallFlag(element, "rewritable", "1");
+    // A protected tree is never removed by an uninstallation: not recorded.
+    YInstallRecording recording(*context.run, context.run->recording && rewritable);
     for (int32 i = 0; i < element.ChildCount(); ++i) {
         YXmlItem& item = *element.Child(i);
         const bool folder = YIsInstallElement(item, "dir");

@@ -232,6 +232,10 @@ void YInstallRun::Recover(const YString& folder) {
         for (auto it = steps.rbegin(); it != steps.rend(); ++it) Undo(*it);
     }
     parent.Unlink(name);
+    // The folders that held the journal.
+    if (!committed)
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+            if (it->kind == 'd') Undo(*it);
 }
 
 void YInstallRun::Note(char kind, const std::string& path, const std::string& extra) {
@@ -271,6 +275,7 @@ void YInstallRun::MakeFolders(const YString& path) {
     const int error = folder.Open(AnchorOf(system), system, true, 0755, &made, &blocked);
     for (const std::string& one : made) {
         Note('d', one);
+        if (!recording) continue;
         YInstallRecordItem item;
         item.path = FromSystem(one);
         item.type = YInstallRecordItem::kFolder;
@@ -341,7 +346,7 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
         item.path = path;
         item.size = size;
         item.md5 = hex;
-        record.push_back(item);
+        if (recording) record.push_back(item);
     } catch (...) {
         YPlatform::CloseFile(fd);
         folder.Unlink(name + kNew);
@@ -437,7 +442,7 @@ void YInstallRun::MakeLink(const YString& target, const YString& link) {
     item.path = link;
     item.type = YInstallRecordItem::kLink;
     item.target = target;
-    record.push_back(item);
+    if (recording) record.push_back(item);
 }
 
 bool YInstallRun::RemoveLink(const YString& link) {
@@ -525,9 +530,6 @@ void YInstallRun::Rollback() {
     if (!open_) return;
     open_ = false;
     for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) Undo(*it);
-    steps_.clear();
-    gone_.clear();
-    record.clear();
     if (journal_ >= 0) {
         YPlatform::CloseFile(journal_);
         journal_ = -1;
@@ -537,7 +539,13 @@ void YInstallRun::Rollback() {
             if (OpenParent(journalPath_, false, &folder, &name) == 0) folder.Unlink(name);
         } catch (const YException&) {
         }
+        // The folders that held the journal.
+        for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
+            if (it->kind == 'd') Undo(*it);
     }
+    steps_.clear();
+    gone_.clear();
+    record.clear();
 }
 
 void YWriteInstallRecord(YXmlItem& root, const std::vector<YInstallRecordItem>& record) {

@@ -83,8 +83,11 @@ public:
     void Rollback();
     bool IsOpen() const { return open_; }
 
-    // What this run created, in order.
+    // What this run created, in order, while recording is set: what an
+    // uninstallation must keep (protected trees, components kept at
+    // uninstallation) is written with it cleared.
     std::vector<YInstallRecordItem> record;
+    bool recording = true;
 
     struct Step {
         char kind;  // see the journal letters in the source
@@ -108,3 +111,16 @@ private:
 void YWriteInstallRecord(YXmlItem& root, const std::vector<YInstallRecordItem>& record);
 // The "installrecord" of a loaded state; false when it has none.
 bool YReadInstallRecord(const YXmlItem& root, std::vector<YInstallRecordItem>& record);
+
+// Sets the run's recording flag for a scope and puts it back.
+class YInstallRecording {
+public:
+    YInstallRecording(YInstallRun& run, bool recording) : run_(run), saved_(run.recording) { run.recording = recording; }
+    ~YInstallRecording() { run_.recording = saved_; }
+    YInstallRecording(const YInstallRecording&) = delete;
+    YInstallRecording& operator=(const YInstallRecording&) = delete;
+
+private:
+    YInstallRun& run_;
+    bool saved_;
+};
