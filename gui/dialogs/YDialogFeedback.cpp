@@ -2,6 +2,7 @@
 
 #include "core/YEnumNames.h"
 #include "gui/dialogs/YDialogWindowHelpers.h"
+#include "gui/dialogs/YEditTextDialog.h"
 #include "gui/dialogs/YGuiRequest.h"
 #include "gui/dialogs/YMessageBox.h"
 #include "gui/dialogs/YProgressWindow.h"
@@ -108,4 +109,10 @@ void YDialogFeedback::ShowError(const YString& text, YControl* parent) {
 
 void YDialogFeedback::SetClipboardText(const YString& text) {
     OnGuiThread([&] { YWindowSystemCarbon::SetClipboardText(text); });
+}
+
+void YDialogFeedback::ShowText(const YString& prompt, const YString& text, YControl* parent) {
+    TextOf shown(prompt, false);
+    YString edited = text;
+    YEditTextDialog::Execute(shown.content, edited, false, parent, YString(), nullptr, false);
 }

@@ -42,6 +42,9 @@ public:
     void ShowError(const YString& text, YControl* parent);
     // Plain text on the clipboard.
     void SetClipboardText(const YString& text);
+    // The text in an edit under the prompt, to be read and copied; "Ok"
+    // ends it and the edited text is not used.
+    void ShowText(const YString& prompt, const YString& text, YControl* parent);
 
 private:
     YProgressWindow* progress_ = nullptr;

@@ -5,6 +5,7 @@
 #include "gui/dialogs/YDialogFeedback.h"
 #include "gui/dialogs/YMessageDialogWindow.h"
 #include "gui/dialogs/YProgressWindow.h"
+#include "gui/widgets/YEdit.h"
 #include "gui/widgets/YProgressBar.h"
 #include "gui/widgets/YStatic.h"
 #include "gui/window/YPanel.h"
@@ -82,4 +83,20 @@ TEST_F(DialogFeedbackTest, TextGoesToTheClipboard) {
     YDialogFeedback feedback;
     feedback.SetClipboardText(YString("0123ABCD"));
     EXPECT_EQ("0123ABCD", ykit::Ascii(YWindowSystemCarbon::GetClipboardText()));
+}
+
+TEST_F(DialogFeedbackTest, ATextIsShownInAnEditUnderThePromptUntilOk) {
+    YDialogFeedback feedback;
+    std::string seen;
+    Then([&] {
+        YControl* dialog = OpenDialog();
+        ASSERT_NE(nullptr, dialog);
+        seen = Text(static_cast<YStatic*>(Find(dialog, "Info"))->content) + " " +
+               ykit::Ascii(static_cast<YEdit*>(Find(dialog, "Editor"))->GetText());
+        EXPECT_EQ(nullptr, dialog->FindControl(YString("Cancel")));
+        Click(Find(dialog, "Ok"));
+    });
+    feedback.ShowText(YString("Resulting MD5 hash is"), YString("0123ABCD"), nullptr);
+    EXPECT_EQ("Resulting MD5 hash is 0123ABCD", seen);
+    EXPECT_EQ(nullptr, OpenDialog());
 }

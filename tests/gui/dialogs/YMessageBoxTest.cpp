@@ -349,3 +349,18 @@ TEST_F(MessageBoxTest, AFailureOfAWorkersBoxReachesTheWorker) {
     worker.join();
     EXPECT_EQ("A choice needs at least one button.", caught);
 }
+
+// What an edit calls when the clipboard fails.
+void YShowErrorMessage(YControl* parent, const YString& message);
+
+TEST_F(MessageBoxTest, TheEditsErrorServiceShowsAnErrorBox) {
+    std::string shown;
+    Then([&] {
+        auto* dialog = dynamic_cast<YMessageDialogWindow*>(OpenDialog());
+        ASSERT_NE(nullptr, dialog);
+        shown = ykit::Ascii(dialog->captionText) + ": " + Text(dialog->textStatic->content);
+        Click(dialog->buttons[0]);
+    });
+    YShowErrorMessage(nullptr, YString("Could not copy."));
+    EXPECT_EQ("Error: Could not copy.", shown);
+}
