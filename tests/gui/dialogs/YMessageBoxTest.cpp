@@ -39,6 +39,8 @@ struct Seen {
     bool resizable = true;
     bool neverAgain = false;
     uint8 messageAlignment = 0xFF;
+    // Shown at least at the minimal size of its layout.
+    bool fitsLayout = false;
 };
 
 class MessageBoxTest : public DialogTest {
@@ -77,6 +79,8 @@ protected:
             seen.resizable = dialog->HasFlag(Flag::ResizableX) || dialog->HasFlag(Flag::ResizableY);
             seen.neverAgain = dialog->FindControl(YString("NeverAgain")) != nullptr;
             seen.messageAlignment = static_cast<YStatic*>(Find(dialog, "Info"))->content->data.alignment;
+            seen.fitsLayout = dialog->minimalSize.y > 1 && dialog->sizey >= dialog->minimalSize.y &&
+                              dialog->sizex >= dialog->minimalSize.x;
             Click(dialog->buttons[index]);
         });
     }
@@ -209,6 +213,7 @@ TEST_F(MessageBoxTest, EveryOperationShowsItsCaptionPictureAndButtonsAndAnswersT
         EXPECT_FALSE(seen.resizable);
         EXPECT_EQ(row.neverAgain, seen.neverAgain);
         EXPECT_EQ(YAlignment::CenterCenter, seen.messageAlignment);
+        EXPECT_TRUE(seen.fitsLayout);
         // The box is gone, and the caller's content is as it was.
         EXPECT_EQ(nullptr, OpenDialog());
         EXPECT_EQ(1, message->count.load());
