@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/YModule.h"
@@ -11,16 +11,18 @@
 #include "gui/markup/YContentData.h"
 #include "gui/widgets/YButton.h"
 #include "gui/window/YControl.h"
+#include "gui/window/YWindowAutomation.h"
 #include "gui/window/YWindowSystemCarbon.h"
 #include "gui/window/YWindows.h"
 #include "platform/YCarbon.h"
 #include "platform/YCarbonWindows.h"
 #include "tests/gui/window/YWindowTestKit.h"
+#include "tests/support/YUiDriver.h"
 
 namespace ydialogtest {
 
 // Dialogs over the headless toolbox layer with the real modal loops; the
-// test acts from inside those loops through timers on the virtual clock.
+// test acts from inside those loops through the UI driver.
 class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -34,32 +36,16 @@ protected:
         YGlobalWindows = windows;
     }
     void TearDown() override {
+        // Its timer goes before the headless world is reset.
+        driver.reset();
         YGlobalWindows = nullptr;
         delete windows;
         YCarbon::Headless::Reset();
     }
 
-    // Runs the actions one after the other, each from inside whatever loop
-    // runs a little later on the user-interface thread.
-    void Then(std::function<void()> action) {
-        actions.push_back(std::move(action));
-        if (actions.size() == 1)
-            Arm();
-    }
-    void Arm() {
-        YCarbon::EventLoopTimerRef timer = nullptr;
-        YCarbon::InstallEventLoopTimer(
-            0.05, 0,
-            [](YCarbon::EventLoopTimerRef, void* data) {
-                auto* self = static_cast<DialogTest*>(data);
-                std::function<void()> run = std::move(self->actions.front());
-                self->actions.pop_front();
-                if (!self->actions.empty())
-                    self->Arm();
-                run();
-            },
-            this, &timer);
-    }
+    // Runs the action from inside whatever loop runs later on the
+    // user-interface thread, after the steps queued before it.
+    void Then(std::function<void()> action) { ui.Then(std::move(action)); }
 
     // Polls from inside the loops until a box (a worker's, say) is up, then acts on it.
     void WhenBoxOpens(std::function<void(YMessageDialogWindow*)> act) {
@@ -80,15 +66,9 @@ protected:
         }
         return nullptr;
     }
-    // A press and release posted at the middle of the control, as the user's.
-    static void Click(YControl* control) {
-        YControl* window = control->ownerWindow;
-        const YRect bounds = YControl::GetWindowSystem()->GetWindowBounds(window);
-        const double x = bounds.left + control->windowOffset.x + control->sizex / 2;
-        const double y = bounds.top + control->windowOffset.y + control->sizey / 2;
-        YCarbon::Headless::PostMouse(YCarbon::kEventMouseDown, x, y);
-        YCarbon::Headless::PostMouse(YCarbon::kEventMouseUp, x, y);
-    }
+    // A press and release at the middle of the control, as the user's;
+    // delivered by the running loop.
+    static void Click(YControl* control) { YWindowAutomation::Click(*control); }
     static YControl* Find(YControl* window, const char* id) {
         YControl* found = window->FindControl(YString(id));
         EXPECT_NE(nullptr, found) << id;
@@ -107,7 +87,8 @@ protected:
 
     ykit::TestStyle* style = nullptr;
     YWindows* windows = nullptr;
-    std::deque<std::function<void()>> actions;
+    std::unique_ptr<ytest::UiDriver> driver = std::make_unique<ytest::UiDriver>();
+    ytest::UiDriver& ui = *driver;
 };
 
 }  // namespace ydialogtest

@@ -81,8 +81,8 @@ protected:
             seen.messageAlignment = static_cast<YStatic*>(Find(dialog, "Info"))->content->data.alignment;
             seen.fitsLayout = dialog->minimalSize.y > 1 && dialog->sizey >= dialog->minimalSize.y &&
                               dialog->sizex >= dialog->minimalSize.x;
-            Click(dialog->buttons[index]);
         });
+        ui.ThenClick("messagebox_Button" + std::to_string(index + 1));
     }
 
     YSharedContent* message = nullptr;
@@ -231,13 +231,10 @@ TEST_F(MessageBoxTest, AGivenCaptionIsShownAsItStands) {
 
 TEST_F(MessageBoxTest, TheNeverAgainBoxReportsItsStateWhenTicked) {
     Then([this] {
-        YControl* dialog = OpenDialog();
-        auto* box = static_cast<YCheckBox*>(Find(dialog, "NeverAgain"));
-        EXPECT_EQ("Never show this window again.", Text(box->content));
-        EXPECT_EQ(0, box->GetState());
-        Click(box);
+        EXPECT_EQ("Never show this window again.", ui.Text("messagebox_NeverAgain"));
+        EXPECT_EQ(0, static_cast<YCheckBox&>(ui.Get("messagebox_NeverAgain")).GetState());
     });
-    Then([this] { Click(static_cast<YMessageDialogWindow*>(OpenDialog())->buttons[1]); });
+    ui.ThenClick("messagebox_NeverAgain").ThenClick("messagebox_Button2");
     bool never = false;
     EXPECT_FALSE(YMessageBox::AskYesNoNeverAgain(message, never, nullptr, true, YString()));
     EXPECT_TRUE(never);
@@ -363,9 +360,30 @@ TEST_F(MessageBoxTest, TheEditsErrorServiceShowsAnErrorBox) {
     Then([&] {
         auto* dialog = dynamic_cast<YMessageDialogWindow*>(OpenDialog());
         ASSERT_NE(nullptr, dialog);
-        shown = ykit::Ascii(dialog->captionText) + ": " + Text(dialog->textStatic->content);
-        Click(dialog->buttons[0]);
+        shown = ykit::Ascii(dialog->captionText) + ": " + ui.Text("messagebox_Info");
     });
+    ui.ThenClick("messagebox_Button1");
     YShowErrorMessage(nullptr, YString("Could not copy."));
     EXPECT_EQ("Error: Could not copy.", shown);
+}
+
+TEST_F(MessageBoxTest, AWindowThatConfirmsClosingAsksWithTheYesNoBox) {
+    YWindow main(nullptr, YString("main"), YString("main"), 0);
+    main.SetFlag(Flag::ConfirmClose, true);
+    std::string question;
+    bool yesIsDefault = false;
+    bool openAfterNo = false;
+    // Escape closes the window, once the question allows it.
+    ui.ThenKey("Escape").ThenWaitForWindow("messagebox").Then([&] {
+        question = ui.Text("messagebox_Info");
+        yesIsDefault = ui.Get("messagebox_Button1").HasFlag(Flag::DefaultButton);
+    });
+    ui.ThenClick("messagebox_Button2").ThenWaitForWindow("messagebox", false).Then([&] {
+        openAfterNo = main.HasFlag(Flag::WindowOpen);
+    });
+    ui.ThenKey("Escape").ThenWaitForWindow("messagebox").ThenClick("messagebox_Button1");
+    EXPECT_EQ(YModalValue::Cancel, main.ShowModal(nullptr));
+    EXPECT_EQ("Are you sure you want to close the application?", question);
+    EXPECT_TRUE(yesIsDefault);
+    EXPECT_TRUE(openAfterNo);
 }
