@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,7 +23,8 @@
 namespace ydialogtest {
 
 // Dialogs over the headless toolbox layer with the real modal loops; the
-// test acts from inside those loops through the UI driver.
+// test acts from inside those loops through the UI driver, or through
+// actions of its own where one action runs a modal loop.
 class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -43,9 +45,29 @@ protected:
         YCarbon::Headless::Reset();
     }
 
-    // Runs the action from inside whatever loop runs later on the
-    // user-interface thread, after the steps queued before it.
-    void Then(std::function<void()> action) { ui.Then(std::move(action)); }
+    // Runs the actions one after the other, each from inside whatever loop
+    // runs a little later on the user-interface thread; an action may run a
+    // modal loop of its own, inside which the next ones run. (The UI
+    // driver's steps wait for the step before them to return.)
+    void Then(std::function<void()> action) {
+        actions.push_back(std::move(action));
+        if (actions.size() == 1)
+            Arm();
+    }
+    void Arm() {
+        YCarbon::EventLoopTimerRef timer = nullptr;
+        YCarbon::InstallEventLoopTimer(
+            0.05, 0,
+            [](YCarbon::EventLoopTimerRef, void* data) {
+                auto* self = static_cast<DialogTest*>(data);
+                std::function<void()> run = std::move(self->actions.front());
+                self->actions.pop_front();
+                if (!self->actions.empty())
+                    self->Arm();
+                run();
+            },
+            this, &timer);
+    }
 
     // Polls from inside the loops until a box (a worker's, say) is up, then acts on it.
     void WhenBoxOpens(std::function<void(YMessageDialogWindow*)> act) {
@@ -89,6 +111,7 @@ protected:
     YWindows* windows = nullptr;
     std::unique_ptr<ytest::UiDriver> driver = std::make_unique<ytest::UiDriver>();
     ytest::UiDriver& ui = *driver;
+    std::deque<std::function<void()>> actions;
 };
 
 }  // namespace ydialogtest

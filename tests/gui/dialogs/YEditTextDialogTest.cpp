@@ -25,7 +25,7 @@ protected:
     // Types the text into the open dialog's edit (its whole text selected),
     // then clicks the button.
     void TypeAndClick(const std::string& typed, const char* button) {
-        Then([typed] {
+        ui.Then([typed] {
             for (char c : typed) {
                 if (c == 127)
                     YWindowAutomation::PressKey("Backspace");
@@ -33,7 +33,7 @@ protected:
                     YWindowAutomation::TypeText(YString(std::string(1, c).c_str()));
             }
         });
-        Then([this] {
+        ui.Then([this] {
             YEdit& edit = static_cast<YEdit&>(ui.Get("edittext_Editor"));
             shown = ykit::Ascii(edit.GetText());
             display = edit.GetDisplayText();
@@ -52,7 +52,7 @@ protected:
 }  // namespace
 
 TEST_F(EditTextDialogTest, TheDialogShowsThePromptTheWholeTextSelectedAndIconButtons) {
-    Then([this] {
+    ui.Then([this] {
         YEditTextDialog* dialog = Open();
         ASSERT_NE(nullptr, dialog);
         EXPECT_EQ("Enter new style name", Text(static_cast<YStatic*>(Find(dialog, "Info"))->content));
@@ -116,14 +116,14 @@ TEST_F(EditTextDialogTest, APasswordShowsDotsAndReturnsTheTypedText) {
 }
 
 TEST_F(EditTextDialogTest, WithoutCancelTheCloseBoxOfACaptionedWindowStillCancels) {
-    Then([this] {
+    ui.Then([this] {
         YEditTextDialog* dialog = Open();
         ASSERT_NE(nullptr, dialog);
         EXPECT_EQ(nullptr, dialog->cancelButton);
         EXPECT_EQ(nullptr, dialog->FindControl(YString("Cancel")));
     });
     ui.Then([] { YWindowAutomation::TypeText(YString("changed")); });
-    Then([this] {
+    ui.Then([this] {
         YCarbon::Headless::ClickCloseBox(
             static_cast<YCarbon::WindowRef>(YControl::GetWindowSystem()->GetNativeWindow(Open())));
     });

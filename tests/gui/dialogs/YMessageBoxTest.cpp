@@ -56,7 +56,7 @@ protected:
     }
     // Records the open box, then clicks its button at index.
     void RecordAndClick(int32 index) {
-        Then([this, index] {
+        ui.Then([this, index] {
             auto* dialog = dynamic_cast<YMessageDialogWindow*>(OpenDialog());
             ASSERT_NE(nullptr, dialog);
             seen.caption = ykit::Ascii(dialog->captionText);
@@ -230,7 +230,7 @@ TEST_F(MessageBoxTest, AGivenCaptionIsShownAsItStands) {
 }
 
 TEST_F(MessageBoxTest, TheNeverAgainBoxReportsItsStateWhenTicked) {
-    Then([this] {
+    ui.Then([this] {
         EXPECT_EQ("Never show this window again.", ui.Text("messagebox_NeverAgain"));
         EXPECT_EQ(0, static_cast<YCheckBox&>(ui.Get("messagebox_NeverAgain")).GetState());
     });
@@ -357,7 +357,7 @@ void YShowErrorMessage(YControl* parent, const YString& message);
 
 TEST_F(MessageBoxTest, TheEditsErrorServiceShowsAnErrorBox) {
     std::string shown;
-    Then([&] {
+    ui.Then([&] {
         auto* dialog = dynamic_cast<YMessageDialogWindow*>(OpenDialog());
         ASSERT_NE(nullptr, dialog);
         shown = ykit::Ascii(dialog->captionText) + ": " + ui.Text("messagebox_Info");
