@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/YLargeResourceLibrary.h"
+#include "core/YException.h"
 #include "crypto/YHashStream.h"
 #include "crypto/YMD5Stream.h"
 #include "gfx/bitmap/YBitmap.h"
@@ -19,8 +20,11 @@
 #include "io/YXmlItem.h"
 #include "setup/engine/YInstallFiles.h"
 #include "setup/engine/YSetupPathMacros.h"
+#include "setup/engine/YUpdateInstaller.h"
+#include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/engine/YSetupTestText.h"
 #include "tests/support/YTestSupport.h"
+#include "tests/support/YUpdateServer.h"
 
 namespace {
 
@@ -247,7 +251,7 @@ TEST_F(YSampleBundleTest, ComponentsInstallAndUninstallBelowTheTestRoot) {
     YInstallFiles(context, library, &library, false);
 
     const std::string program = Expand("{sampledir}") + "/";
-    const std::string copies = Expand("{documents}") + "/Sample Product Examples/";
+    const std::string copies = program + "Markdown/";
     const std::string data = Expand("{sampledata}") + "/";
     ASSERT_EQ(program.rfind(ytest::TempDir(), 0), 0u) << program;
     ASSERT_EQ(data.rfind(ytest::TempDir(), 0), 0u) << data;
@@ -270,16 +274,80 @@ TEST_F(YSampleBundleTest, ComponentsInstallAndUninstallBelowTheTestRoot) {
     };
     for (const Installed& file : installed) EXPECT_EQ(ytest::ReadFile(file.path), file.bytes) << file.path;
     EXPECT_EQ(Md5Hex(ytest::ReadFile(program + "sample.bin")), kSampleBinMd5);
+    struct stat st;
+    ASSERT_EQ(lstat((program + "run-sample.sh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
     EXPECT_FALSE(Exists(program + "user.cfg"));
     EXPECT_FALSE(Exists(program + "Legacy"));
 
     YInstallFiles(context, library, nullptr, true);
     for (const Installed& file : installed)
         if (file.path.rfind(data, 0) != 0) EXPECT_FALSE(Exists(file.path)) << file.path;
-    EXPECT_FALSE(Exists(program));
     EXPECT_FALSE(Exists(copies));
-    // The component that is never written over is never deleted either.
+    EXPECT_FALSE(Exists(program + "Examples"));
+    // The component that is never written over is never deleted either, so
+    // its folder keeps the program folder.
     EXPECT_TRUE(Exists(data + "presets.xml"));
+    EXPECT_EQ(data, program + "Presets/");
+}
+
+// The installed sample asks the loopback update server for its index and
+// installs both updates (the package stays unmarked) through the engine.
+class SampleUpdater : public YUpdateInstaller {
+public:
+    explicit SampleUpdater(YSetupFeedback& feedback) : YUpdateInstaller(feedback) {}
+    ~SampleUpdater() override { StopProcessing(); }
+    bool IsPackageMarked(int32) override { return false; }
+};
+
+TEST_F(YSampleBundleTest, InstalledSampleTakesItsUpdatesFromTheUpdateServer) {
+    try {
+        PrepareComponents();
+        YInstallContext context;
+        context.scratch.SetSize(YInstallContext::kBlockSize);
+        YInstallFiles(context, library, &library, false);
+        ASSERT_EQ(context.failures, 0);
+        const std::string program = Expand("{sampledir}");
+        // The engine speaks to its server port; the address names the host.
+        library.SetAttribute(YString("updateaddress"), YString("127.0.0.1/sampleupdate"));
+        library.SetAttribute(YString("mainpath"), Text(program));
+        library.SaveFile(Text(program + "/setup.state"), false, YString("utf-8"));
+        YFile::SetCurrentDirectory(Text(program));
+
+        ytest::UpdateServer server;
+        ASSERT_TRUE(server.ServeFolder(kSamples + "/server/updates"));
+        ytest::ScriptedFeedback feedback;
+        SampleUpdater updater(feedback);
+        updater.serverPort = server.Port();
+        ASSERT_TRUE(updater.LoadUpdateIndex());
+        ASSERT_EQ(updater.updateList.count, 2);
+        ASSERT_EQ(updater.packageList.count, 1);
+        EXPECT_EQ(Attr(*updater.packageList[0], "name"), "Sample Sounds");
+
+        EXPECT_EQ(updater.ProcessSelected(), 1);  // update 1.2 asks for a restart
+        EXPECT_EQ(Utf8(updater.errorText), "");
+        const std::string updates = std::string(YSAMPLE_DEFINITION_DIR) + "/../updates/payload/";
+        EXPECT_EQ(ytest::ReadFile(program + "/readme.txt"), ytest::ReadFile(updates + "1.2/readme.txt"));
+        EXPECT_EQ(ytest::ReadFile(program + "/settings.xml"), ytest::ReadFile(updates + "1.1/settings.xml"));
+        EXPECT_EQ(ytest::ReadFile(program + "/Examples/more.txt"), ytest::ReadFile(updates + "1.2/more.txt"));
+        EXPECT_EQ(Md5Hex(ytest::ReadFile(program + "/sample.bin")), kSampleBinMd5);
+
+        bool shownInfo = false;
+        for (const std::string& call : feedback.calls)
+            shownInfo |= call.rfind("info|", 0) == 0 && call.find("Sample Product 1.1") != std::string::npos;
+        EXPECT_TRUE(shownInfo);
+
+        YXmlItem state;
+        state.LoadFile(Text(program + "/setup.state"));
+        EXPECT_EQ(Attr(state, "time"), "2026-04-01 12:00:00.000");
+        std::vector<std::string> asked;
+        for (const ytest::LoopbackRequest& request : server.Requests()) asked.push_back(request.target);
+        EXPECT_EQ(asked, (std::vector<std::string>{"/sampleupdatemac/?op=getindex",
+                                                   "/sampleupdatemac/?op=getupdate&updatename=sample-1.1",
+                                                   "/sampleupdatemac/?op=getupdate&updatename=sample-1.2"}));
+    } catch (const YException& e) {
+        FAIL() << Utf8(e.Message());
+    }
 }
 
 // The bundles and server files beside Setup.app.
