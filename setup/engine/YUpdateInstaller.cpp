@@ -209,6 +209,8 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output)
         if (count < 1) break;
         output.Write(block, count);
     }
+    // A reply cut off by the deadline is no reply.
+    if (YPlatform::MonotonicMilliseconds() >= deadline) Fail("Could not download a file from the update server.");
 }
 
 int32 YUpdateInstaller::ProcessSelected() {
