@@ -74,19 +74,31 @@ protected:
     // Runs the wizard modally; each step runs on its own tick of the loop
     // and is tried again on the next tick until it answers true.
     int32 RunModal(std::deque<std::function<bool()>> script) {
+        return Play(std::move(script), [this] { return window->ShowModal(nullptr); });
+    }
+    // The same around another way into the modal run: a wizard that run
+    // makes becomes the fixture's window while it is shown.
+    int32 Play(std::deque<std::function<bool()>> script, const std::function<int32()>& run) {
         steps = std::move(script);
         YCarbon::InstallEventLoopTimer(
             0.05, 0.05,
             [](YCarbon::EventLoopTimerRef, void* data) {
                 auto* self = static_cast<WizardTest*>(data);
+                if (self->window == nullptr) self->window = self->FindWizard();
+                if (self->window == nullptr) return;
                 const std::string page = self->Current();
                 if (self->visited.empty() || self->visited.back() != page) self->visited.push_back(page);
                 if (!self->steps.empty() && self->steps.front()()) self->steps.pop_front();
             },
             this, &timer);
-        const int32 result = window->ShowModal(nullptr);
+        const int32 result = run();
         YCarbon::RemoveEventLoopTimer(timer);
         return result;
+    }
+    static YSetupWindow* FindWizard() {
+        for (int32 i = 0; i < YGlobalWindows->windows.count; ++i)
+            if (auto* wizard = dynamic_cast<YSetupWindow*>(YGlobalWindows->windows.items[i])) return wizard;
+        return nullptr;
     }
     // A step that presses a button of the wizard.
     std::function<bool()> Press(YButton* YSetupWindow::*button) {

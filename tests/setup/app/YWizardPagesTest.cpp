@@ -31,12 +31,6 @@ std::string Program(const std::string& name) {
 
 std::string Marks() { return enginetest::Exists("marks") ? enginetest::Read("marks") : ""; }
 
-// The markup text of a static as its plain words.
-std::string Shown(YControlContent* control) {
-    YString text = control->content->data.text;
-    if (control->content->data.document != nullptr) return "(markup)";
-    return Utf8(text);
-}
 
 using PagesTest = WizardTest;
 
