@@ -28,7 +28,7 @@ protected:
     // Runs the wizard mode to its success page, ticking the update box when
     // asked, and ends it with Exit.
     bool RunWizard(const std::string& xml, bool tick) {
-        library = enginetest::BuildLibrary(xml);
+        library = BuildLibrary(xml);
         bool search = false;
         Play({WaitFor("components"),
               Press(&YSetupWindow::nextButton),
@@ -68,12 +68,12 @@ TEST_F(ModeTest, AnUntickedBoxMeansNoUpdateSearch) {
 TEST_F(ModeTest, WithoutAnUpdateAddressThereIsNoSearch) {
     std::string xml = kWithUpdates;
     xml.replace(xml.find(R"( updateaddress="127.0.0.1/updates")"), 34, "");
-    library = enginetest::BuildLibrary(xml);
+    library = BuildLibrary(xml);
     EXPECT_FALSE(RunWizard(xml, false));
 }
 
 TEST_F(ModeTest, AWizardEndedBeforeTheInstallationSearchesNothing) {
-    library = enginetest::BuildLibrary(kWithUpdates);
+    library = BuildLibrary(kWithUpdates);
     Root().GetOrAddSubItem(YString("executeupdate"))->SetAttribute(YString("enabled"), YString("1"));
     feedback.answers = {true};
     bool search = true;
@@ -105,7 +105,7 @@ class UpdateInformationTest : public WizardTest {
 protected:
     void SetUp() override {
         WizardTest::SetUp();
-        library = enginetest::BuildLibrary(R"(<setup name="Product"><updateinformation name="Fix" time="2020"/>
+        library = BuildLibrary(R"(<setup name="Product"><updateinformation name="Fix" time="2020"/>
             <directory defaultmac="{programfiles}/Product"/></setup>)");
     }
     void Run(bool installs) {
