@@ -359,9 +359,14 @@ TEST_F(PagesTest, TheDirectoriesPageIsPassedOverAndWritesThePaths) {
     // The product folder does not exist yet, its parent does.
     EXPECT_EQ(ytest::RootDir() + "/Applications/New Product", Attribute(Root().Child(2), "path"));
     EXPECT_EQ(T("other"), Attribute(Root().Child(3), "path"));
-    ASSERT_EQ(2, page->directories.count);
-    EXPECT_TRUE(page->directories.items[0]->used);
-    EXPECT_FALSE(page->directories.items[1]->used);
+    ASSERT_EQ(2, page->edits.count);
+    EXPECT_EQ("main", Utf8(page->edits.items[0]->id));
+    EXPECT_EQ("mainbrowse", Utf8(page->buttons.items[0]->id));
+    // Used: "{MAIN}" stands in an enabled component's destination.
+    EXPECT_TRUE(Enabled(page->edits.items[0]));
+    EXPECT_TRUE(Enabled(page->buttons.items[0]));
+    EXPECT_FALSE(Enabled(page->edits.items[1]));
+    EXPECT_FALSE(Enabled(page->buttons.items[1]));
 }
 
 TEST_F(PagesTest, DirectoriesOfAnotherPlatformEndTheWalk) {
@@ -369,7 +374,7 @@ TEST_F(PagesTest, DirectoriesOfAnotherPlatformEndTheWalk) {
         <directory id="a" name="A" default="$T/a" mac="0"/>
         <directory id="b" name="B" default="$T/b"/></setup>)");
     auto* page = static_cast<YDirectorySetupPage*>(Page("directories"));
-    EXPECT_EQ(0, page->directories.count);
+    EXPECT_EQ(0, page->edits.count);
     window->OnNext(nullptr);
     window->currentPage->OnExit();
     EXPECT_EQ("(none)", Attribute(Root().Child(1), "path"));
