@@ -125,12 +125,8 @@ void YFile::CreateDir(const YString& path) {
     if (IsDirectory(path)) return;
     const std::string absolute = Absolute(path);
     if (!YPlatform::IsFolder(ToSystem(YPath::GetParent(GetAbsolutePath(path)))) ||
-        YPlatform::CreateFolder(absolute, 0777) != 0)
+        YPlatform::CreateFolder(absolute, 0755) != 0)
         Throw(kCreatePathFailed, path, YException::kGeneral);
-    try {
-        SetAttributes(path, 0777);
-    } catch (YException&) {
-    }
 }
 
 void YFile::CreatePath(const YString& path) {
@@ -206,8 +202,11 @@ void YFile::CopyFile(const YString& from, const YString& to) {
             Throw("Error reading from file \"{0}\".", where, YException::kDataFailure);
         }
     }
+    // Never group- or world-writable; a program stays a program.
+    uint16_t mode = 0;
+    const bool program = YPlatform::GetFileMode(source, &mode) == 0 && (mode & 0111) != 0;
     try {
-        SetAttributes(to, 0777);
+        SetAttributes(to, program ? 0755 : 0644);
     } catch (YException&) {
     }
 }

@@ -4,23 +4,20 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/YFileSystem.h"
 #include "platform/YProcess.h"
+#include "platform/YSystemFolders.h"
 
 namespace YPlatform {
 
 namespace {
 
 std::atomic<int> g_rootOverride{-1};
-
-bool RunsAsRoot() {
-  const int state = g_rootOverride.load();
-  return state >= 0 ? state != 0 : geteuid() == 0;
-}
 
 // Only async-signal-safe calls in the child: the parent may have threads.
 [[noreturn]] void ChildFailed(int report) {
@@ -81,23 +78,58 @@ void AddVariable(std::vector<std::string>& texts, const char* name) {
   if (const char* value = std::getenv(name)) texts.push_back(std::string(name) + "=" + value);
 }
 
+bool SameNoCase(const char* a, const char* b) {
+  for (; *a != 0 && *b != 0; ++a, ++b) {
+    const char x = (*a >= 'A' && *a <= 'Z') ? char(*a - 'A' + 'a') : *a;
+    if (x != *b) return false;
+  }
+  return *a == *b;
+}
+
 }  // namespace
 
-ElevationStage StartElevated(const std::string& program, const std::string& argument, ElevatedProcess* process,
-                             int* error) {
+ElevationProvider ElevationProviderFromEnvironment() {
+  const char* value = std::getenv("YLIB_ELEVATION");
+  if (value == nullptr || *value == 0 || SameNoCase(value, "auto")) return ElevationProvider::Auto;
+  if (SameNoCase(value, "pkexec")) return ElevationProvider::Pkexec;
+  if (SameNoCase(value, "direct")) return ElevationProvider::Direct;
+  if (SameNoCase(value, "refuse")) return ElevationProvider::Refuse;
+  return ElevationProvider::Unknown;
+}
+
+bool RunsAsRoot() {
+  const int state = g_rootOverride.load();
+  return state >= 0 ? state != 0 : geteuid() == 0;
+}
+
+ElevationStage StartElevated(const std::string& program, const std::vector<std::string>& arguments,
+                             ElevatedProcess* process, int* error) {
   *process = ElevatedProcess();
   *error = 0;
+  const ElevationProvider provider = ElevationProviderFromEnvironment();
+  if (provider == ElevationProvider::Unknown) return ElevationStage::Unavailable;
+  if (provider == ElevationProvider::Refuse) return ElevationStage::Refused;
   std::vector<std::string> texts;
-  if (RunsAsRoot()) {
-    texts = {program, argument};
+  if (provider == ElevationProvider::Direct || (provider == ElevationProvider::Auto && RunsAsRoot())) {
+    texts = {program};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
   } else {
     const std::string pkexec = FindProgram("pkexec");
     if (pkexec.empty()) return ElevationStage::Unavailable;
-    // env passes the variables on; the shell then runs the program whatever
-    // characters its path holds (env would read a '=' as an assignment).
+    std::string folder;
+    if (const int failed = GetCurrentFolder(&folder)) {
+      *error = failed;
+      return ElevationStage::Start;
+    }
+    // env passes the variables on; the shell then enters the caller's
+    // folder and runs the program whatever characters its path holds (env
+    // would read a '=' as an assignment).
     texts = {pkexec, "/usr/bin/env"};
-    for (const char* name : {"HOME", "YLIB_ROOT", "DISPLAY", "XAUTHORITY", "LANG"}) AddVariable(texts, name);
-    texts.insert(texts.end(), {"/bin/sh", "-c", "exec \"$0\" \"$1\"", program, argument});
+    for (const char* name :
+         {"HOME", "YLIB_ROOT", "YLIB_WS", "YLIB_WS_SCRIPT", "DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "LANG"})
+      AddVariable(texts, name);
+    texts.insert(texts.end(), {"/bin/sh", "-c", "cd -- \"$0\" || exit 125; exec \"$@\"", folder, program});
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
     process->throughPkexec = true;
   }
   // Tested here, since through pkexec a program that cannot run would look
@@ -119,6 +151,11 @@ ElevationStage StartElevated(const std::string& program, const std::string& argu
   return ElevationStage::None;
 }
 
+ElevationStage StartElevated(const std::string& program, const std::string& argument, ElevatedProcess* process,
+                             int* error) {
+  return StartElevated(program, std::vector<std::string>{argument}, process, error);
+}
+
 ElevationStage FinishElevated(ElevatedProcess& process, bool sawOutput) {
   if (process.output >= 0) close(process.output);
   process.output = -1;
@@ -132,6 +169,30 @@ ElevationStage FinishElevated(ElevatedProcess& process, bool sawOutput) {
       (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127))
     return ElevationStage::Refused;
   return ElevationStage::None;
+}
+
+void GiveToInvokingUser(const std::string& path, int fd) {
+  const char* uidText = std::getenv("PKEXEC_UID");
+  if (uidText == nullptr || *uidText == 0 || !RunsAsRoot()) return;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long uid = std::strtoul(uidText, &end, 10);
+  if (errno != 0 || *end != 0 || uid == 0 || uid > 0x7FFFFFFFul) return;
+  std::string absolute = path;
+  if (absolute.empty() || absolute[0] != '/') {
+    std::string folder;
+    if (GetCurrentFolder(&folder) != 0) return;
+    absolute = folder + "/" + absolute;
+  }
+  const std::string home = HomeFolder();
+  if (home.size() <= 1 || absolute.size() <= home.size() + 1 || absolute.compare(0, home.size(), home) != 0 ||
+      absolute[home.size()] != '/')
+    return;
+  gid_t gid = gid_t(-1);
+  if (const passwd* entry = getpwuid(uid_t(uid))) gid = entry->pw_gid;
+  // The owner only: a failure leaves the item root's, as it would be anyway.
+  int ignored = fd >= 0 ? fchown(fd, uid_t(uid), gid) : lchown(absolute.c_str(), uid_t(uid), gid);
+  (void)ignored;
 }
 
 void SetRunsAsRootForTesting(int state) { g_rootOverride.store(state); }

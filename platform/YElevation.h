@@ -1,19 +1,32 @@
 #pragma once
 #include <string>
+#include <vector>
 
-// Running a program with administrator rights. They are granted at once when
-// this process runs as root; otherwise the program runs through "pkexec"
-// (found along PATH), which asks the user. The program keeps this process's
-// HOME, YLIB_ROOT, DISPLAY, XAUTHORITY and LANG, since pkexec would give it
-// root's.
+// Running a program with administrator rights. The environment variable
+// YLIB_ELEVATION chooses how:
+//   auto (the default, also when unset or empty): a process that runs as
+//     root starts the program directly; otherwise through "pkexec" (found
+//     along PATH), which asks the user; without pkexec there is no way.
+//   pkexec: always through pkexec.
+//   direct: the program runs directly without any rights of its own (a
+//     sandbox, the tests and the run command use it).
+//   refuse: the rights are always refused.
+// Through pkexec the program starts in this process's working folder and
+// keeps HOME, YLIB_ROOT, YLIB_WS, YLIB_WS_SCRIPT, DISPLAY, XAUTHORITY,
+// WAYLAND_DISPLAY and LANG, since pkexec would give it root's.
 namespace YPlatform {
 
 enum class ElevationStage {
   None,         // the program ran
-  Unavailable,  // neither root nor pkexec: no way to the rights
-  Refused,      // pkexec ended without running the program (the user said no)
+  Unavailable,  // no way to the rights (no pkexec, or an unknown YLIB_ELEVATION)
+  Refused,      // the rights were refused (pkexec's refusal, or "refuse")
   Start,        // the program, or pkexec, could not be started
 };
+
+enum class ElevationProvider { Auto, Pkexec, Direct, Refuse, Unknown };
+
+// The provider YLIB_ELEVATION names, its letter case ignored.
+ElevationProvider ElevationProviderFromEnvironment();
 
 struct ElevatedProcess {
   int pid = -1;
@@ -21,10 +34,13 @@ struct ElevatedProcess {
   bool throughPkexec = false;
 };
 
-// Starts `program` with the single `argument` under administrator rights,
-// its standard output into a pipe. On None the caller reads `output` to its
-// end and then calls FinishElevated; on any other stage nothing runs and
-// `error` holds the errno of a Start failure.
+// Starts `program` with `arguments` under administrator rights, its standard
+// output into a pipe; standard input and error are this process's. On None
+// the caller reads `output` to its end and then calls FinishElevated; on any
+// other stage nothing runs and `error` holds the errno of a Start failure.
+ElevationStage StartElevated(const std::string& program, const std::vector<std::string>& arguments,
+                             ElevatedProcess* process, int* error);
+// The same with one argument.
 ElevationStage StartElevated(const std::string& program, const std::string& argument, ElevatedProcess* process,
                              int* error);
 
@@ -32,6 +48,16 @@ ElevationStage StartElevated(const std::string& program, const std::string& argu
 // its refusal status (126 or 127) and the program had written nothing
 // (`sawOutput` false); None otherwise.
 ElevationStage FinishElevated(ElevatedProcess& process, bool sawOutput);
+
+// Whether this process runs as root (effective user 0).
+bool RunsAsRoot();
+
+// An elevated run on behalf of a user (root, with PKEXEC_UID naming the
+// user) gives what it creates below the home folder to that user, so that
+// the user's own folders never fill with files only root may change. The
+// file layer calls it for every folder, file and link it creates; nothing
+// happens in any other run. fd, when not -1, is the new file's descriptor.
+void GiveToInvokingUser(const std::string& path, int fd = -1);
 
 // Test seam: 1 or 0 makes the process count as root or not; -1 asks the
 // kernel again.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/YElevation.h"
 #include "platform/YFileFaults.h"
 
 namespace YPlatform {
@@ -64,6 +65,7 @@ int FileHandle::Open(const std::string& path, unsigned flags) {
     close(fd);
     return error;
   }
+  if (flags & kCreate) GiveToInvokingUser(path, fd);
   fd_ = fd;
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/YElevation.h"
 #include "platform/YFileHandle.h"
 
 namespace YPlatform {
@@ -109,6 +110,7 @@ int CreateFolder(const std::string& path, uint16_t mode) {
   if (mkdir(path.c_str(), 0700) != 0) return errno;
   // mkdir's mode passes through the umask; the caller asked for this one.
   if (chmod(path.c_str(), (mode_t)(mode & 07777)) != 0) return errno;
+  GiveToInvokingUser(path);
   return 0;
 }
 
@@ -269,7 +271,9 @@ FsError CopyFileData(const std::string& from, const std::string& to) {
 int CreateSymlink(const std::string& target, const std::string& link) {
   if (BadPath(target)) return BadPathError(target);
   if (int error = Fault(link, FileOp::Link)) return error;
-  return symlink(target.c_str(), link.c_str()) == 0 ? 0 : errno;
+  if (symlink(target.c_str(), link.c_str()) != 0) return errno;
+  GiveToInvokingUser(link);
+  return 0;
 }
 
 int ReadLink(const std::string& path, std::string* target) {
@@ -333,8 +337,11 @@ int TemporaryName(const std::string& prefix, const std::string& suffix, bool seq
 int OpenStdioFile(const std::string& path, const char* mode, FILE** file) {
   *file = nullptr;
   if (int error = Fault(path, FileOp::Open)) return error;
+  const bool existed = Exists(path);
   *file = fopen(path.c_str(), mode);
-  return *file ? 0 : errno;
+  if (*file == nullptr) return errno;
+  if (!existed) GiveToInvokingUser(path, fileno(*file));
+  return 0;
 }
 
 }  // namespace YPlatform

@@ -6,11 +6,18 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YList.h"
+#include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
 #include "crypto/YMD5Stream.h"
+#include "gui/window/YWindows.h"
 #include "io/YFile.h"
-#include "setup/engine/YSetupFeedback.h"
+#include "io/YPath.h"
+#include "io/YXmlFileAccess.h"
+#include "platform/YElevation.h"
+#include "platform/YSystemFolders.h"
 #include "setup/app/YWebDownloader.h"
+#include "setup/engine/YAdminRelaunch.h"
+#include "setup/engine/YSetupFeedback.h"
 
 namespace {
 
@@ -19,16 +26,183 @@ void LogSystemException(const char* context) {
     (void)YFormat::Create("SYSTEM EXCEPTION! {0}").ArgText(context).GetResult();
 }
 
+// Arguments and keywords compare as whole texts without regard to case.
+bool IsKeyword(const YString& text, const char* keyword) {
+    const YString word(keyword);
+    return text.Length() == word.Length() && YString::CompareNoCase(text, 0, word, 0, 0x7FFFFFFF) == 0;
+}
+
+bool FirstArgumentIs(const YList<YString>& arguments, const char* keyword) {
+    return arguments.count > 0 && IsKeyword(arguments[0], keyword);
+}
+
+YString TextOf(const std::string& utf8) {
+    YSharedBuffer bytes;
+    bytes.Resize(int32(utf8.size()));
+    if (!utf8.empty()) memcpy(bytes.Writable().Data(), utf8.data(), utf8.size());
+    YString text;
+    text.AssignUtf8(bytes);
+    return text;
+}
+
+// One step of the folder migration: a failure is shown and the next step
+// follows.
+void MoveFolder(const YString& from, int32 systemFolder, YSetupFeedback& feedback) {
+    try {
+        YFile::Move(from, YFile::GetSystemFolder(systemFolder));
+    } catch (YException& e) {
+        feedback.ShowError(e.Message(), YSetupFeedback::kNoParent);
+    }
+}
+
 }  // namespace
+
+const char* YSetupModeName(YSetupMode mode) {
+    switch (mode) {
+    case YSetupMode::kWizard:
+        return "The setup wizard";
+    case YSetupMode::kUpdateInformation:
+        return "The update installer of this update";
+    case YSetupMode::kUpdateSearch:
+        return "The update search";
+    case YSetupMode::kUninstaller:
+        return "The uninstaller";
+    case YSetupMode::kWebDownloader:
+        return "The web downloader";
+    }
+    return "This mode";
+}
 
 const char* const YSetupApplication::kBundledDefinition = "Contents/Resources/setup.dat";
 const char* const YSetupApplication::kDefinitionName = "setup.dat";
-const char* const YSetupApplication::kDefinitionChecksum = "setup.dat.md5";
+const char* const YSetupApplication::kChecksumSuffix = ".md5";
 const char* const YSetupApplication::kCopyExclusion = "Contents/Resources/setup.dat";
+const char* const YSetupApplication::kInstalledCopy = "setup.app";
 
 YSetupApplication::YSetupApplication() {}
 
 YSetupApplication::~YSetupApplication() {}
+
+void YSetupApplication::StartWindows() {
+    try {
+        YWindows::CreateGlobal(this, nullptr, nullptr);
+    } catch (YException&) {
+        // Without a window manager the run goes on through its feedback,
+        // which needs no window.
+    }
+}
+
+int32 YSetupApplication::Run() {
+    StartWindows();
+    YList<YString>& arguments = Arguments();
+    const bool hadArguments = arguments.count > 0;
+    if (FirstArgumentIs(arguments, "root")) {
+        // The relaunched run: what follows "root" is the run's own command.
+        arguments.Delete(0);
+        adminRights_ = 1;
+    } else {
+        YList<YString> relaunch;
+        relaunch.Add(YString("root"));
+        for (int32 i = 0; i < arguments.count; ++i) relaunch.Add(arguments[i]);
+        try {
+            YRelaunchWithAdminRights(YFile::JoinPath(Path(), "Contents/MacOS/setup.bin"), relaunch);
+            return 1;
+        } catch (YException& e) {
+            Feedback().ShowInformation(
+                YString::Concat(YTranslate("Setup was unable to get administrator permissions and will try to "
+                                           "perform the installation without them.\n\nError message: "),
+                                e.Message()),
+                YSetupFeedback::kNoParent, false);
+        }
+        adminRights_ = YPlatform::RunsAsRoot() ? 1 : 0;
+    }
+
+    MigrateFolders(Feedback());
+
+    try {
+        if (FirstArgumentIs(arguments, "md5")) {
+            RunMD5Tool(Feedback());
+            return 0;
+        }
+        YFile::SetCurrentDirectory(YPath::GetParent(Path()));
+        if (YFile::Exists(YFile::JoinPath(YFile::GetCurrentDirectory(), "setup.state"))) {
+            if (FirstArgumentIs(arguments, "update")) {
+                RunUpdateSearch();
+                return 0;
+            }
+            // "root" alone still counts as an argument here, as the
+            // relaunched run always had one.
+            if (hadArguments && (FirstArgumentIs(arguments, "updatesetup") ||
+                                 IsKeyword(YPath::RemoveExtension(Path()), "updatesetup"))) {
+                UpdateSetupCopy(Feedback());
+                return 0;
+            }
+            if (FirstArgumentIs(arguments, "uninstall") &&
+                Feedback().AskYesNo(YTranslate("Do you want to update the software?"), YSetupFeedback::kNoParent,
+                                    false)) {
+                RunUpdateSearch();
+                ShutdownWindows();
+                return 0;
+            }
+            RunUninstaller();
+            ShutdownWindows();
+            return 0;
+        }
+
+        if (!CheckIntegrity(Feedback())) return -1;
+        LoadSetupDefinition();
+        if (definition_.HasSubItem(YString("downloadinformation")))
+            RunWebDownloader();
+        else if (definition_.HasSubItem(YString("updateinformation")))
+            RunUpdateInformation();
+        else
+            RunWizard();
+        ShutdownWindows();
+        return 0;
+    } catch (YException& e) {
+        Feedback().ShowError(e.Message(), YSetupFeedback::kNoParent);
+        ShutdownWindows();
+        return 0;
+    }
+}
+
+void YSetupApplication::RunMode(YSetupMode mode) {
+    if (YSetupModeFunction function = modes_.Get(mode)) {
+        function(*this);
+        return;
+    }
+    Feedback().ShowError(YFormat::Create(YTranslate("{0} is not available in this build."))
+                             .Arg(YTranslate(YSetupModeName(mode)))
+                             .GetResult(),
+                         YSetupFeedback::kNoParent);
+}
+
+void YSetupApplication::MigrateFolders(YSetupFeedback& feedback) {
+    const YString shared = TextOf(YPlatform::ResolveSystemPath("/Users/Shared/AppData"));
+    if (YFile::IsDirectory(shared)) MoveFolder(shared, 0, feedback);
+
+    const YString appData = YFile::GetAbsolutePath(YString("~/AppData"));
+    if (!YFile::IsDirectory(appData)) return;
+    MoveFolder(appData, 1, feedback);
+    const YString menu = YFile::GetAbsolutePath(YString("~/Menu"));
+    if (YFile::IsDirectory(menu)) MoveFolder(menu, 7, feedback);
+    const YString tmp = YFile::GetAbsolutePath(YString("~/tmp"));
+    if (YFile::IsDirectory(tmp)) {
+        try {
+            YFile::RemoveDirectory(tmp);
+        } catch (YException&) {
+            // Not empty or busy: it stays.
+        } catch (...) {
+            LogSystemException("TMP remove");
+        }
+    }
+}
+
+YString YSetupApplication::DefinitionPath() const {
+    const YString bundled = YFile::JoinPath(Path(), kBundledDefinition);
+    if (YFile::Exists(bundled)) return bundled;
+    return YFile::JoinPath(YFile::GetCurrentDirectory(), kDefinitionName);
+}
 
 void YSetupApplication::LoadDefinitionFrom(YFileStream& file) {
     definitionStream_ = &file;
@@ -75,9 +249,10 @@ void YSetupApplication::RunMD5Tool(YSetupFeedback& feedback) {
         const YString digest = YMD5StreamHex(md5);
         console.WriteLine(YString("Resulting hash: ") + digest);
 
-        file.Open(name + YString(".md5"), YFileStream::kWrite | YFileStream::kCreate);
-        file.WriteLine(digest);
         file.Close();
+        // A checksum file is never left half-written.
+        YLibraryInternals::ReplaceFileWith(name + YString(kChecksumSuffix),
+                                           [&](YStream& checksum) { checksum.WriteLine(digest); });
 
         feedback.SetClipboardText(digest);
         feedback.ShowText("Resulting MD5 hash is", digest);
@@ -88,13 +263,25 @@ void YSetupApplication::RunMD5Tool(YSetupFeedback& feedback) {
 
 bool YSetupApplication::CheckIntegrity(YSetupFeedback& feedback) {
     YSetupProgressGuard progress(feedback);
+    const YString definition = DefinitionPath();
+    YString recorded;
+    try {
+        YFileStream checksum;
+        checksum.Open(definition + YString(kChecksumSuffix), YFileStream::kRead);
+        recorded = YStream::ReadTextLine(checksum);
+    } catch (YException&) {
+        // Without a recorded checksum there is nothing to compare.
+        return true;
+    } catch (...) {
+        LogSystemException("No md5 is available.");
+        return true;
+    }
+
+    YString digest;
     try {
         YFileStream file;
-        file.Open(kDefinitionChecksum, YFileStream::kRead);
-        const YString recorded = YStream::ReadTextLine(file);
-        file.Open(kDefinitionName, YFileStream::kRead);
+        file.Open(definition, YFileStream::kRead);
         const int64 size = file.GetSize();
-
         feedback.OpenProgress(YTranslate("Checking installer integrity..."), 0, size, false);
         YMD5Stream md5(0);
         std::vector<uint8> buffer(kIntegrityBlock);
@@ -106,18 +293,23 @@ bool YSetupApplication::CheckIntegrity(YSetupFeedback& feedback) {
         }
         feedback.HideProgress();
         md5.Finish();
-        if (YString::CompareNoCase(YMD5StreamHex(md5), 0, recorded, 0, 0x7FFFFFFF) == 0) return true;
-        return feedback.AskYesNo(YTranslate("We are very sorry, but the installer is corrupt. It is strongly "
-                                            "recommended to download it again.\n\nDo you want to try to install "
-                                            "the software anyway?"),
-                                 YSetupFeedback::kNoParent, false);
+        digest = YMD5StreamHex(md5);
     } catch (YException&) {
-        // Without a readable checksum there is nothing to compare.
-        return true;
+        // A checksum beside a definition that cannot be read: the installer
+        // is damaged, so the user is asked as for a mismatch.
+        feedback.HideProgress();
+        digest = YString();
     } catch (...) {
         LogSystemException("No md5 is available.");
         return true;
     }
+    if (digest.Length() > 0 && recorded.Length() == digest.Length() &&
+        YString::CompareNoCase(digest, 0, recorded, 0, 0x7FFFFFFF) == 0)
+        return true;
+    return feedback.AskYesNo(YTranslate("We are very sorry, but the installer is corrupt. It is strongly "
+                                        "recommended to download it again.\n\nDo you want to try to install "
+                                        "the software anyway?"),
+                             YSetupFeedback::kNoParent, false);
 }
 
 bool YSetupApplication::DownloadInstaller(YSetupFeedback& feedback) {
@@ -136,29 +328,62 @@ bool YSetupApplication::DownloadInstaller(YSetupFeedback& feedback) {
 }
 
 bool YSetupApplication::CopySetupBundle(const YString& bundle, const YString& target, int32 attempts,
-                                        int32 pause) {
+                                        int32 pause, YString* failure) {
     YList<YString> exclusions;
     exclusions.Add(kCopyExclusion);
-    bool copied = false;
-    for (int32 attempt = 0; attempt < attempts && !copied; ++attempt) {
+    const YString fresh = target + YString(".ysetup-new");
+    const YString old = target + YString(".ysetup-old");
+    for (int32 attempt = 0; attempt < attempts; ++attempt) {
+        if (attempt > 0) YSleepMs(pause);
         try {
-            YFile::Copy(bundle, target, exclusions);
-            copied = true;
-        } catch (YException&) {
-            // The installed copy may still be running; it lets go in time.
-            if (attempt + 1 < attempts) YSleepMs(pause);
+            // Leftovers of an attempt that was cut short.
+            if (YFile::Exists(fresh)) YFile::DeleteTree(fresh);
+            if (YFile::Exists(old)) YFile::DeleteTree(old);
+            YFile::Copy(bundle, fresh, exclusions);
+            try {
+                YFile::SetAttributes(YFile::JoinPath(fresh, "Contents/MacOS/setup.bin"), 0755);
+            } catch (YException&) {
+            } catch (...) {
+                LogSystemException("Set setup attributes");
+            }
+            const bool replacing = YFile::Exists(target);
+            if (replacing) YFile::Rename(target, old);
+            try {
+                YFile::Rename(fresh, target);
+            } catch (...) {
+                if (replacing) YFile::Rename(old, target);
+                throw;
+            }
+            if (replacing) {
+                try {
+                    YFile::DeleteTree(old);
+                } catch (YException&) {
+                    // The new copy is in place; the next update removes it.
+                }
+            }
+            return true;
+        } catch (YException& e) {
+            if (failure != nullptr) *failure = e.Message();
         }
     }
-    if (!copied) return false;
     try {
-        YFile::SetAttributes(YFile::JoinPath(target, "Contents/MacOS/setup.bin"), 0777);
+        if (YFile::Exists(fresh)) YFile::DeleteTree(fresh);
     } catch (YException&) {
-    } catch (...) {
-        LogSystemException("Set setup attributes");
     }
-    return true;
+    return false;
 }
 
-void YSetupApplication::UpdateSetupCopy() {
-    CopySetupBundle(Path(), YFile::JoinPath(YFile::GetCurrentDirectory(), "setup.app"), kCopyAttempts, kCopyPause);
+void YSetupApplication::UpdateSetupCopy(YSetupFeedback& feedback) {
+    YSetupProgressGuard progress(feedback);
+    feedback.OpenProgress(YTranslate("Updating the installer..."), 0, 1, false);
+    const YString target = YFile::JoinPath(YFile::GetCurrentDirectory(), kInstalledCopy);
+    YString failure;
+    const bool copied = CopySetupBundle(Path(), target, kCopyAttempts, copyPause_, &failure);
+    feedback.HideProgress();
+    if (!copied)
+        feedback.ShowError(YFormat::Create(YTranslate("The installer in \"{0}\" could not be updated.\n\n{1}"))
+                               .Arg(target)
+                               .Arg(failure)
+                               .GetResult(),
+                           YSetupFeedback::kNoParent);
 }

@@ -5,6 +5,8 @@
 #include "core/YString.h"
 #include "core/YTypes.h"
 #include "io/YFileStream.h"
+#include "setup/app/YSetupConsoleFeedback.h"
+#include "setup/app/YSetupModes.h"
 
 class YSetupFeedback;
 
@@ -16,17 +18,62 @@ public:
     static const char* const kBundledDefinition;
     // Its name beside the bundle, and the name of a downloaded definition.
     static const char* const kDefinitionName;
-    // The checksum file of the definition beside the bundle.
-    static const char* const kDefinitionChecksum;
+    // What the name of a checksum file adds to the name of its file.
+    static const char* const kChecksumSuffix;
     // What the self-update copy keeps out of the installed copy.
     static const char* const kCopyExclusion;
-    static constexpr int32 kCopyAttempts = 10000;
+    // The installed copy of the installer beside "setup.state".
+    static const char* const kInstalledCopy;
+    static constexpr int32 kCopyAttempts = 10;
     static constexpr int32 kCopyPause = 1000;  // milliseconds
     static constexpr int32 kIntegrityBlock = 1048576;
 
     YSetupApplication();
     ~YSetupApplication() override;
 
+    // Chooses the mode of the process and runs it: relaunches itself with
+    // administrator rights ("root" followed by this run's arguments) unless
+    // the first argument is "root", which is then dropped; moves the folders
+    // of an older layout; then the MD5 tool ("md5"), or, from the folder that
+    // holds the bundle, the modes of an installed copy (beside
+    // "setup.state": "update", "updatesetup" or a bundle named so,
+    // "uninstall" with its question, else the uninstaller) or of a fresh
+    // installer (integrity check, definition, then the web downloader, the
+    // update-information mode or the wizard). 1 after a relaunch, -1 when
+    // the user declines a corrupt installer, 0 otherwise; a YException of a
+    // mode is shown and gives 0.
+    int32 Run() override;
+
+    // Where boxes and progress go; the console until a window layer sets its
+    // own (not owned).
+    YSetupFeedback& Feedback() { return *feedback_; }
+    void SetFeedback(YSetupFeedback* feedback) { feedback_ = feedback ? feedback : &consoleFeedback_; }
+    // The mode functions that Run calls.
+    YSetupModeTable& Modes() { return modes_; }
+    // 1 exactly when this run has administrator rights: it is the relaunched
+    // "root" run or runs as root. Set by Run.
+    int32 AdminRights() const { return adminRights_; }
+    void SetAdminRights(int32 rights) { adminRights_ = rights; }
+
+    // The modes that other parts carry out, through the mode table.
+    void RunWizard() { RunMode(YSetupMode::kWizard); }
+    void RunUpdateInformation() { RunMode(YSetupMode::kUpdateInformation); }
+    void RunUpdateSearch() { RunMode(YSetupMode::kUpdateSearch); }
+    void RunUninstaller() { RunMode(YSetupMode::kUninstaller); }
+    void RunWebDownloader() { RunMode(YSetupMode::kWebDownloader); }
+    // Calls the bound function; an unbound mode tells the user in an error
+    // box that this build cannot run it.
+    void RunMode(YSetupMode mode);
+
+    // Moves the folders of an older layout: "/Users/Shared/AppData" (below
+    // the root folder) into system folder 0; "~/AppData" into system folder
+    // 1 and then "~/Menu" into system folder 7 and an empty "~/tmp" removed.
+    // A move that fails is shown in an error box and the next one follows.
+    void MigrateFolders(YSetupFeedback& feedback);
+
+    // The definition Run loads: "Contents/Resources/setup.dat" below the
+    // module path when it exists, else "setup.dat" in the current folder.
+    YString DefinitionPath() const;
     // Opens "Contents/Resources/setup.dat" below the module path, or else
     // "setup.dat" in the current folder, and loads its index as the setup
     // definition. Neither file: "Cannot load setup definition. The
@@ -39,13 +86,15 @@ public:
 
     // The "md5" mode: digests the second argument's file ("setup.dat"
     // without one), writes the digest as a line into the file's name with
-    // ".md5" appended, reports it on the console, puts it on the clipboard
-    // and shows it. A failure is shown in an error box and nothing after it
-    // is done.
+    // ".md5" appended (replaced in one step, 33 bytes), reports it on the
+    // console, puts it on the clipboard and shows it. A failure is shown in
+    // an error box and nothing after it is done.
     void RunMD5Tool(YSetupFeedback& feedback);
-    // Compares the MD5 of "setup.dat" in the current folder with the first
-    // line of "setup.dat.md5"; a mismatch asks whether to go on. False only
-    // when the user declines; any failure counts as a match.
+    // Compares the MD5 of DefinitionPath() with the first line of the
+    // checksum file beside it; a mismatch asks whether to go on. Without a
+    // checksum file (or with an empty one) there is nothing to compare and
+    // the answer is true; a definition that cannot be read is a mismatch.
+    // False only when the user declines.
     bool CheckIntegrity(YSetupFeedback& feedback);
     // The web downloader mode up to the wizard: downloads the installer that
     // the definition's "downloadinformation" names (YWebDownloader). When the
@@ -54,14 +103,20 @@ public:
     // closes it. Otherwise the window is closed, after the error box of a
     // failure.
     bool DownloadInstaller(YSetupFeedback& feedback);
-    // The "updatesetup" mode: copies the bundle over "setup.app" in the
-    // current folder without the setup definition, retrying while the
-    // target is busy, and makes its program executable.
-    void UpdateSetupCopy();
+    // The "updatesetup" mode: replaces "setup.app" in the current folder by
+    // a copy of the bundle without its setup definition, under a progress
+    // window; the last failure is shown in an error box.
+    void UpdateSetupCopy(YSetupFeedback& feedback);
+    // The pause between its attempts (kCopyPause; tests shorten it).
+    void SetCopyPause(int32 milliseconds) { copyPause_ = milliseconds; }
 
-    // The copy of UpdateSetupCopy with its attempts and pause given: true
-    // when a copy succeeded.
-    static bool CopySetupBundle(const YString& bundle, const YString& target, int32 attempts, int32 pause);
+    // The copy of UpdateSetupCopy with its attempts and pause given: the
+    // bundle is copied beside the target as "<target>.ysetup-new", its
+    // program made 0755, and put in the target's place, so that a running
+    // copy of the old program does not block it. True when an attempt
+    // succeeded; otherwise failure holds the last error.
+    static bool CopySetupBundle(const YString& bundle, const YString& target, int32 attempts, int32 pause,
+                                YString* failure);
 
     YFileStream& DefinitionFile() { return definitionFile_; }
     YStream* DefinitionStream() const { return definitionStream_; }
@@ -69,8 +124,15 @@ public:
 
 private:
     void LoadDefinitionFrom(YFileStream& file);
+    // Creates the global window manager for this module.
+    void StartWindows();
 
     YFileStream definitionFile_;
     YStream* definitionStream_ = nullptr;
     YLargeResourceLibrary definition_;
+    YSetupConsoleFeedback consoleFeedback_;
+    YSetupFeedback* feedback_ = &consoleFeedback_;
+    YSetupModeTable modes_;
+    int32 adminRights_ = 0;
+    int32 copyPause_ = kCopyPause;
 };

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "core/YException.h"
 #include "core/YSharedBuffer.h"
@@ -31,11 +32,21 @@ void WriteAll(const char* data, ssize_t count) {
 }  // namespace
 
 void YRelaunchWithAdminRights(const YString& path, const char* argument) {
+    YList<YString> arguments;
+    arguments.Add(YString(argument ? argument : ""));
+    YRelaunchWithAdminRights(path, arguments);
+}
+
+void YRelaunchWithAdminRights(const YString& path, const YList<YString>& arguments) {
+    std::vector<std::string> texts;
+    for (int32 i = 0; i < arguments.count; ++i) texts.push_back(SystemText(arguments[i]));
     YPlatform::ElevatedProcess process;
     int error = 0;
-    switch (YPlatform::StartElevated(SystemText(path), argument ? argument : "", &process, &error)) {
+    switch (YPlatform::StartElevated(SystemText(path), texts, &process, &error)) {
     case YPlatform::ElevationStage::Unavailable:
         Fail(YTranslate("Cannot create authorization rights."));
+    case YPlatform::ElevationStage::Refused:
+        Fail(YTranslate("Cannot get admin rights."));
     case YPlatform::ElevationStage::Start:
         Fail(YString::Concat(YTranslate("Cannot run "), path));
     default:

@@ -49,6 +49,19 @@ int32 ComponentEnd(const YXmlItem& root, int32 components) {
     return end;
 }
 
+YInstallLogOptions CopyOptions(const YXmlItem& copy, bool uninstall) {
+    YInstallLogOptions options;
+    options.uninstall = uninstall;
+    options.ignoreSubdirectories = YInstallFlag(copy, "ignoresubdirs", "0");
+    for (int32 e = 0; e < copy.ChildCount(); ++e) {
+        const YXmlItem& extension = *copy.Child(e);
+        if (!YIsInstallElement(extension, "extension")) continue;
+        options.sourceExtensions.Add(extension.GetRequiredAttribute(YString("src")));
+        options.targetExtensions.Add(extension.GetRequiredAttribute(YString("dst")));
+    }
+    return options;
+}
+
 }  // namespace
 
 void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibrary* library, bool uninstall,
@@ -62,6 +75,22 @@ void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibra
     context.doneItems = 0;
     context.failures = 0;
     const int32 end = ComponentEnd(root, components);
+
+    // Every name is checked before the first change.
+    for (int32 f = 0; f < end; ++f) {
+        YXmlItem& files = *root.Child(f);
+        if (!YIsInstallElement(files, "files")) continue;
+        if (uninstall && !YInstallFlag(files, "uninstall", "1")) continue;
+        YInstallLogOptions plain;
+        if (YInstallFlag(files, "enabled", "0")) YCheckInstallLog(files, plain);
+        for (int32 k = 0; k < files.ChildCount(); ++k) {
+            YXmlItem& copy = *files.Child(k);
+            if (!YIsInstallElement(copy, "copy") || !YInstallFlag(copy, "enabled", "0") ||
+                !YInstallFlag(copy, "mac", "1"))
+                continue;
+            YCheckInstallLog(files, CopyOptions(copy, uninstall));
+        }
+    }
 
     for (int32 f = 0; f < end; ++f) {
         YXmlItem& files = *root.Child(f);
@@ -103,15 +132,7 @@ void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibra
                 !YInstallFlag(copy, "mac", "1"))
                 continue;
             const YString path = copy.GetRequiredAttribute(YString("currentpath"));
-            YInstallLogOptions options;
-            options.uninstall = uninstall;
-            options.ignoreSubdirectories = YInstallFlag(copy, "ignoresubdirs", "0");
-            for (int32 e = 0; e < copy.ChildCount(); ++e) {
-                const YXmlItem& extension = *copy.Child(e);
-                if (!YIsInstallElement(extension, "extension")) continue;
-                options.sourceExtensions.Add(extension.GetRequiredAttribute(YString("src")));
-                options.targetExtensions.Add(extension.GetRequiredAttribute(YString("dst")));
-            }
+            YInstallLogOptions options = CopyOptions(copy, uninstall);
             YApplyInstallLog(context, path, files, true, options);
             if (removeFolders) RemoveFolderCounted(context, path);
         }

@@ -83,7 +83,7 @@ void WriteFile(YInstallContext& context, const YString& path, YXmlItem& item) {
                          YException::kDataFailure);
     ++context.doneItems;
     entry.reset();
-    YFile::SetAttributes(path, 0777);
+    YFile::SetAttributes(path, YInstallFileMode(path, item));
     file.Close();
 }
 
@@ -117,6 +117,16 @@ void ApplyFile(YInstallContext& context, const YString& path, const YString& op,
 }
 
 }  // namespace
+
+void YCheckInstallLog(const YXmlItem& element, const YInstallLogOptions& options) {
+    for (int32 i = 0; i < element.ChildCount(); ++i) {
+        const YXmlItem& item = *element.Child(i);
+        const bool folder = YIsInstallElement(item, "dir");
+        if (!folder && !YIsInstallElement(item, "file")) continue;
+        MappedName(YInstallItemName(item, element), options);
+        if (folder) YCheckInstallLog(item, options);
+    }
+}
 
 void YApplyInstallLog(YInstallContext& context, const YString& basePath, YXmlItem& element, bool checkRewritable,
                       YInstallLogOptions& options) {

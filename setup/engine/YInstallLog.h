@@ -48,5 +48,10 @@ struct YInstallLogOptions {
 // files are kept and nothing is deleted. Failed deletions and folder
 // removals are counted in context.failures; any other failure throws, and
 // what was made before it stays.
+// Checks every item name of element's tree as YApplyInstallLog would form
+// it (flattening and extension mapping included) before anything is done,
+// so that a bad name stops the run before the first change.
+void YCheckInstallLog(const YXmlItem& element, const YInstallLogOptions& options);
+
 void YApplyInstallLog(YInstallContext& context, const YString& basePath, YXmlItem& element, bool checkRewritable,
                       YInstallLogOptions& options);

@@ -1,10 +1,16 @@
 #include "setup/engine/YInstallState.h"
 
+#include <cerrno>
+#include <string>
+
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YPathText.h"
 #include "core/YTranslation.h"
+#include "core/YSharedBuffer.h"
 #include "io/YFile.h"
+#include "io/YPath.h"
+#include "platform/YFileSystem.h"
 
 YString YSetupStateFileName() { return YString("setup.state"); }
 
@@ -26,20 +32,103 @@ bool YInstallFlag(const YXmlItem& item, const char* name, const char* defaultVal
     return YInstallNumber(item, name, defaultValue) != 0;
 }
 
-void YCheckInstallName(const YString& name) {
-    if (name.Length() == 0)
-        throw YException("", YTranslate("An install log item has an empty name."), YException::kInvalidArgument);
-    bool bad = name[0] == u'/' || name[0] == u'\\';
-    int32 start = 0;
-    for (int32 i = 0; i <= name.Length() && !bad; ++i) {
-        if (i < name.Length() && name[i] != u'/' && name[i] != u'\\') continue;
-        const int32 length = i - start;
-        bad = (length == 1 && name[start] == u'.') || (length == 2 && name[start] == u'.' && name[start + 1] == u'.');
+void YThrowInvalidInstallName(const YString& name) {
+    throw YException("",
+                     YFormat::Create(YTranslate("Invalid file name \"{0}\" in the installation log.")).Arg(name).GetResult(),
+                     YException::kInvalidArgument);
+}
+
+namespace {
+
+bool IsComponent(const YString& name, int32 start, int32 end) {
+    const int32 length = end - start;
+    if (length <= 0) return false;
+    if (length == 1 && name[start] == u'.') return false;
+    if (length == 2 && name[start] == u'.' && name[start + 1] == u'.') return false;
+    for (int32 i = start; i < end; ++i)
+        if (name[i] == u'/' || name[i] == u'\\' || name[i] == 0) return false;
+    return true;
+}
+
+// Absolute, every component sound; a single trailing '/' is allowed.
+bool IsCleanAbsolute(const YString& path, int32* end) {
+    int32 length = path.Length();
+    if (length == 0 || path[0] != u'/') return false;
+    if (length > 1 && path[length - 1] == u'/') --length;
+    *end = length;
+    int32 start = 1;
+    for (int32 i = 1; i <= length; ++i) {
+        if (i < length && path[i] != u'/') continue;
+        if (length > 1 && !IsComponent(path, start, i)) return false;
         start = i + 1;
     }
-    if (bad)
+    return true;
+}
+
+}  // namespace
+
+void YCheckInstallName(const YString& name) {
+    if (!IsComponent(name, 0, name.Length())) YThrowInvalidInstallName(name);
+}
+
+void YCheckInstallRelativePath(const YString& path) {
+    int32 start = 0;
+    for (int32 i = 0; i <= path.Length(); ++i) {
+        if (i < path.Length() && path[i] != u'/') continue;
+        if (!IsComponent(path, start, i)) YThrowInvalidInstallName(path);
+        start = i + 1;
+    }
+}
+
+bool YIsPathInside(const YString& path, const YString& folder) {
+    int32 pathEnd = 0;
+    int32 folderEnd = 0;
+    if (!IsCleanAbsolute(path, &pathEnd) || !IsCleanAbsolute(folder, &folderEnd)) return false;
+    if (pathEnd < folderEnd) return false;
+    for (int32 i = 0; i < folderEnd; ++i)
+        if (path[i] != folder[i]) return false;
+    return pathEnd == folderEnd || folderEnd == 1 || path[folderEnd] == u'/';
+}
+
+void YCheckInstallationState(const YXmlItem& root, const YString& stateFolder) {
+    const YString mainPath = root.GetRequiredAttribute(YString("mainpath"));
+    int32 end = 0;
+    int32 folderEnd = 0;
+    if (!IsCleanAbsolute(mainPath, &end) || !IsCleanAbsolute(stateFolder, &folderEnd) ||
+        !(YIsPathInside(mainPath, stateFolder) && YIsPathInside(stateFolder, mainPath)))
+        YThrowInvalidInstallName(mainPath);
+    for (int32 f = 0; f < root.ChildCount(); ++f) {
+        const YXmlItem& files = *root.Child(f);
+        if (!YIsInstallElement(files, "files")) continue;
+        const auto check = [&](const YXmlItem& target) {
+            if (!YInstallFlag(target, "enabled", "0")) return;
+            const YString current = target.GetRequiredAttribute(YString("currentpath"));
+            if (!YIsPathInside(current, mainPath)) YThrowInvalidInstallName(current);
+        };
+        check(files);
+        for (int32 k = 0; k < files.ChildCount(); ++k)
+            if (YIsInstallElement(*files.Child(k), "copy")) check(*files.Child(k));
+    }
+}
+
+void YCheckMainFolderFree(const YXmlItem& definition, const YString& mainFolder) {
+    const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
+    YPlatform::FileInfo info;
+    const YSharedBuffer bytes = stateFile.ToUtf8(false);
+    const std::string systemPath(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Size()));
+    if (YPlatform::GetFileInfo(systemPath, &info, false) == ENOENT) return;
+    bool same = false;
+    try {
+        YXmlItem state;
+        state.LoadFile(stateFile);
+        same = YString::CompareNoCase(state.GetAttribute(YString("name"), YString()), 0,
+                                      definition.GetAttribute(YString("name"), YString()), 0, 0x7FFFFFFF) == 0 &&
+               state.HasAttribute(YString("name"));
+    } catch (const YException&) {
+    }
+    if (!same)
         throw YException("",
-                         YFormat::Create(YTranslate("The name \"{0}\" leads outside its folder.")).Arg(name).GetResult(),
+                         YFormat::Create(YTranslate("Another product is installed in \"{0}\".")).Arg(mainFolder).GetResult(),
                          YException::kInvalidArgument);
 }
 
@@ -48,6 +137,12 @@ YString YInstallItemName(const YXmlItem& item, const YXmlItem& container) {
     if (name.Length() == 0) name = YExtractFileName(container.GetRequiredAttribute(YString("path")));
     YCheckInstallName(name);
     return name;
+}
+
+uint16 YInstallFileMode(const YString& path, const YXmlItem& item) {
+    if (YInstallFlag(item, "execute", "0")) return 0755;
+    const YString parent = YExtractFileName(YPath::GetParent(path));
+    return YString::CompareNoCase(parent, 0, YString("MacOS"), 0, 0x7FFFFFFF) == 0 ? 0755 : 0644;
 }
 
 void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 adminRights) {

@@ -29,14 +29,35 @@ int64 YInstallNumber(const YXmlItem& item, const char* name, const char* default
 // The attribute, or defaultValue when missing, is a number other than 0.
 bool YInstallFlag(const YXmlItem& item, const char* name, const char* defaultValue);
 
-// Refuses a name that would lead outside the folder it is joined to: an
-// empty name, an absolute one, or one with a "." or ".." component (both
-// '/' and '\' separate). Throws YException.
+// Refuses anything but one path component: an empty name, ".", "..", or a
+// name holding '/', '\\' or NUL. Throws YException "Invalid file name "{0}"
+// in the installation log.".
 void YCheckInstallName(const YString& name);
+// A relative path of such components ("bin/tool"); the same failure.
+void YCheckInstallRelativePath(const YString& path);
+// The failure of both checks.
+[[noreturn]] void YThrowInvalidInstallName(const YString& name);
+
+// path is absolute, has no empty, "." or ".." component, and is folder or
+// lies below it.
+bool YIsPathInside(const YString& path, const YString& folder);
+// Checks a "setup.state" loaded from stateFolder before anything is done
+// with it: its "mainpath" must be that folder, and the "currentpath" of
+// every enabled component and copy must lie inside it. Throws the invalid
+// name failure naming the offending path.
+void YCheckInstallationState(const YXmlItem& root, const YString& stateFolder);
+// Refuses to install the definition into mainFolder when a "setup.state"
+// there belongs to another product (its "name" differs, or it cannot be
+// read): "Another product is installed in "{0}".".
+void YCheckMainFolderFree(const YXmlItem& definition, const YString& mainFolder);
 // The name an install log item stands for: its "name" (required); when that
 // is empty, the last component of the "path" (required) of the element that
 // holds it. The result has passed YCheckInstallName.
 YString YInstallItemName(const YXmlItem& item, const YXmlItem& container);
+
+// The mode of an installed file: 0755 for a program (the item's "execute"
+// flag, or a file in a bundle's "MacOS" folder), otherwise 0644.
+uint16 YInstallFileMode(const YString& path, const YXmlItem& item);
 
 // Sets the root's "mainpath" and "adminrights" and writes the document, in
 // indented form and UTF-8, as mainPath joined with "setup.state". The file is

@@ -25,6 +25,12 @@ void ResolveDestination(YXmlItem& target, const YSetupPathMacros& macros) {
     target.SetAttribute(YString("currentpath"), macros.ExpandPathMacros(dest));
 }
 
+void CheckDestination(const YXmlItem& target, const YString& mainFolder) {
+    if (!YInstallFlag(target, "enabled", "0")) return;
+    const YString current = target.GetAttribute(YString("currentpath"), YString());
+    if (!YIsPathInside(current, mainFolder)) YThrowInvalidInstallName(current);
+}
+
 // Clears the copy buffer on every way out of the run.
 class ScratchScope {
 public:
@@ -69,6 +75,16 @@ void YInstallThread::Install() {
         for (int32 k = 0; k < files.ChildCount(); ++k)
             if (YIsInstallElement(*files.Child(k), "copy")) ResolveDestination(*files.Child(k), *macros);
     }
+    // Everything the run writes stays inside the main folder, which only this
+    // product's state may occupy.
+    for (int32 f = 0; f < root.ChildCount(); ++f) {
+        YXmlItem& files = *root.Child(f);
+        if (!YIsInstallElement(files, "files")) continue;
+        CheckDestination(files, mainFolder);
+        for (int32 k = 0; k < files.ChildCount(); ++k)
+            if (YIsInstallElement(*files.Child(k), "copy")) CheckDestination(*files.Child(k), mainFolder);
+    }
+    YCheckMainFolderFree(root, mainFolder);
 
     YInstallContext context;
     ScratchScope scratchScope(context.scratch);
@@ -82,7 +98,7 @@ void YInstallThread::Install() {
     exclusions.Add(YString(kPayload));
     YFile::Copy(modulePath, setupCopy, exclusions);
     try {
-        YFile::SetAttributes(YFile::JoinPath(setupCopy, YString(kProgram)), 0777);
+        YFile::SetAttributes(YFile::JoinPath(setupCopy, YString(kProgram)), 0755);
     } catch (const YException&) {
     } catch (...) {
         (void)YFormat::Create(YString("SYSTEM EXCEPTION! {0}")).ArgText("Set setup attributes").GetResult();

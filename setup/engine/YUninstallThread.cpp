@@ -17,6 +17,10 @@ int32 YUninstallThread::Thread() {
         throw YException(YString(), YString("There is no installation state to uninstall."),
                          YException::kInvalidArgument);
     YXmlItem& root = *state;
+    YCheckInstallationState(root, stateFolder.Length() > 0 ? stateFolder : YFile::GetCurrentDirectory());
+    if (!YIsPathInside(mainFolder, root.GetRequiredAttribute(YString("mainpath"))) ||
+        !YIsPathInside(root.GetRequiredAttribute(YString("mainpath")), mainFolder))
+        YThrowInvalidInstallName(mainFolder);
     adminRights = YString::ToInt64(root.GetRequiredAttribute(YString("adminrights")), 10) != 0;
 
     YInstallFiles(context, root, nullptr, true);

@@ -26,6 +26,9 @@ public:
     YXmlItem* state = nullptr;
     // Its "mainpath".
     YString mainFolder;
+    // The folder the state was loaded from; empty: the current folder. The
+    // state is refused unless its "mainpath" is this folder and mainFolder.
+    YString stateFolder;
 
     // The run's counters; read failures after the end notification.
     YInstallContext context;

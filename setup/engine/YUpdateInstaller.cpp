@@ -90,6 +90,7 @@ int32 YUpdateInstaller::YProcessingThread::Thread() { return window != nullptr ?
 YUpdateInstaller::YUpdateInstaller(YSetupFeedback& feedback) : feedback_(feedback) {
     stateFileName = YFile::JoinPath(YFile::GetCurrentDirectory(), YSetupStateFileName());
     stateDocument.LoadFile(stateFileName);
+    YCheckInstallationState(stateDocument, YPath::GetParent(stateFileName));
     mainPath = stateDocument.GetRequiredAttribute(YString("mainpath"));
     installedTime = YDateTime::Parse(stateDocument.GetRequiredAttribute(YString("time")));
 }
@@ -229,6 +230,8 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
         if (time.ToMicroseconds() <= installedTime.ToMicroseconds()) Fail("This update is already installed.");
     }
     item.GetRequiredAttribute(YString("name"));
+    // The program to run stays inside the main folder.
+    if (item.HasAttribute(YString("execute"))) YCheckInstallRelativePath(item.GetCachedAttribute());
 
     YLargeResourceLibrary package;
     try {
@@ -241,6 +244,7 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
     // Components the package has no tree for keep theirs, whose data lie in
     // another library: they are not installed again.
     const int32 merged = MergeComponents(stateDocument, package);
+    YCheckInstallationState(stateDocument, mainPath);
     YInstallFiles(context, stateDocument, &package, false, merged);
 
     if (isPackage)

@@ -96,11 +96,13 @@ TEST_F(YFileOperationsTest, Attributes) {
     EXPECT_EQ(Catch([] { YFile::GetAttributes("f"); }).message, "Cannot get file attributes for \"f\".");
 }
 
-TEST_F(YFileOperationsTest, CreatePathMakesEveryLevelWithMode777) {
+TEST_F(YFileOperationsTest, CreatePathMakesEveryLevelWithMode755) {
     MakeFolder("a");
+    const mode_t mask = umask(0);  // the mode must not come from the umask
     YFile::CreatePath(S(P("a/b/c")));
-    EXPECT_EQ(Mode("a/b"), 0777u);
-    EXPECT_EQ(Mode("a/b/c"), 0777u);
+    umask(mask);
+    EXPECT_EQ(Mode("a/b"), 0755u);
+    EXPECT_EQ(Mode("a/b/c"), 0755u);
     EXPECT_EQ(Mode("a"), 0755u);
     YFile::CreatePath(S(P("a/b/c")));  // again: nothing happens
     YFile::CreatePath("rel/x/");       // relative, trailing '/'
@@ -244,7 +246,10 @@ TEST_F(YFileOperationsTest, CopyFileReplacesAndReportsEachStep) {
     ytest::WriteFile("target", "old old old");
     YFile::CopyFile("empty", "copy");
     EXPECT_EQ(ytest::ReadFile(P("copy")), "");
-    EXPECT_EQ(Mode("copy"), 0777u);
+    EXPECT_EQ(Mode("copy"), 0644u);
+    ASSERT_EQ(chmod(P("empty").c_str(), 0700), 0);
+    YFile::CopyFile("empty", "program");
+    EXPECT_EQ(Mode("program"), 0755u);  // a program stays one, writable by its owner only
     YFile::CopyFile("data", "target");
     EXPECT_EQ(ytest::ReadFile(P("target")), "payload");
     YFile::CopyFile("data", "data");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/YModule.h"
+#include "gui/dialogs/YMessageDialogWindow.h"
 #include "gui/markup/YContentData.h"
 #include "gui/widgets/YButton.h"
 #include "gui/window/YControl.h"
@@ -58,6 +59,16 @@ protected:
                 run();
             },
             this, &timer);
+    }
+
+    // Polls from inside the loops until a box (a worker's, say) is up, then acts on it.
+    void WhenBoxOpens(std::function<void(YMessageDialogWindow*)> act) {
+        Then([this, act] {
+            if (auto* dialog = dynamic_cast<YMessageDialogWindow*>(OpenDialog()))
+                act(dialog);
+            else
+                WhenBoxOpens(act);
+        });
     }
 
     // The open top-level window created last; null when none is open.

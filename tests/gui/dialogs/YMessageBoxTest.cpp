@@ -81,16 +81,6 @@ protected:
         });
     }
 
-    // Polls from inside the loops until a worker's box is up, then acts on it.
-    void WhenBoxOpens(std::function<void(YMessageDialogWindow*)> act) {
-        Then([this, act] {
-            if (auto* dialog = dynamic_cast<YMessageDialogWindow*>(OpenDialog()))
-                act(dialog);
-            else
-                WhenBoxOpens(act);
-        });
-    }
-
     YSharedContent* message = nullptr;
     YSharedContent* custom = nullptr;
     Seen seen;
@@ -358,4 +348,19 @@ TEST_F(MessageBoxTest, AFailureOfAWorkersBoxReachesTheWorker) {
     EXPECT_EQ(1, main.ShowModal(nullptr));
     worker.join();
     EXPECT_EQ("A choice needs at least one button.", caught);
+}
+
+// What an edit calls when the clipboard fails.
+void YShowErrorMessage(YControl* parent, const YString& message);
+
+TEST_F(MessageBoxTest, TheEditsErrorServiceShowsAnErrorBox) {
+    std::string shown;
+    Then([&] {
+        auto* dialog = dynamic_cast<YMessageDialogWindow*>(OpenDialog());
+        ASSERT_NE(nullptr, dialog);
+        shown = ykit::Ascii(dialog->captionText) + ": " + Text(dialog->textStatic->content);
+        Click(dialog->buttons[0]);
+    });
+    YShowErrorMessage(nullptr, YString("Could not copy."));
+    EXPECT_EQ("Error: Could not copy.", shown);
 }

@@ -16,6 +16,7 @@
 #include "setup/app/YSetupApplication.h"
 #include "tests/setup/engine/YServerReplies.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
+#include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YTestHttpServer.h"
 #include "tests/support/YTestSupport.h"
 
@@ -41,26 +42,7 @@ std::string ReadAll(YStream& stream) {
     return out;
 }
 
-// Stores the file named by an item's "src", below the folder.
-class SourceResolver : public YLargeResourceLibrary::ItemResolver {
-public:
-    YStream* Resolve(const YString& folder, YXmlItem& item) override {
-        if (!item.HasAttribute("src")) return nullptr;
-        return new YFileStream(YFile::JoinPath(folder, item.GetCachedAttribute()), YFileStream::kRead);
-    }
-};
-
-// Builds a setup definition file from the XML text; the payload files the
-// text names by "src" are written first.
-void BuildDefinition(const std::string& path, const std::string& xml) {
-    ytest::WriteFile("build/licence.txt", "Licence terms");
-    ytest::WriteFile("build/app.bin", std::string(3000, 'a'));
-    ytest::WriteFile("build/def.xml", xml);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    SourceResolver resolver;
-    YLargeResourceLibrary::BuildFile(Text(ytest::TempDir() + "/build"), Text(ytest::TempDir() + "/build/def.xml"),
-                                     Text(path), resolver, 0);
-}
+using ytest::BuildDefinition;
 
 const char* const kDefinition =
     "<setup name=\"Product\" updateaddress=\"http://updates.example\">"

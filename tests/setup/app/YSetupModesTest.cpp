@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -81,11 +83,19 @@ TEST_F(YSetupModesTest, MD5ToolShowsAFailureAndWritesNothing) {
 
 TEST_F(YSetupModesTest, MD5ToolReportsAChecksumFileThatCannotBeWritten) {
     ytest::WriteFile("setup.dat", "abc");
-    YPlatform::FailFileOperation(ytest::TempDir() + "/setup.dat.md5", ENOSPC, YPlatform::FileOp::Open);
+    ytest::WriteFile("setup.dat.md5", "previous\n");
+    YPlatform::FailFileOperation(ytest::TempDir() + "/setup.dat.md5", ENOSPC, YPlatform::FileOp::Rename);
     RunTool({"md5"});
     EXPECT_EQ(feedback.Calls("error|").size(), 1u);
     EXPECT_TRUE(feedback.Calls("clipboard|").empty());
     EXPECT_EQ(feedback.calls.back(), "close");
+    // The old checksum file stays whole and nothing is left beside it.
+    EXPECT_EQ(ytest::ReadFile("setup.dat.md5"), "previous\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(ytest::TempDir()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"home", "root", "setup.dat", "setup.dat.md5"}));
 }
 
 // --- Integrity check -----------------------------------------------------------
@@ -134,7 +144,6 @@ TEST_F(YSetupModesTest, IntegrityCheckGoesOnWithoutAnythingToCompare) {
     } cases[] = {
         {"no checksum file", false, "", true},
         {"empty checksum file", true, "", true},
-        {"no setup.dat", true, std::string(kAbc) + "\n", false},
     };
     for (const Case& c : cases) {
         std::remove((ytest::TempDir() + "/setup.dat.md5").c_str());
@@ -165,14 +174,55 @@ TEST_F(YSetupModesTest, IntegrityCheckReadsInMebibytesAndMovesTheBar) {
     EXPECT_EQ(fb.calls, empty);
 }
 
-TEST_F(YSetupModesTest, IntegrityCheckReadErrorCountsAsMatch) {
-    ytest::WriteFile("setup.dat", "abc");
+TEST_F(YSetupModesTest, IntegrityCheckAsksWhenTheDefinitionCannotBeRead) {
+    // A checksum beside a definition that is missing or fails to read is a
+    // mismatch: the user is asked, and No stops the installation.
+    struct Case {
+        const char* name;
+        bool write;
+        YPlatform::FileOp op;
+    } cases[] = {{"read error", true, YPlatform::FileOp::Read},
+                 {"open error", true, YPlatform::FileOp::Open},
+                 {"missing", false, YPlatform::FileOp::Any}};
+    for (const Case& c : cases) {
+        std::remove((ytest::TempDir() + "/setup.dat").c_str());
+        if (c.write) {
+            ytest::WriteFile("setup.dat", "abc");
+            YPlatform::FailFileOperation(ytest::TempDir() + "/setup.dat", EIO, c.op);
+        }
+        ytest::WriteFile("setup.dat.md5", std::string(kAbc) + "\n");
+        ScriptedFeedback fb;
+        fb.answers = {false};
+        EXPECT_FALSE(app.CheckIntegrity(fb)) << c.name;
+        EXPECT_EQ(fb.Calls("ask|").size(), 1u) << c.name;
+        EXPECT_FALSE(fb.open) << c.name;
+        YPlatform::ClearFileFaults();
+    }
+}
+
+TEST_F(YSetupModesTest, IntegrityCheckDigestsTheDefinitionThatWillBeLoaded) {
+    // The definition inside the bundle wins over the one beside it, and its
+    // checksum file lies beside it.
+    ytest::WriteFile("Setup.app/Contents/Resources/setup.dat", "abc");
+    ytest::WriteFile("Setup.app/Contents/Resources/setup.dat.md5", std::string(kAbc) + "\n");
+    ytest::WriteFile("setup.dat", "other");
     ytest::WriteFile("setup.dat.md5", std::string(kEmpty) + "\n");
-    YPlatform::FailFileOperation(ytest::TempDir() + "/setup.dat", EIO, YPlatform::FileOp::Read);
     feedback.defaultAnswer = false;
     EXPECT_TRUE(app.CheckIntegrity(feedback));
     EXPECT_TRUE(feedback.Calls("ask|").empty());
-    EXPECT_EQ(feedback.calls.back(), "close");
+
+    ytest::WriteFile("Setup.app/Contents/Resources/setup.dat.md5", std::string(kEmpty) + "\n");
+    ScriptedFeedback fb;
+    fb.answers = {false};
+    EXPECT_FALSE(app.CheckIntegrity(fb));
+
+    // Without a checksum beside the bundled definition nothing is compared,
+    // whatever lies beside the bundle.
+    std::remove((ytest::TempDir() + "/Setup.app/Contents/Resources/setup.dat.md5").c_str());
+    ScriptedFeedback quiet;
+    quiet.defaultAnswer = false;
+    EXPECT_TRUE(app.CheckIntegrity(quiet));
+    EXPECT_TRUE(quiet.calls.empty());
 }
 
 // --- Self-update copy ----------------------------------------------------------
@@ -184,22 +234,31 @@ void MakeBundle() {
     ytest::WriteFile("Setup.app/Contents/Info.plist", "info");
 }
 
-TEST_F(YSetupModesTest, SelfUpdateCopiesTheBundleWithoutItsDefinition) {
+mode_t ModeOf(const std::string& path) {
+    struct stat st;
+    if (stat((ytest::TempDir() + "/" + path).c_str(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+TEST_F(YSetupModesTest, SelfUpdateReplacesTheInstalledCopyWithoutItsDefinition) {
     MakeBundle();
     ytest::WriteFile("product/setup.state", "<state/>");
     ytest::WriteFile("product/setup.app/Contents/MacOS/setup.bin", "old program");
-    ytest::WriteFile("product/setup.app/Contents/Resources/setup.dat", "installed definition");
+    ytest::WriteFile("product/setup.app/Contents/Resources/obsolete.txt", "old");
     YFile::SetCurrentDirectory(Text(ytest::TempDir() + "/product"));
-    app.UpdateSetupCopy();
+    app.UpdateSetupCopy(feedback);
 
     EXPECT_EQ(ytest::ReadFile("product/setup.app/Contents/MacOS/setup.bin"), "new program");
     EXPECT_EQ(ytest::ReadFile("product/setup.app/Contents/Info.plist"), "info");
     EXPECT_EQ(ytest::ReadFile("product/setup.app/Contents/Resources/Setup.DAT.bak"), "kept");
-    // The installed copy keeps its own definition.
-    EXPECT_EQ(ytest::ReadFile("product/setup.app/Contents/Resources/setup.dat"), "installed definition");
-    struct stat st;
-    ASSERT_EQ(stat((ytest::TempDir() + "/product/setup.app/Contents/MacOS/setup.bin").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0777u);
+    EXPECT_FALSE(Exists("product/setup.app/Contents/Resources/setup.dat"));
+    EXPECT_FALSE(Exists("product/setup.app/Contents/Resources/obsolete.txt"));
+    EXPECT_FALSE(Exists("product/setup.app.ysetup-new"));
+    EXPECT_FALSE(Exists("product/setup.app.ysetup-old"));
+    EXPECT_EQ(ModeOf("product/setup.app/Contents/MacOS/setup.bin"), 0755u);
+    EXPECT_EQ(ytest::ReadFile("product/setup.state"), "<state/>");
+    const std::vector<std::string> expected = {"open|Updating the installer...|0|1|0", "hide", "close"};
+    EXPECT_EQ(feedback.calls, expected);
 }
 
 TEST_F(YSetupModesTest, SelfUpdateExclusionIgnoresLetterCase) {
@@ -207,28 +266,121 @@ TEST_F(YSetupModesTest, SelfUpdateExclusionIgnoresLetterCase) {
     std::remove((ytest::TempDir() + "/Setup.app/Contents/Resources/setup.dat").c_str());
     ytest::WriteFile("Setup.app/Contents/Resources/SETUP.dat", "definition");
     ASSERT_TRUE(YSetupApplication::CopySetupBundle(Text(ytest::TempDir() + "/Setup.app"),
-                                                   Text(ytest::TempDir() + "/copy.app"), 1, 0));
+                                                   Text(ytest::TempDir() + "/copy.app"), 1, 0, nullptr));
     EXPECT_FALSE(Exists("copy.app/Contents/Resources/SETUP.dat"));
     EXPECT_TRUE(Exists("copy.app/Contents/MacOS/setup.bin"));
 }
 
-TEST_F(YSetupModesTest, SelfUpdateRetriesWhileTheTargetIsBusy) {
+TEST_F(YSetupModesTest, SelfUpdateRetriesAFailingCopyAndCleansUp) {
     MakeBundle();
-    const std::string busy = ytest::TempDir() + "/copy.app/Contents/MacOS/setup.bin";
-    YPlatform::FailFileOperation(busy, ETXTBSY, YPlatform::FileOp::Open);
-    YPlatform::FailFileOperation(busy, ETXTBSY, YPlatform::FileOp::Open);
+    ytest::WriteFile("copy.app/Contents/MacOS/setup.bin", "old program");
+    // The first attempt cannot write the program, the second cannot put the
+    // new copy in place; the old copy stays whole in between.
+    YPlatform::FailFileOperation(ytest::TempDir() + "/copy.app.ysetup-new/Contents/MacOS/setup.bin", ETXTBSY,
+                                 YPlatform::FileOp::Open);
+    YPlatform::FailFileOperation(ytest::TempDir() + "/copy.app.ysetup-new", EBUSY, YPlatform::FileOp::Rename);
+    YString failure;
     EXPECT_TRUE(YSetupApplication::CopySetupBundle(Text(ytest::TempDir() + "/Setup.app"),
-                                                   Text(ytest::TempDir() + "/copy.app"), 3, 0));
+                                                   Text(ytest::TempDir() + "/copy.app"), 3, 0, &failure));
     EXPECT_EQ(ytest::ReadFile("copy.app/Contents/MacOS/setup.bin"), "new program");
+    EXPECT_FALSE(Exists("copy.app.ysetup-new"));
+    EXPECT_FALSE(Exists("copy.app.ysetup-old"));
+    EXPECT_FALSE(Utf8(failure).empty());
 }
 
-TEST_F(YSetupModesTest, SelfUpdateGivesUpAfterTheLastAttempt) {
+TEST_F(YSetupModesTest, SelfUpdateTriesTenTimesThenReportsTheFailure) {
     MakeBundle();
-    const std::string busy = ytest::TempDir() + "/copy.app/Contents/MacOS/setup.bin";
-    for (int i = 0; i < 3; ++i) YPlatform::FailFileOperation(busy, ETXTBSY, YPlatform::FileOp::Open);
-    EXPECT_FALSE(YSetupApplication::CopySetupBundle(Text(ytest::TempDir() + "/Setup.app"),
-                                                    Text(ytest::TempDir() + "/copy.app"), 3, 0));
-    EXPECT_FALSE(Exists("copy.app/Contents/MacOS/setup.bin"));
+    ytest::WriteFile("product/setup.app/Contents/MacOS/setup.bin", "old program");
+    YFile::SetCurrentDirectory(Text(ytest::TempDir() + "/product"));
+    app.SetCopyPause(0);
+    const std::string busy = ytest::TempDir() + "/product/setup.app.ysetup-new/Contents/MacOS/setup.bin";
+
+    // Nine failures: the tenth attempt succeeds, silently.
+    for (int i = 0; i < YSetupApplication::kCopyAttempts - 1; ++i)
+        YPlatform::FailFileOperation(busy, ETXTBSY, YPlatform::FileOp::Open);
+    app.UpdateSetupCopy(feedback);
+    EXPECT_TRUE(feedback.Calls("error|").empty());
+    EXPECT_EQ(ytest::ReadFile("product/setup.app/Contents/MacOS/setup.bin"), "new program");
+
+    // Ten failures: the old copy stays and the last error is shown.
+    ytest::WriteFile("product/setup.app/Contents/MacOS/setup.bin", "old program");
+    for (int i = 0; i < YSetupApplication::kCopyAttempts; ++i)
+        YPlatform::FailFileOperation(busy, ETXTBSY, YPlatform::FileOp::Open);
+    ScriptedFeedback fb;
+    app.UpdateSetupCopy(fb);
+    EXPECT_EQ(ytest::ReadFile("product/setup.app/Contents/MacOS/setup.bin"), "old program");
+    EXPECT_FALSE(Exists("product/setup.app.ysetup-new"));
+    ASSERT_EQ(fb.Calls("error|").size(), 1u);
+    const std::string error = fb.Calls("error|")[0];
+    EXPECT_EQ(error.rfind("error|0|The installer in \"" + ytest::TempDir() + "/product/setup.app\" could not be "
+                          "updated.\n\n", 0), 0u) << error;
+    EXPECT_NE(error.find("setup.app.ysetup-new/Contents/MacOS/setup.bin"), std::string::npos) << error;
+    EXPECT_EQ(fb.calls.back(), "close");
+}
+
+}  // namespace
+
+namespace {
+
+// --- Folder migration ----------------------------------------------------------
+
+class YSetupMigrationTest : public YSetupModesTest {
+protected:
+    std::string Home(const std::string& path) { return ytest::HomeDir() + "/" + path; }
+    std::string Folder(int32 index) { return Utf8(YFile::GetSystemFolder(index)); }
+};
+
+TEST_F(YSetupMigrationTest, OldFoldersMoveIntoTheirSystemFolders) {
+    ytest::WriteFile(ytest::RootDir() + "/Users/Shared/AppData/Product/shared.xml", "shared");
+    ytest::WriteFile(Home("AppData/Product/user.xml"), "user");
+    ytest::WriteFile(Home("Menu/Product/link.txt"), "link");
+    std::filesystem::create_directories(Home("tmp"));
+    // What already lies in a target is kept beside what is merged into it.
+    ytest::WriteFile(Folder(1) + "/Product/present.xml", "present");
+
+    app.MigrateFolders(feedback);
+    EXPECT_TRUE(feedback.calls.empty());
+    EXPECT_EQ(ytest::ReadFile(Folder(0) + "/Product/shared.xml"), "shared");
+    EXPECT_EQ(ytest::ReadFile(Folder(1) + "/Product/user.xml"), "user");
+    EXPECT_EQ(ytest::ReadFile(Folder(1) + "/Product/present.xml"), "present");
+    EXPECT_EQ(ytest::ReadFile(Folder(7) + "/Product/link.txt"), "link");
+    for (const std::string& gone : {ytest::RootDir() + "/Users/Shared/AppData", Home("AppData"), Home("Menu"),
+                                    Home("tmp")})
+        EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
+    // Machine-wide and user folders stay inside the sandbox.
+    EXPECT_EQ(Folder(0).rfind(ytest::RootDir(), 0), 0u);
+    EXPECT_EQ(Folder(1).rfind(ytest::HomeDir(), 0), 0u);
+}
+
+TEST_F(YSetupMigrationTest, MenuAndTmpMoveOnlyAlongWithAppData) {
+    ytest::WriteFile(Home("Menu/link.txt"), "link");
+    std::filesystem::create_directories(Home("tmp"));
+    app.MigrateFolders(feedback);
+    EXPECT_TRUE(std::filesystem::exists(Home("Menu/link.txt")));
+    EXPECT_TRUE(std::filesystem::exists(Home("tmp")));
+
+    // With "~/AppData": a "~/tmp" that is not empty stays, silently.
+    std::filesystem::create_directories(Home("AppData"));
+    ytest::WriteFile(Home("tmp/busy"), "x");
+    app.MigrateFolders(feedback);
+    EXPECT_TRUE(feedback.calls.empty());
+    EXPECT_FALSE(std::filesystem::exists(Home("Menu")));
+    EXPECT_EQ(ytest::ReadFile(Home("tmp/busy")), "x");
+}
+
+TEST_F(YSetupMigrationTest, AFailedMoveIsShownAndTheNextFollows) {
+    ytest::WriteFile(ytest::RootDir() + "/Users/Shared/AppData/shared.xml", "shared");
+    ytest::WriteFile(Home("AppData/user.xml"), "user");
+    ytest::WriteFile(Home("Menu/link.txt"), "link");
+    YPlatform::FailFileOperation(ytest::RootDir() + "/Users/Shared/AppData", EACCES, YPlatform::FileOp::List);
+    app.MigrateFolders(feedback);
+    ASSERT_EQ(feedback.Calls("error|").size(), 1u);
+    EXPECT_NE(feedback.Calls("error|")[0].find("/Users/Shared/AppData"), std::string::npos)
+        << feedback.Calls("error|")[0];
+    // The source is left whole; the moves after it are done.
+    EXPECT_EQ(ytest::ReadFile(ytest::RootDir() + "/Users/Shared/AppData/shared.xml"), "shared");
+    EXPECT_EQ(ytest::ReadFile(Folder(1) + "/user.xml"), "user");
+    EXPECT_EQ(ytest::ReadFile(Folder(7) + "/link.txt"), "link");
 }
 
 }  // namespace

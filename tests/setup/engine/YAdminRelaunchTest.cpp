@@ -45,9 +45,11 @@ protected:
         savedPath_ = path ? path : "";
         YFile::CreatePath(Text(T("bin")));
         setenv("PATH", T("bin").c_str(), 1);
+        unsetenv("YLIB_ELEVATION");
     }
     void TearDown() override {
         setenv("PATH", savedPath_.c_str(), 1);
+        unsetenv("YLIB_ELEVATION");
         YPlatform::SetRunsAsRootForTesting(-1);
     }
 
@@ -104,6 +106,85 @@ TEST_F(YAdminRelaunchTest, FailuresNameTheirStep) {
         EXPECT_EQ("Cannot run " + T("prog/plain.bin"), Relaunch(T("prog/plain.bin"), "root").message);
         EXPECT_EQ("Cannot run " + T("prog"), Relaunch(T("prog"), "root").message);
     }
+}
+
+// A pkexec that behaves like the real one where it matters: it leaves the
+// caller's folder and environment behind and marks its output.
+const char* const kPkexec = "printf 'pkexec|'\ncd /\nexec /usr/bin/env -i \"$@\"\n";
+
+TEST_F(YAdminRelaunchTest, TheEnvironmentChoosesTheProvider) {
+    WriteScript(T("bin/pkexec"), kPkexec);
+    WriteScript(T("prog/setup.bin"), "printf '%s' \"$*\"\n");
+    struct Case {
+        const char* elevation;  // null: unset
+        int root;
+        std::string message;
+        std::string output;
+    } cases[] = {
+        {nullptr, 1, "(none)", "root"},             // auto, as root: directly
+        {nullptr, 0, "(none)", "pkexec|root"},      // auto, as a user: pkexec
+        {"auto", 0, "(none)", "pkexec|root"},
+        {"", 1, "(none)", "root"},
+        {"PKEXEC", 1, "(none)", "pkexec|root"},     // pkexec even as root
+        {"direct", 0, "(none)", "root"},            // no rights asked for
+        {"Direct", 1, "(none)", "root"},
+        {"refuse", 1, "Cannot get admin rights.", ""},
+        {"sudo", 1, "Cannot create authorization rights.", ""},  // unknown provider
+    };
+    for (const Case& c : cases) {
+        if (c.elevation)
+            setenv("YLIB_ELEVATION", c.elevation, 1);
+        else
+            unsetenv("YLIB_ELEVATION");
+        YPlatform::SetRunsAsRootForTesting(c.root);
+        Relaunch run(T("prog/setup.bin"), "root");
+        EXPECT_EQ(c.message, run.message) << (c.elevation ? c.elevation : "unset") << " " << c.root;
+        EXPECT_EQ(c.output, run.output) << (c.elevation ? c.elevation : "unset") << " " << c.root;
+    }
+    // Explicit pkexec without one along PATH.
+    std::remove(T("bin/pkexec").c_str());
+    setenv("YLIB_ELEVATION", "pkexec", 1);
+    EXPECT_EQ("Cannot create authorization rights.", Relaunch(T("prog/setup.bin"), "root").message);
+}
+
+TEST_F(YAdminRelaunchTest, EveryArgumentAndTheCallersPlaceReachTheProgram) {
+    WriteScript(T("bin/pkexec"), kPkexec);
+    WriteScript(T("prog dir/setup.bin"),
+                "for a in \"$@\"; do printf '[%s]' \"$a\"; done\n"
+                "printf '|%s|%s|%s|%s|%s|%s' \"$(pwd)\" \"$HOME\" \"$YLIB_WS\" \"$YLIB_WS_SCRIPT\" "
+                "\"$WAYLAND_DISPLAY\" \"$UNRELATED\"\n");
+    YFile::CreatePath(Text(T("work place")));
+    setenv("YLIB_WS", "headless", 1);
+    setenv("YLIB_WS_SCRIPT", T("install.ysc").c_str(), 1);
+    setenv("WAYLAND_DISPLAY", "wayland-1", 1);
+    setenv("UNRELATED", "dropped by pkexec", 1);
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir(T("work place").c_str()), 0);
+    YList<YString> arguments;
+    for (const char* a : {"root", "md5", "a file.dat", "", "x=y", "$HOME"}) arguments.Add(Text(a));
+    const std::string expected = "[root][md5][a file.dat][][x=y][$HOME]|" + T("work place") + "|" + ytest::HomeDir() +
+                                 "|headless|" + T("install.ysc") + "|wayland-1|";
+    for (const char* elevation : {"pkexec", "direct"}) {
+        setenv("YLIB_ELEVATION", elevation, 1);
+        fflush(stdout);
+        const int keep = dup(STDOUT_FILENO);
+        const int file = open(T("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(file, STDOUT_FILENO);
+        close(file);
+        const std::string message =
+            MessageOf([&] { YRelaunchWithAdminRights(Text(T("prog dir/setup.bin")), arguments); });
+        dup2(keep, STDOUT_FILENO);
+        close(keep);
+        EXPECT_EQ("(none)", message) << elevation;
+        const std::string output = Read("stdout.txt");
+        if (std::string(elevation) == "pkexec")
+            EXPECT_EQ("pkexec|" + expected, output);
+        else
+            EXPECT_EQ(expected + "dropped by pkexec", output);
+    }
+    EXPECT_EQ(chdir(saved), 0);
+    for (const char* name : {"YLIB_WS", "YLIB_WS_SCRIPT", "WAYLAND_DISPLAY", "UNRELATED"}) unsetenv(name);
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ TEST(YInstallLogTest, InstallsFoldersAndFilesWithTheirDataAndMode) {
     EXPECT_EQ("top", Read("inst/top.txt"));
     EXPECT_FALSE(Exists("inst/keep.txt"));
     EXPECT_FALSE(Exists("inst/ignored"));
-    EXPECT_EQ(0777, Mode("inst/App/a.txt"));
+    EXPECT_EQ(0644, Mode("inst/App/a.txt"));
+    EXPECT_EQ(0755, Mode("inst/App/Sub"));
     EXPECT_EQ(3, r.context.doneItems);
     EXPECT_EQ(13, r.context.doneBytes);
     EXPECT_EQ(0, r.context.failures);
@@ -225,13 +226,13 @@ TEST(YInstallLogTest, NamesThatLeaveTheirFolderAreRefused) {
     const char* names[] = {"..", "../escape.txt", "a/../../escape.txt", "/etc/escape.txt", "a\\..\\..\\e", "."};
     for (const char* name : names) {
         Replay r(std::string(R"(<setup><files><file name=")") + name + R"(" op="create" data="x"/></files></setup>)");
-        EXPECT_EQ(std::string("The name \"") + name + "\" leads outside its folder.", MessageOf([&] { r.Run(); }));
+        EXPECT_EQ(std::string("Invalid file name \"") + name + "\" in the installation log.", MessageOf([&] { r.Run(); }));
         // Uninstalling refuses them as well.
         EXPECT_NE("(none)", MessageOf([&] { r.Run(true); }));
     }
     EXPECT_FALSE(Exists("escape.txt"));
     Replay r(R"(<setup><files path="ends/with/"><file name="" op="create" data="x"/></files></setup>)");
-    EXPECT_EQ("An install log item has an empty name.", MessageOf([&] { r.Run(); }));
+    EXPECT_EQ("Invalid file name \"\" in the installation log.", MessageOf([&] { r.Run(); }));
     // A mapped extension may not climb either.
     Replay m(R"(<setup><files><file name="a.vst" op="create" data="x"/></files></setup>)");
     m.options.sourceExtensions.Add(YString("vst"));

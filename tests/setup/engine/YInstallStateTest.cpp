@@ -37,10 +37,57 @@ TEST(YInstallStateTest, ItemNames) {
     EXPECT_EQ("given", Utf8(YInstallItemName(*root.Child(0), root)));
     EXPECT_EQ("Last.dat", Utf8(YInstallItemName(*root.Child(1), root)));
     EXPECT_EQ("Could not find required attribute (name).", MessageOf([&] { YInstallItemName(*root.Child(2), root); }));
-    const char* good[] = {"a", "a.b", "..a", "a..", "Synth.component/Contents", "...", "a b"};
+    const char* good[] = {"a", "a.b", "..a", "a..", "...", "a b", "Synth.component"};
     for (const char* name : good) YCheckInstallName(YString(name));
-    const char* bad[] = {"", ".", "..", "../a", "a/..", "a/./b", "/abs", "\\abs", "a\\..\\b"};
-    for (const char* name : bad) EXPECT_THROW(YCheckInstallName(YString(name)), YException) << name;
+    const char* bad[] = {"", ".", "..", "../a", "a/..", "a/./b", "/abs", "\\abs", "a\\..\\b", "Synth.component/Contents"};
+    for (const char* name : bad)
+        EXPECT_EQ(std::string("Invalid file name \"") + name + "\" in the installation log.",
+                  MessageOf([&] { YCheckInstallName(YString(name)); }));
+    // Relative paths of sound components (an update's program).
+    YCheckInstallRelativePath(YString("bin/tool"));
+    for (const char* path : {"../../x", "/bin/sh", "bin//tool", "bin/../../x", "", "a/"})
+        EXPECT_THROW(YCheckInstallRelativePath(YString(path)), YException) << path;
+}
+
+TEST(YInstallStateTest, PlacesInsideTheMainFolder) {
+    const struct {
+        const char* path;
+        const char* folder;
+        bool inside;
+    } cases[] = {
+        {"/a/b", "/a", true},     {"/a", "/a", true},       {"/a/", "/a", true},       {"/ab", "/a", false},
+        {"/a/../b", "/a", false}, {"/a/./b", "/a", false},  {"a/b", "a", false},       {"/b", "/a", false},
+        {"/", "/a", false},       {"/a//b", "/a", false},   {"/x", "/", true},         {"", "/a", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.inside, YIsPathInside(YString(c.path), YString(c.folder))) << c.path << " in " << c.folder;
+}
+
+TEST(YInstallStateTest, HostileStatesAreRefused) {
+    const struct {
+        const char* xml;
+        const char* named;
+    } cases[] = {
+        {R"(<setup mainpath="/m"><files enabled="1" currentpath="/m/a"/></setup>)", nullptr},
+        {R"(<setup mainpath="/m"><files enabled="1" currentpath="/m"/></setup>)", nullptr},
+        {R"(<setup mainpath="/other"><files enabled="1" currentpath="/other/a"/></setup>)", "/other"},
+        {R"(<setup mainpath="/m/.."><files enabled="1" currentpath="/m/a"/></setup>)", "/m/.."},
+        {R"(<setup mainpath="/m"><files enabled="1" currentpath="/home/user"/></setup>)", "/home/user"},
+        {R"(<setup mainpath="/m"><files enabled="1" currentpath="/m/../user"/></setup>)", "/m/../user"},
+        {R"(<setup mainpath="/m"><files currentpath="/ignored"><copy enabled="1" currentpath="m/rel"/></files></setup>)", "m/rel"},
+        {R"(<setup mainpath="/m"><files currentpath="/off/not/checked"/></setup>)", nullptr},
+    };
+    for (const auto& c : cases) {
+        YXmlItem root;
+        Parse(root, c.xml);
+        const std::string expected =
+            c.named ? std::string("Invalid file name \"") + c.named + "\" in the installation log." : "(none)";
+        EXPECT_EQ(expected, MessageOf([&] { YCheckInstallationState(root, YString("/m")); })) << c.xml;
+    }
+    YXmlItem missing;
+    Parse(missing, R"(<setup mainpath="/m"><files enabled="1"/></setup>)");
+    EXPECT_EQ("Could not find required attribute (currentpath).",
+              MessageOf([&] { YCheckInstallationState(missing, YString("/m")); }));
 }
 
 TEST(YInstallStateTest, SavedStateKeepsTheDefinitionAndAddsTheRootAttributes) {

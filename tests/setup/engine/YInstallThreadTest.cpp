@@ -13,7 +13,7 @@ const char* const kDefinition = R"(<setup name="Product">
   </files>
   <files destination="{programfiles}/Off">
     <file name="c.txt" op="create" data="gamma"/>
-    <copy enabled="1" destination="{userdata}/Copy"/>
+    <copy enabled="1" destination="{programfiles}/Product/Copy"/>
   </files>
   <shortcut name="Uninstall" preset="uninstall"/>
   <shortcut name="Tool" destination="{programfiles}/Product/a.txt"/>
@@ -34,11 +34,17 @@ TEST(YInstallThreadTest, InstallsCopiesTheInstallerLinksAndSavesTheStateLast) {
     // enabled copy does and receives the component's tree.
     EXPECT_EQ(main, run.Current(0));
     EXPECT_EQ("(none)", run.Current(1));
-    EXPECT_EQ(ytest::HomeDir() + "/Library/Application Support/Sorvanta/Copy", run.Current(1, 1));
+    EXPECT_EQ(main + "/Copy", run.Current(1, 1));
     EXPECT_EQ("alpha", ytest::ReadFile(main + "/a.txt"));
     EXPECT_EQ("betabetabeta", ytest::ReadFile(main + "/sub/b.txt"));
     EXPECT_EQ("gamma", ytest::ReadFile(run.Current(1, 1) + "/c.txt"));
     EXPECT_FALSE(YFile::Exists(Text(root + "/Applications/Off")));
+
+    // Nothing is writable by group or others; programs stay runnable.
+    EXPECT_EQ(0755, Mode("root/Applications/Product"));
+    EXPECT_EQ(0755, Mode("root/Applications/Product/sub"));
+    EXPECT_EQ(0644, Mode("root/Applications/Product/a.txt"));
+    EXPECT_EQ(0644, Mode("root/Applications/Product/setup.app/Contents/Resources/strings.xml"));
 
     // The installer's copy, without its payload, made runnable.
     EXPECT_EQ(main + "/setup.app", Utf8(run.setupCopyPath));
@@ -47,7 +53,7 @@ TEST(YInstallThreadTest, InstallsCopiesTheInstallerLinksAndSavesTheStateLast) {
     EXPECT_FALSE(YFile::Exists(Text(main + "/setup.app/Contents/Resources/setup.dat")));
     struct stat st;
     ASSERT_EQ(0, stat((main + "/setup.app/Contents/MacOS/setup.bin").c_str(), &st));
-    EXPECT_EQ(0777, int(st.st_mode & 0777));
+    EXPECT_EQ(0755, int(st.st_mode & 0777));
 
     // The administrator flag sends the links to the machine-wide menu.
     EXPECT_EQ(main + "/setup.app", LinkTarget(root + kMenu + "/Uninstall"));
@@ -125,6 +131,40 @@ TEST(YInstallThreadTest, AFailureEndsTheRunWithItsMessageAndNoState) {
         EXPECT_EQ(c.filesWritten, YFile::Exists(Text(main + "/a.txt")));
         // What was done stays, but the product does not look installed.
         EXPECT_FALSE(YFile::Exists(Text(main + "/setup.state")));
+    }
+}
+
+TEST(YInstallThreadTest, RefusesFoldersOutsideTheMainFolderAndAnotherProductsFolder) {
+    const struct {
+        const char* name;
+        const char* xml;
+        const char* message;
+    } cases[] = {
+        {"component outside",
+         R"(<setup name="Product"><files enabled="1" destination="{userdata}/Elsewhere"><file name="a.txt" op="create" data="x"/></files></setup>)",
+         "Invalid file name \"$H/Library/Application Support/Sorvanta/Elsewhere\" in the installation log."},
+        {"copy climbing out",
+         R"(<setup name="Product"><files destination="{programfiles}/Product"><file name="a.txt" op="create" data="x"/>
+            <copy enabled="1" destination="{programfiles}/Product/../Other"/></files></setup>)",
+         "Invalid file name \"$R/Applications/Product/../Other\" in the installation log."},
+        {"another product's state",
+         R"(<setup name="Product"><files enabled="1" destination="{programfiles}/Product"><file name="a.txt" op="create" data="x"/></files></setup>)",
+         "Another product is installed in \"$R/Applications/Product\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        YFile::DeleteTree(Text(ytest::RootDir()));
+        YFile::DeleteTree(Text(ytest::HomeDir()));
+        const std::string main = ytest::RootDir() + "/Applications/Product";
+        if (std::string(c.name) == "another product's state")
+            ytest::WriteFile(main + "/setup.state", R"(<setup name="Other" mainpath=")" + main + R"("/>)");
+        Installation run(c.xml);
+        run.window.Run();
+        std::string message = c.message;
+        message.replace(message.find('$'), 2, message[message.find('$') + 1] == 'H' ? ytest::HomeDir() : ytest::RootDir());
+        EXPECT_EQ(message, run.errorSeen);
+        EXPECT_FALSE(Exists("root/Applications/Product/a.txt"));
+        EXPECT_FALSE(Exists("home/Library/Application Support/Sorvanta/Elsewhere"));
     }
 }
 

@@ -103,8 +103,8 @@ TEST(YShortcutsTest, MissingAttributesAndBadNames) {
         {R"(<setup><shortcut name="x"/></setup>)", "Could not find required attribute (destination)."},
         {R"(<setup><shortcutdirectory/></setup>)", "Could not find required attribute (name)."},
         {R"(<setup><shortcut name="../out" destination="{app}/Product.bin"/></setup>)",
-         "The name \"../out\" leads outside its folder."},
-        {R"(<setup><shortcutdirectory name=".."/></setup>)", "The name \"..\" leads outside its folder."},
+         "Invalid file name \"../out\" in the installation log."},
+        {R"(<setup><shortcutdirectory name=".."/></setup>)", "Invalid file name \"..\" in the installation log."},
     };
     for (const auto& c : creating) {
         Shortcuts s(c[0]);

@@ -1,5 +1,7 @@
 #include "setup/engine/YUninstallThread.h"
 
+#include <functional>
+
 #include "tests/setup/engine/YInstallationFixture.h"
 
 using namespace enginetest;
@@ -11,7 +13,7 @@ const char* const kDefinition = R"(<setup name="Product">
     <file name="a.txt" op="create" data="alpha"/>
     <dir name="sub" op="create"><file name="b.txt" op="create" data="beta"/></dir>
   </files>
-  <files enabled="1" uninstall="0" destination="{userdata}/Kept">
+  <files enabled="1" uninstall="0" destination="{programfiles}/Product/Kept">
     <file name="k.txt" op="create" data="kept"/>
   </files>
   <shortcut name="Uninstall" preset="uninstall"/>
@@ -39,6 +41,7 @@ struct Uninstallation {
         state.LoadFile(Text(Main("setup.state")));
         thread.state = &state;
         thread.mainFolder = state.GetRequiredAttribute(YString("mainpath"));
+        thread.stateFolder = Text(ytest::RootDir() + kMain);
         window.onEnd = [this](YUninstallThread& t) { failuresSeen = t.context.failures; };
     }
     static std::string Main(const std::string& name) { return ytest::RootDir() + kMain + "/" + name; }
@@ -58,11 +61,14 @@ TEST(YUninstallThreadTest, RemovesTheProductItsLinksAndTheInstallerCopy) {
         EXPECT_TRUE(run.window.onThisThread);
         EXPECT_EQ(0, run.failuresSeen);
         EXPECT_EQ(admin != 0, run.thread.adminRights);
-        EXPECT_FALSE(YFile::Exists(Text(ytest::RootDir() + kMain)));
+        EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("Files"))));
+        EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("setup.state"))));
+        EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("setup.app"))));
         EXPECT_EQ("(no link)", LinkTarget(menu + "/Uninstall"));
         EXPECT_FALSE(YFile::Exists(Text(menu + "/Tools")));
-        // A component that is not to be uninstalled keeps its files.
-        EXPECT_EQ("kept", ytest::ReadFile(ytest::HomeDir() + "/Library/Application Support/Sorvanta/Kept/k.txt"));
+        // A component that is not to be uninstalled keeps its files, and
+        // with them the main folder.
+        EXPECT_EQ("kept", ytest::ReadFile(Uninstallation::Main("Kept/k.txt")));
     }
 }
 
@@ -84,7 +90,7 @@ TEST(YUninstallThreadTest, ShortcutsThatFailInBothMenuFoldersCountOnceAndTheRunG
     run.state.AddSubItem(YString("shortcutdirectory"));  // no "name"
     run.window.Run();
     EXPECT_EQ(1, run.failuresSeen);
-    EXPECT_FALSE(YFile::Exists(Text(ytest::RootDir() + kMain)));
+    EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("Files"))));
 }
 
 TEST(YUninstallThreadTest, AStateThatCannotBeReplayedStopsTheRunBeforeTheStateGoes) {
@@ -109,6 +115,41 @@ TEST(YUninstallThreadTest, AStateThatCannotBeReplayedStopsTheRunBeforeTheStateGo
         EXPECT_EQ("alpha", ytest::ReadFile(Uninstallation::Main("Files/a.txt")));
         EXPECT_TRUE(YFile::Exists(Text(Uninstallation::Main("setup.state"))));
         EXPECT_TRUE(YFile::Exists(Text(Uninstallation::Main("setup.app"))));
+    }
+}
+
+TEST(YUninstallThreadTest, AHostileStateIsRefusedBeforeAnythingIsDeleted) {
+    const std::string outside = ytest::HomeDir() + "/Documents";
+    const struct {
+        const char* name;
+        std::function<void(Uninstallation&)> change;
+    } cases[] = {
+        {"currentpath outside", [&](Uninstallation& u) { u.state.Child(0)->SetAttribute(YString("currentpath"), Text(outside)); }},
+        {"currentpath climbing",
+         [&](Uninstallation& u) { u.state.Child(0)->SetAttribute(YString("currentpath"), Text(ytest::RootDir() + kMain + "/../../..")); }},
+        {"mainpath elsewhere",
+         [&](Uninstallation& u) {
+             u.state.SetAttribute(YString("mainpath"), Text(outside));
+             u.thread.mainFolder = Text(outside);
+         }},
+        {"state of another folder", [&](Uninstallation& u) { u.thread.stateFolder = Text(outside); }},
+        {"item name climbing",
+         [&](Uninstallation& u) { u.state.Child(0)->Child(1)->SetAttribute(YString("name"), YString("../../../home")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        YFile::DeleteTree(Text(ytest::RootDir()));
+        YFile::DeleteTree(Text(ytest::HomeDir()));
+        Uninstallation run(kDefinition);
+        ytest::WriteFile(outside + "/a.txt", "alpha");
+        ytest::WriteFile(outside + "/sub/b.txt", "beta");
+        c.change(run);
+        run.window.Run();
+        EXPECT_EQ(1, run.window.ends);
+        EXPECT_EQ("alpha", ytest::ReadFile(outside + "/a.txt"));
+        EXPECT_EQ("beta", ytest::ReadFile(outside + "/sub/b.txt"));
+        EXPECT_EQ("alpha", ytest::ReadFile(Uninstallation::Main("Files/a.txt")));
+        EXPECT_TRUE(YFile::Exists(Text(Uninstallation::Main("setup.state"))));
     }
 }
 

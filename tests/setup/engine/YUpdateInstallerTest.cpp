@@ -29,10 +29,12 @@ std::string Bytes(const YMemoryStream& stream) {
     return std::string(reinterpret_cast<const char*>(stream.GetBuffer().Data()), size_t(stream.GetLength()));
 }
 
-// "setup.state" in the current folder: the root's attributes, then the
-// children. The product lives in "product".
+// "setup.state" in the product's main folder "product", which becomes the
+// current folder: the root's attributes, then the children.
 void WriteState(const std::string& attributes, const std::string& children = "") {
-    ytest::WriteFile(T("setup.state"), WithTemp("<setup name=\"Product\" mainpath=\"$T/product\" time=\"" + kInstalled +
+    YFile::CreatePath(Text(T("product")));
+    YFile::SetCurrentDirectory(Text(T("product")));
+    ytest::WriteFile(T("product/setup.state"), WithTemp("<setup name=\"Product\" mainpath=\"$T/product\" time=\"" + kInstalled +
                                                 "\" " + attributes + ">" + children + "</setup>"));
 }
 
@@ -245,7 +247,7 @@ const char* const kState = R"(
     <note keep="1"/>
   </files>
   <files enabled="1" currentpath="$T/product/plugins/Synth.component">
-    <copy enabled="1" currentpath="$T/copyon/Synth.component"/>
+    <copy enabled="1" currentpath="$T/product/copyon/Synth.component"/>
   </files>
   <files enabled="0" currentpath="$T/product/third"><file name="t.txt" op="leave"/></files>)";
 
@@ -294,18 +296,18 @@ TEST(YUpdateInstallerTest, AnUpdateMergesItsTreesInstallsThemAndRecordsItsTime) 
     // The last component named a file: the folder above it receives it,
     // and so does the enabled copy.
     EXPECT_EQ("bundle", Read("product/plugins/Synth.component"));
-    EXPECT_EQ("bundle", Read("copyon/Synth.component"));
+    EXPECT_EQ("bundle", Read("product/copyon/Synth.component"));
     EXPECT_FALSE(Exists("product/main/old.txt"));
 
     YXmlItem saved;
-    saved.LoadFile(Text(T("setup.state")));
+    saved.LoadFile(Text(T("product/setup.state")));
     EXPECT_EQ("2024-02-02 08:00:00.25", Utf8(saved.GetAttribute(YString("time"), YString())));
     // The state keeps its own children but the install log; the package's
     // copies stay out; the third group has no partner and keeps its tree.
     EXPECT_EQ("copy,note,file,dir,readme", install::ChildNames(*saved.Child(0)));
     EXPECT_EQ(T("copyoff"), Utf8(saved.Child(0)->Child(0)->GetAttribute(YString("currentpath"), YString())));
     EXPECT_EQ(T("product/plugins"), Utf8(saved.Child(1)->GetAttribute(YString("currentpath"), YString())));
-    EXPECT_EQ(T("copyon"), Utf8(saved.Child(1)->Child(0)->GetAttribute(YString("currentpath"), YString())));
+    EXPECT_EQ(T("product/copyon"), Utf8(saved.Child(1)->Child(0)->GetAttribute(YString("currentpath"), YString())));
     EXPECT_EQ("file", install::ChildNames(*saved.Child(2)));
     EXPECT_EQ("t.txt", Utf8(saved.Child(2)->Child(0)->GetAttribute(YString("name"), YString())));
     // The installed release of this run stays the one the window was built on.
@@ -332,7 +334,7 @@ TEST(YUpdateInstallerTest, APackageIsRecordedWholeEveryTimeItIsInstalled) {
     run.Install(package);
     run.Install(package);
     YXmlItem saved;
-    saved.LoadFile(Text(T("setup.state")));
+    saved.LoadFile(Text(T("product/setup.state")));
     EXPECT_EQ(kInstalled, Utf8(saved.GetAttribute(YString("time"), YString())));
     ASSERT_EQ(5, saved.ChildCount());
     for (int32 i : {3, 4}) {
@@ -368,9 +370,9 @@ TEST(YUpdateInstallerTest, ARefusedItemLeavesTheStateFileAlone) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         install::Run run(c.item);
-        const std::string before = Read("setup.state");
+        const std::string before = Read("product/setup.state");
         EXPECT_EQ(c.message, MessageOf([&] { run.Install(c.package); }));
-        EXPECT_EQ(before, Read("setup.state"));
+        EXPECT_EQ(before, Read("product/setup.state"));
         EXPECT_FALSE(Exists("product/main/new.txt"));
         EXPECT_TRUE(run.feedback.calls.empty());
     }
@@ -385,17 +387,16 @@ TEST(YUpdateInstallerTest, RemoveLastFileFromPathShortensOnlyFileNamesOfEnabledP
     } cases[] = {
         {"1", "/a/b/Plugin.component", "/a/b", "/a/b"},
         {"1", "/a/b/folder", "/a/b/folder", "/a/b/folder"},
-        {"1", "Tool.app", "/", "/"},
-        {"1", "/Tool.app", "/", "/"},
-        {"1", "C:\\x/y\\Name.vst", "C:\\x/y", "C:\\x/y"},
+        {"1", "/Tool.app", "", ""},
         {"0", "/a/b/Plugin.component", "/a/b/Plugin.component", "/a/b"},
     };
     std::string state, package = "<setup>";
     for (const auto& c : cases) {
         // Nothing is created: the groups have no items and ask for no folders.
-        state += std::string("<files createpath=\"0\" enabled=\"") + c.enabled + "\" currentpath=\"" + c.path +
-                 "\"><copy createpath=\"0\" enabled=\"1\" currentpath=\"" + c.path + "\"/><copy enabled=\"0\" currentpath=\"" +
-                 c.path + "\"/></files>";
+        const std::string path = T("product") + c.path;
+        state += std::string("<files createpath=\"0\" enabled=\"") + c.enabled + "\" currentpath=\"" + path +
+                 "\"><copy createpath=\"0\" enabled=\"1\" currentpath=\"" + path + "\"/><copy enabled=\"0\" currentpath=\"" +
+                 path + "\"/></files>";
         package += R"(<files removelastfilefrompath="1"/>)";
     }
     package += "</setup>";
@@ -404,11 +405,28 @@ TEST(YUpdateInstallerTest, RemoveLastFileFromPathShortensOnlyFileNamesOfEnabledP
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         SCOPED_TRACE(cases[i].path);
         const YXmlItem& group = *run.installer->stateDocument.Child(int32(i));
-        EXPECT_EQ(cases[i].expected, Utf8(group.GetAttribute(YString("currentpath"), YString())));
+        EXPECT_EQ(T("product") + cases[i].expected, Utf8(group.GetAttribute(YString("currentpath"), YString())));
         // An enabled copy is shortened whether or not its group is enabled;
         // a disabled one never.
-        EXPECT_EQ(cases[i].copyExpected, Utf8(group.Child(0)->GetAttribute(YString("currentpath"), YString())));
-        EXPECT_EQ(cases[i].path, Utf8(group.Child(1)->GetAttribute(YString("currentpath"), YString())));
+        EXPECT_EQ(T("product") + cases[i].copyExpected,
+                  Utf8(group.Child(0)->GetAttribute(YString("currentpath"), YString())));
+        EXPECT_EQ(T("product") + cases[i].path, Utf8(group.Child(1)->GetAttribute(YString("currentpath"), YString())));
+    }
+}
+
+TEST(YUpdateInstallerTest, AnExecuteLeavingTheMainFolderIsRefusedBeforeAnythingChanges) {
+    ytest::WriteFile(T("x"), "#!/bin/sh\ntouch '" + T("ran.txt") + "'\n");
+    chmod(T("x").c_str(), 0755);
+    const std::string package = Package(install::kPackage);
+    for (const char* execute : {"../x", "../../x", "/bin/sh", "bin/../../x"}) {
+        SCOPED_TRACE(execute);
+        install::Run run(std::string(R"(<update name="A" time="2025-01-01 00:00:00.0" execute=")") + execute + "\"/>");
+        const std::string before = Read("product/setup.state");
+        EXPECT_EQ(std::string("Invalid file name \"") + execute + "\" in the installation log.",
+                  MessageOf([&] { run.Install(package); }));
+        EXPECT_EQ(before, Read("product/setup.state"));
+        EXPECT_FALSE(Exists("product/main/new.txt"));
+        EXPECT_FALSE(Exists("ran.txt"));
     }
 }
 
@@ -448,7 +466,7 @@ TEST(YUpdateInstallerTest, AfterInstallingTheItemSpeaksRunsAndMayAskForAnExit) {
     install::Run run(R"(<update name="A" time="2025-01-01 00:00:00.0" execute="bin/missing"/>)");
     EXPECT_EQ("Could not execute file \"" + T("product/bin/missing") + "\".", MessageOf([&] { run.Install(package); }));
     YXmlItem saved;
-    saved.LoadFile(Text(T("setup.state")));
+    saved.LoadFile(Text(T("product/setup.state")));
     EXPECT_EQ("2025-01-01 00:00:00.0", Utf8(saved.GetAttribute(YString("time"), YString())));
 }
 
@@ -505,7 +523,7 @@ struct Processing {
     void Run() { window->Run(); }
     std::string StateTime() {
         YXmlItem saved;
-        saved.LoadFile(Text(T("setup.state")));
+        saved.LoadFile(Text(T("product/setup.state")));
         return Utf8(saved.GetAttribute(YString("time"), YString()));
     }
 };

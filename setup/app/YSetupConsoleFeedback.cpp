@@ -1,0 +1,85 @@
+#include "setup/app/YSetupConsoleFeedback.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/YSharedBuffer.h"
+#include "gui/window/YWindowSystemCarbon.h"
+
+namespace {
+
+std::string Utf8(const YString& text) {
+    const YSharedBuffer bytes = text.ToUtf8(false);
+    return std::string(reinterpret_cast<const char*>(bytes.Data()), size_t(bytes.Size()));
+}
+
+void PutLine(const char* label, const YString& text) {
+    std::fputs(label, stdout);
+    std::fputs(Utf8(text).c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// The answer line without its line end and surrounding blanks, in lower case.
+std::string ReadAnswer() {
+    char buffer[256];
+    if (std::fgets(buffer, sizeof buffer, stdin) == nullptr) return std::string();
+    std::string answer(buffer);
+    while (!answer.empty() && (unsigned char)answer.back() <= ' ') answer.pop_back();
+    size_t start = 0;
+    while (start < answer.size() && (unsigned char)answer[start] <= ' ') ++start;
+    answer.erase(0, start);
+    for (char& c : answer)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return answer;
+}
+
+}  // namespace
+
+void YSetupConsoleFeedback::OpenProgress(const YString& text, int64, int64, bool) {
+    progressText_ = Utf8(text);
+    PutLine("Progress: ", text);
+}
+
+void YSetupConsoleFeedback::SetProgress(const YString& text, int64, int64, int64) {
+    if (Utf8(text) == progressText_) return;
+    progressText_ = Utf8(text);
+    PutLine("Progress: ", text);
+}
+
+void YSetupConsoleFeedback::SetPosition(int64) {}
+
+void YSetupConsoleFeedback::ShowProgress() {}
+
+void YSetupConsoleFeedback::HideProgress() {}
+
+void YSetupConsoleFeedback::CloseProgress() { progressText_.clear(); }
+
+bool YSetupConsoleFeedback::IsCancelled() { return false; }
+
+bool YSetupConsoleFeedback::AskYesNo(const YString& question, Owner, bool) {
+    PutLine("Question: ", question);
+    for (;;) {
+        const std::string answer = ReadAnswer();
+        if (answer.empty() || answer == "y" || answer == "yes") {
+            PutLine("Answer: ", YString("Yes"));
+            return true;
+        }
+        if (answer == "n" || answer == "no") {
+            PutLine("Answer: ", YString("No"));
+            return false;
+        }
+        PutLine("", YString("Please answer yes or no."));
+    }
+}
+
+void YSetupConsoleFeedback::ShowInformation(const YString& text, Owner, bool) { PutLine("Information: ", text); }
+
+void YSetupConsoleFeedback::ShowError(const YString& text, Owner) { PutLine("Error: ", text); }
+
+void YSetupConsoleFeedback::SetClipboardText(const YString& text) { YWindowSystemCarbon::SetClipboardText(text); }
+
+void YSetupConsoleFeedback::ShowText(const YString& prompt, const YString& text) {
+    PutLine("", prompt);
+    PutLine("", text);
+}

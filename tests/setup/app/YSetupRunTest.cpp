@@ -1,0 +1,338 @@
+// The mode table of setup.bin, run as a child process in a bundle of the
+// test's own: the arguments, "setup.state" beside the bundle, the bundle's
+// name, how the relaunch goes and what the definition holds choose the mode
+// and the exit status. The bundle's program is a script that records each
+// start's arguments and then runs the real program beside it, so that the
+// relaunched child's arguments are seen as well.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/setup/app/YSetupTestDefinition.h"
+#include "tests/support/YTestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kWizard = "Error: The setup wizard is not available in this build.\n";
+const char* const kUninstaller = "Error: The uninstaller is not available in this build.\n";
+const char* const kUpdateSearch = "Error: The update search is not available in this build.\n";
+const char* const kUpdateInformation = "Error: The update installer of this update is not available in this build.\n";
+const char* const kWebDownloader = "Error: The web downloader is not available in this build.\n";
+const char* const kRefused =
+    "Information: Setup was unable to get administrator permissions and will try to perform the installation "
+    "without them.\n\nError message: Cannot get admin rights.\n";
+const char* const kUpdateQuestion = "Question: Do you want to update the software?\n";
+const char* const kCorrupt =
+    "Question: We are very sorry, but the installer is corrupt. It is strongly recommended to download it "
+    "again.\n\nDo you want to try to install the software anyway?\n";
+
+struct Outcome {
+    int status = -1000;
+    std::string output;
+    std::string starts;  // one line per start of the bundle's program: [argument]...
+};
+
+// A bundle of setup.bin in a folder of its own below the test's folder.
+class Bundle {
+public:
+    // folder: below TempDir(); name: the bundle's file name.
+    Bundle(const std::string& folder, const std::string& name) : folder_(ytest::TempDir() + "/" + folder) {
+        path_ = folder_ + "/" + name;
+        const std::string macos = path_ + "/Contents/MacOS";
+        fs::create_directories(macos);
+        fs::create_directories(folder_ + "/start");
+        // The real program beside the recording script: its module path is
+        // still this bundle.
+        if (link(YSETUP_BIN, (macos + "/setup-real.bin").c_str()) != 0)
+            fs::copy_file(YSETUP_BIN, macos + "/setup-real.bin");
+        ytest::WriteFile(macos + "/setup.bin",
+                         "#!/bin/sh\n"
+                         "for a in \"$@\"; do printf '[%s]' \"$a\"; done >> \"" + folder_ + "/starts.log\"\n"
+                         "echo >> \"" + folder_ + "/starts.log\"\n"
+                         "exec \"$(dirname \"$0\")/setup-real.bin\" \"$@\"\n");
+        chmod((macos + "/setup.bin").c_str(), 0755);
+    }
+
+    const std::string& Folder() const { return folder_; }
+    const std::string& Path() const { return path_; }
+
+    // The definition inside the bundle, its root holding the children.
+    void Define(const std::string& children) {
+        ytest::BuildDefinition(path_ + "/Contents/Resources/setup.dat",
+                               "<setup name=\"Product\">" + children + "</setup>");
+    }
+    void Install() { ytest::WriteFile(folder_ + "/setup.state", "<setup name=\"Product\"/>"); }
+
+    // Starts the bundle's program from the folder "start" beside it, the
+    // answers on its standard input.
+    Outcome Run(const std::vector<std::string>& arguments, const char* elevation,
+                const std::string& answers = "") const {
+        ytest::WriteFile(folder_ + "/answers.txt", answers);
+        std::remove((folder_ + "/starts.log").c_str());
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("YLIB_ELEVATION=", 0) != 0) environment.push_back(*e);
+        environment.push_back(std::string("YLIB_ELEVATION=") + elevation);
+        std::vector<std::string> words{path_ + "/Contents/MacOS/setup.bin"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> envp, argv;
+        for (std::string& e : environment) envp.push_back(&e[0]);
+        envp.push_back(nullptr);
+        for (std::string& w : words) argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+
+        Outcome outcome;
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0) return outcome;
+        fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            const int in = open((folder_ + "/answers.txt").c_str(), O_RDONLY);
+            if (in < 0 || dup2(in, 0) < 0 || dup2(out[1], 1) < 0 || chdir((folder_ + "/start").c_str()) != 0)
+                _exit(120);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(121);
+        }
+        close(out[1]);
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(out[0], buffer, sizeof buffer)) > 0) outcome.output.append(buffer, size_t(n));
+        close(out[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+        outcome.starts = ytest::ReadFile(folder_ + "/starts.log");
+        return outcome;
+    }
+
+private:
+    std::string folder_;
+    std::string path_;
+};
+
+struct ModeCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool installed;
+    const char* bundle;
+    const char* elevation;
+    const char* children;  // the definition's root children
+    std::string answers;
+    std::string output;  // exactly what the run printed
+    int status;          // 255 is -1
+    std::string starts;
+};
+
+TEST(YSetupRunTest, ArgumentsStateBundleAndDefinitionChooseTheMode) {
+    const std::string refused = kRefused;
+    const std::string question = kUpdateQuestion;
+    const ModeCase cases[] = {
+        // The relaunch passes "root" and every argument; the parent ends
+        // with 1 whatever the child did.
+        {"no argument, relaunched", {}, false, "Setup.app", "direct", "", "", kWizard, 1, "\n[root]\n"},
+        {"no argument, installed, relaunched", {}, true, "Setup.app", "direct", "", "", kUninstaller, 1,
+         "\n[root]\n"},
+        {"md5, relaunched", {"md5"}, false, "Setup.app", "direct", "", "",
+         "Generate MD5\nsetup.dat\nError: File \"START/setup.dat\" could not be open. Make sure it exists.\n", 1,
+         "[md5]\n[root][md5]\n"},
+        {"update, installed, relaunched", {"update", "x"}, true, "Setup.app", "direct", "", "", kUpdateSearch, 1,
+         "[update][x]\n[root][update][x]\n"},
+        {"uninstall Yes, relaunched", {"uninstall"}, true, "Setup.app", "direct", "", "yes\n",
+         question + "Answer: Yes\n" + kUpdateSearch, 1, "[uninstall]\n[root][uninstall]\n"},
+        // A refused relaunch is told, and the run goes on with its own
+        // arguments.
+        {"no argument, refused", {}, false, "Setup.app", "refuse", "", "", refused + kWizard, 0, "\n"},
+        {"no argument, installed, refused", {}, true, "Setup.app", "refuse", "", "", refused + kUninstaller, 0,
+         "\n"},
+        {"no argument, updatesetup bundle, refused", {}, true, "updatesetup.app", "refuse", "", "",
+         refused + kUninstaller, 0, "\n"},
+        {"update, installed, refused", {"update"}, true, "Setup.app", "refuse", "", "", refused + kUpdateSearch, 0,
+         "[update]\n"},
+        {"update, not installed, refused", {"update"}, false, "Setup.app", "refuse", "", "", refused + kWizard, 0,
+         "[update]\n"},
+        {"uninstall No, refused", {"uninstall"}, true, "Setup.app", "refuse", "", "no\n",
+         refused + question + "Answer: No\n" + kUninstaller, 0, "[uninstall]\n"},
+        {"UNINSTALL, end of input is Yes", {"UNINSTALL"}, true, "Setup.app", "refuse", "", "",
+         refused + question + "Answer: Yes\n" + kUpdateSearch, 0, "[UNINSTALL]\n"},
+        {"uninstall, not installed", {"uninstall"}, false, "Setup.app", "refuse", "", "", refused + kWizard, 0,
+         "[uninstall]\n"},
+        {"other argument, installed", {"uninstaller"}, true, "Setup.app", "refuse", "", "", refused + kUninstaller,
+         0, "[uninstaller]\n"},
+        // "root": no relaunch, and what follows it is the command.
+        {"root, installed", {"root"}, true, "Setup.app", "refuse", "", "", kUninstaller, 0, "[root]\n"},
+        {"ROOT, not installed", {"ROOT"}, false, "Setup.app", "direct", "", "", kWizard, 0, "[ROOT]\n"},
+        {"rooted, relaunched", {"rooted"}, false, "Setup.app", "direct", "", "", kWizard, 1,
+         "[rooted]\n[root][rooted]\n"},
+        {"root update, installed", {"root", "update"}, true, "Setup.app", "direct", "", "", kUpdateSearch, 0,
+         "[root][update]\n"},
+        {"root uninstall", {"root", "uninstall"}, true, "Setup.app", "direct", "", "n\n",
+         question + "Answer: No\n" + kUninstaller, 0, "[root][uninstall]\n"},
+        {"root, updatesetup bundle, not installed", {"root"}, false, "UpdateSetup.app", "direct", "", "", kWizard,
+         0, "[root]\n"},
+        // The definition's children.
+        {"downloadinformation", {"root"}, false, "Setup.app", "direct", "<downloadinformation filename=\"x\"/>", "",
+         kWebDownloader, 0, "[root]\n"},
+        {"updateinformation", {"root"}, false, "Setup.app", "direct", "<UpdateInformation time=\"t\"/>", "",
+         kUpdateInformation, 0, "[root]\n"},
+        {"both", {"root"}, false, "Setup.app", "direct", "<updateinformation/><downloadinformation/>", "",
+         kWebDownloader, 0, "[root]\n"},
+        {"neither", {"root"}, false, "Setup.app", "direct", "<files/>", "", kWizard, 0, "[root]\n"},
+    };
+    int index = 0;
+    for (const ModeCase& c : cases) {
+        Bundle bundle("case" + std::to_string(index++), c.bundle);
+        bundle.Define(c.children);
+        if (c.installed) bundle.Install();
+        const Outcome outcome = bundle.Run(c.arguments, c.elevation, c.answers);
+        std::string expected = c.output;
+        const size_t at = expected.find("START");
+        if (at != std::string::npos) expected.replace(at, 5, bundle.Folder() + "/start");
+        EXPECT_EQ(outcome.output, expected) << c.name;
+        EXPECT_EQ(outcome.status, c.status) << c.name;
+        EXPECT_EQ(outcome.starts, c.starts) << c.name;
+    }
+}
+
+TEST(YSetupRunTest, TheMD5ToolRunsInTheStartFolder) {
+    Bundle bundle("md5", "Setup.app");
+    bundle.Define("");
+    ytest::WriteFile(bundle.Folder() + "/start/f", "abc");
+    ytest::WriteFile(bundle.Folder() + "/start/setup.dat", "");
+    const std::string printed = "Generate MD5\nf\nProcessing...\nProgress: Generating MD5...\n"
+                                "Resulting hash: 900150983CD24FB0D6963F7D28E17F72\n"
+                                "Resulting MD5 hash is\n900150983CD24FB0D6963F7D28E17F72\n";
+    // "root md5 f": the relaunched form of "md5 f".
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"root", "md5", "f"}, std::vector<std::string>{"md5", "f"}}) {
+        std::remove((bundle.Folder() + "/start/f.md5").c_str());
+        const Outcome outcome = bundle.Run(arguments, "direct");
+        EXPECT_EQ(outcome.output, printed) << arguments.size();
+        EXPECT_EQ(outcome.status, arguments.size() == 3 ? 0 : 1);
+        EXPECT_EQ(ytest::ReadFile(bundle.Folder() + "/start/f.md5"), "900150983CD24FB0D6963F7D28E17F72\n");
+    }
+    // Without a file name: "setup.dat" of the start folder.
+    const Outcome outcome = bundle.Run({"root", "Md5"}, "direct");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(ytest::ReadFile(bundle.Folder() + "/start/setup.dat.md5"), "D41D8CD98F00B204E9800998ECF8427E\n");
+}
+
+TEST(YSetupRunTest, TheIntegrityCheckGuardsTheDefinition) {
+    Bundle bundle("integrity", "Setup.app");
+    bundle.Define("");
+    const std::string definition = bundle.Path() + "/Contents/Resources/setup.dat";
+    std::string digest;
+    {
+        const Outcome made = bundle.Run({"root", "md5", definition}, "direct");
+        ASSERT_EQ(made.status, 0) << made.output;
+        digest = ytest::ReadFile(definition + ".md5").substr(0, 32);
+    }
+    std::string lower = digest;
+    for (char& c : lower) c = char(std::tolower((unsigned char)c));
+    struct Case {
+        const char* name;
+        std::string checksum;  // empty: no checksum file
+        std::string answers;
+        std::string output;
+        int status;
+    } cases[] = {
+        {"upper case", digest + "\n", "", std::string("Progress: Checking installer integrity...\n") + kWizard, 0},
+        {"lower case", lower + "\n", "", std::string("Progress: Checking installer integrity...\n") + kWizard, 0},
+        {"no checksum file", "", "", kWizard, 0},
+        {"trailing blank, No", digest + " \n", "no\n",
+         std::string("Progress: Checking installer integrity...\n") + kCorrupt + "Answer: No\n", 255},
+        {"trailing blank, Yes", digest + " \n", "yes\n",
+         std::string("Progress: Checking installer integrity...\n") + kCorrupt + "Answer: Yes\n" + kWizard, 0},
+    };
+    for (const Case& c : cases) {
+        std::remove((definition + ".md5").c_str());
+        if (!c.checksum.empty()) ytest::WriteFile(definition + ".md5", c.checksum);
+        const Outcome outcome = bundle.Run({"root"}, "direct", c.answers);
+        EXPECT_EQ(outcome.output, c.output) << c.name;
+        EXPECT_EQ(outcome.status, c.status) << c.name;
+    }
+
+    // A definition that cannot be read, with its checksum file: asked.
+    fs::remove(definition);
+    fs::create_directories(definition);
+    ytest::WriteFile(definition + ".md5", digest + "\n");
+    const Outcome unreadable = bundle.Run({"root"}, "direct", "n\n");
+    EXPECT_EQ(unreadable.output, std::string(kCorrupt) + "Answer: No\n");
+    EXPECT_EQ(unreadable.status, 255);
+
+    // A 0-byte definition beside the bundle with its checksum passes the
+    // check; then it is no library.
+    fs::remove_all(bundle.Path() + "/Contents/Resources");
+    ytest::WriteFile(bundle.Folder() + "/setup.dat", "");
+    ytest::WriteFile(bundle.Folder() + "/setup.dat.md5", "d41d8cd98f00b204e9800998ecf8427e\n");
+    const Outcome empty = bundle.Run({"root"}, "direct");
+    EXPECT_EQ(empty.output,
+              "Progress: Checking installer integrity...\nError: Could not perform file seek.\n");
+    EXPECT_EQ(empty.status, 0);
+}
+
+TEST(YSetupRunTest, TheDefinitionIsLoadedFromTheBundleOrBesideIt) {
+    Bundle bundle("load", "Setup.app");
+    const std::string inside = bundle.Path() + "/Contents/Resources/setup.dat";
+    const std::string beside = bundle.Folder() + "/setup.dat";
+    ytest::BuildDefinition(beside, "<setup name=\"Beside\"><updateinformation/></setup>");
+
+    // Resources first.
+    bundle.Define("");
+    EXPECT_EQ(bundle.Run({"root"}, "direct").output, kWizard);
+    // The file beside the bundle second.
+    fs::remove(inside);
+    EXPECT_EQ(bundle.Run({"root"}, "direct").output, kUpdateInformation);
+    // Neither.
+    fs::remove(beside);
+    Outcome outcome = bundle.Run({"root"}, "direct");
+    EXPECT_EQ(outcome.output,
+              "Error: Cannot load setup definition. The installer is corrupt. Please download it again or contact "
+              "support.\n");
+    EXPECT_EQ(outcome.status, 0);
+    // A plain XML file: the library's message.
+    ytest::WriteFile(inside, "<setup name=\"Plain\"><files/></setup>" + std::string(64, ' '));
+    outcome = bundle.Run({"root"}, "direct");
+    EXPECT_EQ(outcome.output, "Error: Invalid large resource library format.\n");
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST(YSetupRunTest, TheSelfUpdateCopyReplacesTheInstalledCopy) {
+    // A bundle named "updatesetup" in the folder of an installed product,
+    // and the argument "updatesetup" with any bundle.
+    struct Case {
+        const char* bundle;
+        std::vector<std::string> arguments;
+    } cases[] = {{"UpdateSetup.app", {"root"}}, {"Setup.app", {"root", "updatesetup"}}};
+    int index = 0;
+    for (const Case& c : cases) {
+        Bundle bundle("copy" + std::to_string(index++), c.bundle);
+        bundle.Define("");
+        bundle.Install();
+        ytest::WriteFile(bundle.Folder() + "/setup.app/Contents/MacOS/setup.bin", "old program");
+        const Outcome outcome = bundle.Run(c.arguments, "direct");
+        EXPECT_EQ(outcome.output, "Progress: Updating the installer...\n") << c.bundle;
+        EXPECT_EQ(outcome.status, 0);
+        const std::string copy = bundle.Folder() + "/setup.app";
+        EXPECT_EQ(ytest::ReadFile(copy + "/Contents/MacOS/setup.bin"),
+                  ytest::ReadFile(bundle.Path() + "/Contents/MacOS/setup.bin"));
+        EXPECT_TRUE(fs::exists(copy + "/Contents/MacOS/setup-real.bin"));
+        EXPECT_FALSE(fs::exists(copy + "/Contents/Resources/setup.dat"));
+        struct stat st;
+        ASSERT_EQ(stat((copy + "/Contents/MacOS/setup.bin").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0755u);
+        EXPECT_FALSE(fs::exists(copy + ".ysetup-new"));
+    }
+}
+
+}  // namespace
