@@ -8,6 +8,7 @@
 #include "core/YTranslation.h"
 #include "io/YFile.h"
 #include "io/YPath.h"
+#include "setup/app/YSetupApplication.h"
 #include "setup/app/YSetupDefinition.h"
 #include "setup/app/YSetupWindow.h"
 #include "setup/engine/YInstallState.h"
@@ -34,32 +35,6 @@ YString YUpdateProductFolder(YXmlItem& root) {
     return macros.ExpandPathMacros(folder);
 }
 
-void YReplaceSetupCopy(const YString& bundle, const YString& target) {
-    const YString fresh = target + YString(".ysetup-new");
-    const YString old = target + YString(".ysetup-old");
-    // What an interrupted copy left behind.
-    for (const YString* leftover : {&fresh, &old})
-        if (YFile::Exists(*leftover)) YFile::DeleteTree(*leftover);
-    YList<YString> exclusions;
-    exclusions.Add(YString("Contents/Resources/setup.dat"));
-    try {
-        YFile::Copy(bundle, fresh, exclusions);
-        YFile::SetAttributes(YFile::JoinPath(fresh, YString("Contents/MacOS/setup.bin")), 0755);
-        const bool replacing = YFile::Exists(target);
-        if (replacing) YFile::Rename(target, old);
-        try {
-            YFile::Rename(fresh, target);
-        } catch (...) {
-            if (replacing) YFile::Rename(old, target);
-            throw;
-        }
-        if (replacing) YFile::DeleteTree(old);
-    } catch (...) {
-        if (YFile::Exists(fresh)) YFile::DeleteTree(fresh);
-        throw;
-    }
-}
-
 void YRunUpdateInformation(YLargeResourceLibrary& definition, YStream* definitionStream, const YString& modulePath,
                            YSetupFeedback& feedback, const YUpdateInformationInstaller& install) {
     YXmlItem* update = definition.GetOrAddSubItem(YString("updateinformation"));
@@ -73,9 +48,7 @@ void YRunUpdateInformation(YLargeResourceLibrary& definition, YStream* definitio
     }
     YFile::SetCurrentDirectory(folder);
     if (!install(*update, definitionStream)) return;
-    try {
-        YReplaceSetupCopy(modulePath, YFile::JoinPath(folder, YSetupCopyName()));
-    } catch (const YException& e) {
-        feedback.ShowError(e.Message(), YSetupFeedback::kNoParent);
-    }
+    YString failure;
+    if (!YSetupApplication::CopySetupBundle(modulePath, YFile::JoinPath(folder, YSetupCopyName()), 1, 0, &failure))
+        feedback.ShowError(failure, YSetupFeedback::kNoParent);
 }

@@ -38,8 +38,3 @@ using YUpdateInformationInstaller = std::function<bool(YXmlItem& update, YStream
 // leaves the old copy; a failure is shown in an error box.
 void YRunUpdateInformation(YLargeResourceLibrary& definition, YStream* definitionStream, const YString& modulePath,
                            YSetupFeedback& feedback, const YUpdateInformationInstaller& install);
-
-// Copies the bundle to target without its setup definition, atomically: a
-// copy beside target is made runnable and then replaces target. Throws, and
-// leaves target as it was, when it fails.
-void YReplaceSetupCopy(const YString& bundle, const YString& target);

@@ -24,7 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kWizard = "Error: The setup wizard is not available in this build.\n";
+// The wizard is bound; these definitions ask nothing (no page comes before
+// the processing page), but a program without a window manager cannot open
+// its window.
+const char* const kWizard = "Error: There is no window system to create the window.\n";
 const char* const kUninstaller = "Error: The uninstaller is not available in this build.\n";
 const char* const kUpdateSearch = "Error: The update search is not available in this build.\n";
 const char* const kUpdateInformation = "Error: The update installer of this update is not available in this build.\n";
@@ -187,7 +190,7 @@ TEST(YSetupRunTest, ArgumentsStateBundleAndDefinitionChooseTheMode) {
          kUpdateInformation, 0, "[root]\n"},
         {"both", {"root"}, false, "Setup.app", "direct", "<updateinformation/><downloadinformation/>", "",
          kWebDownloader, 0, "[root]\n"},
-        {"neither", {"root"}, false, "Setup.app", "direct", "<files/>", "", kWizard, 0, "[root]\n"},
+        {"neither", {"root"}, false, "Setup.app", "direct", "<onsuccess/>", "", kWizard, 0, "[root]\n"},
     };
     int index = 0;
     for (const ModeCase& c : cases) {
