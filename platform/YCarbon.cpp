@@ -353,7 +353,7 @@ void Reset() {
     w.modifiers = 0;
     w.cursor = kThemeArrowCursor;
     w.front = false;
-    w.screen = Rect{0, 22, 1280, 800};
+    w.screen = Rect{0, 22, 1440, 900};
     w.quitRequested = false;
     w.runDepth = 0;
     w.guardVirtualSeconds = 600;

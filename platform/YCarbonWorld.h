@@ -162,7 +162,7 @@ struct World {
     uint32_t modifiers = 0;
     int32_t cursor = kThemeArrowCursor;
     bool front = false;
-    Rect screen{0, 22, 1280, 800};
+    Rect screen{0, 22, 1440, 900};
 
     bool quitRequested = false;
     int32_t runDepth = 0;

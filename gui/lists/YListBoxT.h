@@ -84,8 +84,9 @@ public:
     // A mouse or keyboard choice of index applied to the selection
     // (SelectByUser); the lock is held.
     virtual void OnItemClick(YControlMessage* message, int32 index);
-    // Recomputes the layout of the rows and the scroll bar; subclasses that
-    // rebuild their rows on every refresh override it.
+    // Recomputes the layout of the rows and the scroll bar. A subclass that
+    // rebuilds its rows on every refresh overrides it, appending the rows
+    // with items->Add (AddItem would lay out again) before calling it.
     virtual void UpdateLayout();
 
     // --- Items ------------------------------------------------------------------

@@ -30,6 +30,7 @@ constexpr uint32 kKeyLeft = 28;
 constexpr uint32 kKeyRight = 29;
 constexpr uint32 kKeyUp = 30;
 constexpr uint32 kKeyDown = 31;
+constexpr uint32 kKeyF1 = 300;
 
 bool IsMouseKind(int32 kind) { return kind >= Message::LeftDown && kind <= Message::MouseLeave; }
 
@@ -187,6 +188,13 @@ int32 YControl::ProcessUnhandled(YControlMessage* message, int32 result) {
             }
         }
     }
+    // F1 shows the help of the control under the pointer, not of the focus.
+    if (IsWindow() && HasFlag(Flag::HelpOnF1) && kind == Message::KeyDown && message->key == kKeyF1) {
+        YControl* target = DeepestChildAt(message->x, message->y);
+        if (target == nullptr)
+            target = this;
+        target->ShowHelp(0, target);
+    }
     if (HasFlag(Flag::NativeHandling))
         return result;
     // Only the window's answer reaches the native window: a press there
@@ -238,10 +246,15 @@ bool YControl::OnMessage(YControlMessage* message) {
                 case kKeyUp:
                     FocusPrevious();
                     return true;
-                case kKeyEscape:
-                    // Closing the window on Escape needs the window's close
-                    // operations; the key counts as handled when it would.
-                    return ownerWindow != nullptr && ownerWindow->HasFlag(Flag::CloseOnEscape);
+                case kKeyEscape: {
+                    YControl* window = ownerWindow;
+                    if (window == nullptr || !window->HasFlag(Flag::CloseOnEscape))
+                        return false;
+                    // Asked like the close box: a window that must confirm asks first.
+                    if (window->CanClose())
+                        window->Close();
+                    return true;
+                }
                 default:
                     return false;
             }
@@ -259,9 +272,17 @@ bool YControl::OnMessage(YControlMessage* message) {
                     return false;
             }
         case Message::Activate:
+            // Losing activation ends such a window's modal run with 2, or
+            // closes a window shown without one, unless a window of its own
+            // is open above it; asked like the close box.
             if (message->active == 0 && IsWindow() && HasFlag(Flag::ModalClaimsClicks) &&
-                HasFlag(Flag::WindowOpen) && FindModalWindow() == nullptr)
-                YEndControlModal(this, 2);
+                (HasFlag(Flag::WindowOpen) || HasFlag(Flag::Shown)) && FindModalWindow() == nullptr &&
+                CanClose()) {
+                if (HasFlag(Flag::WindowOpen))
+                    YEndControlModal(this, 2);
+                else
+                    Close();
+            }
             return false;
         default:
             return false;

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "app/YModule.h"
 #include "app/YSynchronizationObject.h"
 #include "core/YException.h"
@@ -5,13 +9,43 @@
 #include "core/YTranslation.h"
 #include "gfx/draw/YRenderer.h"
 #include "gui/style/YStyle.h"
+#include "gui/markup/YContentData.h"
 #include "gui/window/YControl.h"
+#include "gui/window/YWindowHooks.h"
 #include "gui/window/YWindowSystem.h"
 #include "gui/window/YWindows.h"
 
 namespace {
 
 using Flag = YControl::Flag;
+
+// The windows whose ShowModal runs, innermost last (user-interface thread).
+std::vector<YControl*>& ModalRuns() {
+    static std::vector<YControl*> runs;
+    return runs;
+}
+
+bool RunsModally(YControl* window) {
+    const std::vector<YControl*>& runs = ModalRuns();
+    return std::find(runs.begin(), runs.end(), window) != runs.end();
+}
+
+// Keeps the window in the list of modal runs while its loop runs.
+class ModalRun {
+public:
+    explicit ModalRun(YControl* window) : window_(window) { ModalRuns().push_back(window); }
+    ~ModalRun() {
+        std::vector<YControl*>& runs = ModalRuns();
+        auto at = std::find(runs.rbegin(), runs.rend(), window_);
+        if (at != runs.rend())
+            runs.erase(std::next(at).base());
+    }
+    ModalRun(const ModalRun&) = delete;
+    ModalRun& operator=(const ModalRun&) = delete;
+
+private:
+    YControl* window_;
+};
 
 void RemoveFrom(YList<YControl*>& list, YControl* control) {
     for (int32 i = 0; i < list.count; ++i) {
@@ -242,8 +276,10 @@ int32 YControl::ShowModal(YControl* parentControl) {
         Show();
         ActivateWindow();
     }
-    if (YWindowSystem* system = GetWindowSystem())
+    if (YWindowSystem* system = GetWindowSystem()) {
+        ModalRun run(this);
         system->RunModal(this);
+    }
     {
         YSynchronizationGuard guard(lock, kYSyncExclusive, kWaitForever);
         SetFlag(Flag::WindowOpen, false);
@@ -289,7 +325,9 @@ void YControl::Close() {
         children.Add(childWindows.items[i]);
     for (int32 i = 0; i < children.count; ++i)
         children.items[i]->Close();
-    if (HasFlag(Flag::WindowOpen)) {
+    // Only a modal loop waits for a result; a window opened without one
+    // (ShowWindow) is hidden instead.
+    if (HasFlag(Flag::WindowOpen) && RunsModally(this)) {
         EndModal(2);
         return;
     }
@@ -310,13 +348,24 @@ void YControl::CloseRequest() {
 bool YControl::CanClose() {
     if (!HasFlag(Flag::ConfirmClose))
         return true;
-    // The question needs the message box of the dialogs.
-    throw YException(YString(),
-                     YFormat::Create(YTranslate(YString("Service \"{0}\" is not implemented.")))
-                         .ArgText("confirm closing")
-                         .GetResult(),
-                     YException::kNotImplemented);
+    YSharedContent* question = nullptr;
+    YSharedContent::Create(question);
+    bool yes = false;
+    try {
+        question->data.SetText(YTranslate(YString("Are you sure you want to close the application?")));
+        question->data.textFlags = 8;
+        yes = YWindowCloseQuestion(question, this);
+    } catch (...) {
+        YSharedContent::Release(question);
+        throw;
+    }
+    YSharedContent::Release(question);
+    return yes;
 }
+
+bool YDefaultCloseQuestion(YSharedContent*, YControl*) { return true; }
+
+YWindowCloseQuestionFunction YWindowCloseQuestion = &YDefaultCloseQuestion;
 
 // --- Accessors -----------------------------------------------------------------------
 

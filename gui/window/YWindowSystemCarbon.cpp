@@ -7,6 +7,8 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "gfx/draw/YDrawGuard.h"
+#include "gui/window/YInputScript.h"
+#include "platform/YCarbonAutomation.h"
 
 using namespace YCarbon;
 
@@ -30,6 +32,12 @@ struct ControlTimerRecord {
 // --- Construction ------------------------------------------------------------
 
 YWindowSystemCarbon::YWindowSystemCarbon() : forceThread_(this) {
+    // The form of the toolbox layer is settled before any window exists.
+    try {
+        YCarbon::SelectedForm();
+    } catch (const YCarbon::FormError& e) {
+        throw YException(YString(), YString::FromText(e.what()), 0);
+    }
     InstallEventLoopTimer(0.01, 0.01, CarbonEvenTimerAction, this, &queueTimer_);
 }
 
@@ -72,7 +80,12 @@ YWindowSystemDescription YWindowSystemCarbon::GetDescription() {
     return description;
 }
 
-void YWindowSystemCarbon::SetOwner(YWindows* windows) { StoreOwner(windows); }
+void YWindowSystemCarbon::SetOwner(YWindows* windows) {
+    StoreOwner(windows);
+    // A script named by the environment plays into the program's loops.
+    if (windows != nullptr)
+        YInputScript::StartFromEnvironment();
+}
 
 void YWindowSystemCarbon::SetInputEnabled(bool pointer, bool keys) { StoreInputFlags(pointer, keys); }
 

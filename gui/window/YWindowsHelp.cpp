@@ -2,6 +2,7 @@
 #include "core/YTranslation.h"
 #include "gui/markup/YContentData.h"
 #include "gui/window/YControl.h"
+#include "gui/window/YWindowHooks.h"
 #include "gui/window/YWindows.h"
 #include "io/YXmlItem.h"
 
@@ -10,9 +11,6 @@
 // caption buttons.
 bool YCaptionButtonOffersHelp(YCaptionButton* button) __attribute__((weak));
 YString YCaptionButtonHelpText(YCaptionButton* button) __attribute__((weak));
-// Defined by the dialogs: shows the content in the modal help window owned
-// by the window, with the title, and returns when it is closed.
-void YShowHelpWindow(YSharedContent* content, YControl* ownerWindow, const YString& title) __attribute__((weak));
 
 namespace {
 
@@ -40,12 +38,9 @@ YString Heading(const char* text) {
     return heading;
 }
 
-// Shows a content made by fill in the help window of the owner window. A
-// program built without the dialogs has no help window and shows nothing.
+// Shows a content made by fill in the help window of the owner window.
 template <class Fill>
 void ShowInHelpWindow(YControl* ownerWindow, Fill fill) {
-    if (YShowHelpWindow == nullptr)
-        return;
     YSharedContent* content = nullptr;
     YSharedContent::Create(content);
     try {

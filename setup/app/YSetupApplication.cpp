@@ -87,9 +87,15 @@ void YSetupApplication::StartWindows() {
     try {
         YWindows::CreateGlobal(this, nullptr, nullptr);
     } catch (YException&) {
-        // Without a window manager the run goes on through its feedback,
-        // which needs no window.
+        // Without a window manager the run goes on with the console's boxes.
     }
+    if (YGlobalWindows != nullptr && feedback_ == &consoleFeedback_) feedback_ = &dialogFeedback_;
+}
+
+void YSetupApplication::CloseWindows() {
+    if (OwnsWindows() && feedback_ == &dialogFeedback_) dialogFeedback_.CloseProgress();
+    ShutdownWindows();
+    if (YGlobalWindows == nullptr && feedback_ == &dialogFeedback_) feedback_ = &consoleFeedback_;
 }
 
 int32 YSetupApplication::Run() {
@@ -141,11 +147,11 @@ int32 YSetupApplication::Run() {
                 Feedback().AskYesNo(YTranslate("Do you want to update the software?"), YSetupFeedback::kNoParent,
                                     false)) {
                 RunUpdateSearch();
-                ShutdownWindows();
+                CloseWindows();
                 return 0;
             }
             RunUninstaller();
-            ShutdownWindows();
+            CloseWindows();
             return 0;
         }
 
@@ -157,11 +163,11 @@ int32 YSetupApplication::Run() {
             RunUpdateInformation();
         else
             RunWizard();
-        ShutdownWindows();
+        CloseWindows();
         return 0;
     } catch (YException& e) {
         Feedback().ShowError(e.Message(), YSetupFeedback::kNoParent);
-        ShutdownWindows();
+        CloseWindows();
         return 0;
     }
 }

@@ -6,6 +6,7 @@
 #include "core/YTypes.h"
 #include "io/YFileStream.h"
 #include "setup/app/YSetupConsoleFeedback.h"
+#include "setup/app/YSetupDialogFeedback.h"
 #include "setup/app/YSetupModes.h"
 
 class YSetupFeedback;
@@ -44,8 +45,9 @@ public:
     // mode is shown and gives 0.
     int32 Run() override;
 
-    // Where boxes and progress go; the console until a window layer sets its
-    // own (not owned).
+    // Where boxes and progress go: the dialogs while this module's window
+    // manager runs, else the console, unless set (not owned; null restores
+    // that choice).
     YSetupFeedback& Feedback() { return *feedback_; }
     void SetFeedback(YSetupFeedback* feedback) { feedback_ = feedback ? feedback : &consoleFeedback_; }
     // The mode functions that Run calls.
@@ -124,13 +126,17 @@ public:
 
 private:
     void LoadDefinitionFrom(YFileStream& file);
-    // Creates the global window manager for this module.
+    // Creates the global window manager for this module; the boxes become
+    // dialogs when it runs.
     void StartWindows();
+    // Shuts it down; the boxes go back to the console.
+    void CloseWindows();
 
     YFileStream definitionFile_;
     YStream* definitionStream_ = nullptr;
     YLargeResourceLibrary definition_;
     YSetupConsoleFeedback consoleFeedback_;
+    YSetupDialogFeedback dialogFeedback_;
     YSetupFeedback* feedback_ = &consoleFeedback_;
     YSetupModeTable modes_;
     int32 adminRights_ = 0;

@@ -10,6 +10,7 @@
 #include "io/YPath.h"
 #include "setup/app/YSetupApplication.h"
 #include "setup/app/YSetupDefinition.h"
+#include "setup/app/YSetupDialogFeedback.h"
 #include "setup/app/YSetupWindow.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YSetupFeedback.h"
@@ -17,7 +18,16 @@
 
 bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback, const YString& modulePath,
                      int32 administratorFlag) {
+    // Boxes over the wizard's pages sit over its window.
+    auto* dialogs = dynamic_cast<YSetupDialogFeedback*>(&feedback);
+    struct WindowScope {
+        YSetupDialogFeedback* dialogs;
+        ~WindowScope() {
+            if (dialogs != nullptr) dialogs->SetWindow(nullptr);
+        }
+    } scope{dialogs};
     std::unique_ptr<YSetupWindow> window(new YSetupWindow(definition, feedback, modulePath, administratorFlag));
+    if (dialogs != nullptr) dialogs->SetWindow(window.get());
     window->ShowModal(nullptr);
     if (!definition.HasAttribute(YString("updateaddress"))) return false;
     YXmlItem* update = definition.GetOrAddSubItem(YString("executeupdate"));

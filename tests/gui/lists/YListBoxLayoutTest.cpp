@@ -210,3 +210,15 @@ TEST_F(ListTest, WithoutItemsPaintDrawsNothingAndQueriesAreEmpty) {
     EXPECT_EQ(0, box->visibleCount);
     EXPECT_FALSE(box->scrollBar->HasFlag(YControl::Flag::Enabled));
 }
+
+TEST_F(ListTest, MovingTheScrollBarScrollsTheRows) {
+    Box* box = Make(100, 80);
+    Fill(box, 10);
+    LayOut(box);
+    EXPECT_TRUE(box->scrollBar->HasFlag(YControl::Flag::Enabled));
+    box->scrollBar->SetPosition(3, true);
+    EXPECT_EQ(0, box->topIndex) << "the handler runs from the queue";
+    EXPECT_EQ(std::vector<std::string>{"scroll"}, Events());
+    EXPECT_EQ(3, box->topIndex);
+    EXPECT_EQ("{0,0,99,19}", R(box->GetItemRect(3)));
+}

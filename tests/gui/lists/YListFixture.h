@@ -118,7 +118,8 @@ protected:
         box->OnItemMoveEnd.AddHandler(&log, &EventLog::MoveEnded);
         return box;
     }
-    void LayOut(Box* box) {
+    template <class List>
+    void LayOut(List* box) {
         window->SetFlag(YControl::Flag::KeepWindowSize, true);
         window->LayoutWindow();
         box->UpdateLayout();

@@ -326,16 +326,21 @@ TEST_F(InputTest, KeysFollowTheFocusPathAndUnhandledOnesReachOnlyTheHooks) {
     EXPECT_EQ(std::vector<std::string>{"w 13"}, Handling());
 }
 
-TEST_F(InputTest, EscapeIsHandledOnlyInAWindowThatClosesOnIt) {
+TEST_F(InputTest, EscapeClosesAWindowThatClosesOnItAndBubblesOtherwise) {
     w->AddMessageHook(w);
+    w->SetFlag(Flag::Shown, true);
     a1->SetFocus();
     log.clear();
     EXPECT_EQ(1, Key(Message::KeyDown, 27));
+    EXPECT_FALSE(w->HasFlag(Flag::Shown)) << "closed";
     EXPECT_EQ(1, Key(Message::KeyUp, 27));
     EXPECT_FALSE(Logged("w hook 13"));
+
+    w->SetFlag(Flag::Shown, true);
     w->SetFlag(Flag::CloseOnEscape, false);
     EXPECT_EQ(0, Key(Message::KeyDown, 27));
     EXPECT_EQ(0, Key(Message::KeyUp, 27));
+    EXPECT_TRUE(w->HasFlag(Flag::Shown)) << "left to the controls";
     EXPECT_TRUE(Logged("w hook 13"));
     EXPECT_TRUE(Logged("w hook 14"));
 }

@@ -13,6 +13,7 @@
 #include "gfx/bitmap/YAlphaMask.h"
 #include "gui/markup/YContentData.h"
 #include "gui/window/YPanel.h"
+#include "gui/window/YWindowHooks.h"
 
 using Flag = YControl::Flag;
 using ykit::Name;
@@ -443,17 +444,43 @@ TEST_F(WindowLifeTest, CloseRequestWithoutConfirmationCloses) {
     delete w;
 }
 
-TEST_F(WindowLifeTest, ConfirmingCloseIsRefusedWhileTheQuestionCannotBeAsked) {
+namespace {
+
+// The answer of the close question and what it was asked.
+bool closeAnswer = true;
+std::vector<std::string> closeQuestions;
+
+bool RecordCloseQuestion(YSharedContent* question, YControl* window) {
+    closeQuestions.push_back(ykit::Name(window) + ": " + ykit::Ascii(question->data.text) + " " +
+                             std::to_string(question->data.textFlags));
+    return closeAnswer;
+}
+
+}  // namespace
+
+TEST_F(WindowLifeTest, ConfirmingCloseAsksOnceThroughTheQuestionHook) {
+    closeQuestions.clear();
+    YWindowCloseQuestion = &RecordCloseQuestion;
     YControl* w = NewWindow("w");
     w->Show();
     w->SetFlag(Flag::ConfirmClose, true);
-    try {
-        w->CloseRequest();
-        FAIL() << "expected the refusal";
-    } catch (const YException& e) {
-        EXPECT_EQ(YException::kNotImplemented, e.Code());
-    }
-    EXPECT_TRUE(system->IsWindowVisible(w)) << "the window stays";
+
+    closeAnswer = false;
+    w->CloseRequest();
+    EXPECT_TRUE(system->IsWindowVisible(w)) << "No keeps the window";
+    closeAnswer = true;
+    w->CloseRequest();
+    EXPECT_FALSE(system->IsWindowVisible(w));
+    EXPECT_EQ((std::vector<std::string>{"w: Are you sure you want to close the application? 8",
+                                        "w: Are you sure you want to close the application? 8"}),
+              closeQuestions);
+
+    // Without the flag nobody is asked.
+    closeQuestions.clear();
+    w->SetFlag(Flag::ConfirmClose, false);
+    EXPECT_TRUE(w->CanClose());
+    EXPECT_TRUE(closeQuestions.empty());
+    YWindowCloseQuestion = &YDefaultCloseQuestion;
     delete w;
 }
 

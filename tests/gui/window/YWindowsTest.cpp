@@ -9,6 +9,7 @@
 #include "core/YException.h"
 #include "gui/markup/YContentData.h"
 #include "gui/window/YControlInvalidator.h"
+#include "gui/window/YWindowHooks.h"
 #include "gui/window/YWindowSystemCarbon.h"
 #include "io/YXmlItem.h"
 
@@ -250,8 +251,8 @@ std::vector<ShownHelp> shownHelp;
 
 }  // namespace
 
-// The help window of this test program: notes what it was asked to show.
-void YShowHelpWindow(YSharedContent* content, YControl* ownerWindow, const YString& title) {
+// The help window of these tests: notes what it was asked to show.
+void RecordHelpWindow(YSharedContent* content, YControl* ownerWindow, const YString& title) {
     shownHelp.push_back({ownerWindow, (content->data.flags & YContentData::kMarkup) != 0,
                          ykit::Ascii(content->data.text), ykit::Ascii(title)});
 }
@@ -302,6 +303,7 @@ class ShowHelpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         shownHelp.clear();
+        YShowHelpWindow = &RecordHelpWindow;
         windows = new HelpWindows(nullptr, new ykit::TestStyle(), new ykit::TestWindowSystem());
         YGlobalWindows = windows;
         window = new YControl(nullptr, YString("w"));
@@ -312,6 +314,7 @@ protected:
         YGlobalWindows = nullptr;
         delete windows;
         shownHelp.clear();
+        YShowHelpWindow = &YShowPlainHelpWindow;
     }
     UsageControl* Add(YControl* parent, const char* id, const char* help) {
         UsageControl* c = new UsageControl(parent, id);

@@ -1,0 +1,292 @@
+#include "gui/window/YInputScript.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "core/YSharedBuffer.h"
+#include "gui/window/YControl.h"
+#include "gui/window/YWindowAutomation.h"
+#include "platform/YCarbon.h"
+#include "platform/YCarbonAutomation.h"
+
+namespace {
+
+using YWindowAutomation::Failure;
+using YWindowAutomation::FromUtf8;
+using YWindowAutomation::ToUtf8;
+
+// How long "wait-window" waits, in seconds of the event loop's clock.
+constexpr double kWindowWaitSeconds = 30.0;
+
+// Splits a line into words; a word in double quotes keeps its spaces and
+// takes \" and \\ as escapes.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (std::isspace(static_cast<unsigned char>(line[i]))) {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\'))
+                    c = line[i++];
+                word.push_back(c);
+            }
+            if (!closed)
+                throw Failure("a quoted text is not closed");
+            // A quoted word is marked so that it can be told from a bare one.
+            words.push_back("\"" + word);
+            continue;
+        }
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+            word.push_back(line[i++]);
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool IsQuoted(const std::string& word) { return !word.empty() && word[0] == '"'; }
+std::string Unquoted(const std::string& word) { return IsQuoted(word) ? word.substr(1) : word; }
+
+bool ParseInt(const std::string& word, int32_t& value) {
+    if (word.empty() || IsQuoted(word))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(word.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || parsed < -1000000 || parsed > 1000000)
+        return false;
+    value = int32_t(parsed);
+    return true;
+}
+
+void Expect(bool condition, const char* usage) {
+    if (!condition)
+        throw Failure(std::string("expected ") + usage);
+}
+
+YInputScript::Step MakeStep(const std::vector<std::string>& words) {
+    const std::string& verb = words[0];
+    const size_t args = words.size() - 1;
+    if (verb == "click") {
+        int32_t x = 0;
+        int32_t y = 0;
+        if (args == 2 && ParseInt(words[1], x) && ParseInt(words[2], y))
+            return [x, y] {
+                YWindowAutomation::ClickAt(x, y);
+                return true;
+            };
+        Expect(args == 1, "click <qualified id> or click <x> <y>");
+        const YString id = FromUtf8(Unquoted(words[1]));
+        return [id] {
+            YWindowAutomation::Click(YWindowAutomation::Require(id));
+            return true;
+        };
+    }
+    if (verb == "key") {
+        Expect(args == 1, "key <name>");
+        YCarbon::NamedKey key;
+        if (!YCarbon::LookupKeyName(words[1], key))
+            throw Failure("unknown key \"" + words[1] + "\"");
+        const std::string name = words[1];
+        return [name] {
+            YWindowAutomation::PressKey(name);
+            return true;
+        };
+    }
+    if (verb == "type") {
+        Expect(args == 1 && IsQuoted(words[1]), "type \"<text>\"");
+        const YString text = FromUtf8(Unquoted(words[1]));
+        return [text] {
+            YWindowAutomation::TypeText(text);
+            return true;
+        };
+    }
+    if (verb == "wait") {
+        int32_t ms = 0;
+        Expect(args == 1 && ParseInt(words[1], ms) && ms >= 0, "wait <milliseconds>");
+        auto deadline = std::make_shared<double>(-1);
+        return [ms, deadline] {
+            const double now = YCarbon::GetCurrentEventTime();
+            if (*deadline < 0)
+                *deadline = now + ms / 1000.0;
+            return now >= *deadline;
+        };
+    }
+    if (verb == "wait-window") {
+        Expect(args == 1, "wait-window <id>");
+        const YString id = FromUtf8(Unquoted(words[1]));
+        auto deadline = std::make_shared<double>(-1);
+        return [id, deadline] {
+            const double now = YCarbon::GetCurrentEventTime();
+            if (*deadline < 0)
+                *deadline = now + kWindowWaitSeconds;
+            YControl* window = YWindowAutomation::Find(id);
+            if (window != nullptr && window->IsWindow() && YWindowAutomation::IsWindowShown(window))
+                return true;
+            if (now >= *deadline)
+                throw Failure("the window did not open within 30 seconds");
+            return false;
+        };
+    }
+    if (verb == "screenshot") {
+        Expect(args == 1, "screenshot <file.png>");
+        const YString path = FromUtf8(Unquoted(words[1]));
+        return [path] {
+            if (YControl* active = YWindowAutomation::ActiveWindow())
+                YWindowAutomation::SaveWindowPng(*active, path);
+            else
+                YWindowAutomation::SaveScreenPng(path);
+            return true;
+        };
+    }
+    if (verb == "expect-text") {
+        Expect(args == 2 && IsQuoted(words[2]), "expect-text <id> \"<text>\"");
+        const YString id = FromUtf8(Unquoted(words[1]));
+        const std::string expected = Unquoted(words[2]);
+        return [id, expected] {
+            const std::string shown = ToUtf8(YWindowAutomation::Text(YWindowAutomation::Require(id)));
+            if (shown != expected)
+                throw Failure("the text is \"" + shown + "\", not \"" + expected + "\"");
+            return true;
+        };
+    }
+    throw Failure("unknown step \"" + verb + "\"");
+}
+
+}  // namespace
+
+YInputScript::YInputScript() : onFailure_(&YInputScript::ExitWithFailure) {}
+
+YInputScript::~YInputScript() { Stop(); }
+
+void YInputScript::Add(Step step, const std::string& text, int32_t line) {
+    steps_.push_back(Entry{std::move(step), text, line});
+}
+
+void YInputScript::Parse(const std::string& script) {
+    std::vector<Entry> parsed;
+    std::istringstream lines(script);
+    std::string line;
+    int32_t number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        const std::string text = line.substr(first);
+        try {
+            parsed.push_back(Entry{MakeStep(Words(text)), text, number});
+        } catch (const YWindowAutomation::Failure& failure) {
+            throw YWindowAutomation::Failure("script line " + std::to_string(number) + ": " + text + ": " + failure.what());
+        }
+    }
+    for (Entry& entry : parsed)
+        steps_.push_back(std::move(entry));
+}
+
+void YInputScript::Start(double interval) {
+    if (timer_ != nullptr)
+        return;
+    YCarbon::InstallEventLoopTimer(interval, interval, &YInputScript::Tick, this, &timer_);
+}
+
+void YInputScript::Stop() {
+    if (timer_ == nullptr)
+        return;
+    YCarbon::RemoveEventLoopTimer(timer_);
+    timer_ = nullptr;
+}
+
+void YInputScript::Tick(YCarbon::EventLoopTimer*, void* self) {
+    auto* script = static_cast<YInputScript*>(self);
+    script->RunNext();
+    if (script->Finished())
+        script->Stop();
+}
+
+bool YInputScript::RunNext() {
+    // A step that shows a window of its own must not run the next one.
+    if (running_ || Finished())
+        return false;
+    running_ = true;
+    // A copy: a step may add steps.
+    const Entry entry = steps_[next_];
+    bool done = false;
+    try {
+        done = entry.step();
+    } catch (const YWindowAutomation::Failure& failure) {
+        running_ = false;
+        Fail(entry, failure.what());
+        return false;
+    } catch (const std::exception& e) {
+        running_ = false;
+        Fail(entry, e.what());
+        return false;
+    }
+    running_ = false;
+    if (done)
+        ++next_;
+    return done;
+}
+
+void YInputScript::Fail(const Entry& entry, const std::string& reason) {
+    const Failure failure{entry.line, entry.text, reason};
+    failed_ = true;
+    next_ = steps_.size();
+    Stop();
+    if (onFailure_)
+        onFailure_(failure);
+}
+
+void YInputScript::ExitWithFailure(const Failure& failure) {
+    std::fprintf(stderr, "script line %d: %s: %s\n", int(failure.line), failure.step.c_str(),
+                 failure.reason.c_str());
+    std::fflush(stderr);
+    _exit(3);
+}
+
+void YInputScript::StartFromEnvironment() {
+    static bool started = false;
+    const char* path = std::getenv("YLIB_WS_SCRIPT");
+    if (started || path == nullptr || *path == '\0')
+        return;
+    started = true;
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    if (file)
+        text << file.rdbuf();
+    if (!file) {
+        ExitWithFailure(Failure{0, path, "the script cannot be read"});
+        return;
+    }
+    // Lives as long as the process, like the loop it plays into.
+    static YInputScript* player = new YInputScript();
+    try {
+        player->Parse(text.str());
+    } catch (const YWindowAutomation::Failure& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        std::fflush(stderr);
+        _exit(3);
+    }
+    player->Start();
+}

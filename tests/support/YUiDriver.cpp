@@ -1,0 +1,203 @@
+#include "tests/support/YUiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "app/YModule.h"
+#include "core/YSharedBuffer.h"
+#include "gui/window/YControl.h"
+#include "gui/window/YInputScript.h"
+#include "gui/window/YWindowAutomation.h"
+#include "gui/window/YWindowSystem.h"
+#include "gui/window/YWindows.h"
+#include "platform/YCarbon.h"
+#include "platform/YCarbonAutomation.h"
+
+namespace ytest {
+
+namespace {
+
+using YWindowAutomation::FromUtf8;
+using YWindowAutomation::ToUtf8;
+
+YWindowSystem& System() {
+    YWindowSystem* system = YControl::GetWindowSystem();
+    if (system == nullptr)
+        throw YWindowAutomation::Failure("no window manager is running");
+    return *system;
+}
+
+// Ends every open modal run, so that a test whose script failed goes on.
+void EndOpenRuns() {
+    if (YGlobalWindows == nullptr)
+        return;
+    YList<YControl*>& windows = YGlobalWindows->windows;
+    for (int32 i = 0; i < windows.count; ++i)
+        if (windows.items[i]->HasFlag(YControl::Flag::WindowOpen))
+            System().EndModal(windows.items[i], -1);
+}
+
+}  // namespace
+
+struct UiDriver::Player {
+    YInputScript script;
+    // Adds the step and plays on (the player stops whenever it runs out).
+    void Queue(YInputScript::Step step, const std::string& text) {
+        script.Add(std::move(step), text);
+        script.Start();
+    }
+};
+
+UiDriver::UiDriver() : player_(new Player()) {
+    player_->script.SetFailureHandler([](const YInputScript::Failure& failure) {
+        ADD_FAILURE() << "UI step \"" << failure.step << "\": " << failure.reason;
+        EndOpenRuns();
+    });
+}
+
+UiDriver::~UiDriver() { delete player_; }
+
+YControl* UiDriver::Find(const std::string& qualifiedId) const {
+    return YWindowAutomation::Find(FromUtf8(qualifiedId));
+}
+
+YControl& UiDriver::Get(const std::string& qualifiedId) const {
+    return YWindowAutomation::Require(FromUtf8(qualifiedId));
+}
+
+std::string UiDriver::Text(const std::string& qualifiedId) const {
+    return ToUtf8(YWindowAutomation::Text(Get(qualifiedId)));
+}
+
+bool UiDriver::IsOpen(const std::string& windowId) const {
+    YControl* window = Find(windowId);
+    return window != nullptr && window->IsWindow() && YWindowAutomation::IsWindowShown(window);
+}
+
+void UiDriver::Click(const std::string& qualifiedId) {
+    YWindowAutomation::Click(Get(qualifiedId));
+    Settle();
+}
+
+void UiDriver::ClickAt(int x, int y) {
+    YWindowAutomation::ClickAt(x, y);
+    Settle();
+}
+
+void UiDriver::Type(const std::string& qualifiedId, const std::string& text) {
+    Click(qualifiedId);
+    YWindowAutomation::TypeText(FromUtf8(text));
+    Settle();
+}
+
+void UiDriver::Key(const std::string& name) {
+    YWindowAutomation::PressKey(name);
+    Settle();
+}
+
+void UiDriver::Wheel(const std::string& qualifiedId, int notches) {
+    YControl& control = Get(qualifiedId);
+    if (control.ownerWindow == nullptr || !control.IsDisplayed())
+        throw YWindowAutomation::Failure("control \"" + qualifiedId + "\" is not on the screen");
+    const YRect bounds = System().GetWindowBounds(control.ownerWindow);
+    YCarbon::SynthesizeWheel(bounds.left + control.windowOffset.x + control.sizex / 2,
+                             bounds.top + control.windowOffset.y + control.sizey / 2, notches);
+    Settle();
+}
+
+bool UiDriver::WaitForWindow(const std::string& windowId, bool open, double seconds) {
+    const double end = YCarbon::GetCurrentEventTime() + seconds;
+    for (;;) {
+        Settle();
+        if (IsOpen(windowId) == open)
+            return true;
+        if (YCarbon::GetCurrentEventTime() >= end)
+            return false;
+        // Lets the virtual clock move on to the next timer.
+        YCarbon::EventRef event = nullptr;
+        if (YCarbon::ReceiveNextEvent(0.01, true, &event) == YCarbon::noErr) {
+            YCarbon::EventHold hold(event);
+            YCarbon::SendEventToEventTarget(event, YCarbon::GetEventDispatcherTarget());
+        }
+    }
+}
+
+void UiDriver::Settle() {
+    // Handlers queued by the input may post more input of their own.
+    for (int round = 0; round < 4; ++round) {
+        const int32 dispatched = System().ProcessPendingEvents(nullptr);
+        YCarbon::Headless::DrainQueue();
+        if (dispatched == 0 && YCarbon::Headless::QueuedEventCount() == 0)
+            break;
+    }
+}
+
+UiDriver& UiDriver::Then(std::function<void()> step) {
+    player_->Queue(
+        [step] {
+            step();
+            return true;
+        },
+        "step");
+    return *this;
+}
+
+UiDriver& UiDriver::ThenClick(const std::string& qualifiedId) {
+    const YString id = FromUtf8(qualifiedId);
+    player_->Queue(
+        [id] {
+            YWindowAutomation::Click(YWindowAutomation::Require(id));
+            return true;
+        },
+        "click " + qualifiedId);
+    return *this;
+}
+
+UiDriver& UiDriver::ThenType(const std::string& qualifiedId, const std::string& text) {
+    ThenClick(qualifiedId);
+    const YString typed = FromUtf8(text);
+    player_->Queue(
+        [typed] {
+            YWindowAutomation::TypeText(typed);
+            return true;
+        },
+        "type " + text);
+    return *this;
+}
+
+UiDriver& UiDriver::ThenKey(const std::string& name) {
+    YCarbon::NamedKey key;
+    if (!YCarbon::LookupKeyName(name, key))
+        throw YWindowAutomation::Failure("unknown key \"" + name + "\"");
+    player_->Queue(
+        [name] {
+            YWindowAutomation::PressKey(name);
+            return true;
+        },
+        "key " + name);
+    return *this;
+}
+
+UiDriver& UiDriver::ThenWaitForWindow(const std::string& windowId, bool open) {
+    const double limit = 10;
+    auto end = std::make_shared<double>(-1);
+    player_->Queue(
+        [this, windowId, open, end, limit] {
+            const double now = YCarbon::GetCurrentEventTime();
+            if (*end < 0)
+                *end = now + limit;
+            if (IsOpen(windowId) == open)
+                return true;
+            if (now >= *end)
+                throw YWindowAutomation::Failure("the window did not " + std::string(open ? "open" : "close"));
+            return false;
+        },
+        "wait for " + windowId);
+    return *this;
+}
+
+bool UiDriver::Done() const { return player_->script.Finished(); }
+
+}  // namespace ytest
