@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/YException.h"
-#include "core/YSharedBuffer.h"
 #include "crypto/YHashStream.h"
 #include "crypto/YMD5Stream.h"
 #include "io/YFile.h"
@@ -14,24 +13,14 @@
 #include "io/YPath.h"
 #include "io/YXmlFileAccess.h"
 #include "io/YXmlItem.h"
+#include "tools/YToolText.h"
 
 namespace YSetupDatBuilder {
 
 namespace {
 
-std::string Utf8(const YString& text) {
-    const YSharedBuffer bytes = text.ToUtf8(false);
-    return std::string(reinterpret_cast<const char*>(bytes.Data()), size_t(bytes.Size()));
-}
-
-YString Text(const std::string& utf8) {
-    YSharedBuffer bytes;
-    bytes.Resize(int32(utf8.size()));
-    if (!utf8.empty()) std::memcpy(bytes.Writable().Data(), utf8.data(), utf8.size());
-    YString text;
-    text.AssignUtf8(bytes);
-    return text;
-}
+using YToolText::Text;
+using YToolText::Utf8;
 
 [[noreturn]] void Fail(const std::string& message) {
     throw YException(YString(), Text(message), YException::kGeneral);

@@ -16,27 +16,16 @@
 #include <vector>
 
 #include "core/YException.h"
-#include "core/YSharedBuffer.h"
 #include "core/YString.h"
 #include "io/YFile.h"
 #include "io/YPath.h"
 #include "tools/YSetupDatBuilder.h"
+#include "tools/YToolText.h"
 
 namespace {
 
-YString Text(const char* utf8) {
-    YSharedBuffer bytes;
-    bytes.Resize(int32(std::strlen(utf8)));
-    std::memcpy(bytes.Writable().Data(), utf8, std::strlen(utf8));
-    YString text;
-    text.AssignUtf8(bytes);
-    return text;
-}
-
-std::string Utf8(const YString& text) {
-    const YSharedBuffer bytes = text.ToUtf8(false);
-    return std::string(reinterpret_cast<const char*>(bytes.Data()), size_t(bytes.Size()));
-}
+using YToolText::Text;
+using YToolText::Utf8;
 
 int Usage() {
     std::fprintf(stderr,

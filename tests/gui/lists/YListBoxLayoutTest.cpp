@@ -222,3 +222,16 @@ TEST_F(ListTest, MovingTheScrollBarScrollsTheRows) {
     EXPECT_EQ(3, box->topIndex);
     EXPECT_EQ("{0,0,99,19}", R(box->GetItemRect(3)));
 }
+
+TEST_F(ListTest, VariableRowsOfNoHeightStillHitTestAndLayOut) {
+    Box* box = Make(100, 50);
+    box->itemHeight = 0;
+    for (int i = 0; i < 4; ++i)
+        box->AddItem(Tall(0));
+    LayOut(box);
+    EXPECT_EQ(1, box->MeasureItemHeight(0)) << "a row is at least one pixel high";
+    EXPECT_EQ(4, box->visibleCount);
+    EXPECT_EQ(0, box->HitTest(10, -20)) << "above the list";
+    EXPECT_EQ(3, box->HitTest(10, 500)) << "below it";
+    EXPECT_EQ(2, box->HitTest(10, 2));
+}

@@ -162,6 +162,24 @@ TEST_F(ListTest, HelpListsTheWaysToUseTheListBox) {
     }
 }
 
+TEST_F(ListTest, HelpTextsPassThroughTheTranslationsOfTheEmptyContext) {
+    auto* table = new YTranslationTable();
+    table->Add(new YTranslationKey{YString("Listbox"), YString(), YString("Liste")});
+    table->Add(new YTranslationKey{YString("<control>Mouse-wheel</control> scrolls the view."), YString("Other"),
+                                   YString("wrong context")});
+    table->Add(new YTranslationKey{YString("<control>Space</control> checks or unchecks selected item(s)."),
+                                   YString(), YString("Leertaste")});
+    YTranslationTable::Install(table);
+    Box* box = Make(100, 80);
+    YXmlItem help;
+    box->ExportHelp(help);
+    YTranslationTable::Shutdown();
+    EXPECT_EQ("Liste", Attribute(help, "controlname"));
+    ASSERT_EQ(5, help.ChildCount());
+    EXPECT_EQ("<control>Mouse-wheel</control> scrolls the view.", ykit::Ascii(help.Child(1)->Text()));
+    EXPECT_EQ("Leertaste", ykit::Ascii(help.Child(3)->Text()));
+}
+
 TEST_F(ListTest, SavedStateNamesTheCurrentItemAndTheCheckedOrSelectedOnes) {
     Box* box = Make(100, 80);
     box->listFlags |= YListBoxFlags::ItemChecks | YListBoxFlags::MultiSelect;
@@ -226,6 +244,35 @@ TEST_F(ListTest, RestoringFindsItemsByTextWithoutRegardToCase) {
     box->LoadState(gone);
     EXPECT_EQ(1, box->current) << "a saved current item that is gone leaves the current one";
     EXPECT_EQ(0, box->GetItem(0)->flags & 3) << "but every check is cleared";
+}
+
+TEST_F(ListTest, AStateSavedByOneListComesBackInAnotherWhoseTextsDifferInCase) {
+    const uint16 options = YListBoxFlags::ItemChecks | YListBoxFlags::MultiSelect;
+    Box* from = Make(100, 80);
+    from->listFlags |= options;
+    for (const char* t : {"Alpha", "Beta", "Gamma", "Delta"})
+        from->AddItem(Text(t));
+    LayOut(from);
+    from->Select(2, false);
+    from->SelectAll(false, false);
+    from->SetItemSelected(2, true, false);
+    from->SetItemSelected(3, true, false);
+    from->SetCheck(0, 2, false);
+    from->SetCheck(3, 1, false);
+    YXmlItem state;
+    ASSERT_TRUE(from->SaveState(state));
+
+    Box* to = Make(100, 80);
+    to->listFlags |= options;
+    for (const char* t : {"DELTA", "gamma", "beta", "alpha", "ALPHA"})
+        to->AddItem(Text(t));
+    LayOut(to);
+    to->LoadState(state);
+    EXPECT_EQ(1, to->current) << "gamma";
+    EXPECT_EQ("11000", Selected(to));
+    const int32 checks[] = {1, 0, 0, 2, 0};
+    for (int32 i = 0; i < 5; ++i)
+        EXPECT_EQ(checks[i], to->GetItem(i)->flags & 3) << i << ": the first of the equal texts only";
 }
 
 TEST_F(ListTest, WithoutChecksOrMultiSelectionOnlyTheCurrentItemIsRestored) {

@@ -1,0 +1,134 @@
+#include "tools/YSampleProduct.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/YColor.h"
+#include "gfx/bitmap/YBitmap.h"
+#include "io/YFile.h"
+#include "io/YFileStream.h"
+#include "io/YXmlFileAccess.h"
+#include "io/YXmlItem.h"
+#include "tools/YToolText.h"
+
+namespace YSampleProduct {
+
+namespace {
+
+using YToolText::Text;
+using YToolText::Utf8;
+
+void WriteBytes(const YString& path, const std::string& bytes) {
+    YLibraryInternals::ReplaceFileWith(path, [&](YStream& out) { out.Write(bytes.data(), int32(bytes.size())); });
+}
+
+// The licence as the licence page shows it: 8-bit text, CRLF line ends and
+// one byte above 127 (the copyright sign of Latin-1).
+const char kLicence[] =
+    "Sample Product licence\r\n"
+    "\r\n"
+    "Sample Product is a sample: it exists to be installed, updated and\r\n"
+    "removed again. You may install it, try it and remove it as often as\r\n"
+    "you like.\r\n"
+    "\r\n"
+    "Copyright \xA9 2026 the makers of Sample Product.\r\n";
+
+std::string Utf8Licence() {
+    std::string out = "\xEF\xBB\xBF";
+    for (const char* p = kLicence; *p != 0; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+const char kProgram[] =
+    "#!/bin/sh\n"
+    "# Sample Product: says that it ran, and where. With SAMPLE_MARKER set it\n"
+    "# also appends a line to that file.\n"
+    "here=$(cd \"$(dirname \"$0\")\" && pwd)\n"
+    "echo \"Sample Product ran in $here\"\n"
+    "if [ -n \"$SAMPLE_MARKER\" ]; then\n"
+    "    echo \"Sample Product ran $*\" >> \"$SAMPLE_MARKER\"\n"
+    "fi\n";
+
+// A picture of two blended colours with a darker frame.
+void WritePicture(const YString& path, int32 width, int32 height, YColor from, YColor to, bool horizontal) {
+    YBitmap bitmap(width, height);
+    for (int32 y = 0; y < height; ++y) {
+        for (int32 x = 0; x < width; ++x) {
+            const int32 at = horizontal ? x : y;
+            const int32 span = (horizontal ? width : height) - 1;
+            YColor c{uint8(from.red + (to.red - from.red) * at / span),
+                     uint8(from.green + (to.green - from.green) * at / span),
+                     uint8(from.blue + (to.blue - from.blue) * at / span), 255};
+            if (x == 0 || y == 0 || x == width - 1 || y == height - 1) c = YColor{32, 48, 80, 255};
+            std::memcpy(bitmap.PixelAt(x, y), &c, 4);
+        }
+    }
+    bitmap.SaveTGAFile(path);
+}
+
+}  // namespace
+
+YString SourceFolder() { return Text(YSAMPLE_SOURCE_DIR); }
+
+void WritePayload(const YString& folder) {
+    YFile::CreatePath(folder);
+    WriteBytes(YFile::JoinPath(folder, YString("licence.txt")), kLicence);
+    WriteBytes(YFile::JoinPath(folder, YString("licence-bom.txt")), Utf8Licence());
+    WritePicture(YFile::JoinPath(folder, YString("top.tga")), 480, 56, YColor{228, 236, 248, 255},
+                 YColor{120, 150, 200, 255}, true);
+    WritePicture(YFile::JoinPath(folder, YString("left.tga")), 140, 320, YColor{70, 100, 160, 255},
+                 YColor{200, 215, 240, 255}, false);
+    const YString program = YFile::JoinPath(folder, YString("run-sample.sh"));
+    WriteBytes(program, kProgram);
+    YFile::SetAttributes(program, 0755);
+}
+
+YSetupDatBuilder::Options DefaultOptions(const YString& payloadFolder) {
+    YSetupDatBuilder::Options options;
+    const std::string source = YSAMPLE_SOURCE_DIR;
+    options.sourceFolders.push_back(Text(source + "/definition/payload"));
+    options.sourceFolders.push_back(Text(source + "/updates/payload"));
+    options.sourceFolders.push_back(payloadFolder);
+    const std::string host = "127.0.0.1:";
+    SetVariable(options, YString("updateaddress"), Text(host + std::to_string(kUpdatePort) + "/sampleupdate"));
+    SetVariable(options, YString("noteaddress"), Text(host + std::to_string(kNotePort)));
+    SetVariable(options, YString("website"), Text("http://" + host + std::to_string(kNotePort) + "/"));
+    SetVariable(options, YString("mirror1"), Text("http://" + host + std::to_string(kMirrorPort) + "/mirror"));
+    SetVariable(options, YString("mirror2"), Text(host + std::to_string(kSecondMirrorPort)));
+    return options;
+}
+
+void SetVariable(YSetupDatBuilder::Options& options, const YString& name, const YString& value) {
+    for (auto& variable : options.variables) {
+        if (YXmlItem::CompareNames(variable.first, name) == 0) {
+            variable.second = value;
+            return;
+        }
+    }
+    options.variables.emplace_back(name, value);
+}
+
+void Build(const YString& definitionName, const YString& outputPath, const YSetupDatBuilder::Options& options) {
+    YString definition = SourceFolder();
+    definition.AppendText("/definition");
+    YSetupDatBuilder::BuildFile(YFile::JoinPath(definition, definitionName), outputPath, options);
+    YSetupDatBuilder::WriteChecksumFile(outputPath);
+}
+
+void WriteWrongChecksum(const YString& path) {
+    YString digits = YSetupDatBuilder::WriteChecksumFile(path);
+    digits.Replace(0, 1, YString(digits[0] == u'0' ? "1" : "0"));
+    YString checksumPath = path;
+    checksumPath.AppendText(".md5");
+    YLibraryInternals::ReplaceFileWith(checksumPath, [&](YStream& out) { out.WriteLine(digits); });
+}
+
+}  // namespace YSampleProduct

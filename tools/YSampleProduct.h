@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/YString.h"
+#include "tools/YSetupDatBuilder.h"
+
+// The sample product of samples/bundle: its generated payload, the variables
+// its definitions use, and its libraries. Tests rebuild the definitions with
+// their own loopback addresses through these.
+namespace YSampleProduct {
+
+// The fixed loopback ports of manual trials and of the committed defaults.
+constexpr int kUpdatePort = 18481;
+constexpr int kMirrorPort = 18482;
+constexpr int kSecondMirrorPort = 18483;
+constexpr int kNotePort = 18484;
+
+// samples/bundle of the source tree.
+YString SourceFolder();
+
+// Writes the generated payload into the folder (created when missing): the
+// licence in 8-bit text with CRLF ("licence.txt") and in UTF-8 with a byte
+// order mark ("licence-bom.txt"), the header and left pictures ("top.tga",
+// "left.tga") and the program "run-sample.sh" (mode 0755).
+void WritePayload(const YString& folder);
+
+// The variables of the definitions with their defaults: "updateaddress",
+// "noteaddress", "website", "mirror1" and "mirror2", on 127.0.0.1 and the
+// fixed ports.
+YSetupDatBuilder::Options DefaultOptions(const YString& payloadFolder);
+// Sets a variable, replacing its default.
+void SetVariable(YSetupDatBuilder::Options& options, const YString& name, const YString& value);
+
+// Builds samples/bundle/definition/<definitionName> into outputPath, with
+// its checksum file beside it.
+void Build(const YString& definitionName, const YString& outputPath, const YSetupDatBuilder::Options& options);
+
+// Writes path + ".md5" as WriteChecksumFile does, but with the first digit
+// of the digest changed, so that it never matches the file.
+void WriteWrongChecksum(const YString& path);
+
+}  // namespace YSampleProduct
