@@ -1,5 +1,8 @@
 #include "setup/app/YSetupApplication.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
 #include <vector>
 
 #include "app/YSynchronization.h"
@@ -43,6 +46,16 @@ YString TextOf(const std::string& utf8) {
     YString text;
     text.AssignUtf8(bytes);
     return text;
+}
+
+// Whether someone sees or drives the windows: a display form, or the
+// headless form playing an input script. A headless run without a script
+// shows its boxes on the console, where its user is.
+bool WindowsAreSeen() {
+    const char* script = std::getenv("YLIB_WS_SCRIPT");
+    if (script != nullptr && *script != 0) return true;
+    const char* form = std::getenv("YLIB_WS");
+    return form != nullptr && *form != 0 && strcasecmp(form, "headless") != 0;
 }
 
 // One step of the folder migration: a failure is shown and the next step
@@ -89,7 +102,7 @@ void YSetupApplication::StartWindows() {
     } catch (YException&) {
         // Without a window manager the run goes on with the console's boxes.
     }
-    if (YGlobalWindows != nullptr && feedback_ == &consoleFeedback_) feedback_ = &dialogFeedback_;
+    if (YGlobalWindows != nullptr && feedback_ == &consoleFeedback_ && WindowsAreSeen()) feedback_ = &dialogFeedback_;
 }
 
 void YSetupApplication::CloseWindows() {

@@ -46,8 +46,9 @@ public:
     int32 Run() override;
 
     // Where boxes and progress go: the dialogs while this module's window
-    // manager runs, else the console, unless set (not owned; null restores
-    // that choice).
+    // manager runs and someone sees it (YLIB_WS names a display form, or an
+    // input script plays), else the console; unless set (not owned; null
+    // restores that choice).
     YSetupFeedback& Feedback() { return *feedback_; }
     void SetFeedback(YSetupFeedback* feedback) { feedback_ = feedback ? feedback : &consoleFeedback_; }
     // The mode functions that Run calls.
@@ -127,7 +128,7 @@ public:
 private:
     void LoadDefinitionFrom(YFileStream& file);
     // Creates the global window manager for this module; the boxes become
-    // dialogs when it runs.
+    // dialogs when it runs and is seen.
     void StartWindows();
     // Shuts it down; the boxes go back to the console.
     void CloseWindows();

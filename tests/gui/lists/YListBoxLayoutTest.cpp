@@ -175,6 +175,12 @@ TEST_F(ListTest, EnsureVisibleScrollsAsLittleAsPossible) {
     EXPECT_EQ(0, box->topIndex);
     box->EnsureVisible(99);
     EXPECT_EQ(6, box->topIndex);
+
+    Box* partly = Make(100, 90);
+    Fill(partly, 10);
+    LayOut(partly);
+    partly->EnsureVisible(4);
+    EXPECT_EQ(1, partly->topIndex) << "shown whole, not only partly in the fifth row";
 }
 
 TEST_F(ListTest, PaintDrawsTheVisibleRowsAndTheCurrentRowOfASingleSelectionAsSelected) {

@@ -84,9 +84,15 @@ public:
         ytest::WriteFile(folder_ + "/answers.txt", answers);
         std::remove((folder_ + "/starts.log").c_str());
         std::vector<std::string> environment;
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("YLIB_ELEVATION=", 0) != 0) environment.push_back(*e);
+        // Headless without a script: the boxes are lines on the console.
+        for (char** e = environ; *e; ++e) {
+            const std::string entry(*e);
+            if (entry.rfind("YLIB_ELEVATION=", 0) != 0 && entry.rfind("YLIB_WS=", 0) != 0 &&
+                entry.rfind("YLIB_WS_SCRIPT=", 0) != 0)
+                environment.push_back(entry);
+        }
         environment.push_back(std::string("YLIB_ELEVATION=") + elevation);
+        environment.push_back("YLIB_WS=headless");
         std::vector<std::string> words{path_ + "/Contents/MacOS/setup.bin"};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> envp, argv;
