@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/YElevation.h"
+#include "setup/app/YSetupApplication.h"
+#include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YTestSupport.h"
 
@@ -187,6 +190,9 @@ TEST(YSetupRunTest, ArgumentsStateBundleAndDefinitionChooseTheMode) {
          "[root][update]\n"},
         {"root uninstall", {"root", "uninstall"}, true, "Setup.app", "direct", "", "n\n",
          question + "Answer: No\n" + kUninstaller, 0, "[root][uninstall]\n"},
+        {"root md5 of a missing file", {"root", "md5", "missing"}, false, "Setup.app", "direct", "", "",
+         "Generate MD5\nmissing\nError: File \"START/missing\" could not be open. Make sure it exists.\n", 0,
+         "[root][md5][missing]\n"},
         {"root, updatesetup bundle, not installed", {"root"}, false, "UpdateSetup.app", "direct", "", "", kWizard,
          0, "[root]\n"},
         // The definition's children.
@@ -342,6 +348,42 @@ TEST(YSetupRunTest, TheSelfUpdateCopyReplacesTheInstalledCopy) {
         EXPECT_EQ(st.st_mode & 07777, 0755u);
         EXPECT_FALSE(fs::exists(copy + ".ysetup-new"));
     }
+}
+
+// The administrator flag that the modes hand to the engine, seen by a
+// wizard bound in this process.
+int32 g_seenRights = -1;
+
+TEST(YSetupRunTest, TheAdministratorFlagSaysWhetherTheRunHasTheRights) {
+    ytest::BuildDefinition(ytest::TempDir() + "/Setup.app/Contents/Resources/setup.dat", "<setup name=\"P\"/>");
+    setenv("YLIB_ELEVATION", "refuse", 1);
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int root;
+        int32 rights;
+        size_t boxes;  // the refusal's information box
+    } cases[] = {
+        {"relaunched run", {"root"}, 0, 1, 0},
+        {"refused, as a user", {}, 0, 0, 1},
+        {"refused, as root", {"x"}, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        YPlatform::SetRunsAsRootForTesting(c.root);
+        YSetupApplication application;
+        application.SetPath(ytest::Text(ytest::TempDir() + "/Setup.app"));
+        for (const std::string& argument : c.arguments) application.Arguments().Add(ytest::Text(argument));
+        ytest::ScriptedFeedback feedback;
+        application.SetFeedback(&feedback);
+        g_seenRights = -1;
+        application.Modes().Bind(YSetupMode::kWizard,
+                                 [](YSetupApplication& app) { g_seenRights = app.AdminRights(); });
+        EXPECT_EQ(application.Run(), 0) << c.name;
+        EXPECT_EQ(g_seenRights, c.rights) << c.name;
+        EXPECT_EQ(feedback.Calls("info|").size(), c.boxes) << c.name;
+    }
+    YPlatform::SetRunsAsRootForTesting(-1);
+    unsetenv("YLIB_ELEVATION");
 }
 
 }  // namespace
