@@ -183,6 +183,13 @@ void YBaseStyle::LoadDefinition(YWindows* owner) {
     }
 
     LoadFonts(root);
+    // Without a size the normal font draws no text at all: refused, not
+    // left to fail silently in every control.
+    const YFont& normal = fonts_[YStdFont::Normal];
+    if (normal.Height() < 1.0 || normal.lineHeight <= 0)
+        throw YException(YString(),
+                         YTranslate(YString("The normal font of the style has no usable size: its height must be 1 or more.")),
+                         0);
     LoadCursors();
     LoadColors(root);
     LoadContentRendering(root);

@@ -9,7 +9,7 @@
 // guards the pointer with a lock of its own, taken after the window lock.
 class YControlContent : public YControl {
 public:
-    // Takes one count of content (a new empty record when null).
+    // Takes a count of its own of content (a new empty record when null).
     YControlContent(YControl* parent, const YString& id, YSharedContent* content);
     ~YControlContent() override;
 

@@ -45,8 +45,6 @@ void YShowPlainHelpWindow(YSharedContent* content, YControl* ownerWindow, const 
     window->SetFlag(YControl::Flag::KeepWindowSize, true);
     window->sizex = kViewerWidth;
     window->sizey = kViewerHeight;
-    if (content != nullptr)
-        content->AddRef();
     YControlContent* text = new YControlContent(window.get(), YString("text"), content);
     window->SetClientControl(text);
     window->ShowModal(YControl::kKeepParentWindow);

@@ -15,17 +15,20 @@
 
 YWindows::YWindows(YModule* owningModule, YStyle* style, YWindowSystem* system)
     : module(owningModule), defaultStyle(nullptr), windowSystem(nullptr), cursorOverride(-1) {
-    if (style == nullptr)
-        throw YException(YString(), YTranslate(YString("The window manager needs a style.")),
-                         YException::kInvalidArgument);
     std::unique_ptr<YWindowSystem> made;
     if (system == nullptr) {
         made.reset(new YWindowSystemCarbon());
         system = made.get();
     }
     system->SetOwner(this);
+    std::unique_ptr<YStyle> madeStyle;
     try {
-        style->LoadDefinition(this);
+        if (style == nullptr) {
+            madeStyle.reset(YCreateDefaultStyle(this, styleLibrary, styleName));
+            style = madeStyle.get();
+        } else {
+            style->LoadDefinition(this);
+        }
         YControlInvalidatorThread& invalidators = YControlInvalidatorThread::Instance();
         invalidators.Start();
         invalidators.Create();
@@ -37,7 +40,7 @@ YWindows::YWindows(YModule* owningModule, YStyle* style, YWindowSystem* system)
         throw;
     }
     windowSystem = made != nullptr ? made.release() : system;
-    defaultStyle = style;
+    defaultStyle = madeStyle != nullptr ? madeStyle.release() : style;
 }
 
 YWindows::~YWindows() {

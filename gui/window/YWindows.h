@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/YDynamicLibrary.h"
 #include "app/YEventProcessor.h"
 #include "core/YList.h"
 #include "core/YString.h"
@@ -10,6 +11,7 @@ class YControlInvalidatorThread;
 class YModule;
 class YStyle;
 class YWindowSystem;
+class YWindows;
 class YWindowsModule;
 
 // The one object through which the control layer reaches what is global:
@@ -18,14 +20,21 @@ class YWindowsModule;
 // controls fire with a processor wait in its queue until the window system
 // drains it on the user-interface thread. The process keeps one, in
 // YGlobalWindows.
+// Defined with the styles: the default style of a window manager made
+// without one, its definition loaded with owner. The style repository's
+// default look when one is installed (styleName then names it), else the
+// simple style over the built-in pack (styleName empty). Throws when the
+// style cannot be made or its pack is refused.
+YStyle* YCreateDefaultStyle(YWindows* owner, YDynamicLibrary& library, YString& styleName);
+
 class YWindows : public YEventProcessor {
 public:
     // Takes the style and the window system, both owned from then on: the
     // window system gets this object as its owner, the style its definition
     // loading with it; then the invalidator thread starts. Without a window
-    // system the headless Mac backend is made. A style is required (the
-    // built-in one is not available here). On failure the given objects stay
-    // the caller's and what was made here is deleted.
+    // system the Mac backend is made (its form chosen by YLIB_WS); without a
+    // style the default one (YCreateDefaultStyle). On failure the given
+    // objects stay the caller's and what was made here is deleted.
     YWindows(YModule* module, YStyle* style, YWindowSystem* windowSystem);
     // Stops the invalidator thread, then deletes the default style, then
     // the window system.
@@ -69,6 +78,8 @@ public:
     YWindowSystem* windowSystem;
     // The registered top-level windows, in registration order; not owned.
     YList<YControl*> windows;
+    // Holds the module that made the default style, when one did.
+    YDynamicLibrary styleLibrary;
     YString styleName;
     // A standard cursor forced on every window; -1 for none.
     int32 cursorOverride;

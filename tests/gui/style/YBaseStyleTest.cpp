@@ -600,3 +600,16 @@ TEST_F(StyleTest, IndexesOutsideTheTablesAreRefused) {
     EXPECT_NE(nullptr, style.GetStdCursor(0));
     EXPECT_EQ(0, style.GetMetric(26));
 }
+
+TEST_F(StyleTest, ANormalFontWithoutAUsableSizeIsRefused) {
+    for (const char* height : {"-12", "0", "0.5"}) {
+        SCOPED_TRACE(height);
+        TestBaseStyle style;
+        PackSpec spec;
+        spec.fonts = std::string("<fonts><normal id=\"font\" height=\"") + height +
+                     "\"/><bold id=\"font\"/><italic id=\"font\"/><small id=\"font\"/><large1 id=\"font\"/>"
+                     "<large2 id=\"font\"/><large3 id=\"font\"/></fonts>";
+        EXPECT_YEXCEPTION(Load(style, spec),
+                          "The normal font of the style has no usable size: its height must be 1 or more.", 0);
+    }
+}

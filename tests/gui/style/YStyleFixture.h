@@ -43,7 +43,7 @@ struct PackSpec {
     std::string defaultSizes = "<defaultcontrolsizes x=\"20\" y=\"10\"/>";
     std::string minimalSizes = "<minimalcontrolsizes x=\"8\" y=\"6\"/>";
     std::string fonts =
-        "<fonts><normal id=\"font\" height=\"-12\"/><bold id=\"font\"/><italic id=\"font\"/>"
+        "<fonts><normal id=\"font\" height=\"12\"/><bold id=\"font\"/><italic id=\"font\"/>"
         "<small id=\"font\"/><large1 id=\"font\"/><large2 id=\"font\"/><large3 id=\"font\"/></fonts>";
     std::string colors =
         "<colors text=\"000000FF\" shape=\"404040FF\" highlight=\"FF0000FF\" light=\"EEEEEEFF\" "

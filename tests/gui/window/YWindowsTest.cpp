@@ -56,13 +56,6 @@ TEST(WindowsTest, WithoutAWindowSystemTheMacBackendIsMade) {
     delete windows;
 }
 
-TEST(WindowsTest, RefusesToRunWithoutAStyle) {
-    ykit::TestWindowSystem* system = new ykit::TestWindowSystem();
-    EXPECT_THROW(YWindows(nullptr, nullptr, system), YException);
-    EXPECT_EQ(nullptr, system->owner);
-    delete system;
-}
-
 TEST(WindowsTest, AStyleThatFailsToLoadLeavesTheGivenObjectsToTheCaller) {
     FailingStyle* style = new FailingStyle();
     ykit::TestWindowSystem* system = new ykit::TestWindowSystem();

@@ -1,0 +1,48 @@
+#include "gui/style/YDefaultStyle.h"
+
+#include <cstddef>
+#include <memory>
+
+#include "app/YDynamicLibrary.h"
+#include "core/YEnumNames.h"
+#include "gui/style/YStyleRepository.h"
+#include "gui/window/YWindows.h"
+#include "io/YMemoryStream.h"
+
+// Written by tools/ybuiltinstyle while the project builds.
+extern const unsigned char kYBuiltinStylePack[];
+extern const size_t kYBuiltinStylePackSize;
+
+YBuiltinStyle::YBuiltinStyle() {
+    YMemoryStream stream;
+    stream.Write(kYBuiltinStylePack, int32(kYBuiltinStylePackSize));
+    stream.Seek(0, 0);
+    LoadResources(stream);
+}
+
+int32 YBuiltinStyle::GetCaptionHeight(int32, int32 captionType, bool) {
+    if (captionType < YCaptionType::Small || captionType > YCaptionType::Large)
+        return 0;
+    return captions_[captionType - 1].barHeight;
+}
+
+YStyle* YCreateDefaultStyle(YWindows* owner, YDynamicLibrary& library, YString& styleName) {
+    styleName = YString();
+    // The repository's default look, when one is installed and its pack is there.
+    YStyleRepository repository;
+    repository.Load();
+    const YString& wanted = repository.DefaultInstance();
+    if (wanted.Length() > 0) {
+        for (YStyleInstance* instance : repository.Instances()) {
+            if (YString::CompareNoCase(instance->name, 0, wanted, 0, 0x7FFFFFFF) != 0)
+                continue;
+            std::unique_ptr<YStyle> style(repository.CreateStyle(library, *instance));
+            style->LoadDefinition(owner);
+            styleName = instance->name;
+            return style.release();
+        }
+    }
+    std::unique_ptr<YStyle> style(new YBuiltinStyle());
+    style->LoadDefinition(owner);
+    return style.release();
+}
