@@ -27,10 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The wizard is bound; these definitions ask nothing (no page comes before
-// the processing page), but a program without a window manager cannot open
-// its window.
-const char* const kWizard = "Error: There is no window system to create the window.\n";
+// The wizard: these definitions ask nothing (no page comes before the
+// processing page, and none after it has anything to show), so it installs
+// and ends by itself without a word.
+const char* const kWizard = "";
 const char* const kUninstaller = "Error: The uninstaller is not available in this build.\n";
 const char* const kUpdateSearch = "Error: The update search is not available in this build.\n";
 const char* const kUpdateInformation = "Error: The update installer of this update is not available in this build.\n";
