@@ -17,6 +17,12 @@ function(ylib_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ytest_support ${A_DEPS})
+  # Test sources are assertions around calls into the libraries: without
+  # optimisation they compile in half the time, and the libraries they
+  # exercise keep the build type's optimisation.
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 600)
