@@ -88,6 +88,9 @@ void TypeText(const YString& text) {
 }
 
 YString Text(YControl& control) {
+    YString text;
+    if (YAutomationReadText != nullptr && YAutomationReadText(&control, text))
+        return text;
     if (auto* content = dynamic_cast<YControlContent*>(&control)) {
         YSharedContent* shown = content->GetContent();
         if (shown == nullptr)

@@ -42,8 +42,8 @@ void PressKey(const std::string& name);
 // The text as typed characters, to the focused control.
 void TypeText(const YString& text);
 
-// What the control shows as text: its content's text for a content
-// control, else its caption.
+// What the control shows as text: an edit's text, a content control's
+// content text, else the caption.
 YString Text(YControl& control);
 
 // PNG pictures: the window's back buffer rendered now (alpha 255), and the
@@ -59,3 +59,7 @@ YString FromUtf8(const std::string& text);
 std::string ToUtf8(const YString& text);
 
 }  // namespace YWindowAutomation
+
+// Defined by the widgets: the text of a control whose text is not its
+// content (an edit's); false for other controls.
+bool YAutomationReadText(YControl* control, YString& text) __attribute__((weak));

@@ -201,3 +201,45 @@ UiDriver& UiDriver::ThenWaitForWindow(const std::string& windowId, bool open) {
 bool UiDriver::Done() const { return player_->script.Finished(); }
 
 }  // namespace ytest
+
+// --- The window fixture ----------------------------------------------------------
+
+#include "gfx/bitmap/YFont.h"
+#include "gui/window/YPanel.h"
+#include "tests/support/YUiWindowTest.h"
+
+namespace ytest {
+
+void UiWindowTest::SetUp() {
+    YStartFontEngine();
+    YCarbon::Headless::Reset();
+    windows = new YWindows(nullptr, nullptr, nullptr);
+    YGlobalWindows = windows;
+    window = new YWindow(nullptr, YString("w"), YString("Window"), 0);
+    window->SetFlag(YControl::Flag::AutoDetectMinimalSize, false);
+    window->SetFlag(YControl::Flag::KeepWindowSize, true);
+    window->SetFlag(YControl::Flag::MoveToScreenCenter, false);
+    Place(200, 150, 360, 220);
+}
+
+void UiWindowTest::TearDown() {
+    delete window;
+    YGlobalWindows = nullptr;
+    delete windows;
+    YCarbon::Headless::Reset();
+    YShutdownFontEngine();
+}
+
+void UiWindowTest::Place(int32 x, int32 y, int32 width, int32 height) {
+    window->sizex = width;
+    window->sizey = height;
+    System().SetWindowBounds(window, YRect{x, y, x + width - 1, y + height - 1});
+}
+
+void UiWindowTest::Open() {
+    window->ShowWindow();
+    ui.Settle();
+    ASSERT_TRUE(ui.IsOpen("w"));
+}
+
+}  // namespace ytest

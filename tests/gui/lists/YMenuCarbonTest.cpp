@@ -210,6 +210,12 @@ TEST_F(MenuCarbonTest, TheComboOpensOnUpAndTakesTheChosenText) {
     Keys({kEscape});
     combo->ShowMenu();
     EXPECT_EQ("Beta", ykit::Ascii(combo->GetText()));
+
+    // The button opens the menu too; the current entry stayed "Beta".
+    Keys({kUp, kReturn});
+    combo->Button->Click(1, 1);
+    windows->ProcessEvents();
+    EXPECT_EQ("alpha", ykit::Ascii(combo->GetText()));
     YControlMessage upRelease;
     upRelease.kind = YControlMessage::KeyUp;
     upRelease.key = 31;

@@ -232,4 +232,41 @@ TEST_F(MenuTest, KeyUpsOfTheMenuKeysAreSwallowed) {
     }
 }
 
+// Records the messages a menu sends it.
+class OpenerControl : public YControl {
+public:
+    OpenerControl() : YControl(nullptr, YString("bar")) {}
+    bool OnMessage(YControlMessage* message) override {
+        if (message->kind == kYMenuClosedMessage)
+            closes.push_back(std::to_string(message->key) + (message->sourceWindow != nullptr ? " menu" : ""));
+        return true;
+    }
+    std::vector<std::string> closes;
+};
+
+TEST_F(MenuTest, AMenuWithAnOpenerTellsItInsteadOfEndingAModalRun) {
+    OpenerControl bar;
+    YMenu menu(nullptr, YString());
+    menu.AddItem(Row(50, 14, 8));
+    menu.ShowAt(30, 40, nullptr, &bar);
+    EXPECT_EQ(&bar, menu.Opener);
+    EXPECT_EQ(-1, menu.ChosenId);
+    Send(menu, Message::KeyDown, 13);
+    EXPECT_EQ(8, menu.ChosenId);
+    EXPECT_EQ((std::vector<std::string>{"1 menu"}), bar.closes);
+    EXPECT_TRUE(system->Lines("endmodal").empty());
+
+    menu.ShowAt(30, 40, nullptr, &bar);
+    Send(menu, Message::KeyDown, 27);
+    EXPECT_EQ(-1, menu.ChosenId);
+    EXPECT_EQ((std::vector<std::string>{"1 menu", "2 menu"}), bar.closes);
+    // Losing the activation does not cancel a menu that has an opener.
+    Message lost;
+    lost.kind = Message::Activate;
+    lost.active = 0;
+    menu.ShowAt(30, 40, nullptr, &bar);
+    menu.OnMessage(&lost);
+    EXPECT_EQ(2u, bar.closes.size());
+}
+
 }  // namespace

@@ -17,7 +17,7 @@
 #include "gui/window/YWindows.h"
 #include "platform/YCarbon.h"
 #include "platform/YCarbonWindows.h"
-#include "tests/support/YUiDriver.h"
+#include "tests/support/YUiWindowTest.h"
 
 // A program opens windows without making a style: the window manager takes
 // the default style; F1 shows help in the plain viewer.
@@ -26,27 +26,11 @@ using Flag = YControl::Flag;
 
 namespace {
 
-class DefaultStyleTest : public ::testing::Test {
+class DefaultStyleTest : public ytest::UiWindowTest {
 protected:
     void SetUp() override {
-        YStartFontEngine();
-        YCarbon::Headless::Reset();
-        windows = new YWindows(nullptr, nullptr, nullptr);
-        YGlobalWindows = windows;
-        window = new YWindow(nullptr, YString("w"), YString("Window"), 0);
-        window->SetFlag(Flag::AutoDetectMinimalSize, false);
-        window->SetFlag(Flag::KeepWindowSize, true);
-        window->SetFlag(Flag::MoveToScreenCenter, false);
-        window->sizex = 260;
-        window->sizey = 140;
-        YControl::GetWindowSystem()->SetWindowBounds(window, YRect{100, 100, 359, 239});
-    }
-    void TearDown() override {
-        delete window;
-        YGlobalWindows = nullptr;
-        delete windows;
-        YCarbon::Headless::Reset();
-        YShutdownFontEngine();
+        UiWindowTest::SetUp();
+        Place(100, 100, 260, 140);
     }
     YControlContent* AddText(const char* id, const char* text, int32 x, int32 y) {
         YSharedContent* content = nullptr;
@@ -72,9 +56,6 @@ protected:
         return dark;
     }
 
-    YWindows* windows = nullptr;
-    YWindow* window = nullptr;
-    ytest::UiDriver ui;
 };
 
 }  // namespace
@@ -85,9 +66,7 @@ TEST_F(DefaultStyleTest, AWindowOpensWithoutACallersStyleAndDrawsText) {
     EXPECT_GT(windows->defaultStyle->GetStdFont(YStdFont::Normal, nullptr, 0)->Height(), 1.0);
     YControl* text = AddText("text", "Hello, world", 20, 20);
     YControl* empty = AddText("empty", "", 20, 60);
-    window->ShowWindow();
-    ui.Settle();
-    ASSERT_TRUE(ui.IsOpen("w"));
+    Open();
     EXPECT_GT(DarkPixels(text), 20) << "the letters";
     EXPECT_EQ(0, DarkPixels(empty));
     EXPECT_EQ("Hello, world", ui.Text("w_text"));
@@ -96,8 +75,7 @@ TEST_F(DefaultStyleTest, AWindowOpensWithoutACallersStyleAndDrawsText) {
 TEST_F(DefaultStyleTest, F1ShowsTheComposedHelpInThePlainViewer) {
     YControl* text = AddText("text", "Volume", 20, 20);
     text->helpText = YString("Sets how loud it plays.");
-    window->ShowWindow();
-    ui.Settle();
+    Open();
     const YRect bounds = YControl::GetWindowSystem()->GetWindowBounds(window);
     YCarbon::Headless::SetGlobalMouse(bounds.left + text->windowOffset.x + 5, bounds.top + text->windowOffset.y + 5);
 

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/YModule.h"
+#include "gfx/bitmap/YBitmap.h"
+#include "gfx/bitmap/YFont.h"
+#include "gfx/bitmap/YImageFile.h"
+#include "gui/widgets/YButton.h"
+#include "gui/window/YInputScript.h"
+#include "gui/window/YPanel.h"
+#include "gui/window/YWindowAutomation.h"
+#include "gui/window/YWindowSystem.h"
+#include "gui/window/YWindows.h"
+#include "platform/YCarbon.h"
+#include "tests/support/YTestSupport.h"
+#include "tests/gui/window/YWindowTestKit.h"
+#include "tests/support/YUiWindowTest.h"
+
+// The script player: a program started with YLIB_WS_SCRIPT plays the steps
+// into its loops; a step that cannot run ends it with status 3.
+
+namespace {
+
+const char* const kDialog =
+    "<dialog caption=\"Scripted\">"
+    "<top><edit id=\"name\" minclientsizex=\"160\" minclientsizey=\"20\"/></top>"
+    "<bottom><button id=\"ok\" text=\"Ok\" modalvalue=\"ok\" minclientsizey=\"20\"/>"
+    "<button id=\"cancel\" text=\"Cancel\" modalvalue=\"cancel\" minclientsizey=\"20\"/></bottom>"
+    "</dialog>";
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the scripted dialog program in the test's folder with the script.
+ProgramRun RunScripted(const std::string& script) {
+    ytest::WriteFile("dialog.xml", kDialog);
+    ytest::WriteFile("script.txt", script);
+    const std::string command = "cd '" + ytest::TempDir() + "' && YLIB_WS_SCRIPT=script.txt '" +
+                                YSCRIPTED_DIALOG_PATH + "' dialog.xml 2>&1";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+        run.output += buffer;
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+}  // namespace
+
+TEST(ScriptPlayerTest, AScriptDrivesADialogLoadedFromXmlToItsEnd) {
+    const ProgramRun run = RunScripted(
+        "# fill in the name and confirm\n"
+        "wait-window dialog\n"
+        "click dialog_name\n"
+        "type \"Ada L.\"\n"
+        "expect-text dialog_name \"Ada L.\"\n"
+        "screenshot shot.png\n"
+        "key Return\n");
+    EXPECT_EQ(0, run.status) << run.output;
+    EXPECT_EQ("result 1 name Ada L.\n", run.output);
+    YBitmap shot;
+    YReadPNGFile(shot, YString::FromText((ytest::TempDir() + "/shot.png").c_str()));
+    EXPECT_GT(shot.width, 160);
+    EXPECT_GT(shot.height, 40);
+}
+
+TEST(ScriptPlayerTest, AStepThatCannotRunEndsTheProgramWithThreeAndNamesIt) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"wait-window dialog\nclick dialog_nothing\n",
+         "script line 2: click dialog_nothing: no control \"dialog_nothing\"\n"},
+        {"wait-window dialog\nexpect-text dialog_name \"x\"\n",
+         "script line 2: expect-text dialog_name \"x\": the text is \"\", not \"x\"\n"},
+        {"# a comment\n\njump dialog_ok\n", "script line 3: jump dialog_ok: unknown step \"jump\"\n"},
+        {"key Hyper\n", "script line 1: key Hyper: unknown key \"Hyper\"\n"},
+        {"type \"open\n", "script line 1: type \"open: a quoted text is not closed\n"},
+        {"wait soon\n", "script line 1: wait soon: expected wait <milliseconds>\n"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = RunScripted(c.script);
+        EXPECT_EQ(3, run.status) << c.script;
+        EXPECT_EQ(c.message, run.output) << c.script;
+    }
+}
+
+namespace {
+
+class ScreenshotTest : public ytest::UiWindowTest {
+protected:
+    void SetUp() override {
+        UiWindowTest::SetUp();
+        Place(300, 200, 200, 100);
+        ykit::Overlay(new YButton(window, YString("ok"), kYButtonOk), 20, 20, 80, 24);
+        Open();
+    }
+};
+
+}  // namespace
+
+TEST_F(ScreenshotTest, TheScreenshotStepSavesTheActiveWindowsBackBuffer) {
+    YInputScript script;
+    script.Parse("screenshot " + ytest::TempDir() + "/shot.png\n");
+    ASSERT_TRUE(script.RunNext());
+    YBitmap saved;
+    YReadPNGFile(saved, YString::FromText((ytest::TempDir() + "/shot.png").c_str()));
+    YBitmap buffer;
+    ASSERT_TRUE(YControl::GetWindowSystem()->CaptureWindow(window, &buffer));
+    ASSERT_EQ(buffer.width, saved.width);
+    ASSERT_EQ(buffer.height, saved.height);
+    int differing = 0;
+    for (int32 y = 0; y < buffer.height; ++y)
+        for (int32 x = 0; x < buffer.width; ++x)
+            for (int32 k = 0; k < 4; ++k)
+                if (buffer.PixelAt(x, y)[k] != saved.PixelAt(x, y)[k])
+                    ++differing;
+    EXPECT_EQ(0, differing);
+    EXPECT_EQ(255, saved.PixelAt(0, 0)[3]);
+}
+
+TEST_F(ScreenshotTest, TheScreenPictureShowsTheWindowAtItsPlace) {
+    const std::string path = ytest::TempDir() + "/screen.png";
+    YWindowAutomation::SaveScreenPng(YString::FromText(path.c_str()));
+    YBitmap screen;
+    YReadPNGFile(screen, YString::FromText(path.c_str()));
+    EXPECT_EQ(1440, screen.width);
+    EXPECT_EQ(900, screen.height);
+    YBitmap buffer;
+    ASSERT_TRUE(YControl::GetWindowSystem()->CaptureWindow(window, &buffer));
+    const YRect at = YControl::GetWindowSystem()->GetWindowBounds(window);
+    ASSERT_EQ(buffer.width, at.right - at.left + 1);
+    int differing = 0;
+    for (int32 y = 0; y < buffer.height; ++y)
+        for (int32 x = 0; x < buffer.width; ++x)
+            for (int32 k = 0; k < 3; ++k)
+                if (buffer.PixelAt(x, y)[k] != screen.PixelAt(at.left + x, at.top + y)[k])
+                    ++differing;
+    EXPECT_EQ(0, differing);
+    EXPECT_NE(0, std::memcmp(screen.PixelAt(at.left - 1, at.top), buffer.PixelAt(0, 0), 3)) << "the desktop beside it";
+}
