@@ -1,7 +1,13 @@
 #include "setup/engine/YInstallFiles.h"
 
 #include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YTranslation.h"
+
+#include <utility>
+#include <vector>
 #include "io/YFile.h"
+#include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
 
 namespace {
@@ -26,17 +32,13 @@ Totals CountFiles(const YXmlItem& files) {
     return totals;
 }
 
-void PrepareFolder(const YXmlItem& target) {
+void PrepareFolder(YInstallContext& context, const YXmlItem& target) {
     const YString path = target.GetRequiredAttribute(YString("currentpath"));
-    if (YInstallFlag(target, "createpath", "1")) YFile::CreatePath(path);
+    if (YInstallFlag(target, "createpath", "1")) context.run->MakeFolders(path);
 }
 
 void RemoveFolderCounted(YInstallContext& context, const YString& path) {
-    try {
-        YFile::RemoveDirectory(path);
-    } catch (YException&) {
-        ++context.failures;
-    }
+    if (!context.run->RemoveFolder(path)) ++context.failures;
 }
 
 // The number of children of root up to and including its components-th
@@ -66,6 +68,19 @@ YInstallLogOptions CopyOptions(const YXmlItem& copy, bool uninstall) {
 
 void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibrary* library, bool uninstall,
                    int32 components) {
+    if (context.run == nullptr) {
+        YInstallRun run;
+        context.run = &run;
+        try {
+            YInstallFiles(context, root, library, uninstall, components);
+        } catch (...) {
+            context.run = nullptr;
+            throw;
+        }
+        context.run = nullptr;
+        run.Commit();
+        return;
+    }
     context.library = library;
     context.totalBytes = 0;
     context.doneBytes = 0;
@@ -92,23 +107,43 @@ void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibra
         }
     }
 
+    // The folders to prepare, counted first: nothing is made before the
+    // free space has been checked.
+    std::vector<std::pair<const YXmlItem*, bool>> folders;
     for (int32 f = 0; f < end; ++f) {
         YXmlItem& files = *root.Child(f);
         if (!YIsInstallElement(files, "files")) continue;
         const Totals totals = CountFiles(files);
+        const bool kept = YInstallFlag(files, "uninstall", "1");
         if (YInstallFlag(files, "enabled", "0")) {
-            if (!uninstall) PrepareFolder(files);
+            folders.emplace_back(&files, kept);
             context.totalItems += totals.items;
             context.totalBytes += totals.bytes;
         }
         for (int32 k = 0; k < files.ChildCount(); ++k) {
             YXmlItem& copy = *files.Child(k);
             if (!YIsInstallElement(copy, "copy") || !YInstallFlag(copy, "enabled", "0")) continue;
-            if (!uninstall) PrepareFolder(copy);
+            folders.emplace_back(&copy, kept);
             if (YInstallFlag(copy, "mac", "1")) {
                 context.totalItems += totals.items;
                 context.totalBytes += totals.bytes;
             }
+        }
+    }
+    if (!uninstall) {
+        if (context.totalBytes > 0 && !folders.empty()) {
+            const YString where = folders[0].first->GetRequiredAttribute(YString("currentpath"));
+            const int64 free = context.run->FreeSpace(where);
+            if (free >= 0 && free < context.totalBytes + context.totalBytes / 20)
+                throw YException("",
+                                 YFormat::Create(YTranslate("Error writing to file \"{0}\". Probably disk full."))
+                                     .Arg(where)
+                                     .GetResult(),
+                                 YException::kDataFailure);
+        }
+        for (const auto& folder : folders) {
+            YInstallRecording recording(*context.run, folder.second);
+            PrepareFolder(context, *folder.first);
         }
     }
 
@@ -118,6 +153,8 @@ void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibra
         if (uninstall && !YInstallFlag(files, "uninstall", "1")) continue;
         // The removal of a copy's folder follows its component's "createpath".
         const bool removeFolders = uninstall && YInstallFlag(files, "createpath", "1");
+        // A component kept at uninstallation is not recorded for it.
+        YInstallRecording recording(*context.run, YInstallFlag(files, "uninstall", "1"));
         if (YInstallFlag(files, "enabled", "0")) {
             const YString path = files.GetRequiredAttribute(YString("currentpath"));
             YInstallLogOptions options;

@@ -9,6 +9,7 @@
 #include "io/YFile.h"
 #include "io/YFileStream.h"
 #include "io/YPath.h"
+#include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
 
 namespace {
@@ -31,9 +32,14 @@ YString MappedName(const YString& name, const YInstallLogOptions& options) {
 
 // Deletions that fail are counted, not reported.
 void RemoveCounted(YInstallContext& context, const YString& path, bool folder) {
-    if (!YFile::Exists(path)) return;
+    YInstallRun& run = *context.run;
+    if (run.KindOf(path) < 0) return;
+    if (folder) {
+        if (!run.RemoveFolder(path)) ++context.failures;
+        return;
+    }
     try {
-        YFile::RemoveEntry(path, folder);
+        run.RemoveFile(path);
     } catch (YException&) {
         ++context.failures;
     }
@@ -57,34 +63,16 @@ void WriteFile(YInstallContext& context, const YString& path, YXmlItem& item) {
         throw YException("",
                          YFormat::Create(YTranslate("There is no setup data to install \"{0}\" from.")).Arg(path).GetResult(),
                          YException::kNotInitialized);
-    // The entry is opened first, so that a broken entry never costs the file
-    // that is already there.
     std::unique_ptr<YStream> entry(context.library->OpenResource(item, false));
-    YFileStream file(path, YFileStream::kWrite | YFileStream::kCreate);
-    context.fileSize = entry->GetSize();
+    const int64 declared = YInstallNumber(item, "filesize", "-1");
+    context.fileSize = declared >= 0 ? declared : entry->GetSize();
     context.fileDone = 0;
-    if (context.scratch.GetLength() < YInstallContext::kBlockSize) context.scratch.SetSize(YInstallContext::kBlockSize);
-    uint8* block = context.scratch.GetWritableBuffer();
-    for (;;) {
-        const int32 read = entry->Read(block, YInstallContext::kBlockSize);
-        if (read <= 0) break;
-        file.Write(block, read);
-        context.doneBytes += read;
-        context.fileDone += read;
-    }
-    // An entry that ends early would leave a short file that looks installed.
-    if (context.fileDone != context.fileSize)
-        throw YException("",
-                         YFormat::Create(YTranslate("The setup data of \"{0}\" ended after {1} of {2} bytes."))
-                             .Arg(path)
-                             .ArgInt64(context.fileDone)
-                             .ArgInt64(context.fileSize)
-                             .GetResult(),
-                         YException::kDataFailure);
+    context.run->WriteFile(path, *entry, context.fileSize, item.GetAttribute(YString("md5"), YString()),
+                           YInstallFileMode(path, item), context.scratch, [&context](int64 count) {
+                               context.doneBytes += count;
+                               context.fileDone += count;
+                           });
     ++context.doneItems;
-    entry.reset();
-    YFile::SetAttributes(path, YInstallFileMode(path, item));
-    file.Close();
 }
 
 void ApplyFolder(YInstallContext& context, const YString& basePath, const YString& path, const YString& name,
@@ -97,7 +85,7 @@ void ApplyFolder(YInstallContext& context, const YString& basePath, const YStrin
         }
         options.ignoreSubdirectories = false;
     }
-    if (!options.uninstall && YIsInstallOp(op, "create")) YFile::CreatePath(path);
+    if (!options.uninstall && YIsInstallOp(op, "create")) context.run->MakeFolders(path);
     YApplyInstallLog(context, path, item, rewritable, options);
     // A folder goes after its contents, and only when it is empty.
     if (options.uninstall || YIsInstallOp(op, "delete")) RemoveCounted(context, path, true);
@@ -111,8 +99,8 @@ void ApplyFile(YInstallContext& context, const YString& path, const YString& op,
         return;
     }
     if (!YIsInstallOp(op, "create") && !YIsInstallOp(op, "update")) return;
-    YFile::CreatePath(YPath::GetParent(path));
-    if (!rewritable && YFile::Exists(path)) return;
+    context.run->MakeFolders(YPath::GetParent(path));
+    if (!rewritable && context.run->KindOf(path) >= 0) return;
     WriteFile(context, path, item);
 }
 
@@ -130,7 +118,22 @@ void YCheckInstallLog(const YXmlItem& element, const YInstallLogOptions& options
 
 void YApplyInstallLog(YInstallContext& context, const YString& basePath, YXmlItem& element, bool checkRewritable,
                       YInstallLogOptions& options) {
+    if (context.run == nullptr) {
+        YInstallRun run;
+        context.run = &run;
+        try {
+            YApplyInstallLog(context, basePath, element, checkRewritable, options);
+        } catch (...) {
+            context.run = nullptr;
+            throw;
+        }
+        context.run = nullptr;
+        run.Commit();
+        return;
+    }
     const bool rewritable = checkRewritable && YInstallFlag(element, "rewritable", "1");
+    // A protected tree is never removed by an uninstallation: not recorded.
+    YInstallRecording recording(*context.run, context.run->recording && rewritable);
     for (int32 i = 0; i < element.ChildCount(); ++i) {
         YXmlItem& item = *element.Child(i);
         const bool folder = YIsInstallElement(item, "dir");

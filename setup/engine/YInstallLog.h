@@ -6,6 +6,7 @@
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
 
+class YInstallRun;
 class YLargeResourceLibrary;
 
 // One installation, update or uninstallation run: its source of file data,
@@ -26,6 +27,9 @@ struct YInstallContext {
     int32 totalItems = 0;  // file items of the run
     int32 doneItems = 0;   // file items handled so far
     int32 failures = 0;    // deletions and folder removals that failed
+    // The all-or-nothing run every change goes through; when null, a replay
+    // or a YInstallFiles call makes its own and commits it at its end.
+    YInstallRun* run = nullptr;
 };
 
 // The settings of one install log replay.
@@ -47,7 +51,7 @@ struct YInstallLogOptions {
 // on element (or checkRewritable false) protects the whole subtree: existing
 // files are kept and nothing is deleted. Failed deletions and folder
 // removals are counted in context.failures; any other failure throws, and
-// what was made before it stays.
+// the run undoes what was made before it.
 // Checks every item name of element's tree as YApplyInstallLog would form
 // it (flattening and extension mapping included) before anything is done,
 // so that a bad name stops the run before the first change.

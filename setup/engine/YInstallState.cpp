@@ -9,7 +9,9 @@
 #include "core/YTranslation.h"
 #include "core/YSharedBuffer.h"
 #include "io/YFile.h"
+#include "io/YMemoryStream.h"
 #include "io/YPath.h"
+#include "setup/engine/YInstallRun.h"
 #include "platform/YFileSystem.h"
 
 YString YSetupStateFileName() { return YString("setup.state"); }
@@ -78,6 +80,13 @@ void YCheckInstallRelativePath(const YString& path) {
         if (!IsComponent(path, start, i)) YThrowInvalidInstallName(path);
         start = i + 1;
     }
+}
+
+bool YSameText(const YString& a, const YString& b) {
+    if (a.Length() != b.Length()) return false;
+    for (int32 i = 0; i < a.Length(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 bool YIsPathInside(const YString& path, const YString& folder) {
@@ -149,4 +158,13 @@ void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 admin
     root.SetAttribute(YString("mainpath"), mainPath);
     root.SetAttribute(YString("adminrights"), YString::FromInt64(adminRights, 10, 0, u' '));
     root.SaveFile(YFile::JoinPath(mainPath, YSetupStateFileName()), false, YString("utf-8"));
+}
+
+void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 adminRights, YInstallRun& run) {
+    root.SetAttribute(YString("mainpath"), mainPath);
+    root.SetAttribute(YString("adminrights"), YString::FromInt64(adminRights, 10, 0, u' '));
+    YMemoryStream text;
+    root.Save(text, false, YString("utf-8"));
+    YInstallRecording recording(run, false);
+    run.WriteBytes(YFile::JoinPath(mainPath, YSetupStateFileName()), text.GetBuffer().Data(), text.GetLength(), 0644);
 }

@@ -4,6 +4,8 @@
 #include "core/YTypes.h"
 #include "io/YXmlItem.h"
 
+class YInstallRun;
+
 // The setup definition and the installation state share one document: the
 // definition's index, with every component's install log tree ("files" >
 // "dir"* > "file") and its copies ("files" > "copy" > "extension"). The
@@ -38,6 +40,8 @@ void YCheckInstallRelativePath(const YString& path);
 // The failure of both checks.
 [[noreturn]] void YThrowInvalidInstallName(const YString& name);
 
+// The same text, character for character.
+bool YSameText(const YString& a, const YString& b);
 // path is absolute, has no empty, "." or ".." component, and is folder or
 // lies below it.
 bool YIsPathInside(const YString& path, const YString& folder);
@@ -63,3 +67,6 @@ uint16 YInstallFileMode(const YString& path, const YXmlItem& item);
 // indented form and UTF-8, as mainPath joined with "setup.state". The file is
 // replaced only once it is written whole.
 void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 adminRights);
+// The same through a run: the file is replaced atomically, its old form kept
+// until the run commits.
+void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 adminRights, YInstallRun& run);

@@ -1,10 +1,20 @@
 #include "setup/engine/YInstallThread.h"
 
 #include "app/YLargeResourceLibrary.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "io/YFile.h"
+#include "io/YFileStream.h"
+#include "core/YSharedBuffer.h"
+#include "core/YTranslation.h"
+#include "platform/YFileSystem.h"
 #include "setup/engine/YInstallFiles.h"
+#include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "setup/engine/YShortcuts.h"
@@ -29,6 +39,71 @@ void CheckDestination(const YXmlItem& target, const YString& mainFolder) {
     if (!YInstallFlag(target, "enabled", "0")) return;
     const YString current = target.GetAttribute(YString("currentpath"), YString());
     if (!YIsPathInside(current, mainFolder)) YThrowInvalidInstallName(current);
+}
+
+// Copies the running bundle below from into to through the run, without
+// its payload; programs stay programs, links stay links.
+void CopyBundle(YInstallRun& run, YMemoryStream& scratch, const YString& from, const YString& to,
+                const YString& relative) {
+    run.MakeFolders(to);
+    const YSharedBuffer bytes = from.ToUtf8(false);
+    const std::string source(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Size()));
+    std::vector<YPlatform::DirEntry> entries;
+    if (YPlatform::ListFolder(source, &entries) != 0)
+        throw YException("", YFormat::Create(YTranslate("Could not access path \"{0}\" to get file list.")).Arg(from).GetResult(),
+                         YException::kGeneral);
+    for (const YPlatform::DirEntry& entry : entries) {
+        YString name;
+        YSharedBuffer nameBytes;
+        nameBytes.Resize(static_cast<int32>(entry.name.size()));
+        std::memcpy(nameBytes.Writable().Data(), entry.name.data(), entry.name.size());
+        name.AssignUtf8(nameBytes);
+        const YString inner = relative.Length() > 0 ? YFile::JoinPath(relative, name) : name;
+        if (YString::CompareNoCase(inner, 0, YString(kPayload), 0, 0x7FFFFFFF) == 0) continue;
+        const YString sourcePath = YFile::JoinPath(from, name);
+        const YString targetPath = YFile::JoinPath(to, name);
+        if (entry.info.kind == YPlatform::FileKind::Folder) {
+            CopyBundle(run, scratch, sourcePath, targetPath, inner);
+        } else if (entry.info.kind == YPlatform::FileKind::Link) {
+            std::string text;
+            if (YPlatform::ReadLink(source + "/" + entry.name, &text) != 0) continue;
+            YString target;
+            YSharedBuffer textBytes;
+            textBytes.Resize(static_cast<int32>(text.size()));
+            std::memcpy(textBytes.Writable().Data(), text.data(), text.size());
+            target.AssignUtf8(textBytes);
+            if (run.KindOf(targetPath) == 2) run.RemoveLink(targetPath);
+            run.MakeLink(target, targetPath);
+        } else if (entry.info.kind == YPlatform::FileKind::File) {
+            YFileStream stream(sourcePath, YFileStream::kRead);
+            const bool program = (entry.info.mode & 0111) != 0 || YSameText(inner, YString(kProgram));
+            run.WriteFile(targetPath, stream, entry.info.size, YString(), program ? 0755 : 0644, scratch);
+        }
+    }
+}
+
+// Adds the items of the record of the "setup.state" in mainFolder that are
+// not in record.
+void KeepEarlierRecord(const YString& mainFolder, std::vector<YInstallRecordItem>& record) {
+    const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
+    if (!YFile::Exists(stateFile)) return;
+    std::vector<YInstallRecordItem> earlier;
+    try {
+        YXmlItem state;
+        state.LoadFile(stateFile);
+        if (!YReadInstallRecord(state, earlier)) return;
+    } catch (const YException&) {
+        return;
+    }
+    std::vector<YInstallRecordItem> merged;
+    for (const YInstallRecordItem& old : earlier) {
+        bool again = false;
+        for (const YInstallRecordItem& item : record) again = again || YSameText(item.path, old.path);
+        if (!again && YIsPathInside(old.path, mainFolder)) merged.push_back(old);
+    }
+    // Earlier folders first, so that an uninstallation removes them last.
+    merged.insert(merged.end(), record.begin(), record.end());
+    record.swap(merged);
 }
 
 // Clears the copy buffer on every way out of the run.
@@ -86,7 +161,10 @@ void YInstallThread::Install() {
     }
     YCheckMainFolderFree(root, mainFolder);
 
+    YInstallRun run;
+    run.Begin(mainFolder);
     YInstallContext context;
+    context.run = &run;
     ScratchScope scratchScope(context.scratch);
     context.scratch.SetCapacity(YInstallContext::kBlockSize);
     context.scratch.SetSize(YInstallContext::kBlockSize);
@@ -94,18 +172,17 @@ void YInstallThread::Install() {
 
     const YString setupCopy = YFile::JoinPath(mainFolder, YSetupCopyName());
     if (setupCopyPath != nullptr) *setupCopyPath = setupCopy;
-    YList<YString> exclusions;
-    exclusions.Add(YString(kPayload));
-    YFile::Copy(modulePath, setupCopy, exclusions);
-    try {
-        YFile::SetAttributes(YFile::JoinPath(setupCopy, YString(kProgram)), 0755);
-    } catch (const YException&) {
-    } catch (...) {
-        (void)YFormat::Create(YString("SYSTEM EXCEPTION! {0}")).ArgText("Set setup attributes").GetResult();
-    }
+    CopyBundle(run, context.scratch, modulePath, setupCopy, YString());
 
     YCreateShortcuts(*macros, mainFolder, adminRights,
-                     YFile::GetSystemFolder(adminRights != 0 ? kFolderStartMenuPrograms : kFolderUserStartMenuPrograms),
-                     root);
-    YSaveInstallationState(root, mainFolder, adminRights);
+                     YSetupSystemFolder(adminRights != 0 ? kFolderStartMenuPrograms : kFolderUserStartMenuPrograms),
+                     root, &run);
+
+    // What an earlier installation of the product made and this one did not
+    // make again stays recorded.
+    std::vector<YInstallRecordItem> record = run.record;
+    KeepEarlierRecord(mainFolder, record);
+    YWriteInstallRecord(root, record);
+    YSaveInstallationState(root, mainFolder, adminRights, run);
+    run.Commit();
 }

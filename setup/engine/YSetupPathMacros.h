@@ -9,6 +9,9 @@
 // macros name the system folders by their identifier words ("{programfiles}"
 // is the applications folder) and "{.exe}" the bundle extension ".app"; the
 // wizard adds one macro per chosen folder.
+// The path of system folder index (0..14) without creating it.
+YString YSetupSystemFolder(int32 index);
+
 class YSetupPathMacros {
 public:
     YSetupPathMacros() = default;
@@ -19,8 +22,8 @@ public:
     // macros inside values included. Braces that name no key stay.
     YString ExpandPathMacros(const YString& path) const;
     // Empties the tables and adds the standard macros: system folders 0 to
-    // 14 (created when missing; with x64 set, " (x86)" is taken out of their
-    // paths), then ".exe". A folder that cannot be had is left out.
+    // 14 (resolved, never created: a run creates what it writes into; with
+    // x64 set, " (x86)" is taken out of their paths), then ".exe".
     void CreatePathMacros();
 
     YList<YString> pathMacroKeys;

@@ -4,6 +4,8 @@
 #include "core/YFormat.h"
 #include "core/YPathText.h"
 #include "io/YFile.h"
+#include "io/YPath.h"
+#include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YSetupPathMacros.h"
 
@@ -13,7 +15,7 @@ YString LinkPath(const YXmlItem& shortcut, int32 adminRights, const YString& fol
     const YString name = shortcut.GetRequiredAttribute(YString("name"));
     YCheckInstallName(name);
     if (YInstallFlag(shortcut, "desktop", "0"))
-        return YFile::JoinPath(YFile::GetSystemFolder(adminRights != 0 ? kFolderDesktop : kFolderUserDesktop), name);
+        return YFile::JoinPath(YSetupSystemFolder(adminRights != 0 ? kFolderDesktop : kFolderUserDesktop), name);
     return YFile::JoinPath(folder, name);
 }
 
@@ -26,7 +28,7 @@ YString SubFolder(const YXmlItem& directory, const YString& folder) {
 }  // namespace
 
 void YCreateShortcuts(const YSetupPathMacros& macros, const YString& mainFolder, int32 adminRights,
-                      const YString& folder, YXmlItem& element) {
+                      const YString& folder, YXmlItem& element, YInstallRun* run) {
     for (int32 i = 0; i < element.ChildCount(); ++i) {
         YXmlItem& shortcut = *element.Child(i);
         if (!YIsInstallElement(shortcut, "shortcut")) continue;
@@ -44,7 +46,13 @@ void YCreateShortcuts(const YSetupPathMacros& macros, const YString& mainFolder,
         if (!YFile::Exists(target) && !YIsUrl(target)) continue;
         const YString link = LinkPath(shortcut, adminRights, folder);
         try {
-            YFile::CreateLink(target, link);
+            if (run != nullptr) {
+                run->MakeFolders(YPath::GetParent(link));
+                run->MakeLink(target, link);
+            } else {
+                YFile::CreatePath(YPath::GetParent(link));
+                YFile::CreateLink(target, link);
+            }
         } catch (YException&) {
         } catch (...) {
             (void)YFormat::Create(YString("SYSTEM EXCEPTION! {0}")).ArgText("Links").GetResult();
@@ -54,17 +62,23 @@ void YCreateShortcuts(const YSetupPathMacros& macros, const YString& mainFolder,
         YXmlItem& directory = *element.Child(i);
         if (!YIsInstallElement(directory, "shortcutdirectory")) continue;
         const YString sub = SubFolder(directory, folder);
-        YFile::CreatePath(sub);
-        YCreateShortcuts(macros, mainFolder, adminRights, sub, directory);
+        if (run != nullptr)
+            run->MakeFolders(sub);
+        else
+            YFile::CreatePath(sub);
+        YCreateShortcuts(macros, mainFolder, adminRights, sub, directory, run);
     }
 }
 
-void YRemoveShortcuts(int32 adminRights, const YString& folder, YXmlItem& element) {
+void YRemoveShortcuts(int32 adminRights, const YString& folder, YXmlItem& element, YInstallRun* run) {
     for (int32 i = 0; i < element.ChildCount(); ++i) {
         YXmlItem& shortcut = *element.Child(i);
         if (!YIsInstallElement(shortcut, "shortcut")) continue;
         try {
-            YFile::DeleteShortcut(LinkPath(shortcut, adminRights, folder));
+            if (run != nullptr)
+                run->RemoveLink(LinkPath(shortcut, adminRights, folder));
+            else
+                YFile::DeleteShortcut(LinkPath(shortcut, adminRights, folder));
         } catch (YException&) {
         }
     }
@@ -72,7 +86,11 @@ void YRemoveShortcuts(int32 adminRights, const YString& folder, YXmlItem& elemen
         YXmlItem& directory = *element.Child(i);
         if (!YIsInstallElement(directory, "shortcutdirectory")) continue;
         const YString sub = SubFolder(directory, folder);
-        YRemoveShortcuts(adminRights, sub, directory);
+        YRemoveShortcuts(adminRights, sub, directory, run);
+        if (run != nullptr) {
+            run->RemoveFolder(sub);
+            continue;
+        }
         try {
             YFile::RemoveDirectory(sub);
         } catch (YException&) {

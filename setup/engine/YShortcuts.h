@@ -4,6 +4,7 @@
 #include "core/YTypes.h"
 #include "io/YXmlItem.h"
 
+class YInstallRun;
 class YSetupPathMacros;
 
 // Shortcuts are symbolic links described by the "shortcut" children of an
@@ -16,11 +17,12 @@ class YSetupPathMacros;
 // the desktop), then creates each sub-folder and fills it the same way.
 // Targets that are missing are passed over and links that cannot be made
 // are ignored; a missing required attribute or a sub-folder that cannot be
-// created throws. adminRights chooses the machine-wide desktop.
+// created throws. adminRights chooses the machine-wide desktop. With a run,
+// folders and links are made and recorded through it, never through a link.
 void YCreateShortcuts(const YSetupPathMacros& macros, const YString& mainFolder, int32 adminRights,
-                      const YString& folder, YXmlItem& element);
+                      const YString& folder, YXmlItem& element, YInstallRun* run = nullptr);
 
 // Removes the links that YCreateShortcuts made from the same element and
 // folder, and the sub-folders once empty. Failures of single links and
 // folders are ignored; a "shortcutdirectory" without its "name" throws.
-void YRemoveShortcuts(int32 adminRights, const YString& folder, YXmlItem& element);
+void YRemoveShortcuts(int32 adminRights, const YString& folder, YXmlItem& element, YInstallRun* run = nullptr);

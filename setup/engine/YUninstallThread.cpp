@@ -1,9 +1,17 @@
 #include "setup/engine/YUninstallThread.h"
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "core/YException.h"
+#include "core/YSharedBuffer.h"
 #include "io/YFile.h"
+#include "platform/YFileSystem.h"
 #include "setup/engine/YInstallFiles.h"
+#include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
+#include "setup/engine/YSetupPathMacros.h"
 #include "setup/engine/YShortcuts.h"
 
 YUninstallThread::~YUninstallThread() {
@@ -11,6 +19,123 @@ YUninstallThread::~YUninstallThread() {
     WaitFor(kYWaitForever);
     context.scratch.Clear();
 }
+
+namespace {
+
+// Removes the recorded items, last made first, that are still as the run
+// made them; the others are named in left.
+YString SystemText(const std::string& text) {
+    YString result;
+    if (text.empty()) return result;
+    YSharedBuffer bytes;
+    bytes.Resize(static_cast<int32>(text.size()));
+    std::memcpy(bytes.Writable().Data(), text.data(), text.size());
+    result.AssignUtf8(bytes);
+    return result;
+}
+
+// The shortcuts as the Parts remove them: the menu folder, then the other
+// one; a failure of both counts once.
+void RemoveShortcutsOf(YXmlItem& root, YInstallRun& run, bool adminRights, YInstallContext& context) {
+    try {
+        YRemoveShortcuts(adminRights,
+                         YSetupSystemFolder(adminRights ? kFolderStartMenuPrograms : kFolderUserStartMenuPrograms), root,
+                         &run);
+    } catch (const YException&) {
+        try {
+            YRemoveShortcuts(adminRights, YSetupSystemFolder(adminRights ? kFolderStartMenu : kFolderUserStartMenu),
+                             root, &run);
+        } catch (const YException&) {
+            ++context.failures;
+        }
+    }
+}
+
+// A folder and everything in it, links removed as links.
+void RemoveTree(YInstallRun& run, const YString& path) {
+    const YSharedBuffer bytes = path.ToUtf8(false);
+    const std::string system(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Size()));
+    std::vector<YPlatform::DirEntry> entries;
+    if (YPlatform::ListFolder(system, &entries) == 0) {
+        for (const YPlatform::DirEntry& entry : entries) {
+            const YString inner = YFile::JoinPath(path, SystemText(entry.name));
+            switch (run.KindOf(inner)) {
+            case 0:
+                run.RemoveFile(inner);
+                break;
+            case 1:
+                RemoveTree(run, inner);
+                break;
+            case 2:
+                run.RemoveLink(inner);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    run.RemoveFolder(path);
+}
+
+// Where recorded items may lie: files inside the main folder, links there
+// or in the shortcut folders, folders there or on the way to them.
+struct RecordPlaces {
+    YString main;
+    YList<YString> shortcuts;
+
+    bool Inside(const YString& path) const {
+        if (YIsPathInside(path, main)) return true;
+        for (int32 i = 0; i < shortcuts.count; ++i)
+            if (YIsPathInside(path, shortcuts[i])) return true;
+        return false;
+    }
+    // A folder above the main or a shortcut folder: it stays quietly when it
+    // holds other things.
+    bool Above(const YString& path) const {
+        if (YIsPathInside(main, path)) return true;
+        for (int32 i = 0; i < shortcuts.count; ++i)
+            if (YIsPathInside(shortcuts[i], path)) return true;
+        return false;
+    }
+    void Check(const YInstallRecordItem& item) const {
+        const bool fits = item.type == YInstallRecordItem::kFile     ? YIsPathInside(item.path, main)
+                          : item.type == YInstallRecordItem::kLink ? Inside(item.path)
+                                                                   : Inside(item.path) || Above(item.path);
+        if (!fits) YThrowInvalidInstallName(item.path);
+    }
+};
+
+void RemoveRecorded(YInstallRun& run, YInstallContext& context, const std::vector<YInstallRecordItem>& record,
+                    const RecordPlaces& places, YList<YString>& left) {
+    context.totalItems = static_cast<int32>(record.size());
+    for (auto it = record.rbegin(); it != record.rend(); ++it) {
+        const YInstallRecordItem& item = *it;
+        ++context.doneItems;
+        // The main folder and those above it hold the run's journal: they
+        // go after the run.
+        if (item.type == YInstallRecordItem::kFolder && YIsPathInside(places.main, item.path)) continue;
+        const int32 kind = run.KindOf(item.path);
+        if (kind < 0) continue;  // gone already
+        bool removed = false;
+        if (item.type == YInstallRecordItem::kFolder) {
+            removed = kind == 1 && run.RemoveFolder(item.path);
+        } else if (item.type == YInstallRecordItem::kLink) {
+            removed = run.IsLinkTo(item.path, item.target) && run.RemoveLink(item.path);
+        } else if (run.IsUnchangedFile(item.path, item.size, item.md5)) {
+            try {
+                run.RemoveFile(item.path);
+                removed = true;
+            } catch (const YException&) {
+            }
+        }
+        if (removed) continue;
+        if (item.type == YInstallRecordItem::kFolder && !places.Inside(item.path)) continue;
+        ++context.failures;
+        left.Add(item.path);
+    }
+}
+
+}  // namespace
 
 int32 YUninstallThread::Thread() {
     if (state == nullptr)
@@ -23,29 +148,38 @@ int32 YUninstallThread::Thread() {
         YThrowInvalidInstallName(mainFolder);
     adminRights = YString::ToInt64(root.GetRequiredAttribute(YString("adminrights")), 10) != 0;
 
-    YInstallFiles(context, root, nullptr, true);
+    leftItems.Clear();
+    std::vector<YInstallRecordItem> record;
+    const bool recorded = YReadInstallRecord(root, record);
+    RecordPlaces places;
+    places.main = mainFolder;
+    for (int32 index : {kFolderStartMenuPrograms, kFolderUserStartMenuPrograms, kFolderStartMenu, kFolderUserStartMenu,
+                        kFolderDesktop, kFolderUserDesktop})
+        places.shortcuts.Add(YSetupSystemFolder(index));
+    for (const YInstallRecordItem& item : record) places.Check(item);
 
-    try {
-        YRemoveShortcuts(adminRights, YFile::GetSystemFolder(adminRights ? kFolderStartMenuPrograms
-                                                                         : kFolderUserStartMenuPrograms),
-                         root);
-    } catch (const YException&) {
-        try {
-            YRemoveShortcuts(adminRights,
-                             YFile::GetSystemFolder(adminRights ? kFolderStartMenu : kFolderUserStartMenu), root);
-        } catch (const YException&) {
-            ++context.failures;
-        }
+    YInstallRun run;
+    run.Begin(mainFolder);
+    context.run = &run;
+    if (recorded) {
+        context.library = nullptr;
+        context.failures = 0;
+        RemoveRecorded(run, context, record, places, leftItems);
+    } else {
+        YInstallFiles(context, root, nullptr, true);
+        RemoveShortcutsOf(root, run, adminRights, context);
+        const YString copy = YFile::JoinPath(mainFolder, YSetupCopyName());
+        if (run.KindOf(copy) == 1) RemoveTree(run, copy);
     }
-
-    YFile::Delete(YFile::JoinPath(mainFolder, YSetupStateFileName()));
-    try {
-        YFile::DeleteTree(YFile::JoinPath(mainFolder, YSetupCopyName()));
-    } catch (const YException&) {
-    }
-    try {
-        YFile::RemoveDirectory(mainFolder);
-    } catch (const YException&) {
-    }
+    const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
+    if (leftItems.count == 0) run.RemoveFile(stateFile);
+    context.run = nullptr;
+    run.Commit();
+    // The main folder and the recorded folders above it, when empty.
+    YInstallRun after;
+    after.RemoveFolder(mainFolder);
+    for (auto it = record.rbegin(); it != record.rend(); ++it)
+        if (it->type == YInstallRecordItem::kFolder && YIsPathInside(mainFolder, it->path)) after.RemoveFolder(it->path);
+    after.Commit();
     return 0;
 }

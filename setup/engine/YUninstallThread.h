@@ -1,15 +1,18 @@
 #pragma once
 
 #include "app/YThread.h"
+#include "core/YList.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
 #include "io/YXmlItem.h"
 #include "setup/engine/YInstallLog.h"
 
 // The worker that removes an installed product while the uninstall window
-// shows it: replays every install log of the loaded "setup.state" in
-// uninstall mode, removes the shortcuts, then deletes "setup.state", the
-// installer copy "setup.app" and the main folder when it is empty.
+// shows it, as one run that never follows a link: with an install record in
+// the loaded "setup.state" it removes the recorded items that nobody changed;
+// without one it replays every install log in uninstall mode and removes
+// the shortcuts and the installer copy "setup.app". "setup.state" goes last
+// when nothing recorded is left, then the main folder when it is empty.
 //
 // Failed deletions and folder removals, and a shortcut removal that fails in
 // both menu folders, are counted in context.failures and the run goes on.
@@ -34,6 +37,11 @@ public:
     YInstallContext context;
     // From the state's "adminrights" when the body starts.
     bool adminRights = false;
+    // What the uninstallation left because somebody changed it (a file of
+    // another size or content, a link pointing elsewhere, a folder that is
+    // not empty), for the end note. "setup.state" stays while it is not
+    // empty.
+    YList<YString> leftItems;
 
 protected:
     // Always 0.

@@ -49,6 +49,11 @@ inline std::string LinkTarget(const std::string& path) {
     return n < 0 ? std::string("(no link)") : std::string(buffer, static_cast<size_t>(n));
 }
 
+// Deletes the folder and what it holds, when it is there.
+inline void ClearDir(const std::string& path) {
+    if (YFile::Exists(Text(path))) YFile::DeleteTree(Text(path));
+}
+
 inline std::string Read(const std::string& relative) { return ytest::ReadFile(T(relative)); }
 inline int Mode(const std::string& relative) {
     struct stat st;

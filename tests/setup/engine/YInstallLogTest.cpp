@@ -144,7 +144,7 @@ TEST(YInstallLogTest, UninstallRemovesFilesThenFoldersAndCountsWhatStays) {
 TEST(YInstallLogTest, FailedDeletionsAreCounted) {
     Replay r(kTree);
     r.Run();
-    YPlatform::FailFileOperation(T("inst/top.txt"), EACCES, YPlatform::FileOp::Remove);
+    YPlatform::FailFileOperation(T("inst/top.txt"), EACCES, YPlatform::FileOp::Rename);
     r.Run(true);
     YPlatform::ClearFileFaults();
     EXPECT_TRUE(Exists("inst/top.txt"));
@@ -205,7 +205,7 @@ TEST(YInstallLogTest, EmptyNamesComeFromThePathOfTheirElement) {
 
     Replay missing(R"(<setup><files><dir name="d" op="create"><file name="" op="create" data="x"/></dir></files></setup>)");
     EXPECT_EQ("Could not find required attribute (path).", MessageOf([&] { missing.Run(); }));
-    EXPECT_TRUE(Exists("inst/d"));  // made before the failure, and kept
+    EXPECT_TRUE(Exists("inst/d"));  // the first replay made it
 }
 
 TEST(YInstallLogTest, RequiredAttributesEndTheReplay) {
@@ -243,9 +243,10 @@ TEST(YInstallLogTest, NamesThatLeaveTheirFolderAreRefused) {
 TEST(YInstallLogTest, AnEntryThatEndsEarlyFailsInsteadOfLeavingAShortFile) {
     Replay r(R"(<setup><files><file name="short.bin" op="create" data="abc" short="1"/></files></setup>)",
              YLargeResourceLibrary::kEntriesCompressed);
-    const std::string message = MessageOf([&] { r.Run(); });
-    EXPECT_NE(std::string::npos, message.find("ended after 3 of 13 bytes")) << message;
+    EXPECT_EQ("Resource library file is corrupt.", MessageOf([&] { r.Run(); }));
     EXPECT_EQ(0, r.context.doneItems);
+    EXPECT_FALSE(Exists("inst/short.bin"));
+    EXPECT_FALSE(Exists("inst/short.bin.ysetup-new"));
 }
 
 TEST(YInstallLogTest, AnEntryThatCannotBeOpenedLeavesTheExistingFile) {
@@ -268,8 +269,10 @@ TEST(YInstallLogTest, WriteFailuresEndTheReplay) {
     YPlatform::FailFileOperation(T("inst/top.txt"), ENOSPC, YPlatform::FileOp::Write);
     const std::string message = MessageOf([&] { r.Run(); });
     YPlatform::ClearFileFaults();
-    EXPECT_NE(std::string::npos, message.find("Probably disk full.")) << message;
-    EXPECT_EQ("alpha", Read("inst/App/a.txt"));  // no rollback
+    EXPECT_EQ("Error writing to file \"" + T("inst/top.txt") + "\". Probably disk full.", message);
+    // The whole replay is undone, the folders it made included.
+    EXPECT_FALSE(Exists("inst/App"));
+    EXPECT_FALSE(Exists("inst/top.txt.ysetup-new"));
     EXPECT_EQ(2, r.context.doneItems);
 }
 

@@ -110,26 +110,25 @@ TEST(YInstallThreadTest, AFailureEndsTheRunWithItsMessageAndNoState) {
         const char* name;
         const char* xml;
         const char* message;
-        bool filesWritten;
     } cases[] = {
         {"no destination",
          R"(<setup><files enabled="1"><file name="a.txt" op="create" data="x"/></files></setup>)",
-         "Could not find required attribute (destination).", false},
+         "Could not find required attribute (destination)."},
         {"shortcut without name",
          R"(<setup><files enabled="1" destination="{programfiles}/Product"><file name="a.txt" op="create" data="x"/>
             </files><shortcut destination="{programfiles}/Product/a.txt"/></setup>)",
-         "Could not find required attribute (name).", true},
+         "Could not find required attribute (name)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        YFile::DeleteTree(Text(ytest::RootDir()));
+        ClearDir(ytest::RootDir());
         Installation run(c.xml);
         run.window.Run();
         EXPECT_EQ(1, run.window.ends);
         EXPECT_EQ(c.message, run.errorSeen);
         const std::string main = ytest::RootDir() + "/Applications/Product";
-        EXPECT_EQ(c.filesWritten, YFile::Exists(Text(main + "/a.txt")));
-        // What was done stays, but the product does not look installed.
+        // The run is undone whole, and the product does not look installed.
+        EXPECT_FALSE(YFile::Exists(Text(main)));
         EXPECT_FALSE(YFile::Exists(Text(main + "/setup.state")));
     }
 }
@@ -153,8 +152,8 @@ TEST(YInstallThreadTest, RefusesFoldersOutsideTheMainFolderAndAnotherProductsFol
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        YFile::DeleteTree(Text(ytest::RootDir()));
-        YFile::DeleteTree(Text(ytest::HomeDir()));
+        ClearDir(ytest::RootDir());
+        ClearDir(ytest::HomeDir());
         const std::string main = ytest::RootDir() + "/Applications/Product";
         if (std::string(c.name) == "another product's state")
             ytest::WriteFile(main + "/setup.state", R"(<setup name="Other" mainpath=")" + main + R"("/>)");

@@ -33,8 +33,9 @@ TEST(YSetupPathMacrosTest, StandardMacrosNameTheSystemFolders) {
     for (const auto& e : expected) EXPECT_EQ(e[1], Expand(m, e[0].c_str())) << e[0];
     EXPECT_EQ("{programfiles}", Utf8(m.pathMacroKeys[4]));
     EXPECT_EQ("{.exe}", Utf8(m.pathMacroKeys[15]));
-    // Missing folders were created.
-    EXPECT_TRUE(YFile::IsDirectory(Text(root + "/Applications")));
+    // Resolving creates nothing: a run makes only what it writes into.
+    EXPECT_FALSE(Exists("root/Applications"));
+    EXPECT_FALSE(Exists("home/Desktop"));
 }
 
 TEST(YSetupPathMacrosTest, MakingTheTablesAgainStartsOver) {

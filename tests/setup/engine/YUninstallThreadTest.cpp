@@ -45,13 +45,18 @@ struct Uninstallation {
         window.onEnd = [this](YUninstallThread& t) { failuresSeen = t.context.failures; };
     }
     static std::string Main(const std::string& name) { return ytest::RootDir() + kMain + "/" + name; }
+    // Makes the state one that another program wrote: no install record.
+    void DropRecord() {
+        for (int32 i = state.ChildCount() - 1; i >= 0; --i)
+            if (YXmlItem::CompareNames(state.Child(i)->Name(), YString("installrecord")) == 0) state.DeleteSubItem(i);
+    }
 };
 
 TEST(YUninstallThreadTest, RemovesTheProductItsLinksAndTheInstallerCopy) {
     for (int32 admin : {1, 0}) {
         SCOPED_TRACE(admin);
-        YFile::DeleteTree(Text(ytest::RootDir()));
-        YFile::DeleteTree(Text(ytest::HomeDir()));
+        ClearDir(ytest::RootDir());
+        ClearDir(ytest::HomeDir());
         Uninstallation run(kDefinition, admin);
         const std::string menu = (admin ? ytest::RootDir() : ytest::HomeDir()) + kMenu;
         ASSERT_NE("(no link)", LinkTarget(menu + "/Tools/Tool"));
@@ -75,9 +80,29 @@ TEST(YUninstallThreadTest, RemovesTheProductItsLinksAndTheInstallerCopy) {
 TEST(YUninstallThreadTest, AUserFileKeepsItsFoldersAndCountsEachFailedRemoval) {
     Uninstallation run(kDefinition);
     ytest::WriteFile(Uninstallation::Main("Files/sub/notes.txt"), "mine");
+    ytest::WriteFile(Uninstallation::Main("Files/a.txt"), "changed by the user");
     run.window.Run();
-    // "sub" and the component's folder could not be removed; the main
-    // folder above them stays silently.
+    // The changed file, "sub" and the component's folder stay and are named;
+    // the main folder above them stays silently, and so does the state, so
+    // that what is left can still be uninstalled.
+    EXPECT_EQ(3, run.failuresSeen);
+    EXPECT_EQ("mine", ytest::ReadFile(Uninstallation::Main("Files/sub/notes.txt")));
+    EXPECT_EQ("changed by the user", ytest::ReadFile(Uninstallation::Main("Files/a.txt")));
+    EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("Files/sub/b.txt"))));
+    EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("setup.app"))));
+    EXPECT_TRUE(YFile::Exists(Text(Uninstallation::Main("setup.state"))));
+    ASSERT_EQ(3, run.thread.leftItems.count);
+    EXPECT_EQ(Uninstallation::Main("Files/sub"), Utf8(run.thread.leftItems[0]));
+    EXPECT_EQ(Uninstallation::Main("Files/a.txt"), Utf8(run.thread.leftItems[1]));
+    EXPECT_EQ(ytest::RootDir() + kMain + "/Files", Utf8(run.thread.leftItems[2]));
+}
+
+TEST(YUninstallThreadTest, AStateWithoutRecordIsReplayedAndAUserFileKeepsItsFolders) {
+    Uninstallation run(kDefinition);
+    run.DropRecord();
+    ytest::WriteFile(Uninstallation::Main("Files/sub/notes.txt"), "mine");
+    run.window.Run();
+    // "sub" and the component's folder could not be removed.
     EXPECT_EQ(2, run.failuresSeen);
     EXPECT_EQ("mine", ytest::ReadFile(Uninstallation::Main("Files/sub/notes.txt")));
     EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("Files/a.txt"))));
@@ -87,6 +112,7 @@ TEST(YUninstallThreadTest, AUserFileKeepsItsFoldersAndCountsEachFailedRemoval) {
 
 TEST(YUninstallThreadTest, ShortcutsThatFailInBothMenuFoldersCountOnceAndTheRunGoesOn) {
     Uninstallation run(kDefinition);
+    run.DropRecord();
     run.state.AddSubItem(YString("shortcutdirectory"));  // no "name"
     run.window.Run();
     EXPECT_EQ(1, run.failuresSeen);
@@ -104,7 +130,7 @@ TEST(YUninstallThreadTest, AStateThatCannotBeReplayedStopsTheRunBeforeTheStateGo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        YFile::DeleteTree(Text(ytest::RootDir()));
+        ClearDir(ytest::RootDir());
         Uninstallation run(kDefinition);
         YXmlItem& holder = std::string(c.attribute) == "currentpath" ? *run.state.Child(0) : run.state;
         holder.RemoveAttribute(Text(c.attribute));
@@ -134,12 +160,28 @@ TEST(YUninstallThreadTest, AHostileStateIsRefusedBeforeAnythingIsDeleted) {
          }},
         {"state of another folder", [&](Uninstallation& u) { u.thread.stateFolder = Text(outside); }},
         {"item name climbing",
-         [&](Uninstallation& u) { u.state.Child(0)->Child(1)->SetAttribute(YString("name"), YString("../../../home")); }},
+         [&](Uninstallation& u) {
+             u.DropRecord();
+             u.state.Child(0)->Child(1)->SetAttribute(YString("name"), YString("../../../home"));
+         }},
+        {"recorded file outside",
+         [&](Uninstallation& u) {
+             YXmlItem* item = u.state.FindSubItem(YString("installrecord"))->AddSubItem(YString("item"));
+             item->SetAttribute(YString("path"), Text(outside + "/a.txt"));
+             item->SetAttribute(YString("size"), YString("5"));
+             item->SetAttribute(YString("md5"), YString("2C1743A391305FBF367DF8E4F069F9F9"));
+         }},
+        {"recorded folder outside",
+         [&](Uninstallation& u) {
+             YXmlItem* item = u.state.FindSubItem(YString("installrecord"))->AddSubItem(YString("item"));
+             item->SetAttribute(YString("path"), Text(outside + "/sub/b.txt/.."));
+             item->SetAttribute(YString("type"), YString("dir"));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        YFile::DeleteTree(Text(ytest::RootDir()));
-        YFile::DeleteTree(Text(ytest::HomeDir()));
+        ClearDir(ytest::RootDir());
+        ClearDir(ytest::HomeDir());
         Uninstallation run(kDefinition);
         ytest::WriteFile(outside + "/a.txt", "alpha");
         ytest::WriteFile(outside + "/sub/b.txt", "beta");

@@ -1,0 +1,263 @@
+#include "platform/YSafeFolder.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace YPlatform {
+
+namespace {
+
+bool BadName(const std::string& name) {
+  return name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+         name.find('\0') != std::string::npos;
+}
+
+FileKind KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return FileKind::Folder;
+  if (S_ISLNK(mode)) return FileKind::Link;
+  if (S_ISREG(mode)) return FileKind::File;
+  return FileKind::Other;
+}
+
+// An open that fails on a link, told apart from other failures: openat with
+// O_NOFOLLOW gives ELOOP for a final link, O_DIRECTORY ENOTDIR for a file.
+int OpenBelow(int dirfd, const std::string& name, int* fd) {
+  const int opened = openat(dirfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (opened < 0) {
+    const int error = errno;
+    struct stat st;
+    if (error == ENOTDIR && fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+      return ELOOP;
+    return error;
+  }
+  *fd = opened;
+  return 0;
+}
+
+}  // namespace
+
+SafeFolder::~SafeFolder() { Close(); }
+
+void SafeFolder::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  path_.clear();
+}
+
+std::string SafeFolder::Join(const std::string& name) const {
+  return path_.size() > 1 ? path_ + "/" + name : path_ + name;
+}
+
+int SafeFolder::Open(const std::string& anchor, const std::string& path, bool create, uint16_t mode,
+                     std::vector<std::string>* made, std::string* blocked) {
+  Close();
+  if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos) return EINVAL;
+  std::string base = anchor.empty() ? "/" : anchor;
+  if (base.size() > 1 && base.back() == '/') base.pop_back();
+  // The anchor must be the path or a folder above it.
+  if (base != "/" && !(path.compare(0, base.size(), base) == 0 &&
+                       (path.size() == base.size() || path[base.size()] == '/')))
+    return EINVAL;
+  int fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A missing anchor: its nearest existing folder above stands for it.
+  while (fd < 0 && errno == ENOENT && base != "/") {
+    const size_t slash = base.find_last_of('/');
+    base = slash == 0 ? "/" : base.substr(0, slash);
+    fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  if (fd < 0) return errno;
+  std::string current = base;
+  size_t at = base == "/" ? 1 : base.size() + 1;
+  while (at < path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(at, end - at);
+    at = end + 1;
+    if (name.empty()) continue;
+    if (BadName(name)) {
+      close(fd);
+      return EINVAL;
+    }
+    current = current.size() > 1 ? current + "/" + name : current + name;
+    int next = -1;
+    int error = CheckFileFault(current, FileOp::Open);
+    if (error == 0) error = OpenBelow(fd, name, &next);
+    if (error == ENOENT && create) {
+      error = CheckFileFault(current, FileOp::CreateFolder);
+      if (error == 0 && mkdirat(fd, name.c_str(), 0700) != 0) error = errno;
+      if (error == 0) {
+        // The mode the caller asked for, whatever the umask says.
+        if (fchmodat(fd, name.c_str(), mode & 07777, 0) != 0) error = errno;
+        if (made) made->push_back(current);
+        if (error == 0) error = OpenBelow(fd, name, &next);
+      } else if (error == EEXIST) {
+        error = OpenBelow(fd, name, &next);
+      }
+    }
+    close(fd);
+    if (error != 0) {
+      if (blocked) *blocked = current;
+      return error;
+    }
+    fd = next;
+  }
+  fd_ = fd;
+  path_ = path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+  return 0;
+}
+
+int SafeFolder::Info(const std::string& name, FileInfo* info) const {
+  if (fd_ < 0 || BadName(name)) return EINVAL;
+  if (int error = CheckFileFault(Join(name), FileOp::Stat)) return error;
+  struct stat st;
+  if (fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  info->kind = KindOf(st.st_mode);
+  info->size = (int64_t)st.st_size;
+  info->mode = (uint16_t)(st.st_mode & 07777);
+  info->modified = (int64_t)st.st_mtime;
+  info->accessed = (int64_t)st.st_atime;
+  info->created = info->modified;
+  return 0;
+}
+
+int SafeFolder::CreateFile(const std::string& name, uint16_t mode, int* fd) const {
+  if (fd_ < 0 || BadName(name)) return EINVAL;
+  if (int error = CheckFileFault(Join(name), FileOp::Open)) return error;
+  const int opened = openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (opened < 0) return errno;
+  if (fchmod(opened, mode & 07777) != 0) {
+    const int error = errno;
+    close(opened);
+    return error;
+  }
+  *fd = opened;
+  return 0;
+}
+
+int SafeFolder::OpenFile(const std::string& name, int* fd) const {
+  if (fd_ < 0 || BadName(name)) return EINVAL;
+  if (int error = CheckFileFault(Join(name), FileOp::Open)) return error;
+  const int opened = openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (opened < 0) return errno;
+  struct stat st;
+  if (fstat(opened, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(opened);
+    return EINVAL;
+  }
+  *fd = opened;
+  return 0;
+}
+
+int SafeFolder::Rename(const std::string& from, const std::string& to, bool replace) const {
+  if (fd_ < 0 || BadName(from) || BadName(to)) return EINVAL;
+  if (int error = CheckFileFault(Join(from), FileOp::Rename)) return error;
+  if (int error = CheckFileFault(Join(to), FileOp::Rename)) return error;
+  const int result = replace ? renameat(fd_, from.c_str(), fd_, to.c_str())
+                             : renameat2(fd_, from.c_str(), fd_, to.c_str(), RENAME_NOREPLACE);
+  return result == 0 ? 0 : errno;
+}
+
+int SafeFolder::Unlink(const std::string& name) const {
+  if (fd_ < 0 || BadName(name)) return EINVAL;
+  if (int error = CheckFileFault(Join(name), FileOp::Remove)) return error;
+  return unlinkat(fd_, name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+int SafeFolder::MakeFolder(const std::string& name, uint16_t mode) const {
+  if (fd_ < 0 || BadName(name)) return EINVAL;
+  if (int error = CheckFileFault(Join(name), FileOp::CreateFolder)) return error;
+  if (mkdirat(fd_, name.c_str(), 0700) != 0) return errno;
+  return fchmodat(fd_, name.c_str(), mode & 07777, 0) == 0 ? 0 : errno;
+}
+
+int SafeFolder::RemoveFolder(const std::string& name) const {
+  if (fd_ < 0 || BadName(name)) return EINVAL;
+  if (int error = CheckFileFault(Join(name), FileOp::Remove)) return error;
+  return unlinkat(fd_, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+}
+
+int SafeFolder::MakeLink(const std::string& target, const std::string& name) const {
+  if (fd_ < 0 || BadName(name) || target.find('\0') != std::string::npos) return EINVAL;
+  if (int error = CheckFileFault(Join(name), FileOp::Link)) return error;
+  return symlinkat(target.c_str(), fd_, name.c_str()) == 0 ? 0 : errno;
+}
+
+int SafeFolder::ReadLink(const std::string& name, std::string* target) const {
+  if (fd_ < 0 || BadName(name)) return EINVAL;
+  if (int error = CheckFileFault(Join(name), FileOp::ReadLink)) return error;
+  std::string buffer(256, '\0');
+  for (;;) {
+    const ssize_t n = readlinkat(fd_, name.c_str(), &buffer[0], buffer.size());
+    if (n < 0) return errno;
+    if ((size_t)n < buffer.size()) {
+      buffer.resize((size_t)n);
+      *target = buffer;
+      return 0;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+int SafeFolder::List(std::vector<std::string>* names) const {
+  if (fd_ < 0) return EINVAL;
+  if (int error = CheckFileFault(path_, FileOp::List)) return error;
+  const int copy = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (copy < 0) return errno;
+  DIR* dir = fdopendir(copy);
+  if (dir == nullptr) {
+    const int error = errno;
+    close(copy);
+    return error;
+  }
+  names->clear();
+  while (struct dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names->push_back(name);
+  }
+  closedir(dir);
+  return 0;
+}
+
+int SafeFolder::Sync() const {
+  if (fd_ < 0) return EINVAL;
+  if (int error = CheckFileFault(path_, FileOp::Flush)) return error;
+  return fsync(fd_) == 0 ? 0 : errno;
+}
+
+int SafeFolder::FreeSpace(int64_t* bytes) const {
+  if (fd_ < 0) return EINVAL;
+  struct statvfs vfs;
+  if (fstatvfs(fd_, &vfs) != 0) return errno;
+  *bytes = (int64_t)vfs.f_bavail * (int64_t)vfs.f_frsize;
+  return 0;
+}
+
+int WriteAll(int fd, const void* data, size_t count, const std::string& path) {
+  if (int error = CheckFileFault(path, FileOp::Write)) return error;
+  const char* bytes = static_cast<const char*>(data);
+  while (count > 0) {
+    const ssize_t written = write(fd, bytes, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    if (written == 0) return ENOSPC;
+    bytes += written;
+    count -= (size_t)written;
+  }
+  return 0;
+}
+
+int SyncFile(int fd, const std::string& path) {
+  if (int error = CheckFileFault(path, FileOp::Flush)) return error;
+  return fdatasync(fd) == 0 ? 0 : errno;
+}
+
+void CloseFile(int fd) {
+  if (fd >= 0) close(fd);
+}
+
+}  // namespace YPlatform

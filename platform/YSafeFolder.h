@@ -1,0 +1,71 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/YFileSystem.h"
+
+// A folder reached without following symbolic links, and the operations on
+// its entries that never follow one either: what a writer needs whose paths
+// come from data it does not trust (the installation engine). Results are
+// errno values; every operation consults the failure hook with the entry's
+// whole path.
+namespace YPlatform {
+
+class SafeFolder {
+ public:
+  SafeFolder() = default;
+  ~SafeFolder();
+  SafeFolder(const SafeFolder&) = delete;
+  SafeFolder& operator=(const SafeFolder&) = delete;
+
+  // Opens the absolute folder path. The part of the path up to anchor (a
+  // folder the caller trusts, itself a prefix of path) is opened as the
+  // system resolves it; every folder below it is opened with openat and
+  // O_NOFOLLOW, so a link there gives ELOOP (and *blocked names it). With
+  // create, missing folders are made with exactly mode; each made folder is
+  // appended to *made.
+  int Open(const std::string& anchor, const std::string& path, bool create, uint16_t mode,
+           std::vector<std::string>* made = nullptr, std::string* blocked = nullptr);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& Path() const { return path_; }
+  // This folder joined with name.
+  std::string Join(const std::string& name) const;
+
+  // The entry itself (lstat); ENOENT when there is none.
+  int Info(const std::string& name, FileInfo* info) const;
+  // A new file that must not exist yet, open for writing.
+  int CreateFile(const std::string& name, uint16_t mode, int* fd) const;
+  // An existing regular file, open for reading; a link gives ELOOP.
+  int OpenFile(const std::string& name, int* fd) const;
+  // replace false: EEXIST when to exists.
+  int Rename(const std::string& from, const std::string& to, bool replace) const;
+  // A file or a link, never what it points to.
+  int Unlink(const std::string& name) const;
+  int MakeFolder(const std::string& name, uint16_t mode) const;
+  // An empty folder only.
+  int RemoveFolder(const std::string& name) const;
+  int MakeLink(const std::string& target, const std::string& name) const;
+  int ReadLink(const std::string& name, std::string* target) const;
+  // The names in the folder, "." and ".." aside, in no order.
+  int List(std::vector<std::string>* names) const;
+  // Puts the folder's entries on the disk.
+  int Sync() const;
+  // Bytes free for an unprivileged writer on the folder's file system.
+  int FreeSpace(int64_t* bytes) const;
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+// Writes all count bytes to an open file; path is for the failure hook.
+int WriteAll(int fd, const void* data, size_t count, const std::string& path);
+// Puts the file's data on the disk (the hook's Flush).
+int SyncFile(int fd, const std::string& path);
+// Closes a descriptor (EINTR is not retried).
+void CloseFile(int fd);
+
+}  // namespace YPlatform

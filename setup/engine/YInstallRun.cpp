@@ -1,0 +1,595 @@
+#include "setup/engine/YInstallRun.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YSharedBuffer.h"
+#include "core/YTranslation.h"
+#include "crypto/YHashStream.h"
+#include "crypto/YMD5Stream.h"
+#include "platform/YSafeFolder.h"
+#include "platform/YSystemFolders.h"
+#include "setup/engine/YInstallState.h"
+
+using YPlatform::FileInfo;
+using YPlatform::FileKind;
+using YPlatform::SafeFolder;
+
+// Journal lines: a letter, the path and an extra text, tab-separated.
+//   d  a folder the run made          e  a folder the run removed
+//   n  a file where there was none    r  a file replaced, old kept aside
+//   x  a file removed, kept aside     l  a link the run made
+//   k  a link removed (extra: its target)
+//   E  a folder to remove once what is kept aside in it is gone
+//   C  the run committed: what is kept aside goes
+namespace {
+
+const char kNew[] = ".ysetup-new";
+const char kOld[] = ".ysetup-old";
+const char kJournal[] = ".ysetup-journal";
+
+std::string SystemText(const YString& text) {
+    const YSharedBuffer bytes = text.ToUtf8(false);
+    return std::string(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Size()));
+}
+
+YString FromSystem(const std::string& text) {
+    YString result;
+    if (text.empty()) return result;
+    YSharedBuffer bytes;
+    bytes.Resize(static_cast<int32>(text.size()));
+    std::memcpy(bytes.Writable().Data(), text.data(), text.size());
+    result.AssignUtf8(bytes);
+    return result;
+}
+
+[[noreturn]] void Fail(const char* pattern, const std::string& path, int32 code = YException::kGeneral) {
+    throw YException("", YFormat::Create(YTranslate(pattern)).Arg(FromSystem(path)).GetResult(), code);
+}
+
+[[noreturn]] void FailLink(const std::string& path) { Fail("The path \"{0}\" holds a symbolic link.", path); }
+
+[[noreturn]] void FailCorrupt() {
+    throw YException("", YTranslate("Resource library file is corrupt."), YException::kDataFailure);
+}
+
+// The trusted folder a walk starts from: the root or home folder that holds
+// the path (the longer one), otherwise "/".
+std::string AnchorOf(const std::string& path) {
+    std::string best = "/";
+    for (const std::string& candidate : {YPlatform::RootFolder(), YPlatform::HomeFolder()}) {
+        if (candidate.size() <= 1 || candidate.size() <= best.size()) continue;
+        if (path.compare(0, candidate.size(), candidate) == 0 &&
+            (path.size() == candidate.size() || path[candidate.size()] == '/'))
+            best = candidate;
+    }
+    return best;
+}
+
+void Split(const std::string& path, std::string* parent, std::string* name) {
+    const size_t slash = path.find_last_of('/');
+    if (path.empty() || path[0] != '/' || slash == std::string::npos || slash + 1 >= path.size())
+        Fail("Invalid file name \"{0}\" in the installation log.", path, YException::kInvalidArgument);
+    *parent = slash == 0 ? "/" : path.substr(0, slash);
+    *name = path.substr(slash + 1);
+}
+
+// Opens the folder that holds path; made folders go to *made.
+int OpenParent(const std::string& path, bool create, SafeFolder* folder, std::string* name,
+               std::vector<std::string>* made = nullptr, std::string* blocked = nullptr) {
+    std::string parent;
+    Split(path, &parent, name);
+    return folder->Open(AnchorOf(parent), parent, create, 0755, made, blocked);
+}
+
+void OpenParentOrFail(const std::string& path, bool create, SafeFolder* folder, std::string* name,
+                      std::vector<std::string>* made = nullptr) {
+    std::string blocked;
+    const int error = OpenParent(path, create, folder, name, made, &blocked);
+    if (error == ELOOP) FailLink(blocked);
+    if (error != 0) Fail("Could not create path \"{0}\".", blocked.empty() ? path : blocked);
+}
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else out += c;
+    }
+    return out;
+}
+
+std::string Unescape(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+    }
+    return out;
+}
+
+// Undoes one step; what is not there any more is passed over.
+void Undo(const YInstallRun::Step& step) {
+    SafeFolder folder;
+    std::string name;
+    try {
+        if (OpenParent(step.path, false, &folder, &name) != 0) return;
+    } catch (const YException&) {
+        return;
+    }
+    FileInfo info;
+    const bool present = folder.Info(name, &info) == 0;
+    switch (step.kind) {
+    case 'd':
+        if (present && info.kind == FileKind::Folder) folder.RemoveFolder(name);
+        break;
+    case 'e':
+        if (!present) folder.MakeFolder(name, 0755);
+        break;
+    case 'n':
+        folder.Unlink(name + kNew);
+        if (present && info.kind == FileKind::File) folder.Unlink(name);
+        break;
+    case 'r':
+        folder.Unlink(name + kNew);
+        if (folder.Info(name + kOld, &info) == 0) folder.Rename(name + kOld, name, true);
+        break;
+    case 'x':
+        if (!present && folder.Info(name + kOld, &info) == 0) folder.Rename(name + kOld, name, false);
+        break;
+    case 'l':
+        if (present && info.kind == FileKind::Link) folder.Unlink(name);
+        break;
+    case 'k':
+        if (!present) folder.MakeLink(step.extra, name);
+        break;
+    default:
+        break;
+    }
+}
+
+// Lets go of what a committed step kept aside.
+void Finish(const YInstallRun::Step& step) {
+    if (step.kind != 'r' && step.kind != 'x' && step.kind != 'n' && step.kind != 'E') return;
+    SafeFolder folder;
+    std::string name;
+    try {
+        if (OpenParent(step.path, false, &folder, &name) != 0) return;
+    } catch (const YException&) {
+        return;
+    }
+    if (step.kind == 'E') {
+        folder.RemoveFolder(name);
+        return;
+    }
+    folder.Unlink(name + kNew);
+    if (step.kind != 'n') folder.Unlink(name + kOld);
+}
+
+std::string JournalPath(const YString& folder) {
+    std::string path = SystemText(folder);
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path + "/" + kJournal;
+}
+
+}  // namespace
+
+YInstallRun::YInstallRun() = default;
+
+YInstallRun::~YInstallRun() {
+    if (open_) Rollback();
+}
+
+void YInstallRun::Recover(const YString& folder) {
+    const std::string path = JournalPath(folder);
+    SafeFolder parent;
+    std::string name;
+    if (OpenParent(path, false, &parent, &name) != 0) return;
+    int fd = -1;
+    if (parent.OpenFile(name, &fd) != 0) return;
+    std::string text;
+    char block[4096];
+    for (;;) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n <= 0) break;
+        text.append(block, static_cast<size_t>(n));
+    }
+    YPlatform::CloseFile(fd);
+    std::vector<Step> steps;
+    bool committed = false;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        // A line cut off by the kill was never acted on.
+        if (end == std::string::npos) break;
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line == "C") {
+            committed = true;
+            continue;
+        }
+        const size_t tab = line.find('\t', 2);
+        if (line.size() < 3 || line[1] != '\t') continue;
+        Step step;
+        step.kind = line[0];
+        step.path = Unescape(line.substr(2, tab == std::string::npos ? std::string::npos : tab - 2));
+        if (tab != std::string::npos) step.extra = Unescape(line.substr(tab + 1));
+        steps.push_back(step);
+    }
+    if (committed) {
+        for (const Step& step : steps) Finish(step);
+    } else {
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it) Undo(*it);
+    }
+    parent.Unlink(name);
+    // The folders that held the journal.
+    if (!committed)
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+            if (it->kind == 'd') Undo(*it);
+}
+
+void YInstallRun::Note(char kind, const std::string& path, const std::string& extra) {
+    steps_.push_back(Step{kind, path, extra});
+    if (journal_ < 0) return;
+    const std::string line = std::string(1, kind) + "\t" + Escape(path) + "\t" + Escape(extra) + "\n";
+    if (YPlatform::WriteAll(journal_, line.data(), line.size(), journalPath_) != 0)
+        Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
+}
+
+void YInstallRun::Begin(const YString& folder) {
+    Recover(folder);
+    MakeFolders(folder);
+    journalPath_ = JournalPath(folder);
+    SafeFolder parent;
+    std::string name;
+    OpenParentOrFail(journalPath_, false, &parent, &name);
+    parent.Unlink(name);
+    if (parent.CreateFile(name, 0644, &journal_) != 0)
+        Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
+             journalPath_, YException::kCannotCreate);
+    // The steps made before the journal existed.
+    std::string lines;
+    for (const Step& step : steps_) lines += std::string(1, step.kind) + "\t" + Escape(step.path) + "\t" + Escape(step.extra) + "\n";
+    if (!lines.empty() && YPlatform::WriteAll(journal_, lines.data(), lines.size(), journalPath_) != 0)
+        Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
+}
+
+void YInstallRun::MakeFolders(const YString& path) {
+    std::string system = SystemText(path);
+    while (system.size() > 1 && system.back() == '/') system.pop_back();
+    if (system.empty() || system[0] != '/')
+        Fail("Invalid file name \"{0}\" in the installation log.", system, YException::kInvalidArgument);
+    SafeFolder folder;
+    std::vector<std::string> made;
+    std::string blocked;
+    const int error = folder.Open(AnchorOf(system), system, true, 0755, &made, &blocked);
+    for (const std::string& one : made) {
+        Note('d', one);
+        if (!recording) continue;
+        YInstallRecordItem item;
+        item.path = FromSystem(one);
+        item.type = YInstallRecordItem::kFolder;
+        record.push_back(item);
+    }
+    if (error == ELOOP) FailLink(blocked);
+    if (error != 0) Fail("Could not create path \"{0}\".", blocked.empty() ? system : blocked);
+}
+
+void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, const YString& md5, uint16 mode,
+                            YMemoryStream& scratch, const std::function<void(int64)>& progress) {
+    const std::string target = SystemText(path);
+    SafeFolder folder;
+    std::string name;
+    std::string parent;
+    Split(target, &parent, &name);
+    MakeFolders(FromSystem(parent));
+    OpenParentOrFail(target, false, &folder, &name);
+    FileInfo info;
+    const int found = folder.Info(name, &info);
+    if (found == 0 && info.kind == FileKind::Link) FailLink(target);
+    if (found == 0 && info.kind != FileKind::File)
+        Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", target,
+             YException::kCannotCreate);
+    const bool replacing = found == 0;
+    folder.Unlink(name + kNew);  // a leftover of a run that was killed
+    Note(replacing ? 'r' : 'n', target);
+
+    int fd = -1;
+    if (folder.CreateFile(name + kNew, mode, &fd) != 0)
+        Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", target,
+             YException::kCannotCreate);
+    try {
+        constexpr int32 kBlock = 1048576;
+        if (scratch.GetLength() < kBlock) scratch.SetSize(kBlock);
+        uint8* block = scratch.GetWritableBuffer();
+        YMD5Stream digest(0);
+        int64 done = 0;
+        while (done < size) {
+            const int32 want = static_cast<int32>(size - done < kBlock ? size - done : kBlock);
+            int32 read = 0;
+            try {
+                read = data.Read(block, want);
+            } catch (const YException&) {
+                FailCorrupt();
+            }
+            if (read <= 0) break;
+            const int error = YPlatform::WriteAll(fd, block, static_cast<size_t>(read), target);
+            if (error != 0) Fail("Error writing to file \"{0}\". Probably disk full.", target, YException::kDataFailure);
+            digest.Write(block, read);
+            done += read;
+            if (progress) progress(read);
+        }
+        if (done != size) FailCorrupt();
+        digest.Finish();
+        const YString hex = YMD5StreamHex(digest);
+        if (md5.Length() > 0 && YString::CompareNoCase(hex, 0, md5, 0, 0x7FFFFFFF) != 0) FailCorrupt();
+        if (YPlatform::SyncFile(fd, target) != 0)
+            Fail("Error writing to file \"{0}\". Probably disk full.", target, YException::kDataFailure);
+        YPlatform::CloseFile(fd);
+        fd = -1;
+        if (replacing && folder.Rename(name, name + kOld, true) != 0)
+            Fail("Could not delete file \"{0}\".", target);
+        if (folder.Rename(name + kNew, name, false) != 0)
+            Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
+                 target, YException::kCannotCreate);
+        YInstallRecordItem item;
+        item.path = path;
+        item.size = size;
+        item.md5 = hex;
+        if (recording) record.push_back(item);
+    } catch (...) {
+        YPlatform::CloseFile(fd);
+        folder.Unlink(name + kNew);
+        throw;
+    }
+}
+
+void YInstallRun::WriteBytes(const YString& path, const void* data, int64 size, uint16 mode) {
+    YMemoryStream stream;
+    stream.Write(data, static_cast<int32>(size));
+    stream.Seek(0, YStream::kBegin);
+    YMemoryStream scratch;
+    WriteFile(path, stream, size, YString(), mode, scratch);
+}
+
+int32 YInstallRun::KindOf(const YString& path) {
+    const std::string target = SystemText(path);
+    SafeFolder folder;
+    std::string name;
+    const int error = OpenParent(target, false, &folder, &name);
+    if (error == ELOOP) return 2;
+    if (error != 0) return -1;
+    FileInfo info;
+    if (folder.Info(name, &info) != 0) return -1;
+    switch (info.kind) {
+    case FileKind::File:
+        return 0;
+    case FileKind::Folder:
+        return 1;
+    case FileKind::Link:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+void YInstallRun::RemoveFile(const YString& path) {
+    const std::string target = SystemText(path);
+    SafeFolder folder;
+    std::string name;
+    OpenParentOrFail(target, false, &folder, &name);
+    FileInfo info;
+    if (folder.Info(name, &info) != 0) return;
+    if (info.kind == FileKind::Link) FailLink(target);
+    if (info.kind != FileKind::File) Fail("Could not delete file \"{0}\".", target);
+    Note('x', target);
+    if (folder.Rename(name, name + kOld, true) != 0) {
+        steps_.pop_back();
+        Fail("Could not delete file \"{0}\".", target);
+    }
+    gone_.push_back(target + kOld);
+}
+
+bool YInstallRun::RemoveFolder(const YString& path) {
+    const std::string target = SystemText(path);
+    SafeFolder folder;
+    std::string name;
+    if (OpenParent(target, false, &folder, &name) != 0) return false;
+    FileInfo info;
+    if (folder.Info(name, &info) != 0 || info.kind != FileKind::Folder) return false;
+    Note('e', target);
+    if (folder.RemoveFolder(name) == 0) return true;
+    steps_.pop_back();
+    // Empty but for what this run keeps aside until it commits?
+    SafeFolder inside;
+    if (inside.Open(AnchorOf(target), target, false, 0755) != 0) return false;
+    std::vector<std::string> names;
+    if (inside.List(&names) != 0 || names.empty()) return false;
+    for (const std::string& entry : names)
+        if (std::find(gone_.begin(), gone_.end(), inside.Join(entry)) == gone_.end()) return false;
+    Note('E', target);
+    gone_.push_back(target);
+    return true;
+}
+
+void YInstallRun::MakeLink(const YString& target, const YString& link) {
+    const std::string path = SystemText(link);
+    SafeFolder folder;
+    std::string name;
+    OpenParentOrFail(path, false, &folder, &name);
+    Note('l', path);
+    const int error = folder.MakeLink(SystemText(target), name);
+    if (error != 0) {
+        steps_.pop_back();
+        throw YException("",
+                         YFormat::Create(YTranslate("Could not create file link at \"{0}\" to \"{1}\"."))
+                             .Arg(link)
+                             .Arg(target)
+                             .GetResult(),
+                         YException::kGeneral);
+    }
+    YInstallRecordItem item;
+    item.path = link;
+    item.type = YInstallRecordItem::kLink;
+    item.target = target;
+    if (recording) record.push_back(item);
+}
+
+bool YInstallRun::RemoveLink(const YString& link) {
+    const std::string path = SystemText(link);
+    SafeFolder folder;
+    std::string name;
+    if (OpenParent(path, false, &folder, &name) != 0) return false;
+    std::string text;
+    if (folder.ReadLink(name, &text) != 0) return false;
+    Note('k', path, text);
+    if (folder.Unlink(name) == 0) return true;
+    steps_.pop_back();
+    return false;
+}
+
+bool YInstallRun::IsUnchangedFile(const YString& path, int64 size, const YString& md5) {
+    const std::string target = SystemText(path);
+    SafeFolder folder;
+    std::string name;
+    if (OpenParent(target, false, &folder, &name) != 0) return false;
+    FileInfo info;
+    if (folder.Info(name, &info) != 0 || info.kind != FileKind::File || info.size != size) return false;
+    int fd = -1;
+    if (folder.OpenFile(name, &fd) != 0) return false;
+    YMD5Stream digest(0);
+    std::vector<uint8> block(1 << 16);
+    int64 total = 0;
+    for (;;) {
+        const ssize_t n = read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        digest.Write(block.data(), static_cast<int32>(n));
+        total += n;
+    }
+    YPlatform::CloseFile(fd);
+    digest.Finish();
+    return total == size && YString::CompareNoCase(YMD5StreamHex(digest), 0, md5, 0, 0x7FFFFFFF) == 0;
+}
+
+bool YInstallRun::IsLinkTo(const YString& path, const YString& target) {
+    const std::string link = SystemText(path);
+    SafeFolder folder;
+    std::string name;
+    if (OpenParent(link, false, &folder, &name) != 0) return false;
+    std::string text;
+    return folder.ReadLink(name, &text) == 0 && text == SystemText(target);
+}
+
+int64 YInstallRun::FreeSpace(const YString& path) {
+    std::string folder = SystemText(path);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    for (;;) {
+        SafeFolder open;
+        if (open.Open(AnchorOf(folder), folder, false, 0755) == 0) {
+            int64_t bytes = 0;
+            return open.FreeSpace(&bytes) == 0 ? bytes : -1;
+        }
+        if (folder.size() <= 1) return -1;
+        const size_t slash = folder.find_last_of('/');
+        folder = slash == 0 ? "/" : folder.substr(0, slash);
+    }
+}
+
+void YInstallRun::Commit() {
+    if (!open_) return;
+    if (journal_ >= 0) {
+        const std::string line = "C\n";
+        if (YPlatform::WriteAll(journal_, line.data(), line.size(), journalPath_) != 0)
+            Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
+    }
+    open_ = false;
+    for (const Step& step : steps_) Finish(step);
+    steps_.clear();
+    gone_.clear();
+    if (journal_ >= 0) {
+        YPlatform::CloseFile(journal_);
+        journal_ = -1;
+        SafeFolder folder;
+        std::string name;
+        if (OpenParent(journalPath_, false, &folder, &name) == 0) folder.Unlink(name);
+    }
+}
+
+void YInstallRun::Rollback() {
+    if (!open_) return;
+    open_ = false;
+    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) Undo(*it);
+    if (journal_ >= 0) {
+        YPlatform::CloseFile(journal_);
+        journal_ = -1;
+        SafeFolder folder;
+        std::string name;
+        try {
+            if (OpenParent(journalPath_, false, &folder, &name) == 0) folder.Unlink(name);
+        } catch (const YException&) {
+        }
+        // The folders that held the journal.
+        for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
+            if (it->kind == 'd') Undo(*it);
+    }
+    steps_.clear();
+    gone_.clear();
+    record.clear();
+}
+
+void YWriteInstallRecord(YXmlItem& root, const std::vector<YInstallRecordItem>& record) {
+    for (int32 i = root.ChildCount() - 1; i >= 0; --i)
+        if (YIsInstallElement(*root.Child(i), "installrecord")) root.DeleteSubItem(i);
+    YXmlItem* list = root.AddSubItem(YString("installrecord"));
+    for (int32 i = 0; i < static_cast<int32>(record.size()); ++i) {
+        const YInstallRecordItem& one = record[i];
+        YXmlItem* item = list->AddSubItem(YString("item"));
+        item->SetAttribute(YString("path"), one.path);
+        if (one.type == YInstallRecordItem::kFolder) {
+            item->SetAttribute(YString("type"), YString("dir"));
+        } else if (one.type == YInstallRecordItem::kLink) {
+            item->SetAttribute(YString("type"), YString("link"));
+            item->SetAttribute(YString("target"), one.target);
+        } else {
+            item->SetAttribute(YString("size"), YString::FromInt64(one.size, 10, 0, u' '));
+            item->SetAttribute(YString("md5"), one.md5);
+        }
+    }
+}
+
+bool YReadInstallRecord(const YXmlItem& root, std::vector<YInstallRecordItem>& record) {
+    for (int32 i = 0; i < root.ChildCount(); ++i) {
+        const YXmlItem& list = *root.Child(i);
+        if (!YIsInstallElement(list, "installrecord")) continue;
+        for (int32 k = 0; k < list.ChildCount(); ++k) {
+            const YXmlItem& item = *list.Child(k);
+            if (!YIsInstallElement(item, "item")) continue;
+            YInstallRecordItem one;
+            one.path = item.GetRequiredAttribute(YString("path"));
+            const YString type = item.GetAttribute(YString("type"), YString());
+            if (YIsInstallOp(type, "dir")) {
+                one.type = YInstallRecordItem::kFolder;
+            } else if (YIsInstallOp(type, "link")) {
+                one.type = YInstallRecordItem::kLink;
+                one.target = item.GetRequiredAttribute(YString("target"));
+            } else {
+                one.size = YString::ToInt64(item.GetRequiredAttribute(YString("size")), 10);
+                one.md5 = item.GetRequiredAttribute(YString("md5"));
+            }
+            record.push_back(one);
+        }
+        return true;
+    }
+    return false;
+}

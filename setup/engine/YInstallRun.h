@@ -1,0 +1,126 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/YList.h"
+#include "core/YString.h"
+#include "core/YTypes.h"
+#include "io/YMemoryStream.h"
+#include "io/YStream.h"
+#include "io/YXmlItem.h"
+
+// What a run created, as "setup.state" records it in "installrecord".
+struct YInstallRecordItem {
+    enum Type : int32 { kFile = 0, kFolder = 1, kLink = 2 };
+    YString path;
+    int32 type = kFile;
+    int64 size = 0;
+    YString md5;     // upper-case hexadecimal; files only
+    YString target;  // links only
+};
+
+// One all-or-nothing run of the installation engine (an installation, one
+// update item, an uninstallation). Every change goes through it:
+// - nothing follows a symbolic link: folders are opened from a trusted
+//   anchor (the root or home folder above the path, else "/") downwards
+//   without following links, and a link where a folder or file is expected
+//   fails with "The path "{0}" holds a symbolic link.";
+// - a file is written as "<name>.ysetup-new" beside its target, checked
+//   against its size and MD5, synced and renamed over the target; a replaced
+//   or removed file is kept as "<name>.ysetup-old" until Commit;
+// - Rollback (also the destructor of a run neither committed nor rolled
+//   back) undoes every step in reverse.
+// With Begin, each step is first noted in a journal in the main folder, so
+// that the next run there (Recover) can undo a run that was killed.
+class YInstallRun {
+public:
+    YInstallRun();
+    ~YInstallRun();
+    YInstallRun(const YInstallRun&) = delete;
+    YInstallRun& operator=(const YInstallRun&) = delete;
+
+    // Finishes or undoes what a killed run left in folder, then keeps this
+    // run's journal there (the folder is made, and recorded, when missing).
+    void Begin(const YString& folder);
+    // Undoes a killed run whose journal lies in folder, or finishes its
+    // commit; nothing when there is none.
+    static void Recover(const YString& folder);
+
+    // The folder and every missing folder above it (0755); the ones made are
+    // recorded.
+    void MakeFolders(const YString& path);
+    // Writes data (read to exactly size bytes, and matching md5 when that is
+    // not empty) to path with mode. progress gets the bytes of each block.
+    void WriteFile(const YString& path, YStream& data, int64 size, const YString& md5, uint16 mode,
+                   YMemoryStream& scratch, const std::function<void(int64)>& progress = nullptr);
+    // The same from bytes in memory.
+    void WriteBytes(const YString& path, const void* data, int64 size, uint16 mode);
+    // The entry's kind: -1 none, 0 file, 1 folder, 2 link, 3 other; a link
+    // on the way there counts as a link.
+    int32 KindOf(const YString& path);
+    // Sets the file aside; it comes back on Rollback. Throws.
+    void RemoveFile(const YString& path);
+    // An empty folder; false (nothing thrown) when it is not empty or cannot
+    // go. A folder that holds only what this run set aside goes at Commit.
+    bool RemoveFolder(const YString& path);
+    // A symbolic link to target, recorded; throws.
+    void MakeLink(const YString& target, const YString& link);
+    // A link (never what it points to); false when it cannot go.
+    bool RemoveLink(const YString& link);
+    // A regular file of this size and MD5; a link is never one.
+    bool IsUnchangedFile(const YString& path, int64 size, const YString& md5);
+    // A link whose text is target.
+    bool IsLinkTo(const YString& path, const YString& target);
+    // Free bytes on the file system of the nearest existing folder of path.
+    int64 FreeSpace(const YString& path);
+
+    // Keeps every change: kept files go, the journal goes.
+    void Commit();
+    // Undoes every change in reverse; errors are passed over.
+    void Rollback();
+    bool IsOpen() const { return open_; }
+
+    // What this run created, in order, while recording is set: what an
+    // uninstallation must keep (protected trees, components kept at
+    // uninstallation) is written with it cleared.
+    std::vector<YInstallRecordItem> record;
+    bool recording = true;
+
+    struct Step {
+        char kind;  // see the journal letters in the source
+        std::string path;
+        std::string extra;
+    };
+
+private:
+    void Note(char kind, const std::string& path, const std::string& extra = std::string());
+
+    std::vector<Step> steps_;
+    // Paths this run has removed or will remove at Commit: a folder that
+    // holds only these counts as empty.
+    std::vector<std::string> gone_;
+    int journal_ = -1;
+    std::string journalPath_;
+    bool open_ = true;
+};
+
+// Adds the record as "installrecord" (replacing one there) to the root.
+void YWriteInstallRecord(YXmlItem& root, const std::vector<YInstallRecordItem>& record);
+// The "installrecord" of a loaded state; false when it has none.
+bool YReadInstallRecord(const YXmlItem& root, std::vector<YInstallRecordItem>& record);
+
+// Sets the run's recording flag for a scope and puts it back.
+class YInstallRecording {
+public:
+    YInstallRecording(YInstallRun& run, bool recording) : run_(run), saved_(run.recording) { run.recording = recording; }
+    ~YInstallRecording() { run_.recording = saved_; }
+    YInstallRecording(const YInstallRecording&) = delete;
+    YInstallRecording& operator=(const YInstallRecording&) = delete;
+
+private:
+    YInstallRun& run_;
+    bool saved_;
+};
