@@ -7,7 +7,10 @@
 
 #include "app/YDynamicLibrary.h"
 #include "app/YModule.h"
+#include "gui/style/YDefaultStyle.h"
 #include "gui/style/YStyleRepository.h"
+#include "gui/window/YWindows.h"
+#include "tests/gui/window/YWindowTestKit.h"
 #include "io/YFile.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
@@ -322,4 +325,25 @@ TEST_F(RepositoryTest, ADataFileThatIsNoPackGivesNoStyle) {
     repository.Load();
     YDynamicLibrary library;
     EXPECT_THROW(repository.SelectStyle(library, YString("Look")), YException);
+}
+
+// A window manager made without a style takes the repository's default look
+// when one is installed, and the built-in style otherwise.
+TEST_F(RepositoryTest, AWindowManagerWithoutAStyleTakesTheRepositorysDefaultLook) {
+    const std::string user = UserFolder();
+    WritePack(PackSpec(), ytest::TempDir() + "/packfiles", user + "/dark.yrf");
+    WriteRepository(user, Implementation("Plain", YSTYLE_TEST_MODULE) + Instance("Dark", "Plain", "dark.yrf"),
+                    "defaultinstance=\"dark\"");
+    {
+        YWindows windows(nullptr, nullptr, new ykit::TestWindowSystem());
+        EXPECT_EQ("Dark", ToStd(windows.styleName));
+        EXPECT_EQ("Plain", ToStd(windows.defaultStyle->GetDescription().name));
+        EXPECT_TRUE(windows.styleLibrary.IsLoaded());
+    }
+    // A repository without an installed look leaves the built-in style.
+    WriteRepository(user, Implementation("Plain", YSTYLE_TEST_MODULE) + Instance("Dark", "Plain", "gone.yrf"),
+                    "defaultinstance=\"Dark\"");
+    YWindows windows(nullptr, nullptr, new ykit::TestWindowSystem());
+    EXPECT_EQ("", ToStd(windows.styleName));
+    EXPECT_NE(nullptr, dynamic_cast<YBuiltinStyle*>(windows.defaultStyle));
 }

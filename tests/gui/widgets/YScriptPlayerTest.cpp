@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/YModule.h"
 #include "gfx/bitmap/YBitmap.h"
@@ -131,7 +132,7 @@ TEST_F(ScreenshotTest, TheScreenshotStepSavesTheActiveWindowsBackBuffer) {
 
 TEST_F(ScreenshotTest, TheScreenPictureShowsTheWindowAtItsPlace) {
     const std::string path = ytest::TempDir() + "/screen.png";
-    YWindowAutomation::SaveScreenPng(YString::FromText(path.c_str()));
+    YWindowAutomation::SavePng(nullptr, YString::FromText(path.c_str()));
     YBitmap screen;
     YReadPNGFile(screen, YString::FromText(path.c_str()));
     EXPECT_EQ(1440, screen.width);
@@ -148,4 +149,34 @@ TEST_F(ScreenshotTest, TheScreenPictureShowsTheWindowAtItsPlace) {
                     ++differing;
     EXPECT_EQ(0, differing);
     EXPECT_NE(0, std::memcmp(screen.PixelAt(at.left - 1, at.top), buffer.PixelAt(0, 0), 3)) << "the desktop beside it";
+}
+
+TEST_F(ScreenshotTest, AWaitRunsOnTheLoopsClockAndAClickReachesItsPoint) {
+    YControl& ok = ui.Get("w_ok");
+    const YRect at = YControl::GetWindowSystem()->GetWindowBounds(window);
+    const int32 x = at.left + ok.windowOffset.x + ok.sizex / 2;
+    const int32 y = at.top + ok.windowOffset.y + ok.sizey / 2;
+    YInputScript script;
+    script.Parse("wait 500\nclick " + std::to_string(x) + " " + std::to_string(y) + "\n");
+    const double start = YCarbon::GetCurrentEventTime();
+    script.Start();
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+    EXPECT_GE(YCarbon::GetCurrentEventTime() - start, 0.5);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_FALSE(script.Failed());
+}
+
+TEST_F(ScreenshotTest, AWindowThatNeverOpensFailsTheWaitAfterThirtySeconds) {
+    YInputScript script;
+    std::vector<std::string> failures;
+    script.SetFailureHandler([&](const YInputScript::Failure& f) {
+        failures.push_back(std::to_string(f.line) + " " + f.step + ": " + f.reason);
+    });
+    script.Parse("wait-window never\n");
+    const double start = YCarbon::GetCurrentEventTime();
+    script.Start();
+    EXPECT_FALSE(ui.WaitForWindow("never", true, 40));
+    EXPECT_EQ(std::vector<std::string>{"1 wait-window never: the window did not open within 30 seconds"}, failures);
+    EXPECT_TRUE(script.Failed());
+    EXPECT_GE(YCarbon::GetCurrentEventTime() - start, 30.0);
 }
