@@ -6,6 +6,7 @@
 
 #include "core/YException.h"
 #include "core/YSharedBuffer.h"
+#include "core/YTranslation.h"
 #include "io/YFile.h"
 #include "platform/YFileSystem.h"
 #include "setup/engine/YInstallFiles.h"
@@ -77,17 +78,14 @@ void RemoveTree(YInstallRun& run, const YString& path) {
     run.RemoveFolder(path);
 }
 
-// Where recorded items may lie: files inside the main folder, links there
-// or in the shortcut folders, folders there or on the way to them.
+// Where recorded items may lie: files and links in the product's places,
+// folders there or on the way to the main folder or a shortcut folder.
 struct RecordPlaces {
     YString main;
     YList<YString> shortcuts;
 
     bool Inside(const YString& path) const {
-        if (YIsPathInside(path, main)) return true;
-        for (int32 i = 0; i < shortcuts.count; ++i)
-            if (YIsPathInside(path, shortcuts[i])) return true;
-        return false;
+        return YIsInstallPlace(path, main);
     }
     // A folder above the main or a shortcut folder: it stays quietly when it
     // holds other things.
@@ -98,9 +96,8 @@ struct RecordPlaces {
         return false;
     }
     void Check(const YInstallRecordItem& item) const {
-        const bool fits = item.type == YInstallRecordItem::kFile     ? YIsPathInside(item.path, main)
-                          : item.type == YInstallRecordItem::kLink ? Inside(item.path)
-                                                                   : Inside(item.path) || Above(item.path);
+        const bool fits = item.type == YInstallRecordItem::kFolder ? Inside(item.path) || Above(item.path)
+                                                                   : Inside(item.path);
         if (!fits) YThrowInvalidInstallName(item.path);
     }
 };
@@ -110,6 +107,7 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const std::vecto
     context.totalItems = static_cast<int32>(record.size());
     for (auto it = record.rbegin(); it != record.rend(); ++it) {
         const YInstallRecordItem& item = *it;
+        if (context.totalBar != nullptr) context.totalBar->SetTotalBar(0, context.totalItems, context.doneItems);
         ++context.doneItems;
         // The main folder and those above it hold the run's journal: they
         // go after the run.
@@ -158,9 +156,11 @@ int32 YUninstallThread::Thread() {
         places.shortcuts.Add(YSetupSystemFolder(index));
     for (const YInstallRecordItem& item : record) places.Check(item);
 
+    if (progress != nullptr) progress->SetStatusText(YTranslate("Removing files..."));
     YInstallRun run;
     run.Begin(mainFolder);
     context.run = &run;
+    context.totalBar = progress;
     if (recorded) {
         context.library = nullptr;
         context.failures = 0;
@@ -181,5 +181,6 @@ int32 YUninstallThread::Thread() {
     for (auto it = record.rbegin(); it != record.rend(); ++it)
         if (it->type == YInstallRecordItem::kFolder && YIsPathInside(mainFolder, it->path)) after.RemoveFolder(it->path);
     after.Commit();
+    if (progress != nullptr) progress->SetStatusText(YTranslate("Done."));
     return 0;
 }

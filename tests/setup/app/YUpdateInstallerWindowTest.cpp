@@ -169,11 +169,13 @@ TEST_F(YUpdateInstallerWindowTest, ExitDuringTheSecondItemStopsBeforeTheThirdWit
     // While the thread waits on the second item's box, the user asks to
     // exit: the question (Yes), the notice, then that box is answered.
     bool asked = false;
+    YMessageDialogWindow* last = nullptr;
+    std::string lastText;
     std::function<void()> respond = [&] {
         Then([&] {
             auto* box = dynamic_cast<YMessageDialogWindow*>(OpenDialog());
             const std::string text = box != nullptr ? ShownText(*box->textStatic) : "";
-            if (box != nullptr && (boxes.empty() || boxes.back() != text || text == "Two is in|")) {
+            if (box != nullptr && (box != last || text != lastText)) {
                 if (text == "Two is in|" && !asked) {
                     asked = true;
                     respond();
@@ -181,10 +183,11 @@ TEST_F(YUpdateInstallerWindowTest, ExitDuringTheSecondItemStopsBeforeTheThirdWit
                     return;
                 }
                 boxes.push_back(text);
+                last = box;
+                lastText = text;
                 Click(box->buttons[0]);
-                if (text == "Two is in|") return;
             }
-            respond();
+            if (text != "The installation of updates has been stopped.") respond();
         });
     };
     Then([this] { Click(window->installButton); });
@@ -192,7 +195,7 @@ TEST_F(YUpdateInstallerWindowTest, ExitDuringTheSecondItemStopsBeforeTheThirdWit
     EXPECT_EQ(1, window->ShowModal(nullptr));
     EXPECT_EQ((std::vector<std::string>{"Are you sure you want to terminate the installation?",
                                         "Program will terminate as soon as current update is installed.",
-                                        "Two is in|"}),
+                                        "Two is in|", "The installation of updates has been stopped."}),
               boxes);
     EXPECT_EQ("Two", Read("product/main/Two"));
     EXPECT_FALSE(enginetest::Exists("product/main/Three"));
