@@ -4,6 +4,7 @@
 #include "app/YSynchronizationObject.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
+#include "core/YTranslation.h"
 #include "gui/style/YStyle.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YControlMessage.h"
@@ -174,6 +175,13 @@ void YControl::RestoreWindowGeometry(YXmlItem& item) {
 
 YString YControl::GetStateFilePath() {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
+    // The id names a file inside the data folder, never a path out of it.
+    if (id.Find(u'/', 0) >= 0 || id.FindString(YString(".."), 0) >= 0)
+        throw YException(YString(),
+                         YFormat::Create(YTranslate(YString("The id \"{0}\" cannot name a window state file.")))
+                             .Arg(id)
+                             .GetResult(),
+                         0);
     const YString name = YFormat::Create(YString("{0}.winstate")).Arg(id).GetResult();
     return YFile::JoinPath(YFile::GetUserDataPath(YFile::GetModuleName()), name);
 }

@@ -150,10 +150,7 @@ YInputScript::Step MakeStep(const std::vector<std::string>& words) {
         Expect(args == 1, "screenshot <file.png>");
         const YString path = FromUtf8(Unquoted(words[1]));
         return [path] {
-            if (YControl* active = YWindowAutomation::ActiveWindow())
-                YWindowAutomation::SaveWindowPng(*active, path);
-            else
-                YWindowAutomation::SaveScreenPng(path);
+            YWindowAutomation::SavePng(YWindowAutomation::ActiveWindow(), path);
             return true;
         };
     }

@@ -102,11 +102,9 @@ YString Text(YControl& control) {
     return control.captionText;
 }
 
-void SaveWindowPng(YControl& window, const YString& path) {
-    YBitmap picture;
-    if (window.ownerWindow == nullptr || !System().CaptureWindow(window.ownerWindow, &picture) ||
-        picture.width <= 0 || picture.height <= 0)
-        throw Failure("window \"" + ToUtf8(window.GetQualifiedName()) + "\" has no picture");
+namespace {
+
+void WritePng(const YBitmap& picture, const YString& path) {
     try {
         YWritePNGFile(picture, path);
     } catch (const YException& e) {
@@ -114,9 +112,19 @@ void SaveWindowPng(YControl& window, const YString& path) {
     }
 }
 
-void SaveScreenPng(const YString& path) {
+}  // namespace
+
+void SavePng(YControl* window, const YString& path) {
+    YBitmap picture;
+    if (window != nullptr) {
+        if (window->ownerWindow == nullptr || !System().CaptureWindow(window->ownerWindow, &picture) ||
+            picture.width <= 0 || picture.height <= 0)
+            throw Failure("window \"" + ToUtf8(window->GetQualifiedName()) + "\" has no picture");
+        WritePng(picture, path);
+        return;
+    }
     const YCarbon::ScreenPicture screen = YCarbon::CaptureScreen();
-    YBitmap picture(screen.width, screen.height);
+    picture.Resize(screen.width, screen.height);
     for (int32 y = 0; y < screen.height; ++y)
         for (int32 x = 0; x < screen.width; ++x) {
             const uint8* from = &screen.pixels[(size_t(y) * size_t(screen.width) + size_t(x)) * 4];
@@ -126,11 +134,7 @@ void SaveScreenPng(const YString& path) {
             to[2] = from[2];
             to[3] = 255;
         }
-    try {
-        YWritePNGFile(picture, path);
-    } catch (const YException& e) {
-        throw Failure("cannot write \"" + ToUtf8(path) + "\": " + ToUtf8(e.Message()));
-    }
+    WritePng(picture, path);
 }
 
 YString FromUtf8(const std::string& text) {

@@ -46,10 +46,10 @@ void TypeText(const YString& text);
 // content text, else the caption.
 YString Text(YControl& control);
 
-// PNG pictures: the window's back buffer rendered now (alpha 255), and the
-// whole screen as composed by the window-system layer.
-void SaveWindowPng(YControl& window, const YString& path);
-void SaveScreenPng(const YString& path);
+// A PNG picture: the window's back buffer rendered now (alpha 255), or,
+// without a window, the whole screen as the window-system layer composes
+// it. Failure when there is no picture or the file cannot be written.
+void SavePng(YControl* window, const YString& path);
 
 // The registered window that has the user focus; null when none.
 YControl* ActiveWindow();

@@ -63,6 +63,8 @@ void WriteFile(YInstallContext& context, const YString& path, YXmlItem& item) {
         throw YException("",
                          YFormat::Create(YTranslate("There is no setup data to install \"{0}\" from.")).Arg(path).GetResult(),
                          YException::kNotInitialized);
+    if (context.stopRequested != nullptr && (*context.stopRequested)())
+        throw YException("", context.stopText, YException::kGeneral);
     std::unique_ptr<YStream> entry(context.library->OpenResource(item, false));
     const int64 declared = YInstallNumber(item, "filesize", "-1");
     context.fileSize = declared >= 0 ? declared : entry->GetSize();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/YList.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
@@ -30,6 +32,10 @@ struct YInstallContext {
     // The all-or-nothing run every change goes through; when null, a replay
     // or a YInstallFiles call makes its own and commits it at its end.
     YInstallRun* run = nullptr;
+    // Asked before each file is written: a set flag ends the run (undone)
+    // with stopText. Null: nothing stops the run.
+    const std::function<bool()>* stopRequested = nullptr;
+    YString stopText;
 };
 
 // The settings of one install log replay.

@@ -132,7 +132,7 @@ TEST_F(ScreenshotTest, TheScreenshotStepSavesTheActiveWindowsBackBuffer) {
 
 TEST_F(ScreenshotTest, TheScreenPictureShowsTheWindowAtItsPlace) {
     const std::string path = ytest::TempDir() + "/screen.png";
-    YWindowAutomation::SaveScreenPng(YString::FromText(path.c_str()));
+    YWindowAutomation::SavePng(nullptr, YString::FromText(path.c_str()));
     YBitmap screen;
     YReadPNGFile(screen, YString::FromText(path.c_str()));
     EXPECT_EQ(1440, screen.width);

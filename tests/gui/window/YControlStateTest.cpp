@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -540,3 +541,20 @@ TEST_F(StateTest, TheCollapsedAttributeCollapsesALoadedControl) {
 }
 
 }  // namespace
+
+TEST_F(StateTest, AnIdThatWouldLeaveTheDataFolderNamesNoStateFile) {
+    for (const char* id : {"../escape", "a/b", "..", "x..y"}) {
+        SCOPED_TRACE(id);
+        YControl* w = Window(id);
+        try {
+            w->GetStateFilePath();
+            ADD_FAILURE() << "refused";
+        } catch (const YException& e) {
+            EXPECT_EQ(std::string("The id \"") + id + "\" cannot name a window state file.", Ascii(e.Message()));
+        }
+        EXPECT_TRUE(w->SaveStateToFile()) << "reported, not thrown";
+        EXPECT_TRUE(w->LoadStateFromFile());
+        delete w;
+    }
+    EXPECT_FALSE(std::filesystem::exists(ytest::HomeDir() + "/escape.winstate"));
+}

@@ -573,7 +573,8 @@ TEST(YUpdateInstallerTest, ProcessingStopsOnRequestAfterExitRequestsAndAtTheFirs
         size_t requests;
         std::string time;
     } cases[] = {
-        {"stop during the first", stopShow, {Ok(one)}, true, 0, "", 1, "2025-01-01 00:00:00.0"},
+        {"stop during the first", stopShow, {Ok(one)}, true, 0, "The installation of updates has been stopped.", 1,
+         "2025-01-01 00:00:00.0"},
         {"exit requested", restart, {Ok(one)}, false, 1, "", 1, "2025-01-01 00:00:00.0"},
         {"broken second", failing, {Ok(one), Ok("not a package")}, false, 0,
          "The update has not been downloaded correctly. Please try again.", 2, "2025-01-01 00:00:00.0"},
