@@ -115,6 +115,7 @@ void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibra
         }
     }
 
+    if (context.statusText != nullptr) context.statusText->SetStatusText(YTranslate("Checking installation..."));
     // The folders to prepare, counted first: nothing is made before the
     // free space has been checked.
     std::vector<std::pair<const YXmlItem*, bool>> folders;
@@ -154,6 +155,7 @@ void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibra
             PrepareFolder(context, *folder.first);
         }
     }
+    if (context.statusText != nullptr) context.statusText->SetStatusText(YTranslate("Copying files..."));
 
     for (int32 f = 0; f < end; ++f) {
         YXmlItem& files = *root.Child(f);

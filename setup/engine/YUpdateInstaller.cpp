@@ -209,6 +209,8 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output)
         if (count < 1) break;
         output.Write(block, count);
     }
+    // A reply cut off by the deadline is no reply.
+    if (YPlatform::MonotonicMilliseconds() >= deadline) Fail("Could not download a file from the update server.");
 }
 
 int32 YUpdateInstaller::ProcessSelected() {
@@ -233,7 +235,11 @@ int32 YUpdateInstaller::ProcessSelected() {
 }
 
 bool YUpdateInstaller::DownloadAndInstallUpdate(YXmlItem& item) {
-    item.GetRequiredAttribute(YString("name"));
+    const YString name = item.GetRequiredAttribute(YString("name"));
+    if (progress != nullptr) {
+        progress->SetInfoText(YFormat::Create(YTranslate(YString("<b>Installing {0}..."))).Arg(name).GetResult(), true);
+        progress->SetItemText(YFormat::Create(YTranslate(YString("Downloading {0}..."))).Arg(name).GetResult());
+    }
     YString query("op=getupdate&updatename=");
     query.Append(YPath::RemoveExtension(item.GetRequiredAttribute(YString("filename"))));
     YMemoryStream package;
@@ -247,7 +253,12 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
         const YDateTime time = YDateTime::Parse(item.GetRequiredAttribute(YString("time")));
         if (time.ToMicroseconds() <= installedTime.ToMicroseconds()) Fail("This update is already installed.");
     }
-    item.GetRequiredAttribute(YString("name"));
+    const YString name = item.GetRequiredAttribute(YString("name"));
+    if (progress != nullptr) {
+        progress->SetInfoText(YFormat::Create(YTranslate(YString("<b>Installing <i>{0}</i>..."))).Arg(name).GetResult(),
+                              true);
+        progress->SetItemText(YFormat::Create(YTranslate(YString("Installing {0}..."))).Arg(name).GetResult());
+    }
     // The program to run stays inside the main folder.
     if (item.HasAttribute(YString("execute"))) YCheckInstallRelativePath(item.GetCachedAttribute());
 
@@ -267,6 +278,7 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
     YInstallRun run;
     run.Begin(mainPath);
     context.run = &run;
+    context.itemText = context.fileBar = context.totalBar = progress;
     const std::function<bool()> stop = [this]() { return processingThread.IsTerminated(); };
     context.stopRequested = &stop;
     context.stopText = YTranslate(YString(kStopped));

@@ -137,6 +137,8 @@ public:
     YXmlItem* localUpdateInformation = nullptr;
     YStream* localPackageStream = nullptr;
     YInstallContext context;
+    // The window's info line, file line and bars; may be null.
+    YInstallProgress* progress = nullptr;
     // The message that ended the processing; empty on success.
     YString errorText;
 

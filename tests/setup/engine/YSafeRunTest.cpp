@@ -301,6 +301,58 @@ TEST(YSafeRunTest, AKilledRunIsUndoneOrFinishedByTheNextRun) {
     EXPECT_EQ(installed, Take());
 }
 
+// Records the texts, and the bars' last positions in compact form.
+class ProgressLog : public YInstallProgress {
+public:
+    std::vector<std::string> texts;
+    int bars = 0;
+    std::string lastTotal;
+    void SetStatusText(const YString& text) override { texts.push_back("status " + Utf8(text)); }
+    void SetItemText(const YString& text) override { texts.push_back("item " + Utf8(text)); }
+    void SetInfoText(const YString& text, bool markup) override {
+        texts.push_back(std::string(markup ? "markup " : "info ") + Utf8(text));
+    }
+    void SetFileBar(int64, int64, int64) override { ++bars; }
+    void SetTotalBar(int64 minimum, int64 maximum, int64 position) override {
+        ++bars;
+        lastTotal = std::to_string(minimum) + ".." + std::to_string(maximum) + " at " + std::to_string(position);
+    }
+};
+
+TEST(YSafeRunTest, RunsShowTheirProgressInOrder) {
+    ProgressLog log;
+    {
+        Installation run(kProduct);
+        run.thread.progress = &log;
+        run.window.Run();
+        ASSERT_EQ("", run.errorSeen);
+    }
+    const std::string files = Main("Files");
+    EXPECT_EQ((std::vector<std::string>{
+                  "status Checking installation...",
+                  "status Copying files...",
+                  "item creating file " + files + "/a.txt (0 of 3)",
+                  "item creating directory " + files + "/sub (1 of 3)",
+                  "item creating file " + files + "/sub/b.txt (1 of 3)",
+                  "item creating directory " + files + "/Tool.app (2 of 3)",
+                  "item creating directory " + files + "/Tool.app/Contents (2 of 3)",
+                  "item creating directory " + files + "/Tool.app/Contents/MacOS (2 of 3)",
+                  "item creating file " + files + "/Tool.app/Contents/MacOS/tool (2 of 3)",
+                  "status Creating shortcuts...",
+              }),
+              log.texts);
+    // Both bars before each block and after the last: two calls per call.
+    EXPECT_EQ(12, log.bars);
+    EXPECT_EQ("0..26 at 26", log.lastTotal);
+
+    ProgressLog removing;
+    Uninstall uninstall;
+    uninstall.thread.progress = &removing;
+    uninstall.window.Run();
+    EXPECT_EQ((std::vector<std::string>{"status Removing files...", "status Done."}), removing.texts);
+    EXPECT_LT(0, removing.bars);
+}
+
 TEST(YSafeRunTest, TooLittleFreeSpaceStopsBeforeTheFirstWrite) {
     // More than any test file system holds.
     const std::string huge = R"(<setup name="Product"><files enabled="1" destination="{programfiles}/Product">
