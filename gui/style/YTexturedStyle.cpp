@@ -5,7 +5,7 @@
 
 #include "core/YException.h"
 #include "core/YTranslation.h"
-#include "gfx/draw/YRenderer_YBitmap.h"
+#include "gfx/draw/YRenderer_ToWindow.h"
 #include "gui/style/YSimpleStyle.h"
 #include "gui/window/YControl.h"
 #include "io/YFile.h"
@@ -112,7 +112,9 @@ void YTexturedStyle::LoadDefinition(YWindows* owner) {
     try {
         YBaseStyle::LoadDefinition(owner);
         if (renderer_ == nullptr) {
-            renderer_ = new YRenderer_YBitmap();
+            // Controls paint straight into their window's back buffer, as
+            // with the simple style.
+            renderer_ = new YRenderer_ToWindow(1);
             renderer_->SetOwner(owner);
         }
         ReadDefinition(Pack(), *fresh);

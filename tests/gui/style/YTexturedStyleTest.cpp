@@ -10,6 +10,7 @@
 #include "io/YXmlItem.h"
 #include "tests/gui/style/YRecordingDrawer.h"
 #include "tests/gui/style/YTexturedFixture.h"
+#include "gui/style/YDefaultStyle.h"
 
 using namespace ystyletest;
 
@@ -433,6 +434,49 @@ TEST_F(TexturedTest, SettingAPackFreesTheOneItReplaces) {
     style.SetResourcePack(style.ResourcePack());
     EXPECT_NE(nullptr, style.ResourcePack());
     // The leak checker of the test build reports a pack left behind.
+}
+
+}  // namespace
+
+namespace {
+
+bool HasPicture(const YStyleStateImage& state) {
+    return state.defined && state.images.count > 0 && state.images.items[0]->bitmap.width > 1;
+}
+
+TEST_F(TexturedTest, TheBuiltInPackDrawsEveryControlOfTheInstaller) {
+    YBuiltinStyle style;
+    style.LoadDefinition(nullptr);
+    EXPECT_EQ("YTexturedStyle", ToStd(style.GetDescription().name));
+    const YTexturedTables& t = style.Tables();
+    struct Case {
+        const char* name;
+        const YStyleImageSet* set;
+    };
+    const Case sets[] = {{"window", &t.window.body},          {"panel", &t.panel.body},
+                         {"control", &t.control.body},        {"edit", &t.edit.body},
+                         {"menu", &t.menu.body},              {"button", &t.button.image},
+                         {"checkbox on", &t.check.on},        {"checkbox off", &t.check.off},
+                         {"checkbox grayed", &t.check.grayed}, {"radio on", &t.radio.on},
+                         {"radio off", &t.radio.off},         {"progress", &t.progress.image},
+                         {"progress fill", &t.progress.selector}, {"tracker", &t.tracker.image},
+                         {"hscroll", &t.hscroll.image},       {"hscroll thumb", &t.hscroll.locator},
+                         {"vscroll", &t.vscroll.image},       {"vscroll thumb", &t.vscroll.locator},
+                         {"tab", &t.tabset.item},             {"tab selected", &t.tabset.selecteditem},
+                         {"menubar item", &t.menubar.item},   {"list row", &t.listRows.selecteditem},
+                         {"list cursor", &t.listRows.selector}, {"splitter", &t.splitter.vimage}};
+    for (const Case& c : sets)
+        EXPECT_TRUE(HasPicture(c.set->states[YStyleImageSet::Normal])) << c.name;
+    for (const YStyleFrameSet* frame : {&t.window, &t.panel, &t.control, &t.edit, &t.menu})
+        for (const YStyleCaption& caption : frame->captions)
+            EXPECT_TRUE(HasPicture(caption.set.states[YStyleImageSet::Normal]));
+    for (int32 s = 0; s < YStyleImageSet::kStates; ++s)
+        EXPECT_TRUE(HasPicture(t.button.image.states[s])) << "button state " << s;
+    for (int32 s : {YStyleImageSet::Highlighted, YStyleImageSet::Clicked})
+        EXPECT_TRUE(HasPicture(t.captionbutton.image.states[s])) << "caption button state " << s;
+    EXPECT_GT(t.checkIcons.on.width, 1);
+    EXPECT_GT(style.GetCaptionHeight(YControlType::Window, YCaptionType::Normal, false), 10);
+    EXPECT_GT(style.GetStdFont(YStdFont::Bold, nullptr, 0)->Height(), 1.0);
 }
 
 }  // namespace
