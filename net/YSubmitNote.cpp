@@ -7,7 +7,8 @@
 #include "net/YHTTPStream.h"
 
 void YSubmitNote(const YString& url, const YString& subject, const YString& key, const YString& text,
-                 const YString& email, const YString& attachmentName, const YString& attachment, bool hexAttachment) {
+                 const YString& email, const YString& attachmentName, const YString& attachment, bool hexAttachment,
+                 int32 timeoutMilliseconds) {
     const YString hash = YMD5TextHex(key + subject + email);
 
     YNameValueList fields;
@@ -25,6 +26,7 @@ void YSubmitNote(const YString& url, const YString& subject, const YString& key,
     YSplitURL(url, host, path, port);
 
     YHTTPStream http;
+    if (timeoutMilliseconds > 0) http.SetTimeouts(timeoutMilliseconds, timeoutMilliseconds);
     http.Post(host, path, &fields, port);
     const bool accepted = http.Execute(1);
     const YString answer = YStream::ReadAllAsText(http, false);

@@ -11,6 +11,9 @@
 // The note is accepted when the server answers with a status in 200..299
 // and an empty body. A non-empty body is thrown as the message of a
 // YException (code 0); an empty answer with another status throws code 513;
-// network failures throw the socket and HTTP errors.
+// network failures throw the socket and HTTP errors. timeoutMilliseconds
+// bounds the connection and each wait for the reply (0: the socket's
+// default).
 void YSubmitNote(const YString& url, const YString& subject, const YString& key, const YString& text,
-                 const YString& email, const YString& attachmentName, const YString& attachment, bool hexAttachment);
+                 const YString& email, const YString& attachmentName, const YString& attachment, bool hexAttachment,
+                 int32 timeoutMilliseconds = 0);

@@ -50,10 +50,20 @@ OSStatus PostEventToQueue(EventRef event, EventPriority priority) {
             w.queue.push_back(event);
     }
     w.queueChanged.notify_all();
+    if (NativeForm* native = Native()) native->Wake();
     return noErr;
 }
 
-double GetCurrentEventTime() { return TheWorld().now; }
+NativeForm* Native() { return TheWorld().native.load(std::memory_order_acquire); }
+
+// The loop's clock: virtual in the headless form, real in a native one.
+static double CurrentTime() {
+    World& w = TheWorld();
+    if (NativeForm* native = Native()) w.now = std::max(w.now, native->Clock());
+    return w.now;
+}
+
+double GetCurrentEventTime() { return CurrentTime(); }
 
 // --- Targets and handlers ---------------------------------------------------------
 
@@ -177,7 +187,7 @@ OSStatus InstallEventLoopTimer(double delay, double interval, EventLoopTimerProc
     if (!action || delay < 0 || interval < 0 || !std::isfinite(delay) || !std::isfinite(interval)) return paramErr;
     World& w = TheWorld();
     EventLoopTimer* t = new EventLoopTimer;
-    t->fireTime = w.now + delay;
+    t->fireTime = CurrentTime() + delay;
     t->interval = interval;
     t->action = action;
     t->userData = userData;
@@ -236,7 +246,42 @@ double NextTimerTime() {
     return next;
 }
 
+// Hands out the queue's first event; false when the queue is empty.
+bool TakeQueued(bool pull, EventRef* outEvent) {
+    World& w = TheWorld();
+    std::lock_guard<std::mutex> lock(w.queueMutex);
+    if (w.queue.empty()) return false;
+    Event* event = w.queue.front();
+    if (pull) {
+        w.queue.pop_front();
+    } else {
+        RetainEvent(event);
+    }
+    if (outEvent) *outEvent = event;
+    return true;
+}
+
+// A native form: real time, and waits the window system ends.
+OSStatus ReceiveNative(NativeForm& native, double timeout, bool pull, EventRef* outEvent, bool honourQuit) {
+    World& w = TheWorld();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double deadline = timeout < 0 ? inf : CurrentTime() + timeout;
+    for (;;) {
+        if (honourQuit && w.quitRequested) return eventLoopQuitErr;
+        DrawDirtyViews();
+        native.Pump();
+        if (TakeQueued(pull, outEvent)) return noErr;
+        CurrentTime();
+        if (FireOneDueTimer()) continue;
+        if (honourQuit && w.quitRequested) return eventLoopQuitErr;
+        if (w.now >= deadline) return eventLoopTimedOutErr;
+        const double target = std::min(NextTimerTime(), deadline);
+        native.Wait(target == inf ? -1.0 : target - w.now);
+    }
+}
+
 OSStatus Receive(double timeout, bool pull, EventRef* outEvent, bool honourQuit) {
+    if (NativeForm* native = Native()) return ReceiveNative(*native, timeout, pull, outEvent, honourQuit);
     World& w = TheWorld();
     const double start = w.now;
     const auto realStart = std::chrono::steady_clock::now();
@@ -245,19 +290,7 @@ OSStatus Receive(double timeout, bool pull, EventRef* outEvent, bool honourQuit)
     for (;;) {
         if (honourQuit && w.quitRequested) return eventLoopQuitErr;
         DrawDirtyViews();
-        {
-            std::lock_guard<std::mutex> lock(w.queueMutex);
-            if (!w.queue.empty()) {
-                Event* event = w.queue.front();
-                if (pull) {
-                    w.queue.pop_front();
-                } else {
-                    RetainEvent(event);
-                }
-                if (outEvent) *outEvent = event;
-                return noErr;
-            }
-        }
+        if (TakeQueued(pull, outEvent)) return noErr;
         if (FireOneDueTimer()) continue;
         if (honourQuit && w.quitRequested) return eventLoopQuitErr;
         if (w.now >= deadline) return eventLoopTimedOutErr;
@@ -317,12 +350,18 @@ void GetGlobalMouse(HIPoint* out) {
 }
 uint32_t GetCurrentButtonState() { return TheWorld().buttons; }
 uint32_t GetCurrentKeyModifiers() { return TheWorld().modifiers; }
-void SetThemeCursor(int32_t cursor) { TheWorld().cursor = cursor; }
+void SetThemeCursor(int32_t cursor) {
+    TheWorld().cursor = cursor;
+    if (NativeForm* native = Native()) native->CursorSet(cursor);
+}
 OSStatus SetFrontProcess() {
     TheWorld().front = true;
     return noErr;
 }
-Rect GetAvailableWindowPositioningBounds() { return TheWorld().screen; }
+Rect GetAvailableWindowPositioningBounds() {
+    if (NativeForm* native = Native()) return native->WorkArea();
+    return TheWorld().screen;
+}
 
 // --- Headless ------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/YCarbonNative.h"
 #include "platform/YCarbonWindows.h"
 #include "platform/YCarbonWorld.h"
 
@@ -17,11 +18,6 @@ std::string Lower(std::string text) {
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
-
-// Virtual key codes of the letters a to z and the digits 0 to 9.
-constexpr uint32_t kLetterCodes[26] = {0,  11, 8,  2,  14, 3,  5,  4,  34, 38, 40, 37, 46,
-                                       45, 31, 35, 12, 15, 1,  17, 32, 9,  13, 7,  16, 6};
-constexpr uint32_t kDigitCodes[10] = {29, 18, 19, 20, 21, 23, 22, 26, 28, 25};
 
 struct KeyRow {
     const char* name;
@@ -52,27 +48,44 @@ Form SelectedForm() {
     const std::string name = value != nullptr ? Lower(value) : std::string();
     if (name.empty() || name == "headless")
         return Form::Headless;
-    if (name == "x11")
-        throw FormError("YLIB_WS=x11: this build has no X11 form of the window system");
+    if (name == "x11") {
+        if (Native() == nullptr) TheWorld().native.store(StartX11Form(), std::memory_order_release);
+        return Form::X11;
+    }
     throw FormError("YLIB_WS=" + std::string(value) + ": unknown window-system form (known: headless, x11)");
 }
 
 const char* FormName(Form form) { return form == Form::X11 ? "x11" : "headless"; }
 
+namespace {
+CharacterByteMapper characterBytes = nullptr;
+}
+
+void SetCharacterByteMapper(CharacterByteMapper mapper) { characterBytes = mapper; }
+
+uint8_t CharacterByte(char32_t character) {
+    if (character < 0x80) return uint8_t(character);
+    return characterBytes != nullptr ? characterBytes(character) : 0;
+}
+
 void SynthesizeMouse(uint32_t kind, double globalX, double globalY, uint16_t button, uint32_t clickCount,
                      uint32_t modifiers) {
+    if (NativeForm* native = Native()) return native->SynthesizeMouse(kind, globalX, globalY, button, modifiers);
     Headless::PostMouse(kind, globalX, globalY, button, clickCount, modifiers);
 }
 
 void SynthesizeWheel(double globalX, double globalY, int32_t delta, uint32_t modifiers) {
+    if (NativeForm* native = Native()) return native->SynthesizeWheel(globalX, globalY, delta, modifiers);
     Headless::PostWheel(globalX, globalY, delta, kEventMouseWheelAxisY, modifiers);
 }
 
 void SynthesizeKey(uint32_t kind, uint32_t keyCode, uint8_t charCode, uint32_t modifiers) {
+    if (NativeForm* native = Native()) return native->SynthesizeKey(kind, keyCode, charCode, modifiers);
     Headless::PostKey(kind, keyCode, charCode, modifiers);
 }
 
 void SynthesizeText(const std::u16string& text) {
+    if (NativeForm* native = Native()) return native->SynthesizeText(text);
     for (size_t i = 0; i < text.size(); ++i) {
         size_t length = 1;
         if (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -125,6 +138,7 @@ bool LookupKeyName(const std::string& spec, NamedKey& out) {
 }
 
 ScreenPicture CaptureScreen() {
+    if (NativeForm* native = Native()) return native->CaptureScreen();
     const World& w = TheWorld();
     ScreenPicture picture;
     picture.width = std::max<int32_t>(1, w.screen.right);

@@ -24,8 +24,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The form YLIB_WS asks for: unset or empty means headless. Throws
-// FormError for an unknown value or a form this build does not have.
+// The form YLIB_WS asks for: unset or empty means headless. A form over a
+// real window system starts on the first call. Throws FormError for an
+// unknown value, a form this build does not have or one that cannot start.
 Form SelectedForm();
 const char* FormName(Form form);
 
@@ -61,5 +62,13 @@ struct ScreenPicture {
     std::vector<uint8_t> pixels;
 };
 ScreenPicture CaptureScreen();
+
+// The byte of a typed character in the keyboard events of a form over a
+// real window system: ASCII as itself, others through the mapper that the
+// layer owning the code-page tables sets (0 without one, or when the
+// character has no byte).
+using CharacterByteMapper = uint8_t (*)(char32_t character);
+void SetCharacterByteMapper(CharacterByteMapper mapper);
+uint8_t CharacterByte(char32_t character);
 
 }  // namespace YCarbon

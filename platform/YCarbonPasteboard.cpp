@@ -103,6 +103,8 @@ OSStatus PasteboardClear(PasteboardRef pasteboard) {
     s.ownedByUs = true;
     ++s.changeCount;
     pasteboard->seenChangeCount = s.changeCount;
+    NativeForm* native = Native();
+    if (native && pasteboard->isClipboard) native->ClipboardClaimed();
     return noErr;
 }
 
@@ -114,6 +116,8 @@ uint32_t PasteboardSynchronize(PasteboardRef pasteboard) {
         return w.forcedSyncFlags;
     }
     PasteboardStore& s = *pasteboard->store;
+    NativeForm* native = Native();
+    if (native && pasteboard->isClipboard && !s.ownedByUs) native->ClipboardFetch(s);
     uint32_t flags = 0;
     if (pasteboard->seenChangeCount != s.changeCount) flags |= kPasteboardModified;
     if (s.ownedByUs) flags |= kPasteboardClientIsOwner;
@@ -128,6 +132,8 @@ OSStatus PasteboardPutItemFlavor(PasteboardRef pasteboard, PasteboardItemID item
     if (Fails("put", &status)) return status;
     PasteboardStore& s = *pasteboard->store;
     if (!s.ownedByUs) return notPasteboardOwnerErr;
+    NativeForm* native = Native();
+    if (native && pasteboard->isClipboard && !native->ClipboardFits(data.size())) return memFullErr;
     auto it = std::find_if(s.items.begin(), s.items.end(), [&](const PasteboardItem& i) { return i.id == item; });
     if (it == s.items.end()) {
         s.items.push_back(PasteboardItem{item, {}});

@@ -184,7 +184,14 @@ Window* WindowAt(double x, double y) {
 void DrawDirtyViews() {
     std::vector<Window*> windows = TheWorld().windows;
     for (Window* window : windows)
-        if (Alive(window) && window->visible && !window->collapsed) DrawDirtyTree(window->root);
+        if (Alive(window) && window->visible && !window->collapsed) {
+            DrawDirtyTree(window->root);
+            NativeForm* native = Native();
+            if (native && Alive(window) && window->presentedDrawCount != window->drawCount) {
+                window->presentedDrawCount = window->drawCount;
+                native->Present(window);
+            }
+        }
 }
 
 void CollectGarbage() {
@@ -263,15 +270,19 @@ OSStatus CreateCustomWindow(uint32_t windowClass, uint32_t attributes, const Rec
     FitPixels(window);
     w.windows.push_back(window);
     w.zOrder.push_back(window);
+    if (NativeForm* native = Native()) native->WindowCreated(window);
     *outWindow = window;
     return noErr;
 }
 
 bool IsValidWindowPtr(WindowRef window) { return Alive(window); }
 
+uintptr_t NativeWindowOf(Window* window) { return Alive(window) ? window->nativeId : 0; }
+
 void DisposeWindow(WindowRef window) {
     if (!Alive(window)) return;
     World& w = TheWorld();
+    if (NativeForm* native = Native()) native->WindowDisposed(window);
     window->disposed = true;
     w.windows.erase(std::remove(w.windows.begin(), w.windows.end(), window), w.windows.end());
     RemoveFromZOrder(window);
@@ -301,12 +312,15 @@ OSStatus SetWindowModality(WindowRef window, WindowModality modality) {
 uint32_t GetWindowAttributes(WindowRef window) { return Alive(window) ? window->attributes : 0; }
 
 void ShowWindow(WindowRef window) {
-    if (Alive(window)) window->visible = true;
+    if (!Alive(window)) return;
+    window->visible = true;
+    if (NativeForm* native = Native()) native->WindowShown(window);
 }
 
 void HideWindow(WindowRef window) {
     if (!Alive(window) || !window->visible) return;
     window->visible = false;
+    if (NativeForm* native = Native()) native->WindowHidden(window);
     World& w = TheWorld();
     if (w.focus == window) {
         w.focus = nullptr;
@@ -326,6 +340,7 @@ void SelectWindow(WindowRef window) {
     World& w = TheWorld();
     RemoveFromZOrder(window);
     w.zOrder.insert(w.zOrder.begin(), window);
+    if (NativeForm* native = Native()) native->WindowRaised(window);
     if (w.focus == window) return;
     Window* previous = w.focus;
     w.focus = window;
@@ -337,7 +352,9 @@ WindowRef GetUserFocusWindow() { return TheWorld().focus; }
 
 OSStatus CollapseWindow(WindowRef window, bool collapse) {
     if (!Alive(window)) return paramErr;
+    if (window->collapsed == collapse) return noErr;
     window->collapsed = collapse;
+    if (NativeForm* native = Native()) native->WindowCollapsed(window);
     return noErr;
 }
 
@@ -346,6 +363,7 @@ bool IsWindowCollapsed(WindowRef window) { return Alive(window) && window->colla
 OSStatus SetWindowTitleWithCFString(WindowRef window, const std::string& titleUtf8) {
     if (!Alive(window)) return paramErr;
     window->title = titleUtf8;
+    if (NativeForm* native = Native()) native->WindowTitled(window);
     return noErr;
 }
 
@@ -373,8 +391,10 @@ OSStatus SetWindowBounds(WindowRef window, WindowRegionCode region, const Rect& 
         window->root->needsDisplay = true;
         window->root->hasDirty = false;
     }
-    if (old.left != bounds.left || old.top != bounds.top || old.right != bounds.right || old.bottom != bounds.bottom)
+    if (old.left != bounds.left || old.top != bounds.top || old.right != bounds.right || old.bottom != bounds.bottom) {
+        if (NativeForm* native = Native()) native->WindowMoved(window);
         SendWindowEvent(window, kEventWindowBoundsChanged);
+    }
     return noErr;
 }
 
@@ -680,6 +700,8 @@ OSStatus QDEndCGContext(WindowRef port, CGContextRef* context) {
     if (!context) return paramErr;
     delete *context;
     *context = nullptr;
+    NativeForm* native = Native();
+    if (native && Alive(port) && port->visible && !port->collapsed) native->Present(port);
     return noErr;
 }
 

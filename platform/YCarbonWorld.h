@@ -2,6 +2,7 @@
 
 // The state of the headless window system, shared by its sources only.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -14,6 +15,7 @@
 #include "platform/YCarbon.h"
 #include "platform/YCarbonPasteboard.h"
 #include "platform/YCarbonWindows.h"
+#include "platform/YCarbonNative.h"
 
 namespace YCarbon {
 
@@ -88,6 +90,9 @@ struct Window {
     int32_t brush = 0;
     std::vector<std::pair<DragReceiveHandlerUPP, void*>> receiveHandlers;
     bool disposed = false;
+    // The native form's window and the draw count it last showed.
+    uintptr_t nativeId = 0;
+    int32_t presentedDrawCount = -1;
 };
 
 struct CGContext {
@@ -133,6 +138,9 @@ struct Drag {
 };
 
 struct World {
+    // Set once, before other threads post.
+    std::atomic<NativeForm*> native{nullptr};
+
     // Guarded by queueMutex: the only state other threads touch.
     std::mutex queueMutex;
     std::condition_variable queueChanged;

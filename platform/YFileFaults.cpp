@@ -1,6 +1,7 @@
 #include "platform/YFileFaults.h"
 
 #include <atomic>
+#include <csignal>
 #include <mutex>
 #include <vector>
 
@@ -66,6 +67,7 @@ int CheckFileFault(const std::string& path, FileOp op) {
     int error = rule.error;
     table.rules.erase(table.rules.begin() + (long)i);
     g_anyRules.store(!table.rules.empty());
+    if (error == kKillProcess) raise(SIGKILL);
     return error;
   }
   return 0;

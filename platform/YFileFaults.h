@@ -32,6 +32,10 @@ enum class FileOp {
 // compared as the layer receives them, a trailing '/' aside.
 void FailFileOperation(const std::string& path, int error, FileOp op = FileOp::Any, int skip = 0);
 
+// The error value of a rule that ends the process at once (SIGKILL) instead
+// of failing the operation: tests of what a killed run leaves behind.
+constexpr int kKillProcess = -9;
+
 // Drops every rule that has not fired yet.
 void ClearFileFaults();
 

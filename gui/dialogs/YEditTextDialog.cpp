@@ -39,7 +39,7 @@ bool YEditTextDialog::Execute(YSharedContent* prompt, YString& text, bool withCa
 
 YEditTextDialog::YEditTextDialog(YControl* parent, YSharedContent* prompt, const YString& text, bool withCancel,
                                  const YString& caption, const YCharFilter::Interface* filter, bool password)
-    : YControl(nullptr, YString()) {
+    : YControl(nullptr, YString("edittext")) {
     YDialogWindowHelpers::CreateDialogWindow(this, parent, caption);
     SetFlag(Flag::AutoSaveState, false);
     SetFlag(Flag::AutoDetectMinimalSize, false);

@@ -12,6 +12,7 @@ struct YSharedContent;
 
 // Asks for one line of text: a prompt, an edit and "Ok", optionally
 // "Cancel". Built, run modally and destroyed inside Execute.
+// Its window id is "edittext", which scripts and tests find it by.
 class YEditTextDialog : public YControl {
 public:
     // The dots of a password's display.

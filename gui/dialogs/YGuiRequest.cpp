@@ -6,7 +6,8 @@
 
 bool YGuiRequest::OnGuiThread() {
     YWindows* windows = YGlobalWindows;
-    if (windows == nullptr || windows->windowSystem == nullptr)
+    // A window system that never got its owner has no user-interface thread yet.
+    if (windows == nullptr || windows->windowSystem == nullptr || windows->windowSystem->Owner() == nullptr)
         return true;
     return windows->windowSystem->IsGuiThread();
 }

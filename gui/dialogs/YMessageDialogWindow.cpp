@@ -10,7 +10,7 @@
 
 YMessageDialogWindow::YMessageDialogWindow(YControl* parent, const YString& caption, YSharedContent* message,
                                            YSharedContent* picture, int32 count, int32 defaultIndex)
-    : YControl(nullptr, YString()) {
+    : YControl(nullptr, YString("messagebox")) {
     buttonCount = count < 1 ? 1 : (count > kMaxButtons ? kMaxButtons : count);
     YDialogWindowHelpers::CreateDialogWindow(this, parent, caption);
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);

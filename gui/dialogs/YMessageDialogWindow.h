@@ -13,6 +13,7 @@ struct YSharedContent;
 // message in the middle and up to eight buttons at the bottom, with a row
 // above the buttons for what an operation adds. No caption buttons, not
 // resizable: it ends only through its buttons.
+// Its window id is "messagebox", which scripts and tests find it by.
 class YMessageDialogWindow : public YControl {
 public:
     static constexpr int32 kMaxButtons = 8;

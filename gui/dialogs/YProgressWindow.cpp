@@ -43,7 +43,7 @@ void YProgressWindow::SetClock(MillisecondClock clock) { renderClock = clock != 
 
 YProgressWindow::YProgressWindow(YSharedContent* text, YControl* parent, double minimum, double maximum,
                                  double position, bool cancellable, int32 rows)
-    : YControl(nullptr, YString()) {
+    : YControl(nullptr, YString("progresswindow")) {
     // Minimize alone.
     captionFlags = 4;
     positions[0] = position;

@@ -19,6 +19,7 @@ struct YSharedContent;
 // works and deletes it. Every setter keeps the window painted and the event
 // queue served, at most once per 100 ms, so handlers may run from inside
 // the caller's work.
+// Its window id is "progresswindow", which scripts and tests find it by.
 class YProgressWindow : public YControl {
 public:
     static constexpr int32 kMaxRows = 4;

@@ -1,9 +1,11 @@
 #include "gui/window/YWindowSystemCarbon.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "app/YEventProcessor.h"
 #include "app/YSynchronizationObject.h"
+#include "core/YCodePageData.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "gfx/draw/YDrawGuard.h"
@@ -22,6 +24,17 @@ void TraceHex(const char* pattern, uint32 value) {
     Trace(YFormat::Create(pattern).ArgInt64(value).GetResult());
 }
 
+// The Apple Roman byte of a character typed on a real keyboard; 0 when it has none.
+uint8_t AppleRomanByte(char32_t character) {
+    for (const YEncoding::CodePageData& page : YEncoding::kCodePages) {
+        if (std::strcmp(page.names[0], "Apple Roman") != 0) continue;
+        for (int i = 0; i < 128; ++i)
+            if (page.table[i] == character) return uint8_t(0x80 + i);
+        return 0;
+    }
+    return 0;
+}
+
 struct ControlTimerRecord {
     YWindowSystemCarbon* system;
     YControl* control;
@@ -33,6 +46,7 @@ struct ControlTimerRecord {
 
 YWindowSystemCarbon::YWindowSystemCarbon() : forceThread_(this) {
     // The form of the toolbox layer is settled before any window exists.
+    YCarbon::SetCharacterByteMapper(AppleRomanByte);
     try {
         YCarbon::SelectedForm();
     } catch (const YCarbon::FormError& e) {

@@ -2,10 +2,12 @@
 // the installer's module object, whose Run chooses and runs the mode.
 #include "app/YModule.h"
 #include "setup/app/YSetupApplication.h"
+#include "setup/app/YUninstallWindow.h"
 
 void YCreateModuleInstance() {
     YRunModuleFactory([]() -> YModule* {
         YSetupApplication* application = new YSetupApplication;
+        application->Modes().Bind(YSetupMode::kUninstaller, &YRunUninstallWindow);
         // The modes built elsewhere in the installer are bound here, e.g.
         // application->Modes().Bind(YSetupMode::kWizard, &YRunSetupWizard);
         // until then Run tells the user that the chosen mode is missing.

@@ -4,6 +4,7 @@
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 #include "io/YFile.h"
@@ -11,6 +12,13 @@
 #include "setup/engine/YInstallState.h"
 
 namespace {
+
+// Sizes from a definition add up without overflowing: a hostile sum stays
+// at the largest value (and then fails the free-space check).
+int64 AddSizes(int64 a, int64 b) {
+    if (b < 0) b = 0;
+    return a > INT64_MAX - b ? INT64_MAX : a + b;
+}
 
 struct Totals {
     int32 items = 0;
@@ -27,7 +35,7 @@ Totals CountFiles(const YXmlItem& files) {
         const YString op = items[i]->GetRequiredAttribute(YString("op"));
         if (!YIsInstallOp(op, "leave")) ++totals.items;
         if (YIsInstallOp(op, "create") || YIsInstallOp(op, "update"))
-            totals.bytes += YString::ToInt64(items[i]->GetRequiredAttribute(YString("filesize")), 10);
+            totals.bytes = AddSizes(totals.bytes, YString::ToInt64(items[i]->GetRequiredAttribute(YString("filesize")), 10));
     }
     return totals;
 }
@@ -107,6 +115,7 @@ void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibra
         }
     }
 
+    if (context.statusText != nullptr) context.statusText->SetStatusText(YTranslate("Checking installation..."));
     // The folders to prepare, counted first: nothing is made before the
     // free space has been checked.
     std::vector<std::pair<const YXmlItem*, bool>> folders;
@@ -118,7 +127,7 @@ void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibra
         if (YInstallFlag(files, "enabled", "0")) {
             folders.emplace_back(&files, kept);
             context.totalItems += totals.items;
-            context.totalBytes += totals.bytes;
+            context.totalBytes = AddSizes(context.totalBytes, totals.bytes);
         }
         for (int32 k = 0; k < files.ChildCount(); ++k) {
             YXmlItem& copy = *files.Child(k);
@@ -126,7 +135,7 @@ void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibra
             folders.emplace_back(&copy, kept);
             if (YInstallFlag(copy, "mac", "1")) {
                 context.totalItems += totals.items;
-                context.totalBytes += totals.bytes;
+                context.totalBytes = AddSizes(context.totalBytes, totals.bytes);
             }
         }
     }
@@ -134,7 +143,7 @@ void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibra
         if (context.totalBytes > 0 && !folders.empty()) {
             const YString where = folders[0].first->GetRequiredAttribute(YString("currentpath"));
             const int64 free = context.run->FreeSpace(where);
-            if (free >= 0 && free < context.totalBytes + context.totalBytes / 20)
+            if (free >= 0 && free < AddSizes(context.totalBytes, context.totalBytes / 20))
                 throw YException("",
                                  YFormat::Create(YTranslate("Error writing to file \"{0}\". Probably disk full."))
                                      .Arg(where)
@@ -146,6 +155,7 @@ void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibra
             PrepareFolder(context, *folder.first);
         }
     }
+    if (context.statusText != nullptr) context.statusText->SetStatusText(YTranslate("Copying files..."));
 
     for (int32 f = 0; f < end; ++f) {
         YXmlItem& files = *root.Child(f);

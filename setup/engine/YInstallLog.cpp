@@ -30,6 +30,26 @@ YString MappedName(const YString& name, const YInstallLogOptions& options) {
     return name;
 }
 
+// "creating file {0} ({1} of {2})" and its kin on the item line: the path,
+// the items done before this one and the items of the run; not translated.
+void ShowItem(YInstallContext& context, const char* pattern, const YString& path) {
+    if (context.itemText == nullptr) return;
+    context.itemText->SetItemText(YFormat::Create(YString(pattern))
+                                      .Arg(path)
+                                      .ArgInt64(context.doneItems)
+                                      .ArgInt64(context.totalItems)
+                                      .GetResult());
+}
+
+void ShowBars(YInstallContext& context) {
+    if (context.totalBar != nullptr) context.totalBar->SetTotalBar(0, context.totalBytes, context.doneBytes);
+    if (context.fileBar != nullptr) context.fileBar->SetFileBar(0, context.fileSize, context.fileDone);
+}
+
+void ShowUninstallBar(YInstallContext& context) {
+    if (context.totalBar != nullptr) context.totalBar->SetTotalBar(0, context.totalItems, context.doneItems);
+}
+
 // Deletions that fail are counted, not reported.
 void RemoveCounted(YInstallContext& context, const YString& path, bool folder) {
     YInstallRun& run = *context.run;
@@ -63,14 +83,19 @@ void WriteFile(YInstallContext& context, const YString& path, YXmlItem& item) {
         throw YException("",
                          YFormat::Create(YTranslate("There is no setup data to install \"{0}\" from.")).Arg(path).GetResult(),
                          YException::kNotInitialized);
+    if (context.stopRequested != nullptr && (*context.stopRequested)())
+        throw YException("", context.stopText, YException::kGeneral);
     std::unique_ptr<YStream> entry(context.library->OpenResource(item, false));
     const int64 declared = YInstallNumber(item, "filesize", "-1");
     context.fileSize = declared >= 0 ? declared : entry->GetSize();
     context.fileDone = 0;
+    // The bars before every block and once more after the last.
+    ShowBars(context);
     context.run->WriteFile(path, *entry, context.fileSize, item.GetAttribute(YString("md5"), YString()),
                            YInstallFileMode(path, item), context.scratch, [&context](int64 count) {
                                context.doneBytes += count;
                                context.fileDone += count;
+                               ShowBars(context);
                            });
     ++context.doneItems;
 }
@@ -85,20 +110,34 @@ void ApplyFolder(YInstallContext& context, const YString& basePath, const YStrin
         }
         options.ignoreSubdirectories = false;
     }
-    if (!options.uninstall && YIsInstallOp(op, "create")) context.run->MakeFolders(path);
+    if (!options.uninstall && YIsInstallOp(op, "create")) {
+        ShowItem(context, "creating directory {0} ({1} of {2})", path);
+        context.run->MakeFolders(path);
+    }
     YApplyInstallLog(context, path, item, rewritable, options);
     // A folder goes after its contents, and only when it is empty.
-    if (options.uninstall || YIsInstallOp(op, "delete")) RemoveCounted(context, path, true);
+    if (options.uninstall) {
+        ShowUninstallBar(context);
+        RemoveCounted(context, path, true);
+    } else if (YIsInstallOp(op, "delete")) {
+        ShowItem(context, "deleting directory {0} ({1} of {2})", path);
+        RemoveCounted(context, path, true);
+    }
 }
 
 void ApplyFile(YInstallContext& context, const YString& path, const YString& op, YXmlItem& item, bool rewritable,
                const YInstallLogOptions& options) {
     if (options.uninstall || YIsInstallOp(op, "delete")) {
+        if (options.uninstall)
+            ShowUninstallBar(context);
+        else
+            ShowItem(context, "deleting file {0} ({1} of {2})", path);
         ++context.doneItems;
         if (rewritable) RemoveCounted(context, path, false);
         return;
     }
     if (!YIsInstallOp(op, "create") && !YIsInstallOp(op, "update")) return;
+    ShowItem(context, "creating file {0} ({1} of {2})", path);
     context.run->MakeFolders(YPath::GetParent(path));
     if (!rewritable && context.run->KindOf(path) >= 0) return;
     WriteFile(context, path, item);

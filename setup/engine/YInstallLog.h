@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/YList.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
@@ -8,6 +10,20 @@
 
 class YInstallRun;
 class YLargeResourceLibrary;
+
+// Where a run shows its progress: a status line, a line naming the item in
+// work, an information line (markup or plain) and a bar for the file and one
+// for the whole run. The windows implement it; the calls come from the
+// worker thread.
+class YInstallProgress {
+public:
+    virtual ~YInstallProgress() = default;
+    virtual void SetStatusText(const YString& text) = 0;
+    virtual void SetItemText(const YString& text) = 0;
+    virtual void SetInfoText(const YString& text, bool markup) = 0;
+    virtual void SetFileBar(int64 minimum, int64 maximum, int64 position) = 0;
+    virtual void SetTotalBar(int64 minimum, int64 maximum, int64 position) = 0;
+};
 
 // One installation, update or uninstallation run: its source of file data,
 // its copy buffer and its counters. Owned by the worker that runs it.
@@ -30,6 +46,16 @@ struct YInstallContext {
     // The all-or-nothing run every change goes through; when null, a replay
     // or a YInstallFiles call makes its own and commits it at its end.
     YInstallRun* run = nullptr;
+    // What shows the status line, the item line, the file bar and the total
+    // bar; each may be null.
+    YInstallProgress* statusText = nullptr;
+    YInstallProgress* itemText = nullptr;
+    YInstallProgress* fileBar = nullptr;
+    YInstallProgress* totalBar = nullptr;
+    // Asked before each file is written: a set flag ends the run (undone)
+    // with stopText. Null: nothing stops the run.
+    const std::function<bool()>* stopRequested = nullptr;
+    YString stopText;
 };
 
 // The settings of one install log replay.

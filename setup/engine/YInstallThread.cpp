@@ -165,6 +165,7 @@ void YInstallThread::Install() {
     run.Begin(mainFolder);
     YInstallContext context;
     context.run = &run;
+    context.statusText = context.itemText = context.fileBar = context.totalBar = progress;
     ScratchScope scratchScope(context.scratch);
     context.scratch.SetCapacity(YInstallContext::kBlockSize);
     context.scratch.SetSize(YInstallContext::kBlockSize);
@@ -174,6 +175,7 @@ void YInstallThread::Install() {
     if (setupCopyPath != nullptr) *setupCopyPath = setupCopy;
     CopyBundle(run, context.scratch, modulePath, setupCopy, YString());
 
+    if (progress != nullptr) progress->SetStatusText(YTranslate("Creating shortcuts..."));
     YCreateShortcuts(*macros, mainFolder, adminRights,
                      YSetupSystemFolder(adminRights != 0 ? kFolderStartMenuPrograms : kFolderUserStartMenuPrograms),
                      root, &run);

@@ -4,6 +4,7 @@
 #include "core/YString.h"
 #include "core/YTypes.h"
 
+class YInstallProgress;
 class YLargeResourceLibrary;
 class YSetupPathMacros;
 
@@ -35,6 +36,8 @@ public:
     // The product's main folder and the running bundle's root folder.
     YString mainFolder;
     YString modulePath;
+    // The page's status line, item line and bars; may be null.
+    YInstallProgress* progress = nullptr;
 
     // --- Results ---
     int32 adminRights = 0;

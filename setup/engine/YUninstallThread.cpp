@@ -6,6 +6,7 @@
 
 #include "core/YException.h"
 #include "core/YSharedBuffer.h"
+#include "core/YTranslation.h"
 #include "io/YFile.h"
 #include "platform/YFileSystem.h"
 #include "setup/engine/YInstallFiles.h"
@@ -110,6 +111,7 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const std::vecto
     context.totalItems = static_cast<int32>(record.size());
     for (auto it = record.rbegin(); it != record.rend(); ++it) {
         const YInstallRecordItem& item = *it;
+        if (context.totalBar != nullptr) context.totalBar->SetTotalBar(0, context.totalItems, context.doneItems);
         ++context.doneItems;
         // The main folder and those above it hold the run's journal: they
         // go after the run.
@@ -158,9 +160,11 @@ int32 YUninstallThread::Thread() {
         places.shortcuts.Add(YSetupSystemFolder(index));
     for (const YInstallRecordItem& item : record) places.Check(item);
 
+    if (progress != nullptr) progress->SetStatusText(YTranslate("Removing files..."));
     YInstallRun run;
     run.Begin(mainFolder);
     context.run = &run;
+    context.totalBar = progress;
     if (recorded) {
         context.library = nullptr;
         context.failures = 0;
@@ -181,5 +185,6 @@ int32 YUninstallThread::Thread() {
     for (auto it = record.rbegin(); it != record.rend(); ++it)
         if (it->type == YInstallRecordItem::kFolder && YIsPathInside(mainFolder, it->path)) after.RemoveFolder(it->path);
     after.Commit();
+    if (progress != nullptr) progress->SetStatusText(YTranslate("Done."));
     return 0;
 }

@@ -32,6 +32,8 @@ public:
     // The folder the state was loaded from; empty: the current folder. The
     // state is refused unless its "mainpath" is this folder and mainFolder.
     YString stateFolder;
+    // The window's status line and progress bar; may be null.
+    YInstallProgress* progress = nullptr;
 
     // The run's counters; read failures after the end notification.
     YInstallContext context;

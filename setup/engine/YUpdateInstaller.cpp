@@ -1,6 +1,8 @@
 #include "setup/engine/YUpdateInstaller.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/YLargeResourceLibrary.h"
 #include "core/YException.h"
@@ -11,7 +13,10 @@
 #include "io/YMemoryStream.h"
 #include "io/YPath.h"
 #include "net/YHTTPStream.h"
+#include "net/YSocketStream.h"
+#include "platform/YClock.h"
 #include "setup/engine/YInstallFiles.h"
+#include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YSetupFeedback.h"
 
@@ -19,6 +24,8 @@ const char* const YUpdateInstaller::kDefaultServer = "update.sorvanta.com";
 const char* const YUpdateInstaller::kWebSite = "www.sorvanta.com";
 
 namespace {
+
+const char* const kStopped = "The installation of updates has been stopped.";
 
 [[noreturn]] void Fail(const char* message) { throw YException(YString(), YTranslate(YString(message)), 0); }
 
@@ -184,13 +191,26 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output)
         message.Append(YTranslate(YString(" for potential updates.")));
         throw YException(YString(), message, 0);
     }
+    const uint64_t deadline = YPlatform::MonotonicMilliseconds() + static_cast<uint64_t>(requestDeadline);
+    // Every wait ends by the deadline at the latest.
+    const auto limitWaits = [&]() {
+        const uint64_t now = YPlatform::MonotonicMilliseconds();
+        if (now >= deadline) Fail("Could not download a file from the update server.");
+        const uint64_t left = deadline - now;
+        const int32 wait = static_cast<int32>(left < YSocketStream::kDefaultTimeout ? left : YSocketStream::kDefaultTimeout);
+        http.SetTimeouts(wait, wait);
+    };
+    limitWaits();
     if (!http.Execute(kRedirects)) Fail("Could not download a file from the update server.");
     uint8 block[kReadBlock];
     for (;;) {
+        limitWaits();
         const int32 count = http.Read(block, kReadBlock);
         if (count < 1) break;
         output.Write(block, count);
     }
+    // A reply cut off by the deadline is no reply.
+    if (YPlatform::MonotonicMilliseconds() >= deadline) Fail("Could not download a file from the update server.");
 }
 
 int32 YUpdateInstaller::ProcessSelected() {
@@ -201,11 +221,11 @@ int32 YUpdateInstaller::ProcessSelected() {
             return 0;
         }
         for (int32 i = 0; i < updateList.count; ++i) {
-            if (processingThread.IsTerminated()) return 0;
+            if (processingThread.IsTerminated()) Fail(kStopped);
             if (DownloadAndInstallUpdate(*updateList[i])) return 1;
         }
         for (int32 j = 0; j < packageList.count; ++j) {
-            if (processingThread.IsTerminated()) return 0;
+            if (processingThread.IsTerminated()) Fail(kStopped);
             if (IsPackageMarked(j) && DownloadAndInstallUpdate(*packageList[j])) return 1;
         }
     } catch (const YException& e) {
@@ -215,7 +235,11 @@ int32 YUpdateInstaller::ProcessSelected() {
 }
 
 bool YUpdateInstaller::DownloadAndInstallUpdate(YXmlItem& item) {
-    item.GetRequiredAttribute(YString("name"));
+    const YString name = item.GetRequiredAttribute(YString("name"));
+    if (progress != nullptr) {
+        progress->SetInfoText(YFormat::Create(YTranslate(YString("<b>Installing {0}..."))).Arg(name).GetResult(), true);
+        progress->SetItemText(YFormat::Create(YTranslate(YString("Downloading {0}..."))).Arg(name).GetResult());
+    }
     YString query("op=getupdate&updatename=");
     query.Append(YPath::RemoveExtension(item.GetRequiredAttribute(YString("filename"))));
     YMemoryStream package;
@@ -229,7 +253,12 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
         const YDateTime time = YDateTime::Parse(item.GetRequiredAttribute(YString("time")));
         if (time.ToMicroseconds() <= installedTime.ToMicroseconds()) Fail("This update is already installed.");
     }
-    item.GetRequiredAttribute(YString("name"));
+    const YString name = item.GetRequiredAttribute(YString("name"));
+    if (progress != nullptr) {
+        progress->SetInfoText(YFormat::Create(YTranslate(YString("<b>Installing <i>{0}</i>..."))).Arg(name).GetResult(),
+                              true);
+        progress->SetItemText(YFormat::Create(YTranslate(YString("Installing {0}..."))).Arg(name).GetResult());
+    }
     // The program to run stays inside the main folder.
     if (item.HasAttribute(YString("execute"))) YCheckInstallRelativePath(item.GetCachedAttribute());
 
@@ -245,13 +274,50 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
     // another library: they are not installed again.
     const int32 merged = MergeComponents(stateDocument, package);
     YCheckInstallationState(stateDocument, mainPath);
-    YInstallFiles(context, stateDocument, &package, false, merged);
+
+    YInstallRun run;
+    run.Begin(mainPath);
+    context.run = &run;
+    context.itemText = context.fileBar = context.totalBar = progress;
+    const std::function<bool()> stop = [this]() { return processingThread.IsTerminated(); };
+    context.stopRequested = &stop;
+    context.stopText = YTranslate(YString(kStopped));
+    try {
+        YInstallFiles(context, stateDocument, &package, false, merged);
+    } catch (...) {
+        context.run = nullptr;
+        context.stopRequested = nullptr;
+        throw;
+    }
+    context.run = nullptr;
+    context.stopRequested = nullptr;
+
+    // The record keeps what was there and gains what the update made.
+    std::vector<YInstallRecordItem> record;
+    if (YReadInstallRecord(stateDocument, record)) {
+        for (const YInstallRecordItem& made : run.record) {
+            bool known = false;
+            for (YInstallRecordItem& old : record)
+                if (YSameText(old.path, made.path)) {
+                    old = made;
+                    known = true;
+                }
+            if (!known) record.push_back(made);
+        }
+        YWriteInstallRecord(stateDocument, record);
+    }
 
     if (isPackage)
         AppendCopy(stateDocument, item)->SetName(YString("package"));
     else
         stateDocument.SetAttribute(YString("time"), item.GetRequiredAttribute(YString("time")));
-    stateDocument.SaveFile(stateFileName, false, YString("utf-8"));
+    YMemoryStream text;
+    stateDocument.Save(text, false, YString("utf-8"));
+    {
+        YInstallRecording notRecorded(run, false);
+        run.WriteBytes(stateFileName, text.GetBuffer().Data(), text.GetLength(), 0644);
+    }
+    run.Commit();
 
     if (item.HasAttribute(YString("showinfo")))
         feedback_.ShowInformation(item.GetCachedAttribute(), YSetupFeedback::kOverWindow, true);

@@ -36,6 +36,8 @@ public:
     static constexpr int32 kRedirects = 5;
     static constexpr int32 kReadBlock = 1024;
     static constexpr uint16 kServerPort = 80;
+    // The overall time a request may take, besides the read time-out.
+    static constexpr int32 kRequestDeadline = 120000;
     // The update server used when the state names none.
     static const char* const kDefaultServer;
     // The web site that the connection message points to.
@@ -88,7 +90,9 @@ public:
 
     // The body of the processing thread: the local update alone, or every
     // offered update and then every marked package, each downloaded and
-    // installed, checking for a stop request before each item. 1 when an
+    // installed, checking for a stop request before each item and each
+    // entry; a stop leaves "The installation of updates has been stopped."
+    // in errorText. 1 when an
     // item requires the installer to exit (processing stops after it),
     // otherwise 0. A failure stops the processing and leaves its message in
     // errorText; it never throws.
@@ -97,7 +101,9 @@ public:
     // extension is the update name) and installs it; InstallUpdate's result.
     bool DownloadAndInstallUpdate(YXmlItem& item);
     // Installs one package (the stream stays the caller's) into the product
-    // and records it in "setup.state"; then shows the item's "showinfo",
+    // and records it in "setup.state", as one run that is undone whole when
+    // anything fails (a damaged entry, a stop request between entries: "The
+    // installation of updates has been stopped."); then shows the item's "showinfo",
     // tells when it needs the installer to exit, and runs its "execute".
     // True when its "restart" is not 0.
     bool InstallUpdate(YXmlItem& item, YStream& packageStream);
@@ -118,6 +124,9 @@ public:
     YString serverHost;
     YString requestPath;
     uint16 serverPort = kServerPort;
+    // Milliseconds a request may take in all; a server that trickles its
+    // reply ends at it.
+    int32 requestDeadline = kRequestDeadline;
     // Point into indexDocument; they own nothing.
     YList<YXmlItem*> updateList;
     YList<YXmlItem*> packageList;
@@ -128,6 +137,8 @@ public:
     YXmlItem* localUpdateInformation = nullptr;
     YStream* localPackageStream = nullptr;
     YInstallContext context;
+    // The window's info line, file line and bars; may be null.
+    YInstallProgress* progress = nullptr;
     // The message that ended the processing; empty on success.
     YString errorText;
 

@@ -50,6 +50,24 @@ TEST(CarbonAutomation, TheFormComesFromTheEnvironment) {
     unsetenv("YLIB_WS");
 }
 
+TEST(CarbonAutomation, TheX11FormWithoutADisplayIsRefusedWithItsName) {
+    const char* saved = std::getenv("DISPLAY");
+    const std::string display = saved != nullptr ? saved : "";
+    setenv("DISPLAY", "unix:65533", 1);
+    setenv("YLIB_WS", "x11", 1);
+    try {
+        SelectedForm();
+        FAIL() << "a form that cannot start is refused";
+    } catch (const FormError& e) {
+        EXPECT_EQ(0u, std::string(e.what()).find("YLIB_WS=x11: ")) << e.what();
+    }
+    unsetenv("YLIB_WS");
+    if (saved != nullptr)
+        setenv("DISPLAY", display.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}
+
 TEST(CarbonAutomation, TheScreenShowsTheFrontWindowOverTheDesktop) {
     Headless::Reset();
     Rect bounds{10, 30, 14, 34};

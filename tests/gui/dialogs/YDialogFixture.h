@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/YModule.h"
@@ -11,16 +12,19 @@
 #include "gui/markup/YContentData.h"
 #include "gui/widgets/YButton.h"
 #include "gui/window/YControl.h"
+#include "gui/window/YWindowAutomation.h"
 #include "gui/window/YWindowSystemCarbon.h"
 #include "gui/window/YWindows.h"
 #include "platform/YCarbon.h"
 #include "platform/YCarbonWindows.h"
 #include "tests/gui/window/YWindowTestKit.h"
+#include "tests/support/YUiDriver.h"
 
 namespace ydialogtest {
 
 // Dialogs over the headless toolbox layer with the real modal loops; the
-// test acts from inside those loops through timers on the virtual clock.
+// test acts from inside those loops through the UI driver, or through
+// actions of its own where one action runs a modal loop.
 class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -34,13 +38,17 @@ protected:
         YGlobalWindows = windows;
     }
     void TearDown() override {
+        // Its timer goes before the headless world is reset.
+        driver.reset();
         YGlobalWindows = nullptr;
         delete windows;
         YCarbon::Headless::Reset();
     }
 
     // Runs the actions one after the other, each from inside whatever loop
-    // runs a little later on the user-interface thread.
+    // runs a little later on the user-interface thread; an action may run a
+    // modal loop of its own, inside which the next ones run. (The UI
+    // driver's steps wait for the step before them to return.)
     void Then(std::function<void()> action) {
         actions.push_back(std::move(action));
         if (actions.size() == 1)
@@ -80,15 +88,9 @@ protected:
         }
         return nullptr;
     }
-    // A press and release posted at the middle of the control, as the user's.
-    static void Click(YControl* control) {
-        YControl* window = control->ownerWindow;
-        const YRect bounds = YControl::GetWindowSystem()->GetWindowBounds(window);
-        const double x = bounds.left + control->windowOffset.x + control->sizex / 2;
-        const double y = bounds.top + control->windowOffset.y + control->sizey / 2;
-        YCarbon::Headless::PostMouse(YCarbon::kEventMouseDown, x, y);
-        YCarbon::Headless::PostMouse(YCarbon::kEventMouseUp, x, y);
-    }
+    // A press and release at the middle of the control, as the user's;
+    // delivered by the running loop.
+    static void Click(YControl* control) { YWindowAutomation::Click(*control); }
     static YControl* Find(YControl* window, const char* id) {
         YControl* found = window->FindControl(YString(id));
         EXPECT_NE(nullptr, found) << id;
@@ -107,6 +109,8 @@ protected:
 
     ykit::TestStyle* style = nullptr;
     YWindows* windows = nullptr;
+    std::unique_ptr<ytest::UiDriver> driver = std::make_unique<ytest::UiDriver>();
+    ytest::UiDriver& ui = *driver;
     std::deque<std::function<void()>> actions;
 };
 

@@ -22,26 +22,23 @@ protected:
         DialogTest::TearDown();
     }
     YEditTextDialog* Open() { return dynamic_cast<YEditTextDialog*>(OpenDialog()); }
-    // Types the text into the open dialog's edit, then clicks the button.
-    void TypeAndClick(const std::u16string& typed, const char* button) {
-        Then([typed] {
-            // One character per text event, as a keyboard gives them; 127 is Backspace.
-            for (char16_t c : typed) {
-                if (c == 127) {
-                    YCarbon::Headless::PostKey(YCarbon::kEventRawKeyDown, 51, 127);
-                    YCarbon::Headless::PostKey(YCarbon::kEventRawKeyUp, 51, 127);
-                } else {
-                    YCarbon::Headless::PostText(std::u16string(1, c));
-                }
+    // Types the text into the open dialog's edit (its whole text selected),
+    // then clicks the button.
+    void TypeAndClick(const std::string& typed, const char* button) {
+        ui.Then([typed] {
+            for (char c : typed) {
+                if (c == 127)
+                    YWindowAutomation::PressKey("Backspace");
+                else
+                    YWindowAutomation::TypeText(YString(std::string(1, c).c_str()));
             }
         });
-        Then([this, button] {
-            YEditTextDialog* dialog = Open();
-            ASSERT_NE(nullptr, dialog);
-            shown = ykit::Ascii(dialog->edit->GetText());
-            display = dialog->edit->GetDisplayText();
-            Click(Find(dialog, button));
+        ui.Then([this] {
+            YEdit& edit = static_cast<YEdit&>(ui.Get("edittext_Editor"));
+            shown = ykit::Ascii(edit.GetText());
+            display = edit.GetDisplayText();
         });
+        ui.ThenClick(std::string("edittext_") + button);
     }
     bool Execute(YString& text, bool withCancel, const char* caption, bool password) {
         return YEditTextDialog::Execute(prompt, text, withCancel, nullptr, YString(caption), nullptr, password);
@@ -55,7 +52,7 @@ protected:
 }  // namespace
 
 TEST_F(EditTextDialogTest, TheDialogShowsThePromptTheWholeTextSelectedAndIconButtons) {
-    Then([this] {
+    ui.Then([this] {
         YEditTextDialog* dialog = Open();
         ASSERT_NE(nullptr, dialog);
         EXPECT_EQ("Enter new style name", Text(static_cast<YStatic*>(Find(dialog, "Info"))->content));
@@ -78,8 +75,8 @@ TEST_F(EditTextDialogTest, TheDialogShowsThePromptTheWholeTextSelectedAndIconBut
         EXPECT_TRUE(dialog->HasFlag(Flag::ResizableX));
         // The caption buttons of a new window; help goes for want of help.
         EXPECT_EQ(7, dialog->captionFlags);
-        Click(ok);
     });
+    ui.ThenClick("edittext_Ok");
     YString text("New name");
     EXPECT_TRUE(Execute(text, true, "Style", false));
     EXPECT_EQ("New name", ykit::Ascii(text));
@@ -88,15 +85,15 @@ TEST_F(EditTextDialogTest, TheDialogShowsThePromptTheWholeTextSelectedAndIconBut
 
 TEST_F(EditTextDialogTest, OkReturnsWhatWasTypedAndCancelLeavesTheText) {
     const struct {
-        const char16_t* typed;
+        const char* typed;
         const char* button;
         bool result;
         const char* text;
     } cases[] = {
-        {u"Folder", "Ok", true, "Folder"},
-        {u"Folder", "Cancel", false, "old"},
+        {"Folder", "Ok", true, "Folder"},
+        {"Folder", "Cancel", false, "old"},
         // Typing over the selected text, then deleting it, leaves an empty text.
-        {u"x\x7f", "Ok", true, ""},
+        {"x\x7f", "Ok", true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -108,7 +105,7 @@ TEST_F(EditTextDialogTest, OkReturnsWhatWasTypedAndCancelLeavesTheText) {
 }
 
 TEST_F(EditTextDialogTest, APasswordShowsDotsAndReturnsTheTypedText) {
-    TypeAndClick(u"pw1", "Ok");
+    TypeAndClick("pw1", "Ok");
     YString text;
     EXPECT_TRUE(Execute(text, true, "", true));
     EXPECT_EQ("pw1", ykit::Ascii(text));
@@ -119,14 +116,14 @@ TEST_F(EditTextDialogTest, APasswordShowsDotsAndReturnsTheTypedText) {
 }
 
 TEST_F(EditTextDialogTest, WithoutCancelTheCloseBoxOfACaptionedWindowStillCancels) {
-    Then([this] {
+    ui.Then([this] {
         YEditTextDialog* dialog = Open();
         ASSERT_NE(nullptr, dialog);
         EXPECT_EQ(nullptr, dialog->cancelButton);
         EXPECT_EQ(nullptr, dialog->FindControl(YString("Cancel")));
-        YCarbon::Headless::PostText(u"changed");
     });
-    Then([this] {
+    ui.Then([] { YWindowAutomation::TypeText(YString("changed")); });
+    ui.Then([this] {
         YCarbon::Headless::ClickCloseBox(
             static_cast<YCarbon::WindowRef>(YControl::GetWindowSystem()->GetNativeWindow(Open())));
     });

@@ -39,6 +39,8 @@ struct Seen {
     bool resizable = true;
     bool neverAgain = false;
     uint8 messageAlignment = 0xFF;
+    // Shown at least at the minimal size of its layout.
+    bool fitsLayout = false;
 };
 
 class MessageBoxTest : public DialogTest {
@@ -54,7 +56,7 @@ protected:
     }
     // Records the open box, then clicks its button at index.
     void RecordAndClick(int32 index) {
-        Then([this, index] {
+        ui.Then([this, index] {
             auto* dialog = dynamic_cast<YMessageDialogWindow*>(OpenDialog());
             ASSERT_NE(nullptr, dialog);
             seen.caption = ykit::Ascii(dialog->captionText);
@@ -77,8 +79,10 @@ protected:
             seen.resizable = dialog->HasFlag(Flag::ResizableX) || dialog->HasFlag(Flag::ResizableY);
             seen.neverAgain = dialog->FindControl(YString("NeverAgain")) != nullptr;
             seen.messageAlignment = static_cast<YStatic*>(Find(dialog, "Info"))->content->data.alignment;
-            Click(dialog->buttons[index]);
+            seen.fitsLayout = dialog->minimalSize.y > 1 && dialog->sizey >= dialog->minimalSize.y &&
+                              dialog->sizex >= dialog->minimalSize.x;
         });
+        ui.ThenClick("messagebox_Button" + std::to_string(index + 1));
     }
 
     YSharedContent* message = nullptr;
@@ -209,6 +213,7 @@ TEST_F(MessageBoxTest, EveryOperationShowsItsCaptionPictureAndButtonsAndAnswersT
         EXPECT_FALSE(seen.resizable);
         EXPECT_EQ(row.neverAgain, seen.neverAgain);
         EXPECT_EQ(YAlignment::CenterCenter, seen.messageAlignment);
+        EXPECT_TRUE(seen.fitsLayout);
         // The box is gone, and the caller's content is as it was.
         EXPECT_EQ(nullptr, OpenDialog());
         EXPECT_EQ(1, message->count.load());
@@ -225,14 +230,11 @@ TEST_F(MessageBoxTest, AGivenCaptionIsShownAsItStands) {
 }
 
 TEST_F(MessageBoxTest, TheNeverAgainBoxReportsItsStateWhenTicked) {
-    Then([this] {
-        YControl* dialog = OpenDialog();
-        auto* box = static_cast<YCheckBox*>(Find(dialog, "NeverAgain"));
-        EXPECT_EQ("Never show this window again.", Text(box->content));
-        EXPECT_EQ(0, box->GetState());
-        Click(box);
+    ui.Then([this] {
+        EXPECT_EQ("Never show this window again.", ui.Text("messagebox_NeverAgain"));
+        EXPECT_EQ(0, static_cast<YCheckBox&>(ui.Get("messagebox_NeverAgain")).GetState());
     });
-    Then([this] { Click(static_cast<YMessageDialogWindow*>(OpenDialog())->buttons[1]); });
+    ui.ThenClick("messagebox_NeverAgain").ThenClick("messagebox_Button2");
     bool never = false;
     EXPECT_FALSE(YMessageBox::AskYesNoNeverAgain(message, never, nullptr, true, YString()));
     EXPECT_TRUE(never);
@@ -355,12 +357,33 @@ void YShowErrorMessage(YControl* parent, const YString& message);
 
 TEST_F(MessageBoxTest, TheEditsErrorServiceShowsAnErrorBox) {
     std::string shown;
-    Then([&] {
+    ui.Then([&] {
         auto* dialog = dynamic_cast<YMessageDialogWindow*>(OpenDialog());
         ASSERT_NE(nullptr, dialog);
-        shown = ykit::Ascii(dialog->captionText) + ": " + Text(dialog->textStatic->content);
-        Click(dialog->buttons[0]);
+        shown = ykit::Ascii(dialog->captionText) + ": " + ui.Text("messagebox_Info");
     });
+    ui.ThenClick("messagebox_Button1");
     YShowErrorMessage(nullptr, YString("Could not copy."));
     EXPECT_EQ("Error: Could not copy.", shown);
+}
+
+TEST_F(MessageBoxTest, AWindowThatConfirmsClosingAsksWithTheYesNoBox) {
+    YWindow main(nullptr, YString("main"), YString("main"), 0);
+    main.SetFlag(Flag::ConfirmClose, true);
+    std::string question;
+    bool yesIsDefault = false;
+    bool openAfterNo = false;
+    // Escape closes the window, once the question allows it.
+    ui.ThenKey("Escape").ThenWaitForWindow("messagebox").Then([&] {
+        question = ui.Text("messagebox_Info");
+        yesIsDefault = ui.Get("messagebox_Button1").HasFlag(Flag::DefaultButton);
+    });
+    ui.ThenClick("messagebox_Button2").ThenWaitForWindow("messagebox", false).Then([&] {
+        openAfterNo = main.HasFlag(Flag::WindowOpen);
+    });
+    ui.ThenKey("Escape").ThenWaitForWindow("messagebox").ThenClick("messagebox_Button1");
+    EXPECT_EQ(YModalValue::Cancel, main.ShowModal(nullptr));
+    EXPECT_EQ("Are you sure you want to close the application?", question);
+    EXPECT_TRUE(yesIsDefault);
+    EXPECT_TRUE(openAfterNo);
 }

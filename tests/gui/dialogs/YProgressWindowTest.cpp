@@ -167,14 +167,12 @@ TEST_F(ProgressWindowTest, AConfirmedCancelMakesTheNextSetterThrow) {
     for (const int32 answer : {1, 0}) {
         // The press reaches the window at the next served pass; the question
         // then runs its own loop, where the answer is clicked.
-        Click(progress->cancelButton);
-        Then([&, answer] {
-            auto* box = dynamic_cast<YMessageDialogWindow*>(OpenDialog());
-            ASSERT_NE(nullptr, box);
-            question = Text(box->textStatic->content);
-            EXPECT_TRUE(box->buttons[1]->HasFlag(Flag::DefaultButton));
-            Click(box->buttons[answer]);
+        YWindowAutomation::Click(ui.Get("progresswindow_cancel"));
+        ui.ThenWaitForWindow("messagebox").Then([&] {
+            question = ui.Text("messagebox_Info");
+            EXPECT_TRUE(ui.Get("messagebox_Button2").HasFlag(Flag::DefaultButton));
         });
+        ui.ThenClick(answer == 0 ? "messagebox_Button1" : "messagebox_Button2");
         YCarbon::Headless::AdvanceClock(1.0);
         progress->AdvanceRow(1, 0);
         EXPECT_EQ("Are you sure you want to cancel the operation?", question);

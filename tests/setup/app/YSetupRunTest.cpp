@@ -28,7 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kWizard = "Error: The setup wizard is not available in this build.\n";
-const char* const kUninstaller = "Error: The uninstaller is not available in this build.\n";
+// The uninstaller refuses the tests' state, which has no "mainpath".
+const char* const kUninstaller = "Error: Could not find required attribute (mainpath).\n";
 const char* const kUpdateSearch = "Error: The update search is not available in this build.\n";
 const char* const kUpdateInformation = "Error: The update installer of this update is not available in this build.\n";
 const char* const kWebDownloader = "Error: The web downloader is not available in this build.\n";

@@ -8,6 +8,7 @@
 #include "tests/setup/engine/YServerReplies.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/engine/YThreadEndListener.h"
+#include "platform/YClock.h"
 #include "tests/support/YTestHttpServer.h"
 
 using namespace enginetest;
@@ -430,6 +431,61 @@ TEST(YUpdateInstallerTest, AnExecuteLeavingTheMainFolderIsRefusedBeforeAnythingC
     }
 }
 
+TEST(YUpdateInstallerTest, ADamagedEntryLeavesTheInstalledFileAsItWas) {
+    const std::string xml = R"(<setup><files>
+      <file name="other.txt" op="create" data="written first"/>
+      <file name="new.txt" op="update" data="fresh content" md5="6743fb7b3c64f768f831ec6748956368"/>
+    </files></setup>)";
+    for (uint32 flags : {0u, uint32(YLargeResourceLibrary::kEntriesCompressed)}) {
+        SCOPED_TRACE(flags);
+        BuildLibrary(xml, flags, "package.build");
+        std::string package = Read("package.build");
+        // A byte of the entries' data, stored (the second entry) or
+        // compressed.
+        const size_t at = flags == 0 ? package.find("fresh content") + 3 : 20;
+        ASSERT_LT(at, package.size());
+        package[at] = char(package[at] ^ 0x55);
+        install::Run run(R"(<update name="Fix" time="2025-02-02 08:00:00.0"/>)");
+        ytest::WriteFile(T("product/main/new.txt"), "previous");
+        const std::string state = Read("product/setup.state");
+        EXPECT_NE("(none)", MessageOf([&] { run.Install(package); }));
+        EXPECT_EQ("previous", Read("product/main/new.txt"));
+        EXPECT_FALSE(Exists("product/main/other.txt"));
+        EXPECT_FALSE(Exists("product/main/new.txt.ysetup-new"));
+        EXPECT_FALSE(Exists("product/main/new.txt.ysetup-old"));
+        EXPECT_EQ(state, Read("product/setup.state"));
+    }
+}
+
+TEST(YUpdateInstallerTest, AStopRequestBetweenEntriesUndoesTheItemAndSaysSo) {
+    install::Run run(R"(<update name="Fix" time="2025-02-02 08:00:00.0"/>)");
+    ytest::WriteFile(T("product/main/new.txt"), "previous");
+    const std::string state = Read("product/setup.state");
+    run.installer->processingThread.Terminate();
+    EXPECT_EQ("The installation of updates has been stopped.",
+              MessageOf([&] { run.Install(Package(install::kPackage)); }));
+    EXPECT_EQ("previous", Read("product/main/new.txt"));
+    EXPECT_EQ(state, Read("product/setup.state"));
+}
+
+TEST(YUpdateInstallerTest, AServerThatStallsEndsAtTheRequestDeadline) {
+    HttpServer server;
+    ytest::HttpReply reply;
+    reply.bytes = "HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n<index>";
+    reply.stall = true;
+    server.AddReply(reply);
+    WriteState(R"(updateaddress="127.0.0.1/p")");
+    ScriptedFeedback feedback;
+    Installer installer(feedback);
+    installer.UseServer(server);
+    installer.requestDeadline = 300;
+    YMemoryStream output;
+    const uint64_t start = YPlatform::MonotonicMilliseconds();
+    const std::string message = MessageOf([&] { installer.DownloadFromServer(YString("op=getindex"), output); });
+    EXPECT_EQ(0u, message.find("No data arrived from the network within")) << message;
+    EXPECT_LT(YPlatform::MonotonicMilliseconds() - start, 10000u);  // not the 30 s read time-out
+}
+
 TEST(YUpdateInstallerTest, AfterInstallingTheItemSpeaksRunsAndMayAskForAnExit) {
     ytest::WriteFile(T("product/bin/run.sh"), "#!/bin/sh\npwd > '" + T("ran.txt") + "'\n");
     chmod(T("product/bin/run.sh").c_str(), 0755);
@@ -573,7 +629,8 @@ TEST(YUpdateInstallerTest, ProcessingStopsOnRequestAfterExitRequestsAndAtTheFirs
         size_t requests;
         std::string time;
     } cases[] = {
-        {"stop during the first", stopShow, {Ok(one)}, true, 0, "", 1, "2025-01-01 00:00:00.0"},
+        {"stop during the first", stopShow, {Ok(one)}, true, 0, "The installation of updates has been stopped.", 1,
+         "2025-01-01 00:00:00.0"},
         {"exit requested", restart, {Ok(one)}, false, 1, "", 1, "2025-01-01 00:00:00.0"},
         {"broken second", failing, {Ok(one), Ok("not a package")}, false, 0,
          "The update has not been downloaded correctly. Please try again.", 2, "2025-01-01 00:00:00.0"},

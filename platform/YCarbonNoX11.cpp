@@ -1,0 +1,8 @@
+#include "platform/YCarbonNative.h"
+
+namespace YCarbon {
+
+// Built without the X11 libraries.
+NativeForm* StartX11Form() { throw FormError("YLIB_WS=x11: this build has no X11 form of the window system"); }
+
+}  // namespace YCarbon

@@ -1,0 +1,48 @@
+#include "setup/app/YSetupWindowParts.h"
+
+#include "core/YEnumNames.h"
+#include "gui/markup/YContentData.h"
+#include "gui/widgets/YButton.h"
+#include "gui/widgets/YStatic.h"
+#include "gui/window/YLayout.h"
+#include "gui/window/YPanel.h"
+
+YSharedContent* YSetupTextContent(const YString& text, bool markup) {
+    YSharedContent* content = nullptr;
+    YSharedContent::Create(content);
+    if (markup)
+        content->data.SetMarkupText(text);
+    else
+        content->data.SetText(text);
+    return content;
+}
+
+YStatic* YSetupAddStatic(YControl* parent, const YString& id, const YString& text, bool markup, bool stretch) {
+    YSharedContent* content = YSetupTextContent(text, markup);
+    YStatic* label = new YStatic(parent, id, content, stretch);
+    YSharedContent::Release(content);
+    return label;
+}
+
+YStatic* YSetupAddGradientHeader(YControl* window, const YString& text) {
+    YPanelGradient* gradient = new YPanelGradient(window, YString("gradient"));
+    gradient->startColor = YColor{64, 64, 64, 255};
+    gradient->endColor = YColor{0, 0, 0, 255};
+    (new YLayoutTop(window))->AddControl(gradient);
+    YStatic* image = YSetupAddStatic(gradient, YString("image"), text);
+    image->SetFont(YStdFont::Large3);
+    image->layoutborderx = 8;
+    image->layoutbordery = 8;
+    gradient->SetClientControl(image);
+    window->SetCaptionType(0);
+    return image;
+}
+
+YButton* YSetupAddButton(YControl* parent, const char* id, const YString& text, int32 modalValue) {
+    YSharedContent* content = YSetupTextContent(text);
+    YButton* button = new YButton(parent, YString(id), content);
+    YSharedContent::Release(content);
+    button->SetFont(YStdFont::Large1);
+    button->modalValue = modalValue;
+    return button;
+}

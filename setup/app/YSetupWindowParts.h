@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/YString.h"
+#include "core/YTypes.h"
+
+class YButton;
+class YControl;
+class YStatic;
+struct YSharedContent;
+
+// Pieces that the installer's update and uninstall windows share.
+
+// A new content (one count, the caller's) showing the text, or the text
+// parsed as markup.
+YSharedContent* YSetupTextContent(const YString& text, bool markup = false);
+
+// A static text with the given text; the control keeps its own count.
+YStatic* YSetupAddStatic(YControl* parent, const YString& id, const YString& text, bool markup = false,
+                         bool stretch = true);
+
+// Across the top of the window a gradient panel "gradient" holding the
+// static "image" that shows the text in the large3 font; the window gets no
+// caption bar.
+YStatic* YSetupAddGradientHeader(YControl* window, const YString& text);
+
+// A push button showing the text in the large1 font; modalValue 0 only fires
+// its click event.
+YButton* YSetupAddButton(YControl* parent, const char* id, const YString& text, int32 modalValue);

@@ -1,0 +1,279 @@
+#include "setup/app/YUninstallWindow.h"
+
+#include <exception>
+#include <memory>
+
+#include "core/YDateTime.h"
+#include "core/YEnumNames.h"
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YTranslation.h"
+#include "gui/dialogs/YMessageBox.h"
+#include "gui/markup/YContentData.h"
+#include "gui/widgets/YButton.h"
+#include "gui/widgets/YCheckBox.h"
+#include "gui/widgets/YEdit.h"
+#include "gui/widgets/YProgressBar.h"
+#include "gui/widgets/YStatic.h"
+#include "gui/window/YLayout.h"
+#include "gui/window/YLayoutOccupyBorder.h"
+#include "gui/window/YWindows.h"
+#include "io/YFile.h"
+#include "net/YSubmitNote.h"
+#include "setup/app/YSetupApplication.h"
+#include "setup/app/YSetupWindowParts.h"
+#include "setup/engine/YInstallState.h"
+
+namespace {
+
+// Diagnostics have no output in this program; the text is made and dropped.
+void LogSystemException(const char* context) {
+    (void)YFormat::Create("SYSTEM EXCEPTION! {0}").ArgText(context).GetResult();
+}
+
+// Each control of the window's column sits in its own top layout.
+template <class Control>
+Control* OnTop(YControl* window, Control* control) {
+    (new YLayoutTop(window))->AddControl(control);
+    return control;
+}
+
+void AddGap(YControl* window) { new YLayoutOccupyBorder(window, 0, 10, 0, 0); }
+
+void ShowInformation(YControl* parent, const YString& text, bool markup) {
+    YSharedContent* content = YMessageBox::CreateTextContent(text, markup);
+    YMessageBox::Information(content, parent, YString());
+    YSharedContent::Release(content);
+}
+
+void ShowError(YControl* parent, const YString& text) {
+    YSharedContent* content = YMessageBox::CreateTextContent(text, false);
+    YMessageBox::Error(content, parent, YString());
+    YSharedContent::Release(content);
+}
+
+void SetStaticText(YStatic* text, const YString& value) {
+    YSharedContent* content = YSetupTextContent(value);
+    text->SetContent(content);
+    YSharedContent::Release(content);
+}
+
+}  // namespace
+
+const char* const YUninstallWindow::kReasons[kReasonCount] = {
+    "I like it, I will install it again.",
+    "It is too complicated for me.",
+    "It is too slow.",
+    "I just don't like it.",
+    "It does not work... <i>(please specify what it does)</i>",
+    "I use another software... <i>(please specify)</i>",
+    "Something else... <i>(please specify)</i>",
+};
+const char* const YUninstallWindow::kDefaultNoteHost = "feedback.invalid";
+const char* const YUninstallWindow::kNotePath = "/submitnoteprog.php";
+
+// --- Worker --------------------------------------------------------------------
+
+YUninstallWindow::Worker::~Worker() {
+    Terminate();
+    WaitFor(kYWaitForever);
+}
+
+int32 YUninstallWindow::Worker::Thread() {
+    errorText.Clear();
+    try {
+        SetStaticText(window->infoText, YTranslate(YString("Removing files...")));
+        window->progressBar->SetProgress(0, 100, 0);
+        YUninstallThread::Thread();
+        SetStaticText(window->infoText, YTranslate(YString("Done.")));
+    } catch (const YException& e) {
+        errorText = e.Message();
+    } catch (const std::exception& e) {
+        errorText = YFormat::Create("SYSTEM EXCEPTION! {0}").ArgText(e.what()).GetResult();
+    }
+    return 0;
+}
+
+// --- Window --------------------------------------------------------------------
+
+YUninstallWindow::YUninstallWindow(YControl* parent)
+    : YWindow(parent, YString("uninstaller"), YTranslate(YString("Uninstaller")), 1) {
+    try {
+        stateDocument.LoadFile(YSetupStateFileName());
+        SetFlag(Flag::AutoSaveState, false);
+        productName = stateDocument.GetRequiredAttribute(YString("name"));
+        mainPath = stateDocument.GetRequiredAttribute(YString("mainpath"));
+
+        YSetupAddGradientHeader(this, productName + YTranslate(YString(" uninstaller")));
+        new YLayoutOccupyBorder(this, 10, 10, 10, 10);
+
+        YStatic* top = OnTop(this, YSetupAddStatic(this, YString("top"),
+                                                   YFormat::Create(YTranslate(YString(
+                                                                       "Are you sure you want to uninstall {0}?")))
+                                                       .Arg(productName)
+                                                       .GetResult()));
+        top->SetFont(YStdFont::Large1);
+        top->minclientsizex = 500;
+        AddGap(this);
+
+        YSharedContent* explanation = YSetupTextContent(YTranslate(YString(
+            "If you are certain you want to remove the software from your computer, please help us improve it by "
+            "selecting the reasons you are doing so. We would appreciate any information that would help us make "
+            "our software better. Thank you!")));
+        YStaticMultiLine* top2 = OnTop(this, new YStaticMultiLine(this, YString("top2"), explanation));
+        YSharedContent::Release(explanation);
+        top2->layoutratiox = 100;
+        top2->layoutratioy = 100;
+        top2->SetFlag(Flag::Plastic, true);
+        AddGap(this);
+
+        for (int32 i = 0; i < kReasonCount; ++i) {
+            YSharedContent* label = YSetupTextContent(YTranslate(YString(kReasons[i])), true);
+            reasonBoxes[i] = OnTop(this, new YCheckBox(this, YString("option") + YString::FromInt64(i, 10, 0, u' '),
+                                                       label, YStateLink(int8(0))));
+            YSharedContent::Release(label);
+        }
+        AddGap(this);
+
+        detailsEdit = OnTop(this, new YMultiLineEdit(this, YString("details"), YString()));
+        detailsEdit->layoutratioy = 100;
+        detailsEdit->minclientsizey = 64;
+        detailsEdit->SetCaption(YTranslate(YString("Comments")), 1);
+
+        YLayoutBottom* buttonRow = new YLayoutBottom(this);
+        okButton = YSetupAddButton(this, "okbutton", YTranslate(YString("Uninstall")), YModalValue::None);
+        okButton->minclientsizey = 20;
+        okButton->SetDefault();
+        okButton->OnClick.AddHandler(this, &YUninstallWindow::OnUninstall);
+        cancelButton = YSetupAddButton(this, "cancelbutton", YTranslate(YString("Cancel")), YModalValue::Cancel);
+        buttonRow->AddControl(okButton);
+        buttonRow->AddControl(cancelButton);
+        AddGap(this);
+
+        infoText = OnTop(this, YSetupAddStatic(this, YString("info"), YTranslate(YString("Preparing..."))));
+        infoText->layoutratiox = 100;
+        AddGap(this);
+        progressBar = OnTop(this, new YProgressBar(this, YString("progress"), 0.0, 100.0));
+        AddGap(this);
+
+        minclientsizex = 400;
+        SetFlag(Flag::CloseOnEscape, false);
+        SetFlag(Flag::AutoSaveState, false);
+    } catch (...) {
+        DeleteChildren(0);
+        throw;
+    }
+    worker.window = this;
+}
+
+YUninstallWindow::~YUninstallWindow() {
+    // The worker writes into the controls: it ends before they go. The
+    // window lock is not held, so that its last writes can finish.
+    StopWorker();
+    DeleteChildren(0);
+}
+
+void YUninstallWindow::StopWorker() {
+    worker.NotifyEvent().RemoveTarget(this);
+    worker.Terminate();
+    worker.WaitFor(kYWaitForever);
+}
+
+YString YUninstallWindow::ReasonsText() {
+    YString reasons;
+    for (int32 i = 0; i < kReasonCount; ++i) {
+        if (reasonBoxes[i]->GetState() == 0) continue;
+        reasons.AppendText(kReasons[i]);
+        reasons.AppendText("\n");
+    }
+    return reasons;
+}
+
+YString YUninstallWindow::NoteAddress() const {
+    YString host = stateDocument.GetAttribute(YString("noteaddress"), YString(kDefaultNoteHost));
+    while (host.Length() > 0 && host[host.Length() - 1] == u'/') host = host.Mid(0, host.Length() - 1);
+    YString address = host.FindString(YString("://"), 0) >= 0 ? host : YString("http://") + host;
+    address.AppendText(kNotePath);
+    return address;
+}
+
+YString YUninstallWindow::CheckNumber(int32 year) {
+    // The product wraps as the feedback server computes it.
+    const int32 check = static_cast<int32>(static_cast<uint32>(static_cast<int16>(year)) *
+                                           static_cast<uint32>(kCheckFactor));
+    return YString::FromInt64(check, 10, 0, u' ');
+}
+
+void YUninstallWindow::SendNote(const YString& reasons, const YString& comment) {
+    try {
+        YDateTime now;
+        now.SetNowUniversal();
+        const YString subject = YString("UNINSTALLATION - ") + productName;
+        YSubmitNote(NoteAddress(), subject, CheckNumber(now.year), reasons + YString("\n\n") + comment, YString(),
+                    YString(), YString(), false, kNoteTimeout);
+    } catch (const YException&) {
+        // The user is never told whether the note arrived.
+    } catch (const std::exception&) {
+        LogSystemException("YUninstallWindow::OnUninstall");
+    }
+}
+
+void YUninstallWindow::OnUninstall(YOnClickParams*) {
+    try {
+        const YString reasons = ReasonsText();
+        YString comment = detailsEdit->GetText();
+        comment.Trim();
+        if (reasons.Length() == 0 && comment.Length() == 0) {
+            ShowInformation(this, YTranslate(YString("Please specify why are you uninstalling the software.")), false);
+            return;
+        }
+        SendNote(reasons, comment);
+        okButton->SetEnabled(false);
+        cancelButton->SetEnabled(false);
+        worker.SetEventProcessor(YGlobalWindows);
+        worker.NotifyEvent().RemoveTarget(this);
+        worker.NotifyEvent().AddHandler(this, &YUninstallWindow::OnFinished);
+        worker.window = this;
+        worker.state = &stateDocument;
+        worker.mainFolder = mainPath;
+        worker.Start();
+    } catch (const YException&) {
+    } catch (const std::exception&) {
+        LogSystemException("YUninstallWindow::OnUninstall");
+    }
+}
+
+void YUninstallWindow::OnFinished(YOnThreadNotifyParams*) {
+    try {
+        // The body has returned; joining makes its results ours.
+        worker.WaitFor(kYWaitForever);
+        progressBar->SetProgress(0, 1, 1);
+        if (worker.errorText.Length() > 0)
+            ShowError(this, worker.errorText);
+        else if (worker.context.failures <= 0)
+            ShowInformation(this, YTranslate(YString("Uninstallation has been completed.")), false);
+        else
+            ShowInformation(this,
+                            YTranslate(YString("<b>Uninstallation has been completed.</b><p><p>Some of the files could "
+                                               "not be deleted. You may delete them manually, but they are "
+                                               "completely harmless.")),
+                            true);
+        EndModal(1);
+    } catch (const YException&) {
+    } catch (const std::exception&) {
+        LogSystemException("YUninstallWindow::OnFinished");
+    }
+}
+
+void YRunUninstallWindow(YSetupApplication& application) {
+    (void)application;
+    // A state the window cannot use is reported before any window opens.
+    {
+        YXmlItem state;
+        state.LoadFile(YSetupStateFileName());
+        state.GetRequiredAttribute(YString("name"));
+        state.GetRequiredAttribute(YString("mainpath"));
+    }
+    std::unique_ptr<YUninstallWindow> window(new YUninstallWindow(nullptr));
+    window->ShowModal(nullptr);
+}

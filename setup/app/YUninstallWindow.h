@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/YEventParams.h"
+#include "core/YString.h"
+#include "core/YTypes.h"
+#include "gui/window/YPanel.h"
+#include "io/YXmlItem.h"
+#include "setup/engine/YUninstallThread.h"
+
+class YButton;
+class YCheckBox;
+class YMultiLineEdit;
+class YProgressBar;
+class YSetupApplication;
+class YStatic;
+
+// The window through which an installed product is removed. It asks why,
+// sends the reasons and the comment as a feedback note, then hosts the
+// uninstall worker and reports its end. Everything comes from "setup.state"
+// in the current folder.
+class YUninstallWindow : public YWindow {
+public:
+    static constexpr int32 kReasonCount = 7;
+    // The texts the note carries, markup tags and all; the boxes show them
+    // translated and parsed.
+    static const char* const kReasons[kReasonCount];
+    // The note host when the state's root has no "noteaddress".
+    static const char* const kDefaultNoteHost;
+    static const char* const kNotePath;
+    // Time-out of the note's connection and reply, in milliseconds.
+    static constexpr int32 kNoteTimeout = 10000;
+    // The year times this number, as a 32-bit product, is the note's check.
+    static constexpr int32 kCheckFactor = 518634;
+
+    // The worker: the engine's uninstallation with the window's texts around
+    // it and the message of a failure that ended it kept for the window.
+    class Worker : public YUninstallThread {
+    public:
+        ~Worker() override;
+        YUninstallWindow* window = nullptr;
+        // Empty unless a failure ended the body; read after the end.
+        YString errorText;
+
+    protected:
+        int32 Thread() override;
+    };
+
+    // Loads "setup.state" from the current folder; throws when it cannot be
+    // read or its root lacks "name" or "mainpath".
+    explicit YUninstallWindow(YControl* parent);
+    // Joins a running worker before the controls it writes go.
+    ~YUninstallWindow() override;
+
+    // Handler of "okbutton".
+    void OnUninstall(YOnClickParams* params);
+    // Handler of the worker's end, on the user-interface thread.
+    void OnFinished(YOnThreadNotifyParams* params);
+
+    // The reasons ticked, each followed by a line feed, in index order.
+    YString ReasonsText();
+    // Where the note goes: "http://" and the host, then kNotePath.
+    YString NoteAddress() const;
+    // The year of now (UTC) times kCheckFactor, wrapped to 32 bits, in
+    // decimal.
+    static YString CheckNumber(int32 year);
+    // Posts the note; failures are swallowed.
+    void SendNote(const YString& reasons, const YString& comment);
+
+    YButton* okButton = nullptr;
+    YButton* cancelButton = nullptr;
+    YStatic* infoText = nullptr;
+    YProgressBar* progressBar = nullptr;
+    YMultiLineEdit* detailsEdit = nullptr;
+    YCheckBox* reasonBoxes[kReasonCount] = {};
+    YString mainPath;
+    YString productName;
+    YXmlItem stateDocument;
+    Worker worker;
+
+private:
+    void StopWorker();
+};
+
+// The uninstaller mode of the setup application: the window over the
+// current folder's "setup.state", shown modally and destroyed.
+void YRunUninstallWindow(YSetupApplication& application);

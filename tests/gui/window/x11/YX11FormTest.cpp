@@ -1,0 +1,471 @@
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/YException.h"
+#include "gui/window/YControl.h"
+#include "platform/YCarbonAutomation.h"
+#include "platform/YCarbonNative.h"
+#include "platform/YCarbonPasteboard.h"
+#include "tests/gui/window/YCarbonTestWindows.h"
+
+// Last: the X headers define short macros (None, Bool, Status).
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+// The X11 form of the window system on a real display (the test command
+// starts one with xvfb-run). A second connection plays the other clients:
+// it reads the screen, sends window-manager messages and trades the
+// clipboard. Without a display every test skips.
+
+using namespace YCarbon;
+using namespace ycarbontest;
+using Point = YWindowSystem::Point;
+using Flag = TestWindowSystem::ControlFlag;
+using Kind = YControlMessage::Kind;
+
+namespace {
+
+YString Utf8(const char* text) {
+    YSharedBuffer bytes;
+    bytes.Writable().Resize(int32(std::strlen(text)));
+    std::memcpy(bytes.Writable().Data(), text, std::strlen(text));
+    YString result;
+    result.AssignUtf8(bytes);
+    return result;
+}
+
+double Seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+class X11FormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
+        setenv("YLIB_WS", "x11", 1);
+        Headless::Reset();
+        system = new TestWindowSystem;
+        system->SetOwner(nullptr);
+        ASSERT_EQ(Form::X11, SelectedForm());
+        other = XOpenDisplay(nullptr);
+        ASSERT_NE(nullptr, other);
+    }
+    void TearDown() override {
+        if (other) XCloseDisplay(other);
+        delete system;
+        Headless::Reset();
+        unsetenv("YLIB_WS");
+    }
+
+    // A shown window of 100 x 80 at the position, painted in its colour.
+    WindowRef Open(FakeControl& f, Point position = {120, 70}) {
+        f.position = position;
+        system->CreateWindow(f.AsControl(), f.caption, nullptr, position, f.size, false);
+        system->ShowWindow(f.AsControl());
+        return static_cast<WindowRef>(system->GetNativeWindow(f.AsControl()));
+    }
+    WindowRef OpenActive(FakeControl& f) {
+        WindowRef window = Open(f);
+        f.flags.insert(int(Flag::WindowActive));
+        SelectWindow(window);
+        EXPECT_TRUE(RunUntil([&] { return Viewable(window); }));
+        f.messages.clear();
+        return window;
+    }
+
+    // Dispatches events until the condition holds; false after the time-out.
+    bool RunUntil(const std::function<bool()>& done, double seconds = 5.0) {
+        const double end = Seconds() + seconds;
+        while (!done()) {
+            if (Seconds() > end) return false;
+            EventRef event = nullptr;
+            if (ReceiveNextEvent(0.02, true, &event) == noErr) {
+                EventHold hold(event);
+                SendEventToEventTarget(event, GetEventDispatcherTarget());
+            }
+        }
+        return true;
+    }
+
+    static ::Window XId(WindowRef window) { return ::Window(NativeWindowOf(window)); }
+
+    XWindowAttributes Attributes(WindowRef window) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(other, XId(window), &a);
+        return a;
+    }
+    bool Viewable(WindowRef window) { return Attributes(window).map_state == IsViewable; }
+
+    std::vector<int32> Kinds(const FakeControl& f, std::initializer_list<int32> only) {
+        std::vector<int32> kinds;
+        for (const YControlMessage& m : f.messages)
+            for (int32 k : only)
+                if (m.kind == k) kinds.push_back(m.kind);
+        return kinds;
+    }
+
+    TestWindowSystem* system = nullptr;
+    Display* other = nullptr;
+};
+
+}  // namespace
+
+TEST_F(X11FormTest, AWindowIsMappedAtItsBoundsAndShowsItsBackBuffer) {
+    FakeControl f;
+    f.color[0] = 200;
+    f.color[1] = 100;
+    f.color[2] = 50;
+    f.color[3] = 255;
+    f.caption = Utf8("Gr\xC3\xBC\xC3\x9F" "e");
+    WindowRef window = Open(f);
+    system->InvalidateRect(f.AsControl(), 0, 0, 100, 80, 1);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(window) && f.paints > 0; }));
+    RunUntil([] { return false; }, 0.1);
+
+    ::Window child = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates(other, XId(window), DefaultRootWindow(other), 0, 0, &x, &y, &child);
+    const XWindowAttributes a = Attributes(window);
+    EXPECT_EQ(120, x);
+    EXPECT_EQ(70, y);
+    EXPECT_EQ(100, a.width);
+    EXPECT_EQ(80, a.height);
+
+    XImage* image = XGetImage(other, XId(window), 0, 0, 100, 80, AllPlanes, ZPixmap);
+    ASSERT_NE(nullptr, image);
+    int wrong = 0;
+    for (int py = 0; py < 80; ++py)
+        for (int px = 0; px < 100; ++px) {
+            const unsigned long pixel = XGetPixel(image, px, py);
+            const uint32_t want = Headless::PixelAt(window, px, py) >> 8;
+            const uint32_t got = uint32_t(((pixel & image->red_mask) >> 16) << 16 | ((pixel & image->green_mask) >> 8) << 8 |
+                                          (pixel & image->blue_mask));
+            if (got != want) ++wrong;
+        }
+    XDestroyImage(image);
+    EXPECT_EQ(0xC86432FFu, Headless::PixelAt(window, 5, 5));  // the back buffer's colour
+    EXPECT_EQ(0, wrong);
+
+    // The title is the caption in UTF-8; the window asks for no decoration.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(other, XId(window), XInternAtom(other, "_NET_WM_NAME", False), 0, 64, False, AnyPropertyType,
+                       &type, &format, &count, &after, &data);
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ("Gr\xC3\xBC\xC3\x9F" "e", std::string(reinterpret_cast<char*>(data), count));
+    XFree(data);
+    XGetWindowProperty(other, XId(window), XInternAtom(other, "_MOTIF_WM_HINTS", False), 0, 5, False, AnyPropertyType,
+                       &type, &format, &count, &after, &data);
+    ASSERT_NE(nullptr, data);
+    ASSERT_EQ(5u, count);
+    EXPECT_EQ(2, reinterpret_cast<long*>(data)[0]);
+    EXPECT_EQ(0, reinterpret_cast<long*>(data)[2]);
+    XFree(data);
+}
+
+TEST_F(X11FormTest, AClickThroughXTestRaisesOneClick) {
+    FakeControl f;
+    OpenActive(f);
+    SynthesizeMouse(kEventMouseDown, 130, 90);
+    SynthesizeMouse(kEventMouseUp, 130, 90);
+    ASSERT_TRUE(RunUntil([&] { return !Kinds(f, {Kind::LeftUp}).empty(); }));
+    RunUntil([] { return false; }, 0.1);
+    EXPECT_EQ((std::vector<int32>{Kind::LeftDown, Kind::LeftUp}),
+              Kinds(f, {Kind::LeftDown, Kind::LeftUp, Kind::LeftDoubleClick, Kind::RightDown, Kind::MiddleDown}));
+    for (const YControlMessage& m : f.messages)
+        if (m.kind == Kind::LeftDown) {
+            EXPECT_EQ(10, m.x);
+            EXPECT_EQ(20, m.y);
+        }
+}
+
+TEST_F(X11FormTest, TypedKeysGiveTheFrameworkCodes) {
+    FakeControl f;
+    OpenActive(f);
+    SynthesizeMouse(kEventMouseMoved, 130, 90);
+    const struct {
+        uint32_t keyCode;
+        uint8_t charCode;
+    } keys[] = {{kVK_F1, 16}, {kVK_ANSI_KeypadEnter, 3}, {0, 'a'}};
+    for (const auto& k : keys) {
+        SynthesizeKey(kEventRawKeyDown, k.keyCode, k.charCode);
+        SynthesizeKey(kEventRawKeyUp, k.keyCode, k.charCode);
+    }
+    SynthesizeText(u"\u00E9");
+    ASSERT_TRUE(RunUntil([&] { return Kinds(f, {Kind::KeyUp}).size() == 4; }));
+    std::vector<uint32> down;
+    std::vector<int32> characters;
+    for (const YControlMessage& m : f.messages) {
+        if (m.kind == Kind::KeyDown) down.push_back(m.key);
+        if (m.kind == Kind::Char) characters.push_back(m.character);
+    }
+    EXPECT_EQ((std::vector<uint32>{300, 13, 'A', 65422}), down);
+    EXPECT_EQ((std::vector<int32>{'a', 0xE9}), characters);
+}
+
+TEST_F(X11FormTest, ControlIsCommandAndSuperMakesAPrimaryClickSecondary) {
+    FakeControl f;
+    OpenActive(f);
+    SynthesizeMouse(kEventMouseMoved, 130, 90);
+    SynthesizeKey(kEventRawKeyDown, 8, 'c', cmdKey);
+    SynthesizeKey(kEventRawKeyUp, 8, 'c', cmdKey);
+    ASSERT_TRUE(RunUntil([&] { return !Kinds(f, {Kind::KeyUp}).empty(); }));
+    ASSERT_EQ(1u, Kinds(f, {Kind::KeyDown}).size());
+    for (const YControlMessage& m : f.messages)
+        if (m.kind == Kind::KeyDown) {
+            EXPECT_EQ(uint32('C'), m.key);
+            EXPECT_EQ(0x10, m.flags & 0x10);
+        }
+    EXPECT_TRUE(Kinds(f, {Kind::Char}).empty());  // a shortcut types nothing
+
+    f.messages.clear();
+    SynthesizeMouse(kEventMouseDown, 130, 90, kEventMouseButtonPrimary, 1, controlKey);
+    SynthesizeMouse(kEventMouseUp, 130, 90, kEventMouseButtonPrimary, 1, controlKey);
+    ASSERT_TRUE(RunUntil([&] { return !Kinds(f, {Kind::LeftUp, Kind::RightUp}).empty(); }));
+    EXPECT_EQ((std::vector<int32>{Kind::RightDown, Kind::RightUp}),
+              Kinds(f, {Kind::LeftDown, Kind::LeftUp, Kind::RightDown, Kind::RightUp}));
+    for (const YControlMessage& m : f.messages)
+        if (m.kind == Kind::RightDown) EXPECT_EQ(0x02, m.flags & 0x07);
+}
+
+TEST_F(X11FormTest, AHeldKeyRepeatsAsPressesWithoutReleases) {
+    FakeControl f;
+    OpenActive(f);
+    SynthesizeMouse(kEventMouseMoved, 130, 90);
+    // The server repeats a held key; a short delay keeps the test quick.
+    unsigned int delay = 0, interval = 0;
+    XkbGetAutoRepeatRate(other, XkbUseCoreKbd, &delay, &interval);
+    XkbSetAutoRepeatRate(other, XkbUseCoreKbd, 20, 10);
+    XSync(other, False);
+    SynthesizeKey(kEventRawKeyDown, 7, 'x');
+    const bool repeated = RunUntil([&] { return Kinds(f, {Kind::KeyDown}).size() >= 3; });
+    SynthesizeKey(kEventRawKeyUp, 7, 'x');
+    XkbSetAutoRepeatRate(other, XkbUseCoreKbd, delay, interval);
+    XSync(other, False);
+    ASSERT_TRUE(repeated);
+    ASSERT_TRUE(RunUntil([&] { return !Kinds(f, {Kind::KeyUp}).empty(); }));
+    const std::vector<int32> kinds = Kinds(f, {Kind::KeyDown, Kind::KeyUp});
+    EXPECT_EQ(1, std::count(kinds.begin(), kinds.end(), int32(Kind::KeyUp)));
+    EXPECT_EQ(Kind::KeyUp, kinds.back());
+}
+
+TEST_F(X11FormTest, AnotherThreadEndsAModalLoopThatWaits) {
+    Headless::Reset();  // no timer of the window system: only the wake can end the wait
+    std::thread worker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Headless::PostWindowEvent(nullptr, kEventWindowUpdate);
+    });
+    const double start = Seconds();
+    EventRef event = nullptr;
+    const OSStatus status = ReceiveNextEvent(5.0, true, &event);
+    worker.join();
+    EXPECT_EQ(noErr, status);
+    ReleaseEvent(event);
+    EXPECT_LT(Seconds() - start, 2.0);
+}
+
+TEST_F(X11FormTest, EndModalFromAnotherThreadEndsTheLoop) {
+    FakeControl f;
+    Open(f);
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        system->EndModal(f.AsControl(), 6);
+    });
+    system->RunModal(f.AsControl());
+    worker.join();
+    EXPECT_EQ(6, f.modalResult);
+}
+
+TEST_F(X11FormTest, AControlTimerTicksWhileTheLoopWaits) {
+    FakeControl f;
+    Open(f);
+    f.onTimer = [&] {
+        if (f.timerTicks == 5) system->EndModal(f.AsControl(), 1);
+    };
+    const double start = Seconds();
+    system->SetTimer(f.AsControl(), 20);
+    system->RunModal(f.AsControl());
+    EXPECT_EQ(5, f.timerTicks);
+    EXPECT_GE(Seconds() - start, 0.09);
+}
+
+TEST_F(X11FormTest, TheWindowManagersDeleteMessageEndsAModalWindowWithTwo) {
+    FakeControl f;
+    WindowRef window = Open(f);
+    f.flags.insert(int(Flag::WindowOpen));
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = XId(window);
+    message.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = long(XInternAtom(other, "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(other, XId(window), False, NoEventMask, &message);
+    XSync(other, False);
+    system->RunModal(f.AsControl());
+    EXPECT_EQ(2, f.modalResult);
+}
+
+TEST_F(X11FormTest, IconifyAndRestoreWithoutAWindowManager) {
+    FakeControl f;
+    WindowRef window = Open(f);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(window); }));
+    system->MinimizeWindow(f.AsControl());
+    EXPECT_TRUE(system->IsWindowMinimized(f.AsControl()));
+    EXPECT_TRUE(RunUntil([&] { return Attributes(window).map_state == IsUnmapped; }));
+    system->RestoreWindow(f.AsControl());
+    EXPECT_FALSE(system->IsWindowMinimized(f.AsControl()));
+    EXPECT_TRUE(RunUntil([&] { return Viewable(window); }));
+}
+
+namespace {
+
+// Another client's side of the clipboard, on its own connection.
+struct OtherClient {
+    Display* display;
+    ::Window window;
+    Atom clipboard, targets, utf8, property;
+
+    explicit OtherClient(Display* d) : display(d) {
+        window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+        clipboard = XInternAtom(d, "CLIPBOARD", False);
+        targets = XInternAtom(d, "TARGETS", False);
+        utf8 = XInternAtom(d, "UTF8_STRING", False);
+        property = XInternAtom(d, "OTHER_CLIENT", False);
+    }
+
+    // Reads one target of the clipboard; empty with ok false when refused.
+    std::string Read(Atom target, bool& ok) {
+        XConvertSelection(display, clipboard, target, property, window, CurrentTime);
+        XFlush(display);
+        XEvent event;
+        const double end = Seconds() + 5;
+        while (!XCheckTypedWindowEvent(display, window, SelectionNotify, &event)) {
+            if (Seconds() > end) {
+                ok = false;
+                return std::string();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ok = event.xselection.property != None;
+        if (!ok) return std::string();
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, window, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                           &after, &data);
+        std::string bytes;
+        if (format == 32) {
+            for (unsigned long i = 0; i < count; ++i) {
+                char* name = XGetAtomName(display, Atom(reinterpret_cast<long*>(data)[i]));
+                bytes += std::string(name) + " ";
+                XFree(name);
+            }
+        } else if (data) {
+            bytes.assign(reinterpret_cast<char*>(data), count);
+        }
+        if (data) XFree(data);
+        return bytes;
+    }
+};
+
+}  // namespace
+
+TEST_F(X11FormTest, TextAndAColourFlavorGoToAnotherClient) {
+    const YString colorFlavor = YString::FromText("com.ylib.color");
+    YWindowSystemCarbon::SetClipboardText(Utf8("Gr\xC3\xBC\xC3\x9F" "e"));
+    OtherClient client(other);
+    std::atomic<bool> done{false};
+    std::string targets, text, missing;
+    bool targetsOk = false, textOk = false, missingOk = true;
+    std::thread reader([&] {
+        targets = client.Read(client.targets, targetsOk);
+        text = client.Read(client.utf8, textOk);
+        missing = client.Read(XInternAtom(other, "com.ylib.color", False), missingOk);
+        done = true;
+    });
+    RunUntil([&] { return done.load(); }, 10);
+    reader.join();
+    EXPECT_TRUE(targetsOk);
+    EXPECT_EQ("TARGETS UTF8_STRING ", targets);
+    EXPECT_TRUE(textOk);
+    EXPECT_EQ("Gr\xC3\xBC\xC3\x9F" "e", text);
+    EXPECT_FALSE(missingOk);  // a flavor that is not there is refused
+
+    YByteBuffer color;
+    color.Resize(4);
+    const uint8 rgba[4] = {0x12, 0x34, 0x56, 0xFF};
+    std::memcpy(color.Data(), rgba, 4);
+    YWindowSystemCarbon::SetClipboardData(colorFlavor, color);
+    done = false;
+    std::string bytes;
+    bool bytesOk = false;
+    std::thread colorReader([&] {
+        bytes = client.Read(XInternAtom(other, "com.ylib.color", False), bytesOk);
+        done = true;
+    });
+    RunUntil([&] { return done.load(); }, 10);
+    colorReader.join();
+    EXPECT_TRUE(bytesOk);
+    EXPECT_EQ(std::string("\x12\x34\x56\xFF", 4), bytes);
+}
+
+TEST_F(X11FormTest, TextAndAColourFlavorComeFromAnotherClient) {
+    OtherClient client(other);
+    const Atom color = XInternAtom(other, "com.ylib.color", False);
+    XSetSelectionOwner(other, client.clipboard, client.window, CurrentTime);
+    XSync(other, False);
+    std::atomic<bool> stop{false};
+    std::thread owner([&] {
+        while (!stop) {
+            XEvent event;
+            if (!XCheckTypedWindowEvent(other, client.window, SelectionRequest, &event)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            const XSelectionRequestEvent& r = event.xselectionrequest;
+            if (r.target == client.targets) {
+                const long atoms[3] = {long(client.targets), long(client.utf8), long(color)};
+                XChangeProperty(other, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(atoms), 3);
+            } else if (r.target == client.utf8) {
+                const char* text = "caf\xC3\xA9 \xF0\x9F\x8E\xB5";
+                XChangeProperty(other, r.requestor, r.property, r.target, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(text), int(std::strlen(text)));
+            } else {
+                const unsigned char rgba[4] = {1, 2, 3, 4};
+                XChangeProperty(other, r.requestor, r.property, r.target, 8, PropModeReplace, rgba, 4);
+            }
+            XEvent reply{};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = r.requestor;
+            reply.xselection.selection = r.selection;
+            reply.xselection.target = r.target;
+            reply.xselection.property = r.property;
+            reply.xselection.time = r.time;
+            XSendEvent(other, r.requestor, False, NoEventMask, &reply);
+            XFlush(other);
+        }
+    });
+    const YString text = YWindowSystemCarbon::GetClipboardText();
+    YByteBuffer bytes;
+    YWindowSystemCarbon::GetClipboardData(YString::FromText("com.ylib.color"), bytes);
+    stop = true;
+    owner.join();
+    EXPECT_EQ("caf\xC3\xA9 \xF0\x9F\x8E\xB5", Std(text));
+    ASSERT_EQ(4, bytes.Size());
+    EXPECT_EQ(0, std::memcmp(bytes.Data(), "\x01\x02\x03\x04", 4));
+}

@@ -1,0 +1,294 @@
+#include "setup/app/YUninstallWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crypto/YHashStream.h"
+#include "gui/widgets/YCheckBox.h"
+#include "gui/widgets/YEdit.h"
+#include "gui/widgets/YProgressBar.h"
+#include "gui/widgets/YStatic.h"
+#include "gui/markup/YSTML.h"
+#include "gui/window/YWindowAutomation.h"
+#include "io/YFile.h"
+#include "tests/gui/dialogs/YDialogFixture.h"
+#include "tests/setup/engine/YInstallationFixture.h"
+#include "tests/support/YTestHttpServer.h"
+
+namespace {
+
+using enginetest::Installation;
+using ytest::Text;
+using ytest::Utf8;
+
+const std::string kMain = "/Applications/Product";
+
+std::string Main(const std::string& name) { return ytest::RootDir() + kMain + "/" + name; }
+bool Exists(const std::string& path) { return YFile::Exists(ytest::Text(path)) || YFile::IsDirectory(ytest::Text(path)); }
+
+// The definition of an installed product whose notes go to noteHost.
+std::string Definition(const std::string& noteHost) {
+    std::string note = noteHost.empty() ? std::string() : " noteaddress=\"" + noteHost + "\"";
+    return "<setup name=\"Product\"" + note + R"(>
+  <files enabled="1" destination="{programfiles}/Product/Files">
+    <file name="a.txt" op="create" data="alpha"/>
+    <dir name="sub" op="create"><file name="b.txt" op="create" data="beta"/></dir>
+  </files>
+  <shortcut name="Uninstall" preset="uninstall"/>
+</setup>)";
+}
+
+// %XX and '+' of a form value.
+std::string Decode(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i] == '+' ? ' ' : text[i];
+        }
+    }
+    return out;
+}
+
+// The posted form's fields in order, each "name=value" decoded.
+std::vector<std::string> FormFields(const std::string& request) {
+    std::vector<std::string> fields;
+    const size_t at = request.find("\r\n\r\n") != std::string::npos ? request.find("\r\n\r\n") + 4
+                                                                      : request.find("\n\n") + 2;
+    std::string body = request.substr(at);
+    size_t start = 0;
+    while (start <= body.size()) {
+        size_t end = body.find('&', start);
+        if (end == std::string::npos) end = body.size();
+        const std::string field = body.substr(start, end - start);
+        const size_t eq = field.find('=');
+        fields.push_back(field.substr(0, eq) + "=" + Decode(field.substr(eq + 1)));
+        start = end + 1;
+    }
+    return fields;
+}
+
+// The words of a box's text, markup or plain.
+void CollectText(const YSTMLContainer& container, std::string& out) {
+    for (int32 i = 0; i < container.items.count; ++i) {
+        const YSTMLItem* item = container.items.items[i];
+        if (auto* paragraph = dynamic_cast<const YSTMLParagraph*>(item)) {
+            for (int32 k = 0; k < paragraph->runs.count; ++k) out += Utf8(paragraph->runs.items[k]->text);
+            out += "|";
+        } else if (auto* inner = dynamic_cast<const YSTMLContainer*>(item)) {
+            CollectText(*inner, out);
+        }
+    }
+}
+std::string BoxText(YControl& text) {
+    auto* control = dynamic_cast<YControlContent*>(&text);
+    if (control != nullptr && control->content != nullptr && control->content->data.document != nullptr) {
+        std::string out;
+        CollectText(*control->content->data.document, out);
+        return out;
+    }
+    return Utf8(YWindowAutomation::Text(text));
+}
+
+std::string Hash(const std::string& text) { return Utf8(YMD5TextHex(ytest::Text(text))); }
+
+class YUninstallWindowTest : public ydialogtest::DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        previous = YFile::GetCurrentDirectory();
+    }
+    void TearDown() override {
+        window.reset();
+        YFile::SetCurrentDirectory(previous);
+        DialogTest::TearDown();
+    }
+
+    // Installs the product and opens the window from its main folder.
+    void Install(const std::string& noteHost) {
+        {
+            Installation install(Definition(noteHost));
+            install.window.Run();
+            ASSERT_EQ("", install.errorSeen);
+        }
+        ASSERT_TRUE(Exists(Main("setup.state")));
+        YFile::SetCurrentDirectory(ytest::Text(ytest::RootDir() + kMain));
+        window.reset(new YUninstallWindow(nullptr));
+    }
+    std::string NoteHost() const { return "127.0.0.1:" + std::to_string(server.Port()); }
+
+    // Answers the next box and remembers its text.
+    void AnswerBox() {
+        WhenBoxOpens([this](YMessageDialogWindow* box) {
+            boxes.push_back(BoxText(*box->textStatic));
+            Click(box->buttons[0]);
+        });
+    }
+
+    YString previous;
+    ytest::HttpServer server;
+    std::unique_ptr<YUninstallWindow> window;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(YUninstallWindowTest, OneReasonSendsTheNoteThenRemovesTheProduct) {
+    server.AddReply("HTTP/1.0 200 OK\r\n\r\n");
+    Install(NoteHost());
+    EXPECT_EQ("Preparing...", Utf8(YWindowAutomation::Text(*window->infoText)));
+    Then([this] { Click(window->reasonBoxes[4]); });
+    Then([this] { Click(window->okButton); });
+    AnswerBox();
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+
+    ASSERT_EQ(1u, server.Requests().size());
+    const std::string request = server.Requests()[0];
+    EXPECT_EQ(0u, request.find("POST /submitnoteprog.php HTTP/1.0"));
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    const int32 check = static_cast<int32>((utc.tm_year + 1900) * 518634);
+    const std::string subject = "UNINSTALLATION - Product";
+    EXPECT_EQ(FormFields(request),
+              (std::vector<std::string>{"email=",
+                                        "text=It does not work... <i>(please specify what it does)</i>\n\n\n",
+                                        "subject=" + subject, "hash=" + Hash(std::to_string(check) + subject)}));
+
+    EXPECT_EQ((std::vector<std::string>{"Uninstallation has been completed."}), boxes);
+    EXPECT_EQ("Done.", Utf8(YWindowAutomation::Text(*window->infoText)));
+    EXPECT_EQ(1.0, window->progressBar->GetPosition());
+    EXPECT_FALSE(window->okButton->HasFlag(YControl::Flag::Enabled));
+    EXPECT_FALSE(window->cancelButton->HasFlag(YControl::Flag::Enabled));
+    for (const char* gone : {"Files/a.txt", "Files/sub/b.txt", "Files", "setup.state", "setup.app", ""})
+        EXPECT_FALSE(Exists(Main(gone))) << gone;
+}
+
+TEST_F(YUninstallWindowTest, TheCheckNumberIsTheYearTimes518634In32Bits) {
+    EXPECT_EQ("1050233850", Utf8(YUninstallWindow::CheckNumber(2025)));
+    // 4141 * 518634 exceeds 2^31: the product wraps as the server's does.
+    EXPECT_EQ("-2147303902", Utf8(YUninstallWindow::CheckNumber(4141)));
+}
+
+TEST_F(YUninstallWindowTest, WithoutReasonOrCommentItAsksAndNothingIsSentOrRemoved) {
+    server.AddReply("HTTP/1.0 200 OK\r\n\r\n");
+    Install(NoteHost());
+    Then([this] { window->detailsEdit->SetText(YString(" \t\n \n")); });
+    Then([this] { Click(window->okButton); });
+    AnswerBox();
+    Then([this] {
+        // Still usable: Escape does nothing, Cancel ends it.
+        YCarbon::Headless::PostKey(YCarbon::kEventRawKeyDown, 53, 27, 0);
+        YCarbon::Headless::PostKey(YCarbon::kEventRawKeyUp, 53, 27, 0);
+    });
+    Then([this] {
+        EXPECT_TRUE(window->HasFlag(YControl::Flag::WindowOpen));
+        EXPECT_TRUE(window->okButton->HasFlag(YControl::Flag::Enabled));
+        Click(window->cancelButton);
+    });
+    EXPECT_EQ(2, window->ShowModal(nullptr));
+    EXPECT_EQ((std::vector<std::string>{"Please specify why are you uninstalling the software."}), boxes);
+    EXPECT_EQ(0, server.Connections());
+    EXPECT_EQ("alpha", ytest::ReadFile(Main("Files/a.txt")));
+    EXPECT_TRUE(Exists(Main("setup.state")));
+}
+
+TEST_F(YUninstallWindowTest, ACommentAloneIsSentAfterTwoLineFeeds) {
+    server.AddReply("HTTP/1.0 200 OK\r\n\r\n");
+    Install(NoteHost());
+    Then([this] { window->detailsEdit->SetText(YString("  too many windows \n")); });
+    Then([this] { Click(window->okButton); });
+    AnswerBox();
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+    ASSERT_EQ(1u, server.Requests().size());
+    EXPECT_EQ("text=\n\ntoo many windows", FormFields(server.Requests()[0])[1]);
+}
+
+TEST_F(YUninstallWindowTest, AUserFileLeftInAFolderGivesTheLongNote) {
+    server.AddReply("HTTP/1.0 200 OK\r\n\r\n");
+    Install(NoteHost());
+    ytest::WriteFile(Main("Files/sub/notes.txt"), "mine");
+    Then([this] { Click(window->reasonBoxes[0]); });
+    Then([this] { Click(window->reasonBoxes[2]); });
+    Then([this] { Click(window->okButton); });
+    AnswerBox();
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Uninstallation has been completed.||Some of the files could not be deleted. You may delete them "
+              "manually, but they are completely harmless.|",
+              boxes[0]);
+    EXPECT_EQ("mine", ytest::ReadFile(Main("Files/sub/notes.txt")));
+    EXPECT_FALSE(Exists(Main("Files/a.txt")));
+    EXPECT_EQ("text=I like it, I will install it again.\nIt is too slow.\n\n\n", FormFields(server.Requests()[0])[1]);
+}
+
+TEST_F(YUninstallWindowTest, ANoteThatFailsStillUninstallsWithoutTellingTheUser) {
+    struct Case {
+        const char* name;
+        std::string reply;  // empty: nobody listens
+    };
+    for (const Case& c : {Case{"refused", ""}, Case{"text", "HTTP/1.0 200 OK\r\n\r\nGo away"},
+                          Case{"error", "HTTP/1.0 500 Oops\r\n\r\n"}}) {
+        SCOPED_TRACE(c.name);
+        ytest::HttpServer endpoint;
+        std::string host = "127.0.0.1:" + std::to_string(endpoint.Port());
+        if (c.reply.empty()) {
+            // A port nobody listens on: the server's, once it has gone.
+            ytest::HttpServer gone;
+            host = "127.0.0.1:" + std::to_string(gone.Port());
+        } else {
+            endpoint.AddReply(c.reply);
+        }
+        boxes.clear();
+        Install(host);
+        Then([this] { Click(window->reasonBoxes[1]); });
+        Then([this] { Click(window->okButton); });
+        AnswerBox();
+        EXPECT_EQ(1, window->ShowModal(nullptr));
+        EXPECT_EQ((std::vector<std::string>{"Uninstallation has been completed."}), boxes);
+        EXPECT_FALSE(Exists(Main("setup.state")));
+        window.reset();
+    }
+}
+
+TEST_F(YUninstallWindowTest, AStateWithoutAdminRightsIsAnErrorAndNothingIsRemoved) {
+    server.AddReply("HTTP/1.0 200 OK\r\n\r\n");
+    Install(NoteHost());
+    window->stateDocument.RemoveAttribute(YString("adminrights"));
+    Then([this] { Click(window->reasonBoxes[3]); });
+    Then([this] { Click(window->okButton); });
+    AnswerBox();
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Could not find required attribute (adminrights).", boxes[0]);
+    EXPECT_EQ("alpha", ytest::ReadFile(Main("Files/a.txt")));
+    EXPECT_TRUE(Exists(Main("setup.state")));
+    EXPECT_TRUE(Exists(Main("setup.app")));
+}
+
+TEST_F(YUninstallWindowTest, CancelEndsWithTwoAndTouchesNothing) {
+    Install(NoteHost());
+    Then([this] { Click(window->cancelButton); });
+    EXPECT_EQ(2, window->ShowModal(nullptr));
+    EXPECT_EQ(0, server.Connections());
+    EXPECT_EQ("alpha", ytest::ReadFile(Main("Files/a.txt")));
+    EXPECT_TRUE(Exists(Main("setup.state")));
+}
+
+TEST_F(YUninstallWindowTest, AStateWithoutNameOrMainPathIsRefusedBeforeTheWindowShows) {
+    YFile::SetCurrentDirectory(ytest::Text(ytest::TempDir()));
+    for (const char* state : {"<setup mainpath=\"/x\"/>", "<setup name=\"P\"/>", "not xml <"}) {
+        SCOPED_TRACE(state);
+        ytest::WriteFile(ytest::TempDir() + "/setup.state", state);
+        EXPECT_THROW(YUninstallWindow(nullptr), YException);
+    }
+    ytest::WriteFile(ytest::TempDir() + "/setup.state", "<setup name=\"P\" mainpath=\"/x\"/>");
+    YUninstallWindow plain(nullptr);
+    EXPECT_EQ("http://feedback.invalid/submitnoteprog.php", Utf8(plain.NoteAddress()));
+}
+
+}  // namespace

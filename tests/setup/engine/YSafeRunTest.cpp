@@ -1,0 +1,365 @@
+// Installation, uninstallation and their failures seen from the disk: a
+// snapshot of everything below the sandbox root and home folder before and
+// after each run.
+#include <dirent.h>
+#include <map>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "io/YPath.h"
+#include "platform/YFileFaults.h"
+#include "setup/engine/YInstallRun.h"
+#include "setup/engine/YUninstallThread.h"
+#include "tests/setup/engine/YInstallationFixture.h"
+
+using namespace enginetest;
+
+namespace {
+
+using Snapshot = std::map<std::string, std::string>;
+
+// path -> kind, mode, size and content (or link text) of every entry below
+// folder, links never followed.
+void Walk(const std::string& folder, const std::string& prefix, Snapshot& out) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (struct dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) continue;
+        char mode[8];
+        snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+        std::string line = std::string(mode) + " " + std::to_string(st.st_size) + " ";
+        if (S_ISLNK(st.st_mode)) {
+            out[prefix + name] = "link " + LinkTarget(path);
+        } else if (S_ISDIR(st.st_mode)) {
+            out[prefix + name] = "dir " + line;
+            Walk(path, prefix + name + "/", out);
+        } else {
+            out[prefix + name] = "file " + line + ytest::ReadFile(path);
+        }
+    }
+    closedir(dir);
+}
+
+Snapshot Take() {
+    Snapshot out;
+    Walk(ytest::RootDir(), "root/", out);
+    Walk(ytest::HomeDir(), "home/", out);
+    Walk(T("outside"), "outside/", out);
+    return out;
+}
+
+// Entries named like the engine's work files.
+std::vector<std::string> WorkFiles(const Snapshot& snapshot) {
+    std::vector<std::string> found;
+    for (const auto& entry : snapshot)
+        if (entry.first.find(".ysetup-") != std::string::npos) found.push_back(entry.first);
+    return found;
+}
+
+const char* const kProduct = R"(<setup name="Product">
+  <files enabled="1" destination="{programfiles}/Product/Files">
+    <file name="a.txt" op="create" data="alpha" md5="2c1743a391305fbf367df8e4f069f9f9"/>
+    <dir name="sub" op="create"><file name="b.txt" op="create" data="beta" repeat="3"/></dir>
+    <dir name="Tool.app" op="create"><dir name="Contents" op="create"><dir name="MacOS" op="create">
+      <file name="tool" op="create" data="#!/bin/sh"/></dir></dir></dir>
+  </files>
+  <shortcut name="Uninstall" preset="uninstall"/>
+  <shortcutdirectory name="Tools"><shortcut name="Tool" destination="{programfiles}/Product/Files/a.txt"/></shortcutdirectory>
+</setup>)";
+
+const std::string kMain = "/Applications/Product";
+std::string Main(const std::string& name) { return ytest::RootDir() + kMain + "/" + name; }
+
+// Runs an installation of the definition; its error text.
+std::string Install(const std::string& xml = kProduct) {
+    Installation run(xml);
+    run.window.Run();
+    return run.errorSeen;
+}
+
+struct Uninstall {
+    YXmlItem state;
+    YUninstallThread thread;
+    ThreadEndListener<YUninstallThread> window{thread};
+
+    Uninstall() {
+        state.LoadFile(Text(Main("setup.state")));
+        thread.state = &state;
+        thread.mainFolder = state.GetRequiredAttribute(YString("mainpath"));
+        thread.stateFolder = Text(ytest::RootDir() + kMain);
+    }
+    std::vector<std::string> Left() {
+        std::vector<std::string> out;
+        for (int32 i = 0; i < thread.leftItems.count; ++i) out.push_back(Utf8(thread.leftItems[i]));
+        return out;
+    }
+};
+
+TEST(YSafeRunTest, InstallingWritesExactModesAndARecordAndUninstallingRestoresTheSnapshot) {
+    const Snapshot before = Take();
+    ASSERT_EQ("", Install());
+    const Snapshot installed = Take();
+    for (const auto& entry : installed) {
+        if (entry.second.compare(0, 4, "link") == 0) continue;
+        const int mode = std::stoi(entry.second.substr(entry.second.find(' ') + 1, 4), nullptr, 8);
+        EXPECT_EQ(0, mode & 022) << entry.first << " " << entry.second;
+    }
+    const std::string main = "root" + kMain + "/";
+    EXPECT_EQ("file 0644 5 alpha", installed.at(main + "Files/a.txt"));
+    EXPECT_EQ("file 0755 9 #!/bin/sh", installed.at(main + "Files/Tool.app/Contents/MacOS/tool"));
+    EXPECT_EQ(0u, installed.at(main + "Files/sub").find("dir 0755"));
+    EXPECT_EQ(0u, installed.at(main + "setup.app/Contents/MacOS/setup.bin").find("file 0755"));
+    EXPECT_EQ(0u, installed.at(main + "setup.app/Contents/Resources/strings.xml").find("file 0644"));
+    EXPECT_EQ(0u, installed.count(main + "setup.app/Contents/Resources/setup.dat"));
+    EXPECT_TRUE(WorkFiles(installed).empty());
+
+    YXmlItem state;
+    state.LoadFile(Text(Main("setup.state")));
+    std::vector<YInstallRecordItem> record;
+    ASSERT_TRUE(YReadInstallRecord(state, record));
+    std::map<std::string, std::string> recorded;
+    for (const YInstallRecordItem& item : record)
+        recorded[Utf8(item.path)] = item.type == YInstallRecordItem::kFile   ? std::to_string(item.size) + " " + Utf8(item.md5)
+                                    : item.type == YInstallRecordItem::kLink ? "link " + Utf8(item.target)
+                                                                             : "dir";
+    EXPECT_EQ("5 2C1743A391305FBF367DF8E4F069F9F9", recorded[Main("Files/a.txt")]);
+    EXPECT_EQ("dir", recorded[ytest::RootDir() + kMain]);
+    EXPECT_EQ("link " + Main("Files/a.txt"), recorded[ytest::RootDir() + kMenu + "/Tools/Tool"]);
+    EXPECT_EQ(0u, recorded.count(Main("setup.state")));
+
+    Uninstall uninstall;
+    uninstall.window.Run();
+    EXPECT_EQ(0, uninstall.thread.context.failures);
+    EXPECT_EQ(before, Take());
+}
+
+TEST(YSafeRunTest, WhatTheUserAddedOrChangedSurvivesUninstallingAndIsNamed) {
+    ASSERT_EQ("", Install());
+    ytest::WriteFile(Main("Files/notes.txt"), "mine");
+    ytest::WriteFile(Main("Files/a.txt"), "alpha, edited");
+    YFile::DeleteTree(Text(Main("Files/sub")));
+    ytest::WriteFile(Main("Files/sub"), "a file where a folder was");
+    Uninstall uninstall;
+    uninstall.window.Run();
+    EXPECT_EQ("mine", ytest::ReadFile(Main("Files/notes.txt")));
+    EXPECT_EQ("alpha, edited", ytest::ReadFile(Main("Files/a.txt")));
+    EXPECT_EQ("a file where a folder was", ytest::ReadFile(Main("Files/sub")));
+    EXPECT_FALSE(YFile::Exists(Text(Main("Files/Tool.app"))));
+    EXPECT_EQ((std::vector<std::string>{Main("Files/sub"), Main("Files/a.txt"), Main("Files")}), uninstall.Left());
+    EXPECT_EQ(int32(uninstall.Left().size()), uninstall.thread.context.failures);
+    // The state stays for what is left.
+    EXPECT_TRUE(YFile::Exists(Text(Main("setup.state"))));
+    EXPECT_TRUE(WorkFiles(Take()).empty());
+}
+
+TEST(YSafeRunTest, ALinkOnTheWayIsNeverFollowed) {
+    const struct {
+        const char* name;
+        std::string link;  // made to point at "outside"
+    } cases[] = {
+        {"the product folder", ytest::RootDir() + kMain},
+        {"a folder inside it", Main("Files/sub")},
+        {"a folder above it", ytest::RootDir() + "/Applications"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearDir(ytest::RootDir());
+        ClearDir(T("outside"));
+        ytest::WriteFile(T("outside/b.txt"), "the user's");
+        ytest::WriteFile(T("outside/Files/a.txt"), "the user's");
+        YFile::CreatePath(YPath::GetParent(Text(c.link)));
+        ASSERT_EQ(0, symlink(T("outside").c_str(), c.link.c_str()));
+        const Snapshot before = Take();
+        const std::string error = Install();
+        EXPECT_NE(std::string::npos, error.find("holds a symbolic link.")) << error;
+        EXPECT_EQ(before, Take());
+    }
+
+    // A link put in an installed folder's place after installing.
+    ClearDir(ytest::RootDir());
+    ClearDir(T("outside"));
+    ASSERT_EQ("", Install());
+    ytest::WriteFile(T("outside/b.txt"), "betabetabeta");  // as recorded
+    YFile::DeleteTree(Text(Main("Files/sub")));
+    ASSERT_EQ(0, symlink(T("outside").c_str(), Main("Files/sub").c_str()));
+    Uninstall uninstall;
+    uninstall.window.Run();
+    EXPECT_EQ("betabetabeta", ytest::ReadFile(T("outside/b.txt")));
+    EXPECT_EQ(T("outside"), LinkTarget(Main("Files/sub")));
+}
+
+TEST(YSafeRunTest, AShortcutNamedLikeALaterShortcutFolderLetsNothingThrough) {
+    ytest::WriteFile(T("outside/keep.txt"), "x");
+    const Snapshot before = Take();
+    const std::string error = Install(R"(<setup name="Product">
+      <files enabled="1" destination="{programfiles}/Product"><file name="a.txt" op="create" data="a"/></files>
+      <shortcut name="Tools" destination=")" + T("outside") + R"("/>
+      <shortcutdirectory name="Tools"><shortcut name="Tool" destination="{programfiles}/Product/a.txt"/></shortcutdirectory>
+    </setup>)");
+    EXPECT_NE(std::string::npos, error.find("holds a symbolic link.")) << error;
+    EXPECT_EQ(before, Take());
+}
+
+// A fault at one step of an installation: the snapshot is the one before.
+TEST(YSafeRunTest, AFaultAtAnyStepLeavesTheStateBeforeTheInstallation) {
+    using YPlatform::FileOp;
+    const std::string menu = ytest::RootDir() + kMenu;
+    const struct {
+        std::string path;
+        FileOp op;
+        int error;
+    } faults[] = {
+        {Main("Files/a.txt.ysetup-new"), FileOp::Open, EACCES},
+        {Main("Files/sub/b.txt"), FileOp::Write, ENOSPC},
+        {Main("Files/sub/b.txt"), FileOp::Flush, EIO},
+        {Main("Files/sub/b.txt"), FileOp::Rename, EIO},
+        {Main("Files/Tool.app/Contents/MacOS"), FileOp::CreateFolder, EACCES},
+        {Main("setup.app/Contents/MacOS/setup.bin"), FileOp::Write, ENOSPC},
+        {Main("setup.state"), FileOp::Flush, EIO},
+        {Main("setup.state"), FileOp::Rename, EIO},
+        {menu + "/Tools", FileOp::CreateFolder, EACCES},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.path + " " + std::to_string(int(f.op)));
+        ClearDir(ytest::RootDir());
+        ClearDir(ytest::HomeDir());
+        const Snapshot before = Take();
+        YPlatform::FailFileOperation(f.path, f.error, f.op);
+        EXPECT_NE("", Install());
+        YPlatform::ClearFileFaults();
+        EXPECT_EQ(before, Take());
+    }
+    // Over an earlier installation: the earlier one stays whole.
+    ClearDir(ytest::RootDir());
+    ASSERT_EQ("", Install());
+    const Snapshot installed = Take();
+    YPlatform::FailFileOperation(Main("setup.state"), EIO, FileOp::Rename);
+    EXPECT_NE("", Install());
+    YPlatform::ClearFileFaults();
+    EXPECT_EQ(installed, Take());
+}
+
+// Runs body in a child that a fault rule kills at the given step; true when
+// it was killed there.
+template <class Body>
+bool KilledAt(const std::string& path, YPlatform::FileOp op, Body body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        YPlatform::FailFileOperation(path, YPlatform::kKillProcess, op);
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+TEST(YSafeRunTest, AKilledRunIsUndoneOrFinishedByTheNextRun) {
+    using YPlatform::FileOp;
+    // Killed before the installation committed: undone.
+    const struct {
+        std::string path;
+        FileOp op;
+    } points[] = {
+        {Main("Files/sub/b.txt"), FileOp::Rename},
+        {Main("setup.state.ysetup-new"), FileOp::Open},
+        {Main("setup.state"), FileOp::Rename},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.path);
+        ClearDir(ytest::RootDir());
+        ClearDir(ytest::HomeDir());
+        const Snapshot before = Take();
+        ASSERT_TRUE(KilledAt(p.path, p.op, [] { Install(); }));
+        EXPECT_FALSE(YFile::Exists(Text(Main("setup.state"))));
+        YInstallRun::Recover(Text(ytest::RootDir() + kMain));
+        EXPECT_EQ(before, Take());
+    }
+
+    // Killed after it committed, while letting go of what it replaced: the
+    // next installation finishes it and leaves no work file.
+    ClearDir(ytest::RootDir());
+    ASSERT_EQ("", Install());
+    ASSERT_TRUE(KilledAt(Main("Files/a.txt.ysetup-old"), FileOp::Remove, [] { Install(); }));
+    EXPECT_TRUE(YFile::Exists(Text(Main("setup.state"))));
+    ASSERT_EQ("", Install());
+    const Snapshot installed = Take();
+    EXPECT_TRUE(WorkFiles(installed).empty());
+
+    // Killed in the middle of an uninstallation: the next run puts back what
+    // it had set aside.
+    ASSERT_TRUE(KilledAt(Main("Files/sub/b.txt"), FileOp::Rename, [] {
+        Uninstall uninstall;
+        uninstall.window.Run();
+    }));
+    EXPECT_NE(installed, Take());
+    YInstallRun::Recover(Text(ytest::RootDir() + kMain));
+    EXPECT_EQ(installed, Take());
+}
+
+// Records the texts, and the bars' last positions in compact form.
+class ProgressLog : public YInstallProgress {
+public:
+    std::vector<std::string> texts;
+    int bars = 0;
+    std::string lastTotal;
+    void SetStatusText(const YString& text) override { texts.push_back("status " + Utf8(text)); }
+    void SetItemText(const YString& text) override { texts.push_back("item " + Utf8(text)); }
+    void SetInfoText(const YString& text, bool markup) override {
+        texts.push_back(std::string(markup ? "markup " : "info ") + Utf8(text));
+    }
+    void SetFileBar(int64, int64, int64) override { ++bars; }
+    void SetTotalBar(int64 minimum, int64 maximum, int64 position) override {
+        ++bars;
+        lastTotal = std::to_string(minimum) + ".." + std::to_string(maximum) + " at " + std::to_string(position);
+    }
+};
+
+TEST(YSafeRunTest, RunsShowTheirProgressInOrder) {
+    ProgressLog log;
+    {
+        Installation run(kProduct);
+        run.thread.progress = &log;
+        run.window.Run();
+        ASSERT_EQ("", run.errorSeen);
+    }
+    const std::string files = Main("Files");
+    EXPECT_EQ((std::vector<std::string>{
+                  "status Checking installation...",
+                  "status Copying files...",
+                  "item creating file " + files + "/a.txt (0 of 3)",
+                  "item creating directory " + files + "/sub (1 of 3)",
+                  "item creating file " + files + "/sub/b.txt (1 of 3)",
+                  "item creating directory " + files + "/Tool.app (2 of 3)",
+                  "item creating directory " + files + "/Tool.app/Contents (2 of 3)",
+                  "item creating directory " + files + "/Tool.app/Contents/MacOS (2 of 3)",
+                  "item creating file " + files + "/Tool.app/Contents/MacOS/tool (2 of 3)",
+                  "status Creating shortcuts...",
+              }),
+              log.texts);
+    // Both bars before each block and after the last: two calls per call.
+    EXPECT_EQ(12, log.bars);
+    EXPECT_EQ("0..26 at 26", log.lastTotal);
+
+    ProgressLog removing;
+    Uninstall uninstall;
+    uninstall.thread.progress = &removing;
+    uninstall.window.Run();
+    EXPECT_EQ((std::vector<std::string>{"status Removing files...", "status Done."}), removing.texts);
+    EXPECT_LT(0, removing.bars);
+}
+
+TEST(YSafeRunTest, TooLittleFreeSpaceStopsBeforeTheFirstWrite) {
+    // More than any test file system holds.
+    const std::string huge = R"(<setup name="Product"><files enabled="1" destination="{programfiles}/Product">
+      <file name="big" op="create" filesize="9000000000000000000" filestart="0"/></files></setup>)";
+    const Snapshot before = Take();
+    EXPECT_EQ("Error writing to file \"" + ytest::RootDir() + kMain + "\". Probably disk full.", Install(huge));
+    EXPECT_EQ(before, Take());
+}
+
+}  // namespace

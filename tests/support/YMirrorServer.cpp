@@ -1,0 +1,180 @@
+#include "tests/support/YMirrorServer.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdlib>
+
+namespace ytest {
+
+namespace {
+
+// A decimal field; false when it is missing, negative or not a number.
+bool Number(const LoopbackRequest& request, const char* name, long long& value) {
+    const std::string text = request.Field(name);
+    if (text.empty() || text.size() > 18) return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    value = std::atoll(text.c_str());
+    return true;
+}
+
+std::string XmlEscape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '"') out += "&quot;";
+        else out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+MirrorServer::MirrorServer(uint16_t port, int idleLimitMs) : LoopbackServer(port, idleLimitMs) { Start(); }
+
+MirrorServer::~MirrorServer() { Stop(); }
+
+void MirrorServer::AddFile(const std::string& name, const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    files_[name] = bytes;
+}
+
+void MirrorServer::AddFolder(const std::string& root, const std::string& relative) {
+    DIR* dir = ::opendir((root + relative).c_str());
+    if (dir == nullptr) return;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = relative.empty() ? name : relative + "/" + name;
+        struct stat st;
+        if (::lstat((root + path).c_str(), &st) != 0) continue;
+        std::string bytes;
+        if (S_ISDIR(st.st_mode))
+            AddFolder(root, path);
+        else if (S_ISREG(st.st_mode) && ReadWholeFile(root + path, bytes))
+            AddFile(path, bytes);
+    }
+    ::closedir(dir);
+}
+
+void MirrorServer::ServeFolder(const std::string& folder) { AddFolder(folder + "/", ""); }
+
+void MirrorServer::SetDelay(int ms) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    delayMs_ = ms;
+}
+
+void MirrorServer::SetInfo(const std::string& size, const std::string& name, const std::string& md5) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    infoOverridden_ = true;
+    infoSize_ = size;
+    infoName_ = name;
+    infoMd5_ = md5;
+}
+
+void MirrorServer::ScheduleFaults(const std::vector<Fault>& faults) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    schedule_ = faults;
+}
+
+void MirrorServer::SetCorruptOffset(long long offset) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    corruptOffset_ = offset;
+}
+
+void MirrorServer::SetLowerCaseHashes(bool lower) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lowerCase_ = lower;
+}
+
+void MirrorServer::Serve(const LoopbackRequest& request, int index, Connection& connection) {
+    int delay;
+    Fault fault;
+    std::string file;
+    bool found;
+    long long corrupt;
+    bool lower;
+    bool infoOverridden;
+    std::string infoSize, infoName, infoMd5;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        delay = delayMs_;
+        fault = size_t(index) < schedule_.size() ? schedule_[size_t(index)] : kNone;
+        const std::string name = request.Field("filename");
+        const auto it = name.find("..") == std::string::npos ? files_.find(name) : files_.end();
+        found = it != files_.end();
+        if (found) file = it->second;
+        corrupt = corruptOffset_;
+        lower = lowerCase_;
+        infoOverridden = infoOverridden_;
+        infoSize = infoSize_;
+        infoName = infoName_;
+        infoMd5 = infoMd5_;
+    }
+    connection.Pause(delay);
+    auto hash = [lower](const std::string& bytes) {
+        std::string hex = Md5Hex(bytes);
+        if (lower)
+            for (char& c : hex) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return hex;
+    };
+    if (fault == k500) {
+        connection.Reply("500 Internal Server Error", "Server error.");
+        return;
+    }
+    if (!found) {
+        connection.Reply("404 Not Found", "No such file.");
+        return;
+    }
+
+    long long start = 0;
+    long long size = 0;
+    if (!request.HasField("start") && !request.HasField("size")) {
+        if (!infoOverridden) {
+            infoSize = std::to_string(file.size());
+            infoName = request.Field("filename");
+            infoMd5 = hash(file);
+        }
+        std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<file";
+        if (!infoSize.empty()) xml += " size=\"" + XmlEscape(infoSize) + "\"";
+        if (!infoName.empty()) xml += " filename=\"" + XmlEscape(infoName) + "\"";
+        if (!infoMd5.empty()) xml += " md5=\"" + XmlEscape(infoMd5) + "\"";
+        connection.Reply("200 OK", xml + "/>\n");
+        return;
+    }
+    if (!Number(request, "start", start) || !Number(request, "size", size)) {
+        connection.Reply("400 Bad Request", "start and size must be decimal numbers.");
+        return;
+    }
+    const size_t from = size_t(std::min<long long>(start, (long long)file.size()));
+    const size_t count = size_t(std::min<long long>(size, (long long)(file.size() - from)));
+    if (request.Field("cmd") == "gethash") {
+        connection.Reply("200 OK", hash(file.substr(from, count)) + "\n");
+        return;
+    }
+    if (corrupt >= 0 && size_t(corrupt) < file.size()) file[size_t(corrupt)] = char(~file[size_t(corrupt)]);
+    std::string data = file.substr(from, count);
+    switch (fault) {
+        case kBadChecksum:
+            connection.Reply("200 OK", data + hash(data + "x"));
+            return;
+        case kChecksumOnly:
+            connection.Reply("200 OK", hash(data));
+            return;
+        case kShortBody:
+            data.resize(data.size() / 2);
+            break;
+        case kLongBody:
+            data = file.substr(from, count + 16);
+            if (data.size() < count + 16) data.append(count + 16 - data.size(), 'L');
+            break;
+        default:
+            break;
+    }
+    connection.Reply("200 OK", data + hash(data));
+}
+
+}  // namespace ytest

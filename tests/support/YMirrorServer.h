@@ -1,0 +1,84 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tests/support/YLoopbackServer.h"
+
+namespace ytest {
+
+// A download mirror of the web downloader on loopback. Every request is a
+// GET on any path whose query names the file ("filename", URL-encoded as
+// the client sends it):
+//   filename=F                             information: <file size="N"
+//                                          filename="F" md5="MD5"/>
+//   filename=F&start=S&size=N              chunk: the bytes S .. S+N-1 (cut
+//                                          at the end of the file) directly
+//                                          followed by their MD5
+//   ...&start=S&size=N&cmd=gethash         block hash: the block's MD5 and a
+//                                          line feed
+//   ...&start=S&size=N&xxx=gethash         block data: as a chunk
+// An unknown file gets 404. MD5 texts are 32 upper-case hexadecimal digits
+// (SetLowerCaseHashes: lower case).
+//
+// Ports: MirrorServer() listens on an ephemeral port; MirrorServer(port) on
+// a fixed one. A test lists Url("/mirror") or Address() as a "mirror" of
+// the downloader's definition; give each mirror its own server.
+//
+// Content: AddFile(name, bytes), or ServeFolder(folder), where a file name
+// may hold folders ("downloads/SampleProduct.dat"); a name that climbs out
+// of the folder ("..") is refused with 404.
+//
+// Delays and faults:
+//   SetDelay(ms)          waits that long before every answer (a slower
+//                         mirror for the mirror search)
+//   SetInfo(...)          overrides the information reply: size, name, md5
+//                         (an empty text leaves the attribute out)
+//   ScheduleFaults({...}) the faults of the requests numbered 0, 1, ... of
+//                         this server, kNone for a normal answer:
+//     kBadChecksum        data with a checksum that does not match it
+//     kChecksumOnly       a body of exactly 32 bytes: an MD5 and no data
+//     kShortBody          half the bytes asked for, with their right MD5
+//     kLongBody           the bytes asked for and 16 more, with their MD5
+//     k500                status 500
+//   SetCorruptOffset(n)   corrupt content: every chunk and block-data reply
+//                         has the byte at offset n of the file inverted (with
+//                         an MD5 that matches the sent bytes), while the
+//                         information and the block hashes describe the true
+//                         file; -1 (the default) serves the true file
+class MirrorServer : public LoopbackServer {
+public:
+    enum Fault { kNone, kBadChecksum, kChecksumOnly, kShortBody, kLongBody, k500 };
+
+    explicit MirrorServer(uint16_t port = 0, int idleLimitMs = 60000);
+    ~MirrorServer() override;
+
+    void AddFile(const std::string& name, const std::string& bytes);
+    // Reads every file below the folder, named by its path relative to it.
+    void ServeFolder(const std::string& folder);
+
+    void SetDelay(int ms);
+    void SetInfo(const std::string& size, const std::string& name, const std::string& md5);
+    void ScheduleFaults(const std::vector<Fault>& faults);
+    void SetCorruptOffset(long long offset);
+    void SetLowerCaseHashes(bool lower);
+
+protected:
+    void Serve(const LoopbackRequest& request, int index, Connection& connection) override;
+
+private:
+    void AddFolder(const std::string& root, const std::string& relative);
+
+    std::mutex mutex_;
+    std::map<std::string, std::string> files_;
+    int delayMs_ = 0;
+    bool infoOverridden_ = false;
+    std::string infoSize_, infoName_, infoMd5_;
+    std::vector<Fault> schedule_;
+    long long corruptOffset_ = -1;
+    bool lowerCase_ = false;
+};
+
+}  // namespace ytest

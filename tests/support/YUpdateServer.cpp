@@ -1,0 +1,128 @@
+#include "tests/support/YUpdateServer.h"
+
+#include <dirent.h>
+
+
+namespace ytest {
+
+namespace {
+
+std::string WithoutExtension(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+UpdateServer::UpdateServer(uint16_t port, int idleLimitMs) : LoopbackServer(port, idleLimitMs) { Start(); }
+
+UpdateServer::~UpdateServer() { Stop(); }
+
+void UpdateServer::SetIndex(const std::string& xml) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    index_ = xml;
+}
+
+void UpdateServer::AddPackage(const std::string& fileName, const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    packages_[WithoutExtension(fileName)] = bytes;
+}
+
+bool UpdateServer::ServeFolder(const std::string& folder) {
+    std::string index;
+    if (!ReadWholeFile(folder + "/index.xml", index)) return false;
+    SetIndex(index);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return false;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        std::string bytes;
+        if (name == "index.xml" || name[0] == '.' || !ReadWholeFile(folder + "/" + name, bytes)) continue;
+        AddPackage(name, bytes);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+void UpdateServer::SetFault(Fault fault) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fault_ = fault;
+}
+
+void UpdateServer::ScheduleFaults(const std::vector<Fault>& faults) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    schedule_ = faults;
+}
+
+void UpdateServer::SetRedirectCount(int count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    redirects_ = count;
+}
+
+int UpdateServer::RedirectCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return redirects_;
+}
+
+std::pair<std::string, std::string> UpdateServer::Answer(const LoopbackRequest& request) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string op = request.Field("op");
+    if (op == "getindex") return {"200 OK", index_};
+    if (op == "getupdate") {
+        const auto found = packages_.find(request.Field("updatename"));
+        if (found != packages_.end()) return {"200 OK", found->second};
+    }
+    return {"404 Not Found", "No such update."};
+}
+
+void UpdateServer::Serve(const LoopbackRequest& request, int index, Connection& connection) {
+    Fault fault;
+    int redirects;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        fault = size_t(index) < schedule_.size() && schedule_[size_t(index)] != kNone ? schedule_[size_t(index)]
+                                                                                      : fault_;
+        redirects = redirects_;
+    }
+    // A request of a redirect chain goes on with the chain.
+    if (request.HasField("hop")) fault = kRedirects;
+    switch (fault) {
+        case k404:
+            connection.Reply("404 Not Found", "Not found.");
+            return;
+        case k500:
+            connection.Reply("500 Internal Server Error", "Server error.");
+            return;
+        case kNotXml:
+            connection.Reply("200 OK", "This is not an XML document <<<");
+            return;
+        case kEarlyClose:
+            return;
+        case kStall:
+            connection.Stall(30000);
+            return;
+        case kRedirects: {
+            const int hop = request.HasField("hop") ? std::atoi(request.Field("hop").c_str()) : 0;
+            if (hop < redirects) {
+                std::string query = request.query;
+                const size_t at = query.find("&hop=");
+                if (at != std::string::npos) query.erase(at);
+                const std::string location = Url(request.path + "?" + query + "&hop=" + std::to_string(hop + 1));
+                connection.Reply("302 Found", "", "Location: " + location + "\r\n");
+                return;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    const std::pair<std::string, std::string> answer = Answer(request);
+    if (fault == kTruncated) {
+        connection.Reply(answer.first, answer.second.substr(0, answer.second.size() / 2), "",
+                         (long long)answer.second.size());
+        return;
+    }
+    connection.Reply(answer.first, answer.second);
+}
+
+}  // namespace ytest

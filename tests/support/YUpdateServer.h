@@ -1,0 +1,75 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tests/support/YLoopbackServer.h"
+
+namespace ytest {
+
+// The sample's update server on loopback: the two requests of the update
+// protocol, on any path (the request path the installer derives from
+// "updateaddress" is recorded, not checked):
+//   ...?op=getindex                      the index document
+//   ...?op=getupdate&updatename=<name>   the package whose file name without
+//                                        extension is <name>
+// Anything else, and an unknown update name, is answered with 404.
+//
+// Ports: UpdateServer() listens on an ephemeral port (Port(), Address());
+// UpdateServer(port) on a fixed one, as ysample-servers does. A test puts
+// the address into the definition's "updateaddress" ("127.0.0.1:<port>/x")
+// or sets the installer's server port.
+//
+// Content: SetIndex gives the index text, AddPackage a package's bytes;
+// ServeFolder takes "index.xml" and every other file of a folder (the
+// build's samples/server/updates).
+//
+// Faults: SetFault applies one fault to every request from now on;
+// ScheduleFaults gives the faults of the requests numbered 0, 1, ... of this
+// server (a request beyond the list, or kNone, gets the default fault).
+//   k404, k500       that status, with a short text body
+//   kNotXml          200 with a body that is no XML
+//   kTruncated       200 whose Content-Length announces the whole reply but
+//                    only its first half is sent before the close
+//   kRedirects       302 to the same target with "&hop=<n>" appended, until
+//                    RedirectCount() redirects (default 6) have been sent for
+//                    one chain; then the real answer
+//   kEarlyClose      the connection is closed without a byte of reply
+//   kStall           nothing is sent; the connection stays open until the
+//                    client gives up (or 30 s, or the server stops)
+class UpdateServer : public LoopbackServer {
+public:
+    enum Fault { kNone, k404, k500, kNotXml, kTruncated, kRedirects, kEarlyClose, kStall };
+
+    explicit UpdateServer(uint16_t port = 0, int idleLimitMs = 60000);
+    ~UpdateServer() override;
+
+    void SetIndex(const std::string& xml);
+    void AddPackage(const std::string& fileName, const std::string& bytes);
+    // Reads index.xml and the packages of the folder; false when the folder
+    // has no index.xml.
+    bool ServeFolder(const std::string& folder);
+
+    void SetFault(Fault fault);
+    void ScheduleFaults(const std::vector<Fault>& faults);
+    void SetRedirectCount(int count);
+    int RedirectCount();
+
+protected:
+    void Serve(const LoopbackRequest& request, int index, Connection& connection) override;
+
+private:
+    // The answer without faults: status and body.
+    std::pair<std::string, std::string> Answer(const LoopbackRequest& request);
+
+    std::mutex mutex_;
+    std::string index_;
+    std::map<std::string, std::string> packages_;  // by name without extension
+    Fault fault_ = kNone;
+    std::vector<Fault> schedule_;
+    int redirects_ = 6;
+};
+
+}  // namespace ytest
