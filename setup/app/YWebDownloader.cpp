@@ -17,6 +17,7 @@
 #include "io/YPath.h"
 #include "io/YXmlItem.h"
 #include "platform/YClock.h"
+#include "setup/app/YSetupApplication.h"
 #include "setup/engine/YSetupText.h"
 #include "setup/engine/YSetupFeedback.h"
 
@@ -39,6 +40,20 @@ bool IsPlainName(const YString& name) {
     for (int32 i = 0; i < n; ++i)
         if (name[i] < 32 || name[i] == '/') return false;
     return true;
+}
+
+// Percent-encoding of the low bytes, keeping letters, digits and the
+// unreserved ".", "-", "_" and "~", which mirrors may compare unencoded.
+void AppendQueryText(YString& query, const YString& text) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (int32 i = 0; i < text.Length(); ++i) {
+        const char16 c = text[i];
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '-' || c == '_' || c == '~';
+        const char plainText[2] = {char(c), 0};
+        const char escape[4] = {'%', kDigits[(c >> 4) & 0xF], kDigits[c & 0xF], 0};
+        query.AppendText(plain ? plainText : escape);
+    }
 }
 
 int64 Monotonic() { return int64(YPlatform::MonotonicMilliseconds()); }
@@ -91,9 +106,18 @@ bool YWebDownloader::Request(const YString& host, const YString& path, uint16 po
     // A new connection for every request, and one deadline for all of it,
     // so that a mirror sending a byte now and then cannot hold the run.
     const int64 deadline = Monotonic() + requestDeadline_;
+    // The query is written here rather than by the stream, for its encoding;
+    // a redirect's location replaces it with its own.
+    YString target = YString::Copy(path);
+    for (int32 i = 0; i < form_.count; ++i) {
+        target.AppendText(i == 0 ? "?" : "&");
+        AppendQueryText(target, form_[i]->name);
+        target.AppendText("=");
+        AppendQueryText(target, form_[i]->value);
+    }
     YHTTPStream http;
     http.SetTimeouts(requestDeadline_, requestDeadline_);
-    http.Get(host, path, &form_, port);
+    http.Get(host, target, nullptr, port);
     if (!http.Execute(kRedirects)) return false;
     std::vector<uint8> buffer(65536);
     for (;;) {
@@ -490,4 +514,12 @@ void YWebDownloader::MakeInstallerCopy() {
             }
         }
     }
+}
+
+void YRunWebDownloader(YSetupApplication& application) {
+    YSetupFeedback& feedback = application.Feedback();
+    if (!application.DownloadInstaller(feedback)) return;
+    // The progress window stays up while the wizard runs.
+    YSetupProgressGuard progress(feedback);
+    application.RunWizard();
 }

@@ -8,6 +8,7 @@
 #include "net/YHTTPStream.h"
 
 class YMemoryStream;
+class YSetupApplication;
 class YSetupFeedback;
 class YXmlItem;
 
@@ -172,3 +173,8 @@ private:
     YFileStream target_;
     int64 downloaded_ = 0;
 };
+
+// The web downloader mode of the application: downloads the installer under
+// the application's progress window and, when the user wants a downloaded
+// definition run, runs the wizard over it before the window closes.
+void YRunWebDownloader(YSetupApplication& application);

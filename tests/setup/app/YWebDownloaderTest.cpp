@@ -127,8 +127,8 @@ TEST_F(YWebDownloaderTest, ChoosesTheFastestUsableMirror) {
     EXPECT_EQ(Utf8(downloader.LocalFileName()), "fast.bin");
     EXPECT_EQ(Utf8(downloader.ExpectedMD5()), "BBBB");
     EXPECT_DOUBLE_EQ(downloader.MirrorTime(), 0.25);
-    EXPECT_EQ(RequestLines(slow)[0], "GET /a?filename=product%2Ebin HTTP/1.0");
-    EXPECT_EQ(RequestLines(empty)[0], "GET /?filename=product%2Ebin HTTP/1.0");
+    EXPECT_EQ(RequestLines(slow)[0], "GET /a?filename=product.bin HTTP/1.0");
+    EXPECT_EQ(RequestLines(empty)[0], "GET /?filename=product.bin HTTP/1.0");
 }
 
 TEST_F(YWebDownloaderTest, AnEqualTimeKeepsTheEarlierMirror) {
@@ -144,7 +144,7 @@ TEST_F(YWebDownloaderTest, AnEqualTimeKeepsTheEarlierMirror) {
     EXPECT_EQ(downloader.MirrorPort(), first.Port());
     EXPECT_EQ(Utf8(downloader.LocalFileName()), "first.bin");
     EXPECT_EQ(Utf8(downloader.ExpectedMD5()), "");
-    EXPECT_EQ(RequestLines(first)[0], "GET /?filename=product%2Ebin HTTP/1.0");
+    EXPECT_EQ(RequestLines(first)[0], "GET /?filename=product.bin HTTP/1.0");
 }
 
 TEST_F(YWebDownloaderTest, AFasterMirrorWithoutAPlainFileNameLeavesTheChoiceAlone) {
@@ -166,6 +166,21 @@ TEST_F(YWebDownloaderTest, AFasterMirrorWithoutAPlainFileNameLeavesTheChoiceAlon
         EXPECT_EQ(Utf8(downloader.ExpectedMD5()), "DDDD");
         EXPECT_DOUBLE_EQ(downloader.MirrorTime(), 1.0);
     }
+}
+
+TEST_F(YWebDownloaderTest, QueriesKeepUnreservedCharactersAndARedirectKeepsItsQuery) {
+    HttpServer mirror;
+    mirror.AddReply("HTTP/1.0 302 Found\r\nLocation: /real?filename=x.bin&token=a%2Fb\r\n\r\n");
+    mirror.AddReply(InfoReply(10, "x.bin", ""));
+    info.SetAttribute("filename", Text("a b~c-d_e.f/g&h=\u00fc"));
+    AddMirror(mirror.Url("/get"));
+    YWebDownloader downloader(info, feedback);
+    Quick(downloader);
+    downloader.FindMirror();
+    const std::vector<std::string> lines = {"GET /get?filename=a%20b~c-d_e.f%2Fg%26h%3D%FC HTTP/1.0",
+                                            "GET /real?filename=x.bin&token=a%2Fb HTTP/1.0"};
+    EXPECT_EQ(RequestLines(mirror), lines);
+    EXPECT_EQ(downloader.FileSize(), 10);
 }
 
 TEST_F(YWebDownloaderTest, ReportsWhenNoMirrorAnswers) {
@@ -211,10 +226,10 @@ TEST_F(YWebDownloaderTest, DownloadsInCheckedChunksAndVerifies) {
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     EXPECT_EQ(ytest::ReadFile("product.bin"), content);
     const std::vector<std::string> lines = {
-        "GET /get?filename=product%2Ebin HTTP/1.0",
-        "GET /get?filename=product%2Ebin&start=0&size=65536 HTTP/1.0",
-        "GET /get?filename=product%2Ebin&start=65536&size=65536 HTTP/1.0",
-        "GET /get?filename=product%2Ebin&start=131072&size=18928 HTTP/1.0"};
+        "GET /get?filename=product.bin HTTP/1.0",
+        "GET /get?filename=product.bin&start=0&size=65536 HTTP/1.0",
+        "GET /get?filename=product.bin&start=65536&size=65536 HTTP/1.0",
+        "GET /get?filename=product.bin&start=131072&size=18928 HTTP/1.0"};
     EXPECT_EQ(RequestLines(mirror), lines);
     const std::string target = ytest::TempDir() + "/product.bin";
     const std::vector<std::string> expected = {
@@ -248,7 +263,7 @@ TEST_F(YWebDownloaderTest, RetriesAChunkUntilItHoldsExactlyTheRangeAndItsChecksu
     const std::vector<std::string> lines = RequestLines(mirror);
     ASSERT_EQ(lines.size(), 7u);
     for (size_t i = 1; i < lines.size(); ++i)
-        EXPECT_EQ(lines[i], "GET /?filename=product%2Ebin&start=0&size=3000 HTTP/1.0") << i;
+        EXPECT_EQ(lines[i], "GET /?filename=product.bin&start=0&size=3000 HTTP/1.0") << i;
     EXPECT_TRUE(feedback.Calls("error|").empty());
     EXPECT_TRUE(feedback.Calls("progress|Verifying").empty());  // no MD5 given: no check
 }
@@ -354,7 +369,7 @@ TEST_F(YWebDownloaderTest, ResumesWhereTheLastRunStopped) {
     Quick(downloader);
     downloader.Run();
     EXPECT_EQ(ytest::ReadFile("product.bin"), content);
-    EXPECT_EQ(RequestLines(mirror)[1], "GET /?filename=product%2Ebin&start=65536&size=4464 HTTP/1.0");
+    EXPECT_EQ(RequestLines(mirror)[1], "GET /?filename=product.bin&start=65536&size=4464 HTTP/1.0");
     EXPECT_EQ(feedback.calls[1], Confirmation("68kB", 70000, "64kB", 65536, ytest::TempDir() + "/product.bin"));
     EXPECT_EQ(feedback.calls[2], "progress|Downloading 64kB of 68kB (0/s)...|65536|70000|65536");
 }
@@ -544,10 +559,10 @@ TEST_F(YWebRepairTest, FetchesOnlyTheBlocksThatDiffer) {
     EXPECT_EQ(ytest::ReadFile("product.bin"), content);
 
     const std::vector<std::string> lines = {
-        "GET /r?filename=product%2Ebin HTTP/1.0",
-        "GET /r?filename=product%2Ebin&start=0&size=1048576&cmd=gethash HTTP/1.0",
-        "GET /r?filename=product%2Ebin&start=1048576&size=5000&cmd=gethash HTTP/1.0",
-        "GET /r?filename=product%2Ebin&start=1048576&size=5000&xxx=gethash HTTP/1.0"};
+        "GET /r?filename=product.bin HTTP/1.0",
+        "GET /r?filename=product.bin&start=0&size=1048576&cmd=gethash HTTP/1.0",
+        "GET /r?filename=product.bin&start=1048576&size=5000&cmd=gethash HTTP/1.0",
+        "GET /r?filename=product.bin&start=1048576&size=5000&xxx=gethash HTTP/1.0"};
     EXPECT_EQ(RequestLines(mirror), lines);
     const std::vector<std::string> expected = {
         "progress|Verifying...|0|1053576|0",
@@ -579,8 +594,8 @@ TEST_F(YWebRepairTest, HashRepliesOfAnotherLengthCountAsFailures) {
     EXPECT_EQ(ytest::ReadFile("product.bin"), content);
     const std::vector<std::string> lines = RequestLines(mirror);
     ASSERT_EQ(lines.size(), 102u);
-    EXPECT_EQ(lines[100], "GET /r?filename=product%2Ebin&start=0&size=2000&cmd=gethash HTTP/1.0");
-    EXPECT_EQ(lines[101], "GET /r?filename=product%2Ebin&start=0&size=2000&xxx=gethash HTTP/1.0");
+    EXPECT_EQ(lines[100], "GET /r?filename=product.bin&start=0&size=2000&cmd=gethash HTTP/1.0");
+    EXPECT_EQ(lines[101], "GET /r?filename=product.bin&start=0&size=2000&xxx=gethash HTTP/1.0");
 }
 
 TEST_F(YWebRepairTest, EveryPassCarriesTheOneCommandPair) {
@@ -593,9 +608,9 @@ TEST_F(YWebRepairTest, EveryPassCarriesTheOneCommandPair) {
     Quick(downloader);
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     const std::vector<std::string> lines = {
-        "GET /r?filename=product%2Ebin HTTP/1.0",
-        "GET /r?filename=product%2Ebin&start=0&size=2000&cmd=gethash HTTP/1.0",
-        "GET /r?filename=product%2Ebin&start=0&size=2000&cmd=gethash HTTP/1.0"};
+        "GET /r?filename=product.bin HTTP/1.0",
+        "GET /r?filename=product.bin&start=0&size=2000&cmd=gethash HTTP/1.0",
+        "GET /r?filename=product.bin&start=0&size=2000&cmd=gethash HTTP/1.0"};
     EXPECT_EQ(RequestLines(mirror), lines);
     EXPECT_EQ(feedback.Calls("progress|Verifying").size(), 3u);
     EXPECT_EQ(feedback.Calls("show").size(), 2u);
@@ -656,7 +671,7 @@ TEST_F(YWebRepairTest, AMirrorThatCannotMendTheFileIsLeftForTheNextOne) {
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     EXPECT_EQ(ytest::ReadFile("product.bin"), content);
     EXPECT_EQ(mirror.Connections(), 7);
-    EXPECT_EQ(RequestLines(second).back(), "GET /s?filename=product%2Ebin&start=0&size=2000&xxx=gethash HTTP/1.0");
+    EXPECT_EQ(RequestLines(second).back(), "GET /s?filename=product.bin&start=0&size=2000&xxx=gethash HTTP/1.0");
     EXPECT_EQ(other.Connections(), 1);
     EXPECT_EQ(feedback.Calls("ask|0|0|The file has not").size(), 4u);
     EXPECT_TRUE(feedback.Calls("error|").empty());
