@@ -3,6 +3,7 @@
 #include "core/YEnumNames.h"
 #include "core/YFormat.h"
 #include "gui/markup/YContentData.h"
+#include "gui/lists/YListBoxT.h"
 #include "gui/widgets/YCheckBox.h"
 #include "gui/window/YLayout.h"
 #include "io/YXmlItem.h"
@@ -29,6 +30,10 @@ bool NoConfigurationOnPlatform(YXmlItem& root) {
 
 YComponentSetupPage::YComponentSetupPage(YSetupWindow* parent, const YString& id) : YSetupPage(parent, id) {
     AddHeader(YString("header"), "Select components you want to install, then click Next.");
+    list = new YComponentListBox(this, YString("componentpanel"));
+    list->EnsureItems();
+    list->SetOption(YListBoxFlags::ItemChecks, true);
+    list->SetItemHeight(0);
     YXmlItem& root = Root();
     for (int32 i = 0; i < root.ChildCount(); ++i) {
         YXmlItem& files = *root.Child(i);
@@ -37,14 +42,17 @@ YComponentSetupPage::YComponentSetupPage(YSetupWindow* parent, const YString& id
         for (int32 k = 0; k < files.ChildCount(); ++k)
             if (YIsInstallElement(*files.Child(k), "copy")) AddComponent(*files.Child(k));
     }
+    list->OnLeftClick.AddHandler(this, &YSetupPage::IgnoreClick);
     YLayoutVertical* column = new YLayoutVertical(this);
-    for (int32 i = 0; i < components.count; ++i) {
-        const Component& component = *components.items[i];
-        YSharedContent* content = MarkupContent(YFormat::Create(YString("<b>{0}</b><justify>{1}"))
-                                                    .Arg(component.name)
-                                                    .Arg(component.text)
-                                                    .GetResult(),
-                                                true);
+    if (ComponentCount() > kMostBoxes) {
+        column->AddControl(list);
+        return;
+    }
+    list->SetVisible(false);
+    for (int32 i = 0; i < ComponentCount(); ++i) {
+        YSharedContent* shared = Component(i)->GetListContent(list, false);
+        YSharedContent* content = new YSharedContent(shared->data);
+        content->data.alignment = YAlignment::LeftCenter;
         YCheckBox* box = new YCheckBox(this, YString("CheckBox") + YString::FromInt64(i, 10, 0, ' '), content,
                                        YStateLink(int8(1)));
         YSharedContent::Release(content);
@@ -52,6 +60,22 @@ YComponentSetupPage::YComponentSetupPage(YSetupWindow* parent, const YString& id
         ShapeChoiceBox(box);
         boxes.Add(box);
     }
+}
+
+int32 YComponentSetupPage::ComponentCount() { return list->GetCount(); }
+
+YComponentListBoxItem* YComponentSetupPage::Component(int32 index) { return list->GetItem(index); }
+
+int32 YComponentSetupPage::GetComponentState(int32 index) {
+    if (boxes.count > 0) return boxes.items[index]->GetState();
+    return Component(index)->flags & YListItemFlags::CheckState;
+}
+
+void YComponentSetupPage::SetComponentState(int32 index, int32 state) {
+    if (boxes.count > 0)
+        boxes.items[index]->SetStateLink(YStateLink(int8(state)));
+    else
+        list->SetCheck(index, state, false);
 }
 
 void YComponentSetupPage::AddComponent(YXmlItem& element) {
@@ -67,11 +91,7 @@ void YComponentSetupPage::AddComponent(YXmlItem& element) {
     const YString name = element.HasAttribute(YString("name"))
                              ? element.GetCachedAttribute()
                              : element.Parent()->GetRequiredAttribute(YString("name"));
-    Component* component = new Component;
-    component->element = &element;
-    component->name = name;
-    component->text = element.Text();
-    components.Add(component);
+    list->AddItem(new YComponentListBoxItem(&element, name, element.Text()));
     element.SetAttribute(YString("enabled"), YString("1"));
 }
 
@@ -91,10 +111,8 @@ bool YComponentSetupPage::IsPreselected(YXmlItem& element, const YString& config
 void YComponentSetupPage::FillComponents() {
     const YString configurationId = Window()->configurationId;
     const bool all = configurationId.Length() == 0 && NoConfigurationOnPlatform(Root());
-    for (int32 i = 0; i < components.count; ++i) {
-        const bool on = all || IsPreselected(*components.items[i]->element, configurationId);
-        boxes.items[i]->SetStateLink(YStateLink(int8(on ? 1 : 0)));
-    }
+    for (int32 i = 0; i < ComponentCount(); ++i)
+        SetComponentState(i, all || IsPreselected(*Component(i)->element, configurationId) ? 1 : 0);
 }
 
 bool YComponentSetupPage::IsSkipped(bool backwards) {
@@ -103,8 +121,7 @@ bool YComponentSetupPage::IsSkipped(bool backwards) {
 }
 
 bool YComponentSetupPage::OnNext() {
-    for (int32 i = 0; i < components.count; ++i)
-        components.items[i]->element->SetAttribute(YString("enabled"),
-                                                   YString::FromInt64(boxes.items[i]->GetState(), 10, 0, ' '));
+    for (int32 i = 0; i < ComponentCount(); ++i)
+        Component(i)->element->SetAttribute(YString("enabled"), YString::FromInt64(GetComponentState(i), 10, 0, ' '));
     return true;
 }

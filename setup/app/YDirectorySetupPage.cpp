@@ -2,6 +2,13 @@
 
 #include "core/YException.h"
 #include "core/YFormat.h"
+#include "core/YEnumNames.h"
+#include "core/YTranslation.h"
+#include "gui/markup/YContentData.h"
+#include "gui/widgets/YButton.h"
+#include "gui/widgets/YEdit.h"
+#include "gui/widgets/YStatic.h"
+#include "gui/window/YLayoutGrid.h"
 #include "io/YFile.h"
 #include "io/YPath.h"
 #include "io/YXmlItem.h"
@@ -37,16 +44,50 @@ bool InstallsInto(YXmlItem& component, const YString& macro) {
 
 YDirectorySetupPage::YDirectorySetupPage(YSetupWindow* parent, const YString& id) : YSetupPage(parent, id) {
     AddHeader(YString("header"), "Specify installation directories, then click Next.");
+    YLayoutGrid* grid = new YLayoutGrid(this, 3, 0);
     YXmlItem& root = Root();
     for (int32 i = 0; i < root.ChildCount(); ++i) {
         YXmlItem& element = *root.Child(i);
         if (!YIsInstallElement(element, "directory")) continue;
         if (!YSetupDefinition::IsOnPlatform(element)) break;
-        element.GetRequiredAttribute(YString("id"));
-        element.GetRequiredAttribute(YString("name"));
-        Directory* directory = new Directory;
-        directory->element = &element;
-        directories.Add(directory);
+        const YString folderId = element.GetRequiredAttribute(YString("id"));
+        const YString name = element.GetRequiredAttribute(YString("name"));
+
+        YSharedContent* content = nullptr;
+        YSharedContent::Create(content);
+        content->data.SetText(name);
+        YStatic* label = new YStatic(this, folderId + YString("label"), content, false);
+        YSharedContent::Release(content);
+        label->SetFont(YStdFont::Bold);
+        grid->AddControl(label);
+
+        YEdit* edit = new YEdit(this, folderId, YString());
+        edit->minclientsizex = 300;
+        AttachObject(edit, &element);
+        edits.Add(edit);
+        grid->AddControl(edit);
+
+        YSharedContent::Create(content);
+        content->data.SetText(YTranslate(YString("Browse")));
+        YButton* browse = new YButton(this, folderId + YString("browse"), content);
+        YSharedContent::Release(content);
+        browse->layoutratiox = 0;
+        AttachObject(browse, edit);
+        buttons.Add(browse);
+        grid->AddControl(browse);
+        edit->SetEnabled(false);
+        browse->SetEnabled(false);
+
+        content = MarkupContent(YString("<i>") + element.Text(), false);
+        YStaticMultiLine* info = new YStaticMultiLine(this, folderId + YString("info"), content);
+        YSharedContent::Release(content);
+        info->layoutratiox = 100;
+        info->layoutratioy = 100;
+        info->SetFlag(Flag::Plastic, true);
+        grid->NextCell();
+        grid->AddControl(info);
+        grid->SetColumnSpan(info, 2, true);
+        grid->NextLine();
     }
 }
 
@@ -69,33 +110,26 @@ YString YDirectorySetupPage::ResolveDirectory(YSetupWindow& window, YXmlItem& el
 void YDirectorySetupPage::FillDirectories() {
     YSetupWindow& window = *Window();
     window.CreatePathMacros();
-    for (int32 i = 0; i < directories.count; ++i)
-        directories.items[i]->path = ResolveDirectory(window, *directories.items[i]->element);
+    for (int32 i = 0; i < edits.count; ++i)
+        edits.items[i]->SetText(ResolveDirectory(window, *AttachedObject<YXmlItem>(edits.items[i])));
 }
 
 void YDirectorySetupPage::UpdateUsedDirectories() {
     YXmlItem& root = Root();
-    for (int32 i = 0; i < directories.count; ++i) {
-        Directory& directory = *directories.items[i];
+    for (int32 i = 0; i < edits.count; ++i) {
         const YString macro = YFormat::Create(YString("{{{0}}}"))
-                                  .Arg(directory.element->GetRequiredAttribute(YString("id")))
+                                  .Arg(AttachedObject<YXmlItem>(edits.items[i])->GetRequiredAttribute(YString("id")))
                                   .GetResult();
-        directory.used = false;
-        for (int32 f = 0; f < root.ChildCount() && !directory.used; ++f) {
+        bool used = false;
+        for (int32 f = 0; f < root.ChildCount() && !used; ++f) {
             YXmlItem& files = *root.Child(f);
             if (!YIsInstallElement(files, "files")) continue;
-            if (InstallsInto(files, macro)) {
-                directory.used = true;
-                break;
-            }
-            for (int32 k = 0; k < files.ChildCount(); ++k) {
-                YXmlItem& copy = *files.Child(k);
-                if (YIsInstallElement(copy, "copy") && InstallsInto(copy, macro)) {
-                    directory.used = true;
-                    break;
-                }
-            }
+            used = InstallsInto(files, macro);
+            for (int32 k = 0; k < files.ChildCount() && !used; ++k)
+                used = YIsInstallElement(*files.Child(k), "copy") && InstallsInto(*files.Child(k), macro);
         }
+        edits.items[i]->SetEnabled(used);
+        buttons.items[i]->SetEnabled(used);
     }
 }
 
@@ -106,7 +140,7 @@ bool YDirectorySetupPage::IsSkipped(bool backwards) {
 }
 
 bool YDirectorySetupPage::OnNext() {
-    for (int32 i = 0; i < directories.count; ++i)
-        directories.items[i]->element->SetAttribute(YString("path"), directories.items[i]->path);
+    for (int32 i = 0; i < edits.count; ++i)
+        AttachedObject<YXmlItem>(edits.items[i])->SetAttribute(YString("path"), edits.items[i]->GetText());
     return true;
 }

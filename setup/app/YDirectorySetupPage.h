@@ -4,6 +4,8 @@
 #include "core/YString.h"
 #include "setup/app/YSetupPage.h"
 
+class YButton;
+class YEdit;
 class YXmlItem;
 
 // The installation folders of the definition's "directory" elements. On this
@@ -13,20 +15,14 @@ class YXmlItem;
 // The walk ends at the first "directory" of another platform.
 class YDirectorySetupPage : public YSetupPage {
 public:
-    // One shown folder.
-    struct Directory {
-        YXmlItem* element = nullptr;
-        YString path;
-        // Some enabled component installs into it.
-        bool used = false;
-    };
-
     YDirectorySetupPage(YSetupWindow* parent, const YString& id);
 
     // Resolves the folders (and, forwards, which are used); always true.
     bool IsSkipped(bool backwards) override;
     // Writes every folder's path into its element's "path".
     bool OnNext() override;
+    // Enables the edit and the Browse button of each folder that an enabled
+    // component installs into, and disables the others.
     virtual void UpdateUsedDirectories();
 
     void FillDirectories();
@@ -36,5 +32,10 @@ public:
     // else the default. Macros are expanded with the window's tables.
     static YString ResolveDirectory(YSetupWindow& window, YXmlItem& element);
 
-    YList<Directory, YItemType::Owned> directories;
+    // One edit per shown folder, its "directory" element attached; not owned.
+    YList<YEdit*> edits;
+    // One Browse button per shown folder, its edit attached; not owned. The
+    // folder dialog they would open belongs to the dialogs still to come, and
+    // the page is never shown.
+    YList<YButton*> buttons;
 };

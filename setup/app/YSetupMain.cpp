@@ -2,17 +2,29 @@
 // the installer's module object, whose Run chooses and runs the mode.
 #include "app/YModule.h"
 #include "setup/app/YSetupApplication.h"
+#include "setup/app/YSetupWizardMode.h"
 #include "setup/app/YUninstallWindow.h"
 #include "setup/app/YWebDownloader.h"
+
+namespace {
+
+// The wizard, followed by the update search when the user asked for it.
+void RunWizardMode(YSetupApplication& application) {
+    if (YRunSetupWizard(application.Definition(), application.Feedback(), application.Path(),
+                        application.AdminRights()))
+        application.RunUpdateSearch();
+}
+
+}  // namespace
 
 void YCreateModuleInstance() {
     YRunModuleFactory([]() -> YModule* {
         YSetupApplication* application = new YSetupApplication;
+        // The modes that are still to be built (the update installer window)
+        // stay unbound; Run tells the user that this build cannot run them.
+        application->Modes().Bind(YSetupMode::kWizard, &RunWizardMode);
         application->Modes().Bind(YSetupMode::kUninstaller, &YRunUninstallWindow);
         application->Modes().Bind(YSetupMode::kWebDownloader, &YRunWebDownloader);
-        // The modes built elsewhere in the installer are bound here, e.g.
-        // application->Modes().Bind(YSetupMode::kWizard, &YRunSetupWizard);
-        // until then Run tells the user that the chosen mode is missing.
         return application;
     });
 }

@@ -20,6 +20,7 @@
 #include "setup/app/YConfigurationSetupPage.h"
 #include "setup/app/YDirectorySetupPage.h"
 #include "setup/app/YInfoSetupPage.h"
+#include "setup/app/YLicenceSetupPage.h"
 #include "setup/app/YProcessingSetupPage.h"
 #include "setup/app/YSetupPage.h"
 #include "setup/engine/YSetupFeedback.h"
@@ -95,6 +96,8 @@ YSetupWindow::YSetupWindow(YLargeResourceLibrary& definition_, YSetupFeedback& f
         YXmlItem& root = Root();
         if (YXmlItem* onstart = root.FindSubItem(YString("onstart")))
             pages.Add(new YInfoSetupPage(this, YString("onstart"), onstart, false));
+        if (YXmlItem* licence = root.FindSubItem(YString("licence")))
+            pages.Add(new YLicenceSetupPage(this, YString("licence"), *licence));
         if (root.HasSubItem(YString("configuration")))
             pages.Add(new YConfigurationSetupPage(this, YString("configuration")));
         if (root.HasSubItem(YString("files"))) pages.Add(new YComponentSetupPage(this, YString("components")));

@@ -137,3 +137,10 @@ TEST_F(EditTextDialogTest, AnEmptyCaptionGivesAWindowWithoutACaptionBar) {
     YEditTextDialog dialog(nullptr, prompt, text, false, YString(), nullptr, false);
     EXPECT_EQ(0, dialog.captiontype);
 }
+
+TEST_F(EditTextDialogTest, TheCallersFilterDecidesWhatCanBeTyped) {
+    TypeAndClick("4a2", "Ok");
+    YString text("0");
+    EXPECT_TRUE(YEditTextDialog::Execute(prompt, text, true, nullptr, YString(), &YCharFilter::IntegerFilter, false));
+    EXPECT_EQ("42", ykit::Ascii(text));
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/YEnumNames.h"
+#include "gfx/bitmap/YBitmap.h"
 #include "core/YException.h"
 #include "gui/dialogs/YMessageBox.h"
 #include "gui/dialogs/YMessageDialogWindow.h"
@@ -386,4 +387,16 @@ TEST_F(MessageBoxTest, AWindowThatConfirmsClosingAsksWithTheYesNoBox) {
     EXPECT_EQ("Are you sure you want to close the application?", question);
     EXPECT_TRUE(yesIsDefault);
     EXPECT_TRUE(openAfterNo);
+}
+
+TEST_F(MessageBoxTest, InformationWithABitmapShowsTheCallersBitmap) {
+    YBitmap bitmap;
+    YContentData picture;
+    ui.Then([&] {
+        const YContentData& shown = static_cast<YStatic&>(ui.Get("messagebox_Image")).content->data;
+        picture.SetBitmap(shown.imageKind == YContentData::kImageBitmap ? shown.imageValue.bitmap : nullptr);
+    });
+    ui.ThenClick("messagebox_Button1");
+    YMessageBox::InformationWithBitmap(message, YString(), &bitmap, nullptr);
+    EXPECT_EQ(&bitmap, picture.imageValue.bitmap);
 }

@@ -27,7 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kWizard = "Error: The setup wizard is not available in this build.\n";
+// The wizard: these definitions ask nothing (no page comes before the
+// processing page, and none after it has anything to show), so it installs
+// and ends by itself without a word.
+const char* const kWizard = "";
 // The uninstaller refuses the tests' state, which has no "mainpath".
 const char* const kUninstaller = "Error: Could not find required attribute (mainpath).\n";
 const char* const kUpdateSearch = "Error: The update search is not available in this build.\n";
@@ -204,7 +207,7 @@ TEST(YSetupRunTest, ArgumentsStateBundleAndDefinitionChooseTheMode) {
          kUpdateInformation, 0, "[root]\n"},
         {"both", {"root"}, false, "Setup.app", "direct", "<updateinformation/><downloadinformation/>", "",
          kWebDownloaderNoName, 0, "[root]\n"},
-        {"neither", {"root"}, false, "Setup.app", "direct", "<files/>", "", kWizard, 0, "[root]\n"},
+        {"neither", {"root"}, false, "Setup.app", "direct", "<onsuccess/>", "", kWizard, 0, "[root]\n"},
     };
     int index = 0;
     for (const ModeCase& c : cases) {

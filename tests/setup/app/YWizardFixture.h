@@ -25,6 +25,43 @@ using enginetest::T;
 using ytest::Text;
 using ytest::Utf8;
 
+// A setup definition library made from the XML: every element with "data"
+// becomes an entry of those bytes (as UTF-8) repeated "repeat" times, and
+// every element with "hex" an entry of the bytes the digits spell.
+class EntryResolver : public YLargeResourceLibrary::ItemResolver {
+public:
+    YStream* Resolve(const YString&, YXmlItem& item) override {
+        std::string data;
+        if (item.HasAttribute(YString("hex"))) {
+            const std::string hex = Utf8(item.GetCachedAttribute());
+            for (size_t i = 0; i + 1 < hex.size(); i += 2) data += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+        } else if (item.HasAttribute(YString("data"))) {
+            data = Utf8(item.GetCachedAttribute());
+        } else {
+            return nullptr;
+        }
+        const int32 repeat = item.GetIntAttribute(YString("repeat"), 1);
+        YMemoryStream* stream = new YMemoryStream;
+        for (int32 i = 0; i < repeat; ++i) stream->Write(data.data(), static_cast<int32>(data.size()));
+        stream->Seek(0, YStream::kBegin);
+        return stream;
+    }
+};
+
+inline std::unique_ptr<YLargeResourceLibrary> BuildLibrary(const std::string& xml) {
+    YXmlItem definition;
+    enginetest::Parse(definition, xml);
+    EntryResolver resolver;
+    {
+        YFileStream out(Text(T("setup.dat")), YFileStream::kWrite | YFileStream::kCreate);
+        YLargeResourceLibrary::Write(YString(), definition, out, resolver, 0);
+        out.Close();
+    }
+    std::unique_ptr<YLargeResourceLibrary> library(new YLargeResourceLibrary);
+    library->OpenFile(Text(T("setup.dat")));
+    return library;
+}
+
 // A wizard over the headless window system and the control base's test
 // style, built from a definition written by the test; its boxes are
 // answered by a scripted feedback.
@@ -51,7 +88,7 @@ protected:
     // Builds the window over the definition; "$T" stands for the temporary
     // folder.
     void Build(const std::string& xml) {
-        library = enginetest::BuildLibrary(xml);
+        library = BuildLibrary(xml);
         window = new YSetupWindow(*library, feedback, Text(T("bundle")));
     }
 
@@ -74,19 +111,31 @@ protected:
     // Runs the wizard modally; each step runs on its own tick of the loop
     // and is tried again on the next tick until it answers true.
     int32 RunModal(std::deque<std::function<bool()>> script) {
+        return Play(std::move(script), [this] { return window->ShowModal(nullptr); });
+    }
+    // The same around another way into the modal run: a wizard that run
+    // makes becomes the fixture's window while it is shown.
+    int32 Play(std::deque<std::function<bool()>> script, const std::function<int32()>& run) {
         steps = std::move(script);
         YCarbon::InstallEventLoopTimer(
             0.05, 0.05,
             [](YCarbon::EventLoopTimerRef, void* data) {
                 auto* self = static_cast<WizardTest*>(data);
+                if (self->window == nullptr) self->window = self->FindWizard();
+                if (self->window == nullptr) return;
                 const std::string page = self->Current();
                 if (self->visited.empty() || self->visited.back() != page) self->visited.push_back(page);
                 if (!self->steps.empty() && self->steps.front()()) self->steps.pop_front();
             },
             this, &timer);
-        const int32 result = window->ShowModal(nullptr);
+        const int32 result = run();
         YCarbon::RemoveEventLoopTimer(timer);
         return result;
+    }
+    static YSetupWindow* FindWizard() {
+        for (int32 i = 0; i < YGlobalWindows->windows.count; ++i)
+            if (auto* wizard = dynamic_cast<YSetupWindow*>(YGlobalWindows->windows.items[i])) return wizard;
+        return nullptr;
     }
     // A step that presses a button of the wizard.
     std::function<bool()> Press(YButton* YSetupWindow::*button) {

@@ -3,13 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "core/YEnumNames.h"
+#include "gui/lists/YListBoxT.h"
 #include "gui/widgets/YCheckBox.h"
+#include "gui/widgets/YEdit.h"
 #include "gui/widgets/YStatic.h"
 #include "io/YFile.h"
 #include "setup/app/YComponentSetupPage.h"
 #include "setup/app/YConfigurationSetupPage.h"
 #include "setup/app/YDirectorySetupPage.h"
 #include "setup/app/YInfoSetupPage.h"
+#include "setup/app/YLicenceSetupPage.h"
 #include "setup/app/YProcessingSetupPage.h"
 #include "tests/setup/app/YWizardFixture.h"
 
@@ -31,12 +35,6 @@ std::string Program(const std::string& name) {
 
 std::string Marks() { return enginetest::Exists("marks") ? enginetest::Read("marks") : ""; }
 
-// The markup text of a static as its plain words.
-std::string Shown(YControlContent* control) {
-    YString text = control->content->data.text;
-    if (control->content->data.document != nullptr) return "(markup)";
-    return Utf8(text);
-}
 
 using PagesTest = WizardTest;
 
@@ -245,13 +243,48 @@ TEST_F(PagesTest, OfferedComponentsGetNumberedBoxesAndCopiesTheirParentsName) {
         <files name="Named" destination="c" required="1"/>
         <files destination="d">Text</files></setup>)");
     auto* page = static_cast<YComponentSetupPage*>(Page("components"));
-    ASSERT_EQ(3, page->components.count);
-    EXPECT_EQ("Comp", Utf8(page->components.items[0]->name));
-    EXPECT_EQ("Comp", Utf8(page->components.items[1]->name));
-    EXPECT_EQ("Prod", Utf8(page->components.items[2]->name));
-    EXPECT_EQ("Text", Utf8(page->components.items[2]->text));
+    ASSERT_EQ(3, page->ComponentCount());
+    EXPECT_EQ("Comp", Utf8(page->Component(0)->name));
+    EXPECT_EQ("Comp", Utf8(page->Component(1)->name));
+    EXPECT_EQ("Prod", Utf8(page->Component(2)->name));
+    EXPECT_EQ("Text", Utf8(page->Component(2)->description));
     ASSERT_EQ(3, page->boxes.count);
     EXPECT_EQ("CheckBox2", Utf8(page->boxes.items[2]->id));
+    EXPECT_FALSE(Visible(page->list));
+    EXPECT_EQ(YAlignment::LeftCenter, page->boxes.items[0]->content->data.alignment);
+    ASSERT_NE(nullptr, page->boxes.items[0]->content->data.document);
+}
+
+TEST_F(PagesTest, EightComponentsAreBoxesAndNineAreRowsOfTheList) {
+    for (int count : {8, 9}) {
+        std::string xml = R"(<setup name="P"><onstart><info>hi</info></onstart>)";
+        for (int i = 0; i < count; ++i)
+            xml += "<files name=\"C" + std::to_string(i) + "\" destination=\"x\"" +
+                   (i % 2 == 1 ? R"( configurations="other")" : "") + "/>";
+        Build(xml + "</setup>");
+        auto* page = static_cast<YComponentSetupPage*>(Page("components"));
+        ASSERT_EQ(count, page->ComponentCount());
+        EXPECT_EQ(count == 9, Visible(page->list)) << count;
+        EXPECT_EQ(count == 9 ? 0 : 8, page->boxes.count);
+        if (count == 9) {
+            EXPECT_TRUE(page->list->HasOption(YListBoxFlags::ItemChecks));
+            window->OnNext(nullptr);
+            EXPECT_EQ("components", Current());
+            // Preselected: the rows without "configurations".
+            EXPECT_EQ(1, page->GetComponentState(0));
+            EXPECT_EQ(0, page->GetComponentState(1));
+            page->list->ToggleCheck(0, true);
+            page->list->ToggleCheck(1, true);
+            window->OnNext(nullptr);
+            EXPECT_EQ("processing", Current());
+            window->currentPage->OnExit();
+            EXPECT_EQ("0", Attribute(Root().Child(1), "enabled"));
+            EXPECT_EQ("1", Attribute(Root().Child(2), "enabled"));
+            EXPECT_EQ("1", Attribute(Root().Child(3), "enabled"));
+        }
+        delete window;
+        window = nullptr;
+    }
 }
 
 TEST_F(PagesTest, TheComponentsPageIsPassedOverWithItsPreselectionCommitted) {
@@ -326,9 +359,14 @@ TEST_F(PagesTest, TheDirectoriesPageIsPassedOverAndWritesThePaths) {
     // The product folder does not exist yet, its parent does.
     EXPECT_EQ(ytest::RootDir() + "/Applications/New Product", Attribute(Root().Child(2), "path"));
     EXPECT_EQ(T("other"), Attribute(Root().Child(3), "path"));
-    ASSERT_EQ(2, page->directories.count);
-    EXPECT_TRUE(page->directories.items[0]->used);
-    EXPECT_FALSE(page->directories.items[1]->used);
+    ASSERT_EQ(2, page->edits.count);
+    EXPECT_EQ("main", Utf8(page->edits.items[0]->id));
+    EXPECT_EQ("mainbrowse", Utf8(page->buttons.items[0]->id));
+    // Used: "{MAIN}" stands in an enabled component's destination.
+    EXPECT_TRUE(Enabled(page->edits.items[0]));
+    EXPECT_TRUE(Enabled(page->buttons.items[0]));
+    EXPECT_FALSE(Enabled(page->edits.items[1]));
+    EXPECT_FALSE(Enabled(page->buttons.items[1]));
 }
 
 TEST_F(PagesTest, DirectoriesOfAnotherPlatformEndTheWalk) {
@@ -336,10 +374,53 @@ TEST_F(PagesTest, DirectoriesOfAnotherPlatformEndTheWalk) {
         <directory id="a" name="A" default="$T/a" mac="0"/>
         <directory id="b" name="B" default="$T/b"/></setup>)");
     auto* page = static_cast<YDirectorySetupPage*>(Page("directories"));
-    EXPECT_EQ(0, page->directories.count);
+    EXPECT_EQ(0, page->edits.count);
     window->OnNext(nullptr);
     window->currentPage->OnExit();
     EXPECT_EQ("(none)", Attribute(Root().Child(1), "path"));
     EXPECT_EQ("(none)", Attribute(Root().Child(2), "path"));
     EXPECT_FALSE(enginetest::Exists("b"));
+}
+
+// --- Licence page --------------------------------------------------------------
+
+TEST_F(PagesTest, NextWaitsForTheLicenceToBeAccepted) {
+    Build(R"(<setup name="P"><onstart><info>hi</info></onstart>
+        <licence hex="5465726d730d0a6d6f7265" agreetext="Yes, agreed"/></setup>)");
+    window->OnNext(nullptr);
+    EXPECT_EQ("licence", Current());
+    auto* page = static_cast<YLicenceSetupPage*>(Page("licence"));
+    EXPECT_EQ("Terms\nmore", Utf8(page->textControl->GetText()));
+    EXPECT_TRUE(page->textControl->HasFlag(YEdit::kReadOnly));
+    EXPECT_EQ("Yes, agreed", Utf8(page->agreeBox->content->data.text));
+    EXPECT_FALSE(Enabled(window->nextButton));
+    // Next does nothing while the box is unticked.
+    window->OnNext(nullptr);
+    EXPECT_EQ("licence", Current());
+
+    page->agreeBox->SetStateLink(YStateLink(int8(1)));
+    page->UpdateButtons();
+    EXPECT_TRUE(Enabled(window->nextButton));
+    page->agreeBox->SetStateLink(YStateLink(int8(0)));
+    page->UpdateButtons();
+    EXPECT_FALSE(Enabled(window->nextButton));
+}
+
+TEST_F(PagesTest, TheLicenceIsEightBitTextUnlessItBeginsWithTheByteOrderMark) {
+    Build(R"(<setup name="P"><onstart><info>hi</info></onstart><licence hex="636166c3a9"/>
+        <files destination="x"/></setup>)");
+    auto* page = static_cast<YLicenceSetupPage*>(Page("licence"));
+    // "é" is two bytes in the file: two characters on the page.
+    EXPECT_EQ("caf\xC3\x83\xC2\xA9", Utf8(page->textControl->GetText()));
+    EXPECT_EQ("I agree to the licence terms.", Utf8(page->agreeBox->content->data.text));
+    delete window;
+    window = nullptr;
+    Build(R"(<setup name="P"><licence hex="efbbbf636166c3a90d" agreetext=""/></setup>)");
+    page = static_cast<YLicenceSetupPage*>(Page("licence"));
+    EXPECT_EQ("café", Utf8(page->textControl->GetText()));
+    EXPECT_EQ("", Utf8(page->agreeBox->content->data.text));
+}
+
+TEST_F(PagesTest, ALicenceThatIsNoResourceStopsTheWindow) {
+    EXPECT_NE("(none)", enginetest::MessageOf([&] { Build(R"(<setup name="P"><licence/></setup>)"); }));
 }

@@ -198,21 +198,22 @@ TEST_F(X11FormTest, TypedKeysGiveTheFrameworkCodes) {
     const struct {
         uint32_t keyCode;
         uint8_t charCode;
-    } keys[] = {{kVK_F1, 16}, {kVK_ANSI_KeypadEnter, 3}, {0, 'a'}};
+    } keys[] = {{kVK_F1, 16}, {kVK_ANSI_KeypadEnter, 3}, {0, 'a'}, {kVK_ANSI_Keypad7, '7'}};
     for (const auto& k : keys) {
         SynthesizeKey(kEventRawKeyDown, k.keyCode, k.charCode);
         SynthesizeKey(kEventRawKeyUp, k.keyCode, k.charCode);
     }
     SynthesizeText(u"\u00E9");
-    ASSERT_TRUE(RunUntil([&] { return Kinds(f, {Kind::KeyUp}).size() == 4; }));
+    ASSERT_TRUE(RunUntil([&] { return Kinds(f, {Kind::KeyUp}).size() == 5; }));
     std::vector<uint32> down;
     std::vector<int32> characters;
     for (const YControlMessage& m : f.messages) {
         if (m.kind == Kind::KeyDown) down.push_back(m.key);
         if (m.kind == Kind::Char) characters.push_back(m.character);
     }
-    EXPECT_EQ((std::vector<uint32>{300, 13, 'A', 65422}), down);
-    EXPECT_EQ((std::vector<int32>{'a', 0xE9}), characters);
+    // The keypad gives its digits whatever Num Lock says.
+    EXPECT_EQ((std::vector<uint32>{300, 13, 'A', 263, 65422}), down);
+    EXPECT_EQ((std::vector<int32>{'a', '7', 0xE9}), characters);
 }
 
 TEST_F(X11FormTest, ControlIsCommandAndSuperMakesAPrimaryClickSecondary) {
@@ -468,4 +469,56 @@ TEST_F(X11FormTest, TextAndAColourFlavorComeFromAnotherClient) {
     EXPECT_EQ("caf\xC3\xA9 \xF0\x9F\x8E\xB5", Std(text));
     ASSERT_EQ(4, bytes.Size());
     EXPECT_EQ(0, std::memcmp(bytes.Data(), "\x01\x02\x03\x04", 4));
+}
+
+TEST_F(X11FormTest, ClipboardDataLargerThanOneRequestIsRefused) {
+    YByteBuffer big;
+    big.Resize(int32(XMaxRequestSize(other) * 4));
+    std::memset(big.Data(), 'x', size_t(big.Size()));
+    try {
+        YWindowSystemCarbon::SetClipboardData(Utf8("com.ylib.color"), big);
+        FAIL() << "data beyond one request is refused";
+    } catch (const YException& e) {
+        EXPECT_EQ("Error copying data to clipboard.", Std(e.Message()));
+    }
+    // With no owner at all the clipboard reads as empty.
+    XSetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False), None, CurrentTime);
+    XSync(other, False);
+    try {
+        YWindowSystemCarbon::GetClipboardText();
+        FAIL() << "an empty clipboard is reported";
+    } catch (const YException& e) {
+        EXPECT_EQ("Clipboard is empty.", Std(e.Message()));
+    }
+}
+
+TEST_F(X11FormTest, TheWheelButtonsTurnTheVerticalWheel) {
+    FakeControl f;
+    OpenActive(f);
+    SynthesizeWheel(130, 90, 1);
+    SynthesizeWheel(130, 90, -2);
+    ASSERT_TRUE(RunUntil([&] { return Kinds(f, {Kind::Wheel}).size() == 3; }));
+    std::vector<int32> deltas;
+    for (const YControlMessage& m : f.messages)
+        if (m.kind == Kind::Wheel) deltas.push_back(m.wheelDelta);
+    EXPECT_EQ((std::vector<int32>{120, -120, -120}), deltas);
+}
+
+TEST_F(X11FormTest, TheWorkAreaIsTheWindowManagersElseTheRootWindow) {
+    const Atom workArea = XInternAtom(other, "_NET_WORKAREA", False);
+    const ::Window root = DefaultRootWindow(other);
+    const long area[4] = {0, 30, 600, 400};
+    XChangeProperty(other, root, workArea, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(area), 4);
+    XSync(other, False);
+    Rect bounds = GetAvailableWindowPositioningBounds();
+    EXPECT_EQ(30, bounds.top);
+    EXPECT_EQ(600, bounds.right);
+    EXPECT_EQ(430, bounds.bottom);
+    XDeleteProperty(other, root, workArea);
+    XSync(other, False);
+    bounds = GetAvailableWindowPositioningBounds();
+    EXPECT_EQ(0, bounds.top);
+    EXPECT_EQ(DisplayWidth(other, DefaultScreen(other)), bounds.right);
+    EXPECT_EQ(DisplayHeight(other, DefaultScreen(other)), bounds.bottom);
 }

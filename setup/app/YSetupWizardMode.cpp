@@ -1,0 +1,64 @@
+#include "setup/app/YSetupWizardMode.h"
+
+#include <memory>
+
+#include "app/YLargeResourceLibrary.h"
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YTranslation.h"
+#include "io/YFile.h"
+#include "io/YPath.h"
+#include "setup/app/YSetupApplication.h"
+#include "setup/app/YSetupDefinition.h"
+#include "setup/app/YSetupDialogFeedback.h"
+#include "setup/app/YSetupWindow.h"
+#include "setup/engine/YInstallState.h"
+#include "setup/engine/YSetupFeedback.h"
+#include "setup/engine/YSetupPathMacros.h"
+
+bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback, const YString& modulePath,
+                     int32 administratorFlag) {
+    // Boxes over the wizard's pages sit over its window.
+    auto* dialogs = dynamic_cast<YSetupDialogFeedback*>(&feedback);
+    struct WindowScope {
+        YSetupDialogFeedback* dialogs;
+        ~WindowScope() {
+            if (dialogs != nullptr) dialogs->SetWindow(nullptr);
+        }
+    } scope{dialogs};
+    std::unique_ptr<YSetupWindow> window(new YSetupWindow(definition, feedback, modulePath, administratorFlag));
+    if (dialogs != nullptr) dialogs->SetWindow(window.get());
+    window->ShowModal(nullptr);
+    if (!definition.HasAttribute(YString("updateaddress"))) return false;
+    YXmlItem* update = definition.GetOrAddSubItem(YString("executeupdate"));
+    if (YSetupDefinition::GetInteger(*update, YString("enabled"), 1) == 0) return false;
+    if (window->installedCopyPath.Length() == 0) return false;
+    YFile::SetCurrentDirectory(YPath::GetParent(window->installedCopyPath));
+    return true;
+}
+
+YString YUpdateProductFolder(YXmlItem& root) {
+    YXmlItem* directory = root.GetRequiredSubItem(YString("directory"));
+    YString folder = YSetupDefinition::GetPlatformAttribute(*directory, YString("default"), YString());
+    YSetupPathMacros macros;
+    macros.CreatePathMacros();
+    return macros.ExpandPathMacros(folder);
+}
+
+void YRunUpdateInformation(YLargeResourceLibrary& definition, YStream* definitionStream, const YString& modulePath,
+                           YSetupFeedback& feedback, const YUpdateInformationInstaller& install) {
+    YXmlItem* update = definition.GetOrAddSubItem(YString("updateinformation"));
+    const YString folder = YUpdateProductFolder(definition);
+    if (!YFile::IsDirectory(folder) || !YFile::Exists(YFile::JoinPath(folder, YSetupStateFileName()))) {
+        feedback.ShowError(YFormat::Create(YTranslate(YString("The product to update is not installed in \"{0}\".")))
+                               .Arg(folder)
+                               .GetResult(),
+                           YSetupFeedback::kNoParent);
+        return;
+    }
+    YFile::SetCurrentDirectory(folder);
+    if (!install(*update, definitionStream)) return;
+    YString failure;
+    if (!YSetupApplication::CopySetupBundle(modulePath, YFile::JoinPath(folder, YSetupCopyName()), 1, 0, &failure))
+        feedback.ShowError(failure, YSetupFeedback::kNoParent);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+
+#include "core/YString.h"
+#include "core/YTypes.h"
+
+class YLargeResourceLibrary;
+class YSetupFeedback;
+class YStream;
+class YXmlItem;
+
+// The wizard mode: runs the setup wizard over the definition modally. When
+// the root has "updateaddress", the success page's update box was left
+// ticked ("executeupdate" "enabled", default 1) and the installation made
+// its installer copy, the product's main folder becomes the current folder
+// and the answer is true: the caller runs the update search there.
+// Exceptions of the window's construction pass on.
+bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback, const YString& modulePath,
+                     int32 administratorFlag);
+
+// The product folder of an update-information installer: the root's
+// "directory" (required) with its "defaultmac", else its "default", the
+// system folders' macros expanded without regard to case.
+YString YUpdateProductFolder(YXmlItem& root);
+
+// Installs the update that "updateinformation" describes from the stream of
+// this installer's definition into the product; false when it was not
+// installed (the user declined, or it failed and said so).
+using YUpdateInformationInstaller = std::function<bool(YXmlItem& update, YStream* definitionStream)>;
+
+// The update-information mode. A product folder without "setup.state" stops
+// with the error box "The product to update is not installed in \"{0}\"."
+// and changes nothing. Otherwise the folder becomes current, install runs,
+// and only when it installed the update is this installer (modulePath)
+// copied there as "setup.app" without its definition: written beside the
+// old copy, made runnable (0755) and then put in its place, so a failure
+// leaves the old copy; a failure is shown in an error box.
+void YRunUpdateInformation(YLargeResourceLibrary& definition, YStream* definitionStream, const YString& modulePath,
+                           YSetupFeedback& feedback, const YUpdateInformationInstaller& install);
