@@ -399,6 +399,7 @@ public:
         }
         auto it = cursors_.find(shape);
         if (it == cursors_.end()) it = cursors_.emplace(shape, XCreateFontCursor(dpy_, shape)).first;
+        if (cursor_ == it->second) return;
         cursor_ = it->second;
         for (const auto& entry : windows_) XDefineCursor(dpy_, entry.first, cursor_);
         XFlush(dpy_);

@@ -12,6 +12,7 @@
 #include "io/YMemoryStream.h"
 #include "io/YPath.h"
 #include "setup/engine/YInstallRun.h"
+#include "setup/engine/YSetupPathMacros.h"
 #include "platform/YFileSystem.h"
 
 YString YSetupStateFileName() { return YString("setup.state"); }
@@ -99,6 +100,16 @@ bool YIsPathInside(const YString& path, const YString& folder) {
     return pathEnd == folderEnd || folderEnd == 1 || path[folderEnd] == u'/';
 }
 
+bool YIsInstallPlace(const YString& path, const YString& mainPath) {
+    if (YIsPathInside(path, mainPath)) return true;
+    for (int32 index = 0; index < kSystemFolderCount; ++index) {
+        if (index == kFolderFonts) continue;
+        const YString folder = YSetupSystemFolder(index);
+        if (YIsPathInside(path, folder) && !YIsPathInside(folder, path)) return true;
+    }
+    return false;
+}
+
 void YCheckInstallationState(const YXmlItem& root, const YString& stateFolder) {
     const YString mainPath = root.GetRequiredAttribute(YString("mainpath"));
     int32 end = 0;
@@ -112,7 +123,7 @@ void YCheckInstallationState(const YXmlItem& root, const YString& stateFolder) {
         const auto check = [&](const YXmlItem& target) {
             if (!YInstallFlag(target, "enabled", "0")) return;
             const YString current = target.GetRequiredAttribute(YString("currentpath"));
-            if (!YIsPathInside(current, mainPath)) YThrowInvalidInstallName(current);
+            if (!YIsInstallPlace(current, mainPath)) YThrowInvalidInstallName(current);
         };
         check(files);
         for (int32 k = 0; k < files.ChildCount(); ++k)

@@ -522,3 +522,12 @@ TEST_F(X11FormTest, TheWorkAreaIsTheWindowManagersElseTheRootWindow) {
     EXPECT_EQ(DisplayWidth(other, DefaultScreen(other)), bounds.right);
     EXPECT_EQ(DisplayHeight(other, DefaultScreen(other)), bounds.bottom);
 }
+
+TEST_F(X11FormTest, DraggingAFileOutIsRefusedWithItsStatus) {
+    try {
+        YWindowSystemCarbon::DragFile(Utf8("/tmp/some file"));
+        FAIL() << "dragging out is not built in this form";
+    } catch (const YException& e) {
+        EXPECT_EQ("-4Cannot perform drag & drop.", Std(e.Message()));
+    }
+}
