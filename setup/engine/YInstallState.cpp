@@ -1,6 +1,7 @@
 #include "setup/engine/YInstallState.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <string>
 
 #include "core/YException.h"
@@ -68,6 +69,21 @@ bool IsCleanAbsolute(const YString& path, int32* end) {
     return true;
 }
 
+std::string SystemText(const YString& text) {
+    const YSharedBuffer bytes = text.ToUtf8(false);
+    return std::string(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Size()));
+}
+
+// The same text, or two names of one folder (the current folder comes back
+// with the links above it resolved).
+bool SameFolder(const YString& a, const YString& b) {
+    if (YIsPathInside(a, b) && YIsPathInside(b, a)) return true;
+    struct stat x;
+    struct stat y;
+    return stat(SystemText(a).c_str(), &x) == 0 && stat(SystemText(b).c_str(), &y) == 0 && S_ISDIR(x.st_mode) &&
+           x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
 }  // namespace
 
 void YCheckInstallName(const YString& name) {
@@ -115,7 +131,7 @@ void YCheckInstallationState(const YXmlItem& root, const YString& stateFolder) {
     int32 end = 0;
     int32 folderEnd = 0;
     if (!IsCleanAbsolute(mainPath, &end) || !IsCleanAbsolute(stateFolder, &folderEnd) ||
-        !(YIsPathInside(mainPath, stateFolder) && YIsPathInside(stateFolder, mainPath)))
+        !(SameFolder(mainPath, stateFolder)))
         YThrowInvalidInstallName(mainPath);
     for (int32 f = 0; f < root.ChildCount(); ++f) {
         const YXmlItem& files = *root.Child(f);
@@ -134,9 +150,7 @@ void YCheckInstallationState(const YXmlItem& root, const YString& stateFolder) {
 void YCheckMainFolderFree(const YXmlItem& definition, const YString& mainFolder) {
     const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
     YPlatform::FileInfo info;
-    const YSharedBuffer bytes = stateFile.ToUtf8(false);
-    const std::string systemPath(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Size()));
-    if (YPlatform::GetFileInfo(systemPath, &info, false) == ENOENT) return;
+    if (YPlatform::GetFileInfo(SystemText(stateFile), &info, false) == ENOENT) return;
     bool same = false;
     try {
         YXmlItem state;
