@@ -207,6 +207,17 @@ void YLoadResourcePackFromStream(YResourceLibrary& library, YStream& stream) {
         (void)ReadWord(stream);
         const int32 indexLength = LengthOf(ReadWord(stream));
         const int32 dataLength = LengthOf(ReadWord(stream));
+        // A damaged header must not make us allocate what the pack does not
+        // hold: both blocks are checked against what is left of a stream
+        // that knows its size.
+        int64 left = -1;
+        try {
+            left = stream.GetSize() - stream.GetPosition();
+        } catch (const YException&) {
+            left = -1;
+        }
+        if (left >= 0 && (indexLength > left || dataLength > left - indexLength))
+            YStream::ThrowReadError();
         std::vector<uint8> bytes(size_t(indexLength) + 1);
         if (stream.Read(bytes.data(), indexLength) != indexLength)
             YStream::ThrowReadError();
