@@ -33,6 +33,24 @@ int32 LengthOf(uint32 word) {
     return int32(word);
 }
 
+// Reads length bytes into buffer, which grows with what has arrived: a
+// header's length is not trusted for an allocation before the data is there.
+void ReadGrowing(YStream& stream, YByteBuffer& buffer, int32 length) {
+    buffer.Resize(0);
+    int32 done = 0;
+    while (done < length) {
+        const int32 room = done < (1 << 20) ? (1 << 20) : done;
+        const int32 target = length - done < room ? length : done + room;
+        buffer.Resize(target);
+        while (done < target) {
+            const int32 n = stream.Read(buffer.Data() + done, target - done);
+            if (n <= 0)
+                YStream::ThrowReadError();
+            done += n;
+        }
+    }
+}
+
 std::atomic<int32> gNextResourceId{0};
 
 }  // namespace
@@ -207,16 +225,14 @@ void YLoadResourcePackFromStream(YResourceLibrary& library, YStream& stream) {
         (void)ReadWord(stream);
         const int32 indexLength = LengthOf(ReadWord(stream));
         const int32 dataLength = LengthOf(ReadWord(stream));
-        std::vector<uint8> bytes(size_t(indexLength) + 1);
-        if (stream.Read(bytes.data(), indexLength) != indexLength)
-            YStream::ThrowReadError();
+        YByteBuffer index;
+        ReadGrowing(stream, index, indexLength);
         YMemoryStream stored;
-        stored.Write(bytes.data(), indexLength);
-        stored.Seek(0, YStream::kBegin);
+        if (indexLength > 0)
+            stored.AttachExternal(index.Data(), indexLength);
         library.LoadCompressed(stored);
-        library.Data().Resize(dataLength);
-        if (stream.Read(library.Data().Data(), dataLength) != dataLength)
-            YStream::ThrowReadError();
+        stored.Detach();
+        ReadGrowing(stream, library.Data(), dataLength);
         library.BuildIndex();
     } catch (...) {
         library.Clear();

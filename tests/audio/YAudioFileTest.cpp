@@ -171,6 +171,18 @@ TEST(YWaveFile, ReaderSkipsForeignChunksAndLongFormat) {
     EXPECT_EQ(Channel(r, 1), std::vector<float>{-1.0f});
 }
 
+// A data chunk shorter than one frame holds no sample: an empty buffer.
+TEST(YWaveFile, PartialFrameDataGivesNoFrames) {
+    for (int channels : {1, 2}) {
+        YMemoryStream s;
+        Put(s, Riff(FormatChunk(1, channels, 44100, 24) + "data" + Le32(2) + "ab"));
+        YAudioBuffer r;
+        YAudioFile::LoadWAV(r, &s);
+        EXPECT_EQ(r.channelCount, channels);
+        EXPECT_EQ(r.length, 0);
+    }
+}
+
 TEST(YWaveFile, MalformedFilesGiveTheirErrors) {
     const Bytes fmt = FormatChunk(1, 1, 44100, 16);
     const Bytes data = "data" + Le32(4) + Le32(0);
