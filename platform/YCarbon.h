@@ -26,6 +26,7 @@ constexpr uint32_t FourCC(const char (&s)[5]) {
 
 enum : OSStatus {
     noErr = 0,
+    unimpErr = -4,
     paramErr = -50,
     memFullErr = -108,
     errUnknownControl = -30584,

@@ -225,6 +225,8 @@ OSStatus DisposeDrag(DragRef drag) {
 
 OSStatus TrackDrag(DragRef drag, EventRef mouseDown) {
     if (!drag) return badDragRefErr;
+    // A form over a real window system does not drag out of the program.
+    if (Native()) return unimpErr;
     World& w = TheWorld();
     Headless::TrackedDrag tracked;
     if (drag->pasteboard && !drag->pasteboard->store->items.empty())

@@ -399,6 +399,7 @@ public:
         }
         auto it = cursors_.find(shape);
         if (it == cursors_.end()) it = cursors_.emplace(shape, XCreateFontCursor(dpy_, shape)).first;
+        if (cursor_ == it->second) return;
         cursor_ = it->second;
         for (const auto& entry : windows_) XDefineCursor(dpy_, entry.first, cursor_);
         XFlush(dpy_);
@@ -676,11 +677,17 @@ private:
     void Key(XKeyEvent& xk) {
         char buffer[16];
         KeySym keysym = NoSymbol;
-        // Shift and caps lock only: the character of a command key is its own.
+        // Without Control, Alt and Super: the character of a command key is
+        // its own. Shift, locks, AltGr and the layout group stay.
         XKeyEvent plain = xk;
-        plain.state &= ShiftMask | LockMask | Mod5Mask | Mod2Mask;
+        plain.state &= ShiftMask | LockMask | Mod2Mask | Mod5Mask | 0x6000u;
         XLookupString(&plain, buffer, sizeof buffer, &keysym, nullptr);
         if (keysym == NoSymbol || IsModifierKeysym(keysym)) return;
+        // The Mac keypad has no Num Lock: its keys are always digits.
+        if (IsKeypadKey(keysym) && (keysym < XK_KP_0 || keysym > XK_KP_9)) {
+            const KeySym digit = XkbKeycodeToKeysym(dpy_, KeyCode(xk.keycode), 0, 1);
+            if ((digit >= XK_KP_0 && digit <= XK_KP_9) || digit == XK_KP_Decimal) keysym = digit;
+        }
         uint32_t keyCode = kUnknownVirtualKey;
         uint8_t charCode = 0;
         bool named = false;
@@ -691,7 +698,8 @@ private:
                 named = true;
                 break;
             }
-        const char32_t character = named ? 0 : KeysymCharacter(keysym);
+        // Of the named keys only the keypad's type characters.
+        const char32_t character = !named ? KeysymCharacter(keysym) : charCode > 32 && charCode < 127 ? charCode : 0;
         if (!named) {
             const KeySym base = XLookupKeysym(&xk, 0);
             if (base >= 'a' && base <= 'z') keyCode = kLetterCodes[base - 'a'];

@@ -1,6 +1,7 @@
 #include "setup/engine/YInstallState.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <string>
 
 #include "core/YException.h"
@@ -12,6 +13,7 @@
 #include "io/YMemoryStream.h"
 #include "io/YPath.h"
 #include "setup/engine/YInstallRun.h"
+#include "setup/engine/YSetupPathMacros.h"
 #include "platform/YFileSystem.h"
 
 YString YSetupStateFileName() { return YString("setup.state"); }
@@ -67,6 +69,21 @@ bool IsCleanAbsolute(const YString& path, int32* end) {
     return true;
 }
 
+std::string SystemText(const YString& text) {
+    const YSharedBuffer bytes = text.ToUtf8(false);
+    return std::string(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Size()));
+}
+
+// The same text, or two names of one folder (the current folder comes back
+// with the links above it resolved).
+bool SameFolder(const YString& a, const YString& b) {
+    if (YIsPathInside(a, b) && YIsPathInside(b, a)) return true;
+    struct stat x;
+    struct stat y;
+    return stat(SystemText(a).c_str(), &x) == 0 && stat(SystemText(b).c_str(), &y) == 0 && S_ISDIR(x.st_mode) &&
+           x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
 }  // namespace
 
 void YCheckInstallName(const YString& name) {
@@ -99,12 +116,22 @@ bool YIsPathInside(const YString& path, const YString& folder) {
     return pathEnd == folderEnd || folderEnd == 1 || path[folderEnd] == u'/';
 }
 
+bool YIsInstallPlace(const YString& path, const YString& mainPath) {
+    if (YIsPathInside(path, mainPath)) return true;
+    for (int32 index = 0; index < kSystemFolderCount; ++index) {
+        if (index == kFolderFonts) continue;
+        const YString folder = YSetupSystemFolder(index);
+        if (YIsPathInside(path, folder) && !YIsPathInside(folder, path)) return true;
+    }
+    return false;
+}
+
 void YCheckInstallationState(const YXmlItem& root, const YString& stateFolder) {
     const YString mainPath = root.GetRequiredAttribute(YString("mainpath"));
     int32 end = 0;
     int32 folderEnd = 0;
     if (!IsCleanAbsolute(mainPath, &end) || !IsCleanAbsolute(stateFolder, &folderEnd) ||
-        !(YIsPathInside(mainPath, stateFolder) && YIsPathInside(stateFolder, mainPath)))
+        !(SameFolder(mainPath, stateFolder)))
         YThrowInvalidInstallName(mainPath);
     for (int32 f = 0; f < root.ChildCount(); ++f) {
         const YXmlItem& files = *root.Child(f);
@@ -112,7 +139,7 @@ void YCheckInstallationState(const YXmlItem& root, const YString& stateFolder) {
         const auto check = [&](const YXmlItem& target) {
             if (!YInstallFlag(target, "enabled", "0")) return;
             const YString current = target.GetRequiredAttribute(YString("currentpath"));
-            if (!YIsPathInside(current, mainPath)) YThrowInvalidInstallName(current);
+            if (!YIsInstallPlace(current, mainPath)) YThrowInvalidInstallName(current);
         };
         check(files);
         for (int32 k = 0; k < files.ChildCount(); ++k)
@@ -123,9 +150,7 @@ void YCheckInstallationState(const YXmlItem& root, const YString& stateFolder) {
 void YCheckMainFolderFree(const YXmlItem& definition, const YString& mainFolder) {
     const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
     YPlatform::FileInfo info;
-    const YSharedBuffer bytes = stateFile.ToUtf8(false);
-    const std::string systemPath(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Size()));
-    if (YPlatform::GetFileInfo(systemPath, &info, false) == ENOENT) return;
+    if (YPlatform::GetFileInfo(SystemText(stateFile), &info, false) == ENOENT) return;
     bool same = false;
     try {
         YXmlItem state;

@@ -45,9 +45,14 @@ bool YSameText(const YString& a, const YString& b);
 // path is absolute, has no empty, "." or ".." component, and is folder or
 // lies below it.
 bool YIsPathInside(const YString& path, const YString& folder);
+// Where a product may write and an uninstallation may delete: inside the
+// main folder, or strictly inside one of the system folders (a component
+// or copy in the documents or plug-in folders), never a system folder
+// itself or anything elsewhere.
+bool YIsInstallPlace(const YString& path, const YString& mainPath);
 // Checks a "setup.state" loaded from stateFolder before anything is done
 // with it: its "mainpath" must be that folder, and the "currentpath" of
-// every enabled component and copy must lie inside it. Throws the invalid
+// every enabled component and copy must be an install place. Throws the invalid
 // name failure naming the offending path.
 void YCheckInstallationState(const YXmlItem& root, const YString& stateFolder);
 // Refuses to install the definition into mainFolder when a "setup.state"

@@ -38,7 +38,7 @@ void ResolveDestination(YXmlItem& target, const YSetupPathMacros& macros) {
 void CheckDestination(const YXmlItem& target, const YString& mainFolder) {
     if (!YInstallFlag(target, "enabled", "0")) return;
     const YString current = target.GetAttribute(YString("currentpath"), YString());
-    if (!YIsPathInside(current, mainFolder)) YThrowInvalidInstallName(current);
+    if (!YIsInstallPlace(current, mainFolder)) YThrowInvalidInstallName(current);
 }
 
 // Copies the running bundle below from into to through the run, without
@@ -99,7 +99,7 @@ void KeepEarlierRecord(const YString& mainFolder, std::vector<YInstallRecordItem
     for (const YInstallRecordItem& old : earlier) {
         bool again = false;
         for (const YInstallRecordItem& item : record) again = again || YSameText(item.path, old.path);
-        if (!again && YIsPathInside(old.path, mainFolder)) merged.push_back(old);
+        if (!again && YIsInstallPlace(old.path, mainFolder)) merged.push_back(old);
     }
     // Earlier folders first, so that an uninstallation removes them last.
     merged.insert(merged.end(), record.begin(), record.end());
@@ -150,8 +150,8 @@ void YInstallThread::Install() {
         for (int32 k = 0; k < files.ChildCount(); ++k)
             if (YIsInstallElement(*files.Child(k), "copy")) ResolveDestination(*files.Child(k), *macros);
     }
-    // Everything the run writes stays inside the main folder, which only this
-    // product's state may occupy.
+    // Everything the run writes stays in the product's places, and the main
+    // folder holds no other product's state.
     for (int32 f = 0; f < root.ChildCount(); ++f) {
         YXmlItem& files = *root.Child(f);
         if (!YIsInstallElement(files, "files")) continue;

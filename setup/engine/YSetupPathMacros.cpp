@@ -4,7 +4,9 @@
 #include "core/YFormat.h"
 #include "gui/markup/YExpandMacros.h"
 #include "core/YSharedBuffer.h"
+#include "core/YTranslation.h"
 #include "io/YFile.h"
+#include "setup/engine/YInstallState.h"
 #include "platform/YSystemFolders.h"
 
 #include <cstring>
@@ -30,8 +32,24 @@ void YSetupPathMacros::AddPathMacro(const YString& name, const YString& value) {
 
 YString YSetupPathMacros::ExpandPathMacros(const YString& path) const {
     YString result(path);
-    YExpandMacros(result, pathMacroKeys, pathMacroValues);
+    try {
+        YExpandMacros(result, pathMacroKeys, pathMacroValues);
+    } catch (const YException&) {
+        throw YException("", YFormat::Create(YTranslate("Path \"{0}\" cannot be expanded.")).Arg(path).GetResult(),
+                         YException::kInvalidArgument);
+    }
     return result;
+}
+
+YString YSetupMainFolder(YXmlItem& definition, const YSetupPathMacros& macros) {
+    for (int32 i = 0; i < definition.ChildCount(); ++i) {
+        YXmlItem& directory = *definition.Child(i);
+        if (YIsInstallElement(directory, "directory"))
+            return macros.ExpandPathMacros(directory.GetRequiredAttribute(YString("path")));
+    }
+    const YString name = definition.GetRequiredAttribute(YString("name"));
+    YCheckInstallName(name);
+    return YFile::JoinPath(YSetupSystemFolder(0), name);
 }
 
 void YSetupPathMacros::CreatePathMacros() {

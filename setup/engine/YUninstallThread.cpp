@@ -78,17 +78,14 @@ void RemoveTree(YInstallRun& run, const YString& path) {
     run.RemoveFolder(path);
 }
 
-// Where recorded items may lie: files inside the main folder, links there
-// or in the shortcut folders, folders there or on the way to them.
+// Where recorded items may lie: files and links in the product's places,
+// folders there or on the way to the main folder or a shortcut folder.
 struct RecordPlaces {
     YString main;
     YList<YString> shortcuts;
 
     bool Inside(const YString& path) const {
-        if (YIsPathInside(path, main)) return true;
-        for (int32 i = 0; i < shortcuts.count; ++i)
-            if (YIsPathInside(path, shortcuts[i])) return true;
-        return false;
+        return YIsInstallPlace(path, main);
     }
     // A folder above the main or a shortcut folder: it stays quietly when it
     // holds other things.
@@ -99,9 +96,8 @@ struct RecordPlaces {
         return false;
     }
     void Check(const YInstallRecordItem& item) const {
-        const bool fits = item.type == YInstallRecordItem::kFile     ? YIsPathInside(item.path, main)
-                          : item.type == YInstallRecordItem::kLink ? Inside(item.path)
-                                                                   : Inside(item.path) || Above(item.path);
+        const bool fits = item.type == YInstallRecordItem::kFolder ? Inside(item.path) || Above(item.path)
+                                                                   : Inside(item.path);
         if (!fits) YThrowInvalidInstallName(item.path);
     }
 };

@@ -84,6 +84,14 @@ TEST(YInstallStateTest, HostileStatesAreRefused) {
             c.named ? std::string("Invalid file name \"") + c.named + "\" in the installation log." : "(none)";
         EXPECT_EQ(expected, MessageOf([&] { YCheckInstallationState(root, YString("/m")); })) << c.xml;
     }
+    // The current folder comes back with links resolved: another name of
+    // the same folder is that folder.
+    YFile::CreatePath(Text(T("real")));
+    ASSERT_EQ(0, symlink(T("real").c_str(), T("alias").c_str()));
+    YXmlItem linked;
+    Parse(linked, R"(<setup mainpath="$T/alias"><files enabled="1" currentpath="$T/alias/a"/></setup>)");
+    EXPECT_EQ("(none)", MessageOf([&] { YCheckInstallationState(linked, Text(T("real"))); }));
+
     YXmlItem missing;
     Parse(missing, R"(<setup mainpath="/m"><files enabled="1"/></setup>)");
     EXPECT_EQ("Could not find required attribute (currentpath).",

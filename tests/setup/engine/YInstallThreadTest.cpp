@@ -13,7 +13,7 @@ const char* const kDefinition = R"(<setup name="Product">
   </files>
   <files destination="{programfiles}/Off">
     <file name="c.txt" op="create" data="gamma"/>
-    <copy enabled="1" destination="{programfiles}/Product/Copy"/>
+    <copy enabled="1" destination="{userdata}/Copy"/>
   </files>
   <shortcut name="Uninstall" preset="uninstall"/>
   <shortcut name="Tool" destination="{programfiles}/Product/a.txt"/>
@@ -34,7 +34,7 @@ TEST(YInstallThreadTest, InstallsCopiesTheInstallerLinksAndSavesTheStateLast) {
     // enabled copy does and receives the component's tree.
     EXPECT_EQ(main, run.Current(0));
     EXPECT_EQ("(none)", run.Current(1));
-    EXPECT_EQ(main + "/Copy", run.Current(1, 1));
+    EXPECT_EQ(ytest::HomeDir() + "/Library/Application Support/Sorvanta/Copy", run.Current(1, 1));
     EXPECT_EQ("alpha", ytest::ReadFile(main + "/a.txt"));
     EXPECT_EQ("betabetabeta", ytest::ReadFile(main + "/sub/b.txt"));
     EXPECT_EQ("gamma", ytest::ReadFile(run.Current(1, 1) + "/c.txt"));
@@ -140,8 +140,11 @@ TEST(YInstallThreadTest, RefusesFoldersOutsideTheMainFolderAndAnotherProductsFol
         const char* message;
     } cases[] = {
         {"component outside",
-         R"(<setup name="Product"><files enabled="1" destination="{userdata}/Elsewhere"><file name="a.txt" op="create" data="x"/></files></setup>)",
-         "Invalid file name \"$H/Library/Application Support/Sorvanta/Elsewhere\" in the installation log."},
+         R"(<setup name="Product"><files enabled="1" destination="$T/Elsewhere"><file name="a.txt" op="create" data="x"/></files></setup>)",
+         "Invalid file name \"$T/Elsewhere\" in the installation log."},
+        {"component at a system folder itself",
+         R"(<setup name="Product"><files enabled="1" destination="{userdocuments}"><file name="a.txt" op="create" data="x"/></files></setup>)",
+         "Invalid file name \"$H/Documents\" in the installation log."},
         {"copy climbing out",
          R"(<setup name="Product"><files destination="{programfiles}/Product"><file name="a.txt" op="create" data="x"/>
             <copy enabled="1" destination="{programfiles}/Product/../Other"/></files></setup>)",
@@ -159,11 +162,13 @@ TEST(YInstallThreadTest, RefusesFoldersOutsideTheMainFolderAndAnotherProductsFol
             ytest::WriteFile(main + "/setup.state", R"(<setup name="Other" mainpath=")" + main + R"("/>)");
         Installation run(c.xml);
         run.window.Run();
-        std::string message = c.message;
-        message.replace(message.find('$'), 2, message[message.find('$') + 1] == 'H' ? ytest::HomeDir() : ytest::RootDir());
+        std::string message = WithTemp(c.message);
+        if (message.find("$H") != std::string::npos) message.replace(message.find("$H"), 2, ytest::HomeDir());
+        if (message.find("$R") != std::string::npos) message.replace(message.find("$R"), 2, ytest::RootDir());
         EXPECT_EQ(message, run.errorSeen);
         EXPECT_FALSE(Exists("root/Applications/Product/a.txt"));
-        EXPECT_FALSE(Exists("home/Library/Application Support/Sorvanta/Elsewhere"));
+        EXPECT_FALSE(Exists("Elsewhere"));
+        EXPECT_FALSE(Exists("home/Documents/a.txt"));
     }
 }
 

@@ -353,6 +353,52 @@ TEST(YSafeRunTest, RunsShowTheirProgressInOrder) {
     EXPECT_LT(0, removing.bars);
 }
 
+TEST(YSafeRunTest, ProductsWithoutADirectoryEachGetTheirOwnMainFolder) {
+    std::string mains[2];
+    const char* names[] = {"Alpha", "Beta"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = names[i];
+        Installation run("<setup name=\"" + name + "\"><files enabled=\"1\" destination=\"{data}/" + name +
+                         "/Files\"><file name=\"f.txt\" op=\"create\" data=\"" + name + "\"/></files></setup>");
+        run.thread.mainFolder = YSetupMainFolder(*run.library, run.macros);
+        mains[i] = Utf8(run.thread.mainFolder);
+        run.window.Run();
+        ASSERT_EQ("", run.errorSeen);
+    }
+    EXPECT_EQ(Utf8(YSetupSystemFolder(0)) + "/Alpha", mains[0]);
+    const auto uninstall = [&](const std::string& main) {
+        YXmlItem state;
+        state.LoadFile(Text(main + "/setup.state"));
+        YUninstallThread thread;
+        ThreadEndListener<YUninstallThread> window{thread};
+        thread.state = &state;
+        thread.mainFolder = Text(main);
+        thread.stateFolder = Text(main);
+        window.Run();
+        EXPECT_EQ(0, thread.context.failures);
+    };
+    uninstall(mains[0]);
+    EXPECT_FALSE(YFile::Exists(Text(mains[0])));
+    EXPECT_EQ("Beta", ytest::ReadFile(mains[1] + "/Files/f.txt"));
+    EXPECT_TRUE(YFile::Exists(Text(mains[1] + "/setup.state")));
+    uninstall(mains[1]);
+    // Only the system folder they shared may stay, empty: the first product
+    // made it and could not remove it while the second one was there.
+    for (const auto& entry : Take())
+        EXPECT_EQ(0u, entry.second.find("dir ")) << entry.first;
+    EXPECT_FALSE(YFile::Exists(Text(mains[1])));
+
+    YXmlItem withDirectory;
+    Parse(withDirectory, R"(<setup name="P"><directory id="main" path="{programfiles}/Chosen"/></setup>)");
+    YSetupPathMacros macros;
+    macros.CreatePathMacros();
+    EXPECT_EQ(ytest::RootDir() + "/Applications/Chosen", Utf8(YSetupMainFolder(withDirectory, macros)));
+    YXmlItem badName;
+    Parse(badName, R"(<setup name="../x"/>)");
+    EXPECT_EQ("Invalid file name \"../x\" in the installation log.",
+              MessageOf([&] { YSetupMainFolder(badName, macros); }));
+}
+
 TEST(YSafeRunTest, TooLittleFreeSpaceStopsBeforeTheFirstWrite) {
     // More than any test file system holds.
     const std::string huge = R"(<setup name="Product"><files enabled="1" destination="{programfiles}/Product">

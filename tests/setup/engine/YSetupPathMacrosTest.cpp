@@ -57,7 +57,7 @@ TEST(YSetupPathMacrosTest, DirectoryMacrosMayNameOtherMacros) {
     // A chosen folder that leads back to itself is refused, not expanded
     // without end.
     m.AddPathMacro(YString("loop"), YString("/x/{loop}"));
-    EXPECT_EQ("The macros in \"{loop}\" expand without end.", MessageOf([&] { m.ExpandPathMacros(YString("{loop}")); }));
+    EXPECT_EQ("Path \"{loop}\" cannot be expanded.", MessageOf([&] { m.ExpandPathMacros(YString("{loop}")); }));
 }
 
 TEST(YSetupPathMacrosTest, SixtyFourBitTablesDropTheX86Suffix) {

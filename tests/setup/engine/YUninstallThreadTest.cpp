@@ -13,7 +13,7 @@ const char* const kDefinition = R"(<setup name="Product">
     <file name="a.txt" op="create" data="alpha"/>
     <dir name="sub" op="create"><file name="b.txt" op="create" data="beta"/></dir>
   </files>
-  <files enabled="1" uninstall="0" destination="{programfiles}/Product/Kept">
+  <files enabled="1" uninstall="0" destination="{userdata}/Kept">
     <file name="k.txt" op="create" data="kept"/>
   </files>
   <shortcut name="Uninstall" preset="uninstall"/>
@@ -71,9 +71,10 @@ TEST(YUninstallThreadTest, RemovesTheProductItsLinksAndTheInstallerCopy) {
         EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("setup.app"))));
         EXPECT_EQ("(no link)", LinkTarget(menu + "/Uninstall"));
         EXPECT_FALSE(YFile::Exists(Text(menu + "/Tools")));
-        // A component that is not to be uninstalled keeps its files, and
-        // with them the main folder.
-        EXPECT_EQ("kept", ytest::ReadFile(Uninstallation::Main("Kept/k.txt")));
+        // A component that is not to be uninstalled keeps its files; the
+        // main folder goes.
+        EXPECT_FALSE(YFile::Exists(Text(ytest::RootDir() + kMain)));
+        EXPECT_EQ("kept", ytest::ReadFile(ytest::HomeDir() + "/Library/Application Support/Sorvanta/Kept/k.txt"));
     }
 }
 
@@ -145,7 +146,7 @@ TEST(YUninstallThreadTest, AStateThatCannotBeReplayedStopsTheRunBeforeTheStateGo
 }
 
 TEST(YUninstallThreadTest, AHostileStateIsRefusedBeforeAnythingIsDeleted) {
-    const std::string outside = ytest::HomeDir() + "/Documents";
+    const std::string outside = ytest::HomeDir() + "/private";  // in no system folder
     const struct {
         const char* name;
         std::function<void(Uninstallation&)> change;

@@ -198,21 +198,22 @@ TEST_F(X11FormTest, TypedKeysGiveTheFrameworkCodes) {
     const struct {
         uint32_t keyCode;
         uint8_t charCode;
-    } keys[] = {{kVK_F1, 16}, {kVK_ANSI_KeypadEnter, 3}, {0, 'a'}};
+    } keys[] = {{kVK_F1, 16}, {kVK_ANSI_KeypadEnter, 3}, {0, 'a'}, {kVK_ANSI_Keypad7, '7'}};
     for (const auto& k : keys) {
         SynthesizeKey(kEventRawKeyDown, k.keyCode, k.charCode);
         SynthesizeKey(kEventRawKeyUp, k.keyCode, k.charCode);
     }
     SynthesizeText(u"\u00E9");
-    ASSERT_TRUE(RunUntil([&] { return Kinds(f, {Kind::KeyUp}).size() == 4; }));
+    ASSERT_TRUE(RunUntil([&] { return Kinds(f, {Kind::KeyUp}).size() == 5; }));
     std::vector<uint32> down;
     std::vector<int32> characters;
     for (const YControlMessage& m : f.messages) {
         if (m.kind == Kind::KeyDown) down.push_back(m.key);
         if (m.kind == Kind::Char) characters.push_back(m.character);
     }
-    EXPECT_EQ((std::vector<uint32>{300, 13, 'A', 65422}), down);
-    EXPECT_EQ((std::vector<int32>{'a', 0xE9}), characters);
+    // The keypad gives its digits whatever Num Lock says.
+    EXPECT_EQ((std::vector<uint32>{300, 13, 'A', 263, 65422}), down);
+    EXPECT_EQ((std::vector<int32>{'a', '7', 0xE9}), characters);
 }
 
 TEST_F(X11FormTest, ControlIsCommandAndSuperMakesAPrimaryClickSecondary) {
@@ -520,4 +521,13 @@ TEST_F(X11FormTest, TheWorkAreaIsTheWindowManagersElseTheRootWindow) {
     EXPECT_EQ(0, bounds.top);
     EXPECT_EQ(DisplayWidth(other, DefaultScreen(other)), bounds.right);
     EXPECT_EQ(DisplayHeight(other, DefaultScreen(other)), bounds.bottom);
+}
+
+TEST_F(X11FormTest, DraggingAFileOutIsRefusedWithItsStatus) {
+    try {
+        YWindowSystemCarbon::DragFile(Utf8("/tmp/some file"));
+        FAIL() << "dragging out is not built in this form";
+    } catch (const YException& e) {
+        EXPECT_EQ("-4Cannot perform drag & drop.", Std(e.Message()));
+    }
 }
