@@ -225,6 +225,12 @@ void YLoadResourcePackFromStream(YResourceLibrary& library, YStream& stream) {
         (void)ReadWord(stream);
         const int32 indexLength = LengthOf(ReadWord(stream));
         const int32 dataLength = LengthOf(ReadWord(stream));
+        // A damaged header must not make us allocate what the pack does not
+        // hold: both blocks are checked against what is left of a stream
+        // that knows its size, and read in growing pieces from any other.
+        const int64 left = YStream::BytesLeft(stream);
+        if (left >= 0 && (indexLength > left || dataLength > left - indexLength))
+            YStream::ThrowReadError();
         YByteBuffer index;
         ReadGrowing(stream, index, indexLength);
         YMemoryStream stored;

@@ -1,10 +1,15 @@
-// Makes the built-in style pack of the simple style: a definition with
-// fonts named by face, a grey palette and the standard cursors drawn here,
-// packed with the resource pack writer and written out as a C++ source
-// that holds the pack's bytes.
+// Makes the built-in style pack of the default (textured) style: a
+// definition with fonts named by face, a grey palette, the standard cursors
+// and every element of the textured look drawn here with the framework's
+// drawer (flat neutral greys, one blue accent), packed with the resource
+// pack writer and written out as the pack file and as a C++ source that
+// holds the pack's bytes.
 //
 //   ybuiltinstyle <work folder> <output .cpp>
+//
+// The pack file is <work folder>/ystyle.yrf.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +20,7 @@
 #include "core/YException.h"
 #include "core/YString.h"
 #include "gfx/bitmap/YBitmap.h"
+#include "gfx/draw/YDrawerToYBitmap.h"
 #include "io/YFile.h"
 #include "io/YResourceLibrary.h"
 
@@ -87,7 +93,258 @@ Cursor DrawCursor(const std::string& name) {
     return c;
 }
 
-std::string Definition(const std::vector<std::string>& cursors) {
+
+// --- The textured look --------------------------------------------------------
+
+constexpr uint32 kCopy = 3;
+constexpr uint32 kBlend = 1;
+
+YColor Grey(uint8 v, uint8 a = 255) { return YColor{v, v, v, a}; }
+constexpr YColor kAccent{0x3C, 0x6E, 0xB4, 255};
+constexpr YColor kNone{0, 0, 0, 0};
+
+// A picture of one state: a rounded or square box with a fill and a border.
+struct Box {
+    YColor fill;
+    YColor border;
+    int32 radius = 0;
+    // 0 nothing, 1 a check mark, 2 a dash, 3 a dot, 4 a cross, 5 a dash,
+    // 6 a down arrow, 7 a bottom line.
+    int32 mark = 0;
+    YColor ink = kNone;
+};
+
+YBitmap DrawBox(int32 w, int32 h, const Box& box) {
+    YBitmap b(w, h);
+    b.Fill(kNone);
+    YDrawerToYBitmap d(&b);
+    if (box.radius > 0) {
+        if (box.fill.alpha != 0)
+            d.FillRoundRect(0, 0, w - 1, h - 1, box.radius, box.fill, kCopy);
+        if (box.border.alpha != 0)
+            d.DrawRoundRect(0, 0, w - 1, h - 1, box.radius, box.border, kCopy);
+    } else {
+        if (box.fill.alpha != 0)
+            d.FillRectangle(0, 0, w - 1, h - 1, box.fill, kCopy);
+        if (box.border.alpha != 0)
+            d.DrawRectangle(0, 0, w - 1, h - 1, box.border, kCopy);
+    }
+    auto line = [&d, &box](int32 x1, int32 y1, int32 x2, int32 y2) {
+        d.MoveTo(YVector2DT<int>{x1, y1});
+        d.LineTo(YVector2DT<int>{x2, y2}, box.ink, kCopy);
+    };
+    const int32 cx = w / 2, cy = h / 2;
+    switch (box.mark) {
+        case 1:
+            for (int32 t = 0; t < 2; ++t) {
+                line(3, cy + t - 1, cx - 1, h - 4 + t);
+                line(cx - 1, h - 4 + t, w - 4, 3 + t);
+            }
+            break;
+        case 2:
+            d.FillRectangle(3, cy - 1, w - 4, cy, box.ink, kCopy);
+            break;
+        case 3:
+            d.FillCircle(cx, cy, std::max(1, w / 2 - 4), box.ink, kCopy);
+            break;
+        case 4:
+            for (int32 t = 0; t < 2; ++t) {
+                line(4 + t, 4, w - 5 + t, h - 5);
+                line(w - 5 + t, 4, 4 + t, h - 5);
+            }
+            break;
+        case 5:
+            d.FillRectangle(4, h - 6, w - 5, h - 5, box.ink, kCopy);
+            break;
+        case 7:
+            d.FillRectangle(0, h - 1, w - 1, h - 1, box.ink, kCopy);
+            break;
+        default:
+            break;
+    }
+    return b;
+}
+
+// The pictures and the textured elements of the definition.
+class Look {
+public:
+    explicit Look(std::string folder) : folder_(std::move(folder)) {}
+
+    // An image set: one picture per state given, sliced by the corners.
+    // States are named as in the definition ("normal", "hl", ...).
+    std::string Set(const std::string& element, const std::string& prefix, int32 w, int32 h, int32 corner,
+                    const std::vector<std::pair<std::string, Box>>& states, const std::string& attributes = "",
+                    const std::string& stateAttributes = "") {
+        // Flat pictures tile exactly: no stretching, so every repaint of a
+        // part gives the same pixels.
+        std::string xml = "<" + element + " hcorner=\"" + std::to_string(corner) + "\" vcorner=\"" +
+                          std::to_string(corner) + "\" hfill=\"Pattern\" vfill=\"Pattern\" fill=\"Pattern\"" +
+                          attributes + ">";
+        for (const auto& [state, box] : states) {
+            const std::string id = prefix + "_" + state;
+            Picture(id, DrawBox(w, h, box));
+            xml += "<" + state + stateAttributes + "><image id=\"" + id + "\"/></" + state + ">";
+        }
+        return xml + "</" + element + ">";
+    }
+
+    void Picture(const std::string& id, const YBitmap& picture) {
+        picture.SaveTGAFile(YString::FromText((folder_ + "/" + id + ".tga").c_str()));
+        ids_.push_back(id);
+    }
+    const std::vector<std::string>& Ids() const { return ids_; }
+
+private:
+    std::string folder_;
+    std::vector<std::string> ids_;
+};
+
+std::string Caption(Look& look, const std::string& element, const std::string& prefix, int32 height,
+                    const char* font) {
+    Box bar{Grey(0xD9), kNone, 0, 7, Grey(0xA8)};
+    Box inactive{Grey(0xE6), kNone, 0, 7, Grey(0xB8)};
+    return look.Set(element, prefix, 8, height, 0,
+                    {{"normal", bar}, {"disabled", inactive}},
+                    " captionheight=\"" + std::to_string(height) + "\" captionfont=\"" + font +
+                        "\" captiontextcolor=\"202020FF\" contentleftborder=\"6\" contentrightborder=\"4\"" +
+                        "");
+}
+
+std::string FrameElement(Look& look, const std::string& name, const Box& body, int32 border,
+                         const std::string& children = "") {
+    std::string xml = "<" + name + ">";
+    xml += look.Set("image", name, 12, 12, 3, {{"normal", body}},
+                    " borderx=\"" + std::to_string(border) + "\" bordery=\"" + std::to_string(border) + "\"");
+    xml += Caption(look, "smallcaption", name + "_small", 16, "small");
+    xml += Caption(look, "normalcaption", name + "_caption", 22, "bold");
+    xml += Caption(look, "largecaption", name + "_large", 28, "large1");
+    return xml + children + "</" + name + ">";
+}
+
+// Seven states of a push-button-like look.
+std::vector<std::pair<std::string, Box>> ButtonStates(int32 radius) {
+    return {{"normal", {Grey(0xE4), Grey(0x9A), radius}},
+            {"focused", {Grey(0xE4), kAccent, radius}},
+            {"hl", {Grey(0xEE), Grey(0x80), radius}},
+            {"focusedhl", {Grey(0xEE), kAccent, radius}},
+            {"clicked", {Grey(0xC4), Grey(0x70), radius}},
+            {"clickedhl", {Grey(0xBC), Grey(0x60), radius}},
+            {"disabled", {Grey(0xEE), Grey(0xC8), radius}}};
+}
+
+std::string Textured(Look& look) {
+    const std::string rowSets =
+        look.Set("selector", "row_cursor", 6, 6, 2, {{"normal", {kNone, kAccent}}}) +
+        look.Set("selecteditem", "row_selected", 6, 6, 2,
+                 {{"normal", {YColor{0x3C, 0x6E, 0xB4, 0x60}, kNone}},
+                  {"disabled", {Grey(0xC0, 0x60), kNone}}});
+    std::string xml;
+    xml += FrameElement(look, "window", {Grey(0xEC), Grey(0x8A)}, 1);
+    xml += FrameElement(look, "panel", {Grey(0xEC), Grey(0xC4)}, 1);
+    xml += FrameElement(look, "control", {Grey(0xFF), Grey(0xA0)}, 1);
+    xml += FrameElement(look, "edit", {Grey(0xFF), Grey(0xA0)}, 2);
+    xml += FrameElement(look, "menu", {Grey(0xFA), Grey(0x90)}, 1, rowSets);
+
+    xml += "<button contentmovex=\"1\" contentmovey=\"1\">" +
+           look.Set("image", "button", 12, 12, 4, ButtonStates(3), " borderx=\"4\" bordery=\"3\"") + "</button>";
+    xml += "<captionbutton contentmovex=\"1\" contentmovey=\"1\">" +
+           look.Set("image", "captionbutton", 10, 10, 3,
+                    {{"normal", {kNone, kNone}},
+                     {"hl", {Grey(0xC8), Grey(0x98), 2}},
+                     {"clicked", {Grey(0xAC), Grey(0x80), 2}},
+                     {"clickedhl", {Grey(0xA4), Grey(0x78), 2}},
+                     {"disabled", {kNone, kNone}}}) +
+           "</captionbutton>";
+
+    auto checks = [&look](const std::string& name, int32 radius, int32 onMark) {
+        const Box off{Grey(0xFF), Grey(0x8A), radius};
+        Box on = off;
+        on.mark = onMark;
+        on.ink = kAccent;
+        Box grayed = off;
+        grayed.mark = 2;
+        grayed.ink = Grey(0x90);
+        auto marks = [&](const std::string& element, Box box) {
+            Box hl = box;
+            hl.border = kAccent;
+            Box disabled = box;
+            disabled.border = Grey(0xC8);
+            disabled.ink = Grey(0xB0);
+            return look.Set(element, name + "_" + element, 14, 14, 0,
+                            {{"normal", box}, {"hl", hl}, {"disabled", disabled}}, "", " minimalsizebycorners=\"1\"");
+        };
+        return "<" + name + "><image><normal/></image>" + marks("on", on) + marks("off", off) +
+               marks("grayed", grayed) + "</" + name + ">";
+    };
+    xml += checks("checkbox", 0, 1);
+    xml += checks("radiobutton", 6, 3);
+
+    auto track = [&look](const std::string& name) {
+        return "<" + name + " bordersize=\"1\">" +
+               look.Set("image", name + "_track", 10, 10, 3,
+                        {{"normal", {Grey(0xF4), Grey(0x9A), 2}}, {"disabled", {Grey(0xF4), Grey(0xC8), 2}}}) +
+               look.Set("selector", name + "_fill", 10, 10, 3,
+                        {{"normal", {kAccent, YColor{0x2A, 0x55, 0x90, 255}, 2}},
+                         {"disabled", {Grey(0xB8), Grey(0xA8), 2}}}) +
+               "</" + name + ">";
+    };
+    xml += track("tracker");
+    xml += track("progressbar");
+
+    xml += "<rotator>" +
+           look.Set("image", "rotator_face", 32, 32, 0,
+                    {{"normal", {Grey(0xE8), Grey(0x8A), 15}}, {"hl", {Grey(0xF0), kAccent, 15}}}) +
+           look.Set("selector", "rotator_knob", 6, 6, 0, {{"normal", {kAccent, kAccent, 2}}}) + "</rotator>";
+
+    auto scroll = [&look](const std::string& name) {
+        return "<" + name + " arrowsize=\"0\">" +
+               look.Set("image", name + "_trough", 8, 8, 2, {{"normal", {Grey(0xEE), Grey(0xD8)}}}) +
+               look.Set("locator", name + "_thumb", 10, 10, 3,
+                        {{"normal", {Grey(0xB4), kNone, 3}},
+                         {"hl", {Grey(0x98), kNone, 3}},
+                         {"clicked", {Grey(0x80), kNone, 3}},
+                         {"disabled", {Grey(0xD8), kNone, 3}}}) +
+               "</" + name + ">";
+    };
+    xml += scroll("hscrollbar");
+    xml += scroll("vscrollbar");
+
+    auto items = [&look](const std::string& name) {
+        return "<" + name + ">" +
+               look.Set("image", name + "_strip", 8, 8, 2, {{"normal", {Grey(0xE2), kNone, 0, 7, Grey(0xA8)}}}) +
+               look.Set("item", name + "_item", 10, 10, 3,
+                        {{"normal", {Grey(0xE2), Grey(0xB0)}}, {"hl", {Grey(0xEC), Grey(0x90)}}}) +
+               look.Set("selecteditem", name + "_selected", 10, 10, 3,
+                        {{"normal", {Grey(0xFA), Grey(0x90), 0, 7, kAccent}}}) +
+               "</" + name + ">";
+    };
+    xml += items("tabset");
+    xml += items("menubar");
+
+    Box iconOff{Grey(0xFF), Grey(0x8A)};
+    Box iconOn = iconOff;
+    iconOn.mark = 1;
+    iconOn.ink = kAccent;
+    Box iconGrayed = iconOff;
+    iconGrayed.mark = 2;
+    iconGrayed.ink = Grey(0x90);
+    look.Picture("itemcheck_on", DrawBox(12, 12, iconOn));
+    look.Picture("itemcheck_off", DrawBox(12, 12, iconOff));
+    look.Picture("itemcheck_grayed", DrawBox(12, 12, iconGrayed));
+    xml += "<controlcheckbox iconon=\"itemcheck_on\" iconoff=\"itemcheck_off\" icongrayed=\"itemcheck_grayed\"/>";
+    xml += "<listcontrol>" + rowSets + "</listcontrol>";
+    xml += "<treecontrol linecolor=\"808080A0\" fillcolor=\"F4F4F4FF\" parentcrossoffset=\"2\"/>";
+    xml += "<splitter>" +
+           look.Set("vimage", "splitter_v", 5, 5, 0,
+                    {{"normal", {Grey(0xE0), kNone}}, {"hl", {Grey(0xC8), kNone}}, {"clicked", {kAccent, kNone}}}) +
+           look.Set("himage", "splitter_h", 5, 5, 0,
+                    {{"normal", {Grey(0xE0), kNone}}, {"hl", {Grey(0xC8), kNone}}, {"clicked", {kAccent, kNone}}}) +
+           "</splitter>";
+    return xml;
+}
+
+std::string Definition(const std::vector<std::string>& cursors, const std::string& textured,
+                       const std::vector<std::string>& pictures) {
     // Faces are tried in order; the fonts come from the fonts folder.
     auto font = [](const char* element, int height, const char* faces) {
         std::string xml = std::string("<") + element + " height=\"" + std::to_string(height) + "\">";
@@ -107,7 +364,9 @@ std::string Definition(const std::vector<std::string>& cursors) {
     const char* italic = "DejaVu Sans Oblique|Liberation Sans Italic|FreeSans Oblique|DejaVu Sans Book";
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<style iconcolor=\"303030FF\" maincolor0=\"3C6EB400\" deflayoutspace=\"4\" scrollerlayoutspace=\"2\" "
+        "<style iconcolor=\"303030FF\" maincolor0=\"3C6EB400\" maincolor1=\"3C6EB400\" "
+        "maincolor2=\"3C6EB400\" maincolor3=\"3C6EB400\" "
+        "deflayoutspace=\"4\" scrollerlayoutspace=\"2\" "
         "xspaceinycontent=\"4\" yspaceinycontent=\"2\" xborderinycontent=\"2\" yborderinycontent=\"1\" "
         "defaultlistboxitemheight=\"18\" listboxitemcheckboxsize=\"12\" defaulttreeitemheight=\"18\" "
         "treeitemcheckboxsize=\"12\" alphaenabled=\"255\" alphadisabled=\"110\" checkboxiconsize=\"14\" "
@@ -124,12 +383,14 @@ std::string Definition(const std::vector<std::string>& cursors) {
     xml +=
         "</fonts>\n<colors text=\"101010FF\" shape=\"505050FF\" highlight=\"3C6EB4FF\" light=\"F2F2F2FF\" "
         "dark=\"2A2A2AFF\" red=\"C03030FF\" green=\"2E9E3EFF\" blue=\"3050C0FF\" disabledalpha=\"0.5\"/>\n"
-        "<resources>\n";
+        "\n" + textured + "\n<resources>\n";
     for (const std::string& name : cursors) {
         const Cursor c = DrawCursor(name);
         xml += "<resource id=\"cursor" + name + "\" filename=\"cursor" + name + ".tga\" hotx=\"" +
                std::to_string(c.hotX) + "\" hoty=\"" + std::to_string(c.hotY) + "\"/>\n";
     }
+    for (const std::string& id : pictures)
+        xml += "<resource id=\"" + id + "\" filename=\"" + id + ".tga\"/>\n";
     return xml + "</resources>\n</style>\n";
 }
 
@@ -151,7 +412,9 @@ int main(int argc, char** argv) {
         const std::string definition = folder + "/style.xml";
         {
             std::ofstream out(definition, std::ios::binary | std::ios::trunc);
-            out << Definition(cursors);
+            Look look(folder);
+            const std::string textured = Textured(look);
+            out << Definition(cursors, textured, look.Ids());
             if (!out)
                 throw YException(YString(), YString("Cannot write the definition."), 0);
         }

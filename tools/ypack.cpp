@@ -1,15 +1,20 @@
 // Build-time tool: writes a resource pack from its XML definition, either as
 // a pack file or as a C++ source that builds the pack into a program.
 //
-//   ypack pack   <definition.xml> <output.yrf>
-//   ypack source <definition.xml> <output.cpp>
+//   ypack pack   <definition.xml> <output.yrf> [id=file ...]
+//   ypack source <definition.xml> <output.cpp> [id=file ...]
+//
+// Each id=file adds a resource of that id to the definition's resources
+// (the built-in style pack of setup.bin comes in as "ystyle" this way).
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "core/YException.h"
 #include "core/YSharedBuffer.h"
+#include "io/YFileStream.h"
 #include "io/YMemoryStream.h"
+#include "io/YPath.h"
 #include "io/YResourceLibrary.h"
 
 namespace {
@@ -52,20 +57,40 @@ bool WriteSource(const YMemoryStream& pack, const char* path) {
     return std::fclose(out) == 0;
 }
 
+// The pack of the definition with the resources given on the command line.
+void BuildPack(const char* definitionPath, int argc, char** argv, YMemoryStream& pack) {
+    YXmlItem definition;
+    definition.LoadFile(Text(definitionPath));
+    YXmlItem* resources = definition.GetOrAddSubItem(YString("resources"));
+    for (int i = 0; i < argc; ++i) {
+        const char* equals = std::strchr(argv[i], '=');
+        if (equals == nullptr || equals == argv[i] || equals[1] == 0)
+            throw YException(YString(), YString::Concat(YString("Not an id=file argument: "), Text(argv[i])), 0);
+        YXmlItem* resource = resources->AddSubItem(YString("resource"));
+        resource->SetAttribute(YString("id"), Text(std::string(argv[i], size_t(equals - argv[i])).c_str()));
+        resource->SetAttribute(YString("filename"), Text(equals + 1));
+    }
+    YResourceLibrary::WritePack(YPath::GetParent(Text(definitionPath)), definition, pack);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || (std::strcmp(argv[1], "pack") != 0 && std::strcmp(argv[1], "source") != 0)) {
-        std::fprintf(stderr, "usage: ypack pack|source <definition.xml> <output>\n");
+    if (argc < 4 || (std::strcmp(argv[1], "pack") != 0 && std::strcmp(argv[1], "source") != 0)) {
+        std::fprintf(stderr, "usage: ypack pack|source <definition.xml> <output> [id=file ...]\n");
         return 2;
     }
     try {
+        YMemoryStream pack;
+        BuildPack(argv[2], argc - 4, argv + 4, pack);
         if (std::strcmp(argv[1], "pack") == 0) {
-            YResourceLibrary::BuildPack(Text(argv[2]), Text(argv[3]));
+            // Complete before the output is touched.
+            pack.Seek(0, YStream::kBegin);
+            YFileStream file(Text(argv[3]), 6);
+            YStreamCopyAll(pack, file);
+            file.Close();
             return 0;
         }
-        YMemoryStream pack;
-        YResourceLibrary::BuildPack(Text(argv[2]), pack);
         if (!WriteSource(pack, argv[3])) {
             std::fprintf(stderr, "ypack: cannot write %s\n", argv[3]);
             std::remove(argv[3]);

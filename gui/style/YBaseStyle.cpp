@@ -87,6 +87,13 @@ YResourceLibrary& YBaseStyle::Pack() {
 
 // --- Resources ------------------------------------------------------------
 
+void YBaseStyle::SetResourcePack(YResourceLibrary* pack) {
+    if (pack == pack_)
+        return;
+    delete pack_;
+    pack_ = pack;
+}
+
 void YBaseStyle::LoadResources(YStream& stream) {
     std::unique_ptr<YResourceLibrary> pack(new YResourceLibrary());
     YLoadResourcePackFromStream(*pack, stream);

@@ -76,8 +76,8 @@ public:
     // around the layout rectangle.
     virtual void GetBorderSize(int32 controlType, int32 kind, int32& x, int32& y) = 0;
 
-    // Replaces the pack pointer; the previous pack is not freed.
-    void SetResourcePack(YResourceLibrary* pack) { pack_ = pack; }
+    // Takes the pack; the pack it replaces is freed.
+    void SetResourcePack(YResourceLibrary* pack);
     YResourceLibrary* ResourcePack() const { return pack_; }
 
     YColor MainColor(int32 index) const { return mainColors_[index]; }

@@ -20,12 +20,6 @@ YBuiltinStyle::YBuiltinStyle() {
     LoadResources(stream);
 }
 
-int32 YBuiltinStyle::GetCaptionHeight(int32, int32 captionType, bool) {
-    if (captionType < YCaptionType::Small || captionType > YCaptionType::Large)
-        return 0;
-    return captions_[captionType - 1].barHeight;
-}
-
 YStyle* YCreateDefaultStyle(YWindows* owner, YDynamicLibrary& library, YString& styleName) {
     styleName = YString();
     // The repository's default look, when one is installed and its pack is there.

@@ -2,19 +2,7 @@
 
 #include "gfx/draw/YDrawer.h"
 
-YStyleImage::YStyleImage(const YStyleImage& other)
-    : minw(other.minw),
-      minh(other.minh),
-      hcorner(other.hcorner),
-      vcorner(other.vcorner),
-      hfill(other.hfill),
-      vfill(other.vfill),
-      fill(other.fill),
-      colorizewithsaturation(other.colorizewithsaturation),
-      bitmap(other.bitmap) {
-    for (int32 i = 0; i < 4; ++i)
-        changecolortomain[i] = other.changecolortomain[i];
-}
+YStyleImage::YStyleImage(const YStyleImage& other) : YStyleSlicing(other), bitmap(other.bitmap) {}
 
 void YStyleStateImage::Reset() {
     width = 0;

@@ -12,8 +12,9 @@ class YDrawer;
 // of images (tried in order by the room they need), a colour fill and an
 // outline; an image set holds the seven states of one look.
 
-// One picture of a state, with how it is sliced and recoloured.
-struct YStyleImage {
+// How a picture is sliced and recoloured; a style definition hands these
+// down from an image set to its states and pictures.
+struct YStyleSlicing {
     int32 minw = 0;
     int32 minh = 0;
     int32 hcorner = 0;
@@ -25,6 +26,10 @@ struct YStyleImage {
     // Strength of the recolouring toward main colours 0..3.
     uint8 changecolortomain[4] = {0, 0, 0, 0};
     uint8 colorizewithsaturation = 1;
+};
+
+// One picture of a state, with how it is sliced and recoloured.
+struct YStyleImage : YStyleSlicing {
     YBitmap bitmap;
 
     YStyleImage() {}

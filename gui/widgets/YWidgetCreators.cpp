@@ -7,6 +7,7 @@
 #include "gui/widgets/YStatic.h"
 #include "gui/widgets/YZoomer.h"
 #include "gui/style/YSimpleStyle.h"
+#include "gui/style/YTexturedStyle.h"
 #include "gui/window/YControlXmlLoader.h"
 
 // How the loader builds the widgets whose constructors need more than a
@@ -117,6 +118,11 @@ bool YStyleReadCheckBox(YControl* control, int32& state, YBitmap*& icon, uint8& 
     if (state >= 0 && state <= 2)
         box->GetStateImage(state, icon, iconAlpha);
     return true;
+}
+
+bool YStyleReadRadio(YControl* control) {
+    YCheckBox* box = dynamic_cast<YCheckBox*>(control);
+    return box != nullptr && box->group != nullptr;
 }
 
 bool YStyleReadScrollBar(YControl* control, YScrollBarRange& range) {

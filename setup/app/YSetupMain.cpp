@@ -4,6 +4,7 @@
 #include "setup/app/YSetupApplication.h"
 #include "setup/app/YSetupWizardMode.h"
 #include "setup/app/YUninstallWindow.h"
+#include "setup/app/YUpdateInstallerWindow.h"
 
 namespace {
 
@@ -19,11 +20,11 @@ void RunWizardMode(YSetupApplication& application) {
 void YCreateModuleInstance() {
     YRunModuleFactory([]() -> YModule* {
         YSetupApplication* application = new YSetupApplication;
-        // The modes that are still to be built (the update installer window,
-        // the web downloader's window) stay unbound; Run tells the user that
-        // this build cannot run them.
+        // The modes that are still to be built (the web downloader's window)
+        // stay unbound; Run tells the user that this build cannot run them.
         application->Modes().Bind(YSetupMode::kWizard, &RunWizardMode);
         application->Modes().Bind(YSetupMode::kUninstaller, &YRunUninstallWindow);
+        application->Modes().Bind(YSetupMode::kUpdateSearch, &YRunUpdateManager);
         return application;
     });
 }

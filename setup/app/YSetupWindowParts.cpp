@@ -1,6 +1,7 @@
 #include "setup/app/YSetupWindowParts.h"
 
 #include "core/YEnumNames.h"
+#include "gui/dialogs/YMessageBox.h"
 #include "gui/markup/YContentData.h"
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YStatic.h"
@@ -45,4 +46,13 @@ YButton* YSetupAddButton(YControl* parent, const char* id, const YString& text, 
     button->SetFont(YStdFont::Large1);
     button->modalValue = modalValue;
     return button;
+}
+
+void YSetupShowBox(YControl* parent, const YString& text, bool error, bool markup) {
+    YSharedContent* content = YMessageBox::CreateTextContent(text, markup);
+    if (error)
+        YMessageBox::Error(content, parent, YString());
+    else
+        YMessageBox::Information(content, parent, YString());
+    YSharedContent::Release(content);
 }

@@ -26,3 +26,7 @@ YStatic* YSetupAddGradientHeader(YControl* window, const YString& text);
 // A push button showing the text in the large1 font; modalValue 0 only fires
 // its click event.
 YButton* YSetupAddButton(YControl* parent, const char* id, const YString& text, int32 modalValue);
+
+// A modal box over parent: an error box, or an information box whose text
+// may be markup.
+void YSetupShowBox(YControl* parent, const YString& text, bool error, bool markup = false);

@@ -40,18 +40,6 @@ Control* OnTop(YControl* window, Control* control) {
 
 void AddGap(YControl* window) { new YLayoutOccupyBorder(window, 0, 10, 0, 0); }
 
-void ShowInformation(YControl* parent, const YString& text, bool markup) {
-    YSharedContent* content = YMessageBox::CreateTextContent(text, markup);
-    YMessageBox::Information(content, parent, YString());
-    YSharedContent::Release(content);
-}
-
-void ShowError(YControl* parent, const YString& text) {
-    YSharedContent* content = YMessageBox::CreateTextContent(text, false);
-    YMessageBox::Error(content, parent, YString());
-    YSharedContent::Release(content);
-}
-
 void SetStaticText(YStatic* text, const YString& value) {
     YSharedContent* content = YSetupTextContent(value);
     text->SetContent(content);
@@ -224,7 +212,7 @@ void YUninstallWindow::OnUninstall(YOnClickParams*) {
         YString comment = detailsEdit->GetText();
         comment.Trim();
         if (reasons.Length() == 0 && comment.Length() == 0) {
-            ShowInformation(this, YTranslate(YString("Please specify why are you uninstalling the software.")), false);
+            YSetupShowBox(this, YTranslate(YString("Please specify why are you uninstalling the software.")), false);
             return;
         }
         SendNote(reasons, comment);
@@ -249,15 +237,15 @@ void YUninstallWindow::OnFinished(YOnThreadNotifyParams*) {
         worker.WaitFor(kYWaitForever);
         progressBar->SetProgress(0, 1, 1);
         if (worker.errorText.Length() > 0)
-            ShowError(this, worker.errorText);
+            YSetupShowBox(this, worker.errorText, true);
         else if (worker.context.failures <= 0)
-            ShowInformation(this, YTranslate(YString("Uninstallation has been completed.")), false);
+            YSetupShowBox(this, YTranslate(YString("Uninstallation has been completed.")), false);
         else
-            ShowInformation(this,
-                            YTranslate(YString("<b>Uninstallation has been completed.</b><p><p>Some of the files could "
+            YSetupShowBox(this,
+                          YTranslate(YString("<b>Uninstallation has been completed.</b><p><p>Some of the files could "
                                                "not be deleted. You may delete them manually, but they are "
                                                "completely harmless.")),
-                            true);
+                          false, true);
         EndModal(1);
     } catch (const YException&) {
     } catch (const std::exception&) {

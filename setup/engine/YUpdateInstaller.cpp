@@ -217,16 +217,20 @@ int32 YUpdateInstaller::ProcessSelected() {
     try {
         if (localUpdateInformation != nullptr) {
             if (localPackageStream == nullptr) Fail("The update has not been downloaded correctly. Please try again.");
+            OnItemStarting(*localUpdateInformation);
             InstallUpdate(*localUpdateInformation, *localPackageStream);
             return 0;
         }
         for (int32 i = 0; i < updateList.count; ++i) {
             if (processingThread.IsTerminated()) Fail(kStopped);
+            OnItemStarting(*updateList[i]);
             if (DownloadAndInstallUpdate(*updateList[i])) return 1;
         }
         for (int32 j = 0; j < packageList.count; ++j) {
             if (processingThread.IsTerminated()) Fail(kStopped);
-            if (IsPackageMarked(j) && DownloadAndInstallUpdate(*packageList[j])) return 1;
+            if (!IsPackageMarked(j)) continue;
+            OnItemStarting(*packageList[j]);
+            if (DownloadAndInstallUpdate(*packageList[j])) return 1;
         }
     } catch (const YException& e) {
         errorText = e.Message();

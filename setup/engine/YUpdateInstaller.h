@@ -111,6 +111,9 @@ public:
     // Whether the index-th package of packageList is marked for installing.
     // Called from the processing thread.
     virtual bool IsPackageMarked(int32 index) = 0;
+    // Told on the processing thread before each item it installs (the
+    // local update too), so that the window can show which one.
+    virtual void OnItemStarting(YXmlItem& item) {}
 
     // --- The window's members that the update side uses ---
     YXmlItem stateDocument;

@@ -31,9 +31,11 @@ namespace fs = std::filesystem;
 // processing page, and none after it has anything to show), so it installs
 // and ends by itself without a word.
 const char* const kWizard = "";
-// The uninstaller refuses the tests' state, which has no "mainpath".
+// The uninstaller and the update search both refuse the tests' state, which
+// has no "mainpath", before any window opens; the answers to the update
+// question in the output tell the two apart.
 const char* const kUninstaller = "Error: Could not find required attribute (mainpath).\n";
-const char* const kUpdateSearch = "Error: The update search is not available in this build.\n";
+const char* const kUpdateSearch = kUninstaller;
 const char* const kUpdateInformation = "Error: The update installer of this update is not available in this build.\n";
 const char* const kWebDownloader = "Error: The web downloader is not available in this build.\n";
 const char* const kRefused =

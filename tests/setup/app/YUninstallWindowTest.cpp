@@ -12,10 +12,10 @@
 #include "gui/widgets/YEdit.h"
 #include "gui/widgets/YProgressBar.h"
 #include "gui/widgets/YStatic.h"
-#include "gui/markup/YSTML.h"
 #include "gui/window/YWindowAutomation.h"
 #include "io/YFile.h"
 #include "tests/gui/dialogs/YDialogFixture.h"
+#include "tests/setup/app/YSetupWindowText.h"
 #include "tests/setup/engine/YInstallationFixture.h"
 #include "tests/support/YTestHttpServer.h"
 
@@ -74,28 +74,6 @@ std::vector<std::string> FormFields(const std::string& request) {
     return fields;
 }
 
-// The words of a box's text, markup or plain.
-void CollectText(const YSTMLContainer& container, std::string& out) {
-    for (int32 i = 0; i < container.items.count; ++i) {
-        const YSTMLItem* item = container.items.items[i];
-        if (auto* paragraph = dynamic_cast<const YSTMLParagraph*>(item)) {
-            for (int32 k = 0; k < paragraph->runs.count; ++k) out += Utf8(paragraph->runs.items[k]->text);
-            out += "|";
-        } else if (auto* inner = dynamic_cast<const YSTMLContainer*>(item)) {
-            CollectText(*inner, out);
-        }
-    }
-}
-std::string BoxText(YControl& text) {
-    auto* control = dynamic_cast<YControlContent*>(&text);
-    if (control != nullptr && control->content != nullptr && control->content->data.document != nullptr) {
-        std::string out;
-        CollectText(*control->content->data.document, out);
-        return out;
-    }
-    return Utf8(YWindowAutomation::Text(text));
-}
-
 std::string Hash(const std::string& text) { return Utf8(YMD5TextHex(ytest::Text(text))); }
 
 class YUninstallWindowTest : public ydialogtest::DialogTest {
@@ -126,7 +104,7 @@ protected:
     // Answers the next box and remembers its text.
     void AnswerBox() {
         WhenBoxOpens([this](YMessageDialogWindow* box) {
-            boxes.push_back(BoxText(*box->textStatic));
+            boxes.push_back(setupwindowtest::ShownText(*box->textStatic));
             Click(box->buttons[0]);
         });
     }

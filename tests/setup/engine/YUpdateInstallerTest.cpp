@@ -1,6 +1,7 @@
 #include "setup/engine/YUpdateInstaller.h"
 
 #include <set>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/engine/YThreadEndListener.h"
 #include "platform/YClock.h"
+#include "platform/YFileFaults.h"
+#include "setup/engine/YInstallRun.h"
 #include "tests/support/YTestHttpServer.h"
 
 using namespace enginetest;
@@ -453,6 +456,36 @@ TEST(YUpdateInstallerTest, ADamagedEntryLeavesTheInstalledFileAsItWas) {
         EXPECT_FALSE(Exists("product/main/other.txt"));
         EXPECT_FALSE(Exists("product/main/new.txt.ysetup-new"));
         EXPECT_FALSE(Exists("product/main/new.txt.ysetup-old"));
+        EXPECT_EQ(state, Read("product/setup.state"));
+    }
+}
+
+TEST(YUpdateInstallerTest, AKilledUpdateIsUndoneByTheNextRun) {
+    const std::string package = Package(install::kPackage);
+    for (const char* step : {"product/main/d/x.txt", "product/setup.state"}) {
+        SCOPED_TRACE(step);
+        install::Run run(R"(<update name="Fix" time="2025-02-02 08:00:00.0"/>)");
+        ytest::WriteFile(T("product/main/new.txt"), "previous");
+        const std::string state = Read("product/setup.state");
+        const pid_t child = fork();
+        if (child == 0) {
+            YPlatform::FailFileOperation(T(step), YPlatform::kKillProcess, YPlatform::FileOp::Rename);
+            try {
+                run.Install(package);
+            } catch (...) {
+            }
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(state, Read("product/setup.state"));
+        YInstallRun::Recover(Text(T("product")));
+        EXPECT_EQ("previous", Read("product/main/new.txt"));
+        EXPECT_FALSE(Exists("product/main/d"));
+        EXPECT_FALSE(Exists("product/main/new.txt.ysetup-new"));
+        EXPECT_FALSE(Exists("product/main/new.txt.ysetup-old"));
+        EXPECT_FALSE(Exists("product/.ysetup-journal"));
         EXPECT_EQ(state, Read("product/setup.state"));
     }
 }

@@ -1,0 +1,232 @@
+#pragma once
+
+#include <memory>
+
+#include "gui/style/YBaseStyle.h"
+#include "gui/style/YScrollBarGeometry.h"
+#include "gui/style/YStyleImage.h"
+
+class YXmlItem;
+
+// A caption bar of one size.
+struct YStyleCaption {
+    YStyleImageSet set;
+    YColor captiontextcolor{255, 255, 255, 255};
+    uint32 captiontextop = 1;
+    int32 captionfont = 0;
+    // Both already multiplied by the vertical resize factor.
+    int32 captionheight = 0;
+    int32 topborder = 0;
+    int32 captionimageheight = 0;
+    int32 contenttopborder = 0;
+    int32 contentbottomborder = 0;
+    int32 contentleftborder = 0;
+    int32 contentrightborder = 0;
+    int32 captiontextoffset = 0;
+    int32 backgroundundercaption = 0;
+    int32 centertext = 1;
+};
+
+// A body with its three caption bars: small, normal, large.
+struct YStyleFrameSet {
+    YStyleImageSet body;
+    YStyleCaption captions[3];
+};
+
+struct YStyleButtonSet {
+    YStyleImageSet image;
+    int32 contentmovex = 0;
+    int32 contentmovey = 0;
+};
+
+struct YStyleCheckSet {
+    YStyleImageSet image;
+    YStyleImageSet on;
+    YStyleImageSet off;
+    YStyleImageSet grayed;
+};
+
+struct YStyleTrackSet {
+    YStyleImageSet image;
+    YStyleImageSet selector;
+    YStyleImageSet valuebutton;
+    int32 selectoroverlay = 0;
+    int32 bordersize = 0;
+    int32 enablevaluebutton = 0;
+};
+
+struct YStyleRotatorSet {
+    YStyleImageSet image;
+    YStyleImageSet selector;
+    YStyleImageSet valuebutton;
+    double baseangle = 0.785398;
+    double selectorratio = 0.5;
+};
+
+struct YStyleScrollSet {
+    YStyleImageSet image;
+    YStyleImageSet locator;
+    int32 arrowsize = 0;
+    int32 minimallocator = 0;
+};
+
+struct YStyleItemSet {
+    YStyleImageSet image;
+    YStyleImageSet item;
+    YStyleImageSet selecteditem;
+};
+
+struct YStyleListSet {
+    YStyleImageSet selector;
+    YStyleImageSet selecteditem;
+};
+
+struct YStyleSplitterSet {
+    YStyleImageSet vimage;
+    YStyleImageSet himage;
+};
+
+struct YStyleMargins {
+    int32 borderx = 0;
+    int32 bordery = 0;
+    int32 contentoffsetx = 0;
+    int32 contentoffsety = 0;
+};
+
+// Everything the textured definition fills; read whole into a fresh record
+// and swapped in, so a definition that fails leaves the previous look.
+struct YTexturedTables {
+    YStyleFrameSet window;
+    YStyleFrameSet panel;
+    YStyleFrameSet control;
+    YStyleFrameSet menu;
+    YStyleFrameSet edit;
+    YStyleButtonSet button;
+    YStyleButtonSet captionbutton;
+    YStyleCheckSet check;
+    YStyleCheckSet radio;
+    YStyleTrackSet tracker;
+    YStyleTrackSet progress;
+    YStyleRotatorSet rotator;
+    YStyleScrollSet hscroll;
+    YStyleScrollSet vscroll;
+    YStyleItemSet tabset;
+    YStyleItemSet menubar;
+    YStyleItemCheckIcons checkIcons;
+    uint8 checkIconAlpha = 255;
+    YStyleListSet listRows;
+    YStyleListSet menuRows;
+    YColor treeLineColor{0, 0, 0, 0xA0};
+    YColor treeFillColor{0xC0, 0xC0, 0xC0, 0xC0};
+    int32 treeCrossInset = 3;
+    YStyleSplitterSet splitter;
+    YStyleMargins margins[YControlType::kCount];
+};
+
+// The default look: every control drawn from the pictures, colours and
+// slicing rules of a textured definition.
+class YTexturedStyle : public YBaseStyle {
+public:
+    YTexturedStyle();
+    ~YTexturedStyle() override;
+
+    YStyleDescriptor GetDescription() override;
+    // The folder set on the style, else the system data folder joined with
+    // "YTexturedStyles".
+    YString GetStorageFolder() override;
+    // Picks the definition file by the item's "Style", falling back to
+    // "Default" and then to the folder's first "yrf" file.
+    void LoadSettings(YXmlItem& item) override;
+    void SaveSettings(YXmlItem& item) override;
+    // The base definition, then the textured tables; a failure keeps the
+    // previous look whole.
+    void LoadDefinition(YWindows* owner) override;
+
+    void ComputeClientRects(YControl* control, YRect& clientRect, YRect& layoutRect) override;
+    void GetCollapsedSize(YControl* control, int32& width, int32& height) override;
+    void DrawBackground(YControl* control, YDrawer* drawer) override;
+    void AdjustContentRect(YControl* control, YRect& rect) override;
+
+    double TrackerValueFromPosition(YControl* control, int32 position) override;
+    YRect GetTrackerValueButtonRect(YControl* control) override;
+    void GetRotatorCentre(YControl* control, int32& x, int32& y) override;
+    double RotatorValueFromPoint(YControl* control, int32 x, int32 y) override;
+    void GetRotatorDirection(YControl* control, double value, double& dx, double& dy) override;
+    void ScrollBarMouse(YControl* control, YControlMessage* message) override;
+    int32 ScrollBarHitTest(YControl* control, int32 x, int32 y) override;
+    void DrawItemCheckBox(YControl* control, YDrawer* drawer, int32 state, const YRect& rect) override;
+    void DrawListItem(YControl* control, YDrawer* drawer, const YRect& rect, int32 rowState, bool focused) override;
+    void DrawTreeExpander(YControl* control, YDrawer* drawer, const YRect& rect, int32 x, int32 y,
+                          bool expanded) override;
+    void DrawTreeLine(YControl* control, YDrawer* drawer, int32 x1, int32 y1, int32 x2, int32 y2) override;
+    void DrawTabItem(YControl* control, YDrawer* drawer, int32 x1, int32 y1, int32 x2, int32 y2,
+                     bool selected) override;
+    void DrawMenuBarItem(YControl* control, YDrawer* drawer, int32 x1, int32 y1, int32 x2, int32 y2, bool selected,
+                         bool enabled) override;
+    void DrawSplitterBar(YControl* control, YDrawer* drawer, int32 x1, int32 y1, int32 x2, int32 y2,
+                         int32 orientation, bool pressed) override;
+
+    int32 GetCaptionHeight(int32 controlType, int32 captionType, bool windowBorder) override;
+    void GetBorderSize(int32 controlType, int32 kind, int32& x, int32& y) override;
+
+    // The caption bar of a control type and caption type, or null.
+    const YStyleCaption* GetCaptionRecord(int32 controlType, int32 captionType) const;
+    const YTexturedTables& Tables() const { return *tables_; }
+    const YString& DefinitionName() const { return definitionName_; }
+
+    // One image set into a rectangle: the state and alpha the draw-state
+    // flags choose, then DrawState.
+    static void DrawElement(YStyleImageSet& set, YDrawer& drawer, const YRect& rect, uint32 flags);
+    // The first image that fits, sliced; then the fill (graded unless the
+    // gradient is 0 or the corners are rounded) and the outline.
+    static void DrawState(YStyleStateImage& state, YDrawer& drawer, const YRect& rect, uint8 setAlpha);
+    // The caption strip, clipped to the rectangle; the clip is restored
+    // whatever happens.
+    static void DrawCaptionStrip(YStyleImageSet& set, YDrawer& drawer, const YRect& rect, uint32 flags);
+    // The second colour of a graded fill.
+    static YColor GradientColor(const YColor& from, int32 gradient);
+    // The minimal size of a state: its own size without images, the largest
+    // minw/minh by corners, else the last image's bitmap size.
+    static void StateMinimalSize(const YStyleStateImage& state, int32& width, int32& height);
+    // Where a caption text of width w goes between the span's edges inside
+    // the text rectangle.
+    static YRect CenterCaptionText(const YRect& text, const YRect& span, int32 w);
+
+protected:
+    // Reads the textured elements of the definition root into tables.
+    void ReadDefinition(YXmlItem& root, YTexturedTables& tables);
+    void ReadImageSet(YXmlItem& element, YStyleImageSet& set);
+    void ReadFrame(YXmlItem& element, YStyleFrameSet& frame);
+    void ReadCaption(YXmlItem& element, YStyleCaption& caption);
+    void RecolorImage(YBitmap& bitmap, int32 mainIndex, uint8 strength, bool withSaturation);
+    YColor RecolorColor(YColor color, int32 mainIndex, uint8 strength, bool withSaturation);
+    void BuildMargins(YTexturedTables& tables);
+    void RaiseControlSizes(YTexturedTables& tables);
+
+    // The state factor of the draw state (disabled, focused, highlighted,
+    // clicked alphas multiplied).
+    float StateFactor(uint32 drawState) const;
+    void DrawFrame(YStyleFrameSet& frame, YControl* control, YDrawer& drawer, const YRect& rect, uint32 flags);
+    void DrawCaptionText(YControl* control, const YStyleCaption& caption, YDrawer& drawer, uint32 flags);
+    void DrawCheckBox(YControl* control, YDrawer& drawer, const YRect& rect, uint32 flags);
+    void DrawTrack(YStyleTrackSet& set, YDrawer& drawer, YControl* control, double p, double q, const YRect& rect,
+                   uint32 flags);
+    void DrawRotator(YControl* control, YDrawer& drawer, int32 w, int32 h, uint32 flags);
+    void DrawScrollBar(YControl* control, YDrawer& drawer, int32 w, int32 h, uint32 flags);
+    YStyleScrollSet& ScrollSetOf(YControl* control);
+    // The value box's minimal width, and whether the tracker shows it.
+    int32 ValueBoxWidth(YControl* control, int32 width);
+
+    std::unique_ptr<YTexturedTables> tables_;
+    YString definitionName_;
+    YString defaultDefinitionName_;
+};
+
+// What the widgets library tells the textured style of its value controls;
+// answered only when that library is linked in.
+// Whether the control shows its value box.
+bool YStyleReadShowsValue(YControl* control) __attribute__((weak));
+// The tracker's values P and Q; the rotator's normalised value in p.
+bool YStyleReadTrackValues(YControl* control, double& p, double& q) __attribute__((weak));
+// Whether a check box belongs to a radio group.
+bool YStyleReadRadio(YControl* control) __attribute__((weak));

@@ -1,0 +1,325 @@
+#include "setup/app/YUpdateInstallerWindow.h"
+
+#include <exception>
+#include <memory>
+
+#include "core/YDateTime.h"
+#include "core/YEnumNames.h"
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YTranslation.h"
+#include "gui/dialogs/YMessageBox.h"
+#include "gui/lists/YListItemTraits.h"
+#include "gui/markup/YContentData.h"
+#include "gui/widgets/YButton.h"
+#include "gui/widgets/YProgressBar.h"
+#include "gui/widgets/YStatic.h"
+#include "gui/window/YLayout.h"
+#include "gui/window/YLayoutGrid.h"
+#include "gui/window/YLayoutOccupyBorder.h"
+#include "gui/window/YLayoutSwitch.h"
+#include "gui/window/YWindows.h"
+#include "setup/app/YSetupApplication.h"
+#include "setup/app/YSetupDialogFeedback.h"
+#include "setup/app/YSetupWindowParts.h"
+#include "setup/engine/YInstallState.h"
+#include "setup/engine/YSetupText.h"
+
+namespace {
+
+int64 SizeOf(const YXmlItem& element) {
+    return YString::ToInt64(element.GetRequiredAttribute(YString("size")), 10);
+}
+
+void SetText(YStatic* text, const YString& value, bool markup) {
+    YSharedContent* content = YSetupTextContent(value, markup);
+    text->SetContent(content);
+    YSharedContent::Release(content);
+}
+
+bool Ask(YControl* parent, const YString& question) {
+    YSharedContent* content = YMessageBox::CreateTextContent(question, false);
+    const bool yes = YMessageBox::AskYesNo(content, parent, true, YString());
+    YSharedContent::Release(content);
+    return yes;
+}
+
+// A label in the grid's first column and the control in the second.
+void AttachLabel(YLayoutGrid* grid, YControl* parent, const YString& label, YControl* control) {
+    grid->AddControl(YSetupAddStatic(parent, control->id + YString("Label"), label, false, false));
+    grid->AddControl(control);
+}
+
+}  // namespace
+
+// --- ListBoxType -----------------------------------------------------------------
+
+YUpdateInstallerWindow::ListBoxType::ListBoxType(YControl* parent, const YString& id, YList<YXmlItem*>* elements_)
+    : YListBox(parent, id), elements(elements_) {}
+
+void YUpdateInstallerWindow::ListBoxType::UpdateLayout() {
+    {
+        YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+        EnsureItems();
+        // A refresh keeps the tick of every element that had a row.
+        std::vector<YXmlItem*> ticked;
+        for (int32 i = 0; i < items->count && i < static_cast<int32>(rowElements_.size()); ++i)
+            if ((items->items[i]->flags & YListItemFlags::CheckState) != 0) ticked.push_back(rowElements_[size_t(i)]);
+        items->Clear();
+        rowElements_.clear();
+        for (int32 i = 0; elements != nullptr && i < elements->count; ++i) {
+            YXmlItem* element = (*elements)[i];
+            YListBoxItem* row = YListBoxItem::FromMarkup(RowMarkup(*element));
+            row->flags = YListItemFlags::Enabled | YListItemFlags::HasCheckBox;
+            for (YXmlItem* was : ticked)
+                if (was == element) row->flags = uint8(row->flags | 1);
+            items->Add(row);
+            rowElements_.push_back(element);
+        }
+    }
+    YListBox::UpdateLayout();
+}
+
+bool YUpdateInstallerWindow::ListBoxType::IsTicked(int32 index) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
+    return Valid(index) && (FlagsOf(index) & YListItemFlags::CheckState) != 0;
+}
+
+// --- Window ----------------------------------------------------------------------
+
+YUpdateInstallerWindow::YUpdateInstallerWindow(YSetupFeedback& feedback, YXmlItem* updateElement_)
+    : YWindow(nullptr, YString("updateinstaller"), YTranslate(YString("Update installer")), 1),
+      YUpdateInstaller(feedback), updateElement(updateElement_) {
+    try {
+        SetFlag(Flag::AutoSaveState, false);
+        SetFlag(Flag::CloseOnEscape, false);
+        localUpdateInformation = updateElement;
+        const bool single = updateElement != nullptr;
+
+        YSetupAddGradientHeader(this, stateDocument.GetRequiredAttribute(YString("name")) +
+                                          YTranslate(YString(" update manager")));
+        new YLayoutOccupyBorder(this, 10, 10, 10, 10);
+
+        YLayoutBottom* bottom = new YLayoutBottom(this);
+        installButton = YSetupAddButton(
+            this, "Process", YTranslate(YString(single ? "Install" : "Download and install")), YModalValue::None);
+        installButton->SetDefault();
+        installButton->OnClick.AddHandler(this, &YUpdateInstallerWindow::OnInstall);
+        exitButton = YSetupAddButton(this, "Exit", YTranslate(YString("Exit")), YModalValue::None);
+        exitButton->OnClick.AddHandler(this, &YUpdateInstallerWindow::OnClose);
+        bottom->AddControl(installButton);
+        bottom->AddControl(exitButton);
+
+        switchLayout = new YLayoutSwitch(this);
+        settings = new YContainer(this, YString("settings"));
+        settings->minclientsizey = 200;
+        processing = new YContainer(this, YString("processing"));
+        switchLayout->AddControl(settings);
+        switchLayout->AddControl(processing);
+
+        if (single) {
+            const bool package = YString::ToInt64(updateElement->GetAttribute(YString("package"), YString("0")), 10) != 0;
+            YString markup = YTranslate(YString(
+                package ? "<justify>You are going to install a package with following information:<p><p>"
+                        : "<justify>You are going to install an update with following information:<p><p>"));
+            markup.Append(YFormat::Create(YString("<b>{0}</b><p><p>{1}"))
+                              .Arg(updateElement->GetAttribute(YString("name"), YString()))
+                              .Arg(updateElement->Text())
+                              .GetResult());
+            YSharedContent* content = YSetupTextContent(markup, true);
+            YStaticMultiLine* info = new YStaticMultiLine(settings, YString("info"), content);
+            YSharedContent::Release(content);
+            info->layoutratiox = 100;
+            info->layoutratioy = 100;
+            info->SetFlag(Flag::Plastic, true);
+            info->minclientsizex = 600;
+            settings->SetClientControl(info);
+        } else {
+            YLayoutVertical* column = new YLayoutVertical(settings);
+            YStatic* updatesLabel = YSetupAddStatic(settings, YString("updateslabel"), YString("Available updates"));
+            updatesLabel->layoutratioy = 0;
+            column->AddControl(updatesLabel);
+            updatesList = new ListBoxType(settings, YString("UpdatesListBox"), &updateList);
+            updatesList->SetItemHeight(0);
+            updatesList->minclientsizey = 150;
+            column->AddControl(updatesList);
+            YSpacer* spacer = new YSpacer(settings, YString("spacer"));
+            spacer->minclientsizex = 8;
+            spacer->minclientsizey = 8;
+            spacer->layoutratiox = 0;
+            spacer->layoutratioy = 0;
+            column->AddControl(spacer);
+            YStatic* packagesLabel =
+                YSetupAddStatic(settings, YString("packageslabel"), YString("Available packages"));
+            packagesLabel->layoutratioy = 0;
+            column->AddControl(packagesLabel);
+            packagesList = new ListBoxType(settings, YString("PackagesListBox"), &packageList);
+            packagesList->SetItemHeight(0);
+            packagesList->minclientsizey = 150;
+            packagesList->SetOption(YListBoxFlags::ItemChecks, true);
+            packagesList->OnCheck.AddHandler(this, &YUpdateInstallerWindow::OnListChanged);
+            column->AddControl(packagesList);
+            YSharedContent* content = YSetupTextContent(YString(), true);
+            summaryText = new YStaticMultiLine(settings, YString("info"), content);
+            YSharedContent::Release(content);
+            summaryText->layoutratiox = 100;
+            summaryText->layoutratioy = 0;
+            column->AddControl(summaryText);
+            UpdateSummary();
+        }
+
+        YPanel* panel = new YPanel(this, YString("info"), false);
+        panel->minclientsizex = 400;
+        SetClientControl(panel);
+
+        processingText = YSetupAddStatic(processing, YString("info"), YTranslate(YString("Processing files...")));
+        processingText->SetFont(YStdFont::Bold);
+        processingText->layoutratiox = 100;
+        processingText->layoutratioy = 100;
+        processingText->SetFlag(Flag::Plastic, true);
+        (new YLayoutTop(processing))->AddControl(processingText);
+        YLayoutGrid* grid = new YLayoutGrid(processing, 2, 0);
+        totalProgress = new YProgressBar(processing, YString("totalprogress"), 0, 100);
+        AttachLabel(grid, processing, YTranslate(YString("Total progress")), totalProgress);
+        fileInfoText = YSetupAddStatic(processing, YString("fileinfo"), YTranslate(YString("Processing files...")));
+        AttachLabel(grid, processing, YString(), fileInfoText);
+        fileProgress = new YProgressBar(processing, YString("opprogress"), 0, 100);
+        AttachLabel(grid, processing, YTranslate(YString("File progress")), fileProgress);
+
+        switchLayout->ShowControls(settings, true);
+    } catch (...) {
+        DeleteChildren(0);
+        throw;
+    }
+}
+
+YUpdateInstallerWindow::~YUpdateInstallerWindow() {
+    // The thread writes into the controls and reads the lists: it ends
+    // first, without the window lock held, so that its last writes finish.
+    StopThread();
+    DeleteChildren(0);
+}
+
+void YUpdateInstallerWindow::StopThread() {
+    processingThread.NotifyEvent().RemoveTarget(this);
+    StopProcessing();
+}
+
+YString YUpdateInstallerWindow::RowMarkup(const YXmlItem& element) {
+    const YString name = element.GetRequiredAttribute(YString("name"));
+    YString description = element.Text();
+    description.ReplaceAll(YString("\n"), YString());
+    const YString size = YFormatByteSize(SizeOf(element));
+    const YString date = YDateTime::Parse(element.GetRequiredAttribute(YString("time"))).ToTextDMY();
+    return YFormat::Create(YString("<tr><td valign=center width=140><center>{0}<center><i>{1}</i></td><td><justify>"
+                                   "<b>{2}</b></justify>{3}</td></tr>"))
+        .Arg(size)
+        .Arg(date)
+        .Arg(name)
+        .Arg(description)
+        .GetResult();
+}
+
+bool YUpdateInstallerWindow::LoadIndex() {
+    const bool offered = LoadUpdateIndex();
+    if (updatesList != nullptr) updatesList->UpdateLayout();
+    if (packagesList != nullptr) packagesList->UpdateLayout();
+    if (summaryText != nullptr) UpdateSummary();
+    if (!offered) EndModal(1);
+    return offered;
+}
+
+void YUpdateInstallerWindow::UpdateSummary() {
+    int64 updatesSize = 0;
+    for (int32 i = 0; i < updateList.count; ++i) updatesSize += SizeOf(*updateList[i]);
+    int64 packagesSize = 0;
+    int32 ticked = 0;
+    for (int32 i = 0; i < packageList.count; ++i) {
+        if (packagesList == nullptr || !packagesList->IsTicked(i)) continue;
+        packagesSize += SizeOf(*packageList[i]);
+        ++ticked;
+    }
+    itemCount = ticked + updateList.count;
+    installButton->SetEnabled(itemCount > 0);
+    if (summaryText == nullptr) return;
+    SetText(summaryText,
+            YFormat::Create(YTranslate(YString(
+                                "<tr><td><p>Number of updates: {0}<p>Size: {1}</td><td><p>Number of packages: {2} of "
+                                "{3}<p>Size: {4}</td><td valign=center><p><b>To download: <cred>{5}</cred></b>")))
+                .ArgInt64(updateList.count)
+                .Arg(YFormatByteSize(updatesSize))
+                .ArgInt64(ticked)
+                .ArgInt64(packageList.count)
+                .Arg(YFormatByteSize(packagesSize))
+                .Arg(YFormatByteSize(updatesSize + packagesSize))
+                .GetResult(),
+            true);
+}
+
+void YUpdateInstallerWindow::OnListChanged(YOnItemParams<YListBoxItem*>*) { UpdateSummary(); }
+
+bool YUpdateInstallerWindow::IsPackageMarked(int32 index) {
+    return packagesList != nullptr && packagesList->IsTicked(index);
+}
+
+void YUpdateInstallerWindow::OnItemStarting(YXmlItem& item) {
+    const YString name = item.GetAttribute(YString("name"), YString());
+    SetText(processingText, YFormat::Create(YTranslate(YString("<b>Installing {0}..."))).Arg(name).GetResult(), true);
+    SetText(fileInfoText, YFormat::Create(YTranslate(YString("Downloading {0}..."))).Arg(name).GetResult(), false);
+    totalProgress->SetProgress(0, itemsAsked > 0 ? itemsAsked : 1, itemsStarted);
+    fileProgress->SetProgress(0, 100, 0);
+    ++itemsStarted;
+}
+
+void YUpdateInstallerWindow::OnInstall(YOnClickParams*) {
+    if (processingStarted) return;
+    switchLayout->ShowControls(processing, true);
+    installButton->SetEnabled(false);
+    if (updateElement != nullptr) exitButton->SetEnabled(false);
+    itemsAsked = updateElement != nullptr ? 1 : itemCount;
+    itemsStarted = 0;
+    errorText.Clear();
+    processingThread.window = this;
+    processingThread.SetEventProcessor(YGlobalWindows);
+    processingThread.NotifyEvent().RemoveTarget(this);
+    processingThread.NotifyEvent().AddHandler(this, &YUpdateInstallerWindow::OnInstallFinished);
+    processingStarted = true;
+    processingThread.Start();
+}
+
+void YUpdateInstallerWindow::OnInstallFinished(YOnThreadNotifyParams*) {
+    // The body has returned; joining makes its results ours.
+    processingThread.WaitFor(kYWaitForever);
+    const bool restartStop = processingThread.ExitCode() == 1;
+    if (errorText.Length() > 0) {
+        YSetupShowBox(this, errorText, true);
+    } else if (itemsStarted >= itemsAsked && (!restartStop || itemsStarted == itemsAsked)) {
+        totalProgress->SetProgress(0, 1, 1);
+        YSetupShowBox(this, YTranslate(YString("Updates has been successfuly installed.")), false);
+    }
+    EndModal(1);
+}
+
+void YUpdateInstallerWindow::OnClose(YOnClickParams*) {
+    if (processingStarted) {
+        if (!Ask(this, YTranslate(YString("Are you sure you want to terminate the installation?")))) return;
+        processingThread.Terminate();
+        YSetupShowBox(this, YTranslate(YString("Program will terminate as soon as current update is installed.")), false);
+        return;
+    }
+    if (Ask(this, YTranslate(YString("Are you sure you want to close the application?")))) EndModal(1);
+}
+
+void YRunUpdateManager(YSetupApplication& application) {
+    YSetupDialogFeedback* dialogs = dynamic_cast<YSetupDialogFeedback*>(&application.Feedback());
+    std::unique_ptr<YUpdateInstallerWindow> window(new YUpdateInstallerWindow(application.Feedback(), nullptr));
+    if (dialogs != nullptr) dialogs->SetWindow(window.get());
+    try {
+        window->Show();
+        if (window->LoadIndex()) window->ShowModal(nullptr);
+    } catch (...) {
+        if (dialogs != nullptr) dialogs->SetWindow(nullptr);
+        throw;
+    }
+    if (dialogs != nullptr) dialogs->SetWindow(nullptr);
+}

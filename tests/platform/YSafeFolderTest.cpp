@@ -1,0 +1,97 @@
+#include "platform/YSafeFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/YFileFaults.h"
+#include "tests/support/YTestSupport.h"
+
+namespace {
+
+using namespace YPlatform;
+
+class SafeFolderTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ClearFileFaults(); }
+  std::string P(const std::string& relative) { return ytest::TempDir() + "/" + relative; }
+  int Mode(const std::string& relative) {
+    struct stat st;
+    return lstat(P(relative).c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+  }
+};
+
+TEST_F(SafeFolderTest, MakesMissingFoldersWithTheirModeWhateverTheUmask) {
+  SafeFolder folder;
+  std::vector<std::string> made;
+  const mode_t mask = umask(0);
+  EXPECT_EQ(0, folder.Open(ytest::TempDir(), P("a/b/c"), true, 0755, &made));
+  umask(mask);
+  EXPECT_EQ((std::vector<std::string>{P("a"), P("a/b"), P("a/b/c")}), made);
+  EXPECT_EQ(0755, Mode("a/b/c"));
+  int fd = -1;
+  ASSERT_EQ(0, folder.CreateFile("f", 0644, &fd));
+  EXPECT_EQ(0, WriteAll(fd, "xy", 2, folder.Join("f")));
+  CloseFile(fd);
+  EXPECT_EQ(0644, Mode("a/b/c/f"));
+  EXPECT_EQ(EEXIST, folder.CreateFile("f", 0644, &fd));  // never over an existing entry
+  // A missing anchor: the nearest folder above it stands in.
+  EXPECT_EQ(0, folder.Open(P("none/deeper"), P("none/deeper/x"), true, 0755, &made));
+  EXPECT_EQ(0755, Mode("none/deeper/x"));
+}
+
+TEST_F(SafeFolderTest, ALinkBelowTheAnchorIsNeverFollowed) {
+  ASSERT_EQ(0, mkdir(P("target").c_str(), 0755));
+  ASSERT_EQ(0, mkdir(P("base").c_str(), 0755));
+  ASSERT_EQ(0, symlink(P("target").c_str(), P("base/link").c_str()));
+  SafeFolder folder;
+  std::string blocked;
+  EXPECT_EQ(ELOOP, folder.Open(P("base"), P("base/link/inner"), true, 0755, nullptr, &blocked));
+  EXPECT_EQ(P("base/link"), blocked);
+  EXPECT_EQ(-1, Mode("target/inner"));
+  // The anchor itself may be reached through a link: the caller trusts it.
+  EXPECT_EQ(0, folder.Open(P("base/link"), P("base/link"), false, 0755));
+  // Entries: a link is described, opened for reading never.
+  ASSERT_EQ(0, folder.Open(P("base"), P("base"), false, 0755));
+  FileInfo info;
+  ASSERT_EQ(0, folder.Info("link", &info));
+  EXPECT_EQ(FileKind::Link, info.kind);
+  int fd = -1;
+  EXPECT_NE(0, folder.OpenFile("link", &fd));
+  std::string text;
+  EXPECT_EQ(0, folder.ReadLink("link", &text));
+  EXPECT_EQ(P("target"), text);
+  // Names are single components.
+  for (const char* name : {"", ".", "..", "a/b"}) EXPECT_EQ(EINVAL, folder.Info(name, &info)) << name;
+  // An anchor that is not above the path is refused.
+  EXPECT_EQ(EINVAL, folder.Open(P("target"), P("base"), false, 0755));
+}
+
+TEST_F(SafeFolderTest, RenamesReplaceOnlyWhenAskedAndConsultTheFailureHook) {
+  ASSERT_EQ(0, mkdir(P("d").c_str(), 0755));
+  ytest::WriteFile(P("d/a"), "a");
+  ytest::WriteFile(P("d/b"), "b");
+  SafeFolder folder;
+  ASSERT_EQ(0, folder.Open(ytest::TempDir(), P("d"), false, 0755));
+  EXPECT_EQ(EEXIST, folder.Rename("a", "b", false));
+  FailFileOperation(P("d/b"), EIO, FileOp::Rename);
+  EXPECT_EQ(EIO, folder.Rename("a", "b", true));
+  EXPECT_EQ(0, folder.Rename("a", "b", true));
+  EXPECT_EQ("a", ytest::ReadFile(P("d/b")));
+  std::vector<std::string> names;
+  EXPECT_EQ(0, folder.List(&names));
+  EXPECT_EQ(std::vector<std::string>{"b"}, names);
+  FailFileOperation(P("d/b"), ENOSPC, FileOp::Write);
+  int fd = -1;
+  ASSERT_EQ(0, folder.CreateFile("c", 0644, &fd));
+  EXPECT_EQ(ENOSPC, WriteAll(fd, "x", 1, P("d/b")));
+  CloseFile(fd);
+  int64_t free = 0;
+  EXPECT_EQ(0, folder.FreeSpace(&free));
+  EXPECT_LT(0, free);
+}
+
+}  // namespace

@@ -1,0 +1,308 @@
+#include "setup/app/YUpdateInstallerWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/widgets/YButton.h"
+#include "gui/widgets/YProgressBar.h"
+#include "gui/widgets/YStatic.h"
+#include "gui/window/YLayoutSwitch.h"
+#include "io/YFile.h"
+#include "setup/app/YSetupDialogFeedback.h"
+#include "tests/gui/dialogs/YDialogFixture.h"
+#include "tests/setup/app/YSetupWindowText.h"
+#include "tests/setup/engine/YEngineFixture.h"
+#include "tests/support/YTestHttpServer.h"
+
+namespace {
+
+using enginetest::Read;
+using enginetest::T;
+using setupwindowtest::ShownText;
+
+const std::string kInstalled = "2024-01-10 12:00:00.0";
+
+std::string Ok(const std::string& body) {
+    return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// An update package writing one file of that name.
+std::string PackageFor(const std::string& file) {
+    enginetest::BuildLibrary(R"(<setup><files><file name=")" + file + R"(" op="create" data=")" + file +
+                                 R"("/></files></setup>)",
+                             0, "package.build");
+    return Read("package.build");
+}
+
+std::string Item(const std::string& name, const std::string& time, int64 size, const std::string& extra = "") {
+    return "<update name=\"" + name + "\" time=\"" + time + "\" size=\"" + std::to_string(size) + "\" filename=\"" +
+           name + "\" " + extra + "/>";
+}
+
+const std::string kThree = "<index>" + Item("One", "2025-01-01 00:00:00.0", 2048) +
+                           Item("Two", "2025-02-01 00:00:00.0", 20480) +
+                           Item("Pack", "2020-01-01 00:00:00.0", 10485760, "package=\"1\"") + "</index>";
+
+class YUpdateInstallerWindowTest : public ydialogtest::DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        previous = YFile::GetCurrentDirectory();
+        YFile::CreatePath(ytest::Text(T("product/main")));
+        ytest::WriteFile(T("product/setup.state"),
+                         enginetest::WithTemp("<setup name=\"Product\" mainpath=\"$T/product\" time=\"" + kInstalled +
+                                              "\" updateaddress=\"127.0.0.1/p\" adminrights=\"0\">"
+                                              "<files enabled=\"1\" currentpath=\"$T/product/main\"/></setup>"));
+        YFile::SetCurrentDirectory(ytest::Text(T("product")));
+    }
+    void TearDown() override {
+        window.reset();
+        YFile::SetCurrentDirectory(previous);
+        DialogTest::TearDown();
+    }
+
+    // Opens the update manager over the index; true when something is
+    // offered.
+    bool Open(const std::string& index) {
+        window.reset(new YUpdateInstallerWindow(feedback, nullptr));
+        feedback.SetWindow(window.get());
+        window->serverPort = server.Port();
+        server.AddReply(Ok(index));
+        window->Show();
+        return window->LoadIndex();
+    }
+    std::string Summary() { return ShownText(*window->summaryText); }
+    void AnswerBox(bool yes = true) {
+        WhenBoxOpens([this, yes](YMessageDialogWindow* box) {
+            boxes.push_back(ShownText(*box->textStatic));
+            Click(box->buttons[yes || box->buttonCount < 2 ? 0 : 1]);
+        });
+    }
+    std::string StateAttribute(const char* name) {
+        YXmlItem saved;
+        saved.LoadFile(ytest::Text(T("product/setup.state")));
+        return ytest::Utf8(saved.GetAttribute(YString(name), YString("(none)")));
+    }
+    int PackageRecords() {
+        YXmlItem saved;
+        saved.LoadFile(ytest::Text(T("product/setup.state")));
+        int n = 0;
+        for (int32 i = 0; i < saved.ChildCount(); ++i)
+            n += YXmlItem::CompareNames(saved.Child(i)->Name(), YString("package")) == 0;
+        return n;
+    }
+
+    YString previous;
+    ytest::HttpServer server;
+    YSetupDialogFeedback feedback;
+    std::unique_ptr<YUpdateInstallerWindow> window;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(YUpdateInstallerWindowTest, TheSummaryCountsUpdatesAndTickedPackagesAndTicksSurviveARefresh) {
+    ASSERT_TRUE(Open(kThree));
+    EXPECT_EQ("Number of updates: 2|Size: 22kB|Number of packages: 0 of 1|Size: 0B|To download: 22kB|", Summary());
+    EXPECT_EQ(2, window->itemCount);
+    EXPECT_EQ(2, window->updatesList->GetCount());
+    ASSERT_EQ(1, window->packagesList->GetCount());
+    EXPECT_EQ(YListItemFlags::NewItem, window->packagesList->GetItem(0)->flags);
+
+    window->packagesList->SetCheck(0, 1, true);
+    Then([this] { window->EndModal(5); });
+    EXPECT_EQ(5, window->ShowModal(nullptr));
+    EXPECT_EQ("Number of updates: 2|Size: 22kB|Number of packages: 1 of 1|Size: 10MB|To download: 10MB|", Summary());
+    EXPECT_EQ(3, window->itemCount);
+
+    // A refresh rebuilds the rows and keeps the tick.
+    window->packagesList->UpdateLayout();
+    window->UpdateSummary();
+    EXPECT_TRUE(window->IsPackageMarked(0));
+    EXPECT_EQ("Number of updates: 2|Size: 22kB|Number of packages: 1 of 1|Size: 10MB|To download: 10MB|", Summary());
+}
+
+TEST_F(YUpdateInstallerWindowTest, ARowShowsSizeDateNameAndTheDescriptionInOneParagraph) {
+    YXmlItem item;
+    enginetest::Parse(item, "<update name=\"Fix\" size=\"20480\" time=\"2009-03-05 14:07:09.0\"/>");
+    item.SetText(YString("Line one\nline two"));
+    EXPECT_EQ("<tr><td valign=center width=140><center>20kB<center><i>5.3.2009 14:07:09</i></td><td><justify><b>Fix"
+              "</b></justify>Line oneline two</td></tr>",
+              ytest::Utf8(YUpdateInstallerWindow::RowMarkup(item)));
+    YXmlItem bad;
+    enginetest::Parse(bad, "<update name=\"Fix\" time=\"2009-03-05 14:07:09.0\"/>");
+    EXPECT_EQ("Could not find required attribute (size).",
+              enginetest::MessageOf([&] { YUpdateInstallerWindow::RowMarkup(bad); }));
+}
+
+TEST_F(YUpdateInstallerWindowTest, InstallsTheUpdatesThenTheTickedPackageInOrder) {
+    const std::string index = "<index>" + Item("One", "2025-01-01 00:00:00.0", 2048) +
+                              Item("Two", "2025-02-01 00:00:00.0", 20480, "showinfo=\"Two is in\"") +
+                              Item("Pack", "2020-01-01 00:00:00.0", 100, "package=\"1\"") +
+                              Item("Other", "2020-02-01 00:00:00.0", 100, "package=\"1\"") + "</index>";
+    ASSERT_TRUE(Open(index));
+    for (const char* file : {"One", "Two", "Pack"}) server.AddReply(Ok(PackageFor(file)));
+    window->packagesList->SetCheck(0, 1, false);
+    window->UpdateSummary();
+    Then([this] { Click(window->installButton); });
+    AnswerBox();  // "showinfo", from the waiting thread
+    AnswerBox();  // the end
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+    EXPECT_EQ((std::vector<std::string>{"Two is in|", "Updates has been successfuly installed."}), boxes);
+    for (const char* file : {"One", "Two", "Pack"}) EXPECT_EQ(file, Read(std::string("product/main/") + file));
+    EXPECT_FALSE(enginetest::Exists("product/main/Other"));
+    EXPECT_EQ("2025-02-01 00:00:00.0", StateAttribute("time"));
+    EXPECT_EQ(1, PackageRecords());
+    EXPECT_FALSE(window->installButton->HasFlag(YControl::Flag::Enabled));
+    EXPECT_TRUE(window->exitButton->HasFlag(YControl::Flag::Enabled));
+    EXPECT_EQ("Installing Pack...|", ShownText(*window->processingText));
+}
+
+TEST_F(YUpdateInstallerWindowTest, ExitDuringTheSecondItemStopsBeforeTheThirdWithoutSuccess) {
+    const std::string index = "<index>" + Item("One", "2025-01-01 00:00:00.0", 1) +
+                              Item("Two", "2025-02-01 00:00:00.0", 1, "showinfo=\"Two is in\"") +
+                              Item("Three", "2025-03-01 00:00:00.0", 1) + "</index>";
+    ASSERT_TRUE(Open(index));
+    for (const char* file : {"One", "Two", "Three"}) server.AddReply(Ok(PackageFor(file)));
+    // While the thread waits on the second item's box, the user asks to
+    // exit: the question (Yes), the notice, then that box is answered.
+    bool asked = false;
+    YMessageDialogWindow* last = nullptr;
+    std::string lastText;
+    std::function<void()> respond = [&] {
+        Then([&] {
+            auto* box = dynamic_cast<YMessageDialogWindow*>(OpenDialog());
+            const std::string text = box != nullptr ? ShownText(*box->textStatic) : "";
+            if (box != nullptr && (box != last || text != lastText)) {
+                if (text == "Two is in|" && !asked) {
+                    asked = true;
+                    respond();
+                    window->OnClose(nullptr);
+                    return;
+                }
+                boxes.push_back(text);
+                last = box;
+                lastText = text;
+                Click(box->buttons[0]);
+            }
+            if (text != "The installation of updates has been stopped.") respond();
+        });
+    };
+    Then([this] { Click(window->installButton); });
+    respond();
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+    EXPECT_EQ((std::vector<std::string>{"Are you sure you want to terminate the installation?",
+                                        "Program will terminate as soon as current update is installed.",
+                                        "Two is in|", "The installation of updates has been stopped."}),
+              boxes);
+    EXPECT_EQ("Two", Read("product/main/Two"));
+    EXPECT_FALSE(enginetest::Exists("product/main/Three"));
+    EXPECT_EQ("2025-02-01 00:00:00.0", StateAttribute("time"));
+    EXPECT_EQ(3, server.Connections());  // the index and two packages
+}
+
+TEST_F(YUpdateInstallerWindowTest, AnItemAskingForAnExitEndsTheRunWithoutSuccess) {
+    const std::string index = "<index>" + Item("One", "2025-01-01 00:00:00.0", 1, "restart=\"1\"") +
+                              Item("Two", "2025-02-01 00:00:00.0", 1) + "</index>";
+    ASSERT_TRUE(Open(index));
+    server.AddReply(Ok(PackageFor("One")));
+    Then([this] { Click(window->installButton); });
+    AnswerBox();
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+    EXPECT_EQ((std::vector<std::string>{
+                  "The update requires the installer to exit. Please run the update installer again later."}),
+              boxes);
+    EXPECT_FALSE(enginetest::Exists("product/main/Two"));
+}
+
+TEST_F(YUpdateInstallerWindowTest, TheItemsInformationComesBeforeTheExitMessageBothWhileTheThreadWaits) {
+    ASSERT_TRUE(Open("<index>" + Item("One", "2025-01-01 00:00:00.0", 1, "restart=\"1\" showinfo=\"<b>Read me</b>\"") +
+                     "</index>"));
+    server.AddReply(Ok(PackageFor("One")));
+    Then([this] { Click(window->installButton); });
+    AnswerBox();
+    AnswerBox();
+    AnswerBox();
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+    // The one item asked for is installed: the run succeeded.
+    EXPECT_EQ((std::vector<std::string>{
+                  "Read me|", "The update requires the installer to exit. Please run the update installer again later.",
+                  "Updates has been successfuly installed."}),
+              boxes);
+    EXPECT_EQ("One", Read("product/main/One"));
+}
+
+TEST_F(YUpdateInstallerWindowTest, ASingleUpdateIsDescribedAndInstalledFromItsStreamWithoutAnExit) {
+    YXmlItem update;
+    enginetest::Parse(update, "<update name=\"Local\" time=\"2025-05-01 00:00:00.0\">What it fixes</update>");
+    const std::string bytes = PackageFor("Local");
+    YMemoryStream stream;
+    stream.Write(bytes.data(), int32(bytes.size()));
+    window.reset(new YUpdateInstallerWindow(feedback, &update));
+    feedback.SetWindow(window.get());
+    window->localPackageStream = &stream;
+    EXPECT_EQ("Install", ShownText(*window->installButton));
+    EXPECT_EQ("You are going to install an update with following information:||Local||What it fixes|",
+              ShownText(*window->FindControl(YString("info"))));
+    Then([this] { Click(window->installButton); });
+    Then([this] { EXPECT_FALSE(window->exitButton->HasFlag(YControl::Flag::Enabled)); });
+    AnswerBox();
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+    EXPECT_EQ((std::vector<std::string>{"Updates has been successfuly installed."}), boxes);
+    EXPECT_EQ("Local", Read("product/main/Local"));
+    EXPECT_EQ("2025-05-01 00:00:00.0", StateAttribute("time"));
+}
+
+TEST_F(YUpdateInstallerWindowTest, ATruncatedPackageIsReportedAndChangesNothing) {
+    ASSERT_TRUE(Open("<index>" + Item("One", "2025-01-01 00:00:00.0", 1) + "</index>"));
+    const std::string package = PackageFor("One");
+    server.AddReply(Ok(package.substr(0, package.size() / 2)));
+    const std::string before = Read("product/setup.state");
+    Then([this] { Click(window->installButton); });
+    AnswerBox();
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+    EXPECT_EQ((std::vector<std::string>{"The update has not been downloaded correctly. Please try again."}), boxes);
+    EXPECT_EQ(before, Read("product/setup.state"));
+    EXPECT_FALSE(enginetest::Exists("product/main/One"));
+}
+
+TEST_F(YUpdateInstallerWindowTest, NothingOfferedIsSaidAndTheWindowIsNeverModal) {
+    std::string index = "<index>" + Item("Old", "2023-01-01 00:00:00.0", 1) + "</index>";
+    bool offered = true;
+    Then([&] {});
+    AnswerBox();
+    // The index request runs from the loop, where the engine's box can be
+    // answered.
+    Then([&] {});
+    window.reset(new YUpdateInstallerWindow(feedback, nullptr));
+    feedback.SetWindow(window.get());
+    window->serverPort = server.Port();
+    server.AddReply(Ok(index));
+    YWindow host(nullptr, YString("host"), YString("host"), 0);
+    Then([&] {
+        offered = window->LoadIndex();
+        host.EndModal(1);
+    });
+    host.ShowModal(nullptr);
+    EXPECT_FALSE(offered);
+    EXPECT_EQ((std::vector<std::string>{"No updates or packages are available at the moment."}), boxes);
+}
+
+TEST_F(YUpdateInstallerWindowTest, ExitBeforeInstallingAsksAndNoKeepsTheWindow) {
+    ASSERT_TRUE(Open(kThree));
+    Then([this] { Click(window->exitButton); });
+    AnswerBox(false);
+    Then([this] {
+        EXPECT_TRUE(window->HasFlag(YControl::Flag::WindowOpen));
+        Click(window->exitButton);
+    });
+    AnswerBox(true);
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+    EXPECT_EQ(2u, boxes.size());
+    EXPECT_EQ("Are you sure you want to close the application?", boxes[0]);
+    EXPECT_EQ(1, server.Connections());
+}
+
+}  // namespace
