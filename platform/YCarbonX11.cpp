@@ -350,6 +350,7 @@ public:
     }
 
     void WindowMoved(Window* window) override {
+        if (followingServer_) return;
         XWindow xw = XWindow(window->nativeId);
         const Rect& b = window->bounds;
         SetPositionHints(window);
@@ -607,6 +608,8 @@ private:
             case UnmapNotify:
                 mapped_.erase(event.xunmap.window);
                 return;
+            case ConfigureNotify:
+                return Configured(event.xconfigure);
             case MappingNotify:
                 XRefreshKeyboardMapping(&event.xmapping);
                 return;
@@ -642,6 +645,26 @@ private:
             default:
                 return;
         }
+    }
+
+    // A window manager placed or sized the window: the framework follows.
+    void Configured(const XConfigureEvent& xc) {
+        Window* window = Find(xc.window);
+        if (!window || xc.width <= 0 || xc.height <= 0) return;
+        int x = xc.x, y = xc.y;
+        if (!xc.send_event) {
+            // Relative to a frame the window manager put around it.
+            XWindow child = None;
+            XTranslateCoordinates(dpy_, xc.window, root_, 0, 0, &x, &y, &child);
+        }
+        const Rect& now = window->bounds;
+        // The X window is at least one pixel wide and high.
+        const int width = std::max(1, now.right - now.left), height = std::max(1, now.bottom - now.top);
+        if (x == now.left && y == now.top && xc.width == width && xc.height == height) return;
+        const Rect bounds{x, y, x + xc.width, y + xc.height};
+        followingServer_ = true;
+        SetWindowBounds(window, kWindowStructureRgn, bounds);
+        followingServer_ = false;
     }
 
     void Button(const XButtonEvent& xb) {
@@ -891,6 +914,7 @@ private:
     int wakeFd_ = -1;
     std::chrono::steady_clock::time_point start_;
     bool haveWindowManager_ = false;
+    bool followingServer_ = false;
     XWindow clipboardWindow_ = None;
     std::map<XWindow, Window*> windows_;
     std::set<XWindow> mapped_;

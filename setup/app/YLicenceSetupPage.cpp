@@ -13,22 +13,22 @@
 #include "setup/app/YSetupWindow.h"
 
 YString YLicenceSetupPage::ReadAgreement(YStream& stream) {
-    stream.Seek(0, YStream::kBegin);
-    char mark[3];
-    const int32 got = stream.Read(mark, 3);
-    if (got < 3 || uint8(mark[0]) != 0xEF || uint8(mark[1]) != 0xBB || uint8(mark[2]) != 0xBF)
-        return YStream::ReadAllAsText(stream, true);
+    // Read once from the start: a resource stream cannot seek backwards.
     std::string bytes;
     char area[4096];
     int32 n;
     while ((n = stream.Read(area, sizeof area)) > 0) bytes.append(area, size_t(n));
     for (char& c : bytes)
         if (c == 0) c = '\n';
-    YSharedBuffer buffer;
-    buffer.Resize(int32(bytes.size()));
-    for (size_t i = 0; i < bytes.size(); ++i) buffer.Writable().Data()[i] = uint8(bytes[i]);
     YString text;
-    text.AssignUtf8(buffer);
+    if (bytes.size() >= 3 && uint8(bytes[0]) == 0xEF && uint8(bytes[1]) == 0xBB && uint8(bytes[2]) == 0xBF) {
+        YSharedBuffer buffer;
+        buffer.Resize(int32(bytes.size() - 3));
+        for (size_t i = 3; i < bytes.size(); ++i) buffer.Writable().Data()[i - 3] = uint8(bytes[i]);
+        text.AssignUtf8(buffer);
+    } else {
+        text.AppendBytes(bytes.data(), int32(bytes.size()));
+    }
     text.RemoveControlChars();
     return text;
 }

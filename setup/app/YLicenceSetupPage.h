@@ -16,7 +16,7 @@ public:
 
     bool CanGoNext() override;
 
-    // The agreement as shown: 8-bit text, one character per byte, unless it
+    // The agreement as shown, read once from the stream's position: 8-bit text, one character per byte, unless it
     // begins with the UTF-8 byte-order mark; NUL bytes become line feeds and
     // other control characters but tab and line feed are dropped.
     static YString ReadAgreement(YStream& stream);

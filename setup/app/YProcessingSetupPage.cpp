@@ -85,8 +85,9 @@ bool YProcessingSetupPage::IsSkipped(bool) {
         const YString path = directory.GetRequiredAttribute(YString("path"));
         if (first) mainPath = path;
         first = false;
+        // Folders are made by the installation that writes into them, which
+        // records them and removes them again when uninstalling.
         window->AddPathMacro(directory.GetRequiredAttribute(YString("id")), path);
-        YFile::CreatePath(path);
     }
     worker.library = window->definition;
     worker.macros = &window->macros;

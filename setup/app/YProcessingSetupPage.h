@@ -8,9 +8,9 @@
 class YProgressBar;
 class YStatic;
 
-// The page during which the product is installed. Entering it creates the
-// installation folders, registers them as path macros and starts the
-// install worker; while the worker runs no button can be used. The worker's
+// The page during which the product is installed. Entering it registers the
+// installation folders as path macros and starts the install worker, which
+// creates (and records) the folders it writes into; while the worker runs no button can be used. The worker's
 // end notification arrives on the user-interface thread and moves the
 // wizard on: to the success page, or, after an error box with the worker's
 // message, to the error page.

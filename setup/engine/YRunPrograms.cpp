@@ -20,7 +20,11 @@ YXmlItem* YInfoPageCursor::RunPrograms(const YSetupPathMacros& macros, YSetupFee
         const YString path = macros.ExpandPathMacros(child.GetRequiredAttribute(YString("destination")));
         if (!YInstallFlag(child, "enabled", "1") || !(YFile::Exists(path) || YIsUrl(path))) continue;
         try {
-            YFile::Execute(path, nullptr, YPath::GetParent(path), YInstallFlag(child, "wait", "0"));
+            // An address goes to the desktop's opener, which is not waited for.
+            if (YIsUrl(path))
+                YOpenURL(path);
+            else
+                YFile::Execute(path, nullptr, YPath::GetParent(path), YInstallFlag(child, "wait", "0"));
         } catch (const YException& e) {
             feedback.ShowError(e.Message(), YSetupFeedback::kOverWindow);
         }

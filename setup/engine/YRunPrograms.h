@@ -15,7 +15,8 @@ struct YInfoPageCursor {
 
     // Runs the "execute" children from the cursor on ("destination" with path
     // macros, started when "enabled" (default 1) is set and it exists or is a
-    // URL, waited for when "wait" is set) up to the next "info", which it
+    // URL, waited for when "wait" is set; a URL goes to the desktop's opener,
+    // which reports nothing) up to the next "info", which it
     // returns with the cursor moved past it; none at the end, where the
     // cursor stays. A program that cannot be started is reported in an error
     // box over the page and the sequence goes on; a missing "destination"

@@ -175,7 +175,8 @@ TEST_F(WindowTest, AFailingInstallationShowsTheErrorBoxThenTheErrorPage) {
     EXPECT_EQ((Lines{"onstart", "configuration", "components", "onerror"}), Visited());
     ASSERT_EQ(1u, feedback.Calls("error").size());
     EXPECT_NE(std::string::npos, feedback.Calls("error")[0].find("error|2|"));
-    EXPECT_FALSE(YFile::Exists(Text(Product() + "/setup.state")));
+    // The failed run was undone: nothing of the product is left.
+    EXPECT_FALSE(YFile::Exists(Text(Product())));
     EXPECT_TRUE(window->installedCopyPath.Length() == 0);
     EXPECT_FALSE(enginetest::Exists("marked"));
 }

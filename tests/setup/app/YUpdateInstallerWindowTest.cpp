@@ -217,6 +217,44 @@ TEST_F(YUpdateInstallerWindowTest, AnItemAskingForAnExitEndsTheRunWithoutSuccess
     EXPECT_FALSE(enginetest::Exists("product/main/Two"));
 }
 
+TEST_F(YUpdateInstallerWindowTest, TheItemsInformationComesBeforeTheExitMessageBothWhileTheThreadWaits) {
+    ASSERT_TRUE(Open("<index>" + Item("One", "2025-01-01 00:00:00.0", 1, "restart=\"1\" showinfo=\"<b>Read me</b>\"") +
+                     "</index>"));
+    server.AddReply(Ok(PackageFor("One")));
+    Then([this] { Click(window->installButton); });
+    AnswerBox();
+    AnswerBox();
+    AnswerBox();
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+    // The one item asked for is installed: the run succeeded.
+    EXPECT_EQ((std::vector<std::string>{
+                  "Read me|", "The update requires the installer to exit. Please run the update installer again later.",
+                  "Updates has been successfuly installed."}),
+              boxes);
+    EXPECT_EQ("One", Read("product/main/One"));
+}
+
+TEST_F(YUpdateInstallerWindowTest, ASingleUpdateIsDescribedAndInstalledFromItsStreamWithoutAnExit) {
+    YXmlItem update;
+    enginetest::Parse(update, "<update name=\"Local\" time=\"2025-05-01 00:00:00.0\">What it fixes</update>");
+    const std::string bytes = PackageFor("Local");
+    YMemoryStream stream;
+    stream.Write(bytes.data(), int32(bytes.size()));
+    window.reset(new YUpdateInstallerWindow(feedback, &update));
+    feedback.SetWindow(window.get());
+    window->localPackageStream = &stream;
+    EXPECT_EQ("Install", ShownText(*window->installButton));
+    EXPECT_EQ("You are going to install an update with following information:||Local||What it fixes|",
+              ShownText(*window->FindControl(YString("info"))));
+    Then([this] { Click(window->installButton); });
+    Then([this] { EXPECT_FALSE(window->exitButton->HasFlag(YControl::Flag::Enabled)); });
+    AnswerBox();
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+    EXPECT_EQ((std::vector<std::string>{"Updates has been successfuly installed."}), boxes);
+    EXPECT_EQ("Local", Read("product/main/Local"));
+    EXPECT_EQ("2025-05-01 00:00:00.0", StateAttribute("time"));
+}
+
 TEST_F(YUpdateInstallerWindowTest, ATruncatedPackageIsReportedAndChangesNothing) {
     ASSERT_TRUE(Open("<index>" + Item("One", "2025-01-01 00:00:00.0", 1) + "</index>"));
     const std::string package = PackageFor("One");

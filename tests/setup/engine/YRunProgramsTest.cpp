@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/YProcess.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "tests/setup/engine/YEngineFixture.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
@@ -79,3 +83,13 @@ TEST(YRunProgramsTest, LeavingThePageRunsTheRestAndAMissingDestinationThrows) {
 }
 
 }  // namespace
+
+TEST(YRunProgramsTest, AnAddressGoesToTheDesktopsOpener) {
+    std::vector<std::string> opened;
+    YPlatform::SetURLRecorder([&](const std::string& url) { opened.push_back(url); });
+    Page page(R"(<onstart><execute destination="http://127.0.0.1:1/site" wait="1"/><info id="a"/></onstart>)");
+    EXPECT_EQ("a", page.Next());
+    YPlatform::SetURLRecorder(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"http://127.0.0.1:1/site"}), opened);
+    EXPECT_TRUE(page.feedback.Calls("error").empty());
+}

@@ -531,3 +531,27 @@ TEST_F(X11FormTest, DraggingAFileOutIsRefusedWithItsStatus) {
         EXPECT_EQ("-4Cannot perform drag & drop.", Std(e.Message()));
     }
 }
+
+TEST_F(X11FormTest, AWindowMovedOrSizedByAnotherClientKeepsItsBoundsInStep) {
+    FakeControl f;
+    WindowRef window = Open(f);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(window); }));
+    XMoveResizeWindow(other, XId(window), 300, 200, 150, 90);
+    XSync(other, False);
+    Rect bounds;
+    EXPECT_TRUE(RunUntil([&] {
+        GetWindowBounds(window, kWindowStructureRgn, &bounds);
+        return bounds.left == 300;
+    }));
+    EXPECT_EQ(200, bounds.top);
+    EXPECT_EQ(450, bounds.right);
+    EXPECT_EQ(290, bounds.bottom);
+    // And the program's own moves still reach the display.
+    SetWindowBounds(window, kWindowStructureRgn, Rect{40, 50, 140, 130});
+    EXPECT_TRUE(RunUntil([&] {
+        ::Window child = 0;
+        int x = 0, y = 0;
+        XTranslateCoordinates(other, XId(window), DefaultRootWindow(other), 0, 0, &x, &y, &child);
+        return x == 40 && y == 50 && Attributes(window).width == 100;
+    }));
+}

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/YTestSupport.h"
+
+// The run command's path on this build's own setup.bin: ./run installs the
+// sample through the wizard headless with its script, ./run uninstall takes
+// it away again, and the sandbox ends as it began.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the command with the test build and a sandbox in the temporary
+// folder.
+Outcome RunStep(const std::string& step) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string command = "YLIB_RUN_BUILD='" YBUILD_DIR "' YLIB_RUN_SANDBOX='" + sandbox + "' '" YRUN_COMMAND
+                                "' " + step + " 2>&1";
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return outcome;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, n);
+    const int status = pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+// Every path below the folder (files and folders), relative, sorted; the
+// style repository's folder that the window layer makes on every start, and
+// the folders above it, left out.
+std::vector<std::string> Tree(const std::string& folder) {
+    const std::string repository = "Library/Application Support/Sorvanta/ystylerepository";
+    std::vector<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string path = fs::relative(entry.path(), folder).string();
+        if (repository.compare(0, path.size(), path) == 0 || path.compare(0, repository.size(), repository) == 0)
+            continue;
+        paths.push_back(path);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+bool IsPng(const std::string& path) { return ytest::ReadFile(path).compare(0, 8, "\x89PNG\r\n\x1a\n") == 0; }
+
+}  // namespace
+
+TEST(YRunCommandTest, InstallsTheSampleThroughTheWizardAndUninstallsItAgain) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    ytest::WriteFile(sandbox + "/root/Users/Shared/kept.txt", "the user's");
+    const std::vector<std::string> before = Tree(sandbox + "/root");
+
+    const Outcome install = RunStep("install");
+    ASSERT_EQ(0, install.status) << install.output;
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    EXPECT_NE(std::string::npos, install.output.find("mainpath=\"" + product + "\"")) << install.output;
+    // The "Custom" choice of the script: the examples without their copy.
+    EXPECT_TRUE(fs::exists(product + "/readme.txt"));
+    EXPECT_TRUE(fs::exists(product + "/Examples/hello.txt"));
+    EXPECT_FALSE(fs::exists(sandbox + "/root/Users/Shared/Documents/Sample Product Examples"));
+    EXPECT_FALSE(fs::exists(product + "/Docs"));
+    struct stat st;
+    ASSERT_EQ(0, stat((product + "/setup.app/Contents/MacOS/setup.bin").c_str(), &st));
+    EXPECT_EQ(0755, int(st.st_mode & 0777));
+    EXPECT_FALSE(fs::exists(product + "/setup.app/Contents/Resources/setup.dat"));
+    // One picture per page the script saw.
+    const std::vector<std::string> pictures = {"01-welcome.png",       "02-before-you-begin.png",
+                                               "03-licence.png",       "04-configuration.png",
+                                               "05-components.png",    "06-success.png"};
+    for (const std::string& picture : pictures) EXPECT_TRUE(IsPng(sandbox + "/screens/" + picture)) << picture;
+
+    const Outcome uninstall = RunStep("uninstall");
+    ASSERT_EQ(0, uninstall.status) << uninstall.output;
+    EXPECT_TRUE(IsPng(sandbox + "/screens/uninstall-2-done.png"));
+    EXPECT_EQ(before, Tree(sandbox + "/root"));
+    EXPECT_EQ("the user's", ytest::ReadFile(sandbox + "/root/Users/Shared/kept.txt"));
+}
+
+TEST(YRunCommandTest, TheUpdateStepWaitsForItsWindows) {
+    const Outcome update = RunStep("update");
+    EXPECT_EQ(1, update.status);
+    EXPECT_NE(std::string::npos, update.output.find("the update windows are not built yet")) << update.output;
+}
