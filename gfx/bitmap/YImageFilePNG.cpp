@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "core/YException.h"
+#include "core/YMemory.h"
 #include "core/YTranslation.h"
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/bitmap/YImageFile.h"
@@ -306,8 +309,9 @@ YImageReader::~YImageReader() {}
 struct YPNGReader::State {
     ReadStructs structs;
     PngIo io;
-    // An interlaced image is decoded whole on the first row asked for.
-    std::vector<uint8> image;
+    // An interlaced image is decoded whole on the first row asked for, into
+    // an uncleared block sized through the bitmap's check at opening.
+    std::unique_ptr<uint8[]> image;
 };
 
 YPNGReader::YPNGReader() : state_(nullptr) {
@@ -340,6 +344,8 @@ void YPNGReader::Open(YStream& stream) {
         rowSize_ = int32(layout.width) * (layout.indexed ? 1 : 4);
         passes_ = layout.passes;
         rowsRead_ = 0;
+        if (passes_ > 1)
+            YBaseBitmap::CheckBlockBytes(uint64(uint32(rowSize_)) * layout.height, size_.width, size_.height);
         if (layout.indexed)
             std::memcpy(palette_, layout.palette, sizeof palette_);
     } catch (...) {
@@ -361,17 +367,18 @@ void YPNGReader::ReadRow(uint8* buffer) {
     if (state_ == nullptr || rowsRead_ >= size_.height)
         ThrowPng("Error loading a PNG file.");
     if (passes_ > 1) {
-        if (state_->image.empty()) {
-            state_->image.resize(size_t(rowSize_) * uint32(size_.height));
+        if (state_->image == nullptr) {
+            std::unique_ptr<uint8[]> image(new (std::nothrow) uint8[size_t(rowSize_) * uint32(size_.height)]);
+            if (image == nullptr)
+                YThrowOutOfMemory();
             std::vector<png_bytep> rows(uint32(size_.height));
             for (int32 y = 0; y < size_.height; ++y)
-                rows[y] = state_->image.data() + size_t(rowSize_) * uint32(y);
-            if (!ReadImageGuarded(state_->structs.png, rows.data())) {
-                state_->image.clear();
+                rows[y] = image.get() + size_t(rowSize_) * uint32(y);
+            if (!ReadImageGuarded(state_->structs.png, rows.data()))
                 ThrowAfterError(state_->io);
-            }
+            state_->image = std::move(image);
         }
-        std::memcpy(buffer, state_->image.data() + size_t(rowSize_) * uint32(rowsRead_), size_t(rowSize_));
+        std::memcpy(buffer, state_->image.get() + size_t(rowSize_) * uint32(rowsRead_), size_t(rowSize_));
     } else if (!ReadRowsGuarded(state_->structs.png, buffer, 1)) {
         ThrowAfterError(state_->io);
     }

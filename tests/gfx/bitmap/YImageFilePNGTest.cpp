@@ -326,4 +326,50 @@ TEST(YImageFilePNG, ReaderReportsErrorsWhileReadingRows) {
               "Error loading a PNG file.");
 }
 
+uint32 Crc32(const std::string& bytes) {
+    uint32 crc = 0xFFFFFFFF;
+    for (char c : bytes) {
+        crc ^= uint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+std::string Big32(uint32 v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+// A small valid PNG whose header is changed to declare width x height.
+std::string WithDeclaredSize(std::string bytes, uint32 width, uint32 height) {
+    // Signature (8), IHDR length (4), "IHDR" (4), then width, height.
+    bytes.replace(16, 8, Big32(width) + Big32(height));
+    bytes.replace(29, 4, Big32(Crc32(bytes.substr(12, 17))));
+    return bytes;
+}
+
+// A tiny file declaring a million by a million pixels: sized through the
+// bitmap's check by both readers, before anything of that size exists.
+TEST(YImageFilePNG, HugeDeclaredSizeIsRefusedBeforeAllocating) {
+    PngSpec tiny{1, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, true, {{1, 2, 3, 4}}, {}, {}};
+    const std::string bytes = WithDeclaredSize(Encode(tiny), 1000000, 1000000);
+    EXPECT_LT(bytes.size(), 100u);
+    const std::string result = ytest::RunWithMemoryLimit([&] {
+        YMemoryStream s;
+        imagetest::Fill(s, bytes);
+        YBitmap bitmap;
+        std::string out = Failure([&] { YReadPNG(bitmap, s); }).first + "|";
+        YMemoryStream again;
+        imagetest::Fill(again, bytes);
+        YPNGReader reader;
+        return out + Failure([&] {
+                   reader.Open(again);
+                   std::vector<uint8> row(size_t(reader.GetRowSize()));
+                   reader.ReadRow(row.data());
+               }).first;
+    });
+    EXPECT_EQ(result, "Image of 1000000 x 1000000 pixels is too large.|"
+                      "Image of 1000000 x 1000000 pixels is too large.");
+}
+
 }  // namespace
