@@ -87,6 +87,7 @@ struct PngLayout {
     int32 passes = 1;
     YColor palette[256];
     bool paletteTooLong = false;
+    uint64 fileRowBytes = 0;  // a row as stored, before the conversions
 };
 
 // Reads the header and asks libpng for rows of 4-byte pixels (true colour,
@@ -97,6 +98,7 @@ void ReadHeader(png_structp png, png_infop info, PngLayout& layout) {
     png_read_info(png, info);
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &layout.width, &layout.height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+    layout.fileRowBytes = (uint64(layout.width) * uint32(bitDepth) * png_get_channels(png, info) + 7) / 8;
     if (bitDepth == 16)
         png_set_scale_16(png);
     switch (colorType) {
@@ -143,6 +145,17 @@ void ReadHeader(png_structp png, png_infop info, PngLayout& layout) {
     const png_size_t expected = png_size_t(layout.width) * (layout.indexed ? 1 : 4);
     if (png_get_rowbytes(png, info) != expected)
         png_error(png, "unexpected row layout");
+}
+
+// Deflate packs at most 1032 bytes into one, so compressed data shorter than
+// the file's rows over that ratio cannot hold them: such a declared size is
+// refused before anything of it is allocated. Streams that cannot tell
+// their size are not checked.
+void CheckDataCanHoldImage(const PngLayout& layout, YStream& stream) {
+    const uint64 rows = uint64(layout.height) * (layout.fileRowBytes + 1);
+    const int64 left = YStream::BytesLeft(stream);
+    if (left >= 0 && rows / 1032 > uint64(left) + 1024)
+        YStream::ThrowReadError();
 }
 
 struct ReadStructs {
@@ -206,6 +219,7 @@ void YReadPNG(YBitmap& bitmap, YStream& stream) {
     PngLayout layout;
     if (!ReadHeaderGuarded(s.png, s.info, layout))
         ThrowAfterError(io);
+    CheckDataCanHoldImage(layout, stream);
     if (layout.paletteTooLong)
         ThrowPng("Error loading PNG palette.");
     if (layout.indexed)
@@ -337,6 +351,7 @@ void YPNGReader::Open(YStream& stream) {
         PngLayout layout;
         if (!ReadHeaderGuarded(state->structs.png, state->structs.info, layout))
             ThrowAfterError(state->io);
+        CheckDataCanHoldImage(layout, stream);
         if (layout.paletteTooLong)
             ThrowPng("Error loading PNG palette.");
         size_ = Size{int32(layout.width), int32(layout.height)};
