@@ -244,8 +244,8 @@ void YSetupApplication::LoadSetupDefinition() {
     LoadDefinitionFrom(definitionFile_);
 }
 
-void YSetupApplication::LoadDownloadedDefinition() {
-    definitionFile_.Open(YFile::JoinPath(YFile::GetCurrentDirectory(), kDefinitionName), YFileStream::kRead);
+void YSetupApplication::LoadDownloadedDefinition(const YString& path) {
+    definitionFile_.Open(path, YFileStream::kRead);
     LoadDefinitionFrom(definitionFile_);
 }
 
@@ -336,7 +336,7 @@ bool YSetupApplication::DownloadInstaller(YSetupFeedback& feedback) {
     try {
         YWebDownloader downloader(*definition_.GetRequiredSubItem("downloadinformation"), feedback);
         if (downloader.Run() != YWebDownloader::kRunDefinition) return false;
-        LoadDownloadedDefinition();
+        LoadDownloadedDefinition(downloader.TargetPath());
     } catch (YException& e) {
         feedback.ShowError(e.Message(), YSetupFeedback::kNoParent);
         return false;

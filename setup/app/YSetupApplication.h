@@ -83,9 +83,9 @@ public:
     // installer is corrupt. Please download it again or contact support.";
     // a file that is no library throws the library's error.
     void LoadSetupDefinition();
-    // Opens "setup.dat" in the current folder, as the web downloader leaves
-    // it, and loads it as the setup definition.
-    void LoadDownloadedDefinition();
+    // Opens the definition the web downloader left at path, whatever its
+    // name, and loads it as the setup definition.
+    void LoadDownloadedDefinition(const YString& path);
 
     // The "md5" mode: digests the second argument's file ("setup.dat"
     // without one), writes the digest as a line into the file's name with

@@ -5,6 +5,7 @@
 #include "setup/app/YSetupWizardMode.h"
 #include "setup/app/YUninstallWindow.h"
 #include "setup/app/YUpdateInstallerWindow.h"
+#include "setup/app/YWebDownloader.h"
 
 namespace {
 
@@ -20,11 +21,10 @@ void RunWizardMode(YSetupApplication& application) {
 void YCreateModuleInstance() {
     YRunModuleFactory([]() -> YModule* {
         YSetupApplication* application = new YSetupApplication;
-        // The modes that are still to be built (the web downloader's window)
-        // stay unbound; Run tells the user that this build cannot run them.
         application->Modes().Bind(YSetupMode::kWizard, &RunWizardMode);
         application->Modes().Bind(YSetupMode::kUninstaller, &YRunUninstallWindow);
         application->Modes().Bind(YSetupMode::kUpdateSearch, &YRunUpdateManager);
+        application->Modes().Bind(YSetupMode::kWebDownloader, &YRunWebDownloader);
         return application;
     });
 }

@@ -1,9 +1,11 @@
 #include "setup/app/YWebDownloader.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "app/YSfx.h"
+#include "app/YSynchronization.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YPathText.h"
@@ -15,6 +17,7 @@
 #include "io/YPath.h"
 #include "io/YXmlItem.h"
 #include "platform/YClock.h"
+#include "setup/app/YSetupApplication.h"
 #include "setup/engine/YSetupText.h"
 #include "setup/engine/YSetupFeedback.h"
 
@@ -29,6 +32,36 @@ bool SameDigest(const YString& a, const YString& b) { return YString::CompareNoC
 YString Decimal(int64 value) { return YString::FromInt64(value, 10, 0, ' '); }
 
 [[noreturn]] void Fail(const char* message) { throw YException("", YTranslate(message), YException::kGeneral); }
+
+// A single path component that names a file of the folder itself.
+bool IsPlainName(const YString& name) {
+    const int32 n = name.Length();
+    if (n == 0 || (n <= 2 && name[0] == '.' && name[n - 1] == '.')) return false;
+    for (int32 i = 0; i < n; ++i)
+        if (name[i] < 32 || name[i] == '/') return false;
+    return true;
+}
+
+// Percent-encoding of the low bytes, keeping letters, digits and the
+// unreserved ".", "-", "_" and "~", which mirrors may compare unencoded.
+void AppendQueryText(YString& query, const YString& text) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (int32 i = 0; i < text.Length(); ++i) {
+        const char16 c = text[i];
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '-' || c == '_' || c == '~';
+        const char plainText[2] = {char(c), 0};
+        const char escape[4] = {'%', kDigits[(c >> 4) & 0xF], kDigits[c & 0xF], 0};
+        query.AppendText(plain ? plainText : escape);
+    }
+}
+
+int64 Monotonic() { return int64(YPlatform::MonotonicMilliseconds()); }
+
+// The information reply is a small XML document.
+constexpr int64 kInformationLimit = 65536;
+// A hash reply is a line of 32 digits; a little more leaves room for a line end.
+constexpr int64 kHashLineLimit = 4096;
 
 }  // namespace
 
@@ -55,6 +88,8 @@ YWebDownloader::Outcome YWebDownloader::Run() {
             return kEnded;
         if (YString::CompareNoCase(YPath::GetExtension(targetPath_), 0, "dat", 0, 0x7FFFFFFF) == 0)
             return kRunDefinition;
+        // Written as a plain file, the program would not start.
+        YFile::SetAttributes(targetPath_, 0755);
         YFile::Execute(targetPath_, nullptr, YString(), false);
         return kStarted;
     } catch (YException& e) {
@@ -66,22 +101,44 @@ YWebDownloader::Outcome YWebDownloader::Run() {
 
 // --- Requests ----------------------------------------------------------------
 
-bool YWebDownloader::Request(const YString& host, const YString& path, uint16 port, YMemoryStream& body) {
-    // A new connection for every request.
+bool YWebDownloader::Request(const YString& host, const YString& path, uint16 port, YMemoryStream& body,
+                             int64 limit) {
+    // A new connection for every request, and one deadline for all of it,
+    // so that a mirror sending a byte now and then cannot hold the run.
+    const int64 deadline = Monotonic() + requestDeadline_;
+    // The query is written here rather than by the stream, for its encoding;
+    // a redirect's location replaces it with its own.
+    YString target = YString::Copy(path);
+    for (int32 i = 0; i < form_.count; ++i) {
+        target.AppendText(i == 0 ? "?" : "&");
+        AppendQueryText(target, form_[i]->name);
+        target.AppendText("=");
+        AppendQueryText(target, form_[i]->value);
+    }
     YHTTPStream http;
-    http.Get(host, path, &form_, port);
+    http.SetTimeouts(requestDeadline_, requestDeadline_);
+    http.Get(host, target, nullptr, port);
     if (!http.Execute(kRedirects)) return false;
-    YStreamCopyAll(http, body);
+    std::vector<uint8> buffer(65536);
+    for (;;) {
+        const int64 left = deadline - Monotonic();
+        if (left <= 0) return false;
+        http.SetTimeouts(requestDeadline_, int32(left));
+        const int32 count = http.Read(buffer.data(), int32(buffer.size()));
+        if (count <= 0) break;
+        if (body.GetSize() + count > limit) return false;
+        body.Write(buffer.data(), count);
+    }
+    if (Monotonic() > deadline) return false;
     YStream::Rewind(body);
     return true;
 }
 
-bool YWebDownloader::Request(YMemoryStream& body) { return Request(host_, path_, port_, body); }
+bool YWebDownloader::Request(YMemoryStream& body, int64 limit) { return Request(current_.host, current_.path, current_.port, body, limit); }
 
-int32 YWebDownloader::CheckedData(YMemoryStream& body, int32 limit) {
-    const int64 total = body.GetSize();
-    if (total <= kDigestLength || total - kDigestLength > limit) return -1;
-    const int32 length = int32(total - kDigestLength);
+bool YWebDownloader::CheckedData(YMemoryStream& body, int32 length) {
+    // Fewer bytes would leave a gap, more would run into the next range.
+    if (body.GetSize() != int64(length) + kDigestLength || length <= 0) return false;
     YStream::Rewind(body);
     const uint8* bytes = body.GetData();
     YMD5Stream md5(0);
@@ -89,21 +146,36 @@ int32 YWebDownloader::CheckedData(YMemoryStream& body, int32 limit) {
     md5.Finish();
     YString sent;
     sent.AppendBytes(reinterpret_cast<const char*>(bytes + length), kDigestLength);
-    return SameDigest(YMD5StreamHex(md5), sent) ? length : -1;
+    return SameDigest(YMD5StreamHex(md5), sent);
 }
 
-int32 YWebDownloader::FetchRange(YMemoryStream& body, int32 limit) {
+YWebDownloader::Fetch YWebDownloader::BeforeRetry(int64 started) {
+    // The pause in slices, so that Cancel is seen while it lasts.
+    const int64 end = Monotonic() + retryPause_;
+    for (;;) {
+        if (feedback_.IsCancelled()) return kCancelled;
+        const int64 left = end - Monotonic();
+        if (left <= 0) break;
+        YSleepMs(int32(std::min<int64>(left, 100)));
+    }
+    return Monotonic() - started >= rangeDeadline_ ? kFailed : kFetched;
+}
+
+YWebDownloader::Fetch YWebDownloader::FetchRange(YMemoryStream& body, int32 length) {
+    const int64 started = Monotonic();
     for (int32 attempt = 0; attempt < kAttempts; ++attempt) {
+        if (attempt > 0) {
+            const Fetch next = BeforeRetry(started);
+            if (next != kFetched) return next;
+        }
         body.Clear();
         try {
-            if (!Request(body)) continue;
+            if (Request(body, int64(length) + kDigestLength) && CheckedData(body, length)) return kFetched;
         } catch (YException&) {
-            continue;
+            // A failed attempt.
         }
-        const int32 length = CheckedData(body, limit);
-        if (length >= 0) return length;
     }
-    return -1;
+    return kFailed;
 }
 
 void YWebDownloader::SetRange(int64 start, int64 size) {
@@ -122,41 +194,52 @@ void YWebDownloader::FindMirror() {
     form_.Clear();
     form_.Add(new YNameValue("filename", definitionFileName_));
     start_ = size_ = command_ = nullptr;
+    mirrors_.clear();
 
-    YXmlItemIterator mirrors(information_, "mirror");
-    while (YXmlItem* mirror = mirrors.Next()) {
+    YXmlItemIterator items(information_, "mirror");
+    while (YXmlItem* item = items.Next()) {
         try {
-            YString host, path;
-            uint16 port = 0;
-            YSplitURL(mirror->Text(), host, path, port);
+            // Each reply fills a record of its own: nothing of a broken
+            // reply mixes with a mirror read before it.
+            Mirror mirror;
+            YSplitURL(item->Text(), mirror.host, mirror.path, mirror.port);
             const int64 started = NowMilliseconds();
 
             YMemoryStream body;
-            if (!Request(host, path, port, body)) continue;
+            if (!Request(mirror.host, mirror.path, mirror.port, body, kInformationLimit)) continue;
             YXmlItem reply;
             reply.Load(body);
 
-            const int64 size = YString::ToInt64(reply.GetRequiredAttribute("size"), 10);
+            mirror.size = YString::ToInt64(reply.GetRequiredAttribute("size"), 10);
             // A size below 1 is no file to fetch.
-            if (size <= 0) continue;
-            const double time = SecondsSince(started);
-            if (!(time < time_)) continue;
-            // Everything is read before anything is recorded, so that a
-            // broken reply never mixes with the mirror chosen before it.
-            const YString name = YExtractFileName(reply.GetRequiredAttribute("filename"));
-            const YString md5 = reply.GetAttribute("md5", YString());
-            time_ = time;
-            host_ = host;
-            path_ = path;
-            port_ = port;
-            fileSize_ = size;
-            localName_ = name;
-            expectedMD5_ = md5;
+            if (mirror.size <= 0) continue;
+            mirror.time = SecondsSince(started);
+            // The file goes into the current folder under a plain name.
+            mirror.name = YExtractFileName(reply.GetRequiredAttribute("filename"));
+            if (!IsPlainName(mirror.name)) continue;
+            mirror.md5 = reply.GetAttribute("md5", YString());
+            mirrors_.push_back(mirror);
         } catch (YException&) {
             // This mirror cannot serve; the next one may.
         }
     }
-    if (time_ == kNoTime) Fail("No mirrors have been found. Please check your internet connection or try later.");
+    if (mirrors_.empty())
+        Fail("No mirrors have been found. Please check your internet connection or try later.");
+    // Fastest first; a tie keeps the earlier mirror.
+    std::stable_sort(mirrors_.begin(), mirrors_.end(),
+                     [](const Mirror& a, const Mirror& b) { return a.time < b.time; });
+    mirror_ = 0;
+    current_ = mirrors_[0];
+    fileSize_ = mirrors_[0].size;
+    localName_ = mirrors_[0].name;
+    expectedMD5_ = mirrors_[0].md5;
+    // Only a mirror that offers the same file can stand in for the repair.
+    mirrors_.erase(std::remove_if(mirrors_.begin() + 1, mirrors_.end(),
+                                  [this](const Mirror& m) {
+                                      return m.size != fileSize_ || m.md5.Length() != expectedMD5_.Length() ||
+                                             !SameDigest(m.md5, expectedMD5_);
+                                  }),
+                   mirrors_.end());
 }
 
 // --- Target file ---------------------------------------------------------------
@@ -165,6 +248,7 @@ bool YWebDownloader::PrepareTarget() {
     targetPath_ = YFile::JoinPath(YFile::GetCurrentDirectory(), localName_);
     // Read and write: verification and repair read back what was written.
     const uint8 readWrite = YFileStream::kRead | YFileStream::kWrite;
+    bool created = false;
     if (YFile::Exists(targetPath_)) {
         target_.Open(targetPath_, readWrite);
         target_.Seek(0, YStream::kEnd);
@@ -178,6 +262,7 @@ bool YWebDownloader::PrepareTarget() {
         }
     } else {
         target_.Open(targetPath_, readWrite | YFileStream::kCreate);
+        created = true;
         downloaded_ = 0;
     }
 
@@ -191,10 +276,12 @@ bool YWebDownloader::PrepareTarget() {
             .Arg(YFormatByteSize(downloaded_))
             .ArgInt64(downloaded_)
             .Arg(targetPath_)
-            .Arg(host_)
+            .Arg(current_.host)
             .GetResult();
     if (!feedback_.AskYesNo(question, YSetupFeedback::kOverProgress, true)) {
         target_.Close();
+        // An empty file left behind would only be one more thing to clean.
+        if (created) YFile::Delete(targetPath_);
         return false;
     }
     return true;
@@ -227,26 +314,32 @@ bool YWebDownloader::Download() {
                                   .GetResult(),
                               first, fileSize_, downloaded_);
         if (feedback_.IsCancelled()) {
-            feedback_.ShowInformation(YTranslate("The download has been stopped. It will continue when you run "
-                                                 "the setup next time."),
-                                      YSetupFeedback::kOverProgress, false);
-            target_.Close();
+            ShowDownloadStopped();
             return false;
         }
         const int64 rest = fileSize_ - downloaded_;
         const int32 length = rest < kChunkSize ? int32(rest) : kChunkSize;
         SetRange(downloaded_, length);
         const int64 started = NowMilliseconds();
-        // A mirror may send fewer bytes than asked, or more; the end of the
-        // download deals with a file that grew beyond its size.
-        const int32 got = FetchRange(body, 0x7FFFFFFF - kDigestLength);
-        if (got < 0) ThrowConnectionLost();
+        const Fetch fetched = FetchRange(body, length);
+        if (fetched == kFailed) ThrowConnectionLost();
+        if (fetched == kCancelled) {
+            ShowDownloadStopped();
+            return false;
+        }
         YStream::Rewind(body);
-        target_.Write(body.GetData(), got);
-        downloaded_ += got;
+        target_.Write(body.GetData(), length);
+        downloaded_ += length;
         chunkTime = SecondsSince(started);
     } while (downloaded_ < fileSize_);
     return true;
+}
+
+void YWebDownloader::ShowDownloadStopped() {
+    feedback_.ShowInformation(YTranslate("The download has been stopped. It will continue when you run the setup "
+                                         "next time."),
+                              YSetupFeedback::kOverProgress, false);
+    target_.Close();
 }
 
 bool YWebDownloader::CheckDownloadedSize() {
@@ -279,23 +372,36 @@ bool YWebDownloader::VerifyFile() {
         read += count;
     }
     md5.Finish();
-    return read == fileSize_ && SameDigest(YMD5StreamHex(md5), expectedMD5_);
+    foundMD5_ = YMD5StreamHex(md5);
+    return read == fileSize_ && SameDigest(foundMD5_, expectedMD5_);
 }
 
-bool YWebDownloader::MirrorBlockMatches(const YString& local) {
+YWebDownloader::Fetch YWebDownloader::MirrorBlockMatches(const YString& local) {
     command_->name = "cmd";
     YMemoryStream body;
+    const int64 started = Monotonic();
     for (int32 attempt = 0; attempt < kAttempts; ++attempt) {
+        if (attempt > 0) {
+            const Fetch next = BeforeRetry(started);
+            if (next == kCancelled) return kCancelled;
+            if (next == kFailed) break;
+        }
         body.Clear();
         try {
-            if (!Request(body)) continue;
+            if (!Request(body, kHashLineLimit)) continue;
             const YString line = YStream::ReadTextLine(body);
-            if (line.Length() == local.Length()) return SameDigest(line, local);
+            if (line.Length() == local.Length()) return SameDigest(line, local) ? kFetched : kFailed;
         } catch (YException&) {
-            // A failed attempt; the next one follows at once.
+            // A failed attempt.
         }
     }
-    return false;
+    return kFailed;
+}
+
+void YWebDownloader::ShowRepairStopped() {
+    feedback_.ShowInformation(YTranslate("Repair has been stopped. It will continue when you run the setup next "
+                                         "time."),
+                              YSetupFeedback::kOverProgress, false);
 }
 
 bool YWebDownloader::RepairPass() {
@@ -307,9 +413,7 @@ bool YWebDownloader::RepairPass() {
         feedback_.SetProgress(YFormat::Create(YTranslate("Repairing {0} of {1}...")).Arg(where).Arg(total).GetResult(),
                               0, fileSize_, position);
         if (feedback_.IsCancelled()) {
-            feedback_.ShowInformation(YTranslate("Repair has been stopped. It will continue when you run the setup "
-                                                 "next time."),
-                                      YSetupFeedback::kOverProgress, false);
+            ShowRepairStopped();
             return false;
         }
         const int64 rest = fileSize_ - position;
@@ -320,7 +424,12 @@ bool YWebDownloader::RepairPass() {
         YMD5Stream md5(0);
         YStreamCopyCount(target_, md5, length);
         md5.Finish();
-        if (MirrorBlockMatches(YMD5StreamHex(md5))) {
+        const Fetch matches = MirrorBlockMatches(YMD5StreamHex(md5));
+        if (matches == kCancelled) {
+            ShowRepairStopped();
+            return false;
+        }
+        if (matches == kFetched) {
             position += length;
             continue;
         }
@@ -328,22 +437,42 @@ bool YWebDownloader::RepairPass() {
         feedback_.SetProgress(YFormat::Create(YTranslate("Fixing {0} of {1}...")).Arg(where).Arg(total).GetResult(),
                               0, fileSize_, position);
         command_->name = "xxx";
-        // More bytes than the block holds would overwrite the next block
-        // unchecked, or grow the file beyond its size.
-        const int32 got = FetchRange(body, length);
-        if (got < 0) ThrowConnectionLost();
+        // Only a reply of exactly the block's length is written, at the
+        // block's own offset: anything else would shift or overrun the rest.
+        const Fetch fetched = FetchRange(body, length);
+        if (fetched == kFailed) ThrowConnectionLost();
+        if (fetched == kCancelled) {
+            ShowRepairStopped();
+            return false;
+        }
         YStream::Rewind(body);
         target_.Seek(position, YStream::kBegin);
-        target_.Write(body.GetData(), got);
-        position += got;
+        target_.Write(body.GetData(), length);
+        position += length;
     }
     target_.Flush();
     return true;
 }
 
 bool YWebDownloader::VerifyAndRepair() {
+    int32 passes = 0;  // repairs of the current mirror that left the file wrong
     for (;;) {
         if (VerifyFile()) return true;
+        if (passes >= kRepairPasses) {
+            // This mirror cannot mend the file; the next-fastest one that
+            // offers the same file may.
+            if (mirror_ + 1 >= mirrors_.size())
+                throw YException("",
+                                 YFormat::Create(YTranslate("The file \"{0}\" does not match its checksum (expected "
+                                                            "{1}, found {2}), and no mirror could repair it."))
+                                     .Arg(targetPath_)
+                                     .Arg(expectedMD5_)
+                                     .Arg(foundMD5_)
+                                     .GetResult(),
+                                 YException::kGeneral);
+            current_ = mirrors_[++mirror_];
+            passes = 0;
+        }
         if (!feedback_.AskYesNo(YTranslate("The file has not been downloaded correctly, do you want to fix it be "
                                            "cross-checking with the server?"),
                                 YSetupFeedback::kNoParent, false))
@@ -352,6 +481,7 @@ bool YWebDownloader::VerifyAndRepair() {
         if (command_ == nullptr) form_.Add(command_ = new YNameValue("cmd", "gethash"));
         feedback_.ShowProgress();
         if (!RepairPass()) return false;
+        ++passes;
     }
 }
 
@@ -384,4 +514,12 @@ void YWebDownloader::MakeInstallerCopy() {
             }
         }
     }
+}
+
+void YRunWebDownloader(YSetupApplication& application) {
+    YSetupFeedback& feedback = application.Feedback();
+    if (!application.DownloadInstaller(feedback)) return;
+    // The progress window stays up while the wizard runs.
+    YSetupProgressGuard progress(feedback);
+    application.RunWizard();
 }

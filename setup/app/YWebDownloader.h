@@ -1,11 +1,14 @@
 #pragma once
 
+#include <vector>
+
 #include "core/YString.h"
 #include "core/YTypes.h"
 #include "io/YFileStream.h"
 #include "net/YHTTPStream.h"
 
 class YMemoryStream;
+class YSetupApplication;
 class YSetupFeedback;
 class YXmlItem;
 
@@ -26,6 +29,14 @@ public:
     static constexpr int32 kAttempts = 100;
     static constexpr int32 kRedirects = 5;
     static constexpr int32 kDigestLength = 32;
+    // Between two attempts of one range.
+    static constexpr int32 kRetryPause = 1000;         // milliseconds
+    // A request that has not delivered its whole reply by then has failed.
+    static constexpr int32 kRequestDeadline = 30000;   // milliseconds
+    // The attempts of one range stop after this much time in all.
+    static constexpr int32 kRangeDeadline = 300000;    // milliseconds
+    // Repair passes after which a mirror that cannot mend the file is left.
+    static constexpr int32 kRepairPasses = 3;
     // The response time of no mirror.
     static constexpr double kNoTime = 1.7e308;
 
@@ -49,12 +60,23 @@ public:
     // Every failure is shown in an error box and ends the run.
     Outcome Run();
 
+    // The times above, for tests (milliseconds).
+    void SetTimes(int32 retryPause, int32 requestDeadline, int32 rangeDeadline) {
+        retryPause_ = retryPause;
+        requestDeadline_ = requestDeadline;
+        rangeDeadline_ = rangeDeadline;
+    }
+
     // --- The steps of Run, in order ---
-    // Asks every mirror about the file and keeps the fastest usable one;
-    // none: "No mirrors have been found. ...".
+    // Asks every mirror about the file and keeps the fastest usable one (a
+    // tie keeps the earlier one); a reply without "size" or "filename", or
+    // whose file name is no plain name, drops the mirror. None: "No mirrors
+    // have been found. ...". The others that offer the same file stay in
+    // reserve for the repair.
     void FindMirror();
     // Opens or creates the target in the current folder (asking whether to
-    // restart an oversized one) and asks for the go-ahead; false on No.
+    // restart an oversized one) and asks for the go-ahead; false on No,
+    // which removes the target when this call created it.
     bool PrepareTarget();
     // Throws "Sorry the file cannot fit into the target drive. ..." when
     // the rest of the file is larger than the volume's free space.
@@ -65,7 +87,9 @@ public:
     // does not hold the bytes counted.
     bool CheckDownloadedSize();
     // Verifies the whole file against the expected MD5 and repairs it; true
-    // once it is verified, false when the user declined or cancelled.
+    // once it is verified, false when the user declined or cancelled. A
+    // mirror whose repairs leave the file wrong kRepairPasses times in a row
+    // is left for the next-fastest one; with none left it throws.
     bool VerifyAndRepair();
     // Copies the running program (its payload when it carries one) to
     // "setup.exe" beside the target unless that file exists. Nothing is
@@ -74,35 +98,54 @@ public:
 
     // --- The download state ---
     const YString& DefinitionFileName() const { return definitionFileName_; }
-    const YString& MirrorHost() const { return host_; }
-    const YString& MirrorPath() const { return path_; }
-    uint16 MirrorPort() const { return port_; }
-    double MirrorTime() const { return time_; }
+    const YString& MirrorHost() const { return current_.host; }
+    const YString& MirrorPath() const { return current_.path; }
+    uint16 MirrorPort() const { return current_.port; }
+    double MirrorTime() const { return current_.time; }
     int64 FileSize() const { return fileSize_; }
     const YString& LocalFileName() const { return localName_; }
     const YString& ExpectedMD5() const { return expectedMD5_; }
     const YString& TargetPath() const { return targetPath_; }
     int64 Downloaded() const { return downloaded_; }
 
+    // What a mirror offers; the mirrors are kept fastest first.
+    struct Mirror {
+        YString host;
+        YString path;
+        uint16 port = 0;
+        double time = kNoTime;
+        int64 size = 0;
+        YString name;
+        YString md5;
+    };
+
 private:
-    // Sends the request form to a mirror and reads the whole body; false
-    // for a reply that is no success.
-    bool Request(const YString& host, const YString& path, uint16 port, YMemoryStream& body);
+    enum Fetch { kFetched, kFailed, kCancelled };
+
+    // Sends the request form to a mirror and reads the whole body, within
+    // the request deadline and at most limit bytes; false for a reply that
+    // is no success, too long or too late.
+    bool Request(const YString& host, const YString& path, uint16 port, YMemoryStream& body, int64 limit);
     // The same to the chosen mirror.
-    bool Request(YMemoryStream& body);
-    // A data reply whose last 32 bytes are the MD5 of the bytes before them,
-    // and that holds at most limit bytes of data: their number, else -1.
-    int32 CheckedData(YMemoryStream& body, int32 limit);
-    // One range of data, up to 100 attempts; the data's length, else -1.
-    int32 FetchRange(YMemoryStream& body, int32 limit);
+    bool Request(YMemoryStream& body, int64 limit);
+    // A data reply of exactly length bytes followed by their MD5.
+    bool CheckedData(YMemoryStream& body, int32 length);
+    // Before the next attempt of a range that began at started: the pause,
+    // during which Cancel is noticed; kFailed when the range's time is up.
+    Fetch BeforeRetry(int64 started);
+    // One range of exactly length bytes, up to kAttempts attempts.
+    Fetch FetchRange(YMemoryStream& body, int32 length);
     void SetRange(int64 start, int64 size);
-    // The mirror's MD5 of the current range equals local; false also after
-    // 100 attempts without an answer.
-    bool MirrorBlockMatches(const YString& local);
+    // Whether the mirror's MD5 of the current range equals local; kFailed
+    // also after kAttempts attempts without an answer.
+    Fetch MirrorBlockMatches(const YString& local);
     bool VerifyFile();
     // One pass over the blocks; false when the user cancelled.
     bool RepairPass();
     [[noreturn]] void ThrowConnectionLost();
+
+    void ShowDownloadStopped();
+    void ShowRepairStopped();
 
     YXmlItem& information_;
     YSetupFeedback& feedback_;
@@ -113,15 +156,25 @@ private:
     YNameValue* size_ = nullptr;
     YNameValue* command_ = nullptr;
 
-    YString host_;
-    YString path_;
-    uint16 port_ = 0;
-    double time_ = kNoTime;
+    // The mirror that requests go to.
+    Mirror current_;
     int64 fileSize_ = 0;
     YString localName_;
     YString expectedMD5_;
+    std::vector<Mirror> mirrors_;
+    size_t mirror_ = 0;
+    YString foundMD5_;
+
+    int32 retryPause_ = kRetryPause;
+    int32 requestDeadline_ = kRequestDeadline;
+    int32 rangeDeadline_ = kRangeDeadline;
 
     YString targetPath_;
     YFileStream target_;
     int64 downloaded_ = 0;
 };
+
+// The web downloader mode of the application: downloads the installer under
+// the application's progress window and, when the user wants a downloaded
+// definition run, runs the wizard over it before the window closes.
+void YRunWebDownloader(YSetupApplication& application);

@@ -126,6 +126,21 @@ void YUpdateInstaller::FindServerAddress() {
         if (requestPath.Length() == 0 || requestPath[requestPath.Length() - 1] != u'/')
             requestPath.AppendText("/");
         requestPath.AppendText("?");
+        // A host may name its port ("host:8080"); without one the port stays.
+        const int32 colon = serverHost.Find(u':', 0);
+        if (colon > 0 && colon + 1 < serverHost.Length()) {
+            int64 port = 0;
+            bool digits = true;
+            for (int32 i = colon + 1; i < serverHost.Length() && digits; ++i) {
+                digits = serverHost[i] >= u'0' && serverHost[i] <= u'9';
+                port = port * 10 + (serverHost[i] - u'0');
+                if (port > 65535) digits = false;
+            }
+            if (digits && port > 0) {
+                serverPort = static_cast<uint16>(port);
+                serverHost = serverHost.Mid(0, colon);
+            }
+        }
     } else {
         YString id = stateDocument.GetRequiredAttribute(YString("id"));
         id.AppendText("mac");

@@ -94,8 +94,19 @@ TEST(YRunCommandTest, InstallsTheSampleThroughTheWizardAndUninstallsItAgain) {
     EXPECT_EQ("the user's", ytest::ReadFile(sandbox + "/root/Users/Shared/kept.txt"));
 }
 
-TEST(YRunCommandTest, TheUpdateStepWaitsForItsWindows) {
+TEST(YRunCommandTest, TheUpdateStepInstallsTheOfferedUpdates) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    // Nothing installed yet: the step says so.
+    const Outcome early = RunStep("update");
+    EXPECT_EQ(1, early.status);
+    EXPECT_NE(std::string::npos, early.output.find("Sample Product is not installed")) << early.output;
+
+    ASSERT_EQ(0, RunStep("install").status);
     const Outcome update = RunStep("update");
-    EXPECT_EQ(1, update.status);
-    EXPECT_NE(std::string::npos, update.output.find("the update windows are not built yet")) << update.output;
+    ASSERT_EQ(0, update.status) << update.output;
+    // Both updates, the later one last; the package stays unticked.
+    EXPECT_NE(std::string::npos, update.output.find("time=\"2026-04-01 12:00:00.000\"")) << update.output;
+    EXPECT_EQ(std::string::npos, update.output.find("<package")) << update.output;
+    for (const char* picture : {"update-1-offer.png", "update-3-done.png"})
+        EXPECT_TRUE(IsPng(sandbox + "/screens/" + picture)) << picture;
 }

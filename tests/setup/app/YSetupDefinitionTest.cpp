@@ -170,14 +170,15 @@ TEST_F(YSetupLoadTest, ReportsAMissingOrBrokenDefinition) {
     EXPECT_EQ(app.Definition().ChildCount(), 0);
 }
 
-TEST_F(YSetupLoadTest, LoadsADownloadedDefinitionFromTheCurrentFolder) {
+TEST_F(YSetupLoadTest, LoadsADownloadedDefinitionFromItsOwnPath) {
     BuildDefinition(ytest::TempDir() + "/Setup.app/Contents/Resources/setup.dat",
                     "<setup name=\"Downloader\"><downloadinformation filename=\"x\"/></setup>");
     app.LoadSetupDefinition();
-    EXPECT_EQ(Message([&] { app.LoadDownloadedDefinition(); }).find("setup.dat") != std::string::npos, true);
+    const YString path = Text(ytest::TempDir() + "/Product.dat");
+    EXPECT_NE(Message([&] { app.LoadDownloadedDefinition(path); }).find("Product.dat"), std::string::npos);
 
-    BuildDefinition(ytest::TempDir() + "/setup.dat", kDefinition);
-    app.LoadDownloadedDefinition();
+    BuildDefinition(ytest::TempDir() + "/Product.dat", kDefinition);
+    app.LoadDownloadedDefinition(path);
     EXPECT_EQ(Utf8(app.Definition().GetRequiredAttribute("name")), "Product");
     EXPECT_EQ(app.Definition().FindSubItem("downloadinformation"), nullptr);
     YXmlItem* licence = app.Definition().GetRequiredSubItem("licence");
@@ -218,17 +219,18 @@ TEST_F(YSetupLoadTest, RunsADownloadedDefinitionInThisProcess) {
     app.Definition().ReleaseResource(licence, text);
 }
 
-TEST_F(YSetupLoadTest, ADefinitionUnderAnotherNameIsNotFound) {
+TEST_F(YSetupLoadTest, ADefinitionUnderAnotherNameIsOpenedFromItself) {
     ytest::HttpServer mirror;
     const std::string full = PrepareDownload(mirror, "Product.DAT");
     app.LoadSetupDefinition();
     ytest::ScriptedFeedback feedback;
 
-    EXPECT_FALSE(app.DownloadInstaller(feedback));
+    EXPECT_TRUE(app.DownloadInstaller(feedback));
     EXPECT_EQ(ytest::ReadFile("Product.DAT"), full);
-    ASSERT_EQ(feedback.Calls("error|").size(), 1u);
-    EXPECT_NE(feedback.Calls("error|")[0].find("setup.dat"), std::string::npos);
-    EXPECT_EQ(feedback.calls.back(), "close");
+    EXPECT_FALSE(std::filesystem::exists(ytest::TempDir() + "/setup.dat"));
+    EXPECT_TRUE(feedback.Calls("error|").empty());
+    EXPECT_EQ(Utf8(app.Definition().GetRequiredAttribute("name")), "Product");
+    EXPECT_TRUE(feedback.open);
 }
 
 }  // namespace

@@ -37,7 +37,11 @@ const char* const kWizard = "";
 const char* const kUninstaller = "Error: Could not find required attribute (mainpath).\n";
 const char* const kUpdateSearch = kUninstaller;
 const char* const kUpdateInformation = "Error: The update installer of this update is not available in this build.\n";
-const char* const kWebDownloader = "Error: The web downloader is not available in this build.\n";
+// The web downloader over a definition without mirrors, and without a file name.
+const char* const kWebDownloader =
+    "Progress: Searching for a mirror server...\nError: No mirrors have been found. Please check your internet connection or try later.\n";
+const char* const kWebDownloaderNoName =
+    "Progress: Searching for a mirror server...\nError: Could not find required attribute (filename).\n";
 const char* const kRefused =
     "Information: Setup was unable to get administrator permissions and will try to perform the installation "
     "without them.\n\nError message: Cannot get admin rights.\n";
@@ -204,7 +208,7 @@ TEST(YSetupRunTest, ArgumentsStateBundleAndDefinitionChooseTheMode) {
         {"updateinformation", {"root"}, false, "Setup.app", "direct", "<UpdateInformation time=\"t\"/>", "",
          kUpdateInformation, 0, "[root]\n"},
         {"both", {"root"}, false, "Setup.app", "direct", "<updateinformation/><downloadinformation/>", "",
-         kWebDownloader, 0, "[root]\n"},
+         kWebDownloaderNoName, 0, "[root]\n"},
         {"neither", {"root"}, false, "Setup.app", "direct", "<onsuccess/>", "", kWizard, 0, "[root]\n"},
     };
     int index = 0;

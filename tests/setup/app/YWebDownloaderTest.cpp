@@ -57,6 +57,11 @@ double ScriptedClock() {
     return g_nextTime < g_times.size() ? g_times[g_nextTime++] : g_times.back();
 }
 
+// No pause between attempts: the tests that need one set it themselves.
+void Quick(YWebDownloader& downloader) {
+    downloader.SetTimes(0, YWebDownloader::kRequestDeadline, YWebDownloader::kRangeDeadline);
+}
+
 class YWebDownloaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -112,6 +117,8 @@ TEST_F(YWebDownloaderTest, ChoosesTheFastestUsableMirror) {
     g_times = {100.0, 100.5, 200.0, 200.25, 300.0, 400.0};
 
     YWebDownloader downloader(info, feedback);
+
+    Quick(downloader);
     downloader.FindMirror();
     EXPECT_EQ(downloader.MirrorPort(), fast.Port());
     EXPECT_EQ(Utf8(downloader.MirrorPath()), "/b/c");
@@ -120,8 +127,8 @@ TEST_F(YWebDownloaderTest, ChoosesTheFastestUsableMirror) {
     EXPECT_EQ(Utf8(downloader.LocalFileName()), "fast.bin");
     EXPECT_EQ(Utf8(downloader.ExpectedMD5()), "BBBB");
     EXPECT_DOUBLE_EQ(downloader.MirrorTime(), 0.25);
-    EXPECT_EQ(RequestLines(slow)[0], "GET /a?filename=product%2Ebin HTTP/1.0");
-    EXPECT_EQ(RequestLines(empty)[0], "GET /?filename=product%2Ebin HTTP/1.0");
+    EXPECT_EQ(RequestLines(slow)[0], "GET /a?filename=product.bin HTTP/1.0");
+    EXPECT_EQ(RequestLines(empty)[0], "GET /?filename=product.bin HTTP/1.0");
 }
 
 TEST_F(YWebDownloaderTest, AnEqualTimeKeepsTheEarlierMirror) {
@@ -132,26 +139,48 @@ TEST_F(YWebDownloaderTest, AnEqualTimeKeepsTheEarlierMirror) {
     AddMirror("127.0.0.1:" + std::to_string(first.Port()));
     AddMirror(second.Url("/x"));
     YWebDownloader downloader(info, feedback);
+    Quick(downloader);
     downloader.FindMirror();  // the clock stands still: both take 0 s
     EXPECT_EQ(downloader.MirrorPort(), first.Port());
     EXPECT_EQ(Utf8(downloader.LocalFileName()), "first.bin");
     EXPECT_EQ(Utf8(downloader.ExpectedMD5()), "");
-    EXPECT_EQ(RequestLines(first)[0], "GET /?filename=product%2Ebin HTTP/1.0");
+    EXPECT_EQ(RequestLines(first)[0], "GET /?filename=product.bin HTTP/1.0");
 }
 
-TEST_F(YWebDownloaderTest, AFasterMirrorWithoutFileNameLeavesTheChoiceAlone) {
-    HttpServer good, nameless;
-    good.AddReply(InfoReply(10, "good.bin", "DDDD"));
-    nameless.AddReply(InfoReply(99, "", "EEEE"));
-    AddMirror(good.Url("/"));
-    AddMirror(nameless.Url("/"));
-    g_times = {0.0, 1.0, 2.0, 2.1};
+TEST_F(YWebDownloaderTest, AFasterMirrorWithoutAPlainFileNameLeavesTheChoiceAlone) {
+    for (const char* name : {"", "dir/", "..", "a/.", "sub\\.."}) {
+        HttpServer good, nameless;
+        good.AddReply(InfoReply(10, "good.bin", "DDDD"));
+        nameless.AddReply(InfoReply(99, name, "EEEE"));
+        info.RemoveSubItems("mirror");
+        AddMirror(good.Url("/"));
+        AddMirror(nameless.Url("/"));
+        g_times = {0.0, 1.0, 2.0, 2.1};
+        g_nextTime = 0;
+        YWebDownloader downloader(info, feedback);
+        Quick(downloader);
+        downloader.FindMirror();
+        EXPECT_EQ(downloader.MirrorPort(), good.Port()) << name;
+        EXPECT_EQ(downloader.FileSize(), 10);
+        EXPECT_EQ(Utf8(downloader.LocalFileName()), "good.bin");
+        EXPECT_EQ(Utf8(downloader.ExpectedMD5()), "DDDD");
+        EXPECT_DOUBLE_EQ(downloader.MirrorTime(), 1.0);
+    }
+}
+
+TEST_F(YWebDownloaderTest, QueriesKeepUnreservedCharactersAndARedirectKeepsItsQuery) {
+    HttpServer mirror;
+    mirror.AddReply("HTTP/1.0 302 Found\r\nLocation: /real?filename=x.bin&token=a%2Fb\r\n\r\n");
+    mirror.AddReply(InfoReply(10, "x.bin", ""));
+    info.SetAttribute("filename", Text("a b~c-d_e.f/g&h=\u00fc"));
+    AddMirror(mirror.Url("/get"));
     YWebDownloader downloader(info, feedback);
+    Quick(downloader);
     downloader.FindMirror();
-    EXPECT_EQ(downloader.MirrorPort(), good.Port());
+    const std::vector<std::string> lines = {"GET /get?filename=a%20b~c-d_e.f%2Fg%26h%3D%FC HTTP/1.0",
+                                            "GET /real?filename=x.bin&token=a%2Fb HTTP/1.0"};
+    EXPECT_EQ(RequestLines(mirror), lines);
     EXPECT_EQ(downloader.FileSize(), 10);
-    EXPECT_EQ(Utf8(downloader.ExpectedMD5()), "DDDD");
-    EXPECT_DOUBLE_EQ(downloader.MirrorTime(), 1.0);
 }
 
 TEST_F(YWebDownloaderTest, ReportsWhenNoMirrorAnswers) {
@@ -163,6 +192,7 @@ TEST_F(YWebDownloaderTest, ReportsWhenNoMirrorAnswers) {
     AddMirror(zero.Url("/"));
     AddMirror(negative.Url("/"));
     YWebDownloader downloader(info, feedback);
+    Quick(downloader);
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     const std::vector<std::string> expected = {
         "open|Searching for a mirror server...|0|1|1",
@@ -173,6 +203,7 @@ TEST_F(YWebDownloaderTest, ReportsWhenNoMirrorAnswers) {
 TEST_F(YWebDownloaderTest, ReportsAMissingFileName) {
     info.RemoveAttribute("filename");
     YWebDownloader downloader(info, feedback);
+    Quick(downloader);
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     EXPECT_EQ(feedback.calls.back(), "error|0|Could not find required attribute (filename).");
 }
@@ -190,13 +221,15 @@ TEST_F(YWebDownloaderTest, DownloadsInCheckedChunksAndVerifies) {
     feedback.answers = {true, false};  // download: yes; run now: no
 
     YWebDownloader downloader(info, feedback);
+
+    Quick(downloader);
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     EXPECT_EQ(ytest::ReadFile("product.bin"), content);
     const std::vector<std::string> lines = {
-        "GET /get?filename=product%2Ebin HTTP/1.0",
-        "GET /get?filename=product%2Ebin&start=0&size=65536 HTTP/1.0",
-        "GET /get?filename=product%2Ebin&start=65536&size=65536 HTTP/1.0",
-        "GET /get?filename=product%2Ebin&start=131072&size=18928 HTTP/1.0"};
+        "GET /get?filename=product.bin HTTP/1.0",
+        "GET /get?filename=product.bin&start=0&size=65536 HTTP/1.0",
+        "GET /get?filename=product.bin&start=65536&size=65536 HTTP/1.0",
+        "GET /get?filename=product.bin&start=131072&size=18928 HTTP/1.0"};
     EXPECT_EQ(RequestLines(mirror), lines);
     const std::string target = ytest::TempDir() + "/product.bin";
     const std::vector<std::string> expected = {
@@ -211,40 +244,102 @@ TEST_F(YWebDownloaderTest, DownloadsInCheckedChunksAndVerifies) {
     EXPECT_EQ(feedback.calls, expected);
 }
 
-TEST_F(YWebDownloaderTest, RetriesAChunkUntilItsChecksumHolds) {
+TEST_F(YWebDownloaderTest, RetriesAChunkUntilItHoldsExactlyTheRangeAndItsChecksum) {
     const std::string content = Content(3000);
     HttpServer mirror;
     mirror.AddReply(InfoReply(3000, "product.bin", ""));
     mirror.AddReply("HTTP/1.0 500 Server Error\r\n\r\n" + content + Md5Hex(content));
     mirror.AddReply(kOk + Md5Hex(""));                          // exactly 32 bytes: no data
     mirror.AddReply(kOk + content + Md5Hex(content + "x"));     // wrong checksum
-    mirror.AddReply(kOk + content.substr(0, 1000) + Lower(Md5Hex(content.substr(0, 1000))));  // short but sound
-    mirror.AddReply(DataReply(content.substr(1000)));
+    mirror.AddReply(DataReply(content.substr(0, 1000)));        // short but sound
+    mirror.AddReply(DataReply(content + "EXTRA"));              // long but sound
+    mirror.AddReply(kOk + content + Lower(Md5Hex(content)));    // lower case is fine
     AddMirror(mirror.Url("/"));
     feedback.answers = {true, false};
     YWebDownloader downloader(info, feedback);
+    Quick(downloader);
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     EXPECT_EQ(ytest::ReadFile("product.bin"), content);
     const std::vector<std::string> lines = RequestLines(mirror);
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[1], "GET /?filename=product%2Ebin&start=0&size=3000 HTTP/1.0");
-    EXPECT_EQ(lines[4], lines[1]);
-    EXPECT_EQ(lines[5], "GET /?filename=product%2Ebin&start=1000&size=2000 HTTP/1.0");
+    ASSERT_EQ(lines.size(), 7u);
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], "GET /?filename=product.bin&start=0&size=3000 HTTP/1.0") << i;
     EXPECT_TRUE(feedback.Calls("error|").empty());
     EXPECT_TRUE(feedback.Calls("progress|Verifying").empty());  // no MD5 given: no check
 }
 
-TEST_F(YWebDownloaderTest, GivesUpAfterAHundredFailedAttempts) {
+TEST_F(YWebDownloaderTest, AttemptsArePausedAndCancelWorksBetweenThem) {
     HttpServer mirror;
     mirror.AddReply(InfoReply(100, "product.bin", ""));
-    AddMirror(mirror.Url("/"));  // every later connection is closed at once
-    feedback.answers = {true};
+    mirror.AddReply("HTTP/1.0 500 Server Error\r\n\r\n");
+    mirror.AddReply("HTTP/1.0 500 Server Error\r\n\r\n");
+    mirror.AddReply(DataReply(Content(100)));
+    AddMirror(mirror.Url("/"));
+    feedback.answers = {true, false};
     YWebDownloader downloader(info, feedback);
-    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
-    EXPECT_EQ(mirror.Connections(), 101);
-    EXPECT_EQ(feedback.calls.back(),
-              "error|0|Connection has been lost. Please check your internet connection or try later.");
-    EXPECT_EQ(ytest::ReadFile("product.bin"), "");
+    downloader.SetTimes(150, YWebDownloader::kRequestDeadline, YWebDownloader::kRangeDeadline);
+    const uint64_t started = YPlatform::MonotonicMilliseconds();
+    downloader.Run();
+    EXPECT_GE(YPlatform::MonotonicMilliseconds() - started, 300u);
+    EXPECT_EQ(ytest::ReadFile("product.bin"), Content(100));
+
+    // The check before the chunk says no, the one in the first pause yes.
+    ytest::WriteFile("product.bin", "");
+    HttpServer failing;
+    failing.AddReply(InfoReply(100, "product.bin", ""));
+    info.RemoveSubItems("mirror");
+    AddMirror(failing.Url("/"));
+    ScriptedFeedback cancelling;
+    cancelling.cancelFrom = 1;
+    YWebDownloader second(info, cancelling);
+    second.SetTimes(60000, YWebDownloader::kRequestDeadline, YWebDownloader::kRangeDeadline);
+    EXPECT_EQ(second.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(cancelling.calls.back(),
+              "info|1|0|The download has been stopped. It will continue when you run the setup next time.");
+    EXPECT_EQ(failing.Connections(), 2);
+}
+
+TEST_F(YWebDownloaderTest, AMirrorThatStallsFailsTheAttemptAtTheDeadline) {
+    const std::string content = Content(5000);
+    HttpServer mirror;
+    mirror.AddReply(InfoReply(5000, "product.bin", ""));
+    ytest::HttpReply stalling;
+    stalling.bytes = kOk + content.substr(0, 100);
+    stalling.stall = true;
+    mirror.AddReply(stalling);
+    mirror.AddReply(DataReply(content));
+    AddMirror(mirror.Url("/"));
+    feedback.answers = {true, false};
+    YWebDownloader downloader(info, feedback);
+    downloader.SetTimes(0, 300, YWebDownloader::kRangeDeadline);
+    const uint64_t started = YPlatform::MonotonicMilliseconds();
+    downloader.Run();
+    const uint64_t spent = YPlatform::MonotonicMilliseconds() - started;
+    EXPECT_GE(spent, 300u);
+    EXPECT_LT(spent, 10000u);
+    EXPECT_EQ(ytest::ReadFile("product.bin"), content);
+    EXPECT_EQ(mirror.Connections(), 3);
+}
+
+TEST_F(YWebDownloaderTest, GivesUpAfterAHundredFailedAttemptsOrAtTheRangeDeadline) {
+    // The range's deadline, and the connections made by then.
+    const std::pair<int32, int> cases[] = {{YWebDownloader::kRangeDeadline, 101}, {0, 2}};
+    for (const auto& c : cases) {
+        ytest::WriteFile("product.bin", "");
+        HttpServer mirror;
+        mirror.AddReply(InfoReply(100, "product.bin", ""));
+        info.RemoveSubItems("mirror");
+        AddMirror(mirror.Url("/"));  // every later connection is closed at once
+        ScriptedFeedback fb;
+        fb.answers = {true};
+        YWebDownloader downloader(info, fb);
+        downloader.SetTimes(0, YWebDownloader::kRequestDeadline, c.first);
+        EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+        EXPECT_EQ(mirror.Connections(), c.second);
+        EXPECT_EQ(fb.calls.back(),
+                  "error|0|Connection has been lost. Please check your internet connection or try later.");
+        EXPECT_EQ(ytest::ReadFile("product.bin"), "");
+    }
 }
 
 TEST_F(YWebDownloaderTest, AFileThatCannotBeWrittenIsNoLostConnection) {
@@ -254,6 +349,7 @@ TEST_F(YWebDownloaderTest, AFileThatCannotBeWrittenIsNoLostConnection) {
     AddMirror(mirror.Url("/"));
     YPlatform::FailFileOperation(ytest::TempDir() + "/product.bin", ENOSPC, YPlatform::FileOp::Write);
     YWebDownloader downloader(info, feedback);
+    Quick(downloader);
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     EXPECT_EQ(mirror.Connections(), 2);
     ASSERT_EQ(feedback.Calls("error|").size(), 1u);
@@ -270,9 +366,10 @@ TEST_F(YWebDownloaderTest, ResumesWhereTheLastRunStopped) {
     AddMirror(mirror.Url("/"));
     feedback.answers = {true, false};
     YWebDownloader downloader(info, feedback);
+    Quick(downloader);
     downloader.Run();
     EXPECT_EQ(ytest::ReadFile("product.bin"), content);
-    EXPECT_EQ(RequestLines(mirror)[1], "GET /?filename=product%2Ebin&start=65536&size=4464 HTTP/1.0");
+    EXPECT_EQ(RequestLines(mirror)[1], "GET /?filename=product.bin&start=65536&size=4464 HTTP/1.0");
     EXPECT_EQ(feedback.calls[1], Confirmation("68kB", 70000, "64kB", 65536, ytest::TempDir() + "/product.bin"));
     EXPECT_EQ(feedback.calls[2], "progress|Downloading 64kB of 68kB (0/s)...|65536|70000|65536");
 }
@@ -290,6 +387,7 @@ TEST_F(YWebDownloaderTest, ShowsTheSpeedOfThePreviousChunk) {
     g_times = {10.0, 10.0, 20.0, 20.5, 30.0, 32.0, 40.0, 40.0};
     feedback.answers = {true, false};
     YWebDownloader downloader(info, feedback);
+    Quick(downloader);
     downloader.Run();
     const std::vector<std::string> progress = feedback.Calls("progress|");
     ASSERT_EQ(progress.size(), 3u);
@@ -305,6 +403,7 @@ TEST_F(YWebDownloaderTest, CancelStopsBeforeTheNextChunkAndKeepsTheFile) {
     AddMirror(mirror.Url("/"));
     feedback.cancelFrom = 1;
     YWebDownloader downloader(info, feedback);
+    Quick(downloader);
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     EXPECT_EQ(ytest::ReadFile("product.bin"), content.substr(0, 65536));
     EXPECT_EQ(feedback.calls.back(),
@@ -312,17 +411,23 @@ TEST_F(YWebDownloaderTest, CancelStopsBeforeTheNextChunkAndKeepsTheFile) {
     EXPECT_EQ(mirror.Connections(), 2);
 }
 
-TEST_F(YWebDownloaderTest, DeclinedConfirmationLeavesAnEmptyTarget) {
-    HttpServer mirror;
-    mirror.AddReply(InfoReply(100, "product.bin", ""));
-    AddMirror(mirror.Url("/"));
-    feedback.answers = {false};
-    YWebDownloader downloader(info, feedback);
-    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
-    EXPECT_TRUE(Exists("product.bin"));
-    EXPECT_EQ(ytest::ReadFile("product.bin"), "");
-    EXPECT_EQ(mirror.Connections(), 1);
-    EXPECT_TRUE(feedback.Calls("error|").empty());
+TEST_F(YWebDownloaderTest, DeclinedConfirmationRemovesOnlyAFileItCreated) {
+    for (bool partial : {false, true}) {
+        if (partial) ytest::WriteFile("product.bin", "12345");
+        HttpServer mirror;
+        mirror.AddReply(InfoReply(100, "product.bin", ""));
+        info.RemoveSubItems("mirror");
+        AddMirror(mirror.Url("/"));
+        ScriptedFeedback fb;
+        fb.answers = {false};
+        YWebDownloader downloader(info, fb);
+        Quick(downloader);
+        EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+        EXPECT_EQ(Exists("product.bin"), partial);
+        if (partial) EXPECT_EQ(ytest::ReadFile("product.bin"), "12345");
+        EXPECT_EQ(mirror.Connections(), 1);
+        EXPECT_TRUE(fb.Calls("error|").empty());
+    }
 }
 
 TEST_F(YWebDownloaderTest, AnOversizedFileIsKeptOrRestarted) {
@@ -336,6 +441,7 @@ TEST_F(YWebDownloaderTest, AnOversizedFileIsKeptOrRestarted) {
         ScriptedFeedback fb;
         fb.answers = {restart, true, false};
         YWebDownloader downloader(info, fb);
+        Quick(downloader);
         EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
         EXPECT_EQ(fb.Calls("ask|")[0],
                   "ask|1|0|The setup file is already downloaded, but it is probably corrupt. Do you want to restart "
@@ -359,6 +465,7 @@ TEST_F(YWebDownloaderTest, RefusesAFileThatCannotFit) {
     mirror.AddReply(InfoReply(int64(1) << 62, "product.bin", ""));
     AddMirror(mirror.Url("/"));
     YWebDownloader downloader(info, feedback);
+    Quick(downloader);
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     EXPECT_EQ(feedback.calls.back(),
               "error|0|Sorry the file cannot fit into the target drive. Please move this installer to a destination "
@@ -374,6 +481,7 @@ TEST_F(YWebDownloaderTest, ACompleteFileIsNotRequestedAgain) {
     AddMirror(mirror.Url("/"));
     feedback.answers = {true, false};
     YWebDownloader downloader(info, feedback);
+    Quick(downloader);
     downloader.Run();
     EXPECT_EQ(mirror.Connections(), 1);
     EXPECT_EQ(feedback.calls[1], Confirmation("5000B", 5000, "5000B", 5000, ytest::TempDir() + "/product.bin"));
@@ -390,7 +498,8 @@ TEST_F(YWebDownloaderTest, ADefinitionIsHandedBackAndAProgramStarted) {
     } cases[] = {{"setup.dat", false, YWebDownloader::kRunDefinition, false},
                  {"OTHER.DAT", false, YWebDownloader::kRunDefinition, false},
                  {"tool.sh", true, YWebDownloader::kStarted, false},
-                 {"plain.sh", false, YWebDownloader::kEnded, true}};
+                 // Written anew, the program still gets its execute bits.
+                 {"plain.sh", false, YWebDownloader::kStarted, false}};
     for (const Case& c : cases) {
         const std::string content = std::string("#!/bin/sh\nexit 0\n");
         if (c.executable) {
@@ -404,8 +513,12 @@ TEST_F(YWebDownloaderTest, ADefinitionIsHandedBackAndAProgramStarted) {
         AddMirror(mirror.Url("/"));
         ScriptedFeedback fb;
         YWebDownloader downloader(info, fb);
+        Quick(downloader);
         EXPECT_EQ(downloader.Run(), c.outcome) << c.name;
         EXPECT_EQ(ytest::ReadFile(c.name), content);
+        struct stat st;
+        ASSERT_EQ(stat((ytest::TempDir() + "/" + c.name).c_str(), &st), 0);
+        if (c.outcome == YWebDownloader::kStarted) EXPECT_EQ(st.st_mode & 0777, 0755u) << c.name;
         if (c.error)
             EXPECT_EQ(fb.calls.back(), "error|0|Could not execute file \"" + ytest::TempDir() + "/" + c.name + "\".");
         else
@@ -441,14 +554,15 @@ TEST_F(YWebRepairTest, FetchesOnlyTheBlocksThatDiffer) {
     mirror.AddReply(DataReply(Block(1)));
     feedback.answers = {true, true, false};  // download, repair, run
     YWebDownloader downloader(info, feedback);
+    Quick(downloader);
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     EXPECT_EQ(ytest::ReadFile("product.bin"), content);
 
     const std::vector<std::string> lines = {
-        "GET /r?filename=product%2Ebin HTTP/1.0",
-        "GET /r?filename=product%2Ebin&start=0&size=1048576&cmd=gethash HTTP/1.0",
-        "GET /r?filename=product%2Ebin&start=1048576&size=5000&cmd=gethash HTTP/1.0",
-        "GET /r?filename=product%2Ebin&start=1048576&size=5000&xxx=gethash HTTP/1.0"};
+        "GET /r?filename=product.bin HTTP/1.0",
+        "GET /r?filename=product.bin&start=0&size=1048576&cmd=gethash HTTP/1.0",
+        "GET /r?filename=product.bin&start=1048576&size=5000&cmd=gethash HTTP/1.0",
+        "GET /r?filename=product.bin&start=1048576&size=5000&xxx=gethash HTTP/1.0"};
     EXPECT_EQ(RequestLines(mirror), lines);
     const std::vector<std::string> expected = {
         "progress|Verifying...|0|1053576|0",
@@ -475,12 +589,13 @@ TEST_F(YWebRepairTest, HashRepliesOfAnotherLengthCountAsFailures) {
     mirror.AddReply(DataReply(content));
     feedback.answers = {true, true, false};
     YWebDownloader downloader(info, feedback);
+    Quick(downloader);
     downloader.Run();
     EXPECT_EQ(ytest::ReadFile("product.bin"), content);
     const std::vector<std::string> lines = RequestLines(mirror);
     ASSERT_EQ(lines.size(), 102u);
-    EXPECT_EQ(lines[100], "GET /r?filename=product%2Ebin&start=0&size=2000&cmd=gethash HTTP/1.0");
-    EXPECT_EQ(lines[101], "GET /r?filename=product%2Ebin&start=0&size=2000&xxx=gethash HTTP/1.0");
+    EXPECT_EQ(lines[100], "GET /r?filename=product.bin&start=0&size=2000&cmd=gethash HTTP/1.0");
+    EXPECT_EQ(lines[101], "GET /r?filename=product.bin&start=0&size=2000&xxx=gethash HTTP/1.0");
 }
 
 TEST_F(YWebRepairTest, EveryPassCarriesTheOneCommandPair) {
@@ -490,11 +605,12 @@ TEST_F(YWebRepairTest, EveryPassCarriesTheOneCommandPair) {
     mirror.AddReply(HashReply(Md5Hex(content)));
     feedback.answers = {true, true, true, false};  // download, repair, repair, no more
     YWebDownloader downloader(info, feedback);
+    Quick(downloader);
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     const std::vector<std::string> lines = {
-        "GET /r?filename=product%2Ebin HTTP/1.0",
-        "GET /r?filename=product%2Ebin&start=0&size=2000&cmd=gethash HTTP/1.0",
-        "GET /r?filename=product%2Ebin&start=0&size=2000&cmd=gethash HTTP/1.0"};
+        "GET /r?filename=product.bin HTTP/1.0",
+        "GET /r?filename=product.bin&start=0&size=2000&cmd=gethash HTTP/1.0",
+        "GET /r?filename=product.bin&start=0&size=2000&cmd=gethash HTTP/1.0"};
     EXPECT_EQ(RequestLines(mirror), lines);
     EXPECT_EQ(feedback.Calls("progress|Verifying").size(), 3u);
     EXPECT_EQ(feedback.Calls("show").size(), 2u);
@@ -507,23 +623,74 @@ TEST_F(YWebRepairTest, CancelStopsTheRepairBeforeTheNextBlock) {
     feedback.cancelFrom = 0;
     feedback.answers = {true, true};
     YWebDownloader downloader(info, feedback);
+    Quick(downloader);
     EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
     EXPECT_EQ(feedback.calls.back(),
               "info|1|0|Repair has been stopped. It will continue when you run the setup next time.");
     EXPECT_EQ(mirror.Connections(), 1);
 }
 
-TEST_F(YWebRepairTest, ADataReplyLongerThanTheBlockIsRefused) {
+TEST_F(YWebRepairTest, ADataReplyOfAnotherLengthThanTheBlockIsRefused) {
     Prepare(3000, {2999});
     mirror.AddReply(HashReply(Md5Hex(content)));
-    mirror.AddReply(DataReply(content + "EXTRA"));  // sound checksum, but beyond the block
+    mirror.AddReply(DataReply(content + "EXTRA"));         // sound checksum, but beyond the block
+    mirror.AddReply(DataReply(content.substr(0, 2000)));  // sound, but short
     mirror.AddReply(DataReply(content));
     feedback.answers = {true, true, false};
     YWebDownloader downloader(info, feedback);
+    Quick(downloader);
     downloader.Run();
     EXPECT_EQ(ytest::ReadFile("product.bin"), content);
-    EXPECT_EQ(mirror.Connections(), 4);
+    EXPECT_EQ(mirror.Connections(), 5);
     EXPECT_TRUE(feedback.Calls("error|").empty());
+}
+
+// A mirror whose every data reply carries the same wrong byte, with a
+// checksum that fits it, while its hashes describe the true file.
+void AddCorruptPass(HttpServer& server, const std::string& block) {
+    std::string corrupt = block;
+    corrupt[0] = char(corrupt[0] ^ 0x01);
+    server.AddReply(HashReply(Md5Hex(block)));
+    server.AddReply(DataReply(corrupt));
+}
+
+TEST_F(YWebRepairTest, AMirrorThatCannotMendTheFileIsLeftForTheNextOne) {
+    Prepare(2000, {0});
+    for (int pass = 0; pass < 3; ++pass) AddCorruptPass(mirror, content);
+    HttpServer second;
+    second.AddReply(InfoReply(2000, "product.bin", Lower(Md5Hex(content))));
+    second.AddReply(HashReply(Md5Hex(content)));
+    second.AddReply(DataReply(content));
+    AddMirror(second.Url("/s"));
+    HttpServer other;  // another file: no stand-in
+    other.AddReply(InfoReply(2001, "product.bin", Md5Hex(content)));
+    AddMirror(other.Url("/o"));
+    feedback.answers = {true, true, true, true, true, false};  // download, four repairs, run
+    YWebDownloader downloader(info, feedback);
+    Quick(downloader);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(ytest::ReadFile("product.bin"), content);
+    EXPECT_EQ(mirror.Connections(), 7);
+    EXPECT_EQ(RequestLines(second).back(), "GET /s?filename=product.bin&start=0&size=2000&xxx=gethash HTTP/1.0");
+    EXPECT_EQ(other.Connections(), 1);
+    EXPECT_EQ(feedback.Calls("ask|0|0|The file has not").size(), 4u);
+    EXPECT_TRUE(feedback.Calls("error|").empty());
+}
+
+TEST_F(YWebRepairTest, WithNoMirrorLeftTheMismatchIsReported) {
+    Prepare(2000, {0});
+    for (int pass = 0; pass < 3; ++pass) AddCorruptPass(mirror, content);
+    feedback.answers = {true, true, true, true};
+    YWebDownloader downloader(info, feedback);
+    Quick(downloader);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    std::string corrupt = content;
+    corrupt[0] = char(corrupt[0] ^ 0x01);
+    EXPECT_EQ(ytest::ReadFile("product.bin"), corrupt);
+    EXPECT_EQ(feedback.Calls("ask|0|0|The file has not").size(), 3u);
+    EXPECT_EQ(feedback.calls.back(), "error|0|The file \"" + ytest::TempDir() + "/product.bin\" does not match its "
+                                     "checksum (expected " + Md5Hex(content) + ", found " + Md5Hex(corrupt) +
+                                     "), and no mirror could repair it.");
 }
 
 TEST_F(YWebRepairTest, ALostConnectionWhileFixingKeepsTheFile) {
@@ -532,6 +699,7 @@ TEST_F(YWebRepairTest, ALostConnectionWhileFixingKeepsTheFile) {
     mirror.AddReply(HashReply(Md5Hex(content)));  // differs: the block is fixed, and no data comes
     feedback.answers = {true, true};
     YWebDownloader downloader(info, feedback);
+    Quick(downloader);
     downloader.Run();
     EXPECT_EQ(mirror.Connections(), 102);
     EXPECT_EQ(feedback.calls.back(),
@@ -560,6 +728,7 @@ protected:
         ytest::WriteFile("get/product.bin", "12345");
         YFile::SetCurrentDirectory(Text(ytest::TempDir() + "/get"));
         YWebDownloader downloader(info, feedback);
+        Quick(downloader);
         downloader.FindMirror();
         feedback.answers = {true};
         ASSERT_TRUE(downloader.PrepareTarget());

@@ -79,12 +79,18 @@ TEST(YUpdateInstallerTest, TheServerAddressComesFromTheState) {
         const char* attributes;
         const char* host;
         const char* path;
+        int port = 80;
     } cases[] = {
         {R"(updateaddress="updates.example/products/tool")", "updates.example", "/products/toolmac/?"},
         {R"(updateaddress="ignored" updateaddressmac="updates.example/tool/")", "updates.example", "/tool/?"},
         {R"(updateaddress="updates.example")", "updates.examplemac", "/?"},
         {R"(id="synth" updateaddressmac="unused/")", YUpdateInstaller::kDefaultServer,
          "/downloadupdate/?name=synthmac&"},
+        // A port after the host is the server's port; anything else stays
+        // part of the host.
+        {R"(updateaddress="127.0.0.1:18481/sample")", "127.0.0.1", "/samplemac/?", 18481},
+        {R"(updateaddress="127.0.0.1:99999/sample")", "127.0.0.1:99999", "/samplemac/?"},
+        {R"(updateaddress="127.0.0.1:x/sample")", "127.0.0.1:x", "/samplemac/?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.attributes);
@@ -94,6 +100,7 @@ TEST(YUpdateInstallerTest, TheServerAddressComesFromTheState) {
         installer.FindServerAddress();
         EXPECT_EQ(c.host, Utf8(installer.serverHost));
         EXPECT_EQ(c.path, Utf8(installer.requestPath));
+        EXPECT_EQ(c.port, installer.serverPort);
     }
 }
 
