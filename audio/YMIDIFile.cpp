@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/YException.h"
 #include "io/YStream.h"
@@ -59,88 +60,144 @@ int32 YMIDIFile::ReadVarLength(const uint8*& cursor, int32& remaining) {
     ThrowFormat();
 }
 
+namespace {
+
+// One event of a track, placed in time; events are delivered once every
+// track is read.
+struct PlacedEvent {
+    enum Kind : uint8 { kMessage, kTempo, kTimeSignature, kTimeOnly };
+    int64 ticks;
+    double position;
+    Kind kind;
+    uint8 bytes[3];
+    double tempo;
+    int32 numerator;
+};
+
+}  // namespace
+
 void YMIDIFile::Load(YStream* stream) {
     if (stream == nullptr) throw YException(YString(), YString("No stream to read the MIDI file from."), 0);
     tempo = 120.0;
     position = 0.0;
     numerator = 4;
     int32 division = 1;
+    int32 format = 0;
     uint8 runningStatus = 0;
     int64 ticks = 0;
-
-    YMemoryStream chunk;
-    int32 id = 0;
-    while (ReadChunk(*stream, id, chunk)) {
-        const uint8* cursor = chunk.GetData();
-        int32 remaining = static_cast<int32>(chunk.GetSize());
-        if (id == kIdHeader) {
-            if (remaining < 6) ThrowFormat();
-            const int32 value = (cursor[4] << 8) | cursor[5];
-            if (value & 0x8000)
-                division = -static_cast<int32>(static_cast<int8>(cursor[4])) * cursor[5];
-            else
-                division = value;
-            // Positions are ticks divided by the division.
-            if (division <= 0) ThrowFormat();
-            continue;
-        }
-        if (id != kIdTrack) continue;
-
-        while (remaining > 0) {
-            ticks += ReadVarLength(cursor, remaining);
-            position = static_cast<double>(ticks) / division;
+    std::vector<PlacedEvent> events;
+    auto deliver = [&] {
+        // Merged in time order; at equal times earlier tracks come first.
+        if (format == 1)
+            std::stable_sort(events.begin(), events.end(),
+                             [](const PlacedEvent& a, const PlacedEvent& b) { return a.ticks < b.ticks; });
+        for (const PlacedEvent& placed : events) {
+            position = placed.position;
             barStart = static_cast<double>(numerator * (static_cast<int64>(position) / numerator));
-            if (remaining <= 0) ThrowFormat();
-            uint8 status;
-            if (*cursor & 0x80) {
-                status = *cursor++;
-                --remaining;
-                if (status < 0xF0) runningStatus = status;
-            } else {
-                // Data bytes with no status to reuse cannot be placed.
-                if (runningStatus == 0) ThrowFormat();
-                status = runningStatus;
-            }
-
-            if (status == 0xFF) {
-                if (remaining <= 0) ThrowFormat();
-                const uint8 type = *cursor++;
-                --remaining;
-                if (type == 0x2F) break;
-                const int32 length = ReadVarLength(cursor, remaining);
-                if (length > remaining) ThrowFormat();
-                if (type == 0x51) {
-                    if (length < 3) ThrowFormat();
-                    const int32 micros = cursor[0] * 65536 + cursor[1] * 256 + cursor[2];
-                    if (micros == 0) ThrowFormat();
-                    tempo = 60000000.0 / micros;
-                } else if (type == 0x58) {
-                    if (length < 1) ThrowFormat();
-                    // Bar starts are multiples of the numerator.
-                    if (cursor[0] == 0) ThrowFormat();
-                    numerator = cursor[0];
-                }
-                cursor += length;
-                remaining -= length;
-            } else if (status >= 0xF0) {
-                const int32 length = ReadVarLength(cursor, remaining);
-                if (length > remaining) ThrowFormat();
-                cursor += length;
-                remaining -= length;
-            } else {
-                const int32 dataBytes = (status >= 0xC0 && status <= 0xDF) ? 1 : 2;
-                if (dataBytes > remaining) ThrowFormat();
+            if (placed.kind == PlacedEvent::kTempo) {
+                tempo = placed.tempo;
+            } else if (placed.kind == PlacedEvent::kTimeSignature) {
+                numerator = placed.numerator;
+            } else if (placed.kind == PlacedEvent::kMessage) {
                 YMIDIEvent event;
-                event.status = status;
-                event.data1 = cursor[0];
-                event.data2 = dataBytes == 2 ? cursor[1] : 0;
+                event.status = placed.bytes[0];
+                event.data1 = placed.bytes[1];
+                event.data2 = placed.bytes[2];
                 event.flag = 0;
-                cursor += dataBytes;
-                remaining -= dataBytes;
                 ProcessMIDIEvent(0, &event.status);
             }
         }
+    };
+
+    try {
+        YMemoryStream chunk;
+        int32 id = 0;
+        while (ReadChunk(*stream, id, chunk)) {
+            const uint8* cursor = chunk.GetData();
+            int32 remaining = static_cast<int32>(chunk.GetSize());
+            if (id == kIdHeader) {
+                if (remaining < 6) ThrowFormat();
+                format = (cursor[0] << 8) | cursor[1];
+                const int32 value = (cursor[4] << 8) | cursor[5];
+                if (value & 0x8000)
+                    division = -static_cast<int32>(static_cast<int8>(cursor[4])) * cursor[5];
+                else
+                    division = value;
+                // Positions are ticks divided by the division.
+                if (division <= 0) ThrowFormat();
+                continue;
+            }
+            if (id != kIdTrack) continue;
+            // The tracks of a format-1 file run side by side from time 0; those
+            // of format 0 and of format 2 (independent sequences) follow one
+            // another.
+            if (format == 1) ticks = 0;
+
+            while (remaining > 0) {
+                ticks += ReadVarLength(cursor, remaining);
+                PlacedEvent placed{
+                    ticks, static_cast<double>(ticks) / division, PlacedEvent::kTimeOnly, {0, 0, 0}, 0.0, 0};
+                if (remaining <= 0) ThrowFormat();
+                uint8 status;
+                if (*cursor & 0x80) {
+                    status = *cursor++;
+                    --remaining;
+                    if (status < 0xF0) runningStatus = status;
+                } else {
+                    // Data bytes with no status to reuse cannot be placed.
+                    if (runningStatus == 0) ThrowFormat();
+                    status = runningStatus;
+                }
+
+                if (status == 0xFF) {
+                    if (remaining <= 0) ThrowFormat();
+                    const uint8 type = *cursor++;
+                    --remaining;
+                    if (type == 0x2F) {
+                        events.push_back(placed);
+                        break;
+                    }
+                    const int32 length = ReadVarLength(cursor, remaining);
+                    if (length > remaining) ThrowFormat();
+                    if (type == 0x51) {
+                        if (length < 3) ThrowFormat();
+                        const int32 micros = cursor[0] * 65536 + cursor[1] * 256 + cursor[2];
+                        if (micros == 0) ThrowFormat();
+                        placed.kind = PlacedEvent::kTempo;
+                        placed.tempo = 60000000.0 / micros;
+                    } else if (type == 0x58) {
+                        if (length < 1) ThrowFormat();
+                        // Bar starts are multiples of the numerator.
+                        if (cursor[0] == 0) ThrowFormat();
+                        placed.kind = PlacedEvent::kTimeSignature;
+                        placed.numerator = cursor[0];
+                    }
+                    cursor += length;
+                    remaining -= length;
+                } else if (status >= 0xF0) {
+                    const int32 length = ReadVarLength(cursor, remaining);
+                    if (length > remaining) ThrowFormat();
+                    cursor += length;
+                    remaining -= length;
+                } else {
+                    const int32 dataBytes = (status >= 0xC0 && status <= 0xDF) ? 1 : 2;
+                    if (dataBytes > remaining) ThrowFormat();
+                    placed.kind = PlacedEvent::kMessage;
+                    placed.bytes[0] = status;
+                    placed.bytes[1] = cursor[0];
+                    placed.bytes[2] = dataBytes == 2 ? cursor[1] : 0;
+                    cursor += dataBytes;
+                    remaining -= dataBytes;
+                }
+                events.push_back(placed);
+            }
+        }
+    } catch (...) {
+        // Messages read before a fault are delivered before it is reported.
+        deliver();
+        throw;
     }
+    deliver();
 }
 
 // --- YMIDIFileWriter ---

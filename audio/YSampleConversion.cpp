@@ -200,6 +200,8 @@ void YConvertToFloat(YAudioBuffer& buffer, const void* data, int32 byteCount, in
     const int32 width = bits / 8;
     const int32 frames = byteCount > 0 ? byteCount / (channels * width) : 0;
     buffer.SetFormat(channels, frames);
+    // Less than one whole frame: nothing to convert, and the data may be null.
+    if (frames == 0) return;
     if (channels == 1 && UnpackMonoVector(buffer.data[0], data, frames, bits, isFloat)) return;
     const uint8* in = static_cast<const uint8*>(data);
     const bool multichannel = channels > 1;
@@ -214,6 +216,7 @@ void YConvertChannelToFloat(float* out, const void* data, int32 byteCount, int32
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32) ThrowBitrate();
     const int32 width = bits / 8;
     const int32 count = byteCount > 0 ? byteCount / width : 0;
+    if (count == 0) return;
     if (UnpackMonoVector(out, data, count, bits, isFloat)) return;
     const uint8* p = static_cast<const uint8*>(data);
     for (int32 i = 0; i < count; ++i, p += width) out[i] = Unpack(p, bits, isFloat, false);

@@ -63,9 +63,18 @@ void YWaveReader::ReadHeader(YStream* s) {
     if (memcmp(head, "RIFF", 4) != 0) YAudioFile::ThrowInvalidContents("The stream is not a RIFF standard file.");
     if (memcmp(head + 8, "WAVE", 4) != 0) YAudioFile::ThrowInvalidContents("Note a WAVe file.");
     bool haveFormat = false;
+    bool afterOddChunk = false;
     for (;;) {
         char id[4];
         if (s->Read(id, 4) < 4) YAudioFile::ThrowInvalidContents("No chunk identifier found.");
+        // A chunk of odd size is followed by a pad byte; files written
+        // before it was added have none. Identifiers are printable, the pad
+        // byte is not.
+        if (afterOddChunk && (uint8(id[0]) < 0x20 || uint8(id[0]) > 0x7E)) {
+            memmove(id, id + 1, 3);
+            if (s->Read(id + 3, 1) < 1) YAudioFile::ThrowInvalidContents("No chunk identifier found.");
+        }
+        afterOddChunk = false;
         if (memcmp(id, "fmt ", 4) == 0) {
             if (s->Read(head, 20) < 20) YAudioFile::ThrowInvalidContents("No format chunk found.");
             const uint32 size = Le32(head);
@@ -86,6 +95,7 @@ void YWaveReader::ReadHeader(YStream* s) {
             floatData = sampleFormat == 1;
             if (size > 16) s->Seek(int64(size) - 16, YStream::kCurrent);
             haveFormat = true;
+            afterOddChunk = (size & 1) != 0;
         } else if (memcmp(id, "data", 4) == 0) {
             if (s->Read(head, 4) < 4) YAudioFile::ThrowInvalidContents("No data chunk length found.");
             const int32 size = int32(Le32(head));
@@ -104,6 +114,7 @@ void YWaveReader::ReadHeader(YStream* s) {
             if (s->Read(head, 4) < 4) YAudioFile::ThrowInvalidContents("No unknown chunk length found.");
             const uint32 size = Le32(head);
             if (size > 0) s->Seek(int64(size), YStream::kCurrent);
+            afterOddChunk = (size & 1) != 0;
         }
     }
 }
@@ -156,8 +167,11 @@ void YWriteWaveFile(YStream* stream, int32 channels, int32 sampleRate, int32 fra
         textBytes = text.EncodeUtf8(true);
         textSize = textBytes.Size();
     }
-    int64 riffSize = 36 + dataSize + pad;
-    if (textSize) riffSize += 8 + textSize;
+    // A chunk of odd size is followed by a pad byte that its size leaves out.
+    const int64 textPad = textSize & 1;
+    const int64 dataPad = (dataSize + pad) & 1;
+    int64 riffSize = 36 + dataSize + pad + dataPad;
+    if (textSize) riffSize += 8 + textSize + textPad;
     if (dataSize < 0 || riffSize > int64(UINT32_MAX) || dataSize + pad > INT32_MAX)
         throw YException(YString(), YString("The audio data is too large for a WAV file."), 0);
     uint8 head[36];
@@ -172,6 +186,7 @@ void YWriteWaveFile(YStream* stream, int32 channels, int32 sampleRate, int32 fra
         Put32(chunk + 4, uint32(textSize));
         stream->Write(chunk, 8);
         stream->Write(textBytes.Data(), int32(textSize));
+        if (textPad) YStream::WriteBytes(*stream, 0, 1);
     }
     uint8 chunk[8];
     memcpy(chunk, "data", 4);
@@ -179,6 +194,7 @@ void YWriteWaveFile(YStream* stream, int32 channels, int32 sampleRate, int32 fra
     stream->Write(chunk, 8);
     if (dataSize > 0) stream->Write(data, int32(dataSize));
     if (pad > 0) YStream::WriteBytes(*stream, 0, int32(pad));
+    if (dataPad) YStream::WriteBytes(*stream, 0, 1);
 }
 
 void YWaveWriter::Begin(YStream* s, int32 ch, int32 rate, int32 b, bool isFloat) {
@@ -196,7 +212,7 @@ void YWaveWriter::WriteHeader() {
     const uint32 dataSize = uint32(framesWritten) * uint32(channels) * uint32(bits / 8);
     uint8 head[44];
     memcpy(head, "RIFF", 4);
-    Put32(head + 4, 36 + dataSize);
+    Put32(head + 4, 36 + dataSize + (dataSize & 1));
     memcpy(head + 8, "WAVE", 4);
     PutFormatChunk(head + 12, channels, sampleRate, bits, floatData);
     memcpy(head + 36, "data", 4);
@@ -220,6 +236,8 @@ void YWaveWriter::Append(const YAudioBuffer& buffer) {
 
 void YWaveWriter::Finish() {
     if (!stream) return;
+    // The pad byte after odd data, which the data size leaves out.
+    if ((uint32(framesWritten) * uint32(channels) * uint32(bits / 8)) & 1) YStream::WriteBytes(*stream, 0, 1);
     stream->Seek(0, YStream::kBegin);
     WriteHeader();
     stream = nullptr;

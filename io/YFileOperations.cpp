@@ -1,4 +1,6 @@
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <zlib.h>
 
@@ -22,6 +24,8 @@ const char kCreatePathFailed[] = "Could not create path \"{0}\".";
 const char kDeleteFailed[] = "Could not delete file \"{0}\".";
 const char kRemoveFolderFailed[] = "Could not remove directory \"{0}\".";
 const char kListFailed[] = "Could not access path \"{0}\" to get file list.";
+const char kCreateFileFailed[] =
+    "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.";
 
 std::string Absolute(const YString& path) { return ToSystem(YFile::GetAbsolutePath(path)); }
 
@@ -125,7 +129,7 @@ void YFile::CreateDir(const YString& path) {
     if (IsDirectory(path)) return;
     const std::string absolute = Absolute(path);
     if (!YPlatform::IsFolder(ToSystem(YPath::GetParent(GetAbsolutePath(path)))) ||
-        YPlatform::CreateFolder(absolute, 0755) != 0)
+        YPlatform::CreateFolder(absolute, 0755 & ~YPlatform::ProcessUmask()) != 0)
         Throw(kCreatePathFailed, path, YException::kGeneral);
 }
 
@@ -194,8 +198,7 @@ void YFile::CopyFile(const YString& from, const YString& to) {
         case YPlatform::FileOp::Open:
             if (error.path == source)
                 Throw("File \"{0}\" could not be open. Make sure it exists.", where, YException::kCannotCreate);
-            Throw("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
-                  where, YException::kCannotCreate);
+            Throw(kCreateFileFailed, where, YException::kCannotCreate);
         case YPlatform::FileOp::Write:
             Throw("Error writing to file \"{0}\". Probably disk full.", where, YException::kDataFailure);
         default:
@@ -206,7 +209,7 @@ void YFile::CopyFile(const YString& from, const YString& to) {
     uint16_t mode = 0;
     const bool program = YPlatform::GetFileMode(source, &mode) == 0 && (mode & 0111) != 0;
     try {
-        SetAttributes(to, program ? 0755 : 0644);
+        SetAttributes(to, (program ? 0755 : 0644) & ~YPlatform::ProcessUmask());
     } catch (YException&) {
     }
 }
@@ -288,8 +291,11 @@ void YFile::Move(const YString& from, const YString& to) {
         return;
     } catch (YException&) {
     }
-    // The target exists or lies on another file system: copy, then delete
-    // the source. A source that cannot be deleted stays and is reported.
+    // A move never replaces: an existing target, a link too, refuses it and
+    // both stay.
+    if (Exists(to) || IsLink(to)) Throw(kCreateFileFailed, to, YException::kCannotCreate);
+    // The target lies on another file system: copy, then delete the source.
+    // A source that cannot be deleted stays and is reported.
     if (IsLink(from)) {
         CopyLink(from, to);
     } else {
@@ -299,8 +305,14 @@ void YFile::Move(const YString& from, const YString& to) {
 }
 
 int32 YFile::WriteGzipFile(YMemoryStream& stream, const YString& path) {
-    gzFile file = gzopen(ToSystem(path).c_str(), "w");
-    if (file == nullptr) return Z_ERRNO;
+    // Created 0644 less the umask (gzopen would use 0666).
+    const int fd = open(ToSystem(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Z_ERRNO;
+    gzFile file = gzdopen(fd, "w");
+    if (file == nullptr) {
+        close(fd);
+        return Z_ERRNO;
+    }
     const int32 size = stream.GetLength();
     const int written = size > 0 ? gzwrite(file, stream.GetBuffer().Data(), static_cast<unsigned>(size)) : 0;
     const int closed = gzclose(file);

@@ -33,6 +33,24 @@ int32 LengthOf(uint32 word) {
     return int32(word);
 }
 
+// Reads length bytes into buffer, which grows with what has arrived: a
+// header's length is not trusted for an allocation before the data is there.
+void ReadGrowing(YStream& stream, YByteBuffer& buffer, int32 length) {
+    buffer.Resize(0);
+    int32 done = 0;
+    while (done < length) {
+        const int32 room = done < (1 << 20) ? (1 << 20) : done;
+        const int32 target = length - done < room ? length : done + room;
+        buffer.Resize(target);
+        while (done < target) {
+            const int32 n = stream.Read(buffer.Data() + done, target - done);
+            if (n <= 0)
+                YStream::ThrowReadError();
+            done += n;
+        }
+    }
+}
+
 std::atomic<int32> gNextResourceId{0};
 
 }  // namespace
@@ -209,25 +227,18 @@ void YLoadResourcePackFromStream(YResourceLibrary& library, YStream& stream) {
         const int32 dataLength = LengthOf(ReadWord(stream));
         // A damaged header must not make us allocate what the pack does not
         // hold: both blocks are checked against what is left of a stream
-        // that knows its size.
-        int64 left = -1;
-        try {
-            left = stream.GetSize() - stream.GetPosition();
-        } catch (const YException&) {
-            left = -1;
-        }
+        // that knows its size, and read in growing pieces from any other.
+        const int64 left = YStream::BytesLeft(stream);
         if (left >= 0 && (indexLength > left || dataLength > left - indexLength))
             YStream::ThrowReadError();
-        std::vector<uint8> bytes(size_t(indexLength) + 1);
-        if (stream.Read(bytes.data(), indexLength) != indexLength)
-            YStream::ThrowReadError();
+        YByteBuffer index;
+        ReadGrowing(stream, index, indexLength);
         YMemoryStream stored;
-        stored.Write(bytes.data(), indexLength);
-        stored.Seek(0, YStream::kBegin);
+        if (indexLength > 0)
+            stored.AttachExternal(index.Data(), indexLength);
         library.LoadCompressed(stored);
-        library.Data().Resize(dataLength);
-        if (stream.Read(library.Data().Data(), dataLength) != dataLength)
-            YStream::ThrowReadError();
+        stored.Detach();
+        ReadGrowing(stream, library.Data(), dataLength);
         library.BuildIndex();
     } catch (...) {
         library.Clear();

@@ -111,6 +111,14 @@ bool YStream::IsOpen() { return true; }
 
 // --- Helpers on any stream ---
 
+int64 YStream::BytesLeft(YStream& s) {
+    try {
+        return s.GetSize() - s.GetPosition();
+    } catch (const YException&) {
+        return -1;
+    }
+}
+
 bool YStream::TryReadTextLine(YStream& s, YString& line) {
     line.Clear();
     char buffer[256];

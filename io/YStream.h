@@ -70,6 +70,9 @@ public:
     static char16 ReadSignificantChar(YStream& s);
     // Seek(0, kBegin).
     static void Rewind(YStream& s);
+    // The bytes from the position to the end, or -1 where the stream cannot
+    // tell. Readers check a length a header declares against it.
+    static int64 BytesLeft(YStream& s);
     // Writes count bytes of value in pieces of at most 256.
     static void WriteBytes(YStream& s, uint8 value, int32 count);
     // Zero bytes up to the next multiple of 512 of the position.

@@ -54,6 +54,40 @@ YString ReadWholeFileAsUtf8(const YString& path) {
     return text;
 }
 
+// Parameters whose values name other parameters multiply the text with each
+// one; an expansion beyond this many characters is refused.
+constexpr int32 kMaxExpandedLength = 16 * 1024 * 1024;
+
+// Every occurrence of find (ASCII case ignored) replaced in one pass over text;
+// the replacement text is not searched again.
+YString ReplaceParameter(const YString& text, const YString& find, const YString& value, const YString& path) {
+    std::vector<char16> out;
+    const int32 length = text.Length();
+    int32 from = 0;
+    for (;;) {
+        const int32 at = find.Length() > 0 ? text.FindNoCase(find, from) : -1;
+        const int32 end = at < 0 ? length : at;
+        const int32 added = at < 0 ? end - from : end - from + value.Length();
+        if (int64(out.size()) + added > kMaxExpandedLength)
+            throw YException(YString(),
+                             YFormat::Create(YTranslate("XML include parameters expand beyond 16 MB ({0})."))
+                                 .Arg(path)
+                                 .GetResult(),
+                             YException::kDataFailure);
+        for (int32 i = from; i < end; ++i)
+            out.push_back(text.CharAt(i));
+        if (at < 0)
+            break;
+        for (int32 i = 0; i < value.Length(); ++i)
+            out.push_back(value.CharAt(i));
+        from = at + find.Length();
+    }
+    YString result;
+    if (!out.empty())
+        result.AppendChars(out.data(), int32(out.size()));
+    return result;
+}
+
 void LoadWithIncludesInChain(YXmlItem& item, YStream& stream, const YString& base, IncludeChain& chain);
 
 void ExpandInclude(YXmlItem& element, const YString& base, IncludeChain& chain) {
@@ -73,8 +107,8 @@ void ExpandInclude(YXmlItem& element, const YString& base, IncludeChain& chain) 
     while (YXmlItem* param = params.Next()) {
         const YString name = param->GetRequiredAttribute("name");
         const YString value = param->GetRequiredAttribute("value");
-        text.ReplaceAll(YString::ConcatText("{{", name) + YString("}}"), value);
-        text.ReplaceAll(YString::ConcatText("{{_", name) + YString("_}}"), YString::ToLower(value));
+        text = ReplaceParameter(text, YString::ConcatText("{{", name) + YString("}}"), value, path);
+        text = ReplaceParameter(text, YString::ConcatText("{{_", name) + YString("_}}"), YString::ToLower(value), path);
     }
     YMemoryStream source;
     {

@@ -43,6 +43,36 @@ YString EncodeFormText(const YString& text) {
     return YUrlEncode(bytes);
 }
 
+// The reply header is read through this, a byte at a time: a line over
+// 64 KB or a header over 256 KB from the server is refused, not gathered.
+class HeaderLimitStream : public YStream {
+public:
+    explicit HeaderLimitStream(YStream& source) : source_(source) {}
+    int32 Read(void* data, int32 count) override {
+        const int32 n = source_.Read(data, count);
+        for (int32 i = 0; i < n; ++i) {
+            const uint8 b = static_cast<const uint8*>(data)[i];
+            ++total_;
+            line_ = b == '\n' || b == 0 ? 0 : line_ + 1;
+            if (line_ > kMaxLine || total_ > kMaxHeader) ThrowReplyError("Invalid HTTP reply header line.");
+        }
+        return n;
+    }
+
+private:
+    static constexpr int64 kMaxLine = 64 * 1024;
+    static constexpr int64 kMaxHeader = 256 * 1024;
+    YStream& source_;
+    int64 line_ = 0;
+    int64 total_ = 0;
+};
+
+// Detaches the reader from the header's stream however the reading ends.
+struct ReaderDetach {
+    YTextReader& reader;
+    ~ReaderDetach() { YStreamReaderState::Reset(reader); }
+};
+
 }  // namespace
 
 void YSplitURL(const YString& url, YString& host, YString& path, uint16& port) {
@@ -200,7 +230,9 @@ void YHTTPStream::SendRequest() {
 void YHTTPStream::ReadReplyHeader() {
     // Each reply is read from a fresh connection, with no byte of an earlier one pending.
     YStreamReaderState::Reset(reader_);
-    reader_.Open(*this, "utf-8", 1);
+    HeaderLimitStream limited(*this);
+    ReaderDetach detach{reader_};
+    reader_.Open(limited, "utf-8", 1);
     // The headers of earlier replies (along a redirect chain too) never
     // answer for this one.
     replyHeaders_.Clear();

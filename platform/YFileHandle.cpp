@@ -56,7 +56,8 @@ int FileHandle::Open(const std::string& path, unsigned flags) {
   }
   int fd;
   do {
-    fd = open(path.c_str(), access | extra, 0666);
+    // Less the umask; never group- or world-writable.
+    fd = open(path.c_str(), access | extra, 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
   struct stat st;

@@ -105,6 +105,23 @@ int SetFileMode(const std::string& path, uint16_t mode) {
   return chmod(path.c_str(), (mode_t)(mode & 07777)) == 0 ? 0 : errno;
 }
 
+uint16_t ProcessUmask() {
+  // Read, not set and restored: umask() would change it for other threads.
+  uint16_t mask = 022;
+  if (FILE* status = fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (fgets(line, sizeof line, status) != nullptr) {
+      unsigned value = 0;
+      if (sscanf(line, "Umask: %o", &value) == 1) {
+        mask = (uint16_t)(value & 0777);
+        break;
+      }
+    }
+    fclose(status);
+  }
+  return mask;
+}
+
 int CreateFolder(const std::string& path, uint16_t mode) {
   if (int error = Fault(path, FileOp::CreateFolder)) return error;
   if (mkdir(path.c_str(), 0700) != 0) return errno;
@@ -340,7 +357,12 @@ int OpenStdioFile(const std::string& path, const char* mode, FILE** file) {
   const bool existed = Exists(path);
   *file = fopen(path.c_str(), mode);
   if (*file == nullptr) return errno;
-  if (!existed) GiveToInvokingUser(path, fileno(*file));
+  if (!existed) {
+    // fopen creates 0666 less the umask; nothing made here is group- or
+    // world-writable.
+    fchmod(fileno(*file), (mode_t)(0644 & ~ProcessUmask()));
+    GiveToInvokingUser(path, fileno(*file));
+  }
   return 0;
 }
 

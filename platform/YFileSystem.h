@@ -44,6 +44,9 @@ int GetFileMode(const std::string& path, uint16_t* mode);
 int SetFileSize(const std::string& path, int64_t size);
 int SetFileMode(const std::string& path, uint16_t mode);
 
+// The process's file mode creation mask; callers apply it to the modes of
+// what they create.
+uint16_t ProcessUmask();
 // Creates one folder (its parent must exist) and gives it exactly `mode`,
 // whatever the process's umask says.
 int CreateFolder(const std::string& path, uint16_t mode);

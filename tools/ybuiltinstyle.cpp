@@ -331,6 +331,14 @@ std::string Textured(Look& look) {
     look.Picture("itemcheck_on", DrawBox(12, 12, iconOn));
     look.Picture("itemcheck_off", DrawBox(12, 12, iconOff));
     look.Picture("itemcheck_grayed", DrawBox(12, 12, iconGrayed));
+    // The caption buttons' icons.
+    const YColor ink = Grey(0x40);
+    look.Picture("iconclose", DrawBox(12, 12, {kNone, kNone, 0, 4, ink}));
+    look.Picture("iconminimize", DrawBox(12, 12, {kNone, kNone, 0, 5, ink}));
+    look.Picture("iconmaximize", DrawBox(12, 12, {kNone, ink, 0, 7, ink}));
+    look.Picture("iconunmaximize", DrawBox(12, 12, {kNone, Grey(0x70), 0, 5, ink}));
+    look.Picture("iconcollapse", DrawBox(12, 12, {kNone, kNone, 0, 2, ink}));
+    look.Picture("iconhelp", DrawBox(12, 12, {kNone, ink, 5, 3, ink}));
     xml += "<controlcheckbox iconon=\"itemcheck_on\" iconoff=\"itemcheck_off\" icongrayed=\"itemcheck_grayed\"/>";
     xml += "<listcontrol>" + rowSets + "</listcontrol>";
     xml += "<treecontrol linecolor=\"808080A0\" fillcolor=\"F4F4F4FF\" parentcrossoffset=\"2\"/>";
@@ -372,7 +380,8 @@ std::string Definition(const std::vector<std::string>& cursors, const std::strin
         "treeitemcheckboxsize=\"12\" alphaenabled=\"255\" alphadisabled=\"110\" checkboxiconsize=\"14\" "
         "maxstdiconsizex=\"16\" maxstdiconsizey=\"16\" maxstdbitmapsizex=\"32\" maxstdbitmapsizey=\"32\" "
         "hsplittersize=\"5\" vsplittersize=\"5\" windowbordersizex=\"2\" windowbordersizey=\"2\">\n"
-        "<defaultcontrolsizes x=\"80\" y=\"22\"/>\n<minimalcontrolsizes x=\"8\" y=\"8\"/>\n<fonts>";
+        "<defaultcontrolsizes x=\"80\" y=\"22\" captionbuttonx=\"18\" captionbuttony=\"18\"/>\n"
+        "<minimalcontrolsizes x=\"8\" y=\"8\" captionbuttonx=\"18\" captionbuttony=\"18\"/>\n<fonts>";
     xml += font("normal", 12, regular);
     xml += font("bold", 12, bold);
     xml += font("italic", 12, italic);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/YException.h"
 #include "core/YMemory.h"
@@ -42,6 +43,15 @@ void PutWord(uint8* p, uint32 v) {
     p[2] = uint8(v >> 16);
     p[3] = uint8(v >> 24);
 }
+
+// Tiles read before the mask exists; owns their blocks until they move.
+struct TileRecords {
+    std::vector<YMaskTile> list;
+    ~TileRecords() {
+        for (YMaskTile& tile : list)
+            std::free(tile.block);
+    }
+};
 
 }  // namespace
 
@@ -84,25 +94,36 @@ void YReadAlphaMask(YAlphaMask& mask, YStream& stream) {
     const int32 kMaxSize = 0x7FFF * 16;
     if (width < 0 || height < 0 || width > kMaxSize || height > kMaxSize)
         ThrowContents("Invalid alpha mask size.");
-    // Read aside, so that a failure leaves the mask as it was.
-    YAlphaMask read(width, height);
-    for (int32 i = 0, n = int32(read.tilesAcross) * read.tilesDown; i < n; ++i) {
-        YMaskTile& tile = read.tiles[i];
+    // The tiles are read aside, into a table that grows with the records that
+    // arrive: a header's size is not trusted for the table before its data is
+    // there, and a failure leaves the mask as it was.
+    const int32 across = (width + 15) >> 4;
+    const int32 down = (height + 15) >> 4;
+    const uint64 count = uint64(across) * uint64(down);
+    TileRecords records;
+    for (uint64 i = 0; i < count; ++i) {
         const uint32 state = ReadWord(stream);
         if (state == 0) {
-            tile.value = uint8(ReadWord(stream));
+            records.list.push_back(YMaskTile{uint8(ReadWord(stream)), nullptr});
         } else if (state == 1) {
-            tile.block = static_cast<uint8*>(std::malloc(256));
-            if (tile.block == nullptr)
+            uint8 block[256];
+            ReadExactly(stream, block, 256);
+            records.list.push_back(YMaskTile{0, nullptr});
+            uint8* copy = static_cast<uint8*>(std::malloc(256));
+            if (copy == nullptr)
                 YThrowOutOfMemory();
-            std::memset(tile.block, tile.value, 256);
-            ReadExactly(stream, tile.block, 256);
+            std::memcpy(copy, block, 256);
+            records.list.back().block = copy;
         } else {
             ThrowContents("Invalid sector state.");
         }
     }
     if (ReadWord(stream) != kTerminator)
         ThrowContents("No alpha mask terminator found.");
+    YAlphaMask read(width, height);
+    for (uint64 i = 0; i < count; ++i)
+        read.tiles[i] = records.list[i];
+    records.list.clear();
     mask.FreeTiles();
     mask.width = read.width;
     mask.height = read.height;

@@ -10,7 +10,7 @@ YBaseBitmap::~YBaseBitmap() {
     attachments.Clear();
 }
 
-void* YBaseBitmap::AllocateBlock(uint64 bytes, int32 imageWidth, int32 imageHeight) {
+void YBaseBitmap::CheckBlockBytes(uint64 bytes, int32 imageWidth, int32 imageHeight) {
     if (bytes > kMaxBlockBytes) {
         throw YException(YString(),
                          YFormat::Create(YString("Image of {0} x {1} pixels is too large."))
@@ -19,6 +19,10 @@ void* YBaseBitmap::AllocateBlock(uint64 bytes, int32 imageWidth, int32 imageHeig
                              .GetResult(),
                          YException::kInvalidArgument);
     }
+}
+
+void* YBaseBitmap::AllocateBlock(uint64 bytes, int32 imageWidth, int32 imageHeight) {
+    CheckBlockBytes(bytes, imageWidth, imageHeight);
     void* block = std::malloc(bytes == 0 ? 1 : size_t(bytes));
     if (block == nullptr)
         YThrowOutOfMemory();

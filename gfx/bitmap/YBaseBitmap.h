@@ -22,6 +22,10 @@ public:
     YBaseBitmap& operator=(const YBaseBitmap&) = delete;
     ~YBaseBitmap() override;
 
+    // Throws "Image of {w} x {h} pixels is too large." for a block beyond
+    // kMaxBlockBytes; readers that buffer an image outside a bitmap size it here.
+    static void CheckBlockBytes(uint64 bytes, int32 imageWidth, int32 imageHeight);
+
 protected:
     // The largest block an image may own. Pixel offsets within a block are
     // int32 arithmetic in the kernels, so larger images are refused.

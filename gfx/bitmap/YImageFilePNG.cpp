@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "core/YException.h"
+#include "core/YMemory.h"
 #include "core/YTranslation.h"
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/bitmap/YImageFile.h"
@@ -84,6 +87,7 @@ struct PngLayout {
     int32 passes = 1;
     YColor palette[256];
     bool paletteTooLong = false;
+    uint64 fileRowBytes = 0;  // a row as stored, before the conversions
 };
 
 // Reads the header and asks libpng for rows of 4-byte pixels (true colour,
@@ -94,6 +98,7 @@ void ReadHeader(png_structp png, png_infop info, PngLayout& layout) {
     png_read_info(png, info);
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &layout.width, &layout.height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+    layout.fileRowBytes = (uint64(layout.width) * uint32(bitDepth) * png_get_channels(png, info) + 7) / 8;
     if (bitDepth == 16)
         png_set_scale_16(png);
     switch (colorType) {
@@ -140,6 +145,17 @@ void ReadHeader(png_structp png, png_infop info, PngLayout& layout) {
     const png_size_t expected = png_size_t(layout.width) * (layout.indexed ? 1 : 4);
     if (png_get_rowbytes(png, info) != expected)
         png_error(png, "unexpected row layout");
+}
+
+// Deflate packs at most 1032 bytes into one, so compressed data shorter than
+// the file's rows over that ratio cannot hold them: such a declared size is
+// refused before anything of it is allocated. Streams that cannot tell
+// their size are not checked.
+void CheckDataCanHoldImage(const PngLayout& layout, YStream& stream) {
+    const uint64 rows = uint64(layout.height) * (layout.fileRowBytes + 1);
+    const int64 left = YStream::BytesLeft(stream);
+    if (left >= 0 && rows / 1032 > uint64(left) + 1024)
+        YStream::ThrowReadError();
 }
 
 struct ReadStructs {
@@ -203,6 +219,7 @@ void YReadPNG(YBitmap& bitmap, YStream& stream) {
     PngLayout layout;
     if (!ReadHeaderGuarded(s.png, s.info, layout))
         ThrowAfterError(io);
+    CheckDataCanHoldImage(layout, stream);
     if (layout.paletteTooLong)
         ThrowPng("Error loading PNG palette.");
     if (layout.indexed)
@@ -306,8 +323,9 @@ YImageReader::~YImageReader() {}
 struct YPNGReader::State {
     ReadStructs structs;
     PngIo io;
-    // An interlaced image is decoded whole on the first row asked for.
-    std::vector<uint8> image;
+    // An interlaced image is decoded whole on the first row asked for, into
+    // an uncleared block sized through the bitmap's check at opening.
+    std::unique_ptr<uint8[]> image;
 };
 
 YPNGReader::YPNGReader() : state_(nullptr) {
@@ -333,6 +351,7 @@ void YPNGReader::Open(YStream& stream) {
         PngLayout layout;
         if (!ReadHeaderGuarded(state->structs.png, state->structs.info, layout))
             ThrowAfterError(state->io);
+        CheckDataCanHoldImage(layout, stream);
         if (layout.paletteTooLong)
             ThrowPng("Error loading PNG palette.");
         size_ = Size{int32(layout.width), int32(layout.height)};
@@ -340,6 +359,8 @@ void YPNGReader::Open(YStream& stream) {
         rowSize_ = int32(layout.width) * (layout.indexed ? 1 : 4);
         passes_ = layout.passes;
         rowsRead_ = 0;
+        if (passes_ > 1)
+            YBaseBitmap::CheckBlockBytes(uint64(uint32(rowSize_)) * layout.height, size_.width, size_.height);
         if (layout.indexed)
             std::memcpy(palette_, layout.palette, sizeof palette_);
     } catch (...) {
@@ -361,17 +382,18 @@ void YPNGReader::ReadRow(uint8* buffer) {
     if (state_ == nullptr || rowsRead_ >= size_.height)
         ThrowPng("Error loading a PNG file.");
     if (passes_ > 1) {
-        if (state_->image.empty()) {
-            state_->image.resize(size_t(rowSize_) * uint32(size_.height));
+        if (state_->image == nullptr) {
+            std::unique_ptr<uint8[]> image(new (std::nothrow) uint8[size_t(rowSize_) * uint32(size_.height)]);
+            if (image == nullptr)
+                YThrowOutOfMemory();
             std::vector<png_bytep> rows(uint32(size_.height));
             for (int32 y = 0; y < size_.height; ++y)
-                rows[y] = state_->image.data() + size_t(rowSize_) * uint32(y);
-            if (!ReadImageGuarded(state_->structs.png, rows.data())) {
-                state_->image.clear();
+                rows[y] = image.get() + size_t(rowSize_) * uint32(y);
+            if (!ReadImageGuarded(state_->structs.png, rows.data()))
                 ThrowAfterError(state_->io);
-            }
+            state_->image = std::move(image);
         }
-        std::memcpy(buffer, state_->image.data() + size_t(rowSize_) * uint32(rowsRead_), size_t(rowSize_));
+        std::memcpy(buffer, state_->image.get() + size_t(rowSize_) * uint32(rowsRead_), size_t(rowSize_));
     } else if (!ReadRowsGuarded(state_->structs.png, buffer, 1)) {
         ThrowAfterError(state_->io);
     }

@@ -124,7 +124,18 @@ void YReadTGA(YBitmap& bitmap, YStream& stream) {
         ThrowContents("Invalid TGA header.");
     if (width < 1 || height < 1)
         return;
+    if (!mapped && pixelBits != 8 && pixelBits != 16 && pixelBits != 24 && pixelBits != 32)
+        ThrowContents("Invalid TGA header.");
     const uint64 count = uint64(width) * uint64(height);
+    // Data that cannot hold the declared image is refused before the image
+    // is allocated: uncompressed, every element is there; run-length, at
+    // least a one-element packet per 128 elements.
+    const uint64 elementBytes = mapped ? 1 : uint64(pixelBits) / 8;
+    const uint64 leastBytes = (mapped ? uint64(mapLength) * uint64(mapEntryBits / 8) : 0) +
+                              (runLength ? (count + 127) / 128 * (1 + elementBytes) : count * elementBytes);
+    const int64 left = YStream::BytesLeft(stream);
+    if (left >= 0 && uint64(left) < leastBytes)
+        YStream::ThrowReadError();
 
     if (mapped) {
         const int32 entryBytes = mapEntryBits / 8;
@@ -143,8 +154,6 @@ void YReadTGA(YBitmap& bitmap, YStream& stream) {
                 ThrowContents("TGA colour index lies beyond the colour map.");
         }
     } else {
-        if (pixelBits != 8 && pixelBits != 16 && pixelBits != 24 && pixelBits != 32)
-            ThrowContents("Invalid TGA header.");
         const int32 pixelBytes = pixelBits / 8;
         bitmap.Resize(width, height);
         uint8* pixels = bitmap.pixels;

@@ -7,6 +7,7 @@
 #include "gui/style/YSimpleStyle.h"
 #include "gui/style/YTexturedStyle.h"
 #include "gui/window/YControl.h"
+#include "gui/window/YPanel.h"
 
 // How the textured style puts pixels on the screen: image sets into
 // rectangles, frames with their caption bars, and every control by type.
@@ -126,20 +127,23 @@ void YTexturedStyle::DrawCaptionText(YControl* control, const YStyleCaption& cap
     const YString text = YString::Copy(control->captionText);
     if (text.Length() == 0)
         return;
-    // The caption's free part: the bar less its borders and the caption
-    // buttons, which stand at the right end.
+    // The caption's free part: the caption panel (else the bar less its
+    // borders) less the caption buttons, which stand at its right end.
     const int32 w = control->DisplayedWidth();
     YRect span{caption.contentleftborder, caption.topborder, w - 1 - caption.contentrightborder,
                caption.captionheight + caption.topborder - 1};
+    int32 buttons = 0;
+    if (ControlCaptionInstance* instance = CaptionInstanceOf(control)) {
+        const YControl* panel = instance->panel;
+        span = YRect{panel->posx, panel->posy, panel->posx + panel->sizex - 1, panel->posy + panel->sizey - 1};
+        for (const YControl* button : instance->buttons)
+            if (button != nullptr && button->HasFlag(YControl::Flag::Visible))
+                buttons = std::max(buttons, panel->sizex - button->posx);
+    }
     span.top += caption.captiontextoffset;
     span.bottom += caption.captiontextoffset;
     YRect t = span;
-    int32 buttons = 0;
-    for (YControl* child : control->children) {
-        if (child->controltype == YControlType::CaptionButton && child->HasFlag(YControl::Flag::Visible))
-            buttons = std::max(buttons, w - child->posx);
-    }
-    t.right = std::min(t.right, w - 1 - buttons);
+    t.right = std::min(t.right, span.right - buttons);
     const float factor = StateFactor(flags);
     YColor color = caption.captiontextcolor;
     color.alpha = ClampAlpha(float(color.alpha) * factor);

@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include "app/YEvent.h"
+#include "app/YEventParams.h"
 #include "gui/style/YBaseStyle.h"
 #include "gui/style/YScrollBarGeometry.h"
 #include "gui/style/YStyleImage.h"
 
+class YPanel;
 class YXmlItem;
 
 // A caption bar of one size.
@@ -142,6 +145,10 @@ public:
     // previous look whole.
     void LoadDefinition(YWindows* owner) override;
 
+    // The base preparation, then the control's caption panel and buttons.
+    void PrepareControl(YControl* control) override;
+    // Removes the caption panel and the caption record of the control.
+    void ReleaseControl(YControl* control) override;
     void ComputeClientRects(YControl* control, YRect& clientRect, YRect& layoutRect) override;
     void GetCollapsedSize(YControl* control, int32& width, int32& height) override;
     void DrawBackground(YControl* control, YDrawer* drawer) override;
@@ -192,7 +199,31 @@ public:
     // the text rectangle.
     static YRect CenterCaptionText(const YRect& text, const YRect& span, int32 w);
 
+    // The caption bar of one control: a panel across the bar and the
+    // standard buttons, made once and then shown or hidden. Owned by the
+    // control's extension table; the panel is a child of the control.
+    class ControlCaptionInstance : public YEventTarget {
+    public:
+        enum Button : int32 { kClose, kMaximize, kMinimize, kCollapse, kHelp, kButtons };
+        explicit ControlCaptionInstance(YControl* control);
+        void OnClose(YOnClickParams* params);
+        void OnMaximize(YOnClickParams* params);
+        void OnMinimize(YOnClickParams* params);
+        void OnCollapse(YOnClickParams* params);
+        void OnHelp(YOnClickParams* params);
+
+        YControl* owner;
+        YPanel* panel;
+        YControl* buttons[kButtons] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+        int32 count = 0;
+    };
+    // The control's caption record, or null.
+    static ControlCaptionInstance* CaptionInstanceOf(YControl* control);
+
 protected:
+    void UpdateCaptionButtons(ControlCaptionInstance& instance, YControl* control);
+    void AddCaptionButton(ControlCaptionInstance& instance, int32 slot, bool wanted, int32 icon,
+                          void (ControlCaptionInstance::*click)(YOnClickParams*), bool gap);
     // Reads the textured elements of the definition root into tables.
     void ReadDefinition(YXmlItem& root, YTexturedTables& tables);
     void ReadImageSet(YXmlItem& element, YStyleImageSet& set);
@@ -230,3 +261,7 @@ bool YStyleReadShowsValue(YControl* control) __attribute__((weak));
 bool YStyleReadTrackValues(YControl* control, double& p, double& q) __attribute__((weak));
 // Whether a check box belongs to a radio group.
 bool YStyleReadRadio(YControl* control) __attribute__((weak));
+// A caption button: a button of control type captionbutton in the caption
+// panel showing the standard icon, with the handler on its click event.
+YControl* YStyleMakeCaptionButton(YControl* panel, const YString& name, int32 icon,
+                                  const YHandlerNoAdditionals& handler) __attribute__((weak));

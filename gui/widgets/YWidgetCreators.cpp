@@ -120,6 +120,21 @@ bool YStyleReadCheckBox(YControl* control, int32& state, YBitmap*& icon, uint8& 
     return true;
 }
 
+YControl* YStyleMakeCaptionButton(YControl* panel, const YString& name, int32 icon,
+                                  const YHandlerNoAdditionals& handler) {
+    YSharedContent* content = nullptr;
+    YSharedContent::Create(content);
+    content->data.SetStdIcon(icon);
+    YButton* button = new YButton(panel, name, content, &handler);
+    YSharedContent::Release(content);
+    button->controltype = YControlType::CaptionButton;
+    button->ComputeMinimalSize();
+    button->layoutratiox = 0;
+    button->SetFlag(YControl::Flag::TabStop, false);
+    button->SetFlag(YControl::Flag::HelpEnabled, false);
+    return button;
+}
+
 bool YStyleReadRadio(YControl* control) {
     YCheckBox* box = dynamic_cast<YCheckBox*>(control);
     return box != nullptr && box->group != nullptr;

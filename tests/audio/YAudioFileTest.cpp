@@ -146,20 +146,94 @@ TEST(YWaveFile, HeaderBytesMatchHandMadeImage) {
     {
         YMemoryStream s;
         YAudioFile::SaveWAV(b, &s, YString("ab"));
-        const Bytes expected = "RIFF" + Le32(59) + "WAVE" + FormatChunk(1, 1, 8000, 24) + "SRVA" + Le32(3) +
-                               Bytes("ab\0", 3) + "data" + Le32(12) + samples + Bytes(3, '\0');
+        // The odd-sized text chunk is followed by a pad byte its size leaves out.
+        const Bytes expected = "RIFF" + Le32(60) + "WAVE" + FormatChunk(1, 1, 8000, 24) + "SRVA" + Le32(3) +
+                               Bytes("ab\0\0", 4) + "data" + Le32(12) + samples + Bytes(3, '\0');
         EXPECT_EQ(AllBytes(s), expected);
-        // The odd-sized text chunk has no pad byte, and the reader skips it so.
-        s.Seek(0, YStream::kBegin);
-        YAudioBuffer r;
-        YAudioFile::LoadWAV(r, &s);
-        EXPECT_EQ(r.length, 4);  // 12 data bytes: the pad reads as a fourth frame
-        EXPECT_EQ(r.data[0][0], 4194303 * 1.1920930376163597e-07f);
-        EXPECT_EQ(r.data[0][1], -1.0f);
+        // Read back, and in the earlier layout without the pad byte.
+        const Bytes unpadded = "RIFF" + Le32(59) + "WAVE" + FormatChunk(1, 1, 8000, 24) + "SRVA" + Le32(3) +
+                               Bytes("ab\0", 3) + "data" + Le32(12) + samples + Bytes(3, '\0');
+        for (const Bytes& file : {expected, unpadded}) {
+            YMemoryStream in;
+            Put(in, file);
+            YAudioBuffer r;
+            YAudioFile::LoadWAV(r, &in);
+            EXPECT_EQ(r.length, 4);  // 12 data bytes: the 24-bit block's spare bytes read as a fourth frame
+            EXPECT_EQ(r.data[0][0], 4194303 * 1.1920930376163597e-07f);
+            EXPECT_EQ(r.data[0][1], -1.0f);
+        }
     }
 }
 
+// The walk a strict RIFF reader makes: every chunk padded to even length,
+// the sizes adding up to the file; the data chunk's size, or -1.
+int64 StrictRiffDataSize(const Bytes& file) {
+    if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0) return -1;
+    auto word = [&](size_t at) {
+        return uint32(uint8(file[at])) | uint32(uint8(file[at + 1])) << 8 | uint32(uint8(file[at + 2])) << 16 |
+               uint32(uint8(file[at + 3])) << 24;
+    };
+    if (word(4) + 8 != file.size()) return -1;
+    int64 data = -1;
+    size_t at = 12;
+    while (at < file.size()) {
+        if (at + 8 > file.size()) return -1;
+        const uint32 size = word(at + 4);
+        if (file.compare(at, 4, "data") == 0) data = size;
+        at += 8 + size + (size & 1);
+    }
+    return at == file.size() ? data : -1;
+}
+
+TEST(YWaveFile, WrittenFilesPassAStrictRiffWalk) {
+    struct Case {
+        const char* what;
+        int32 frames;
+        int32 bits;
+        const char* text;
+    } cases[] = {
+        {"odd text", 2, 16, "ab"},
+        {"even text", 2, 16, "abc"},
+        {"odd data", 3, 8, ""},
+        {"odd data and text", 3, 8, "x"},
+    };
+    for (const Case& c : cases) {
+        YAudioBuffer b;
+        b.SetFormat(1, c.frames);
+        b.bitsPerSample = c.bits;
+        b.sampleRate = 8000;
+        for (int32 i = 0; i < c.frames; ++i) b.data[0][i] = 0.25f * float(i);
+        YMemoryStream s;
+        YAudioFile::SaveWAV(b, &s, YString::FromText(c.text));
+        EXPECT_EQ(StrictRiffDataSize(AllBytes(s)), c.frames * c.bits / 8) << c.what;
+        s.Seek(0, YStream::kBegin);
+        YAudioBuffer r;
+        YAudioFile::LoadWAV(r, &s);
+        ASSERT_EQ(r.length, c.frames) << c.what;
+        for (int32 i = 0; i < c.frames; ++i) EXPECT_NEAR(r.data[0][i], b.data[0][i], 0.01) << c.what;
+    }
+    // The streaming writer pads odd data too.
+    YMemoryStream s;
+    YWaveWriter writer;
+    writer.Begin(&s, 1, 8000, 8, false);
+    YAudioBuffer b;
+    b.SetFormat(1, 3);
+    writer.Append(b);
+    writer.Finish();
+    EXPECT_EQ(StrictRiffDataSize(AllBytes(s)), 3);
+}
+
 TEST(YWaveFile, ReaderSkipsForeignChunksAndLongFormat) {
+    // A padded odd chunk before the data, as RIFF writers make it.
+    const Bytes padded = Riff(FormatChunk(1, 1, 8000, 16) + "LIST" + Le32(3) + "abc" + Bytes(1, '\0') + "data" +
+                              Le32(2) + Le16(32767));
+    ASSERT_EQ(StrictRiffDataSize(padded), 2);
+    YMemoryStream in;
+    Put(in, padded);
+    YAudioBuffer one;
+    YAudioFile::LoadWAV(one, &in);
+    EXPECT_EQ(Channel(one, 0), std::vector<float>{1.0f});
+
     const Bytes file = Riff(FormatChunk(1, 2, 44100, 16, 2) + "LIST" + Le32(5) + "abcde" + "data" + Le32(4) +
                             Le16(32767) + Le16(uint32(-32767)));
     YMemoryStream s;
@@ -169,6 +243,18 @@ TEST(YWaveFile, ReaderSkipsForeignChunksAndLongFormat) {
     EXPECT_EQ(r.channelCount, 2);
     EXPECT_EQ(Channel(r, 0), std::vector<float>{1.0f});
     EXPECT_EQ(Channel(r, 1), std::vector<float>{-1.0f});
+}
+
+// A data chunk shorter than one frame holds no sample: an empty buffer.
+TEST(YWaveFile, PartialFrameDataGivesNoFrames) {
+    for (int channels : {1, 2}) {
+        YMemoryStream s;
+        Put(s, Riff(FormatChunk(1, channels, 44100, 24) + "data" + Le32(2) + "ab"));
+        YAudioBuffer r;
+        YAudioFile::LoadWAV(r, &s);
+        EXPECT_EQ(r.channelCount, channels);
+        EXPECT_EQ(r.length, 0);
+    }
 }
 
 TEST(YWaveFile, MalformedFilesGiveTheirErrors) {

@@ -225,6 +225,37 @@ TEST(YMIDIFile, MessageLengthsKeepStep) {
     EXPECT_NEAR(c.pitchBend, 3.05e-5, 1e-6);
 }
 
+std::string HeaderOfFormat(int format, int tracks, int division) {
+    return Chunk("MThd", Bytes({0, format, 0, tracks, (division >> 8) & 255, division & 255}));
+}
+
+// Format 1 tracks run side by side from time 0, merged in time order; format 2
+// tracks are independent sequences, one after another.
+TEST(YMIDIFile, FormatOneTracksPlayTogether) {
+    const std::string first = Chunk("MTrk", Bytes({0, 0xFF, 0x58, 4, 3, 2, 24, 8,  // 3/4 from the tempo track
+                                                   0, 0x90, 60, 100, 4, 0x80, 60, 0, 0, 0xFF, 0x2F, 0}));
+    const std::string second = Chunk("MTrk", Bytes({2, 0x91, 64, 90, 4, 0x81, 64, 0, 0, 0xFF, 0x2F, 0}));
+    struct Case {
+        int format;
+        std::vector<double> positions;
+        std::vector<uint8> statuses;
+    } cases[] = {
+        {1, {0.0, 2.0, 4.0, 6.0}, {0x90, 0x91, 0x80, 0x81}},
+        {2, {0.0, 4.0, 6.0, 10.0}, {0x90, 0x80, 0x91, 0x81}},
+    };
+    for (const Case& k : cases) {
+        Collector c;
+        c.Read(HeaderOfFormat(k.format, 2, 1) + first + second);
+        ASSERT_EQ(c.seen.size(), 4u) << k.format;
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_DOUBLE_EQ(c.seen[i].position, k.positions[i]) << k.format << " " << i;
+            EXPECT_EQ(c.seen[i].status, k.statuses[i]) << k.format << " " << i;
+        }
+        EXPECT_EQ(c.numerator, 3);
+        EXPECT_DOUBLE_EQ(c.seen[1].barStart, k.format == 1 ? 0.0 : 3.0);
+    }
+}
+
 TEST(YMIDIFile, NoHeaderAndNoChunks) {
     Collector c;
     c.Read("");

@@ -114,6 +114,23 @@ TEST(YConvertToFloat, MisalignedMonoDataGivesTheSameValues) {
     EXPECT_EQ(shifted.data[0][1], 16384 * 3.0518509447574615e-05f);
 }
 
+// Less than one whole frame (a short data chunk) converts to no frames,
+// whatever the data pointer is.
+TEST(YConvertToFloat, PartialFrameGivesNoFrames) {
+    const uint8 bytes[3] = {1, 2, 3};
+    for (int32 channels : {1, 2}) {
+        YAudioBuffer b;
+        YConvertToFloat(b, bytes, channels == 1 ? 1 : 3, 16, channels, false);
+        EXPECT_EQ(b.length, 0);
+        YConvertToFloat(b, nullptr, 0, 24, channels, false);
+        EXPECT_EQ(b.length, 0);
+    }
+    float out[1] = {7.0f};
+    YConvertChannelToFloat(out, nullptr, 0, 16, false);
+    YConvertChannelToFloat(out, bytes, 1, 16, false);
+    EXPECT_EQ(out[0], 7.0f);
+}
+
 TEST(YConvertChannelToFloat, SixteenAndThirtyTwoBits) {
     const std::vector<uint8> bytes = Le({16384u << 16, 0x80000000u}, 4);
     float out[2];

@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include "io/YFile.h"
+#include "io/YFileStream.h"
 #include "io/YMemoryStream.h"
 #include "tests/io/YFileTestUtil.h"
 
@@ -96,9 +97,42 @@ TEST_F(YFileOperationsTest, Attributes) {
     EXPECT_EQ(Catch([] { YFile::GetAttributes("f"); }).message, "Cannot get file attributes for \"f\".");
 }
 
+// What the framework creates is never group- or world-writable, even under a
+// umask of 0, and a stricter umask takes away more.
+TEST_F(YFileOperationsTest, CreatedFoldersAndFilesFollowTheUmaskWithoutWriteForOthers) {
+    ytest::WriteFile("plain", "p");
+    ytest::WriteFile("tool", "t");
+    ASSERT_EQ(chmod(P("tool").c_str(), 0700), 0);
+    struct Case {
+        mode_t umask;
+        unsigned folder;
+        unsigned file;
+        unsigned program;
+    } cases[] = {{0, 0755, 0644, 0755}, {077, 0700, 0600, 0700}};
+    for (const Case& c : cases) {
+        const std::string at = "m" + std::to_string(c.umask);
+        const mode_t mask = umask(c.umask);
+        YFile::CreatePath(S(P(at + "/sub")));
+        { YFileStream created(S(P(at + "/stream")), YFileStream::kWrite | YFileStream::kCreate); }
+        YFile::CopyFile("plain", S(at + "/copy"));
+        YFile::CopyFile("tool", S(at + "/tool"));
+        YMemoryStream bytes;
+        bytes.Write("z", 1);
+        const int32 gz = YFile::WriteGzipFile(bytes, S(at + "/z.gz"));
+        umask(mask);
+        EXPECT_EQ(gz, Z_OK);
+        EXPECT_EQ(Mode(at), c.folder) << at;
+        EXPECT_EQ(Mode(at + "/sub"), c.folder) << at;
+        EXPECT_EQ(Mode(at + "/stream"), c.file) << at;
+        EXPECT_EQ(Mode(at + "/copy"), c.file) << at;
+        EXPECT_EQ(Mode(at + "/z.gz"), c.file) << at;
+        EXPECT_EQ(Mode(at + "/tool"), c.program) << at;
+    }
+}
+
 TEST_F(YFileOperationsTest, CreatePathMakesEveryLevelWithMode755) {
     MakeFolder("a");
-    const mode_t mask = umask(0);  // the mode must not come from the umask
+    const mode_t mask = umask(0);  // never writable for others, even so
     YFile::CreatePath(S(P("a/b/c")));
     umask(mask);
     EXPECT_EQ(Mode("a/b"), 0755u);
@@ -385,14 +419,28 @@ TEST_F(YFileCopyTest, MoveFoldersAndFiles) {
     EXPECT_FALSE(Exists("src"));
     EXPECT_EQ(Tree("outside"), (Names{"secret"}));
 
-    // A file onto an existing file replaces it, in the same folder or another.
+    // A file never replaces an existing target, in another folder, in the
+    // same folder, or a link: the move is refused and both stay.
     ytest::WriteFile("a", "new");
-    YFile::Move("a", "dst/keep");
-    EXPECT_EQ(ytest::ReadFile(P("dst/keep")), "new");
-    EXPECT_FALSE(Exists("a"));
     ytest::WriteFile("dst/b", "b");
-    YFile::Move("dst/b", "dst/info");  // over a link: the link is replaced
-    EXPECT_EQ(ytest::ReadFile(P("dst/info")), "b");
+    const struct {
+        const char* from;
+        const char* to;
+        const char* kept;
+    } refused[] = {{"a", "dst/keep", "k"}, {"dst/b", "dst/keep", "k"}, {"dst/b", "dst/info", "i"}};
+    for (const auto& r : refused) {
+        const Thrown t = Catch([&] { YFile::Move(r.from, r.to); });
+        EXPECT_EQ(t.code, 257) << r.to;
+        EXPECT_EQ(t.message,
+                  Quote("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
+                        r.to));
+        EXPECT_EQ(ytest::ReadFile(P(r.to)), r.kept);
+    }
+    EXPECT_EQ(ytest::ReadFile(P("a")), "new");
+    EXPECT_EQ(ytest::ReadFile(P("dst/b")), "b");
+    YFile::Move("a", "dst/new");  // a free name still takes it
+    EXPECT_EQ(ytest::ReadFile(P("dst/new")), "new");
+    EXPECT_FALSE(Exists("a"));
     YFile::Move("dst/out", "moved-link");
     EXPECT_EQ(Tree("outside"), (Names{"secret"}));
     EXPECT_EQ(ytest::ReadFile(P("moved-link/secret")), "s");
@@ -413,7 +461,7 @@ TEST_F(YFileCopyTest, AFolderIsNeverCopiedOrMovedIntoItself) {
 
 TEST_F(YFileCopyTest, AMoveThatCannotFinishLeavesTheSourceAndSaysSo) {
     ytest::WriteFile("f", "data");
-    ytest::WriteFile("g", "old");
+    FailFileOperation(P("f"), EXDEV, FileOp::Rename);  // another file system: copied
     FailFileOperation(P("f"), EACCES, FileOp::Remove);
     const Thrown t = Catch([] { YFile::Move("f", "g"); });
     EXPECT_EQ(t.message, "Could not delete file \"f\".");
@@ -427,7 +475,7 @@ TEST_F(YFileCopyTest, AMoveThatCannotFinishLeavesTheSourceAndSaysSo) {
     EXPECT_EQ(ytest::ReadFile(P("src/Contents/Info")), "i");
 
     FailFileOperation(P("src"), EACCES, FileOp::Remove);
-    const Thrown v = Catch([] { YFile::Move("src", "dst"); });
+    const Thrown v = Catch([] { YFile::Move("src", "dst2"); });
     EXPECT_EQ(v.message, "Could not remove directory \"src\".");
     EXPECT_TRUE(YFile::IsDirectory("src"));
     EXPECT_EQ(ytest::ReadFile(P("dst/Contents/Info")), "i");

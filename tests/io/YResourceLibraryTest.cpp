@@ -230,6 +230,38 @@ TEST_F(YResourcePackTest, DamagedPacksAreRefused) {
     }
 }
 
+// A header may declare up to 2 GiB per block; the copying reader must not
+// allocate that before the data is there.
+TEST_F(YResourcePackTest, DeclaredLengthsBeyondTheStreamAllocateNothing) {
+    const std::string index = "<r><resources><resource id=\"a\" offset=\"0\" size=\"3\"/></resources></r>";
+    const std::string packs[] = {
+        Word(0) + Word(0x7FFFFFFF) + Word(0) + index,
+        Word(0) + Word(uint32(index.size())) + Word(0x7FFFFFFF) + index + "abc",
+    };
+    for (const std::string& pack : packs) {
+        const std::string result = ytest::RunWithMemoryLimit([&] {
+            YMemoryStream source;
+            source.Write(pack.data(), int32(pack.size()));
+            source.Seek(0, YStream::kBegin);
+            YResourceLibrary library;
+            const Thrown t = Catch([&] { YLoadResourcePackFromStream(library, source); });
+            return t.message + " " + std::to_string(t.code) + " " + std::to_string(library.EntryCount());
+        });
+        EXPECT_EQ(result, "Could not read required data from stream. 256 0");
+    }
+    // Data longer than one growth step still arrives whole.
+    const std::string data = Sample('a', (size_t(3) << 20) / 2);
+    const std::string big = "<r><resources><resource id=\"b\" offset=\"0\" size=\"" + std::to_string(data.size()) +
+                            "\"/></resources></r>";
+    YMemoryStream source;
+    const std::string pack = PlainPack(0, big, data);
+    source.Write(pack.data(), int32(pack.size()));
+    source.Seek(0, YStream::kBegin);
+    YResourceLibrary library;
+    YLoadResourcePackFromStream(library, source);
+    EXPECT_TRUE(ReadAll(library.FindResource(S("b")).Open()) == data);
+}
+
 TEST_F(YResourcePackTest, FailedBuildLeavesTheOldFile) {
     ytest::WriteFile("out.yrf", "old pack");
     ytest::WriteFile("d.xml", "<d><resources><resource id=\"x\" filename=\"absent.bin\"/></resources></d>");

@@ -230,6 +230,16 @@ TEST_F(YXmlIncludeTest, BrokenIncludesFail) {
     Write("missing.xml", "<a><INCLUDEXML src=\"nowhere.xml\"/></a>");
     Write("badinner.xml", "<a><INCLUDEXML src=\"broken.xml\"/></a>");
     Write("broken.xml", "<x></y>");
+    // Each parameter's value names the next one sixteen times: 16^9 copies.
+    std::string bomb = "<a><INCLUDEXML src=\"piece.xml\">";
+    for (int level = 1; level <= 9; ++level) {
+        std::string value;
+        for (int i = 0; i < 16; ++i)
+            value += level < 9 ? "{{p" + std::to_string(level + 1) + "}}" : "x";
+        bomb += "<INCLUDEXMLPARAM name=\"p" + std::to_string(level) + "\" value=\"" + value + "\"/>";
+    }
+    Write("bomb.xml", bomb + "</INCLUDEXML></a>");
+    Write("piece.xml", "<piece v=\"{{p1}}\"/>");
     struct Case {
         const char* file;
         const char* message;
@@ -242,6 +252,7 @@ TEST_F(YXmlIncludeTest, BrokenIncludesFail) {
         {"noname.xml", "Could not find required attribute (name).", 0},
         {"missing.xml", "could not be open", 257},
         {"badinner.xml", "Invalid file contents. Invalid closing element name.", 256},
+        {"bomb.xml", "XML include parameters expand beyond 16 MB (", 256},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

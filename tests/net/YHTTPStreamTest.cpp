@@ -240,6 +240,43 @@ TEST(YHTTPStreamTest, BrokenRepliesThrow) {
     }
 }
 
+// A server's header is gathered only up to 64 KB a line and 256 KB in all.
+TEST(YHTTPStreamTest, OversizedReplyHeadersAreRefused) {
+    const std::string status = "HTTP/1.0 200 OK\r\n";
+    std::string manyLines;
+    for (int i = 0; i < 4500; ++i) manyLines += "X-Filler: " + std::string(50, 'f') + "\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"long status line", "HTTP/1.0 200 " + std::string(70 * 1024, 'o') + "\r\n\r\n",
+         "Invalid HTTP reply header line."},
+        {"long header line", status + "X-Long: " + std::string(70 * 1024, 'v') + "\r\n\r\n",
+         "Invalid HTTP reply header line."},
+        {"long header", status + manyLines + "\r\n", "Invalid HTTP reply header line."},
+        {"line within the limit", status + "X-Long: " + std::string(60 * 1024, 'v') + "\r\n\r\nbody", "no exception"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ytest::HttpServer server;
+        ytest::HttpReply reply;
+        reply.bytes = c.bytes;
+        server.AddReply(reply);
+        YHTTPStream http;
+        http.Get("127.0.0.1", "/", nullptr, server.Port());
+        const Error e = Failure([&] { http.Execute(5); });
+        EXPECT_EQ(c.message, e.message);
+        if (e.code < 0) {
+            EXPECT_EQ(size_t(60 * 1024), Text(http.GetHeader("X-Long")).size());
+            EXPECT_EQ("body", Body(http));
+        } else {
+            EXPECT_EQ(513, e.code);
+        }
+    }
+}
+
 TEST(YHTTPStreamTest, BodyIsReadWholeFromSmallSegments) {
     std::string body;
     for (int i = 0; i < 3000; ++i) body += static_cast<char>('a' + i % 26);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -62,6 +64,57 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+std::string RunWithMemoryLimit(const std::function<std::string()>& body, size_t extraBytes) {
+  unsigned long pages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  if (pages == 0) return "cannot read the address space size";
+  int channel[2];
+  if (pipe(channel) != 0) return "cannot create a pipe";
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return "cannot fork";
+  if (child == 0) {
+    close(channel[0]);
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + extraBytes;
+    const rlimit bound{limit, limit};
+    std::string result;
+    if (setrlimit(RLIMIT_AS, &bound) != 0) {
+      result = "cannot set the memory limit";
+    } else {
+      try {
+        result = body();
+      } catch (const std::exception& e) {
+        result = std::string("exception: ") + e.what();
+      } catch (...) {
+        result = "unknown exception";
+      }
+    }
+    const char* at = result.data();
+    size_t left = result.size();
+    while (left > 0) {
+      const ssize_t n = write(channel[1], at, left);
+      if (n <= 0) break;
+      at += n;
+      left -= size_t(n);
+    }
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string out;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(channel[0], buffer, sizeof buffer)) > 0) out.append(buffer, size_t(n));
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "child ended abnormally (status " + std::to_string(status) + "): " + out;
+  return out;
 }
 
 }  // namespace ytest

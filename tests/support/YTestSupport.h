@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 // Every test case runs inside a fresh temporary folder of its own; HOME and
@@ -15,5 +16,12 @@ std::string RootDir();
 // Writes bytes to a file below TempDir() (relative paths) or at an absolute path.
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+
+// Runs body in a forked child whose address space may grow by at most
+// extraBytes beyond what it holds at the fork, and returns what body returned
+// (an escaped exception's what(), or a line saying how the child ended). A
+// reader that allocates what a hostile header declares fails here instead of
+// taking the machine's memory.
+std::string RunWithMemoryLimit(const std::function<std::string()>& body, size_t extraBytes = size_t(256) << 20);
 
 }  // namespace ytest

@@ -7,6 +7,7 @@
 #include "gfx/bitmap/YAlphaMask.h"
 #include "io/YMemoryStream.h"
 #include "tests/gfx/bitmap/YImageTestUtil.h"
+#include "tests/support/YTestSupport.h"
 
 using imagetest::Failure;
 
@@ -120,6 +121,17 @@ TEST(YAlphaMaskFile, MalformedFilesAreRefusedAndTheMaskKept) {
     YAlphaMask m;
     Read(m, good);
     EXPECT_EQ(m.GetCoverage(15, 15), 7);
+}
+
+// A 20-byte header declaring a tile table of nearly 2 GiB: the records are
+// read before the table is made, so a short file costs nothing.
+TEST(YAlphaMaskFile, DeclaredSizeBeyondTheDataAllocatesNothing) {
+    const std::string bytes = Header(180000, 180000) + Word(0) + Word(3);
+    const std::string result = ytest::RunWithMemoryLimit([&] {
+        YAlphaMask m;
+        return Failure([&] { Read(m, bytes); }).first;
+    });
+    EXPECT_EQ(result, "Could not read required data from stream.");
 }
 
 }  // namespace

@@ -326,4 +326,79 @@ TEST(YImageFilePNG, ReaderReportsErrorsWhileReadingRows) {
               "Error loading a PNG file.");
 }
 
+// Reads through to another stream and cannot tell its size or position.
+class SizelessStream : public YStream {
+public:
+    explicit SizelessStream(YStream& source) : source_(source) {}
+    int32 Read(void* data, int32 count) override { return source_.Read(data, count); }
+
+private:
+    YStream& source_;
+};
+
+uint32 Crc32(const std::string& bytes) {
+    uint32 crc = 0xFFFFFFFF;
+    for (char c : bytes) {
+        crc ^= uint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+std::string Big32(uint32 v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+// A small valid PNG whose header is changed to declare width x height.
+std::string WithDeclaredSize(std::string bytes, uint32 width, uint32 height) {
+    // Signature (8), IHDR length (4), "IHDR" (4), then width, height.
+    bytes.replace(16, 8, Big32(width) + Big32(height));
+    bytes.replace(29, 4, Big32(Crc32(bytes.substr(12, 17))));
+    return bytes;
+}
+
+// What the whole-image reader and the row reader say about the bytes, in a
+// child with little memory; through a stream that cannot tell its size when
+// asked.
+std::string ReadBothUnderLimit(const std::string& bytes, bool sizeless) {
+    return ytest::RunWithMemoryLimit([&] {
+        std::string out;
+        for (bool rows : {false, true}) {
+            YMemoryStream memory;
+            imagetest::Fill(memory, bytes);
+            SizelessStream wrapped(memory);
+            YStream& s = sizeless ? static_cast<YStream&>(wrapped) : memory;
+            YBitmap bitmap;
+            YPNGReader reader;
+            out += Failure([&] {
+                       if (!rows) {
+                           YReadPNG(bitmap, s);
+                           return;
+                       }
+                       reader.Open(s);
+                       std::vector<uint8> row(size_t(reader.GetRowSize()));
+                       reader.ReadRow(row.data());
+                   }).first +
+                   "|";
+        }
+        return out;
+    });
+}
+
+// Tiny files declaring more pixels than their data can hold, or than the
+// bitmap's cap allows, are refused before anything of that size exists.
+TEST(YImageFilePNG, HugeDeclaredSizeIsRefusedBeforeAllocating) {
+    PngSpec tiny{1, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, true, {{1, 2, 3, 4}}, {}, {}};
+    const std::string huge = WithDeclaredSize(Encode(tiny), 1000000, 1000000);
+    EXPECT_LT(huge.size(), 100u);
+    const std::string readError = "Could not read required data from stream.|";
+    EXPECT_EQ(ReadBothUnderLimit(huge, false), readError + readError);
+    // Within the size cap, but more than the compressed data can hold.
+    EXPECT_EQ(ReadBothUnderLimit(WithDeclaredSize(Encode(tiny), 20000, 20000), false), readError + readError);
+    // Where the stream cannot tell its size, the bitmap's cap still holds.
+    const std::string tooLarge = "Image of 1000000 x 1000000 pixels is too large.|";
+    EXPECT_EQ(ReadBothUnderLimit(huge, true), tooLarge + tooLarge);
+}
+
 }  // namespace

@@ -222,6 +222,35 @@ TEST(YImageFileTGA, MalformedFilesAreRefused) {
     }
 }
 
+// An 18-byte header may declare up to 32767 x 32767 pixels; data that cannot
+// hold them is refused before the bitmap exists.
+TEST(YImageFileTGA, DeclaredSizeBeyondTheDataAllocatesNothing) {
+    Header plain;
+    plain.width = 20000;
+    plain.height = 20000;
+    Header largest = plain;
+    largest.width = 32767;
+    largest.height = 32767;
+    largest.pixelBits = 32;
+    Header runs = plain;
+    runs.imageType = 10;
+    Header mapped = plain;
+    mapped.mapType = 1;
+    mapped.imageType = 1;
+    mapped.mapLength = 2;
+    mapped.mapEntryBits = 24;
+    mapped.pixelBits = 8;
+    const std::string files[] = {Tga(plain, kRowA), Tga(largest, ""), Tga(runs, Bytes({0xFF, 1, 2, 3})),
+                                 Tga(mapped, Bytes({1, 2, 3, 4, 5, 6, 0, 1}))};
+    for (const std::string& bytes : files) {
+        const std::string result = ytest::RunWithMemoryLimit([&] {
+            YBitmap b;
+            return Failure([&] { Load(b, bytes); }).first;
+        });
+        EXPECT_EQ(result, "Could not read required data from stream.");
+    }
+}
+
 TEST(YImageFileTGA, WriterHeaderAndBytes) {
     YBitmap b(2, 1);
     std::memcpy(b.PixelAt(0, 0), Bytes({1, 2, 3, 4, 5, 6, 7, 8}).data(), 8);
