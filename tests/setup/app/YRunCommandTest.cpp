@@ -29,7 +29,8 @@ struct Outcome {
 // folder.
 Outcome RunStep(const std::string& step) {
     const std::string sandbox = ytest::TempDir() + "/sandbox";
-    const std::string command = "YLIB_RUN_BUILD='" YBUILD_DIR "' YLIB_RUN_SANDBOX='" + sandbox + "' '" YRUN_COMMAND
+    // Headless whatever display the test's environment has.
+    const std::string command = "YLIB_WS=headless YLIB_RUN_BUILD='" YBUILD_DIR "' YLIB_RUN_SANDBOX='" + sandbox + "' '" YRUN_COMMAND
                                 "' " + step + " 2>&1";
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
