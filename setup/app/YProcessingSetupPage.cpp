@@ -59,12 +59,20 @@ YProcessingSetupPage::YProcessingSetupPage(YSetupWindow* parent, const YString& 
     fileProgress = new YProgressBar(this, YString("OpProgress"), 0, 100);
     AttachLabel(grid, this, YTranslate(YString("File progress")), fileProgress);
 
+    progressSink.statusText = infoText;
+    progressSink.itemText = fileText;
+    progressSink.fileBar = fileProgress;
+    progressSink.totalBar = totalProgress;
+    worker.progress = &progressSink;
     worker.SetEventProcessor(YGlobalWindows);
     worker.NotifyEvent().AddHandler(this, &YProcessingSetupPage::OnInstallFinished);
     mainPath = YFile::GetSystemFolder(kFolderData);
 }
 
-YProcessingSetupPage::~YProcessingSetupPage() { StopWorker(); }
+YProcessingSetupPage::~YProcessingSetupPage() {
+    StopWorker();
+    progressSink.Detach();
+}
 
 void YProcessingSetupPage::StopWorker() {
     worker.NotifyEvent().RemoveTarget(this);

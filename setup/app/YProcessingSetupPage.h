@@ -3,6 +3,7 @@
 #include "app/YEventParams.h"
 #include "core/YString.h"
 #include "setup/app/YSetupPage.h"
+#include "setup/app/YSetupProgress.h"
 #include "setup/engine/YInstallThread.h"
 
 class YProgressBar;
@@ -36,6 +37,8 @@ public:
     YProgressBar* fileProgress = nullptr;
     // System folder 0 until the page is entered, then the first folder.
     YString mainPath;
+    // The worker's status ("Info"), item ("FileInfo") and both bars.
+    YSetupProgress progressSink;
     YInstallThread worker;
 
 private:

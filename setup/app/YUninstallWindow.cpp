@@ -40,12 +40,6 @@ Control* OnTop(YControl* window, Control* control) {
 
 void AddGap(YControl* window) { new YLayoutOccupyBorder(window, 0, 10, 0, 0); }
 
-void SetStaticText(YStatic* text, const YString& value) {
-    YSharedContent* content = YSetupTextContent(value);
-    text->SetContent(content);
-    YSharedContent::Release(content);
-}
-
 }  // namespace
 
 const char* const YUninstallWindow::kReasons[kReasonCount] = {
@@ -70,10 +64,10 @@ YUninstallWindow::Worker::~Worker() {
 int32 YUninstallWindow::Worker::Thread() {
     errorText.Clear();
     try {
-        SetStaticText(window->infoText, YTranslate(YString("Removing files...")));
-        window->progressBar->SetProgress(0, 100, 0);
+        // The engine says "Done." through the same sink at its end.
+        progress->SetStatusText(YTranslate(YString("Removing files...")));
+        progress->SetTotalBar(0, 100, 0);
         YUninstallThread::Thread();
-        SetStaticText(window->infoText, YTranslate(YString("Done.")));
     } catch (const YException& e) {
         errorText = e.Message();
     } catch (const std::exception& e) {
@@ -151,6 +145,9 @@ YUninstallWindow::YUninstallWindow(YControl* parent)
         DeleteChildren(0);
         throw;
     }
+    progressSink.statusText = infoText;
+    progressSink.totalBar = progressBar;
+    worker.progress = &progressSink;
     worker.window = this;
 }
 
@@ -158,6 +155,7 @@ YUninstallWindow::~YUninstallWindow() {
     // The worker writes into the controls: it ends before they go. The
     // window lock is not held, so that its last writes can finish.
     StopWorker();
+    progressSink.Detach();
     DeleteChildren(0);
 }
 

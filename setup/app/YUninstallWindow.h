@@ -5,6 +5,7 @@
 #include "core/YTypes.h"
 #include "gui/window/YPanel.h"
 #include "io/YXmlItem.h"
+#include "setup/app/YSetupProgress.h"
 #include "setup/engine/YUninstallThread.h"
 
 class YButton;
@@ -75,6 +76,8 @@ public:
     YString mainPath;
     YString productName;
     YXmlItem stateDocument;
+    // The worker's status line ("info") and bar ("progress").
+    YSetupProgress progressSink;
     Worker worker;
 
 private:

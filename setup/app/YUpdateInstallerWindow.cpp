@@ -187,6 +187,10 @@ YUpdateInstallerWindow::YUpdateInstallerWindow(YSetupFeedback& feedback, YXmlIte
         AttachLabel(grid, processing, YTranslate(YString("File progress")), fileProgress);
 
         switchLayout->ShowControls(settings, true);
+        progressSink.infoText = processingText;
+        progressSink.itemText = fileInfoText;
+        progressSink.totalBar = fileProgress;
+        progress = &progressSink;
     } catch (...) {
         DeleteChildren(0);
         throw;
@@ -197,6 +201,7 @@ YUpdateInstallerWindow::~YUpdateInstallerWindow() {
     // The thread writes into the controls and reads the lists: it ends
     // first, without the window lock held, so that its last writes finish.
     StopThread();
+    progressSink.Detach();
     DeleteChildren(0);
 }
 

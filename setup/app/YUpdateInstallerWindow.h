@@ -9,6 +9,7 @@
 #include "gui/lists/YListBox.h"
 #include "gui/window/YPanel.h"
 #include "io/YXmlItem.h"
+#include "setup/app/YSetupProgress.h"
 #include "setup/engine/YUpdateInstaller.h"
 
 class YButton;
@@ -84,6 +85,9 @@ public:
     // The item count when the installation started.
     int32 itemsAsked = 0;
     bool processingStarted = false;
+    // The engine's texts, and its bar of the item being installed on the
+    // file bar (the total bar counts items, see OnItemStarting).
+    YSetupProgress progressSink;
 
 private:
     void StopThread();

@@ -9,6 +9,7 @@
 #include "platform/YFileFaults.h"
 #include "setup/app/YConfigurationSetupPage.h"
 #include "setup/app/YProcessingSetupPage.h"
+#include "tests/setup/app/YProgressRecorder.h"
 #include "tests/setup/app/YWizardFixture.h"
 
 // The setup window built from definitions and run modally to its end.
@@ -137,6 +138,21 @@ TEST_F(WindowTest, TheMinimalConfigurationSkipsTheComponentsPageAndInstallsItsCh
     EXPECT_FALSE(YFile::Exists(Text(Product() + "/setup.app/Contents/Resources/setup.dat")));
     // The success page ran its program on the way in.
     EXPECT_EQ("ran\n", enginetest::Read("marked"));
+}
+
+TEST_F(WindowTest, TheProcessingPageShowsTheRunOnItsTotalBarAndStatusLine) {
+    Build(Definition());
+    auto* page = static_cast<YProcessingSetupPage*>(Page("processing"));
+    setupwindowtest::ProgressRecorder seen(page->progressSink, page->totalProgress, page->infoText);
+    EXPECT_EQ(2, RunModal({WaitFor("onstart"), Press(&YSetupWindow::nextButton), WaitFor("configuration"),
+                           Press(&YSetupWindow::nextButton), WaitFor("components"), Press(&YSetupWindow::nextButton),
+                           WaitFor("onsuccess"), Press(&YSetupWindow::exitButton)}));
+    ASSERT_FALSE(seen.bars.empty());
+    // The bytes of the run ("alpha" and "guide" at least), all written.
+    EXPECT_GE(seen.bars.back().maximum, 10.0);
+    EXPECT_EQ(1.0, seen.bars.back().fraction);
+    EXPECT_EQ("Creating shortcuts...", seen.texts.back());
+    EXPECT_EQ("guide", ytest::ReadFile(Product() + "/docs/guide.txt"));
 }
 
 TEST_F(WindowTest, TheFullConfigurationShowsTheComponentsPage) {

@@ -1,4 +1,5 @@
 #include "setup/app/YUninstallWindow.h"
+#include "tests/setup/app/YProgressRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,7 @@ TEST_F(YUninstallWindowTest, OneReasonSendsTheNoteThenRemovesTheProduct) {
     server.AddReply("HTTP/1.0 200 OK\r\n\r\n");
     Install(NoteHost());
     EXPECT_EQ("Preparing...", Utf8(YWindowAutomation::Text(*window->infoText)));
+    setupwindowtest::ProgressRecorder seen(window->progressSink, window->progressBar, window->infoText);
     Then([this] { Click(window->reasonBoxes[4]); });
     Then([this] { Click(window->okButton); });
     AnswerBox();
@@ -140,6 +142,16 @@ TEST_F(YUninstallWindowTest, OneReasonSendsTheNoteThenRemovesTheProduct) {
     EXPECT_EQ((std::vector<std::string>{"Uninstallation has been completed."}), boxes);
     EXPECT_EQ("Done.", Utf8(YWindowAutomation::Text(*window->infoText)));
     EXPECT_EQ(1.0, window->progressBar->GetPosition());
+    // During the run the bar counted the recorded items, each shown as it
+    // began, forward only up to the last one.
+    ASSERT_FALSE(seen.bars.empty());
+    const double items = seen.bars.back().maximum;
+    EXPECT_GT(items, 1.0);
+    for (size_t i = 1; i < seen.bars.size(); ++i)
+        if (seen.bars[i].maximum == seen.bars[i - 1].maximum)
+            EXPECT_GE(seen.bars[i].fraction, seen.bars[i - 1].fraction);
+    EXPECT_EQ((items - 1) / items, seen.bars.back().fraction);
+    EXPECT_EQ("Done.", seen.texts.back());
     EXPECT_FALSE(window->okButton->HasFlag(YControl::Flag::Enabled));
     EXPECT_FALSE(window->cancelButton->HasFlag(YControl::Flag::Enabled));
     for (const char* gone : {"Files/a.txt", "Files/sub/b.txt", "Files", "setup.state", "setup.app", ""})

@@ -11,6 +11,7 @@
 #include "gui/widgets/YProgressBar.h"
 #include "gui/widgets/YStatic.h"
 #include "gui/window/YLayoutSwitch.h"
+#include "tests/setup/app/YProgressRecorder.h"
 #include "io/YFile.h"
 #include "setup/app/YSetupDialogFeedback.h"
 #include "tests/gui/dialogs/YDialogFixture.h"
@@ -146,11 +147,17 @@ TEST_F(YUpdateInstallerWindowTest, InstallsTheUpdatesThenTheTickedPackageInOrder
     for (const char* file : {"One", "Two", "Pack"}) server.AddReply(Ok(PackageFor(file)));
     window->packagesList->SetCheck(0, 1, false);
     window->UpdateSummary();
+    setupwindowtest::ProgressRecorder seen(window->progressSink, window->fileProgress, window->processingText);
     Then([this] { Click(window->installButton); });
     AnswerBox();  // "showinfo", from the waiting thread
     AnswerBox();  // the end
     EXPECT_EQ(1, window->ShowModal(nullptr));
     EXPECT_EQ((std::vector<std::string>{"Two is in|", "Updates has been successfuly installed."}), boxes);
+    // The last package's bytes ("Pack") filled the file bar during the run.
+    ASSERT_FALSE(seen.bars.empty());
+    EXPECT_EQ(4.0, seen.bars.back().maximum);
+    EXPECT_EQ(1.0, seen.bars.back().fraction);
+    EXPECT_EQ("Installing Pack...|", seen.texts.back());
     for (const char* file : {"One", "Two", "Pack"}) EXPECT_EQ(file, Read(std::string("product/main/") + file));
     EXPECT_FALSE(enginetest::Exists("product/main/Other"));
     EXPECT_EQ("2025-02-01 00:00:00.0", StateAttribute("time"));
