@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,15 +134,21 @@ YInputScript::Step MakeStep(const std::vector<std::string>& words) {
     if (verb == "wait-window") {
         Expect(args == 1, "wait-window <id>");
         const YString id = FromUtf8(Unquoted(words[1]));
+        // The window may wait for other threads and processes, which run in
+        // real time while the headless clock is virtual: both must pass.
         auto deadline = std::make_shared<double>(-1);
-        return [id, deadline] {
+        auto realDeadline = std::make_shared<std::chrono::steady_clock::time_point>();
+        return [id, deadline, realDeadline] {
             const double now = YCarbon::GetCurrentEventTime();
-            if (*deadline < 0)
+            const auto realNow = std::chrono::steady_clock::now();
+            if (*deadline < 0) {
                 *deadline = now + kWindowWaitSeconds;
+                *realDeadline = realNow + std::chrono::milliseconds(int64_t(kWindowWaitSeconds * 1000));
+            }
             YControl* window = YWindowAutomation::Find(id);
             if (window != nullptr && window->IsWindow() && YWindowAutomation::IsWindowShown(window))
                 return true;
-            if (now >= *deadline)
+            if (now >= *deadline && realNow >= *realDeadline)
                 throw Failure("the window did not open within 30 seconds");
             return false;
         };

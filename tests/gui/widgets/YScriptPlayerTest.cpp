@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -174,9 +176,14 @@ TEST_F(ScreenshotTest, AWindowThatNeverOpensFailsTheWaitAfterThirtySeconds) {
     });
     script.Parse("wait-window never\n");
     const double start = YCarbon::GetCurrentEventTime();
+    const auto realStart = std::chrono::steady_clock::now();
     script.Start();
-    EXPECT_FALSE(ui.WaitForWindow("never", true, 40));
+    // Other threads and processes run in real time, so the wait lasts 30
+    // seconds of the real clock as well as of the virtual one.
+    while (!script.Failed() && std::chrono::steady_clock::now() - realStart < std::chrono::seconds(45))
+        EXPECT_FALSE(ui.WaitForWindow("never", true, 1));
     EXPECT_EQ(std::vector<std::string>{"1 wait-window never: the window did not open within 30 seconds"}, failures);
     EXPECT_TRUE(script.Failed());
     EXPECT_GE(YCarbon::GetCurrentEventTime() - start, 30.0);
+    EXPECT_GE(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(30));
 }
