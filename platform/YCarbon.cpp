@@ -303,7 +303,10 @@ OSStatus Receive(double timeout, bool pull, EventRef* outEvent, bool honourQuit)
                 throw LoopGuardFailure("event loop waits forever with nothing that could wake it");
             continue;
         }
-        if (target - start > w.guardVirtualSeconds)
+        // Other threads work in real time while this clock races ahead, so
+        // a wait fails only once it has lasted long on both clocks.
+        if (target - start > w.guardVirtualSeconds &&
+            std::chrono::steady_clock::now() - realStart > std::chrono::duration<double>(w.guardRealSeconds))
             throw LoopGuardFailure("event loop did not end within the guard's virtual time");
         if (w.queueChanged.wait_for(lock, std::chrono::microseconds(w.idleRealWaitMicroseconds),
                                     [&] { return !w.queue.empty(); }))
@@ -396,7 +399,7 @@ void Reset() {
     w.quitRequested = false;
     w.runDepth = 0;
     w.guardVirtualSeconds = 600;
-    w.guardRealSeconds = 10;
+    w.guardRealSeconds = 60;
     w.idleRealWaitMicroseconds = 200;
     w.failNextWindow = noErr;
 }

@@ -176,7 +176,7 @@ struct World {
     int32_t runDepth = 0;
 
     double guardVirtualSeconds = 600;
-    double guardRealSeconds = 10;
+    double guardRealSeconds = 60;
     int32_t idleRealWaitMicroseconds = 200;
 
     OSStatus failNextWindow = noErr;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -111,9 +113,12 @@ TEST_F(HeadlessTest, GuardFailsAWaitThatNeverEnds) {
     InstallEventLoopTimer(0.01, 0.01, TimerTick, &log, nullptr);
     Headless::SetLoopGuard(1.0, 0.05);
     EventRef event = nullptr;
+    // It fails once the wait has lasted on both clocks: other threads work
+    // in real time while the virtual clock races ahead.
+    const auto realStart = std::chrono::steady_clock::now();
     EXPECT_THROW(ReceiveNextEvent(kEventDurationForever, true, &event), LoopGuardFailure);
     EXPECT_GE(Headless::Now(), 0.99);
-    EXPECT_LE(Headless::Now(), 1.01);
+    EXPECT_GE(std::chrono::steady_clock::now() - realStart, std::chrono::milliseconds(50));
 
     // Without any timer nothing on this thread could end the wait.
     Headless::Reset();
