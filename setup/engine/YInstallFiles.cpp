@@ -76,19 +76,8 @@ YInstallLogOptions CopyOptions(const YXmlItem& copy, bool uninstall) {
 
 void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibrary* library, bool uninstall,
                    int32 components) {
-    if (context.run == nullptr) {
-        YInstallRun run;
-        context.run = &run;
-        try {
-            YInstallFiles(context, root, library, uninstall, components);
-        } catch (...) {
-            context.run = nullptr;
-            throw;
-        }
-        context.run = nullptr;
-        run.Commit();
-        return;
-    }
+    if (context.run == nullptr)
+        return YInOwnInstallRun(context, [&] { YInstallFiles(context, root, library, uninstall, components); });
     context.library = library;
     context.totalBytes = 0;
     context.doneBytes = 0;

@@ -157,19 +157,8 @@ void YCheckInstallLog(const YXmlItem& element, const YInstallLogOptions& options
 
 void YApplyInstallLog(YInstallContext& context, const YString& basePath, YXmlItem& element, bool checkRewritable,
                       YInstallLogOptions& options) {
-    if (context.run == nullptr) {
-        YInstallRun run;
-        context.run = &run;
-        try {
-            YApplyInstallLog(context, basePath, element, checkRewritable, options);
-        } catch (...) {
-            context.run = nullptr;
-            throw;
-        }
-        context.run = nullptr;
-        run.Commit();
-        return;
-    }
+    if (context.run == nullptr)
+        return YInOwnInstallRun(context, [&] { YApplyInstallLog(context, basePath, element, checkRewritable, options); });
     const bool rewritable = checkRewritable && YInstallFlag(element, "rewritable", "1");
     // A protected tree is never removed by an uninstallation: not recorded.
     YInstallRecording recording(*context.run, context.run->recording && rewritable);

@@ -8,7 +8,7 @@
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
 
-class YInstallRun;
+#include "setup/engine/YInstallRun.h"
 class YLargeResourceLibrary;
 
 // Where a run shows its progress: a status line, a line naming the item in
@@ -78,6 +78,23 @@ struct YInstallLogOptions {
 // files are kept and nothing is deleted. Failed deletions and folder
 // removals are counted in context.failures; any other failure throws, and
 // the run undoes what was made before it.
+// Runs body inside the context's run, or, when it has none, inside a run of
+// its own that is committed when body succeeds.
+template <class Body>
+void YInOwnInstallRun(YInstallContext& context, Body body) {
+    if (context.run != nullptr) return body();
+    YInstallRun run;
+    context.run = &run;
+    try {
+        body();
+    } catch (...) {
+        context.run = nullptr;
+        throw;
+    }
+    context.run = nullptr;
+    run.Commit();
+}
+
 // Checks every item name of element's tree as YApplyInstallLog would form
 // it (flattening and extension mapping included) before anything is done,
 // so that a bad name stops the run before the first change.

@@ -10,6 +10,7 @@
 #include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
 #include "crypto/YHashStream.h"
+#include "io/YFileSupport.h"
 #include "crypto/YMD5Stream.h"
 #include "platform/YSafeFolder.h"
 #include "platform/YSystemFolders.h"
@@ -32,20 +33,9 @@ const char kNew[] = ".ysetup-new";
 const char kOld[] = ".ysetup-old";
 const char kJournal[] = ".ysetup-journal";
 
-std::string SystemText(const YString& text) {
-    const YSharedBuffer bytes = text.ToUtf8(false);
-    return std::string(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Size()));
-}
+using YFileSupport::FromSystem;
 
-YString FromSystem(const std::string& text) {
-    YString result;
-    if (text.empty()) return result;
-    YSharedBuffer bytes;
-    bytes.Resize(static_cast<int32>(text.size()));
-    std::memcpy(bytes.Writable().Data(), text.data(), text.size());
-    result.AssignUtf8(bytes);
-    return result;
-}
+std::string SystemText(const YString& text) { return YFileSupport::ToSystem(text); }
 
 [[noreturn]] void Fail(const char* pattern, const std::string& path, int32 code = YException::kGeneral) {
     throw YException("", YFormat::Create(YTranslate(pattern)).Arg(FromSystem(path)).GetResult(), code);
