@@ -148,9 +148,9 @@ void YTreeControlT<T>::LoadState(YXmlItem& item) {
     ResetItemStates(root);
     LoadItemState(root, item);
     Select(FindPath(item, YString("selected")), true);
+    // Select's repaint request may have computed a first visible item.
     T* top = FindPath(item, YString("firstvisible"));
-    if (!IsHiddenRoot(top))
-        firstVisible = top;
+    firstVisible = IsHiddenRoot(top) ? nullptr : top;
 }
 
 template <class T>
