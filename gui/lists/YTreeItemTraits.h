@@ -23,11 +23,10 @@ enum : uint8 {
 };
 }
 
-// How the tree control template reaches an item. An item type either has
-// the members used here (flags, parent, next, previous, level, an owning
-// children list and GetTreeName/GetTreeContent) or specialises the traits.
+// The links and flags of an item reached through members named flags,
+// parent, next, previous, level and children (an owning list).
 template <class Item>
-struct YTreeItemTraits {
+struct YTreeItemMembers {
     using Children = YList<Item, YItemType::Owned>;
     static uint8& Flags(Item* item) { return item->flags; }
     static Item*& Parent(Item* item) { return item->parent; }
@@ -35,6 +34,13 @@ struct YTreeItemTraits {
     static Item*& Previous(Item* item) { return item->previous; }
     static int32& Level(Item* item) { return item->level; }
     static Children& ChildList(Item* item) { return item->children; }
+};
+
+// How the tree control template reaches an item. An item type either has
+// the members above and GetTreeName/GetTreeContent, or specialises the
+// traits.
+template <class Item>
+struct YTreeItemTraits : YTreeItemMembers<Item> {
     // The item's id in saved states and paths; empty: never written.
     static YString Name(Item* item) { return item->GetTreeName(); }
     // The content of the item's row, with one count that the caller
@@ -58,7 +64,7 @@ inline YSharedContent* YPresetRowContent(const YString& name, bool isRoot) {
 // preset item type specialises YTreeItemTraits from these, changing the
 // accessors whose members it names differently.
 template <class Item>
-struct YPresetTreeItemTraits : YTreeItemTraits<Item> {
+struct YPresetTreeItemTraits : YTreeItemMembers<Item> {
     static YString Name(Item* item) { return item->name; }
     static YSharedContent* RowContent(Item* item, YControl*) {
         return YPresetRowContent(item->name, item->parent == nullptr);
