@@ -21,6 +21,7 @@
 #include "gui/window/YWindows.h"
 #include "setup/app/YSetupApplication.h"
 #include "setup/app/YSetupDialogFeedback.h"
+#include "setup/app/YSetupWizardMode.h"
 #include "setup/app/YSetupWindowParts.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YSetupText.h"
@@ -299,6 +300,7 @@ void YUpdateInstallerWindow::OnInstallFinished(YOnThreadNotifyParams*) {
     if (errorText.Length() > 0) {
         YSetupShowBox(this, errorText, true);
     } else if (itemsStarted >= itemsAsked && (!restartStop || itemsStarted == itemsAsked)) {
+        installedAll = true;
         totalProgress->SetProgress(0, 1, 1);
         YSetupShowBox(this, YTranslate(YString("Updates has been successfuly installed.")), false);
     }
@@ -327,4 +329,23 @@ void YRunUpdateManager(YSetupApplication& application) {
         throw;
     }
     if (dialogs != nullptr) dialogs->SetWindow(nullptr);
+}
+
+void YRunUpdateInformationMode(YSetupApplication& application) {
+    YSetupDialogFeedback* dialogs = dynamic_cast<YSetupDialogFeedback*>(&application.Feedback());
+    YRunUpdateInformation(
+        application.Definition(), application.DefinitionStream(), application.Path(), application.Feedback(),
+        [&](YXmlItem& update, YStream* definitionStream) {
+            std::unique_ptr<YUpdateInstallerWindow> window(new YUpdateInstallerWindow(application.Feedback(), &update));
+            window->localPackageStream = definitionStream;
+            if (dialogs != nullptr) dialogs->SetWindow(window.get());
+            struct WindowScope {
+                YSetupDialogFeedback* dialogs;
+                ~WindowScope() {
+                    if (dialogs != nullptr) dialogs->SetWindow(nullptr);
+                }
+            } scope{dialogs};
+            window->ShowModal(nullptr);
+            return window->installedAll;
+        });
 }
