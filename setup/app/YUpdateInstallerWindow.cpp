@@ -191,6 +191,7 @@ YUpdateInstallerWindow::YUpdateInstallerWindow(YSetupFeedback& feedback, YXmlIte
         progressSink.infoText = processingText;
         progressSink.itemText = fileInfoText;
         progressSink.totalBar = fileProgress;
+        progressSink.itemsBar = totalProgress;
         progress = &progressSink;
     } catch (...) {
         DeleteChildren(0);
@@ -269,11 +270,13 @@ bool YUpdateInstallerWindow::IsPackageMarked(int32 index) {
 }
 
 void YUpdateInstallerWindow::OnItemStarting(YXmlItem& item) {
+    // The processing thread calls this: the controls change on the
+    // user-interface thread, through the progress sink.
     const YString name = item.GetAttribute(YString("name"), YString());
-    SetText(processingText, YFormat::Create(YTranslate(YString("<b>Installing {0}..."))).Arg(name).GetResult(), true);
-    SetText(fileInfoText, YFormat::Create(YTranslate(YString("Downloading {0}..."))).Arg(name).GetResult(), false);
-    totalProgress->SetProgress(0, itemsAsked > 0 ? itemsAsked : 1, itemsStarted);
-    fileProgress->SetProgress(0, 100, 0);
+    progressSink.SetInfoText(YFormat::Create(YTranslate(YString("<b>Installing {0}..."))).Arg(name).GetResult(), true);
+    progressSink.SetItemText(YFormat::Create(YTranslate(YString("Downloading {0}..."))).Arg(name).GetResult());
+    progressSink.SetItemsBar(0, itemsAsked > 0 ? itemsAsked : 1, itemsStarted);
+    progressSink.SetTotalBar(0, 100, 0);
     ++itemsStarted;
 }
 
