@@ -42,7 +42,7 @@ TEST_F(TreeInputTest, MessagesSelectOpenCheckAndScroll) {
         {"double click on current", "A", At(M::LeftDoubleClick, 100, 25), true, "A", "A-0 B-0", {"expand A"}},
         {"wheel down", "Root", [] { Message m; m.kind = M::Wheel; m.wheelDelta = -1200; return m; }(), true, "A",
          "A+0 B-0", {"select"}},
-        {"wheel up", "A", [] { Message m; m.kind = M::Wheel; m.wheelDelta = 240; return m; }(), true, "Root",
+        {"wheel up", "A", [] { Message m; m.kind = M::Wheel; m.wheelDelta = 1200; return m; }(), true, "Root",
          "A+0 B-0", {"select"}},
         {"wheel below a notch", "Root", [] { Message m; m.kind = M::Wheel; m.wheelDelta = -60; return m; }(), true,
          "Root", "A+0 B-0", {}},
