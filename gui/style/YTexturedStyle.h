@@ -8,7 +8,9 @@
 #include "gui/style/YScrollBarGeometry.h"
 #include "gui/style/YStyleImage.h"
 
+class YCaptionButton;
 class YPanel;
+struct YSharedContent;
 class YXmlItem;
 
 // A caption bar of one size.
@@ -211,6 +213,9 @@ public:
         void OnMinimize(YOnClickParams* params);
         void OnCollapse(YOnClickParams* params);
         void OnHelp(YOnClickParams* params);
+        // A button made for one of the control's YCaptionButtons: marks the
+        // description pushed, copies the toggle state into it and fires it.
+        void OnExtra(YOnClickParams* params);
 
         YControl* owner;
         YPanel* panel;
@@ -220,10 +225,29 @@ public:
     // The control's caption record, or null.
     static ControlCaptionInstance* CaptionInstanceOf(YControl* control);
 
+    // The button made for one YCaptionButton, owned through the
+    // description's extension table: deleting the tag deletes the button.
+    class SpecialCaptionButtonTag : public YObject {
+    public:
+        ~SpecialCaptionButtonTag() override;
+        YControl* button = nullptr;
+    };
+    // The button made for a description, or null.
+    static YControl* CaptionButtonOf(YCaptionButton* description);
+    // The description a made button stands for, or null.
+    static YCaptionButton* DescriptionOf(YControl* button);
+
 protected:
     void UpdateCaptionButtons(ControlCaptionInstance& instance, YControl* control);
-    void AddCaptionButton(ControlCaptionInstance& instance, int32 slot, bool wanted, int32 icon,
-                          void (ControlCaptionInstance::*click)(YOnClickParams*), bool gap);
+    // Makes, shows or hides the button in slot; a wanted one goes into a
+    // new right-side layout of the caption panel, after an 8-pixel gap when
+    // asked.
+    void AddCaptionButton(ControlCaptionInstance& instance, YControl*& slot, bool wanted, const YString& name,
+                          YSharedContent* content, void (ControlCaptionInstance::*click)(YOnClickParams*),
+                          bool gap);
+    void AddStandardCaptionButton(ControlCaptionInstance& instance, int32 slot, bool wanted, int32 icon,
+                                  void (ControlCaptionInstance::*click)(YOnClickParams*));
+    void AddExtraCaptionButton(ControlCaptionInstance& instance, YCaptionButton* description, int32 index);
     // Reads the textured elements of the definition root into tables.
     void ReadDefinition(YXmlItem& root, YTexturedTables& tables);
     void ReadImageSet(YXmlItem& element, YStyleImageSet& set);
@@ -262,6 +286,13 @@ bool YStyleReadTrackValues(YControl* control, double& p, double& q) __attribute_
 // Whether a check box belongs to a radio group.
 bool YStyleReadRadio(YControl* control) __attribute__((weak));
 // A caption button: a button of control type captionbutton in the caption
-// panel showing the standard icon, with the handler on its click event.
-YControl* YStyleMakeCaptionButton(YControl* panel, const YString& name, int32 icon,
+// panel showing the content, with the handler on its click event.
+YControl* YStyleMakeCaptionButton(YControl* panel, const YString& name, YSharedContent* content,
                                   const YHandlerNoAdditionals& handler) __attribute__((weak));
+// Makes a caption button a toggle or a push button again. A toggle keeps its
+// state in cell, or in a private byte set to switched when cell is null, and
+// shows switchedContent (null: its own content) while on.
+void YStyleSetCaptionButtonToggle(YControl* button, bool switchable, int8* cell, bool switched,
+                                  YSharedContent* switchedContent) __attribute__((weak));
+// Whether a caption button is switched on.
+bool YStyleCaptionButtonSwitched(YControl* button) __attribute__((weak));
