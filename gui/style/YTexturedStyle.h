@@ -194,9 +194,24 @@ public:
     static void DrawCaptionStrip(YStyleImageSet& set, YDrawer& drawer, const YRect& rect, uint32 flags);
     // The second colour of a graded fill.
     static YColor GradientColor(const YColor& from, int32 gradient);
-    // The minimal size of a state: its own size without images, the largest
+    // The size of an element: its own size without images, the largest
     // minw/minh by corners, else the last image's bitmap size.
-    static void StateMinimalSize(const YStyleStateImage& state, int32& width, int32& height);
+    static void GetElementSize(const YStyleStateImage& state, int32& width, int32& height);
+    // Raises the default and minimal sizes of a control type to at least the
+    // element's size, so that no control is smaller than its texture.
+    void RaiseControlSizes(const YStyleStateImage& element, int32 controlType);
+    // One chosen state image across a rectangle at its own height, clipped
+    // to the rectangle; the clip is restored whatever happens.
+    static void DrawElementClipped(YStyleStateImage& state, YDrawer& drawer, int32 x1, int32 y1, int32 x2,
+                                   int32 y2, uint8 alpha);
+    // The same with the state and alpha the draw-state flags choose.
+    static void DrawStateElementClipped(YStyleImageSet& set, YDrawer& drawer, int32 x1, int32 y1, int32 x2,
+                                        int32 y2, uint32 flags);
+    // A horizontal bar: the track, the fill from p1 to p2 (0..1), and the
+    // value box at the right end when the set and the control show it and
+    // the bar is wide enough. Positions are measured from x = 0.
+    void DrawTrackerBar(YStyleTrackSet& set, YDrawer& drawer, YControl* control, double p1, double p2, int32 x1,
+                        int32 y1, int32 x2, int32 y2, uint32 flags);
     // Where a caption text of width w goes between the span's edges inside
     // the text rectangle.
     static YRect CenterCaptionText(const YRect& text, const YRect& span, int32 w);
@@ -256,7 +271,7 @@ protected:
     void RecolorImage(YBitmap& bitmap, int32 mainIndex, uint8 strength, bool withSaturation);
     YColor RecolorColor(YColor color, int32 mainIndex, uint8 strength, bool withSaturation);
     void BuildMargins(YTexturedTables& tables);
-    void RaiseControlSizes(YTexturedTables& tables);
+    void RaiseAllControlSizes(YTexturedTables& tables);
 
     // The state factor of the draw state (disabled, focused, highlighted,
     // clicked alphas multiplied).
@@ -264,8 +279,6 @@ protected:
     void DrawFrame(YStyleFrameSet& frame, YControl* control, YDrawer& drawer, const YRect& rect, uint32 flags);
     void DrawCaptionText(YControl* control, const YStyleCaption& caption, YDrawer& drawer, uint32 flags);
     void DrawCheckBox(YControl* control, YDrawer& drawer, const YRect& rect, uint32 flags);
-    void DrawTrack(YStyleTrackSet& set, YDrawer& drawer, YControl* control, double p, double q, const YRect& rect,
-                   uint32 flags);
     void DrawRotator(YControl* control, YDrawer& drawer, int32 w, int32 h, uint32 flags);
     void DrawScrollBar(YControl* control, YDrawer& drawer, int32 w, int32 h, uint32 flags);
     YStyleScrollSet& ScrollSetOf(YControl* control);
