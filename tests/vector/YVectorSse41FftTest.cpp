@@ -1,3 +1,7 @@
+// The SSE4.1 build is the SSSE3 sources under the p8_ prefix; their headers
+// declare it so.
+#define YSSSE3_AS_SSE41
+
 // The sse41 build's real-transform pieces against the generic build and
 // against double-precision references.
 #include <gtest/gtest.h>
@@ -10,7 +14,7 @@
 #include "vector/YFftReal.h"
 #include "vector/YFftTables.h"
 #include "vector/YVectorMemory.h"
-#include "vector/sse41/fft/YFftSse41.h"
+#include "vector/ssse3/fft/YFftSsse3.h"
 
 namespace {
 

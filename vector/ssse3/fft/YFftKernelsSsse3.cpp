@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/YFftTables.h"
 #include "vector/ssse3/fft/YFftSsse3.h"
 
@@ -227,7 +228,7 @@ void RealInv(const float* X, float* dst, bool scaled, float f) {
 
 }  // namespace
 
-extern "C" uint8_t* v8_ipps_initTabTwdBase_32f(int order, float* table) {
+extern "C" uint8_t* YV8(ipps_initTabTwdBase_32f)(int order, float* table) {
   const int64_t T = int64_t(1) << order;
   if (order <= 10) {
     const int64_t step = int64_t(1) << (10 - order);
@@ -243,11 +244,11 @@ extern "C" uint8_t* v8_ipps_initTabTwdBase_32f(int order, float* table) {
 }
 
 #define Y_REAL_PAIR(NAME, BODY)                                                              \
-  extern "C" void v8_ipps_##NAME##_32f(const float* s, float* d) { BODY(s, d, false, 1.0f); } \
-  extern "C" void v8_ipps_##NAME##_scale_32f(const float* s, float* d, float f) { BODY(s, d, true, f); }
+  extern "C" void YV8(ipps_##NAME##_32f)(const float* s, float* d) { BODY(s, d, false, 1.0f); } \
+  extern "C" void YV8(ipps_##NAME##_scale_32f)(const float* s, float* d, float f) { BODY(s, d, true, f); }
 #define Y_COMPLEX_PAIR(NAME, BODY)                                                             \
-  extern "C" void v8_ipps_##NAME##_32fc(const float* s, float* d) { BODY(s, d, false, 1.0f); } \
-  extern "C" void v8_ipps_##NAME##_scale_32fc(const float* s, float* d, float f) { BODY(s, d, true, f); }
+  extern "C" void YV8(ipps_##NAME##_32fc)(const float* s, float* d) { BODY(s, d, false, 1.0f); } \
+  extern "C" void YV8(ipps_##NAME##_scale_32fc)(const float* s, float* d, float f) { BODY(s, d, true, f); }
 
 namespace {
 void Real1(const float* s, float* d, bool scaled, float f) { d[0] = scaled ? s[0] * f : s[0]; }

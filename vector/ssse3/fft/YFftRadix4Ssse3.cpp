@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/YFftTables.h"
 #include "vector/ssse3/fft/YFftSsse3.h"
 
@@ -361,7 +362,7 @@ void Core(MakeSource make, float* area, float* dst, int q, const float* tw, cons
 
 }  // namespace
 
-extern "C" uint8_t* v8_ipps_initTabTwd_L1_32f(int order, const float* base, int baseOrder, float* dst) {
+extern "C" uint8_t* YV8(ipps_initTabTwd_L1_32f)(int order, const float* base, int baseOrder, float* dst) {
   const int64_t D = int64_t(1) << order;
   float* p = dst;
   if (order > 3) {
@@ -387,60 +388,60 @@ extern "C" uint8_t* v8_ipps_initTabTwd_L1_32f(int order, const float* base, int 
   return reinterpret_cast<uint8_t*>((end + 31) & ~uintptr_t(31));
 }
 
-extern "C" void v8_ipps_cRadix4Fwd_32fc(float* data, int n, const float* tw, float* work, int format) {
+extern "C" void YV8(ipps_cRadix4Fwd_32fc)(float* data, int n, const float* tw, float* work, int format) {
   BitReversedEngine<false>(data, n, tw, work, format);
 }
 
-extern "C" void v8_ipps_cRadix4Inv_32fc(float* data, int n, const float* tw, float* work, int format) {
+extern "C" void YV8(ipps_cRadix4Inv_32fc)(float* data, int n, const float* tw, float* work, int format) {
   BitReversedEngine<true>(data, n, tw, work, format);
 }
 
-extern "C" void v8_ipps_cRadix4FwdNorm_32fc(const float* src, float* dst, int n, const float* tw,
+extern "C" void YV8(ipps_cRadix4FwdNorm_32fc)(const float* src, float* dst, int n, const float* tw,
                                             const int32_t* bitRev, float* work) {
   NaturalEngine<false>(src, dst, n, tw, bitRev, work);
 }
 
-extern "C" void v8_ipps_cRadix4InvNorm_32fc(const float* src, float* dst, int n, const float* tw,
+extern "C" void YV8(ipps_cRadix4InvNorm_32fc)(const float* src, float* dst, int n, const float* tw,
                                             const int32_t* bitRev, float* work) {
   NaturalEngine<true>(src, dst, n, tw, bitRev, work);
 }
 
-extern "C" void v8_ipps_crRadix4Fwd_32f(float* re, float* im, int n, const float* tw, float* work) {
+extern "C" void YV8(ipps_crRadix4Fwd_32f)(float* re, float* im, int n, const float* tw, float* work) {
   BitReversedPlanes<false>(re, im, n, tw, work);
 }
 
-extern "C" void v8_ipps_crRadix4Inv_32f(float* re, float* im, int n, const float* tw, float* work) {
+extern "C" void YV8(ipps_crRadix4Inv_32f)(float* re, float* im, int n, const float* tw, float* work) {
   BitReversedPlanes<true>(re, im, n, tw, work);
 }
 
-extern "C" void v8_ipps_crRadix4FwdNorm_32f(const float* sre, const float* sim, float* dre, float* dim, int n,
+extern "C" void YV8(ipps_crRadix4FwdNorm_32f)(const float* sre, const float* sim, float* dre, float* dim, int n,
                                             const float* tw, const int32_t* bitRev, float* work) {
   NaturalPlanes<false>(sre, sim, dre, dim, n, tw, bitRev, work);
 }
 
-extern "C" void v8_ipps_crRadix4InvNorm_32f(const float* sre, const float* sim, float* dre, float* dim, int n,
+extern "C" void YV8(ipps_crRadix4InvNorm_32f)(const float* sre, const float* sim, float* dre, float* dim, int n,
                                             const float* tw, const int32_t* bitRev, float* work) {
   NaturalPlanes<true>(sre, sim, dre, dim, n, tw, bitRev, work);
 }
 
-extern "C" void v8_ipps_cFftFwd_CoreMT_32fc(const float* src, float* dst, int q, const float* tw,
+extern "C" void YV8(ipps_cFftFwd_CoreMT_32fc)(const float* src, float* dst, int q, const float* tw,
                                             const int32_t* bitRev, float* work) {
   const bool direct = src != dst && (reinterpret_cast<uintptr_t>(dst) & 15) == 0;
   Core<false>([&](int h) { return InterleavedSource{src + 2 * h, 4}; }, direct ? dst : work, dst, q, tw, bitRev);
 }
 
-extern "C" void v8_ipps_cFftInv_CoreMT_32fc(const float* src, float* dst, int q, const float* tw,
+extern "C" void YV8(ipps_cFftInv_CoreMT_32fc)(const float* src, float* dst, int q, const float* tw,
                                             const int32_t* bitRev, float* work) {
   const bool direct = src != dst && (reinterpret_cast<uintptr_t>(dst) & 15) == 0;
   Core<true>([&](int h) { return InterleavedSource{src + 2 * h, 4}; }, direct ? dst : work, dst, q, tw, bitRev);
 }
 
-extern "C" void v8_ipps_crFftFwd_CoreMT_32f(const float* re, const float* im, float* work, int q, const float* tw,
+extern "C" void YV8(ipps_crFftFwd_CoreMT_32f)(const float* re, const float* im, float* work, int q, const float* tw,
                                             const int32_t* bitRev) {
   Core<false>([&](int h) { return PlaneSource{re + h, im + h, 4}; }, work, work, q, tw, bitRev);
 }
 
-extern "C" void v8_ipps_crFftInv_CoreMT_32f(const float* re, const float* im, float* work, int q, const float* tw,
+extern "C" void YV8(ipps_crFftInv_CoreMT_32f)(const float* re, const float* im, float* work, int q, const float* tw,
                                             const int32_t* bitRev) {
   Core<true>([&](int h) { return PlaneSource{re + h, im + h, 4}; }, work, work, q, tw, bitRev);
 }
