@@ -4,6 +4,7 @@
 #include "core/YTypes.h"
 #include "gui/markup/YContentData.h"
 #include "gui/window/YControlMessage.h"
+#include "core/YTranslation.h"
 #include "io/YXmlItem.h"
 
 // Small pieces the widgets share.
@@ -36,6 +37,16 @@ inline void WriteDouble(YXmlItem& item, const char* name, double value) {
 }
 inline double ReadDoubleOr(YXmlItem& item, const char* name, double current) {
     return YString::ToDouble(item.GetAttribute(YString(name), YString::FromDouble(current, 12)));
+}
+
+// A control's own help after the base's: its name, a sentence and one
+// "controlitem" per usage line, each through the translation lookup.
+inline void WriteControlHelp(YXmlItem& item, const char* name, const char* sentence, const char* const* lines,
+                             int32 count) {
+    item.SetAttribute(YString("control"), YTranslate(YString(sentence), YString()));
+    item.SetAttribute(YString("controlname"), YTranslate(YString(name), YString()));
+    for (int32 i = 0; i < count; ++i)
+        item.AddSubItem(YString("controlitem"))->SetText(YTranslate(YString(lines[i]), YString()));
 }
 
 // Return (or the keypad's Enter) going down or up.
