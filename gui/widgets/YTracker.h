@@ -14,6 +14,8 @@ public:
     YTracker(YControl* parent, const YString& id, YValue* value, bool ownsValue, YValue* secondValue,
              bool ownsSecondValue);
 
+    // Grows only sideways.
+    uint8 GetResizableDirections() override { return 1; }
     void ExportHelp(YXmlItem& item) override;
     int32 GetHelpContext() override { return 1; }
     bool OnMessage(YControlMessage* message) override;

@@ -4,6 +4,7 @@
 #include "gui/widgets/YEdit.h"
 #include "gui/widgets/YProgressBar.h"
 #include "gui/widgets/YScrollBar.h"
+#include "gui/widgets/YSplitter.h"
 #include "gui/widgets/YStatic.h"
 #include "gui/widgets/YTracker.h"
 #include "gui/values/YValue.h"
@@ -94,6 +95,11 @@ YRotator* YControl::YXmlLoader::NewControl<YRotator>(YControl* parent) {
     return new YRotator(parent, YString(), nullptr, false);
 }
 
+template <>
+YSplitter* YControl::YXmlLoader::NewControl<YSplitter>(YControl* parent) {
+    return new YSplitter(parent, YString(), false);
+}
+
 void YRegisterWidgetCreators(YControl::YXmlLoader::Registry& registry) {
     using Loader = YControl::YXmlLoader;
     Loader::Insert(registry, new Loader::Control<YProgressBar>(YString("progressbar")));
@@ -106,6 +112,7 @@ void YRegisterWidgetCreators(YControl::YXmlLoader::Registry& registry) {
     Loader::Insert(registry, new Loader::Control<YZoomer>(YString("zoomer")));
     Loader::Insert(registry, new Loader::Control<YTracker>(YString("tracker")));
     Loader::Insert(registry, new Loader::Control<YRotator>(YString("rotator")));
+    Loader::Insert(registry, new Loader::Control<YSplitter>(YString("splitter")));
     Loader::Insert(registry, new Loader::Control<YEdit>(YString("edit")));
     Loader::Insert(registry, new Loader::Control<YMultiLineEdit>(YString("multilineedit")));
 }
