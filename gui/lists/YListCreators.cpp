@@ -1,5 +1,6 @@
 #include "gui/lists/YComboEdit.h"
 #include "gui/lists/YListBox.h"
+#include "gui/lists/YSwitcher.h"
 #include "gui/window/YControlXmlLoader.h"
 
 template <>
@@ -7,8 +8,14 @@ YComboEdit* YControl::YXmlLoader::NewControl<YComboEdit>(YControl* parent) {
     return new YComboEdit(parent, YString(), YString());
 }
 
+template <>
+YSwitcher* YControl::YXmlLoader::NewControl<YSwitcher>(YControl* parent) {
+    return new YSwitcher(parent, YString(), nullptr, false);
+}
+
 void YRegisterListCreators(YControl::YXmlLoader::Registry& registry) {
     using Loader = YControl::YXmlLoader;
     Loader::Insert(registry, new Loader::Control<YListBox>(YString("listbox")));
     Loader::Insert(registry, new Loader::Control<YComboEdit>(YString("comboedit")));
+    Loader::Insert(registry, new Loader::Control<YSwitcher>(YString("switcher")));
 }
