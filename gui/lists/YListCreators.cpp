@@ -1,6 +1,7 @@
 #include "gui/lists/YComboEdit.h"
 #include "gui/lists/YListBox.h"
 #include "gui/lists/YSwitcher.h"
+#include "gui/lists/YTabSet.h"
 #include "gui/window/YControlXmlLoader.h"
 
 template <>
@@ -13,9 +14,15 @@ YSwitcher* YControl::YXmlLoader::NewControl<YSwitcher>(YControl* parent) {
     return new YSwitcher(parent, YString(), nullptr, false);
 }
 
+template <>
+YTabSet* YControl::YXmlLoader::NewControl<YTabSet>(YControl* parent) {
+    return new YTabSet(parent, YString(), false);
+}
+
 void YRegisterListCreators(YControl::YXmlLoader::Registry& registry) {
     using Loader = YControl::YXmlLoader;
     Loader::Insert(registry, new Loader::Control<YListBox>(YString("listbox")));
     Loader::Insert(registry, new Loader::Control<YComboEdit>(YString("comboedit")));
     Loader::Insert(registry, new Loader::Control<YSwitcher>(YString("switcher")));
+    Loader::Insert(registry, new Loader::Control<YTabSet>(YString("tabset")));
 }

@@ -36,13 +36,7 @@ YSwitcher::YSwitcher(YControl* parent, const YString& id, YValue* value_, bool o
 }
 
 YRepeaterButton* YSwitcher::AddButton(const char* id, int32 icon, void (YSwitcher::*handler)(YOnClickParams*)) {
-    YSharedContent* content = nullptr;
-    YSharedContent::Create(content);
-    YWidgetHelpers::ContentCount count{content};
-    content->data.SetStdIcon(icon);
-    auto* button = new YRepeaterButton(this, YString(id), content);
-    button->minimumInterval = 40;
-    button->initialInterval = 200;
+    YRepeaterButton* button = YNewArrowButton(this, id, icon);
     button->SetPushedLook(false);
     button->OnClick.AddHandler(this, handler);
     (new YLayoutRight(this))->AddControl(button);

@@ -42,7 +42,7 @@ protected:
         s->SetCellCount(columns, rows);
         for (int32 r = 0; r < rows; ++r)
             for (int32 c = 0; c < columns; ++c) {
-                YControl* child = new YSpacer(s, YString(("c" + std::to_string(c) + std::to_string(r)).c_str()));
+                YControl* child = new YSpacer(s, YString::FromText(("c" + std::to_string(c) + std::to_string(r)).c_str()));
                 child->layoutratiox = ratios[size_t(c)];
                 child->layoutratioy = 100;
                 child->minclientsizex = 20;
