@@ -1,5 +1,6 @@
 #include "gui/lists/YComboEdit.h"
 #include "gui/lists/YListBox.h"
+#include "gui/lists/YMenuBar.h"
 #include "gui/lists/YSwitcher.h"
 #include "gui/lists/YTabSet.h"
 #include "gui/window/YControlXmlLoader.h"
@@ -25,4 +26,5 @@ void YRegisterListCreators(YControl::YXmlLoader::Registry& registry) {
     Loader::Insert(registry, new Loader::Control<YComboEdit>(YString("comboedit")));
     Loader::Insert(registry, new Loader::Control<YSwitcher>(YString("switcher")));
     Loader::Insert(registry, new Loader::Control<YTabSet>(YString("tabset")));
+    Loader::Insert(registry, new Loader::Control<YMenuBar>(YString("menubar")));
 }

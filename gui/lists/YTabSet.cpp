@@ -31,22 +31,6 @@ const char* const kHelpLines[] = {
     "Click on one of the buttons on the border to scroll in the control and show currently invisible tabs.",
 };
 
-// A drawer of the style's renderer for measuring, given back at the end.
-struct MeasuringDrawer {
-    explicit MeasuringDrawer(YControl* control) : control(control) {
-        YStyle* style = control->GetEffectiveStyle();
-        renderer = style != nullptr ? style->GetRenderer(control) : nullptr;
-        drawer = renderer != nullptr ? renderer->CreateDrawer(control) : nullptr;
-    }
-    ~MeasuringDrawer() {
-        if (drawer != nullptr)
-            renderer->DeleteDrawer(control, drawer);
-    }
-    YControl* control;
-    YRenderer* renderer;
-    YDrawer* drawer;
-};
-
 }  // namespace
 
 YTabSet::Tab::~Tab() { YSharedContent::Release(content); }
@@ -103,7 +87,7 @@ void YTabSet::AddTab(YSharedContent* content, YControl* page, int32 width) {
     content->AddRef();
     tab->width = width;
     if (width == 0) {
-        MeasuringDrawer m(this);
+        YWidgetHelpers::MeasuringDrawer m(this);
         int32 h = 0;
         if (m.drawer != nullptr)
             content->data.Measure(content, *m.drawer, tab->width, h);
@@ -273,7 +257,7 @@ void YTabSet::GetMinimalContentSize(int32& width, int32& height) {
     int32 hint = height;
     int32 tallest = hint;
     int32 widest = 0;
-    MeasuringDrawer m(this);
+    YWidgetHelpers::MeasuringDrawer m(this);
     for (Tab* tab : tabs) {
         int32 w = 0, t = 0;
         if (m.drawer != nullptr) {

@@ -5,6 +5,9 @@
 #include "gui/markup/YContentData.h"
 #include "gui/window/YControlMessage.h"
 #include "core/YTranslation.h"
+#include "gfx/draw/YRenderer.h"
+#include "gui/style/YStyle.h"
+#include "gui/window/YControl.h"
 #include "io/YXmlItem.h"
 
 // Small pieces the widgets share.
@@ -57,6 +60,25 @@ inline bool IsReturn(const YControlMessage* m, int32 kind) { return m->kind == k
 struct ContentCount {
     YSharedContent* content;
     ~ContentCount() { YSharedContent::Release(content); }
+};
+
+// A drawer of the style's renderer for measuring a control's contents,
+// given back at the end; null without a style or renderer.
+struct MeasuringDrawer {
+    explicit MeasuringDrawer(YControl* c) : control(c) {
+        YStyle* style = control->GetEffectiveStyle();
+        renderer = style != nullptr ? style->GetRenderer(control) : nullptr;
+        drawer = renderer != nullptr ? renderer->CreateDrawer(control) : nullptr;
+    }
+    ~MeasuringDrawer() {
+        if (drawer != nullptr)
+            renderer->DeleteDrawer(control, drawer);
+    }
+    MeasuringDrawer(const MeasuringDrawer&) = delete;
+    MeasuringDrawer& operator=(const MeasuringDrawer&) = delete;
+    YControl* control;
+    YRenderer* renderer;
+    YDrawer* drawer;
 };
 
 }  // namespace YWidgetHelpers
