@@ -3,6 +3,7 @@
 #include "gui/lists/YMenuBar.h"
 #include "gui/lists/YSwitcher.h"
 #include "gui/lists/YTabSet.h"
+#include "gui/lists/YTreeControl.h"
 #include "gui/window/YControlXmlLoader.h"
 
 template <>
@@ -27,4 +28,5 @@ void YRegisterListCreators(YControl::YXmlLoader::Registry& registry) {
     Loader::Insert(registry, new Loader::Control<YSwitcher>(YString("switcher")));
     Loader::Insert(registry, new Loader::Control<YTabSet>(YString("tabset")));
     Loader::Insert(registry, new Loader::Control<YMenuBar>(YString("menubar")));
+    Loader::Insert(registry, new Loader::Control<YTreeControl>(YString("treecontrol")));
 }
