@@ -18,6 +18,7 @@
 #include "crypto/YRIPEMDStream.h"
 #include "crypto/YSHA1Stream.h"
 #include "io/YMemoryStream.h"
+#include "platform/YProcessor.h"
 
 namespace {
 
@@ -152,6 +153,18 @@ void OpenSslDigest(benchmark::State& state, const EVP_MD* md) {
 }
 
 void BM_SHA1(benchmark::State& state) { OurDigest<YSHA1Stream>(state); }
+// The portable compression function, as on a processor without the SHA
+// instructions. (OpenSSL's own portable path: run with
+// OPENSSL_ia32cap=":~0x20000000".)
+void BM_SHA1Portable(benchmark::State& state) {
+    YPlatform::FakeProcessor plain;
+    plain.SetVendor("GenuineIntel", 7);
+    YPlatform::SetCurrentProcessor(&plain);
+    YSHA1ForgetProcessorProbe();
+    OurDigest<YSHA1Stream>(state);
+    YPlatform::SetCurrentProcessor(nullptr);
+    YSHA1ForgetProcessorProbe();
+}
 void BM_SHA1OpenSSL(benchmark::State& state) { OpenSslDigest<YSHA1Stream>(state, EVP_sha1()); }
 void BM_MD5(benchmark::State& state) { OurDigest<YMD5Stream>(state); }
 void BM_MD5OpenSSL(benchmark::State& state) { OpenSslDigest<YMD5Stream>(state, EVP_md5()); }
@@ -266,6 +279,7 @@ void DataSizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_ModExp)->Apply(ExpSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModExpOpenSSL)->Apply(ExpSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SHA1)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SHA1Portable)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SHA1OpenSSL)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MD5)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MD5OpenSSL)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);
