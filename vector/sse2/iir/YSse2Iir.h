@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "vector/YVectorIir.h"
+#include "vector/YVectorIirComplexMembers.h"
 
 // State record of the SSE2 build's IIR filters. The dispatched entry points
 // take it as a YVecIirState*; only the identifier word is common to both
@@ -66,6 +67,13 @@ void w7_ownsIIRAROne64f_32f_64f(float x, float* y, YVecSse2IirState* state, doub
 
 // Direct form I cascade.
 YVecStatus w7_ippsIIRBQDF1_32f(const float* src, float* dst, int32_t len, YVecIirState* state);
+// One sample of the direct-form-I kernels: *src through the section whose
+// block table is given, *dst its output; running holds x2, x1, y2, y1 and
+// moves on by one sample. The two-channel step does this for two sections.
+void w7_onwsIIRBQDF1Step_32f(float* running, const float* blockTable, const float* src, float* dst);
+void w7_onwsIIRBQDF1Step_ch2_32f(float* runningA, float* runningB, const float* blockTableA,
+                                 const float* blockTableB, const float* srcA, const float* srcB, float* dstA,
+                                 float* dstB);
 void w7_onwsIIRBQDF1_32f(const float* src, float* dst, int32_t len, const float* blockTable, float* delay);
 void w7_onwsIIRBQDF1_ch2_32f(const float* srcA, const float* srcB, float* dstA, float* dstB, int32_t len,
                              const float* tableA, const float* tableB, float* delayA, float* delayB);
@@ -109,3 +117,6 @@ void w7_ownsIIRAROne64f_16s_64f(int16_t x, int16_t* y, YVecSse2IirState* state, 
 void w7_ownsIIRAROne64f_32s(int32_t x, int32_t* y, YVecSse2IirState* state, int32_t sf);
 void w7_ownsIIRAROne64f_32s_64f(int32_t x, int32_t* y, YVecSse2IirState* state, int32_t sf, double* yWide);
 }
+
+// Complex data with complex float taps: w7_ownsIIRSetTaps_32fc ... w7_ownsIIRyAR32fc_16sc.
+YVEC_IIR_COMPLEX_DECLARE(w7, YVecSse2IirState)
