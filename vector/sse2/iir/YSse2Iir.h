@@ -120,3 +120,43 @@ void w7_ownsIIRAROne64f_32s_64f(int32_t x, int32_t* y, YVecSse2IirState* state, 
 
 // Complex data with complex float taps: w7_ownsIIRSetTaps_32fc ... w7_ownsIIRyAR32fc_16sc.
 YVEC_IIR_COMPLEX_DECLARE(w7, YVecSse2IirState)
+
+// Complex data with complex double taps (vector/sse2/iir/YSse2IirComplex64.cpp
+// gives the state fields and tables they read). One-sample routines: biquad
+// cascades (BQOne) and order-N filters (AROne); the _64fc-suffixed second
+// forms also store the unconverted output. x passes: work[i] = sum of
+// Bj src[i + N - j]; y passes: with ybuf[0..N-1] the previous outputs, write
+// ybuf[N..N+len-1], converting each into dst at the same index. Integer
+// outputs are scaled by 2^-sf, clamped and rounded in the current mode.
+extern "C" {
+void w7_ownsIIRBQOne_64fc(YVecComplex64f x, YVecComplex64f* y, YVecSse2IirState* state);
+void w7_ownsIIRBQOne64fc_32fc(YVecComplex32f x, YVecComplex32f* y, YVecSse2IirState* state);
+void w7_ownsIIRBQOne64fc_16sc(YVecComplex16s x, YVecComplex16s* y, YVecSse2IirState* state, int32_t sf);
+void w7_ownsIIRBQOne64fc_32sc(YVecComplex32s x, YVecComplex32s* y, YVecSse2IirState* state, int32_t sf);
+void w7_ownsIIRAROne_64fc(YVecComplex64f x, YVecComplex64f* y, YVecSse2IirState* state);
+void w7_ownsIIRAROne64fc_32fc(YVecComplex32f x, YVecComplex32f* y, YVecSse2IirState* state);
+void w7_ownsIIRAROne64fc_32fc_64fc(YVecComplex32f x, YVecComplex32f* y, YVecSse2IirState* state,
+                                   YVecComplex64f* yWide);
+void w7_ownsIIRAROne64fc_16sc(YVecComplex16s x, YVecComplex16s* y, YVecSse2IirState* state, int32_t sf);
+void w7_ownsIIRAROne64fc_16sc_64fc(YVecComplex16s x, YVecComplex16s* y, YVecSse2IirState* state, int32_t sf,
+                                   YVecComplex64f* yWide);
+void w7_ownsIIRAROne64fc_32sc(YVecComplex32s x, YVecComplex32s* y, YVecSse2IirState* state, int32_t sf);
+void w7_ownsIIRAROne64fc_32sc_64fc(YVecComplex32s x, YVecComplex32s* y, YVecSse2IirState* state, int32_t sf,
+                                   YVecComplex64f* yWide);
+void w7_ownsIIRxAR_64fc(const YVecComplex64f* src, YVecComplex64f* work, int32_t len, const double* xTaps,
+                        int32_t order);
+void w7_ownsIIRxAR64fc_32fc(const YVecComplex32f* src, YVecComplex64f* work, int32_t len, const double* xTaps,
+                            int32_t order);
+void w7_ownsIIRxAR64fc_16sc(const YVecComplex16s* src, YVecComplex64f* work, int32_t len, const double* xTaps,
+                            int32_t order);
+void w7_ownsIIRxAR64fc_32sc(const YVecComplex32s* src, YVecComplex64f* work, int32_t len, const double* xTaps,
+                            int32_t order);
+void w7_ownsIIRyAR_64fc(const YVecComplex64f* work, YVecComplex64f* y, int32_t len, const double* yTaps,
+                        int32_t order);
+void w7_ownsIIRyAR64fc_32fc(const YVecComplex64f* work, YVecComplex64f* ybuf, int32_t len, const double* yTaps,
+                            int32_t order, YVecComplex32f* dst);
+void w7_ownsIIRyAR64fc_16sc(const YVecComplex64f* work, YVecComplex64f* ybuf, int32_t len, const double* yTaps,
+                            int32_t order, YVecComplex16s* dst, int32_t sf);
+void w7_ownsIIRyAR64fc_32sc(const YVecComplex64f* work, YVecComplex64f* ybuf, int32_t len, const double* yTaps,
+                            int32_t order, YVecComplex32s* dst, int32_t sf);
+}
