@@ -262,3 +262,15 @@ TEST_F(ValueControlTest, AnIntervalSavesItsTopLimitAsMaxValueAndAMissingOneIsThe
     EXPECT_DOUBLE_EQ(150, low->GetValue());
     EXPECT_DOUBLE_EQ(900, high->GetValue());
 }
+
+TEST_F(ValueControlTest, ADragIsMeasuredFromTheLastPointerPositionSinceThePointerStays) {
+    Number* n = MakeNumber();
+    auto* knob = ykit::Overlay(new YRotator(window, YString("knob"), n, true), 20, 20, 40, 40);
+    Open();
+    Mouse(YCarbon::kEventMouseDown, knob, 20, 30);
+    Mouse(YCarbon::kEventMouseDragged, knob, 20, 25);
+    EXPECT_DOUBLE_EQ(520, n->GetValue());
+    Mouse(YCarbon::kEventMouseDragged, knob, 20, 20);
+    EXPECT_DOUBLE_EQ(540, n->GetValue()) << "5 more pixels, not 10 from the press";
+    Mouse(YCarbon::kEventMouseUp, knob, 20, 20);
+}
