@@ -98,10 +98,17 @@ bool YSocketStream::PollFor(int16 events, int32 milliseconds) {
     const uint64_t start = YPlatform::MonotonicMilliseconds();
     for (;;) {
         int32 left = -1;
+        const uint64_t now = YPlatform::MonotonicMilliseconds();
         if (milliseconds > 0) {
-            const uint64_t spent = YPlatform::MonotonicMilliseconds() - start;
+            const uint64_t spent = now - start;
             if (spent >= static_cast<uint64_t>(milliseconds)) return false;
             left = milliseconds - static_cast<int32>(spent);
+        }
+        if (deadline_ != 0) {
+            if (now >= deadline_) return false;
+            const uint64_t toDeadline = deadline_ - now;
+            if (left < 0 || toDeadline < static_cast<uint64_t>(left))
+                left = static_cast<int32>(toDeadline < 0x7FFFFFFF ? toDeadline : 0x7FFFFFFF);
         }
         pollfd p;
         p.fd = socket_;
@@ -146,6 +153,8 @@ int32 YSocketStream::Read(void* data, int32 size) {
     int32 got = 0;
     while (got < size) {
         if (!PollFor(POLLIN, readTimeout_)) {
+            if (deadline_ != 0 && YPlatform::MonotonicMilliseconds() >= deadline_)
+                YThrowNetworkError(YTranslate("The network reply did not come within its time limit."));
             YThrowNetworkError(YFormat::Create(YTranslate("No data arrived from the network within {0} ms."))
                                    .ArgInt64(readTimeout_)
                                    .GetResult());

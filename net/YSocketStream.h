@@ -68,6 +68,10 @@ public:
     void SetTimeouts(int32 connectMilliseconds, int32 readMilliseconds);
     int32 GetConnectTimeout() const { return connectTimeout_; }
     int32 GetReadTimeout() const { return readTimeout_; }
+    // A point of the monotonic clock (milliseconds) at which every connect
+    // and wait for data ends, however recently data came; 0 is none. A
+    // reply trickled a byte at a time cannot hold a read beyond it.
+    void SetDeadline(uint64 monotonicMilliseconds) { deadline_ = monotonicMilliseconds; }
 
     int32 GetSocket() const { return socket_; }
     bool IsDatagram() const { return datagram_ != 0; }
@@ -87,6 +91,7 @@ protected:
     int32 disconnected_ = 1;
     int32 connectTimeout_ = kDefaultTimeout;
     int32 readTimeout_ = kDefaultTimeout;
+    uint64 deadline_ = 0;
 };
 
 // A TCP client: the server entity and the connect step.
