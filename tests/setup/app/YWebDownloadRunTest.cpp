@@ -121,6 +121,8 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, (folder_ + "/answers.txt").c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, (folder_ + "/out.txt").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, (folder_ + "/err.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (posix_spawn(&child_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) child_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -136,8 +138,14 @@ public:
         int status = 0;
         waitpid(child_, &status, 0);
         child_ = -1;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return ytest::ReadFile(folder_ + "/out.txt");
     }
+
+    // The exit status of the last run (-1: killed) and what it wrote to its
+    // standard error.
+    int Status() const { return status_; }
+    std::string Errors() const { return ytest::ReadFile(folder_ + "/err.txt"); }
 
     std::string Run(const std::string& answers, const std::vector<std::string>& extra = {}) {
         Start(answers, extra);
@@ -147,28 +155,52 @@ public:
 private:
     std::string folder_;
     pid_t child_ = -1;
+    int status_ = -1;
 };
 
 bool Has(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
 
-TEST(YWebDownloadRunTest, AFreshDownloadFromTheFasterMirrorLeadsIntoTheDownloadedDefinition) {
+TEST(YWebDownloadRunTest, AFreshDownloadFromTheFasterMirrorIsVerified) {
     Mirror slow, fast;
     slow.SetDelay(300);
     WebBundle bundle({slow.Url("/mirror"), fast.Address()});
-    const std::string output = bundle.Run("yes\nyes\n");
+    const std::string output = bundle.Run("yes\nno\n");
 
     EXPECT_EQ(ytest::ReadFile(bundle.Target()), Product());
     EXPECT_EQ(slow.RequestCount(), 1);
     EXPECT_EQ(fast.Ranges(), Chunks(0));
     EXPECT_EQ(fast.Requests()[0].target, "/?filename=downloads%2FSampleProduct.dat");
     EXPECT_TRUE(Has(output, "Already downloaded: <cred>0B</cred> (0B)")) << output;
-    EXPECT_TRUE(Has(output, "Progress: Verifying...\n")) << output;
-    // Yes to the run question loads the downloaded definition for the wizard.
-    const size_t run = output.find(kRunQuestion + "Answer: Yes\n");
-    ASSERT_NE(run, std::string::npos) << output;
-    const std::string after = output.substr(run + kRunQuestion.size());
-    EXPECT_FALSE(Has(after, "Cannot load")) << after;
-    EXPECT_FALSE(Has(after, "large resource library")) << after;
+    EXPECT_TRUE(Has(output, "Progress: Verifying...\n" + kRunQuestion + "Answer: No\n")) << output;
+}
+
+TEST(YWebDownloadRunTest, YesToTheRunQuestionOpensTheWizardOfTheDownloadedDefinition) {
+    // Played into the windows: the confirmation, the run question, then
+    // Exit in the wizard, whose question comes from the downloaded
+    // definition.
+    Mirror mirror;
+    WebBundle bundle({mirror.Url("/")});
+    ytest::WriteFile(bundle.Target(), Product());
+    const std::string script = ytest::TempDir() + "/web.ysc";
+    ytest::WriteFile(script,
+                     "wait-window messagebox\n"
+                     "click messagebox_Button1\n"
+                     "wait 200\n"
+                     "wait-window messagebox\n"
+                     "expect-text messagebox_Info \"The file has successfuly been downloaded. Do you want to run "
+                     "the installer now?\"\n"
+                     "click messagebox_Button1\n"
+                     "wait-window YSetupWindow\n"
+                     "click YSetupWindow_Buttons_Exit\n"
+                     "wait 200\n"
+                     "wait-window messagebox\n"
+                     "expect-text messagebox_Info \"Do you really want to leave the installation of Sample "
+                     "Product?\"\n"
+                     "click messagebox_Button1\n");
+    bundle.Run("", {"YLIB_WS_SCRIPT=" + script});
+    EXPECT_EQ(bundle.Errors(), "");
+    EXPECT_EQ(bundle.Status(), 0);
+    EXPECT_EQ(mirror.RequestCount(), 1);
 }
 
 TEST(YWebDownloadRunTest, MirrorsThatCannotServeAreSkipped) {
