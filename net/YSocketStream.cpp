@@ -98,17 +98,10 @@ bool YSocketStream::PollFor(int16 events, int32 milliseconds) {
     const uint64_t start = YPlatform::MonotonicMilliseconds();
     for (;;) {
         int32 left = -1;
-        const uint64_t now = YPlatform::MonotonicMilliseconds();
         if (milliseconds > 0) {
-            const uint64_t spent = now - start;
+            const uint64_t spent = YPlatform::MonotonicMilliseconds() - start;
             if (spent >= static_cast<uint64_t>(milliseconds)) return false;
             left = milliseconds - static_cast<int32>(spent);
-        }
-        if (deadline_ != 0) {
-            if (now >= deadline_) return false;
-            const uint64_t toDeadline = deadline_ - now;
-            if (left < 0 || toDeadline < static_cast<uint64_t>(left))
-                left = static_cast<int32>(toDeadline < 0x7FFFFFFF ? toDeadline : 0x7FFFFFFF);
         }
         pollfd p;
         p.fd = socket_;
@@ -152,11 +145,17 @@ int32 YSocketStream::Read(void* data, int32 size) {
     uint8* p = static_cast<uint8*>(data);
     int32 got = 0;
     while (got < size) {
-        if (!PollFor(POLLIN, readTimeout_)) {
-            if (deadline_ != 0 && YPlatform::MonotonicMilliseconds() >= deadline_)
-                YThrowNetworkError(YTranslate("The network reply did not come within its time limit."));
+        int32 wait = readTimeout_;
+        bool late = false;
+        if (deadline_ != 0) {
+            const uint64_t now = YPlatform::MonotonicMilliseconds();
+            const uint64_t left = now < deadline_ ? deadline_ - now : 0;
+            if (left == 0) late = true;
+            else if (wait <= 0 || left < static_cast<uint64_t>(wait)) wait = static_cast<int32>(left);
+        }
+        if (late || !PollFor(POLLIN, wait)) {
             YThrowNetworkError(YFormat::Create(YTranslate("No data arrived from the network within {0} ms."))
-                                   .ArgInt64(readTimeout_)
+                                   .ArgInt64(wait)
                                    .GetResult());
         }
         const ssize_t n = ::recv(socket_, p + got, static_cast<size_t>(size - got), 0);

@@ -66,12 +66,12 @@ public:
     // Limits of a connect and of each wait for data, in milliseconds; a
     // value of 0 or less means no limit.
     void SetTimeouts(int32 connectMilliseconds, int32 readMilliseconds);
+    // A moment of the monotonic clock (YPlatform::MonotonicMilliseconds)
+    // after which no read waits any more, however the bytes trickle in; 0
+    // for none.
+    void SetDeadline(uint64 monotonicMilliseconds) { deadline_ = monotonicMilliseconds; }
     int32 GetConnectTimeout() const { return connectTimeout_; }
     int32 GetReadTimeout() const { return readTimeout_; }
-    // A point of the monotonic clock (milliseconds) at which every connect
-    // and wait for data ends, however recently data came; 0 is none. A
-    // reply trickled a byte at a time cannot hold a read beyond it.
-    void SetDeadline(uint64 monotonicMilliseconds) { deadline_ = monotonicMilliseconds; }
 
     int32 GetSocket() const { return socket_; }
     bool IsDatagram() const { return datagram_ != 0; }

@@ -181,8 +181,8 @@ TEST_F(YSocketStreamTest, ADeadlineEndsAReadThatKeepsGettingBytes) {
     const uint64_t start = YPlatform::MonotonicMilliseconds();
     client.SetDeadline(start + 300);
     std::vector<char> buffer(8000);
-    EXPECT_EQ("The network reply did not come within its time limit.",
-              NetworkError([&] { client.Read(buffer.data(), int32(buffer.size())); }));
+    EXPECT_EQ(0u, NetworkError([&] { client.Read(buffer.data(), int32(buffer.size())); })
+                      .find("No data arrived from the network within "));
     const uint64_t spent = YPlatform::MonotonicMilliseconds() - start;
     EXPECT_GE(spent, 300u);
     EXPECT_LT(spent, 3000u);  // the whole reply would take 40 s
