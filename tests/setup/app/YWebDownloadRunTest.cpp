@@ -177,7 +177,7 @@ TEST(YWebDownloadRunTest, AFreshDownloadFromTheFasterMirrorIsVerified) {
 TEST(YWebDownloadRunTest, YesToTheRunQuestionOpensTheWizardOfTheDownloadedDefinition) {
     // Played into the windows: the confirmation, the run question, then
     // Exit in the wizard, whose question comes from the downloaded
-    // definition.
+    // definition, and Exit on its abort page.
     Mirror mirror;
     WebBundle bundle({mirror.Url("/")});
     ytest::WriteFile(bundle.Target(), Product());
@@ -196,7 +196,9 @@ TEST(YWebDownloadRunTest, YesToTheRunQuestionOpensTheWizardOfTheDownloadedDefini
                      "wait-window messagebox\n"
                      "expect-text messagebox_Info \"Do you really want to leave the installation of Sample "
                      "Product?\"\n"
-                     "click messagebox_Button1\n");
+                     "click messagebox_Button1\n"
+                     "wait 200\n"
+                     "click YSetupWindow_Buttons_Exit\n");
     bundle.Run("", {"YLIB_WS_SCRIPT=" + script});
     EXPECT_EQ(bundle.Errors(), "");
     EXPECT_EQ(bundle.Status(), 0);
