@@ -1,4 +1,5 @@
 #include "setup/app/YSetupWindow.h"
+#include "setup/app/YSetupWindowParts.h"
 
 #include "app/YLargeResourceLibrary.h"
 #include "core/YEnumNames.h"
@@ -66,11 +67,12 @@ YSetupWindow::YSetupWindow(YLargeResourceLibrary& definition_, YSetupFeedback& f
         gradient->endColor = YColor{0, 0, 0, 255};
         (new YLayoutTop(this))->AddControl(gradient);
         YSharedContent* headerContent = nullptr;
-        YSharedContent::Create(headerContent);
-        if (ReadImage("topimage", topImage))
+        if (ReadImage("topimage", topImage)) {
+            YSharedContent::Create(headerContent);
             headerContent->data.SetBitmap(&topImage);
-        else
-            headerContent->data.SetText(title);
+        } else {
+            headerContent = YSetupHeaderContent(title);
+        }
         YStatic* image = new YStatic(gradient, YString("image"), headerContent, true);
         YSharedContent::Release(headerContent);
         image->SetFont(YStdFont::Large3);

@@ -18,6 +18,13 @@ YSharedContent* YSetupTextContent(const YString& text, bool markup) {
     return content;
 }
 
+YSharedContent* YSetupHeaderContent(const YString& text) {
+    YSharedContent* content = YSetupTextContent(text);
+    content->data.textColor = -1;
+    content->data.explicitColor = YColor{0xF4, 0xF4, 0xF4, 255};
+    return content;
+}
+
 YStatic* YSetupAddStatic(YControl* parent, const YString& id, const YString& text, bool markup, bool stretch) {
     YSharedContent* content = YSetupTextContent(text, markup);
     YStatic* label = new YStatic(parent, id, content, stretch);
@@ -30,7 +37,9 @@ YStatic* YSetupAddGradientHeader(YControl* window, const YString& text) {
     gradient->startColor = YColor{64, 64, 64, 255};
     gradient->endColor = YColor{0, 0, 0, 255};
     (new YLayoutTop(window))->AddControl(gradient);
-    YStatic* image = YSetupAddStatic(gradient, YString("image"), text);
+    YSharedContent* content = YSetupHeaderContent(text);
+    YStatic* image = new YStatic(gradient, YString("image"), content, false);
+    YSharedContent::Release(content);
     image->SetFont(YStdFont::Large3);
     image->layoutborderx = 8;
     image->layoutbordery = 8;

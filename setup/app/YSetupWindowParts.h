@@ -13,6 +13,9 @@ struct YSharedContent;
 // A new content (one count, the caller's) showing the text, or the text
 // parsed as markup.
 YSharedContent* YSetupTextContent(const YString& text, bool markup = false);
+// A title for the dark gradient header: light text, whatever the style's
+// text colour, so it stays readable on the header's fixed dark colours.
+YSharedContent* YSetupHeaderContent(const YString& text);
 
 // A static text with the given text; the control keeps its own count.
 YStatic* YSetupAddStatic(YControl* parent, const YString& id, const YString& text, bool markup = false,
