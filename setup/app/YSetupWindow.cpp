@@ -1,5 +1,4 @@
 #include "setup/app/YSetupWindow.h"
-#include "setup/app/YSetupWindowParts.h"
 
 #include "app/YLargeResourceLibrary.h"
 #include "core/YEnumNames.h"
@@ -7,6 +6,7 @@
 #include "core/YTranslation.h"
 #include "gfx/bitmap/YImageFile.h"
 #include "gui/markup/YContentData.h"
+#include "setup/app/YSetupWindowParts.h"
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YColorBox.h"
 #include "gui/widgets/YStatic.h"
@@ -67,12 +67,12 @@ YSetupWindow::YSetupWindow(YLargeResourceLibrary& definition_, YSetupFeedback& f
         gradient->endColor = YColor{0, 0, 0, 255};
         (new YLayoutTop(this))->AddControl(gradient);
         YSharedContent* headerContent = nullptr;
-        if (ReadImage("topimage", topImage)) {
-            YSharedContent::Create(headerContent);
+        YSharedContent::Create(headerContent);
+        if (ReadImage("topimage", topImage))
             headerContent->data.SetBitmap(&topImage);
-        } else {
-            headerContent = YSetupHeaderContent(title);
-        }
+        else
+            headerContent->data.SetText(title);
+        YSetupHeaderInk(headerContent->data);
         YStatic* image = new YStatic(gradient, YString("image"), headerContent, true);
         YSharedContent::Release(headerContent);
         image->SetFont(YStdFont::Large3);

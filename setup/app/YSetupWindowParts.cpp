@@ -18,13 +18,6 @@ YSharedContent* YSetupTextContent(const YString& text, bool markup) {
     return content;
 }
 
-YSharedContent* YSetupHeaderContent(const YString& text) {
-    YSharedContent* content = YSetupTextContent(text);
-    content->data.textColor = -1;
-    content->data.explicitColor = YColor{0xF4, 0xF4, 0xF4, 255};
-    return content;
-}
-
 YStatic* YSetupAddStatic(YControl* parent, const YString& id, const YString& text, bool markup, bool stretch) {
     YSharedContent* content = YSetupTextContent(text, markup);
     YStatic* label = new YStatic(parent, id, content, stretch);
@@ -32,13 +25,19 @@ YStatic* YSetupAddStatic(YControl* parent, const YString& id, const YString& tex
     return label;
 }
 
+void YSetupHeaderInk(YContentData& data) {
+    data.textColor = -1;
+    data.explicitColor = YColor{255, 255, 255, 255};
+}
+
 YStatic* YSetupAddGradientHeader(YControl* window, const YString& text) {
     YPanelGradient* gradient = new YPanelGradient(window, YString("gradient"));
     gradient->startColor = YColor{64, 64, 64, 255};
     gradient->endColor = YColor{0, 0, 0, 255};
     (new YLayoutTop(window))->AddControl(gradient);
-    YSharedContent* content = YSetupHeaderContent(text);
-    YStatic* image = new YStatic(gradient, YString("image"), content, false);
+    YSharedContent* content = YSetupTextContent(text);
+    YSetupHeaderInk(content->data);
+    YStatic* image = new YStatic(gradient, YString("image"), content, true);
     YSharedContent::Release(content);
     image->SetFont(YStdFont::Large3);
     image->layoutborderx = 8;

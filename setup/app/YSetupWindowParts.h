@@ -4,6 +4,7 @@
 #include "core/YTypes.h"
 
 class YButton;
+class YContentData;
 class YControl;
 class YStatic;
 struct YSharedContent;
@@ -13,9 +14,6 @@ struct YSharedContent;
 // A new content (one count, the caller's) showing the text, or the text
 // parsed as markup.
 YSharedContent* YSetupTextContent(const YString& text, bool markup = false);
-// A title for the dark gradient header: light text, whatever the style's
-// text colour, so it stays readable on the header's fixed dark colours.
-YSharedContent* YSetupHeaderContent(const YString& text);
 
 // A static text with the given text; the control keeps its own count.
 YStatic* YSetupAddStatic(YControl* parent, const YString& id, const YString& text, bool markup = false,
@@ -24,6 +22,8 @@ YStatic* YSetupAddStatic(YControl* parent, const YString& id, const YString& tex
 // Across the top of the window a gradient panel "gradient" holding the
 // static "image" that shows the text in the large3 font; the window gets no
 // caption bar.
+// Header text stays readable on the dark gradient: drawn in white.
+void YSetupHeaderInk(YContentData& data);
 YStatic* YSetupAddGradientHeader(YControl* window, const YString& text);
 
 // A push button showing the text in the large1 font; modalValue 0 only fires
