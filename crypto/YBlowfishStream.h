@@ -55,6 +55,8 @@ private:
     }
     void Encipher(uint32& l, uint32& r) const;
     void Decipher(uint32& l, uint32& r) const;
+    // Two independent blocks, their rounds interleaved.
+    void DecipherTwo(uint32& l0, uint32& r0, uint32& l1, uint32& r1) const;
 
     uint8 key_[kKeyBytes] = {};
     uint32 p_[18] = {};
