@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <typeinfo>
+
 #include "core/YException.h"
 #include "core/YTranslation.h"
 #include "crypto/YBlowfishTables.h"
@@ -89,6 +91,25 @@ void YBlowfishStream::Decipher(uint32& l, uint32& r) const {
     l ^= p_[0];
 }
 
+void YBlowfishStream::DecipherTwo(uint32& l0, uint32& r0, uint32& l1, uint32& r1) const {
+#define Y_ROUND(i)     \
+    l0 ^= p_[i];       \
+    l1 ^= p_[i];       \
+    r0 ^= F(l0);       \
+    r1 ^= F(l1);       \
+    std::swap(l0, r0); \
+    std::swap(l1, r1);
+    Y_ROUND(17) Y_ROUND(16) Y_ROUND(15) Y_ROUND(14) Y_ROUND(13) Y_ROUND(12) Y_ROUND(11) Y_ROUND(10)
+    Y_ROUND(9) Y_ROUND(8) Y_ROUND(7) Y_ROUND(6) Y_ROUND(5) Y_ROUND(4) Y_ROUND(3) Y_ROUND(2)
+#undef Y_ROUND
+    std::swap(l0, r0);
+    std::swap(l1, r1);
+    r0 ^= p_[1];
+    l0 ^= p_[0];
+    r1 ^= p_[1];
+    l1 ^= p_[0];
+}
+
 void YBlowfishStream::EncryptBlock(const uint8* plain, uint8* coded) {
     uint32 l = LoadLittle(plain);
     uint32 r = LoadLittle(plain + 4);
@@ -103,6 +124,70 @@ void YBlowfishStream::DecryptBlock(const uint8* coded, uint8* plain) {
     Decipher(l, r);
     StoreLittle(plain, l);
     StoreLittle(plain + 4, r);
+}
+
+YBufferingStream::CBCBlockModification* YBlowfishStream::OwnChain() const {
+    BlockModificationProcessor* processor = GetBlockModification();
+    if (typeid(*processor) != typeid(CBCBlockModification))
+        return nullptr;
+    CBCBlockModification* chain = static_cast<CBCBlockModification*>(processor);
+    return chain->ChainLength() == 8 ? chain : nullptr;
+}
+
+void YBlowfishStream::EncodeBlocks(const uint8* plain, uint8* coded, int32 count) {
+    CBCBlockModification* chain = OwnChain();
+    if (chain == nullptr || count < 1) {
+        YCryptoStream::EncodeBlocks(plain, coded, count);
+        return;
+    }
+    // The halves are XORed as words: the same bytes as XORing byte by byte.
+    uint32 l = LoadLittle(chain->LastCoded());
+    uint32 r = LoadLittle(chain->LastCoded() + 4);
+    for (int32 i = 0; i < count; ++i, plain += 8, coded += 8) {
+        l ^= LoadLittle(plain);
+        r ^= LoadLittle(plain + 4);
+        Encipher(l, r);
+        StoreLittle(coded, l);
+        StoreLittle(coded + 4, r);
+    }
+    memcpy(chain->LastPlain(), plain - 8, 8);
+    memcpy(chain->LastCoded(), coded - 8, 8);
+}
+
+void YBlowfishStream::DecodeBlocks(const uint8* coded, uint8* plain, int32 count) {
+    CBCBlockModification* chain = OwnChain();
+    if (chain == nullptr || count < 1) {
+        YCryptoStream::DecodeBlocks(coded, plain, count);
+        return;
+    }
+    uint32 previousL = LoadLittle(chain->LastCoded());
+    uint32 previousR = LoadLittle(chain->LastCoded() + 4);
+    // Deciphering does not wait on the block before: two blocks at a time.
+    int32 i = 0;
+    for (; i + 2 <= count; i += 2, plain += 16, coded += 16) {
+        uint32 l0 = LoadLittle(coded), r0 = LoadLittle(coded + 4);
+        uint32 l1 = LoadLittle(coded + 8), r1 = LoadLittle(coded + 12);
+        DecipherTwo(l0, r0, l1, r1);
+        StoreLittle(plain, l0 ^ previousL);
+        StoreLittle(plain + 4, r0 ^ previousR);
+        StoreLittle(plain + 8, l1 ^ LoadLittle(coded));
+        StoreLittle(plain + 12, r1 ^ LoadLittle(coded + 4));
+        previousL = LoadLittle(coded + 8);
+        previousR = LoadLittle(coded + 12);
+    }
+    for (; i < count; ++i, plain += 8, coded += 8) {
+        const uint32 codedL = LoadLittle(coded);
+        const uint32 codedR = LoadLittle(coded + 4);
+        uint32 l = codedL;
+        uint32 r = codedR;
+        Decipher(l, r);
+        StoreLittle(plain, l ^ previousL);
+        StoreLittle(plain + 4, r ^ previousR);
+        previousL = codedL;
+        previousR = codedR;
+    }
+    memcpy(chain->LastPlain(), plain - 8, 8);
+    memcpy(chain->LastCoded(), coded - 8, 8);
 }
 
 void YBlowfishStream::KeySchedule() {

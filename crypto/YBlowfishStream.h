@@ -39,7 +39,15 @@ public:
 
     const uint8* GetKeyBytes() const { return key_; }
 
+protected:
+    // With its own chaining, whole runs in one loop: the chain stays in two
+    // words instead of going through the processor per block.
+    void EncodeBlocks(const uint8* plain, uint8* coded, int32 count) override;
+    void DecodeBlocks(const uint8* coded, uint8* plain, int32 count) override;
+
 private:
+    // The processor when it is the stream's kind of chaining over 8 bytes.
+    CBCBlockModification* OwnChain() const;
     void KeySchedule();
     void CheckKeyed() const;
     uint32 F(uint32 x) const {
@@ -47,6 +55,8 @@ private:
     }
     void Encipher(uint32& l, uint32& r) const;
     void Decipher(uint32& l, uint32& r) const;
+    // Two independent blocks, their rounds interleaved.
+    void DecipherTwo(uint32& l0, uint32& r0, uint32& l1, uint32& r1) const;
 
     uint8 key_[kKeyBytes] = {};
     uint32 p_[18] = {};
