@@ -10,16 +10,16 @@
 
 namespace {
 
+// The halves are stored least significant byte first, the host's order here.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the block halves are read in host order");
+
 inline uint32 LoadLittle(const uint8* p) {
-    return uint32(p[0]) | (uint32(p[1]) << 8) | (uint32(p[2]) << 16) | (uint32(p[3]) << 24);
+    uint32 v;
+    memcpy(&v, p, 4);
+    return v;
 }
 
-inline void StoreLittle(uint8* p, uint32 v) {
-    p[0] = uint8(v);
-    p[1] = uint8(v >> 8);
-    p[2] = uint8(v >> 16);
-    p[3] = uint8(v >> 24);
-}
+inline void StoreLittle(uint8* p, uint32 v) { memcpy(p, &v, 4); }
 
 }  // namespace
 
