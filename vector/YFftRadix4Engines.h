@@ -1,14 +1,25 @@
-// Radix-4 engines of the sse41 build. The stages run in a quad-split work
-// area (four real parts, then four imaginary parts, per group of four
-// positions) so every twiddle product is plain vector arithmetic.
-#include <smmintrin.h>
+#pragma once
+#include <emmintrin.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "vector/YFftTables.h"
-#include "vector/sse41/fft/YFftSse41.h"
 
+// The radix-4 FFT engines, one source for the SSE3 build and the SSSE3 build
+// (and through it the SSE4.1 build), whose engines must give the same bits:
+// the same stages, butterflies and twiddles, the radix-2 stage last for odd
+// orders. The builds differ only in the cache block the early stages run on
+// (YFFT_RADIX4_BLOCK positions, defined before this header is included),
+// which changes no result. Internal linkage: each build compiles its own copy.
+#ifndef YFFT_RADIX4_BLOCK
+#error "YFFT_RADIX4_BLOCK must give the build's cache block in positions"
+#endif
+
+namespace YFftRadix4 {
 namespace {
+
+constexpr int64_t kCacheBlock = YFFT_RADIX4_BLOCK;
 
 struct Quad {
   __m128 re, im;
@@ -136,7 +147,7 @@ struct ToQuadSplit {
 
 // Stages from length 64 (or from 16 when pass 1 stopped at length 4) to the
 // end, the final one writing through `out`. Stages up to length 1024 run on
-// blocks of 2048 positions when n is larger.
+// cache blocks of kCacheBlock positions when n is larger.
 template <bool kInverse, typename Pass1, typename Out>
 void Stages(float* W, int64_t n, const float* tw, bool pass1DoesLength16, Pass1 pass1, bool pass1PerBlock,
             Out out) {
@@ -144,10 +155,10 @@ void Stages(float* W, int64_t n, const float* tw, bool pass1DoesLength16, Pass1 
   while ((int64_t(1) << bits) < n) ++bits;
   const int64_t lastRadix4 = (bits % 2 == 0) ? n : n / 2;  // largest radix-4 length
   const ToWork inPlace{W};
-  const int64_t block = n > 2048 ? 2048 : n;
+  const int64_t block = n > kCacheBlock ? kCacheBlock : n;
   if (!pass1PerBlock) pass1(int64_t(0), n);
   // Stages inside one block (lengths up to min(1024, lastRadix4) when blocked).
-  const int64_t blockLimit = n > 2048 ? 1024 : lastRadix4;
+  const int64_t blockLimit = n > kCacheBlock ? 1024 : lastRadix4;
   for (int64_t b = 0; b < n; b += block) {
     if (pass1PerBlock) pass1(b, block);
     const float* section = tw;
@@ -164,10 +175,10 @@ void Stages(float* W, int64_t n, const float* tw, bool pass1DoesLength16, Pass1 
       section += SectionFloats(L);
     }
   }
-  if (n > 2048 || (bits % 2 == 1)) {
+  if (n > kCacheBlock || (bits % 2 == 1)) {
     const float* section = tw;
     for (int64_t L = 16; L <= blockLimit; L *= 4) section += SectionFloats(L);
-    if (n > 2048) {
+    if (n > kCacheBlock) {
       for (int64_t L = 4096; L <= lastRadix4; L *= 4) {
         if (L == n) {
           Radix4Stage<kInverse>(W, 0, n, L, section, out);
@@ -359,12 +370,16 @@ void Core(MakeSource make, float* area, float* dst, int q, const float* tw, cons
   if (dst != area) std::memcpy(dst, area, 16 * size_t(q));
 }
 
-}  // namespace
 
-extern "C" uint8_t* p8_ipps_initTabTwd_L1_32f(int order, const float* base, int baseOrder, float* dst) {
+// The radix-4 twiddle table of 2^order points: a section per radix-4 stage of
+// length 16, 64, ... and, for odd orders, the radix-2 section; returns the
+// table's end rounded up to 32 bytes (nothing is written, and the destination
+// comes back, for orders up to 3).
+inline uint8_t* Radix4Twiddles(int order, const float* base, int baseOrder, float* dst) {
+  if (order <= 3) return reinterpret_cast<uint8_t*>(dst);
   const int64_t D = int64_t(1) << order;
   float* p = dst;
-  if (order > 3) {
+  {
     const int stages = (order - 2) / 2;
     int lengthOrder = 4;
     for (int s = 0; s < stages; ++s, lengthOrder += 2) {
@@ -387,60 +402,5 @@ extern "C" uint8_t* p8_ipps_initTabTwd_L1_32f(int order, const float* base, int 
   return reinterpret_cast<uint8_t*>((end + 31) & ~uintptr_t(31));
 }
 
-extern "C" void p8_ipps_cRadix4Fwd_32fc(float* data, int n, const float* tw, float* work, int format) {
-  BitReversedEngine<false>(data, n, tw, work, format);
-}
-
-extern "C" void p8_ipps_cRadix4Inv_32fc(float* data, int n, const float* tw, float* work, int format) {
-  BitReversedEngine<true>(data, n, tw, work, format);
-}
-
-extern "C" void p8_ipps_cRadix4FwdNorm_32fc(const float* src, float* dst, int n, const float* tw,
-                                            const int32_t* bitRev, float* work) {
-  NaturalEngine<false>(src, dst, n, tw, bitRev, work);
-}
-
-extern "C" void p8_ipps_cRadix4InvNorm_32fc(const float* src, float* dst, int n, const float* tw,
-                                            const int32_t* bitRev, float* work) {
-  NaturalEngine<true>(src, dst, n, tw, bitRev, work);
-}
-
-extern "C" void p8_ipps_crRadix4Fwd_32f(float* re, float* im, int n, const float* tw, float* work) {
-  BitReversedPlanes<false>(re, im, n, tw, work);
-}
-
-extern "C" void p8_ipps_crRadix4Inv_32f(float* re, float* im, int n, const float* tw, float* work) {
-  BitReversedPlanes<true>(re, im, n, tw, work);
-}
-
-extern "C" void p8_ipps_crRadix4FwdNorm_32f(const float* sre, const float* sim, float* dre, float* dim, int n,
-                                            const float* tw, const int32_t* bitRev, float* work) {
-  NaturalPlanes<false>(sre, sim, dre, dim, n, tw, bitRev, work);
-}
-
-extern "C" void p8_ipps_crRadix4InvNorm_32f(const float* sre, const float* sim, float* dre, float* dim, int n,
-                                            const float* tw, const int32_t* bitRev, float* work) {
-  NaturalPlanes<true>(sre, sim, dre, dim, n, tw, bitRev, work);
-}
-
-extern "C" void p8_ipps_cFftFwd_CoreMT_32fc(const float* src, float* dst, int q, const float* tw,
-                                            const int32_t* bitRev, float* work) {
-  const bool direct = src != dst && (reinterpret_cast<uintptr_t>(dst) & 15) == 0;
-  Core<false>([&](int h) { return InterleavedSource{src + 2 * h, 4}; }, direct ? dst : work, dst, q, tw, bitRev);
-}
-
-extern "C" void p8_ipps_cFftInv_CoreMT_32fc(const float* src, float* dst, int q, const float* tw,
-                                            const int32_t* bitRev, float* work) {
-  const bool direct = src != dst && (reinterpret_cast<uintptr_t>(dst) & 15) == 0;
-  Core<true>([&](int h) { return InterleavedSource{src + 2 * h, 4}; }, direct ? dst : work, dst, q, tw, bitRev);
-}
-
-extern "C" void p8_ipps_crFftFwd_CoreMT_32f(const float* re, const float* im, float* work, int q, const float* tw,
-                                            const int32_t* bitRev) {
-  Core<false>([&](int h) { return PlaneSource{re + h, im + h, 4}; }, work, work, q, tw, bitRev);
-}
-
-extern "C" void p8_ipps_crFftInv_CoreMT_32f(const float* re, const float* im, float* work, int q, const float* tw,
-                                            const int32_t* bitRev) {
-  Core<true>([&](int h) { return PlaneSource{re + h, im + h, 4}; }, work, work, q, tw, bitRev);
-}
+}  // namespace
+}  // namespace YFftRadix4

@@ -1,11 +1,13 @@
-// Fixed-size transforms of 1 to 32 points and the quarter-wave sine table.
-// Every kernel reads all of its input before writing, so it runs in place.
-#include <cmath>
+#pragma once
 #include <cstdint>
 
-#include "vector/YFftTables.h"
-#include "vector/sse41/fft/YFftSse41.h"
-
+// The fixed-size transforms of 1 to 32 points, one source for the SSE3 build
+// and the SSSE3 build (and through it the SSE4.1 build): their kernels must
+// perform the same operations and give the same bits. Every kernel reads all
+// of its input before writing, so it runs in place. Internal linkage: each
+// build compiles its own copy with its own instruction set;
+// YFFT_FIXED_KERNELS_DEFINE(prefix) defines the build's forty kernels.
+namespace YFftFixed {
 namespace {
 
 struct Cx {
@@ -225,56 +227,44 @@ void RealInv(const float* X, float* dst, bool scaled, float f) {
   for (int i = 0; i < N; ++i) dst[i] = y[i];
 }
 
-}  // namespace
-
-extern "C" uint8_t* p8_ipps_initTabTwdBase_32f(int order, float* table) {
-  const int64_t T = int64_t(1) << order;
-  if (order <= 10) {
-    const int64_t step = int64_t(1) << (10 - order);
-    for (int64_t i = 0; i < T / 4; ++i) table[i] = fft_fix_twiddle_table_32f[i * step];
-  } else {
-    const double x = 6.283185307179586 / double(T);
-    for (int64_t i = 0; i <= T / 8; ++i) table[i] = float(std::sin(double(i) * x));
-    for (int64_t i = T / 8 + 1; i < T / 4; ++i) table[i] = float(std::cos(double(T / 4 - i) * x));
-  }
-  table[T / 4] = 1.0f;
-  const uintptr_t end = reinterpret_cast<uintptr_t>(table + T / 4 + 1);
-  return reinterpret_cast<uint8_t*>((end + 31) & ~uintptr_t(31));
-}
-
-#define Y_REAL_PAIR(NAME, BODY)                                                              \
-  extern "C" void p8_ipps_##NAME##_32f(const float* s, float* d) { BODY(s, d, false, 1.0f); } \
-  extern "C" void p8_ipps_##NAME##_scale_32f(const float* s, float* d, float f) { BODY(s, d, true, f); }
-#define Y_COMPLEX_PAIR(NAME, BODY)                                                             \
-  extern "C" void p8_ipps_##NAME##_32fc(const float* s, float* d) { BODY(s, d, false, 1.0f); } \
-  extern "C" void p8_ipps_##NAME##_scale_32fc(const float* s, float* d, float f) { BODY(s, d, true, f); }
-
-namespace {
 void Real1(const float* s, float* d, bool scaled, float f) { d[0] = scaled ? s[0] * f : s[0]; }
 void Real2(const float* s, float* d, bool scaled, float f) {
   const float a = s[0] + s[1], b = s[0] - s[1];
   d[0] = scaled ? a * f : a;
   d[1] = scaled ? b * f : b;
 }
-}  // namespace
 
-Y_REAL_PAIR(rFFT_1, Real1)
-Y_REAL_PAIR(rFFT_2, Real2)
-Y_REAL_PAIR(rFFTfwd_4, RealFwd<4>)
-Y_REAL_PAIR(rFFTfwd_8, RealFwd<8>)
-Y_REAL_PAIR(rFFTfwd_16, RealFwd<16>)
-Y_REAL_PAIR(rFFTfwd_32, RealFwd<32>)
-Y_REAL_PAIR(rFFTinv_4, RealInv<4>)
-Y_REAL_PAIR(rFFTinv_8, RealInv<8>)
-Y_REAL_PAIR(rFFTinv_16, RealInv<16>)
-Y_REAL_PAIR(rFFTinv_32, RealInv<32>)
-Y_COMPLEX_PAIR(cFFT_1, (ComplexKernel<1, false>))
-Y_COMPLEX_PAIR(cFFT_2, (ComplexKernel<2, false>))
-Y_COMPLEX_PAIR(cFFTfwd_4, (ComplexKernel<4, false>))
-Y_COMPLEX_PAIR(cFFTfwd_8, (ComplexKernel<8, false>))
-Y_COMPLEX_PAIR(cFFTfwd_16, (ComplexKernel<16, false>))
-Y_COMPLEX_PAIR(cFFTfwd_32, (ComplexKernel<32, false>))
-Y_COMPLEX_PAIR(cFFTinv_4, (ComplexKernel<4, true>))
-Y_COMPLEX_PAIR(cFFTinv_8, (ComplexKernel<8, true>))
-Y_COMPLEX_PAIR(cFFTinv_16, (ComplexKernel<16, true>))
-Y_COMPLEX_PAIR(cFFTinv_32, (ComplexKernel<32, true>))
+}  // namespace
+}  // namespace YFftFixed
+
+#define YFFT_FIXED_REAL_PAIR(P, NAME, BODY)                                                                       \
+  void P##_ipps_##NAME##_32f(const float* s, float* d) { YFftFixed::BODY(s, d, false, 1.0f); }                   \
+  void P##_ipps_##NAME##_scale_32f(const float* s, float* d, float f) { YFftFixed::BODY(s, d, true, f); }
+#define YFFT_FIXED_COMPLEX_PAIR(P, NAME, N, INV)                                                                  \
+  void P##_ipps_##NAME##_32fc(const float* s, float* d) { YFftFixed::ComplexKernel<N, INV>(s, d, false, 1.0f); } \
+  void P##_ipps_##NAME##_scale_32fc(const float* s, float* d, float f) {                                         \
+    YFftFixed::ComplexKernel<N, INV>(s, d, true, f);                                                              \
+  }
+#define YFFT_FIXED_KERNELS_DEFINE(P)                        \
+  extern "C" {                                              \
+  YFFT_FIXED_REAL_PAIR(P, rFFT_1, Real1)                    \
+  YFFT_FIXED_REAL_PAIR(P, rFFT_2, Real2)                    \
+  YFFT_FIXED_REAL_PAIR(P, rFFTfwd_4, RealFwd<4>)            \
+  YFFT_FIXED_REAL_PAIR(P, rFFTfwd_8, RealFwd<8>)            \
+  YFFT_FIXED_REAL_PAIR(P, rFFTfwd_16, RealFwd<16>)          \
+  YFFT_FIXED_REAL_PAIR(P, rFFTfwd_32, RealFwd<32>)          \
+  YFFT_FIXED_REAL_PAIR(P, rFFTinv_4, RealInv<4>)            \
+  YFFT_FIXED_REAL_PAIR(P, rFFTinv_8, RealInv<8>)            \
+  YFFT_FIXED_REAL_PAIR(P, rFFTinv_16, RealInv<16>)          \
+  YFFT_FIXED_REAL_PAIR(P, rFFTinv_32, RealInv<32>)          \
+  YFFT_FIXED_COMPLEX_PAIR(P, cFFT_1, 1, false)              \
+  YFFT_FIXED_COMPLEX_PAIR(P, cFFT_2, 2, false)              \
+  YFFT_FIXED_COMPLEX_PAIR(P, cFFTfwd_4, 4, false)           \
+  YFFT_FIXED_COMPLEX_PAIR(P, cFFTfwd_8, 8, false)           \
+  YFFT_FIXED_COMPLEX_PAIR(P, cFFTfwd_16, 16, false)         \
+  YFFT_FIXED_COMPLEX_PAIR(P, cFFTfwd_32, 32, false)         \
+  YFFT_FIXED_COMPLEX_PAIR(P, cFFTinv_4, 4, true)            \
+  YFFT_FIXED_COMPLEX_PAIR(P, cFFTinv_8, 8, true)            \
+  YFFT_FIXED_COMPLEX_PAIR(P, cFFTinv_16, 16, true)          \
+  YFFT_FIXED_COMPLEX_PAIR(P, cFFTinv_32, 32, true)          \
+  }
