@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Checks that each library folder includes only folders before it in the
+build's order (YLIB_FOLDERS of the top CMakeLists.txt). Includes listed in
+tools/layering-exceptions.txt (file and included folder) are the known faults
+still to be taken apart; the check fails on any other, and on an exception
+that no longer occurs, so the list only shrinks.
+
+  layercheck.py <source root>
+"""
+import os
+import re
+import sys
+
+
+def folders(root):
+    text = open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8").read()
+    block = re.search(r"set\(YLIB_FOLDERS(.*?)\)", text, re.S).group(1)
+    return block.split()
+
+
+def owner(path, order):
+    best = None
+    for folder in order:
+        if path == folder or path.startswith(folder + "/"):
+            if best is None or len(folder) > len(best):
+                best = folder
+    return best
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else "."
+    order = folders(root)
+    rank = {folder: i for i, folder in enumerate(order)}
+    include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+    found = set()
+    for folder in order:
+        base = os.path.join(root, folder)
+        for name in sorted(os.listdir(base)):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            source = folder + "/" + name
+            for line in open(os.path.join(base, name), encoding="utf-8", errors="replace"):
+                m = include.match(line)
+                if not m:
+                    continue
+                target = owner(os.path.dirname(m.group(1)), order)
+                if target is not None and rank[target] > rank[folder]:
+                    found.add((source, target))
+    listed = set()
+    exceptions = os.path.join(root, "tools", "layering-exceptions.txt")
+    if os.path.exists(exceptions):
+        for line in open(exceptions, encoding="utf-8"):
+            line = line.split("#", 1)[0].strip()
+            if line:
+                source, target = line.split()
+                listed.add((source, target))
+    status = 0
+    for source, target in sorted(found - listed):
+        print(f"{source} includes {target}, which comes later in the build's order")
+        status = 1
+    for source, target in sorted(listed - found):
+        print(f"{source} no longer includes {target}: take it off tools/layering-exceptions.txt")
+        status = 1
+    if status == 0:
+        print(f"layering: {len(found)} known exceptions, nothing new")
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
