@@ -24,6 +24,7 @@
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/bitmap/YBlit.h"
 #include "gfx/kernels/YPixelOps.h"
+#include "gfx/kernels/YSpanBlend.h"
 
 // One edge; x is its column on row y, which the fill moves down row by row.
 struct YPolygonEdge {
@@ -213,9 +214,7 @@ struct YFillPolygonSpansOp {
     static void Run(YBitmap& target, YPolygonEdgeList& table, const YColor& color) {
         const uint8 full[4] = {color.red, color.green, color.blue, YWeight(color.alpha, 255)};
         YPolygonDetail::WalkRows(table, YDrawableClip(target), [&](int32 y, int32 x1, int32 x2) {
-            uint8* d = target.PixelAt(x1, y);
-            for (int32 x = x1; x <= x2; ++x, d += 4)
-                Op::Pixel(d, full);
+            YBlendSpan<Op>::Run(target.PixelAt(x1, y), x2 - x1 + 1, full);
         });
     }
 };

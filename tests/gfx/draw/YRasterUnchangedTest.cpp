@@ -17,20 +17,15 @@
 #include "gfx/bitmap/YFont.h"
 #include "gfx/draw/YDrawerToYBitmap.h"
 #include "tests/gfx/bitmap/YFontFixture.h"
+#include "tests/gfx/kernels/YSeededRandom.h"
 
 using namespace yfonttest;
 
 namespace {
 
-// A small linear congruential generator: the same numbers everywhere.
-struct Seeded {
-    uint64 state;
-    explicit Seeded(uint64 seed) : state(seed) {}
-    uint32 Next() {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return uint32(state >> 33);
-    }
-    int32 In(int32 lo, int32 hi) { return lo + int32(Next() % uint32(hi - lo + 1)); }
+// Colours with alpha 0, 255, 128 or any.
+struct Seeded : ykerneltest::SeededRandom {
+    using SeededRandom::SeededRandom;
     YColor Color() {
         const uint32 v = Next();
         const uint8 alphas[] = {0, 255, uint8(v >> 24), 128};
