@@ -184,34 +184,62 @@ struct YBlendSpan<YPixelOp::Copy> {
     }
 };
 
-// The weight differs per pixel: four weights at a time are formed in 16-bit
-// lanes and spread over their pixels' colour lanes.
+// The weight differs per pixel: the weights of four (or the last two, or
+// the last one) pixels are formed in 16-bit lanes and spread over their
+// pixels' colour lanes.
 template <>
 struct YBlendCoverageSpan<YPixelOp::Alphablend> {
     static void Run(uint8* d, int32 n, const YColor& color, const uint8* coverage) {
+        const Constants c(color);
         const __m128i zero = _mm_setzero_si128();
-        const __m128i alpha1 = _mm_set1_epi16(short(color.alpha + 1));
-        const __m128i src = YSpanDetail::Lanes(color.red, color.green, color.blue, 0);
-        const __m128i colourLanes = YSpanDetail::Lanes(-1, -1, -1, 0);
-        const __m128i keepBase = YSpanDetail::Lanes(255, 255, 255, 256);
         for (; n >= 4; n -= 4, d += 16, coverage += 4) {
-            int32 c;
-            std::memcpy(&c, coverage, 4);
-            const __m128i cov = _mm_unpacklo_epi8(_mm_cvtsi32_si128(c), zero);
-            const __m128i k = _mm_srli_epi16(_mm_mullo_epi16(cov, alpha1), 8);
-            const __m128i kk = _mm_unpacklo_epi16(k, k);
-            const __m128i k01 = _mm_and_si128(_mm_unpacklo_epi32(kk, kk), colourLanes);
-            const __m128i k23 = _mm_and_si128(_mm_unpackhi_epi32(kk, kk), colourLanes);
+            int32 bytes;
+            std::memcpy(&bytes, coverage, 4);
+            const __m128i kk = Weights(_mm_cvtsi32_si128(bytes), c);
             const __m128i v = YSpanDetail::Load(d);
-            __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
-            lo = _mm_add_epi16(_mm_mullo_epi16(lo, _mm_sub_epi16(keepBase, k01)), _mm_mullo_epi16(src, k01));
-            hi = _mm_add_epi16(_mm_mullo_epi16(hi, _mm_sub_epi16(keepBase, k23)), _mm_mullo_epi16(src, k23));
-            YSpanDetail::Store(d, _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+            const __m128i lo = Mix(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi32(kk, kk), c);
+            const __m128i hi = Mix(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi32(kk, kk), c);
+            YSpanDetail::Store(d, _mm_packus_epi16(lo, hi));
         }
-        uint8 weighted[4] = {color.red, color.green, color.blue, 0};
-        for (; n > 0; --n, d += 4, ++coverage) {
-            weighted[3] = YWeight(color.alpha, *coverage);
-            YPixelOp::Alphablend::Pixel(d, weighted);
+        if (n >= 2) {
+            const __m128i kk = Weights(_mm_cvtsi32_si128(coverage[0] | coverage[1] << 8), c);
+            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d));
+            const __m128i lo = Mix(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi32(kk, kk), c);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, zero));
+            n -= 2;
+            d += 8;
+            coverage += 2;
         }
+        if (n == 1) {
+            const __m128i kk = Weights(_mm_cvtsi32_si128(coverage[0]), c);
+            int32 pixel;
+            std::memcpy(&pixel, d, 4);
+            const __m128i lo = Mix(_mm_unpacklo_epi8(_mm_cvtsi32_si128(pixel), zero), _mm_unpacklo_epi32(kk, kk), c);
+            pixel = _mm_cvtsi128_si32(_mm_packus_epi16(lo, zero));
+            std::memcpy(d, &pixel, 4);
+        }
+    }
+
+private:
+    struct Constants {
+        __m128i alpha1, src, colourLanes, keepBase;
+        explicit Constants(const YColor& color)
+            : alpha1(_mm_set1_epi16(short(color.alpha + 1))),
+              src(YSpanDetail::Lanes(color.red, color.green, color.blue, 0)),
+              colourLanes(YSpanDetail::Lanes(-1, -1, -1, 0)),
+              keepBase(YSpanDetail::Lanes(255, 255, 255, 256)) {}
+    };
+
+    // From up to four coverage bytes, the weights paired (k0 k0 k1 k1 ...).
+    static __m128i Weights(__m128i coverage, const Constants& c) {
+        const __m128i k = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(coverage, _mm_setzero_si128()), c.alpha1), 8);
+        return _mm_unpacklo_epi16(k, k);
+    }
+
+    // Two pixels' lanes blended at the weights spread over them (k0 x4, k1 x4).
+    static __m128i Mix(__m128i pixels, __m128i spread, const Constants& c) {
+        const __m128i k = _mm_and_si128(spread, c.colourLanes);
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(pixels, _mm_sub_epi16(c.keepBase, k)), _mm_mullo_epi16(c.src, k)), 8);
     }
 };
