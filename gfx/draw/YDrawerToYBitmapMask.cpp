@@ -9,14 +9,15 @@ namespace {
 // a tile of one value as a run of one weight, a tile of its own bytes
 // with the coverage of each pixel.
 template <class Op>
-void MaskRow(uint8* d, const YAlphaMask& mask, int32 u, int32 v, int32 n, const YColor& color) {
+void MaskRow(uint8* d, const YAlphaMask& mask, int32 u, int32 v, int32 n, const YColor& color,
+             const YCoverageBlend<Op>& blend) {
     const YMaskTile* row = mask.tiles + (v >> 4) * mask.tilesAcross;
     const int32 within = (v & 15) << 4;
     while (n > 0) {
         const int32 len = 16 - (u & 15) < n ? 16 - (u & 15) : n;
         const YMaskTile& tile = row[u >> 4];
         if (tile.block != nullptr) {
-            YBlendCoverageSpan<Op>::Run(d, len, color, tile.block + within + (u & 15));
+            blend.Run(d, len, tile.block + within + (u & 15));
         } else {
             const uint8 weighted[4] = {color.red, color.green, color.blue, YWeight(color.alpha, tile.value)};
             YBlendSpan<Op>::Run(d, len, weighted);
@@ -33,9 +34,11 @@ template <class Op>
 struct MaskKernel {
     static void Run(YBitmap& target, const YRect& r, const YAlphaMask& mask, const YVector2DT<int>& p,
                     const YColor& color) {
+        const YCoverageBlend<Op> blend(color);
         if (mask.spans == nullptr) {
             for (int32 y = r.top; y <= r.bottom; ++y)
-                MaskRow<Op>(target.PixelAt(r.left, y), mask, p.x, p.y + (y - r.top), r.right - r.left + 1, color);
+                MaskRow<Op>(target.PixelAt(r.left, y), mask, p.x, p.y + (y - r.top), r.right - r.left + 1, color,
+                            blend);
             return;
         }
         const int32 lastU = p.x + (r.right - r.left), lastV = p.y + (r.bottom - r.top);
@@ -54,7 +57,7 @@ struct MaskKernel {
                 continue;
             const int32 u1 = run.x1 > p.x ? run.x1 : p.x, u2 = run.x2 < lastU ? run.x2 : lastU;
             if (u1 <= u2)
-                MaskRow<Op>(target.PixelAt(u1 + dx, run.y + dy), mask, u1, run.y, u2 - u1 + 1, color);
+                MaskRow<Op>(target.PixelAt(u1 + dx, run.y + dy), mask, u1, run.y, u2 - u1 + 1, color, blend);
         }
     }
 };

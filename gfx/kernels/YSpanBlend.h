@@ -4,7 +4,7 @@
 //
 //   YBlendSpan<Op>::Run(d, n, weighted);
 //       the n pixels from d on, each given the same weighted source
-//   YBlendCoverageSpan<Op>::Run(d, n, color, coverage);
+//   YCoverageBlend<Op>(color).Run(d, n, coverage);
 //       pixel i given the colour at weight YWeight(color.alpha, coverage[i])
 //
 // Either leaves every pixel exactly as Op::Pixel would, pixel after pixel
@@ -31,16 +31,23 @@ struct YBlendSpan {
     }
 };
 
+// The colour at a weight of its own for each pixel, formed once for many
+// runs.
 template <class Op>
-struct YBlendCoverageSpan {
-    static void Run(uint8* d, int32 n, const YColor& color, const uint8* coverage) {
-        uint8 weighted[4] = {color.red, color.green, color.blue, 0};
-        const uint32 alpha = color.alpha;
+class YCoverageBlend {
+public:
+    explicit YCoverageBlend(const YColor& color) : color_(color) {}
+
+    void Run(uint8* d, int32 n, const uint8* coverage) const {
+        uint8 weighted[4] = {color_.red, color_.green, color_.blue, 0};
         for (int32 i = 0; i < n; ++i, d += 4) {
-            weighted[3] = YWeight(alpha, coverage[i]);
+            weighted[3] = YWeight(color_.alpha, coverage[i]);
             Op::Pixel(d, weighted);
         }
     }
+
+private:
+    const YColor color_;
 };
 
 namespace YSpanDetail {
@@ -188,58 +195,58 @@ struct YBlendSpan<YPixelOp::Copy> {
 // the last one) pixels are formed in 16-bit lanes and spread over their
 // pixels' colour lanes.
 template <>
-struct YBlendCoverageSpan<YPixelOp::Alphablend> {
-    static void Run(uint8* d, int32 n, const YColor& color, const uint8* coverage) {
-        const Constants c(color);
+class YCoverageBlend<YPixelOp::Alphablend> {
+public:
+    explicit YCoverageBlend(const YColor& color)
+        : alpha1_(_mm_set1_epi16(short(color.alpha + 1))),
+          src_(YSpanDetail::Lanes(color.red, color.green, color.blue, 0)),
+          colourLanes_(YSpanDetail::Lanes(-1, -1, -1, 0)),
+          keepBase_(YSpanDetail::Lanes(255, 255, 255, 256)) {}
+
+    void Run(uint8* d, int32 n, const uint8* coverage) const {
         const __m128i zero = _mm_setzero_si128();
         for (; n >= 4; n -= 4, d += 16, coverage += 4) {
             int32 bytes;
             std::memcpy(&bytes, coverage, 4);
-            const __m128i kk = Weights(_mm_cvtsi32_si128(bytes), c);
+            const __m128i kk = Weights(_mm_cvtsi32_si128(bytes));
             const __m128i v = YSpanDetail::Load(d);
-            const __m128i lo = Mix(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi32(kk, kk), c);
-            const __m128i hi = Mix(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi32(kk, kk), c);
+            const __m128i lo = Mix(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi32(kk, kk));
+            const __m128i hi = Mix(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi32(kk, kk));
             YSpanDetail::Store(d, _mm_packus_epi16(lo, hi));
         }
         if (n >= 2) {
-            const __m128i kk = Weights(_mm_cvtsi32_si128(coverage[0] | coverage[1] << 8), c);
+            const __m128i kk = Weights(_mm_cvtsi32_si128(coverage[0] | coverage[1] << 8));
             const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d));
-            const __m128i lo = Mix(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi32(kk, kk), c);
+            const __m128i lo = Mix(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi32(kk, kk));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, zero));
             n -= 2;
             d += 8;
             coverage += 2;
         }
         if (n == 1) {
-            const __m128i kk = Weights(_mm_cvtsi32_si128(coverage[0]), c);
+            const __m128i kk = Weights(_mm_cvtsi32_si128(coverage[0]));
             int32 pixel;
             std::memcpy(&pixel, d, 4);
-            const __m128i lo = Mix(_mm_unpacklo_epi8(_mm_cvtsi32_si128(pixel), zero), _mm_unpacklo_epi32(kk, kk), c);
+            const __m128i lo = Mix(_mm_unpacklo_epi8(_mm_cvtsi32_si128(pixel), zero), _mm_unpacklo_epi32(kk, kk));
             pixel = _mm_cvtsi128_si32(_mm_packus_epi16(lo, zero));
             std::memcpy(d, &pixel, 4);
         }
     }
 
 private:
-    struct Constants {
-        __m128i alpha1, src, colourLanes, keepBase;
-        explicit Constants(const YColor& color)
-            : alpha1(_mm_set1_epi16(short(color.alpha + 1))),
-              src(YSpanDetail::Lanes(color.red, color.green, color.blue, 0)),
-              colourLanes(YSpanDetail::Lanes(-1, -1, -1, 0)),
-              keepBase(YSpanDetail::Lanes(255, 255, 255, 256)) {}
-    };
-
     // From up to four coverage bytes, the weights paired (k0 k0 k1 k1 ...).
-    static __m128i Weights(__m128i coverage, const Constants& c) {
-        const __m128i k = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(coverage, _mm_setzero_si128()), c.alpha1), 8);
+    __m128i Weights(__m128i coverage) const {
+        const __m128i wide = _mm_unpacklo_epi8(coverage, _mm_setzero_si128());
+        const __m128i k = _mm_srli_epi16(_mm_mullo_epi16(wide, alpha1_), 8);
         return _mm_unpacklo_epi16(k, k);
     }
 
     // Two pixels' lanes blended at the weights spread over them (k0 x4, k1 x4).
-    static __m128i Mix(__m128i pixels, __m128i spread, const Constants& c) {
-        const __m128i k = _mm_and_si128(spread, c.colourLanes);
-        return _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(pixels, _mm_sub_epi16(c.keepBase, k)), _mm_mullo_epi16(c.src, k)), 8);
+    __m128i Mix(__m128i pixels, __m128i spread) const {
+        const __m128i k = _mm_and_si128(spread, colourLanes_);
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(pixels, _mm_sub_epi16(keepBase_, k)), _mm_mullo_epi16(src_, k));
+        return _mm_srli_epi16(sum, 8);
     }
+
+    const __m128i alpha1_, src_, colourLanes_, keepBase_;
 };

@@ -62,7 +62,7 @@ struct SpanCase {
 
             fast = start;
             slow = start;
-            YBlendCoverageSpan<Op>::Run(fast.data() + offset * 4, n, color, cov.data());
+            YCoverageBlend<Op>(color).Run(fast.data() + offset * 4, n, cov.data());
             for (int32 i = 0; i < n; ++i)
                 YPlot<Op>(slow.data() + (offset + i) * 4, color, cov[size_t(i)]);
             ASSERT_EQ(Differs(fast.data(), slow.data(), n + offset), "") << "op " << op << " coverage run of " << n;
