@@ -655,6 +655,19 @@ TEST_F(TexturedTest, TheBuiltInPackDrawsEveryControlOfTheInstaller) {
     EXPECT_GT(t.checkIcons.on.width, 1);
     EXPECT_GT(style.GetCaptionHeight(YControlType::Window, YCaptionType::Normal, false), 10);
     EXPECT_GT(style.GetStdFont(YStdFont::Bold, nullptr, 0)->Height(), 1.0);
+    // Every standard icon and message-box picture shows something: a button
+    // of an icon alone (an information box's OK) is never blank.
+    const auto inked = [](const YBitmap* picture) {
+        if (picture == nullptr || picture->width < 8 || picture->height < 8) return false;
+        for (int32 y = 0; y < picture->height; ++y)
+            for (int32 x = 0; x < picture->width; ++x)
+                if (picture->PixelAt(x, y)[3] != 0) return true;
+        return false;
+    };
+    for (int32 i = 0; i < YStdIcon::kCount; ++i)
+        EXPECT_TRUE(inked(style.GetStdIcon(i, nullptr, 0))) << "icon " << i;
+    for (int32 i = 0; i < YStdBitmap::kCount; ++i)
+        EXPECT_TRUE(inked(style.GetStdBitmap(i, nullptr, 0))) << "picture " << i;
 }
 
 }  // namespace
