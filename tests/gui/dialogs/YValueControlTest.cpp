@@ -262,3 +262,29 @@ TEST_F(ValueControlTest, AnIntervalSavesItsTopLimitAsMaxValueAndAMissingOneIsThe
     EXPECT_DOUBLE_EQ(150, low->GetValue());
     EXPECT_DOUBLE_EQ(900, high->GetValue());
 }
+
+TEST_F(ValueControlTest, ADragIsMeasuredFromTheLastPointerPositionSinceThePointerStays) {
+    Number* n = MakeNumber();
+    auto* knob = ykit::Overlay(new YRotator(window, YString("knob"), n, true), 20, 20, 40, 40);
+    Open();
+    Mouse(YCarbon::kEventMouseDown, knob, 20, 30);
+    Mouse(YCarbon::kEventMouseDragged, knob, 20, 25);
+    EXPECT_DOUBLE_EQ(520, n->GetValue());
+    Mouse(YCarbon::kEventMouseDragged, knob, 20, 20);
+    EXPECT_DOUBLE_EQ(540, n->GetValue()) << "5 more pixels, not 10 from the press";
+    Mouse(YCarbon::kEventMouseUp, knob, 20, 20);
+}
+
+TEST_F(ValueControlTest, ReplacingAValueWithItselfKeepsItAndAnotherOneDeletesTheOld) {
+    Number* n = MakeNumber(250);
+    auto* tracker = new YTracker(window, YString("tr"), n, true, nullptr, false);
+    tracker->SetValue(n, true);
+    EXPECT_EQ(n, tracker->value);
+    EXPECT_DOUBLE_EQ(250, n->GetValue()) << "still alive";
+    Number* other = MakeNumber(300);
+    tracker->SetValue(other, false);  // deletes n, which it owned
+    EXPECT_EQ("300.0000", ykit::Ascii(tracker->content->data.text));
+    delete tracker;  // leaves other, which it does not own
+    EXPECT_DOUBLE_EQ(300, other->GetValue());
+    delete other;
+}

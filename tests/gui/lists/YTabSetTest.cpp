@@ -234,3 +234,31 @@ TEST_F(TabSetTest, XmlItemsWithoutASizeAreMeasured) {
     EXPECT_EQ(70, t->tabs[1]->width);
     EXPECT_EQ("Alpha", ykit::Ascii(t->tabs[0]->content->data.text));
 }
+
+TEST_F(TabSetTest, KeysReachTheShortcutsOfTheSelectedTabsPageOnly) {
+    YTabSet* t = Make(false, {40, 40}, 300);
+    struct Shortcuts : YEventTarget {
+        std::vector<YObject*> senders;
+        void On(YOnKeyboardShortcutParams* p) { senders.push_back(p->sender); }
+    } shortcuts;
+    // F on the second page, with Command among the modifiers.
+    t->tabs[1]->page->keyboardShortcuts.AddHandler(&shortcuts, &Shortcuts::On, 'F', YControlMessage::Command, true,
+                                                   0, 0, 0);
+    Open();
+    YControlMessage key;
+    key.kind = YControlMessage::KeyDown;
+    key.key = 'F';
+    key.flags = YControlMessage::Command | YControlMessage::Shift | YControlMessage::LeftButton;
+    EXPECT_FALSE(t->DispatchMessage(nullptr, &key)) << "the first page has no shortcut";
+    t->SetSelected(YLink<int32>(1), false);
+    EXPECT_TRUE(t->DispatchMessage(nullptr, &key));
+    key.kind = YControlMessage::KeyUp;
+    key.flags = YControlMessage::Command;
+    EXPECT_TRUE(t->DispatchMessage(nullptr, &key)) << "the key-up is only swallowed";
+    key.kind = YControlMessage::KeyDown;
+    key.flags = YControlMessage::Shift;
+    EXPECT_FALSE(t->DispatchMessage(nullptr, &key));
+    ui.Settle();
+    ASSERT_EQ(1u, shortcuts.senders.size());
+    EXPECT_EQ(t, shortcuts.senders[0]);
+}
