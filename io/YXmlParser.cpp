@@ -293,24 +293,40 @@ YString YXmlUnescape(const YXmlEntityTable& table, const YString& text) {
     int32 at = text.Find('&', 0);
     if (at < 0)
         return text;
-    YString result(text);
-    while (at >= 0) {
+    // One pass into a new text: a reference is matched against the input,
+    // never against what was decoded before it.
+    const int32 n = text.Length();
+    YString result;
+    result.Reserve(n + 1);
+    char16* out = result.WritableChars();
+    int32 used = 0;
+    for (int32 i = 0; i < at; ++i)
+        out[used++] = text.CharAt(i);
+    while (at < n) {
+        const char16 c = text.CharAt(at);
+        if (c != '&') {
+            out[used++] = c;
+            ++at;
+            continue;
+        }
+        int32 span = 1;
+        char16 decoded = c;
         for (int32 i = 0; i < table.Count(); ++i) {
             const YXmlEntity& entry = table.Entry(i);
             const YString name(entry.name);
-            if (YString::CompareNoCase(result, at + 1, name, 0, name.Length()) != 0)
+            if (YString::CompareNoCase(text, at + 1, name, 0, name.Length()) != 0)
                 continue;
             // The '&', the name and the one character after it (the ';').
-            int32 span = 1 + name.Length() + 1;
-            if (at + span > result.Length())
-                span = result.Length() - at;
-            result.Replace(at, span, YString::FromChar(char16(uint8(entry.character))));
+            span = 1 + name.Length() + 1;
+            if (at + span > n)
+                span = n - at;
+            decoded = char16(uint8(entry.character));
             break;
         }
-        if (at + 1 >= result.Length())
-            break;
-        at = result.Find('&', at + 1);
+        out[used++] = decoded;
+        at += span;
     }
+    result.SetLength(used);
     return result;
 }
 
@@ -342,6 +358,11 @@ public:
     bool OnElement(const YString& name, YList<YAttribute, YItemType::Owned>& attributes,
                    bool closing) override {
         if (!closing) {
+            // Bounded here, so that no later walk over the tree meets a
+            // depth it cannot handle.
+            if (depth == kMaxDepth)
+                ThrowContents("The elements are nested too deeply.");
+            ++depth;
             if (current) {
                 current = current->AddSubItem(name);
             } else {
@@ -362,6 +383,7 @@ public:
             current = nullptr;
             return true;
         }
+        --depth;
         current = current->parent_;
         return false;
     }
@@ -388,8 +410,12 @@ public:
         return false;
     }
 
+    // The most levels of elements a document may nest, its root included.
+    static constexpr int32 kMaxDepth = 10000;
+
     YXmlItem* root;
     YXmlItem* current = nullptr;
+    int32 depth = 0;
 };
 
 }  // namespace YLibraryInternals
