@@ -64,7 +64,14 @@ bool Refill(YTextReader& reader) {
 // growth of the string per block.
 class LineBuilder {
 public:
-    explicit LineBuilder(YString& line) : line_(line) { line_.Clear(); }
+    // A line whose body nobody else holds keeps it, so that reading line
+    // after line allocates only when a line is longer than any before.
+    explicit LineBuilder(YString& line) : line_(line) {
+        if (line_.ReferenceCount() == 1)
+            line_.SetLength(0);
+        else
+            line_.Clear();
+    }
 
     void Put(char16 c) {
         block_[count_++] = c;
@@ -72,6 +79,15 @@ public:
     }
     void Put(const char16* chars, int32 n) {
         for (int32 i = 0; i < n; ++i) Put(chars[i]);
+    }
+    // Appends n bytes below 0x80, each as its character, in one step.
+    void PutAscii(const uint8* bytes, int32 n) {
+        Flush();
+        const int32 length = line_.Length();
+        line_.Reserve(length + n + 1);
+        char16* out = line_.WritableChars() + length;
+        for (int32 i = 0; i < n; ++i) out[i] = bytes[i];
+        line_.SetLength(length + n);
     }
     // Appends what is gathered; true when the line holds any character.
     bool Flush() {
@@ -389,7 +405,19 @@ bool UTF8Codec::ReadLine(YTextReader& reader, YString& line) {
             builder.Put(out, n);
             return builder.Flush();
         }
-        const uint8 b = reader.buffer.Data()[reader.position];
+        const uint8* data = reader.buffer.Data();
+        if (!decoder.Pending()) {
+            // Plain ASCII goes over in runs, without the decoder.
+            int32 end = reader.position;
+            while (end < reader.filled && data[end] < 0x80 && data[end] != '\n' && data[end] != '\r' && data[end] != 0)
+                ++end;
+            if (end > reader.position) {
+                builder.PutAscii(data + reader.position, end - reader.position);
+                reader.position = end;
+                continue;
+            }
+        }
+        const uint8 b = data[reader.position];
         if (!decoder.Pending()) {
             if (b == 0 || b == '\n') {
                 ++reader.position;

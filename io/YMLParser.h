@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "core/YException.h"
 #include "core/YList.h"
 #include "core/YObject.h"
@@ -9,12 +11,35 @@
 
 struct YTextReader;
 
+// The short words (names and values) last seen while reading a document:
+// a word met again gets the string body it had before, rather than a body
+// of its own, so that an element's name or a common value is stored once.
+// A fixed number of slots, each holding the last word that hashed to it, so
+// that any document costs the same small table.
+class YMLNameTable {
+public:
+    YMLNameTable() {}
+    YMLNameTable(const YMLNameTable&) = delete;
+    YMLNameTable& operator=(const YMLNameTable&) = delete;
+
+    // The string of chars[0, n): the one made before when it is still in
+    // its slot, otherwise a new one.
+    YString Intern(const char16* chars, int32 n);
+
+private:
+    static constexpr int32 kMaxLength = 24;
+    static constexpr int32 kSlots = 1024;
+    YString slots_[kSlots];
+};
+
 // The markup tokenizer's input: lines of decoded text from a text reader,
 // or one whole text given as the line with no reader.
 struct YStreamReader {
     enum CharClass : uint8 { kOrdinary = 0, kSeparator = 1, kSpecial = 2 };
 
     YTextReader* reader = nullptr;
+    // Where NextToken takes its words from, when set.
+    YMLNameTable* names = nullptr;
     uint8 classes[256] = {};
     YString line;
     int32 position = 0;
@@ -103,6 +128,14 @@ public:
 
 protected:
     static void InsertSorted(L& list, A* attribute);
+    // Deletes the attributes but keeps the list's block for the next element.
+    static void Empty(L& list) {
+        for (int32 i = 0; i < list.count; ++i) {
+            delete list.items[i];
+            list.items[i] = nullptr;
+        }
+        list.count = 0;
+    }
 };
 
 template <class A, class L>
@@ -125,7 +158,9 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
     L attributes;
     int32 count = 0;
     for (;;) {
-        const YString text = YXmlUnescape(YXmlEntityTable::Standard(), ReadUntil(in, '<'));
+        YString text = ReadUntil(in, '<');
+        if (text.Find('&', 0) >= 0)
+            text = YXmlUnescape(YXmlEntityTable::Standard(), text);
         if (text.Length() > 0 && OnText(text))
             return count > 0;
         if (in.end)
@@ -143,7 +178,7 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
                         ThrowContents("Invalid element finishing sequence.");
                     if (OnElement(name, attributes, false))
                         return true;
-                    attributes.Clear();
+                    Empty(attributes);
                     closing = true;
                     break;
                 }
@@ -151,7 +186,7 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
                     break;
                 if (c2 != 0)
                     ThrowContents("Special character found where attribute expected.");
-                const YString key = NextToken(in);
+                YString key = NextToken(in);
                 if (key.Length() == 1 && key.CharAt(0) == '?') {
                     if (NextSpecial(in) != '>')
                         ThrowContents("Invalid special element sequence.");
@@ -162,7 +197,12 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
                     ThrowContents("Invalid character found where attribute expected.");
                 const char16 c3 = NextSpecial(in);
                 YString value = c3 == '"' ? ReadToDelimiter(in, '"', false) : NextToken(in);
-                InsertSorted(attributes, new A{key, YXmlUnescape(YXmlEntityTable::Standard(), value)});
+                if (value.Find('&', 0) >= 0)
+                    value = YXmlUnescape(YXmlEntityTable::Standard(), value);
+                A* attribute = new A;
+                attribute->name = std::move(key);
+                attribute->value = std::move(value);
+                InsertSorted(attributes, attribute);
             }
             if (name.CharAt(0) != '?') {
                 if (OnElement(name, attributes, closing))
@@ -176,14 +216,14 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
                     }
                 }
             }
-            attributes.Clear();
+            Empty(attributes);
         } else if (c == '/') {
             const YString name = NextToken(in);
             if (NextSpecial(in) != '>')
                 ThrowContents("Invalid closing element syntax.");
             if (OnElement(name, attributes, true))
                 return true;
-            attributes.Clear();
+            Empty(attributes);
         } else if (c == '!') {
             const char16 d = NextNonBlank(in);
             if (d == '-') {

@@ -31,6 +31,9 @@ struct AttributeOrder {
 }  // namespace
 
 int32 YXmlItem::CompareNames(const YString& a, const YString& b) {
+    // Names read from one document share their bodies.
+    if (a.OwnedChars() != nullptr && a.OwnedChars() == b.OwnedChars() && a.Length() == b.Length())
+        return 0;
     return YString::CompareNoCase(a, 0, b, 0, kWholeName);
 }
 

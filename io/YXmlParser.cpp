@@ -1,3 +1,4 @@
+#include <cstring>
 #include <memory>
 
 #include "core/YEncoding.h"
@@ -41,6 +42,39 @@ void AppendRange(YString& out, const YString& line, int32 from, int32 to) {
 const char16 kBlank = ' ';
 
 }  // namespace
+
+// --- Names -------------------------------------------------------------------
+
+namespace {
+
+uint32 HashChars(const char16* chars, int32 n) {
+    uint32 h = uint32(n);
+    for (int32 i = 0; i < n; ++i)
+        h = h * 31u + chars[i];
+    return h ^ (h >> 10);
+}
+
+}  // namespace
+
+YString YMLNameTable::Intern(const char16* chars, int32 n) {
+    YString* slot = nullptr;
+    if (n > 0 && n <= kMaxLength) {
+        slot = &slots_[HashChars(chars, n) & (kSlots - 1)];
+        if (slot->Length() == n) {
+            const char16* held = slot->OwnedChars();
+            int32 i = 0;
+            while (i < n && held[i] == chars[i])
+                ++i;
+            if (i == n)
+                return *slot;
+        }
+    }
+    YString made;
+    made.AppendChars(chars, n);
+    if (slot)
+        *slot = made;
+    return made;
+}
 
 // --- Scanning ----------------------------------------------------------------
 
@@ -101,7 +135,11 @@ YString YMLParserCore::NextToken(YStreamReader& in) {
         while (p < n && in.ClassOf(in.line.CharAt(p)) == YStreamReader::kOrdinary)
             ++p;
         YString token;
-        AppendRange(token, in.line, start, p);
+        const char16* wide = in.line.OwnedChars();
+        if (in.names && wide)
+            token = in.names->Intern(wide + start, p - start);
+        else
+            AppendRange(token, in.line, start, p);
         in.position = p;
         if (p < n && in.ClassOf(in.line.CharAt(p)) == YStreamReader::kSeparator)
             ++in.position;
@@ -168,6 +206,9 @@ YString YMLParserCore::ReadUntil(YStreamReader& in, char16 d) {
                 const char16 c = line.CharAt(p);
                 if (c == d) {
                     in.position = p + 1;
+                    // Blanks alone, as between most tags, borrow their text.
+                    if (collect.Empty())
+                        return blanks ? YString(" ") : YString();
                     if (blanks)
                         collect.Put(kBlank);
                     collect.Flush();
@@ -214,7 +255,11 @@ YString YMLParserCore::ReadToDelimiter(YStreamReader& in, char16 d, bool normali
         const int32 start = in.position;
         const int32 at = line.Find(d, start);
         if (at >= 0) {
-            AppendRange(result, line, start, at);
+            const char16* wide = line.OwnedChars();
+            if (result.Length() == 0 && in.names && wide)
+                result = in.names->Intern(wide + start, at - start);
+            else
+                AppendRange(result, line, start, at);
             in.position = at + 1;
             return result;
         }
@@ -369,12 +414,16 @@ public:
                 current = root;
                 root->name_ = name;
             }
-            // The parsed list is already sorted; it is given away here.
-            for (int32 i = 0; i < attributes.count; ++i) {
-                current->attributes_.Add(attributes.items[i]);
-                attributes.items[i] = nullptr;
+            // The parsed list is already sorted; it is given away here, and
+            // its block stays for the next element.
+            if (attributes.count > 0) {
+                current->attributes_.Reserve(attributes.count);
+                for (int32 i = 0; i < attributes.count; ++i) {
+                    current->attributes_.Add(attributes.items[i]);
+                    attributes.items[i] = nullptr;
+                }
+                attributes.count = 0;
             }
-            attributes.Clear(true);
             return false;
         }
         if (!current || YXmlItem::CompareNames(current->name_, name) != 0)
@@ -434,6 +483,8 @@ bool YXmlItem::Load(YStream& stream) {
         reader.position = 2;
     }
     YStreamReader input(&reader);
+    YMLNameTable names;
+    input.names = &names;
     const bool result = parser.Parse(input);
     if (parser.current)
         YMLParserCore::ThrowContents("The document ends before its elements are closed.");
