@@ -176,7 +176,7 @@ private:
 // UTF-8 encoding of a whole text into a byte sink. A surrogate without its
 // partner is dropped; the unit after it is encoded as usual.
 template <class Sink>
-void EncodeUtf8(const YString& text, Sink put) {
+void EncodeUtf8(const YString& text, Sink put, int32 from = 0, int32 to = -1) {
     auto encode = [&put](uint32 v) {
         if (v < 0x80) {
             put(static_cast<uint8>(v));
@@ -197,8 +197,8 @@ void EncodeUtf8(const YString& text, Sink put) {
         }
     };
     uint32 high = 0;
-    const int32 n = text.Length();
-    for (int32 i = 0; i < n; ++i) {
+    const int32 n = to < 0 ? text.Length() : to;
+    for (int32 i = from; i < n; ++i) {
         const uint32 u = text[i];
         if (high != 0) {
             if (u >= 0xDC00 && u <= 0xDFFF) {
@@ -436,7 +436,30 @@ bool UTF8Codec::ReadLine(YTextReader& reader, YString& line) {
 
 void UTF8Codec::Write(YTextWriter& writer, const YString& text) {
     CheckWriter(writer);
-    EncodeUtf8(text, [&writer](uint8 b) { PutByte(writer, b); });
+    const int32 n = text.Length();
+    int32 i = 0;
+    while (i < n) {
+        // An ASCII character is its own byte, whatever stands around it, so
+        // runs of them go into the buffer directly.
+        int32 j = i;
+        while (j < n && text[j] < 0x80) ++j;
+        while (i < j) {
+            if (writer.used >= writer.buffer.Size()) {
+                PutByte(writer, static_cast<uint8>(text[i++]));
+                continue;
+            }
+            const int32 room = writer.buffer.Size() - writer.used;
+            const int32 m = j - i < room ? j - i : room;
+            uint8* out = writer.buffer.Data() + writer.used;
+            for (int32 k = 0; k < m; ++k) out[k] = static_cast<uint8>(text[i + k]);
+            writer.used += m;
+            i += m;
+        }
+        int32 k = j;
+        while (k < n && text[k] >= 0x80) ++k;
+        if (k > j) EncodeUtf8(text, [&writer](uint8 b) { PutByte(writer, b); }, j, k);
+        i = k;
+    }
 }
 
 // --- UTF-16 ---

@@ -165,10 +165,6 @@ YString::YString(const YString& other)
         body()->references.fetch_add(1, std::memory_order_relaxed);
 }
 
-YString::YString(YString&& other) noexcept : data_(other.data_), length_(other.length_), flags_(other.flags_ & kBorrowedFlag) {
-    other.BorrowEmpty();
-}
-
 YString::~YString() {
     Release();
 }
@@ -237,17 +233,6 @@ YString& YString::operator=(const YString& other) {
     data_ = other.data_;
     length_ = other.length_;
     flags_ = other.flags_ & kBorrowedFlag;
-    return *this;
-}
-
-YString& YString::operator=(YString&& other) noexcept {
-    if (this == &other)
-        return *this;
-    Release();
-    data_ = other.data_;
-    length_ = other.length_;
-    flags_ = other.flags_ & kBorrowedFlag;
-    other.BorrowEmpty();
     return *this;
 }
 

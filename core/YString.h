@@ -28,8 +28,6 @@ public:
     YString();
     YString(const char* text);  // borrows the text; allocates nothing
     YString(const YString& other);
-    // Takes the other's text; the other is left empty.
-    YString(YString&& other) noexcept;
     ~YString();
 
     static YString FromText(const char* text);
@@ -41,7 +39,6 @@ public:
 
     // --- Assignment ---
     YString& operator=(const YString& other);
-    YString& operator=(YString&& other) noexcept;
     void AssignText(const char* text);
     void AssignLiteral(const char* text);
     void Clear();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <utility>
+#include <memory>
 
 #include "core/YException.h"
 #include "core/YList.h"
@@ -22,9 +22,9 @@ public:
     YMLNameTable(const YMLNameTable&) = delete;
     YMLNameTable& operator=(const YMLNameTable&) = delete;
 
-    // The string of chars[0, n): the one made before when it is still in
+    // Sets out to chars[0, n): the string made before when it is still in
     // its slot, otherwise a new one.
-    YString Intern(const char16* chars, int32 n);
+    void Intern(const char16* chars, int32 n, YString& out);
 
 private:
     static constexpr int32 kMaxLength = 24;
@@ -86,6 +86,8 @@ public:
     // Skips separators; a special character comes back as itself, not
     // consumed; an ordinary run is consumed with a separator that ends it.
     static YString NextToken(YStreamReader& in);
+    // NextToken into token, which it replaces.
+    static void NextTokenInto(YStreamReader& in, YString& token);
     // The text up to d with blank runs made one blank; consumes d. The end
     // of the input first gives what was collected.
     static YString ReadUntil(YStreamReader& in, char16 d);
@@ -93,6 +95,8 @@ public:
     // (normalise false), or as ReadUntil (normalise true). The end of the
     // input before d is an error, unless the input was already exhausted.
     static YString ReadToDelimiter(YStreamReader& in, char16 d, bool normalise);
+    // ReadToDelimiter into result, which it replaces.
+    static void ReadToDelimiterInto(YStreamReader& in, char16 d, bool normalise, YString& result);
     // The words up to the terminator (searched within each word, ASCII case
     // ignored) joined by single blanks; the position moves past it.
     static YString ReadToTerminator(YStreamReader& in, const YString& terminator);
@@ -186,7 +190,11 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
                     break;
                 if (c2 != 0)
                     ThrowContents("Special character found where attribute expected.");
-                YString key = NextToken(in);
+                // Read straight into the attribute, so that no word is
+                // copied on its way.
+                std::unique_ptr<A> attribute(new A);
+                NextTokenInto(in, attribute->name);
+                const YString& key = attribute->name;
                 if (key.Length() == 1 && key.CharAt(0) == '?') {
                     if (NextSpecial(in) != '>')
                         ThrowContents("Invalid special element sequence.");
@@ -196,13 +204,14 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
                 if (NextSpecial(in) != '=')
                     ThrowContents("Invalid character found where attribute expected.");
                 const char16 c3 = NextSpecial(in);
-                YString value = c3 == '"' ? ReadToDelimiter(in, '"', false) : NextToken(in);
+                YString& value = attribute->value;
+                if (c3 == '"')
+                    ReadToDelimiterInto(in, '"', false, value);
+                else
+                    NextTokenInto(in, value);
                 if (value.Find('&', 0) >= 0)
                     value = YXmlUnescape(YXmlEntityTable::Standard(), value);
-                A* attribute = new A;
-                attribute->name = std::move(key);
-                attribute->value = std::move(value);
-                InsertSorted(attributes, attribute);
+                InsertSorted(attributes, attribute.release());
             }
             if (name.CharAt(0) != '?') {
                 if (OnElement(name, attributes, closing))

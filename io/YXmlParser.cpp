@@ -56,7 +56,7 @@ uint32 HashChars(const char16* chars, int32 n) {
 
 }  // namespace
 
-YString YMLNameTable::Intern(const char16* chars, int32 n) {
+void YMLNameTable::Intern(const char16* chars, int32 n, YString& out) {
     YString* slot = nullptr;
     if (n > 0 && n <= kMaxLength) {
         slot = &slots_[HashChars(chars, n) & (kSlots - 1)];
@@ -65,15 +65,16 @@ YString YMLNameTable::Intern(const char16* chars, int32 n) {
             int32 i = 0;
             while (i < n && held[i] == chars[i])
                 ++i;
-            if (i == n)
-                return *slot;
+            if (i == n) {
+                out = *slot;
+                return;
+            }
         }
     }
-    YString made;
-    made.AppendChars(chars, n);
+    out.Clear();
+    out.AppendChars(chars, n);
     if (slot)
-        *slot = made;
-    return made;
+        *slot = out;
 }
 
 // --- Scanning ----------------------------------------------------------------
@@ -120,6 +121,13 @@ char16 YMLParserCore::NextNonBlank(YStreamReader& in) {
 }
 
 YString YMLParserCore::NextToken(YStreamReader& in) {
+    YString token;
+    NextTokenInto(in, token);
+    return token;
+}
+
+void YMLParserCore::NextTokenInto(YStreamReader& in, YString& token) {
+    token.Clear();
     while (in.EnsureData()) {
         const char16 c = in.line.CharAt(in.position);
         const uint8 k = in.ClassOf(c);
@@ -127,25 +135,25 @@ YString YMLParserCore::NextToken(YStreamReader& in) {
             ++in.position;
             continue;
         }
-        if (k == YStreamReader::kSpecial)
-            return YString::FromChar(c);
+        if (k == YStreamReader::kSpecial) {
+            token = YString::FromChar(c);
+            return;
+        }
         const int32 start = in.position;
         const int32 n = in.line.Length();
         int32 p = start;
         while (p < n && in.ClassOf(in.line.CharAt(p)) == YStreamReader::kOrdinary)
             ++p;
-        YString token;
         const char16* wide = in.line.OwnedChars();
         if (in.names && wide)
-            token = in.names->Intern(wide + start, p - start);
+            in.names->Intern(wide + start, p - start, token);
         else
             AppendRange(token, in.line, start, p);
         in.position = p;
         if (p < n && in.ClassOf(in.line.CharAt(p)) == YStreamReader::kSeparator)
             ++in.position;
-        return token;
+        return;
     }
-    return YString();
 }
 
 namespace {
@@ -240,15 +248,21 @@ YString YMLParserCore::ReadUntil(YStreamReader& in, char16 d) {
 }
 
 YString YMLParserCore::ReadToDelimiter(YStreamReader& in, char16 d, bool normalise) {
+    YString result;
+    ReadToDelimiterInto(in, d, normalise, result);
+    return result;
+}
+
+void YMLParserCore::ReadToDelimiterInto(YStreamReader& in, char16 d, bool normalise, YString& result) {
+    result.Clear();
     if (!in.EnsureData())
-        return YString();
+        return;
     if (normalise) {
-        YString result = ReadUntil(in, d);
+        result = ReadUntil(in, d);
         if (in.end)
             ThrowContents("No ending delimiter found.");
-        return result;
+        return;
     }
-    YString result;
     while (in.EnsureData()) {
         const YString& line = in.line;
         const int32 n = line.Length();
@@ -257,11 +271,11 @@ YString YMLParserCore::ReadToDelimiter(YStreamReader& in, char16 d, bool normali
         if (at >= 0) {
             const char16* wide = line.OwnedChars();
             if (result.Length() == 0 && in.names && wide)
-                result = in.names->Intern(wide + start, at - start);
+                in.names->Intern(wide + start, at - start, result);
             else
                 AppendRange(result, line, start, at);
             in.position = at + 1;
-            return result;
+            return;
         }
         AppendRange(result, line, start, n);
         in.position = n;

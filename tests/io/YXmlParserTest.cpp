@@ -205,6 +205,36 @@ TEST(YXmlParserTest, ReferenceHeavyTextsLoadInLinearTime) {
     EXPECT_LT(large, 8 * small) << "64k pairs " << small << " s, 256k pairs " << large << " s";
 }
 
+// Names and short values met again share what was read before; thousands of
+// distinct ones, names differing only in case and long values must each
+// still come back exactly as written.
+TEST(YXmlParserTest, ManyDistinctNamesAndValuesEachKeepTheirText) {
+    auto name = [](int i) { return (i % 3 == 0 ? "Item" : "item") + std::to_string(i); };
+    auto value = [](int i) {
+        return i % 5 == 0 ? "a longer value that is never shared " + std::to_string(i) : "v" + std::to_string(i % 1500);
+    };
+    std::string doc = "<root>\n";
+    for (int i = 0; i < 3000; ++i)
+        doc += "<" + name(i) + " " + name(i + 1) + "=\"" + value(i) + "\" same=\"Same\"/>\n";
+    doc += "</root>";
+    YXmlItem item;
+    ASSERT_TRUE(LoadBytes(item, doc));
+    ASSERT_EQ(item.ChildCount(), 3000);
+    for (int i = 0; i < 3000; ++i) {
+        SCOPED_TRACE(i);
+        const YXmlItem* child = item.Child(i);
+        EXPECT_EQ(U8(child->Name()), name(i));
+        ASSERT_EQ(child->AttributeCount(), 2);
+        EXPECT_EQ(U8(child->GetAttribute(S(name(i + 1)), "")), value(i));
+        EXPECT_EQ(U8(child->GetAttribute("same", "")), "Same");
+    }
+    // A value read into one item changes without touching the others.
+    YString& shared = item.Child(1)->Attribute(1)->value;
+    shared.WritableChars()[0] = 'X';
+    EXPECT_EQ(U8(shared), "Xame");
+    EXPECT_EQ(U8(item.Child(2)->GetAttribute("same", "")), "Same");
+}
+
 TEST(YXmlParserTest, ClosingTheRootOfAChildItemStopsTheParse) {
     YXmlItem parent;
     YXmlItem* child = parent.AddSubItem("slot");
