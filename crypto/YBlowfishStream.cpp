@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <typeinfo>
+
 #include "core/YException.h"
 #include "core/YTranslation.h"
 #include "crypto/YBlowfishTables.h"
@@ -103,6 +105,57 @@ void YBlowfishStream::DecryptBlock(const uint8* coded, uint8* plain) {
     Decipher(l, r);
     StoreLittle(plain, l);
     StoreLittle(plain + 4, r);
+}
+
+YBufferingStream::CBCBlockModification* YBlowfishStream::OwnChain() const {
+    BlockModificationProcessor* processor = GetBlockModification();
+    if (typeid(*processor) != typeid(CBCBlockModification))
+        return nullptr;
+    CBCBlockModification* chain = static_cast<CBCBlockModification*>(processor);
+    return chain->ChainLength() == 8 ? chain : nullptr;
+}
+
+void YBlowfishStream::EncodeBlocks(const uint8* plain, uint8* coded, int32 count) {
+    CBCBlockModification* chain = OwnChain();
+    if (chain == nullptr || count < 1) {
+        YCryptoStream::EncodeBlocks(plain, coded, count);
+        return;
+    }
+    // The halves are XORed as words: the same bytes as XORing byte by byte.
+    uint32 l = LoadLittle(chain->LastCoded());
+    uint32 r = LoadLittle(chain->LastCoded() + 4);
+    for (int32 i = 0; i < count; ++i, plain += 8, coded += 8) {
+        l ^= LoadLittle(plain);
+        r ^= LoadLittle(plain + 4);
+        Encipher(l, r);
+        StoreLittle(coded, l);
+        StoreLittle(coded + 4, r);
+    }
+    memcpy(chain->LastPlain(), plain - 8, 8);
+    memcpy(chain->LastCoded(), coded - 8, 8);
+}
+
+void YBlowfishStream::DecodeBlocks(const uint8* coded, uint8* plain, int32 count) {
+    CBCBlockModification* chain = OwnChain();
+    if (chain == nullptr || count < 1) {
+        YCryptoStream::DecodeBlocks(coded, plain, count);
+        return;
+    }
+    uint32 previousL = LoadLittle(chain->LastCoded());
+    uint32 previousR = LoadLittle(chain->LastCoded() + 4);
+    for (int32 i = 0; i < count; ++i, plain += 8, coded += 8) {
+        const uint32 codedL = LoadLittle(coded);
+        const uint32 codedR = LoadLittle(coded + 4);
+        uint32 l = codedL;
+        uint32 r = codedR;
+        Decipher(l, r);
+        StoreLittle(plain, l ^ previousL);
+        StoreLittle(plain + 4, r ^ previousR);
+        previousL = codedL;
+        previousR = codedR;
+    }
+    memcpy(chain->LastPlain(), plain - 8, 8);
+    memcpy(chain->LastCoded(), coded - 8, 8);
 }
 
 void YBlowfishStream::KeySchedule() {

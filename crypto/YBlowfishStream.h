@@ -39,7 +39,15 @@ public:
 
     const uint8* GetKeyBytes() const { return key_; }
 
+protected:
+    // With its own chaining, whole runs in one loop: the chain stays in two
+    // words instead of going through the processor per block.
+    void EncodeBlocks(const uint8* plain, uint8* coded, int32 count) override;
+    void DecodeBlocks(const uint8* coded, uint8* plain, int32 count) override;
+
 private:
+    // The processor when it is the stream's kind of chaining over 8 bytes.
+    CBCBlockModification* OwnChain() const;
     void KeySchedule();
     void CheckKeyed() const;
     uint32 F(uint32 x) const {

@@ -29,10 +29,13 @@ void TransformBlock(uint32 state[4], const uint8* block) {
 }  // namespace
 
 #define F(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
-#define G(x, y, z) ((y) ^ ((z) & ((x) ^ (y))))
+// (x & z) | (y & ~z) as a sum of the two disjoint parts: the part without x
+// is ready before x is.
+#define G(x, y, z) (((y) & ~(z)) + ((x) & (z)))
 #define H(x, y, z) ((x) ^ (y) ^ (z))
 #define I(x, y, z) ((y) ^ ((x) | ~(z)))
-#define MD5_STEP(f, a, b, c, d, w, t, s) a = b + Rotl(a + f(b, c, d) + (w) + (t), s)
+// The function of b is added last: b is the value computed just before.
+#define MD5_STEP(f, a, b, c, d, w, t, s) a = b + Rotl(a + (w) + (t) + f(b, c, d), s)
 
 void YMD5Transform(uint32 state[4], const uint32 x[16]) {
     uint32 a = state[0], b = state[1], c = state[2], d = state[3];

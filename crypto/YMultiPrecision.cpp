@@ -5,6 +5,7 @@
 
 #include "core/YException.h"
 #include "core/YTranslation.h"
+#include "crypto/YMontgomery.h"
 #include "platform/YClock.h"
 
 namespace YMultiPrecision {
@@ -166,6 +167,8 @@ int32 ModExp(uint32* y, const uint32* x, const uint32* e, const uint32* N, int32
         SetZero(y, n);
         return -1;
     }
+    if (YMontgomeryModExp(y, x, e, N, n)) return 0;
+    // An even modulus: products reduced by long division.
     uint32 base[kMaxWords];
     Modulo(base, x, n, N, n);
     const int32 ew = SignificantWords(e, n);

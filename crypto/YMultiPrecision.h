@@ -27,7 +27,8 @@ int32 Divide(uint32* q, uint32* r, const uint32* u, int32 un, const uint32* v, i
 int32 Modulo(uint32* r, const uint32* u, int32 un, const uint32* v, int32 vn);
 // a = x * y mod N; -1 (a = 0) when N is zero.
 int32 ModMultiply(uint32* a, const uint32* x, const uint32* y, const uint32* N, int32 n);
-// y = x^e mod N (y may be x but not e or N); x^0 is 1 mod N.
+// y = x^e mod N (y may be x but not e or N); x^0 is 1 mod N. An odd N
+// reduces by Montgomery multiplication, an even one by long division.
 // Returns -1 for n = 0 or a zero N.
 int32 ModExp(uint32* y, const uint32* x, const uint32* e, const uint32* N, int32 n);
 // g = greatest common divisor; gcd(0, x) = x.

@@ -160,8 +160,10 @@ void YSHA1Stream::Write(const void* data, int32 count) {
     if (j + length >= 64) {
         i = 64 - j;
         std::memcpy(buffer_ + j, bytes, i);
-        YSHA1Transform(state_, buffer_);
-        for (; i + 63 < length; i += 64) YSHA1Transform(state_, bytes + i);
+        YSHA1TransformBlocks(state_, buffer_, 1);
+        const uint32 blocks = (length - i) / 64;
+        YSHA1TransformBlocks(state_, bytes + i, int32(blocks));
+        i += 64 * blocks;
         std::memcpy(buffer_, bytes + i, length - i);
     } else {
         std::memcpy(buffer_ + j, bytes, length);

@@ -21,5 +21,16 @@ private:
     uint8 digest_[20];
 };
 
-// The SHA-1 compression function over one 64-byte block.
+// The SHA-1 compression function over one 64-byte block, in portable code.
 void YSHA1Transform(uint32 state[5], const uint8 block[64]);
+// The compression function over consecutive 64-byte blocks: with the
+// processor's SHA instructions when it reports them, else YSHA1Transform.
+void YSHA1TransformBlocks(uint32 state[5], const uint8* data, int32 blocks);
+// The same, always with the SHA instructions (SSSE3 and SSE4.1 too): only
+// for a processor that has them.
+void YSHA1TransformWithInstructions(uint32 state[5], const uint8* data, int32 blocks);
+// Whether YSHA1TransformBlocks uses the SHA instructions. The current
+// processor (YPlatform::CurrentProcessor) is asked once.
+bool YSHA1UsesInstructions();
+// Forgets the answer, for tests that present another processor.
+void YSHA1ForgetProcessorProbe();

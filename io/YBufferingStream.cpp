@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <typeinfo>
+
 #include "core/YException.h"
 #include "core/YTranslation.h"
 
@@ -127,6 +129,48 @@ void YBufferingStream::WriteBlock(int32 length) {
     }
 }
 
+namespace {
+
+// Runs of blocks are coded this many bytes at a time.
+const int32 kRunBytes = 16384;
+
+}  // namespace
+
+bool YBufferingStream::CodesRuns() const {
+    const std::type_info& kind = typeid(*processor_);
+    return kind == typeid(BlockModificationProcessor) || kind == typeid(CBCBlockModification);
+}
+
+int32 YBufferingStream::RunBlocks() const {
+    const int32 larger = plain_.Size() > coded_.Size() ? plain_.Size() : coded_.Size();
+    return larger < kRunBytes ? kRunBytes / larger : 1;
+}
+
+void YBufferingStream::EncodeBlocks(const uint8* plain, uint8* coded, int32 count) {
+    const int32 p = plain_.Size();
+    const int32 c = coded_.Size();
+    for (int32 i = 0; i < count; ++i) {
+        // The processor works on the block in place.
+        memcpy(plain_.Data(), plain + i * p, size_t(p));
+        int32 n = p;
+        processor_->PrepareEncode(plain_.Data(), n);
+        EncryptBlock(plain_.Data(), coded + i * c);
+        processor_->FinishEncode(coded + i * c);
+    }
+}
+
+void YBufferingStream::DecodeBlocks(const uint8* coded, uint8* plain, int32 count) {
+    const int32 p = plain_.Size();
+    const int32 c = coded_.Size();
+    for (int32 i = 0; i < count; ++i) {
+        memcpy(coded_.Data(), coded + i * c, size_t(c));
+        int32 n = c;
+        processor_->PrepareDecode(coded_.Data(), n);
+        DecryptBlock(coded_.Data(), plain + i * p);
+        processor_->FinishDecode(plain + i * p);
+    }
+}
+
 void YBufferingStream::Write(const void* data, int32 count) {
     CheckSizes();
     const uint8* p = static_cast<const uint8*>(data);
@@ -134,6 +178,19 @@ void YBufferingStream::Write(const void* data, int32 count) {
     while (count > 0) {
         if (!writePending_)
             plainIndex_ = 0;
+        if (plainIndex_ == 0 && count >= size && CodesRuns()) {
+            const int32 whole = count / size;
+            const int32 blocks = whole < RunBlocks() ? whole : RunBlocks();
+            const int32 codedBytes = blocks * coded_.Size();
+            if (run_.Size() < codedBytes)
+                run_.Resize(codedBytes);
+            EncodeBlocks(p, run_.Data(), blocks);
+            inner_->Write(run_.Data(), codedBytes);
+            p += blocks * size;
+            count -= blocks * size;
+            writePending_ = false;
+            continue;
+        }
         const int32 space = size - plainIndex_;
         if (count < space) {
             memcpy(plain_.Data() + plainIndex_, p, size_t(count));
@@ -206,28 +263,59 @@ int32 YBufferingStream::Read(void* data, int32 count) {
         codedIndex_ = 0;
         remaining -= k;
     }
+    const int32 codedSize = coded_.Size();
     while (remaining > 0) {
-        int32 n = inner_->Read(coded_.Data(), coded_.Size());
-        if (n <= 0)
-            return count - remaining;
-        int32 k;
-        if (processor_->PrepareDecode(coded_.Data(), n)) {
-            DecryptBlock(coded_.Data(), plain_.Data());
-            processor_->FinishDecode(plain_.Data());
-            k = plainSize < remaining ? plainSize : remaining;
-            memcpy(out, plain_.Data(), size_t(k));
-            plainIndex_ = k < plainSize ? k : 0;
-            codedIndex_ = 0;
-            writePending_ = false;
+        int32 n;
+        if (remaining >= plainSize && CodesRuns()) {
+            const int32 wanted = remaining / plainSize < RunBlocks() ? remaining / plainSize : RunBlocks();
+            if (run_.Size() < wanted * codedSize)
+                run_.Resize(wanted * codedSize);
+            n = inner_->Read(run_.Data(), wanted * codedSize);
+            if (n <= 0)
+                return count - remaining;
+            const int32 blocks = n / codedSize;
+            if (blocks > 0) {
+                DecodeBlocks(run_.Data(), out, blocks);
+                out += blocks * plainSize;
+                remaining -= blocks * plainSize;
+                plainIndex_ = 0;
+                codedIndex_ = 0;
+                writePending_ = false;
+            }
+            n -= blocks * codedSize;
+            if (n == 0)
+                continue;
+            // A short block ends the data.
+            memcpy(coded_.Data(), run_.Data() + blocks * codedSize, size_t(n));
         } else {
-            k = n < remaining ? n : remaining;
-            memcpy(out, coded_.Data(), size_t(k));
-            codedLength_ = n;
-            codedIndex_ = k < n ? k : 0;
-            plainIndex_ = 0;
+            n = inner_->Read(coded_.Data(), codedSize);
+            if (n <= 0)
+                return count - remaining;
         }
+        const int32 k = HandOutBlock(n, out, remaining);
         out += k;
         remaining -= k;
     }
     return count;
+}
+
+int32 YBufferingStream::HandOutBlock(int32 n, uint8* out, int32 remaining) {
+    const int32 plainSize = plain_.Size();
+    int32 k;
+    if (processor_->PrepareDecode(coded_.Data(), n)) {
+        DecryptBlock(coded_.Data(), plain_.Data());
+        processor_->FinishDecode(plain_.Data());
+        k = plainSize < remaining ? plainSize : remaining;
+        memcpy(out, plain_.Data(), size_t(k));
+        plainIndex_ = k < plainSize ? k : 0;
+        codedIndex_ = 0;
+        writePending_ = false;
+    } else {
+        k = n < remaining ? n : remaining;
+        memcpy(out, coded_.Data(), size_t(k));
+        codedLength_ = n;
+        codedIndex_ = k < n ? k : 0;
+        plainIndex_ = 0;
+    }
+    return k;
 }

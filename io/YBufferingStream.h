@@ -47,6 +47,13 @@ public:
         bool PrepareDecode(uint8* block, int32& length) override;
         void FinishDecode(uint8* plain) override;
 
+        // The chain, for ciphers that chain whole runs of blocks themselves:
+        // the last full plain block and the last coded block, ChainLength()
+        // bytes each.
+        int32 ChainLength() const { return chainLength_; }
+        uint8* LastPlain() { return x_.Data(); }
+        uint8* LastCoded() { return y_.Data(); }
+
     private:
         int32 chainLength_ = 0;
         YByteBuffer x_;
@@ -81,14 +88,30 @@ protected:
     // Flush for destructors: errors are swallowed there.
     void FlushPending() noexcept;
 
+    BlockModificationProcessor* GetBlockModification() const { return processor_; }
+
+    // Whole blocks that the caller's data holds go through these in runs,
+    // with one Write or Read of the inner stream per run, when the processor
+    // is one of the two above (both take every full block). The base codes
+    // block by block through the processor and the block transform, exactly
+    // as single blocks; a cipher may do the same work in one loop.
+    virtual void EncodeBlocks(const uint8* plain, uint8* coded, int32 count);
+    virtual void DecodeBlocks(const uint8* coded, uint8* plain, int32 count);
+
 private:
     void CheckSizes() const;
     void WriteBlock(int32 length);
+    bool CodesRuns() const;
+    int32 RunBlocks() const;
+    // Hands out the coded block of n bytes the inner stream gave, as
+    // decoded or as left untransformed; returns the bytes handed out.
+    int32 HandOutBlock(int32 n, uint8* out, int32 remaining);
 
     bool direction_;
     YStream* inner_;
     YByteBuffer plain_;
     YByteBuffer coded_;
+    YByteBuffer run_;
     int32 plainIndex_ = 0;
     int32 codedIndex_ = 0;
     // The length PrepareDecode left for an untransformed block.

@@ -145,9 +145,17 @@ int32 YSocketStream::Read(void* data, int32 size) {
     uint8* p = static_cast<uint8*>(data);
     int32 got = 0;
     while (got < size) {
-        if (!PollFor(POLLIN, readTimeout_)) {
+        int32 wait = readTimeout_;
+        bool late = false;
+        if (deadline_ != 0) {
+            const uint64_t now = YPlatform::MonotonicMilliseconds();
+            const uint64_t left = now < deadline_ ? deadline_ - now : 0;
+            if (left == 0) late = true;
+            else if (wait <= 0 || left < static_cast<uint64_t>(wait)) wait = static_cast<int32>(left);
+        }
+        if (late || !PollFor(POLLIN, wait)) {
             YThrowNetworkError(YFormat::Create(YTranslate("No data arrived from the network within {0} ms."))
-                                   .ArgInt64(readTimeout_)
+                                   .ArgInt64(wait)
                                    .GetResult());
         }
         const ssize_t n = ::recv(socket_, p + got, static_cast<size_t>(size - got), 0);

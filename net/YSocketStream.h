@@ -66,6 +66,10 @@ public:
     // Limits of a connect and of each wait for data, in milliseconds; a
     // value of 0 or less means no limit.
     void SetTimeouts(int32 connectMilliseconds, int32 readMilliseconds);
+    // A moment of the monotonic clock (YPlatform::MonotonicMilliseconds)
+    // after which no read waits any more, however the bytes trickle in; 0
+    // for none.
+    void SetDeadline(uint64 monotonicMilliseconds) { deadline_ = monotonicMilliseconds; }
     int32 GetConnectTimeout() const { return connectTimeout_; }
     int32 GetReadTimeout() const { return readTimeout_; }
 
@@ -87,6 +91,7 @@ protected:
     int32 disconnected_ = 1;
     int32 connectTimeout_ = kDefaultTimeout;
     int32 readTimeout_ = kDefaultTimeout;
+    uint64 deadline_ = 0;
 };
 
 // A TCP client: the server entity and the connect step.

@@ -10,6 +10,7 @@
 // The pack file is <work folder>/ystyle.yrf.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,12 @@ std::string Ascii(const YString& text) {
     for (int32 i = 0; i < text.Length(); ++i)
         out.push_back(char(text.CharAt(i)));
     return out;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
 }
 
 constexpr YColor kInk{0, 0, 0, 255};
@@ -163,6 +170,246 @@ YBitmap DrawBox(int32 w, int32 h, const Box& box) {
             break;
     }
     return b;
+}
+
+// The standard icons (14 x 14) and the message boxes' pictures (32 x 32):
+// simple marks in the icon ink, drawn with the framework's drawer.
+class Sketch {
+public:
+    Sketch(int32 w, int32 h) : picture(w, h), d(&picture) { picture.Fill(kNone); }
+
+    void Line(int32 x1, int32 y1, int32 x2, int32 y2, YColor c, int32 width = 1) {
+        for (int32 t = 0; t < width; ++t) {
+            const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+            d.MoveTo(YVector2DT<int>{x1 + (steep ? t : 0), y1 + (steep ? 0 : t)});
+            d.LineTo(YVector2DT<int>{x2 + (steep ? t : 0), y2 + (steep ? 0 : t)}, c, kCopy);
+        }
+    }
+    void Rect(int32 x1, int32 y1, int32 x2, int32 y2, YColor c) { d.FillRectangle(x1, y1, x2, y2, c, kCopy); }
+    void Frame(int32 x1, int32 y1, int32 x2, int32 y2, YColor c) { d.DrawRectangle(x1, y1, x2, y2, c, kCopy); }
+    void Disc(int32 cx, int32 cy, int32 r, YColor c) { d.FillCircle(cx, cy, r, c, kCopy); }
+    void Ring(int32 cx, int32 cy, int32 r, YColor c) { d.DrawCircle(cx, cy, r, c, kCopy); }
+    void Polygon(std::initializer_list<std::pair<int32, int32>> points, YColor c) {
+        YList<YVector2DT<int>> list;
+        for (const auto& [x, y] : points) list.Add(YVector2DT<int>{x, y});
+        d.FillPolygon(list, c, kCopy);
+    }
+
+    YBitmap picture;
+
+private:
+    YDrawerToYBitmap d;
+};
+
+YBitmap DrawIcon(YStdIcon::Enum icon, YColor ink) {
+    using I = YStdIcon::Enum;
+    Sketch s(14, 14);
+    const YColor soft = Grey(0x90);
+    auto check = [&s](YColor c) {
+        s.Line(2, 7, 5, 10, c, 2);
+        s.Line(5, 10, 11, 3, c, 2);
+    };
+    auto cross = [&s](YColor c) {
+        s.Line(3, 3, 10, 10, c, 2);
+        s.Line(10, 3, 3, 10, c, 2);
+    };
+    auto folder = [&s](YColor c) {
+        s.Rect(1, 3, 5, 4, c);
+        s.Frame(1, 4, 12, 11, c);
+    };
+    auto page = [&s](YColor c) {
+        s.Frame(2, 1, 11, 12, c);
+    };
+    switch (icon) {
+    case I::Left: s.Polygon({{9, 2}, {9, 11}, {4, 6}}, ink); break;
+    case I::Right: s.Polygon({{4, 2}, {4, 11}, {9, 6}}, ink); break;
+    case I::Up: s.Polygon({{2, 9}, {11, 9}, {6, 4}}, ink); break;
+    case I::Down: s.Polygon({{2, 4}, {11, 4}, {6, 9}}, ink); break;
+    case I::Add:
+    case I::Plus:
+        s.Rect(2, 6, 11, 7, ink);
+        s.Rect(6, 2, 7, 11, ink);
+        break;
+    case I::Delete:
+    case I::Minus: s.Rect(2, 6, 11, 7, ink); break;
+    case I::MoveUp:
+        s.Polygon({{2, 8}, {11, 8}, {6, 3}}, ink);
+        s.Rect(2, 10, 11, 11, ink);
+        break;
+    case I::MoveDown:
+        s.Rect(2, 2, 11, 3, ink);
+        s.Polygon({{2, 5}, {11, 5}, {6, 10}}, ink);
+        break;
+    case I::Duplicate:
+        s.Frame(1, 1, 8, 8, soft);
+        s.Frame(4, 4, 12, 12, ink);
+        break;
+    case I::Report:
+        page(ink);
+        for (int32 y = 4; y <= 10; y += 3) s.Rect(4, y, 9, y, ink);
+        break;
+    case I::List:
+        for (int32 y = 2; y <= 11; y += 3) {
+            s.Rect(1, y, 2, y + 1, ink);
+            s.Rect(4, y, 12, y + 1, ink);
+        }
+        break;
+    case I::Eye:
+        s.Line(1, 7, 6, 3, ink);
+        s.Line(6, 3, 12, 7, ink);
+        s.Line(1, 7, 6, 11, ink);
+        s.Line(6, 11, 12, 7, ink);
+        s.Disc(6, 7, 2, ink);
+        break;
+    case I::Mul: cross(ink); break;
+    case I::Div:
+        s.Rect(2, 6, 11, 7, ink);
+        s.Disc(6, 3, 1, ink);
+        s.Disc(6, 10, 1, ink);
+        break;
+    case I::Close:
+    case I::Cancel: cross(ink); break;
+    case I::Maximize: s.Frame(2, 2, 11, 11, ink); s.Rect(2, 2, 11, 3, ink); break;
+    case I::Unmaximize: s.Frame(1, 4, 8, 11, ink); s.Frame(4, 1, 12, 8, soft); break;
+    case I::Minimize: s.Rect(3, 9, 10, 10, ink); break;
+    case I::Help:
+        s.Ring(6, 6, 5, ink);
+        s.Rect(6, 5, 7, 8, ink);
+        s.Rect(6, 10, 7, 10, ink);
+        s.Rect(5, 3, 8, 3, ink);
+        break;
+    case I::Collapse: s.Rect(2, 6, 11, 7, ink); break;
+    case I::Load:
+        folder(ink);
+        s.Polygon({{4, 9}, {9, 9}, {6, 6}}, ink);
+        break;
+    case I::Save:
+    case I::SaveAs:
+        s.Frame(1, 1, 12, 12, ink);
+        s.Rect(4, 1, 9, 4, ink);
+        s.Rect(3, 8, 10, 12, ink);
+        if (icon == I::SaveAs) s.Rect(10, 10, 13, 13, kAccent);
+        break;
+    case I::DeleteFile:
+        page(ink);
+        s.Line(4, 4, 9, 9, ink);
+        s.Line(9, 4, 4, 9, ink);
+        break;
+    case I::Directory: folder(ink); break;
+    case I::DirectoryUp:
+        folder(ink);
+        s.Rect(6, 7, 7, 10, ink);
+        s.Polygon({{4, 7}, {9, 7}, {6, 5}}, ink);
+        break;
+    case I::Ok: check(ink); break;
+    case I::Default: s.Ring(6, 6, 5, ink); s.Disc(6, 6, 2, ink); break;
+    case I::Enable: s.Frame(1, 1, 12, 12, ink); check(kAccent); break;
+    case I::Pencil:
+        s.Line(2, 11, 10, 3, ink, 2);
+        s.Rect(1, 11, 2, 12, ink);
+        break;
+    case I::Selector:
+    case I::Arrow:
+        s.Polygon({{2, 1}, {2, 11}, {5, 8}, {8, 12}, {9, 11}, {7, 7}, {10, 7}}, ink);
+        break;
+    case I::Eraser:
+        s.Polygon({{1, 9}, {7, 3}, {12, 8}, {8, 12}, {4, 12}}, ink);
+        break;
+    case I::ClipboardCopy:
+        s.Frame(1, 1, 8, 9, soft);
+        s.Frame(4, 4, 12, 12, ink);
+        break;
+    case I::ClipboardPaste:
+        s.Frame(2, 2, 11, 12, ink);
+        s.Rect(4, 1, 9, 3, ink);
+        break;
+    case I::Process:
+        s.Polygon({{2, 2}, {2, 11}, {7, 6}}, ink);
+        s.Polygon({{7, 2}, {7, 11}, {12, 6}}, ink);
+        break;
+    case I::Play: s.Polygon({{3, 1}, {3, 12}, {11, 6}}, ink); break;
+    case I::Pause:
+        s.Rect(3, 2, 5, 11, ink);
+        s.Rect(8, 2, 10, 11, ink);
+        break;
+    case I::ZoomIn:
+    case I::ZoomOut:
+    case I::ZoomDefault:
+        s.Ring(5, 5, 4, ink);
+        s.Line(8, 8, 12, 12, ink, 2);
+        if (icon == I::ZoomDefault) {
+            s.Rect(3, 4, 7, 4, ink);
+            s.Rect(3, 6, 7, 6, ink);
+        } else {
+            s.Rect(3, 5, 7, 5, ink);
+            if (icon == I::ZoomIn) s.Rect(5, 3, 5, 7, ink);
+        }
+        break;
+    case I::Bullet1: s.Disc(6, 6, 2, ink); break;
+    case I::Bullet2: s.Rect(5, 5, 8, 8, ink); break;
+    case I::Bullet3: s.Polygon({{6, 3}, {9, 6}, {6, 9}, {3, 6}}, ink); break;
+    case I::CheckBoxOff: s.Frame(1, 1, 12, 12, ink); break;
+    case I::CheckBoxOn: s.Frame(1, 1, 12, 12, ink); check(kAccent); break;
+    case I::CheckBoxGrayed: s.Frame(1, 1, 12, 12, ink); s.Rect(4, 6, 9, 7, soft); break;
+    case I::Www:
+        s.Ring(6, 6, 5, ink);
+        s.Rect(1, 6, 11, 6, ink);
+        s.Line(6, 1, 4, 6, ink);
+        s.Line(4, 6, 6, 11, ink);
+        s.Line(6, 1, 8, 6, ink);
+        s.Line(8, 6, 6, 11, ink);
+        break;
+    case I::Mail:
+        s.Frame(1, 3, 12, 10, ink);
+        s.Line(1, 3, 6, 7, ink);
+        s.Line(6, 7, 12, 3, ink);
+        break;
+    case I::Phone:
+        s.Rect(1, 2, 4, 5, ink);
+        s.Rect(9, 2, 12, 5, ink);
+        s.Rect(3, 5, 10, 6, ink);
+        s.Rect(3, 8, 10, 11, ink);
+        break;
+    }
+    return s.picture;
+}
+
+// A message box's picture: a coloured disc or triangle with its sign.
+YBitmap DrawBoxPicture(YStdBitmap::Enum kind) {
+    using B = YStdBitmap::Enum;
+    Sketch s(32, 32);
+    const YColor white = Grey(0xFF);
+    switch (kind) {
+    case B::Yes:
+        s.Disc(15, 15, 14, YColor{0x3C, 0x96, 0x50, 255});
+        s.Line(8, 16, 13, 21, white, 3);
+        s.Line(13, 21, 23, 10, white, 3);
+        break;
+    case B::No:
+        s.Disc(15, 15, 14, YColor{0xC0, 0x3C, 0x3C, 255});
+        s.Line(9, 9, 21, 21, white, 3);
+        s.Line(21, 9, 9, 21, white, 3);
+        break;
+    case B::Notice:
+        s.Disc(15, 15, 14, kAccent);
+        s.Disc(15, 8, 2, white);
+        s.Rect(14, 12, 17, 23, white);
+        break;
+    case B::Question:
+        s.Disc(15, 15, 14, kAccent);
+        s.Rect(11, 6, 19, 8, white);
+        s.Rect(18, 8, 20, 13, white);
+        s.Rect(14, 13, 19, 15, white);
+        s.Rect(14, 15, 16, 18, white);
+        s.Rect(14, 21, 16, 23, white);
+        break;
+    case B::Exclamation:
+        s.Polygon({{15, 1}, {30, 29}, {1, 29}}, YColor{0xE0, 0xA0, 0x20, 255});
+        s.Rect(14, 10, 17, 21, white);
+        s.Rect(14, 24, 17, 26, white);
+        break;
+    }
+    return s.picture;
 }
 
 // The pictures and the textured elements of the definition.
@@ -331,7 +578,8 @@ std::string Textured(Look& look) {
     look.Picture("itemcheck_on", DrawBox(12, 12, iconOn));
     look.Picture("itemcheck_off", DrawBox(12, 12, iconOff));
     look.Picture("itemcheck_grayed", DrawBox(12, 12, iconGrayed));
-    // The caption buttons' icons.
+    // The caption buttons' icons, then every other standard icon and the
+    // message boxes' pictures.
     const YColor ink = Grey(0x40);
     look.Picture("iconclose", DrawBox(12, 12, {kNone, kNone, 0, 4, ink}));
     look.Picture("iconminimize", DrawBox(12, 12, {kNone, kNone, 0, 5, ink}));
@@ -339,6 +587,14 @@ std::string Textured(Look& look) {
     look.Picture("iconunmaximize", DrawBox(12, 12, {kNone, Grey(0x70), 0, 5, ink}));
     look.Picture("iconcollapse", DrawBox(12, 12, {kNone, kNone, 0, 2, ink}));
     look.Picture("iconhelp", DrawBox(12, 12, {kNone, ink, 5, 3, ink}));
+    // Every name of the icon and picture lists (the last ones end them).
+    for (int32 i = 0; i <= int32(YStdIcon::Phone); ++i) {
+        const std::string id = "icon" + Lower(Ascii(YEnumName(YStdIcon::Enum(i))));
+        if (std::find(look.Ids().begin(), look.Ids().end(), id) == look.Ids().end())
+            look.Picture(id, DrawIcon(YStdIcon::Enum(i), ink));
+    }
+    for (int32 i = 0; i <= int32(YStdBitmap::Exclamation); ++i)
+        look.Picture("bitmap" + Lower(Ascii(YEnumName(YStdBitmap::Enum(i)))), DrawBoxPicture(YStdBitmap::Enum(i)));
     xml += "<controlcheckbox iconon=\"itemcheck_on\" iconoff=\"itemcheck_off\" icongrayed=\"itemcheck_grayed\"/>";
     xml += "<listcontrol>" + rowSets + "</listcontrol>";
     xml += "<treecontrol linecolor=\"808080A0\" fillcolor=\"F4F4F4FF\" parentcrossoffset=\"2\"/>";

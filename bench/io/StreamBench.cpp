@@ -1,20 +1,16 @@
-// Digest and compression streams against the reference libraries, on the
-// same input in the same run: MD5 and SHA-1 over 64 MB against OpenSSL, and
-// the zlib stream against calling zlib directly.
+// The zlib stream against calling zlib directly, on the same input in the
+// same run. The digests are measured with the other crypto code in
+// bench/crypto.
 #include <benchmark/benchmark.h>
-#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <vector>
 
-#include "crypto/YMD5Stream.h"
-#include "crypto/YSHA1Stream.h"
 #include "io/YMemoryStream.h"
 #include "io/YZLibStream.h"
 
 namespace {
 
-const size_t kDigestBytes = 64 << 20;
 const size_t kZlibBytes = 8 << 20;
 const int32 kPiece = 1 << 20;  // file users feed 1 MB at a time
 
@@ -41,40 +37,6 @@ const std::vector<uint8>& Input(size_t size) {
     }
     return data;
 }
-
-template <class Hash>
-void OurDigest(benchmark::State& state) {
-    const std::vector<uint8>& data = Input(kDigestBytes);
-    for (auto _ : state) {
-        Hash hash;
-        for (size_t i = 0; i < kDigestBytes; i += kPiece) hash.Write(data.data() + i, kPiece);
-        hash.Finish();
-        YMemoryStream digest;
-        hash.WriteDigest(digest);
-        benchmark::DoNotOptimize(digest.GetBuffer().Data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kDigestBytes);
-}
-
-void OpenSslDigest(benchmark::State& state, const EVP_MD* md) {
-    const std::vector<uint8>& data = Input(kDigestBytes);
-    for (auto _ : state) {
-        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-        EVP_DigestInit_ex(ctx, md, nullptr);
-        for (size_t i = 0; i < kDigestBytes; i += kPiece) EVP_DigestUpdate(ctx, data.data() + i, kPiece);
-        unsigned char out[EVP_MAX_MD_SIZE];
-        unsigned int n = 0;
-        EVP_DigestFinal_ex(ctx, out, &n);
-        EVP_MD_CTX_free(ctx);
-        benchmark::DoNotOptimize(out);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kDigestBytes);
-}
-
-void BM_MD5Stream(benchmark::State& state) { OurDigest<YMD5Stream>(state); }
-void BM_MD5OpenSSL(benchmark::State& state) { OpenSslDigest(state, EVP_md5()); }
-void BM_SHA1Stream(benchmark::State& state) { OurDigest<YSHA1Stream>(state); }
-void BM_SHA1OpenSSL(benchmark::State& state) { OpenSslDigest(state, EVP_sha1()); }
 
 // Compressed bytes of the input at level 9 (quality 100), made once by zlib.
 const std::vector<uint8>& Compressed() {
@@ -141,10 +103,6 @@ void BM_ZLibDirectDecompress(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MD5Stream)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MD5OpenSSL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SHA1Stream)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SHA1OpenSSL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZLibStreamCompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZLibDirectCompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZLibStreamDecompress)->Unit(benchmark::kMillisecond);

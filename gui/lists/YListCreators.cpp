@@ -1,5 +1,6 @@
 #include "gui/lists/YComboEdit.h"
 #include "gui/lists/YListBox.h"
+#include "gui/lists/YTreeControl.h"
 #include "gui/window/YControlXmlLoader.h"
 
 template <>
@@ -11,4 +12,5 @@ void YRegisterListCreators(YControl::YXmlLoader::Registry& registry) {
     using Loader = YControl::YXmlLoader;
     Loader::Insert(registry, new Loader::Control<YListBox>(YString("listbox")));
     Loader::Insert(registry, new Loader::Control<YComboEdit>(YString("comboedit")));
+    Loader::Insert(registry, new Loader::Control<YTreeControl>(YString("treecontrol")));
 }

@@ -1,7 +1,15 @@
 #include "gui/style/YStyle.h"
 
+#include "core/YException.h"
+#include "core/YTranslation.h"
 #include "gfx/draw/YRenderer.h"
 #include "io/YFile.h"
+
+YString YStyleValueToText(int32 index) {
+    if (index < 0 || index >= YStdMetric::kCount)
+        throw YException(YString(), YTranslate(YString("Invalid style value index.")), 0);
+    return YString(YStdMetric::kNames[index]);
+}
 
 YStyle::~YStyle() {
     delete renderer_;

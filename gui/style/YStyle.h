@@ -25,6 +25,10 @@ struct YControlMessage;
 namespace YControlType {
 constexpr int32 kCount = 21;
 }
+
+// The word of a style value (a YStdMetric, 0..26) as style definitions write
+// it. Any other index throws.
+YString YStyleValueToText(int32 index);
 namespace YCaptionType {
 constexpr int32 kCount = 4;
 }

@@ -380,7 +380,7 @@ void YTexturedStyle::ReadDefinition(YXmlItem& root, YTexturedTables& t) {
         set(e, "himage", t.splitter.himage);
     }
     BuildMargins(t);
-    RaiseControlSizes(t);
+    RaiseAllControlSizes(t);
 }
 
 void YTexturedStyle::BuildMargins(YTexturedTables& t) {
@@ -405,7 +405,7 @@ void YTexturedStyle::BuildMargins(YTexturedTables& t) {
         from(type, sources[type]);
 }
 
-void YTexturedStyle::StateMinimalSize(const YStyleStateImage& state, int32& width, int32& height) {
+void YTexturedStyle::GetElementSize(const YStyleStateImage& state, int32& width, int32& height) {
     if (state.images.count == 0) {
         width = state.width;
         height = state.height;
@@ -425,17 +425,21 @@ void YTexturedStyle::StateMinimalSize(const YStyleStateImage& state, int32& widt
     height = last->bitmap.height;
 }
 
-void YTexturedStyle::RaiseControlSizes(YTexturedTables& t) {
-    auto raise = [this](int32 type, const YStyleImageSet& set) {
-        int32 w = 0, h = 0;
-        StateMinimalSize(set.states[0], w, h);
-        Size& def = defaultSizes_[type];
-        Size& minimal = minimalSizes_[type];
-        def.x = std::max(def.x, w);
-        def.y = std::max(def.y, h);
-        minimal.x = std::max(minimal.x, w);
-        minimal.y = std::max(minimal.y, h);
-    };
+void YTexturedStyle::RaiseControlSizes(const YStyleStateImage& element, int32 controlType) {
+    if (controlType < 0 || controlType >= YControlType::kCount)
+        return;
+    int32 w = 0, h = 0;
+    GetElementSize(element, w, h);
+    Size& def = defaultSizes_[controlType];
+    Size& minimal = minimalSizes_[controlType];
+    def.x = std::max(def.x, w);
+    def.y = std::max(def.y, h);
+    minimal.x = std::max(minimal.x, w);
+    minimal.y = std::max(minimal.y, h);
+}
+
+void YTexturedStyle::RaiseAllControlSizes(YTexturedTables& t) {
+    auto raise = [this](int32 type, const YStyleImageSet& set) { RaiseControlSizes(set.states[0], type); };
     using namespace YControlType;
     raise(Panel, t.panel.body);
     raise(Control, t.control.body);

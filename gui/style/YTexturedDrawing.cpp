@@ -3,6 +3,7 @@
 
 #include "core/YList.h"
 #include "gfx/draw/YDrawer.h"
+#include "gui/markup/YContentData.h"
 #include "core/YVector2D.h"
 #include "gui/style/YSimpleStyle.h"
 #include "gui/style/YTexturedStyle.h"
@@ -97,12 +98,21 @@ void YTexturedStyle::DrawElement(YStyleImageSet& set, YDrawer& drawer, const YRe
     DrawState(set.Select(flags), drawer, rect, alpha);
 }
 
-void YTexturedStyle::DrawCaptionStrip(YStyleImageSet& set, YDrawer& drawer, const YRect& rect, uint32 flags) {
-    const uint8 alpha = set.SelectAlpha(flags);
-    YStyleStateImage& state = set.Select(flags);
+void YTexturedStyle::DrawElementClipped(YStyleStateImage& state, YDrawer& drawer, int32 x1, int32 y1, int32 x2,
+                                        int32 y2, uint8 alpha) {
     ClipGuard guard(drawer);
-    drawer.SetClipRect(Intersect(guard.Saved(), rect));
-    DrawState(state, drawer, YRect{rect.left, rect.top, rect.right, rect.top + state.height - 1}, alpha);
+    drawer.SetClipRect(Intersect(guard.Saved(), YRect{x1, y1, x2, y2}));
+    DrawState(state, drawer, YRect{x1, y1, x2, y1 + state.height - 1}, alpha);
+}
+
+void YTexturedStyle::DrawStateElementClipped(YStyleImageSet& set, YDrawer& drawer, int32 x1, int32 y1, int32 x2,
+                                             int32 y2, uint32 flags) {
+    const uint8 alpha = set.SelectAlpha(flags);
+    DrawElementClipped(set.Select(flags), drawer, x1, y1, x2, y2, alpha);
+}
+
+void YTexturedStyle::DrawCaptionStrip(YStyleImageSet& set, YDrawer& drawer, const YRect& rect, uint32 flags) {
+    DrawStateElementClipped(set, drawer, rect.left, rect.top, rect.right, rect.bottom, flags);
 }
 
 YRect YTexturedStyle::CenterCaptionText(const YRect& text, const YRect& span, int32 w) {
@@ -124,8 +134,11 @@ YRect YTexturedStyle::CenterCaptionText(const YRect& text, const YRect& span, in
 
 void YTexturedStyle::DrawCaptionText(YControl* control, const YStyleCaption& caption, YDrawer& drawer,
                                      uint32 flags) {
-    const YString text = YString::Copy(control->captionText);
-    if (text.Length() == 0)
+    // A content record of the control's own is drawn as content; otherwise
+    // the plain caption text, when there is one.
+    YSharedContent* record = control->captionContent != nullptr ? control->GetCaptionContent() : nullptr;
+    const YString text = record == nullptr ? control->GetCaptionText() : YString();
+    if (record == nullptr && text.Length() == 0)
         return;
     // The caption's free part: the caption panel (else the bar less its
     // borders) less the caption buttons, which stand at its right end.
@@ -136,9 +149,9 @@ void YTexturedStyle::DrawCaptionText(YControl* control, const YStyleCaption& cap
     if (ControlCaptionInstance* instance = CaptionInstanceOf(control)) {
         const YControl* panel = instance->panel;
         span = YRect{panel->posx, panel->posy, panel->posx + panel->sizex - 1, panel->posy + panel->sizey - 1};
-        for (const YControl* button : instance->buttons)
-            if (button != nullptr && button->HasFlag(YControl::Flag::Visible))
-                buttons = std::max(buttons, panel->sizex - button->posx);
+        for (const YControl* child : panel->children)
+            if (child->HasFlag(YControl::Flag::Visible))
+                buttons = std::max(buttons, panel->sizex - child->posx);
     }
     span.top += caption.captiontextoffset;
     span.bottom += caption.captiontextoffset;
@@ -147,10 +160,32 @@ void YTexturedStyle::DrawCaptionText(YControl* control, const YStyleCaption& cap
     const float factor = StateFactor(flags);
     YColor color = caption.captiontextcolor;
     color.alpha = ClampAlpha(float(color.alpha) * factor);
-    YFont* font = &fonts_[std::clamp(caption.captionfont, 0, YStdFont::kCount - 1)];
+    const int32 font = std::clamp(caption.captionfont, 0, YStdFont::kCount - 1);
+    if (record != nullptr) {
+        YSharedContent* own = new YSharedContent(record->data);
+        YSharedContent::Release(record);
+        own->data.font = font;
+        own->data.textColor = -1;
+        own->data.explicitColor = color;
+        try {
+            if (caption.centertext != 0) {
+                int32 width = 0;
+                int32 height = 0;
+                own->data.Measure(own, drawer, width, height);
+                t = CenterCaptionText(t, span, width);
+            }
+            own->data.Draw(own, drawer, t.left, t.top, t.right, t.bottom);
+        } catch (...) {
+            YSharedContent::Release(own);
+            throw;
+        }
+        YSharedContent::Release(own);
+        return;
+    }
+    YFont* f = &fonts_[font];
     if (caption.centertext != 0)
-        t = CenterCaptionText(t, span, font->GetTextWidth(text));
-    drawer.AlignedTextOut(font, t.left, t.top, t.right, t.bottom, text, 24, color, caption.captiontextop);
+        t = CenterCaptionText(t, span, f->GetTextWidth(text));
+    drawer.AlignedTextOut(f, t.left, t.top, t.right, t.bottom, text, 24, color, caption.captiontextop);
 }
 
 void YTexturedStyle::DrawFrame(YStyleFrameSet& frame, YControl* control, YDrawer& drawer, const YRect& r,
@@ -229,7 +264,7 @@ void YTexturedStyle::DrawBackground(YControl* control, YDrawer* drawer) {
             } else if (YStyleReadValueSpan != nullptr && YStyleReadValueSpan(control, p, q)) {
             }
             YStyleTrackSet& set = control->controltype == YControlType::Tracker ? t.tracker : t.progress;
-            DrawTrack(set, *drawer, control, p, q, r, flags);
+            DrawTrackerBar(set, *drawer, control, p, q, r.left, r.top, r.right, r.bottom, flags);
             break;
         }
         case YControlType::Rotator: DrawRotator(control, *drawer, w, h, flags); break;
@@ -243,14 +278,14 @@ void YTexturedStyle::DrawBackground(YControl* control, YDrawer* drawer) {
 
 // --- Value controls and rows ----------------------------------------------------
 
-void YTexturedStyle::DrawTrack(YStyleTrackSet& set, YDrawer& drawer, YControl* control, double p, double q,
-                               const YRect& rect, uint32 flags) {
+void YTexturedStyle::DrawTrackerBar(YStyleTrackSet& set, YDrawer& drawer, YControl* control, double p, double q,
+                                    int32 x1, int32 y1, int32 x2, int32 y2, uint32 flags) {
     ClipGuard guard(drawer);
     const YRect k = guard.Saved();
-    int32 l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+    int32 l = x1, t = y1, r = x2, b = y2;
     if (set.enablevaluebutton != 0 && YStyleReadShowsValue != nullptr && YStyleReadShowsValue(control)) {
         int32 vw = 0, vh = 0;
-        StateMinimalSize(set.valuebutton.states[0], vw, vh);
+        GetElementSize(set.valuebutton.states[0], vw, vh);
         if (double(r - l + 1) >= 1.3 * double(vw)) {
             DrawElement(set.valuebutton, drawer, YRect{r - vw, t, r, b}, flags);
             r = r - vw - 1;

@@ -233,7 +233,7 @@ int32 YTexturedStyle::ValueBoxWidth(YControl* control, int32 width) {
     if (set.enablevaluebutton == 0 || YStyleReadShowsValue == nullptr || !YStyleReadShowsValue(control))
         return -1;
     int32 vw = 0, vh = 0;
-    StateMinimalSize(set.valuebutton.states[0], vw, vh);
+    GetElementSize(set.valuebutton.states[0], vw, vh);
     return double(width) >= 1.3 * double(vw) ? vw : -1;
 }
 

@@ -8,7 +8,9 @@
 #include "gui/style/YScrollBarGeometry.h"
 #include "gui/style/YStyleImage.h"
 
+class YCaptionButton;
 class YPanel;
+struct YSharedContent;
 class YXmlItem;
 
 // A caption bar of one size.
@@ -192,9 +194,24 @@ public:
     static void DrawCaptionStrip(YStyleImageSet& set, YDrawer& drawer, const YRect& rect, uint32 flags);
     // The second colour of a graded fill.
     static YColor GradientColor(const YColor& from, int32 gradient);
-    // The minimal size of a state: its own size without images, the largest
+    // The size of an element: its own size without images, the largest
     // minw/minh by corners, else the last image's bitmap size.
-    static void StateMinimalSize(const YStyleStateImage& state, int32& width, int32& height);
+    static void GetElementSize(const YStyleStateImage& state, int32& width, int32& height);
+    // Raises the default and minimal sizes of a control type to at least the
+    // element's size, so that no control is smaller than its texture.
+    void RaiseControlSizes(const YStyleStateImage& element, int32 controlType);
+    // One chosen state image across a rectangle at its own height, clipped
+    // to the rectangle; the clip is restored whatever happens.
+    static void DrawElementClipped(YStyleStateImage& state, YDrawer& drawer, int32 x1, int32 y1, int32 x2,
+                                   int32 y2, uint8 alpha);
+    // The same with the state and alpha the draw-state flags choose.
+    static void DrawStateElementClipped(YStyleImageSet& set, YDrawer& drawer, int32 x1, int32 y1, int32 x2,
+                                        int32 y2, uint32 flags);
+    // A horizontal bar: the track, the fill from p1 to p2 (0..1), and the
+    // value box at the right end when the set and the control show it and
+    // the bar is wide enough. Positions are measured from x = 0.
+    void DrawTrackerBar(YStyleTrackSet& set, YDrawer& drawer, YControl* control, double p1, double p2, int32 x1,
+                        int32 y1, int32 x2, int32 y2, uint32 flags);
     // Where a caption text of width w goes between the span's edges inside
     // the text rectangle.
     static YRect CenterCaptionText(const YRect& text, const YRect& span, int32 w);
@@ -211,6 +228,9 @@ public:
         void OnMinimize(YOnClickParams* params);
         void OnCollapse(YOnClickParams* params);
         void OnHelp(YOnClickParams* params);
+        // A button made for one of the control's YCaptionButtons: marks the
+        // description pushed, copies the toggle state into it and fires it.
+        void OnExtra(YOnClickParams* params);
 
         YControl* owner;
         YPanel* panel;
@@ -220,10 +240,29 @@ public:
     // The control's caption record, or null.
     static ControlCaptionInstance* CaptionInstanceOf(YControl* control);
 
+    // The button made for one YCaptionButton, owned through the
+    // description's extension table: deleting the tag deletes the button.
+    class SpecialCaptionButtonTag : public YObject {
+    public:
+        ~SpecialCaptionButtonTag() override;
+        YControl* button = nullptr;
+    };
+    // The button made for a description, or null.
+    static YControl* CaptionButtonOf(YCaptionButton* description);
+    // The description a made button stands for, or null.
+    static YCaptionButton* DescriptionOf(YControl* button);
+
 protected:
     void UpdateCaptionButtons(ControlCaptionInstance& instance, YControl* control);
-    void AddCaptionButton(ControlCaptionInstance& instance, int32 slot, bool wanted, int32 icon,
-                          void (ControlCaptionInstance::*click)(YOnClickParams*), bool gap);
+    // Makes, shows or hides the button in slot; a wanted one goes into a
+    // new right-side layout of the caption panel, after an 8-pixel gap when
+    // asked.
+    void AddCaptionButton(ControlCaptionInstance& instance, YControl*& slot, bool wanted, const YString& name,
+                          YSharedContent* content, void (ControlCaptionInstance::*click)(YOnClickParams*),
+                          bool gap);
+    void AddStandardCaptionButton(ControlCaptionInstance& instance, int32 slot, bool wanted, int32 icon,
+                                  void (ControlCaptionInstance::*click)(YOnClickParams*));
+    void AddExtraCaptionButton(ControlCaptionInstance& instance, YCaptionButton* description, int32 index);
     // Reads the textured elements of the definition root into tables.
     void ReadDefinition(YXmlItem& root, YTexturedTables& tables);
     void ReadImageSet(YXmlItem& element, YStyleImageSet& set);
@@ -232,7 +271,7 @@ protected:
     void RecolorImage(YBitmap& bitmap, int32 mainIndex, uint8 strength, bool withSaturation);
     YColor RecolorColor(YColor color, int32 mainIndex, uint8 strength, bool withSaturation);
     void BuildMargins(YTexturedTables& tables);
-    void RaiseControlSizes(YTexturedTables& tables);
+    void RaiseAllControlSizes(YTexturedTables& tables);
 
     // The state factor of the draw state (disabled, focused, highlighted,
     // clicked alphas multiplied).
@@ -240,8 +279,6 @@ protected:
     void DrawFrame(YStyleFrameSet& frame, YControl* control, YDrawer& drawer, const YRect& rect, uint32 flags);
     void DrawCaptionText(YControl* control, const YStyleCaption& caption, YDrawer& drawer, uint32 flags);
     void DrawCheckBox(YControl* control, YDrawer& drawer, const YRect& rect, uint32 flags);
-    void DrawTrack(YStyleTrackSet& set, YDrawer& drawer, YControl* control, double p, double q, const YRect& rect,
-                   uint32 flags);
     void DrawRotator(YControl* control, YDrawer& drawer, int32 w, int32 h, uint32 flags);
     void DrawScrollBar(YControl* control, YDrawer& drawer, int32 w, int32 h, uint32 flags);
     YStyleScrollSet& ScrollSetOf(YControl* control);
@@ -262,6 +299,13 @@ bool YStyleReadTrackValues(YControl* control, double& p, double& q) __attribute_
 // Whether a check box belongs to a radio group.
 bool YStyleReadRadio(YControl* control) __attribute__((weak));
 // A caption button: a button of control type captionbutton in the caption
-// panel showing the standard icon, with the handler on its click event.
-YControl* YStyleMakeCaptionButton(YControl* panel, const YString& name, int32 icon,
+// panel showing the content, with the handler on its click event.
+YControl* YStyleMakeCaptionButton(YControl* panel, const YString& name, YSharedContent* content,
                                   const YHandlerNoAdditionals& handler) __attribute__((weak));
+// Makes a caption button a toggle or a push button again. A toggle keeps its
+// state in cell, or in a private byte set to switched when cell is null, and
+// shows switchedContent (null: its own content) while on.
+void YStyleSetCaptionButtonToggle(YControl* button, bool switchable, int8* cell, bool switched,
+                                  YSharedContent* switchedContent) __attribute__((weak));
+// Whether a caption button is switched on.
+bool YStyleCaptionButtonSwitched(YControl* button) __attribute__((weak));

@@ -120,19 +120,40 @@ bool YStyleReadCheckBox(YControl* control, int32& state, YBitmap*& icon, uint8& 
     return true;
 }
 
-YControl* YStyleMakeCaptionButton(YControl* panel, const YString& name, int32 icon,
+YControl* YStyleMakeCaptionButton(YControl* panel, const YString& name, YSharedContent* content,
                                   const YHandlerNoAdditionals& handler) {
-    YSharedContent* content = nullptr;
-    YSharedContent::Create(content);
-    content->data.SetStdIcon(icon);
     YButton* button = new YButton(panel, name, content, &handler);
-    YSharedContent::Release(content);
     button->controltype = YControlType::CaptionButton;
     button->ComputeMinimalSize();
     button->layoutratiox = 0;
     button->SetFlag(YControl::Flag::TabStop, false);
     button->SetFlag(YControl::Flag::HelpEnabled, false);
     return button;
+}
+
+void YStyleSetCaptionButtonToggle(YControl* control, bool switchable, int8* cell, bool switched,
+                                  YSharedContent* switchedContent) {
+    YButton* button = dynamic_cast<YButton*>(control);
+    if (button == nullptr)
+        return;
+    button->switchable = switchable;
+    if (switchedContent != nullptr) {
+        button->SetSwitchedContent(switchedContent);
+    } else if (button->useSwitchedContent) {
+        button->useSwitchedContent = false;
+        button->Invalidate();
+    }
+    if (cell != nullptr) {
+        button->SetStateLink(YStateLink::Bind(cell));
+    } else {
+        button->SetStateLink(YStateLink());
+        button->SetChecked(switchable && switched);
+    }
+}
+
+bool YStyleCaptionButtonSwitched(YControl* control) {
+    YButton* button = dynamic_cast<YButton*>(control);
+    return button != nullptr && button->IsChecked();
 }
 
 bool YStyleReadRadio(YControl* control) {

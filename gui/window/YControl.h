@@ -313,6 +313,12 @@ public:
     void SetCaption(const YString& text, int32 type);
     void SetCaptionType(int32 type);
     void SetCaptionFlags(uint8 newFlags);
+    // A new reference to the caption content record, or to a new record made
+    // from the caption text when the control has none.
+    YSharedContent* GetCaptionContent();
+    YString GetCaptionText();
+    // Replaces the caption content record (a new reference; null: none).
+    void SetCaptionContent(YSharedContent* content);
 
     // --- Accessors -------------------------------------------------------------
 

@@ -20,6 +20,32 @@ void YControl::SetCaption(const YString& text, int32 type) {
     RecalculateLayout();
 }
 
+YSharedContent* YControl::GetCaptionContent() {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
+    if (captionContent != nullptr) {
+        captionContent->AddRef();
+        return captionContent;
+    }
+    YSharedContent* made = nullptr;
+    YSharedContent::Create(made);
+    made->data.SetText(captionText);
+    return made;
+}
+
+YString YControl::GetCaptionText() {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
+    return YString::Copy(captionText);
+}
+
+void YControl::SetCaptionContent(YSharedContent* content) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    if (content != nullptr)
+        content->AddRef();
+    YSharedContent::Release(captionContent);
+    captionContent = content;
+    Invalidate();
+}
+
 void YControl::SetCaptionType(int32 type) {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
     captiontype = type;

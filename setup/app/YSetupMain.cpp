@@ -22,6 +22,7 @@ void YCreateModuleInstance() {
     YRunModuleFactory([]() -> YModule* {
         YSetupApplication* application = new YSetupApplication;
         application->Modes().Bind(YSetupMode::kWizard, &RunWizardMode);
+        application->Modes().Bind(YSetupMode::kUpdateInformation, &YRunUpdateInformationMode);
         application->Modes().Bind(YSetupMode::kUninstaller, &YRunUninstallWindow);
         application->Modes().Bind(YSetupMode::kUpdateSearch, &YRunUpdateManager);
         application->Modes().Bind(YSetupMode::kWebDownloader, &YRunWebDownloader);

@@ -18,7 +18,7 @@ void YSetupProgress::Detach() {
     {
         std::lock_guard<std::mutex> guard(mutex_);
         statusText = itemText = infoText = nullptr;
-        fileBar = totalBar = nullptr;
+        fileBar = totalBar = itemsBar = nullptr;
         pending_ = false;
     }
     updated.CancelQueued();
@@ -65,6 +65,12 @@ void YSetupProgress::SetTotalBar(int64 minimum, int64 maximum, int64 position) {
     Changed(lock);
 }
 
+void YSetupProgress::SetItemsBar(int64 minimum, int64 maximum, int64 position) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    SetBar(items_, minimum, maximum, position);
+    Changed(lock);
+}
+
 void YSetupProgress::Changed(std::unique_lock<std::mutex>& lock) {
     if (pending_) return;
     pending_ = true;
@@ -87,9 +93,9 @@ void ShowText(YStatic* control, const YString& value, bool markup) {
 
 void YSetupProgress::OnUpdate(Params*) {
     Text status, item, info;
-    Bar file, total;
+    Bar file, total, items;
     YStatic *statusControl, *itemControl, *infoControl;
-    YProgressBar *fileControl, *totalControl;
+    YProgressBar *fileControl, *totalControl, *itemsControl;
     {
         std::lock_guard<std::mutex> guard(mutex_);
         if (!pending_) return;
@@ -99,12 +105,14 @@ void YSetupProgress::OnUpdate(Params*) {
         info = info_;
         file = file_;
         total = total_;
-        status_.changed = item_.changed = info_.changed = file_.changed = total_.changed = false;
+        items = items_;
+        status_.changed = item_.changed = info_.changed = file_.changed = total_.changed = items_.changed = false;
         statusControl = statusText;
         itemControl = itemText;
         infoControl = infoText;
         fileControl = fileBar;
         totalControl = totalBar;
+        itemsControl = itemsBar;
     }
     if (status.changed) ShowText(statusControl, status.value, false);
     if (item.changed) ShowText(itemControl, item.value, false);
@@ -112,4 +120,6 @@ void YSetupProgress::OnUpdate(Params*) {
     if (file.changed && fileControl != nullptr) fileControl->SetProgress(file.minimum, file.maximum, file.position);
     if (total.changed && totalControl != nullptr)
         totalControl->SetProgress(total.minimum, total.maximum, total.position);
+    if (items.changed && itemsControl != nullptr)
+        itemsControl->SetProgress(items.minimum, items.maximum, items.position);
 }

@@ -33,6 +33,9 @@ public:
     void SetInfoText(const YString& text, bool markup) override;
     void SetFileBar(int64 minimum, int64 maximum, int64 position) override;
     void SetTotalBar(int64 minimum, int64 maximum, int64 position) override;
+    // A window's own count of the items of a run (the update window's total
+    // bar), posted like the engine's values.
+    void SetItemsBar(int64 minimum, int64 maximum, int64 position);
 
     // Forgets the controls and drops a pending update; the window calls it
     // after joining its worker, before its controls go.
@@ -43,6 +46,7 @@ public:
     YStatic* infoText = nullptr;
     YProgressBar* fileBar = nullptr;
     YProgressBar* totalBar = nullptr;
+    YProgressBar* itemsBar = nullptr;
     // Fired on the user-interface thread for each update; the first handler
     // shows the values, later ones (tests) see the controls after it.
     YEvent<Params, YHandlerNoAdditionals> updated;
@@ -68,5 +72,5 @@ private:
     std::mutex mutex_;
     bool pending_ = false;
     Text status_, item_, info_;
-    Bar file_, total_;
+    Bar file_, total_, items_;
 };

@@ -6,6 +6,7 @@
 #include "core/YTranslation.h"
 #include "gfx/bitmap/YImageFile.h"
 #include "gui/markup/YContentData.h"
+#include "setup/app/YSetupWindowParts.h"
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YColorBox.h"
 #include "gui/widgets/YStatic.h"
@@ -71,6 +72,7 @@ YSetupWindow::YSetupWindow(YLargeResourceLibrary& definition_, YSetupFeedback& f
             headerContent->data.SetBitmap(&topImage);
         else
             headerContent->data.SetText(title);
+        YSetupHeaderInk(headerContent->data);
         YStatic* image = new YStatic(gradient, YString("image"), headerContent, true);
         YSharedContent::Release(headerContent);
         image->SetFont(YStdFont::Large3);

@@ -25,12 +25,20 @@ YStatic* YSetupAddStatic(YControl* parent, const YString& id, const YString& tex
     return label;
 }
 
+void YSetupHeaderInk(YContentData& data) {
+    data.textColor = -1;
+    data.explicitColor = YColor{255, 255, 255, 255};
+}
+
 YStatic* YSetupAddGradientHeader(YControl* window, const YString& text) {
     YPanelGradient* gradient = new YPanelGradient(window, YString("gradient"));
     gradient->startColor = YColor{64, 64, 64, 255};
     gradient->endColor = YColor{0, 0, 0, 255};
     (new YLayoutTop(window))->AddControl(gradient);
-    YStatic* image = YSetupAddStatic(gradient, YString("image"), text);
+    YSharedContent* content = YSetupTextContent(text);
+    YSetupHeaderInk(content->data);
+    YStatic* image = new YStatic(gradient, YString("image"), content, true);
+    YSharedContent::Release(content);
     image->SetFont(YStdFont::Large3);
     image->layoutborderx = 8;
     image->layoutbordery = 8;

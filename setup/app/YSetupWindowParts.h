@@ -4,6 +4,7 @@
 #include "core/YTypes.h"
 
 class YButton;
+class YContentData;
 class YControl;
 class YStatic;
 struct YSharedContent;
@@ -21,6 +22,8 @@ YStatic* YSetupAddStatic(YControl* parent, const YString& id, const YString& tex
 // Across the top of the window a gradient panel "gradient" holding the
 // static "image" that shows the text in the large3 font; the window gets no
 // caption bar.
+// Header text stays readable on the dark gradient: drawn in white.
+void YSetupHeaderInk(YContentData& data);
 YStatic* YSetupAddGradientHeader(YControl* window, const YString& text);
 
 // A push button showing the text in the large1 font; modalValue 0 only fires

@@ -21,6 +21,7 @@
 #include "gui/window/YWindows.h"
 #include "setup/app/YSetupApplication.h"
 #include "setup/app/YSetupDialogFeedback.h"
+#include "setup/app/YSetupWizardMode.h"
 #include "setup/app/YSetupWindowParts.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YSetupText.h"
@@ -190,6 +191,7 @@ YUpdateInstallerWindow::YUpdateInstallerWindow(YSetupFeedback& feedback, YXmlIte
         progressSink.infoText = processingText;
         progressSink.itemText = fileInfoText;
         progressSink.totalBar = fileProgress;
+        progressSink.itemsBar = totalProgress;
         progress = &progressSink;
     } catch (...) {
         DeleteChildren(0);
@@ -268,11 +270,13 @@ bool YUpdateInstallerWindow::IsPackageMarked(int32 index) {
 }
 
 void YUpdateInstallerWindow::OnItemStarting(YXmlItem& item) {
+    // The processing thread calls this: the controls change on the
+    // user-interface thread, through the progress sink.
     const YString name = item.GetAttribute(YString("name"), YString());
-    SetText(processingText, YFormat::Create(YTranslate(YString("<b>Installing {0}..."))).Arg(name).GetResult(), true);
-    SetText(fileInfoText, YFormat::Create(YTranslate(YString("Downloading {0}..."))).Arg(name).GetResult(), false);
-    totalProgress->SetProgress(0, itemsAsked > 0 ? itemsAsked : 1, itemsStarted);
-    fileProgress->SetProgress(0, 100, 0);
+    progressSink.SetInfoText(YFormat::Create(YTranslate(YString("<b>Installing {0}..."))).Arg(name).GetResult(), true);
+    progressSink.SetItemText(YFormat::Create(YTranslate(YString("Downloading {0}..."))).Arg(name).GetResult());
+    progressSink.SetItemsBar(0, itemsAsked > 0 ? itemsAsked : 1, itemsStarted);
+    progressSink.SetTotalBar(0, 100, 0);
     ++itemsStarted;
 }
 
@@ -299,6 +303,7 @@ void YUpdateInstallerWindow::OnInstallFinished(YOnThreadNotifyParams*) {
     if (errorText.Length() > 0) {
         YSetupShowBox(this, errorText, true);
     } else if (itemsStarted >= itemsAsked && (!restartStop || itemsStarted == itemsAsked)) {
+        installedAll = true;
         totalProgress->SetProgress(0, 1, 1);
         YSetupShowBox(this, YTranslate(YString("Updates has been successfuly installed.")), false);
     }
@@ -327,4 +332,23 @@ void YRunUpdateManager(YSetupApplication& application) {
         throw;
     }
     if (dialogs != nullptr) dialogs->SetWindow(nullptr);
+}
+
+void YRunUpdateInformationMode(YSetupApplication& application) {
+    YSetupDialogFeedback* dialogs = dynamic_cast<YSetupDialogFeedback*>(&application.Feedback());
+    YRunUpdateInformation(
+        application.Definition(), application.DefinitionStream(), application.Path(), application.Feedback(),
+        [&](YXmlItem& update, YStream* definitionStream) {
+            std::unique_ptr<YUpdateInstallerWindow> window(new YUpdateInstallerWindow(application.Feedback(), &update));
+            window->localPackageStream = definitionStream;
+            if (dialogs != nullptr) dialogs->SetWindow(window.get());
+            struct WindowScope {
+                YSetupDialogFeedback* dialogs;
+                ~WindowScope() {
+                    if (dialogs != nullptr) dialogs->SetWindow(nullptr);
+                }
+            } scope{dialogs};
+            window->ShowModal(nullptr);
+            return window->installedAll;
+        });
 }

@@ -85,6 +85,8 @@ public:
     // The item count when the installation started.
     int32 itemsAsked = 0;
     bool processingStarted = false;
+    // Every item asked for was installed and no error stopped the run.
+    bool installedAll = false;
     // The engine's texts, and its bar of the item being installed on the
     // file bar (the total bar counts items, see OnItemStarting).
     YSetupProgress progressSink;
@@ -96,3 +98,7 @@ private:
 // The update search mode: the update window over the current folder's
 // "setup.state", shown modally only when something is offered.
 void YRunUpdateManager(YSetupApplication& application);
+// The update-information mode: the window in its single-update form installs
+// the definition's "updateinformation" from the definition's own stream into
+// the product folder, after which this installer becomes the product's copy.
+void YRunUpdateInformationMode(YSetupApplication& application);

@@ -166,6 +166,14 @@ void Finish(const YInstallRun::Step& step) {
     if (step.kind != 'n') folder.Unlink(name + kOld);
 }
 
+// Renames "<name>.ysetup-new" over the target, keeping a replaced one aside.
+void PutInPlace(const SafeFolder& folder, const std::string& target, const std::string& name, bool replacing) {
+    if (replacing && folder.Rename(name, name + kOld, true) != 0) Fail("Could not delete file \"{0}\".", target);
+    if (folder.Rename(name + kNew, name, false) != 0)
+        Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", target,
+             YException::kCannotCreate);
+}
+
 std::string JournalPath(const YString& folder) {
     std::string path = SystemText(folder);
     if (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -327,11 +335,12 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
             Fail("Error writing to file \"{0}\". Probably disk full.", target, YException::kDataFailure);
         YPlatform::CloseFile(fd);
         fd = -1;
-        if (replacing && folder.Rename(name, name + kOld, true) != 0)
-            Fail("Could not delete file \"{0}\".", target);
-        if (folder.Rename(name + kNew, name, false) != 0)
-            Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
-                 target, YException::kCannotCreate);
+        if (deferRenames) {
+            pending_.push_back(Pending{target, replacing});
+        } else {
+            PutInPlace(folder, target, name, replacing);
+            Touched(parent);
+        }
         YInstallRecordItem item;
         item.path = path;
         item.size = size;
@@ -496,8 +505,30 @@ int64 YInstallRun::FreeSpace(const YString& path) {
     }
 }
 
+void YInstallRun::Touched(const std::string& folder) {
+    if (std::find(touched_.begin(), touched_.end(), folder) == touched_.end()) touched_.push_back(folder);
+}
+
+void YInstallRun::Publish() {
+    for (const Pending& one : pending_) {
+        SafeFolder folder;
+        std::string name;
+        OpenParentOrFail(one.target, false, &folder, &name);
+        PutInPlace(folder, one.target, name, one.replacing);
+        Touched(folder.Path());
+    }
+    pending_.clear();
+}
+
 void YInstallRun::Commit() {
     if (!open_) return;
+    Publish();
+    // The renames reach the disk before the journal says the run is done.
+    for (const std::string& path : touched_) {
+        SafeFolder folder;
+        if (folder.Open(AnchorOf(path), path, false, 0755) == 0 && folder.Sync() != 0)
+            Fail("Error writing to file \"{0}\". Probably disk full.", path, YException::kDataFailure);
+    }
     if (journal_ >= 0) {
         const std::string line = "C\n";
         if (YPlatform::WriteAll(journal_, line.data(), line.size(), journalPath_) != 0)
@@ -507,6 +538,7 @@ void YInstallRun::Commit() {
     for (const Step& step : steps_) Finish(step);
     steps_.clear();
     gone_.clear();
+    touched_.clear();
     if (journal_ >= 0) {
         YPlatform::CloseFile(journal_);
         journal_ = -1;
@@ -535,6 +567,8 @@ void YInstallRun::Rollback() {
     }
     steps_.clear();
     gone_.clear();
+    pending_.clear();
+    touched_.clear();
     record.clear();
 }
 

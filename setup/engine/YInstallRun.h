@@ -77,7 +77,11 @@ public:
     // Free bytes on the file system of the nearest existing folder of path.
     int64 FreeSpace(const YString& path);
 
-    // Keeps every change: kept files go, the journal goes.
+    // Puts the files written while deferRenames was set in place, in the
+    // order they were written; Commit does it first when it is left undone.
+    void Publish();
+    // Keeps every change: the folders written into are synced, kept files
+    // go, the journal goes.
     void Commit();
     // Undoes every change in reverse; errors are passed over.
     void Rollback();
@@ -88,6 +92,9 @@ public:
     // uninstallation) is written with it cleared.
     std::vector<YInstallRecordItem> record;
     bool recording = true;
+    // Files are written and checked beside their targets but renamed only
+    // by Publish: an update replaces nothing until every entry proved whole.
+    bool deferRenames = false;
 
     struct Step {
         char kind;  // see the journal letters in the source
@@ -97,6 +104,15 @@ public:
 
 private:
     void Note(char kind, const std::string& path, const std::string& extra = std::string());
+    void Touched(const std::string& folder);
+
+    struct Pending {
+        std::string target;
+        bool replacing;
+    };
+    std::vector<Pending> pending_;
+    // Folders whose entries this run renamed: synced before the commit.
+    std::vector<std::string> touched_;
 
     std::vector<Step> steps_;
     // Paths this run has removed or will remove at Commit: a folder that

@@ -207,6 +207,8 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output)
         throw YException(YString(), message, 0);
     }
     const uint64_t deadline = YPlatform::MonotonicMilliseconds() + static_cast<uint64_t>(requestDeadline);
+    // Also a reply header that trickles in byte by byte ends by then.
+    http.SetDeadline(deadline);
     // Every wait ends by the deadline at the latest.
     const auto limitWaits = [&]() {
         const uint64_t now = YPlatform::MonotonicMilliseconds();
@@ -273,11 +275,9 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
         if (time.ToMicroseconds() <= installedTime.ToMicroseconds()) Fail("This update is already installed.");
     }
     const YString name = item.GetRequiredAttribute(YString("name"));
-    if (progress != nullptr) {
+    if (progress != nullptr)
         progress->SetInfoText(YFormat::Create(YTranslate(YString("<b>Installing <i>{0}</i>..."))).Arg(name).GetResult(),
                               true);
-        progress->SetItemText(YFormat::Create(YTranslate(YString("Installing {0}..."))).Arg(name).GetResult());
-    }
     // The program to run stays inside the main folder.
     if (item.HasAttribute(YString("execute"))) YCheckInstallRelativePath(item.GetCachedAttribute());
 
@@ -288,6 +288,8 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
     } catch (const YException&) {
         Fail("The update has not been downloaded correctly. Please try again.");
     }
+    if (progress != nullptr)
+        progress->SetItemText(YFormat::Create(YTranslate(YString("Installing {0}..."))).Arg(name).GetResult());
 
     // Components the package has no tree for keep theirs, whose data lie in
     // another library: they are not installed again.
@@ -296,6 +298,8 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
 
     YInstallRun run;
     run.Begin(mainPath);
+    // Every entry is read and checked before the first file is replaced.
+    run.deferRenames = true;
     context.run = &run;
     context.itemText = context.fileBar = context.totalBar = progress;
     const std::function<bool()> stop = [this]() { return processingThread.IsTerminated(); };
@@ -311,6 +315,7 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
     context.run = nullptr;
     context.stopRequested = nullptr;
 
+    if (progress != nullptr) progress->SetItemText(YTranslate(YString("Updating installation state...")));
     // The record keeps what was there and gains what the update made.
     std::vector<YInstallRecordItem> record;
     if (YReadInstallRecord(stateDocument, record)) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,68 @@ TEST(YBlowfishStreamTest, StreamsOfAnyLengthRoundTripAndOnlyWithTheRightKey) {
                 EXPECT_EQ(back, plain);
             else if (length >= 8)
                 EXPECT_NE(back, plain);
+        }
+    }
+}
+
+// Chains by hand over the single-block transform: each full block is
+// E(plain XOR previous coded block), the short last block is XORed with the
+// last full plain block.
+Bytes ChainedByHand(YBlowfishStream& cipher, const Bytes& plain) {
+    Bytes coded(plain.size());
+    uint8 previous[8] = {}, lastPlain[8] = {};
+    size_t at = 0;
+    for (; at + 8 <= plain.size(); at += 8) {
+        uint8 block[8];
+        for (int i = 0; i < 8; ++i) block[i] = plain[at + i] ^ previous[i];
+        cipher.EncryptBlock(block, coded.data() + at);
+        std::copy(coded.begin() + std::ptrdiff_t(at), coded.begin() + std::ptrdiff_t(at + 8), previous);
+        std::copy(plain.begin() + std::ptrdiff_t(at), plain.begin() + std::ptrdiff_t(at + 8), lastPlain);
+    }
+    for (size_t i = 0; at + i < plain.size(); ++i) coded[at + i] = plain[at + i] ^ lastPlain[i];
+    return coded;
+}
+
+TEST(YBlowfishStreamTest, LongWritesAndReadsChainAsBlockByBlock) {
+    // Long pieces are enciphered in runs of many blocks, short ones block by
+    // block; mixing them switches between the two in mid-chain.
+    const std::vector<int32> pieces[] = {{5}, {1 << 16}, {3, 4096, 1, 20000, 7, 8, 999}};
+    for (int32 length : {9, 16, 1001, 16384 + 29}) {
+        SCOPED_TRACE(length);
+        Bytes plain(static_cast<size_t>(length));
+        for (size_t i = 0; i < plain.size(); ++i) plain[i] = uint8(i * 11 + i / 300);
+        YMemoryStream unused;
+        YBlowfishStream single(&unused, true);
+        single.SetKeyText("run key");
+        const Bytes expected = ChainedByHand(single, plain);
+        for (const std::vector<int32>& piece : pieces) {
+            SCOPED_TRACE(piece.size());
+            YMemoryStream coded;
+            {
+                YBlowfishStream cipher(&coded, true);
+                cipher.SetKeyText("run key");
+                size_t at = 0;
+                for (size_t i = 0; at < plain.size(); ++i) {
+                    const size_t n = std::min(size_t(piece[i % piece.size()]), plain.size() - at);
+                    cipher.Write(plain.data() + at, int32(n));
+                    at += n;
+                }
+                cipher.Flush();
+            }
+            EXPECT_EQ(Content(coded), expected);
+
+            coded.Seek(0, 0);
+            YBlowfishStream reader(&coded, false);
+            reader.SetKeyText("run key");
+            Bytes back;
+            Bytes buffer(1 << 16);
+            for (size_t i = 0;; ++i) {
+                const int32 want = piece[i % piece.size()];
+                const int32 n = reader.Read(buffer.data(), want);
+                back.insert(back.end(), buffer.begin(), buffer.begin() + n);
+                if (n < want) break;
+            }
+            EXPECT_EQ(back, plain);
         }
     }
 }

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "crypto/YRIPEMDStream.h"
 #include "crypto/YSHA1Stream.h"
 #include "io/YMemoryStream.h"
+#include "platform/YProcessor.h"
 #include "tests/core/YStringTestUtil.h"
 
 namespace {
@@ -97,6 +100,107 @@ TEST(YHashStream, StandardVectorsAtOnceAndInPieces) {
             }
         }
         EXPECT_EQ(kind.make()->GetDigestSize(), kind.digestSize);
+    }
+}
+
+// SHA-1 on a processor presented by a test: the probe is forgotten on the
+// way in and out, so that the next user asks the real processor again.
+class YSHA1PathTest : public testing::Test {
+protected:
+    void Present(YPlatform::Processor* processor) {
+        YPlatform::SetCurrentProcessor(processor);
+        YSHA1ForgetProcessorProbe();
+    }
+    void TearDown() override { Present(nullptr); }
+
+    // A processor with SSSE3 and SSE4.1 and, on request, the SHA instructions.
+    static void Describe(YPlatform::FakeProcessor& p, uint32 maxLeaf, bool sha, bool sse41) {
+        p.SetVendor("AuthenticAMD", maxLeaf);
+        YPlatform::CpuRegisters leaf1;
+        leaf1.ecx = (1u << 9) | (sse41 ? 1u << 19 : 0);
+        p.SetLeaf(1, leaf1);
+        YPlatform::CpuRegisters leaf7;
+        leaf7.ebx = sha ? 1u << 29 : 0;
+        p.SetLeaf(7, leaf7);
+    }
+};
+
+TEST_F(YSHA1PathTest, TheInstructionsAreUsedOnlyWhenTheProcessorReportsThem) {
+    struct Case {
+        const char* what;
+        uint32 maxLeaf;
+        bool sha, sse41, expect;
+    };
+    const Case cases[] = {
+        {"all of them", 7, true, true, true},
+        {"no SHA", 16, false, true, false},
+        {"no SSE4.1", 7, true, false, false},
+        {"leaf 7 beyond the highest leaf", 6, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        YPlatform::FakeProcessor fake;
+        Describe(fake, c.maxLeaf, c.sha, c.sse41);
+        Present(&fake);
+        EXPECT_EQ(c.expect, YSHA1UsesInstructions());
+    }
+    YPlatform::FakeProcessor none;
+    none.hasCpuid = false;
+    Present(&none);
+    EXPECT_FALSE(YSHA1UsesInstructions());
+}
+
+TEST_F(YSHA1PathTest, BothPathsGiveTheStandardDigests) {
+    // The portable path on a processor without the instructions, and the
+    // path this machine takes (the instructions where it has them).
+    YPlatform::FakeProcessor plain;
+    Describe(plain, 7, false, true);
+    for (YPlatform::Processor* processor : {static_cast<YPlatform::Processor*>(&plain), static_cast<YPlatform::Processor*>(nullptr)}) {
+        Present(processor);
+        SCOPED_TRACE(YSHA1UsesInstructions() ? "instructions" : "portable");
+        for (const Vector& v : Vectors()) {
+            for (const std::vector<int32>& split : {std::vector<int32>{}, std::vector<int32>{1, 63, 64, 7, 65}}) {
+                YSHA1Stream hash;
+                Feed(hash, v.data, split);
+                hash.Finish();
+                EXPECT_EQ(Hex(hash), v.sha1) << v.name;
+            }
+        }
+    }
+}
+
+TEST_F(YSHA1PathTest, BothPathsAgreeOnRandomLengths) {
+    std::mt19937 rng(1);
+    std::string data(70000, '\0');
+    for (char& c : data) c = char(rng());
+    YPlatform::FakeProcessor plain;
+    Describe(plain, 7, false, true);
+    for (int trial = 0; trial < 300; ++trial) {
+        const size_t length = trial < 290 ? rng() % 1500 : rng() % data.size();
+        const size_t start = rng() % 16;  // unaligned blocks too
+        const std::string message = data.substr(start, length);
+        const std::vector<int32> split{int32(1 + rng() % 200), int32(rng() % 5000)};
+        std::string digests[2];
+        for (int path = 0; path < 2; ++path) {
+            Present(path == 0 ? &plain : nullptr);
+            YSHA1Stream hash;
+            Feed(hash, message, split);
+            hash.Finish();
+            digests[path] = Hex(hash);
+        }
+        ASSERT_EQ(digests[0], digests[1]) << "length " << length;
+    }
+    // The two compression functions side by side, where this machine has both.
+    Present(nullptr);
+    if (!YSHA1UsesInstructions()) return;
+    for (int32 blocks : {1, 2, 17}) {
+        uint32 portable[5] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u};
+        uint32 instructions[5];
+        std::copy(portable, portable + 5, instructions);
+        const uint8* bytes = reinterpret_cast<const uint8*>(data.data()) + 3;
+        for (int32 i = 0; i < blocks; ++i) YSHA1Transform(portable, bytes + 64 * i);
+        YSHA1TransformWithInstructions(instructions, bytes, blocks);
+        EXPECT_TRUE(std::equal(portable, portable + 5, instructions)) << blocks;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <numeric>
 #include <random>
@@ -63,6 +64,32 @@ void ExpectDivisionIdentity(const Words& u, const Words& v) {
     MP::Modulo(m.data(), u.data(), un, v.data(), vn);
     EXPECT_EQ(0, MP::Compare(m.data(), r.data(), vn));
     EXPECT_EQ(1, MP::IsZero(r.data() + vn, un - vn));
+}
+
+// Square-and-multiply over every bit of e, each product reduced by long
+// division: the arithmetic exactly as written down, for comparison.
+Words ReferenceModExp(const Words& x, const Words& e, const Words& N) {
+    const int32 n = int32(N.size());
+    Words base(n), acc(n, 0), product(2 * n);
+    MP::Modulo(base.data(), x.data(), n, N.data(), n);
+    acc[0] = 1;
+    MP::Modulo(acc.data(), acc.data(), n, N.data(), n);
+    for (int32 bit = 32 * MP::SignificantWords(e.data(), n) - 1; bit >= 0; --bit) {
+        MP::Multiply(product.data(), acc.data(), acc.data(), n);
+        MP::Modulo(acc.data(), product.data(), 2 * n, N.data(), n);
+        if (e[size_t(bit / 32)] >> (bit % 32) & 1) {
+            MP::Multiply(product.data(), acc.data(), base.data(), n);
+            MP::Modulo(acc.data(), product.data(), 2 * n, N.data(), n);
+        }
+    }
+    return acc;
+}
+
+void ExpectModExpAsReference(const Words& x, const Words& e, const Words& N) {
+    const int32 n = int32(N.size());
+    Words y(n, 0xA5A5A5A5u);
+    ASSERT_EQ(0, MP::ModExp(y.data(), x.data(), e.data(), N.data(), n));
+    EXPECT_EQ(ReferenceModExp(x, e, N), y);
 }
 
 }  // namespace
@@ -382,4 +409,80 @@ TEST(YMultiPrecision, PrimalityOfKnownPrimesAndComposites) {
         const Words w{p};
         EXPECT_EQ(0, MP::IsProbablePrime(w.data(), 1, 5)) << p;
     }
+}
+
+TEST(YMultiPrecision, ModExpAgreesWithTheReferenceOnRandomOperands) {
+    // Moduli of 64 to 4096 bits, odd and even, with leading zero words and
+    // runs of all-ones words; bases above the modulus; exponents from one
+    // bit to a few hundred, so that every window width is taken.
+    std::mt19937 rng(55);
+    for (int trial = 0; trial < 2000; ++trial) {
+        const int32 n = 2 + int32(rng() % 127);
+        Words N = RandomWords(rng, n);
+        if (rng() % 8 != 0) N[0] |= 1;
+        if (MP::IsZero(N.data(), n)) N[0] = 3;
+        const Words x = RandomWords(rng, n);
+        // The reference's work grows with n² times the exponent's bits.
+        const int32 maxBits = std::max(1, std::min(32 * n, (1 << 16) / (n * n)));
+        const int32 bits = 1 + int32(rng() % uint32(maxBits));
+        Words e(n, 0);
+        for (int32 i = 0; i < bits; ++i) {
+            if (i == bits - 1 || rng() % 2) e[size_t(i / 32)] |= uint32(1) << (i % 32);
+        }
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ", " << n << " words, exponent of " << bits << " bits");
+        ExpectModExpAsReference(x, e, N);
+        if (HasFailure()) break;
+    }
+}
+
+TEST(YMultiPrecision, ModExpAgreesWithTheReferenceOnEdgeOperands) {
+    std::mt19937 rng(5);
+    const Words fullExponent = RandomWords(rng, 32);
+    Words wide = RandomWords(rng, 32);
+    wide[31] |= 0x80000000u;
+    wide[0] |= 1;
+    Words narrowInWide(32, 0);  // three significant words in a width of 32
+    narrowInWide[0] = 0x12345677u;
+    narrowInWide[1] = 0xFFFFFFFFu;
+    narrowInWide[2] = 0x00000001u;
+    Words ones(5, 0xFFFFFFFFu);
+    Words powerPlusOne(5, 0);  // 2^128 + 1
+    powerPlusOne[0] = 1;
+    powerPlusOne[4] = 1;
+    Words wideMinusOne(wide);
+    wideMinusOne[0] -= 1;
+    Words aboveWide(33, 0);  // 2^1024 + 5: wider than every 32-word modulus
+    aboveWide[0] = 5;
+    aboveWide[32] = 1;
+    struct Case {
+        const char* what;
+        Words x, e, N;
+    };
+    const Case cases[] = {
+        {"modulus 1", {7, 0}, {5, 0}, {1, 0}},
+        {"modulus 3", {7, 0}, {5, 0}, {3, 0}},
+        {"exponent 0", {7, 0}, {0, 0}, {11, 0}},
+        {"exponent 1, base above the modulus", {1000, 1}, {1, 0}, {11, 0}},
+        {"base 0", {0, 0}, {12345, 0}, {0xFFFFFFFBu, 0xFFFFFFFFu}},
+        {"base a multiple of the modulus", {22, 0}, {3, 0}, {11, 0}},
+        {"1024-bit modulus, full exponent", RandomWords(rng, 32), fullExponent, wide},
+        {"1024-bit modulus, base N - 1", wideMinusOne, {2, 0}, wide},
+        {"1024-bit modulus, exponent 65537", RandomWords(rng, 32), {65537}, wide},
+        {"three-word modulus in 32 words", RandomWords(rng, 32), fullExponent, narrowInWide},
+        {"all-ones modulus", RandomWords(rng, 5), RandomWords(rng, 5), ones},
+        {"2^128 + 1", RandomWords(rng, 5), RandomWords(rng, 5), powerPlusOne},
+        {"even modulus", RandomWords(rng, 5), RandomWords(rng, 5), {0, 0, 0, 0, 0x80000000u}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Words x = c.x, e = c.e;
+        x.resize(c.N.size(), 0);
+        e.resize(c.N.size(), 0);
+        ExpectModExpAsReference(x, e, c.N);
+    }
+    // A base wider than the modulus, in the modulus' width plus one word.
+    Words N33(wide), e33(fullExponent);
+    N33.push_back(0);
+    e33.push_back(0);
+    ExpectModExpAsReference(aboveWide, e33, N33);
 }

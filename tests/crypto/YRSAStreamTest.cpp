@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "core/YException.h"
 #include "core/YSharedBuffer.h"
+#include "crypto/YMD5Stream.h"
 #include "crypto/YMultiPrecision.h"
 #include "platform/YClock.h"
 #include "tests/io/YTestStreams.h"
@@ -56,6 +59,13 @@ std::vector<uint32> Words(const Bytes& bytes, size_t from, size_t count) {
         w[i] = uint32(b[0]) | uint32(b[1]) << 8 | uint32(b[2]) << 16 | uint32(b[3]) << 24;
     }
     return w;
+}
+
+std::string Md5Hex(const Bytes& bytes) {
+    YMD5Stream md5;
+    md5.Write(bytes.data(), int32(bytes.size()));
+    md5.Finish();
+    return Utf8(YMD5StreamHex(md5));
 }
 
 Bytes KeyFile(YRSAStream& s, bool privateKey) {
@@ -207,6 +217,53 @@ TEST_F(YRSAStreamTest, StreamRoundTripThroughKeyFiles) {
     uint8 piece[11];
     for (int32 n; (n = reader.Read(piece, sizeof(piece))) > 0;) back.insert(back.end(), piece, piece + n);
     EXPECT_EQ(expect, back);
+}
+
+TEST_F(YRSAStreamTest, KeysAndBlocksAtAFixedTimeAreTheKnownBytes) {
+    // Key generation draws from the local date and time: both are fixed here,
+    // so the key files and the blocks enciphered with them are always the
+    // same bytes. The digests were taken from the long-division arithmetic;
+    // a faster arithmetic must give exactly these.
+    const char* oldZone = getenv("TZ");
+    const std::string savedZone = oldZone ? oldZone : "";
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    struct Case {
+        int32 bits;
+        int32 flag;
+        const char* publicKey;
+        const char* privateKey;
+        const char* coded;
+    };
+    const Case cases[] = {
+        {1024, 0, "E72A6B9F1E598F73A61E95CA34D6A085", "26CEF59AEEDCE8FDEF70C10710ABFE8E",
+         "5C9EDC8F783F73F2A8C660E8A1932CBB"},
+        {256, 1, "F7BE24A905BEDC0A5FACB0577FDF7E7F", "F3D2EEE1D2649431CEE8AB3EA9452252",
+         "1C816242B1533E60BD902825E960A966"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits, flag " << c.flag);
+        gClock = 820000000.0;
+        YRSAStream keys(nullptr, true, c.bits);
+        keys.GenerateKeys(c.flag);
+        Bytes data(100);
+        for (size_t i = 0; i < data.size(); ++i) data[i] = uint8(i * 31 + 7);
+        const Bytes priv = KeyFile(keys, true);
+        const Bytes coded = Encipher(keys, data);
+        EXPECT_EQ(c.publicKey, Md5Hex(KeyFile(keys, false)));
+        EXPECT_EQ(c.privateKey, Md5Hex(priv));
+        EXPECT_EQ(c.coded, Md5Hex(coded));
+        Bytes expect = data;
+        const size_t plainBlock = size_t(keys.GetKeyLength() / 2);
+        expect.resize((data.size() + plainBlock - 1) / plainBlock * plainBlock, 0);  // whole blocks come back
+        EXPECT_EQ(expect, Decipher(priv, c.bits, coded));
+    }
+    if (oldZone) {
+        setenv("TZ", savedZone.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 TEST_F(YRSAStreamTest, KeysOfTheWrongLengthOrKindAreRefused) {

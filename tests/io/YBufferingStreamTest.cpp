@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,94 @@ TEST(YBufferingStreamTest, UnequalBlockSizesStayWithinTheChain) {
     YTestMemoryStream coded(inner.Bytes());
     TestBlockStream reader(&coded, 4, 8, true);
     EXPECT_EQ(ReadAll(reader, 3), data);
+}
+
+// Writes data in pieces of the given sizes, cycling through them.
+Bytes WriteInPieces(int32 plain, int32 coded, bool cbc, const Bytes& data, const std::vector<int32>& pieces) {
+    YTestMemoryStream inner;
+    {
+        TestBlockStream stream(&inner, plain, coded, cbc);
+        size_t at = 0;
+        for (size_t i = 0; at < data.size(); ++i) {
+            const size_t n = std::min(size_t(pieces[i % pieces.size()]), data.size() - at);
+            stream.Write(data.data() + at, int32(n));
+            at += n;
+        }
+        stream.Flush();
+    }
+    return inner.Bytes();
+}
+
+Bytes ReadInPieces(int32 plain, int32 coded, bool cbc, const Bytes& stored, const std::vector<int32>& pieces) {
+    YTestMemoryStream inner(stored);
+    TestBlockStream stream(&inner, plain, coded, cbc);
+    Bytes out;
+    std::vector<uint8> buffer(size_t(*std::max_element(pieces.begin(), pieces.end())));
+    for (size_t i = 0;; ++i) {
+        const int32 piece = pieces[i % pieces.size()];
+        const int32 n = stream.Read(buffer.data(), piece);
+        out.insert(out.end(), buffer.begin(), buffer.begin() + n);
+        if (n < piece) return out;
+    }
+}
+
+TEST(YBufferingStreamTest, WholeRunsGiveTheBytesOfBlockByBlock) {
+    // Pieces shorter than a block go block by block; large pieces are coded
+    // in runs of many blocks; mixed pieces switch between the two in mid-chain.
+    const std::vector<int32> whole{20000}, mixed{3, 4096, 1, 20000, 7, 8, 999};
+    struct Case {
+        int32 plain, coded;
+        bool cbc;
+    };
+    const Case cases[] = {{8, 8, false}, {8, 8, true}, {4, 8, true}, {4, 8, false}, {16, 16, true}};
+    for (const Case& c : cases) {
+        const std::vector<int32> single{c.plain - 1};
+        for (int32 length : {0, 5, 8, 23, 64 * 8 + 3, 16384 + 37}) {
+            SCOPED_TRACE(testing::Message() << c.plain << "/" << c.coded << (c.cbc ? " chained, " : ", ") << length);
+            Bytes data(static_cast<size_t>(length));
+            for (size_t i = 0; i < data.size(); ++i) data[i] = uint8(i * 13 + i / 256);
+            const Bytes stored = WriteInPieces(c.plain, c.coded, c.cbc, data, single);
+            EXPECT_EQ(WriteInPieces(c.plain, c.coded, c.cbc, data, whole), stored);
+            EXPECT_EQ(WriteInPieces(c.plain, c.coded, c.cbc, data, mixed), stored);
+
+            // Reading back, also from data cut in the middle of its last
+            // block: a short block is the last one, whichever way it is read.
+            for (size_t cut : {size_t(0), size_t(3)}) {
+                if (stored.size() < cut) continue;
+                const Bytes input(stored.begin(), stored.end() - std::ptrdiff_t(cut));
+                const Bytes back = ReadInPieces(c.plain, c.coded, c.cbc, input, single);
+                if (cut == 0) {
+                    EXPECT_EQ(Bytes(back.begin(), back.begin() + std::ptrdiff_t(std::min(back.size(), data.size()))), data);
+                }
+                EXPECT_EQ(ReadInPieces(c.plain, c.coded, c.cbc, input, whole), back) << "cut " << cut;
+                EXPECT_EQ(ReadInPieces(c.plain, c.coded, c.cbc, input, mixed), back) << "cut " << cut;
+            }
+        }
+    }
+}
+
+// A processor of another kind: it lets every block through untransformed.
+class PassThrough : public YBufferingStream::BlockModificationProcessor {
+public:
+    bool PrepareEncode(uint8* block, int32& length) override { return false; }
+    bool PrepareDecode(uint8* block, int32& length) override { return false; }
+};
+
+TEST(YBufferingStreamTest, ProcessorsOfOtherKindsAreAskedForEveryBlock) {
+    const Bytes data = Sequence(8 * 40);
+    YTestMemoryStream inner;
+    TestBlockStream stream(&inner, 8, 8, false);
+    stream.SetBlockModification(new PassThrough);
+    stream.Write(data.data(), int32(data.size()));
+    EXPECT_EQ(inner.Bytes(), data);
+    EXPECT_EQ(stream.encrypted, 0);
+
+    YTestMemoryStream coded(data);
+    TestBlockStream reader(&coded, 8, 8, false);
+    reader.SetBlockModification(new PassThrough);
+    Bytes back(data.size());
+    EXPECT_EQ(reader.Read(back.data(), int32(back.size())), int32(data.size()));
+    EXPECT_EQ(back, data);
 }
 
 class BareBlockStream : public YBufferingStream {

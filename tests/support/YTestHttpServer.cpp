@@ -184,7 +184,7 @@ void HttpServer::Serve(int fd, const HttpReply& reply) {
         const size_t n = std::min(piece, reply.bytes.size() - at);
         if (!SendAll(fd, reply.bytes.data() + at, n)) return;
         // A short pause lets each piece leave as its own segment.
-        if (reply.pieceSize != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (reply.pieceSize != 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.pieceDelay));
     }
     if (reply.stall) {
         char buffer[256];

@@ -16,6 +16,8 @@ struct HttpReply {
     // 0 sends the bytes at once; otherwise in pieces of this many bytes,
     // each its own send.
     size_t pieceSize = 0;
+    // The pause after each piece, in milliseconds (a trickling peer).
+    int pieceDelay = 1;
     // Read the request (its head up to the empty line, then as many body
     // bytes as its Content-Length says) before replying.
     bool readRequest = true;

@@ -152,8 +152,10 @@ TEST(Sse3FftKernels, Radix4PassesAgainstReference) {
     for (bool inverse : {false, true}) {
       const std::vector<double> want = Interleave(Dft(FromInterleaved(in.data(), n), inverse ? 1 : -1));
       const double tolerance = 3e-7 * (length + 2);
-      // Plain forms on bit-reversed data, aligned (in place) and 8 bytes off (through the work buffer).
+      // Plain forms on bit-reversed data, aligned (in place) and 8 bytes off
+      // (through the work buffer); their domain starts at 32 values.
       for (int off : {0, 2}) {
+        if (length < 5) break;
         Buffer data(2 * n, off), work(2 * n, 0);
         const std::vector<float> rev = BitReversed(in, length);
         std::memcpy(data.data, rev.data(), 8 * size_t(n));

@@ -104,14 +104,15 @@ TEST(Sse3FftTables, TiledBitReversal) {
 }
 
 TEST(Sse3FftTables, Radix4TwiddleGroups) {
-  // 2^L points: stages 16, 64, ... (L even) or 32, 128, ... (L odd).
+  // 2^L points: radix-4 stages of length 16, 64, ... up to 2^L, then for odd L
+  // the radix-2 section of the last stage.
   for (int length : {4, 5, 6, 7, 9, 10}) {
     const int n = 1 << length;
     Block block(2 * n + 8);
     float* t = block.Floats();
     EXPECT_EQ(t7_ipps_initTabTwd_L1_32f(length, fft_fix_twiddle_table_32f, 10, t), YFft::AlignUp32(t + 2 * n));
     const float* g = t;
-    for (int d = length % 2 ? 5 : 4; d <= length; d += 2) {
+    for (int d = 4; d <= length; d += 2) {
       const int E = 1 << d;
       for (int k0 = 0; k0 < E / 4; k0 += 4, g += 24) {
         for (int lane = 0; lane < 4; ++lane) {
@@ -120,6 +121,15 @@ TEST(Sse3FftTables, Radix4TwiddleGroups) {
             EXPECT_NEAR(g[8 * (m - 1) + lane], std::cos(angle), 6e-8) << length << " " << d << " " << k0;
             EXPECT_NEAR(g[8 * (m - 1) + 4 + lane], -std::sin(angle), 6e-8) << length << " " << d << " " << k0;
           }
+        }
+      }
+    }
+    if (length % 2 == 1) {
+      for (int k0 = 0; k0 < n / 2; k0 += 4, g += 8) {
+        for (int lane = 0; lane < 4; ++lane) {
+          const double angle = 2 * M_PI * (k0 + lane) / n;
+          EXPECT_NEAR(g[lane], std::cos(angle), 6e-8) << length << " radix-2 " << k0;
+          EXPECT_NEAR(g[4 + lane], -std::sin(angle), 6e-8) << length << " radix-2 " << k0;
         }
       }
     }

@@ -1,3 +1,7 @@
+// The SSE4.1 build is the SSSE3 sources under the p8_ prefix; their headers
+// declare it so.
+#define YSSSE3_AS_SSE41
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +14,9 @@
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorProcessor.h"
 #include "vector/YVectorProcessorState.h"
-#include "vector/sse41/YSse41Basics.h"
+#include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/ssse3/YSsse3Memory.h"
+#include "vector/ssse3/YSsse3Arithmetic.h"
 
 namespace {
 
@@ -85,7 +91,7 @@ TEST(YVectorSse41Basics, AllocatorGivesAlignedBlocksAndRefusesEmptyRequests) {
   EXPECT_EQ(p8_ippsMalloc_8u(0), nullptr);
   EXPECT_EQ(p8_ippsMalloc_8u(-5), nullptr);
   for (int32_t size : {1, 31, 32, 33, 4096}) {
-    uint8_t* block = p8_ippsMalloc_8u(size);
+    uint8_t* block = static_cast<uint8_t*>(p8_ippsMalloc_8u(size));
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 32, 0u) << size;
     std::memset(block, 0x5A, static_cast<size_t>(size));

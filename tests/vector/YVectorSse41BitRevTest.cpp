@@ -1,10 +1,14 @@
+// The SSE4.1 build is the SSSE3 sources under the p8_ prefix; their headers
+// declare it so.
+#define YSSSE3_AS_SSE41
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <numeric>
 #include <vector>
 
-#include "vector/sse41/YSse41BitRev.h"
+#include "vector/ssse3/YSsse3BitRev.h"
 
 namespace {
 
@@ -77,8 +81,18 @@ TEST(YVectorSse41BitRev, TablesHoldTheirDocumentedWords) {
   }
 }
 
-template <int E>
-void CheckNormal(void (*inPlace)(void*, int, const int32_t*), void (*outOfPlace)(const void*, void*, int, const int32_t*),
+// The kernels take their element type; the checks hand them raw bytes.
+template <typename T>
+T* As(uint8_t* p) {
+  return reinterpret_cast<T*>(p);
+}
+template <typename T>
+const T* As(const uint8_t* p) {
+  return reinterpret_cast<const T*>(p);
+}
+
+template <int E, typename T>
+void CheckNormal(void (*inPlace)(T*, int, const int32_t*), void (*outOfPlace)(const T*, T*, int, const int32_t*),
                  const std::vector<int>& orders) {
   for (int order : orders) {
     const int n = 1 << order;
@@ -87,12 +101,12 @@ void CheckNormal(void (*inPlace)(void*, int, const int32_t*), void (*outOfPlace)
     for (int off : {0, 4, 8}) {
       const std::vector<uint8_t> orig = Numbered<E>(n, off);
       std::vector<uint8_t> work = orig;
-      inPlace(work.data() + off, n, table.data());
+      inPlace(As<T>(work.data() + off), n, table.data());
       ASSERT_TRUE(IsReversed<E>(work, orig, n, order, off, off)) << "in place, order " << order << " offset " << off;
-      inPlace(work.data() + off, n, table.data());
+      inPlace(As<T>(work.data() + off), n, table.data());
       ASSERT_EQ(work, orig) << "twice, order " << order;
       std::vector<uint8_t> dst(orig.size(), 0xCC);
-      outOfPlace(orig.data() + off, dst.data() + off, n, table.data());
+      outOfPlace(As<T>(orig.data() + off), As<T>(dst.data() + off), n, table.data());
       ASSERT_TRUE(IsReversed<E>(dst, orig, n, order, off, off)) << "out of place, order " << order;
       for (int i = 0; i < off; ++i) ASSERT_EQ(dst[static_cast<size_t>(i)], 0xCC);
       for (size_t i = static_cast<size_t>(off) + static_cast<size_t>(n) * E; i < dst.size(); ++i) ASSERT_EQ(dst[i], 0xCC);
@@ -111,13 +125,13 @@ TEST(YVectorSse41BitRev, EightElementsExchangeOneFourAndThreeSix) {
   double v[8] = {0, 1, 2, 3, 4, 5, 6, 7};
   int32_t table[8];
   p8_ipps_initTabBitRevNorm(3, table);
-  p8_ipps_BitRev1_C(v, 8, table);
+  p8_ipps_BitRev1_C(reinterpret_cast<float*>(v), 8, table);
   const double want[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(v[i], want[i]) << i;
 }
 
-template <int E>
-void CheckSwapList(void (*inPlace)(void*, int, const int32_t*), void (*outOfPlace)(const void*, void*, int, const int32_t*),
+template <int E, typename T>
+void CheckSwapList(void (*inPlace)(T*, int, const int32_t*), void (*outOfPlace)(const T*, T*, int, const int32_t*),
                    const std::vector<int>& orders) {
   for (int order : orders) {
     const int n = 1 << order;
@@ -126,11 +140,11 @@ void CheckSwapList(void (*inPlace)(void*, int, const int32_t*), void (*outOfPlac
     for (int off : {0, 4, 8}) {
       const std::vector<uint8_t> orig = Numbered<E>(n, off);
       std::vector<uint8_t> work = orig;
-      inPlace(work.data() + off, n, table.data());
+      inPlace(As<T>(work.data() + off), n, table.data());
       ASSERT_TRUE(IsReversed<E>(work, orig, n, order, off, off)) << "in place, order " << order;
       if (outOfPlace) {
         std::vector<uint8_t> dst(orig.size(), 0xCC);
-        outOfPlace(orig.data() + off, dst.data() + off, n, table.data());
+        outOfPlace(As<T>(orig.data() + off), As<T>(dst.data() + off), n, table.data());
         ASSERT_TRUE(IsReversed<E>(dst, orig, n, order, off, off)) << "out of place, order " << order;
       }
     }
@@ -140,10 +154,10 @@ void CheckSwapList(void (*inPlace)(void*, int, const int32_t*), void (*outOfPlac
 TEST(YVectorSse41BitRev, SwapListKernelsReverseEverySize) {
   CheckSwapList<4>(p8_ipps_BitRev1_4, p8_ipps_BitRev2_4, {2, 3, 4, 5, 8, 11});
   CheckSwapList<8>(p8_ipps_BitRev1_8, p8_ipps_BitRev2_8, {2, 3, 4, 7, 12});
-  CheckSwapList<4>(p8_ipps_sBitRev1_Blk, nullptr, {4, 12});
-  CheckSwapList<8>(p8_ipps_cBitRev1_Blk, nullptr, {3, 6, 12});
-  CheckSwapList<8>(p8_ipps_dBitRev1_Blk, nullptr, {5, 12});
-  CheckSwapList<16>(p8_ipps_zBitRev1_Blk, nullptr, {2, 5, 10});
+  CheckSwapList<4, float>(p8_ipps_sBitRev1_Blk, nullptr, {4, 12});
+  CheckSwapList<8, float>(p8_ipps_cBitRev1_Blk, nullptr, {3, 6, 12});
+  CheckSwapList<8, double>(p8_ipps_dBitRev1_Blk, nullptr, {5, 12});
+  CheckSwapList<16, double>(p8_ipps_zBitRev1_Blk, nullptr, {2, 5, 10});
   // Tiny arrays: nothing to do in place, direct copies out of place.
   float two[2] = {1, 2}, out[2] = {0, 0};
   int32_t table[4] = {0, 0, 0, 0};

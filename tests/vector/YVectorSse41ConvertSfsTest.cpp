@@ -1,3 +1,7 @@
+// The SSE4.1 build is the SSSE3 sources under the p8_ prefix; their headers
+// declare it so.
+#define YSSSE3_AS_SSE41
+
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
@@ -5,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "vector/sse41/YSse41Convert.h"
+#include "vector/ssse3/YSsse3Convert.h"
 
 namespace {
 

@@ -1,3 +1,7 @@
+// The SSE4.1 build is the SSSE3 sources under the p8_ prefix; their headers
+// declare it so.
+#define YSSSE3_AS_SSE41
+
 // The sse41 build's real-transform pieces against the generic build and
 // against double-precision references.
 #include <gtest/gtest.h>
@@ -10,7 +14,7 @@
 #include "vector/YFftReal.h"
 #include "vector/YFftTables.h"
 #include "vector/YVectorMemory.h"
-#include "vector/sse41/fft/YFftSse41.h"
+#include "vector/ssse3/fft/YFftSsse3.h"
 
 namespace {
 
@@ -270,7 +274,8 @@ TEST(YVectorSse41Fft, Radix4EnginesAgree) {
       const Base base = BaseFor(realOrder);
       Buffer tw(floats + 8);
       uint8_t* end = p8_ipps_initTabTwd_L1_32f(bits, base.table, base.order, tw.get());
-      EXPECT_EQ(end, reinterpret_cast<uint8_t*>(tw.get()) + ((8 * int64_t(n) + 31) & ~31));
+      // Nothing is written below 16 points: the destination comes back.
+      EXPECT_EQ(end, reinterpret_cast<uint8_t*>(tw.get()) + (bits <= 3 ? 0 : (8 * int64_t(n) + 31) & ~31));
       const std::vector<int32_t> rev = NormalBitRevTable(bits);
       yfftref::Rng rng{uint32_t(bits)};
       const std::vector<float> x = rng.Floats(floats);

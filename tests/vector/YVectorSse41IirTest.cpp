@@ -1,3 +1,7 @@
+// The SSE4.1 build is the SSSE3 sources under the p8_ prefix; their headers
+// declare it so.
+#define YSSSE3_AS_SSE41
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +13,7 @@
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorIir.h"
 #include "vector/YVectorMemory.h"
-#include "vector/sse41/iir/YSse41Iir.h"
+#include "vector/ssse3/iir/YSsse3Iir.h"
 
 namespace {
 
@@ -353,7 +357,7 @@ struct Blocks {
 
 YVecIirState* MineOrder(Blocks& m, bool wide, int n) {
   const size_t e = wide ? 8 : 4;
-  auto* s = static_cast<YVecSse41IirState*>(m.Take(sizeof(YVecSse41IirState)));
+  auto* s = static_cast<YVecSsse3IirState*>(m.Take(sizeof(YVecSsse3IirState)));
   s->id = wide ? YVec::kIirOrder64f : YVec::kIirOrder32f;
   s->delayLength = n;
   s->taps = m.Take(e * (2 * n + 1));
@@ -419,7 +423,7 @@ TEST(YVectorSse41Iir, ArbitraryOrderFollowsTheGenericBuild) {
         SCOPED_TRACE(::testing::Message() << "wide " << wide << " order " << n << " impulse " << impulse);
         ExpectClose(got, want, "order");
       }
-      const uint8_t* spare = static_cast<const uint8_t*>(reinterpret_cast<YVecSse41IirState*>(mine)->delay) +
+      const uint8_t* spare = static_cast<const uint8_t*>(reinterpret_cast<YVecSsse3IirState*>(mine)->delay) +
                              n * (wide ? 8 : 4);
       for (int i = 0; i < (wide ? 8 : 4); ++i) EXPECT_EQ(spare[i], 0) << "the value beyond the order stays 0";
       EXPECT_EQ(wide ? p8_ippsIIRFree64f_32f(mine) : p8_ippsIIRFree_32f(mine), 0);  // not owned: nothing released
@@ -440,7 +444,7 @@ TEST(YVectorSse41Iir, ArbitraryOrderRefusesOnlyAZeroA0) {
 }
 
 YVecIirState* MineDf1(Blocks& m, int sections) {
-  auto* s = static_cast<YVecSse41IirState*>(m.Take(sizeof(YVecSse41IirState)));
+  auto* s = static_cast<YVecSsse3IirState*>(m.Take(sizeof(YVecSsse3IirState)));
   s->id = YVec::kIirBiquadDf1_32f;
   s->sections = sections;
   s->delayLength = 4 * sections;
@@ -477,7 +481,7 @@ TEST(YVectorSse41Iir, DirectFormOneFollowsTheGenericBuildAtEveryAlignment) {
 TEST(YVectorSse41Iir, DirectFormOneTaps) {
   Blocks m;
   YVecIirState* s = MineDf1(m, 2);
-  const float* stored = static_cast<const float*>(reinterpret_cast<YVecSse41IirState*>(s)->taps);
+  const float* stored = static_cast<const float*>(reinterpret_cast<YVecSsse3IirState*>(s)->taps);
   // a0 = 1 is stored as given; a0 = 2 halves.
   const float taps[12] = {0.3f, 0.7f, 0.1f, 1, 0.3f, 0.2f, 2, 1, 0.5f, 2, 0.5f, 0.25f};
   ASSERT_EQ(p8_ippsIIRSetTaps_32f(taps, s), 0);
@@ -505,7 +509,7 @@ TEST(YVectorSse41Iir, TwoChannelDirectFormOneKernel) {
   YVecIirState* s = MineDf1(m, 2);
   const std::vector<float> t = ToFloat(Cascade(2));
   ASSERT_EQ(p8_ippsIIRSetTaps_32f(t.data(), s), 0);
-  const float* tables = static_cast<const float*>(reinterpret_cast<YVecSse41IirState*>(s)->work);
+  const float* tables = static_cast<const float*>(reinterpret_cast<YVecSsse3IirState*>(s)->work);
   for (int len : {1, 3, 4, 9, 100}) {
     for (int offset = 0; offset < 4; ++offset) {
       const std::vector<float> a = Noise(len, 1), b = Noise(len, 2);
@@ -532,7 +536,7 @@ TEST(YVectorSse41Iir, DispatchReachesTheBuild) {
   const std::vector<float> t = ToFloat(Cascade(3));
   YVecIirState* s = nullptr;
   ASSERT_EQ(ippsIIRInitAlloc_BiQuad_32f(&s, t.data(), 3, nullptr), 0);
-  const auto* rec = reinterpret_cast<const YVecSse41IirState*>(s);
+  const auto* rec = reinterpret_cast<const YVecSsse3IirState*>(s);
   EXPECT_EQ(rec->sections, 3);
   EXPECT_NE(rec->feedForward, nullptr);
   EXPECT_NE(rec->second, nullptr);
@@ -567,8 +571,8 @@ TEST(YVectorSse41Iir, IntegerOutputsRoundAndSaturate) {
     YVecIirState *f = nullptr, *d = nullptr;
     ASSERT_EQ(p8_ippsIIRInitAlloc_BiQuad_32f(&f, tf, 1, nullptr), 0);
     ASSERT_EQ(p8_ippsIIRInitAlloc64f_BiQuad_32f(&d, td, 1, nullptr), 0);
-    auto* rf = reinterpret_cast<YVecSse41IirState*>(f);
-    auto* rd = reinterpret_cast<YVecSse41IirState*>(d);
+    auto* rf = reinterpret_cast<YVecSsse3IirState*>(f);
+    auto* rd = reinterpret_cast<YVecSsse3IirState*>(d);
     const auto x16 = static_cast<int16_t>(c.x);
     int16_t y16 = 0;
     int32_t y32 = 0;
@@ -590,8 +594,8 @@ TEST(YVectorSse41Iir, IntegerPassesMatchTheFloatPasses) {
   YVecIirState *f = nullptr, *d = nullptr;
   ASSERT_EQ(p8_ippsIIRInitAlloc_BiQuad_32f(&f, t.data(), 1, nullptr), 0);
   ASSERT_EQ(p8_ippsIIRInitAlloc64f_BiQuad_32f(&d, td.data(), 1, nullptr), 0);
-  const auto* rf = reinterpret_cast<const YVecSse41IirState*>(f);
-  const auto* rd = reinterpret_cast<const YVecSse41IirState*>(d);
+  const auto* rf = reinterpret_cast<const YVecSsse3IirState*>(f);
+  const auto* rd = reinterpret_cast<const YVecSsse3IirState*>(d);
   const auto* ff = static_cast<const float*>(rf->feedForward);
   const auto* bt = static_cast<const float*>(rf->blockTable);
   const auto* ffd = static_cast<const double*>(rd->feedForward);
@@ -644,8 +648,8 @@ TEST(YVectorSse41Iir, SecondPrecisionKeepsTheUnroundedOutput) {
   const std::vector<double> t = OrderTaps<double>(3);
   ASSERT_EQ(p8_ippsIIRSetTaps64f_32f(t.data(), a), 0);
   ASSERT_EQ(p8_ippsIIRSetTaps64f_32f(t.data(), b), 0);
-  auto* ra = reinterpret_cast<YVecSse41IirState*>(a);
-  auto* rb = reinterpret_cast<YVecSse41IirState*>(b);
+  auto* ra = reinterpret_cast<YVecSsse3IirState*>(a);
+  auto* rb = reinterpret_cast<YVecSsse3IirState*>(b);
   for (int16_t x : {int16_t(1000), int16_t(-7), int16_t(3), int16_t(0), int16_t(32767), int16_t(-5)}) {
     int16_t y16 = 0;
     double wide = 0, plain = 0;
@@ -674,7 +678,7 @@ TEST(YVectorSse41Iir, OrderZeroSixteenBitConversion) {
   };
   for (const Case& c : cases) {
     Blocks m;
-    auto* s = reinterpret_cast<YVecSse41IirState*>(MineOrder(m, false, 0));
+    auto* s = reinterpret_cast<YVecSsse3IirState*>(MineOrder(m, false, 0));
     static_cast<float*>(s->taps)[0] = c.b0;
     int16_t y = 0, y2 = 0;
     float yf = 0;

@@ -1,8 +1,12 @@
+// The SSE4.1 build is the SSSE3 sources under the p8_ prefix; their headers
+// declare it so.
+#define YSSSE3_AS_SSE41
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "vector/sse41/YSse41Image.h"
+#include "vector/ssse3/YSsse3Kernels.h"
 
 namespace {
 

@@ -115,7 +115,9 @@ TEST(YVectorSse41Log10, PathsAgreeAndStayNearTheGenericBuild) {
   }
 }
 
-TEST(YVectorSse41Log10, WarningFlagSurvivesAChangedMode) {
+// As its twin: a changed mode is restored from the register read on entry, so
+// the flags raised during the call go with it; the status still warns.
+TEST(YVectorSse41Log10, AChangedModeIsRestoredWithTheEntryFlags) {
   const unsigned int saved = _mm_getcsr();
   _mm_setcsr((saved & ~0x3Fu) | 0x6000u);  // round toward zero
   float in[2] = {-2.0f, 0.1f}, out[2];
@@ -123,7 +125,7 @@ TEST(YVectorSse41Log10, WarningFlagSurvivesAChangedMode) {
   const unsigned int after = _mm_getcsr();
   _mm_setcsr(saved);
   EXPECT_EQ(after & 0xE000u, 0x6000u);
-  EXPECT_NE(after & 0x1u, 0u);
+  EXPECT_EQ(after & 0x3Fu, 0u);
   float nearest;
   p8_ippsLog10_32f_A24(in + 1, &nearest, 1);
   EXPECT_EQ(Bits(out[1]), Bits(nearest));

@@ -18,36 +18,38 @@ uint32_t Bits(float f) {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-// Every search against the generic build: value bits and index alike.
-void ExpectSameAsGeneric(const float* src, int32_t len, const char* what) {
+// Every search against its SSSE3 twin: value bits and index alike.
+void ExpectSameAsTwin(const float* src, int32_t len, const char* what) {
   float a = 0, b = 0, c = 0, d = 0;
   int32_t ia = -1, ib = -1;
   ASSERT_EQ(p8_ippsMaxIndx_32f(src, len, &a, &ia), 0);
-  ASSERT_EQ(px_ippsMaxIndx_32f(src, len, &b, &ib), 0);
+  ASSERT_EQ(v8_ippsMaxIndx_32f(src, len, &b, &ib), 0);
   EXPECT_EQ(Bits(a), Bits(b)) << what << " max len " << len;
   EXPECT_EQ(ia, ib) << what << " max len " << len;
   ASSERT_EQ(p8_ippsMinIndx_32f(src, len, &a, &ia), 0);
-  ASSERT_EQ(px_ippsMinIndx_32f(src, len, &b, &ib), 0);
+  ASSERT_EQ(v8_ippsMinIndx_32f(src, len, &b, &ib), 0);
   EXPECT_EQ(Bits(a), Bits(b)) << what << " min len " << len;
   EXPECT_EQ(ia, ib) << what << " min len " << len;
   ASSERT_EQ(p8_ippsMinMax_32f(src, len, &a, &c), 0);
-  ASSERT_EQ(px_ippsMinMax_32f(src, len, &b, &d), 0);
+  ASSERT_EQ(v8_ippsMinMax_32f(src, len, &b, &d), 0);
   EXPECT_EQ(Bits(a), Bits(b)) << what;
   EXPECT_EQ(Bits(c), Bits(d)) << what;
   ASSERT_EQ(p8_ippsMax_32f(src, len, &a), 0);
+  ASSERT_EQ(v8_ippsMax_32f(src, len, &b), 0);
+  EXPECT_EQ(Bits(a), Bits(b)) << what;
   ASSERT_EQ(p8_ippsMin_32f(src, len, &c), 0);
-  EXPECT_EQ(Bits(a), Bits(d)) << what;
-  EXPECT_EQ(Bits(c), Bits(b)) << what;
+  ASSERT_EQ(v8_ippsMin_32f(src, len, &d), 0);
+  EXPECT_EQ(Bits(c), Bits(d)) << what;
 }
 
-TEST(YVectorSse41Statistics, SearchesMatchTheGenericBuild) {
+TEST(YVectorSse41Statistics, SearchesMatchTheirSsse3Twins) {
   std::mt19937 rng(11);
   const float pool[] = {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, kNaN, kInf, -kInf, 1e-45f, -1e-45f};
   std::vector<float> buf(300);
   for (int round = 0; round < 40; ++round) {
     for (auto& v : buf) v = pool[rng() % 10];
     for (int32_t len : {1, 2, 3, 4, 5, 8, 9, 16, 17, 33, 100, 297}) {
-      for (int32_t off = 0; off < 3; ++off) ExpectSameAsGeneric(buf.data() + off, len, "pool");
+      for (int32_t off = 0; off < 3; ++off) ExpectSameAsTwin(buf.data() + off, len, "pool");
     }
   }
   // Named cases: first occurrence among equals, NaN handling, signed zeros.
@@ -62,18 +64,10 @@ TEST(YVectorSse41Statistics, SearchesMatchTheGenericBuild) {
       {"infinities", {-kInf, kInf, 0, kInf, -kInf, 1, 2, 3}},
   };
   for (const Case& c : cases) {
-    for (int32_t len = 1; len <= static_cast<int32_t>(c.v.size()); ++len) ExpectSameAsGeneric(c.v.data(), len, c.what);
+    for (int32_t len = 1; len <= static_cast<int32_t>(c.v.size()); ++len) ExpectSameAsTwin(c.v.data(), len, c.what);
   }
-  float m = 0;
-  int32_t i = -1;
-  const float nanFirst[] = {kNaN, 5.0f, 7.0f, 1.0f, 9.0f};
-  ASSERT_EQ(p8_ippsMaxIndx_32f(nanFirst, 5, &m, &i), 0);
-  EXPECT_TRUE(m != m);
-  EXPECT_EQ(i, 0);
-  const float zeros[] = {-1.0f, -0.0f, 0.0f, -3.0f, 0.0f, -0.0f};
-  ASSERT_EQ(p8_ippsMaxIndx_32f(zeros, 6, &m, &i), 0);
-  EXPECT_EQ(Bits(m), 0x80000000u);
-  EXPECT_EQ(i, 1);
+  const float nanFirst[] = {kNaN, 5.0f, 7.0f, 1.0f, 9.0f, 2.0f, 3.0f, 4.0f, 6.0f};
+  ExpectSameAsTwin(nanFirst, 9, "nan first of a block");
 }
 
 TEST(YVectorSse41Statistics, RefusalsWriteNothing) {

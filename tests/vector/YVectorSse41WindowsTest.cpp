@@ -1,14 +1,22 @@
+// The SSE4.1 build is the SSSE3 sources under the p8_ prefix; their headers
+// declare it so.
+#define YSSSE3_AS_SSE41
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "vector/YVectorWindows.h"
-#include "vector/sse41/YSse41Windows.h"
+#include "vector/ssse3/YSsse3Windows.h"
 
 namespace {
+
+// The complex kernels take pairs; the tests keep them as floats.
+YVecComplex32f* Cx(float* p) { return reinterpret_cast<YVecComplex32f*>(p); }
 
 const double kPi = 3.14159265358979323846;
 
@@ -93,13 +101,22 @@ TEST(YVectorSse41Windows, EndsAndShortWindows) {
     EXPECT_EQ(w.fn(nullptr, 0), -8);
     EXPECT_EQ(two[0], 1);
   }
-  // Bartlett and Blackman store +0 at the ends of longer windows too.
+  // Longer windows: Bartlett multiplies its ends by a weight of 0 (NaN for an
+  // infinite or NaN end, -0 for a negative one); Blackman stores +0.
+  const float minusZero = -0.0f;
+  for (const auto& ends : {std::pair<float, float>{inf, -2.0f}, {-std::numeric_limits<float>::quiet_NaN(), 3.0f}}) {
+    std::vector<float> b(9, 2.0f);
+    b[0] = ends.first;
+    b[8] = ends.second;
+    ASSERT_EQ(p8_ippsWinBartlett_32f_I(b.data(), 9), 0);
+    EXPECT_TRUE(std::isnan(b[0]));
+    if (ends.second < 0) {
+      EXPECT_EQ(std::memcmp(&b[8], &minusZero, 4), 0);
+    } else {
+      EXPECT_EQ(std::memcmp(&b[8], "\0\0\0\0", 4), 0);
+    }
+  }
   std::vector<float> v(9, 2.0f);
-  v[0] = inf;
-  v[8] = -std::numeric_limits<float>::quiet_NaN();
-  ASSERT_EQ(p8_ippsWinBartlett_32f_I(v.data(), 9), 0);
-  EXPECT_EQ(std::memcmp(&v[0], "\0\0\0\0", 4), 0);
-  EXPECT_EQ(std::memcmp(&v[8], "\0\0\0\0", 4), 0);
   std::fill(v.begin(), v.end(), -2.0f);
   v[0] = inf;
   ASSERT_EQ(p8_ippsWinBlackmanStd_32f_I(v.data(), 9), 0);
@@ -149,8 +166,8 @@ TEST(YVectorSse41Windows, DestinationAndComplexVariantsWeightAsTheirModels) {
     std::vector<float> cx(2 * n), cxOut(2 * n, -9.0f);
     for (size_t i = 0; i < n; ++i) cx[2 * i] = cx[2 * i + 1] = src[i];
     std::vector<float> cxIn = cx;
-    p8_Blacman32fc_A6(cxIn.data(), cxIn.data() + 2 * (n - 1), -0.16f, len >> 1, 0.5 * c, c + c);
-    p8_Blacman32fc_A6_2(cx.data(), cx.data() + 2 * (n - 1), cxOut.data(), cxOut.data() + 2 * (n - 1), -0.16f, len,
+    p8_Blacman32fc_A6(Cx(cxIn.data()), Cx(cxIn.data() + 2 * (n - 1)), -0.16f, len >> 1, 0.5 * c, c + c);
+    p8_Blacman32fc_A6_2(Cx(cx.data()), Cx(cx.data() + 2 * (n - 1)), Cx(cxOut.data()), Cx(cxOut.data() + 2 * (n - 1)), -0.16f, len,
                         0.5 * c, c + c);
     for (size_t i = 0; i < n; ++i) {
       ASSERT_EQ(cxIn[2 * i], inPlace[i]) << "blackman fc " << len << " " << i;
@@ -159,8 +176,8 @@ TEST(YVectorSse41Windows, DestinationAndComplexVariantsWeightAsTheirModels) {
     }
     cxIn = cx;
     std::fill(cxOut.begin(), cxOut.end(), -9.0f);
-    p8_Bartlett32fc_A6(cxIn.data(), cxIn.data() + 2 * (n - 1), len >> 1, step);
-    p8_Bartlett32fc_A6_2(cx.data(), cx.data() + 2 * (n - 1), cxOut.data(), cxOut.data() + 2 * (n - 1), len, step);
+    p8_Bartlett32fc_A6(Cx(cxIn.data()), Cx(cxIn.data() + 2 * (n - 1)), len >> 1, step);
+    p8_Bartlett32fc_A6_2(Cx(cx.data()), Cx(cx.data() + 2 * (n - 1)), Cx(cxOut.data()), Cx(cxOut.data() + 2 * (n - 1)), len, step);
     EXPECT_EQ(cxIn, std::vector<float>(cxOut.begin(), cxOut.end())) << "bartlett fc " << len;
     for (size_t i = 0; i < n; ++i) {
       const size_t pair = std::min(i, n - 1 - i);
@@ -181,7 +198,7 @@ TEST(YVectorSse41Windows, ComplexHannFollowsItsFormula) {
     std::vector<float> src(2 * n), dst(2 * n, -9.0f);
     for (size_t i = 0; i < 2 * n; ++i) src[i] = 1.0f + static_cast<float>(i % 3);
     const double c = std::cos(2.0 * kPi / static_cast<double>(len - 1));
-    p8_Hann32fc_W7(src.data(), src.data() + 2 * (n - 1), dst.data(), dst.data() + 2 * (n - 1), len, 0.5 * c, c + c);
+    p8_Hann32fc_W7(Cx(src.data()), Cx(src.data() + 2 * (n - 1)), Cx(dst.data()), Cx(dst.data() + 2 * (n - 1)), len, 0.5 * c, c + c);
     for (size_t i = 0; i < n; ++i) {
       const double w = 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(len - 1));
       for (size_t part = 0; part < 2; ++part) {

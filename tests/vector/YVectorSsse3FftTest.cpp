@@ -270,7 +270,8 @@ TEST(YVectorSsse3Fft, Radix4EnginesAgree) {
       const Base base = BaseFor(realOrder);
       Buffer tw(floats + 8);
       uint8_t* end = v8_ipps_initTabTwd_L1_32f(bits, base.table, base.order, tw.get());
-      EXPECT_EQ(end, reinterpret_cast<uint8_t*>(tw.get()) + ((8 * int64_t(n) + 31) & ~31));
+      // Nothing is written below 16 points: the destination comes back.
+      EXPECT_EQ(end, reinterpret_cast<uint8_t*>(tw.get()) + (bits <= 3 ? 0 : (8 * int64_t(n) + 31) & ~31));
       const std::vector<int32_t> rev = NormalBitRevTable(bits);
       yfftref::Rng rng{uint32_t(bits)};
       const std::vector<float> x = rng.Floats(floats);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "vector/YVectorWindows.h"
-#include "vector/sse41/YSse41Windows.h"
 #include "vector/ssse3/YSsse3Windows.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "vector/YVectorBasics.h"
+#include "vector/YVectorMagnitude64.h"
 #include "vector/sse2/YVectorSse2.h"
 
 // Magnitudes: the square root is the processor's reciprocal-square-root
@@ -130,31 +131,11 @@ extern "C" void w7_ownippsMagn_16sc32f(const int16_t* src, float* dst, int32_t l
 }
 
 extern "C" void w7_ownippsMagn_64fc64f(const double* src, double* dst, int32_t len) {
-  int32_t i = 0;
-  for (; len - i >= 2; i += 2) {
-    const __m128d a = _mm_loadu_pd(src + 2 * i), b = _mm_loadu_pd(src + 2 * i + 2);
-    const __m128d sa = _mm_mul_pd(a, a), sb = _mm_mul_pd(b, b);
-    const __m128d sum = _mm_add_pd(_mm_unpacklo_pd(sa, sb), _mm_unpackhi_pd(sa, sb));
-    _mm_storeu_pd(dst + i, _mm_sqrt_pd(sum));
-  }
-  if (i < len) {
-    const __m128d re = _mm_set_sd(src[2 * i]), im = _mm_set_sd(src[2 * i + 1]);
-    const __m128d sum = _mm_add_sd(_mm_mul_sd(re, re), _mm_mul_sd(im, im));
-    _mm_store_sd(dst + i, _mm_sqrt_sd(sum, sum));
-  }
+  YVecMagnitude64::Interleaved(src, dst, len);
 }
 
 extern "C" void w7_ownippsMagn_64f(const double* re, const double* im, double* dst, int32_t len) {
-  int32_t i = 0;
-  for (; len - i >= 2; i += 2) {
-    const __m128d a = _mm_loadu_pd(re + i), b = _mm_loadu_pd(im + i);
-    _mm_storeu_pd(dst + i, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(a, a), _mm_mul_pd(b, b))));
-  }
-  if (i < len) {
-    const __m128d a = _mm_set_sd(re[i]), b = _mm_set_sd(im[i]);
-    const __m128d sum = _mm_add_sd(_mm_mul_sd(a, a), _mm_mul_sd(b, b));
-    _mm_store_sd(dst + i, _mm_sqrt_sd(sum, sum));
-  }
+  YVecMagnitude64::Split(re, im, dst, len);
 }
 
 extern "C" YVecStatus w7_ippsMagnitude_32fc(const YVecComplex32f* src, float* dst, int32_t len) {

@@ -4,39 +4,7 @@
 #include <cstring>
 
 #include "vector/YVectorMath.h"
-
-// Error routines of the SSE4.1 build: each raises the floating-point exception
-// of its code by an operation that produces it, and returns the code.
-extern "C" int32_t p8_vmlsError(int32_t code, int32_t, const float*, const float*, float*, float*, const char*) {
-  volatile double sink = 0.0;
-  volatile double zero = 0.0;
-  volatile double one = 1.0;
-  volatile double huge = 1.0e308;
-  volatile double tiny = 2.2250738585072019e-308;  // smallest normal plus one unit
-  switch (code) {
-    case YVec::kMathInvalid:
-      sink = zero / zero;
-      break;
-    case YVec::kMathDivideByZero:
-      sink = one / zero;
-      break;
-    case YVec::kMathOverflow:
-      sink = huge * huge;
-      break;
-    case YVec::kMathUnderflow:
-      sink = tiny * tiny;
-      break;
-    default:
-      break;
-  }
-  (void)sink;
-  return code;
-}
-
-extern "C" int32_t p8_vmldError(int32_t code, int32_t index, const double*, const double*, double*, double*,
-                                const char* context) {
-  return p8_vmlsError(code, index, nullptr, nullptr, nullptr, nullptr, context);
-}
+#include "vector/ssse3/YSsse3Kernels.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorBasics.h"
 #include "vector/ssse3/YSsse3Arithmetic.h"
 
@@ -107,26 +108,26 @@ int32_t JoinedDot(const float* m, const float* p, int32_t count, __m128* acc) {
 
 }  // namespace
 
-extern "C" void v8_ownippsAbs_32f(const float* src, float* dst, int32_t count) {
+extern "C" void YV8(ownippsAbs_32f)(const float* src, float* dst, int32_t count) {
   const __m128i mask = _mm_set1_epi32(0x7FFFFFFF);
   Walk<float>(src, dst, count, 12, 16, [mask](__m128i v) { return _mm_and_si128(v, mask); },
               [](float x) { return AbsBits(x); });
 }
 
-extern "C" void v8_ownippsAbs_64f(const double* src, double* dst, int32_t count) {
+extern "C" void YV8(ownippsAbs_64f)(const double* src, double* dst, int32_t count) {
   const __m128i mask = _mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll);
   Walk<double>(src, dst, count, 8, 8, [mask](__m128i v) { return _mm_and_si128(v, mask); },
                [](double x) { return AbsBits(x); });
 }
 
-extern "C" void v8_ownippsAbs_16s(const int16_t* src, int16_t* dst, int32_t count) {
+extern "C" void YV8(ownippsAbs_16s)(const int16_t* src, int16_t* dst, int32_t count) {
   const __m128i floor = _mm_set1_epi16(-32767);
   Walk<int16_t>(
       src, dst, count, 14, 16, [floor](__m128i v) { return _mm_abs_epi16(_mm_max_epi16(v, floor)); },
       [](int16_t x) { return static_cast<int16_t>(x == INT16_MIN ? INT16_MAX : (x < 0 ? -x : x)); });
 }
 
-extern "C" void v8_ownippsAbs_32s(const int32_t* src, int32_t* dst, int32_t count) {
+extern "C" void YV8(ownippsAbs_32s)(const int32_t* src, int32_t* dst, int32_t count) {
   Walk<int32_t>(
       src, dst, count, 12, 8,
       [](__m128i v) {
@@ -136,7 +137,7 @@ extern "C" void v8_ownippsAbs_32s(const int32_t* src, int32_t* dst, int32_t coun
       [](int32_t x) { return x == INT32_MIN ? INT32_MAX : (x < 0 ? -x : x); });
 }
 
-extern "C" void v8_DotProd_32f(const float* a, const float* b, int32_t count, float* result) {
+extern "C" void YV8(DotProd_32f)(const float* a, const float* b, int32_t count, float* result) {
   if (count <= 15) {
     float even = 0.0f;
     float odd = 0.0f;
@@ -205,23 +206,23 @@ extern "C" void v8_DotProd_32f(const float* a, const float* b, int32_t count, fl
   *result = (l[1] + l[3]) + (l[0] + l[2]);
 }
 
-extern "C" YVecStatus v8_ippsAbs_32f(const float* src, float* dst, int32_t len) {
+extern "C" YVecStatus YV8(ippsAbs_32f)(const float* src, float* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_ownippsAbs_32f(src, dst, len);
+  YV8(ownippsAbs_32f)(src, dst, len);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsAbs_32f_I(float* srcDst, int32_t len) {
+extern "C" YVecStatus YV8(ippsAbs_32f_I)(float* srcDst, int32_t len) {
   if (!srcDst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_ownippsAbs_32f(srcDst, srcDst, len);
+  YV8(ownippsAbs_32f)(srcDst, srcDst, len);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsDotProd_32f(const float* src1, const float* src2, int32_t len, float* dp) {
+extern "C" YVecStatus YV8(ippsDotProd_32f)(const float* src1, const float* src2, int32_t len, float* dp) {
   if (!src1 || !src2 || !dp) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_DotProd_32f(src1, src2, len, dp);
+  YV8(DotProd_32f)(src1, src2, len, dp);
   return YVec::kOk;
 }

@@ -1,6 +1,7 @@
 // Bit-reversal tables and permutations of the SSSE3 build's transforms.
 #include <cstring>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/YFftTables.h"
 #include "vector/ssse3/YSsse3BitRev.h"
 
@@ -165,43 +166,44 @@ void PairsOutOfPlace(const void* src, void* dst, int64_t n, const int32_t* table
 
 extern "C" {
 
-void v8_ipps_BitRev1_C(float* data, int n, const int32_t* table) { PlainInPlace<8>(data, n, table); }
-void v8_ipps_BitRev2_C(const float* src, float* dst, int n, const int32_t* table) {
+void YV8(ipps_BitRev1_C)(float* data, int n, const int32_t* table) { PlainInPlace<8>(data, n, table); }
+void YV8(ipps_BitRev2_C)(const float* src, float* dst, int n, const int32_t* table) {
   PlainOutOfPlace<8>(src, dst, n, table, 32768);
 }
-void v8_ipps_BitRev1_S(float* data, int n, const int32_t* table) { PlainInPlace<4>(data, n, table); }
-void v8_ipps_BitRev2_S(const float* src, float* dst, int n, const int32_t* table) {
+void YV8(ipps_BitRev1_S)(float* data, int n, const int32_t* table) { PlainInPlace<4>(data, n, table); }
+void YV8(ipps_BitRev2_S)(const float* src, float* dst, int n, const int32_t* table) {
   PlainOutOfPlace<4>(src, dst, n, table, 65536);
 }
-void v8_ipps_BitRev1_D(double* data, int n, const int32_t* table) { PlainInPlace<8>(data, n, table); }
-void v8_ipps_BitRev2_D(const double* src, double* dst, int n, const int32_t* table) {
+void YV8(ipps_BitRev1_D)(double* data, int n, const int32_t* table) { PlainInPlace<8>(data, n, table); }
+void YV8(ipps_BitRev2_D)(const double* src, double* dst, int n, const int32_t* table) {
   PlainOutOfPlace<8>(src, dst, n, table, 32768);
 }
-void v8_ipps_BitRev1_Z(double* data, int n, const int32_t* table) { PlainInPlace<16>(data, n, table); }
-void v8_ipps_BitRev2_Z(const double* src, double* dst, int n, const int32_t* table) {
+void YV8(ipps_BitRev1_Z)(double* data, int n, const int32_t* table) { PlainInPlace<16>(data, n, table); }
+void YV8(ipps_BitRev2_Z)(const double* src, double* dst, int n, const int32_t* table) {
   PlainOutOfPlace<16>(src, dst, n, table, 32768);
 }
-void v8_ipps_BitRev1_4(void* data, int n, const int32_t* table) { PairsInPlace<4>(data, n, table); }
-void v8_ipps_BitRev2_4(const void* src, void* dst, int n, const int32_t* table) {
+void YV8(ipps_BitRev1_4)(void* data, int n, const int32_t* table) { PairsInPlace<4>(data, n, table); }
+void YV8(ipps_BitRev2_4)(const void* src, void* dst, int n, const int32_t* table) {
   PairsOutOfPlace<4>(src, dst, n, table);
 }
-void v8_ipps_BitRev1_8(void* data, int n, const int32_t* table) { PairsInPlace<8>(data, n, table); }
-void v8_ipps_BitRev2_8(const void* src, void* dst, int n, const int32_t* table) {
+void YV8(ipps_BitRev1_8)(void* data, int n, const int32_t* table) { PairsInPlace<8>(data, n, table); }
+void YV8(ipps_BitRev2_8)(const void* src, void* dst, int n, const int32_t* table) {
   PairsOutOfPlace<8>(src, dst, n, table);
 }
-void v8_ipps_cBitRev1_Blk(float* data, int n, const int32_t* table) { PairsInPlace<8>(data, n, table); }
-void v8_ipps_sBitRev1_Blk(float* data, int n, const int32_t* table) { PairsInPlace<4>(data, n, table); }
-void v8_ipps_dBitRev1_Blk(double* data, int n, const int32_t* table) { PairsInPlace<8>(data, n, table); }
-void v8_ipps_zBitRev1_Blk(double* data, int n, const int32_t* table) { PairsInPlace<16>(data, n, table); }
+void YV8(ipps_cBitRev1_Blk)(float* data, int n, const int32_t* table) { PairsInPlace<8>(data, n, table); }
+void YV8(ipps_sBitRev1_Blk)(float* data, int n, const int32_t* table) { PairsInPlace<4>(data, n, table); }
+void YV8(ipps_dBitRev1_Blk)(double* data, int n, const int32_t* table) { PairsInPlace<8>(data, n, table); }
+void YV8(ipps_zBitRev1_Blk)(double* data, int n, const int32_t* table) { PairsInPlace<16>(data, n, table); }
 
-extern "C" uint8_t* v8_ipps_initTabBitRevNorm(int length, int32_t* table) {
+extern "C" uint8_t* YV8(ipps_initTabBitRevNorm)(int length, int32_t* table) {
   if (length < 2) return reinterpret_cast<uint8_t*>(table);
   const int64_t count = int64_t(1) << (length - 2);
   for (int64_t i = 0; i < count; ++i) table[i] = int32_t(Reverse(uint32_t(i), length - 1));
+  table[count] = 0;
   return YFft::AlignUp32(table + count + 1);
 }
 
-extern "C" uint8_t* v8_ipps_initTabBitRev(int bits, int32_t* table) {
+extern "C" uint8_t* YV8(ipps_initTabBitRev)(int bits, int32_t* table) {
   if (bits < 2) return reinterpret_cast<uint8_t*>(table);
   const int64_t count = int64_t(1) << (bits - 2);
   int64_t front = 0;
@@ -220,11 +222,11 @@ extern "C" uint8_t* v8_ipps_initTabBitRev(int bits, int32_t* table) {
   return YFft::AlignUp32(table + count + 1);
 }
 
-extern "C" uint8_t* v8_ipps_initTabBitRevLarge(int length, int tileBits, int32_t* table) {
+extern "C" uint8_t* YV8(ipps_initTabBitRevLarge)(int length, int tileBits, int32_t* table) {
   const int middle = length - 2 * tileBits;
   const int64_t count = int64_t(1) << middle;
   for (int64_t u = 0; u < count; ++u) table[u] = int32_t(Reverse(uint32_t(u), middle) << tileBits);
-  return v8_ipps_initTabBitRev(2 * tileBits, table + count);
+  return YV8(ipps_initTabBitRev)(2 * tileBits, table + count);
 }
 
 }  // extern "C"

@@ -1,4 +1,5 @@
-#pragma once
+// Declarations only, in the build that YSsse3Name.h selects: no include guard.
+#include "vector/ssse3/YSsse3Name.h"
 #include <cstdint>
 
 // Bit-reversal permutations of n = 2^L elements (element i moves to rev_L(i)).
@@ -7,28 +8,28 @@
 // The others take the swap-pair table of L bits; the _Blk forms are the
 // in-place ones applied to the tiles of the large transform.
 extern "C" {
-void v8_ipps_BitRev1_C(float* data, int n, const int32_t* table);
-void v8_ipps_BitRev2_C(const float* src, float* dst, int n, const int32_t* table);
-void v8_ipps_BitRev1_S(float* data, int n, const int32_t* table);
-void v8_ipps_BitRev2_S(const float* src, float* dst, int n, const int32_t* table);
-void v8_ipps_BitRev1_D(double* data, int n, const int32_t* table);
-void v8_ipps_BitRev2_D(const double* src, double* dst, int n, const int32_t* table);
-void v8_ipps_BitRev1_Z(double* data, int n, const int32_t* table);
-void v8_ipps_BitRev2_Z(const double* src, double* dst, int n, const int32_t* table);
-void v8_ipps_BitRev1_4(void* data, int n, const int32_t* table);
-void v8_ipps_BitRev2_4(const void* src, void* dst, int n, const int32_t* table);
-void v8_ipps_BitRev1_8(void* data, int n, const int32_t* table);
-void v8_ipps_BitRev2_8(const void* src, void* dst, int n, const int32_t* table);
-void v8_ipps_cBitRev1_Blk(float* data, int n, const int32_t* table);
-void v8_ipps_sBitRev1_Blk(float* data, int n, const int32_t* table);
-void v8_ipps_dBitRev1_Blk(double* data, int n, const int32_t* table);
-void v8_ipps_zBitRev1_Blk(double* data, int n, const int32_t* table);
+void YV8(ipps_BitRev1_C)(float* data, int n, const int32_t* table);
+void YV8(ipps_BitRev2_C)(const float* src, float* dst, int n, const int32_t* table);
+void YV8(ipps_BitRev1_S)(float* data, int n, const int32_t* table);
+void YV8(ipps_BitRev2_S)(const float* src, float* dst, int n, const int32_t* table);
+void YV8(ipps_BitRev1_D)(double* data, int n, const int32_t* table);
+void YV8(ipps_BitRev2_D)(const double* src, double* dst, int n, const int32_t* table);
+void YV8(ipps_BitRev1_Z)(double* data, int n, const int32_t* table);
+void YV8(ipps_BitRev2_Z)(const double* src, double* dst, int n, const int32_t* table);
+void YV8(ipps_BitRev1_4)(void* data, int n, const int32_t* table);
+void YV8(ipps_BitRev2_4)(const void* src, void* dst, int n, const int32_t* table);
+void YV8(ipps_BitRev1_8)(void* data, int n, const int32_t* table);
+void YV8(ipps_BitRev2_8)(const void* src, void* dst, int n, const int32_t* table);
+void YV8(ipps_cBitRev1_Blk)(float* data, int n, const int32_t* table);
+void YV8(ipps_sBitRev1_Blk)(float* data, int n, const int32_t* table);
+void YV8(ipps_dBitRev1_Blk)(double* data, int n, const int32_t* table);
+void YV8(ipps_zBitRev1_Blk)(double* data, int n, const int32_t* table);
 
 // Tables: the plain table of `length` bits (entries rev_(L-1) of u), the
 // swap-pair table of `bits` bits, and the large transform's table (the middle
 // bits reversed, then the tile swap-pair table). Each returns the first
 // 32-byte aligned address after what it wrote.
-uint8_t* v8_ipps_initTabBitRevNorm(int length, int32_t* table);
-uint8_t* v8_ipps_initTabBitRev(int bits, int32_t* table);
-uint8_t* v8_ipps_initTabBitRevLarge(int length, int tileBits, int32_t* table);
+uint8_t* YV8(ipps_initTabBitRevNorm)(int length, int32_t* table);
+uint8_t* YV8(ipps_initTabBitRev)(int bits, int32_t* table);
+uint8_t* YV8(ipps_initTabBitRevLarge)(int length, int tileBits, int32_t* table);
 }

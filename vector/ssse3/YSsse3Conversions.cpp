@@ -3,6 +3,7 @@
 #include <pmmintrin.h>
 #include <tmmintrin.h>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorBasics.h"
 #include "vector/ssse3/YSsse3Convert.h"
 
@@ -56,7 +57,7 @@ void Convert(const S* src, float* dst, int32_t len, Widen widen, Scalar scalar) 
 
 }  // namespace
 
-extern "C" void v8_ownippsCnvrt_16s32f(const int16_t* src, float* dst, int32_t len) {
+extern "C" void YV8(ownippsCnvrt_16s32f)(const int16_t* src, float* dst, int32_t len) {
   Convert<int16_t, 8>(
       src, dst, len,
       [](const int16_t* s, LoopKind kind, __m128* out) {
@@ -69,7 +70,7 @@ extern "C" void v8_ownippsCnvrt_16s32f(const int16_t* src, float* dst, int32_t l
       [](int16_t x) { return static_cast<float>(x); });
 }
 
-extern "C" void v8_ownippsCnvrt_16u32f(const uint16_t* src, float* dst, int32_t len) {
+extern "C" void YV8(ownippsCnvrt_16u32f)(const uint16_t* src, float* dst, int32_t len) {
   Convert<uint16_t, 8>(
       src, dst, len,
       [](const uint16_t* s, LoopKind kind, __m128* out) {
@@ -81,7 +82,7 @@ extern "C" void v8_ownippsCnvrt_16u32f(const uint16_t* src, float* dst, int32_t 
       [](uint16_t x) { return static_cast<float>(x); });
 }
 
-extern "C" void v8_ownippsCnvrt_8s32f(const int8_t* src, float* dst, int32_t len) {
+extern "C" void YV8(ownippsCnvrt_8s32f)(const int8_t* src, float* dst, int32_t len) {
   // Byte i of the source fills all of lane i; the shift keeps its sign.
   __m128i first = _mm_cvtsi32_si128(0x03020100);
   first = _mm_unpacklo_epi8(first, first);
@@ -97,7 +98,7 @@ extern "C" void v8_ownippsCnvrt_8s32f(const int8_t* src, float* dst, int32_t len
       [](int8_t x) { return static_cast<float>(x); });
 }
 
-extern "C" void v8_ownippsCnvrt_8u32f(const uint8_t* src, float* dst, int32_t len) {
+extern "C" void YV8(ownippsCnvrt_8u32f)(const uint8_t* src, float* dst, int32_t len) {
   Convert<uint8_t, 16>(
       src, dst, len,
       [](const uint8_t* s, LoopKind kind, __m128* out) {
@@ -114,7 +115,7 @@ extern "C" void v8_ownippsCnvrt_8u32f(const uint8_t* src, float* dst, int32_t le
 }
 
 // Rounds in the SSE unit's current mode on every path (CVTSI2SS and CVTDQ2PS agree).
-extern "C" void v8_ownippsCnvrt_32s32f(const int32_t* src, float* dst, int32_t len) {
+extern "C" void YV8(ownippsCnvrt_32s32f)(const int32_t* src, float* dst, int32_t len) {
   Convert<int32_t, 8>(
       src, dst, len,
       [](const int32_t* s, LoopKind kind, __m128* out) {
@@ -124,7 +125,7 @@ extern "C" void v8_ownippsCnvrt_32s32f(const int32_t* src, float* dst, int32_t l
       [](int32_t x) { return _mm_cvtss_f32(_mm_cvtsi32_ss(_mm_setzero_ps(), x)); });
 }
 
-extern "C" void v8_ownippsCnvrt_32s64f(const int32_t* src, double* dst, int32_t len) {
+extern "C" void YV8(ownippsCnvrt_32s64f)(const int32_t* src, double* dst, int32_t len) {
   if ((Address(dst) & 8) != 0) {
     *dst++ = static_cast<double>(*src++);
     if (--len <= 0) return;
@@ -146,16 +147,16 @@ extern "C" void v8_ownippsCnvrt_32s64f(const int32_t* src, double* dst, int32_t 
   for (int32_t i = 0; i < len; ++i) dst[i] = static_cast<double>(src[i]);
 }
 
-extern "C" YVecStatus v8_ippsConvert_16s32f(const int16_t* src, float* dst, int32_t len) {
+extern "C" YVecStatus YV8(ippsConvert_16s32f)(const int16_t* src, float* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_ownippsCnvrt_16s32f(src, dst, len);
+  YV8(ownippsCnvrt_16s32f)(src, dst, len);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsConvert_32s32f(const int32_t* src, float* dst, int32_t len) {
+extern "C" YVecStatus YV8(ippsConvert_32s32f)(const int32_t* src, float* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_ownippsCnvrt_32s32f(src, dst, len);
+  YV8(ownippsCnvrt_32s32f)(src, dst, len);
   return YVec::kOk;
 }

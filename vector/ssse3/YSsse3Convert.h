@@ -1,4 +1,5 @@
-#pragma once
+// Declarations only, in the build that YSsse3Name.h selects: no include guard.
+#include "vector/ssse3/YSsse3Name.h"
 #include <emmintrin.h>
 
 #include <cstdint>
@@ -6,21 +7,21 @@
 // Conversion kernels of the SSSE3 build: they check nothing and need a
 // count of at least 1.
 extern "C" {
-void v8_ownippsCnvrt_8s32f(const int8_t* src, float* dst, int32_t len);
-void v8_ownippsCnvrt_8u32f(const uint8_t* src, float* dst, int32_t len);
-void v8_ownippsCnvrt_16s32f(const int16_t* src, float* dst, int32_t len);
-void v8_ownippsCnvrt_16u32f(const uint16_t* src, float* dst, int32_t len);
-void v8_ownippsCnvrt_32s32f(const int32_t* src, float* dst, int32_t len);
-void v8_ownippsCnvrt_32s64f(const int32_t* src, double* dst, int32_t len);
-__m128 v8_ownsScaleMul_32f(int32_t scale);
-void v8_ownippsCnvrt_32f8s_Sfs(const float* src, int8_t* dst, int32_t len, int32_t round, int32_t scale);
-void v8_ownippsCnvrt_32f8u_Sfs(const float* src, uint8_t* dst, int32_t len, int32_t round, int32_t scale);
-void v8_ownippsCnvrt_32f16s_Sfs(const float* src, int16_t* dst, int32_t len, int32_t round, int32_t scale);
-void v8_ownippsCnvrt_32f16u_Sfs(const float* src, uint16_t* dst, int32_t len, int32_t round, int32_t scale);
-void v8_ownippsCnvrt_32f32s_Sfs(const float* src, int32_t* dst, int32_t len, int32_t round, int32_t scale);
-void v8_ownippsCnvrt_64f32s_Sfs(const double* src, int32_t* dst, int32_t len, int32_t round, int32_t scale);
-void v8_ownippsCnvrt_16s16f(const int16_t* src, uint16_t* dst, int32_t len, int32_t round);
-void v8_ownippsCnvrt_16f32f(const uint16_t* src, float* dst, int32_t len);
-void v8_ownippsCnvrt_32f16f_Asm(const float* src, uint16_t* dst, int32_t len, int32_t round);
-void v8_ownippsCnvrt_16f16s_Asm(const uint16_t* src, int16_t* dst, int32_t len, int32_t round, int32_t scale);
+void YV8(ownippsCnvrt_8s32f)(const int8_t* src, float* dst, int32_t len);
+void YV8(ownippsCnvrt_8u32f)(const uint8_t* src, float* dst, int32_t len);
+void YV8(ownippsCnvrt_16s32f)(const int16_t* src, float* dst, int32_t len);
+void YV8(ownippsCnvrt_16u32f)(const uint16_t* src, float* dst, int32_t len);
+void YV8(ownippsCnvrt_32s32f)(const int32_t* src, float* dst, int32_t len);
+void YV8(ownippsCnvrt_32s64f)(const int32_t* src, double* dst, int32_t len);
+__m128 YV8(ownsScaleMul_32f)(int32_t scale);
+void YV8(ownippsCnvrt_32f8s_Sfs)(const float* src, int8_t* dst, int32_t len, int32_t round, int32_t scale);
+void YV8(ownippsCnvrt_32f8u_Sfs)(const float* src, uint8_t* dst, int32_t len, int32_t round, int32_t scale);
+void YV8(ownippsCnvrt_32f16s_Sfs)(const float* src, int16_t* dst, int32_t len, int32_t round, int32_t scale);
+void YV8(ownippsCnvrt_32f16u_Sfs)(const float* src, uint16_t* dst, int32_t len, int32_t round, int32_t scale);
+void YV8(ownippsCnvrt_32f32s_Sfs)(const float* src, int32_t* dst, int32_t len, int32_t round, int32_t scale);
+void YV8(ownippsCnvrt_64f32s_Sfs)(const double* src, int32_t* dst, int32_t len, int32_t round, int32_t scale);
+void YV8(ownippsCnvrt_16s16f)(const int16_t* src, uint16_t* dst, int32_t len, int32_t round);
+void YV8(ownippsCnvrt_16f32f)(const uint16_t* src, float* dst, int32_t len);
+void YV8(ownippsCnvrt_32f16f_Asm)(const float* src, uint16_t* dst, int32_t len, int32_t round);
+void YV8(ownippsCnvrt_16f16s_Asm)(const uint16_t* src, int16_t* dst, int32_t len, int32_t round, int32_t scale);
 }

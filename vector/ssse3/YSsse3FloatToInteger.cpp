@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/ssse3/YSsse3Convert.h"
 
 namespace {
@@ -27,7 +28,7 @@ inline int32_t Saturate(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo 
 template <typename Src, typename Dst, typename Element, typename IsNaN>
 void ScaledCall(const Src* src, Dst* dst, int32_t len, int round, int scale, Element element, IsNaN isNaN) {
   const unsigned int saved = _mm_getcsr();
-  const float multiplier = scale != 0 ? _mm_cvtss_f32(v8_ownsScaleMul_32f(scale)) : 1.0f;
+  const float multiplier = scale != 0 ? _mm_cvtss_f32(YV8(ownsScaleMul_32f)(scale)) : 1.0f;
   if (round != 0 && (saved & 0x6000u) != 0) _mm_setcsr(saved & 0x9FBFu);
   for (int32_t i = 0; i < len; ++i) dst[i] = element(src[i], multiplier);
   const unsigned int exitValue = _mm_getcsr();
@@ -56,7 +57,7 @@ bool DoubleNaN(double x) {
 
 }  // namespace
 
-extern "C" __m128 v8_ownsScaleMul_32f(int32_t scale) {
+extern "C" __m128 YV8(ownsScaleMul_32f)(int32_t scale) {
   volatile float m = 1.0f;
   if (scale > 0) {
     for (int32_t i = 0; i < scale; ++i) m = m * 0.5f;
@@ -66,27 +67,27 @@ extern "C" __m128 v8_ownsScaleMul_32f(int32_t scale) {
   return _mm_set1_ps(m);
 }
 
-extern "C" void v8_ownippsCnvrt_32f8s_Sfs(const float* src, int8_t* dst, int32_t len, int32_t round, int32_t scale) {
+extern "C" void YV8(ownippsCnvrt_32f8s_Sfs)(const float* src, int8_t* dst, int32_t len, int32_t round, int32_t scale) {
   ScaledCall(src, dst, len, round, scale, [&](float x, float m) {
     const int32_t v = Convert(MinWith(Scaled(x, m, scale), 127.0f), round);
     return static_cast<int8_t>(Saturate(Saturate(v, -32768, 32767), -128, 127));
   }, FloatNaN);
 }
 
-extern "C" void v8_ownippsCnvrt_32f8u_Sfs(const float* src, uint8_t* dst, int32_t len, int32_t round, int32_t scale) {
+extern "C" void YV8(ownippsCnvrt_32f8u_Sfs)(const float* src, uint8_t* dst, int32_t len, int32_t round, int32_t scale) {
   ScaledCall(src, dst, len, round, scale, [&](float x, float m) {
     const int32_t v = Convert(MinWith(Scaled(x, m, scale), 255.0f), round);
     return static_cast<uint8_t>(Saturate(Saturate(v, -32768, 32767), 0, 255));
   }, FloatNaN);
 }
 
-extern "C" void v8_ownippsCnvrt_32f16s_Sfs(const float* src, int16_t* dst, int32_t len, int32_t round, int32_t scale) {
+extern "C" void YV8(ownippsCnvrt_32f16s_Sfs)(const float* src, int16_t* dst, int32_t len, int32_t round, int32_t scale) {
   ScaledCall(src, dst, len, round, scale, [&](float x, float m) {
     return static_cast<int16_t>(Saturate(Convert(MinWith(Scaled(x, m, scale), 32767.0f), round), -32768, 32767));
   }, FloatNaN);
 }
 
-extern "C" void v8_ownippsCnvrt_32f16u_Sfs(const float* src, uint16_t* dst, int32_t len, int32_t round, int32_t scale) {
+extern "C" void YV8(ownippsCnvrt_32f16u_Sfs)(const float* src, uint16_t* dst, int32_t len, int32_t round, int32_t scale) {
   ScaledCall(src, dst, len, round, scale, [&](float x, float m) {
     const float y = _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(Scaled(x, m, scale)), _mm_setzero_ps()));
     const uint32_t biased = static_cast<uint32_t>(Convert(y, round)) + 0xFFFF8000u;  // wraps like the 32-bit add
@@ -95,7 +96,7 @@ extern "C" void v8_ownippsCnvrt_32f16u_Sfs(const float* src, uint16_t* dst, int3
   }, [](float) { return false; });  // the maximum with 0 already turned NaN into 0
 }
 
-extern "C" void v8_ownippsCnvrt_32f32s_Sfs(const float* src, int32_t* dst, int32_t len, int32_t round, int32_t scale) {
+extern "C" void YV8(ownippsCnvrt_32f32s_Sfs)(const float* src, int32_t* dst, int32_t len, int32_t round, int32_t scale) {
   ScaledCall(src, dst, len, round, scale, [&](float x, float m) {
     const float y = Scaled(x, m, scale);
     int32_t v = Convert(y, round);
@@ -104,7 +105,7 @@ extern "C" void v8_ownippsCnvrt_32f32s_Sfs(const float* src, int32_t* dst, int32
   }, FloatNaN);
 }
 
-extern "C" void v8_ownippsCnvrt_64f32s_Sfs(const double* src, int32_t* dst, int32_t len, int32_t round, int32_t scale) {
+extern "C" void YV8(ownippsCnvrt_64f32s_Sfs)(const double* src, int32_t* dst, int32_t len, int32_t round, int32_t scale) {
   ScaledCall(src, dst, len, round, scale, [&](double x, float m) {
     const double y = scale != 0 ? x * static_cast<double>(m) : x;
     const __m128d c = _mm_min_sd(_mm_set_sd(y), _mm_set_sd(2147483647.0));
@@ -114,7 +115,7 @@ extern "C" void v8_ownippsCnvrt_64f32s_Sfs(const double* src, int32_t* dst, int3
 
 // ---- half precision ----
 
-extern "C" void v8_ownippsCnvrt_16s16f(const int16_t* src, uint16_t* dst, int32_t len, int32_t round) {
+extern "C" void YV8(ownippsCnvrt_16s16f)(const int16_t* src, uint16_t* dst, int32_t len, int32_t round) {
   for (int32_t i = 0; i < len; ++i) {
     uint32_t b = FBits(static_cast<float>(src[i]));
     if (round != 0) b += 0xFFFu + ((b >> 13) & 1u);
@@ -136,11 +137,11 @@ inline float HalfToFloat(uint16_t h) {
 
 }  // namespace
 
-extern "C" void v8_ownippsCnvrt_16f32f(const uint16_t* src, float* dst, int32_t len) {
+extern "C" void YV8(ownippsCnvrt_16f32f)(const uint16_t* src, float* dst, int32_t len) {
   for (int32_t i = 0; i < len; ++i) dst[i] = HalfToFloat(src[i]);
 }
 
-extern "C" void v8_ownippsCnvrt_32f16f_Asm(const float* src, uint16_t* dst, int32_t len, int32_t round) {
+extern "C" void YV8(ownippsCnvrt_32f16f_Asm)(const float* src, uint16_t* dst, int32_t len, int32_t round) {
   const __m128 down = _mm_set_ss(BitsF(0x07800000u));  // 2^-112
   for (int32_t i = 0; i < len; ++i) {
     const uint32_t bits = FBits(src[i]);
@@ -162,7 +163,7 @@ extern "C" void v8_ownippsCnvrt_32f16f_Asm(const float* src, uint16_t* dst, int3
   }
 }
 
-extern "C" void v8_ownippsCnvrt_16f16s_Asm(const uint16_t* src, int16_t* dst, int32_t len, int32_t round,
+extern "C" void YV8(ownippsCnvrt_16f16s_Asm)(const uint16_t* src, int16_t* dst, int32_t len, int32_t round,
                                            int32_t scale) {
   for (int32_t i = 0; i < len; ++i) {
     const uint16_t h = src[i];

@@ -1,4 +1,4 @@
-// Copy and fill of 4-byte pixel regions, SSSSE3 build.
+// Copy and fill of 4-byte pixel regions, SSSE3 build.
 #include <emmintrin.h>
 
 #include <cstddef>
@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorProcessorState.h"
 #include "vector/ssse3/YSsse3Kernels.h"
@@ -43,7 +44,7 @@ void CopyTail(const uint8_t* s, uint8_t* d, int32_t n) {
 
 }  // namespace
 
-extern "C" void v8_owniCopy_8u_C1_W7(const uint8_t* s, uint8_t* d, int32_t n, int streaming) {
+extern "C" void YV8(owniCopy_8u_C1_W7)(const uint8_t* s, uint8_t* d, int32_t n, int streaming) {
   if (n >= 64 && (Address(d) & 15) != 0) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
     const int32_t k = 16 - static_cast<int32_t>(Address(d) & 15);
@@ -70,7 +71,7 @@ extern "C" void v8_owniCopy_8u_C1_W7(const uint8_t* s, uint8_t* d, int32_t n, in
 
 // `pattern32` holds eight copies of the pixel, so any 16 bytes starting at a
 // pixel-phase offset below 16 are valid.
-extern "C" void v8_owniSet_8u_C4_W7(const uint8_t* pattern32, uint8_t* d, int32_t n, int streaming) {
+extern "C" void YV8(owniSet_8u_C4_W7)(const uint8_t* pattern32, uint8_t* d, int32_t n, int streaming) {
   const uint8_t* p = pattern32;
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   uint8_t* const end = d + n;
@@ -100,30 +101,53 @@ extern "C" void v8_owniSet_8u_C4_W7(const uint8_t* pattern32, uint8_t* d, int32_
   for (uint8_t* q = end - 4; q + 4 > d; q -= 4) std::memcpy(q, pattern32, 4);
 }
 
-extern "C" YVecStatus v8_ippiCopy_8u_C4R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+// The general row copier. Contiguous rows are one row; rows narrower than 64
+// bytes go piece by piece; copies of 1 MiB or more that reach half the
+// largest cache named by the processor bypass it, as does a region whose size
+// a 32-bit count cannot hold (its rows then stay apart).
+extern "C" void YV8(owniCopy8uas)(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+                                  int32_t rowBytes, int32_t rows) {
+  const int64_t total = static_cast<int64_t>(rowBytes) * rows;
+  int streaming = 0;
+  if (total > INT32_MAX) {
+    streaming = 1;
+  } else {
+    if (rowBytes == srcStep && rowBytes == dstStep) {
+      rowBytes = static_cast<int32_t>(total);
+      rows = 1;
+    }
+    if (rowBytes < 64) {
+      for (int32_t r = 0; r < rows; ++r) {
+        CopyTail(src + static_cast<std::ptrdiff_t>(r) * srcStep, dst + static_cast<std::ptrdiff_t>(r) * dstStep,
+                 rowBytes);
+      }
+      return;
+    }
+    if (total >= kStreamingBytes) {
+      const int64_t cache = YV8(ownsCacheSize)();
+      streaming = cache > 0 && total >= cache / 2 ? 1 : 0;
+    }
+  }
+  for (int32_t r = 0; r < rows; ++r) {
+    YV8(owniCopy_8u_C1_W7)(src + static_cast<std::ptrdiff_t>(r) * srcStep,
+                           dst + static_cast<std::ptrdiff_t>(r) * dstStep, rowBytes, streaming);
+  }
+}
+
+extern "C" YVecStatus YV8(ippiCopy_8u_C4R)(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                          YVecSize roiSize) {
   if (!src || !dst) return YVec::kNullPointer;
   if (roiSize.width <= 0 || roiSize.height <= 0) return YVec::kBadLength;
   const int64_t rowBytes = static_cast<int64_t>(roiSize.width) * 4;
-  const int64_t total = rowBytes * roiSize.height;
-  const int streaming = total > kStreamingBytes ? 1 : 0;
-  if (srcStep == dstStep && srcStep == rowBytes && total <= INT32_MAX) {
-    v8_owniCopy_8u_C1_W7(src, dst, static_cast<int32_t>(total), streaming);
-    return YVec::kOk;
-  }
-  for (int32_t r = 0; r < roiSize.height; ++r) {
-    const std::ptrdiff_t so = static_cast<std::ptrdiff_t>(r) * srcStep;
-    const std::ptrdiff_t dof = static_cast<std::ptrdiff_t>(r) * dstStep;
-    // Rows above 2 GiB are copied in pieces the kernel's count can hold.
-    for (int64_t done = 0; done < rowBytes; done += 0x40000000) {
-      const int64_t piece = rowBytes - done < 0x40000000 ? rowBytes - done : 0x40000000;
-      v8_owniCopy_8u_C1_W7(src + so + done, dst + dof + done, static_cast<int32_t>(piece), streaming);
-    }
+  // Rows above 1 GiB are copied as columns the copier's row width can hold.
+  for (int64_t done = 0; done < rowBytes; done += 0x40000000) {
+    const int64_t piece = rowBytes - done < 0x40000000 ? rowBytes - done : 0x40000000;
+    YV8(owniCopy8uas)(src + done, srcStep, dst + done, dstStep, static_cast<int32_t>(piece), roiSize.height);
   }
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippiSet_8u_C4R(const uint8_t value[4], uint8_t* dst, int32_t dstStep, YVecSize roiSize) {
+extern "C" YVecStatus YV8(ippiSet_8u_C4R)(const uint8_t value[4], uint8_t* dst, int32_t dstStep, YVecSize roiSize) {
   if (!dst || !value) return YVec::kNullPointer;
   if (roiSize.width <= 0 || roiSize.height <= 0) return YVec::kBadLength;
   const int64_t rowBytes = static_cast<int64_t>(roiSize.width) * 4;
@@ -136,14 +160,14 @@ extern "C" YVecStatus v8_ippiSet_8u_C4R(const uint8_t value[4], uint8_t* dst, in
   alignas(16) uint8_t pattern[32];
   for (int i = 0; i < 32; ++i) pattern[i] = value[i & 3];
   if (dstStep == rowBytes && total <= INT32_MAX) {
-    v8_owniSet_8u_C4_W7(pattern, dst, static_cast<int32_t>(total), streaming);
+    YV8(owniSet_8u_C4_W7)(pattern, dst, static_cast<int32_t>(total), streaming);
     return YVec::kOk;
   }
   for (int32_t r = 0; r < roiSize.height; ++r) {
     uint8_t* row = dst + static_cast<std::ptrdiff_t>(r) * dstStep;
     for (int64_t done = 0; done < rowBytes; done += 0x40000000) {
       const int64_t piece = rowBytes - done < 0x40000000 ? rowBytes - done : 0x40000000;
-      v8_owniSet_8u_C4_W7(pattern, row + done, static_cast<int32_t>(piece), streaming);
+      YV8(owniSet_8u_C4_W7)(pattern, row + done, static_cast<int32_t>(piece), streaming);
     }
   }
   return YVec::kOk;

@@ -1,11 +1,13 @@
 // The further members of the SSSE3 magnitude family: two float arrays,
-// complex 16-bit to float, 16-bit to scaled 16-bit, 32-bit to scaled 32-bit.
+// double precision, complex 16-bit to float, 16-bit to scaled 16-bit, 32-bit to scaled 32-bit.
 #include <emmintrin.h>
 
 #include <cmath>
 #include <cstring>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/YVectorMagnitude64.h"
 
 namespace {
 
@@ -54,11 +56,19 @@ int16_t ScaledRoot(uint64_t s, int32_t scale) {
 
 }  // namespace
 
-extern "C" void v8_ownippsMagn_32f(const float* re, const float* im, float* dst, int32_t len) {
+extern "C" void YV8(ownippsMagn_32f)(const float* re, const float* im, float* dst, int32_t len) {
   for (int32_t i = 0; i < len; ++i) dst[i] = FloatMagnitude(re[i] * re[i] + im[i] * im[i]);
 }
 
-extern "C" void v8_ownippsMagn_16sc32f(const int16_t* src, float* dst, int32_t len) {
+extern "C" void YV8(ownippsMagn_64fc64f)(const double* src, double* dst, int32_t len) {
+  YVecMagnitude64::Interleaved(src, dst, len);
+}
+
+extern "C" void YV8(ownippsMagn_64f)(const double* re, const double* im, double* dst, int32_t len) {
+  YVecMagnitude64::Split(re, im, dst, len);
+}
+
+extern "C" void YV8(ownippsMagn_16sc32f)(const int16_t* src, float* dst, int32_t len) {
   for (int32_t i = 0; i < len; ++i) {
     const int32_t re = src[2 * i], im = src[2 * i + 1];
     // One multiply-add of 16-bit parts: (-32768, -32768) wraps to -2^31.
@@ -68,14 +78,14 @@ extern "C" void v8_ownippsMagn_16sc32f(const int16_t* src, float* dst, int32_t l
   }
 }
 
-extern "C" void v8_ownippsMagn_16sc16s_Sfs_ASM(const int16_t* src, int16_t* dst, int32_t len, int32_t scale) {
+extern "C" void YV8(ownippsMagn_16sc16s_Sfs_ASM)(const int16_t* src, int16_t* dst, int32_t len, int32_t scale) {
   for (int32_t i = 0; i < len; ++i) {
     const int64_t re = src[2 * i], im = src[2 * i + 1];
     dst[i] = ScaledRoot(static_cast<uint64_t>(re * re + im * im), scale);
   }
 }
 
-extern "C" void v8_ownippsMagn_16s_Sfs_ASM(const int16_t* re, const int16_t* im, int16_t* dst, int32_t len,
+extern "C" void YV8(ownippsMagn_16s_Sfs_ASM)(const int16_t* re, const int16_t* im, int16_t* dst, int32_t len,
                                            int32_t scale) {
   for (int32_t i = 0; i < len; ++i) {
     const int64_t a = re[i], b = im[i];
@@ -83,7 +93,7 @@ extern "C" void v8_ownippsMagn_16s_Sfs_ASM(const int16_t* re, const int16_t* im,
   }
 }
 
-extern "C" void v8_ownippsMagn_32sc32s_Sfs_ASM(const int32_t* src, int32_t* dst, int32_t len, int32_t scale) {
+extern "C" void YV8(ownippsMagn_32sc32s_Sfs_ASM)(const int32_t* src, int32_t* dst, int32_t len, int32_t scale) {
   const unsigned int saved = _mm_getcsr();
   if ((saved & 0x6000u) != 0) _mm_setcsr(saved & ~0x6000u);
   const double factor = std::ldexp(1.0, -scale);

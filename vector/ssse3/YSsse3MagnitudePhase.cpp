@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorBasics.h"
 #include "vector/ssse3/YSsse3Kernels.h"
 
@@ -61,7 +62,7 @@ void MagnitudeGroup(const YVecComplex32f* src, float* dst, int32_t count) {
 
 }  // namespace
 
-extern "C" void v8_ownippsMagn_32fc32f(const YVecComplex32f* src, float* dst, int32_t len) {
+extern "C" void YV8(ownippsMagn_32fc32f)(const YVecComplex32f* src, float* dst, int32_t len) {
   int32_t i = 0;
   for (; i < len && (Address(dst + i) & 12) != 0; ++i) {
     const float re = src[i].re, im = src[i].im;
@@ -101,10 +102,10 @@ extern "C" void v8_ownippsMagn_32fc32f(const YVecComplex32f* src, float* dst, in
   if (i < len) MagnitudeGroup(src + i, dst + i, len - i);
 }
 
-extern "C" YVecStatus v8_ippsMagnitude_32fc(const YVecComplex32f* src, float* dst, int32_t len) {
+extern "C" YVecStatus YV8(ippsMagnitude_32fc)(const YVecComplex32f* src, float* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_ownippsMagn_32fc32f(src, dst, len);
+  YV8(ownippsMagn_32fc32f)(src, dst, len);
   return YVec::kOk;
 }
 
@@ -182,7 +183,7 @@ void PhaseGroup(const float* re, const float* im, std::ptrdiff_t stride, float* 
 
 }  // namespace
 
-extern "C" void v8_Pase_32fc_A6(const YVecComplex32f* src, float* dst, int32_t len) {
+extern "C" void YV8(Pase_32fc_A6)(const YVecComplex32f* src, float* dst, int32_t len) {
   const float* f = reinterpret_cast<const float*>(src);
   int32_t i = 0;
   const int32_t j = static_cast<int32_t>((Address(dst) & 15) / 4);
@@ -204,7 +205,7 @@ extern "C" void v8_Pase_32fc_A6(const YVecComplex32f* src, float* dst, int32_t l
   if (i < len) PhaseGroup(f + 2 * i, f + 2 * i + 1, 2, dst + i, len - i);
 }
 
-extern "C" void v8_Pase_32f_A6(const float* re, const float* im, float* dst, int32_t len) {
+extern "C" void YV8(Pase_32f_A6)(const float* re, const float* im, float* dst, int32_t len) {
   int32_t i = 0;
   const int32_t j = static_cast<int32_t>((Address(dst) & 15) / 4);
   if (j != 0) {
@@ -222,9 +223,9 @@ extern "C" void v8_Pase_32f_A6(const float* re, const float* im, float* dst, int
   if (i < len) PhaseGroup(re + i, im + i, 1, dst + i, len - i);
 }
 
-extern "C" YVecStatus v8_ippsPhase_32fc(const YVecComplex32f* src, float* dst, int32_t len) {
+extern "C" YVecStatus YV8(ippsPhase_32fc)(const YVecComplex32f* src, float* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_Pase_32fc_A6(src, dst, len);
+  YV8(Pase_32fc_A6)(src, dst, len);
   return YVec::kOk;
 }

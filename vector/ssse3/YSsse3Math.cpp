@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorMath.h"
 #include "vector/ssse3/YSsse3Kernels.h"
 
@@ -40,6 +41,7 @@ class NearestRounding {
 };
 
 // ---- square root ----
+#ifndef YSSSE3_AS_SSE41
 
 inline bool SqrtOrdinary(float s) { return (FBits(s) & 0x7F800000u) != 0x7F800000u; }
 
@@ -65,7 +67,7 @@ float SqrtElement(float x, int32_t* status) {
   if (magnitude == 0 || b == 0x7F800000u) return x;
   if (b == 0xFF800000u || (magnitude <= 0x7F800000u && (b >> 31) != 0)) {
     *status = YVec::kMathInvalid;
-    v8_vmlsError(YVec::kMathInvalid, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+    YV8(vmlsError)(YVec::kMathInvalid, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
     return BitsF(0xFFC00000u);
   }
   if (magnitude > 0x7F800000u) {
@@ -75,6 +77,7 @@ float SqrtElement(float x, int32_t* status) {
   const float scaled = x * 67108864.0f;  // positive subnormal
   return SqrtSteps(scaled, Estimate(scaled)) * 0.0001220703125f;
 }
+#endif
 
 // ---- decimal logarithm ----
 
@@ -146,7 +149,7 @@ float LogElement(float x, int32_t* status) {
   const uint32_t magnitude = b & 0x7FFFFFFFu;
   if (magnitude == 0) {
     *status = YVec::kMathDivideByZero;
-    v8_vmlsError(YVec::kMathDivideByZero, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+    YV8(vmlsError)(YVec::kMathDivideByZero, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
     return -INFINITY;
   }
   if (magnitude > 0x7F800000u) {
@@ -158,7 +161,7 @@ float LogElement(float x, int32_t* status) {
   if (b == 0x7F800000u) return x;
   if ((b >> 31) != 0) {
     *status = YVec::kMathInvalid;
-    v8_vmlsError(YVec::kMathInvalid, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+    YV8(vmlsError)(YVec::kMathInvalid, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
     return BitsF(0xFFC00000u);
   }
   return LogSteps(x * 8388608.0f, BitsF(0x40DD8EDEu));  // positive subnormal
@@ -166,7 +169,7 @@ float LogElement(float x, int32_t* status) {
 
 }  // namespace
 
-extern "C" int32_t v8_vmlsError(int32_t code, int32_t, const float*, const float*, float*, float*, const char*) {
+extern "C" int32_t YV8(vmlsError)(int32_t code, int32_t, const float*, const float*, float*, float*, const char*) {
   volatile double a = 0.0, b = 0.0;
   switch (code) {
     case YVec::kMathInvalid: a = 0.0; b = 0.0; a = a / b; break;
@@ -178,12 +181,14 @@ extern "C" int32_t v8_vmlsError(int32_t code, int32_t, const float*, const float
   return code;
 }
 
-extern "C" int32_t v8_vmldError(int32_t code, int32_t index, const double*, const double*, double*, double*,
+extern "C" int32_t YV8(vmldError)(int32_t code, int32_t index, const double*, const double*, double*, double*,
                                 const char* context) {
-  return v8_vmlsError(code, index, nullptr, nullptr, nullptr, nullptr, context);
+  return YV8(vmlsError)(code, index, nullptr, nullptr, nullptr, nullptr, context);
 }
 
-extern "C" YVecStatus v8_ippsSqrt_32f_A24(const float* src, float* dst, int32_t len) {
+// The SSE4.1 build's square root is its own (vector/sse41/).
+#ifndef YSSSE3_AS_SSE41
+extern "C" YVecStatus YV8(ippsSqrt_32f_A24)(const float* src, float* dst, int32_t len) {
   if (len <= 0) return YVec::kBadLength;
   if (!src || !dst) return YVec::kNullPointer;
   NearestRounding rounding;
@@ -215,8 +220,9 @@ extern "C" YVecStatus v8_ippsSqrt_32f_A24(const float* src, float* dst, int32_t 
   }
   return status;
 }
+#endif
 
-extern "C" YVecStatus v8_ippsLog10_32f_A24(const float* src, float* dst, int32_t len) {
+extern "C" YVecStatus YV8(ippsLog10_32f_A24)(const float* src, float* dst, int32_t len) {
   if (len <= 0) return YVec::kBadLength;
   if (!src || !dst) return YVec::kNullPointer;
   NearestRounding rounding;

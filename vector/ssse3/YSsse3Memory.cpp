@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "platform/YProcessor.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorMemory.h"
@@ -236,7 +237,7 @@ void FillElements(__m128i pattern, uint8_t* d, int64_t count, int size, int64_t 
       d += size;
       --count;
     }
-    const int64_t cache = v8_ownsCacheSize();
+    const int64_t cache = YV8(ownsCacheSize)();
     if (cache > 0 && count > cache / size) {
       StreamPattern(pattern, d, count * size);
       return;
@@ -261,7 +262,7 @@ void StoreSingles(const void* element, uint8_t* d, int32_t count, int size) {
 
 }  // namespace
 
-extern "C" int64_t v8_ownsCacheSize() {
+extern "C" int64_t YV8(ownsCacheSize)() {
   YPlatform::Processor& cpu = YPlatform::CurrentProcessor();
   if (!cpu.HasCpuid()) return 0;
   const YPlatform::CpuRegisters vendor = cpu.Cpuid(0, 0);
@@ -285,7 +286,7 @@ extern "C" int64_t v8_ownsCacheSize() {
   return 0;
 }
 
-extern "C" void* v8_ownsCopy_8u(const uint8_t* s, uint8_t* d, int64_t n) {
+extern "C" void* YV8(ownsCopy_8u)(const uint8_t* s, uint8_t* d, int64_t n) {
   uint8_t* const result = d;
   if (n < 64) {
     SmallCopy(s, d, n);
@@ -307,7 +308,7 @@ extern "C" void* v8_ownsCopy_8u(const uint8_t* s, uint8_t* d, int64_t n) {
     }
   }
   if (n >= 1048576) {
-    const int64_t cache = v8_ownsCacheSize();
+    const int64_t cache = YV8(ownsCacheSize)();
     if (cache > 0 && n >= cache / 2) {
       CopyStreaming(s, d, n);
       return result;
@@ -321,7 +322,7 @@ extern "C" void* v8_ownsCopy_8u(const uint8_t* s, uint8_t* d, int64_t n) {
   return result;
 }
 
-extern "C" void* v8_ownsZero_8u(uint8_t* d, int64_t n) {
+extern "C" void* YV8(ownsZero_8u)(uint8_t* d, int64_t n) {
   uint8_t* const result = d;
   const uint64_t zero8 = 0;
   const uint32_t zero4 = 0;
@@ -347,7 +348,7 @@ extern "C" void* v8_ownsZero_8u(uint8_t* d, int64_t n) {
   }
   const __m128i z = _mm_setzero_si128();
   if (n >= 64) {
-    const int64_t cache = n > 524288 ? v8_ownsCacheSize() : 0;
+    const int64_t cache = n > 524288 ? YV8(ownsCacheSize)() : 0;
     if (cache > 0 && n >= cache) {
       for (; n >= 16; n -= 16, d += 16) _mm_stream_si128(reinterpret_cast<__m128i*>(d), z);
       _mm_sfence();
@@ -361,11 +362,11 @@ extern "C" void* v8_ownsZero_8u(uint8_t* d, int64_t n) {
     }
   }
   for (; n >= 16; n -= 16, d += 16) _mm_store_si128(reinterpret_cast<__m128i*>(d), z);
-  if (n > 0) v8_ownsZero_8u(d, n);
+  if (n > 0) YV8(ownsZero_8u)(d, n);
   return result;
 }
 
-extern "C" void* v8_ownsSet_32s(uint32_t value, void* dst, int32_t count) {
+extern "C" void* YV8(ownsSet_32s)(uint32_t value, void* dst, int32_t count) {
   auto* d = static_cast<uint8_t*>(dst);
   const uintptr_t a = reinterpret_cast<uintptr_t>(d) & 3;
   if (a & 1) {
@@ -385,7 +386,7 @@ extern "C" void* v8_ownsSet_32s(uint32_t value, void* dst, int32_t count) {
   return dst;
 }
 
-extern "C" void* v8_ownsSet_64s(uint64_t value, void* dst, int32_t count) {
+extern "C" void* YV8(ownsSet_64s)(uint64_t value, void* dst, int32_t count) {
   auto* d = static_cast<uint8_t*>(dst);
   const uintptr_t a = reinterpret_cast<uintptr_t>(d) & 7;
   if (a & 3) {
@@ -404,7 +405,7 @@ extern "C" void* v8_ownsSet_64s(uint64_t value, void* dst, int32_t count) {
   return dst;
 }
 
-extern "C" void* v8_ownsSet_16u(uint16_t value, void* dst, int32_t count) {
+extern "C" void* YV8(ownsSet_16u)(uint16_t value, void* dst, int32_t count) {
   auto* d = static_cast<uint8_t*>(dst);
   if (reinterpret_cast<uintptr_t>(d) & 1) {
     StoreSingles(&value, d, count, 2);
@@ -415,7 +416,7 @@ extern "C" void* v8_ownsSet_16u(uint16_t value, void* dst, int32_t count) {
 }
 
 // The 16-byte value is `first` then `second`, each 8 bytes as given.
-extern "C" void* v8_ownsSet_64sc(uint64_t first, uint64_t second, void* dst, int32_t count) {
+extern "C" void* YV8(ownsSet_64sc)(uint64_t first, uint64_t second, void* dst, int32_t count) {
   auto* d = static_cast<uint8_t*>(dst);
   const uintptr_t a = reinterpret_cast<uintptr_t>(d) & 15;
   if (a != 0 && a != 8) {
@@ -438,66 +439,66 @@ extern "C" void* v8_ownsSet_64sc(uint64_t first, uint64_t second, void* dst, int
 
 // ---- public functions ----
 
-extern "C" void* v8_ippsMalloc_8u(int32_t length) { return length <= 0 ? nullptr : ippMalloc(length); }
+extern "C" void* YV8(ippsMalloc_8u)(int32_t length) { return length <= 0 ? nullptr : ippMalloc(length); }
 
-extern "C" void v8_ippsFree(void* block) { ippFree(block); }
+extern "C" void YV8(ippsFree)(void* block) { ippFree(block); }
 
-extern "C" YVecStatus v8_ippsCopy_32f(const float* src, float* dst, int32_t len) {
+extern "C" YVecStatus YV8(ippsCopy_32f)(const float* src, float* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_ownsCopy_8u(reinterpret_cast<const uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 4);
+  YV8(ownsCopy_8u)(reinterpret_cast<const uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 4);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsCopy_64f(const double* src, double* dst, int32_t len) {
+extern "C" YVecStatus YV8(ippsCopy_64f)(const double* src, double* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_ownsCopy_8u(reinterpret_cast<const uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 8);
+  YV8(ownsCopy_8u)(reinterpret_cast<const uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 8);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsCopy_8u(const uint8_t* src, uint8_t* dst, int32_t len) {
+extern "C" YVecStatus YV8(ippsCopy_8u)(const uint8_t* src, uint8_t* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_ownsCopy_8u(src, dst, len);
+  YV8(ownsCopy_8u)(src, dst, len);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsSet_32f(float value, float* dst, int32_t len) {
+extern "C" YVecStatus YV8(ippsSet_32f)(float value, float* dst, int32_t len) {
   if (!dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
   uint32_t bits;
   std::memcpy(&bits, &value, 4);
-  v8_ownsSet_32s(bits, dst, len);
+  YV8(ownsSet_32s)(bits, dst, len);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsSet_64f(double value, double* dst, int32_t len) {
+extern "C" YVecStatus YV8(ippsSet_64f)(double value, double* dst, int32_t len) {
   if (!dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
   uint64_t bits;
   std::memcpy(&bits, &value, 8);
-  v8_ownsSet_64s(bits, dst, len);
+  YV8(ownsSet_64s)(bits, dst, len);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsZero_32f(float* dst, int32_t len) {
+extern "C" YVecStatus YV8(ippsZero_32f)(float* dst, int32_t len) {
   if (!dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_ownsZero_8u(reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 4);
+  YV8(ownsZero_8u)(reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 4);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsZero_64f(double* dst, int32_t len) {
+extern "C" YVecStatus YV8(ippsZero_64f)(double* dst, int32_t len) {
   if (!dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_ownsZero_8u(reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 8);
+  YV8(ownsZero_8u)(reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 8);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsZero_8u(uint8_t* dst, int32_t len) {
+extern "C" YVecStatus YV8(ippsZero_8u)(uint8_t* dst, int32_t len) {
   if (!dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_ownsZero_8u(dst, len);
+  YV8(ownsZero_8u)(dst, len);
   return YVec::kOk;
 }

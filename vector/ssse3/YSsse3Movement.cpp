@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorBasics.h"
 #include "vector/ssse3/YSsse3Kernels.h"
 
@@ -98,7 +99,7 @@ void MoveBackward(const uint8_t* s, uint8_t* d, int64_t n) {
 
 }  // namespace
 
-extern "C" void v8_ownsMove_8u(const uint8_t* s, uint8_t* d, int64_t n) {
+extern "C" void YV8(ownsMove_8u)(const uint8_t* s, uint8_t* d, int64_t n) {
   if (d == s) return;
   if (d < s) {
     MoveForward(s, d, n);
@@ -110,7 +111,7 @@ extern "C" void v8_ownsMove_8u(const uint8_t* s, uint8_t* d, int64_t n) {
 
 // ---- reversal ----
 
-extern "C" void v8_ownsFlip_32f_I_W7(float* v, int32_t count) {
+extern "C" void YV8(ownsFlip_32f_I_W7)(float* v, int32_t count) {
   int32_t front = 0;
   int32_t back = count - 1;
   if ((count & 1) == 0 && (Address(v) & 3) == 0 && count >= 16) {
@@ -147,7 +148,7 @@ extern "C" void v8_ownsFlip_32f_I_W7(float* v, int32_t count) {
   for (; front < back; ++front, --back) std::swap(w[front], w[back]);
 }
 
-extern "C" void v8_ownsFlip_16u_I_W7(uint16_t* v, int32_t count) {
+extern "C" void YV8(ownsFlip_16u_I_W7)(uint16_t* v, int32_t count) {
   int32_t front = 0;
   int32_t back = count - 1;
   if ((count & 1) == 0 && (Address(v) & 1) == 0 && count >= 32 &&
@@ -168,7 +169,7 @@ extern "C" void v8_ownsFlip_16u_I_W7(uint16_t* v, int32_t count) {
   for (; front < back; ++front, --back) std::swap(v[front], v[back]);
 }
 
-extern "C" void v8_ownsFlip_8u_I_W7(uint8_t* v, int32_t count) {
+extern "C" void YV8(ownsFlip_8u_I_W7)(uint8_t* v, int32_t count) {
   int32_t front = 0;
   int32_t back = count - 1;
   if ((count & 1) == 0 && count >= 48 && (Address(v) & 3) == ((0 - Address(v + count)) & 3)) {
@@ -198,16 +199,16 @@ extern "C" void v8_ownsFlip_8u_I_W7(uint8_t* v, int32_t count) {
   for (; front < back; ++front, --back) std::swap(v[front], v[back]);
 }
 
-extern "C" YVecStatus v8_ippsFlip_32f_I(float* srcDst, int32_t len) {
+extern "C" YVecStatus YV8(ippsFlip_32f_I)(float* srcDst, int32_t len) {
   if (!srcDst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_ownsFlip_32f_I_W7(srcDst, len);
+  YV8(ownsFlip_32f_I_W7)(srcDst, len);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsMove_32f(const float* src, float* dst, int32_t len) {
+extern "C" YVecStatus YV8(ippsMove_32f)(const float* src, float* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_ownsMove_8u(reinterpret_cast<const uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 4);
+  YV8(ownsMove_8u)(reinterpret_cast<const uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 4);
   return YVec::kOk;
 }

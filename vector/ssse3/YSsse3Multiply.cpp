@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorBasics.h"
 #include "vector/ssse3/YSsse3Kernels.h"
 
@@ -40,7 +41,7 @@ inline __m128 LoadPs(const float* p, bool aligned) { return aligned ? _mm_load_p
 
 }  // namespace
 
-extern "C" void v8_ownsMulC_32f(const float* src, float value, float* dst, int32_t len) {
+extern "C" void YV8(ownsMulC_32f)(const float* src, float value, float* dst, int32_t len) {
   if (len < 11) {
     for (int32_t i = 0; i < len; ++i) MulOne(src + i, value, dst + i);
     return;
@@ -74,7 +75,7 @@ extern "C" void v8_ownsMulC_32f(const float* src, float value, float* dst, int32
   for (; i < len; ++i) MulOne(src + i, value, dst + i);
 }
 
-extern "C" void v8_ownsMulC_32f_I(float value, float* v, int32_t len) {
+extern "C" void YV8(ownsMulC_32f_I)(float value, float* v, int32_t len) {
   if (len < 11) {
     for (int32_t i = 0; i < len; ++i) MulOne(v + i, value, v + i);
     return;
@@ -102,7 +103,7 @@ extern "C" void v8_ownsMulC_32f_I(float value, float* v, int32_t len) {
   for (; i < len; ++i) MulOne(v + i, value, v + i);
 }
 
-extern "C" void v8_ownsMul_32fc(const YVecComplex32f* a, const YVecComplex32f* b, YVecComplex32f* d, int32_t len) {
+extern "C" void YV8(ownsMul_32fc)(const YVecComplex32f* a, const YVecComplex32f* b, YVecComplex32f* d, int32_t len) {
   int32_t i = 0;
   if (len >= 5) {
     const bool dst8 = (Address(d) & 7) == 0;
@@ -138,7 +139,7 @@ extern "C" void v8_ownsMul_32fc(const YVecComplex32f* a, const YVecComplex32f* b
   for (; i < len; ++i) ComplexSingle(a + i, b + i, d + i);
 }
 
-extern "C" void v8_ownsMul_32fc_I(const YVecComplex32f* s, YVecComplex32f* d, int32_t len) {
+extern "C" void YV8(ownsMul_32fc_I)(const YVecComplex32f* s, YVecComplex32f* d, int32_t len) {
   int32_t i = 0;
   if (len >= 5) {
     const bool dst8 = (Address(d) & 7) == 0;
@@ -164,28 +165,28 @@ extern "C" void v8_ownsMul_32fc_I(const YVecComplex32f* s, YVecComplex32f* d, in
   for (; i < len; ++i) ComplexSingle(s + i, d + i, d + i);
 }
 
-extern "C" YVecStatus v8_ippsMulC_32f(const float* src, float value, float* dst, int32_t len) {
+extern "C" YVecStatus YV8(ippsMulC_32f)(const float* src, float value, float* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  if (value == 1.0f) return v8_ippsCopy_32f(src, dst, len);
-  if (value == 0.0f) return v8_ippsZero_32f(dst, len);
-  v8_ownsMulC_32f(src, value, dst, len);
+  if (value == 1.0f) return YV8(ippsCopy_32f)(src, dst, len);
+  if (value == 0.0f) return YV8(ippsZero_32f)(dst, len);
+  YV8(ownsMulC_32f)(src, value, dst, len);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsMulC_32f_I(float value, float* srcDst, int32_t len) {
+extern "C" YVecStatus YV8(ippsMulC_32f_I)(float value, float* srcDst, int32_t len) {
   if (!srcDst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
   if (value == 1.0f) return YVec::kOk;
-  if (value == 0.0f) return v8_ippsZero_32f(srcDst, len);
-  v8_ownsMulC_32f_I(value, srcDst, len);
+  if (value == 0.0f) return YV8(ippsZero_32f)(srcDst, len);
+  YV8(ownsMulC_32f_I)(value, srcDst, len);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsMul_32fc(const YVecComplex32f* src1, const YVecComplex32f* src2, YVecComplex32f* dst,
+extern "C" YVecStatus YV8(ippsMul_32fc)(const YVecComplex32f* src1, const YVecComplex32f* src2, YVecComplex32f* dst,
                                       int32_t len) {
   if (!src1 || !src2 || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_ownsMul_32fc(src1, src2, dst, len);
+  YV8(ownsMul_32fc)(src1, src2, dst, len);
   return YVec::kOk;
 }

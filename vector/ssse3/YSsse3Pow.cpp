@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorMath.h"
 #include "vector/ssse3/YSsse3Kernels.h"
 
@@ -110,7 +111,7 @@ int IntegerKind(float y) {
 
 float Invalid(int32_t* status, float value) {
   *status = YVec::kMathInvalid;
-  v8_vmlsError(YVec::kMathInvalid, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+  YV8(vmlsError)(YVec::kMathInvalid, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
   return value;
 }
 
@@ -188,7 +189,7 @@ class NearestRounding {
 
 }  // namespace
 
-extern "C" YVecStatus v8_ippsPow_32f_A24(const float* src1, const float* src2, float* dst, int32_t len) {
+extern "C" YVecStatus YV8(ippsPow_32f_A24)(const float* src1, const float* src2, float* dst, int32_t len) {
   if (len <= 0) return YVec::kBadLength;
   if (!src1 || !src2 || !dst) return YVec::kNullPointer;
   NearestRounding rounding;

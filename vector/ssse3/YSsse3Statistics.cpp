@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorStatistics.h"
 #include "vector/ssse3/YSsse3Kernels.h"
 
@@ -159,11 +160,11 @@ Found Index(const float* s, int32_t len) {
 
 }  // namespace
 
-extern "C" void v8_ownippsMax_32f(const float* src, int32_t len, float* result) { *result = Extreme<Greater>(src, len); }
+extern "C" void YV8(ownippsMax_32f)(const float* src, int32_t len, float* result) { *result = Extreme<Greater>(src, len); }
 
-extern "C" void v8_ownippsMin_32f(const float* src, int32_t len, float* result) { *result = Extreme<Less>(src, len); }
+extern "C" void YV8(ownippsMin_32f)(const float* src, int32_t len, float* result) { *result = Extreme<Less>(src, len); }
 
-extern "C" void v8_MiniMax_32f_W7(const float* src, int32_t len, float* min, float* max) {
+extern "C" void YV8(MiniMax_32f_W7)(const float* src, int32_t len, float* min, float* max) {
   __m128 hi = _mm_set1_ps(src[0]);
   __m128 lo = hi;
   int32_t i = 0;
@@ -189,29 +190,29 @@ extern "C" void v8_MiniMax_32f_W7(const float* src, int32_t len, float* min, flo
   *min = Less::Keep(lt1, lt0);
 }
 
-extern "C" YVecStatus v8_ippsMax_32f(const float* src, int32_t len, float* max) {
+extern "C" YVecStatus YV8(ippsMax_32f)(const float* src, int32_t len, float* max) {
   if (!src || !max) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_ownippsMax_32f(src, len, max);
+  YV8(ownippsMax_32f)(src, len, max);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsMin_32f(const float* src, int32_t len, float* min) {
+extern "C" YVecStatus YV8(ippsMin_32f)(const float* src, int32_t len, float* min) {
   if (!src || !min) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_ownippsMin_32f(src, len, min);
+  YV8(ownippsMin_32f)(src, len, min);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsMinMax_32f(const float* src, int32_t len, float* min, float* max) {
+extern "C" YVecStatus YV8(ippsMinMax_32f)(const float* src, int32_t len, float* min, float* max) {
   if (!src || !min || !max) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  v8_MiniMax_32f_W7(src, len, min, max);
+  YV8(MiniMax_32f_W7)(src, len, min, max);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsMaxIndx_32f(const float* src, int32_t len, float* max, int32_t* index) {
-  if (!index) return v8_ippsMax_32f(src, len, max);
+extern "C" YVecStatus YV8(ippsMaxIndx_32f)(const float* src, int32_t len, float* max, int32_t* index) {
+  if (!index) return YV8(ippsMax_32f)(src, len, max);
   if (!src || !max) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
   const Found r = Index<Greater>(src, len);
@@ -220,8 +221,8 @@ extern "C" YVecStatus v8_ippsMaxIndx_32f(const float* src, int32_t len, float* m
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsMinIndx_32f(const float* src, int32_t len, float* min, int32_t* index) {
-  if (!index) return v8_ippsMin_32f(src, len, min);
+extern "C" YVecStatus YV8(ippsMinIndx_32f)(const float* src, int32_t len, float* min, int32_t* index) {
+  if (!index) return YV8(ippsMin_32f)(src, len, min);
   if (!src || !min) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
   const Found r = Index<Less>(src, len);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/ssse3/YSsse3Kernels.h"
 
 namespace {
@@ -128,47 +129,47 @@ float FindBlock(const float* block, int32_t count) {
 
 }  // namespace
 
-extern "C" void v8_ownippsMax_64f(const double* s, int32_t len, double* r) { *r = Extreme64<true>(s, len); }
-extern "C" void v8_ownippsMin_64f(const double* s, int32_t len, double* r) { *r = Extreme64<false>(s, len); }
+extern "C" void YV8(ownippsMax_64f)(const double* s, int32_t len, double* r) { *r = Extreme64<true>(s, len); }
+extern "C" void YV8(ownippsMin_64f)(const double* s, int32_t len, double* r) { *r = Extreme64<false>(s, len); }
 
-extern "C" void v8_ownippsMax_16s(const int16_t* s, int32_t len, int16_t* r) {
+extern "C" void YV8(ownippsMax_16s)(const int16_t* s, int32_t len, int16_t* r) {
   int16_t lo, hi;
   ExactMinMax(s, len, &lo, &hi);
   *r = hi;
 }
-extern "C" void v8_ownippsMin_16s(const int16_t* s, int32_t len, int16_t* r) {
+extern "C" void YV8(ownippsMin_16s)(const int16_t* s, int32_t len, int16_t* r) {
   int16_t lo, hi;
   ExactMinMax(s, len, &lo, &hi);
   *r = lo;
 }
 
-extern "C" void v8_MiniMax_64f_W7(const double* s, int32_t len, double* min, double* max) {
+extern "C" void YV8(MiniMax_64f_W7)(const double* s, int32_t len, double* min, double* max) {
   MiniMax64(s, len, min, max);
 }
-extern "C" void v8_MiniMax_16s_W7(const int16_t* s, int32_t len, int16_t* min, int16_t* max) {
+extern "C" void YV8(MiniMax_16s_W7)(const int16_t* s, int32_t len, int16_t* min, int16_t* max) {
   ExactMinMax(s, len, min, max);
 }
-extern "C" void v8_MiniMax_8u_W7(const uint8_t* s, int32_t len, uint8_t* min, uint8_t* max) {
+extern "C" void YV8(MiniMax_8u_W7)(const uint8_t* s, int32_t len, uint8_t* min, uint8_t* max) {
   ExactMinMax(s, len, min, max);
 }
-extern "C" void v8_MiniMax_16u_W7(const uint16_t* s, int32_t len, uint16_t* min, uint16_t* max) {
+extern "C" void YV8(MiniMax_16u_W7)(const uint16_t* s, int32_t len, uint16_t* min, uint16_t* max) {
   ExactMinMax(s, len, min, max);
 }
-extern "C" void v8_MiniMax_32s_W7(const int32_t* s, int32_t len, int32_t* min, int32_t* max) {
+extern "C" void YV8(MiniMax_32s_W7)(const int32_t* s, int32_t len, int32_t* min, int32_t* max) {
   ExactMinMax(s, len, min, max);
 }
 
-extern "C" void v8_ownsMaxIndx_64f_W7(const double* s, int32_t len, double* value, int32_t* index) {
+extern "C" void YV8(ownsMaxIndx_64f_W7)(const double* s, int32_t len, double* value, int32_t* index) {
   Indx64<true>(s, len, value, index);
 }
-extern "C" void v8_ownsMinIndx_64f_W7(const double* s, int32_t len, double* value, int32_t* index) {
+extern "C" void YV8(ownsMinIndx_64f_W7)(const double* s, int32_t len, double* value, int32_t* index) {
   Indx64<false>(s, len, value, index);
 }
 
-extern "C" void v8_ownsMaxFind_32f_W7(const float* block, int32_t count, float* r) { *r = FindBlock<true>(block, count); }
-extern "C" void v8_ownsMinFind_32f_W7(const float* block, int32_t count, float* r) { *r = FindBlock<false>(block, count); }
+extern "C" void YV8(ownsMaxFind_32f_W7)(const float* block, int32_t count, float* r) { *r = FindBlock<true>(block, count); }
+extern "C" void YV8(ownsMinFind_32f_W7)(const float* block, int32_t count, float* r) { *r = FindBlock<false>(block, count); }
 
-extern "C" int32_t v8_ownsIndx_32f_W7(const float* block, const float* value) {
+extern "C" int32_t YV8(ownsIndx_32f_W7)(const float* block, const float* value) {
   uint32_t want;
   std::memcpy(&want, value, 4);
   for (int32_t i = 0;; ++i) {
@@ -178,17 +179,17 @@ extern "C" int32_t v8_ownsIndx_32f_W7(const float* block, const float* value) {
   }
 }
 
-extern "C" int32_t v8_ownsMaxFind_16s_W7(const int16_t* block, int32_t count) {
+extern "C" int32_t YV8(ownsMaxFind_16s_W7)(const int16_t* block, int32_t count) {
   int16_t lo, hi;
   ExactMinMax(block, count, &lo, &hi);
   return hi;
 }
-extern "C" int32_t v8_ownsMinFind_16s_W7(const int16_t* block, int32_t count) {
+extern "C" int32_t YV8(ownsMinFind_16s_W7)(const int16_t* block, int32_t count) {
   int16_t lo, hi;
   ExactMinMax(block, count, &lo, &hi);
   return lo;
 }
-extern "C" int32_t v8_ownsIndx_16s_W7(const int16_t* block, int32_t value) {
+extern "C" int32_t YV8(ownsIndx_16s_W7)(const int16_t* block, int32_t value) {
   for (int32_t i = 0;; ++i)
     if (block[i] == value) return i;
 }

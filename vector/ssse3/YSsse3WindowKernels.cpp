@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorWindows.h"
 #include "vector/ssse3/YSsse3Windows.h"
 
@@ -147,38 +148,38 @@ void CopyMiddle(const float* src, float* dst, int32_t count, int width) {
 
 // ---- kernels ----
 
-extern "C" void v8_Bartlett32f_A6(float* front, float* back, int32_t n, float s) {
+extern "C" void YV8(Bartlett32f_A6)(float* front, float* back, int32_t n, float s) {
   Weights w(Weights::kBartlett, s, 0, 0, 0, n);
   Apply(front, back, front, back, n, 1, w);
 }
 
-extern "C" void v8_Bartlett32f_A6_2(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack,
+extern "C" void YV8(Bartlett32f_A6_2)(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack,
                                     int32_t count, float s) {
   Weights w(Weights::kBartlett, s, 0, 0, 0, count / 2);
   Apply(srcFront, srcBack, dstFront, dstBack, count / 2, 1, w);
   CopyMiddle(srcFront, dstFront, count, 1);
 }
 
-extern "C" void v8_Bartlett32fc_A6(YVecComplex32f* front, YVecComplex32f* back, int32_t n, float s) {
+extern "C" void YV8(Bartlett32fc_A6)(YVecComplex32f* front, YVecComplex32f* back, int32_t n, float s) {
   Weights w(Weights::kBartlettComplex, s, 0, 0, 0, n);
   Apply(&front->re, &back->re, &front->re, &back->re, n, 2, w);
 }
 
-extern "C" void v8_Bartlett32fc_A6_2(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack,
+extern "C" void YV8(Bartlett32fc_A6_2)(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack,
                                      YVecComplex32f* dstFront, YVecComplex32f* dstBack, int32_t count, float s) {
   Weights w(Weights::kBartlettComplex, s, 0, 0, 0, count / 2);
   Apply(&srcFront->re, &srcBack->re, &dstFront->re, &dstBack->re, count / 2, 2, w);
   CopyMiddle(&srcFront->re, &dstFront->re, count, 2);
 }
 
-extern "C" void v8_Blacman32f_A6(float* front, float* back, float alpha, int32_t n, double halfC, double twoC) {
+extern "C" void YV8(Blacman32f_A6)(float* front, float* back, float alpha, int32_t n, double halfC, double twoC) {
   Weights w(Weights::kBlackman, 0, alpha, halfC, twoC, n);
   Apply(front, back, front, back, n, 1, w);
   *front = 0.0f;
   *back = 0.0f;
 }
 
-extern "C" void v8_Blacman32f_A6_2(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack,
+extern "C" void YV8(Blacman32f_A6_2)(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack,
                                    float alpha, int32_t count, double halfC, double twoC) {
   Weights w(Weights::kBlackman, 0, alpha, halfC, twoC, count / 2);
   Apply(srcFront, srcBack, dstFront, dstBack, count / 2, 1, w);
@@ -187,7 +188,7 @@ extern "C" void v8_Blacman32f_A6_2(const float* srcFront, const float* srcBack, 
   *dstBack = 0.0f;
 }
 
-extern "C" void v8_Blacman32fc_A6(YVecComplex32f* front, YVecComplex32f* back, float alpha, int32_t n, double halfC,
+extern "C" void YV8(Blacman32fc_A6)(YVecComplex32f* front, YVecComplex32f* back, float alpha, int32_t n, double halfC,
                                   double twoC) {
   Weights w(Weights::kBlackman, 0, alpha, halfC, twoC, n);
   Apply(&front->re, &back->re, &front->re, &back->re, n, 2, w);
@@ -195,7 +196,7 @@ extern "C" void v8_Blacman32fc_A6(YVecComplex32f* front, YVecComplex32f* back, f
   *back = {0.0f, 0.0f};
 }
 
-extern "C" void v8_Blacman32fc_A6_2(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack,
+extern "C" void YV8(Blacman32fc_A6_2)(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack,
                                     YVecComplex32f* dstFront, YVecComplex32f* dstBack, float alpha, int32_t count,
                                     double halfC, double twoC) {
   Weights w(Weights::kBlackman, 0, alpha, halfC, twoC, count / 2);

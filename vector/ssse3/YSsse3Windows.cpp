@@ -1,5 +1,6 @@
 // Window functions of the SSSE3 build and its Hann kernels; one window costs
 // one or two cosine calls, the rest comes from recurrences.
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/ssse3/YSsse3Windows.h"
 
 #include <cmath>
@@ -20,17 +21,17 @@ void ThreePoint(float* v) {
 
 }  // namespace
 
-extern "C" void v8_Hann32f_W7(const float* srcFirst, const float* srcLast, float* dstFirst, float* dstLast, int32_t len,
+extern "C" void YV8(Hann32f_W7)(const float* srcFirst, const float* srcLast, float* dstFirst, float* dstLast, int32_t len,
                               double a, double b, double k) {
   YVecHann::Real(srcFirst, srcLast, dstFirst, dstLast, len, a, b, k);
 }
 
-extern "C" void v8_Hann32fc_W7(const YVecComplex32f* srcFirst, const YVecComplex32f* srcLast, YVecComplex32f* dstFirst,
+extern "C" void YV8(Hann32fc_W7)(const YVecComplex32f* srcFirst, const YVecComplex32f* srcLast, YVecComplex32f* dstFirst,
                                YVecComplex32f* dstLast, int32_t len, double a, double b) {
   YVecHann::Complex(&srcFirst->re, &srcLast->re, &dstFirst->re, &dstLast->re, len, a, b);
 }
 
-extern "C" YVecStatus v8_ippsWinBartlett_32f_I(float* v, int32_t len) {
+extern "C" YVecStatus YV8(ippsWinBartlett_32f_I)(float* v, int32_t len) {
   if (!v) return YVec::kNullPointer;
   if (len < 3) return YVec::kBadLength;
   if (len == 3) {
@@ -38,11 +39,11 @@ extern "C" YVecStatus v8_ippsWinBartlett_32f_I(float* v, int32_t len) {
     return YVec::kOk;
   }
   const float step = static_cast<float>(2.0 / static_cast<double>(len - 1));
-  v8_Bartlett32f_A6(v, v + len - 1, len >> 1, step);
+  YV8(Bartlett32f_A6)(v, v + len - 1, len >> 1, step);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsWinHann_32f_I(float* v, int32_t len) {
+extern "C" YVecStatus YV8(ippsWinHann_32f_I)(float* v, int32_t len) {
   if (!v) return YVec::kNullPointer;
   if (len < 3) return YVec::kBadLength;
   if (len == 3) {
@@ -51,11 +52,11 @@ extern "C" YVecStatus v8_ippsWinHann_32f_I(float* v, int32_t len) {
   }
   const double c1 = std::cos(kTwoPi / static_cast<double>(len - 1));
   const double c2 = std::cos(kFourPi / static_cast<double>(len - 1));
-  v8_Hann32f_W7(v, v + len - 1, v, v + len - 1, len, 0.5 * c1, c1 + c1, c2 + c2);
+  YV8(Hann32f_W7)(v, v + len - 1, v, v + len - 1, len, 0.5 * c1, c1 + c1, c2 + c2);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsWinBlackman_32f_I(float* v, int32_t len, float alpha) {
+extern "C" YVecStatus YV8(ippsWinBlackman_32f_I)(float* v, int32_t len, float alpha) {
   if (!v) return YVec::kNullPointer;
   if (len < 3) return YVec::kBadLength;
   if (len == 3) {
@@ -63,10 +64,10 @@ extern "C" YVecStatus v8_ippsWinBlackman_32f_I(float* v, int32_t len, float alph
     return YVec::kOk;
   }
   const double c = std::cos(kTwoPi / static_cast<double>(len - 1));
-  v8_Blacman32f_A6(v, v + len - 1, alpha, len >> 1, 0.5 * c, c + c);
+  YV8(Blacman32f_A6)(v, v + len - 1, alpha, len >> 1, 0.5 * c, c + c);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus v8_ippsWinBlackmanStd_32f_I(float* v, int32_t len) {
-  return v8_ippsWinBlackman_32f_I(v, len, -0.16f);
+extern "C" YVecStatus YV8(ippsWinBlackmanStd_32f_I)(float* v, int32_t len) {
+  return YV8(ippsWinBlackman_32f_I)(v, len, -0.16f);
 }

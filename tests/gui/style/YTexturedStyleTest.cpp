@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "gfx/draw/YDrawerToYBitmap.h"
+#include "gui/markup/YContentData.h"
 #include "io/YFileStream.h"
 #include "io/YMemoryStream.h"
 #include "io/YResourceLibrary.h"
@@ -56,6 +58,19 @@ YColor Pixel(const YBitmap& bitmap, int32 x, int32 y) {
 }
 
 const YStyleStateImage& Normal(const YStyleImageSet& set) { return set.states[YStyleImageSet::Normal]; }
+
+// A white track, a red fill and a value box of the given picture colour whose
+// size is its minimal width.
+TexturedSpec TrackerSpec(YColor box, int32 boxWidth) {
+    TexturedSpec spec;
+    spec.pack.pictures["box"] = {4, box};
+    spec.elements["tracker"] =
+        "<tracker enablevaluebutton=\"1\"><image><normal color=\"FFFFFFFF\" Gradient=\"0\"/></image>"
+        "<selector><normal color=\"FF0000FF\" Gradient=\"0\"/></selector>"
+        "<valuebutton><normal minimalsizebycorners=\"1\"><image id=\"box\" minw=\"" +
+        std::to_string(boxWidth) + "\"/></normal></valuebutton></tracker>";
+    return spec;
+}
 
 TEST_F(TexturedTest, DescribesItselfAndAnswersWithoutADefinition) {
     YTexturedStyle style;
@@ -297,7 +312,65 @@ TEST(TexturedDrawing, CaptionTextIsCentredInTheFreePart) {
     EXPECT_EQ(59, t.right);
 }
 
-TEST(TexturedDrawing, TheCaptionStripRestoresTheClipWhenDrawingThrows) {
+// Contents drawn through it are fully opaque and have no borders.
+class OpaqueContentDrawer : public StateDrawer {
+public:
+    using StateDrawer::StateDrawer;
+    int32 GetStdValue(int32 index) override { return index == YStdMetric::AlphaEnabled ? 255 : 0; }
+};
+
+TEST_F(TexturedTest, ACaptionContentRecordIsDrawnCentredInTheCaption) {
+    TexturedSpec spec;
+    spec.elements["window"] =
+        "<window><image><normal color=\"000000FF\" Gradient=\"0\"/></image>" + Caption("smallcaption", 14) +
+        "<normalcaption captionheight=\"20\" contentleftborder=\"10\" contentrightborder=\"30\"><normal/>"
+        "</normalcaption>" + Caption("largecaption", 26) + "</window>";
+    YTexturedStyle style;
+    LoadTextured(style, spec);
+    YControl window;
+    window.controltype = YControlType::Window;
+    window.captiontype = YCaptionType::Normal;
+    window.sizex = 120;
+    window.sizey = 60;
+    YBitmap mark(6, 6);
+    mark.Fill(YColor{255, 0, 0, 255});
+    // Without a record and without a text nothing is drawn; with a record
+    // its picture stands in the middle of the bar less its borders.
+    for (bool withRecord : {false, true}) {
+        SCOPED_TRACE(withRecord);
+        if (withRecord) {
+            YSharedContent* content = nullptr;
+            YSharedContent::Create(content);
+            content->data.SetBitmap(&mark);
+            window.SetCaptionContent(content);
+            YSharedContent::Release(content);
+        }
+        YBitmap canvas(120, 60);
+        canvas.Fill(YColor{0, 0, 0, 255});
+        OpaqueContentDrawer drawer(&canvas);
+        style.DrawBackground(&window, &drawer);
+        int32 left = 1000, right = -1, top = 1000, bottom = -1;
+        for (int32 y = 0; y < 60; ++y)
+            for (int32 x = 0; x < 120; ++x)
+                if (Pixel(canvas, x, y).red > 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        if (!withRecord) {
+            EXPECT_EQ(-1, right);
+            continue;
+        }
+        EXPECT_EQ(5, right - left);
+        // The bar's free part runs from 10 to 89: centred at 49.5.
+        EXPECT_EQ(47, left);
+        EXPECT_LT(bottom, 20);
+    }
+    window.SetCaptionContent(nullptr);
+}
+
+TEST(TexturedDrawing, ClippedElementsRestoreTheClipWhenDrawingThrows) {
     YStyleImageSet set;
     set.states[0].defined = true;
     set.states[0].height = 5;
@@ -307,13 +380,79 @@ TEST(TexturedDrawing, TheCaptionStripRestoresTheClipWhenDrawingThrows) {
     image->hcorner = 1;
     image->vcorner = 1;
     set.states[0].images.Add(image);
-    YBitmap canvas(50, 50);
+    const std::pair<const char*, std::function<void(YDrawer&)>> entries[] = {
+        {"element", [&](YDrawer& d) { YTexturedStyle::DrawElementClipped(set.states[0], d, 0, 0, 30, 30, 255); }},
+        {"state element", [&](YDrawer& d) { YTexturedStyle::DrawStateElementClipped(set, d, 0, 0, 30, 30, 1); }},
+        {"caption strip", [&](YDrawer& d) { YTexturedStyle::DrawCaptionStrip(set, d, YRect{0, 0, 30, 30}, 1); }},
+    };
+    for (const auto& [what, draw] : entries) {
+        YBitmap canvas(50, 50);
+        YDrawerToYBitmap drawer(&canvas);
+        drawer.SetClipRect(YRect{5, 5, 40, 40});
+        EXPECT_THROW(draw(drawer), YException) << what;
+        const YRect clip = drawer.GetClipRect();
+        EXPECT_EQ(5, clip.left) << what;
+        EXPECT_EQ(40, clip.right) << what;
+    }
+}
+
+TEST(TexturedDrawing, AClippedElementIsDrawnAtItsOwnHeightInsideTheRectangle) {
+    YStyleStateImage state;
+    state.defined = true;
+    state.height = 4;
+    state.gradient = 0;
+    state.color = YColor{255, 0, 0, 255};
+    YBitmap canvas(20, 20);
+    canvas.Fill(YColor{0, 0, 0, 255});
     YDrawerToYBitmap drawer(&canvas);
-    drawer.SetClipRect(YRect{5, 5, 40, 40});
-    EXPECT_THROW(YTexturedStyle::DrawCaptionStrip(set, drawer, YRect{0, 0, 30, 30}, 1), YException);
-    const YRect clip = drawer.GetClipRect();
-    EXPECT_EQ(5, clip.left);
-    EXPECT_EQ(40, clip.right);
+    YTexturedStyle::DrawElementClipped(state, drawer, 2, 3, 9, 15, 255);
+    EXPECT_EQ(255, Pixel(canvas, 2, 3).red);
+    EXPECT_EQ(255, Pixel(canvas, 9, 6).red);
+    EXPECT_EQ(0, Pixel(canvas, 9, 7).red) << "only the element's height";
+    EXPECT_EQ(0, Pixel(canvas, 10, 3).red) << "clipped to the rectangle";
+    EXPECT_EQ(0, Pixel(canvas, 1, 3).red);
+}
+
+TEST(TexturedDrawing, TheSizeOfAnElement) {
+    auto image = [](int32 w, int32 h, int32 minw, int32 minh) {
+        YStyleImage* made = new YStyleImage();
+        made->bitmap.Resize(w, h);
+        made->minw = minw;
+        made->minh = minh;
+        return made;
+    };
+    YStyleStateImage plain;
+    plain.width = 7;
+    plain.height = 3;
+    YStyleStateImage byCorners;
+    byCorners.minimalsizebycorners = 1;
+    byCorners.images.Add(image(4, 4, 20, 2));
+    byCorners.images.Add(image(4, 4, 10, 9));
+    YStyleStateImage lastImage;
+    lastImage.width = 99;
+    lastImage.images.Add(image(30, 30, 0, 0));
+    lastImage.images.Add(image(12, 5, 0, 0));
+    struct Case {
+        const char* what;
+        const YStyleStateImage* element;
+        int32 w, h;
+    };
+    for (const Case& c : {Case{"no images: its own size", &plain, 7, 3},
+                          Case{"by corners: the largest minimum", &byCorners, 20, 9},
+                          Case{"else the last image", &lastImage, 12, 5}}) {
+        int32 w = -1, h = -1;
+        YTexturedStyle::GetElementSize(*c.element, w, h);
+        EXPECT_EQ(c.w, w) << c.what;
+        EXPECT_EQ(c.h, h) << c.what;
+    }
+}
+
+TEST(TexturedDrawing, TheWordsOfTheStyleValues) {
+    EXPECT_EQ("deflayoutspace", ToStd(YStyleValueToText(0)));
+    EXPECT_EQ("checkboxiconsize", ToStd(YStyleValueToText(18)));
+    EXPECT_EQ("windowbordersizey", ToStd(YStyleValueToText(26)));
+    for (int32 bad : {-1, 27})
+        EXPECT_THROW(YStyleValueToText(bad), YException) << bad;
 }
 
 TEST_F(TexturedTest, AButtonIsDrawnInEachOfItsStates) {
@@ -348,15 +487,8 @@ TEST_F(TexturedTest, AButtonIsDrawnInEachOfItsStates) {
 }
 
 TEST_F(TexturedTest, TrackerValueBoxAndTrack) {
-    TexturedSpec spec;
-    spec.pack.pictures["box"] = {4, YColor{0, 0, 0, 255}};
-    spec.elements["tracker"] =
-        "<tracker enablevaluebutton=\"1\"><image><normal color=\"FFFFFFFF\" Gradient=\"0\"/></image>"
-        "<selector><normal color=\"FF0000FF\" Gradient=\"0\"/></selector>"
-        "<valuebutton><normal minimalsizebycorners=\"1\"><image id=\"box\" minw=\"74\"/></normal></valuebutton>"
-        "</tracker>";
     YTexturedStyle style;
-    LoadTextured(style, spec);
+    LoadTextured(style, TrackerSpec(YColor{0, 0, 0, 255}, 74));
     YControl tracker;
     tracker.controltype = YControlType::Tracker;
     tracker.captiontype = YCaptionType::None;
@@ -415,6 +547,52 @@ TEST_F(TexturedTest, RotatorTreeAndRows) {
     for (const std::string& call : drawer.calls)
         radius2 = radius2 || call.rfind("circle 4,4 r2", 0) == 0;
     EXPECT_TRUE(radius2);
+}
+
+TEST_F(TexturedTest, AnElementRaisesTheSizesOfItsControlType) {
+    TexturedSpec spec;
+    YTexturedStyle style;
+    LoadTextured(style, spec);
+    const auto before = style.DefaultControlSize(YControlType::Switcher);
+    YStyleStateImage element;
+    element.width = before.x + 5;
+    element.height = 1;
+    style.RaiseControlSizes(element, YControlType::Switcher);
+    EXPECT_EQ(before.x + 5, style.DefaultControlSize(YControlType::Switcher).x);
+    EXPECT_EQ(before.y, style.DefaultControlSize(YControlType::Switcher).y) << "never lowered";
+    EXPECT_EQ(before.x + 5, style.MinimalControlSize(YControlType::Switcher).x);
+    style.RaiseControlSizes(element, YControlType::kCount);  // no such type: nothing
+}
+
+TEST_F(TexturedTest, ATrackerBarFillsFromP1ToP2AndShowsTheValueBoxOnlyWhenItFits) {
+    YTexturedStyle style;
+    LoadTextured(style, TrackerSpec(YColor{0, 0, 255, 255}, 20));
+    YStyleTrackSet& set = const_cast<YStyleTrackSet&>(style.Tables().tracker);
+    YControl tracker;
+    tracker.controltype = YControlType::Tracker;
+    struct Case {
+        int32 width;
+        int32 fillColumn;  // p1 = p2 = 0.5
+        bool box;
+    };
+    // The box is 20 wide: from 26 columns (1.3 x 20) on it takes x2 - 20 .. x2
+    // and the bar ends one column before it; at 25 the whole bar is track.
+    for (const Case& c : {Case{40, 9, true}, Case{26, 2, true}, Case{25, 12, false}}) {
+        SCOPED_TRACE(c.width);
+        YBitmap canvas(c.width, 6);
+        canvas.Fill(YColor{0, 0, 0, 255});
+        StateDrawer drawer(&canvas);
+        style.DrawTrackerBar(set, drawer, &tracker, 0.5, 0.5, 0, 0, c.width - 1, 5, 1);
+        int32 filled = 0;
+        for (int32 x = 0; x < c.width; ++x)
+            if (Pixel(canvas, x, 3).red == 255 && Pixel(canvas, x, 3).green == 0)
+                ++filled;
+        EXPECT_EQ(1, filled);
+        EXPECT_EQ(255, Pixel(canvas, c.fillColumn, 3).red);
+        EXPECT_EQ(0, Pixel(canvas, c.fillColumn, 3).green);
+        EXPECT_EQ(c.box, Pixel(canvas, c.width - 1, 3).green < 128) << "the box, else the track";
+        EXPECT_EQ(c.width, drawer.GetClipRect().right + 1) << "the clip comes back";
+    }
 }
 
 TEST_F(TexturedTest, APackWhoseHeaderClaimsMoreThanItHoldsIsRefused) {
@@ -477,6 +655,19 @@ TEST_F(TexturedTest, TheBuiltInPackDrawsEveryControlOfTheInstaller) {
     EXPECT_GT(t.checkIcons.on.width, 1);
     EXPECT_GT(style.GetCaptionHeight(YControlType::Window, YCaptionType::Normal, false), 10);
     EXPECT_GT(style.GetStdFont(YStdFont::Bold, nullptr, 0)->Height(), 1.0);
+    // Every standard icon and message-box picture shows something: a button
+    // of an icon alone (an information box's OK) is never blank.
+    const auto inked = [](const YBitmap* picture) {
+        if (picture == nullptr || picture->width < 8 || picture->height < 8) return false;
+        for (int32 y = 0; y < picture->height; ++y)
+            for (int32 x = 0; x < picture->width; ++x)
+                if (picture->PixelAt(x, y)[3] != 0) return true;
+        return false;
+    };
+    for (int32 i = 0; i < YStdIcon::kCount; ++i)
+        EXPECT_TRUE(inked(style.GetStdIcon(i, nullptr, 0))) << "icon " << i;
+    for (int32 i = 0; i < YStdBitmap::kCount; ++i)
+        EXPECT_TRUE(inked(style.GetStdBitmap(i, nullptr, 0))) << "picture " << i;
 }
 
 }  // namespace

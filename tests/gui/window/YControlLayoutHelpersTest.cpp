@@ -2,20 +2,10 @@
 
 #include "YLayoutFixture.h"
 #include "core/YException.h"
+#include "gui/style/YCaptionButton.h"
 #include "gui/window/YLayoutGrid.h"
 
 using Flag = YControl::Flag;
-
-namespace {
-
-// Stand-ins for caption buttons: only their addresses are used.
-YCaptionButton* const kButtonWithHelp = reinterpret_cast<YCaptionButton*>(0x1000);
-YCaptionButton* const kButtonWithoutHelp = reinterpret_cast<YCaptionButton*>(0x2000);
-
-}  // namespace
-
-// The caption buttons' answer, as their class gives it.
-bool YCaptionButtonOffersHelp(YCaptionButton* button) { return button == kButtonWithHelp; }
 
 namespace {
 
@@ -163,6 +153,9 @@ TEST_F(HelpersTest, TheWorkAreaNeedsAWindowSystem) {
 }
 
 TEST_F(HelpersTest, TheHelpButtonGoesOnlyWhenThereIsNoHelpToShow) {
+    YCaptionButton withHelp(YString("a"), nullptr, YString("Explains"));
+    YCaptionButton hiddenWithHelp(YString("b"), nullptr, YString("Explains"), YCaptionButton::kEnabled);
+    YCaptionButton withoutHelp(YString("c"), nullptr);
     struct Case {
         const char* what;
         int32 captiontype;
@@ -184,8 +177,9 @@ TEST_F(HelpersTest, TheHelpButtonGoesOnlyWhenThereIsNoHelpToShow) {
         {"a hidden child with help", 2, 15, false, false, "", 2, nullptr, 7},
         {"a grouping child", 2, 15, false, false, "", 3, nullptr, 15},
         {"grouping: children not asked", 2, 15, false, true, "", 1, nullptr, 7},
-        {"a caption button with help", 2, 15, false, false, "", 0, kButtonWithHelp, 15},
-        {"a caption button without help", 2, 15, false, false, "", 0, kButtonWithoutHelp, 7},
+        {"a caption button with help", 2, 15, false, false, "", 0, &withHelp, 15},
+        {"a hidden caption button with help", 2, 15, false, false, "", 0, &hiddenWithHelp, 7},
+        {"a caption button without help", 2, 15, false, false, "", 0, &withoutHelp, 7},
     };
     for (const Case& k : cases) {
         YControl* c = Child("c", 10, 10);

@@ -7,36 +7,13 @@
 #include "YWindowTestKit.h"
 #include "app/YSynchronizationObject.h"
 #include "core/YException.h"
+#include "gui/style/YCaptionButton.h"
 #include "gui/window/YControlMessage.h"
 #include "io/YFile.h"
 #include "io/YXmlItem.h"
 #include "tests/support/YTestSupport.h"
 
 using Flag = YControl::Flag;
-
-// What state saving needs of a caption button, for the seams below.
-struct FakeCaptionButton {
-    const char* name;
-    bool toggle;
-    uint8 cell;
-    uint8 pushed;
-};
-
-bool YCaptionButtonToggleState(YCaptionButton* button, YString& name, bool& state) {
-    FakeCaptionButton* b = reinterpret_cast<FakeCaptionButton*>(button);
-    if (!b->toggle)
-        return false;
-    name = YString(b->name);
-    state = b->cell != 0;
-    return true;
-}
-
-void YCaptionButtonRestoreState(YCaptionButton* button, bool state) {
-    FakeCaptionButton* b = reinterpret_cast<FakeCaptionButton*>(button);
-    b->pushed = 1;
-    if ((b->cell != 0) != state)
-        b->cell = state ? 1 : 0;
-}
 
 namespace {
 
@@ -161,12 +138,16 @@ TEST_F(StateTest, ToggleCaptionButtonsAloneAreWorthSavingAndComeBackPushed) {
     YControl* w = Window("main");
     w->SetFlag(Flag::SaveWindowPosSize, false);
     YControl* panel = Child(w, "panel", 10, 10);
-    FakeCaptionButton enabled{"enabled", true, 1, 0};
-    FakeCaptionButton push{"push", false, 1, 0};
-    FakeCaptionButton solo{"solo", true, 0, 0};
-    panel->AppendCaptionButton(reinterpret_cast<YCaptionButton*>(&enabled));
-    panel->AppendCaptionButton(reinterpret_cast<YCaptionButton*>(&push));
-    panel->AppendCaptionButton(reinterpret_cast<YCaptionButton*>(&solo));
+    // A toggle bound to its owner's byte, a push button, a toggle keeping its
+    // own state; the panel owns them.
+    int8 enabledCell = 1;
+    using B = YCaptionButton;
+    auto* enabled = new B(YString("enabled"), nullptr, YString(), B::kVisible | B::kSwitchable, &enabledCell);
+    auto* push = new B(YString("push"), nullptr, YString(), B::kVisible | B::kSwitched);
+    auto* solo = new B(YString("solo"), nullptr, YString(), B::kVisible | B::kSwitchable);
+    panel->AppendCaptionButton(enabled);
+    panel->AppendCaptionButton(push);
+    panel->AppendCaptionButton(solo);
 
     YXmlItem item;
     EXPECT_TRUE(w->SaveState(item));
@@ -178,14 +159,13 @@ TEST_F(StateTest, ToggleCaptionButtonsAloneAreWorthSavingAndComeBackPushed) {
 
     sub->SetAttribute(YString("enabled"), YString("0"));
     sub->RemoveAttribute(YString("solo"));  // missing: the current state stays
-    solo.cell = 1;
+    solo->StoreState(true);
     w->LoadState(item);
-    EXPECT_EQ(enabled.cell, 0);
-    EXPECT_EQ(enabled.pushed, 1);
-    EXPECT_EQ(solo.cell, 1);
-    EXPECT_EQ(solo.pushed, 1);
-    EXPECT_EQ(push.pushed, 0);
-    panel->captionButtons.Clear();
+    EXPECT_EQ(enabledCell, 0);
+    EXPECT_EQ(enabled->pushed, 1);
+    EXPECT_TRUE(solo->IsOn());
+    EXPECT_EQ(solo->pushed, 1);
+    EXPECT_EQ(push->pushed, 0);
     delete w;
 }
 

@@ -110,3 +110,58 @@ TEST(YRunCommandTest, TheUpdateStepInstallsTheOfferedUpdates) {
     for (const char* picture : {"update-1-offer.png", "update-3-done.png"})
         EXPECT_TRUE(IsPng(sandbox + "/screens/" + picture)) << picture;
 }
+
+namespace {
+
+// Runs the sample's update-information installer (a copy beside the
+// sandbox) with the sandbox's folders; a script drives its window when given.
+Outcome RunUpdateInformation(const std::string& sandbox, const std::string& script) {
+    const std::string bundle = ytest::TempDir() + "/SampleUpdate.app";
+    if (!fs::exists(bundle)) fs::copy(YBUILD_DIR "/samples/SampleUpdate.app", bundle, fs::copy_options::recursive);
+    std::string command = "HOME='" + sandbox + "' YLIB_ROOT='" + sandbox + "/root' YLIB_ELEVATION=direct ";
+    if (script.empty()) {
+        command += "YLIB_WS= YLIB_WS_SCRIPT= ";
+    } else {
+        ytest::WriteFile(ytest::TempDir() + "/update.ysc", script);
+        command += "YLIB_WS=headless YLIB_WS_SCRIPT='" + ytest::TempDir() + "/update.ysc' ";
+    }
+    command += "'" + bundle + "/Contents/MacOS/setup.bin' 2>&1";
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return outcome;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, n);
+    const int status = pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+}  // namespace
+
+TEST(YRunCommandTest, TheUpdateInformationInstallerUpdatesTheProductAndBecomesItsCopy) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    fs::create_directories(sandbox + "/root");
+    // No product yet: the box says so and nothing is made in its place.
+    const Outcome absent = RunUpdateInformation(sandbox, "");
+    EXPECT_NE(std::string::npos,
+              absent.output.find("Error: The product to update is not installed in \"" + product + "\".")) << absent.output;
+    EXPECT_FALSE(fs::exists(product + "/setup.app"));
+
+    ASSERT_EQ(0, RunStep("install").status);
+    const std::string copy = product + "/setup.app/Contents/MacOS/setup.bin";
+    fs::permissions(copy, fs::perms::owner_all);
+    // Install, then close the update's own note and the closing box.
+    const Outcome update = RunUpdateInformation(sandbox,
+                                                "wait-window updateinstaller\nclick updateinstaller_Process\n"
+                                                "wait 60000\nkey Return\nwait 2000\nkey Return\nwait 2000\n");
+    EXPECT_EQ(1, update.status) << update.output;
+    EXPECT_EQ(ytest::ReadFile(YBUILD_DIR "/samples/SampleUpdate.app/Contents/MacOS/setup.bin"), ytest::ReadFile(copy));
+    EXPECT_NE(std::string::npos, ytest::ReadFile(product + "/readme.txt").find("update 1.1")) << update.output;
+    EXPECT_NE(std::string::npos, ytest::ReadFile(product + "/setup.state").find("time=\"2026-03-01 12:00:00.000\""));
+    struct stat st;
+    ASSERT_EQ(0, stat(copy.c_str(), &st));
+    EXPECT_EQ(0755, int(st.st_mode & 0777));
+    EXPECT_FALSE(fs::exists(product + "/setup.app/Contents/Resources/setup.dat"));
+}

@@ -36,7 +36,7 @@ const char* const kWizard = "";
 // question in the output tell the two apart.
 const char* const kUninstaller = "Error: Could not find required attribute (mainpath).\n";
 const char* const kUpdateSearch = kUninstaller;
-const char* const kUpdateInformation = "Error: The update installer of this update is not available in this build.\n";
+const char* const kUpdateInformation = "Error: Could not find required subitem (directory).\n";
 // The web downloader over a definition without mirrors, and without a file name.
 const char* const kWebDownloader =
     "Progress: Searching for a mirror server...\nError: No mirrors have been found. Please check your internet connection or try later.\n";

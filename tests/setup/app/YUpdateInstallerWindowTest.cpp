@@ -148,11 +148,18 @@ TEST_F(YUpdateInstallerWindowTest, InstallsTheUpdatesThenTheTickedPackageInOrder
     window->packagesList->SetCheck(0, 1, false);
     window->UpdateSummary();
     setupwindowtest::ProgressRecorder seen(window->progressSink, window->fileProgress, window->processingText);
+    setupwindowtest::ProgressRecorder items(window->progressSink, window->totalProgress, window->fileInfoText);
     Then([this] { Click(window->installButton); });
     AnswerBox();  // "showinfo", from the waiting thread
     AnswerBox();  // the end
     EXPECT_EQ(1, window->ShowModal(nullptr));
     EXPECT_EQ((std::vector<std::string>{"Two is in|", "Updates has been successfuly installed."}), boxes);
+    // The total bar counts the three items, through the sink: the third
+    // began after two, and the end fills it.
+    ASSERT_FALSE(items.bars.empty());
+    EXPECT_EQ(3.0, items.bars.back().maximum);
+    EXPECT_NEAR(2.0 / 3.0, items.bars.back().fraction, 1e-9);
+    EXPECT_NEAR(1.0, window->totalProgress->GetPosition(), 1e-9);
     // The last package's bytes ("Pack") filled the file bar during the run.
     ASSERT_FALSE(seen.bars.empty());
     EXPECT_EQ(4.0, seen.bars.back().maximum);

@@ -11,6 +11,7 @@
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YUninstallThread.h"
 #include "tests/setup/engine/YInstallationFixture.h"
+#include "tests/setup/engine/YProgressLog.h"
 
 using namespace enginetest;
 
@@ -217,6 +218,8 @@ TEST(YSafeRunTest, AFaultAtAnyStepLeavesTheStateBeforeTheInstallation) {
         {Main("Files/sub/b.txt"), FileOp::Write, ENOSPC},
         {Main("Files/sub/b.txt"), FileOp::Flush, EIO},
         {Main("Files/sub/b.txt"), FileOp::Rename, EIO},
+        // The folder itself, synced once its renames are done.
+        {Main("Files/sub"), FileOp::Flush, EIO},
         {Main("Files/Tool.app/Contents/MacOS"), FileOp::CreateFolder, EACCES},
         {Main("setup.app/Contents/MacOS/setup.bin"), FileOp::Write, ENOSPC},
         {Main("setup.state"), FileOp::Flush, EIO},
@@ -300,24 +303,6 @@ TEST(YSafeRunTest, AKilledRunIsUndoneOrFinishedByTheNextRun) {
     YInstallRun::Recover(Text(ytest::RootDir() + kMain));
     EXPECT_EQ(installed, Take());
 }
-
-// Records the texts, and the bars' last positions in compact form.
-class ProgressLog : public YInstallProgress {
-public:
-    std::vector<std::string> texts;
-    int bars = 0;
-    std::string lastTotal;
-    void SetStatusText(const YString& text) override { texts.push_back("status " + Utf8(text)); }
-    void SetItemText(const YString& text) override { texts.push_back("item " + Utf8(text)); }
-    void SetInfoText(const YString& text, bool markup) override {
-        texts.push_back(std::string(markup ? "markup " : "info ") + Utf8(text));
-    }
-    void SetFileBar(int64, int64, int64) override { ++bars; }
-    void SetTotalBar(int64 minimum, int64 maximum, int64 position) override {
-        ++bars;
-        lastTotal = std::to_string(minimum) + ".." + std::to_string(maximum) + " at " + std::to_string(position);
-    }
-};
 
 TEST(YSafeRunTest, RunsShowTheirProgressInOrder) {
     ProgressLog log;

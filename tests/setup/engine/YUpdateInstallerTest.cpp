@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/setup/engine/YEngineFixture.h"
+#include "tests/setup/engine/YProgressLog.h"
 #include "tests/setup/engine/YServerReplies.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/engine/YThreadEndListener.h"
@@ -325,6 +326,27 @@ TEST(YUpdateInstallerTest, AnUpdateMergesItsTreesInstallsThemAndRecordsItsTime) 
     EXPECT_EQ(kInstalled, Utf8(run.installer->installedTime.ToText()) + ".0");
 }
 
+TEST(YUpdateInstallerTest, AnUpdateShowsItsProgressInOrder) {
+    install::Run run(R"(<update name="Fix" time="2024-02-02 08:00:00.25"/>)");
+    ProgressLog log;
+    run.installer->progress = &log;
+    EXPECT_FALSE(run.Install(Package(install::kPackage)));
+    const std::string main = T("product/main");
+    EXPECT_EQ((std::vector<std::string>{
+                  "markup <b>Installing <i>Fix</i>...",
+                  "item Installing Fix...",
+                  // Four files: the enabled copy's counts too.
+                  "item creating file " + main + "/new.txt (0 of 4)",
+                  "item creating directory " + main + "/d (1 of 4)",
+                  "item creating file " + main + "/d/x.txt (1 of 4)",
+                  "item creating file " + T("product/plugins") + "/Synth.component (2 of 4)",
+                  "item creating file " + T("product/copyon") + "/Synth.component (3 of 4)",
+                  "item Updating installation state...",
+              }),
+              log.texts);
+    EXPECT_LT(0, log.bars);
+}
+
 TEST(YUpdateInstallerTest, AComponentThePackageHasNoTreeForIsNotRewrittenFromItsData) {
     // The second component's entry lies in the installer's library; read
     // from the package, the same offsets would give other bytes.
@@ -511,6 +533,33 @@ TEST(YUpdateInstallerTest, AKilledUpdateIsUndoneByTheNextRun) {
     }
 }
 
+TEST(YUpdateInstallerTest, NoFileIsReplacedBeforeEveryEntryHasBeenReadAndChecked) {
+    // Killed while the last entry's data is being written: the files before
+    // it are written and checked, but none is in place yet.
+    install::Run run(R"(<update name="Fix" time="2025-02-02 08:00:00.0"/>)");
+    ytest::WriteFile(T("product/main/new.txt"), "previous");
+    const pid_t child = fork();
+    if (child == 0) {
+        YPlatform::FailFileOperation(T("product/copyon/Synth.component.ysetup-new"), YPlatform::kKillProcess,
+                                     YPlatform::FileOp::Open);
+        try {
+            run.Install(Package(install::kPackage));
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ("previous", Read("product/main/new.txt"));
+    EXPECT_EQ("fresh", Read("product/main/new.txt.ysetup-new"));
+    EXPECT_FALSE(Exists("product/main/d/x.txt"));
+    YInstallRun::Recover(Text(T("product")));
+    EXPECT_EQ("previous", Read("product/main/new.txt"));
+    EXPECT_FALSE(Exists("product/main/new.txt.ysetup-new"));
+    EXPECT_FALSE(Exists("product/main/d"));
+}
+
 TEST(YUpdateInstallerTest, AStopRequestBetweenEntriesUndoesTheItemAndSaysSo) {
     install::Run run(R"(<update name="Fix" time="2025-02-02 08:00:00.0"/>)");
     ytest::WriteFile(T("product/main/new.txt"), "previous");
@@ -538,6 +587,26 @@ TEST(YUpdateInstallerTest, AServerThatStallsEndsAtTheRequestDeadline) {
     const std::string message = MessageOf([&] { installer.DownloadFromServer(YString("op=getindex"), output); });
     EXPECT_EQ(0u, message.find("No data arrived from the network within")) << message;
     EXPECT_LT(YPlatform::MonotonicMilliseconds() - start, 10000u);  // not the 30 s read time-out
+}
+
+TEST(YUpdateInstallerTest, AReplyHeaderThatTricklesInEndsAtTheRequestDeadline) {
+    // A byte every 100 ms keeps each wait short, but not the whole request.
+    HttpServer server;
+    ytest::HttpReply reply;
+    reply.bytes = "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 7\r\n\r\n<index>";
+    reply.pieceSize = 1;
+    reply.pieceDelay = 100;
+    server.AddReply(reply);
+    WriteState(R"(updateaddress="127.0.0.1/p")");
+    ScriptedFeedback feedback;
+    Installer installer(feedback);
+    installer.UseServer(server);
+    installer.requestDeadline = 500;
+    YMemoryStream output;
+    const uint64_t start = YPlatform::MonotonicMilliseconds();
+    const std::string message = MessageOf([&] { installer.DownloadFromServer(YString("op=getindex"), output); });
+    EXPECT_EQ(0u, message.find("No data arrived from the network within")) << message;
+    EXPECT_LT(YPlatform::MonotonicMilliseconds() - start, 3000u);  // the header alone takes 6 s
 }
 
 TEST(YUpdateInstallerTest, AfterInstallingTheItemSpeaksRunsAndMayAskForAnExit) {

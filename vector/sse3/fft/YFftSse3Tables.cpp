@@ -24,23 +24,6 @@ extern "C" uint8_t* t7_ipps_initTabTwdBase_32f(int order, float* table) {
   return AlignUp32(table + quarter + 1);
 }
 
-extern "C" uint8_t* t7_ipps_initTabTwd_L1_32f(int length, const float* sine, int sineOrder, float* table) {
-  if (length <= 3) return reinterpret_cast<uint8_t*>(table);
-  float* out = table;
-  for (int d = (length % 2 == 0) ? 4 : 5; d <= length; d += 2) {
-    const int64_t positions = (int64_t(1) << d) / 4;
-    for (int64_t g = 0; g < positions; g += 4) {
-      for (int m = 1; m <= 3; ++m) {
-        for (int lane = 0; lane < 4; ++lane) {
-          Twiddle(sine, sineOrder, d, m * (g + lane), &out[8 * (m - 1) + lane], &out[8 * (m - 1) + 4 + lane]);
-        }
-      }
-      out += 24;
-    }
-  }
-  return AlignUp32(table + 2 * (int64_t(1) << length));
-}
-
 extern "C" uint8_t* t7_ipps_initTabBitRevNorm(int length, int32_t* table) {
   if (length < 2) return reinterpret_cast<uint8_t*>(table);
   const int64_t count = int64_t(1) << (length - 2);

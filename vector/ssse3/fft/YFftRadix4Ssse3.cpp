@@ -1,446 +1,71 @@
-// Radix-4 engines of the ssse3 build. The stages run in a quad-split work
-// area (four real parts, then four imaginary parts, per group of four
-// positions) so every twiddle product is plain vector arithmetic.
-#include <tmmintrin.h>
-
+// Radix-4 engines of the ssse3 build (vector/YFftRadix4Engines.h) on cache
+// blocks of 2048 positions, and the cores of two interleaved transforms.
 #include <cstring>
 
-#include "vector/YFftTables.h"
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/ssse3/fft/YFftSsse3.h"
 
-namespace {
+#define YFFT_RADIX4_BLOCK 2048
+#include "vector/YFftRadix4Engines.h"
 
-struct Quad {
-  __m128 re, im;
-};
-
-inline Quad Add(Quad a, Quad b) { return {_mm_add_ps(a.re, b.re), _mm_add_ps(a.im, b.im)}; }
-inline Quad Sub(Quad a, Quad b) { return {_mm_sub_ps(a.re, b.re), _mm_sub_ps(a.im, b.im)}; }
-// a - i b and a + i b.
-inline Quad SubI(Quad a, Quad b) { return {_mm_add_ps(a.re, b.im), _mm_sub_ps(a.im, b.re)}; }
-inline Quad AddI(Quad a, Quad b) { return {_mm_sub_ps(a.re, b.im), _mm_add_ps(a.im, b.re)}; }
-
-template <bool kInverse>
-inline Quad Mul(Quad b, const float* w) {
-  const __m128 wr = _mm_load_ps(w), wi = _mm_load_ps(w + 4);
-  if (kInverse) {
-    return {_mm_add_ps(_mm_mul_ps(b.re, wr), _mm_mul_ps(b.im, wi)),
-            _mm_sub_ps(_mm_mul_ps(b.im, wr), _mm_mul_ps(b.re, wi))};
-  }
-  return {_mm_sub_ps(_mm_mul_ps(b.re, wr), _mm_mul_ps(b.im, wi)),
-          _mm_add_ps(_mm_mul_ps(b.im, wr), _mm_mul_ps(b.re, wi))};
+extern "C" uint8_t* YV8(ipps_initTabTwd_L1_32f)(int order, const float* base, int baseOrder, float* dst) {
+  return YFftRadix4::Radix4Twiddles(order, base, baseOrder, dst);
 }
 
-// Group holding position p (a multiple of 4).
-inline Quad Load(const float* w, int64_t p) { return {_mm_load_ps(w + 2 * p), _mm_load_ps(w + 2 * p + 4)}; }
-inline void Store(float* w, int64_t p, Quad q) {
-  _mm_store_ps(w + 2 * p, q.re);
-  _mm_store_ps(w + 2 * p + 4, q.im);
+extern "C" void YV8(ipps_cRadix4Fwd_32fc)(float* data, int n, const float* tw, float* work, int format) {
+  YFftRadix4::BitReversedEngine<false>(data, n, tw, work, format);
 }
 
-// Four-point butterfly (a, b, c, d) -> y0..y3.
-template <bool kInverse>
-inline void Butterfly4(Quad a, Quad b, Quad c, Quad d, Quad y[4]) {
-  const Quad s0 = Add(a, b), d0 = Sub(a, b), s1 = Add(c, d), d1 = Sub(c, d);
-  y[0] = Add(s0, s1);
-  y[2] = Sub(s0, s1);
-  y[1] = kInverse ? AddI(d0, d1) : SubI(d0, d1);
-  y[3] = kInverse ? SubI(d0, d1) : AddI(d0, d1);
+extern "C" void YV8(ipps_cRadix4Inv_32fc)(float* data, int n, const float* tw, float* work, int format) {
+  YFftRadix4::BitReversedEngine<true>(data, n, tw, work, format);
 }
 
-// Radix-4 step on the four legs A, B, C, D with lane twiddles w (24 floats).
-template <bool kInverse>
-inline void Radix4(Quad& A, Quad& B, Quad& C, Quad& D, const float* w) {
-  const Quad yB = Mul<kInverse>(B, w + 8);  // the leg at offset e takes w2
-  const Quad yC = Mul<kInverse>(C, w);
-  const Quad yD = Mul<kInverse>(D, w + 16);
-  const Quad u = Add(A, yB), v = Sub(A, yB), s = Add(yC, yD), t = Sub(yC, yD);
-  A = Add(u, s);
-  C = Sub(u, s);
-  B = kInverse ? AddI(v, t) : SubI(v, t);
-  D = kInverse ? SubI(v, t) : AddI(v, t);
-}
-
-// Radix-4 stage of length L (>= 16) over positions [start, start + count).
-template <bool kInverse, typename Out>
-void Radix4Stage(float* W, int64_t start, int64_t count, int64_t L, const float* section, Out out) {
-  const int64_t e = L / 4;
-  for (int64_t g = start; g < start + count; g += L) {
-    for (int64_t k = 0; k < e; k += 4) {
-      Quad A = Load(W, g + k), B = Load(W, g + e + k), C = Load(W, g + 2 * e + k), D = Load(W, g + 3 * e + k);
-      Radix4<kInverse>(A, B, C, D, section + 6 * k);
-      out(g + k, A);
-      out(g + e + k, B);
-      out(g + 2 * e + k, C);
-      out(g + 3 * e + k, D);
-    }
-  }
-}
-
-template <bool kInverse, typename Out>
-void Radix2Stage(float* W, int64_t n, const float* section, Out out) {
-  const int64_t e = n / 2;
-  for (int64_t k = 0; k < e; k += 4) {
-    const Quad A = Load(W, k);
-    const Quad yB = Mul<kInverse>(Load(W, e + k), section + 2 * k);
-    out(k, Add(A, yB));
-    out(e + k, Sub(A, yB));
-  }
-}
-
-// Transposes four groups so lane m of result j is lane j of group m.
-inline void Transpose(Quad q[4]) {
-  _MM_TRANSPOSE4_PS(q[0].re, q[1].re, q[2].re, q[3].re);
-  _MM_TRANSPOSE4_PS(q[0].im, q[1].im, q[2].im, q[3].im);
-}
-
-// Reads four complex values at the given float offsets of an interleaved array.
-inline Quad Gather(const float* x, int64_t i0, int64_t i1, int64_t i2, int64_t i3) {
-  return {_mm_setr_ps(x[2 * i0], x[2 * i1], x[2 * i2], x[2 * i3]),
-          _mm_setr_ps(x[2 * i0 + 1], x[2 * i1 + 1], x[2 * i2 + 1], x[2 * i3 + 1])};
-}
-
-inline int64_t SectionFloats(int64_t L) { return 6 * (L / 4); }
-
-// Output writers of the final stage.
-struct ToWork {
-  float* w;
-  void operator()(int64_t p, Quad q) const { Store(w, p, q); }
-};
-struct ToInterleaved {
-  float* d;
-  bool aligned;
-  void operator()(int64_t p, Quad q) const {
-    const __m128 lo = _mm_unpacklo_ps(q.re, q.im), hi = _mm_unpackhi_ps(q.re, q.im);
-    if (aligned) {
-      _mm_store_ps(d + 2 * p, lo);
-      _mm_store_ps(d + 2 * p + 4, hi);
-    } else {
-      _mm_storeu_ps(d + 2 * p, lo);
-      _mm_storeu_ps(d + 2 * p + 4, hi);
-    }
-  }
-};
-struct ToQuadSplit {
-  float* d;
-  bool aligned;
-  void operator()(int64_t p, Quad q) const {
-    if (aligned) {
-      Store(d, p, q);
-    } else {
-      _mm_storeu_ps(d + 2 * p, q.re);
-      _mm_storeu_ps(d + 2 * p + 4, q.im);
-    }
-  }
-};
-
-// Stages from length 64 (or from 16 when pass 1 stopped at length 4) to the
-// end, the final one writing through `out`. Stages up to length 1024 run on
-// blocks of 2048 positions when n is larger.
-template <bool kInverse, typename Pass1, typename Out>
-void Stages(float* W, int64_t n, const float* tw, bool pass1DoesLength16, Pass1 pass1, bool pass1PerBlock,
-            Out out) {
-  int bits = 0;
-  while ((int64_t(1) << bits) < n) ++bits;
-  const int64_t lastRadix4 = (bits % 2 == 0) ? n : n / 2;  // largest radix-4 length
-  const ToWork inPlace{W};
-  const int64_t block = n > 2048 ? 2048 : n;
-  if (!pass1PerBlock) pass1(int64_t(0), n);
-  // Stages inside one block (lengths up to min(1024, lastRadix4) when blocked).
-  const int64_t blockLimit = n > 2048 ? 1024 : lastRadix4;
-  for (int64_t b = 0; b < n; b += block) {
-    if (pass1PerBlock) pass1(b, block);
-    const float* section = tw;
-    for (int64_t L = 16; L <= blockLimit; L *= 4) {
-      const bool skip = (L == 16 && pass1DoesLength16);
-      const bool final = (L == n);
-      if (!skip) {
-        if (final) {
-          Radix4Stage<kInverse>(W, b, block, L, section, out);
-        } else {
-          Radix4Stage<kInverse>(W, b, block, L, section, inPlace);
-        }
-      }
-      section += SectionFloats(L);
-    }
-  }
-  if (n > 2048 || (bits % 2 == 1)) {
-    const float* section = tw;
-    for (int64_t L = 16; L <= blockLimit; L *= 4) section += SectionFloats(L);
-    if (n > 2048) {
-      for (int64_t L = 4096; L <= lastRadix4; L *= 4) {
-        if (L == n) {
-          Radix4Stage<kInverse>(W, 0, n, L, section, out);
-        } else {
-          Radix4Stage<kInverse>(W, 0, n, L, section, inPlace);
-        }
-        section += SectionFloats(L);
-      }
-    }
-    if (bits % 2 == 1) Radix2Stage<kInverse>(W, n, section, out);
-  }
-}
-
-// Bit-reversed input: butterflies of length 4 and the stage of length 16 on
-// each run of 16 positions, read from `data` into the work area.
-template <bool kInverse>
-void BitReversedEngine(float* data, int n, const float* tw, float* work, int format) {
-  const bool dataAligned = (reinterpret_cast<uintptr_t>(data) & 15) == 0;
-  float* W = dataAligned ? data : work;
-  auto pass1 = [&](int64_t start, int64_t count) {
-    for (int64_t p = start; p < start + count; p += 16) {
-      Quad q[4];
-      for (int m = 0; m < 4; ++m) {
-        const float* s = data + 2 * (p + 4 * m);
-        const __m128 lo = _mm_loadu_ps(s), hi = _mm_loadu_ps(s + 4);
-        q[m] = {_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))};
-      }
-      Transpose(q);  // q[j] lane m = position 4m + j
-      Quad y[4];
-      Butterfly4<kInverse>(q[0], q[1], q[2], q[3], y);
-      Transpose(y);  // y[m] = quadruple m after the butterflies
-      Radix4<kInverse>(y[0], y[1], y[2], y[3], tw);
-      for (int m = 0; m < 4; ++m) Store(W, p + 4 * m, y[m]);
-    }
-  };
-  const bool outAligned = dataAligned;
-  if (format == 1) {
-    Stages<kInverse>(W, n, tw, true, pass1, true, ToInterleaved{data, outAligned});
-  } else {
-    Stages<kInverse>(W, n, tw, true, pass1, true, ToQuadSplit{data, outAligned});
-  }
-}
-
-// Fixed e^(-2 pi i k / 8), k = 0..3, of the 8-point path.
-const float kR = 0.70710683f;
-
-template <bool kInverse>
-void Direct8(const float* x, float* out) {
-  // E from (x0, x4, x2, x6), O from (x1, x5, x3, x7), four lanes each.
-  float re[8], im[8];
-  for (int i = 0; i < 8; ++i) {
-    re[i] = x[2 * i];
-    im[i] = x[2 * i + 1];
-  }
-  Quad E[4], O[4];
-  auto one = [](float r, float i) { return Quad{_mm_set_ss(r), _mm_set_ss(i)}; };
-  Butterfly4<kInverse>(one(re[0], im[0]), one(re[4], im[4]), one(re[2], im[2]), one(re[6], im[6]), E);
-  Butterfly4<kInverse>(one(re[1], im[1]), one(re[5], im[5]), one(re[3], im[3]), one(re[7], im[7]), O);
-  alignas(16) const float wr[4] = {1.0f, kR, 0.0f, -kR};
-  alignas(16) const float wi[4] = {0.0f, -kR, -1.0f, -kR};
-  float res[16];
-  for (int k = 0; k < 4; ++k) {
-    const float br = _mm_cvtss_f32(O[k].re), bi = _mm_cvtss_f32(O[k].im);
-    const float ar = _mm_cvtss_f32(E[k].re), ai = _mm_cvtss_f32(E[k].im);
-    float pr, pi;
-    if (kInverse) {
-      pr = br * wr[k] + bi * wi[k];
-      pi = bi * wr[k] - br * wi[k];
-    } else {
-      pr = br * wr[k] - bi * wi[k];
-      pi = bi * wr[k] + br * wi[k];
-    }
-    res[2 * k] = ar + pr;
-    res[2 * k + 1] = ai + pi;
-    res[2 * k + 8] = ar - pr;
-    res[2 * k + 9] = ai - pi;
-  }
-  for (int i = 0; i < 16; ++i) out[i] = res[i];
-}
-
-// Sources of the natural-order pass 1: value i of an interleaved array (every
-// `step`-th value) or of two planes.
-struct InterleavedSource {
-  const float* x;
-  int64_t step;
-  Quad Gather(const int64_t* j, int64_t add) const {
-    return {_mm_setr_ps(x[2 * step * (j[0] + add)], x[2 * step * (j[1] + add)], x[2 * step * (j[2] + add)],
-                        x[2 * step * (j[3] + add)]),
-            _mm_setr_ps(x[2 * step * (j[0] + add) + 1], x[2 * step * (j[1] + add) + 1],
-                        x[2 * step * (j[2] + add) + 1], x[2 * step * (j[3] + add) + 1])};
-  }
-};
-struct PlaneSource {
-  const float* re;
-  const float* im;
-  int64_t step;
-  Quad Gather(const int64_t* j, int64_t add) const {
-    return {_mm_setr_ps(re[step * (j[0] + add)], re[step * (j[1] + add)], re[step * (j[2] + add)],
-                        re[step * (j[3] + add)]),
-            _mm_setr_ps(im[step * (j[0] + add)], im[step * (j[1] + add)], im[step * (j[2] + add)],
-                        im[step * (j[3] + add)])};
-  }
-};
-struct ToPlanes {
-  float* re;
-  float* im;
-  void operator()(int64_t p, Quad q) const {
-    _mm_storeu_ps(re + p, q.re);
-    _mm_storeu_ps(im + p, q.im);
-  }
-};
-
-// Group at position P = 4k gets the butterfly of x[j], x[j + n/2],
-// x[j + n/4], x[j + 3n/4] with j = rev(P) = bitRev[k] / 2; then the stages.
-template <bool kInverse, typename Source, typename Out>
-void NaturalStages(const Source& src, float* W, int n, const float* tw, const int32_t* bitRev, Out out) {
-  const int64_t half = n / 2, quarter = n / 4;
-  auto pass1 = [&](int64_t, int64_t) {
-    for (int64_t P = 0; P < n; P += 16) {
-      int64_t j[4];
-      for (int m = 0; m < 4; ++m) j[m] = bitRev[P / 4 + m] / 2;
-      Quad y[4];
-      Butterfly4<kInverse>(src.Gather(j, 0), src.Gather(j, half), src.Gather(j, quarter),
-                           src.Gather(j, half + quarter), y);
-      Transpose(y);
-      for (int m = 0; m < 4; ++m) Store(W, P + 4 * m, y[m]);
-    }
-  };
-  Stages<kInverse>(W, n, tw, false, pass1, false, out);
-}
-
-template <bool kInverse>
-void NaturalEngine(const float* src, float* dst, int n, const float* tw, const int32_t* bitRev, float* work) {
-  if (n == 8) {
-    Direct8<kInverse>(src, dst);
-    return;
-  }
-  const bool dstAligned = (reinterpret_cast<uintptr_t>(dst) & 15) == 0;
-  float* W = (src != dst && dstAligned) ? dst : work;
-  NaturalStages<kInverse>(InterleavedSource{src, 1}, W, n, tw, bitRev, ToInterleaved{dst, dstAligned});
-}
-
-template <bool kInverse>
-void NaturalPlanes(const float* sre, const float* sim, float* dre, float* dim, int n, const float* tw,
-                   const int32_t* bitRev, float* work) {
-  if (n == 8) {
-    float in[16], out[16];
-    for (int i = 0; i < 8; ++i) {
-      in[2 * i] = sre[i];
-      in[2 * i + 1] = sim[i];
-    }
-    Direct8<kInverse>(in, out);
-    for (int i = 0; i < 8; ++i) {
-      dre[i] = out[2 * i];
-      dim[i] = out[2 * i + 1];
-    }
-    return;
-  }
-  NaturalStages<kInverse>(PlaneSource{sre, sim, 1}, work, n, tw, bitRev, ToPlanes{dre, dim});
-}
-
-template <bool kInverse>
-void BitReversedPlanes(float* re, float* im, int n, const float* tw, float* work) {
-  float* W = work;
-  auto pass1 = [&](int64_t start, int64_t count) {
-    for (int64_t p = start; p < start + count; p += 16) {
-      Quad q[4];
-      for (int m = 0; m < 4; ++m) q[m] = {_mm_loadu_ps(re + p + 4 * m), _mm_loadu_ps(im + p + 4 * m)};
-      Transpose(q);
-      Quad y[4];
-      Butterfly4<kInverse>(q[0], q[1], q[2], q[3], y);
-      Transpose(y);
-      Radix4<kInverse>(y[0], y[1], y[2], y[3], tw);
-      for (int m = 0; m < 4; ++m) Store(W, p + 4 * m, y[m]);
-    }
-  };
-  Stages<kInverse>(W, n, tw, true, pass1, true, ToPlanes{re, im});
-}
-
-// Transforms of length q of x[4r] and x[4r + 1], quad-split, one after the
-// other: straight into `area` (2q positions, 16-byte aligned), then copied to
-// `dst` when that is another array.
-template <bool kInverse, typename MakeSource>
-void Core(MakeSource make, float* area, float* dst, int q, const float* tw, const int32_t* bitRev) {
-  for (int h = 0; h < 2; ++h) {
-    float* half = area + 2 * int64_t(h) * q;
-    NaturalStages<kInverse>(make(h), half, q, tw, bitRev, ToWork{half});
-  }
-  if (dst != area) std::memcpy(dst, area, 16 * size_t(q));
-}
-
-}  // namespace
-
-extern "C" uint8_t* v8_ipps_initTabTwd_L1_32f(int order, const float* base, int baseOrder, float* dst) {
-  const int64_t D = int64_t(1) << order;
-  float* p = dst;
-  if (order > 3) {
-    const int stages = (order - 2) / 2;
-    int lengthOrder = 4;
-    for (int s = 0; s < stages; ++s, lengthOrder += 2) {
-      const int64_t L = int64_t(1) << lengthOrder;
-      for (int64_t k0 = 0; k0 < L / 4; k0 += 4, p += 24) {
-        for (int j = 0; j < 4; ++j) {
-          for (int m = 1; m <= 3; ++m) {
-            YFft::Twiddle(base, baseOrder, lengthOrder, m * (k0 + j), &p[8 * (m - 1) + j], &p[8 * (m - 1) + 4 + j]);
-          }
-        }
-      }
-    }
-    if (order % 2 == 1) {
-      for (int64_t k0 = 0; k0 < D / 2; k0 += 4, p += 8) {
-        for (int j = 0; j < 4; ++j) YFft::Twiddle(base, baseOrder, order, k0 + j, &p[j], &p[4 + j]);
-      }
-    }
-  }
-  const uintptr_t end = reinterpret_cast<uintptr_t>(dst) + uintptr_t(8 * D);
-  return reinterpret_cast<uint8_t*>((end + 31) & ~uintptr_t(31));
-}
-
-extern "C" void v8_ipps_cRadix4Fwd_32fc(float* data, int n, const float* tw, float* work, int format) {
-  BitReversedEngine<false>(data, n, tw, work, format);
-}
-
-extern "C" void v8_ipps_cRadix4Inv_32fc(float* data, int n, const float* tw, float* work, int format) {
-  BitReversedEngine<true>(data, n, tw, work, format);
-}
-
-extern "C" void v8_ipps_cRadix4FwdNorm_32fc(const float* src, float* dst, int n, const float* tw,
+extern "C" void YV8(ipps_cRadix4FwdNorm_32fc)(const float* src, float* dst, int n, const float* tw,
                                             const int32_t* bitRev, float* work) {
-  NaturalEngine<false>(src, dst, n, tw, bitRev, work);
+  YFftRadix4::NaturalEngine<false>(src, dst, n, tw, bitRev, work);
 }
 
-extern "C" void v8_ipps_cRadix4InvNorm_32fc(const float* src, float* dst, int n, const float* tw,
+extern "C" void YV8(ipps_cRadix4InvNorm_32fc)(const float* src, float* dst, int n, const float* tw,
                                             const int32_t* bitRev, float* work) {
-  NaturalEngine<true>(src, dst, n, tw, bitRev, work);
+  YFftRadix4::NaturalEngine<true>(src, dst, n, tw, bitRev, work);
 }
 
-extern "C" void v8_ipps_crRadix4Fwd_32f(float* re, float* im, int n, const float* tw, float* work) {
-  BitReversedPlanes<false>(re, im, n, tw, work);
+extern "C" void YV8(ipps_crRadix4Fwd_32f)(float* re, float* im, int n, const float* tw, float* work) {
+  YFftRadix4::BitReversedPlanes<false>(re, im, n, tw, work);
 }
 
-extern "C" void v8_ipps_crRadix4Inv_32f(float* re, float* im, int n, const float* tw, float* work) {
-  BitReversedPlanes<true>(re, im, n, tw, work);
+extern "C" void YV8(ipps_crRadix4Inv_32f)(float* re, float* im, int n, const float* tw, float* work) {
+  YFftRadix4::BitReversedPlanes<true>(re, im, n, tw, work);
 }
 
-extern "C" void v8_ipps_crRadix4FwdNorm_32f(const float* sre, const float* sim, float* dre, float* dim, int n,
+extern "C" void YV8(ipps_crRadix4FwdNorm_32f)(const float* sre, const float* sim, float* dre, float* dim, int n,
                                             const float* tw, const int32_t* bitRev, float* work) {
-  NaturalPlanes<false>(sre, sim, dre, dim, n, tw, bitRev, work);
+  YFftRadix4::NaturalPlanes<false>(sre, sim, dre, dim, n, tw, bitRev, work);
 }
 
-extern "C" void v8_ipps_crRadix4InvNorm_32f(const float* sre, const float* sim, float* dre, float* dim, int n,
+extern "C" void YV8(ipps_crRadix4InvNorm_32f)(const float* sre, const float* sim, float* dre, float* dim, int n,
                                             const float* tw, const int32_t* bitRev, float* work) {
-  NaturalPlanes<true>(sre, sim, dre, dim, n, tw, bitRev, work);
+  YFftRadix4::NaturalPlanes<true>(sre, sim, dre, dim, n, tw, bitRev, work);
 }
 
-extern "C" void v8_ipps_cFftFwd_CoreMT_32fc(const float* src, float* dst, int q, const float* tw,
+extern "C" void YV8(ipps_cFftFwd_CoreMT_32fc)(const float* src, float* dst, int q, const float* tw,
                                             const int32_t* bitRev, float* work) {
   const bool direct = src != dst && (reinterpret_cast<uintptr_t>(dst) & 15) == 0;
-  Core<false>([&](int h) { return InterleavedSource{src + 2 * h, 4}; }, direct ? dst : work, dst, q, tw, bitRev);
+  YFftRadix4::Core<false>([&](int h) { return YFftRadix4::InterleavedSource{src + 2 * h, 4}; }, direct ? dst : work, dst, q, tw, bitRev);
 }
 
-extern "C" void v8_ipps_cFftInv_CoreMT_32fc(const float* src, float* dst, int q, const float* tw,
+extern "C" void YV8(ipps_cFftInv_CoreMT_32fc)(const float* src, float* dst, int q, const float* tw,
                                             const int32_t* bitRev, float* work) {
   const bool direct = src != dst && (reinterpret_cast<uintptr_t>(dst) & 15) == 0;
-  Core<true>([&](int h) { return InterleavedSource{src + 2 * h, 4}; }, direct ? dst : work, dst, q, tw, bitRev);
+  YFftRadix4::Core<true>([&](int h) { return YFftRadix4::InterleavedSource{src + 2 * h, 4}; }, direct ? dst : work, dst, q, tw, bitRev);
 }
 
-extern "C" void v8_ipps_crFftFwd_CoreMT_32f(const float* re, const float* im, float* work, int q, const float* tw,
+extern "C" void YV8(ipps_crFftFwd_CoreMT_32f)(const float* re, const float* im, float* work, int q, const float* tw,
                                             const int32_t* bitRev) {
-  Core<false>([&](int h) { return PlaneSource{re + h, im + h, 4}; }, work, work, q, tw, bitRev);
+  YFftRadix4::Core<false>([&](int h) { return YFftRadix4::PlaneSource{re + h, im + h, 4}; }, work, work, q, tw, bitRev);
 }
 
-extern "C" void v8_ipps_crFftInv_CoreMT_32f(const float* re, const float* im, float* work, int q, const float* tw,
+extern "C" void YV8(ipps_crFftInv_CoreMT_32f)(const float* re, const float* im, float* work, int q, const float* tw,
                                             const int32_t* bitRev) {
-  Core<true>([&](int h) { return PlaneSource{re + h, im + h, 4}; }, work, work, q, tw, bitRev);
+  YFftRadix4::Core<true>([&](int h) { return YFftRadix4::PlaneSource{re + h, im + h, 4}; }, work, work, q, tw, bitRev);
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/YFftReal.h"
 #include "vector/YFftSpec.h"
 #include "vector/YFftTables.h"
@@ -44,7 +45,7 @@ Sizes SizesFor(int order) {
     work = A(8 * d) + 32;
   } else if (order >= 19) {
     int32_t spec, init, w;
-    v8_ipps_getSizesTwd_Large_32f(order - 1, &spec, &init, &w);
+    YV8(ipps_getSizesTwd_Large_32f)(order - 1, &spec, &init, &w);
     T = spec;
     work = int64_t(w) + 32;
   }
@@ -71,14 +72,14 @@ void Scale(float* data, int64_t count, float f) {
 
 typedef void (*Kernel)(const float*, float*);
 typedef void (*ScaledKernel)(const float*, float*, float);
-const Kernel kFwd[5] = {v8_ipps_rFFT_1_32f, v8_ipps_rFFT_2_32f, v8_ipps_rFFTfwd_4_32f, v8_ipps_rFFTfwd_8_32f,
-                        v8_ipps_rFFTfwd_16_32f};
-const ScaledKernel kFwdScaled[5] = {v8_ipps_rFFT_1_scale_32f, v8_ipps_rFFT_2_scale_32f, v8_ipps_rFFTfwd_4_scale_32f,
-                                    v8_ipps_rFFTfwd_8_scale_32f, v8_ipps_rFFTfwd_16_scale_32f};
-const Kernel kInv[5] = {v8_ipps_rFFT_1_32f, v8_ipps_rFFT_2_32f, v8_ipps_rFFTinv_4_32f, v8_ipps_rFFTinv_8_32f,
-                        v8_ipps_rFFTinv_16_32f};
-const ScaledKernel kInvScaled[5] = {v8_ipps_rFFT_1_scale_32f, v8_ipps_rFFT_2_scale_32f, v8_ipps_rFFTinv_4_scale_32f,
-                                    v8_ipps_rFFTinv_8_scale_32f, v8_ipps_rFFTinv_16_scale_32f};
+const Kernel kFwd[5] = {YV8(ipps_rFFT_1_32f), YV8(ipps_rFFT_2_32f), YV8(ipps_rFFTfwd_4_32f), YV8(ipps_rFFTfwd_8_32f),
+                        YV8(ipps_rFFTfwd_16_32f)};
+const ScaledKernel kFwdScaled[5] = {YV8(ipps_rFFT_1_scale_32f), YV8(ipps_rFFT_2_scale_32f), YV8(ipps_rFFTfwd_4_scale_32f),
+                                    YV8(ipps_rFFTfwd_8_scale_32f), YV8(ipps_rFFTfwd_16_scale_32f)};
+const Kernel kInv[5] = {YV8(ipps_rFFT_1_32f), YV8(ipps_rFFT_2_32f), YV8(ipps_rFFTinv_4_32f), YV8(ipps_rFFTinv_8_32f),
+                        YV8(ipps_rFFTinv_16_32f)};
+const ScaledKernel kInvScaled[5] = {YV8(ipps_rFFT_1_scale_32f), YV8(ipps_rFFT_2_scale_32f), YV8(ipps_rFFTinv_4_scale_32f),
+                                    YV8(ipps_rFFTinv_8_scale_32f), YV8(ipps_rFFTinv_16_scale_32f)};
 
 // The caller's work buffer (aligned up), one of our own for this call, or none.
 class WorkArea {
@@ -114,7 +115,7 @@ int32_t Check(const float* src, float* dst, const FFTSpec_R_32f* spec) {
 
 }  // namespace
 
-extern "C" int32_t v8_ippsFFTGetSize_R_32f(int32_t order, int32_t flag, int32_t, int32_t* specSize,
+extern "C" int32_t YV8(ippsFFTGetSize_R_32f)(int32_t order, int32_t flag, int32_t, int32_t* specSize,
                                            int32_t* initSize, int32_t* bufferSize) {
   if (order < 0 || order > 30) return YVec::kBadFftOrder;
   if (!specSize || !initSize || !bufferSize) return YVec::kNullPointer;
@@ -127,7 +128,7 @@ extern "C" int32_t v8_ippsFFTGetSize_R_32f(int32_t order, int32_t flag, int32_t,
   return YVec::kOk;
 }
 
-extern "C" int32_t v8_ippsFFTInit_R_32f(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint,
+extern "C" int32_t YV8(ippsFFTInit_R_32f)(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint,
                                         uint8_t* specMemory, uint8_t* initMemory) {
   if (!specOut) return YVec::kNullPointer;
   if (order < 0 || order > 27) return YVec::kBadFftOrder;
@@ -163,7 +164,7 @@ extern "C" int32_t v8_ippsFFTInit_R_32f(FFTSpec_R_32f** specOut, int32_t order, 
     uint8_t* scratch = nullptr;
     if (order >= 11) {
       float* own = reinterpret_cast<float*>(AlignPtr(initMemory));
-      scratch = v8_ipps_initTabTwdBase_32f(order, own);
+      scratch = YV8(ipps_initTabTwdBase_32f)(order, own);
       base = own;
       baseOrder = order;
     }
@@ -181,18 +182,18 @@ extern "C" int32_t v8_ippsFFTInit_R_32f(FFTSpec_R_32f** specOut, int32_t order, 
       rev[quarter] = 0;
       uint8_t* twiddles = AlignPtr(reinterpret_cast<uint8_t*>(rev + quarter + 1));
       spec->radix4 = OffsetOf(spec, twiddles);
-      end = v8_ipps_initTabTwd_L1_32f(c, base, baseOrder, reinterpret_cast<float*>(twiddles));
+      end = YV8(ipps_initTabTwd_L1_32f)(c, base, baseOrder, reinterpret_cast<float*>(twiddles));
       spec->workSize = int32_t(A(8 * (N / 2)));
     } else if (order >= 19) {
       spec->bitReversal = uint32_t(kHeaderBytes);
       const int64_t d = N / 2;
       uint8_t* first = AlignPtr(header + kHeaderBytes + A((d / 4) * 4 + 4));
-      end = v8_ipps_initTabTwd_Large_32f(spec, c, base, baseOrder, first, scratch);
+      end = YV8(ipps_initTabTwd_Large_32f)(spec, c, base, baseOrder, first, scratch);
     }
     spec->forwardRecombination = OffsetOf(spec, end);
-    end = v8_ipps_initTabTwdRealRec_32f(order, base, baseOrder, reinterpret_cast<float*>(end));
+    end = YV8(ipps_initTabTwdRealRec_32f)(order, base, baseOrder, reinterpret_cast<float*>(end));
     spec->inverseRecombination = OffsetOf(spec, end);
-    v8_ipps_initTabTwdCcsRec_32f(order, base, baseOrder, reinterpret_cast<float*>(end));
+    YV8(ipps_initTabTwdCcsRec_32f)(order, base, baseOrder, reinterpret_cast<float*>(end));
   }
   // The identifier goes in last: a refused record stays unusable.
   spec->id = kSpecId;
@@ -205,10 +206,10 @@ extern "C" int32_t v8_ippsFFTInit_R_32f(FFTSpec_R_32f** specOut, int32_t order, 
   return YVec::kOk;
 }
 
-extern "C" int32_t v8_ippsFFTInitAlloc_R_32f(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint) {
+extern "C" int32_t YV8(ippsFFTInitAlloc_R_32f)(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint) {
   if (!specOut) return YVec::kNullPointer;
   int32_t specSize, initSize, bufferSize;
-  int32_t status = v8_ippsFFTGetSize_R_32f(order, flag, hint, &specSize, &initSize, &bufferSize);
+  int32_t status = YV8(ippsFFTGetSize_R_32f)(order, flag, hint, &specSize, &initSize, &bufferSize);
   if (status != YVec::kOk) return status;
   uint8_t* memory = static_cast<uint8_t*>(ippMalloc(specSize));
   if (!memory) return YVec::kNoMemory;
@@ -221,7 +222,7 @@ extern "C" int32_t v8_ippsFFTInitAlloc_R_32f(FFTSpec_R_32f** specOut, int32_t or
     }
   }
   FFTSpec_R_32f* spec = nullptr;
-  status = v8_ippsFFTInit_R_32f(&spec, order, flag, hint, memory, scratch);
+  status = YV8(ippsFFTInit_R_32f)(&spec, order, flag, hint, memory, scratch);
   ippFree(scratch);
   if (status != YVec::kOk) {
     ippFree(memory);
@@ -238,7 +239,7 @@ extern "C" int32_t v8_ippsFFTInitAlloc_R_32f(FFTSpec_R_32f** specOut, int32_t or
   return YVec::kOk;
 }
 
-extern "C" int32_t v8_ippsFFTFree_R_32f(FFTSpec_R_32f* spec) {
+extern "C" int32_t YV8(ippsFFTFree_R_32f)(FFTSpec_R_32f* spec) {
   if (!spec) return YVec::kNullPointer;
   OwnedSpecs& owned = Owned();
   std::lock_guard<std::mutex> guard(owned.lock);
@@ -252,14 +253,14 @@ extern "C" int32_t v8_ippsFFTFree_R_32f(FFTSpec_R_32f* spec) {
   return YVec::kOk;
 }
 
-extern "C" int32_t v8_ippsFFTGetBufSize_R_32f(const FFTSpec_R_32f* spec, int32_t* size) {
+extern "C" int32_t YV8(ippsFFTGetBufSize_R_32f)(const FFTSpec_R_32f* spec, int32_t* size) {
   if (!size || !spec) return YVec::kNullPointer;
   if (spec->id != kSpecId) return YVec::kWrongContext;
   *size = spec->workSize > 0 ? spec->workSize + 32 : 0;
   return YVec::kOk;
 }
 
-extern "C" int32_t v8_ippsFFTFwd_RToPerm_32f(const float* src, float* dst, const FFTSpec_R_32f* spec,
+extern "C" int32_t YV8(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, const FFTSpec_R_32f* spec,
                                              uint8_t* buffer) {
   const int32_t status = Check(src, dst, spec);
   if (status != YVec::kOk) return status;
@@ -278,24 +279,24 @@ extern "C" int32_t v8_ippsFFTFwd_RToPerm_32f(const float* src, float* dst, const
   const int64_t N = int64_t(1) << order;
   const int d = int(N / 2);
   if (order == 5) {
-    scaled ? v8_ipps_cFFTfwd_16_scale_32fc(src, dst, spec->scale) : v8_ipps_cFFTfwd_16_32fc(src, dst);
+    scaled ? YV8(ipps_cFFTfwd_16_scale_32fc)(src, dst, spec->scale) : YV8(ipps_cFFTfwd_16_32fc)(src, dst);
   } else if (order == 6) {
-    scaled ? v8_ipps_cFFTfwd_32_scale_32fc(src, dst, spec->scale) : v8_ipps_cFFTfwd_32_32fc(src, dst);
+    scaled ? YV8(ipps_cFFTfwd_32_scale_32fc)(src, dst, spec->scale) : YV8(ipps_cFFTfwd_32_32fc)(src, dst);
   } else if (order <= 18) {
-    v8_ipps_cRadix4FwdNorm_32fc(src, dst, d, TableAt<const float>(spec, spec->radix4),
+    YV8(ipps_cRadix4FwdNorm_32fc)(src, dst, d, TableAt<const float>(spec, spec->radix4),
                                 TableAt<const int32_t>(spec, spec->bitReversal), work.Get());
     if (scaled) Scale(dst, N, spec->scale);
   } else {
-    v8_ipps_cFftFwd_Large_32fc(spec, src, dst, order - 1, reinterpret_cast<uint8_t*>(work.Get()));
+    YV8(ipps_cFftFwd_Large_32fc)(spec, src, dst, order - 1, reinterpret_cast<uint8_t*>(work.Get()));
   }
   const float t0 = dst[0], t1 = dst[1];
   dst[0] = t0 + t1;
   dst[1] = t0 - t1;
-  v8_ipps_cRealRecombine_32f(dst, d, 1, TableAt<const float>(spec, spec->forwardRecombination));
+  YV8(ipps_cRealRecombine_32f)(dst, d, 1, TableAt<const float>(spec, spec->forwardRecombination));
   return YVec::kOk;
 }
 
-extern "C" int32_t v8_ippsFFTInv_PermToR_32f(const float* src, float* dst, const FFTSpec_R_32f* spec,
+extern "C" int32_t YV8(ippsFFTInv_PermToR_32f)(const float* src, float* dst, const FFTSpec_R_32f* spec,
                                              uint8_t* buffer) {
   const int32_t status = Check(src, dst, spec);
   if (status != YVec::kOk) return status;
@@ -316,17 +317,17 @@ extern "C" int32_t v8_ippsFFTInv_PermToR_32f(const float* src, float* dst, const
   const float s0 = src[0], s1 = src[1];
   dst[0] = s0 + s1;
   dst[1] = s0 - s1;
-  v8_ipps_cCcsRecombine_32f(src, dst, d, -1, TableAt<const float>(spec, spec->inverseRecombination));
+  YV8(ipps_cCcsRecombine_32f)(src, dst, d, -1, TableAt<const float>(spec, spec->inverseRecombination));
   if (order == 5) {
-    scaled ? v8_ipps_cFFTinv_16_scale_32fc(dst, dst, spec->scale) : v8_ipps_cFFTinv_16_32fc(dst, dst);
+    scaled ? YV8(ipps_cFFTinv_16_scale_32fc)(dst, dst, spec->scale) : YV8(ipps_cFFTinv_16_32fc)(dst, dst);
   } else if (order == 6) {
-    scaled ? v8_ipps_cFFTinv_32_scale_32fc(dst, dst, spec->scale) : v8_ipps_cFFTinv_32_32fc(dst, dst);
+    scaled ? YV8(ipps_cFFTinv_32_scale_32fc)(dst, dst, spec->scale) : YV8(ipps_cFFTinv_32_32fc)(dst, dst);
   } else if (order <= 18) {
-    v8_ipps_cRadix4InvNorm_32fc(dst, dst, d, TableAt<const float>(spec, spec->radix4),
+    YV8(ipps_cRadix4InvNorm_32fc)(dst, dst, d, TableAt<const float>(spec, spec->radix4),
                                 TableAt<const int32_t>(spec, spec->bitReversal), work.Get());
     if (scaled) Scale(dst, N, spec->scale);
   } else {
-    v8_ipps_cFftInv_Large_32fc(spec, dst, dst, order - 1, reinterpret_cast<uint8_t*>(work.Get()));
+    YV8(ipps_cFftInv_Large_32fc)(spec, dst, dst, order - 1, reinterpret_cast<uint8_t*>(work.Get()));
   }
   return YVec::kOk;
 }

@@ -1,5 +1,6 @@
 // Recombination passes of the ssse3 real transform and their tables: four
 // (k, n-k) pairs per step, in the lane order the loads deliver.
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/ssse3/fft/YFftSsse3.h"
 
 #include <tmmintrin.h>
@@ -80,15 +81,15 @@ inline void StoreBack(float* p, int64_t m4, __m128 re, __m128 im, bool lastStep)
 
 }  // namespace
 
-extern "C" uint8_t* v8_ipps_initTabTwdRealRec_32f(int order, const float* base, int baseOrder, float* dst) {
+extern "C" uint8_t* YV8(ipps_initTabTwdRealRec_32f)(int order, const float* base, int baseOrder, float* dst) {
   return BuildTable<true>(order, base, baseOrder, dst);
 }
 
-extern "C" uint8_t* v8_ipps_initTabTwdCcsRec_32f(int order, const float* base, int baseOrder, float* dst) {
+extern "C" uint8_t* YV8(ipps_initTabTwdCcsRec_32f)(int order, const float* base, int baseOrder, float* dst) {
   return BuildTable<false>(order, base, baseOrder, dst);
 }
 
-extern "C" void v8_ipps_cRealRecombine_32f(float* data, int n, int, const float* table) {
+extern "C" void YV8(ipps_cRealRecombine_32f)(float* data, int n, int, const float* table) {
   const int64_t steps = n / 8;
   for (int64_t t = 0; t < steps; ++t) {
     const int64_t k1 = 4 * t + 1;
@@ -109,7 +110,7 @@ extern "C" void v8_ipps_cRealRecombine_32f(float* data, int n, int, const float*
   data[n + 1] = -data[n + 1];
 }
 
-extern "C" void v8_ipps_cCcsRecombine_32f(const float* src, float* dst, int n, int, const float* table) {
+extern "C" void YV8(ipps_cCcsRecombine_32f)(const float* src, float* dst, int n, int, const float* table) {
   // Value n/2 is read before the loop: the source may be the destination.
   const float mr = src[n], mi = src[n + 1];
   const int64_t steps = n / 8;

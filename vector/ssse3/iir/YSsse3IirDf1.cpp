@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/ssse3/iir/YSsse3Iir.h"
 
 namespace {
@@ -14,7 +15,7 @@ struct Df1Run {
 
 // y = (((B1 x1 + B2 x2) + P2 y2) + P1 y1) + B0 x, with the weights read from
 // the block table (B2, B1, B0, P2, P1 are the first lane of groups 0, 1, 2, 6, 7).
-inline float v8_onwsIIRBQDF1Step_32f(Df1Run& r, const float* t, float x) {
+inline float YV8(onwsIIRBQDF1Step_32f)(Df1Run& r, const float* t, float x) {
   const float y = (((t[4] * r.x1 + t[0] * r.x2) + t[24] * r.y2) + t[28] * r.y1) + t[8] * x;
   r.x2 = r.x1, r.x1 = x, r.y2 = r.y1, r.y1 = y;
   return y;
@@ -53,7 +54,7 @@ void BuildTable(const float* s, float* t) {
 
 extern "C" {
 
-YVecStatus v8_ownsIIRSetTaps_BiQuad_DF1_32f(const float* taps, YVecSsse3IirState* state) {
+YVecStatus YV8(ownsIIRSetTaps_BiQuad_DF1_32f)(const float* taps, YVecSsse3IirState* state) {
   float* norm = static_cast<float*>(state->taps);
   float* tables = static_cast<float*>(state->work);
   for (int32_t k = 0; k < state->sections; ++k) {
@@ -72,11 +73,11 @@ YVecStatus v8_ownsIIRSetTaps_BiQuad_DF1_32f(const float* taps, YVecSsse3IirState
   return YVec::kOk;
 }
 
-void v8_onwsIIRBQDF1_32f(const float* src, float* dst, int32_t len, const float* t, float* delay) {
+void YV8(onwsIIRBQDF1_32f)(const float* src, float* dst, int32_t len, const float* t, float* delay) {
   Df1Run r{delay[0], delay[1], delay[2], delay[3]};
   int32_t i = 0;
   while (i < len && (reinterpret_cast<uintptr_t>(dst + i) & 15) >= 4) {
-    dst[i] = v8_onwsIIRBQDF1Step_32f(r, t, src[i]);
+    dst[i] = YV8(onwsIIRBQDF1Step_32f)(r, t, src[i]);
     ++i;
   }
   for (; i + 4 <= len; i += 4) {
@@ -87,19 +88,19 @@ void v8_onwsIIRBQDF1_32f(const float* src, float* dst, int32_t len, const float*
     std::memcpy(dst + i, y, sizeof y);
     r = Df1Run{x[2], x[3], y[2], y[3]};
   }
-  for (; i < len; ++i) dst[i] = v8_onwsIIRBQDF1Step_32f(r, t, src[i]);
+  for (; i < len; ++i) dst[i] = YV8(onwsIIRBQDF1Step_32f)(r, t, src[i]);
   delay[0] = r.x2, delay[1] = r.x1, delay[2] = r.y2, delay[3] = r.y1;
 }
 
 // Two independent sections side by side.
-void v8_onwsIIRBQDF1_ch2_32f(const float* srcA, const float* srcB, float* dstA, float* dstB, int32_t len,
+void YV8(onwsIIRBQDF1_ch2_32f)(const float* srcA, const float* srcB, float* dstA, float* dstB, int32_t len,
                              const float* tableA, const float* tableB, float* delayA, float* delayB) {
   Df1Run a{delayA[0], delayA[1], delayA[2], delayA[3]};
   Df1Run b{delayB[0], delayB[1], delayB[2], delayB[3]};
   int32_t i = 0;
   while (i < len && (reinterpret_cast<uintptr_t>(dstA + i) & 15) >= 4) {
-    dstA[i] = v8_onwsIIRBQDF1Step_32f(a, tableA, srcA[i]);
-    dstB[i] = v8_onwsIIRBQDF1Step_32f(b, tableB, srcB[i]);
+    dstA[i] = YV8(onwsIIRBQDF1Step_32f)(a, tableA, srcA[i]);
+    dstB[i] = YV8(onwsIIRBQDF1Step_32f)(b, tableB, srcB[i]);
     ++i;
   }
   for (; i + 4 <= len; i += 4) {
@@ -114,19 +115,19 @@ void v8_onwsIIRBQDF1_ch2_32f(const float* srcA, const float* srcB, float* dstA, 
     b = Df1Run{xb[2], xb[3], yb[2], yb[3]};
   }
   for (; i < len; ++i) {
-    dstA[i] = v8_onwsIIRBQDF1Step_32f(a, tableA, srcA[i]);
-    dstB[i] = v8_onwsIIRBQDF1Step_32f(b, tableB, srcB[i]);
+    dstA[i] = YV8(onwsIIRBQDF1Step_32f)(a, tableA, srcA[i]);
+    dstB[i] = YV8(onwsIIRBQDF1Step_32f)(b, tableB, srcB[i]);
   }
   delayA[0] = a.x2, delayA[1] = a.x1, delayA[2] = a.y2, delayA[3] = a.y1;
   delayB[0] = b.x2, delayB[1] = b.x1, delayB[2] = b.y2, delayB[3] = b.y1;
 }
 
-YVecStatus v8_ippsIIRBQDF1_32f(const float* src, float* dst, int32_t len, YVecIirState* state) {
+YVecStatus YV8(ippsIIRBQDF1_32f)(const float* src, float* dst, int32_t len, YVecIirState* state) {
   auto* s = reinterpret_cast<YVecSsse3IirState*>(state);
   const float* tables = static_cast<const float*>(s->work);
   float* delay = static_cast<float*>(s->delay);
   for (int32_t k = 0; k < s->sections; ++k)
-    v8_onwsIIRBQDF1_32f(k == 0 ? src : dst, dst, len, tables + 32 * k, delay + 4 * k);
+    YV8(onwsIIRBQDF1_32f)(k == 0 ? src : dst, dst, len, tables + 32 * k, delay + 4 * k);
   return YVec::kOk;
 }
 

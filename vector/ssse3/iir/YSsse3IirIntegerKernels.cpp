@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/ssse3/iir/YSsse3Iir.h"
 
 // Members of the biquad and arbitrary-order kernel families for double data
@@ -154,104 +155,104 @@ extern "C" {
 
 // ---- biquad family ----
 
-void v8_ownsIIRxBQ_32f_16s(const int16_t* src, float* work, int32_t len, const float* ff) {
+void YV8(ownsIIRxBQ_32f_16s)(const int16_t* src, float* work, int32_t len, const float* ff) {
   XBQ<float>(src, work, len, ff, 4);
 }
-void v8_ownsIIRyBQ_32f_16s(const float* work, float* yf, int32_t len, const float* table, int16_t* dst, int32_t sf) {
+void YV8(ownsIIRyBQ_32f_16s)(const float* work, float* yf, int32_t len, const float* table, int16_t* dst, int32_t sf) {
   const float scale = ScaleF(sf);
   YBQ<float>(work, yf, len, table, [=](int32_t i, float v) { dst[i] = To16(v * scale); });
 }
-void v8_ownsIIRBQOne32f_16s(int16_t x, int16_t* pY, YVecSsse3IirState* s, int32_t sf) {
+void YV8(ownsIIRBQOne32f_16s)(int16_t x, int16_t* pY, YVecSsse3IirState* s, int32_t sf) {
   *pY = To16(OneFloat(static_cast<float>(x), s) * ScaleF(sf));
 }
 
-void v8_ownsIIRxBQ_64f(const double* src, double* work, int32_t len, const double* ff) {
+void YV8(ownsIIRxBQ_64f)(const double* src, double* work, int32_t len, const double* ff) {
   XBQ<double>(src, work, len, ff, 2);
 }
-void v8_ownsIIRyBQ_64f(const double* work, double* dst, int32_t len, const double* table) {
+void YV8(ownsIIRyBQ_64f)(const double* work, double* dst, int32_t len, const double* table) {
   YBQ<double>(work, dst, len, table, [](int32_t, double) {});
 }
-void v8_ownsIIRBQOne_64f(double x, double* pY, YVecSsse3IirState* s) { *pY = OneDouble(x, s); }
+void YV8(ownsIIRBQOne_64f)(double x, double* pY, YVecSsse3IirState* s) { *pY = OneDouble(x, s); }
 
-void v8_ownsIIRxBQ64f_32f(const float* src, double* work, int32_t len, const double* ff) {
+void YV8(ownsIIRxBQ64f_32f)(const float* src, double* work, int32_t len, const double* ff) {
   XBQ<double>(src, work, len, ff, 2);
 }
-void v8_ownsIIRyBQ64f_32f(const double* work, double* ybuf, int32_t len, const double* table, float* dst) {
+void YV8(ownsIIRyBQ64f_32f)(const double* work, double* ybuf, int32_t len, const double* table, float* dst) {
   YBQ<double>(work, ybuf, len, table, [=](int32_t i, double v) { dst[i] = static_cast<float>(v); });
 }
 
-void v8_ownsIIRxBQ64f_16s(const int16_t* src, double* work, int32_t len, const double* ff) {
+void YV8(ownsIIRxBQ64f_16s)(const int16_t* src, double* work, int32_t len, const double* ff) {
   XBQ<double>(src, work, len, ff, 2);
 }
-void v8_ownsIIRyBQ64f_16s(const double* work, double* ybuf, int32_t len, const double* table, int16_t* dst,
+void YV8(ownsIIRyBQ64f_16s)(const double* work, double* ybuf, int32_t len, const double* table, int16_t* dst,
                           int32_t sf) {
   const double scale = ScaleD(sf);
   YBQ<double>(work, ybuf, len, table, [=](int32_t i, double v) { dst[i] = To16(v * scale); });
 }
-void v8_ownsIIRBQOne64f_16s(int16_t x, int16_t* pY, YVecSsse3IirState* s, int32_t sf) {
+void YV8(ownsIIRBQOne64f_16s)(int16_t x, int16_t* pY, YVecSsse3IirState* s, int32_t sf) {
   *pY = To16(OneDouble(x, s) * ScaleD(sf));
 }
 
-void v8_ownsIIRxBQ64f_32s(const int32_t* src, double* work, int32_t len, const double* ff) {
+void YV8(ownsIIRxBQ64f_32s)(const int32_t* src, double* work, int32_t len, const double* ff) {
   XBQ<double>(src, work, len, ff, 2);
 }
-void v8_ownsIIRyBQ64f_32s(const double* work, double* ybuf, int32_t len, const double* table, int32_t* dst,
+void YV8(ownsIIRyBQ64f_32s)(const double* work, double* ybuf, int32_t len, const double* table, int32_t* dst,
                           int32_t sf) {
   const double scale = ScaleD(sf);
   YBQ<double>(work, ybuf, len, table, [=](int32_t i, double v) { dst[i] = To32(v * scale); });
 }
-void v8_ownsIIRBQOne64f_32s(int32_t x, int32_t* pY, YVecSsse3IirState* s, int32_t sf) {
+void YV8(ownsIIRBQOne64f_32s)(int32_t x, int32_t* pY, YVecSsse3IirState* s, int32_t sf) {
   *pY = To32(OneDouble(x, s) * ScaleD(sf));
 }
 
 // ---- arbitrary-order family ----
 
-void v8_ownsIIRxAR32f_16s(const int16_t* src, float* work, int32_t len, const float* ff, int32_t order) {
+void YV8(ownsIIRxAR32f_16s)(const int16_t* src, float* work, int32_t len, const float* ff, int32_t order) {
   XAR<float>(src, work, len, ff, order, 4);
 }
-void v8_ownsIIRyAR32f_16s(const float* work, float* ybuf, int32_t len, const float* table, int32_t order,
+void YV8(ownsIIRyAR32f_16s)(const float* work, float* ybuf, int32_t len, const float* table, int32_t order,
                           int16_t* dst, int32_t sf) {
   const float scale = ScaleF(sf);
   YAR<float>(work, ybuf, len, table, order, [=](int32_t i, float v) { dst[i] = To16(v * scale); });
 }
-void v8_ownsIIRxAR64f_16s(const int16_t* src, double* work, int32_t len, const double* ff, int32_t order) {
+void YV8(ownsIIRxAR64f_16s)(const int16_t* src, double* work, int32_t len, const double* ff, int32_t order) {
   XAR<double>(src, work, len, ff, order, 2);
 }
-void v8_ownsIIRxAR64f_32s(const int32_t* src, double* work, int32_t len, const double* ff, int32_t order) {
+void YV8(ownsIIRxAR64f_32s)(const int32_t* src, double* work, int32_t len, const double* ff, int32_t order) {
   XAR<double>(src, work, len, ff, order, 2);
 }
-void v8_ownsIIRyAR64f_16s(const double* work, double* ybuf, int32_t len, const double* table, int32_t order,
+void YV8(ownsIIRyAR64f_16s)(const double* work, double* ybuf, int32_t len, const double* table, int32_t order,
                           int16_t* dst, int32_t sf) {
   const double scale = ScaleD(sf);
   YAR<double>(work, ybuf, len, table, order, [=](int32_t i, double v) { dst[i] = To16(v * scale); });
 }
-void v8_ownsIIRyAR64f_32s(const double* work, double* ybuf, int32_t len, const double* table, int32_t order,
+void YV8(ownsIIRyAR64f_32s)(const double* work, double* ybuf, int32_t len, const double* table, int32_t order,
                           int32_t* dst, int32_t sf) {
   const double scale = ScaleD(sf);
   YAR<double>(work, ybuf, len, table, order, [=](int32_t i, double v) { dst[i] = To32(v * scale); });
 }
 
-void v8_ownsIIRAROne32f_16s(int16_t x, int16_t* pY, YVecSsse3IirState* s, int32_t sf) {
+void YV8(ownsIIRAROne32f_16s)(int16_t x, int16_t* pY, YVecSsse3IirState* s, int32_t sf) {
   *pY = To16(StepAR<float>(x, s) * ScaleF(sf));
 }
-void v8_ownsIIRAROne32f_16s_32f(int16_t x, int16_t* pY, YVecSsse3IirState* s, int32_t sf, float* yWide) {
+void YV8(ownsIIRAROne32f_16s_32f)(int16_t x, int16_t* pY, YVecSsse3IirState* s, int32_t sf, float* yWide) {
   const float y = StepAR<float>(x, s);
   *yWide = y;
   *pY = To16(y * ScaleF(sf));
 }
-void v8_ownsIIRAROne_64f(double x, double* pY, YVecSsse3IirState* s) { *pY = StepAR<double>(x, s); }
-void v8_ownsIIRAROne64f_16s(int16_t x, int16_t* pY, YVecSsse3IirState* s, int32_t sf) {
+void YV8(ownsIIRAROne_64f)(double x, double* pY, YVecSsse3IirState* s) { *pY = StepAR<double>(x, s); }
+void YV8(ownsIIRAROne64f_16s)(int16_t x, int16_t* pY, YVecSsse3IirState* s, int32_t sf) {
   *pY = To16(StepAR<double>(x, s) * ScaleD(sf));
 }
-void v8_ownsIIRAROne64f_16s_64f(int16_t x, int16_t* pY, YVecSsse3IirState* s, int32_t sf, double* yWide) {
+void YV8(ownsIIRAROne64f_16s_64f)(int16_t x, int16_t* pY, YVecSsse3IirState* s, int32_t sf, double* yWide) {
   const double y = StepAR<double>(x, s);
   *yWide = y;
   *pY = To16(y * ScaleD(sf));
 }
-void v8_ownsIIRAROne64f_32s(int32_t x, int32_t* pY, YVecSsse3IirState* s, int32_t sf) {
+void YV8(ownsIIRAROne64f_32s)(int32_t x, int32_t* pY, YVecSsse3IirState* s, int32_t sf) {
   *pY = To32(StepAR<double>(x, s) * ScaleD(sf));
 }
-void v8_ownsIIRAROne64f_32s_64f(int32_t x, int32_t* pY, YVecSsse3IirState* s, int32_t sf, double* yWide) {
+void YV8(ownsIIRAROne64f_32s_64f)(int32_t x, int32_t* pY, YVecSsse3IirState* s, int32_t sf, double* yWide) {
   const double y = StepAR<double>(x, s);
   *yWide = y;
   *pY = To32(y * ScaleD(sf));

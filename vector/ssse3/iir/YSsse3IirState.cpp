@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorMemory.h"
 #include "vector/ssse3/iir/YSsse3Iir.h"
@@ -7,13 +8,13 @@
 // Scaling by a constant belongs with this build's products; this weak one
 // keeps the order-0 filters whole until that is linked in.
 extern "C" {
-YVecStatus v8_ippsMulC_32f(const float* src, float value, float* dst, int32_t len);
+YVecStatus YV8(ippsMulC_32f)(const float* src, float value, float* dst, int32_t len);
 
-__attribute__((weak)) YVecStatus v8_ippsMulC_32f(const float* src, float value, float* dst, int32_t len) {
+__attribute__((weak)) YVecStatus YV8(ippsMulC_32f)(const float* src, float value, float* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  if (value == 1.0f) return v8_ippsCopy_32f(src, dst, len);
-  if (value == 0.0f) return v8_ippsZero_32f(dst, len);
+  if (value == 1.0f) return YV8(ippsCopy_32f)(src, dst, len);
+  if (value == 0.0f) return YV8(ippsZero_32f)(dst, len);
   for (int32_t i = 0; i < len; ++i) dst[i] = src[i] * value;
   return YVec::kOk;
 }
@@ -140,16 +141,16 @@ YVecStatus SetOrderTaps(const T* taps, YVecSsse3IirState* s) {
 template <typename T>
 YVecStatus InitAlloc(YVecIirState** state, const T* taps, int32_t numBq, const T* delayLine, int32_t id) {
   int32_t size = 0;
-  const YVecStatus sized = sizeof(T) == 4 ? v8_ownsIIRGetStateSize_BiQuad_32f(numBq, &size, id)
-                                          : v8_ownsIIRGetStateSize_BiQuad_64f(numBq, &size, id);
+  const YVecStatus sized = sizeof(T) == 4 ? YV8(ownsIIRGetStateSize_BiQuad_32f)(numBq, &size, id)
+                                          : YV8(ownsIIRGetStateSize_BiQuad_64f)(numBq, &size, id);
   if (sized != YVec::kOk) return sized;
   uint8_t* buffer = static_cast<uint8_t*>(ippMalloc(size));
   if (!buffer) return YVec::kNoMemory;
   YVecStatus status;
   if constexpr (sizeof(T) == 4) {
-    status = v8_ownsIIRInit_BiQuad_32f(state, taps, numBq, delayLine, buffer, id);
+    status = YV8(ownsIIRInit_BiQuad_32f)(state, taps, numBq, delayLine, buffer, id);
   } else {
-    status = v8_ownsIIRInit_BiQuad_64f(state, taps, numBq, delayLine, buffer, id);
+    status = YV8(ownsIIRInit_BiQuad_64f)(state, taps, numBq, delayLine, buffer, id);
   }
   Record(*state)->owned = 1;
   if (status < 0) {
@@ -166,7 +167,7 @@ extern "C" {
 
 // Block lengths are formed in 64 bits; one the allocator cannot be asked for
 // is a memory failure rather than a wrapped, too small block.
-YVecStatus v8_ownsIIRGetStateSize_BiQuad_32f(int32_t numBq, int32_t* size, int32_t id) {
+YVecStatus YV8(ownsIIRGetStateSize_BiQuad_32f)(int32_t numBq, int32_t* size, int32_t id) {
   const int64_t k = HasSecondBuffer(id) ? 2 : 1;
   const int64_t s = numBq;
   // Record, alignment allowance, tables, work area 1 and the second area
@@ -178,7 +179,7 @@ YVecStatus v8_ownsIIRGetStateSize_BiQuad_32f(int32_t numBq, int32_t* size, int32
   return YVec::kOk;
 }
 
-YVecStatus v8_ownsIIRGetStateSize_BiQuad_64f(int32_t numBq, int32_t* size, int32_t id) {
+YVecStatus YV8(ownsIIRGetStateSize_BiQuad_64f)(int32_t numBq, int32_t* size, int32_t id) {
   const int64_t k = HasSecondBuffer(id) ? 2 : 1;
   const int64_t s = numBq;
   const int64_t bytes = 256 * s + R16(40 * s) + R16(16 * s) + 8192 * k + kRecordBytes;
@@ -187,24 +188,24 @@ YVecStatus v8_ownsIIRGetStateSize_BiQuad_64f(int32_t numBq, int32_t* size, int32
   return YVec::kOk;
 }
 
-YVecStatus v8_ownsIIRSetDlyLine_32f(YVecSsse3IirState* s, const float* delayLine) {
+YVecStatus YV8(ownsIIRSetDlyLine_32f)(YVecSsse3IirState* s, const float* delayLine) {
   if (delayLine) {
-    v8_ippsCopy_32f(delayLine, static_cast<float*>(s->delay), s->delayLength);
+    YV8(ippsCopy_32f)(delayLine, static_cast<float*>(s->delay), s->delayLength);
   } else {
-    v8_ippsZero_32f(static_cast<float*>(s->delay), s->delayLength);
+    YV8(ippsZero_32f)(static_cast<float*>(s->delay), s->delayLength);
   }
   return YVec::kOk;
 }
 
-YVecStatus v8_ownsIIRInit_BiQuad_32f(YVecIirState** state, const float* taps, int32_t numBq,
+YVecStatus YV8(ownsIIRInit_BiQuad_32f)(YVecIirState** state, const float* taps, int32_t numBq,
                                      const float* delayLine, uint8_t* buffer, int32_t id) {
   YVecSsse3IirState* s = LayOut<float>(buffer, numBq, id);
   *state = reinterpret_cast<YVecIirState*>(s);
-  v8_ownsIIRSetDlyLine_32f(s, delayLine);
-  return v8_ownsIIRSetTaps_BiQuad_32f(taps, s);
+  YV8(ownsIIRSetDlyLine_32f)(s, delayLine);
+  return YV8(ownsIIRSetTaps_BiQuad_32f)(taps, s);
 }
 
-YVecStatus v8_ownsIIRInit_BiQuad_64f(YVecIirState** state, const double* taps, int32_t numBq,
+YVecStatus YV8(ownsIIRInit_BiQuad_64f)(YVecIirState** state, const double* taps, int32_t numBq,
                                      const double* delayLine, uint8_t* buffer, int32_t id) {
   YVecSsse3IirState* s = LayOut<double>(buffer, numBq, id);
   *state = reinterpret_cast<YVecIirState*>(s);
@@ -213,72 +214,72 @@ YVecStatus v8_ownsIIRInit_BiQuad_64f(YVecIirState** state, const double* taps, i
   } else {
     px_ippsZero_64f(static_cast<double*>(s->delay), s->delayLength);
   }
-  return v8_ownsIIRSetTaps_BiQuad_64f(taps, s);
+  return YV8(ownsIIRSetTaps_BiQuad_64f)(taps, s);
 }
 
-YVecStatus v8_ownsIIRInitAlloc_BiQuad_32f(YVecIirState** state, const float* taps, int32_t numBq,
+YVecStatus YV8(ownsIIRInitAlloc_BiQuad_32f)(YVecIirState** state, const float* taps, int32_t numBq,
                                           const float* delayLine, int32_t id) {
   return InitAlloc<float>(state, taps, numBq, delayLine, id);
 }
 
-YVecStatus v8_ownsIIRInitAlloc_BiQuad_64f(YVecIirState** state, const double* taps, int32_t numBq,
+YVecStatus YV8(ownsIIRInitAlloc_BiQuad_64f)(YVecIirState** state, const double* taps, int32_t numBq,
                                           const double* delayLine, int32_t id) {
   return InitAlloc<double>(state, taps, numBq, delayLine, id);
 }
 
-YVecStatus v8_ownsIIRSetTaps_BiQuad_32f(const float* taps, YVecSsse3IirState* s) {
+YVecStatus YV8(ownsIIRSetTaps_BiQuad_32f)(const float* taps, YVecSsse3IirState* s) {
   return SetBiquadTaps<float>(taps, s);
 }
-YVecStatus v8_ownsIIRSetTaps_BiQuad_64f(const double* taps, YVecSsse3IirState* s) {
+YVecStatus YV8(ownsIIRSetTaps_BiQuad_64f)(const double* taps, YVecSsse3IirState* s) {
   return SetBiquadTaps<double>(taps, s);
 }
-YVecStatus v8_ownsIIRSetTaps_32f(const float* taps, YVecSsse3IirState* s) { return SetOrderTaps<float>(taps, s); }
-YVecStatus v8_ownsIIRSetTaps_64f(const double* taps, YVecSsse3IirState* s) { return SetOrderTaps<double>(taps, s); }
+YVecStatus YV8(ownsIIRSetTaps_32f)(const float* taps, YVecSsse3IirState* s) { return SetOrderTaps<float>(taps, s); }
+YVecStatus YV8(ownsIIRSetTaps_64f)(const double* taps, YVecSsse3IirState* s) { return SetOrderTaps<double>(taps, s); }
 
 // ---- entry points ----
 
-YVecStatus v8_ippsIIRInitAlloc_BiQuad_32f(YVecIirState** state, const float* taps, int32_t numBq,
+YVecStatus YV8(ippsIIRInitAlloc_BiQuad_32f)(YVecIirState** state, const float* taps, int32_t numBq,
                                           const float* delayLine) {
   if (!taps || !state) return YVec::kNullPointer;
   if (numBq <= 0) return YVec::kBadSectionCount;
-  return v8_ownsIIRInitAlloc_BiQuad_32f(state, taps, numBq, delayLine, YVec::kIirBiquad32f);
+  return YV8(ownsIIRInitAlloc_BiQuad_32f)(state, taps, numBq, delayLine, YVec::kIirBiquad32f);
 }
 
-YVecStatus v8_ippsIIRInitAlloc64f_BiQuad_32f(YVecIirState** state, const double* taps, int32_t numBq,
+YVecStatus YV8(ippsIIRInitAlloc64f_BiQuad_32f)(YVecIirState** state, const double* taps, int32_t numBq,
                                              const double* delayLine) {
   if (!taps || !state) return YVec::kNullPointer;
   if (numBq <= 0) return YVec::kBadSectionCount;
-  return v8_ownsIIRInitAlloc_BiQuad_64f(state, taps, numBq, delayLine, YVec::kIirBiquad64f);
+  return YV8(ownsIIRInitAlloc_BiQuad_64f)(state, taps, numBq, delayLine, YVec::kIirBiquad64f);
 }
 
-YVecStatus v8_ippsIIRSetTaps_32f(const float* taps, YVecIirState* state) {
+YVecStatus YV8(ippsIIRSetTaps_32f)(const float* taps, YVecIirState* state) {
   if (!taps || !state) return YVec::kNullPointer;
   YVecSsse3IirState* s = Record(state);
   switch (static_cast<int32_t>(s->id)) {
-    case YVec::kIirOrder32f: return v8_ownsIIRSetTaps_32f(taps, s);
-    case YVec::kIirBiquad32f: return v8_ownsIIRSetTaps_BiQuad_32f(taps, s);
-    case YVec::kIirBiquadDf1_32f: return v8_ownsIIRSetTaps_BiQuad_DF1_32f(taps, s);
+    case YVec::kIirOrder32f: return YV8(ownsIIRSetTaps_32f)(taps, s);
+    case YVec::kIirBiquad32f: return YV8(ownsIIRSetTaps_BiQuad_32f)(taps, s);
+    case YVec::kIirBiquadDf1_32f: return YV8(ownsIIRSetTaps_BiQuad_DF1_32f)(taps, s);
     default: return YVec::kWrongContext;
   }
 }
 
-YVecStatus v8_ippsIIRSetTaps64f_32f(const double* taps, YVecIirState* state) {
+YVecStatus YV8(ippsIIRSetTaps64f_32f)(const double* taps, YVecIirState* state) {
   if (!taps || !state) return YVec::kNullPointer;
   YVecSsse3IirState* s = Record(state);
   switch (static_cast<int32_t>(s->id)) {
-    case YVec::kIirOrder64f: return v8_ownsIIRSetTaps_64f(taps, s);
-    case YVec::kIirBiquad64f: return v8_ownsIIRSetTaps_BiQuad_64f(taps, s);
+    case YVec::kIirOrder64f: return YV8(ownsIIRSetTaps_64f)(taps, s);
+    case YVec::kIirBiquad64f: return YV8(ownsIIRSetTaps_BiQuad_64f)(taps, s);
     default: return YVec::kWrongContext;
   }
 }
 
-YVecStatus v8_ippsIIRFree_32f(YVecIirState* state) {
+YVecStatus YV8(ippsIIRFree_32f)(YVecIirState* state) {
   return Release(state, YVec::kIirOrder32f, YVec::kIirBiquad32f, YVec::kIirBiquadDf1_32f);
 }
-YVecStatus v8_ippsIIRFree64f_32f(YVecIirState* state) {
+YVecStatus YV8(ippsIIRFree64f_32f)(YVecIirState* state) {
   return Release(state, YVec::kIirOrder64f, YVec::kIirBiquad64f, YVec::kIirBiquad64f);
 }
-YVecStatus v8_ippsIIRFree_64f(YVecIirState* state) {
+YVecStatus YV8(ippsIIRFree_64f)(YVecIirState* state) {
   return Release(state, YVec::kIirSignal64fA, YVec::kIirSignal64fB, YVec::kIirSignal64fB);
 }
 

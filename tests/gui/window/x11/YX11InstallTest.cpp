@@ -31,7 +31,7 @@ TEST(X11InstallTest, TheHeadlessScriptInstallsTheSampleThroughRealWindows) {
         "cd '" + sandbox + "' && export HOME='" + sandbox + "' YLIB_ROOT='" + sandbox +
         "/root' YLIB_ELEVATION=direct YLIB_WS=x11 YLIB_WS_SCRIPT='" YSOURCE_DIR "/samples/bundle/install.ysc'; '" +
         build + "/tools/ysample-servers' --root '" + build + "/samples' --quiet >/dev/null 2>&1 & servers=$!; '" + build +
-        "/Setup.app/Contents/MacOS/setup.bin' 2>&1; status=$?; kill $servers; exit $status";
+        "/Setup.app/Contents/MacOS/setup.bin' 2>&1; status=$?; kill $servers; wait $servers; exit $status";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(nullptr, pipe);
     std::string output;

@@ -1,0 +1,18 @@
+// The SSSE3 sources are compiled twice: as the SSSE3 build (prefix v8_) and,
+// with YSSSE3_AS_SSE41 defined, as the SSE4.1 build (prefix p8_), whose
+// functions must be their SSSE3 twins step for step. One source for both
+// keeps the twins from drifting apart. Every exported name of these sources
+// is spelled YV8(name). This header and the headers that hold only
+// declarations may be included again after YSSSE3_AS_SSE41 changes, so that a
+// test can declare both twins.
+#undef YV8_BUILD
+#ifdef YSSSE3_AS_SSE41
+#define YV8_BUILD p8
+#else
+#define YV8_BUILD v8
+#endif
+#define YV8_CAT2(a, b) a##_##b
+#define YV8_CAT(a, b) YV8_CAT2(a, b)
+#define YV8(name) YV8_CAT(YV8_BUILD, name)
+// Hands YV8_BUILD, expanded, to a macro that pastes a build prefix itself.
+#define YV8_APPLY(macro, ...) macro(__VA_ARGS__)
