@@ -41,7 +41,8 @@ struct YOnMenuParams {
     YEventProcessor* processor;
     YObject* sender;
     YMenu* menu;  // none when a title of the bar without a pop-up was clicked
-    YMenuItem* entry;
+    // The item chosen in the menu, or the bar's title clicked without one.
+    YObject* item;
 };
 
 struct YOnPluginParameterChangeParams {

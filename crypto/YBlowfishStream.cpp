@@ -10,16 +10,16 @@
 
 namespace {
 
+// The halves are stored least significant byte first, the host's order here.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the block halves are read in host order");
+
 inline uint32 LoadLittle(const uint8* p) {
-    return uint32(p[0]) | (uint32(p[1]) << 8) | (uint32(p[2]) << 16) | (uint32(p[3]) << 24);
+    uint32 v;
+    memcpy(&v, p, 4);
+    return v;
 }
 
-inline void StoreLittle(uint8* p, uint32 v) {
-    p[0] = uint8(v);
-    p[1] = uint8(v >> 8);
-    p[2] = uint8(v >> 16);
-    p[3] = uint8(v >> 24);
-}
+inline void StoreLittle(uint8* p, uint32 v) { memcpy(p, &v, 4); }
 
 }  // namespace
 
@@ -91,6 +91,25 @@ void YBlowfishStream::Decipher(uint32& l, uint32& r) const {
     l ^= p_[0];
 }
 
+void YBlowfishStream::DecipherTwo(uint32& l0, uint32& r0, uint32& l1, uint32& r1) const {
+#define Y_ROUND(i)     \
+    l0 ^= p_[i];       \
+    l1 ^= p_[i];       \
+    r0 ^= F(l0);       \
+    r1 ^= F(l1);       \
+    std::swap(l0, r0); \
+    std::swap(l1, r1);
+    Y_ROUND(17) Y_ROUND(16) Y_ROUND(15) Y_ROUND(14) Y_ROUND(13) Y_ROUND(12) Y_ROUND(11) Y_ROUND(10)
+    Y_ROUND(9) Y_ROUND(8) Y_ROUND(7) Y_ROUND(6) Y_ROUND(5) Y_ROUND(4) Y_ROUND(3) Y_ROUND(2)
+#undef Y_ROUND
+    std::swap(l0, r0);
+    std::swap(l1, r1);
+    r0 ^= p_[1];
+    l0 ^= p_[0];
+    r1 ^= p_[1];
+    l1 ^= p_[0];
+}
+
 void YBlowfishStream::EncryptBlock(const uint8* plain, uint8* coded) {
     uint32 l = LoadLittle(plain);
     uint32 r = LoadLittle(plain + 4);
@@ -143,7 +162,20 @@ void YBlowfishStream::DecodeBlocks(const uint8* coded, uint8* plain, int32 count
     }
     uint32 previousL = LoadLittle(chain->LastCoded());
     uint32 previousR = LoadLittle(chain->LastCoded() + 4);
-    for (int32 i = 0; i < count; ++i, plain += 8, coded += 8) {
+    // Deciphering does not wait on the block before: two blocks at a time.
+    int32 i = 0;
+    for (; i + 2 <= count; i += 2, plain += 16, coded += 16) {
+        uint32 l0 = LoadLittle(coded), r0 = LoadLittle(coded + 4);
+        uint32 l1 = LoadLittle(coded + 8), r1 = LoadLittle(coded + 12);
+        DecipherTwo(l0, r0, l1, r1);
+        StoreLittle(plain, l0 ^ previousL);
+        StoreLittle(plain + 4, r0 ^ previousR);
+        StoreLittle(plain + 8, l1 ^ LoadLittle(coded));
+        StoreLittle(plain + 12, r1 ^ LoadLittle(coded + 4));
+        previousL = LoadLittle(coded + 8);
+        previousR = LoadLittle(coded + 12);
+    }
+    for (; i < count; ++i, plain += 8, coded += 8) {
         const uint32 codedL = LoadLittle(coded);
         const uint32 codedR = LoadLittle(coded + 4);
         uint32 l = codedL;

@@ -53,8 +53,11 @@ private:
     uint32 F(uint32 x) const {
         return ((s_[0][x >> 24] + s_[1][(x >> 16) & 255]) ^ s_[2][(x >> 8) & 255]) + s_[3][x & 255];
     }
-    void Encipher(uint32& l, uint32& r) const;
-    void Decipher(uint32& l, uint32& r) const;
+    // Inlined into the block loops, so that the halves stay in registers.
+    __attribute__((always_inline)) inline void Encipher(uint32& l, uint32& r) const;
+    __attribute__((always_inline)) inline void Decipher(uint32& l, uint32& r) const;
+    // Two independent blocks, their rounds interleaved.
+    void DecipherTwo(uint32& l0, uint32& r0, uint32& l1, uint32& r1) const;
 
     uint8 key_[kKeyBytes] = {};
     uint32 p_[18] = {};

@@ -40,14 +40,15 @@ void YHashStream::Write(const void* data, int32 count) {
         fill_ += count;
         return;
     }
-    do {
+    if (fill_ > 0) {
         std::memcpy(block_ + fill_, bytes, static_cast<size_t>(free));
         ProcessBlock(block_);
         bytes += free;
         count -= free;
         fill_ = 0;
-        free = blockSize_;
-    } while (count >= blockSize_);
+    }
+    // Whole blocks straight from the caller's bytes.
+    for (; count >= blockSize_; count -= blockSize_, bytes += blockSize_) ProcessBlock(bytes);
     if (count > 0) std::memcpy(block_, bytes, static_cast<size_t>(count));
     fill_ = count;
 }

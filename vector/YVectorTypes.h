@@ -40,6 +40,18 @@ struct YVecComplex16s {
   int16_t im;
 };
 
+// A complex value of two 32-bit integers: real part first.
+struct YVecComplex32s {
+  int32_t re;
+  int32_t im;
+};
+
+// A double-precision complex value: real part first.
+struct YVecComplex64f {
+  double re;
+  double im;
+};
+
 // The size of an image region in pixels, passed by value.
 struct YVecSize {
   int32_t width;

@@ -231,7 +231,7 @@ void BM_BlowfishCbcEncrypt(benchmark::State& state) {
     const size_t size = size_t(state.range(0));
     const uint8* data = Input(size).data();
     YMemoryStream target;
-    target.SetCapacity(int32(size));
+    OurEncrypt(target, data, size);  // the target's pages are touched before timing
     for (auto _ : state) OurEncrypt(target, data, size);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }

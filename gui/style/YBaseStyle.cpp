@@ -64,7 +64,47 @@ int32 Checked(int32 index, int32 count, const char* table) {
 
 }  // namespace
 
-YBaseStyle::YBaseStyle() {
+// The tables a definition fills in place; copied before a load and put back
+// when it fails.
+struct YBaseStyle::PlainTables {
+    YColor colors[YStdColor::kCount];
+    int32 metrics[YStdMetric::kCount];
+    float stateAlpha[4];
+    YColor mainColors[4];
+    YColor iconColor;
+    double resizeX, resizeY;
+    Size defaultSizes[YControlType::kCount];
+    Size minimalSizes[YControlType::kCount];
+    ContentRendering contentRendering[YControlType::kCount];
+
+    void Copy(const YBaseStyle& from) {
+        std::copy(from.colors_, from.colors_ + YStdColor::kCount, colors);
+        std::copy(from.metrics_, from.metrics_ + YStdMetric::kCount, metrics);
+        std::copy(from.stateAlpha_, from.stateAlpha_ + 4, stateAlpha);
+        std::copy(from.mainColors_, from.mainColors_ + 4, mainColors);
+        iconColor = from.iconColor_;
+        resizeX = from.resizeX_;
+        resizeY = from.resizeY_;
+        std::copy(from.defaultSizes_, from.defaultSizes_ + YControlType::kCount, defaultSizes);
+        std::copy(from.minimalSizes_, from.minimalSizes_ + YControlType::kCount, minimalSizes);
+        std::copy(from.contentRendering_, from.contentRendering_ + YControlType::kCount, contentRendering);
+    }
+    void PutBack(YBaseStyle& to) const {
+        std::copy(colors, colors + YStdColor::kCount, to.colors_);
+        std::copy(metrics, metrics + YStdMetric::kCount, to.metrics_);
+        std::copy(stateAlpha, stateAlpha + 4, to.stateAlpha_);
+        std::copy(mainColors, mainColors + 4, to.mainColors_);
+        to.iconColor_ = iconColor;
+        to.resizeX_ = resizeX;
+        to.resizeY_ = resizeY;
+        std::copy(defaultSizes, defaultSizes + YControlType::kCount, to.defaultSizes_);
+        std::copy(minimalSizes, minimalSizes + YControlType::kCount, to.minimalSizes_);
+        std::copy(contentRendering, contentRendering + YControlType::kCount, to.contentRendering_);
+    }
+};
+
+YBaseStyle::YBaseStyle() : resources_(new Resources()) {
+    PointAt(*resources_);
     for (YColor& c : mainColors_)
         c = YColor{0, 0, 0, 0};
     iconColor_ = YColor{0, 0, 0, 0};
@@ -159,11 +199,36 @@ void YBaseStyle::FindStyleFile(YWindows* owner) {
 
 // --- Definition -------------------------------------------------------------
 
+void YBaseStyle::PointAt(Resources& resources) {
+    cursors_ = resources.cursors;
+    fonts_ = resources.fonts;
+    icons_ = resources.icons;
+    bitmaps_ = resources.bitmaps;
+}
+
 void YBaseStyle::LoadDefinition(YWindows* owner) {
     YStyle::LoadDefinition(owner);
     if (pack_ == nullptr)
         FindStyleFile(owner);
-    YResourceLibrary& root = Pack();
+    std::unique_ptr<PlainTables> saved(new PlainTables());
+    saved->Copy(*this);
+    std::unique_ptr<Resources> fresh(new Resources());
+    retired_.reserve(retired_.size() + 1);
+    PointAt(*fresh);
+    try {
+        ReadBaseDefinition(Pack());
+        ReadOwnDefinition();
+    } catch (...) {
+        saved->PutBack(*this);
+        PointAt(*resources_);
+        throw;
+    }
+    retired_.push_back(std::move(resources_));
+    resources_ = std::move(fresh);
+    CommitOwnDefinition();
+}
+
+void YBaseStyle::ReadBaseDefinition(YResourceLibrary& root) {
 
     for (int32 i = 0; i < 4; ++i) {
         const YString name = YString::Concat(YString("maincolor"), YString::FromInt64(i, 10, 0, u' '));

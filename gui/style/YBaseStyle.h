@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "core/YColor.h"
 #include "core/YTypes.h"
 #include "gfx/bitmap/YBitmap.h"
@@ -37,8 +40,10 @@ public:
     void SaveResources(YStream& stream) override;
     void LoadSettings(YXmlItem& item) override;
     void SaveSettings(YXmlItem& item) override;
-    // Finds the style file when there is no pack yet, then reads every table.
-    // A failure leaves the tables read before it with their new values.
+    // Finds the style file when there is no pack yet, then reads every table
+    // and what the concrete style adds. The fonts, cursors and pictures are
+    // read into a new record and the plain tables are put back on failure,
+    // so a definition that fails leaves the previous look whole.
     void LoadDefinition(YWindows* owner) override;
 
     YBitmap* GetStdIcon(int32 icon, YControl* control, uint32 drawState) override;
@@ -91,6 +96,20 @@ public:
     float StateAlpha(int32 index) const { return stateAlpha_[index]; }
 
 protected:
+    // The fonts, cursors, icons and message bitmaps of one definition.
+    struct Resources {
+        YCursor cursors[YStdCursor::kCount];
+        YFont fonts[YStdFont::kCount];
+        YBitmap icons[YStdIcon::kCount];
+        YBitmap bitmaps[YStdBitmap::kCount];
+    };
+
+    // What a concrete style reads of the definition after the base tables,
+    // kept aside: a throw undoes the whole load.
+    virtual void ReadOwnDefinition() {}
+    // Takes over what ReadOwnDefinition kept aside; never throws.
+    virtual void CommitOwnDefinition() {}
+
     // The pack, or "Style resources have not been loaded.".
     YResourceLibrary& Pack();
     // The picture of the resource id from the pack, else 1 x 1 transparent;
@@ -101,10 +120,11 @@ protected:
     void ControlBorders(YControl* control, int32 kind, int32& x, int32& y);
     int32 CaptionHeightOf(YControl* control);
 
-    YCursor cursors_[YStdCursor::kCount];
-    YFont fonts_[YStdFont::kCount];
-    YBitmap icons_[YStdIcon::kCount];
-    YBitmap bitmaps_[YStdBitmap::kCount];
+    // The current record's tables.
+    YCursor* cursors_ = nullptr;
+    YFont* fonts_ = nullptr;
+    YBitmap* icons_ = nullptr;
+    YBitmap* bitmaps_ = nullptr;
     YColor colors_[YStdColor::kCount];
     int32 metrics_[YStdMetric::kCount];
     float stateAlpha_[4];
@@ -119,6 +139,9 @@ protected:
     ContentRendering contentRendering_[YControlType::kCount];
 
 private:
+    struct PlainTables;
+    void PointAt(Resources& resources);
+    void ReadBaseDefinition(YResourceLibrary& root);
     void FindStyleFile(YWindows* owner);
     void LoadControlSizes(YXmlItem& root);
     void LoadMetrics(YXmlItem& root);
@@ -127,4 +150,10 @@ private:
     void LoadCursors();
     void LoadColors(YXmlItem& root);
     void LoadContentRendering(YXmlItem& root);
+
+    std::unique_ptr<Resources> resources_;
+    // Records replaced by later loads, kept while the style lives: a caller
+    // that is painting or measuring may still hold one of their fonts or
+    // pictures.
+    std::vector<std::unique_ptr<Resources>> retired_;
 };

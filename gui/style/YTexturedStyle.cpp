@@ -23,16 +23,6 @@ void Offset(YRect& r, int32 dx, int32 dy) {
     r.bottom += dy;
 }
 
-// What the base tables hold that a failed definition must not leave half
-// changed; fonts, cursors and pictures are read before anything textured.
-struct BaseSnapshot {
-    YColor mainColors[4];
-    YColor iconColor;
-    double resizeX, resizeY;
-    YBaseStyle::Size defaults[YControlType::kCount];
-    YBaseStyle::Size minimals[YControlType::kCount];
-};
-
 }  // namespace
 
 YTexturedStyle::YTexturedStyle()
@@ -99,36 +89,20 @@ void YTexturedStyle::SaveSettings(YXmlItem& item) {
     item.SetAttribute(YString("Style"), definitionName_);
 }
 
-void YTexturedStyle::LoadDefinition(YWindows* owner) {
-    BaseSnapshot saved;
-    for (int32 i = 0; i < 4; ++i)
-        saved.mainColors[i] = mainColors_[i];
-    saved.iconColor = iconColor_;
-    saved.resizeX = resizeX_;
-    saved.resizeY = resizeY_;
-    std::copy(defaultSizes_, defaultSizes_ + YControlType::kCount, saved.defaults);
-    std::copy(minimalSizes_, minimalSizes_ + YControlType::kCount, saved.minimals);
-    std::unique_ptr<YTexturedTables> fresh(new YTexturedTables());
-    try {
-        YBaseStyle::LoadDefinition(owner);
-        if (renderer_ == nullptr) {
-            // Controls paint straight into their window's back buffer, as
-            // with the simple style.
-            renderer_ = new YRenderer_ToWindow(1);
-            renderer_->SetOwner(owner);
-        }
-        ReadDefinition(Pack(), *fresh);
-    } catch (...) {
-        for (int32 i = 0; i < 4; ++i)
-            mainColors_[i] = saved.mainColors[i];
-        iconColor_ = saved.iconColor;
-        resizeX_ = saved.resizeX;
-        resizeY_ = saved.resizeY;
-        std::copy(saved.defaults, saved.defaults + YControlType::kCount, defaultSizes_);
-        std::copy(saved.minimals, saved.minimals + YControlType::kCount, minimalSizes_);
-        throw;
+void YTexturedStyle::ReadOwnDefinition() {
+    if (renderer_ == nullptr) {
+        // Controls paint straight into their window's back buffer, as with
+        // the simple style.
+        renderer_ = new YRenderer_ToWindow(1);
+        renderer_->SetOwner(WindowManager());
     }
-    tables_.swap(fresh);
+    pending_.reset(new YTexturedTables());
+    ReadDefinition(Pack(), *pending_);
+}
+
+void YTexturedStyle::CommitOwnDefinition() {
+    tables_.swap(pending_);
+    pending_.reset();
 }
 
 // --- Metrics ------------------------------------------------------------------

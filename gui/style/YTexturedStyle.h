@@ -143,9 +143,6 @@ public:
     // "Default" and then to the folder's first "yrf" file.
     void LoadSettings(YXmlItem& item) override;
     void SaveSettings(YXmlItem& item) override;
-    // The base definition, then the textured tables; a failure keeps the
-    // previous look whole.
-    void LoadDefinition(YWindows* owner) override;
 
     // The base preparation, then the control's caption panel and buttons.
     void PrepareControl(YControl* control) override;
@@ -253,6 +250,10 @@ public:
     static YCaptionButton* DescriptionOf(YControl* button);
 
 protected:
+    // The textured tables, read into a fresh record that replaces the
+    // current one only when the whole definition has loaded.
+    void ReadOwnDefinition() override;
+    void CommitOwnDefinition() override;
     void UpdateCaptionButtons(ControlCaptionInstance& instance, YControl* control);
     // Makes, shows or hides the button in slot; a wanted one goes into a
     // new right-side layout of the caption panel, after an 8-pixel gap when
@@ -286,6 +287,7 @@ protected:
     int32 ValueBoxWidth(YControl* control, int32 width);
 
     std::unique_ptr<YTexturedTables> tables_;
+    std::unique_ptr<YTexturedTables> pending_;
     YString definitionName_;
     YString defaultDefinitionName_;
 };

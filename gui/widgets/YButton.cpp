@@ -366,6 +366,17 @@ void YAddOkIconButtons(YControl* control, bool keepDefault) {
 YRepeaterButton::YRepeaterButton(YControl* parent, const YString& id, YSharedContent* content_)
     : YButton(parent, id, content_) {}
 
+YRepeaterButton* YNewArrowButton(YControl* parent, const char* id, int32 icon) {
+    YSharedContent* content = nullptr;
+    YSharedContent::Create(content);
+    YWidgetHelpers::ContentCount count{content};
+    content->data.SetStdIcon(icon);
+    auto* button = new YRepeaterButton(parent, YString(id), content);
+    button->minimumInterval = 40;
+    button->initialInterval = 200;
+    return button;
+}
+
 void YRepeaterButton::StartRepeating() {
     if (pressedByMouse && pressedByKey)
         return;

@@ -118,3 +118,8 @@ private:
     void StartRepeating();
     void StopRepeating();
 };
+
+// A repeater of a standard icon that steps its parent: first repeat after
+// 200 ms, then faster down to every 40 ms.
+YRepeaterButton* YNewArrowButton(YControl* parent, const char* id, int32 icon);
+

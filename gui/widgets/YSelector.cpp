@@ -175,7 +175,7 @@ void YSelector::Paint(YDrawer* drawer) {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
     const YColor shape = drawer->GetStdColor(1);
     if (HasFocus())
-        drawer->FillRectangle(clientRect.left, clientRect.top, clientRect.right, clientRect.bottom, Faded(shape, 16),
+        drawer->FillRectangle(clientRect.left, clientRect.top, clientRect.right, clientRect.bottom, Faded(shape, 15),
                               kAlphablend);
     for (int32 i = 0; i < Options.count; ++i) {
         const YRect r = GetOptionRect(i);

@@ -4,7 +4,10 @@
 #include "gui/widgets/YEdit.h"
 #include "gui/widgets/YProgressBar.h"
 #include "gui/widgets/YScrollBar.h"
+#include "gui/widgets/YSplitter.h"
 #include "gui/widgets/YStatic.h"
+#include "gui/widgets/YTracker.h"
+#include "gui/values/YValue.h"
 #include "gui/widgets/YZoomer.h"
 #include "gui/style/YSimpleStyle.h"
 #include "gui/style/YTexturedStyle.h"
@@ -82,6 +85,21 @@ YMultiLineEdit* YControl::YXmlLoader::NewControl<YMultiLineEdit>(YControl* paren
     return new YMultiLineEdit(parent, YString(), YString());
 }
 
+template <>
+YTracker* YControl::YXmlLoader::NewControl<YTracker>(YControl* parent) {
+    return new YTracker(parent, YString(), nullptr, false, nullptr, false);
+}
+
+template <>
+YRotator* YControl::YXmlLoader::NewControl<YRotator>(YControl* parent) {
+    return new YRotator(parent, YString(), nullptr, false);
+}
+
+template <>
+YSplitter* YControl::YXmlLoader::NewControl<YSplitter>(YControl* parent) {
+    return new YSplitter(parent, YString(), false);
+}
+
 void YRegisterWidgetCreators(YControl::YXmlLoader::Registry& registry) {
     using Loader = YControl::YXmlLoader;
     Loader::Insert(registry, new Loader::Control<YProgressBar>(YString("progressbar")));
@@ -92,6 +110,9 @@ void YRegisterWidgetCreators(YControl::YXmlLoader::Registry& registry) {
     Loader::Insert(registry, new Loader::Control<YCheckBox>(YString("checkbox")));
     Loader::Insert(registry, new Loader::Control<YScrollBar>(YString("scrollbar")));
     Loader::Insert(registry, new Loader::Control<YZoomer>(YString("zoomer")));
+    Loader::Insert(registry, new Loader::Control<YTracker>(YString("tracker")));
+    Loader::Insert(registry, new Loader::Control<YRotator>(YString("rotator")));
+    Loader::Insert(registry, new Loader::Control<YSplitter>(YString("splitter")));
     Loader::Insert(registry, new Loader::Control<YEdit>(YString("edit")));
     Loader::Insert(registry, new Loader::Control<YMultiLineEdit>(YString("multilineedit")));
 }
@@ -104,7 +125,53 @@ bool YStyleReadValueSpan(YControl* control, double& start, double& end) {
         end = bar->GetPosition();
         return true;
     }
+    // A tracker's filled part: from the bottom limit (0 for one value) over
+    // the span up to the value or the top limit.
+    if (YTracker* tracker = dynamic_cast<YTracker*>(control)) {
+        if (tracker->value == nullptr)
+            return false;
+        const double low = tracker->value->GetNormalized();
+        if (tracker->secondValue != nullptr) {
+            start = low;
+            end = tracker->secondValue->GetNormalized() - low;
+        } else {
+            start = 0.0;
+            end = low;
+        }
+        return true;
+    }
     return false;
+}
+
+// The textured style's track values: a range's two positions, else 0 and
+// the value's; a knob's position in p.
+bool YStyleReadTrackValues(YControl* control, double& p, double& q) {
+    YControlValue* shown = nullptr;
+    if (YTracker* tracker = dynamic_cast<YTracker*>(control))
+        shown = tracker;
+    else if (YRotator* knob = dynamic_cast<YRotator*>(control))
+        shown = knob;
+    if (shown == nullptr)
+        return false;
+    p = q = 0.0;
+    if (shown->value == nullptr)
+        return true;
+    const double first = shown->value->GetNormalized();
+    if (shown->secondValue != nullptr) {
+        p = first;
+        q = shown->secondValue->GetNormalized();
+    } else if (dynamic_cast<YRotator*>(control) != nullptr) {
+        p = first;
+    } else {
+        q = first;
+    }
+    return true;
+}
+
+// A tracker with a value shows it in the style's value box.
+bool YStyleReadShowsValue(YControl* control) {
+    YTracker* tracker = dynamic_cast<YTracker*>(control);
+    return tracker != nullptr && tracker->value != nullptr;
 }
 
 // A state outside 0..2 has no image; the style draws its own mark for it.

@@ -4,6 +4,10 @@
 #include "core/YTypes.h"
 #include "gui/markup/YContentData.h"
 #include "gui/window/YControlMessage.h"
+#include "core/YTranslation.h"
+#include "gfx/draw/YRenderer.h"
+#include "gui/style/YStyle.h"
+#include "gui/window/YControl.h"
 #include "io/YXmlItem.h"
 
 // Small pieces the widgets share.
@@ -38,6 +42,16 @@ inline double ReadDoubleOr(YXmlItem& item, const char* name, double current) {
     return YString::ToDouble(item.GetAttribute(YString(name), YString::FromDouble(current, 12)));
 }
 
+// A control's own help after the base's: its name, a sentence and one
+// "controlitem" per usage line, each through the translation lookup.
+inline void WriteControlHelp(YXmlItem& item, const char* name, const char* sentence, const char* const* lines,
+                             int32 count) {
+    item.SetAttribute(YString("control"), YTranslate(YString(sentence), YString()));
+    item.SetAttribute(YString("controlname"), YTranslate(YString(name), YString()));
+    for (int32 i = 0; i < count; ++i)
+        item.AddSubItem(YString("controlitem"))->SetText(YTranslate(YString(lines[i]), YString()));
+}
+
 // Return (or the keypad's Enter) going down or up.
 inline bool IsReturn(const YControlMessage* m, int32 kind) { return m->kind == kind && m->key == 13; }
 
@@ -46,6 +60,25 @@ inline bool IsReturn(const YControlMessage* m, int32 kind) { return m->kind == k
 struct ContentCount {
     YSharedContent* content;
     ~ContentCount() { YSharedContent::Release(content); }
+};
+
+// A drawer of the style's renderer for measuring a control's contents,
+// given back at the end; null without a style or renderer.
+struct MeasuringDrawer {
+    explicit MeasuringDrawer(YControl* c) : control(c) {
+        YStyle* style = control->GetEffectiveStyle();
+        renderer = style != nullptr ? style->GetRenderer(control) : nullptr;
+        drawer = renderer != nullptr ? renderer->CreateDrawer(control) : nullptr;
+    }
+    ~MeasuringDrawer() {
+        if (drawer != nullptr)
+            renderer->DeleteDrawer(control, drawer);
+    }
+    MeasuringDrawer(const MeasuringDrawer&) = delete;
+    MeasuringDrawer& operator=(const MeasuringDrawer&) = delete;
+    YControl* control;
+    YRenderer* renderer;
+    YDrawer* drawer;
 };
 
 }  // namespace YWidgetHelpers

@@ -22,7 +22,7 @@ YControlValue::YControlValue(YControl* parent, const YString& id, YValue* value_
     : YControlContent(parent, id, nullptr), value(value_), secondValue(secondValue_) {
     SetFlag(Flag::SubclassFlag4, ownsValue);
     SetFlag(Flag::SubclassFlag5, ownsSecondValue);
-    SetFlag(Flag::SubclassFlag6, true);
+    SetFlag(kMenuOption, true);
     if (value != nullptr)
         Redraw();
 }
@@ -35,10 +35,62 @@ YControlValue::~YControlValue() {
 }
 
 void YControlValue::ReplaceValue(YValue*& slot, Flag owned, YValue* newValue) {
-    if (HasFlag(owned))
+    if (HasFlag(owned) && slot != newValue)
         delete slot;
     slot = newValue;
     SetFlag(owned, true);
+}
+
+void YControlValue::SetValue(YValue* newValue, bool owns) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    ReplaceValue(value, Flag::SubclassFlag4, newValue);
+    SetFlag(Flag::SubclassFlag4, owns);
+    Redraw();
+}
+
+void YControlValue::SetSecondValue(YValue* newValue, bool owns) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    ReplaceValue(secondValue, Flag::SubclassFlag5, newValue);
+    SetFlag(Flag::SubclassFlag5, owns);
+    Redraw();
+}
+
+bool YControlValue::Changed(bool changed) {
+    if (changed) {
+        Redraw();
+        FireOnNotify();
+    }
+    return changed;
+}
+
+void YControlValue::SetNormalized(double position, bool second) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    if (value == nullptr)
+        return;
+    if (position < 0.0)
+        position = 0.0;
+    else if (position > 1.0)
+        position = 1.0;
+    YValue* target = second && secondValue != nullptr ? secondValue : value;
+    Changed(target->SetNormalized(position));
+}
+
+void YControlValue::SetDefault() {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    if (value == nullptr)
+        return;
+    bool changed = value->SetDefault();
+    if (secondValue != nullptr)
+        changed = secondValue->SetDefault() || changed;
+    Changed(changed);
+}
+
+void YControlValue::IncrementSteps(int32 count, bool second) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    if (value == nullptr || count == 0)
+        return;
+    YValue* target = second && secondValue != nullptr ? secondValue : value;
+    Changed(target->IncrementSteps(count));
 }
 
 void YControlValue::LoadFromXml(YXmlItem& item) {
@@ -103,10 +155,9 @@ void YControlValue::LoadState(YXmlItem& item) {
     YControlContent::LoadState(item);
     if (value != nullptr)
         value->LoadFromXml(item);
-    if (secondValue != nullptr) {
-        if (YXmlItem* sub = item.FindSubItem(kMaxValue))
-            secondValue->LoadFromXml(*sub);
-    }
+    // A missing "MaxValue" reads as an empty one: the default.
+    if (secondValue != nullptr)
+        secondValue->LoadFromXml(*item.GetOrAddSubItem(kMaxValue));
     Redraw();
     YOnNotifyParams params{nullptr, this};
     OnStateLoaded.Call(&params);

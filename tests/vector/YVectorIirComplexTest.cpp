@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "tests/vector/YIirComplexFixture.h"
+#include "vector/sse2/iir/YSse2Iir.h"
 #include "vector/sse3/iir/YSse3Iir.h"
 #include "vector/ssse3/iir/YSsse3Iir.h"
 
-// The complex IIR kernels of the SSE3 and SSSE3 builds, each against the
+// The complex IIR kernels of the SSE2, SSE3 and SSSE3 builds, each against the
 // filter in double precision and against its own other path.
 namespace {
 
@@ -34,6 +35,7 @@ using C16 = YVecComplex16s;
     static constexpr auto YAR = P##_ownsIIRyAR_32fc;                      \
     static constexpr auto YAR16 = P##_ownsIIRyAR32fc_16sc;                \
   };
+BUILD_MEMBERS(Sse2, w7, YVecSse2IirState)
 BUILD_MEMBERS(Sse3, t7, YVecSse3IirState)
 BUILD_MEMBERS(Ssse3, v8, YVecSsse3IirState)
 #undef BUILD_MEMBERS
@@ -65,7 +67,7 @@ class YVectorIirComplex : public ::testing::Test {
   }
 };
 
-using Builds = ::testing::Types<Sse3, Ssse3>;
+using Builds = ::testing::Types<Sse2, Sse3, Ssse3>;
 
 // The 16-bit value a float output should give: rounded to even, saturated.
 int16_t Expected16(float v) {

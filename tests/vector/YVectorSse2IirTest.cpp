@@ -525,6 +525,44 @@ TEST(YVectorSse2Iir, TwoChannelDirectFormOneKernel) {
   }
 }
 
+// The one-sample steps: a section's formula on the running values, which then
+// move on by one sample; sample by sample they give what the kernel gives.
+TEST(YVectorSse2Iir, DirectFormOneStepsFollowTheSection) {
+  Blocks m;
+  YVecIirState* s = MineDf1(m, 2);
+  const std::vector<float> t = ToFloat(Cascade(2));
+  ASSERT_EQ(w7_ippsIIRSetTaps_32f(t.data(), s), 0);
+  const auto* rec = reinterpret_cast<YVecSse2IirState*>(s);
+  const float* tables = static_cast<const float*>(rec->work);
+  const float* taps = static_cast<const float*>(rec->taps);  // b0 b1 b2 a1 a2 per section, normalised
+  float run[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+  const float x = 0.75f;
+  float y = 0;
+  w7_onwsIIRBQDF1Step_32f(run, tables, &x, &y);
+  EXPECT_NEAR(y, taps[0] * x + taps[1] * 0.2f + taps[2] * 0.1f - taps[3] * 0.4f - taps[4] * 0.3f, 1e-6);
+  EXPECT_EQ(std::vector<float>(run, run + 4), (std::vector<float>{0.2f, x, 0.4f, y}));
+  for (int len : {1, 5, 9}) {
+    const std::vector<float> a = Noise(len, 4), b = Noise(len, 5);
+    std::vector<float> ya(len), yb(len), ra(len + 4), rb(len + 4);
+    float runA[4] = {0.1f, 0, -0.2f, 0.3f}, runB[4] = {0, 0.5f, 0, -0.1f}, da[4], db[4];
+    std::memcpy(da, runA, sizeof da), std::memcpy(db, runB, sizeof db);
+    for (int i = 0; i < len; ++i) {
+      w7_onwsIIRBQDF1Step_ch2_32f(runA, runB, tables, tables + 32, &a[i], &b[i], &ya[i], &yb[i]);
+    }
+    // Destinations 4 bytes past a 16-byte boundary: the kernels' first three samples are steps.
+    w7_onwsIIRBQDF1_32f(a.data(), ra.data() + 1, len < 3 ? len : 3, tables, da);
+    w7_onwsIIRBQDF1_32f(b.data(), rb.data() + 1, len < 3 ? len : 3, tables + 32, db);
+    for (int i = 0; i < (len < 3 ? len : 3); ++i) {
+      EXPECT_EQ(ya[i], ra[i + 1]) << len << " " << i;
+      EXPECT_EQ(yb[i], rb[i + 1]) << len << " " << i;
+    }
+    if (len <= 3) {
+      EXPECT_EQ(std::memcmp(runA, da, sizeof da), 0);
+      EXPECT_EQ(std::memcmp(runB, db, sizeof db), 0);
+    }
+  }
+}
+
 // With the SSE2 build chosen, the dispatched names make and run this build's states.
 TEST(YVectorSse2Iir, DispatchReachesTheBuild) {
   const int32_t saved = ippJumpIndexForMergedLibs;

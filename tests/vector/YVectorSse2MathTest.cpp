@@ -159,3 +159,57 @@ TEST(YVectorSse2Math, CallerModeIsRestored) {
 }
 
 }  // namespace
+
+namespace {
+
+// The element routines under their own names: the vector functions' results
+// for one element, and a warning through the function's hook, which raises
+// the warning's flag.
+TEST(YVectorSse2Math, ElementRoutinesAndErrorHooks) {
+  const struct {
+    const char* what;
+    float (*element)(float, int32_t, const float*, float*, int32_t*);
+    YVecStatus (*vector)(const float*, float*, int32_t);
+  } routines[] = {{"log10", w7_ownsLog10Elem_32f, w7_ippsLog10_32f_A24}, {"sqrt", w7_ownsSqrtElem_32f, w7_ippsSqrt_32f_A24}};
+  const struct {
+    float x;
+    int32_t logStatus, sqrtStatus;  // a warning raises division by zero (18) or invalid (19)
+  } cases[] = {{2.5f, 0, 0}, {1e-42f, 0, 0}, {0.0f, 18, 0}, {-3.0f, 19, 19}};
+  for (const auto& r : routines) {
+    for (const auto& c : cases) {
+      float whole[3] = {1.0f, c.x, 1.0f}, out[3];
+      const int32_t want = r.vector == w7_ippsLog10_32f_A24 ? c.logStatus : c.sqrtStatus;
+      ASSERT_EQ(r.vector(whole, out, 3), want) << r.what << " " << c.x;
+      int32_t status = 0;
+      _mm_setcsr(_mm_getcsr() & ~0x3Fu);
+      const float one = r.element(c.x, 1, whole, out, &status);
+      const unsigned flags = _mm_getcsr() & 0x3Fu;
+      EXPECT_EQ(Bits(one), Bits(out[1])) << r.what << " " << c.x;
+      EXPECT_EQ(status, want) << r.what << " " << c.x;
+      if (want != 0) {
+        EXPECT_NE(flags & (want == 18 ? 4u : 1u), 0u) << r.what << " " << c.x;
+      }
+    }
+  }
+  _mm_setcsr(_mm_getcsr() & ~0x3Fu);
+  float src = 0, dst = 0;
+  EXPECT_EQ(w7_ownsLog10Error_32f(18, 0, &src, &src, &dst, &dst, nullptr), 18);
+  EXPECT_NE(_mm_getcsr() & 4u, 0u);
+  _mm_setcsr(_mm_getcsr() & ~0x3Fu);
+  EXPECT_EQ(w7_ownsSqrtError_32f(19, 0, &src, &src, &dst, &dst, nullptr), 19);
+  EXPECT_NE(_mm_getcsr() & 1u, 0u);
+  _mm_setcsr(_mm_getcsr() & ~0x3Fu);
+  // The power: a negative base with a fractional exponent is a special pair.
+  const float base[2] = {-2.0f, 2.0f}, exponent[2] = {0.5f, 10.0f};
+  float pow[2];
+  int32_t status = 0;
+  EXPECT_TRUE(std::isnan(w7_ownsPowSpecial_32f(-2.0f, 0.5f, 0, base, exponent, pow, &status)));
+  EXPECT_EQ(status, 19);
+  EXPECT_NE(_mm_getcsr() & 1u, 0u);
+  status = 0;
+  EXPECT_EQ(w7_ownsPowElem_32f(2.0f, 10.0f, 1, base, exponent, pow, &status), 1024.0f);
+  EXPECT_EQ(status, 0);
+  _mm_setcsr(_mm_getcsr() & ~0x3Fu);
+}
+
+}  // namespace

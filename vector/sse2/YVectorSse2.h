@@ -110,6 +110,23 @@ int32_t w7_vmlsError(int32_t code, int32_t index, const float* src1, const float
                      const char* name);
 int32_t w7_vmldError(int32_t code, int32_t index, const double* src1, const double* src2, double* dst1, double* dst2,
                      const char* name);
+// The logarithm's and the square root's error hooks: they pass their
+// arguments on to w7_vmlsError and return its result.
+int32_t w7_ownsLog10Error_32f(int32_t code, int32_t index, const float* src1, const float* src2, float* dst1,
+                              float* dst2, const char* name);
+int32_t w7_ownsSqrtError_32f(int32_t code, int32_t index, const float* src1, const float* src2, float* dst1,
+                             float* dst2, const char* name);
+// One element of the vector math functions, ordinary or exceptional: the
+// result; a warning goes to *status and through the error hook, with the
+// element's index and the arrays of the call.
+float w7_ownsLog10Elem_32f(float x, int32_t index, const float* src, float* dst, int32_t* status);
+float w7_ownsSqrtElem_32f(float x, int32_t index, const float* src, float* dst, int32_t* status);
+float w7_ownsPowElem_32f(float x, float y, int32_t index, const float* src1, const float* src2, float* dst,
+                         int32_t* status);
+// The power's special argument pairs (a zero, infinite or NaN operand, or a
+// negative base with a non-integer exponent).
+float w7_ownsPowSpecial_32f(float x, float y, int32_t index, const float* src1, const float* src2, float* dst,
+                            int32_t* status);
 }
 
 extern "C" {

@@ -124,9 +124,18 @@ class X87Guard {
 
 inline bool Ordinary(uint32_t b) { return b >= 0x00800000u && b < 0x7F800000u; }
 
-void Warn(int32_t code, int32_t index, const float* src1, const float* src2, float* dst, int32_t* status) {
+// The per-function name words handed to the error routine: zero, never written.
+const char kLog10Name[4] = {0, 0, 0, 0};
+const char kSqrtName[4] = {0, 0, 0, 0};
+const char kPowName[4] = {0, 0, 0, 0};
+
+using ErrorHook = int32_t (*)(int32_t, int32_t, const float*, const float*, float*, float*, const char*);
+
+// Notes the warning and reports it through the function's hook.
+void Warn(ErrorHook hook, const char* name, int32_t code, int32_t index, const float* src1, const float* src2,
+          float* dst, int32_t* status) {
   *status = code;
-  w7_vmlsError(code, index, src1, src2, dst, dst, nullptr);
+  hook(code, index, src1, src2, dst, dst, name);
 }
 
 // ---- logarithm ----
@@ -224,7 +233,39 @@ int IntegerKind(float y) {
   return ((mantissa >> shift) & 1u) ? 1 : 2;
 }
 
-float w7_ownsPowSpecial_32f(float x, float y, int32_t index, const float* src1, const float* src2, float* dst, int32_t* status) {
+}  // namespace
+
+extern "C" int32_t w7_vmlsError(int32_t code, int32_t, const float*, const float*, float*, float*, const char*) {
+  volatile double a, b;
+  switch (code) {
+    case 19: a = 0.0; b = 0.0; break;
+    case 18: a = 1.0; b = 0.0; break;
+    case 12: a = 1.7976931348623157e308; b = a; break;
+    case 17: a = 2.2250738585072014e-308; b = a; break;
+    default: return code;
+  }
+  volatile double r = (code == 12 || code == 17) ? a * b : a / b;
+  (void)r;
+  return code;
+}
+
+extern "C" int32_t w7_vmldError(int32_t code, int32_t index, const double*, const double*, double*, double*,
+                                const char* name) {
+  return w7_vmlsError(code, index, nullptr, nullptr, nullptr, nullptr, name);
+}
+
+// Error hooks of the logarithm and the square root: they hand everything on.
+extern "C" int32_t w7_ownsLog10Error_32f(int32_t code, int32_t index, const float* src1, const float* src2, float* dst1,
+                                        float* dst2, const char* name) {
+  return w7_vmlsError(code, index, src1, src2, dst1, dst2, name);
+}
+
+extern "C" int32_t w7_ownsSqrtError_32f(int32_t code, int32_t index, const float* src1, const float* src2, float* dst1,
+                                       float* dst2, const char* name) {
+  return w7_vmlsError(code, index, src1, src2, dst1, dst2, name);
+}
+
+extern "C" float w7_ownsPowSpecial_32f(float x, float y, int32_t index, const float* src1, const float* src2, float* dst, int32_t* status) {
   const float inf = INFINITY;
   const bool yInf = std::isinf(y), yOdd = !std::isnan(y) && !yInf && IntegerKind(y) == 1;
   const float ax = std::fabs(x);
@@ -234,7 +275,7 @@ float w7_ownsPowSpecial_32f(float x, float y, int32_t index, const float* src1, 
   if (std::isnan(x)) return x;
   if (std::isnan(y)) return y;
   if (x == 0.0f && y == -inf) {
-    Warn(19, index, src1, src2, dst, status);
+    Warn(w7_vmlsError, kPowName, 19, index, src1, src2, dst, status);
     return inf;
   }
   if (ax > 1.0f && y == inf) return inf;
@@ -244,20 +285,20 @@ float w7_ownsPowSpecial_32f(float x, float y, int32_t index, const float* src1, 
   if (x == inf) return y > 0 ? inf : 0.0f;
   if (x == 0.0f && !std::signbit(x)) {
     if (y > 0) return 0.0f;
-    Warn(19, index, src1, src2, dst, status);
+    Warn(w7_vmlsError, kPowName, 19, index, src1, src2, dst, status);
     return inf;
   }
   if (x == -inf) return y > 0 ? (yOdd ? -inf : inf) : (yOdd ? -0.0f : 0.0f);
   if (x == 0.0f) {
     if (y > 0) return yOdd ? -0.0f : 0.0f;
-    Warn(19, index, src1, src2, dst, status);
+    Warn(w7_vmlsError, kPowName, 19, index, src1, src2, dst, status);
     return yOdd ? -inf : inf;
   }
-  Warn(19, index, src1, src2, dst, status);
+  Warn(w7_vmlsError, kPowName, 19, index, src1, src2, dst, status);
   return F(kDefaultNaN);
 }
 
-float w7_ownsPowElem_32f(float x, float y, int32_t index, const float* src1, const float* src2, float* dst, int32_t* status) {
+extern "C" float w7_ownsPowElem_32f(float x, float y, int32_t index, const float* src1, const float* src2, float* dst, int32_t* status) {
   const uint32_t bx = Bits(x), by = Bits(y);
   const bool ySpecial = (by & 0x7FFFFFFFu) == 0 || (by & 0x7F800000u) == 0x7F800000u;
   const bool xSpecial = (bx & 0x7FFFFFFFu) == 0 || (bx & 0x7F800000u) == 0x7F800000u;
@@ -287,53 +328,32 @@ float w7_ownsPowElem_32f(float x, float y, int32_t index, const float* src1, con
   return static_cast<float>(R * sigma);
 }
 
-float w7_ownsLog10Elem_32f(float x, int32_t index, const float* src, float* dst, int32_t* status) {
+extern "C" float w7_ownsLog10Elem_32f(float x, int32_t index, const float* src, float* dst, int32_t* status) {
   const uint32_t b = Bits(x);
   if (Ordinary(b)) return Log10Ordinary(b, 0.0f);
   if ((b & 0x7FFFFFFFu) == 0) {
-    Warn(18, index, src, src, dst, status);
+    Warn(w7_ownsLog10Error_32f, kLog10Name, 18, index, src, src, dst, status);
     return -INFINITY;
   }
   if ((b & 0x7FFFFFFFu) > 0x7F800000u) return x;
   if (b == 0x7F800000u) return x;
   if (b & 0x80000000u) {
-    Warn(19, index, src, src, dst, status);
+    Warn(w7_ownsLog10Error_32f, kLog10Name, 19, index, src, src, dst, status);
     return F(kDefaultNaN);
   }
   return Log10Ordinary(Bits(x * 8388608.0f), F(0x40DD8EDEu));  // positive subnormal
 }
 
-float w7_ownsSqrtElem_32f(float x, int32_t index, const float* src, float* dst, int32_t* status) {
+extern "C" float w7_ownsSqrtElem_32f(float x, int32_t index, const float* src, float* dst, int32_t* status) {
   const uint32_t b = Bits(x);
   if (Ordinary(b)) return SqrtOrdinary(x, 1.0f);
   if ((b & 0x7FFFFFFFu) == 0 || b == 0x7F800000u) return x;
   if ((b & 0x7FFFFFFFu) > 0x7F800000u) return x * 1.0f;
   if (b & 0x80000000u) {
-    Warn(19, index, src, src, dst, status);
+    Warn(w7_ownsSqrtError_32f, kSqrtName, 19, index, src, src, dst, status);
     return F(kDefaultNaN);
   }
   return SqrtOrdinary(x * 67108864.0f, 0.0001220703125f);  // positive subnormal
-}
-
-}  // namespace
-
-extern "C" int32_t w7_vmlsError(int32_t code, int32_t, const float*, const float*, float*, float*, const char*) {
-  volatile double a, b;
-  switch (code) {
-    case 19: a = 0.0; b = 0.0; break;
-    case 18: a = 1.0; b = 0.0; break;
-    case 12: a = 1.7976931348623157e308; b = a; break;
-    case 17: a = 2.2250738585072014e-308; b = a; break;
-    default: return code;
-  }
-  volatile double r = (code == 12 || code == 17) ? a * b : a / b;
-  (void)r;
-  return code;
-}
-
-extern "C" int32_t w7_vmldError(int32_t code, int32_t index, const double*, const double*, double*, double*,
-                                const char* name) {
-  return w7_vmlsError(code, index, nullptr, nullptr, nullptr, nullptr, name);
 }
 
 extern "C" YVecStatus w7_ippsLog10_32f_A24(const float* src, float* dst, int32_t len) {

@@ -81,8 +81,15 @@ void StreamCopy(const uint8_t* src, uint8_t* dst, int64_t bytes) {
 // the pattern, so the bulk is aligned stores of one value; blocks larger than
 // `probeAbove` bytes stream when the cache is small beside them.
 void FillPattern(const uint8_t* pattern, int period, uint8_t* dst, int64_t bytes, int64_t probeAbove, int64_t streamDivisor) {
+  // The pattern repeated over 48 bytes by doubling copies (no division per
+  // byte: this runs on every call, however short).
   uint8_t wide[48];
-  for (int i = 0; i < 48; ++i) wide[i] = pattern[i % period];
+  std::memcpy(wide, pattern, static_cast<size_t>(period));
+  for (int filled = period; filled < 48;) {
+    const int n = std::min(filled, 48 - filled);
+    std::memcpy(wide + filled, wide, static_cast<size_t>(n));
+    filled += n;
+  }
   const int64_t head = std::min<int64_t>(bytes, static_cast<int64_t>((16 - Addr(dst) % 16) % 16));
   std::memcpy(dst, wide, static_cast<size_t>(head));
   if (head == bytes) return;

@@ -32,13 +32,24 @@ void Rest(const float* f, const float* r, int32_t i, int32_t n, Lanes& l) {
   if (i < n) l.AddLane0(Product(f[i], r[i]));
 }
 
-// `lanes` groups of four elements per pass, group j into lane set j.
-int32_t Body(const float* f, const float* r, int32_t i, int32_t n, int lanes, Lanes& l) {
-  const int32_t pass = 4 * lanes;
-  for (; n - i >= pass; i += pass)
-    for (int j = 0; j < lanes; ++j)
-      l.s[j] = _mm_add_ps(l.s[j], _mm_mul_ps(_mm_loadu_ps(f + i + 4 * j), _mm_loadu_ps(r + i + 4 * j)));
+// kLanes groups of four elements per pass, group j into lane set j. The sums
+// live in registers for the loop: written through `l` on every step they
+// would be stored and reloaded each time (vectors may alias the sources).
+template <int kLanes>
+int32_t BodyOf(const float* f, const float* r, int32_t i, int32_t n, Lanes& l) {
+  __m128 s[kLanes];
+  for (int j = 0; j < kLanes; ++j) s[j] = l.s[j];
+  for (; n - i >= 4 * kLanes; i += 4 * kLanes)
+    for (int j = 0; j < kLanes; ++j)
+      s[j] = _mm_add_ps(s[j], _mm_mul_ps(_mm_loadu_ps(f + i + 4 * j), _mm_loadu_ps(r + i + 4 * j)));
+  for (int j = 0; j < kLanes; ++j) l.s[j] = s[j];
   return i;
+}
+
+int32_t Body(const float* f, const float* r, int32_t i, int32_t n, int lanes, Lanes& l) {
+  if (lanes == 2) return BodyOf<2>(f, r, i, n, l);
+  if (lanes == 3) return BodyOf<3>(f, r, i, n, l);
+  return BodyOf<4>(f, r, i, n, l);
 }
 
 }  // namespace

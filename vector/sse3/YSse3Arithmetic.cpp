@@ -244,10 +244,13 @@ extern "C" void t7_DotProd_32f(const float* a, const float* b, int32_t count, fl
     }
   }
   acc[0] = _mm_set_ps(0.0f, 0.0f, lane1, lane0);
+  // Aligned or not is the same for all four vectors of a step and for every
+  // step: decided once, so the loop holds no test.
+  const bool alignedA = Aligned16(a), alignedB = Aligned16(b);
   for (; count >= 16; count -= 16, a += 16, b += 16) {
     for (int k = 0; k < 4; ++k) {
-      const __m128 x = _mm_castsi128_ps(LoadVector(a + 4 * k, Aligned16(a + 4 * k)));
-      const __m128 y = _mm_castsi128_ps(LoadVector(b + 4 * k, Aligned16(b + 4 * k)));
+      const __m128 x = _mm_castsi128_ps(LoadVector(a + 4 * k, alignedA));
+      const __m128 y = _mm_castsi128_ps(LoadVector(b + 4 * k, alignedB));
       acc[k] = _mm_add_ps(acc[k], _mm_mul_ps(x, y));
     }
   }

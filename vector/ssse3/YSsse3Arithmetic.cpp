@@ -86,7 +86,9 @@ inline float Ld(const float* p) {
 // A misaligned source on a 4-byte boundary read as aligned lines joined by
 // its byte offset: 12 elements an iteration into accumulators a, b and c.
 template <int kOffset>
-int32_t JoinedDot(const float* m, const float* p, int32_t count, __m128* acc) {
+int32_t JoinedDot(const float* m, const float* p, int32_t count, __m128* sums) {
+  // The sums stay in registers for the loop (see the main loop below).
+  __m128 acc[3] = {sums[0], sums[1], sums[2]};
   const float* mEnd = m;
   int32_t done = 0;
   for (; count - done >= 16; done += 12) {
@@ -103,6 +105,7 @@ int32_t JoinedDot(const float* m, const float* p, int32_t count, __m128* acc) {
     acc[2] = _mm_add_ps(acc[2], _mm_mul_ps(x2, _mm_load_ps(p + done + 8)));
     mEnd += 12;
   }
+  for (int k = 0; k < 3; ++k) sums[k] = acc[k];
   return done;
 }
 
@@ -190,9 +193,16 @@ extern "C" void YV8(DotProd_32f)(const float* a, const float* b, int32_t count, 
     }
   }
   if (vectorLoop) {
+    // Local sums, not the array whose address JoinedDot takes: vectors may
+    // alias the sources, so sums kept there would be stored on every step.
+    __m128 s0 = acc[0], s1 = acc[1], s2 = acc[2], s3 = acc[3];
     for (; count >= 16; count -= 16, a += 16, b += 16) {
-      for (int k = 0; k < 4; ++k) acc[k] = _mm_add_ps(acc[k], _mm_mul_ps(_mm_load_ps(a + 4 * k), _mm_load_ps(b + 4 * k)));
+      s0 = _mm_add_ps(s0, _mm_mul_ps(_mm_load_ps(a), _mm_load_ps(b)));
+      s1 = _mm_add_ps(s1, _mm_mul_ps(_mm_load_ps(a + 4), _mm_load_ps(b + 4)));
+      s2 = _mm_add_ps(s2, _mm_mul_ps(_mm_load_ps(a + 8), _mm_load_ps(b + 8)));
+      s3 = _mm_add_ps(s3, _mm_mul_ps(_mm_load_ps(a + 12), _mm_load_ps(b + 12)));
     }
+    acc[0] = s0, acc[1] = s1, acc[2] = s2, acc[3] = s3;
   }
   float lanes[4][4];
   for (int k = 0; k < 4; ++k) _mm_storeu_ps(lanes[k], acc[k]);

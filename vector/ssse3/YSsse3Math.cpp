@@ -9,6 +9,7 @@
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorMath.h"
 #include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/ssse3/YSsse3MathSite.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ class NearestRounding {
 // ---- square root ----
 #ifndef YSSSE3_AS_SSE41
 
+// The square root's call-site word.
+alignas(4) const char kSqrtWord[4] = {0, 0, 0, 0};
+
 inline bool SqrtOrdinary(float s) { return (FBits(s) & 0x7F800000u) != 0x7F800000u; }
 
 // The six steps from the estimate; `s` is x times the estimate.
@@ -60,14 +64,13 @@ inline float SqrtSteps(float x, float y0) {
 
 inline float Estimate(float x) { return x == 0.0f ? 0.0f : _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x))); }
 
-float SqrtElement(float x, int32_t* status) {
+float SqrtElement(float x, const YSsse3Math::Site& site) {
   const uint32_t b = FBits(x);
   const uint32_t magnitude = b & 0x7FFFFFFFu;
   if ((b >> 31) == 0 && magnitude >= 0x00800000u && magnitude < 0x7F800000u) return SqrtSteps(x, Estimate(x)) * 1.0f;
   if (magnitude == 0 || b == 0x7F800000u) return x;
   if (b == 0xFF800000u || (magnitude <= 0x7F800000u && (b >> 31) != 0)) {
-    *status = YVec::kMathInvalid;
-    YV8(vmlsError)(YVec::kMathInvalid, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+    site.Warn(YVec::kMathInvalid);
     return BitsF(0xFFC00000u);
   }
   if (magnitude > 0x7F800000u) {
@@ -80,6 +83,9 @@ float SqrtElement(float x, int32_t* status) {
 #endif
 
 // ---- decimal logarithm ----
+
+// The logarithm's call-site word.
+alignas(4) const char kLog10Word[4] = {0, 0, 0, 0};
 
 struct LogEntry {
   float r, r2, hi, lo;
@@ -143,13 +149,12 @@ float LogSteps(float x, float correction) {
   return ((((tt * p) + lo) + bb) - correction) + h;
 }
 
-float LogElement(float x, int32_t* status) {
+float LogElement(float x, const YSsse3Math::Site& site) {
   const uint32_t b = FBits(x);
   if (LogOrdinary(b)) return LogSteps(x, 0.0f);
   const uint32_t magnitude = b & 0x7FFFFFFFu;
   if (magnitude == 0) {
-    *status = YVec::kMathDivideByZero;
-    YV8(vmlsError)(YVec::kMathDivideByZero, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+    site.Warn(YVec::kMathDivideByZero);
     return -INFINITY;
   }
   if (magnitude > 0x7F800000u) {
@@ -160,8 +165,7 @@ float LogElement(float x, int32_t* status) {
   }
   if (b == 0x7F800000u) return x;
   if ((b >> 31) != 0) {
-    *status = YVec::kMathInvalid;
-    YV8(vmlsError)(YVec::kMathInvalid, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+    site.Warn(YVec::kMathInvalid);
     return BitsF(0xFFC00000u);
   }
   return LogSteps(x * 8388608.0f, BitsF(0x40DD8EDEu));  // positive subnormal
@@ -210,13 +214,13 @@ extern "C" YVecStatus YV8(ippsSqrt_32f_A24)(const float* src, float* dst, int32_
     _mm_store_ps(ys, y[0]);
     _mm_store_ps(ys + 4, y[1]);
     float out[8];
-    for (int k = 0; k < 8; ++k) out[k] = ordinary ? SqrtSteps(xs[k], ys[k]) : SqrtElement(xs[k], &status);
+    for (int k = 0; k < 8; ++k) out[k] = ordinary ? SqrtSteps(xs[k], ys[k]) : SqrtElement(xs[k], {&status, i + k, src, src, dst, kSqrtWord, YV8(vmlsError)});
     std::memcpy(dst + i, out, sizeof out);  // after the loads: the destination may be the source
   }
   for (; i < len; ++i) {
     const float x = src[i];
     const float y0 = Estimate(x);
-    dst[i] = SqrtOrdinary(x * y0) ? SqrtSteps(x, y0) : SqrtElement(x, &status);
+    dst[i] = SqrtOrdinary(x * y0) ? SqrtSteps(x, y0) : SqrtElement(x, {&status, i, src, src, dst, kSqrtWord, YV8(vmlsError)});
   }
   return status;
 }
@@ -234,9 +238,9 @@ extern "C" YVecStatus YV8(ippsLog10_32f_A24)(const float* src, float* dst, int32
     bool ordinary = true;
     for (float v : x) ordinary = ordinary && LogOrdinary(FBits(v));
     float out[8];
-    for (int k = 0; k < 8; ++k) out[k] = ordinary ? LogSteps(x[k], 0.0f) : LogElement(x[k], &status);
+    for (int k = 0; k < 8; ++k) out[k] = ordinary ? LogSteps(x[k], 0.0f) : LogElement(x[k], {&status, i + k, src, src, dst, kLog10Word, YV8(vmlsError)});
     std::memcpy(dst + i, out, sizeof out);
   }
-  for (; i < len; ++i) dst[i] = LogElement(src[i], &status);
+  for (; i < len; ++i) dst[i] = LogElement(src[i], {&status, i, src, src, dst, kLog10Word, YV8(vmlsError)});
   return status;
 }

@@ -9,6 +9,7 @@
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorMath.h"
 #include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/ssse3/YSsse3MathSite.h"
 
 namespace {
 
@@ -109,13 +110,15 @@ int IntegerKind(float y) {
   return ((b >> shift) & 1u) ? 1 : 2;
 }
 
-float Invalid(int32_t* status, float value) {
-  *status = YVec::kMathInvalid;
-  YV8(vmlsError)(YVec::kMathInvalid, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+// The power's call-site word.
+alignas(4) const char kPowWord[4] = {0, 0, 0, 0};
+
+float Invalid(const YSsse3Math::Site& site, float value) {
+  site.Warn(YVec::kMathInvalid);
   return value;
 }
 
-float SpecialPow(float x, float y, int32_t* status) {
+float SpecialPow(float x, float y, const YSsse3Math::Site& site) {
   const uint32_t bx = FBits(x), by = FBits(y);
   const uint32_t ax = bx & 0x7FFFFFFFu, ay = by & 0x7FFFFFFFu;
   const bool xNeg = (bx >> 31) != 0, yNeg = (by >> 31) != 0;
@@ -125,28 +128,28 @@ float SpecialPow(float x, float y, int32_t* status) {
   if (bx == 0xBF800000u && ay == 0x7F800000u) return 1.0f;
   if (ax > 0x7F800000u) return x;
   if (ay > 0x7F800000u) return y;
-  if (ax == 0 && by == 0xFF800000u) return Invalid(status, inf);
+  if (ax == 0 && by == 0xFF800000u) return Invalid(site, inf);
   if (ay == 0x7F800000u) {
     const bool above = ax > 0x3F800000u;
     return (above != yNeg) ? inf : 0.0f;
   }
   if (bx == 0x7F800000u) return yNeg ? 0.0f : inf;
-  if (bx == 0) return yNeg ? Invalid(status, inf) : 0.0f;
+  if (bx == 0) return yNeg ? Invalid(site, inf) : 0.0f;
   const bool odd = IntegerKind(y) == 1;
   if (bx == 0xFF800000u) return yNeg ? (odd ? -0.0f : 0.0f) : (odd ? -inf : inf);
-  if (bx == 0x80000000u) return yNeg ? Invalid(status, odd ? -inf : inf) : (odd ? -0.0f : 0.0f);
+  if (bx == 0x80000000u) return yNeg ? Invalid(site, odd ? -inf : inf) : (odd ? -0.0f : 0.0f);
   // What remains: a negative finite base with a non-integer exponent.
   (void)xNeg;
-  return Invalid(status, BitsF(0xFFC00000u));
+  return Invalid(site, BitsF(0xFFC00000u));
 }
 
-float ElementPow(float x, float y, int32_t* status) {
+float ElementPow(float x, float y, const YSsse3Math::Site& site) {
   const uint32_t ax = FBits(x) & 0x7FFFFFFFu, ay = FBits(y) & 0x7FFFFFFFu;
-  if (ax == 0 || ax >= 0x7F800000u || ay == 0 || ay >= 0x7F800000u) return SpecialPow(x, y, status);
+  if (ax == 0 || ax >= 0x7F800000u || ay == 0 || ay >= 0x7F800000u) return SpecialPow(x, y, site);
   double sign = 1.0;
   if ((FBits(x) >> 31) != 0) {
     const int kind = IntegerKind(y);
-    if (kind == 0) return SpecialPow(x, y, status);
+    if (kind == 0) return SpecialPow(x, y, site);
     sign = kind == 1 ? -1.0 : 1.0;
   }
   double l;
@@ -202,14 +205,14 @@ extern "C" YVecStatus YV8(ippsPow_32f_A24)(const float* src1, const float* src2,
     bool ordinary = true;
     for (int k = 0; k < 8 && ordinary; ++k) ordinary = FastPow(x[k], y[k], &out[k]);
     if (!ordinary) {
-      for (int k = 0; k < 8; ++k) out[k] = ElementPow(x[k], y[k], &status);
+      for (int k = 0; k < 8; ++k) out[k] = ElementPow(x[k], y[k], {&status, i + k, src1, src2, dst, kPowWord, YV8(vmlsError)});
     }
     std::memcpy(dst + i, out, sizeof out);
   }
   for (; i < len; ++i) {
     const float x = src1[i], y = src2[i];
     float r;
-    if (!FastPow(x, y, &r)) r = ElementPow(x, y, &status);
+    if (!FastPow(x, y, &r)) r = ElementPow(x, y, {&status, i, src1, src2, dst, kPowWord, YV8(vmlsError)});
     dst[i] = r;
   }
   return status;

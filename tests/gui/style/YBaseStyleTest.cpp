@@ -233,10 +233,15 @@ TEST_F(StyleTest, CursorsTakeTheirHotSpotAndTag) {
     EXPECT_EQ(3, cross->attachments.Find(0x69726353));
     EXPECT_EQ(1, cross->attachments.Slot(3).kind);
     EXPECT_EQ(YStdCursor::Cross, cross->attachments.Slot(3).value);
-    // Loading again replaces the pictures and keeps one tag.
+    // Loading again gives new cursors with one tag each; the earlier one
+    // stays usable for whoever still holds it.
     YBitmap* before = cross->image;
     style.LoadDefinition(nullptr);
+    YCursor* earlier = cross;
+    cross = style.GetStdCursor(YStdCursor::Cross);
     EXPECT_NE(before, cross->image);
+    EXPECT_EQ(before, earlier->image);
+    EXPECT_EQ(4, earlier->image->width);
     int32 tags = 0;
     for (int32 i = 0; i < 8; ++i)
         tags += cross->attachments.Slot(i).key == 0x69726353 ? 1 : 0;

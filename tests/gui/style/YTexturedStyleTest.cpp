@@ -190,6 +190,12 @@ TEST_F(TexturedTest, AFailedDefinitionLeavesThePreviousLook) {
     YTexturedStyle style;
     LoadTextured(style, spec);
     const TexturedSpec good = spec;
+    YFont* font = style.GetStdFont(YStdFont::Normal, nullptr, 1);
+    const int32 lineHeight = font->lineHeight;
+    YCursor* cursor = style.GetStdCursor(YStdCursor::Cross);
+    YBitmap* cursorImage = cursor->image;
+    YBitmap* icon = style.GetStdIcon(YStdIcon::Close, nullptr, 1);
+    const YColor text = style.GetStdColor(YStdColor::Text, nullptr, 1);
 
     struct Case {
         const char* element;
@@ -204,20 +210,44 @@ TEST_F(TexturedTest, AFailedDefinitionLeavesThePreviousLook) {
          "Invalid YColorOp identifier to parse (Blend)."},
         {"button", "<button><image><normal fill=\"Tile\"/></image></button>",
          "Invalid YBitmapFill identifier to parse (Tile)."},
+        // The base tables fail after the fonts, cursors and pictures are read.
+        {"colors", "", "Could not find required attribute (blue)."},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
         TexturedSpec bad = good;
         bad.elements["button"] = "<button><image borderx=\"9\"><normal/></image></button>";
-        bad.elements[c.element] = c.xml;
+        if (std::string(c.element) == "colors")
+            bad.pack.colors = "<colors text=\"FFFFFFFF\" shape=\"404040FF\" highlight=\"FF0000FF\" "
+                              "light=\"EEEEEEFF\" dark=\"202020FF\" red=\"FF0000FF\" green=\"00FF00FF\"/>";
+        else
+            bad.elements[c.element] = c.xml;
         bad.pack.root["ResizeX"] = "2";
+        bad.pack.fonts = "<fonts><normal id=\"font\" height=\"30\"/><bold id=\"font\"/><italic id=\"font\"/>"
+                         "<small id=\"font\"/><large1 id=\"font\"/><large2 id=\"font\"/><large3 id=\"font\"/>"
+                         "</fonts>";
+        bad.pack.pictures["iconclose"] = {5, YColor{255, 0, 0, 255}};
         WritePack(bad.Build(), ytest::TempDir() + "/packfiles", PackPath());
         YFileStream file(Text(PackPath()), 1);
         style.LoadResources(file);
         file.Close();
         EXPECT_YEXCEPTION(style.LoadDefinition(nullptr), c.message, 0);
-        EXPECT_EQ(7, style.Tables().button.image.borderx) << c.element;
-        EXPECT_EQ(1.0, style.ResizeFactorX()) << c.element;
+        EXPECT_EQ(7, style.Tables().button.image.borderx);
+        EXPECT_EQ(1.0, style.ResizeFactorX());
+        EXPECT_EQ(font, style.GetStdFont(YStdFont::Normal, nullptr, 1));
+        EXPECT_EQ(lineHeight, font->lineHeight);
+        EXPECT_EQ(cursor, style.GetStdCursor(YStdCursor::Cross));
+        EXPECT_EQ(cursorImage, cursor->image);
+        EXPECT_EQ(icon, style.GetStdIcon(YStdIcon::Close, nullptr, 1));
+        EXPECT_EQ(1, icon->width);
+        EXPECT_EQ(text.red, style.GetStdColor(YStdColor::Text, nullptr, 1).red);
     }
+    // The same pack without the fault is taken whole.
+    TexturedSpec fixed = good;
+    fixed.pack.pictures["iconclose"] = {5, YColor{255, 0, 0, 255}};
+    LoadTextured(style, fixed);
+    EXPECT_EQ(5, style.GetStdIcon(YStdIcon::Close, nullptr, 1)->width);
+    EXPECT_EQ(1, icon->width) << "the earlier picture stays for whoever holds it";
 }
 
 TEST_F(TexturedTest, SettingsPickTheDefinitionFileByNameThenDefaultThenAnyPack) {

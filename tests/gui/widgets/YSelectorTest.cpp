@@ -5,7 +5,9 @@
 
 #include "core/YEnumNames.h"
 #include "gui/markup/YContentData.h"
+#include "gfx/draw/YDrawer.h"
 #include "gui/values/YValueList.h"
+#include "gui/values/YValueNumber.h"
 #include "gui/widgets/YSelector.h"
 #include "tests/gui/widgets/YWidgetFixture.h"
 
@@ -136,4 +138,53 @@ TEST_F(SelectorTest, TheSelectionIsSavedAndRestoredWithinTheOptionsWithoutNotice
     last.SetAttribute(YString("selected"), YString("2"));
     withValue->LoadState(last);
     EXPECT_DOUBLE_EQ(1.0, value->GetNormalized()) << "an attached value follows";
+}
+
+TEST_F(SelectorTest, AValuesPositionPicksTheNearestOptionHalvesUp) {
+    // 0..2 in whole steps: three options; 1.5 lies at 0.75.
+    auto* value = new YValueNumber<double, double, 0>(YLink<double>(1.5), 0.0, 2.0);
+    YSelector* s = new YSelector(window, YString("sel"), value, true);
+    ASSERT_EQ(3, s->Options.count);
+    EXPECT_DOUBLE_EQ(0.75, value->GetNormalized());
+    EXPECT_EQ(2, s->GetValue());
+    YXmlItem item;
+    item.SetAttribute(YString("selected"), YString("9"));
+    s->LoadState(item);
+    EXPECT_EQ(2, s->GetValue());
+}
+
+namespace {
+
+// Notes the alpha of every fill.
+class FillLog : public YDrawer {
+public:
+    void FillRectangle(int32, int32, int32, int32, const YColor& color, uint32) override {
+        alphas.push_back(color.alpha);
+    }
+    YRect GetClipRect() override { return clip; }
+    void SetClipRect(const YRect& r) override { clip = r; }
+    std::vector<int32> alphas;
+    YRect clip{0, 0, 89, 19};
+};
+
+}  // namespace
+
+TEST_F(SelectorTest, TheFocusSelectionAndHoverAreShadedByTheExactFractions) {
+    // Options without text: only the shading is drawn.
+    YSelector* s = ykit::Overlay(new YSelector(window, YString("sel"), nullptr, false), 10, 10, 90, 20);
+    for (int32 i = 0; i < 3; ++i) {
+        YSharedContent* c = nullptr;
+        YSharedContent::Create(c);
+        s->AddOption(c);
+        YSharedContent::Release(c);
+    }
+    LayOut();
+    s->SetSelection(YLink<int32>(0), false);
+    s->Hover = 2;
+    s->SetFocus();
+    FillLog drawer;
+    const int32 alpha = drawer.GetStdColor(1).alpha;
+    s->Paint(&drawer);
+    EXPECT_EQ((std::vector<int32>{(alpha * 15 + 15) / 256, (alpha + 1) * 90 / 256, (alpha + 1) * 30 / 256}),
+              drawer.alphas);
 }

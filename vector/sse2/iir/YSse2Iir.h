@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "vector/YVectorIir.h"
+#include "vector/YVectorIirComplexMembers.h"
 
 // State record of the SSE2 build's IIR filters. The dispatched entry points
 // take it as a YVecIirState*; only the identifier word is common to both
@@ -66,6 +67,13 @@ void w7_ownsIIRAROne64f_32f_64f(float x, float* y, YVecSse2IirState* state, doub
 
 // Direct form I cascade.
 YVecStatus w7_ippsIIRBQDF1_32f(const float* src, float* dst, int32_t len, YVecIirState* state);
+// One sample of the direct-form-I kernels: *src through the section whose
+// block table is given, *dst its output; running holds x2, x1, y2, y1 and
+// moves on by one sample. The two-channel step does this for two sections.
+void w7_onwsIIRBQDF1Step_32f(float* running, const float* blockTable, const float* src, float* dst);
+void w7_onwsIIRBQDF1Step_ch2_32f(float* runningA, float* runningB, const float* blockTableA,
+                                 const float* blockTableB, const float* srcA, const float* srcB, float* dstA,
+                                 float* dstB);
 void w7_onwsIIRBQDF1_32f(const float* src, float* dst, int32_t len, const float* blockTable, float* delay);
 void w7_onwsIIRBQDF1_ch2_32f(const float* srcA, const float* srcB, float* dstA, float* dstB, int32_t len,
                              const float* tableA, const float* tableB, float* delayA, float* delayB);
@@ -108,4 +116,47 @@ void w7_ownsIIRAROne64f_16s(int16_t x, int16_t* y, YVecSse2IirState* state, int3
 void w7_ownsIIRAROne64f_16s_64f(int16_t x, int16_t* y, YVecSse2IirState* state, int32_t sf, double* yWide);
 void w7_ownsIIRAROne64f_32s(int32_t x, int32_t* y, YVecSse2IirState* state, int32_t sf);
 void w7_ownsIIRAROne64f_32s_64f(int32_t x, int32_t* y, YVecSse2IirState* state, int32_t sf, double* yWide);
+}
+
+// Complex data with complex float taps: w7_ownsIIRSetTaps_32fc ... w7_ownsIIRyAR32fc_16sc.
+YVEC_IIR_COMPLEX_DECLARE(w7, YVecSse2IirState)
+
+// Complex data with complex double taps (vector/sse2/iir/YSse2IirComplex64.cpp
+// gives the state fields and tables they read). One-sample routines: biquad
+// cascades (BQOne) and order-N filters (AROne); the _64fc-suffixed second
+// forms also store the unconverted output. x passes: work[i] = sum of
+// Bj src[i + N - j]; y passes: with ybuf[0..N-1] the previous outputs, write
+// ybuf[N..N+len-1], converting each into dst at the same index. Integer
+// outputs are scaled by 2^-sf, clamped and rounded in the current mode.
+extern "C" {
+void w7_ownsIIRBQOne_64fc(YVecComplex64f x, YVecComplex64f* y, YVecSse2IirState* state);
+void w7_ownsIIRBQOne64fc_32fc(YVecComplex32f x, YVecComplex32f* y, YVecSse2IirState* state);
+void w7_ownsIIRBQOne64fc_16sc(YVecComplex16s x, YVecComplex16s* y, YVecSse2IirState* state, int32_t sf);
+void w7_ownsIIRBQOne64fc_32sc(YVecComplex32s x, YVecComplex32s* y, YVecSse2IirState* state, int32_t sf);
+void w7_ownsIIRAROne_64fc(YVecComplex64f x, YVecComplex64f* y, YVecSse2IirState* state);
+void w7_ownsIIRAROne64fc_32fc(YVecComplex32f x, YVecComplex32f* y, YVecSse2IirState* state);
+void w7_ownsIIRAROne64fc_32fc_64fc(YVecComplex32f x, YVecComplex32f* y, YVecSse2IirState* state,
+                                   YVecComplex64f* yWide);
+void w7_ownsIIRAROne64fc_16sc(YVecComplex16s x, YVecComplex16s* y, YVecSse2IirState* state, int32_t sf);
+void w7_ownsIIRAROne64fc_16sc_64fc(YVecComplex16s x, YVecComplex16s* y, YVecSse2IirState* state, int32_t sf,
+                                   YVecComplex64f* yWide);
+void w7_ownsIIRAROne64fc_32sc(YVecComplex32s x, YVecComplex32s* y, YVecSse2IirState* state, int32_t sf);
+void w7_ownsIIRAROne64fc_32sc_64fc(YVecComplex32s x, YVecComplex32s* y, YVecSse2IirState* state, int32_t sf,
+                                   YVecComplex64f* yWide);
+void w7_ownsIIRxAR_64fc(const YVecComplex64f* src, YVecComplex64f* work, int32_t len, const double* xTaps,
+                        int32_t order);
+void w7_ownsIIRxAR64fc_32fc(const YVecComplex32f* src, YVecComplex64f* work, int32_t len, const double* xTaps,
+                            int32_t order);
+void w7_ownsIIRxAR64fc_16sc(const YVecComplex16s* src, YVecComplex64f* work, int32_t len, const double* xTaps,
+                            int32_t order);
+void w7_ownsIIRxAR64fc_32sc(const YVecComplex32s* src, YVecComplex64f* work, int32_t len, const double* xTaps,
+                            int32_t order);
+void w7_ownsIIRyAR_64fc(const YVecComplex64f* work, YVecComplex64f* y, int32_t len, const double* yTaps,
+                        int32_t order);
+void w7_ownsIIRyAR64fc_32fc(const YVecComplex64f* work, YVecComplex64f* ybuf, int32_t len, const double* yTaps,
+                            int32_t order, YVecComplex32f* dst);
+void w7_ownsIIRyAR64fc_16sc(const YVecComplex64f* work, YVecComplex64f* ybuf, int32_t len, const double* yTaps,
+                            int32_t order, YVecComplex16s* dst, int32_t sf);
+void w7_ownsIIRyAR64fc_32sc(const YVecComplex64f* work, YVecComplex64f* ybuf, int32_t len, const double* yTaps,
+                            int32_t order, YVecComplex32s* dst, int32_t sf);
 }

@@ -7,18 +7,11 @@
 
 namespace {
 
-// Running values of one section: the last two inputs and outputs.
+// Running values of one section: the last two inputs and outputs, in the
+// order of the delay line (x2, x1, y2, y1).
 struct Df1Run {
   float x2, x1, y2, y1;
 };
-
-// y = (((B1 x1 + B2 x2) + P2 y2) + P1 y1) + B0 x, with the weights read from
-// the block table (B2, B1, B0, P2, P1 are the first lane of groups 0, 1, 2, 6, 7).
-inline float w7_onwsIIRBQDF1Step_32f(Df1Run& r, const float* t, float x) {
-  const float y = (((t[4] * r.x1 + t[0] * r.x2) + t[24] * r.y2) + t[28] * r.y1) + t[8] * x;
-  r.x2 = r.x1, r.x1 = x, r.y2 = r.y1, r.y1 = y;
-  return y;
-}
 
 inline __m128 Group(const float* t, const Df1Run& r, const float* x) {
   const __m128 past = _mm_add_ps(
@@ -53,6 +46,25 @@ void BuildTable(const float* s, float* t) {
 
 extern "C" {
 
+// y = (((B1 x1 + B2 x2) + P2 y2) + P1 y1) + B0 x, with the weights read from
+// the block table (B2, B1, B0, P2, P1 are the first lane of groups 0, 1, 2, 6,
+// 7); the running values then move on by one sample.
+void w7_onwsIIRBQDF1Step_32f(float* running, const float* t, const float* src, float* dst) {
+  Df1Run r;
+  std::memcpy(&r, running, sizeof r);
+  const float x = *src;
+  const float y = (((t[4] * r.x1 + t[0] * r.x2) + t[24] * r.y2) + t[28] * r.y1) + t[8] * x;
+  r = Df1Run{r.x1, x, r.y1, y};
+  std::memcpy(running, &r, sizeof r);
+  *dst = y;
+}
+
+void w7_onwsIIRBQDF1Step_ch2_32f(float* runningA, float* runningB, const float* tableA, const float* tableB,
+                                 const float* srcA, const float* srcB, float* dstA, float* dstB) {
+  w7_onwsIIRBQDF1Step_32f(runningA, tableA, srcA, dstA);
+  w7_onwsIIRBQDF1Step_32f(runningB, tableB, srcB, dstB);
+}
+
 YVecStatus w7_ownsIIRSetTaps_BiQuad_DF1_32f(const float* taps, YVecSse2IirState* state) {
   float* norm = static_cast<float*>(state->taps);
   float* tables = static_cast<float*>(state->work);
@@ -73,52 +85,55 @@ YVecStatus w7_ownsIIRSetTaps_BiQuad_DF1_32f(const float* taps, YVecSse2IirState*
 }
 
 void w7_onwsIIRBQDF1_32f(const float* src, float* dst, int32_t len, const float* t, float* delay) {
-  Df1Run r{delay[0], delay[1], delay[2], delay[3]};
+  float run[4];
+  std::memcpy(run, delay, sizeof run);
   int32_t i = 0;
-  while (i < len && (reinterpret_cast<uintptr_t>(dst + i) & 15) >= 4) {
-    dst[i] = w7_onwsIIRBQDF1Step_32f(r, t, src[i]);
-    ++i;
-  }
+  for (; i < len && (reinterpret_cast<uintptr_t>(dst + i) & 15) >= 4; ++i) w7_onwsIIRBQDF1Step_32f(run, t, src + i, dst + i);
   for (; i + 4 <= len; i += 4) {
     float x[4];
     std::memcpy(x, src + i, sizeof x);  // read before the store: src may be dst
+    Df1Run r;
+    std::memcpy(&r, run, sizeof r);
     float y[4];
     _mm_storeu_ps(y, Group(t, r, x));
     std::memcpy(dst + i, y, sizeof y);
-    r = Df1Run{x[2], x[3], y[2], y[3]};
+    const float next[4] = {x[2], x[3], y[2], y[3]};
+    std::memcpy(run, next, sizeof run);
   }
-  for (; i < len; ++i) dst[i] = w7_onwsIIRBQDF1Step_32f(r, t, src[i]);
-  delay[0] = r.x2, delay[1] = r.x1, delay[2] = r.y2, delay[3] = r.y1;
+  for (; i < len; ++i) w7_onwsIIRBQDF1Step_32f(run, t, src + i, dst + i);
+  std::memcpy(delay, run, sizeof run);
 }
 
 // Two independent sections side by side.
 void w7_onwsIIRBQDF1_ch2_32f(const float* srcA, const float* srcB, float* dstA, float* dstB, int32_t len,
                              const float* tableA, const float* tableB, float* delayA, float* delayB) {
-  Df1Run a{delayA[0], delayA[1], delayA[2], delayA[3]};
-  Df1Run b{delayB[0], delayB[1], delayB[2], delayB[3]};
+  float runA[4], runB[4];
+  std::memcpy(runA, delayA, sizeof runA);
+  std::memcpy(runB, delayB, sizeof runB);
   int32_t i = 0;
-  while (i < len && (reinterpret_cast<uintptr_t>(dstA + i) & 15) >= 4) {
-    dstA[i] = w7_onwsIIRBQDF1Step_32f(a, tableA, srcA[i]);
-    dstB[i] = w7_onwsIIRBQDF1Step_32f(b, tableB, srcB[i]);
-    ++i;
+  for (; i < len && (reinterpret_cast<uintptr_t>(dstA + i) & 15) >= 4; ++i) {
+    w7_onwsIIRBQDF1Step_ch2_32f(runA, runB, tableA, tableB, srcA + i, srcB + i, dstA + i, dstB + i);
   }
   for (; i + 4 <= len; i += 4) {
     float xa[4], xb[4], ya[4], yb[4];
     std::memcpy(xa, srcA + i, sizeof xa);
     std::memcpy(xb, srcB + i, sizeof xb);
+    Df1Run a, b;
+    std::memcpy(&a, runA, sizeof a);
+    std::memcpy(&b, runB, sizeof b);
     _mm_storeu_ps(ya, Group(tableA, a, xa));
     _mm_storeu_ps(yb, Group(tableB, b, xb));
     std::memcpy(dstA + i, ya, sizeof ya);
     std::memcpy(dstB + i, yb, sizeof yb);
-    a = Df1Run{xa[2], xa[3], ya[2], ya[3]};
-    b = Df1Run{xb[2], xb[3], yb[2], yb[3]};
+    const float nextA[4] = {xa[2], xa[3], ya[2], ya[3]}, nextB[4] = {xb[2], xb[3], yb[2], yb[3]};
+    std::memcpy(runA, nextA, sizeof runA);
+    std::memcpy(runB, nextB, sizeof runB);
   }
   for (; i < len; ++i) {
-    dstA[i] = w7_onwsIIRBQDF1Step_32f(a, tableA, srcA[i]);
-    dstB[i] = w7_onwsIIRBQDF1Step_32f(b, tableB, srcB[i]);
+    w7_onwsIIRBQDF1Step_ch2_32f(runA, runB, tableA, tableB, srcA + i, srcB + i, dstA + i, dstB + i);
   }
-  delayA[0] = a.x2, delayA[1] = a.x1, delayA[2] = a.y2, delayA[3] = a.y1;
-  delayB[0] = b.x2, delayB[1] = b.x1, delayB[2] = b.y2, delayB[3] = b.y1;
+  std::memcpy(delayA, runA, sizeof runA);
+  std::memcpy(delayB, runB, sizeof runB);
 }
 
 YVecStatus w7_ippsIIRBQDF1_32f(const float* src, float* dst, int32_t len, YVecIirState* state) {

@@ -1,0 +1,86 @@
+#include "gui/lists/YStringListBox.h"
+
+#include "core/YTranslation.h"
+#include "gui/markup/YContentData.h"
+#include "gui/widgets/YButton.h"
+#include "gui/widgets/YEdit.h"
+
+template class YListBoxT<YList<YStringListBoxItem, YItemType::Owned>>;
+
+namespace {
+
+// Plain text (8) on one line (0x10): a row is never wrapped.
+constexpr uint8 kRowTextFlags = 24;
+
+bool Matches(const YString& s, const YString& t, bool prefix) {
+    if (t.Length() == 0)
+        return true;
+    if (prefix)
+        return s.Length() >= t.Length() && YString::CompareNoCase(s, 0, t, 0, t.Length()) == 0;
+    return s.FindNoCase(t, 0) >= 0;
+}
+
+}  // namespace
+
+YStringListBoxItem::YStringListBoxItem(const YString& text, uint8 flags) : Flags(flags), Text(text) {}
+
+YStringListBoxItem::~YStringListBoxItem() {
+    if (DataKind == kOwnedData) {
+        delete Data;
+        DataKind = kNoData;
+    }
+    YSharedContent::Release(shown_);
+}
+
+YSharedContent* YStringListBoxItem::MakeContent() {
+    YSharedContent::Release(shown_);
+    shown_ = nullptr;
+    YSharedContent::Create(shown_);
+    shown_->data.SetText(Text);
+    shown_->data.textFlags = kRowTextFlags;
+    return shown_;
+}
+
+YStringListBoxWindow::YStringListBoxWindow(const YString& id, const YString& title, const YList<YString>* strings,
+                                           bool prefixMatch, bool fillNow)
+    : YWindow(nullptr, id, title, 0), Strings(strings), PrefixMatch(prefixMatch) {
+    SearchEdit = new YEdit(this, YString("search"), YString());
+    AttachLabel(this, YTranslate(YString("Search"), YString("stringselector")), SearchEdit);
+    SearchEdit->OnNotify.AddHandler(this, &YStringListBoxWindow::OnSearchChanged);
+    List = new YStringListBox(this, YString("list"));
+    List->minVisibleRows = 12;
+    List->minclientsizex = 300;
+    List->EnsureItems();
+    List->OnLeftDoubleClick.AddHandler(this, &YStringListBoxWindow::OnListDoubleClick);
+    List->SetFlag(Flag::EnableSaveState, false);
+    SetClientControl(List);
+    YAddOkCancelButtons(Buttons, this, true);
+    if (fillNow)
+        UpdateFilter();
+    else
+        Buttons.ok->SetEnabled(false);
+}
+
+YStringListBoxWindow::~YStringListBoxWindow() {}
+
+void YStringListBoxWindow::UpdateFilter() {
+    const YString t = SearchEdit->GetText();
+    List->EnsureItems();
+    List->items->Clear();
+    if (Strings != nullptr)
+        for (int32 i = 0; i < Strings->count; ++i)
+            if (Matches(Strings->items[i], t, PrefixMatch))
+                List->items->Add(new YStringListBoxItem(Strings->items[i], YListItemFlags::NewItem));
+    List->UpdateLayout();
+    // Nothing to choose: "Ok" would end the run with 1 and no string.
+    if (Buttons.ok != nullptr)
+        Buttons.ok->SetEnabled(List->items->count > 0);
+}
+
+void YStringListBoxWindow::OnSearchChanged(YOnNotifyParams*) { UpdateFilter(); }
+
+void YStringListBoxWindow::OnListDoubleClick(YOnClickParams*) {
+    const int32 current = List->current;
+    if (current >= 0 && current < List->items->count && List->items->items[current] != nullptr)
+        EndModal(1);
+}
