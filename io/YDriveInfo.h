@@ -15,5 +15,6 @@ struct YDriveInfo {
 
 // The drive of the path: the path itself when it exists, else its nearest
 // existing parent folder. Throws "Could not get the drive information of
-// {0}." when not even the root can be asked.
+// {0}." when not even the root can be asked. A test hook:
+// YLIB_TEST_FREE_BYTES=<n> caps the free bytes of every drive at n.
 YDriveInfo YGetDriveInfo(const YString& path);

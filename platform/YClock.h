@@ -11,7 +11,8 @@ constexpr double kAbsoluteTimeEpochOffset = 978307200.0;
 double AbsoluteTime();
 uint64_t MonotonicMilliseconds();
 
-// Tests pin the absolute clock to a fixed value; nullptr returns to the real clock.
+// Tests pin the absolute clock to a fixed value; nullptr returns to the real
+// clock. A child process is pinned by YLIB_TEST_ABSOLUTE_TIME=<seconds>.
 using AbsoluteTimeSource = double (*)();
 void SetAbsoluteTimeSource(AbsoluteTimeSource source);
 

@@ -229,6 +229,20 @@ int SafeFolder::Sync() const {
   return fsync(fd_) == 0 ? 0 : errno;
 }
 
+int SafeFolder::SyncFileSystem() const {
+  if (fd_ < 0) return EINVAL;
+  if (int error = CheckFileFault(path_, FileOp::Flush)) return error;
+  return syncfs(fd_) == 0 ? 0 : errno;
+}
+
+int SafeFolder::Device(uint64_t* device) const {
+  if (fd_ < 0) return EINVAL;
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return errno;
+  *device = (uint64_t)st.st_dev;
+  return 0;
+}
+
 int SafeFolder::FreeSpace(int64_t* bytes) const {
   if (fd_ < 0) return EINVAL;
   struct statvfs vfs;

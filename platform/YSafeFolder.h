@@ -53,6 +53,11 @@ class SafeFolder {
   int List(std::vector<std::string>* names) const;
   // Puts the folder's entries on the disk.
   int Sync() const;
+  // Puts every written block of the folder's whole file system on the disk
+  // (one call for many files); the hook's Flush on the folder.
+  int SyncFileSystem() const;
+  // The folder's device number, to sync each file system once.
+  int Device(uint64_t* device) const;
   // Bytes free for an unprivileged writer on the folder's file system.
   int FreeSpace(int64_t* bytes) const;
 

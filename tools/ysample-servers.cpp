@@ -4,13 +4,15 @@
 // endpoint, all on 127.0.0.1.
 //
 //   ysample-servers [--root <folder>] [--ephemeral] [--idle <seconds>]
-//                   [--mirror-delay <ms>] [--corrupt <offset>] [--quiet]
+//                   [--mirror-delay <ms>] [--corrupt <offset>] [--trickle <ms>]
+//                   [--quiet]
 //
 // --root: the build's samples folder (default: this build's). --ephemeral:
 // ports the system chooses instead of the fixed ones (18481 to 18484).
 // --idle: stop after that many seconds without a request (default 600).
 // --mirror-delay: the second mirror's delay (default 200 ms). --corrupt: the
 // first mirror serves its data with the byte at that offset inverted.
+// --trickle: the first mirror sends its data one byte every that many ms.
 //
 // It prints one line per server ("update http://127.0.0.1:18481/sampleupdate"),
 // then one line per request it serves, and stops on SIGINT or SIGTERM or
@@ -38,7 +40,7 @@ void RequestStop(int) { stopRequested = 1; }
 int Usage() {
     std::fprintf(stderr,
                  "usage: ysample-servers [--root <folder>] [--ephemeral] [--idle <seconds>] "
-                 "[--mirror-delay <ms>] [--corrupt <offset>] [--quiet]\n");
+                 "[--mirror-delay <ms>] [--corrupt <offset>] [--trickle <ms>] [--quiet]\n");
     return 2;
 }
 
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
     long idleSeconds = 600;
     int mirrorDelay = 200;
     long long corrupt = -1;
+    int trickle = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -64,11 +67,12 @@ int main(int argc, char** argv) {
         else if (a == "--idle" && hasValue) idleSeconds = std::atol(argv[++i]);
         else if (a == "--mirror-delay" && hasValue) mirrorDelay = std::atoi(argv[++i]);
         else if (a == "--corrupt" && hasValue) corrupt = std::atoll(argv[++i]);
+        else if (a == "--trickle" && hasValue) trickle = std::atoi(argv[++i]);
         else if (a == "--ephemeral") ephemeral = true;
         else if (a == "--quiet") quiet = true;
         else return Usage();
     }
-    if (idleSeconds <= 0) return Usage();
+    if (idleSeconds <= 0 || trickle < 0) return Usage();
 
     // The servers never stop by themselves here: the idle time counts
     // requests across all of them.
@@ -95,6 +99,7 @@ int main(int argc, char** argv) {
     slowMirror->ServeFolder(root + "/server/mirror");
     slowMirror->SetDelay(mirrorDelay);
     mirror->SetCorruptOffset(corrupt);
+    mirror->SetTrickle(trickle);
 
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);

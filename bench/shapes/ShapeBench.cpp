@@ -3,15 +3,31 @@
 // ARGB image surface of the same size (OVER with a half-transparent colour),
 // in the same run. Cairo anti-aliases the polygon too unless told not to;
 // the polygon rows run it without anti-aliasing, like the span fill.
+//
+// Lines: 64 one-pixel lines fanning out from the middle, integer and real
+// ends, against Cairo stroking them one pixel wide. Text: a line of 100
+// characters at 13 points drawn with cached glyphs, against FreeType's own
+// bitmaps of the same glyphs, cached by the benchmark and blended with the
+// same arithmetic; and the rendering of 95 glyphs into a cleared cache
+// against FreeType rendering them and keeping a copy of each.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "core/YEnumNames.h"
 #include "core/YList.h"
+#include "core/YString.h"
 #include "core/YVector2D.h"
 #include "gfx/bitmap/YBitmap.h"
+#include "gfx/bitmap/YFont.h"
+#include "gfx/draw/YBitmapTextOut.h"
+#include "gfx/kernels/YLineKernels.h"
 #include "gfx/kernels/YCircleKernels.h"
 #include "gfx/kernels/YPixelOps.h"
 #include "gfx/kernels/YPolygonFill.h"
@@ -128,8 +144,206 @@ void BM_CairoFillPolygon(benchmark::State& state) {
     }
 }
 
+// The ends of 64 lines of length 300 around the middle.
+struct Fan {
+    double x0[64], y0[64], x1[64], y1[64];
+    Fan() {
+        for (int k = 0; k < 64; ++k) {
+            const double a = k * 2 * M_PI / 64;
+            x0[k] = kWidth / 2 + 0.3;
+            y0[k] = kHeight / 2 + 0.6;
+            x1[k] = x0[k] + 300 * std::cos(a);
+            y1[k] = y0[k] + 300 * std::sin(a);
+        }
+    }
+};
+
+void BM_Lines(benchmark::State& state) {
+    Target t;
+    const Fan fan;
+    for (auto _ : state) {
+        for (int k = 0; k < 64; ++k)
+            YDrawPolylineOp<YPixelOp::Alphablend>::Run(t.bitmap, int32(fan.x0[k]), int32(fan.y0[k]), int32(fan.x1[k]),
+                                                      int32(fan.y1[k]), kColor);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_AntiAliasedLines(benchmark::State& state) {
+    Target t;
+    const Fan fan;
+    for (auto _ : state) {
+        for (int k = 0; k < 64; ++k)
+            YDrawAntiAliasedLineOp<YPixelOp::Alphablend>::Run(t.bitmap, fan.x0[k], fan.y0[k], fan.x1[k], fan.y1[k],
+                                                             kColor);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_CairoLines(benchmark::State& state) {
+    Surface s;
+    const Fan fan;
+    cairo_set_line_width(s.cr, 1.0);
+    for (auto _ : state) {
+        for (int k = 0; k < 64; ++k) {
+            cairo_move_to(s.cr, fan.x0[k], fan.y0[k]);
+            cairo_line_to(s.cr, fan.x1[k], fan.y1[k]);
+            cairo_stroke(s.cr);
+        }
+        cairo_surface_flush(s.surface);
+    }
+}
+
+const char* const kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr double kPoints = 13;
+
+std::string Line100() {
+    const std::string words = "The quick brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 ";
+    std::string s;
+    while (s.size() < 100)
+        s += words;
+    return s.substr(0, 100);
+}
+
+// Our font at 13 points with every glyph of the line cached.
+struct OurFont {
+    YFont font;
+    bool ok = false;
+    OurFont() {
+        YStartFontEngine();
+        try {
+            font.LoadFromFileStream(YString::FromText(kFontPath));
+            font.SetSize(kPoints, 0);
+            ok = true;
+        } catch (...) {
+        }
+    }
+};
+
+// FreeType's face at the same size.
+struct Face {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    Face() {
+        if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, kFontPath, 0, &face) != 0) {
+            face = nullptr;
+            return;
+        }
+        FT_Set_Char_Size(face, 0, FT_F26Dot6(kPoints * 64), 0, 0);
+    }
+    ~Face() {
+        if (face != nullptr)
+            FT_Done_Face(face);
+        if (library != nullptr)
+            FT_Done_FreeType(library);
+    }
+};
+
+// A glyph FreeType rendered, kept by the benchmark.
+struct CachedGlyph {
+    int width = 0, rows = 0, left = 0, top = 0, advance = 0;
+    std::vector<uint8> coverage;
+};
+
+CachedGlyph Render(FT_Face face, char c) {
+    CachedGlyph g;
+    if (FT_Load_Char(face, FT_ULong(uint8(c)), FT_LOAD_RENDER) != 0)
+        return g;
+    const FT_Bitmap& b = face->glyph->bitmap;
+    g.width = int(b.width);
+    g.rows = int(b.rows);
+    g.left = face->glyph->bitmap_left;
+    g.top = int(face->size->metrics.ascender / 64) - face->glyph->bitmap_top;
+    g.advance = int(face->glyph->advance.x / 64);
+    g.coverage.resize(size_t(g.width) * size_t(g.rows));
+    for (int y = 0; y < g.rows; ++y)
+        std::memcpy(&g.coverage[size_t(y) * size_t(g.width)], b.buffer + y * b.pitch, size_t(g.width));
+    return g;
+}
+
+void BM_TextLine(benchmark::State& state) {
+    OurFont f;
+    if (!f.ok) {
+        state.SkipWithError("no font");
+        return;
+    }
+    Target t;
+    const YString text = YString::FromText(Line100().c_str());
+    YBitmapTextOut(&t.bitmap, 10, 300, 1010, 330, text, &f.font, 0, &kColor, YColorOp::Alphablend);
+    for (auto _ : state) {
+        YBitmapTextOut(&t.bitmap, 10, 300, 1010, 330, text, &f.font, 0, &kColor, YColorOp::Alphablend);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_FreeTypeTextLine(benchmark::State& state) {
+    Face f;
+    if (f.face == nullptr) {
+        state.SkipWithError("no font");
+        return;
+    }
+    Target t;
+    const std::string text = Line100();
+    std::vector<CachedGlyph> cache(128);
+    for (char c : text)
+        if (cache[size_t(uint8(c))].advance == 0)
+            cache[size_t(uint8(c))] = Render(f.face, c);
+    for (auto _ : state) {
+        int x = 10;
+        for (char c : text) {
+            const CachedGlyph& g = cache[size_t(uint8(c))];
+            for (int y = 0; y < g.rows; ++y) {
+                uint8* d = t.bitmap.PixelAt(x + g.left, 300 + g.top + y);
+                const uint8* m = &g.coverage[size_t(y) * size_t(g.width)];
+                for (int i = 0; i < g.width; ++i, d += 4) {
+                    const int k = ((kColor.alpha + 1) * m[i]) >> 8;
+                    d[0] = uint8((d[0] * (255 - k) + kColor.red * k) >> 8);
+                    d[1] = uint8((d[1] * (255 - k) + kColor.green * k) >> 8);
+                    d[2] = uint8((d[2] * (255 - k) + kColor.blue * k) >> 8);
+                }
+            }
+            x += g.advance;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_RenderGlyphs(benchmark::State& state) {
+    OurFont f;
+    if (!f.ok) {
+        state.SkipWithError("no font");
+        return;
+    }
+    for (auto _ : state) {
+        f.font.ClearGlyphCache();
+        for (char16 c = 32; c < 127; ++c)
+            benchmark::DoNotOptimize(f.font.GetGlyph(c));
+    }
+}
+
+void BM_FreeTypeRenderGlyphs(benchmark::State& state) {
+    Face f;
+    if (f.face == nullptr) {
+        state.SkipWithError("no font");
+        return;
+    }
+    std::vector<CachedGlyph> cache(95);
+    for (auto _ : state) {
+        for (char c = 32; c < 127; ++c)
+            cache[size_t(c - 32)] = Render(f.face, c);
+        benchmark::DoNotOptimize(cache.data());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_Lines);
+BENCHMARK(BM_AntiAliasedLines);
+BENCHMARK(BM_CairoLines);
+BENCHMARK(BM_TextLine);
+BENCHMARK(BM_FreeTypeTextLine);
+BENCHMARK(BM_RenderGlyphs);
+BENCHMARK(BM_FreeTypeRenderGlyphs);
 BENCHMARK(BM_FillCircle)->Arg(4)->Arg(32)->Arg(128)->Arg(380);
 BENCHMARK(BM_CairoFillCircle)->Arg(4)->Arg(32)->Arg(128)->Arg(380);
 BENCHMARK(BM_FillRoundRect)->Arg(4)->Arg(32)->Arg(128)->Arg(380);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/YException.h"
 #include "core/YFormat.h"
@@ -131,19 +132,54 @@ void YAlphaMask::SetCoverage(int32 x, int32 y, uint8 coverage) {
     tile.block[((y & 15) << 4) + (x & 15)] = coverage;
 }
 
+void YAlphaMask::SetCoverageRow(int32 y, const uint8* row) {
+    if (width == 0)
+        return;
+    CheckPosition(0, y);
+    const int32 within = (y & 15) << 4;
+    for (int32 x0 = 0; x0 < width; x0 += 16) {
+        const int32 n = width - x0 < 16 ? width - x0 : 16;
+        YMaskTile& tile = TileAt(x0, y);
+        const uint8* values = row + x0;
+        if (tile.block == nullptr) {
+            int32 i = 0;
+            while (i < n && values[i] == tile.value)
+                ++i;
+            if (i == n)
+                continue;
+            tile.block = NewTileBlock(tile.value);
+        }
+        std::memcpy(tile.block + within, values, size_t(n));
+    }
+}
+
+void YAlphaMask::CopyRow(int32 y, uint8* out) const {
+    const int32 within = (y & 15) << 4;
+    for (int32 x0 = 0; x0 < width; x0 += 16) {
+        const int32 n = width - x0 < 16 ? width - x0 : 16;
+        const YMaskTile& tile = TileAt(x0, y);
+        if (tile.block != nullptr)
+            std::memcpy(out + x0, tile.block + within, size_t(n));
+        else
+            std::memset(out + x0, tile.value, size_t(n));
+    }
+}
+
 void YAlphaMask::BuildSpans() {
     delete spans;
     spans = nullptr;
     spans = new YList<YMaskSpan>();
+    std::vector<uint8> row(static_cast<size_t>(width));
     for (int32 y = 0; y < height; ++y) {
+        CopyRow(y, row.data());
         int32 x = 0;
         while (x < width) {
-            if (GetCoverage(x, y) == 0) {
+            if (row[size_t(x)] == 0) {
                 ++x;
                 continue;
             }
             const int32 x1 = x;
-            while (x + 1 < width && GetCoverage(x + 1, y) != 0)
+            while (x + 1 < width && row[size_t(x + 1)] != 0)
                 ++x;
             spans->Add(YMaskSpan{y, x1, x});
             ++x;

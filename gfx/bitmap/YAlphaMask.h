@@ -55,6 +55,10 @@ public:
     uint8 GetCoverage(int32 x, int32 y) const;
     // The write of every mask producer; a position outside the mask throws.
     void SetCoverage(int32 x, int32 y, uint8 coverage);
+    // SetCoverage of the width bytes of row to the pixels of row y, tile by
+    // tile: a uniform tile whose pixels all keep its value stays uniform. A
+    // row outside the mask throws (a mask without columns takes nothing).
+    void SetCoverageRow(int32 y, const uint8* row);
     // Replaces the span list by the runs of the current coverage.
     void BuildSpans();
 
@@ -80,6 +84,8 @@ private:
     bool IsInterior(int32 x, int32 y) const;
     void NewFloatMap();
     YMaskTile& TileAt(int32 x, int32 y) const { return tiles[(y >> 4) * tilesAcross + (x >> 4)]; }
+    // The width coverage bytes of row y (inside the mask) into out.
+    void CopyRow(int32 y, uint8* out) const;
     void CheckPosition(int32 x, int32 y) const;
     void ReleaseExtras();
 };

@@ -5,6 +5,7 @@
 #include FT_BITMAP_H
 
 #include <cmath>
+#include <vector>
 #include <cstdlib>
 
 #include "core/YException.h"
@@ -254,10 +255,18 @@ void YFont::RenderGlyph(char16 code, YFontGlyph& glyph) {
                 // The pitch steps down one row, whatever the rows' order in memory.
                 const uint8* top = bitmap.pitch >= 0 ? bitmap.buffer
                                                      : bitmap.buffer - int64(bitmap.pitch) * (h - 1);
+                // Rows of 8-bit coverage go in as they are, others through a row
+                // of converted bytes.
+                std::vector<uint8> line(bitmap.pixel_mode == FT_PIXEL_MODE_GRAY ? 0 : size_t(w));
                 for (int32 y = 0; y < h; ++y) {
                     const uint8* row = top + int64(bitmap.pitch) * y;
+                    if (line.empty()) {
+                        mask->SetCoverageRow(y, row);
+                        continue;
+                    }
                     for (int32 x = 0; x < w; ++x)
-                        mask->SetCoverage(x, y, CoverageAt(bitmap, row, x));
+                        line[size_t(x)] = CoverageAt(bitmap, row, x);
+                    mask->SetCoverageRow(y, line.data());
                 }
                 mask->BuildSpans();
             } catch (...) {

@@ -2,6 +2,7 @@
 #include "gfx/draw/YDrawGuard.h"
 #include "gfx/draw/YDrawerToYBitmap.h"
 #include "gfx/kernels/YPixelOps.h"
+#include "gfx/kernels/YSpanBlend.h"
 
 namespace {
 
@@ -10,11 +11,8 @@ template <class Op>
 struct FillKernel {
     static void Run(YBitmap& target, const YRect& r, const YColor& color) {
         const uint8 weighted[4] = {color.red, color.green, color.blue, YWeight(color.alpha, 255)};
-        for (int32 y = r.top; y <= r.bottom; ++y) {
-            uint8* d = target.PixelAt(r.left, y);
-            for (int32 x = r.left; x <= r.right; ++x, d += 4)
-                Op::Pixel(d, weighted);
-        }
+        for (int32 y = r.top; y <= r.bottom; ++y)
+            YBlendSpan<Op>::Run(target.PixelAt(r.left, y), r.right - r.left + 1, weighted);
     }
 };
 
@@ -28,13 +26,12 @@ struct OutlineKernel {
             left = c.left;
         if (right > c.right)
             right = c.right;
+        const uint8 weighted[4] = {color.red, color.green, color.blue, YWeight(color.alpha, 255)};
         if (left <= right) {
             if (y1 >= c.top && y1 <= c.bottom)
-                for (int64 x = left; x <= right; ++x)
-                    YColorOpFillPixel<Op>(color, target, int32(x), y1, 255);
+                YBlendSpan<Op>::Run(target.PixelAt(int32(left), y1), int32(right - left + 1), weighted);
             if (y2 >= c.top && y2 <= c.bottom)
-                for (int64 x = left; x <= right; ++x)
-                    YColorOpFillPixel<Op>(color, target, int32(x), y2, 255);
+                YBlendSpan<Op>::Run(target.PixelAt(int32(left), y2), int32(right - left + 1), weighted);
         }
         int64 top = int64(y1 < y2 ? y1 : y2) + 1, bottom = int64(y1 < y2 ? y2 : y1) - 1;
         if (top < c.top)
@@ -45,10 +42,10 @@ struct OutlineKernel {
             return;
         if (x1 >= c.left && x1 <= c.right)
             for (int64 y = top; y <= bottom; ++y)
-                YColorOpFillPixel<Op>(color, target, x1, int32(y), 255);
+                Op::Pixel(target.PixelAt(x1, int32(y)), weighted);
         if (x2 >= c.left && x2 <= c.right)
             for (int64 y = top; y <= bottom; ++y)
-                YColorOpFillPixel<Op>(color, target, x2, int32(y), 255);
+                Op::Pixel(target.PixelAt(x2, int32(y)), weighted);
     }
 };
 

@@ -1,12 +1,31 @@
 #include "core/YEnumNames.h"
 #include "gfx/draw/YDrawerToYBitmap.h"
 #include "gfx/kernels/YPixelOps.h"
+#include "gfx/kernels/YSpanBlend.h"
 
 namespace {
 
-inline uint8 CoverageAt(const YAlphaMask& mask, int32 u, int32 v) {
-    const YMaskTile& tile = mask.tiles[(v >> 4) * mask.tilesAcross + (u >> 4)];
-    return tile.block != nullptr ? tile.block[((v & 15) << 4) | (u & 15)] : tile.value;
+// n pixels from d on get row v of the mask from column u on, tile by tile:
+// a tile of one value as a run of one weight, a tile of its own bytes
+// with the coverage of each pixel.
+template <class Op>
+void MaskRow(uint8* d, const YAlphaMask& mask, int32 u, int32 v, int32 n, const YColor& color,
+             const YCoverageBlend<Op>& blend) {
+    const YMaskTile* row = mask.tiles + (v >> 4) * mask.tilesAcross;
+    const int32 within = (v & 15) << 4;
+    while (n > 0) {
+        const int32 len = 16 - (u & 15) < n ? 16 - (u & 15) : n;
+        const YMaskTile& tile = row[u >> 4];
+        if (tile.block != nullptr) {
+            blend.Run(d, len, tile.block + within + (u & 15));
+        } else {
+            const uint8 weighted[4] = {color.red, color.green, color.blue, YWeight(color.alpha, tile.value)};
+            YBlendSpan<Op>::Run(d, len, weighted);
+        }
+        d += len * 4;
+        u += len;
+        n -= len;
+    }
 }
 
 // Window r of the target over the mask from p on; with a run list only the
@@ -15,12 +34,11 @@ template <class Op>
 struct MaskKernel {
     static void Run(YBitmap& target, const YRect& r, const YAlphaMask& mask, const YVector2DT<int>& p,
                     const YColor& color) {
+        const YCoverageBlend<Op> blend(color);
         if (mask.spans == nullptr) {
-            for (int32 y = r.top; y <= r.bottom; ++y) {
-                const int32 v = p.y + (y - r.top);
-                for (int32 x = r.left; x <= r.right; ++x)
-                    YColorOpFillPixel<Op>(color, target, x, y, CoverageAt(mask, p.x + (x - r.left), v));
-            }
+            for (int32 y = r.top; y <= r.bottom; ++y)
+                MaskRow<Op>(target.PixelAt(r.left, y), mask, p.x, p.y + (y - r.top), r.right - r.left + 1, color,
+                            blend);
             return;
         }
         const int32 lastU = p.x + (r.right - r.left), lastV = p.y + (r.bottom - r.top);
@@ -38,8 +56,8 @@ struct MaskKernel {
             if (run.y < p.y)
                 continue;
             const int32 u1 = run.x1 > p.x ? run.x1 : p.x, u2 = run.x2 < lastU ? run.x2 : lastU;
-            for (int32 u = u1; u <= u2; ++u)
-                YColorOpFillPixel<Op>(color, target, u + dx, run.y + dy, CoverageAt(mask, u, run.y));
+            if (u1 <= u2)
+                MaskRow<Op>(target.PixelAt(u1 + dx, run.y + dy), mask, u1, run.y, u2 - u1 + 1, color, blend);
         }
     }
 };

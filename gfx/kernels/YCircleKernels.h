@@ -20,6 +20,7 @@
 #include "gfx/bitmap/YBlit.h"
 #include "gfx/kernels/YPixelOps.h"
 #include "gfx/kernels/YShapePlot.h"
+#include "gfx/kernels/YSpanBlend.h"
 
 namespace YCircleDetail {
 
@@ -152,9 +153,8 @@ struct YFillCircleOp {
             if (jRight == jLeft)
                 continue;
             const uint8 full[4] = {color.red, color.green, color.blue, YWeight(color.alpha, 255)};
-            for (int64 j = jLeft + 1; j < jRight; ++j)
-                Op::Pixel(row += 4, full);
-            YPlot<Op>(row + 4, color, YCircleDetail::DiscCoverage(radiusF, i, jRight));
+            YBlendSpan<Op>::Run(row + 4, int32(jRight - jLeft - 1), full);
+            YPlot<Op>(row + (jRight - jLeft) * 4, color, YCircleDetail::DiscCoverage(radiusF, i, jRight));
         }
     }
 };

@@ -7,14 +7,20 @@
 // YFillPolygonOp turns the closed point list into the edge table (one record
 // per edge that is not horizontal, starting with the closing edge from the
 // last point to the first) and hands it to YFillPolygonSpansOp, which sorts
-// it, walks the rows from the polygon's top row, keeps the edges crossing
-// the row in column order and fills the row's spans at full coverage.
+// it, walks the rows from the polygon's top row (or from the clip's top row,
+// with the edges as that walk would have them there), keeps the edges
+// crossing the row in column order and fills the row's spans at full
+// coverage.
 //
 // The span rule is neither even-odd nor non-zero: see SpanRow. Which of two
 // edges leaving one vertex downwards comes first decides some vertex pixels,
 // so the table is ordered with the list's own quicksort (whose order of
 // equal items is fixed) and the active edges with its stable shaker sort.
 // Every pixel is handed over at most once per call.
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/YColor.h"
 #include "core/YList.h"
@@ -24,6 +30,7 @@
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/bitmap/YBlit.h"
 #include "gfx/kernels/YPixelOps.h"
+#include "gfx/kernels/YSpanBlend.h"
 
 // One edge; x is its column on row y, which the fill moves down row by row.
 struct YPolygonEdge {
@@ -167,22 +174,114 @@ void SpanRow(const YPolygonEdge* e, int32 n, const YRect& clip, Fill&& fill) {
     }
 }
 
-// Sorts the table and walks the polygon's rows from its top row, handing
-// each clipped span to span(y, x1, x2). Rows above the clip are walked
-// without spans (the active edges' order there decides ties below); the
-// walk ends after the polygon's last row or the clip bottom.
+// The first row from which on the edge's column stays at its column on row
+// `at` (at >= topY) up to `at`. Columns only move one way along an edge, so
+// the rows of one column are consecutive.
+inline int32 ColumnStart(const YPolygonEdge& e, int32 at) {
+    const int32 v = ColumnAt(e, at);
+    const bool rising = e.bottomX >= e.topX;
+    int32 lo = e.topY, hi = at;
+    while (lo < hi) {
+        const int32 mid = int32(lo + (int64(hi) - lo) / 2);
+        const int32 x = ColumnAt(e, mid);
+        if (rising ? x >= v : x <= v)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+// Where the walk keeps edge a (table index ia) relative to edge b on row
+// `row`, both active there: -1 before, +1 after, 0 when not settled within a
+// fixed number of steps. The active list is sorted by column with a stable
+// sort on every row and newcomers appended in table order, so two edges are
+// in column order on the last row on which their columns differed, and in
+// table order when they have shared a column since the later one came.
+inline int32 WalkOrder(const YPolygonEdge& a, int32 ia, const YPolygonEdge& b, int32 ib, int32 row) {
+    const int32 entry = a.topY > b.topY ? a.topY : b.topY;
+    int32 r = row;
+    for (int32 steps = 0; steps < 64; ++steps) {
+        const int32 xa = ColumnAt(a, r), xb = ColumnAt(b, r);
+        if (xa != xb)
+            return xa < xb ? -1 : 1;
+        const int32 sa = ColumnStart(a, r), sb = ColumnStart(b, r);
+        const int32 shared = sa > sb ? sa : sb;
+        if (shared <= entry)
+            return ia < ib ? -1 : 1;
+        r = shared - 1;
+    }
+    return 0;
+}
+
+// Sets active, row and next (the first table entry not yet taken) to what
+// the walk holds on reaching the clip's top row, without walking the rows
+// above it. False, with active untouched, when the polygon starts at or
+// below that row or the order of some edges sharing a column there is not
+// settled quickly; the walk then starts at the polygon's top row.
+inline bool StartAtClipTop(const YPolygonEdgeList& table, const YRect& clip, YPolygonEdgeList& active, int32& row,
+                           int32& next) {
+    const int32 top = clip.top;
+    if (table.items[0].topY >= top)
+        return false;
+    std::vector<int32> order;
+    int32 k = 0;
+    for (; k < table.count && table.items[k].topY <= top; ++k)
+        if (table.items[k].bottomY >= top)
+            order.push_back(k);
+    std::vector<int32> column(size_t(table.count));
+    for (int32 i : order)
+        column[size_t(i)] = ColumnAt(table.items[i], top);
+    std::sort(order.begin(), order.end(), [&](int32 a, int32 b) {
+        return column[size_t(a)] != column[size_t(b)] ? column[size_t(a)] < column[size_t(b)] : a < b;
+    });
+    // Edges sharing a column take the walk's order among themselves.
+    for (size_t g = 0; g < order.size();) {
+        size_t end = g + 1;
+        while (end < order.size() && column[size_t(order[end])] == column[size_t(order[g])])
+            ++end;
+        for (size_t i = g + 1; i < end; ++i)
+            for (size_t j = i; j > g; --j) {
+                const int32 o = WalkOrder(table.items[order[j - 1]], order[j - 1], table.items[order[j]], order[j], top);
+                if (o == 0)
+                    return false;
+                if (o < 0)
+                    break;
+                std::swap(order[j - 1], order[j]);
+            }
+        g = end;
+    }
+    for (int32 i : order) {
+        YPolygonEdge e = table.items[i];
+        e.y = top;
+        e.x = column[size_t(i)];
+        active.Add(e);
+    }
+    row = top;
+    next = k;
+    return true;
+}
+
+// Sorts the table and walks the polygon's rows, handing each clipped span
+// to span(y, x1, x2). The rows above the clip draw nothing; unless
+// skipAbove is false, the walk starts on the clip's top row with the edges
+// as the walk from the polygon's top row would have them there. The walk
+// ends after the polygon's last row or the clip bottom.
 template <class Span>
-void WalkRows(YPolygonEdgeList& table, const YRect& clip, Span&& span) {
+void WalkRows(YPolygonEdgeList& table, const YRect& clip, Span&& span, bool skipAbove = true) {
     if (table.count == 0)
         return;
     table.Sort(0, table.count - 1, RowThenColumn());
     if (MissesClip(table, clip))
         return;
     YPolygonEdgeList active;
-    int32 row = table.items[0].topY;
+    int32 row = 0;
     int32 k = 0;
-    while (k < table.count && table.items[k].topY == row)
-        active.Add(table.items[k++]);
+    if (!skipAbove || !StartAtClipTop(table, clip, active, row, k)) {
+        row = table.items[0].topY;
+        while (k < table.count && table.items[k].topY == row)
+            active.Add(table.items[k++]);
+    }
     for (;;) {
         if (row >= clip.top)
             SpanRow(active.items, active.count, clip, [&](int32 x1, int32 x2) { span(row, x1, x2); });
@@ -213,9 +312,7 @@ struct YFillPolygonSpansOp {
     static void Run(YBitmap& target, YPolygonEdgeList& table, const YColor& color) {
         const uint8 full[4] = {color.red, color.green, color.blue, YWeight(color.alpha, 255)};
         YPolygonDetail::WalkRows(table, YDrawableClip(target), [&](int32 y, int32 x1, int32 x2) {
-            uint8* d = target.PixelAt(x1, y);
-            for (int32 x = x1; x <= x2; ++x, d += 4)
-                Op::Pixel(d, full);
+            YBlendSpan<Op>::Run(target.PixelAt(x1, y), x2 - x1 + 1, full);
         });
     }
 };

@@ -13,6 +13,7 @@
 #include "gfx/bitmap/YBlit.h"
 #include "gfx/bitmap/YRect.h"
 #include "gfx/kernels/YPixelOps.h"
+#include "gfx/kernels/YSpanBlend.h"
 
 inline bool YInsideClip(const YRect& clip, int64 x, int64 y) {
     return x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom;
@@ -37,9 +38,8 @@ inline void YRunIn(YBitmap& target, const YRect& clip, int64 y, int64 x1, int64 
         x2 = clip.right;
     if (x1 > x2)
         return;
-    uint8* d = target.PixelAt(int32(x1), int32(y));
-    for (int64 x = x1; x <= x2; ++x, d += 4)
-        YPlot<Op>(d, color, coverage);
+    const uint8 weighted[4] = {color.red, color.green, color.blue, YWeight(color.alpha, coverage)};
+    YBlendSpan<Op>::Run(target.PixelAt(int32(x1), int32(y)), int32(x2 - x1 + 1), weighted);
 }
 
 // The pixels y1..y2 of column x, top to bottom, as far as they lie inside clip.
@@ -52,8 +52,9 @@ inline void YColumnIn(YBitmap& target, const YRect& clip, int64 x, int64 y1, int
         y1 = clip.top;
     if (y2 > clip.bottom)
         y2 = clip.bottom;
+    const uint8 weighted[4] = {color.red, color.green, color.blue, YWeight(color.alpha, coverage)};
     for (int64 y = y1; y <= y2; ++y)
-        YPlot<Op>(target.PixelAt(int32(x), int32(y)), color, coverage);
+        Op::Pixel(target.PixelAt(int32(x), int32(y)), weighted);
 }
 
 // A float truncated toward zero and held to 0..255; NaN gives 0.

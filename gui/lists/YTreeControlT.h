@@ -196,8 +196,14 @@ public:
 protected:
     static uint8& FlagsOf(T* item) { return Traits::Flags(item); }
     static bool IsOpen(T* item) { return (FlagsOf(item) & YTreeItemFlags::Open) != 0; }
-    static bool HasChildren(T* item) { return Traits::ChildList(item).count > 0; }
-    static T* FirstChild(T* item) { return HasChildren(item) ? Traits::ChildList(item).items[0] : nullptr; }
+    static bool HasChildren(T* item) { return !Traits::IsLeaf(item); }
+    static T* FirstChild(T* item) {
+        auto& c = Traits::ChildList(item);
+        return c.count > 0 ? c.items[0] : nullptr;
+    }
+    // Clears the open flag; the items below go with a lazily read type, so
+    // neither the current nor the first visible item may stay among them.
+    void Close(T* item);
     static T* LastChild(T* item) {
         auto& c = Traits::ChildList(item);
         return c.count > 0 ? c.items[c.count - 1] : nullptr;

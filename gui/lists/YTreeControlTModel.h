@@ -260,9 +260,7 @@ void YTreeControlT<T>::ToggleOpen(T* item) {
         return;
     uint8& f = FlagsOf(item);
     if (IsOpen(item)) {
-        if (current != item && IsWithin(current, item))
-            current = item;
-        f = uint8(f & ~YTreeItemFlags::Open);
+        Close(item);
     } else {
         f = uint8(f | YTreeItemFlags::Open);
         EnsureVisible(LastChild(item));
@@ -270,6 +268,16 @@ void YTreeControlT<T>::ToggleOpen(T* item) {
     }
     Redraw();
     PostItem(OnExpand, item);
+}
+
+template <class T>
+void YTreeControlT<T>::Close(T* item) {
+    if (current != item && IsWithin(current, item))
+        current = item;
+    if (firstVisible != item && IsWithin(firstVisible, item))
+        firstVisible = item;
+    FlagsOf(item) &= uint8(~YTreeItemFlags::Open);
+    Traits::Closed(item);
 }
 
 template <class T>

@@ -34,6 +34,12 @@ struct YTreeItemMembers {
     static Item*& Previous(Item* item) { return item->previous; }
     static int32& Level(Item* item) { return item->level; }
     static Children& ChildList(Item* item) { return item->children; }
+    // Whether the item has no children; a type that reads its children
+    // lazily answers without reading them.
+    static bool IsLeaf(Item* item) { return ChildList(item).count == 0; }
+    // Called after the item's open flag was cleared; a lazily read type
+    // drops its children here.
+    static void Closed(Item*) {}
 };
 
 // How the tree control template reaches an item. An item type either has

@@ -15,6 +15,7 @@ class YCaptionButton;
 class YCursor;
 class YDrawer;
 class YERWLock;
+class YFont;
 class YLayout;
 class YLayoutGrid;
 class YRenderer;
@@ -413,6 +414,18 @@ public:
     void PaintAll(YDrawer* drawer);
     // Paints the dirty part of a window's tree through the renderer.
     void PaintWindowTree();
+    // A tip box of the size beside the point (own coordinates): 20 pixels to
+    // the right when it fits in the client area, else ending 20 pixels to
+    // the left; vertically centred on the point and kept inside.
+    YRect PlaceTip(YVector2DT<int32> point, YVector2DT<int32> size) const;
+    // The box outlined in the background colour, filled with it at 100/256
+    // of its alpha, the text centred in the text colour (alpha 0: the
+    // drawer's standard colour 1 inverted).
+    void DrawTip(YDrawer* drawer, const YString& text, const YColor& textColor, const YColor& background,
+                 YFont* font, const YRect& box);
+    // A tip's text colour: an unset colour (alpha 0) becomes the drawer's
+    // standard colour 1 with red, green and blue inverted.
+    static YColor TipTextColor(YDrawer* drawer, const YColor& color);
 
     // --- Control timers -----------------------------------------------------
 

@@ -2,8 +2,11 @@
 
 #include "core/YException.h"
 #include "core/YFormat.h"
+#include "core/YPathText.h"
 #include "core/YEnumNames.h"
 #include "core/YTranslation.h"
+#include "gui/dialogs/YDirectoryDialog.h"
+#include "gui/lists/YDirectoryTreeControl.h"
 #include "gui/markup/YContentData.h"
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YEdit.h"
@@ -73,6 +76,7 @@ YDirectorySetupPage::YDirectorySetupPage(YSetupWindow* parent, const YString& id
         YSharedContent::Release(content);
         browse->layoutratiox = 0;
         AttachObject(browse, edit);
+        browse->OnClick.AddHandler(this, &YDirectorySetupPage::OnBrowseDirectory);
         buttons.Add(browse);
         grid->AddControl(browse);
         edit->SetEnabled(false);
@@ -143,4 +147,20 @@ bool YDirectorySetupPage::OnNext() {
     for (int32 i = 0; i < edits.count; ++i)
         AttachedObject<YXmlItem>(edits.items[i])->SetAttribute(YString("path"), edits.items[i]->GetText());
     return true;
+}
+
+void YDirectorySetupPage::OnBrowseDirectory(YOnClickParams* params) {
+    YEdit* field = params != nullptr && params->sender != nullptr ? AttachedObject<YEdit>(dynamic_cast<YControl*>(params->sender)) : nullptr;
+    if (field == nullptr)
+        return;
+    YString text = field->GetText();
+    YDirectoryDialog dialog(YString(), YTranslate(YString("Select directory")), YString("/"), true);
+    dialog.tree->SelectPath(YFile::GetRelativePath(text, dialog.tree->GetRootPath()), false);
+    if (dialog.ShowModal(kKeepParentWindow) != 1)
+        return;
+    const YString last = YExtractFileName(text);
+    text = dialog.tree->GetItemPath(dialog.tree->current);
+    if (last.Length() > 0 && YString::CompareNoCase(YExtractFileName(text), 0, last, 0, 0x7FFFFFFF) != 0)
+        text = YFile::JoinPath(text, last);
+    field->SetText(text);
 }

@@ -6,6 +6,7 @@
 
 class YButton;
 class YEdit;
+struct YOnClickParams;
 class YXmlItem;
 
 // The installation folders of the definition's "directory" elements. On this
@@ -34,8 +35,11 @@ public:
 
     // One edit per shown folder, its "directory" element attached; not owned.
     YList<YEdit*> edits;
-    // One Browse button per shown folder, its edit attached; not owned. The
-    // folder dialog they would open belongs to the dialogs still to come, and
-    // the page is never shown.
+    // Picks a folder for the Browse button's edit in a directory dialog on
+    // "/". A product folder name at the end of the edit survives the choice
+    // of another parent folder.
+    void OnBrowseDirectory(YOnClickParams* params);
+
+    // One Browse button per shown folder, its edit attached; not owned.
     YList<YButton*> buttons;
 };

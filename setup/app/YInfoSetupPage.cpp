@@ -86,6 +86,9 @@ bool YInfoSetupPage::OnNext() {
     YSharedContent* content = MarkupContent(text, false);
     body->SetContent(content);
     YSharedContent::Release(content);
+    // The heading's height follows its text: a shown page is laid out again.
+    ComputeMinimalSizeRecursive();
+    RecalculateLayout();
     return false;
 }
 

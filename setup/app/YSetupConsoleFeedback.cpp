@@ -1,5 +1,7 @@
 #include "setup/app/YSetupConsoleFeedback.h"
 
+#include <signal.h>
+
 #include <cstdio>
 #include <string>
 
@@ -7,6 +9,11 @@
 #include "gui/window/YWindowSystemCarbon.h"
 
 namespace {
+
+volatile sig_atomic_t g_interrupted = 0;
+struct sigaction g_previous;
+
+void OnInterrupt(int) { g_interrupted = 1; }
 
 std::string Utf8(const YString& text) {
     const YSharedBuffer bytes = text.ToUtf8(false);
@@ -36,7 +43,25 @@ std::string ReadAnswer() {
 
 }  // namespace
 
-void YSetupConsoleFeedback::OpenProgress(const YString& text, int64, int64, bool) {
+YSetupConsoleFeedback::~YSetupConsoleFeedback() { CatchInterrupt(false); }
+
+void YSetupConsoleFeedback::CatchInterrupt(bool on) {
+    if (on == catching_) return;
+    catching_ = on;
+    if (!on) {
+        sigaction(SIGINT, &g_previous, nullptr);
+        return;
+    }
+    g_interrupted = 0;
+    struct sigaction action = {};
+    action.sa_handler = &OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, &g_previous);
+}
+
+void YSetupConsoleFeedback::OpenProgress(const YString& text, int64, int64, bool cancellable) {
+    CatchInterrupt(cancellable);
     progressText_ = Utf8(text);
     PutLine("Progress: ", text);
 }
@@ -53,9 +78,12 @@ void YSetupConsoleFeedback::ShowProgress() {}
 
 void YSetupConsoleFeedback::HideProgress() {}
 
-void YSetupConsoleFeedback::CloseProgress() { progressText_.clear(); }
+void YSetupConsoleFeedback::CloseProgress() {
+    CatchInterrupt(false);
+    progressText_.clear();
+}
 
-bool YSetupConsoleFeedback::IsCancelled() { return false; }
+bool YSetupConsoleFeedback::IsCancelled() { return catching_ && g_interrupted != 0; }
 
 bool YSetupConsoleFeedback::AskYesNo(const YString& question, Owner, bool) {
     PutLine("Question: ", question);

@@ -9,7 +9,9 @@
 // question reads its answer as a line from the standard input ("y" or "yes"
 // for Yes, "n" or "no" for No, letter case ignored; an empty line or the end
 // of the input takes the default button, Yes), and the progress window is
-// one line with its text. The clipboard is the window system's.
+// one line with its text. While a progress that may be cancelled is open,
+// an interrupt (Ctrl+C, SIGINT) is its Cancel button: the run notices it
+// where it would notice the button. The clipboard is the window system's.
 class YSetupConsoleFeedback : public YSetupFeedback {
 public:
     void OpenProgress(const YString& text, int64 minimum, int64 maximum, bool cancellable) override;
@@ -18,7 +20,6 @@ public:
     void ShowProgress() override;
     void HideProgress() override;
     void CloseProgress() override;
-    // Nothing offers a Cancel button here.
     bool IsCancelled() override;
 
     bool AskYesNo(const YString& question, Owner owner, bool markup) override;
@@ -28,6 +29,11 @@ public:
     void SetClipboardText(const YString& text) override;
     void ShowText(const YString& prompt, const YString& text) override;
 
+    ~YSetupConsoleFeedback() override;
+
 private:
+    void CatchInterrupt(bool on);
+
     std::string progressText_;
+    bool catching_ = false;
 };

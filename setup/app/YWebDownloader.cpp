@@ -1,6 +1,8 @@
 #include "setup/app/YWebDownloader.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -66,7 +68,18 @@ constexpr int64 kHashLineLimit = 4096;
 }  // namespace
 
 YWebDownloader::YWebDownloader(YXmlItem& information, YSetupFeedback& feedback)
-    : information_(information), feedback_(feedback) {}
+    : information_(information), feedback_(feedback) {
+    // A test hook, so that a child run meets its limits in moments:
+    // YLIB_TEST_WEB_TIMES=<retry pause>,<request deadline>,<range deadline>
+    // in milliseconds.
+    if (const char* text = std::getenv("YLIB_TEST_WEB_TIMES")) {
+        int32 pause = 0, request = 0, range = 0;
+        char end = 0;
+        if (std::sscanf(text, "%d,%d,%d%c", &pause, &request, &range, &end) == 3 && pause >= 0 && request > 0 &&
+            range > 0)
+            SetTimes(pause, request, range);
+    }
+}
 
 YWebDownloader::~YWebDownloader() {}
 
@@ -117,6 +130,9 @@ bool YWebDownloader::Request(const YString& host, const YString& path, uint16 po
     }
     YHTTPStream http;
     http.SetTimeouts(requestDeadline_, requestDeadline_);
+    // Every wait of the connection ends there, also one that keeps getting
+    // single bytes.
+    http.SetDeadline(uint64(deadline));
     http.Get(host, target, nullptr, port);
     if (!http.Execute(kRedirects)) return false;
     std::vector<uint8> buffer(65536);

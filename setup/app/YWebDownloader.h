@@ -60,7 +60,8 @@ public:
     // Every failure is shown in an error box and ends the run.
     Outcome Run();
 
-    // The times above, for tests (milliseconds).
+    // The times above, for tests (milliseconds); a child run takes them from
+    // YLIB_TEST_WEB_TIMES=<pause>,<request deadline>,<range deadline>.
     void SetTimes(int32 retryPause, int32 requestDeadline, int32 rangeDeadline) {
         retryPause_ = retryPause;
         requestDeadline_ = requestDeadline;

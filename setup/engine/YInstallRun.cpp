@@ -12,6 +12,7 @@
 #include "crypto/YHashStream.h"
 #include "io/YFileSupport.h"
 #include "crypto/YMD5Stream.h"
+#include "platform/YFileFaults.h"
 #include "platform/YSafeFolder.h"
 #include "platform/YSystemFolders.h"
 #include "setup/engine/YInstallState.h"
@@ -331,7 +332,10 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
         digest.Finish();
         const YString hex = YMD5StreamHex(digest);
         if (md5.Length() > 0 && YString::CompareNoCase(hex, 0, md5, 0, 0x7FFFFFFF) != 0) FailCorrupt();
-        if (YPlatform::SyncFile(fd, target) != 0)
+        // A deferred file reaches the disk with the others, in one sync of
+        // its file system before the renames.
+        if ((deferRenames ? YPlatform::CheckFileFault(target, YPlatform::FileOp::Flush)
+                          : YPlatform::SyncFile(fd, target)) != 0)
             Fail("Error writing to file \"{0}\". Probably disk full.", target, YException::kDataFailure);
         YPlatform::CloseFile(fd);
         fd = -1;
@@ -509,7 +513,36 @@ void YInstallRun::Touched(const std::string& folder) {
     if (std::find(touched_.begin(), touched_.end(), folder) == touched_.end()) touched_.push_back(folder);
 }
 
+namespace {
+
+// Syncs the file system of every folder once; each folder still meets the
+// failure hook's Flush.
+void SyncFolders(const std::vector<std::string>& folders) {
+    std::vector<uint64_t> synced;
+    for (const std::string& path : folders) {
+        SafeFolder folder;
+        if (folder.Open(AnchorOf(path), path, false, 0755) != 0) continue;
+        uint64_t device = 0;
+        const bool known = folder.Device(&device) == 0;
+        const bool first = !known || std::find(synced.begin(), synced.end(), device) == synced.end();
+        const int error = first ? folder.SyncFileSystem() : YPlatform::CheckFileFault(path, YPlatform::FileOp::Flush);
+        if (error != 0) Fail("Error writing to file \"{0}\". Probably disk full.", path, YException::kDataFailure);
+        if (known && first) synced.push_back(device);
+    }
+}
+
+}  // namespace
+
 void YInstallRun::Publish() {
+    if (pending_.empty()) return;
+    std::vector<std::string> parents;
+    for (const Pending& one : pending_) {
+        std::string parent, name;
+        Split(one.target, &parent, &name);
+        if (std::find(parents.begin(), parents.end(), parent) == parents.end()) parents.push_back(parent);
+    }
+    // The data first, then the names that point at it.
+    SyncFolders(parents);
     for (const Pending& one : pending_) {
         SafeFolder folder;
         std::string name;
@@ -524,11 +557,7 @@ void YInstallRun::Commit() {
     if (!open_) return;
     Publish();
     // The renames reach the disk before the journal says the run is done.
-    for (const std::string& path : touched_) {
-        SafeFolder folder;
-        if (folder.Open(AnchorOf(path), path, false, 0755) == 0 && folder.Sync() != 0)
-            Fail("Error writing to file \"{0}\". Probably disk full.", path, YException::kDataFailure);
-    }
+    SyncFolders(touched_);
     if (journal_ >= 0) {
         const std::string line = "C\n";
         if (YPlatform::WriteAll(journal_, line.data(), line.size(), journalPath_) != 0)

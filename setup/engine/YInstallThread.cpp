@@ -163,6 +163,8 @@ void YInstallThread::Install() {
 
     YInstallRun run;
     run.Begin(mainFolder);
+    // Written and checked first, synced once, then put in place.
+    run.deferRenames = true;
     YInstallContext context;
     context.run = &run;
     context.statusText = context.itemText = context.fileBar = context.totalBar = progress;
@@ -174,6 +176,8 @@ void YInstallThread::Install() {
     const YString setupCopy = YFile::JoinPath(mainFolder, YSetupCopyName());
     if (setupCopyPath != nullptr) *setupCopyPath = setupCopy;
     CopyBundle(run, context.scratch, modulePath, setupCopy, YString());
+    // The shortcuts point at files that must be in place.
+    run.Publish();
 
     if (progress != nullptr) progress->SetStatusText(YTranslate("Creating shortcuts..."));
     YCreateShortcuts(*macros, mainFolder, adminRights,

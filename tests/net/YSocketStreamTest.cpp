@@ -10,6 +10,8 @@
 
 #include "core/YException.h"
 #include "net/YSocketStream.h"
+#include "platform/YClock.h"
+#include "tests/support/YMirrorServer.h"
 #include "tests/support/YTestHttpServer.h"
 
 namespace {
@@ -165,6 +167,26 @@ TEST_F(YSocketStreamTest, SilentPeerTimesOutInsteadOfBlocking) {
     char buffer[8];
     // The two bytes that came are not given out as the end of the data.
     EXPECT_EQ("No data arrived from the network within 150 ms.", NetworkError([&] { client.Read(buffer, 8); }));
+}
+
+TEST_F(YSocketStreamTest, ADeadlineEndsAReadThatKeepsGettingBytes) {
+    ytest::MirrorServer mirror;
+    mirror.AddFile("f", std::string(4000, 'x'));
+    mirror.SetTrickle(10);  // a byte every 10 ms, well within the read time-out
+    YTCPClient client;
+    ConnectTo(client, mirror.Port());
+    client.SetTimeouts(1000, 1000);
+    const std::string request = "GET /?filename=f&start=0&size=4000 HTTP/1.0\r\n\r\n";
+    client.Write(request.data(), int32(request.size()));
+    const uint64_t start = YPlatform::MonotonicMilliseconds();
+    client.SetDeadline(start + 300);
+    std::vector<char> buffer(8000);
+    EXPECT_EQ(0u, NetworkError([&] { client.Read(buffer.data(), int32(buffer.size())); })
+                      .find("No data arrived from the network within "));
+    const uint64_t spent = YPlatform::MonotonicMilliseconds() - start;
+    EXPECT_GE(spent, 300u);
+    EXPECT_LT(spent, 3000u);  // the whole reply would take 40 s
+    EXPECT_GT(mirror.TrickledBytes(), 0);
 }
 
 TEST_F(YSocketStreamTest, RefusedConnectionNamesHostAndPort) {

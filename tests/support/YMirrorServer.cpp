@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace ytest {
 
@@ -35,11 +37,15 @@ std::string XmlEscape(const std::string& text) {
 
 MirrorServer::MirrorServer(uint16_t port, int idleLimitMs) : LoopbackServer(port, idleLimitMs) { Start(); }
 
-MirrorServer::~MirrorServer() { Stop(); }
+MirrorServer::~MirrorServer() {
+    Release();
+    Stop();
+}
 
 void MirrorServer::AddFile(const std::string& name, const std::string& bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     files_[name] = bytes;
+    blockHashes_.clear();
 }
 
 void MirrorServer::AddFolder(const std::string& root, const std::string& relative) {
@@ -88,6 +94,58 @@ void MirrorServer::SetCorruptOffset(long long offset) {
 void MirrorServer::SetLowerCaseHashes(bool lower) {
     std::lock_guard<std::mutex> lock(mutex_);
     lowerCase_ = lower;
+    blockHashes_.clear();
+}
+
+void MirrorServer::SetTrickle(int ms) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    trickleMs_ = ms;
+}
+
+long long MirrorServer::TrickledBytes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return trickled_;
+}
+
+void MirrorServer::SetLongHashLines(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    longHashLines_ = on;
+}
+
+void MirrorServer::HoldAt(int index) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holdIndex_ = index;
+    released_ = false;
+}
+
+void MirrorServer::Release() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+    }
+    releasedSignal_.notify_all();
+}
+
+bool MirrorServer::WaitForRequests(int count, int limitMs) {
+    for (int waited = 0; RequestCount() < count; waited += 5) {
+        if (waited >= limitMs) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void MirrorServer::Trickle(Connection& connection, const std::string& body, int intervalMs) {
+    if (!connection.Send("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n")) return;
+    for (char c : body) {
+        // Ends once the client has given up (or the server stops).
+        if (!connection.Send(std::string(1, c))) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++trickled_;
+        }
+        connection.Pause(intervalMs);
+        if (!Running()) return;
+    }
 }
 
 void MirrorServer::Serve(const LoopbackRequest& request, int index, Connection& connection) {
@@ -99,8 +157,12 @@ void MirrorServer::Serve(const LoopbackRequest& request, int index, Connection& 
     bool lower;
     bool infoOverridden;
     std::string infoSize, infoName, infoMd5;
+    int trickle;
+    bool longHashLines;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (index == holdIndex_)
+            releasedSignal_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
         delay = delayMs_;
         fault = size_t(index) < schedule_.size() ? schedule_[size_t(index)] : kNone;
         const std::string name = request.Field("filename");
@@ -113,6 +175,8 @@ void MirrorServer::Serve(const LoopbackRequest& request, int index, Connection& 
         infoSize = infoSize_;
         infoName = infoName_;
         infoMd5 = infoMd5_;
+        trickle = trickleMs_;
+        longHashLines = longHashLines_;
     }
     connection.Pause(delay);
     auto hash = [lower](const std::string& bytes) {
@@ -152,7 +216,21 @@ void MirrorServer::Serve(const LoopbackRequest& request, int index, Connection& 
     const size_t from = size_t(std::min<long long>(start, (long long)file.size()));
     const size_t count = size_t(std::min<long long>(size, (long long)(file.size() - from)));
     if (request.Field("cmd") == "gethash") {
-        connection.Reply("200 OK", hash(file.substr(from, count)) + "\n");
+        // The same block is asked for again and again by a repair; its
+        // checksum is worked out once.
+        const std::string key = request.Field("filename") + "|" + std::to_string(from) + "|" + std::to_string(count);
+        std::string digest;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const auto known = blockHashes_.find(key);
+            if (known != blockHashes_.end()) digest = known->second;
+        }
+        if (digest.empty()) {
+            digest = hash(file.substr(from, count));
+            std::lock_guard<std::mutex> lock(mutex_);
+            blockHashes_[key] = digest;
+        }
+        connection.Reply("200 OK", digest + (longHashLines ? " \n" : "\n"));
         return;
     }
     if (corrupt >= 0 && size_t(corrupt) < file.size()) file[size_t(corrupt)] = char(~file[size_t(corrupt)]);
@@ -171,10 +249,16 @@ void MirrorServer::Serve(const LoopbackRequest& request, int index, Connection& 
             data = file.substr(from, count + 16);
             if (data.size() < count + 16) data.append(count + 16 - data.size(), 'L');
             break;
+        case kTrickle:
+            Trickle(connection, data + hash(data), trickle > 0 ? trickle : 20);
+            return;
         default:
             break;
     }
-    connection.Reply("200 OK", data + hash(data));
+    if (trickle > 0)
+        Trickle(connection, data + hash(data), trickle);
+    else
+        connection.Reply("200 OK", data + hash(data));
 }
 
 }  // namespace ytest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -43,14 +44,24 @@ namespace ytest {
 //     kShortBody          half the bytes asked for, with their right MD5
 //     kLongBody           the bytes asked for and 16 more, with their MD5
 //     k500                status 500
+//     kTrickle            the reply sent one byte at a time, a trickle
+//                         interval apart (default 20 ms)
 //   SetCorruptOffset(n)   corrupt content: every chunk and block-data reply
 //                         has the byte at offset n of the file inverted (with
 //                         an MD5 that matches the sent bytes), while the
 //                         information and the block hashes describe the true
 //                         file; -1 (the default) serves the true file
+//   SetTrickle(ms)        every chunk and block-data reply trickles, one
+//                         byte every ms (0: none); TrickledBytes() counts
+//                         the body bytes sent that way
+//   SetLongHashLines(on)  block hashes are lines of 33 characters (the MD5
+//                         and a blank)
+//   HoldAt(index)         the request of that index waits, unanswered,
+//                         until Release() (or 20 s, or the server stops);
+//                         WaitForRequests(n) waits until n requests came
 class MirrorServer : public LoopbackServer {
 public:
-    enum Fault { kNone, kBadChecksum, kChecksumOnly, kShortBody, kLongBody, k500 };
+    enum Fault { kNone, kBadChecksum, kChecksumOnly, kShortBody, kLongBody, k500, kTrickle };
 
     explicit MirrorServer(uint16_t port = 0, int idleLimitMs = 60000);
     ~MirrorServer() override;
@@ -64,11 +75,20 @@ public:
     void ScheduleFaults(const std::vector<Fault>& faults);
     void SetCorruptOffset(long long offset);
     void SetLowerCaseHashes(bool lower);
+    void SetTrickle(int ms);
+    long long TrickledBytes();
+    void SetLongHashLines(bool on);
+    void HoldAt(int index);
+    void Release();
+    // False when the requests did not come within limitMs.
+    bool WaitForRequests(int count, int limitMs = 20000);
 
 protected:
     void Serve(const LoopbackRequest& request, int index, Connection& connection) override;
 
 private:
+    // Sends the reply with its body a byte at a time.
+    void Trickle(Connection& connection, const std::string& body, int intervalMs);
     void AddFolder(const std::string& root, const std::string& relative);
 
     std::mutex mutex_;
@@ -79,6 +99,14 @@ private:
     std::vector<Fault> schedule_;
     long long corruptOffset_ = -1;
     bool lowerCase_ = false;
+    // Block checksums by "file|start|size", in the letter case served.
+    std::map<std::string, std::string> blockHashes_;
+    int trickleMs_ = 0;
+    long long trickled_ = 0;
+    bool longHashLines_ = false;
+    int holdIndex_ = -1;
+    bool released_ = false;
+    std::condition_variable releasedSignal_;
 };
 
 }  // namespace ytest

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/YException.h"
 
@@ -59,6 +60,45 @@ TEST(AlphaMask, PositionsOutsideTheMaskAreRefused) {
         EXPECT_THROW(m.GetCoverage(p[0], p[1]), YException);
     }
     EXPECT_EQ(nullptr, m.tiles[0].block);
+}
+
+// A row written at once leaves the mask as writing its pixels one by one
+// does: the same coverage, and blocks only in the tiles where a pixel
+// differs from its tile's value.
+TEST(AlphaMask, SetCoverageRowEqualsSettingEachPixel) {
+    const struct {
+        int32 width;
+        uint8 tileValue;
+        std::vector<uint8> row;
+    } cases[] = {
+        {37, 0, std::vector<uint8>(37, 0)},
+        {37, 7, std::vector<uint8>(37, 7)},
+        {37, 0, [] { std::vector<uint8> r(37, 0); r[20] = 3; return r; }()},
+        {37, 9, [] { std::vector<uint8> r(37, 9); r[36] = 0; r[0] = 255; return r; }()},
+        {5, 0, {0, 200, 0, 1, 255}},
+        {16, 4, std::vector<uint8>(16, 4)},
+    };
+    for (const auto& c : cases)
+        for (int32 y : {0, 17}) {
+            YAlphaMask whole(c.width, 20), single(c.width, 20);
+            whole.ResetTiles(c.tileValue);
+            single.ResetTiles(c.tileValue);
+            whole.SetCoverageRow(y, c.row.data());
+            for (int32 x = 0; x < c.width; ++x)
+                single.SetCoverage(x, y, c.row[size_t(x)]);
+            for (int32 i = 0; i < whole.tilesAcross * whole.tilesDown; ++i)
+                EXPECT_EQ(whole.tiles[i].block == nullptr, single.tiles[i].block == nullptr) << c.width << " tile " << i;
+            for (int32 v = 0; v < 20; ++v)
+                for (int32 x = 0; x < c.width; ++x)
+                    ASSERT_EQ(whole.GetCoverage(x, v), single.GetCoverage(x, v)) << c.width << " at " << x << ", " << v;
+        }
+    YAlphaMask m(4, 4);
+    const uint8 row[4] = {1, 2, 3, 4};
+    EXPECT_THROW(m.SetCoverageRow(-1, row), YException);
+    EXPECT_THROW(m.SetCoverageRow(4, row), YException);
+    EXPECT_EQ(nullptr, m.tiles[0].block);
+    YAlphaMask empty(0, 3);
+    empty.SetCoverageRow(7, row);
 }
 
 TEST(AlphaMask, BuildSpans) {

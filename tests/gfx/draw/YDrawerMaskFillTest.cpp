@@ -7,7 +7,9 @@
 #include "core/YEnumNames.h"
 #include "gfx/bitmap/YAlphaMask.h"
 #include "gfx/draw/YDrawerToYBitmap.h"
+#include "gfx/kernels/YPixelOps.h"
 #include "tests/gfx/draw/YDrawTestMaps.h"
+#include "tests/gfx/kernels/YSeededRandom.h"
 
 using namespace ydrawtest;
 
@@ -218,4 +220,75 @@ TEST(YDrawerToYBitmapMask, ClippedEqualsUnclipped) {
                                          }),
                           "")
                     << "op " << op;
+}
+
+namespace {
+
+// The mask fill pixel by pixel, as its comments describe it: the window
+// clipped as a blit, then each visited pixel handed to the operation with
+// its own coverage.
+template <class Op>
+struct MaskReference {
+    static void Run(YBitmap& target, const YRect& window, const YAlphaMask& mask, const YVector2DT<int>& at,
+                    const YColor& color) {
+        YRect r = window;
+        YVector2DT<int> p = at;
+        if (YDrawerToYBitmap::ClipBlit(target, r, mask, p))
+            return;
+        for (int32 y = r.top; y <= r.bottom; ++y)
+            for (int32 x = r.left; x <= r.right; ++x) {
+                const int32 u = p.x + (x - r.left), v = p.y + (y - r.top);
+                bool visited = mask.spans == nullptr;
+                if (!visited)
+                    for (const YMaskSpan& run : *mask.spans)
+                        visited = visited || (run.y == v && run.x1 <= u && u <= run.x2);
+                if (visited)
+                    YPlot<Op>(target.PixelAt(x, y), color, mask.GetCoverage(u, v));
+            }
+    }
+};
+
+}  // namespace
+
+// Random masks (uniform tiles of several values, tiles of their own bytes,
+// with and without runs), windows, positions, clips and colours: the fill
+// leaves exactly the pixels of the pixel-by-pixel path, under every operation.
+TEST(YDrawerToYBitmapMask, TileWalkLeavesThePixelsOfThePerPixelPath) {
+    ykerneltest::SeededRandom random(99);
+    for (int round = 0; round < 150; ++round) {
+        YAlphaMask mask;
+        mask.Create(random.In(1, 40), random.In(1, 40));
+        const uint8 tileValues[] = {0, 255, random.Byte()};
+        for (int32 y = 0; y < mask.height; ++y)
+            for (int32 x = 0; x < mask.width; ++x) {
+                const uint32 kind = ((x >> 4) * 3 + (y >> 4) + round) % 4;
+                mask.SetCoverage(x, y, kind < 3 ? tileValues[kind] : random.Byte());
+            }
+        if (round % 2 == 1)
+            mask.BuildSpans();
+        YBitmap canvas;
+        canvas.Resize(random.In(1, 50), random.In(1, 50));
+        canvas.ResetClip();
+        for (int32 i = 0; i < canvas.width * canvas.height * 4; ++i)
+            canvas.pixels[i] = random.Byte();
+        canvas.SetClipRect(YRect{random.In(-2, 20), random.In(-2, 20), random.In(10, 52),
+                                 random.In(10, 52)});
+        const int32 x1 = random.In(-20, 40), y1 = random.In(-20, 40);
+        const YRect window{x1, y1, x1 + random.In(-1, 45), y1 + random.In(-1, 45)};
+        const YVector2DT<int> at{random.In(-5, 20), random.In(-5, 20)};
+        const YColor color{random.Byte(), random.Byte(), random.Byte(), random.Byte()};
+        for (uint32 op = 1; op <= 16; ++op) {
+            YBitmap fast, slow;
+            fast.Resize(canvas.width, canvas.height);
+            slow.Resize(canvas.width, canvas.height);
+            std::memcpy(fast.pixels, canvas.pixels, size_t(canvas.width) * canvas.height * 4);
+            std::memcpy(slow.pixels, canvas.pixels, size_t(canvas.width) * canvas.height * 4);
+            fast.clip = slow.clip = canvas.clip;
+            YDrawerToYBitmap d(&fast);
+            d.FillAlphaMask(window.left, window.top, window.right, window.bottom, mask, at.x, at.y, color, op);
+            YDispatchColorOp<MaskReference>(op, slow, window, mask, at, color);
+            ASSERT_EQ(0, std::memcmp(fast.pixels, slow.pixels, size_t(canvas.width) * canvas.height * 4))
+                << "round " << round << ", op " << op;
+        }
+    }
 }

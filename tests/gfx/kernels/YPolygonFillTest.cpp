@@ -10,6 +10,7 @@
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/kernels/YPixelOps.h"
 #include "tests/gfx/kernels/YKernelTestMaps.h"
+#include "tests/gfx/kernels/YSeededRandom.h"
 
 using namespace ykerneltest;
 
@@ -365,8 +366,8 @@ TEST(YFillPolygonOpTest, FarFromTheClip) {
     };
     for (const std::vector<Point>& p : outside)
         EXPECT_EQ(Runs(Counts(p, &square)), std::vector<Span>{});
-    // A rectangle whose top lies 100000 rows above the clip: its rows are
-    // walked, and the visible ones drawn.
+    // A rectangle whose top lies 100000 rows above the clip: its visible
+    // rows are drawn.
     std::vector<Span> want;
     for (int y = 0; y <= 5; ++y)
         want.push_back(Span{y, 2, 9});
@@ -426,3 +427,74 @@ TEST(YFillPolygonOpTest, ExceptionPassesThroughAndFreesTheLists) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------- rows above the clip
+
+namespace {
+
+std::vector<Span> WalkedSpans(const std::vector<Point>& polygon, const YRect& clip, bool skipAbove) {
+    const YList<Point> points = Points(polygon);
+    YPolygonEdgeList table;
+    YPolygonDetail::BuildEdgeTable(points, table);
+    std::vector<Span> spans;
+    YPolygonDetail::WalkRows(
+        table, clip, [&](int32 y, int32 x1, int32 x2) { spans.push_back(Span{y, x1, x2}); }, skipAbove);
+    return spans;
+}
+
+}  // namespace
+
+// Starting on the clip's top row hands over exactly the spans of the walk
+// from the polygon's top row. The polygons are narrow and tall, so many
+// edges share columns for long stretches and their order comes from rows
+// far above; some double back along their own edges, which the start
+// cannot always settle quickly and then walks from the top.
+TEST(YFillPolygonOpTest, StartingAtTheClipTopHandsOverTheSpansOfTheWholeWalk) {
+    ykerneltest::SeededRandom random(7);
+    for (int round = 0; round < 400; ++round) {
+        std::vector<Point> polygon;
+        const int32 width = random.In(1, 12), depth = random.In(1, 3000);
+        const int32 top = random.In(-5, 20);
+        const YRect clip{random.In(-2, 4), top, random.In(2, 14), top + random.In(0, 12)};
+        for (int32 k = random.In(2, 8); k > 0; --k) {
+            polygon.push_back(Point{random.In(0, width), random.In(-depth, 30)});
+            if (random.In(0, 5) == 0)
+                polygon.push_back(polygon[size_t(random.In(0, int32(polygon.size()) - 1))]);
+        }
+        polygon.insert(polygon.begin() + random.In(0, int32(polygon.size())), Point{random.In(0, width), top + random.In(0, 15)});
+        ASSERT_EQ(WalkedSpans(polygon, clip, true), WalkedSpans(polygon, clip, false)) << "round " << round;
+    }
+    // An edge doubling back along a diagonal: the two share a new column on
+    // every row above the clip.
+    const std::vector<Point> doubled = {{0, -300}, {300, 0}, {0, -300}, {0, 10}};
+    const YRect clip{0, -5, 400, 20};
+    EXPECT_EQ(WalkedSpans(doubled, clip, true), WalkedSpans(doubled, clip, false));
+    EXPECT_NE(WalkedSpans(doubled, clip, true), std::vector<Span>{});
+}
+
+// A vertex at the lowest row there is: the fill starts at the clip's top and
+// leaves the pixels of the same polygon with that vertex moved just above
+// the clip (its edges are vertical, so every column stays the same).
+TEST(YFillPolygonOpTest, AVertexAtTheLowestRowLeavesThePixelsOfAClippedCopy) {
+    const int32 lowest = -2147483647 - 1;
+    const std::vector<std::vector<Point>> polygons = {
+        {{3, lowest}, {3, 20}, {12, 28}, {25, 10}, {25, lowest}},
+        // Two edges down the same column from the far vertex, in opposite
+        // directions: their order comes from the vertex's row.
+        {{5, lowest}, {5, 20}, {15, 25}, {5, 10}},
+        {{8, 30}, {20, 3}, {20, lowest}, {28, lowest}, {28, 14}},
+    };
+    for (const std::vector<Point>& far : polygons) {
+        std::vector<Point> near = far;
+        for (Point& p : near)
+            if (p.y == lowest)
+                p.y = -1;
+        YBitmap a, b;
+        Canvas(a, 32, 32, YColor{0, 0, 0, 255});
+        Canvas(b, 32, 32, YColor{0, 0, 0, 255});
+        YFillPolygonOp<YPixelOp::AddAndOverflow>::Run(a, Points(far), kCountColor);
+        YFillPolygonOp<YPixelOp::AddAndOverflow>::Run(b, Points(near), kCountColor);
+        EXPECT_EQ(CountRows(a), CountRows(b));
+        EXPECT_NE(Runs(CountRows(a)), std::vector<Span>{});
+    }
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,8 @@ const std::string kFileName = "downloads/SampleProduct.dat";
 const std::string kRunQuestion =
     "Question: The file has successfuly been downloaded. Do you want to run the installer now?\n";
 const std::string kLost = "Error: Connection has been lost. Please check your internet connection or try later.\n";
+// Attempts follow each other at once; the deadlines stay.
+const std::string kNoPause = "YLIB_TEST_WEB_TIMES=0,30000,300000";
 
 const std::string& Product() {
     static const std::string bytes =
@@ -79,20 +82,33 @@ public:
         ytest::BuildDefinition(folder_ + "/SampleWeb.app/Contents/Resources/setup.dat", xml);
     }
 
+    ~WebBundle() {
+        // A test that stopped half-way leaves no program behind.
+        if (child_ > 0) {
+            kill(child_, SIGKILL);
+            waitpid(child_, nullptr, 0);
+        }
+    }
+    WebBundle(const WebBundle&) = delete;
+    WebBundle& operator=(const WebBundle&) = delete;
+
     std::string Target() const { return folder_ + "/SampleProduct.dat"; }
 
-    // The program's console, answers on its standard input (an exhausted
-    // input answers Yes).
-    std::string Run(const std::string& answers) const {
+    // Starts the program: its console goes to a file, the answers come on
+    // its standard input (an exhausted input answers Yes), and the extra
+    // environment entries are added to the test's.
+    void Start(const std::string& answers, const std::vector<std::string>& extra = {}) {
         ytest::WriteFile(folder_ + "/answers.txt", answers);
         std::vector<std::string> environment;
         for (char** e = environ; *e; ++e) {
             const std::string entry(*e);
-            if (entry.rfind("YLIB_WS", 0) != 0 && entry.rfind("YLIB_ELEVATION=", 0) != 0)
+            if (entry.rfind("YLIB_WS", 0) != 0 && entry.rfind("YLIB_ELEVATION=", 0) != 0 &&
+                entry.rfind("YLIB_TEST_", 0) != 0)
                 environment.push_back(entry);
         }
         environment.push_back("YLIB_WS=headless");
         environment.push_back("YLIB_ELEVATION=direct");
+        environment.insert(environment.end(), extra.begin(), extra.end());
         std::vector<char*> envp;
         for (std::string& e : environment) envp.push_back(&e[0]);
         envp.push_back(nullptr);
@@ -105,39 +121,88 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, (folder_ + "/answers.txt").c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, (folder_ + "/out.txt").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t child = -1;
-        const int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_addopen(&actions, 2, (folder_ + "/err.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&child_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) child_ = -1;
         posix_spawn_file_actions_destroy(&actions);
-        if (error != 0) return "spawn failed";
+    }
+
+    // Ctrl+C: the Cancel button of the console's progress.
+    void Interrupt() const {
+        if (child_ > 0) kill(child_, SIGINT);
+    }
+
+    // Waits for the program to end and gives its console.
+    std::string Finish() {
+        if (child_ <= 0) return "spawn failed";
         int status = 0;
-        waitpid(child, &status, 0);
+        waitpid(child_, &status, 0);
+        child_ = -1;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return ytest::ReadFile(folder_ + "/out.txt");
+    }
+
+    // The exit status of the last run (-1: killed) and what it wrote to its
+    // standard error.
+    int Status() const { return status_; }
+    std::string Errors() const { return ytest::ReadFile(folder_ + "/err.txt"); }
+
+    std::string Run(const std::string& answers, const std::vector<std::string>& extra = {}) {
+        Start(answers, extra);
+        return Finish();
     }
 
 private:
     std::string folder_;
+    pid_t child_ = -1;
+    int status_ = -1;
 };
 
 bool Has(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
 
-TEST(YWebDownloadRunTest, AFreshDownloadFromTheFasterMirrorLeadsIntoTheDownloadedDefinition) {
+TEST(YWebDownloadRunTest, AFreshDownloadFromTheFasterMirrorIsVerified) {
     Mirror slow, fast;
     slow.SetDelay(300);
     WebBundle bundle({slow.Url("/mirror"), fast.Address()});
-    const std::string output = bundle.Run("yes\nyes\n");
+    const std::string output = bundle.Run("yes\nno\n");
 
     EXPECT_EQ(ytest::ReadFile(bundle.Target()), Product());
     EXPECT_EQ(slow.RequestCount(), 1);
     EXPECT_EQ(fast.Ranges(), Chunks(0));
     EXPECT_EQ(fast.Requests()[0].target, "/?filename=downloads%2FSampleProduct.dat");
     EXPECT_TRUE(Has(output, "Already downloaded: <cred>0B</cred> (0B)")) << output;
-    EXPECT_TRUE(Has(output, "Progress: Verifying...\n")) << output;
-    // Yes to the run question loads the downloaded definition for the wizard.
-    const size_t run = output.find(kRunQuestion + "Answer: Yes\n");
-    ASSERT_NE(run, std::string::npos) << output;
-    const std::string after = output.substr(run + kRunQuestion.size());
-    EXPECT_FALSE(Has(after, "Cannot load")) << after;
-    EXPECT_FALSE(Has(after, "large resource library")) << after;
+    EXPECT_TRUE(Has(output, "Progress: Verifying...\n" + kRunQuestion + "Answer: No\n")) << output;
+}
+
+TEST(YWebDownloadRunTest, YesToTheRunQuestionOpensTheWizardOfTheDownloadedDefinition) {
+    // Played into the windows: the confirmation, the run question, then
+    // Exit in the wizard, whose question comes from the downloaded
+    // definition, and Exit on its abort page.
+    Mirror mirror;
+    WebBundle bundle({mirror.Url("/")});
+    ytest::WriteFile(bundle.Target(), Product());
+    const std::string script = ytest::TempDir() + "/web.ysc";
+    ytest::WriteFile(script,
+                     "wait-window messagebox\n"
+                     "click messagebox_Button1\n"
+                     "wait 200\n"
+                     "wait-window messagebox\n"
+                     "expect-text messagebox_Info \"The file has successfuly been downloaded. Do you want to run "
+                     "the installer now?\"\n"
+                     "click messagebox_Button1\n"
+                     "wait-window YSetupWindow\n"
+                     "click YSetupWindow_Buttons_Exit\n"
+                     "wait 200\n"
+                     "wait-window messagebox\n"
+                     "expect-text messagebox_Info \"Do you really want to leave the installation of Sample "
+                     "Product?\"\n"
+                     "click messagebox_Button1\n"
+                     "wait 200\n"
+                     "click YSetupWindow_Buttons_Exit\n");
+    bundle.Run("", {"YLIB_WS_SCRIPT=" + script});
+    EXPECT_EQ(bundle.Errors(), "");
+    EXPECT_EQ(bundle.Status(), 0);
+    EXPECT_EQ(mirror.RequestCount(), 1);
 }
 
 TEST(YWebDownloadRunTest, MirrorsThatCannotServeAreSkipped) {
@@ -265,6 +330,173 @@ TEST(YWebDownloadRunTest, AMismatchNoMirrorCanRepairIsReported) {
     const std::string output = bundle.Run("yes\nyes\nyes\nyes\n");
     EXPECT_TRUE(Has(output, "Error: The file \"" + bundle.Target() + "\" does not match its checksum")) << output;
     EXPECT_FALSE(Has(output, kRunQuestion)) << output;
+}
+
+// A run that gets Ctrl+C while the mirror holds its request of that index
+// unanswered; the console it printed.
+std::string RunInterrupted(WebBundle& bundle, Mirror& mirror, int index, const std::string& answers) {
+    mirror.HoldAt(index);
+    bundle.Start(answers);
+    const bool held = mirror.WaitForRequests(index + 1);
+    EXPECT_TRUE(held);
+    if (held) bundle.Interrupt();
+    mirror.Release();
+    return bundle.Finish();
+}
+
+TEST(YWebDownloadRunTest, AnInterruptedDownloadStopsAfterItsChunkAndTheNextRunResumes) {
+    Mirror mirror;
+    WebBundle bundle({mirror.Url("/")});
+    // Request 4 is the fourth chunk, after the information.
+    const std::string first = RunInterrupted(bundle, mirror, 4, "yes\n");
+    EXPECT_TRUE(Has(first, "Information: The download has been stopped. It will continue when you run the setup "
+                           "next time.\n"))
+        << first;
+    EXPECT_FALSE(Has(first, "Verifying")) << first;
+    // The chunk under way when Cancel came is kept, nothing after it.
+    const size_t kept = 4 * 65536;
+    EXPECT_EQ(ytest::ReadFile(bundle.Target()), Product().substr(0, kept));
+
+    const std::string second = bundle.Run("yes\nno\n");
+    EXPECT_TRUE(Has(second, "Already downloaded: <cred>256kB</cred> (262144B)")) << second;
+    std::vector<std::string> expected = Chunks(0);
+    expected.resize(4);
+    const std::vector<std::string> rest = Chunks(kept);
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_EQ(mirror.Ranges(), expected);
+    EXPECT_EQ(ytest::ReadFile(bundle.Target()), Product());
+    EXPECT_TRUE(Has(second, kRunQuestion + "Answer: No\n")) << second;
+}
+
+TEST(YWebDownloadRunTest, AnInterruptedRepairStopsAfterItsBlockAndTheNextRunVerifiesAgain) {
+    Mirror mirror;
+    WebBundle bundle({mirror.Url("/")});
+    ytest::WriteFile(bundle.Target(), Damaged());
+    // Request 1 asks for the hash of the first block.
+    const std::string first = RunInterrupted(bundle, mirror, 1, "yes\nyes\n");
+    EXPECT_TRUE(Has(first, "Information: Repair has been stopped. It will continue when you run the setup next "
+                           "time.\n"))
+        << first;
+    EXPECT_FALSE(Has(first, kRunQuestion)) << first;
+    // The first block is mended, the last one still wrong.
+    std::string half = Product();
+    half.back() = char(~half.back());
+    EXPECT_EQ(ytest::ReadFile(bundle.Target()), half);
+    std::vector<std::string> stopped = RepairPass({0});
+    stopped.resize(2);  // the first block's hash and data
+    EXPECT_EQ(mirror.Ranges(), stopped);
+
+    const std::string second = bundle.Run("yes\nyes\nno\n");
+    EXPECT_TRUE(Has(second, "Progress: Verifying...\n")) << second;
+    EXPECT_EQ(ytest::ReadFile(bundle.Target()), Product());
+    const size_t last = (Product().size() - 1) / 1048576;
+    std::vector<std::string> expected = stopped;
+    const std::vector<std::string> again = RepairPass({last});
+    expected.insert(expected.end(), again.begin(), again.end());
+    EXPECT_EQ(mirror.Ranges(), expected);
+    EXPECT_TRUE(Has(second, kRunQuestion + "Answer: No\n")) << second;
+}
+
+TEST(YWebDownloadRunTest, AHundredFailedAttemptsLoseTheConnectionAndKeepOnlyGoodChunks) {
+    Mirror mirror;
+    // The information and two good chunks, then every kind of bad reply.
+    std::vector<MirrorServer::Fault> faults(3, MirrorServer::kNone);
+    const MirrorServer::Fault kinds[] = {MirrorServer::kBadChecksum, MirrorServer::kChecksumOnly,
+                                         MirrorServer::kShortBody, MirrorServer::kLongBody, MirrorServer::k500};
+    for (int i = 0; i < 100; ++i) faults.push_back(kinds[i % 5]);
+    mirror.ScheduleFaults(faults);
+    WebBundle bundle({mirror.Url("/")});
+    const std::string output = bundle.Run("yes\n", {kNoPause});
+    EXPECT_TRUE(Has(output, kLost)) << output;
+    EXPECT_EQ(ytest::ReadFile(bundle.Target()), Product().substr(0, 2 * 65536));
+    std::vector<std::string> expected = Chunks(0);
+    expected.resize(2);
+    expected.insert(expected.end(), 100, Chunks(0)[2]);
+    EXPECT_EQ(mirror.Ranges(), expected);
+    EXPECT_FALSE(Has(output, "Verifying")) << output;
+}
+
+TEST(YWebDownloadRunTest, TheRestOfTheFileMustFitIntoTheFreeSpace) {
+    const size_t have = 3 * 65536;
+    const long long rest = (long long)(Product().size() - have);
+    for (const long long free : {rest, rest - 1}) {
+        const bool fits = free >= rest;
+        Mirror mirror;
+        WebBundle bundle({mirror.Url("/")});
+        ytest::WriteFile(bundle.Target(), Product().substr(0, have));
+        const std::string output = bundle.Run("yes\nno\n", {"YLIB_TEST_FREE_BYTES=" + std::to_string(free)});
+        EXPECT_EQ(Has(output, "Error: Sorry the file cannot fit into the target drive. Please move this installer "
+                              "to a destination with more free space.\n"),
+                  !fits)
+            << output;
+        EXPECT_EQ(mirror.Ranges(), fits ? Chunks(have) : std::vector<std::string>()) << free;
+        EXPECT_EQ(ytest::ReadFile(bundle.Target()), fits ? Product() : Product().substr(0, have)) << free;
+    }
+}
+
+TEST(YWebDownloadRunTest, ATricklingMirrorIsGivenUpAtTheRequestDeadline) {
+    // Two attempts at the first chunk trickle a byte every 20 ms and are
+    // given up after a second each; the third is answered at once.
+    Mirror mirror;
+    mirror.ScheduleFaults({MirrorServer::kNone, MirrorServer::kTrickle, MirrorServer::kTrickle});
+    WebBundle bundle({mirror.Url("/")});
+    const std::string output = bundle.Run("yes\nno\n", {"YLIB_TEST_WEB_TIMES=0,1000,300000"});
+    EXPECT_EQ(ytest::ReadFile(bundle.Target()), Product());
+    std::vector<std::string> expected = Chunks(0);
+    expected.insert(expected.begin(), 2, expected[0]);
+    EXPECT_EQ(mirror.Ranges(), expected);
+    // Bytes kept coming, just too slowly: the whole reply would have taken
+    // twenty minutes, the default deadline a minute.
+    EXPECT_GT(mirror.TrickledBytes(), 0);
+    EXPECT_LT(mirror.TrickledBytes(), 200);
+    EXPECT_TRUE(Has(output, kRunQuestion + "Answer: No\n")) << output;
+}
+
+TEST(YWebDownloadRunTest, AMirrorThatOnlyTricklesLosesTheConnectionAtTheRangeDeadline) {
+    Mirror mirror;
+    mirror.SetTrickle(20);
+    WebBundle bundle({mirror.Url("/")});
+    const std::string output = bundle.Run("yes\n", {"YLIB_TEST_WEB_TIMES=0,300,1000"});
+    EXPECT_TRUE(Has(output, kLost)) << output;
+    EXPECT_EQ(ytest::ReadFile(bundle.Target()), "");
+    // Attempts of 300 ms each until the range has taken a second.
+    const std::vector<std::string> ranges = mirror.Ranges();
+    EXPECT_GE(ranges.size(), 1u);
+    EXPECT_LE(ranges.size(), 4u);
+    for (const std::string& range : ranges) EXPECT_EQ(range, Chunks(0)[0]);
+    EXPECT_GT(mirror.TrickledBytes(), 0);
+}
+
+TEST(YWebDownloadRunTest, MirrorsAnsweringInTheSameTimeKeepTheEarlier) {
+    // The child's clock stands still, so both mirrors answer in 0 s, though
+    // the earlier one is really the slower.
+    Mirror first, second;
+    first.SetDelay(40);
+    WebBundle bundle({first.Url("/"), second.Url("/")});
+    const std::string output = bundle.Run("yes\nno\n", {"YLIB_TEST_ABSOLUTE_TIME=1000"});
+    EXPECT_EQ(first.Ranges(), Chunks(0));
+    EXPECT_EQ(second.RequestCount(), 1);
+    EXPECT_EQ(ytest::ReadFile(bundle.Target()), Product());
+    EXPECT_TRUE(Has(output, kRunQuestion + "Answer: No\n")) << output;
+}
+
+TEST(YWebDownloadRunTest, HashLinesOfThirtyThreeCharactersLeadToADataFix) {
+    // A hash line with a trailing blank is no answer: after a hundred such
+    // attempts the block is fetched whole. A file of one block.
+    const std::string product = Product().substr(0, 100000);
+    Mirror mirror;
+    mirror.AddFile(kFileName, product);
+    mirror.SetLongHashLines(true);
+    WebBundle bundle({mirror.Url("/")});
+    std::string local = product;
+    local[99] = char(~local[99]);
+    ytest::WriteFile(bundle.Target(), local);
+    const std::string output = bundle.Run("yes\nyes\nno\n", {kNoPause});
+    EXPECT_EQ(ytest::ReadFile(bundle.Target()), product);
+    std::vector<std::string> expected(100, "0+100000#");
+    expected.push_back("0+100000!");
+    EXPECT_EQ(mirror.Ranges(), expected);
+    EXPECT_TRUE(Has(output, kRunQuestion + "Answer: No\n")) << output;
 }
 
 }  // namespace

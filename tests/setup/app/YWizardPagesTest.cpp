@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "core/YEnumNames.h"
+#include "gui/dialogs/YDirectoryDialog.h"
+#include "gui/lists/YDirectoryTreeControl.h"
 #include "gui/lists/YListBoxT.h"
+#include "gui/widgets/YButton.h"
 #include "gui/widgets/YCheckBox.h"
 #include "gui/widgets/YEdit.h"
 #include "gui/widgets/YStatic.h"
@@ -380,6 +383,53 @@ TEST_F(PagesTest, DirectoriesOfAnotherPlatformEndTheWalk) {
     EXPECT_EQ("(none)", Attribute(Root().Child(1), "path"));
     EXPECT_EQ("(none)", Attribute(Root().Child(2), "path"));
     EXPECT_FALSE(enginetest::Exists("b"));
+}
+
+TEST_F(PagesTest, BrowseKeepsTheProductFolderBelowTheChosenFolder) {
+    struct Case {
+        const char* field;   // below the temporary folder
+        const char* pick;    // below the temporary folder
+        const char* button;
+        const char* result;  // below the temporary folder
+    } cases[] = {
+        {"apps/Product", "data/Apps", "okbutton", "data/Apps/Product"},
+        // Already ending in the product folder, case ignored.
+        {"apps/Product", "data/PRODUCT", "okbutton", "data/PRODUCT"},
+        {"apps/", "data/Apps", "okbutton", "data/Apps"},
+        {"apps/Product", "data/Apps", "cancelbutton", "apps/Product"},
+    };
+    for (const char* folder : {"apps", "data/Apps", "data/PRODUCT"}) YFile::CreatePath(Text(T(folder)));
+    Build(R"(<setup name="P"><onstart><info>hi</info></onstart>
+        <directory id="main" name="Main" default="$T/apps/Product"/></setup>)");
+    auto* page = static_cast<YDirectorySetupPage*>(Page("directories"));
+    ASSERT_EQ(1, page->buttons.count);
+    YEdit* field = page->edits.items[0];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.pick + " " + c.button);
+        field->SetText(Text(T(c.field)));
+        std::string opened;
+        auto pick = [&]() -> bool {
+            YDirectoryDialog* dialog = nullptr;
+            for (int32 i = 0; i < YGlobalWindows->windows.count && dialog == nullptr; ++i)
+                dialog = dynamic_cast<YDirectoryDialog*>(YGlobalWindows->windows.items[i]);
+            if (dialog == nullptr) return false;
+            EXPECT_EQ("Select directory", Utf8(dialog->captionText));
+            opened = Utf8(dialog->tree->GetItemPath(dialog->tree->current));
+            dialog->tree->SelectPath(YFile::GetRelativePath(Text(T(c.pick)), YString("/")), false);
+            YButton* button = std::string(c.button) == "okbutton" ? dialog->buttons.ok : dialog->buttons.cancel;
+            button->Click(1, 1);
+            return true;
+        };
+        YOnClickParams click = {nullptr, page->buttons.items[0], 0, 0};
+        Play({pick}, [&] {
+            page->OnBrowseDirectory(&click);
+            return 0;
+        });
+        // The dialog opened on the field's folder, or on its parent when the
+        // product folder does not exist yet.
+        EXPECT_EQ(T("apps"), opened);
+        EXPECT_EQ(T(c.result), Utf8(field->GetText()));
+    }
 }
 
 // --- Licence page --------------------------------------------------------------

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/YList.h"
+#include "core/YString.h"
+#include "core/YTypes.h"
+#include "gui/lists/YTreeControlT.h"
+#include "gui/lists/YTreeItemTraits.h"
+#include "gui/markup/YContentData.h"
+
+// A folder (or, when files are shown, a file) of a directory tree. Its
+// children are read from the disk on first access and dropped when it is
+// closed, so that opening it again reads it afresh.
+class YDirectoryTreeDynamic {
+public:
+    // A closed, unread node, enabled and checkable. A root's name is its
+    // base path.
+    YDirectoryTreeDynamic(const YString& name, bool isFile, bool showFiles, bool showIcons);
+    ~YDirectoryTreeDynamic();
+    YDirectoryTreeDynamic(const YDirectoryTreeDynamic&) = delete;
+    YDirectoryTreeDynamic& operator=(const YDirectoryTreeDynamic&) = delete;
+
+    // The root's base path joined with the names down to this node.
+    YString GetPath() const;
+    // Reads the children when they are not read yet.
+    void LoadOnAccess();
+    // Without reading the children: the read list, a cached answer, or one
+    // listing of the sub-folders.
+    bool IsLeaf();
+    // Open only sets the flag; closing also drops the children, and the
+    // cached leaf answer with them.
+    void SetExpanded(bool open);
+    // Drops the children and every cached answer, after the folder changed
+    // on the disk.
+    void Forget();
+
+    YString name;
+    bool isFile = false;
+    bool showFiles = false;
+    bool showIcons = false;
+    bool loaded = false;
+    bool leafKnown = false;
+    bool leafAnswer = false;
+    YDirectoryTreeDynamic* parent = nullptr;
+    YDirectoryTreeDynamic* next = nullptr;
+    YDirectoryTreeDynamic* previous = nullptr;
+    int32 level = 0;
+    YList<YDirectoryTreeDynamic, YItemType::Owned> children;
+    uint8 flags = YTreeItemFlags::Enabled | YTreeItemFlags::HasCheckBox;
+
+private:
+    // Folders, then files when shown, each sorted with ASCII case folding;
+    // a folder that cannot be read ends the reading with what was read.
+    void LoadChildren();
+};
+
+template <>
+struct YTreeItemTraits<YDirectoryTreeDynamic> : YTreeItemMembers<YDirectoryTreeDynamic> {
+    using Item = YDirectoryTreeDynamic;
+    static Children& ChildList(Item* item) {
+        item->LoadOnAccess();
+        return item->children;
+    }
+    static bool IsLeaf(Item* item) { return item->IsLeaf(); }
+    static void Closed(Item* item) { item->SetExpanded(false); }
+    static YString Name(Item* item) { return item->parent == nullptr ? YString() : item->name; }
+    static YSharedContent* RowContent(Item* item, YControl* control);
+};
+
+extern template class YTreeControlT<YDirectoryTreeDynamic>;
+
+// The folders below a base folder as a tree; the root row shows a label
+// ("Root" in italics) instead of the base path.
+class YDirectoryTreeControl : public YTreeControlT<YDirectoryTreeDynamic> {
+public:
+    YDirectoryTreeControl(YControl* parent, const YString& id, const YString& rootPath, bool showFiles,
+                          bool showIcons);
+    ~YDirectoryTreeControl() override;
+
+    // Replaces the root with a new one for path, open, and lays out again.
+    void SetRootPath(const YString& path);
+    const YString& GetRootPath() const;
+    // Takes a count of content.
+    void SetRootContent(YSharedContent* content);
+
+    // The node's absolute path; null gives the root's path.
+    YString GetItemPath(YDirectoryTreeDynamic* item);
+    // The node's path relative to the root, "" for the root or null.
+    YString GetNodePath(YDirectoryTreeDynamic* item);
+    // The node of a path relative to the root ("" is the root), components
+    // matched without case, folders read on the way. Where a component has
+    // no match: the deepest node reached when closest, else null.
+    YDirectoryTreeDynamic* FindNodeByPath(const YString& relativePath, bool closest);
+    // Selects the closest node of the relative path: opens its ancestors,
+    // scrolls it into view and makes it current, posting OnSelect when
+    // notify is set and the current node changed. False without a root.
+    bool SelectPath(const YString& relativePath, bool notify);
+
+    YSharedContent* rootLabel = nullptr;
+    bool showFiles = false;
+    bool showIcons = false;
+};

@@ -1,0 +1,162 @@
+#include <unistd.h>
+
+#include "gui/lists/YDirectoryTreeControl.h"
+#include "io/YFile.h"
+#include "tests/gui/lists/YTreeFixture.h"
+#include "tests/support/YTestSupport.h"
+
+namespace ytreetest {
+namespace {
+
+using Node = YDirectoryTreeDynamic;
+
+std::string Sandbox(const std::string& relative) { return ytest::TempDir() + "/tree/" + relative; }
+void Folder(const std::string& relative) { YFile::CreatePath(YString::FromText(Sandbox(relative).c_str())); }
+
+// tree/ holds Alpha/ (One/, Two/), beta/ (empty), Gamma/ (x/) and the
+// files zz.txt and a.txt.
+class DirectoryTreeTest : public TreeTest {
+protected:
+    void SetUp() override {
+        TreeTest::SetUp();
+        for (const char* f : {"Alpha/One", "Alpha/Two", "beta", "Gamma/x"})
+            Folder(f);
+        ytest::WriteFile(Sandbox("zz.txt"), "z");
+        ytest::WriteFile(Sandbox("a.txt"), "a");
+    }
+    YDirectoryTreeControl* MakeTree(bool showFiles = false) {
+        auto* tree = new YDirectoryTreeControl(window, YString("tree"),
+                                               YString::FromText(Sandbox("").substr(0, Sandbox("").size() - 1).c_str()),
+                                               showFiles, false);
+        // The root's folders as the first look at the tree reads them.
+        tree->root->LoadOnAccess();
+        return Place(tree, 100, 100);
+    }
+    static std::string Names(Node* node) {
+        node->LoadOnAccess();
+        std::string s;
+        for (Node* child : node->children)
+            s += (s.empty() ? "" : " ") + ykit::Ascii(child->name) + (child->isFile ? "(f)" : "");
+        return s;
+    }
+    // The OnSelect events posted since the last look.
+    int Selections() {
+        int n = 0;
+        for (const std::string& e : Events())
+            n += e == "select" ? 1 : 0;
+        return n;
+    }
+    static std::string Order(YDirectoryTreeControl* tree) {
+        std::string s;
+        for (Node* p = tree->GetFirstItem(); p != nullptr; p = tree->GetNextItem(p))
+            s += (s.empty() ? "" : " ") + (p == tree->root ? std::string("<root>") : ykit::Ascii(p->name));
+        return s;
+    }
+};
+
+TEST_F(DirectoryTreeTest, FoldersAreReadOnFirstAccessAndDroppedWhenClosed) {
+    YDirectoryTreeControl* tree = MakeTree();
+    Node* root = tree->root;
+    // Folders only, sorted with the case folded.
+    EXPECT_EQ("<root> Alpha beta Gamma", Order(tree));
+    Node* alpha = root->children.items[0];
+    Node* beta = root->children.items[1];
+    // Before opening: not read, yet an expander is shown for Alpha only.
+    EXPECT_FALSE(alpha->loaded);
+    EXPECT_FALSE(alpha->IsLeaf());
+    EXPECT_TRUE(beta->IsLeaf());
+    EXPECT_FALSE(alpha->loaded);
+
+    tree->ToggleOpen(alpha);
+    EXPECT_EQ("One Two", Names(alpha));
+    EXPECT_EQ("<root> Alpha One Two beta Gamma", Order(tree));
+
+    // Closing drops the children; reopening reads the changed disk.
+    tree->ToggleOpen(alpha);
+    EXPECT_FALSE(alpha->loaded);
+    EXPECT_EQ(0, alpha->children.count);
+    Folder("Alpha/Three");
+    tree->ToggleOpen(alpha);
+    EXPECT_EQ("One Three Two", Names(alpha));
+    delete tree;
+}
+
+TEST_F(DirectoryTreeTest, FilesFollowTheFoldersWhenShown) {
+    YDirectoryTreeControl* tree = MakeTree(true);
+    EXPECT_EQ("Alpha beta Gamma a.txt(f) zz.txt(f)", Names(tree->root));
+    EXPECT_TRUE(tree->root->children.items[3]->IsLeaf());
+    delete tree;
+}
+
+TEST_F(DirectoryTreeTest, ALinkToItsOwnParentIsNotFollowed) {
+    ASSERT_EQ(0, symlink("..", Sandbox("Alpha/up").c_str()));
+    YDirectoryTreeControl* folders = MakeTree(false);
+    folders->ToggleOpen(folders->root->children.items[0]);
+    EXPECT_EQ("One Two", Names(folders->root->children.items[0]));
+    delete folders;
+    YDirectoryTreeControl* files = MakeTree(true);
+    Node* alpha = files->root->children.items[0];
+    files->ToggleOpen(alpha);
+    EXPECT_EQ("One Two up(f)", Names(alpha));
+    EXPECT_TRUE(alpha->children.items[2]->IsLeaf());
+    delete files;
+}
+
+TEST_F(DirectoryTreeTest, PathsOfNodesAndSelectingAPath) {
+    YDirectoryTreeControl* tree = MakeTree();
+    const YString base = tree->GetRootPath();
+    EXPECT_EQ("", ykit::Ascii(tree->GetNodePath(tree->root)));
+    EXPECT_EQ("", ykit::Ascii(tree->GetNodePath(nullptr)));
+    EXPECT_EQ(ykit::Ascii(base), ykit::Ascii(tree->GetItemPath(nullptr)));
+
+    // Case is folded; the folders on the way are read and opened.
+    EXPECT_TRUE(tree->SelectPath(YString("/gamma/X"), false));
+    Node* x = tree->current;
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ("Gamma/x", ykit::Ascii(tree->GetNodePath(x)));
+    EXPECT_EQ(ykit::Ascii(base) + "/Gamma/x", ykit::Ascii(tree->GetItemPath(x)));
+    EXPECT_GE(tree->GetDisplayIndex(x), 0);
+    EXPECT_EQ(0, Selections());
+
+    // Closest against exact: the deepest existing folder on the way.
+    EXPECT_EQ(nullptr, tree->FindNodeByPath(YString("Alpha/missing"), false));
+    EXPECT_EQ("Alpha", ykit::Ascii(tree->FindNodeByPath(YString("Alpha/missing"), true)->name));
+    EXPECT_TRUE(tree->SelectPath(YString("Alpha/missing"), true));
+    EXPECT_EQ("Alpha", ykit::Ascii(tree->current->name));
+    EXPECT_EQ(1, Selections());
+    // Selecting the current node again posts nothing.
+    EXPECT_TRUE(tree->SelectPath(YString("alpha"), true));
+    EXPECT_EQ(0, Selections());
+
+    EXPECT_TRUE(tree->SelectPath(YString("Alpha/Two"), true));
+    EXPECT_EQ("Two", ykit::Ascii(tree->current->name));
+    EXPECT_EQ(1, Selections());
+    EXPECT_TRUE(tree->SelectPath(YString(""), false));
+    EXPECT_EQ(tree->root, tree->current);
+    delete tree;
+}
+
+TEST_F(DirectoryTreeTest, ClosingTheFolderOfTheFirstVisibleRowMakesItTheFirstVisible) {
+    YDirectoryTreeControl* tree = MakeTree();
+    Node* alpha = tree->root->children.items[0];
+    tree->ToggleOpen(alpha);
+    Node* two = alpha->children.items[1];
+    tree->firstVisible = two;
+    tree->current = two;
+    tree->ToggleOpen(alpha);
+    EXPECT_EQ(alpha, tree->firstVisible);
+    EXPECT_EQ(alpha, tree->current);
+    EXPECT_EQ(0, alpha->children.count);
+    delete tree;
+}
+
+TEST_F(DirectoryTreeTest, AnUnreadableFolderShowsEmpty) {
+    YDirectoryTreeControl* tree = MakeTree();
+    tree->SetRootPath(YString::FromText(Sandbox("missing").c_str()));
+    EXPECT_EQ("<root>", Order(tree));
+    EXPECT_TRUE(tree->root->IsLeaf());
+    delete tree;
+}
+
+}  // namespace
+}  // namespace ytreetest
