@@ -79,9 +79,25 @@ void Digest(YMemoryStream& text, uint8 digest[16]) {
 
 // The items of a tree in document order: each item, then its children.
 void CollectInOrder(YXmlItem* item, std::vector<YXmlItem*>& out) {
-    out.push_back(item);
-    for (int32 i = 0; i < item->ChildCount(); ++i)
-        CollectInOrder(item->Child(i), out);
+    YVisitInOrder(*item, [&out](YXmlItem& each) { out.push_back(&each); });
+}
+
+// Inflates the whole of inflater into out, refusing an index that grows
+// beyond kMaxInflatedIndex on the way rather than after.
+void InflateIndex(YStream& inflater, YMemoryStream& out) {
+    uint8 area[65536];
+    int64 total = 0;
+    for (;;) {
+        const int32 got = inflater.Read(area, int32(sizeof(area)));
+        if (got <= 0)
+            break;
+        total += got;
+        if (total > YLargeResourceLibrary::kMaxInflatedIndex)
+            throw Error("Invalid large resource library format.", 0);
+        out.Write(area, got);
+        if (got < int32(sizeof(area)))
+            break;
+    }
 }
 
 bool SameName(const YString& name, const char* other) { return YXmlItem::CompareNames(name, YString(other)) == 0; }
@@ -179,7 +195,7 @@ void YLargeResourceLibrary::LoadIndex(YStream& stream) {
     YMemoryStream* text = &stored;
     if ((flags & kIndexCompressed) != 0) {
         std::unique_ptr<YStream> inflater(NewCompressionStream(&stored, false, bzip2));
-        YStreamCopyAll(*inflater, inflated);
+        InflateIndex(*inflater, inflated);
         inflated.Seek(0, YStream::kBegin);
         text = &inflated;
     }
@@ -379,10 +395,10 @@ void YResourceIdIndex::BuildFromResources(YLargeResourceLibrary& library) {
 }
 
 void YResourceIdIndex::IndexTree(YXmlItem* item) {
-    if (item->HasAttribute(YString("id")))
-        Insert(item);
-    for (int32 i = 0; i < item->ChildCount(); ++i)
-        IndexTree(item->Child(i));
+    YVisitInOrder(*item, [this](YXmlItem& each) {
+        if (each.HasAttribute(YString("id")))
+            Insert(&each);
+    });
 }
 
 void YResourceIdIndex::BuildFromTree(YLargeResourceLibrary& library) {

@@ -52,6 +52,8 @@ public:
     };
     // The longest stored index a library may have.
     static constexpr int64 kMaxIndexLength = 2097152;
+    // The longest index a compressed one may inflate to.
+    static constexpr int64 kMaxInflatedIndex = 64 * 1048576;
     static constexpr int32 kTrailerLength = 28;
 
     // Gives the bytes to store for an item, or none.

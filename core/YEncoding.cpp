@@ -64,7 +64,14 @@ bool Refill(YTextReader& reader) {
 // growth of the string per block.
 class LineBuilder {
 public:
-    explicit LineBuilder(YString& line) : line_(line) { line_.Clear(); }
+    // A line whose body nobody else holds keeps it, so that reading line
+    // after line allocates only when a line is longer than any before.
+    explicit LineBuilder(YString& line) : line_(line) {
+        if (line_.ReferenceCount() == 1)
+            line_.SetLength(0);
+        else
+            line_.Clear();
+    }
 
     void Put(char16 c) {
         block_[count_++] = c;
@@ -72,6 +79,15 @@ public:
     }
     void Put(const char16* chars, int32 n) {
         for (int32 i = 0; i < n; ++i) Put(chars[i]);
+    }
+    // Appends n bytes below 0x80, each as its character, in one step.
+    void PutAscii(const uint8* bytes, int32 n) {
+        Flush();
+        const int32 length = line_.Length();
+        line_.Reserve(length + n + 1);
+        char16* out = line_.WritableChars() + length;
+        for (int32 i = 0; i < n; ++i) out[i] = bytes[i];
+        line_.SetLength(length + n);
     }
     // Appends what is gathered; true when the line holds any character.
     bool Flush() {
@@ -160,7 +176,7 @@ private:
 // UTF-8 encoding of a whole text into a byte sink. A surrogate without its
 // partner is dropped; the unit after it is encoded as usual.
 template <class Sink>
-void EncodeUtf8(const YString& text, Sink put) {
+void EncodeUtf8(const YString& text, Sink put, int32 from = 0, int32 to = -1) {
     auto encode = [&put](uint32 v) {
         if (v < 0x80) {
             put(static_cast<uint8>(v));
@@ -181,8 +197,8 @@ void EncodeUtf8(const YString& text, Sink put) {
         }
     };
     uint32 high = 0;
-    const int32 n = text.Length();
-    for (int32 i = 0; i < n; ++i) {
+    const int32 n = to < 0 ? text.Length() : to;
+    for (int32 i = from; i < n; ++i) {
         const uint32 u = text[i];
         if (high != 0) {
             if (u >= 0xDC00 && u <= 0xDFFF) {
@@ -389,7 +405,19 @@ bool UTF8Codec::ReadLine(YTextReader& reader, YString& line) {
             builder.Put(out, n);
             return builder.Flush();
         }
-        const uint8 b = reader.buffer.Data()[reader.position];
+        const uint8* data = reader.buffer.Data();
+        if (!decoder.Pending()) {
+            // Plain ASCII goes over in runs, without the decoder.
+            int32 end = reader.position;
+            while (end < reader.filled && data[end] < 0x80 && data[end] != '\n' && data[end] != '\r' && data[end] != 0)
+                ++end;
+            if (end > reader.position) {
+                builder.PutAscii(data + reader.position, end - reader.position);
+                reader.position = end;
+                continue;
+            }
+        }
+        const uint8 b = data[reader.position];
         if (!decoder.Pending()) {
             if (b == 0 || b == '\n') {
                 ++reader.position;
@@ -408,7 +436,30 @@ bool UTF8Codec::ReadLine(YTextReader& reader, YString& line) {
 
 void UTF8Codec::Write(YTextWriter& writer, const YString& text) {
     CheckWriter(writer);
-    EncodeUtf8(text, [&writer](uint8 b) { PutByte(writer, b); });
+    const int32 n = text.Length();
+    int32 i = 0;
+    while (i < n) {
+        // An ASCII character is its own byte, whatever stands around it, so
+        // runs of them go into the buffer directly.
+        int32 j = i;
+        while (j < n && text[j] < 0x80) ++j;
+        while (i < j) {
+            if (writer.used >= writer.buffer.Size()) {
+                PutByte(writer, static_cast<uint8>(text[i++]));
+                continue;
+            }
+            const int32 room = writer.buffer.Size() - writer.used;
+            const int32 m = j - i < room ? j - i : room;
+            uint8* out = writer.buffer.Data() + writer.used;
+            for (int32 k = 0; k < m; ++k) out[k] = static_cast<uint8>(text[i + k]);
+            writer.used += m;
+            i += m;
+        }
+        int32 k = j;
+        while (k < n && text[k] >= 0x80) ++k;
+        if (k > j) EncodeUtf8(text, [&writer](uint8 b) { PutByte(writer, b); }, j, k);
+        i = k;
+    }
 }
 
 // --- UTF-16 ---

@@ -102,6 +102,16 @@ YString YXmlEscapeText(const YString& text) {
 }
 
 YString YXmlEscapeLookup::Escape(const YString& text) const {
+    // Most texts have nothing to escape and are given back as they are.
+    int32 first = 0;
+    while (first < text.Length()) {
+        const char16 c = text.CharAt(first);
+        if (c <= 255 && present[c])
+            break;
+        ++first;
+    }
+    if (first == text.Length())
+        return text;
     constexpr int32 kChunk = 1024;
     char16 buffer[kChunk];
     int32 used = 0;

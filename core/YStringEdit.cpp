@@ -180,17 +180,33 @@ int32 YString::ReplaceChar(const char16* c, const YString& text) {
     if (!c)
         return 0;
     const char16 find = *c;
-    const YString insert(text);
     int32 replaced = 0;
-    int32 from = 0;
-    for (;;) {
-        const int32 at = Find(find, from);
-        if (at < 0)
-            return replaced;
-        Replace(at, 1, insert);
-        ++replaced;
-        from = at + insert.Length();
+    for (int32 i = 0; i < length_; ++i)
+        if (CharAt(i) == find)
+            ++replaced;
+    if (replaced == 0)
+        return 0;
+    // Built in one pass: replacing in place would shift the rest of the
+    // text once per occurrence.
+    const YString insert(text);
+    const int64 total = int64(length_) + int64(replaced) * (insert.length_ - 1);
+    YString result;
+    result.Reserve(static_cast<int32>(total < 0x7FFFFFFF ? total + 1 : 0x7FFFFFFF));
+    for (int32 from = 0; from < length_;) {
+        int32 at = from;
+        while (at < length_ && CharAt(at) != find)
+            ++at;
+        if (IsBorrowed())
+            result.AppendNarrow(BorrowedText() + from, at - from);
+        else
+            result.AppendWide(chars() + from, at - from);
+        if (at == length_)
+            break;
+        result.Append(insert);
+        from = at + 1;
     }
+    *this = result;
+    return replaced;
 }
 
 int32 YString::ReplaceAll(const YString& find, const YString& text) {

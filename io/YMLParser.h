@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "core/YException.h"
 #include "core/YList.h"
 #include "core/YObject.h"
@@ -9,12 +11,35 @@
 
 struct YTextReader;
 
+// The short words (names and values) last seen while reading a document:
+// a word met again gets the string body it had before, rather than a body
+// of its own, so that an element's name or a common value is stored once.
+// A fixed number of slots, each holding the last word that hashed to it, so
+// that any document costs the same small table.
+class YMLNameTable {
+public:
+    YMLNameTable() {}
+    YMLNameTable(const YMLNameTable&) = delete;
+    YMLNameTable& operator=(const YMLNameTable&) = delete;
+
+    // Sets out to chars[0, n): the string made before when it is still in
+    // its slot, otherwise a new one.
+    void Intern(const char16* chars, int32 n, YString& out);
+
+private:
+    static constexpr int32 kMaxLength = 24;
+    static constexpr int32 kSlots = 1024;
+    YString slots_[kSlots];
+};
+
 // The markup tokenizer's input: lines of decoded text from a text reader,
 // or one whole text given as the line with no reader.
 struct YStreamReader {
     enum CharClass : uint8 { kOrdinary = 0, kSeparator = 1, kSpecial = 2 };
 
     YTextReader* reader = nullptr;
+    // Where NextToken takes its words from, when set.
+    YMLNameTable* names = nullptr;
     uint8 classes[256] = {};
     YString line;
     int32 position = 0;
@@ -61,6 +86,8 @@ public:
     // Skips separators; a special character comes back as itself, not
     // consumed; an ordinary run is consumed with a separator that ends it.
     static YString NextToken(YStreamReader& in);
+    // NextToken into token, which it replaces.
+    static void NextTokenInto(YStreamReader& in, YString& token);
     // The text up to d with blank runs made one blank; consumes d. The end
     // of the input first gives what was collected.
     static YString ReadUntil(YStreamReader& in, char16 d);
@@ -68,6 +95,8 @@ public:
     // (normalise false), or as ReadUntil (normalise true). The end of the
     // input before d is an error, unless the input was already exhausted.
     static YString ReadToDelimiter(YStreamReader& in, char16 d, bool normalise);
+    // ReadToDelimiter into result, which it replaces.
+    static void ReadToDelimiterInto(YStreamReader& in, char16 d, bool normalise, YString& result);
     // The words up to the terminator (searched within each word, ASCII case
     // ignored) joined by single blanks; the position moves past it.
     static YString ReadToTerminator(YStreamReader& in, const YString& terminator);
@@ -103,6 +132,14 @@ public:
 
 protected:
     static void InsertSorted(L& list, A* attribute);
+    // Deletes the attributes but keeps the list's block for the next element.
+    static void Empty(L& list) {
+        for (int32 i = 0; i < list.count; ++i) {
+            delete list.items[i];
+            list.items[i] = nullptr;
+        }
+        list.count = 0;
+    }
 };
 
 template <class A, class L>
@@ -125,7 +162,9 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
     L attributes;
     int32 count = 0;
     for (;;) {
-        const YString text = YXmlUnescape(YXmlEntityTable::Standard(), ReadUntil(in, '<'));
+        YString text = ReadUntil(in, '<');
+        if (text.Find('&', 0) >= 0)
+            text = YXmlUnescape(YXmlEntityTable::Standard(), text);
         if (text.Length() > 0 && OnText(text))
             return count > 0;
         if (in.end)
@@ -143,7 +182,7 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
                         ThrowContents("Invalid element finishing sequence.");
                     if (OnElement(name, attributes, false))
                         return true;
-                    attributes.Clear();
+                    Empty(attributes);
                     closing = true;
                     break;
                 }
@@ -151,7 +190,11 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
                     break;
                 if (c2 != 0)
                     ThrowContents("Special character found where attribute expected.");
-                const YString key = NextToken(in);
+                // Read straight into the attribute, so that no word is
+                // copied on its way.
+                std::unique_ptr<A> attribute(new A);
+                NextTokenInto(in, attribute->name);
+                const YString& key = attribute->name;
                 if (key.Length() == 1 && key.CharAt(0) == '?') {
                     if (NextSpecial(in) != '>')
                         ThrowContents("Invalid special element sequence.");
@@ -161,8 +204,14 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
                 if (NextSpecial(in) != '=')
                     ThrowContents("Invalid character found where attribute expected.");
                 const char16 c3 = NextSpecial(in);
-                YString value = c3 == '"' ? ReadToDelimiter(in, '"', false) : NextToken(in);
-                InsertSorted(attributes, new A{key, YXmlUnescape(YXmlEntityTable::Standard(), value)});
+                YString& value = attribute->value;
+                if (c3 == '"')
+                    ReadToDelimiterInto(in, '"', false, value);
+                else
+                    NextTokenInto(in, value);
+                if (value.Find('&', 0) >= 0)
+                    value = YXmlUnescape(YXmlEntityTable::Standard(), value);
+                InsertSorted(attributes, attribute.release());
             }
             if (name.CharAt(0) != '?') {
                 if (OnElement(name, attributes, closing))
@@ -176,14 +225,14 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
                     }
                 }
             }
-            attributes.Clear();
+            Empty(attributes);
         } else if (c == '/') {
             const YString name = NextToken(in);
             if (NextSpecial(in) != '>')
                 ThrowContents("Invalid closing element syntax.");
             if (OnElement(name, attributes, true))
                 return true;
-            attributes.Clear();
+            Empty(attributes);
         } else if (c == '!') {
             const char16 d = NextNonBlank(in);
             if (d == '-') {

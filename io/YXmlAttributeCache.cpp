@@ -54,9 +54,7 @@ void EnterWithId(YXmlAttributeCache& cache, YXmlItem* element) {
 }
 
 void EnterSubtree(YXmlAttributeCache& cache, YXmlItem* element) {
-    EnterWithId(cache, element);
-    for (int32 i = 0; i < element->ChildCount(); ++i)
-        EnterSubtree(cache, element->Child(i));
+    YVisitInOrder(*element, [&cache](YXmlItem& each) { EnterWithId(cache, &each); });
 }
 
 }  // namespace

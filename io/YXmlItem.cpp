@@ -31,6 +31,9 @@ struct AttributeOrder {
 }  // namespace
 
 int32 YXmlItem::CompareNames(const YString& a, const YString& b) {
+    // Names read from one document share their bodies.
+    if (a.OwnedChars() != nullptr && a.OwnedChars() == b.OwnedChars() && a.Length() == b.Length())
+        return 0;
     return YString::CompareNoCase(a, 0, b, 0, kWholeName);
 }
 
@@ -270,12 +273,10 @@ void YXmlItem::CollectSubItems(const YString& name, ItemPointers& out) const {
 }
 
 void YXmlItem::CollectSubItemsRecursive(const YString& name, ItemPointers& out) const {
-    for (int32 i = 0; i < children_.count; ++i) {
-        YXmlItem* child = children_.items[i];
-        if (CompareNames(child->name_, name) == 0)
-            out.Add(child);
-        child->CollectSubItemsRecursive(name, out);
-    }
+    YVisitInOrder(*this, [&](const YXmlItem& item) {
+        if (&item != this && CompareNames(item.name_, name) == 0)
+            out.Add(const_cast<YXmlItem*>(&item));
+    });
 }
 
 void YXmlItem::DeleteSubItem(int32 index) {
@@ -333,7 +334,7 @@ void YXmlItem::Clear() {
     cachedSubItem_ = nullptr;
 }
 
-YXmlItem* YXmlItem::DeepCopy(const YXmlItem& source, YXmlItem* parent, int32 depth) {
+YXmlItem* YXmlItem::ShallowCopy(const YXmlItem& source, YXmlItem* parent, int32 depth) {
     YXmlItem* copy = new YXmlItem;
     try {
         copy->parent_ = parent;
@@ -345,7 +346,6 @@ YXmlItem* YXmlItem::DeepCopy(const YXmlItem& source, YXmlItem* parent, int32 dep
             const YAttribute* a = source.attributes_.items[i];
             copy->attributes_.Add(new YAttribute(a->name, a->value));
         }
-        copy->AppendCopiesOfChildren(source, depth + 1);
     } catch (...) {
         delete copy;
         throw;
@@ -353,18 +353,45 @@ YXmlItem* YXmlItem::DeepCopy(const YXmlItem& source, YXmlItem* parent, int32 dep
     return copy;
 }
 
+YXmlItem* YXmlItem::DeepCopy(const YXmlItem& source, YXmlItem* parent, int32 depth) {
+    // Walked with a stack of its own, so that no depth can exhaust the
+    // thread's stack. Each level copies as many children as its source had
+    // when the level was entered, as a recursive copy would.
+    struct Level {
+        const YXmlItem* source;
+        YXmlItem* copy;
+        int32 next;
+        int32 count;
+    };
+    YXmlItem* root = ShallowCopy(source, parent, depth);
+    try {
+        std::vector<Level> stack;
+        stack.push_back(Level{&source, root, 0, source.children_.count});
+        while (!stack.empty()) {
+            Level& top = stack.back();
+            if (top.next >= top.count) {
+                stack.pop_back();
+                continue;
+            }
+            const YXmlItem* from = top.source->children_.items[top.next++];
+            YXmlItem* into = top.copy;
+            YXmlItem* copy = ShallowCopy(*from, into, into->depth_ + 1);
+            into->AppendSubItem(copy);
+            if (from->children_.count > 0)
+                stack.push_back(Level{from, copy, 0, from->children_.count});
+        }
+    } catch (...) {
+        delete root;
+        throw;
+    }
+    return root;
+}
+
 void YXmlItem::AppendCopiesOfChildren(const YXmlItem& source, int32 depth) {
     // Counted first: copying an item's children into itself takes each once.
     const int32 n = source.children_.count;
-    for (int32 i = 0; i < n; ++i) {
-        YXmlItem* copy = DeepCopy(*source.children_.items[i], this, depth);
-        try {
-            children_.Add(copy);
-        } catch (...) {
-            delete copy;
-            throw;
-        }
-    }
+    for (int32 i = 0; i < n; ++i)
+        AppendSubItem(DeepCopy(*source.children_.items[i], this, depth));
     RelinkChildren();
 }
 
@@ -452,22 +479,33 @@ void YXmlItem::ExtractPrefixed(const YString& prefix, const YString& name, bool 
 }
 
 void YXmlItem::AddAttributeRecursive(const YString& name, const YString& value) {
-    if (HasAttribute(name))
-        return;
-    InsertAttributeSorted(new YAttribute(name, value));
-    for (int32 i = 0; i < children_.count; ++i)
-        children_.items[i]->AddAttributeRecursive(name, value);
+    // An item that has the attribute already keeps its subtree as it is.
+    std::vector<YXmlItem*> pending(1, this);
+    while (!pending.empty()) {
+        YXmlItem* item = pending.back();
+        pending.pop_back();
+        if (item->HasAttribute(name))
+            continue;
+        item->InsertAttributeSorted(new YAttribute(name, value));
+        for (int32 i = item->children_.count - 1; i >= 0; --i)
+            pending.push_back(item->children_.items[i]);
+    }
 }
 
 void YXmlItem::PropagateAttributes(bool includeOwn) {
-    for (int32 i = 0; i < children_.count; ++i)
-        children_.items[i]->PropagateAttributes(true);
-    if (!includeOwn)
-        return;
-    for (int32 a = 0; a < attributes_.count; ++a) {
-        const YAttribute* attribute = attributes_.items[a];
-        for (int32 i = 0; i < children_.count; ++i)
-            children_.items[i]->AddAttributeRecursive(attribute->name, attribute->value);
+    // Deepest items first: each item hands its attributes down only after
+    // every item below it has handed down its own.
+    std::vector<YXmlItem*> order;
+    YVisitInOrder(*this, [&](YXmlItem& item) { order.push_back(&item); });
+    for (size_t k = order.size(); k-- > 0;) {
+        YXmlItem* item = order[k];
+        if (item == this && !includeOwn)
+            continue;
+        for (int32 a = 0; a < item->attributes_.count; ++a) {
+            const YAttribute* attribute = item->attributes_.items[a];
+            for (int32 i = 0; i < item->children_.count; ++i)
+                item->children_.items[i]->AddAttributeRecursive(attribute->name, attribute->value);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "core/YList.h"
@@ -158,6 +159,8 @@ private:
     int32 FindAttributeIndex(const YString& name) const;
     void ForgetCachedAttribute(const YAttribute* attribute);
     void ForgetCachedSubItem(const YXmlItem* item);
+    // A stand-alone copy of source's fields and attributes.
+    static YXmlItem* ShallowCopy(const YXmlItem& source, YXmlItem* parent, int32 depth);
     static YXmlItem* DeepCopy(const YXmlItem& source, YXmlItem* parent, int32 depth);
     void AppendCopiesOfChildren(const YXmlItem& source, int32 depth);
 
@@ -172,6 +175,28 @@ private:
     YAttribute* cachedAttribute_ = nullptr;
     YXmlItem* cachedSubItem_ = nullptr;
 };
+
+// Visits root, then every descendant in document order (each item before
+// its children), without recursion, so that any depth is safe. The visitor
+// must not add or remove children of items not yet visited.
+template <class Item, class Visit>
+void YVisitInOrder(Item& root, Visit visit) {
+    visit(root);
+    std::vector<std::pair<Item*, int32>> stack;
+    stack.emplace_back(&root, 0);
+    while (!stack.empty()) {
+        Item* parent = stack.back().first;
+        const int32 index = stack.back().second++;
+        if (index >= parent->ChildCount()) {
+            stack.pop_back();
+            continue;
+        }
+        Item* child = parent->Child(index);
+        visit(*child);
+        if (child->ChildCount() > 0)
+            stack.emplace_back(child, 0);
+    }
+}
 
 // Attribute text as a whole number for readers that forgive bad input:
 // text that is not a decimal number, or lies beyond 64 bits, reads as 0.

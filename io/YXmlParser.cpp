@@ -1,3 +1,4 @@
+#include <cstring>
 #include <memory>
 
 #include "core/YEncoding.h"
@@ -41,6 +42,40 @@ void AppendRange(YString& out, const YString& line, int32 from, int32 to) {
 const char16 kBlank = ' ';
 
 }  // namespace
+
+// --- Names -------------------------------------------------------------------
+
+namespace {
+
+uint32 HashChars(const char16* chars, int32 n) {
+    uint32 h = uint32(n);
+    for (int32 i = 0; i < n; ++i)
+        h = h * 31u + chars[i];
+    return h ^ (h >> 10);
+}
+
+}  // namespace
+
+void YMLNameTable::Intern(const char16* chars, int32 n, YString& out) {
+    YString* slot = nullptr;
+    if (n > 0 && n <= kMaxLength) {
+        slot = &slots_[HashChars(chars, n) & (kSlots - 1)];
+        if (slot->Length() == n) {
+            const char16* held = slot->OwnedChars();
+            int32 i = 0;
+            while (i < n && held[i] == chars[i])
+                ++i;
+            if (i == n) {
+                out = *slot;
+                return;
+            }
+        }
+    }
+    out.Clear();
+    out.AppendChars(chars, n);
+    if (slot)
+        *slot = out;
+}
 
 // --- Scanning ----------------------------------------------------------------
 
@@ -86,6 +121,13 @@ char16 YMLParserCore::NextNonBlank(YStreamReader& in) {
 }
 
 YString YMLParserCore::NextToken(YStreamReader& in) {
+    YString token;
+    NextTokenInto(in, token);
+    return token;
+}
+
+void YMLParserCore::NextTokenInto(YStreamReader& in, YString& token) {
+    token.Clear();
     while (in.EnsureData()) {
         const char16 c = in.line.CharAt(in.position);
         const uint8 k = in.ClassOf(c);
@@ -93,21 +135,25 @@ YString YMLParserCore::NextToken(YStreamReader& in) {
             ++in.position;
             continue;
         }
-        if (k == YStreamReader::kSpecial)
-            return YString::FromChar(c);
+        if (k == YStreamReader::kSpecial) {
+            token = YString::FromChar(c);
+            return;
+        }
         const int32 start = in.position;
         const int32 n = in.line.Length();
         int32 p = start;
         while (p < n && in.ClassOf(in.line.CharAt(p)) == YStreamReader::kOrdinary)
             ++p;
-        YString token;
-        AppendRange(token, in.line, start, p);
+        const char16* wide = in.line.OwnedChars();
+        if (in.names && wide)
+            in.names->Intern(wide + start, p - start, token);
+        else
+            AppendRange(token, in.line, start, p);
         in.position = p;
         if (p < n && in.ClassOf(in.line.CharAt(p)) == YStreamReader::kSeparator)
             ++in.position;
-        return token;
+        return;
     }
-    return YString();
 }
 
 namespace {
@@ -168,6 +214,9 @@ YString YMLParserCore::ReadUntil(YStreamReader& in, char16 d) {
                 const char16 c = line.CharAt(p);
                 if (c == d) {
                     in.position = p + 1;
+                    // Blanks alone, as between most tags, borrow their text.
+                    if (collect.Empty())
+                        return blanks ? YString(" ") : YString();
                     if (blanks)
                         collect.Put(kBlank);
                     collect.Flush();
@@ -199,24 +248,34 @@ YString YMLParserCore::ReadUntil(YStreamReader& in, char16 d) {
 }
 
 YString YMLParserCore::ReadToDelimiter(YStreamReader& in, char16 d, bool normalise) {
+    YString result;
+    ReadToDelimiterInto(in, d, normalise, result);
+    return result;
+}
+
+void YMLParserCore::ReadToDelimiterInto(YStreamReader& in, char16 d, bool normalise, YString& result) {
+    result.Clear();
     if (!in.EnsureData())
-        return YString();
+        return;
     if (normalise) {
-        YString result = ReadUntil(in, d);
+        result = ReadUntil(in, d);
         if (in.end)
             ThrowContents("No ending delimiter found.");
-        return result;
+        return;
     }
-    YString result;
     while (in.EnsureData()) {
         const YString& line = in.line;
         const int32 n = line.Length();
         const int32 start = in.position;
         const int32 at = line.Find(d, start);
         if (at >= 0) {
-            AppendRange(result, line, start, at);
+            const char16* wide = line.OwnedChars();
+            if (result.Length() == 0 && in.names && wide)
+                in.names->Intern(wide + start, at - start, result);
+            else
+                AppendRange(result, line, start, at);
             in.position = at + 1;
-            return result;
+            return;
         }
         AppendRange(result, line, start, n);
         in.position = n;
@@ -293,24 +352,40 @@ YString YXmlUnescape(const YXmlEntityTable& table, const YString& text) {
     int32 at = text.Find('&', 0);
     if (at < 0)
         return text;
-    YString result(text);
-    while (at >= 0) {
+    // One pass into a new text: a reference is matched against the input,
+    // never against what was decoded before it.
+    const int32 n = text.Length();
+    YString result;
+    result.Reserve(n + 1);
+    char16* out = result.WritableChars();
+    int32 used = 0;
+    for (int32 i = 0; i < at; ++i)
+        out[used++] = text.CharAt(i);
+    while (at < n) {
+        const char16 c = text.CharAt(at);
+        if (c != '&') {
+            out[used++] = c;
+            ++at;
+            continue;
+        }
+        int32 span = 1;
+        char16 decoded = c;
         for (int32 i = 0; i < table.Count(); ++i) {
             const YXmlEntity& entry = table.Entry(i);
             const YString name(entry.name);
-            if (YString::CompareNoCase(result, at + 1, name, 0, name.Length()) != 0)
+            if (YString::CompareNoCase(text, at + 1, name, 0, name.Length()) != 0)
                 continue;
             // The '&', the name and the one character after it (the ';').
-            int32 span = 1 + name.Length() + 1;
-            if (at + span > result.Length())
-                span = result.Length() - at;
-            result.Replace(at, span, YString::FromChar(char16(uint8(entry.character))));
+            span = 1 + name.Length() + 1;
+            if (at + span > n)
+                span = n - at;
+            decoded = char16(uint8(entry.character));
             break;
         }
-        if (at + 1 >= result.Length())
-            break;
-        at = result.Find('&', at + 1);
+        out[used++] = decoded;
+        at += span;
     }
+    result.SetLength(used);
     return result;
 }
 
@@ -342,18 +417,27 @@ public:
     bool OnElement(const YString& name, YList<YAttribute, YItemType::Owned>& attributes,
                    bool closing) override {
         if (!closing) {
+            // Bounded here, so that no later walk over the tree meets a
+            // depth it cannot handle.
+            if (depth == kMaxDepth)
+                ThrowContents("The elements are nested too deeply.");
+            ++depth;
             if (current) {
                 current = current->AddSubItem(name);
             } else {
                 current = root;
                 root->name_ = name;
             }
-            // The parsed list is already sorted; it is given away here.
-            for (int32 i = 0; i < attributes.count; ++i) {
-                current->attributes_.Add(attributes.items[i]);
-                attributes.items[i] = nullptr;
+            // The parsed list is already sorted; it is given away here, and
+            // its block stays for the next element.
+            if (attributes.count > 0) {
+                current->attributes_.Reserve(attributes.count);
+                for (int32 i = 0; i < attributes.count; ++i) {
+                    current->attributes_.Add(attributes.items[i]);
+                    attributes.items[i] = nullptr;
+                }
+                attributes.count = 0;
             }
-            attributes.Clear(true);
             return false;
         }
         if (!current || YXmlItem::CompareNames(current->name_, name) != 0)
@@ -362,6 +446,7 @@ public:
             current = nullptr;
             return true;
         }
+        --depth;
         current = current->parent_;
         return false;
     }
@@ -388,8 +473,12 @@ public:
         return false;
     }
 
+    // The most levels of elements a document may nest, its root included.
+    static constexpr int32 kMaxDepth = 10000;
+
     YXmlItem* root;
     YXmlItem* current = nullptr;
+    int32 depth = 0;
 };
 
 }  // namespace YLibraryInternals
@@ -408,6 +497,8 @@ bool YXmlItem::Load(YStream& stream) {
         reader.position = 2;
     }
     YStreamReader input(&reader);
+    YMLNameTable names;
+    input.names = &names;
     const bool result = parser.Parse(input);
     if (parser.current)
         YMLParserCore::ThrowContents("The document ends before its elements are closed.");

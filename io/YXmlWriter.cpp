@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "core/YEncoding.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
@@ -46,62 +48,101 @@ struct LookupScope {
 
 }  // namespace
 
-void YXmlItem::WriteIndented(YTextWriter& writer, const YXmlEntityTable& table, int32 level) const {
-    CheckName(name_);
-    const YString indent = Tabs(level);
-    writer.Write(indent);
-    WriteStartTag(writer, table, *this);
-    if (children_.count == 0 && text_.Length() == 0) {
-        writer.WriteLine("/>");
-        return;
-    }
-    writer.WriteLine(">");
-    if (text_.Length() > 0) {
-        const YString escaped = YXmlEscape(table, text_);
-        const YString textIndent = Tabs(level + 1);
-        const int32 n = escaped.Length();
-        int32 p = 0;
-        while (p < n) {
-            writer.Write(textIndent);
-            const int32 blank = p + kWrapColumn < n ? escaped.Find(' ', p + kWrapColumn) : -1;
-            if (blank < 0) {
-                writer.WriteLine(escaped.Mid(p, n - p));
-                break;
-            }
-            writer.WriteLine(escaped.Mid(p, blank - p));
-            p = blank + 1;
+namespace {
+
+// Writes the items of a tree without recursion, so that no depth can exhaust
+// the stack. Open writes an item's start and answers whether it has content
+// (and so an end to write after its children); Close writes that end.
+template <class Open, class Close>
+void WriteTree(const YXmlItem& root, int32 level, int32 (*childLevel)(int32), Open open, Close close) {
+    struct Frame {
+        const YXmlItem* item;
+        int32 level;
+        int32 next;
+    };
+    std::vector<Frame> stack;
+    if (open(root, level))
+        stack.push_back(Frame{&root, level, 0});
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next < top.item->ChildCount()) {
+            const YXmlItem* child = top.item->Child(top.next++);
+            const int32 below = childLevel(top.level);
+            if (open(*child, below))
+                stack.push_back(Frame{child, below, 0});
+            continue;
         }
+        close(*top.item, top.level);
+        stack.pop_back();
     }
-    const int32 childLevel = level + 1 < kMaxTabs ? level + 1 : kMaxTabs;
-    for (int32 i = 0; i < children_.count; ++i)
-        children_.items[i]->WriteIndented(writer, table, childLevel);
+}
+
+int32 IndentBelow(int32 level) { return level + 1 < kMaxTabs ? level + 1 : kMaxTabs; }
+int32 DepthBelow(int32 depth) { return depth + 1; }
+
+YString EndTag(const YString& indent, const YString& name) {
     YString end(indent);
     end.AppendText("</");
-    end.Append(name_);
+    end.Append(name);
     end.AppendText(">");
-    writer.WriteLine(end);
+    return end;
+}
+
+}  // namespace
+
+void YXmlItem::WriteIndented(YTextWriter& writer, const YXmlEntityTable& table, int32 level) const {
+    auto open = [&](const YXmlItem& item, int32 at) {
+        CheckName(item.Name());
+        writer.Write(Tabs(at));
+        WriteStartTag(writer, table, item);
+        if (item.ChildCount() == 0 && item.Text().Length() == 0) {
+            writer.WriteLine("/>");
+            return false;
+        }
+        writer.WriteLine(">");
+        if (item.Text().Length() > 0) {
+            const YString escaped = YXmlEscape(table, item.Text());
+            const YString textIndent = Tabs(at + 1);
+            const int32 n = escaped.Length();
+            int32 p = 0;
+            while (p < n) {
+                writer.Write(textIndent);
+                const int32 blank = p + kWrapColumn < n ? escaped.Find(' ', p + kWrapColumn) : -1;
+                if (blank < 0) {
+                    writer.WriteLine(escaped.Mid(p, n - p));
+                    break;
+                }
+                writer.WriteLine(escaped.Mid(p, blank - p));
+                p = blank + 1;
+            }
+        }
+        return true;
+    };
+    auto close = [&](const YXmlItem& item, int32 at) { writer.WriteLine(EndTag(Tabs(at), item.Name())); };
+    WriteTree(*this, level, IndentBelow, open, close);
 }
 
 void YXmlItem::WriteCompact(YTextWriter& writer, const YXmlEntityTable& table, int32 depth) const {
-    CheckName(name_);
-    WriteStartTag(writer, table, *this);
-    if (children_.count == 0 && text_.Length() == 0) {
-        writer.Write("/>");
-        if (depth <= 1)
+    auto open = [&](const YXmlItem& item, int32 at) {
+        CheckName(item.Name());
+        WriteStartTag(writer, table, item);
+        if (item.ChildCount() == 0 && item.Text().Length() == 0) {
+            writer.Write("/>");
+            if (at <= 1)
+                writer.WriteLine(YString());
+            return false;
+        }
+        writer.Write(">");
+        if (item.Text().Length() > 0)
+            writer.Write(YXmlEscape(table, item.Text()));
+        return true;
+    };
+    auto close = [&](const YXmlItem& item, int32 at) {
+        writer.Write(EndTag(YString(), item.Name()));
+        if (at <= 1)
             writer.WriteLine(YString());
-        return;
-    }
-    writer.Write(">");
-    if (text_.Length() > 0)
-        writer.Write(YXmlEscape(table, text_));
-    for (int32 i = 0; i < children_.count; ++i)
-        children_.items[i]->WriteCompact(writer, table, depth + 1);
-    YString end("</");
-    end.Append(name_);
-    end.AppendText(">");
-    writer.Write(end);
-    if (depth <= 1)
-        writer.WriteLine(YString());
+    };
+    WriteTree(*this, depth, DepthBelow, open, close);
 }
 
 void YXmlItem::Save(YStream& stream, bool compact, const YString& encoding) const {

@@ -1,113 +1,241 @@
-// Parsing and writing a generated 20 MB document, with libexpat parsing the
-// same bytes in the same run as the reference.
+// Loading generated documents of 1, 10 and 100 MB in three shapes into
+// items, against libexpat building a simple tree of the same bytes in the
+// same run, and against libexpat's parse alone. Saving is measured too.
+//
+// Arguments of each benchmark: shape (0 attribute-heavy, 1 text-heavy,
+// 2 entity-heavy) and size in MB. Compare the times of one shape and size.
 #include <benchmark/benchmark.h>
 #include <expat.h>
+#include <malloc.h>
 
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
 
 namespace {
 
-// An index-like document: nested entries with attributes and texts that
-// hold escaped characters and accents, about 20 MB of UTF-8.
-const std::string& Document() {
-    static const std::string doc = [] {
-        std::string s = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<library version=\"3\">\n";
-        int i = 0;
-        while (s.size() < 20u * 1024u * 1024u) {
-            s += "\t<folder name=\"folder " + std::to_string(i) + "\" id=\"" + std::to_string(i * 7) + "\">\n";
-            for (int j = 0; j < 8; ++j) {
-                s += "\t\t<file name=\"caf\xC3\xA9 " + std::to_string(j) + ".wav\" size=\"" +
-                     std::to_string(i * 1000 + j) + "\" flags=\"a&amp;b\" op=\"create\">\n";
-                s += "\t\t\tSome descriptive text &lt;with&gt; entities and words to wrap " + std::to_string(j) +
-                     "\n\t\t</file>\n";
-            }
-            s += "\t</folder>\n";
-            ++i;
-        }
-        s += "</library>\n";
+enum Shape { kAttributes = 0, kText = 1, kEntities = 2 };
+
+// Index-like entries: many short attributes, some accented, no text.
+void AppendAttributeGroup(std::string& s, int i) {
+    s += "\t<folder name=\"folder " + std::to_string(i) + "\" id=\"" + std::to_string(i * 7) + "\">\n";
+    for (int j = 0; j < 8; ++j) {
+        s += "\t\t<file name=\"caf\xC3\xA9 " + std::to_string(j) + ".wav\" size=\"" + std::to_string(i * 1000 + j) +
+             "\" path=\"sounds/folder " + std::to_string(i) + "/caf\xC3\xA9 " + std::to_string(j) +
+             ".wav\" flags=\"read write\" op=\"create\"/>\n";
+    }
+    s += "\t</folder>\n";
+}
+
+// Prose in elements with a single attribute, wrapped over several lines.
+void AppendTextGroup(std::string& s, int i) {
+    s += "\t<chapter number=\"" + std::to_string(i) + "\">\n";
+    for (int j = 0; j < 4; ++j) {
+        s += "\t\t<para>\n";
+        for (int line = 0; line < 4; ++line)
+            s += "\t\t\tThe quick brown fox number " + std::to_string(i * 16 + j * 4 + line) +
+                 " jumps over the lazy dog and keeps running.\n";
+        s += "\t\t</para>\n";
+    }
+    s += "\t</chapter>\n";
+}
+
+// Texts and values in which references stand every few characters.
+void AppendEntityGroup(std::string& s, int i) {
+    s += "\t<rule test=\"a &lt; " + std::to_string(i) + " &amp;&amp; b &gt; c\" say=\"&quot;" +
+         std::to_string(i) + "&quot;\">\n";
+    for (int j = 0; j < 6; ++j)
+        s += "\t\t<when>x &lt; y &amp;&amp; y &gt; z &amp; &apos;q&apos; &lt;&lt; " + std::to_string(j) +
+             " &#10; &lt;tag&gt;</when>\n";
+    s += "\t</rule>\n";
+}
+
+const std::string& Document(int shape, int megabytes) {
+    static std::map<std::pair<int, int>, std::string> made;
+    std::string& s = made[{shape, megabytes}];
+    if (!s.empty())
         return s;
-    }();
-    return doc;
+    s = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<library version=\"3\">\n";
+    const size_t size = size_t(megabytes) * 1024 * 1024;
+    for (int i = 0; s.size() < size; ++i) {
+        if (shape == kAttributes)
+            AppendAttributeGroup(s, i);
+        else if (shape == kText)
+            AppendTextGroup(s, i);
+        else
+            AppendEntityGroup(s, i);
+    }
+    s += "</library>\n";
+    return s;
+}
+
+void Shapes(benchmark::internal::Benchmark* b) {
+    for (int shape : {kAttributes, kText, kEntities})
+        for (int megabytes : {1, 10, 100})
+            b->Args({shape, megabytes});
 }
 
 void BM_YXmlItemLoad(benchmark::State& state) {
-    const std::string& doc = Document();
+    const std::string& doc = Document(int(state.range(0)), int(state.range(1)));
     YMemoryStream stream;
     stream.Write(doc.data(), int32(doc.size()));
     for (auto _ : state) {
         stream.Seek(0, YStream::kBegin);
-        YXmlItem* item = new YXmlItem;
+        std::unique_ptr<YXmlItem> item(new YXmlItem);
         benchmark::DoNotOptimize(item->Load(stream));
         // Freeing the tree is not part of reading it.
         state.PauseTiming();
-        delete item;
+        item.reset();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(doc.size()));
 }
-BENCHMARK(BM_YXmlItemLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YXmlItemLoad)->Apply(Shapes)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
+
+// --- The reference -------------------------------------------------------------
+
+// The tree a simple expat user builds: names, attributes and text in
+// standard strings, children owned by their parent.
+struct Node {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::string text;
+    std::vector<std::unique_ptr<Node>> children;
+    Node* parent = nullptr;
+};
+
+struct TreeBuilder {
+    std::unique_ptr<Node> root;
+    Node* current = nullptr;
+};
+
+void XMLCALL TreeStart(void* user, const XML_Char* name, const XML_Char** attributes) {
+    TreeBuilder* b = static_cast<TreeBuilder*>(user);
+    std::unique_ptr<Node> node(new Node);
+    node->name = name;
+    for (const XML_Char** a = attributes; *a; a += 2)
+        node->attributes.emplace_back(a[0], a[1]);
+    node->parent = b->current;
+    Node* added = node.get();
+    if (b->current)
+        b->current->children.push_back(std::move(node));
+    else
+        b->root = std::move(node);
+    b->current = added;
+}
+void XMLCALL TreeEnd(void* user, const XML_Char*) {
+    TreeBuilder* b = static_cast<TreeBuilder*>(user);
+    b->current = b->current->parent;
+}
+void XMLCALL TreeText(void* user, const XML_Char* text, int length) {
+    TreeBuilder* b = static_cast<TreeBuilder*>(user);
+    if (b->current)
+        b->current->text.append(text, size_t(length));
+}
+
+struct Counts {
+    int64_t elements = 0;
+    int64_t attributes = 0;
+    int64_t textBytes = 0;
+};
+void XMLCALL CountStart(void* user, const XML_Char*, const XML_Char** attributes) {
+    Counts* counts = static_cast<Counts*>(user);
+    ++counts->elements;
+    for (const XML_Char** a = attributes; *a; a += 2)
+        ++counts->attributes;
+}
+void XMLCALL CountEnd(void*, const XML_Char*) {}
+void XMLCALL CountText(void* user, const XML_Char*, int length) {
+    static_cast<Counts*>(user)->textBytes += length;
+}
+
+// Feeds the document in 64 kB pieces.
+bool ExpatParse(XML_Parser parser, const std::string& doc) {
+    const char* p = doc.data();
+    size_t left = doc.size();
+    while (left > 0) {
+        const int n = left < 65536 ? int(left) : 65536;
+        if (XML_Parse(parser, p, n, 0) == XML_STATUS_ERROR)
+            return false;
+        p += n;
+        left -= size_t(n);
+    }
+    return XML_Parse(parser, nullptr, 0, 1) != XML_STATUS_ERROR;
+}
+
+void BM_ExpatTree(benchmark::State& state) {
+    const std::string& doc = Document(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        std::unique_ptr<TreeBuilder> builder(new TreeBuilder);
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        XML_SetUserData(parser, builder.get());
+        XML_SetElementHandler(parser, TreeStart, TreeEnd);
+        XML_SetCharacterDataHandler(parser, TreeText);
+        if (!ExpatParse(parser, doc))
+            state.SkipWithError("expat refused the document");
+        XML_ParserFree(parser);
+        benchmark::DoNotOptimize(builder->root.get());
+        state.PauseTiming();
+        builder.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(doc.size()));
+}
+BENCHMARK(BM_ExpatTree)->Apply(Shapes)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
+
+void BM_ExpatParseOnly(benchmark::State& state) {
+    const std::string& doc = Document(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        Counts counts;
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        XML_SetUserData(parser, &counts);
+        XML_SetElementHandler(parser, CountStart, CountEnd);
+        XML_SetCharacterDataHandler(parser, CountText);
+        if (!ExpatParse(parser, doc))
+            state.SkipWithError("expat refused the document");
+        XML_ParserFree(parser);
+        benchmark::DoNotOptimize(counts.elements);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(doc.size()));
+}
+BENCHMARK(BM_ExpatParseOnly)->Apply(Shapes)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
+
+// --- Writing -----------------------------------------------------------------------
 
 void BM_YXmlItemSave(benchmark::State& state) {
-    const std::string& doc = Document();
+    const std::string& doc = Document(int(state.range(0)), int(state.range(1)));
     YMemoryStream source;
     source.Write(doc.data(), int32(doc.size()));
     source.Seek(0, YStream::kBegin);
     YXmlItem item;
     item.Load(source);
     int64_t written = 0;
+    // One stream for every run, so that its growth is not measured.
+    YMemoryStream out;
     for (auto _ : state) {
-        YMemoryStream out;
+        out.Seek(0, YStream::kBegin);
         item.Save(out, false, "utf-8");
-        written = out.GetLength();
+        written = out.GetPosition();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * written);
 }
-BENCHMARK(BM_YXmlItemSave)->Unit(benchmark::kMillisecond);
-
-struct ExpatCounts {
-    int64_t elements = 0;
-    int64_t attributes = 0;
-    int64_t textBytes = 0;
-};
-
-void XMLCALL OnStart(void* user, const XML_Char*, const XML_Char** attributes) {
-    ExpatCounts* counts = static_cast<ExpatCounts*>(user);
-    ++counts->elements;
-    for (const XML_Char** a = attributes; *a; a += 2)
-        ++counts->attributes;
-}
-void XMLCALL OnEnd(void*, const XML_Char*) {}
-void XMLCALL OnText(void* user, const XML_Char*, int length) { static_cast<ExpatCounts*>(user)->textBytes += length; }
-
-void BM_ExpatParse(benchmark::State& state) {
-    const std::string& doc = Document();
-    for (auto _ : state) {
-        ExpatCounts counts;
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        XML_SetUserData(parser, &counts);
-        XML_SetElementHandler(parser, OnStart, OnEnd);
-        XML_SetCharacterDataHandler(parser, OnText);
-        // Fed in 1024-byte pieces, as the item reader reads its stream.
-        const char* p = doc.data();
-        size_t left = doc.size();
-        while (left > 0) {
-            const int n = left < 1024 ? int(left) : 1024;
-            if (XML_Parse(parser, p, n, 0) == XML_STATUS_ERROR)
-                state.SkipWithError("expat refused the document");
-            p += n;
-            left -= size_t(n);
-        }
-        XML_Parse(parser, nullptr, 0, 1);
-        XML_ParserFree(parser);
-        benchmark::DoNotOptimize(counts.elements);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(doc.size()));
-}
-BENCHMARK(BM_ExpatParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YXmlItemSave)->Args({kAttributes, 10})->Args({kText, 10})->Args({kEntities, 10})->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Freed memory stays with the process, so that after the warm-up each
+    // reader is measured on its work rather than on the system's first
+    // touch of fresh pages, which costs far more in a virtual machine.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -261,6 +262,70 @@ TEST(YLargeResourceLibrary, IndexLengthLimitAndCorruption) {
     t = Catch([&] { library.LoadIndex(tiny); });
     EXPECT_EQ(t.message, "Could not read required data from stream.");
     EXPECT_EQ(t.code, 256);
+}
+
+// A library of no entries around the stored index, with the digest of text.
+std::string CompressedIndexLibrary(const std::string& stored, const std::string& text) {
+    return stored + Md5(text) + LEBytes(stored.size(), 8) + LEBytes(YLargeResourceLibrary::kIndexCompressed, 4);
+}
+
+std::string Deflate(const std::function<void(YStream&)>& write) {
+    YMemoryStream out;
+    {
+        YZLibStream deflater(&out, true, 100);
+        write(deflater);
+        deflater.Finish();
+    }
+    return Bytes(out);
+}
+
+TEST(YLargeResourceLibrary, HostileIndexesAreRefusedAndTheLibraryKeepsWhatItHad) {
+    Fixture fixture;
+    YXmlItem definition;
+    fixture.Define(definition);
+    YMemoryStream good;
+    YLargeResourceLibrary::ItemResolver resolver;
+    YLargeResourceLibrary::Write(S(fixture.folder), definition, good, resolver, 0);
+    YLargeResourceLibrary library;
+    library.LoadIndex(good);
+
+    // A few hundred bytes that inflate to 100,000 nested elements.
+    std::string nested;
+    for (int i = 0; i < 100000; ++i) nested += "<e>";
+    for (int i = 0; i < 100000; ++i) nested += "</e>";
+    const std::string deep = CompressedIndexLibrary(Deflate([&](YStream& s) {
+        s.Write(nested.data(), int32(nested.size()));
+    }), nested);
+    ASSERT_LT(deep.size(), 2000u);
+
+    // An index that inflates far beyond what any index needs: it is refused
+    // once the bound is passed, long before it has all been inflated.
+    const std::string zeros(65536, ' ');
+    const std::string bomb = CompressedIndexLibrary(Deflate([&](YStream& s) {
+        for (int i = 0; i < 1100; ++i) s.Write(zeros.data(), int32(zeros.size()));
+    }), "");
+    ASSERT_LT(bomb.size(), 2097152u);
+
+    const struct {
+        const char* name;
+        const std::string& bytes;
+        const char* message;
+        int32 code;
+    } cases[] = {
+        {"nested", deep, "Invalid file contents. The elements are nested too deeply.", 256},
+        {"bomb", bomb, "Invalid large resource library format.", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        YMemoryStream source;
+        source.Write(c.bytes.data(), int32(c.bytes.size()));
+        const auto start = std::chrono::steady_clock::now();
+        Thrown t = Catch([&] { library.LoadIndex(source); });
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+        EXPECT_EQ(t.message, c.message);
+        EXPECT_EQ(t.code, c.code);
+        EXPECT_EQ(Entries(library, fixture).size(), 4u);
+    }
 }
 
 TEST(YLargeResourceLibrary, ResourcesSideBySideAndDuplicates) {

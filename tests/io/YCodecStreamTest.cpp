@@ -152,6 +152,22 @@ TEST(YCodecStream, LongLinesStayWhole) {
     for (YEncoding::Codec* codec : kByteCodecs) ExpectLines(ReadAll(*codec, bytes, 7), {expected}, "long");
 }
 
+TEST(YCodecStream, LinesReadIntoOneStringLeaveEarlierCopiesAlone) {
+    const std::string text = "first line\nsecond, a longer line than the first\nx\n\nlast";
+    for (YEncoding::Codec* codec : kByteCodecs) {
+        YTestMemoryStream stream(Bytes(text.begin(), text.end()));
+        YTextReader reader;
+        Attach(reader, stream, *codec, 5);
+        YString line;
+        std::vector<YString> kept;
+        while (reader.ReadLine(line)) kept.push_back(line);
+        std::vector<std::u16string> got;
+        for (const YString& k : kept) got.push_back(U16(k));
+        EXPECT_EQ(got, (std::vector<std::u16string>{u"first line", u"second, a longer line than the first", u"x", u"",
+                                                    u"last"}));
+    }
+}
+
 TEST(YCodecStream, Utf16ReaderWithByteOrderMark) {
     YTestMemoryStream stream({0xFF, 0xFE, 'A', 0, '\n', 0, 'B', 0});
     YTextReader reader;
@@ -254,6 +270,29 @@ TEST(YCodecStream, WritersEncode) {
         EXPECT_EQ(writer.target, nullptr);
         EXPECT_EQ(writer.codec, nullptr);
         EXPECT_EQ(writer.buffer.Size(), YTextWriter::kBufferSize);
+    }
+}
+
+TEST(YCodecStream, Utf8WriterMatchesTheEncodingOfTheWholeText) {
+    // Runs of ASCII between accents, symbols, surrogates (paired and lone)
+    // and raw bytes, long enough to cross the writer's buffer several times.
+    std::mt19937 random(7);
+    const char16_t pool[] = {u'a', u' ', u'<', 0x7F, 0x80, 0xE9, 0x7FF, 0x20AC, 0xD83D, 0xDE00, 0xD800, 0xDC00, 0xDBFF, 0xDE41};
+    for (int32 round = 0; round < 20; ++round) {
+        std::u16string units;
+        const size_t length = 1 + random() % 3000;
+        while (units.size() < length) {
+            const char16_t c = pool[random() % (sizeof(pool) / sizeof(pool[0]))];
+            units.append(c == u'a' ? size_t(random() % 40) : size_t(1), c);
+        }
+        const YString text = Wide(units);
+        const YSharedBuffer encoded = YEncoding::UTF8Codec::Instance().Encode(text, false);
+        YTestMemoryStream stream;
+        YTextWriter writer;
+        Attach(writer, stream, YEncoding::UTF8Codec::Instance());
+        writer.Write(text);
+        writer.Flush();
+        EXPECT_EQ(stream.Bytes(), Bytes(encoded.Data(), encoded.Data() + encoded.Size())) << "round " << round;
     }
 }
 

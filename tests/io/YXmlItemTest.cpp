@@ -435,4 +435,51 @@ TEST(YXmlItemTest, AssignAndCopyChildrenMakeDeepCopies) {
     EXPECT_EQ(source.ChildCount() + source.AttributeCount() + source.Text().Length(), 0);
 }
 
+// A tree built in code may nest deeper than a document may: every walk over
+// it (copy, collect, write, attribute spreading, destruction) must still get
+// through without recursion.
+TEST(YXmlItemTest, WalksGetThroughTreesFarDeeperThanTheStackAllows) {
+    const int32 levels = 100000;
+    YXmlItem root;
+    root.SetName("e");
+    root.SetAttribute("k", "v");
+    YXmlItem* last = &root;
+    for (int32 i = 1; i < levels; ++i)
+        last = last->AddSubItem(i % 2 ? "f" : "e");
+    last->SetText("deepest");
+
+    YXmlItem copy;
+    copy.Assign(root);
+    int32 depth = 0;
+    const YXmlItem* end = &copy;
+    for (; end->ChildCount() > 0; end = end->Child(0))
+        ++depth;
+    EXPECT_EQ(depth, levels - 1);
+    EXPECT_EQ(end->Depth(), levels - 1);
+    EXPECT_EQ(U8(end->Text()), "deepest");
+    EXPECT_EQ(end->Parent()->Child(0), end);
+
+    YXmlItem::ItemPointers found;
+    copy.CollectSubItemsRecursive("f", found);
+    ASSERT_EQ(found.count, levels / 2);
+    EXPECT_EQ(found.items[0], copy.Child(0));
+    EXPECT_EQ(found.items[1]->Depth(), 3);
+
+    copy.PropagateAttributes(true);
+    EXPECT_EQ(U8(end->GetAttribute("k", "")), "v");
+    root.AddAttributeRecursive("m", "w");
+    EXPECT_EQ(U8(last->GetAttribute("m", "")), "w");
+
+    int32 visited = 0;
+    YVisitInOrder(root, [&](YXmlItem&) { ++visited; });
+    EXPECT_EQ(visited, levels);
+
+    const std::string compact = SaveBytes(root, true);
+    EXPECT_NE(compact.find("<e k=\"v\" m=\"w\"><f"), std::string::npos);
+    EXPECT_NE(compact.find(">deepest</"), std::string::npos);
+    // Reading such a document back is refused, as its nesting is too deep.
+    YXmlItem again;
+    EXPECT_THROW(LoadBytes(again, compact), YException);
+}
+
 }  // namespace

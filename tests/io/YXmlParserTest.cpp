@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "core/YException.h"
@@ -146,18 +148,91 @@ TEST(YXmlParserTest, ProcessingInstructionSwitchesTheEncoding) {
     EXPECT_EQ(U8(utf8.Text()), "café");
 }
 
-TEST(YXmlParserTest, DeeplyNestedDocumentsLoadAndGo) {
-    const int depth = 200000;
+std::string Nested(int levels, const std::string& inner = "") {
     std::string doc;
-    for (int i = 0; i < depth; ++i) doc += "<e>";
-    for (int i = 0; i < depth; ++i) doc += "</e>";
+    for (int i = 0; i < levels; ++i) doc += "<e>";
+    doc += inner;
+    for (int i = 0; i < levels; ++i) doc += "</e>";
+    return doc;
+}
+
+TEST(YXmlParserTest, TenThousandLevelsLoadAndDeeperNestingIsRefused) {
     YXmlItem item;
-    ASSERT_TRUE(LoadBytes(item, doc));
-    int32 levels = 0;
+    ASSERT_TRUE(LoadBytes(item, Nested(10000)));
+    int32 levels = 1;
     for (const YXmlItem* p = &item; p->ChildCount() > 0; p = p->Child(0))
         ++levels;
-    EXPECT_EQ(levels, depth - 1);
-    item.Clear();
+    EXPECT_EQ(levels, 10000);
+
+    // One level more, also as a self-closed element, and far more.
+    for (const std::string& doc : {Nested(10001), Nested(10000, "<x/>"), Nested(100000)}) {
+        YXmlItem deep;
+        try {
+            LoadBytes(deep, doc);
+            ADD_FAILURE() << "no exception";
+        } catch (const YException& e) {
+            EXPECT_EQ(U8(e.Message()), std::string(kContents) + "The elements are nested too deeply.");
+            EXPECT_EQ(e.Code(), 256);
+        }
+    }
+    // The bound counts the document's levels, not the item's place in a tree.
+    YXmlItem parent;
+    YXmlItem* slot = parent.AddSubItem("slot")->AddSubItem("slot");
+    EXPECT_TRUE(LoadBytes(*slot, Nested(10000)));
+}
+
+// Decoding touches a text only where an '&' stands, so a text made of
+// references loads in time linear in its length.
+TEST(YXmlParserTest, ReferenceHeavyTextsLoadInLinearTime) {
+    auto load = [](int pairs) {
+        std::string doc = "<a>";
+        for (int i = 0; i < pairs; ++i) doc += "x&lt;";
+        doc += "</a>";
+        double best = 1e9;
+        for (int run = 0; run < 2; ++run) {
+            YXmlItem item;
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_TRUE(LoadBytes(item, doc));
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            EXPECT_EQ(item.Text().Length(), 2 * pairs);
+            EXPECT_EQ(item.Text().CharAt(2 * pairs - 1), '<');
+            EXPECT_EQ(item.Text().CharAt(2 * pairs - 2), 'x');
+        }
+        return best;
+    };
+    const double small = load(64 * 1024);
+    const double large = load(256 * 1024);
+    EXPECT_LT(large, 8 * small) << "64k pairs " << small << " s, 256k pairs " << large << " s";
+}
+
+// Names and short values met again share what was read before; thousands of
+// distinct ones, names differing only in case and long values must each
+// still come back exactly as written.
+TEST(YXmlParserTest, ManyDistinctNamesAndValuesEachKeepTheirText) {
+    auto name = [](int i) { return (i % 3 == 0 ? "Item" : "item") + std::to_string(i); };
+    auto value = [](int i) {
+        return i % 5 == 0 ? "a longer value that is never shared " + std::to_string(i) : "v" + std::to_string(i % 1500);
+    };
+    std::string doc = "<root>\n";
+    for (int i = 0; i < 3000; ++i)
+        doc += "<" + name(i) + " " + name(i + 1) + "=\"" + value(i) + "\" same=\"Same\"/>\n";
+    doc += "</root>";
+    YXmlItem item;
+    ASSERT_TRUE(LoadBytes(item, doc));
+    ASSERT_EQ(item.ChildCount(), 3000);
+    for (int i = 0; i < 3000; ++i) {
+        SCOPED_TRACE(i);
+        const YXmlItem* child = item.Child(i);
+        EXPECT_EQ(U8(child->Name()), name(i));
+        ASSERT_EQ(child->AttributeCount(), 2);
+        EXPECT_EQ(U8(child->GetAttribute(S(name(i + 1)), "")), value(i));
+        EXPECT_EQ(U8(child->GetAttribute("same", "")), "Same");
+    }
+    // A value read into one item changes without touching the others.
+    YString& shared = item.Child(1)->Attribute(1)->value;
+    shared.WritableChars()[0] = 'X';
+    EXPECT_EQ(U8(shared), "Xame");
+    EXPECT_EQ(U8(item.Child(2)->GetAttribute("same", "")), "Same");
 }
 
 TEST(YXmlParserTest, ClosingTheRootOfAChildItemStopsTheParse) {

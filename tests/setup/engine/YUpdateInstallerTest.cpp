@@ -381,6 +381,18 @@ TEST(YUpdateInstallerTest, APackageIsRecordedWholeEveryTimeItIsInstalled) {
     }
 }
 
+// A package whose compressed index nests far deeper than a document may.
+std::string DeeplyNestedPackage() {
+    YXmlItem definition;
+    definition.SetName("setup");
+    YXmlItem* last = &definition;
+    for (int i = 0; i < 100000; ++i) last = last->AddSubItem("files");
+    YMemoryStream out;
+    YLargeResourceLibrary::ItemResolver none;
+    YLargeResourceLibrary::Write(YString(), definition, out, none, YLargeResourceLibrary::kIndexCompressed);
+    return Bytes(out);
+}
+
 TEST(YUpdateInstallerTest, ARefusedItemLeavesTheStateFileAlone) {
     const std::string good = Package(install::kPackage);
     const struct {
@@ -398,6 +410,8 @@ TEST(YUpdateInstallerTest, ARefusedItemLeavesTheStateFileAlone) {
         {"not a library", R"(<update name="Fix" time="2025-01-10 12:00:00.0"/>)", "HTTP/1.0 garbage",
          "The update has not been downloaded correctly. Please try again."},
         {"cut short", R"(<update name="Fix" time="2025-01-10 12:00:00.0"/>)", good.substr(0, good.size() - 10),
+         "The update has not been downloaded correctly. Please try again."},
+        {"nested too deeply", R"(<update name="Fix" time="2025-01-10 12:00:00.0"/>)", DeeplyNestedPackage(),
          "The update has not been downloaded correctly. Please try again."},
     };
     for (const auto& c : cases) {
