@@ -223,12 +223,6 @@ int SafeFolder::List(std::vector<std::string>* names) const {
   return 0;
 }
 
-int SafeFolder::Sync() const {
-  if (fd_ < 0) return EINVAL;
-  if (int error = CheckFileFault(path_, FileOp::Flush)) return error;
-  return fsync(fd_) == 0 ? 0 : errno;
-}
-
 int SafeFolder::SyncFileSystem() const {
   if (fd_ < 0) return EINVAL;
   if (int error = CheckFileFault(path_, FileOp::Flush)) return error;

@@ -51,8 +51,6 @@ class SafeFolder {
   int ReadLink(const std::string& name, std::string* target) const;
   // The names in the folder, "." and ".." aside, in no order.
   int List(std::vector<std::string>* names) const;
-  // Puts the folder's entries on the disk.
-  int Sync() const;
   // Puts every written block of the folder's whole file system on the disk
   // (one call for many files); the hook's Flush on the folder.
   int SyncFileSystem() const;

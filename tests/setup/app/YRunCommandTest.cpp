@@ -25,13 +25,8 @@ struct Outcome {
     std::string output;
 };
 
-// Runs the command with the test build and a sandbox in the temporary
-// folder.
-Outcome RunStep(const std::string& step) {
-    const std::string sandbox = ytest::TempDir() + "/sandbox";
-    // Headless whatever display the test's environment has.
-    const std::string command = "YLIB_WS=headless YLIB_RUN_BUILD='" YBUILD_DIR "' YLIB_RUN_SANDBOX='" + sandbox + "' '" YRUN_COMMAND
-                                "' " + step + " 2>&1";
+// The command's status and everything it printed.
+Outcome Capture(const std::string& command) {
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return outcome;
@@ -41,6 +36,16 @@ Outcome RunStep(const std::string& step) {
     const int status = pclose(pipe);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
+}
+
+// Runs the command with the test build and a sandbox in the temporary
+// folder.
+Outcome RunStep(const std::string& step) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    // Headless whatever display the test's environment has.
+    const std::string command = "YLIB_WS=headless YLIB_RUN_BUILD='" YBUILD_DIR "' YLIB_RUN_SANDBOX='" + sandbox + "' '" YRUN_COMMAND
+                                "' " + step + " 2>&1";
+    return Capture(command);
 }
 
 // Every path below the folder (files and folders), relative, sorted; the
@@ -126,15 +131,7 @@ Outcome RunUpdateInformation(const std::string& sandbox, const std::string& scri
         command += "YLIB_WS=headless YLIB_WS_SCRIPT='" + ytest::TempDir() + "/update.ysc' ";
     }
     command += "'" + bundle + "/Contents/MacOS/setup.bin' 2>&1";
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return outcome;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, n);
-    const int status = pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+    return Capture(command);
 }
 
 }  // namespace
