@@ -1,5 +1,6 @@
 #include "core/YEncoding.h"
 
+#include <emmintrin.h>
 #include <cstdio>
 #include <vector>
 
@@ -62,6 +63,28 @@ bool Refill(YTextReader& reader) {
 
 // Gathers a line in blocks of 64 characters, so that a long line costs one
 // growth of the string per block.
+// The end of the run of bytes from `from` that are below 0x80 and neither
+// a line feed, a carriage return nor 0; sixteen bytes a step.
+int32 AsciiRunEnd(const uint8* data, int32 from, int32 to) {
+    int32 end = from;
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    while (to - end >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lineFeed), _mm_cmpeq_epi8(v, carriageReturn)),
+                                          _mm_cmpeq_epi8(v, zero));
+        // A byte from 0x80 up has its top bit set.
+        const int mask = _mm_movemask_epi8(_mm_or_si128(stop, v));
+        if (mask != 0)
+            return end + __builtin_ctz(unsigned(mask));
+        end += 16;
+    }
+    while (end < to && data[end] < 0x80 && data[end] != '\n' && data[end] != '\r' && data[end] != 0)
+        ++end;
+    return end;
+}
+
 class LineBuilder {
 public:
     // A line whose body nobody else holds keeps it, so that reading line
@@ -408,9 +431,7 @@ bool UTF8Codec::ReadLine(YTextReader& reader, YString& line) {
         const uint8* data = reader.buffer.Data();
         if (!decoder.Pending()) {
             // Plain ASCII goes over in runs, without the decoder.
-            int32 end = reader.position;
-            while (end < reader.filled && data[end] < 0x80 && data[end] != '\n' && data[end] != '\r' && data[end] != 0)
-                ++end;
+            const int32 end = AsciiRunEnd(data, reader.position, reader.filled);
             if (end > reader.position) {
                 builder.PutAscii(data + reader.position, end - reader.position);
                 reader.position = end;

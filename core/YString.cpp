@@ -11,9 +11,6 @@
 
 namespace {
 
-// The one empty text that every empty string without a body borrows.
-const char kEmptyText[] = "";
-
 // Largest block a body may have: its size must stay a positive int32.
 const int64 kMaxBlockBytes = 0x40000000;
 
@@ -92,12 +89,6 @@ void YString::Release() {
         b->references.~atomic<int32>();
         std::free(b);
     }
-}
-
-void YString::BorrowEmpty() {
-    data_ = const_cast<char*>(kEmptyText);
-    length_ = 0;
-    flags_ = kBorrowedFlag;
 }
 
 void YString::Reserve(int32 n) {
@@ -233,6 +224,17 @@ YString& YString::operator=(const YString& other) {
     data_ = other.data_;
     length_ = other.length_;
     flags_ = other.flags_ & kBorrowedFlag;
+    return *this;
+}
+
+YString& YString::operator=(YString&& other) noexcept {
+    if (this == &other)
+        return *this;
+    Release();
+    data_ = other.data_;
+    length_ = other.length_;
+    flags_ = other.flags_ & kBorrowedFlag;
+    other.BorrowEmpty();
     return *this;
 }
 

@@ -28,6 +28,11 @@ public:
     YString();
     YString(const char* text);  // borrows the text; allocates nothing
     YString(const YString& other);
+    // A moved-from string is empty; moving touches no reference count.
+    YString(YString&& other) noexcept
+        : data_(other.data_), length_(other.length_), flags_(other.flags_ & kBorrowedFlag) {
+        other.BorrowEmpty();
+    }
     ~YString();
 
     static YString FromText(const char* text);
@@ -39,6 +44,7 @@ public:
 
     // --- Assignment ---
     YString& operator=(const YString& other);
+    YString& operator=(YString&& other) noexcept;
     void AssignText(const char* text);
     void AssignLiteral(const char* text);
     void Clear();
@@ -236,7 +242,13 @@ private:
     Body* body() const;
     char16* chars() const { return static_cast<char16*>(data_); }
     void Release();
-    void BorrowEmpty();
+    // The one empty text that every empty string without a body borrows.
+    static constexpr char kEmptyText[1] = "";
+    void BorrowEmpty() {
+        data_ = const_cast<char*>(kEmptyText);
+        length_ = 0;
+        flags_ = kBorrowedFlag;
+    }
     static Body* NewBody(int32 capacity);
     void AppendWide(const char16* chars, int32 count);
     void AppendNarrow(const char* bytes, int32 count);

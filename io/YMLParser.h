@@ -42,6 +42,8 @@ struct YStreamReader {
     YMLNameTable* names = nullptr;
     uint8 classes[256] = {};
     YString line;
+    // Room in which the scanners gather a text before copying it out.
+    YString scratch;
     int32 position = 0;
     bool end = false;
 
@@ -89,8 +91,9 @@ public:
     // NextToken into token, which it replaces.
     static void NextTokenInto(YStreamReader& in, YString& token);
     // The text up to d with blank runs made one blank; consumes d. The end
-    // of the input first gives what was collected.
-    static YString ReadUntil(YStreamReader& in, char16 d);
+    // of the input first gives what was collected. When asked, ampersand
+    // tells whether the text holds an '&'.
+    static YString ReadUntil(YStreamReader& in, char16 d, bool* ampersand = nullptr);
     // Every character up to d, lines joined with nothing between them
     // (normalise false), or as ReadUntil (normalise true). The end of the
     // input before d is an error, unless the input was already exhausted.
@@ -125,6 +128,8 @@ public:
     virtual bool OnElement(const YString& name, L& attributes, bool closing) = 0;
     // Text between tags, entities already decoded (not in CDATA).
     virtual bool OnText(const YString& text) { return false; }
+    // OnText for a text nobody else needs: the receiver may take it.
+    virtual bool OnOwnText(YString& text) { return OnText(text); }
 
     // Runs the tokenizer over the input; true when it stopped at a true
     // answer, or when at least one markup construct was read.
@@ -162,10 +167,11 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
     L attributes;
     int32 count = 0;
     for (;;) {
-        YString text = ReadUntil(in, '<');
-        if (text.Find('&', 0) >= 0)
-            text = YXmlUnescape(YXmlEntityTable::Standard(), text);
-        if (text.Length() > 0 && OnText(text))
+        bool ampersand = false;
+        YString text = ReadUntil(in, '<', &ampersand);
+        if (ampersand)
+            YXmlUnescapeInPlace(YXmlEntityTable::Standard(), text);
+        if (text.Length() > 0 && OnOwnText(text))
             return count > 0;
         if (in.end)
             return count > 0;
@@ -210,7 +216,7 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
                 else
                     NextTokenInto(in, value);
                 if (value.Find('&', 0) >= 0)
-                    value = YXmlUnescape(YXmlEntityTable::Standard(), value);
+                    YXmlUnescapeInPlace(YXmlEntityTable::Standard(), value);
                 InsertSorted(attributes, attribute.release());
             }
             if (name.CharAt(0) != '?') {

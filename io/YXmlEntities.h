@@ -35,6 +35,8 @@ private:
 // Decodes the references of the table's entities (names compared ignoring
 // ASCII case); a decoded '&' is never decoded again, unknown ones stay.
 YString YXmlUnescape(const YXmlEntityTable& table, const YString& text);
+// The same, decoding the text where it stands.
+void YXmlUnescapeInPlace(const YXmlEntityTable& table, YString& text);
 // Replaces the table's characters by their references, through the lookup
 // when the table has one.
 YString YXmlEscape(const YXmlEntityTable& table, const YString& text);

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "core/YEncoding.h"
 #include "core/YException.h"
@@ -158,93 +159,122 @@ void YMLParserCore::NextTokenInto(YStreamReader& in, YString& token) {
 
 namespace {
 
-// Gathers characters on the stack and hands them to the string in chunks,
-// so that a text grows by few reallocations.
-class Collector {
+// Gathers a text in the reader's scratch string, whose body is kept from
+// text to text, and hands out an exact copy: one block per text, no growth.
+class TextBuilder {
 public:
-    explicit Collector(YString& out) : out_(out) {}
-    ~Collector() { Flush(); }
+    explicit TextBuilder(YString& scratch) : scratch_(scratch) {
+        if (scratch_.OwnedChars() && scratch_.ReferenceCount() == 1) {
+            chars_ = scratch_.WritableChars();
+            room_ = scratch_.BlockBytes() / 2 - 4 - 1;
+        }
+    }
+    TextBuilder(const TextBuilder&) = delete;
+    TextBuilder& operator=(const TextBuilder&) = delete;
+
+    bool Empty() const { return used_ == 0; }
     void Put(char16 c) {
-        if (used_ == kSize)
-            Flush();
-        buffer_[used_++] = c;
+        if (used_ == room_)
+            Grow(1);
+        chars_[used_++] = c;
     }
     void PutRange(const YString& line, int32 from, int32 to) {
-        if (to - from > kSize - used_) {
-            Flush();
-            if (to - from > kSize) {
-                AppendRange(out_, line, from, to);
-                return;
-            }
-        }
+        const int32 n = to - from;
+        if (n > room_ - used_)
+            Grow(n);
         if (const char16* wide = line.OwnedChars()) {
-            for (int32 i = from; i < to; ++i)
-                buffer_[used_++] = wide[i];
+            std::memcpy(chars_ + used_, wide + from, size_t(n) * sizeof(char16));
         } else {
-            for (int32 i = from; i < to; ++i)
-                buffer_[used_++] = line.CharAt(i);
+            for (int32 i = 0; i < n; ++i)
+                chars_[used_ + i] = line.CharAt(from + i);
         }
+        used_ += n;
     }
-    bool Empty() const { return used_ == 0 && out_.Length() == 0; }
-    void Flush() {
+    YString Take() const {
+        YString text;
         if (used_ > 0)
-            out_.AppendChars(buffer_, used_);
-        used_ = 0;
+            text.AppendChars(chars_, used_);
+        return text;
     }
 
 private:
-    static constexpr int32 kSize = 512;
-    YString& out_;
-    char16 buffer_[kSize];
+    void Grow(int32 n) {
+        scratch_.SetLength(chars_ ? used_ : 0);
+        int64 want = 2 * (int64(used_) + n + 1);
+        if (want < 256)
+            want = 256;
+        // Reserve refuses what no body may hold.
+        if (want > 0x1FFFFFFF)
+            want = int64(used_) + n + 1;
+        scratch_.Reserve(want > 0x7FFFFFFF ? 0x7FFFFFFF : int32(want));
+        chars_ = scratch_.WritableChars();
+        room_ = scratch_.BlockBytes() / 2 - 4 - 1;
+    }
+
+    YString& scratch_;
+    char16* chars_ = nullptr;
     int32 used_ = 0;
+    int32 room_ = 0;
 };
 
 }  // namespace
 
-YString YMLParserCore::ReadUntil(YStreamReader& in, char16 d) {
-    YString result;
-    {
-        Collector collect(result);
-        bool blanks = false;
-        while (in.EnsureData()) {
-            const YString& line = in.line;
-            const int32 n = line.Length();
-            int32 p = in.position;
-            while (p < n) {
-                const char16 c = line.CharAt(p);
-                if (c == d) {
-                    in.position = p + 1;
-                    // Blanks alone, as between most tags, borrow their text.
-                    if (collect.Empty())
-                        return blanks ? YString(" ") : YString();
-                    if (blanks)
-                        collect.Put(kBlank);
-                    collect.Flush();
-                    return result;
+YString YMLParserCore::ReadUntil(YStreamReader& in, char16 d, bool* ampersand) {
+    TextBuilder collect(in.scratch);
+    bool blanks = false;
+    bool sawAmpersand = false;
+    while (in.EnsureData()) {
+        const YString& line = in.line;
+        const int32 n = line.Length();
+        int32 p = in.position;
+        while (p < n) {
+            const char16 c = line.CharAt(p);
+            if (c == d) {
+                in.position = p + 1;
+                if (ampersand)
+                    *ampersand = sawAmpersand;
+                // Blanks alone, as between most tags, borrow their text.
+                if (collect.Empty())
+                    return blanks ? YString(" ") : YString();
+                if (blanks)
+                    collect.Put(kBlank);
+                return collect.Take();
+            }
+            if (c <= 32) {
+                blanks = true;
+                ++p;
+                continue;
+            }
+            int32 q = p + 1;
+            if (const char16* wide = line.OwnedChars()) {
+                while (q < n) {
+                    const char16 e = wide[q];
+                    if (e <= 32 || e == d)
+                        break;
+                    sawAmpersand |= e == '&';
+                    ++q;
                 }
-                if (c <= 32) {
-                    blanks = true;
-                    ++p;
-                    continue;
-                }
-                int32 q = p + 1;
+            } else {
                 while (q < n) {
                     const char16 e = line.CharAt(q);
                     if (e <= 32 || e == d)
                         break;
+                    sawAmpersand |= e == '&';
                     ++q;
                 }
-                if (blanks || !collect.Empty())
-                    collect.Put(kBlank);
-                collect.PutRange(line, p, q);
-                blanks = false;
-                p = q;
             }
-            in.position = n;
+            sawAmpersand |= c == '&';
+            if (blanks || !collect.Empty())
+                collect.Put(kBlank);
+            collect.PutRange(line, p, q);
+            blanks = false;
+            p = q;
         }
-        collect.Flush();
+        in.position = n;
     }
-    return result;
+    if (ampersand)
+        *ampersand = sawAmpersand;
+    return collect.Take();
 }
 
 YString YMLParserCore::ReadToDelimiter(YStreamReader& in, char16 d, bool normalise) {
@@ -348,23 +378,31 @@ void YXmlEntityTable::FreeLookup() {
     lookup_ = nullptr;
 }
 
-YString YXmlUnescape(const YXmlEntityTable& table, const YString& text) {
+namespace {
+
+// How CompareNoCase sees a character: its base letter, ASCII case folded.
+inline char16 FoldForNames(char16 c) {
+    if (c >= 0xC0)
+        c = YBaseLetter(c);
+    return (c >= 'A' && c <= 'Z') ? char16(c + 0x20) : c;
+}
+
+}  // namespace
+
+void YXmlUnescapeInPlace(const YXmlEntityTable& table, YString& text) {
     int32 at = text.Find('&', 0);
     if (at < 0)
-        return text;
-    // One pass into a new text: a reference is matched against the input,
-    // never against what was decoded before it.
+        return;
+    // Decoding never lengthens the text, so it is written over itself: a
+    // reference is matched against input not yet overwritten, never against
+    // what was decoded before it.
     const int32 n = text.Length();
-    YString result;
-    result.Reserve(n + 1);
-    char16* out = result.WritableChars();
-    int32 used = 0;
-    for (int32 i = 0; i < at; ++i)
-        out[used++] = text.CharAt(i);
+    char16* p = text.WritableChars();
+    int32 used = at;
     while (at < n) {
-        const char16 c = text.CharAt(at);
+        const char16 c = p[at];
         if (c != '&') {
-            out[used++] = c;
+            p[used++] = c;
             ++at;
             continue;
         }
@@ -372,20 +410,28 @@ YString YXmlUnescape(const YXmlEntityTable& table, const YString& text) {
         char16 decoded = c;
         for (int32 i = 0; i < table.Count(); ++i) {
             const YXmlEntity& entry = table.Entry(i);
-            const YString name(entry.name);
-            if (YString::CompareNoCase(text, at + 1, name, 0, name.Length()) != 0)
+            const char* name = entry.name;
+            int32 k = 0;
+            while (name[k] && at + 1 + k < n && FoldForNames(p[at + 1 + k]) == FoldForNames(uint8(name[k])))
+                ++k;
+            if (name[k])
                 continue;
             // The '&', the name and the one character after it (the ';').
-            span = 1 + name.Length() + 1;
+            span = 1 + k + 1;
             if (at + span > n)
                 span = n - at;
             decoded = char16(uint8(entry.character));
             break;
         }
-        out[used++] = decoded;
+        p[used++] = decoded;
         at += span;
     }
-    result.SetLength(used);
+    text.SetLength(used);
+}
+
+YString YXmlUnescape(const YXmlEntityTable& table, const YString& text) {
+    YString result(text);
+    YXmlUnescapeInPlace(table, result);
     return result;
 }
 
@@ -452,6 +498,11 @@ public:
     }
 
     bool OnText(const YString& text) override {
+        YString copy(text);
+        return OnOwnText(copy);
+    }
+
+    bool OnOwnText(YString& text) override {
         int32 first = 0;
         int32 end = text.Length();
         while (first < end && text.CharAt(first) <= 32)
@@ -463,12 +514,14 @@ public:
         if (!current)
             throw YException(YString(), YTranslate("Text outside of any element."), YException::kGeneral);
         YString& target = current->text_;
-        if (target.Length() == 0 && first == 0 && end == text.Length()) {
-            target = text;  // shares the body
+        if (target.Length() == 0) {
+            // The text's own body becomes the item's, trimmed in place.
+            text.Truncate(end);
+            text.Delete(0, first);
+            target = std::move(text);
             return false;
         }
-        if (target.Length() > 0)
-            target.AppendChars(&kBlank, 1);
+        target.AppendChars(&kBlank, 1);
         AppendRange(target, text, first, end);
         return false;
     }

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -51,31 +52,38 @@ std::vector<float> Input(size_t n) {
   return v;
 }
 
-// Seconds per call of fn, over at least 20 ms.
-double SecondsPerCall(const std::function<void()>& fn) {
+// Seconds per call of fn over a batch of `calls` calls.
+double SecondsPerCall(const std::function<void()>& fn, int64_t calls) {
   using Clock = std::chrono::steady_clock;
-  int64_t calls = 0;
   const auto start = Clock::now();
-  auto now = start;
-  do {
-    for (int i = 0; i < 16; ++i) fn();
-    calls += 16;
-    now = Clock::now();
-  } while (now - start < std::chrono::milliseconds(20));
-  return std::chrono::duration<double>(now - start).count() / double(calls);
+  for (int64_t i = 0; i < calls; ++i) fn();
+  return std::chrono::duration<double>(Clock::now() - start).count() / double(calls);
 }
 
-// Runs `ours` as the benchmark's body and reports its time over the reference's.
+int64_t CallsPerBatch(const std::function<void()>& fn) {
+  int64_t calls = 1;
+  while (SecondsPerCall(fn, calls) * double(calls) < 5e-5 && calls < (int64_t(1) << 30)) calls *= 2;
+  return calls;
+}
+
+// Runs `ours` as the benchmark's body and reports its time over the
+// reference's. The ratio comes from short batches of the two taken in turn,
+// the fastest batch of each: on a busy machine both then meet the same load,
+// and some batches of each run undisturbed.
 void Measure(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& reference) {
-  const double ref = SecondsPerCall(reference);
-  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     ours();
     benchmark::ClobberMemory();
   }
-  const double mine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                      double(state.iterations() > 0 ? state.iterations() : 1);
-  state.counters["vs_reference"] = mine / ref;
+  const int64_t oursCalls = CallsPerBatch(ours);
+  const int64_t referenceCalls = CallsPerBatch(reference);
+  double bestOurs = 1e30;
+  double bestReference = 1e30;
+  for (int round = 0; round < 200; ++round) {
+    bestOurs = std::min(bestOurs, SecondsPerCall(ours, oursCalls));
+    bestReference = std::min(bestReference, SecondsPerCall(reference, referenceCalls));
+  }
+  state.counters["vs_reference"] = bestOurs / bestReference;
 }
 
 void RealFft(benchmark::State& state, const Build& build) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,40 @@ TEST(YString, EmptyStringsShareTheOneEmptyText) {
         EXPECT_EQ(s->Length(), 0);
         EXPECT_EQ(s->BorrowedText(), byDefault.BorrowedText());
     }
+}
+
+TEST(YString, MovingHandsOverTheBodyAndLeavesTheSourceEmpty) {
+    YString owned = YString::FromText("abc");
+    const char16* chars = owned.OwnedChars();
+    YString moved(std::move(owned));
+    EXPECT_EQ(moved.OwnedChars(), chars);
+    EXPECT_EQ(moved.ReferenceCount(), 1);
+    EXPECT_TRUE(owned.IsBorrowed());
+    EXPECT_EQ(owned.Length(), 0);
+
+    // Assignment releases the target's body; a shared one survives in its
+    // other holder.
+    YString other = YString::FromText("xyz");
+    YString holder(other);
+    other = std::move(moved);
+    EXPECT_EQ(other.OwnedChars(), chars);
+    EXPECT_EQ(holder.ReferenceCount(), 1);
+    EXPECT_EQ(U16(holder), u"xyz");
+    EXPECT_EQ(moved.Length(), 0);
+
+    // A borrowed text moves as borrowed; moving into itself changes nothing.
+    YString literal("lit");
+    YString target(std::move(literal));
+    EXPECT_TRUE(target.IsBorrowed());
+    EXPECT_EQ(U16(target), u"lit");
+    YString& self = other;
+    other = std::move(self);
+    EXPECT_EQ(U16(other), u"abc");
+    EXPECT_EQ(other.ReferenceCount(), 1);
+
+    // The moved-from string is an ordinary empty string again.
+    owned.AppendText("again");
+    EXPECT_EQ(U16(owned), u"again");
 }
 
 TEST(YString, BlockIsSmallestPowerOfTwoHoldingTextAndHeader) {

@@ -288,6 +288,12 @@ TEST(YXmlParserTest, EntityTableEscapesAndUnescapes) {
     // The character after a name is taken for its ';' whatever it is.
     EXPECT_EQ(U8(YXmlUnescape(table, "&amp;lt; &lt &")), "&lt; <&");
     EXPECT_EQ(U8(YXmlUnescape(table, "a&amp")), "a&");
+    // Decoding where the text stands spares every other holder of its body.
+    YString decoded = YString::FromText("a&lt;b&AMP;");
+    const YString other(decoded);
+    YXmlUnescapeInPlace(table, decoded);
+    EXPECT_EQ(U8(decoded), "a<b&");
+    EXPECT_EQ(U8(other), "a&lt;b&AMP;");
 }
 
 }  // namespace
