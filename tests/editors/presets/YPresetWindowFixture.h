@@ -56,7 +56,7 @@ typedef YPresetManagerT<Swatch> SwatchManager;
 // The preset window of a swatch editor over the test's window; its ids
 // begin with "ycolorpresets".
 class PresetWindowTest : public ytest::UiWindowTest {
-protected:
+public:
     void SetUp() override {
         ytest::UiWindowTest::SetUp();
         manager.managed = &swatch;
