@@ -128,7 +128,7 @@ TEST_F(FileDialogTest, OkInSaveModeRefusesAnEmptyNameAndAsksBeforeRewriting) {
     FileTypes png;
     png.Add("Images", "png");
     YFileDialog dialog(YString("save"), true, YString("Save"), Root(), &png.list, 0x76);
-    ui.ThenClick("save_ok");
+    ui.Then([&] { EXPECT_TRUE(dialog.fileNameEdit->HasFocus()); }).ThenClick("save_ok");
     Answer("You have to select a file.", 1);
     ui.Then([&] { dialog.SetFileNameText(YString("song")); }).ThenClick("save_ok");
     const std::string question = "Are you sure you want to rewrite file \"" + Rooted("song.png") + "\"?";

@@ -84,6 +84,9 @@ TEST_F(FileSelectorTest, TheOptionsChooseTreeListIconsAndCaptions) {
         EXPECT_EQ(c.captions ? "Available files" : "", ykit::Ascii(selector->list->captionText));
         EXPECT_EQ(4, selector->list->minVisibleRows);
         EXPECT_EQ(1, selector->GetHelpContext());
+        YXmlItem help;
+        selector->ExportHelp(help);
+        EXPECT_EQ("File selector", ykit::Ascii(help.GetAttribute(YString("controlname"), YString())));
         EXPECT_TRUE(selector->list->HasFlag(Flag::UseParentHelp));
         // Nothing is listed before the owner asks.
         EXPECT_EQ(0, selector->list->GetCount());
