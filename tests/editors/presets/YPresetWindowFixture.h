@@ -23,7 +23,7 @@ namespace ypresettest {
 
 // The test editor: one colour, shown as a swatch. With named set its Add
 // asks for a name, as the step sequencer does.
-struct Swatch {
+struct Swatch : YObject {
     YColor color{0, 0, 0, 255};
     bool named = false;
     bool failSave = false;
