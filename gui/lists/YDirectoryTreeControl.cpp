@@ -176,6 +176,24 @@ YString YDirectoryTreeControl::GetItemPath(YDirectoryTreeDynamic* item) {
     return item->GetPath();
 }
 
+YString YDirectoryTreeControl::GetParentPath(YDirectoryTreeDynamic* item) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
+    return item == nullptr ? YString() : YPath::GetParent(item->GetPath());
+}
+
+void YDirectoryTreeControl::ResetTreeItem(YDirectoryTreeDynamic* item) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    if (item == nullptr)
+        return;
+    // Neither the current nor the first visible row may go with the children.
+    if (current != item && IsWithin(current, item))
+        current = item;
+    if (firstVisible != item && IsWithin(firstVisible, item))
+        firstVisible = item;
+    item->Forget();
+    Redraw();
+}
+
 YString YDirectoryTreeControl::GetNodePath(YDirectoryTreeDynamic* item) {
     YString path;
     for (YDirectoryTreeDynamic* p = item; p != nullptr && p->parent != nullptr; p = p->parent)

@@ -84,6 +84,11 @@ public:
 
     // The node's absolute path; null gives the root's path.
     YString GetItemPath(YDirectoryTreeDynamic* item);
+    // The parent folder of the node's path; empty for null.
+    YString GetParentPath(YDirectoryTreeDynamic* item);
+    // Drops the node's children and what is known of them, so that they are
+    // read again.
+    void ResetTreeItem(YDirectoryTreeDynamic* item);
     // The node's path relative to the root, "" for the root or null.
     YString GetNodePath(YDirectoryTreeDynamic* item);
     // The node of a path relative to the root ("" is the root), components

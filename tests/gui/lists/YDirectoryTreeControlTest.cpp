@@ -150,6 +150,26 @@ TEST_F(DirectoryTreeTest, ClosingTheFolderOfTheFirstVisibleRowMakesItTheFirstVis
     delete tree;
 }
 
+TEST_F(DirectoryTreeTest, ResettingAnItemRereadsItsFoldersAndKeepsNoRowBelowIt) {
+    YDirectoryTreeControl* tree = MakeTree();
+    EXPECT_EQ(1, tree->GetHelpContext());
+    Node* alpha = tree->root->children.items[0];
+    tree->ToggleOpen(alpha);
+    Node* one = alpha->children.items[0];
+    EXPECT_EQ(ykit::Ascii(tree->GetItemPath(alpha)), ykit::Ascii(tree->GetParentPath(one)));
+    EXPECT_EQ(ykit::Ascii(tree->GetRootPath()), ykit::Ascii(tree->GetParentPath(alpha)));
+    EXPECT_EQ("", ykit::Ascii(tree->GetParentPath(nullptr)));
+
+    tree->current = one;
+    tree->firstVisible = one;
+    Folder("Alpha/Zero");
+    tree->ResetTreeItem(alpha);
+    EXPECT_EQ(alpha, tree->current);
+    EXPECT_EQ(alpha, tree->firstVisible);
+    EXPECT_EQ("One Two Zero", Names(alpha)) << "read again";
+    delete tree;
+}
+
 TEST_F(DirectoryTreeTest, AnUnreadableFolderShowsEmpty) {
     YDirectoryTreeControl* tree = MakeTree();
     tree->SetRootPath(YString::FromText(Sandbox("missing").c_str()));
