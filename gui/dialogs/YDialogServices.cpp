@@ -2,6 +2,7 @@
 // the library is linked so that this file is always part of a program.
 
 #include "gui/dialogs/YDialogWindowHelpers.h"
+#include "gui/dialogs/YHelpExport.h"
 #include "gui/dialogs/YMessageBox.h"
 #include "gui/dialogs/YViewerWindow.h"
 #include "gui/widgets/YEdit.h"
@@ -24,5 +25,6 @@ bool AskCloseQuestion(YSharedContent* question, YControl* window) {
 // loads depends on no other initialiser.
 const bool closeQuestionBound = (YWindowCloseQuestion = &AskCloseQuestion, true);
 const bool helpWindowBound = (YShowHelpWindow = &YViewerWindow::ShowHelp, true);
+const bool documentationBound = (YRequestDocumentation = &YRequestDocumentationFile, true);
 
 }  // namespace
