@@ -1,4 +1,5 @@
 #include "gui/lists/YComboEdit.h"
+#include "gui/lists/YDirectoryTreeControl.h"
 #include "gui/lists/YFileListBox.h"
 #include "gui/lists/YListBox.h"
 #include "gui/lists/YMenuBar.h"
@@ -10,6 +11,11 @@
 template <>
 YComboEdit* YControl::YXmlLoader::NewControl<YComboEdit>(YControl* parent) {
     return new YComboEdit(parent, YString(), YString());
+}
+
+template <>
+YDirectoryTreeControl* YControl::YXmlLoader::NewControl<YDirectoryTreeControl>(YControl* parent) {
+    return new YDirectoryTreeControl(parent, YString(), YString("/"), false, true);
 }
 
 template <>
@@ -36,4 +42,5 @@ void YRegisterListCreators(YControl::YXmlLoader::Registry& registry) {
     Loader::Insert(registry, new Loader::Control<YMenuBar>(YString("menubar")));
     Loader::Insert(registry, new Loader::Control<YTreeControl>(YString("treecontrol")));
     Loader::Insert(registry, new Loader::Control<YFileListBox>(YString("filelistbox")));
+    Loader::Insert(registry, new Loader::Control<YDirectoryTreeControl>(YString("directorytree")));
 }
