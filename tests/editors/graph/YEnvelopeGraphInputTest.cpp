@@ -107,6 +107,21 @@ TEST_F(EnvelopeInputTest, CurvatureHandlesFollowTheMouseOrMoveRelatively) {
     EXPECT_NEAR(0.0, Points().Point(0).c, 4 * pixel);
 }
 
+TEST_F(EnvelopeInputTest, AHandleOnTheValueOfAFlatSegmentKeepsItsCurvature) {
+    Open();
+    const int32 row = Py(0.4);
+    const double y0 = graph.UnmapY(row);
+    YEnvelopePoint& a = Add(0, y0, P::FixedX);
+    a.type = YEnvelopePointType::Free1;
+    a.c = 0.3;
+    Add(1, y0, P::FixedX);
+    double hx = 0, hy = 0;
+    graph.GetCurvatureHandle(0, hx, hy);
+    Drag(Px(hx), row, Px(0.4), row);
+    EXPECT_EQ(0.3, Points().Point(0).c) << "0 / 0 leaves the curvature";
+    EXPECT_NEAR(2 * graph.UnmapX(Px(0.4)) - 1, Points().Point(0).cx, 1e-12);
+}
+
 TEST_F(EnvelopeInputTest, DoubleClicksZeroATensionOrInsertAPointThatFollowsTheButton) {
     OpenWith({Pt(0, 0.2, P::FixedX), Pt(1, 0.8, P::FixedX)});
     Points().Point(0).c = 0.5;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/YCoreStatics.h"
+#include "editors/graph/YAxisRenderer.h"
 #include "editors/graph/YEnvelopeGraphMenu.h"
 #include "gui/widgets/YCheckBox.h"
 #include "gui/widgets/YSelector.h"
@@ -83,6 +85,7 @@ TEST_F(EnvelopeMenuTest, AnEmptySelectionShowsOnlyTheListsSwitchesAndCommands) {
                            "Smoothing", "LockSides"})
         EXPECT_EQ(nullptr, Find(id)) << id;
     EXPECT_EQ(1, static_cast<YCheckBox*>(Find("Locked"))->GetState()) << "every one of no points is locked";
+    EXPECT_EQ(YAlignment::LeftCenter, static_cast<YCheckBox*>(Find("Locked"))->content->data.alignment);
     EXPECT_EQ(0, menu->icons[0].width) << "no icons";
     Menu({}, false);
     EXPECT_EQ(nullptr, Find("Insert"));
@@ -96,7 +99,12 @@ TEST_F(EnvelopeMenuTest, DistributeNeedsThreePointsAndSnapBoxesARecordedGrid) {
     EXPECT_NE(nullptr, Find("Distribute"));
     EXPECT_NE(nullptr, Find("Randomize"));
     EXPECT_EQ(nullptr, Find("SnaptogridX")) << "no grid lines painted yet";
-    editor->xGrid.Add(0.5);  // as a paint with an axis renderer records them
+    YAxisRendererFrequencyLog frequencies(std::log10(20.0), std::log10(20000.0));
+    editor->xRenderer = &frequencies;
+    RecordingDrawer drawer(editor, 360, 220);
+    editor->Paint(&drawer);
+    editor->xRenderer = nullptr;
+    ASSERT_GT(editor->xGrid.count, 0) << "the paint recorded the renderer's grid lines";
     Menu({1});
     EXPECT_NE(nullptr, Find("SnaptogridX"));
     EXPECT_EQ(nullptr, Find("SnaptogridY"));
@@ -223,6 +231,22 @@ TEST_F(EnvelopeMenuTest, RandomizeMovesValuesWithinTheAmplitudeFromTheSharedStat
     }
     EXPECT_EQ(s, YRandomSeed) << "one draw per point";
     YRandomSeed = saved;
+}
+
+TEST_F(EnvelopeMenuTest, PointsANormalisationDeletedLeaveTheSelection) {
+    Add(0.0, 0.5, P::FixedX);
+    Add(0.5, 0.5);
+    Add(1.0, 0.5, P::FixedX);
+    Add(1.0, 0.5);  // pushed past the range's end by the normalisation
+    Menu({0, 1, 2, 3});
+    menu->OnRandomize(nullptr);
+    ASSERT_EQ(3, Points().Count());
+    ASSERT_EQ(3, selection.count);
+    for (YEnvelopePoint* p : selection)
+        EXPECT_NE(-1, Points().IndexOf(p));
+    menu->ClearSelected();
+    EXPECT_EQ(2, Points().Count()) << "the free point went, the fixed ends stay";
+    EXPECT_EQ(2, Changes());
 }
 
 TEST_F(EnvelopeMenuTest, TheBoxesSetAndClearTheirBitAlone) {
