@@ -9,26 +9,19 @@
 #include "gui/markup/YContentData.h"
 #include "gui/window/YPanel.h"
 #include "io/YXmlItem.h"
+#include "tests/gui/lists/YSystemFontFixture.h"
 #include "tests/gui/window/YWindowTestKit.h"
 #include "tests/support/YTestSupport.h"
 #include "tests/support/YUiWindowTest.h"
 
 namespace {
 
-const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/";
-
 class FontListBoxTest : public ytest::UiWindowTest {
 protected:
     void SetUp() override {
         ytest::UiWindowTest::SetUp();
-        folder = ytest::RootDir() + "/System/Library/Fonts";
-        std::filesystem::create_directories(folder);
         // "DejaVu Serif" comes as an italic and a bold file, one after the other.
-        for (const char* name : {"DejaVuSerif-Italic.ttf", "DejaVuSerif-Bold.ttf", "DejaVuSansMono.ttf"})
-            std::filesystem::copy_file(std::string(kDejaVu) + name, folder + "/" + name);
-        // The window may have scanned the fonts already; the list is made anew.
-        YFont::SystemFonts().Clear();
-        YFont::ReScanSystemFonts();
+        folder = ylisttest::InstallSystemFonts({"DejaVuSerif-Italic.ttf", "DejaVuSerif-Bold.ttf", "DejaVuSansMono.ttf"});
         list = new YFontListBox(window, YString("fonts"), true);
     }
     std::string Rows() {
