@@ -1,7 +1,8 @@
 // A style module as the repository loads it: a library built on the
 // framework whose module makes the style YSTYLE_MODULE_STYLE ("Plain"
 // unless the build names another) on request. For the name "Unanswered" it
-// answers -1, as a module without the service does. Registering lists its
+// answers -1, as a module without the service does. Built with
+// YSTYLE_MODULE_REGISTERS it offers registration too, which lists its
 // implementation in the repository of the scope asked for.
 #include <cstring>
 #include <memory>
@@ -34,7 +35,12 @@ public:
 
 class StyleModule : public YWindowsModule {
 public:
-    StyleModule() { AddService("YWindowsCreateStyle", static_cast<YServiceHandler>(&StyleModule::Create)); }
+    StyleModule() {
+        AddService("YWindowsCreateStyle", static_cast<YServiceHandler>(&StyleModule::Create));
+#ifdef YSTYLE_MODULE_REGISTERS
+        AddService("YWindowsRegisterStyle", static_cast<YServiceHandler>(&YWindowsModule::OnRegisterStyle));
+#endif
+    }
 
     YServiceResult Create(YServiceParams& params) {
         const char* name = params.Text(0);
