@@ -7,6 +7,7 @@
 #include "app/YEventParams.h"
 #include "app/YEventTarget.h"
 #include "app/YModule.h"
+#include "gui/dialogs/YFileDialog.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YWindows.h"
 #include "app/YSynchronizationObject.h"
@@ -91,10 +92,18 @@ public:
     // announces the new state.
     void OnCopy(YOnItemParams<YCaptionButton*>*);
     void OnPaste(YOnItemParams<YCaptionButton*>*);
+    // Click handlers of the load and save buttons: a file dialog for the
+    // panel ("{state element name}io", rooted at "/", the one filter), then
+    // the chosen file is loaded or saved. Cancel changes nothing.
+    void OnLoad(YOnItemParams<YCaptionButton*>*);
+    void OnSave(YOnItemParams<YCaptionButton*>*);
     // What the load button does with the path the user chose: the state is
     // read under the panel window's lock, the panel laid out and the state
     // announced; a failure shows "Error loading file \"{0}\"." instead.
     void LoadChosenFile(const YString& path);
+    // The state stored at the path under the panel window's lock; a failure
+    // shows "Error saving file \"{0}\"." instead.
+    void SaveChosenFile(const YString& path);
     // Stores the control's state at path. Any failure throws "Error saving
     // file \"{0}\"." with the path.
     void SaveFile(const YString& path);
@@ -128,6 +137,8 @@ public:
 private:
     // Announces a new state to the window manager's handlers.
     void Loaded();
+    // The path chosen in the file dialog; empty when it was cancelled.
+    YString ChooseFile(bool saveMode, const YString& title);
     C& Control() const {
         if (control == nullptr)
             throw YException(YString(), YString("The state manager has no control."), YException::kNotInitialized);
@@ -222,6 +233,45 @@ void YClipboardIOManagerT<C>::CreateCaptionButtons(C* newPanel, bool clipboard, 
         copyButton->OnClicked.AddHandler(this, &YClipboardIOManagerT::OnCopy);
     if (pasteButton != nullptr)
         pasteButton->OnClicked.AddHandler(this, &YClipboardIOManagerT::OnPaste);
+    if (loadButton != nullptr)
+        loadButton->OnClicked.AddHandler(this, &YClipboardIOManagerT::OnLoad);
+    if (saveButton != nullptr)
+        saveButton->OnClicked.AddHandler(this, &YClipboardIOManagerT::OnSave);
+}
+
+template <class C>
+YString YClipboardIOManagerT<C>::ChooseFile(bool saveMode, const YString& title) {
+    std::unique_ptr<YFileTypeFilter> filter = FileFilter();
+    YFileTypeFilterList types;
+    types.Add(filter.get());
+    YFileDialog dialog(DialogId(), saveMode, title, YString("/"), &types, 118);
+    if (dialog.ShowModal(panel) != 1)
+        return YString();
+    return dialog.GetPath();
+}
+
+template <class C>
+void YClipboardIOManagerT<C>::OnLoad(YOnItemParams<YCaptionButton*>*) {
+    const YString path = ChooseFile(false, LoadTitle());
+    if (path.Length() > 0)
+        LoadChosenFile(path);
+}
+
+template <class C>
+void YClipboardIOManagerT<C>::OnSave(YOnItemParams<YCaptionButton*>*) {
+    const YString path = ChooseFile(true, SaveTitle());
+    if (path.Length() > 0)
+        SaveChosenFile(path);
+}
+
+template <class C>
+void YClipboardIOManagerT<C>::SaveChosenFile(const YString& path) {
+    try {
+        YSynchronizationGuard guard(panel != nullptr ? panel->GetWindowLock() : nullptr, kYSyncShared);
+        SaveFile(path);
+    } catch (const YException& e) {
+        YClipboardIO::ShowError(e.Message());
+    }
 }
 
 template <class C>

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "editors/presets/YClipboardIOManager.h"
+#include "gui/dialogs/YFileDialog.h"
 #include "io/YClipboardData.h"
+#include "io/YFile.h"
 #include "tests/editors/presets/YPresetWindowFixture.h"
 
 namespace ypresettest {
@@ -39,6 +41,8 @@ public:
         panel = new StatePanel(window, YString("selector"), true);
         io.control = panel;
         io.stateElementName = YString("yfontselectorstate");
+        io.fileDescription = YString("Font preset");
+        io.fileExtensions = YString("yfontpreset");
         io.relayout = 1;
         io.CreateCaptionButtons(nullptr, true, true);
         io.stateLoaded.AddHandler(&listener, &Listener::OnLoaded);
@@ -88,6 +92,40 @@ TEST_F(ClipboardButtonsTest, AFailedPasteOrLoadPutsTheStateBackAndPostsNothing) 
     ytest::WriteFile(good, "<yfontselectorstate face=\"Mono\"/>");
     io.LoadChosenFile(YString(good.c_str()));
     EXPECT_EQ("Mono", U8(panel->face));
+    ui.Settle();
+    EXPECT_EQ(1, listener.calls);
+}
+
+TEST_F(ClipboardButtonsTest, TheFileButtonsSaveAndLoadThroughTheFileDialogAndCancelDoesNothing) {
+    const std::string folder = ytest::TempDir().substr(1);
+    ui.ThenWaitForWindow("yfontselectorstateio").ThenClick("yfontselectorstateio_cancel");
+    io.OnSave(nullptr);
+    ui.ThenWaitForWindow("yfontselectorstateio").ThenClick("yfontselectorstateio_cancel");
+    io.OnLoad(nullptr);
+    EXPECT_FALSE(YFile::Exists(YString((ytest::TempDir() + "/saved.yfontpreset").c_str())));
+
+    std::string title;
+    ui.ThenWaitForWindow("yfontselectorstateio").Then([&] {
+        auto& dialog = dynamic_cast<YFileDialog&>(ui.Get("yfontselectorstateio"));
+        title = U8(dialog.captionText);
+        dialog.SetPath(YString(folder.c_str()), true);
+        dialog.SetFileNameText(YString("saved"));
+    });
+    ui.ThenClick("yfontselectorstateio_ok");
+    io.OnSave(nullptr);
+    EXPECT_EQ("Save", title);
+    EXPECT_EQ("Arial", Attr(*Doc(ytest::ReadFile(ytest::TempDir() + "/saved.yfontpreset")), "face"));
+    ui.Settle();
+    EXPECT_EQ(0, listener.calls) << "a save announces nothing";
+
+    panel->face = YString("Courier");
+    ui.ThenWaitForWindow("yfontselectorstateio").Then([&] {
+        auto& dialog = dynamic_cast<YFileDialog&>(ui.Get("yfontselectorstateio"));
+        dialog.SetPathAndFileName(YString(folder.c_str()), YString("saved.yfontpreset"), true);
+    });
+    ui.ThenClick("yfontselectorstateio_ok");
+    io.OnLoad(nullptr);
+    EXPECT_EQ("Arial", U8(panel->face));
     ui.Settle();
     EXPECT_EQ(1, listener.calls);
 }

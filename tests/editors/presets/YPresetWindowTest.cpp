@@ -130,6 +130,8 @@ TEST_F(PresetWindowTest, ANamedAddProposesTheNextNumberAsksAgainForAnEmptyNameAn
 TEST_F(PresetWindowTest, ReplaceRewritesACompressedPresetKeepingItsName) {
     WriteFile("<r><preset name='a' value='01'/><preset name='b' value='02' extra='x'/></r>");
     swatch.color = YColor{1, 2, 3, 4};
+    // A named kind asks nothing when it replaces.
+    swatch.named = true;
     Check([](YPresetWindow& w) { w.list->Select(1, false); });
     std::string question;
     Click("splitter_listbox_replace").Answer(1, &question);
@@ -201,6 +203,23 @@ TEST_F(PresetWindowTest, FolderAddRenameAndDeleteWriteTheFile) {
     EXPECT_EQ("Are you sure you want to delete selected folder including all presets and subfolders?", question);
 }
 
+TEST_F(PresetWindowTest, FolderNamesAreTakenAsTypedEmptyAndTwiceTheSame) {
+    for (int i = 0; i < 2; ++i) {
+        Check([](YPresetWindow& w) { w.tree->Select(w.rootNode, false); });
+        Click("splitter_tree_add").Name("");
+    }
+    Check([](YPresetWindow& w) {
+        ASSERT_EQ(2, w.rootNode->children.count);
+        EXPECT_EQ(w.rootNode->children.items[1], w.tree->current) << "the folder added last";
+    });
+    Close();
+    Run();
+    auto disk = OnDisk();
+    ASSERT_EQ(2, disk->ChildCount());
+    EXPECT_EQ("", Attr(*disk->Child(0), "Name"));
+    EXPECT_EQ("", Attr(*disk->Child(1), "Name"));
+}
+
 TEST_F(PresetWindowTest, RenameAndDeleteDoNothingWithTheRootCurrent) {
     WriteFile("<r><preset name='a' value='01'/></r>");
     Check([](YPresetWindow& w) {
@@ -252,6 +271,16 @@ TEST_F(PresetWindowTest, ADamagedFileIsKeptAsideWithAMessageAndTheWindowStartsEm
     EXPECT_EQ(1, OnDisk()->ChildCount()) << "the new file holds only the added preset";
 }
 
+TEST_F(PresetWindowTest, ADamagedFileThatCannotBeKeptAsideKeepsTheWindowShut) {
+    ytest::WriteFile(FilePath(), "<r>");
+    YPlatform::FailFileOperation(FilePath(), EIO, YPlatform::FileOp::Rename);
+    std::string message;
+    Answer(1, &message);
+    EXPECT_THROW(Run(), YException);
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ("<r>", ytest::ReadFile(FilePath()));
+}
+
 TEST_F(PresetWindowTest, AFailedStoreLeavesWindowAndFileConsistent) {
     WriteFile("<r><preset name='a' value='01'/><preset name='b' value='02'/></r>");
     std::string deleteError;
@@ -293,6 +322,20 @@ TEST_F(PresetWindowTest, AFailedStoreLeavesWindowAndFileConsistent) {
     ASSERT_EQ(3, disk->ChildCount());
     EXPECT_EQ("b", Attr(*disk->Child(0), "name"));
     EXPECT_EQ("000000FF", Attr(*disk->Child(1), "value"));
+}
+
+TEST_F(PresetWindowTest, AReplaceWhoseSaveStepThrowsKeepsThePresetAsItWas) {
+    WriteFile("<r><preset name='a' value='01'/></r>");
+    swatch.failSave = true;
+    std::string error;
+    std::string kept;
+    Check([](YPresetWindow& w) { w.list->Select(0, false); });
+    Click("splitter_listbox_replace").Answer(1).Answer(1, &error);
+    Check([&kept](YPresetWindow& w) { kept = Plain(*w.document.Child(0), "value") + Attr(*w.document.Child(0), "compressed"); });
+    Close();
+    EXPECT_EQ(2, Run());
+    EXPECT_EQ("Could not acquire mutex.", error);
+    EXPECT_EQ("011", kept);
 }
 
 TEST_F(PresetWindowTest, ShowingThePresetOfTheIndexSelectsItsRowAfterPresetsWithoutRows) {

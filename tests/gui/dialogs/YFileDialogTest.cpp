@@ -18,11 +18,6 @@ class FileDialogTest : public FileTreeTest {
 protected:
     static std::string FileName(YFileDialog& dialog) { return ykit::Ascii(dialog.GetFileName()); }
     static std::string Field(YEdit* edit) { return ykit::Ascii(edit->GetText()); }
-    static void PressOnly(const char* key) {
-        YCarbon::NamedKey named;
-        ASSERT_TRUE(YCarbon::LookupKeyName(key, named));
-        YCarbon::SynthesizeKey(YCarbon::kEventRawKeyDown, named.keyCode, named.charCode, named.modifiers);
-    }
     // Expects the open box to say text, then answers with its button.
     void Answer(const std::string& text, int button) {
         ui.ThenWaitForWindow("messagebox").Then([this, text] { EXPECT_EQ(text, ui.Text("messagebox_Info")); });
@@ -190,8 +185,7 @@ TEST_F(FileDialogTest, ThePathFieldMovesTheTreeOrShowsAnError) {
         EXPECT_EQ("deep.png*", Rows(dialog.selector->list));
         dialog.pathEdit->SetText(YString());
     });
-    // Only the press: the release would reach the box.
-    ui.ThenType("load_path", "nowhere").Then([] { PressOnly("Return"); });
+    ui.ThenType("load_path", "nowhere").ThenKey("Return");
     Answer("Sorry, this directory is not accessible.", 1);
     ui.Then([&] { EXPECT_EQ("sub/dir", Folder(dialog.selector)); }).ThenClick("load_cancel");
     EXPECT_EQ(YModalValue::Cancel, dialog.ShowModal(nullptr));
