@@ -343,3 +343,25 @@ TEST_F(StyleSelectorTest, RegisterModulePicksTheLibraryInAFileDialog) {
     repository.Load();
     EXPECT_EQ(module, ykit::Ascii(repository.FindImplementation(YString("Grain")).module));
 }
+
+// A look that cannot be made ends the pick with no look shown; the next pick
+// shows its look again.
+TEST_F(StyleSelectorTest, ALookThatCannotBeMadeLeavesNoneShownUntilTheNextPick) {
+    WriteRepository(false, Implementation("Grain", YSTYLE_TEST_MODULE_GRAIN) +
+                               Instance("Light", "Grain", "light.yrf") + Instance("Lost", "Nowhere", "light.yrf"));
+    std::string broken, again;
+    bool saveEnabled = true;
+    Pick(2);  // "Lost"
+    Then([&] {
+        broken = Shown();
+        saveEnabled = ui.Get("YStyleSelector_save").HasFlag(Flag::Enabled);
+    });
+    Pick(0);
+    Then([&] { again = Shown(); });
+    Close();
+    Run("Dark");
+    EXPECT_EQ("none", broken);
+    EXPECT_FALSE(saveEnabled);
+    EXPECT_EQ("Plain", again);
+    EXPECT_EQ("Dark", ykit::Ascii(windows->styleName));
+}
