@@ -110,7 +110,10 @@ void YEnvelopeGraphMenu::Build(bool insertAllowed) {
     SetFlag(Flag::MoveFromDragAreaOnly, false);
 
     auto box = [](YControl* parent, const char* id, const char* title, const char* help, bool on) {
-        return new YCheckBoxWithInfo(parent, YString(id), Tr(title), Tr(help), YStateLink(int8(on ? 1 : 0)));
+        YCheckBox* b = new YCheckBoxWithInfo(parent, YString(id), Tr(title), Tr(help), YStateLink(int8(on ? 1 : 0)));
+        if (b->content != nullptr)
+            b->content->data.alignment = YAlignment::LeftCenter;
+        return b;
     };
     auto button = [](YControl* parent, const char* id, const char* title, const char* help, int32 icon) {
         return new YButtonWithInfo(parent, YString(id), Tr(title), Tr(help), icon);

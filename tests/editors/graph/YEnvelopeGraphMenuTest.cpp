@@ -85,6 +85,7 @@ TEST_F(EnvelopeMenuTest, AnEmptySelectionShowsOnlyTheListsSwitchesAndCommands) {
                            "Smoothing", "LockSides"})
         EXPECT_EQ(nullptr, Find(id)) << id;
     EXPECT_EQ(1, static_cast<YCheckBox*>(Find("Locked"))->GetState()) << "every one of no points is locked";
+    EXPECT_EQ(YAlignment::LeftCenter, static_cast<YCheckBox*>(Find("Locked"))->content->data.alignment);
     EXPECT_EQ(0, menu->icons[0].width) << "no icons";
     Menu({}, false);
     EXPECT_EQ(nullptr, Find("Insert"));
