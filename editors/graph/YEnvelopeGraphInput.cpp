@@ -4,6 +4,7 @@
 #include "app/YSynchronization.h"
 #include "app/YSynchronizationObject.h"
 #include "editors/graph/YEnvelopeGraph.h"
+#include "editors/graph/YEnvelopeGraphMenu.h"
 #include "editors/graph/YGraphEditor.h"
 #include "gui/window/YControlMessage.h"
 
@@ -411,7 +412,35 @@ int32 YEnvelopeGraph::OnKeyUp(YGraphEditor* editor, YControlMessage* message) {
     return 0;
 }
 
-int32 YEnvelopeGraph::OnContextMenu(YGraphEditor*, int32, int32) {
-    // The properties menu comes with its own window.
-    return 0;
+int32 YEnvelopeGraph::OnContextMenu(YGraphEditor* editor, int32 x, int32 y) {
+    YList<YEnvelopePoint*> targets;
+    bool insertAllowed = true;
+    bool left = false;
+    int32 i = -1;
+    if (points->drawingMode) {
+        YSynchronizerScope guard(lock);
+        points->GetTargetPoints(targets);
+    } else if ((i = PointAt(editor, x, y)) >= 0) {
+        YSynchronizerScope guard(lock);
+        insertAllowed = false;
+        if ((points->Point(i).flags & YEnvelopePoint::Selected) != 0 && points->CountSelected() > 1)
+            points->GetTargetPoints(targets);
+        else
+            targets.Add(points->points.items[i]);
+    } else if ((i = CurvatureHandleAt(editor, x, y)) >= 0) {
+        targets.Add(points->points.items[i]);
+    } else if ((i = SmoothingHandleAt(editor, x, y, left)) >= 0) {
+        targets.Add(points->points.items[i]);
+    } else if ((i = SegmentAt(editor, x, y)) >= 0) {
+        targets.Add(points->points.items[i]);
+        targets.Add(points->points.items[i + 1]);
+    } else {
+        YSynchronizerScope guard(lock);
+        points->GetTargetPoints(targets);
+    }
+    const int32 click[2] = {x, y};
+    YEnvelopeGraphMenu::ExecuteMenu(this, editor, click, &targets, insertAllowed);
+    // The points are the list's.
+    targets.Clear(true);
+    return 1;
 }

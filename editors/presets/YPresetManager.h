@@ -7,6 +7,7 @@
 #include "app/YEventParams.h"
 #include "app/YEventTarget.h"
 #include "core/YDateTime.h"
+#include "core/YEnumNames.h"
 #include "core/YException.h"
 #include "core/YString.h"
 #include "core/YTranslation.h"
@@ -198,17 +199,17 @@ template <class X>
 void YPresetManagerT<X>::CreateCaptionButtons(YControl* panel, bool caption, bool menu) {
     const YString text = caption ? YTranslate(YString("Presets")) : YString();
     presetsButton = YPresetButtons::Attach(
-        panel, "presetbutton", 38, text,
+        panel, "presetbutton", YStdIcon::Process, text,
         YTranslate(YString("<name>Presets button</name> displays a window where you can load and manage available presets.")));
     if (menu)
         presetsButton->OnClicked.AddHandler(this, &YPresetManagerT::OpenPresetMenu);
     else
         presetsButton->OnClicked.AddHandler(this, &YPresetManagerT::OpenPresetWindow);
     YCaptionButton* previous = YPresetButtons::Attach(
-        panel, "presetprevious", 0, YString(),
+        panel, "presetprevious", YStdIcon::Left, YString(),
         YTranslate(YString("<name><img icon=left> button</name> loads previous preset.")));
     previous->OnClicked.AddHandler(this, &YPresetManagerT::OnPreviousPreset);
-    YCaptionButton* next = YPresetButtons::Attach(panel, "presetnext", 1, YString(),
+    YCaptionButton* next = YPresetButtons::Attach(panel, "presetnext", YStdIcon::Right, YString(),
                                                   YTranslate(YString("<name><img icon=right> button</name> loads next preset.")));
     next->OnClicked.AddHandler(this, &YPresetManagerT::OnNextPreset);
     next->SetFlag4(true);

@@ -167,8 +167,15 @@ void YPresetWindow::ReadFile() {
         // Storing over the file would lose every preset in it: it goes aside.
         document.Clear();
         document.SetName(id + YString("presets"));
-        const YString keptAs = FreeDamagedName(path);
-        YFile::Rename(path, keptAs);
+        YString keptAs;
+        try {
+            keptAs = FreeDamagedName(path);
+            YFile::Rename(path, keptAs);
+        } catch (const YException& e) {
+            // The window does not open over a file it could neither read nor keep.
+            ShowError(e.Message());
+            throw;
+        }
         ShowError(YDamagedPresetFileText(path, keptAs));
         return;
     }

@@ -4,6 +4,7 @@
 #include "core/YException.h"
 #include "core/YPathText.h"
 #include "core/YTranslation.h"
+#include "gui/dialogs/YEditButtons.h"
 #include "gui/lists/YDirectoryTreeControl.h"
 #include "gui/lists/YFileListBox.h"
 #include "gui/widgets/YSplitter.h"
@@ -56,6 +57,8 @@ YFileSelector::YFileSelector(YControl* parent, const YString& id, const YString&
     tree->OnSelect.AddHandler(this, &YFileSelector::ForwardNotify);
     tree->SetFlag(Flag::UseParentHelp, true);
     tree->minVisibleRows = 4;
+    if ((options & kTreeEditButtons) != 0)
+        YDirectoryTreeEditing::AddEditButtons(tree, nullptr, false);
 
     bool listIcons = (options & kListIcons) != 0;
     if (listIcons && (options & kNoIconsForOneExtension) != 0 && types != nullptr && types->count > 0 &&
@@ -66,6 +69,8 @@ YFileSelector::YFileSelector(YControl* parent, const YString& id, const YString&
         list->SetCaption(YTranslate(YString("Available files")), kSmallCaption);
     list->SetFlag(Flag::UseParentHelp, true);
     list->minVisibleRows = 4;
+    if ((options & kListEditButtons) != 0)
+        YFileListEditing::AddEditButtons(list, nullptr, false);
     list->OnLeftDoubleClick.AddHandler(this, &YFileSelector::OnListDoubleClick);
     list->OnSelect.AddHandler(this, &YFileSelector::ForwardNotify);
     list->OnLeftClick.AddHandler(this, &YFileSelector::ForwardFileClicked);

@@ -10,8 +10,7 @@
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/bitmap/YImageFile.h"
 #include "gfx/draw/YDrawerUsingStyle.h"
-#include "gui/dialogs/YDialogWindowHelpers.h"
-#include "gui/dialogs/YEditTextDialog.h"
+#include "gui/dialogs/YFileDialog.h"
 #include "gui/markup/YContentData.h"
 #include "gui/markup/YHelpText.h"
 #include "gui/style/YCaptionButton.h"
@@ -269,14 +268,16 @@ void YGenerateDocumentation(YControl* control, const YString& target) {
 }
 
 void YRequestDocumentationFile(YControl* control) {
-    YDialogWindowHelpers::OwnedContent prompt;
-    prompt.Data().SetText(YTranslate(S("HTM files"), YString()));
-    YString path = S("/");
-    if (!YEditTextDialog::Execute(prompt.content, path, true, control, YTranslate(S("Generate documentation"), YString()),
-                                  nullptr, false))
-        return;
-    const YString extension = YPath::GetExtension(path);
-    if (extension.Length() != 3 || YString::CompareNoCase(extension, 0, S("htm"), 0, 3) != 0)
-        path += S(".htm");
-    YGenerateDocumentation(control, path);
+    YFileType htm(S("HTM files"), S("htm"));
+    YFileTypeFilterList types;
+    types.Add(&htm);
+    YString target;
+    {
+        YFileDialog dialog(S("generatedocumentation"), true, YTranslate(S("Generate documentation"), YString()),
+                           S("/"), &types, YFileSelector::kStandardOptions);
+        if (dialog.ShowModal(control) != YModalValue::Ok)
+            return;
+        target = dialog.GetPath();
+    }
+    YGenerateDocumentation(control, target);
 }

@@ -31,5 +31,6 @@ void YExportControlSections(YControl* control, YStream& stream, const YBitmap& s
 // a failure is shown in a message box and leaves target as it was.
 void YGenerateDocumentation(YControl* control, const YString& target);
 
-// Asks where the documentation of the control goes and writes it there.
+// Asks for the documentation file in the save dialog ("HTM files") and
+// writes the control's documentation there.
 void YRequestDocumentationFile(YControl* control);

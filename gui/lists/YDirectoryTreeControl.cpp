@@ -171,7 +171,45 @@ void YDirectoryTreeControl::SetRootPath(const YString& path) {
     UpdateLayout();
 }
 
-const YString& YDirectoryTreeControl::GetRootPath() const { return root->name; }
+YString YDirectoryTreeControl::GetRootPath() const { return root == nullptr ? YString() : root->name; }
+
+void YDirectoryTreeControl::RemoveItem(YDirectoryTreeDynamic* item, bool notify) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    if (item == nullptr)
+        return;
+    if (item == root) {
+        firstVisible = nullptr;
+        Select(nullptr, notify);
+        SetRoot(nullptr);
+        UpdateLayout();
+        return;
+    }
+    if (IsWithin(current, item)) {
+        YDirectoryTreeDynamic* next = item->previous;
+        if (next == nullptr) {
+            next = item->parent;
+        } else {
+            // Only children already read: nothing is listed to choose.
+            while (next->children.count > 0)
+                next = next->children.items[next->children.count - 1];
+        }
+        Select(next, notify);
+    }
+    if (IsWithin(firstVisible, item))
+        firstVisible = nullptr;
+    if (item->previous != nullptr)
+        item->previous->next = item->next;
+    if (item->next != nullptr)
+        item->next->previous = item->previous;
+    YList<YDirectoryTreeDynamic, YItemType::Owned>& siblings = item->parent->children;
+    for (int32 i = 0; i < siblings.count; ++i) {
+        if (siblings.items[i] == item) {
+            siblings.Delete(i);
+            break;
+        }
+    }
+    UpdateLayout();
+}
 
 void YDirectoryTreeControl::SetRootContent(YSharedContent* content) {
     content->AddRef();

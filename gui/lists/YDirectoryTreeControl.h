@@ -86,7 +86,14 @@ public:
 
     // Replaces the root with a new one for path, open, and lays out again.
     void SetRootPath(const YString& path);
-    const YString& GetRootPath() const;
+    // Empty without a root.
+    YString GetRootPath() const;
+    // Removes and deletes the node with everything below it. When the current
+    // node goes, its previous sibling's deepest loaded last descendant, or
+    // else its parent, becomes current (posting OnSelect with notify); a
+    // first visible row that goes leaves it to be computed again. Removing
+    // the root empties the tree.
+    void RemoveItem(YDirectoryTreeDynamic* item, bool notify);
     // Takes a count of content.
     void SetRootContent(YSharedContent* content);
 

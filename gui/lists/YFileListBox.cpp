@@ -29,7 +29,7 @@ int32 ExtensionCount(const YFileTypeFilterList* types) {
 }
 
 // Files before folders, then by the text shown with the case folded.
-bool RowBefore(const std::unique_ptr<YFileListBoxItem>& a, const std::unique_ptr<YFileListBoxItem>& b) {
+bool RowBefore(const YFileListBoxItem* a, const YFileListBoxItem* b) {
     if (a->IsFolder() != b->IsFolder())
         return !a->IsFolder();
     return YString::CompareNoCase(a->displayText, 0, b->displayText, 0, 0x7FFFFFFF) < 0;
@@ -106,10 +106,16 @@ void YFileListBox::SetDirectory(const YString& path, const YFileTypeFilterList* 
         UpdateLayout();
         throw;
     }
-    std::stable_sort(rows.begin(), rows.end(), RowBefore);
     for (auto& row : rows)
         items->Add(row.release());
+    SortItems();
     UpdateLayout();
+}
+
+void YFileListBox::SortItems() {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    if (items != nullptr)
+        std::stable_sort(items->items, items->items + items->count, RowBefore);
 }
 
 void YFileListBox::Select(int32 index, bool notify) {

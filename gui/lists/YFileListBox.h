@@ -66,6 +66,10 @@ public:
     // Select.
     void Select(int32 index, bool notify);
 
+    // Sorts the rows again after a name changed: files before folders, by
+    // the text shown, case ignored.
+    void SortItems();
+
     // The item's name, without its extension when it is a file and the
     // list's file types hold exactly one extension.
     static YString GetDisplayName(const YFileListBox* list, const YFileListBoxItem* item);

@@ -133,3 +133,33 @@ TEST_F(PresetMenuTest, EditAloneForFolderOnlyFilesAndNoFileLeadToTheWindow) {
 
 }  // namespace
 }  // namespace ypresettest
+
+namespace ypresettest {
+namespace {
+
+TEST_F(PresetWindowTest, ClicksOnTheCaptionButtonsStepAndOpenTheWindowOverTheEditor) {
+    WriteFile("<r><preset name='a' value='FF0000FF'/><preset name='b' value='00FF00FF'/></r>");
+    YPanel* editor = new YPanel(window, YString("editor"), true);
+    editor->SetCaption(YString("Swatch"), YCaptionType::Normal);
+    editor->SetCaptionFlags(0);
+    window->SetClientControl(editor);
+    manager.CreateCaptionButtons(editor, true, false);
+    Open();
+    ui.Click("w_editor_CaptionPanel_Button2");
+    EXPECT_EQ("00FF00FF", U8(YColor::ToText(swatch.color)));
+    ui.Click("w_editor_CaptionPanel_Button1");
+    EXPECT_EQ("FF0000FF", U8(YColor::ToText(swatch.color)));
+    EXPECT_EQ(0, manager.currentIndex);
+
+    YControl* parent = nullptr;
+    ui.ThenWaitForWindow("ycolorpresets").Then([&] {
+        YControl& list = ui.Get("ycolorpresets_splitter_listbox");
+        parent = list.ownerWindow->parentWindow;
+    });
+    ui.ThenClick("ycolorpresets_closebutton");
+    ui.Click("w_editor_CaptionPanel_Button0");
+    EXPECT_EQ(window, parent);
+}
+
+}  // namespace
+}  // namespace ypresettest

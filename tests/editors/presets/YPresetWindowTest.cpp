@@ -271,6 +271,16 @@ TEST_F(PresetWindowTest, ADamagedFileIsKeptAsideWithAMessageAndTheWindowStartsEm
     EXPECT_EQ(1, OnDisk()->ChildCount()) << "the new file holds only the added preset";
 }
 
+TEST_F(PresetWindowTest, ADamagedFileThatCannotBeKeptAsideKeepsTheWindowShut) {
+    ytest::WriteFile(FilePath(), "<r>");
+    YPlatform::FailFileOperation(FilePath(), EIO, YPlatform::FileOp::Rename);
+    std::string message;
+    Answer(1, &message);
+    EXPECT_THROW(Run(), YException);
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ("<r>", ytest::ReadFile(FilePath()));
+}
+
 TEST_F(PresetWindowTest, AFailedStoreLeavesWindowAndFileConsistent) {
     WriteFile("<r><preset name='a' value='01'/><preset name='b' value='02'/></r>");
     std::string deleteError;

@@ -8,6 +8,7 @@
 
 #include "gfx/bitmap/YBitmap.h"
 #include "gui/dialogs/YDialogWindowHelpers.h"
+#include "gui/dialogs/YFileDialog.h"
 #include "gui/dialogs/YHelpExport.h"
 #include "gui/markup/YContentData.h"
 #include "gui/style/YCaptionButton.h"
@@ -161,4 +162,23 @@ TEST_F(HelpExportTest, AFailedExportIsReportedAndLeavesThePageAsItWas) {
     EXPECT_FALSE(shown.empty()) << "the error is shown";
     EXPECT_EQ("old page", ytest::ReadFile(ytest::TempDir() + "/site/manual.htm"));
     EXPECT_EQ((std::set<std::string>{"images", "manual.htm"}), Listing("site")) << "no half-written page is left";
+}
+
+TEST_F(HelpExportTest, TheFileChosenInTheSaveDialogReceivesThePage) {
+    YFile::CreatePath(Path("site"));
+    std::string caption;
+    ui.ThenWaitForWindow("generatedocumentation").Then([&] {
+        auto* dialog = dynamic_cast<YFileDialog*>(ui.Find("generatedocumentation"));
+        ASSERT_NE(nullptr, dialog);
+        caption = ykit::Ascii(dialog->GetCaptionText());
+        EXPECT_EQ("HTM files (htm)", Text(dialog->filterButton->content));
+        dialog->SetPath(YString::FromText((ytest::TempDir() + "/site").c_str() + 1), false);
+        dialog->SetFileNameText(YString("guide"));
+    });
+    ui.ThenClick("generatedocumentation_ok");
+    YRequestDocumentationFile(host);
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ("Generate documentation", caption);
+    EXPECT_EQ("<!DOCTYPE", ytest::ReadFile(ytest::TempDir() + "/site/guide.htm").substr(0, 9))
+        << "the filter's extension is added to the name";
 }

@@ -258,6 +258,40 @@ TEST_F(DirectoryTreeTest, TheLoaderMakesADecoratedTreeOfTheFileSystemRoot) {
     EXPECT_FALSE(tree->HasOption(YTreeOptions::ShowRoot));
 }
 
+TEST_F(DirectoryTreeTest, RemovingTheCurrentNodeSelectsThePreviousSiblingsLastRowOrTheParent) {
+    YDirectoryTreeControl* tree = MakeTree();
+    Node* alpha = tree->root->children.items[0];
+    tree->ToggleOpen(alpha);
+    Node* beta = tree->root->children.items[1];
+    tree->Select(beta, false);
+    tree->firstVisible = beta;
+    Events();
+    tree->RemoveItem(beta, true);
+    EXPECT_EQ("Two", ykit::Ascii(tree->current->name)) << "Alpha's last loaded row";
+    EXPECT_NE(beta, tree->firstVisible);
+    EXPECT_EQ("<root> Alpha One Two Gamma", Order(tree));
+    EXPECT_EQ(1, Selections());
+
+    // Removing an ancestor of the current node; no previous sibling: the parent.
+    Node* one = alpha->children.items[0];
+    tree->Select(one, false);
+    tree->RemoveItem(one, false);
+    EXPECT_EQ(alpha, tree->current);
+    EXPECT_EQ(nullptr, alpha->children.items[0]->previous);
+    EXPECT_EQ(0, Selections());
+    // A node that is not current leaves the current one alone.
+    tree->RemoveItem(tree->root->children.items[1], true);
+    EXPECT_EQ(alpha, tree->current);
+    EXPECT_EQ("<root> Alpha Two", Order(tree));
+
+    tree->RemoveItem(tree->root, true);
+    EXPECT_EQ(nullptr, tree->root);
+    EXPECT_EQ(nullptr, tree->current);
+    EXPECT_EQ("", ykit::Ascii(tree->GetRootPath()));
+    EXPECT_EQ(1, Selections());
+    delete tree;
+}
+
 TEST_F(DirectoryTreeTest, AnUnreadableFolderShowsEmpty) {
     YDirectoryTreeControl* tree = MakeTree();
     tree->SetRootPath(YString::FromText(Sandbox("missing").c_str()));
