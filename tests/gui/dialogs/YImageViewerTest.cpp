@@ -8,7 +8,9 @@
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/bitmap/YHistogram.h"
 #include "gui/dialogs/YImageViewer.h"
+#include "gui/window/YPanel.h"
 #include "tests/gui/style/YRecordingDrawer.h"
+#include "tests/support/YUiWindowTest.h"
 
 namespace {
 
@@ -156,4 +158,31 @@ TEST(Histogram, BarsBlendIntoWhatIsThere) {
     EXPECT_EQ((200 * 128 + 0 * 127) >> 8, p[0]);
     EXPECT_EQ((50 * 128 + 250 * 127) >> 8, p[2]);
     EXPECT_EQ(254, p[3]);
+}
+
+namespace {
+
+class ShownImageViewerTest : public ytest::UiWindowTest {};
+
+}  // namespace
+
+TEST_F(ShownImageViewerTest, AShownViewerCountsTheImageForItsStrips) {
+    auto* viewer = new YImageViewer(window, YString("viewer"), true);
+    window->SetClientControl(viewer);
+    window->SetFlag(YControl::Flag::AutoDetectMinimalSize, true);
+    Place(20, 40, 700, 600);
+    Open();
+    YBitmap image(4, 2);
+    image.Fill(YColor{10, 200, 30, 255});
+    image.PixelAt(0, 0)[0] = 250;
+    viewer->SetImage(&image);
+    ASSERT_EQ(&viewer->histogram.channels[YHistogram::kValue], viewer->viewers[0]->block);
+    EXPECT_EQ(&viewer->histogram.channels[YHistogram::kRed], viewer->viewers[1]->block);
+    EXPECT_EQ(&viewer->histogram.channels[YHistogram::kBlue], viewer->viewers[3]->block);
+    EXPECT_EQ(7u, viewer->viewers[1]->block->counts[10]);
+    EXPECT_EQ(1u, viewer->viewers[0]->block->counts[250]);
+    EXPECT_EQ(7u, viewer->viewers[0]->block->counts[200]);
+    viewer->SetImage(nullptr);
+    EXPECT_EQ(nullptr, viewer->viewers[0]->block);
+    ui.Settle();
 }
