@@ -34,6 +34,8 @@ YOscillatorAudioSource::YOscillatorAudioSource() {
     points.maxY = kLog10000;
     SetDefaultPoints();
     TiePointTexts();
+    // The oscillator's graph reports its edits when a gesture ends.
+    frequencyGraph.SetFlags(YEnvelopeGraph::NotifyEachChange, false);
     frequencyGraph.OnChange.AddHandler(Forwarder(OnChange));
 }
 

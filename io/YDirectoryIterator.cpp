@@ -16,7 +16,10 @@ YFileTypeFilter::YFileTypeFilter(const YString& filterName, const YString& list)
     static const char16 kSemicolon = ';';
     YList<YString> pieces;
     list.Split(&kSemicolon, pieces);
-    for (int32 i = 0; i < pieces.count; ++i) AddExtension(pieces[i]);
+    // An empty piece is no extension: "png;;jpg" must not let files without
+    // one pass.
+    for (int32 i = 0; i < pieces.count; ++i)
+        if (pieces[i].Length() > 0) AddExtension(pieces[i]);
 }
 
 void YFileTypeFilter::AddExtension(const YString& extension) { extensions.AddSorted(extension); }

@@ -36,7 +36,7 @@ struct YFileTypeFilter {
     YList<YString> extensions;
 
     YFileTypeFilter() = default;
-    // extensions as "ttf;otf": split at ';' and sorted.
+    // extensions as "ttf;otf": split at ';', empty pieces dropped, sorted.
     YFileTypeFilter(const YString& name, const YString& extensions);
 
     // Adds one extension at its sorted place.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/YException.h"
+#include "core/YFormat.h"
 #include "core/YListSort.h"
 
 namespace {
@@ -73,6 +74,44 @@ void YEnvelopePoint::Reset() {
     flags = uint8((flags & ~(LockSides | Proportional | Locked)) | LockSides | Proportional);
 }
 
+namespace {
+
+// Halves go up.
+YString RoundedText(double v) {
+    const double f = std::floor(v);
+    return YString::FromDouble((v - f >= 0.5 ? f + 1.0 : f) + 0.0, 0);
+}
+
+YString CountText(double c, const char* one, const char* many) {
+    const double v = c * c * 64.0;
+    const double f = std::floor(v);
+    const double n = v - f >= 0.5 ? f + 1.0 : f;
+    if (n < 2.0) return YString(one);
+    return YString::Concat(YString::FromDouble(n, 0), YString(many));
+}
+
+}  // namespace
+
+YString YEnvelopePoint::GetCurvatureText() const {
+    switch (type) {
+        case YEnvelopePointType::Mode1:
+        case YEnvelopePointType::Mode2:
+        case YEnvelopePointType::Mode3:
+            return YString::Concat(RoundedText(100.0 * c), YString("%"));
+        case YEnvelopePointType::Free1:
+            return YFormat::Create(YString("{0}% x {1}%"))
+                .Arg(RoundedText(100.0 * cx))
+                .Arg(RoundedText(100.0 * c))
+                .GetResult();
+        case YEnvelopePointType::Stairs:
+            return CountText(c, "1 stair", " stairs");
+        case YEnvelopePointType::Pulses:
+            return CountText(c, "1 pulse", " pulses");
+        default:
+            return YString();
+    }
+}
+
 YEnvelopePoint& YEnvelopePoints::Add(double x, double y) {
     YEnvelopePoint* point = new YEnvelopePoint(x, y);
     points.Add(point);
@@ -96,6 +135,13 @@ int32 YEnvelopePoints::CountSelected() const {
         if ((Point(i).flags & YEnvelopePoint::Selected) != 0) ++n;
     }
     return n;
+}
+
+int32 YEnvelopePoints::IndexOf(const YEnvelopePoint* point) const {
+    for (int32 i = 0; i < points.count; ++i) {
+        if (points.items[i] == point) return i;
+    }
+    return -1;
 }
 
 void YEnvelopePoints::GetTargetPoints(YList<YEnvelopePoint*>& target) {

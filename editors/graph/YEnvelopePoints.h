@@ -69,6 +69,9 @@ struct YEnvelopePoint {
     // Back to a straight segment and an unrounded corner; FixedX, FixedY,
     // Selected and the unnamed bits keep their state.
     void Reset();
+    // What the curvature does for the point's type: "25%", "50% x -10%",
+    // "16 stairs", "1 pulse"; empty for types without curvature.
+    YString GetCurvatureText() const;
     // Writes or reads one "Point" element. With LockSides the second
     // smoothing width is not stored: it follows the first.
     void Serialize(const YXmlArchive& archive);
@@ -100,6 +103,8 @@ public:
     // Appends (minX, yStart) and (maxX, yEnd), both flagged FixedX only.
     void AddEndPoints(double yStart, double yEnd);
     int32 CountSelected() const;
+    // The index of the point object, -1 when it is not in the list.
+    int32 IndexOf(const YEnvelopePoint* point) const;
     // Appends the selected points, or every point when none is selected.
     void GetTargetPoints(YList<YEnvelopePoint*>& target);
     // The span around point i that the corner smoothing replaces. Throws

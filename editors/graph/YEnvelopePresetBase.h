@@ -8,10 +8,13 @@ struct YSharedContent;
 class YSynchronizer;
 class YXmlItem;
 
+// The empty base of preset interfaces.
+class YPresetBase {};
+
 // The preset interface of an envelope: how the preset manager saves an
 // envelope into a preset element and loads one back. The functions reach
 // the envelope only through the three operations below.
-class YEnvelopePresetBase {
+class YEnvelopePresetBase : public YPresetBase {
 public:
     virtual ~YEnvelopePresetBase() {}
 

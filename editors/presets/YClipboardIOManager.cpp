@@ -2,6 +2,10 @@
 
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
+#include "core/YEnumNames.h"
+#include "editors/presets/YPresetButtons.h"
+#include "gui/dialogs/YMessageBox.h"
+#include "gui/markup/YContentData.h"
 #include "io/YClipboardData.h"
 
 namespace YClipboardIO {
@@ -58,3 +62,33 @@ YString SaveErrorText(const YString& path) {
 YString YClipboardIOTitle(const YString& title, const char* fallback) {
     return title.Length() > 0 ? title : YTranslate(YString(fallback));
 }
+
+namespace YClipboardIO {
+
+void AttachButtons(YControl* panel, bool clipboard, bool file, YCaptionButton*& copy, YCaptionButton*& paste,
+                   YCaptionButton*& load, YCaptionButton*& save) {
+    YCaptionButton* last = nullptr;
+    if (clipboard) {
+        copy = last = YPresetButtons::Attach(panel, "copy", YStdIcon::ClipboardCopy, YString(), YString());
+        paste = last = YPresetButtons::Attach(panel, "paste", YStdIcon::ClipboardPaste, YString(), YString());
+    }
+    if (file) {
+        load = last = YPresetButtons::Attach(panel, "load", YStdIcon::Load, YString(), YString());
+        save = last = YPresetButtons::Attach(panel, "save", YStdIcon::Save, YString(), YString());
+    }
+    if (last != nullptr)
+        last->SetFlag4(true);
+}
+
+void ShowError(const YString& message) {
+    YSharedContent* content = YMessageBox::CreateTextContent(message, false);
+    try {
+        YMessageBox::Error(content, nullptr, YString());
+    } catch (...) {
+        YSharedContent::Release(content);
+        throw;
+    }
+    YSharedContent::Release(content);
+}
+
+}  // namespace YClipboardIO

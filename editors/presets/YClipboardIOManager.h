@@ -6,6 +6,11 @@
 #include "app/YEvent.h"
 #include "app/YEventParams.h"
 #include "app/YEventTarget.h"
+#include "app/YModule.h"
+#include "gui/dialogs/YFileDialog.h"
+#include "gui/window/YControl.h"
+#include "gui/window/YWindows.h"
+#include "app/YSynchronizationObject.h"
 #include "core/YException.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
@@ -46,6 +51,14 @@ std::unique_ptr<YFileTypeFilter> BuildFileFilter(const YString& description, con
 YString LoadErrorText(const YString& path);
 YString SaveErrorText(const YString& path);
 
+// Makes the caption buttons "copy" and "paste" (clipboard) and "load" and
+// "save" (file) on panel, the last one made set apart; null for those not
+// made.
+void AttachButtons(YControl* panel, bool clipboard, bool file, YCaptionButton*& copy, YCaptionButton*& paste,
+                   YCaptionButton*& load, YCaptionButton*& save);
+// Shows an error box without owner.
+void ShowError(const YString& message);
+
 }  // namespace YClipboardIO
 
 // Copy, paste, save and load of the whole state of a control of type C,
@@ -62,11 +75,35 @@ public:
     const YString& SettleClipboardType();
     // Puts the control's state on the clipboard.
     void Copy();
-    // Replaces the control's state by the one on the clipboard.
+    // Replaces the control's state by the one on the clipboard. A state the
+    // control rejects puts back the state it had.
     void Paste();
     // Replaces the control's state by the one stored at path. Any failure
-    // throws "Error loading file \"{0}\"." with the path.
+    // throws "Error loading file \"{0}\"." with the path and puts back the
+    // state the control had.
     void LoadFile(const YString& path);
+
+    // The buttons on panel (the control when null), which becomes the
+    // manager's panel. Copy and paste come with clipboard, load and save
+    // with file.
+    void CreateCaptionButtons(C* newPanel, bool clipboard, bool file);
+    // Click handlers of the copy and paste buttons, under the panel
+    // window's lock; a paste lays the panel out again when asked and
+    // announces the new state.
+    void OnCopy(YOnItemParams<YCaptionButton*>*);
+    void OnPaste(YOnItemParams<YCaptionButton*>*);
+    // Click handlers of the load and save buttons: a file dialog for the
+    // panel ("{state element name}io", rooted at "/", the one filter), then
+    // the chosen file is loaded or saved. Cancel changes nothing.
+    void OnLoad(YOnItemParams<YCaptionButton*>*);
+    void OnSave(YOnItemParams<YCaptionButton*>*);
+    // What the load button does with the path the user chose: the state is
+    // read under the panel window's lock, the panel laid out and the state
+    // announced; a failure shows "Error loading file \"{0}\"." instead.
+    void LoadChosenFile(const YString& path);
+    // The state stored at the path under the panel window's lock; a failure
+    // shows "Error saving file \"{0}\"." instead.
+    void SaveChosenFile(const YString& path);
     // Stores the control's state at path. Any failure throws "Error saving
     // file \"{0}\"." with the path.
     void SaveFile(const YString& path);
@@ -98,6 +135,10 @@ public:
     YCaptionButton* saveButton = nullptr;
 
 private:
+    // Announces a new state to the window manager's handlers.
+    void Loaded();
+    // The path chosen in the file dialog; empty when it was cancelled.
+    YString ChooseFile(bool saveMode, const YString& title);
     C& Control() const {
         if (control == nullptr)
             throw YException(YString(), YString("The state manager has no control."), YException::kNotInitialized);
@@ -124,13 +165,28 @@ void YClipboardIOManagerT<C>::Copy() {
     YClipboardIO::CopyState(state, type);
 }
 
+// Loads a state into the control; when that fails the control gets back
+// the state it had, so that it is never left half loaded.
+template <class C>
+void YLoadStateOrRestore(C& target, YXmlItem& state, const YString& name) {
+    YXmlItem before;
+    before.SetName(name);
+    target.SaveState(before);
+    try {
+        target.LoadState(state);
+    } catch (...) {
+        target.LoadState(before);
+        throw;
+    }
+}
+
 template <class C>
 void YClipboardIOManagerT<C>::Paste() {
     C& target = Control();
     const YString& type = SettleClipboardType();
     YXmlItem document;
     YClipboardIO::PasteState(document, type);
-    target.LoadState(document);
+    YLoadStateOrRestore(target, document, stateElementName);
 }
 
 template <class C>
@@ -140,7 +196,7 @@ void YClipboardIOManagerT<C>::LoadFile(const YString& path) {
         YXmlItem document;
         document.LoadFile(path);
         YClipboardIO::CheckStateDocument(document);
-        target.LoadState(document);
+        YLoadStateOrRestore(target, document, stateElementName);
     } catch (const YException&) {
         throw YException(YString(), YClipboardIO::LoadErrorText(path), YException::kGeneral);
     }
@@ -167,4 +223,90 @@ YString YClipboardIOManagerT<C>::LoadTitle() const {
 template <class C>
 YString YClipboardIOManagerT<C>::SaveTitle() const {
     return YClipboardIOTitle(saveTitle, "Save");
+}
+
+template <class C>
+void YClipboardIOManagerT<C>::CreateCaptionButtons(C* newPanel, bool clipboard, bool file) {
+    panel = newPanel != nullptr ? newPanel : control;
+    YClipboardIO::AttachButtons(panel, clipboard, file, copyButton, pasteButton, loadButton, saveButton);
+    if (copyButton != nullptr)
+        copyButton->OnClicked.AddHandler(this, &YClipboardIOManagerT::OnCopy);
+    if (pasteButton != nullptr)
+        pasteButton->OnClicked.AddHandler(this, &YClipboardIOManagerT::OnPaste);
+    if (loadButton != nullptr)
+        loadButton->OnClicked.AddHandler(this, &YClipboardIOManagerT::OnLoad);
+    if (saveButton != nullptr)
+        saveButton->OnClicked.AddHandler(this, &YClipboardIOManagerT::OnSave);
+}
+
+template <class C>
+YString YClipboardIOManagerT<C>::ChooseFile(bool saveMode, const YString& title) {
+    std::unique_ptr<YFileTypeFilter> filter = FileFilter();
+    YFileTypeFilterList types;
+    types.Add(filter.get());
+    YFileDialog dialog(DialogId(), saveMode, title, YString("/"), &types, 118);
+    if (dialog.ShowModal(panel) != 1)
+        return YString();
+    return dialog.GetPath();
+}
+
+template <class C>
+void YClipboardIOManagerT<C>::OnLoad(YOnItemParams<YCaptionButton*>*) {
+    const YString path = ChooseFile(false, LoadTitle());
+    if (path.Length() > 0)
+        LoadChosenFile(path);
+}
+
+template <class C>
+void YClipboardIOManagerT<C>::OnSave(YOnItemParams<YCaptionButton*>*) {
+    const YString path = ChooseFile(true, SaveTitle());
+    if (path.Length() > 0)
+        SaveChosenFile(path);
+}
+
+template <class C>
+void YClipboardIOManagerT<C>::SaveChosenFile(const YString& path) {
+    try {
+        YSynchronizationGuard guard(panel != nullptr ? panel->GetWindowLock() : nullptr, kYSyncShared);
+        SaveFile(path);
+    } catch (const YException& e) {
+        YClipboardIO::ShowError(e.Message());
+    }
+}
+
+template <class C>
+void YClipboardIOManagerT<C>::Loaded() {
+    if (relayout != 0 && panel != nullptr)
+        panel->RecalculateLayout();
+}
+
+template <class C>
+void YClipboardIOManagerT<C>::OnCopy(YOnItemParams<YCaptionButton*>*) {
+    YSynchronizationGuard guard(panel != nullptr ? panel->GetWindowLock() : nullptr, kYSyncShared);
+    Copy();
+}
+
+template <class C>
+void YClipboardIOManagerT<C>::OnPaste(YOnItemParams<YCaptionButton*>*) {
+    {
+        YSynchronizationGuard guard(panel != nullptr ? panel->GetWindowLock() : nullptr, kYSyncExclusive);
+        Paste();
+        Loaded();
+    }
+    YOnNotifyParams notify{YGlobalWindows, control};
+    stateLoaded.Fire(&notify);
+}
+
+template <class C>
+void YClipboardIOManagerT<C>::LoadChosenFile(const YString& path) {
+    try {
+        YSynchronizationGuard guard(panel != nullptr ? panel->GetWindowLock() : nullptr, kYSyncExclusive);
+        LoadFile(path);
+        Loaded();
+    } catch (const YException& e) {
+        YClipboardIO::ShowError(e.Message());
+        return;
+    }
+    YOnNotifyParams notify{YGlobalWindows, control};
+    stateLoaded.Fire(&notify);
 }

@@ -13,7 +13,8 @@ void YPresetTreeNode::LoadDirectories(YXmlItem& directory) {
 }
 
 YPresetTreeNode* YPresetTreeNode::AddDirectory(YXmlItem& directory) {
-    const YString folderName = directory.GetRequiredAttribute(YPresetKeys::kFolderName);
+    // A folder without a name shows an empty one rather than hiding the file.
+    const YString folderName = directory.GetAttribute(YPresetKeys::kFolderName, YString());
     YPresetTreeNode* node = new YPresetTreeNode;
     YPresetTreeNode* last = children.count > 0 ? children.items[children.count - 1] : nullptr;
     children.Add(node);

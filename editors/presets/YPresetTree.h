@@ -28,8 +28,7 @@ struct YPresetTreeNode {
     YPresetTreeNode& operator=(const YPresetTreeNode&) = delete;
 
     // The node takes element and gets one child node per "Directory" child of
-    // it, all levels deep, named by their required "Name". A folder without
-    // "Name" throws; the nodes made before it stay.
+    // it, all levels deep, named by their "Name" (empty when missing).
     void LoadDirectories(YXmlItem& directory);
     // The node of this subtree that stands for element (by identity), depth
     // first; null when none does.

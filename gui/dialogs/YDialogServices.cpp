@@ -2,7 +2,9 @@
 // the library is linked so that this file is always part of a program.
 
 #include "gui/dialogs/YDialogWindowHelpers.h"
+#include "gui/dialogs/YHelpExport.h"
 #include "gui/dialogs/YMessageBox.h"
+#include "gui/dialogs/YViewerWindow.h"
 #include "gui/widgets/YEdit.h"
 #include "gui/window/YWindowHooks.h"
 
@@ -22,5 +24,7 @@ bool AskCloseQuestion(YSharedContent* question, YControl* window) {
 // The hook starts out constant-initialised, so binding it while the program
 // loads depends on no other initialiser.
 const bool closeQuestionBound = (YWindowCloseQuestion = &AskCloseQuestion, true);
+const bool helpWindowBound = (YShowHelpWindow = &YViewerWindow::ShowHelp, true);
+const bool documentationBound = (YRequestDocumentation = &YRequestDocumentationFile, true);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "gui/dialogs/YDirectoryDialog.h"
 
 #include "gui/dialogs/YDialogWindowHelpers.h"
+#include "gui/dialogs/YEditButtons.h"
 #include "gui/lists/YDirectoryTreeControl.h"
 #include "gui/widgets/YButton.h"
 #include "gui/window/YLayout.h"
@@ -15,6 +16,7 @@ YDirectoryDialog::YDirectoryDialog(const YString& id, const YString& caption, co
     tree = new YDirectoryTreeControl(this, YString("tree"), rootPath, false, true);
     tree->minclientsizex = 300;
     tree->minclientsizey = 300;
+    YDirectoryTreeEditing::AddEditButtons(tree, nullptr, false);
     SetClientControl(tree);
     custom = new YContainer(this, YString("custom"));
     if (withButtons) {

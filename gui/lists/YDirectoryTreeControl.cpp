@@ -56,6 +56,12 @@ YSharedContent* RootLabel() {
 YDirectoryTreeDynamic::YDirectoryTreeDynamic(const YString& name, bool isFile, bool showFiles, bool showIcons)
     : name(name), isFile(isFile), showFiles(showFiles), showIcons(showIcons) {}
 
+YDirectoryTreeDynamic::YDirectoryTreeDynamic(const YString& parentPath, bool decorate, const YString& name,
+                                             bool isFile, bool showFiles)
+    : name(name), isFile(isFile), showFiles(showFiles), showIcons(decorate) {
+    decoration.Load(parentPath, name, decorate && !isFile);
+}
+
 YDirectoryTreeDynamic::~YDirectoryTreeDynamic() = default;
 
 YString YDirectoryTreeDynamic::GetPath() const {
@@ -78,7 +84,7 @@ void YDirectoryTreeDynamic::LoadChildren() {
     auto append = [&](const YString& childName, bool file) {
         // Linked here: the template's append reads the list through the
         // loading accessor.
-        auto* child = new YDirectoryTreeDynamic(childName, file, showFiles, showIcons);
+        auto* child = new YDirectoryTreeDynamic(path, showIcons, childName, file, showFiles);
         child->parent = this;
         child->level = level + 1;
         if (children.count > 0) {
@@ -141,6 +147,10 @@ YSharedContent* YTreeItemTraits<YDirectoryTreeDynamic>::RowContent(Item* item, Y
     YSharedContent::Create(content);
     content->data.SetText(item->name);
     content->data.textFlags = 0x18;
+    if (item->decoration.icon.width != 0 && item->decoration.icon.height != 0)
+        content->data.SetBitmap(&item->decoration.icon);
+    if (item->decoration.font != -1)
+        content->data.font = item->decoration.font;
     return content;
 }
 
@@ -161,7 +171,45 @@ void YDirectoryTreeControl::SetRootPath(const YString& path) {
     UpdateLayout();
 }
 
-const YString& YDirectoryTreeControl::GetRootPath() const { return root->name; }
+YString YDirectoryTreeControl::GetRootPath() const { return root == nullptr ? YString() : root->name; }
+
+void YDirectoryTreeControl::RemoveItem(YDirectoryTreeDynamic* item, bool notify) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    if (item == nullptr)
+        return;
+    if (item == root) {
+        firstVisible = nullptr;
+        Select(nullptr, notify);
+        SetRoot(nullptr);
+        UpdateLayout();
+        return;
+    }
+    if (IsWithin(current, item)) {
+        YDirectoryTreeDynamic* next = item->previous;
+        if (next == nullptr) {
+            next = item->parent;
+        } else {
+            // Only children already read: nothing is listed to choose.
+            while (next->children.count > 0)
+                next = next->children.items[next->children.count - 1];
+        }
+        Select(next, notify);
+    }
+    if (IsWithin(firstVisible, item))
+        firstVisible = nullptr;
+    if (item->previous != nullptr)
+        item->previous->next = item->next;
+    if (item->next != nullptr)
+        item->next->previous = item->previous;
+    YList<YDirectoryTreeDynamic, YItemType::Owned>& siblings = item->parent->children;
+    for (int32 i = 0; i < siblings.count; ++i) {
+        if (siblings.items[i] == item) {
+            siblings.Delete(i);
+            break;
+        }
+    }
+    UpdateLayout();
+}
 
 void YDirectoryTreeControl::SetRootContent(YSharedContent* content) {
     content->AddRef();
@@ -174,6 +222,24 @@ YString YDirectoryTreeControl::GetItemPath(YDirectoryTreeDynamic* item) {
     if (item == nullptr)
         return root == nullptr ? YString() : root->name;
     return item->GetPath();
+}
+
+YString YDirectoryTreeControl::GetParentPath(YDirectoryTreeDynamic* item) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
+    return item == nullptr ? YString() : YPath::GetParent(item->GetPath());
+}
+
+void YDirectoryTreeControl::ResetTreeItem(YDirectoryTreeDynamic* item) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    if (item == nullptr)
+        return;
+    // Neither the current nor the first visible row may go with the children.
+    if (current != item && IsWithin(current, item))
+        current = item;
+    if (firstVisible != item && IsWithin(firstVisible, item))
+        firstVisible = item;
+    item->Forget();
+    Redraw();
 }
 
 YString YDirectoryTreeControl::GetNodePath(YDirectoryTreeDynamic* item) {

@@ -3,6 +3,7 @@
 #include "core/YList.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
+#include "gfx/bitmap/YDirectorySettings.h"
 #include "gui/lists/YTreeControlT.h"
 #include "gui/lists/YTreeItemTraits.h"
 #include "gui/markup/YContentData.h"
@@ -12,9 +13,14 @@
 // closed, so that opening it again reads it afresh.
 class YDirectoryTreeDynamic {
 public:
-    // A closed, unread node, enabled and checkable. A root's name is its
-    // base path.
+    // A closed, unread root, enabled and checkable, named by its base path;
+    // it has no decorations.
     YDirectoryTreeDynamic(const YString& name, bool isFile, bool showFiles, bool showIcons);
+    // A child of the folder parentPath. With decorate (the tree's show-icons
+    // option), a folder takes the icon of the nearest ".directoryicon" in it
+    // or above it and the font its own ".dirsettings" names; files never do.
+    YDirectoryTreeDynamic(const YString& parentPath, bool decorate, const YString& name, bool isFile,
+                          bool showFiles);
     ~YDirectoryTreeDynamic();
     YDirectoryTreeDynamic(const YDirectoryTreeDynamic&) = delete;
     YDirectoryTreeDynamic& operator=(const YDirectoryTreeDynamic&) = delete;
@@ -45,6 +51,8 @@ public:
     YDirectoryTreeDynamic* previous = nullptr;
     int32 level = 0;
     YList<YDirectoryTreeDynamic, YItemType::Owned> children;
+    // The row's icon and font; empty and -1 without decorations.
+    YDirectoryDecoration decoration;
     uint8 flags = YTreeItemFlags::Enabled | YTreeItemFlags::HasCheckBox;
 
 private:
@@ -78,12 +86,24 @@ public:
 
     // Replaces the root with a new one for path, open, and lays out again.
     void SetRootPath(const YString& path);
-    const YString& GetRootPath() const;
+    // Empty without a root.
+    YString GetRootPath() const;
+    // Removes and deletes the node with everything below it. When the current
+    // node goes, its previous sibling's deepest loaded last descendant, or
+    // else its parent, becomes current (posting OnSelect with notify); a
+    // first visible row that goes leaves it to be computed again. Removing
+    // the root empties the tree.
+    void RemoveItem(YDirectoryTreeDynamic* item, bool notify);
     // Takes a count of content.
     void SetRootContent(YSharedContent* content);
 
     // The node's absolute path; null gives the root's path.
     YString GetItemPath(YDirectoryTreeDynamic* item);
+    // The parent folder of the node's path; empty for null.
+    YString GetParentPath(YDirectoryTreeDynamic* item);
+    // Drops the node's children and what is known of them, so that they are
+    // read again.
+    void ResetTreeItem(YDirectoryTreeDynamic* item);
     // The node's path relative to the root, "" for the root or null.
     YString GetNodePath(YDirectoryTreeDynamic* item);
     // The node of a path relative to the root ("" is the root), components

@@ -106,6 +106,9 @@ public:
     // (FindItemById) The first item whose text equals text, case ignored;
     // -1 for an empty text or when none does.
     int32 FindItemByText(const YString& text);
+    // The first item whose text equals text, case ignored (an empty text
+    // finds an item without text); -1 when none does.
+    int32 IndexOfText(const YString& text);
     // (ClearItemStates) Clears every check state and Selected bit.
     void ResetItemStates();
 

@@ -138,6 +138,16 @@ int32 YListBoxT<T>::FindItemByText(const YString& text) {
 }
 
 template <class T>
+int32 YListBoxT<T>::IndexOfText(const YString& text) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
+    for (int32 i = 0; i < Count(); ++i) {
+        if (YListBoxDetail::SameTextNoCase(Traits::Text(items->items[i]), text))
+            return i;
+    }
+    return -1;
+}
+
+template <class T>
 void YListBoxT<T>::ResetItemStates() {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
     for (int32 i = 0; i < Count(); ++i)

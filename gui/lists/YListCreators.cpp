@@ -1,4 +1,6 @@
 #include "gui/lists/YComboEdit.h"
+#include "gui/lists/YDirectoryTreeControl.h"
+#include "gui/lists/YFileListBox.h"
 #include "gui/lists/YListBox.h"
 #include "gui/lists/YMenuBar.h"
 #include "gui/lists/YSwitcher.h"
@@ -9,6 +11,16 @@
 template <>
 YComboEdit* YControl::YXmlLoader::NewControl<YComboEdit>(YControl* parent) {
     return new YComboEdit(parent, YString(), YString());
+}
+
+template <>
+YDirectoryTreeControl* YControl::YXmlLoader::NewControl<YDirectoryTreeControl>(YControl* parent) {
+    return new YDirectoryTreeControl(parent, YString(), YString("/"), false, true);
+}
+
+template <>
+YFileListBox* YControl::YXmlLoader::NewControl<YFileListBox>(YControl* parent) {
+    return new YFileListBox(parent, YString(), false, true);
 }
 
 template <>
@@ -29,4 +41,6 @@ void YRegisterListCreators(YControl::YXmlLoader::Registry& registry) {
     Loader::Insert(registry, new Loader::Control<YTabSet>(YString("tabset")));
     Loader::Insert(registry, new Loader::Control<YMenuBar>(YString("menubar")));
     Loader::Insert(registry, new Loader::Control<YTreeControl>(YString("treecontrol")));
+    Loader::Insert(registry, new Loader::Control<YFileListBox>(YString("filelistbox")));
+    Loader::Insert(registry, new Loader::Control<YDirectoryTreeControl>(YString("directorytree")));
 }

@@ -77,6 +77,26 @@ void YStringListBoxWindow::UpdateFilter() {
         Buttons.ok->SetEnabled(List->items->count > 0);
 }
 
+YString YStringListBoxWindow::GetSelectedText() {
+    const int32 i = List->current;
+    if (List->items == nullptr || i < 0 || i >= List->items->count)
+        return YString();
+    return List->items->items[i]->Text;
+}
+
+int32 YStringListBoxWindow::GetSelectedIndexInStrings() {
+    const int32 i = List->current;
+    if (Strings == nullptr || List->items == nullptr || i < 0 || i >= List->items->count)
+        return -1;
+    const YString& text = List->items->items[i]->Text;
+    for (int32 k = 0; k < Strings->count; ++k) {
+        if (Strings->items[k].Length() == text.Length() &&
+            YString::CompareNoCase(Strings->items[k], 0, text, 0, 0x7FFFFFFF) == 0)
+            return k;
+    }
+    return -1;
+}
+
 void YStringListBoxWindow::OnSearchChanged(YOnNotifyParams*) { UpdateFilter(); }
 
 void YStringListBoxWindow::OnListDoubleClick(YOnClickParams*) {

@@ -60,6 +60,11 @@ public:
     // Refills the list from the strings and the search text; "Ok" is
     // enabled only while something is listed.
     virtual void UpdateFilter();
+    // The text of the list's current row; empty when there is none.
+    YString GetSelectedText();
+    // The index among the strings of the first one equal, case ignored, to
+    // the current row's text; -1 when there is no such row or string.
+    int32 GetSelectedIndexInStrings();
 
     YStringListBox* List = nullptr;
     const YList<YString>* Strings = nullptr;

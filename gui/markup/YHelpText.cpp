@@ -46,43 +46,6 @@ const Pair kHelpElements[] = {
     {"</l3>", "</h1>"},
 };
 
-// True when following "replacement i contains pattern j" from some pattern
-// leads back to it: such a list replaces without end once that pattern is met.
-bool BringsBackItsPattern(const YList<YString>& patterns, const YList<YString>& replacements) {
-    const int32 n = patterns.count;
-    YList<int32> state;  // 0 unvisited, 1 on the path, 2 done
-    state.AddCopies(n, 0);
-    YList<int32> stack, next;
-    for (int32 start = 0; start < n; ++start) {
-        if (state[start] != 0)
-            continue;
-        stack.Add(start);
-        next.Add(0);
-        state[start] = 1;
-        while (stack.count > 0) {
-            const int32 i = stack[stack.count - 1];
-            int32& j = next[next.count - 1];
-            if (j == n) {
-                state[i] = 2;
-                stack.SetCount(stack.count - 1);
-                next.SetCount(next.count - 1);
-                continue;
-            }
-            const int32 k = j++;
-            if (replacements[i].FindString(patterns[k], 0) < 0)
-                continue;
-            if (state[k] == 1)
-                return true;
-            if (state[k] == 0) {
-                state[k] = 1;
-                stack.Add(k);
-                next.Add(0);
-            }
-        }
-    }
-    return false;
-}
-
 [[noreturn]] void Refuse(const char* message) { throw YException(YString(), YString(message), 0); }
 
 }  // namespace
@@ -98,23 +61,18 @@ int32 YReplacePairs(YString& text, const YList<YString>& patterns, const YList<Y
     for (int32 i = 0; i < patterns.count; ++i)
         if (patterns[i].Length() == 0)
             Refuse("An empty pattern cannot be replaced.");
-    if (BringsBackItsPattern(patterns, replacements))
-        Refuse("A replacement brings back its own pattern, so the replacement would never end.");
+    // One pass per pair: a replacement that brings a pattern back is left
+    // as it is, so every list finishes.
     int32 total = 0;
-    for (;;) {
-        int32 pass = 0;
-        for (int32 i = 0; i < patterns.count; ++i) {
-            int32 at = 0;
-            while ((at = text.FindString(patterns[i], at)) >= 0) {
-                text.Replace(at, patterns[i].Length(), replacements[i]);
-                at += replacements[i].Length();
-                ++pass;
-            }
+    for (int32 i = 0; i < patterns.count; ++i) {
+        int32 at = 0;
+        while ((at = text.FindString(patterns[i], at)) >= 0) {
+            text.Replace(at, patterns[i].Length(), replacements[i]);
+            at += replacements[i].Length();
+            ++total;
         }
-        if (pass == 0)
-            return total;
-        total += pass;
     }
+    return total;
 }
 
 bool YReplaceFirst(YString& text, const YString& pattern, const YString& replacement) {

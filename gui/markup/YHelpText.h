@@ -13,11 +13,10 @@ class YXmlItem;
 // ignored, in place.
 void YHelpToHtml(YString& text);
 
-// Replaces every pattern by its replacement in list order, in passes, until a
-// pass replaces nothing; returns the number of replacements. Throws when the
-// lists differ in length, a pattern is empty, or replacements lead back to
-// their own pattern (such a list would never finish); the text is then
-// unchanged.
+// Replaces every occurrence of each pattern by its replacement, pair after
+// pair in list order, in one pass each; returns the number of replacements.
+// Throws when the lists differ in length or a pattern is empty; the text is
+// then unchanged.
 int32 YReplacePairs(YString& text, const YList<YString>& patterns, const YList<YString>& replacements);
 
 // Replaces the first occurrence of the pattern (ASCII case ignored); true

@@ -8,9 +8,12 @@
 #include "gui/style/YCaptionButton.h"
 #include "gui/style/YTexturedStyle.h"
 #include "gui/window/YControl.h"
+#include "gui/window/YControlMessage.h"
 #include "gui/window/YLayout.h"
 #include "gui/window/YLayoutOccupyBorder.h"
 #include "gui/window/YPanel.h"
+#include "gui/window/YWindowHooks.h"
+#include "gui/window/YWindowSystem.h"
 
 // The caption bar of a captioned control: a panel across the bar holding
 // right-aligned buttons for Close, Maximize, Minimize, Collapse and Help,
@@ -85,7 +88,15 @@ void YTexturedStyle::ControlCaptionInstance::OnMinimize(YOnClickParams*) { owner
 
 void YTexturedStyle::ControlCaptionInstance::OnCollapse(YOnClickParams*) { owner->ToggleCollapsed(); }
 
-void YTexturedStyle::ControlCaptionInstance::OnHelp(YOnClickParams*) { owner->ShowHelp(0, owner); }
+void YTexturedStyle::ControlCaptionInstance::OnHelp(YOnClickParams*) {
+    // Command, Option and Shift held: the documentation export instead.
+    constexpr uint32 kExportGesture = YControlMessage::Command | YControlMessage::Option | YControlMessage::Shift;
+    YWindowSystem* system = YControl::GetWindowSystem();
+    if (system != nullptr && (system->GetMouseButtons() & kExportGesture) == kExportGesture)
+        YRequestDocumentation(owner);
+    else
+        owner->ShowHelp(0, owner);
+}
 
 void YTexturedStyle::ControlCaptionInstance::OnExtra(YOnClickParams* params) {
     YControl* button = dynamic_cast<YControl*>(params->sender);

@@ -237,9 +237,12 @@ bool YButton::HandleReturnKey(YControlMessage* message) {
         YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
         const bool was = pressedByKey;
         pressedByKey = false;
-        if (was)
+        // A release whose press went elsewhere (the Return that opened this
+        // window, say) clicks nothing.
+        if (was) {
             Invalidate();
-        OnKeyReleased();
+            OnKeyReleased();
+        }
         return true;
     }
     return false;

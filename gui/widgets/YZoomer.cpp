@@ -125,6 +125,15 @@ void YZoomer::SetRange(double newMinimum, double newMaximum, double newPosition,
     Update(notify);
 }
 
+void YZoomer::SetRange(double newMinimum, double newMaximum, bool notify) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    if (newMinimum == minimum && newMaximum == maximum)
+        return;
+    minimum = newMinimum;
+    maximum = newMaximum;
+    Update(notify);
+}
+
 void YZoomer::SetPageSize(double value, bool notify) {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
     if (value == pageSize)

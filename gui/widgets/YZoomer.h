@@ -34,6 +34,8 @@ public:
     // scroll bar, buttons and outputs; notifies when asked.
     void Update(bool notify);
     void SetRange(double newMinimum, double newMaximum, double newPosition, double newPageSize, bool notify);
+    // Only the range; nothing when both ends are unchanged.
+    void SetRange(double newMinimum, double newMaximum, bool notify);
     void SetPageSize(double value, bool notify);
     void SetPosition(double value, bool notify);
     void SetOutputs(double* start, double* end, bool notify);

@@ -51,3 +51,7 @@ void YShowPlainHelpWindow(YSharedContent* content, YControl* ownerWindow, const 
 }
 
 YHelpWindowFunction YShowHelpWindow = &YShowPlainHelpWindow;
+
+void YShowHelpInsteadOfDocumentation(YControl* control) { control->ShowHelp(0, control); }
+
+YDocumentationRequestFunction YRequestDocumentation = &YShowHelpInsteadOfDocumentation;

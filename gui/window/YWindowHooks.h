@@ -21,3 +21,10 @@ bool YDefaultCloseQuestion(YSharedContent* question, YControl* window);
 using YHelpWindowFunction = void (*)(YSharedContent* content, YControl* ownerWindow, const YString& title);
 extern YHelpWindowFunction YShowHelpWindow;
 void YShowPlainHelpWindow(YSharedContent* content, YControl* ownerWindow, const YString& title);
+
+// The help caption button's Command+Option+Shift gesture: asks for a file
+// and writes the window's help there as documentation. The default shows
+// the help as a plain click would, until the dialogs bind the export.
+using YDocumentationRequestFunction = void (*)(YControl* control);
+extern YDocumentationRequestFunction YRequestDocumentation;
+void YShowHelpInsteadOfDocumentation(YControl* control);

@@ -120,6 +120,7 @@ TEST_F(YDirectoryTest, FiltersByExtension) {
     withEmpty.Add(&none);
     EXPECT_EQ(fonts.extensions.count, 2);
     EXPECT_EQ(Str(fonts.extensions[0]), "OTF");  // kept sorted without case
+    EXPECT_EQ(YFileTypeFilter("Gaps", ";png;;jpg;").extensions.count, 2);
     struct Case {
         const YFileTypeFilterList* filter;
         Names expected;

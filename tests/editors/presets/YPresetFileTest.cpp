@@ -148,12 +148,15 @@ TEST(YPresetTree, FindByItemMatchesByIdentity) {
     EXPECT_EQ(tree.FindByItem(twin->Child(0)), nullptr);
 }
 
-TEST(YPresetTree, AFolderWithoutNameStopsTheBuild) {
-    auto root = Doc("<r><Directory Name='A'/><Directory/><Directory Name='C'/></r>");
+TEST(YPresetTree, AFolderWithoutNameGetsAnEmptyNameAndTheBuildGoesOn) {
+    auto root = Doc("<r><Directory Name='A'/><Directory><Directory Name='B'/></Directory><Directory Name='C'/></r>");
     YPresetTreeNode tree;
-    EXPECT_EQ(ThrownMessage([&] { tree.LoadDirectories(*root); }), "Could not find required attribute (Name).");
-    ASSERT_EQ(tree.children.count, 1);
-    EXPECT_EQ(U8(tree.children.items[0]->name), "A");
+    tree.LoadDirectories(*root);
+    ASSERT_EQ(tree.children.count, 3);
+    EXPECT_EQ(U8(tree.children.items[1]->name), "");
+    ASSERT_EQ(tree.children.items[1]->children.count, 1);
+    EXPECT_EQ(U8(tree.children.items[1]->children.items[0]->name), "B");
+    EXPECT_EQ(U8(tree.children.items[2]->name), "C");
 }
 
 }  // namespace

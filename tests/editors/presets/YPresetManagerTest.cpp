@@ -79,8 +79,8 @@ TEST(YPresetManager, NextAndPreviousLoadTheNeighboursAndMoveTheIndex) {
 TEST(YPresetManager, ClickHandlersPassTheClickedButtonOn) {
     Manager m;
     m.WriteFile("<r><preset name='a' value='1'/></r>");
-    YObject button;
-    YOnClickParams click{nullptr, &button, 0, 0};
+    YCaptionButton button(S("presetnext"), nullptr);
+    YPresetManagerT<Recorder>::ClickParams click{nullptr, nullptr, &button};
     m.manager.OnNextPreset(&click);
     m.manager.OnPreviousPreset(&click);
     // One preset: both load it again.

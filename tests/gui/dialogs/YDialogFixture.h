@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "app/YEventParams.h"
+#include "app/YEventTarget.h"
 #include "app/YModule.h"
 #include "gui/dialogs/YMessageDialogWindow.h"
 #include "gui/markup/YContentData.h"
@@ -21,6 +23,16 @@
 #include "tests/support/YUiDriver.h"
 
 namespace ydialogtest {
+
+// Counts the notifications of a control and keeps the last sender.
+struct NotifyLog : YEventTarget {
+    void Notified(YOnNotifyParams* params) {
+        ++count;
+        sender = params->sender;
+    }
+    int count = 0;
+    YObject* sender = nullptr;
+};
 
 // Dialogs over the headless toolbox layer with the real modal loops; the
 // test acts from inside those loops through the UI driver, or through

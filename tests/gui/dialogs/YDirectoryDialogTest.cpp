@@ -15,16 +15,6 @@ using namespace ydialogtest;
 
 namespace {
 
-// Counts the notifications of a control and keeps the last sender.
-struct NotifyLog : YEventTarget {
-    void Notified(YOnNotifyParams* params) {
-        ++count;
-        sender = params->sender;
-    }
-    int count = 0;
-    YObject* sender = nullptr;
-};
-
 YString Path(const std::string& relative) { return YString::FromText((ytest::TempDir() + "/" + relative).c_str()); }
 
 // A directory edit on the root "Library/Data" of the sandbox, which holds

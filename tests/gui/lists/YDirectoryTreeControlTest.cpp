@@ -1,7 +1,13 @@
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "gui/lists/YDirectoryTreeControl.h"
+#include "gfx/bitmap/YImageFile.h"
+#include "gui/window/YControlXmlLoader.h"
 #include "io/YFile.h"
+#include "io/YXmlItem.h"
+#include "platform/YFileFaults.h"
 #include "tests/gui/lists/YTreeFixture.h"
 #include "tests/support/YTestSupport.h"
 
@@ -24,10 +30,10 @@ protected:
         ytest::WriteFile(Sandbox("zz.txt"), "z");
         ytest::WriteFile(Sandbox("a.txt"), "a");
     }
-    YDirectoryTreeControl* MakeTree(bool showFiles = false) {
+    YDirectoryTreeControl* MakeTree(bool showFiles = false, bool showIcons = false) {
         auto* tree = new YDirectoryTreeControl(window, YString("tree"),
                                                YString::FromText(Sandbox("").substr(0, Sandbox("").size() - 1).c_str()),
-                                               showFiles, false);
+                                               showFiles, showIcons);
         // The root's folders as the first look at the tree reads them.
         tree->root->LoadOnAccess();
         return Place(tree, 100, 100);
@@ -147,6 +153,142 @@ TEST_F(DirectoryTreeTest, ClosingTheFolderOfTheFirstVisibleRowMakesItTheFirstVis
     EXPECT_EQ(alpha, tree->firstVisible);
     EXPECT_EQ(alpha, tree->current);
     EXPECT_EQ(0, alpha->children.count);
+    delete tree;
+}
+
+TEST_F(DirectoryTreeTest, ResettingAnItemRereadsItsFoldersAndKeepsNoRowBelowIt) {
+    YDirectoryTreeControl* tree = MakeTree();
+    EXPECT_EQ(1, tree->GetHelpContext());
+    Node* alpha = tree->root->children.items[0];
+    tree->ToggleOpen(alpha);
+    Node* one = alpha->children.items[0];
+    EXPECT_EQ(ykit::Ascii(tree->GetItemPath(alpha)), ykit::Ascii(tree->GetParentPath(one)));
+    EXPECT_EQ(ykit::Ascii(tree->GetRootPath()), ykit::Ascii(tree->GetParentPath(alpha)));
+    EXPECT_EQ("", ykit::Ascii(tree->GetParentPath(nullptr)));
+
+    tree->current = one;
+    tree->firstVisible = one;
+    Folder("Alpha/Zero");
+    tree->ResetTreeItem(alpha);
+    EXPECT_EQ(alpha, tree->current);
+    EXPECT_EQ(alpha, tree->firstVisible);
+    EXPECT_EQ("One Two Zero", Names(alpha)) << "read again";
+    delete tree;
+}
+
+// Alpha/ is bold and has an icon of 2 x 2, Alpha/Two/ its own of 3 x 3;
+// beta/ names an unknown font, Gamma/ holds settings that do not parse.
+class DecoratedTreeTest : public DirectoryTreeTest {
+protected:
+    void SetUp() override {
+        DirectoryTreeTest::SetUp();
+        ytest::WriteFile(Sandbox("Alpha/.dirsettings"), "<settings font=\"BOLD\" colour=\"red\"/>");
+        ytest::WriteFile(Sandbox("beta/.dirsettings"), "<s font=\"huge\"/>");
+        ytest::WriteFile(Sandbox("Gamma/.dirsettings"), "<s font=");
+        Icon("Alpha", 2);
+        Icon("Alpha/Two", 3);
+    }
+    static void Icon(const std::string& folder, int32 size) {
+        YWritePNGFile(YBitmap(size, size), YString::FromText(Sandbox(folder + "/.directoryicon").c_str()));
+    }
+};
+
+TEST_F(DecoratedTreeTest, FoldersTakeTheirFontFromTheirOwnSettingsAndTheNearestIcon) {
+    YDirectoryTreeControl* tree = MakeTree(true, true);
+    EXPECT_EQ(20, tree->itemHeight);
+    Node* alpha = tree->root->children.items[0];
+    tree->ToggleOpen(alpha);
+    const struct {
+        Node* node;
+        int32 font;
+        int32 icon;
+    } cases[] = {
+        {alpha, YStdFont::Bold, 2},
+        {alpha->children.items[0], -1, 2},  // One: the parent's icon, not its settings
+        {alpha->children.items[1], -1, 3},  // Two: its own icon
+        {tree->root->children.items[1], YStdFont::Normal, 0},  // beta: unknown font
+        {tree->root->children.items[2], -1, 0},                // Gamma: broken settings
+        {tree->root->children.items[3], -1, 0},                // a.txt: a file
+        {tree->root, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ykit::Ascii(c.node->name));
+        EXPECT_EQ(c.font, c.node->decoration.font);
+        EXPECT_EQ(c.icon, c.node->decoration.icon.width);
+    }
+    YSharedContent* row = YTreeItemTraits<Node>::RowContent(alpha, tree);
+    EXPECT_EQ(YStdFont::Bold, row->data.font);
+    EXPECT_EQ(YContentData::kImageBitmap, row->data.imageKind);
+    EXPECT_EQ(&alpha->decoration.icon, row->data.imageValue.bitmap);
+    YSharedContent::Release(row);
+    row = YTreeItemTraits<Node>::RowContent(tree->root->children.items[2], tree);
+    EXPECT_EQ(-1, row->data.font) << "the tree's own";
+    EXPECT_EQ(0, row->data.flags & YContentData::kImage);
+    YSharedContent::Release(row);
+    delete tree;
+}
+
+TEST_F(DecoratedTreeTest, ATreeWithoutIconsOpensNeitherFile) {
+    for (const char* file : {"Alpha/.dirsettings", "Alpha/.directoryicon", "Alpha/Two/.directoryicon"})
+        YPlatform::FailFileOperation(Sandbox(file), EIO, YPlatform::FileOp::Open);
+    YDirectoryTreeControl* tree = MakeTree(false, false);
+    Node* alpha = tree->root->children.items[0];
+    tree->ToggleOpen(alpha);
+    ASSERT_EQ("One Two", Names(alpha));
+    EXPECT_EQ(-1, alpha->decoration.font);
+    EXPECT_EQ(0, alpha->children.items[1]->decoration.icon.width);
+    // Every rule is still armed: nothing was touched.
+    for (const char* file : {"Alpha/.dirsettings", "Alpha/.directoryicon", "Alpha/Two/.directoryicon"})
+        EXPECT_EQ(EIO, YPlatform::CheckFileFault(Sandbox(file), YPlatform::FileOp::Open)) << file;
+    YPlatform::ClearFileFaults();
+    delete tree;
+}
+
+TEST_F(DirectoryTreeTest, TheLoaderMakesADecoratedTreeOfTheFileSystemRoot) {
+    YXmlItem root;
+    YXmlItem* element = root.AddSubItem(YString("directorytree"));
+    element->SetAttribute(YString("id"), YString("folders"));
+    element->SetAttribute(YString("showroot"), YString("0"));
+    YControl::YXmlLoader::LoadChildren(window, root, false);
+    auto* tree = dynamic_cast<YDirectoryTreeControl*>(window->FindControl(YString("folders")));
+    ASSERT_NE(nullptr, tree);
+    EXPECT_EQ("/", ykit::Ascii(tree->GetRootPath()));
+    EXPECT_TRUE(tree->showIcons);
+    EXPECT_FALSE(tree->showFiles);
+    EXPECT_FALSE(tree->HasOption(YTreeOptions::ShowRoot));
+}
+
+TEST_F(DirectoryTreeTest, RemovingTheCurrentNodeSelectsThePreviousSiblingsLastRowOrTheParent) {
+    YDirectoryTreeControl* tree = MakeTree();
+    Node* alpha = tree->root->children.items[0];
+    tree->ToggleOpen(alpha);
+    Node* beta = tree->root->children.items[1];
+    tree->Select(beta, false);
+    tree->firstVisible = beta;
+    Events();
+    tree->RemoveItem(beta, true);
+    EXPECT_EQ("Two", ykit::Ascii(tree->current->name)) << "Alpha's last loaded row";
+    EXPECT_NE(beta, tree->firstVisible);
+    EXPECT_EQ("<root> Alpha One Two Gamma", Order(tree));
+    EXPECT_EQ(1, Selections());
+
+    // Removing an ancestor of the current node; no previous sibling: the parent.
+    Node* one = alpha->children.items[0];
+    tree->Select(one, false);
+    tree->RemoveItem(one, false);
+    EXPECT_EQ(alpha, tree->current);
+    EXPECT_EQ(nullptr, alpha->children.items[0]->previous);
+    EXPECT_EQ(0, Selections());
+    // A node that is not current leaves the current one alone.
+    tree->RemoveItem(tree->root->children.items[1], true);
+    EXPECT_EQ(alpha, tree->current);
+    EXPECT_EQ("<root> Alpha Two", Order(tree));
+
+    tree->RemoveItem(tree->root, true);
+    EXPECT_EQ(nullptr, tree->root);
+    EXPECT_EQ(nullptr, tree->current);
+    EXPECT_EQ("", ykit::Ascii(tree->GetRootPath()));
+    EXPECT_EQ(1, Selections());
     delete tree;
 }
 

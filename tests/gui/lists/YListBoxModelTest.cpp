@@ -121,6 +121,18 @@ TEST_F(ListTest, FindItemByTextIgnoresCaseAndTakesTheFirst) {
     EXPECT_EQ(-1, box->FindItemByText(YString()));
 }
 
+TEST_F(ListTest, IndexOfTextFindsTheFirstEqualTextAnEmptyOneIncluded) {
+    Box* box = Make(100, 80);
+    EXPECT_EQ(-1, box->IndexOfText(YString("x"))) << "no items";
+    EXPECT_EQ(-1, box->IndexOfText(YString()));
+    box->AddItem(Text("Readme.txt"));
+    box->AddItem(Text(""));
+    box->AddItem(Text("README.TXT"));
+    EXPECT_EQ(0, box->IndexOfText(YString("readme.TXT")));
+    EXPECT_EQ(-1, box->IndexOfText(YString("readme")));
+    EXPECT_EQ(1, box->IndexOfText(YString()));
+}
+
 TEST_F(ListTest, AnOwnerThatKeepsItsListGetsItBackWhole) {
     auto* list = new YList<YListBoxItem, YItemType::Owned>();
     list->Add(Text("kept"));

@@ -43,7 +43,7 @@ public:
     ListStyle() { ReplaceRenderer(new MeasuringRenderer()); }
     int32 GetMetric(int32 metric) override {
         if (metric == YStdMetric::DefaultListBoxItemHeight)
-            return 20;
+            return rowHeight;
         if (metric == YStdMetric::ListBoxItemCheckBoxSize)
             return 13;
         return TestStyle::GetMetric(metric);
@@ -59,6 +59,7 @@ public:
         return "{" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
                std::to_string(r.bottom) + "}";
     }
+    int32 rowHeight = 20;
     std::vector<std::string> drawn;
     std::vector<std::string> rowClips;
 };
@@ -164,7 +165,8 @@ protected:
         m.flags = flags;
         return m;
     }
-    static std::string Selected(Box* box) {
+    template <class List>
+    static std::string Selected(List* box) {
         std::string bits;
         for (int32 i = 0; i < box->GetCount(); ++i)
             bits += (box->GetItem(i)->flags & YListItemFlags::Selected) != 0 ? '1' : '0';

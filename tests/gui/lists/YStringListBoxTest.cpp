@@ -97,3 +97,17 @@ TEST_F(StringSelectorTest, ARefillKeepsTheCurrentIndexWithinTheNewRows) {
     w.UpdateFilter();
     EXPECT_EQ(1, w.List->current) << "clamped to the last of two rows";
 }
+
+TEST_F(StringSelectorTest, TheCurrentRowIsFoundAmongTheStringsIgnoringCase) {
+    YStringListBoxWindow w(YString("selector"), YString("Pick"), &strings, true, false);
+    EXPECT_EQ("", ykit::Ascii(w.GetSelectedText())) << "no rows";
+    EXPECT_EQ(-1, w.GetSelectedIndexInStrings());
+    w.SearchEdit->SetText(YString("alphab"));
+    w.UpdateFilter();
+    EXPECT_EQ("Alphabet", ykit::Ascii(w.GetSelectedText()));
+    EXPECT_EQ(2, w.GetSelectedIndexInStrings());
+    strings.items[2] = YString("ALPHABET");
+    EXPECT_EQ(2, w.GetSelectedIndexInStrings());
+    strings.items[2] = YString("Alphabets");
+    EXPECT_EQ(-1, w.GetSelectedIndexInStrings()) << "a longer string is not equal";
+}

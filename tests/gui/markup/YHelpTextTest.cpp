@@ -35,7 +35,7 @@ YList<YString> List(std::initializer_list<const char*> words) {
     return list;
 }
 
-TEST(HelpText, ReplacePairsRepeatsUntilNothingChanges) {
+TEST(HelpText, ReplacePairsReplacesEachPairOnceOverTheText) {
     struct Case {
         const char* text;
         std::initializer_list<const char*> patterns;
@@ -44,12 +44,15 @@ TEST(HelpText, ReplacePairsRepeatsUntilNothingChanges) {
         int32 count;
     };
     const Case cases[] = {
-        {"aaab", {"ab"}, {"b"}, "b", 3},
         {"x-y_z", {"-", "_"}, {"+", "+"}, "x+y+z", 2},
         {"abc", {"q"}, {"r"}, "abc", 0},
-        // A later pattern's result feeds an earlier one in the next pass.
-        {"cc", {"ab", "c"}, {"x", "ab"}, "xx", 4},
         {"ABab", {"ab"}, {"y"}, "ABy", 1},
+        // What a replacement makes is not looked at again by its own pair...
+        {"aaab", {"ab"}, {"b"}, "aab", 1},
+        {"abc", {"a"}, {"aa"}, "aabc", 1},
+        // ...but a later pair sees what an earlier one made.
+        {"abc", {"a", "b"}, {"b", "a"}, "aac", 3},
+        {"cc", {"ab", "c"}, {"x", "ab"}, "abab", 2},
     };
     for (const Case& c : cases) {
         YString text = Text(c.text);
@@ -58,14 +61,12 @@ TEST(HelpText, ReplacePairsRepeatsUntilNothingChanges) {
     }
 }
 
-TEST(HelpText, ReplacePairsRefusesListsThatNeverFinish) {
+TEST(HelpText, ReplacePairsRefusesMalformedLists) {
     struct Case {
         std::initializer_list<const char*> patterns;
         std::initializer_list<const char*> replacements;
     };
     const Case cases[] = {
-        {{"a"}, {"aa"}},
-        {{"a", "b"}, {"b", "a"}},
         {{""}, {"x"}},
         {{"a", "b"}, {"c"}},
     };

@@ -252,6 +252,9 @@ TEST_F(ButtonTest, ReturnClicksTheFocusedButtonAndTheDefaultButtonWhenNothingEls
     Message other = Return(Message::KeyDown);
     other.key = 'A';
     EXPECT_FALSE(b->OnUnhandledMessage(&other));
+    // The release of a Return pressed before the button's window took the
+    // keys is swallowed without a click.
+    EXPECT_TRUE(b->OnUnhandledMessage(&up));
     windows->ProcessEvents();
     EXPECT_EQ((std::vector<std::string>{"b 0,0", "b 0,0"}), clicks);
 }

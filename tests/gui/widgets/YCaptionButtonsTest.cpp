@@ -10,7 +10,9 @@
 #include "gui/style/YTexturedStyle.h"
 #include "gui/widgets/YButton.h"
 #include "gui/window/YPanel.h"
+#include "gui/window/YWindowHooks.h"
 #include "gui/window/YWindows.h"
+#include "platform/YCarbon.h"
 #include "io/YXmlItem.h"
 #include "tests/gfx/bitmap/YFontFixture.h"
 #include "tests/gui/window/YWindowTestKit.h"
@@ -308,6 +310,48 @@ TEST_F(CaptionButtonsTest, MaximizeIsSwitchedOnWhileTheWindowIsMaximizedAndResto
     EXPECT_FALSE(window->IsMaximized());
     windows->defaultStyle->PrepareControl(window);
     EXPECT_FALSE(maximize->IsChecked());
+}
+
+namespace {
+
+std::vector<std::string> helpCalls;
+
+void RecordDocumentation(YControl* control) { helpCalls.push_back("documentation " + ykit::Name(control)); }
+void RecordHelpWindow(YSharedContent*, YControl* owner, const YString&) {
+    helpCalls.push_back("help " + ykit::Name(owner));
+}
+
+}  // namespace
+
+TEST_F(CaptionButtonsTest, TheHelpButtonExportsDocumentationWithCommandOptionAndShift) {
+    window->SetCaptionFlags(8);
+    window->SetHelpText(YString("The window."));
+    YRequestDocumentation = &RecordDocumentation;
+    YShowHelpWindow = &RecordHelpWindow;
+    helpCalls.clear();
+    Open();
+    struct Case {
+        uint32 modifiers;
+        const char* call;
+    } cases[] = {
+        {YCarbon::cmdKey | YCarbon::optionKey | YCarbon::shiftKey, "documentation w"},
+        {YCarbon::cmdKey | YCarbon::shiftKey, "help w"},
+        {0, "help w"},
+    };
+    for (const Case& c : cases) {
+        helpCalls.clear();
+        // The user holds the keys through the click.
+        YControl& help = ui.Get("w_CaptionPanel_Help");
+        const YRect bounds = windows->windowSystem->GetWindowBounds(window);
+        const double x = bounds.left + help.windowOffset.x + help.sizex / 2;
+        const double y = bounds.top + help.windowOffset.y + help.sizey / 2;
+        YCarbon::Headless::PostMouse(YCarbon::kEventMouseDown, x, y, YCarbon::kEventMouseButtonPrimary, 1, c.modifiers);
+        YCarbon::Headless::PostMouse(YCarbon::kEventMouseUp, x, y, YCarbon::kEventMouseButtonPrimary, 1, c.modifiers);
+        ui.Settle();
+        EXPECT_EQ(std::vector<std::string>{c.call}, helpCalls) << c.modifiers;
+    }
+    YRequestDocumentation = &YShowHelpInsteadOfDocumentation;
+    YShowHelpWindow = &YShowPlainHelpWindow;
 }
 
 TEST(CaptionButtonDescription, Flag4AndTheDirectClick) {

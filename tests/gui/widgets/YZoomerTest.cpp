@@ -136,6 +136,25 @@ TEST_F(ZoomerTest, APageLargerThanTheRangeStaysOnTheScrollBarsScale) {
     EXPECT_EQ(YZoomer::kScale, z->scrollBar->increase);
 }
 
+TEST_F(ZoomerTest, ARangeOfNoWidthShowsTheWholeScale) {
+    YZoomer* z = MakeZoomer(1, 0.0, 1.0, 1.0);
+    z->SetRange(5.0, 5.0, 5.0, 1.0, false);
+    EXPECT_EQ(YZoomer::kScale, z->scrollBar->pageSize) << "1 / range taken as 1";
+    EXPECT_EQ(0, z->scrollBar->position);
+    EXPECT_FALSE(z->zoomOutButton->HasFlag(Flag::Enabled));
+}
+
+TEST_F(ZoomerTest, ChangingOnlyTheRangeUpdatesOnlyWhenItDiffers) {
+    YZoomer* z = MakeZoomer(1, 0.0, 10.0, 1.0);
+    z->SetRange(0.0, 10.0, true);
+    windows->ProcessEvents();
+    EXPECT_TRUE(log.notices.empty());
+    z->SetRange(0.0, 4.0, true);
+    windows->ProcessEvents();
+    EXPECT_EQ(1u, log.notices.size());
+    EXPECT_DOUBLE_EQ(4.0, z->pageSize) << "the page shrinks into the new range";
+}
+
 TEST_F(ZoomerTest, TheWindowIsSavedWithTwelveDecimalsAndRestored) {
     YZoomer* z = MakeZoomer(1, 0.0, 1.0, 0.1);
     z->SetRange(-2.0, 3.0, 0.5, 1.25, false);

@@ -27,15 +27,7 @@ using ykit::Name;
 
 namespace {
 
-// The document of the text.
-std::unique_ptr<YXmlItem> Xml(const std::string& text) {
-    std::unique_ptr<YXmlItem> item(new YXmlItem());
-    YMemoryStream stream;
-    stream.Write(text.data(), static_cast<int32>(text.size()));
-    stream.Seek(0, 0);
-    EXPECT_TRUE(item->Load(stream)) << text;
-    return item;
-}
+using ykit::Xml;
 
 std::string Text(const YString& text) {
     std::string out;

@@ -3,8 +3,19 @@
 #include <algorithm>
 
 #include "app/YSynchronizationObject.h"
+#include "io/YMemoryStream.h"
+#include "io/YXmlItem.h"
 
 namespace ykit {
+
+std::unique_ptr<YXmlItem> Xml(const std::string& text) {
+    std::unique_ptr<YXmlItem> item(new YXmlItem());
+    YMemoryStream stream;
+    stream.Write(text.data(), static_cast<int32>(text.size()));
+    stream.Seek(0, 0);
+    EXPECT_TRUE(item->Load(stream)) << text;
+    return item;
+}
 
 std::string Ascii(const YString& text) {
     std::string bytes;

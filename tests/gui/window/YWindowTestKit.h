@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,15 @@
 // Fakes that stand in for a style, its renderer and the window system, so
 // that the control base runs without a platform. Each records what the
 // control base asked of it.
+class YXmlItem;
+
 namespace ykit {
 
 std::string Name(const YControl* control);
 // The text's characters as bytes (tests use plain ASCII).
 std::string Ascii(const YString& text);
+// The document of an XML text; a failed parse fails the test.
+std::unique_ptr<YXmlItem> Xml(const std::string& text);
 
 // Merges invalidated rectangles into the control's pending rectangle, as the
 // renderers do.

@@ -1,12 +1,13 @@
-#include "editors/presets/YDirectorySettings.h"
+#include "gfx/bitmap/YDirectorySettings.h"
 
 #include "core/YEnumNames.h"
 #include "core/YException.h"
-#include "core/YFormat.h"
 #include "io/YFile.h"
 #include "io/YXmlItem.h"
 
 int32 YReadDirectorySettingsFont(const YString& folder) {
+    // Any folder the user opens may hold the file: a document that cannot be
+    // read or parsed is passed over, other failures are not hidden.
     try {
         if (!YFile::IsDirectory(folder))
             return -1;
@@ -20,10 +21,6 @@ int32 YReadDirectorySettingsFont(const YString& folder) {
             return -1;
         return YStdFont::Parse(settings.GetCachedAttribute());
     } catch (const YException&) {
-        return -1;
-    } catch (...) {
-        // Diagnostics have no output in this program.
-        (void)YFormat::Create(YString("SYSTEM EXCEPTION! {0}")).ArgText("Load directory settings").GetResult();
         return -1;
     }
 }

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "editors/presets/YDirectorySettings.h"
+#include "gfx/bitmap/YDirectorySettings.h"
 #include "gfx/bitmap/YImageFile.h"
 #include "platform/YFileFaults.h"
-#include "tests/editors/presets/YPresetTestUtil.h"
+#include "tests/io/YXmlTestUtil.h"
 #include "tests/support/YTestSupport.h"
 
 namespace {
