@@ -79,7 +79,8 @@ YCategorizerLibrary::~YCategorizerLibrary() {
 
 YString YCategorizerLibrary::CachePath() const { return YFile::JoinPath(folder_, Text(kCacheName)); }
 
-void YCategorizerLibrary::AddCategory(const YString& name, const YList<YString>& values) {
+void YCategorizerLibrary::AddCategory(const YString& name, const YList<YString>& values, uint8 multipleChoice,
+                                      int32 matchMode) {
     if (categories_.count >= kMaxCategories)
         throw YException(YString(), YString("A library holds at most 16 categories."), YException::kInvalidArgument);
     if (values.count > kMaxValues)
@@ -87,7 +88,27 @@ void YCategorizerLibrary::AddCategory(const YString& name, const YList<YString>&
     YCategory* category = new YCategory;
     category->name = name;
     category->values = values;
+    category->multipleChoice = multipleChoice;
+    category->matchMode = matchMode;
     categories_.Add(category);
+}
+
+void YCategorizerLibrary::FilterItems(const YCategorizerItemState& state) {
+    for (int32 i = 0; i < items_.count; ++i)
+        items_[i]->match = 1;
+    for (int32 k = 0; k < categories_.count; ++k) {
+        const uint64 selected = uint64(state.masks[k]);
+        const int32 mode = categories_[k]->matchMode;
+        if (mode != 0 && (selected == 0 || (mode != 1 && mode != 2)))
+            continue;
+        for (int32 i = 0; i < items_.count; ++i) {
+            YCategorizerItem& item = *items_[i];
+            const uint64 held = uint64(item.masks[k]);
+            const bool passes = mode == 2 ? (held & selected) == selected : held == selected;
+            if (!passes)
+                item.match = 0;
+        }
+    }
 }
 
 // --- Tags in documents --------------------------------------------------------------
@@ -244,7 +265,7 @@ void YCategorizerLibrary::SaveCache() {
     }
 }
 
-void YCategorizerLibrary::SaveItem(const YString& name, const YCategorizerItemState& state,
+bool YCategorizerLibrary::SaveItem(const YString& name, const YCategorizerItemState& state,
                                    const YCategorizerItemInfo& info, YXmlItem& document) {
     YCategorizerItem* item = nullptr;
     int32 low = 0;
@@ -267,6 +288,10 @@ void YCategorizerLibrary::SaveItem(const YString& name, const YCategorizerItemSt
         fresh->name = YString::Copy(name);
         item = fresh.get();
     }
+    int64 oldMasks[kMaxCategories];
+    const double oldValue = item->value;
+    for (int32 k = 0; k < kMaxCategories; ++k)
+        oldMasks[k] = item->masks[k];
     for (int32 k = 0; k < kMaxCategories; ++k)
         item->masks[k] = state.masks[k];
     item->value = state.value;
@@ -282,15 +307,13 @@ void YCategorizerLibrary::SaveItem(const YString& name, const YCategorizerItemSt
             items_.Insert(at, fresh.release());
         }
         SaveCache();
+        return true;
     } catch (const YException&) {
-        // Silent: a new item stays out of the list, a listed one keeps its
-        // new masks.
+        // A new item stays out of the list; a listed one keeps the masks its
+        // file still holds.
+        for (int32 k = 0; k < kMaxCategories; ++k)
+            item->masks[k] = oldMasks[k];
+        item->value = oldValue;
+        return false;
     }
-}
-
-void YCategorizerSaveDialog::SaveItem(YXmlItem& document) {
-    if (library_ == nullptr || state_ == nullptr || info_ == nullptr)
-        throw YException(YString(), YString("The save dialog has no library to store into."),
-                         YException::kInvalidArgument);
-    library_->SaveItem(YFile::JoinPath(CurrentNodePath(), TypedFileName()), *state_, *info_, document);
 }

@@ -2,6 +2,7 @@
 
 #include "core/YDateTime.h"
 #include "core/YList.h"
+#include "core/YObject.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
 #include "io/YDirectoryIterator.h"
@@ -13,6 +14,10 @@ class YXmlItem;
 struct YCategory {
     YString name;
     YList<YString> values;
+    // Non-zero lets several values be selected at once.
+    uint8 multipleChoice = 0;
+    // How FilterItems compares an item's mask with the selected one.
+    int32 matchMode = 0;
 };
 
 // What the caller of SaveItem hands over: one mask per category and a
@@ -23,14 +28,16 @@ struct YCategorizerItemState {
 };
 
 // One item of the library: its file name relative to the library's folder,
-// its masks, the caller's value and the file's creation time.
-struct YCategorizerItem {
+// its masks, the caller's value, the file's creation time and whether the
+// last FilterItems kept it. Lists show it as their rows' data.
+struct YCategorizerItem : YObject {
     YCategorizerItem();
 
     YString name;
     int64 masks[16];
     double value;
     YDateTime time;
+    uint8 match = 0;
 };
 
 // The author's information of an item, kept in the item's document as the
@@ -64,8 +71,15 @@ public:
     YCategorizerLibrary& operator=(const YCategorizerLibrary&) = delete;
 
     // Adds a category. More than 16 categories, or more than 64 values in
-    // one, throw: the masks have no room for them.
-    void AddCategory(const YString& name, const YList<YString>& values);
+    // one, throw: the masks have no room for them. matchMode: 0 an item's
+    // mask must equal the selected one; 1 the same, but only when something
+    // is selected; 2 it must hold every selected value, only when something
+    // is selected; any other never narrows.
+    void AddCategory(const YString& name, const YList<YString>& values, uint8 multipleChoice = 0,
+                     int32 matchMode = 0);
+
+    // Sets the match flag of the items that pass every category of state.
+    void FilterItems(const YCategorizerItemState& state);
 
     // Rebuilds the item list from the folder, reusing the cached masks of
     // files whose time is unchanged, and saves the cache when anything
@@ -75,8 +89,9 @@ public:
     void SaveCache();
     // Stores one item under the file name name (relative to the folder):
     // its masks and value, its document with the tags and the information
-    // inside, and the cache. Failures of the file are silent.
-    void SaveItem(const YString& name, const YCategorizerItemState& state, const YCategorizerItemInfo& info,
+    // inside, and the cache. False when the item file could not be written:
+    // the item list is then as it was.
+    bool SaveItem(const YString& name, const YCategorizerItemState& state, const YCategorizerItemInfo& info,
                   YXmlItem& document);
 
     // The tags of a document as masks: masks[2k] the low and masks[2k + 1]
@@ -106,26 +121,4 @@ private:
     YString folder_;
     YString key_;
     YString version_;
-};
-
-// The storing part of the save dialog of a categorised item library. The
-// dialog supplies the two texts it reads from its controls: the path of
-// the current node of its folder tree and the file name typed (with the
-// chosen type's extension when it has one).
-class YCategorizerSaveDialog {
-public:
-    YCategorizerSaveDialog(YCategorizerLibrary* library, YCategorizerItemState* state, YCategorizerItemInfo* info)
-        : library_(library), state_(state), info_(info) {}
-    virtual ~YCategorizerSaveDialog() {}
-
-    virtual YString CurrentNodePath() const = 0;
-    virtual YString TypedFileName() const = 0;
-
-    // Stores the document under the node path joined with the typed name.
-    void SaveItem(YXmlItem& document);
-
-private:
-    YCategorizerLibrary* library_;
-    YCategorizerItemState* state_;
-    YCategorizerItemInfo* info_;
 };

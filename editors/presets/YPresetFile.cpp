@@ -47,12 +47,18 @@ void YCollectPresets(YXmlItem& root, YXmlItem::ItemPointers& out) {
 
 void YCompressPreset(YXmlItem& preset) {
     const YString name = preset.GetRequiredAttribute(kName);
+    // The exchange reads the index without expanding: a preset that lost it
+    // would be sent back to the server.
+    const bool exchanged = preset.HasAttribute(kExchangeIndex);
+    const YString index = exchanged ? preset.GetCachedAttribute() : YString();
     YMemoryStream bytes;
     preset.SaveCompressed(bytes, kEncoding);
     const YString hex = YStream::ReadAllAsHex(bytes, true);
     preset.Clear();
     preset.SetAttribute(kName, name);
     preset.SetAttribute(kCompressed, YString("1"));
+    if (exchanged)
+        preset.SetAttribute(kExchangeIndex, index);
     preset.SetText(hex);
 }
 

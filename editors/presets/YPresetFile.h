@@ -29,8 +29,8 @@ bool YIsDirectoryElement(const YXmlItem& item);
 // order; root itself is not looked at.
 void YCollectPresets(YXmlItem& root, YXmlItem::ItemPointers& out);
 
-// Turns one plain preset into its compressed form: only "name" and
-// "compressed" = "1" stay, and the text holds the plain element written
+// Turns one plain preset into its compressed form: only "name",
+// "compressed" = "1" and "ExchangeIndex" (when it has one) stay, and the text holds the plain element written
 // through zlib, as upper-case hexadecimal. Throws when it has no "name".
 void YCompressPreset(YXmlItem& preset);
 

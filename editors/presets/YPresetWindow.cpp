@@ -9,9 +9,11 @@
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "editors/presets/YPresetButtons.h"
+#include "editors/presets/YPresetDirectoryFile.h"
 #include "editors/presets/YPresetFile.h"
 #include "editors/presets/YPresetManager.h"
 #include "gui/dialogs/YEditTextDialog.h"
+#include "gui/dialogs/YFileDialog.h"
 #include "gui/dialogs/YMessageBox.h"
 #include "gui/lists/YListBox.h"
 #include "gui/markup/YContentData.h"
@@ -220,8 +222,10 @@ void YPresetWindow::MakeControls() {
     CommandButton(tree, treeButtons, "add", "Add", YStdIcon::Add, &addFolder);
     renameFolderButton = CommandButton(tree, treeButtons, "rename", "Rename", YStdIcon::Process, &renameFolder);
     deleteFolderButton = CommandButton(tree, treeButtons, "delete", "Delete", YStdIcon::Delete, &deleteFolder);
-    exportButton = CommandButton(tree, treeButtons, "export", "Export", YStdIcon::Save, nullptr);
-    importButton = CommandButton(tree, treeButtons, "import", "Import", YStdIcon::Load, nullptr);
+    const YHandlerNoAdditionals exportFolder = YMakeHandler(this, &YPresetWindow::OnExportClicked);
+    const YHandlerNoAdditionals importFolder = YMakeHandler(this, &YPresetWindow::OnImportClicked);
+    exportButton = CommandButton(tree, treeButtons, "export", "Export", YStdIcon::Save, &exportFolder);
+    importButton = CommandButton(tree, treeButtons, "import", "Import", YStdIcon::Load, &importFolder);
 
     list = new YListBox(splitter, YString("listbox"));
     list->SetCaption(YTranslate(YString("Presets")), 1);
@@ -572,6 +576,67 @@ void YPresetWindow::OnDeleteFolder() {
             break;
         }
         Store();
+        tree->Redraw();
+        Redraw();
+    } catch (const YException& e) {
+        ShowError(e.Message());
+    }
+}
+
+YString YPresetWindow::ChooseDirectoryFile(bool saveMode) {
+    YFileTypeFilter type(YTranslate(YString("Preset directories")), YPresetDirectoryFile::kExtension);
+    YFileTypeFilterList types;
+    types.Add(&type);
+    const YString caption =
+        YTranslate(YString(saveMode ? "Export preset directory" : "Import preset directory"));
+    YFileDialog dialog(YString("ExportPresets"), saveMode, caption, YString("/"), &types, 0x76);
+    if (dialog.ShowModal(this) != 1)
+        return YString();
+    return dialog.GetPath();
+}
+
+void YPresetWindow::OnExportDirectory() {
+    YPresetTreeNode* folder = tree != nullptr ? tree->current : nullptr;
+    if (folder == nullptr)
+        return;
+    try {
+        const YString chosen = ChooseDirectoryFile(true);
+        if (chosen.Length() == 0)
+            return;
+        YPresetDirectoryFile::Export(*folder->element, chosen);
+    } catch (const YException& e) {
+        ShowError(e.Message());
+    }
+}
+
+void YPresetWindow::OnImportDirectory() {
+    YPresetTreeNode* folder = tree != nullptr ? tree->current : nullptr;
+    if (folder == nullptr)
+        return;
+    try {
+        const YString chosen = ChooseDirectoryFile(false);
+        if (chosen.Length() == 0)
+            return;
+        // A file that cannot be shown is refused before the question.
+        std::unique_ptr<YXmlItem> loaded = YPresetDirectoryFile::Read(chosen);
+        if (!Ask("This function will replace remove all presets in selected directory and replace them with presets "
+                 "loaded from the file. Are you sure you want to continue?"))
+            return;
+        // The rows and the folder nodes below the root are about to go.
+        list->Clear();
+        pending = nullptr;
+        tree->Select(rootNode, false);
+        tree->firstVisible = nullptr;
+        try {
+            YPresetDirectoryFile::Import(*folder->element, *loaded, document, path, *rootNode);
+        } catch (...) {
+            // The folder has its old content back, so its node is still valid.
+            tree->Select(folder, false);
+            tree->EnsureVisible(folder);
+            tree->Redraw();
+            Redraw();
+            throw;
+        }
         tree->Redraw();
         Redraw();
     } catch (const YException& e) {

@@ -58,6 +58,11 @@ public:
     void OnAddFolder();
     void OnRenameFolder();
     void OnDeleteFolder();
+    // Writes the current folder to a "ypresets" file the user names.
+    void OnExportDirectory();
+    // Replaces the current folder's content with that of a "ypresets" file,
+    // after asking, and stores the file.
+    void OnImportDirectory();
 
     // The selected preset's element; null when no valid row is current.
     YXmlItem* SelectedPreset();
@@ -107,6 +112,8 @@ private:
     void SetIndexTo(YXmlItem* preset);
     void ShowError(const YString& message);
     bool Ask(const char* question);
+    // The path chosen in the directory-file dialog; empty when cancelled.
+    YString ChooseDirectoryFile(bool saveMode);
 
     void OnFolderSelected(YOnNotifyParams*) { Redraw(); }
     void OnLoadClicked(YOnClickParams*) { OnLoadPreset(); }
@@ -117,6 +124,8 @@ private:
     void OnAddFolderClicked(YOnClickParams*) { OnAddFolder(); }
     void OnRenameFolderClicked(YOnClickParams*) { OnRenameFolder(); }
     void OnDeleteFolderClicked(YOnClickParams*) { OnDeleteFolder(); }
+    void OnExportClicked(YOnClickParams*) { OnExportDirectory(); }
+    void OnImportClicked(YOnClickParams*) { OnImportDirectory(); }
 };
 
 // The text of the box shown when a preset file cannot be read and is kept

@@ -171,6 +171,43 @@ void YDirectoryTreeControl::SetRootPath(const YString& path) {
     UpdateLayout();
 }
 
+void YDirectoryTreeControl::ResetItemStates(YDirectoryTreeDynamic* item) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    if (item == nullptr)
+        return;
+    LiftRowsTo(item);
+    item->flags &= uint8(~YTreeItemFlags::CheckState);
+    item->SetExpanded(false);
+    item->LoadOnAccess();
+}
+
+void YDirectoryTreeControl::SetOpenAll(YDirectoryTreeDynamic* item, bool open) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    if (item == nullptr)
+        item = root;
+    if (item == nullptr)
+        return;
+    // Depth first without recursion: a deep tree cannot exhaust the stack.
+    // A closed folder drops what is below it, so closing goes one level.
+    std::vector<YDirectoryTreeDynamic*> pending{item};
+    while (!pending.empty()) {
+        YDirectoryTreeDynamic* node = pending.back();
+        pending.pop_back();
+        node->LoadOnAccess();
+        for (int32 i = node->children.count - 1; i >= 0; --i) {
+            YDirectoryTreeDynamic* child = node->children.items[i];
+            if (open) {
+                child->SetExpanded(true);
+                pending.push_back(child);
+            } else {
+                Close(child);
+            }
+        }
+    }
+    OpenAncestors(item, open);
+    Invalidate();
+}
+
 YString YDirectoryTreeControl::GetRootPath() const { return root == nullptr ? YString() : root->name; }
 
 void YDirectoryTreeControl::RemoveItem(YDirectoryTreeDynamic* item, bool notify) {
@@ -233,11 +270,7 @@ void YDirectoryTreeControl::ResetTreeItem(YDirectoryTreeDynamic* item) {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
     if (item == nullptr)
         return;
-    // Neither the current nor the first visible row may go with the children.
-    if (current != item && IsWithin(current, item))
-        current = item;
-    if (firstVisible != item && IsWithin(firstVisible, item))
-        firstVisible = item;
+    LiftRowsTo(item);
     item->Forget();
     Redraw();
 }

@@ -70,6 +70,9 @@ struct YTreeItemTraits<YDirectoryTreeDynamic> : YTreeItemMembers<YDirectoryTreeD
     }
     static bool IsLeaf(Item* item) { return item->IsLeaf(); }
     static void Closed(Item* item) { item->SetExpanded(false); }
+    // Folders not read yet save only their own check: saving never reads
+    // the disk below what was shown.
+    static bool ChildrenRead(Item* item) { return item->loaded; }
     static YString Name(Item* item) { return item->parent == nullptr ? YString() : item->name; }
     static YSharedContent* RowContent(Item* item, YControl* control);
 };
@@ -83,6 +86,15 @@ public:
     YDirectoryTreeControl(YControl* parent, const YString& id, const YString& rootPath, bool showFiles,
                           bool showIcons);
     ~YDirectoryTreeControl() override;
+
+    // Unchecks and closes item, dropping what was read below it, and reads
+    // its folder again: a restored state meets the disk as it is now.
+    void ResetItemStates(YDirectoryTreeDynamic* item) override;
+    // Opens or closes every folder below item (the root for null) and sets
+    // the same state on its ancestors. Opening reads every folder below
+    // item; links are listed as files, so a loop of links cannot make it
+    // endless.
+    void SetOpenAll(YDirectoryTreeDynamic* item, bool open);
 
     // Replaces the root with a new one for path, open, and lays out again.
     void SetRootPath(const YString& path);

@@ -106,7 +106,7 @@ public:
     void ToggleOpen(T* item);
     void OpenAncestors(T* item, bool open);
     // Clears check state and open flag of item and its whole subtree.
-    void ResetItemStates(T* item);
+    virtual void ResetItemStates(T* item);
     // Makes child the last child of parent (links and level).
     static void AppendChild(T* parent, T* child);
 
@@ -204,6 +204,9 @@ protected:
     // Clears the open flag; the items below go with a lazily read type, so
     // neither the current nor the first visible item may stay among them.
     void Close(T* item);
+    // A current or first visible item below item becomes item, before what
+    // is below it goes.
+    void LiftRowsTo(T* item);
     static T* LastChild(T* item) {
         auto& c = Traits::ChildList(item);
         return c.count > 0 ? c.items[c.count - 1] : nullptr;

@@ -271,11 +271,16 @@ void YTreeControlT<T>::ToggleOpen(T* item) {
 }
 
 template <class T>
-void YTreeControlT<T>::Close(T* item) {
+void YTreeControlT<T>::LiftRowsTo(T* item) {
     if (current != item && IsWithin(current, item))
         current = item;
     if (firstVisible != item && IsWithin(firstVisible, item))
         firstVisible = item;
+}
+
+template <class T>
+void YTreeControlT<T>::Close(T* item) {
+    LiftRowsTo(item);
     FlagsOf(item) &= uint8(~YTreeItemFlags::Open);
     Traits::Closed(item);
 }

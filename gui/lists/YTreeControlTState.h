@@ -59,7 +59,7 @@ bool YTreeControlT<T>::SaveItemState(T* item, YXmlItem& element) {
             continue;
         std::unique_ptr<YXmlItem> state(new YXmlItem());
         state->SetName(YString("item"));
-        if (!SaveItemState(child, *state))
+        if (!(Traits::ChildrenRead(child) ? SaveItemState(child, *state) : SaveCheck(child, *state)))
             continue;
         state->SetAttribute(YString("id"), name);
         element.AppendSubItem(state.get());

@@ -40,6 +40,9 @@ struct YTreeItemMembers {
     // Called after the item's open flag was cleared; a lazily read type
     // drops its children here.
     static void Closed(Item*) {}
+    // Whether the children are at hand; a lazily read type answers whether
+    // they were read, and the saved state goes no deeper than that.
+    static bool ChildrenRead(Item*) { return true; }
 };
 
 // How the tree control template reaches an item. An item type either has

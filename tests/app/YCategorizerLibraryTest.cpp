@@ -43,7 +43,7 @@ protected:
         library.AddCategory(Text("Mood"), moods);
     }
 
-    void Save(YCategorizerLibrary& library, const char* name, int64 genre, int64 mood) {
+    bool Save(YCategorizerLibrary& library, const char* name, int64 genre, int64 mood) {
         YCategorizerItemState state = {};
         state.masks[0] = genre;
         state.masks[1] = mood;
@@ -52,7 +52,7 @@ protected:
         info.author = Text("Ann");
         YXmlItem document;
         document.SetName(Text("Preset"));
-        library.SaveItem(Text(name), state, info, document);
+        return library.SaveItem(Text(name), state, info, document);
     }
 
     const YCategorizerItem* Find(const YCategorizerLibrary& library, const char* name) {
@@ -225,9 +225,18 @@ TEST_F(YCategorizerLibraryTest, PlainItemsWithoutKeyAndFailures) {
     Save(library, "plain.pst", 3, 0);
     EXPECT_EQ(ytest::ReadFile(folder_ + "/plain.pst").compare(0, 5, "<?xml"), 0);
 
-    // A file that cannot be written leaves a new item out, silently.
-    Save(library, "missing/x.pst", 1, 1);
+    // A file that cannot be written leaves a new item out and says so.
+    EXPECT_FALSE(Save(library, "missing/x.pst", 1, 1));
     EXPECT_EQ(Names(library), "plain.pst");
+    // A listed item keeps the masks its file still holds.
+    EXPECT_TRUE(Save(library, "blocked.pst", 1, 0));
+    YFile::Delete(Text(folder_ + "/blocked.pst"));
+    YFile::CreatePath(Text(folder_ + "/blocked.pst"));
+    EXPECT_FALSE(Save(library, "blocked.pst", 2, 1));
+    ASSERT_NE(Find(library, "blocked.pst"), nullptr);
+    EXPECT_EQ(Find(library, "blocked.pst")->masks[0], 1);
+    EXPECT_EQ(Find(library, "blocked.pst")->masks[1], 0);
+    YFile::RemoveDirectory(Text(folder_ + "/blocked.pst"));
 
     YCategorizerLibrary reader(Text(folder_), Text("pst"), Text("other key"), Text("1"));
     Describe(reader);
@@ -273,33 +282,59 @@ TEST_F(YCategorizerLibraryTest, MasksOfDocumentsInBothWords) {
     EXPECT_EQ(Narrow(state->GetRequiredSubItem(Text("Mood"))->GetAttribute(Text("Wild"), YString())), "1");
 }
 
-// Stands in for the dialog's folder tree and file-name field.
-class TestSaveDialog : public YCategorizerSaveDialog {
-public:
-    using YCategorizerSaveDialog::YCategorizerSaveDialog;
-    YString CurrentNodePath() const override { return Text(node); }
-    YString TypedFileName() const override { return Text(typed); }
-    std::string node, typed;
-};
-
-TEST_F(YCategorizerLibraryTest, SaveDialogStoresUnderTheChosenFolder) {
-    YCategorizerLibrary library(Text(folder_), Text("pst"), Text("secret"), Text("1"));
-    Describe(library);
-    YCategorizerItemState state = {};
-    state.masks[1] = 2;
-    YCategorizerItemInfo info;
-    TestSaveDialog dialog(&library, &state, &info);
-    dialog.node = "sub";
-    dialog.typed = "d.pst";
-    YXmlItem document;
-    document.SetName(Text("Preset"));
-    dialog.SaveItem(document);
-    ASSERT_EQ(Names(library), "sub/d.pst");
-    EXPECT_TRUE(YFile::Exists(Text(folder_ + "/sub/d.pst")));
-    EXPECT_EQ(library.Items()[0]->masks[1], 2);
-
-    TestSaveDialog unbound(nullptr, &state, &info);
-    EXPECT_THROW(unbound.SaveItem(document), YException);
+// The mode table: 0 narrows always (nothing selected keeps only the items
+// with nothing in the category), 1 and 2 only when something is selected,
+// 2 by containment; other modes never.
+TEST_F(YCategorizerLibraryTest, FilterItemsFollowsEachCategorysMatchMode) {
+    const int64 a = 1, b = 2, c = 4;
+    struct Case {
+        int32 mode;
+        int64 selected;
+        const char* matched;
+    } cases[] = {
+        {0, 0, "none"},      {0, a | b, "ab"},       {1, 0, "a,ab,abc,none"},
+        {1, a | b, "ab"},    {2, 0, "a,ab,abc,none"}, {2, a | b, "ab,abc"},
+        {2, c, "abc"},       {7, a, "a,ab,abc,none"},
+    };
+    for (const Case& k : cases) {
+        YCategorizerLibrary library(Text(folder_), Text("pst"), YString(), Text("1"));
+        YList<YString> values;
+        values.Add(Text("a"));
+        values.Add(Text("b"));
+        values.Add(Text("c"));
+        library.AddCategory(Text("Kind"), values, 1, k.mode);
+        // A second category that narrows nothing: the result is the conjunction.
+        library.AddCategory(Text("Other"), values, 0, 1);
+        const struct {
+            const char* name;
+            int64 mask;
+        } items[] = {{"none", 0}, {"a", a}, {"ab", a | b}, {"abc", a | b | c}};
+        for (const auto& item : items) {
+            YCategorizerItemState state = {};
+            state.masks[0] = item.mask;
+            YXmlItem document;
+            document.SetName(Text("Preset"));
+            ASSERT_TRUE(library.SaveItem(Text(std::string(item.name) + ".pst"), state, YCategorizerItemInfo(), document));
+        }
+        YCategorizerItemState filter = {};
+        filter.masks[0] = k.selected;
+        library.FilterItems(filter);
+        std::string matched;
+        for (int32 i = 0; i < library.Items().count; ++i)
+            if (library.Items()[i]->match) {
+                const std::string name = Narrow(library.Items()[i]->name);
+                matched += (matched.empty() ? "" : ",") + name.substr(0, name.size() - 4);
+            }
+        EXPECT_EQ(matched, k.matched) << "mode " << k.mode << " selected " << k.selected;
+        // Narrowed by the second category as well.
+        filter.masks[1] = b;
+        library.FilterItems(filter);
+        for (int32 i = 0; i < library.Items().count; ++i)
+            EXPECT_EQ(library.Items()[i]->match, 0) << i;
+        for (const auto& item : items)
+            YFile::Delete(Text(folder_ + "/" + item.name + ".pst"));
+        YFile::Delete(Text(folder_ + "/cache.dat"));
+    }
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ TEST(YPresetDirectoryFile, ImportReplacesTheFolderContentAndKeepsItsOwnAttribute
     EXPECT_EQ(Attr(bass, "Extra"), "<missing>");
     ASSERT_EQ(bass.ChildCount(), 4);
     EXPECT_EQ(PresetNames(bass), "sub,sub");
-    EXPECT_EQ(Attr(*bass.Child(0), "ExchangeIndex"), "<missing>");  // compressed: only name and flag
+    EXPECT_EQ(Attr(*bass.Child(0), "compressed"), "1");
+    EXPECT_EQ(Attr(*bass.Child(0), "ExchangeIndex"), "7");  // compressed, yet still known to the exchange
     EXPECT_EQ(Attr(*YExpandPreset(*bass.Child(0)), "ExchangeIndex"), "7");
     EXPECT_EQ(U8(bass.Child(3)->Name()), "note");
     // Depths and sibling links of the copies.

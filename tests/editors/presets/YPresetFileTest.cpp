@@ -22,14 +22,19 @@ TEST(YPresetFile, CollectsPresetsInDocumentOrderThroughFoldersAtAnyDepth) {
     EXPECT_EQ(PresetNames(*root), "a,b,c,d,e,f");
 }
 
-TEST(YPresetFile, ACompressedPresetHoldsOnlyItsNameAndExpandsToThePlainElement) {
-    auto root = Doc("<r><preset name='Pad' value='11223344' extra='x'><Point x='1'/>text</preset></r>");
+TEST(YPresetFile, ACompressedPresetHoldsOnlyItsNameAndIndexAndExpandsToThePlainElement) {
+    auto root = Doc("<r><preset name='Pad' value='11223344' extra='x' ExchangeIndex='3'><Point x='1'/>text</preset>"
+                    "<preset name='Own' value='1'/></r>");
     YXmlItem& preset = *root->Child(0);
     YCompressPreset(preset);
+    YCompressPreset(*root->Child(1));
 
-    ASSERT_EQ(preset.AttributeCount(), 2);
+    ASSERT_EQ(preset.AttributeCount(), 3);
     EXPECT_EQ(Attr(preset, "name"), "Pad");
     EXPECT_EQ(Attr(preset, "compressed"), "1");
+    // The exchange must still see that it came from the server.
+    EXPECT_EQ(Attr(preset, "ExchangeIndex"), "3");
+    EXPECT_EQ(root->Child(1)->AttributeCount(), 2);
     EXPECT_EQ(preset.ChildCount(), 0);
     const std::string hex = U8(preset.Text());
     ASSERT_FALSE(hex.empty());

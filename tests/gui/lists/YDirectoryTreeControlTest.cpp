@@ -292,6 +292,54 @@ TEST_F(DirectoryTreeTest, RemovingTheCurrentNodeSelectsThePreviousSiblingsLastRo
     delete tree;
 }
 
+TEST_F(DirectoryTreeTest, ARestoredStateMeetsTheDiskAsItIsNow) {
+    YDirectoryTreeControl* tree = MakeTree();
+    ASSERT_TRUE(tree->SelectPath(YString("Alpha/Two"), false));
+    YXmlItem state;
+    tree->SaveState(state);
+    YFile::DeleteTree(YString::FromText(Sandbox("Alpha/Two").c_str()));
+    // Gamma/x is never listed: restoring reads only what the state opens.
+    YPlatform::FailFileOperation(Sandbox("Gamma/x"), EIO, YPlatform::FileOp::List);
+
+    tree->LoadState(state);
+    EXPECT_EQ("Alpha", ykit::Ascii(tree->GetNodePath(tree->current))) << "the deepest folder that still exists";
+    EXPECT_EQ("<root> Alpha One beta Gamma", Order(tree));
+    EXPECT_EQ(EIO, YPlatform::CheckFileFault(Sandbox("Gamma/x"), YPlatform::FileOp::List));
+    delete tree;
+}
+
+TEST_F(DirectoryTreeTest, SavingChecksReadsNoFolderThatWasNotShown) {
+    YDirectoryTreeControl* tree = MakeTree();
+    tree->SetOption(YTreeOptions::ItemChecks, true);
+    Node* gamma = tree->root->children.items[2];
+    ASSERT_FALSE(gamma->loaded);
+    tree->ToggleCheck(gamma);
+    YPlatform::FailFileOperation(Sandbox("Gamma"), EIO, YPlatform::FileOp::List);
+    YXmlItem state;
+    tree->SaveState(state);
+    YXmlItem* saved = state.FindSubItemByAttribute(YString("item"), YString("id"), YString("Gamma"));
+    ASSERT_NE(nullptr, saved);
+    EXPECT_EQ("1", ykit::Ascii(saved->GetAttribute(YString("check"), YString())));
+    EXPECT_EQ(0, saved->CountSubItems(YString("item")));
+    EXPECT_EQ(EIO, YPlatform::CheckFileFault(Sandbox("Gamma"), YPlatform::FileOp::List));
+    delete tree;
+}
+
+TEST_F(DirectoryTreeTest, OpeningAllReadsEveryFolderAndALinkLoopEndsIt) {
+    ASSERT_EQ(0, symlink("..", Sandbox("Alpha/One/back").c_str()));
+    YDirectoryTreeControl* tree = MakeTree(true);
+    tree->SetOpenAll(nullptr, true);
+    EXPECT_EQ("<root> Alpha One back Two beta Gamma x a.txt zz.txt", Order(tree));
+    ASSERT_TRUE(tree->SelectPath(YString("Alpha/One"), false));
+    tree->firstVisible = tree->current;
+
+    tree->SetOpenAll(nullptr, false);
+    EXPECT_EQ("<root> Alpha beta Gamma a.txt zz.txt", Order(tree));
+    EXPECT_EQ("Alpha", ykit::Ascii(tree->current->name)) << "no row is left inside a closed folder";
+    EXPECT_EQ(tree->current, tree->firstVisible);
+    delete tree;
+}
+
 TEST_F(DirectoryTreeTest, AnUnreadableFolderShowsEmpty) {
     YDirectoryTreeControl* tree = MakeTree();
     tree->SetRootPath(YString::FromText(Sandbox("missing").c_str()));

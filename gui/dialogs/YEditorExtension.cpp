@@ -1,0 +1,4 @@
+#include "gui/dialogs/YEditorExtension.h"
+
+YColorEditorExtensionMaker YMakeColorEditorExtension = nullptr;
+YFontSelectorExtensionMaker YMakeFontSelectorExtension = nullptr;
