@@ -145,6 +145,10 @@ void YCategorizerLibrary::WriteItemInfo(const YCategorizerItemInfo& info, YXmlIt
     info.Save(*document.GetOrAddSubItem(Text("CategoryItemInfo")));
 }
 
+void YCategorizerLibrary::ReadItemInfo(YCategorizerItemInfo& info, YXmlItem& document) {
+    info.Load(*document.GetOrAddSubItem(Text("CategoryItemInfo")));
+}
+
 void YCategorizerLibrary::MasksOfDocument(YXmlItem& document, int64* masks) const {
     uint32 words[2 * kMaxCategories] = {};
     ReadCategoryMasks(words, document);

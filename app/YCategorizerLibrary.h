@@ -102,6 +102,8 @@ public:
     void WriteCategoryState(const uint32* masks, YXmlItem& document) const;
     // Saves the information into "CategoryItemInfo" (found or added).
     static void WriteItemInfo(const YCategorizerItemInfo& info, YXmlItem& document);
+    // Reads the attributes "CategoryItemInfo" (found or added) has into info.
+    static void ReadItemInfo(YCategorizerItemInfo& info, YXmlItem& document);
 
     const YList<YCategory, YItemType::Owned>& Categories() const { return categories_; }
     const YList<YCategorizerItem, YItemType::Owned>& Items() const { return items_; }

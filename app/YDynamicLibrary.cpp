@@ -119,9 +119,9 @@ intptr_t YDynamicLibrary::CallService(const char* name, YServiceParams& params) 
     return module_->CallService(name, params);
 }
 
-void YDynamicLibrary::RegisterStyle(bool forAllUsers) {
+intptr_t YDynamicLibrary::RegisterStyle(bool forAllUsers) {
     YServiceParams params(forAllUsers ? 1 : 0);
-    CallService("YWindowsRegisterStyle", params);
+    return CallService("YWindowsRegisterStyle", params);
 }
 
 void YDynamicLibrary::RegisterAllPlugins() {

@@ -81,8 +81,9 @@ public:
     // A service of the library's module; -1 for an unknown name. Throws
     // when the library has no module.
     intptr_t CallService(const char* name, YServiceParams& params);
-    // "YWindowsRegisterStyle" with the flag in slot 0.
-    void RegisterStyle(bool forAllUsers);
+    // "YWindowsRegisterStyle" with the flag in slot 0; the service's answer,
+    // -1 when the library does not offer it.
+    intptr_t RegisterStyle(bool forAllUsers);
     // "YRegisterAllPlugins" with the path as a C text in slot 0.
     void RegisterAllPlugins();
     // A hold on the loaded library (see above).

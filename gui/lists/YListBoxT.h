@@ -189,6 +189,14 @@ public:
 
 protected:
     uint8& FlagsOf(int32 index) { return Traits::Flags(items->items[index]); }
+    // The row's content with one count that the caller releases; null when
+    // the item shows none.
+    YSharedContent* AcquireContent(int32 index, bool selected) {
+        YSharedContent* content = Traits::Content(items->items[index], this, selected);
+        if (content != nullptr && !YListContentIsNew<Traits>::value)
+            content->AddRef();
+        return content;
+    }
     int32 Count() const { return items != nullptr ? items->count : 0; }
     bool Valid(int32 index) const { return index >= 0 && index < Count(); }
     bool FixedRows() const { return itemHeight != 0; }

@@ -191,9 +191,13 @@ int32 YListBoxT<T>::MeasureItemHeight(int32 index) {
         YDrawer* drawer;
         ~Give() { renderer->DeleteDrawer(control, drawer); }
     } give{renderer, this, drawer};
-    YSharedContent* content = Traits::Content(items->items[index], this, false);
+    YSharedContent* content = AcquireContent(index, false);
     if (content == nullptr)
         return 1;
+    struct Hold {
+        YSharedContent* content;
+        ~Hold() { YSharedContent::Release(content); }
+    } hold{content};
     const int32 h = w >= 1 ? content->data.ComputeHeightForWidth(content, *drawer, w, nullptr)
                            : content->data.ComputeMinimalHeight(content, *drawer);
     // A row has at least one pixel: the hit test divides by it.
@@ -327,10 +331,9 @@ void YListBoxT<T>::DrawItem(YDrawer* drawer, const YRect& rect, int32 index) {
         if (s != nullptr)
             s->DrawItemCheckBox(this, drawer, f, box);
     }
-    YSharedContent* content = Traits::Content(items->items[index], this, (f & YListItemFlags::Selected) != 0);
+    YSharedContent* content = AcquireContent(index, (f & YListItemFlags::Selected) != 0);
     if (content == nullptr)
         return;
-    content->AddRef();
     struct Hold {
         YSharedContent* content;
         ~Hold() { YSharedContent::Release(content); }

@@ -49,6 +49,15 @@ struct YListRestoreOf<Item, std::void_t<decltype(Item::kListRestore)>> {
     static constexpr YListStateRestore value = Item::kListRestore;
 };
 
+// Traits may declare `static constexpr bool kNewContent = true` when
+// Content answers a new content each time, whose count the list box then
+// releases after use.
+template <class Traits, class = void>
+struct YListContentIsNew : std::false_type {};
+template <class Traits>
+struct YListContentIsNew<Traits, std::void_t<decltype(Traits::kNewContent)>>
+    : std::integral_constant<bool, Traits::kNewContent> {};
+
 // How the list box template reaches an item: its flag byte, its content
 // and its text. An item type either has the members used here (a `flags`
 // byte, `GetListContent` and `GetListText`) or specialises the traits.

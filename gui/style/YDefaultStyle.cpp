@@ -40,3 +40,22 @@ YStyle* YCreateDefaultStyle(YWindows* owner, YDynamicLibrary& library, YString& 
     style->LoadDefinition(owner);
     return style.release();
 }
+
+// With the styles, as the default style's creation: the window layer does
+// not read the repository.
+void YWindows::ApplyStyleByName(const YString& name) {
+    YStyleRepository repository;
+    repository.Load();
+    struct Made {
+        YStyle* style;
+        ~Made() { YStyle::Delete(style); }
+    } made{repository.SelectStyle(styleLibrary, name)};
+    made.style->LoadDefinition(this);
+    const bool listed = repository.IndexOfInstance(name) >= 0;
+    YStyle* old = defaultStyle;
+    SetDefaultStyle(made.style);
+    made.style = nullptr;
+    if (old != defaultStyle)
+        YStyle::Delete(old);
+    styleName = listed ? YString::Copy(name) : YString();
+}

@@ -1,5 +1,8 @@
 #include "gui/style/YStyle.h"
 
+#include <map>
+#include <mutex>
+
 #include "core/YException.h"
 #include "core/YTranslation.h"
 #include "gfx/draw/YRenderer.h"
@@ -14,6 +17,38 @@ YString YStyleValueToText(int32 index) {
 YStyle::~YStyle() {
     delete renderer_;
     renderer_ = nullptr;
+}
+
+namespace {
+
+std::mutex moduleHoldsLock;
+
+// Lives as long as the process, so late deletions still find it.
+std::map<YStyle*, YDynamicLibrary::LibraryHold>& ModuleHolds() {
+    static auto* holds = new std::map<YStyle*, YDynamicLibrary::LibraryHold>();
+    return *holds;
+}
+
+}  // namespace
+
+void YStyle::KeepModule(YStyle* style, YDynamicLibrary::LibraryHold hold) {
+    std::lock_guard<std::mutex> guard(moduleHoldsLock);
+    ModuleHolds()[style] = std::move(hold);
+}
+
+void YStyle::Delete(YStyle* style) {
+    if (style == nullptr)
+        return;
+    YDynamicLibrary::LibraryHold hold;
+    {
+        std::lock_guard<std::mutex> guard(moduleHoldsLock);
+        auto found = ModuleHolds().find(style);
+        if (found != ModuleHolds().end()) {
+            hold = std::move(found->second);
+            ModuleHolds().erase(found);
+        }
+    }
+    delete style;
 }
 
 YString YStyle::GetStorageFolder() {

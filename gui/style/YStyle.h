@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/YDynamicLibrary.h"
 #include "app/YEventTarget.h"
 #include "core/YColor.h"
 #include "core/YEnumNames.h"
@@ -168,6 +169,15 @@ public:
                                  int32 orientation, bool pressed) = 0;
 
     YWindows* WindowManager() const { return windowManager_; }
+
+    // Keeps the module that made the style mapped until the style is
+    // deleted through Delete; loading the next module into the same library
+    // object then leaves this one in place.
+    static void KeepModule(YStyle* style, YDynamicLibrary::LibraryHold hold);
+    // Deletes the style (null is allowed), then lets its module go. The
+    // destructor of a module's style runs in the module's code, so the hold
+    // can only end after it.
+    static void Delete(YStyle* style);
     void SetStorageFolder(const YString& folder) { storageFolder_ = folder; }
 
 protected:

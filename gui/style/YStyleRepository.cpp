@@ -152,6 +152,65 @@ void YStyleRepository::Save() {
     Write(1);
 }
 
+bool YStyleRepository::AddInstance(const YString& name, YStyle& style, bool forCurrentUser) {
+    // The name becomes a file name beside the repository file.
+    if (name.Length() == 0 || name.Find(u'/', 0) >= 0 || CompareNames(name, YString(".")) == 0 ||
+        CompareNames(name, YString("..")) == 0)
+        Fail("Invalid style instance name.");
+    if (IndexOfInstance(name) >= 0)
+        return false;
+    YString data = YFile::JoinPath(YFile::GetStyleRepositoryFolder(forCurrentUser), name);
+    data.Append(YString(".yrf"));
+    for (YStyleInstance* instance : instances_) {
+        if (instance->datapath.Length() == data.Length() && instance->datapath.FindString(data, 0) == 0)
+            return false;
+    }
+    std::unique_ptr<YStyleInstance> instance(new YStyleInstance());
+    instance->name = YString::Copy(name);
+    instance->style = style.GetDescription().name;
+    instance->datapath = data;
+    instance->scope = forCurrentUser ? 1 : 0;
+    {
+        YFileStream file(data, YFileStream::kWrite | YFileStream::kCreate);
+        try {
+            style.SaveResources(file);
+            file.Close();
+        } catch (...) {
+            // No half-written pack is left under a name nobody lists.
+            file.Close();
+            try {
+                YFile::Delete(data);
+            } catch (const YException&) {
+            }
+            throw;
+        }
+    }
+    int32 at = 0;
+    while (at < instances_.count && CompareNames(instances_[at]->name, name) < 0)
+        ++at;
+    instances_.Insert(at, instance.release());
+    return true;
+}
+
+void YStyleRepository::DeleteInstance(int32 index) {
+    if (index < 0 || index >= instances_.count)
+        return;
+    if (instances_.count < 2)
+        Fail("Requested style instance cannot be deleted.");
+    YFile::Delete(instances_[index]->datapath);
+    instances_.Delete(index);
+    Save();
+}
+
+int32 YStyleRepository::IndexOfInstance(const YString& name) {
+    YStyleInstance* found = FindByName(instances_, name);
+    for (int32 i = 0; found != nullptr && i < instances_.count; ++i) {
+        if (instances_[i] == found)
+            return i;
+    }
+    return -1;
+}
+
 void YStyleRepository::RemoveImplementation(int32 index) {
     if (index < 0 || index >= implementations_.count)
         return;
@@ -194,6 +253,8 @@ YStyle* YStyleRepository::CreateStyle(YDynamicLibrary& library, YStyleInstance& 
     YFileStream file(instance.datapath, YFileStream::kRead);
     style->LoadResources(file);
     file.Close();
+    // The next module loaded into the library must not unmap this style's code.
+    YStyle::KeepModule(style.get(), library.Hold());
     return style.release();
 }
 

@@ -70,6 +70,21 @@ public:
     // implementation of that name is listed already. Nothing is saved.
     void AddImplementation(const YString& modulePath, YStyle& style, uint8 scope);
 
+    // Registers the style's look under the name: its data goes to the name
+    // plus ".yrf" in the repository folder of the scope, the record into the
+    // instances in name order. False, with nothing written, when the name
+    // (case ignored) or the data file is taken already; a name that is no
+    // plain file name throws "Invalid style instance name.". Nothing is
+    // saved.
+    bool AddInstance(const YString& name, YStyle& style, bool forCurrentUser);
+    // Deletes the instance's data file, then the record, and saves. An index
+    // outside the list does nothing; the last instance is refused with
+    // "Requested style instance cannot be deleted.". A data file that cannot
+    // be deleted throws and keeps the record.
+    void DeleteInstance(int32 index);
+    // The index of the instance of that name (case ignored), else -1.
+    int32 IndexOfInstance(const YString& name);
+
     ImplementationList& Implementations() { return implementations_; }
     InstanceList& Instances() { return instances_; }
     const YString& DefaultInstance() const { return defaultInstance_; }

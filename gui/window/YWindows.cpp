@@ -52,7 +52,7 @@ YWindows::~YWindows() {
     } catch (...) {
         YLogSystemException("YWindows::ControlInvalidatorThread");
     }
-    delete defaultStyle;
+    YStyle::Delete(defaultStyle);
     defaultStyle = nullptr;
     delete windowSystem;
     windowSystem = nullptr;

@@ -68,6 +68,11 @@ public:
     // Windows of the old default style lose it; then the windows without a
     // style take the new one.
     void SetDefaultStyle(YStyle* newStyle);
+    // Reads the style repository and makes the style of the instance of that
+    // name (its default instance when none is) the default style; the old
+    // default style is deleted. styleName becomes the name when an instance
+    // of that name is listed, else empty. A failure changes nothing.
+    void ApplyStyleByName(const YString& name);
     // A window of the list is on the screen.
     bool AnyWindowVisible();
     // Runs the main loop when a window is visible; false when none is.

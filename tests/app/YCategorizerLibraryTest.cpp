@@ -282,6 +282,23 @@ TEST_F(YCategorizerLibraryTest, MasksOfDocumentsInBothWords) {
     EXPECT_EQ(Narrow(state->GetRequiredSubItem(Text("Mood"))->GetAttribute(Text("Wild"), YString())), "1");
 }
 
+TEST_F(YCategorizerLibraryTest, ReadingItemInfoTakesOnlyTheAttributesThatArePresent) {
+    YXmlItem document;
+    document.SetName(Text("Preset"));
+    YCategorizerItemInfo info;
+    info.website = Text("w");
+    info.email = Text("e");
+    info.description = Text("d");
+    YCategorizerLibrary::ReadItemInfo(info, document);
+    EXPECT_EQ(Narrow(info.website), "w") << "a missing element changes nothing";
+    ASSERT_NE(document.FindSubItem(Text("CategoryItemInfo")), nullptr) << "and is added empty";
+
+    document.GetOrAddSubItem(Text("CategoryItemInfo"))->SetAttribute(Text("Author"), Text("Ann"));
+    YCategorizerLibrary::ReadItemInfo(info, document);
+    EXPECT_EQ(Narrow(info.author), "Ann");
+    EXPECT_EQ(Narrow(info.website) + Narrow(info.email) + Narrow(info.description), "wed");
+}
+
 // The mode table: 0 narrows always (nothing selected keeps only the items
 // with nothing in the category), 1 and 2 only when something is selected,
 // 2 by containment; other modes never.

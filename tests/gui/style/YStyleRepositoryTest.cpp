@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <cerrno>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +17,7 @@
 #include "io/YFile.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
+#include "platform/YFileFaults.h"
 #include "tests/gui/style/YStyleFixture.h"
 
 using namespace ystyletest;
@@ -58,6 +62,11 @@ std::vector<std::string> ImplementationNames(YStyleRepository& repository) {
     return names;
 }
 
+// Keeps a module mapped for the rest of the test program: the framework
+// inside a module keeps objects for the life of the process, which the leak
+// checker reports once the module is unmapped.
+void PinModule(const char* path) { ASSERT_NE(nullptr, dlopen(path, RTLD_NOW)); }
+
 // The style a module would make, described by name only.
 class DescribedStyle : public TestBaseStyle {
 public:
@@ -87,6 +96,17 @@ protected:
         YHostModule = savedHost_;
         StyleTest::TearDown();
     }
+    // Lists the look "Dark" of the test module (and the more instances) in
+    // the user's file, loads the repository and makes the look.
+    std::unique_ptr<YStyle> MakeDark(YStyleRepository& repository, YDynamicLibrary& library,
+                                     const std::string& more = "") {
+        const std::string user = UserFolder();
+        WritePack(PackSpec(), ytest::TempDir() + "/packfiles", user + "/dark.yrf");
+        WriteRepository(user, Implementation("Plain", YSTYLE_TEST_MODULE) + Instance("Dark", "Plain", "dark.yrf") + more);
+        repository.Load();
+        return std::unique_ptr<YStyle>(repository.SelectStyle(library, YString("Dark")));
+    }
+
     YWindowsModule host_;
     YModule* savedHost_ = nullptr;
 };
@@ -346,4 +366,139 @@ TEST_F(RepositoryTest, AWindowManagerWithoutAStyleTakesTheRepositorysDefaultLook
     YWindows windows(nullptr, nullptr, new ykit::TestWindowSystem());
     EXPECT_EQ("", ToStd(windows.styleName));
     EXPECT_NE(nullptr, dynamic_cast<YBuiltinStyle*>(windows.defaultStyle));
+}
+
+// A module loaded in place of another into the same library object leaves
+// the other one mapped while a style it made lives.
+TEST_F(RepositoryTest, ASecondModuleLoadsWhileTheFirstModulesStyleLives) {
+    const std::string user = UserFolder();
+    WritePack(PackSpec(), ytest::TempDir() + "/packfiles", user + "/look.yrf");
+    WriteRepository(user, Implementation("Plain", YSTYLE_TEST_MODULE) +
+                              Implementation("Grain", YSTYLE_TEST_MODULE_GRAIN) + Instance("First", "Plain", "look.yrf") +
+                              Instance("Second", "Grain", "look.yrf"));
+    YStyleRepository repository;
+    repository.Load();
+    YDynamicLibrary library;
+    YStyle* first = repository.SelectStyle(library, YString("First"));
+    YStyle* second = repository.SelectStyle(library, YString("Second"));
+    EXPECT_EQ(YSTYLE_TEST_MODULE_GRAIN, ToStd(library.Path()));
+    // Still mapped; the handle keeps it so from here on.
+    EXPECT_NE(nullptr, dlopen(YSTYLE_TEST_MODULE, RTLD_NOW | RTLD_NOLOAD));
+    PinModule(YSTYLE_TEST_MODULE_GRAIN);
+    // Both styles still run their module's code.
+    EXPECT_EQ("Plain", ToStd(first->GetDescription().name));
+    EXPECT_EQ("Grain", ToStd(second->GetDescription().name));
+    YStyle::Delete(first);
+    YStyle::Delete(second);
+}
+
+TEST_F(RepositoryTest, AddingAnInstanceWritesItsDataInTheScopesFolder) {
+    const std::string shared = SharedFolder();
+    const std::string user = UserFolder();
+    YStyleRepository repository;
+    YDynamicLibrary library;
+    std::unique_ptr<YStyle> style = MakeDark(repository, library, Instance("Moon", "Plain", "dark.yrf"));
+    EXPECT_TRUE(repository.AddInstance(YString("Light"), *style, false));
+    EXPECT_TRUE(repository.AddInstance(YString("Cloud"), *style, true));
+    EXPECT_EQ((std::vector<std::string>{"Cloud", "Dark", "Light", "Moon"}), InstanceNames(repository));
+    YStyleInstance& light = YStyleRepository::FindInstance(repository.Instances(), YString("Light"));
+    EXPECT_EQ(shared + "/Light.yrf", ToStd(light.datapath));
+    EXPECT_EQ("Plain", ToStd(light.style));
+    EXPECT_EQ(0, light.scope);
+    EXPECT_EQ(user + "/Cloud.yrf", ToStd(YStyleRepository::FindInstance(repository.Instances(), YString("cloud")).datapath));
+    // The style's own data, as it writes it.
+    YMemoryStream written;
+    style->SaveResources(written);
+    EXPECT_EQ(int64(written.GetLength()), int64(std::filesystem::file_size(shared + "/Light.yrf")));
+    // Nothing is saved yet.
+    YStyleRepository reread;
+    reread.Load();
+    EXPECT_EQ((std::vector<std::string>{"Dark", "Moon"}), InstanceNames(reread));
+}
+
+// A taken name is refused before anything is written: the existing
+// instance's data stays as it was.
+TEST_F(RepositoryTest, ATakenNameLeavesTheExistingDataUntouched) {
+    const std::string user = UserFolder();
+    ytest::WriteFile(user + "/Other.yrf", "theirs");
+    YStyleRepository repository;
+    YDynamicLibrary library;
+    std::unique_ptr<YStyle> style = MakeDark(repository, library, Instance("Kept", "Plain", "Other.yrf"));
+    ytest::WriteFile(user + "/kept.yrf", "mine");
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    // The same name in another case; another name whose data file is an
+    // instance's.
+    for (const Case& c : {Case{"kept", "kept.yrf"}, Case{"Other", "Other.yrf"}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(repository.AddInstance(YString(c.name), *style, true));
+    }
+    EXPECT_EQ("mine", ytest::ReadFile(user + "/kept.yrf"));
+    EXPECT_EQ("theirs", ytest::ReadFile(user + "/Other.yrf"));
+    EXPECT_EQ((std::vector<std::string>{"Dark", "Kept"}), InstanceNames(repository));
+}
+
+// The name becomes a file name: nothing may land outside the folder.
+TEST_F(RepositoryTest, ANameThatIsNoFileNameIsRefused) {
+    YStyleRepository repository;
+    YDynamicLibrary library;
+    std::unique_ptr<YStyle> style = MakeDark(repository, library);
+    for (const char* name : {"", "../escape", "sub/look", ".", ".."}) {
+        SCOPED_TRACE(name);
+        EXPECT_YEXCEPTION(repository.AddInstance(YString(name), *style, true), "Invalid style instance name.", 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(UserFolder() + "/../escape.yrf"));
+    EXPECT_EQ(1, repository.Instances().count);
+}
+
+TEST_F(RepositoryTest, DeletingAnInstanceRemovesItsDataAndKeepsTheLastOne) {
+    const std::string user = UserFolder();
+    DataFile(user, "a.yrf");
+    DataFile(user, "b.yrf");
+    WriteRepository(user, Instance("A", "X", "a.yrf") + Instance("B", "X", "b.yrf"));
+    YStyleRepository repository;
+    repository.Load();
+    repository.DeleteInstance(-1);
+    repository.DeleteInstance(2);
+    EXPECT_EQ(2, repository.Instances().count);
+    // A data file that cannot be deleted keeps its instance.
+    YPlatform::FailFileOperation(user + "/a.yrf", EACCES, YPlatform::FileOp::Remove);
+    EXPECT_THROW(repository.DeleteInstance(0), YException);
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), InstanceNames(repository));
+    repository.DeleteInstance(0);
+    EXPECT_FALSE(std::filesystem::exists(user + "/a.yrf"));
+    EXPECT_EQ((std::vector<std::string>{"B"}), InstanceNames(repository));
+    YStyleRepository saved;
+    saved.Load();
+    EXPECT_EQ((std::vector<std::string>{"B"}), InstanceNames(saved));
+    EXPECT_YEXCEPTION(repository.DeleteInstance(0), "Requested style instance cannot be deleted.", 0);
+    EXPECT_TRUE(std::filesystem::exists(user + "/b.yrf"));
+}
+
+TEST_F(RepositoryTest, TheWindowManagerAppliesALookByName) {
+    const std::string user = UserFolder();
+    WritePack(PackSpec(), ytest::TempDir() + "/packfiles", user + "/look.yrf");
+    WriteRepository(user, Implementation("Plain", YSTYLE_TEST_MODULE) +
+                              Implementation("Grain", YSTYLE_TEST_MODULE_GRAIN) +
+                              Implementation("Unanswered", YSTYLE_TEST_MODULE) + Instance("Dark", "Plain", "look.yrf") +
+                              Instance("Fine", "Grain", "look.yrf") + Instance("Odd", "Unanswered", "look.yrf"),
+                    "defaultinstance=\"Dark\"");
+    PinModule(YSTYLE_TEST_MODULE);
+    PinModule(YSTYLE_TEST_MODULE_GRAIN);
+    YWindows windows(nullptr, nullptr, new ykit::TestWindowSystem());
+    EXPECT_EQ("Dark", ToStd(windows.styleName));
+    windows.ApplyStyleByName(YString("fine"));
+    EXPECT_EQ("fine", ToStd(windows.styleName));
+    EXPECT_EQ("Grain", ToStd(windows.defaultStyle->GetDescription().name));
+    // An unlisted name takes the default look and leaves no name.
+    windows.ApplyStyleByName(YString("nothing"));
+    EXPECT_EQ("", ToStd(windows.styleName));
+    EXPECT_EQ("Plain", ToStd(windows.defaultStyle->GetDescription().name));
+    // A look that cannot be made changes nothing.
+    YStyle* before = windows.defaultStyle;
+    EXPECT_YEXCEPTION(windows.ApplyStyleByName(YString("Odd")), "Requested style could not be created.", 0);
+    EXPECT_EQ(before, windows.defaultStyle);
+    EXPECT_EQ("", ToStd(windows.styleName));
 }
