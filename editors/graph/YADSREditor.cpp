@@ -199,7 +199,7 @@ void YADSREditor::Redraw() {
         graph.CreatePointList();
         {
             YSynchronizerScope scope(m.lock);
-            YADSREnvelope::CopyPoints(m.points, graph.Points());
+            YCopyEnvelopePoints(graph.Points(), m.points);
         }
         YEnvelopePoints& preview = graph.Points();
         const double last = preview.Count() > 0 ? preview.Point(preview.Count() - 1).x : 0.0;

@@ -5,6 +5,7 @@
 
 #include "app/YSynchronization.h"
 #include "core/YString.h"
+#include "editors/graph/YEnvelopeGraph.h"
 #include "io/YXmlArchive.h"
 #include "io/YXmlItem.h"
 
@@ -30,21 +31,6 @@ YADSREnvelope::YADSREnvelope() {
     attackPoints.points.Insert(1, new YEnvelopePoint(0.5, 1.0));
     SetRanges(releasePoints, 1.0, 1.0);
     releasePoints.AddEndPoints(1.0, 0.0);
-}
-
-void YADSREnvelope::CopyPoints(const YEnvelopePoints& from, YEnvelopePoints& to) {
-    if (&from == &to)
-        return;
-    to.points.Clear();
-    for (int32 i = 0; i < from.Count(); ++i)
-        to.points.Add(new YEnvelopePoint(from.Point(i)));
-    to.minX = from.minX;
-    to.maxX = from.maxX;
-    to.minY = from.minY;
-    to.maxY = from.maxY;
-    to.drawingMode = from.drawingMode;
-    to.snapToGridX = from.snapToGridX;
-    to.snapToGridY = from.snapToGridY;
 }
 
 void YADSREnvelope::CopyFrom(const YADSREnvelope& other) {
@@ -110,13 +96,13 @@ void YADSREnvelope::BuildCustom() {
     releaseStart = attackEnd + kSustainSpan * r;
     releaseEnd = releaseStart + release * r;
 
-    CopyPoints(attackPoints, points);
+    YCopyEnvelopePoints(points, attackPoints);
     points.ScaleX(attackEnd, true);
     points.minX = 0.0;
     points.maxX = releaseEnd;
 
     YEnvelopePoints tail;
-    CopyPoints(releasePoints, tail);
+    YCopyEnvelopePoints(tail, releasePoints);
     tail.ScaleX(release * r, true);
     const double shift[2] = {releaseStart, 0.0};
     tail.Offset(shift, false);

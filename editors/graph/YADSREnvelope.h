@@ -70,9 +70,6 @@ public:
     YADSREnvelope* target = this;
     bool valid = false;
 
-    // Replaces to's points, ranges and flags by copies of from's.
-    static void CopyPoints(const YEnvelopePoints& from, YEnvelopePoints& to);
-
 private:
     double ValueAt(double position);
     void BuildNormal();
