@@ -120,6 +120,8 @@ protected:
     Plugin plugin;
     std::vector<YPluginParameter> records;
     std::vector<std::unique_ptr<Host>> hosts;
+    // Group switches the windows read until they close.
+    uint8 on = 0;
     YPluginParameters* panel = nullptr;
 };
 
@@ -153,7 +155,7 @@ TEST_F(PluginParametersTest, RangeNoteFollowsTheHelpAndAListValueOutOfRangeIsCla
 }
 
 TEST_F(PluginParametersTest, AGroupOfThreePerRowLaysOutSixColumns) {
-    uint8 on = 1;
+    on = 1;
     records = {Group("Band", &on, 3), Real("A", 0, 1, 0, ""), Real("B", 0, 1, 0, ""), Real("C", 0, 1, 0, "")};
     Host& host = MakeHost();
     panel->SetHost(&host);
@@ -280,4 +282,31 @@ TEST_F(PluginParametersTest, MessagesAfterThePanelIsGoneDoNothing) {
     intptr_t linked = -1;
     EXPECT_TRUE(host.GetProperty(YPluginParameters::kEditorKey, &linked));
     EXPECT_EQ(linked, 0);
+}
+
+TEST_F(PluginParametersTest, GroupSwitchesAndButtonsReachThePlugin) {
+    static int32 pressed = -1;
+    YPluginParameter button;
+    button.type = YPluginParameter::kButton;
+    button.displayName = YString("Reset");
+    button.action = [](int32 index) { pressed = index; };
+    records = {Group("Band", &on, 1), Real("A", 0, 1, 0, ""), button};
+    Host& host = MakeHost();
+    panel->SetHost(&host);
+    Open();
+    YControl* group = records[0].control;
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(panel->ControlOf(1)->IsEnabledInTree());
+    ASSERT_EQ(group->captionButtons.count, 1);
+    YCaptionButton* enable = group->captionButtons.items[0];
+    enable->StoreState(true);
+    enable->FireClicked(group);
+    EXPECT_EQ(on, 1);
+    EXPECT_TRUE(panel->ControlOf(1)->IsEnabledInTree());
+    EXPECT_EQ(plugin.messages.back(), std::make_pair(4, intptr_t(0)));
+
+    ui.Click("w_params_fillcontainer_Group0_Button2");
+    ui.Settle();
+    EXPECT_EQ(pressed, 2);
+    EXPECT_EQ(plugin.Count(4), 1);
 }
