@@ -7,7 +7,7 @@
 #include "core/YException.h"
 #include "editors/graph/YEnvelopeComputer.h"
 #include "editors/graph/YEnvelopeGraph.h"
-#include "editors/graph/YSignalShapes.h"
+#include "gui/values/YSignalShapes.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorMemory.h"
 #include "vector/YVectorStatistics.h"

@@ -68,5 +68,8 @@ uintptr_t NativeWindowOf(Window* window);
 // Starts the X11 form over the display of DISPLAY; throws FormError when
 // this build lacks it or no display can be opened.
 NativeForm* StartX11Form();
+// Test hook: an X11 form started after this opens no input method and takes
+// the characters from the keys' symbols, as it does where none opens.
+void RefuseX11InputMethod();
 
 }  // namespace YCarbon

@@ -3,6 +3,8 @@
 namespace YCarbon {
 
 // Built without the X11 libraries.
+void RefuseX11InputMethod() {}
+
 NativeForm* StartX11Form() { throw FormError("YLIB_WS=x11: this build has no X11 form of the window system"); }
 
 }  // namespace YCarbon

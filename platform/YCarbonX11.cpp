@@ -139,9 +139,9 @@ std::string Utf16ToUtf8(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-// UTF-8 to UTF-16 in host order; a malformed sequence becomes U+FFFD.
-std::vector<uint8_t> Utf8ToUtf16(const std::string& text) {
-    std::u16string units;
+// UTF-8 to characters; a malformed sequence becomes U+FFFD.
+std::u32string Utf8ToCharacters(const std::string& text) {
+    std::u32string characters;
     for (size_t i = 0; i < text.size();) {
         const uint8_t b = uint8_t(text[i]);
         int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
@@ -156,11 +156,20 @@ std::vector<uint8_t> Utf8ToUtf16(const std::string& text) {
         }
         static const char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
         if (!good || c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
-            units.push_back(0xFFFD);
+            characters.push_back(0xFFFD);
             ++i;
             continue;
         }
         i += size_t(extra) + 1;
+        characters.push_back(c);
+    }
+    return characters;
+}
+
+// UTF-8 to UTF-16 in host order.
+std::vector<uint8_t> Utf8ToUtf16(const std::string& text) {
+    std::u16string units;
+    for (char32_t c : Utf8ToCharacters(text)) {
         if (c >= 0x10000) {
             c -= 0x10000;
             units.push_back(char16_t(0xD800 + (c >> 10)));
@@ -215,6 +224,8 @@ struct PixelFormat {
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
+bool inputMethodRefused = false;
+
 class X11Form : public NativeForm {
 public:
     X11Form(Display* display, Display* input) : dpy_(display), input_(input) {
@@ -230,6 +241,7 @@ public:
         Bool supported = False;
         XkbSetDetectableAutoRepeat(dpy_, True, &supported);
         for (auto& [name, atom] : atomNames_) *atom = XInternAtom(dpy_, name, False);
+        OpenInputMethod();
         clipboardWindow_ = XCreateSimpleWindow(dpy_, root_, -10, -10, 1, 1, 0, 0, 0);
         XSelectInput(dpy_, clipboardWindow_, PropertyChangeMask);
         // Without a window manager iconifying is left to this form.
@@ -259,6 +271,8 @@ public:
         while (XPending(dpy_) > 0) {
             XEvent event;
             XNextEvent(dpy_, &event);
+            // The input method takes the keys of a sequence it composes.
+            if (XFilterEvent(&event, None)) continue;
             Translate(event);
         }
     }
@@ -288,6 +302,7 @@ public:
                                    CopyFromParent, CWBackPixel | CWEventMask, &attributes);
         window->nativeId = xw;
         windows_[xw] = window;
+        CreateInputContext(xw, attributes.event_mask);
         XSetWMProtocols(dpy_, xw, &wmDeleteWindow_, 1);
         // Undecorated: the framework draws every pixel of its windows.
         const long hints[5] = {2, 0, 0, 0, 0};
@@ -303,6 +318,11 @@ public:
         if (xw == None) return;
         windows_.erase(xw);
         mapped_.erase(xw);
+        auto ic = inputContexts_.find(xw);
+        if (ic != inputContexts_.end()) {
+            if (inputMethod_) XDestroyIC(ic->second);
+            inputContexts_.erase(ic);
+        }
         XDestroyWindow(dpy_, xw);
         window->nativeId = 0;
         XFlush(dpy_);
@@ -631,6 +651,11 @@ private:
             case KeyPress:
             case KeyRelease:
                 return Key(event.xkey);
+            case FocusIn:
+            case FocusOut:
+                if (XIC ic = InputContextOf(event.xfocus.window))
+                    event.type == FocusIn ? XSetICFocus(ic) : XUnsetICFocus(ic);
+                return;
             case SelectionRequest:
                 return Serve(event.xselectionrequest);
             case SelectionClear:
@@ -698,12 +723,19 @@ private:
     }
 
     void Key(XKeyEvent& xk) {
-        char buffer[16];
-        KeySym keysym = NoSymbol;
         // Without Control, Alt and Super: the character of a command key is
         // its own. Shift, locks, AltGr and the layout group stay.
         XKeyEvent plain = xk;
         plain.state &= ShiftMask | LockMask | Mod2Mask | Mod5Mask | 0x6000u;
+        std::u32string typed;
+        const bool fromInputMethod = xk.type == KeyPress && LookupTyped(plain, typed);
+        if (xk.keycode == 0) {
+            // Text the input method composed or committed: no key of its own.
+            PostText(typed, xk.state, true);
+            return;
+        }
+        char buffer[16];
+        KeySym keysym = NoSymbol;
         XLookupString(&plain, buffer, sizeof buffer, &keysym, nullptr);
         if (keysym == NoSymbol || IsModifierKeysym(keysym)) return;
         // The Mac keypad has no Num Lock: its keys are always digits.
@@ -727,32 +759,112 @@ private:
             const KeySym base = XLookupKeysym(&xk, 0);
             if (base >= 'a' && base <= 'z') keyCode = kLetterCodes[base - 'a'];
             else if (base >= '0' && base <= '9') keyCode = kDigitCodes[base - '0'];
-            charCode = CharacterByte(character);
+            charCode = CharacterByte(!fromInputMethod || typed.size() != 1 ? character : typed[0]);
         }
         uint32_t kind = kEventRawKeyUp;
         if (xk.type == KeyPress) {
             kind = keysDown_.insert(xk.keycode).second ? kEventRawKeyDown : kEventRawKeyRepeat;
-        } else {
-            keysDown_.erase(xk.keycode);
+        } else if (keysDown_.erase(xk.keycode) == 0) {
+            return;  // its press went to the input method or to another program
         }
         Event* e = CreateEvent(kEventClassKeyboard, kind, GetCurrentEventTime(), kEventAttributeNone);
         e->keyCode = keyCode;
         e->charCode = charCode;
         e->modifiers = ModifierWord(xk.state);
         Post(e);
-        // Space reaches the framework through its key event.
-        if (kind != kEventRawKeyUp && character > 32 && character != 127) {
+        if (kind == kEventRawKeyUp) return;
+        if (fromInputMethod && !named)
+            PostText(typed, xk.state, false);
+        else if (character != 0)
+            PostText(std::u32string(1, character), xk.state, false);
+    }
+
+    // A text event per character. Space reaches the framework through its
+    // key event, unless no key gave it.
+    void PostText(const std::u32string& characters, unsigned int state, bool withSpace) {
+        for (char32_t c : characters) {
+            if (c < 32 || c == 127 || (c == 32 && !withSpace)) continue;
             Event* text = CreateEvent(kEventClassTextInput, kEventTextInputUnicodeForKeyEvent, GetCurrentEventTime(),
                                       kEventAttributeNone);
-            if (character >= 0x10000) {
-                text->text.push_back(char16_t(0xD800 + ((character - 0x10000) >> 10)));
-                text->text.push_back(char16_t(0xDC00 + ((character - 0x10000) & 0x3FF)));
+            if (c >= 0x10000) {
+                text->text.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+                text->text.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
             } else {
-                text->text.push_back(char16_t(character));
+                text->text.push_back(char16_t(c));
             }
-            text->modifiers = ModifierWord(xk.state);
+            text->modifiers = ModifierWord(state);
             Post(text);
         }
+    }
+
+    // --- Input method ----------------------------------------------------------------
+
+    // The one XMODIFIERS names, else the built-in one that composes; without
+    // either the characters come from the keys' symbols.
+    void OpenInputMethod() {
+        if (inputMethodRefused) return;
+        for (const char* modifiers : {"", "@im=none"}) {
+            if (!XSetLocaleModifiers(modifiers)) continue;
+            XIM im = XOpenIM(dpy_, nullptr, nullptr, nullptr);
+            if (!im) continue;
+            XIMStyles* styles = nullptr;
+            bool plain = false;
+            if (!XGetIMValues(im, XNQueryInputStyle, &styles, nullptr) && styles) {
+                for (unsigned short i = 0; i < styles->count_styles; ++i)
+                    if (styles->supported_styles[i] == (XIMPreeditNothing | XIMStatusNothing)) plain = true;
+                XFree(styles);
+            }
+            if (!plain) {
+                XCloseIM(im);
+                continue;
+            }
+            XIMCallback destroyed{reinterpret_cast<XPointer>(this), &X11Form::InputMethodGone};
+            XSetIMValues(im, XNDestroyCallback, &destroyed, nullptr);
+            inputMethod_ = im;
+            return;
+        }
+    }
+
+    static void InputMethodGone(XIM, XPointer self, XPointer) {
+        // Its contexts went with it.
+        auto* form = reinterpret_cast<X11Form*>(self);
+        form->inputMethod_ = nullptr;
+        form->inputContexts_.clear();
+    }
+
+    void CreateInputContext(XWindow xw, long eventMask) {
+        if (!inputMethod_) return;
+        XIC ic = XCreateIC(inputMethod_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xw,
+                           XNFocusWindow, xw, nullptr);
+        if (!ic) return;
+        inputContexts_[xw] = ic;
+        long wanted = 0;
+        if (!XGetICValues(ic, XNFilterEvents, &wanted, nullptr) && (wanted & ~eventMask))
+            XSelectInput(dpy_, xw, eventMask | wanted);
+    }
+
+    XIC InputContextOf(XWindow xw) {
+        auto it = inputContexts_.find(xw);
+        return it != inputContexts_.end() ? it->second : nullptr;
+    }
+
+    // The characters the input method gives for a key press; false when the
+    // window has no input context.
+    bool LookupTyped(XKeyEvent& press, std::u32string& out) {
+        XIC ic = InputContextOf(press.window);
+        if (!ic) return false;
+        std::vector<char> buffer(64);
+        KeySym keysym = NoSymbol;
+        Status status = 0;
+        int length = Xutf8LookupString(ic, &press, buffer.data(), int(buffer.size()), &keysym, &status);
+        if (status == XBufferOverflow) {
+            buffer.resize(size_t(length) + 1);
+            length = Xutf8LookupString(ic, &press, buffer.data(), int(buffer.size()), &keysym, &status);
+        }
+        out.clear();
+        if (status == XLookupChars || status == XLookupBoth)
+            out = Utf8ToCharacters(std::string(buffer.data(), size_t(std::max(0, length))));
+        return true;
     }
 
     // Waits up to a second for the clipboard's owner to answer a request.
@@ -922,6 +1034,8 @@ private:
     std::map<unsigned int, Cursor> cursors_;
     Cursor cursor_ = None;
     std::map<KeySym, KeyCode> spareKeys_;
+    XIM inputMethod_ = nullptr;
+    std::map<XWindow, XIC> inputContexts_;
     uint16_t lastButton_ = 0;
     double lastClickTime_ = -1;
     int lastClickX_ = 0, lastClickY_ = 0, clickCount_ = 0;
@@ -938,6 +1052,8 @@ private:
 };
 
 }  // namespace
+
+void RefuseX11InputMethod() { inputMethodRefused = true; }
 
 NativeForm* StartX11Form() {
     Display* display = XOpenDisplay(nullptr);

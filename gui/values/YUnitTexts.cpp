@@ -4,7 +4,6 @@
 
 #include "core/YCoreStatics.h"
 #include "core/YFormat.h"
-#include "editors/graph/YEnvelopePoints.h"
 
 namespace {
 
@@ -124,8 +123,6 @@ YString YPercentsToText(double f) {
 
 YString YLogFrequencyTextCallback(void*, double p) { return YFrequencyToText(std::pow(10.0, p)); }
 
-YString YFrequencyTextOfPoint(void*, const YEnvelopePoint& point) { return YFrequencyToText(point.y); }
-
 YString YTimeTextCallback(void*, double s) { return YTimeToText(s); }
 
 YString YSignedNumberToText(void*, double x) {
@@ -137,12 +134,8 @@ YString YSignedNumberToText(void*, double x) {
 
 YString YDecibelsToText(void*, double d) { return FormatDouble("{+0.2} dB", d); }
 
-YString YVolumeTextOfPoint(void*, const YEnvelopePoint& point) { return YVolumeToText(point.y); }
-
 YString YVolumeTextCallback(void*, double a) { return YVolumeToText(a); }
 
 YString YSquaredVolumeTextCallback(void*, double r) { return YVolumeToText(r * r); }
-
-YString YPercentsTextOfPoint(void*, const YEnvelopePoint& point) { return YPercentsToText(point.y); }
 
 YString YPercentsTextCallback(void*, double f) { return YPercentsToText(f); }

@@ -2,7 +2,6 @@
 
 #include "core/YString.h"
 
-struct YEnvelopePoint;
 
 // Texts of frequencies, times, phases, notes and levels, shared by the unit
 // values, the graph and envelope editors and the generator panels. The
@@ -36,16 +35,13 @@ YString YPanToText(double p);
 YString YPercentsToText(double f);
 
 YString YLogFrequencyTextCallback(void* context, double p);
-YString YFrequencyTextOfPoint(void* context, const YEnvelopePoint& point);
 YString YTimeTextCallback(void* context, double s);
 // Two decimals, with a plus sign above 1e-20: "+1.50", "0.00", "-0.25".
 YString YSignedNumberToText(void* context, double x);
 
 // Signed decibels with two decimals: "+1.50 dB".
 YString YDecibelsToText(void* context, double d);
-YString YVolumeTextOfPoint(void* context, const YEnvelopePoint& point);
 YString YVolumeTextCallback(void* context, double a);
 // The volume of the amplitude r * r.
 YString YSquaredVolumeTextCallback(void* context, double r);
-YString YPercentsTextOfPoint(void* context, const YEnvelopePoint& point);
 YString YPercentsTextCallback(void* context, double f);

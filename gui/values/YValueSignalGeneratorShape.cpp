@@ -1,6 +1,6 @@
 #include "gui/values/YValueSignalGeneratorShape.h"
 
-#include "editors/graph/YSignalShapes.h"
+#include "gui/values/YSignalShapes.h"
 
 YString YSignalShapeToText(double x) { return YSignalShapePositionText(x); }
 

@@ -10,7 +10,7 @@
 #include "app/YModule.h"
 #include "core/YException.h"
 #include "editors/graph/YEnvelopeComputer.h"
-#include "editors/graph/YSignalShapes.h"
+#include "gui/values/YSignalShapes.h"
 #include "io/YXmlItem.h"
 #include "tests/audio/YAudioTestXml.h"
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "editors/graph/YEnvelopePoints.h"
 #include "gui/values/YUnitTexts.h"
 #include "YValueTestUtil.h"
 
@@ -112,12 +111,4 @@ TEST(YUnitTextsTest, PercentText) {
     };
     for (const auto& c : cases) EXPECT_EQ(c.out, Str(YPercentsToText(c.in))) << c.in;
     EXPECT_EQ("12.5%", Str(YPercentsTextCallback(nullptr, 0.125)));
-}
-
-TEST(YUnitTextsTest, PointTextsReadTheValueOnly) {
-    YEnvelopePoint point(0.75, 0.5);
-    EXPECT_EQ("-6.02 dB", Str(YVolumeTextOfPoint(nullptr, point)));
-    EXPECT_EQ("50.0%", Str(YPercentsTextOfPoint(nullptr, point)));
-    point.y = 440.0;
-    EXPECT_EQ("440 Hz", Str(YFrequencyTextOfPoint(nullptr, point)));
 }

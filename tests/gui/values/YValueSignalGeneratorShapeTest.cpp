@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editors/graph/YSignalShapes.h"
+#include "gui/values/YSignalShapes.h"
 #include "gui/values/YValueSignalGeneratorShape.h"
 #include "YValueTestUtil.h"
 

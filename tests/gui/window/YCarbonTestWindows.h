@@ -12,11 +12,19 @@
 #include "core/YSharedBuffer.h"
 #include "gui/window/YWindowSystemCarbon.h"
 #include "platform/YCarbon.h"
+#include "platform/YCarbonNative.h"
 #include "platform/YCarbonWindows.h"
 
 // Helpers of the window-system tests, in a namespace of their own so that
 // the other tests of this program may use the same names.
 namespace ycarbontest {
+
+// These tests also run in the X11 form (YLIB_WS=x11); a behaviour only the
+// headless form has (the loop guard, another program's clipboard or a drag
+// played without one) skips there.
+#define YSKIP_UNLESS_HEADLESS(why)                                      \
+    if (YCarbon::Native() != nullptr)                                   \
+    GTEST_SKIP() << "headless form only: " why
 
 // A stand-in for a top-level control: what the window system reads of a
 // control and what it asks of it, recorded for the tests.

@@ -109,6 +109,9 @@ TEST_F(DefaultStyleTest, F1ShowsTheComposedHelpInThePlainViewer) {
 }
 
 TEST(WindowSystemFormTest, AnUnknownFormIsAClearErrorAtStartUp) {
+    // The form this run chose stays for the tests after this one.
+    const char* chosen = std::getenv("YLIB_WS");
+    const std::string before = chosen != nullptr ? chosen : "";
     setenv("YLIB_WS", "bogus", 1);
     // A failed start leaves the style to its maker.
     std::unique_ptr<ykit::TestStyle> style(new ykit::TestStyle());
@@ -118,6 +121,9 @@ TEST(WindowSystemFormTest, AnUnknownFormIsAClearErrorAtStartUp) {
     } catch (const YException& e) {
         EXPECT_EQ("YLIB_WS=bogus: unknown window-system form (known: headless, x11)", ykit::Ascii(e.Message()));
     }
-    unsetenv("YLIB_WS");
+    if (chosen != nullptr)
+        setenv("YLIB_WS", before.c_str(), 1);
+    else
+        unsetenv("YLIB_WS");
     YCarbon::Headless::Reset();
 }

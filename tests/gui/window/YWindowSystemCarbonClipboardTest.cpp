@@ -32,7 +32,11 @@ std::string MessageOf(const std::function<void()>& call) {
 
 class ClipboardTest : public ::testing::Test {
 protected:
-    void SetUp() override { Headless::Reset(); }
+    void SetUp() override {
+        Headless::Reset();
+        // The clipboard of the form YLIB_WS chooses.
+        SelectedForm();
+    }
     void TearDown() override {
         EXPECT_EQ(0, Headless::LivePasteboardReferences());
         EXPECT_EQ(0, Headless::LiveDragCount());
@@ -55,6 +59,7 @@ TEST_F(ClipboardTest, TextRoundTripsAsUtf16WithATerminator) {
 }
 
 TEST_F(ClipboardTest, TextFromElsewhereIsReadUpToItsFirstZeroUnit) {
+    YSKIP_UNLESS_HEADLESS("another program's clipboard is simulated");
     Headless::ExternalClipboardWrite({{"public.utf16-plain-text", Utf16(std::u16string(u"ab\0cd", 5))}});
     EXPECT_EQ("ab", Std(YWindowSystemCarbon::GetClipboardText()));
     // Without a terminator, and with an odd byte left over.
@@ -65,6 +70,7 @@ TEST_F(ClipboardTest, TextFromElsewhereIsReadUpToItsFirstZeroUnit) {
 }
 
 TEST_F(ClipboardTest, ReadingFindsTheFirstConformingFlavorOfTheFirstItemOnly) {
+    YSKIP_UNLESS_HEADLESS("another program's clipboard is simulated");
     Headless::ExternalClipboardWrite({{"public.utf8-plain-text", Bytes("8")}, {"public.utf16-plain-text", Utf16(u"16")}});
     YByteBuffer data;
     YWindowSystemCarbon::GetClipboardData("public.plain-text", data);
@@ -101,7 +107,7 @@ TEST_F(ClipboardTest, FailuresOfThePasteboardBecomeTheirMessages) {
         {"flavors", false, "Error accessing clipboard."},    {"data", false, "Error getting data from clipboard."},
     };
     for (const Case& c : cases) {
-        Headless::ExternalClipboardWrite({{"a.b", Bytes("y")}});
+        write();
         Headless::FailNextPasteboardCall(c.call, paramErr);
         EXPECT_EQ(c.message, MessageOf(c.writing ? std::function<void()>(write) : std::function<void()>(read))) << c.call;
     }
@@ -148,6 +154,7 @@ TEST_F(ClipboardTest, StreamsAndXmlRoundTrip) {
 }
 
 TEST_F(ClipboardTest, DraggingAFileOutOffersItsFileUrl) {
+    YSKIP_UNLESS_HEADLESS("the drag is played without a window system");
     Headless::SetGlobalMouse(15, 25);
     YWindowSystemCarbon::DragFile(YString::FromWide(u"/tmp/a b/\u00E9.txt"));
     auto drags = Headless::TrackedDrags();

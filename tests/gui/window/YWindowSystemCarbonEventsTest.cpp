@@ -364,6 +364,7 @@ TEST_F(EventsTest, AnotherThreadEndsTheModalLoop) {
 }
 
 TEST_F(EventsTest, AModalLoopThatNeverEndsFailsTheGuard) {
+    YSKIP_UNLESS_HEADLESS("a real window system may wait for ever");
     FakeControl f;
     Open(f);
     Headless::SetLoopGuard(2.0, 1.0);
@@ -372,6 +373,7 @@ TEST_F(EventsTest, AModalLoopThatNeverEndsFailsTheGuard) {
 }
 
 TEST_F(EventsTest, ALoopThatNeverEndsFailsAlsoWhenNestedInACallback) {
+    YSKIP_UNLESS_HEADLESS("a real window system may wait for ever");
     FakeControl f, dialog;
     OpenActive(f);
     Open(dialog, Point{300, 300});

@@ -203,10 +203,12 @@ TEST_F(WindowSystemTest, MaximizeTwiceThenRestoreGivesTheFirstBoundsBack) {
     Headless::SetScreen(Rect{0, 22, 1000, 700});
     FakeControl f;
     Open(f);
-    EXPECT_TRUE(Same(YRect{0, 22, 999, 699}, system->GetScreenWorkArea(Point{5000, 5000})));
+    // The X11 form has the display's work area instead.
+    const YRect area = system->GetScreenWorkArea(Point{5000, 5000});
+    if (Native() == nullptr) EXPECT_TRUE(Same(YRect{0, 22, 999, 699}, area));
     system->MaximizeWindow(f.AsControl());
     EXPECT_TRUE(system->IsWindowMaximized(f.AsControl()));
-    EXPECT_TRUE(Same(YRect{0, 22, 999, 699}, system->GetWindowBounds(f.AsControl())));
+    EXPECT_TRUE(Same(area, system->GetWindowBounds(f.AsControl())));
     system->SetWindowBounds(f.AsControl(), YRect{5, 30, 500, 600});
     system->MaximizeWindow(f.AsControl());  // maximized already: nothing
     EXPECT_TRUE(Same(YRect{5, 30, 500, 600}, system->GetWindowBounds(f.AsControl())));

@@ -20,6 +20,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 // The X11 form of the window system on a real display (the test command
 // starts one with xvfb-run). A second connection plays the other clients:
@@ -53,6 +54,8 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
         setenv("YLIB_WS", "x11", 1);
+        // The key tests run a second time as where no input method opens.
+        if (WithoutInputMethod()) RefuseX11InputMethod();
         Headless::Reset();
         system = new TestWindowSystem;
         system->SetOwner(nullptr);
@@ -97,6 +100,7 @@ protected:
         return true;
     }
 
+    static bool WithoutInputMethod() { return std::getenv("YTEST_NO_INPUT_METHOD") != nullptr; }
     static ::Window XId(WindowRef window) { return ::Window(NativeWindowOf(window)); }
 
     XWindowAttributes Attributes(WindowRef window) {
@@ -116,6 +120,50 @@ protected:
 
     TestWindowSystem* system = nullptr;
     Display* other = nullptr;
+};
+
+// The keyboard's tests, also run with no input method.
+class X11KeysTest : public X11FormTest {
+protected:
+    void TearDown() override {
+        for (KeyCode code : bound) {
+            KeySym none = NoSymbol;
+            XChangeKeyboardMapping(other, code, 1, &none, 1);
+        }
+        XSync(other, False);
+        X11FormTest::TearDown();
+    }
+
+    // Presses and releases a key that gives the symbol, on a key code the
+    // keyboard leaves empty.
+    void Type(KeySym keysym) {
+        int low = 0, high = 0, perCode = 0;
+        XDisplayKeycodes(other, &low, &high);
+        KeySym* map = XGetKeyboardMapping(other, KeyCode(low), high - low + 1, &perCode);
+        ASSERT_NE(nullptr, map);
+        KeyCode code = 0;
+        for (int c = low; c <= high && code == 0; ++c)
+            if (std::all_of(map + (c - low) * perCode, map + (c - low + 1) * perCode,
+                            [](KeySym k) { return k == NoSymbol; }))
+                code = KeyCode(c);
+        XFree(map);
+        ASSERT_NE(0, code);
+        XChangeKeyboardMapping(other, code, 1, &keysym, 1);
+        bound.push_back(code);
+        XSync(other, False);
+        XTestFakeKeyEvent(other, code, True, CurrentTime);
+        XTestFakeKeyEvent(other, code, False, CurrentTime);
+        XSync(other, False);
+    }
+
+    std::vector<int32> Characters(const FakeControl& f) {
+        std::vector<int32> characters;
+        for (const YControlMessage& m : f.messages)
+            if (m.kind == Kind::Char) characters.push_back(m.character);
+        return characters;
+    }
+
+    std::vector<KeyCode> bound;
 };
 
 }  // namespace
@@ -191,7 +239,7 @@ TEST_F(X11FormTest, AClickThroughXTestRaisesOneClick) {
         }
 }
 
-TEST_F(X11FormTest, TypedKeysGiveTheFrameworkCodes) {
+TEST_F(X11KeysTest, TypedKeysGiveTheFrameworkCodes) {
     FakeControl f;
     OpenActive(f);
     SynthesizeMouse(kEventMouseMoved, 130, 90);
@@ -216,7 +264,56 @@ TEST_F(X11FormTest, TypedKeysGiveTheFrameworkCodes) {
     EXPECT_EQ((std::vector<int32>{'a', '7', 0xE9}), characters);
 }
 
-TEST_F(X11FormTest, ControlIsCommandAndSuperMakesAPrimaryClickSecondary) {
+// The input method composes and converts what the keys' symbols alone do
+// not; without one a dead key types nothing and the next key types itself.
+TEST_F(X11KeysTest, TheInputMethodGivesTheCharactersTyped) {
+    const struct {
+        const char* what;
+        std::vector<KeySym> keys;
+        std::vector<int32> withInputMethod;
+        std::vector<int32> without;
+    } cases[] = {
+        {"dead acute, then e", {XK_dead_acute, XK_e}, {0xE9}, {'e'}},
+        {"a symbol beyond Latin-1", {XK_EuroSign}, {0x20AC}, {}},
+        {"a Unicode symbol", {0x1000416}, {0x416}, {0x416}},
+    };
+    for (const auto& c : cases) {
+        FakeControl f;
+        OpenActive(f);
+        SynthesizeMouse(kEventMouseMoved, 130, 90);
+        for (KeySym k : c.keys) Type(k);
+        Type(XK_exclam);  // the end of the case
+        ASSERT_TRUE(RunUntil([&] {
+            const std::vector<int32> typed = Characters(f);
+            return !typed.empty() && typed.back() == '!';
+        })) << c.what;
+        std::vector<int32> typed = Characters(f);
+        typed.pop_back();
+        EXPECT_EQ(WithoutInputMethod() ? c.without : c.withInputMethod, typed) << c.what;
+        system->DestroyWindow(f.AsControl());
+    }
+}
+
+TEST_F(X11KeysTest, KeysTheInputMethodTakesGiveNoKeyMessages) {
+    FakeControl f;
+    OpenActive(f);
+    SynthesizeMouse(kEventMouseMoved, 130, 90);
+    Type(XK_dead_grave);
+    Type(XK_a);
+    Type(XK_b);
+    ASSERT_TRUE(RunUntil([&] { return Kinds(f, {Kind::KeyUp}).size() == (WithoutInputMethod() ? 3u : 1u); }));
+    RunUntil([] { return false; }, 0.1);
+    std::vector<uint32> keys;
+    for (const YControlMessage& m : f.messages)
+        if (m.kind == Kind::KeyDown || m.kind == Kind::KeyUp) keys.push_back(m.key);
+    // Dead keys have no character byte.
+    const std::vector<uint32> all{0, 0, 'A', 'A', 'B', 'B'}, onlyB{'B', 'B'};
+    EXPECT_EQ(WithoutInputMethod() ? all : onlyB, keys);
+    const std::vector<int32> composed{0xE0, 'b'}, plain{'a', 'b'};
+    EXPECT_EQ(WithoutInputMethod() ? plain : composed, Characters(f));
+}
+
+TEST_F(X11KeysTest, ControlIsCommandAndSuperMakesAPrimaryClickSecondary) {
     FakeControl f;
     OpenActive(f);
     SynthesizeMouse(kEventMouseMoved, 130, 90);
@@ -238,10 +335,12 @@ TEST_F(X11FormTest, ControlIsCommandAndSuperMakesAPrimaryClickSecondary) {
     EXPECT_EQ((std::vector<int32>{Kind::RightDown, Kind::RightUp}),
               Kinds(f, {Kind::LeftDown, Kind::LeftUp, Kind::RightDown, Kind::RightUp}));
     for (const YControlMessage& m : f.messages)
-        if (m.kind == Kind::RightDown) EXPECT_EQ(0x02, m.flags & 0x07);
+        if (m.kind == Kind::RightDown) {
+            EXPECT_EQ(0x02, m.flags & 0x07);
+        }
 }
 
-TEST_F(X11FormTest, AHeldKeyRepeatsAsPressesWithoutReleases) {
+TEST_F(X11KeysTest, AHeldKeyRepeatsAsPressesWithoutReleases) {
     FakeControl f;
     OpenActive(f);
     SynthesizeMouse(kEventMouseMoved, 130, 90);

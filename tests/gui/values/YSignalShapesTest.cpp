@@ -1,4 +1,4 @@
-#include "editors/graph/YSignalShapes.h"
+#include "gui/values/YSignalShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/editors/graph/YGraphTestUtil.h"
+#include "tests/gui/values/YValueTestUtil.h"
 
 namespace {
 
@@ -111,8 +111,8 @@ TEST(YSignalShapes, PositionTexts) {
         {-3, "Exponencial"},
         {0.5, "50% Exponencial, 50% Triangle"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.text, Narrow(YSignalShapePositionText(c.position))) << c.position;
-    EXPECT_EQ("Sine", Narrow(YSignalShapePositionText(kDefaultSignalShapePosition)));
+    for (const Case& c : cases) EXPECT_EQ(c.text, Str(YSignalShapePositionText(c.position))) << c.position;
+    EXPECT_EQ("Sine", Str(YSignalShapePositionText(kDefaultSignalShapePosition)));
 }
 
 TEST(YSignalShapes, NamesRoundTrip) {

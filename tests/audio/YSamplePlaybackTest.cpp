@@ -1,4 +1,4 @@
-#include "editors/graph/YSamplePlayback.h"
+#include "audio/YSamplePlayback.h"
 
 #include <gtest/gtest.h>
 

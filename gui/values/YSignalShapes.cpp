@@ -1,4 +1,4 @@
-#include "editors/graph/YSignalShapes.h"
+#include "gui/values/YSignalShapes.h"
 
 #include <atomic>
 #include <cmath>
