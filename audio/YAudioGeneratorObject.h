@@ -64,6 +64,9 @@ public:
     virtual int32 Process(YAudioGeneratorState* state, YAudioBuffer& buffer) = 0;
     virtual void AddChangeHandler(const YHandlerNoAdditionals& handler);
     virtual void AddEventHandlerB(const YHandlerNoAdditionals& handler);
+    // Builds the generator's settings panel inside the parent, through the
+    // builder that the panels' layer installed (YGeneratorEditorBuilder).
+    virtual void CreateEditor(YControl* parent) = 0;
     virtual void Reset();
     virtual void SaveToXml(YXmlItem& element);
     virtual void LoadFromXml(YXmlItem& element);

@@ -7,6 +7,8 @@
 #include "core/YString.h"
 #include "core/YTypes.h"
 
+class YCaptionButton;
+class YControl;
 class YXmlItem;
 struct YXmlArchive;
 
@@ -65,6 +67,16 @@ public:
 
     // A value changed: the note factor follows, then the change handlers run.
     void OnValueChanged(YOnNotifyParams* params);
+
+    // Fills the panel with the synchronisation controls over the built-in
+    // records: an "enabled" caption button and the "synclength", "synctype"
+    // and "syncphase" rows, enabled only while synchronisation is on. Built
+    // by the audio panels' library.
+    void CreatePanel(YControl* panel);
+    // The caption button's click: the panel's children follow the enabled
+    // flag, then the change handlers run.
+    void OnEnabledClicked(YOnItemParams<YCaptionButton*>* params);
+    void OnEnabledValueChanged(YOnItemParams<YCaptionButton*>* params);
 
     int32 LengthIndex() const;
     int32 TypeIndex() const;

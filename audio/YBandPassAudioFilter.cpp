@@ -1,5 +1,7 @@
 #include "audio/YBandPassAudioFilter.h"
 
+#include "audio/YGeneratorEditorBuilder.h"
+
 #include <cmath>
 
 #include "audio/YAudioBuffer.h"
@@ -211,4 +213,8 @@ void YBandPassAudioFilter::CopyFrom(const YAudioGeneratorObject& other) {
     highPassEnabled = filter->highPassEnabled;
     highPassCutoff = filter->highPassCutoff;
     resonance = filter->resonance;
+}
+
+void YBandPassAudioFilter::CreateEditor(YControl* parent) {
+    YGeneratorEditorBuilder::Get().BuildBandPass(*this, parent);
 }

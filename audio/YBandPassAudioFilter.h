@@ -29,6 +29,7 @@ public:
     int32 Process(YAudioGeneratorState* state, YAudioBuffer& buffer) override;
     void AddChangeHandler(const YHandlerNoAdditionals& handler) override;
     void AddEventHandlerB(const YHandlerNoAdditionals& handler) override;
+    void CreateEditor(YControl* parent) override;
     void SaveToXml(YXmlItem& element) override;
     void LoadFromXml(YXmlItem& element) override;
     void CopyFrom(const YAudioGeneratorObject& other) override;

@@ -1,5 +1,7 @@
 #include "audio/YEnvelopeAudioFilter.h"
 
+#include "audio/YGeneratorEditorBuilder.h"
+
 #include <memory>
 
 #include "audio/YAudioBuffer.h"
@@ -116,4 +118,8 @@ void YEnvelopeAudioFilter::CopyFrom(const YAudioGeneratorObject& other) {
     if (const YEnvelopeAudioFilter* filter = dynamic_cast<const YEnvelopeAudioFilter*>(&other))
         volumeEnvelope.CopyFrom(filter->volumeEnvelope);
     TiePointTexts();
+}
+
+void YEnvelopeAudioFilter::CreateEditor(YControl* parent) {
+    YGeneratorEditorBuilder::Get().BuildEnvelope(*this, parent);
 }

@@ -1,5 +1,8 @@
 #include "audio/YMixerAudioFilter.h"
 
+#include "audio/YGeneratorEditorBuilder.h"
+#include "gui/window/YControl.h"
+
 #include <cmath>
 #include <memory>
 
@@ -32,7 +35,11 @@ YMixerAudioFilter::YMixerAudioFilter() {
     typeName = YString("Mixer");
 }
 
-YMixerAudioFilter::~YMixerAudioFilter() {}
+YMixerAudioFilter::~YMixerAudioFilter() {
+    // A panel that outlives the mixer must not reach it.
+    if (panel != nullptr)
+        panel->extensions.Set(kPanelMixerKey, 1, 0);
+}
 
 YString YMixerAudioFilter::GetName() const {
     YString joined;
@@ -297,8 +304,22 @@ void YMixerAudioFilter::AddEventHandlerB(const YHandlerNoAdditionals& handler) {
 
 void YMixerAudioFilter::Reset() {
     panel = nullptr;
+    for (int32 i = 0; i < visibilityGroup.members.count; ++i)
+        visibilityGroup.members.items[i]->group = nullptr;
+    visibilityGroup.members.Clear();
+    visibilityGroup.selected = nullptr;
     for (int32 i = 0; i < inputs.count; ++i)
         inputs.items[i]->editorControl = nullptr;
+}
+
+void YMixerAudioFilter::ForgetPanel() {
+    panel = nullptr;
+    for (int32 i = 0; i < visibilityGroup.members.count; ++i)
+        visibilityGroup.members.items[i]->group = nullptr;
+    visibilityGroup.members.Clear();
+    visibilityGroup.selected = nullptr;
+    for (int32 i = 0; i < inputs.count; ++i)
+        inputs.items[i]->SetAttachmentValue(kMixerControlKey, 0);
 }
 
 void YMixerAudioFilter::SaveToXml(YXmlItem& element) {
@@ -306,11 +327,15 @@ void YMixerAudioFilter::SaveToXml(YXmlItem& element) {
         YAudioGeneratorObject& input = *inputs.items[i];
         YXmlItem& child = *element.GetOrAddSubItem(input.typeName);
         input.SaveToXml(child);
-        child.SetAttribute(YString("enabled"), YString::FromInt64(input.enabled ? 1 : 0, 10, 0, u' '));
-        child.SetAttribute(YString("volume"), YString::FromDouble(input.volume, 12));
-        child.SetAttribute(YString("pan"), YString::FromDouble(input.pan, 12));
-        child.SetAttribute(YString("mixermode"), YString::FromInt64(input.MixerMode(), 10, 0, u' '));
+        SaveInputSettings(input, child);
     }
+}
+
+void YMixerAudioFilter::SaveInputSettings(const YAudioGeneratorObject& input, YXmlItem& item) {
+    item.SetAttribute(YString("enabled"), YString::FromInt64(input.enabled ? 1 : 0, 10, 0, u' '));
+    item.SetAttribute(YString("volume"), YString::FromDouble(input.volume, 12));
+    item.SetAttribute(YString("pan"), YString::FromDouble(input.pan, 12));
+    item.SetAttribute(YString("mixermode"), YString::FromInt64(input.MixerMode(), 10, 0, u' '));
 }
 
 void YMixerAudioFilter::LoadFromXml(YXmlItem& element) {
@@ -318,12 +343,20 @@ void YMixerAudioFilter::LoadFromXml(YXmlItem& element) {
         YAudioGeneratorObject& input = *inputs.items[i];
         YXmlItem& item = ChildElement(element, input.typeName);
         input.LoadFromXml(item);
-        input.enabled = (YLenientInteger(item.GetAttribute(YString("enabled"), YString("1"))) & 0xFF) != 0;
-        const double v = double(float(YString::ToDouble(item.GetAttribute(YString("volume"), YString::FromDouble(1.0, 6)))));
-        input.volume = v < 0.0 ? 0.0 : (v > 2.0 ? 2.0 : v);
-        const double p = double(float(YString::ToDouble(item.GetAttribute(YString("pan"), YString::FromDouble(0.0, 6)))));
-        input.pan = p < -1.0 ? -1.0 : (p > 1.0 ? 1.0 : p);
-        const int64 mode = YLenientInteger(item.GetAttribute(YString("mixermode"), YString("0")));
-        input.SetMixerMode(int32(mode < 0 ? 0 : (mode > 2 ? 2 : mode)));
+        LoadInputSettings(input, item);
     }
+}
+
+void YMixerAudioFilter::LoadInputSettings(YAudioGeneratorObject& input, YXmlItem& item) {
+    input.enabled = (YLenientInteger(item.GetAttribute(YString("enabled"), YString("1"))) & 0xFF) != 0;
+    const double v = double(float(YString::ToDouble(item.GetAttribute(YString("volume"), YString::FromDouble(1.0, 6)))));
+    input.volume = v < 0.0 ? 0.0 : (v > 2.0 ? 2.0 : v);
+    const double p = double(float(YString::ToDouble(item.GetAttribute(YString("pan"), YString::FromDouble(0.0, 6)))));
+    input.pan = p < -1.0 ? -1.0 : (p > 1.0 ? 1.0 : p);
+    const int64 mode = YLenientInteger(item.GetAttribute(YString("mixermode"), YString("0")));
+    input.SetMixerMode(int32(mode < 0 ? 0 : (mode > 2 ? 2 : mode)));
+}
+
+void YMixerAudioFilter::CreateEditor(YControl* parent) {
+    YGeneratorEditorBuilder::Get().BuildMixer(*this, parent);
 }

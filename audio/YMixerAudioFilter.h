@@ -3,6 +3,7 @@
 #include "audio/YAudioBuffer.h"
 #include "audio/YAudioGeneratorObject.h"
 #include "core/YList.h"
+#include "gui/widgets/YCheckBox.h"
 
 // How a mixer input joins the output (the input's kMixerModeKey attachment).
 namespace YMixerMode {
@@ -16,10 +17,14 @@ enum Enum : int32 { Add = 0, Ring = 1, Freq = 2 };
 class YMixerAudioFilter : public YAudioGeneratorObject {
 public:
     static constexpr int32 kHistoryLength = 412;
+    // Attachment of the panel control: this mixer, 0 once the mixer is gone.
+    static constexpr int32 kPanelMixerKey = 0x4E50584D;
 
     // Not owned: the panel made for this mixer.
     YControl* panel = nullptr;
     int32 shownInput = 0;
+    // The radio group of the panel's eye boxes.
+    YCheckBoxGroup visibilityGroup;
     // Not owned: the inputs in mixing order, filled by the owner.
     YList<YAudioGeneratorObject*> inputs;
     YAudioBuffer mixBuffer;
@@ -36,8 +41,18 @@ public:
     void AddChangeHandler(const YHandlerNoAdditionals& handler) override;
     void AddEventHandlerB(const YHandlerNoAdditionals& handler) override;
     void Reset() override;
+    void CreateEditor(YControl* parent) override;
     void SaveToXml(YXmlItem& element) override;
     void LoadFromXml(YXmlItem& element) override;
+
+    // Writes the input's four mixer settings into the item.
+    static void SaveInputSettings(const YAudioGeneratorObject& input, YXmlItem& item);
+    // The input's four mixer settings ("enabled", "volume", "pan",
+    // "mixermode") from the item, defaults for those missing.
+    static void LoadInputSettings(YAudioGeneratorObject& input, YXmlItem& item);
+    // Forgets the panel, its eye boxes and the inputs' mode buttons: the
+    // panel is going away.
+    void ForgetPanel();
 
     // The depth of Freq mode in samples: 200 times the mixer's volume.
     int32 FrequencyDepth() const;

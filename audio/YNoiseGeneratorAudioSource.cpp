@@ -1,5 +1,7 @@
 #include "audio/YNoiseGeneratorAudioSource.h"
 
+#include "audio/YGeneratorEditorBuilder.h"
+
 #include "audio/YAudioBuffer.h"
 #include "core/YCoreStatics.h"
 
@@ -46,4 +48,8 @@ void YNoiseGeneratorAudioSource::CopyFrom(const YAudioGeneratorObject& other) {
     YAudioGeneratorObject::CopyFrom(other);
     if (const YNoiseGeneratorAudioSource* noise = dynamic_cast<const YNoiseGeneratorAudioSource*>(&other))
         length = noise->length;
+}
+
+void YNoiseGeneratorAudioSource::CreateEditor(YControl* parent) {
+    YGeneratorEditorBuilder::Get().BuildNoise(*this, parent);
 }

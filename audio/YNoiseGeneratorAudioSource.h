@@ -11,6 +11,7 @@ public:
     YAudioGeneratorState* CreateState(double gain, double frequencyFactor) override;
     void DeleteState(YAudioGeneratorState* state) override;
     int32 Process(YAudioGeneratorState* state, YAudioBuffer& buffer) override;
+    void CreateEditor(YControl* parent) override;
     void SaveToXml(YXmlItem& element) override;
     void LoadFromXml(YXmlItem& element) override;
     void CopyFrom(const YAudioGeneratorObject& other) override;

@@ -1,5 +1,7 @@
 #include "audio/YOscillatorAudioSource.h"
 
+#include "audio/YGeneratorEditorBuilder.h"
+
 #include <cmath>
 #include <memory>
 
@@ -142,4 +144,8 @@ void YOscillatorAudioSource::CopyFrom(const YAudioGeneratorObject& other) {
     frequencyGraph.CopyFrom(oscillator->frequencyGraph);
     TiePointTexts();
     shape.CopyFrom(oscillator->shape);
+}
+
+void YOscillatorAudioSource::CreateEditor(YControl* parent) {
+    YGeneratorEditorBuilder::Get().BuildOscillator(*this, parent);
 }

@@ -119,6 +119,7 @@ YColorEditor::YColorEditor(YControl* parent, const YString& editorId, const YLin
             box->extensions.Set(0, 1, i - kHue);
             box->layoutratiox = 0;
             box->OnNotify.AddHandler(this, &YColorEditor::OnModeChanged);
+            label = box;
         }
         YTracker* tracker = new YTracker(this, name, values[i].get(), false, nullptr, false);
         tracker->minclientsizex = 64;

@@ -5,6 +5,7 @@
 #include "gui/dialogs/YFileSelector.h"
 #include "gui/window/YControl.h"
 
+class YBitmap;
 class YButton;
 class YContainer;
 class YEdit;
@@ -30,6 +31,12 @@ public:
     YFileDialog(const YString& id, bool saveMode, const YString& caption, const YString& rootPath,
                 const YFileTypeFilterList* fileTypes, uint16 selectorOptions);
     ~YFileDialog() override;
+
+    // Lets the user choose a PNG, JPG or TGA file anywhere and reads it into
+    // bitmap ("tga", any case, with the TGA reader, every other file with
+    // the PNG reader). False when cancelled or when the file cannot be read,
+    // which an error box tells; without a bitmap only the choice counts.
+    static bool LoadImageFile(YControl* parent, YBitmap* bitmap, const YString& caption);
 
     bool SaveState(YXmlItem& item) override;
     // The saved folder and name count only when the caller preset them with

@@ -47,6 +47,17 @@ void YCheckBox::UpdateRadioGroup(YCheckBoxGroup* g, YCheckBox* box) {
 
 // --- Boxes -----------------------------------------------------------------------------
 
+YCheckBox::~YCheckBox() {
+    if (group == nullptr)
+        return;
+    YList<YCheckBox*>& members = group->members;
+    for (int32 i = members.count - 1; i >= 0; --i)
+        if (members.items[i] == this)
+            members.Delete(i);
+    if (group->selected == this)
+        group->selected = nullptr;
+}
+
 YCheckBox::YCheckBox(YControl* parent, const YString& id, YSharedContent* content_, const YStateLink& initial)
     : YControlContent(parent, id, content_), ownState(0), state(&ownState), group(nullptr) {
     ApplyLink(initial);

@@ -31,6 +31,8 @@ class YCheckBox : public YControlContent {
 public:
     // The initial state is clamped to 0..2, also in linked outside storage.
     YCheckBox(YControl* parent, const YString& id, YSharedContent* content, const YStateLink& initial);
+    // Leaves its radio group, which outlives the boxes it had.
+    ~YCheckBox() override;
 
     void LoadFromXml(YXmlItem& item) override;
     void GetMinimalContentSize(int32& width, int32& height) override;

@@ -19,6 +19,7 @@ public:
     YAudioGeneratorState* CreateState(double, double) override { return nullptr; }
     void DeleteState(YAudioGeneratorState*) override {}
     int32 Process(YAudioGeneratorState*, YAudioBuffer&) override { return 1; }
+    void CreateEditor(YControl*) override {}
 };
 
 struct Tracked : YObject {

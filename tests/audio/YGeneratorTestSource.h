@@ -52,6 +52,7 @@ public:
         s.position += n;
         return FinishSourceBlock(buffer, n, s.remaining);
     }
+    void CreateEditor(YControl*) override {}
     void SaveToXml(YXmlItem& element) override {
         element.SetAttribute(YString("level"), YString::FromDouble(level, 12));
     }

@@ -203,11 +203,16 @@ TEST_F(ColorEditorTest, StateAndPresetsCarryTheColourAsHexDigits) {
 
 TEST_F(ColorEditorTest, TheModeBoxesChooseWhatTheStripShows) {
     Open();
-    static_cast<YCheckBox&>(ui.Get("w_editor_labelValue")).Toggle();
-    ui.Settle();
+    // Each row of the grid holds its label and its tracker side by side.
+    for (const char* name : {"Red", "Alpha", "Hue", "Value"}) {
+        YControl& label = ui.Get(std::string("w_editor_label") + name);
+        YControl& tracker = ui.Get(std::string("w_editor_") + name);
+        EXPECT_EQ(tracker.windowOffset.y, label.windowOffset.y) << name;
+        EXPECT_LT(label.windowOffset.x, tracker.windowOffset.x) << name;
+    }
+    ui.Click("w_editor_labelValue");
     EXPECT_EQ(YColorEditorField::kValue, editor->field->mode);
-    static_cast<YCheckBox&>(ui.Get("w_editor_labelSaturation")).Toggle();
-    ui.Settle();
+    ui.Click("w_editor_labelSaturation");
     EXPECT_EQ(YColorEditorField::kSaturation, editor->field->mode);
 }
 

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "audio/YMixerAudioFilter.h"
+#include "audio/YOscillatorAudioSource.h"
+#include "audio/panels/YGeneratorPanels.h"
+#include "audio/panels/YMixerPanel.h"
+#include "gui/widgets/YButton.h"
+#include "gui/widgets/YCheckBox.h"
+#include "gui/window/YPanel.h"
+#include "io/YClipboardData.h"
+#include "tests/support/YUiWindowTest.h"
+
+namespace {
+
+struct Counter : YEventTarget {
+    int32 count = 0;
+    void On(YOnNotifyParams*) { ++count; }
+};
+
+class MixerPanelTest : public ytest::UiWindowTest {
+protected:
+    void SetUp() override {
+        ytest::UiWindowTest::SetUp();
+        YGeneratorPanels::Install();
+        Place(20, 40, 900, 400);
+        window->SetFlag(YControl::Flag::AutoDetectMinimalSize, true);
+        a.name = YString("First");
+        b.name = YString("Second");
+        mixer.inputs.Add(&a);
+        mixer.inputs.Add(&b);
+        mixer.OnChange.AddHandler(&changes, &Counter::On);
+        mixer.OnEventB.AddHandler(&eventsB, &Counter::On);
+        host = new YContainer(window, YString("host"));
+        window->SetClientControl(host);
+    }
+    void Build() {
+        mixer.CreateEditor(host);
+        Open();
+    }
+    template <class T>
+    T* Control(const std::string& id) {
+        return dynamic_cast<T*>(ui.Find("w_host_Mixermixertrackerpanel_" + id));
+    }
+    void Click(const std::string& id) {
+        ui.Click("w_host_Mixermixertrackerpanel_" + id);
+        ui.Settle();
+    }
+
+    YOscillatorAudioSource a, b;
+    YMixerAudioFilter mixer;
+    YContainer* host = nullptr;
+    Counter changes, eventsB;
+};
+
+}  // namespace
+
+TEST_F(MixerPanelTest, TwoInputsGiveTwoRowsOfSevenControlsAndTheFirstModeButtonIsDisabled) {
+    Build();
+    ASSERT_NE(mixer.panel, nullptr);
+    EXPECT_EQ(mixer.panel->children.count, 14);
+    for (const char* row : {"0", "1"})
+        for (const char* suffix : {"visibility", "enable", "volume", "pan", "mode", "copy", "paste"})
+            EXPECT_NE(ui.Find(std::string("w_host_Mixermixertrackerpanel_Mixer") + suffix + row), nullptr)
+                << suffix << row;
+    EXPECT_FALSE(Control<YButton>("Mixermode0")->HasFlag(YControl::Flag::Enabled));
+    EXPECT_TRUE(Control<YButton>("Mixermode1")->HasFlag(YControl::Flag::Enabled));
+    EXPECT_EQ(ui.Text("w_host_Mixermixertrackerpanel_Mixermode1"), "Add");
+    EXPECT_EQ(Control<YCheckBox>("Mixervisibility0")->GetState(), 1);
+    EXPECT_EQ(Control<YCheckBox>("Mixervisibility1")->GetState(), 0);
+    EXPECT_EQ(changes.count, 0);
+}
+
+TEST_F(MixerPanelTest, RingChosenInRowOneSetsTheModeTheTextAndNotifiesAfterTheMenu) {
+    Build();
+    int32 changesWhileOpen = -1;
+    ui.ThenWaitForWindow("MixerModeMenu")
+        .Then([&] { changesWhileOpen = changes.count; })
+        .ThenKey("Down")
+        .ThenKey("Return");
+    Click("Mixermode1");
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(changesWhileOpen, 0);
+    EXPECT_EQ(b.MixerMode(), 1);
+    EXPECT_EQ(a.MixerMode(), 0);
+    EXPECT_EQ(ui.Text("w_host_Mixermixertrackerpanel_Mixermode1"), "Ring");
+    EXPECT_EQ(changes.count, 1);
+}
+
+TEST_F(MixerPanelTest, RowOnesEyeShowsItsInputTurnsRowZeroOffAndFiresEventB) {
+    Build();
+    Click("Mixervisibility1");
+    EXPECT_EQ(mixer.shownInput, 1);
+    EXPECT_EQ(Control<YCheckBox>("Mixervisibility0")->GetState(), 0);
+    EXPECT_EQ(Control<YCheckBox>("Mixervisibility1")->GetState(), 1);
+    EXPECT_EQ(eventsB.count, 1);
+    EXPECT_EQ(changes.count, 0);
+}
+
+TEST_F(MixerPanelTest, EnableBoxSwitchesItsInputAndNotifiesOnce) {
+    Build();
+    Click("Mixerenable1");
+    EXPECT_FALSE(b.enabled);
+    EXPECT_TRUE(a.enabled);
+    EXPECT_EQ(changes.count, 1);
+}
+
+TEST_F(MixerPanelTest, PasteFromAnEmptyClipboardChangesAndFiresNothing) {
+    Build();
+    YClearClipboard();
+    b.volume = 0.5;
+    Click("Mixerpaste1");
+    EXPECT_EQ(b.volume, 0.5);
+    EXPECT_EQ(changes.count, 0);
+}
+
+TEST_F(MixerPanelTest, RowZeroCopiedIntoRowOneCarriesTheInputAndItsMixerSettings) {
+    a.length = 0.5;
+    a.volume = 0.25;
+    a.pan = -0.5;
+    a.enabled = false;
+    a.SetMixerMode(2);
+    b.length = 2.0;
+    Build();
+    Click("Mixercopy0");
+    Click("Mixerpaste1");
+    EXPECT_EQ(b.length, 0.5);
+    EXPECT_EQ(b.volume, 0.25);
+    EXPECT_EQ(b.pan, -0.5);
+    EXPECT_FALSE(b.enabled);
+    EXPECT_EQ(b.MixerMode(), 2);
+    EXPECT_EQ(ui.Text("w_host_Mixermixertrackerpanel_Mixermode1"), "Freq");
+    EXPECT_EQ(changes.count, 1);
+}
+
+TEST_F(MixerPanelTest, APanelRebuiltWithoutResetTouchesNoOldControl) {
+    Build();
+    Click("Mixercopy0");
+    // The owner throws the panel away and builds a new one without Reset.
+    delete host;
+    EXPECT_EQ(mixer.panel, nullptr);
+    EXPECT_EQ(mixer.visibilityGroup.members.count, 0);
+    EXPECT_EQ(a.AttachmentValue(YAudioGeneratorObject::kMixerControlKey), 0);
+    host = new YContainer(window, YString("host"));
+    window->SetClientControl(host);
+    mixer.CreateEditor(host);
+    window->ComputeMinimalSizeRecursive();
+    window->RecalculateLayout();
+    ui.Settle();
+    EXPECT_EQ(mixer.visibilityGroup.members.count, 2);
+    Click("Mixervisibility1");
+    Click("Mixerpaste1");
+    ui.ThenWaitForWindow("MixerModeMenu").ThenKey("Down").ThenKey("Return");
+    Click("Mixermode1");
+    EXPECT_EQ(mixer.shownInput, 1);
+    EXPECT_EQ(Control<YCheckBox>("Mixervisibility0")->GetState(), 0);
+    EXPECT_EQ(b.MixerMode(), 1);
+    EXPECT_EQ(changes.count, 2);
+}
+
+TEST_F(MixerPanelTest, APanelOutlivingItsMixerIgnoresClicks) {
+    auto* other = new YMixerAudioFilter;
+    YOscillatorAudioSource c;
+    other->inputs.Add(&c);
+    other->CreateEditor(host);
+    Open();
+    delete other;
+    ui.Click("w_host_Mixermixertrackerpanel_Mixervisibility0");
+    ui.Settle();
+    SUCCEED();
+}
