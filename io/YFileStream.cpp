@@ -49,6 +49,7 @@ void YFileStream::Open(const YString& path, uint8 flags) {
         ThrowOpenFailure(path_, flags);
     }
     sizeAtOpen_ = size;
+    position_ = 0;
 }
 
 void YFileStream::OpenAppend(const YString& path) {
@@ -60,7 +61,10 @@ void YFileStream::OpenAppend(const YString& path) {
     }
 }
 
-void YFileStream::Close() { handle_.Close(); }
+void YFileStream::Close() {
+    handle_.Close();
+    position_ = -1;
+}
 
 bool YFileStream::IsOpen() { return handle_.IsOpen(); }
 
@@ -76,26 +80,41 @@ void YFileStream::Write(const void* data, int32 count) {
     CheckOpen();
     if (count <= 0) return;
     size_t done = 0;
-    if (handle_.Write(data, static_cast<size_t>(count), &done) != 0) ThrowWriteFailure();
+    if (handle_.Write(data, static_cast<size_t>(count), &done) != 0) {
+        position_ = -1;
+        ThrowWriteFailure();
+    }
+    if (position_ >= 0) position_ += static_cast<int64>(done);
 }
 
 int32 YFileStream::Read(void* data, int32 count) {
     CheckOpen();
     if (count <= 0) return 0;
     size_t done = 0;
-    if (handle_.Read(data, static_cast<size_t>(count), &done) != 0) ThrowReadFailure();
+    if (handle_.Read(data, static_cast<size_t>(count), &done) != 0) {
+        position_ = -1;
+        ThrowReadFailure();
+    }
+    if (position_ >= 0) position_ += static_cast<int64>(done);
     return static_cast<int32>(done);
 }
 
 void YFileStream::Seek(int64 offset, int32 origin) {
     CheckOpen();
-    if (handle_.Seek(offset, origin) != 0) Throw(kSeekFailed, YException::kDataFailure);
+    int64_t at = 0;
+    if (handle_.Seek(offset, origin, &at) != 0) {
+        position_ = -1;
+        Throw(kSeekFailed, YException::kDataFailure);
+    }
+    position_ = at;
 }
 
 int64 YFileStream::GetPosition() {
     CheckOpen();
+    if (position_ >= 0) return position_;
     int64_t position = 0;
     if (handle_.GetPosition(&position) != 0) ThrowReadFailure();
+    position_ = position;
     return position;
 }
 

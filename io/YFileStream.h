@@ -54,6 +54,9 @@ private:
     YString path_;
     YPlatform::FileHandle handle_;
     int64 sizeAtOpen_ = 0;
+    // Where the handle is, kept so that reading in blocks asks the system
+    // once; -1 when unknown (after a failure).
+    int64 position_ = -1;
 };
 
 // A file over C stdio with 32-bit positions: the base of the console stream.

@@ -264,6 +264,11 @@ int SyncFile(int fd, const std::string& path) {
   return fdatasync(fd) == 0 ? 0 : errno;
 }
 
+void StartWriteBack(int fd) {
+  // Only a hint: the sync that follows is what counts.
+  if (fd >= 0) sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void CloseFile(int fd) {
   if (fd >= 0) close(fd);
 }

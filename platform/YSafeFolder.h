@@ -68,6 +68,9 @@ class SafeFolder {
 int WriteAll(int fd, const void* data, size_t count, const std::string& path);
 // Puts the file's data on the disk (the hook's Flush).
 int SyncFile(int fd, const std::string& path);
+// Starts putting the file's written data on the disk without waiting, so
+// that a later sync of its file system has less left to wait for.
+void StartWriteBack(int fd);
 // Closes a descriptor (EINTR is not retried).
 void CloseFile(int fd);
 

@@ -1,7 +1,9 @@
 // The engine's safe installation (work files checked against their size and
 // MD5, synced, renamed, journalled and recorded) against `cp -r` of the same
 // tree, in the same run: 10,000 small files, then 10 large ones. The
-// library's entries are stored (no compression), so both copy bytes.
+// library's entries are stored (no compression), so both copy bytes. A copy
+// followed by a sync of its file system is the fair second reference: the
+// engine waits for its files to reach the disk.
 //
 //   bench_setup_install [--benchmark_...]   YBENCH_BIG_MIB sets the large
 //                                            files' size (default 64).
@@ -89,23 +91,27 @@ void Install(Tree& tree, const std::string& target) {
     run.Commit();
 }
 
-void Run(benchmark::State& state, const char* name, int32 folders, int32 filesPerFolder, int64 fileSize,
-         bool engine) {
+enum class Way { kEngine, kCopy, kCopyAndSync };
+
+void Run(benchmark::State& state, const char* name, int32 folders, int32 filesPerFolder, int64 fileSize, Way way) {
     Tree& tree = Build(name, folders, filesPerFolder, fileSize);
     if (tree.reference.empty()) {
         tree.reference = Work() + "/" + name + "-reference";
         Install(tree, tree.reference);
     }
-    const std::string target = Work() + "/" + name + (engine ? "-engine" : "-cp");
+    const std::string target = Work() + "/" + name + (way == Way::kEngine ? "-engine" : "-cp");
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(target);
         ::sync();
         state.ResumeTiming();
-        if (engine) {
+        if (way == Way::kEngine) {
             Install(tree, target);
         } else {
-            const std::string command = "cp -r '" + tree.reference + "' '" + target + "'";
+            // The second reference also waits for the copy to reach the disk,
+            // as the engine does.
+            std::string command = "cp -r '" + tree.reference + "' '" + target + "'";
+            if (way == Way::kCopyAndSync) command += " && sync -f '" + target + "'";
             if (std::system(command.c_str()) != 0) state.SkipWithError("cp -r failed");
         }
     }
@@ -118,14 +124,18 @@ int64 BigSize() {
     return int64(mib != nullptr ? std::atoi(mib) : 64) * 1048576;
 }
 
-void SmallFilesEngine(benchmark::State& state) { Run(state, "small", 100, 100, 2048, true); }
-void SmallFilesCopy(benchmark::State& state) { Run(state, "small", 100, 100, 2048, false); }
-void LargeFilesEngine(benchmark::State& state) { Run(state, "large", 1, 10, BigSize(), true); }
-void LargeFilesCopy(benchmark::State& state) { Run(state, "large", 1, 10, BigSize(), false); }
+void SmallFilesEngine(benchmark::State& state) { Run(state, "small", 100, 100, 2048, Way::kEngine); }
+void SmallFilesCopy(benchmark::State& state) { Run(state, "small", 100, 100, 2048, Way::kCopy); }
+void SmallFilesCopyAndSync(benchmark::State& state) { Run(state, "small", 100, 100, 2048, Way::kCopyAndSync); }
+void LargeFilesEngine(benchmark::State& state) { Run(state, "large", 1, 10, BigSize(), Way::kEngine); }
+void LargeFilesCopy(benchmark::State& state) { Run(state, "large", 1, 10, BigSize(), Way::kCopy); }
+void LargeFilesCopyAndSync(benchmark::State& state) { Run(state, "large", 1, 10, BigSize(), Way::kCopyAndSync); }
 
 BENCHMARK(SmallFilesCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SmallFilesCopyAndSync)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SmallFilesEngine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LargeFilesCopy)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(LargeFilesCopyAndSync)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(LargeFilesEngine)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

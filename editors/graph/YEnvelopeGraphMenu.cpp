@@ -1,5 +1,6 @@
 #include "editors/graph/YEnvelopeGraphMenu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -148,8 +149,10 @@ void YEnvelopeGraphMenu::Build(bool insertAllowed) {
         insert->SetEnabled(points->Count() < graph->maximumPointCount);
         group->AddControl(insert);
     }
-    group->AddControl(button(this, "StepSequencer", "Step sequencer", "Generates the envelope from step sequencer.",
-                             YStdIcon::Process));
+    YButton* stepSequencer = button(this, "StepSequencer", "Step sequencer",
+                                    "Generates the envelope from step sequencer.", YStdIcon::Process);
+    stepSequencer->OnClick.AddHandler(this, &YEnvelopeGraphMenu::OnStepSequencer);
+    group->AddControl(stepSequencer);
 
     if (selected == 0) {
         new YLayoutOccupyBorder(this, 0, 2, 0, 0);
@@ -406,4 +409,30 @@ void YEnvelopeGraphMenu::OnRandomize(YOnClickParams*) {
         points->Normalize();
         DropDeletedFromSelection();
     });
+}
+
+YStepSequencerRunner YRunEnvelopeStepSequencer = nullptr;
+
+void YEnvelopeFromSteps(YEnvelopeGraph& graph) {
+    YSynchronizerScope scope(graph.GetLock());
+    YEnvelopePoints& list = graph.Points();
+    const int32 n = std::min(graph.stepCount, 32);
+    list.points.Clear();
+    for (int32 i = 0; i < n; ++i) {
+        YEnvelopePoint& p = list.Add(list.minX + (double(i) / n) * (list.maxX - list.minX), graph.stepValues[i]);
+        p.type = YEnvelopePointType::Stairs;
+    }
+}
+
+void YEnvelopeGraphMenu::OnStepSequencer(YOnClickParams*) {
+    if (graph->stepCount < 0) {
+        graph->stepCount = 8;
+        for (float& v : graph->stepValues)
+            v = float(graph->fillBase);
+    }
+    if (YRunEnvelopeStepSequencer == nullptr || YRunEnvelopeStepSequencer(graph, this) != 1)
+        return;
+    YEnvelopeFromSteps(*graph);
+    FireOnNotify();
+    EndModal(1);
 }

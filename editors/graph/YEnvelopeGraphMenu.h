@@ -15,6 +15,16 @@ class YGraphEditor;
 class YSelector;
 struct YEnvelopePoint;
 
+// Runs the step sequencer over the graph's step row with parent as the
+// owner and answers its modal result; bound by the presets library, which
+// owns the window.
+using YStepSequencerRunner = int32 (*)(YEnvelopeGraph* graph, YControl* parent);
+extern YStepSequencerRunner YRunEnvelopeStepSequencer;
+
+// Under the graph's lock, replaces its points by one stairs point per used
+// step, evenly over the x range (none at its end).
+void YEnvelopeFromSteps(YEnvelopeGraph& graph);
+
 // The popup properties window of an envelope graph: switches of the whole
 // point list, properties of the points it was opened for, and commands.
 // Switches and buttons act on the graph's points at once; Insert and Clear
@@ -50,6 +60,9 @@ public:
     void OnClearSmoothing(YOnClickParams* params);
     void OnDistribute(YOnClickParams* params);
     void OnRandomize(YOnClickParams* params);
+    // The first use starts with 8 steps at the fill base; OK replaces the
+    // points by the steps and closes the menu.
+    void OnStepSequencer(YOnClickParams* params);
     // Deletes the selected points that are fixed in neither axis.
     void ClearSelected();
 

@@ -1,9 +1,12 @@
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "core/YException.h"
 #include "core/YTranslation.h"
 #include "editors/presets/YPresetManager.h"
+#include "gui/dialogs/YMessageBox.h"
+#include "gui/dialogs/YProgressWindow.h"
 #include "io/YDispatchStream.h"
 #include "io/YMemoryStream.h"
 #include "io/YStream.h"
@@ -94,15 +97,16 @@ bool BeginsWithPreset(const YString& name) {
 }
 
 // Keeps in the outgoing copy only the presets never sent whose names were
-// given by the user; counts them.
+// given by the user; counts them. Presets without a name (several editors
+// store none) are passed over.
 void SiftOutgoing(YXmlItem& root, int32& count) {
     YXmlTreeIterator walk(root);
     for (YXmlItem* item = walk.Next(); item != nullptr; item = walk.Next()) {
         if (!YIsPresetElement(*item))
             continue;
-        bool drop = item->HasAttribute(kExchangeIndex);
+        bool drop = item->HasAttribute(kExchangeIndex) || !item->HasAttribute(kName);
         if (!drop) {
-            drop = BeginsWithPreset(item->GetRequiredAttribute(kName));
+            drop = BeginsWithPreset(item->GetCachedAttribute());
             if (!drop)
                 count++;
         }
@@ -141,12 +145,41 @@ void PostForm(YHTTPStream& http, const YString& address, const YNameValueList& f
     http.Post(host, path, &fields, port);
 }
 
-void Receive(const YString& address, const YString& kind, YXmlItem& received) {
+// The one bar of the exchange's progress window, 0 to 5.
+class Progress {
+public:
+    explicit Progress(YControl* owner) {
+        YSharedContent* text = YMessageBox::CreateTextContent(
+            YTranslate("Searching for internet connection for online preset exchange"), false);
+        window_.reset(new YProgressWindow(text, owner, 0, 5, 0, false, 1));
+        YSharedContent::Release(text);
+        window_->ShowWindow();
+    }
+    void Advance() { window_->AdvanceRow(1, 0); }
+    void SetText(const char* text) {
+        YSharedContent* content = YMessageBox::CreateTextContent(YTranslate(text), false);
+        try {
+            window_->SetRowText(content, 0);
+        } catch (...) {
+            YSharedContent::Release(content);
+            throw;
+        }
+        YSharedContent::Release(content);
+    }
+    void Hide() { window_->Hide(); }
+
+private:
+    std::unique_ptr<YProgressWindow> window_;
+};
+
+void Receive(const YString& address, const YString& kind, YXmlItem& received, Progress& progress) {
     YNameValueList fields;
     fields.Add(new YNameValue(kId, kind));
     fields.Add(new YNameValue(kCmd, YString("receive")));
     YHTTPStream http;
     PostForm(http, address, fields);
+    progress.Advance();
+    progress.SetText("Performing online preset exchange");
     // An error page is no exchange document, whatever it holds.
     if (!http.Execute(1))
         return;
@@ -183,9 +216,10 @@ int32 YMergeExchangedPresets(YXmlItem& received, YXmlItem& local, int32 index) {
     int32 added = 0;
 
     NameSet presetNames;
+    // A local preset without a name cannot match a received one.
     for (int32 i = 0; i < local.ChildCount(); i++)
-        if (YIsPresetElement(*local.Child(i)))
-            presetNames.Add(local.Child(i)->GetRequiredAttribute(kName));
+        if (YIsPresetElement(*local.Child(i)) && local.Child(i)->HasAttribute(kName))
+            presetNames.Add(local.Child(i)->GetCachedAttribute());
     for (int32 i = 0; i < received.ChildCount(); i++) {
         YXmlItem& preset = *received.Child(i);
         if (!YIsPresetElement(preset) || presetNames.Contains(preset.GetRequiredAttribute(kName)))
@@ -225,7 +259,7 @@ int32 YMergeExchangedPresets(YXmlItem& received, YXmlItem& local, int32 index) {
     return added;
 }
 
-int32 YPresetManagerBase::ExchangeOnline(const YString& address) {
+int32 YPresetManagerBase::ExchangeOnline(const YString& address, YControl* owner) {
     const YString path = PresetFilePath();
     YXmlItem root;
     try {
@@ -238,19 +272,23 @@ int32 YPresetManagerBase::ExchangeOnline(const YString& address) {
         root.SetName(YString("presets"));
     YDateTime now;
     now.SetNow();
-    root.SetAttribute(kLastOnlineExchange, now.ToText());
+    // Stored with the file only once the exchange may wait a whole interval.
+    const YString date = now.ToText();
 
+    Progress progress(owner);
     YXmlItem received;
     try {
-        Receive(address, kind, received);
+        Receive(address, kind, received, progress);
     } catch (const YException&) {
         // Whatever arrived before the failure is looked at below.
     }
     if (received.AttributeCount() == 0 && received.ChildCount() == 0) {
+        root.SetAttribute(kLastOnlineExchange, date);
         YSavePresetFile(root, path);
         ThrowServerUnreachable();
     }
 
+    progress.Advance();
     const int64 stored = IntegerAttribute(root, kExchangeIndex, 0);
     int64 highest = 0;
     if (!SiftReceived(received, stored, highest))
@@ -259,22 +297,31 @@ int32 YPresetManagerBase::ExchangeOnline(const YString& address) {
         throw YException(YString(), YString("Number out of range."), YException::kInvalidArgument);
     const int32 index = int32(highest + 1);
     const int32 added = YMergeExchangedPresets(received, root, index);
+    progress.Advance();
 
     YXmlItem outgoing;
     outgoing.Assign(root);
     int32 toSend = 0;
     SiftOutgoing(outgoing, toSend);
     DropBareFolders(outgoing);
+    progress.Advance();
 
     if (toSend > 0) {
-        MarkSent(root);
+        // The received presets are kept whatever the send does; the marks,
+        // the index and the date only once the server took the own ones.
+        YSavePresetFile(root, path);
         try {
             Send(address, kind, outgoing);
         } catch (const YException&) {
             ThrowServerUnreachable();
         }
+        MarkSent(root);
     }
+    progress.Advance();
     root.SetAttribute(kExchangeIndex, Decimal(index));
+    root.SetAttribute(kLastOnlineExchange, date);
     YSavePresetFile(root, path);
+    progress.Advance();
+    progress.Hide();
     return added;
 }

@@ -38,10 +38,13 @@ public:
     static bool IsExchangeDue(const YString& address, int32 intervalDays, YXmlItem& root, const YDateTime& now);
 
     // Receives the server's presets of this kind, adds those the preset file
-    // lacks, sends the own presets never sent and stores the file. Answers
-    // how many presets were added. Throws "Could not access the preset
-    // exchange server." when nothing usable came back or the upload failed.
-    int32 ExchangeOnline(const YString& address);
+    // lacks, sends the own named presets never sent and stores the file,
+    // behind a progress window over owner (may be null). Answers how many
+    // presets were added. Throws "Could not access the preset exchange
+    // server." when nothing usable came back or the upload failed; the
+    // merged presets are then stored, but neither the marks of the sent
+    // presets nor the new index and date.
+    int32 ExchangeOnline(const YString& address, YControl* owner);
 
     YString kind;
     // Empty disables the exchange.

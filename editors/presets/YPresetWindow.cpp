@@ -115,7 +115,8 @@ YString YDamagedPresetFileText(const YString& path, const YString& keptAs) {
 YPresetWindow::YPresetWindow(YPresetManagerBase& presetManager, int32& index, YControl* owner)
     : YWindow(owner, presetManager.kind + YString("presets"), YTranslate(YString("Presets")), 1),
       manager(presetManager),
-      currentIndex(index) {
+      currentIndex(index),
+      ownerControl(owner) {
     document.SetName(id + YString("presets"));
     path = presetManager.PresetFilePath();
 }
@@ -136,7 +137,7 @@ void YPresetWindow::Build() {
     }
     if (due) {
         try {
-            if (manager.ExchangeOnline(YString::Copy(manager.exchangeAddress)) > 0) {
+            if (manager.ExchangeOnline(YString::Copy(manager.exchangeAddress), ownerControl) > 0) {
                 YXmlItem fresh;
                 fresh.LoadFile(path);
                 document.Assign(fresh);

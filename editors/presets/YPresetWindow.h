@@ -90,6 +90,8 @@ public:
     YListBox* list = nullptr;
     YLayoutBottom* bottomLayout = nullptr;
     YButton* closeButton = nullptr;
+    // The control the window is opened for; owns the exchange's progress.
+    YControl* ownerControl = nullptr;
 
 protected:
     // The preview of a plain preset into holder; style scales it.

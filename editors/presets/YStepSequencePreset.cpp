@@ -17,7 +17,9 @@ void YStepSequencePreset::Load(YXmlItem& preset, int32& count, float* values) {
         const int64 value = YString::ToInt64(preset.GetCachedAttribute(), 10);
         if (value < INT32_MIN || value > INT32_MAX)
             throw YException(YString(), YString("Number out of range."), YException::kInvalidArgument);
-        count = int32(value);
+        // Presets also come from the exchange server: a count beyond the
+        // 32 values would have the bar graph read and write past them.
+        count = int32(value < kMinSteps ? kMinSteps : (value > kSteps ? kSteps : value));
     }
     YXmlArchive archive{false, &preset};
     archive.SerializeFloats32(values, kItem, 0);

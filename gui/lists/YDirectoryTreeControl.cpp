@@ -156,19 +156,52 @@ YSharedContent* YTreeItemTraits<YDirectoryTreeDynamic>::RowContent(Item* item, Y
 
 YDirectoryTreeControl::YDirectoryTreeControl(YControl* parent, const YString& id, const YString& rootPath,
                                              bool showFiles, bool showIcons)
-    : YTreeControlT(parent, id), rootLabel(RootLabel()), showFiles(showFiles), showIcons(showIcons) {
+    : YTreeControlT(parent, id), showFiles(showFiles), showIcons(showIcons) {
     if (showIcons && itemHeight < 18)
         itemHeight = 18;
     SetRootPath(rootPath);
 }
 
-YDirectoryTreeControl::~YDirectoryTreeControl() { YSharedContent::Release(rootLabel); }
+YDirectoryTreeControl::~YDirectoryTreeControl() {
+    // The nodes are the tree's own even without OwnsItems.
+    if (!HasOption(YTreeOptions::OwnsItems)) {
+        delete root;
+        root = current = firstVisible = nullptr;
+    }
+    YSharedContent::Release(rootLabel);
+}
 
 void YDirectoryTreeControl::SetRootPath(const YString& path) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    // The old nodes go whatever OwnsItems says: nobody else holds them.
+    DeleteTree();
     auto* node = new YDirectoryTreeDynamic(path, false, showFiles, showIcons);
-    node->SetExpanded(true);
     SetRoot(node);
-    UpdateLayout();
+    node->SetExpanded(true);
+    YSharedContent* label = RootLabel();
+    SetRootContent(label);
+    YSharedContent::Release(label);
+    Redraw();
+}
+
+void YDirectoryTreeControl::DeleteTree() {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    YDirectoryTreeDynamic* old = root;
+    root = current = firstVisible = nullptr;
+    delete old;
+    Invalidate();
+}
+
+void YDirectoryTreeControl::SetItemHeight(int32 height) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    if (height == itemHeight)
+        return;
+    itemHeight = height;
+    if (!WindowShown())
+        return;
+    current = firstVisible = nullptr;
+    Redraw();
+    Invalidate();
 }
 
 void YDirectoryTreeControl::ResetItemStates(YDirectoryTreeDynamic* item) {
@@ -217,7 +250,7 @@ void YDirectoryTreeControl::RemoveItem(YDirectoryTreeDynamic* item, bool notify)
     if (item == root) {
         firstVisible = nullptr;
         Select(nullptr, notify);
-        SetRoot(nullptr);
+        DeleteTree();
         UpdateLayout();
         return;
     }
@@ -249,6 +282,7 @@ void YDirectoryTreeControl::RemoveItem(YDirectoryTreeDynamic* item, bool notify)
 }
 
 void YDirectoryTreeControl::SetRootContent(YSharedContent* content) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
     content->AddRef();
     YSharedContent::Release(rootLabel);
     rootLabel = content;

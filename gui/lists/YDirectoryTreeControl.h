@@ -96,8 +96,15 @@ public:
     // endless.
     void SetOpenAll(YDirectoryTreeDynamic* item, bool open);
 
-    // Replaces the root with a new one for path, open, and lays out again.
+    // Replaces the whole tree by a new root for path, open, with the options
+    // of the old root and a fresh "Root" label, and lays out again.
     void SetRootPath(const YString& path);
+    // Deletes every node, OwnsItems or not; no root, current or first
+    // visible node is left.
+    void DeleteTree();
+    // A shown tree forgets its current and first visible nodes and lays out
+    // again with the new height.
+    void SetItemHeight(int32 height);
     // Empty without a root.
     YString GetRootPath() const;
     // Removes and deletes the node with everything below it. When the current

@@ -111,6 +111,22 @@ public:
     int32 IndexOfText(const YString& text);
     // (ClearItemStates) Clears every check state and Selected bit.
     void ResetItemStates();
+    // A copy of the text made under the shared lock; empty for none.
+    YString CopyText(const YString* text);
+
+    // --- Two-text items (traits with SecondText) ----------------------------------
+
+    // The first item whose second text equals text, case ignored; -1 when
+    // none does.
+    template <class Tr = Traits>
+    int32 IndexOfSecondText(const YString& text);
+    // The current item's second text; empty without a current item.
+    template <class Tr = Traits>
+    YString GetCurrentSecondText();
+    // The current item's second text as a composite holding the list asks
+    // for it: "0" without a current item; no lock of its own.
+    template <class Tr = Traits>
+    YString GetSelectedSecondText();
 
     // --- Options ----------------------------------------------------------------
 
@@ -200,6 +216,9 @@ protected:
     int32 Count() const { return items != nullptr ? items->count : 0; }
     bool Valid(int32 index) const { return index >= 0 && index < Count(); }
     bool FixedRows() const { return itemHeight != 0; }
+    // The first item whose get(item) equals text, case ignored; -1 if none.
+    template <class Get>
+    int32 FirstWithText(const YString& text, Get get);
     // Divisors of the layout, never below 1.
     int32 Columns() const { return columnCount > 1 ? columnCount : 1; }
     int32 ColumnPixels() const { return columnWidth > 1 ? columnWidth : 1; }

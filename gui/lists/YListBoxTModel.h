@@ -127,24 +127,52 @@ void YListBoxT<T>::Clear() {
 
 template <class T>
 int32 YListBoxT<T>::FindItemByText(const YString& text) {
+    return text.Length() == 0 ? -1 : FirstWithText(text, &Traits::Text);
+}
+
+template <class T>
+int32 YListBoxT<T>::IndexOfText(const YString& text) {
+    return FirstWithText(text, &Traits::Text);
+}
+
+template <class T>
+template <class Get>
+int32 YListBoxT<T>::FirstWithText(const YString& text, Get get) {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
-    if (text.Length() == 0)
-        return -1;
     for (int32 i = 0; i < Count(); ++i) {
-        if (YListBoxDetail::SameTextNoCase(Traits::Text(items->items[i]), text))
+        if (YListBoxDetail::SameTextNoCase(get(items->items[i]), text))
             return i;
     }
     return -1;
 }
 
 template <class T>
-int32 YListBoxT<T>::IndexOfText(const YString& text) {
+YString YListBoxT<T>::CopyText(const YString* text) {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
-    for (int32 i = 0; i < Count(); ++i) {
-        if (YListBoxDetail::SameTextNoCase(Traits::Text(items->items[i]), text))
-            return i;
-    }
-    return -1;
+    return text != nullptr ? *text : YString();
+}
+
+template <class T>
+template <class Tr>
+int32 YListBoxT<T>::IndexOfSecondText(const YString& text) {
+    static_assert(YHasSecondText<Tr>::value, "the items have no second text");
+    return FirstWithText(text, &Tr::SecondText);
+}
+
+template <class T>
+template <class Tr>
+YString YListBoxT<T>::GetCurrentSecondText() {
+    static_assert(YHasSecondText<Tr>::value, "the items have no second text");
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
+    // A current index left outside the items reads nothing.
+    return Valid(current) ? Tr::SecondText(items->items[current]) : YString();
+}
+
+template <class T>
+template <class Tr>
+YString YListBoxT<T>::GetSelectedSecondText() {
+    static_assert(YHasSecondText<Tr>::value, "the items have no second text");
+    return Valid(current) ? Tr::SecondText(items->items[current]) : YString("0");
 }
 
 template <class T>

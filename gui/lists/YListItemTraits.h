@@ -74,3 +74,10 @@ struct YListItemTraits {
     static YString Text(Item* item) { return item->GetListText(); }
     static constexpr YListStateRestore kRestore = YListRestoreOf<Item>::value;
 };
+
+// Whether the traits of an item kind give a second text, as the rows of a
+// two-text list do: `static YString SecondText(Item*)`.
+template <class Traits, class = void>
+struct YHasSecondText : std::false_type {};
+template <class Traits>
+struct YHasSecondText<Traits, std::void_t<decltype(Traits::SecondText(nullptr))>> : std::true_type {};

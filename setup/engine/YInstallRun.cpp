@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 #include "core/YException.h"
@@ -149,9 +152,21 @@ void Undo(const YInstallRun::Step& step) {
     }
 }
 
+// Lets go of what a committed step kept aside in folder.
+void FinishIn(const SafeFolder& folder, const std::string& name, char kind) {
+    if (kind == 'E') {
+        folder.RemoveFolder(name);
+        return;
+    }
+    folder.Unlink(name + kNew);
+    if (kind != 'n') folder.Unlink(name + kOld);
+}
+
+bool KeepsAside(char kind) { return kind == 'r' || kind == 'x' || kind == 'n' || kind == 'E'; }
+
 // Lets go of what a committed step kept aside.
 void Finish(const YInstallRun::Step& step) {
-    if (step.kind != 'r' && step.kind != 'x' && step.kind != 'n' && step.kind != 'E') return;
+    if (!KeepsAside(step.kind)) return;
     SafeFolder folder;
     std::string name;
     try {
@@ -159,12 +174,7 @@ void Finish(const YInstallRun::Step& step) {
     } catch (const YException&) {
         return;
     }
-    if (step.kind == 'E') {
-        folder.RemoveFolder(name);
-        return;
-    }
-    folder.Unlink(name + kNew);
-    if (step.kind != 'n') folder.Unlink(name + kOld);
+    FinishIn(folder, name, step.kind);
 }
 
 // Renames "<name>.ysetup-new" over the target, keeping a replaced one aside.
@@ -175,6 +185,62 @@ void PutInPlace(const SafeFolder& folder, const std::string& target, const std::
              YException::kCannotCreate);
 }
 
+// Digests blocks on a thread of its own while the caller writes them: a
+// large file costs the longer of the two, not their sum.
+class DigestBeside {
+public:
+    explicit DigestBeside(YMD5Stream& digest) : digest_(digest), thread_([this] { Loop(); }) {}
+    ~DigestBeside() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    DigestBeside(const DigestBeside&) = delete;
+    DigestBeside& operator=(const DigestBeside&) = delete;
+
+    // Waits until the block handed over before is digested, then hands this
+    // one over: the caller may reuse the one before.
+    void Add(const uint8* data, int32 count) {
+        std::unique_lock<std::mutex> hold(lock_);
+        idle_.wait(hold, [this] { return data_ == nullptr; });
+        data_ = data;
+        count_ = count;
+        wake_.notify_one();
+    }
+    void Wait() {
+        std::unique_lock<std::mutex> hold(lock_);
+        idle_.wait(hold, [this] { return data_ == nullptr; });
+    }
+
+private:
+    void Loop() {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            wake_.wait(hold, [this] { return stop_ || data_ != nullptr; });
+            if (data_ == nullptr) return;
+            const uint8* data = data_;
+            const int32 count = count_;
+            hold.unlock();
+            digest_.Write(data, count);
+            hold.lock();
+            data_ = nullptr;
+            idle_.notify_all();
+        }
+    }
+
+    YMD5Stream& digest_;
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    const uint8* data_ = nullptr;
+    int32 count_ = 0;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 std::string JournalPath(const YString& folder) {
     std::string path = SystemText(folder);
     if (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -183,7 +249,17 @@ std::string JournalPath(const YString& folder) {
 
 }  // namespace
 
-YInstallRun::YInstallRun() = default;
+// The folders a run works in, open, the most recently used last.
+struct YInstallRun::FolderCache {
+    static constexpr size_t kSize = 8;
+    struct Entry {
+        std::string path;
+        std::unique_ptr<SafeFolder> folder;
+    };
+    std::vector<Entry> entries;
+};
+
+YInstallRun::YInstallRun() : folders_(new FolderCache) {}
 
 YInstallRun::~YInstallRun() {
     if (open_) Rollback();
@@ -263,15 +339,17 @@ void YInstallRun::Begin(const YString& folder) {
         Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
 }
 
-void YInstallRun::MakeFolders(const YString& path) {
-    std::string system = SystemText(path);
-    while (system.size() > 1 && system.back() == '/') system.pop_back();
-    if (system.empty() || system[0] != '/')
-        Fail("Invalid file name \"{0}\" in the installation log.", system, YException::kInvalidArgument);
-    SafeFolder folder;
+int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** folder, std::string* blocked) {
+    std::vector<FolderCache::Entry>& entries = folders_->entries;
+    for (size_t i = entries.size(); i-- > 0;) {
+        if (entries[i].path != path) continue;
+        std::rotate(entries.begin() + i, entries.begin() + i + 1, entries.end());
+        *folder = entries.back().folder.get();
+        return 0;
+    }
+    std::unique_ptr<SafeFolder> open(new SafeFolder);
     std::vector<std::string> made;
-    std::string blocked;
-    const int error = folder.Open(AnchorOf(system), system, true, 0755, &made, &blocked);
+    const int error = open->Open(AnchorOf(path), path, create, 0755, &made, blocked);
     for (const std::string& one : made) {
         Note('d', one);
         if (!recording) continue;
@@ -280,6 +358,48 @@ void YInstallRun::MakeFolders(const YString& path) {
         item.type = YInstallRecordItem::kFolder;
         record.push_back(item);
     }
+    if (error != 0) return error;
+    if (entries.size() >= FolderCache::kSize) entries.erase(entries.begin());
+    entries.push_back(FolderCache::Entry{path, std::move(open)});
+    *folder = entries.back().folder.get();
+    return 0;
+}
+
+int YInstallRun::ReachParent(const std::string& path, const SafeFolder** folder, std::string* name) {
+    std::string parent;
+    Split(path, &parent, name);
+    return Reach(parent, false, folder);
+}
+
+const SafeFolder& YInstallRun::ParentOrFail(const std::string& path, bool create, std::string* name) {
+    std::string parent;
+    Split(path, &parent, name);
+    const SafeFolder* folder = nullptr;
+    std::string blocked;
+    const int error = Reach(parent, create, &folder, &blocked);
+    if (error == ELOOP) FailLink(blocked);
+    if (error != 0) Fail("Could not create path \"{0}\".", blocked.empty() ? parent : blocked);
+    return *folder;
+}
+
+void YInstallRun::Forget(const std::string& path) {
+    std::vector<FolderCache::Entry>& entries = folders_->entries;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const FolderCache::Entry& entry) {
+                                     return entry.path.compare(0, path.size(), path) == 0 &&
+                                            (entry.path.size() == path.size() || entry.path[path.size()] == '/');
+                                 }),
+                  entries.end());
+}
+
+void YInstallRun::MakeFolders(const YString& path) {
+    std::string system = SystemText(path);
+    while (system.size() > 1 && system.back() == '/') system.pop_back();
+    if (system.empty() || system[0] != '/')
+        Fail("Invalid file name \"{0}\" in the installation log.", system, YException::kInvalidArgument);
+    const SafeFolder* folder = nullptr;
+    std::string blocked;
+    const int error = Reach(system, true, &folder, &blocked);
     if (error == ELOOP) FailLink(blocked);
     if (error != 0) Fail("Could not create path \"{0}\".", blocked.empty() ? system : blocked);
 }
@@ -287,12 +407,9 @@ void YInstallRun::MakeFolders(const YString& path) {
 void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, const YString& md5, uint16 mode,
                             YMemoryStream& scratch, const std::function<void(int64)>& progress) {
     const std::string target = SystemText(path);
-    SafeFolder folder;
     std::string name;
-    std::string parent;
-    Split(target, &parent, &name);
-    MakeFolders(FromSystem(parent));
-    OpenParentOrFail(target, false, &folder, &name);
+    const SafeFolder& folder = ParentOrFail(target, true, &name);
+    const std::string& parent = folder.Path();
     FileInfo info;
     const int found = folder.Info(name, &info);
     if (found == 0 && info.kind == FileKind::Link) FailLink(target);
@@ -300,20 +417,32 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
         Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", target,
              YException::kCannotCreate);
     const bool replacing = found == 0;
-    folder.Unlink(name + kNew);  // a leftover of a run that was killed
     Note(replacing ? 'r' : 'n', target);
 
     int fd = -1;
-    if (folder.CreateFile(name + kNew, mode, &fd) != 0)
+    int created = folder.CreateFile(name + kNew, mode, &fd);
+    if (created == EEXIST) {
+        // A leftover of a run that was killed.
+        folder.Unlink(name + kNew);
+        created = folder.CreateFile(name + kNew, mode, &fd);
+    }
+    if (created != 0)
         Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", target,
              YException::kCannotCreate);
     try {
         constexpr int32 kBlock = 1048576;
-        if (scratch.GetLength() < kBlock) scratch.SetSize(kBlock);
-        uint8* block = scratch.GetWritableBuffer();
+        // A large file is digested beside the writing, from two blocks in turn.
+        const bool beside = size >= 4 * int64(kBlock);
+        const int32 room = beside ? 2 * kBlock : kBlock;
+        if (scratch.GetLength() < room) scratch.SetSize(room);
+        uint8* const blocks[2] = {scratch.GetWritableBuffer(), scratch.GetWritableBuffer() + (beside ? kBlock : 0)};
         YMD5Stream digest(0);
+        std::unique_ptr<DigestBeside> worker(beside ? new DigestBeside(digest) : nullptr);
+        int turn = 0;
         int64 done = 0;
         while (done < size) {
+            uint8* const block = blocks[turn];
+            turn ^= 1;
             const int32 want = static_cast<int32>(size - done < kBlock ? size - done : kBlock);
             int32 read = 0;
             try {
@@ -322,12 +451,14 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
                 FailCorrupt();
             }
             if (read <= 0) break;
+            if (worker) worker->Add(block, read);
             const int error = YPlatform::WriteAll(fd, block, static_cast<size_t>(read), target);
             if (error != 0) Fail("Error writing to file \"{0}\". Probably disk full.", target, YException::kDataFailure);
-            digest.Write(block, read);
+            if (!worker) digest.Write(block, read);
             done += read;
             if (progress) progress(read);
         }
+        worker.reset();
         if (done != size) FailCorrupt();
         digest.Finish();
         const YString hex = YMD5StreamHex(digest);
@@ -337,6 +468,7 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
         if ((deferRenames ? YPlatform::CheckFileFault(target, YPlatform::FileOp::Flush)
                           : YPlatform::SyncFile(fd, target)) != 0)
             Fail("Error writing to file \"{0}\". Probably disk full.", target, YException::kDataFailure);
+        if (deferRenames && beside) YPlatform::StartWriteBack(fd);
         YPlatform::CloseFile(fd);
         fd = -1;
         if (deferRenames) {
@@ -367,13 +499,13 @@ void YInstallRun::WriteBytes(const YString& path, const void* data, int64 size, 
 
 int32 YInstallRun::KindOf(const YString& path) {
     const std::string target = SystemText(path);
-    SafeFolder folder;
+    const SafeFolder* folder = nullptr;
     std::string name;
-    const int error = OpenParent(target, false, &folder, &name);
+    const int error = ReachParent(target, &folder, &name);
     if (error == ELOOP) return 2;
     if (error != 0) return -1;
     FileInfo info;
-    if (folder.Info(name, &info) != 0) return -1;
+    if (folder->Info(name, &info) != 0) return -1;
     switch (info.kind) {
     case FileKind::File:
         return 0;
@@ -388,9 +520,8 @@ int32 YInstallRun::KindOf(const YString& path) {
 
 void YInstallRun::RemoveFile(const YString& path) {
     const std::string target = SystemText(path);
-    SafeFolder folder;
     std::string name;
-    OpenParentOrFail(target, false, &folder, &name);
+    const SafeFolder& folder = ParentOrFail(target, false, &name);
     FileInfo info;
     if (folder.Info(name, &info) != 0) return;
     if (info.kind == FileKind::Link) FailLink(target);
@@ -405,13 +536,16 @@ void YInstallRun::RemoveFile(const YString& path) {
 
 bool YInstallRun::RemoveFolder(const YString& path) {
     const std::string target = SystemText(path);
-    SafeFolder folder;
+    const SafeFolder* folder = nullptr;
     std::string name;
-    if (OpenParent(target, false, &folder, &name) != 0) return false;
+    if (ReachParent(target, &folder, &name) != 0) return false;
     FileInfo info;
-    if (folder.Info(name, &info) != 0 || info.kind != FileKind::Folder) return false;
+    if (folder->Info(name, &info) != 0 || info.kind != FileKind::Folder) return false;
     Note('e', target);
-    if (folder.RemoveFolder(name) == 0) return true;
+    if (folder->RemoveFolder(name) == 0) {
+        Forget(target);
+        return true;
+    }
     steps_.pop_back();
     // Empty but for what this run keeps aside until it commits?
     SafeFolder inside;
@@ -427,9 +561,8 @@ bool YInstallRun::RemoveFolder(const YString& path) {
 
 void YInstallRun::MakeLink(const YString& target, const YString& link) {
     const std::string path = SystemText(link);
-    SafeFolder folder;
     std::string name;
-    OpenParentOrFail(path, false, &folder, &name);
+    const SafeFolder& folder = ParentOrFail(path, false, &name);
     Note('l', path);
     const int error = folder.MakeLink(SystemText(target), name);
     if (error != 0) {
@@ -450,26 +583,26 @@ void YInstallRun::MakeLink(const YString& target, const YString& link) {
 
 bool YInstallRun::RemoveLink(const YString& link) {
     const std::string path = SystemText(link);
-    SafeFolder folder;
+    const SafeFolder* folder = nullptr;
     std::string name;
-    if (OpenParent(path, false, &folder, &name) != 0) return false;
+    if (ReachParent(path, &folder, &name) != 0) return false;
     std::string text;
-    if (folder.ReadLink(name, &text) != 0) return false;
+    if (folder->ReadLink(name, &text) != 0) return false;
     Note('k', path, text);
-    if (folder.Unlink(name) == 0) return true;
+    if (folder->Unlink(name) == 0) return true;
     steps_.pop_back();
     return false;
 }
 
 bool YInstallRun::IsUnchangedFile(const YString& path, int64 size, const YString& md5) {
     const std::string target = SystemText(path);
-    SafeFolder folder;
+    const SafeFolder* folder = nullptr;
     std::string name;
-    if (OpenParent(target, false, &folder, &name) != 0) return false;
+    if (ReachParent(target, &folder, &name) != 0) return false;
     FileInfo info;
-    if (folder.Info(name, &info) != 0 || info.kind != FileKind::File || info.size != size) return false;
+    if (folder->Info(name, &info) != 0 || info.kind != FileKind::File || info.size != size) return false;
     int fd = -1;
-    if (folder.OpenFile(name, &fd) != 0) return false;
+    if (folder->OpenFile(name, &fd) != 0) return false;
     YMD5Stream digest(0);
     std::vector<uint8> block(1 << 16);
     int64 total = 0;
@@ -487,11 +620,11 @@ bool YInstallRun::IsUnchangedFile(const YString& path, int64 size, const YString
 
 bool YInstallRun::IsLinkTo(const YString& path, const YString& target) {
     const std::string link = SystemText(path);
-    SafeFolder folder;
+    const SafeFolder* folder = nullptr;
     std::string name;
-    if (OpenParent(link, false, &folder, &name) != 0) return false;
+    if (ReachParent(link, &folder, &name) != 0) return false;
     std::string text;
-    return folder.ReadLink(name, &text) == 0 && text == SystemText(target);
+    return folder->ReadLink(name, &text) == 0 && text == SystemText(target);
 }
 
 int64 YInstallRun::FreeSpace(const YString& path) {
@@ -544,9 +677,8 @@ void YInstallRun::Publish() {
     // The data first, then the names that point at it.
     SyncFolders(parents);
     for (const Pending& one : pending_) {
-        SafeFolder folder;
         std::string name;
-        OpenParentOrFail(one.target, false, &folder, &name);
+        const SafeFolder& folder = ParentOrFail(one.target, false, &name);
         PutInPlace(folder, one.target, name, one.replacing);
         Touched(folder.Path());
     }
@@ -564,7 +696,19 @@ void YInstallRun::Commit() {
             Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
     }
     open_ = false;
-    for (const Step& step : steps_) Finish(step);
+    for (const Step& step : steps_) {
+        // A new file's work copy was renamed into place, or removed, already.
+        if (!KeepsAside(step.kind) || step.kind == 'n') continue;
+        const SafeFolder* folder = nullptr;
+        std::string name;
+        try {
+            if (ReachParent(step.path, &folder, &name) != 0) continue;
+        } catch (const YException&) {
+            continue;
+        }
+        FinishIn(*folder, name, step.kind);
+        if (step.kind == 'E') Forget(step.path);
+    }
     steps_.clear();
     gone_.clear();
     touched_.clear();
@@ -580,6 +724,8 @@ void YInstallRun::Commit() {
 void YInstallRun::Rollback() {
     if (!open_) return;
     open_ = false;
+    // Undoing removes folders: every step opens its own.
+    folders_->entries.clear();
     for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) Undo(*it);
     if (journal_ >= 0) {
         YPlatform::CloseFile(journal_);

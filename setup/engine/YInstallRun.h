@@ -12,6 +12,10 @@
 #include "io/YStream.h"
 #include "io/YXmlItem.h"
 
+namespace YPlatform {
+class SafeFolder;
+}
+
 // What a run created, as "setup.state" records it in "installrecord".
 struct YInstallRecordItem {
     enum Type : int32 { kFile = 0, kFolder = 1, kLink = 2 };
@@ -103,8 +107,22 @@ public:
     };
 
 private:
+    struct FolderCache;
+
     void Note(char kind, const std::string& path, const std::string& extra = std::string());
     void Touched(const std::string& folder);
+    // The open folder at path, kept for the next steps in it (a run writes
+    // folder by folder); with create, missing folders are made, noted and
+    // recorded. Returns the errno; *blocked names where a walk stopped.
+    int Reach(const std::string& path, bool create, const YPlatform::SafeFolder** folder,
+              std::string* blocked = nullptr);
+    // The folder holding path (never made), and path's name.
+    int ReachParent(const std::string& path, const YPlatform::SafeFolder** folder, std::string* name);
+    // Reach that throws; the folder holding path, and path's name.
+    const YPlatform::SafeFolder& ParentOrFail(const std::string& path, bool create, std::string* name);
+    // Forgets the open folders at path and below (the run removed it).
+    void Forget(const std::string& path);
+    std::unique_ptr<FolderCache> folders_;
 
     struct Pending {
         std::string target;

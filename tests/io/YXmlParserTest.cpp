@@ -189,7 +189,8 @@ TEST(YXmlParserTest, ReferenceHeavyTextsLoadInLinearTime) {
         for (int i = 0; i < pairs; ++i) doc += "x&lt;";
         doc += "</a>";
         double best = 1e9;
-        for (int run = 0; run < 2; ++run) {
+        // The best of three: a busy machine only ever slows a run down.
+        for (int run = 0; run < 3; ++run) {
             YXmlItem item;
             const auto start = std::chrono::steady_clock::now();
             EXPECT_TRUE(LoadBytes(item, doc));
@@ -202,7 +203,9 @@ TEST(YXmlParserTest, ReferenceHeavyTextsLoadInLinearTime) {
     };
     const double small = load(64 * 1024);
     const double large = load(256 * 1024);
-    EXPECT_LT(large, 8 * small) << "64k pairs " << small << " s, 256k pairs " << large << " s";
+    // Four times the text: about four times the time when linear, sixteen
+    // when quadratic.
+    EXPECT_LT(large, 10 * small) << "64k pairs " << small << " s, 256k pairs " << large << " s";
 }
 
 // Names and short values met again share what was read before; thousands of

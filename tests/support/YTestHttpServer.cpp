@@ -169,6 +169,7 @@ void HttpServer::Serve(int fd, const HttpReply& reply) {
             requests_.push_back(request);
         }
         if (!whole) return;
+        if (reply.beforeReply) reply.beforeReply();
     }
     if (reply.echo) {
         char buffer[4096];

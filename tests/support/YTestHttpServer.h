@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,6 +27,9 @@ struct HttpReply {
     bool stall = false;
     // Send back every byte received until the client closes.
     bool echo = false;
+    // Called on the server's thread once the request has been read, before
+    // the reply: the client is then waiting for it.
+    std::function<void()> beforeReply;
 };
 
 // A loopback HTTP/1.0 peer for tests. It listens on 127.0.0.1 at a port the

@@ -5,6 +5,10 @@
 
 #include "core/YException.h"
 #include "editors/presets/YPresetManager.h"
+#include "gui/dialogs/YProgressWindow.h"
+#include "gui/widgets/YProgressBar.h"
+#include "gui/widgets/YStatic.h"
+#include "gui/markup/YContentData.h"
 #include "io/YDispatchStream.h"
 #include "io/YFile.h"
 #include "io/YMemoryStream.h"
@@ -12,6 +16,7 @@
 #include "tests/editors/presets/YPresetTestUtil.h"
 #include "tests/support/YTestHttpServer.h"
 #include "tests/support/YTestSupport.h"
+#include "tests/support/YUiWindowTest.h"
 
 namespace {
 
@@ -57,9 +62,13 @@ std::unique_ptr<YXmlItem> SentDocument(const std::string& body) {
     return doc;
 }
 
+// The exchange shows a progress window: the tests run with windows.
+class YPresetExchangeTest : public ytest::UiWindowTest {};
+
 struct Exchange {
     YPresetManagerBase manager;
     ytest::HttpServer server;
+    YControl* owner = nullptr;
     Exchange() { manager.kind = S("ycolor"); }
     std::string Path() const { return U8(YPresetFilePath(manager.kind)); }
     void WriteLocal(const std::string& xml) { ytest::WriteFile(Path(), Quoted(xml)); }
@@ -68,7 +77,7 @@ struct Exchange {
         doc->LoadFile(S(Path().c_str()));
         return doc;
     }
-    int32 Run() { return manager.ExchangeOnline(S(server.Url("/exchange").c_str())); }
+    int32 Run() { return manager.ExchangeOnline(S(server.Url("/exchange").c_str()), owner); }
 };
 
 std::string ExchangeFailure(Exchange& e) {
@@ -105,7 +114,7 @@ TEST(YPresetExchange, IsDueOncePerIntervalAndNeverWithoutAddress) {
 
 // --- A whole exchange ---
 
-TEST(YPresetExchange, MergesReceivedPresetsSendsOwnOnesAndStoresTheIndex) {
+TEST_F(YPresetExchangeTest, MergesReceivedPresetsSendsOwnOnesAndStoresTheIndex) {
     Exchange e;
     e.WriteLocal(
         "<mine ExchangeIndex='3' Other='kept'>"
@@ -158,7 +167,7 @@ TEST(YPresetExchange, MergesReceivedPresetsSendsOwnOnesAndStoresTheIndex) {
     EXPECT_EQ(Attr(*presets.items[0], "value"), "1");
 }
 
-TEST(YPresetExchange, NothingToSendStillStoresTheIndexAndTheDate) {
+TEST_F(YPresetExchangeTest, NothingToSendStillStoresTheIndexAndTheDate) {
     Exchange e;
     e.WriteLocal("<mine ExchangeIndex='10'><preset name='PRESETS' value='1'/><preset name='preset' value='2'/>"
                  "<preset name='Sent' ExchangeIndex='0'/></mine>");
@@ -172,7 +181,7 @@ TEST(YPresetExchange, NothingToSendStillStoresTheIndexAndTheDate) {
     EXPECT_EQ(Attr(*local->Child(0), "ExchangeIndex"), "<missing>");
 }
 
-TEST(YPresetExchange, TheStoredIndexFollowsTheHighestReceivedOne) {
+TEST_F(YPresetExchangeTest, TheStoredIndexFollowsTheHighestReceivedOne) {
     Exchange e;
     e.WriteLocal("<mine ExchangeIndex='50'/>");
     e.server.AddReply(Received("<presets><preset name='a' ExchangeIndex='4'/><Directory Name='x'/></presets>"));
@@ -188,7 +197,7 @@ TEST(YPresetExchange, TheStoredIndexFollowsTheHighestReceivedOne) {
     EXPECT_EQ(U8(local->Name()), "presets");  // no file before: a fresh root
 }
 
-TEST(YPresetExchange, AllOwnPresetsGoInOneRequestAndAreMarkedSent) {
+TEST_F(YPresetExchangeTest, AllOwnPresetsGoInOneRequestAndAreMarkedSent) {
     Exchange e;
     std::string xml = "<mine>";
     for (int i = 0; i < 200; i++) xml += "<preset name='p" + std::to_string(i) + "' value='" + std::to_string(i) + "'/>";
@@ -208,7 +217,7 @@ TEST(YPresetExchange, AllOwnPresetsGoInOneRequestAndAreMarkedSent) {
 
 // --- Failures ---
 
-TEST(YPresetExchange, AnUnusableReceiveStoresOnlyTheDateAndFails) {
+TEST_F(YPresetExchangeTest, AnUnusableReceiveStoresOnlyTheDateAndFails) {
     const std::string replies[] = {
         "",                                        // connection closed at once
         std::string(kOk) + "not hexadecimal",      // body is no hexadecimal text
@@ -226,10 +235,11 @@ TEST(YPresetExchange, AnUnusableReceiveStoresOnlyTheDateAndFails) {
         EXPECT_NE(Attr(*local, "LastOnlineExchange"), "<missing>");
         EXPECT_EQ(Attr(*local->Child(0), "ExchangeIndex"), "<missing>");
         EXPECT_EQ(e.server.Connections(), 1);
+        EXPECT_FALSE(ui.IsOpen("progresswindow")) << reply;
     }
 }
 
-TEST(YPresetExchange, AReceivedPresetWithoutNameEndsTheExchangeWithoutSaving) {
+TEST_F(YPresetExchangeTest, AReceivedPresetWithoutNameEndsTheExchangeWithoutSaving) {
     Exchange e;
     e.WriteLocal("<mine><preset name='a'/></mine>");
     const std::string before = ytest::ReadFile(e.Path());
@@ -239,27 +249,109 @@ TEST(YPresetExchange, AReceivedPresetWithoutNameEndsTheExchangeWithoutSaving) {
     EXPECT_EQ(e.server.Connections(), 1);
 }
 
-TEST(YPresetExchange, ARejectedUploadSavesNothing) {
+TEST_F(YPresetExchangeTest, ARejectedUploadKeepsTheReceivedPresetsButNotTheMarksIndexOrDate) {
     const std::string answers[] = {"OK.\n", "", "NO\nOK\n", "HTTP/1.0 503 Busy\r\n\r\nOK\n"};
     for (const std::string& answer : answers) {
         Exchange e;
-        e.WriteLocal("<mine><preset name='Mine' value='1'/></mine>");
-        const std::string before = ytest::ReadFile(e.Path());
-        e.server.AddReply(Received("<presets><preset name='x' ExchangeIndex='1'/></presets>"));
+        e.WriteLocal("<mine ExchangeIndex='4' LastOnlineExchange='2024-01-01 10:00:00'><preset name='Mine' value='1'/>"
+                     "</mine>");
+        e.server.AddReply(Received("<presets><preset name='x' value='2' ExchangeIndex='6'/></presets>"));
         e.server.AddReply(answer.rfind("HTTP", 0) == 0 ? answer : std::string(kOk) + answer);
         EXPECT_EQ(ExchangeFailure(e), "Could not access the preset exchange server.") << answer;
-        EXPECT_EQ(ytest::ReadFile(e.Path()), before);
+        auto local = e.Local();
+        EXPECT_EQ(PresetNames(*local), "Mine,x") << answer;
+        EXPECT_EQ(Attr(*local->Child(0), "ExchangeIndex"), "<missing>") << "sent again next time";
+        EXPECT_EQ(Attr(*local->Child(1), "ExchangeIndex"), "7");
+        EXPECT_EQ(Attr(*local, "ExchangeIndex"), "4");
+        EXPECT_EQ(Attr(*local, "LastOnlineExchange"), "2024-01-01 10:00:00") << "tried again at the next opening";
+        EXPECT_FALSE(ui.IsOpen("progresswindow")) << answer;
     }
 }
 
-TEST(YPresetExchange, AnOwnPresetWithoutNameFailsBeforeSending) {
+TEST_F(YPresetExchangeTest, NamelessOwnPresetsArePassedOverWhileTheOthersAreSent) {
     Exchange e;
-    e.WriteLocal("<mine><preset value='1'/></mine>");
-    const std::string before = ytest::ReadFile(e.Path());
-    e.server.AddReply(Received("<presets><preset name='x' ExchangeIndex='1'/></presets>"));
-    EXPECT_EQ(ExchangeFailure(e), "Could not find required attribute (name).");
-    EXPECT_EQ(ytest::ReadFile(e.Path()), before);
-    EXPECT_EQ(e.server.Connections(), 1);
+    e.WriteLocal("<mine><preset value='1'/><preset name='Mine' value='2'/>"
+                 "<Directory Name='D'><preset value='3'/></Directory></mine>");
+    e.server.AddReply(Received("<presets><preset name='x' ExchangeIndex='1'/>"
+                               "<Directory Name='D'><preset name='y' ExchangeIndex='1'/></Directory></presets>"));
+    e.server.AddReply(std::string(kOk) + "OK\n");
+    EXPECT_EQ(e.Run(), 2);
+    const std::vector<std::string> requests = e.server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(PresetNames(*SentDocument(Body(requests[1]))), "Mine");
+    auto local = e.Local();
+    YXmlItem::ItemPointers presets;
+    YCollectPresets(*local, presets);
+    ASSERT_EQ(presets.count, 5);
+    const char* names[] = {"<missing>", "Mine", "<missing>", "y", "x"};
+    const char* indexes[] = {"0", "0", "0", "2", "2"};
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(Attr(*presets.items[i], "name"), names[i]) << i;
+        EXPECT_EQ(Attr(*presets.items[i], "ExchangeIndex"), indexes[i]) << i;
+    }
+}
+
+TEST_F(YPresetExchangeTest, AnImportedPresetIsStoredCompressedWithItsIndexAndNotSentAgain) {
+    Exchange e;
+    // As the import's store step leaves a received preset and an own one.
+    auto imported = Doc("<mine><preset name='Got' value='1' ExchangeIndex='3'/><preset name='Own' value='2'/></mine>");
+    ASSERT_EQ(YCompressPresets(*imported), 2);
+    YSavePresetFile(*imported, S(e.Path()));
+    e.server.AddReply(Received("<presets anything='1'/>"));
+    e.server.AddReply(std::string(kOk) + "OK\n");
+    EXPECT_EQ(e.Run(), 0);
+    const std::vector<std::string> requests = e.server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(PresetNames(*SentDocument(Body(requests[1]))), "Own");
+    auto local = e.Local();
+    EXPECT_EQ(Attr(*local->Child(0), "ExchangeIndex"), "3");
+    EXPECT_EQ(Attr(*local->Child(0), "compressed"), "1");
+}
+
+// What the progress window shows while the client waits for a reply; read
+// on the server's thread while the user-interface thread is blocked.
+struct Seen {
+    bool open = false;
+    std::string text;
+    double position = -1;
+    double maximum = -1;
+};
+
+void Look(YControl* owner, Seen& seen) {
+    for (int32 i = 0; i < owner->childWindows.count; i++) {
+        auto* progress = dynamic_cast<YProgressWindow*>(owner->childWindows.items[i]);
+        if (progress == nullptr) continue;
+        seen.open = progress->HasFlag(YControl::Flag::Visible);
+        YSharedContent* content = progress->rowTexts[0]->content;
+        seen.text = content != nullptr ? U8(content->data.text) : "";
+        seen.position = progress->positions[0];
+        seen.maximum = progress->bars[0]->maximum;
+    }
+}
+
+TEST_F(YPresetExchangeTest, AProgressWindowOverTheOwnerShowsTheExchangeUntilItEnds) {
+    Open();
+    Exchange e;
+    e.owner = window;
+    e.WriteLocal("<mine><preset name='Mine' value='1'/></mine>");
+    Seen receiving, sending;
+    ytest::HttpReply receive;
+    receive.bytes = Received("<presets><preset name='x' ExchangeIndex='1'/></presets>");
+    receive.beforeReply = [&] { Look(window, receiving); };
+    e.server.AddReply(receive);
+    ytest::HttpReply send;
+    send.bytes = std::string(kOk) + "OK\n";
+    send.beforeReply = [&] { Look(window, sending); };
+    e.server.AddReply(send);
+    EXPECT_EQ(e.Run(), 1);
+    EXPECT_TRUE(receiving.open);
+    EXPECT_EQ("Performing online preset exchange", receiving.text);
+    EXPECT_EQ(1, receiving.position);
+    EXPECT_TRUE(sending.open);
+    EXPECT_EQ(4, sending.position);
+    EXPECT_EQ(5, sending.maximum);
+    EXPECT_EQ(0, window->childWindows.count) << "gone after the exchange";
+    EXPECT_FALSE(ui.IsOpen("progresswindow"));
 }
 
 // --- Merge ---

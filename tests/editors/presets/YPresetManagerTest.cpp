@@ -192,6 +192,17 @@ TEST(YStepSequencePreset, MissingCountKeepsTheStepsAndMissingValuesReadZero) {
     EXPECT_EQ(values[5], 0.0f);
     EXPECT_EQ(values[6], 1.0f);
 
+    struct Case {
+        const char* count;
+        int32 loaded;
+    } cases[] = {{"100", 32}, {"33", 32}, {"1", 2}, {"-5", 2}, {"2", 2}, {"32", 32}};
+    for (const Case& c : cases) {
+        auto preset = Doc(std::string("<preset Count='") + c.count + "'/>");
+        int32 n = 12;
+        YStepSequencePreset::Load(*preset, n, values);
+        EXPECT_EQ(c.loaded, n) << c.count;
+    }
+
     auto huge = Doc("<preset Count='99999999999'/>");
     EXPECT_THROW(YStepSequencePreset::Load(*huge, count, values), YException);
     EXPECT_EQ(count, 12);

@@ -5,6 +5,7 @@
 #include "core/YColor.h"
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/bitmap/YColorConvert.h"
+#include "gfx/draw/YDrawer.h"
 #include "gfx/draw/YDrawerToYBitmap.h"
 #include "gui/dialogs/YColorButton.h"
 #include "gui/dialogs/YColorEditor.h"
@@ -277,4 +278,27 @@ TEST_F(ColorEditorTest, AColourButtonRestoresItsColourFromStateAlways) {
     button->SetColor(YLink<YColor>::Bind(&outside));
     button->SetColor(YLink<YColor>(YColor{7, 7, 7, 7}));
     EXPECT_EQ("07070707", Hex(outside));
+}
+
+namespace {
+
+// Keeps the colours of the rectangles drawn.
+class RectangleDrawer : public YDrawer {
+public:
+    void DrawRectangle(int32, int32, int32, int32, const YColor& c, uint32) override { outline = c; }
+    void FillRectangle(int32, int32, int32, int32, const YColor& c, uint32) override { fill = c; }
+    YColor outline{};
+    YColor fill{};
+};
+
+}  // namespace
+
+TEST_F(ColorEditorTest, TheSwatchShowsRedGreenAndBlueWithTheStyleColoursAlpha) {
+    auto* button = new YColorButton(window, YString("swatch"), YLink<YColor>(YColor{200, 100, 50, 0}));
+    Open();
+    const YColor frame = button->GetStyleColor(1);
+    RectangleDrawer drawer;
+    button->Paint(&drawer);
+    EXPECT_EQ(Hex(frame), Hex(drawer.outline));
+    EXPECT_EQ(Hex(YColor{200, 100, 50, frame.alpha}), Hex(drawer.fill));
 }

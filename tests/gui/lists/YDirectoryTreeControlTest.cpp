@@ -348,5 +348,68 @@ TEST_F(DirectoryTreeTest, AnUnreadableFolderShowsEmpty) {
     delete tree;
 }
 
+TEST_F(DirectoryTreeTest, ANewRootPathReplacesTheWholeTreeEvenWhenItDoesNotOwnItsItems) {
+    YDirectoryTreeControl* tree = MakeTree();
+    // The nodes are the tree's own: none may be left behind or freed twice.
+    tree->SetOption(YTreeOptions::OwnsItems, false);
+    ASSERT_TRUE(tree->SelectPath(YString("Alpha/Two"), false));
+    tree->firstVisible = tree->current;
+    YSharedContent* mine = nullptr;
+    YSharedContent::Create(mine);
+    mine->data.SetText(YString("Mine"));
+    tree->SetRootContent(mine);
+    YSharedContent::Release(mine);
+
+    tree->SetRootPath(YString::FromText(Sandbox("Alpha").c_str()));
+    EXPECT_EQ(Sandbox("Alpha"), ykit::Ascii(tree->GetRootPath()));
+    EXPECT_EQ(nullptr, tree->current);
+    EXPECT_EQ(nullptr, tree->firstVisible);
+    EXPECT_EQ("<root> One Two", Order(tree)) << "the new root is open";
+    EXPECT_EQ("Root", ykit::Ascii(tree->rootLabel->data.GetText(tree->rootLabel))) << "a fresh label";
+    EXPECT_EQ(8, tree->rootLabel->data.textFlags);
+    EXPECT_EQ(YStdFont::Italic, tree->rootLabel->data.font);
+
+    tree->DeleteTree();
+    EXPECT_EQ(nullptr, tree->root);
+    EXPECT_EQ("", ykit::Ascii(tree->GetRootPath()));
+    tree->SetRootPath(YString::FromText(Sandbox("Gamma").c_str()));
+    EXPECT_EQ("<root> x", Order(tree));
+    tree->RemoveItem(tree->root, false);
+    EXPECT_EQ(nullptr, tree->root);
+    tree->SetRootPath(YString::FromText(Sandbox("Alpha").c_str()));
+    delete tree;
+}
+
+TEST_F(DirectoryTreeTest, SettingTheShownRootLabelAgainKeepsItAlive) {
+    YDirectoryTreeControl* tree = MakeTree();
+    YSharedContent* label = tree->rootLabel;
+    tree->SetRootContent(label);
+    EXPECT_EQ(label, tree->rootLabel);
+    EXPECT_EQ("Root", ykit::Ascii(label->data.GetText(label)));
+    delete tree;
+}
+
+TEST_F(DirectoryTreeTest, ANewItemHeightDropsCurrentAndFirstVisibleOnlyInAShownWindow) {
+    struct Case {
+        bool shown;
+        int32 height;
+        bool cleared;
+    };
+    for (const Case& c : {Case{false, 30, false}, Case{true, 30, true}, Case{true, 20, false}}) {
+        YDirectoryTreeControl* tree = MakeTree();
+        window->SetFlag(YControl::Flag::Shown, c.shown);
+        tree->SetItemHeight(20);
+        ASSERT_TRUE(tree->SelectPath(YString("Alpha/One"), false));
+        Node* one = tree->current;
+        tree->firstVisible = one;
+        tree->SetItemHeight(c.height);
+        EXPECT_EQ(c.height, tree->itemHeight);
+        EXPECT_EQ(c.cleared ? nullptr : one, tree->current) << c.shown << " " << c.height;
+        EXPECT_EQ(c.cleared ? nullptr : one, tree->firstVisible) << c.shown << " " << c.height;
+        window->SetFlag(YControl::Flag::Shown, false);
+        delete tree;
+    }
+}
+
 }  // namespace
 }  // namespace ytreetest

@@ -144,3 +144,66 @@ TEST_F(ListTest, AnOwnerThatKeepsItsListGetsItBackWhole) {
     EXPECT_EQ(1, list->count);
     delete list;
 }
+
+namespace {
+
+// A row with a shown name and a second text it stands for.
+struct PairItem {
+    PairItem(const char* name, const char* value) : name(YString::FromText(name)), value(YString::FromText(value)) {}
+    uint8 flags = YListItemFlags::NewItem;
+    YString name;
+    YString value;
+};
+
+}  // namespace
+
+template <>
+struct YListItemTraits<PairItem> {
+    static uint8& Flags(PairItem* item) { return item->flags; }
+    static YSharedContent* Content(PairItem*, YControl*, bool) { return nullptr; }
+    static YString Text(PairItem* item) { return item->name; }
+    static YString SecondText(PairItem* item) { return item->value; }
+    static constexpr YListStateRestore kRestore = YListStateRestore::Full;
+};
+
+static_assert(YHasSecondText<YListItemTraits<PairItem>>::value, "");
+static_assert(!YHasSecondText<YListItemTraits<YListBoxItem>>::value, "");
+
+TEST_F(ListTest, SecondTextsAreFoundAndReadForTheCurrentItem) {
+    using PairBox = YListBoxT<YList<PairItem, YItemType::Owned>>;
+    auto* box = ykit::Overlay(new PairBox(window, YString("pairs")), 10, 5, 110, 80);
+    // Nothing listed (no list at all, then an empty one).
+    EXPECT_EQ(-1, box->IndexOfSecondText(YString("2")));
+    EXPECT_EQ("", ykit::Ascii(box->GetCurrentSecondText()));
+    EXPECT_EQ("0", ykit::Ascii(box->GetSelectedSecondText()));
+    box->EnsureItems();
+    EXPECT_EQ(-1, box->IndexOfSecondText(YString()));
+    EXPECT_EQ("0", ykit::Ascii(box->GetSelectedSecondText()));
+
+    box->AddItem(new PairItem("Low", "q-low"));
+    box->AddItem(new PairItem("q-HIGH", "Q-High"));
+    box->AddItem(new PairItem("Best", "q-high"));
+    struct Case {
+        const char* text;
+        int32 index;
+    };
+    for (const Case& c : {Case{"Q-HIGH", 1}, Case{"q-low", 0}, Case{"q-hig", -1}, Case{"Low", -1}, Case{"", -1}})
+        EXPECT_EQ(c.index, box->IndexOfSecondText(YString::FromText(c.text))) << c.text;
+
+    box->Select(2, false);
+    EXPECT_EQ("q-high", ykit::Ascii(box->GetCurrentSecondText()));
+    EXPECT_EQ("q-high", ykit::Ascii(box->GetSelectedSecondText()));
+    // A current index left beyond the items reads nothing.
+    box->current = 7;
+    EXPECT_EQ("", ykit::Ascii(box->GetCurrentSecondText()));
+    EXPECT_EQ("0", ykit::Ascii(box->GetSelectedSecondText()));
+}
+
+TEST_F(ListTest, CopyTextCopiesATextAndGivesAnEmptyOneForNone) {
+    Box* box = Make(100, 80);
+    YString text("kept");
+    YString copy = box->CopyText(&text);
+    text = YString("changed");
+    EXPECT_EQ("kept", ykit::Ascii(copy));
+    EXPECT_EQ("", ykit::Ascii(box->CopyText(nullptr)));
+}

@@ -5,6 +5,7 @@
 #include <map>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "io/YPath.h"
 #include "platform/YFileFaults.h"
@@ -12,6 +13,7 @@
 #include "setup/engine/YUninstallThread.h"
 #include "tests/setup/engine/YInstallationFixture.h"
 #include "tests/setup/engine/YProgressLog.h"
+#include "tests/setup/engine/YServerReplies.h"
 
 using namespace enginetest;
 
@@ -391,6 +393,57 @@ TEST(YSafeRunTest, TooLittleFreeSpaceStopsBeforeTheFirstWrite) {
     const Snapshot before = Take();
     EXPECT_EQ("Error writing to file \"" + ytest::RootDir() + kMain + "\". Probably disk full.", Install(huge));
     EXPECT_EQ(before, Take());
+}
+
+// Large files are digested on a second thread while they are written: the
+// check must still cover every block, the last one included.
+TEST(YSafeRunTest, ALargeFileIsCheckedWholeAgainstItsDigest) {
+    std::string bytes(5 * 1048576 + 3, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919) >> 5);
+    std::string damaged = bytes;
+    damaged[damaged.size() - 2] ^= 1;
+    const std::string target = Main("big.bin");
+    struct Case {
+        const std::string& data;
+        bool whole;
+    } cases[] = {{bytes, true}, {damaged, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.whole);
+        YInstallRun run;
+        YMemoryStream data;
+        data.Write(c.data.data(), static_cast<int32>(c.data.size()));
+        data.Seek(0, YStream::kBegin);
+        YMemoryStream scratch;
+        std::string error;
+        try {
+            run.WriteFile(Text(target), data, static_cast<int64>(c.data.size()), Text(Md5Hex(bytes)), 0644, scratch);
+            run.Commit();
+        } catch (const YException& e) {
+            error = Utf8(e.Message());
+        }
+        if (c.whole) {
+            EXPECT_EQ("", error);
+            EXPECT_EQ(bytes, ytest::ReadFile(target));
+        } else {
+            EXPECT_EQ("Resource library file is corrupt.", error);
+            run.Rollback();
+            EXPECT_NE(0, access((target + ".ysetup-new").c_str(), F_OK));
+            EXPECT_EQ(bytes, ytest::ReadFile(target));  // the one before stays
+        }
+    }
+}
+
+// A folder the run removed is made again for a later file in it, not
+// written into through a handle on the removed one.
+TEST(YSafeRunTest, AFolderTheRunRemovedIsMadeAgainForALaterFile) {
+    YInstallRun run;
+    run.MakeFolders(Text(Main("gone")));
+    run.WriteBytes(Text(Main("kept.txt")), "k", 1, 0644);
+    EXPECT_TRUE(run.RemoveFolder(Text(Main("gone"))));
+    EXPECT_NE(0, access(Main("gone").c_str(), F_OK));
+    run.WriteBytes(Text(Main("gone/back.txt")), "back", 4, 0644);
+    run.Commit();
+    EXPECT_EQ("back", ytest::ReadFile(Main("gone/back.txt")));
 }
 
 }  // namespace
