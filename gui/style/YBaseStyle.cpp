@@ -9,6 +9,7 @@
 #include "core/YTranslation.h"
 #include "gfx/bitmap/YColorConvert.h"
 #include "gfx/bitmap/YImageFile.h"
+#include "gui/style/YStyleConfigureHook.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YWindows.h"
 #include "io/YFile.h"
@@ -170,6 +171,12 @@ void YBaseStyle::LoadSettings(YXmlItem& item) {
     root.SetAttribute(YString("ResizeX"), YString::FromDouble(Number(item, YString("ResizeX"), 1.0), 12));
     root.SetAttribute(YString("ResizeY"), YString::FromDouble(Number(item, YString("ResizeY"), 1.0), 12));
 }
+
+int32 YNoStyleConfiguration(YBaseStyle*, YControl*, bool) { return 0; }
+
+YStyleConfigureFunction YConfigureStyle = &YNoStyleConfiguration;
+
+int32 YBaseStyle::Configure(YControl* parent) { return YConfigureStyle(this, parent, false); }
 
 void YBaseStyle::SaveSettings(YXmlItem& item) {
     YResourceLibrary& root = Pack();

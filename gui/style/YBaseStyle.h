@@ -45,6 +45,8 @@ public:
     // read into a new record and the plain tables are put back on failure,
     // so a definition that fails leaves the previous look whole.
     void LoadDefinition(YWindows* owner) override;
+    // The configuration window of the colours; the changed flag.
+    int32 Configure(YControl* parent) override;
 
     YBitmap* GetStdIcon(int32 icon, YControl* control, uint32 drawState) override;
     YBitmap* GetStdBitmap(int32 bitmap, YControl* control, uint32 drawState) override;
@@ -86,6 +88,8 @@ public:
     YResourceLibrary* ResourcePack() const { return pack_; }
 
     YColor MainColor(int32 index) const { return mainColors_[index]; }
+    // What the configuration window edits in place.
+    YColor& MainColorRef(int32 index) { return mainColors_[index]; }
     YColor IconColor() const { return iconColor_; }
     double ResizeFactorX() const { return resizeX_; }
     double ResizeFactorY() const { return resizeY_; }

@@ -84,6 +84,9 @@ void YTexturedStyle::LoadSettings(YXmlItem& item) {
     stream.Close();
 }
 
+// The textured window (definitions and resize factors) is not offered yet.
+int32 YTexturedStyle::Configure(YControl* parent) { return YStyle::Configure(parent); }
+
 void YTexturedStyle::SaveSettings(YXmlItem& item) {
     YBaseStyle::SaveSettings(item);
     item.SetAttribute(YString("Style"), definitionName_);

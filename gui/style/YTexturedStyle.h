@@ -143,6 +143,7 @@ public:
     // "Default" and then to the folder's first "yrf" file.
     void LoadSettings(YXmlItem& item) override;
     void SaveSettings(YXmlItem& item) override;
+    int32 Configure(YControl* parent) override;
 
     // The base preparation, then the control's caption panel and buttons.
     void PrepareControl(YControl* control) override;

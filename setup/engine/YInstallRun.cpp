@@ -430,11 +430,14 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
         Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", target,
              YException::kCannotCreate);
     try {
-        constexpr int32 kBlock = 1048576;
+        // Blocks small enough to stay in the cache between reading, digesting
+        // and writing.
+        constexpr int32 kBlock = 262144;
         // A large file is digested beside the writing, from two blocks in turn.
-        const bool beside = size >= 4 * int64(kBlock);
-        const int32 room = beside ? 2 * kBlock : kBlock;
-        if (scratch.GetLength() < room) scratch.SetSize(room);
+        const bool beside = size >= 4 * 1048576;
+        // The caller's buffer, sized once to the installer's copy block.
+        constexpr int32 kRoom = 1048576;
+        if (scratch.GetLength() < kRoom) scratch.SetSize(kRoom);
         uint8* const blocks[2] = {scratch.GetWritableBuffer(), scratch.GetWritableBuffer() + (beside ? kBlock : 0)};
         YMD5Stream digest(0);
         std::unique_ptr<DigestBeside> worker(beside ? new DigestBeside(digest) : nullptr);

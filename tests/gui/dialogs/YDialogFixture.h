@@ -81,6 +81,16 @@ protected:
             this, &timer);
     }
 
+    // Acts once the window of that id is up (polling from the loops).
+    void WhenOpen(const std::string& id, std::function<void()> act) {
+        Then([this, id, act] {
+            if (ui.IsOpen(id))
+                act();
+            else
+                WhenOpen(id, act);
+        });
+    }
+
     // Polls from inside the loops until a box (a worker's, say) is up, then acts on it.
     void WhenBoxOpens(std::function<void(YMessageDialogWindow*)> act) {
         Then([this, act] {

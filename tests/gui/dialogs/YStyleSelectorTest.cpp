@@ -84,15 +84,6 @@ protected:
         }
         return out;
     }
-    // Acts once the window of that id is up (polling from the loops).
-    void WhenOpen(const std::string& id, std::function<void()> act) {
-        Then([this, id, act] {
-            if (ui.IsOpen(id))
-                act();
-            else
-                WhenOpen(id, act);
-        });
-    }
     // Clicks a button of the manager, as the user does.
     void Press(const char* button) {
         Then([this, button] { Click(&ui.Get(std::string("YStyleSelector_") + button)); });

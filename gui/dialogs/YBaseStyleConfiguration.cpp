@@ -1,0 +1,180 @@
+#include "gui/dialogs/YBaseStyleConfiguration.h"
+
+#include "app/YModule.h"
+#include "core/YEnumNames.h"
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YTranslation.h"
+#include "gui/dialogs/YColorButton.h"
+#include "gui/dialogs/YDialogWindowHelpers.h"
+#include "gui/dialogs/YFileDialog.h"
+#include "gui/dialogs/YMessageBox.h"
+#include "gui/style/YBaseStyle.h"
+#include "gui/widgets/YButton.h"
+#include "gui/widgets/YPanelHelpers.h"
+#include "gui/window/YLayout.h"
+#include "gui/window/YLayoutGrid.h"
+#include "gui/window/YWindows.h"
+#include "io/YFileStream.h"
+#include "io/YMemoryStream.h"
+#include "io/YResourceLibrary.h"
+
+namespace {
+
+using YDialogWindowHelpers::OwnedContent;
+
+YString Translated(const char* text) { return YTranslate(YString(text), YString()); }
+
+YString Numbered(const char* name, int32 index) {
+    return YString::Concat(YString(name), YString::FromInt64(index, 10, 0, u' '));
+}
+
+const char* const kColorLabels[4] = {"General control background", "Control title background",
+                                     "Background of editors", "Highlight of selectors"};
+
+void ShowError(YControl* parent, const char* text) {
+    OwnedContent shown;
+    shown.Data().SetText(Translated(text));
+    YMessageBox::Error(shown.content, parent, YString());
+}
+
+YButton* Button(YControl* parent, const char* id, const char* text, int32 icon, const char* help) {
+    OwnedContent face;
+    if (text != nullptr)
+        face.Data().SetText(Translated(text));
+    else
+        face.Data().SetStdIcon(icon);
+    YButton* button = new YButton(parent, YString(id), face.content);
+    button->SetHelpText(Translated(help));
+    return button;
+}
+
+}  // namespace
+
+YBaseStyleConfiguration::YBaseStyleConfiguration(YControl* parent, YBaseStyle* configured, bool textured)
+    : YControl(nullptr, YString("YBaseStyleConfiguration")), style(configured) {
+    CreateWindow(parent, Translated("Style configuration"), 1, YVector2DT<int32>{0, 0}, YVector2DT<int32>{1, 1}, 0);
+    SetFlag(Flag::AutoSaveState, true);
+    SetFlag(Flag::SaveSubControlState, false);
+    style->SaveSettings(savedSettings);
+    if (textured)
+        return;
+
+    new YLayoutGrid(this, 4, 0);
+    for (int32 i = 0; i < 4; ++i) {
+        auto* button = new YColorSelectButton(this, Numbered("maincoloreditor", i),
+                                              YLink<YColor>::Bind(&style->MainColorRef(i)));
+        AttachLabel(this, Translated(kColorLabels[i]), button);
+        button->SetCaption(YFormat::Create(Translated("Main color {0}")).Arg(YString::FromInt64(i, 10, 0, u' ')).GetResult(), 2);
+        button->SetHelpText(
+            Translated("<name>Color button</name> shows a color editor to configure particular color."));
+        button->SetFlag(Flag::EnableSaveState, false);
+        button->minclientsizey = 32;
+        button->OnNotify.AddHandler(this, &YBaseStyleConfiguration::OnColorChanged);
+    }
+
+    YLayoutHorizontal* row = new YLayoutHorizontal(this);
+    YButton* load = Button(this, "loaddef", "Load definition", 0,
+                           "<name>Load definition button</name> loads style resource from a file.");
+    load->OnClick.AddHandler(this, &YBaseStyleConfiguration::OnLoadDefinition);
+    row->AddControl(load);
+    YButton* save = Button(this, "savedef", "Save definition", 0,
+                           "<name>Save definition button</name> saves current style resource into a file.");
+    save->OnClick.AddHandler(this, &YBaseStyleConfiguration::OnSaveDefinition);
+    row->AddControl(save);
+    YButton* ok = Button(this, "ok", nullptr, YStdIcon::Ok,
+                         "<name><img icon=ok> button</name> accepts the settings and closes the window.");
+    ok->layoutratioy = 0;
+    ok->modalValue = YModalValue::Ok;
+    row->AddControl(ok);
+    YButton* cancel = Button(this, "cancel", nullptr, YStdIcon::Cancel,
+                             "<name><img icon=cancel> button</name> cancels any changes.");
+    cancel->layoutratioy = 0;
+    cancel->OnClick.AddHandler(this, &YBaseStyleConfiguration::OnCancel);
+    row->AddControl(cancel);
+}
+
+int32 YBaseStyleConfiguration::Execute(YBaseStyle* style, YControl* parent, bool textured) {
+    YBaseStyleConfiguration window(parent, style, textured);
+    // Closed through its caption, by Escape or by losing the modal run, the
+    // window undoes its changes as Cancel does.
+    if (window.ShowModal(parent) != YModalValue::Ok && !window.restored_)
+        window.Restore();
+    return window.changed;
+}
+
+void YBaseStyleConfiguration::TakeDefinition() {
+    style->LoadDefinition(YGlobalWindows);
+    changed = 1;
+    if (YGlobalWindows != nullptr)
+        YGlobalWindows->ReapplyStyle(style);
+    Invalidate();
+}
+
+void YBaseStyleConfiguration::OnColorChanged(YOnNotifyParams*) {
+    YResourceLibrary* pack = style->ResourcePack();
+    if (pack == nullptr)
+        throw YException(YString(), Translated("Style resources have not been loaded."), 0);
+    for (int32 i = 0; i < 4; ++i)
+        pack->SetAttribute(Numbered("maincolor", i), YColor::ToText(style->MainColor(i)));
+    TakeDefinition();
+}
+
+void YBaseStyleConfiguration::Restore() {
+    restored_ = true;
+    style->LoadSettings(savedSettings);
+    TakeDefinition();
+}
+
+void YBaseStyleConfiguration::OnCancel(YOnClickParams*) {
+    Restore();
+    EndModal(YModalValue::Cancel);
+}
+
+bool YBaseStyleConfiguration::ChooseFile(bool save, YString& path) {
+    YFileType definitions(Translated("Style definition files"), YString("yrf"));
+    YFileTypeFilterList types;
+    types.Add(&definitions);
+    YFileDialog dialog(YString("BaseStyleLoadDialog"), save,
+                       Translated(save ? "Save style definition" : "Load style definition"), YString("/"), &types,
+                       YFileSelector::kStandardOptions);
+    if (dialog.ShowModal(this) != YModalValue::Ok)
+        return false;
+    path = dialog.GetPath();
+    return true;
+}
+
+void YBaseStyleConfiguration::OnLoadDefinition(YOnClickParams*) {
+    YString path;
+    if (!ChooseFile(false, path))
+        return;
+    // The pack in use, to go back to when the file cannot be taken in.
+    YMemoryStream previous;
+    const bool hadPack = style->ResourcePack() != nullptr;
+    try {
+        if (hadPack)
+            style->SaveResources(previous);
+        YFileStream file(path, YFileStream::kRead);
+        style->LoadResources(file);
+        TakeDefinition();
+    } catch (...) {
+        if (hadPack) {
+            YStream::Rewind(previous);
+            style->LoadResources(previous);
+            style->LoadDefinition(YGlobalWindows);
+        }
+        ShowError(this, "Error loading specified style definition.");
+    }
+}
+
+void YBaseStyleConfiguration::OnSaveDefinition(YOnClickParams*) {
+    YString path;
+    if (!ChooseFile(true, path))
+        return;
+    try {
+        YFileStream file(path, YFileStream::kCreate | YFileStream::kWrite);
+        style->SaveResources(file);
+    } catch (...) {
+        ShowError(this, "Error saving specified style definition.");
+    }
+}
