@@ -8,7 +8,7 @@
 #include "core/YEnumNames.h"
 #include "gfx/draw/YDrawer.h"
 #include "gfx/draw/YRenderer.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/values/YUnitTexts.h"
 
 namespace {

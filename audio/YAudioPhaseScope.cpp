@@ -12,7 +12,7 @@
 #include "gfx/draw/YRenderer.h"
 #include "gfx/kernels/YLineKernels.h"
 #include "gfx/kernels/YPixelOps.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "gui/lists/YMenu.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/values/YValueUnits.h"
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YCheckBox.h"

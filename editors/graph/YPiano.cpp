@@ -6,7 +6,7 @@
 #include "core/YEnumNames.h"
 #include "core/YTranslation.h"
 #include "gfx/draw/YDrawer.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YScrollBar.h"
 #include "gui/window/YControlMessage.h"

@@ -1,6 +1,6 @@
 #include "gfx/draw/YDrawerUsingStyle.h"
 
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/window/YControl.h"
 #include "app/YModule.h"
 #include "gui/window/YWindows.h"

@@ -7,7 +7,7 @@
 #include "core/YTranslation.h"
 #include "gfx/draw/YDrawer.h"
 #include "gui/dialogs/YColorEditor.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/widgets/YPanelHelpers.h"
 #include "io/YXmlItem.h"
 

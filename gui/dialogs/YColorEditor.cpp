@@ -14,7 +14,7 @@
 #include "gui/dialogs/YDialogWindowHelpers.h"
 #include "gui/dialogs/YEditorExtension.h"
 #include "gui/style/YCaptionButton.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/widgets/YEdit.h"
 #include "gui/widgets/YPanelHelpers.h"
 #include "gui/widgets/YStatic.h"

@@ -7,7 +7,7 @@
 #include "gfx/bitmap/YColorConvert.h"
 #include "gfx/draw/YDrawer.h"
 #include "gfx/draw/YRenderer.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/window/YControlMessage.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "gui/dialogs/YEditTextDialog.h"
 #include "gui/dialogs/YFileDialog.h"
 #include "gui/dialogs/YMessageBox.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YStatic.h"
 #include "gui/window/YLayout.h"

@@ -10,7 +10,7 @@
 #include "gfx/draw/YRenderer.h"
 #include "gui/lists/YListBoxT.h"
 #include "gui/lists/YMenuItem.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/widgets/YScrollBar.h"
 #include "gui/window/YControlMessage.h"
 #include "gui/window/YWindowSystem.h"

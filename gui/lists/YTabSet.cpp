@@ -8,7 +8,7 @@
 #include "gfx/draw/YRenderer.h"
 #include "gui/lists/YMenu.h"
 #include "gui/markup/YContentData.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YWidgetHelpers.h"
 #include "gui/window/YControlMessage.h"

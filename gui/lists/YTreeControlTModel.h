@@ -6,7 +6,7 @@
 #include "app/YModule.h"
 #include "app/YSynchronizationObject.h"
 #include "core/YEnumNames.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/widgets/YScrollBar.h"
 #include "gui/window/YLayout.h"
 #include "gui/window/YWindows.h"

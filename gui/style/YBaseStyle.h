@@ -8,7 +8,7 @@
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/bitmap/YCursor.h"
 #include "gfx/bitmap/YFont.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 
 class YResourceLibrary;
 class YResourceEntry;

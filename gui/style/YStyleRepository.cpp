@@ -8,7 +8,7 @@
 #include "core/YException.h"
 #include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "io/YFile.h"
 #include "io/YFileStream.h"
 #include "io/YPath.h"

@@ -7,7 +7,7 @@
 #include "gfx/draw/YDrawer.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/window/YLayout.h"
 #include "gui/window/YControlMessage.h"
 #include "gui/window/YWindows.h"

@@ -7,7 +7,7 @@
 #include "gfx/draw/YDrawer.h"
 #include "gfx/draw/YRenderer.h"
 #include "gui/markup/YContentData.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 
 namespace {
 

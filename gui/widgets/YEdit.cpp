@@ -8,7 +8,7 @@
 #include "core/YException.h"
 #include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/widgets/YScrollBar.h"
 #include "gui/widgets/YWidgetHelpers.h"
 #include "gui/window/YControlMessage.h"

@@ -5,7 +5,7 @@
 #include "gfx/bitmap/YFont.h"
 #include "gfx/bitmap/YTextLayout.h"
 #include "gfx/draw/YDrawer.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/widgets/YEdit.h"
 #include "gui/widgets/YScrollBar.h"
 

@@ -7,7 +7,7 @@
 #include "core/YEnumNames.h"
 #include "gfx/draw/YRenderer.h"
 #include "gui/markup/YContentData.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/widgets/YScrollBar.h"
 #include "gui/widgets/YStatic.h"
 #include "gui/widgets/YWidgetHelpers.h"

@@ -8,7 +8,7 @@
 #include "gfx/draw/YDrawer.h"
 #include "gfx/draw/YRenderer.h"
 #include "gui/markup/YContentData.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/values/YValue.h"
 #include "gui/widgets/YWidgetHelpers.h"
 #include "gui/window/YControlMessage.h"

@@ -6,7 +6,7 @@
 #include "app/YSynchronizationObject.h"
 #include "core/YEnumNames.h"
 #include "gfx/draw/YDrawer.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/widgets/YWidgetHelpers.h"
 #include "gui/window/YControlMessage.h"
 #include "io/YXmlItem.h"

@@ -4,7 +4,7 @@
 #include "core/YEnumNames.h"
 #include "core/YTranslation.h"
 #include "gui/markup/YContentData.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/values/YValue.h"
 #include "gui/widgets/YWidgetHelpers.h"
 #include "gui/window/YControlMessage.h"

@@ -6,7 +6,7 @@
 #include "gui/window/YControlMessage.h"
 #include "core/YTranslation.h"
 #include "gfx/draw/YRenderer.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/window/YControl.h"
 #include "io/YXmlItem.h"
 

@@ -9,7 +9,7 @@
 #include "core/YTranslation.h"
 #include "gfx/draw/YRenderer.h"
 #include "gui/markup/YContentData.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/window/YLayout.h"
 #include "gui/window/YWindowSystem.h"
 #include "gui/window/YWindows.h"

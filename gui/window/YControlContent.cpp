@@ -3,7 +3,7 @@
 #include "app/YSynchronizationObject.h"
 #include "gfx/draw/YDrawer.h"
 #include "gfx/draw/YRenderer.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/YTranslation.h"
 #include "gfx/bitmap/YAlphaMask.h"
 #include "gfx/draw/YRenderer.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YLayout.h"
 #include "gui/window/YWindowSystem.h"

@@ -1,7 +1,7 @@
 #include "app/YModule.h"
 #include "app/YSynchronizationObject.h"
 #include "gfx/draw/YRenderer.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YControlMessage.h"
 #include "gui/window/YControlWindowLinks.h"

@@ -5,7 +5,7 @@
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/draw/YDrawer.h"
 #include "gfx/draw/YRenderer.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YWindowSystem.h"
 

@@ -3,7 +3,7 @@
 #include "app/YSynchronization.h"
 #include "app/YSynchronizationObject.h"
 #include "gfx/draw/YRenderer.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YWindowSystem.h"
 

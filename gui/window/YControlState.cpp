@@ -5,7 +5,7 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YControlMessage.h"
 #include "gui/window/YWindowSystem.h"

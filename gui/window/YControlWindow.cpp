@@ -8,7 +8,7 @@
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "gfx/draw/YRenderer.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/markup/YContentData.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YWindowHooks.h"

@@ -5,7 +5,7 @@
 #include "core/YException.h"
 #include "core/YString.h"
 #include "core/YTranslation.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YWindows.h"
 #include "io/YXmlItem.h"

@@ -7,7 +7,7 @@
 #include "core/YException.h"
 #include "core/YTranslation.h"
 #include "gfx/draw/YDrawGuard.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YControlInvalidator.h"
 #include "gui/window/YWindowSystem.h"

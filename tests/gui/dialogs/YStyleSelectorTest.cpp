@@ -7,7 +7,7 @@
 #include "app/YModule.h"
 #include "gui/dialogs/YFileDialog.h"
 #include "gui/dialogs/YStyleSelector.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YEdit.h"
 #include "gui/widgets/YStatic.h"

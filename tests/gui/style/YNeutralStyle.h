@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 
 // Neutral answers for the style operations a test does not look at, so that
 // test styles only write what they are about.

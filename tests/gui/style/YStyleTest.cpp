@@ -4,7 +4,7 @@
 
 #include "core/YColor.h"
 #include "gfx/draw/YRenderer.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "io/YFile.h"
 #include "tests/gui/style/YStyleFixture.h"
 #include "tests/support/YTestSupport.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/YEnumNames.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "gui/widgets/YSplitter.h"
 #include "gui/window/YControlXmlLoader.h"
 #include "gui/window/YPanel.h"

@@ -10,7 +10,7 @@
 #include "core/YColor.h"
 #include "gfx/draw/YDrawer.h"
 #include "gfx/draw/YRenderer.h"
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 #include "tests/gui/style/YNeutralStyle.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YLayout.h"

@@ -1,4 +1,4 @@
-#include "gui/style/YStyle.h"
+#include "gui/window/YStyle.h"
 
 #include <map>
 #include <mutex>
