@@ -321,7 +321,9 @@ TEST(YLargeResourceLibrary, HostileIndexesAreRefusedAndTheLibraryKeepsWhatItHad)
         source.Write(c.bytes.data(), int32(c.bytes.size()));
         const auto start = std::chrono::steady_clock::now();
         Thrown t = Catch([&] { library.LoadIndex(source); });
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+        // Only a guard against a refusal that never comes: a busy test
+        // machine may take several times the usual few seconds.
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 60.0);
         EXPECT_EQ(t.message, c.message);
         EXPECT_EQ(t.code, c.code);
         EXPECT_EQ(Entries(library, fixture).size(), 4u);
