@@ -85,6 +85,15 @@ YString NumberText(YPluginParameter& record, double number) {
     return text;
 }
 
+// The line a number parameter's help ends with.
+YString RangeNote(YPluginParameter& record, double minimum, double maximum, double defaultValue) {
+    return YFormat::Create(YString("<p><range>Range: {0} to {1}, default {2}</range>"))
+        .Arg(NumberText(record, minimum))
+        .Arg(NumberText(record, maximum))
+        .Arg(NumberText(record, defaultValue))
+        .GetResult();
+}
+
 void Send(YPluginHost* host, int32 message, intptr_t value) {
     if (host == nullptr)
         return;
@@ -414,12 +423,7 @@ YControl* YPluginParameters::CreateValueControl(YPluginParameter& record, YContr
             else if (r.scale == YPluginParameter::kFourthPower)
                 shown = new YValueScalePower<4>(number, true);
             control = new YTracker(parent, record.displayName, shown, true, nullptr, false);
-            if ((help.Length() > 0))
-                help = help + YFormat::Create(YString("<p><range>Range: {0} to {1}, default {2}</range>"))
-                                  .Arg(NumberText(record, r.minimum))
-                                  .Arg(NumberText(record, r.maximum))
-                                  .Arg(NumberText(record, r.defaultValue))
-                                  .GetResult();
+            if (help.Length() > 0) help = help + RangeNote(record, r.minimum, r.maximum, r.defaultValue);
             break;
         }
         case YPluginParameter::kInteger: {
@@ -434,12 +438,7 @@ YControl* YPluginParameters::CreateValueControl(YPluginParameter& record, YContr
             number->SetName(YString("value"));
             value = number;
             control = new YTracker(parent, record.displayName, number, true, nullptr, false);
-            if ((help.Length() > 0))
-                help = help + YFormat::Create(YString("<p><range>Range: {0} to {1}, default {2}</range>"))
-                                  .Arg(NumberText(record, n.minimum))
-                                  .Arg(NumberText(record, n.maximum))
-                                  .Arg(NumberText(record, n.defaultValue))
-                                  .GetResult();
+            if (help.Length() > 0) help = help + RangeNote(record, n.minimum, n.maximum, n.defaultValue);
             break;
         }
         case YPluginParameter::kEnumeration: {
