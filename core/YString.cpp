@@ -67,7 +67,10 @@ YString::Body* YString::body() const {
 }
 
 YString::Body* YString::NewBody(int32 capacity) {
-    int32 bytes = BlockBytesFor(capacity);
+    return NewBlock(BlockBytesFor(capacity));
+}
+
+YString::Body* YString::NewBlock(int32 bytes) {
     void* block = std::malloc(static_cast<size_t>(bytes));
     if (!block)
         YThrowOutOfMemory();
@@ -120,8 +123,10 @@ void YString::Reserve(int32 n) {
         length_ = count;
         return;
     }
-    const int32 bytes = BlockBytesFor(n);
-    if (bytes > old->blockBytes) {
+    // A body sized exactly may already hold more than the power of two
+    // below it.
+    if (2 * int64(n) + 8 > old->blockBytes) {
+        const int32 bytes = BlockBytesFor(n);
         // The count is 1 and this string is its only holder, so the block
         // may move.
         void* grown = std::realloc(old, static_cast<size_t>(bytes));
@@ -205,6 +210,24 @@ YString YString::FromChar(char16 c) {
         s.chars()[1] = 0;
         s.length_ = 1;
     }
+    return s;
+}
+
+YString YString::FromCharsExact(const char16* chars, int32 count) {
+    const int32 capacity = CapacityFor(count);
+    if (!chars && count > 0)
+        ThrowInvalidPointer();
+    YString s;
+    if (count == 0)
+        return s;
+    // The allocator hands out blocks of 16n + 8 usable bytes, so a body of
+    // that size wastes nothing.
+    char16* dst = CharsOf(NewBlock(((2 * capacity + 8 + 7) | 15) - 7));
+    std::memcpy(dst, chars, static_cast<size_t>(count) * sizeof(char16));
+    dst[count] = 0;
+    s.data_ = dst;
+    s.length_ = count;
+    s.flags_ = 0;
     return s;
 }
 

@@ -40,6 +40,10 @@ public:
     static YString FromWcharText(const wchar_t* text);
     static YString FromChar(char16 c);
     static YString Copy(const YString& other);
+    // The characters in a body sized for them rather than by the power-of-two
+    // rule, for texts made once and kept (what a reader stores in a tree).
+    // It grows like any other string.
+    static YString FromCharsExact(const char16* chars, int32 count);
     void InitWide(const char16* text);
 
     // --- Assignment ---
@@ -250,6 +254,7 @@ private:
         flags_ = kBorrowedFlag;
     }
     static Body* NewBody(int32 capacity);
+    static Body* NewBlock(int32 bytes);
     void AppendWide(const char16* chars, int32 count);
     void AppendNarrow(const char* bytes, int32 count);
 

@@ -91,15 +91,17 @@ public:
     // NextToken into token, which it replaces.
     static void NextTokenInto(YStreamReader& in, YString& token);
     // The text up to d with blank runs made one blank; consumes d. The end
-    // of the input first gives what was collected. When asked, ampersand
-    // tells whether the text holds an '&'.
-    static YString ReadUntil(YStreamReader& in, char16 d, bool* ampersand = nullptr);
+    // of the input first gives what was collected. With a table, its
+    // references are decoded.
+    static YString ReadUntil(YStreamReader& in, char16 d, const YXmlEntityTable* entities = nullptr);
     // Every character up to d, lines joined with nothing between them
     // (normalise false), or as ReadUntil (normalise true). The end of the
     // input before d is an error, unless the input was already exhausted.
     static YString ReadToDelimiter(YStreamReader& in, char16 d, bool normalise);
-    // ReadToDelimiter into result, which it replaces.
-    static void ReadToDelimiterInto(YStreamReader& in, char16 d, bool normalise, YString& result);
+    // ReadToDelimiter into result, which it replaces; with a table, its
+    // references are decoded.
+    static void ReadToDelimiterInto(YStreamReader& in, char16 d, bool normalise, YString& result,
+                                    const YXmlEntityTable* entities = nullptr);
     // The words up to the terminator (searched within each word, ASCII case
     // ignored) joined by single blanks; the position moves past it.
     static YString ReadToTerminator(YStreamReader& in, const YString& terminator);
@@ -167,10 +169,7 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
     L attributes;
     int32 count = 0;
     for (;;) {
-        bool ampersand = false;
-        YString text = ReadUntil(in, '<', &ampersand);
-        if (ampersand)
-            YXmlUnescapeInPlace(YXmlEntityTable::Standard(), text);
+        YString text = ReadUntil(in, '<', &YXmlEntityTable::Standard());
         if (text.Length() > 0 && OnOwnText(text))
             return count > 0;
         if (in.end)
@@ -211,12 +210,13 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
                     ThrowContents("Invalid character found where attribute expected.");
                 const char16 c3 = NextSpecial(in);
                 YString& value = attribute->value;
-                if (c3 == '"')
-                    ReadToDelimiterInto(in, '"', false, value);
-                else
+                if (c3 == '"') {
+                    ReadToDelimiterInto(in, '"', false, value, &YXmlEntityTable::Standard());
+                } else {
                     NextTokenInto(in, value);
-                if (value.Find('&', 0) >= 0)
-                    YXmlUnescapeInPlace(YXmlEntityTable::Standard(), value);
+                    if (value.Find('&', 0) >= 0)
+                        YXmlUnescapeInPlace(YXmlEntityTable::Standard(), value);
+                }
                 InsertSorted(attributes, attribute.release());
             }
             if (name.CharAt(0) != '?') {

@@ -30,14 +30,62 @@ bool YStreamReader::Refill() {
 
 namespace {
 
-// Appends line[from, to) to out.
+// Appends line[from, to) to out. What begins a text gets a body of its
+// size, since most texts are read whole and then kept.
 void AppendRange(YString& out, const YString& line, int32 from, int32 to) {
     if (to <= from)
         return;
-    if (const char16* wide = line.OwnedChars())
-        out.AppendChars(wide + from, to - from);
+    if (const char16* wide = line.OwnedChars()) {
+        if (out.Length() == 0)
+            out = YString::FromCharsExact(wide + from, to - from);
+        else
+            out.AppendChars(wide + from, to - from);
+    }
     else
         out.AppendBytes(line.BorrowedText() + from, to - from);
+}
+
+// How CompareNoCase sees a character: its base letter, ASCII case folded.
+inline char16 FoldForNames(char16 c) {
+    if (c >= 0xC0)
+        c = YBaseLetter(c);
+    return (c >= 'A' && c <= 'Z') ? char16(c + 0x20) : c;
+}
+
+// Decodes the references in p[0, n), the first '&' standing at `at`; the
+// new length. Decoding never lengthens a text, so it is written over itself:
+// a reference is matched against input not yet overwritten, never against
+// what was decoded before it.
+int32 UnescapeChars(const YXmlEntityTable& table, char16* p, int32 at, int32 n) {
+    int32 used = at;
+    while (at < n) {
+        const char16 c = p[at];
+        if (c != '&') {
+            p[used++] = c;
+            ++at;
+            continue;
+        }
+        int32 span = 1;
+        char16 decoded = c;
+        for (int32 i = 0; i < table.Count(); ++i) {
+            const YXmlEntity& entry = table.Entry(i);
+            const char* name = entry.name;
+            int32 k = 0;
+            while (name[k] && at + 1 + k < n && FoldForNames(p[at + 1 + k]) == FoldForNames(uint8(name[k])))
+                ++k;
+            if (name[k])
+                continue;
+            // The '&', the name and the one character after it (the ';').
+            span = 1 + k + 1;
+            if (at + span > n)
+                span = n - at;
+            decoded = char16(uint8(entry.character));
+            break;
+        }
+        p[used++] = decoded;
+        at += span;
+    }
+    return used;
 }
 
 const char16 kBlank = ' ';
@@ -72,8 +120,7 @@ void YMLNameTable::Intern(const char16* chars, int32 n, YString& out) {
             }
         }
     }
-    out.Clear();
-    out.AppendChars(chars, n);
+    out = YString::FromCharsExact(chars, n);
     if (slot)
         *slot = out;
 }
@@ -190,11 +237,22 @@ public:
         }
         used_ += n;
     }
-    YString Take() const {
-        YString text;
-        if (used_ > 0)
-            text.AppendChars(chars_, used_);
-        return text;
+    // Decodes the table's references in what was gathered, so that the
+    // copy handed out is sized for the decoded text.
+    void Decode(const YXmlEntityTable& table) {
+        int32 at = 0;
+        while (at < used_ && chars_[at] != '&')
+            ++at;
+        if (at < used_)
+            used_ = UnescapeChars(table, chars_, at, used_);
+    }
+    YString Take() const { return YString::FromCharsExact(chars_, used_); }
+    // Take, through the name table when there is one.
+    void TakeInto(YMLNameTable* names, YString& out) const {
+        if (names)
+            names->Intern(chars_, used_, out);
+        else
+            out = Take();
     }
 
 private:
@@ -219,7 +277,7 @@ private:
 
 }  // namespace
 
-YString YMLParserCore::ReadUntil(YStreamReader& in, char16 d, bool* ampersand) {
+YString YMLParserCore::ReadUntil(YStreamReader& in, char16 d, const YXmlEntityTable* entities) {
     TextBuilder collect(in.scratch);
     bool blanks = false;
     bool sawAmpersand = false;
@@ -231,13 +289,13 @@ YString YMLParserCore::ReadUntil(YStreamReader& in, char16 d, bool* ampersand) {
             const char16 c = line.CharAt(p);
             if (c == d) {
                 in.position = p + 1;
-                if (ampersand)
-                    *ampersand = sawAmpersand;
                 // Blanks alone, as between most tags, borrow their text.
                 if (collect.Empty())
                     return blanks ? YString(" ") : YString();
                 if (blanks)
                     collect.Put(kBlank);
+                if (entities && sawAmpersand)
+                    collect.Decode(*entities);
                 return collect.Take();
             }
             if (c <= 32) {
@@ -272,8 +330,8 @@ YString YMLParserCore::ReadUntil(YStreamReader& in, char16 d, bool* ampersand) {
         }
         in.position = n;
     }
-    if (ampersand)
-        *ampersand = sawAmpersand;
+    if (entities && sawAmpersand)
+        collect.Decode(*entities);
     return collect.Take();
 }
 
@@ -283,32 +341,72 @@ YString YMLParserCore::ReadToDelimiter(YStreamReader& in, char16 d, bool normali
     return result;
 }
 
-void YMLParserCore::ReadToDelimiterInto(YStreamReader& in, char16 d, bool normalise, YString& result) {
+namespace {
+
+// The first d in line from `from` on, or -1; notes an '&' before it.
+int32 FindDelimiter(const YString& line, int32 from, char16 d, bool& ampersand) {
+    const int32 n = line.Length();
+    if (const char16* wide = line.OwnedChars()) {
+        for (int32 i = from; i < n; ++i) {
+            if (wide[i] == d)
+                return i;
+            ampersand |= wide[i] == '&';
+        }
+        return -1;
+    }
+    for (int32 i = from; i < n; ++i) {
+        const char16 c = line.CharAt(i);
+        if (c == d)
+            return i;
+        ampersand |= c == '&';
+    }
+    return -1;
+}
+
+}  // namespace
+
+void YMLParserCore::ReadToDelimiterInto(YStreamReader& in, char16 d, bool normalise, YString& result,
+                                        const YXmlEntityTable* entities) {
     result.Clear();
     if (!in.EnsureData())
         return;
     if (normalise) {
-        result = ReadUntil(in, d);
+        result = ReadUntil(in, d, entities);
         if (in.end)
             ThrowContents("No ending delimiter found.");
         return;
     }
-    while (in.EnsureData()) {
+    bool ampersand = false;
+    const int32 start = in.position;
+    const int32 at = FindDelimiter(in.line, start, d, ampersand);
+    const char16* wide = in.line.OwnedChars();
+    // Most values stand on one line and hold no reference: they go from
+    // the line straight into their string.
+    if (at >= 0 && !(ampersand && entities) && wide) {
+        in.position = at + 1;
+        if (in.names)
+            in.names->Intern(wide + start, at - start, result);
+        else
+            result = YString::FromCharsExact(wide + start, at - start);
+        return;
+    }
+    TextBuilder collect(in.scratch);
+    int32 end = at;
+    for (;;) {
         const YString& line = in.line;
-        const int32 n = line.Length();
-        const int32 start = in.position;
-        const int32 at = line.Find(d, start);
-        if (at >= 0) {
-            const char16* wide = line.OwnedChars();
-            if (result.Length() == 0 && in.names && wide)
-                in.names->Intern(wide + start, at - start, result);
-            else
-                AppendRange(result, line, start, at);
-            in.position = at + 1;
+        if (end >= 0) {
+            collect.PutRange(line, in.position, end);
+            in.position = end + 1;
+            if (entities && ampersand)
+                collect.Decode(*entities);
+            collect.TakeInto(in.names, result);
             return;
         }
-        AppendRange(result, line, start, n);
-        in.position = n;
+        collect.PutRange(line, in.position, line.Length());
+        in.position = line.Length();
+        if (!in.EnsureData())
+            break;
+        end = FindDelimiter(in.line, in.position, d, ampersand);
     }
     ThrowContents("No ending delimiter found.");
 }
@@ -378,55 +476,12 @@ void YXmlEntityTable::FreeLookup() {
     lookup_ = nullptr;
 }
 
-namespace {
-
-// How CompareNoCase sees a character: its base letter, ASCII case folded.
-inline char16 FoldForNames(char16 c) {
-    if (c >= 0xC0)
-        c = YBaseLetter(c);
-    return (c >= 'A' && c <= 'Z') ? char16(c + 0x20) : c;
-}
-
-}  // namespace
-
 void YXmlUnescapeInPlace(const YXmlEntityTable& table, YString& text) {
-    int32 at = text.Find('&', 0);
+    const int32 at = text.Find('&', 0);
     if (at < 0)
         return;
-    // Decoding never lengthens the text, so it is written over itself: a
-    // reference is matched against input not yet overwritten, never against
-    // what was decoded before it.
     const int32 n = text.Length();
-    char16* p = text.WritableChars();
-    int32 used = at;
-    while (at < n) {
-        const char16 c = p[at];
-        if (c != '&') {
-            p[used++] = c;
-            ++at;
-            continue;
-        }
-        int32 span = 1;
-        char16 decoded = c;
-        for (int32 i = 0; i < table.Count(); ++i) {
-            const YXmlEntity& entry = table.Entry(i);
-            const char* name = entry.name;
-            int32 k = 0;
-            while (name[k] && at + 1 + k < n && FoldForNames(p[at + 1 + k]) == FoldForNames(uint8(name[k])))
-                ++k;
-            if (name[k])
-                continue;
-            // The '&', the name and the one character after it (the ';').
-            span = 1 + k + 1;
-            if (at + span > n)
-                span = n - at;
-            decoded = char16(uint8(entry.character));
-            break;
-        }
-        p[used++] = decoded;
-        at += span;
-    }
-    text.SetLength(used);
+    text.SetLength(UnescapeChars(table, text.WritableChars(), at, n));
 }
 
 YString YXmlUnescape(const YXmlEntityTable& table, const YString& text) {

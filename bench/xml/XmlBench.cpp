@@ -80,6 +80,18 @@ void Shapes(benchmark::internal::Benchmark* b) {
             b->Args({shape, megabytes});
 }
 
+// Bytes the heap hands out, mapped blocks included.
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// What a loaded tree keeps on the heap, in MB, as a counter beside the time:
+// at 100 MB the memory a tree touches weighs as much as the work of reading.
+void CountTreeMegabytes(benchmark::State& state, size_t before, size_t after) {
+    state.counters["tree_MB"] = double(after > before ? after - before : 0) / (1024.0 * 1024.0);
+}
+
 void BM_YXmlItemLoad(benchmark::State& state) {
     const std::string& doc = Document(int(state.range(0)), int(state.range(1)));
     YMemoryStream stream;
@@ -94,6 +106,11 @@ void BM_YXmlItemLoad(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(doc.size()));
+    stream.Seek(0, YStream::kBegin);
+    const size_t before = HeapInUse();
+    std::unique_ptr<YXmlItem> kept(new YXmlItem);
+    kept->Load(stream);
+    CountTreeMegabytes(state, before, HeapInUse());
 }
 BENCHMARK(BM_YXmlItemLoad)->Apply(Shapes)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
 
@@ -168,23 +185,32 @@ bool ExpatParse(XML_Parser parser, const std::string& doc) {
     return XML_Parse(parser, nullptr, 0, 1) != XML_STATUS_ERROR;
 }
 
+bool ExpatBuildTree(TreeBuilder& builder, const std::string& doc) {
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetUserData(parser, &builder);
+    XML_SetElementHandler(parser, TreeStart, TreeEnd);
+    XML_SetCharacterDataHandler(parser, TreeText);
+    const bool parsed = ExpatParse(parser, doc);
+    XML_ParserFree(parser);
+    return parsed;
+}
+
 void BM_ExpatTree(benchmark::State& state) {
     const std::string& doc = Document(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         std::unique_ptr<TreeBuilder> builder(new TreeBuilder);
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        XML_SetUserData(parser, builder.get());
-        XML_SetElementHandler(parser, TreeStart, TreeEnd);
-        XML_SetCharacterDataHandler(parser, TreeText);
-        if (!ExpatParse(parser, doc))
+        if (!ExpatBuildTree(*builder, doc))
             state.SkipWithError("expat refused the document");
-        XML_ParserFree(parser);
         benchmark::DoNotOptimize(builder->root.get());
         state.PauseTiming();
         builder.reset();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(doc.size()));
+    const size_t before = HeapInUse();
+    TreeBuilder kept;
+    ExpatBuildTree(kept, doc);
+    CountTreeMegabytes(state, before, HeapInUse());
 }
 BENCHMARK(BM_ExpatTree)->Apply(Shapes)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
 

@@ -108,6 +108,41 @@ TEST(YString, BlockIsSmallestPowerOfTwoHoldingTextAndHeader) {
     }
 }
 
+TEST(YString, ExactBodyIsSizedForItsTextAndGrowsByTheRule) {
+    // Blocks of 16n + 8 bytes: what the allocator hands out without waste.
+    struct Case { int length; int block; } cases[] = {
+        {1, 24}, {7, 24}, {8, 40}, {15, 40}, {30, 72}, {300, 616},
+    };
+    for (const Case& c : cases) {
+        const std::u16string text(static_cast<size_t>(c.length), u'q');
+        YString s = YString::FromCharsExact(reinterpret_cast<const char16*>(text.data()), c.length);
+        EXPECT_EQ(U16(s), text);
+        EXPECT_EQ(s.BlockBytes(), c.block) << "length " << c.length;
+        EXPECT_EQ(s.OwnedChars()[c.length], 0) << "terminator";
+        EXPECT_EQ(s.ReferenceCount(), 1);
+    }
+    EXPECT_TRUE(YString::FromCharsExact(nullptr, 0).IsBorrowed());
+    EXPECT_THROW(YString::FromCharsExact(nullptr, 3), YException);
+    EXPECT_THROW(YString::FromCharsExact(u"abc", -1), YException);
+
+    // Edits within the body keep it; growth beyond it takes the usual block.
+    const std::u16string thirty(30, u'x');
+    YString s = YString::FromCharsExact(reinterpret_cast<const char16*>(thirty.data()), 30);
+    YString copy(s);
+    s.Delete(0, 1);
+    EXPECT_EQ(copy.Length(), 30);
+    EXPECT_EQ(s.BlockBytes(), 128) << "a shared body is copied by the rule";
+    YString unique = copy;
+    copy = YString();
+    unique.Delete(0, 1);
+    unique.AppendText("ab");
+    EXPECT_EQ(unique.Length(), 31);
+    EXPECT_EQ(unique.BlockBytes(), 72);
+    unique.AppendText("c");
+    EXPECT_EQ(unique.BlockBytes(), 128);
+    EXPECT_EQ(U16(unique), std::u16string(29, u'x') + u"abc");
+}
+
 TEST(YString, RoundUpToPowerOfTwo) {
     struct Case { int32 v, expected; } cases[] = {
         {-5, -5}, {0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, 4}, {10, 16}, {16, 16},

@@ -110,15 +110,48 @@ TEST(YXmlParserTest, AttributeValuesAndEntities) {
     YXmlItem item;
     ASSERT_TRUE(LoadBytes(item,
                           "< root  x = 1 q='single' e=\"a&#10;b&AMP;c&#13;&lt;&amp;lt;\"\n"
-                          " split=\"one\ntwo\" z=\"&quot;&apos;&gt;&unknown;\" / >"));
+                          " split=\"one\ntwo\" joined=\"x&am\np;y&lt;\" z=\"&quot;&apos;&gt;&unknown;\" / >"));
     EXPECT_EQ(U8(item.Name()), "root");
     EXPECT_EQ(U8(item.GetAttribute("x", "")), "1");
     EXPECT_EQ(U8(item.GetAttribute("q", "")), "'single'");
     EXPECT_EQ(U8(item.GetAttribute("e", "")), "a\nb&c&#13;<&lt;");
     EXPECT_EQ(U8(item.GetAttribute("split", "")), "onetwo");
+    // Lines are joined before references are decoded.
+    EXPECT_EQ(U8(item.GetAttribute("joined", "")), "x&y<");
     EXPECT_EQ(U8(item.GetAttribute("z", "")), "\"'>&unknown;");
     EXPECT_EQ(item.ChildCount(), 0);
     EXPECT_EQ(U8(item.Attribute(0)->name), "e");
+}
+
+TEST(YXmlParserTest, TextsAndValuesKeepBodiesSizedForWhatTheyHold) {
+    // Power-of-two bodies would hold up to twice a text, and decoding after
+    // the copy would keep the room of every reference.
+    std::string refs;
+    std::string decoded;
+    for (int i = 0; i < 40; ++i) {
+        refs += "&lt;x&gt; ";
+        decoded += "<x> ";
+    }
+    const std::string words(300, 'w');
+    YXmlItem item;
+    ASSERT_TRUE(LoadBytes(item, "<a refs=\"" + refs + "\" long=\"" + words + "\" lines=\"" + words + "\n" + refs +
+                                    "\">\n\t" + refs + "\n\t" + words + "\n</a>"));
+    const std::string text = decoded + words;
+    const struct {
+        const char* what;
+        YString value;
+        std::string expected;
+    } cases[] = {
+        {"text", item.Text(), text},
+        {"references", item.GetAttribute("refs", ""), decoded},
+        {"plain", item.GetAttribute("long", ""), words},
+        {"two lines", item.GetAttribute("lines", ""), words + decoded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(U8(c.value), c.expected);
+        EXPECT_LT(c.value.BlockBytes(), 2 * c.value.Length() + 32);
+    }
 }
 
 TEST(YXmlParserTest, ClosingNamesCompareWithoutCaseAndAccents) {
