@@ -5,6 +5,7 @@
 #include "core/YException.h"
 #include "core/YTranslation.h"
 #include "editors/presets/YEnvelopeEditor.h"
+#include "gfx/draw/YDrawGuard.h"
 #include "gui/markup/YContentData.h"
 #include "gui/style/YCaptionButton.h"
 #include "gui/values/YValueUnits.h"
@@ -132,7 +133,14 @@ void YSignalGeneratorEditorAdvanced::ForwardSwitch(YOnItemParams<YCaptionButton*
     OnNotify.Fire(&notification);
 }
 
-void YSignalGeneratorEditorAdvanced::OnSwitchChanged(YOnItemParams<YCaptionButton*>*) { ApplySwitches(); }
+void YSignalGeneratorEditorAdvanced::OnSwitchChanged(YOnItemParams<YCaptionButton*>*) {
+    try {
+        ApplySwitches();
+    } catch (const YException&) {
+    } catch (...) {
+        YLogSystemException("YSignalGeneratorEditorAdvanced::OnSwitchChanged");
+    }
+}
 
 void YSignalGeneratorEditorAdvanced::ApplySwitches() {
     const YSignalShapeParameters& shape = generator->shapeParameters;

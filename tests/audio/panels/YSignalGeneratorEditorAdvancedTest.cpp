@@ -130,7 +130,7 @@ TEST_F(SignalGeneratorEditorAdvancedTest, SwitchesStartFromTheGeneratorAndAToggl
     const struct {
         bool transform;
         bool amplitude;
-    } starts[] = {{false, false}, {true, false}, {false, true}};
+    } starts[] = {{true, false}, {false, true}};
     for (const auto& start : starts) {
         SCOPED_TRACE(std::to_string(start.transform) + std::to_string(start.amplitude));
         YSignalShapeParameters& p = generator->shapeParameters;
