@@ -1,6 +1,9 @@
+#include <emmintrin.h>
+
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "core/YEncoding.h"
 #include "core/YException.h"
@@ -277,6 +280,54 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The end of the run from `from` (a character above 32 that is not d) of
+// words joined by single blanks: the run stops before d, before a character
+// below 32 and before a blank that is not followed by a further word on the
+// line, so that it ends with a word. Notes an '&' (perhaps one just beyond
+// the run, which only costs a search for it). Eight characters a step.
+int32 WordRunEnd(const char16* p, int32 from, int32 n, char16 d, bool& ampersand) {
+    int32 i = from;
+    const __m128i delimiter = _mm_set1_epi16(short(d));
+    const __m128i blank = _mm_set1_epi16(' ');
+    const __m128i amp = _mm_set1_epi16('&');
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i thirtyOne = _mm_set1_epi16(31);
+    __m128i seen = zero;
+    while (n - i >= 9) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+        // Unsigned: a saturated difference of 0 means at or below the bound.
+        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, thirtyOne), zero);
+        const __m128i nextEnds = _mm_or_si128(_mm_cmpeq_epi16(_mm_subs_epu16(next, blank), zero),
+                                              _mm_cmpeq_epi16(next, delimiter));
+        const __m128i stop =
+            _mm_or_si128(_mm_or_si128(control, _mm_cmpeq_epi16(v, delimiter)),
+                         _mm_and_si128(_mm_cmpeq_epi16(v, blank), nextEnds));
+        seen = _mm_or_si128(seen, _mm_cmpeq_epi16(v, amp));
+        const int mask = _mm_movemask_epi8(stop);
+        if (mask != 0) {
+            i += __builtin_ctz(unsigned(mask)) / 2;
+            ampersand |= _mm_movemask_epi8(seen) != 0;
+            return i;
+        }
+        i += 8;
+    }
+    ampersand |= _mm_movemask_epi8(seen) != 0;
+    for (; i < n; ++i) {
+        const char16 c = p[i];
+        if (c < 32 || c == d)
+            break;
+        if (c == ' ' && (i + 1 == n || p[i + 1] <= 32 || p[i + 1] == d))
+            break;
+        ampersand |= c == '&';
+    }
+    return i;
+}
+
+}  // namespace
+
 YString YMLParserCore::ReadUntil(YStreamReader& in, char16 d, const YXmlEntityTable* entities) {
     TextBuilder collect(in.scratch);
     bool blanks = false;
@@ -305,13 +356,7 @@ YString YMLParserCore::ReadUntil(YStreamReader& in, char16 d, const YXmlEntityTa
             }
             int32 q = p + 1;
             if (const char16* wide = line.OwnedChars()) {
-                while (q < n) {
-                    const char16 e = wide[q];
-                    if (e <= 32 || e == d)
-                        break;
-                    sawAmpersand |= e == '&';
-                    ++q;
-                }
+                q = WordRunEnd(wide, p, n, d, sawAmpersand);
             } else {
                 while (q < n) {
                     const char16 e = line.CharAt(q);
@@ -514,6 +559,20 @@ namespace YLibraryInternals {
 class YXMLParser : public YMLParser<YAttribute, YList<YAttribute, YItemType::Owned>> {
 public:
     explicit YXMLParser(YXmlItem* r) : root(r) {}
+    YXMLParser(const YXMLParser&) = delete;
+    YXMLParser& operator=(const YXMLParser&) = delete;
+    // A parse that stopped early leaves every element read in the tree.
+    ~YXMLParser() override {
+        for (int32 level = depth - 1; level >= 0; --level) {
+            try {
+                Adopt(open[size_t(level)]);
+            } catch (...) {
+                for (YXmlItem* child : open[size_t(level)].children)
+                    delete child;
+                open[size_t(level)].children.clear();
+            }
+        }
+    }
 
     bool OnElement(const YString& name, YList<YAttribute, YItemType::Owned>& attributes,
                    bool closing) override {
@@ -522,13 +581,27 @@ public:
             // depth it cannot handle.
             if (depth == kMaxDepth)
                 ThrowContents("The elements are nested too deeply.");
-            ++depth;
             if (current) {
-                current = current->AddSubItem(name);
+                std::vector<YXmlItem*>& siblings = open[size_t(depth - 1)].children;
+                std::unique_ptr<YXmlItem> child(new YXmlItem);
+                child->name_ = name;
+                child->parent_ = current;
+                child->depth_ = current->depth_ + 1;
+                siblings.push_back(child.get());
+                YXmlItem* added = child.release();
+                if (siblings.size() > 1) {
+                    added->previous_ = siblings[siblings.size() - 2];
+                    added->previous_->next_ = added;
+                }
+                current = added;
             } else {
                 current = root;
                 root->name_ = name;
             }
+            if (size_t(depth) == open.size())
+                open.emplace_back();
+            open[size_t(depth)].item = current;
+            ++depth;
             // The parsed list is already sorted; it is given away here, and
             // its block stays for the next element.
             if (attributes.count > 0) {
@@ -543,11 +616,12 @@ public:
         }
         if (!current || YXmlItem::CompareNames(current->name_, name) != 0)
             ThrowContents("Invalid closing element name.");
+        Adopt(open[size_t(depth - 1)]);
+        --depth;
         if (current == root) {
             current = nullptr;
             return true;
         }
-        --depth;
         current = current->parent_;
         return false;
     }
@@ -587,6 +661,33 @@ public:
     YXmlItem* root;
     YXmlItem* current = nullptr;
     int32 depth = 0;
+
+private:
+    // An open element and the children read so far: they go into its list
+    // when it closes, in one block of the size growth would have reached,
+    // rather than through every step of that growth.
+    struct Level {
+        YXmlItem* item = nullptr;
+        std::vector<YXmlItem*> children;
+    };
+
+    static void Adopt(Level& level) {
+        const int32 n = int32(level.children.size());
+        if (n == 0)
+            return;
+        YXmlItem::ItemList& list = level.item->children_;
+        list.Reserve(YListDetail::CapacityFor(list.count + n));
+        if (list.count > 0) {
+            level.children.front()->previous_ = list.items[list.count - 1];
+            list.items[list.count - 1]->next_ = level.children.front();
+        }
+        std::memcpy(static_cast<void*>(list.items + list.count), level.children.data(), size_t(n) * sizeof(YXmlItem*));
+        list.count += n;
+        level.children.clear();
+    }
+
+    // Entries beyond the depth keep their blocks for the next elements.
+    std::vector<Level> open;
 };
 
 }  // namespace YLibraryInternals

@@ -184,6 +184,46 @@ TEST(YXmlItemTest, ChildrenLookupsCountsAndCollections) {
     ExpectConsistentLinks(root);
 }
 
+TEST(YXmlItemTest, LoadedChildrenAreLinkedInListsSizedByTheGrowthRule) {
+    const struct { int children; int capacity; } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 8}, {9, 16}};
+    std::string doc = "<r>";
+    for (const auto& c : cases) {
+        doc += "<p>";
+        for (int i = 0; i < c.children; ++i)
+            doc += "<c i=\"" + std::to_string(i) + "\"><leaf/></c>";
+        doc += "</p>";
+    }
+    YXmlItem root;
+    ASSERT_TRUE(LoadBytes(root, doc + "</r>"));
+    ASSERT_EQ(root.ChildCount(), 6);
+    for (int32 k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        const YXmlItem* p = root.Child(k);
+        EXPECT_EQ(p->Depth(), 1);
+        ASSERT_EQ(p->ChildCount(), cases[k].children);
+        EXPECT_EQ(p->Children().capacity, cases[k].capacity);
+        for (int32 i = 0; i < p->ChildCount(); ++i) {
+            EXPECT_EQ(U8(p->Child(i)->GetAttribute("i", "")), std::to_string(i));
+            EXPECT_EQ(p->Child(i)->Child(0)->Depth(), 3);
+        }
+    }
+    ExpectConsistentLinks(root);
+    // What is added later links after what was read.
+    root.Child(4)->AddSubItem("late");
+    ExpectConsistentLinks(root);
+
+    // A document that breaks off keeps every element read so far, linked.
+    for (const char* broken : {"<r><a><b/><c/></a><d><e/>", "<r><a><b/><c/></a><d><e/></x>"}) {
+        SCOPED_TRACE(broken);
+        YXmlItem partial;
+        EXPECT_THROW(LoadBytes(partial, broken), YException);
+        EXPECT_EQ(ChildNames(partial), (std::vector<std::string>{"a", "d"}));
+        EXPECT_EQ(ChildNames(*partial.Child(0)), (std::vector<std::string>{"b", "c"}));
+        EXPECT_EQ(ChildNames(*partial.Child(1)), (std::vector<std::string>{"e"}));
+        ExpectConsistentLinks(partial);
+    }
+}
+
 TEST(YXmlItemTest, NameIteratorRemovesTheCurrentChildAndGoesOn) {
     YXmlItem root;
     for (const char* name : {"p", "q", "p", "p"})

@@ -280,6 +280,41 @@ TEST(YXmlParserTest, ClosingTheRootOfAChildItemStopsTheParse) {
     EXPECT_EQ(parent.ChildCount(), 1);
 }
 
+// Wherever a run of blanks or control characters falls against the words,
+// it becomes one blank, and references are decoded.
+TEST(YXmlParserTest, BlankRunsBecomeOneBlankWhereverTheyFall) {
+    auto normalised = [](const std::string& text) {
+        std::string out;
+        bool blank = false;
+        for (char c : text) {
+            if (uint8(c) <= 32) {
+                blank = true;
+                continue;
+            }
+            if (blank)
+                out += ' ';
+            blank = false;
+            out += c;
+        }
+        if (blank)
+            out += ' ';
+        for (size_t at; (at = out.find("&lt;")) != std::string::npos;)
+            out.replace(at, 4, "<");
+        return out;
+    };
+    for (const char* separator : {" ", "  ", "\t", " \t", "\x01", " \n ", "\r"}) {
+        for (int offset = 0; offset < 20; ++offset) {
+            const std::string text = std::string(size_t(offset), 'q') + separator +
+                                     "\xEA\xB0\x80\xEB\x82\x98 x&lt;y \xE2\x82\xAC" + separator + "a b" +
+                                     std::string(size_t(offset % 3), ' ') + "end" + (offset % 2 ? " " : "");
+            SCOPED_TRACE(testing::Message() << int(separator[0]) << " at " << offset);
+            YStreamReader in(S(text + "<rest"));
+            EXPECT_EQ(U8(YMLParserCore::ReadUntil(in, '<', &YXmlEntityTable::Standard())), normalised(text));
+            EXPECT_EQ(in.position, int32(S(text).Length()) + 1);
+        }
+    }
+}
+
 // The scanning operations used on their own, as the markup text does.
 TEST(YXmlParserTest, ScanningOperations) {
     YStreamReader in(YString("  =x"));
