@@ -7,7 +7,9 @@
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <malloc.h>
+#include <time.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -230,6 +232,49 @@ void BM_ExpatParseOnly(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(doc.size()));
 }
 BENCHMARK(BM_ExpatParseOnly)->Apply(Shapes)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
+
+// --- Side by side --------------------------------------------------------------------
+
+double ThreadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Ours and the reference tree in turn, each load timed on the thread's own
+// clock: a machine busy with other work then weighs on both alike, and each
+// starts from the heap the other one just freed. The counters hold the
+// median loads and their ratio, ours over the reference.
+void BM_LoadAgainstExpatTree(benchmark::State& state) {
+    const std::string& doc = Document(int(state.range(0)), int(state.range(1)));
+    YMemoryStream stream;
+    stream.Write(doc.data(), int32(doc.size()));
+    std::vector<double> ours;
+    std::vector<double> reference;
+    for (auto _ : state) {
+        stream.Seek(0, YStream::kBegin);
+        std::unique_ptr<YXmlItem> item(new YXmlItem);
+        const double start = ThreadSeconds();
+        benchmark::DoNotOptimize(item->Load(stream));
+        ours.push_back(ThreadSeconds() - start);
+        item.reset();
+        std::unique_ptr<TreeBuilder> builder(new TreeBuilder);
+        const double between = ThreadSeconds();
+        if (!ExpatBuildTree(*builder, doc))
+            state.SkipWithError("expat refused the document");
+        reference.push_back(ThreadSeconds() - between);
+        builder.reset();
+    }
+    state.counters["ours_ms"] = Median(ours) * 1e3;
+    state.counters["expat_ms"] = Median(reference) * 1e3;
+    state.counters["ratio"] = Median(ours) / Median(reference);
+}
+BENCHMARK(BM_LoadAgainstExpatTree)->Apply(Shapes)->MinWarmUpTime(0.3)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 // --- Writing -----------------------------------------------------------------------
 
