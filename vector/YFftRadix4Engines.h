@@ -9,7 +9,8 @@
 // The radix-4 FFT engines, one source for the SSE3 build and the SSSE3 build
 // (and through it the SSE4.1 build), whose engines must give the same bits:
 // the same stages, butterflies and twiddles, the radix-2 stage last for odd
-// orders. The builds differ only in the cache block the early stages run on
+// orders. The SSE2 build runs them for even orders, where its stages are the
+// same. The builds differ only in the cache block the early stages run on
 // (YFFT_RADIX4_BLOCK positions, defined before this header is included),
 // which changes no result. Internal linkage: each build compiles its own copy.
 #ifndef YFFT_RADIX4_BLOCK
@@ -193,11 +194,13 @@ void Stages(float* W, int64_t n, const float* tw, bool pass1DoesLength16, Pass1 
 }
 
 // Bit-reversed input: butterflies of length 4 and the stage of length 16 on
-// each run of 16 positions, read from `data` into the work area.
+// each run of 16 positions, read from `data` into the work area. At 16
+// points the stage of length 16 is the last and writes the output itself.
 template <bool kInverse>
 void BitReversedEngine(float* data, int n, const float* tw, float* work, int format) {
   const bool dataAligned = (reinterpret_cast<uintptr_t>(data) & 15) == 0;
   float* W = dataAligned ? data : work;
+  const bool fuse = n > 16;
   auto pass1 = [&](int64_t start, int64_t count) {
     for (int64_t p = start; p < start + count; p += 16) {
       Quad q[4];
@@ -210,15 +213,15 @@ void BitReversedEngine(float* data, int n, const float* tw, float* work, int for
       Quad y[4];
       Butterfly4<kInverse>(q[0], q[1], q[2], q[3], y);
       Transpose(y);  // y[m] = quadruple m after the butterflies
-      Radix4<kInverse>(y[0], y[1], y[2], y[3], tw);
+      if (fuse) Radix4<kInverse>(y[0], y[1], y[2], y[3], tw);
       for (int m = 0; m < 4; ++m) Store(W, p + 4 * m, y[m]);
     }
   };
   const bool outAligned = dataAligned;
   if (format == 1) {
-    Stages<kInverse>(W, n, tw, true, pass1, true, ToInterleaved{data, outAligned});
+    Stages<kInverse>(W, n, tw, fuse, pass1, true, ToInterleaved{data, outAligned});
   } else {
-    Stages<kInverse>(W, n, tw, true, pass1, true, ToQuadSplit{data, outAligned});
+    Stages<kInverse>(W, n, tw, fuse, pass1, true, ToQuadSplit{data, outAligned});
   }
 }
 
@@ -388,6 +391,7 @@ void NaturalPlanes(const float* sre, const float* sim, float* dre, float* dim, i
 template <bool kInverse>
 void BitReversedPlanes(float* re, float* im, int n, const float* tw, float* work) {
   float* W = work;
+  const bool fuse = n > 16;  // as in BitReversedEngine
   auto pass1 = [&](int64_t start, int64_t count) {
     for (int64_t p = start; p < start + count; p += 16) {
       Quad q[4];
@@ -396,11 +400,11 @@ void BitReversedPlanes(float* re, float* im, int n, const float* tw, float* work
       Quad y[4];
       Butterfly4<kInverse>(q[0], q[1], q[2], q[3], y);
       Transpose(y);
-      Radix4<kInverse>(y[0], y[1], y[2], y[3], tw);
+      if (fuse) Radix4<kInverse>(y[0], y[1], y[2], y[3], tw);
       for (int m = 0; m < 4; ++m) Store(W, p + 4 * m, y[m]);
     }
   };
-  Stages<kInverse>(W, n, tw, true, pass1, true, ToPlanes{re, im});
+  Stages<kInverse>(W, n, tw, fuse, pass1, true, ToPlanes{re, im});
 }
 
 // Transforms of length q of x[4r] and x[4r + 1], quad-split, one after the
