@@ -5,7 +5,6 @@
 #include "audio/YNoiseGeneratorAudioSource.h"
 #include "audio/YOscillatorAudioSource.h"
 #include "audio/panels/YMixerPanel.h"
-#include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YString.h"
 #include "core/YTranslation.h"
@@ -83,8 +82,36 @@ YCheckBox* CheckBox(YAudioGeneratorObject& generator, YControl* parent, YLayout*
 
 }  // namespace
 
-void YGeneratorPanels::BuildOscillator(YOscillatorAudioSource&, YControl*) {
-    throw YException(YString(), YString("The oscillator's settings panel is not available."), 0);
+void YGeneratorPanels::BuildOscillator(YOscillatorAudioSource& generator, YControl* parent) {
+    const YString& name = generator.name;
+    YPanel* rows = new YPanel(parent, generator.typeName + YString("trackerpanel"), false);
+    (new YLayoutTop(parent))->AddControl(rows);
+
+    const YString lengthCaption = name + Tr(" length");
+    TrackerRow(generator, rows, "length", lengthCaption, LengthValue(generator.length),
+               LengthHelp(lengthCaption, name));
+    const YString phaseCaption = name + Tr(" phase");
+    TrackerRow(generator, rows, "phase", phaseCaption,
+               RowValue<YValuePercents>(generator.phase, 0.0, 1.0, 0.001, 0.01),
+               YFormat::Create(Tr("<name>{0}</name> defines initial oscillator phase.")).Arg(phaseCaption).GetResult());
+
+    const YString graphCaption = YFormat::Create(Tr("{0} frequency")).Arg(name).GetResult();
+    YGraphEditor* graph = new YGraphEditor(parent, generator.typeName + YString("freqgraph"));
+    graph->SetControlType(3);
+    graph->minclientsizey = 150;
+    graph->SetCaption(graphCaption, 0);
+    // The visible y range comes from the graph's point list.
+    graph->AddGraph(&generator.frequencyGraph, true);
+    graph->SetValueFormatter(&FrequencyText);
+    graph->yRenderer = &generator.frequencyAxis;
+    // The graph already tells the generator of its edits.
+    graph->SetHelpText(
+        YFormat::Create(Tr("<name>{0} graph</name> defines output frequency envelope of <reference>{1}</reference>."))
+            .Arg(graphCaption)
+            .Arg(name)
+            .GetResult());
+
+    (new YLayoutHorizontal(parent))->AddControl(graph);
 }
 
 void YGeneratorPanels::BuildNoise(YNoiseGeneratorAudioSource& generator, YControl* parent) {

@@ -7,6 +7,7 @@
 #include "core/YTranslation.h"
 #include "gfx/draw/YRenderer_ToWindow.h"
 #include "gui/style/YSimpleStyle.h"
+#include "gui/style/YStyleConfigureHook.h"
 #include "gui/window/YControl.h"
 #include "io/YFile.h"
 #include "io/YFileStream.h"
@@ -84,8 +85,7 @@ void YTexturedStyle::LoadSettings(YXmlItem& item) {
     stream.Close();
 }
 
-// The textured window (definitions and resize factors) is not offered yet.
-int32 YTexturedStyle::Configure(YControl* parent) { return YStyle::Configure(parent); }
+int32 YTexturedStyle::Configure(YControl* parent) { return YConfigureStyle(this, parent, true); }
 
 void YTexturedStyle::SaveSettings(YXmlItem& item) {
     YBaseStyle::SaveSettings(item);
