@@ -5,6 +5,7 @@
 
 #include "app/YSynchronization.h"
 #include "app/YSynchronizationObject.h"
+#include "audio/panels/YSignalGeneratorEditorAdvanced.h"
 #include "core/YEnumNames.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
@@ -148,6 +149,7 @@ YSignalGeneratorEditor::YSignalGeneratorEditor(YControl* parent, const YString& 
     }
 
     advancedButton = TextButton(container, "Advanced", Tr("Advanced"));
+    advancedButton->OnClick.AddHandler(this, &YSignalGeneratorEditor::OnAdvanced);
     right->AddControl(advancedButton);
 }
 
@@ -272,6 +274,24 @@ void YSignalGeneratorEditor::OnEditStepSequencer(YOnClickParams*) {
         window.ShowModal(this);
         // Not only after OK: a cancelled run has put the steps back, and the
         // wave built from the discarded ones must go with them.
+        Rebuild();
+    });
+}
+
+void YSignalGeneratorEditor::OnAdvanced(YOnClickParams*) {
+    Guarded("YSignalGeneratorEditor::OnAdvanced", [this] {
+        YSignalGenerator& t = Target();
+        YSignalShapeParameters snapshot;
+        snapshot.CopyFrom(t.shapeParameters);
+        YSignalGeneratorEditorAdvanced window(&t);
+        window.OnNotify.AddHandler(this, &YSignalGeneratorEditor::OnParameterChange);
+        if (window.ShowModal(this) == 1)
+            return;
+        {
+            // The lists are replaced: no rebuild may read them meanwhile.
+            YSynchronizerScope guard(t.lock);
+            t.shapeParameters.CopyFrom(snapshot);
+        }
         Rebuild();
     });
 }

@@ -50,6 +50,8 @@ public:
     void OnShapeClick(YOnClickParams* params);
     void OnEditCustomShape(YOnClickParams* params);
     void OnEditStepSequencer(YOnClickParams* params);
+    // Any end but OK puts the shape parameters back as they were.
+    void OnAdvanced(YOnClickParams* params);
 
     // The editor's own generator; its target is the one edited.
     YSignalGenerator generator;

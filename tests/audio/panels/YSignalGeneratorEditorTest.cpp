@@ -6,6 +6,7 @@
 
 #include "audio/YSignalGenerator.h"
 #include "audio/panels/YSignalGeneratorEditor.h"
+#include "audio/panels/YSignalGeneratorEditorAdvanced.h"
 #include "core/YException.h"
 #include "editors/presets/YEnvelopeEditor.h"
 #include "editors/presets/YStepSequencerEditor.h"
@@ -13,6 +14,7 @@
 #include "gui/values/YValue.h"
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YTracker.h"
+#include "gui/window/YControlValue.h"
 #include "gui/window/YControlXmlLoader.h"
 #include "gui/window/YLayoutGrid.h"
 #include "gui/window/YPanel.h"
@@ -440,4 +442,58 @@ TEST_F(SignalGeneratorEditorTest, RedrawTakesUpWhatTheOwnerChangedItself) {
     editor->ExportHelp(help);
     EXPECT_EQ("Signal-generator editor", YWindowAutomation::ToUtf8(help.GetAttribute(S("controlname"), YString())));
     EXPECT_EQ(1, editor->GetHelpContext());
+}
+
+TEST_F(SignalGeneratorEditorTest, TheAdvancedWindowPreviewsLiveAndAnyEndButOkPutsEveryParameterBack) {
+    BuildOverEdited();
+    Open();
+    edited.shapeParameters.skew = 0.25;
+    edited.shapeParameters.harmonicPhases[3] = 0.5;
+    edited.RebuildTables();
+    const std::string name = "AdvancedShapeEditor";
+    for (const char* end : {"cancel", "escape", "ok"}) {
+        SCOPED_TRACE(end);
+        YSignalShapeParameters before;
+        before.CopyFrom(edited.shapeParameters);
+        const std::vector<float> wave = WaveOf(edited);
+        notices.count = 0;
+        bool previewed = false;
+        ui.ThenWaitForWindow(name)
+            .Then([&] {
+                auto* third = dynamic_cast<YControlValue*>(ui.Find(name + "_Container_Harmonics_3"));
+                ASSERT_NE(third, nullptr);
+                third->SetNormalized(0.75, false);
+                auto* w = dynamic_cast<YSignalGeneratorEditorAdvanced*>(ui.Find(name));
+                ASSERT_NE(w, nullptr);
+                edited.shapeParameters.amplitudeTransformEnabled = true;
+                YEnvelopePoints& curve = edited.shapeParameters.amplitudeTransform;
+                curve.points.Insert(1, new YEnvelopePoint(0.0, 0.5));
+                w->amplitudeTransformControl->graph.NotifyChanged();
+            })
+            .Then([&] { previewed = WaveOf(edited) != wave; });
+        if (std::string(end) == "escape")
+            ui.ThenKey("Escape");
+        else
+            ui.ThenClick(name + "_" + end + "button");
+        ui.Click("w_sig_SignalEditorContainer_Advanced");
+        EXPECT_TRUE(ui.Done());
+        EXPECT_TRUE(previewed);
+        EXPECT_EQ(2, notices.count) << "one per change, none for the restore";
+        const YSignalShapeParameters& p = edited.shapeParameters;
+        if (std::string(end) == "ok") {
+            EXPECT_DOUBLE_EQ(0.5, p.harmonics[1]);
+            EXPECT_TRUE(p.amplitudeTransformEnabled);
+            EXPECT_EQ(3, p.amplitudeTransform.points.count);
+            EXPECT_TRUE(WaveOf(edited) != wave);
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(0.25, p.skew);
+        EXPECT_DOUBLE_EQ(0.5, p.harmonicPhases[3]);
+        EXPECT_DOUBLE_EQ(0.0, p.harmonics[1]);
+        EXPECT_FALSE(p.amplitudeTransformEnabled);
+        ASSERT_EQ(2, p.amplitudeTransform.points.count);
+        EXPECT_DOUBLE_EQ(-1.0, p.amplitudeTransform.Point(0).y);
+        EXPECT_DOUBLE_EQ(-1.0, p.amplitudeTransform.minY);
+        EXPECT_TRUE(WaveOf(edited) == wave) << "the tables and the drawing return";
+    }
 }
