@@ -54,6 +54,7 @@ YBaseStyleConfiguration::YBaseStyleConfiguration(YControl* parent, YBaseStyle* c
     SetFlag(Flag::AutoSaveState, true);
     SetFlag(Flag::SaveSubControlState, false);
     style->SaveSettings(savedSettings);
+    style->SaveResources(openingPack_);
     if (textured)
         return;
     AddPresets(this);
@@ -165,9 +166,21 @@ void YBaseStyleConfiguration::SavePreset(YXmlItem& preset) {
         preset.SetAttribute(Numbered("value", i), YColor::ToText(style->MainColor(i)));
 }
 
+void YBaseStyleConfiguration::PutBack(YXmlItem& settings) {
+    try {
+        style->LoadSettings(settings);
+    } catch (...) {
+        // A definition that is none of the style's files (the built-in one,
+        // say) cannot be read again: the pack held at opening comes back.
+        YStream::Rewind(openingPack_);
+        style->LoadResources(openingPack_);
+        style->YBaseStyle::LoadSettings(settings);
+    }
+}
+
 void YBaseStyleConfiguration::Restore() {
     restored_ = true;
-    style->LoadSettings(savedSettings);
+    PutBack(savedSettings);
     TakeDefinition();
 }
 

@@ -122,7 +122,7 @@ void YTexturedStyleConfiguration::OnApply(YOnNotifyParams*) {
         // The file taken in, or the definition read from it, may be broken:
         // the style goes back to the settings it had, and so do the controls.
         try {
-            texturedStyle->LoadSettings(before);
+            PutBack(before);
             texturedStyle->LoadDefinition(YGlobalWindows);
         } catch (...) {
         }

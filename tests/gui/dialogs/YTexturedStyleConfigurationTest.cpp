@@ -163,6 +163,24 @@ TEST_F(TexturedConfigurationTest, WithoutAChosenDefinitionATrackerAppliesOnlyThe
     EXPECT_EQ(40, CaptionHeight());
 }
 
+// The definition in use can no longer be read from the folder (as the
+// built-in one never can): Cancel puts back the pack the style had.
+TEST_F(TexturedConfigurationTest, CancelPutsBackADefinitionTheFolderNoLongerHolds) {
+    YXmlItem tall;
+    tall.SetAttribute(YString("Style"), YString("Tall"));
+    configured.LoadSettings(tall);
+    configured.LoadDefinition(nullptr);
+    std::filesystem::remove_all(folder);
+    PickColor(YColor{255, 0, 0, 255});
+    Move("resizey", 1.5);
+    Press("cancel");
+    EXPECT_EQ(1, Run());
+    EXPECT_EQ("Tall", Definition());
+    EXPECT_EQ(40, CaptionHeight());
+    EXPECT_DOUBLE_EQ(1.0, configured.ResizeFactorY());
+    EXPECT_EQ("102030FF", ykit::Ascii(YColor::ToText(configured.MainColor(0))));
+}
+
 // A definition that cannot be read, or read but not taken in: the message,
 // and the style, the list and the trackers as they were.
 TEST_F(TexturedConfigurationTest, ADefinitionThatCannotBeTakenInChangesNothing) {
