@@ -11,6 +11,7 @@
 #include "editors/presets/YEnvelopeEditor.h"
 #include "editors/presets/YStepSequencerEditor.h"
 #include "gui/lists/YMenu.h"
+#include "gui/style/YTexturedStyle.h"
 #include "gui/values/YValue.h"
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YTracker.h"
@@ -233,7 +234,9 @@ TEST_F(SignalGeneratorEditorTest, ShiftClickTypesOnlyOnTheDepthTrackersAndTheSha
     Click(shape, shape->sizex / 4, shape->sizey / 2, YCarbon::shiftKey);
     EXPECT_FALSE(ui.IsOpen("edittext"));
     EXPECT_LT(edited.shapePosition, 5.0) << "a plain click moves the shape";
-    EXPECT_FALSE(editor->shapeTracker->valueButton);
+    ASSERT_NE(YStyleReadShowsValue, nullptr);
+    EXPECT_FALSE(YStyleReadShowsValue(shape)) << "no value box for the style to draw";
+    EXPECT_TRUE(YStyleReadShowsValue(editor->envelopeDepthTracker));
 
     YTracker* depth = editor->envelopeDepthTracker;
     bool opened = false;
