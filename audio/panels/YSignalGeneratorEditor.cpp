@@ -378,7 +378,10 @@ bool YSignalGeneratorEditor::SaveState(YXmlItem& item) {
 
 void YSignalGeneratorEditor::LoadState(YXmlItem& item) {
     YControl::LoadState(item);
-    Target().LoadFromXml(*item.GetOrAddSubItem(YString("value")));
+    // A state without settings leaves the generator's as they are: read
+    // from an empty element they would fall back to their defaults.
+    if (YXmlItem* value = item.FindSubItem(YString("value")))
+        Target().LoadFromXml(*value);
     Target().RebuildTables();
 }
 

@@ -11,6 +11,7 @@
 #include "editors/presets/YEnvelopeEditor.h"
 #include "editors/presets/YStepSequencerEditor.h"
 #include "gui/lists/YMenu.h"
+#include "gui/style/YTexturedStyle.h"
 #include "gui/values/YValue.h"
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YTracker.h"
@@ -233,7 +234,9 @@ TEST_F(SignalGeneratorEditorTest, ShiftClickTypesOnlyOnTheDepthTrackersAndTheSha
     Click(shape, shape->sizex / 4, shape->sizey / 2, YCarbon::shiftKey);
     EXPECT_FALSE(ui.IsOpen("edittext"));
     EXPECT_LT(edited.shapePosition, 5.0) << "a plain click moves the shape";
-    EXPECT_FALSE(editor->shapeTracker->valueButton);
+    ASSERT_NE(YStyleReadShowsValue, nullptr);
+    EXPECT_FALSE(YStyleReadShowsValue(shape)) << "no value box for the style to draw";
+    EXPECT_TRUE(YStyleReadShowsValue(editor->envelopeDepthTracker));
 
     YTracker* depth = editor->envelopeDepthTracker;
     bool opened = false;
@@ -421,6 +424,31 @@ TEST_F(SignalGeneratorEditorTest, TheStateKeepsTheTargetsSettingsInValue) {
     EXPECT_DOUBLE_EQ(0.5, edited.envelopeDepth);
     EXPECT_EQ(4, edited.stepItemCount);
     EXPECT_TRUE(WaveOf(edited) == saved);
+
+    // A state that holds no settings changes none.
+    edited.shapeParameters.skew = 0.5;
+    YXmlItem bare;
+    bare.SetName(S("state"));
+    editor->LoadState(bare);
+    EXPECT_DOUBLE_EQ(0.5, edited.envelopeDepth);
+    EXPECT_DOUBLE_EQ(0.5, edited.shapeParameters.skew);
+    EXPECT_EQ(nullptr, bare.FindSubItem(S("value")));
+}
+
+TEST_F(SignalGeneratorEditorTest, TheWideArrangementIsTwoLinesOfFiveCells) {
+    YSignalGeneratorEditor wide(window, S("wide"), source, true);
+    auto* grid = dynamic_cast<YLayoutGrid*>(wide.container->layouts.items[wide.container->layouts.count - 1]);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(5, grid->columns);
+    const char* cells[2][5] = {{"ShapeLabel", "Shape", "EnvelopeDepthLabel", "EnvelopeDepth", "edit"},
+                               {"SmoothnessLabel", "Smoothness", "StepDepthLabel", "StepDepth", "edit"}};
+    for (int32 line = 0; line < 2; ++line)
+        for (int32 column = 0; column < 5; ++column) {
+            YControl* c = grid->GetCell(column, line);
+            ASSERT_NE(c, nullptr) << line << column;
+            EXPECT_EQ(cells[line][column], YWindowAutomation::ToUtf8(c->id));
+        }
+    EXPECT_EQ(1, YLayoutGrid::GetColumnSpan(wide.shapeTracker));
 }
 
 TEST_F(SignalGeneratorEditorTest, RedrawTakesUpWhatTheOwnerChangedItself) {
