@@ -54,6 +54,7 @@ YBaseStyleConfiguration::YBaseStyleConfiguration(YControl* parent, YBaseStyle* c
     SetFlag(Flag::AutoSaveState, true);
     SetFlag(Flag::SaveSubControlState, false);
     style->SaveSettings(savedSettings);
+    style->SaveResources(openingPack_);
     if (textured)
         return;
     AddPresets(this);
@@ -165,9 +166,26 @@ void YBaseStyleConfiguration::SavePreset(YXmlItem& preset) {
         preset.SetAttribute(Numbered("value", i), YColor::ToText(style->MainColor(i)));
 }
 
+void YBaseStyleConfiguration::PutBack(YXmlItem& settings) {
+    // A textured style names the file its definition came from. A definition
+    // without one (the built-in one, say), or whose file cannot be read
+    // again, comes back from the pack held at opening.
+    const bool named = !settings.HasAttribute(YString("Style")) || settings.GetCachedAttribute().Length() > 0;
+    if (named) {
+        try {
+            style->LoadSettings(settings);
+            return;
+        } catch (...) {
+        }
+    }
+    YStream::Rewind(openingPack_);
+    style->LoadResources(openingPack_);
+    style->YBaseStyle::LoadSettings(settings);
+}
+
 void YBaseStyleConfiguration::Restore() {
     restored_ = true;
-    style->LoadSettings(savedSettings);
+    PutBack(savedSettings);
     TakeDefinition();
 }
 

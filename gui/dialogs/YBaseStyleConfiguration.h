@@ -4,6 +4,7 @@
 
 #include "core/YTypes.h"
 #include "gui/window/YControl.h"
+#include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
 
 class YBaseStyle;
@@ -57,6 +58,9 @@ protected:
     void AddPresets(YControl* panel);
     void AddOkCancel(YLayout* row);
     void TakeDefinition();
+    // The style's LoadSettings with the settings; when that fails, the pack
+    // the style had at opening with the settings' colours and factors.
+    void PutBack(YXmlItem& settings);
     // Shows a translated error text over the window.
     void ShowError(const char* text);
 
@@ -67,4 +71,5 @@ private:
     bool ChooseFile(bool save, YString& path);
 
     bool restored_ = false;
+    YMemoryStream openingPack_;
 };

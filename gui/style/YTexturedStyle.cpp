@@ -48,17 +48,18 @@ YString YTexturedStyle::GetStorageFolder() {
 }
 
 void YTexturedStyle::LoadSettings(YXmlItem& item) {
-    definitionName_ = item.GetAttribute(YString("Style"), YString());
-    if (definitionName_.Length() == 0)
-        definitionName_ = YString::Copy(defaultDefinitionName_);
+    // The name changes only with the definition it names.
+    YString name = item.GetAttribute(YString("Style"), YString());
+    if (name.Length() == 0)
+        name = YString::Copy(defaultDefinitionName_);
     const YString folder = GetStorageFolder();
-    auto fileOf = [&folder](const YString& name) {
-        return YFile::JoinPath(folder, YString::Concat(name, YString(".yrf")));
+    auto fileOf = [&folder](const YString& base) {
+        return YFile::JoinPath(folder, YString::Concat(base, YString(".yrf")));
     };
-    YString file = fileOf(definitionName_);
+    YString file = fileOf(name);
     if (!YFile::Exists(file)) {
-        definitionName_ = YString::Copy(defaultDefinitionName_);
-        file = fileOf(definitionName_);
+        name = YString::Copy(defaultDefinitionName_);
+        file = fileOf(name);
     }
     if (!YFile::Exists(file)) {
         YList<YString> list;
@@ -71,7 +72,7 @@ void YTexturedStyle::LoadSettings(YXmlItem& item) {
         }
         if (found.Length() == 0)
             throw YException(YString(), YTranslate("No styles are available. Please reinstall the software."), 0);
-        definitionName_ = YPath::RemoveExtension(found);
+        name = YPath::RemoveExtension(found);
         file = found;
     }
     YFileStream stream(file, 1);
@@ -83,6 +84,7 @@ void YTexturedStyle::LoadSettings(YXmlItem& item) {
         throw;
     }
     stream.Close();
+    definitionName_ = name;
 }
 
 int32 YTexturedStyle::Configure(YControl* parent) { return YConfigureStyle(this, parent, true); }
