@@ -100,6 +100,12 @@ public:
     void SaveToXml(YXmlItem& element);
     void LoadFromXml(YXmlItem& element);
 
+    // The generator that an editor built over this one changes: this one,
+    // or another that an owner points to. Attached marks settings that an
+    // editor copies. Neither is copied, saved or loaded.
+    YSignalGenerator* target = this;
+    bool attached = false;
+
 private:
     void ComposeMix();
     void ApplySkews();

@@ -167,15 +167,20 @@ void YBaseStyleConfiguration::SavePreset(YXmlItem& preset) {
 }
 
 void YBaseStyleConfiguration::PutBack(YXmlItem& settings) {
-    try {
-        style->LoadSettings(settings);
-    } catch (...) {
-        // A definition that is none of the style's files (the built-in one,
-        // say) cannot be read again: the pack held at opening comes back.
-        YStream::Rewind(openingPack_);
-        style->LoadResources(openingPack_);
-        style->YBaseStyle::LoadSettings(settings);
+    // A textured style names the file its definition came from. A definition
+    // without one (the built-in one, say), or whose file cannot be read
+    // again, comes back from the pack held at opening.
+    const bool named = !settings.HasAttribute(YString("Style")) || settings.GetCachedAttribute().Length() > 0;
+    if (named) {
+        try {
+            style->LoadSettings(settings);
+            return;
+        } catch (...) {
+        }
     }
+    YStream::Rewind(openingPack_);
+    style->LoadResources(openingPack_);
+    style->YBaseStyle::LoadSettings(settings);
 }
 
 void YBaseStyleConfiguration::Restore() {

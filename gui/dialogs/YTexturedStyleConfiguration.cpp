@@ -51,7 +51,10 @@ YTexturedStyleConfiguration::YTexturedStyleConfiguration(YControl* parent, YText
         Translated("When you select different style, size of most control will change. However some of the "
                    "properties cannot be adjusted correctly, so the style will be fully updated after you restart "
                    "the application."));
-    client->AddControl(new YStaticMultiLine(this, YString("warning"), warning.content));
+    YStaticMultiLine* warningText = new YStaticMultiLine(this, YString("warning"), warning.content);
+    // Wrapped to the window's width rather than widening it to one line.
+    warningText->SetFlag(Flag::PlasticAdaptSize, true);
+    client->AddControl(warningText);
 
     styles = new YStringListBox(this, YString("styles"));
     styles->SetCaption(Translated("Available styles"), 2);

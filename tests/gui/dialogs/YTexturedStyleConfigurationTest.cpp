@@ -9,6 +9,7 @@
 #include "gui/style/YTexturedStyle.h"
 #include "gui/widgets/YStatic.h"
 #include "gui/widgets/YTracker.h"
+#include "io/YFileStream.h"
 #include "io/YXmlItem.h"
 #include "tests/gui/dialogs/YDialogFixture.h"
 #include "tests/gui/style/YTexturedFixture.h"
@@ -179,6 +180,24 @@ TEST_F(TexturedConfigurationTest, CancelPutsBackADefinitionTheFolderNoLongerHold
     EXPECT_EQ(40, CaptionHeight());
     EXPECT_DOUBLE_EQ(1.0, configured.ResizeFactorY());
     EXPECT_EQ("102030FF", ykit::Ascii(YColor::ToText(configured.MainColor(0))));
+}
+
+// A definition that came from no file of the folder (as the built-in one):
+// Cancel does not swap it for the folder's "Default".
+TEST_F(TexturedConfigurationTest, CancelKeepsADefinitionThatCameFromNoFile) {
+    YTexturedStyle unnamed;
+    unnamed.SetStorageFolder(YString::FromText(folder.c_str()));
+    YFileStream file(YString::FromText((folder + "/Tall.yrf").c_str()), YFileStream::kRead);
+    unnamed.LoadResources(file);
+    file.Close();
+    unnamed.LoadDefinition(nullptr);
+    Move("resizey", 1.5);
+    Press("cancel");
+    EXPECT_EQ(1, unnamed.Configure(nullptr));
+    EXPECT_TRUE(actions.empty());
+    EXPECT_EQ("", ykit::Ascii(unnamed.DefinitionName()));
+    EXPECT_EQ(40, unnamed.GetCaptionHeight(YControlType::Window, 2, true));
+    EXPECT_DOUBLE_EQ(1.0, unnamed.ResizeFactorY());
 }
 
 // A definition that cannot be read, or read but not taken in: the message,
