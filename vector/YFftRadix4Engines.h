@@ -1,6 +1,7 @@
 #pragma once
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -146,20 +147,48 @@ struct ToQuadSplit {
   }
 };
 
+// The last radix-4 stage (length n/2, on both halves) and the radix-2 stage
+// in one pass: each group's two radix-4 results meet at once.
+template <bool kInverse, typename Out>
+void Radix4Radix2Final(float* W, int64_t n, const float* section4, const float* section2, Out out) {
+  const int64_t half = n / 2, e = half / 4;
+  for (int64_t k = 0; k < e; k += 4) {
+    Quad lo[4] = {Load(W, k), Load(W, e + k), Load(W, 2 * e + k), Load(W, 3 * e + k)};
+    Radix4<kInverse>(lo[0], lo[1], lo[2], lo[3], section4 + 6 * k);
+    Quad hi[4] = {Load(W, half + k), Load(W, half + e + k), Load(W, half + 2 * e + k), Load(W, half + 3 * e + k)};
+    Radix4<kInverse>(hi[0], hi[1], hi[2], hi[3], section4 + 6 * k);
+    for (int m = 0; m < 4; ++m) {
+      const int64_t p = m * e + k;
+      const Quad yB = Mul<kInverse>(hi[m], section2 + 2 * p);
+      out(p, Add(lo[m], yB));
+      out(half + p, Sub(lo[m], yB));
+    }
+  }
+}
+
 // Stages from length 64 (or from 16 when pass 1 stopped at length 4) to the
 // end, the final one writing through `out`. Stages up to length 1024 run on
-// cache blocks of kCacheBlock positions when n is larger.
+// cache blocks of kCacheBlock positions when n is larger. For odd orders the
+// last radix-4 stage runs with the radix-2 stage when it is not pass 1's.
 template <bool kInverse, typename Pass1, typename Out>
 void Stages(float* W, int64_t n, const float* tw, bool pass1DoesLength16, Pass1 pass1, bool pass1PerBlock,
             Out out) {
   int bits = 0;
   while ((int64_t(1) << bits) < n) ++bits;
-  const int64_t lastRadix4 = (bits % 2 == 0) ? n : n / 2;  // largest radix-4 length
+  const bool odd = bits % 2 == 1;
+  const int64_t lastRadix4 = odd ? n / 2 : n;  // largest radix-4 length
+  const bool fuse = odd && lastRadix4 >= 64;
+  const int64_t top = fuse ? lastRadix4 / 4 : lastRadix4;  // largest length run on its own
+  auto sectionOf = [&](int64_t length) {
+    const float* section = tw;
+    for (int64_t L = 16; L < length; L *= 4) section += SectionFloats(L);
+    return section;
+  };
   const ToWork inPlace{W};
   const int64_t block = n > kCacheBlock ? kCacheBlock : n;
   if (!pass1PerBlock) pass1(int64_t(0), n);
-  // Stages inside one block (lengths up to min(1024, lastRadix4) when blocked).
-  const int64_t blockLimit = n > kCacheBlock ? 1024 : lastRadix4;
+  // Stages inside one block (lengths up to min(1024, top) when blocked).
+  const int64_t blockLimit = std::min<int64_t>(n > kCacheBlock ? 1024 : top, top);
   for (int64_t b = 0; b < n; b += block) {
     if (pass1PerBlock) pass1(b, block);
     const float* section = tw;
@@ -176,20 +205,17 @@ void Stages(float* W, int64_t n, const float* tw, bool pass1DoesLength16, Pass1 
       section += SectionFloats(L);
     }
   }
-  if (n > kCacheBlock || (bits % 2 == 1)) {
-    const float* section = tw;
-    for (int64_t L = 16; L <= blockLimit; L *= 4) section += SectionFloats(L);
-    if (n > kCacheBlock) {
-      for (int64_t L = 4096; L <= lastRadix4; L *= 4) {
-        if (L == n) {
-          Radix4Stage<kInverse>(W, 0, n, L, section, out);
-        } else {
-          Radix4Stage<kInverse>(W, 0, n, L, section, inPlace);
-        }
-        section += SectionFloats(L);
-      }
+  for (int64_t L = blockLimit * 4; L <= top; L *= 4) {
+    if (L == n) {
+      Radix4Stage<kInverse>(W, 0, n, L, sectionOf(L), out);
+    } else {
+      Radix4Stage<kInverse>(W, 0, n, L, sectionOf(L), inPlace);
     }
-    if (bits % 2 == 1) Radix2Stage<kInverse>(W, n, section, out);
+  }
+  if (fuse) {
+    Radix4Radix2Final<kInverse>(W, n, sectionOf(lastRadix4), sectionOf(n), out);
+  } else if (odd) {
+    Radix2Stage<kInverse>(W, n, sectionOf(n), out);
   }
 }
 
