@@ -272,11 +272,16 @@ TEST_F(PluginParametersTest, MessagesAfterThePanelIsGoneDoNothing) {
     Host& host = MakeHost();
     panel->SetHost(&host);
     Open();
+    // Told before the panel goes, delivered after it: the queue drops them.
+    YServiceParams none;
+    host.FromPlugin(3, 0);
+    host.FromPlugin(3, -1);
+    host.HostDispatch(2, &none);
     delete panel;
     panel = nullptr;
+    ui.Settle();
     EXPECT_EQ(plugin.Count(6), 1);
     host.FromPlugin(3, 0);
-    YServiceParams none;
     host.HostDispatch(2, &none);
     ui.Settle();
     intptr_t linked = -1;
