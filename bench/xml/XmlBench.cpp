@@ -274,7 +274,7 @@ void BM_LoadAgainstExpatTree(benchmark::State& state) {
     state.counters["expat_ms"] = Median(reference) * 1e3;
     state.counters["ratio"] = Median(ours) / Median(reference);
 }
-BENCHMARK(BM_LoadAgainstExpatTree)->Apply(Shapes)->MinWarmUpTime(0.3)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAgainstExpatTree)->Apply(Shapes)->MinWarmUpTime(0.3)->MinTime(8.0)->Unit(benchmark::kMillisecond);
 
 // --- Writing -----------------------------------------------------------------------
 
