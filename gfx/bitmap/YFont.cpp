@@ -83,10 +83,11 @@ YFont::~YFont() { ReleaseFace(); }
 
 void YFont::ClearGlyphCache() {
     Hold hold(mutex_);
+    // The buckets keep their blocks for the glyphs rendered next.
     for (YList<CacheEntry>& bucket : cache_) {
         for (int32 i = 0; i < bucket.count; ++i)
             delete bucket[i].glyph;
-        bucket.Clear();
+        bucket.count = 0;
     }
 }
 
@@ -251,24 +252,21 @@ void YFont::RenderGlyph(char16 code, YFontGlyph& glyph) {
             const int32 h = int32(bitmap.rows);
             YAlphaMask* mask = new YAlphaMask();
             try {
-                mask->Create(w, h);
                 // The pitch steps down one row, whatever the rows' order in memory.
                 const uint8* top = bitmap.pitch >= 0 ? bitmap.buffer
                                                      : bitmap.buffer - int64(bitmap.pitch) * (h - 1);
-                // Rows of 8-bit coverage go in as they are, others through a row
-                // of converted bytes.
-                std::vector<uint8> line(bitmap.pixel_mode == FT_PIXEL_MODE_GRAY ? 0 : size_t(w));
-                for (int32 y = 0; y < h; ++y) {
-                    const uint8* row = top + int64(bitmap.pitch) * y;
-                    if (line.empty()) {
-                        mask->SetCoverageRow(y, row);
-                        continue;
+                if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                    mask->CreateFromRows(w, h, top, bitmap.pitch);
+                } else {
+                    // Other pixel modes become 8-bit coverage first.
+                    std::vector<uint8> bytes(size_t(w) * size_t(h));
+                    for (int32 y = 0; y < h; ++y) {
+                        const uint8* row = top + int64(bitmap.pitch) * y;
+                        for (int32 x = 0; x < w; ++x)
+                            bytes[size_t(y) * size_t(w) + size_t(x)] = CoverageAt(bitmap, row, x);
                     }
-                    for (int32 x = 0; x < w; ++x)
-                        line[size_t(x)] = CoverageAt(bitmap, row, x);
-                    mask->SetCoverageRow(y, line.data());
+                    mask->CreateFromRows(w, h, bytes.data(), w);
                 }
-                mask->BuildSpans();
             } catch (...) {
                 delete mask;
                 throw;
