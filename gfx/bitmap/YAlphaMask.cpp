@@ -9,6 +9,7 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YMemory.h"
+#include "gfx/bitmap/YBlockArena.h"
 
 namespace {
 
@@ -20,11 +21,17 @@ uint8* NewTileBlock(uint8 value) {
     return block;
 }
 
-// The n (1 to 16) bytes at p, zero beyond them; nothing past them is read.
-// Short rows (a glyph's are) take two overlapping loads, not a byte loop.
-inline __m128i LoadRow16(const uint8* p, int32 n) {
-    if (n == 16)
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+// The n (1 to 16) bytes at p, zero beyond them. Bytes up to readable may
+// be read: with 16 of them one load and a mask do, otherwise short rows (a
+// glyph's last) take two overlapping loads, not a byte loop.
+inline __m128i LoadRow16(const uint8* p, int32 n, const uint8* readable) {
+    if (readable - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (n == 16)
+            return v;
+        const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        return _mm_and_si128(v, _mm_cmpgt_epi8(_mm_set1_epi8(char(n)), index));
+    }
     uint64 lo = 0, hi = 0;
     if (n >= 8) {
         std::memcpy(&lo, p, 8);
@@ -57,13 +64,13 @@ inline uint32 NonZeroBits(__m128i v) {
 // maximal non-zero run to run(x1, x2), left to right. A run changes state only where a bit differs from the one
 // before it, so the runs come from those bits, not from every byte.
 template <class Chunk, class Run>
-void ScanRow(const uint8* row, int32 width, Chunk chunk, Run run) {
+void ScanRow(const uint8* row, int32 width, const uint8* readable, Chunk chunk, Run run) {
     uint32 before = 0;  // the bit left of the chunk's first
     int32 start = 0;
     bool inside = false;
     for (int32 x0 = 0; x0 < width; x0 += 16) {
         const int32 n = width - x0 < 16 ? width - x0 : 16;
-        const __m128i bytes = LoadRow16(row + x0, n);
+        const __m128i bytes = LoadRow16(row + x0, n, readable);
         const uint32 bits = NonZeroBits(bytes);
         chunk(x0, bytes, bits);
         uint32 changes = (bits ^ ((bits << 1) | before)) & 0xFFFF;
@@ -119,6 +126,7 @@ YAlphaMask::~YAlphaMask() {
 
 void YAlphaMask::InitEmpty() {
     tableBlocks_ = 0;
+    tableOwned_ = true;
     width = 0;
     height = 0;
     floatMap = nullptr;
@@ -147,7 +155,8 @@ void YAlphaMask::FreeTiles() {
     if (tiles != nullptr) {
         for (int32 i = int32(tilesAcross) * tilesDown - 1; i >= 0; --i)
             ReleaseBlock(tiles[i]);
-        std::free(tiles);
+        if (tableOwned_)
+            std::free(tiles);
     }
     ReleaseExtras();
     InitEmpty();
@@ -249,76 +258,111 @@ void YAlphaMask::BuildSpans() {
     int32 count = 0;
     for (int32 y = 0; y < height; ++y) {
         CopyRow(y, row.data());
-        ScanRow(row.data(), width, noChunk, [&count](int32, int32) { ++count; });
+        ScanRow(row.data(), width, row.data() + width, noChunk, [&count](int32, int32) { ++count; });
     }
     runs_.Reserve(count);
     for (int32 y = 0; y < height; ++y) {
         CopyRow(y, row.data());
-        ScanRow(row.data(), width, noChunk,
+        ScanRow(row.data(), width, row.data() + width, noChunk,
                 [this, y](int32 x1, int32 x2) { runs_.items[runs_.count++] = YMaskSpan{y, x1, x2}; });
     }
     spans = &runs_;
 }
 
-void YAlphaMask::CreateFromRows(int32 newWidth, int32 newHeight, const uint8* top, int64 pitch) {
+void YAlphaMask::CreateFromRows(int32 newWidth, int32 newHeight, const uint8* top, int64 pitch,
+                                YBlockArena* arena) {
     CheckMaskSize(newWidth, newHeight);
     const int32 across = (newWidth + 15) >> 4;
     const int32 down = (newHeight + 15) >> 4;
     const size_t count = size_t(across) * size_t(down);
-    const auto rowAt = [top, pitch](int32 y) { return top + pitch * y; };
-    // The runs, and which tiles hold a non-zero byte (those, and only those,
-    // get a block of their own), gathered aside: a glyph's fit on the stack.
-    uint8 nearUsed[64];
-    std::vector<uint8> farUsed(count > sizeof nearUsed ? count : 0);
+    // The rows are read once, into 256-byte tiles laid out as the blocks
+    // are, while the runs and the tiles holding a non-zero byte (those, and
+    // only those, get a block of their own) are noted. A glyph's fit on the
+    // stack.
+    alignas(16) uint8 nearTiles[8 * 256];
+    std::vector<uint8> farTiles(count > 8 ? count * 256 : 0);
+    uint8* staged = farTiles.empty() ? nearTiles : farTiles.data();
+    uint8 nearUsed[8];
+    std::vector<uint8> farUsed(count > 8 ? count : 0);
     uint8* used = farUsed.empty() ? nearUsed : farUsed.data();
     std::memset(used, 0, count);
     YMaskSpan nearRuns[256];
     std::vector<YMaskSpan> farRuns;
     int32 runCount = 0;
-    for (int32 y = 0; y < newHeight; ++y) {
-        uint8* usedRow = used + size_t(y >> 4) * size_t(across);
-        ScanRow(
-            rowAt(y), newWidth, [usedRow](int32 x0, __m128i, uint32 bits) { usedRow[x0 >> 4] |= bits != 0; },
-            [&](int32 x1, int32 x2) {
-                if (runCount < int32(std::size(nearRuns))) {
-                    nearRuns[runCount] = YMaskSpan{y, x1, x2};
-                } else {
-                    if (farRuns.empty())
-                        farRuns.assign(nearRuns, nearRuns + runCount);
-                    farRuns.push_back(YMaskSpan{y, x1, x2});
-                }
-                ++runCount;
-            });
+    const uint8* readable =
+        newHeight == 0 ? top : (pitch >= 0 ? top + pitch * (newHeight - 1) : top) + newWidth;
+    const auto addRun = [&](int32 y, int32 x1, int32 x2) {
+        if (runCount < int32(std::size(nearRuns))) {
+            nearRuns[runCount] = YMaskSpan{y, x1, x2};
+        } else {
+            if (farRuns.empty())
+                farRuns.assign(nearRuns, nearRuns + runCount);
+            farRuns.push_back(YMaskSpan{y, x1, x2});
+        }
+        ++runCount;
+    };
+    if (across == 1) {
+        // A row in one chunk, as a glyph's at text sizes: its runs begin and
+        // end (one past) where a bit differs from the one before it, in pairs.
+        for (int32 y = 0; y < newHeight; ++y) {
+            const __m128i bytes = LoadRow16(top + pitch * y, newWidth, readable);
+            const uint32 bits = NonZeroBits(bytes);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(staged + size_t(y >> 4) * 256 + size_t((y & 15) << 4)), bytes);
+            used[y >> 4] |= bits != 0;
+            for (uint32 changes = bits ^ (bits << 1); changes != 0;) {
+                const int32 x1 = __builtin_ctz(changes);
+                changes &= changes - 1;
+                addRun(y, x1, __builtin_ctz(changes) - 1);
+                changes &= changes - 1;
+            }
+        }
+    } else {
+        for (int32 y = 0; y < newHeight; ++y) {
+            const size_t tileRow = size_t(y >> 4) * size_t(across);
+            uint8* stagedRow = staged + tileRow * 256 + size_t((y & 15) << 4);
+            uint8* usedRow = used + tileRow;
+            ScanRow(
+                top + pitch * y, newWidth, readable,
+                [stagedRow, usedRow](int32 x0, __m128i bytes, uint32 bits) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(stagedRow + (x0 >> 4) * 256), bytes);
+                    usedRow[x0 >> 4] |= bits != 0;
+                },
+                [&](int32 x1, int32 x2) { addRun(y, x1, x2); });
+        }
     }
     size_t blockCount = 0;
     for (size_t i = 0; i < count; ++i)
         blockCount += used[i];
     const uint64 tableBytes = uint64(count) * sizeof(YMaskTile);
-    YMaskTile* table = static_cast<YMaskTile*>(
-        AllocateBlock(tableBytes + uint64(blockCount) * 256, newWidth, newHeight));
+    const uint64 allBytes = tableBytes + uint64(blockCount) * 256;
     YList<YMaskSpan> runs;
-    try {
-        runs.Reserve(runCount);
-    } catch (...) {
-        std::free(table);
-        throw;
+    runs.Reserve(runCount);
+    YMaskTile* table;
+    if (arena != nullptr) {
+        CheckBlockBytes(allBytes, newWidth, newHeight);
+        table = static_cast<YMaskTile*>(arena->Take(size_t(allBytes)));
+    } else {
+        table = static_cast<YMaskTile*>(AllocateBlock(allBytes, newWidth, newHeight));
     }
     if (runCount > 0)
         std::memcpy(runs.items, farRuns.empty() ? nearRuns : farRuns.data(), size_t(runCount) * sizeof(YMaskSpan));
     runs.count = runCount;
-    uint8* blocks = reinterpret_cast<uint8*>(table) + tableBytes;
-    std::memset(blocks, 0, blockCount * 256);
-    for (size_t i = 0, next = 0; i < count; ++i)
-        table[i] = YMaskTile{0, used[i] != 0 ? blocks + 256 * next++ : nullptr};
-    // The used tiles take their rows, zero beyond the mask's width.
-    for (int32 y = 0; y < newHeight; ++y) {
-        const uint8* row = rowAt(y);
-        const YMaskTile* tileRow = table + size_t(y >> 4) * size_t(across);
-        const int32 within = (y & 15) << 4;
-        for (int32 x0 = 0; x0 < newWidth; x0 += 16)
-            if (uint8* block = tileRow[x0 >> 4].block)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(block + within),
-                                 LoadRow16(row + x0, newWidth - x0 < 16 ? newWidth - x0 : 16));
+    // The rows below the mask in its last row of tiles were never written:
+    // they keep the tiles' value, 0.
+    const int32 below = (16 - (newHeight & 15)) & 15;
+    uint8* next = reinterpret_cast<uint8*>(table) + tableBytes;
+    for (size_t i = 0; i < count; ++i) {
+        table[i] = YMaskTile{0, nullptr};
+        if (used[i] == 0)
+            continue;
+        table[i].block = next;
+        if (below != 0 && i >= count - size_t(across)) {
+            std::memcpy(next, staged + i * 256, size_t(256 - below * 16));
+            std::memset(next + 256 - below * 16, 0, size_t(below * 16));
+        } else {
+            std::memcpy(next, staged + i * 256, 256);
+        }
+        next += 256;
     }
 
     FreeTiles();
@@ -326,6 +370,7 @@ void YAlphaMask::CreateFromRows(int32 newWidth, int32 newHeight, const uint8* to
     tilesAcross = int16(across);
     tilesDown = int16(down);
     tableBlocks_ = int32(blockCount);
+    tableOwned_ = arena == nullptr;
     width = newWidth;
     height = newHeight;
     clip = YRect{0, 0, newWidth - 1, newHeight - 1};

@@ -6,6 +6,7 @@
 #include "gfx/bitmap/YBaseBitmap.h"
 
 class YBitmap;
+class YBlockArena;
 
 // One 16 x 16 tile of a mask: a uniform value, or its own 256 bytes.
 struct YMaskTile {
@@ -65,8 +66,12 @@ public:
     // at top, pitch bytes apart, then BuildSpans: the same tiles, blocks and
     // runs, with the tile table and all its blocks in one allocation and the
     // runs in another (a glyph's mask costs two allocations, not one per
-    // tile and per growth of its run list). A refused size keeps the mask.
-    void CreateFromRows(int32 newWidth, int32 newHeight, const uint8* top, int64 pitch);
+    // tile and per growth of its run list). With an arena the table comes
+    // from it and the mask never frees it: the arena must outlive the mask's
+    // use of it (until FreeTiles, Create or destruction). A refused size
+    // keeps the mask.
+    void CreateFromRows(int32 newWidth, int32 newHeight, const uint8* top, int64 pitch,
+                        YBlockArena* arena = nullptr);
 
     // --- Image processing -------------------------------------------------
 
@@ -89,6 +94,8 @@ private:
     // Blocks placed right after the tile table, in its allocation; they go
     // with the table, never one by one.
     int32 tableBlocks_ = 0;
+    // False when the table is an arena's.
+    bool tableOwned_ = true;
     YList<YMaskSpan> runs_;
 
     // Frees the tile's block (unless it lives in the table) and leaves the tile uniform.
