@@ -41,7 +41,7 @@ int32 ClampStepCount(int32 count) { return count < 1 ? 1 : (count > YSignalGener
 
 }  // namespace
 
-YSignalGenerator::YSignalGenerator() : shapePosition(kDefaultSignalShapePosition) {
+YSignalShapeParameters::YSignalShapeParameters() {
     transform.maxX = 1.0;
     transform.maxY = 1.0;
     transform.AddEndPoints(0.0, 1.0);
@@ -50,7 +50,25 @@ YSignalGenerator::YSignalGenerator() : shapePosition(kDefaultSignalShapePosition
     amplitudeTransform.minY = -1.0;
     amplitudeTransform.maxY = 1.0;
     amplitudeTransform.AddEndPoints(-1.0, 1.0);
+}
 
+void YSignalShapeParameters::CopyFrom(const YSignalShapeParameters& other) {
+    if (&other == this)
+        return;
+    skew = other.skew;
+    fullSkew = other.fullSkew;
+    halve = other.halve;
+    for (int32 i = 0; i < kHarmonics; ++i) {
+        harmonics[i] = other.harmonics[i];
+        harmonicPhases[i] = other.harmonicPhases[i];
+    }
+    transformEnabled = other.transformEnabled;
+    amplitudeTransformEnabled = other.amplitudeTransformEnabled;
+    YCopyEnvelopePoints(transform, other.transform);
+    YCopyEnvelopePoints(amplitudeTransform, other.amplitudeTransform);
+}
+
+YSignalGenerator::YSignalGenerator() : shapePosition(kDefaultSignalShapePosition) {
     // The kernel of half-width 1.
     const float e = float(std::exp(-4.0));
     smoothing.kernelSum = 2.0 * double(e) + 1.0;
@@ -113,17 +131,7 @@ void YSignalGenerator::CopyFrom(const YSignalGenerator& other) {
         smoothing.kernel.Add(other.smoothing.kernel.items[i]);
     smoothing.kernelSum = other.smoothing.kernelSum;
     integrated = other.integrated;
-    skew = other.skew;
-    fullSkew = other.fullSkew;
-    halve = other.halve;
-    for (int32 i = 0; i < kHarmonics; ++i) {
-        harmonics[i] = other.harmonics[i];
-        harmonicPhases[i] = other.harmonicPhases[i];
-    }
-    transformEnabled = other.transformEnabled;
-    amplitudeTransformEnabled = other.amplitudeTransformEnabled;
-    YCopyEnvelopePoints(transform, other.transform);
-    YCopyEnvelopePoints(amplitudeTransform, other.amplitudeTransform);
+    shapeParameters.CopyFrom(other.shapeParameters);
 }
 
 void YSignalGenerator::RenderCurve(const YEnvelopePoints& points, float* out, double step) {
@@ -180,31 +188,33 @@ void YSignalGenerator::ComposeMix() {
 }
 
 void YSignalGenerator::ApplySkews() {
-    if (!(std::fabs(skew) < 1e-50)) {
+    const YSignalShapeParameters& shape = shapeParameters;
+    if (!(std::fabs(shape.skew) < 1e-50)) {
         Copy(mixTable, scratchTable, N);
-        const double k = std::pow(3.0, skew);
+        const double k = std::pow(3.0, shape.skew);
         for (int32 i = 0; i < N; ++i) {
             const double x = double(i) / 8191.0;
             const double p = (2.0 * k - 2.0) * x * x * x + (3.0 - 3.0 * k) * x * x + k * x;
             mixTable[i] = ReadAt(scratchTable, double(float(p)) * 8191.0);
         }
     }
-    if (!(std::fabs(fullSkew) < 1e-50)) {
+    if (!(std::fabs(shape.fullSkew) < 1e-50)) {
         Copy(mixTable, scratchTable, N);
-        const double e = std::pow(10.0, std::fabs(fullSkew));
+        const double e = std::pow(10.0, std::fabs(shape.fullSkew));
         for (int32 i = 0; i < N; ++i) {
             const double x = double(i) / 8191.0;
-            const double t = fullSkew > 0.0 ? std::pow(x, e) * 8191.0 : (1.0 - std::pow(1.0 - x, e)) * 8191.0;
+            const double t = shape.fullSkew > 0.0 ? std::pow(x, e) * 8191.0 : (1.0 - std::pow(1.0 - x, e)) * 8191.0;
             mixTable[i] = ReadAt(scratchTable, t);
         }
     }
 }
 
 void YSignalGenerator::ApplyHalve() {
-    if (std::fabs(halve) < 1e-50)
+    const YSignalShapeParameters& shape = shapeParameters;
+    if (std::fabs(shape.halve) < 1e-50)
         return;
     // Beyond -1..1 a half-cycle would get no room at all.
-    const double h0 = halve < -1.0 ? -1.0 : (halve > 1.0 ? 1.0 : halve);
+    const double h0 = shape.halve < -1.0 ? -1.0 : (shape.halve > 1.0 ? 1.0 : shape.halve);
     if (std::isnan(h0))
         return;
     const int32 h = int32(std::trunc(h0 * 4094.0));
@@ -238,17 +248,18 @@ void YSignalGenerator::ApplyHalve() {
 }
 
 void YSignalGenerator::ApplyHarmonics() {
+    const YSignalShapeParameters& shape = shapeParameters;
     bool any = false;
-    for (double a : harmonics)
+    for (double a : shape.harmonics)
         any = any || !(std::fabs(a) < 1e-50);
     if (!any)
         return;
     Copy(mixTable, scratchTable, N);
     for (int32 n = 2; n <= 8; ++n) {
-        const double a = harmonics[n - 2];
+        const double a = shape.harmonics[n - 2];
         if (std::fabs(a) < 1e-50)
             continue;
-        const double phase = std::fmod(harmonicPhases[n - 2], 1.0);
+        const double phase = std::fmod(shape.harmonicPhases[n - 2], 1.0);
         if (std::fabs(phase) < 1e-50 || std::isnan(phase)) {
             const float af = float(a);
             for (int32 i = 0; i < N; ++i)
@@ -267,10 +278,11 @@ void YSignalGenerator::ApplyHarmonics() {
 }
 
 void YSignalGenerator::ApplyTransform() {
-    if (!transformEnabled)
+    const YSignalShapeParameters& shape = shapeParameters;
+    if (!shape.transformEnabled)
         return;
     Copy(mixTable, scratchTable, N);
-    RenderCurve(transform, stepTable, 1.0 / 8191.0);
+    RenderCurve(shape.transform, stepTable, 1.0 / 8191.0);
     for (int32 i = 0; i < N; ++i)
         mixTable[i] = ReadAt(scratchTable, double(8192.0f * stepTable[i]));
 }
@@ -394,9 +406,9 @@ void YSignalGenerator::RebuildTables() {
     const float factor = peak >= 0.1f ? 1.0f / peak : 10.0f;
     YAudioLoops::MultiplySrcDst(waveTable, mixTable, N, factor);
 
-    if (amplitudeTransformEnabled) {
+    if (shapeParameters.amplitudeTransformEnabled) {
         YEnvelopeComputer computer;
-        computer.Build(amplitudeTransform);
+        computer.Build(shapeParameters.amplitudeTransform);
         for (int32 i = 0; i < N; ++i) {
             const double x = double(waveTable[i]);
             computer.SeekBackward(x);

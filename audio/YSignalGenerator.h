@@ -8,6 +8,31 @@
 
 class YXmlItem;
 
+// The reshaping operations of a generator, applied after the blend.
+struct YSignalShapeParameters {
+    static constexpr int32 kHarmonics = 7;
+
+    // -1..1 each.
+    double skew = 0.0;
+    double fullSkew = 0.0;
+    double halve = 0.0;
+    // The harmonics 2 .. 8: amplitudes -1..1, phases as fractions of a cycle.
+    double harmonics[kHarmonics] = {};
+    double harmonicPhases[kHarmonics] = {};
+    bool transformEnabled = false;
+    bool amplitudeTransformEnabled = false;
+    // Target position to source position over 0..1, and value to value over
+    // -1..1; both start as the identity with fixed end points.
+    YEnvelopePoints transform;
+    YEnvelopePoints amplitudeTransform;
+
+    YSignalShapeParameters();
+    YSignalShapeParameters(const YSignalShapeParameters&) = delete;
+    YSignalShapeParameters& operator=(const YSignalShapeParameters&) = delete;
+
+    void CopyFrom(const YSignalShapeParameters& other);
+};
+
 // One cycle of a waveform, 8192 samples, composed from a blend of the
 // standard shapes, a custom shape, a step sequencer, reshaping operations,
 // harmonics, smoothing and two transfer curves. Settings are changed
@@ -16,7 +41,7 @@ class YSignalGenerator {
 public:
     static constexpr int32 kLength = 8192;
     static constexpr int32 kMaxSteps = 32;
-    static constexpr int32 kHarmonics = 7;
+    static constexpr int32 kHarmonics = YSignalShapeParameters::kHarmonics;
 
     // The cached smoothing kernel and the FFT plan it runs through.
     struct Smoothing {
@@ -51,16 +76,7 @@ public:
     Smoothing smoothing;
     bool integrated = false;
     YLock lock;
-    // The operations.
-    double skew = 0.0;
-    double fullSkew = 0.0;
-    double halve = 0.0;
-    double harmonics[kHarmonics] = {};
-    double harmonicPhases[kHarmonics] = {};
-    bool transformEnabled = false;
-    bool amplitudeTransformEnabled = false;
-    YEnvelopePoints transform;
-    YEnvelopePoints amplitudeTransform;
+    YSignalShapeParameters shapeParameters;
 
     YSignalGenerator();
     ~YSignalGenerator();
@@ -83,6 +99,12 @@ public:
 
     void SaveToXml(YXmlItem& element);
     void LoadFromXml(YXmlItem& element);
+
+    // The generator that an editor built over this one changes: this one,
+    // or another that an owner points to. Attached marks settings that an
+    // editor copies. Neither is copied, saved or loaded.
+    YSignalGenerator* target = this;
+    bool attached = false;
 
 private:
     void ComposeMix();

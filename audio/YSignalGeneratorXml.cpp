@@ -68,17 +68,17 @@ void YSignalGenerator::SaveToXml(YXmlItem& element) {
         step->SetAttribute(Name("Item", i), YString::FromDouble(stepItems[i], 6));
 
     YXmlItem* operations = element.GetOrAddSubItem(YString("Operations"));
-    SaveOperation(*operations, YString("Skew"), skew);
-    SaveOperation(*operations, YString("FullSkew"), fullSkew);
-    SaveOperation(*operations, YString("Halve"), halve);
+    SaveOperation(*operations, YString("Skew"), shapeParameters.skew);
+    SaveOperation(*operations, YString("FullSkew"), shapeParameters.fullSkew);
+    SaveOperation(*operations, YString("Halve"), shapeParameters.halve);
     for (int32 n = 2; n <= 8; ++n) {
-        SaveOperation(*operations, Name("Harmonic", n), harmonics[n - 2]);
-        SaveOperation(*operations, Name("HarmonicPhase", n), harmonicPhases[n - 2]);
+        SaveOperation(*operations, Name("Harmonic", n), shapeParameters.harmonics[n - 2]);
+        SaveOperation(*operations, Name("HarmonicPhase", n), shapeParameters.harmonicPhases[n - 2]);
     }
-    SaveSwitch(*operations, YString("TransformEnable"), transformEnabled);
-    SaveSwitch(*operations, YString("AmplitudeTransformEnable"), amplitudeTransformEnabled);
-    SaveCurve(*operations, YString("Transform"), transform);
-    SaveCurve(*operations, YString("AmplitudeTransform"), amplitudeTransform);
+    SaveSwitch(*operations, YString("TransformEnable"), shapeParameters.transformEnabled);
+    SaveSwitch(*operations, YString("AmplitudeTransformEnable"), shapeParameters.amplitudeTransformEnabled);
+    SaveCurve(*operations, YString("Transform"), shapeParameters.transform);
+    SaveCurve(*operations, YString("AmplitudeTransform"), shapeParameters.amplitudeTransform);
 }
 
 void YSignalGenerator::LoadFromXml(YXmlItem& element) {
@@ -114,18 +114,18 @@ void YSignalGenerator::LoadFromXml(YXmlItem& element) {
         }
     }
     YXmlItem& operations = *element.GetOrAddSubItem(YString("Operations"));
-    skew = LoadOperation(operations, YString("Skew"));
-    fullSkew = LoadOperation(operations, YString("FullSkew"));
-    halve = LoadOperation(operations, YString("Halve"));
+    shapeParameters.skew = LoadOperation(operations, YString("Skew"));
+    shapeParameters.fullSkew = LoadOperation(operations, YString("FullSkew"));
+    shapeParameters.halve = LoadOperation(operations, YString("Halve"));
     for (int32 n = 2; n <= 8; ++n) {
-        harmonics[n - 2] = LoadOperation(operations, Name("Harmonic", n));
-        harmonicPhases[n - 2] = LoadOperation(operations, Name("HarmonicPhase", n));
+        shapeParameters.harmonics[n - 2] = LoadOperation(operations, Name("Harmonic", n));
+        shapeParameters.harmonicPhases[n - 2] = LoadOperation(operations, Name("HarmonicPhase", n));
     }
-    transformEnabled = LoadSwitch(operations, YString("TransformEnable"));
-    amplitudeTransformEnabled = LoadSwitch(operations, YString("AmplitudeTransformEnable"));
+    shapeParameters.transformEnabled = LoadSwitch(operations, YString("TransformEnable"));
+    shapeParameters.amplitudeTransformEnabled = LoadSwitch(operations, YString("AmplitudeTransformEnable"));
     if (operations.HasSubItem(YString("Transform")))
-        transform.Serialize(YXmlArchive{false, operations.GetCachedSubItem()});
+        shapeParameters.transform.Serialize(YXmlArchive{false, operations.GetCachedSubItem()});
     if (operations.HasSubItem(YString("AmplitudeTransform")))
-        amplitudeTransform.Serialize(YXmlArchive{false, operations.GetCachedSubItem()});
+        shapeParameters.amplitudeTransform.Serialize(YXmlArchive{false, operations.GetCachedSubItem()});
     RebuildTables();
 }

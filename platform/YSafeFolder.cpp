@@ -128,7 +128,7 @@ int SafeFolder::Info(const std::string& name, FileInfo* info) const {
 int SafeFolder::CreateFile(const std::string& name, uint16_t mode, int* fd) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
   if (int error = CheckFileFault(Join(name), FileOp::Open)) return error;
-  const int opened = openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int opened = openat(fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (opened < 0) return errno;
   if (fchmod(opened, mode & 07777) != 0) {
     const int error = errno;

@@ -36,7 +36,7 @@ class SafeFolder {
 
   // The entry itself (lstat); ENOENT when there is none.
   int Info(const std::string& name, FileInfo* info) const;
-  // A new file that must not exist yet, open for writing.
+  // A new file that must not exist yet, open for writing and reading back.
   int CreateFile(const std::string& name, uint16_t mode, int* fd) const;
   // An existing regular file, open for reading; a link gives ELOOP.
   int OpenFile(const std::string& name, int* fd) const;

@@ -1,6 +1,7 @@
 #pragma once
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -9,7 +10,8 @@
 // The radix-4 FFT engines, one source for the SSE3 build and the SSSE3 build
 // (and through it the SSE4.1 build), whose engines must give the same bits:
 // the same stages, butterflies and twiddles, the radix-2 stage last for odd
-// orders. The builds differ only in the cache block the early stages run on
+// orders. The SSE2 build runs them for even orders, where its stages are the
+// same. The builds differ only in the cache block the early stages run on
 // (YFFT_RADIX4_BLOCK positions, defined before this header is included),
 // which changes no result. Internal linkage: each build compiles its own copy.
 #ifndef YFFT_RADIX4_BLOCK
@@ -145,20 +147,48 @@ struct ToQuadSplit {
   }
 };
 
+// The last radix-4 stage (length n/2, on both halves) and the radix-2 stage
+// in one pass: each group's two radix-4 results meet at once.
+template <bool kInverse, typename Out>
+void Radix4Radix2Final(float* W, int64_t n, const float* section4, const float* section2, Out out) {
+  const int64_t half = n / 2, e = half / 4;
+  for (int64_t k = 0; k < e; k += 4) {
+    Quad lo[4] = {Load(W, k), Load(W, e + k), Load(W, 2 * e + k), Load(W, 3 * e + k)};
+    Radix4<kInverse>(lo[0], lo[1], lo[2], lo[3], section4 + 6 * k);
+    Quad hi[4] = {Load(W, half + k), Load(W, half + e + k), Load(W, half + 2 * e + k), Load(W, half + 3 * e + k)};
+    Radix4<kInverse>(hi[0], hi[1], hi[2], hi[3], section4 + 6 * k);
+    for (int m = 0; m < 4; ++m) {
+      const int64_t p = m * e + k;
+      const Quad yB = Mul<kInverse>(hi[m], section2 + 2 * p);
+      out(p, Add(lo[m], yB));
+      out(half + p, Sub(lo[m], yB));
+    }
+  }
+}
+
 // Stages from length 64 (or from 16 when pass 1 stopped at length 4) to the
 // end, the final one writing through `out`. Stages up to length 1024 run on
-// cache blocks of kCacheBlock positions when n is larger.
+// cache blocks of kCacheBlock positions when n is larger. For odd orders the
+// last radix-4 stage runs with the radix-2 stage when it is not pass 1's.
 template <bool kInverse, typename Pass1, typename Out>
 void Stages(float* W, int64_t n, const float* tw, bool pass1DoesLength16, Pass1 pass1, bool pass1PerBlock,
             Out out) {
   int bits = 0;
   while ((int64_t(1) << bits) < n) ++bits;
-  const int64_t lastRadix4 = (bits % 2 == 0) ? n : n / 2;  // largest radix-4 length
+  const bool odd = bits % 2 == 1;
+  const int64_t lastRadix4 = odd ? n / 2 : n;  // largest radix-4 length
+  const bool fuse = odd && lastRadix4 >= 64;
+  const int64_t top = fuse ? lastRadix4 / 4 : lastRadix4;  // largest length run on its own
+  auto sectionOf = [&](int64_t length) {
+    const float* section = tw;
+    for (int64_t L = 16; L < length; L *= 4) section += SectionFloats(L);
+    return section;
+  };
   const ToWork inPlace{W};
   const int64_t block = n > kCacheBlock ? kCacheBlock : n;
   if (!pass1PerBlock) pass1(int64_t(0), n);
-  // Stages inside one block (lengths up to min(1024, lastRadix4) when blocked).
-  const int64_t blockLimit = n > kCacheBlock ? 1024 : lastRadix4;
+  // Stages inside one block (lengths up to min(1024, top) when blocked).
+  const int64_t blockLimit = std::min<int64_t>(n > kCacheBlock ? 1024 : top, top);
   for (int64_t b = 0; b < n; b += block) {
     if (pass1PerBlock) pass1(b, block);
     const float* section = tw;
@@ -175,29 +205,28 @@ void Stages(float* W, int64_t n, const float* tw, bool pass1DoesLength16, Pass1 
       section += SectionFloats(L);
     }
   }
-  if (n > kCacheBlock || (bits % 2 == 1)) {
-    const float* section = tw;
-    for (int64_t L = 16; L <= blockLimit; L *= 4) section += SectionFloats(L);
-    if (n > kCacheBlock) {
-      for (int64_t L = 4096; L <= lastRadix4; L *= 4) {
-        if (L == n) {
-          Radix4Stage<kInverse>(W, 0, n, L, section, out);
-        } else {
-          Radix4Stage<kInverse>(W, 0, n, L, section, inPlace);
-        }
-        section += SectionFloats(L);
-      }
+  for (int64_t L = blockLimit * 4; L <= top; L *= 4) {
+    if (L == n) {
+      Radix4Stage<kInverse>(W, 0, n, L, sectionOf(L), out);
+    } else {
+      Radix4Stage<kInverse>(W, 0, n, L, sectionOf(L), inPlace);
     }
-    if (bits % 2 == 1) Radix2Stage<kInverse>(W, n, section, out);
+  }
+  if (fuse) {
+    Radix4Radix2Final<kInverse>(W, n, sectionOf(lastRadix4), sectionOf(n), out);
+  } else if (odd) {
+    Radix2Stage<kInverse>(W, n, sectionOf(n), out);
   }
 }
 
 // Bit-reversed input: butterflies of length 4 and the stage of length 16 on
-// each run of 16 positions, read from `data` into the work area.
+// each run of 16 positions, read from `data` into the work area. At 16
+// points the stage of length 16 is the last and writes the output itself.
 template <bool kInverse>
 void BitReversedEngine(float* data, int n, const float* tw, float* work, int format) {
   const bool dataAligned = (reinterpret_cast<uintptr_t>(data) & 15) == 0;
   float* W = dataAligned ? data : work;
+  const bool fuse = n > 16;
   auto pass1 = [&](int64_t start, int64_t count) {
     for (int64_t p = start; p < start + count; p += 16) {
       Quad q[4];
@@ -210,15 +239,15 @@ void BitReversedEngine(float* data, int n, const float* tw, float* work, int for
       Quad y[4];
       Butterfly4<kInverse>(q[0], q[1], q[2], q[3], y);
       Transpose(y);  // y[m] = quadruple m after the butterflies
-      Radix4<kInverse>(y[0], y[1], y[2], y[3], tw);
+      if (fuse) Radix4<kInverse>(y[0], y[1], y[2], y[3], tw);
       for (int m = 0; m < 4; ++m) Store(W, p + 4 * m, y[m]);
     }
   };
   const bool outAligned = dataAligned;
   if (format == 1) {
-    Stages<kInverse>(W, n, tw, true, pass1, true, ToInterleaved{data, outAligned});
+    Stages<kInverse>(W, n, tw, fuse, pass1, true, ToInterleaved{data, outAligned});
   } else {
-    Stages<kInverse>(W, n, tw, true, pass1, true, ToQuadSplit{data, outAligned});
+    Stages<kInverse>(W, n, tw, fuse, pass1, true, ToQuadSplit{data, outAligned});
   }
 }
 
@@ -260,10 +289,19 @@ void Direct8(const float* x, float* out) {
 }
 
 // Sources of the natural-order pass 1: value i of an interleaved array (every
-// `step`-th value) or of two planes.
+// `step`-th value) or of two planes. Run(i) gives values i..i+3 in the lanes.
 struct InterleavedSource {
   const float* x;
   int64_t step;
+  Quad Run(int64_t i) const {
+    if (step == 1) {
+      const __m128 lo = _mm_loadu_ps(x + 2 * i), hi = _mm_loadu_ps(x + 2 * i + 4);
+      return {_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))};
+    }
+    const float* p = x + 2 * step * i;
+    const int64_t s = 2 * step;
+    return {_mm_setr_ps(p[0], p[s], p[2 * s], p[3 * s]), _mm_setr_ps(p[1], p[s + 1], p[2 * s + 1], p[3 * s + 1])};
+  }
   Quad Gather(const int64_t* j, int64_t add) const {
     return {_mm_setr_ps(x[2 * step * (j[0] + add)], x[2 * step * (j[1] + add)], x[2 * step * (j[2] + add)],
                         x[2 * step * (j[3] + add)]),
@@ -275,6 +313,13 @@ struct PlaneSource {
   const float* re;
   const float* im;
   int64_t step;
+  Quad Run(int64_t i) const {
+    if (step == 1) return {_mm_loadu_ps(re + i), _mm_loadu_ps(im + i)};
+    const int64_t s = step;
+    const float* r = re + s * i;
+    const float* m = im + s * i;
+    return {_mm_setr_ps(r[0], r[s], r[2 * s], r[3 * s]), _mm_setr_ps(m[0], m[s], m[2 * s], m[3 * s])};
+  }
   Quad Gather(const int64_t* j, int64_t add) const {
     return {_mm_setr_ps(re[step * (j[0] + add)], re[step * (j[1] + add)], re[step * (j[2] + add)],
                         re[step * (j[3] + add)]),
@@ -296,18 +341,47 @@ struct ToPlanes {
 template <bool kInverse, typename Source, typename Out>
 void NaturalStages(const Source& src, float* W, int n, const float* tw, const int32_t* bitRev, Out out) {
   const int64_t half = n / 2, quarter = n / 4;
+  if (n < 64) {
+    auto pass1 = [&](int64_t, int64_t) {
+      for (int64_t P = 0; P < n; P += 16) {
+        int64_t j[4];
+        for (int m = 0; m < 4; ++m) j[m] = bitRev[P / 4 + m] / 2;
+        Quad y[4];
+        Butterfly4<kInverse>(src.Gather(j, 0), src.Gather(j, half), src.Gather(j, quarter),
+                             src.Gather(j, half + quarter), y);
+        Transpose(y);
+        for (int m = 0; m < 4; ++m) Store(W, P + 4 * m, y[m]);
+      }
+    };
+    Stages<kInverse>(W, n, tw, false, pass1, false, out);
+    return;
+  }
+  // The run of 16 positions at P = 16a reads j = r + rev2(m) n/16 with
+  // r = rev(a) over the bits of n/16: four runs whose r are consecutive read
+  // four consecutive values at each offset, so the loads are contiguous and
+  // the lanes are the runs. The stage of length 16 follows in registers.
+  const int64_t sixteenth = n / 16;
+  const int64_t offsets[4] = {0, 2 * sixteenth, sixteenth, 3 * sixteenth};
   auto pass1 = [&](int64_t, int64_t) {
-    for (int64_t P = 0; P < n; P += 16) {
-      int64_t j[4];
-      for (int m = 0; m < 4; ++m) j[m] = bitRev[P / 4 + m] / 2;
-      Quad y[4];
-      Butterfly4<kInverse>(src.Gather(j, 0), src.Gather(j, half), src.Gather(j, quarter),
-                           src.Gather(j, half + quarter), y);
-      Transpose(y);
-      for (int m = 0; m < 4; ++m) Store(W, P + 4 * m, y[m]);
+    for (int64_t r = 0; r < sixteenth; r += 4) {
+      Quad T[4][4];  // T[m][l]: quadruple m of run l
+      for (int m = 0; m < 4; ++m) {
+        const int64_t j = r + offsets[m];
+        Butterfly4<kInverse>(src.Run(j), src.Run(j + half), src.Run(j + quarter), src.Run(j + half + quarter), T[m]);
+        Transpose(T[m]);
+      }
+      for (int l = 0; l < 4; ++l) {
+        const int64_t P = 8 * int64_t(bitRev[4 * (r + l)]);  // 16 rev(r + l)
+        Quad A = T[0][l], B = T[1][l], C = T[2][l], D = T[3][l];
+        Radix4<kInverse>(A, B, C, D, tw);
+        Store(W, P, A);
+        Store(W, P + 4, B);
+        Store(W, P + 8, C);
+        Store(W, P + 12, D);
+      }
     }
   };
-  Stages<kInverse>(W, n, tw, false, pass1, false, out);
+  Stages<kInverse>(W, n, tw, true, pass1, false, out);
 }
 
 template <bool kInverse>
@@ -343,6 +417,7 @@ void NaturalPlanes(const float* sre, const float* sim, float* dre, float* dim, i
 template <bool kInverse>
 void BitReversedPlanes(float* re, float* im, int n, const float* tw, float* work) {
   float* W = work;
+  const bool fuse = n > 16;  // as in BitReversedEngine
   auto pass1 = [&](int64_t start, int64_t count) {
     for (int64_t p = start; p < start + count; p += 16) {
       Quad q[4];
@@ -351,11 +426,11 @@ void BitReversedPlanes(float* re, float* im, int n, const float* tw, float* work
       Quad y[4];
       Butterfly4<kInverse>(q[0], q[1], q[2], q[3], y);
       Transpose(y);
-      Radix4<kInverse>(y[0], y[1], y[2], y[3], tw);
+      if (fuse) Radix4<kInverse>(y[0], y[1], y[2], y[3], tw);
       for (int m = 0; m < 4; ++m) Store(W, p + 4 * m, y[m]);
     }
   };
-  Stages<kInverse>(W, n, tw, true, pass1, true, ToPlanes{re, im});
+  Stages<kInverse>(W, n, tw, fuse, pass1, true, ToPlanes{re, im});
 }
 
 // Transforms of length q of x[4r] and x[4r + 1], quad-split, one after the

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,28 @@ const Build kBuilds[] = {{"generic", 0x00, px_ippsFFTFwd_RToPerm_32f},
                          {"ssse3", 0x21, v8_ippsFFTFwd_RToPerm_32f},
                          {"sse41", 0x23, p8_ippsFFTFwd_RToPerm_32f}};
 
-std::vector<float> Input(size_t n) {
-  std::vector<float> v(n);
+// Buffers start on a 64-byte boundary: memset and memcpy take up to twice as
+// long on a buffer that does not, so a buffer wherever the allocator puts it
+// made their ratios change from run to run (a 1 KiB zero read 1.4 or 3.5
+// times memset by where the vector landed).
+template <typename T>
+struct Aligned64 {
+  using value_type = T;
+  Aligned64() = default;
+  template <typename U>
+  Aligned64(const Aligned64<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(64))); }
+  void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t(64)); }
+  template <typename U>
+  bool operator==(const Aligned64<U>&) const { return true; }
+  template <typename U>
+  bool operator!=(const Aligned64<U>&) const { return false; }
+};
+template <typename T>
+using Buffer = std::vector<T, Aligned64<T>>;
+
+Buffer<float> Input(size_t n) {
+  Buffer<float> v(n);
   uint32_t s = 1;
   for (float& f : v) {
     s = s * 1664525u + 1013904223u;
@@ -98,8 +119,8 @@ void RealFft(benchmark::State& state, const Build& build) {
   int32_t size = 0;
   ippsFFTGetBufSize_R_32f(spec, &size);
   std::vector<uint8_t> buffer(size_t(size) + 32);
-  const std::vector<float> in = Input(n);
-  std::vector<float> out(n);
+  const Buffer<float> in = Input(n);
+  Buffer<float> out(n);
   float* fin = fftwf_alloc_real(n);
   fftwf_complex* fout = fftwf_alloc_complex(n / 2 + 1);
   fftwf_plan plan = fftwf_plan_dft_r2c_1d(int(n), fin, fout, FFTW_MEASURE);
@@ -133,8 +154,8 @@ void Primitive(benchmark::State& state, const Build& build, const std::string& w
   const size_t n = bytes / sizeof(float);
   const int32_t len = int32_t(n);
   ippStaticInitCpu(build.cpuCode);
-  std::vector<float> a = Input(n), b = Input(n), d(n);
-  std::vector<int16_t> s16(n);
+  Buffer<float> a = Input(n), b = Input(n), d(n);
+  Buffer<int16_t> s16(n);
   for (size_t i = 0; i < n; ++i) s16[i] = int16_t(a[i] * 30000);
   auto* ca = reinterpret_cast<const YVecComplex32f*>(a.data());
   auto* cb = reinterpret_cast<const YVecComplex32f*>(b.data());

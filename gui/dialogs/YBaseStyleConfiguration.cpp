@@ -7,9 +7,12 @@
 #include "core/YTranslation.h"
 #include "gui/dialogs/YColorButton.h"
 #include "gui/dialogs/YDialogWindowHelpers.h"
+#include "gui/dialogs/YEditorExtension.h"
 #include "gui/dialogs/YFileDialog.h"
 #include "gui/dialogs/YMessageBox.h"
+#include "gui/dialogs/YTexturedStyleConfiguration.h"
 #include "gui/style/YBaseStyle.h"
+#include "gui/style/YTexturedStyle.h"
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YPanelHelpers.h"
 #include "gui/window/YLayout.h"
@@ -32,12 +35,6 @@ YString Numbered(const char* name, int32 index) {
 const char* const kColorLabels[4] = {"General control background", "Control title background",
                                      "Background of editors", "Highlight of selectors"};
 
-void ShowError(YControl* parent, const char* text) {
-    OwnedContent shown;
-    shown.Data().SetText(Translated(text));
-    YMessageBox::Error(shown.content, parent, YString());
-}
-
 YButton* Button(YControl* parent, const char* id, const char* text, int32 icon, const char* help) {
     OwnedContent face;
     if (text != nullptr)
@@ -57,22 +54,11 @@ YBaseStyleConfiguration::YBaseStyleConfiguration(YControl* parent, YBaseStyle* c
     SetFlag(Flag::AutoSaveState, true);
     SetFlag(Flag::SaveSubControlState, false);
     style->SaveSettings(savedSettings);
+    style->SaveResources(openingPack_);
     if (textured)
         return;
-
-    new YLayoutGrid(this, 4, 0);
-    for (int32 i = 0; i < 4; ++i) {
-        auto* button = new YColorSelectButton(this, Numbered("maincoloreditor", i),
-                                              YLink<YColor>::Bind(&style->MainColorRef(i)));
-        AttachLabel(this, Translated(kColorLabels[i]), button);
-        button->SetCaption(YFormat::Create(Translated("Main color {0}")).Arg(YString::FromInt64(i, 10, 0, u' ')).GetResult(), 2);
-        button->SetHelpText(
-            Translated("<name>Color button</name> shows a color editor to configure particular color."));
-        button->SetFlag(Flag::EnableSaveState, false);
-        button->minclientsizey = 32;
-        button->OnNotify.AddHandler(this, &YBaseStyleConfiguration::OnColorChanged);
-    }
-
+    AddPresets(this);
+    AddColorButtons(this);
     YLayoutHorizontal* row = new YLayoutHorizontal(this);
     YButton* load = Button(this, "loaddef", "Load definition", 0,
                            "<name>Load definition button</name> loads style resource from a file.");
@@ -82,6 +68,33 @@ YBaseStyleConfiguration::YBaseStyleConfiguration(YControl* parent, YBaseStyle* c
                            "<name>Save definition button</name> saves current style resource into a file.");
     save->OnClick.AddHandler(this, &YBaseStyleConfiguration::OnSaveDefinition);
     row->AddControl(save);
+    AddOkCancel(row);
+}
+
+// The presets go first: their buttons hold handlers on the manager.
+YBaseStyleConfiguration::~YBaseStyleConfiguration() { presets.reset(); }
+
+void YBaseStyleConfiguration::AddPresets(YControl* panel) {
+    if (YMakeStyleConfigurationExtension != nullptr)
+        presets.reset(YMakeStyleConfigurationExtension(*this, panel));
+}
+
+void YBaseStyleConfiguration::AddColorButtons(YControl* parent) {
+    new YLayoutGrid(parent, 4, 0);
+    for (int32 i = 0; i < 4; ++i) {
+        auto* button = new YColorSelectButton(parent, Numbered("maincoloreditor", i),
+                                              YLink<YColor>::Bind(&style->MainColorRef(i)));
+        AttachLabel(parent, Translated(kColorLabels[i]), button);
+        button->SetCaption(YFormat::Create(Translated("Main color {0}")).Arg(YString::FromInt64(i, 10, 0, u' ')).GetResult(), 2);
+        button->SetHelpText(
+            Translated("<name>Color button</name> shows a color editor to configure particular color."));
+        button->SetFlag(Flag::EnableSaveState, false);
+        button->minclientsizey = 32;
+        button->OnNotify.AddHandler(this, &YBaseStyleConfiguration::OnColorChanged);
+    }
+}
+
+void YBaseStyleConfiguration::AddOkCancel(YLayout* row) {
     YButton* ok = Button(this, "ok", nullptr, YStdIcon::Ok,
                          "<name><img icon=ok> button</name> accepts the settings and closes the window.");
     ok->layoutratioy = 0;
@@ -94,13 +107,27 @@ YBaseStyleConfiguration::YBaseStyleConfiguration(YControl* parent, YBaseStyle* c
     row->AddControl(cancel);
 }
 
+void YBaseStyleConfiguration::ShowError(const char* text) {
+    OwnedContent shown;
+    shown.Data().SetText(Translated(text));
+    YMessageBox::Error(shown.content, this, YString());
+}
+
 int32 YBaseStyleConfiguration::Execute(YBaseStyle* style, YControl* parent, bool textured) {
-    YBaseStyleConfiguration window(parent, style, textured);
+    if (auto* texturedStyle = textured ? dynamic_cast<YTexturedStyle*>(style) : nullptr) {
+        YTexturedStyleConfiguration window(parent, texturedStyle);
+        return window.Run(parent);
+    }
+    YBaseStyleConfiguration window(parent, style, false);
+    return window.Run(parent);
+}
+
+int32 YBaseStyleConfiguration::Run(YControl* parent) {
     // Closed through its caption, by Escape or by losing the modal run, the
     // window undoes its changes as Cancel does.
-    if (window.ShowModal(parent) != YModalValue::Ok && !window.restored_)
-        window.Restore();
-    return window.changed;
+    if (ShowModal(parent) != YModalValue::Ok && !restored_)
+        Restore();
+    return changed;
 }
 
 void YBaseStyleConfiguration::TakeDefinition() {
@@ -111,18 +138,54 @@ void YBaseStyleConfiguration::TakeDefinition() {
     Invalidate();
 }
 
-void YBaseStyleConfiguration::OnColorChanged(YOnNotifyParams*) {
+static YResourceLibrary& DefinitionOf(YBaseStyle* style) {
     YResourceLibrary* pack = style->ResourcePack();
     if (pack == nullptr)
         throw YException(YString(), Translated("Style resources have not been loaded."), 0);
+    return *pack;
+}
+
+void YBaseStyleConfiguration::OnColorChanged(YOnNotifyParams*) {
+    YResourceLibrary* pack = &DefinitionOf(style);
     for (int32 i = 0; i < 4; ++i)
         pack->SetAttribute(Numbered("maincolor", i), YColor::ToText(style->MainColor(i)));
     TakeDefinition();
 }
 
+bool YBaseStyleConfiguration::LoadPreset(YXmlItem& preset) {
+    DefinitionOf(style);
+    for (int32 i = 0; i < 4; ++i)
+        style->MainColorRef(i) = YColor::ParseHex(
+            preset.GetAttribute(Numbered("value", i), YColor::ToText(style->MainColor(i))));
+    OnColorChanged(nullptr);
+    return true;
+}
+
+void YBaseStyleConfiguration::SavePreset(YXmlItem& preset) {
+    for (int32 i = 0; i < 4; ++i)
+        preset.SetAttribute(Numbered("value", i), YColor::ToText(style->MainColor(i)));
+}
+
+void YBaseStyleConfiguration::PutBack(YXmlItem& settings) {
+    // A textured style names the file its definition came from. A definition
+    // without one (the built-in one, say), or whose file cannot be read
+    // again, comes back from the pack held at opening.
+    const bool named = !settings.HasAttribute(YString("Style")) || settings.GetCachedAttribute().Length() > 0;
+    if (named) {
+        try {
+            style->LoadSettings(settings);
+            return;
+        } catch (...) {
+        }
+    }
+    YStream::Rewind(openingPack_);
+    style->LoadResources(openingPack_);
+    style->YBaseStyle::LoadSettings(settings);
+}
+
 void YBaseStyleConfiguration::Restore() {
     restored_ = true;
-    style->LoadSettings(savedSettings);
+    PutBack(savedSettings);
     TakeDefinition();
 }
 
@@ -163,7 +226,7 @@ void YBaseStyleConfiguration::OnLoadDefinition(YOnClickParams*) {
             style->LoadResources(previous);
             style->LoadDefinition(YGlobalWindows);
         }
-        ShowError(this, "Error loading specified style definition.");
+        ShowError("Error loading specified style definition.");
     }
 }
 
@@ -175,6 +238,6 @@ void YBaseStyleConfiguration::OnSaveDefinition(YOnClickParams*) {
         YFileStream file(path, YFileStream::kCreate | YFileStream::kWrite);
         style->SaveResources(file);
     } catch (...) {
-        ShowError(this, "Error saving specified style definition.");
+        ShowError("Error saving specified style definition.");
     }
 }

@@ -2,3 +2,4 @@
 
 YColorEditorExtensionMaker YMakeColorEditorExtension = nullptr;
 YFontSelectorExtensionMaker YMakeFontSelectorExtension = nullptr;
+YStyleConfigurationExtensionMaker YMakeStyleConfigurationExtension = nullptr;

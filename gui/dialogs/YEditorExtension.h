@@ -16,3 +16,11 @@ using YColorEditorExtensionMaker = YEditorExtension* (*)(YColorEditor& editor);
 extern YColorEditorExtensionMaker YMakeColorEditorExtension;
 using YFontSelectorExtensionMaker = YEditorExtension* (*)(YFontSelector& selector);
 extern YFontSelectorExtensionMaker YMakeFontSelectorExtension;
+
+class YBaseStyleConfiguration;
+class YControl;
+
+// The colour presets of a style configuration window, their buttons on the
+// panel's caption.
+using YStyleConfigurationExtensionMaker = YEditorExtension* (*)(YBaseStyleConfiguration& window, YControl* panel);
+extern YStyleConfigurationExtensionMaker YMakeStyleConfigurationExtension;

@@ -7,6 +7,7 @@
 #include "core/YTranslation.h"
 #include "gfx/draw/YRenderer_ToWindow.h"
 #include "gui/style/YSimpleStyle.h"
+#include "gui/style/YStyleConfigureHook.h"
 #include "gui/window/YControl.h"
 #include "io/YFile.h"
 #include "io/YFileStream.h"
@@ -47,17 +48,18 @@ YString YTexturedStyle::GetStorageFolder() {
 }
 
 void YTexturedStyle::LoadSettings(YXmlItem& item) {
-    definitionName_ = item.GetAttribute(YString("Style"), YString());
-    if (definitionName_.Length() == 0)
-        definitionName_ = YString::Copy(defaultDefinitionName_);
+    // The name changes only with the definition it names.
+    YString name = item.GetAttribute(YString("Style"), YString());
+    if (name.Length() == 0)
+        name = YString::Copy(defaultDefinitionName_);
     const YString folder = GetStorageFolder();
-    auto fileOf = [&folder](const YString& name) {
-        return YFile::JoinPath(folder, YString::Concat(name, YString(".yrf")));
+    auto fileOf = [&folder](const YString& base) {
+        return YFile::JoinPath(folder, YString::Concat(base, YString(".yrf")));
     };
-    YString file = fileOf(definitionName_);
+    YString file = fileOf(name);
     if (!YFile::Exists(file)) {
-        definitionName_ = YString::Copy(defaultDefinitionName_);
-        file = fileOf(definitionName_);
+        name = YString::Copy(defaultDefinitionName_);
+        file = fileOf(name);
     }
     if (!YFile::Exists(file)) {
         YList<YString> list;
@@ -70,7 +72,7 @@ void YTexturedStyle::LoadSettings(YXmlItem& item) {
         }
         if (found.Length() == 0)
             throw YException(YString(), YTranslate("No styles are available. Please reinstall the software."), 0);
-        definitionName_ = YPath::RemoveExtension(found);
+        name = YPath::RemoveExtension(found);
         file = found;
     }
     YFileStream stream(file, 1);
@@ -82,10 +84,10 @@ void YTexturedStyle::LoadSettings(YXmlItem& item) {
         throw;
     }
     stream.Close();
+    definitionName_ = name;
 }
 
-// The textured window (definitions and resize factors) is not offered yet.
-int32 YTexturedStyle::Configure(YControl* parent) { return YStyle::Configure(parent); }
+int32 YTexturedStyle::Configure(YControl* parent) { return YConfigureStyle(this, parent, true); }
 
 void YTexturedStyle::SaveSettings(YXmlItem& item) {
     YBaseStyle::SaveSettings(item);

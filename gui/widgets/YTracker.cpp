@@ -218,7 +218,8 @@ void YTracker::ExportHelp(YXmlItem& item) {
     if (secondValue != nullptr)
         YWidgetHelpers::WriteControlHelp(item, "Interval tracker", kSentence, kIntervalLines, 6);
     else
-        YWidgetHelpers::WriteControlHelp(item, "Tracker", kSentence, kSingleLines, 5);
+        // The last line is the text entry's.
+        YWidgetHelpers::WriteControlHelp(item, "Tracker", kSentence, kSingleLines, textEntry ? 5 : 4);
 }
 
 // --- Knob --------------------------------------------------------------------

@@ -21,7 +21,11 @@ public:
     bool OnMessage(YControlMessage* message) override;
     int32 GetCursorAt(int32 x, int32 y, YCursor** cursorOut) override;
 
+    // A Shift + left click (or a click on the value button) asks for the
+    // value as text; without it Shift drags like a plain click.
     bool textEntry = true;
+    // The style's value button at the right end, when the style has one.
+    bool valueButton = true;
     bool relativeDrag = false;
     bool jumpDrag = false;
     int32 referenceX = 0;

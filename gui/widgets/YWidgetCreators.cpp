@@ -168,10 +168,11 @@ bool YStyleReadTrackValues(YControl* control, double& p, double& q) {
     return true;
 }
 
-// A tracker with a value shows it in the style's value box.
+// A tracker with a value shows it in the style's value box, unless its owner
+// switched the box off.
 bool YStyleReadShowsValue(YControl* control) {
     YTracker* tracker = dynamic_cast<YTracker*>(control);
-    return tracker != nullptr && tracker->value != nullptr;
+    return tracker != nullptr && tracker->valueButton && tracker->value != nullptr;
 }
 
 // A state outside 0..2 has no image; the style draws its own mark for it.

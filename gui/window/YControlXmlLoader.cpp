@@ -91,6 +91,8 @@ void Loader::Register(Registry& registry) {
         YRegisterDialogCreators(registry);
     if (YRegisterGraphEditorCreators != nullptr)
         YRegisterGraphEditorCreators(registry);
+    if (YRegisterAudioPanelCreators != nullptr)
+        YRegisterAudioPanelCreators(registry);
     YRegisterValueCreators(registry.values);
 }
 

@@ -111,9 +111,11 @@ private:
 };
 
 // The creators of controls that libraries above the window layer build
-// (widgets, lists, dialogs and editors, graph editors); each is called once
-// while the registry is filled, when the library is linked in.
+// (widgets, lists, dialogs and editors, graph editors, audio panels); each
+// is called once while the registry is filled, when the library is linked
+// in.
 void YRegisterWidgetCreators(YControl::YXmlLoader::Registry& registry) __attribute__((weak));
 void YRegisterListCreators(YControl::YXmlLoader::Registry& registry) __attribute__((weak));
 void YRegisterDialogCreators(YControl::YXmlLoader::Registry& registry) __attribute__((weak));
 void YRegisterGraphEditorCreators(YControl::YXmlLoader::Registry& registry) __attribute__((weak));
+void YRegisterAudioPanelCreators(YControl::YXmlLoader::Registry& registry) __attribute__((weak));

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -241,6 +242,31 @@ private:
     std::thread thread_;
 };
 
+// Reads a written file back and digests it: errno (0 when whole) and the
+// MD5 in hex. Closes fd.
+std::pair<int, YString> DigestFile(int fd, int64 size) {
+    constexpr size_t kBlock = 262144;
+    std::unique_ptr<uint8[]> block(new uint8[kBlock]);
+    YMD5Stream digest(0);
+    int error = 0;
+    int64 at = 0;
+    while (at < size) {
+        const size_t want = static_cast<size_t>(size - at < int64(kBlock) ? size - at : int64(kBlock));
+        const ssize_t n = pread(fd, block.get(), want, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        digest.Write(block.get(), static_cast<int32>(n));
+        at += n;
+    }
+    close(fd);
+    if (error != 0) return {error, YString()};
+    digest.Finish();
+    return {0, YMD5StreamHex(digest)};
+}
+
 std::string JournalPath(const YString& folder) {
     std::string path = SystemText(folder);
     if (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -257,6 +283,24 @@ struct YInstallRun::FolderCache {
         std::unique_ptr<SafeFolder> folder;
     };
     std::vector<Entry> entries;
+};
+
+struct YInstallRun::Digests {
+    struct Job {
+        std::string target;
+        YString md5;
+        int64 recordIndex;  // -1 when not recorded
+        std::future<std::pair<int, YString>> result;
+    };
+    std::vector<Job> jobs;
+    size_t waited = 0;  // jobs before this one are known to be done
+
+    // At most one digest per spare processor at a time.
+    void MakeRoom() {
+        const unsigned processors = std::thread::hardware_concurrency();
+        const size_t limit = processors > 2 ? std::min(processors - 1, 8u) : 1;
+        while (jobs.size() - waited >= limit) jobs[waited++].result.wait();
+    }
 };
 
 YInstallRun::YInstallRun() : folders_(new FolderCache) {}
@@ -433,8 +477,12 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
         // Blocks small enough to stay in the cache between reading, digesting
         // and writing.
         constexpr int32 kBlock = 262144;
-        // A large file is digested beside the writing, from two blocks in turn.
-        const bool beside = size >= 4 * 1048576;
+        // A large deferred file is read back and digested on a thread of its
+        // own while the next files are written; a large file written at once
+        // is digested beside the writing, from two blocks in turn.
+        const bool large = size >= 4 * 1048576;
+        const bool later = large && deferRenames;
+        const bool beside = large && !later;
         // The caller's buffer, sized once to the installer's copy block.
         constexpr int32 kRoom = 1048576;
         if (scratch.GetLength() < kRoom) scratch.SetSize(kRoom);
@@ -457,23 +505,40 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
             if (worker) worker->Add(block, read);
             const int error = YPlatform::WriteAll(fd, block, static_cast<size_t>(read), target);
             if (error != 0) Fail("Error writing to file \"{0}\". Probably disk full.", target, YException::kDataFailure);
-            if (!worker) digest.Write(block, read);
+            if (!worker && !later) digest.Write(block, read);
             done += read;
             if (progress) progress(read);
         }
         worker.reset();
         if (done != size) FailCorrupt();
-        digest.Finish();
-        const YString hex = YMD5StreamHex(digest);
-        if (md5.Length() > 0 && YString::CompareNoCase(hex, 0, md5, 0, 0x7FFFFFFF) != 0) FailCorrupt();
+        YString hex;
+        if (!later) {
+            digest.Finish();
+            hex = YMD5StreamHex(digest);
+            if (md5.Length() > 0 && YString::CompareNoCase(hex, 0, md5, 0, 0x7FFFFFFF) != 0) FailCorrupt();
+        }
         // A deferred file reaches the disk with the others, in one sync of
         // its file system before the renames.
         if ((deferRenames ? YPlatform::CheckFileFault(target, YPlatform::FileOp::Flush)
                           : YPlatform::SyncFile(fd, target)) != 0)
             Fail("Error writing to file \"{0}\". Probably disk full.", target, YException::kDataFailure);
-        if (deferRenames && beside) YPlatform::StartWriteBack(fd);
+        if (later) YPlatform::StartWriteBack(fd);
+        const int reader = later ? dup(fd) : -1;
+        if (later && reader < 0) Fail("Error reading from file \"{0}\".", target, YException::kDataFailure);
         YPlatform::CloseFile(fd);
         fd = -1;
+        if (later) {
+            if (!digests_) digests_.reset(new Digests);
+            digests_->MakeRoom();
+            Digests::Job job{target, md5, recording ? int64(record.size()) : -1, {}};
+            try {
+                job.result = std::async(std::launch::async, DigestFile, reader, size);
+            } catch (...) {
+                close(reader);
+                throw;
+            }
+            digests_->jobs.push_back(std::move(job));
+        }
         if (deferRenames) {
             pending_.push_back(Pending{target, replacing});
         } else {
@@ -669,7 +734,23 @@ void SyncFolders(const std::vector<std::string>& folders) {
 
 }  // namespace
 
+void YInstallRun::Verify() {
+    if (!digests_) return;
+    // Every digest ends before anything is thrown: none reads a file that
+    // the rollback removes.
+    std::unique_ptr<Digests> digests(std::move(digests_));
+    for (Digests::Job& job : digests->jobs) job.result.wait();
+    for (Digests::Job& job : digests->jobs) {
+        const std::pair<int, YString> result = job.result.get();
+        if (result.first != 0) Fail("Error reading from file \"{0}\".", job.target, YException::kDataFailure);
+        if (job.md5.Length() > 0 && YString::CompareNoCase(result.second, 0, job.md5, 0, 0x7FFFFFFF) != 0)
+            FailCorrupt();
+        if (job.recordIndex >= 0 && job.recordIndex < int64(record.size())) record[job.recordIndex].md5 = result.second;
+    }
+}
+
 void YInstallRun::Publish() {
+    Verify();
     if (pending_.empty()) return;
     std::vector<std::string> parents;
     for (const Pending& one : pending_) {
@@ -727,6 +808,8 @@ void YInstallRun::Commit() {
 void YInstallRun::Rollback() {
     if (!open_) return;
     open_ = false;
+    // The digests still reading end before their files go.
+    digests_.reset();
     // Undoing removes folders: every step opens its own.
     folders_->entries.clear();
     for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) Undo(*it);

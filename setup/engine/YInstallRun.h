@@ -81,8 +81,13 @@ public:
     // Free bytes on the file system of the nearest existing folder of path.
     int64 FreeSpace(const YString& path);
 
+    // Waits for the digests of the large files written while deferRenames
+    // was set and checks them: the record is complete after it. Throws
+    // "Resource library file is corrupt." for a file that is not whole.
+    void Verify();
     // Puts the files written while deferRenames was set in place, in the
-    // order they were written; Commit does it first when it is left undone.
+    // order they were written, after Verify; Commit does it first when it
+    // is left undone.
     void Publish();
     // Keeps every change: the folders written into are synced, kept files
     // go, the journal goes.
@@ -129,6 +134,10 @@ private:
         bool replacing;
     };
     std::vector<Pending> pending_;
+    // Digests of large deferred files, read back on threads of their own
+    // while the next files are written.
+    struct Digests;
+    std::unique_ptr<Digests> digests_;
     // Folders whose entries this run renamed: synced before the commit.
     std::vector<std::string> touched_;
 

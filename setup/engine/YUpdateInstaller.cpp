@@ -307,6 +307,8 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
     context.stopText = YTranslate(YString(kStopped));
     try {
         YInstallFiles(context, stateDocument, &package, false, merged);
+        // The large entries' digests end here: the record below needs them.
+        run.Verify();
     } catch (...) {
         context.run = nullptr;
         context.stopRequested = nullptr;

@@ -53,6 +53,58 @@ TEST(YSignalGeneratorTest, NewModelPlaysTheSineAtFullScale) {
     EXPECT_NE(g->customShape.Point(3).flags & YEnvelopePoint::FixedY, 0);
 }
 
+TEST(YSignalGeneratorTest, ShapeParametersStartNeutralWithIdentityCurvesFixedAtTheirEnds) {
+    const YSignalShapeParameters p;
+    EXPECT_EQ(p.skew, 0.0);
+    EXPECT_EQ(p.fullSkew, 0.0);
+    EXPECT_EQ(p.halve, 0.0);
+    for (int i = 0; i < YSignalShapeParameters::kHarmonics; ++i) {
+        EXPECT_EQ(p.harmonics[i], 0.0) << i;
+        EXPECT_EQ(p.harmonicPhases[i], 0.0) << i;
+    }
+    EXPECT_FALSE(p.transformEnabled);
+    EXPECT_FALSE(p.amplitudeTransformEnabled);
+    struct Case {
+        const YEnvelopePoints* list;
+        double low;
+    } cases[] = {{&p.transform, 0.0}, {&p.amplitudeTransform, -1.0}};
+    for (const Case& c : cases) {
+        const YEnvelopePoints& l = *c.list;
+        SCOPED_TRACE(c.low);
+        EXPECT_EQ(std::vector<double>({l.minX, l.maxX, l.minY, l.maxY}), std::vector<double>({c.low, 1.0, c.low, 1.0}));
+        ASSERT_EQ(l.Count(), 2);
+        EXPECT_EQ(std::vector<double>({l.Point(0).x, l.Point(0).y, l.Point(1).x, l.Point(1).y}),
+                  std::vector<double>({c.low, c.low, 1.0, 1.0}));
+        EXPECT_EQ(l.Point(0).flags, YEnvelopePoint::FixedX);
+        EXPECT_EQ(l.Point(1).flags, YEnvelopePoint::FixedX);
+        EXPECT_FALSE(l.drawingMode || l.snapToGridX || l.snapToGridY);
+    }
+}
+
+TEST(YSignalGeneratorTest, ShapeParametersCopyEveryFieldAndOwnTheirCurves) {
+    YSignalShapeParameters a;
+    a.skew = 0.1;
+    a.fullSkew = -0.2;
+    a.halve = 0.3;
+    a.harmonics[6] = -0.4;
+    a.harmonicPhases[1] = 0.25;
+    a.transformEnabled = true;
+    a.amplitudeTransformEnabled = true;
+    a.transform.Add(0.5, 0.25);
+    a.transform.Sort();
+    a.amplitudeTransform.Point(1).y = 0.5;
+    YSignalShapeParameters b;
+    b.CopyFrom(a);
+    EXPECT_EQ(std::vector<double>({b.skew, b.fullSkew, b.halve, b.harmonics[6], b.harmonicPhases[1]}),
+              std::vector<double>({0.1, -0.2, 0.3, -0.4, 0.25}));
+    EXPECT_TRUE(b.transformEnabled && b.amplitudeTransformEnabled);
+    ASSERT_EQ(b.transform.Count(), 3);
+    EXPECT_EQ(b.transform.Point(1).y, 0.25);
+    EXPECT_EQ(b.amplitudeTransform.Point(1).y, 0.5);
+    b.transform.Point(1).y = 0.75;
+    EXPECT_EQ(a.transform.Point(1).y, 0.25);
+}
+
 TEST(YSignalGeneratorTest, ShapePositionIsClampedAndBlended) {
     auto g = Model();
     g->shapePosition = 20.0;
@@ -96,7 +148,7 @@ TEST(YSignalGeneratorTest, StepsMakeStairsAndQuietWavesAreMultipliedByTen) {
 TEST(YSignalGeneratorTest, HalveMovesTheHalfCyclePoint) {
     auto g = Model();
     g->shapePosition = 12.0;  // saw: 1 - n / 8192
-    g->halve = 0.5;
+    g->shapeParameters.halve = 0.5;
     g->RebuildTables();
     const float* saw = YSignalShapeTables[12];
     EXPECT_EQ(g->waveTable[0], saw[0]);
@@ -114,9 +166,9 @@ TEST(YSignalGeneratorTest, HalveMovesTheHalfCyclePoint) {
 
 TEST(YSignalGeneratorTest, HarmonicsAddShiftedCopies) {
     auto g = Model();
-    g->harmonics[0] = 0.5;
-    g->harmonics[2] = 0.25;
-    g->harmonicPhases[2] = 1.125;
+    g->shapeParameters.harmonics[0] = 0.5;
+    g->shapeParameters.harmonics[2] = 0.25;
+    g->shapeParameters.harmonicPhases[2] = 1.125;
     g->RebuildTables();
     const std::vector<float> s = Shape(5);
     std::vector<float> mix = s;
@@ -132,7 +184,7 @@ TEST(YSignalGeneratorTest, HarmonicsAddShiftedCopies) {
 
 TEST(YSignalGeneratorTest, SkewReadsThroughTheCubic) {
     auto g = Model();
-    g->skew = 0.5;
+    g->shapeParameters.skew = 0.5;
     g->RebuildTables();
     const std::vector<float> s = Shape(5);
     std::vector<float> mix(N);
@@ -195,7 +247,7 @@ TEST(YSignalGeneratorTest, PlainAndVectorLoopsGiveTheSameWave) {
         g->envelopeDepth = 0.4;
         g->stepDepth = 0.3;
         g->smoothness = 0.2;
-        g->harmonics[3] = 0.2;
+        g->shapeParameters.harmonics[3] = 0.2;
         g->RebuildTables();
         waves[sse].assign(g->waveTable, g->waveTable + N + 1);
     }
@@ -242,7 +294,7 @@ TEST(YSignalGeneratorTest, CopyTakesSettingsAndTables) {
     auto a = Model();
     a->shapePosition = 3.5;
     a->smoothness = 0.3;
-    a->transformEnabled = true;
+    a->shapeParameters.transformEnabled = true;
     a->RebuildTables();
     auto b = Model();
     b->CopyFrom(*a);
@@ -276,9 +328,9 @@ TEST(YSignalGeneratorXmlTest, SavesANewModel) {
     EXPECT_EQ(operations->FindSubItem(YString("Transform"))->ChildCount(), 2);
     EXPECT_EQ(item.FindSubItem(YString("Envelope"))->ChildCount(), 4);
 
-    g->skew = 0.5;
-    g->harmonicPhases[6] = -0.25;
-    g->amplitudeTransformEnabled = true;
+    g->shapeParameters.skew = 0.5;
+    g->shapeParameters.harmonicPhases[6] = -0.25;
+    g->shapeParameters.amplitudeTransformEnabled = true;
     g->SaveToXml(item);
     EXPECT_EQ(Attr(*operations, "Skew"), "0.500000000000");
     EXPECT_EQ(Attr(*operations, "HarmonicPhase8"), "-0.250000000000");
@@ -297,9 +349,9 @@ TEST(YSignalGeneratorXmlTest, RoundTripRestoresTheWave) {
     a->stepDepth = 0.4;
     a->stepItemCount = 3;
     a->stepItems[2] = 0.5f;
-    a->halve = -0.3;
-    a->fullSkew = 0.2;
-    a->harmonics[1] = 0.3;
+    a->shapeParameters.halve = -0.3;
+    a->shapeParameters.fullSkew = 0.2;
+    a->shapeParameters.harmonics[1] = 0.3;
     a->customShape.Point(1).y = 0.6;
     a->RebuildTables();
     YXmlItem item;
@@ -314,11 +366,11 @@ TEST(YSignalGeneratorXmlTest, RoundTripRestoresTheWave) {
 
 TEST(YSignalGeneratorXmlTest, LoadingResetsOperationsAndClampsSettings) {
     auto g = Model();
-    g->skew = 1.0;
-    g->halve = 0.5;
-    g->harmonics[0] = 1.0;
-    g->transformEnabled = true;
-    g->transform.Point(1).y = 0.5;
+    g->shapeParameters.skew = 1.0;
+    g->shapeParameters.halve = 0.5;
+    g->shapeParameters.harmonics[0] = 1.0;
+    g->shapeParameters.transformEnabled = true;
+    g->shapeParameters.transform.Point(1).y = 0.5;
     g->envelopeDepth = 0.7;
     YXmlItem item;
     item.SetAttribute(YString("Smoothness"), YString("3"));
@@ -329,11 +381,11 @@ TEST(YSignalGeneratorXmlTest, LoadingResetsOperationsAndClampsSettings) {
     g->LoadFromXml(item);
     EXPECT_EQ(g->smoothness, 1.0);
     EXPECT_EQ(g->envelopeDepth, 0.0);
-    EXPECT_EQ(g->skew, 0.0);
-    EXPECT_EQ(g->halve, 0.0);
-    EXPECT_EQ(g->harmonics[0], 0.0);
-    EXPECT_FALSE(g->transformEnabled);
-    EXPECT_EQ(g->transform.Point(1).y, 0.5);
+    EXPECT_EQ(g->shapeParameters.skew, 0.0);
+    EXPECT_EQ(g->shapeParameters.halve, 0.0);
+    EXPECT_EQ(g->shapeParameters.harmonics[0], 0.0);
+    EXPECT_FALSE(g->shapeParameters.transformEnabled);
+    EXPECT_EQ(g->shapeParameters.transform.Point(1).y, 0.5);
     EXPECT_EQ(g->stepItemCount, 32);
     EXPECT_EQ(g->stepItems[1], 0.25f);
     EXPECT_EQ(g->stepItems[0], 0.0f);
@@ -359,7 +411,7 @@ float Read(const std::vector<float>& t, double position) {
 TEST(YSignalGeneratorTest, FullSkewReadsThroughThePowerLaw) {
     for (double skew : {0.3, -0.3}) {
         auto g = Model();
-        g->fullSkew = skew;
+        g->shapeParameters.fullSkew = skew;
         g->RebuildTables();
         const std::vector<float> s = Shape(5);
         std::vector<float> mix(N);
@@ -386,13 +438,13 @@ TEST(YSignalGeneratorTest, CustomShapeAndTransferCurvesShapeTheWave) {
 
     // A phase curve that plays the cycle twice as fast.
     g->envelopeDepth = 0.0;
-    g->transformEnabled = true;
-    g->transform.Point(1).y = 1.0;
-    g->transform.maxY = 2.0;
-    g->transform.Point(1).y = 2.0;
+    g->shapeParameters.transformEnabled = true;
+    g->shapeParameters.transform.Point(1).y = 1.0;
+    g->shapeParameters.transform.maxY = 2.0;
+    g->shapeParameters.transform.Point(1).y = 2.0;
     g->RebuildTables();
     YEnvelopeComputer phaseCurve;
-    phaseCurve.Build(g->transform);
+    phaseCurve.Build(g->shapeParameters.transform);
     std::vector<float> t(N);
     phaseCurve.Render(t.data(), 0.0, 1.0 / 8191.0, N);
     const std::vector<float> s = Shape(5);
@@ -401,10 +453,10 @@ TEST(YSignalGeneratorTest, CustomShapeAndTransferCurvesShapeTheWave) {
     ExpectWave(*g, Normalised(mix));
 
     // An amplitude curve that halves the wave after normalisation.
-    g->transformEnabled = false;
-    g->amplitudeTransformEnabled = true;
-    g->amplitudeTransform.Point(0).y = -0.5;
-    g->amplitudeTransform.Point(1).y = 0.5;
+    g->shapeParameters.transformEnabled = false;
+    g->shapeParameters.amplitudeTransformEnabled = true;
+    g->shapeParameters.amplitudeTransform.Point(0).y = -0.5;
+    g->shapeParameters.amplitudeTransform.Point(1).y = 0.5;
     g->RebuildTables();
     const std::vector<float> sine = Normalised(s);
     for (int i = 0; i < N; i += 64) ASSERT_NEAR(g->waveTable[i], 0.5f * sine[size_t(i)], 1e-6f) << i;

@@ -301,4 +301,35 @@ TEST(YVectorTwinBuilds, RealFftOfTheSse41BuildIsItsSsse3Twin) { ExpectSameFft(kB
 
 TEST(YVectorTwinBuilds, RealFftOfTheSsse3BuildGivesTheSse3Bits) { ExpectSameFft(kBuildSsse3, kBuildSse3); }
 
+// Signals of -0 with +0 at a few places, where a recombination written as a
+// sum where the other build subtracts leaves a zero of the other sign.
+TEST(YVectorTwinBuilds, RealFftTwinsAgreeOnTheSignsOfZeros) {
+  struct Case {
+    int32_t order;
+    bool inverse;
+    std::vector<int> positiveZeros;
+  };
+  const Case cases[] = {{5, false, {20, 31}}, {5, true, {13, 28, 29}}, {7, false, {40, 42, 113, 126}},
+                        {7, true, {1, 17, 80, 81}}};
+  for (const Case& c : cases) {
+    std::vector<float> results[3];
+    const int builds[3] = {kBuildSse3, kBuildSsse3, kBuildSse41};
+    for (int k = 0; k < 3; ++k) {
+      const int b = builds[k];
+      FFTSpec_R_32f* spec = nullptr;
+      ASSERT_EQ(ippsFFTInitAlloc_R_32f_arraddr[b](&spec, c.order, YVec::kFftNoDivision, 0), 0);
+      std::vector<float> data(size_t(1) << c.order, -0.0f);
+      for (int i : c.positiveZeros) data[size_t(i)] = 0.0f;
+      auto transform = c.inverse ? ippsFFTInv_PermToR_32f_I_arraddr[b] : ippsFFTFwd_RToPerm_32f_I_arraddr[b];
+      EXPECT_EQ(transform(data.data(), spec, nullptr), 0);
+      EXPECT_EQ(ippsFFTFree_R_32f_arraddr[b](spec), 0);
+      results[k] = data;
+    }
+    for (int k = 1; k < 3; ++k) {
+      EXPECT_EQ(std::memcmp(results[0].data(), results[k].data(), results[0].size() * sizeof(float)), 0)
+          << "order " << c.order << (c.inverse ? " inverse" : " forward") << " build " << builds[k];
+    }
+  }
+}
+
 }  // namespace

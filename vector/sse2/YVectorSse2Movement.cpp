@@ -1,6 +1,5 @@
 #include <emmintrin.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "vector/YVectorBasics.h"
@@ -78,23 +77,54 @@ void StreamCopy(const uint8_t* src, uint8_t* dst, int64_t bytes) {
 
 // Fills `bytes` bytes at dst with a pattern of `period` bytes (2, 4, 8 or 16)
 // that starts at dst. Every aligned 16-byte block holds the same rotation of
-// the pattern, so the bulk is aligned stores of one value; blocks larger than
-// `probeAbove` bytes stream when the cache is small beside them.
-void FillPattern(const uint8_t* pattern, int period, uint8_t* dst, int64_t bytes, int64_t probeAbove, int64_t streamDivisor) {
-  // The pattern repeated over 48 bytes by doubling copies (no division per
-  // byte: this runs on every call, however short).
-  uint8_t wide[48];
-  std::memcpy(wide, pattern, static_cast<size_t>(period));
-  for (int filled = period; filled < 48;) {
-    const int n = std::min(filled, 48 - filled);
-    std::memcpy(wide + filled, wide, static_cast<size_t>(n));
-    filled += n;
+// the pattern, so the bulk is aligned stores of one value; the ragged ends
+// are unaligned stores that overlap it (no calls and no loop per byte: this
+// runs on every call, however short). Blocks larger than `probeAbove` bytes
+// stream when the cache is small beside them.
+template <int period>
+void FillPattern(const uint8_t* pattern, uint8_t* dst, int64_t bytes, int64_t probeAbove, int64_t streamDivisor) {
+  __m128i one;
+  if constexpr (period == 2) {
+    uint16_t v;
+    std::memcpy(&v, pattern, 2);
+    one = _mm_set1_epi16(static_cast<int16_t>(v));
+  } else if constexpr (period == 4) {
+    uint32_t v;
+    std::memcpy(&v, pattern, 4);
+    one = _mm_set1_epi32(static_cast<int32_t>(v));
+  } else if constexpr (period == 8) {
+    uint64_t v;
+    std::memcpy(&v, pattern, 8);
+    one = _mm_set1_epi64x(static_cast<int64_t>(v));
+  } else {
+    one = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern));
   }
-  const int64_t head = std::min<int64_t>(bytes, static_cast<int64_t>((16 - Addr(dst) % 16) % 16));
-  std::memcpy(dst, wide, static_cast<size_t>(head));
-  if (head == bytes) return;
-  // wide[(offset from dst) % period ...] lines up with the aligned blocks.
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + head % period));
+  // The bytes at offset o from dst are wide[o % period ...].
+  alignas(16) uint8_t wide[32];
+  _mm_store_si128(reinterpret_cast<__m128i*>(wide), one);
+  _mm_store_si128(reinterpret_cast<__m128i*>(wide + 16), one);
+  constexpr int64_t mask = period - 1;
+  auto at = [&](int64_t offset) { return wide + (offset & mask); };
+  if (bytes < 16) {
+    if (bytes >= 8) {
+      std::memcpy(dst, wide, 8);
+      std::memcpy(dst + bytes - 8, at(bytes - 8), 8);
+    } else if (bytes >= 4) {
+      std::memcpy(dst, wide, 4);
+      std::memcpy(dst + bytes - 4, at(bytes - 4), 4);
+    } else if (bytes >= 2) {
+      std::memcpy(dst, wide, 2);
+      std::memcpy(dst + bytes - 2, at(bytes - 2), 2);
+    } else if (bytes == 1) {
+      dst[0] = wide[0];
+    }
+    return;
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), one);
+  const int64_t head = static_cast<int64_t>((16 - Addr(dst) % 16) % 16);
+  // Read back through memory only for a rotated pattern: the round trip
+  // would delay every store of the loop.
+  const __m128i block = (head & mask) == 0 ? one : _mm_loadu_si128(reinterpret_cast<const __m128i*>(at(head)));
   uint8_t* out = dst + head;
   int64_t left = bytes - head;
   bool stream = false;
@@ -114,7 +144,10 @@ void FillPattern(const uint8_t* pattern, int period, uint8_t* dst, int64_t bytes
     }
     for (; left >= 16; left -= 16, out += 16) _mm_store_si128(reinterpret_cast<__m128i*>(out), block);
   }
-  std::memcpy(out, wide + head % period, static_cast<size_t>(left));
+  if (left > 0) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + bytes - 16),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(at(bytes - 16))));
+  }
 }
 
 }  // namespace
@@ -183,28 +216,28 @@ extern "C" void w7_ownsMove_8u_W7(const void* source, void* destination, int64_t
 
 extern "C" void* w7_ownsZero_8u(void* dst, int64_t bytes) {
   const uint8_t zero[16] = {};
-  FillPattern(zero, 16, static_cast<uint8_t*>(dst), bytes, 524288, 1);
+  FillPattern<16>(zero, static_cast<uint8_t*>(dst), bytes, 524288, 1);
   return dst;
 }
 
 extern "C" void* w7_ownsSet_16u(uint16_t value, void* dst, int64_t count) {
   uint8_t p[2];
   std::memcpy(p, &value, 2);
-  FillPattern(p, 2, static_cast<uint8_t*>(dst), count * 2, 524288 * 2, 2);
+  FillPattern<2>(p, static_cast<uint8_t*>(dst), count * 2, 524288 * 2, 2);
   return dst;
 }
 
 extern "C" void* w7_ownsSet_32s(uint32_t value, void* dst, int64_t count) {
   uint8_t p[4];
   std::memcpy(p, &value, 4);
-  FillPattern(p, 4, static_cast<uint8_t*>(dst), count * 4, 262144 * 4, 1);
+  FillPattern<4>(p, static_cast<uint8_t*>(dst), count * 4, 262144 * 4, 1);
   return dst;
 }
 
 extern "C" void* w7_ownsSet_64s(uint64_t value, void* dst, int64_t count) {
   uint8_t p[8];
   std::memcpy(p, &value, 8);
-  FillPattern(p, 8, static_cast<uint8_t*>(dst), count * 8, 131072 * 8, 1);
+  FillPattern<8>(p, static_cast<uint8_t*>(dst), count * 8, 131072 * 8, 1);
   return dst;
 }
 
@@ -212,7 +245,7 @@ extern "C" void* w7_ownsSet_64sc(uint64_t re, uint64_t im, void* dst, int64_t co
   uint8_t p[16];
   std::memcpy(p, &re, 8);
   std::memcpy(p + 8, &im, 8);
-  FillPattern(p, 16, static_cast<uint8_t*>(dst), count * 16, 65536 * 16, 1);
+  FillPattern<16>(p, static_cast<uint8_t*>(dst), count * 16, 65536 * 16, 1);
   return dst;
 }
 

@@ -10,9 +10,17 @@
 #include "gui/widgets/YCheckBox.h"
 #include "gui/window/YPanel.h"
 #include "io/YClipboardData.h"
+#include "platform/YCarbonPasteboard.h"
 #include "tests/support/YUiWindowTest.h"
 
 namespace {
+
+std::string Ascii(const YString& text) {
+    std::string out;
+    for (int32 i = 0; i < text.Length(); ++i)
+        out += char(text[i]);
+    return out;
+}
 
 struct Counter : YEventTarget {
     int32 count = 0;
@@ -132,6 +140,29 @@ TEST_F(MixerPanelTest, RowZeroCopiedIntoRowOneCarriesTheInputAndItsMixerSettings
     EXPECT_EQ(b.MixerMode(), 2);
     EXPECT_EQ(ui.Text("w_host_Mixermixertrackerpanel_Mixermode1"), "Freq");
     EXPECT_EQ(changes.count, 1);
+}
+
+TEST_F(MixerPanelTest, ACopyTheClipboardRefusesThrowsToTheCallerAndKeepsTheStoredCopy) {
+    a.volume = 0.25;
+    b.volume = 0.75;
+    Build();
+    Click("Mixercopy0");
+    YMixerPanel* panel = dynamic_cast<YMixerPanel*>(mixer.panel);
+    ASSERT_NE(panel, nullptr);
+    YOnClickParams click = {nullptr, Control<YButton>("Mixercopy1"), 0, 0};
+    YCarbon::Headless::FailNextPasteboardCall("create", YCarbon::paramErr);
+    try {
+        panel->OnCopyClicked(&click);
+        ADD_FAILURE() << "the copy succeeded";
+    } catch (const YException& e) {
+        EXPECT_EQ(Ascii(e.Message()), "Error accessing clipboard.");
+    }
+    ui.Settle();
+    EXPECT_EQ(b.volume, 0.75);
+    EXPECT_EQ(changes.count, 0);
+    // The clipboard still holds row 0.
+    Click("Mixerpaste1");
+    EXPECT_EQ(b.volume, 0.25);
 }
 
 TEST_F(MixerPanelTest, APanelRebuiltWithoutResetTouchesNoOldControl) {

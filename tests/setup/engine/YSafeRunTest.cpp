@@ -395,8 +395,10 @@ TEST(YSafeRunTest, TooLittleFreeSpaceStopsBeforeTheFirstWrite) {
     EXPECT_EQ(before, Take());
 }
 
-// Large files are digested on a second thread while they are written: the
-// check must still cover every block, the last one included.
+// Large files are digested beside the writing, or, when the renames wait,
+// read back on threads of their own while later files are written: either
+// way the check covers every block, the last one included, and the record
+// gets the digest.
 TEST(YSafeRunTest, ALargeFileIsCheckedWholeAgainstItsDigest) {
     std::string bytes(5 * 1048576 + 3, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919) >> 5);
@@ -406,17 +408,24 @@ TEST(YSafeRunTest, ALargeFileIsCheckedWholeAgainstItsDigest) {
     struct Case {
         const std::string& data;
         bool whole;
-    } cases[] = {{bytes, true}, {damaged, false}};
+        bool deferred;
+    } cases[] = {{bytes, true, false}, {damaged, false, false}, {bytes, true, true}, {damaged, false, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.whole);
+        SCOPED_TRACE(std::to_string(c.whole) + " " + std::to_string(c.deferred));
         YInstallRun run;
+        run.deferRenames = c.deferred;
         YMemoryStream data;
         data.Write(c.data.data(), static_cast<int32>(c.data.size()));
         data.Seek(0, YStream::kBegin);
         YMemoryStream scratch;
         std::string error;
+        std::string recorded;
         try {
             run.WriteFile(Text(target), data, static_cast<int64>(c.data.size()), Text(Md5Hex(bytes)), 0644, scratch);
+            run.Verify();
+            ASSERT_FALSE(run.record.empty());
+            EXPECT_EQ(target, Utf8(run.record.back().path));
+            recorded = Utf8(run.record.back().md5);
             run.Commit();
         } catch (const YException& e) {
             error = Utf8(e.Message());
@@ -424,12 +433,45 @@ TEST(YSafeRunTest, ALargeFileIsCheckedWholeAgainstItsDigest) {
         if (c.whole) {
             EXPECT_EQ("", error);
             EXPECT_EQ(bytes, ytest::ReadFile(target));
+            EXPECT_EQ(Md5Hex(bytes), recorded);
         } else {
             EXPECT_EQ("Resource library file is corrupt.", error);
             run.Rollback();
             EXPECT_NE(0, access((target + ".ysetup-new").c_str(), F_OK));
             EXPECT_EQ(bytes, ytest::ReadFile(target));  // the one before stays
         }
+    }
+}
+
+// With the renames waiting, one damaged file among large ones fails the run
+// at the check before anything is put in place, whichever digest ends first.
+TEST(YSafeRunTest, ADamagedLargeFileAmongOthersLeavesNoneInPlace) {
+    std::string bytes(4 * 1048576, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131) >> 3);
+    std::string damaged = bytes;
+    damaged[0] ^= 1;
+    const std::string* contents[] = {&bytes, &damaged, &bytes};
+    YInstallRun run;
+    run.deferRenames = true;
+    YMemoryStream scratch;
+    std::string error;
+    try {
+        for (int i = 0; i < 3; ++i) {
+            YMemoryStream data;
+            data.Write(contents[i]->data(), static_cast<int32>(contents[i]->size()));
+            data.Seek(0, YStream::kBegin);
+            run.WriteFile(Text(Main("part" + std::to_string(i))), data, static_cast<int64>(bytes.size()),
+                          Text(Md5Hex(bytes)), 0644, scratch);
+        }
+        run.Commit();
+    } catch (const YException& e) {
+        error = Utf8(e.Message());
+    }
+    EXPECT_EQ("Resource library file is corrupt.", error);
+    run.Rollback();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(0, access(Main("part" + std::to_string(i)).c_str(), F_OK)) << i;
+        EXPECT_NE(0, access((Main("part" + std::to_string(i)) + ".ysetup-new").c_str(), F_OK)) << i;
     }
 }
 

@@ -4,7 +4,15 @@
 
 #include "vector/sse2/fft/YFftSse2Kernels.h"
 
+// Even orders run the radix-4 engines of vector/YFftRadix4Engines.h, whose
+// stages, butterflies and twiddle layout are this build's; odd orders start
+// with 8-point transforms and run the radix-4 stages of length 32, 128, ...
+#define YFFT_RADIX4_BLOCK 2048
+#include "vector/YFftRadix4Engines.h"
+
 namespace {
+
+using YFftRadix4::Quad;
 
 // W8^k, k = 0..3; the diagonal value is one unit in the last place above the
 // nearest float to sqrt(1/2), as the first pass has always used.
@@ -15,155 +23,99 @@ inline float DiagonalConstant() {
   return f;
 }
 
-struct Split {
-  __m128 re, im;
-};
-
-inline Split LoadGroup(const float* p) { return {_mm_loadu_ps(p), _mm_loadu_ps(p + 4)}; }
-inline void StoreGroup(float* p, Split v) {
-  _mm_storeu_ps(p, v.re);
-  _mm_storeu_ps(p + 4, v.im);
-}
-// A split group stored back as four interleaved complex values in the same 32 bytes.
-inline void StoreInterleaved(float* p, Split v) {
-  _mm_storeu_ps(p, _mm_unpacklo_ps(v.re, v.im));
-  _mm_storeu_ps(p + 4, _mm_unpackhi_ps(v.re, v.im));
-}
-
-inline Split Add(Split a, Split b) { return {_mm_add_ps(a.re, b.re), _mm_add_ps(a.im, b.im)}; }
-inline Split Sub(Split a, Split b) { return {_mm_sub_ps(a.re, b.re), _mm_sub_ps(a.im, b.im)}; }
 template <bool Inv>
-inline Split Twist(Split a, __m128 wr, __m128 wi) {
-  if (Inv) {
-    return {_mm_add_ps(_mm_mul_ps(a.re, wr), _mm_mul_ps(a.im, wi)),
-            _mm_sub_ps(_mm_mul_ps(a.im, wr), _mm_mul_ps(a.re, wi))};
-  }
-  return {_mm_sub_ps(_mm_mul_ps(a.re, wr), _mm_mul_ps(a.im, wi)),
-          _mm_add_ps(_mm_mul_ps(a.re, wi), _mm_mul_ps(a.im, wr))};
-}
-// Multiplication by -i (forward) or +i (inverse): lanes swapped, one sign flipped.
-template <bool Inv>
-inline Split QuarterTurn(Split a) {
-  const __m128 sign = _mm_set1_ps(-0.0f);
-  if (Inv) return {_mm_xor_ps(a.im, sign), a.re};
-  return {a.im, _mm_xor_ps(a.re, sign)};
+inline Quad Twist(Quad a, float wr, float wi) {
+  const __m128 r = _mm_set1_ps(wr), i = _mm_set1_ps(wi);
+  if (Inv) return {_mm_add_ps(_mm_mul_ps(a.re, r), _mm_mul_ps(a.im, i)), _mm_sub_ps(_mm_mul_ps(a.im, r), _mm_mul_ps(a.re, i))};
+  return {_mm_sub_ps(_mm_mul_ps(a.re, r), _mm_mul_ps(a.im, i)), _mm_add_ps(_mm_mul_ps(a.re, i), _mm_mul_ps(a.im, r))};
 }
 
-struct Cx {
-  float re, im;
-};
-
-// Reads element j of the bit-reversed sequence: either from an array already
-// in that order (table == nullptr) or from natural order through the table.
-struct Source {
-  const float* data;
-  const int32_t* table;  // entry i = 2 rev_(L-2)(i): float offset of a complex element
-  int64_t n;
-};
-
-// First pass: 4-point (L even) or 8-point (L odd) transforms of consecutive
-// bit-reversed elements, written in the split layout. Group i of the radix-4
-// pass takes elements r, r + n/2, r + n/4, r + 3n/4 with r = rev_(L-2)(i).
+// The 8-point transforms of four groups, lane l holding group l: q[m] is
+// element m of each group's bit-reversed sequence. Two 4-point halves and a
+// radix-2 step with W8^k; group l's eight results go to W at position at[l].
 template <bool Inv>
-void FirstPass(const Source& s, float* out, int length) {
-  const int64_t n = s.n;
+inline void EightPoint(const Quad q[8], float* W, const int64_t at[4]) {
   const float diag = DiagonalConstant();
-  if (length % 2 == 0) {
-    for (int64_t g = 0; g < n / 4; ++g) {
-      Cx p[4];
-      if (s.table) {
-        const int64_t r = s.table[g] / 2;
-        const int64_t at[4] = {r, r + n / 2, r + n / 4, r + 3 * n / 4};
-        for (int m = 0; m < 4; ++m) p[m] = {s.data[2 * at[m]], s.data[2 * at[m] + 1]};
+  const float wr[4] = {1.0f, diag, 0.0f, -diag};
+  const float wi[4] = {0.0f, -diag, -1.0f, -diag};
+  Quad even[4], odd[4];
+  YFftRadix4::Butterfly4<Inv>(q[0], q[1], q[2], q[3], even);
+  YFftRadix4::Butterfly4<Inv>(q[4], q[5], q[6], q[7], odd);
+  Quad lo[4], hi[4];
+  for (int t = 0; t < 4; ++t) {
+    const Quad o = Twist<Inv>(odd[t], wr[t], wi[t]);
+    lo[t] = YFftRadix4::Add(even[t], o);
+    hi[t] = YFftRadix4::Sub(even[t], o);
+  }
+  YFftRadix4::Transpose(lo);
+  YFftRadix4::Transpose(hi);
+  for (int l = 0; l < 4; ++l) {
+    YFftRadix4::Store(W, at[l], lo[l]);
+    YFftRadix4::Store(W, at[l] + 4, hi[l]);
+  }
+}
+
+// First pass of an odd order from natural order: group g takes the elements
+// r + rev3(m) n/8 with r = rev(g) over the bits of n/8, so four groups whose
+// r are consecutive read four consecutive values at each offset.
+template <bool Inv>
+void EightPointGathered(const float* x, float* W, int64_t n, const int32_t* bitRev) {
+  const YFftRadix4::InterleavedSource src{x, 1};
+  const int64_t eighth = n / 8;
+  static const int kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  for (int64_t r = 0; r < eighth; r += 4) {
+    Quad q[8];
+    for (int m = 0; m < 8; ++m) q[m] = src.Run(r + kRev3[m] * eighth);
+    int64_t at[4];
+    for (int l = 0; l < 4; ++l) at[l] = 8 * int64_t(bitRev[2 * (r + l)] / 2);
+    EightPoint<Inv>(q, W, at);
+  }
+}
+
+// First pass of an odd order from bit-reversed order: group g is elements
+// 8g .. 8g + 7; four groups are turned so the lanes are the groups.
+template <bool Inv>
+void EightPointConsecutive(const float* x, float* W, int64_t n) {
+  for (int64_t g = 0; g < n / 8; g += 4) {
+    Quad q[8];
+    for (int half = 0; half < 2; ++half) {
+      Quad* h = q + 4 * half;
+      for (int l = 0; l < 4; ++l) h[l] = YFftRadix4::InterleavedSource{x + 16 * (g + l) + 8 * half, 1}.Run(0);
+      YFftRadix4::Transpose(h);  // h[m] lane l = element 4 half + m of group l
+    }
+    const int64_t at[4] = {8 * g, 8 * g + 8, 8 * g + 16, 8 * g + 24};
+    EightPoint<Inv>(q, W, at);
+  }
+}
+
+// The radix-4 stages of length 32, 128, ..., n after the first pass of an
+// odd order, those within a cache block block by block; the last writes
+// through `out`.
+template <bool Inv, typename Out>
+void OddStages(float* W, int64_t n, const float* tw, Out out) {
+  const YFftRadix4::ToWork inPlace{W};
+  const int64_t block = n < YFftRadix4::kCacheBlock ? n : YFftRadix4::kCacheBlock;
+  const float* section = tw;
+  for (int64_t b = 0; b < n; b += block) {
+    section = tw;
+    for (int64_t L = 32; L <= block; L *= 4) {
+      if (L == n) {
+        YFftRadix4::Radix4Stage<Inv>(W, b, block, L, section, out);
       } else {
-        for (int m = 0; m < 4; ++m) p[m] = {s.data[8 * g + 2 * m], s.data[8 * g + 2 * m + 1]};
+        YFftRadix4::Radix4Stage<Inv>(W, b, block, L, section, inPlace);
       }
-      // (p0, p1, p2, p3) hold subsequence terms (a0, a2, a1, a3).
-      const Cx s01 = {p[0].re + p[1].re, p[0].im + p[1].im};
-      const Cx d01 = {p[0].re - p[1].re, p[0].im - p[1].im};
-      const Cx s23 = {p[2].re + p[3].re, p[2].im + p[3].im};
-      Cx d23 = {p[2].re - p[3].re, p[2].im - p[3].im};
-      // d23 turned by -i (forward) or +i (inverse).
-      d23 = Inv ? Cx{-d23.im, d23.re} : Cx{d23.im, -d23.re};
-      const __m128 yre = _mm_setr_ps(s01.re + s23.re, d01.re + d23.re, s01.re - s23.re, d01.re - d23.re);
-      const __m128 yim = _mm_setr_ps(s01.im + s23.im, d01.im + d23.im, s01.im - s23.im, d01.im - d23.im);
-      StoreGroup(out + 8 * g, {yre, yim});
+      section += YFftRadix4::SectionFloats(L);
     }
-    return;
   }
-  // 8-point transforms: two 4-point halves (even and odd subsequence) and one
-  // radix-2 step with W8^k.
-  const __m128 wr = _mm_setr_ps(1.0f, diag, 0.0f, -diag);
-  const __m128 wi = _mm_setr_ps(0.0f, -diag, -1.0f, -diag);
-  for (int64_t g = 0; g < n / 8; ++g) {
-    Cx p[8];
-    if (s.table) {
-      const int64_t r = s.table[2 * g] / 2;  // rev_(L-3)(g)
-      for (int m = 0; m < 8; ++m) {
-        const int rev3 = ((m & 1) << 2) | (m & 2) | ((m >> 2) & 1);
-        const int64_t at = r + int64_t(rev3) * (n / 8);
-        p[m] = {s.data[2 * at], s.data[2 * at + 1]};
-      }
+  int64_t L = 32;
+  while (L <= block) L *= 4;
+  for (; L <= n; L *= 4) {
+    if (L == n) {
+      YFftRadix4::Radix4Stage<Inv>(W, 0, n, L, section, out);
     } else {
-      for (int m = 0; m < 8; ++m) p[m] = {s.data[16 * g + 2 * m], s.data[16 * g + 2 * m + 1]};
+      YFftRadix4::Radix4Stage<Inv>(W, 0, n, L, section, inPlace);
     }
-    Split half[2];
-    for (int hlf = 0; hlf < 2; ++hlf) {
-      const Cx* q = p + 4 * hlf;
-      const Cx s01 = {q[0].re + q[1].re, q[0].im + q[1].im};
-      const Cx d01 = {q[0].re - q[1].re, q[0].im - q[1].im};
-      const Cx s23 = {q[2].re + q[3].re, q[2].im + q[3].im};
-      Cx d23 = {q[2].re - q[3].re, q[2].im - q[3].im};
-      d23 = Inv ? Cx{-d23.im, d23.re} : Cx{d23.im, -d23.re};
-      half[hlf] = {_mm_setr_ps(s01.re + s23.re, d01.re + d23.re, s01.re - s23.re, d01.re - d23.re),
-                   _mm_setr_ps(s01.im + s23.im, d01.im + d23.im, s01.im - s23.im, d01.im - d23.im)};
-    }
-    const Split odd = Twist<Inv>(half[1], wr, wi);
-    StoreGroup(out + 16 * g, Add(half[0], odd));
-    StoreGroup(out + 16 * g + 8, Sub(half[0], odd));
-  }
-}
-
-// One radix-4 stage of span e over the split array, from `in` to `out` (may
-// be the same). Returns the twiddle pointer behind the stage's groups.
-template <bool Inv>
-const float* Radix4Stage(const float* in, float* out, int64_t n, int64_t e, const float* tw, bool interleave) {
-  const int64_t groups = e / 16;  // groups of four positions per quarter
-  for (int64_t block = 0; block < n; block += e) {
-    const float* t = tw;
-    for (int64_t g = 0; g < groups; ++g, t += 24) {
-      const int64_t base = 2 * block + 8 * g;
-      const int64_t q = 2 * (e / 4);
-      const Split q0 = LoadGroup(in + base);
-      const Split q1 = LoadGroup(in + base + q);
-      const Split q2 = LoadGroup(in + base + 2 * q);
-      const Split q3 = LoadGroup(in + base + 3 * q);
-      const Split b1 = Twist<Inv>(q2, _mm_load_ps(t), _mm_load_ps(t + 4));
-      const Split b2 = Twist<Inv>(q1, _mm_load_ps(t + 8), _mm_load_ps(t + 12));
-      const Split b3 = Twist<Inv>(q3, _mm_load_ps(t + 16), _mm_load_ps(t + 20));
-      const Split s02 = Add(q0, b2), d02 = Sub(q0, b2);
-      const Split s13 = Add(b1, b3), d13 = QuarterTurn<Inv>(Sub(b1, b3));
-      const Split y[4] = {Add(s02, s13), Add(d02, d13), Sub(s02, s13), Sub(d02, d13)};
-      for (int m = 0; m < 4; ++m) {
-        if (interleave) {
-          StoreInterleaved(out + base + m * q, y[m]);
-        } else {
-          StoreGroup(out + base + m * q, y[m]);
-        }
-      }
-    }
-  }
-  return tw + 24 * groups;
-}
-
-// The passes after the first, the last one writing `out` in the final layout.
-template <bool Inv>
-void Stages(float* buf, float* out, int length, const float* tw, bool interleave) {
-  const int64_t n = int64_t(1) << length;
-  int d = (length % 2 == 0) ? 4 : 5;
-  for (; d <= length; d += 2) {
-    const bool last = d + 2 > length;
-    tw = Radix4Stage<Inv>(buf, last ? out : buf, n, int64_t(1) << d, tw, last && interleave);
+    section += YFftRadix4::SectionFloats(L);
   }
 }
 
@@ -177,18 +129,30 @@ bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 
 
 template <bool Inv>
 void Plain(float* data, int n, const float* tw, uint8_t* work, int final) {
-  const int length = Log2(n);
-  float* buf = Aligned16(data) ? data : reinterpret_cast<float*>(work);
-  FirstPass<Inv>(Source{data, nullptr, n}, buf, length);
-  Stages<Inv>(buf, data, length, tw, final != 0);
+  if (Log2(n) % 2 == 0) {
+    YFftRadix4::BitReversedEngine<Inv>(data, n, tw, reinterpret_cast<float*>(work), final);
+    return;
+  }
+  const bool aligned = Aligned16(data);
+  float* buf = aligned ? data : reinterpret_cast<float*>(work);
+  EightPointConsecutive<Inv>(data, buf, n);
+  if (final) {
+    OddStages<Inv>(buf, n, tw, YFftRadix4::ToInterleaved{data, aligned});
+  } else {
+    OddStages<Inv>(buf, n, tw, YFftRadix4::ToQuadSplit{data, aligned});
+  }
 }
 
 template <bool Inv>
 void Norm(const float* src, float* dst, int n, const float* tw, const int32_t* bitRev, uint8_t* work) {
-  const int length = Log2(n);
-  float* buf = (src != dst && Aligned16(dst)) ? dst : reinterpret_cast<float*>(work);
-  FirstPass<Inv>(Source{src, bitRev, n}, buf, length);
-  Stages<Inv>(buf, dst, length, tw, true);
+  if (Log2(n) % 2 == 0) {
+    YFftRadix4::NaturalEngine<Inv>(src, dst, n, tw, bitRev, reinterpret_cast<float*>(work));
+    return;
+  }
+  const bool aligned = Aligned16(dst);
+  float* buf = (src != dst && aligned) ? dst : reinterpret_cast<float*>(work);
+  EightPointGathered<Inv>(src, buf, n, bitRev);
+  OddStages<Inv>(buf, n, tw, YFftRadix4::ToInterleaved{dst, aligned});
 }
 
 // Split-array forms: the arrays are interleaved into the work buffer (in

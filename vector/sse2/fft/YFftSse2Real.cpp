@@ -263,16 +263,9 @@ extern "C" YVecStatus w7_ippsFFTFwd_RToPerm_32f(const float* src, float* dst, co
       YFftSse2::kComplexForward[order - 1](src, dst);
     }
   } else if (order <= 16) {
-    if (order <= 15) {
-      w7_ipps_cRadix4FwdNorm_32fc(src, dst, h, radix4, bitReversal, work.Get());
-    } else {
-      if (src == dst) {
-        w7_ipps_BitRev1_C(dst, h, bitReversal);
-      } else {
-        w7_ipps_BitRev2_C(src, dst, h, bitReversal);
-      }
-      w7_ipps_cRadix4Fwd_32fc(dst, h, radix4, work.Get(), 1);
-    }
+    // Order 16 too reads through the bit-reversal table in its first pass:
+    // the same values as a bit-reversed copy, without the extra pass.
+    w7_ipps_cRadix4FwdNorm_32fc(src, dst, h, radix4, bitReversal, work.Get());
     if (scaled) Scale(dst, n, spec->scale);
   } else {
     w7_ipps_cFftFwd_Large_32fc(spec, src, dst, order - 1, work.Get());
@@ -316,12 +309,7 @@ extern "C" YVecStatus w7_ippsFFTInv_PermToR_32f(const float* src, float* dst, co
       YFftSse2::kComplexInverse[order - 1](dst, dst);
     }
   } else if (order <= 16) {
-    if (order <= 15) {
-      w7_ipps_cRadix4InvNorm_32fc(dst, dst, h, radix4, bitReversal, work.Get());
-    } else {
-      w7_ipps_BitRev1_C(dst, h, bitReversal);
-      w7_ipps_cRadix4Inv_32fc(dst, h, radix4, work.Get(), 1);
-    }
+    w7_ipps_cRadix4InvNorm_32fc(dst, dst, h, radix4, bitReversal, work.Get());
     if (scaled) Scale(dst, n, spec->scale);
   } else {
     w7_ipps_cFftInv_Large_32fc(spec, dst, dst, order - 1, work.Get());

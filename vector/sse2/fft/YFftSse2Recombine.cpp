@@ -1,45 +1,20 @@
+#include "vector/YFftRecombineKernels.h"
 #include "vector/sse2/fft/YFftSse2Kernels.h"
 
-namespace {
-
-struct Cx {
-  float re, im;
-};
-
-inline Cx Load(const float* p, int64_t k) { return {p[2 * k], p[2 * k + 1]}; }
-inline void Store(float* p, int64_t k, Cx v) {
-  p[2 * k] = v.re;
-  p[2 * k + 1] = v.im;
-}
-inline Cx Conj(Cx a) { return {a.re, -a.im}; }
-inline Cx Add(Cx a, Cx b) { return {a.re + b.re, a.im + b.im}; }
-inline Cx Sub(Cx a, Cx b) { return {a.re - b.re, a.im - b.im}; }
-inline Cx Mul(Cx a, float wr, float wi) { return {a.re * wr - a.im * wi, a.re * wi + a.im * wr}; }
-
-// The table keeps k = 4g+1..4g+4 in groups of eight floats, lanes in the
-// order 4g+2, 4g+1, 4g+4, 4g+3: first value of k, then second.
-inline void Coefficients(const float* table, int64_t k, float* first, float* second) {
-  const int64_t g = (k - 1) / 4;
-  const int64_t lane = ((k - 1) % 4) ^ 1;
-  *first = table[8 * g + lane];
-  *second = table[8 * g + 4 + lane];
-}
-
-}  // namespace
+// Four pairs per step with the shared loads and stores; the arithmetic is
+// this build's own, lane by lane as written below.
 
 // X[k] = R + (P - R)(B - iA), X[h-k] = conj P + (Z[h-k] - conj P)(B + iA),
 // with P = Z[k], R = conj Z[h-k]; X[h/2] = conj Z[h/2].
 extern "C" void w7_ipps_cRealRecombine_32f(float* data, int h, int /*direction*/, const float* table) {
-  for (int64_t k = 1; k < h / 2; ++k) {
-    float a, b;
-    Coefficients(table, k, &a, &b);
-    const Cx p = Load(data, k);
-    const Cx mirror = Load(data, h - k);
-    const Cx r = Conj(mirror);
-    const Cx cp = Conj(p);
-    Store(data, k, Add(r, Mul(Sub(p, r), b, -a)));
-    Store(data, h - k, Add(cp, Mul(Sub(mirror, cp), b, a)));
-  }
+  YFftRecombine::Pairs(data, data, h, table,
+                       [](__m128 pr, __m128 pi, __m128 mr, __m128 mi, __m128 a, __m128 b, __m128* out) {
+                         const __m128 xr = _mm_sub_ps(pr, mr), s = _mm_add_ps(pi, mi), yr = _mm_sub_ps(mr, pr);
+                         out[0] = _mm_add_ps(mr, _mm_add_ps(_mm_mul_ps(xr, b), _mm_mul_ps(s, a)));
+                         out[1] = _mm_sub_ps(_mm_sub_ps(_mm_mul_ps(s, b), _mm_mul_ps(xr, a)), mi);
+                         out[2] = _mm_add_ps(pr, _mm_sub_ps(_mm_mul_ps(yr, b), _mm_mul_ps(s, a)));
+                         out[3] = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(yr, a), _mm_mul_ps(s, b)), pi);
+                       });
   if (h >= 2) data[h + 1] = -data[h + 1];
 }
 
@@ -47,18 +22,17 @@ extern "C" void w7_ipps_cRealRecombine_32f(float* data, int h, int /*direction*/
 // (X[h-k] - conj P)(D - iC); dst[h/2] = 2 conj X[h/2].
 extern "C" void w7_ipps_cCcsRecombine_32f(const float* src, float* dst, int h, int /*direction*/,
                                           const float* table) {
-  for (int64_t k = 1; k < h / 2; ++k) {
-    float c, d;
-    Coefficients(table, k, &c, &d);
-    const Cx p = Load(src, k);
-    const Cx mirror = Load(src, h - k);
-    const Cx r = Conj(mirror);
-    const Cx cp = Conj(p);
-    Store(dst, k, Add(Add(p, r), Mul(Sub(p, r), d, c)));
-    Store(dst, h - k, Add(Add(mirror, cp), Mul(Sub(mirror, cp), d, -c)));
-  }
+  const float mre = src[h], mim = src[h + 1];  // the source may be the destination
+  YFftRecombine::Pairs(src, dst, h, table,
+                       [](__m128 pr, __m128 pi, __m128 mr, __m128 mi, __m128 c, __m128 d, __m128* out) {
+                         const __m128 xr = _mm_sub_ps(pr, mr), s = _mm_add_ps(pi, mi), yr = _mm_sub_ps(mr, pr);
+                         out[0] = _mm_add_ps(_mm_add_ps(pr, mr), _mm_sub_ps(_mm_mul_ps(xr, d), _mm_mul_ps(s, c)));
+                         out[1] = _mm_add_ps(_mm_sub_ps(pi, mi), _mm_add_ps(_mm_mul_ps(xr, c), _mm_mul_ps(s, d)));
+                         out[2] = _mm_add_ps(_mm_add_ps(mr, pr), _mm_add_ps(_mm_mul_ps(yr, d), _mm_mul_ps(s, c)));
+                         out[3] = _mm_add_ps(_mm_sub_ps(mi, pi), _mm_sub_ps(_mm_mul_ps(s, d), _mm_mul_ps(yr, c)));
+                       });
   if (h >= 2) {
-    const Cx mid = Load(src, h / 2);
-    Store(dst, h / 2, {2.0f * mid.re, -2.0f * mid.im});
+    dst[h] = 2.0f * mre;
+    dst[h + 1] = -2.0f * mim;
   }
 }
