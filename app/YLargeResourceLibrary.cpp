@@ -151,6 +151,16 @@ void YLargeResourceLibraryStream::Seek(int64 offset, int32 origin) {
     Remember();
 }
 
+bool YLargeResourceLibraryStream::StoredRegion(int* fd, int64* offset, int64* left) {
+    if (bounds_ != nullptr) return false;
+    auto* file = dynamic_cast<YFileStream*>(source_);
+    if (file == nullptr || file->Handle().Descriptor() < 0) return false;
+    *fd = file->Handle().Descriptor();
+    *offset = sourcePosition_;
+    *left = GetSize() - GetPosition();
+    return true;
+}
+
 // --- The library -------------------------------------------------------------
 
 YStream* YLargeResourceLibrary::ItemResolver::Resolve(const YString& folder, YXmlItem& item) {

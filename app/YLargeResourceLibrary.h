@@ -30,6 +30,11 @@ public:
 
     int32 Read(void* data, int32 count) override;
     void Seek(int64 offset, int32 origin) override;
+    // For a stored entry read from a file: the file's descriptor, where the
+    // entry's next byte lies in it and how many bytes are left, so that a
+    // caller can copy them inside the kernel (then Seek past them). False
+    // for a compressed entry or one not read from a file.
+    bool StoredRegion(int* fd, int64* offset, int64* left);
 
 private:
     friend class YLargeResourceLibrary;

@@ -349,9 +349,13 @@ void YMixerAudioFilter::LoadFromXml(YXmlItem& element) {
 
 void YMixerAudioFilter::LoadInputSettings(YAudioGeneratorObject& input, YXmlItem& item) {
     input.enabled = (YLenientInteger(item.GetAttribute(YString("enabled"), YString("1"))) & 0xFF) != 0;
-    const double v = double(float(YString::ToDouble(item.GetAttribute(YString("volume"), YString::FromDouble(1.0, 6)))));
+    // A "nan" would poison the whole mix: it reads as 0 like any text that
+    // is no number.
+    double v = double(float(YString::ToDouble(item.GetAttribute(YString("volume"), YString::FromDouble(1.0, 6)))));
+    v = std::isnan(v) ? 0.0 : v;
     input.volume = v < 0.0 ? 0.0 : (v > 2.0 ? 2.0 : v);
-    const double p = double(float(YString::ToDouble(item.GetAttribute(YString("pan"), YString::FromDouble(0.0, 6)))));
+    double p = double(float(YString::ToDouble(item.GetAttribute(YString("pan"), YString::FromDouble(0.0, 6)))));
+    p = std::isnan(p) ? 0.0 : p;
     input.pan = p < -1.0 ? -1.0 : (p > 1.0 ? 1.0 : p);
     const int64 mode = YLenientInteger(item.GetAttribute(YString("mixermode"), YString("0")));
     input.SetMixerMode(int32(mode < 0 ? 0 : (mode > 2 ? 2 : mode)));

@@ -25,8 +25,18 @@ void SaveOperation(YXmlItem& item, const YString& name, double value) {
         item.SetAttribute(name, YString::FromDouble(value, 12));
 }
 
-double LoadOperation(YXmlItem& item, const YString& name) {
-    return item.HasAttribute(name) ? YString::ToDouble(item.GetCachedAttribute()) : 0.0;
+// A loaded number held to the range the editors give it: "nan" reads as 0
+// like any text that is no number, and a huge value would fill the wave
+// with infinities.
+double Held(const YString& text, double low, double high) {
+    const double v = YString::ToDouble(text);
+    if (std::isnan(v))
+        return 0.0;
+    return v < low ? low : (v > high ? high : v);
+}
+
+double LoadOperation(YXmlItem& item, const YString& name, double low, double high) {
+    return item.HasAttribute(name) ? Held(item.GetCachedAttribute(), low, high) : 0.0;
 }
 
 void SaveSwitch(YXmlItem& item, const YString& name, bool value) {
@@ -83,15 +93,13 @@ void YSignalGenerator::SaveToXml(YXmlItem& element) {
 
 void YSignalGenerator::LoadFromXml(YXmlItem& element) {
     if (element.HasAttribute(YString("Smoothness"))) {
-        const double v = YString::ToDouble(element.GetCachedAttribute());
-        smoothness = v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
+        smoothness = Held(element.GetCachedAttribute(), 0.0, 1.0);
     }
     if (element.HasAttribute(YString("value"))) {
         shapePosition = YString::ToDouble(element.GetCachedAttribute());
         RebuildTables();
     }
-    envelopeDepth =
-        YString::ToDouble(element.GetAttribute(YString("EnvelopeDepth"), YString::FromDouble(0.0, 6)));
+    envelopeDepth = Held(element.GetAttribute(YString("EnvelopeDepth"), YString::FromDouble(0.0, 6)), 0.0, 1.0);
     if (element.HasSubItem(YString("Envelope")))
         customShape.Serialize(YXmlArchive{false, element.GetCachedSubItem()});
     if (element.HasSubItem(YString("Step"))) {
@@ -102,7 +110,7 @@ void YSignalGenerator::LoadFromXml(YXmlItem& element) {
             stepItemCount = int32(count < 1 ? 1 : (count > kMaxSteps ? kMaxSteps : count));
         }
         if (step.HasAttribute(YString("StepDepth")))
-            stepDepth = YString::ToDouble(step.GetCachedAttribute());
+            stepDepth = Held(step.GetCachedAttribute(), 0.0, 1.0);
         for (int32 i = 0; i < stepItemCount; ++i) {
             const YString name = Name("Item", i);
             YString text;
@@ -110,16 +118,18 @@ void YSignalGenerator::LoadFromXml(YXmlItem& element) {
                 text = step.GetCachedSubItem()->GetRequiredAttribute(YString("value"));
             else
                 text = step.GetAttribute(name, YString());
-            stepItems[i] = float(YString::ToDouble(text));
+            stepItems[i] = float(Held(text, -1.0, 1.0));
         }
     }
     YXmlItem& operations = *element.GetOrAddSubItem(YString("Operations"));
-    shapeParameters.skew = LoadOperation(operations, YString("Skew"));
-    shapeParameters.fullSkew = LoadOperation(operations, YString("FullSkew"));
-    shapeParameters.halve = LoadOperation(operations, YString("Halve"));
+    shapeParameters.skew = LoadOperation(operations, YString("Skew"), -1.0, 1.0);
+    shapeParameters.fullSkew = LoadOperation(operations, YString("FullSkew"), -1.0, 1.0);
+    shapeParameters.halve = LoadOperation(operations, YString("Halve"), -1.0, 1.0);
     for (int32 n = 2; n <= 8; ++n) {
-        shapeParameters.harmonics[n - 2] = LoadOperation(operations, Name("Harmonic", n));
-        shapeParameters.harmonicPhases[n - 2] = LoadOperation(operations, Name("HarmonicPhase", n));
+        shapeParameters.harmonics[n - 2] = LoadOperation(operations, Name("Harmonic", n), -1.0, 1.0);
+        // Any finite phase is a phase: only its fraction counts.
+        const double phase = LoadOperation(operations, Name("HarmonicPhase", n), -HUGE_VAL, HUGE_VAL);
+        shapeParameters.harmonicPhases[n - 2] = std::isfinite(phase) ? phase : 0.0;
     }
     shapeParameters.transformEnabled = LoadSwitch(operations, YString("TransformEnable"));
     shapeParameters.amplitudeTransformEnabled = LoadSwitch(operations, YString("AmplitudeTransformEnable"));

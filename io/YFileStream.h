@@ -42,6 +42,8 @@ public:
 
     // The absolute path; empty before the first open.
     const YString& Path() const { return path_; }
+    // The open file, for copies that bypass the stream.
+    const YPlatform::FileHandle& Handle() const { return handle_; }
 
 protected:
     // "File stream is not initialized." (code 258) when closed.

@@ -30,6 +30,8 @@ class FileHandle {
   int Close();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
+  // The open descriptor (-1 when closed), for copies inside the kernel.
+  int Descriptor() const { return fd_; }
 
   // Reads until `count` bytes are in or the file ends; *done is what arrived.
   int Read(void* data, size_t count, size_t* done);

@@ -259,6 +259,23 @@ int WriteAll(int fd, const void* data, size_t count, const std::string& path) {
   return 0;
 }
 
+int CopyRange(int from, int64_t* fromOffset, int to, size_t count, size_t* copied, const std::string& path) {
+  *copied = 0;
+  if (int error = CheckFileFault(path, FileOp::Write)) return error;
+  while (count > 0) {
+    loff_t at = (loff_t)*fromOffset;
+    const ssize_t moved = copy_file_range(from, &at, to, nullptr, count, 0);
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved < 0) return errno;
+    // The source ended early.
+    if (moved == 0) return ENODATA;
+    *fromOffset = (int64_t)at;
+    *copied += (size_t)moved;
+    count -= (size_t)moved;
+  }
+  return 0;
+}
+
 int SyncFile(int fd, const std::string& path) {
   if (int error = CheckFileFault(path, FileOp::Flush)) return error;
   return fdatasync(fd) == 0 ? 0 : errno;

@@ -66,6 +66,12 @@ class SafeFolder {
 
 // Writes all count bytes to an open file; path is for the failure hook.
 int WriteAll(int fd, const void* data, size_t count, const std::string& path);
+// Copies count bytes of from, starting at *fromOffset (moved on), to to at
+// its position, inside the kernel; path is to's, for the failure hook (a
+// Write). *copied is what arrived; ENODATA when from ends first. EXDEV,
+// ENOSYS, EOPNOTSUPP or EINVAL with nothing copied: the file systems cannot
+// do it, copy through memory.
+int CopyRange(int from, int64_t* fromOffset, int to, size_t count, size_t* copied, const std::string& path);
 // Puts the file's data on the disk (the hook's Flush).
 int SyncFile(int fd, const std::string& path);
 // Starts putting the file's written data on the disk without waiting, so

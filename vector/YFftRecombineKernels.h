@@ -14,11 +14,10 @@ namespace {
 
 // Values k = 4t+1..4t+4 of p as (re, im) vectors in lanes k2, k1, k4, k3.
 inline void LoadFront(const float* p, int64_t k1, __m128& re, __m128& im) {
-  const __m64* q = reinterpret_cast<const __m64*>(p);
-  __m128 a = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), q + k1 + 1), q + k1);
-  __m128 b = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), q + k1 + 3), q + k1 + 2);
-  re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-  im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+  const __m128 a = _mm_loadu_ps(p + 2 * k1);      // k1, k2
+  const __m128 b = _mm_loadu_ps(p + 2 * k1 + 4);  // k3, k4
+  re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 2, 0, 2));
+  im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 3, 1, 3));
 }
 
 inline void StoreFront(float* p, int64_t k1, __m128 re, __m128 im, bool lastStep) {

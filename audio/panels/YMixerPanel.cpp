@@ -267,6 +267,10 @@ void YMixerPanel::OnPasteClicked(YOnClickParams* params) {
         return;
     }
     YAudioGeneratorObject& input = *mixer->inputs.items[row];
+    // Copies carry their input's type: another type's settings would read
+    // as defaults here and wipe the row's own.
+    if (YXmlItem::CompareNames(element.Name(), input.typeName) != 0)
+        return;
     input.LoadFromXml(element);
     mixer->LoadInputSettings(input, element);
     if (mixer->panel != nullptr && mixer->panel->parent != nullptr)

@@ -5,6 +5,7 @@
 #include "io/YFile.h"
 #include "io/YMemoryStream.h"
 #include "io/YStream.h"
+#include "io/YZLibStream.h"
 
 namespace YPresetKeys {
 const YString kPreset("preset");
@@ -23,6 +24,32 @@ namespace {
 
 // The user's application-support folder of the framework.
 constexpr int32 kUserDataFolder = 1;
+
+// The plain form of one preset is a few kilobytes; far more is a damaged or
+// hostile preset whose few bytes would inflate without end.
+constexpr int32 kMaxPlainPresetBytes = 16 << 20;
+
+// Inflates bytes into out; false when they are no zlib data. Throws when
+// they inflate beyond the plain form's limit.
+bool InflatePreset(YMemoryStream& bytes, YMemoryStream& out) {
+    bool tooLarge = false;
+    try {
+        YZLibStream zlib(&bytes, false, 100);
+        char buffer[16384];
+        for (int32 n; (n = zlib.Read(buffer, int32(sizeof buffer))) > 0;) {
+            if (n > kMaxPlainPresetBytes - out.GetLength()) {
+                tooLarge = true;
+                break;
+            }
+            out.Write(buffer, n);
+        }
+    } catch (const YException&) {
+        return false;
+    }
+    if (tooLarge)
+        throw YException(YString(), YTranslate("The compressed preset is too large."), YException::kDataFailure);
+    return true;
+}
 
 }  // namespace
 
@@ -85,7 +112,21 @@ std::unique_ptr<YXmlItem> YExpandPreset(YXmlItem& preset) {
     YMemoryStream bytes;
     preset.GetBinaryValue(bytes, false);
     std::unique_ptr<YXmlItem> plain(new YXmlItem);
-    plain->LoadCompressed(bytes);
+    // zlib first, the same bytes as plain XML when that fails.
+    YMemoryStream inflated;
+    bool loaded = false;
+    if (InflatePreset(bytes, inflated)) {
+        YStream::Rewind(inflated);
+        try {
+            loaded = plain->Load(inflated);
+        } catch (const YException&) {
+        }
+    }
+    if (!loaded) {
+        plain.reset(new YXmlItem);
+        YStream::Rewind(bytes);
+        plain->Load(bytes);
+    }
     // Empty text would otherwise load as a preset without any setting.
     if (plain->Name().Length() == 0)
         throw YException(YString(), YTranslate("The XML does not contain any elements."), YException::kGeneral);

@@ -1,6 +1,7 @@
 #include "editors/presets/YStepSequencerEditor.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/YEnumNames.h"
 #include "core/YTranslation.h"
@@ -90,7 +91,14 @@ void YStepSequencerEditor::Refresh() {
 }
 
 bool YLoadPresetInto(YStepSequencerEditor& editor, YXmlItem& preset, YObject*) {
-    YStepSequencePreset::Load(preset, *editor.bars.stepCount, editor.bars.stepValues);
+    YBarGraph<YStepSequencerGraphBase>& bars = editor.bars;
+    YStepSequencePreset::Load(preset, *bars.stepCount, bars.stepValues);
+    // A preset may come from anywhere: its steps are held to the bars the
+    // mouse can set, so no "nan" or huge value reaches the owner's row.
+    for (int32 i = 0; i < YStepSequencePreset::kSteps; ++i) {
+        const double v = std::isnan(bars.stepValues[i]) ? bars.baseValue : double(bars.stepValues[i]);
+        bars.stepValues[i] = float(std::max(bars.minValue, std::min(bars.maxValue, v)));
+    }
     editor.Refresh();
     return true;
 }

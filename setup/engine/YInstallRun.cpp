@@ -9,6 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "app/YLargeResourceLibrary.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YSharedBuffer.h"
@@ -491,6 +492,26 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
         std::unique_ptr<DigestBeside> worker(beside ? new DigestBeside(digest) : nullptr);
         int turn = 0;
         int64 done = 0;
+        // A stored entry of a library file is copied inside the kernel: the
+        // digest reads the written file back anyway.
+        auto* entry = later ? dynamic_cast<YLargeResourceLibraryStream*>(&data) : nullptr;
+        int from = -1;
+        int64 fromAt = 0;
+        int64 left = 0;
+        if (entry != nullptr && entry->StoredRegion(&from, &fromAt, &left) && left >= size) {
+            while (done < size) {
+                const size_t want = static_cast<size_t>(std::min<int64>(size - done, 8 * 1048576));
+                size_t copied = 0;
+                const int error = YPlatform::CopyRange(from, &fromAt, fd, want, &copied, target);
+                done += static_cast<int64>(copied);
+                if (progress && copied > 0) progress(static_cast<int64>(copied));
+                if (error == 0) continue;
+                if (done == 0 && (error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL)) break;
+                if (error == ENODATA) FailCorrupt();
+                Fail("Error writing to file \"{0}\". Probably disk full.", target, YException::kDataFailure);
+            }
+            if (done > 0) entry->Seek(done, YStream::kCurrent);
+        }
         while (done < size) {
             uint8* const block = blocks[turn];
             turn ^= 1;

@@ -396,6 +396,43 @@ TEST(YSignalGeneratorXmlTest, LoadingResetsOperationsAndClampsSettings) {
     EXPECT_THROW(g->LoadFromXml(broken), YException);
 }
 
+TEST(YSignalGeneratorXmlTest, LoadedNumbersAreHeldToTheEditorsRangesAndNanReadsAsZero) {
+    struct Case {
+        const char* text;
+        double depth, item, skew, phase;
+    } cases[] = {
+        {"0.5", 0.5, 0.5, 0.5, 0.5},  {"nan", 0.0, 0.0, 0.0, 0.0},      {"1e999", 1.0, 1.0, 1.0, 0.0},
+        {"-7", 0.0, -1.0, -1.0, -7.0}, {"1.25", 1.0, 1.0, 1.0, 1.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto g = Model();
+        const YString t(c.text);
+        YXmlItem item;
+        item.SetAttribute(YString("Smoothness"), t);
+        item.SetAttribute(YString("EnvelopeDepth"), t);
+        YXmlItem* step = item.AddSubItem(YString("Step"));
+        step->SetAttribute(YString("StepDepth"), t);
+        step->SetAttribute(YString("Item0"), t);
+        YXmlItem* operations = item.AddSubItem(YString("Operations"));
+        for (const char* name : {"Skew", "FullSkew", "Halve", "Harmonic2"})
+            operations->SetAttribute(YString(name), t);
+        operations->SetAttribute(YString("HarmonicPhase2"), t);
+        g->LoadFromXml(item);
+        EXPECT_EQ(c.depth, g->smoothness);
+        EXPECT_EQ(c.depth, g->envelopeDepth);
+        EXPECT_EQ(c.depth, g->stepDepth);
+        EXPECT_EQ(float(c.item), g->stepItems[0]);
+        EXPECT_EQ(c.skew, g->shapeParameters.skew);
+        EXPECT_EQ(c.skew, g->shapeParameters.fullSkew);
+        EXPECT_EQ(c.skew, g->shapeParameters.halve);
+        EXPECT_EQ(c.skew, g->shapeParameters.harmonics[0]);
+        EXPECT_EQ(c.phase, g->shapeParameters.harmonicPhases[0]) << "a phase counts by its fraction";
+        for (int32 i = 0; i <= N; ++i)
+            ASSERT_TRUE(std::isfinite(g->waveTable[i])) << i;
+    }
+}
+
 }  // namespace
 
 namespace {

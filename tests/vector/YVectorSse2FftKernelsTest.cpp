@@ -186,6 +186,28 @@ TEST(Sse2FftKernels, Radix4PassesAgainstReference) {
   }
 }
 
+// The natural-order engines read through the bit-reversal table the values a
+// bit-reversed copy holds, so they give the bits of the copy and the plain
+// engine (the real transform of order 16 takes the first way for the second).
+TEST(Sse2FftKernels, NaturalOrderEnginesGiveTheBitsOfABitReversedCopy) {
+  Rng rng(11);
+  for (int length = 4; length <= 15; ++length) {
+    const int n = 1 << length;
+    const Radix4Tables tables(length);
+    std::vector<float> in = rng.Floats(2 * size_t(n));
+    for (size_t i = 0; i < in.size(); i += 7) in[i] = i % 2 ? -0.0f : 1e-40f;
+    for (bool inverse : {false, true}) {
+      Buffer natural(2 * n, 0), reversed(2 * n, 0), work(2 * n, 0);
+      (inverse ? w7_ipps_cRadix4InvNorm_32fc : w7_ipps_cRadix4FwdNorm_32fc)(
+          in.data(), natural.data, n, tables.tw, tables.rev, reinterpret_cast<uint8_t*>(work.data));
+      w7_ipps_BitRev2_C(in.data(), reversed.data, n, tables.rev);
+      (inverse ? w7_ipps_cRadix4Inv_32fc : w7_ipps_cRadix4Fwd_32fc)(reversed.data, n, tables.tw,
+                                                                    reinterpret_cast<uint8_t*>(work.data), 1);
+      EXPECT_EQ(0, std::memcmp(natural.data, reversed.data, 8 * size_t(n))) << length << inverse;
+    }
+  }
+}
+
 TEST(Sse2FftKernels, Radix4SplitLayoutAndSplitArrays) {
   const int length = 6, n = 64;
   const Radix4Tables tables(length);

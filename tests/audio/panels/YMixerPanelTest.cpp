@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "audio/YMixerAudioFilter.h"
@@ -9,7 +10,9 @@
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YCheckBox.h"
 #include "gui/window/YPanel.h"
+#include "gui/window/YWindowSystemCarbon.h"
 #include "io/YClipboardData.h"
+#include "io/YXmlItem.h"
 #include "platform/YCarbonPasteboard.h"
 #include "tests/support/YUiWindowTest.h"
 
@@ -121,6 +124,36 @@ TEST_F(MixerPanelTest, PasteFromAnEmptyClipboardChangesAndFiresNothing) {
     Click("Mixerpaste1");
     EXPECT_EQ(b.volume, 0.5);
     EXPECT_EQ(changes.count, 0);
+}
+
+TEST_F(MixerPanelTest, APasteOfAnotherTypeOrOfWildNumbersHurtsNothing) {
+    b.length = 2.0;
+    b.volume = 0.5;
+    b.pan = 0.25;
+    Build();
+    // Another type's row would reset the oscillator's own settings.
+    YXmlItem noise;
+    noise.SetName(YString("NoiseGen"));
+    noise.SetAttribute(YString("volume"), YString("0.1"));
+    YWindowSystemCarbon::SetClipboardXml(YString("ymixersource"), noise);
+    Click("Mixerpaste1");
+    EXPECT_EQ(b.length, 2.0);
+    EXPECT_EQ(b.volume, 0.5);
+    EXPECT_EQ(changes.count, 0);
+
+    YXmlItem wild;
+    wild.SetName(YString("Oscillator"));
+    wild.SetAttribute(YString("volume"), YString("nan"));
+    wild.SetAttribute(YString("pan"), YString("nan"));
+    wild.SetAttribute(YString("mixermode"), YString("99"));
+    wild.SetAttribute(YString("length"), YString("nan"));
+    YWindowSystemCarbon::SetClipboardXml(YString("ymixersource"), wild);
+    Click("Mixerpaste1");
+    EXPECT_EQ(b.volume, 0.0) << "nan reads as 0 like any text that is no number";
+    EXPECT_EQ(b.pan, 0.0);
+    EXPECT_EQ(b.MixerMode(), 2);
+    EXPECT_TRUE(std::isfinite(b.length));
+    EXPECT_EQ(changes.count, 1);
 }
 
 TEST_F(MixerPanelTest, RowZeroCopiedIntoRowOneCarriesTheInputAndItsMixerSettings) {

@@ -21,6 +21,7 @@
 #include "gui/window/YPanel.h"
 #include "gui/window/YWindowAutomation.h"
 #include "gui/window/YWindowSystem.h"
+#include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
 #include "platform/YCarbon.h"
 #include "platform/YCarbonAutomation.h"
@@ -523,5 +524,69 @@ TEST_F(SignalGeneratorEditorTest, TheAdvancedWindowPreviewsLiveAndAnyEndButOkPut
         EXPECT_DOUBLE_EQ(-1.0, p.amplitudeTransform.Point(0).y);
         EXPECT_DOUBLE_EQ(-1.0, p.amplitudeTransform.minY);
         EXPECT_TRUE(WaveOf(edited) == wave) << "the tables and the drawing return";
+    }
+}
+
+TEST_F(SignalGeneratorEditorTest, HostileStatesAndElementsHurtNothing) {
+    BuildOverEdited();
+    Open();
+    // Saved states with values no editor writes: the wave stays a wave.
+    const struct {
+        const char* name;
+        const char* xml;
+    } states[] = {
+        {"words", "<value value='abc' Smoothness='x' EnvelopeDepth='y'><Step StepItemCount='z' StepDepth='q'/></value>"},
+        {"not a number", "<value value='nan' Smoothness='nan' EnvelopeDepth='nan'><Step StepDepth='nan' "
+                         "Item0='nan'/><Operations Skew='nan' FullSkew='nan' Halve='nan' Harmonic2='nan' "
+                         "HarmonicPhase2='nan'/></value>"},
+        {"huge", "<value value='1e999' Smoothness='-1e999' EnvelopeDepth='1e300'><Step StepItemCount='1e30' "
+                 "StepDepth='-1e300' Item0='1e999'/><Operations Skew='1e300' FullSkew='-1e300' Halve='1e300' "
+                 "Harmonic8='1e300' HarmonicPhase8='-1e300'/></value>"},
+        {"negative count", "<value><Step StepItemCount='-3'/></value>"},
+        {"curve points", "<value EnvelopeDepth='1'><Envelope><Point x='nan' y='nan'/><Point x='0.5' y='1e999'/>"
+                         "</Envelope><Operations TransformEnable='1' AmplitudeTransformEnable='1'><Transform>"
+                         "<Point x='nan' y='-1e999'/></Transform><AmplitudeTransform><Point x='1e999' y='nan'/>"
+                         "</AmplitudeTransform></Operations></value>"},
+    };
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.name);
+        edited.CopyFrom(YSignalGenerator());
+        std::string xml = std::string("<state>") + s.xml + "</state>";
+        for (char& ch : xml)
+            if (ch == '\'')
+                ch = '"';
+        YMemoryStream stream;
+        stream.Write(xml.data(), int32(xml.size()));
+        stream.Seek(0, 0);
+        YXmlItem state;
+        ASSERT_TRUE(state.Load(stream));
+        try {
+            editor->LoadState(state);
+        } catch (const YException&) {
+            // A refusal is fine; a wave without numbers is not.
+        }
+        EXPECT_GE(edited.stepItemCount, 1);
+        EXPECT_LE(edited.stepItemCount, 32);
+        int32 broken = 0;
+        for (float v : WaveOf(edited))
+            broken += std::isfinite(v) ? 0 : 1;
+        EXPECT_EQ(0, broken);
+        editor->Redraw();
+        ProbeDrawer drawer(209, 109, YColor{255, 255, 255, 255});
+        editor->clientRect = YRect{0, 0, 208, 108};
+        editor->Paint(&drawer);
+    }
+
+    // An element with an empty type names no shape.
+    YXmlItem root;
+    root.SetName(S("window"));
+    YXmlItem* element = root.AddSubItem(S("signalgeneratoreditor"));
+    element->SetAttribute(S("id"), S("empty"));
+    element->SetAttribute(S("type"), S(""));
+    try {
+        YControl::YXmlLoader::LoadChildren(window, root, false);
+        FAIL() << "no error";
+    } catch (const YException& e) {
+        EXPECT_EQ("Invalid caption type identifier to parse ().", YWindowAutomation::ToUtf8(e.Message()));
     }
 }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/YException.h"
 #include "editors/presets/YPresetFile.h"
 #include "editors/presets/YPresetTree.h"
 #include "io/YFile.h"
 #include "io/YMemoryStream.h"
+#include "io/YStream.h"
+#include "io/YZLibStream.h"
 #include "tests/editors/presets/YPresetTestUtil.h"
 
 namespace {
@@ -73,6 +77,40 @@ TEST(YPresetFile, ExpandRefusesTextThatHoldsNoPreset) {
         root->Child(0)->SetText(S(text));
         EXPECT_THROW(YExpandPreset(*root->Child(0)), YException) << text;
     }
+}
+
+// A compressed preset whose text deflates the element with a value of
+// length characters.
+std::unique_ptr<YXmlItem> CompressedWithValue(int32 length) {
+    YMemoryStream packed;
+    {
+        YZLibStream zlib(&packed, true, 100);
+        const std::string head = Quoted("<preset name='a' value='");
+        zlib.Write(head.data(), int32(head.size()));
+        const std::string chunk(1 << 16, 'A');
+        for (int32 left = length; left > 0; left -= int32(chunk.size()))
+            zlib.Write(chunk.data(), std::min(left, int32(chunk.size())));
+        const std::string tail = Quoted("'/>");
+        zlib.Write(tail.data(), int32(tail.size()));
+        zlib.Finish();
+    }
+    YStream::Rewind(packed);
+    auto root = Doc("<r><preset name='a' compressed='1'/></r>");
+    root->Child(0)->SetText(YStream::ReadAllAsHex(packed, true));
+    return root;
+}
+
+// A few kilobytes of text must not inflate into gigabytes: far beyond any
+// plain preset the expansion stops with an error.
+TEST(YPresetFile, ExpandStopsAPresetThatInflatesBeyondAnyPlainForm) {
+    auto large = CompressedWithValue(200000);
+    std::unique_ptr<YXmlItem> plain = YExpandPreset(*large->Child(0));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(200000, plain->GetAttribute(S("value"), YString()).Length());
+
+    auto bomb = CompressedWithValue(17 << 20);
+    EXPECT_LT(bomb->Child(0)->Text().Length(), 100000) << "small on disk";
+    EXPECT_EQ("The compressed preset is too large.", ThrownMessage([&] { YExpandPreset(*bomb->Child(0)); }));
 }
 
 TEST(YPresetFile, CompressPresetsCountsAndStopsAtAPresetWithoutName) {

@@ -2,8 +2,10 @@
 
 #include "editors/presets/YEnvelopeGraphPresetManager.h"
 #include "gui/widgets/YWidgetHelpers.h"
+#include "io/YFile.h"
 #include "gui/window/YWindowSystem.h"
 #include "platform/YCarbonWindows.h"
+#include "tests/support/YTestHttpServer.h"
 #include "tests/editors/presets/YPresetWindowFixture.h"
 
 namespace ypresettest {
@@ -42,6 +44,48 @@ TEST_F(PresetWindowTest, TheManagersPresetWinsOverTheSavedWindowState) {
     EXPECT_EQ("E 1 0000FFFF,000000FF", shown);
 }
 
+// A saved state with values that mean nothing, or no state document at
+// all: the window opens on the root, and the manager's preset still wins.
+TEST_F(PresetWindowTest, AGarbledSavedStateOpensOnTheRootAndTheManagersPresetStillWins) {
+    WriteFile(kNested);
+    manager.currentIndex = 99;
+    Check([](YPresetWindow& w) { SelectFolder(w, "F"); });
+    Close();
+    Run();
+    const std::string path =
+        U8(YFile::JoinPath(YFile::GetUserDataPath(YFile::GetModuleName()), YString("ycolorpresets.winstate")));
+    const std::string saved = ytest::ReadFile(path);
+    ASSERT_NE(std::string::npos, saved.find("id=\"F\""));
+    // Every value of the state replaced by the same garbage.
+    const auto garbled = [&saved](const std::string& value) {
+        std::string out;
+        for (size_t at = 0; at < saved.size();) {
+            const size_t open = saved.find("=\"", at);
+            if (open == std::string::npos) {
+                out += saved.substr(at);
+                break;
+            }
+            const size_t close = saved.find('"', open + 2);
+            out += saved.substr(at, open + 2 - at) + value + "\"";
+            at = close + 1;
+        }
+        return out;
+    };
+    const std::string states[] = {garbled("x"), garbled("-2147483648"), "not a state"};
+    for (const std::string& state : states) {
+        SCOPED_TRACE(state.substr(0, 60));
+        for (const int32 index : {99, 3}) {
+            ytest::WriteFile(path, state);
+            manager.currentIndex = index;
+            std::string shown;
+            Check([&shown](YPresetWindow& w) { shown = Folder(w) + " " + std::to_string(w.list->current); });
+            Close();
+            EXPECT_EQ(2, Run());
+            EXPECT_EQ(index == 3 ? "E 1" : "<root> 0", shown);
+        }
+    }
+}
+
 TEST_F(PresetWindowTest, ACompressedGreenPresetShowsGreenInItsRowAndTheColumnsFitTheWidest) {
     WriteFile("<r><preset name='g' value='00FF00FF'/><preset name='r' value='FF0000FF'/></r>");
     uint32 pixel = 0;
@@ -78,14 +122,17 @@ TEST_F(PresetWindowTest, ACompressedGreenPresetShowsGreenInItsRowAndTheColumnsFi
 
 TEST_F(PresetWindowTest, AnUnreadableExchangeDateAndANamelessFolderStillOpenTheWindow) {
     WriteFile("<r LastOnlineExchange='someday'><Directory><preset name='a' value='01'/></Directory></r>");
-    // Nothing listens there: the exchange fails and is passed over.
-    manager.exchangeAddress = YString("127.0.0.1:1");
+    // The server hangs up at once: the exchange is tried as never made
+    // before, fails and is passed over.
+    ytest::HttpServer server;
+    manager.exchangeAddress = YString::FromText(server.Url("/exchange").c_str());
     Check([](YPresetWindow& w) {
         ASSERT_EQ(1, w.rootNode->children.count);
         EXPECT_EQ("", U8(w.rootNode->children.items[0]->name));
     });
     Close();
     EXPECT_EQ(2, Run());
+    EXPECT_EQ(1, server.Connections());
 }
 
 TEST_F(PresetWindowTest, ALoadIsAnnouncedOnlyToHandlersAndTheLayoutControlIsLaidOutAlways) {

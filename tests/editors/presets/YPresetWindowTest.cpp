@@ -37,7 +37,10 @@ TEST_F(PresetWindowTest, TheListShowsTheDirectPresetsOfTheCurrentFolderWithCaseI
         EXPECT_EQ("11111 1111", Enabled(w));
         SelectFolder(w, "E");
         EXPECT_EQ("1", Rows(w));
+        // A pick in the tree announces itself; the list follows once it is handled.
+        w.tree->Select(w.rootNode, true);
     });
+    Check([](YPresetWindow& w) { EXPECT_EQ("FF0000FF,00FF00FF", Rows(w)); });
     Close();
     Run();
 }

@@ -7,6 +7,7 @@
 #include "editors/graph/YGraphEditor.h"
 #include "editors/presets/YStepSequencerEditor.h"
 #include "gui/widgets/YTracker.h"
+#include "gui/window/YControlMessage.h"
 #include "tests/editors/presets/YPresetTestUtil.h"
 #include "tests/support/YTestSupport.h"
 #include "tests/support/YUiWindowTest.h"
@@ -64,15 +65,29 @@ TEST_F(StepSequencerEditorTest, OkKeepsTheEditsAndEachChangeNotifies) {
     EXPECT_EQ(0u, editor.graphEditor->options & (YGraphEditor::XZoom | YGraphEditor::YZoom));
     Notices notices;
     editor.OnNotify.AddHandler(&notices, &Notices::On);
+    int afterStep = 0;
     ui.ThenWaitForWindow("steps")
+        .Then([&] {
+            // The mouse sets the first step at the top row of the bars.
+            YGraphEditor* g = editor.graphEditor;
+            YControlMessage press;
+            press.kind = YControlMessage::LeftDown;
+            press.x = g->windowOffset.x + g->graphArea.left + 1;
+            press.y = g->windowOffset.y + g->graphArea.top;
+            press.flags = 0;
+            EXPECT_EQ(1, editor.bars.OnMessage(g, &press));
+        })
+        .Then([&] { afterStep = notices.calls; })
         .Then([&] {
             editor.countValue.SetNormalized(1.0);
             editor.countTracker->FireOnNotify();
         })
         .ThenClick("steps_okbutton");
     EXPECT_EQ(1, editor.ShowModal(nullptr));
+    EXPECT_EQ(1, afterStep) << "the step set by the mouse";
+    EXPECT_FLOAT_EQ(1.0f, values[0]);
     EXPECT_EQ(32, count);
-    EXPECT_EQ(1, notices.calls);
+    EXPECT_EQ(2, notices.calls);
 }
 
 TEST_F(StepSequencerEditorTest, APresetCountOfAHundredLoadsAsThirtyTwo) {
@@ -82,6 +97,20 @@ TEST_F(StepSequencerEditorTest, APresetCountOfAHundredLoadsAsThirtyTwo) {
     EXPECT_TRUE(YLoadPresetInto(editor, *preset, nullptr));
     EXPECT_EQ(32, count);
     EXPECT_FLOAT_EQ(0.5f, values[0]);
+}
+
+TEST_F(StepSequencerEditorTest, PresetStepsAreHeldToTheBarsRange) {
+    int32 count = 8;
+    YStepSequencerEditor editor(S("steps"), S("Step sequencer"), &count, values);
+    editor.bars.minValue = 0.0;
+    editor.bars.maxValue = 2.0;
+    editor.bars.baseValue = 0.5;
+    auto preset = Doc("<preset name='wild' Count='4' Item0='nan' Item1='1e999' Item2='-5' Item3='1.5' Item4='x'/>");
+    EXPECT_TRUE(YLoadPresetInto(editor, *preset, nullptr));
+    const float held[] = {0.5f, 2.0f, 0.0f, 1.5f, 0.0f};
+    for (int32 i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(held[i], values[i]) << i;
+    EXPECT_EQ(4, count);
 }
 
 TEST_F(StepSequencerEditorTest, StepsBecomeAStaircaseWithoutAPointAtTheEnd) {

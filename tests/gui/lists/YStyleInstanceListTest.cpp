@@ -124,7 +124,10 @@ TEST_F(InstanceListTest, ARowShowsNameScopeImplementationAndData) {
     } cases[] = {
         {0, "Dark (user)|Implementation : Plain|Data : /looks/dark.yrf"},
         {1, "Light (global)|Implementation : Plain|Data : /looks/light.yrf"},
+        // Typed names and folder names are shown as they stand, not as markup.
+        {3, "a<b & <i>c</i> (user)|Implementation : &lt;|Data : /Rock & <Roll>/x.yrf"},
     };
+    records.Add(Record("a<b & <i>c</i>", "&lt;", "/Rock & <Roll>/x.yrf", 1));
     for (const Case& c : cases) {
         YSharedContent* content = YStyleInstanceRowContent(*records[c.index]);
         ASSERT_NE(nullptr, content->data.document);

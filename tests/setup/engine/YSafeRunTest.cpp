@@ -2,6 +2,7 @@
 // snapshot of everything below the sandbox root and home folder before and
 // after each run.
 #include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <signal.h>
 #include <sys/wait.h>
@@ -472,6 +473,52 @@ TEST(YSafeRunTest, ADamagedLargeFileAmongOthersLeavesNoneInPlace) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_NE(0, access(Main("part" + std::to_string(i)).c_str(), F_OK)) << i;
         EXPECT_NE(0, access((Main("part" + std::to_string(i)) + ".ysetup-new").c_str(), F_OK)) << i;
+    }
+}
+
+// With the renames waiting, a stored entry of a library file is copied
+// inside the kernel: the bytes arrive whole, the progress and the entry's
+// position follow them, and a damaged entry is still caught by its digest.
+TEST(YSafeRunTest, AStoredLargeEntryIsCopiedWholeAndChecked) {
+    const std::string bytes = Repeat("0123456789abcdef", 327680);
+    std::unique_ptr<YLargeResourceLibrary> library = BuildLibrary(
+        R"(<setup><files><file name="big.bin" op="create" data="0123456789abcdef" repeat="327680"/></files></setup>)",
+        0, "stored.dat");
+    YXmlItem& entry = *library->FindSubItem(YString("files"))->Child(0);
+    const std::string target = Main("big.bin");
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged);
+        if (damaged) {
+            const int fd = open(T("stored.dat").c_str(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            const off_t at = static_cast<off_t>(YString::ToInt64(entry.GetAttribute(YString("filestart"), YString()), 10));
+            ASSERT_EQ(1, pwrite(fd, "#", 1, at + 4096));
+            close(fd);
+        }
+        std::unique_ptr<YLargeResourceLibraryStream> data(library->OpenResource(entry, false));
+        YInstallRun run;
+        run.deferRenames = true;
+        YMemoryStream scratch;
+        int64 reported = 0;
+        std::string error;
+        try {
+            run.WriteFile(Text(target), *data, static_cast<int64>(bytes.size()), Text(Md5Hex(bytes)), 0644, scratch,
+                          [&](int64 n) { reported += n; });
+            EXPECT_EQ(static_cast<int64>(bytes.size()), data->GetPosition());
+            EXPECT_EQ(static_cast<int64>(bytes.size()), reported);
+            run.Commit();
+        } catch (const YException& e) {
+            error = Utf8(e.Message());
+        }
+        if (!damaged) {
+            EXPECT_EQ("", error);
+            EXPECT_EQ(bytes, ytest::ReadFile(target));
+        } else {
+            EXPECT_EQ("Resource library file is corrupt.", error);
+            run.Rollback();
+            EXPECT_NE(0, access((target + ".ysetup-new").c_str(), F_OK));
+            EXPECT_EQ(bytes, ytest::ReadFile(target));
+        }
     }
 }
 
