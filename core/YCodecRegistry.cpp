@@ -2,10 +2,10 @@
 
 #include <new>
 
+#include "core/YByteStream.h"
 #include "core/YCoreStatics.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
-#include "io/YStream.h"
 
 namespace YEncoding {
 namespace {
@@ -102,18 +102,8 @@ int32 ByteOf(const CodePage& page, char16 c) {
     return hit ? hit->byte : -1;
 }
 
-// Stream calls of the core: the sanitizer's dynamic-type check would need
-// YStream's type information, which lives in the stream library.
-__attribute__((no_sanitize("vptr"))) int32 StreamRead(YStream& stream, void* data, int32 count) {
-    return stream.Read(data, count);
-}
-
-__attribute__((no_sanitize("vptr"))) void StreamWrite(YStream& stream, const void* data, int32 count) {
-    stream.Write(data, count);
-}
-
 bool Refill(YTextReader& reader) {
-    const int32 got = StreamRead(*reader.stream, reader.buffer.Data(), reader.buffer.Size());
+    const int32 got = reader.stream->Read(reader.buffer.Data(), reader.buffer.Size());
     reader.position = 0;
     reader.filled = got <= 0 ? 0 : (got < reader.buffer.Size() ? got : reader.buffer.Size());
     return reader.filled > 0;
@@ -121,7 +111,7 @@ bool Refill(YTextReader& reader) {
 
 void PutByte(YTextWriter& writer, uint8 b) {
     if (writer.used >= writer.buffer.Size() && writer.used > 0) {
-        StreamWrite(*writer.stream, writer.buffer.Data(), writer.used);
+        writer.stream->Write(writer.buffer.Data(), writer.used);
         writer.used = 0;
     }
     writer.buffer.Data()[writer.used++] = b;
@@ -299,7 +289,7 @@ void YResetCodecRegistry() {
 
 // --- Reader and writer binding ---
 
-void YTextReader::Open(YStream& from, const YString& encoding, int32 bufferSize) {
+void YTextReader::Open(YByteStream& from, const YString& encoding, int32 bufferSize) {
     if (bufferSize < 1)
         throw YException(YString(), YString("The read buffer of a text reader needs at least one byte."),
                          YException::kInvalidArgument);
@@ -315,7 +305,7 @@ void YTextReader::Open(YStream& from, const YString& encoding, int32 bufferSize)
 
 void YTextReader::SetEncoding(const YString& encoding) { codec = YEncoding::FindCodec(encoding); }
 
-void YTextWriter::Open(YStream& to, const YString& encoding) {
+void YTextWriter::Open(YByteStream& to, const YString& encoding) {
     YEncoding::Codec* found = YEncoding::FindCodec(encoding);
     target = &to;
     codec = found;

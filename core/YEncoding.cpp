@@ -4,25 +4,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/YByteStream.h"
 #include "core/YException.h"
 #include "core/YTranslation.h"
-#include "io/YStream.h"
-
-// The codecs reach streams only through YStream's virtual operations, so the
-// core library needs no symbol of the stream library.
 
 namespace {
-
-// Every stream call of the core goes through these two. The sanitizer's
-// dynamic-type check would need YStream's type information, which lives in
-// the stream library; the call itself is an ordinary virtual call.
-__attribute__((no_sanitize("vptr"))) int32 StreamRead(YStream& stream, void* data, int32 count) {
-    return stream.Read(data, count);
-}
-
-__attribute__((no_sanitize("vptr"))) void StreamWrite(YStream& stream, const void* data, int32 count) {
-    stream.Write(data, count);
-}
 
 const char16 kReplacement = 0xFFFD;
 const char16 kByteOrderMark = 0xFEFF;
@@ -51,7 +37,7 @@ void CheckWriter(const YTextWriter& writer) {
 // of the data. An error of the stream passes through.
 bool Refill(YTextReader& reader) {
     YByteBuffer& buffer = reader.buffer;
-    const int32 got = StreamRead(*reader.stream, buffer.Data(), buffer.Size());
+    const int32 got = reader.stream->Read(buffer.Data(), buffer.Size());
     reader.position = 0;
     if (got <= 0) {
         reader.filled = 0;
@@ -241,7 +227,7 @@ void EncodeUtf8(const YString& text, Sink put, int32 from = 0, int32 to = -1) {
 }
 
 void FlushPending(YTextWriter& writer) {
-    StreamWrite(*writer.stream, writer.buffer.Data(), writer.used);
+    writer.stream->Write(writer.buffer.Data(), writer.used);
     writer.used = 0;
 }
 
@@ -299,9 +285,9 @@ namespace YEncoding {
 
 // --- Codec defaults ---
 
-void Codec::ReadHeader(YStream&) {}
+void Codec::ReadHeader(YByteStream&) {}
 
-void Codec::WriteHeader(YStream&) {}
+void Codec::WriteHeader(YByteStream&) {}
 
 bool Codec::ReadLine(YTextReader& reader, YString& line) {
     CheckReader(reader, 1);
@@ -327,7 +313,7 @@ void Codec::Write(YTextWriter& writer, const YString& text) {
     CheckWriter(writer);
     const YSharedBuffer bytes = Encode(text, false);
     if (writer.used > 0) FlushPending(writer);
-    StreamWrite(*writer.stream, bytes.Data(), bytes.Size());
+    writer.stream->Write(bytes.Data(), bytes.Size());
 }
 
 void Codec::WriteLine(YTextWriter& writer, const YString& text) {
@@ -509,10 +495,10 @@ YSharedBuffer UTF16Codec::Encode(const YString& text, bool withTerminator) {
     return EncodeUtf16Units(text, withTerminator);
 }
 
-void UTF16Codec::ReadHeader(YStream& source) {
+void UTF16Codec::ReadHeader(YByteStream& source) {
     uint8 mark[2];
     for (int32 i = 0; i < 2; ++i) {
-        if (StreamRead(source, &mark[i], 1) != 1) ThrowReadError();
+        if (source.Read(&mark[i], 1) != 1) ThrowReadError();
     }
     if (mark[0] != 0xFF || mark[1] != 0xFE) {
         throw YException("", YTranslate("The text does not begin with the UTF-16 byte-order mark FF FE."),
@@ -520,11 +506,11 @@ void UTF16Codec::ReadHeader(YStream& source) {
     }
 }
 
-void UTF16Codec::WriteHeader(YStream& target) {
+void UTF16Codec::WriteHeader(YByteStream& target) {
     const uint8 first = 0xFF;
     const uint8 second = 0xFE;
-    StreamWrite(target, &first, 1);
-    StreamWrite(target, &second, 1);
+    target.Write(&first, 1);
+    target.Write(&second, 1);
 }
 
 bool UTF16Codec::ReadLine(YTextReader& reader, YString& line) {
@@ -536,7 +522,7 @@ bool UTF16Codec::ReadLine(YTextReader& reader, YString& line) {
             uint8* data = reader.buffer.Data();
             const int32 leftover = reader.filled > reader.position ? reader.filled - reader.position : 0;
             if (leftover > 0) data[0] = data[reader.position];
-            const int32 got = StreamRead(*reader.stream, data + leftover, reader.buffer.Size() - leftover);
+            const int32 got = reader.stream->Read(data + leftover, reader.buffer.Size() - leftover);
             reader.position = 0;
             if (got <= 0) {
                 reader.filled = leftover;
@@ -638,7 +624,7 @@ namespace {
 
 // Writes [uint16 n, little-endian][n bytes]; a text longer than a 16-bit
 // count can describe is refused before anything is written.
-void WriteCounted(YStream& stream, const YSharedBuffer& bytes) {
+void WriteCounted(YByteStream& stream, const YSharedBuffer& bytes) {
     const int32 n = bytes.Size();
     if (n > 0xFFFF) {
         throw YException("",
@@ -646,12 +632,12 @@ void WriteCounted(YStream& stream, const YSharedBuffer& bytes) {
                          YException::kInvalidArgument);
     }
     const uint8 count[2] = {static_cast<uint8>(n & 0xFF), static_cast<uint8>(n >> 8)};
-    StreamWrite(stream, count, 2);
-    if (n > 0) StreamWrite(stream, bytes.Data(), n);
+    stream.Write(count, 2);
+    if (n > 0) stream.Write(bytes.Data(), n);
 }
 
 }  // namespace
 
-void YString::WriteCountedAscii(YStream& stream) const { WriteCounted(stream, ToAscii(false)); }
+void YString::WriteCountedAscii(YByteStream& stream) const { WriteCounted(stream, ToAscii(false)); }
 
-void YString::WriteCountedUtf16(YStream& stream) const { WriteCounted(stream, EncodeUtf16(false)); }
+void YString::WriteCountedUtf16(YByteStream& stream) const { WriteCounted(stream, EncodeUtf16(false)); }

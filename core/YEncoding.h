@@ -5,7 +5,7 @@
 #include "core/YString.h"
 #include "core/YTypes.h"
 
-class YStream;
+class YByteStream;
 struct YTextReader;
 struct YTextWriter;
 
@@ -24,9 +24,9 @@ public:
     // Encodes the text into a new buffer, with one terminating 0 byte (or unit) when asked.
     virtual YSharedBuffer Encode(const YString& text, bool withTerminator) = 0;
     // Reads and checks the byte-order mark of the encoding, if it has one.
-    virtual void ReadHeader(YStream& source);
+    virtual void ReadHeader(YByteStream& source);
     // Writes the byte-order mark of the encoding, if it has one.
-    virtual void WriteHeader(YStream& target);
+    virtual void WriteHeader(YByteStream& target);
     // Reads the next line into line (without its CR and LF). True when a
     // line was delivered, false when the data ended with nothing read. An
     // error of the stream passes through.
@@ -76,8 +76,8 @@ public:
     YString GetName() override;
     YString Decode(const YSharedBuffer& bytes) override;
     YSharedBuffer Encode(const YString& text, bool withTerminator) override;
-    void ReadHeader(YStream& source) override;
-    void WriteHeader(YStream& target) override;
+    void ReadHeader(YByteStream& source) override;
+    void WriteHeader(YByteStream& target) override;
     bool ReadLine(YTextReader& reader, YString& line) override;
     void Write(YTextWriter& writer, const YString& text) override;
 };
@@ -88,8 +88,8 @@ public:
 // position survive between lines, so each line continues where the last one
 // stopped and the codec may change between two lines without losing bytes.
 struct YTextReader {
-    YStream* source = nullptr;  // the stream given to Open
-    YStream* stream = nullptr;  // the stream the codec reads from (the same)
+    YByteStream* source = nullptr;  // the stream given to Open
+    YByteStream* stream = nullptr;  // the stream the codec reads from (the same)
     YByteBuffer buffer;         // its size is the block size of each read
     int32 filled = 0;           // valid bytes in the buffer
     int32 position = 0;         // next byte not yet consumed
@@ -102,7 +102,7 @@ struct YTextReader {
     // Binds the reader to the stream with the codec of the encoding label and
     // a read buffer of bufferSize bytes; the codec reads its header. Open and
     // SetEncoding live with the codec lookup (YEncoding::FindCodec).
-    void Open(YStream& source, const YString& encoding, int32 bufferSize);
+    void Open(YByteStream& source, const YString& encoding, int32 bufferSize);
     // Replaces the codec; buffered bytes stay and no header is read.
     void SetEncoding(const YString& encoding);
     // The codec's ReadLine.
@@ -115,8 +115,8 @@ struct YTextReader {
 struct YTextWriter {
     static constexpr int32 kBufferSize = 1024;
 
-    YStream* target = nullptr;  // the stream given to Open
-    YStream* stream = nullptr;  // the stream the pending bytes go to (the same)
+    YByteStream* target = nullptr;  // the stream given to Open
+    YByteStream* stream = nullptr;  // the stream the pending bytes go to (the same)
     YByteBuffer buffer;
     int32 used = 0;             // pending bytes at the start of the buffer
     YEncoding::Codec* codec = nullptr;
@@ -129,7 +129,7 @@ struct YTextWriter {
 
     // Binds the writer to the stream with the codec of the encoding label;
     // the codec writes its header. Lives with the codec lookup.
-    void Open(YStream& target, const YString& encoding);
+    void Open(YByteStream& target, const YString& encoding);
     void Write(const YString& text);
     void WriteLine(const YString& text);
     // Writes the pending bytes to the stream and detaches the writer: stream,

@@ -6,7 +6,7 @@
 #include "core/YTypes.h"
 
 class YSharedBuffer;
-class YStream;
+class YByteStream;
 namespace YCharFilter { class Interface; }
 
 // Rounds v up to a power of two; values of 2 or less come back unchanged.
@@ -222,8 +222,8 @@ public:
     void Print() const;
     // [uint16 n, little-endian][n bytes] of the 8-bit or the UTF-16 form;
     // a text of more than 65535 bytes is refused.
-    void WriteCountedAscii(YStream& stream) const;
-    void WriteCountedUtf16(YStream& stream) const;
+    void WriteCountedAscii(YByteStream& stream) const;
+    void WriteCountedUtf16(YByteStream& stream) const;
     // Copies the UTF-8 form (with a 0 byte when asked) to target, which must
     // have room for it; returns the bytes copied.
     static int32 CopyUtf8(const YString& text, void* target, bool withTerminator);

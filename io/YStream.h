@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/YObject.h"
+#include "core/YByteStream.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
 
@@ -11,7 +11,7 @@
 //
 // Read contract: a Read returns fewer bytes than asked only when the data
 // ends, and the end is no error (a Read at the end returns 0).
-class YStream : public YObject {
+class YStream : public YByteStream {
 public:
     // Origins of Seek.
     enum Origin : int32 { kBegin = 0, kCurrent = 1, kEnd = 2 };
@@ -19,16 +19,16 @@ public:
     enum LineResult : int32 { kLineRead = 0, kLineBufferFull = 1, kLineNoData = 2 };
 
     YStream() {}
-    virtual ~YStream();
+    ~YStream() override;
 
     // The inner stream of a filter.
     virtual YStream* GetSubStream();
     // Writes count bytes at the position; a stream that cannot take them throws.
-    virtual void Write(const void* data, int32 count);
+    void Write(const void* data, int32 count) override;
     // Writes count zero bytes, in pieces of at most 1024.
     virtual void WriteFiller(int32 count);
     // Reads up to count bytes; returns the number read, 0 at the end.
-    virtual int32 Read(void* data, int32 count);
+    int32 Read(void* data, int32 count) override;
     // Reads one line of 8-bit text into buffer (at most size - 1 bytes, then
     // a NUL); a CR is dropped, a LF or NUL ends the line and is not stored.
     // Returns kLineRead, kLineBufferFull (the line goes on) or kLineNoData.

@@ -363,21 +363,29 @@ void NaturalStages(const Source& src, float* W, int n, const float* tw, const in
   const int64_t sixteenth = n / 16;
   const int64_t offsets[4] = {0, 2 * sixteenth, sixteenth, 3 * sixteenth};
   auto pass1 = [&](int64_t, int64_t) {
-    for (int64_t r = 0; r < sixteenth; r += 4) {
+    // Local copies: the vector stores may alias anything the lambda refers
+    // to, which would make it reload them after every store.
+    const Source source = src;
+    float* const w = W;
+    const float* const twiddles = tw;
+    const int32_t* const rev = bitRev;
+    const int64_t h = half, q = quarter, count = sixteenth;
+    const int64_t o[4] = {offsets[0], offsets[1], offsets[2], offsets[3]};
+    for (int64_t r = 0; r < count; r += 4) {
       Quad T[4][4];  // T[m][l]: quadruple m of run l
       for (int m = 0; m < 4; ++m) {
-        const int64_t j = r + offsets[m];
-        Butterfly4<kInverse>(src.Run(j), src.Run(j + half), src.Run(j + quarter), src.Run(j + half + quarter), T[m]);
+        const int64_t j = r + o[m];
+        Butterfly4<kInverse>(source.Run(j), source.Run(j + h), source.Run(j + q), source.Run(j + h + q), T[m]);
         Transpose(T[m]);
       }
       for (int l = 0; l < 4; ++l) {
-        const int64_t P = 8 * int64_t(bitRev[4 * (r + l)]);  // 16 rev(r + l)
+        const int64_t P = 8 * int64_t(rev[4 * (r + l)]);  // 16 rev(r + l)
         Quad A = T[0][l], B = T[1][l], C = T[2][l], D = T[3][l];
-        Radix4<kInverse>(A, B, C, D, tw);
-        Store(W, P, A);
-        Store(W, P + 4, B);
-        Store(W, P + 8, C);
-        Store(W, P + 12, D);
+        Radix4<kInverse>(A, B, C, D, twiddles);
+        Store(w, P, A);
+        Store(w, P + 4, B);
+        Store(w, P + 8, C);
+        Store(w, P + 12, D);
       }
     }
   };

@@ -24,10 +24,12 @@ inline void StoreFront(float* p, int64_t k1, __m128 re, __m128 im, bool lastStep
   __m64* q = reinterpret_cast<__m64*>(p);
   const __m128 lo = _mm_unpacklo_ps(re, im);  // k2, k1
   const __m128 hi = _mm_unpackhi_ps(re, im);  // k4, k3
-  _mm_storel_pi(q + k1 + 1, lo);
-  _mm_storeh_pi(q + k1, lo);
-  if (!lastStep) _mm_storel_pi(q + k1 + 3, hi);
-  _mm_storeh_pi(q + k1 + 2, hi);
+  _mm_storeu_ps(p + 2 * k1, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 0, 3, 2)));
+  if (lastStep) {
+    _mm_storeh_pi(q + k1 + 2, hi);
+  } else {
+    _mm_storeu_ps(p + 2 * k1 + 4, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 0, 3, 2)));
+  }
 }
 
 // Values m = n-k for the same k, that is m4..m1 ascending in memory from m4,
@@ -58,10 +60,10 @@ inline void StoreBack(float* p, int64_t m4, __m128 re, __m128 im, bool lastStep)
 template <typename Step>
 void Pairs(const float* src, float* dst, int64_t n, const float* table, Step step) {
   const int64_t steps = n / 8;
-  for (int64_t t = 0; t < steps; ++t) {
+  // The last step is apart: its stores leave value n/2 to the caller.
+  auto one = [&](int64_t t, bool last) {
     const int64_t k1 = 4 * t + 1;
     const int64_t m4 = n - 4 * t - 4;
-    const bool last = (t == steps - 1);
     __m128 B, E, C, F;
     LoadFront(src, k1, B, E);
     LoadBack(src, m4, C, F);
@@ -69,7 +71,9 @@ void Pairs(const float* src, float* dst, int64_t n, const float* table, Step ste
     step(B, E, C, F, _mm_load_ps(table + 8 * t), _mm_load_ps(table + 8 * t + 4), out);
     StoreFront(dst, k1, out[0], out[1], last);
     StoreBack(dst, m4, out[2], out[3], last);
-  }
+  };
+  for (int64_t t = 0; t < steps - 1; ++t) one(t, false);
+  one(steps - 1, true);
 }
 
 // Half-length complex spectrum to the packed real spectrum, in place; value

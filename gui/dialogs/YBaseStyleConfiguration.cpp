@@ -21,6 +21,7 @@
 #include "io/YFileStream.h"
 #include "io/YMemoryStream.h"
 #include "io/YResourceLibrary.h"
+#include "io/YXmlFileAccess.h"
 
 namespace {
 
@@ -235,8 +236,9 @@ void YBaseStyleConfiguration::OnSaveDefinition(YOnClickParams*) {
     if (!ChooseFile(true, path))
         return;
     try {
-        YFileStream file(path, YFileStream::kCreate | YFileStream::kWrite);
-        style->SaveResources(file);
+        // A definition file that is replaced only once the new one is whole:
+        // a failed save must not take the old definition with it.
+        YLibraryInternals::ReplaceFileWith(path, [this](YStream& file) { style->SaveResources(file); });
     } catch (...) {
         ShowError("Error saving specified style definition.");
     }

@@ -5,6 +5,7 @@
 #include "core/YException.h"
 #include "core/YList.h"
 #include "gui/markup/YSTML.h"
+#include "io/YStream.h"
 
 namespace {
 

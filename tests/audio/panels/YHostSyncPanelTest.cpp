@@ -44,6 +44,7 @@ TEST_F(HostSyncPanelTest, StoredIndexesOutsideTheListsAreShownClampedAndWrittenB
         sync.lengthRecord.enumeration.value = c.stored;
         sync.CreatePanel(one);
         EXPECT_EQ(sync.lengthRecord.enumeration.value, c.shown) << c.stored;
+        EXPECT_EQ(ui.Text("w_one_synclength"), c.text) << c.stored;
         delete one;
     }
     EXPECT_EQ(changes.count, 0);

@@ -232,6 +232,24 @@ TEST_F(PluginParametersTest, PluginNotificationsRunOnTheInterfaceThread) {
     EXPECT_TRUE(panel->ControlOf(0)->HasFlag(YControl::Flag::Enabled));
 }
 
+TEST_F(PluginParametersTest, MessageThreeWithoutAnIndexLaysThePanelOutAgain) {
+    records = {Real("Gain", 0, 1, 0.5, ""), Real("Mix", 0, 1, 0.5, "")};
+    Host& host = MakeHost();
+    panel->SetHost(&host);
+    Open();
+    YControl* gain = panel->ControlOf(0);
+    ASSERT_NE(gain, nullptr);
+    const int32 laidOut = gain->posy;
+    // An index only redraws its control; -1 puts every row back in place.
+    gain->posy = laidOut + 300;
+    host.FromPlugin(3, 0);
+    ui.Settle();
+    EXPECT_EQ(laidOut + 300, gain->posy);
+    host.FromPlugin(3, -1);
+    ui.Settle();
+    EXPECT_EQ(laidOut, gain->posy);
+}
+
 TEST_F(PluginParametersTest, SidePanelArrangementsHandTheirPanelsToThePlugin) {
     struct Case {
         uint8 flags;
@@ -272,11 +290,16 @@ TEST_F(PluginParametersTest, MessagesAfterThePanelIsGoneDoNothing) {
     Host& host = MakeHost();
     panel->SetHost(&host);
     Open();
+    // Told before the panel goes, delivered after it: the queue drops them.
+    YServiceParams none;
+    host.FromPlugin(3, 0);
+    host.FromPlugin(3, -1);
+    host.HostDispatch(2, &none);
     delete panel;
     panel = nullptr;
+    ui.Settle();
     EXPECT_EQ(plugin.Count(6), 1);
     host.FromPlugin(3, 0);
-    YServiceParams none;
     host.HostDispatch(2, &none);
     ui.Settle();
     intptr_t linked = -1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -179,5 +180,37 @@ TEST(ADSREnvelopeTest, LoadedValuesAreHeldToTheEditorsRanges) {
         EXPECT_DOUBLE_EQ(c.expected, e.*c.field) << c.name << "=" << c.text;
         for (int32 i = 1; i < e.points.Count(); ++i)
             EXPECT_LE(e.points.Point(i - 1).x, e.points.Point(i).x) << c.name << " stays in order";
+    }
+}
+
+TEST(ADSREnvelopeTest, CustomPartsWithoutPointsOrWithWildOnesPlayFiniteLevels) {
+    // Saved custom states whose drawn parts are empty or hold no numbers.
+    const std::vector<std::vector<std::pair<const char*, const char*>>> attacks = {
+        {},
+        {{"nan", "nan"}},
+        {{"0", "1e999"}, {"1e999", "-1e999"}},
+    };
+    for (size_t k = 0; k < attacks.size(); ++k) {
+        YXmlItem item;
+        item.SetAttribute(YString("CustomShape"), YString("1"));
+        item.SetAttribute(YString("Attack"), YString("inf"));
+        YXmlItem* attack = item.AddSubItem(YString("EnvelopeAttack"));
+        for (const auto& p : attacks[k]) {
+            YXmlItem* point = attack->AddSubItem(YString("Point"));
+            point->SetAttribute(YString("x"), YString(p.first));
+            point->SetAttribute(YString("y"), YString(p.second));
+        }
+        item.AddSubItem(YString("EnvelopeRelease"));
+        YADSREnvelope e;
+        e.Serialize(YXmlArchive{false, &item});
+        EXPECT_EQ(10.0, e.attack) << k;
+        EXPECT_TRUE(e.customShape);
+        YADSREnvelopePlayer player;
+        for (int32 i = 0; i < 4; ++i) {
+            const double v = e.Advance(player, 100000.0);
+            EXPECT_TRUE(std::isfinite(v)) << k << " step " << i;
+        }
+        e.Retrigger(player, 0.0);
+        EXPECT_TRUE(std::isfinite(player.position)) << k;
     }
 }

@@ -198,6 +198,39 @@ TEST_F(PianoTest, TheWheelScrollsTwentyTwoPixelsPerNotchWithinTheKeyboard) {
     EXPECT_EQ(44, piano->scrollBar->position);
 }
 
+TEST_F(PianoTest, ANewSelectedKeyOutOfSightIsCentred) {
+    // 300 px of a 1100 px keyboard, no scroll bar; key k sits at k 110 / 12.
+    auto* keys = new YPiano(window, YString("k"), true);
+    keys->clientRect = {0, 0, 299, 79};
+    const struct {
+        int32 key, offset;
+    } cases[] = {
+        {60, 400},   // 550 - 150
+        {62, 400},   // 568 is in sight
+        {0, 0},      // held to the keyboard's start
+        {119, 800},  // and to its end
+        {500, 800},  // a key the keyboard lacks
+    };
+    for (const auto& c : cases) {
+        keys->SetSelectedKeyBinding(YLink<int32>(c.key));
+        EXPECT_EQ(c.key, keys->GetSelectedKey());
+        EXPECT_EQ(c.offset, keys->GetScrollPosition()) << c.key;
+    }
+    // Bound, the selection is the owner's variable; a press writes it.
+    int32 owned = 24;
+    keys->SetSelectedKeyBinding(YLink<int32>::Bind(&owned));
+    EXPECT_EQ(24, keys->GetSelectedKey());
+    EXPECT_EQ(70, keys->GetScrollPosition()) << "220 - 150";
+    owned = 30;
+    EXPECT_EQ(30, keys->GetSelectedKey());
+    keys->ScrollTo(0);
+    YControlMessage press = Message(YControlMessage::LeftDown, 20, 10);
+    press.x = 20 + keys->windowOffset.x;
+    press.y = 10 + keys->windowOffset.y;
+    keys->OnMessage(&press);
+    EXPECT_EQ(2, owned);
+}
+
 TEST_F(PianoTest, BorderButtonsScrollByFiftyFivePixels) {
     delete piano;
     piano = new YPiano(window, YString("p"), true);

@@ -107,6 +107,14 @@ TEST_F(PresetMenuTest, TheMenuListsTheRootPresetsAndLoadsTheChosenOneLeavingTheI
     // Escape loads nothing and opens nothing.
     EXPECT_FALSE(Menu({"Down", "Escape"}));
     EXPECT_EQ(2, swatch.loads);
+
+    // The damaged preset's entry: its error leaves the menu and nothing is loaded.
+    EXPECT_THROW(Menu({"Down", "Down", "Down", "Return"}), YException);
+    EXPECT_EQ(2, swatch.loads);
+    EXPECT_EQ(1, manager.currentIndex);
+    ui.Settle();
+    for (int32 i = 0; i < windows->windows.count; ++i)
+        EXPECT_EQ(nullptr, dynamic_cast<YMenu*>(windows->windows.items[i])) << "no menu is left open";
 }
 
 TEST_F(PresetMenuTest, EditAloneForFolderOnlyFilesAndNoFileLeadToTheWindow) {

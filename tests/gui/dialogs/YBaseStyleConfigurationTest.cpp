@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -67,7 +68,19 @@ protected:
         return result;
     }
 
-    ystyletest::TestBaseStyle configured;
+    // A base style whose definition can be made to fail part-way through
+    // being written.
+    struct Style : ystyletest::TestBaseStyle {
+        bool failSave = false;
+        void SaveResources(YStream& stream) override {
+            if (failSave) {
+                stream.Write("half", 4);
+                throw YException(YString(), YString("Disk full."), 0);
+            }
+            TestBaseStyle::SaveResources(stream);
+        }
+    };
+    Style configured;
 };
 
 TEST_F(StyleConfigurationTest, OkWithoutChangesAnswersZero) {
@@ -147,6 +160,37 @@ TEST_F(StyleConfigurationTest, FailedLoadAndSaveShowTheirOwnMessages) {
     EXPECT_EQ("Error loading specified style definition.", loadSaid);
     EXPECT_EQ("Error saving specified style definition.", saveSaid);
     EXPECT_EQ(before, Colors());
+}
+
+// A save that fails part-way leaves the file it was to replace as it was.
+TEST_F(StyleConfigurationTest, AFailedSaveKeepsTheFileItWasToReplace) {
+    const std::string folder = ytest::TempDir() + "/defs";
+    std::filesystem::create_directories(folder);
+    ytest::WriteFile(folder + "/kept.yrf", "the definition before");
+    std::string said;
+    Then([this] { configured.failSave = true; });
+    Press("savedef");
+    WhenOpen("BaseStyleLoadDialog", [this, folder] {
+        auto& dialog = static_cast<YFileDialog&>(ui.Get("BaseStyleLoadDialog"));
+        dialog.SetPathAndFileName(YString::FromText(folder.substr(1).c_str()), YString("kept.yrf"), false);
+        Click(dialog.okButton);
+    });
+    std::string asked;
+    for (std::string* text : {&asked, &said}) {
+        WhenOpen("messagebox", [this, text] {
+            *text = ui.Text("messagebox_Info");
+            Click(&ui.Get("messagebox_Button1"));
+        });
+    }
+    Press("ok");
+    Run();
+    EXPECT_EQ(0u, asked.find("Are you sure you want to rewrite file")) << asked;
+    EXPECT_EQ("Error saving specified style definition.", said);
+    EXPECT_EQ("the definition before", ytest::ReadFile(folder + "/kept.yrf"));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(1, files) << "nothing half-written is left beside it";
 }
 
 // A saved definition loads back with the colours it had when saved.
