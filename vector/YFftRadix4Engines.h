@@ -392,7 +392,9 @@ void NaturalStages(const Source& src, float* W, int n, const float* tw, const in
   Stages<kInverse>(W, n, tw, true, pass1, false, out);
 }
 
-template <bool kInverse>
+// The result is interleaved, or quad-split with kQuadSplit (n >= 16 only):
+// the real transform's recombination reads that form with fewer shuffles.
+template <bool kInverse, bool kQuadSplit = false>
 void NaturalEngine(const float* src, float* dst, int n, const float* tw, const int32_t* bitRev, float* work) {
   if (n == 8) {
     Direct8<kInverse>(src, dst);
@@ -400,7 +402,11 @@ void NaturalEngine(const float* src, float* dst, int n, const float* tw, const i
   }
   const bool dstAligned = (reinterpret_cast<uintptr_t>(dst) & 15) == 0;
   float* W = (src != dst && dstAligned) ? dst : work;
-  NaturalStages<kInverse>(InterleavedSource{src, 1}, W, n, tw, bitRev, ToInterleaved{dst, dstAligned});
+  if (kQuadSplit) {
+    NaturalStages<kInverse>(InterleavedSource{src, 1}, W, n, tw, bitRev, ToQuadSplit{dst, dstAligned});
+  } else {
+    NaturalStages<kInverse>(InterleavedSource{src, 1}, W, n, tw, bitRev, ToInterleaved{dst, dstAligned});
+  }
 }
 
 template <bool kInverse>

@@ -76,10 +76,45 @@ void Pairs(const float* src, float* dst, int64_t n, const float* table, Step ste
   one(steps - 1, true);
 }
 
-// Half-length complex spectrum to the packed real spectrum, in place; value
-// n/2 is conjugated here, value 0 is the caller's.
-inline void Real(float* data, int64_t n, const float* table) {
-  Pairs(data, data, n, table, [](__m128 B, __m128 E, __m128 C, __m128 F, __m128 tr, __m128 ti, __m128* out) {
+// Pairs in place on a quad-split array (each group of four values as four
+// real parts then four imaginary parts; n >= 16), leaving it interleaved:
+// the same steps on the same lanes. A step's front stores overwrite the start
+// of the group after it, which the next step therefore takes from registers.
+// Values 0 and n/2 are moved to their interleaved places unchanged.
+template <typename Step>
+void PairsFromQuadSplit(float* data, int64_t n, const float* table, Step step) {
+  const float re0 = data[0], im0 = data[4], reMid = data[n], imMid = data[n + 4];
+  const int64_t steps = n / 8;
+  __m128 aRe = _mm_loadu_ps(data), aIm = _mm_loadu_ps(data + 4);  // values k1-1 .. k1+2
+  auto one = [&](int64_t t, bool last) {
+    const int64_t k1 = 4 * t + 1;
+    const int64_t m4 = n - 4 * t - 4;
+    const __m128 bRe = _mm_loadu_ps(data + 2 * (k1 + 3)), bIm = _mm_loadu_ps(data + 2 * (k1 + 3) + 4);
+    // (k1+3, k1, k1+1, k1+2) to the lanes k2, k1, k4, k3.
+    const __m128 fRe = _mm_move_ss(aRe, bRe), fIm = _mm_move_ss(aIm, bIm);
+    const __m128 B = _mm_shuffle_ps(fRe, fRe, _MM_SHUFFLE(3, 0, 1, 2));
+    const __m128 E = _mm_shuffle_ps(fIm, fIm, _MM_SHUFFLE(3, 0, 1, 2));
+    // (m4, m3, m2, m1) to the lanes m2, m1, m4, m3.
+    const __m128 cRe = _mm_loadu_ps(data + 2 * m4), cIm = _mm_loadu_ps(data + 2 * m4 + 4);
+    const __m128 C = _mm_shuffle_ps(cRe, cRe, _MM_SHUFFLE(1, 0, 3, 2));
+    const __m128 F = _mm_shuffle_ps(cIm, cIm, _MM_SHUFFLE(1, 0, 3, 2));
+    __m128 out[4];
+    step(B, E, C, F, _mm_load_ps(table + 8 * t), _mm_load_ps(table + 8 * t + 4), out);
+    StoreFront(data, k1, out[0], out[1], last);
+    StoreBack(data, m4, out[2], out[3], last);
+    aRe = bRe;
+    aIm = bIm;
+  };
+  for (int64_t t = 0; t < steps - 1; ++t) one(t, false);
+  one(steps - 1, true);
+  data[0] = re0;
+  data[1] = im0;
+  data[n] = reMid;
+  data[n + 1] = imMid;
+}
+
+struct RealStep {
+  void operator()(__m128 B, __m128 E, __m128 C, __m128 F, __m128 tr, __m128 ti, __m128* out) const {
     const __m128 d = _mm_sub_ps(B, C);
     const __m128 s = _mm_add_ps(E, F);
     const __m128 l = _mm_add_ps(_mm_mul_ps(s, tr), _mm_mul_ps(d, ti));
@@ -88,7 +123,19 @@ inline void Real(float* data, int64_t n, const float* table) {
     out[1] = _mm_sub_ps(g, F);
     out[2] = _mm_sub_ps(B, l);
     out[3] = _mm_sub_ps(g, E);
-  });
+  }
+};
+
+// Half-length complex spectrum to the packed real spectrum, in place; value
+// n/2 is conjugated here, value 0 is the caller's.
+inline void Real(float* data, int64_t n, const float* table) {
+  Pairs(data, data, n, table, RealStep());
+  data[n + 1] = -data[n + 1];
+}
+
+// As Real, from the spectrum in quad-split form (n >= 16).
+inline void RealFromQuadSplit(float* data, int64_t n, const float* table) {
+  PairsFromQuadSplit(data, n, table, RealStep());
   data[n + 1] = -data[n + 1];
 }
 

@@ -91,6 +91,7 @@ YStyleSelector::YStyleSelector(YDynamicLibrary* library, YControl* parent, YCont
         row = repository.IndexOfInstance(repository.DefaultInstance());
     if (row >= 0) {
         instanceList->Select(row, false);
+        shownName_ = YString::Copy(repository.Instances()[row]->name);
         YControl* targetWindow = target != nullptr ? target->ownerWindow : nullptr;
         if (targetWindow != nullptr && targetWindow->style != nullptr)
             currentStyle = targetWindow->style;
@@ -164,23 +165,35 @@ YString YStyleSelector::GetSelectedName() {
 }
 
 void YStyleSelector::OnInstanceSelected(YOnNotifyParams*) {
+    const int32 row = instanceList->current;
+    const bool listed = row >= 0 && row < repository.Instances().count;
+    // The new look is made before the one shown goes: a look that cannot be
+    // made leaves the windows (this one too) with the look they have and its
+    // row, never without any look.
+    YStyle* made = nullptr;
+    if (listed) {
+        try {
+            made = repository.CreateStyle(*styleLibrary, *repository.Instances()[row]);
+            made->LoadDefinition(Windows());
+        } catch (...) {
+            if (made != nullptr)
+                YStyle::Delete(made);
+            const int32 shownRow = repository.IndexOfInstance(shownName_);
+            if (shownRow >= 0)
+                instanceList->Select(shownRow, false);
+            throw;
+        }
+    }
     if (currentStyle != nullptr) {
         YStyle* shown = currentStyle;
         currentStyle = nullptr;
         ShowImplementationInfo();
         YStyle::Delete(shown);
     }
-    const int32 row = instanceList->current;
-    if (row < 0 || row >= repository.Instances().count)
+    if (!listed)
         return;
-    YStyle* made = repository.CreateStyle(*styleLibrary, *repository.Instances()[row]);
-    try {
-        made->LoadDefinition(Windows());
-    } catch (...) {
-        YStyle::Delete(made);
-        throw;
-    }
     currentStyle = made;
+    shownName_ = YString::Copy(repository.Instances()[row]->name);
     ShowImplementationInfo();
 }
 

@@ -70,4 +70,7 @@ private:
     YWindows* Windows() const;
     // The module file the user picks; false when none is picked.
     bool ChooseModuleFile(YString& path);
+
+    // The instance whose look is shown; empty when it is none of the list's.
+    YString shownName_;
 };

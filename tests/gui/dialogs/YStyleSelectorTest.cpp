@@ -335,24 +335,27 @@ TEST_F(StyleSelectorTest, RegisterModulePicksTheLibraryInAFileDialog) {
     EXPECT_EQ(module, ykit::Ascii(repository.FindImplementation(YString("Grain")).module));
 }
 
-// A look that cannot be made ends the pick with no look shown; the next pick
-// shows its look again.
-TEST_F(StyleSelectorTest, ALookThatCannotBeMadeLeavesNoneShownUntilTheNextPick) {
+// A look that cannot be made ends the pick with the look shown before and
+// its row: the windows, this one too, never lose their look, so its buttons
+// still answer.
+TEST_F(StyleSelectorTest, ALookThatCannotBeMadeKeepsTheLookShownAndItsRow) {
     WriteRepository(false, Implementation("Grain", YSTYLE_TEST_MODULE_GRAIN) +
                                Instance("Light", "Grain", "light.yrf") + Instance("Lost", "Nowhere", "light.yrf"));
-    std::string broken, again;
-    bool saveEnabled = true;
+    std::string kept, row, again;
+    bool saveEnabled = false;
     Pick(2);  // "Lost"
     Then([&] {
-        broken = Shown();
+        kept = Shown();
+        row = ykit::Ascii(Selector()->GetSelectedName());
         saveEnabled = ui.Get("YStyleSelector_save").HasFlag(Flag::Enabled);
     });
-    Pick(0);
+    Pick(1);
     Then([&] { again = Shown(); });
     Close();
     Run("Dark");
-    EXPECT_EQ("none", broken);
-    EXPECT_FALSE(saveEnabled);
-    EXPECT_EQ("Plain", again);
-    EXPECT_EQ("Dark", ykit::Ascii(windows->styleName));
+    EXPECT_EQ("Plain", kept);
+    EXPECT_EQ("Dark", row);
+    EXPECT_TRUE(saveEnabled);
+    EXPECT_EQ("Grain", again);
+    EXPECT_EQ("Light", ykit::Ascii(windows->styleName));
 }

@@ -94,3 +94,11 @@ void w7_ipps_sBitRev1_Blk(float* data, int n, const int32_t* table);
 void w7_ipps_dBitRev1_Blk(double* data, int n, const int32_t* table);
 void w7_ipps_zBitRev1_Blk(double* data, int n, const int32_t* table);
 }
+
+// The real forward transform's own pieces: the natural-order forward
+// transform leaving its result quad-split (n >= 16), and the recombination
+// reading that form and leaving the packed real spectrum as the recombination
+// above does (value 0 left to the caller).
+void w7_RealForwardQuadSplit(const float* src, float* dst, int n, const float* twiddles, const int32_t* bitRev,
+                             uint8_t* work);
+void w7_RealRecombineQuadSplit(float* data, int n, const float* table);

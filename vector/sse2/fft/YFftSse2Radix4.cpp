@@ -143,16 +143,21 @@ void Plain(float* data, int n, const float* tw, uint8_t* work, int final) {
   }
 }
 
-template <bool Inv>
+// The result interleaved, or quad-split with kQuadSplit (n >= 16).
+template <bool Inv, bool kQuadSplit = false>
 void Norm(const float* src, float* dst, int n, const float* tw, const int32_t* bitRev, uint8_t* work) {
   if (Log2(n) % 2 == 0) {
-    YFftRadix4::NaturalEngine<Inv>(src, dst, n, tw, bitRev, reinterpret_cast<float*>(work));
+    YFftRadix4::NaturalEngine<Inv, kQuadSplit>(src, dst, n, tw, bitRev, reinterpret_cast<float*>(work));
     return;
   }
   const bool aligned = Aligned16(dst);
   float* buf = (src != dst && aligned) ? dst : reinterpret_cast<float*>(work);
   EightPointGathered<Inv>(src, buf, n, bitRev);
-  OddStages<Inv>(buf, n, tw, YFftRadix4::ToInterleaved{dst, aligned});
+  if (kQuadSplit) {
+    OddStages<Inv>(buf, n, tw, YFftRadix4::ToQuadSplit{dst, aligned});
+  } else {
+    OddStages<Inv>(buf, n, tw, YFftRadix4::ToInterleaved{dst, aligned});
+  }
 }
 
 // Split-array forms: the arrays are interleaved into the work buffer (in
@@ -212,3 +217,8 @@ void w7_ipps_crRadix4InvNorm_32f(const float* srcRe, const float* srcIm, float* 
 }
 
 }  // extern "C"
+
+void w7_RealForwardQuadSplit(const float* src, float* dst, int n, const float* twiddles, const int32_t* bitRev,
+                             uint8_t* work) {
+  Norm<false, true>(src, dst, n, twiddles, bitRev, work);
+}

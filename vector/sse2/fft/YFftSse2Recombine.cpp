@@ -6,16 +6,26 @@
 
 // X[k] = R + (P - R)(B - iA), X[h-k] = conj P + (Z[h-k] - conj P)(B + iA),
 // with P = Z[k], R = conj Z[h-k]; X[h/2] = conj Z[h/2].
+namespace {
+struct RealStep {
+  void operator()(__m128 pr, __m128 pi, __m128 mr, __m128 mi, __m128 a, __m128 b, __m128* out) const {
+  const __m128 xr = _mm_sub_ps(pr, mr), s = _mm_add_ps(pi, mi), yr = _mm_sub_ps(mr, pr);
+  out[0] = _mm_add_ps(mr, _mm_add_ps(_mm_mul_ps(xr, b), _mm_mul_ps(s, a)));
+  out[1] = _mm_sub_ps(_mm_sub_ps(_mm_mul_ps(s, b), _mm_mul_ps(xr, a)), mi);
+  out[2] = _mm_add_ps(pr, _mm_sub_ps(_mm_mul_ps(yr, b), _mm_mul_ps(s, a)));
+  out[3] = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(yr, a), _mm_mul_ps(s, b)), pi);
+  }
+};
+}  // namespace
+
 extern "C" void w7_ipps_cRealRecombine_32f(float* data, int h, int /*direction*/, const float* table) {
-  YFftRecombine::Pairs(data, data, h, table,
-                       [](__m128 pr, __m128 pi, __m128 mr, __m128 mi, __m128 a, __m128 b, __m128* out) {
-                         const __m128 xr = _mm_sub_ps(pr, mr), s = _mm_add_ps(pi, mi), yr = _mm_sub_ps(mr, pr);
-                         out[0] = _mm_add_ps(mr, _mm_add_ps(_mm_mul_ps(xr, b), _mm_mul_ps(s, a)));
-                         out[1] = _mm_sub_ps(_mm_sub_ps(_mm_mul_ps(s, b), _mm_mul_ps(xr, a)), mi);
-                         out[2] = _mm_add_ps(pr, _mm_sub_ps(_mm_mul_ps(yr, b), _mm_mul_ps(s, a)));
-                         out[3] = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(yr, a), _mm_mul_ps(s, b)), pi);
-                       });
+  YFftRecombine::Pairs(data, data, h, table, RealStep());
   if (h >= 2) data[h + 1] = -data[h + 1];
+}
+
+void w7_RealRecombineQuadSplit(float* data, int h, const float* table) {
+  YFftRecombine::PairsFromQuadSplit(data, h, table, RealStep());
+  data[h + 1] = -data[h + 1];
 }
 
 // dst[k] = (P + R) + (P - R)(D + iC), dst[h-k] = (X[h-k] + conj P) +

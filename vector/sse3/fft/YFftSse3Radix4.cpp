@@ -49,3 +49,8 @@ void t7_ipps_crRadix4InvNorm_32f(const float* srcRe, const float* srcIm, float* 
 }
 
 }  // extern "C"
+
+void t7_RealForwardQuadSplit(const float* src, float* dst, int n, const float* twiddles, const int32_t* bitRev,
+                             uint8_t* work) {
+  YFftRadix4::NaturalEngine<false, true>(src, dst, n, twiddles, bitRev, Work(work));
+}

@@ -256,6 +256,7 @@ extern "C" YVecStatus t7_ippsFFTFwd_RToPerm_32f(const float* src, float* dst, co
   const int h = int(n / 2);
   const float* radix4 = At<float>(spec, spec->radix4);
   const int32_t* bitReversal = At<int32_t>(spec, spec->bitReversal);
+  bool quadSplit = false;
   if (order <= 6) {
     if (scaled) {
       YFftSse3::kComplexForwardScaled[order - 1](src, dst, spec->scale);
@@ -264,7 +265,10 @@ extern "C" YVecStatus t7_ippsFFTFwd_RToPerm_32f(const float* src, float* dst, co
     }
   } else if (order <= 17) {
     if (order <= 16) {
-      t7_ipps_cRadix4FwdNorm_32fc(src, dst, h, radix4, bitReversal, work.Get());
+      // Quad-split between the two passes, which the recombination reads
+      // with fewer shuffles than the interleaved form.
+      t7_RealForwardQuadSplit(src, dst, h, radix4, bitReversal, work.Get());
+      quadSplit = true;
     } else {
       if (src == dst) {
         t7_ipps_BitRev1_C(dst, h, bitReversal);
@@ -277,10 +281,16 @@ extern "C" YVecStatus t7_ippsFFTFwd_RToPerm_32f(const float* src, float* dst, co
   } else {
     t7_ipps_cFftFwd_Large_32fc(spec, src, dst, order - 1, work.Get());
   }
+  const float* table = At<float>(spec, spec->realRecombination);
+  if (quadSplit) {
+    t7_RealRecombineQuadSplit(dst, h, table);
+  } else {
+    t7_ipps_cRealRecombine_32f(dst, h, 1, table);
+  }
+  // Value 0 is no pair of the recombination's: it may come last.
   const float d0 = dst[0], d1 = dst[1];
   dst[0] = d0 + d1;
   dst[1] = d0 - d1;
-  t7_ipps_cRealRecombine_32f(dst, h, 1, At<float>(spec, spec->realRecombination));
   return YVec::kOk;
 }
 

@@ -10,3 +10,7 @@ extern "C" void t7_ipps_cCcsRecombine_32f(const float* src, float* dst, int h, i
                                           const float* table) {
   YFftRecombine::Ccs(src, dst, h, table);
 }
+
+void t7_RealRecombineQuadSplit(float* data, int n, const float* table) {
+  YFftRecombine::RealFromQuadSplit(data, n, table);
+}

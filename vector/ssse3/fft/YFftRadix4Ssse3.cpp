@@ -69,3 +69,8 @@ extern "C" void YV8(ipps_crFftInv_CoreMT_32f)(const float* re, const float* im, 
                                             const int32_t* bitRev) {
   YFftRadix4::Core<true>([&](int h) { return YFftRadix4::PlaneSource{re + h, im + h, 4}; }, work, work, q, tw, bitRev);
 }
+
+void YV8(RealForwardQuadSplit)(const float* src, float* dst, int n, const float* tw, const int32_t* bitRev,
+                               float* work) {
+  YFftRadix4::NaturalEngine<false, true>(src, dst, n, tw, bitRev, work);
+}

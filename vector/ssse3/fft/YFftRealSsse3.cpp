@@ -278,21 +278,31 @@ extern "C" int32_t YV8(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, con
   if (work.Failed()) return YVec::kNoMemory;
   const int64_t N = int64_t(1) << order;
   const int d = int(N / 2);
+  bool quadSplit = false;
   if (order == 5) {
     scaled ? YV8(ipps_cFFTfwd_16_scale_32fc)(src, dst, spec->scale) : YV8(ipps_cFFTfwd_16_32fc)(src, dst);
   } else if (order == 6) {
     scaled ? YV8(ipps_cFFTfwd_32_scale_32fc)(src, dst, spec->scale) : YV8(ipps_cFFTfwd_32_32fc)(src, dst);
   } else if (order <= 18) {
-    YV8(ipps_cRadix4FwdNorm_32fc)(src, dst, d, TableAt<const float>(spec, spec->radix4),
-                                TableAt<const int32_t>(spec, spec->bitReversal), work.Get());
+    // Quad-split between the two passes, which the recombination reads with
+    // fewer shuffles than the interleaved form.
+    YV8(RealForwardQuadSplit)(src, dst, d, TableAt<const float>(spec, spec->radix4),
+                              TableAt<const int32_t>(spec, spec->bitReversal), work.Get());
     if (scaled) Scale(dst, N, spec->scale);
+    quadSplit = true;
   } else {
     YV8(ipps_cFftFwd_Large_32fc)(spec, src, dst, order - 1, reinterpret_cast<uint8_t*>(work.Get()));
   }
+  const float* table = TableAt<const float>(spec, spec->forwardRecombination);
+  if (quadSplit) {
+    YV8(RealRecombineQuadSplit)(dst, d, table);
+  } else {
+    YV8(ipps_cRealRecombine_32f)(dst, d, 1, table);
+  }
+  // Value 0 is no pair of the recombination's: it may come last.
   const float t0 = dst[0], t1 = dst[1];
   dst[0] = t0 + t1;
   dst[1] = t0 - t1;
-  YV8(ipps_cRealRecombine_32f)(dst, d, 1, TableAt<const float>(spec, spec->forwardRecombination));
   return YVec::kOk;
 }
 

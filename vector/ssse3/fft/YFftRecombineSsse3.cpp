@@ -56,3 +56,7 @@ extern "C" void YV8(ipps_cRealRecombine_32f)(float* data, int n, int, const floa
 extern "C" void YV8(ipps_cCcsRecombine_32f)(const float* src, float* dst, int n, int, const float* table) {
   YFftRecombine::Ccs(src, dst, n, table);
 }
+
+void YV8(RealRecombineQuadSplit)(float* data, int n, const float* table) {
+  YFftRecombine::RealFromQuadSplit(data, n, table);
+}

@@ -188,3 +188,11 @@ void YV8(ipps_crFftFwd_CoreMT_32f)(const float* re, const float* im, float* work
 void YV8(ipps_crFftInv_CoreMT_32f)(const float* re, const float* im, float* work, int q, const float* twiddles,
                                  const int32_t* bitRev);
 }
+
+// The real forward transform's own pieces: the natural-order forward
+// transform leaving its result quad-split (n >= 16), and the recombination
+// reading that form and leaving the packed real spectrum as the recombination
+// above does (value 0 left to the caller).
+void YV8(RealForwardQuadSplit)(const float* src, float* dst, int n, const float* twiddles, const int32_t* bitRev,
+                               float* work);
+void YV8(RealRecombineQuadSplit)(float* data, int n, const float* table);
