@@ -4,6 +4,7 @@
 
 #include "core/YException.h"
 #include "core/YTranslation.h"
+#include "editors/presets/YPresetFile.h"
 #include "editors/presets/YPresetManager.h"
 #include "gui/dialogs/YMessageBox.h"
 #include "gui/dialogs/YProgressWindow.h"
@@ -183,13 +184,30 @@ void Receive(const YString& address, const YString& kind, YXmlItem& received, Pr
     // An error page is no exchange document, whatever it holds.
     if (!http.Execute(1))
         return;
+    // The reply is bounded as it arrives and as it inflates: a server's
+    // answer can be a compression bomb.
+    constexpr int32 kMaxReplyBytes = 16 << 20;
     YMemoryStream bytes;
     {
         YHexaStream hex(&http);
-        YStreamCopyAll(hex, bytes);
+        char buffer[16384];
+        for (int32 n; (n = hex.Read(buffer, int32(sizeof buffer))) > 0;) {
+            if (n > kMaxReplyBytes - bytes.GetLength())
+                throw YException(YString(), YTranslate("The compressed preset is too large."),
+                                 YException::kDataFailure);
+            bytes.Write(buffer, n);
+        }
     }
     bytes.Seek(0, YStream::kBegin);
-    received.LoadCompressed(bytes);
+    // zlib first, the same bytes as plain XML when they are none.
+    YMemoryStream plain;
+    if (YInflatePreset(bytes, plain)) {
+        plain.Seek(0, YStream::kBegin);
+        received.Load(plain);
+    } else {
+        bytes.Seek(0, YStream::kBegin);
+        received.Load(bytes);
+    }
 }
 
 void Send(const YString& address, const YString& kind, const YXmlItem& outgoing) {

@@ -29,9 +29,9 @@ constexpr int32 kUserDataFolder = 1;
 // hostile preset whose few bytes would inflate without end.
 constexpr int32 kMaxPlainPresetBytes = 16 << 20;
 
-// Inflates bytes into out; false when they are no zlib data. Throws when
-// they inflate beyond the plain form's limit.
-bool InflatePreset(YMemoryStream& bytes, YMemoryStream& out) {
+}  // namespace
+
+bool YInflatePreset(YMemoryStream& bytes, YMemoryStream& out) {
     bool tooLarge = false;
     try {
         YZLibStream zlib(&bytes, false, 100);
@@ -50,8 +50,6 @@ bool InflatePreset(YMemoryStream& bytes, YMemoryStream& out) {
         throw YException(YString(), YTranslate("The compressed preset is too large."), YException::kDataFailure);
     return true;
 }
-
-}  // namespace
 
 YString YPresetFilePath(const YString& kind) {
     return YFile::JoinPath(YFile::GetSystemFolder(kUserDataFolder), kind + YString("presets.xml"));
@@ -115,7 +113,7 @@ std::unique_ptr<YXmlItem> YExpandPreset(YXmlItem& preset) {
     // zlib first, the same bytes as plain XML when that fails.
     YMemoryStream inflated;
     bool loaded = false;
-    if (InflatePreset(bytes, inflated)) {
+    if (YInflatePreset(bytes, inflated)) {
         YStream::Rewind(inflated);
         try {
             loaded = plain->Load(inflated);

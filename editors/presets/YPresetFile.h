@@ -6,6 +6,8 @@
 #include "core/YTypes.h"
 #include "io/YXmlItem.h"
 
+class YMemoryStream;
+
 // The preset file of a kind of preset: the kind followed by "presets.xml"
 // in the user's application-support folder of the framework.
 YString YPresetFilePath(const YString& kind);
@@ -43,6 +45,10 @@ int32 YCompressPresets(YXmlItem& element);
 // its value), decoded from its text; null for a plain preset. Text that is
 // not hexadecimal, or bytes that hold no element, throw.
 std::unique_ptr<YXmlItem> YExpandPreset(YXmlItem& preset);
+// Inflates zlib bytes into out; false when they are no zlib data. Throws
+// "The compressed preset is too large." when they inflate beyond the
+// largest plain preset file.
+bool YInflatePreset(YMemoryStream& bytes, YMemoryStream& out);
 
 // Writes the whole document to the preset file: indented, "utf-8".
 void YSavePresetFile(const YXmlItem& root, const YString& path);

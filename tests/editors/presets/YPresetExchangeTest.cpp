@@ -30,6 +30,15 @@ std::string Received(const std::string& xml) {
     return std::string(kOk) + U8(YStream::ReadAllAsHex(bytes, true));
 }
 
+// A reply of zlib data that inflates to more than any preset file, made of
+// presets that would be merged if they were let in.
+std::string Bomb() {
+    std::string xml = "<presets>";
+    for (int i = 0; i < 17 * 16; ++i)
+        xml += "<preset name='P" + std::to_string(i) + "' ExchangeIndex='9' a='" + std::string(1 << 16, 'x') + "'/>";
+    return Received(xml + "</presets>");
+}
+
 std::string Body(const std::string& request) {
     const size_t end = request.find("\n\n");
     return end == std::string::npos ? std::string() : request.substr(end + 2);
@@ -237,6 +246,19 @@ TEST_F(YPresetExchangeTest, AnUnusableReceiveStoresOnlyTheDateAndFails) {
         EXPECT_EQ(e.server.Connections(), 1);
         EXPECT_FALSE(ui.IsOpen("progresswindow")) << reply;
     }
+}
+
+// A reply inflating beyond any preset file is refused before it is merged.
+TEST_F(YPresetExchangeTest, AReplyThatInflatesBeyondAnyPresetFileIsRefused) {
+    Exchange e;
+    e.WriteLocal("<mine ExchangeIndex='4'><preset name='a'/></mine>");
+    e.server.AddReply(Bomb());
+    e.server.AddReply(std::string(kOk) + "OK\n");
+    EXPECT_EQ(ExchangeFailure(e), "Could not access the preset exchange server.");
+    auto local = e.Local();
+    EXPECT_EQ(Attr(*local, "ExchangeIndex"), "4");
+    EXPECT_EQ(local->ChildCount(), 1);
+    EXPECT_EQ(e.server.Connections(), 1);
 }
 
 TEST_F(YPresetExchangeTest, AReceivedPresetWithoutNameEndsTheExchangeWithoutSaving) {
