@@ -9,6 +9,7 @@
 #include "core/YObject.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
+#include "editors/graph/YLengthSource.h"
 
 class YAudioBuffer;
 class YControl;
@@ -26,7 +27,7 @@ public:
 // then per run creates a state, processes block after block until Process
 // reports the end, and deletes the state; filters and the mixer drive their
 // children the same way.
-class YAudioGeneratorObject : public YEventTarget {
+class YAudioGeneratorObject : public YEventTarget, public YLengthSource {
 public:
     typedef YEvent<YOnNotifyParams, YHandlerNoAdditionals> Event;
 
@@ -57,7 +58,7 @@ public:
     virtual void SetFormat(int32 channels, int32 sampleRate);
     // In seconds when inSeconds is nonzero, else in samples; the base has no
     // end (2147483647 in both units).
-    virtual double GetLength(int32 inSeconds);
+    double GetLength(int32 inSeconds) override;
     virtual YAudioGeneratorState* CreateState(double gain, double frequencyFactor) = 0;
     virtual void DeleteState(YAudioGeneratorState* state) = 0;
     // Fills the whole buffer; 1 when nothing follows this block.

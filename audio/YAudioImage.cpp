@@ -7,7 +7,7 @@
 #include "audio/YDrawWaveform.h"
 #include "core/YEnumNames.h"
 #include "gfx/draw/YDrawer.h"
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 #include "gui/window/YStyle.h"
 #include "gui/values/YUnitTexts.h"
 

@@ -9,7 +9,7 @@
 #include "gfx/bitmap/YBlit.h"
 #include "gfx/bitmap/YTextLayout.h"
 #include "gfx/draw/YDrawer.h"
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 #include "gfx/kernels/YLineKernels.h"
 #include "gfx/kernels/YPixelOps.h"
 #include "gui/window/YStyle.h"

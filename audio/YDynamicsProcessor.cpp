@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "audio/YVectorRoutines.h"
+#include "audio/routines/YVectorRoutines.h"
 #include "core/YException.h"
 #include "core/YString.h"
 #include "vector/YVectorMath.h"

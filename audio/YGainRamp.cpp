@@ -4,7 +4,7 @@
 
 #include "audio/YAudioLoops.h"
 #include "audio/YAudioPlugin.h"
-#include "audio/YVectorRoutines.h"
+#include "audio/routines/YVectorRoutines.h"
 #include "gui/values/YParameterTexts.h"
 #include "vector/YVectorBasics.h"
 

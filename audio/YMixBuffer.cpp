@@ -6,7 +6,7 @@
 #include "audio/YAudioBuffer.h"
 #include "audio/YAudioLoops.h"
 #include "audio/YAudioPlugin.h"
-#include "audio/YVectorRoutines.h"
+#include "audio/routines/YVectorRoutines.h"
 #include "core/YException.h"
 #include "editors/graph/YEnvelopeComputer.h"
 #include "vector/YVectorBasics.h"

@@ -5,7 +5,7 @@
 
 #include "app/YModule.h"
 #include "audio/YAudioBuffer.h"
-#include "audio/YVectorRoutines.h"
+#include "audio/routines/YVectorRoutines.h"
 #include "core/YException.h"
 #include "core/YTranslation.h"
 #include "vector/YVectorBasics.h"

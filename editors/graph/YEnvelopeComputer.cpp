@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/YModule.h"
-#include "audio/YVectorRoutines.h"
+#include "audio/routines/YVectorRoutines.h"
 #include "core/YException.h"
 #include "editors/graph/YEnvelopePoints.h"
 

@@ -1,17 +1,17 @@
 #include <cmath>
 
-#include "audio/YAudioGeneratorObject.h"
 #include "core/YFormat.h"
 #include "editors/graph/YEnvelopeGraph.h"
+#include "editors/graph/YLengthSource.h"
 #include "gui/values/YUnitTexts.h"
 
 namespace {
 
 // Whole milliseconds of the point within the generator's length, truncated;
 // kept in double so that no length overflows an integer. A graph without a
-// generator behind it has no length.
+// length source (an audio generator) behind it has no length.
 YString TimeOfPoint(const YEnvelopeGraph& graph, const YEnvelopePoint& point) {
-    YAudioGeneratorObject* generator = dynamic_cast<YAudioGeneratorObject*>(graph.PointTextData());
+    YLengthSource* generator = dynamic_cast<YLengthSource*>(graph.PointTextData());
     const double seconds = generator != nullptr ? generator->GetLength(1) : 0.0;
     return YString::FromDouble(std::trunc(point.x * 1000.0 * seconds) + 0.0, 0);
 }

@@ -6,7 +6,7 @@
 #include "core/YEnumNames.h"
 #include "gfx/bitmap/YColorConvert.h"
 #include "gfx/draw/YDrawer.h"
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 #include "gui/window/YStyle.h"
 #include "gui/window/YControlMessage.h"
 

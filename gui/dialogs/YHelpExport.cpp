@@ -9,7 +9,7 @@
 #include "core/YTranslation.h"
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/bitmap/YImageFile.h"
-#include "gfx/draw/YDrawerUsingStyle.h"
+#include "gui/window/YDrawerUsingStyle.h"
 #include "gui/dialogs/YFileDialog.h"
 #include "gui/markup/YContentData.h"
 #include "gui/markup/YHelpText.h"

@@ -4,7 +4,7 @@
 // YListBoxT.h.
 
 #include "gfx/draw/YDrawer.h"
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 
 template <class T>
 int32 YListBoxT<T>::RowHeight() {

@@ -5,7 +5,7 @@
 #include "app/YSynchronizationObject.h"
 #include "core/YEnumNames.h"
 #include "gfx/draw/YDrawer.h"
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 #include "gui/lists/YMenu.h"
 #include "gui/markup/YContentData.h"
 #include "gui/window/YStyle.h"

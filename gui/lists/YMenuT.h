@@ -7,7 +7,7 @@
 #include "core/YEnumNames.h"
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/draw/YDrawer.h"
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 #include "gui/lists/YListBoxT.h"
 #include "gui/lists/YMenuItem.h"
 #include "gui/window/YStyle.h"

@@ -4,7 +4,7 @@
 
 #include "gfx/bitmap/YColorConvert.h"
 #include "gfx/draw/YDrawer.h"
-#include "gfx/draw/YRenderer_ToWindow.h"
+#include "gui/window/YRenderer_ToWindow.h"
 #include "gui/window/YControl.h"
 
 namespace {

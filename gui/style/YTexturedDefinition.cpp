@@ -5,7 +5,7 @@
 #include "core/YException.h"
 #include "gfx/bitmap/YColorConvert.h"
 #include "gfx/bitmap/YImageFile.h"
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 #include "gui/style/YTexturedStyle.h"
 #include "io/YResourceLibrary.h"
 #include "io/YXmlItem.h"

@@ -5,7 +5,7 @@
 
 #include "core/YException.h"
 #include "core/YTranslation.h"
-#include "gfx/draw/YRenderer_ToWindow.h"
+#include "gui/window/YRenderer_ToWindow.h"
 #include "gui/style/YSimpleStyle.h"
 #include "gui/style/YStyleConfigureHook.h"
 #include "gui/window/YControl.h"

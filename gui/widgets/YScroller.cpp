@@ -5,7 +5,7 @@
 
 #include "app/YSynchronizationObject.h"
 #include "core/YEnumNames.h"
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 #include "gui/markup/YContentData.h"
 #include "gui/window/YStyle.h"
 #include "gui/widgets/YScrollBar.h"

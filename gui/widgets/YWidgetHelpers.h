@@ -5,7 +5,7 @@
 #include "gui/markup/YContentData.h"
 #include "gui/window/YControlMessage.h"
 #include "core/YTranslation.h"
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 #include "gui/window/YStyle.h"
 #include "gui/window/YControl.h"
 #include "io/YXmlItem.h"

@@ -2,7 +2,7 @@
 
 #include "app/YSynchronizationObject.h"
 #include "gfx/draw/YDrawer.h"
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 #include "gui/window/YStyle.h"
 
 namespace {

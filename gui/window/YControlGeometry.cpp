@@ -7,7 +7,7 @@
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "gfx/bitmap/YAlphaMask.h"
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 #include "gui/window/YStyle.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YLayout.h"

@@ -1,6 +1,6 @@
 #include "app/YModule.h"
 #include "app/YSynchronizationObject.h"
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 #include "gui/window/YStyle.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YControlMessage.h"

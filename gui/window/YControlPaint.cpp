@@ -4,7 +4,7 @@
 #include "core/YColor.h"
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/draw/YDrawer.h"
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 #include "gui/window/YStyle.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YWindowSystem.h"

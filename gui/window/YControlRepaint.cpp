@@ -2,7 +2,7 @@
 
 #include "app/YSynchronization.h"
 #include "app/YSynchronizationObject.h"
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 #include "gui/window/YStyle.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YWindowSystem.h"

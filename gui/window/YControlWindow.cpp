@@ -7,7 +7,7 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 #include "gui/window/YStyle.h"
 #include "gui/markup/YContentData.h"
 #include "gui/window/YControl.h"

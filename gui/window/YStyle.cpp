@@ -5,7 +5,7 @@
 
 #include "core/YException.h"
 #include "core/YTranslation.h"
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 #include "io/YFile.h"
 
 YString YStyleValueToText(int32 index) {

@@ -8,7 +8,7 @@
 #include "audio/YAudioImage.h"
 #include "audio/YAudioPhaseScope.h"
 #include "core/YEnumNames.h"
-#include "gfx/draw/YDrawerUsingStyle.h"
+#include "gui/window/YDrawerUsingStyle.h"
 #include "gui/window/YPanel.h"
 #include "tests/audio/YAudioTestXml.h"
 #include "tests/support/YUiWindowTest.h"

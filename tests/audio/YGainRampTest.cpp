@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/YAudioPlugin.h"
-#include "audio/YVectorRoutines.h"
+#include "audio/routines/YVectorRoutines.h"
 #include "gui/values/YParameterTexts.h"
 
 namespace {

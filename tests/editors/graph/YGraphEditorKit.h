@@ -8,7 +8,7 @@
 #include "core/YString.h"
 #include "editors/graph/YGraphEditor.h"
 #include "gfx/bitmap/YBitmap.h"
-#include "gfx/draw/YDrawerUsingStyle.h"
+#include "gui/window/YDrawerUsingStyle.h"
 #include "gui/window/YControlMessage.h"
 #include "gui/window/YPanel.h"
 #include "gui/window/YWindowSystem.h"

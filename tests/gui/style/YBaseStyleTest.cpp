@@ -9,7 +9,7 @@
 #include "io/YFileStream.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
-#include "gfx/draw/YDrawerUsingStyle.h"
+#include "gui/window/YDrawerUsingStyle.h"
 #include "tests/gui/style/YStyleFixture.h"
 
 using namespace ystyletest;

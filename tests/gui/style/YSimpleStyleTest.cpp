@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/draw/YDrawerUsingStyle.h"
-#include "gfx/draw/YRenderer_ToWindow.h"
+#include "gui/window/YDrawerUsingStyle.h"
+#include "gui/window/YRenderer_ToWindow.h"
 #include "gui/style/YSimpleStyle.h"
 #include "tests/gui/style/YRecordingDrawer.h"
 #include "tests/gui/style/YStyleFixture.h"

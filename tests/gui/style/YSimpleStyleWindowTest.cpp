@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gfx/draw/YRenderer_ToWindow.h"
+#include "gui/window/YRenderer_ToWindow.h"
 #include "gui/style/YSimpleStyle.h"
 #include "io/YFileStream.h"
 #include "tests/gui/style/YStyleFixture.h"

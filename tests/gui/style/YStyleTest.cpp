@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/YColor.h"
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 #include "gui/window/YStyle.h"
 #include "io/YFile.h"
 #include "tests/gui/style/YStyleFixture.h"

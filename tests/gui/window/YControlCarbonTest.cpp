@@ -11,7 +11,7 @@
 #include "app/YThread.h"
 #include "core/YColor.h"
 #include "gfx/draw/YDrawer.h"
-#include "gfx/draw/YRenderer_ToWindow.h"
+#include "gui/window/YRenderer_ToWindow.h"
 #include "gui/window/YControlInvalidator.h"
 #include "gui/window/YControlMessage.h"
 #include "gui/window/YWindowSystemCarbon.h"

@@ -9,7 +9,7 @@
 #include "app/YModule.h"
 #include "core/YColor.h"
 #include "gfx/draw/YDrawer.h"
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 #include "gui/window/YStyle.h"
 #include "tests/gui/style/YNeutralStyle.h"
 #include "gui/window/YControl.h"

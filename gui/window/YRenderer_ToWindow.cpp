@@ -1,9 +1,9 @@
-#include "gfx/draw/YRenderer_ToWindow.h"
+#include "gui/window/YRenderer_ToWindow.h"
 
 #include <algorithm>
 
 #include "gfx/bitmap/YBitmap.h"
-#include "gfx/draw/YDrawerUsingStyle.h"
+#include "gui/window/YDrawerUsingStyle.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YWindowSystem.h"
 

@@ -1,4 +1,4 @@
-#include "gfx/draw/YDrawerUsingStyle.h"
+#include "gui/window/YDrawerUsingStyle.h"
 
 #include "gui/window/YStyle.h"
 #include "gui/window/YControl.h"

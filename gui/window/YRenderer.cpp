@@ -1,4 +1,4 @@
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 
 #include <algorithm>
 

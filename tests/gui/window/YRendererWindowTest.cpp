@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "gfx/bitmap/YBitmap.h"
-#include "gfx/draw/YRenderer_ToWindow.h"
-#include "gfx/draw/YRenderer_YBitmap.h"
+#include "gui/window/YRenderer_ToWindow.h"
+#include "gui/window/YRenderer_YBitmap.h"
 #include "tests/gui/window/YHeadlessWindowTest.h"
 
 // A laid-out control tree in a headless window of the Mac backend, painted

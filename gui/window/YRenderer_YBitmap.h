@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 
 // Gives every control that is not of the empty type a buffer bitmap of its
 // own, attached to the control. A paint starts the damaged rectangle from

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/YException.h"
-#include "gfx/draw/YDrawerUsingStyle.h"
+#include "gui/window/YDrawerUsingStyle.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YWindows.h"
 #include "tests/gui/window/YWindowTestKit.h"

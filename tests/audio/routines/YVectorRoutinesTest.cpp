@@ -1,4 +1,4 @@
-#include "audio/YVectorRoutines.h"
+#include "audio/routines/YVectorRoutines.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "audio/YVectorRoutines.h"
-#include "audio/YVectorRoutinesDetail.h"
+#include "audio/routines/YVectorRoutines.h"
+#include "audio/routines/YVectorRoutinesDetail.h"
 
 using namespace YVectorDetail;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gfx/draw/YRenderer.h"
+#include "gui/window/YRenderer.h"
 
 // Paints every control straight into its window's back buffer, through a
 // style-bound drawer placed at the control's position in the window.
