@@ -228,10 +228,15 @@ void BitReversedEngine(float* data, int n, const float* tw, float* work, int for
   float* W = dataAligned ? data : work;
   const bool fuse = n > 16;
   auto pass1 = [&](int64_t start, int64_t count) {
+    // Locals, as in NaturalStages: the stores would otherwise reload them.
+    const float* const in = data;
+    float* const w = W;
+    const float* const twiddles = tw;
+    const bool fused = fuse;
     for (int64_t p = start; p < start + count; p += 16) {
       Quad q[4];
       for (int m = 0; m < 4; ++m) {
-        const float* s = data + 2 * (p + 4 * m);
+        const float* s = in + 2 * (p + 4 * m);
         const __m128 lo = _mm_loadu_ps(s), hi = _mm_loadu_ps(s + 4);
         q[m] = {_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))};
       }
@@ -239,8 +244,8 @@ void BitReversedEngine(float* data, int n, const float* tw, float* work, int for
       Quad y[4];
       Butterfly4<kInverse>(q[0], q[1], q[2], q[3], y);
       Transpose(y);  // y[m] = quadruple m after the butterflies
-      if (fuse) Radix4<kInverse>(y[0], y[1], y[2], y[3], tw);
-      for (int m = 0; m < 4; ++m) Store(W, p + 4 * m, y[m]);
+      if (fused) Radix4<kInverse>(y[0], y[1], y[2], y[3], twiddles);
+      for (int m = 0; m < 4; ++m) Store(w, p + 4 * m, y[m]);
     }
   };
   const bool outAligned = dataAligned;
@@ -433,15 +438,20 @@ void BitReversedPlanes(float* re, float* im, int n, const float* tw, float* work
   float* W = work;
   const bool fuse = n > 16;  // as in BitReversedEngine
   auto pass1 = [&](int64_t start, int64_t count) {
+    const float* const r = re;
+    const float* const i = im;
+    float* const w = W;
+    const float* const twiddles = tw;
+    const bool fused = fuse;
     for (int64_t p = start; p < start + count; p += 16) {
       Quad q[4];
-      for (int m = 0; m < 4; ++m) q[m] = {_mm_loadu_ps(re + p + 4 * m), _mm_loadu_ps(im + p + 4 * m)};
+      for (int m = 0; m < 4; ++m) q[m] = {_mm_loadu_ps(r + p + 4 * m), _mm_loadu_ps(i + p + 4 * m)};
       Transpose(q);
       Quad y[4];
       Butterfly4<kInverse>(q[0], q[1], q[2], q[3], y);
       Transpose(y);
-      if (fuse) Radix4<kInverse>(y[0], y[1], y[2], y[3], tw);
-      for (int m = 0; m < 4; ++m) Store(W, p + 4 * m, y[m]);
+      if (fused) Radix4<kInverse>(y[0], y[1], y[2], y[3], twiddles);
+      for (int m = 0; m < 4; ++m) Store(w, p + 4 * m, y[m]);
     }
   };
   Stages<kInverse>(W, n, tw, fuse, pass1, true, ToPlanes{re, im});

@@ -6,6 +6,7 @@
 #include "gfx/bitmap/YBaseBitmap.h"
 
 class YBitmap;
+class YBlockArena;
 
 // One 16 x 16 tile of a mask: a uniform value, or its own 256 bytes.
 struct YMaskTile {
@@ -31,7 +32,7 @@ public:
     int16 tilesAcross = 0;
     int16 tilesDown = 0;
     // Every maximal run of non-zero coverage, rows from the top, left to
-    // right; present after BuildSpans only.
+    // right; present after BuildSpans only, and then the mask's own list.
     YList<YMaskSpan>* spans = nullptr;
 
     YAlphaMask() {}
@@ -61,6 +62,16 @@ public:
     void SetCoverageRow(int32 y, const uint8* row);
     // Replaces the span list by the runs of the current coverage.
     void BuildSpans();
+    // Create, SetCoverageRow of the height rows of 8-bit coverage that start
+    // at top, pitch bytes apart, then BuildSpans: the same tiles, blocks and
+    // runs, with the tile table and all its blocks in one allocation and the
+    // runs in another (a glyph's mask costs two allocations, not one per
+    // tile and per growth of its run list). With an arena the table comes
+    // from it and the mask never frees it: the arena must outlive the mask's
+    // use of it (until FreeTiles, Create or destruction). A refused size
+    // keeps the mask.
+    void CreateFromRows(int32 newWidth, int32 newHeight, const uint8* top, int64 pitch,
+                        YBlockArena* arena = nullptr);
 
     // --- Image processing -------------------------------------------------
 
@@ -80,6 +91,15 @@ public:
     void Compact();
 
 private:
+    // Blocks placed right after the tile table, in its allocation; they go
+    // with the table, never one by one.
+    int32 tableBlocks_ = 0;
+    // False when the table is an arena's.
+    bool tableOwned_ = true;
+    YList<YMaskSpan> runs_;
+
+    // Frees the tile's block (unless it lives in the table) and leaves the tile uniform.
+    void ReleaseBlock(YMaskTile& tile);
     // The 3 x 3 neighbourhood lies inside clip and mask and has no zero.
     bool IsInterior(int32 x, int32 y) const;
     void NewFloatMap();

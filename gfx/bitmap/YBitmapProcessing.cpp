@@ -492,8 +492,7 @@ void YAlphaMask::Compact() {
             uniform = block[j] == block[0];
         if (uniform) {
             tiles[i].value = block[0];
-            std::free(block);
-            tiles[i].block = nullptr;
+            ReleaseBlock(tiles[i]);
         }
     }
 }

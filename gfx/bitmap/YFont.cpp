@@ -5,6 +5,7 @@
 #include FT_BITMAP_H
 
 #include <cmath>
+#include <new>
 #include <vector>
 #include <cstdlib>
 
@@ -83,11 +84,13 @@ YFont::~YFont() { ReleaseFace(); }
 
 void YFont::ClearGlyphCache() {
     Hold hold(mutex_);
+    // The buckets keep their blocks for the glyphs rendered next.
     for (YList<CacheEntry>& bucket : cache_) {
         for (int32 i = 0; i < bucket.count; ++i)
-            delete bucket[i].glyph;
-        bucket.Clear();
+            bucket[i].glyph->~YFontGlyph();
+        bucket.count = 0;
     }
+    glyphArena_.Release();
 }
 
 void YFont::ReleaseFace() {
@@ -240,8 +243,10 @@ void YFont::SetSize(double newHeight, double newWidth) {
 
 void YFont::RenderGlyph(char16 code, YFontGlyph& glyph) {
     Hold hold(mutex_);
-    delete glyph.mask;
+    YBlockArena* arena = &glyph == rendering_ ? &glyphArena_ : nullptr;
+    rendering_ = nullptr;
     glyph.mask = nullptr;
+    glyph.ownMask.FreeTiles();
     glyph.advanceX = glyph.advanceY = glyph.left = glyph.top = 0;
     if (face_ != nullptr && FT_Load_Char(face_, code, FT_LOAD_RENDER) == 0) {
         const FT_GlyphSlot slot = face_->glyph;
@@ -249,31 +254,21 @@ void YFont::RenderGlyph(char16 code, YFontGlyph& glyph) {
         if (bitmap.width != 0 && bitmap.rows != 0) {
             const int32 w = int32(bitmap.width);
             const int32 h = int32(bitmap.rows);
-            YAlphaMask* mask = new YAlphaMask();
-            try {
-                mask->Create(w, h);
-                // The pitch steps down one row, whatever the rows' order in memory.
-                const uint8* top = bitmap.pitch >= 0 ? bitmap.buffer
-                                                     : bitmap.buffer - int64(bitmap.pitch) * (h - 1);
-                // Rows of 8-bit coverage go in as they are, others through a row
-                // of converted bytes.
-                std::vector<uint8> line(bitmap.pixel_mode == FT_PIXEL_MODE_GRAY ? 0 : size_t(w));
+            // The pitch steps down one row, whatever the rows' order in memory.
+            const uint8* top = bitmap.pitch >= 0 ? bitmap.buffer : bitmap.buffer - int64(bitmap.pitch) * (h - 1);
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                glyph.ownMask.CreateFromRows(w, h, top, bitmap.pitch, arena);
+            } else {
+                // Other pixel modes become 8-bit coverage first.
+                std::vector<uint8> bytes(size_t(w) * size_t(h));
                 for (int32 y = 0; y < h; ++y) {
                     const uint8* row = top + int64(bitmap.pitch) * y;
-                    if (line.empty()) {
-                        mask->SetCoverageRow(y, row);
-                        continue;
-                    }
                     for (int32 x = 0; x < w; ++x)
-                        line[size_t(x)] = CoverageAt(bitmap, row, x);
-                    mask->SetCoverageRow(y, line.data());
+                        bytes[size_t(y) * size_t(w) + size_t(x)] = CoverageAt(bitmap, row, x);
                 }
-                mask->BuildSpans();
-            } catch (...) {
-                delete mask;
-                throw;
+                glyph.ownMask.CreateFromRows(w, h, bytes.data(), w, arena);
             }
-            glyph.mask = mask;
+            glyph.mask = &glyph.ownMask;
         }
         glyph.advanceX = int32(slot->advance.x / 64);
         glyph.advanceY = int32(slot->advance.y / 64);
@@ -296,15 +291,19 @@ YFontGlyph* YFont::GetGlyph(char16 code) {
     }
     if (lo < bucket.count && bucket[lo].code == code && bucket[lo].glyph != nullptr)
         return bucket[lo].glyph;
-    YFontGlyph* glyph = new YFontGlyph();
+    // Its block goes back with the arena, also when rendering fails.
+    YFontGlyph* glyph = new (glyphArena_.Take(sizeof(YFontGlyph))) YFontGlyph();
     try {
+        rendering_ = glyph;
         RenderGlyph(code, *glyph);
+        rendering_ = nullptr;
         if (lo < bucket.count && bucket[lo].code == code)
             bucket[lo].glyph = glyph;
         else
             bucket.Insert(lo, CacheEntry{code, glyph});
     } catch (...) {
-        delete glyph;
+        rendering_ = nullptr;
+        glyph->~YFontGlyph();
         throw;
     }
     return glyph;

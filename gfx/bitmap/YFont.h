@@ -7,6 +7,7 @@
 #include "core/YString.h"
 #include "core/YTypes.h"
 #include "gfx/bitmap/YAlphaMask.h"
+#include "gfx/bitmap/YBlockArena.h"
 
 struct FT_FaceRec_;
 struct YFontLibraryRecord;
@@ -45,11 +46,12 @@ struct YFontGlyph {
     int32 advanceY = 0;
     int32 left = 0;
     int32 top = 0;
-    // Owned; null for a glyph without pixels. Carries its run list.
+    // Null for a glyph without pixels, otherwise ownMask. Carries its run list.
     YAlphaMask* mask = nullptr;
+    // The glyph's mask lives and dies with the glyph: no allocation of its own.
+    YAlphaMask ownMask;
 
     YFontGlyph() {}
-    ~YFontGlyph() { delete mask; }
     YFontGlyph(const YFontGlyph&) = delete;
     YFontGlyph& operator=(const YFontGlyph&) = delete;
 };
@@ -163,6 +165,12 @@ private:
     double height_ = 0;
     double width_ = 0;
     YList<CacheEntry> cache_[kBuckets];
+    // The cached glyphs and their masks' tile tables, freed at once when the
+    // cache empties.
+    YBlockArena glyphArena_;
+    // The cached glyph GetGlyph is rendering; only its table comes from the
+    // arena, so rendering a glyph again never grows the arena.
+    YFontGlyph* rendering_ = nullptr;
 };
 
 // Holds a font's lock for a whole measuring or drawing call; a null font is

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,134 @@ TEST(AlphaMask, InvalidSizesAreRefusedAndKeepTheMask) {
         EXPECT_THROW(m.Create(s[0], s[1]), YException) << s[0] << " x " << s[1];
     EXPECT_EQ(5, m.width);
     EXPECT_EQ(9, m.GetCoverage(4, 4));
+}
+
+// Rows pitch bytes apart (negative: the first row last in memory) in a
+// block exactly as long as they need, the bytes between rows non-zero.
+struct Rows {
+    std::vector<uint8> bytes;
+    const uint8* top = nullptr;
+    int32 width, height;
+    int64 pitch;
+    Rows(int32 w, int32 h, int64 p) : width(w), height(h), pitch(p) {
+        const int64 step = p < 0 ? -p : p;
+        bytes.assign(h == 0 ? 0 : size_t(step * (h - 1) + w), 0xA5);
+        top = bytes.data() + (p < 0 ? step * (h - 1) : 0);
+    }
+    uint8* Row(int32 y) { return const_cast<uint8*>(top) + pitch * y; }
+};
+
+// The runs of the rows, found byte by byte.
+std::string RunsOf(Rows& rows) {
+    std::string out;
+    for (int32 y = 0; y < rows.height; ++y)
+        for (int32 x = 0; x < rows.width; ++x) {
+            if (rows.Row(y)[x] == 0)
+                continue;
+            const int32 x1 = x;
+            while (x + 1 < rows.width && rows.Row(y)[x + 1] != 0)
+                ++x;
+            out += "{" + std::to_string(y) + "," + std::to_string(x1) + "," + std::to_string(x) + "}";
+        }
+    return out;
+}
+
+// The tiles of the rows written one at a time, and the runs found byte by byte.
+void ExpectSameAsRowByRow(YAlphaMask& fast, Rows& rows, const std::string& what) {
+    YAlphaMask slow(rows.width, rows.height);
+    for (int32 y = 0; y < rows.height; ++y)
+        slow.SetCoverageRow(y, rows.Row(y));
+    ASSERT_EQ(slow.width, fast.width) << what;
+    ASSERT_EQ(slow.height, fast.height) << what;
+    ASSERT_EQ(slow.tilesAcross, fast.tilesAcross) << what;
+    ASSERT_EQ(slow.tilesDown, fast.tilesDown) << what;
+    EXPECT_EQ(slow.clip.right, fast.clip.right) << what;
+    EXPECT_EQ(slow.clip.bottom, fast.clip.bottom) << what;
+    for (int32 i = 0; i < slow.tilesAcross * slow.tilesDown; ++i) {
+        EXPECT_EQ(slow.tiles[i].value, fast.tiles[i].value) << what << " tile " << i;
+        ASSERT_EQ(slow.tiles[i].block == nullptr, fast.tiles[i].block == nullptr) << what << " tile " << i;
+        if (slow.tiles[i].block != nullptr)
+            EXPECT_EQ(0, std::memcmp(slow.tiles[i].block, fast.tiles[i].block, 256)) << what << " tile " << i;
+    }
+    ASSERT_NE(nullptr, fast.spans) << what;
+    const std::string runs = RunsOf(rows);
+    EXPECT_EQ(runs, Spans(fast)) << what;
+    fast.BuildSpans();
+    EXPECT_EQ(runs, Spans(fast)) << what;
+}
+
+TEST(AlphaMask, CreateFromRowsEqualsSettingEveryRowAndBuildingTheRuns) {
+    // Shapes that meet the 16-byte chunks and tile edges in each way, then
+    // random ones; widths below 16 are a glyph's.
+    struct Case {
+        int32 w, h;
+        int64 pitch;
+        const char* fill;  // "zero", "full", "edges" or "random"
+    };
+    std::vector<Case> cases = {
+        {0, 0, 0, "zero"},    {0, 3, 0, "zero"},    {5, 0, 5, "zero"},     {1, 1, 1, "full"},
+        {3, 2, 4, "edges"},   {7, 3, 9, "full"},    {16, 17, 16, "full"},  {17, 16, 20, "edges"},
+        {32, 2, 32, "edges"}, {40, 33, -41, "full"}, {13, 20, 13, "zero"}, {33, 18, -36, "edges"},
+    };
+    std::mt19937 random(54);
+    for (int32 i = 0; i < 300; ++i) {
+        const int32 w = 1 + int32(random() % 40), h = 1 + int32(random() % 40);
+        const int64 pitch = w + int64(random() % 4);
+        cases.push_back(Case{w, h, random() % 3 == 0 ? -pitch : pitch, "random"});
+    }
+    for (const Case& c : cases) {
+        Rows rows(c.w, c.h, c.pitch);
+        const uint32 density = random() % 8;
+        for (int32 y = 0; y < c.h; ++y)
+            for (int32 x = 0; x < c.w; ++x) {
+                uint8 v = 0;
+                if (std::strcmp(c.fill, "full") == 0)
+                    v = uint8(1 + (x + y) % 255);
+                else if (std::strcmp(c.fill, "edges") == 0)
+                    v = (x % 16 == 15 || x % 16 == 0 || x == c.w - 1) && y % 3 != 1 ? 200 : 0;
+                else if (std::strcmp(c.fill, "random") == 0)
+                    v = random() % 8 < density ? uint8(1 + random() % 255) : 0;
+                rows.Row(y)[x] = v;
+            }
+        YAlphaMask fast(3, 3);
+        fast.SetCoverage(1, 1, 9);
+        fast.BuildSpans();
+        fast.CreateFromRows(c.w, c.h, rows.top, c.pitch);
+        ExpectSameAsRowByRow(fast, rows, std::to_string(c.w) + " x " + std::to_string(c.h) + " pitch " +
+                                             std::to_string(c.pitch) + " " + c.fill);
+    }
+}
+
+// Blocks that came with the tile table are given up with it, whatever
+// the mask does afterwards (the sanitizer sees a bad or double free).
+TEST(AlphaMask, AMaskFromRowsChangesLikeAnyOther) {
+    Rows rows(20, 20, 20);
+    for (int32 y = 0; y < 20; ++y)
+        for (int32 x = 0; x < 20; ++x)
+            rows.Row(y)[x] = x < 16 ? 7 : uint8(x + y);
+    YAlphaMask m;
+    m.CreateFromRows(20, 20, rows.top, 20);
+    ASSERT_NE(nullptr, m.tiles[0].block);
+    // Uniform blocks become shared values; a changed tile gets a block again.
+    m.Compact();
+    EXPECT_EQ(nullptr, m.tiles[0].block);
+    EXPECT_EQ(7, m.tiles[0].value);
+    m.SetCoverage(3, 18, 99);
+    EXPECT_EQ(99, m.GetCoverage(3, 18));
+    EXPECT_EQ(23, m.GetCoverage(17, 6));
+    YAlphaMask copy(m);
+    EXPECT_EQ(23, copy.GetCoverage(17, 6));
+    m.spans->Clear();
+    m.BuildSpans();
+    EXPECT_EQ(std::string("{0,0,19}"), Spans(m).substr(0, 8));
+    m.ResetTiles(3);
+    EXPECT_EQ(3, m.GetCoverage(17, 6));
+    m.CreateFromRows(20, 20, rows.top, 20);
+    m.Create(4, 4);
+    m.CreateFromRows(20, 20, rows.top, 20);
+    m.FreeTiles();
+    EXPECT_EQ(nullptr, m.tiles);
+    EXPECT_THROW(m.CreateFromRows(-1, 2, rows.top, 20), YException);
 }
 
 }  // namespace

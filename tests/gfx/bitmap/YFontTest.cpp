@@ -286,6 +286,38 @@ TEST_F(FontTest, TheGlyphCacheAnswersEachCodeWithItsOwnGlyph) {
     EXPECT_EQ(19, font.GetGlyph(129)->advanceX);
 }
 
+// Cached glyphs share blocks that the cache frees at once; rendering one of
+// them again, or a glyph larger than those blocks, keeps each mask whole.
+TEST_F(FontTest, CachedGlyphsRenderAgainAndAtAnySize) {
+    YFont font;
+    LoadMono(font);
+    YFontGlyph* w = font.GetGlyph('W');
+    const std::string before = MaskText(w->mask);
+    for (int32 i = 0; i < 3; ++i) {
+        font.RenderGlyph('W', *w);
+        ASSERT_EQ(&w->ownMask, w->mask);
+        EXPECT_EQ(before, MaskText(w->mask));
+    }
+    font.RenderGlyph(' ', *w);
+    EXPECT_EQ(nullptr, w->mask);
+    EXPECT_EQ(font.GetGlyph('W'), w);
+
+    YFont large, reference;
+    LoadMono(large, -200);
+    LoadMono(reference, -200);
+    YFontGlyph own;
+    for (char16 c : {'W', '@', 'g'}) {
+        const YFontGlyph* g = large.GetGlyph(c);
+        ASSERT_NE(nullptr, g->mask);
+        if (c == 'W') {  // more than the blocks the cache takes its memory in
+            EXPECT_GT(g->mask->tilesAcross * g->mask->tilesDown * 256, 16384);
+        }
+        reference.RenderGlyph(c, own);
+        EXPECT_EQ(MaskText(own.mask), MaskText(g->mask)) << char(c);
+        EXPECT_EQ(own.mask->spans->count, g->mask->spans->count) << char(c);
+    }
+}
+
 TEST_F(FontTest, SyntheticStylesOnlyForWhatTheFaceLacks) {
     struct {
         const char* file;
