@@ -64,6 +64,9 @@ function(ylib_unity_batches target)
     endif()
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # A batched file counts as a header, whose fixtures in anonymous namespaces
+  # the compiler would flag on every test.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources})
 endfunction()
 

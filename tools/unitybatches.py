@@ -257,6 +257,18 @@ def shareable(origins):
     return len(origins) == 1 or all(origin in _headers for origin in origins)
 
 
+def fits(batch, usings, decls):
+    # A name both see must come from headers or be the same alias.
+    return batch[0] == usings and all(
+        shareable(batch[1][name] | origins) for name, origins in decls.items() if name in batch[1])
+
+
+def join(batch, decls, path):
+    for name, origins in decls.items():
+        batch[1].setdefault(name, set()).update(origins)
+    batch[2].append(path)
+
+
 def main():
     size = int(sys.argv[1])
     batches = []  # [usings, declarations, files]
@@ -265,16 +277,18 @@ def main():
         if alone or size < 2:
             continue
         for batch in batches:
-            # A name both see must come from headers or be the same alias.
-            fits = batch[0] == usings and len(batch[2]) < size and all(
-                shareable(batch[1][name] | origins) for name, origins in decls.items() if name in batch[1])
-            if fits:
-                for name, origins in decls.items():
-                    batch[1].setdefault(name, set()).update(origins)
-                batch[2].append(path)
+            if len(batch[2]) < size and fits(batch, usings, decls):
+                join(batch, decls, path)
                 break
         else:
             batches.append([usings, {n: set(o) for n, o in decls.items()}, [path]])
+    # A file left alone joins the smallest batch it fits, even a full one.
+    for single in [b for b in batches if len(b[2]) == 1]:
+        others = sorted((b for b in batches if b is not single and b[2] and fits(b, single[0], single[1])),
+                        key=lambda b: len(b[2]))
+        if others:
+            join(others[0], single[1], single[2][0])
+            single[2] = []
     for number, batch in enumerate(batches):
         if len(batch[2]) > 1:
             for path in batch[2]:
