@@ -5,6 +5,7 @@
 // records must be equal, on random lengths, misalignments and special values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -263,9 +264,8 @@ TEST(YVectorTwinBuilds, IirFiltersOfTheSse41BuildAreTheirSsse3Twins) {
 }
 
 // Forward and inverse real transforms of every order up to 16 with every
-// scaling flag, in place and at a misaligned address, on finite input (signed
-// zeros and subnormals included): where a transform overflows, which NaN
-// comes out depends on operand order, which no Part fixes.
+// scaling flag, in place at 0 to 3 floats past a 16-byte boundary, on input
+// with signed zeros, subnormals, infinities and NaNs.
 void ExpectSameFft(int build, int twin) {
   std::mt19937 rng(77);
   for (int32_t order = 0; order <= 16; ++order) {
@@ -282,9 +282,10 @@ void ExpectSameFft(int build, int twin) {
         int32_t size = 0;
         out.Status(ippsFFTGetBufSize_R_32f_arraddr[b](spec, &size));
         std::vector<uint8_t> buffer(static_cast<size_t>(size) + 32);
+        const size_t offset = size_t(order + flag) % 4;
         std::vector<float> data(n + 4);
-        for (size_t i = 0; i < n; ++i) data[i + (order & 1)] = std::fabs(signal[i]) <= 1000.0f ? signal[i] : 0.5f;
-        float* v = data.data() + (order & 1);
+        std::copy(signal.begin(), signal.begin() + long(n), data.begin() + long(offset));
+        float* v = data.data() + offset;
         out.Status(ippsFFTFwd_RToPerm_32f_I_arraddr[b](v, spec, buffer.data()));
         out.Bytes(data.data(), data.size() * sizeof(float));
         out.Status(ippsFFTInv_PermToR_32f_I_arraddr[b](v, spec, buffer.data()));
