@@ -16,7 +16,10 @@
 
 #include "core/YEnumNames.h"
 #include "gfx/bitmap/YAlphaMask.h"
+#include "core/YException.h"
+#include "gfx/bitmap/YFont.h"
 #include "gfx/draw/YDrawerToYBitmap.h"
+#include "tests/gfx/bitmap/YFontFixture.h"
 #include "tests/gfx/kernels/YSeededRandom.h"
 
 namespace {
@@ -162,4 +165,56 @@ TEST(YRasterHostileInput, MaskFillStaysInsideTheClipForAnyWindow) {
                             AnyColor(r), op);
         },
         1600);
+}
+
+namespace {
+
+class YTextHostileInput : public yfonttest::FontTest {};
+
+}  // namespace
+
+// Text rectangles anywhere, wrapping or not, with characters the font lacks,
+// control characters and lone surrogates.
+TEST_F(YTextHostileInput, TextStaysInsideTheClipForAnyRectangle) {
+    YFont font;
+    LoadMono(font, -13);
+    YString text = yfonttest::Text("Wg j\t\r\n x");
+    const char16 odd[] = {0, 1, 0xD800, 0xDFFF, 0xFFFF, 0x10, ' ', 0xDC00, 0xFFFE};
+    text.AppendChars(odd, int32(sizeof odd / sizeof odd[0]));
+    Calls("text",
+          [&](YDrawerToYBitmap& d, Hostile& r, uint32 op) {
+              d.textShadowAlpha = r.Byte();
+              d.AlignedTextOut(&font, r.Value(), r.Value(), r.Value(), r.Value(), text, uint8(r.Next()), AnyColor(r),
+                               op);
+          },
+          300);
+}
+
+// A font file damaged past its header: it is refused with an error, or it
+// loads and its glyphs draw; either way nothing is read or written out of
+// bounds.
+TEST_F(YTextHostileInput, DamagedFontFilesNeverCrash) {
+    const std::string whole = ytest::ReadFile(yfonttest::FontFile("DejaVuSansMono.ttf"));
+    ykerneltest::SeededRandom random(77);
+    for (int round = 0; round < 12; ++round) {
+        std::string damaged = whole;
+        // Header and table directory intact, tables overwritten in places.
+        for (int i = 0; i < 64; ++i)
+            damaged[size_t(random.In(300, int32(damaged.size()) - 1))] = char(random.Byte());
+        if (round % 3 == 2)
+            damaged.resize(size_t(random.In(300, int32(damaged.size()))));
+        YFont font;
+        try {
+            font.LoadFromMemory(damaged.data(), int32(damaged.size()));
+            font.SetSize(-13, 0);
+        } catch (const YException& e) {
+            EXPECT_EQ(e.Code(), 256) << "round " << round;
+            continue;
+        }
+        YBitmap canvas;
+        Canvas(canvas, 0);
+        YDrawerToYBitmap d(&canvas);
+        d.AlignedTextOut(&font, 0, 0, 23, 19, yfonttest::Text("Hamburgefonstiv 0123 &@"), 0, YColor{9, 9, 9, 255},
+                         YColorOp::Alphablend);
+    }
 }
