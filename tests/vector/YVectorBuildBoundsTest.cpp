@@ -4,6 +4,7 @@
 // rounding of its sums. Random inputs of several lengths and misalignments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -71,29 +72,36 @@ TEST(YVectorBuildBounds, DotProductStaysWithinTheRoundingOfItsSums) {
   }
 }
 
+// Forward from a signal and inverse from a spectrum, the data 4 bytes off a
+// 16-byte boundary for odd orders.
 TEST(YVectorBuildBounds, RealFftStaysWithinSinglePrecisionRounding) {
   std::mt19937 rng(5);
   for (int32_t order = 1; order <= 14; ++order) {
-    const size_t n = size_t(1) << order;
+    const size_t n = size_t(1) << order, offset = size_t(order & 1);
     const std::vector<float> x = Floats(rng, n, 1.0f);
-    std::vector<std::vector<float>> out;
-    for (int build = YVec::kBuildGeneric; build <= YVec::kBuildSse41; ++build) {
-      FFTSpec_R_32f* spec = nullptr;
-      ASSERT_EQ(ippsFFTInitAlloc_R_32f_arraddr[build](&spec, order, YVec::kFftNoDivision, 0), 0);
-      int32_t size = 0;
-      ASSERT_EQ(ippsFFTGetBufSize_R_32f_arraddr[build](spec, &size), 0);
-      std::vector<uint8_t> buffer(size_t(size) + 32);
-      std::vector<float> v = x;
-      ASSERT_EQ(ippsFFTFwd_RToPerm_32f_I_arraddr[build](v.data(), spec, buffer.data()), 0);
-      out.push_back(v);
-      ASSERT_EQ(ippsFFTFree_R_32f_arraddr[build](spec), 0);
-    }
-    // Errors of a radix-2 style transform grow with log n; the spectrum's
-    // scale is sqrt(n) for inputs of unit size.
-    const double bound = 6e-8 * 4.0 * order * std::sqrt(double(n));
-    for (size_t b = 1; b < out.size(); ++b) {
-      for (size_t k = 0; k < n; ++k) {
-        ASSERT_LE(std::fabs(out[b][k] - out[0][k]), bound) << "build " << b << " order " << order << " at " << k;
+    for (bool inverse : {false, true}) {
+      std::vector<std::vector<float>> out;
+      for (int build = YVec::kBuildGeneric; build <= YVec::kBuildSse41; ++build) {
+        FFTSpec_R_32f* spec = nullptr;
+        ASSERT_EQ(ippsFFTInitAlloc_R_32f_arraddr[build](&spec, order, YVec::kFftNoDivision, 0), 0);
+        int32_t size = 0;
+        ASSERT_EQ(ippsFFTGetBufSize_R_32f_arraddr[build](spec, &size), 0);
+        std::vector<uint8_t> buffer(size_t(size) + 32);
+        std::vector<float> v(n + offset);
+        std::copy(x.begin(), x.end(), v.begin() + long(offset));
+        auto transform = inverse ? ippsFFTInv_PermToR_32f_I_arraddr[build] : ippsFFTFwd_RToPerm_32f_I_arraddr[build];
+        ASSERT_EQ(transform(v.data() + offset, spec, buffer.data()), 0);
+        out.emplace_back(v.begin() + long(offset), v.end());
+        ASSERT_EQ(ippsFFTFree_R_32f_arraddr[build](spec), 0);
+      }
+      // Errors of a radix-2 style transform grow with log n; the result's
+      // scale is sqrt(n) for inputs of unit size.
+      const double bound = 6e-8 * 4.0 * order * std::sqrt(double(n));
+      for (size_t b = 1; b < out.size(); ++b) {
+        for (size_t k = 0; k < n; ++k) {
+          ASSERT_LE(std::fabs(out[b][k] - out[0][k]), bound)
+              << "build " << b << " order " << order << (inverse ? " inverse" : " forward") << " at " << k;
+        }
       }
     }
   }

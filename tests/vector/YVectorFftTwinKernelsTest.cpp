@@ -126,10 +126,12 @@ bool SameFloats(const float* a, const float* b, size_t n) { return std::memcmp(a
 // Every engine over its domain, both directions, source aligned and 8 bytes
 // off (the wide and narrow first passes), in place and out of place, with
 // interleaved and quad-split output; H = 2048 and 4096 cross the SSSE3
-// build's cache blocking.
+// build's cache blocking, and at H = 65536 its split-array engine writes its
+// last stage straight into the arrays where the SSE3 one copies.
 TEST(YVectorFftTwinKernels, Radix4EnginesGiveTheSse3Bits) {
   std::mt19937 rng(12);
-  for (int bits : {3, 4, 5, 6, 7, 8, 10, 11, 12, 13}) {
+  for (int bits : {3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 16}) {
+    const bool large = bits == 16;  // only the split-array engine's direct last stage
     const int n = 1 << bits;
     const size_t floats = 2 * size_t(n);
     const Tables t(bits);
@@ -139,6 +141,7 @@ TEST(YVectorFftTwinKernels, Radix4EnginesGiveTheSse3Bits) {
       auto norm7 = inverse ? t7_ipps_cRadix4InvNorm_32fc : t7_ipps_cRadix4FwdNorm_32fc;
       auto norm8 = inverse ? v8_ipps_cRadix4InvNorm_32fc : v8_ipps_cRadix4FwdNorm_32fc;
       for (size_t so : {size_t(0), size_t(2)}) {
+        if (large) break;
         for (bool inPlace : {false, true}) {
           Buffer s7(floats, so), s8(floats, so), d7(floats, inPlace ? so : 0), d8(floats, inPlace ? so : 0);
           Buffer w7(floats), w8(floats);
@@ -151,7 +154,7 @@ TEST(YVectorFftTwinKernels, Radix4EnginesGiveTheSse3Bits) {
         }
       }
       // Split arrays, natural order in, natural order out.
-      if (n >= 8) {
+      if (n >= 8 && !large) {
         std::vector<float> re(x.begin(), x.begin() + n), im(x.begin() + n, x.end());
         const size_t count = size_t(n);
         Buffer o7r(count), o7i(count), o8r(count), o8i(count), w7(floats), w8(floats);
@@ -164,7 +167,7 @@ TEST(YVectorFftTwinKernels, Radix4EnginesGiveTheSse3Bits) {
       }
       // Bit-reversed input in place: interleaved plain engines from 32 values
       // (aligned and 8 bytes off), split-array ones from 128.
-      if (n >= 32) {
+      if (n >= 32 && !large) {
         for (size_t off : {size_t(0), size_t(2)}) {
           for (int format : {1, 0}) {
             Buffer a(floats, off), b(floats, off), w7(floats), w8(floats);
