@@ -158,10 +158,12 @@ TEST(YRasterHostileInput, MaskFillStaysInsideTheClipForAnyWindow) {
             masks[2].SetCoverage(x, y, uint8((x * 5 + y * 3) % 7 == 0 ? 0 : x * 9 + y));
     YAlphaMask withRuns(masks[2]);
     withRuns.BuildSpans();
-    const YAlphaMask* all[] = {&masks[0], &masks[1], &masks[2], &withRuns};
+    YAlphaMask none(0, 0), noColumns(0, 5);
+    noColumns.BuildSpans();
+    const YAlphaMask* all[] = {&masks[0], &masks[1], &masks[2], &withRuns, &none, &noColumns};
     Calls("mask",
         [&](YDrawerToYBitmap& d, Hostile& r, uint32 op) {
-            d.FillAlphaMask(r.Value(), r.Value(), r.Value(), r.Value(), *all[r.Next() % 4], r.Value(), r.Value(),
+            d.FillAlphaMask(r.Value(), r.Value(), r.Value(), r.Value(), *all[r.Next() % 6], r.Value(), r.Value(),
                             AnyColor(r), op);
         },
         1600);
@@ -216,5 +218,42 @@ TEST_F(YTextHostileInput, DamagedFontFilesNeverCrash) {
         YDrawerToYBitmap d(&canvas);
         d.AlignedTextOut(&font, 0, 0, 23, 19, yfonttest::Text("Hamburgefonstiv 0123 &@"), 0, YColor{9, 9, 9, 255},
                          YColorOp::Alphablend);
+    }
+}
+
+// A bitmap without pixels, or one of a single pixel, under every primitive.
+TEST(YRasterHostileInput, EmptyAndOnePixelBitmapsTakeEveryPrimitive) {
+    YAlphaMask mask(3, 3);
+    mask.ResetTiles(255);
+    YList<YVector2DT<int>> points;
+    for (const YVector2DT<int>& p : {YVector2DT<int>{-5, -5}, YVector2DT<int>{5, 0}, YVector2DT<int>{0, 5}})
+        points.Add(p);
+    for (int32 size : {0, 1}) {
+        YBitmap b;
+        if (size > 0) {
+            b.Resize(size, size);
+            b.Fill(YColor{0, 0, 0, 255});
+            b.ResetClip();
+        }
+        YDrawerToYBitmap d(&b);
+        for (uint32 op = 1; op <= 16; ++op) {
+            const YColor c{1, 0, 0, 255};
+            d.FillCircle(0, 0, 3, c, op);
+            d.DrawCircle(0, 0, 1, c, op);
+            d.FillRoundRect(-2, -2, 2, 2, 1, c, op);
+            d.DrawRoundRect(-2, -2, 2, 2, 0, c, op);
+            d.FillRectangle(-2, -2, 2, 2, c, op);
+            d.DrawRectangle(-2, -2, 2, 2, c, op);
+            d.MoveTo(YVector2DT<int>{-3, -3});
+            d.LineTo(YVector2DT<int>{3, 3}, c, op);
+            d.DrawPolyline(points, c, op);
+            d.MoveTo(YVector2DT<double>{-3, -3});
+            d.LineTo(YVector2DT<double>{3, 3}, c, op);
+            d.FillPolygon(points, c, op);
+            d.FillAlphaMask(-1, -1, 1, 1, mask, 0, 0, c, op);
+        }
+        if (size > 0) {
+            EXPECT_NE(b.PixelAt(0, 0)[0], 0);
+        }
     }
 }

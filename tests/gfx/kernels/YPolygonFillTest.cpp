@@ -514,6 +514,7 @@ TEST(YFillPolygonOpTest, AVertexAtTheLowestRowLeavesThePixelsOfAClippedCopy) {
         {{5, lowest}, {5, 20}, {15, 25}, {5, 10}},
         {{8, 30}, {20, 3}, {20, lowest}, {28, lowest}, {28, 14}},
     };
+    const auto start = std::chrono::steady_clock::now();
     for (const std::vector<Point>& far : polygons) {
         std::vector<Point> near = far;
         for (Point& p : near)
@@ -527,6 +528,8 @@ TEST(YFillPolygonOpTest, AVertexAtTheLowestRowLeavesThePixelsOfAClippedCopy) {
         EXPECT_EQ(CountRows(a), CountRows(b));
         EXPECT_NE(Runs(CountRows(a)), std::vector<Span>{});
     }
+    // Walking the two billion rows above the clip took seconds a polygon.
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
 }
 
 // Edges from vertices two billion rows above the clip that run along one
