@@ -218,9 +218,12 @@ TEST(YVectorTwinBuilds, EverySse41FunctionWritesWhatItsSsse3TwinWrites) {
 }
 
 // A cascade of biquads, float or double taps, filtered in two calls with new
-// taps between them, so state, delay line and re-tapping all count.
+// taps between them, so state, delay line and re-tapping all count. Finite
+// input keeps every output telling; with `specials` the infinities and NaNs
+// stay in (and poison what follows them alike in both twins).
 template <typename Tap>
-void FilterTwice(int build, const Sample& in, Record& out, bool doubleTaps) {
+void FilterTwice(int build, const Sample& in, Record& out, bool doubleTaps, bool specials = false) {
+  if (specials && in.len > 4096) return;  // past the first NaN a long run tells nothing more
   const int32_t numBq = in.len > 0 ? in.len % 4 + 1 : 1;
   std::vector<Tap> taps, delay(static_cast<size_t>(2 * numBq));
   for (int32_t k = 0; k < numBq; ++k) {
@@ -242,7 +245,7 @@ void FilterTwice(int build, const Sample& in, Record& out, bool doubleTaps) {
   out.Status(status);
   if (status != 0) return;
   std::vector<float> src(in.a, in.a + Count(in)), dst(Count(in) + 2, 7.0f);
-  for (float& x : src) x = std::isfinite(x) ? x : 1.0f;  // a NaN would poison the rest of the run
+  for (float& x : src) x = specials || std::isfinite(x) ? x : 1.0f;
   auto filter = doubleTaps ? ippsIIR64f_32f_arraddr[build] : ippsIIR_32f_arraddr[build];
   out.Status(filter(src.data(), dst.data() + 1, in.len / 2, state));
   for (Tap& t : taps) t = static_cast<Tap>(t * static_cast<Tap>(0.75));
@@ -259,7 +262,10 @@ void FilterTwice(int build, const Sample& in, Record& out, bool doubleTaps) {
 
 TEST(YVectorTwinBuilds, IirFiltersOfTheSse41BuildAreTheirSsse3Twins) {
   ExpectTwins({{"IIR_32f", [](int b, const Sample& in, Record& out) { FilterTwice<float>(b, in, out, false); }},
-               {"IIR64f_32f", [](int b, const Sample& in, Record& out) { FilterTwice<double>(b, in, out, true); }}},
+               {"IIR64f_32f", [](int b, const Sample& in, Record& out) { FilterTwice<double>(b, in, out, true); }},
+               {"IIR_32f, specials", [](int b, const Sample& in, Record& out) { FilterTwice<float>(b, in, out, false, true); }},
+               {"IIR64f_32f, specials",
+                [](int b, const Sample& in, Record& out) { FilterTwice<double>(b, in, out, true, true); }}},
               kBuildSse41, kBuildSsse3);
 }
 
