@@ -21,7 +21,7 @@
 
 namespace {
 
-typedef std::lock_guard<std::recursive_mutex> Hold;
+typedef std::lock_guard<YFontMutex> Hold;
 
 bool IsNamedStyle(const YString& style) {
     static const char* const kPlain[] = {"regular", "italic", "bold"};
