@@ -10,6 +10,7 @@
 #include "platform/YProcessor.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorMemory.h"
+#include "vector/ssse3/YSsse3JoinedCopy.h"
 #include "vector/ssse3/YSsse3Memory.h"
 
 namespace {
@@ -137,26 +138,14 @@ inline void CopyUnaligned64(const uint8_t* s, uint8_t* d) {
 }
 
 // A source on a 4-byte boundary is read only by aligned lines, joined by
-// the byte offset; the fifth line of one step is the first of the next.
+// the byte offset.
 template <int kOffset>
 void CopyJoined(const uint8_t* s, uint8_t* d, int64_t n) {
   _mm_store_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
   s += 16;
   d += 16;
   n -= 16;
-  const auto* line = reinterpret_cast<const __m128i*>(s - kOffset);
-  __m128i l0 = _mm_load_si128(line);
-  for (; n >= 80; n -= 64, s += 64, d += 64, line += 4) {
-    const __m128i l1 = _mm_load_si128(line + 1);
-    const __m128i l2 = _mm_load_si128(line + 2);
-    const __m128i l3 = _mm_load_si128(line + 3);
-    const __m128i l4 = _mm_load_si128(line + 4);
-    _mm_store_si128(reinterpret_cast<__m128i*>(d), _mm_alignr_epi8(l1, l0, kOffset));
-    _mm_store_si128(reinterpret_cast<__m128i*>(d + 16), _mm_alignr_epi8(l2, l1, kOffset));
-    _mm_store_si128(reinterpret_cast<__m128i*>(d + 32), _mm_alignr_epi8(l3, l2, kOffset));
-    _mm_store_si128(reinterpret_cast<__m128i*>(d + 48), _mm_alignr_epi8(l4, l3, kOffset));
-    l0 = l4;
-  }
+  YSsse3Copy::CopyJoinedBlocks<kOffset>(s, d, n);
   if (n >= 64) {
     CopyUnaligned64(s, d);
     s += 64;
