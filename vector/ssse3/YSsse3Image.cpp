@@ -9,7 +9,7 @@
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorProcessorState.h"
-#include "vector/ssse3/YSsse3JoinedCopy.h"
+#include "vector/ssse3/YSsse3CopyPieces.h"
 #include "vector/ssse3/YSsse3Kernels.h"
 
 namespace {
@@ -108,28 +108,7 @@ inline __m128i LoadAligned(const uint8_t* p) { return _mm_load_si128(reinterpret
 inline __m128i LoadUnaligned(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void StoreAligned(uint8_t* p, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
 
-template <int kBytes>
-inline void Move(const uint8_t* s, uint8_t* d) {
-  uint8_t w[kBytes];
-  std::memcpy(w, s, kBytes);
-  std::memcpy(d, w, kBytes);
-}
-
-// Rows below 64 bytes: pieces by the width's bits 5 to 2, then the last 1 to
-// 3 bytes from the end backwards.
-void CopyShortRow(const uint8_t* s, uint8_t* d, int32_t n) {
-  int32_t o = 0;
-  for (int32_t piece : {32, 16, 8}) {
-    if (n & piece) {
-      for (const int32_t end = o + piece; o < end; o += 8) Move<8>(s + o, d + o);
-    }
-  }
-  if (n & 4) {
-    Move<4>(s + o, d + o);
-    o += 4;
-  }
-  for (int32_t i = n - 1; i >= o; --i) d[i] = s[i];
-}
+using YSsse3Copy::Move;
 
 // Four 16-byte moves into an aligned destination.
 template <bool kAlignedSource>
@@ -142,28 +121,20 @@ inline void CopyBlock64(const uint8_t* s, uint8_t* d) {
 // The last 0 to 63 bytes forwards, by the count's bits from the highest;
 // the destination is 16-byte aligned here.
 void CopyTailForward(const uint8_t* s, uint8_t* d, int32_t n) {
-  for (int32_t piece : {32, 16}) {
-    if (n & piece) {
-      for (int32_t q = 0; q < piece; q += 16) StoreAligned(d + q, LoadUnaligned(s + q));
-      s += piece;
-      d += piece;
-    }
+  if (n & 32) {
+    StoreAligned(d, LoadUnaligned(s));
+    StoreAligned(d + 16, LoadUnaligned(s + 16));
+    s += 32;
+    d += 32;
   }
-  if (n & 8) {
-    Move<8>(s, d);
-    s += 8;
-    d += 8;
+  if (n & 16) {
+    StoreAligned(d, LoadUnaligned(s));
+    s += 16;
+    d += 16;
   }
-  if (n & 4) {
-    Move<4>(s, d);
-    s += 4;
-    d += 4;
-  }
-  if (n & 2) {
-    Move<2>(s, d);
-    s += 2;
-    d += 2;
-  }
+  YSsse3Copy::MovePiece<8>(s, d, n);
+  YSsse3Copy::MovePiece<4>(s, d, n);
+  YSsse3Copy::MovePiece<2>(s, d, n);
   if (n & 1) *d = *s;
 }
 
@@ -176,12 +147,16 @@ void CopyAlignedBackward(const uint8_t* s, uint8_t* d, int32_t n) {
   if (n & 2) Move<2>(se -= 2, de -= 2);
   if (n & 4) Move<4>(se -= 4, de -= 4);
   if (n & 8) Move<8>(se -= 8, de -= 8);
-  for (int32_t piece : {16, 32}) {
-    if (n & piece) {
-      se -= piece;
-      de -= piece;
-      for (int32_t q = 0; q < piece; q += 16) StoreAligned(de + q, LoadAligned(se + q));
-    }
+  if (n & 16) {
+    se -= 16;
+    de -= 16;
+    StoreAligned(de, LoadAligned(se));
+  }
+  if (n & 32) {
+    se -= 32;
+    de -= 32;
+    StoreAligned(de, LoadAligned(se));
+    StoreAligned(de + 16, LoadAligned(se + 16));
   }
   while (de != d) {
     se -= 64;
@@ -214,7 +189,7 @@ void CopyCachedRow(const uint8_t* s, uint8_t* d, int32_t n) {
       return;
     }
     for (; n >= 64; n -= 64, s += 64, d += 64) CopyBlock64<true>(s, d);
-    CopyTailForward(s, d, n);
+    if (n > 0) CopyTailForward(s, d, n);
     return;
   }
   if ((sourceOffset & 3) == 0) {
@@ -227,7 +202,7 @@ void CopyCachedRow(const uint8_t* s, uint8_t* d, int32_t n) {
     if (sourceOffset == 12) YSsse3Copy::CopyJoinedBlocks<12>(s, d, n);
   }
   for (; n >= 64; n -= 64, s += 64, d += 64) CopyBlock64<false>(s, d);
-  CopyTailForward(s, d, n);
+  if (n > 0) CopyTailForward(s, d, n);
 }
 
 constexpr int32_t kStreamChunk = 262144;
@@ -265,8 +240,8 @@ extern "C" void YV8(owniCopy8uas)(const uint8_t* src, int32_t srcStep, uint8_t* 
     }
     if (rowBytes < 64) {
       for (int32_t r = 0; r < rows; ++r) {
-        CopyShortRow(src + static_cast<std::ptrdiff_t>(r) * srcStep, dst + static_cast<std::ptrdiff_t>(r) * dstStep,
-                     rowBytes);
+        YSsse3Copy::SmallCopy(src + static_cast<std::ptrdiff_t>(r) * srcStep,
+                              dst + static_cast<std::ptrdiff_t>(r) * dstStep, rowBytes);
       }
       return;
     }
