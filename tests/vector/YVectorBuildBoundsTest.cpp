@@ -1,11 +1,13 @@
 // Every processor build against the generic one within the bounds their
 // Parts give: magnitude 3.5e-7 relative, phase 6e-7 rad, the real FFT within
 // single-precision rounding of the transform, the dot product within the
-// rounding of its sums. Random inputs of several lengths and misalignments.
+// rounding of its sums, the constant product bit for bit. Random inputs of
+// several lengths and misalignments.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -68,6 +70,24 @@ TEST(YVectorBuildBounds, DotProductStaysWithinTheRoundingOfItsSums) {
         ASSERT_EQ(ippsDotProd_32f_arraddr[build](a.data() + offset, b.data(), len, &dp), 0);
         ASSERT_LE(std::fabs(dp - exact), bound) << "build " << build << " len " << len << " offset " << offset;
       }
+    }
+  }
+}
+
+// Long enough that every build's in-place constant product prefetches ahead
+// of its blocks (above 131072 elements in the SSE2 build, 262144 in the
+// others): one multiplication per element, the generic build's bits.
+TEST(YVectorBuildBounds, LongInPlaceConstantProductsGiveTheGenericBits) {
+  std::mt19937 rng(7);
+  const std::vector<float> data = Floats(rng, 270011, 100.0f);
+  for (int offset = 0; offset < 2; ++offset) {
+    const int32_t len = int32_t(data.size()) - offset;
+    std::vector<float> want(data);
+    ASSERT_EQ(ippsMulC_32f_I_arraddr[YVec::kBuildGeneric](-1.0f / 3.0f, want.data() + offset, len), 0);
+    for (int build : kSimdBuilds) {
+      std::vector<float> got(data);
+      ASSERT_EQ(ippsMulC_32f_I_arraddr[build](-1.0f / 3.0f, got.data() + offset, len), 0);
+      ASSERT_EQ(0, std::memcmp(got.data(), want.data(), 4 * data.size())) << "build " << build << " offset " << offset;
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "vector/YVectorBasics.h"
+#include "vector/YVectorLoops.h"
 #include "vector/sse2/YVectorSse2.h"
 
 namespace {
@@ -166,18 +167,15 @@ extern "C" void w7_ownsMulC_32f(const float* src, float val, float* dst, int32_t
   for (; i < n; ++i) dst[i] = src[i] * val;
 }
 
-extern "C" void w7_ownsMulC_32f_I(float val, float* p, int32_t n) {
-  const __m128 v = _mm_set1_ps(val);
+extern "C" YVEC_ALIGNED_LOOPS void w7_ownsMulC_32f_I(float val, float* p, int32_t n) {
   int32_t i = 0;
   if (n >= 11) {
-    if (Addr(p) % 4 == 0)
+    const bool aligned = Addr(p) % 4 == 0;
+    if (aligned)
       for (; Addr(p + i) % 16 != 0; ++i) p[i] = p[i] * val;
-    const bool prefetch = (n - i) / 8 * 8 > 131072;
-    for (; n - i >= 8; i += 8) {
-      if (prefetch) _mm_prefetch(reinterpret_cast<const char*>(p + i + 16), _MM_HINT_NTA);
-      _mm_storeu_ps(p + i, _mm_mul_ps(_mm_loadu_ps(p + i), v));
-      _mm_storeu_ps(p + i + 4, _mm_mul_ps(_mm_loadu_ps(p + i + 4), v));
-    }
+    const int32_t whole = (n - i) / 8 * 8;
+    YVecLoops::ScaleInPlace(p + i, static_cast<size_t>(whole), _mm_set1_ps(val), aligned, whole > 131072);
+    i += whole;
   }
   for (; i < n; ++i) p[i] = p[i] * val;
 }
