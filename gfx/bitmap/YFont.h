@@ -10,6 +10,7 @@
 #include "gfx/bitmap/YBlockArena.h"
 
 struct FT_FaceRec_;
+struct FT_GlyphSlotRec_;
 struct YFontLibraryRecord;
 class YMemoryStream;
 class YStream;
@@ -156,6 +157,7 @@ private:
 
     void OpenFace(const void* data, int32 size, const YString* path);
     void ApplySize(double newHeight, double newWidth);
+    bool RenderOutline(FT_GlyphSlotRec_* slot, YAlphaMask& mask, YBlockArena* arena);
 
     mutable std::recursive_mutex mutex_;
     FT_FaceRec_* face_ = nullptr;
