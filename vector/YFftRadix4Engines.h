@@ -33,9 +33,19 @@ inline Quad Sub(Quad a, Quad b) { return {_mm_sub_ps(a.re, b.re), _mm_sub_ps(a.i
 inline Quad SubI(Quad a, Quad b) { return {_mm_add_ps(a.re, b.im), _mm_sub_ps(a.im, b.re)}; }
 inline Quad AddI(Quad a, Quad b) { return {_mm_sub_ps(a.re, b.im), _mm_add_ps(a.im, b.re)}; }
 
-template <bool kInverse>
+// The value, kept in a register: left alone the compiler folds a twiddle's
+// load into both multiplies that use it, and the loads cost the stages more
+// than the register does.
+inline __m128 Held(__m128 v) {
+  __asm__("" : "+x"(v));
+  return v;
+}
+
+// b times the twiddle at w; kHold keeps the twiddle in registers (see Held).
+template <bool kInverse, bool kHold = true>
 inline Quad Mul(Quad b, const float* w) {
-  const __m128 wr = _mm_load_ps(w), wi = _mm_load_ps(w + 4);
+  const __m128 wr = kHold ? Held(_mm_load_ps(w)) : _mm_load_ps(w);
+  const __m128 wi = kHold ? Held(_mm_load_ps(w + 4)) : _mm_load_ps(w + 4);
   if (kInverse) {
     return {_mm_add_ps(_mm_mul_ps(b.re, wr), _mm_mul_ps(b.im, wi)),
             _mm_sub_ps(_mm_mul_ps(b.im, wr), _mm_mul_ps(b.re, wi))};
@@ -62,11 +72,11 @@ inline void Butterfly4(Quad a, Quad b, Quad c, Quad d, Quad y[4]) {
 }
 
 // Radix-4 step on the four legs A, B, C, D with lane twiddles w (24 floats).
-template <bool kInverse>
+template <bool kInverse, bool kHold = true>
 inline void Radix4(Quad& A, Quad& B, Quad& C, Quad& D, const float* w) {
-  const Quad yB = Mul<kInverse>(B, w + 8);  // the leg at offset e takes w2
-  const Quad yC = Mul<kInverse>(C, w);
-  const Quad yD = Mul<kInverse>(D, w + 16);
+  const Quad yB = Mul<kInverse, kHold>(B, w + 8);  // the leg at offset e takes w2
+  const Quad yC = Mul<kInverse, kHold>(C, w);
+  const Quad yD = Mul<kInverse, kHold>(D, w + 16);
   const Quad u = Add(A, yB), v = Sub(A, yB), s = Add(yC, yD), t = Sub(yC, yD);
   A = Add(u, s);
   C = Sub(u, s);
@@ -148,18 +158,19 @@ struct ToQuadSplit {
 };
 
 // The last radix-4 stage (length n/2, on both halves) and the radix-2 stage
-// in one pass: each group's two radix-4 results meet at once.
+// in one pass: each group's two radix-4 results meet at once. Its sixteen
+// live vectors leave no registers to hold twiddles in.
 template <bool kInverse, typename Out>
 void Radix4Radix2Final(float* W, int64_t n, const float* section4, const float* section2, Out out) {
   const int64_t half = n / 2, e = half / 4;
   for (int64_t k = 0; k < e; k += 4) {
     Quad lo[4] = {Load(W, k), Load(W, e + k), Load(W, 2 * e + k), Load(W, 3 * e + k)};
-    Radix4<kInverse>(lo[0], lo[1], lo[2], lo[3], section4 + 6 * k);
+    Radix4<kInverse, false>(lo[0], lo[1], lo[2], lo[3], section4 + 6 * k);
     Quad hi[4] = {Load(W, half + k), Load(W, half + e + k), Load(W, half + 2 * e + k), Load(W, half + 3 * e + k)};
-    Radix4<kInverse>(hi[0], hi[1], hi[2], hi[3], section4 + 6 * k);
+    Radix4<kInverse, false>(hi[0], hi[1], hi[2], hi[3], section4 + 6 * k);
     for (int m = 0; m < 4; ++m) {
       const int64_t p = m * e + k;
-      const Quad yB = Mul<kInverse>(hi[m], section2 + 2 * p);
+      const Quad yB = Mul<kInverse, false>(hi[m], section2 + 2 * p);
       out(p, Add(lo[m], yB));
       out(half + p, Sub(lo[m], yB));
     }

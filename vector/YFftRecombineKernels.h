@@ -6,9 +6,8 @@
 // The real transform's recombination passes, four (k, n-k) pairs per step in
 // the lane order the loads deliver (k+1, k, k+3, k+2), one source for the
 // SSE3 build and the SSSE3 build (and through it the SSE4.1 build), which
-// must give the same bits; the SSE2 build runs its own arithmetic on the same
-// loads and stores. SSE1 instructions only. Internal linkage: each build
-// compiles its own copy.
+// must give the same bits, and for the SSE2 build. SSE1 instructions only.
+// Internal linkage: each build compiles its own copy.
 namespace YFftRecombine {
 namespace {
 

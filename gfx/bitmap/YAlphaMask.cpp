@@ -89,10 +89,49 @@ void ScanRow(const uint8* row, int32 width, const uint8* readable, Chunk chunk, 
         run(start, width - 1);
 }
 
-void CheckMaskSize(int32 newWidth, int32 newHeight) {
-    // The tile counts are 16-bit: (size + 15) >> 4 must stay within int16.
-    const int32 kMaxSize = 0x7FFF * 16;
-    if (newWidth < 0 || newHeight < 0 || newWidth > kMaxSize || newHeight > kMaxSize) {
+// The runs of a mask being made, in order; a glyph's fit on the stack.
+class RunCollector {
+public:
+    void Add(int32 y, int32 x1, int32 x2) {
+        if (count_ < int32(std::size(near_))) {
+            near_[count_] = YMaskSpan{y, x1, x2};
+        } else {
+            if (far_.empty())
+                far_.assign(near_, near_ + count_);
+            far_.push_back(YMaskSpan{y, x1, x2});
+        }
+        ++count_;
+    }
+    // The runs of row y when it fits one chunk: they begin and end (one
+    // past) where a bit of its non-zero bits differs from the one before
+    // it, in pairs.
+    void AddChunk(int32 y, uint32 bits) {
+        for (uint32 changes = bits ^ (bits << 1); changes != 0;) {
+            const int32 x1 = __builtin_ctz(changes);
+            changes &= changes - 1;
+            Add(y, x1, __builtin_ctz(changes) - 1);
+            changes &= changes - 1;
+        }
+    }
+    int32 Count() const { return count_; }
+    // list must have room for them.
+    void CopyTo(YList<YMaskSpan>& list) const {
+        if (count_ > 0)
+            std::memcpy(list.items, far_.empty() ? near_ : far_.data(), size_t(count_) * sizeof(YMaskSpan));
+        list.count = count_;
+    }
+
+private:
+    YMaskSpan near_[256];
+    std::vector<YMaskSpan> far_;
+    int32 count_ = 0;
+};
+
+// The tile counts are 16-bit: (size + 15) >> 4 must stay within int16.
+constexpr int32 kMaxSize = 0x7FFF * 16;
+
+void CheckMaskSize(int32 newWidth, int32 newHeight, int32 maxWidth = kMaxSize) {
+    if (newWidth < 0 || newHeight < 0 || newWidth > maxWidth || newHeight > kMaxSize) {
         throw YException(YString(),
                          YFormat::Create(YString("Invalid mask size ({0} x {1})."))
                              .ArgInt64(newWidth)
@@ -103,6 +142,13 @@ void CheckMaskSize(int32 newWidth, int32 newHeight) {
 }
 
 }  // namespace
+
+YMaskTile* YAlphaMask::TakeTable(uint64 bytes, int32 newWidth, int32 newHeight, YBlockArena* arena) {
+    if (arena == nullptr)
+        return static_cast<YMaskTile*>(AllocateBlock(bytes, newWidth, newHeight));
+    CheckBlockBytes(bytes, newWidth, newHeight);
+    return static_cast<YMaskTile*>(arena->Take(size_t(bytes)));
+}
 
 YAlphaMask::YAlphaMask(int32 newWidth, int32 newHeight) {
     Create(newWidth, newHeight);
@@ -121,7 +167,7 @@ YAlphaMask::YAlphaMask(const YAlphaMask& other) : YBaseBitmap(other) {
 }
 
 YAlphaMask::~YAlphaMask() {
-    FreeTiles();
+    ReleaseAll();
 }
 
 void YAlphaMask::InitEmpty() {
@@ -138,9 +184,12 @@ void YAlphaMask::InitEmpty() {
 }
 
 void YAlphaMask::ReleaseExtras() {
-    std::free(floatMap);
-    floatMap = nullptr;
-    runs_.Clear();
+    if (floatMap != nullptr) {
+        std::free(floatMap);
+        floatMap = nullptr;
+    }
+    if (runs_.items != nullptr)
+        runs_.Clear();
     spans = nullptr;
 }
 
@@ -151,7 +200,7 @@ void YAlphaMask::ReleaseBlock(YMaskTile& tile) {
     tile.block = nullptr;
 }
 
-void YAlphaMask::FreeTiles() {
+void YAlphaMask::ReleaseAll() {
     if (tiles != nullptr) {
         for (int32 i = int32(tilesAcross) * tilesDown - 1; i >= 0; --i)
             ReleaseBlock(tiles[i]);
@@ -159,6 +208,10 @@ void YAlphaMask::FreeTiles() {
             std::free(tiles);
     }
     ReleaseExtras();
+}
+
+void YAlphaMask::FreeTiles() {
+    ReleaseAll();
     InitEmpty();
 }
 
@@ -286,35 +339,17 @@ void YAlphaMask::CreateFromRows(int32 newWidth, int32 newHeight, const uint8* to
     std::vector<uint8> farUsed(count > 8 ? count : 0);
     uint8* used = farUsed.empty() ? nearUsed : farUsed.data();
     std::memset(used, 0, count);
-    YMaskSpan nearRuns[256];
-    std::vector<YMaskSpan> farRuns;
-    int32 runCount = 0;
+    RunCollector runs;
     const uint8* readable =
         newHeight == 0 ? top : (pitch >= 0 ? top + pitch * (newHeight - 1) : top) + newWidth;
-    const auto addRun = [&](int32 y, int32 x1, int32 x2) {
-        if (runCount < int32(std::size(nearRuns))) {
-            nearRuns[runCount] = YMaskSpan{y, x1, x2};
-        } else {
-            if (farRuns.empty())
-                farRuns.assign(nearRuns, nearRuns + runCount);
-            farRuns.push_back(YMaskSpan{y, x1, x2});
-        }
-        ++runCount;
-    };
     if (across == 1) {
-        // A row in one chunk, as a glyph's at text sizes: its runs begin and
-        // end (one past) where a bit differs from the one before it, in pairs.
+        // A row in one chunk, as a glyph's at text sizes.
         for (int32 y = 0; y < newHeight; ++y) {
             const __m128i bytes = LoadRow16(top + pitch * y, newWidth, readable);
             const uint32 bits = NonZeroBits(bytes);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(staged + size_t(y >> 4) * 256 + size_t((y & 15) << 4)), bytes);
             used[y >> 4] |= bits != 0;
-            for (uint32 changes = bits ^ (bits << 1); changes != 0;) {
-                const int32 x1 = __builtin_ctz(changes);
-                changes &= changes - 1;
-                addRun(y, x1, __builtin_ctz(changes) - 1);
-                changes &= changes - 1;
-            }
+            runs.AddChunk(y, bits);
         }
     } else {
         for (int32 y = 0; y < newHeight; ++y) {
@@ -327,7 +362,7 @@ void YAlphaMask::CreateFromRows(int32 newWidth, int32 newHeight, const uint8* to
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(stagedRow + (x0 >> 4) * 256), bytes);
                     usedRow[x0 >> 4] |= bits != 0;
                 },
-                [&](int32 x1, int32 x2) { addRun(y, x1, x2); });
+                [&runs, y](int32 x1, int32 x2) { runs.Add(y, x1, x2); });
         }
     }
     size_t blockCount = 0;
@@ -335,18 +370,10 @@ void YAlphaMask::CreateFromRows(int32 newWidth, int32 newHeight, const uint8* to
         blockCount += used[i];
     const uint64 tableBytes = uint64(count) * sizeof(YMaskTile);
     const uint64 allBytes = tableBytes + uint64(blockCount) * 256;
-    YList<YMaskSpan> runs;
-    runs.Reserve(runCount);
-    YMaskTile* table;
-    if (arena != nullptr) {
-        CheckBlockBytes(allBytes, newWidth, newHeight);
-        table = static_cast<YMaskTile*>(arena->Take(size_t(allBytes)));
-    } else {
-        table = static_cast<YMaskTile*>(AllocateBlock(allBytes, newWidth, newHeight));
-    }
-    if (runCount > 0)
-        std::memcpy(runs.items, farRuns.empty() ? nearRuns : farRuns.data(), size_t(runCount) * sizeof(YMaskSpan));
-    runs.count = runCount;
+    YList<YMaskSpan> list;
+    list.Reserve(runs.Count());
+    YMaskTile* table = TakeTable(allBytes, newWidth, newHeight, arena);
+    runs.CopyTo(list);
     // The rows below the mask in its last row of tiles were never written:
     // they keep the tiles' value, 0.
     const int32 below = (16 - (newHeight & 15)) & 15;
@@ -374,6 +401,66 @@ void YAlphaMask::CreateFromRows(int32 newWidth, int32 newHeight, const uint8* to
     width = newWidth;
     height = newHeight;
     clip = YRect{0, 0, newWidth - 1, newHeight - 1};
-    runs_ = std::move(runs);
+    runs_ = std::move(list);
+    spans = &runs_;
+}
+
+uint8* YAlphaMask::StartRows(int32 newWidth, int32 newHeight, YBlockArena* arena) {
+    CheckMaskSize(newWidth, newHeight, 16);
+    const int32 across = newWidth > 0 ? 1 : 0;
+    const int32 down = (newHeight + 15) >> 4;
+    const int32 count = across * down;
+    const uint64 tableBytes = uint64(count) * sizeof(YMaskTile);
+    const uint64 allBytes = tableBytes + uint64(count) * 256;
+    YMaskTile* table = TakeTable(allBytes, newWidth, newHeight, arena);
+    uint8* rows = reinterpret_cast<uint8*>(table) + tableBytes;
+    std::memset(rows, 0, size_t(count) * 256);
+    for (int32 i = 0; i < count; ++i)
+        table[i] = YMaskTile{0, rows + size_t(i) * 256};
+    FreeTiles();
+    tiles = table;
+    tilesAcross = int16(across);
+    tilesDown = int16(down);
+    tableBlocks_ = count;
+    tableOwned_ = arena == nullptr;
+    width = newWidth;
+    height = newHeight;
+    clip = YRect{0, 0, newWidth - 1, newHeight - 1};
+    return rows;
+}
+
+void YAlphaMask::FinishRows() {
+    runs_.Clear();
+    // A row of at most 16 columns has at most 8 runs.
+    const size_t room = size_t(height) * 8;
+    YMaskSpan nearRuns[256];
+    std::vector<YMaskSpan> farRuns(room > std::size(nearRuns) ? room : 0);
+    YMaskSpan* out = farRuns.empty() ? nearRuns : farRuns.data();
+    int32 n = 0;
+    const int32 count = int32(tilesAcross) * tilesDown;
+    for (int32 t = 0; t < count; ++t) {
+        const uint8* block = tiles[t].block;
+        const int32 rowCount = height - 16 * t < 16 ? height - 16 * t : 16;
+        uint32 any = 0;
+        for (int32 r = 0; r < rowCount; ++r) {
+            const uint32 bits = NonZeroBits(_mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * r)));
+            any |= bits;
+            // Runs begin and end (one past) where a bit differs from the one
+            // before it, in pairs.
+            for (uint32 changes = bits ^ (bits << 1); changes != 0;) {
+                const int32 x1 = __builtin_ctz(changes);
+                changes &= changes - 1;
+                out[n++] = YMaskSpan{16 * t + r, x1, int32(__builtin_ctz(changes)) - 1};
+                changes &= changes - 1;
+            }
+        }
+        // The block stays in the table's allocation, unused.
+        if (any == 0)
+            tiles[t].block = nullptr;
+    }
+    runs_.Reserve(n);
+    if (n > 0)
+        std::memcpy(runs_.items, out, size_t(n) * sizeof(YMaskSpan));
+    runs_.count = n;
     spans = &runs_;
 }

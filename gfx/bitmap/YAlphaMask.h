@@ -72,6 +72,17 @@ public:
     // keeps the mask.
     void CreateFromRows(int32 newWidth, int32 newHeight, const uint8* top, int64 pitch,
                         YBlockArena* arena = nullptr);
+    // For a producer that writes a mask of at most 16 columns itself: the
+    // mask becomes newWidth x newHeight (a wider or negative size throws),
+    // every tile with a zeroed block, the blocks one after another in one
+    // allocation with the table (the arena's when given, as with
+    // CreateFromRows), so that row y is the 16 bytes at the result + 16 y;
+    // the columns beyond the width must stay 0. FinishRows must follow
+    // before any other use.
+    uint8* StartRows(int32 newWidth, int32 newHeight, YBlockArena* arena);
+    // Blocks left all zero go (their tiles stay uniform 0), and the run
+    // list is built: the mask CreateFromRows makes of the same rows.
+    void FinishRows();
 
     // --- Image processing -------------------------------------------------
 
@@ -108,4 +119,8 @@ private:
     void CopyRow(int32 y, uint8* out) const;
     void CheckPosition(int32 x, int32 y) const;
     void ReleaseExtras();
+    // FreeTiles without forgetting: the fields keep what they held.
+    void ReleaseAll();
+    // A tile table with its blocks: the arena's when given, else the heap's.
+    static YMaskTile* TakeTable(uint64 bytes, int32 newWidth, int32 newHeight, YBlockArena* arena);
 };

@@ -3,6 +3,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
+#include FT_OUTLINE_H
+
+#include <emmintrin.h>
 
 #include <cmath>
 #include <new>
@@ -18,7 +21,7 @@
 
 namespace {
 
-typedef std::lock_guard<std::recursive_mutex> Hold;
+typedef std::lock_guard<YFontMutex> Hold;
 
 bool IsNamedStyle(const YString& style) {
     static const char* const kPlain[] = {"regular", "italic", "bold"};
@@ -56,7 +59,103 @@ uint8 CoverageAt(const FT_Bitmap& bitmap, const uint8* row, int32 x) {
     }
 }
 
+// mask becomes the rendered bitmap's coverage; an empty bitmap leaves it.
+void MaskFromBitmap(const FT_Bitmap& bitmap, YAlphaMask& mask, YBlockArena* arena) {
+    if (bitmap.width == 0 || bitmap.rows == 0)
+        return;
+    const int32 w = int32(bitmap.width);
+    const int32 h = int32(bitmap.rows);
+    // The pitch steps down one row, whatever the rows' order in memory.
+    const uint8* top = bitmap.pitch >= 0 ? bitmap.buffer : bitmap.buffer - int64(bitmap.pitch) * (h - 1);
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        mask.CreateFromRows(w, h, top, bitmap.pitch, arena);
+        return;
+    }
+    // Other pixel modes become 8-bit coverage first.
+    std::vector<uint8> bytes(size_t(w) * size_t(h));
+    for (int32 y = 0; y < h; ++y) {
+        const uint8* row = top + int64(bitmap.pitch) * y;
+        for (int32 x = 0; x < w; ++x)
+            bytes[size_t(y) * size_t(w) + size_t(x)] = CoverageAt(bitmap, row, x);
+    }
+    mask.CreateFromRows(w, h, bytes.data(), w, arena);
+}
+
+// Moves every point by (dx, dy); true when each lands in [0, right] x
+// [0, top]. Wrapping arithmetic, so a wild point moves back exactly: a
+// point is inside when neither it nor the limit less it is negative.
+bool TranslateInto(FT_Outline& outline, FT_Pos dx, FT_Pos dy, FT_Pos right, FT_Pos top) {
+    static_assert(sizeof(FT_Vector) == 16 && sizeof(FT_Pos) == 8, "a point is two 64-bit words");
+    const __m128i shift = _mm_set_epi64x(int64(dy), int64(dx));
+    const __m128i limit = _mm_set_epi64x(int64(top), int64(right));
+    __m128i signs = _mm_setzero_si128();
+    __m128i* p = reinterpret_cast<__m128i*>(outline.points);
+    const int32 n = outline.n_points;
+    int32 i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128i a = _mm_add_epi64(_mm_loadu_si128(p + i), shift);
+        const __m128i b = _mm_add_epi64(_mm_loadu_si128(p + i + 1), shift);
+        _mm_storeu_si128(p + i, a);
+        _mm_storeu_si128(p + i + 1, b);
+        signs = _mm_or_si128(signs, _mm_or_si128(_mm_or_si128(a, b),
+                                                 _mm_or_si128(_mm_sub_epi64(limit, a), _mm_sub_epi64(limit, b))));
+    }
+    if (i < n) {
+        const __m128i a = _mm_add_epi64(_mm_loadu_si128(p + i), shift);
+        _mm_storeu_si128(p + i, a);
+        signs = _mm_or_si128(signs, _mm_or_si128(a, _mm_sub_epi64(limit, a)));
+    }
+    return (_mm_movemask_pd(_mm_castsi128_pd(signs)) & 3) == 0;
+}
+
 }  // namespace
+
+// The coverage FT_Render_Glyph would give the outline in the normal mode,
+// from the same rasteriser over the same box, written straight into the
+// mask's blocks: no bitmap of the library's to clear, fill and read again.
+// False, with the slot as it was and the mask empty, where that cannot be
+// promised (an outline the renderer oversamples for its overlapping
+// contours, a box beyond the renderer's limits, where it fails, or one that
+// does not hold the outline) and for masks wider than a tile.
+bool YFont::RenderOutline(FT_GlyphSlotRec_* slot, YAlphaMask& mask, YBlockArena* arena) {
+    FT_Outline& outline = slot->outline;
+    const FT_Bitmap& box = slot->bitmap;  // preset by the load
+    if ((outline.flags & FT_OUTLINE_OVERLAP) != 0 || box.pixel_mode != FT_PIXEL_MODE_GRAY)
+        return false;
+    const int64 left = slot->bitmap_left;
+    const int64 top = slot->bitmap_top;
+    const int64 w = box.width;
+    const int64 h = box.rows;
+    if (left < -0x8000 || left + w > 0x7FFF || top - h < -0x8000 || top > 0x7FFF || w > 16)
+        return false;
+    if (w == 0 || h == 0)
+        return true;  // nothing to render, as the renderer decides too
+    // The renderer's own shift, from the box's bottom left to the origin.
+    const FT_Pos dx = FT_Pos(-left * 64);
+    const FT_Pos dy = FT_Pos((h - top) * 64);
+    if (!TranslateInto(outline, dx, dy, FT_Pos(w * 64), FT_Pos(h * 64))) {
+        TranslateInto(outline, -dx, -dy, 0, 0);
+        return false;
+    }
+    FT_Bitmap target = {};
+    target.rows = unsigned(h);
+    target.width = unsigned(w);
+    target.pitch = 16;
+    target.buffer = mask.StartRows(int32(w), int32(h), arena);
+    target.num_grays = 256;
+    target.pixel_mode = FT_PIXEL_MODE_GRAY;
+    FT_Raster_Params params = {};
+    params.target = &target;
+    params.flags = FT_RASTER_FLAG_AA;
+    if (FT_Outline_Render(slot->library, &outline, &params) != 0) {
+        TranslateInto(outline, -dx, -dy, 0, 0);
+        mask.FreeTiles();
+        return false;
+    }
+    // The outline stays moved: the slot is loaded again before any other use.
+    mask.FinishRows();
+    return true;
+}
 
 // --- Descriptor --------------------------------------------------------------
 
@@ -248,32 +347,24 @@ void YFont::RenderGlyph(char16 code, YFontGlyph& glyph) {
     glyph.mask = nullptr;
     glyph.ownMask.FreeTiles();
     glyph.advanceX = glyph.advanceY = glyph.left = glyph.top = 0;
-    if (face_ != nullptr && FT_Load_Char(face_, code, FT_LOAD_RENDER) == 0) {
+    // Loaded without rendering: an outline usually goes straight into the
+    // mask; anything else is rendered as a load with rendering would do it.
+    // The linear advances stay unscaled: nothing reads them.
+    if (face_ != nullptr && FT_Load_Char(face_, code, FT_LOAD_LINEAR_DESIGN) == 0) {
         const FT_GlyphSlot slot = face_->glyph;
-        const FT_Bitmap& bitmap = slot->bitmap;
-        if (bitmap.width != 0 && bitmap.rows != 0) {
-            const int32 w = int32(bitmap.width);
-            const int32 h = int32(bitmap.rows);
-            // The pitch steps down one row, whatever the rows' order in memory.
-            const uint8* top = bitmap.pitch >= 0 ? bitmap.buffer : bitmap.buffer - int64(bitmap.pitch) * (h - 1);
-            if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-                glyph.ownMask.CreateFromRows(w, h, top, bitmap.pitch, arena);
-            } else {
-                // Other pixel modes become 8-bit coverage first.
-                std::vector<uint8> bytes(size_t(w) * size_t(h));
-                for (int32 y = 0; y < h; ++y) {
-                    const uint8* row = top + int64(bitmap.pitch) * y;
-                    for (int32 x = 0; x < w; ++x)
-                        bytes[size_t(y) * size_t(w) + size_t(x)] = CoverageAt(bitmap, row, x);
-                }
-                glyph.ownMask.CreateFromRows(w, h, bytes.data(), w, arena);
-            }
-            glyph.mask = &glyph.ownMask;
+        bool rendered = slot->format == FT_GLYPH_FORMAT_OUTLINE && RenderOutline(slot, glyph.ownMask, arena);
+        if (!rendered && (slot->format == FT_GLYPH_FORMAT_BITMAP || FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0)) {
+            MaskFromBitmap(slot->bitmap, glyph.ownMask, arena);
+            rendered = true;
         }
-        glyph.advanceX = int32(slot->advance.x / 64);
-        glyph.advanceY = int32(slot->advance.y / 64);
-        glyph.left = slot->bitmap_left;
-        glyph.top = ascent - slot->bitmap_top;
+        if (rendered) {
+            if (glyph.ownMask.width != 0)
+                glyph.mask = &glyph.ownMask;
+            glyph.advanceX = int32(slot->advance.x / 64);
+            glyph.advanceY = int32(slot->advance.y / 64);
+            glyph.left = slot->bitmap_left;
+            glyph.top = ascent - slot->bitmap_top;
+        }
     }
     glyph.valid = 1;
 }

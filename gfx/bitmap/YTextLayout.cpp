@@ -216,8 +216,16 @@ bool YTextLayout::NextGlyph(YGlyphPlacement& out) {
             out.x = penX;
             out.y = penY;
             if (glyph->mask != nullptr) {
-                out.x = penX + glyph->left;
-                out.y = penY + glyph->top + lineAscent - font.ascent;
+                const int64 x = int64(penX) + glyph->left;
+                const int64 y = int64(penY) + glyph->top + lineAscent - font.ascent;
+                // A glyph placed beyond the coordinate range lies outside
+                // every bitmap: it is handed out without pixels.
+                if (x != Clamp32(x) || y != Clamp32(y)) {
+                    out.mask = nullptr;
+                } else {
+                    out.x = int32(x);
+                    out.y = int32(y);
+                }
             }
             int32 advance = glyph->advanceX + font.charSpacing;
             if (ch <= 32 && spaces > 0) {
@@ -228,8 +236,8 @@ bool YTextLayout::NextGlyph(YGlyphPlacement& out) {
                 --spaces;
                 advance += extra;
             }
-            penX += advance + spreadGap;
-            penY += glyph->advanceY;
+            penX = Clamp32(int64(penX) + advance + spreadGap);
+            penY = Clamp32(int64(penY) + glyph->advanceY);
             return true;
         }
         if (nextTop > bottom)

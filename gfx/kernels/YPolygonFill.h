@@ -192,33 +192,115 @@ inline int32 ColumnStart(const YPolygonEdge& e, int32 at) {
     return lo;
 }
 
+typedef __int128 YWide;
+
+// The sum of floor((a i + b) / m) for i = 0 .. n - 1 (a, b >= 0, m > 0), in
+// O(log) steps.
+inline YWide FloorSum(YWide n, YWide m, YWide a, YWide b) {
+    YWide sum = 0;
+    for (;;) {
+        if (a >= m) {
+            sum += n * (n - 1) / 2 * (a / m);
+            a %= m;
+        }
+        if (b >= m) {
+            sum += n * (b / m);
+            b %= m;
+        }
+        const YWide last = a * n + b;
+        if (last < m)
+            return sum;
+        n = last / m;
+        b = last % m;
+        const YWide t = m;
+        m = a;
+        a = t;
+    }
+}
+
+// The sum of the edge's columns on rows from..to (topY <= from <= to + 1).
+inline YWide ColumnSum(const YPolygonEdge& e, int64 from, int64 to) {
+    const YWide dx = YWide(e.bottomX) - e.topX, h = YWide(e.bottomY) - e.topY;
+    const YWide steps = FloorSum(to - e.topY + 1, h, dx < 0 ? -dx : dx, 0) - FloorSum(from - e.topY, h, dx < 0 ? -dx : dx, 0);
+    return YWide(to - from + 1) * e.topX + (dx < 0 ? -steps : steps);
+}
+
+// The sign of a's exact line minus b's on row y.
+inline int32 LineSide(const YPolygonEdge& a, const YPolygonEdge& b, int64 y) {
+    const YWide ha = YWide(a.bottomY) - a.topY, hb = YWide(b.bottomY) - b.topY;
+    const YWide na = (YWide(y) - a.topY) * (YWide(a.bottomX) - a.topX) + YWide(a.topX) * ha;
+    const YWide nb = (YWide(y) - b.topY) * (YWide(b.bottomX) - b.topX) + YWide(b.topX) * hb;
+    const YWide d = na * hb - nb * ha;
+    return d > 0 ? 1 : (d < 0 ? -1 : 0);
+}
+
+// For two edges whose columns round the same way (both toward lower or both
+// toward higher columns): where the walk keeps a relative to b on a row
+// below `last` on which they share a column, from the rows entry..last.
+// Where a's exact line lies right of b's, a's column is at or right of b's,
+// so on rows with one side the columns differ somewhere exactly when their
+// sums do, and then in the order of the lines. The latest rows decide.
+inline int32 OrderFromSums(const YPolygonEdge& a, int32 ia, const YPolygonEdge& b, int32 ib, int64 entry,
+                           int64 last) {
+    struct Part {
+        int64 from, to;
+        int32 side;
+    } parts[3];
+    int32 count = 0;
+    const int32 first = LineSide(a, b, entry), end = LineSide(a, b, last);
+    if (first == end) {
+        parts[count++] = Part{entry, last, first};
+    } else {
+        // The lines cross once: find the first row past entry's side.
+        int64 lo = entry + 1, hi = last;
+        while (lo < hi) {
+            const int64 mid = lo + (hi - lo) / 2;
+            if (LineSide(a, b, mid) != first)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        parts[count++] = Part{entry, lo - 1, first};
+        if (LineSide(a, b, lo) == 0)
+            ++lo;  // the lines meet on this row: one column
+        if (lo <= last)
+            parts[count++] = Part{lo, last, end};
+    }
+    for (int32 i = count - 1; i >= 0; --i)
+        if (parts[i].side != 0 && ColumnSum(a, parts[i].from, parts[i].to) != ColumnSum(b, parts[i].from, parts[i].to))
+            return parts[i].side;
+    return ia < ib ? -1 : 1;
+}
+
 // Where the walk keeps edge a (table index ia) relative to edge b on row
-// `row`, both active there: -1 before, +1 after, 0 when not settled within a
-// fixed number of steps. The active list is sorted by column with a stable
-// sort on every row and newcomers appended in table order, so two edges are
-// in column order on the last row on which their columns differed, and in
-// table order when they have shared a column since the later one came.
+// `row`, both active there: -1 before, +1 after. The active list is sorted
+// by column with a stable sort on every row and newcomers appended in table
+// order, so two edges are in column order on the last row on which their
+// columns differed, and in table order when they have shared a column since
+// the later one came.
 inline int32 WalkOrder(const YPolygonEdge& a, int32 ia, const YPolygonEdge& b, int32 ib, int32 row) {
     const int32 entry = a.topY > b.topY ? a.topY : b.topY;
-    int32 r = row;
-    for (int32 steps = 0; steps < 64; ++steps) {
-        const int32 xa = ColumnAt(a, r), xb = ColumnAt(b, r);
-        if (xa != xb)
-            return xa < xb ? -1 : 1;
-        const int32 sa = ColumnStart(a, r), sb = ColumnStart(b, r);
-        const int32 shared = sa > sb ? sa : sb;
-        if (shared <= entry)
-            return ia < ib ? -1 : 1;
-        r = shared - 1;
-    }
-    return 0;
+    const int32 xa = ColumnAt(a, row), xb = ColumnAt(b, row);
+    if (xa != xb)
+        return xa < xb ? -1 : 1;
+    if (row == entry)
+        return ia < ib ? -1 : 1;
+    const int64 dxa = int64(a.bottomX) - a.topX, dxb = int64(b.bottomX) - b.topX;
+    if ((dxa >= 0 && dxb >= 0) || (dxa <= 0 && dxb <= 0))
+        return OrderFromSums(a, ia, b, ib, entry, int64(row) - 1);
+    // Columns moving in opposite directions: their difference only grows
+    // down the rows, so the row before both last changed column differs.
+    const int32 sa = ColumnStart(a, row), sb = ColumnStart(b, row);
+    const int32 shared = sa > sb ? sa : sb;
+    if (shared <= entry)
+        return ia < ib ? -1 : 1;
+    return ColumnAt(a, shared - 1) < ColumnAt(b, shared - 1) ? -1 : 1;
 }
 
 // Sets active, row and next (the first table entry not yet taken) to what
 // the walk holds on reaching the clip's top row, without walking the rows
 // above it. False, with active untouched, when the polygon starts at or
-// below that row or the order of some edges sharing a column there is not
-// settled quickly; the walk then starts at the polygon's top row.
+// below that row; the walk then starts at the polygon's top row.
 inline bool StartAtClipTop(const YPolygonEdgeList& table, const YRect& clip, YPolygonEdgeList& active, int32& row,
                            int32& next) {
     const int32 top = clip.top;
@@ -242,10 +324,7 @@ inline bool StartAtClipTop(const YPolygonEdgeList& table, const YRect& clip, YPo
             ++end;
         for (size_t i = g + 1; i < end; ++i)
             for (size_t j = i; j > g; --j) {
-                const int32 o = WalkOrder(table.items[order[j - 1]], order[j - 1], table.items[order[j]], order[j], top);
-                if (o == 0)
-                    return false;
-                if (o < 0)
+                if (WalkOrder(table.items[order[j - 1]], order[j - 1], table.items[order[j]], order[j], top) < 0)
                     break;
                 std::swap(order[j - 1], order[j]);
             }

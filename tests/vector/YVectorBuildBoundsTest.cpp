@@ -1,10 +1,13 @@
 // Every processor build against the generic one within the bounds their
 // Parts give: magnitude 3.5e-7 relative, phase 6e-7 rad, the real FFT within
 // single-precision rounding of the transform, the dot product within the
-// rounding of its sums. Random inputs of several lengths and misalignments.
+// rounding of its sums, the constant product bit for bit. Random inputs of
+// several lengths and misalignments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -71,29 +74,54 @@ TEST(YVectorBuildBounds, DotProductStaysWithinTheRoundingOfItsSums) {
   }
 }
 
+// Long enough that every build's in-place constant product prefetches ahead
+// of its blocks (above 131072 elements in the SSE2 build, 262144 in the
+// others): one multiplication per element, the generic build's bits.
+TEST(YVectorBuildBounds, LongInPlaceConstantProductsGiveTheGenericBits) {
+  std::mt19937 rng(7);
+  const std::vector<float> data = Floats(rng, 270011, 100.0f);
+  for (int offset = 0; offset < 2; ++offset) {
+    const int32_t len = int32_t(data.size()) - offset;
+    std::vector<float> want(data);
+    ASSERT_EQ(ippsMulC_32f_I_arraddr[YVec::kBuildGeneric](-1.0f / 3.0f, want.data() + offset, len), 0);
+    for (int build : kSimdBuilds) {
+      std::vector<float> got(data);
+      ASSERT_EQ(ippsMulC_32f_I_arraddr[build](-1.0f / 3.0f, got.data() + offset, len), 0);
+      ASSERT_EQ(0, std::memcmp(got.data(), want.data(), 4 * data.size())) << "build " << build << " offset " << offset;
+    }
+  }
+}
+
+// Forward from a signal and inverse from a spectrum, the data 4 bytes off a
+// 16-byte boundary for odd orders.
 TEST(YVectorBuildBounds, RealFftStaysWithinSinglePrecisionRounding) {
   std::mt19937 rng(5);
   for (int32_t order = 1; order <= 14; ++order) {
-    const size_t n = size_t(1) << order;
+    const size_t n = size_t(1) << order, offset = size_t(order & 1);
     const std::vector<float> x = Floats(rng, n, 1.0f);
-    std::vector<std::vector<float>> out;
-    for (int build = YVec::kBuildGeneric; build <= YVec::kBuildSse41; ++build) {
-      FFTSpec_R_32f* spec = nullptr;
-      ASSERT_EQ(ippsFFTInitAlloc_R_32f_arraddr[build](&spec, order, YVec::kFftNoDivision, 0), 0);
-      int32_t size = 0;
-      ASSERT_EQ(ippsFFTGetBufSize_R_32f_arraddr[build](spec, &size), 0);
-      std::vector<uint8_t> buffer(size_t(size) + 32);
-      std::vector<float> v = x;
-      ASSERT_EQ(ippsFFTFwd_RToPerm_32f_I_arraddr[build](v.data(), spec, buffer.data()), 0);
-      out.push_back(v);
-      ASSERT_EQ(ippsFFTFree_R_32f_arraddr[build](spec), 0);
-    }
-    // Errors of a radix-2 style transform grow with log n; the spectrum's
-    // scale is sqrt(n) for inputs of unit size.
-    const double bound = 6e-8 * 4.0 * order * std::sqrt(double(n));
-    for (size_t b = 1; b < out.size(); ++b) {
-      for (size_t k = 0; k < n; ++k) {
-        ASSERT_LE(std::fabs(out[b][k] - out[0][k]), bound) << "build " << b << " order " << order << " at " << k;
+    for (bool inverse : {false, true}) {
+      std::vector<std::vector<float>> out;
+      for (int build = YVec::kBuildGeneric; build <= YVec::kBuildSse41; ++build) {
+        FFTSpec_R_32f* spec = nullptr;
+        ASSERT_EQ(ippsFFTInitAlloc_R_32f_arraddr[build](&spec, order, YVec::kFftNoDivision, 0), 0);
+        int32_t size = 0;
+        ASSERT_EQ(ippsFFTGetBufSize_R_32f_arraddr[build](spec, &size), 0);
+        std::vector<uint8_t> buffer(size_t(size) + 32);
+        std::vector<float> v(n + offset);
+        std::copy(x.begin(), x.end(), v.begin() + long(offset));
+        auto transform = inverse ? ippsFFTInv_PermToR_32f_I_arraddr[build] : ippsFFTFwd_RToPerm_32f_I_arraddr[build];
+        ASSERT_EQ(transform(v.data() + offset, spec, buffer.data()), 0);
+        out.emplace_back(v.begin() + long(offset), v.end());
+        ASSERT_EQ(ippsFFTFree_R_32f_arraddr[build](spec), 0);
+      }
+      // Errors of a radix-2 style transform grow with log n; the result's
+      // scale is sqrt(n) for inputs of unit size.
+      const double bound = 6e-8 * 4.0 * order * std::sqrt(double(n));
+      for (size_t b = 1; b < out.size(); ++b) {
+        for (size_t k = 0; k < n; ++k) {
+          ASSERT_LE(std::fabs(out[b][k] - out[0][k]), bound)
+              << "build " << b << " order " << order << (inverse ? " inverse" : " forward") << " at " << k;
+        }
       }
     }
   }

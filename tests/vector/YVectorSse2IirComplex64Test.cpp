@@ -2,9 +2,11 @@
 // against the filter computed with std::complex<double>.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "vector/sse2/iir/YSse2Iir.h"
@@ -171,6 +173,106 @@ TEST(YVectorSse2IirComplex64, IntegerOutputsSaturateAndRoundToEven) {
     EXPECT_EQ(y.re, c.want.re) << c.x.re << " " << c.sf;
     EXPECT_EQ(y.im, c.want.im) << c.x.im << " " << c.sf;
     EXPECT_EQ(kept.re, static_cast<double>(c.x.re));  // unscaled: the recursion's own value
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What an integer member stores for a double output: scaled by 2^-sf,
+// clamped to the type and rounded to even.
+template <typename Int>
+Int Scaled(double y, int32_t sf) {
+  const double lo = static_cast<double>(std::numeric_limits<Int>::min());
+  const double hi = static_cast<double>(std::numeric_limits<Int>::max());
+  return static_cast<Int>(std::nearbyint(std::max(lo, std::min(hi, std::ldexp(y, -sf)))));
+}
+
+// The float and integer members are the double routine after their input
+// conversion: each runs beside the double routine on its own state, and every
+// output is the double output converted, saturation included.
+TEST(YVectorSse2IirComplex64, ConvertingMembersAreTheDoubleFilterAfterTheirInputConversion) {
+  std::vector<Cd> cascade = Taps(2);
+  for (const Cd& c : Taps(2)) cascade.push_back(c * Cd(0.9, -0.2));
+  struct Kind {
+    const char* what;
+    std::vector<Cd> taps;
+    int32_t order, sections;
+  };
+  const Kind kinds[] = {{"biquads", cascade, 0, 2}, {"order 3", Taps(3), 3, 0}};
+  const std::vector<Cd> x = Signal(40);
+  for (const Kind& k : kinds) {
+    const bool biquad = k.sections > 0;
+    Filter ref(k.taps, k.order, k.sections), f32(k.taps, k.order, k.sections), f16(k.taps, k.order, k.sections),
+        s32(k.taps, k.order, k.sections), kept16(k.taps, k.order, k.sections), plain32(k.taps, k.order, k.sections);
+    for (size_t i = 0; i < x.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << k.what << " sample " << i);
+      const YVecComplex32f xf{static_cast<float>(x[i].real()), static_cast<float>(x[i].imag())};
+      const YVecComplex16s x16{static_cast<int16_t>(std::lrint(x[i].real())), static_cast<int16_t>(std::lrint(x[i].imag()))};
+      const YVecComplex32s x32{static_cast<int32_t>(std::lrint(x[i].real() * 3e4)), static_cast<int32_t>(std::lrint(x[i].imag() * 3e4))};
+      // The same filter on the converted inputs, one state per input type.
+      C64 yf64, y1664, y3264;
+      Filter* refs[3] = {&ref, &kept16, &plain32};
+      const C64 xin[3] = {{xf.re, xf.im}, {double(x16.re), double(x16.im)}, {double(x32.re), double(x32.im)}};
+      C64* outs[3] = {&yf64, &y1664, &y3264};
+      for (int r = 0; r < 3; ++r) {
+        if (biquad) {
+          w7_ownsIIRBQOne_64fc(xin[r], outs[r], &refs[r]->state);
+        } else {
+          w7_ownsIIRAROne_64fc(xin[r], outs[r], &refs[r]->state);
+        }
+      }
+      YVecComplex32f yf;
+      YVecComplex16s y16;
+      YVecComplex32s y32;
+      const int32_t sf16 = -6, sf32 = -7;
+      if (biquad) {
+        w7_ownsIIRBQOne64fc_32fc(xf, &yf, &f32.state);
+        w7_ownsIIRBQOne64fc_16sc(x16, &y16, &f16.state, sf16);
+        w7_ownsIIRBQOne64fc_32sc(x32, &y32, &s32.state, sf32);
+      } else {
+        C64 kept;
+        w7_ownsIIRAROne64fc_32fc(xf, &yf, &f32.state);
+        w7_ownsIIRAROne64fc_16sc_64fc(x16, &y16, &f16.state, sf16, &kept);
+        EXPECT_EQ(std::memcmp(&kept, &y1664, sizeof kept), 0);  // the unscaled value that fed the recursion
+        w7_ownsIIRAROne64fc_32sc(x32, &y32, &s32.state, sf32);
+      }
+      EXPECT_EQ(yf.re, static_cast<float>(yf64.re));
+      EXPECT_EQ(yf.im, static_cast<float>(yf64.im));
+      EXPECT_EQ(y16.re, Scaled<int16_t>(y1664.re, sf16));
+      EXPECT_EQ(y16.im, Scaled<int16_t>(y1664.im, sf16));
+      EXPECT_EQ(y32.re, Scaled<int32_t>(y3264.re, sf32));
+      EXPECT_EQ(y32.im, Scaled<int32_t>(y3264.im, sf32));
+    }
+  }
+}
+
+// The feed-forward passes of float and 16-bit samples are the double pass on
+// the widened samples, bit for bit, at every order the code specialises.
+TEST(YVectorSse2IirComplex64, FeedForwardPassesWidenTheirSamplesExactly) {
+  const std::vector<Cd> x = Signal(37);
+  std::vector<YVecComplex32f> xf(x.size());
+  std::vector<YVecComplex16s> x16(x.size());
+  std::vector<C64> wf(x.size()), w16(x.size());
+  for (size_t i = 0; i < x.size(); ++i) {
+    xf[i] = {static_cast<float>(x[i].real()), static_cast<float>(x[i].imag())};
+    x16[i] = {static_cast<int16_t>(std::lrint(x[i].real())), static_cast<int16_t>(std::lrint(x[i].imag()))};
+    wf[i] = {xf[i].re, xf[i].im};
+    w16[i] = {double(x16[i].re), double(x16[i].im)};
+  }
+  for (int32_t n : {1, 2, 3, 5}) {
+    const std::vector<Cd> t = Taps(n);
+    std::vector<C64> xt(static_cast<size_t>(n) + 1);
+    for (int32_t j = 0; j <= n; ++j) xt[static_cast<size_t>(j)] = To(t[static_cast<size_t>(j)]);
+    const int32_t len = static_cast<int32_t>(x.size()) - n;
+    std::vector<C64> want(static_cast<size_t>(len)), got(static_cast<size_t>(len));
+    w7_ownsIIRxAR_64fc(wf.data(), want.data(), len, &xt[0].re, n);
+    w7_ownsIIRxAR64fc_32fc(xf.data(), got.data(), len, &xt[0].re, n);
+    EXPECT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(C64)), 0) << "float, order " << n;
+    w7_ownsIIRxAR_64fc(w16.data(), want.data(), len, &xt[0].re, n);
+    w7_ownsIIRxAR64fc_16sc(x16.data(), got.data(), len, &xt[0].re, n);
+    EXPECT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(C64)), 0) << "16-bit, order " << n;
   }
 }
 

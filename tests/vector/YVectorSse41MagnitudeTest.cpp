@@ -114,9 +114,11 @@ TEST(YVectorSse41Magnitude, SplitAndWideKernelsAgree) {
   const float re[3] = {3, -5, 0};
   const float im[3] = {4, 12, -0.0f};
   float out[3];
+  // The refined estimate: within 3.3e-7 of the root whatever the processor's
+  // estimate; only the zero lane is exact.
   p8_ownippsMagn_32f(re, im, out, 3);
-  EXPECT_EQ(out[0], 5.0f);
-  EXPECT_EQ(out[1], 13.0f);
+  EXPECT_NEAR(out[0], 5.0f, 5.0f * 3.3e-7f);
+  EXPECT_NEAR(out[1], 13.0f, 13.0f * 3.3e-7f);
   EXPECT_EQ(out[2], 0.0f);
   const double c64[4] = {6, 8, -1e200, 1e200};
   double o64[2];
@@ -128,8 +130,8 @@ TEST(YVectorSse41Magnitude, SplitAndWideKernelsAgree) {
   EXPECT_EQ(o64[0], 13.0);
   const int16_t s16[4] = {-32768, -32768, 3, 4};
   p8_ownippsMagn_16sc32f(s16, out, 2);
-  EXPECT_EQ(out[0], static_cast<float>(32768.0 * std::sqrt(2.0)));
-  EXPECT_EQ(out[1], 5.0f);
+  EXPECT_NEAR(out[0], 32768.0 * std::sqrt(2.0), 46341.0 * 3.3e-7);
+  EXPECT_NEAR(out[1], 5.0f, 5.0f * 3.3e-7f);
   float ph[2];
   p8_Pase_32f_A6(re, im, ph, 2);
   float twin[2];

@@ -210,3 +210,32 @@ TEST(YVectorSse41Windows, ComplexHannFollowsItsFormula) {
 }
 
 }  // namespace
+
+namespace {
+
+// Up to 640 pairs the Bartlett weights are single-precision running sums of
+// four lanes; from 641 on each is the extended-precision sum, here the exact
+// multiple of the step rounded once. A step of 0.1 tells the two apart.
+TEST(YVectorSse41Windows, BartlettSwitchesPathsBetween640And641Pairs) {
+  const float s = 0.1f;
+  for (int32_t n : {640, 641}) {
+    std::vector<float> v(static_cast<size_t>(2 * n), 1.0f);
+    p8_Bartlett32f_A6(v.data(), v.data() + 2 * n - 1, n, s);
+    float lanes[4] = {0.0f * s, 1.0f * s, 2.0f * s, 3.0f * s};
+    int32_t differ = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const float exact = static_cast<float>(static_cast<double>(i) * s);
+      const float simd = lanes[i % 4];
+      if (i % 4 == 3) {
+        for (float& w : lanes) w = w + 4.0f * s;
+      }
+      differ += simd != exact;
+      const float want = n <= 640 ? simd : exact;
+      ASSERT_EQ(v[static_cast<size_t>(i)], want) << n << " at " << i;
+      ASSERT_EQ(v[static_cast<size_t>(2 * n - 1 - i)], want) << n << " at " << i;
+    }
+    EXPECT_GT(differ, 0);
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 // records must be equal, on random lengths, misalignments and special values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -217,9 +218,12 @@ TEST(YVectorTwinBuilds, EverySse41FunctionWritesWhatItsSsse3TwinWrites) {
 }
 
 // A cascade of biquads, float or double taps, filtered in two calls with new
-// taps between them, so state, delay line and re-tapping all count.
+// taps between them, so state, delay line and re-tapping all count. Finite
+// input keeps every output telling; with `specials` the infinities and NaNs
+// stay in (and poison what follows them alike in both twins).
 template <typename Tap>
-void FilterTwice(int build, const Sample& in, Record& out, bool doubleTaps) {
+void FilterTwice(int build, const Sample& in, Record& out, bool doubleTaps, bool specials = false) {
+  if (specials && in.len > 4096) return;  // past the first NaN a long run tells nothing more
   const int32_t numBq = in.len > 0 ? in.len % 4 + 1 : 1;
   std::vector<Tap> taps, delay(static_cast<size_t>(2 * numBq));
   for (int32_t k = 0; k < numBq; ++k) {
@@ -241,7 +245,7 @@ void FilterTwice(int build, const Sample& in, Record& out, bool doubleTaps) {
   out.Status(status);
   if (status != 0) return;
   std::vector<float> src(in.a, in.a + Count(in)), dst(Count(in) + 2, 7.0f);
-  for (float& x : src) x = std::isfinite(x) ? x : 1.0f;  // a NaN would poison the rest of the run
+  for (float& x : src) x = specials || std::isfinite(x) ? x : 1.0f;
   auto filter = doubleTaps ? ippsIIR64f_32f_arraddr[build] : ippsIIR_32f_arraddr[build];
   out.Status(filter(src.data(), dst.data() + 1, in.len / 2, state));
   for (Tap& t : taps) t = static_cast<Tap>(t * static_cast<Tap>(0.75));
@@ -258,14 +262,16 @@ void FilterTwice(int build, const Sample& in, Record& out, bool doubleTaps) {
 
 TEST(YVectorTwinBuilds, IirFiltersOfTheSse41BuildAreTheirSsse3Twins) {
   ExpectTwins({{"IIR_32f", [](int b, const Sample& in, Record& out) { FilterTwice<float>(b, in, out, false); }},
-               {"IIR64f_32f", [](int b, const Sample& in, Record& out) { FilterTwice<double>(b, in, out, true); }}},
+               {"IIR64f_32f", [](int b, const Sample& in, Record& out) { FilterTwice<double>(b, in, out, true); }},
+               {"IIR_32f, specials", [](int b, const Sample& in, Record& out) { FilterTwice<float>(b, in, out, false, true); }},
+               {"IIR64f_32f, specials",
+                [](int b, const Sample& in, Record& out) { FilterTwice<double>(b, in, out, true, true); }}},
               kBuildSse41, kBuildSsse3);
 }
 
 // Forward and inverse real transforms of every order up to 16 with every
-// scaling flag, in place and at a misaligned address, on finite input (signed
-// zeros and subnormals included): where a transform overflows, which NaN
-// comes out depends on operand order, which no Part fixes.
+// scaling flag, in place at 0 to 3 floats past a 16-byte boundary, on input
+// with signed zeros, subnormals, infinities and NaNs.
 void ExpectSameFft(int build, int twin) {
   std::mt19937 rng(77);
   for (int32_t order = 0; order <= 16; ++order) {
@@ -282,9 +288,10 @@ void ExpectSameFft(int build, int twin) {
         int32_t size = 0;
         out.Status(ippsFFTGetBufSize_R_32f_arraddr[b](spec, &size));
         std::vector<uint8_t> buffer(static_cast<size_t>(size) + 32);
+        const size_t offset = size_t(order + flag) % 4;
         std::vector<float> data(n + 4);
-        for (size_t i = 0; i < n; ++i) data[i + (order & 1)] = std::fabs(signal[i]) <= 1000.0f ? signal[i] : 0.5f;
-        float* v = data.data() + (order & 1);
+        std::copy(signal.begin(), signal.begin() + long(n), data.begin() + long(offset));
+        float* v = data.data() + offset;
         out.Status(ippsFFTFwd_RToPerm_32f_I_arraddr[b](v, spec, buffer.data()));
         out.Bytes(data.data(), data.size() * sizeof(float));
         out.Status(ippsFFTInv_PermToR_32f_I_arraddr[b](v, spec, buffer.data()));

@@ -2,10 +2,13 @@
 #include <emmintrin.h>
 #include <pmmintrin.h>
 
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "vector/YVectorBasics.h"
+#include "vector/YVectorLoops.h"
 #include "vector/sse3/YSse3Kernels.h"
 
 namespace {
@@ -214,7 +217,32 @@ extern "C" void t7_ownsFlip_8u_I_W7(uint8_t* v, int32_t count) {
 
 // ---- dot products ----
 
-extern "C" void t7_DotProd_32f(const float* a, const float* b, int32_t count, float* result) {
+namespace {
+
+inline __m128 LoadFloats(const float* p, std::true_type) { return _mm_load_ps(p); }
+inline __m128 LoadFloats(const float* p, std::false_type) {
+  return _mm_castsi128_ps(_mm_lddqu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Element j of each 16 into lane j % 4 of sum j / 4; the sums stay in
+// registers and one index serves both vectors.
+template <bool alignedA, bool alignedB>
+YVEC_ALIGNED_LOOPS void SixteenAtATime(const float* a, const float* b, size_t count, __m128* acc) {
+  __m128 s0 = acc[0], s1 = acc[1], s2 = acc[2], s3 = acc[3];
+  const std::integral_constant<bool, alignedA> kA;
+  const std::integral_constant<bool, alignedB> kB;
+  for (size_t i = 0; i < count; i += 16) {
+    s0 = _mm_add_ps(s0, _mm_mul_ps(LoadFloats(a + i, kA), LoadFloats(b + i, kB)));
+    s1 = _mm_add_ps(s1, _mm_mul_ps(LoadFloats(a + i + 4, kA), LoadFloats(b + i + 4, kB)));
+    s2 = _mm_add_ps(s2, _mm_mul_ps(LoadFloats(a + i + 8, kA), LoadFloats(b + i + 8, kB)));
+    s3 = _mm_add_ps(s3, _mm_mul_ps(LoadFloats(a + i + 12, kA), LoadFloats(b + i + 12, kB)));
+  }
+  acc[0] = s0, acc[1] = s1, acc[2] = s2, acc[3] = s3;
+}
+
+}  // namespace
+
+extern "C" YVEC_ALIGNED_LOOPS void t7_DotProd_32f(const float* a, const float* b, int32_t count, float* result) {
   if (count <= 15) {
     float even = 0.0f;
     float odd = 0.0f;
@@ -245,15 +273,20 @@ extern "C" void t7_DotProd_32f(const float* a, const float* b, int32_t count, fl
   }
   acc[0] = _mm_set_ps(0.0f, 0.0f, lane1, lane0);
   // Aligned or not is the same for all four vectors of a step and for every
-  // step: decided once, so the loop holds no test.
-  const bool alignedA = Aligned16(a), alignedB = Aligned16(b);
-  for (; count >= 16; count -= 16, a += 16, b += 16) {
-    for (int k = 0; k < 4; ++k) {
-      const __m128 x = _mm_castsi128_ps(LoadVector(a + 4 * k, alignedA));
-      const __m128 y = _mm_castsi128_ps(LoadVector(b + 4 * k, alignedB));
-      acc[k] = _mm_add_ps(acc[k], _mm_mul_ps(x, y));
+  // step: decided once, outside the loop.
+  const int32_t whole = count / 16 * 16;
+  if (Aligned16(a)) {
+    if (Aligned16(b)) {
+      SixteenAtATime<true, true>(a, b, static_cast<size_t>(whole), acc);
+    } else {
+      SixteenAtATime<true, false>(a, b, static_cast<size_t>(whole), acc);
     }
+  } else {
+    SixteenAtATime<false, true>(a, b, static_cast<size_t>(whole), acc);
   }
+  a += whole;
+  b += whole;
+  count -= whole;
   float lanes[4][4];
   for (int k = 0; k < 4; ++k) _mm_storeu_ps(lanes[k], acc[k]);
   for (; count >= 2; count -= 2, a += 2, b += 2) {

@@ -3,74 +3,45 @@
 #include <pmmintrin.h>
 
 #include "vector/YVectorBasics.h"
+#include "vector/YVectorLoops.h"
 #include "vector/sse3/YSse3Kernels.h"
 
 namespace {
 
 inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
-enum class LoopKind { kUnaligned, kLddqu, kAligned };
-
-inline __m128i Load(const void* p, LoopKind kind) {
-  switch (kind) {
-    case LoopKind::kAligned: return _mm_load_si128(static_cast<const __m128i*>(p));
-    case LoopKind::kLddqu: return _mm_lddqu_si128(static_cast<const __m128i*>(p));
-    default: return _mm_loadu_si128(static_cast<const __m128i*>(p));
-  }
-}
-
-inline void Store(float* p, __m128 v, LoopKind kind) {
-  if (kind == LoopKind::kUnaligned) {
-    _mm_storeu_ps(p, v);
-  } else {
-    _mm_store_ps(p, v);
-  }
-}
+using YVecLoops::Form;
 
 // The shared skeleton: scalar steps until the destination's bits 2 and 3 are
 // clear, one loop chosen by alignment, halving tails. `Widen` turns one
 // 16-byte source vector into `perLoop / 4` float vectors.
 template <typename S, int perLoop, typename Widen, typename Scalar>
-void Convert(const S* src, float* dst, int32_t len, Widen widen, Scalar scalar) {
+YVEC_ALIGNED_LOOPS void Convert(const S* src, float* dst, int32_t len, Widen widen, Scalar scalar) {
   while ((Address(dst) & 12) != 0) {
     *dst++ = scalar(*src++);
     if (--len <= 0) return;
   }
-  const LoopKind kind = (Address(dst) & 15) != 0  ? LoopKind::kUnaligned
-                        : (Address(src) & 15) != 0 ? LoopKind::kLddqu
-                                                   : LoopKind::kAligned;
-  for (; len >= perLoop; len -= perLoop, src += perLoop, dst += perLoop) {
-    __m128 out[perLoop / 4];
-    widen(src, kind, out);
-    for (int k = 0; k < perLoop / 4; ++k) Store(dst + 4 * k, out[k], kind);
-  }
-  for (int32_t step = perLoop / 2; step >= 1; step /= 2) {
-    if (len < step) continue;
-    for (int32_t i = 0; i < step; ++i) dst[i] = scalar(src[i]);
-    src += step;
-    dst += step;
-    len -= step;
-  }
+  YVecLoops::WidenBody<Form::kSourceLddqu, perLoop>(src, dst, len, widen, scalar);
 }
 
 }  // namespace
 
-extern "C" void t7_ownippsCnvrt_16s32f(const int16_t* src, float* dst, int32_t len) {
+extern "C" YVEC_ALIGNED_LOOPS void t7_ownippsCnvrt_16s32f(const int16_t* src, float* dst, int32_t len) {
   Convert<int16_t, 8>(
       src, dst, len,
-      [](const int16_t* s, LoopKind kind, __m128* out) {
-        const __m128i v = Load(s, kind);
+      [](const int16_t* s, auto form, __m128* out) {
+        const __m128i v = YVecLoops::Load<decltype(form)::value>(s);
         out[0] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));
         out[1] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16));
       },
       [](int16_t x) { return static_cast<float>(x); });
 }
 
-extern "C" void t7_ownippsCnvrt_16u32f(const uint16_t* src, float* dst, int32_t len) {
+extern "C" YVEC_ALIGNED_LOOPS void t7_ownippsCnvrt_16u32f(const uint16_t* src, float* dst, int32_t len) {
   Convert<uint16_t, 8>(
       src, dst, len,
-      [](const uint16_t* s, LoopKind kind, __m128* out) {
-        const __m128i v = Load(s, kind);
+      [](const uint16_t* s, auto form, __m128* out) {
+        const __m128i v = YVecLoops::Load<decltype(form)::value>(s);
         const __m128i z = _mm_setzero_si128();
         out[0] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, z));
         out[1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(v, z));
@@ -78,11 +49,11 @@ extern "C" void t7_ownippsCnvrt_16u32f(const uint16_t* src, float* dst, int32_t 
       [](uint16_t x) { return static_cast<float>(x); });
 }
 
-extern "C" void t7_ownippsCnvrt_8s32f(const int8_t* src, float* dst, int32_t len) {
+extern "C" YVEC_ALIGNED_LOOPS void t7_ownippsCnvrt_8s32f(const int8_t* src, float* dst, int32_t len) {
   Convert<int8_t, 16>(
       src, dst, len,
-      [](const int8_t* s, LoopKind kind, __m128* out) {
-        const __m128i v = Load(s, kind);
+      [](const int8_t* s, auto form, __m128* out) {
+        const __m128i v = YVecLoops::Load<decltype(form)::value>(s);
         const __m128i lo = _mm_unpacklo_epi8(v, v);
         const __m128i hi = _mm_unpackhi_epi8(v, v);
         out[0] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(lo, lo), 24));
@@ -93,11 +64,11 @@ extern "C" void t7_ownippsCnvrt_8s32f(const int8_t* src, float* dst, int32_t len
       [](int8_t x) { return static_cast<float>(x); });
 }
 
-extern "C" void t7_ownippsCnvrt_8u32f(const uint8_t* src, float* dst, int32_t len) {
+extern "C" YVEC_ALIGNED_LOOPS void t7_ownippsCnvrt_8u32f(const uint8_t* src, float* dst, int32_t len) {
   Convert<uint8_t, 16>(
       src, dst, len,
-      [](const uint8_t* s, LoopKind kind, __m128* out) {
-        const __m128i v = Load(s, kind);
+      [](const uint8_t* s, auto form, __m128* out) {
+        const __m128i v = YVecLoops::Load<decltype(form)::value>(s);
         const __m128i z = _mm_setzero_si128();
         const __m128i lo = _mm_unpacklo_epi8(v, z);
         const __m128i hi = _mm_unpackhi_epi8(v, z);
@@ -110,17 +81,17 @@ extern "C" void t7_ownippsCnvrt_8u32f(const uint8_t* src, float* dst, int32_t le
 }
 
 // Rounds in the SSE unit's current mode on every path (CVTSI2SS and CVTDQ2PS agree).
-extern "C" void t7_ownippsCnvrt_32s32f(const int32_t* src, float* dst, int32_t len) {
+extern "C" YVEC_ALIGNED_LOOPS void t7_ownippsCnvrt_32s32f(const int32_t* src, float* dst, int32_t len) {
   Convert<int32_t, 8>(
       src, dst, len,
-      [](const int32_t* s, LoopKind kind, __m128* out) {
-        out[0] = _mm_cvtepi32_ps(Load(s, kind));
-        out[1] = _mm_cvtepi32_ps(Load(s + 4, kind));
+      [](const int32_t* s, auto form, __m128* out) {
+        out[0] = _mm_cvtepi32_ps(YVecLoops::Load<decltype(form)::value>(s));
+        out[1] = _mm_cvtepi32_ps(YVecLoops::Load<decltype(form)::value>(s + 4));
       },
       [](int32_t x) { return _mm_cvtss_f32(_mm_cvtsi32_ss(_mm_setzero_ps(), x)); });
 }
 
-extern "C" void t7_ownippsCnvrt_32s64f(const int32_t* src, double* dst, int32_t len) {
+extern "C" YVEC_ALIGNED_LOOPS void t7_ownippsCnvrt_32s64f(const int32_t* src, double* dst, int32_t len) {
   if ((Address(dst) & 8) != 0) {
     *dst++ = static_cast<double>(*src++);
     if (--len <= 0) return;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "vector/YVectorBasics.h"
+#include "vector/YVectorLoops.h"
 #include "vector/sse3/YSse3Kernels.h"
 
 namespace {
@@ -74,7 +75,7 @@ extern "C" void t7_ownsMulC_32f(const float* src, float value, float* dst, int32
   for (; i < len; ++i) MulOne(src + i, value, dst + i);
 }
 
-extern "C" void t7_ownsMulC_32f_I(float value, float* v, int32_t len) {
+extern "C" YVEC_ALIGNED_LOOPS void t7_ownsMulC_32f_I(float value, float* v, int32_t len) {
   if (len < 11) {
     for (int32_t i = 0; i < len; ++i) MulOne(v + i, value, v + i);
     return;
@@ -86,20 +87,9 @@ extern "C" void t7_ownsMulC_32f_I(float value, float* v, int32_t len) {
     for (; !Aligned16(v + i); ++i) MulOne(v + i, value, v + i);
     aligned = true;
   }
-  const bool prefetch = ((len - i) & ~7) > 262144;
-  for (; len - i >= 8; i += 8) {
-    if (prefetch) _mm_prefetch(reinterpret_cast<const char*>(v + i) + 64, _MM_HINT_NTA);
-    const __m128 x = _mm_mul_ps(LoadPs(v + i, aligned), c);
-    const __m128 y = _mm_mul_ps(LoadPs(v + i + 4, aligned), c);
-    if (aligned) {
-      _mm_store_ps(v + i, x);
-      _mm_store_ps(v + i + 4, y);
-    } else {
-      _mm_storeu_ps(v + i, x);
-      _mm_storeu_ps(v + i + 4, y);
-    }
-  }
-  for (; i < len; ++i) MulOne(v + i, value, v + i);
+  const int32_t whole = (len - i) & ~7;
+  YVecLoops::ScaleInPlace(v + i, static_cast<size_t>(whole), c, aligned, whole > 262144);
+  for (i += whole; i < len; ++i) MulOne(v + i, value, v + i);
 }
 
 extern "C" void t7_ownsMul_32fc(const YVecComplex32f* a, const YVecComplex32f* b, YVecComplex32f* d, int32_t len) {

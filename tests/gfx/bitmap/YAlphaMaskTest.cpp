@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/YException.h"
+#include "gfx/bitmap/YBlockArena.h"
 
 namespace {
 
@@ -289,6 +290,62 @@ TEST(AlphaMask, CreateFromRowsEqualsSettingEveryRowAndBuildingTheRuns) {
         ExpectSameAsRowByRow(fast, rows, std::to_string(c.w) + " x " + std::to_string(c.h) + " pitch " +
                                              std::to_string(c.pitch) + " " + c.fill);
     }
+}
+
+// A mask of at most 16 columns written in place is the mask CreateFromRows
+// makes of the same rows: its tiles (a band of rows left all zero keeps no
+// block), its runs, and the memory given up once, also from an arena.
+TEST(AlphaMask, RowsWrittenInPlaceAreTheMaskOfThoseRows) {
+    struct Case {
+        int32 w, h;
+        const char* fill;  // "edges", "gap" (rows 16 to 31 empty) or "random"
+    };
+    std::vector<Case> cases = {{1, 1, "edges"}, {16, 16, "edges"}, {16, 17, "edges"}, {9, 40, "gap"}, {3, 48, "gap"}};
+    std::mt19937 random(541);
+    for (int32 i = 0; i < 100; ++i)
+        cases.push_back(Case{1 + int32(random() % 16), 1 + int32(random() % 40), "random"});
+    YBlockArena arena;
+    for (const Case& c : cases) {
+        Rows rows(c.w, c.h, c.w);
+        const uint32 density = random() % 8;
+        for (int32 y = 0; y < c.h; ++y)
+            for (int32 x = 0; x < c.w; ++x) {
+                uint8 v;
+                if (std::strcmp(c.fill, "edges") == 0)
+                    v = (x == 0 || x == c.w - 1) && y % 3 != 1 ? 200 : 0;
+                else if (std::strcmp(c.fill, "gap") == 0)
+                    v = y >= 16 && y < 32 ? 0 : uint8(1 + (x * 7 + y) % 255);
+                else
+                    v = random() % 8 < density ? uint8(1 + random() % 255) : 0;
+                rows.Row(y)[x] = v;
+            }
+        for (YBlockArena* from : {static_cast<YBlockArena*>(nullptr), &arena}) {
+            YAlphaMask fast(3, 3);
+            fast.SetCoverage(1, 1, 9);
+            fast.BuildSpans();
+            uint8* in = fast.StartRows(c.w, c.h, from);
+            for (int32 y = 0; y < c.h; ++y)
+                std::memcpy(in + 16 * y, rows.Row(y), size_t(c.w));
+            fast.FinishRows();
+            const std::string what = std::to_string(c.w) + " x " + std::to_string(c.h) + " " + c.fill +
+                                     (from != nullptr ? " arena" : "");
+            ExpectSameAsRowByRow(fast, rows, what);
+            if (std::strcmp(c.fill, "gap") == 0)
+                EXPECT_EQ(nullptr, fast.tiles[1].block) << what;
+            // Changed like any mask afterwards (a dropped tile gets a block of
+            // its own again).
+            const int32 y = std::strcmp(c.fill, "gap") == 0 ? 20 : c.h - 1;
+            fast.SetCoverage(0, y, 5);
+            EXPECT_EQ(5, fast.GetCoverage(0, y)) << what;
+            fast.Compact();
+        }
+    }
+    YAlphaMask kept(5, 5);
+    kept.SetCoverage(4, 4, 9);
+    EXPECT_THROW(kept.StartRows(17, 3, nullptr), YException);
+    EXPECT_THROW(kept.StartRows(-1, 3, &arena), YException);
+    EXPECT_EQ(5, kept.width);
+    EXPECT_EQ(9, kept.GetCoverage(4, 4));
 }
 
 // Blocks that came with the tile table are given up with it, whatever

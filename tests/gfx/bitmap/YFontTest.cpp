@@ -318,6 +318,115 @@ TEST_F(FontTest, CachedGlyphsRenderAgainAndAtAnySize) {
     }
 }
 
+// Every glyph is the library's own rendering of the styled face at the
+// size, byte for byte, with its runs, position and advance: the faces and
+// sizes of the cases take each way a glyph is rendered (narrow masks, wide
+// ones, a slant, a widening, sizes where the library refuses to render).
+TEST_F(FontTest, GlyphsAreTheLibrarysOwnRendering) {
+    struct Case {
+        const char* file;
+        double height;  // as for SetSize
+        bool bold, italic;
+    };
+    std::vector<Case> cases;
+    for (double height : {7.0, 13.0, 16.0, 24.0, -40.0})
+        for (int style = 0; style < 4; ++style)
+            cases.push_back(Case{"DejaVuSans.ttf", height, (style & 1) != 0, (style & 2) != 0});
+    for (const char* file : {"DejaVuSansMono.ttf", "DejaVuSerif.ttf"})
+        for (double height : {9.0, -20.0})
+            cases.push_back(Case{file, height, false, false});
+    std::vector<char16> codes;
+    for (char16 c = 32; c < 127; ++c)
+        codes.push_back(c);
+    for (char16 c : {0xE9, 0x416, 0x2014, 0x20AC, 0xFB01, 0x2588, 0x4E2D})
+        codes.push_back(c);
+
+    FT_Library library = nullptr;
+    ASSERT_EQ(0, FT_Init_FreeType(&library));
+    for (const Case& c : cases) {
+        const std::string path = FontFile(c.file);
+        const std::string what = std::string(c.file) + " " + std::to_string(c.height) + (c.bold ? " bold" : "") +
+                                 (c.italic ? " italic" : "");
+        YFont font;
+        font.LoadFromFileStream(YString::FromText(path.c_str()));
+        font.SetSize(c.height, 0);
+        font.SetStyle(c.bold, c.italic);
+        FT_Face face = nullptr;
+        ASSERT_EQ(0, FT_New_Face(library, path.c_str(), 0, &face));
+        if (c.height >= 0)
+            ASSERT_EQ(0, FT_Set_Char_Size(face, 0, FT_F26Dot6(c.height * 64), 0, 0));
+        else
+            ASSERT_EQ(0, FT_Set_Pixel_Sizes(face, 0, FT_UInt(-c.height)));
+        // Slant 0.25, widening 1.25, in 16.16.
+        FT_Matrix matrix = {c.bold ? 0x14000 : 0x10000, c.italic ? 0x4000 : 0, 0, 0x10000};
+        FT_Set_Transform(face, &matrix, nullptr);
+        for (char16 code : codes) {
+            const YFontGlyph* glyph = font.GetGlyph(code);
+            const std::string at = what + " U+" + std::to_string(int(code));
+            if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) {
+                EXPECT_EQ(nullptr, glyph->mask) << at;
+                EXPECT_EQ(0, glyph->advanceX) << at;
+                continue;
+            }
+            const FT_GlyphSlot slot = face->glyph;
+            const FT_Bitmap& b = slot->bitmap;
+            EXPECT_EQ(int32(slot->advance.x / 64), glyph->advanceX) << at;
+            EXPECT_EQ(slot->bitmap_left, glyph->left) << at;
+            EXPECT_EQ(font.ascent - slot->bitmap_top, glyph->top) << at;
+            if (b.width == 0 || b.rows == 0) {
+                EXPECT_EQ(nullptr, glyph->mask) << at;
+                continue;
+            }
+            ASSERT_NE(nullptr, glyph->mask) << at;
+            ASSERT_EQ(int32(b.width), glyph->mask->width) << at;
+            ASSERT_EQ(int32(b.rows), glyph->mask->height) << at;
+            std::string expected, got, expectedRuns;
+            for (int32 y = 0; y < int32(b.rows); ++y) {
+                const uint8* row = b.buffer + int64(b.pitch) * y;
+                for (int32 x = 0; x < int32(b.width); ++x) {
+                    expected += char(row[x]);
+                    got += char(glyph->mask->GetCoverage(x, y));
+                    if (row[x] != 0 && (x == 0 || row[x - 1] == 0)) {
+                        int32 end = x;
+                        while (end + 1 < int32(b.width) && row[end + 1] != 0)
+                            ++end;
+                        expectedRuns += std::to_string(y) + ":" + std::to_string(x) + "-" + std::to_string(end) + " ";
+                    }
+                }
+            }
+            EXPECT_TRUE(expected == got) << at;
+            ASSERT_NE(nullptr, glyph->mask->spans) << at;
+            std::string runs;
+            for (const YMaskSpan& s : *glyph->mask->spans)
+                runs += std::to_string(s.y) + ":" + std::to_string(s.x1) + "-" + std::to_string(s.x2) + " ";
+            EXPECT_EQ(expectedRuns, runs) << at;
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
+
+// Where the library refuses to render a glyph (a box beyond its reach), the
+// glyph has neither mask nor advance, as when it fails to load.
+TEST_F(FontTest, GlyphsTheLibraryCannotRenderAreEmpty) {
+    const std::string path = FontFile("DejaVuSans.ttf");
+    YFont font;
+    font.LoadFromFileStream(YString::FromText(path.c_str()));
+    font.SetSize(-40000, 0);
+    FT_Library library = nullptr;
+    ASSERT_EQ(0, FT_Init_FreeType(&library));
+    FT_Face face = nullptr;
+    ASSERT_EQ(0, FT_New_Face(library, path.c_str(), 0, &face));
+    ASSERT_EQ(0, FT_Set_Pixel_Sizes(face, 0, 40000));
+    EXPECT_NE(0, FT_Load_Char(face, 'W', FT_LOAD_RENDER));
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    const YFontGlyph* w = font.GetGlyph('W');
+    EXPECT_TRUE(w->valid);
+    EXPECT_EQ(nullptr, w->mask);
+    EXPECT_EQ(0, w->advanceX);
+}
+
 TEST_F(FontTest, SyntheticStylesOnlyForWhatTheFaceLacks) {
     struct {
         const char* file;

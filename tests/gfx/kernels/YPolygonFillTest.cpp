@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -464,6 +465,35 @@ TEST(YFillPolygonOpTest, StartingAtTheClipTopHandsOverTheSpansOfTheWholeWalk) {
         polygon.insert(polygon.begin() + random.In(0, int32(polygon.size())), Point{random.In(0, width), top + random.In(0, 15)});
         ASSERT_EQ(WalkedSpans(polygon, clip, true), WalkedSpans(polygon, clip, false)) << "round " << round;
     }
+    // Wide polygons: edges of nearly one slope meeting at a vertex near the
+    // clip share a column on rows scattered far above it, with rows of
+    // different columns between.
+    for (int round = 0; round < 300; ++round) {
+        std::vector<Point> polygon;
+        const int32 depth = random.In(100, 3000), slope = random.In(1, 3);
+        const Point meet{random.In(0, 12), random.In(-4, 25)};
+        for (int32 k = random.In(2, 5); k > 0; --k) {
+            const int32 y = meet.y - random.In(depth - 40, depth);
+            polygon.push_back(Point{meet.x - slope * (y - meet.y) * (random.In(0, 1) ? 1 : -1) + random.In(-3, 3), y});
+            polygon.push_back(meet);
+        }
+        const YRect clip{random.In(-2, 4), random.In(-5, 10), random.In(2, 14), random.In(-5, 30)};
+        ASSERT_EQ(WalkedSpans(polygon, clip, true), WalkedSpans(polygon, clip, false)) << "wide round " << round;
+    }
+    // Two edges of nearly one slope crossing somewhere above the clip, or
+    // just inside it: which of them the walk keeps first comes from the
+    // last row on which their columns differed, on either side of the
+    // crossing.
+    for (int round = 0; round < 300; ++round) {
+        const int32 slope = random.In(-3, 3), m = random.In(2, 10), y0 = random.In(-600, 6);
+        const int32 h = random.In(50, 3000), k = random.In(1, 30);
+        const Point a{m - slope * h + random.In(-3, 3), y0 - h}, b{m + slope * k + random.In(-3, 3), y0 + k};
+        const Point c{m - slope * h + random.In(-3, 3), y0 - h + random.In(-2, 2)},
+            d{m + slope * k + random.In(-3, 3), y0 + k + random.In(0, 3)};
+        const std::vector<Point> polygon = random.In(0, 1) ? std::vector<Point>{a, b, d, c} : std::vector<Point>{a, b, c, d};
+        const YRect clip{random.In(-2, 4), random.In(-5, 3), random.In(2, 14), random.In(3, 30)};
+        ASSERT_EQ(WalkedSpans(polygon, clip, true), WalkedSpans(polygon, clip, false)) << "crossing round " << round;
+    }
     // An edge doubling back along a diagonal: the two share a new column on
     // every row above the clip.
     const std::vector<Point> doubled = {{0, -300}, {300, 0}, {0, -300}, {0, 10}};
@@ -484,6 +514,7 @@ TEST(YFillPolygonOpTest, AVertexAtTheLowestRowLeavesThePixelsOfAClippedCopy) {
         {{5, lowest}, {5, 20}, {15, 25}, {5, 10}},
         {{8, 30}, {20, 3}, {20, lowest}, {28, lowest}, {28, 14}},
     };
+    const auto start = std::chrono::steady_clock::now();
     for (const std::vector<Point>& far : polygons) {
         std::vector<Point> near = far;
         for (Point& p : near)
@@ -497,4 +528,29 @@ TEST(YFillPolygonOpTest, AVertexAtTheLowestRowLeavesThePixelsOfAClippedCopy) {
         EXPECT_EQ(CountRows(a), CountRows(b));
         EXPECT_NE(Runs(CountRows(a)), std::vector<Span>{});
     }
+    // Walking the two billion rows above the clip took seconds a polygon.
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
+}
+
+// Edges from vertices two billion rows above the clip that run along one
+// line, or so nearly along one that they share a column on most rows above
+// the clip: their order on the clip's top row is worked out, not walked.
+TEST(YFillPolygonOpTest, FarEdgesSharingColumnsCostNoWalkAboveTheClip) {
+    const int32 lowest = -2147483647 - 1, highest = 2147483647;
+    const YRect clip{0, 0, 31, 31};
+    // The edge and its way back: one pixel per row, at the edge's column.
+    const std::vector<Point> doubled = {{1073741823, highest}, {9, lowest + 1}};
+    std::vector<Span> want;
+    for (int32 y = 0; y <= 31; ++y) {
+        const int32 x = int32(9 + (int64(y) - (lowest + 1)) * (1073741823 - 9) / (int64(highest) - (lowest + 1)));
+        if (x <= 31)
+            want.push_back(Span{y, x, x});
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(WalkedSpans(doubled, clip, true), want);
+    // Two edges meeting at (31, 21) with slopes just under 2.
+    const std::vector<Point> spike = {{31, 21}, {lowest, lowest}, {-1073741800, -1073741824}};
+    const std::vector<Span> spans = WalkedSpans(spike, clip, true);
+    EXPECT_FALSE(spans.empty());
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
 }

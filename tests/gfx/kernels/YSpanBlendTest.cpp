@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/YEnumNames.h"
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/kernels/YCircleKernels.h"
+#include "gfx/kernels/YLineKernels.h"
 #include "gfx/kernels/YPixelOps.h"
 #include "gfx/kernels/YPolygonFill.h"
 #include "gfx/kernels/YRoundRectKernels.h"
@@ -71,13 +73,18 @@ struct SpanCase {
 };
 
 // A canvas of varied pixels, alpha 0 on some (for Overlay), and a random
-// clip rectangle, sometimes beyond the canvas's edge.
+// clip rectangle, sometimes reaching beyond the canvas's edge, sometimes
+// empty.
 void Canvas(YBitmap& b, Random& r) {
     b.Resize(r.In(1, 48), r.In(1, 40));
     b.ResetClip();
     for (int32 i = 0; i < b.width * b.height * 4; ++i)
         b.pixels[i] = r.Byte();
-    b.SetClipRect(YRect{r.In(-3, b.width), r.In(-3, b.height), r.In(-1, b.width + 3), r.In(-1, b.height + 3)});
+    YRect clip{r.In(-3, b.width / 2), r.In(-3, b.height / 2), r.In(b.width / 2, b.width + 3),
+               r.In(b.height / 2, b.height + 3)};
+    if (r.In(0, 7) == 0)
+        clip.bottom = clip.top - 1;
+    b.SetClipRect(clip);
 }
 
 // Draws shape number `shape` with the operation's instance Op.
@@ -85,8 +92,17 @@ template <class Op>
 void Shape(int shape, YBitmap& b, const std::vector<int32>& v, const YColor& color) {
     switch (shape) {
         case 0: YFillCircleOp<Op>::Run(b, v[0], v[1], v[2] / 2, color); break;
-        case 1: YFillRoundRectOp<Op>::Run(b, v[0], v[1], v[0] + v[2], v[1] + v[3], v[4] / 3, color); break;
-        case 2: YDrawRoundRectOp<Op>::Run(b, v[0], v[1], v[0] + v[2], v[1] + v[3], v[4] / 3, color); break;
+        case 1:
+            YFillRoundRectOp<Op>::Run(b, std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]),
+                                      std::max(v[1], v[3]), v[4] / 3, color);
+            break;
+        case 2:
+            YDrawRoundRectOp<Op>::Run(b, std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]),
+                                      std::max(v[1], v[3]), v[4] / 3, color);
+            break;
+        case 3: YDrawCircleOp<Op>::Run(b, v[0], v[1], v[2] / 2, color); break;
+        case 4: YDrawPolylineOp<Op>::Run(b, v[0], v[1], v[2], v[3], color); break;
+        case 5: YDrawAntiAliasedLineOp<Op>::Run(b, v[0] + v[4] / 64.0, v[1], v[2], v[3] - v[5] / 64.0, color); break;
         default: {
             YList<YVector2DT<int>> points;
             for (size_t k = 0; k + 1 < v.size(); k += 2)
@@ -96,12 +112,13 @@ void Shape(int shape, YBitmap& b, const std::vector<int32>& v, const YColor& col
     }
 }
 
-const char* const kShapeNames[] = {"disc", "filled rounded rectangle", "rounded rectangle", "polygon"};
+const char* const kShapeNames[] = {"disc", "filled rounded rectangle", "rounded rectangle", "circle", "line", "anti-aliased line", "polygon"};
 
 template <class Op>
 struct ShapeCase {
     static void Run(Random& r, uint32 op) {
-        for (int shape = 0; shape < 4; ++shape)
+        for (int shape = 0; shape < 7; ++shape) {
+            int32 drawn = 0;
             for (int round = 0; round < 50; ++round) {
                 YBitmap fast;
                 Canvas(fast, r);
@@ -109,15 +126,25 @@ struct ShapeCase {
                 slow.Resize(fast.width, fast.height);
                 std::memcpy(slow.pixels, fast.pixels, size_t(fast.width) * fast.height * 4);
                 slow.clip = fast.clip;
+                const std::vector<uint8> start(slow.pixels, slow.pixels + size_t(fast.width) * fast.height * 4);
+                // x and y in turn, around the canvas.
                 std::vector<int32> v(size_t(2 * r.In(3, 7)));
-                for (int32& x : v)
-                    x = r.In(-12, 60);
+                for (size_t k = 0; k < v.size(); ++k)
+                    v[k] = r.In(-4, (k % 2 == 0 ? fast.width : fast.height) + 4);
                 const YColor color = r.Color();
                 Shape<Op>(shape, fast, v, color);
                 Shape<PerPixel<Op>>(shape, slow, v, color);
                 ASSERT_EQ(Differs(fast.pixels, slow.pixels, fast.width * fast.height), "")
                     << kShapeNames[shape] << ", op " << op << ", round " << round;
+                // Whether the shape reached the clip: AddAndOverflow changes
+                // every pixel handed over.
+                std::memcpy(slow.pixels, start.data(), start.size());
+                Shape<YPixelOp::AddAndOverflow>(shape, slow, v, YColor{1, 1, 1, 255});
+                drawn += Differs(slow.pixels, start.data(), fast.width * fast.height) != "";
             }
+            // Enough shapes must reach the clip for the comparison to show much.
+            EXPECT_GT(drawn, 10) << kShapeNames[shape] << ", op " << op;
+        }
     }
 };
 

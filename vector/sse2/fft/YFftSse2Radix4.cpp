@@ -33,6 +33,8 @@ inline Quad Twist(Quad a, float wr, float wi) {
 // The 8-point transforms of four groups, lane l holding group l: q[m] is
 // element m of each group's bit-reversed sequence. Two 4-point halves and a
 // radix-2 step with W8^k; group l's eight results go to W at position at[l].
+// The halves' results replace their inputs and the first half is stored
+// before the second is turned, which keeps fewer vectors live.
 template <bool Inv>
 inline void EightPoint(const Quad q[8], float* W, const int64_t at[4]) {
   const float diag = DiagonalConstant();
@@ -41,18 +43,15 @@ inline void EightPoint(const Quad q[8], float* W, const int64_t at[4]) {
   Quad even[4], odd[4];
   YFftRadix4::Butterfly4<Inv>(q[0], q[1], q[2], q[3], even);
   YFftRadix4::Butterfly4<Inv>(q[4], q[5], q[6], q[7], odd);
-  Quad lo[4], hi[4];
   for (int t = 0; t < 4; ++t) {
     const Quad o = Twist<Inv>(odd[t], wr[t], wi[t]);
-    lo[t] = YFftRadix4::Add(even[t], o);
-    hi[t] = YFftRadix4::Sub(even[t], o);
+    odd[t] = YFftRadix4::Sub(even[t], o);
+    even[t] = YFftRadix4::Add(even[t], o);
   }
-  YFftRadix4::Transpose(lo);
-  YFftRadix4::Transpose(hi);
-  for (int l = 0; l < 4; ++l) {
-    YFftRadix4::Store(W, at[l], lo[l]);
-    YFftRadix4::Store(W, at[l] + 4, hi[l]);
-  }
+  YFftRadix4::Transpose(even);
+  for (int l = 0; l < 4; ++l) YFftRadix4::Store(W, at[l], even[l]);
+  YFftRadix4::Transpose(odd);
+  for (int l = 0; l < 4; ++l) YFftRadix4::Store(W, at[l] + 4, odd[l]);
 }
 
 // First pass of an odd order from natural order: group g takes the elements
@@ -64,10 +63,10 @@ void EightPointGathered(const float* x, float* W, int64_t n, const int32_t* bitR
   const int64_t eighth = n / 8;
   static const int kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   for (int64_t r = 0; r < eighth; r += 4) {
-    Quad q[8];
-    for (int m = 0; m < 8; ++m) q[m] = src.Run(r + kRev3[m] * eighth);
     int64_t at[4];
     for (int l = 0; l < 4; ++l) at[l] = 8 * int64_t(bitRev[2 * (r + l)] / 2);
+    Quad q[8];
+    for (int m = 0; m < 8; ++m) q[m] = src.Run(r + kRev3[m] * eighth);
     EightPoint<Inv>(q, W, at);
   }
 }
