@@ -23,6 +23,13 @@ function(ylib_test name)
   if(CMAKE_BUILD_TYPE STREQUAL "Debug")
     target_compile_options(${name} PRIVATE -O0)
   endif()
+  # The test framework's headers make up most of a test file's compile time:
+  # compiled in batches, a program parses them a few times instead of once
+  # per file. ./test builds so; the default build keeps one object per file,
+  # which shows a missing include.
+  if(YLIB_UNITY_TESTS)
+    ylib_unity_batches(${name} ${A_SOURCES})
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 600)
@@ -34,6 +41,33 @@ function(ylib_test name)
   if(A_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
   endif()
+endfunction()
+
+# ylib_unity_batches(<target> <sources>...): compiles the sources in batches of
+# files that cannot change each other's meaning (tools/unitybatches.py); the
+# rest compile alone. A changed source regroups them at the next build.
+function(ylib_unity_batches target)
+  set(sources)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND sources ${source})
+  endforeach()
+  execute_process(COMMAND ${YLIB_PYTHON} ${CMAKE_SOURCE_DIR}/tools/unitybatches.py ${YLIB_UNITY_BATCH} ${sources}
+                  OUTPUT_VARIABLE batches RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "tools/unitybatches.py failed for ${target}")
+  endif()
+  string(REPLACE "\n" ";" batches "${batches}")
+  foreach(line IN LISTS batches)
+    if(line MATCHES "^([0-9]+) (.+)$")
+      set_source_files_properties(${CMAKE_MATCH_2} PROPERTIES UNITY_GROUP ${target}_${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # A batched file counts as a header, whose fixtures in anonymous namespaces
+  # the compiler would flag on every test.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources})
 endfunction()
 
 # Links a static library whole, for objects that register themselves.

@@ -21,7 +21,7 @@
 
 namespace {
 
-typedef std::lock_guard<std::recursive_mutex> Hold;
+typedef std::lock_guard<YFontMutex> Hold;
 
 bool IsNamedStyle(const YString& style) {
     static const char* const kPlain[] = {"regular", "italic", "bold"};
@@ -349,7 +349,8 @@ void YFont::RenderGlyph(char16 code, YFontGlyph& glyph) {
     glyph.advanceX = glyph.advanceY = glyph.left = glyph.top = 0;
     // Loaded without rendering: an outline usually goes straight into the
     // mask; anything else is rendered as a load with rendering would do it.
-    if (face_ != nullptr && FT_Load_Char(face_, code, FT_LOAD_DEFAULT) == 0) {
+    // The linear advances stay unscaled: nothing reads them.
+    if (face_ != nullptr && FT_Load_Char(face_, code, FT_LOAD_LINEAR_DESIGN) == 0) {
         const FT_GlyphSlot slot = face_->glyph;
         bool rendered = slot->format == FT_GLYPH_FORMAT_OUTLINE && RenderOutline(slot, glyph.ownMask, arena);
         if (!rendered && (slot->format == FT_GLYPH_FORMAT_BITMAP || FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0)) {

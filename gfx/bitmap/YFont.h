@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 #include "core/YList.h"
@@ -63,6 +64,41 @@ struct YFontFamily {
     YString faceName;
     uint8 hasBold = 0;
     uint8 hasItalic = 0;
+};
+
+// The font's lock: recursive, and taken again on the thread that holds it
+// for the price of a comparison, since measuring and drawing hold it for
+// their whole call and take it again for every glyph.
+class YFontMutex {
+public:
+    void lock() {
+        const void* self = ThreadTag();
+        // Only this thread ever stores its own tag, so a stale value read
+        // here is never taken for it.
+        if (owner_.load(std::memory_order_relaxed) == self) {
+            ++depth_;
+            return;
+        }
+        mutex_.lock();
+        owner_.store(self, std::memory_order_relaxed);
+        depth_ = 1;
+    }
+    void unlock() {
+        if (--depth_ == 0) {
+            owner_.store(nullptr, std::memory_order_relaxed);
+            mutex_.unlock();
+        }
+    }
+
+private:
+    static const void* ThreadTag() {
+        static thread_local char tag;
+        return &tag;
+    }
+
+    std::mutex mutex_;
+    std::atomic<const void*> owner_{nullptr};
+    int32 depth_ = 0;
 };
 
 // One face of a font file at one size, with an optional synthetic bold or
@@ -146,7 +182,7 @@ public:
     // Appends one new entry per face name; the caller owns them.
     static void GetSystemFontFamilies(YList<YFontFamily, YItemType::Owned>& families);
 
-    std::recursive_mutex& Mutex() const { return mutex_; }
+    YFontMutex& Mutex() const { return mutex_; }
 
 private:
     struct CacheEntry {
@@ -159,7 +195,7 @@ private:
     void ApplySize(double newHeight, double newWidth);
     bool RenderOutline(FT_GlyphSlotRec_* slot, YAlphaMask& mask, YBlockArena* arena);
 
-    mutable std::recursive_mutex mutex_;
+    mutable YFontMutex mutex_;
     FT_FaceRec_* face_ = nullptr;
     // The library the face was opened with; it lives while the face does.
     YFontLibraryRecord* library_ = nullptr;

@@ -115,14 +115,21 @@ TEST(YVectorSse2Products, ElementwiseProductsAgreeWithGenericBuild) {
         ASSERT_EQ(0, px_ippsMulC_32f_I(factor, y + off, n));
         ASSERT_EQ(0, std::memcmp(x, y, sizeof x)) << n << " " << off;
       }
-      std::vector<YVecComplex32f> a(static_cast<size_t>(n) + 1), b(static_cast<size_t>(n) + 1), c1(a.size()), c2(a.size());
+      // Sources a whole element apart from alignment in turn, the destination
+      // 0, 4, 8 and 12 bytes past a 16-byte boundary.
+      std::vector<YVecComplex32f> a(static_cast<size_t>(n) + 1), b(static_cast<size_t>(n) + 1);
       for (int32_t i = 0; i <= n; ++i) {
         a[i] = {v[i], v[i + 50]};
         b[i] = {v[i + 100], v[i + 150]};
       }
-      ASSERT_EQ(0, w7_ippsMul_32fc(a.data() + off % 2, b.data(), c1.data(), n));
-      ASSERT_EQ(0, px_ippsMul_32fc(a.data() + off % 2, b.data(), c2.data(), n));
-      ASSERT_EQ(0, std::memcmp(c1.data(), c2.data(), c1.size() * sizeof(YVecComplex32f))) << n;
+      alignas(16) float c1[2 * 100 + 4], c2[2 * 100 + 4];
+      std::memset(c1, 0, sizeof c1);
+      std::memset(c2, 0, sizeof c2);
+      const YVecComplex32f* x = a.data() + off % 2;
+      const YVecComplex32f* y = b.data() + off / 2;
+      ASSERT_EQ(0, w7_ippsMul_32fc(x, y, reinterpret_cast<YVecComplex32f*>(c1 + off), n));
+      ASSERT_EQ(0, px_ippsMul_32fc(x, y, reinterpret_cast<YVecComplex32f*>(c2 + off), n));
+      ASSERT_EQ(0, std::memcmp(c1, c2, sizeof c1)) << n << " " << off;
     }
   }
   const YVecComplex32f p{1, 2}, q{3, 4};

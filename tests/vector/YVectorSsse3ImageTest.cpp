@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "vector/YVectorBasics.h"
@@ -182,57 +180,6 @@ TEST(YVectorSsse3Image, MaskedKernelsChangeOnlySelectedPixels) {
       ASSERT_EQ(dst[4 + count * k.pixel], 0x5A);
       ASSERT_EQ(dst[3], 0x5A);
     }
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// The row copier on rows of any byte width (not only whole pixels) at every
-// source offset within a 16-byte block: each source row lives alone in a
-// block of exactly its size, so a read past the row's end is caught, and the
-// destination keeps every byte beside the rows. Aligned pairs whose page
-// offsets part by -160 to -1 or 3936 to 4095 bytes copy as any other pair.
-TEST(YVectorSsse3Image, RowCopierCopiesEveryRowExactlyAndReadsNothingPastIt) {
-  const int32_t widths[] = {1, 3, 4, 8, 12, 33, 60, 63, 64, 65, 100, 127, 128, 200};
-  for (int32_t width : widths) {
-    for (size_t so = 0; so < 16; ++so) {
-      const int32_t rows = 3, dstStep = width + 7;
-      std::vector<uint8_t> dst(static_cast<size_t>(dstStep) * rows + 32, 0xEE), want = dst;
-      for (int32_t r = 0; r < rows; ++r) {
-        // A 16-byte aligned block of exactly the row's end: `so` moves the row off the boundary.
-        void* block = nullptr;
-        ASSERT_EQ(posix_memalign(&block, 16, static_cast<size_t>(width) + so), 0);
-        std::unique_ptr<uint8_t, decltype(&std::free)> raw(static_cast<uint8_t*>(block), &std::free);
-        for (size_t i = 0; i < static_cast<size_t>(width) + so; ++i) raw.get()[i] = static_cast<uint8_t>(i * 7 + r * 31 + 1);
-        const uint8_t* s = raw.get() + so;
-        uint8_t* d = dst.data() + 5 + static_cast<size_t>(r) * dstStep;
-        v8_owniCopy8uas(s, width, d, dstStep, width, 1);
-        std::memcpy(want.data() + 5 + static_cast<size_t>(r) * dstStep, s, static_cast<size_t>(width));
-      }
-      ASSERT_EQ(dst, want) << "width " << width << " source offset " << so;
-    }
-  }
-  // Several rows at once with gaps on both sides.
-  std::vector<uint8_t> src(4 * 256), dst(4 * 300, 0xEE), want(dst);
-  for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 3 + 1);
-  v8_owniCopy8uas(src.data() + 2, 256, dst.data() + 9, 300, 200, 4);
-  for (size_t r = 0; r < 4; ++r) std::memcpy(want.data() + 9 + 300 * r, src.data() + 2 + 256 * r, 200);
-  EXPECT_EQ(dst, want);
-  // Page offsets on both sides of where the copy may run backwards.
-  std::vector<uint8_t> page(4 * 4096), out(3 * 4096);
-  for (size_t i = 0; i < page.size(); ++i) page[i] = static_cast<uint8_t>(i * 5 + 3);
-  uint8_t* d = out.data() + (4096 - reinterpret_cast<uintptr_t>(out.data()) % 4096) % 4096 + 512;
-  const uintptr_t dPage = reinterpret_cast<uintptr_t>(d) % 4096;
-  for (int32_t delta : {-176, -160, -16, 0, 16, 3936, 4080}) {
-    const uint8_t* base = page.data() + (4096 - reinterpret_cast<uintptr_t>(page.data()) % 4096) % 4096 + 4096;
-    const uint8_t* s = base + ((static_cast<int64_t>(dPage) + delta) % 4096 + 4096) % 4096;
-    std::fill(out.begin(), out.end(), 0xEE);
-    v8_owniCopy8uas(s, 1000, d, 1000, 1000, 1);
-    EXPECT_EQ(std::memcmp(d, s, 1000), 0) << delta;
-    EXPECT_EQ(d[-1], 0xEE);
-    EXPECT_EQ(d[1000], 0xEE);
   }
 }
 

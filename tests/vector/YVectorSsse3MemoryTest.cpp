@@ -60,6 +60,52 @@ TEST(YVectorSsse3Memory, CacheProbeReadsVendorAndDescriptors) {
   }
 }
 
+// Each of the 43 descriptors alone, in each descriptor byte in turn (but a
+// register's top byte for those that would set its bit 31), names its cache size; with two sizes present the earlier table entry wins
+// wherever its byte sits.
+TEST(YVectorSsse3Memory, CacheProbeKnowsEveryDescriptor) {
+  struct Group {
+    int64_t size;
+    std::vector<uint8_t> descriptors;
+  };
+  const int64_t kMiB = 1024 * 1024;
+  const Group groups[] = {
+      {24 * kMiB, {0xEC}},
+      {18 * kMiB, {0xEB}},
+      {16 * kMiB, {0x4D}},
+      {12 * kMiB, {0xEA, 0x4C}},
+      {8 * kMiB, {0xE4, 0xDE, 0x4B, 0x47}},
+      {6 * kMiB, {0x4E, 0x4A}},
+      {4 * kMiB, {0xE3, 0xDD, 0xD8, 0x49, 0x29, 0x46}},
+      {3 * kMiB, {0x48}},
+      {2 * kMiB, {0xE2, 0xDC, 0xD7, 0xD2, 0x25, 0x7D, 0x85, 0x45}},
+      {1 * kMiB, {0xD6, 0xD1, 0x23, 0x87, 0x7C, 0x78, 0x84, 0x44}},
+      {kMiB / 2, {0xD0, 0x22, 0x7B, 0x80, 0x86, 0x3E, 0x7F, 0x83, 0x43}},
+  };
+  // Descriptor byte k of 15: bytes 1-3 of EAX, then EBX, ECX and EDX.
+  auto place = [](YPlatform::CpuRegisters& regs, int k, uint8_t descriptor) {
+    uint32_t* words[] = {&regs.eax, &regs.ebx, &regs.ecx, &regs.edx};
+    const int slot = k + 1;
+    *words[slot / 4] |= static_cast<uint32_t>(descriptor) << (8 * (slot % 4));
+  };
+  int k = 0;
+  for (const Group& g : groups) {
+    for (uint8_t descriptor : g.descriptors) {
+      if ((descriptor & 0x80) && k % 4 == 2) k = (k + 1) % 15;
+      YPlatform::CpuRegisters regs{1, 0, 0, 0};
+      place(regs, k, descriptor);
+      ScriptedCache cache("GenuineIntel", regs);
+      EXPECT_EQ(v8_ownsCacheSize(), g.size) << std::hex << int{descriptor} << " in byte " << std::dec << k;
+      k = (k + 1) % 15;
+    }
+  }
+  YPlatform::CpuRegisters both{1, 0, 0, 0};
+  place(both, 0, 0x43);   // 512 KiB, first among the bytes
+  place(both, 14, 0x48);  // 3 MiB, last among the bytes, earlier in the table
+  ScriptedCache cache("GenuineIntel", both);
+  EXPECT_EQ(v8_ownsCacheSize(), 3 * kMiB);
+}
+
 // Copies at every destination and source alignment, over the sizes where the
 // copy changes its path, compared with the plain copy and with the generic build.
 TEST(YVectorSsse3Memory, CopyMatchesPlainCopyAtEveryAlignment) {

@@ -1,5 +1,6 @@
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <utility>
 
 #include "vector/YVectorBasics.h"
@@ -180,27 +181,83 @@ extern "C" YVEC_ALIGNED_LOOPS void w7_ownsMulC_32f_I(float val, float* p, int32_
   for (; i < n; ++i) p[i] = p[i] * val;
 }
 
+namespace {
+
 // re = re a * re b + (-(im a * im b)), im = re a * im b + im a * re b.
-extern "C" void w7_ownsMul_32fc(const YVecComplex32f* a, const YVecComplex32f* b, YVecComplex32f* dst, int32_t n) {
-  const __m128 negateReal = _mm_castsi128_ps(_mm_setr_epi32(static_cast<int32_t>(0x80000000u), 0, static_cast<int32_t>(0x80000000u), 0));
+inline void MultiplyOne(const YVecComplex32f* a, const YVecComplex32f* b, YVecComplex32f* d) {
+  const YVecComplex32f x = *a, y = *b;
+  const float re = x.re * y.re + -(x.im * y.im);
+  const float im = x.re * y.im + x.im * y.re;
+  d->re = re;
+  d->im = im;
+}
+
+// Two complex products by the scalar rule, lane by lane.
+inline __m128 MultiplyTwo(__m128 av, __m128 bv) {
+  const __m128 negateReal =
+      _mm_castsi128_ps(_mm_setr_epi32(static_cast<int32_t>(0x80000000u), 0, static_cast<int32_t>(0x80000000u), 0));
+  const __m128 re = _mm_shuffle_ps(av, av, _MM_SHUFFLE(2, 2, 0, 0));
+  const __m128 im = _mm_shuffle_ps(av, av, _MM_SHUFFLE(3, 3, 1, 1));
+  const __m128 swapped = _mm_shuffle_ps(bv, bv, _MM_SHUFFLE(2, 3, 0, 1));
+  return _mm_add_ps(_mm_mul_ps(re, bv), _mm_xor_ps(_mm_mul_ps(im, swapped), negateReal));
+}
+
+template <bool aligned>
+inline __m128 LoadTwo(const YVecComplex32f* p) {
+  return aligned ? _mm_load_ps(&p->re) : _mm_loadu_ps(&p->re);
+}
+
+// `count` elements, a multiple of 4, in blocks of four; the loads and stores
+// the addresses allow are chosen before the loop.
+template <bool alignedA, bool alignedB, bool alignedD>
+YVEC_ALIGNED_LOOPS void MultiplyBlocks(const YVecComplex32f* a, const YVecComplex32f* b, YVecComplex32f* d,
+                                       size_t count) {
+  for (size_t i = 0; i < count; i += 4) {
+    const __m128 lo = MultiplyTwo(LoadTwo<alignedA>(a + i), LoadTwo<alignedB>(b + i));
+    const __m128 hi = MultiplyTwo(LoadTwo<alignedA>(a + i + 2), LoadTwo<alignedB>(b + i + 2));
+    if (alignedD) {
+      _mm_store_ps(&d[i].re, lo);
+      _mm_store_ps(&d[i + 2].re, hi);
+    } else {
+      _mm_storeu_ps(&d[i].re, lo);
+      _mm_storeu_ps(&d[i + 2].re, hi);
+    }
+  }
+}
+
+template <bool alignedD>
+YVEC_ALIGNED_LOOPS void MultiplyBlocksTo(const YVecComplex32f* a, const YVecComplex32f* b, YVecComplex32f* d,
+                                         size_t count) {
+  const bool alignedA = Addr(a) % 16 == 0, alignedB = Addr(b) % 16 == 0;
+  if (alignedA) {
+    alignedB ? MultiplyBlocks<true, true, alignedD>(a, b, d, count)
+             : MultiplyBlocks<true, false, alignedD>(a, b, d, count);
+  } else {
+    alignedB ? MultiplyBlocks<false, true, alignedD>(a, b, d, count)
+             : MultiplyBlocks<false, false, alignedD>(a, b, d, count);
+  }
+}
+
+}  // namespace
+
+extern "C" YVEC_ALIGNED_LOOPS void w7_ownsMul_32fc(const YVecComplex32f* a, const YVecComplex32f* b,
+                                                   YVecComplex32f* dst, int32_t n) {
   int32_t i = 0;
-  for (; n - i >= 2; i += 2) {
-    const __m128 av = _mm_loadu_ps(&a[i].re);
-    const __m128 bv = _mm_loadu_ps(&b[i].re);
-    const __m128 re = _mm_shuffle_ps(av, av, _MM_SHUFFLE(2, 2, 0, 0));
-    const __m128 im = _mm_shuffle_ps(av, av, _MM_SHUFFLE(3, 3, 1, 1));
-    const __m128 swapped = _mm_shuffle_ps(bv, bv, _MM_SHUFFLE(2, 3, 0, 1));
-    const __m128 first = _mm_mul_ps(re, bv);
-    const __m128 second = _mm_xor_ps(_mm_mul_ps(im, swapped), negateReal);
-    _mm_storeu_ps(&dst[i].re, _mm_add_ps(first, second));
+  if (n >= 5) {
+    const bool storesAligned = Addr(dst) % 8 == 0;
+    if (storesAligned && Addr(dst) % 16 == 8) {
+      MultiplyOne(a, b, dst);
+      i = 1;
+    }
+    const int32_t whole = (n - i) / 4 * 4;
+    if (storesAligned) {
+      MultiplyBlocksTo<true>(a + i, b + i, dst + i, static_cast<size_t>(whole));
+    } else {
+      MultiplyBlocksTo<false>(a + i, b + i, dst + i, static_cast<size_t>(whole));
+    }
+    i += whole;
   }
-  for (; i < n; ++i) {
-    const YVecComplex32f x = a[i], y = b[i];
-    const float re = x.re * y.re + -(x.im * y.im);
-    const float im = x.re * y.im + x.im * y.re;
-    dst[i].re = re;
-    dst[i].im = im;
-  }
+  for (; i < n; ++i) MultiplyOne(a + i, b + i, dst + i);
 }
 
 extern "C" YVecStatus w7_ippsDotProd_32f(const float* src1, const float* src2, int32_t len, float* pDp) {

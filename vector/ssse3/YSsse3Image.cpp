@@ -9,6 +9,7 @@
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorProcessorState.h"
+#include "vector/ssse3/YSsse3CopyPieces.h"
 #include "vector/ssse3/YSsse3Kernels.h"
 
 namespace {
@@ -101,6 +102,129 @@ extern "C" void YV8(owniSet_8u_C4_W7)(const uint8_t* pattern32, uint8_t* d, int3
   for (uint8_t* q = end - 4; q + 4 > d; q -= 4) std::memcpy(q, pattern32, 4);
 }
 
+namespace {
+
+inline __m128i LoadAligned(const uint8_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i LoadUnaligned(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void StoreAligned(uint8_t* p, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
+
+using YSsse3Copy::Move;
+
+// Four 16-byte moves into an aligned destination.
+template <bool kAlignedSource>
+inline void CopyBlock64(const uint8_t* s, uint8_t* d) {
+  __m128i v[4];
+  for (int q = 0; q < 4; ++q) v[q] = kAlignedSource ? LoadAligned(s + 16 * q) : LoadUnaligned(s + 16 * q);
+  for (int q = 0; q < 4; ++q) StoreAligned(d + 16 * q, v[q]);
+}
+
+// The last 0 to 63 bytes forwards, by the count's bits from the highest;
+// the destination is 16-byte aligned here.
+void CopyTailForward(const uint8_t* s, uint8_t* d, int32_t n) {
+  if (n & 32) {
+    StoreAligned(d, LoadUnaligned(s));
+    StoreAligned(d + 16, LoadUnaligned(s + 16));
+    s += 32;
+    d += 32;
+  }
+  if (n & 16) {
+    StoreAligned(d, LoadUnaligned(s));
+    s += 16;
+    d += 16;
+  }
+  YSsse3Copy::MovePiece<8>(s, d, n);
+  YSsse3Copy::MovePiece<4>(s, d, n);
+  YSsse3Copy::MovePiece<2>(s, d, n);
+  if (n & 1) *d = *s;
+}
+
+// Both pointers aligned: the pieces the low bits of n select, from the end
+// down, then 64-byte blocks from the end toward the start.
+void CopyAlignedBackward(const uint8_t* s, uint8_t* d, int32_t n) {
+  const uint8_t* se = s + n;
+  uint8_t* de = d + n;
+  if (n & 1) *--de = *--se;
+  if (n & 2) Move<2>(se -= 2, de -= 2);
+  if (n & 4) Move<4>(se -= 4, de -= 4);
+  if (n & 8) Move<8>(se -= 8, de -= 8);
+  if (n & 16) {
+    se -= 16;
+    de -= 16;
+    StoreAligned(de, LoadAligned(se));
+  }
+  if (n & 32) {
+    se -= 32;
+    de -= 32;
+    StoreAligned(de, LoadAligned(se));
+    StoreAligned(de + 16, LoadAligned(se + 16));
+  }
+  while (de != d) {
+    se -= 64;
+    de -= 64;
+    CopyBlock64<true>(se, de);
+  }
+}
+
+// One row of at least 64 bytes through the cache.
+void CopyCachedRow(const uint8_t* s, uint8_t* d, int32_t n) {
+  if (Address(d) & 15) {
+    // One unaligned store aligns the destination; the overlap is written twice.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), LoadUnaligned(s));
+    const int32_t k = 16 - static_cast<int32_t>(Address(d) & 15);
+    s += k;
+    d += k;
+    n -= k;
+    if (n < 64) {
+      CopyTailForward(s, d, n);
+      return;
+    }
+  }
+  const uintptr_t sourceOffset = Address(s) & 15;
+  if (sourceOffset == 0) {
+    // Backwards when the source's page offset lies 1 to 160 bytes below the
+    // destination's, cyclically, so loads do not meet the stores just issued.
+    const int32_t dist = static_cast<int32_t>(Address(s) & 4095) - static_cast<int32_t>(Address(d) & 4095);
+    if (dist >= 3936 || (dist >= -160 && dist < 0)) {
+      CopyAlignedBackward(s, d, n);
+      return;
+    }
+    for (; n >= 64; n -= 64, s += 64, d += 64) CopyBlock64<true>(s, d);
+    if (n > 0) CopyTailForward(s, d, n);
+    return;
+  }
+  if ((sourceOffset & 3) == 0) {
+    StoreAligned(d, LoadUnaligned(s));
+    s += 16;
+    d += 16;
+    n -= 16;
+    if (sourceOffset == 4) YSsse3Copy::CopyJoinedBlocks<4>(s, d, n);
+    if (sourceOffset == 8) YSsse3Copy::CopyJoinedBlocks<8>(s, d, n);
+    if (sourceOffset == 12) YSsse3Copy::CopyJoinedBlocks<12>(s, d, n);
+  }
+  for (; n >= 64; n -= 64, s += 64, d += 64) CopyBlock64<false>(s, d);
+  if (n > 0) CopyTailForward(s, d, n);
+}
+
+constexpr int32_t kStreamChunk = 262144;
+
+// One row around the cache: each chunk is first read one byte per 64-byte
+// line, pulling it in, then stored with non-temporal stores. The caller
+// closes the run with a store fence.
+void CopyStreamingRow(const uint8_t* s, uint8_t* d, int32_t n) {
+  for (; n > 0 && (Address(d) & 15) != 0; --n) *d++ = *s++;
+  for (; n >= kStreamChunk; n -= kStreamChunk, s += kStreamChunk, d += kStreamChunk) {
+    for (int32_t o = 0; o < kStreamChunk; o += 64) static_cast<void>(*static_cast<const volatile uint8_t*>(s + o));
+    for (int32_t o = 0; o < kStreamChunk; o += 16) {
+      _mm_stream_si128(reinterpret_cast<__m128i*>(d + o), LoadUnaligned(s + o));
+    }
+  }
+  for (int32_t o = n - 64; o >= 0; o -= 64) static_cast<void>(*static_cast<const volatile uint8_t*>(s + o));
+  for (; n >= 16; n -= 16, s += 16, d += 16) _mm_stream_si128(reinterpret_cast<__m128i*>(d), LoadUnaligned(s));
+  for (; n > 0; --n) *d++ = *s++;
+}
+
+}  // namespace
+
 // The general row copier. Contiguous rows are one row; rows narrower than 64
 // bytes go piece by piece; copies of 1 MiB or more that reach half the
 // largest cache named by the processor bypass it, as does a region whose size
@@ -108,30 +232,34 @@ extern "C" void YV8(owniSet_8u_C4_W7)(const uint8_t* pattern32, uint8_t* d, int3
 extern "C" void YV8(owniCopy8uas)(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                   int32_t rowBytes, int32_t rows) {
   const int64_t total = static_cast<int64_t>(rowBytes) * rows;
-  int streaming = 0;
-  if (total > INT32_MAX) {
-    streaming = 1;
-  } else {
+  bool streaming = total > INT32_MAX;
+  if (!streaming) {
     if (rowBytes == srcStep && rowBytes == dstStep) {
       rowBytes = static_cast<int32_t>(total);
       rows = 1;
     }
     if (rowBytes < 64) {
       for (int32_t r = 0; r < rows; ++r) {
-        CopyTail(src + static_cast<std::ptrdiff_t>(r) * srcStep, dst + static_cast<std::ptrdiff_t>(r) * dstStep,
-                 rowBytes);
+        YSsse3Copy::SmallCopy(src + static_cast<std::ptrdiff_t>(r) * srcStep,
+                              dst + static_cast<std::ptrdiff_t>(r) * dstStep, rowBytes);
       }
       return;
     }
     if (total >= kStreamingBytes) {
       const int64_t cache = YV8(ownsCacheSize)();
-      streaming = cache > 0 && total >= cache / 2 ? 1 : 0;
+      streaming = cache > 0 && total >= cache / 2;
     }
   }
   for (int32_t r = 0; r < rows; ++r) {
-    YV8(owniCopy_8u_C1_W7)(src + static_cast<std::ptrdiff_t>(r) * srcStep,
-                           dst + static_cast<std::ptrdiff_t>(r) * dstStep, rowBytes, streaming);
+    const uint8_t* s = src + static_cast<std::ptrdiff_t>(r) * srcStep;
+    uint8_t* d = dst + static_cast<std::ptrdiff_t>(r) * dstStep;
+    if (streaming) {
+      CopyStreamingRow(s, d, rowBytes);
+    } else {
+      CopyCachedRow(s, d, rowBytes);
+    }
   }
+  if (streaming) _mm_sfence();
 }
 
 extern "C" YVecStatus YV8(ippiCopy_8u_C4R)(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,

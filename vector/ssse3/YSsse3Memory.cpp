@@ -10,6 +10,7 @@
 #include "platform/YProcessor.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorMemory.h"
+#include "vector/ssse3/YSsse3CopyPieces.h"
 #include "vector/ssse3/YSsse3Memory.h"
 
 namespace {
@@ -23,49 +24,9 @@ const uint8_t kCacheDescriptors[][2] = {
     {0x84, 0x12}, {0x44, 0x12}, {0xD0, 0x11}, {0x22, 0x11}, {0x7B, 0x11}, {0x80, 0x11}, {0x86, 0x11}, {0x3E, 0x11},
     {0x7F, 0x11}, {0x83, 0x11}, {0x43, 0x11}, {0x00, 0x00}};
 
-inline void Word4(const uint8_t* s, uint8_t* d) {
-  uint32_t w;
-  std::memcpy(&w, s, 4);
-  std::memcpy(d, &w, 4);
-}
-
-inline void Word8(const uint8_t* s, uint8_t* d) {
-  uint64_t w;
-  std::memcpy(&w, s, 8);
-  std::memcpy(d, &w, 8);
-}
+using YSsse3Copy::SmallCopy;
 
 inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
-
-// Copies below 64 bytes: forwards by the bits of n, then the last 1 to 3
-// bytes from the end towards the front. No byte is written twice.
-void SmallCopy(const uint8_t* s, uint8_t* d, int64_t n) {
-  if (n & 32) {
-    Word8(s, d);
-    Word8(s + 8, d + 8);
-    Word8(s + 16, d + 16);
-    Word8(s + 24, d + 24);
-    s += 32;
-    d += 32;
-  }
-  if (n & 16) {
-    Word8(s, d);
-    Word8(s + 8, d + 8);
-    s += 16;
-    d += 16;
-  }
-  if (n & 8) {
-    Word8(s, d);
-    s += 8;
-    d += 8;
-  }
-  if (n & 4) {
-    Word4(s, d);
-    s += 4;
-    d += 4;
-  }
-  for (int64_t i = (n & 3) - 1; i >= 0; --i) d[i] = s[i];
-}
 
 void CopyAlignedForward(const uint8_t* s, uint8_t* d, int64_t n) {
   for (; n >= 64; n -= 64, s += 64, d += 64) {
@@ -137,26 +98,14 @@ inline void CopyUnaligned64(const uint8_t* s, uint8_t* d) {
 }
 
 // A source on a 4-byte boundary is read only by aligned lines, joined by
-// the byte offset; the fifth line of one step is the first of the next.
+// the byte offset.
 template <int kOffset>
 void CopyJoined(const uint8_t* s, uint8_t* d, int64_t n) {
   _mm_store_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
   s += 16;
   d += 16;
   n -= 16;
-  const auto* line = reinterpret_cast<const __m128i*>(s - kOffset);
-  __m128i l0 = _mm_load_si128(line);
-  for (; n >= 80; n -= 64, s += 64, d += 64, line += 4) {
-    const __m128i l1 = _mm_load_si128(line + 1);
-    const __m128i l2 = _mm_load_si128(line + 2);
-    const __m128i l3 = _mm_load_si128(line + 3);
-    const __m128i l4 = _mm_load_si128(line + 4);
-    _mm_store_si128(reinterpret_cast<__m128i*>(d), _mm_alignr_epi8(l1, l0, kOffset));
-    _mm_store_si128(reinterpret_cast<__m128i*>(d + 16), _mm_alignr_epi8(l2, l1, kOffset));
-    _mm_store_si128(reinterpret_cast<__m128i*>(d + 32), _mm_alignr_epi8(l3, l2, kOffset));
-    _mm_store_si128(reinterpret_cast<__m128i*>(d + 48), _mm_alignr_epi8(l4, l3, kOffset));
-    l0 = l4;
-  }
+  YSsse3Copy::CopyJoinedBlocks<kOffset>(s, d, n);
   if (n >= 64) {
     CopyUnaligned64(s, d);
     s += 64;
