@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "vector/YFftTables.h"
+#include "vector/YVectorOrderedAdd.h"
 
 // The radix-4 FFT engines, one source for the SSE3 build and the SSSE3 build
 // (and through it the SSE4.1 build), whose engines must give the same bits:
@@ -27,11 +28,11 @@ struct Quad {
   __m128 re, im;
 };
 
-inline Quad Add(Quad a, Quad b) { return {_mm_add_ps(a.re, b.re), _mm_add_ps(a.im, b.im)}; }
+inline Quad Add(Quad a, Quad b) { return {YVecOrderedAdd(a.re, b.re), YVecOrderedAdd(a.im, b.im)}; }
 inline Quad Sub(Quad a, Quad b) { return {_mm_sub_ps(a.re, b.re), _mm_sub_ps(a.im, b.im)}; }
 // a - i b and a + i b.
-inline Quad SubI(Quad a, Quad b) { return {_mm_add_ps(a.re, b.im), _mm_sub_ps(a.im, b.re)}; }
-inline Quad AddI(Quad a, Quad b) { return {_mm_sub_ps(a.re, b.im), _mm_add_ps(a.im, b.re)}; }
+inline Quad SubI(Quad a, Quad b) { return {YVecOrderedAdd(a.re, b.im), _mm_sub_ps(a.im, b.re)}; }
+inline Quad AddI(Quad a, Quad b) { return {_mm_sub_ps(a.re, b.im), YVecOrderedAdd(a.im, b.re)}; }
 
 // The value, kept in a register: left alone the compiler folds a twiddle's
 // load into both multiplies that use it, and the loads cost the stages more
@@ -47,11 +48,11 @@ inline Quad Mul(Quad b, const float* w) {
   const __m128 wr = kHold ? Held(_mm_load_ps(w)) : _mm_load_ps(w);
   const __m128 wi = kHold ? Held(_mm_load_ps(w + 4)) : _mm_load_ps(w + 4);
   if (kInverse) {
-    return {_mm_add_ps(_mm_mul_ps(b.re, wr), _mm_mul_ps(b.im, wi)),
+    return {YVecOrderedAdd(_mm_mul_ps(b.re, wr), _mm_mul_ps(b.im, wi)),
             _mm_sub_ps(_mm_mul_ps(b.im, wr), _mm_mul_ps(b.re, wi))};
   }
   return {_mm_sub_ps(_mm_mul_ps(b.re, wr), _mm_mul_ps(b.im, wi)),
-          _mm_add_ps(_mm_mul_ps(b.im, wr), _mm_mul_ps(b.re, wi))};
+          YVecOrderedAdd(_mm_mul_ps(b.im, wr), _mm_mul_ps(b.re, wi))};
 }
 
 // Group holding position p (a multiple of 4).

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "vector/YVectorOrderedAdd.h"
+
 // The real transform's recombination passes, four (k, n-k) pairs per step in
 // the lane order the loads deliver (k+1, k, k+3, k+2), one source for the
 // SSE3 build and the SSSE3 build (and through it the SSE4.1 build), which
@@ -115,10 +117,10 @@ void PairsFromQuadSplit(float* data, int64_t n, const float* table, Step step) {
 struct RealStep {
   void operator()(__m128 B, __m128 E, __m128 C, __m128 F, __m128 tr, __m128 ti, __m128* out) const {
     const __m128 d = _mm_sub_ps(B, C);
-    const __m128 s = _mm_add_ps(E, F);
-    const __m128 l = _mm_add_ps(_mm_mul_ps(s, tr), _mm_mul_ps(d, ti));
+    const __m128 s = YVecOrderedAdd(E, F);
+    const __m128 l = YVecOrderedAdd(_mm_mul_ps(s, tr), _mm_mul_ps(d, ti));
     const __m128 g = _mm_sub_ps(_mm_mul_ps(s, ti), _mm_mul_ps(d, tr));
-    out[0] = _mm_add_ps(C, l);
+    out[0] = YVecOrderedAdd(C, l);
     out[1] = _mm_sub_ps(g, F);
     out[2] = _mm_sub_ps(B, l);
     out[3] = _mm_sub_ps(g, E);
@@ -145,13 +147,13 @@ inline void Ccs(const float* src, float* dst, int64_t n, const float* table) {
   const float mr = src[n], mi = src[n + 1];
   Pairs(src, dst, n, table, [](__m128 B, __m128 E, __m128 C, __m128 F, __m128 tr, __m128 ti, __m128* out) {
     const __m128 d = _mm_sub_ps(B, C);
-    const __m128 a = _mm_add_ps(B, C);
-    const __m128 s = _mm_add_ps(E, F);
+    const __m128 a = YVecOrderedAdd(B, C);
+    const __m128 s = YVecOrderedAdd(E, F);
     const __m128 h = _mm_sub_ps(E, F);
-    const __m128 P = _mm_add_ps(_mm_mul_ps(ti, s), _mm_mul_ps(tr, d));
+    const __m128 P = YVecOrderedAdd(_mm_mul_ps(ti, s), _mm_mul_ps(tr, d));
     const __m128 Q = _mm_sub_ps(_mm_mul_ps(d, ti), _mm_mul_ps(s, tr));
-    out[0] = _mm_add_ps(a, Q);
-    out[1] = _mm_add_ps(h, P);
+    out[0] = YVecOrderedAdd(a, Q);
+    out[1] = YVecOrderedAdd(h, P);
     out[2] = _mm_sub_ps(a, Q);
     out[3] = _mm_sub_ps(P, h);
   });

@@ -30,6 +30,19 @@ std::vector<Cd> Signal(size_t len) {
   return x;
 }
 
+// The samples rounded to float, made apart from the code that widens them
+// again: g++ 12 at -O2 and above folds a narrowing and widening pair it has
+// vectorised into nothing, so the reference would skip the rounding.
+std::vector<YVecComplex32f> Narrowed(const std::vector<Cd>& x) {
+  std::vector<YVecComplex32f> f(x.size());
+  for (size_t i = 0; i < x.size(); ++i) {
+    float pair[2] = {static_cast<float>(x[i].real()), static_cast<float>(x[i].imag())};
+    __asm__("" : : "r"(pair) : "memory");  // the rounded floats reach memory before anyone widens them
+    std::memcpy(&f[i], pair, sizeof pair);
+  }
+  return f;
+}
+
 C64 To(Cd c) { return {c.real(), c.imag()}; }
 Cd From(C64 c) { return {c.re, c.im}; }
 
@@ -202,13 +215,14 @@ TEST(YVectorSse2IirComplex64, ConvertingMembersAreTheDoubleFilterAfterTheirInput
   };
   const Kind kinds[] = {{"biquads", cascade, 0, 2}, {"order 3", Taps(3), 3, 0}};
   const std::vector<Cd> x = Signal(40);
+  const std::vector<YVecComplex32f> xfs = Narrowed(x);
   for (const Kind& k : kinds) {
     const bool biquad = k.sections > 0;
     Filter ref(k.taps, k.order, k.sections), f32(k.taps, k.order, k.sections), f16(k.taps, k.order, k.sections),
         s32(k.taps, k.order, k.sections), kept16(k.taps, k.order, k.sections), plain32(k.taps, k.order, k.sections);
     for (size_t i = 0; i < x.size(); ++i) {
       SCOPED_TRACE(::testing::Message() << k.what << " sample " << i);
-      const YVecComplex32f xf{static_cast<float>(x[i].real()), static_cast<float>(x[i].imag())};
+      const YVecComplex32f xf = xfs[i];
       const YVecComplex16s x16{static_cast<int16_t>(std::lrint(x[i].real())), static_cast<int16_t>(std::lrint(x[i].imag()))};
       const YVecComplex32s x32{static_cast<int32_t>(std::lrint(x[i].real() * 3e4)), static_cast<int32_t>(std::lrint(x[i].imag() * 3e4))};
       // The same filter on the converted inputs, one state per input type.
@@ -252,11 +266,10 @@ TEST(YVectorSse2IirComplex64, ConvertingMembersAreTheDoubleFilterAfterTheirInput
 // the widened samples, bit for bit, at every order the code specialises.
 TEST(YVectorSse2IirComplex64, FeedForwardPassesWidenTheirSamplesExactly) {
   const std::vector<Cd> x = Signal(37);
-  std::vector<YVecComplex32f> xf(x.size());
+  const std::vector<YVecComplex32f> xf = Narrowed(x);
   std::vector<YVecComplex16s> x16(x.size());
   std::vector<C64> wf(x.size()), w16(x.size());
   for (size_t i = 0; i < x.size(); ++i) {
-    xf[i] = {static_cast<float>(x[i].real()), static_cast<float>(x[i].imag())};
     x16[i] = {static_cast<int16_t>(std::lrint(x[i].real())), static_cast<int16_t>(std::lrint(x[i].imag()))};
     wf[i] = {xf[i].re, xf[i].im};
     w16[i] = {double(x16[i].re), double(x16[i].im)};

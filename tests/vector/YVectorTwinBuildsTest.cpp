@@ -269,12 +269,13 @@ TEST(YVectorTwinBuilds, IirFiltersOfTheSse41BuildAreTheirSsse3Twins) {
               kBuildSse41, kBuildSsse3);
 }
 
-// Forward and inverse real transforms of every order up to 16 with every
-// scaling flag, in place at 0 to 3 floats past a 16-byte boundary, on input
-// with signed zeros, subnormals, infinities and NaNs.
+// Forward and inverse real transforms of every order up to 17 (the last the
+// SSE3 build gives its radix-4 engines) with every scaling flag, in place at
+// 0 to 3 floats past a 16-byte boundary, on input with signed zeros,
+// subnormals, infinities and NaNs.
 void ExpectSameFft(int build, int twin) {
   std::mt19937 rng(77);
-  for (int32_t order = 0; order <= 16; ++order) {
+  for (int32_t order = 0; order <= 17; ++order) {
     for (int32_t flag : {1, 2, 4, 8}) {
       const size_t n = size_t(1) << order;
       const std::vector<float> signal = Signal(rng, n + 4);

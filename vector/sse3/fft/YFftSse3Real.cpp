@@ -9,6 +9,7 @@
 
 #include "vector/YFftTables.h"
 #include "vector/YVectorMemory.h"
+#include "vector/YVectorOrderedAdd.h"
 #include "vector/sse3/fft/YFftSse3Kernels.h"
 #include "vector/sse3/fft/YFftSse3Large.h"
 #include "vector/sse3/fft/YFftSse3Spec.h"
@@ -289,7 +290,7 @@ extern "C" YVecStatus t7_ippsFFTFwd_RToPerm_32f(const float* src, float* dst, co
   }
   // Value 0 is no pair of the recombination's: it may come last.
   const float d0 = dst[0], d1 = dst[1];
-  dst[0] = d0 + d1;
+  dst[0] = YVecOrderedAdd(d0, d1);
   dst[1] = d0 - d1;
   return YVec::kOk;
 }
@@ -314,7 +315,7 @@ extern "C" YVecStatus t7_ippsFFTInv_PermToR_32f(const float* src, float* dst, co
   const int64_t n = int64_t(1) << order;
   const int h = int(n / 2);
   const float s0 = src[0], s1 = src[1];
-  dst[0] = s0 + s1;
+  dst[0] = YVecOrderedAdd(s0, s1);
   dst[1] = s0 - s1;
   t7_ipps_cCcsRecombine_32f(src, dst, h, -1, At<float>(spec, spec->ccsRecombination));
   const float* radix4 = At<float>(spec, spec->radix4);

@@ -11,6 +11,7 @@
 #include "vector/YFftSpec.h"
 #include "vector/YFftTables.h"
 #include "vector/YVectorMemory.h"
+#include "vector/YVectorOrderedAdd.h"
 #include "vector/ssse3/fft/YFftSsse3.h"
 
 namespace {
@@ -301,7 +302,7 @@ extern "C" int32_t YV8(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, con
   }
   // Value 0 is no pair of the recombination's: it may come last.
   const float t0 = dst[0], t1 = dst[1];
-  dst[0] = t0 + t1;
+  dst[0] = YVecOrderedAdd(t0, t1);
   dst[1] = t0 - t1;
   return YVec::kOk;
 }
@@ -325,7 +326,7 @@ extern "C" int32_t YV8(ippsFFTInv_PermToR_32f)(const float* src, float* dst, con
   const int64_t N = int64_t(1) << order;
   const int d = int(N / 2);
   const float s0 = src[0], s1 = src[1];
-  dst[0] = s0 + s1;
+  dst[0] = YVecOrderedAdd(s0, s1);
   dst[1] = s0 - s1;
   YV8(ipps_cCcsRecombine_32f)(src, dst, d, -1, TableAt<const float>(spec, spec->inverseRecombination));
   if (order == 5) {
