@@ -431,12 +431,7 @@ uint8* YAlphaMask::StartRows(int32 newWidth, int32 newHeight, YBlockArena* arena
 
 void YAlphaMask::FinishRows() {
     runs_.Clear();
-    // A row of at most 16 columns has at most 8 runs.
-    const size_t room = size_t(height) * 8;
-    YMaskSpan nearRuns[256];
-    std::vector<YMaskSpan> farRuns(room > std::size(nearRuns) ? room : 0);
-    YMaskSpan* out = farRuns.empty() ? nearRuns : farRuns.data();
-    int32 n = 0;
+    RunCollector runs;
     const int32 count = int32(tilesAcross) * tilesDown;
     for (int32 t = 0; t < count; ++t) {
         const uint8* block = tiles[t].block;
@@ -445,22 +440,13 @@ void YAlphaMask::FinishRows() {
         for (int32 r = 0; r < rowCount; ++r) {
             const uint32 bits = NonZeroBits(_mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * r)));
             any |= bits;
-            // Runs begin and end (one past) where a bit differs from the one
-            // before it, in pairs.
-            for (uint32 changes = bits ^ (bits << 1); changes != 0;) {
-                const int32 x1 = __builtin_ctz(changes);
-                changes &= changes - 1;
-                out[n++] = YMaskSpan{16 * t + r, x1, int32(__builtin_ctz(changes)) - 1};
-                changes &= changes - 1;
-            }
+            runs.AddChunk(16 * t + r, bits);
         }
         // The block stays in the table's allocation, unused.
         if (any == 0)
             tiles[t].block = nullptr;
     }
-    runs_.Reserve(n);
-    if (n > 0)
-        std::memcpy(runs_.items, out, size_t(n) * sizeof(YMaskSpan));
-    runs_.count = n;
+    runs_.Reserve(runs.Count());
+    runs.CopyTo(runs_);
     spans = &runs_;
 }
