@@ -98,6 +98,7 @@ public:
         for (int32 i = 0; i < n; ++i) out[i] = bytes[i];
         line_.SetLength(length + n);
     }
+    int32 Length() const { return line_.Length() + count_; }
     // Appends what is gathered; true when the line holds any character.
     bool Flush() {
         if (count_ > 0) line_.AppendChars(block_, count_);
@@ -309,6 +310,11 @@ bool Codec::ReadLine(YTextReader& reader, YString& line) {
     return terminated || line.Length() > 0;
 }
 
+bool Codec::ReadLinePart(YTextReader& reader, YString& line, int32, LineCut, bool& whole) {
+    whole = true;
+    return ReadLine(reader, line);
+}
+
 void Codec::Write(YTextWriter& writer, const YString& text) {
     CheckWriter(writer);
     const YSharedBuffer bytes = Encode(text, false);
@@ -347,16 +353,32 @@ YString ASCIICodec::Decode(const YSharedBuffer& bytes) {
 YSharedBuffer ASCIICodec::Encode(const YString& text, bool withTerminator) { return text.EncodeAscii(withTerminator); }
 
 bool ASCIICodec::ReadLine(YTextReader& reader, YString& line) {
+    bool whole;
+    return ReadLinePart(reader, line, 0x7FFFFFFF, nullptr, whole);
+}
+
+bool ASCIICodec::ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, LineCut cut, bool& whole) {
+    whole = true;
     CheckReader(reader, 1);
     LineBuilder builder(line);
+    char16 last = 0;
     for (;;) {
         if (reader.position >= reader.filled && !Refill(reader)) return builder.Flush();
-        const uint8 b = reader.buffer.Data()[reader.position++];
+        const uint8 b = reader.buffer.Data()[reader.position];
+        if (b < 0x80 && b != 0 && b != '\n' && b != '\r' && builder.Length() >= atLeast && cut(last, b)) {
+            whole = false;
+            builder.Flush();
+            return true;
+        }
+        ++reader.position;
         if (b == 0 || b == '\n') {
             builder.Flush();
             return true;
         }
-        if (b != '\r') builder.Put(b);
+        if (b != '\r') {
+            builder.Put(b);
+            last = b;
+        }
     }
 }
 
@@ -403,11 +425,18 @@ YSharedBuffer UTF8Codec::Encode(const YString& text, bool withTerminator) {
 }
 
 bool UTF8Codec::ReadLine(YTextReader& reader, YString& line) {
+    bool whole;
+    return ReadLinePart(reader, line, 0x7FFFFFFF, nullptr, whole);
+}
+
+bool UTF8Codec::ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, LineCut cut, bool& whole) {
+    whole = true;
     CheckReader(reader, 1);
     LineBuilder builder(line);
     Utf8Decoder decoder;
     char16 out[2];
     int32 n;
+    char16 last = 0;
     for (;;) {
         if (reader.position >= reader.filled && !Refill(reader)) {
             decoder.Finish(out, n);
@@ -417,9 +446,25 @@ bool UTF8Codec::ReadLine(YTextReader& reader, YString& line) {
         const uint8* data = reader.buffer.Data();
         if (!decoder.Pending()) {
             // Plain ASCII goes over in runs, without the decoder.
-            const int32 end = AsciiRunEnd(data, reader.position, reader.filled);
+            int32 end = AsciiRunEnd(data, reader.position, reader.filled);
             if (end > reader.position) {
+                const int32 room = atLeast - builder.Length();
+                if (room <= 0) {
+                    int32 at = reader.position;
+                    while (at < end && !cut(last, data[at]))
+                        last = data[at++];
+                    builder.PutAscii(data + reader.position, at - reader.position);
+                    reader.position = at;
+                    if (at < end) {
+                        whole = false;
+                        builder.Flush();
+                        return true;
+                    }
+                    continue;
+                }
+                if (end - reader.position > room) end = reader.position + room;
                 builder.PutAscii(data + reader.position, end - reader.position);
+                last = data[end - 1];
                 reader.position = end;
                 continue;
             }
@@ -438,6 +483,7 @@ bool UTF8Codec::ReadLine(YTextReader& reader, YString& line) {
         }
         if (decoder.Feed(b, out, n)) ++reader.position;
         builder.Put(out, n);
+        if (n > 0) last = out[n - 1];
     }
 }
 
@@ -514,8 +560,15 @@ void UTF16Codec::WriteHeader(YByteStream& target) {
 }
 
 bool UTF16Codec::ReadLine(YTextReader& reader, YString& line) {
+    bool whole;
+    return ReadLinePart(reader, line, 0x7FFFFFFF, nullptr, whole);
+}
+
+bool UTF16Codec::ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, LineCut cut, bool& whole) {
+    whole = true;
     CheckReader(reader, 2);
     LineBuilder builder(line);
+    char16 last = 0;
     for (;;) {
         if (reader.filled - reader.position < 2) {
             // Keep the odd byte of a unit that the last read cut in two.
@@ -534,6 +587,11 @@ bool UTF16Codec::ReadLine(YTextReader& reader, YString& line) {
         }
         const uint8* data = reader.buffer.Data() + reader.position;
         const char16 unit = static_cast<char16>(data[0] | (data[1] << 8));
+        if (unit < 0x80 && unit != 0 && unit != 10 && unit != 13 && builder.Length() >= atLeast && cut(last, unit)) {
+            whole = false;
+            builder.Flush();
+            return true;
+        }
         reader.position += 2;
         if (unit == 13) continue;
         if (unit == 0 || unit == 10) {
@@ -541,6 +599,7 @@ bool UTF16Codec::ReadLine(YTextReader& reader, YString& line) {
             return true;
         }
         builder.Put(unit);
+        last = unit;
     }
 }
 
@@ -557,6 +616,11 @@ void UTF16Codec::Write(YTextWriter& writer, const YString& text) {
 bool YTextReader::ReadLine(YString& line) {
     if (codec == nullptr) throw YException("", "The text reader is not open.", YException::kNotInitialized);
     return codec->ReadLine(*this, line);
+}
+
+bool YTextReader::ReadLinePart(YString& line, int32 atLeast, YEncoding::LineCut cut, bool& whole) {
+    if (codec == nullptr) throw YException("", "The text reader is not open.", YException::kNotInitialized);
+    return codec->ReadLinePart(*this, line, atLeast, cut, whole);
 }
 
 YTextWriter::~YTextWriter() {

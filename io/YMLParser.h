@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/YEncoding.h"
 #include "core/YException.h"
 #include "core/YList.h"
 #include "core/YObject.h"
@@ -46,6 +47,16 @@ struct YStreamReader {
     YString scratch;
     int32 position = 0;
     bool end = false;
+    // With a length, lines longer than it come in pieces that end only where
+    // cut allows (see YEncoding::Codec::ReadLinePart): a piece's end then
+    // means no more than the characters at it, for the scanners that read
+    // with that rule. partial: the line goes on in the next piece.
+    int32 pieceLength = 0;
+    YEncoding::LineCut cut = nullptr;
+    bool partial = false;
+    // A codec chosen while a line is only partly read; it takes over with
+    // the next line, as it would had the line been read whole.
+    YEncoding::Codec* nextCodec = nullptr;
 
     YStreamReader() {}
     explicit YStreamReader(YTextReader* r) : reader(r) {}

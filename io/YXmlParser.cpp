@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/YCodecRegistry.h"
 #include "core/YEncoding.h"
 #include "core/YException.h"
 #include "core/YTranslation.h"
@@ -19,9 +20,18 @@ bool YStreamReader::Refill() {
     // Once the input has ended the reader is not asked again.
     if (end)
         return false;
-    if (reader && reader->ReadLine(line)) {
-        position = 0;
-        return true;
+    if (reader) {
+        if (nextCodec && !partial) {
+            reader->codec = nextCodec;
+            nextCodec = nullptr;
+        }
+        bool whole = true;
+        const bool read = pieceLength > 0 ? reader->ReadLinePart(line, pieceLength, cut, whole) : reader->ReadLine(line);
+        partial = read && !whole;
+        if (read) {
+            position = 0;
+            return true;
+        }
     }
     if (!reader) {
         // The whole text has been the line; nothing is left of it.
@@ -473,28 +483,49 @@ YString YMLParserCore::ReadToTerminator(YStreamReader& in, const YString& termin
         int32 q = p + 1;
         while (q < n && line.CharAt(q) > 32)
             ++q;
-        const YString word = line.Mid(p, q - p);
-        const int32 at = word.FindNoCase(terminator, 0);
-        if (at >= 0) {
-            if (at > 0) {
-                if (result.Length() > 0)
-                    result.AppendChars(&kBlank, 1);
-                AppendRange(result, line, p, p + at);
+        YString word = line.Mid(p, q - p);
+        // A word the piece's end cut goes on in the next piece. The words
+        // before in it held no terminator, so one found now ends in this piece.
+        int32 before = 0;
+        for (;;) {
+            const int32 at = word.FindNoCase(terminator, 0);
+            if (at >= 0) {
+                if (at > 0) {
+                    if (result.Length() > 0)
+                        result.AppendChars(&kBlank, 1);
+                    result.Append(word.Mid(0, at));
+                }
+                in.position = p + at + terminator.Length() - before;
+                return result;
             }
-            in.position = p + at + terminator.Length();
-            return result;
+            in.position = q;
+            if (q < in.line.Length() || !in.partial || !in.Refill())
+                break;
+            const YString& next = in.line;
+            before = word.Length();
+            p = 0;
+            q = 0;
+            while (q < next.Length() && next.CharAt(q) > 32)
+                ++q;
+            word.Append(next.Mid(0, q));
         }
         if (result.Length() > 0)
             result.AppendChars(&kBlank, 1);
         result.Append(word);
-        in.position = q;
     }
     ThrowContents("No ending delimiter found.");
 }
 
 void YMLParserCore::SwitchEncoding(YStreamReader& in, const YString& encoding) {
-    if (in.reader)
-        in.reader->SetEncoding(encoding);
+    if (!in.reader)
+        return;
+    YEncoding::Codec* codec = YEncoding::FindCodec(encoding);
+    if (in.partial) {
+        in.nextCodec = codec;
+    } else {
+        in.reader->codec = codec;
+        in.nextCodec = nullptr;
+    }
 }
 
 // --- Entities ----------------------------------------------------------------
@@ -692,6 +723,19 @@ private:
 
 }  // namespace YLibraryInternals
 
+namespace {
+
+// Characters in a piece of a long line.
+constexpr int32 kLinePiece = 64 * 1024;
+
+// Where a line may end early for the markup scanners: after a blank or
+// control character (which ends a word as a line end does), or between '>'
+// and '<' (no word goes on over '>' but one inside a CDATA section, which
+// the terminator scanner joins again).
+bool CutsLikeItsCharacters(char16 last, char16 next) { return last <= 32 || (last == '>' && next == '<'); }
+
+}  // namespace
+
 bool YXmlItem::Load(YStream& stream) {
     Clear();
     YLibraryInternals::YXMLParser parser(this);
@@ -708,6 +752,10 @@ bool YXmlItem::Load(YStream& stream) {
     YStreamReader input(&reader);
     YMLNameTable names;
     input.names = &names;
+    // A long line is read in pieces, so that a document broken or beyond a
+    // limit early on is refused before the rest of its line is decoded.
+    input.pieceLength = kLinePiece;
+    input.cut = CutsLikeItsCharacters;
     const bool result = parser.Parse(input);
     if (parser.current)
         YMLParserCore::ThrowContents("The document ends before its elements are closed.");

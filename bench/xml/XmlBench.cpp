@@ -4,20 +4,34 @@
 //
 // Arguments of each benchmark: shape (0 attribute-heavy, 1 text-heavy,
 // 2 entity-heavy) and size in MB. Compare the times of one shape and size.
+//
+// Hostile documents: a file of nested include parameters whose expansion
+// passes the limit, and a document on one line of 30 MB that nests beyond
+// the depth limit; each reports the time to its refusal, the most memory
+// the process held meanwhile, and (for the line) the bytes read.
 #include <benchmark/benchmark.h>
 #include <expat.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/YException.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
+#include "bench/SideBySide.h"
 
 namespace {
 
@@ -235,16 +249,8 @@ BENCHMARK(BM_ExpatParseOnly)->Apply(Shapes)->MinWarmUpTime(0.3)->Unit(benchmark:
 
 // --- Side by side --------------------------------------------------------------------
 
-double ThreadSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using ybench::Median;
+using ybench::ThreadSeconds;
 
 // Ours and the reference tree in turn, each load timed on the thread's own
 // clock: a machine busy with other work then weighs on both alike, and each
@@ -275,6 +281,178 @@ void BM_LoadAgainstExpatTree(benchmark::State& state) {
     state.counters["ratio"] = Median(ours) / Median(reference);
 }
 BENCHMARK(BM_LoadAgainstExpatTree)->Apply(Shapes)->MinWarmUpTime(0.3)->MinTime(8.0)->Unit(benchmark::kMillisecond);
+
+// Loading and freeing the tree, against the reference building and freeing
+// its tree, in turn: what a reader of a document pays in all.
+void BM_LoadAndFreeSideBySide(benchmark::State& state) {
+    const std::string& doc = Document(int(state.range(0)), int(state.range(1)));
+    YMemoryStream stream;
+    stream.Write(doc.data(), int32(doc.size()));
+    ybench::SideBySide(
+        state, 1,
+        [&] {
+            stream.Seek(0, YStream::kBegin);
+            std::unique_ptr<YXmlItem> item(new YXmlItem);
+            benchmark::DoNotOptimize(item->Load(stream));
+        },
+        [&] {
+            std::unique_ptr<TreeBuilder> builder(new TreeBuilder);
+            if (!ExpatBuildTree(*builder, doc))
+                state.SkipWithError("expat refused the document");
+            benchmark::DoNotOptimize(builder->root.get());
+        });
+}
+BENCHMARK(BM_LoadAndFreeSideBySide)
+    ->Args({kAttributes, 1})
+    ->Args({kAttributes, 10})
+    ->Args({kText, 1})
+    ->Args({kEntities, 1})
+    ->MinWarmUpTime(0.3)
+    ->MinTime(5.0)
+    ->Unit(benchmark::kMillisecond);
+
+// --- Hostile documents -----------------------------------------------------------
+
+long StatusKilobytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, std::strlen(key), key) == 0)
+            return std::atol(line.c_str() + std::strlen(key));
+    return -1;
+}
+
+// The most memory f makes the process hold above what it held before, in
+// MB: run in a child whose freed memory has gone back to the system and
+// whose high-water mark starts again.
+template <class F>
+double PeakMegabytes(F f) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        malloc_trim(0);
+        const int clear = open("/proc/self/clear_refs", O_WRONLY);
+        if (clear >= 0) {
+            (void)!write(clear, "5", 1);
+            close(clear);
+        }
+        const long base = StatusKilobytes("VmRSS:");
+        try {
+            f();
+        } catch (...) {
+        }
+        const double mb = double(StatusKilobytes("VmHWM:") - base) / 1024.0;
+        (void)!write(fds[1], &mb, sizeof mb);
+        _exit(0);
+    }
+    close(fds[1]);
+    double mb = -1;
+    if (pid > 0) {
+        (void)!read(fds[0], &mb, sizeof mb);
+        waitpid(pid, nullptr, 0);
+    }
+    close(fds[0]);
+    return mb;
+}
+
+// Nine parameters, each naming the next sixteen times (1.2 KB): 16^9
+// copies of the last.
+struct IncludeBomb {
+    std::string folder;
+    IncludeBomb() {
+        char name[] = "/tmp/xmlbombXXXXXX";
+        folder = mkdtemp(name) ? name : "/tmp";
+        std::string bomb = "<a><INCLUDEXML src=\"piece.xml\">";
+        for (int level = 1; level <= 9; ++level) {
+            std::string value;
+            for (int i = 0; i < 16; ++i)
+                value += level < 9 ? "{{p" + std::to_string(level + 1) + "}}" : "x";
+            bomb += "<INCLUDEXMLPARAM name=\"p" + std::to_string(level) + "\" value=\"" + value + "\"/>";
+        }
+        std::ofstream(folder + "/bomb.xml") << bomb << "</INCLUDEXML></a>";
+        std::ofstream(folder + "/piece.xml") << "<piece v=\"{{p1}}\"/>";
+    }
+    ~IncludeBomb() {
+        std::remove((folder + "/bomb.xml").c_str());
+        std::remove((folder + "/piece.xml").c_str());
+        rmdir(folder.c_str());
+    }
+    bool Refused() const {
+        try {
+            YXmlItem item;
+            item.LoadFileWithIncludes(YString::FromText((folder + "/bomb.xml").c_str()));
+        } catch (const YException&) {
+            return true;
+        }
+        return false;
+    }
+};
+
+void BM_IncludeBombRefusal(benchmark::State& state) {
+    IncludeBomb bomb;
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        if (!bomb.Refused())
+            state.SkipWithError("the bomb was not refused");
+        times.push_back(ThreadSeconds() - start);
+    }
+    state.counters["refused_ms"] = Median(times) * 1e3;
+    state.counters["peak_MB"] = PeakMegabytes([&] { bomb.Refused(); });
+}
+BENCHMARK(BM_IncludeBombRefusal)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A stream over a string that counts what is read from it.
+class CountingStream : public YStream {
+public:
+    explicit CountingStream(const std::string& bytes) : bytes_(bytes) {}
+    int32 Read(void* data, int32 count) override {
+        const size_t left = bytes_.size() - position_;
+        const size_t n = size_t(count) < left ? size_t(count) : left;
+        std::memcpy(data, bytes_.data() + position_, n);
+        position_ += n;
+        read += int64_t(n);
+        return int32(n);
+    }
+    int64 GetPosition() override { return int64(position_); }
+    int64 GetSize() override { return int64(bytes_.size()); }
+    int64_t read = 0;
+
+private:
+    const std::string& bytes_;
+    size_t position_ = 0;
+};
+
+void BM_LongLineRefusal(benchmark::State& state) {
+    std::string doc;
+    doc.reserve(30u << 20);
+    while (doc.size() < (30u << 20))
+        doc += "<a>";
+    std::vector<double> times;
+    int64_t read = 0;
+    auto load = [&] {
+        CountingStream stream(doc);
+        try {
+            YXmlItem item;
+            item.Load(stream);
+            state.SkipWithError("the document was not refused");
+        } catch (const YException&) {
+        }
+        read = stream.read;
+    };
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        load();
+        times.push_back(ThreadSeconds() - start);
+    }
+    state.counters["refused_ms"] = Median(times) * 1e3;
+    state.counters["read_MB"] = double(read) / (1 << 20);
+    state.counters["peak_MB"] = PeakMegabytes(load);
+}
+BENCHMARK(BM_LongLineRefusal)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // --- Writing -----------------------------------------------------------------------
 

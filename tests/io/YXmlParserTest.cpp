@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "core/YException.h"
 #include "io/YMLParser.h"
 #include "io/YXmlEntities.h"
 #include "io/YXmlItem.h"
+#include "tests/io/YTestStreams.h"
 #include "tests/io/YXmlTestUtil.h"
 
 namespace {
@@ -216,6 +219,93 @@ TEST(YXmlParserTest, TenThousandLevelsLoadAndDeeperNestingIsRefused) {
 
 // Decoding touches a text only where an '&' stands, so a text made of
 // references loads in time linear in its length.
+// UTF-16 little-endian with its byte-order mark, for ASCII text.
+std::string Utf16Of(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+TEST(YXmlParserTest, ALongLineGivesWhatItsCharactersGiveWhereverItIsReadInPieces) {
+    // Every construct on one line that runs far beyond what is decoded at
+    // once; the padding moves its characters over the place where a piece
+    // may end (every one for UTF-8, every third for the other codecs).
+    const std::string constructs =
+        "<t>a b&amp;c \t d</t><c><![CDATA[ a><b c><d ]]></c><v w=\"p q><r\" u=s/><!-- x><y --><e/>z  y";
+    struct Encoding {
+        const char* name;
+        size_t stride;
+        std::string (*bytes)(const std::string&);
+    };
+    const Encoding encodings[] = {
+        {"utf-8", 1, [](const std::string& d) { return d; }},
+        {"utf-16", 3, [](const std::string& d) { return Utf16Of(d); }},
+        {"iso-8859-1", 3, [](const std::string& d) { return "<?xml encoding=\"ISO-8859-1\"?>\n" + d; }},
+    };
+    for (const Encoding& encoding : encodings) {
+        for (size_t pad = 65536 - constructs.size() - 12; pad <= 65536; pad += encoding.stride) {
+            SCOPED_TRACE(std::string(encoding.name) + " " + std::to_string(pad));
+            const std::string doc = "<r pad=\"" + std::string(pad, 'x') + "\">" + constructs + "</r>";
+            YXmlItem item;
+            ASSERT_TRUE(LoadBytes(item, encoding.bytes(doc)));
+            EXPECT_EQ(U8(item.Text()), "z y");
+            ASSERT_EQ(item.ChildCount(), 4);
+            EXPECT_EQ(U8(item.Child(0)->Text()), "a b&c d");
+            EXPECT_EQ(U8(item.Child(1)->Text()), "a><b c><d");
+            EXPECT_EQ(U8(item.Child(2)->GetAttribute("w", "")), "p q><r");
+            EXPECT_EQ(U8(item.Child(2)->GetAttribute("u", "")), "s");
+            EXPECT_EQ(U8(item.Child(3)->Name()), "e");
+            EXPECT_EQ(item.GetAttribute("pad", "").Length(), int32(pad));
+        }
+    }
+}
+
+TEST(YXmlParserTest, AnEncodingNamedOnALongLineTakesOverWithTheNextLine) {
+    // The rest of the first line stays UTF-8 (a lone E9 is malformed there);
+    // the second line is Latin-1.
+    const std::string doc = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r pad=\"" + std::string(200000, 'x') +
+                            "\">one two caf\xE9 three\n\xE9</r>";
+    YXmlItem item;
+    ASSERT_TRUE(LoadBytes(item, doc));
+    EXPECT_EQ(U8(item.Text()), "one two caf\xEF\xBF\xBD three \xC3\xA9");
+}
+
+TEST(YXmlParserTest, ADocumentOnOneLineIsRefusedOrEndedBeforeItIsReadWhole) {
+    struct Case {
+        std::string doc;
+        const char* message;  // nullptr: it loads
+    };
+    std::string deep;
+    std::string words;
+    for (int i = 0; i < 1000000; ++i) {
+        deep += "<a>";
+        words += "word ";
+    }
+    const Case cases[] = {
+        {deep, "The elements are nested too deeply."},
+        {"<a></b>" + std::string(4000000, ' ') + "<a/>", "Invalid closing element name."},
+        {"<a x=\"1\" <" + words, "Special character found where attribute expected."},
+        {"<root/>" + deep, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.doc.substr(0, 12));
+        YTestMemoryStream stream(std::vector<uint8>(c.doc.begin(), c.doc.end()));
+        YXmlItem item;
+        try {
+            EXPECT_TRUE(item.Load(stream));
+            EXPECT_EQ(c.message, nullptr);
+        } catch (const YException& e) {
+            ASSERT_NE(c.message, nullptr) << U8(e.Message());
+            EXPECT_NE(U8(e.Message()).find(c.message), std::string::npos) << U8(e.Message());
+        }
+        const int64 read = std::accumulate(stream.reads.begin(), stream.reads.end(), int64(0));
+        EXPECT_LT(read, 256 * 1024);
+    }
+}
+
 TEST(YXmlParserTest, ReferenceHeavyTextsLoadInLinearTime) {
     auto load = [](int pairs) {
         std::string doc = "<a>";

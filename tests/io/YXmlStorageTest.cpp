@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/YException.h"
@@ -8,6 +9,7 @@
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
 #include "tests/io/YXmlTestUtil.h"
+#include "tests/support/YPeakHeap.h"
 #include "tests/support/YTestSupport.h"
 
 namespace {
@@ -264,6 +266,92 @@ TEST_F(YXmlIncludeTest, BrokenIncludesFail) {
             EXPECT_NE(U8(e.Message()).find(c.message), std::string::npos) << U8(e.Message());
             EXPECT_EQ(e.Code(), c.code);
         }
+    }
+}
+
+TEST_F(YXmlIncludeTest, ParametersReplaceExactlyTheirPlaceholdersWhateverTheCharacters) {
+    struct Case {
+        const char* text;  // the included file's "v" attribute
+        std::vector<std::pair<const char*, const char*>> params;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Only 'A'..'Z' fold: a non-ASCII letter of another case is another name.
+        {"[{{\xC3\x9Cn\xC3\xAF}}|{{\xC3\x9CN\xC3\xAF}}|{{\xC3\x9Cn\xC3\x8F}}]",
+         {{"\xC3\x9Cn\xC3\xAF", "\xC3\xA9\xF0\x9F\x98\x80"}},
+         "[\xC3\xA9\xF0\x9F\x98\x80|\xC3\xA9\xF0\x9F\x98\x80|{{\xC3\x9Cn\xC3\x8F}}]"},
+        // The lower-case form lowers 'A'..'Z' only.
+        {"{{_Name_}}/{{name}}", {{"NAME", "\xC3\x80" "Bc"}}, "\xC3\x80" "bc/\xC3\x80" "Bc"},
+        // An inserted value is not searched again by its own parameter.
+        {"{{a}}{{a}}", {{"a", "{{a}}x"}}, "{{a}}x{{a}}x"},
+        // Overlapping braces: the search goes on after each occurrence.
+        {"{{{a}}}|{{a}}}}|{{{{a}}", {{"a", "1"}}, "{1}|1}}|{{1"},
+        // A later parameter finds placeholders that an insertion completed.
+        {"{{a}}}}", {{"a", "{{b"}, {"b", "Z"}}, "Z"},
+        {"{{a}}b}}", {{"a", "{{"}, {"b", "Y"}}, "Y"},
+        // Characters beyond the basic plane around placeholders and values.
+        {"\xF0\x9F\x98\x80{{a}}\xF0\x9F\x98\x80", {{"a", "\xF0\x9F\x98\x81"}},
+         "\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x80"},
+        {"{{\xF0\x9F\x98\x80}}{{_\xF0\x9F\x98\x80_}}", {{"\xF0\x9F\x98\x80", "Q"}}, "Qq"},
+        // A value that shrinks the text, and one that empties it.
+        {"<{{long-name}}>", {{"long-name", ""}}, "<>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Write("piece.xml", std::string("<piece v=\"") + c.text + "\"/>");
+        std::string doc = "<INCLUDEXML src=\"piece.xml\">";
+        for (const auto& p : c.params)
+            doc += std::string("<INCLUDEXMLPARAM name=\"") + p.first + "\" value=\"" + p.second + "\"/>";
+        Write("doc.xml", doc + "</INCLUDEXML>");
+        YXmlItem item;
+        item.LoadFileWithIncludes((Dir() + "/doc.xml").c_str());
+        EXPECT_EQ(U8(item.GetAttribute("v", "")), c.expected);
+    }
+}
+
+TEST_F(YXmlIncludeTest, AnExpansionBeyondTheLimitIsRefusedBeforeItIsBuilt) {
+    // 16^4 placeholders of p5 (393,216 characters) are built; each then
+    // asks for 2,000 copies of p6: 786 million characters, never made.
+    std::string doc = "<a><INCLUDEXML src=\"piece.xml\">";
+    for (int level = 1; level <= 5; ++level) {
+        std::string value;
+        for (int i = 0; i < (level < 5 ? 16 : 2000); ++i)
+            value += "{{p" + std::to_string(level + 1) + "}}";
+        doc += "<INCLUDEXMLPARAM name=\"p" + std::to_string(level) + "\" value=\"" + value + "\"/>";
+    }
+    Write("bomb.xml", doc + "</INCLUDEXML></a>");
+    Write("piece.xml", "<piece v=\"{{p1}}\"/>");
+    // Placeholders of r that would make 16 Mi characters of x: with the
+    // text around them one pass goes over the limit.
+    Write("edge.xml", "<a><INCLUDEXML src=\"edge-piece.xml\">"
+                      "<INCLUDEXMLPARAM name=\"p\" value=\"{{q}}{{q}}{{q}}{{q}}\"/>"
+                      "<INCLUDEXMLPARAM name=\"q\" value=\"{{r}}{{r}}{{r}}{{r}}\"/>"
+                      "<INCLUDEXMLPARAM name=\"r\" value=\"" + std::string(1024, 'x') + "\"/></INCLUDEXML></a>");
+    std::string edge = "<piece v=\"";
+    for (int i = 0; i < 1024; ++i)
+        edge += "{{p}}";
+    Write("edge-piece.xml", edge + "\"/>");
+
+    std::string message;
+    const size_t peak = ytest::PeakHeap::Of([&] {
+        YXmlItem item;
+        try {
+            item.LoadFileWithIncludes((Dir() + "/bomb.xml").c_str());
+        } catch (const YException& e) {
+            message = U8(e.Message());
+        }
+    });
+    EXPECT_NE(message.find("XML include parameters expand beyond 16 MB ("), std::string::npos) << message;
+    if (ytest::PeakHeap::Measurable()) {
+        EXPECT_LT(peak, size_t(4) << 20);
+    }
+
+    YXmlItem edgeItem;
+    try {
+        edgeItem.LoadFileWithIncludes((Dir() + "/edge.xml").c_str());
+        ADD_FAILURE();
+    } catch (const YException& e) {
+        EXPECT_NE(U8(e.Message()).find("XML include parameters expand beyond 16 MB ("), std::string::npos);
     }
 }
 
