@@ -45,13 +45,13 @@ inline void SwapBytes(Slot* items, int32_t i, int32_t j) {
 
 }  // namespace YListDetail
 
-// Quicksort with a median of three; ranges of at most 7 items are finished by
-// a selection sort. Not stable. Sorting first..last where last < first does
-// nothing; every scan stays inside first..last, whatever the rule answers.
-template <class T, YItemType::Enum E>
-template <class Rule>
-void YList<T, E>::Sort(int32_t first, int32_t last, Rule rule) {
-    Slot* a = items;
+namespace YListDetail {
+
+// The list's quicksort over an array: the same comparisons and swaps for any
+// array of items, so that items sorted through small keys end in the order
+// the list would give them.
+template <class Slot, class Rule>
+void QuickSort(Slot* a, int32_t first, int32_t last, Rule rule) {
     auto greater = [&](int32_t i, int32_t j) { return rule(a[i], a[j]) > 0; };
     auto equal = [&](int32_t i, int32_t j) { return rule(a[i], a[j]) == 0; };
     for (;;) {
@@ -102,9 +102,20 @@ void YList<T, E>::Sort(int32_t first, int32_t last, Rule rule) {
                 --high;
             } while (high > first && equal(high, mid));
         }
-        Sort(first, high, rule);
+        QuickSort(a, first, high, rule);
         first = low;
     }
+}
+
+}  // namespace YListDetail
+
+// Quicksort with a median of three; ranges of at most 7 items are finished by
+// a selection sort. Not stable. Sorting first..last where last < first does
+// nothing; every scan stays inside first..last, whatever the rule answers.
+template <class T, YItemType::Enum E>
+template <class Rule>
+void YList<T, E>::Sort(int32_t first, int32_t last, Rule rule) {
+    YListDetail::QuickSort(items, first, last, rule);
 }
 
 // Forward and backward passes over the whole list until one swaps nothing.

@@ -15,7 +15,7 @@
 // The span rule is neither even-odd nor non-zero: see SpanRow. Which of two
 // edges leaving one vertex downwards comes first decides some vertex pixels,
 // so the table is ordered with the list's own quicksort (whose order of
-// equal items is fixed) and the active edges with its stable shaker sort.
+// equal items is fixed) and the active edges with a stable sort.
 // Every pixel is handed over at most once per call.
 
 #include <algorithm>
@@ -65,10 +65,6 @@ struct RowThenColumn {
     }
 };
 
-struct ByColumn {
-    int32 operator()(const YPolygonEdge& a, const YPolygonEdge& b) const { return Order(a.x, b.x); }
-};
-
 // The edge's column on row y, the offset from the top end rounded toward it.
 inline int32 ColumnAt(const YPolygonEdge& e, int32 y) {
     if (e.bottomY == e.topY)
@@ -82,10 +78,113 @@ inline int32 ColumnAt(const YPolygonEdge& e, int32 y) {
     return int32(e.topX + int64(static_cast<__int128>(dy) * dx / height));
 }
 
+// An edge's row and column in one number, ordered as RowThenColumn orders
+// edges, with its place in the table.
+struct YPolygonSortKey {
+    int64 key;
+    int32 index;
+};
+
+struct ByKey {
+    int32 operator()(const YPolygonSortKey& a, const YPolygonSortKey& b) const {
+        return a.key > b.key ? 1 : (a.key < b.key ? -1 : 0);
+    }
+};
+
+// Sorts the table by row, then column, with the list's quicksort. A small
+// table is sorted through its keys, which the quicksort compares and swaps
+// as it would the edges, so the edges end in the same order, each moved once.
+inline void SortTable(YPolygonEdgeList& table) {
+    const int32 n = table.count;
+    constexpr int32 kSmall = 128;
+    if (n > kSmall) {
+        table.Sort(0, n - 1, RowThenColumn());
+        return;
+    }
+    YPolygonSortKey keys[kSmall];
+    YPolygonEdge edges[kSmall];
+    for (int32 i = 0; i < n; ++i) {
+        edges[i] = table.items[i];
+        keys[i] = YPolygonSortKey{int64(edges[i].y) * (int64(1) << 32) + (int64(edges[i].x) + (int64(1) << 31)), i};
+    }
+    YListDetail::QuickSort(keys, 0, n - 1, ByKey());
+    for (int32 i = 0; i < n; ++i)
+        table.items[i] = edges[keys[i].index];
+}
+
+// An edge while the walk holds it: its column x on row y, and how the
+// column moves to the next row without a division: by step toward the
+// bottom end (sign), and once more whenever rest, growing by stepRest,
+// reaches the edge's height.
+struct YPolygonActiveEdge {
+    int32 x;
+    int32 direction;
+    int32 y;
+    int32 bottomY;
+    uint32 height;
+    uint32 step;
+    uint32 stepRest;
+    uint32 rest;
+    int32 sign;
+};
+
+typedef YList<YPolygonActiveEdge> YPolygonActiveList;
+
+// The edge as the walk holds it on row y (topY <= y), with column x =
+// ColumnAt(e, y).
+inline YPolygonActiveEdge ActiveEdge(const YPolygonEdge& e, int32 y, int32 x) {
+    YPolygonActiveEdge a{x, e.direction, y, e.bottomY, 0, 0, 0, 0, e.bottomX >= e.topX ? 1 : -1};
+    if (e.bottomY == e.topY)
+        return a;
+    // Height and run both fit 32 bits: one 32-bit division.
+    a.height = uint32(int64(e.bottomY) - e.topY);
+    const int64 dx = int64(e.bottomX) - e.topX;
+    const uint32 run = uint32(dx < 0 ? -dx : dx);
+    a.step = run / a.height;
+    a.stepRest = run % a.height;
+    a.rest = y == e.topY ? 0 : uint32(uint64(int64(y) - e.topY) * run % a.height);
+    return a;
+}
+
+// Moves the edge down one row (y < bottomY): its column becomes ColumnAt
+// of the new row.
+inline void StepDown(YPolygonActiveEdge& a) {
+    ++a.y;
+    const uint64 rest = uint64(a.rest) + a.stepRest;
+    const uint32 carry = rest >= a.height ? 1 : 0;
+    a.rest = uint32(rest - (carry != 0 ? a.height : 0));
+    a.x = int32(int64(a.x) + a.sign * (int64(a.step) + carry));
+}
+
+// Orders the active edges by column, keeping the order of edges of one
+// column: what the shaker sort gives (any stable sort gives the same), in
+// one pass over a list that the last row left nearly in order.
+inline void SortByColumn(YPolygonActiveList& active) {
+    YPolygonActiveEdge* a = active.items;
+    for (int32 i = 1; i < active.count; ++i) {
+        if (a[i - 1].x <= a[i].x)
+            continue;
+        const YPolygonActiveEdge moving = a[i];
+        int32 j = i;
+        do {
+            a[j] = a[j - 1];
+            --j;
+        } while (j > 0 && a[j - 1].x > moving.x);
+        a[j] = moving;
+    }
+}
+
 // The edge table of the closed polygon, in the order of its edges from the
 // closing one on.
 inline void BuildEdgeTable(const YList<YVector2DT<int>>& points, YPolygonEdgeList& table) {
     const int32 n = points.count;
+    // The table grows by the list's rule; its block is taken at once at
+    // the capacity that growth edge by edge reaches.
+    int32 edges = 0;
+    for (int32 k = 0; k < n; ++k)
+        edges += points.items[k == 0 ? n - 1 : k - 1].y != points.items[k].y ? 1 : 0;
+    if (edges > 0)
+        table.Reserve(YListDetail::CapacityFor(table.count + edges));
     for (int32 k = 0; k < n; ++k) {
         const YVector2DT<int>& p = points.items[k == 0 ? n - 1 : k - 1];
         const YVector2DT<int>& c = points.items[k];
@@ -116,7 +215,8 @@ inline bool MissesClip(const YPolygonEdgeList& table, const YRect& clip) {
     return lowest < clip.top || rightmost < clip.left || leftmost > clip.right;
 }
 
-// The spans of one row, from the active edges e[0..n-1] in column order.
+// The spans of one row, from the active edges e[0..n-1] in column order
+// (records with a column x and a direction).
 // An edge opens a span with its direction; the first later edge of the other
 // direction closes it, passing over touching pairs (equal column, opposite
 // directions) and edges of the span's own direction; after a closing edge
@@ -124,8 +224,8 @@ inline bool MissesClip(const YPolygonEdgeList& table, const YRect& clip) {
 // edges of the other direction are taken into the span. Both end columns are
 // filled; a span never starts left of the column after the previous one.
 // fill(y, x1, x2) receives each clipped span.
-template <class Fill>
-void SpanRow(const YPolygonEdge* e, int32 n, const YRect& clip, Fill&& fill) {
+template <class Edge, class Fill>
+void SpanRow(const Edge* e, int32 n, const YRect& clip, Fill&& fill) {
     int32 xs = clip.left;
     int32 p = 0;
     while (p < n) {
@@ -301,7 +401,7 @@ inline int32 WalkOrder(const YPolygonEdge& a, int32 ia, const YPolygonEdge& b, i
 // the walk holds on reaching the clip's top row, without walking the rows
 // above it. False, with active untouched, when the polygon starts at or
 // below that row; the walk then starts at the polygon's top row.
-inline bool StartAtClipTop(const YPolygonEdgeList& table, const YRect& clip, YPolygonEdgeList& active, int32& row,
+inline bool StartAtClipTop(const YPolygonEdgeList& table, const YRect& clip, YPolygonActiveList& active, int32& row,
                            int32& next) {
     const int32 top = clip.top;
     if (table.items[0].topY >= top)
@@ -330,12 +430,8 @@ inline bool StartAtClipTop(const YPolygonEdgeList& table, const YRect& clip, YPo
             }
         g = end;
     }
-    for (int32 i : order) {
-        YPolygonEdge e = table.items[i];
-        e.y = top;
-        e.x = column[size_t(i)];
-        active.Add(e);
-    }
+    for (int32 i : order)
+        active.Add(ActiveEdge(table.items[i], top, column[size_t(i)]));
     row = top;
     next = k;
     return true;
@@ -350,34 +446,40 @@ template <class Span>
 void WalkRows(YPolygonEdgeList& table, const YRect& clip, Span&& span, bool skipAbove = true) {
     if (table.count == 0)
         return;
-    table.Sort(0, table.count - 1, RowThenColumn());
+    SortTable(table);
     if (MissesClip(table, clip))
         return;
-    YPolygonEdgeList active;
+    YPolygonActiveList active;
     int32 row = 0;
     int32 k = 0;
+    // Newcomers enter on their top row, at their top column.
+    auto take = [&] {
+        const YPolygonEdge& e = table.items[k++];
+        active.Add(ActiveEdge(e, e.topY, e.topX));
+    };
     if (!skipAbove || !StartAtClipTop(table, clip, active, row, k)) {
+        active.Reserve(table.count);
         row = table.items[0].topY;
         while (k < table.count && table.items[k].topY == row)
-            active.Add(table.items[k++]);
+            take();
     }
     for (;;) {
         if (row >= clip.top)
             SpanRow(active.items, active.count, clip, [&](int32 x1, int32 x2) { span(row, x1, x2); });
-        for (int32 i = 0; i < active.count;) {
-            YPolygonEdge& e = active.items[i];
-            ++e.y;
-            if (e.y > e.bottomY) {
-                active.Delete(i);
+        // Edges past their bottom row leave; the others keep their order.
+        int32 kept = 0;
+        for (int32 i = 0; i < active.count; ++i) {
+            YPolygonActiveEdge a = active.items[i];
+            if (a.y >= a.bottomY)
                 continue;
-            }
-            e.x = ColumnAt(e, e.y);
-            ++i;
+            StepDown(a);
+            active.items[kept++] = a;
         }
+        active.count = kept;
         ++row;
         while (k < table.count && table.items[k].topY == row)
-            active.Add(table.items[k++]);
-        active.ShakerSort(ByColumn());
+            take();
+        SortByColumn(active);
         if (active.count == 0 || row > clip.bottom)
             break;
     }

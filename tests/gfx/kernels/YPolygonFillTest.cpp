@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/YException.h"
@@ -189,6 +191,68 @@ TEST(YPolygonEdgeTableTest, SortLeavesTiesInTheCoreOrder) {
         EXPECT_EQ(directions, c.directions);
         for (int32 i = 1; i < table.count; ++i)
             EXPECT_LE(YPolygonDetail::RowThenColumn()(table[i - 1], table[i]), 0);
+    }
+}
+
+// The walk sorts the table through small keys; the edges must end in the
+// order the list's quicksort gives the edges themselves, ties included.
+TEST(YPolygonEdgeTableTest, TheWalksSortGivesTheListsOrder) {
+    SeededRandom random(41);
+    struct Case {
+        int32 count;
+        int32 spread;  // coordinates in -spread..spread; 0: any 32-bit value
+    };
+    const Case cases[] = {{0, 3}, {1, 3}, {2, 1}, {7, 1}, {8, 2}, {9, 1}, {40, 2}, {64, 3},
+                          {64, 0}, {127, 4}, {128, 2}, {128, 0}, {129, 2}, {300, 5}};
+    for (const Case& c : cases) {
+        for (int round = 0; round < 20; ++round) {
+            SCOPED_TRACE(std::to_string(c.count) + " edges, round " + std::to_string(round));
+            auto coordinate = [&] { return c.spread > 0 ? random.In(-c.spread, c.spread) : int32(random.Next() << 1); };
+            YPolygonEdgeList table;
+            for (int32 i = 0; i < c.count; ++i) {
+                const int32 x = coordinate(), y = coordinate();
+                table.Add(YPolygonEdge{x, y, x, y, coordinate(), coordinate(), (random.Next() & 1) != 0 ? 1 : -1});
+            }
+            YPolygonEdgeList expected;
+            for (const YPolygonEdge& e : table)
+                expected.Add(e);
+            if (c.count > 0)
+                expected.Sort(0, c.count - 1, YPolygonDetail::RowThenColumn());
+            YPolygonDetail::SortTable(table);
+            EXPECT_EQ(std::vector<YPolygonEdge>(table.begin(), table.end()),
+                      std::vector<YPolygonEdge>(expected.begin(), expected.end()));
+        }
+    }
+}
+
+// Active edges step from row to row without dividing; each row's column
+// must be the one ColumnAt divides out, from any starting row, for edges
+// of any slope and size.
+TEST(YPolygonEdgeTableTest, ActiveEdgesStepToTheColumnsOfTheirRows) {
+    SeededRandom random(43);
+    for (int round = 0; round < 3000; ++round) {
+        const int32 scale = round % 3 == 0 ? 20 : (round % 3 == 1 ? 100000 : 0);
+        auto coordinate = [&] { return scale > 0 ? random.In(-scale, scale) : int32(random.Next() << 1 ^ random.Next()); };
+        int32 topY = coordinate(), bottomY = coordinate();
+        if (topY > bottomY)
+            std::swap(topY, bottomY);
+        if (round % 7 == 0) {
+            topY = INT32_MIN;
+            bottomY = INT32_MAX;
+        }
+        const int32 topX = round % 11 == 0 ? INT32_MAX : coordinate();
+        const int32 bottomX = round % 13 == 0 ? INT32_MIN : coordinate();
+        const YPolygonEdge e{topX, topY, topX, topY, bottomX, bottomY, +1};
+        const int64 height = int64(bottomY) - topY;
+        const int32 start = int32(topY + int64(random.Next() % uint32(height + 1 > 0xFFFFFFFFll ? 0xFFFFFFFFll : height + 1)));
+        SCOPED_TRACE(std::to_string(topX) + "," + std::to_string(topY) + " - " + std::to_string(bottomX) + "," +
+                     std::to_string(bottomY) + " from row " + std::to_string(start));
+        YPolygonDetail::YPolygonActiveEdge a = YPolygonDetail::ActiveEdge(e, start, YPolygonDetail::ColumnAt(e, start));
+        for (int32 row = start; row < bottomY && row - int64(start) < 40; ++row) {
+            YPolygonDetail::StepDown(a);
+            ASSERT_EQ(a.y, row + 1);
+            ASSERT_EQ(a.x, YPolygonDetail::ColumnAt(e, row + 1));
+        }
     }
 }
 
