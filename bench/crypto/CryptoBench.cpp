@@ -19,6 +19,7 @@
 #include "crypto/YSHA1Stream.h"
 #include "io/YMemoryStream.h"
 #include "platform/YProcessor.h"
+#include "bench/SideBySide.h"
 
 namespace {
 
@@ -171,6 +172,20 @@ void BM_MD5OpenSSL(benchmark::State& state) { OpenSslDigest<YMD5Stream>(state, E
 void BM_RIPEMD160(benchmark::State& state) { OurDigest<YRIPEMDStream>(state); }
 void BM_RIPEMD160OpenSSL(benchmark::State& state) { OpenSslDigest<YRIPEMDStream>(state, EVP_ripemd160()); }
 
+// The digest of the same bytes by both in turn (bench/SideBySide.h).
+void BM_RIPEMD160SideBySide(benchmark::State& state) {
+    const size_t size = size_t(state.range(0));
+    const uint8* data = Input(size).data();
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    if (OpenSslDigestOf(EVP_ripemd160(), ctx, data, size) != OurDigestOf<YRIPEMDStream>(data, size))
+        state.SkipWithError("digests differ");
+    const int calls = size < (1 << 20) ? 20 : 1;
+    ybench::SideBySide(
+        state, calls, [&] { benchmark::DoNotOptimize(OurDigestOf<YRIPEMDStream>(data, size)); },
+        [&] { benchmark::DoNotOptimize(OpenSslDigestOf(EVP_ripemd160(), ctx, data, size)); });
+    EVP_MD_CTX_free(ctx);
+}
+
 // --- Blowfish in CBC mode -----------------------------------------------------
 
 const char kKeyText[] = "a key of some length for the benchmark";
@@ -285,6 +300,7 @@ BENCHMARK(BM_MD5)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MD5OpenSSL)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RIPEMD160)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RIPEMD160OpenSSL)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RIPEMD160SideBySide)->Apply(DataSizes)->MinTime(3.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlowfishCbcEncrypt)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlowfishCbcEncryptOpenSSL)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlowfishCbcDecrypt)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);
