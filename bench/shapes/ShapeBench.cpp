@@ -9,7 +9,10 @@
 // characters at 13 points drawn with cached glyphs, against FreeType's own
 // bitmaps of the same glyphs, cached by the benchmark and blended with the
 // same arithmetic; and the rendering of 95 glyphs into a cleared cache
-// against FreeType rendering them and keeping a copy of each.
+// against FreeType rendering them and keeping a copy of each. Measuring a
+// line's width with warm glyphs, against summing advances FreeType gave once
+// and the benchmark keeps in an array. The side-by-side rows run both in
+// turn and report the median ratio (bench/SideBySide.h).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <ft2build.h>
@@ -32,6 +35,7 @@
 #include "gfx/kernels/YPixelOps.h"
 #include "gfx/kernels/YPolygonFill.h"
 #include "gfx/kernels/YRoundRectKernels.h"
+#include "bench/SideBySide.h"
 
 namespace {
 
@@ -276,6 +280,25 @@ void BM_TextLine(benchmark::State& state) {
     }
 }
 
+void FreeTypeLine(Target& t, const std::string& text, const std::vector<CachedGlyph>& cache) {
+    int x = 10;
+    for (char c : text) {
+        const CachedGlyph& g = cache[size_t(uint8(c))];
+        for (int y = 0; y < g.rows; ++y) {
+            uint8* d = t.bitmap.PixelAt(x + g.left, 300 + g.top + y);
+            const uint8* m = &g.coverage[size_t(y) * size_t(g.width)];
+            for (int i = 0; i < g.width; ++i, d += 4) {
+                const int k = ((kColor.alpha + 1) * m[i]) >> 8;
+                d[0] = uint8((d[0] * (255 - k) + kColor.red * k) >> 8);
+                d[1] = uint8((d[1] * (255 - k) + kColor.green * k) >> 8);
+                d[2] = uint8((d[2] * (255 - k) + kColor.blue * k) >> 8);
+            }
+        }
+        x += g.advance;
+    }
+    benchmark::ClobberMemory();
+}
+
 void BM_FreeTypeTextLine(benchmark::State& state) {
     Face f;
     if (f.face == nullptr) {
@@ -288,24 +311,8 @@ void BM_FreeTypeTextLine(benchmark::State& state) {
     for (char c : text)
         if (cache[size_t(uint8(c))].advance == 0)
             cache[size_t(uint8(c))] = Render(f.face, c);
-    for (auto _ : state) {
-        int x = 10;
-        for (char c : text) {
-            const CachedGlyph& g = cache[size_t(uint8(c))];
-            for (int y = 0; y < g.rows; ++y) {
-                uint8* d = t.bitmap.PixelAt(x + g.left, 300 + g.top + y);
-                const uint8* m = &g.coverage[size_t(y) * size_t(g.width)];
-                for (int i = 0; i < g.width; ++i, d += 4) {
-                    const int k = ((kColor.alpha + 1) * m[i]) >> 8;
-                    d[0] = uint8((d[0] * (255 - k) + kColor.red * k) >> 8);
-                    d[1] = uint8((d[1] * (255 - k) + kColor.green * k) >> 8);
-                    d[2] = uint8((d[2] * (255 - k) + kColor.blue * k) >> 8);
-                }
-            }
-            x += g.advance;
-        }
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        FreeTypeLine(t, text, cache);
 }
 
 void BM_RenderGlyphs(benchmark::State& state) {
@@ -335,6 +342,115 @@ void BM_FreeTypeRenderGlyphs(benchmark::State& state) {
     }
 }
 
+// A polygon of n points around the bitmap's middle: regular (kind 0), a
+// star whose points alternate between the radius and half of it (1), or
+// points at random angles and distances within the radius (2).
+std::vector<YVector2DT<int>> RoundPolygon(int n, int radius, int kind) {
+    std::vector<YVector2DT<int>> v;
+    uint32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed >> 8) / double(1 << 24);
+    };
+    for (int k = 0; k < n; ++k) {
+        const double a = kind == 2 ? next() * 2 * M_PI : k * 2 * M_PI / n;
+        const double r = kind == 2 ? next() * radius : (kind == 1 && (k & 1) != 0 ? radius / 2.0 : radius);
+        v.push_back(YVector2DT<int>{kWidth / 2 + int(std::lround(r * std::cos(a))),
+                                    kHeight / 2 + int(std::lround(r * std::sin(a)))});
+    }
+    return v;
+}
+
+void CairoPolygon(Surface& s, const std::vector<YVector2DT<int>>& v) {
+    cairo_move_to(s.cr, v[0].x + 0.5, v[0].y + 0.5);
+    for (size_t i = 1; i < v.size(); ++i)
+        cairo_line_to(s.cr, v[i].x + 0.5, v[i].y + 0.5);
+    cairo_close_path(s.cr);
+    cairo_fill(s.cr);
+    cairo_surface_flush(s.surface);
+}
+
+// Arguments: points, radius, kind (see RoundPolygon).
+void BM_SmallPolygonSideBySide(benchmark::State& state) {
+    Target t;
+    Surface s;
+    cairo_set_antialias(s.cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_fill_rule(s.cr, CAIRO_FILL_RULE_WINDING);
+    const std::vector<YVector2DT<int>> v = RoundPolygon(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+    YList<YVector2DT<int>> points;
+    for (const YVector2DT<int>& p : v)
+        points.Add(p);
+    ybench::SideBySide(
+        state, 200,
+        [&] {
+            YFillPolygonOp<YPixelOp::Alphablend>::Run(t.bitmap, points, kColor);
+            benchmark::ClobberMemory();
+        },
+        [&] { CairoPolygon(s, v); });
+}
+
+void BM_TextLineSideBySide(benchmark::State& state) {
+    OurFont f;
+    Face face;
+    if (!f.ok || face.face == nullptr) {
+        state.SkipWithError("no font");
+        return;
+    }
+    Target ours, theirs;
+    const std::string line = Line100();
+    const YString text = YString::FromText(line.c_str());
+    std::vector<CachedGlyph> cache(128);
+    for (char c : line)
+        if (cache[size_t(uint8(c))].advance == 0)
+            cache[size_t(uint8(c))] = Render(face.face, c);
+    YBitmapTextOut(&ours.bitmap, 10, 300, 1010, 330, text, &f.font, 0, &kColor, YColorOp::Alphablend);
+    ybench::SideBySide(
+        state, 50,
+        [&] {
+            YBitmapTextOut(&ours.bitmap, 10, 300, 1010, 330, text, &f.font, 0, &kColor, YColorOp::Alphablend);
+            benchmark::ClobberMemory();
+        },
+        [&] { FreeTypeLine(theirs, line, cache); });
+}
+
+// Argument: characters.
+void BM_TextWidthSideBySide(benchmark::State& state) {
+    OurFont f;
+    Face face;
+    if (!f.ok || face.face == nullptr) {
+        state.SkipWithError("no font");
+        return;
+    }
+    std::string line;
+    while (line.size() < size_t(state.range(0)))
+        line += Line100();
+    line.resize(size_t(state.range(0)));
+    // Texts measured in layout are wide strings of their own.
+    const std::vector<char16> wide(line.begin(), line.end());
+    const YString text = YString::FromCharsExact(wide.data(), int32(wide.size()));
+    // The advances FreeType gives, asked once and kept by the caller.
+    std::vector<int> advances(128);
+    for (int c = 32; c < 127; ++c)
+        if (FT_Load_Char(face.face, FT_ULong(c), FT_LOAD_DEFAULT) == 0)
+            advances[size_t(c)] = int(face.face->glyph->advance.x / 64);
+    int64_t sum = 0;
+    for (char c : line)
+        sum += advances[size_t(uint8(c))];
+    if (f.font.GetTextWidth(text) != sum)
+        state.SkipWithError("widths differ");
+    ybench::SideBySide(
+        state, 1000, [&] { benchmark::DoNotOptimize(f.font.GetTextWidth(text)); },
+        [&] {
+            const char* p = line.data();
+            const size_t n = line.size();
+            benchmark::DoNotOptimize(p);
+            int w = 0;
+            for (size_t i = 0; i < n; ++i)
+                w += advances[size_t(uint8(p[i]))];
+            benchmark::DoNotOptimize(w);
+        });
+}
+
 }  // namespace
 
 BENCHMARK(BM_Lines);
@@ -350,5 +466,16 @@ BENCHMARK(BM_FillRoundRect)->Arg(4)->Arg(32)->Arg(128)->Arg(380);
 BENCHMARK(BM_CairoFillRoundRect)->Arg(4)->Arg(32)->Arg(128)->Arg(380);
 BENCHMARK(BM_FillPolygon)->Arg(8)->Arg(64)->Arg(256)->Arg(380);
 BENCHMARK(BM_CairoFillPolygon)->Arg(8)->Arg(64)->Arg(256)->Arg(380);
+BENCHMARK(BM_TextLineSideBySide)->MinTime(3.0);
+BENCHMARK(BM_TextWidthSideBySide)->Arg(100)->Arg(2000)->MinTime(3.0);
+BENCHMARK(BM_SmallPolygonSideBySide)
+    ->Args({64, 8, 0})
+    ->Args({64, 16, 0})
+    ->Args({64, 8, 1})
+    ->Args({64, 16, 1})
+    ->Args({64, 8, 2})
+    ->Args({64, 16, 2})
+    ->Args({64, 64, 2})
+    ->MinTime(3.0);
 
 BENCHMARK_MAIN();

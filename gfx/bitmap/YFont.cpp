@@ -7,7 +7,9 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 #include <vector>
 #include <cstdlib>
@@ -189,6 +191,7 @@ void YFont::ClearGlyphCache() {
             bucket[i].glyph->~YFontGlyph();
         bucket.count = 0;
     }
+    std::fill(std::begin(latinGlyphs_), std::end(latinGlyphs_), nullptr);
     glyphArena_.Release();
 }
 
@@ -371,6 +374,8 @@ void YFont::RenderGlyph(char16 code, YFontGlyph& glyph) {
 
 YFontGlyph* YFont::GetGlyph(char16 code) {
     Hold hold(mutex_);
+    if (code < 256 && latinGlyphs_[code] != nullptr)
+        return latinGlyphs_[code];
     YList<CacheEntry>& bucket = cache_[code & (kBuckets - 1)];
     int32 lo = 0, hi = bucket.count;
     while (lo < hi) {
@@ -380,8 +385,11 @@ YFontGlyph* YFont::GetGlyph(char16 code) {
         else
             hi = mid;
     }
-    if (lo < bucket.count && bucket[lo].code == code && bucket[lo].glyph != nullptr)
+    if (lo < bucket.count && bucket[lo].code == code && bucket[lo].glyph != nullptr) {
+        if (code < 256)
+            latinGlyphs_[code] = bucket[lo].glyph;
         return bucket[lo].glyph;
+    }
     // Its block goes back with the arena, also when rendering fails.
     YFontGlyph* glyph = new (glyphArena_.Take(sizeof(YFontGlyph))) YFontGlyph();
     try {
@@ -392,6 +400,8 @@ YFontGlyph* YFont::GetGlyph(char16 code) {
             bucket[lo].glyph = glyph;
         else
             bucket.Insert(lo, CacheEntry{code, glyph});
+        if (code < 256)
+            latinGlyphs_[code] = glyph;
     } catch (...) {
         rendering_ = nullptr;
         glyph->~YFontGlyph();

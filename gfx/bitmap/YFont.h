@@ -203,6 +203,9 @@ private:
     double height_ = 0;
     double width_ = 0;
     YList<CacheEntry> cache_[kBuckets];
+    // The cached glyphs of the codes below 256, found without a search:
+    // measuring asks for one glyph per character.
+    YFontGlyph* latinGlyphs_[256] = {};
     // The cached glyphs and their masks' tile tables, freed at once when the
     // cache empties.
     YBlockArena glyphArena_;

@@ -1,5 +1,7 @@
 #include "gfx/bitmap/YFont.h"
 
+#include <typeinfo>
+
 // Widths are summed in 64 bits: a long text at a wide spacing must not wrap
 // around into a small width.
 
@@ -65,9 +67,21 @@ int32 YFont::FitCharacters(const YString& text, int32 maxWidth, int32* width) {
 
 int32 YFont::GetTextWidth(const YString& text) {
     YFontLock hold(this);
-    int64 w = 0;
-    for (int32 i = 0; i < text.Length(); ++i)
-        w += GetGlyph(text[i])->advanceX + charSpacing;
+    const int32 length = text.Length();
+    int64 w = int64(length) * charSpacing;
+    // Cached glyphs below 256 are read straight from their table, unless a
+    // derived font answers GetGlyph its own way.
+    const bool direct = typeid(*this) == typeid(YFont);
+    if (const char16* chars = text.OwnedChars()) {
+        for (int32 i = 0; i < length; ++i) {
+            const char16 c = chars[i];
+            const YFontGlyph* glyph = direct && c < 256 ? latinGlyphs_[c] : nullptr;
+            w += (glyph != nullptr ? glyph : GetGlyph(c))->advanceX;
+        }
+    } else {
+        for (int32 i = 0; i < length; ++i)
+            w += GetGlyph(text[i])->advanceX;
+    }
     return int32(w);
 }
 

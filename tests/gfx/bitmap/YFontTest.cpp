@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -550,6 +551,50 @@ TEST_F(FontTest, TextWidthAndLineCount) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.lines, font.CountLines(Text(c.text), c.maxWidth)) << c.text << " " << c.maxWidth;
+}
+
+// A width is the sum of the advances the font's glyphs have when it is
+// measured: after the size changes, the cache is emptied, or a cached glyph
+// changes, and for wide and 8-bit texts, codes below 256 and above.
+TEST_F(FontTest, TextWidthsFollowTheGlyphsAsTheyAreNow) {
+    YFont font;
+    font.LoadFromFileStream(YString::FromText(FontFile("DejaVuSans.ttf").c_str()));
+    font.SetSize(-16, 0);
+    const std::vector<char16> chars = {'W', 'i', ' ', 0xE9, 0xFF, 0x100, 0x3A9, 'W', 0x2014, '.'};
+    const YString wide = YString::FromCharsExact(chars.data(), int32(chars.size()));
+    const YString narrow = YString("Wi .W");
+    auto expected = [&font](const YString& text) {
+        int64 w = 0;
+        for (int32 i = 0; i < text.Length(); ++i)
+            w += font.GetGlyph(text[i])->advanceX + font.charSpacing;
+        return int32(w);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool changesWidth;
+    };
+    const Step steps[] = {
+        {"first measure", [] {}, true},
+        {"larger size", [&font] { font.SetSize(-40, 0); }, true},
+        {"spacing", [&font] { font.charSpacing = 3; }, true},
+        {"emptied cache", [&font] { font.ClearGlyphCache(); }, false},
+        {"changed glyph", [&font] { font.GetGlyph('W')->advanceX = 77; }, true},
+        {"glyph rendered again as another", [&font] { font.RenderGlyph('i', *font.GetGlyph('W')); }, true},
+        {"smaller size", [&font] { font.SetSize(-9, 0); }, true},
+    };
+    int32 before = -1;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const int32 w = font.GetTextWidth(wide);
+        EXPECT_EQ(expected(wide), w);
+        EXPECT_EQ(expected(narrow), font.GetTextWidth(narrow));
+        if (step.changesWidth) {
+            EXPECT_NE(before, w);
+        }
+        before = w;
+    }
 }
 
 TEST_F(FontTest, MeasuringAndRenderingThreadsShareAFont) {
