@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <functional>
 #include <limits>
 #include <random>
@@ -22,6 +24,29 @@
 #include "vector/YVectorWindows.h"
 
 namespace YVecCases {
+
+// Storage at a 64-byte boundary, so that the paths a kernel takes by the
+// alignment of its arrays are those of the offsets a case chooses, not of
+// where the allocator happened to put the block.
+template <typename T>
+struct AlignedAllocator {
+  using value_type = T;
+  AlignedAllocator() = default;
+  template <typename U>
+  AlignedAllocator(const AlignedAllocator<U>&) {}
+  T* allocate(size_t n) {
+    void* p = std::aligned_alloc(64, (n * sizeof(T) + 63) / 64 * 64);
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) { std::free(p); }
+  template <typename U>
+  bool operator==(const AlignedAllocator<U>&) const { return true; }
+  template <typename U>
+  bool operator!=(const AlignedAllocator<U>&) const { return false; }
+};
+template <typename T>
+using Buffer = std::vector<T, AlignedAllocator<T>>;
 
 // What one call wrote and returned.
 struct Record {
@@ -64,7 +89,7 @@ size_t Count(const Sample& in) { return static_cast<size_t>(in.len > 0 ? in.len 
 template <typename Fn>
 Case Unary(Fn fn) {
   return [fn](int build, const Sample& in, Record& out) {
-    std::vector<float> dst(Count(in) + 4 + 2, 7.0f);
+    Buffer<float> dst(Count(in) + 4 + 2, 7.0f);
     out.Status(fn(build, in.a, dst.data() + (in.len & 3), in.len));
     out.Bytes(dst.data(), dst.size() * sizeof(float));
   };
@@ -74,7 +99,7 @@ Case Unary(Fn fn) {
 template <typename Fn>
 Case InPlace(Fn fn) {
   return [fn](int build, const Sample& in, Record& out) {
-    std::vector<float> v(in.a, in.a + Count(in) + 2);
+    Buffer<float> v(in.a, in.a + Count(in) + 2);
     out.Status(fn(build, v.data(), in.len));
     out.Bytes(v.data(), v.size() * sizeof(float));
   };
@@ -87,21 +112,21 @@ const Cases& DispatchedCases() {
       {"Zero_32f", InPlace([](int b, float* v, int32_t n) { return ippsZero_32f_arraddr[b](v, n); })},
       {"Set_32f", InPlace([](int b, float* v, int32_t n) { return ippsSet_32f_arraddr[b](-1.5e-40f, v, n); })},
       {"Set_64f", [](int b, const Sample& in, Record& out) {
-         std::vector<double> v(Count(in) + 3, 2.0);
+         Buffer<double> v(Count(in) + 3, 2.0);
          out.Status(ippsSet_64f_arraddr[b](-0.1, v.data() + (in.len & 1), in.len));
          out.Bytes(v.data(), v.size() * sizeof(double));
        }},
       {"Convert_16s32f", [](int b, const Sample& in, Record& out) {
-         std::vector<int16_t> s(Count(in) + 1);
+         Buffer<int16_t> s(Count(in) + 1);
          for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(std::lrint(in.a[i] * 40.0f) & 0xFFFF);
-         std::vector<float> d(Count(in) + 4, 7.0f);
+         Buffer<float> d(Count(in) + 4, 7.0f);
          out.Status(ippsConvert_16s32f_arraddr[b](s.data() + 1, d.data() + (in.len & 3), in.len));
          out.Bytes(d.data(), d.size() * sizeof(float));
        }},
       {"Convert_32s32f", [](int b, const Sample& in, Record& out) {
-         std::vector<int32_t> s(Count(in) + 1);
+         Buffer<int32_t> s(Count(in) + 1);
          for (size_t i = 0; i < s.size(); ++i) std::memcpy(&s[i], &in.a[i], 4);
-         std::vector<float> d(Count(in) + 4, 7.0f);
+         Buffer<float> d(Count(in) + 4, 7.0f);
          out.Status(ippsConvert_32s32f_arraddr[b](s.data() + (in.len & 1), d.data() + 1, in.len));
          out.Bytes(d.data(), d.size() * sizeof(float));
        }},
@@ -110,7 +135,7 @@ const Cases& DispatchedCases() {
       {"MulC_32f_I by 0", InPlace([](int b, float* v, int32_t n) { return ippsMulC_32f_I_arraddr[b](0.0f, v, n); })},
       {"Mul_32fc", [](int b, const Sample& in, Record& out) {
          const int32_t half = in.len / 2;
-         std::vector<YVecComplex32f> d(static_cast<size_t>(half > 0 ? half : 1) + 2);
+         Buffer<YVecComplex32f> d(static_cast<size_t>(half > 0 ? half : 1) + 2);
          out.Status(ippsMul_32fc_arraddr[b](reinterpret_cast<const YVecComplex32f*>(in.a),
                                             reinterpret_cast<const YVecComplex32f*>(in.b), d.data() + (half & 1), half));
          out.Bytes(d.data(), d.size() * sizeof(YVecComplex32f));
@@ -130,7 +155,7 @@ const Cases& DispatchedCases() {
        }},
       {"Log10_32f_A24", Unary([](int b, const float* s, float* d, int32_t n) { return ippsLog10_32f_A24_arraddr[b](s, d, n); })},
       {"Pow_32f_A24", [](int b, const Sample& in, Record& out) {
-         std::vector<float> d(Count(in) + 2, 7.0f);
+         Buffer<float> d(Count(in) + 2, 7.0f);
          out.Status(ippsPow_32f_A24_arraddr[b](in.a, in.b, d.data() + 1, in.len));
          out.Bytes(d.data(), d.size() * sizeof(float));
        }},
@@ -170,7 +195,7 @@ const Cases& DispatchedCases() {
       {"ippiCopy_8u_C4R", [](int b, const Sample& in, Record& out) {
          const int32_t w = in.len > 0 ? in.len % 37 + 1 : in.len, h = in.len > 0 ? in.len / 37 + 1 : 1;
          const int32_t step = 4 * (w > 0 ? w : 1) + (in.len & 1) * 12;
-         std::vector<uint8_t> d(static_cast<size_t>(step) * static_cast<size_t>(h) + 3, 0xA5);
+         Buffer<uint8_t> d(static_cast<size_t>(step) * static_cast<size_t>(h) + 3, 0xA5);
          out.Status(ippiCopy_8u_C4R_arraddr[b](reinterpret_cast<const uint8_t*>(in.a) + 1, step,
                                                d.data() + (in.len & 3), step, YVecSize{w, h}));
          out.Bytes(d.data(), d.size());
@@ -178,7 +203,7 @@ const Cases& DispatchedCases() {
       {"ippiSet_8u_C4R", [](int b, const Sample& in, Record& out) {
          const int32_t w = in.len > 0 ? in.len % 41 + 1 : in.len, h = in.len > 0 ? in.len / 41 + 1 : 1;
          const int32_t step = 4 * (w > 0 ? w : 1) + (in.len & 2) * 4;
-         std::vector<uint8_t> d(static_cast<size_t>(step) * static_cast<size_t>(h) + 3, 0xA5);
+         Buffer<uint8_t> d(static_cast<size_t>(step) * static_cast<size_t>(h) + 3, 0xA5);
          const uint8_t value[4] = {1, 2, 3, 4};
          out.Status(ippiSet_8u_C4R_arraddr[b](value, d.data() + (in.len & 3), step, YVecSize{w, h}));
          out.Bytes(d.data(), d.size());
@@ -195,7 +220,7 @@ template <typename Tap>
 void FilterTwice(int build, const Sample& in, Record& out, bool doubleTaps, bool specials = false) {
   if (specials && in.len > 4096) return;  // past the first NaN a long run tells nothing more
   const int32_t numBq = in.len > 0 ? in.len % 4 + 1 : 1;
-  std::vector<Tap> taps, delay(static_cast<size_t>(2 * numBq));
+  Buffer<Tap> taps, delay(static_cast<size_t>(2 * numBq));
   for (int32_t k = 0; k < numBq; ++k) {
     const Tap r = static_cast<Tap>(0.5 + 0.1 * k), c = static_cast<Tap>(0.3 - 0.2 * k);
     const Tap biquad[6] = {static_cast<Tap>(0.2), static_cast<Tap>(0.4 - 0.05 * k), static_cast<Tap>(0.2),
@@ -214,7 +239,7 @@ void FilterTwice(int build, const Sample& in, Record& out, bool doubleTaps, bool
   }
   out.Status(status);
   if (status != 0) return;
-  std::vector<float> src(in.a, in.a + Count(in)), dst(Count(in) + 2, 7.0f);
+  Buffer<float> src(in.a, in.a + Count(in)), dst(Count(in) + 2, 7.0f);
   for (float& x : src) x = specials || std::isfinite(x) ? x : 1.0f;
   auto filter = doubleTaps ? ippsIIR64f_32f_arraddr[build] : ippsIIR_32f_arraddr[build];
   out.Status(filter(src.data(), dst.data() + 1, in.len / 2, state));
@@ -240,8 +265,8 @@ inline void RealFftRoundTrip(int build, const float* signal, int32_t order, int3
   ASSERT_NE(spec, nullptr);
   int32_t size = 0;
   out.Status(ippsFFTGetBufSize_R_32f_arraddr[build](spec, &size));
-  std::vector<uint8_t> buffer(static_cast<size_t>(size) + 32);
-  std::vector<float> data(n + 4);
+  Buffer<uint8_t> buffer(static_cast<size_t>(size) + 32);
+  Buffer<float> data(n + 4);
   std::copy(signal, signal + n, data.begin() + long(offset));
   float* v = data.data() + offset;
   out.Status(ippsFFTFwd_RToPerm_32f_I_arraddr[build](v, spec, buffer.data()));
