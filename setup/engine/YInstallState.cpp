@@ -126,6 +126,14 @@ bool YIsInstallPlace(const YString& path, const YString& mainPath) {
     return false;
 }
 
+bool YIsInstallAncestor(const YString& path, const YString& mainPath) {
+    if (YIsPathInside(mainPath, path)) return true;
+    for (int32 index : {kFolderStartMenuPrograms, kFolderUserStartMenuPrograms, kFolderStartMenu, kFolderUserStartMenu,
+                        kFolderDesktop, kFolderUserDesktop})
+        if (YIsPathInside(YSetupSystemFolder(index), path)) return true;
+    return false;
+}
+
 void YCheckInstallationState(const YXmlItem& root, const YString& stateFolder) {
     const YString mainPath = root.GetRequiredAttribute(YString("mainpath"));
     int32 end = 0;
