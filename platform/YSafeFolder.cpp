@@ -102,7 +102,9 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
       close(fd);
       return EINVAL;
     }
-    current = current.size() > 1 ? current + "/" + name : current + name;
+    // Grown in place: a deep path is not copied at every level.
+    if (current.size() > 1) current += '/';
+    current += name;
     int next = -1;
     int error = CheckFileFault(current, FileOp::Open);
     if (error == 0) error = OpenBelow(fd, name, &next);

@@ -98,6 +98,7 @@ void OpenParentOrFail(const std::string& path, bool create, SafeFolder* folder, 
 
 std::string Escape(const std::string& text) {
     std::string out;
+    out.reserve(text.size() + 8);
     for (char c : text) {
         if (c == '\\') out += "\\\\";
         else if (c == '\n') out += "\\n";
@@ -424,6 +425,16 @@ size_t DepthOf(const std::string& path) {
     return path == "/" ? 0 : static_cast<size_t>(std::count(path.begin(), path.end(), '/'));
 }
 
+// Where the folder depth levels down path ends in it.
+size_t EndOfDepth(const std::string& path, size_t depth) {
+    size_t at = 0;
+    for (size_t level = 0; level < depth; ++level) {
+        at = path.find('/', at + 1);
+        if (at == std::string::npos) return path.size();
+    }
+    return at;
+}
+
 }  // namespace
 
 int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** folder, std::string* blocked) {
@@ -435,10 +446,7 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
         *folder = entries.back().folder.get();
         return 0;
     }
-    // Where each folder on the way ends in path.
-    std::vector<size_t> ends;
-    for (size_t i = 1; i <= path.size(); ++i)
-        if (i == path.size() || path[i] == '/') ends.push_back(i);
+    const size_t depth = DepthOf(path);
     // The deepest open folder above path, at or below the trusted anchor.
     const std::string anchor = AnchorOf(path);
     const SafeFolder* from = nullptr;
@@ -447,9 +455,9 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
             (from == nullptr || entry.path.size() > from->Path().size()))
             from = entry.folder.get();
     const size_t fromDepth = from != nullptr ? DepthOf(from->Path()) : 0;
-    for (size_t depth = ends.empty() ? 0 : (ends.size() - 1) / FolderCache::kStride * FolderCache::kStride;
-         depth > fromDepth; depth -= FolderCache::kStride) {
-        const auto mark = cache.marks.find(path.substr(0, ends[depth - 1]));
+    constexpr size_t kStride = FolderCache::kStride;
+    for (size_t at = depth == 0 ? 0 : (depth - 1) / kStride * kStride; at > fromDepth; at -= kStride) {
+        const auto mark = cache.marks.find(path.substr(0, EndOfDepth(path, at)));
         if (mark == cache.marks.end() || mark->first.size() < anchor.size()) continue;
         from = mark->second.get();
         break;
@@ -457,10 +465,9 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
     std::vector<std::string> made;
     int error = 0;
     // Marks on the way down, then the folder itself.
-    for (size_t depth = (DepthOf(from != nullptr ? from->Path() : anchor) / FolderCache::kStride + 1) *
-                        FolderCache::kStride;
-         depth < ends.size() && cache.marks.size() < FolderCache::kMarks; depth += FolderCache::kStride) {
-        const std::string stop = path.substr(0, ends[depth - 1]);
+    for (size_t at = (DepthOf(from != nullptr ? from->Path() : anchor) / kStride + 1) * kStride;
+         at < depth && cache.marks.size() < FolderCache::kMarks; at += kStride) {
+        const std::string stop = path.substr(0, EndOfDepth(path, at));
         std::unique_ptr<SafeFolder> mark(new SafeFolder);
         error = from != nullptr ? mark->OpenFrom(*from, stop, create, 0755, &made, blocked)
                                 : mark->Open(anchor, stop, create, 0755, &made, blocked);

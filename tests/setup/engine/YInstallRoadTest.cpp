@@ -247,4 +247,29 @@ TEST(YInstallRoadTest, ThePersonsFilesAndEditsSurviveInstallUpdateReinstallAndUn
     }
 }
 
+TEST(YInstallRoadTest, ADeepTreeCostsEachStepAFewLevelsNotItsWholeDepth) {
+    const int depth = 2000;
+    std::string xml = R"(<setup name="Product" time="2024-01-10 12:00:00.0">
+      <files enabled="1" destination="{programfiles}/Product/Files">)";
+    for (int i = 0; i < depth; ++i) xml += R"(<dir name="d" op="create">)";
+    xml += R"(<file name="f.txt" op="create" data="deep"/>)";
+    for (int i = 0; i < depth; ++i) xml += "</dir>";
+    xml += "</files></setup>";
+    const std::map<std::string, std::string> before = Sandbox();
+    // A walk from the top to every folder would open the tree's first folder
+    // once for each of them; a few dozen times is all a run may take.
+    const std::string top = Main("Files/d");
+    {
+        Installation install(xml);
+        YPlatform::FailFileOperation(top, EIO, YPlatform::FileOp::Open, 60);
+        install.window.Run();
+        EXPECT_EQ("", install.errorSeen);
+        YPlatform::ClearFileFaults();
+    }
+    YPlatform::FailFileOperation(top, EIO, YPlatform::FileOp::Open, 60);
+    EXPECT_EQ(std::vector<std::string>{}, Road().Uninstall());
+    YPlatform::ClearFileFaults();
+    EXPECT_EQ(before, Sandbox());
+}
+
 }  // namespace
