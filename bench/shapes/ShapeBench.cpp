@@ -133,19 +133,22 @@ void BM_FillPolygon(benchmark::State& state) {
     }
 }
 
+void CairoPolygon(Surface& s, const std::vector<YVector2DT<int>>& v) {
+    cairo_move_to(s.cr, v[0].x + 0.5, v[0].y + 0.5);
+    for (size_t i = 1; i < v.size(); ++i)
+        cairo_line_to(s.cr, v[i].x + 0.5, v[i].y + 0.5);
+    cairo_close_path(s.cr);
+    cairo_fill(s.cr);
+    cairo_surface_flush(s.surface);
+}
+
 void BM_CairoFillPolygon(benchmark::State& state) {
     Surface s;
     cairo_set_antialias(s.cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_fill_rule(s.cr, CAIRO_FILL_RULE_WINDING);
     const std::vector<YVector2DT<int>> star = Star(int(state.range(0)));
-    for (auto _ : state) {
-        cairo_move_to(s.cr, star[0].x + 0.5, star[0].y + 0.5);
-        for (size_t i = 1; i < star.size(); ++i)
-            cairo_line_to(s.cr, star[i].x + 0.5, star[i].y + 0.5);
-        cairo_close_path(s.cr);
-        cairo_fill(s.cr);
-        cairo_surface_flush(s.surface);
-    }
+    for (auto _ : state)
+        CairoPolygon(s, star);
 }
 
 // The ends of 64 lines of length 300 around the middle.
@@ -361,14 +364,6 @@ std::vector<YVector2DT<int>> RoundPolygon(int n, int radius, int kind) {
     return v;
 }
 
-void CairoPolygon(Surface& s, const std::vector<YVector2DT<int>>& v) {
-    cairo_move_to(s.cr, v[0].x + 0.5, v[0].y + 0.5);
-    for (size_t i = 1; i < v.size(); ++i)
-        cairo_line_to(s.cr, v[i].x + 0.5, v[i].y + 0.5);
-    cairo_close_path(s.cr);
-    cairo_fill(s.cr);
-    cairo_surface_flush(s.surface);
-}
 
 // Arguments: points, radius, kind (see RoundPolygon).
 void BM_SmallPolygonSideBySide(benchmark::State& state) {
