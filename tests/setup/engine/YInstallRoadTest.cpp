@@ -297,6 +297,30 @@ TEST(YInstallRoadTest, AFailedOrKilledRunPutsThePersonsFileBackWhereItWas) {
     EXPECT_EQ(personsOnly, Sandbox());
 }
 
+TEST(YInstallRoadTest, ARecordedKeptNameMovesNoOtherFile) {
+    for (const char* kept : {"notes.txt", "../Files/notes.txt", "a.txt.ysetup-kept-x", "a.txt.ysetup-kept-"}) {
+        SCOPED_TRACE(kept);
+        ClearDir(ytest::RootDir());
+        ClearDir(ytest::HomeDir());
+        WriteMode(Main("Files/a.txt"), "mine", 0600);
+        Road road;
+        road.Install();
+        ytest::WriteFile(Main("Files/notes.txt"), "notes");
+        YXmlItem state;
+        state.LoadFile(Text(Main("setup.state")));
+        YXmlItem* item = state.FindSubItem(YString("installrecord"))
+                             ->FindSubItemByAttribute(YString("item"), YString("path"), Text(Main("Files/a.txt")));
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ("a.txt.ysetup-kept", Utf8(item->GetAttribute(YString("kept"), YString())));
+        item->SetAttribute(YString("kept"), Text(kept));
+        state.SaveFile(Text(Main("setup.state")), false, YString("utf-8"));
+        road.Uninstall();
+        EXPECT_FALSE(Exists("root/Applications/Product/Files/a.txt"));
+        EXPECT_EQ("notes", ytest::ReadFile(Main("Files/notes.txt")));
+        EXPECT_EQ("mine", ytest::ReadFile(Main("Files/a.txt.ysetup-kept")));
+    }
+}
+
 TEST(YInstallRoadTest, ADeepTreeCostsEachStepAFewLevelsNotItsWholeDepth) {
     const int depth = 2000;
     std::string xml = R"(<setup name="Product" time="2024-01-10 12:00:00.0">
