@@ -116,11 +116,13 @@ void YProcessingSetupPage::OnInstallFinished(YOnThreadNotifyParams*) {
     worker.WaitFor(kYWaitForever);
     YSetupWindow* window = Window();
     if (worker.errorText.Length() > 0) {
+        window->failed = true;
         window->feedback.ShowError(worker.errorText, YSetupFeedback::kOverWindow);
         SetVisible(false);
         window->errorPage->Activate(false);
         return;
     }
+    window->installed = true;
     SetVisible(false);
     if (nextPage != nullptr)
         nextPage->Activate(false);

@@ -18,6 +18,7 @@
 #include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
 #include "crypto/YHashStream.h"
+#include "io/YDriveInfo.h"
 #include "io/YFileSupport.h"
 #include "crypto/YMD5Stream.h"
 #include "platform/YFileFaults.h"
@@ -858,7 +859,9 @@ int64 YInstallRun::FreeSpace(const YString& path) {
         SafeFolder open;
         if (open.Open(AnchorOf(folder), folder, false, 0755) == 0) {
             int64_t bytes = 0;
-            return open.FreeSpace(&bytes) == 0 ? bytes : -1;
+            if (open.FreeSpace(&bytes) != 0) return -1;
+            const int64 limit = YTestFreeBytesLimit();
+            return limit >= 0 && limit < bytes ? limit : bytes;
         }
         if (folder.size() <= 1) return -1;
         const size_t slash = folder.find_last_of('/');

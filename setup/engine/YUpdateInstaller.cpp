@@ -155,6 +155,7 @@ bool YUpdateInstaller::LoadUpdateIndex() {
     try {
         FindServerAddress();
     } catch (const YException&) {
+        noServer = true;
         feedback_.ShowError(YTranslate(YString("Sorry. This software does not support automatic updates.")),
                             YSetupFeedback::kOverWindow);
         return false;

@@ -161,8 +161,11 @@ void Reverse(const YW7_SPEC* spec, const float* src, float* dst, int length, uin
 
 // One level in place on bit-reversed data: rows, then column blocks. The
 // result is interleaved at level 0 and stays in the split layout below it.
+// Kept apart from its callers: the recursion never goes deeper than the three
+// column tables of the record, which the compiler cannot tell from copies of
+// itself specialised for deeper levels.
 template <bool Inv>
-void Level(const YW7_SPEC* spec, float* data, int length, int level, uint8_t* work) {
+__attribute__((noipa)) void Level(const YW7_SPEC* spec, float* data, int length, int level, uint8_t* work) {
   const int rowBits = YW7_FFT::LargeRowBits(length);
   const int blockBits = YW7_FFT::LargeBlockBits(length);
   const int64_t rows = int64_t(1) << rowBits;
