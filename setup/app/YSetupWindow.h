@@ -46,6 +46,9 @@ public:
     void EndWizard(int32 result);
     // The result the wizard ended with; 0 while it goes on.
     int32 EndResult() const { return result_; }
+    // Set when a page that waits for a person was to be shown where nobody
+    // sees the window; the wizard ended instead.
+    bool pageUnseen = false;
     // A failure on page: the error box over it and then the error page; a
     // failure of the error page itself ends the wizard with 2.
     void HandleFailure(YSetupPage* page, const YString& message);

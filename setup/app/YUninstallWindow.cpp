@@ -252,7 +252,6 @@ void YUninstallWindow::OnFinished(YOnThreadNotifyParams*) {
 }
 
 void YRunUninstallWindow(YSetupApplication& application) {
-    (void)application;
     // A state the window cannot use is reported before any window opens.
     {
         YXmlItem state;
@@ -260,6 +259,7 @@ void YRunUninstallWindow(YSetupApplication& application) {
         state.GetRequiredAttribute(YString("name"));
         state.GetRequiredAttribute(YString("mainpath"));
     }
+    YRequireWindows(application.Feedback());
     std::unique_ptr<YUninstallWindow> window(new YUninstallWindow(nullptr));
     window->ShowModal(nullptr);
 }

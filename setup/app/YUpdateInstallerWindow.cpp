@@ -322,11 +322,17 @@ void YUpdateInstallerWindow::OnClose(YOnClickParams*) {
 
 void YRunUpdateManager(YSetupApplication& application) {
     YSetupDialogFeedback* dialogs = dynamic_cast<YSetupDialogFeedback*>(&application.Feedback());
+    // Without a window manager no window can be made; otherwise nobody needs
+    // to see it while nothing is offered.
+    if (YGlobalWindows == nullptr) YRequireWindows(application.Feedback());
     std::unique_ptr<YUpdateInstallerWindow> window(new YUpdateInstallerWindow(application.Feedback(), nullptr));
     if (dialogs != nullptr) dialogs->SetWindow(window.get());
     try {
         window->Show();
-        if (window->LoadIndex()) window->ShowModal(nullptr);
+        if (window->LoadIndex()) {
+            YRequireWindows(application.Feedback());
+            window->ShowModal(nullptr);
+        }
     } catch (...) {
         if (dialogs != nullptr) dialogs->SetWindow(nullptr);
         throw;
@@ -339,6 +345,7 @@ void YRunUpdateInformationMode(YSetupApplication& application) {
     YRunUpdateInformation(
         application.Definition(), application.DefinitionStream(), application.Path(), application.Feedback(),
         [&](YXmlItem& update, YStream* definitionStream) {
+            YRequireWindows(application.Feedback());
             std::unique_ptr<YUpdateInstallerWindow> window(new YUpdateInstallerWindow(application.Feedback(), &update));
             window->localPackageStream = definitionStream;
             if (dialogs != nullptr) dialogs->SetWindow(window.get());

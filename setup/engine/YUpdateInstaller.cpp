@@ -193,8 +193,9 @@ bool YUpdateInstaller::LoadUpdateIndex() {
     return false;
 }
 
-void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output) {
+void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output, YInstallProgress* bar) {
     YHTTPStream http;
+    if (bar != nullptr) bar->SetFileBar(0, 100, 0);
     YString path = requestPath;
     path.Append(query);
     try {
@@ -219,12 +220,16 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output)
     };
     limitWaits();
     if (!http.Execute(kRedirects)) Fail("Could not download a file from the update server.");
+    const int64 expected = http.GetSize();
+    int64 received = 0;
     uint8 block[kReadBlock];
     for (;;) {
         limitWaits();
         const int32 count = http.Read(block, kReadBlock);
         if (count < 1) break;
         output.Write(block, count);
+        received += count;
+        if (bar != nullptr) bar->SetFileBar(0, expected, received);
     }
     // A reply cut off by the deadline is no reply.
     if (YPlatform::MonotonicMilliseconds() >= deadline) Fail("Could not download a file from the update server.");
@@ -264,7 +269,7 @@ bool YUpdateInstaller::DownloadAndInstallUpdate(YXmlItem& item) {
     YString query("op=getupdate&updatename=");
     query.Append(YPath::RemoveExtension(item.GetRequiredAttribute(YString("filename"))));
     YMemoryStream package;
-    DownloadFromServer(query, package);
+    DownloadFromServer(query, package, progress);
     return InstallUpdate(item, package);
 }
 

@@ -85,8 +85,10 @@ public:
     // appended to output. A host that cannot be reached, or a final status
     // outside 200..299 after up to five redirections, throws before
     // anything is written. The body is not checked: a connection that ends
-    // early leaves what arrived.
-    void DownloadFromServer(const YString& query, YStream& output);
+    // early leaves what arrived. When a progress is given its file bar
+    // starts at 0 of 100 and then shows the bytes received of the reply's
+    // Content-Length (0 without one) after every block.
+    void DownloadFromServer(const YString& query, YStream& output, YInstallProgress* progress = nullptr);
 
     // The body of the processing thread: the local update alone, or every
     // offered update and then every marked package, each downloaded and

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/setup/app/YShellCommand.h"
 #include "tests/support/YTestSupport.h"
 
 // The run command's path on this build's own setup.bin: ./run installs the
@@ -20,23 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-// The command's status and everything it printed.
-Outcome Capture(const std::string& command) {
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return outcome;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, n);
-    const int status = pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
+using ysetuptest::Capture;
+using ysetuptest::Outcome;
 
 // Runs the command with the test build and a sandbox in the temporary
 // folder.
