@@ -49,6 +49,10 @@ public:
     // Set when a page that waits for a person was to be shown where nobody
     // sees the window; the wizard ended instead.
     bool pageUnseen = false;
+    // How the person's road through the wizard ended (YSetupExitStatus):
+    // kSetupFailed once the error page was entered, kSetupDone once the
+    // installation succeeded, else kSetupLeft (nothing was installed).
+    int32 ExitStatus() const;
     // A failure on page: the error box over it and then the error page; a
     // failure of the error page itself ends the wizard with 2.
     void HandleFailure(YSetupPage* page, const YString& message);
@@ -81,6 +85,10 @@ public:
     // The installer's copy in the main folder, once the install worker made
     // it; the wizard mode decides on the update search by it.
     YString installedCopyPath;
+    // Set when the error page is entered, and when the installation has
+    // succeeded.
+    bool failed = false;
+    bool installed = false;
     // 0: the components page is passed over.
     int32 componentPageFlag = 0;
     int32 administratorFlag = 1;

@@ -50,6 +50,10 @@ bool YIsPathInside(const YString& path, const YString& folder);
 // or copy in the documents or plug-in folders), never a system folder
 // itself or anything elsewhere.
 bool YIsInstallPlace(const YString& path, const YString& mainPath);
+// A folder on the way to the main folder or to a folder that receives
+// shortcuts (menus, desktops), that folder included: a run records the ones
+// it makes there, and they go only once they are empty.
+bool YIsInstallAncestor(const YString& path, const YString& mainPath);
 // Checks a "setup.state" loaded from stateFolder before anything is done
 // with it: its "mainpath" must be that folder, and the "currentpath" of
 // every enabled component and copy must be an install place. Throws the invalid

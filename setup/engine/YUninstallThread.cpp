@@ -82,25 +82,26 @@ void RemoveTree(YInstallRun& run, const YString& path) {
 // folders there or on the way to the main folder or a shortcut folder.
 struct RecordPlaces {
     YString main;
-    YList<YString> shortcuts;
 
-    bool Inside(const YString& path) const {
-        return YIsInstallPlace(path, main);
-    }
+    bool Inside(const YString& path) const { return YIsInstallPlace(path, main); }
     // A folder above the main or a shortcut folder: it stays quietly when it
     // holds other things.
-    bool Above(const YString& path) const {
-        if (YIsPathInside(main, path)) return true;
-        for (int32 i = 0; i < shortcuts.count; ++i)
-            if (YIsPathInside(shortcuts[i], path)) return true;
-        return false;
-    }
+    bool Above(const YString& path) const { return YIsInstallAncestor(path, main); }
     void Check(const YInstallRecordItem& item) const {
         const bool fits = item.type == YInstallRecordItem::kFolder ? Inside(item.path) || Above(item.path)
                                                                    : Inside(item.path);
         if (!fits) YThrowInvalidInstallName(item.path);
     }
 };
+
+bool IsKeptName(const YString& name) {
+    try {
+        YCheckInstallName(name);
+        return true;
+    } catch (const YException&) {
+        return false;
+    }
+}
 
 void RemoveRecorded(YInstallRun& run, YInstallContext& context, const std::vector<YInstallRecordItem>& record,
                     const RecordPlaces& places, YList<YString>& left) {
@@ -125,6 +126,8 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const std::vecto
                 removed = true;
             } catch (const YException&) {
             }
+            // The person's own file that the installation kept beside.
+            if (removed && item.kept.Length() > 0 && IsKeptName(item.kept)) run.PutBack(item.path, item.kept);
         }
         if (removed) continue;
         if (item.type == YInstallRecordItem::kFolder && !places.Inside(item.path)) continue;
@@ -151,9 +154,6 @@ int32 YUninstallThread::Thread() {
     const bool recorded = YReadInstallRecord(root, record);
     RecordPlaces places;
     places.main = mainFolder;
-    for (int32 index : {kFolderStartMenuPrograms, kFolderUserStartMenuPrograms, kFolderStartMenu, kFolderUserStartMenu,
-                        kFolderDesktop, kFolderUserDesktop})
-        places.shortcuts.Add(YSetupSystemFolder(index));
     for (const YInstallRecordItem& item : record) places.Check(item);
 
     if (progress != nullptr) progress->SetStatusText(YTranslate("Removing files..."));
