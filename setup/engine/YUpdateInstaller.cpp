@@ -248,11 +248,13 @@ int32 YUpdateInstaller::ProcessSelected() {
         }
         for (int32 i = 0; i < updateList.count; ++i) {
             if (processingThread.IsTerminated()) Fail(kStopped);
+            if (stopAfterItem.load()) return 0;
             OnItemStarting(*updateList[i]);
             if (DownloadAndInstallUpdate(*updateList[i])) return 1;
         }
         for (int32 j = 0; j < packageList.count; ++j) {
             if (processingThread.IsTerminated()) Fail(kStopped);
+            if (stopAfterItem.load()) return 0;
             if (!IsPackageMarked(j)) continue;
             OnItemStarting(*packageList[j]);
             if (DownloadAndInstallUpdate(*packageList[j])) return 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "app/YThread.h"
 #include "core/YDateTime.h"
 #include "core/YList.h"
@@ -148,6 +150,10 @@ public:
     YInstallProgress* progress = nullptr;
     // The message that ended the processing; empty on success.
     YString errorText;
+    // Set by the person's exit during processing: the item in hand is
+    // installed whole, and the processing ends before the next one without
+    // an error.
+    std::atomic<bool> stopAfterItem{false};
 
 protected:
     // Stops and waits for the processing thread; the window's destructor

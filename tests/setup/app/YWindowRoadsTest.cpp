@@ -84,11 +84,14 @@ private:
 // style repository's folder that a window program's start makes, and the
 // folders above it, left out.
 std::vector<std::string> Tree(const std::string& sandbox) {
-    const std::string repository = "root/Library/Application Support/Sorvanta/ystylerepository";
+    const std::string repository = "/Library/Application Support/Sorvanta/ystylerepository";
     std::vector<std::string> paths;
     for (const auto& entry : fs::recursive_directory_iterator(sandbox)) {
         const std::string path = fs::relative(entry.path(), sandbox).string();
-        if (repository.compare(0, path.size(), path) == 0) continue;
+        bool repositoryPath = false;
+        for (const std::string top : {"root", "home"})
+            repositoryPath = repositoryPath || (top + repository).compare(0, path.size(), path) == 0;
+        if (repositoryPath) continue;
         struct stat st;
         lstat(entry.path().c_str(), &st);
         char mode[8];
@@ -216,8 +219,8 @@ struct Road {
     std::string steps;            // the script once the window is open; $P is the pictures' folder
     int status;                   // setup.bin's exit status
     std::vector<std::string> installed;  // update: what the product has afterwards, in order
-    bool removed;                 // uninstall: the product is gone
-    std::string note;             // uninstall: the feedback note's text; none when empty and not removed
+    bool removed = false;         // uninstall: the product is gone
+    std::string note{};           // uninstall: the feedback note's text; none when not removed
 };
 
 // The steps after a box has opened: its picture, then Return.
@@ -316,7 +319,7 @@ TEST_F(YWindowRoadsTest, EveryRoadThroughTheUpdateAndUninstallWindowsEndsAsItSho
          offer + "click updateinstaller_Process\nclick updateinstaller_Exit\nwait-window messagebox\nwait 300\n"
                  "screenshot $P/3-question.png\nclick messagebox_Button1\nwait 300\n" +
              Box("4-terminating.png") + done,
-         kSetupFailed, {"1.1"}},
+         kSetupRelaunched, {"1.1"}},
         {"Exit while processing, No", false, {"1.1 plain", "1.2 plain"}, "sample-1.1", "$P/3-question.png",
          offer + "click updateinstaller_Process\nclick updateinstaller_Exit\nwait-window messagebox\nwait 300\n"
                  "screenshot $P/3-question.png\nclick messagebox_Button2\nwait 500\n" + done,
@@ -330,21 +333,28 @@ TEST_F(YWindowRoadsTest, EveryRoadThroughTheUpdateAndUninstallWindowsEndsAsItSho
                "click uninstaller_okbutton\n" + Box("3-done.png"),
          kSetupRelaunched, {}, true, "\n\nIt crashed twice."},
     };
-    for (int i = 0; i < 7; ++i)
-        roads.push_back({"", true, {}, "", "", ask + Reason(i), kSetupRelaunched, {}, true,
-                         std::string(kReasons[i]) + "\n\n\n"});
+    // One reason alone, and every reason with a comment: the note carries
+    // each ticked reason as stored, a line each.
+    std::string all, every;
+    for (int i = 0; i < 7; ++i) {
+        all += "click uninstaller_option" + std::to_string(i) + "\n";
+        every += std::string(kReasons[i]) + "\n";
+    }
+    roads.push_back({"the fifth reason alone", true, {}, "", "", ask + Reason(4), kSetupRelaunched, {}, true,
+                     std::string(kReasons[4]) + "\n\n\n"});
+    roads.push_back({"every reason and a comment", true, {}, "", "",
+                     ask + all + "click uninstaller_details\ntype \"Too many reasons.\"\nwait 200\n"
+                           "screenshot $P/2-reasons.png\nclick uninstaller_okbutton\n" + Box("3-done.png"),
+                     kSetupRelaunched, {}, true, every + "\n\nToo many reasons."});
 
-    // The package's check box, where the road offering both updates and
-    // the package showed it.
-    std::string tick;
     for (size_t r = 0; r < roads.size(); ++r) {
         Road& road = roads[r];
-        const std::string label = road.name[0] ? road.name : "reason " + std::to_string(r - (roads.size() - 7));
-        SCOPED_TRACE(label);
+        SCOPED_TRACE(road.name);
         Restore();
-        if (tick.empty() && r > 2) tick = ClickOnCheckBox(ytest::TempDir() + "/pictures/3/1-offer.png", 12);
+        // The package's check box is where the road offering both updates
+        // and the package showed it.
         const size_t at = road.steps.find("TICK");
-        if (at != std::string::npos) road.steps.replace(at, 4, tick);
+        if (at != std::string::npos) road.steps.replace(at, 4, ClickOnCheckBox(ytest::TempDir() + "/pictures/3/1-offer.png", 12));
         const std::string pictures = ytest::TempDir() + "/pictures/" + std::to_string(r + 1);
         const size_t notesBefore = notes.Notes().size();
         Outcome outcome;
@@ -394,11 +404,14 @@ TEST_F(YWindowRoadsTest, EveryRoadThroughTheUpdateAndUninstallWindowsEndsAsItSho
         }
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(expected, Tree(sandbox)) << outcome.output;
-        for (const std::string& item : road.installed)
-            for (const auto& [file, source] : kChanges.at(item).files)
-                if (item != "1.1" || std::find(road.installed.begin(), road.installed.end(), "1.2") == road.installed.end() ||
-                    file == "settings.xml")
-                    EXPECT_EQ(ytest::ReadFile(kUpdatePayload + source), ytest::ReadFile(product + "/" + file)) << file;
+        // Files of an update that a later one brings anew are the later one's.
+        const bool both = road.installed.size() > 1 && road.installed[1] == "1.2";
+        for (const std::string& item : road.installed) {
+            for (const auto& [file, source] : kChanges.at(item).files) {
+                if (item == "1.1" && both && file != "settings.xml") continue;
+                EXPECT_EQ(ytest::ReadFile(kUpdatePayload + source), ytest::ReadFile(product + "/" + file)) << file;
+            }
+        }
         std::string stateTime;
         std::vector<std::string> packages;
         EXPECT_EQ(std::vector<std::string>{}, StateMismatches(sandbox, stateTime, packages));
