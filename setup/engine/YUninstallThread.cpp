@@ -94,15 +94,6 @@ struct RecordPlaces {
     }
 };
 
-bool IsKeptName(const YString& name) {
-    try {
-        YCheckInstallName(name);
-        return true;
-    } catch (const YException&) {
-        return false;
-    }
-}
-
 void RemoveRecorded(YInstallRun& run, YInstallContext& context, const std::vector<YInstallRecordItem>& record,
                     const RecordPlaces& places, YList<YString>& left) {
     context.totalItems = static_cast<int32>(record.size());
@@ -127,7 +118,7 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const std::vecto
             } catch (const YException&) {
             }
             // The person's own file that the installation kept beside.
-            if (removed && item.kept.Length() > 0 && IsKeptName(item.kept)) run.PutBack(item.path, item.kept);
+            if (removed && item.kept.Length() > 0) run.PutBack(item.path, item.kept);
         }
         if (removed) continue;
         if (item.type == YInstallRecordItem::kFolder && !places.Inside(item.path)) continue;
