@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "setup/app/YSetupExitStatus.h"
-#include "tests/setup/app/YShellCommand.h"
+#include "tests/setup/app/YCommandRun.h"
 #include "tests/support/YTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using ysetuptest::Outcome;
+using commandrun::Outcome;
 
 // The build's own setup.bin in the sample's bundle, with the test's folders,
 // the environment given in front of it and no input.
@@ -27,7 +27,7 @@ Outcome RunSetup(const std::string& environment, const std::string& arguments) {
     const std::string command = "cd '" + sandbox + "/start' && env -u YLIB_WS -u YLIB_WS_SCRIPT -u DISPLAY HOME='" +
                                 sandbox + "' YLIB_ROOT='" + sandbox + "/root' YLIB_ELEVATION=direct " + environment +
                                 " '" YSETUP_BIN "' " + arguments + " </dev/null 2>&1";
-    return ysetuptest::Capture(command);
+    return commandrun::Capture(command);
 }
 
 // What the run left below the folder: every path but the style

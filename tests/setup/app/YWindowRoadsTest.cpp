@@ -23,7 +23,7 @@
 #include "gfx/bitmap/YImageFile.h"
 #include "io/YXmlItem.h"
 #include "setup/app/YSetupExitStatus.h"
-#include "tests/setup/app/YShellCommand.h"
+#include "tests/setup/app/YCommandRun.h"
 #include "tests/support/YNoteServer.h"
 #include "tests/support/YTestSupport.h"
 #include "tests/support/YUpdateServer.h"
@@ -33,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using ysetuptest::Outcome;
+using commandrun::Outcome;
 
 const std::string kUpdates = std::string(YSAMPLE_BUILD_DIR) + "/server/updates/";
 const std::string kUpdatePayload = std::string(YSAMPLE_DEFINITION_DIR) + "/../updates/payload/";
@@ -111,9 +111,7 @@ std::string Md5Of(const std::string& bytes) {
     return ytest::Utf8(YMD5StreamHex(md5));
 }
 
-std::string Attribute(const YXmlItem& item, const char* name) {
-    return ytest::Utf8(item.GetAttribute(YString(name), YString()));
-}
+std::string Attribute(const YXmlItem& item, const char* name) { return commandrun::Attr(item, name, ""); }
 
 // The installed "setup.state" against the sandbox: every item of its install
 // record is there as recorded (size and MD5, link target, folder), and
@@ -263,7 +261,7 @@ protected:
         std::string text = script;
         for (size_t at; (at = text.find("$P")) != std::string::npos;) text.replace(at, 2, pictures);
         ytest::WriteFile(ytest::TempDir() + "/road.ysc", text);
-        return ysetuptest::Capture("cd '" + sandbox + "' && env -u DISPLAY HOME='" + sandbox + "/home' YLIB_ROOT='" +
+        return commandrun::Capture("cd '" + sandbox + "' && env -u DISPLAY HOME='" + sandbox + "/home' YLIB_ROOT='" +
                                    sandbox + "/root' YLIB_ELEVATION=direct YLIB_WS=headless YLIB_WS_SCRIPT='" +
                                    ytest::TempDir() + "/road.ysc' SAMPLE_MARKER='" + ytest::TempDir() +
                                    "/ran.txt' '" + path + "' " + arguments + " </dev/null 2>&1");

@@ -5,15 +5,19 @@
 #include <cstdio>
 #include <string>
 
-// Runs a shell command line from a test and keeps what it printed.
-namespace ysetuptest {
+#include "io/YXmlItem.h"
+#include "tests/setup/engine/YSetupTestText.h"
+
+// What the tests that start programs of this build and read what they left
+// share.
+namespace commandrun {
 
 struct Outcome {
-    int status = -1;  // the exit status; -1 when it did not exit
+    int status = -1;
     std::string output;
 };
 
-// The command's status and everything it printed on its standard output.
+// Runs the shell command; its status and everything it printed.
 inline Outcome Capture(const std::string& command) {
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
@@ -26,4 +30,9 @@ inline Outcome Capture(const std::string& command) {
     return outcome;
 }
 
-}  // namespace ysetuptest
+// An attribute's value; missing gives the default.
+inline std::string Attr(const YXmlItem& item, const char* name, const char* missing = "(none)") {
+    return ytest::Utf8(item.GetAttribute(YString(name), YString(missing)));
+}
+
+}  // namespace commandrun
