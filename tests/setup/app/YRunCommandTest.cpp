@@ -148,3 +148,20 @@ TEST(YRunCommandTest, TheUpdateInformationInstallerUpdatesTheProductAndBecomesIt
     EXPECT_EQ(0755, int(st.st_mode & 0777));
     EXPECT_FALSE(fs::exists(product + "/setup.app/Contents/Resources/setup.dat"));
 }
+
+TEST(YRunCommandTest, AStepThatFailsEndsTheCommandWithTheErrorItShowed) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    fs::create_directories(sandbox + "/root");
+    const std::vector<std::string> before = Tree(sandbox + "/root");
+    // The disk holds too little for the sample: the error page, and the
+    // step's script cannot go on past the error box.
+    const Outcome install = Capture("YLIB_TEST_FREE_BYTES=100000 YLIB_WS=headless YLIB_RUN_BUILD='" YBUILD_DIR
+                                    "' YLIB_RUN_SANDBOX='" + sandbox + "' '" YRUN_COMMAND "' install 2>&1");
+    EXPECT_NE(0, install.status) << install.output;
+    EXPECT_NE(std::string::npos, install.output.find("run: the install step did not do its job")) << install.output;
+    const std::string error = "Error: Error writing to file \"" + sandbox +
+                              "/root/Applications/Sample Product\". Probably disk full.";
+    // Said when the box showed and repeated at the end.
+    EXPECT_NE(std::string::npos, install.output.find("  " + error)) << install.output;
+    EXPECT_EQ(before, Tree(sandbox + "/root"));
+}

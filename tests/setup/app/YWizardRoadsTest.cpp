@@ -260,16 +260,18 @@ protected:
     std::string Sandbox() const { return ytest::TempDir() + "/sandbox"; }
 
     // Plays the steps into the relaunched run ("root") of setup.bin in the
-    // sandbox.
-    Outcome Play(const std::vector<std::string>& steps, const char* freeBytes) {
-        std::string script = "wait-window YSetupWindow\n";
+    // sandbox: the wizard's, or the installed copy's uninstaller.
+    Outcome Play(const std::vector<std::string>& steps, const char* freeBytes, bool uninstall = false) {
+        std::string script = uninstall ? "wait-window uninstaller\n" : "wait-window YSetupWindow\n";
         for (const std::string& step : steps) script += step + "\n";
         const std::string file = ytest::TempDir() + "/road.ysc";
         ytest::WriteFile(file, script);
         std::string command = "cd '" + Sandbox() + "' && HOME='" + Sandbox() + "' YLIB_ROOT='" + Sandbox() +
                               "/root' YLIB_ELEVATION=direct YLIB_WS=headless YLIB_WS_SCRIPT='" + file + "' ";
         if (freeBytes != nullptr) command += std::string("YLIB_TEST_FREE_BYTES=") + freeBytes + " ";
-        command += "'" + kProgram + "' root 2>&1";
+        const std::string program =
+            uninstall ? Sandbox() + "/" + kProduct + "/setup.app/Contents/MacOS/setup.bin" : kProgram;
+        command += "'" + program + "' root 2>&1";
         return commandrun::Capture(command);
     }
 
@@ -422,6 +424,63 @@ TEST_F(YWizardRoadsTest, EveryRoadLeavesWhatTheDefinitionSays) {
             }
             EXPECT_EQ(enabled, chosen ? "1" : "0") << road.name << ": " << box;
         }
+    }
+}
+
+// Installing again over the installed product, then uninstalling it: the
+// product is whole after each installation, and the uninstall leaves the
+// sandbox as it was before the first one, but for the presets, which
+// "rewritable" 0 keeps (with the folders that hold them, and the state,
+// which stays while anything the product made is left).
+TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeavesWhatWasThere) {
+    const std::string pictures = ytest::TempDir() + "/screens/again-";
+    struct Installation {
+        const char* configuration;
+        bool componentsPage;
+        std::vector<std::string> components;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Installation> installations;
+        bool presetsStay;
+    } cases[] = {
+        {"Minimal twice", {{"minimal", false, {"Examples as Markdown"}}, {"minimal", false, {"Examples as Markdown"}}},
+         false},
+        {"Custom, then Full",
+         {{"custom", true, {"Examples", "Examples as Markdown", "Presets"}},
+          {"full", true, {"Examples", "Examples as Markdown", "Presets"}}},
+         true},
+    };
+    const std::vector<std::string> uninstall = {"click uninstaller_option0", "screenshot " + pictures + "reasons.png",
+                                                "click uninstaller_okbutton", "wait-window messagebox",
+                                                "screenshot " + pictures + "done.png", "click messagebox_Button1"};
+    for (const Case& c : cases) {
+        fs::remove_all(Sandbox());
+        fs::create_directories(Sandbox() + "/root/Users/Shared");
+        ytest::WriteFile(Sandbox() + "/root/Users/Shared/kept.txt", "the user's");
+        fs::create_directories(ytest::TempDir() + "/screens");
+        const Tree before = Snapshot(Sandbox());
+        int index = 0;
+        for (const Installation& installation : c.installations) {
+            const std::string at = pictures + std::to_string(++index);
+            const Outcome outcome = Play(ToConfiguration(at) + Choose(installation.configuration) +
+                                             Install(at, {}, installation.componentsPage),
+                                         nullptr);
+            ASSERT_EQ(outcome.status, 0) << c.name << "\n" << outcome.output;
+            EXPECT_EQ(Difference(Installed(before, installation.components), Snapshot(Sandbox())), "")
+                << c.name << " " << index;
+        }
+        const Outcome removed = Play(uninstall, nullptr, true);
+        EXPECT_EQ(removed.status, 0) << c.name << "\n" << removed.output;
+        Tree expected = before;
+        const Tree after = Snapshot(Sandbox());
+        if (c.presetsStay) {
+            definition.Add("Presets", expected);
+            const std::string state = std::string(kProduct) + "/setup.state";
+            EXPECT_EQ(after.count(state), 1u) << c.name;
+            if (after.count(state) != 0) expected[state] = after.at(state);
+        }
+        EXPECT_EQ(Difference(expected, after), "") << c.name;
     }
 }
 
