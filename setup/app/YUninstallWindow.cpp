@@ -259,7 +259,6 @@ int32 YUninstallWindow::ExitStatus() const {
 }
 
 int32 YRunUninstallWindow(YSetupApplication& application) {
-    (void)application;
     // A state the window cannot use is reported before any window opens.
     {
         YXmlItem state;
@@ -267,6 +266,7 @@ int32 YRunUninstallWindow(YSetupApplication& application) {
         state.GetRequiredAttribute(YString("name"));
         state.GetRequiredAttribute(YString("mainpath"));
     }
+    YRequireWindows(application.Feedback());
     std::unique_ptr<YUninstallWindow> window(new YUninstallWindow(nullptr));
     window->ShowModal(nullptr);
     return window->ExitStatus();

@@ -196,8 +196,9 @@ bool YUpdateInstaller::LoadUpdateIndex() {
     return false;
 }
 
-void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output) {
+void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output, YInstallProgress* bar) {
     YHTTPStream http;
+    if (bar != nullptr) bar->SetFileBar(0, 100, 0);
     YString path = requestPath;
     path.Append(query);
     try {
@@ -222,12 +223,16 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output)
     };
     limitWaits();
     if (!http.Execute(kRedirects)) Fail("Could not download a file from the update server.");
+    const int64 expected = http.GetSize();
+    int64 received = 0;
     uint8 block[kReadBlock];
     for (;;) {
         limitWaits();
         const int32 count = http.Read(block, kReadBlock);
         if (count < 1) break;
         output.Write(block, count);
+        received += count;
+        if (bar != nullptr) bar->SetFileBar(0, expected, received);
     }
     // A reply cut off by the deadline is no reply.
     if (YPlatform::MonotonicMilliseconds() >= deadline) Fail("Could not download a file from the update server.");
@@ -243,11 +248,13 @@ int32 YUpdateInstaller::ProcessSelected() {
         }
         for (int32 i = 0; i < updateList.count; ++i) {
             if (processingThread.IsTerminated()) Fail(kStopped);
+            if (stopAfterItem.load()) return 0;
             OnItemStarting(*updateList[i]);
             if (DownloadAndInstallUpdate(*updateList[i])) return 1;
         }
         for (int32 j = 0; j < packageList.count; ++j) {
             if (processingThread.IsTerminated()) Fail(kStopped);
+            if (stopAfterItem.load()) return 0;
             if (!IsPackageMarked(j)) continue;
             OnItemStarting(*packageList[j]);
             if (DownloadAndInstallUpdate(*packageList[j])) return 1;
@@ -267,7 +274,7 @@ bool YUpdateInstaller::DownloadAndInstallUpdate(YXmlItem& item) {
     YString query("op=getupdate&updatename=");
     query.Append(YPath::RemoveExtension(item.GetRequiredAttribute(YString("filename"))));
     YMemoryStream package;
-    DownloadFromServer(query, package);
+    DownloadFromServer(query, package, progress);
     return InstallUpdate(item, package);
 }
 
