@@ -20,6 +20,7 @@
 #include "platform/YSystemFolders.h"
 #include "setup/app/YWebDownloader.h"
 #include "setup/engine/YAdminRelaunch.h"
+#include "setup/engine/YInstallRun.h"
 #include "setup/engine/YSetupFeedback.h"
 
 namespace {
@@ -144,6 +145,17 @@ int32 YSetupApplication::Run() {
             return 0;
         }
         YFile::SetCurrentDirectory(YPath::GetParent(Path()));
+        // A run killed here is finished or undone before anything else, so
+        // that an installed copy can end an uninstallation cut short.
+        const YInstallRun::Recovered recovered = YInstallRun::Recover(YFile::GetCurrentDirectory());
+        if (recovered == YInstallRun::kFinished && !YFile::Exists(YFile::JoinPath(Path(), kBundledDefinition)) &&
+            !YFile::Exists(YFile::JoinPath(YFile::GetCurrentDirectory(), "setup.state"))) {
+            // The installed copy ended an uninstallation: nothing is left to run.
+            Feedback().ShowInformation(YTranslate("Uninstallation has been completed."), YSetupFeedback::kNoParent,
+                                       false);
+            CloseWindows();
+            return 0;
+        }
         if (YFile::Exists(YFile::JoinPath(YFile::GetCurrentDirectory(), "setup.state"))) {
             if (FirstArgumentIs(arguments, "update")) {
                 RunUpdateSearch();

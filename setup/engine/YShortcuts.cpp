@@ -48,6 +48,16 @@ void YCreateShortcuts(const YSetupPathMacros& macros, const YString& mainFolder,
         try {
             if (run != nullptr) {
                 run->MakeFolders(YPath::GetParent(link));
+                if (run->IsLinkTo(link, target)) {
+                    // The product's own link, from an earlier run: it stays
+                    // the product's.
+                    YInstallRecordItem item;
+                    item.path = link;
+                    item.type = YInstallRecordItem::kLink;
+                    item.target = target;
+                    if (run->recording) run->record.push_back(item);
+                    continue;
+                }
                 run->MakeLink(target, link);
             } else {
                 YFile::CreatePath(YPath::GetParent(link));
@@ -94,6 +104,19 @@ void YRemoveShortcuts(int32 adminRights, const YString& folder, YXmlItem& elemen
         try {
             YFile::RemoveDirectory(sub);
         } catch (YException&) {
+        }
+    }
+}
+
+void YShortcutLinks(int32 adminRights, const YString& folder, const YXmlItem& element, std::vector<YString>& links) {
+    for (int32 i = 0; i < element.ChildCount(); ++i) {
+        const YXmlItem& child = *element.Child(i);
+        try {
+            if (YIsInstallElement(child, "shortcut"))
+                links.push_back(LinkPath(child, adminRights, folder));
+            else if (YIsInstallElement(child, "shortcutdirectory"))
+                YShortcutLinks(adminRights, SubFolder(child, folder), child, links);
+        } catch (const YException&) {
         }
     }
 }
