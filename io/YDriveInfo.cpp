@@ -10,11 +10,9 @@
 #include "io/YFileSupport.h"
 #include "io/YPath.h"
 
-namespace {
-
 // YLIB_TEST_FREE_BYTES=<n> makes every drive look as if it had at most n
 // free bytes, so that a test can run a child into a full disk.
-int64 FreeBytesLimit() {
+int64 YTestFreeBytesLimit() {
     static const int64 limit = [] {
         const char* text = std::getenv("YLIB_TEST_FREE_BYTES");
         if (text == nullptr || *text == 0) return int64(-1);
@@ -24,8 +22,6 @@ int64 FreeBytesLimit() {
     }();
     return limit;
 }
-
-}  // namespace
 
 YDriveInfo YGetDriveInfo(const YString& path) {
     YDriveInfo info;
@@ -37,7 +33,7 @@ YDriveInfo YGetDriveInfo(const YString& path) {
         if (statvfs(YFileSupport::ToSystem(probe).c_str(), &fs) == 0) {
             info.totalBytes = static_cast<int64>(fs.f_blocks) * static_cast<int64>(fs.f_frsize);
             info.freeBytes = static_cast<int64>(fs.f_bavail) * static_cast<int64>(fs.f_frsize);
-            if (FreeBytesLimit() >= 0) info.freeBytes = std::min(info.freeBytes, FreeBytesLimit());
+            if (YTestFreeBytesLimit() >= 0) info.freeBytes = std::min(info.freeBytes, YTestFreeBytesLimit());
             return info;
         }
         if (probe.Length() <= 1) break;

@@ -18,3 +18,6 @@ struct YDriveInfo {
 // {0}." when not even the root can be asked. A test hook:
 // YLIB_TEST_FREE_BYTES=<n> caps the free bytes of every drive at n.
 YDriveInfo YGetDriveInfo(const YString& path);
+// The cap of that hook, -1 without one; whoever asks a drive for its free
+// bytes another way applies it too.
+int64 YTestFreeBytesLimit();

@@ -156,7 +156,7 @@ ElevationStage StartElevated(const std::string& program, const std::string& argu
   return StartElevated(program, std::vector<std::string>{argument}, process, error);
 }
 
-ElevationStage FinishElevated(ElevatedProcess& process, bool sawOutput) {
+ElevationStage FinishElevated(ElevatedProcess& process, bool sawOutput, int* exitStatus) {
   if (process.output >= 0) close(process.output);
   process.output = -1;
   int status = 0;
@@ -165,6 +165,7 @@ ElevationStage FinishElevated(ElevatedProcess& process, bool sawOutput) {
     }
   }
   process.pid = -1;
+  if (exitStatus != nullptr) *exitStatus = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
   if (process.throughPkexec && !sawOutput && WIFEXITED(status) &&
       (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127))
     return ElevationStage::Refused;

@@ -46,8 +46,10 @@ ElevationStage StartElevated(const std::string& program, const std::string& argu
 
 // Closes the pipe and waits for the program. Refused when pkexec ended with
 // its refusal status (126 or 127) and the program had written nothing
-// (`sawOutput` false); None otherwise.
-ElevationStage FinishElevated(ElevatedProcess& process, bool sawOutput);
+// (`sawOutput` false); None otherwise. `exitStatus`, when given, receives the
+// program's exit status (128 plus the signal's number when a signal ended
+// it).
+ElevationStage FinishElevated(ElevatedProcess& process, bool sawOutput, int* exitStatus = nullptr);
 
 // Whether this process runs as root (effective user 0).
 bool RunsAsRoot();

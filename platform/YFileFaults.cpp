@@ -56,10 +56,13 @@ int CheckFileFault(const std::string& path, FileOp op) {
   if (!g_anyRules.load()) return 0;
   FaultTable& table = Table();
   std::lock_guard<std::mutex> hold(table.mutex);
-  std::string key = Key(path);
+  // The path without its trailing '/', compared in place.
+  const size_t length = path.size() > 1 && path.back() == '/' ? path.size() - 1 : path.size();
   for (size_t i = 0; i < table.rules.size(); ++i) {
     FaultRule& rule = table.rules[i];
-    if (rule.path != key || (rule.op != FileOp::Any && rule.op != op)) continue;
+    if (rule.path.size() != length || path.compare(0, length, rule.path) != 0 ||
+        (rule.op != FileOp::Any && rule.op != op))
+      continue;
     if (rule.skip > 0) {
       --rule.skip;
       continue;

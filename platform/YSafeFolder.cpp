@@ -71,6 +71,25 @@ int SafeFolder::Open(const std::string& anchor, const std::string& path, bool cr
     fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
   if (fd < 0) return errno;
+  return Walk(fd, base, path, create, mode, made, blocked);
+}
+
+int SafeFolder::OpenFrom(const SafeFolder& from, const std::string& path, bool create, uint16_t mode,
+                         std::vector<std::string>* made, std::string* blocked) {
+  if (this == &from) return EINVAL;
+  Close();
+  if (from.fd_ < 0 || path.empty() || path[0] != '/' || path.find('\0') != std::string::npos) return EINVAL;
+  const std::string& base = from.path_;
+  if (base != "/" && !(path.compare(0, base.size(), base) == 0 &&
+                       (path.size() == base.size() || path[base.size()] == '/')))
+    return EINVAL;
+  const int fd = fcntl(from.fd_, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  return Walk(fd, base, path, create, mode, made, blocked);
+}
+
+int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, bool create, uint16_t mode,
+                     std::vector<std::string>* made, std::string* blocked) {
   std::string current = base;
   size_t at = base == "/" ? 1 : base.size() + 1;
   while (at < path.size()) {
@@ -83,7 +102,9 @@ int SafeFolder::Open(const std::string& anchor, const std::string& path, bool cr
       close(fd);
       return EINVAL;
     }
-    current = current.size() > 1 ? current + "/" + name : current + name;
+    // Grown in place: a deep path is not copied at every level.
+    if (current.size() > 1) current += '/';
+    current += name;
     int next = -1;
     int error = CheckFileFault(current, FileOp::Open);
     if (error == 0) error = OpenBelow(fd, name, &next);

@@ -28,6 +28,10 @@ class SafeFolder {
   // appended to *made.
   int Open(const std::string& anchor, const std::string& path, bool create, uint16_t mode,
            std::vector<std::string>* made = nullptr, std::string* blocked = nullptr);
+  // The same below a folder already open (itself a prefix of path): only
+  // the folders under it are walked.
+  int OpenFrom(const SafeFolder& from, const std::string& path, bool create, uint16_t mode,
+               std::vector<std::string>* made = nullptr, std::string* blocked = nullptr);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
@@ -60,6 +64,9 @@ class SafeFolder {
   int FreeSpace(int64_t* bytes) const;
 
  private:
+  // Walks from fd (open on base, handed over) down to path.
+  int Walk(int fd, const std::string& base, const std::string& path, bool create, uint16_t mode,
+           std::vector<std::string>* made, std::string* blocked);
   int fd_ = -1;
   std::string path_;
 };

@@ -1,6 +1,7 @@
 #include "audio/panels/YMixerPanel.h"
 
 #include "app/YModule.h"
+#include "app/YSynchronizationObject.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
@@ -158,6 +159,9 @@ void YMixerPanel::AddRow(YMixerAudioFilter& mixer, int32 row) {
     YButton* paste = new YButton(this, mixer.typeName + YString("paste") + suffix, pasteIcon.record);
     paste->OnClick.AddHandler(this, &YMixerPanel::OnPasteClicked);
 
+    Register(RowValueKey(row, kVolumeValue), volume);
+    Register(RowValueKey(row, kPanValue), pan);
+
     YControl* controls[7] = {eye, enable, volume, pan, mode, copy, paste};
     for (YControl* control : controls) {
         control->extensions.Set(kRowKey, 1, row);
@@ -165,6 +169,19 @@ void YMixerPanel::AddRow(YMixerAudioFilter& mixer, int32 row) {
             control->layoutratiox = 0;
         grid->AddControl(control);
     }
+}
+
+void YMixerPanel::Register(int32 key, YControl* control) {
+    keyed_.Add(key, KeyedControl{key, control},
+               [](const KeyedControl& a, const KeyedControl& b) { return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0); });
+}
+
+void YMixerPanel::RedrawRow(int32 key) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    const KeyedControl* found = keyed_.Find(
+        key, key, [](const KeyedControl& a, int32 k) { return a.key < k ? -1 : (a.key > k ? 1 : 0); });
+    if (found != nullptr)
+        found->control->Redraw();
 }
 
 void YMixerPanel::UpdateModeButtons(YMixerAudioFilter& mixer) {
@@ -275,6 +292,8 @@ void YMixerPanel::OnPasteClicked(YOnClickParams* params) {
     mixer->LoadInputSettings(input, element);
     if (mixer->panel != nullptr && mixer->panel->parent != nullptr)
         mixer->panel->parent->RecalculateLayout();
+    RedrawRow(RowValueKey(row, kVolumeValue));
+    RedrawRow(RowValueKey(row, kPanValue));
     UpdateModeButtons(*mixer);
     Post(mixer->OnChange, *mixer);
 }

@@ -2,6 +2,7 @@
 
 #include "app/YEventParams.h"
 #include "audio/YMixerAudioFilter.h"
+#include "core/YListSort.h"
 #include "gui/window/YPanel.h"
 
 class YControl;
@@ -15,6 +16,9 @@ class YMixerPanel : public YPanel {
 public:
     // Row controls carry their row under this key.
     static constexpr int32 kRowKey = 0x5449534D;
+    // The value controls of a row, as RedrawRow finds them.
+    enum RowValue : int32 { kVolumeValue = 0, kPanValue = 1 };
+    static int32 RowValueKey(int32 row, RowValue which) { return row * 2 + which; }
 
     YMixerPanel(YControl* parent, YMixerAudioFilter& mixer);
     ~YMixerPanel() override;
@@ -37,9 +41,22 @@ public:
     void OnCopyClicked(YOnClickParams* params);
     void OnPasteClicked(YOnClickParams* params);
 
+    // Redraws the control registered under key (RowValueKey); an unknown
+    // key does nothing.
+    void RedrawRow(int32 key);
+
 private:
+    struct KeyedControl {
+        int32 key;
+        YControl* control;
+    };
+
+    void Register(int32 key, YControl* control);
     void AddRow(YMixerAudioFilter& mixer, int32 row);
     // Queues the notification to the window manager, so that the handlers
     // run after the control's own event.
     static void Post(YAudioGeneratorObject::Event& event, YMixerAudioFilter& mixer);
+
+    // The rows' value controls by key, eight buckets sorted by key.
+    YBucketedList<KeyedControl, 8> keyed_;
 };

@@ -357,7 +357,7 @@ void YPluginParameters::BuildContent(YPluginParameter* records, int32 count) {
             YSharedContent* text = TextContent(record.displayName);
             YButton* button = new YButton(current, YString("Button") + index, text);
             YSharedContent::Release(text);
-            button->OnClick.AddHandler(this, &YPluginParameters::OnButtonClicked);
+            button->OnClick.AddHandler(this, &YPluginParameters::CallIndexedCallback);
             if ((record.help.Length() > 0))
                 button->SetHelpText(record.help);
             grid->AddControl(button);
@@ -487,6 +487,7 @@ void YPluginParameters::ReportChange(YControl* control, int32 index) {
 
 void YPluginParameters::OnValueChanged(YOnNotifyParams* params) {
     YControl* control = dynamic_cast<YControl*>(params->sender);
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
     if (control == nullptr || host == nullptr)
         return;
     const int32 index = IndexOf(control->extensions);
@@ -522,7 +523,7 @@ void YPluginParameters::OnGroupSwitchClicked(YOnItemParams<YCaptionButton*>* par
     ReportChange(group, index);
 }
 
-void YPluginParameters::OnButtonClicked(YOnClickParams* params) {
+void YPluginParameters::CallIndexedCallback(YOnClickParams* params) {
     YControl* control = dynamic_cast<YControl*>(params->sender);
     if (control == nullptr || host == nullptr)
         return;

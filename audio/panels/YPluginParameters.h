@@ -58,7 +58,9 @@ public:
     YControl* ParametersPanel() const { return parametersPanel; }
 
     void OnValueChanged(YOnNotifyParams* params);
-    void OnButtonClicked(YOnClickParams* params);
+    // A button row's click: the action of the parameter whose index the
+    // sender carries, called with that index.
+    void CallIndexedCallback(YOnClickParams* params);
     void OnGroupSwitchClicked(YOnItemParams<YCaptionButton*>* params);
     void OnRefresh(YOnNotifyParams* params);
     void OnParameterNotify(YOnItemParams<int32>* params);

@@ -97,6 +97,22 @@ void YGraphEditor::UpdateZoom() {
 
 void YGraphEditor::UpdateZoomHandler(YOnNotifyParams*) { UpdateZoom(); }
 
+void YGraphEditor::SetValueRanges(double xFrom, double xTo, double yFrom, double yTo) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    xMin = xFrom;
+    xMax = xTo;
+    yMin = yFrom;
+    yMax = yTo;
+    viewXFrom = viewYFrom = 0.0;
+    viewXTo = viewYTo = 1.0;
+    for (YZoomer* zoomer : {zoomerX, zoomerY})
+        if (zoomer != nullptr)
+            zoomer->SetRange(0.0, 1.0, 0.0, 1.0, false);
+    for (YGraph* graph : graphs)
+        graph->UpdateTransform(this);
+    Redraw();
+}
+
 void YGraphEditor::SetXValueFormatter(ValueFormatter function) {
     xFormatter = function != nullptr ? function : DefaultValueFormatter;
 }

@@ -52,6 +52,9 @@ public:
     // The zoomers' change handler: the view follows them.
     void UpdateZoom();
     void UpdateZoomHandler(YOnNotifyParams* params);
+    // New value limits shown whole: both zoomers back to the full range
+    // without notifying, then redrawn.
+    void SetValueRanges(double xFrom, double xTo, double yFrom, double yTo);
     // Null stores the default formatter.
     void SetXValueFormatter(ValueFormatter function);
     void SetValueFormatter(ValueFormatter function);

@@ -54,6 +54,10 @@ bool YNamePresetPreview(YXmlItem& preset, YSharedContent*& holder) {
     return true;
 }
 
+bool LoadPresetTreeItem(YXmlItem& preset, YSharedContent*& holder, YControl*) {
+    return YNamePresetPreview(preset, holder);
+}
+
 YString YProposedPresetName(int32 index) {
     return YTranslate(YString("Preset ")) + YString::FromInt64(int64(index) + 1, 10, 0, u' ');
 }

@@ -5,6 +5,7 @@
 #include "core/YString.h"
 #include "core/YTypes.h"
 
+class YControl;
 class YDrawer;
 class YXmlItem;
 struct YSharedContent;
@@ -26,6 +27,10 @@ bool YStylePresetPreview(YXmlItem& preset, YSharedContent*& holder, YDrawer& sty
 // The preset's "name" as text in a fresh content, "Unnamed preset" for an
 // empty name. False, with the holder unchanged, when there is no "name".
 bool YNamePresetPreview(YXmlItem& preset, YSharedContent*& holder);
+
+// The preset tree's item loader: a tree row shows the preset's name as
+// YNamePresetPreview makes it, whatever control the tree is.
+bool LoadPresetTreeItem(YXmlItem& preset, YSharedContent*& holder, YControl* control);
 
 // The name a new preset is offered: "Preset " (translated) and index + 1,
 // where index is the number of presets the target list holds already.

@@ -98,7 +98,7 @@ YFileDialog::YFileDialog(const YString& dialogId, bool save, const YString& capt
 
     selector = new YFileSelector(this, YString("fileselector"), rootPath, types, selectorOptions);
     selector->SetFlag(Flag::EnableSaveState, false);
-    selector->SetMinVisibleRows(16);
+    selector->SetPartsValue(16);
     SetClientControl(selector);
     selector->OnDirectoryChanged.AddHandler(this, &YFileDialog::UpdatePathEdit);
     selector->OnFileClicked.AddHandler(this, &YFileDialog::OnFileClicked);

@@ -169,7 +169,7 @@ void YFileSelector::SelectFile(const YString& name) {
         list->Select(index, false);
 }
 
-void YFileSelector::SetMinVisibleRows(int32 rows) {
+void YFileSelector::SetPartsValue(int32 rows) {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
     tree->minVisibleRows = rows;
     list->minVisibleRows = rows;

@@ -65,7 +65,8 @@ public:
     void SetRelativePath(const YString& path);
     // Makes the first item named so (case ignored) current, without event.
     void SelectFile(const YString& name);
-    void SetMinVisibleRows(int32 rows);
+    // The least number of rows that the tree and the list show.
+    void SetPartsValue(int32 rows);
     // Reads every folder below the root, all levels deep.
     void LoadWholeTree();
     // The current folder relative to the root joined with each selected

@@ -63,7 +63,7 @@ void YStyleSelector::Execute(YWindows* windows, YControl* parent, YControl* targ
     if (selector.ShowModal(kKeepParentWindow) == YModalValue::Ok)
         windows->styleName = selector.GetSelectedName();
     else
-        windows->ApplyStyleByName(previous);
+        windows->SelectStyle(previous);
 }
 
 YStyleSelector::YStyleSelector(YDynamicLibrary* library, YControl* parent, YControl* target)

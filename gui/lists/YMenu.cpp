@@ -41,6 +41,19 @@ void YMenu::LoadFromXml(YXmlItem& element) {
     }
 }
 
+void YMenu::AddTextItem(const YString& text) {
+    YSharedContent* content = nullptr;
+    YSharedContent::Create(content);
+    content->data.SetText(text);
+    content->data.textFlags = 8;
+    content->data.font = YStdFont::Large1;
+    YMenuItem* item = new YMenuItem(content, 0);
+    YSharedContent::Release(content);
+    // Shown, but disabled: a click chooses nothing.
+    item->Flags = YListItemFlags::HasCheckBox;
+    AddItem(item);
+}
+
 void YMenu::AddSeparator() {
     YSharedContent* content = nullptr;
     YSharedContent::Create(content);

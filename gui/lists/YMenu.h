@@ -16,4 +16,6 @@ public:
     void LoadFromXml(YXmlItem& item) override;
     // A horizontal line that cannot be chosen.
     void AddSeparator();
+    // A row of plain text in the large font that cannot be chosen (a heading).
+    void AddTextItem(const YString& text);
 };

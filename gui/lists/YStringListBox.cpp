@@ -1,6 +1,8 @@
 #include "gui/lists/YStringListBox.h"
 
+#include "app/YSynchronizationObject.h"
 #include "core/YTranslation.h"
+#include "io/YPath.h"
 #include "gui/markup/YContentData.h"
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YEdit.h"
@@ -88,13 +90,38 @@ int32 YStringListBoxWindow::GetSelectedIndexInStrings() {
     const int32 i = List->current;
     if (Strings == nullptr || List->items == nullptr || i < 0 || i >= List->items->count)
         return -1;
-    const YString& text = List->items->items[i]->Text;
+    return IndexInStrings(List->items->items[i]->Text);
+}
+
+int32 YStringListBoxWindow::IndexInStrings(const YString& text) const {
+    if (Strings == nullptr)
+        return -1;
     for (int32 k = 0; k < Strings->count; ++k) {
         if (Strings->items[k].Length() == text.Length() &&
             YString::CompareNoCase(Strings->items[k], 0, text, 0, 0x7FFFFFFF) == 0)
             return k;
     }
     return -1;
+}
+
+void YStringListBoxWindow::SelectIndex(int32 index) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    if (List->IsValidIndex(index)) {
+        List->Select(index, false);
+        return;
+    }
+    List->current = List->anchor = -1;
+    List->Invalidate();
+}
+
+void YStringListBoxWindow::SelectByText(const YString& text) {
+    SelectIndex(IndexInStrings(text));
+}
+
+void YStringListBoxWindow::SelectByFileName(const YString& path) {
+    const int32 row = List->IndexOfText(YPath::RemoveExtension(path));
+    if (row >= 0)
+        SelectIndex(row);
 }
 
 void YStringListBoxWindow::OnSearchChanged(YOnNotifyParams*) { UpdateFilter(); }

@@ -65,6 +65,14 @@ public:
     // The index among the strings of the first one equal, case ignored, to
     // the current row's text; -1 when there is no such row or string.
     int32 GetSelectedIndexInStrings();
+    // Makes the row current without notifying; an index outside the rows
+    // leaves no row current.
+    void SelectIndex(int32 index);
+    // The index of the first string equal to text (case ignored), or none.
+    void SelectByText(const YString& text);
+    // The first row showing the path's name without its extension; nothing
+    // when no row does.
+    void SelectByFileName(const YString& path);
 
     YStringListBox* List = nullptr;
     const YList<YString>* Strings = nullptr;
@@ -73,6 +81,7 @@ public:
     YOkCancelButtons Buttons;
 
 private:
+    int32 IndexInStrings(const YString& text) const;
     void OnSearchChanged(YOnNotifyParams* params);
     void OnListDoubleClick(YOnClickParams* params);
 };

@@ -43,6 +43,19 @@ YRepeaterButton* YSwitcher::AddButton(const char* id, int32 icon, void (YSwitche
     return button;
 }
 
+void YSwitcher::SetArrowOrientation(bool vertical) {
+    YRepeaterButton* arrows[2] = {upButton, downButton};
+    const int32 icons[2] = {vertical ? int32(YStdIcon::Down) : int32(YStdIcon::Right),
+                            vertical ? int32(YStdIcon::Up) : int32(YStdIcon::Left)};
+    for (int32 i = 0; i < 2; ++i) {
+        YSharedContent* content = nullptr;
+        YSharedContent::Create(content);
+        content->data.SetStdIcon(icons[i]);
+        arrows[i]->SetContent(content);
+        YSharedContent::Release(content);
+    }
+}
+
 bool YSwitcher::HasMenu() {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
     return value != nullptr && secondValue == nullptr && value->GetStepCount() > 0;

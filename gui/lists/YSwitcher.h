@@ -22,6 +22,9 @@ public:
     // Lists the steps in a popup menu and takes the one chosen; the step
     // index, or -1 when nothing was chosen or there is no menu.
     int32 ShowValueMenu();
+    // The arrows' icons for buttons stacked one above the other (down, up)
+    // or side by side (right, left).
+    void SetArrowOrientation(bool vertical);
 
     YRepeaterButton* upButton = nullptr;
     YRepeaterButton* downButton = nullptr;

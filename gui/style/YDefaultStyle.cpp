@@ -41,21 +41,28 @@ YStyle* YCreateDefaultStyle(YWindows* owner, YDynamicLibrary& library, YString& 
     return style.release();
 }
 
-// With the styles, as the default style's creation: the window layer does
-// not read the repository.
-void YWindows::ApplyStyleByName(const YString& name) {
+YStyle* YCreateStyleByName(YWindows* owner, YDynamicLibrary& library, const YString& name, YString& styleName) {
     YStyleRepository repository;
     repository.Load();
     struct Made {
         YStyle* style;
         ~Made() { YStyle::Delete(style); }
-    } made{repository.SelectStyle(styleLibrary, name)};
-    made.style->LoadDefinition(this);
-    const bool listed = repository.IndexOfInstance(name) >= 0;
-    YStyle* old = defaultStyle;
-    SetDefaultStyle(made.style);
+    } made{repository.SelectStyle(library, name)};
+    made.style->LoadDefinition(owner);
+    styleName = repository.IndexOfInstance(name) >= 0 ? YString::Copy(name) : YString();
+    YStyle* style = made.style;
     made.style = nullptr;
+    return style;
+}
+
+// With the styles, as the default style's creation: the window layer does
+// not read the repository.
+void YWindows::SelectStyle(const YString& name) {
+    YString listedName;
+    YStyle* made = YCreateStyleByName(this, styleLibrary, name, listedName);
+    YStyle* old = defaultStyle;
+    SetDefaultStyle(made);
     if (old != defaultStyle)
         YStyle::Delete(old);
-    styleName = listed ? YString::Copy(name) : YString();
+    styleName = listedName;
 }

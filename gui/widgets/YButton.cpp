@@ -179,12 +179,36 @@ void YButton::SetPushedLook(bool on) {
 
 void YButton::SetSwitchedContent(YSharedContent* holder) {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    SetSwitchedContentUnlocked(holder);
+    Invalidate();
+}
+
+void YButton::SetSwitchedContentUnlocked(YSharedContent* holder) {
     YSynchronizerScope scope(&contentLock);
     holder->AddRef();
     YSharedContent::Release(switchedContent);
     switchedContent = holder;
     OnContentChanged(&switchedContent);
     useSwitchedContent = true;
+}
+
+void YButton::ClearSwitchedContent() {
+    {
+        YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
+        useSwitchedContent = false;
+    }
+    Invalidate();
+}
+
+void YButton::BindSwitch(int32 onValue, int32* variable, int32 offValue, bool isSwitchable, bool isUnswitchable,
+                         bool showSwitchedContent) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    switchedValue = onValue;
+    groupVariable = variable;
+    unswitchedValue = offValue;
+    switchable = isSwitchable;
+    unswitchable = isUnswitchable;
+    useSwitchedContent = showSwitchedContent;
     Invalidate();
 }
 

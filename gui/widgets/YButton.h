@@ -58,6 +58,15 @@ public:
     void SetPushedLook(bool on);
     // Shown instead of the main content while on.
     void SetSwitchedContent(YSharedContent* holder);
+    // The same for a caller that holds the window lock: no repaint.
+    void SetSwitchedContentUnlocked(YSharedContent* holder);
+    // The main content shows again whatever the state; the switched one is kept.
+    void ClearSwitchedContent();
+    // The radio binding and the first three options at once: the values
+    // written into variable when switched on and off, then switchable,
+    // unswitchable and whether the switched content shows.
+    void BindSwitch(int32 onValue, int32* variable, int32 offValue, bool isSwitchable, bool isUnswitchable,
+                    bool showSwitchedContent);
 
     YSharedContent* switchedContent = nullptr;
     int32 modalValue;

@@ -2,9 +2,11 @@
 
 #include "gui/markup/YContentData.h"
 #include "gui/widgets/YButton.h"
+#include "gui/widgets/YEdit.h"
 #include "gui/widgets/YStatic.h"
 #include "gui/window/YLayout.h"
 #include "gui/window/YLayoutGrid.h"
+#include "gui/window/YPanel.h"
 
 YStatic* AttachLabel(YControl* parent, const YString& text, YControl* control) {
     YLayout* grid = parent->layouts.count > 0 ? parent->layouts[parent->layouts.count - 1]
@@ -21,6 +23,22 @@ YStatic* AttachLabel(YControl* parent, const YString& text, YControl* control) {
     control->companionControl = label;
     grid->AddControl(control);
     return label;
+}
+
+void ForwardContent(YControl* control, YSharedContent* content) {
+    if (YControlContent* label = dynamic_cast<YControlContent*>(control->companionControl))
+        label->SetContent(content);
+}
+
+void ForwardContentUnlocked(YControl* control, YSharedContent* content) {
+    if (YControlContent* label = dynamic_cast<YControlContent*>(control->companionControl))
+        label->SetContentUnlocked(content);
+}
+
+YEdit* YPanel::AddEdit(const YString& caption, const YString& id) {
+    YEdit* edit = new YEdit(this, id, YString());
+    AttachLabel(this, caption, edit);
+    return edit;
 }
 
 void YAddOkCancelButtons(YOkCancelButtons& record, YControl* window, bool withCancel) {

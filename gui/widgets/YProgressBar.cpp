@@ -54,6 +54,27 @@ int64 YProgressBar::RoundedPercentage(double fraction) {
     return static_cast<int64>(std::max(-kLimit, std::min(kLimit, rounded)));
 }
 
+void YProgressBar::SetTwoMembers(double newMinimum, double newMaximum, bool redraw) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    minimum = newMinimum;
+    maximum = newMaximum;
+    if (redraw)
+        Redraw();
+}
+
+void YProgressBar::SetMember(double newMinimum, bool redraw) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    minimum = newMinimum;
+    if (redraw)
+        Redraw();
+}
+
+double YProgressBar::Advance(double delta) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
+    SetPosition(position + delta);
+    return position;
+}
+
 void YProgressBar::SetPosition(double x) {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
     if (x == position)

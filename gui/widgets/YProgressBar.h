@@ -30,6 +30,11 @@ public:
     // Repaints the strip between the two fill ends while the shown percentage
     // stays, the whole bar when it changes.
     void SetPosition(double x);
+    // Moves the position by delta; the new position.
+    double Advance(double delta);
+    // The range's ends (or its lower end alone), not clamped; redrawn when asked.
+    void SetTwoMembers(double newMinimum, double newMaximum, bool redraw);
+    void SetMember(double newMinimum, bool redraw);
     void SetProgress(double newMinimum, double newMaximum, double newPosition);
 
     // Halves round up, also below zero.

@@ -94,6 +94,14 @@ void YScroller::UpdateClientArea() {
     container->UpdateWindowPosition();
 }
 
+void YScroller::GetMinimalContentSize(int32& width, int32& height) {
+    YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
+    if (!horizontalBar->HasFlag(Flag::Visible))
+        width = container->minimalSize.x;
+    if (!verticalBar->HasFlag(Flag::Visible))
+        height = container->minimalSize.y;
+}
+
 void YScroller::Redraw() {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
     container->ComputeMinimalSizeRecursive();

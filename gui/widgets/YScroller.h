@@ -23,6 +23,9 @@ public:
     // Sizes the container to the content or the viewport, whichever is
     // larger, and shifts it by the bars' positions.
     void UpdateClientArea() override;
+    // Along an axis without its bar the content's own minimum, so that the
+    // window grows to show it; an axis that scrolls keeps what it was given.
+    void GetMinimalContentSize(int32& width, int32& height) override;
     // Measures the container again, then lays the scroller out.
     void Redraw() override;
 

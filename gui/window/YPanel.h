@@ -5,11 +5,18 @@
 #include "core/YTypes.h"
 #include "gui/window/YControl.h"
 
+class YEdit;
+
 // A control that only holds children, with a frame (control type "panel")
 // or without ("empty"). Never a tab stop; its cursor comes from its parent.
 class YPanel : public YControl {
 public:
     YPanel(YControl* parent, const YString& id, bool framed);
+
+    // An empty edit with the caption as its label, one row of the panel's
+    // two-column grid (AttachLabel). Defined with the widgets, which the
+    // window layer only names.
+    YEdit* AddEdit(const YString& caption, const YString& id);
 };
 
 // The plain container: an unframed panel whose help comes from its subtree.

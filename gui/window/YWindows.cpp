@@ -15,6 +15,15 @@
 
 YWindows::YWindows(YModule* owningModule, YStyle* style, YWindowSystem* system)
     : module(owningModule), defaultStyle(nullptr), windowSystem(nullptr), cursorOverride(-1) {
+    Start(style, system, nullptr);
+}
+
+YWindows::YWindows(YModule* owningModule, const YString& name, YWindowSystem* system, bool)
+    : module(owningModule), defaultStyle(nullptr), windowSystem(nullptr), cursorOverride(-1) {
+    Start(nullptr, system, &name);
+}
+
+void YWindows::Start(YStyle* style, YWindowSystem* system, const YString* byName) {
     std::unique_ptr<YWindowSystem> made;
     if (system == nullptr) {
         made.reset(new YWindowSystemCarbon());
@@ -24,7 +33,8 @@ YWindows::YWindows(YModule* owningModule, YStyle* style, YWindowSystem* system)
     std::unique_ptr<YStyle> madeStyle;
     try {
         if (style == nullptr) {
-            madeStyle.reset(YCreateDefaultStyle(this, styleLibrary, styleName));
+            madeStyle.reset(byName != nullptr ? YCreateStyleByName(this, styleLibrary, *byName, styleName)
+                                              : YCreateDefaultStyle(this, styleLibrary, styleName));
             style = madeStyle.get();
         } else {
             style->LoadDefinition(this);
@@ -63,6 +73,15 @@ YWindows* YWindows::CreateGlobal(YWindowsModule* owningModule, YStyle* style, YW
     if (YGlobalWindows != nullptr)
         return YGlobalWindows;
     YGlobalWindows = new YWindows(owningModule, style, system);
+    if (owningModule != nullptr)
+        owningModule->SetOwnsWindows(true);
+    return YGlobalWindows;
+}
+
+YWindows* YWindows::CreateGlobalByName(YWindowsModule* owningModule, const YString& name, YWindowSystem* system) {
+    if (YGlobalWindows != nullptr)
+        return YGlobalWindows;
+    YGlobalWindows = new YWindows(owningModule, name, system, true);
     if (owningModule != nullptr)
         owningModule->SetOwnsWindows(true);
     return YGlobalWindows;

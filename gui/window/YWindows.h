@@ -26,6 +26,11 @@ class YWindowsModule;
 // simple style over the built-in pack (styleName empty). Throws when the
 // style cannot be made or its pack is refused.
 YStyle* YCreateDefaultStyle(YWindows* owner, YDynamicLibrary& library, YString& styleName);
+// Defined with the styles: the style of the repository's instance of that
+// name (its default instance when none is), its definition loaded with
+// owner; styleName becomes the name when an instance of that name is
+// listed, else empty. Throws when the style cannot be made.
+YStyle* YCreateStyleByName(YWindows* owner, YDynamicLibrary& library, const YString& name, YString& styleName);
 
 class YWindows : public YEventProcessor {
 public:
@@ -44,6 +49,8 @@ public:
     // owns it, unless a global one exists: then nothing changes and the
     // style and window system stay the caller's. Answers the global one.
     static YWindows* CreateGlobal(YWindowsModule* module, YStyle* style, YWindowSystem* windowSystem);
+    // The same with the default style made by name (YCreateStyleByName).
+    static YWindows* CreateGlobalByName(YWindowsModule* module, const YString& name, YWindowSystem* windowSystem);
 
     // Asks the window system to wake the user-interface thread. Posters call
     // it after queueing; queueing itself wakes nobody.
@@ -72,7 +79,7 @@ public:
     // name (its default instance when none is) the default style; the old
     // default style is deleted. styleName becomes the name when an instance
     // of that name is listed, else empty. A failure changes nothing.
-    void ApplyStyleByName(const YString& name);
+    void SelectStyle(const YString& name);
     // A window of the list is on the screen.
     bool AnyWindowVisible();
     // Runs the main loop when a window is visible; false when none is.
@@ -90,7 +97,15 @@ public:
     int32 cursorOverride;
 
 protected:
+    // The default style made by name; otherwise as the public constructor.
+    YWindows(YModule* module, const YString& name, YWindowSystem* windowSystem, bool byName);
+
     // What ShowHelp shows: the markup document, and the control whose window
     // owns the help window in control; false when there is nothing to show.
     bool ComposeHelp(int32 mode, YControl*& control, YString& document);
+
+private:
+    // Takes or makes the window system and the style (by name when byName
+    // is given), then starts the invalidator thread.
+    void Start(YStyle* style, YWindowSystem* system, const YString* byName);
 };

@@ -16,6 +16,7 @@
 #include "setup/app/YSetupWindow.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YSetupFeedback.h"
+#include "setup/engine/YSetupPathMacros.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ YProcessingSetupPage::YProcessingSetupPage(YSetupWindow* parent, const YString& 
     worker.progress = &progressSink;
     worker.SetEventProcessor(YGlobalWindows);
     worker.NotifyEvent().AddHandler(this, &YProcessingSetupPage::OnInstallFinished);
-    mainPath = YFile::GetSystemFolder(kFolderData);
+    // Only named: the run makes, records and later removes what it writes.
+    mainPath = YSetupSystemFolder(kFolderData);
 }
 
 YProcessingSetupPage::~YProcessingSetupPage() {
@@ -114,11 +116,13 @@ void YProcessingSetupPage::OnInstallFinished(YOnThreadNotifyParams*) {
     worker.WaitFor(kYWaitForever);
     YSetupWindow* window = Window();
     if (worker.errorText.Length() > 0) {
+        window->failed = true;
         window->feedback.ShowError(worker.errorText, YSetupFeedback::kOverWindow);
         SetVisible(false);
         window->errorPage->Activate(false);
         return;
     }
+    window->installed = true;
     SetVisible(false);
     if (nextPage != nullptr)
         nextPage->Activate(false);

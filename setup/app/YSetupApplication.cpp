@@ -18,6 +18,8 @@
 #include "io/YXmlFileAccess.h"
 #include "platform/YElevation.h"
 #include "platform/YSystemFolders.h"
+#include "setup/app/YSetupDefinition.h"
+#include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YWebDownloader.h"
 #include "setup/engine/YAdminRelaunch.h"
 #include "setup/engine/YInstallRun.h"
@@ -125,8 +127,9 @@ int32 YSetupApplication::Run() {
         relaunch.Add(YString("root"));
         for (int32 i = 0; i < arguments.count; ++i) relaunch.Add(arguments[i]);
         try {
-            YRelaunchWithAdminRights(YFile::JoinPath(Path(), "Contents/MacOS/setup.bin"), relaunch);
-            return 1;
+            const int32 status = YRelaunchWithAdminRights(YFile::JoinPath(Path(), "Contents/MacOS/setup.bin"), relaunch);
+            // Whoever started this run learns how the relaunched one ended.
+            return status == kSetupDone ? int32(kSetupRelaunched) : status;
         } catch (YException& e) {
             Feedback().ShowInformation(
                 YString::Concat(YTranslate("Setup was unable to get administrator permissions and will try to "
@@ -140,10 +143,7 @@ int32 YSetupApplication::Run() {
     MigrateFolders(Feedback());
 
     try {
-        if (FirstArgumentIs(arguments, "md5")) {
-            RunMD5Tool(Feedback());
-            return 0;
-        }
+        if (FirstArgumentIs(arguments, "md5")) return RunMD5Tool(Feedback());
         YFile::SetCurrentDirectory(YPath::GetParent(Path()));
         // A run killed here is finished or undone before anything else, so
         // that an installed copy can end an uninstallation cut short.
@@ -154,58 +154,58 @@ int32 YSetupApplication::Run() {
             Feedback().ShowInformation(YTranslate("Uninstallation has been completed."), YSetupFeedback::kNoParent,
                                        false);
             CloseWindows();
-            return 0;
+            return kSetupDone;
         }
         if (YFile::Exists(YFile::JoinPath(YFile::GetCurrentDirectory(), "setup.state"))) {
-            if (FirstArgumentIs(arguments, "update")) {
-                RunUpdateSearch();
-                return 0;
-            }
+            if (FirstArgumentIs(arguments, "update")) return RunUpdateSearch();
             // "root" alone still counts as an argument here, as the
             // relaunched run always had one.
             if (hadArguments && (FirstArgumentIs(arguments, "updatesetup") ||
-                                 IsKeyword(YPath::RemoveExtension(Path()), "updatesetup"))) {
-                UpdateSetupCopy(Feedback());
-                return 0;
-            }
+                                 IsKeyword(YPath::RemoveExtension(Path()), "updatesetup")))
+                return UpdateSetupCopy(Feedback());
+            int32 status;
             if (FirstArgumentIs(arguments, "uninstall") &&
                 Feedback().AskYesNo(YTranslate("Do you want to update the software?"), YSetupFeedback::kNoParent,
-                                    false)) {
-                RunUpdateSearch();
-                CloseWindows();
-                return 0;
-            }
-            RunUninstaller();
+                                    false))
+                status = RunUpdateSearch();
+            else
+                status = RunUninstaller();
             CloseWindows();
-            return 0;
+            return status;
         }
 
         if (!CheckIntegrity(Feedback())) return -1;
-        LoadSetupDefinition();
+        try {
+            LoadSetupDefinition();
+            YSetupDefinition::CheckPathMacros(definition_);
+        } catch (YException& e) {
+            Feedback().ShowError(e.Message(), YSetupFeedback::kNoParent);
+            CloseWindows();
+            return kSetupRefused;
+        }
+        int32 status;
         if (definition_.HasSubItem(YString("downloadinformation")))
-            RunWebDownloader();
+            status = RunWebDownloader();
         else if (definition_.HasSubItem(YString("updateinformation")))
-            RunUpdateInformation();
+            status = RunUpdateInformation();
         else
-            RunWizard();
+            status = RunWizard();
         CloseWindows();
-        return 0;
+        return status;
     } catch (YException& e) {
         Feedback().ShowError(e.Message(), YSetupFeedback::kNoParent);
         CloseWindows();
-        return 0;
+        return kSetupFailed;
     }
 }
 
-void YSetupApplication::RunMode(YSetupMode mode) {
-    if (YSetupModeFunction function = modes_.Get(mode)) {
-        function(*this);
-        return;
-    }
+int32 YSetupApplication::RunMode(YSetupMode mode) {
+    if (YSetupModeFunction function = modes_.Get(mode)) return function(*this);
     Feedback().ShowError(YFormat::Create(YTranslate("{0} is not available in this build."))
                              .Arg(YTranslate(YSetupModeName(mode)))
                              .GetResult(),
                          YSetupFeedback::kNoParent);
+    return kSetupRefused;
 }
 
 void YSetupApplication::MigrateFolders(YSetupFeedback& feedback) {
@@ -261,7 +261,7 @@ void YSetupApplication::LoadDownloadedDefinition(const YString& path) {
     LoadDefinitionFrom(definitionFile_);
 }
 
-void YSetupApplication::RunMD5Tool(YSetupFeedback& feedback) {
+int32 YSetupApplication::RunMD5Tool(YSetupFeedback& feedback) {
     YSetupProgressGuard progress(feedback);
     try {
         YConsoleStream& console = Console();
@@ -289,7 +289,9 @@ void YSetupApplication::RunMD5Tool(YSetupFeedback& feedback) {
         feedback.ShowText("Resulting MD5 hash is", digest);
     } catch (YException& e) {
         feedback.ShowError(e.Message(), YSetupFeedback::kNoParent);
+        return kSetupFailed;
     }
+    return kSetupDone;
 }
 
 bool YSetupApplication::CheckIntegrity(YSetupFeedback& feedback) {
@@ -343,19 +345,30 @@ bool YSetupApplication::CheckIntegrity(YSetupFeedback& feedback) {
                              YSetupFeedback::kNoParent, false);
 }
 
-bool YSetupApplication::DownloadInstaller(YSetupFeedback& feedback) {
+bool YSetupApplication::DownloadInstaller(YSetupFeedback& feedback, int32* status) {
     YSetupProgressGuard progress(feedback);
+    // A started program, or a run the user stopped or declined, ends the
+    // road here; a failure has shown its box.
+    int32 ended = kSetupFailed;
     try {
         YWebDownloader downloader(*definition_.GetRequiredSubItem("downloadinformation"), feedback);
-        if (downloader.Run() != YWebDownloader::kRunDefinition) return false;
-        LoadDownloadedDefinition(downloader.TargetPath());
+        const YWebDownloader::Outcome outcome = downloader.Run();
+        if (outcome == YWebDownloader::kRunDefinition) {
+            // From here on a failure is the downloaded definition's.
+            ended = kSetupRefused;
+            LoadDownloadedDefinition(downloader.TargetPath());
+            YSetupDefinition::CheckPathMacros(definition_);
+            // The window stays up while the wizard runs.
+            progress.Release();
+            return true;
+        }
+        if (outcome == YWebDownloader::kStarted) ended = kSetupDone;
+        if (outcome == YWebDownloader::kEnded) ended = kSetupLeft;
     } catch (YException& e) {
         feedback.ShowError(e.Message(), YSetupFeedback::kNoParent);
-        return false;
     }
-    // The window stays up while the wizard runs.
-    progress.Release();
-    return true;
+    if (status != nullptr) *status = ended;
+    return false;
 }
 
 bool YSetupApplication::CopySetupBundle(const YString& bundle, const YString& target, int32 attempts,
@@ -404,17 +417,18 @@ bool YSetupApplication::CopySetupBundle(const YString& bundle, const YString& ta
     return false;
 }
 
-void YSetupApplication::UpdateSetupCopy(YSetupFeedback& feedback) {
+int32 YSetupApplication::UpdateSetupCopy(YSetupFeedback& feedback) {
     YSetupProgressGuard progress(feedback);
     feedback.OpenProgress(YTranslate("Updating the installer..."), 0, 1, false);
     const YString target = YFile::JoinPath(YFile::GetCurrentDirectory(), kInstalledCopy);
     YString failure;
     const bool copied = CopySetupBundle(Path(), target, kCopyAttempts, copyPause_, &failure);
     feedback.HideProgress();
-    if (!copied)
-        feedback.ShowError(YFormat::Create(YTranslate("The installer in \"{0}\" could not be updated.\n\n{1}"))
-                               .Arg(target)
-                               .Arg(failure)
-                               .GetResult(),
-                           YSetupFeedback::kNoParent);
+    if (copied) return kSetupDone;
+    feedback.ShowError(YFormat::Create(YTranslate("The installer in \"{0}\" could not be updated.\n\n{1}"))
+                           .Arg(target)
+                           .Arg(failure)
+                           .GetResult(),
+                       YSetupFeedback::kNoParent);
+    return kSetupFailed;
 }

@@ -40,9 +40,13 @@ public:
     // "setup.state": "update", "updatesetup" or a bundle named so,
     // "uninstall" with its question, else the uninstaller) or of a fresh
     // installer (integrity check, definition, then the web downloader, the
-    // update-information mode or the wizard). 1 after a relaunch, -1 when
-    // the user declines a corrupt installer, 0 otherwise; a YException of a
-    // mode is shown and gives 0.
+    // update-information mode or the wizard). Answers a YSetupExitStatus:
+    // the mode's own status; after a relaunch the relaunched run's status,
+    // with kSetupRelaunched in place of kSetupDone; -1 when the user
+    // declines a corrupt installer; kSetupRefused when the definition cannot
+    // be loaded or names folders that nothing defines
+    // (YSetupDefinition::CheckPathMacros); kSetupFailed after a YException
+    // of a mode, which is shown.
     int32 Run() override;
 
     // Where boxes and progress go: the dialogs while this module's window
@@ -59,14 +63,15 @@ public:
     void SetAdminRights(int32 rights) { adminRights_ = rights; }
 
     // The modes that other parts carry out, through the mode table.
-    void RunWizard() { RunMode(YSetupMode::kWizard); }
-    void RunUpdateInformation() { RunMode(YSetupMode::kUpdateInformation); }
-    void RunUpdateSearch() { RunMode(YSetupMode::kUpdateSearch); }
-    void RunUninstaller() { RunMode(YSetupMode::kUninstaller); }
-    void RunWebDownloader() { RunMode(YSetupMode::kWebDownloader); }
-    // Calls the bound function; an unbound mode tells the user in an error
-    // box that this build cannot run it.
-    void RunMode(YSetupMode mode);
+    int32 RunWizard() { return RunMode(YSetupMode::kWizard); }
+    int32 RunUpdateInformation() { return RunMode(YSetupMode::kUpdateInformation); }
+    int32 RunUpdateSearch() { return RunMode(YSetupMode::kUpdateSearch); }
+    int32 RunUninstaller() { return RunMode(YSetupMode::kUninstaller); }
+    int32 RunWebDownloader() { return RunMode(YSetupMode::kWebDownloader); }
+    // Calls the bound function and answers its status; an unbound mode tells
+    // the user in an error box that this build cannot run it and answers
+    // kSetupRefused.
+    int32 RunMode(YSetupMode mode);
 
     // Moves the folders of an older layout: "/Users/Shared/AppData" (below
     // the root folder) into system folder 0; "~/AppData" into system folder
@@ -90,9 +95,9 @@ public:
     // The "md5" mode: digests the second argument's file ("setup.dat"
     // without one), writes the digest as a line into the file's name with
     // ".md5" appended (replaced in one step, 33 bytes), reports it on the
-    // console, puts it on the clipboard and shows it. A failure is shown in
-    // an error box and nothing after it is done.
-    void RunMD5Tool(YSetupFeedback& feedback);
+    // console, puts it on the clipboard and shows it: kSetupDone. A failure
+    // is shown in an error box, nothing after it is done: kSetupFailed.
+    int32 RunMD5Tool(YSetupFeedback& feedback);
     // Compares the MD5 of DefinitionPath() with the first line of the
     // checksum file beside it; a mismatch asks whether to go on. Without a
     // checksum file (or with an empty one) there is nothing to compare and
@@ -104,12 +109,16 @@ public:
     // user wants a downloaded definition run, loads it and answers true with
     // the progress window still shown: the caller runs the wizard and then
     // closes it. Otherwise the window is closed, after the error box of a
-    // failure.
-    bool DownloadInstaller(YSetupFeedback& feedback);
+    // failure, and status (when given) says how the road ended: kSetupDone
+    // when a downloaded program was started, kSetupLeft when the user
+    // stopped or declined, kSetupRefused when the downloaded definition
+    // cannot be loaded or used, kSetupFailed after another failure.
+    bool DownloadInstaller(YSetupFeedback& feedback, int32* status = nullptr);
     // The "updatesetup" mode: replaces "setup.app" in the current folder by
     // a copy of the bundle without its setup definition, under a progress
-    // window; the last failure is shown in an error box.
-    void UpdateSetupCopy(YSetupFeedback& feedback);
+    // window: kSetupDone; the last failure is shown in an error box:
+    // kSetupFailed.
+    int32 UpdateSetupCopy(YSetupFeedback& feedback);
     // The pause between its attempts (kCopyPause; tests shorten it).
     void SetCopyPause(int32 milliseconds) { copyPause_ = milliseconds; }
 

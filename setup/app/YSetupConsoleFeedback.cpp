@@ -103,7 +103,9 @@ bool YSetupConsoleFeedback::AskYesNo(const YString& question, Owner, bool) {
 
 void YSetupConsoleFeedback::ShowInformation(const YString& text, Owner, bool) { PutLine("Information: ", text); }
 
-void YSetupConsoleFeedback::ShowError(const YString& text, Owner) { PutLine("Error: ", text); }
+void YSetupPrintError(const YString& text) { PutLine("Error: ", text); }
+
+void YSetupConsoleFeedback::ShowError(const YString& text, Owner) { YSetupPrintError(text); }
 
 void YSetupConsoleFeedback::SetClipboardText(const YString& text) { YWindowSystemCarbon::SetClipboardText(text); }
 

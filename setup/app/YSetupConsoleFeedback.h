@@ -12,6 +12,11 @@
 // one line with its text. While a progress that may be cancelled is open,
 // an interrupt (Ctrl+C, SIGINT) is its Cancel button: the run notices it
 // where it would notice the button. The clipboard is the window system's.
+// The line of an error box, also for a box that a window shows: whoever
+// started the run from a terminal (./run, a test) reads what went wrong
+// there whatever form the windows take.
+void YSetupPrintError(const YString& text);
+
 class YSetupConsoleFeedback : public YSetupFeedback {
 public:
     void OpenProgress(const YString& text, int64 minimum, int64 maximum, bool cancellable) override;

@@ -1,6 +1,52 @@
 #include "setup/app/YSetupDefinition.h"
 
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YTranslation.h"
 #include "io/YXmlItem.h"
+#include "setup/engine/YInstallState.h"
+#include "setup/engine/YSetupPathMacros.h"
+
+namespace {
+
+bool IsDefined(const YSetupPathMacros& macros, const YString& macro) {
+    for (int32 i = 0; i < macros.pathMacroKeys.count; ++i) {
+        const YString& key = macros.pathMacroKeys[i];
+        if (key.Length() == macro.Length() && YString::CompareNoCase(key, 0, macro, 0, 0x7FFFFFFF) == 0) return true;
+    }
+    return false;
+}
+
+// Every "{name}" of the path must be one of the macros.
+void CheckPath(const YSetupPathMacros& macros, const YString& path, const char* key, const char* element,
+               const YString& name) {
+    for (int32 open = path.Find(u'{', 0); open >= 0; open = path.Find(u'{', open + 1)) {
+        const int32 close = path.Find(u'}', open + 1);
+        if (close < 0) return;
+        const YString macro = path.Mid(open, close - open + 1);
+        if (IsDefined(macros, macro)) continue;
+        throw YException("",
+                         YFormat::Create(YTranslate("The setup definition cannot be used: the macro \"{0}\" in \"{1}\" "
+                                                    "of the {2} \"{3}\" names no folder."))
+                             .Arg(macro)
+                             .ArgText(key)
+                             .ArgText(element)
+                             .Arg(name)
+                             .GetResult(),
+                         YException::kGeneral);
+    }
+}
+
+void CheckDestination(const YSetupPathMacros& macros, YXmlItem& item, const char* element) {
+    if (!YSetupDefinition::IsOnPlatform(item)) return;
+    const YString key("destination");
+    if (!YSetupDefinition::HasPlatformAttribute(item, key)) return;
+    const char* used = item.HasAttribute(YSetupDefinition::PlatformName(key)) ? "destinationmac" : "destination";
+    CheckPath(macros, YSetupDefinition::GetPlatformAttribute(item, key, YString()), used, element,
+              item.GetAttribute(YString("name"), YString()));
+}
+
+}  // namespace
 
 namespace YSetupDefinition {
 
@@ -33,5 +79,38 @@ int64 GetPlatformInteger(YXmlItem& item, const YString& name, int64 defaultValue
 }
 
 bool IsOnPlatform(YXmlItem& item) { return GetInteger(item, "mac", 1) != 0; }
+
+void CheckPathMacros(YXmlItem& root) {
+    YSetupPathMacros standard;
+    standard.CreatePathMacros();
+    YSetupPathMacros all;
+    all.CreatePathMacros();
+    for (int32 i = 0; i < root.ChildCount(); ++i) {
+        YXmlItem& directory = *root.Child(i);
+        if (!YIsInstallElement(directory, "directory")) continue;
+        // The wizard shows no directory from the first one of another
+        // platform on.
+        if (!IsOnPlatform(directory)) break;
+        const YString id = directory.GetAttribute(YString("id"), YString());
+        const YString key("default");
+        if (HasPlatformAttribute(directory, key))
+            CheckPath(standard, GetPlatformAttribute(directory, key, YString()),
+                      directory.HasAttribute(PlatformName(key)) ? "defaultmac" : "default", "directory", id);
+        for (int32 k = 0; k < directory.ChildCount(); ++k) {
+            YXmlItem& alternative = *directory.Child(k);
+            if (YIsInstallElement(alternative, "defaultmac"))
+                CheckPath(standard, alternative.Text(), "defaultmac", "directory", id);
+        }
+        all.AddPathMacro(id, YString());
+    }
+    for (int32 i = 0; i < root.ChildCount(); ++i) {
+        YXmlItem& files = *root.Child(i);
+        if (!YIsInstallElement(files, "files")) continue;
+        CheckDestination(all, files, "files");
+        if (!IsOnPlatform(files)) continue;
+        for (int32 k = 0; k < files.ChildCount(); ++k)
+            if (YIsInstallElement(*files.Child(k), "copy")) CheckDestination(all, *files.Child(k), "copy");
+    }
+}
 
 }  // namespace YSetupDefinition

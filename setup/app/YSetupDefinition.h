@@ -36,4 +36,13 @@ int64 GetPlatformInteger(YXmlItem& item, const YString& name, int64 defaultValue
 // not 0.
 bool IsOnPlatform(YXmlItem& item);
 
+// Refuses a definition whose paths name a folder that nothing defines, so
+// that it fails when it is loaded rather than at the end of an install. The
+// "default" (or "defaultmac") and the "defaultmac" alternatives of every
+// "directory" the wizard shows may use the system folders' macros only; the
+// "destination" of every "files" and "copy" element of this platform may
+// use those and the ids of the shown directories. Throws a YException that
+// names the macro, the key and the element.
+void CheckPathMacros(YXmlItem& root);
+
 }  // namespace YSetupDefinition

@@ -1,6 +1,7 @@
 #include "setup/app/YSetupDialogFeedback.h"
 
 #include "gui/dialogs/YProgressWindow.h"
+#include "setup/app/YSetupConsoleFeedback.h"
 
 YControl* YSetupDialogFeedback::Parent(Owner owner) const {
     switch (owner) {
@@ -40,7 +41,10 @@ void YSetupDialogFeedback::ShowInformation(const YString& text, Owner owner, boo
     dialogs_.ShowInformation(text, Parent(owner), markup);
 }
 
-void YSetupDialogFeedback::ShowError(const YString& text, Owner owner) { dialogs_.ShowError(text, Parent(owner)); }
+void YSetupDialogFeedback::ShowError(const YString& text, Owner owner) {
+    YSetupPrintError(text);
+    dialogs_.ShowError(text, Parent(owner));
+}
 
 void YSetupDialogFeedback::SetClipboardText(const YString& text) { dialogs_.SetClipboardText(text); }
 

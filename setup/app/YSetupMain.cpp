@@ -2,6 +2,7 @@
 // the installer's module object, whose Run chooses and runs the mode.
 #include "app/YModule.h"
 #include "setup/app/YSetupApplication.h"
+#include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupWizardMode.h"
 #include "setup/app/YUninstallWindow.h"
 #include "setup/app/YUpdateInstallerWindow.h"
@@ -9,11 +10,14 @@
 
 namespace {
 
-// The wizard, followed by the update search when the user asked for it.
-void RunWizardMode(YSetupApplication& application) {
-    if (YRunSetupWizard(application.Definition(), application.Feedback(), application.Path(),
-                        application.AdminRights()))
-        application.RunUpdateSearch();
+// The wizard, followed by the update search when the user asked for it. The
+// product is installed by then, so only a failed search changes the status.
+int32 RunWizardMode(YSetupApplication& application) {
+    int32 status = kSetupDone;
+    if (!YRunSetupWizard(application.Definition(), application.Feedback(), application.Path(),
+                         application.AdminRights(), &status))
+        return status;
+    return application.RunUpdateSearch() == kSetupFailed ? int32(kSetupFailed) : status;
 }
 
 }  // namespace

@@ -8,9 +8,11 @@ class YSetupApplication;
 // The modes that YSetupApplication::Run chooses but that are carried out
 // elsewhere: each is a function bound into the application's mode table by
 // the program's start-up (YSetupMain.cpp). A mode reads what it needs from
-// the application (its definition, its feedback, its arguments) and reports
+// the application (its definition, its feedback, its arguments), reports
 // its failures itself or by throwing YException, which Run's outer handler
-// shows. The current folder is the folder that holds the bundle.
+// shows, and answers how the person's road ended (YSetupExitStatus), which
+// becomes the run's exit status. The current folder is the folder that
+// holds the bundle.
 enum class YSetupMode : int32 {
     // Not installed, neither "downloadinformation" nor "updateinformation":
     // the setup wizard over the loaded definition.
@@ -29,7 +31,7 @@ enum class YSetupMode : int32 {
 
 constexpr int32 kSetupModeCount = 5;
 
-typedef void (*YSetupModeFunction)(YSetupApplication& application);
+typedef int32 (*YSetupModeFunction)(YSetupApplication& application);
 
 // The English name of a mode, as the notice of an unbound mode gives it.
 const char* YSetupModeName(YSetupMode mode);

@@ -23,6 +23,7 @@
 #include "setup/app/YInfoSetupPage.h"
 #include "setup/app/YLicenceSetupPage.h"
 #include "setup/app/YProcessingSetupPage.h"
+#include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupPage.h"
 #include "setup/engine/YSetupFeedback.h"
 
@@ -239,7 +240,13 @@ void YSetupWindow::EndWizard(int32 result) {
     EndModal(result);
 }
 
+int32 YSetupWindow::ExitStatus() const {
+    if (failed) return kSetupFailed;
+    return installed ? kSetupDone : kSetupLeft;
+}
+
 void YSetupWindow::HandleFailure(YSetupPage* page, const YString& message) {
+    failed = true;
     page->SetVisible(false);
     if (page == errorPage)
         EndWizard(2);

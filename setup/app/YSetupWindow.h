@@ -46,6 +46,10 @@ public:
     void EndWizard(int32 result);
     // The result the wizard ended with; 0 while it goes on.
     int32 EndResult() const { return result_; }
+    // How the person's road through the wizard ended (YSetupExitStatus):
+    // kSetupFailed once the error page was entered, kSetupDone once the
+    // installation succeeded, else kSetupLeft (nothing was installed).
+    int32 ExitStatus() const;
     // A failure on page: the error box over it and then the error page; a
     // failure of the error page itself ends the wizard with 2.
     void HandleFailure(YSetupPage* page, const YString& message);
@@ -78,6 +82,10 @@ public:
     // The installer's copy in the main folder, once the install worker made
     // it; the wizard mode decides on the update search by it.
     YString installedCopyPath;
+    // Set when the error page is entered, and when the installation has
+    // succeeded.
+    bool failed = false;
+    bool installed = false;
     // 0: the components page is passed over.
     int32 componentPageFlag = 0;
     int32 administratorFlag = 1;

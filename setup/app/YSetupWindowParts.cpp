@@ -7,6 +7,7 @@
 #include "gui/widgets/YStatic.h"
 #include "gui/window/YLayout.h"
 #include "gui/window/YPanel.h"
+#include "setup/app/YSetupConsoleFeedback.h"
 
 YSharedContent* YSetupTextContent(const YString& text, bool markup) {
     YSharedContent* content = nullptr;
@@ -58,9 +59,11 @@ YButton* YSetupAddButton(YControl* parent, const char* id, const YString& text, 
 
 void YSetupShowBox(YControl* parent, const YString& text, bool error, bool markup) {
     YSharedContent* content = YMessageBox::CreateTextContent(text, markup);
-    if (error)
+    if (error) {
+        YSetupPrintError(text);
         YMessageBox::Error(content, parent, YString());
-    else
+    } else {
         YMessageBox::Information(content, parent, YString());
+    }
     YSharedContent::Release(content);
 }

@@ -11,13 +11,14 @@
 #include "setup/app/YSetupApplication.h"
 #include "setup/app/YSetupDefinition.h"
 #include "setup/app/YSetupDialogFeedback.h"
+#include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupWindow.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
 
 bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback, const YString& modulePath,
-                     int32 administratorFlag) {
+                     int32 administratorFlag, int32* status) {
     // Boxes over the wizard's pages sit over its window.
     auto* dialogs = dynamic_cast<YSetupDialogFeedback*>(&feedback);
     struct WindowScope {
@@ -29,6 +30,7 @@ bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback
     std::unique_ptr<YSetupWindow> window(new YSetupWindow(definition, feedback, modulePath, administratorFlag));
     if (dialogs != nullptr) dialogs->SetWindow(window.get());
     window->ShowModal(nullptr);
+    if (status != nullptr) *status = window->ExitStatus();
     if (!definition.HasAttribute(YString("updateaddress"))) return false;
     YXmlItem* update = definition.GetOrAddSubItem(YString("executeupdate"));
     if (YSetupDefinition::GetInteger(*update, YString("enabled"), 1) == 0) return false;
@@ -45,8 +47,8 @@ YString YUpdateProductFolder(YXmlItem& root) {
     return macros.ExpandPathMacros(folder);
 }
 
-void YRunUpdateInformation(YLargeResourceLibrary& definition, YStream* definitionStream, const YString& modulePath,
-                           YSetupFeedback& feedback, const YUpdateInformationInstaller& install) {
+int32 YRunUpdateInformation(YLargeResourceLibrary& definition, YStream* definitionStream, const YString& modulePath,
+                            YSetupFeedback& feedback, const YUpdateInformationInstaller& install) {
     YXmlItem* update = definition.GetOrAddSubItem(YString("updateinformation"));
     const YString folder = YUpdateProductFolder(definition);
     if (!YFile::IsDirectory(folder) || !YFile::Exists(YFile::JoinPath(folder, YSetupStateFileName()))) {
@@ -54,11 +56,14 @@ void YRunUpdateInformation(YLargeResourceLibrary& definition, YStream* definitio
                                .Arg(folder)
                                .GetResult(),
                            YSetupFeedback::kNoParent);
-        return;
+        return kSetupFailed;
     }
     YFile::SetCurrentDirectory(folder);
-    if (!install(*update, definitionStream)) return;
+    const int32 status = install(*update, definitionStream);
+    if (status != kSetupDone) return status;
     YString failure;
-    if (!YSetupApplication::CopySetupBundle(modulePath, YFile::JoinPath(folder, YSetupCopyName()), 1, 0, &failure))
-        feedback.ShowError(failure, YSetupFeedback::kNoParent);
+    if (YSetupApplication::CopySetupBundle(modulePath, YFile::JoinPath(folder, YSetupCopyName()), 1, 0, &failure))
+        return kSetupDone;
+    feedback.ShowError(failure, YSetupFeedback::kNoParent);
+    return kSetupFailed;
 }

@@ -14,10 +14,11 @@ class YXmlItem;
 // the root has "updateaddress", the success page's update box was left
 // ticked ("executeupdate" "enabled", default 1) and the installation made
 // its installer copy, the product's main folder becomes the current folder
-// and the answer is true: the caller runs the update search there.
+// and the answer is true: the caller runs the update search there. status,
+// when given, receives how the road ended (YSetupWindow::ExitStatus).
 // Exceptions of the window's construction pass on.
 bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback, const YString& modulePath,
-                     int32 administratorFlag);
+                     int32 administratorFlag, int32* status = nullptr);
 
 // The product folder of an update-information installer: the root's
 // "directory" (required) with its "defaultmac", else its "default", the
@@ -25,9 +26,10 @@ bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback
 YString YUpdateProductFolder(YXmlItem& root);
 
 // Installs the update that "updateinformation" describes from the stream of
-// this installer's definition into the product; false when it was not
-// installed (the user declined, or it failed and said so).
-using YUpdateInformationInstaller = std::function<bool(YXmlItem& update, YStream* definitionStream)>;
+// this installer's definition into the product; answers kSetupDone when it
+// was installed, else how the road ended (YSetupExitStatus: the user
+// declined, or it failed and said so).
+using YUpdateInformationInstaller = std::function<int32(YXmlItem& update, YStream* definitionStream)>;
 
 // The update-information mode. A product folder without "setup.state" stops
 // with the error box "The product to update is not installed in \"{0}\"."
@@ -35,6 +37,8 @@ using YUpdateInformationInstaller = std::function<bool(YXmlItem& update, YStream
 // and only when it installed the update is this installer (modulePath)
 // copied there as "setup.app" without its definition: written beside the
 // old copy, made runnable (0755) and then put in its place, so a failure
-// leaves the old copy; a failure is shown in an error box.
-void YRunUpdateInformation(YLargeResourceLibrary& definition, YStream* definitionStream, const YString& modulePath,
-                           YSetupFeedback& feedback, const YUpdateInformationInstaller& install);
+// leaves the old copy; a failure is shown in an error box. Answers
+// kSetupDone when the update and the copy are in place, the install's
+// status when it did not install, else kSetupFailed.
+int32 YRunUpdateInformation(YLargeResourceLibrary& definition, YStream* definitionStream, const YString& modulePath,
+                            YSetupFeedback& feedback, const YUpdateInformationInstaller& install);

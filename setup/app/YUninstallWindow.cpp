@@ -21,6 +21,7 @@
 #include "io/YFile.h"
 #include "net/YSubmitNote.h"
 #include "setup/app/YSetupApplication.h"
+#include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupWindowParts.h"
 #include "setup/engine/YInstallState.h"
 
@@ -233,6 +234,7 @@ void YUninstallWindow::OnFinished(YOnThreadNotifyParams*) {
     try {
         // The body has returned; joining makes its results ours.
         worker.WaitFor(kYWaitForever);
+        finished = true;
         progressBar->SetProgress(0, 1, 1);
         if (worker.errorText.Length() > 0)
             YSetupShowBox(this, worker.errorText, true);
@@ -251,7 +253,12 @@ void YUninstallWindow::OnFinished(YOnThreadNotifyParams*) {
     }
 }
 
-void YRunUninstallWindow(YSetupApplication& application) {
+int32 YUninstallWindow::ExitStatus() const {
+    if (!finished) return kSetupLeft;
+    return worker.errorText.Length() > 0 ? int32(kSetupFailed) : int32(kSetupDone);
+}
+
+int32 YRunUninstallWindow(YSetupApplication& application) {
     (void)application;
     // A state the window cannot use is reported before any window opens.
     {
@@ -260,4 +267,5 @@ void YRunUninstallWindow(YSetupApplication& application) {
     }
     std::unique_ptr<YUninstallWindow> window(new YUninstallWindow(nullptr));
     window->ShowModal(nullptr);
+    return window->ExitStatus();
 }

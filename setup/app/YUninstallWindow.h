@@ -56,6 +56,10 @@ public:
     void OnUninstall(YOnClickParams* params);
     // Handler of the worker's end, on the user-interface thread.
     void OnFinished(YOnThreadNotifyParams* params);
+    // How the person's road through the window ended (YSetupExitStatus):
+    // kSetupLeft before the worker ended (Cancel), kSetupFailed when a
+    // failure ended it, else kSetupDone.
+    int32 ExitStatus() const;
 
     // The reasons ticked, each followed by a line feed, in index order.
     YString ReasonsText();
@@ -79,11 +83,14 @@ public:
     // The worker's status line ("info") and bar ("progress").
     YSetupProgress progressSink;
     Worker worker;
+    // Set when the worker's end has been handled.
+    bool finished = false;
 
 private:
     void StopWorker();
 };
 
 // The uninstaller mode of the setup application: the window over the
-// current folder's "setup.state", shown modally and destroyed.
-void YRunUninstallWindow(YSetupApplication& application);
+// current folder's "setup.state", shown modally and destroyed. Answers the
+// window's ExitStatus.
+int32 YRunUninstallWindow(YSetupApplication& application);

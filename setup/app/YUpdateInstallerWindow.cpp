@@ -1,5 +1,7 @@
 #include "setup/app/YUpdateInstallerWindow.h"
 
+#include "setup/app/YSetupExitStatus.h"
+
 #include <exception>
 #include <memory>
 
@@ -21,6 +23,7 @@
 #include "gui/window/YWindows.h"
 #include "setup/app/YSetupApplication.h"
 #include "setup/app/YSetupDialogFeedback.h"
+#include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupWizardMode.h"
 #include "setup/app/YSetupWindowParts.h"
 #include "setup/engine/YInstallState.h"
@@ -310,6 +313,14 @@ void YUpdateInstallerWindow::OnInstallFinished(YOnThreadNotifyParams*) {
     EndModal(1);
 }
 
+int32 YUpdateInstallerWindow::ExitStatus() const {
+    if (noServer || errorText.Length() > 0) return kSetupFailed;
+    if (installedAll || itemsStarted > 0) return kSetupDone;
+    // Nothing offered is a search that did its job.
+    return processingStarted || (updateList.count == 0 && packageList.count == 0) ? int32(kSetupDone)
+                                                                                  : int32(kSetupLeft);
+}
+
 void YUpdateInstallerWindow::OnClose(YOnClickParams*) {
     if (processingStarted) {
         if (!Ask(this, YTranslate(YString("Are you sure you want to terminate the installation?")))) return;
@@ -320,7 +331,7 @@ void YUpdateInstallerWindow::OnClose(YOnClickParams*) {
     if (Ask(this, YTranslate(YString("Are you sure you want to close the application?")))) EndModal(1);
 }
 
-void YRunUpdateManager(YSetupApplication& application) {
+int32 YRunUpdateManager(YSetupApplication& application) {
     YSetupDialogFeedback* dialogs = dynamic_cast<YSetupDialogFeedback*>(&application.Feedback());
     std::unique_ptr<YUpdateInstallerWindow> window(new YUpdateInstallerWindow(application.Feedback(), nullptr));
     if (dialogs != nullptr) dialogs->SetWindow(window.get());
@@ -332,11 +343,12 @@ void YRunUpdateManager(YSetupApplication& application) {
         throw;
     }
     if (dialogs != nullptr) dialogs->SetWindow(nullptr);
+    return window->ExitStatus();
 }
 
-void YRunUpdateInformationMode(YSetupApplication& application) {
+int32 YRunUpdateInformationMode(YSetupApplication& application) {
     YSetupDialogFeedback* dialogs = dynamic_cast<YSetupDialogFeedback*>(&application.Feedback());
-    YRunUpdateInformation(
+    return YRunUpdateInformation(
         application.Definition(), application.DefinitionStream(), application.Path(), application.Feedback(),
         [&](YXmlItem& update, YStream* definitionStream) {
             std::unique_ptr<YUpdateInstallerWindow> window(new YUpdateInstallerWindow(application.Feedback(), &update));
@@ -349,6 +361,6 @@ void YRunUpdateInformationMode(YSetupApplication& application) {
                 }
             } scope{dialogs};
             window->ShowModal(nullptr);
-            return window->installedAll;
+            return window->ExitStatus();
         });
 }

@@ -87,6 +87,11 @@ public:
     bool processingStarted = false;
     // Every item asked for was installed and no error stopped the run.
     bool installedAll = false;
+    // How the person's road through the window ended (YSetupExitStatus):
+    // kSetupFailed when the search or the installation failed, kSetupLeft
+    // when the window was closed before anything was installed, else
+    // kSetupDone (also when nothing was offered).
+    int32 ExitStatus() const;
     // The engine's texts, and its bar of the item being installed on the
     // file bar (the total bar counts items, see OnItemStarting).
     YSetupProgress progressSink;
@@ -96,9 +101,12 @@ private:
 };
 
 // The update search mode: the update window over the current folder's
-// "setup.state", shown modally only when something is offered.
-void YRunUpdateManager(YSetupApplication& application);
+// "setup.state", shown modally only when something is offered. Answers the
+// window's ExitStatus.
+int32 YRunUpdateManager(YSetupApplication& application);
 // The update-information mode: the window in its single-update form installs
 // the definition's "updateinformation" from the definition's own stream into
 // the product folder, after which this installer becomes the product's copy.
-void YRunUpdateInformationMode(YSetupApplication& application);
+// Answers kSetupDone once both are done, kSetupLeft when the window was
+// closed before installing, else kSetupFailed.
+int32 YRunUpdateInformationMode(YSetupApplication& application);

@@ -20,6 +20,7 @@
 #include "io/YXmlItem.h"
 #include "platform/YClock.h"
 #include "setup/app/YSetupApplication.h"
+#include "setup/app/YSetupExitStatus.h"
 #include "setup/engine/YSetupText.h"
 #include "setup/engine/YSetupFeedback.h"
 
@@ -111,7 +112,7 @@ YWebDownloader::Outcome YWebDownloader::Run() {
     } catch (YException& e) {
         target_.Close();
         feedback_.ShowError(e.Message(), YSetupFeedback::kNoParent);
-        return kEnded;
+        return kError;
     }
 }
 
@@ -541,10 +542,11 @@ void YWebDownloader::MakeInstallerCopy() {
     }
 }
 
-void YRunWebDownloader(YSetupApplication& application) {
+int32 YRunWebDownloader(YSetupApplication& application) {
     YSetupFeedback& feedback = application.Feedback();
-    if (!application.DownloadInstaller(feedback)) return;
+    int32 status = kSetupDone;
+    if (!application.DownloadInstaller(feedback, &status)) return status;
     // The progress window stays up while the wizard runs.
     YSetupProgressGuard progress(feedback);
-    application.RunWizard();
+    return application.RunWizard();
 }

@@ -42,9 +42,10 @@ public:
 
     // How a run ended.
     enum Outcome : int32 {
-        kEnded = 0,          // stopped, declined, failed (after its error box) or finished
+        kEnded = 0,          // stopped or declined by the user
         kStarted = 1,        // the downloaded program has been started
         kRunDefinition = 2,  // the user wants the downloaded setup definition run here
+        kError = 3,          // failed, after its error box
     };
 
     // Borrows both; the element is the definition's "downloadinformation".
@@ -180,5 +181,6 @@ private:
 
 // The web downloader mode of the application: downloads the installer under
 // the application's progress window and, when the user wants a downloaded
-// definition run, runs the wizard over it before the window closes.
-void YRunWebDownloader(YSetupApplication& application);
+// definition run, runs the wizard over it before the window closes. Answers
+// the wizard's status, or how the download ended (DownloadInstaller).
+int32 YRunWebDownloader(YSetupApplication& application);

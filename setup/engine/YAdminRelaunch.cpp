@@ -31,13 +31,13 @@ void WriteAll(const char* data, ssize_t count) {
 
 }  // namespace
 
-void YRelaunchWithAdminRights(const YString& path, const char* argument) {
+int32 YRelaunchWithAdminRights(const YString& path, const char* argument) {
     YList<YString> arguments;
     arguments.Add(YString(argument ? argument : ""));
-    YRelaunchWithAdminRights(path, arguments);
+    return YRelaunchWithAdminRights(path, arguments);
 }
 
-void YRelaunchWithAdminRights(const YString& path, const YList<YString>& arguments) {
+int32 YRelaunchWithAdminRights(const YString& path, const YList<YString>& arguments) {
     std::vector<std::string> texts;
     for (int32 i = 0; i < arguments.count; ++i) texts.push_back(SystemText(arguments[i]));
     YPlatform::ElevatedProcess process;
@@ -61,6 +61,8 @@ void YRelaunchWithAdminRights(const YString& path, const YList<YString>& argumen
         sawOutput = true;
         WriteAll(block, read);
     }
-    if (YPlatform::FinishElevated(process, sawOutput) == YPlatform::ElevationStage::Refused)
+    int status = 0;
+    if (YPlatform::FinishElevated(process, sawOutput, &status) == YPlatform::ElevationStage::Refused)
         Fail(YTranslate("Cannot get admin rights."));
+    return int32(status);
 }

@@ -2,15 +2,16 @@
 
 #include "core/YList.h"
 #include "core/YString.h"
+#include "core/YTypes.h"
 
 // Runs the program at path with the arguments under administrator rights
 // (YLIB_ELEVATION chooses how, platform/YElevation.h) and copies everything
 // it writes to its standard output onto this process's standard output, in
 // pieces of at most 128 bytes, until the program closes it; then waits for
-// its end. Throws YException (code 0) with "Cannot create authorization
+// its end, and answers the program's exit status. Throws YException (code 0) with "Cannot create authorization
 // rights." when there is no way to the rights, "Cannot get admin rights."
 // when the user refuses them (or YLIB_ELEVATION is "refuse"), and "Cannot
 // run " followed by the path when the program cannot be started.
-void YRelaunchWithAdminRights(const YString& path, const YList<YString>& arguments);
+int32 YRelaunchWithAdminRights(const YString& path, const YList<YString>& arguments);
 // The same with the single argument.
-void YRelaunchWithAdminRights(const YString& path, const char* argument);
+int32 YRelaunchWithAdminRights(const YString& path, const char* argument);

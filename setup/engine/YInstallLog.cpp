@@ -91,12 +91,18 @@ void WriteFile(YInstallContext& context, const YString& path, YXmlItem& item) {
     context.fileDone = 0;
     // The bars before every block and once more after the last.
     ShowBars(context);
+    const size_t keptBefore = context.run->kept.size();
     context.run->WriteFile(path, *entry, context.fileSize, item.GetAttribute(YString("md5"), YString()),
                            YInstallFileMode(path, item), context.scratch, [&context](int64 count) {
                                context.doneBytes += count;
                                context.fileDone += count;
                                ShowBars(context);
                            });
+    if (context.run->kept.size() > keptBefore && context.itemText != nullptr)
+        context.itemText->SetItemText(YFormat::Create(YString("keeping your own {0} as {1}"))
+                                          .Arg(path)
+                                          .Arg(context.run->kept.back().second)
+                                          .GetResult());
     ++context.doneItems;
 }
 

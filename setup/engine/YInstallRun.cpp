@@ -5,6 +5,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <future>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -16,6 +19,7 @@
 #include "core/YTranslation.h"
 #include "crypto/YHashStream.h"
 #include "io/YFile.h"
+#include "io/YDriveInfo.h"
 #include "io/YFileSupport.h"
 #include "crypto/YMD5Stream.h"
 #include "platform/YFileFaults.h"
@@ -34,6 +38,8 @@ using YPlatform::SafeFolder;
 //   n  a file where there was none    r  a file replaced, old kept aside
 //   x  a file removed, kept aside     l  a link the run made
 //   k  a link removed (extra: its target)
+//   p  the person's file at path renamed to extra, to stay there
+//   b  the person's file extra put back at path
 //   E  a folder to remove once what is kept aside in it is gone
 //   D  a file or link (extra: "link") to delete once the run committed
 //   F  a folder to remove, once empty, after the journal is gone
@@ -97,6 +103,7 @@ void OpenParentOrFail(const std::string& path, bool create, SafeFolder* folder, 
 
 std::string Escape(const std::string& text) {
     std::string out;
+    out.reserve(text.size() + 8);
     for (char c : text) {
         if (c == '\\') out += "\\\\";
         else if (c == '\n') out += "\\n";
@@ -153,6 +160,12 @@ void Undo(const YInstallRun::Step& step) {
         break;
     case 'k':
         if (!present) folder.MakeLink(step.extra, name);
+        break;
+    case 'p':
+        if (!present && folder.Info(step.extra, &info) == 0) folder.Rename(step.extra, name, false);
+        break;
+    case 'b':
+        if (present && folder.Info(step.extra, &info) != 0) folder.Rename(name, step.extra, false);
         break;
     default:
         break;
@@ -475,14 +488,30 @@ std::string JournalPath(const YString& folder) {
 
 }  // namespace
 
-// The folders a run works in, open, the most recently used last.
+// The folders a run works in, open, the most recently used last; and open
+// folders every kStride levels down the paths walked, so that a walk starts
+// at most that many levels above where it goes: a deep tree costs each
+// step a few levels, not its whole depth.
 struct YInstallRun::FolderCache {
     static constexpr size_t kSize = 8;
+    static constexpr size_t kStride = 16;
+    static constexpr size_t kMarks = 512;
     struct Entry {
         std::string path;
         std::unique_ptr<SafeFolder> folder;
     };
     std::vector<Entry> entries;
+    std::map<std::string, std::unique_ptr<SafeFolder>> marks;
+
+    void Clear() {
+        entries.clear();
+        marks.clear();
+    }
+};
+
+struct YInstallRun::Known {
+    std::unordered_map<std::string, YInstallRecordItem> earlier;
+    std::unordered_set<std::string> written;
 };
 
 struct YInstallRun::Digests {
@@ -611,17 +640,72 @@ void YInstallRun::Begin(const YString& folder) {
     if (sideKept) side.Unlink(sideName);
 }
 
+namespace {
+
+// folder is path or lies above it.
+bool Holds(const std::string& folder, const std::string& path) {
+    return path.compare(0, folder.size(), folder) == 0 &&
+           (path.size() == folder.size() || folder == "/" || path[folder.size()] == '/');
+}
+
+size_t DepthOf(const std::string& path) {
+    return path == "/" ? 0 : static_cast<size_t>(std::count(path.begin(), path.end(), '/'));
+}
+
+// Where the folder depth levels down path ends in it.
+size_t EndOfDepth(const std::string& path, size_t depth) {
+    size_t at = 0;
+    for (size_t level = 0; level < depth; ++level) {
+        at = path.find('/', at + 1);
+        if (at == std::string::npos) return path.size();
+    }
+    return at;
+}
+
+}  // namespace
+
 int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** folder, std::string* blocked) {
-    std::vector<FolderCache::Entry>& entries = folders_->entries;
+    FolderCache& cache = *folders_;
+    std::vector<FolderCache::Entry>& entries = cache.entries;
     for (size_t i = entries.size(); i-- > 0;) {
         if (entries[i].path != path) continue;
         std::rotate(entries.begin() + i, entries.begin() + i + 1, entries.end());
         *folder = entries.back().folder.get();
         return 0;
     }
-    std::unique_ptr<SafeFolder> open(new SafeFolder);
+    const size_t depth = DepthOf(path);
+    // The deepest open folder above path, at or below the trusted anchor.
+    const std::string anchor = AnchorOf(path);
+    const SafeFolder* from = nullptr;
+    for (const FolderCache::Entry& entry : entries)
+        if (entry.path.size() >= anchor.size() && entry.path.size() < path.size() && Holds(entry.path, path) &&
+            (from == nullptr || entry.path.size() > from->Path().size()))
+            from = entry.folder.get();
+    const size_t fromDepth = from != nullptr ? DepthOf(from->Path()) : 0;
+    constexpr size_t kStride = FolderCache::kStride;
+    for (size_t at = depth == 0 ? 0 : (depth - 1) / kStride * kStride; at > fromDepth; at -= kStride) {
+        const auto mark = cache.marks.find(path.substr(0, EndOfDepth(path, at)));
+        if (mark == cache.marks.end() || mark->first.size() < anchor.size()) continue;
+        from = mark->second.get();
+        break;
+    }
     std::vector<std::string> made;
-    const int error = open->Open(AnchorOf(path), path, create, 0755, &made, blocked);
+    int error = 0;
+    // Marks on the way down, then the folder itself.
+    for (size_t at = (DepthOf(from != nullptr ? from->Path() : anchor) / kStride + 1) * kStride;
+         at < depth && cache.marks.size() < FolderCache::kMarks; at += kStride) {
+        const std::string stop = path.substr(0, EndOfDepth(path, at));
+        std::unique_ptr<SafeFolder> mark(new SafeFolder);
+        error = from != nullptr ? mark->OpenFrom(*from, stop, create, 0755, &made, blocked)
+                                : mark->Open(anchor, stop, create, 0755, &made, blocked);
+        if (error != 0) break;
+        from = mark.get();
+        cache.marks[stop] = std::move(mark);
+    }
+    std::unique_ptr<SafeFolder> open(new SafeFolder);
+    if (error == 0)
+        error = from != nullptr ? open->OpenFrom(*from, path, create, 0755, &made, blocked)
+                                : open->Open(anchor, path, create, 0755, &made, blocked);
     for (const std::string& one : made) {
         Note('d', one);
         if (!recording) continue;
@@ -657,11 +741,11 @@ const SafeFolder& YInstallRun::ParentOrFail(const std::string& path, bool create
 void YInstallRun::Forget(const std::string& path) {
     std::vector<FolderCache::Entry>& entries = folders_->entries;
     entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [&](const FolderCache::Entry& entry) {
-                                     return entry.path.compare(0, path.size(), path) == 0 &&
-                                            (entry.path.size() == path.size() || entry.path[path.size()] == '/');
-                                 }),
+                                 [&](const FolderCache::Entry& entry) { return Holds(path, entry.path); }),
                   entries.end());
+    auto& marks = folders_->marks;
+    for (auto it = marks.lower_bound(path); it != marks.end() && it->first.compare(0, path.size(), path) == 0;)
+        it = Holds(path, it->first) ? marks.erase(it) : std::next(it);
 }
 
 void YInstallRun::MakeFolders(const YString& path) {
@@ -697,7 +781,13 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
     if (found == 0 && info.kind != FileKind::File)
         Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", target,
              YException::kCannotCreate);
-    const bool replacing = found == 0;
+    bool replacing = found == 0;
+    YString keptName;
+    if (replacing && IsPersons(path, target)) {
+        keptName = SetAside(folder, target, name);
+        replacing = false;
+    }
+    if (known_) known_->written.insert(target);
     Note(replacing ? 'r' : 'n', target);
 
     int fd = -1;
@@ -806,12 +896,58 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
         item.path = path;
         item.size = size;
         item.md5 = hex;
+        item.kept = keptName;
         if (recording) record.push_back(item);
     } catch (...) {
         YPlatform::CloseFile(fd);
         folder.Unlink(name + kNew);
         throw;
     }
+}
+
+void YInstallRun::KnowEarlier(const std::vector<YInstallRecordItem>& earlier) {
+    known_.reset(new Known);
+    for (const YInstallRecordItem& item : earlier) known_->earlier[SystemText(item.path)] = item;
+}
+
+bool YInstallRun::IsPersons(const YString& path, const std::string& target) {
+    if (!known_ || known_->written.count(target) != 0) return false;
+    const auto found = known_->earlier.find(target);
+    if (found == known_->earlier.end() || found->second.type != YInstallRecordItem::kFile) return true;
+    // Known without a digest: the product's own bookkeeping.
+    if (found->second.md5.Length() == 0) return false;
+    return !IsUnchangedFile(path, found->second.size, found->second.md5);
+}
+
+YString YInstallRun::SetAside(const SafeFolder& folder, const std::string& target, const std::string& name) {
+    FileInfo info;
+    std::string aside = name + ".ysetup-kept";
+    for (int n = 2; folder.Info(aside, &info) != ENOENT; ++n) {
+        if (n > 1000) Fail("Could not delete file \"{0}\".", target);
+        aside = name + ".ysetup-kept-" + std::to_string(n);
+    }
+    Note('p', target, aside);
+    if (folder.Rename(name, aside, false) != 0) {
+        steps_.pop_back();
+        Fail("Could not delete file \"{0}\".", target);
+    }
+    kept.emplace_back(FromSystem(target), FromSystem(folder.Join(aside)));
+    return FromSystem(aside);
+}
+
+bool YInstallRun::PutBack(const YString& path, const YString& keptName) {
+    const std::string target = SystemText(path);
+    const std::string aside = SystemText(keptName);
+    const SafeFolder* folder = nullptr;
+    std::string name;
+    if (ReachParent(target, &folder, &name) != 0) return false;
+    FileInfo info;
+    if (folder->Info(aside, &info) != 0 || info.kind != FileKind::File || folder->Info(name, &info) != ENOENT)
+        return false;
+    Note('b', target, aside);
+    if (folder->Rename(aside, name, false) == 0) return true;
+    steps_.pop_back();
+    return false;
 }
 
 void YInstallRun::WriteBytes(const YString& path, const void* data, int64 size, uint16 mode) {
@@ -873,12 +1009,12 @@ bool YInstallRun::RemoveFolder(const YString& path) {
     }
     steps_.pop_back();
     // Empty but for what this run keeps aside until it commits?
-    SafeFolder inside;
-    if (inside.Open(AnchorOf(target), target, false, 0755) != 0) return false;
+    const SafeFolder* inside = nullptr;
+    if (Reach(target, false, &inside) != 0) return false;
     std::vector<std::string> names;
-    if (inside.List(&names) != 0 || names.empty()) return false;
+    if (inside->List(&names) != 0 || names.empty()) return false;
     for (const std::string& entry : names)
-        if (std::find(gone_.begin(), gone_.end(), inside.Join(entry)) == gone_.end()) return false;
+        if (std::find(gone_.begin(), gone_.end(), inside->Join(entry)) == gone_.end()) return false;
     Note('E', target);
     gone_.push_back(target);
     return true;
@@ -979,7 +1115,9 @@ int64 YInstallRun::FreeSpace(const YString& path) {
         SafeFolder open;
         if (open.Open(AnchorOf(folder), folder, false, 0755) == 0) {
             int64_t bytes = 0;
-            return open.FreeSpace(&bytes) == 0 ? bytes : -1;
+            if (open.FreeSpace(&bytes) != 0) return -1;
+            const int64 limit = YTestFreeBytesLimit();
+            return limit >= 0 && limit < bytes ? limit : bytes;
         }
         if (folder.size() <= 1) return -1;
         const size_t slash = folder.find_last_of('/');
@@ -991,25 +1129,19 @@ void YInstallRun::Touched(const std::string& folder) {
     if (std::find(touched_.begin(), touched_.end(), folder) == touched_.end()) touched_.push_back(folder);
 }
 
-namespace {
-
-// Syncs the file system of every folder once; each folder still meets the
-// failure hook's Flush.
-void SyncFolders(const std::vector<std::string>& folders) {
+void YInstallRun::SyncFolders(const std::vector<std::string>& folders) {
     std::vector<uint64_t> synced;
     for (const std::string& path : folders) {
-        SafeFolder folder;
-        if (folder.Open(AnchorOf(path), path, false, 0755) != 0) continue;
+        const SafeFolder* folder = nullptr;
+        if (Reach(path, false, &folder) != 0) continue;
         uint64_t device = 0;
-        const bool known = folder.Device(&device) == 0;
+        const bool known = folder->Device(&device) == 0;
         const bool first = !known || std::find(synced.begin(), synced.end(), device) == synced.end();
-        const int error = first ? folder.SyncFileSystem() : YPlatform::CheckFileFault(path, YPlatform::FileOp::Flush);
+        const int error = first ? folder->SyncFileSystem() : YPlatform::CheckFileFault(path, YPlatform::FileOp::Flush);
         if (error != 0) Fail("Error writing to file \"{0}\". Probably disk full.", path, YException::kDataFailure);
         if (known && first) synced.push_back(device);
     }
 }
-
-}  // namespace
 
 void YInstallRun::Verify() {
     if (!digests_) return;
@@ -1090,7 +1222,7 @@ void YInstallRun::Rollback() {
     // The digests still reading end before their files go.
     digests_.reset();
     // Undoing removes folders: every step opens its own.
-    folders_->entries.clear();
+    folders_->Clear();
     for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) Undo(*it);
     if (journal_ >= 0) {
         YPlatform::CloseFile(journal_);
@@ -1111,6 +1243,14 @@ void YInstallRun::Rollback() {
     pending_.clear();
     touched_.clear();
     record.clear();
+    kept.clear();
+}
+
+std::string YInstallRecordKey(const YString& path) { return SystemText(path); }
+
+void YKeepKeptName(YInstallRecordItem& again, const YInstallRecordItem& earlier) {
+    if (again.kept.Length() == 0 && again.type == YInstallRecordItem::kFile && earlier.type == YInstallRecordItem::kFile)
+        again.kept = earlier.kept;
 }
 
 void YWriteInstallRecord(YXmlItem& root, const std::vector<YInstallRecordItem>& record) {
@@ -1129,6 +1269,7 @@ void YWriteInstallRecord(YXmlItem& root, const std::vector<YInstallRecordItem>& 
         } else {
             item->SetAttribute(YString("size"), YString::FromInt64(one.size, 10, 0, u' '));
             item->SetAttribute(YString("md5"), one.md5);
+            if (one.kept.Length() > 0) item->SetAttribute(YString("kept"), one.kept);
         }
     }
 }
@@ -1151,6 +1292,7 @@ bool YReadInstallRecord(const YXmlItem& root, std::vector<YInstallRecordItem>& r
             } else {
                 one.size = YString::ToInt64(item.GetRequiredAttribute(YString("size")), 10);
                 one.md5 = item.GetRequiredAttribute(YString("md5"));
+                one.kept = item.GetAttribute(YString("kept"), YString());
             }
             record.push_back(one);
         }

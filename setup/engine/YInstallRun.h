@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct YInstallRecordItem {
     int64 size = 0;
     YString md5;     // upper-case hexadecimal; files only
     YString target;  // links only
+    // Files only: the name, in the same folder, of the person's own file
+    // that was found at path and kept there; the uninstallation puts it back.
+    YString kept;
 };
 
 // One all-or-nothing run of the installation engine (an installation, one
@@ -92,6 +96,16 @@ public:
     bool IsUnchangedFile(const YString& path, int64 size, const YString& md5);
     // A link whose text is target.
     bool IsLinkTo(const YString& path, const YString& target);
+    // What the product made before this run (its install record): from
+    // then on a file found where this run writes one is the person's when
+    // the record does not name it, or when its size or MD5 differs from the
+    // record's; it is kept beside, under a free name
+    // "<name>.ysetup-kept" ("-2", "-3"... when taken) that the record item
+    // keeps, and listed in kept. Without it a found file is replaced.
+    void KnowEarlier(const std::vector<YInstallRecordItem>& earlier);
+    // Puts the person's file keptName back at path, which must be free.
+    // False when there is no such file or it cannot go back.
+    bool PutBack(const YString& path, const YString& keptName);
     // Free bytes on the file system of the nearest existing folder of path.
     int64 FreeSpace(const YString& path);
 
@@ -119,6 +133,9 @@ public:
     // repairs a product whose record was lost takes the folders its
     // definition names for the product's (removed later only when empty).
     bool recordFound = false;
+    // The person's files this run kept beside the ones it wrote: the path
+    // written and the kept file's path.
+    std::vector<std::pair<YString, YString>> kept;
     // Files are written and checked beside their targets but renamed only
     // by Publish: an update replaces nothing until every entry proved whole.
     bool deferRenames = false;
@@ -143,9 +160,22 @@ private:
     int ReachParent(const std::string& path, const YPlatform::SafeFolder** folder, std::string* name);
     // Reach that throws; the folder holding path, and path's name.
     const YPlatform::SafeFolder& ParentOrFail(const std::string& path, bool create, std::string* name);
+    // The file found at target (path's system text) is the person's (see
+    // KnowEarlier).
+    bool IsPersons(const YString& path, const std::string& target);
+    // Renames the person's file name in folder to a free name beside it,
+    // noted; the name.
+    YString SetAside(const YPlatform::SafeFolder& folder, const std::string& target, const std::string& name);
+    // Syncs the file system of every folder once; each folder still meets
+    // the failure hook's Flush.
+    void SyncFolders(const std::vector<std::string>& folders);
     // Forgets the open folders at path and below (the run removed it).
     void Forget(const std::string& path);
     std::unique_ptr<FolderCache> folders_;
+    // Set by KnowEarlier: the earlier record by path, and what this run
+    // wrote (the product's own from then on).
+    struct Known;
+    std::unique_ptr<Known> known_;
 
     struct Pending {
         std::string target;
@@ -169,6 +199,13 @@ private:
     std::string journalPath_;
     bool open_ = true;
 };
+
+// A recorded path as a key for lookups: the same text gives the same key.
+std::string YInstallRecordKey(const YString& path);
+
+// An item made again keeps the name of the person's file kept beside the
+// earlier one, unless it has one of its own.
+void YKeepKeptName(YInstallRecordItem& again, const YInstallRecordItem& earlier);
 
 // Adds the record as "installrecord" (replacing one there) to the root.
 void YWriteInstallRecord(YXmlItem& root, const std::vector<YInstallRecordItem>& record);

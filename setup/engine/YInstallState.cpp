@@ -110,6 +110,13 @@ bool YSameText(const YString& a, const YString& b) {
 }
 
 bool YIsPathInside(const YString& path, const YString& folder) {
+    // The folder's text must begin the path's: checked first, it spares
+    // checking every component of a long path that lies elsewhere.
+    const int32 prefix = folder.Length() > 1 && folder[folder.Length() - 1] == u'/' ? folder.Length() - 1
+                                                                                    : folder.Length();
+    if (path.Length() < prefix) return false;
+    for (int32 i = 0; i < prefix; ++i)
+        if (path[i] != folder[i]) return false;
     int32 pathEnd = 0;
     int32 folderEnd = 0;
     if (!IsCleanAbsolute(path, &pathEnd) || !IsCleanAbsolute(folder, &folderEnd)) return false;
@@ -169,6 +176,14 @@ bool YIsShortcutPlace(const YString& path) {
         const YString folder = YSetupSystemFolder(index);
         if (YIsPathInside(path, folder) && !YIsPathInside(folder, path)) return true;
     }
+    return false;
+}
+
+bool YIsInstallAncestor(const YString& path, const YString& mainPath) {
+    if (YIsPathInside(mainPath, path)) return true;
+    for (int32 index : {kFolderStartMenuPrograms, kFolderUserStartMenuPrograms, kFolderStartMenu, kFolderUserStartMenu,
+                        kFolderDesktop, kFolderUserDesktop})
+        if (YIsPathInside(YSetupSystemFolder(index), path)) return true;
     return false;
 }
 

@@ -60,6 +60,10 @@ std::vector<YString> YProductFolders(const YXmlItem& root, const YString& mainPa
 bool YIsProductPlace(const YString& path, const YString& mainPath, const std::vector<YString>& folders);
 // path lies strictly inside one of the menu or desktop folders.
 bool YIsShortcutPlace(const YString& path);
+// A folder on the way to the main folder or to a folder that receives
+// shortcuts (menus, desktops), that folder included: a run records the ones
+// it makes there, and they go only once they are empty.
+bool YIsInstallAncestor(const YString& path, const YString& mainPath);
 // Checks a "setup.state" loaded from stateFolder before anything is done
 // with it: its "mainpath" must be that folder, and the "currentpath" of
 // every enabled component and copy must be an install place. Throws the invalid

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/YException.h"
@@ -82,24 +83,39 @@ void CopyBundle(YInstallRun& run, YMemoryStream& scratch, const YString& from, c
     }
 }
 
-// Adds the items of the record of the "setup.state" in mainFolder that are
-// not in record.
-void KeepEarlierRecord(const YString& mainFolder, std::vector<YInstallRecordItem>& record) {
+// The record of the "setup.state" in mainFolder into earlier; false when
+// there is none or it cannot be read.
+bool ReadEarlierRecord(const YString& mainFolder, std::vector<YInstallRecordItem>& earlier) {
     const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
-    if (!YFile::Exists(stateFile)) return;
-    std::vector<YInstallRecordItem> earlier;
+    if (!YFile::Exists(stateFile)) return false;
     try {
         YXmlItem state;
         state.LoadFile(stateFile);
-        if (!YReadInstallRecord(state, earlier)) return;
+        return YReadInstallRecord(state, earlier);
     } catch (const YException&) {
-        return;
+        earlier.clear();
+        return false;
     }
+}
+
+// Adds the items of the earlier record that are not in record: what the
+// earlier installation made in the product's places and the folders it
+// made on the way to them. A file made again keeps the person's file that
+// was kept beside it.
+void KeepEarlierRecord(const YString& mainFolder, const std::vector<YInstallRecordItem>& earlier,
+                       std::vector<YInstallRecordItem>& record) {
+    std::unordered_map<std::string, YInstallRecordItem*> again;
+    for (YInstallRecordItem& item : record) again[YInstallRecordKey(item.path)] = &item;
     std::vector<YInstallRecordItem> merged;
     for (const YInstallRecordItem& old : earlier) {
-        bool again = false;
-        for (const YInstallRecordItem& item : record) again = again || YSameText(item.path, old.path);
-        if (!again && YIsInstallPlace(old.path, mainFolder)) merged.push_back(old);
+        const auto found = again.find(YInstallRecordKey(old.path));
+        if (found != again.end()) {
+            YKeepKeptName(*found->second, old);
+            continue;
+        }
+        if (YIsInstallPlace(old.path, mainFolder) ||
+            (old.type == YInstallRecordItem::kFolder && YIsInstallAncestor(old.path, mainFolder)))
+            merged.push_back(old);
     }
     // Earlier folders first, so that an uninstallation removes them last.
     merged.insert(merged.end(), record.begin(), record.end());
@@ -180,6 +196,17 @@ void YInstallThread::Install() {
     run.Begin(mainFolder);
     // Written and checked first, synced once, then put in place.
     run.deferRenames = true;
+    // A file found where the product writes one that the product did not
+    // make, or that the person changed since, is kept beside.
+    std::vector<YInstallRecordItem> earlier;
+    const bool installed = YFile::Exists(YFile::JoinPath(mainFolder, YSetupStateFileName()));
+    if (ReadEarlierRecord(mainFolder, earlier) || !installed) {
+        std::vector<YInstallRecordItem> known = earlier;
+        YInstallRecordItem state;
+        state.path = YFile::JoinPath(mainFolder, YSetupStateFileName());
+        known.push_back(state);
+        run.KnowEarlier(known);
+    }
     YInstallContext context;
     context.run = &run;
     context.statusText = context.itemText = context.fileBar = context.totalBar = progress;
@@ -206,7 +233,9 @@ void YInstallThread::Install() {
     // What an earlier installation of the product made and this one did not
     // make again stays recorded.
     std::vector<YInstallRecordItem> record = run.record;
-    KeepEarlierRecord(mainFolder, record);
+    KeepEarlierRecord(mainFolder, earlier, record);
+    keptFiles.Clear();
+    for (const auto& one : run.kept) keptFiles.Add(one.second);
     YWriteInstallRecord(root, record);
     YSaveInstallationState(root, mainFolder, adminRights, run);
     run.Commit();

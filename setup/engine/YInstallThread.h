@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/YThread.h"
+#include "core/YList.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
 
@@ -41,6 +42,9 @@ public:
 
     // --- Results ---
     int32 adminRights = 0;
+    // The person's files found where the run wrote and kept beside, under
+    // these paths; the uninstallation puts them back.
+    YList<YString> keptFiles;
     // The message of the failure that ended the run; empty on success.
     YString errorText;
 

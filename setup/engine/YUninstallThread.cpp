@@ -86,18 +86,12 @@ void RemoveTree(YInstallRun& run, const YString& path) {
 struct RecordPlaces {
     YString main;
     std::vector<YString> folders;
-    YList<YString> shortcuts;
     std::vector<YString> links;
 
     bool Inside(const YString& path) const { return YIsInstallPlace(path, main); }
     // A folder above the main or a shortcut folder: it stays quietly when it
     // holds other things.
-    bool Above(const YString& path) const {
-        if (YIsPathInside(main, path)) return true;
-        for (int32 i = 0; i < shortcuts.count; ++i)
-            if (YIsPathInside(shortcuts[i], path)) return true;
-        return false;
-    }
+    bool Above(const YString& path) const { return YIsInstallAncestor(path, main); }
     bool IsShortcut(const YString& path) const {
         if (!YIsShortcutPlace(path)) return false;
         for (const YString& link : links)
@@ -131,6 +125,15 @@ struct StaysUntilCommit {
         return false;
     }
 };
+
+bool IsKeptName(const YString& name) {
+    try {
+        YCheckInstallName(name);
+        return true;
+    } catch (const YException&) {
+        return false;
+    }
+}
 
 void RemoveRecorded(YInstallRun& run, YInstallContext& context, const std::vector<YInstallRecordItem>& record,
                     const RecordPlaces& places, const YString& stateFile, YList<YString>& left) {
@@ -177,6 +180,8 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const std::vecto
                 removed = true;
             } catch (const YException&) {
             }
+            // The person's own file that the installation kept beside.
+            if (removed && item.kept.Length() > 0 && IsKeptName(item.kept)) run.PutBack(item.path, item.kept);
         }
         if (!removed) leave(item);
     }
@@ -214,9 +219,6 @@ int32 YUninstallThread::Thread() {
     RecordPlaces places;
     places.main = mainFolder;
     places.folders = YProductFolders(root, mainFolder);
-    for (int32 index : {kFolderStartMenuPrograms, kFolderUserStartMenuPrograms, kFolderStartMenu, kFolderUserStartMenu,
-                        kFolderDesktop, kFolderUserDesktop})
-        places.shortcuts.Add(YSetupSystemFolder(index));
     for (int32 index : {kFolderStartMenuPrograms, kFolderStartMenu})
         YShortcutLinks(adminRights ? 1 : 0, YSetupSystemFolder(adminRights ? index : index + 1), root, places.links);
     for (const YInstallRecordItem& item : record) places.Check(item);

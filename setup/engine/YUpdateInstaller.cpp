@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/YLargeResourceLibrary.h"
@@ -153,6 +155,7 @@ bool YUpdateInstaller::LoadUpdateIndex() {
     try {
         FindServerAddress();
     } catch (const YException&) {
+        noServer = true;
         feedback_.ShowError(YTranslate(YString("Sorry. This software does not support automatic updates.")),
                             YSetupFeedback::kOverWindow);
         return false;
@@ -311,6 +314,17 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
     run.Begin(mainPath);
     // Every entry is read and checked before the first file is replaced.
     run.deferRenames = true;
+    // A file the person changed since it was installed, or one the product
+    // never made, is kept beside the new one.
+    std::vector<YInstallRecordItem> record;
+    const bool recorded = YReadInstallRecord(stateDocument, record);
+    if (recorded) {
+        std::vector<YInstallRecordItem> known = record;
+        YInstallRecordItem state;
+        state.path = stateFileName;
+        known.push_back(state);
+        run.KnowEarlier(known);
+    }
     context.run = &run;
     context.itemText = context.fileBar = context.totalBar = progress;
     const std::function<bool()> stop = [this]() { return processingThread.IsTerminated(); };
@@ -330,19 +344,25 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
 
     if (progress != nullptr) progress->SetItemText(YTranslate(YString("Updating installation state...")));
     // The record keeps what was there and gains what the update made.
-    std::vector<YInstallRecordItem> record;
-    if (YReadInstallRecord(stateDocument, record)) {
+    if (recorded) {
+        std::unordered_map<std::string, size_t> at;
+        for (size_t i = 0; i < record.size(); ++i) at[YInstallRecordKey(record[i].path)] = i;
         for (const YInstallRecordItem& made : run.record) {
-            bool known = false;
-            for (YInstallRecordItem& old : record)
-                if (YSameText(old.path, made.path)) {
-                    old = made;
-                    known = true;
-                }
-            if (!known) record.push_back(made);
+            const auto found = at.find(YInstallRecordKey(made.path));
+            if (found == at.end()) {
+                at[YInstallRecordKey(made.path)] = record.size();
+                record.push_back(made);
+                continue;
+            }
+            YInstallRecordItem& old = record[found->second];
+            YInstallRecordItem again = made;
+            YKeepKeptName(again, old);
+            old = again;
         }
         YWriteInstallRecord(stateDocument, record);
     }
+    YString keptNote;
+    for (const auto& one : run.kept) keptNote.Append(YFormat::Create(YString("\n{0}")).Arg(one.second).GetResult());
 
     if (isPackage)
         AppendCopy(stateDocument, item)->SetName(YString("package"));
@@ -356,6 +376,13 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
     }
     run.Commit();
 
+    if (keptNote.Length() > 0)
+        feedback_.ShowInformation(
+            YFormat::Create(YTranslate(YString("Your own versions of files that the update replaces are kept beside "
+                                               "the new ones:{0}")))
+                .Arg(keptNote)
+                .GetResult(),
+            YSetupFeedback::kOverWindow, false);
     if (item.HasAttribute(YString("showinfo")))
         feedback_.ShowInformation(item.GetCachedAttribute(), YSetupFeedback::kOverWindow, true);
     const bool restart = Number(item, "restart") != 0;

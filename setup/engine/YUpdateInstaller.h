@@ -123,6 +123,8 @@ public:
     // The installed release; not changed by installing updates.
     YDateTime installedTime;
     YXmlItem indexDocument;
+    // Set by LoadUpdateIndex when the state names no server to ask.
+    bool noServer = false;
     // Set once by LoadUpdateIndex.
     YString serverHost;
     YString requestPath;

@@ -364,7 +364,9 @@ TYPED_TEST(YVectorIirComplex, SixteenBitOutputsRoundAndSaturatePerPart) {
       EXPECT_EQ(got.im, std::isnan(c.tap) ? -32768 : 0) << c.tap;
     }
     // The float output is the unscaled product.
-    if (!std::isnan(c.tap)) EXPECT_EQ(af.re, c.tap * static_cast<float>(c.x));
+    if (!std::isnan(c.tap)) {
+      EXPECT_EQ(af.re, c.tap * static_cast<float>(c.x));
+    }
   }
   // A real part beyond the range saturates; the imaginary part keeps its value.
   typename TestFixture::Filter f(0, 0);

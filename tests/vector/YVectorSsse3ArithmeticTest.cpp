@@ -69,8 +69,12 @@ TEST(YVectorSsse3Arithmetic, IntegerAbsSaturatesLikeTheSse3Kernels) {
       t7_ownippsAbs_64f(s64 + off, b64 + off, len);
       ASSERT_EQ(0, std::memcmp(a64, b64, sizeof a64));
       for (int32_t i = off; i < off + len; ++i) {
-        if (s16[i] == INT16_MIN) EXPECT_EQ(a16[i], INT16_MAX);
-        if (s32[i] == INT32_MIN) EXPECT_EQ(a32[i], INT32_MAX);
+        if (s16[i] == INT16_MIN) {
+          EXPECT_EQ(a16[i], INT16_MAX);
+        }
+        if (s32[i] == INT32_MIN) {
+          EXPECT_EQ(a32[i], INT32_MAX);
+        }
       }
     }
   }

@@ -5,63 +5,22 @@
 // records must be equal, on random lengths, misalignments and special values.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <functional>
-#include <limits>
 #include <random>
 #include <vector>
 
-#include "vector/YFftReal.h"
-#include "vector/YVectorBasics.h"
-#include "vector/YVectorIir.h"
-#include "vector/YVectorMath.h"
-#include "vector/YVectorStatistics.h"
-#include "vector/YVectorWindows.h"
+#include "tests/vector/YVectorDispatchedCases.h"
 
 namespace {
+
+using namespace YVecCases;
 
 using YVec::kBuildSse3;
 using YVec::kBuildSse41;
 using YVec::kBuildSsse3;
 
-// What one call wrote and returned.
-struct Record {
-  std::vector<uint8_t> bytes;
-  std::vector<int32_t> statuses;
-  void Bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const uint8_t*>(p);
-    bytes.insert(bytes.end(), b, b + n);
-  }
-  void Status(int32_t s) { statuses.push_back(s); }
-};
-
-// Inputs of one call: two sources, `offset` floats past a 16-byte boundary.
-struct Sample {
-  const float* a;
-  const float* b;
-  int32_t len;
-  float value;
-};
-
-using Case = std::function<void(int build, const Sample& in, Record& out)>;
-
-// Random floats with the values where builds part ways mixed in.
-std::vector<float> Signal(std::mt19937& rng, size_t n) {
-  const float inf = std::numeric_limits<float>::infinity();
-  const float special[] = {0.0f,  -0.0f, inf,     -inf,   std::numeric_limits<float>::quiet_NaN(),
-                           1e-40f, -3e-41f, 1e-45f, 3e38f, -2e19f};
-  std::uniform_real_distribution<float> wide(-1000.0f, 1000.0f);
-  std::vector<float> v(n);
-  for (float& x : v) x = rng() % 8 == 0 ? special[rng() % 10] : wide(rng);
-  return v;
-}
-
 // Lengths around the kernels' steps and blocks, and one long run.
 const int32_t kLengths[] = {-1, 0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 64, 65, 255, 1023, 2049, 70001};
-
-using Cases = std::vector<std::pair<const char*, Case>>;
 
 // Runs every case in both builds over the lengths at four misalignments.
 void ExpectTwins(const Cases& cases, int build, int twin) {
@@ -83,181 +42,8 @@ void ExpectTwins(const Cases& cases, int build, int twin) {
   }
 }
 
-size_t Count(const Sample& in) { return static_cast<size_t>(in.len > 0 ? in.len : 1); }
-
-// Out of place, one source: dst beside a copy of the source, 16 bytes of
-// guard behind it that must stay as they were.
-template <typename Fn>
-Case Unary(Fn fn) {
-  return [fn](int build, const Sample& in, Record& out) {
-    std::vector<float> dst(Count(in) + 4 + 2, 7.0f);
-    out.Status(fn(build, in.a, dst.data() + (in.len & 3), in.len));
-    out.Bytes(dst.data(), dst.size() * sizeof(float));
-  };
-}
-
-// In place on a copy of the source.
-template <typename Fn>
-Case InPlace(Fn fn) {
-  return [fn](int build, const Sample& in, Record& out) {
-    std::vector<float> v(in.a, in.a + Count(in) + 2);
-    out.Status(fn(build, v.data(), in.len));
-    out.Bytes(v.data(), v.size() * sizeof(float));
-  };
-}
-
-const Cases& DispatchedCases() {
-  static const Cases cases = {
-      {"Copy_32f", Unary([](int b, const float* s, float* d, int32_t n) { return ippsCopy_32f_arraddr[b](s, d, n); })},
-      {"Move_32f", InPlace([](int b, float* v, int32_t n) { return ippsMove_32f_arraddr[b](v + 1, v, n - 1); })},
-      {"Zero_32f", InPlace([](int b, float* v, int32_t n) { return ippsZero_32f_arraddr[b](v, n); })},
-      {"Set_32f", InPlace([](int b, float* v, int32_t n) { return ippsSet_32f_arraddr[b](-1.5e-40f, v, n); })},
-      {"Set_64f", [](int b, const Sample& in, Record& out) {
-         std::vector<double> v(Count(in) + 3, 2.0);
-         out.Status(ippsSet_64f_arraddr[b](-0.1, v.data() + (in.len & 1), in.len));
-         out.Bytes(v.data(), v.size() * sizeof(double));
-       }},
-      {"Convert_16s32f", [](int b, const Sample& in, Record& out) {
-         std::vector<int16_t> s(Count(in) + 1);
-         for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(std::lrint(in.a[i] * 40.0f) & 0xFFFF);
-         std::vector<float> d(Count(in) + 4, 7.0f);
-         out.Status(ippsConvert_16s32f_arraddr[b](s.data() + 1, d.data() + (in.len & 3), in.len));
-         out.Bytes(d.data(), d.size() * sizeof(float));
-       }},
-      {"Convert_32s32f", [](int b, const Sample& in, Record& out) {
-         std::vector<int32_t> s(Count(in) + 1);
-         for (size_t i = 0; i < s.size(); ++i) std::memcpy(&s[i], &in.a[i], 4);
-         std::vector<float> d(Count(in) + 4, 7.0f);
-         out.Status(ippsConvert_32s32f_arraddr[b](s.data() + (in.len & 1), d.data() + 1, in.len));
-         out.Bytes(d.data(), d.size() * sizeof(float));
-       }},
-      {"Flip_32f_I", InPlace([](int b, float* v, int32_t n) { return ippsFlip_32f_I_arraddr[b](v, n); })},
-      {"MulC_32f_I", InPlace([](int b, float* v, int32_t n) { return ippsMulC_32f_I_arraddr[b](-3.25f, v, n); })},
-      {"MulC_32f_I by 0", InPlace([](int b, float* v, int32_t n) { return ippsMulC_32f_I_arraddr[b](0.0f, v, n); })},
-      {"Mul_32fc", [](int b, const Sample& in, Record& out) {
-         const int32_t half = in.len / 2;
-         std::vector<YVecComplex32f> d(static_cast<size_t>(half > 0 ? half : 1) + 2);
-         out.Status(ippsMul_32fc_arraddr[b](reinterpret_cast<const YVecComplex32f*>(in.a),
-                                            reinterpret_cast<const YVecComplex32f*>(in.b), d.data() + (half & 1), half));
-         out.Bytes(d.data(), d.size() * sizeof(YVecComplex32f));
-       }},
-      {"Abs_32f_I", InPlace([](int b, float* v, int32_t n) { return ippsAbs_32f_I_arraddr[b](v, n); })},
-      {"Abs_32f", Unary([](int b, const float* s, float* d, int32_t n) { return ippsAbs_32f_arraddr[b](s, d, n); })},
-      {"Magnitude_32fc", Unary([](int b, const float* s, float* d, int32_t n) {
-         return ippsMagnitude_32fc_arraddr[b](reinterpret_cast<const YVecComplex32f*>(s), d, n / 2);
-       })},
-      {"Phase_32fc", Unary([](int b, const float* s, float* d, int32_t n) {
-         return ippsPhase_32fc_arraddr[b](reinterpret_cast<const YVecComplex32f*>(s), d, n / 2);
-       })},
-      {"DotProd_32f", [](int b, const Sample& in, Record& out) {
-         float dp = 7.0f;
-         out.Status(ippsDotProd_32f_arraddr[b](in.a, in.b, in.len, &dp));
-         out.Bytes(&dp, sizeof dp);
-       }},
-      {"Log10_32f_A24", Unary([](int b, const float* s, float* d, int32_t n) { return ippsLog10_32f_A24_arraddr[b](s, d, n); })},
-      {"Pow_32f_A24", [](int b, const Sample& in, Record& out) {
-         std::vector<float> d(Count(in) + 2, 7.0f);
-         out.Status(ippsPow_32f_A24_arraddr[b](in.a, in.b, d.data() + 1, in.len));
-         out.Bytes(d.data(), d.size() * sizeof(float));
-       }},
-      {"Max_32f", [](int b, const Sample& in, Record& out) {
-         float m = 7.0f;
-         out.Status(ippsMax_32f_arraddr[b](in.a, in.len, &m));
-         out.Bytes(&m, 4);
-       }},
-      {"Min_32f", [](int b, const Sample& in, Record& out) {
-         float m = 7.0f;
-         out.Status(ippsMin_32f_arraddr[b](in.a, in.len, &m));
-         out.Bytes(&m, 4);
-       }},
-      {"MinMax_32f", [](int b, const Sample& in, Record& out) {
-         float m[2] = {7.0f, 7.0f};
-         out.Status(ippsMinMax_32f_arraddr[b](in.a, in.len, &m[0], &m[1]));
-         out.Bytes(m, sizeof m);
-       }},
-      {"MaxIndx_32f", [](int b, const Sample& in, Record& out) {
-         float m = 7.0f;
-         int32_t at = -9;
-         out.Status(ippsMaxIndx_32f_arraddr[b](in.a, in.len, &m, &at));
-         out.Bytes(&m, 4);
-         out.Bytes(&at, 4);
-       }},
-      {"MinIndx_32f", [](int b, const Sample& in, Record& out) {
-         float m = 7.0f;
-         int32_t at = -9;
-         out.Status(ippsMinIndx_32f_arraddr[b](in.a, in.len, &m, &at));
-         out.Bytes(&m, 4);
-         out.Bytes(&at, 4);
-       }},
-      {"WinBartlett_32f_I", InPlace([](int b, float* v, int32_t n) { return ippsWinBartlett_32f_I_arraddr[b](v, n); })},
-      {"WinHann_32f_I", InPlace([](int b, float* v, int32_t n) { return ippsWinHann_32f_I_arraddr[b](v, n); })},
-      {"WinBlackmanStd_32f_I",
-       InPlace([](int b, float* v, int32_t n) { return ippsWinBlackmanStd_32f_I_arraddr[b](v, n); })},
-      {"ippiCopy_8u_C4R", [](int b, const Sample& in, Record& out) {
-         const int32_t w = in.len > 0 ? in.len % 37 + 1 : in.len, h = in.len > 0 ? in.len / 37 + 1 : 1;
-         const int32_t step = 4 * (w > 0 ? w : 1) + (in.len & 1) * 12;
-         std::vector<uint8_t> d(static_cast<size_t>(step) * static_cast<size_t>(h) + 3, 0xA5);
-         out.Status(ippiCopy_8u_C4R_arraddr[b](reinterpret_cast<const uint8_t*>(in.a) + 1, step,
-                                               d.data() + (in.len & 3), step, YVecSize{w, h}));
-         out.Bytes(d.data(), d.size());
-       }},
-      {"ippiSet_8u_C4R", [](int b, const Sample& in, Record& out) {
-         const int32_t w = in.len > 0 ? in.len % 41 + 1 : in.len, h = in.len > 0 ? in.len / 41 + 1 : 1;
-         const int32_t step = 4 * (w > 0 ? w : 1) + (in.len & 2) * 4;
-         std::vector<uint8_t> d(static_cast<size_t>(step) * static_cast<size_t>(h) + 3, 0xA5);
-         const uint8_t value[4] = {1, 2, 3, 4};
-         out.Status(ippiSet_8u_C4R_arraddr[b](value, d.data() + (in.len & 3), step, YVecSize{w, h}));
-         out.Bytes(d.data(), d.size());
-       }},
-  };
-  return cases;
-}
-
 TEST(YVectorTwinBuilds, EverySse41FunctionWritesWhatItsSsse3TwinWrites) {
   ExpectTwins(DispatchedCases(), kBuildSse41, kBuildSsse3);
-}
-
-// A cascade of biquads, float or double taps, filtered in two calls with new
-// taps between them, so state, delay line and re-tapping all count. Finite
-// input keeps every output telling; with `specials` the infinities and NaNs
-// stay in (and poison what follows them alike in both twins).
-template <typename Tap>
-void FilterTwice(int build, const Sample& in, Record& out, bool doubleTaps, bool specials = false) {
-  if (specials && in.len > 4096) return;  // past the first NaN a long run tells nothing more
-  const int32_t numBq = in.len > 0 ? in.len % 4 + 1 : 1;
-  std::vector<Tap> taps, delay(static_cast<size_t>(2 * numBq));
-  for (int32_t k = 0; k < numBq; ++k) {
-    const Tap r = static_cast<Tap>(0.5 + 0.1 * k), c = static_cast<Tap>(0.3 - 0.2 * k);
-    const Tap biquad[6] = {static_cast<Tap>(0.2), static_cast<Tap>(0.4 - 0.05 * k), static_cast<Tap>(0.2),
-                           static_cast<Tap>(1.0 + 0.5 * k), static_cast<Tap>(-2 * r * c), r * r};
-    taps.insert(taps.end(), biquad, biquad + 6);
-    delay[static_cast<size_t>(2 * k)] = static_cast<Tap>(in.a[k] * 1e-3f);
-  }
-  YVecIirState* state = nullptr;
-  int32_t status;
-  if (doubleTaps) {
-    status = ippsIIRInitAlloc64f_BiQuad_32f_arraddr[build](&state, reinterpret_cast<const double*>(taps.data()),
-                                                            numBq, reinterpret_cast<const double*>(delay.data()));
-  } else {
-    status = ippsIIRInitAlloc_BiQuad_32f_arraddr[build](&state, reinterpret_cast<const float*>(taps.data()), numBq,
-                                                         reinterpret_cast<const float*>(delay.data()));
-  }
-  out.Status(status);
-  if (status != 0) return;
-  std::vector<float> src(in.a, in.a + Count(in)), dst(Count(in) + 2, 7.0f);
-  for (float& x : src) x = specials || std::isfinite(x) ? x : 1.0f;
-  auto filter = doubleTaps ? ippsIIR64f_32f_arraddr[build] : ippsIIR_32f_arraddr[build];
-  out.Status(filter(src.data(), dst.data() + 1, in.len / 2, state));
-  for (Tap& t : taps) t = static_cast<Tap>(t * static_cast<Tap>(0.75));
-  if (doubleTaps) {
-    out.Status(ippsIIRSetTaps64f_32f_arraddr[build](reinterpret_cast<const double*>(taps.data()), state));
-  } else {
-    out.Status(ippsIIRSetTaps_32f_arraddr[build](reinterpret_cast<const float*>(taps.data()), state));
-  }
-  out.Status(filter(src.data(), src.data(), in.len - in.len / 2, state));
-  out.Bytes(dst.data(), dst.size() * sizeof(float));
-  out.Bytes(src.data(), src.size() * sizeof(float));
-  out.Status(doubleTaps ? ippsIIRFree64f_32f_arraddr[build](state) : ippsIIRFree_32f_arraddr[build](state));
 }
 
 TEST(YVectorTwinBuilds, IirFiltersOfTheSse41BuildAreTheirSsse3Twins) {
@@ -282,22 +68,7 @@ void ExpectSameFft(int build, int twin) {
       Record records[2];
       for (int k = 0; k < 2; ++k) {
         const int b = k == 0 ? build : twin;
-        Record& out = records[k];
-        FFTSpec_R_32f* spec = nullptr;
-        out.Status(ippsFFTInitAlloc_R_32f_arraddr[b](&spec, order, flag, 0));
-        ASSERT_NE(spec, nullptr);
-        int32_t size = 0;
-        out.Status(ippsFFTGetBufSize_R_32f_arraddr[b](spec, &size));
-        std::vector<uint8_t> buffer(static_cast<size_t>(size) + 32);
-        const size_t offset = size_t(order + flag) % 4;
-        std::vector<float> data(n + 4);
-        std::copy(signal.begin(), signal.begin() + long(n), data.begin() + long(offset));
-        float* v = data.data() + offset;
-        out.Status(ippsFFTFwd_RToPerm_32f_I_arraddr[b](v, spec, buffer.data()));
-        out.Bytes(data.data(), data.size() * sizeof(float));
-        out.Status(ippsFFTInv_PermToR_32f_I_arraddr[b](v, spec, buffer.data()));
-        out.Bytes(data.data(), data.size() * sizeof(float));
-        out.Status(ippsFFTFree_R_32f_arraddr[b](spec));
+        RealFftRoundTrip(b, signal.data(), order, flag, size_t(order + flag) % 4, true, records[k]);
       }
       ASSERT_EQ(records[0].statuses, records[1].statuses) << "order " << order << " flag " << flag;
       ASSERT_TRUE(records[0].bytes == records[1].bytes) << "order " << order << " flag " << flag;

@@ -5,6 +5,7 @@
 
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorLoops.h"
+#include "vector/YVectorOrderedAdd.h"
 #include "vector/sse2/YVectorSse2.h"
 
 namespace {
@@ -35,16 +36,28 @@ void Rest(const float* f, const float* r, int32_t i, int32_t n, Lanes& l) {
 }
 
 // kLanes groups of four elements per pass, group j into lane set j. The sums
-// live in registers for the loop: written through `l` on every step they
-// would be stored and reloaded each time (vectors may alias the sources).
+// live in named registers for the loop: written through `l`, or kept in an
+// array indexed by a loop that -O2 does not unroll, they would be stored and
+// reloaded on every step.
+// The product is the addition's first operand: of two NaNs, the product's
+// comes out.
+inline __m128 MulAdd(__m128 s, const float* f, const float* r) {
+  return YVecOrderedAdd(_mm_mul_ps(_mm_loadu_ps(f), _mm_loadu_ps(r)), s);
+}
+
 template <int kLanes>
 int32_t BodyOf(const float* f, const float* r, int32_t i, int32_t n, Lanes& l) {
-  __m128 s[kLanes];
-  for (int j = 0; j < kLanes; ++j) s[j] = l.s[j];
-  for (; n - i >= 4 * kLanes; i += 4 * kLanes)
-    for (int j = 0; j < kLanes; ++j)
-      s[j] = _mm_add_ps(s[j], _mm_mul_ps(_mm_loadu_ps(f + i + 4 * j), _mm_loadu_ps(r + i + 4 * j)));
-  for (int j = 0; j < kLanes; ++j) l.s[j] = s[j];
+  __m128 s0 = l.s[0], s1 = l.s[1], s2 = l.s[2], s3 = l.s[3];
+  for (; n - i >= 4 * kLanes; i += 4 * kLanes) {
+    s0 = MulAdd(s0, f + i, r + i);
+    s1 = MulAdd(s1, f + i + 4, r + i + 4);
+    if (kLanes > 2) s2 = MulAdd(s2, f + i + 8, r + i + 8);
+    if (kLanes > 3) s3 = MulAdd(s3, f + i + 12, r + i + 12);
+  }
+  l.s[0] = s0;
+  l.s[1] = s1;
+  l.s[2] = s2;
+  l.s[3] = s3;
   return i;
 }
 
@@ -105,8 +118,12 @@ extern "C" void w7_DotProd_32f32fc(const float* a, const YVecComplex32f* b, int3
   const uintptr_t ba = Addr(b);
   if (ba % 8 == 0) {
     if (ba % 16 == 8 && i < n) single(i++);
-    for (; n - i >= 8; i += 8)
-      for (int set = 0; set < 4; ++set) pair(i + 2 * set, set);
+    for (; n - i >= 8; i += 8) {
+      pair(i, 0);
+      pair(i + 2, 1);
+      pair(i + 4, 2);
+      pair(i + 6, 3);
+    }
   } else {
     for (; n - i >= 4; i += 4) {
       pair(i, 0);

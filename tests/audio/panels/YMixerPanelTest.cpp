@@ -234,3 +234,30 @@ TEST_F(MixerPanelTest, APanelOutlivingItsMixerIgnoresClicks) {
     ui.Settle();
     SUCCEED();
 }
+
+TEST_F(MixerPanelTest, RedrawingARowValueShowsWhatItsInputHoldsNow) {
+    Build();
+    YMixerPanel* panel = static_cast<YMixerPanel*>(mixer.panel);
+    const std::string prefix = "w_host_Mixermixertrackerpanel_Mixer";
+    struct Case {
+        const char* id;
+        int32 row;
+        YMixerPanel::RowValue which;
+        double* value;
+        double next;
+    } cases[] = {{"volume1", 1, YMixerPanel::kVolumeValue, &b.volume, 0.25},
+                 {"pan0", 0, YMixerPanel::kPanValue, &a.pan, -0.5},
+                 {"volume0", 0, YMixerPanel::kVolumeValue, &a.volume, 1.75}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string before = ui.Text(prefix + c.id);
+        const std::string others = ui.Text(prefix + "pan1");
+        *c.value = c.next;
+        panel->RedrawRow(99);
+        panel->RedrawRow(-1);
+        EXPECT_EQ(before, ui.Text(prefix + c.id)) << "an unknown key redraws nothing";
+        panel->RedrawRow(YMixerPanel::RowValueKey(c.row, c.which));
+        EXPECT_NE(before, ui.Text(prefix + c.id));
+        EXPECT_EQ(others, ui.Text(prefix + "pan1")) << "only that row's control";
+    }
+}

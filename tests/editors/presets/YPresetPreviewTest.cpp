@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -81,30 +83,37 @@ TEST(YPresetPreviewTest, AStylePresetShowsFourSwatchesOfItsValues) {
     YSharedContent::Release(other);
 }
 
+// The name preview and the preset tree's item loader show the same.
 TEST(YPresetPreviewTest, ANamePreviewNeedsANameAttribute) {
-    YSharedContent* holder = nullptr;
-    YSharedContent::Create(holder);
-    holder->data.SetText(YString("before"));
-    YSharedContent* before = holder;
-    YXmlItem nameless;
-    EXPECT_FALSE(YNamePresetPreview(nameless, holder));
-    EXPECT_EQ(holder, before);
-    EXPECT_EQ(Text(holder->data.text), "before");
+    const std::function<bool(YXmlItem&, YSharedContent*&)> loaders[] = {
+        [](YXmlItem& preset, YSharedContent*& holder) { return YNamePresetPreview(preset, holder); },
+        [](YXmlItem& preset, YSharedContent*& holder) { return LoadPresetTreeItem(preset, holder, nullptr); },
+    };
+    for (const auto& load : loaders) {
+        YSharedContent* holder = nullptr;
+        YSharedContent::Create(holder);
+        holder->data.SetText(YString("before"));
+        YSharedContent* before = holder;
+        YXmlItem nameless;
+        EXPECT_FALSE(load(nameless, holder));
+        EXPECT_EQ(holder, before);
+        EXPECT_EQ(Text(holder->data.text), "before");
 
-    struct Case {
-        const char* name;
-        const char* shown;
-    } cases[] = {{"", "Unnamed preset"}, {"Bright", "Bright"}};
-    for (const Case& c : cases) {
-        YXmlItem preset;
-        preset.SetAttribute(YString("name"), YString(c.name));
-        holder->data.SetBitmap(nullptr);
-        ASSERT_TRUE(YNamePresetPreview(preset, holder));
-        EXPECT_EQ(Text(holder->data.text), c.shown);
-        EXPECT_EQ(holder->data.flags, YContentData::kText);
-        EXPECT_EQ(holder->count.load(), 1);
+        struct Case {
+            const char* name;
+            const char* shown;
+        } cases[] = {{"", "Unnamed preset"}, {"Bright", "Bright"}};
+        for (const Case& c : cases) {
+            YXmlItem preset;
+            preset.SetAttribute(YString("name"), YString(c.name));
+            holder->data.SetBitmap(nullptr);
+            ASSERT_TRUE(load(preset, holder));
+            EXPECT_EQ(Text(holder->data.text), c.shown);
+            EXPECT_EQ(holder->data.flags, YContentData::kText);
+            EXPECT_EQ(holder->count.load(), 1);
+        }
+        YSharedContent::Release(holder);
     }
-    YSharedContent::Release(holder);
 }
 
 TEST(YPresetPreviewTest, NamingOffersTheNextNumberAndAsksAgainForAnEmptyName) {

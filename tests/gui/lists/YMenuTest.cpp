@@ -221,6 +221,24 @@ TEST_F(MenuTest, ASeparatorCannotBeChosen) {
     EXPECT_EQ(5, menu.ChosenId);
 }
 
+TEST_F(MenuTest, ATextItemIsALargePlainHeadingThatCannotBeChosen) {
+    YMenu menu(nullptr, YString());
+    menu.AddItem(Row(50, 14, 5));
+    menu.AddTextItem(YString("Recent files"));
+    ASSERT_EQ(2, menu.GetCount());
+    YMenuItem* heading = menu.GetItem(1);
+    EXPECT_EQ(0x20, heading->Flags);
+    EXPECT_EQ("Recent files", ykit::Ascii(heading->Content->data.text));
+    EXPECT_EQ(8, heading->Content->data.textFlags);
+    EXPECT_EQ(int32(YStdFont::Large1), heading->Content->data.font);
+    menu.current = 1;
+    Send(menu, Message::KeyDown, 13);
+    EXPECT_EQ(-1, menu.ChosenId);
+    menu.current = 0;
+    Send(menu, Message::KeyDown, 13);
+    EXPECT_EQ(5, menu.ChosenId);
+}
+
 TEST_F(MenuTest, KeyUpsOfTheMenuKeysAreSwallowed) {
     YMenu menu(nullptr, YString());
     menu.AddItem(Row(50, 14));

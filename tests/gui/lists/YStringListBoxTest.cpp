@@ -111,3 +111,34 @@ TEST_F(StringSelectorTest, TheCurrentRowIsFoundAmongTheStringsIgnoringCase) {
     strings.items[2] = YString("Alphabets");
     EXPECT_EQ(-1, w.GetSelectedIndexInStrings()) << "a longer string is not equal";
 }
+
+TEST_F(StringSelectorTest, RowsAreSelectedByIndexByStringAndByFileName) {
+    YStringListBoxWindow w(YString("selector"), YString("Pick"), &strings, false, true);
+    struct Step {
+        char how;  // 'i' index, 't' text, 'f' file name
+        const char* text;
+        int32 index;
+        int32 current;
+    } steps[] = {
+        {'i', "", 2, 2},
+        {'t', "BETA", 0, 1},
+        {'t', "Gamma", 0, -1},
+        {'f', "/presets/alphabet.preset", 0, 2},
+        {'f', "/presets/omega.preset", 0, 2},
+        {'f', "alpha", 0, 0},
+        {'i', "", 3, -1},
+        {'i', "", 1, 1},
+        {'i', "", -1, -1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(1, s.how) + s.text + std::to_string(s.index));
+        if (s.how == 'i')
+            w.SelectIndex(s.index);
+        else if (s.how == 't')
+            w.SelectByText(YString(s.text));
+        else
+            w.SelectByFileName(YString(s.text));
+        EXPECT_EQ(s.current, w.List->current);
+        EXPECT_EQ(s.current < 0 ? "" : ykit::Ascii(strings[s.current]), ykit::Ascii(w.GetSelectedText()));
+    }
+}

@@ -102,3 +102,25 @@ TEST_F(SwitcherTest, AValueWithoutStepsHasNoMenuButStillSteps) {
     ui.Wheel("w_sw", 1);
     EXPECT_NEAR(0.7, value->GetValue(), 1e-12);
 }
+
+TEST_F(SwitcherTest, TheArrowsPointAlongTheOrientation) {
+    YSwitcher* s = Make(new ListValue(YLink<int32>(0), kItems, 5));
+    Open();
+    struct Case {
+        bool vertical;
+        int32 first, second;
+    } cases[] = {{true, YStdIcon::Down, YStdIcon::Up}, {false, YStdIcon::Right, YStdIcon::Left}};
+    for (const Case& c : cases) {
+        s->SetArrowOrientation(c.vertical);
+        YControlContent* arrows[2] = {s->upButton, s->downButton};
+        const int32 icons[2] = {c.first, c.second};
+        for (int32 i = 0; i < 2; ++i) {
+            YSharedContent* shown = arrows[i]->GetContent();
+            EXPECT_EQ(int32(YContentData::kImageStdIcon), shown->data.imageKind) << c.vertical;
+            EXPECT_EQ(icons[i], shown->data.imageValue.index) << c.vertical << " arrow " << i;
+            YSharedContent::Release(shown);
+        }
+    }
+    ui.Click("w_sw_Up");
+    EXPECT_EQ(1, counter.count) << "the arrows still step the value";
+}

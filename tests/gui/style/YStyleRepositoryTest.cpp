@@ -477,7 +477,7 @@ TEST_F(RepositoryTest, DeletingAnInstanceRemovesItsDataAndKeepsTheLastOne) {
     EXPECT_TRUE(std::filesystem::exists(user + "/b.yrf"));
 }
 
-TEST_F(RepositoryTest, TheWindowManagerAppliesALookByName) {
+TEST_F(RepositoryTest, TheWindowManagerAppliesALookByNameAndIsMadeWithOne) {
     const std::string user = UserFolder();
     WritePack(PackSpec(), ytest::TempDir() + "/packfiles", user + "/look.yrf");
     WriteRepository(user, Implementation("Plain", YSTYLE_TEST_MODULE) +
@@ -487,18 +487,50 @@ TEST_F(RepositoryTest, TheWindowManagerAppliesALookByName) {
                     "defaultinstance=\"Dark\"");
     PinModule(YSTYLE_TEST_MODULE);
     PinModule(YSTYLE_TEST_MODULE_GRAIN);
-    YWindows windows(nullptr, nullptr, new ykit::TestWindowSystem());
-    EXPECT_EQ("Dark", ToStd(windows.styleName));
-    windows.ApplyStyleByName(YString("fine"));
-    EXPECT_EQ("fine", ToStd(windows.styleName));
-    EXPECT_EQ("Grain", ToStd(windows.defaultStyle->GetDescription().name));
-    // An unlisted name takes the default look and leaves no name.
-    windows.ApplyStyleByName(YString("nothing"));
-    EXPECT_EQ("", ToStd(windows.styleName));
-    EXPECT_EQ("Plain", ToStd(windows.defaultStyle->GetDescription().name));
-    // A look that cannot be made changes nothing.
-    YStyle* before = windows.defaultStyle;
-    EXPECT_YEXCEPTION(windows.ApplyStyleByName(YString("Odd")), "Requested style could not be created.", 0);
-    EXPECT_EQ(before, windows.defaultStyle);
-    EXPECT_EQ("", ToStd(windows.styleName));
+    {
+        YWindows windows(nullptr, nullptr, new ykit::TestWindowSystem());
+        EXPECT_EQ("Dark", ToStd(windows.styleName));
+        windows.SelectStyle(YString("fine"));
+        EXPECT_EQ("fine", ToStd(windows.styleName));
+        EXPECT_EQ("Grain", ToStd(windows.defaultStyle->GetDescription().name));
+        // An unlisted name takes the default look and leaves no name.
+        windows.SelectStyle(YString("nothing"));
+        EXPECT_EQ("", ToStd(windows.styleName));
+        EXPECT_EQ("Plain", ToStd(windows.defaultStyle->GetDescription().name));
+        // A look that cannot be made changes nothing.
+        YStyle* before = windows.defaultStyle;
+        EXPECT_YEXCEPTION(windows.SelectStyle(YString("Odd")), "Requested style could not be created.", 0);
+        EXPECT_EQ(before, windows.defaultStyle);
+        EXPECT_EQ("", ToStd(windows.styleName));
+    }
+
+    ASSERT_EQ(nullptr, YGlobalWindows);
+    struct Module : YWindowsModule {};
+
+    // A look that cannot be made leaves no window manager and the window system the caller's.
+    Module failed;
+    ykit::TestWindowSystem* refused = new ykit::TestWindowSystem();
+    EXPECT_YEXCEPTION(YWindows::CreateGlobalByName(&failed, YString("Odd"), refused),
+                      "Requested style could not be created.", 0);
+    EXPECT_EQ(nullptr, YGlobalWindows);
+    EXPECT_FALSE(failed.OwnsWindows());
+    EXPECT_EQ(nullptr, refused->owner);
+    delete refused;
+
+    Module owner;
+    YWindows* made = YWindows::CreateGlobalByName(&owner, YString("fine"), new ykit::TestWindowSystem());
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(made, YGlobalWindows);
+    EXPECT_TRUE(owner.OwnsWindows());
+    EXPECT_EQ("fine", ToStd(made->styleName));
+    EXPECT_EQ("Grain", ToStd(made->defaultStyle->GetDescription().name));
+
+    Module other;
+    ykit::TestWindowSystem* unused = new ykit::TestWindowSystem();
+    EXPECT_EQ(made, YWindows::CreateGlobalByName(&other, YString("Dark"), unused));
+    EXPECT_FALSE(other.OwnsWindows());
+    EXPECT_EQ("fine", ToStd(made->styleName)) << "the one in place keeps its look";
+    delete unused;
+    owner.ShutdownWindows();
+    EXPECT_EQ(nullptr, YGlobalWindows);
 }

@@ -411,3 +411,60 @@ TEST_F(ButtonTest, AGroupedButtonSavesItsSelectionAndRestoresOnlyAnOnState) {
     EXPECT_TRUE(fresh[2]->IsChecked());
     EXPECT_FALSE(fresh[0]->IsChecked());
 }
+
+TEST_F(ButtonTest, BindingASwitchSetsTheGroupValuesAndOptionsAtOnce) {
+    int32 selected = 7;
+    YButton* b = Make("b");
+    LayOut();
+    b->BindSwitch(3, &selected, -5, true, true, false);
+    EXPECT_EQ(std::vector<std::string>{"b"}, Repainted());
+    EXPECT_FALSE(b->IsChecked());
+    b->Click(0, 0);
+    EXPECT_EQ(3, selected) << "the switched value goes into the bound variable";
+    EXPECT_TRUE(b->IsChecked());
+    b->Click(0, 0);
+    EXPECT_EQ(-5, selected) << "unswitchable: a second click writes the unswitched value";
+
+    YSharedContent* on = nullptr;
+    YSharedContent::Create(on);
+    on->data.SetText(YString("on"));
+    b->SetSwitchedContent(on);
+    YSharedContent::Release(on);
+    b->BindSwitch(3, &selected, -5, false, false, false);
+    b->Click(0, 0);
+    EXPECT_EQ(-5, selected) << "no longer switchable";
+    b->BindSwitch(0, nullptr, -1, false, false, false);
+    b->SetChecked(true);
+    YSharedContent* shown = b->GetContent();
+    EXPECT_EQ("b", ykit::Ascii(shown->data.text)) << "the switched content is off";
+    YSharedContent::Release(shown);
+    b->BindSwitch(0, nullptr, -1, false, false, true);
+    shown = b->GetContent();
+    EXPECT_EQ("on", ykit::Ascii(shown->data.text));
+    YSharedContent::Release(shown);
+}
+
+TEST_F(ButtonTest, TheSwitchedContentCanBeSetUnderTheCallersLockAndCleared) {
+    YButton* b = Make("b");
+    LayOut();
+    b->SetChecked(true);
+    Repainted();
+    YSharedContent* on = nullptr;
+    YSharedContent::Create(on);
+    on->data.SetText(YString("on"));
+    b->SetSwitchedContentUnlocked(on);
+    EXPECT_EQ(2, on->count.load()) << "the button took its own count";
+    YSharedContent::Release(on);
+    EXPECT_TRUE(Repainted().empty()) << "the caller repaints";
+    YSharedContent* shown = b->GetContent();
+    EXPECT_EQ("on", ykit::Ascii(shown->data.text));
+    YSharedContent::Release(shown);
+
+    b->ClearSwitchedContent();
+    EXPECT_EQ(std::vector<std::string>{"b"}, Repainted());
+    shown = b->GetContent();
+    EXPECT_EQ("b", ykit::Ascii(shown->data.text)) << "the main content while on";
+    YSharedContent::Release(shown);
+    ASSERT_NE(nullptr, b->switchedContent) << "the switched content is kept";
+    EXPECT_EQ("on", ykit::Ascii(b->switchedContent->data.text));
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/widgets/YButton.h"
+#include "gui/widgets/YEdit.h"
 #include "gui/widgets/YPanelHelpers.h"
 #include "gui/widgets/YStatic.h"
 #include "gui/window/YLayoutGrid.h"
@@ -57,6 +58,48 @@ TEST_F(PanelHelpersTest, OkAndCancelEndTheModalWindowAndOkIsTheDefault) {
     EXPECT_EQ(3, window->children.count);
     EXPECT_NE(only.layout, both.layout);
     EXPECT_FALSE(both.cancel->HasFlag(Flag::DefaultButton));
+}
+
+TEST_F(PanelHelpersTest, AnAddedEditIsAnEmptyLabelledRowThatTakesTyping) {
+    YPanel* panel = new YPanel(window, YString("form"), false);
+    window->SetClientControl(panel);
+    YEdit* name = panel->AddEdit(YString("Name"), YString("name"));
+    YEdit* city = panel->AddEdit(YString("City"), YString("city"));
+    EXPECT_EQ(panel, name->parent);
+    EXPECT_EQ("", yfonttest::ToStd(name->GetText()));
+    YStatic* label = dynamic_cast<YStatic*>(name->companionControl);
+    ASSERT_NE(nullptr, label);
+    EXPECT_EQ("nameLabel", yfonttest::ToStd(label->id));
+    ASSERT_EQ(1, panel->layouts.count) << "both rows share one grid";
+    Open();
+    EXPECT_LT(label->posx, name->posx);
+    EXPECT_LT(name->posy, city->posy);
+    EXPECT_EQ("Name", ui.Text("w_nameLabel"));
+    ui.Type("w_city", "Oslo");
+    EXPECT_EQ("Oslo", yfonttest::ToStd(city->GetText()));
+    EXPECT_EQ("", yfonttest::ToStd(name->GetText()));
+}
+
+TEST_F(PanelHelpersTest, ContentIsForwardedToTheLabelOfAControl) {
+    YPanel* panel = new YPanel(window, YString("form"), false);
+    window->SetClientControl(panel);
+    YEdit* name = panel->AddEdit(YString("Name"), YString("name"));
+    YEdit* bare = new YEdit(panel, YString("bare"), YString("keep"));
+    Open();
+    for (bool locked : {true, false}) {
+        YSharedContent* content = nullptr;
+        YSharedContent::Create(content);
+        content->data.SetText(YString(locked ? "Full name" : "Surname"));
+        if (locked) {
+            ForwardContent(name, content);
+            ForwardContent(bare, content);
+        } else {
+            ForwardContentUnlocked(name, content);
+        }
+        YSharedContent::Release(content);
+        EXPECT_EQ(locked ? "Full name" : "Surname", ui.Text("w_nameLabel"));
+    }
+    EXPECT_EQ("keep", yfonttest::ToStd(bare->GetText())) << "a control without a label is left alone";
 }
 
 }  // namespace

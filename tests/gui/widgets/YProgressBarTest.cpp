@@ -165,3 +165,37 @@ TEST_F(ProgressBarTest, TheBarHasItsOwnHelpContextAndGrowsOnlyInWidth) {
     bar->SetClientControl(new GrowsBothWays(bar, YString("inner")));
     EXPECT_EQ(1, bar->GetResizableDirections());
 }
+
+TEST_F(ProgressBarTest, AdvancingMovesByTheStepAndRepaintsLikeASetPosition) {
+    bar->SetProgress(0, 1000, 402);
+    Invalidated().clear();
+    struct Step {
+        double delta, position;
+        const char* repaint;
+    } steps[] = {{2, 404, "bar 40,0,40,19"}, {2, 406, "bar 0,0,100,19"}, {-406, 0, "bar 0,0,100,19"}};
+    for (const Step& s : steps) {
+        EXPECT_DOUBLE_EQ(s.position, bar->Advance(s.delta)) << s.delta;
+        EXPECT_DOUBLE_EQ(s.position, bar->position);
+        ASSERT_EQ(1u, Invalidated().size()) << s.delta;
+        EXPECT_EQ(s.repaint, Invalidated()[0]);
+        Invalidated().clear();
+    }
+    EXPECT_DOUBLE_EQ(0.0, bar->Advance(0));
+    EXPECT_TRUE(Invalidated().empty()) << "no step, no repaint";
+}
+
+TEST_F(ProgressBarTest, TheRangeEndsAreSetTogetherOrTheLowerAloneAndRedrawnOnRequest) {
+    bar->SetProgress(0, 200, 100);
+    Invalidated().clear();
+    bar->SetTwoMembers(100, 300, false);
+    EXPECT_DOUBLE_EQ(0.0, bar->GetPosition());
+    EXPECT_TRUE(Invalidated().empty());
+    bar->SetTwoMembers(0, 400, true);
+    EXPECT_DOUBLE_EQ(0.25, bar->GetPosition());
+    EXPECT_FALSE(Invalidated().empty());
+    Invalidated().clear();
+    bar->SetMember(-400, true);
+    EXPECT_DOUBLE_EQ(400.0, bar->maximum);
+    EXPECT_DOUBLE_EQ(0.625, bar->GetPosition());
+    EXPECT_FALSE(Invalidated().empty());
+}

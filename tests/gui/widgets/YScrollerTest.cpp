@@ -176,3 +176,36 @@ TEST_F(ScrollerTest, AFittedViewerGivesItsTextTheProportionsOfTheWindow) {
         delete v;
     }
 }
+
+TEST_F(ScrollerTest, AnAxisWithoutItsBarAsksForTheWholeContentSoTheWindowGrows) {
+    struct Case {
+        int32 bars;
+        bool contentWidth, contentHeight;  // else what was passed in
+    } cases[] = {{3, false, false}, {1, false, true}, {2, true, false}, {0, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bars);
+        YScroller* s = MakeScroller(3);
+        s->horizontalBar->SetVisible((c.bars & YScroller::kHorizontalBar) != 0);
+        s->verticalBar->SetVisible((c.bars & YScroller::kVerticalBar) != 0);
+        s->container->minclientsizex = 340;
+        s->container->minclientsizey = 260;
+        s->container->ComputeMinimalSizeRecursive();
+        ASSERT_GE(s->container->minimalSize.x, 340);
+        int32 w = 7, h = 9;
+        s->GetMinimalContentSize(w, h);
+        EXPECT_EQ(c.contentWidth ? s->container->minimalSize.x : 7, w);
+        EXPECT_EQ(c.contentHeight ? s->container->minimalSize.y : 9, h);
+        delete s;
+    }
+
+    YScroller* s = MakeScroller(YScroller::kHorizontalBar);
+    s->container->minclientsizex = 50;
+    s->container->minclientsizey = 260;
+    window->SetClientControl(s);
+    window->ComputeMinimalSizeRecursive();
+    EXPECT_GE(s->minimalSize.y, 260) << "the scroller is not squeezed to its viewport";
+    EXPECT_GE(window->minimalSize.y, 260) << "the window grows to show the content";
+    s->verticalBar->SetVisible(true);
+    window->ComputeMinimalSizeRecursive();
+    EXPECT_LT(s->minimalSize.y, 260) << "a scrolling axis asks for no more than its bars";
+}

@@ -125,6 +125,58 @@ TEST(YSetupDefinitionTest, MacZeroRemovesAnElementFromThisPlatform) {
     }
 }
 
+TEST(YSetupDefinitionTest, PathsThatNameAFolderNothingDefinesAreRefused) {
+    const std::string no = "The setup definition cannot be used: the macro ";
+    struct Case {
+        const char* name;
+        std::string children;
+        std::string message;  // empty: accepted
+    } cases[] = {
+        {"system folders and shown directories",
+         "<directory id=\"main\" name=\"M\" default=\"{programfiles}/P\"/>"
+         "<directory id=\"data\" name=\"D\" default=\"{PROGRAMFILES}/P/Data\"><defaultmac>{userdata}/P</defaultmac>"
+         "</directory>"
+         "<files name=\"A\" destination=\"{main}/a\"><copy name=\"C\" destination=\"{DATA}\"/></files>",
+         ""},
+        {"a directory default naming another directory",
+         "<directory id=\"main\" name=\"M\" default=\"{programfiles}/P\"/>"
+         "<directory id=\"data\" name=\"D\" default=\"{main}/Data\"/>",
+         no + "\"{main}\" in \"default\" of the directory \"data\" names no folder."},
+        {"the platform's default wins and is checked",
+         "<directory id=\"main\" name=\"M\" default=\"{programfiles}/P\" defaultmac=\"{nowhere}/P\"/>",
+         no + "\"{nowhere}\" in \"defaultmac\" of the directory \"main\" names no folder."},
+        {"an alternative default",
+         "<directory id=\"main\" name=\"M\" default=\"{programfiles}/P\"><defaultmac>{main}/Old</defaultmac>"
+         "</directory>",
+         no + "\"{main}\" in \"defaultmac\" of the directory \"main\" names no folder."},
+        {"a component's destination",
+         "<directory id=\"main\" name=\"M\" default=\"{programfiles}/P\"/>"
+         "<files name=\"Presets\" destination=\"{presets}\"/>",
+         no + "\"{presets}\" in \"destination\" of the files \"Presets\" names no folder."},
+        {"a copy's destination",
+         "<directory id=\"main\" name=\"M\" default=\"{programfiles}/P\"/>"
+         "<files name=\"A\" destination=\"{main}\"><copy name=\"Twin\" destinationmac=\"{main}/{twin}\"/></files>",
+         no + "\"{twin}\" in \"destinationmac\" of the copy \"Twin\" names no folder."},
+        {"a directory of another platform defines nothing",
+         "<directory id=\"main\" name=\"M\" default=\"{programfiles}/P\"/>"
+         "<directory id=\"old\" name=\"O\" mac=\"0\" default=\"{old}\"/>"
+         "<files name=\"A\" destination=\"{old}\"/>",
+         no + "\"{old}\" in \"destination\" of the files \"A\" names no folder."},
+        {"elements of another platform are not checked",
+         "<directory id=\"main\" name=\"M\" default=\"{programfiles}/P\"/>"
+         "<files name=\"A\" mac=\"0\" destination=\"{old}\"/>"
+         "<files name=\"B\" destination=\"{main}\"><copy name=\"C\" mac=\"0\" destination=\"{old}\"/></files>",
+         ""},
+    };
+    for (const Case& c : cases) {
+        ytest::WriteFile("definition.xml", "<setup name=\"P\">" + c.children + "</setup>");
+        YXmlItem root;
+        root.LoadFile("definition.xml");
+        const std::string message = Message([&] { YSetupDefinition::CheckPathMacros(root); });
+        EXPECT_EQ(message, c.message.empty() ? "no exception" : c.message) << c.name;
+    }
+}
+
 // --- Loading -------------------------------------------------------------------
 
 class YSetupLoadTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include "io/YFile.h"
 #include "platform/YFileFaults.h"
 #include "setup/app/YSetupApplication.h"
+#include "setup/app/YSetupExitStatus.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/support/YTestSupport.h"
 
@@ -298,7 +299,7 @@ TEST_F(YSetupModesTest, SelfUpdateTriesTenTimesThenReportsTheFailure) {
     // Nine failures: the tenth attempt succeeds, silently.
     for (int i = 0; i < YSetupApplication::kCopyAttempts - 1; ++i)
         YPlatform::FailFileOperation(busy, ETXTBSY, YPlatform::FileOp::Open);
-    app.UpdateSetupCopy(feedback);
+    EXPECT_EQ(app.UpdateSetupCopy(feedback), kSetupDone);
     EXPECT_TRUE(feedback.Calls("error|").empty());
     EXPECT_EQ(ytest::ReadFile("product/setup.app/Contents/MacOS/setup.bin"), "new program");
 
@@ -307,7 +308,7 @@ TEST_F(YSetupModesTest, SelfUpdateTriesTenTimesThenReportsTheFailure) {
     for (int i = 0; i < YSetupApplication::kCopyAttempts; ++i)
         YPlatform::FailFileOperation(busy, ETXTBSY, YPlatform::FileOp::Open);
     ScriptedFeedback fb;
-    app.UpdateSetupCopy(fb);
+    EXPECT_EQ(app.UpdateSetupCopy(fb), kSetupFailed);
     EXPECT_EQ(ytest::ReadFile("product/setup.app/Contents/MacOS/setup.bin"), "old program");
     EXPECT_FALSE(Exists("product/setup.app.ysetup-new"));
     ASSERT_EQ(fb.Calls("error|").size(), 1u);

@@ -17,6 +17,7 @@
 
 #include "platform/YElevation.h"
 #include "setup/app/YSetupApplication.h"
+#include "setup/app/YSetupExitStatus.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YTestSupport.h"
@@ -47,6 +48,11 @@ const char* const kWebDownloaderNoName =
 const char* const kRefused =
     "Information: Setup was unable to get administrator permissions and will try to perform the installation "
     "without them.\n\nError message: Cannot get admin rights.\n";
+const char* const kUndefinedFolder =
+    "<directory id=\"main\" name=\"M\" default=\"{programfiles}/P\"/><files name=\"A\" destination=\"{main}/{nowhere}\"/>";
+const char* const kRefusedDefinition =
+    "Error: The setup definition cannot be used: the macro \"{nowhere}\" in \"destination\" of the files \"A\" names no "
+    "folder.\n";
 const char* const kUpdateQuestion = "Question: Do you want to update the software?\n";
 const char* const kCorrupt =
     "Question: We are very sorry, but the installer is corrupt. It is strongly recommended to download it "
@@ -151,7 +157,7 @@ struct ModeCase {
     const char* children;  // the definition's root children
     std::string answers;
     std::string output;  // exactly what the run printed
-    int status;          // 255 is -1
+    int status;          // 255 is -1; see YSetupExitStatus
     std::string starts;
 };
 
@@ -160,58 +166,65 @@ TEST(YSetupRunTest, ArgumentsStateBundleAndDefinitionChooseTheMode) {
     const std::string question = kUpdateQuestion;
     const ModeCase cases[] = {
         // The relaunch passes "root" and every argument; the parent ends
-        // with 1 whatever the child did.
+        // with 1 when the child ended with 0, and with the child's status
+        // otherwise.
         {"no argument, relaunched", {}, false, "Setup.app", "direct", "", "", kWizard, 1, "\n[root]\n"},
-        {"no argument, installed, relaunched", {}, true, "Setup.app", "direct", "", "", kUninstaller, 1,
+        {"no argument, installed, relaunched", {}, true, "Setup.app", "direct", "", "", kUninstaller, 5,
          "\n[root]\n"},
         {"md5, relaunched", {"md5"}, false, "Setup.app", "direct", "", "",
-         "Generate MD5\nsetup.dat\nError: File \"START/setup.dat\" could not be open. Make sure it exists.\n", 1,
+         "Generate MD5\nsetup.dat\nError: File \"START/setup.dat\" could not be open. Make sure it exists.\n", 5,
          "[md5]\n[root][md5]\n"},
-        {"update, installed, relaunched", {"update", "x"}, true, "Setup.app", "direct", "", "", kUpdateSearch, 1,
+        {"update, installed, relaunched", {"update", "x"}, true, "Setup.app", "direct", "", "", kUpdateSearch, 5,
          "[update][x]\n[root][update][x]\n"},
         {"uninstall Yes, relaunched", {"uninstall"}, true, "Setup.app", "direct", "", "yes\n",
-         question + "Answer: Yes\n" + kUpdateSearch, 1, "[uninstall]\n[root][uninstall]\n"},
+         question + "Answer: Yes\n" + kUpdateSearch, 5, "[uninstall]\n[root][uninstall]\n"},
         // A refused relaunch is told, and the run goes on with its own
         // arguments.
         {"no argument, refused", {}, false, "Setup.app", "refuse", "", "", refused + kWizard, 0, "\n"},
-        {"no argument, installed, refused", {}, true, "Setup.app", "refuse", "", "", refused + kUninstaller, 0,
+        {"no argument, installed, refused", {}, true, "Setup.app", "refuse", "", "", refused + kUninstaller, 5,
          "\n"},
         {"no argument, updatesetup bundle, refused", {}, true, "updatesetup.app", "refuse", "", "",
-         refused + kUninstaller, 0, "\n"},
-        {"update, installed, refused", {"update"}, true, "Setup.app", "refuse", "", "", refused + kUpdateSearch, 0,
+         refused + kUninstaller, 5, "\n"},
+        {"update, installed, refused", {"update"}, true, "Setup.app", "refuse", "", "", refused + kUpdateSearch, 5,
          "[update]\n"},
         {"update, not installed, refused", {"update"}, false, "Setup.app", "refuse", "", "", refused + kWizard, 0,
          "[update]\n"},
         {"uninstall No, refused", {"uninstall"}, true, "Setup.app", "refuse", "", "no\n",
-         refused + question + "Answer: No\n" + kUninstaller, 0, "[uninstall]\n"},
+         refused + question + "Answer: No\n" + kUninstaller, 5, "[uninstall]\n"},
         {"UNINSTALL, end of input is Yes", {"UNINSTALL"}, true, "Setup.app", "refuse", "", "",
-         refused + question + "Answer: Yes\n" + kUpdateSearch, 0, "[UNINSTALL]\n"},
+         refused + question + "Answer: Yes\n" + kUpdateSearch, 5, "[UNINSTALL]\n"},
         {"uninstall, not installed", {"uninstall"}, false, "Setup.app", "refuse", "", "", refused + kWizard, 0,
          "[uninstall]\n"},
         {"other argument, installed", {"uninstaller"}, true, "Setup.app", "refuse", "", "", refused + kUninstaller,
-         0, "[uninstaller]\n"},
+         5, "[uninstaller]\n"},
         // "root": no relaunch, and what follows it is the command.
-        {"root, installed", {"root"}, true, "Setup.app", "refuse", "", "", kUninstaller, 0, "[root]\n"},
+        {"root, installed", {"root"}, true, "Setup.app", "refuse", "", "", kUninstaller, 5, "[root]\n"},
         {"ROOT, not installed", {"ROOT"}, false, "Setup.app", "direct", "", "", kWizard, 0, "[ROOT]\n"},
         {"rooted, relaunched", {"rooted"}, false, "Setup.app", "direct", "", "", kWizard, 1,
          "[rooted]\n[root][rooted]\n"},
-        {"root update, installed", {"root", "update"}, true, "Setup.app", "direct", "", "", kUpdateSearch, 0,
+        {"root update, installed", {"root", "update"}, true, "Setup.app", "direct", "", "", kUpdateSearch, 5,
          "[root][update]\n"},
         {"root uninstall", {"root", "uninstall"}, true, "Setup.app", "direct", "", "n\n",
-         question + "Answer: No\n" + kUninstaller, 0, "[root][uninstall]\n"},
+         question + "Answer: No\n" + kUninstaller, 5, "[root][uninstall]\n"},
         {"root md5 of a missing file", {"root", "md5", "missing"}, false, "Setup.app", "direct", "", "",
-         "Generate MD5\nmissing\nError: File \"START/missing\" could not be open. Make sure it exists.\n", 0,
+         "Generate MD5\nmissing\nError: File \"START/missing\" could not be open. Make sure it exists.\n", 5,
          "[root][md5][missing]\n"},
         {"root, updatesetup bundle, not installed", {"root"}, false, "UpdateSetup.app", "direct", "", "", kWizard,
          0, "[root]\n"},
         // The definition's children.
         {"downloadinformation", {"root"}, false, "Setup.app", "direct", "<downloadinformation filename=\"x\"/>", "",
-         kWebDownloader, 0, "[root]\n"},
+         kWebDownloader, 5, "[root]\n"},
         {"updateinformation", {"root"}, false, "Setup.app", "direct", "<UpdateInformation time=\"t\"/>", "",
-         kUpdateInformation, 0, "[root]\n"},
+         kUpdateInformation, 5, "[root]\n"},
         {"both", {"root"}, false, "Setup.app", "direct", "<updateinformation/><downloadinformation/>", "",
-         kWebDownloaderNoName, 0, "[root]\n"},
+         kWebDownloaderNoName, 5, "[root]\n"},
         {"neither", {"root"}, false, "Setup.app", "direct", "<onsuccess/>", "", kWizard, 0, "[root]\n"},
+        // A folder that nothing defines refuses the definition before the
+        // wizard; the relaunching run passes the status on.
+        {"undefined folder", {"root"}, false, "Setup.app", "direct", kUndefinedFolder, "", kRefusedDefinition, 6,
+         "[root]\n"},
+        {"undefined folder, relaunched", {}, false, "Setup.app", "direct", kUndefinedFolder, "", kRefusedDefinition, 6,
+         "\n[root]\n"},
     };
     int index = 0;
     for (const ModeCase& c : cases) {
@@ -304,7 +317,7 @@ TEST(YSetupRunTest, TheIntegrityCheckGuardsTheDefinition) {
     const Outcome empty = bundle.Run({"root"}, "direct");
     EXPECT_EQ(empty.output,
               "Progress: Checking installer integrity...\nError: Could not perform file seek.\n");
-    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.status, 6);
 }
 
 TEST(YSetupRunTest, TheDefinitionIsLoadedFromTheBundleOrBesideIt) {
@@ -325,12 +338,12 @@ TEST(YSetupRunTest, TheDefinitionIsLoadedFromTheBundleOrBesideIt) {
     EXPECT_EQ(outcome.output,
               "Error: Cannot load setup definition. The installer is corrupt. Please download it again or contact "
               "support.\n");
-    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.status, 6);
     // A plain XML file: the library's message.
     ytest::WriteFile(inside, "<setup name=\"Plain\"><files/></setup>" + std::string(64, ' '));
     outcome = bundle.Run({"root"}, "direct");
     EXPECT_EQ(outcome.output, "Error: Invalid large resource library format.\n");
-    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.status, 6);
 }
 
 TEST(YSetupRunTest, TheSelfUpdateCopyReplacesTheInstalledCopy) {
@@ -388,7 +401,10 @@ TEST(YSetupRunTest, TheAdministratorFlagSaysWhetherTheRunHasTheRights) {
         application.SetFeedback(&feedback);
         g_seenRights = -1;
         application.Modes().Bind(YSetupMode::kWizard,
-                                 [](YSetupApplication& app) { g_seenRights = app.AdminRights(); });
+                                 [](YSetupApplication& app) {
+                                     g_seenRights = app.AdminRights();
+                                     return int32(kSetupDone);
+                                 });
         EXPECT_EQ(application.Run(), 0) << c.name;
         EXPECT_EQ(g_seenRights, c.rights) << c.name;
         EXPECT_EQ(feedback.Calls("info|").size(), c.boxes) << c.name;

@@ -6,6 +6,7 @@
 #include "io/YFile.h"
 #include "platform/YFileFaults.h"
 #include "setup/app/YInfoSetupPage.h"
+#include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupWizardMode.h"
 #include "gui/widgets/YCheckBox.h"
 #include "tests/setup/app/YWizardFixture.h"
@@ -44,24 +45,27 @@ protected:
               },
               Press(&YSetupWindow::exitButton)},
              [&] {
-                 search = YRunSetupWizard(*library, feedback, Text(T("bundle")), 1);
+                 search = YRunSetupWizard(*library, feedback, Text(T("bundle")), 1, &status);
                  window = nullptr;  // gone with the mode
                  return 0;
              });
         return search;
     }
+    int32 status = -1;
 };
 
 }  // namespace
 
 TEST_F(ModeTest, TheUpdateSearchFollowsOnlyWithTheBoxTicked) {
     EXPECT_TRUE(RunWizard(kWithUpdates, true));
+    EXPECT_EQ(kSetupDone, status);
     EXPECT_EQ(Product(), Utf8(YFile::GetCurrentDirectory()));
     EXPECT_TRUE(YFile::Exists(Text(Product() + "/setup.app")));
 }
 
 TEST_F(ModeTest, AnUntickedBoxMeansNoUpdateSearch) {
     EXPECT_FALSE(RunWizard(kWithUpdates, false));
+    EXPECT_EQ(kSetupDone, status);
     EXPECT_EQ(ytest::TempDir(), Utf8(YFile::GetCurrentDirectory()));
 }
 
@@ -80,11 +84,12 @@ TEST_F(ModeTest, AWizardEndedBeforeTheInstallationSearchesNothing) {
     Play({WaitFor("components"), Press(&YSetupWindow::exitButton), WaitFor("onabort"),
           Press(&YSetupWindow::exitButton)},
          [&] {
-             search = YRunSetupWizard(*library, feedback, Text(T("bundle")), 1);
+             search = YRunSetupWizard(*library, feedback, Text(T("bundle")), 1, &status);
              window = nullptr;
              return 0;
          });
     EXPECT_FALSE(search);
+    EXPECT_EQ(kSetupLeft, status);
     EXPECT_FALSE(YFile::Exists(Text(Product())));
 }
 
@@ -108,11 +113,13 @@ protected:
         library = BuildLibrary(R"(<setup name="Product"><updateinformation name="Fix" time="2020"/>
             <directory defaultmac="{programfiles}/Product"/></setup>)");
     }
-    void Run(bool installs) {
-        YRunUpdateInformation(*library, nullptr, Text(T("bundle")), feedback, [&](YXmlItem& update, YStream*) {
+    // The mode's status; the install answers done or, not installing, the
+    // status given.
+    int32 Run(bool installs, int32 otherwise = kSetupLeft) {
+        return YRunUpdateInformation(*library, nullptr, Text(T("bundle")), feedback, [&](YXmlItem& update, YStream*) {
             seen = Utf8(update.GetAttribute(YString("name"), YString()));
             folderSeen = Utf8(YFile::GetCurrentDirectory());
-            return installs;
+            return installs ? int32(kSetupDone) : otherwise;
         });
     }
     std::string seen = "(not called)";
@@ -128,7 +135,7 @@ int Mode(const std::string& path) {
 
 TEST_F(UpdateInformationTest, AnAbsentProductStopsWithAnErrorAndCopiesNothing) {
     YFile::CreatePath(Text(Product()));
-    Run(true);
+    EXPECT_EQ(kSetupFailed, Run(true));
     EXPECT_EQ("(not called)", seen);
     EXPECT_EQ((std::vector<std::string>{"error|0|The product to update is not installed in \"" + Product() + "\"."}),
               feedback.Calls("error"));
@@ -138,7 +145,7 @@ TEST_F(UpdateInformationTest, AnAbsentProductStopsWithAnErrorAndCopiesNothing) {
 TEST_F(UpdateInformationTest, AnInstalledUpdateLeavesThisInstallerAsTheProductsCopy) {
     ytest::WriteFile(Product() + "/setup.state", "<setup/>");
     ytest::WriteFile(Product() + "/setup.app/Contents/MacOS/setup.bin", "old");
-    Run(true);
+    EXPECT_EQ(kSetupDone, Run(true));
     EXPECT_EQ("Fix", seen);
     EXPECT_EQ(Product(), folderSeen);
     EXPECT_EQ("installer", ytest::ReadFile(Product() + "/setup.app/Contents/MacOS/setup.bin"));
@@ -151,15 +158,18 @@ TEST_F(UpdateInformationTest, AnInstalledUpdateLeavesThisInstallerAsTheProductsC
 TEST_F(UpdateInformationTest, AnUpdateNotInstalledLeavesTheOldCopy) {
     ytest::WriteFile(Product() + "/setup.state", "<setup/>");
     ytest::WriteFile(Product() + "/setup.app/Contents/MacOS/setup.bin", "old");
-    Run(false);
-    EXPECT_EQ("old", ytest::ReadFile(Product() + "/setup.app/Contents/MacOS/setup.bin"));
+    // The install's own status is the mode's: left, or failed.
+    for (int32 status : {int32(kSetupLeft), int32(kSetupFailed)}) {
+        EXPECT_EQ(status, Run(false, status));
+        EXPECT_EQ("old", ytest::ReadFile(Product() + "/setup.app/Contents/MacOS/setup.bin"));
+    }
 }
 
 TEST_F(UpdateInformationTest, AFailedCopyIsShownAndKeepsTheOldCopy) {
     ytest::WriteFile(Product() + "/setup.state", "<setup/>");
     ytest::WriteFile(Product() + "/setup.app/Contents/MacOS/setup.bin", "old");
     YPlatform::FailFileOperation(Product() + "/setup.app.ysetup-new", EACCES, YPlatform::FileOp::Rename);
-    Run(true);
+    EXPECT_EQ(kSetupFailed, Run(true));
     YPlatform::ClearFileFaults();
     EXPECT_EQ(1u, feedback.Calls("error").size());
     EXPECT_EQ("old", ytest::ReadFile(Product() + "/setup.app/Contents/MacOS/setup.bin"));

@@ -201,7 +201,8 @@ TEST(YWebDownloadRunTest, YesToTheRunQuestionOpensTheWizardOfTheDownloadedDefini
                      "click YSetupWindow_Buttons_Exit\n");
     bundle.Run("", {"YLIB_WS_SCRIPT=" + script});
     EXPECT_EQ(bundle.Errors(), "");
-    EXPECT_EQ(bundle.Status(), 0);
+    // The wizard was left through Exit: nothing installed.
+    EXPECT_EQ(bundle.Status(), 4);
     EXPECT_EQ(mirror.RequestCount(), 1);
 }
 

@@ -193,7 +193,7 @@ TEST_F(YWebDownloaderTest, ReportsWhenNoMirrorAnswers) {
     AddMirror(negative.Url("/"));
     YWebDownloader downloader(info, feedback);
     Quick(downloader);
-    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kError);
     const std::vector<std::string> expected = {
         "open|Searching for a mirror server...|0|1|1",
         "error|0|No mirrors have been found. Please check your internet connection or try later."};
@@ -204,7 +204,7 @@ TEST_F(YWebDownloaderTest, ReportsAMissingFileName) {
     info.RemoveAttribute("filename");
     YWebDownloader downloader(info, feedback);
     Quick(downloader);
-    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kError);
     EXPECT_EQ(feedback.calls.back(), "error|0|Could not find required attribute (filename).");
 }
 
@@ -334,7 +334,7 @@ TEST_F(YWebDownloaderTest, GivesUpAfterAHundredFailedAttemptsOrAtTheRangeDeadlin
         fb.answers = {true};
         YWebDownloader downloader(info, fb);
         downloader.SetTimes(0, YWebDownloader::kRequestDeadline, c.first);
-        EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+        EXPECT_EQ(downloader.Run(), YWebDownloader::kError);
         EXPECT_EQ(mirror.Connections(), c.second);
         EXPECT_EQ(fb.calls.back(),
                   "error|0|Connection has been lost. Please check your internet connection or try later.");
@@ -350,7 +350,7 @@ TEST_F(YWebDownloaderTest, AFileThatCannotBeWrittenIsNoLostConnection) {
     YPlatform::FailFileOperation(ytest::TempDir() + "/product.bin", ENOSPC, YPlatform::FileOp::Write);
     YWebDownloader downloader(info, feedback);
     Quick(downloader);
-    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kError);
     EXPECT_EQ(mirror.Connections(), 2);
     ASSERT_EQ(feedback.Calls("error|").size(), 1u);
     EXPECT_EQ(feedback.calls.back().find("Connection has been lost"), std::string::npos);
@@ -477,7 +477,7 @@ TEST_F(YWebDownloaderTest, RefusesAFileThatCannotFit) {
         ScriptedFeedback fb;
         YWebDownloader downloader(info, fb);
         Quick(downloader);
-        EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+        EXPECT_EQ(downloader.Run(), YWebDownloader::kError);
         EXPECT_EQ(fb.calls.back(),
                   "error|0|Sorry the file cannot fit into the target drive. Please move this installer to a "
                   "destination with more free space.");
@@ -734,7 +734,7 @@ TEST_F(YWebRepairTest, WithNoMirrorLeftTheMismatchIsReported) {
     feedback.answers = {true, true, true, true};
     YWebDownloader downloader(info, feedback);
     Quick(downloader);
-    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kError);
     std::string corrupt = content;
     corrupt[0] = char(corrupt[0] ^ 0x01);
     EXPECT_EQ(ytest::ReadFile("product.bin"), corrupt);

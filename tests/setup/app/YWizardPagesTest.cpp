@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,18 @@ TEST_F(PagesTest, TheDirectoriesPageIsPassedOverAndWritesThePaths) {
     EXPECT_TRUE(Enabled(page->buttons.items[0]));
     EXPECT_FALSE(Enabled(page->edits.items[1]));
     EXPECT_FALSE(Enabled(page->buttons.items[1]));
+}
+
+TEST_F(PagesTest, TheWizardMakesNoFolderBeforeItWritesIntoIt) {
+    // The processing page names the data folder as its main folder until
+    // a directory is chosen: naming it makes nothing.
+    const std::map<std::string, std::string> before = enginetest::Sandbox();
+    Build(R"(<setup name="P"><onstart><info>hi</info></onstart>
+        <directory id="main" name="Main" default="{programfiles}/New Product"/></setup>)");
+    window->OnNext(nullptr);
+    delete window;
+    window = nullptr;
+    EXPECT_EQ(before, enginetest::Sandbox());
 }
 
 TEST_F(PagesTest, DirectoriesOfAnotherPlatformEndTheWalk) {

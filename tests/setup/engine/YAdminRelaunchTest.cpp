@@ -22,6 +22,7 @@ void WriteScript(const std::string& path, const std::string& body) {
 struct Relaunch {
     std::string message;
     std::string output;
+    int32 status = -1000;
 
     Relaunch(const std::string& program, const char* argument) {
         fflush(stdout);
@@ -29,12 +30,44 @@ struct Relaunch {
         const int file = open(T("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(file, STDOUT_FILENO);
         close(file);
-        message = MessageOf([&] { YRelaunchWithAdminRights(Text(program), argument); });
+        message = MessageOf([&] { status = YRelaunchWithAdminRights(Text(program), argument); });
         dup2(saved, STDOUT_FILENO);
         close(saved);
         output = Read("stdout.txt");
     }
 };
+
+// The relaunched program's exit status comes back, through pkexec too; a
+// signal that ended it counts as 128 plus its number.
+TEST(YAdminRelaunchStatusTest, TheProgramsExitStatusIsAnswered) {
+    struct Case {
+        const char* name;
+        int root;
+        const char* ending;
+        int32 status;
+    } cases[] = {
+        {"as root, done", 1, "exit 0\n", 0},
+        {"as root, failed", 1, "exit 5\n", 5},
+        {"as root, killed", 1, "kill -TERM $$\n", 128 + 15},
+        {"through pkexec, refused definition", 0, "exit 6\n", 6},
+    };
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path ? path : "";
+    YFile::CreatePath(Text(T("bin")));
+    WriteScript(T("bin/pkexec"), "exec \"$@\"\n");
+    setenv("PATH", T("bin").c_str(), 1);
+    unsetenv("YLIB_ELEVATION");
+    for (const Case& c : cases) {
+        YPlatform::SetRunsAsRootForTesting(c.root);
+        WriteScript(T("prog/setup.bin"), std::string("printf out\n") + c.ending);
+        Relaunch run(T("prog/setup.bin"), "root");
+        EXPECT_EQ("(none)", run.message) << c.name;
+        EXPECT_EQ("out", run.output) << c.name;
+        EXPECT_EQ(c.status, run.status) << c.name;
+    }
+    YPlatform::SetRunsAsRootForTesting(-1);
+    setenv("PATH", savedPath.c_str(), 1);
+}
 
 // The process counts as root or not, and PATH holds only the test's bin
 // folder; both are put back afterwards.

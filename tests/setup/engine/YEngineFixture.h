@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -52,6 +55,42 @@ inline std::string LinkTarget(const std::string& path) {
 // Deletes the folder and what it holds, when it is there.
 inline void ClearDir(const std::string& path) {
     if (YFile::Exists(Text(path))) YFile::DeleteTree(Text(path));
+}
+
+using Snapshot = std::map<std::string, std::string>;
+
+// path -> kind, mode, size and content (or link text) of every entry below
+// folder, links never followed; a missing folder lists nothing.
+inline void ListTree(const std::string& folder, const std::string& prefix, Snapshot& out) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (struct dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) continue;
+        char mode[8];
+        snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+        std::string line = std::string(mode) + " " + std::to_string(st.st_size) + " ";
+        if (S_ISLNK(st.st_mode)) {
+            out[prefix + name] = "link " + LinkTarget(path);
+        } else if (S_ISDIR(st.st_mode)) {
+            out[prefix + name] = "dir " + line;
+            ListTree(path, prefix + name + "/", out);
+        } else {
+            out[prefix + name] = "file " + line + ytest::ReadFile(path);
+        }
+    }
+    closedir(dir);
+}
+
+// The test's root and home folders, listed: the sandbox a run works in.
+inline Snapshot Sandbox() {
+    Snapshot out;
+    ListTree(ytest::RootDir(), "root/", out);
+    ListTree(ytest::HomeDir(), "home/", out);
+    return out;
 }
 
 inline std::string Read(const std::string& relative) { return ytest::ReadFile(T(relative)); }

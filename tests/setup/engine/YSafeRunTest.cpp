@@ -24,39 +24,9 @@ using namespace enginetest;
 
 namespace {
 
-using Snapshot = std::map<std::string, std::string>;
-
-// path -> kind, mode, size and content (or link text) of every entry below
-// folder, links never followed.
-void Walk(const std::string& folder, const std::string& prefix, Snapshot& out) {
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return;
-    while (struct dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        const std::string path = folder + "/" + name;
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0) continue;
-        char mode[8];
-        snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
-        std::string line = std::string(mode) + " " + std::to_string(st.st_size) + " ";
-        if (S_ISLNK(st.st_mode)) {
-            out[prefix + name] = "link " + LinkTarget(path);
-        } else if (S_ISDIR(st.st_mode)) {
-            out[prefix + name] = "dir " + line;
-            Walk(path, prefix + name + "/", out);
-        } else {
-            out[prefix + name] = "file " + line + ytest::ReadFile(path);
-        }
-    }
-    closedir(dir);
-}
-
 Snapshot Take() {
-    Snapshot out;
-    Walk(ytest::RootDir(), "root/", out);
-    Walk(ytest::HomeDir(), "home/", out);
-    Walk(T("outside"), "outside/", out);
+    Snapshot out = Sandbox();
+    ListTree(T("outside"), "outside/", out);
     return out;
 }
 

@@ -157,33 +157,33 @@ void PairsOutOfPlace(const void* src, void* dst, int64_t n, const int32_t* table
 
 extern "C" {
 
-void w7_ipps_BitRev1_C(float* data, int n, const int32_t* table) { PlainInPlace<8>(data, n, table); }
-void w7_ipps_BitRev2_C(const float* src, float* dst, int n, const int32_t* table) {
+void YW7(ipps_BitRev1_C)(float* data, int n, const int32_t* table) { PlainInPlace<8>(data, n, table); }
+void YW7(ipps_BitRev2_C)(const float* src, float* dst, int n, const int32_t* table) {
   PlainOutOfPlace<8>(src, dst, n, table);
 }
-void w7_ipps_BitRev1_S(float* data, int n, const int32_t* table) { PlainInPlace<4>(data, n, table); }
-void w7_ipps_BitRev2_S(const float* src, float* dst, int n, const int32_t* table) {
+void YW7(ipps_BitRev1_S)(float* data, int n, const int32_t* table) { PlainInPlace<4>(data, n, table); }
+void YW7(ipps_BitRev2_S)(const float* src, float* dst, int n, const int32_t* table) {
   PlainOutOfPlace<4>(src, dst, n, table);
 }
-void w7_ipps_BitRev1_D(double* data, int n, const int32_t* table) { PlainInPlace<8>(data, n, table); }
-void w7_ipps_BitRev2_D(const double* src, double* dst, int n, const int32_t* table) {
+void YW7(ipps_BitRev1_D)(double* data, int n, const int32_t* table) { PlainInPlace<8>(data, n, table); }
+void YW7(ipps_BitRev2_D)(const double* src, double* dst, int n, const int32_t* table) {
   PlainOutOfPlace<8>(src, dst, n, table);
 }
-void w7_ipps_BitRev1_Z(double* data, int n, const int32_t* table) { PlainInPlace<16>(data, n, table); }
-void w7_ipps_BitRev2_Z(const double* src, double* dst, int n, const int32_t* table) {
+void YW7(ipps_BitRev1_Z)(double* data, int n, const int32_t* table) { PlainInPlace<16>(data, n, table); }
+void YW7(ipps_BitRev2_Z)(const double* src, double* dst, int n, const int32_t* table) {
   PlainOutOfPlace<16>(src, dst, n, table);
 }
-void w7_ipps_BitRev1_4(void* data, int n, const int32_t* table) { PairsInPlace<4>(data, n, table); }
-void w7_ipps_BitRev2_4(const void* src, void* dst, int n, const int32_t* table) {
+void YW7(ipps_BitRev1_4)(void* data, int n, const int32_t* table) { PairsInPlace<4>(data, n, table); }
+void YW7(ipps_BitRev2_4)(const void* src, void* dst, int n, const int32_t* table) {
   PairsOutOfPlace<4>(src, dst, n, table);
 }
-void w7_ipps_BitRev1_8(void* data, int n, const int32_t* table) { PairsInPlace<8>(data, n, table); }
-void w7_ipps_BitRev2_8(const void* src, void* dst, int n, const int32_t* table) {
+void YW7(ipps_BitRev1_8)(void* data, int n, const int32_t* table) { PairsInPlace<8>(data, n, table); }
+void YW7(ipps_BitRev2_8)(const void* src, void* dst, int n, const int32_t* table) {
   PairsOutOfPlace<8>(src, dst, n, table);
 }
-void w7_ipps_cBitRev1_Blk(float* data, int n, const int32_t* table) { PairsInPlace<8>(data, n, table); }
-void w7_ipps_sBitRev1_Blk(float* data, int n, const int32_t* table) { PairsInPlace<4>(data, n, table); }
-void w7_ipps_dBitRev1_Blk(double* data, int n, const int32_t* table) { PairsInPlace<8>(data, n, table); }
-void w7_ipps_zBitRev1_Blk(double* data, int n, const int32_t* table) { PairsInPlace<16>(data, n, table); }
+void YW7(ipps_cBitRev1_Blk)(float* data, int n, const int32_t* table) { PairsInPlace<8>(data, n, table); }
+void YW7(ipps_sBitRev1_Blk)(float* data, int n, const int32_t* table) { PairsInPlace<4>(data, n, table); }
+void YW7(ipps_dBitRev1_Blk)(double* data, int n, const int32_t* table) { PairsInPlace<8>(data, n, table); }
+void YW7(ipps_zBitRev1_Blk)(double* data, int n, const int32_t* table) { PairsInPlace<16>(data, n, table); }
 
 }  // extern "C"

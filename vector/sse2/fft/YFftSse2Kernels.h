@@ -1,4 +1,11 @@
-#pragma once
+#include "vector/sse2/YSse2Name.h"
+// Once per build (see vector/sse2/YSse2Name.h).
+#if (YW7_SSE3 && !defined(YFFT_SSE2_KERNELS_T7)) || (!YW7_SSE3 && !defined(YFFT_SSE2_KERNELS_W7))
+#if YW7_SSE3
+#define YFFT_SSE2_KERNELS_T7
+#else
+#define YFFT_SSE2_KERNELS_W7
+#endif
 #include <cstdint>
 
 // Computational kernels of the SSE2 real transform. Complex arrays are
@@ -11,45 +18,45 @@ extern "C" {
 // Plain forms: bit-reversed input in place; final = 1 interleaved output,
 // final = 0 split output. Norm forms: natural-order input gathered through
 // the plain bit-reversal table, interleaved output; source may equal destination.
-void w7_ipps_cRadix4Fwd_32fc(float* data, int n, const float* twiddles, uint8_t* work, int final);
-void w7_ipps_cRadix4Inv_32fc(float* data, int n, const float* twiddles, uint8_t* work, int final);
-void w7_ipps_cRadix4FwdNorm_32fc(const float* src, float* dst, int n, const float* twiddles, const int32_t* bitRev,
+void YW7(ipps_cRadix4Fwd_32fc)(float* data, int n, const float* twiddles, uint8_t* work, int final);
+void YW7(ipps_cRadix4Inv_32fc)(float* data, int n, const float* twiddles, uint8_t* work, int final);
+void YW7(ipps_cRadix4FwdNorm_32fc)(const float* src, float* dst, int n, const float* twiddles, const int32_t* bitRev,
                                  uint8_t* work);
-void w7_ipps_cRadix4InvNorm_32fc(const float* src, float* dst, int n, const float* twiddles, const int32_t* bitRev,
+void YW7(ipps_cRadix4InvNorm_32fc)(const float* src, float* dst, int n, const float* twiddles, const int32_t* bitRev,
                                  uint8_t* work);
-void w7_ipps_crRadix4Fwd_32f(float* re, float* im, int n, const float* twiddles, uint8_t* work);
-void w7_ipps_crRadix4Inv_32f(float* re, float* im, int n, const float* twiddles, uint8_t* work);
-void w7_ipps_crRadix4FwdNorm_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, int n,
+void YW7(ipps_crRadix4Fwd_32f)(float* re, float* im, int n, const float* twiddles, uint8_t* work);
+void YW7(ipps_crRadix4Inv_32f)(float* re, float* im, int n, const float* twiddles, uint8_t* work);
+void YW7(ipps_crRadix4FwdNorm_32f)(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, int n,
                                  const float* twiddles, const int32_t* bitRev, uint8_t* work);
-void w7_ipps_crRadix4InvNorm_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, int n,
+void YW7(ipps_crRadix4InvNorm_32f)(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, int n,
                                  const float* twiddles, const int32_t* bitRev, uint8_t* work);
 
 // Half-length complex spectrum <-> packed real spectrum (h complex points).
-void w7_ipps_cRealRecombine_32f(float* data, int h, int direction, const float* table);
-void w7_ipps_cCcsRecombine_32f(const float* src, float* dst, int h, int direction, const float* table);
+void YW7(ipps_cRealRecombine_32f)(float* data, int h, int direction, const float* table);
+void YW7(ipps_cCcsRecombine_32f)(const float* src, float* dst, int h, int direction, const float* table);
 }
 
 // Fixed-size kernels of 1 to 32 points (source may equal destination, no
 // alignment needed). Real forward ones write the packed spectrum (X[0],
 // X[N/2], Re X[1], Im X[1], ...); real inverse ones read it and give N x.
 extern "C" {
-void w7_ipps_rFFT_1_32f(const float* src, float* dst);
-void w7_ipps_rFFT_1_scale_32f(const float* src, float* dst, float scale);
-void w7_ipps_rFFT_2_32f(const float* src, float* dst);
-void w7_ipps_rFFT_2_scale_32f(const float* src, float* dst, float scale);
-void w7_ipps_cFFT_1_32fc(const float* src, float* dst);
-void w7_ipps_cFFT_1_scale_32fc(const float* src, float* dst, float scale);
-void w7_ipps_cFFT_2_32fc(const float* src, float* dst);
-void w7_ipps_cFFT_2_scale_32fc(const float* src, float* dst, float scale);
+void YW7(ipps_rFFT_1_32f)(const float* src, float* dst);
+void YW7(ipps_rFFT_1_scale_32f)(const float* src, float* dst, float scale);
+void YW7(ipps_rFFT_2_32f)(const float* src, float* dst);
+void YW7(ipps_rFFT_2_scale_32f)(const float* src, float* dst, float scale);
+void YW7(ipps_cFFT_1_32fc)(const float* src, float* dst);
+void YW7(ipps_cFFT_1_scale_32fc)(const float* src, float* dst, float scale);
+void YW7(ipps_cFFT_2_32fc)(const float* src, float* dst);
+void YW7(ipps_cFFT_2_scale_32fc)(const float* src, float* dst, float scale);
 #define W7_FFT_SIZED(N)                                                            \
-  void w7_ipps_rFFTfwd_##N##_32f(const float* src, float* dst);                    \
-  void w7_ipps_rFFTfwd_##N##_scale_32f(const float* src, float* dst, float scale); \
-  void w7_ipps_rFFTinv_##N##_32f(const float* src, float* dst);                    \
-  void w7_ipps_rFFTinv_##N##_scale_32f(const float* src, float* dst, float scale); \
-  void w7_ipps_cFFTfwd_##N##_32fc(const float* src, float* dst);                   \
-  void w7_ipps_cFFTfwd_##N##_scale_32fc(const float* src, float* dst, float scale); \
-  void w7_ipps_cFFTinv_##N##_32fc(const float* src, float* dst);                   \
-  void w7_ipps_cFFTinv_##N##_scale_32fc(const float* src, float* dst, float scale);
+  void YW7(ipps_rFFTfwd_##N##_32f)(const float* src, float* dst);                    \
+  void YW7(ipps_rFFTfwd_##N##_scale_32f)(const float* src, float* dst, float scale); \
+  void YW7(ipps_rFFTinv_##N##_32f)(const float* src, float* dst);                    \
+  void YW7(ipps_rFFTinv_##N##_scale_32f)(const float* src, float* dst, float scale); \
+  void YW7(ipps_cFFTfwd_##N##_32fc)(const float* src, float* dst);                   \
+  void YW7(ipps_cFFTfwd_##N##_scale_32fc)(const float* src, float* dst, float scale); \
+  void YW7(ipps_cFFTinv_##N##_32fc)(const float* src, float* dst);                   \
+  void YW7(ipps_cFFTinv_##N##_scale_32fc)(const float* src, float* dst, float scale);
 W7_FFT_SIZED(4)
 W7_FFT_SIZED(8)
 W7_FFT_SIZED(16)
@@ -57,7 +64,7 @@ W7_FFT_SIZED(32)
 #undef W7_FFT_SIZED
 }
 
-namespace YFftSse2 {
+namespace YW7_FFT {
 using Kernel = void (*)(const float* src, float* dst);
 using ScaledKernel = void (*)(const float* src, float* dst, float scale);
 // Indexed by log2 of the size (sizes 1 to 32).
@@ -69,7 +76,7 @@ extern const Kernel kRealInverse[6];
 extern const ScaledKernel kRealInverseScaled[6];
 extern const Kernel kComplexInverse[6];
 extern const ScaledKernel kComplexInverseScaled[6];
-}  // namespace YFftSse2
+}  // namespace YW7_FFT
 
 // Bit-reversal permutations of n = 2^L elements (element i moves to rev_L(i)).
 // The _C/_S/_D/_Z forms (complex float, float, double, complex double) take the
@@ -77,28 +84,29 @@ extern const ScaledKernel kComplexInverseScaled[6];
 // The others take the swap-pair table of L bits; the _Blk forms are the
 // in-place ones applied to the tiles of the large transform.
 extern "C" {
-void w7_ipps_BitRev1_C(float* data, int n, const int32_t* table);
-void w7_ipps_BitRev2_C(const float* src, float* dst, int n, const int32_t* table);
-void w7_ipps_BitRev1_S(float* data, int n, const int32_t* table);
-void w7_ipps_BitRev2_S(const float* src, float* dst, int n, const int32_t* table);
-void w7_ipps_BitRev1_D(double* data, int n, const int32_t* table);
-void w7_ipps_BitRev2_D(const double* src, double* dst, int n, const int32_t* table);
-void w7_ipps_BitRev1_Z(double* data, int n, const int32_t* table);
-void w7_ipps_BitRev2_Z(const double* src, double* dst, int n, const int32_t* table);
-void w7_ipps_BitRev1_4(void* data, int n, const int32_t* table);
-void w7_ipps_BitRev2_4(const void* src, void* dst, int n, const int32_t* table);
-void w7_ipps_BitRev1_8(void* data, int n, const int32_t* table);
-void w7_ipps_BitRev2_8(const void* src, void* dst, int n, const int32_t* table);
-void w7_ipps_cBitRev1_Blk(float* data, int n, const int32_t* table);
-void w7_ipps_sBitRev1_Blk(float* data, int n, const int32_t* table);
-void w7_ipps_dBitRev1_Blk(double* data, int n, const int32_t* table);
-void w7_ipps_zBitRev1_Blk(double* data, int n, const int32_t* table);
+void YW7(ipps_BitRev1_C)(float* data, int n, const int32_t* table);
+void YW7(ipps_BitRev2_C)(const float* src, float* dst, int n, const int32_t* table);
+void YW7(ipps_BitRev1_S)(float* data, int n, const int32_t* table);
+void YW7(ipps_BitRev2_S)(const float* src, float* dst, int n, const int32_t* table);
+void YW7(ipps_BitRev1_D)(double* data, int n, const int32_t* table);
+void YW7(ipps_BitRev2_D)(const double* src, double* dst, int n, const int32_t* table);
+void YW7(ipps_BitRev1_Z)(double* data, int n, const int32_t* table);
+void YW7(ipps_BitRev2_Z)(const double* src, double* dst, int n, const int32_t* table);
+void YW7(ipps_BitRev1_4)(void* data, int n, const int32_t* table);
+void YW7(ipps_BitRev2_4)(const void* src, void* dst, int n, const int32_t* table);
+void YW7(ipps_BitRev1_8)(void* data, int n, const int32_t* table);
+void YW7(ipps_BitRev2_8)(const void* src, void* dst, int n, const int32_t* table);
+void YW7(ipps_cBitRev1_Blk)(float* data, int n, const int32_t* table);
+void YW7(ipps_sBitRev1_Blk)(float* data, int n, const int32_t* table);
+void YW7(ipps_dBitRev1_Blk)(double* data, int n, const int32_t* table);
+void YW7(ipps_zBitRev1_Blk)(double* data, int n, const int32_t* table);
 }
 
 // The real forward transform's own pieces: the natural-order forward
 // transform leaving its result quad-split (n >= 16), and the recombination
 // reading that form and leaving the packed real spectrum as the recombination
 // above does (value 0 left to the caller).
-void w7_RealForwardQuadSplit(const float* src, float* dst, int n, const float* twiddles, const int32_t* bitRev,
+void YW7(RealForwardQuadSplit)(const float* src, float* dst, int n, const float* twiddles, const int32_t* bitRev,
                              uint8_t* work);
-void w7_RealRecombineQuadSplit(float* data, int n, const float* table);
+void YW7(RealRecombineQuadSplit)(float* data, int n, const float* table);
+#endif

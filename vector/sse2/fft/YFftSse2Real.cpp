@@ -9,15 +9,16 @@
 
 #include "vector/YFftTables.h"
 #include "vector/YVectorMemory.h"
+#include "vector/YVectorOrderedAdd.h"
 #include "vector/sse2/fft/YFftSse2Kernels.h"
 #include "vector/sse2/fft/YFftSse2Large.h"
 #include "vector/sse2/fft/YFftSse2Spec.h"
 #include "vector/sse2/fft/YFftSse2Tables.h"
 
 using YFft::AlignUp32;
-using YFftSse2::At;
-using YFftSse2::kSpecId;
-using YFftSse2::OffsetOf;
+using YW7_FFT::At;
+using YW7_FFT::kSpecId;
+using YW7_FFT::OffsetOf;
 
 namespace {
 
@@ -26,8 +27,8 @@ constexpr int kMaxOrder = 27;
 
 int32_t RoundDown32(int64_t x) { return int32_t(x & ~int64_t(31)); }
 
-W7RealFftSpec* Record(FFTSpec_R_32f* spec) { return reinterpret_cast<W7RealFftSpec*>(spec); }
-const W7RealFftSpec* Record(const FFTSpec_R_32f* spec) { return reinterpret_cast<const W7RealFftSpec*>(spec); }
+YW7_SPEC* Record(FFTSpec_R_32f* spec) { return reinterpret_cast<YW7_SPEC*>(spec); }
+const YW7_SPEC* Record(const FFTSpec_R_32f* spec) { return reinterpret_cast<const YW7_SPEC*>(spec); }
 
 // Records this build allocated and released: a second release is refused
 // without touching the freed block, and building a record in caller memory
@@ -53,7 +54,7 @@ void Scale(float* data, int64_t count, float factor) {
 // block of our own released when the transform ends.
 class WorkArea {
  public:
-  explicit WorkArea(const W7RealFftSpec* spec, uint8_t* buffer) {
+  explicit WorkArea(const YW7_SPEC* spec, uint8_t* buffer) {
     if (spec->workSize <= 0) return;
     if (buffer) {
       area_ = AlignUp32(buffer);
@@ -84,7 +85,7 @@ YVecStatus CheckTransform(const float* src, float* dst, const FFTSpec_R_32f* spe
 
 }  // namespace
 
-extern "C" YVecStatus w7_ippsFFTGetSize_R_32f(int32_t order, int32_t flag, int32_t /*hint*/, int32_t* specSize,
+extern "C" YVecStatus YW7(ippsFFTGetSize_R_32f)(int32_t order, int32_t flag, int32_t /*hint*/, int32_t* specSize,
                                               int32_t* initSize, int32_t* bufferSize) {
   if (order < 0 || order > 30) return YVec::kBadFftOrder;
   if (!specSize || !initSize || !bufferSize) return YVec::kNullPointer;
@@ -94,12 +95,12 @@ extern "C" YVecStatus w7_ippsFFTGetSize_R_32f(int32_t order, int32_t flag, int32
   int64_t spec = 116, work = 0;
   if (order >= 5 && order <= 6) {
     spec = 2 * RoundDown32(8 * q + 31) + 128;
-  } else if (order >= 7 && order <= 16) {
+  } else if (order >= 7 && order <= YW7_FFT::kLargeFrom) {
     spec = RoundDown32(8 * h + 39) + RoundDown32(h + 35) + 2 * RoundDown32(8 * q + 31) + 128;
     work = RoundDown32(8 * h + 31) + 32;
-  } else if (order >= 17) {
+  } else if (order > YW7_FFT::kLargeFrom) {
     int tables = 0, unused = 0, large = 0;
-    w7_ipps_getSizesTwd_Large_32f(order - 1, &tables, &unused, &large);
+    YW7(ipps_getSizesTwd_Large_32f)(order - 1, &tables, &unused, &large);
     spec = tables + RoundDown32(h + 35) + 2 * RoundDown32(8 * q + 31) + 128;
     work = large + 32;
   }
@@ -109,13 +110,13 @@ extern "C" YVecStatus w7_ippsFFTGetSize_R_32f(int32_t order, int32_t flag, int32
   return YVec::kOk;
 }
 
-extern "C" YVecStatus w7_ippsFFTInit_R_32f(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint,
+extern "C" YVecStatus YW7(ippsFFTInit_R_32f)(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint,
                                            uint8_t* specMemory, uint8_t* initMemory) {
   if (!specOut) return YVec::kNullPointer;
   if (order < 0 || order > kMaxOrder) return YVec::kBadFftOrder;
   if (!specMemory) return YVec::kNullPointer;
   uint8_t* base = AlignUp32(specMemory);
-  W7RealFftSpec* spec = reinterpret_cast<W7RealFftSpec*>(base);
+  YW7_SPEC* spec = reinterpret_cast<YW7_SPEC*>(base);
   std::memset(spec, 0, kRecordBytes);
   spec->order = order;
   spec->hint = hint;
@@ -146,28 +147,28 @@ extern "C" YVecStatus w7_ippsFFTInit_R_32f(FFTSpec_R_32f** specOut, int32_t orde
       // Refused before the identifier is set, so the unfinished record is never used.
       if (!initMemory) return YVec::kNullPointer;
       float* computed = reinterpret_cast<float*>(AlignUp32(initMemory));
-      w7_ipps_initTabTwdBase_32f(order, computed);
+      YW7(ipps_initTabTwdBase_32f)(order, computed);
       sine = computed;
       sineOrder = order;
     }
     const int length = order - 1;
     uint8_t* end = AlignUp32(base + kRecordBytes);
-    if (order >= 7 && order <= 16) {
+    if (order >= 7 && order <= YW7_FFT::kLargeFrom) {
       int32_t* bitReversal = reinterpret_cast<int32_t*>(base + kRecordBytes);
       spec->bitReversal = kRecordBytes;
-      float* radix4 = reinterpret_cast<float*>(w7_ipps_initTabBitRevNorm(length, bitReversal));
+      float* radix4 = reinterpret_cast<float*>(YW7(ipps_initTabBitRevNorm)(length, bitReversal));
       spec->radix4 = OffsetOf(spec, radix4);
-      end = w7_ipps_initTabTwd_L1_32f(length, sine, sineOrder, radix4);
+      end = YW7(ipps_initTabTwd_L1_32f)(length, sine, sineOrder, radix4);
       spec->workSize = RoundDown32(8 * (n / 2) + 31);
-    } else if (order >= 17) {
+    } else if (order > YW7_FFT::kLargeFrom) {
       spec->bitReversal = kRecordBytes;
       uint8_t* first = AlignUp32(base + kRecordBytes + RoundDown32((int64_t(1) << length) + 35));
-      end = w7_ipps_initTabTwd_Large_32f(spec, length, sine, sineOrder, first, nullptr);
+      end = YW7(ipps_initTabTwd_Large_32f)(spec, length, sine, sineOrder, first, nullptr);
     }
     spec->realRecombination = OffsetOf(spec, end);
-    end = w7_ipps_initTabTwdRealRec_32f(order, sine, sineOrder, reinterpret_cast<float*>(end));
+    end = YW7(ipps_initTabTwdRealRec_32f)(order, sine, sineOrder, reinterpret_cast<float*>(end));
     spec->ccsRecombination = OffsetOf(spec, end);
-    w7_ipps_initTabTwdCcsRec_32f(order, sine, sineOrder, reinterpret_cast<float*>(end));
+    YW7(ipps_initTabTwdCcsRec_32f)(order, sine, sineOrder, reinterpret_cast<float*>(end));
   }
   spec->id = kSpecId;
   {
@@ -179,10 +180,10 @@ extern "C" YVecStatus w7_ippsFFTInit_R_32f(FFTSpec_R_32f** specOut, int32_t orde
   return YVec::kOk;
 }
 
-extern "C" YVecStatus w7_ippsFFTInitAlloc_R_32f(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint) {
+extern "C" YVecStatus YW7(ippsFFTInitAlloc_R_32f)(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint) {
   if (!specOut) return YVec::kNullPointer;
   int32_t specSize, initSize, bufferSize;
-  YVecStatus status = w7_ippsFFTGetSize_R_32f(order, flag, hint, &specSize, &initSize, &bufferSize);
+  YVecStatus status = YW7(ippsFFTGetSize_R_32f)(order, flag, hint, &specSize, &initSize, &bufferSize);
   if (status != YVec::kOk) return status;
   uint8_t* memory = static_cast<uint8_t*>(ippMalloc(specSize));
   if (!memory) return YVec::kNoMemory;
@@ -195,7 +196,7 @@ extern "C" YVecStatus w7_ippsFFTInitAlloc_R_32f(FFTSpec_R_32f** specOut, int32_t
     }
   }
   FFTSpec_R_32f* spec = nullptr;
-  status = w7_ippsFFTInit_R_32f(&spec, order, flag, hint, memory, scratch);
+  status = YW7(ippsFFTInit_R_32f)(&spec, order, flag, hint, memory, scratch);
   ippFree(scratch);
   if (status != YVec::kOk) {
     ippFree(memory);
@@ -212,12 +213,12 @@ extern "C" YVecStatus w7_ippsFFTInitAlloc_R_32f(FFTSpec_R_32f** specOut, int32_t
   return YVec::kOk;
 }
 
-extern "C" YVecStatus w7_ippsFFTFree_R_32f(FFTSpec_R_32f* spec) {
+extern "C" YVecStatus YW7(ippsFFTFree_R_32f)(FFTSpec_R_32f* spec) {
   if (!spec) return YVec::kNullPointer;
   OwnedRecords& owned = Owned();
   std::lock_guard<std::mutex> guard(owned.lock);
   if (owned.released.count(spec)) return YVec::kWrongContext;
-  W7RealFftSpec* record = Record(spec);
+  YW7_SPEC* record = Record(spec);
   if (record->id != kSpecId) return YVec::kWrongContext;
   record->id = 0;
   if (owned.live.erase(spec)) {
@@ -227,26 +228,26 @@ extern "C" YVecStatus w7_ippsFFTFree_R_32f(FFTSpec_R_32f* spec) {
   return YVec::kOk;
 }
 
-extern "C" YVecStatus w7_ippsFFTGetBufSize_R_32f(const FFTSpec_R_32f* spec, int32_t* size) {
+extern "C" YVecStatus YW7(ippsFFTGetBufSize_R_32f)(const FFTSpec_R_32f* spec, int32_t* size) {
   if (!size || !spec) return YVec::kNullPointer;
-  const W7RealFftSpec* record = Record(spec);
+  const YW7_SPEC* record = Record(spec);
   if (record->id != kSpecId) return YVec::kWrongContext;
   *size = record->workSize > 0 ? record->workSize + 32 : 0;
   return YVec::kOk;
 }
 
-extern "C" YVecStatus w7_ippsFFTFwd_RToPerm_32f(const float* src, float* dst, const FFTSpec_R_32f* specIn,
+extern "C" YVecStatus YW7(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, const FFTSpec_R_32f* specIn,
                                                 uint8_t* buffer) {
   const YVecStatus status = CheckTransform(src, dst, specIn);
   if (status != YVec::kOk) return status;
-  const W7RealFftSpec* spec = Record(specIn);
+  const YW7_SPEC* spec = Record(specIn);
   const int order = spec->order;
   const bool scaled = spec->forwardScaled != 0;
   if (order <= 4) {
     if (scaled) {
-      YFftSse2::kRealForwardScaled[order](src, dst, spec->scale);
+      YW7_FFT::kRealForwardScaled[order](src, dst, spec->scale);
     } else {
-      YFftSse2::kRealForward[order](src, dst);
+      YW7_FFT::kRealForward[order](src, dst);
     }
     return YVec::kOk;
   }
@@ -259,46 +260,53 @@ extern "C" YVecStatus w7_ippsFFTFwd_RToPerm_32f(const float* src, float* dst, co
   bool quadSplit = false;
   if (order <= 6) {
     if (scaled) {
-      YFftSse2::kComplexForwardScaled[order - 1](src, dst, spec->scale);
+      YW7_FFT::kComplexForwardScaled[order - 1](src, dst, spec->scale);
     } else {
-      YFftSse2::kComplexForward[order - 1](src, dst);
+      YW7_FFT::kComplexForward[order - 1](src, dst);
     }
-  } else if (order <= 16) {
-    // Order 16 too reads through the bit-reversal table in its first pass:
-    // the same values as a bit-reversed copy, without the extra pass.
-    // Quad-split between the two passes, which the recombination reads with
-    // fewer shuffles than the interleaved form.
-    w7_RealForwardQuadSplit(src, dst, h, radix4, bitReversal, work.Get());
-    quadSplit = true;
+  } else if (order <= YW7_FFT::kLargeFrom) {
+    if (order <= 16) {
+      // Quad-split between the two passes, which the recombination reads
+      // with fewer shuffles than the interleaved form.
+      YW7(RealForwardQuadSplit)(src, dst, h, radix4, bitReversal, work.Get());
+      quadSplit = true;
+    } else {
+      if (src == dst) {
+        YW7(ipps_BitRev1_C)(dst, h, bitReversal);
+      } else {
+        YW7(ipps_BitRev2_C)(src, dst, h, bitReversal);
+      }
+      YW7(ipps_cRadix4Fwd_32fc)(dst, h, radix4, work.Get(), 1);
+    }
     if (scaled) Scale(dst, n, spec->scale);
   } else {
-    w7_ipps_cFftFwd_Large_32fc(spec, src, dst, order - 1, work.Get());
+    YW7(ipps_cFftFwd_Large_32fc)(spec, src, dst, order - 1, work.Get());
   }
   const float* table = At<float>(spec, spec->realRecombination);
   if (quadSplit) {
-    w7_RealRecombineQuadSplit(dst, h, table);
+    YW7(RealRecombineQuadSplit)(dst, h, table);
   } else {
-    w7_ipps_cRealRecombine_32f(dst, h, 1, table);
+    YW7(ipps_cRealRecombine_32f)(dst, h, 1, table);
   }
   // Value 0 is no pair of the recombination's: it may come last.
   const float d0 = dst[0], d1 = dst[1];
-  dst[0] = d0 + d1;
+  dst[0] = YVecOrderedAdd(d0, d1);
   dst[1] = d0 - d1;
   return YVec::kOk;
 }
 
-extern "C" YVecStatus w7_ippsFFTInv_PermToR_32f(const float* src, float* dst, const FFTSpec_R_32f* specIn,
+extern "C" YVecStatus YW7(ippsFFTInv_PermToR_32f)(const float* src, float* dst, const FFTSpec_R_32f* specIn,
                                                 uint8_t* buffer) {
   const YVecStatus status = CheckTransform(src, dst, specIn);
   if (status != YVec::kOk) return status;
-  const W7RealFftSpec* spec = Record(specIn);
+  const YW7_SPEC* spec = Record(specIn);
   const int order = spec->order;
   const bool scaled = spec->inverseScaled != 0;
   if (order <= 4) {
     if (scaled) {
-      YFftSse2::kRealInverseScaled[order](src, dst, spec->scale);
+      YW7_FFT::kRealInverseScaled[order](src, dst, spec->scale);
     } else {
-      YFftSse2::kRealInverse[order](src, dst);
+      YW7_FFT::kRealInverse[order](src, dst);
     }
     return YVec::kOk;
   }
@@ -307,30 +315,35 @@ extern "C" YVecStatus w7_ippsFFTInv_PermToR_32f(const float* src, float* dst, co
   const int64_t n = int64_t(1) << order;
   const int h = int(n / 2);
   const float s0 = src[0], s1 = src[1];
-  dst[0] = s0 + s1;
+  dst[0] = YVecOrderedAdd(s0, s1);
   dst[1] = s0 - s1;
-  w7_ipps_cCcsRecombine_32f(src, dst, h, -1, At<float>(spec, spec->ccsRecombination));
+  YW7(ipps_cCcsRecombine_32f)(src, dst, h, -1, At<float>(spec, spec->ccsRecombination));
   const float* radix4 = At<float>(spec, spec->radix4);
   const int32_t* bitReversal = At<int32_t>(spec, spec->bitReversal);
   if (order <= 6) {
     if (scaled) {
-      YFftSse2::kComplexInverseScaled[order - 1](dst, dst, spec->scale);
+      YW7_FFT::kComplexInverseScaled[order - 1](dst, dst, spec->scale);
     } else {
-      YFftSse2::kComplexInverse[order - 1](dst, dst);
+      YW7_FFT::kComplexInverse[order - 1](dst, dst);
     }
-  } else if (order <= 16) {
-    w7_ipps_cRadix4InvNorm_32fc(dst, dst, h, radix4, bitReversal, work.Get());
+  } else if (order <= YW7_FFT::kLargeFrom) {
+    if (order <= 16) {
+      YW7(ipps_cRadix4InvNorm_32fc)(dst, dst, h, radix4, bitReversal, work.Get());
+    } else {
+      YW7(ipps_BitRev1_C)(dst, h, bitReversal);
+      YW7(ipps_cRadix4Inv_32fc)(dst, h, radix4, work.Get(), 1);
+    }
     if (scaled) Scale(dst, n, spec->scale);
   } else {
-    w7_ipps_cFftInv_Large_32fc(spec, dst, dst, order - 1, work.Get());
+    YW7(ipps_cFftInv_Large_32fc)(spec, dst, dst, order - 1, work.Get());
   }
   return YVec::kOk;
 }
 
-extern "C" YVecStatus w7_ippsFFTFwd_RToPerm_32f_I(float* srcDst, const FFTSpec_R_32f* spec, uint8_t* buffer) {
-  return w7_ippsFFTFwd_RToPerm_32f(srcDst, srcDst, spec, buffer);
+extern "C" YVecStatus YW7(ippsFFTFwd_RToPerm_32f_I)(float* srcDst, const FFTSpec_R_32f* spec, uint8_t* buffer) {
+  return YW7(ippsFFTFwd_RToPerm_32f)(srcDst, srcDst, spec, buffer);
 }
 
-extern "C" YVecStatus w7_ippsFFTInv_PermToR_32f_I(float* srcDst, const FFTSpec_R_32f* spec, uint8_t* buffer) {
-  return w7_ippsFFTInv_PermToR_32f(srcDst, srcDst, spec, buffer);
+extern "C" YVecStatus YW7(ippsFFTInv_PermToR_32f_I)(float* srcDst, const FFTSpec_R_32f* spec, uint8_t* buffer) {
+  return YW7(ippsFFTInv_PermToR_32f)(srcDst, srcDst, spec, buffer);
 }

@@ -1,4 +1,11 @@
-#pragma once
+#include "vector/sse2/YSse2Name.h"
+// Once per build (see vector/sse2/YSse2Name.h).
+#if (YW7_SSE3 && !defined(YFFT_SSE2_SPEC_T7)) || (!YW7_SSE3 && !defined(YFFT_SSE2_SPEC_W7))
+#if YW7_SSE3
+#define YFFT_SSE2_SPEC_T7
+#else
+#define YFFT_SSE2_SPEC_W7
+#endif
 #include <cstdint>
 
 #include "vector/YFftSpec.h"
@@ -8,7 +15,7 @@
 // Table words hold byte offsets from the record (0 when absent), so the block
 // has the same sizes on every pointer width. It travels through the public
 // interface as FFTSpec_R_32f, which has the same size and identifier word.
-struct W7RealFftSpec {
+struct YW7_SPEC {
   int32_t id;
   int32_t order;
   int32_t forwardScaled;
@@ -24,16 +31,17 @@ struct W7RealFftSpec {
   uint32_t columns[3];
   int32_t reserved[6];
 };
-static_assert(sizeof(W7RealFftSpec) == 84, "the record is 21 words");
-static_assert(sizeof(W7RealFftSpec) == sizeof(FFTSpec_R_32f), "both builds use records of one size");
+static_assert(sizeof(YW7_SPEC) == 84, "the record is 21 words");
+static_assert(sizeof(YW7_SPEC) == sizeof(FFTSpec_R_32f), "both builds use records of one size");
 
-namespace YFftSse2 {
+namespace YW7_FFT {
 constexpr int32_t kSpecId = 6;
 template <class T>
-inline T* At(const W7RealFftSpec* spec, uint32_t offset) {
+inline T* At(const YW7_SPEC* spec, uint32_t offset) {
   return reinterpret_cast<T*>(const_cast<char*>(reinterpret_cast<const char*>(spec)) + offset);
 }
-inline uint32_t OffsetOf(const W7RealFftSpec* spec, const void* table) {
+inline uint32_t OffsetOf(const YW7_SPEC* spec, const void* table) {
   return uint32_t(reinterpret_cast<const char*>(table) - reinterpret_cast<const char*>(spec));
 }
-}  // namespace YFftSse2
+}  // namespace YW7_FFT
+#endif

@@ -6,9 +6,9 @@
 
 using YFft::AlignUp32;
 using YFft::Twiddle;
-using YFftSse2::Reverse;
+using YW7_FFT::Reverse;
 
-extern "C" uint8_t* w7_ipps_initTabTwdBase_32f(int order, float* table) {
+extern "C" uint8_t* YW7(ipps_initTabTwdBase_32f)(int order, float* table) {
   const int64_t quarter = int64_t(1) << (order - 2);
   if (order <= 10) {
     const int64_t step = int64_t(1) << (10 - order);
@@ -24,7 +24,10 @@ extern "C" uint8_t* w7_ipps_initTabTwdBase_32f(int order, float* table) {
   return AlignUp32(table + quarter + 1);
 }
 
-extern "C" uint8_t* w7_ipps_initTabTwd_L1_32f(int length, const float* sine, int sineOrder, float* table) {
+// The SSE3 build's radix-4 engines lay their twiddles out their own way
+// (vector/sse3/fft/YFftSse3Radix4.cpp).
+#if !YW7_SSE3
+extern "C" uint8_t* YW7(ipps_initTabTwd_L1_32f)(int length, const float* sine, int sineOrder, float* table) {
   if (length <= 3) return reinterpret_cast<uint8_t*>(table);
   float* out = table;
   for (int d = (length % 2 == 0) ? 4 : 5; d <= length; d += 2) {
@@ -40,15 +43,16 @@ extern "C" uint8_t* w7_ipps_initTabTwd_L1_32f(int length, const float* sine, int
   }
   return AlignUp32(table + 2 * (int64_t(1) << length));
 }
+#endif
 
-extern "C" uint8_t* w7_ipps_initTabBitRevNorm(int length, int32_t* table) {
+extern "C" uint8_t* YW7(ipps_initTabBitRevNorm)(int length, int32_t* table) {
   if (length < 2) return reinterpret_cast<uint8_t*>(table);
   const int64_t count = int64_t(1) << (length - 2);
   for (int64_t i = 0; i < count; ++i) table[i] = int32_t(Reverse(uint32_t(i), length - 1));
   return AlignUp32(table + count + 1);
 }
 
-extern "C" uint8_t* w7_ipps_initTabBitRev(int bits, int32_t* table) {
+extern "C" uint8_t* YW7(ipps_initTabBitRev)(int bits, int32_t* table) {
   if (bits < 2) return reinterpret_cast<uint8_t*>(table);
   const int64_t count = int64_t(1) << (bits - 2);
   int64_t front = 0;
@@ -67,11 +71,11 @@ extern "C" uint8_t* w7_ipps_initTabBitRev(int bits, int32_t* table) {
   return AlignUp32(table + count + 1);
 }
 
-extern "C" uint8_t* w7_ipps_initTabBitRevLarge(int length, int tileBits, int32_t* table) {
+extern "C" uint8_t* YW7(ipps_initTabBitRevLarge)(int length, int tileBits, int32_t* table) {
   const int middle = length - 2 * tileBits;
   const int64_t count = int64_t(1) << middle;
   for (int64_t u = 0; u < count; ++u) table[u] = int32_t(Reverse(uint32_t(u), middle) << tileBits);
-  return w7_ipps_initTabBitRev(2 * tileBits, table + count);
+  return YW7(ipps_initTabBitRev)(2 * tileBits, table + count);
 }
 
 namespace {
@@ -95,14 +99,14 @@ uint8_t* RecombinationTable(int order, const float* sine, int sineOrder, float* 
 
 }  // namespace
 
-extern "C" uint8_t* w7_ipps_initTabTwdRealRec_32f(int order, const float* sine, int sineOrder, float* table) {
+extern "C" uint8_t* YW7(ipps_initTabTwdRealRec_32f)(int order, const float* sine, int sineOrder, float* table) {
   return RecombinationTable(order, sine, sineOrder, table, [](float c, float s, float* a, float* b) {
     *a = 0.5f * c;
     *b = float(0.5 - 0.5 * double(s));
   });
 }
 
-extern "C" uint8_t* w7_ipps_initTabTwdCcsRec_32f(int order, const float* sine, int sineOrder, float* table) {
+extern "C" uint8_t* YW7(ipps_initTabTwdCcsRec_32f)(int order, const float* sine, int sineOrder, float* table) {
   return RecombinationTable(order, sine, sineOrder, table, [](float c, float s, float* a, float* b) {
     *a = c;
     *b = -s;

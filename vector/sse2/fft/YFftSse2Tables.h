@@ -1,4 +1,11 @@
-#pragma once
+#include "vector/sse2/YSse2Name.h"
+// Once per build (see vector/sse2/YSse2Name.h).
+#if (YW7_SSE3 && !defined(YFFT_SSE2_TABLES_T7)) || (!YW7_SSE3 && !defined(YFFT_SSE2_TABLES_W7))
+#if YW7_SSE3
+#define YFFT_SSE2_TABLES_T7
+#else
+#define YFFT_SSE2_TABLES_W7
+#endif
 #include <cstdint>
 
 // Tables of the SSE2 real transform, built into its specification block. Every
@@ -7,20 +14,21 @@
 // (four real parts, then four imaginary parts) so the kernels load each with
 // one 16-byte move. Builders return the address where the next table goes.
 extern "C" {
-uint8_t* w7_ipps_initTabTwdBase_32f(int order, float* table);
-uint8_t* w7_ipps_initTabTwd_L1_32f(int length, const float* sine, int sineOrder, float* table);
-uint8_t* w7_ipps_initTabBitRevNorm(int length, int32_t* table);
-uint8_t* w7_ipps_initTabBitRev(int bits, int32_t* table);
-uint8_t* w7_ipps_initTabBitRevLarge(int length, int tileBits, int32_t* table);
-uint8_t* w7_ipps_initTabTwdRealRec_32f(int order, const float* sine, int sineOrder, float* table);
-uint8_t* w7_ipps_initTabTwdCcsRec_32f(int order, const float* sine, int sineOrder, float* table);
+uint8_t* YW7(ipps_initTabTwdBase_32f)(int order, float* table);
+uint8_t* YW7(ipps_initTabTwd_L1_32f)(int length, const float* sine, int sineOrder, float* table);
+uint8_t* YW7(ipps_initTabBitRevNorm)(int length, int32_t* table);
+uint8_t* YW7(ipps_initTabBitRev)(int bits, int32_t* table);
+uint8_t* YW7(ipps_initTabBitRevLarge)(int length, int tileBits, int32_t* table);
+uint8_t* YW7(ipps_initTabTwdRealRec_32f)(int order, const float* sine, int sineOrder, float* table);
+uint8_t* YW7(ipps_initTabTwdCcsRec_32f)(int order, const float* sine, int sineOrder, float* table);
 }
 
-namespace YFftSse2 {
+namespace YW7_FFT {
 // b-bit reversal of i.
 inline uint32_t Reverse(uint32_t i, int bits) {
   uint32_t r = 0;
   for (int b = 0; b < bits; ++b) r |= ((i >> b) & 1u) << (bits - 1 - b);
   return r;
 }
-}  // namespace YFftSse2
+}  // namespace YW7_FFT
+#endif

@@ -1,4 +1,11 @@
-#pragma once
+#include "vector/sse2/YSse2Name.h"
+// Once per build (see vector/sse2/YSse2Name.h).
+#if (YW7_SSE3 && !defined(YSSE2_IIR_T7)) || (!YW7_SSE3 && !defined(YSSE2_IIR_W7))
+#if YW7_SSE3
+#define YSSE2_IIR_T7
+#else
+#define YSSE2_IIR_W7
+#endif
 #include <cstdint>
 
 #include "vector/YVectorIir.h"
@@ -8,7 +15,7 @@
 // take it as a YVecIirState*; only the identifier word is common to both
 // layouts, so a state belongs to the build that made it. The same record
 // serves float taps (IIRState_32f) and double taps (IIRState64f_32f).
-struct YVecSse2IirState {
+struct YW7_IIR_STATE {
   uint32_t id;
   void* taps;         // B0 B1 B2 A1 A2 per section; arbitrary order: B0..BN A1..AN
   void* delay;        // d0 d1 per section; arbitrary order: d0..d(N-1) and a zero; DF1: 4 per section
@@ -22,105 +29,111 @@ struct YVecSse2IirState {
   int32_t owned;      // 1: released by the free functions
 };
 
-namespace YVecSse2Iir {
+namespace YW7_IIR {
 constexpr int32_t kBlock = 1024;
 }
 
 extern "C" {
 // State creation and taps.
-YVecStatus w7_ownsIIRGetStateSize_BiQuad_32f(int32_t numBq, int32_t* size, int32_t id);
-YVecStatus w7_ownsIIRGetStateSize_BiQuad_64f(int32_t numBq, int32_t* size, int32_t id);
-YVecStatus w7_ownsIIRInitAlloc_BiQuad_32f(YVecIirState** state, const float* taps, int32_t numBq,
+YVecStatus YW7(ownsIIRGetStateSize_BiQuad_32f)(int32_t numBq, int32_t* size, int32_t id);
+YVecStatus YW7(ownsIIRGetStateSize_BiQuad_64f)(int32_t numBq, int32_t* size, int32_t id);
+YVecStatus YW7(ownsIIRInitAlloc_BiQuad_32f)(YVecIirState** state, const float* taps, int32_t numBq,
                                           const float* delayLine, int32_t id);
-YVecStatus w7_ownsIIRInitAlloc_BiQuad_64f(YVecIirState** state, const double* taps, int32_t numBq,
+YVecStatus YW7(ownsIIRInitAlloc_BiQuad_64f)(YVecIirState** state, const double* taps, int32_t numBq,
                                           const double* delayLine, int32_t id);
-YVecStatus w7_ownsIIRInit_BiQuad_32f(YVecIirState** state, const float* taps, int32_t numBq,
+YVecStatus YW7(ownsIIRInit_BiQuad_32f)(YVecIirState** state, const float* taps, int32_t numBq,
                                      const float* delayLine, uint8_t* buffer, int32_t id);
-YVecStatus w7_ownsIIRInit_BiQuad_64f(YVecIirState** state, const double* taps, int32_t numBq,
+YVecStatus YW7(ownsIIRInit_BiQuad_64f)(YVecIirState** state, const double* taps, int32_t numBq,
                                      const double* delayLine, uint8_t* buffer, int32_t id);
-YVecStatus w7_ownsIIRSetDlyLine_32f(YVecSse2IirState* state, const float* delayLine);
-YVecStatus w7_ownsIIRSetTaps_BiQuad_32f(const float* taps, YVecSse2IirState* state);
-YVecStatus w7_ownsIIRSetTaps_BiQuad_64f(const double* taps, YVecSse2IirState* state);
-YVecStatus w7_ownsIIRSetTaps_32f(const float* taps, YVecSse2IirState* state);
-YVecStatus w7_ownsIIRSetTaps_64f(const double* taps, YVecSse2IirState* state);
-YVecStatus w7_ownsIIRSetTaps_BiQuad_DF1_32f(const float* taps, YVecSse2IirState* state);
-YVecStatus w7_ownsIIRBlockBQ64f_32f(const float* src, float* dst, int32_t len, YVecSse2IirState* state);
-void w7_ownsIIRRunAR64f_32f(const float* src, float* dst, int32_t len, YVecSse2IirState* state);
+YVecStatus YW7(ownsIIRSetDlyLine_32f)(YW7_IIR_STATE* state, const float* delayLine);
+YVecStatus YW7(ownsIIRSetTaps_BiQuad_32f)(const float* taps, YW7_IIR_STATE* state);
+YVecStatus YW7(ownsIIRSetTaps_BiQuad_64f)(const double* taps, YW7_IIR_STATE* state);
+YVecStatus YW7(ownsIIRSetTaps_32f)(const float* taps, YW7_IIR_STATE* state);
+YVecStatus YW7(ownsIIRSetTaps_64f)(const double* taps, YW7_IIR_STATE* state);
+YVecStatus YW7(ownsIIRSetTaps_BiQuad_DF1_32f)(const float* taps, YW7_IIR_STATE* state);
+YVecStatus YW7(ownsIIRBlockBQ64f_32f)(const float* src, float* dst, int32_t len, YW7_IIR_STATE* state);
+void YW7(ownsIIRRunAR64f_32f)(const float* src, float* dst, int32_t len, YW7_IIR_STATE* state);
 
 // Biquad kernels.
-void w7_ownsIIRxBQ_32f(const float* src, float* work, int32_t len, const float* feedForward);
-void w7_ownsIIRyBQ_32f(const float* work, float* dst, int32_t len, const float* blockTable);
-void w7_ownsIIRBQOne_32f(float x, float* y, YVecSse2IirState* state);
-void w7_ownsIIRBQOne64f_32f(float x, float* y, YVecSse2IirState* state);
+void YW7(ownsIIRxBQ_32f)(const float* src, float* work, int32_t len, const float* feedForward);
+void YW7(ownsIIRyBQ_32f)(const float* work, float* dst, int32_t len, const float* blockTable);
+void YW7(ownsIIRBQOne_32f)(float x, float* y, YW7_IIR_STATE* state);
+void YW7(ownsIIRBQOne64f_32f)(float x, float* y, YW7_IIR_STATE* state);
 
 // Arbitrary-order kernels (order n); work[i] is the feed-forward sum of output i + n.
-void w7_ownsIIRxAR_32f(const float* src, float* work, int32_t len, const float* feedForward, int32_t order);
-void w7_ownsIIRxAR_64f(const double* src, double* work, int32_t len, const double* feedForward, int32_t order);
-void w7_ownsIIRxAR64f_32f(const float* src, double* work, int32_t len, const double* feedForward, int32_t order);
-void w7_ownsIIRyAR_32f(const float* work, float* y, int32_t len, const float* blockTable, int32_t order);
-void w7_ownsIIRyAR_64f(const double* work, double* y, int32_t len, const double* blockTable, int32_t order);
-void w7_ownsIIRyAR64f_32f(const double* work, double* ybuf, int32_t len, const double* blockTable, int32_t order,
+void YW7(ownsIIRxAR_32f)(const float* src, float* work, int32_t len, const float* feedForward, int32_t order);
+void YW7(ownsIIRxAR_64f)(const double* src, double* work, int32_t len, const double* feedForward, int32_t order);
+void YW7(ownsIIRxAR64f_32f)(const float* src, double* work, int32_t len, const double* feedForward, int32_t order);
+void YW7(ownsIIRyAR_32f)(const float* work, float* y, int32_t len, const float* blockTable, int32_t order);
+void YW7(ownsIIRyAR_64f)(const double* work, double* y, int32_t len, const double* blockTable, int32_t order);
+void YW7(ownsIIRyAR64f_32f)(const double* work, double* ybuf, int32_t len, const double* blockTable, int32_t order,
                           float* dst);
-void w7_ownsIIRAROne_32f(float x, float* y, YVecSse2IirState* state);
-void w7_ownsIIRAROne64f_32f(float x, float* y, YVecSse2IirState* state);
-void w7_ownsIIRAROne64f_32f_64f(float x, float* y, YVecSse2IirState* state, double* yWide);
+void YW7(ownsIIRAROne_32f)(float x, float* y, YW7_IIR_STATE* state);
+void YW7(ownsIIRAROne64f_32f)(float x, float* y, YW7_IIR_STATE* state);
+void YW7(ownsIIRAROne64f_32f_64f)(float x, float* y, YW7_IIR_STATE* state, double* yWide);
 
 // Direct form I cascade.
-YVecStatus w7_ippsIIRBQDF1_32f(const float* src, float* dst, int32_t len, YVecIirState* state);
+YVecStatus YW7(ippsIIRBQDF1_32f)(const float* src, float* dst, int32_t len, YVecIirState* state);
+// The SSE2 build's direct-form-I kernels step through their sections one
+// sample at a time; the SSE3 build's Part gives them no such step.
+#if !YW7_SSE3
 // One sample of the direct-form-I kernels: *src through the section whose
 // block table is given, *dst its output; running holds x2, x1, y2, y1 and
 // moves on by one sample. The two-channel step does this for two sections.
-void w7_onwsIIRBQDF1Step_32f(float* running, const float* blockTable, const float* src, float* dst);
-void w7_onwsIIRBQDF1Step_ch2_32f(float* runningA, float* runningB, const float* blockTableA,
+void YW7(onwsIIRBQDF1Step_32f)(float* running, const float* blockTable, const float* src, float* dst);
+void YW7(onwsIIRBQDF1Step_ch2_32f)(float* runningA, float* runningB, const float* blockTableA,
                                  const float* blockTableB, const float* srcA, const float* srcB, float* dstA,
                                  float* dstB);
-void w7_onwsIIRBQDF1_32f(const float* src, float* dst, int32_t len, const float* blockTable, float* delay);
-void w7_onwsIIRBQDF1_ch2_32f(const float* srcA, const float* srcB, float* dstA, float* dstB, int32_t len,
+#endif
+void YW7(onwsIIRBQDF1_32f)(const float* src, float* dst, int32_t len, const float* blockTable, float* delay);
+void YW7(onwsIIRBQDF1_ch2_32f)(const float* srcA, const float* srcB, float* dstA, float* dstB, int32_t len,
                              const float* tableA, const float* tableB, float* delayA, float* delayB);
 }
 
 // Members of the kernel families for double data and integer samples; no
 // entry point calls them. sf scales integer outputs by 2^-sf.
 extern "C" {
-void w7_ownsIIRxBQ_32f_16s(const int16_t* src, float* work, int32_t len, const float* feedForward);
-void w7_ownsIIRyBQ_32f_16s(const float* work, float* yf, int32_t len, const float* blockTable, int16_t* dst,
+void YW7(ownsIIRxBQ_32f_16s)(const int16_t* src, float* work, int32_t len, const float* feedForward);
+void YW7(ownsIIRyBQ_32f_16s)(const float* work, float* yf, int32_t len, const float* blockTable, int16_t* dst,
                            int32_t sf);
-void w7_ownsIIRBQOne32f_16s(int16_t x, int16_t* y, YVecSse2IirState* state, int32_t sf);
-void w7_ownsIIRxBQ_64f(const double* src, double* work, int32_t len, const double* feedForward);
-void w7_ownsIIRyBQ_64f(const double* work, double* dst, int32_t len, const double* blockTable);
-void w7_ownsIIRBQOne_64f(double x, double* y, YVecSse2IirState* state);
-void w7_ownsIIRxBQ64f_32f(const float* src, double* work, int32_t len, const double* feedForward);
-void w7_ownsIIRyBQ64f_32f(const double* work, double* ybuf, int32_t len, const double* blockTable, float* dst);
-void w7_ownsIIRxBQ64f_16s(const int16_t* src, double* work, int32_t len, const double* feedForward);
-void w7_ownsIIRyBQ64f_16s(const double* work, double* ybuf, int32_t len, const double* blockTable, int16_t* dst,
+void YW7(ownsIIRBQOne32f_16s)(int16_t x, int16_t* y, YW7_IIR_STATE* state, int32_t sf);
+void YW7(ownsIIRxBQ_64f)(const double* src, double* work, int32_t len, const double* feedForward);
+void YW7(ownsIIRyBQ_64f)(const double* work, double* dst, int32_t len, const double* blockTable);
+void YW7(ownsIIRBQOne_64f)(double x, double* y, YW7_IIR_STATE* state);
+void YW7(ownsIIRxBQ64f_32f)(const float* src, double* work, int32_t len, const double* feedForward);
+void YW7(ownsIIRyBQ64f_32f)(const double* work, double* ybuf, int32_t len, const double* blockTable, float* dst);
+void YW7(ownsIIRxBQ64f_16s)(const int16_t* src, double* work, int32_t len, const double* feedForward);
+void YW7(ownsIIRyBQ64f_16s)(const double* work, double* ybuf, int32_t len, const double* blockTable, int16_t* dst,
                           int32_t sf);
-void w7_ownsIIRBQOne64f_16s(int16_t x, int16_t* y, YVecSse2IirState* state, int32_t sf);
-void w7_ownsIIRxBQ64f_32s(const int32_t* src, double* work, int32_t len, const double* feedForward);
-void w7_ownsIIRyBQ64f_32s(const double* work, double* ybuf, int32_t len, const double* blockTable, int32_t* dst,
+void YW7(ownsIIRBQOne64f_16s)(int16_t x, int16_t* y, YW7_IIR_STATE* state, int32_t sf);
+void YW7(ownsIIRxBQ64f_32s)(const int32_t* src, double* work, int32_t len, const double* feedForward);
+void YW7(ownsIIRyBQ64f_32s)(const double* work, double* ybuf, int32_t len, const double* blockTable, int32_t* dst,
                           int32_t sf);
-void w7_ownsIIRBQOne64f_32s(int32_t x, int32_t* y, YVecSse2IirState* state, int32_t sf);
+void YW7(ownsIIRBQOne64f_32s)(int32_t x, int32_t* y, YW7_IIR_STATE* state, int32_t sf);
 
-void w7_ownsIIRxAR32f_16s(const int16_t* src, float* work, int32_t len, const float* feedForward, int32_t order);
-void w7_ownsIIRyAR32f_16s(const float* work, float* ybuf, int32_t len, const float* blockTable, int32_t order,
+void YW7(ownsIIRxAR32f_16s)(const int16_t* src, float* work, int32_t len, const float* feedForward, int32_t order);
+void YW7(ownsIIRyAR32f_16s)(const float* work, float* ybuf, int32_t len, const float* blockTable, int32_t order,
                           int16_t* dst, int32_t sf);
-void w7_ownsIIRxAR64f_16s(const int16_t* src, double* work, int32_t len, const double* feedForward, int32_t order);
-void w7_ownsIIRxAR64f_32s(const int32_t* src, double* work, int32_t len, const double* feedForward, int32_t order);
-void w7_ownsIIRyAR64f_16s(const double* work, double* ybuf, int32_t len, const double* blockTable, int32_t order,
+void YW7(ownsIIRxAR64f_16s)(const int16_t* src, double* work, int32_t len, const double* feedForward, int32_t order);
+void YW7(ownsIIRxAR64f_32s)(const int32_t* src, double* work, int32_t len, const double* feedForward, int32_t order);
+void YW7(ownsIIRyAR64f_16s)(const double* work, double* ybuf, int32_t len, const double* blockTable, int32_t order,
                           int16_t* dst, int32_t sf);
-void w7_ownsIIRyAR64f_32s(const double* work, double* ybuf, int32_t len, const double* blockTable, int32_t order,
+void YW7(ownsIIRyAR64f_32s)(const double* work, double* ybuf, int32_t len, const double* blockTable, int32_t order,
                           int32_t* dst, int32_t sf);
-void w7_ownsIIRAROne32f_16s(int16_t x, int16_t* y, YVecSse2IirState* state, int32_t sf);
-void w7_ownsIIRAROne32f_16s_32f(int16_t x, int16_t* y, YVecSse2IirState* state, int32_t sf, float* yWide);
-void w7_ownsIIRAROne_64f(double x, double* y, YVecSse2IirState* state);
-void w7_ownsIIRAROne64f_16s(int16_t x, int16_t* y, YVecSse2IirState* state, int32_t sf);
-void w7_ownsIIRAROne64f_16s_64f(int16_t x, int16_t* y, YVecSse2IirState* state, int32_t sf, double* yWide);
-void w7_ownsIIRAROne64f_32s(int32_t x, int32_t* y, YVecSse2IirState* state, int32_t sf);
-void w7_ownsIIRAROne64f_32s_64f(int32_t x, int32_t* y, YVecSse2IirState* state, int32_t sf, double* yWide);
+void YW7(ownsIIRAROne32f_16s)(int16_t x, int16_t* y, YW7_IIR_STATE* state, int32_t sf);
+void YW7(ownsIIRAROne32f_16s_32f)(int16_t x, int16_t* y, YW7_IIR_STATE* state, int32_t sf, float* yWide);
+void YW7(ownsIIRAROne_64f)(double x, double* y, YW7_IIR_STATE* state);
+void YW7(ownsIIRAROne64f_16s)(int16_t x, int16_t* y, YW7_IIR_STATE* state, int32_t sf);
+void YW7(ownsIIRAROne64f_16s_64f)(int16_t x, int16_t* y, YW7_IIR_STATE* state, int32_t sf, double* yWide);
+void YW7(ownsIIRAROne64f_32s)(int32_t x, int32_t* y, YW7_IIR_STATE* state, int32_t sf);
+void YW7(ownsIIRAROne64f_32s_64f)(int32_t x, int32_t* y, YW7_IIR_STATE* state, int32_t sf, double* yWide);
 }
 
-// Complex data with complex float taps: w7_ownsIIRSetTaps_32fc ... w7_ownsIIRyAR32fc_16sc.
-YVEC_IIR_COMPLEX_DECLARE(w7, YVecSse2IirState)
+// Complex data with complex float taps: YW7(ownsIIRSetTaps_32fc) ... YW7(ownsIIRyAR32fc_16sc).
+YW7_APPLY(YVEC_IIR_COMPLEX_DECLARE, YW7_BUILD, YW7_IIR_STATE)
 
+// Only the SSE2 build's Part has these members.
+#if !YW7_SSE3
 // Complex data with complex double taps (vector/sse2/iir/YSse2IirComplex64.cpp
 // gives the state fields and tables they read). One-sample routines: biquad
 // cascades (BQOne) and order-N filters (AROne); the _64fc-suffixed second
@@ -129,34 +142,36 @@ YVEC_IIR_COMPLEX_DECLARE(w7, YVecSse2IirState)
 // ybuf[N..N+len-1], converting each into dst at the same index. Integer
 // outputs are scaled by 2^-sf, clamped and rounded in the current mode.
 extern "C" {
-void w7_ownsIIRBQOne_64fc(YVecComplex64f x, YVecComplex64f* y, YVecSse2IirState* state);
-void w7_ownsIIRBQOne64fc_32fc(YVecComplex32f x, YVecComplex32f* y, YVecSse2IirState* state);
-void w7_ownsIIRBQOne64fc_16sc(YVecComplex16s x, YVecComplex16s* y, YVecSse2IirState* state, int32_t sf);
-void w7_ownsIIRBQOne64fc_32sc(YVecComplex32s x, YVecComplex32s* y, YVecSse2IirState* state, int32_t sf);
-void w7_ownsIIRAROne_64fc(YVecComplex64f x, YVecComplex64f* y, YVecSse2IirState* state);
-void w7_ownsIIRAROne64fc_32fc(YVecComplex32f x, YVecComplex32f* y, YVecSse2IirState* state);
-void w7_ownsIIRAROne64fc_32fc_64fc(YVecComplex32f x, YVecComplex32f* y, YVecSse2IirState* state,
+void YW7(ownsIIRBQOne_64fc)(YVecComplex64f x, YVecComplex64f* y, YW7_IIR_STATE* state);
+void YW7(ownsIIRBQOne64fc_32fc)(YVecComplex32f x, YVecComplex32f* y, YW7_IIR_STATE* state);
+void YW7(ownsIIRBQOne64fc_16sc)(YVecComplex16s x, YVecComplex16s* y, YW7_IIR_STATE* state, int32_t sf);
+void YW7(ownsIIRBQOne64fc_32sc)(YVecComplex32s x, YVecComplex32s* y, YW7_IIR_STATE* state, int32_t sf);
+void YW7(ownsIIRAROne_64fc)(YVecComplex64f x, YVecComplex64f* y, YW7_IIR_STATE* state);
+void YW7(ownsIIRAROne64fc_32fc)(YVecComplex32f x, YVecComplex32f* y, YW7_IIR_STATE* state);
+void YW7(ownsIIRAROne64fc_32fc_64fc)(YVecComplex32f x, YVecComplex32f* y, YW7_IIR_STATE* state,
                                    YVecComplex64f* yWide);
-void w7_ownsIIRAROne64fc_16sc(YVecComplex16s x, YVecComplex16s* y, YVecSse2IirState* state, int32_t sf);
-void w7_ownsIIRAROne64fc_16sc_64fc(YVecComplex16s x, YVecComplex16s* y, YVecSse2IirState* state, int32_t sf,
+void YW7(ownsIIRAROne64fc_16sc)(YVecComplex16s x, YVecComplex16s* y, YW7_IIR_STATE* state, int32_t sf);
+void YW7(ownsIIRAROne64fc_16sc_64fc)(YVecComplex16s x, YVecComplex16s* y, YW7_IIR_STATE* state, int32_t sf,
                                    YVecComplex64f* yWide);
-void w7_ownsIIRAROne64fc_32sc(YVecComplex32s x, YVecComplex32s* y, YVecSse2IirState* state, int32_t sf);
-void w7_ownsIIRAROne64fc_32sc_64fc(YVecComplex32s x, YVecComplex32s* y, YVecSse2IirState* state, int32_t sf,
+void YW7(ownsIIRAROne64fc_32sc)(YVecComplex32s x, YVecComplex32s* y, YW7_IIR_STATE* state, int32_t sf);
+void YW7(ownsIIRAROne64fc_32sc_64fc)(YVecComplex32s x, YVecComplex32s* y, YW7_IIR_STATE* state, int32_t sf,
                                    YVecComplex64f* yWide);
-void w7_ownsIIRxAR_64fc(const YVecComplex64f* src, YVecComplex64f* work, int32_t len, const double* xTaps,
+void YW7(ownsIIRxAR_64fc)(const YVecComplex64f* src, YVecComplex64f* work, int32_t len, const double* xTaps,
                         int32_t order);
-void w7_ownsIIRxAR64fc_32fc(const YVecComplex32f* src, YVecComplex64f* work, int32_t len, const double* xTaps,
+void YW7(ownsIIRxAR64fc_32fc)(const YVecComplex32f* src, YVecComplex64f* work, int32_t len, const double* xTaps,
                             int32_t order);
-void w7_ownsIIRxAR64fc_16sc(const YVecComplex16s* src, YVecComplex64f* work, int32_t len, const double* xTaps,
+void YW7(ownsIIRxAR64fc_16sc)(const YVecComplex16s* src, YVecComplex64f* work, int32_t len, const double* xTaps,
                             int32_t order);
-void w7_ownsIIRxAR64fc_32sc(const YVecComplex32s* src, YVecComplex64f* work, int32_t len, const double* xTaps,
+void YW7(ownsIIRxAR64fc_32sc)(const YVecComplex32s* src, YVecComplex64f* work, int32_t len, const double* xTaps,
                             int32_t order);
-void w7_ownsIIRyAR_64fc(const YVecComplex64f* work, YVecComplex64f* y, int32_t len, const double* yTaps,
+void YW7(ownsIIRyAR_64fc)(const YVecComplex64f* work, YVecComplex64f* y, int32_t len, const double* yTaps,
                         int32_t order);
-void w7_ownsIIRyAR64fc_32fc(const YVecComplex64f* work, YVecComplex64f* ybuf, int32_t len, const double* yTaps,
+void YW7(ownsIIRyAR64fc_32fc)(const YVecComplex64f* work, YVecComplex64f* ybuf, int32_t len, const double* yTaps,
                             int32_t order, YVecComplex32f* dst);
-void w7_ownsIIRyAR64fc_16sc(const YVecComplex64f* work, YVecComplex64f* ybuf, int32_t len, const double* yTaps,
+void YW7(ownsIIRyAR64fc_16sc)(const YVecComplex64f* work, YVecComplex64f* ybuf, int32_t len, const double* yTaps,
                             int32_t order, YVecComplex16s* dst, int32_t sf);
-void w7_ownsIIRyAR64fc_32sc(const YVecComplex64f* work, YVecComplex64f* ybuf, int32_t len, const double* yTaps,
+void YW7(ownsIIRyAR64fc_32sc)(const YVecComplex64f* work, YVecComplex64f* ybuf, int32_t len, const double* yTaps,
                             int32_t order, YVecComplex32s* dst, int32_t sf);
 }
+#endif
+#endif

@@ -2,18 +2,22 @@
 
 #include "vector/YVectorBasics.h"
 #include "vector/sse2/iir/YSse2Iir.h"
-
-extern "C" YVecStatus w7_ippsMulC_32f(const float* src, float value, float* dst, int32_t len);
+// Each build's own copy, fill, product and allocation primitives.
+#if YW7_SSE3
+#include "vector/sse3/YSse3Kernels.h"
+#else
+#include "vector/sse2/YVectorSse2.h"
+#endif
 
 namespace {
 
-YVecSse2IirState* Record(YVecIirState* state) { return reinterpret_cast<YVecSse2IirState*>(state); }
+YW7_IIR_STATE* Record(YVecIirState* state) { return reinterpret_cast<YW7_IIR_STATE*>(state); }
 
 // Transposed direct form II cascade with float taps, one block of at most 1024.
-void BiquadBlock(const float* src, float* dst, int32_t len, YVecSse2IirState* s) {
+void BiquadBlock(const float* src, float* dst, int32_t len, YW7_IIR_STATE* s) {
   const int32_t sections = s->sections;
   if (len <= 4 * sections) {
-    for (int32_t i = 0; i < len; ++i) w7_ownsIIRBQOne_32f(src[i], dst + i, s);
+    for (int32_t i = 0; i < len; ++i) YW7(ownsIIRBQOne_32f)(src[i], dst + i, s);
     return;
   }
   float* work = static_cast<float*>(s->work);
@@ -24,7 +28,7 @@ void BiquadBlock(const float* src, float* dst, int32_t len, YVecSse2IirState* s)
     float* d = static_cast<float*>(s->delay) + 2 * j;
     const float b0 = t[0], b1 = t[1], b2 = t[2], a1 = t[3];
     const float p1 = one[4], p2 = one[5];
-    w7_ownsIIRxBQ_32f(in, work, len - 2, static_cast<const float*>(s->feedForward) + 12 * j);
+    YW7(ownsIIRxBQ_32f)(in, work, len - 2, static_cast<const float*>(s->feedForward) + 12 * j);
     const float x0 = in[0], x1 = in[1];
     const float y0 = b0 * x0 + d[0];
     const float y1 = ((d[1] - a1 * y0) + b0 * x1) + b1 * x0;
@@ -32,35 +36,35 @@ void BiquadBlock(const float* src, float* dst, int32_t len, YVecSse2IirState* s)
     const float f1 = b2 * in[len - 1];
     dst[0] = y0;
     dst[1] = y1;
-    w7_ownsIIRyBQ_32f(work, dst, len - 2, static_cast<const float*>(s->blockTable) + 20 * j);
+    YW7(ownsIIRyBQ_32f)(work, dst, len - 2, static_cast<const float*>(s->blockTable) + 20 * j);
     d[0] = (p2 * dst[len - 2] + p1 * dst[len - 1]) + f0;
     d[1] = p2 * dst[len - 1] + f1;
   }
 }
 
 // Arbitrary order with float taps, one block of at most 1024.
-void OrderBlock(const float* src, float* dst, int32_t len, YVecSse2IirState* s) {
+void OrderBlock(const float* src, float* dst, int32_t len, YW7_IIR_STATE* s) {
   const int32_t n = s->delayLength;
   const float* b = static_cast<const float*>(s->taps);
   const float* a = b + n;  // A1..AN at a[1..N]
   float* d = static_cast<float*>(s->delay);
   if (n <= 0) {
-    w7_ippsMulC_32f(src, static_cast<const float*>(s->feedForward)[0], dst, len);
+    YW7(ippsMulC_32f)(src, static_cast<const float*>(s->feedForward)[0], dst, len);
     return;
   }
   if (len <= 4 * n) {
-    for (int32_t i = 0; i < len; ++i) w7_ownsIIRAROne_32f(src[i], dst + i, s);
+    for (int32_t i = 0; i < len; ++i) YW7(ownsIIRAROne_32f)(src[i], dst + i, s);
     return;
   }
   float* work = static_cast<float*>(s->work);
-  w7_ownsIIRxAR_32f(src, work, len - n, static_cast<const float*>(s->feedForward), n);
-  for (int32_t i = 0; i < n; ++i) w7_ownsIIRAROne_32f(src[i], dst + i, s);
+  YW7(ownsIIRxAR_32f)(src, work, len - n, static_cast<const float*>(s->feedForward), n);
+  for (int32_t i = 0; i < n; ++i) YW7(ownsIIRAROne_32f)(src[i], dst + i, s);
   for (int32_t i = 0; i < n; ++i) {
     float acc = 0.0f;
     for (int32_t k = n; k >= i + 1; --k) acc = acc + b[k] * src[len + i - k];
     d[i] = acc;
   }
-  w7_ownsIIRyAR_32f(work, dst, len - n, static_cast<const float*>(s->blockTable), n);
+  YW7(ownsIIRyAR_32f)(work, dst, len - n, static_cast<const float*>(s->blockTable), n);
   for (int32_t i = 0; i < n; ++i)
     for (int32_t k = n; k >= i + 1; --k) d[i] = d[i] - a[k] * dst[len + i - k];
 }
@@ -70,10 +74,10 @@ void OrderBlock(const float* src, float* dst, int32_t len, YVecSse2IirState* s) 
 extern "C" {
 
 // Double taps, biquad cascade: the signal stays in double between sections.
-YVecStatus w7_ownsIIRBlockBQ64f_32f(const float* src, float* dst, int32_t len, YVecSse2IirState* s) {
+YVecStatus YW7(ownsIIRBlockBQ64f_32f)(const float* src, float* dst, int32_t len, YW7_IIR_STATE* s) {
   const int32_t sections = s->sections;
   if (len <= 4 * sections) {
-    for (int32_t i = 0; i < len; ++i) w7_ownsIIRBQOne64f_32f(src[i], dst + i, s);
+    for (int32_t i = 0; i < len; ++i) YW7(ownsIIRBQOne64f_32f)(src[i], dst + i, s);
     return YVec::kOk;
   }
   double* work = static_cast<double*>(s->work);
@@ -88,7 +92,7 @@ YVecStatus w7_ownsIIRBlockBQ64f_32f(const float* src, float* dst, int32_t len, Y
     const double p1 = one[4], p2 = one[5];
     double f0, f1;
     if (j == 0) {
-      w7_ownsIIRxAR64f_32f(src, work, len - 2, ff, 2);
+      YW7(ownsIIRxAR64f_32f)(src, work, len - 2, ff, 2);
       const double x0 = src[0], x1 = src[1];
       const double y0 = b0 * x0 + d[0];
       ybuf[0] = y0;
@@ -97,7 +101,7 @@ YVecStatus w7_ownsIIRBlockBQ64f_32f(const float* src, float* dst, int32_t len, Y
       f0 = b2 * xl2 + b1 * xl1;
       f1 = b2 * xl1;
     } else {
-      w7_ownsIIRxAR_64f(ybuf, work, len - 2, ff, 2);
+      YW7(ownsIIRxAR_64f)(ybuf, work, len - 2, ff, 2);
       const double u0 = ybuf[0], u1 = ybuf[1];
       f0 = b2 * ybuf[len - 2] + b1 * ybuf[len - 1];
       f1 = b2 * ybuf[len - 1];
@@ -106,11 +110,11 @@ YVecStatus w7_ownsIIRBlockBQ64f_32f(const float* src, float* dst, int32_t len, Y
       ybuf[1] = ((d[1] - a1 * y0) + b1 * u0) + b0 * u1;
     }
     if (j + 1 < sections) {
-      w7_ownsIIRyAR_64f(work, ybuf, len - 2, table, 2);
+      YW7(ownsIIRyAR_64f)(work, ybuf, len - 2, table, 2);
     } else {
       dst[0] = static_cast<float>(ybuf[0]);
       dst[1] = static_cast<float>(ybuf[1]);
-      w7_ownsIIRyAR64f_32f(work, ybuf, len - 2, table, 2, dst);
+      YW7(ownsIIRyAR64f_32f)(work, ybuf, len - 2, table, 2, dst);
     }
     d[0] = (p2 * ybuf[len - 2] + p1 * ybuf[len - 1]) + f0;
     d[1] = p2 * ybuf[len - 1] + f1;
@@ -119,7 +123,7 @@ YVecStatus w7_ownsIIRBlockBQ64f_32f(const float* src, float* dst, int32_t len, Y
 }
 
 // Double taps, arbitrary order, a whole call.
-void w7_ownsIIRRunAR64f_32f(const float* src, float* dst, int32_t len, YVecSse2IirState* s) {
+void YW7(ownsIIRRunAR64f_32f)(const float* src, float* dst, int32_t len, YW7_IIR_STATE* s) {
   const int32_t n = s->delayLength;
   const double* b = static_cast<const double*>(s->taps);
   const double* a = b + n;
@@ -127,65 +131,65 @@ void w7_ownsIIRRunAR64f_32f(const float* src, float* dst, int32_t len, YVecSse2I
   double* work = static_cast<double*>(s->work);
   double* ybuf = static_cast<double*>(s->second);
   for (int32_t done = 0; done < len;) {
-    const int32_t L = std::min(len - done, YVecSse2Iir::kBlock);
+    const int32_t L = std::min(len - done, YW7_IIR::kBlock);
     const float* in = src + done;
     float* out = dst + done;
     done += L;
     if (n <= 0) {
-      w7_ippsMulC_32f(in, static_cast<float>(static_cast<const double*>(s->feedForward)[0]), out, L);
+      YW7(ippsMulC_32f)(in, static_cast<float>(static_cast<const double*>(s->feedForward)[0]), out, L);
       continue;
     }
     if (L <= 4 * n) {
-      for (int32_t i = 0; i < L; ++i) w7_ownsIIRAROne64f_32f(in[i], out + i, s);
+      for (int32_t i = 0; i < L; ++i) YW7(ownsIIRAROne64f_32f)(in[i], out + i, s);
       continue;
     }
-    w7_ownsIIRxAR64f_32f(in, work, L - n, static_cast<const double*>(s->feedForward), n);
-    for (int32_t i = 0; i < n; ++i) w7_ownsIIRAROne64f_32f_64f(in[i], out + i, s, ybuf + i);
+    YW7(ownsIIRxAR64f_32f)(in, work, L - n, static_cast<const double*>(s->feedForward), n);
+    for (int32_t i = 0; i < n; ++i) YW7(ownsIIRAROne64f_32f_64f)(in[i], out + i, s, ybuf + i);
     for (int32_t i = 0; i < n; ++i) {
       double acc = 0.0;
       for (int32_t k = n; k >= i + 1; --k) acc = acc + b[k] * static_cast<double>(in[L + i - k]);
       d[i] = acc;
     }
-    w7_ownsIIRyAR64f_32f(work, ybuf, L - n, static_cast<const double*>(s->blockTable), n, out);
+    YW7(ownsIIRyAR64f_32f)(work, ybuf, L - n, static_cast<const double*>(s->blockTable), n, out);
     for (int32_t i = 0; i < n; ++i)
       for (int32_t k = n; k >= i + 1; --k) d[i] = d[i] - a[k] * ybuf[L + i - k];
   }
 }
 
-YVecStatus w7_ippsIIR_32f(const float* src, float* dst, int32_t len, YVecIirState* state) {
+YVecStatus YW7(ippsIIR_32f)(const float* src, float* dst, int32_t len, YVecIirState* state) {
   if (!state || !src || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  YVecSse2IirState* s = Record(state);
+  YW7_IIR_STATE* s = Record(state);
   switch (static_cast<int32_t>(s->id)) {
     case YVec::kIirOrder32f:
       for (int32_t done = 0; done < len;) {
-        const int32_t L = std::min(len - done, YVecSse2Iir::kBlock);
+        const int32_t L = std::min(len - done, YW7_IIR::kBlock);
         OrderBlock(src + done, dst + done, L, s);
         done += L;
       }
       return YVec::kOk;
     case YVec::kIirBiquad32f:
       for (int32_t done = 0; done < len;) {
-        const int32_t L = std::min(len - done, YVecSse2Iir::kBlock);
+        const int32_t L = std::min(len - done, YW7_IIR::kBlock);
         BiquadBlock(src + done, dst + done, L, s);
         done += L;
       }
       return YVec::kOk;
-    case YVec::kIirBiquadDf1_32f: return w7_ippsIIRBQDF1_32f(src, dst, len, state);
+    case YVec::kIirBiquadDf1_32f: return YW7(ippsIIRBQDF1_32f)(src, dst, len, state);
     default: return YVec::kWrongContext;
   }
 }
 
-YVecStatus w7_ippsIIR64f_32f(const float* src, float* dst, int32_t len, YVecIirState* state) {
+YVecStatus YW7(ippsIIR64f_32f)(const float* src, float* dst, int32_t len, YVecIirState* state) {
   if (!state || !src || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  YVecSse2IirState* s = Record(state);
+  YW7_IIR_STATE* s = Record(state);
   switch (static_cast<int32_t>(s->id)) {
-    case YVec::kIirOrder64f: w7_ownsIIRRunAR64f_32f(src, dst, len, s); return YVec::kOk;
+    case YVec::kIirOrder64f: YW7(ownsIIRRunAR64f_32f)(src, dst, len, s); return YVec::kOk;
     case YVec::kIirBiquad64f:
       for (int32_t done = 0; done < len;) {
-        const int32_t L = std::min(len - done, YVecSse2Iir::kBlock);
-        if (w7_ownsIIRBlockBQ64f_32f(src + done, dst + done, L, s) != YVec::kOk) break;
+        const int32_t L = std::min(len - done, YW7_IIR::kBlock);
+        if (YW7(ownsIIRBlockBQ64f_32f)(src + done, dst + done, L, s) != YVec::kOk) break;
         done += L;
       }
       return YVec::kOk;

@@ -72,7 +72,7 @@ void YBQ(const T* u, T* y, int32_t len, const T* g, Store store) {
   }
 }
 
-float OneFloat(float x, YVecSse2IirState* s) {
+float OneFloat(float x, YW7_IIR_STATE* s) {
   const float* one = static_cast<const float*>(s->oneSample);
   float* d = static_cast<float*>(s->delay);
   for (int32_t j = 0; j < s->sections; ++j) {
@@ -86,7 +86,7 @@ float OneFloat(float x, YVecSse2IirState* s) {
   return x;
 }
 
-double OneDouble(double x, YVecSse2IirState* s) {
+double OneDouble(double x, YW7_IIR_STATE* s) {
   const double* one = static_cast<const double*>(s->oneSample);
   double* d = static_cast<double*>(s->delay);
   for (int32_t j = 0; j < s->sections; ++j) {
@@ -134,7 +134,7 @@ void YAR(const T* w, T* y, int32_t len, const T* table, int32_t n, Store store) 
 }
 
 template <typename T>
-T StepAR(T x, YVecSse2IirState* s) {
+T StepAR(T x, YW7_IIR_STATE* s) {
   const int32_t n = s->delayLength;
   const T* b = static_cast<const T*>(s->taps);
   const T* a = b + n;
@@ -151,104 +151,104 @@ extern "C" {
 
 // ---- biquad family ----
 
-void w7_ownsIIRxBQ_32f_16s(const int16_t* src, float* work, int32_t len, const float* ff) {
+void YW7(ownsIIRxBQ_32f_16s)(const int16_t* src, float* work, int32_t len, const float* ff) {
   XBQ<float>(src, work, len, ff, 4);
 }
-void w7_ownsIIRyBQ_32f_16s(const float* work, float* yf, int32_t len, const float* table, int16_t* dst, int32_t sf) {
+void YW7(ownsIIRyBQ_32f_16s)(const float* work, float* yf, int32_t len, const float* table, int16_t* dst, int32_t sf) {
   const float scale = ScaleF(sf);
   YBQ<float>(work, yf, len, table, [=](int32_t i, float v) { dst[i] = To16(v * scale); });
 }
-void w7_ownsIIRBQOne32f_16s(int16_t x, int16_t* pY, YVecSse2IirState* s, int32_t sf) {
+void YW7(ownsIIRBQOne32f_16s)(int16_t x, int16_t* pY, YW7_IIR_STATE* s, int32_t sf) {
   *pY = To16(OneFloat(static_cast<float>(x), s) * ScaleF(sf));
 }
 
-void w7_ownsIIRxBQ_64f(const double* src, double* work, int32_t len, const double* ff) {
+void YW7(ownsIIRxBQ_64f)(const double* src, double* work, int32_t len, const double* ff) {
   XBQ<double>(src, work, len, ff, 2);
 }
-void w7_ownsIIRyBQ_64f(const double* work, double* dst, int32_t len, const double* table) {
+void YW7(ownsIIRyBQ_64f)(const double* work, double* dst, int32_t len, const double* table) {
   YBQ<double>(work, dst, len, table, [](int32_t, double) {});
 }
-void w7_ownsIIRBQOne_64f(double x, double* pY, YVecSse2IirState* s) { *pY = OneDouble(x, s); }
+void YW7(ownsIIRBQOne_64f)(double x, double* pY, YW7_IIR_STATE* s) { *pY = OneDouble(x, s); }
 
-void w7_ownsIIRxBQ64f_32f(const float* src, double* work, int32_t len, const double* ff) {
+void YW7(ownsIIRxBQ64f_32f)(const float* src, double* work, int32_t len, const double* ff) {
   XBQ<double>(src, work, len, ff, 2);
 }
-void w7_ownsIIRyBQ64f_32f(const double* work, double* ybuf, int32_t len, const double* table, float* dst) {
+void YW7(ownsIIRyBQ64f_32f)(const double* work, double* ybuf, int32_t len, const double* table, float* dst) {
   YBQ<double>(work, ybuf, len, table, [=](int32_t i, double v) { dst[i] = static_cast<float>(v); });
 }
 
-void w7_ownsIIRxBQ64f_16s(const int16_t* src, double* work, int32_t len, const double* ff) {
+void YW7(ownsIIRxBQ64f_16s)(const int16_t* src, double* work, int32_t len, const double* ff) {
   XBQ<double>(src, work, len, ff, 2);
 }
-void w7_ownsIIRyBQ64f_16s(const double* work, double* ybuf, int32_t len, const double* table, int16_t* dst,
+void YW7(ownsIIRyBQ64f_16s)(const double* work, double* ybuf, int32_t len, const double* table, int16_t* dst,
                           int32_t sf) {
   const double scale = ScaleD(sf);
   YBQ<double>(work, ybuf, len, table, [=](int32_t i, double v) { dst[i] = To16(v * scale); });
 }
-void w7_ownsIIRBQOne64f_16s(int16_t x, int16_t* pY, YVecSse2IirState* s, int32_t sf) {
+void YW7(ownsIIRBQOne64f_16s)(int16_t x, int16_t* pY, YW7_IIR_STATE* s, int32_t sf) {
   *pY = To16(OneDouble(x, s) * ScaleD(sf));
 }
 
-void w7_ownsIIRxBQ64f_32s(const int32_t* src, double* work, int32_t len, const double* ff) {
+void YW7(ownsIIRxBQ64f_32s)(const int32_t* src, double* work, int32_t len, const double* ff) {
   XBQ<double>(src, work, len, ff, 2);
 }
-void w7_ownsIIRyBQ64f_32s(const double* work, double* ybuf, int32_t len, const double* table, int32_t* dst,
+void YW7(ownsIIRyBQ64f_32s)(const double* work, double* ybuf, int32_t len, const double* table, int32_t* dst,
                           int32_t sf) {
   const double scale = ScaleD(sf);
   YBQ<double>(work, ybuf, len, table, [=](int32_t i, double v) { dst[i] = To32(v * scale); });
 }
-void w7_ownsIIRBQOne64f_32s(int32_t x, int32_t* pY, YVecSse2IirState* s, int32_t sf) {
+void YW7(ownsIIRBQOne64f_32s)(int32_t x, int32_t* pY, YW7_IIR_STATE* s, int32_t sf) {
   *pY = To32(OneDouble(x, s) * ScaleD(sf));
 }
 
 // ---- arbitrary-order family ----
 
-void w7_ownsIIRxAR32f_16s(const int16_t* src, float* work, int32_t len, const float* ff, int32_t order) {
+void YW7(ownsIIRxAR32f_16s)(const int16_t* src, float* work, int32_t len, const float* ff, int32_t order) {
   XAR<float>(src, work, len, ff, order, 4);
 }
-void w7_ownsIIRyAR32f_16s(const float* work, float* ybuf, int32_t len, const float* table, int32_t order,
+void YW7(ownsIIRyAR32f_16s)(const float* work, float* ybuf, int32_t len, const float* table, int32_t order,
                           int16_t* dst, int32_t sf) {
   const float scale = ScaleF(sf);
   YAR<float>(work, ybuf, len, table, order, [=](int32_t i, float v) { dst[i] = To16(v * scale); });
 }
-void w7_ownsIIRxAR64f_16s(const int16_t* src, double* work, int32_t len, const double* ff, int32_t order) {
+void YW7(ownsIIRxAR64f_16s)(const int16_t* src, double* work, int32_t len, const double* ff, int32_t order) {
   XAR<double>(src, work, len, ff, order, 2);
 }
-void w7_ownsIIRxAR64f_32s(const int32_t* src, double* work, int32_t len, const double* ff, int32_t order) {
+void YW7(ownsIIRxAR64f_32s)(const int32_t* src, double* work, int32_t len, const double* ff, int32_t order) {
   XAR<double>(src, work, len, ff, order, 2);
 }
-void w7_ownsIIRyAR64f_16s(const double* work, double* ybuf, int32_t len, const double* table, int32_t order,
+void YW7(ownsIIRyAR64f_16s)(const double* work, double* ybuf, int32_t len, const double* table, int32_t order,
                           int16_t* dst, int32_t sf) {
   const double scale = ScaleD(sf);
   YAR<double>(work, ybuf, len, table, order, [=](int32_t i, double v) { dst[i] = To16(v * scale); });
 }
-void w7_ownsIIRyAR64f_32s(const double* work, double* ybuf, int32_t len, const double* table, int32_t order,
+void YW7(ownsIIRyAR64f_32s)(const double* work, double* ybuf, int32_t len, const double* table, int32_t order,
                           int32_t* dst, int32_t sf) {
   const double scale = ScaleD(sf);
   YAR<double>(work, ybuf, len, table, order, [=](int32_t i, double v) { dst[i] = To32(v * scale); });
 }
 
-void w7_ownsIIRAROne32f_16s(int16_t x, int16_t* pY, YVecSse2IirState* s, int32_t sf) {
+void YW7(ownsIIRAROne32f_16s)(int16_t x, int16_t* pY, YW7_IIR_STATE* s, int32_t sf) {
   *pY = To16(StepAR<float>(x, s) * ScaleF(sf));
 }
-void w7_ownsIIRAROne32f_16s_32f(int16_t x, int16_t* pY, YVecSse2IirState* s, int32_t sf, float* yWide) {
+void YW7(ownsIIRAROne32f_16s_32f)(int16_t x, int16_t* pY, YW7_IIR_STATE* s, int32_t sf, float* yWide) {
   const float y = StepAR<float>(x, s);
   *yWide = y;
   *pY = To16(y * ScaleF(sf));
 }
-void w7_ownsIIRAROne_64f(double x, double* pY, YVecSse2IirState* s) { *pY = StepAR<double>(x, s); }
-void w7_ownsIIRAROne64f_16s(int16_t x, int16_t* pY, YVecSse2IirState* s, int32_t sf) {
+void YW7(ownsIIRAROne_64f)(double x, double* pY, YW7_IIR_STATE* s) { *pY = StepAR<double>(x, s); }
+void YW7(ownsIIRAROne64f_16s)(int16_t x, int16_t* pY, YW7_IIR_STATE* s, int32_t sf) {
   *pY = To16(StepAR<double>(x, s) * ScaleD(sf));
 }
-void w7_ownsIIRAROne64f_16s_64f(int16_t x, int16_t* pY, YVecSse2IirState* s, int32_t sf, double* yWide) {
+void YW7(ownsIIRAROne64f_16s_64f)(int16_t x, int16_t* pY, YW7_IIR_STATE* s, int32_t sf, double* yWide) {
   const double y = StepAR<double>(x, s);
   *yWide = y;
   *pY = To16(y * ScaleD(sf));
 }
-void w7_ownsIIRAROne64f_32s(int32_t x, int32_t* pY, YVecSse2IirState* s, int32_t sf) {
+void YW7(ownsIIRAROne64f_32s)(int32_t x, int32_t* pY, YW7_IIR_STATE* s, int32_t sf) {
   *pY = To32(StepAR<double>(x, s) * ScaleD(sf));
 }
-void w7_ownsIIRAROne64f_32s_64f(int32_t x, int32_t* pY, YVecSse2IirState* s, int32_t sf, double* yWide) {
+void YW7(ownsIIRAROne64f_32s_64f)(int32_t x, int32_t* pY, YW7_IIR_STATE* s, int32_t sf, double* yWide) {
   const double y = StepAR<double>(x, s);
   *yWide = y;
   *pY = To32(y * ScaleD(sf));

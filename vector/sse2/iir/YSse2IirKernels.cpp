@@ -7,7 +7,7 @@ extern "C" {
 // ---- biquad kernels ----
 
 // work[i] = (B2 src[i] + B1 src[i+1]) + B0 src[i+2], four sums per step.
-void w7_ownsIIRxBQ_32f(const float* src, float* work, int32_t len, const float* ff) {
+void YW7(ownsIIRxBQ_32f)(const float* src, float* work, int32_t len, const float* ff) {
   const __m128 vb0 = _mm_loadu_ps(ff), vb1 = _mm_loadu_ps(ff + 4), vb2 = _mm_loadu_ps(ff + 8);
   int32_t i = 0;
   for (; i + 4 <= len; i += 4) {
@@ -20,7 +20,7 @@ void w7_ownsIIRxBQ_32f(const float* src, float* work, int32_t len, const float* 
 }
 
 // Outputs dst[2 .. len+1] from dst[0], dst[1] and the feed-forward sums.
-void w7_ownsIIRyBQ_32f(const float* u, float* dst, int32_t len, const float* table) {
+void YW7(ownsIIRyBQ_32f)(const float* u, float* dst, int32_t len, const float* table) {
   const __m128 g0 = _mm_loadu_ps(table), g1 = _mm_loadu_ps(table + 4), g2 = _mm_loadu_ps(table + 8),
                g3 = _mm_loadu_ps(table + 12), g4 = _mm_loadu_ps(table + 16);
   const __m128 lastLane = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
@@ -55,7 +55,7 @@ inline void SectionOne32f(const float* one, float* d, float& x) {
 }  // namespace
 
 // One sample through every section, two sections per step.
-void w7_ownsIIRBQOne_32f(float x, float* pY, YVecSse2IirState* s) {
+void YW7(ownsIIRBQOne_32f)(float x, float* pY, YW7_IIR_STATE* s) {
   const float* one = static_cast<const float*>(s->oneSample);
   float* d = static_cast<float*>(s->delay);
   const int32_t n = s->sections;
@@ -68,7 +68,7 @@ void w7_ownsIIRBQOne_32f(float x, float* pY, YVecSse2IirState* s) {
   *pY = x;
 }
 
-void w7_ownsIIRBQOne64f_32f(float xf, float* pY, YVecSse2IirState* s) {
+void YW7(ownsIIRBQOne64f_32f)(float xf, float* pY, YW7_IIR_STATE* s) {
   const double* one = static_cast<const double*>(s->oneSample);
   double* d = static_cast<double*>(s->delay);
   double x = xf;
@@ -87,7 +87,7 @@ void w7_ownsIIRBQOne64f_32f(float xf, float* pY, YVecSse2IirState* s) {
 // Feed-forward sums walk the taps from BN down to B0; the copies of tap j
 // sit at ff[rep * j] (rep 4 in float, 2 in double).
 
-void w7_ownsIIRxAR_32f(const float* src, float* work, int32_t len, const float* ff, int32_t n) {
+void YW7(ownsIIRxAR_32f)(const float* src, float* work, int32_t len, const float* ff, int32_t n) {
   int32_t i = 0;
   for (; i + 4 <= len; i += 4) {
     __m128 acc = _mm_mul_ps(_mm_loadu_ps(ff + 4 * n), _mm_loadu_ps(src + i));
@@ -102,7 +102,7 @@ void w7_ownsIIRxAR_32f(const float* src, float* work, int32_t len, const float* 
   }
 }
 
-void w7_ownsIIRxAR_64f(const double* src, double* work, int32_t len, const double* ff, int32_t n) {
+void YW7(ownsIIRxAR_64f)(const double* src, double* work, int32_t len, const double* ff, int32_t n) {
   int32_t i = 0;
   for (; i + 2 <= len; i += 2) {
     __m128d acc = _mm_mul_pd(_mm_loadu_pd(ff + 2 * n), _mm_loadu_pd(src + i));
@@ -117,7 +117,7 @@ void w7_ownsIIRxAR_64f(const double* src, double* work, int32_t len, const doubl
   }
 }
 
-void w7_ownsIIRxAR64f_32f(const float* src, double* work, int32_t len, const double* ff, int32_t n) {
+void YW7(ownsIIRxAR64f_32f)(const float* src, double* work, int32_t len, const double* ff, int32_t n) {
   auto widen = [](const float* p) { return _mm_cvtps_pd(_mm_setr_ps(p[0], p[1], 0.0f, 0.0f)); };
   int32_t i = 0;
   for (; i + 2 <= len; i += 2) {
@@ -169,15 +169,15 @@ void RecursiveAR(const T* w, T* y, int32_t len, const T* table, int32_t n, Store
 
 extern "C" {
 
-void w7_ownsIIRyAR_32f(const float* work, float* y, int32_t len, const float* table, int32_t n) {
+void YW7(ownsIIRyAR_32f)(const float* work, float* y, int32_t len, const float* table, int32_t n) {
   RecursiveAR<float>(work, y, len, table, n, [](int32_t, float) {});
 }
 
-void w7_ownsIIRyAR_64f(const double* work, double* y, int32_t len, const double* table, int32_t n) {
+void YW7(ownsIIRyAR_64f)(const double* work, double* y, int32_t len, const double* table, int32_t n) {
   RecursiveAR<double>(work, y, len, table, n, [](int32_t, double) {});
 }
 
-void w7_ownsIIRyAR64f_32f(const double* work, double* ybuf, int32_t len, const double* table, int32_t n,
+void YW7(ownsIIRyAR64f_32f)(const double* work, double* ybuf, int32_t len, const double* table, int32_t n,
                           float* dst) {
   RecursiveAR<double>(work, ybuf, len, table, n, [dst](int32_t i, double v) { dst[i] = static_cast<float>(v); });
 }
@@ -186,7 +186,7 @@ void w7_ownsIIRyAR64f_32f(const double* work, double* ybuf, int32_t len, const d
 
 namespace {
 template <typename T>
-T StepAR(T x, YVecSse2IirState* s) {
+T StepAR(T x, YW7_IIR_STATE* s) {
   const int32_t n = s->delayLength;
   const T* b = static_cast<const T*>(s->taps);
   const T* a = b + n;
@@ -203,13 +203,13 @@ T StepAR(T x, YVecSse2IirState* s) {
 
 extern "C" {
 
-void w7_ownsIIRAROne_32f(float x, float* pY, YVecSse2IirState* s) { *pY = StepAR<float>(x, s); }
+void YW7(ownsIIRAROne_32f)(float x, float* pY, YW7_IIR_STATE* s) { *pY = StepAR<float>(x, s); }
 
-void w7_ownsIIRAROne64f_32f(float x, float* pY, YVecSse2IirState* s) {
+void YW7(ownsIIRAROne64f_32f)(float x, float* pY, YW7_IIR_STATE* s) {
   *pY = static_cast<float>(StepAR<double>(x, s));
 }
 
-void w7_ownsIIRAROne64f_32f_64f(float x, float* pY, YVecSse2IirState* s, double* yWide) {
+void YW7(ownsIIRAROne64f_32f_64f)(float x, float* pY, YW7_IIR_STATE* s, double* yWide) {
   const double y = StepAR<double>(x, s);
   *yWide = y;
   *pY = static_cast<float>(y);

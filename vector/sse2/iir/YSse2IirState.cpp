@@ -1,38 +1,28 @@
 #include <cstring>
 
 #include "vector/YVectorBasics.h"
-#include "vector/sse2/YVectorSse2.h"
 #include "vector/sse2/iir/YSse2Iir.h"
-
-// Scaling by a constant belongs with this build's products; this weak one
-// keeps the order-0 filters whole until that is linked in.
-extern "C" {
-YVecStatus w7_ippsMulC_32f(const float* src, float value, float* dst, int32_t len);
-
-__attribute__((weak)) YVecStatus w7_ippsMulC_32f(const float* src, float value, float* dst, int32_t len) {
-  if (!src || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  if (value == 1.0f) return w7_ippsCopy_32f(src, dst, len);
-  if (value == 0.0f) return w7_ippsZero_32f(dst, len);
-  for (int32_t i = 0; i < len; ++i) dst[i] = src[i] * value;
-  return YVec::kOk;
-}
-}
+// Each build's own copy, fill, product and allocation primitives.
+#if YW7_SSE3
+#include "vector/sse3/YSse3Kernels.h"
+#else
+#include "vector/sse2/YVectorSse2.h"
+#endif
 
 namespace {
 
 constexpr int64_t R16(int64_t v) { return (v + 15) & ~int64_t{15}; }
-constexpr int64_t kRecordBytes = R16(sizeof(YVecSse2IirState));
+constexpr int64_t kRecordBytes = R16(sizeof(YW7_IIR_STATE));
 
-YVecSse2IirState* Record(YVecIirState* state) { return reinterpret_cast<YVecSse2IirState*>(state); }
+YW7_IIR_STATE* Record(YVecIirState* state) { return reinterpret_cast<YW7_IIR_STATE*>(state); }
 
 bool HasSecondBuffer(int32_t id) { return id != YVec::kIirBiquad32f && id != YVec::kIirSignal64fB; }
 
 // Lays out a biquad state of n sections in buffer; T is the tap precision.
 template <typename T>
-YVecSse2IirState* LayOut(uint8_t* buffer, int32_t n, int32_t id) {
+YW7_IIR_STATE* LayOut(uint8_t* buffer, int32_t n, int32_t id) {
   uint8_t* p = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(buffer) + 31) & ~uintptr_t{31});
-  auto* s = reinterpret_cast<YVecSse2IirState*>(p);
+  auto* s = reinterpret_cast<YW7_IIR_STATE*>(p);
   std::memset(s, 0, sizeof *s);
   s->id = static_cast<uint32_t>(id);
   s->delayLength = 2 * n;
@@ -51,23 +41,23 @@ YVecSse2IirState* LayOut(uint8_t* buffer, int32_t n, int32_t id) {
   s->oneSample = p;
   p += onePer * e * n;
   s->work = p;
-  p += YVecSse2Iir::kBlock * e;
+  p += YW7_IIR::kBlock * e;
   s->second = HasSecondBuffer(id) ? p : nullptr;
   return s;
 }
 
 YVecStatus Release(YVecIirState* state, uint32_t a, uint32_t b, uint32_t c) {
   if (!state) return YVec::kNullPointer;
-  YVecSse2IirState* s = Record(state);
+  YW7_IIR_STATE* s = Record(state);
   if (s->id != a && s->id != b && s->id != c) return YVec::kWrongContext;
-  if (s->owned != 0) w7_ippsFree(s);
+  if (s->owned != 0) YW7(ippsFree)(s);
   return YVec::kOk;
 }
 
 // Biquad taps: every section is checked before anything is stored, so a
 // refused call leaves taps and tables consistent with each other.
 template <typename T>
-YVecStatus SetBiquadTaps(const T* taps, YVecSse2IirState* s) {
+YVecStatus SetBiquadTaps(const T* taps, YW7_IIR_STATE* s) {
   const int32_t n = s->sections;
   for (int32_t k = 0; k < n; ++k) {
     if (taps[6 * k + 3] == T(0)) return YVec::kZeroLeadingTap;
@@ -106,7 +96,7 @@ YVecStatus SetBiquadTaps(const T* taps, YVecSse2IirState* s) {
 
 // Arbitrary order N = delay-line length: taps b0..bN a0..aN.
 template <typename T>
-YVecStatus SetOrderTaps(const T* taps, YVecSse2IirState* s) {
+YVecStatus SetOrderTaps(const T* taps, YW7_IIR_STATE* s) {
   const int32_t n = s->delayLength;
   const T a0 = taps[n + 1];
   if (a0 == T(0)) return YVec::kZeroLeadingTap;
@@ -139,20 +129,20 @@ YVecStatus SetOrderTaps(const T* taps, YVecSse2IirState* s) {
 template <typename T>
 YVecStatus InitAlloc(YVecIirState** state, const T* taps, int32_t numBq, const T* delayLine, int32_t id) {
   int32_t size = 0;
-  const YVecStatus sized = sizeof(T) == 4 ? w7_ownsIIRGetStateSize_BiQuad_32f(numBq, &size, id)
-                                          : w7_ownsIIRGetStateSize_BiQuad_64f(numBq, &size, id);
+  const YVecStatus sized = sizeof(T) == 4 ? YW7(ownsIIRGetStateSize_BiQuad_32f)(numBq, &size, id)
+                                          : YW7(ownsIIRGetStateSize_BiQuad_64f)(numBq, &size, id);
   if (sized != YVec::kOk) return sized;
-  uint8_t* buffer = w7_ippsMalloc_8u(size);
+  uint8_t* buffer = static_cast<uint8_t*>(YW7(ippsMalloc_8u)(size));
   if (!buffer) return YVec::kNoMemory;
   YVecStatus status;
   if constexpr (sizeof(T) == 4) {
-    status = w7_ownsIIRInit_BiQuad_32f(state, taps, numBq, delayLine, buffer, id);
+    status = YW7(ownsIIRInit_BiQuad_32f)(state, taps, numBq, delayLine, buffer, id);
   } else {
-    status = w7_ownsIIRInit_BiQuad_64f(state, taps, numBq, delayLine, buffer, id);
+    status = YW7(ownsIIRInit_BiQuad_64f)(state, taps, numBq, delayLine, buffer, id);
   }
   Record(*state)->owned = 1;
   if (status < 0) {
-    w7_ippsFree(buffer);
+    YW7(ippsFree)(buffer);
     *state = nullptr;  // never leave a released block where the caller looks
     return status;
   }
@@ -165,7 +155,7 @@ extern "C" {
 
 // Block lengths are formed in 64 bits; one the allocator cannot be asked for
 // is a memory failure rather than a wrapped, too small block.
-YVecStatus w7_ownsIIRGetStateSize_BiQuad_32f(int32_t numBq, int32_t* size, int32_t id) {
+YVecStatus YW7(ownsIIRGetStateSize_BiQuad_32f)(int32_t numBq, int32_t* size, int32_t id) {
   const int64_t k = HasSecondBuffer(id) ? 2 : 1;
   const int64_t s = numBq;
   const int64_t bytes = 160 * s + R16(20 * s) + R16(8 * s) + 4096 * k + 120;
@@ -174,7 +164,7 @@ YVecStatus w7_ownsIIRGetStateSize_BiQuad_32f(int32_t numBq, int32_t* size, int32
   return YVec::kOk;
 }
 
-YVecStatus w7_ownsIIRGetStateSize_BiQuad_64f(int32_t numBq, int32_t* size, int32_t id) {
+YVecStatus YW7(ownsIIRGetStateSize_BiQuad_64f)(int32_t numBq, int32_t* size, int32_t id) {
   const int64_t k = HasSecondBuffer(id) ? 2 : 1;
   const int64_t s = numBq;
   const int64_t bytes = 256 * s + R16(40 * s) + R16(16 * s) + 8192 * k + kRecordBytes;
@@ -183,98 +173,98 @@ YVecStatus w7_ownsIIRGetStateSize_BiQuad_64f(int32_t numBq, int32_t* size, int32
   return YVec::kOk;
 }
 
-YVecStatus w7_ownsIIRSetDlyLine_32f(YVecSse2IirState* s, const float* delayLine) {
+YVecStatus YW7(ownsIIRSetDlyLine_32f)(YW7_IIR_STATE* s, const float* delayLine) {
   if (delayLine) {
-    w7_ippsCopy_32f(delayLine, static_cast<float*>(s->delay), s->delayLength);
+    YW7(ippsCopy_32f)(delayLine, static_cast<float*>(s->delay), s->delayLength);
   } else {
-    w7_ippsZero_32f(static_cast<float*>(s->delay), s->delayLength);
+    YW7(ippsZero_32f)(static_cast<float*>(s->delay), s->delayLength);
   }
   return YVec::kOk;
 }
 
-YVecStatus w7_ownsIIRInit_BiQuad_32f(YVecIirState** state, const float* taps, int32_t numBq,
+YVecStatus YW7(ownsIIRInit_BiQuad_32f)(YVecIirState** state, const float* taps, int32_t numBq,
                                      const float* delayLine, uint8_t* buffer, int32_t id) {
-  YVecSse2IirState* s = LayOut<float>(buffer, numBq, id);
+  YW7_IIR_STATE* s = LayOut<float>(buffer, numBq, id);
   *state = reinterpret_cast<YVecIirState*>(s);
-  w7_ownsIIRSetDlyLine_32f(s, delayLine);
-  return w7_ownsIIRSetTaps_BiQuad_32f(taps, s);
+  YW7(ownsIIRSetDlyLine_32f)(s, delayLine);
+  return YW7(ownsIIRSetTaps_BiQuad_32f)(taps, s);
 }
 
-YVecStatus w7_ownsIIRInit_BiQuad_64f(YVecIirState** state, const double* taps, int32_t numBq,
+YVecStatus YW7(ownsIIRInit_BiQuad_64f)(YVecIirState** state, const double* taps, int32_t numBq,
                                      const double* delayLine, uint8_t* buffer, int32_t id) {
-  YVecSse2IirState* s = LayOut<double>(buffer, numBq, id);
+  YW7_IIR_STATE* s = LayOut<double>(buffer, numBq, id);
   *state = reinterpret_cast<YVecIirState*>(s);
   if (delayLine) {
-    w7_ippsCopy_64f(delayLine, static_cast<double*>(s->delay), s->delayLength);
+    YW7(ippsCopy_64f)(delayLine, static_cast<double*>(s->delay), s->delayLength);
   } else {
-    w7_ippsZero_64f(static_cast<double*>(s->delay), s->delayLength);
+    YW7(ippsZero_64f)(static_cast<double*>(s->delay), s->delayLength);
   }
-  return w7_ownsIIRSetTaps_BiQuad_64f(taps, s);
+  return YW7(ownsIIRSetTaps_BiQuad_64f)(taps, s);
 }
 
-YVecStatus w7_ownsIIRInitAlloc_BiQuad_32f(YVecIirState** state, const float* taps, int32_t numBq,
+YVecStatus YW7(ownsIIRInitAlloc_BiQuad_32f)(YVecIirState** state, const float* taps, int32_t numBq,
                                           const float* delayLine, int32_t id) {
   return InitAlloc<float>(state, taps, numBq, delayLine, id);
 }
 
-YVecStatus w7_ownsIIRInitAlloc_BiQuad_64f(YVecIirState** state, const double* taps, int32_t numBq,
+YVecStatus YW7(ownsIIRInitAlloc_BiQuad_64f)(YVecIirState** state, const double* taps, int32_t numBq,
                                           const double* delayLine, int32_t id) {
   return InitAlloc<double>(state, taps, numBq, delayLine, id);
 }
 
-YVecStatus w7_ownsIIRSetTaps_BiQuad_32f(const float* taps, YVecSse2IirState* s) {
+YVecStatus YW7(ownsIIRSetTaps_BiQuad_32f)(const float* taps, YW7_IIR_STATE* s) {
   return SetBiquadTaps<float>(taps, s);
 }
-YVecStatus w7_ownsIIRSetTaps_BiQuad_64f(const double* taps, YVecSse2IirState* s) {
+YVecStatus YW7(ownsIIRSetTaps_BiQuad_64f)(const double* taps, YW7_IIR_STATE* s) {
   return SetBiquadTaps<double>(taps, s);
 }
-YVecStatus w7_ownsIIRSetTaps_32f(const float* taps, YVecSse2IirState* s) { return SetOrderTaps<float>(taps, s); }
-YVecStatus w7_ownsIIRSetTaps_64f(const double* taps, YVecSse2IirState* s) { return SetOrderTaps<double>(taps, s); }
+YVecStatus YW7(ownsIIRSetTaps_32f)(const float* taps, YW7_IIR_STATE* s) { return SetOrderTaps<float>(taps, s); }
+YVecStatus YW7(ownsIIRSetTaps_64f)(const double* taps, YW7_IIR_STATE* s) { return SetOrderTaps<double>(taps, s); }
 
 // ---- entry points ----
 
-YVecStatus w7_ippsIIRInitAlloc_BiQuad_32f(YVecIirState** state, const float* taps, int32_t numBq,
+YVecStatus YW7(ippsIIRInitAlloc_BiQuad_32f)(YVecIirState** state, const float* taps, int32_t numBq,
                                           const float* delayLine) {
   if (!taps || !state) return YVec::kNullPointer;
   if (numBq <= 0) return YVec::kBadSectionCount;
-  return w7_ownsIIRInitAlloc_BiQuad_32f(state, taps, numBq, delayLine, YVec::kIirBiquad32f);
+  return YW7(ownsIIRInitAlloc_BiQuad_32f)(state, taps, numBq, delayLine, YVec::kIirBiquad32f);
 }
 
-YVecStatus w7_ippsIIRInitAlloc64f_BiQuad_32f(YVecIirState** state, const double* taps, int32_t numBq,
+YVecStatus YW7(ippsIIRInitAlloc64f_BiQuad_32f)(YVecIirState** state, const double* taps, int32_t numBq,
                                              const double* delayLine) {
   if (!taps || !state) return YVec::kNullPointer;
   if (numBq <= 0) return YVec::kBadSectionCount;
-  return w7_ownsIIRInitAlloc_BiQuad_64f(state, taps, numBq, delayLine, YVec::kIirBiquad64f);
+  return YW7(ownsIIRInitAlloc_BiQuad_64f)(state, taps, numBq, delayLine, YVec::kIirBiquad64f);
 }
 
-YVecStatus w7_ippsIIRSetTaps_32f(const float* taps, YVecIirState* state) {
+YVecStatus YW7(ippsIIRSetTaps_32f)(const float* taps, YVecIirState* state) {
   if (!taps || !state) return YVec::kNullPointer;
-  YVecSse2IirState* s = Record(state);
+  YW7_IIR_STATE* s = Record(state);
   switch (static_cast<int32_t>(s->id)) {
-    case YVec::kIirOrder32f: return w7_ownsIIRSetTaps_32f(taps, s);
-    case YVec::kIirBiquad32f: return w7_ownsIIRSetTaps_BiQuad_32f(taps, s);
-    case YVec::kIirBiquadDf1_32f: return w7_ownsIIRSetTaps_BiQuad_DF1_32f(taps, s);
+    case YVec::kIirOrder32f: return YW7(ownsIIRSetTaps_32f)(taps, s);
+    case YVec::kIirBiquad32f: return YW7(ownsIIRSetTaps_BiQuad_32f)(taps, s);
+    case YVec::kIirBiquadDf1_32f: return YW7(ownsIIRSetTaps_BiQuad_DF1_32f)(taps, s);
     default: return YVec::kWrongContext;
   }
 }
 
-YVecStatus w7_ippsIIRSetTaps64f_32f(const double* taps, YVecIirState* state) {
+YVecStatus YW7(ippsIIRSetTaps64f_32f)(const double* taps, YVecIirState* state) {
   if (!taps || !state) return YVec::kNullPointer;
-  YVecSse2IirState* s = Record(state);
+  YW7_IIR_STATE* s = Record(state);
   switch (static_cast<int32_t>(s->id)) {
-    case YVec::kIirOrder64f: return w7_ownsIIRSetTaps_64f(taps, s);
-    case YVec::kIirBiquad64f: return w7_ownsIIRSetTaps_BiQuad_64f(taps, s);
+    case YVec::kIirOrder64f: return YW7(ownsIIRSetTaps_64f)(taps, s);
+    case YVec::kIirBiquad64f: return YW7(ownsIIRSetTaps_BiQuad_64f)(taps, s);
     default: return YVec::kWrongContext;
   }
 }
 
-YVecStatus w7_ippsIIRFree_32f(YVecIirState* state) {
+YVecStatus YW7(ippsIIRFree_32f)(YVecIirState* state) {
   return Release(state, YVec::kIirOrder32f, YVec::kIirBiquad32f, YVec::kIirBiquadDf1_32f);
 }
-YVecStatus w7_ippsIIRFree64f_32f(YVecIirState* state) {
+YVecStatus YW7(ippsIIRFree64f_32f)(YVecIirState* state) {
   return Release(state, YVec::kIirOrder64f, YVec::kIirBiquad64f, YVec::kIirBiquad64f);
 }
-YVecStatus w7_ippsIIRFree_64f(YVecIirState* state) {
+YVecStatus YW7(ippsIIRFree_64f)(YVecIirState* state) {
   return Release(state, YVec::kIirSignal64fA, YVec::kIirSignal64fB, YVec::kIirSignal64fB);
 }
 

@@ -1,0 +1,275 @@
+#include "setup/engine/YUninstallThread.h"
+#include "setup/engine/YUpdateInstaller.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
+
+#include "platform/YFileFaults.h"
+
+#include "tests/setup/engine/YInstallationFixture.h"
+#include "tests/setup/engine/YProgressLog.h"
+#include "tests/setup/engine/YSetupTestFeedback.h"
+
+using namespace enginetest;
+
+namespace {
+
+const char* const kProduct = R"(<setup name="Product" time="2024-01-10 12:00:00.0">
+  <files enabled="1" destination="{programfiles}/Product/Files">
+    <file name="a.txt" op="create" data="alpha"/>
+    <file name="conf.txt" op="update" data="setting=1"/>
+    <dir name="sub" op="create"><file name="b.txt" op="create" data="beta"/></dir>
+  </files>
+  <shortcut name="Uninstall" preset="uninstall"/>
+  <shortcut name="Tool" desktop="1" destination="{programfiles}/Product/Files/a.txt"/>
+  <shortcutdirectory name="Tools"><shortcut name="Tool" destination="{programfiles}/Product/Files/a.txt"/></shortcutdirectory>
+</setup>)";
+
+const char* const kUpdate = R"(<setup>
+  <files>
+    <file name="conf.txt" op="update" data="setting=2"/>
+    <dir name="extra" op="create"><file name="e.txt" op="create" data="extra"/></dir>
+  </files>
+</setup>)";
+
+std::string Main(const std::string& name = "") {
+    return ytest::RootDir() + "/Applications/Product" + (name.empty() ? "" : "/" + name);
+}
+
+// The wizard, the update window and the uninstaller in turn, each one run
+// from the product's own "setup.state".
+struct Road {
+    int32 admin = 1;
+    // What the last installation kept, and what the last update said.
+    std::vector<std::string> keptFiles;
+    std::vector<std::string> updateCalls;
+    std::vector<std::string> updateTexts;
+
+    void Install() {
+        Installation install(kProduct);
+        install.administratorFlag = admin;
+        install.window.Run();
+        EXPECT_EQ("", install.errorSeen);
+        keptFiles.clear();
+        for (int32 i = 0; i < install.thread.keptFiles.count; ++i) keptFiles.push_back(Utf8(install.thread.keptFiles[i]));
+    }
+    void Update(const std::string& time) {
+        YFile::SetCurrentDirectory(Text(Main()));
+        {
+            ytest::ScriptedFeedback feedback;
+            struct Window : YUpdateInstaller {
+                using YUpdateInstaller::YUpdateInstaller;
+                bool IsPackageMarked(int32) override { return false; }
+            } window(feedback);
+            YXmlItem item;
+            Parse(item, "<update name=\"Fix\" time=\"" + time + "\"/>");
+            BuildLibrary(kUpdate, 0, "package.dat");
+            YFileStream package(Text(T("package.dat")), YFileStream::kRead);
+            ProgressLog log;
+            window.progress = &log;
+            EXPECT_EQ("(none)", MessageOf([&] { window.InstallUpdate(item, package); }));
+            updateCalls = feedback.calls;
+            updateTexts = log.texts;
+        }
+        YFile::SetCurrentDirectory(Text(ytest::TempDir()));
+    }
+    // The items the uninstallation left, named.
+    std::vector<std::string> Uninstall() {
+        YXmlItem state;
+        state.LoadFile(Text(Main("setup.state")));
+        YUninstallThread thread;
+        ThreadEndListener<YUninstallThread> window{thread};
+        thread.state = &state;
+        thread.mainFolder = Text(Main());
+        thread.stateFolder = Text(Main());
+        window.Run();
+        std::vector<std::string> left;
+        for (int32 i = 0; i < thread.leftItems.count; ++i) left.push_back(Utf8(thread.leftItems[i]));
+        EXPECT_EQ(int32(left.size()), thread.context.failures);
+        return left;
+    }
+};
+
+// Things of the person's that no run may touch.
+void PlacePersonsFiles() {
+    ytest::WriteFile(ytest::HomeDir() + "/Documents/letter.txt", "dear");
+    chmod((ytest::HomeDir() + "/Documents/letter.txt").c_str(), 0600);
+    ytest::WriteFile(ytest::RootDir() + "/Library/Fonts/face.ttf", "glyphs");
+}
+
+TEST(YInstallRoadTest, InstallReinstallUpdateAndUninstallLeaveTheSandboxAsItWas) {
+    const struct {
+        const char* name;
+        int32 admin;
+        std::function<void(Road&)> road;
+    } cases[] = {
+        {"install, uninstall", 1, [](Road& r) { r.Install(); }},
+        {"install twice", 1, [](Road& r) { r.Install(); r.Install(); }},
+        {"install, update, install", 1,
+         [](Road& r) {
+             r.Install();
+             r.Update("2024-02-02 08:00:00.0");
+             r.Install();
+         }},
+        {"install, install, update, update", 1,
+         [](Road& r) {
+             r.Install();
+             r.Install();
+             r.Update("2024-02-02 08:00:00.0");
+             r.Update("2024-03-03 08:00:00.0");
+         }},
+        {"for the user: install, update, install", 0,
+         [](Road& r) {
+             r.Install();
+             r.Update("2024-02-02 08:00:00.0");
+             r.Install();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearDir(ytest::RootDir());
+        ClearDir(ytest::HomeDir());
+        PlacePersonsFiles();
+        const std::map<std::string, std::string> before = Sandbox();
+        Road road;
+        road.admin = c.admin;
+        c.road(road);
+        // The road went where it should: the product and its links are there.
+        const std::string links = c.admin != 0 ? ytest::RootDir() : ytest::HomeDir();
+        EXPECT_EQ(Main("Files/a.txt"), LinkTarget(ytest::HomeDir() + "/Desktop/Tool"));
+        EXPECT_EQ(Main("Files/a.txt"), LinkTarget(links + kMenu + "/Tools/Tool"));
+        EXPECT_EQ("beta", ytest::ReadFile(Main("Files/sub/b.txt")));
+        EXPECT_EQ(std::vector<std::string>{}, road.Uninstall());
+        EXPECT_EQ(before, Sandbox());
+    }
+}
+
+void WriteMode(const std::string& path, const std::string& bytes, mode_t mode) {
+    ytest::WriteFile(path, bytes);
+    chmod(path.c_str(), mode);
+}
+
+TEST(YInstallRoadTest, ThePersonsFilesAndEditsSurviveInstallUpdateReinstallAndUninstall) {
+    const struct {
+        const char* name;
+        std::function<void(Road&)> road;
+        // The person's files that are to be there at the end.
+        std::map<std::string, std::string> left;
+        // The folders that the product made and that hold them: they stay,
+        // named, and so does the state that can remove them later.
+        std::vector<std::string> leftFolders;
+    } cases[] = {
+        {"a file of the person's where the product writes one",
+         [](Road& r) {
+             WriteMode(Main("Files/a.txt"), "mine", 0600);
+             r.Install();
+             EXPECT_EQ("alpha", ytest::ReadFile(Main("Files/a.txt")));
+             EXPECT_EQ("mine", ytest::ReadFile(Main("Files/a.txt.ysetup-kept")));
+             EXPECT_EQ(0600, Mode("root/Applications/Product/Files/a.txt.ysetup-kept"));
+             EXPECT_EQ(std::vector<std::string>{Main("Files/a.txt.ysetup-kept")}, r.keptFiles);
+             // Installing again replaces the product's own file and keeps
+             // nothing more.
+             r.Install();
+             EXPECT_EQ(std::vector<std::string>{}, r.keptFiles);
+             r.Update("2024-02-02 08:00:00.0");
+             EXPECT_EQ("mine", ytest::ReadFile(Main("Files/a.txt.ysetup-kept")));
+         },
+         {{"a.txt", "mine"}},
+         {}},
+        {"an installed file the person changed, then an update",
+         [](Road& r) {
+             r.Install();
+             WriteMode(Main("Files/conf.txt"), "setting=mine", 0644);
+             r.Update("2024-02-02 08:00:00.0");
+             EXPECT_EQ("setting=2", ytest::ReadFile(Main("Files/conf.txt")));
+             EXPECT_EQ("setting=mine", ytest::ReadFile(Main("Files/conf.txt.ysetup-kept")));
+             EXPECT_EQ((std::vector<std::string>{"info|2|0|Your own versions of files that the update replaces are "
+                                                 "kept beside the new ones:\n" +
+                                                 Main("Files/conf.txt.ysetup-kept")}),
+                       r.updateCalls);
+             EXPECT_NE(r.updateTexts.end(),
+                       std::find(r.updateTexts.begin(), r.updateTexts.end(),
+                                 "item keeping your own " + Main("Files/conf.txt") + " as " +
+                                     Main("Files/conf.txt.ysetup-kept")));
+             // A second update over the file nobody changed since keeps
+             // nothing more.
+             r.Update("2024-03-03 08:00:00.0");
+             EXPECT_EQ(std::vector<std::string>{}, r.updateCalls);
+         },
+         {{"conf.txt", "setting=mine"}},
+         {"Files"}},
+        {"an installed file the person changed, then installing again",
+         [](Road& r) {
+             r.Install();
+             WriteMode(Main("Files/sub/b.txt"), "beta, mine", 0640);
+             r.Install();
+             EXPECT_EQ("beta", ytest::ReadFile(Main("Files/sub/b.txt")));
+             EXPECT_EQ(std::vector<std::string>{Main("Files/sub/b.txt.ysetup-kept")}, r.keptFiles);
+             r.Update("2024-02-02 08:00:00.0");
+         },
+         {{"sub/b.txt", "beta, mine"}},
+         {"Files/sub", "Files"}},
+        {"a name taken by the person twice over",
+         [](Road& r) {
+             WriteMode(Main("Files/a.txt"), "mine", 0600);
+             WriteMode(Main("Files/a.txt.ysetup-kept"), "also mine", 0600);
+             r.Install();
+             EXPECT_EQ("also mine", ytest::ReadFile(Main("Files/a.txt.ysetup-kept")));
+             EXPECT_EQ("mine", ytest::ReadFile(Main("Files/a.txt.ysetup-kept-2")));
+         },
+         {{"a.txt", "mine"}, {"a.txt.ysetup-kept", "also mine"}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearDir(ytest::RootDir());
+        ClearDir(ytest::HomeDir());
+        PlacePersonsFiles();
+        Road road;
+        c.road(road);
+        std::vector<std::string> leftFolders;
+        for (const std::string& folder : c.leftFolders) leftFolders.push_back(Main(folder));
+        EXPECT_EQ(leftFolders, road.Uninstall());
+        std::map<std::string, std::string> after = Sandbox();
+        EXPECT_EQ(!leftFolders.empty(), after.erase("root/Applications/Product/setup.state") == 1);
+        // The sandbox as it would be had the person only written their files.
+        ClearDir(ytest::RootDir());
+        ClearDir(ytest::HomeDir());
+        PlacePersonsFiles();
+        for (const auto& one : c.left) {
+            const bool own = one.second == "mine" || one.second == "also mine";
+            WriteMode(Main("Files/" + one.first), one.second,
+                      own ? 0600 : one.first == "sub/b.txt" ? 0640 : 0644);
+        }
+        EXPECT_EQ(Sandbox(), after);
+    }
+}
+
+TEST(YInstallRoadTest, ADeepTreeCostsEachStepAFewLevelsNotItsWholeDepth) {
+    const int depth = 2000;
+    std::string xml = R"(<setup name="Product" time="2024-01-10 12:00:00.0">
+      <files enabled="1" destination="{programfiles}/Product/Files">)";
+    for (int i = 0; i < depth; ++i) xml += R"(<dir name="d" op="create">)";
+    xml += R"(<file name="f.txt" op="create" data="deep"/>)";
+    for (int i = 0; i < depth; ++i) xml += "</dir>";
+    xml += "</files></setup>";
+    const std::map<std::string, std::string> before = Sandbox();
+    // A walk from the top to every folder would open the tree's first folder
+    // once for each of them; a few dozen times is all a run may take.
+    const std::string top = Main("Files/d");
+    {
+        Installation install(xml);
+        YPlatform::FailFileOperation(top, EIO, YPlatform::FileOp::Open, 60);
+        install.window.Run();
+        EXPECT_EQ("", install.errorSeen);
+        YPlatform::ClearFileFaults();
+    }
+    YPlatform::FailFileOperation(top, EIO, YPlatform::FileOp::Open, 60);
+    EXPECT_EQ(std::vector<std::string>{}, Road().Uninstall());
+    YPlatform::ClearFileFaults();
+    EXPECT_EQ(before, Sandbox());
+}
+
+}  // namespace
