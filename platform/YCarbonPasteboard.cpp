@@ -236,18 +236,54 @@ OSStatus TrackDrag(DragRef drag, EventRef mouseDown) {
     return w.trackDragResult;
 }
 
-OSStatus InstallReceiveHandler(DragReceiveHandlerUPP handler, WindowRef window, void* refCon) {
+namespace {
+
+template <typename Handler>
+OSStatus AddHandler(std::vector<std::pair<Handler, void*>>& list, Handler handler, WindowRef window, void* refCon) {
     if (!handler || !IsValidWindowPtr(window)) return paramErr;
-    window->receiveHandlers.emplace_back(handler, refCon);
+    list.emplace_back(handler, refCon);
     return noErr;
+}
+
+template <typename Handler>
+OSStatus RemoveHandler(std::vector<std::pair<Handler, void*>>& list, Handler handler) {
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& h) { return h.first == handler; });
+    if (it == list.end()) return paramErr;
+    list.erase(it);
+    return noErr;
+}
+
+}  // namespace
+
+OSStatus InstallReceiveHandler(DragReceiveHandlerUPP handler, WindowRef window, void* refCon) {
+    if (!IsValidWindowPtr(window)) return paramErr;
+    return AddHandler(window->receiveHandlers, handler, window, refCon);
 }
 
 OSStatus RemoveReceiveHandler(DragReceiveHandlerUPP handler, WindowRef window) {
     if (!IsValidWindowPtr(window)) return paramErr;
-    auto& list = window->receiveHandlers;
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& h) { return h.first == handler; });
-    if (it == list.end()) return paramErr;
-    list.erase(it);
+    return RemoveHandler(window->receiveHandlers, handler);
+}
+
+OSStatus InstallTrackingHandler(DragTrackingHandlerUPP handler, WindowRef window, void* refCon) {
+    if (!IsValidWindowPtr(window)) return paramErr;
+    return AddHandler(window->trackingHandlers, handler, window, refCon);
+}
+
+OSStatus RemoveTrackingHandler(DragTrackingHandlerUPP handler, WindowRef window) {
+    if (!IsValidWindowPtr(window)) return paramErr;
+    return RemoveHandler(window->trackingHandlers, handler);
+}
+
+OSStatus SetDragDropAction(DragRef drag, DragActions action) {
+    if (!drag) return badDragRefErr;
+    drag->dropAction = action;
+    return noErr;
+}
+
+OSStatus GetDragDropAction(DragRef drag, DragActions* action) {
+    if (!drag || !action) return badDragRefErr;
+    *action = drag->dropAction;
     return noErr;
 }
 
@@ -341,6 +377,34 @@ bool CFURLGetFileSystemRepresentation(const std::vector<uint8_t>& url, char* buf
     return true;
 }
 
+std::vector<std::string> FilePathsOfUriList(const std::string& list, const std::string& hostName) {
+    std::vector<std::string> paths;
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find('\n', start);
+        if (end == std::string::npos) end = list.size();
+        std::string line = list.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() < 5 || Lower(line.substr(0, 5)) != "file:") continue;
+        std::string rest = line.substr(5);
+        if (rest.compare(0, 2, "//") == 0) {
+            const size_t slash = rest.find('/', 2);
+            if (slash == std::string::npos) continue;
+            const std::string host = Lower(rest.substr(2, slash - 2));
+            if (!host.empty() && host != "localhost" && host != Lower(hostName)) continue;
+            rest = rest.substr(slash);
+        } else if (rest.empty() || rest[0] != '/') {
+            continue;
+        }
+        rest.insert(0, "file://");
+        char path[1024];
+        if (CFURLGetFileSystemRepresentation(std::vector<uint8_t>(rest.begin(), rest.end()), path, sizeof path))
+            paths.push_back(path);
+    }
+    return paths;
+}
+
 OSStatus FSRefMakePathFromHFSFlavor(const HFSFlavor& flavor, char* buffer, int32_t maxLength) {
     if (!buffer || maxLength <= 0) return paramErr;
     size_t n = strnlen(flavor.path, sizeof flavor.path);
@@ -395,6 +459,16 @@ DropItem HFSItem(const std::string& path) {
     std::strncpy(flavor.path, path.c_str(), sizeof flavor.path - 1);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&flavor);
     return DropItem{kDragFlavorTypeHFS, std::vector<uint8_t>(bytes, bytes + sizeof flavor)};
+}
+
+DragActions TrackDrop(WindowRef window, double x, double y) {
+    if (!IsValidWindowPtr(window)) return kDragActionNothing;
+    TheWorld().mouse = HIPoint{window->bounds.left + x, window->bounds.top + y};
+    Drag drag;
+    auto handlers = window->trackingHandlers;
+    for (auto it = handlers.rbegin(); it != handlers.rend(); ++it)
+        it->first(kDragTrackingInWindow, window, it->second, &drag);
+    return drag.dropAction;
 }
 
 void SetTrackDragResult(OSStatus status) { TheWorld().trackDragResult = status; }

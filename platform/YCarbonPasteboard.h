@@ -71,6 +71,19 @@ using DragReceiveHandlerUPP = OSStatus (*)(WindowRef window, void* refCon, DragR
 OSStatus InstallReceiveHandler(DragReceiveHandlerUPP handler, WindowRef window, void* refCon);
 OSStatus RemoveReceiveHandler(DragReceiveHandlerUPP handler, WindowRef window);
 
+// While a drag moves over a window its tracking handlers say, through the
+// drop action, whether a drop there would be taken.
+using DragTrackingMessage = int16_t;
+constexpr DragTrackingMessage kDragTrackingInWindow = 3;
+using DragActions = uint32_t;
+constexpr DragActions kDragActionNothing = 0;
+constexpr DragActions kDragActionCopy = 1;
+using DragTrackingHandlerUPP = OSStatus (*)(DragTrackingMessage message, WindowRef window, void* refCon, DragRef drag);
+OSStatus InstallTrackingHandler(DragTrackingHandlerUPP handler, WindowRef window, void* refCon);
+OSStatus RemoveTrackingHandler(DragTrackingHandlerUPP handler, WindowRef window);
+OSStatus SetDragDropAction(DragRef drag, DragActions action);
+OSStatus GetDragDropAction(DragRef drag, DragActions* action);
+
 OSStatus CountDragItems(DragRef drag, uint16_t* count);
 // Items are numbered from 1.
 OSStatus GetDragItemReferenceNumber(DragRef drag, uint16_t index, DragItemRef* item);
@@ -86,6 +99,10 @@ std::vector<uint8_t> CFURLCreateFromFileSystemRepresentation(const std::string& 
 // decoded); false for another scheme, a bad escape or a path longer than
 // maxLength - 1 bytes.
 bool CFURLGetFileSystemRepresentation(const std::vector<uint8_t>& url, char* buffer, int32_t maxLength);
+// The local paths of a list of URIs (one a line, "#" lines are comments):
+// file URIs with no host, "localhost" or the host named; every other URI,
+// and one with a bad escape or an escaped zero byte, is left out.
+std::vector<std::string> FilePathsOfUriList(const std::string& list, const std::string& hostName);
 // The path of the file an HFS flavor names.
 OSStatus FSRefMakePathFromHFSFlavor(const HFSFlavor& flavor, char* buffer, int32_t maxLength);
 
@@ -111,6 +128,9 @@ OSStatus Drop(WindowRef window, double x, double y, const std::vector<DropItem>&
 // Builds the data of a file-URL item and of an HFS item for a path.
 DropItem FileURLItem(const std::string& path);
 DropItem HFSItem(const std::string& path);
+// A drag held over the window at its content point: the action its
+// tracking handlers choose (nothing when none takes it).
+DragActions TrackDrop(WindowRef window, double x, double y);
 
 void SetTrackDragResult(OSStatus status);
 struct TrackedDrag {

@@ -299,6 +299,7 @@ void DisposeWindow(WindowRef window) {
     }
     window->target.handlers.clear();
     window->receiveHandlers.clear();
+    window->trackingHandlers.clear();
     w.deadWindows.push_back(window);
     CollectGarbage();
 }

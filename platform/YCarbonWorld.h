@@ -89,6 +89,7 @@ struct Window {
     bool dragTracking = false;
     int32_t brush = 0;
     std::vector<std::pair<DragReceiveHandlerUPP, void*>> receiveHandlers;
+    std::vector<std::pair<DragTrackingHandlerUPP, void*>> trackingHandlers;
     bool disposed = false;
     // The native form's window and the draw count it last showed.
     uintptr_t nativeId = 0;
@@ -135,6 +136,7 @@ struct Pasteboard {
 struct Drag {
     std::vector<Headless::DropItem> items;
     PasteboardRef pasteboard = nullptr;
+    DragActions dropAction = kDragActionNothing;
 };
 
 struct World {

@@ -9,6 +9,7 @@
 #include <X11/cursorfont.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -35,6 +36,12 @@ constexpr const char* kTextFlavor = "public.utf16-plain-text";
 constexpr uint32_t kUnknownVirtualKey = 127;
 constexpr double kDoubleClickSeconds = 0.5;
 constexpr double kClipboardWaitSeconds = 1.0;
+// The drag-and-drop protocol versions taken; windows announce the newest.
+constexpr long kOldestDropVersion = 3, kNewestDropVersion = 5;
+// The most a dropped list of files may take (longs of a property).
+constexpr long kDropListLongs = 1 << 18;
+// Types read from a drag source's list of them, at most.
+constexpr long kDropTypesRead = 64;
 
 // Keys with a virtual key code and character byte of their own, as the
 // headless key table gives them.
@@ -304,6 +311,10 @@ public:
         windows_[xw] = window;
         CreateInputContext(xw, attributes.event_mask);
         XSetWMProtocols(dpy_, xw, &wmDeleteWindow_, 1);
+        // Other clients may drop files here.
+        const long version = kNewestDropVersion;
+        XChangeProperty(dpy_, xw, dndAware_, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&version), 1);
         // Undecorated: the framework draws every pixel of its windows.
         const long hints[5] = {2, 0, 0, 0, 0};
         XChangeProperty(dpy_, xw, motifHints_, motifHints_, 32, PropModeReplace,
@@ -637,6 +648,7 @@ private:
                 if (Atom(event.xclient.data.l[0]) == wmDeleteWindow_ &&
                     event.xclient.message_type == wmProtocols_)
                     if (Window* window = Find(event.xclient.window)) Headless::PostWindowEvent(window, kEventWindowClose);
+                if (event.xclient.format == 32) DropMessage(event.xclient);
                 return;
             case ButtonPress:
             case ButtonRelease:
@@ -867,10 +879,12 @@ private:
         return true;
     }
 
-    // Waits up to a second for the clipboard's owner to answer a request.
-    bool Convert(Atom target, std::vector<uint8_t>& out, Atom& type) {
+    // Waits up to a second for the selection's owner to answer a request;
+    // an answer of more than maxLongs is refused.
+    bool Convert(Atom target, std::vector<uint8_t>& out, Atom& type, Atom selection = None, Time time = CurrentTime,
+                 long maxLongs = 0x7FFFFFFF / 4) {
         XDeleteProperty(dpy_, clipboardWindow_, transfer_);
-        XConvertSelection(dpy_, clipboard_, target, transfer_, clipboardWindow_, CurrentTime);
+        XConvertSelection(dpy_, selection != None ? selection : clipboard_, target, transfer_, clipboardWindow_, time);
         XFlush(dpy_);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kClipboardWaitSeconds);
         XEvent event;
@@ -887,9 +901,9 @@ private:
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        bool ok = XGetWindowProperty(dpy_, clipboardWindow_, transfer_, 0, 0x7FFFFFFF / 4, True, AnyPropertyType,
-                                     &actual, &format, &count, &after, &data) == Success &&
-                  actual != incr_ && actual != None;
+        bool ok = XGetWindowProperty(dpy_, clipboardWindow_, transfer_, 0, maxLongs, True, AnyPropertyType, &actual,
+                                     &format, &count, &after, &data) == Success &&
+                  actual != incr_ && actual != None && after == 0;
         if (ok) {
             // Format 32 comes as longs on the client side.
             const size_t unit = format == 32 ? sizeof(long) : size_t(format / 8);
@@ -906,6 +920,111 @@ private:
         }
         if (data) XFree(data);
         return ok;
+    }
+
+    // --- Files dropped by other clients ---------------------------------------------
+
+    void DropMessage(const XClientMessageEvent& message) {
+        const Atom kind = message.message_type;
+        const XWindow source = XWindow(message.data.l[0]);
+        if (kind == dndEnter_) {
+            drag_ = IncomingDrag{};
+            Window* window = Find(message.window);
+            const long version = (message.data.l[1] >> 24) & 0xFF;
+            if (!window || source == None || version < kOldestDropVersion || version > kNewestDropVersion) return;
+            drag_.source = source;
+            drag_.target = message.window;
+            drag_.offersFiles = OffersFiles(message);
+            return;
+        }
+        if (kind != dndPosition_ && kind != dndLeave_ && kind != dndDrop_) return;
+        // Messages of a drag that was not entered here are answered, if at all, with a refusal.
+        const bool current = source != None && source == drag_.source && message.window == drag_.target;
+        if (kind == dndLeave_) {
+            if (current) drag_ = IncomingDrag{};
+            return;
+        }
+        Window* window = current ? Find(drag_.target) : nullptr;
+        if (kind == dndPosition_) {
+            bool accepted = false;
+            if (window) {
+                drag_.x = int(int16_t(uint16_t((unsigned long)message.data.l[2] >> 16)));
+                drag_.y = int(int16_t(uint16_t((unsigned long)message.data.l[2] & 0xFFFF)));
+                accepted = drag_.accepted =
+                    drag_.offersFiles && Headless::TrackDrop(window, drag_.x - window->bounds.left,
+                                                             drag_.y - window->bounds.top) != kDragActionNothing;
+            }
+            // Positions keep coming: each control under the pointer decides anew.
+            SendDropMessage(source, message.window, dndStatus_, accepted ? 3 : 2, 0, 0,
+                            accepted ? long(dndActionCopy_) : long(None));
+            return;
+        }
+        // The drop. The drag ends here, whatever the controls do with it.
+        const IncomingDrag dropped = drag_;
+        if (current) drag_ = IncomingDrag{};
+        bool taken = false;
+        if (window && dropped.accepted) {
+            std::vector<uint8_t> bytes;
+            Atom type = None;
+            if (Convert(uriList_, bytes, type, dndSelection_, Time((unsigned long)message.data.l[2]), kDropListLongs)) {
+                char host[HOST_NAME_MAX + 1] = {};
+                if (gethostname(host, sizeof host - 1) != 0) host[0] = 0;
+                std::vector<Headless::DropItem> items;
+                for (const std::string& path : FilePathsOfUriList(std::string(bytes.begin(), bytes.end()), host))
+                    items.push_back(Headless::FileURLItem(path));
+                // The window may have gone or been blocked while the list was
+                // awaited; the drag's items are counted in 16 bits.
+                window = Find(dropped.target);
+                if (window && !items.empty() && items.size() <= 0xFFFF) {
+                    const double x = dropped.x - window->bounds.left, y = dropped.y - window->bounds.top;
+                    taken = Headless::TrackDrop(window, x, y) != kDragActionNothing &&
+                            Headless::Drop(window, x, y, items) == noErr;
+                }
+            }
+        }
+        SendDropMessage(source, message.window, dndFinished_, taken ? 1 : 0, taken ? long(dndActionCopy_) : long(None),
+                        0, 0);
+    }
+
+    // Whether the entering drag offers a list of URIs, among the three types
+    // of the message or in the source's longer list.
+    bool OffersFiles(const XClientMessageEvent& enter) {
+        if (!(enter.data.l[1] & 1)) {
+            for (int i = 2; i < 5; ++i)
+                if (Atom(enter.data.l[i]) == uriList_) return true;
+            return false;
+        }
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(dpy_, XWindow(enter.data.l[0]), dndTypeList_, 0, kDropTypesRead, False, XA_ATOM, &type,
+                               &format, &count, &after, &data) == Success &&
+            data && type == XA_ATOM && format == 32) {
+            const long* atoms = reinterpret_cast<const long*>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                if (Atom(atoms[i]) == uriList_) found = true;
+        }
+        if (data) XFree(data);
+        return found;
+    }
+
+    void SendDropMessage(XWindow to, XWindow from, Atom kind, long l1, long l2, long l3, long l4) {
+        if (to == None) return;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.display = dpy_;
+        event.xclient.window = to;
+        event.xclient.message_type = kind;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(from);
+        event.xclient.data.l[1] = l1;
+        event.xclient.data.l[2] = l2;
+        event.xclient.data.l[3] = l3;
+        event.xclient.data.l[4] = l4;
+        XSendEvent(dpy_, to, False, NoEventMask, &event);
+        XFlush(dpy_);
     }
 
     void Serve(const XSelectionRequestEvent& request) {
@@ -1039,11 +1158,27 @@ private:
     uint16_t lastButton_ = 0;
     double lastClickTime_ = -1;
     int lastClickX_ = 0, lastClickY_ = 0, clickCount_ = 0;
+    // The drag from another client over one of the windows, if any.
+    struct IncomingDrag {
+        XWindow source = None;
+        XWindow target = None;
+        bool offersFiles = false;
+        bool accepted = false;
+        int x = 0, y = 0;  // root coordinates of the last position
+    };
+    IncomingDrag drag_;
 
     Atom wmProtocols_ = None, wmDeleteWindow_ = None, motifHints_ = None, netWmName_ = None, utf8String_ = None;
     Atom clipboard_ = None, targets_ = None, transfer_ = None, incr_ = None, netWorkArea_ = None;
     Atom netSupportingCheck_ = None;
-    const std::pair<const char*, Atom*> atomNames_[11] = {
+    Atom dndAware_ = None, dndEnter_ = None, dndPosition_ = None, dndStatus_ = None, dndLeave_ = None;
+    Atom dndDrop_ = None, dndFinished_ = None, dndSelection_ = None, dndTypeList_ = None, dndActionCopy_ = None;
+    Atom uriList_ = None;
+    const std::pair<const char*, Atom*> atomNames_[22] = {
+        {"XdndAware", &dndAware_},       {"XdndEnter", &dndEnter_},         {"XdndPosition", &dndPosition_},
+        {"XdndStatus", &dndStatus_},     {"XdndLeave", &dndLeave_},         {"XdndDrop", &dndDrop_},
+        {"XdndFinished", &dndFinished_}, {"XdndSelection", &dndSelection_}, {"XdndTypeList", &dndTypeList_},
+        {"XdndActionCopy", &dndActionCopy_}, {"text/uri-list", &uriList_},
         {"WM_PROTOCOLS", &wmProtocols_}, {"WM_DELETE_WINDOW", &wmDeleteWindow_}, {"_MOTIF_WM_HINTS", &motifHints_},
         {"_NET_WM_NAME", &netWmName_},   {"UTF8_STRING", &utf8String_},         {"CLIPBOARD", &clipboard_},
         {"TARGETS", &targets_},          {"YLIB_CLIPBOARD", &transfer_},        {"INCR", &incr_},

@@ -12,6 +12,7 @@ YCarbonWindowDescriptor::~YCarbonWindowDescriptor() {
     if (repaintTimer) RemoveEventLoopTimer(repaintTimer);
     if (hostHandler) RemoveEventHandler(hostHandler);
     if (hostWindow && dragHandler) RemoveReceiveHandler(dragHandler, hostWindow);
+    if (hostWindow && trackingHandler) RemoveTrackingHandler(trackingHandler, hostWindow);
     if (window) {
         DisposeWindow(window);
     } else if (view) {

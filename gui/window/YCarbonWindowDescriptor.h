@@ -35,6 +35,7 @@ public:
     YCarbon::WindowRef hostWindow = nullptr;
     YCarbon::EventHandlerRef hostHandler = nullptr;
     YCarbon::DragReceiveHandlerUPP dragHandler = nullptr;
+    YCarbon::DragTrackingHandlerUPP trackingHandler = nullptr;
     YCarbon::HIViewRef view = nullptr;
     void* viewClass = nullptr;
     YControl* control = nullptr;

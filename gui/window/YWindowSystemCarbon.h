@@ -142,6 +142,12 @@ public:
     static void CarbonControlTimerAction(YCarbon::EventLoopTimerRef timer, void* userData);
     static YCarbon::OSStatus YWindowSystemCarbonDragReceiver(YCarbon::WindowRef window, void* descriptor,
                                                              YCarbon::DragRef drag);
+    // Tells a drag held over the window whether a drop there would be taken.
+    static YCarbon::OSStatus YWindowSystemCarbonDragTracker(YCarbon::DragTrackingMessage message,
+                                                            YCarbon::WindowRef window, void* descriptor,
+                                                            YCarbon::DragRef drag);
+    // The control that takes files dropped at the pointer, or null.
+    static YControl* DropTarget(YCarbonWindowDescriptor* d);
 
     // Paints the window's tree into its back buffer and copies the inclusive
     // rectangle to the context (the content view's draw event).

@@ -125,28 +125,48 @@ YList<YString> YWindowSystemCarbon::DroppedFiles(DragRef drag) {
     return paths;
 }
 
+YControl* YWindowSystemCarbon::DropTarget(YCarbonWindowDescriptor* d) {
+    if (!d || !d->control || !d->system) return nullptr;
+    YWindowSystemCarbon* system = d->system;
+    YControl* window = d->control;
+    if (system->BlockingModalWindow(window)) return nullptr;
+    Point pointer{0, 0};
+    system->GetMousePosition(window, &pointer);
+    YControl* target = system->DeepestChildAt(window, pointer.x, pointer.y);
+    if (!target) target = window;
+    while (target && !system->HasControlFlag(target, ControlFlag::AcceptsDroppedFiles))
+        target = system->ParentOf(target);
+    return target;
+}
+
 OSStatus YWindowSystemCarbon::YWindowSystemCarbonDragReceiver(WindowRef, void* descriptor, DragRef drag) {
     Trace("YWindowSystemCarbonDragReceiver");
     auto* d = static_cast<YCarbonWindowDescriptor*>(descriptor);
-    if (!d || !d->control || !d->system) return noErr;
-    YWindowSystemCarbon* system = d->system;
     try {
-        YControl* window = d->control;
-        if (system->BlockingModalWindow(window)) return noErr;
-        Point pointer{0, 0};
-        system->GetMousePosition(window, &pointer);
-        YControl* target = system->DeepestChildAt(window, pointer.x, pointer.y);
-        if (!target) target = window;
-        while (target && !system->HasControlFlag(target, ControlFlag::AcceptsDroppedFiles))
-            target = system->ParentOf(target);
+        YControl* target = DropTarget(d);
         if (!target) return noErr;
         YList<YString> paths = DroppedFiles(drag);
-        system->OfferDroppedFiles(target, paths);
+        d->system->OfferDroppedFiles(target, paths);
     } catch (const YException&) {
     } catch (const YCarbon::LoopGuardFailure&) {
         throw;  // a loop that never ends fails; it is not swallowed
     } catch (...) {
     }
+    return noErr;
+}
+
+OSStatus YWindowSystemCarbon::YWindowSystemCarbonDragTracker(DragTrackingMessage message, WindowRef, void* descriptor,
+                                                             DragRef drag) {
+    if (message != kDragTrackingInWindow) return noErr;
+    DragActions action = kDragActionNothing;
+    try {
+        if (DropTarget(static_cast<YCarbonWindowDescriptor*>(descriptor))) action = kDragActionCopy;
+    } catch (const YException&) {
+    } catch (const YCarbon::LoopGuardFailure&) {
+        throw;
+    } catch (...) {
+    }
+    SetDragDropAction(drag, action);
     return noErr;
 }
 

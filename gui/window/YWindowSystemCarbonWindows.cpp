@@ -107,6 +107,8 @@ void YWindowSystemCarbon::CreateWindow(YControl* window, const YString& title, v
                         int(sizeof kOwnWindowEvents / sizeof *kOwnWindowEvents), kOwnWindowEvents, d, nullptr);
     InstallReceiveHandler(YWindowSystemCarbonDragReceiver, native, d);
     d->dragHandler = YWindowSystemCarbonDragReceiver;
+    InstallTrackingHandler(YWindowSystemCarbonDragTracker, native, d);
+    d->trackingHandler = YWindowSystemCarbonDragTracker;
     d->window = native;
     d->control = window;
 }
@@ -125,6 +127,7 @@ void YWindowSystemCarbon::DetachFromHost(YCarbonWindowDescriptor* d) {
     if (d->hostHandler) RemoveEventHandler(d->hostHandler);
     d->hostHandler = nullptr;
     if (d->hostWindow && d->dragHandler) RemoveReceiveHandler(d->dragHandler, d->hostWindow);
+    if (d->hostWindow && d->trackingHandler) RemoveTrackingHandler(d->trackingHandler, d->hostWindow);
     ReleaseView(d);
     d->hostWindow = nullptr;
 }
@@ -139,6 +142,7 @@ void YWindowSystemCarbon::DestroyWindow(YControl* window) {
         DisposeWindow(d->window);
         d->window = nullptr;
         d->dragHandler = nullptr;
+        d->trackingHandler = nullptr;
     }
     if (d->hostWindow) {
         // A host outlives us: its handlers must not keep pointing here.
@@ -184,6 +188,8 @@ void YWindowSystemCarbon::AttachToHostWindow(YControl* window, NativeWindow host
     }
     d->dragHandler = YWindowSystemCarbonDragReceiver;
     InstallReceiveHandler(YWindowSystemCarbonDragReceiver, hostWindow, d);
+    d->trackingHandler = YWindowSystemCarbonDragTracker;
+    InstallTrackingHandler(YWindowSystemCarbonDragTracker, hostWindow, d);
     d->hostWindow = hostWindow;
 }
 

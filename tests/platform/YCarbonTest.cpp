@@ -375,6 +375,58 @@ TEST_F(HeadlessTest, DropsReachTheReceiveHandlerWithTheirPaths) {
     EXPECT_EQ(15.0, mouse.x);
 }
 
+// A list of URIs as another program offers it: local files only, in order.
+TEST_F(HeadlessTest, AUriListGivesItsLocalFilesInOrder) {
+    const std::string longName = "file:///" + std::string(1100, 'n');
+    const struct Case {
+        std::string list;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {"file:///tmp/a%20b/c.txt\r\nfile:///tmp/second\r\n", {"/tmp/a b/c.txt", "/tmp/second"}},
+        {"file:///caf%C3%A9/100%25%2Fdone", {"/caf\xC3\xA9/100%/done"}},
+        {"file://localhost/etc/x\nfile://LocalHost/etc/y", {"/etc/x", "/etc/y"}},
+        {"file://builder/home/u/f\nfile://BUILDER/home/u/g", {"/home/u/f", "/home/u/g"}},
+        {"file://elsewhere/home/u/f", {}},
+        {"FILE:///upper\nfile:/one/slash", {"/upper", "/one/slash"}},
+        {"# a comment\r\n\r\nhttp://example.org/x\r\nfile:///kept\r\n", {"/kept"}},
+        {"file:///folder/", {"/folder"}},
+        {"file:///bad%2\nfile:///bad%zz\nfile:///nul%00x\nfile://hostonly\nfile:relative\nfile:", {}},
+        {longName + "\nfile:///after", {"/after"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.paths, FilePathsOfUriList(c.list, "builder")) << c.list;
+}
+
+namespace {
+struct Tracking {
+    DragActions answer = kDragActionNothing;
+    std::vector<HIPoint> seenAt;
+};
+OSStatus Track(DragTrackingMessage message, WindowRef, void* refCon, DragRef drag) {
+    auto* t = static_cast<Tracking*>(refCon);
+    HIPoint mouse;
+    GetGlobalMouse(&mouse);
+    if (message == kDragTrackingInWindow) t->seenAt.push_back(mouse);
+    return SetDragDropAction(drag, t->answer);
+}
+}  // namespace
+
+TEST_F(HeadlessTest, ADragHeldOverAWindowTakesTheActionItsTrackingHandlerChooses) {
+    WindowRef window = MakeWindow(10, 10, 50, 50);
+    EXPECT_EQ(kDragActionNothing, Headless::TrackDrop(window, 1, 1));  // nobody tracks
+    Tracking tracking;
+    ASSERT_EQ(noErr, InstallTrackingHandler(Track, window, &tracking));
+    EXPECT_EQ(kDragActionNothing, Headless::TrackDrop(window, 5, 6));
+    tracking.answer = kDragActionCopy;
+    EXPECT_EQ(kDragActionCopy, Headless::TrackDrop(window, 7, 8));
+    ASSERT_EQ(2u, tracking.seenAt.size());
+    EXPECT_EQ(17.0, tracking.seenAt[1].x);
+    EXPECT_EQ(18.0, tracking.seenAt[1].y);
+    ASSERT_EQ(noErr, RemoveTrackingHandler(Track, window));
+    EXPECT_EQ(paramErr, RemoveTrackingHandler(Track, window));
+    EXPECT_EQ(kDragActionNothing, Headless::TrackDrop(window, 7, 8));
+}
+
 TEST_F(HeadlessTest, FileURLsOtherThanLocalFilesAreRefused) {
     char path[8];
     struct Case {

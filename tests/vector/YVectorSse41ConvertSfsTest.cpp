@@ -87,7 +87,9 @@ TEST(YVectorSse41ConvertSfs, DoublesSaturateAndDropNaNs) {
       std::vector<int32_t> dst(static_cast<size_t>(len), 99);
       p8_ownippsCnvrt_64f32s_Sfs(src.data(), dst.data(), len, c.mode, c.sf);
       EXPECT_EQ(dst.back(), c.want) << c.x << " len " << len;
-      if (len > 1) EXPECT_EQ(dst[0], c.sf == 0 ? 2 : (c.sf > 0 ? 1 : 16));
+      if (len > 1) {
+        EXPECT_EQ(dst[0], c.sf == 0 ? 2 : (c.sf > 0 ? 1 : 16));
+      }
     }
   }
 }

@@ -4,10 +4,14 @@
 // keeps the twins from drifting apart. Every exported name of these sources
 // is spelled YV8(name). This header and the headers that hold only
 // declarations may be included again after YSSSE3_AS_SSE41 changes, so that a
-// test can declare both twins.
+// test can declare both twins. A few sources that the SSE3 build's Part
+// gives the same steps are compiled a third time, with YSSSE3_AS_SSE3
+// defined, as the SSE3 build (prefix t7_, see vector/sse3/CMakeLists.txt).
 #undef YV8_BUILD
 #ifdef YSSSE3_AS_SSE41
 #define YV8_BUILD p8
+#elif defined(YSSSE3_AS_SSE3)
+#define YV8_BUILD t7
 #else
 #define YV8_BUILD v8
 #endif

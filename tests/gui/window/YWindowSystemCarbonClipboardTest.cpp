@@ -210,3 +210,21 @@ TEST_F(DropTest, NoAcceptingControlOrABlockedWindowTakesNothing) {
     ASSERT_EQ(1u, window.droppedFiles.size());
     EXPECT_TRUE(window.droppedFiles[0].empty());
 }
+
+// While a drag is held over a window, the drop action tells whether the
+// nearest accepting control above the one under the pointer would take it.
+TEST_F(DropTest, ADragHeldOverAWindowIsTakenWhereADropWouldBe) {
+    FakeControl window, panel, leaf, modal;
+    leaf.parent = &panel;
+    panel.parent = &window;
+    window.under = &leaf;
+    WindowRef native = Open(window);
+    EXPECT_EQ(kDragActionNothing, Headless::TrackDrop(native, 5, 5));
+    panel.flags.insert(int(Flag::AcceptsDroppedFiles));
+    EXPECT_EQ(kDragActionCopy, Headless::TrackDrop(native, 5, 5));
+    window.blocker = &modal;
+    EXPECT_EQ(kDragActionNothing, Headless::TrackDrop(native, 5, 5));
+    window.blocker = nullptr;
+    // Tracking delivers nothing.
+    EXPECT_TRUE(panel.droppedFiles.empty());
+}

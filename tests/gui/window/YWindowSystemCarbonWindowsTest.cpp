@@ -157,13 +157,17 @@ TEST_F(WindowSystemTest, DestroyingAHostedWindowLeavesTheHostWithoutItsHandlers)
     ShowWindow(host);
     system->AttachToHostWindow(f.AsControl(), host, nullptr);
     EXPECT_EQ(0, system->FindDescriptor(f.AsControl())->compositing);
+    f.flags.insert(int(TestWindowSystem::ControlFlag::AcceptsDroppedFiles));
+    EXPECT_EQ(kDragActionCopy, Headless::TrackDrop(host, 1, 1));
     system->DestroyWindow(f.AsControl());
     // Events and drops on the host no longer reach the freed record.
     Headless::PostMouse(kEventMouseDown, 10, 10);
     Headless::PostMouse(kEventMouseUp, 10, 10);
     Headless::DrainQueue();
     EXPECT_NE(noErr, Headless::Drop(host, 1, 1, {Headless::FileURLItem("/a")}));
+    EXPECT_EQ(kDragActionNothing, Headless::TrackDrop(host, 1, 1));
     EXPECT_TRUE(f.messages.empty());
+    EXPECT_TRUE(f.droppedFiles.empty());
     DisposeWindow(host);
 }
 

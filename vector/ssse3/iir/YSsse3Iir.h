@@ -1,10 +1,13 @@
-#pragma once
 #include <cstdint>
 
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorIir.h"
 #include "vector/YVectorIirComplexMembers.h"
 
+// The record is one for both builds; the declarations come once per build,
+// so that a file may declare both (see vector/ssse3/YSsse3Name.h).
+#ifndef YSSSE3_IIR_RECORD
+#define YSSSE3_IIR_RECORD
 // State record of the SSSE3 build's IIR filters. The dispatched entry points
 // take it as a YVecIirState*; only the identifier word is common to both
 // layouts, so a state belongs to the build that made it. The same record
@@ -26,7 +29,14 @@ struct YVecSsse3IirState {
 namespace YVecSsse3Iir {
 constexpr int32_t kBlock = 1024;
 }
+#endif
 
+#if (defined(YSSSE3_AS_SSE41) && !defined(YSSSE3_IIR_P8)) || (!defined(YSSSE3_AS_SSE41) && !defined(YSSSE3_IIR_V8))
+#ifdef YSSSE3_AS_SSE41
+#define YSSSE3_IIR_P8
+#else
+#define YSSSE3_IIR_V8
+#endif
 extern "C" {
 // State creation and taps.
 YVecStatus YV8(ownsIIRGetStateSize_BiQuad_32f)(int32_t numBq, int32_t* size, int32_t id);
@@ -115,3 +125,4 @@ void YV8(ownsIIRAROne64f_32s_64f)(int32_t x, int32_t* y, YVecSsse3IirState* stat
 
 // Complex data with complex float taps: v8_ownsIIRSetTaps_32fc ... v8_ownsIIRyAR32fc_16sc.
 YV8_APPLY(YVEC_IIR_COMPLEX_DECLARE, YV8_BUILD, YVecSsse3IirState)
+#endif

@@ -48,6 +48,19 @@ double Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Tells the requestor that its selection request was answered in the property it named.
+void AnswerRequest(Display* display, const XSelectionRequestEvent& r) {
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = r.requestor;
+    reply.xselection.selection = r.selection;
+    reply.xselection.target = r.target;
+    reply.xselection.property = r.property;
+    reply.xselection.time = r.time;
+    XSendEvent(display, r.requestor, False, NoEventMask, &reply);
+    XFlush(display);
+}
+
 class X11FormTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -549,15 +562,7 @@ TEST_F(X11FormTest, TextAndAColourFlavorComeFromAnotherClient) {
                 const unsigned char rgba[4] = {1, 2, 3, 4};
                 XChangeProperty(other, r.requestor, r.property, r.target, 8, PropModeReplace, rgba, 4);
             }
-            XEvent reply{};
-            reply.xselection.type = SelectionNotify;
-            reply.xselection.requestor = r.requestor;
-            reply.xselection.selection = r.selection;
-            reply.xselection.target = r.target;
-            reply.xselection.property = r.property;
-            reply.xselection.time = r.time;
-            XSendEvent(other, r.requestor, False, NoEventMask, &reply);
-            XFlush(other);
+            AnswerRequest(other, r);
         }
     });
     const YString text = YWindowSystemCarbon::GetClipboardText();
@@ -653,4 +658,168 @@ TEST_F(X11FormTest, AWindowMovedOrSizedByAnotherClientKeepsItsBoundsInStep) {
         XTranslateCoordinates(other, XId(window), DefaultRootWindow(other), 0, 0, &x, &y, &child);
         return x == 40 && y == 50 && Attributes(window).width == 100;
     }));
+}
+
+namespace {
+
+// Another client dragging files onto the framework's windows, on its own
+// connection: it speaks the drag-and-drop protocol between clients.
+struct DropSource {
+    Display* display;
+    ::Window window;
+    Atom enter, position, status, leave, drop, finished, selection, typeList, copy, uriList;
+
+    explicit DropSource(Display* d) : display(d) {
+        window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+        enter = XInternAtom(d, "XdndEnter", False);
+        position = XInternAtom(d, "XdndPosition", False);
+        status = XInternAtom(d, "XdndStatus", False);
+        leave = XInternAtom(d, "XdndLeave", False);
+        drop = XInternAtom(d, "XdndDrop", False);
+        finished = XInternAtom(d, "XdndFinished", False);
+        selection = XInternAtom(d, "XdndSelection", False);
+        typeList = XInternAtom(d, "XdndTypeList", False);
+        copy = XInternAtom(d, "XdndActionCopy", False);
+        uriList = XInternAtom(d, "text/uri-list", False);
+    }
+    ~DropSource() { XDestroyWindow(display, window); }
+
+    void Send(::Window to, Atom kind, long l1, long l2, long l3, long l4) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = to;
+        e.xclient.message_type = kind;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(window);
+        e.xclient.data.l[1] = l1;
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = l3;
+        e.xclient.data.l[4] = l4;
+        XSendEvent(display, to, False, NoEventMask, &e);
+        XFlush(display);
+    }
+
+    // Waits for a message of the kind, answering requests for the dragged
+    // list meanwhile (never, when there is none); false after the time-out.
+    bool Await(Atom kind, XClientMessageEvent& out, const std::string* list, bool& asked) {
+        const double end = Seconds() + 5;
+        for (;;) {
+            XEvent e;
+            if (XCheckTypedWindowEvent(display, window, ClientMessage, &e) && e.xclient.message_type == kind) {
+                out = e.xclient;
+                return true;
+            }
+            if (XCheckTypedWindowEvent(display, window, SelectionRequest, &e)) {
+                const XSelectionRequestEvent& r = e.xselectionrequest;
+                asked = r.selection == selection && r.target == uriList;
+                if (list && asked) {
+                    XChangeProperty(display, r.requestor, r.property, r.target, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(list->data()), int(list->size()));
+                    AnswerRequest(display, r);
+                }
+                continue;
+            }
+            if (Seconds() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+};
+
+}  // namespace
+
+// Files dragged from another program go, as decoded paths, to the nearest
+// accepting control above the one under the pointer; the target answers
+// each position with its acceptance and ends every drop with its result.
+TEST_F(X11FormTest, AnotherClientDropsFilesOnAWindow) {
+    const std::string files =
+        "file:///tmp/with%20space/%C3%A9t%C3%A9.wav\r\nhttps://example.org/x.wav\r\n# a comment\r\n"
+        "file://localhost/tmp/100%25.txt\r\n";
+    const std::vector<std::string> filePaths{"/tmp/with space/\xC3\xA9t\xC3\xA9.wav", "/tmp/100%.txt"};
+    // A list beyond the size a drop may take.
+    const std::string oversized = files + "#" + std::string(1100 * 1024, 'x') + "\r\n";
+    const std::vector<std::string> uris{"text/uri-list"};
+    const std::vector<std::string> fourTypes{"text/plain", "UTF8_STRING", "STRING", "text/uri-list"};
+    const struct Case {
+        const char* what;
+        bool accepting;
+        std::vector<std::string> types;
+        const std::string* list;  // null: the source never hands it over
+        bool taken;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {"an accepting control", true, uris, &files, true, filePaths},
+        {"types beyond three in the source's list", true, fourTypes, &files, true, filePaths},
+        {"no accepting control", false, uris, &files, false, {}},
+        {"no list of files offered", true, {"text/plain"}, &files, false, {}},
+        {"a source that never hands the list over", true, uris, nullptr, false, {}},
+        {"a list too large", true, uris, &oversized, false, {}},
+    };
+    for (const Case& c : cases) {
+        FakeControl window, panel, leaf;
+        leaf.parent = &panel;
+        panel.parent = &window;
+        window.under = &leaf;
+        if (c.accepting) panel.flags.insert(int(Flag::AcceptsDroppedFiles));
+        WindowRef native = Open(window);
+        ASSERT_TRUE(RunUntil([&] { return Viewable(native); })) << c.what;
+        const ::Window target = XId(native);
+
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(other, target, XInternAtom(other, "XdndAware", False), 0, 1, False, XA_ATOM, &type,
+                           &format, &count, &after, &data);
+        ASSERT_NE(nullptr, data) << c.what;
+        EXPECT_EQ(5, reinterpret_cast<long*>(data)[0]);
+        XFree(data);
+
+        DropSource source(other);
+        std::vector<Atom> types;
+        for (const std::string& t : c.types) types.push_back(XInternAtom(other, t.c_str(), False));
+        const bool many = types.size() > 3;
+        if (many)
+            XChangeProperty(other, source.window, source.typeList, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(types.data()), int(types.size()));
+        types.resize(3, None);
+        XSetSelectionOwner(other, source.selection, source.window, CurrentTime);
+        XSync(other, False);
+
+        std::atomic<bool> done{false};
+        bool statusSeen = false, finishedSeen = false, asked = false;
+        XClientMessageEvent status{}, finished{};
+        std::thread drag([&] {
+            source.Send(target, source.enter, (5L << 24) | (many ? 1 : 0), long(types[0]), long(types[1]),
+                        long(types[2]));
+            source.Send(target, source.position, 0, (150L << 16) | 100, CurrentTime, long(source.copy));
+            statusSeen = source.Await(source.status, status, c.list, asked);
+            source.Send(target, source.drop, 0, CurrentTime, 0, 0);
+            finishedSeen = source.Await(source.finished, finished, c.list, asked);
+            done = true;
+        });
+        RunUntil([&] { return done.load(); }, 15);
+        drag.join();
+
+        ASSERT_TRUE(statusSeen) << c.what;
+        EXPECT_EQ(long(target), status.data.l[0]) << c.what;
+        const bool accepted = c.accepting && c.types.back() == "text/uri-list";
+        EXPECT_EQ(accepted, bool(status.data.l[1] & 1)) << c.what;
+        EXPECT_EQ(accepted ? long(source.copy) : long(None), status.data.l[4]) << c.what;
+        ASSERT_TRUE(finishedSeen) << c.what;
+        EXPECT_EQ(long(target), finished.data.l[0]) << c.what;
+        EXPECT_EQ(c.taken, bool(finished.data.l[1] & 1)) << c.what;
+        EXPECT_EQ(c.taken ? long(source.copy) : long(None), finished.data.l[2]) << c.what;
+        EXPECT_EQ(accepted, asked) << c.what;  // a refused drag's data is never asked for
+
+        std::vector<std::vector<std::string>> dropped;
+        for (const auto& list : panel.droppedFiles) {
+            dropped.emplace_back();
+            for (const YString& path : list) dropped.back().push_back(Std(path));
+        }
+        const std::vector<std::vector<std::string>> want =
+            c.taken ? std::vector<std::vector<std::string>>{c.paths} : std::vector<std::vector<std::string>>{};
+        EXPECT_EQ(want, dropped) << c.what;
+        EXPECT_TRUE(leaf.droppedFiles.empty() && window.droppedFiles.empty()) << c.what;
+        system->DestroyWindow(window.AsControl());
+    }
 }
