@@ -94,7 +94,7 @@ YMixerPanel* YMixerPanel::Build(YMixerAudioFilter& mixer, YControl* parent) {
         panel->AddRow(mixer, i);
     if (mixer.shownInput >= 0 && mixer.shownInput < mixer.visibilityGroup.members.count)
         YCheckBox::UpdateRadioGroup(&mixer.visibilityGroup, mixer.visibilityGroup.members.items[mixer.shownInput]);
-    UpdateModeButtons(mixer);
+    UpdateModeCaptions(mixer);
     ShowInputEditors(mixer);
     return panel;
 }
@@ -184,7 +184,7 @@ void YMixerPanel::RedrawRow(int32 key) {
         found->control->Redraw();
 }
 
-void YMixerPanel::UpdateModeButtons(YMixerAudioFilter& mixer) {
+void YMixerPanel::UpdateModeCaptions(YMixerAudioFilter& mixer) {
     for (int32 i = 0; i < mixer.inputs.count; ++i) {
         YAudioGeneratorObject& input = *mixer.inputs.items[i];
         YButton* button = reinterpret_cast<YButton*>(input.AttachmentValue(YAudioGeneratorObject::kMixerControlKey));
@@ -226,7 +226,7 @@ void YMixerPanel::OnInputChanged(YOnNotifyParams* params) {
     if (YCheckBox* box = dynamic_cast<YCheckBox*>(params->sender))
         if (row >= 0 && row < mixer->inputs.count)
             mixer->inputs.items[row]->enabled = box->GetState() != 0;
-    UpdateModeButtons(*mixer);
+    UpdateModeCaptions(*mixer);
     Post(mixer->OnChange, *mixer);
 }
 
@@ -294,6 +294,6 @@ void YMixerPanel::OnPasteClicked(YOnClickParams* params) {
         mixer->panel->parent->RecalculateLayout();
     RedrawRow(RowValueKey(row, kVolumeValue));
     RedrawRow(RowValueKey(row, kPanValue));
-    UpdateModeButtons(*mixer);
+    UpdateModeCaptions(*mixer);
     Post(mixer->OnChange, *mixer);
 }

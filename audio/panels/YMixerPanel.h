@@ -27,7 +27,7 @@ public:
     static YMixerPanel* Build(YMixerAudioFilter& mixer, YControl* parent);
 
     // Every input's mode button shows the name of its mode.
-    static void UpdateModeButtons(YMixerAudioFilter& mixer);
+    static void UpdateModeCaptions(YMixerAudioFilter& mixer);
     // The registered editor of the shown input is visible, the others hidden.
     static void ShowInputEditors(YMixerAudioFilter& mixer);
 

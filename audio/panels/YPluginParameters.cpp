@@ -118,7 +118,7 @@ YPluginParameters::YPluginParameters(YControl* parent, const YString& id, bool f
 
 YPluginParameters::~YPluginParameters() {
     // Later messages of the plug-in must not reach a panel that is gone.
-    DetachHost();
+    DetachEditor();
     DetachFromEvents();
 }
 
@@ -173,7 +173,7 @@ void YPluginParameters::SetHost(YPluginHost* newHost) {
     bool lostFocus;
     {
         YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
-        lostFocus = DetachHost();
+        lostFocus = DetachEditor();
         host = newHost;
         if (host != nullptr) {
             YPluginInfo* info = host->Description();
@@ -199,7 +199,7 @@ void YPluginParameters::SetHost(YPluginHost* newHost) {
     RecalculateLayout();
 }
 
-bool YPluginParameters::DetachHost() {
+bool YPluginParameters::DetachEditor() {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
     ClearMap();
     if (host == nullptr)

@@ -42,7 +42,7 @@ public:
     // already attached.
     void SetHost(YPluginHost* host);
     // True when the focused control was among the removed ones.
-    bool DetachHost();
+    bool DetachEditor();
     void BuildContent(YPluginParameter* records, int32 count);
     YControl* CreateValueControl(YPluginParameter& record, YControl* parent, YValue*& value, bool& needsLabel);
     YControl* AddParameterRow(YPluginParameter& record, YControl* parent, YValue*& value, YLayoutGrid* grid);

@@ -49,6 +49,17 @@ namespace {
 const char kNew[] = ".ysetup-new";
 const char kOld[] = ".ysetup-old";
 const char kJournal[] = ".ysetup-journal";
+const char kKept[] = ".ysetup-kept";
+
+// aside is a name that a person's file called name is kept under:
+// "<name>.ysetup-kept", or that followed by "-" and a number.
+bool IsKeptName(const std::string& name, const std::string& aside) {
+    const std::string stem = name + kKept;
+    if (aside.compare(0, stem.size(), stem) != 0) return false;
+    if (aside.size() == stem.size()) return true;
+    if (aside.size() < stem.size() + 2 || aside[stem.size()] != '-') return false;
+    return std::all_of(aside.begin() + long(stem.size()) + 1, aside.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 using YFileSupport::FromSystem;
 
@@ -330,7 +341,7 @@ public:
         case 'F':
             // Folders are only ever made, or removed when empty: on the way
             // to the main folder or into a menu or desktop folder.
-            return YIsPathInside(main_, path) || YIsShortcutPlace(path) || AboveShortcuts(path);
+            return YIsInstallAncestor(path, main_) || YIsShortcutPlace(path);
         case 'k':
             return YIsShortcutPlace(path);
         case 'l':
@@ -346,13 +357,6 @@ private:
     bool PointsIntoProduct(const std::string& link) const {
         std::string text;
         return YPlatform::ReadLink(link, &text) == 0 && YIsProductPlace(FromSystem(text), main_, folders_);
-    }
-
-    static bool AboveShortcuts(const YString& path) {
-        for (int32 index : {kFolderStartMenuPrograms, kFolderUserStartMenuPrograms, kFolderStartMenu,
-                            kFolderUserStartMenu})
-            if (YIsPathInside(YSetupSystemFolder(index), path)) return true;
-        return false;
     }
 
     YString main_;
@@ -921,10 +925,10 @@ bool YInstallRun::IsPersons(const YString& path, const std::string& target) {
 
 YString YInstallRun::SetAside(const SafeFolder& folder, const std::string& target, const std::string& name) {
     FileInfo info;
-    std::string aside = name + ".ysetup-kept";
+    std::string aside = name + kKept;
     for (int n = 2; folder.Info(aside, &info) != ENOENT; ++n) {
         if (n > 1000) Fail("Could not delete file \"{0}\".", target);
-        aside = name + ".ysetup-kept-" + std::to_string(n);
+        aside = name + kKept + "-" + std::to_string(n);
     }
     Note('p', target, aside);
     if (folder.Rename(name, aside, false) != 0) {
@@ -941,6 +945,8 @@ bool YInstallRun::PutBack(const YString& path, const YString& keptName) {
     const SafeFolder* folder = nullptr;
     std::string name;
     if (ReachParent(target, &folder, &name) != 0) return false;
+    // Only a name that SetAside gives: the record cannot move another file.
+    if (!IsKeptName(name, aside)) return false;
     FileInfo info;
     if (folder->Info(aside, &info) != 0 || info.kind != FileKind::File || folder->Info(name, &info) != ENOENT)
         return false;

@@ -104,7 +104,8 @@ public:
     // keeps, and listed in kept. Without it a found file is replaced.
     void KnowEarlier(const std::vector<YInstallRecordItem>& earlier);
     // Puts the person's file keptName back at path, which must be free.
-    // False when there is no such file or it cannot go back.
+    // False when there is no such file, it cannot go back, or keptName is
+    // no name that a kept file of path gets.
     bool PutBack(const YString& path, const YString& keptName);
     // Free bytes on the file system of the nearest existing folder of path.
     int64 FreeSpace(const YString& path);

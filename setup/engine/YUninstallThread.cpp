@@ -126,15 +126,6 @@ struct StaysUntilCommit {
     }
 };
 
-bool IsKeptName(const YString& name) {
-    try {
-        YCheckInstallName(name);
-        return true;
-    } catch (const YException&) {
-        return false;
-    }
-}
-
 void RemoveRecorded(YInstallRun& run, YInstallContext& context, const std::vector<YInstallRecordItem>& record,
                     const RecordPlaces& places, const YString& stateFile, YList<YString>& left) {
     context.totalItems = static_cast<int32>(record.size());
@@ -181,7 +172,7 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const std::vecto
             } catch (const YException&) {
             }
             // The person's own file that the installation kept beside.
-            if (removed && item.kept.Length() > 0 && IsKeptName(item.kept)) run.PutBack(item.path, item.kept);
+            if (removed && item.kept.Length() > 0) run.PutBack(item.path, item.kept);
         }
         if (!removed) leave(item);
     }

@@ -1,5 +1,6 @@
-// The further members of the SSSE3 magnitude family: two float arrays,
-// double precision, complex 16-bit to float, 16-bit to scaled 16-bit, 32-bit to scaled 32-bit.
+// The further members of the SSE3 and SSSE3 magnitude families: two float
+// arrays, double precision (SSSE3 only), complex 16-bit to float, 16-bit to
+// scaled 16-bit, 32-bit to scaled 32-bit.
 #include <emmintrin.h>
 
 #include <cmath>
@@ -60,6 +61,8 @@ extern "C" void YV8(ownippsMagn_32f)(const float* re, const float* im, float* ds
   for (int32_t i = 0; i < len; ++i) dst[i] = FloatMagnitude(re[i] * re[i] + im[i] * im[i]);
 }
 
+// The SSE3 build's Part has no double-precision members.
+#ifndef YSSSE3_AS_SSE3
 extern "C" void YV8(ownippsMagn_64fc64f)(const double* src, double* dst, int32_t len) {
   YVecMagnitude64::Interleaved(src, dst, len);
 }
@@ -67,6 +70,7 @@ extern "C" void YV8(ownippsMagn_64fc64f)(const double* src, double* dst, int32_t
 extern "C" void YV8(ownippsMagn_64f)(const double* re, const double* im, double* dst, int32_t len) {
   YVecMagnitude64::Split(re, im, dst, len);
 }
+#endif
 
 extern "C" void YV8(ownippsMagn_16sc32f)(const int16_t* src, float* dst, int32_t len) {
   for (int32_t i = 0; i < len; ++i) {

@@ -8,7 +8,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/YLargeResourceLibrary.h"
@@ -17,6 +19,7 @@
 #include "io/YFileStream.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
+#include "platform/YFileFaults.h"
 #include "tests/setup/engine/YSetupTestText.h"
 #include "tests/support/YTestSupport.h"
 
@@ -91,6 +94,21 @@ inline Snapshot Sandbox() {
     ListTree(ytest::RootDir(), "root/", out);
     ListTree(ytest::HomeDir(), "home/", out);
     return out;
+}
+
+// Runs body in a child that a fault rule kills at the given step; true when
+// it was killed there.
+template <class Body>
+inline bool KilledAt(const std::string& path, YPlatform::FileOp op, Body body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        YPlatform::FailFileOperation(path, YPlatform::kKillProcess, op);
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 inline std::string Read(const std::string& relative) { return ytest::ReadFile(T(relative)); }

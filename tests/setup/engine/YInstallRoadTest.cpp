@@ -247,6 +247,82 @@ TEST(YInstallRoadTest, ThePersonsFilesAndEditsSurviveInstallUpdateReinstallAndUn
     }
 }
 
+TEST(YInstallRoadTest, AFailedOrKilledRunPutsThePersonsFileBackWhereItWas) {
+    using YPlatform::FileOp;
+    const struct {
+        const char* name;
+        std::string path;
+        FileOp op;
+        int error;
+    } faults[] = {
+        {"a later file fails", Main("Files/sub/b.txt"), FileOp::Write, ENOSPC},
+        {"the state cannot be written", Main("setup.state"), FileOp::Rename, EIO},
+        {"killed once the file was set aside", Main("Files/a.txt.ysetup-new"), FileOp::Open, YPlatform::kKillProcess},
+        {"killed before the commit", Main("setup.state"), FileOp::Rename, YPlatform::kKillProcess},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        ClearDir(ytest::RootDir());
+        ClearDir(ytest::HomeDir());
+        WriteMode(Main("Files/a.txt"), "mine", 0600);
+        const Snapshot before = Sandbox();
+        if (f.error == YPlatform::kKillProcess) {
+            ASSERT_TRUE(KilledAt(f.path, f.op, [] { Road().Install(); }));
+            EXPECT_EQ("mine", ytest::ReadFile(Main("Files/a.txt.ysetup-kept")));
+            YInstallRun::Recover(Text(Main()));
+        } else {
+            YPlatform::FailFileOperation(f.path, f.error, f.op);
+            Installation install(kProduct);
+            install.window.Run();
+            YPlatform::ClearFileFaults();
+            EXPECT_NE("", install.errorSeen);
+        }
+        EXPECT_EQ(before, Sandbox());
+    }
+
+    // An uninstallation killed once it put the person's file back: the next
+    // run sets it aside again and the product is whole.
+    ClearDir(ytest::RootDir());
+    ClearDir(ytest::HomeDir());
+    WriteMode(Main("Files/a.txt"), "mine", 0600);
+    const Snapshot personsOnly = Sandbox();
+    Road road;
+    road.Install();
+    const Snapshot installed = Sandbox();
+    // The installer copy's folders, looked into after the files went and
+    // before the commit.
+    ASSERT_TRUE(KilledAt(Main("setup.app/Contents/MacOS"), FileOp::List, [&] { road.Uninstall(); }));
+    EXPECT_EQ("mine", ytest::ReadFile(Main("Files/a.txt")));
+    YInstallRun::Recover(Text(Main()));
+    EXPECT_EQ(installed, Sandbox());
+    EXPECT_EQ(std::vector<std::string>{}, road.Uninstall());
+    EXPECT_EQ(personsOnly, Sandbox());
+}
+
+TEST(YInstallRoadTest, ARecordedKeptNameMovesNoOtherFile) {
+    for (const char* kept : {"notes.txt", "../Files/notes.txt", "a.txt.ysetup-kept-x", "a.txt.ysetup-kept-"}) {
+        SCOPED_TRACE(kept);
+        ClearDir(ytest::RootDir());
+        ClearDir(ytest::HomeDir());
+        WriteMode(Main("Files/a.txt"), "mine", 0600);
+        Road road;
+        road.Install();
+        ytest::WriteFile(Main("Files/notes.txt"), "notes");
+        YXmlItem state;
+        state.LoadFile(Text(Main("setup.state")));
+        YXmlItem* item = state.FindSubItem(YString("installrecord"))
+                             ->FindSubItemByAttribute(YString("item"), YString("path"), Text(Main("Files/a.txt")));
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ("a.txt.ysetup-kept", Utf8(item->GetAttribute(YString("kept"), YString())));
+        item->SetAttribute(YString("kept"), Text(kept));
+        state.SaveFile(Text(Main("setup.state")), false, YString("utf-8"));
+        road.Uninstall();
+        EXPECT_FALSE(Exists("root/Applications/Product/Files/a.txt"));
+        EXPECT_EQ("notes", ytest::ReadFile(Main("Files/notes.txt")));
+        EXPECT_EQ("mine", ytest::ReadFile(Main("Files/a.txt.ysetup-kept")));
+    }
+}
+
 TEST(YInstallRoadTest, ADeepTreeCostsEachStepAFewLevelsNotItsWholeDepth) {
     const int depth = 2000;
     std::string xml = R"(<setup name="Product" time="2024-01-10 12:00:00.0">

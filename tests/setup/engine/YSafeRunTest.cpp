@@ -266,21 +266,6 @@ TEST(YSafeRunTest, AFaultAtAnyStepLeavesTheStateBeforeTheInstallation) {
     EXPECT_EQ(installed, Take());
 }
 
-// Runs body in a child that a fault rule kills at the given step; true when
-// it was killed there.
-template <class Body>
-bool KilledAt(const std::string& path, YPlatform::FileOp op, Body body) {
-    const pid_t child = fork();
-    if (child == 0) {
-        YPlatform::FailFileOperation(path, YPlatform::kKillProcess, op);
-        body();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
 TEST(YSafeRunTest, AKilledRunIsUndoneOrFinishedByTheNextRun) {
     using YPlatform::FileOp;
     // Killed before the installation committed: undone.
