@@ -83,6 +83,25 @@ void Expect(bool condition, const char* usage) {
         throw Failure(std::string("expected ") + usage);
 }
 
+// A step that waits up to kWindowWaitSeconds for the condition. What it
+// waits for may wait on other threads and processes, which run in real
+// time while the headless clock is virtual: both must pass.
+YInputScript::Step WaitUntil(const char* failure, std::function<bool()> condition) {
+    auto deadline = std::make_shared<double>(-1);
+    auto realDeadline = std::make_shared<std::chrono::steady_clock::time_point>();
+    return [failure, condition, deadline, realDeadline] {
+        const double now = YCarbon::GetCurrentEventTime();
+        const auto realNow = std::chrono::steady_clock::now();
+        if (*deadline < 0) {
+            *deadline = now + kWindowWaitSeconds;
+            *realDeadline = realNow + std::chrono::milliseconds(int64_t(kWindowWaitSeconds * 1000));
+        }
+        if (condition()) return true;
+        if (now >= *deadline && realNow >= *realDeadline) throw Failure(failure);
+        return false;
+    };
+}
+
 YInputScript::Step MakeStep(const std::vector<std::string>& words) {
     const std::string& verb = words[0];
     const size_t args = words.size() - 1;
@@ -134,24 +153,19 @@ YInputScript::Step MakeStep(const std::vector<std::string>& words) {
     if (verb == "wait-window") {
         Expect(args == 1, "wait-window <id>");
         const YString id = FromUtf8(Unquoted(words[1]));
-        // The window may wait for other threads and processes, which run in
-        // real time while the headless clock is virtual: both must pass.
-        auto deadline = std::make_shared<double>(-1);
-        auto realDeadline = std::make_shared<std::chrono::steady_clock::time_point>();
-        return [id, deadline, realDeadline] {
-            const double now = YCarbon::GetCurrentEventTime();
-            const auto realNow = std::chrono::steady_clock::now();
-            if (*deadline < 0) {
-                *deadline = now + kWindowWaitSeconds;
-                *realDeadline = realNow + std::chrono::milliseconds(int64_t(kWindowWaitSeconds * 1000));
-            }
+        return WaitUntil("the window did not open within 30 seconds", [id] {
             YControl* window = YWindowAutomation::Find(id);
-            if (window != nullptr && window->IsWindow() && YWindowAutomation::IsWindowShown(window))
-                return true;
-            if (now >= *deadline && realNow >= *realDeadline)
-                throw Failure("the window did not open within 30 seconds");
-            return false;
-        };
+            return window != nullptr && window->IsWindow() && YWindowAutomation::IsWindowShown(window);
+        });
+    }
+    if (verb == "wait-shown") {
+        Expect(args == 1, "wait-shown <qualified id>");
+        const YString id = FromUtf8(Unquoted(words[1]));
+        return WaitUntil("the control was not shown within 30 seconds", [id] {
+            YControl* control = YWindowAutomation::Find(id);
+            return control != nullptr && YWindowAutomation::IsWindowShown(control->ownerWindow) &&
+                   control->IsDisplayed();
+        });
     }
     if (verb == "screenshot") {
         Expect(args == 1, "screenshot <file.png>");

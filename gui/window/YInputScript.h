@@ -20,9 +20,11 @@ struct EventLoopTimer;
 //   click <qualified id>        click <x> <y>          key <name>
 //   type "<text>"               wait <ms>              wait-window <id>
 //   screenshot <file.png>       expect-text <id> "<text>"
+//   wait-shown <qualified id>
 // A quoted text takes \" and \\ as escapes. "screenshot" saves the active
 // window, or the screen when no window of the program is active;
-// "wait-window" waits up to 30 seconds for the window to be on the screen.
+// "wait-window" waits up to 30 seconds for the window to be on the screen,
+// "wait-shown" as long for the control (a page of a window, say).
 class YInputScript {
 public:
     // Answers true when done; false runs it again at the next tick. Throws

@@ -169,7 +169,7 @@ extern "C" void YV8(Bartlett32fc_A6_2)(const YVecComplex32f* srcFront, const YVe
                                      YVecComplex32f* dstFront, YVecComplex32f* dstBack, int32_t count, float s) {
   Weights w(Weights::kBartlettComplex, s, 0, 0, 0, count / 2);
   Apply(&srcFront->re, &srcBack->re, &dstFront->re, &dstBack->re, count / 2, 2, w);
-  CopyMiddle(&srcFront->re, &dstFront->re, count, 2);
+  CopyMiddle(reinterpret_cast<const float*>(srcFront), reinterpret_cast<float*>(dstFront), count, 2);
 }
 
 extern "C" void YV8(Blacman32f_A6)(float* front, float* back, float alpha, int32_t n, double halfC, double twoC) {
@@ -201,7 +201,7 @@ extern "C" void YV8(Blacman32fc_A6_2)(const YVecComplex32f* srcFront, const YVec
                                     double halfC, double twoC) {
   Weights w(Weights::kBlackman, 0, alpha, halfC, twoC, count / 2);
   Apply(&srcFront->re, &srcBack->re, &dstFront->re, &dstBack->re, count / 2, 2, w);
-  CopyMiddle(&srcFront->re, &dstFront->re, count, 2);
+  CopyMiddle(reinterpret_cast<const float*>(srcFront), reinterpret_cast<float*>(dstFront), count, 2);
   *dstFront = {0.0f, 0.0f};
   *dstBack = {0.0f, 0.0f};
 }

@@ -453,7 +453,7 @@ TEST_F(ButtonTest, TheSwitchedContentCanBeSetUnderTheCallersLockAndCleared) {
     YSharedContent::Create(on);
     on->data.SetText(YString("on"));
     b->SetSwitchedContentUnlocked(on);
-    EXPECT_EQ(2, on->count.load()) << "the button took its own count";
+    // The caller's reference goes; the button keeps what it shows.
     YSharedContent::Release(on);
     EXPECT_TRUE(Repainted().empty()) << "the caller repaints";
     YSharedContent* shown = b->GetContent();

@@ -74,8 +74,8 @@ TEST_F(PanelHelpersTest, AnAddedEditIsAnEmptyLabelledRowThatTakesTyping) {
     Open();
     EXPECT_LT(label->posx, name->posx);
     EXPECT_LT(name->posy, city->posy);
-    EXPECT_EQ("Name", ui.Text("w_nameLabel"));
-    ui.Type("w_city", "Oslo");
+    EXPECT_EQ("Name", ui.Text("w_form_nameLabel"));
+    ui.Type("w_form_city", "Oslo");
     EXPECT_EQ("Oslo", yfonttest::ToStd(city->GetText()));
     EXPECT_EQ("", yfonttest::ToStd(name->GetText()));
 }
@@ -97,7 +97,7 @@ TEST_F(PanelHelpersTest, ContentIsForwardedToTheLabelOfAControl) {
             ForwardContentUnlocked(name, content);
         }
         YSharedContent::Release(content);
-        EXPECT_EQ(locked ? "Full name" : "Surname", ui.Text("w_nameLabel"));
+        EXPECT_EQ(locked ? "Full name" : "Surname", ui.Text("w_form_nameLabel"));
     }
     EXPECT_EQ("keep", yfonttest::ToStd(bare->GetText())) << "a control without a label is left alone";
 }

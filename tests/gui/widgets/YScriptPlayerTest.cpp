@@ -187,3 +187,19 @@ TEST_F(ScreenshotTest, AWindowThatNeverOpensFailsTheWaitAfterThirtySeconds) {
     EXPECT_GE(YCarbon::GetCurrentEventTime() - start, 30.0);
     EXPECT_GE(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(30));
 }
+
+TEST_F(ScreenshotTest, AWaitForAControlHoldsTheScriptUntilTheControlIsShown) {
+    YControl& ok = ui.Get("w_ok");
+    ok.SetVisible(false);
+    YInputScript script;
+    script.Parse("wait-shown w_ok\nclick w_ok\n");
+    script.Start();
+    // The loop runs a while: the hidden button holds the script.
+    EXPECT_FALSE(ui.WaitForWindow("never", true, 1));
+    EXPECT_FALSE(script.Finished());
+    EXPECT_FALSE(script.Failed());
+    ok.SetVisible(true);
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+    EXPECT_TRUE(script.Finished());
+    EXPECT_FALSE(script.Failed());
+}

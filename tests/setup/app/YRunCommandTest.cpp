@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/setup/app/YCommandRun.h"
 #include "tests/support/YTestSupport.h"
 
 // The run command's path on this build's own setup.bin: ./run installs the
@@ -20,23 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-// The command's status and everything it printed.
-Outcome Capture(const std::string& command) {
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return outcome;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, n);
-    const int status = pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
+using commandrun::Capture;
+using commandrun::Outcome;
 
 // Runs the command with the test build and a sandbox in the temporary
 // folder.
@@ -161,4 +147,21 @@ TEST(YRunCommandTest, TheUpdateInformationInstallerUpdatesTheProductAndBecomesIt
     ASSERT_EQ(0, stat(copy.c_str(), &st));
     EXPECT_EQ(0755, int(st.st_mode & 0777));
     EXPECT_FALSE(fs::exists(product + "/setup.app/Contents/Resources/setup.dat"));
+}
+
+TEST(YRunCommandTest, AStepThatFailsEndsTheCommandWithTheErrorItShowed) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    fs::create_directories(sandbox + "/root");
+    const std::vector<std::string> before = Tree(sandbox + "/root");
+    // The disk holds too little for the sample: the error page, and the
+    // step's script cannot go on past the error box.
+    const Outcome install = Capture("YLIB_TEST_FREE_BYTES=100000 YLIB_WS=headless YLIB_RUN_BUILD='" YBUILD_DIR
+                                    "' YLIB_RUN_SANDBOX='" + sandbox + "' '" YRUN_COMMAND "' install 2>&1");
+    EXPECT_NE(0, install.status) << install.output;
+    EXPECT_NE(std::string::npos, install.output.find("run: the install step did not do its job")) << install.output;
+    const std::string error = "Error: Error writing to file \"" + sandbox +
+                              "/root/Applications/Sample Product\". Probably disk full.";
+    // Said when the box showed and repeated at the end.
+    EXPECT_NE(std::string::npos, install.output.find("  " + error)) << install.output;
+    EXPECT_EQ(before, Tree(sandbox + "/root"));
 }

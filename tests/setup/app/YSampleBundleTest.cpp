@@ -21,6 +21,8 @@
 #include "setup/engine/YInstallFiles.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "setup/engine/YUpdateInstaller.h"
+#include "tests/setup/app/YCommandRun.h"
+#include "tests/setup/engine/YServerReplies.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/engine/YSetupTestText.h"
 #include "tests/support/YTestSupport.h"
@@ -43,16 +45,7 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-std::string Md5Hex(const std::string& bytes) {
-    YMD5Stream md5(0);
-    md5.Write(bytes.data(), int32(bytes.size()));
-    md5.Finish();
-    return Utf8(YMD5StreamHex(md5));
-}
-
-std::string Attr(const YXmlItem& item, const char* name) {
-    return Utf8(item.GetAttribute(YString(name), YString("(none)")));
-}
+using commandrun::Attr;
 
 std::vector<YXmlItem*> Children(const YXmlItem& item, const char* name) {
     std::vector<YXmlItem*> out;

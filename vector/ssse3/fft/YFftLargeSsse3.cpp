@@ -86,8 +86,12 @@ void BitReverse(float* data, int64_t d, const int32_t* table) {
   }
 }
 
+// Kept apart from its callers: the recursion never goes deeper than the
+// record's column tables, which the compiler cannot tell from copies of itself
+// specialised for deeper levels.
 template <bool kInverse>
-void Level(const FFTSpec_R_32f* spec, float* data, int c, int depth, float* work, bool scaled) {
+__attribute__((noipa)) void Level(const FFTSpec_R_32f* spec, float* data, int c, int depth, float* work,
+                                  bool scaled) {
   const int k = kLargeSplit[c - 18];
   const int64_t R = int64_t(1) << (c - k), K = int64_t(1) << k;
   const int64_t w = int64_t(1) << (kLargeBlockOrder[c - 18] - k);

@@ -1,0 +1,487 @@
+// The roads a person takes through the sample's wizard, each played by a
+// script of the test's own into this build's setup.bin in a sandbox of the
+// test's folder: what the sandbox holds afterwards (files, modes, links,
+// "setup.state") is compared with what the sample's definition says, and a
+// picture of every page is saved in the test's folder.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/YLargeResourceLibrary.h"
+#include "io/YXmlItem.h"
+#include "tests/setup/app/YCommandRun.h"
+#include "tests/setup/engine/YServerReplies.h"
+#include "tests/setup/engine/YSetupTestText.h"
+#include "tests/support/YTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ytest::Text;
+using ytest::Utf8;
+
+const std::string kProgram = YBUILD_DIR "/Setup.app/Contents/MacOS/setup.bin";
+const char* const kProduct = "root/Applications/Sample Product";
+// Folders every start of a window program makes for its style repository.
+const char* const kStyleFolders[] = {"Library", "Library/Application Support",
+                                     "Library/Application Support/Sorvanta",
+                                     "Library/Application Support/Sorvanta/ystylerepository"};
+
+using commandrun::Outcome;
+
+std::string Attr(const YXmlItem& item, const char* name) { return commandrun::Attr(item, name, ""); }
+
+bool Named(const YXmlItem& item, const char* name) { return YXmlItem::CompareNames(item.Name(), YString(name)) == 0; }
+
+// One entry of a tree: "d 755", "f 644 <md5>", "l <target>".
+using Tree = std::map<std::string, std::string>;
+
+bool IsStyleFolder(const std::string& path) {
+    for (const char* prefix : {"", "root/"}) {
+        for (const char* folder : kStyleFolders)
+            if (path == std::string(prefix) + folder) return true;
+        // The repository itself, whole.
+        if (path.rfind(std::string(prefix) + kStyleFolders[3] + "/", 0) == 0) return true;
+    }
+    return false;
+}
+
+// The sandbox below folder: every entry with its kind, mode and bytes (the
+// installer's own copy only by kind and mode, for speed).
+Tree Snapshot(const std::string& folder, bool bytes = true) {
+    Tree tree;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string path = it->path().lexically_relative(folder).string();
+        if (path == "screens" || path.rfind("screens/", 0) == 0 || IsStyleFolder(path)) continue;
+        struct stat st;
+        if (lstat(it->path().c_str(), &st) != 0) continue;
+        char mode[8];
+        snprintf(mode, sizeof mode, "%o", unsigned(st.st_mode & 07777));
+        if (S_ISLNK(st.st_mode)) {
+            tree[path] = "l " + fs::read_symlink(it->path()).string();
+        } else if (S_ISDIR(st.st_mode)) {
+            tree[path] = std::string("d ") + mode;
+        } else if (!bytes || path.find("/setup.app/") != std::string::npos) {
+            tree[path] = std::string("f ") + mode;
+        } else {
+            tree[path] = std::string("f ") + mode + " " + Md5Hex(ytest::ReadFile(it->path().string()));
+        }
+    }
+    return tree;
+}
+
+// The lines that differ between two trees, "-" for expected only, "+" for
+// found only.
+std::string Difference(const Tree& expected, const Tree& found) {
+    std::string out;
+    for (const auto& [path, entry] : expected) {
+        auto at = found.find(path);
+        if (at == found.end() || at->second != entry) out += "- " + path + " " + entry + "\n";
+    }
+    for (const auto& [path, entry] : found) {
+        auto at = expected.find(path);
+        if (at == expected.end() || at->second != entry) out += "+ " + path + " " + entry + "\n";
+    }
+    return out;
+}
+
+// The sample's definition as the build wrote it.
+class SampleDefinition {
+public:
+    SampleDefinition() { library_.OpenFile(Text(YSAMPLE_SETUP_DAT)); }
+
+    YXmlItem& Root() { return library_; }
+
+    // A "files" element or a "copy" element inside one, by name.
+    YXmlItem* Component(const std::string& name) {
+        for (int32 i = 0; i < library_.ChildCount(); ++i) {
+            YXmlItem& files = *library_.Child(i);
+            if (!Named(files, "files")) continue;
+            if (Attr(files, "name") == name) return &files;
+            for (int32 k = 0; k < files.ChildCount(); ++k)
+                if (Named(*files.Child(k), "copy") && Attr(*files.Child(k), "name") == name) return files.Child(k);
+        }
+        return nullptr;
+    }
+
+    // Where a destination lies below the sandbox: the directories' defaults
+    // with the applications folder for "{programfiles}".
+    std::string Folder(const std::string& destination) {
+        std::string path = destination;
+        for (int32 pass = 0; pass < 4; ++pass) {
+            for (int32 i = 0; i < library_.ChildCount(); ++i) {
+                YXmlItem& directory = *library_.Child(i);
+                if (!Named(directory, "directory")) continue;
+                const std::string macro = "{" + Attr(directory, "id") + "}";
+                const size_t at = path.find(macro);
+                if (at != std::string::npos) path.replace(at, macro.size(), Attr(directory, "default"));
+            }
+            const size_t at = path.find("{programfiles}");
+            if (at != std::string::npos) path.replace(at, 14, "root/Applications");
+        }
+        return path;
+    }
+
+    // What the component adds to the sandbox: its folders and the files it
+    // creates or updates, with the mode and the bytes the definition gives.
+    void Add(const std::string& name, Tree& tree) {
+        YXmlItem* component = Component(name);
+        ASSERT_NE(component, nullptr) << name;
+        const bool copy = Named(*component, "copy");
+        YXmlItem& files = copy ? *component->Parent() : *component;
+        std::string from, to;
+        if (copy) {
+            for (int32 k = 0; k < component->ChildCount(); ++k)
+                if (Named(*component->Child(k), "extension")) {
+                    from = "." + Attr(*component->Child(k), "src");
+                    to = "." + Attr(*component->Child(k), "dst");
+                }
+        }
+        const std::string folder = Folder(Attr(*component, "destination"));
+        AddFolders(folder, tree);
+        AddChildren(files, folder, from, to, tree);
+    }
+
+private:
+    static void AddFolders(const std::string& folder, Tree& tree) {
+        for (size_t at = folder.find('/'); at != std::string::npos; at = folder.find('/', at + 1))
+            if (folder.compare(0, at, "root") != 0) tree.emplace(folder.substr(0, at), "d 755");
+        tree.emplace(folder, "d 755");
+    }
+
+    void AddChildren(YXmlItem& parent, const std::string& folder, const std::string& from, const std::string& to,
+                     Tree& tree) {
+        for (int32 i = 0; i < parent.ChildCount(); ++i) {
+            YXmlItem& item = *parent.Child(i);
+            const std::string op = Attr(item, "op");
+            std::string name = Attr(item, "name");
+            if (Named(item, "dir") && op == "create") {
+                tree.emplace(folder + "/" + name, "d 755");
+                AddChildren(item, folder + "/" + name, from, to, tree);
+            } else if (Named(item, "file") && (op == "create" || op == "update")) {
+                if (!from.empty() && name.size() > from.size() &&
+                    name.compare(name.size() - from.size(), from.size(), from) == 0)
+                    name = name.substr(0, name.size() - from.size()) + to;
+                const char* mode = Attr(item, "execute") == "1" ? "f 755 " : "f 644 ";
+                tree[folder + "/" + name] = mode + Attr(item, "md5");
+            }
+        }
+    }
+
+    YLargeResourceLibrary library_;
+};
+
+// The offered components in the order of the components page's boxes.
+const char* const kBoxes[] = {"Examples", "Examples as Markdown", "Docs", "Presets"};
+
+// A road through the wizard and what it leaves behind.
+struct Road {
+    const char* name;
+    std::vector<std::string> steps;       // the script after the wizard opened
+    std::vector<std::string> components;  // installed besides "Core"; none: nothing installed
+    bool installs;
+    int status;
+    std::string output;       // a line the run printed (empty: nothing asked)
+    const char* freeBytes;    // YLIB_TEST_FREE_BYTES, or null
+    bool blockedProduct;      // a plain file where the product folder goes
+};
+
+// Script pieces. Each page is waited for, and its picture taken, before the
+// step that leaves it.
+std::vector<std::string> Page(const std::string& page, const std::string& picture) {
+    return {"wait-shown YSetupWindow_" + page, "screenshot " + picture};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::string kNext = "click YSetupWindow_Buttons_Next";
+const std::string kPrev = "click YSetupWindow_Buttons_Prev";
+const std::string kExit = "click YSetupWindow_Buttons_Exit";
+
+// From the opened wizard to the configuration page, the licence accepted.
+std::vector<std::string> ToConfiguration(const std::string& pictures) {
+    return Page("onstart", pictures + "-1-welcome.png") + std::vector<std::string>{kNext} +
+           Page("onstart", pictures + "-2-before.png") + std::vector<std::string>{kNext} +
+           Page("licence", pictures + "-3-licence.png") +
+           std::vector<std::string>{"click YSetupWindow_licence_licenceagree", kNext} +
+           Page("configuration", pictures + "-4-configuration.png");
+}
+
+// Chooses the configuration and goes on.
+std::vector<std::string> Choose(const std::string& configuration) {
+    return {"click YSetupWindow_configuration_" + configuration, kNext};
+}
+
+// Clicks the components page's boxes and goes on to the end of the
+// installation, then leaves the success page.
+std::vector<std::string> Install(const std::string& pictures, const std::vector<int>& clicks, bool componentsPage) {
+    std::vector<std::string> steps;
+    if (componentsPage) {
+        steps = Page("components", pictures + "-5-components.png");
+        for (int box : clicks) steps.push_back("click YSetupWindow_components_CheckBox" + std::to_string(box));
+        steps.push_back("screenshot " + pictures + "-6-ticked.png");
+        steps.push_back(kNext);
+    }
+    return steps + Page("onsuccess", pictures + "-7-success.png") + std::vector<std::string>{kExit};
+}
+
+// Exit on the page: No stays there, Yes leads to the abort page, whose Exit
+// ends the wizard.
+std::vector<std::string> ExitOn(const std::string& page, const std::string& pictures) {
+    return std::vector<std::string>{kExit, "wait-window messagebox", "screenshot " + pictures + "-question.png",
+                                    "click messagebox_Button2"} +
+           Page(page, pictures + "-stayed.png") +
+           std::vector<std::string>{kExit, "wait-window messagebox", "click messagebox_Button1"} +
+           Page("onabort", pictures + "-abort.png") + std::vector<std::string>{kExit};
+}
+
+// The error box closed, the error page left.
+std::vector<std::string> Failure(const std::string& pictures) {
+    return {"wait-window messagebox", "screenshot " + pictures + "-box.png", "click messagebox_Button1",
+            "wait-shown YSetupWindow_onerror", "screenshot " + pictures + "-error.png", kExit};
+}
+
+class YWizardRoadsTest : public ::testing::Test {
+protected:
+    std::string Sandbox() const { return ytest::TempDir() + "/sandbox"; }
+
+    // Plays the steps into the relaunched run ("root") of setup.bin in the
+    // sandbox: the wizard's, or the installed copy's uninstaller.
+    Outcome Play(const std::vector<std::string>& steps, const char* freeBytes, bool uninstall = false) {
+        std::string script = uninstall ? "wait-window uninstaller\n" : "wait-window YSetupWindow\n";
+        for (const std::string& step : steps) script += step + "\n";
+        const std::string file = ytest::TempDir() + "/road.ysc";
+        ytest::WriteFile(file, script);
+        std::string command = "cd '" + Sandbox() + "' && HOME='" + Sandbox() + "' YLIB_ROOT='" + Sandbox() +
+                              "/root' YLIB_ELEVATION=direct YLIB_WS=headless YLIB_WS_SCRIPT='" + file + "' ";
+        if (freeBytes != nullptr) command += std::string("YLIB_TEST_FREE_BYTES=") + freeBytes + " ";
+        const std::string program =
+            uninstall ? Sandbox() + "/" + kProduct + "/setup.app/Contents/MacOS/setup.bin" : kProgram;
+        command += "'" + program + "' root 2>&1";
+        return commandrun::Capture(command);
+    }
+
+    // What an installation of the components adds to the tree before.
+    Tree Installed(Tree tree, const std::vector<std::string>& components) {
+        for (const std::string& name : std::vector<std::string>{"Core"} + components) definition.Add(name, tree);
+        const std::string product = kProduct;
+        tree[product + "/setup.state"] = Snapshot(Sandbox())[product + "/setup.state"];
+        // The installer's copy: the bundle without its definition.
+        const std::string bundle = YBUILD_DIR "/Setup.app";
+        for (const auto& [path, entry] : Snapshot(bundle, false))
+            if (path != "Contents/Resources/setup.dat") tree[product + "/setup.app/" + path] = entry;
+        tree[product + "/setup.app"] = "d 755";
+        // The shortcuts the definition names whose targets exist.
+        const std::string root = Sandbox() + "/root/";
+        const std::string menu = "root/Library/Application Support/Sorvanta/Menu";
+        tree["Desktop"] = "d 755";
+        tree["Desktop/Sample Product"] = "l " + root + "Applications/Sample Product/run-sample.sh";
+        tree[menu] = "d 755";
+        tree[menu + "/Sample Product"] = "d 755";
+        tree[menu + "/Sample Product/Read me"] = "l " + root + "Applications/Sample Product/readme.txt";
+        tree[menu + "/Sample Product/Uninstall Sample Product"] = "l " + root + "Applications/Sample Product/setup.app";
+        tree[menu + "/Sample Product/Sample Product web site"] =
+            "l " + Attr(*definition.Root().FindSubItem(YString("onstart"))->FindSubItem(YString("execute")),
+                        "destination");
+        tree[menu + "/Sample Product/Tools"] = "d 755";
+        tree[menu + "/Sample Product/Tools/Check for updates"] =
+            "l " + root + "Applications/Sample Product/setup.app";
+        return tree;
+    }
+
+    SampleDefinition definition;
+};
+
+TEST_F(YWizardRoadsTest, EveryRoadLeavesWhatTheDefinitionSays) {
+    const std::string pictures = ytest::TempDir() + "/screens/";
+    const std::vector<std::string> custom = {"Examples", "Examples as Markdown", "Presets"};
+    // The boxes of "Custom" start as Examples, its Markdown copy and the
+    // presets ticked, the guide not: clicks from there.
+    const Road roads[] = {
+        {"Full", ToConfiguration(pictures + "full") + Choose("full") + Install(pictures + "full", {}, true),
+         {"Examples", "Examples as Markdown"}, true, 0, "", nullptr, false},
+        {"Minimal passes the components page over",
+         ToConfiguration(pictures + "minimal") + Choose("minimal") + Install(pictures + "minimal", {}, false),
+         {"Examples as Markdown"}, true, 0, "", nullptr, false},
+        {"Custom", ToConfiguration(pictures + "custom") + Choose("custom") + Install(pictures + "custom", {}, true),
+         custom, true, 0, "", nullptr, false},
+        {"64-bit tools", ToConfiguration(pictures + "x64") + Choose("x64") + Install(pictures + "x64", {}, true),
+         {"Examples as Markdown"}, true, 0, "", nullptr, false},
+        {"Custom, Examples alone",
+         ToConfiguration(pictures + "examples") + Choose("custom") + Install(pictures + "examples", {1, 3}, true),
+         {"Examples"}, true, 0, "", nullptr, false},
+        {"Custom, the Markdown copy alone",
+         ToConfiguration(pictures + "markdown") + Choose("custom") + Install(pictures + "markdown", {0, 3}, true),
+         {"Examples as Markdown"}, true, 0, "", nullptr, false},
+        {"Custom, the guide alone",
+         ToConfiguration(pictures + "docs") + Choose("custom") + Install(pictures + "docs", {0, 1, 2, 3}, true),
+         {"Docs"}, true, 0, "", nullptr, false},
+        {"Custom, the presets alone",
+         ToConfiguration(pictures + "presets") + Choose("custom") + Install(pictures + "presets", {0, 1}, true),
+         {"Presets"}, true, 0, "", nullptr, false},
+        {"Custom, all ticked",
+         ToConfiguration(pictures + "all") + Choose("custom") + Install(pictures + "all", {2}, true),
+         {"Examples", "Examples as Markdown", "Docs", "Presets"}, true, 0, "", nullptr, false},
+        {"Custom, none ticked",
+         ToConfiguration(pictures + "none") + Choose("custom") + Install(pictures + "none", {0, 1, 3}, true), {},
+         true, 0, "", nullptr, false},
+        // Back to the first page and forward again: the licence stays
+        // accepted (Next goes on without a click on it) and the configuration
+        // stays chosen; the components page, entered forwards, preselects for
+        // that configuration again.
+        {"Previous to the first page and forward again",
+         ToConfiguration(pictures + "back") + Choose("custom") + Page("components", pictures + "back-5.png") +
+             std::vector<std::string>{"click YSetupWindow_components_CheckBox2", kPrev} +
+             Page("configuration", pictures + "back-4.png") + std::vector<std::string>{kPrev} +
+             Page("licence", pictures + "back-3.png") + std::vector<std::string>{kPrev} +
+             Page("onstart", pictures + "back-1.png") + std::vector<std::string>{kNext} +
+             Page("onstart", pictures + "back-2.png") + std::vector<std::string>{kNext} +
+             Page("licence", pictures + "back-3b.png") + std::vector<std::string>{kNext} +
+             Page("configuration", pictures + "back-4b.png") + std::vector<std::string>{kNext} +
+             Install(pictures + "back", {}, true),
+         custom, true, 0, "", nullptr, false},
+        // Next stays disabled until the licence is accepted: clicking it
+        // leaves the licence page shown.
+        {"Next waits for the licence",
+         Page("onstart", pictures + "licence-1.png") + std::vector<std::string>{kNext, kNext} +
+             Page("licence", pictures + "licence-3.png") + std::vector<std::string>{kNext, kNext} +
+             Page("licence", pictures + "licence-3b.png") +
+             std::vector<std::string>{"click YSetupWindow_licence_licenceagree", kNext} +
+             Page("configuration", pictures + "licence-4.png") + Choose("full") +
+             Install(pictures + "licence", {}, true),
+         {"Examples", "Examples as Markdown"}, true, 0, "", nullptr, false},
+        // Exit on every page before the installation.
+        {"Exit on the first page", Page("onstart", pictures + "exit1.png") + ExitOn("onstart", pictures + "exit1"),
+         {}, false, 4, "", nullptr, false},
+        {"Exit on the licence page",
+         Page("onstart", pictures + "exit3-1.png") + std::vector<std::string>{kNext, kNext} +
+             Page("licence", pictures + "exit3.png") + ExitOn("licence", pictures + "exit3"),
+         {}, false, 4, "", nullptr, false},
+        {"Exit on the configuration page", ToConfiguration(pictures + "exit4") + ExitOn("configuration", pictures + "exit4"),
+         {}, false, 4, "", nullptr, false},
+        {"Exit on the components page",
+         ToConfiguration(pictures + "exit5") + Choose("custom") + Page("components", pictures + "exit5.png") +
+             ExitOn("components", pictures + "exit5"),
+         {}, false, 4, "", nullptr, false},
+        // Failures while processing: the error page, nothing left behind.
+        {"Too little free space",
+         ToConfiguration(pictures + "full-disk") + Choose("minimal") + Failure(pictures + "full-disk"), {}, false, 5,
+         "Error: Error writing to file \"" + Sandbox() + "/" + kProduct + "\". Probably disk full.", "100000",
+         false},
+        {"A product folder that cannot be written",
+         ToConfiguration(pictures + "blocked") + Choose("minimal") + Failure(pictures + "blocked"), {}, false, 5,
+         "Error: ", nullptr, true},
+    };
+    for (const Road& road : roads) {
+        fs::remove_all(Sandbox());
+        fs::create_directories(Sandbox() + "/root/Users/Shared");
+        ytest::WriteFile(Sandbox() + "/root/Users/Shared/kept.txt", "the user's");
+        if (road.blockedProduct) ytest::WriteFile(Sandbox() + "/" + kProduct, "in the way");
+        fs::create_directories(pictures);
+        const Tree before = Snapshot(Sandbox());
+
+        const Outcome outcome = Play(road.steps, road.freeBytes);
+        EXPECT_EQ(outcome.status, road.status) << road.name << "\n" << outcome.output;
+        if (!road.output.empty()) {
+            EXPECT_NE(outcome.output.find(road.output), std::string::npos) << road.name << "\n" << outcome.output;
+        }
+
+        const Tree after = Snapshot(Sandbox());
+        const bool installed = road.installs && outcome.status == 0;
+        const Tree expected = installed ? Installed(before, road.components) : before;
+        EXPECT_EQ(Difference(expected, after), "") << road.name;
+        if (!installed) continue;
+        // The state records the product's folder and every component's
+        // choice.
+        YXmlItem state;
+        state.LoadFile(Text(Sandbox() + "/" + kProduct + "/setup.state"));
+        EXPECT_EQ(Attr(state, "mainpath"), Sandbox() + "/" + kProduct) << road.name;
+        for (const char* box : kBoxes) {
+            const bool chosen =
+                std::find(road.components.begin(), road.components.end(), box) != road.components.end();
+            std::string enabled = "(missing)";
+            for (int32 i = 0; i < state.ChildCount(); ++i) {
+                YXmlItem& files = *state.Child(i);
+                if (!Named(files, "files")) continue;
+                if (Attr(files, "name") == box) enabled = Attr(files, "enabled");
+                for (int32 k = 0; k < files.ChildCount(); ++k)
+                    if (Named(*files.Child(k), "copy") && Attr(*files.Child(k), "name") == box)
+                        enabled = Attr(*files.Child(k), "enabled");
+            }
+            EXPECT_EQ(enabled, chosen ? "1" : "0") << road.name << ": " << box;
+        }
+    }
+}
+
+// Installing again over the installed product, then uninstalling it: the
+// product is whole after each installation, and the uninstall leaves the
+// sandbox as it was before the first one, but for the presets, which
+// "rewritable" 0 keeps (with the folders that hold them, and the state,
+// which stays while anything the product made is left).
+TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeavesWhatWasThere) {
+    const std::string pictures = ytest::TempDir() + "/screens/again-";
+    struct Installation {
+        const char* configuration;
+        bool componentsPage;
+        std::vector<std::string> components;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Installation> installations;
+        bool presetsStay;
+    } cases[] = {
+        {"Minimal twice", {{"minimal", false, {"Examples as Markdown"}}, {"minimal", false, {"Examples as Markdown"}}},
+         false},
+        {"Custom, then Full",
+         {{"custom", true, {"Examples", "Examples as Markdown", "Presets"}},
+          {"full", true, {"Examples", "Examples as Markdown", "Presets"}}},
+         true},
+    };
+    const std::vector<std::string> uninstall = {"click uninstaller_option0", "screenshot " + pictures + "reasons.png",
+                                                "click uninstaller_okbutton", "wait-window messagebox",
+                                                "screenshot " + pictures + "done.png", "click messagebox_Button1"};
+    for (const Case& c : cases) {
+        fs::remove_all(Sandbox());
+        fs::create_directories(Sandbox() + "/root/Users/Shared");
+        ytest::WriteFile(Sandbox() + "/root/Users/Shared/kept.txt", "the user's");
+        fs::create_directories(ytest::TempDir() + "/screens");
+        const Tree before = Snapshot(Sandbox());
+        int index = 0;
+        for (const Installation& installation : c.installations) {
+            const std::string at = pictures + std::to_string(++index);
+            const Outcome outcome = Play(ToConfiguration(at) + Choose(installation.configuration) +
+                                             Install(at, {}, installation.componentsPage),
+                                         nullptr);
+            ASSERT_EQ(outcome.status, 0) << c.name << "\n" << outcome.output;
+            EXPECT_EQ(Difference(Installed(before, installation.components), Snapshot(Sandbox())), "")
+                << c.name << " " << index;
+        }
+        const Outcome removed = Play(uninstall, nullptr, true);
+        EXPECT_EQ(removed.status, 0) << c.name << "\n" << removed.output;
+        Tree expected = before;
+        const Tree after = Snapshot(Sandbox());
+        if (c.presetsStay) {
+            definition.Add("Presets", expected);
+            const std::string state = std::string(kProduct) + "/setup.state";
+            EXPECT_EQ(after.count(state), 1u) << c.name;
+            if (after.count(state) != 0) expected[state] = after.at(state);
+        }
+        EXPECT_EQ(Difference(expected, after), "") << c.name;
+    }
+}
+
+}  // namespace
