@@ -109,6 +109,10 @@ constexpr uint32 kBlend = 1;
 YColor Grey(uint8 v, uint8 a = 255) { return YColor{v, v, v, a}; }
 constexpr YColor kAccent{0x3C, 0x6E, 0xB4, 255};
 constexpr YColor kNone{0, 0, 0, 0};
+// How thick both scroll bars are: without a size of their own the vertical
+// bar would take the controls' default width and the horizontal one their
+// default height.
+constexpr int kScrollBarThickness = 14;
 
 // A picture of one state: a rounded or square box with a fill and a border.
 struct Box {
@@ -626,6 +630,8 @@ std::string Definition(const std::vector<std::string>& cursors, const std::strin
     const char* regular = "DejaVu Sans Book|DejaVu Sans|Liberation Sans Regular|FreeSans Medium";
     const char* bold = "DejaVu Sans Bold|Liberation Sans Bold|FreeSans Bold|DejaVu Sans Book";
     const char* italic = "DejaVu Sans Oblique|Liberation Sans Italic|FreeSans Oblique|DejaVu Sans Book";
+    const std::string thickness = std::to_string(kScrollBarThickness);
+    const std::string scrollBars = " hscrollbary=\"" + thickness + "\" vscrollbarx=\"" + thickness + "\"";
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
         "<style iconcolor=\"303030FF\" maincolor0=\"3C6EB400\" maincolor1=\"3C6EB400\" "
@@ -636,8 +642,10 @@ std::string Definition(const std::vector<std::string>& cursors, const std::strin
         "treeitemcheckboxsize=\"12\" alphaenabled=\"255\" alphadisabled=\"110\" checkboxiconsize=\"14\" "
         "maxstdiconsizex=\"16\" maxstdiconsizey=\"16\" maxstdbitmapsizex=\"32\" maxstdbitmapsizey=\"32\" "
         "hsplittersize=\"5\" vsplittersize=\"5\" windowbordersizex=\"2\" windowbordersizey=\"2\">\n"
-        "<defaultcontrolsizes x=\"80\" y=\"22\" captionbuttonx=\"18\" captionbuttony=\"18\"/>\n"
-        "<minimalcontrolsizes x=\"8\" y=\"8\" captionbuttonx=\"18\" captionbuttony=\"18\"/>\n<fonts>";
+        "<defaultcontrolsizes x=\"80\" y=\"22\" captionbuttonx=\"18\" captionbuttony=\"18\"" +
+        scrollBars + "/>\n"
+        "<minimalcontrolsizes x=\"8\" y=\"8\" captionbuttonx=\"18\" captionbuttony=\"18\"" + scrollBars +
+        "/>\n<fonts>";
     xml += font("normal", 12, regular);
     xml += font("bold", 12, bold);
     xml += font("italic", 12, italic);

@@ -61,6 +61,22 @@ bool WindowsAreSeen() {
     return form != nullptr && *form != 0 && strcasecmp(form, "headless") != 0;
 }
 
+// What a run without seen windows lacks, and the way to run it instead.
+YString NoWindowsText() {
+    const char* form = std::getenv("YLIB_WS");
+    const char* display = std::getenv("DISPLAY");
+    std::string missing;
+    if (form == nullptr || *form == 0 || strcasecmp(form, "headless") == 0)
+        missing = "a headless run needs a script of input steps in YLIB_WS_SCRIPT (or YLIB_WS=x11 and a display)";
+    else if (strcasecmp(form, "x11") == 0)
+        missing = std::string("YLIB_WS=x11 needs an X display it can open, and DISPLAY=\"") +
+                  (display != nullptr ? display : "") + "\" is none";
+    else
+        missing = std::string("YLIB_WS=") + form + " names no window-system form (headless or x11)";
+    return TextOf("Setup cannot show its windows: " + missing +
+                  ". Start it with ./run, which shows them on a reachable display or else plays a script headless.");
+}
+
 // One step of the folder migration: a failure is shown and the next step
 // follows.
 void MoveFolder(const YString& from, int32 systemFolder, YSetupFeedback& feedback) {
@@ -72,6 +88,12 @@ void MoveFolder(const YString& from, int32 systemFolder, YSetupFeedback& feedbac
 }
 
 }  // namespace
+
+bool YNobodySeesWindows(YSetupFeedback& feedback) { return dynamic_cast<YSetupConsoleFeedback*>(&feedback) != nullptr; }
+
+void YRequireWindows(YSetupFeedback& feedback) {
+    if (YNobodySeesWindows(feedback)) throw YSetupNoWindows(NoWindowsText());
+}
 
 const char* YSetupModeName(YSetupMode mode) {
     switch (mode) {
@@ -196,6 +218,10 @@ int32 YSetupApplication::Run() {
         Feedback().ShowError(e.Message(), YSetupFeedback::kNoParent);
         CloseWindows();
         return kSetupFailed;
+    } catch (const YSetupNoWindows& e) {
+        Feedback().ShowError(e.Message(), YSetupFeedback::kNoParent);
+        CloseWindows();
+        return kSetupNoWindows;
     }
 }
 

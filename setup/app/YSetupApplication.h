@@ -11,6 +11,27 @@
 
 class YSetupFeedback;
 
+// Thrown where a window would wait for a person but nobody can see or drive
+// it: the run's boxes are console lines (no window manager, or headless
+// without an input script). Not a YException, so that no mode mistakes it for
+// its own failure; Run reports it and ends with kSetupNoWindows.
+class YSetupNoWindows {
+public:
+    explicit YSetupNoWindows(const YString& message) : message_(message) {}
+    const YString& Message() const { return message_; }
+
+private:
+    YString message_;
+};
+
+// Whether nobody sees the windows of a run with this feedback: its boxes are
+// the console's lines.
+bool YNobodySeesWindows(YSetupFeedback& feedback);
+// Throws YSetupNoWindows, saying in one line what is missing and how to run
+// setup.bin instead, when nobody sees the windows. Called before a window
+// that waits for a person is made or run modally.
+void YRequireWindows(YSetupFeedback& feedback);
+
 // The installer's module object. It keeps the setup definition open for the
 // whole run, because the files it installs are entries of the same file.
 class YSetupApplication : public YWindowsModule {

@@ -10,6 +10,8 @@
 #include "gui/widgets/YStatic.h"
 #include "gui/window/YLayout.h"
 #include "setup/app/YInfoSetupPage.h"
+#include "setup/app/YProcessingSetupPage.h"
+#include "setup/app/YSetupApplication.h"
 #include "setup/app/YSetupWindow.h"
 #include "setup/engine/YSetupFeedback.h"
 
@@ -42,6 +44,13 @@ void YSetupPage::Activate(bool backwards) {
             OnNext();
             SetVisible(false);
             target->Activate(backwards);
+            return;
+        }
+        // Every page but the processing page waits for a person: where
+        // nobody sees the window the wizard ends before it.
+        if (dynamic_cast<YProcessingSetupPage*>(this) == nullptr && YNobodySeesWindows(window->feedback)) {
+            window->pageUnseen = true;
+            window->EndWizard(2);
             return;
         }
         window->currentPage = this;

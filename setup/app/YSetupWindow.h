@@ -46,6 +46,9 @@ public:
     void EndWizard(int32 result);
     // The result the wizard ended with; 0 while it goes on.
     int32 EndResult() const { return result_; }
+    // Set when a page that waits for a person was to be shown where nobody
+    // sees the window; the wizard ended instead.
+    bool pageUnseen = false;
     // How the person's road through the wizard ended (YSetupExitStatus):
     // kSetupFailed once the error page was entered, kSetupDone once the
     // installation succeeded, else kSetupLeft (nothing was installed).

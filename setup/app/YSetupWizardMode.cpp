@@ -6,6 +6,7 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
+#include "gui/window/YWindows.h"
 #include "io/YFile.h"
 #include "io/YPath.h"
 #include "setup/app/YSetupApplication.h"
@@ -27,9 +28,13 @@ bool YRunSetupWizard(YLargeResourceLibrary& definition, YSetupFeedback& feedback
             if (dialogs != nullptr) dialogs->SetWindow(nullptr);
         }
     } scope{dialogs};
+    // No window can be made without a window manager.
+    if (YGlobalWindows == nullptr) YRequireWindows(feedback);
     std::unique_ptr<YSetupWindow> window(new YSetupWindow(definition, feedback, modulePath, administratorFlag));
     if (dialogs != nullptr) dialogs->SetWindow(window.get());
     window->ShowModal(nullptr);
+    // A page waited for a person nobody sees.
+    if (window->pageUnseen) YRequireWindows(feedback);
     if (status != nullptr) *status = window->ExitStatus();
     if (!definition.HasAttribute(YString("updateaddress"))) return false;
     YXmlItem* update = definition.GetOrAddSubItem(YString("executeupdate"));

@@ -259,12 +259,12 @@ int32 YUninstallWindow::ExitStatus() const {
 }
 
 int32 YRunUninstallWindow(YSetupApplication& application) {
-    (void)application;
     // A state the window cannot use is reported before any window opens.
     {
         YXmlItem state;
         YLoadInstallationState(state, YSetupStateFileName());
     }
+    YRequireWindows(application.Feedback());
     std::unique_ptr<YUninstallWindow> window(new YUninstallWindow(nullptr));
     window->ShowModal(nullptr);
     return window->ExitStatus();

@@ -300,15 +300,22 @@ void YUpdateInstallerWindow::OnInstall(YOnClickParams*) {
 }
 
 void YUpdateInstallerWindow::OnInstallFinished(YOnThreadNotifyParams*) {
+    if (closeBoxOpen) {
+        finishWaiting = true;
+        return;
+    }
     // The body has returned; joining makes its results ours.
     processingThread.WaitFor(kYWaitForever);
     const bool restartStop = processingThread.ExitCode() == 1;
     if (errorText.Length() > 0) {
         YSetupShowBox(this, errorText, true);
-    } else if (itemsStarted >= itemsAsked && (!restartStop || itemsStarted == itemsAsked)) {
-        installedAll = true;
-        totalProgress->SetProgress(0, 1, 1);
-        YSetupShowBox(this, YTranslate(YString("Updates has been successfuly installed.")), false);
+    } else {
+        installedAll = itemsStarted >= itemsAsked && (!restartStop || itemsStarted == itemsAsked);
+        // After the person's exit the items before it stay installed.
+        if (installedAll || stopAfterItem.load()) {
+            totalProgress->SetProgress(0, 1, 1);
+            YSetupShowBox(this, YTranslate(YString("Updates has been successfuly installed.")), false);
+        }
     }
     EndModal(1);
 }
@@ -323,9 +330,17 @@ int32 YUpdateInstallerWindow::ExitStatus() const {
 
 void YUpdateInstallerWindow::OnClose(YOnClickParams*) {
     if (processingStarted) {
-        if (!Ask(this, YTranslate(YString("Are you sure you want to terminate the installation?")))) return;
-        processingThread.Terminate();
-        YSetupShowBox(this, YTranslate(YString("Program will terminate as soon as current update is installed.")), false);
+        closeBoxOpen = true;
+        if (Ask(this, YTranslate(YString("Are you sure you want to terminate the installation?")))) {
+            stopAfterItem.store(true);
+            YSetupShowBox(this, YTranslate(YString("Program will terminate as soon as current update is installed.")),
+                          false);
+        }
+        closeBoxOpen = false;
+        if (finishWaiting) {
+            finishWaiting = false;
+            OnInstallFinished(nullptr);
+        }
         return;
     }
     if (Ask(this, YTranslate(YString("Are you sure you want to close the application?")))) EndModal(1);
@@ -333,11 +348,17 @@ void YUpdateInstallerWindow::OnClose(YOnClickParams*) {
 
 int32 YRunUpdateManager(YSetupApplication& application) {
     YSetupDialogFeedback* dialogs = dynamic_cast<YSetupDialogFeedback*>(&application.Feedback());
+    // Without a window manager no window can be made; otherwise nobody needs
+    // to see it while nothing is offered.
+    if (YGlobalWindows == nullptr) YRequireWindows(application.Feedback());
     std::unique_ptr<YUpdateInstallerWindow> window(new YUpdateInstallerWindow(application.Feedback(), nullptr));
     if (dialogs != nullptr) dialogs->SetWindow(window.get());
     try {
         window->Show();
-        if (window->LoadIndex()) window->ShowModal(nullptr);
+        if (window->LoadIndex()) {
+            YRequireWindows(application.Feedback());
+            window->ShowModal(nullptr);
+        }
     } catch (...) {
         if (dialogs != nullptr) dialogs->SetWindow(nullptr);
         throw;
@@ -351,6 +372,7 @@ int32 YRunUpdateInformationMode(YSetupApplication& application) {
     return YRunUpdateInformation(
         application.Definition(), application.DefinitionStream(), application.Path(), application.Feedback(),
         [&](YXmlItem& update, YStream* definitionStream) {
+            YRequireWindows(application.Feedback());
             std::unique_ptr<YUpdateInstallerWindow> window(new YUpdateInstallerWindow(application.Feedback(), &update));
             window->localPackageStream = definitionStream;
             if (dialogs != nullptr) dialogs->SetWindow(window.get());

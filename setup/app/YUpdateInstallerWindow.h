@@ -87,6 +87,10 @@ public:
     bool processingStarted = false;
     // Every item asked for was installed and no error stopped the run.
     bool installedAll = false;
+    // While a box of OnClose is open, the end of the processing waits for
+    // it: a box closing over this window would clear its modal result.
+    bool closeBoxOpen = false;
+    bool finishWaiting = false;
     // How the person's road through the window ended (YSetupExitStatus):
     // kSetupFailed when the search or the installation failed, kSetupLeft
     // when the window was closed before anything was installed, else

@@ -196,8 +196,9 @@ bool YUpdateInstaller::LoadUpdateIndex() {
     return false;
 }
 
-void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output) {
+void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output, YInstallProgress* bar) {
     YHTTPStream http;
+    if (bar != nullptr) bar->SetFileBar(0, 100, 0);
     YString path = requestPath;
     path.Append(query);
     try {
@@ -223,12 +224,16 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output)
     try {
         limitWaits();
         if (!http.Execute(kRedirects)) Fail("Could not download a file from the update server.");
+        const int64 expected = http.GetSize();
+        int64 received = 0;
         uint8 block[kReadBlock];
         for (;;) {
             limitWaits();
             const int32 count = http.Read(block, kReadBlock);
             if (count < 1) break;
             output.Write(block, count);
+            received += count;
+            if (bar != nullptr) bar->SetFileBar(0, expected, received);
         }
     } catch (const YException& e) {
         // A reply that trickles in ends at the deadline, after a wait cut
@@ -254,11 +259,13 @@ int32 YUpdateInstaller::ProcessSelected() {
         }
         for (int32 i = 0; i < updateList.count; ++i) {
             if (processingThread.IsTerminated()) Fail(kStopped);
+            if (stopAfterItem.load()) return 0;
             OnItemStarting(*updateList[i]);
             if (DownloadAndInstallUpdate(*updateList[i])) return 1;
         }
         for (int32 j = 0; j < packageList.count; ++j) {
             if (processingThread.IsTerminated()) Fail(kStopped);
+            if (stopAfterItem.load()) return 0;
             if (!IsPackageMarked(j)) continue;
             OnItemStarting(*packageList[j]);
             if (DownloadAndInstallUpdate(*packageList[j])) return 1;
@@ -278,7 +285,7 @@ bool YUpdateInstaller::DownloadAndInstallUpdate(YXmlItem& item) {
     YString query("op=getupdate&updatename=");
     query.Append(YPath::RemoveExtension(item.GetRequiredAttribute(YString("filename"))));
     YMemoryStream package;
-    DownloadFromServer(query, package);
+    DownloadFromServer(query, package, progress);
     return InstallUpdate(item, package);
 }
 

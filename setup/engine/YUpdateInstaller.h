@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "app/YThread.h"
 #include "core/YDateTime.h"
 #include "core/YList.h"
@@ -85,8 +87,10 @@ public:
     // appended to output. A host that cannot be reached, or a final status
     // outside 200..299 after up to five redirections, throws before
     // anything is written. The body is not checked: a connection that ends
-    // early leaves what arrived.
-    void DownloadFromServer(const YString& query, YStream& output);
+    // early leaves what arrived. When a progress is given its file bar
+    // starts at 0 of 100 and then shows the bytes received of the reply's
+    // Content-Length (0 without one) after every block.
+    void DownloadFromServer(const YString& query, YStream& output, YInstallProgress* progress = nullptr);
 
     // The body of the processing thread: the local update alone, or every
     // offered update and then every marked package, each downloaded and
@@ -146,6 +150,10 @@ public:
     YInstallProgress* progress = nullptr;
     // The message that ended the processing; empty on success.
     YString errorText;
+    // Set by the person's exit during processing: the item in hand is
+    // installed whole, and the processing ends before the next one without
+    // an error.
+    std::atomic<bool> stopAfterItem{false};
 
 protected:
     // Stops and waits for the processing thread; the window's destructor

@@ -70,7 +70,7 @@ struct Sample {
 using Case = std::function<void(int build, const Sample& in, Record& out)>;
 
 // Random floats with the values where builds part ways mixed in.
-std::vector<float> Signal(std::mt19937& rng, size_t n) {
+inline std::vector<float> Signal(std::mt19937& rng, size_t n) {
   const float inf = std::numeric_limits<float>::infinity();
   const float special[] = {0.0f,  -0.0f, inf,     -inf,   std::numeric_limits<float>::quiet_NaN(),
                            1e-40f, -3e-41f, 1e-45f, 3e38f, -2e19f};
@@ -82,7 +82,7 @@ std::vector<float> Signal(std::mt19937& rng, size_t n) {
 
 using Cases = std::vector<std::pair<const char*, Case>>;
 
-size_t Count(const Sample& in) { return static_cast<size_t>(in.len > 0 ? in.len : 1); }
+inline size_t Count(const Sample& in) { return static_cast<size_t>(in.len > 0 ? in.len : 1); }
 
 // Out of place, one source: dst beside a copy of the source, 16 bytes of
 // guard behind it that must stay as they were.
@@ -105,7 +105,7 @@ Case InPlace(Fn fn) {
   };
 }
 
-const Cases& DispatchedCases() {
+inline const Cases& DispatchedCases() {
   static const Cases cases = {
       {"Copy_32f", Unary([](int b, const float* s, float* d, int32_t n) { return ippsCopy_32f_arraddr[b](s, d, n); })},
       {"Move_32f", InPlace([](int b, float* v, int32_t n) { return ippsMove_32f_arraddr[b](v + 1, v, n - 1); })},

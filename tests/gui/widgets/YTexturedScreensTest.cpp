@@ -12,6 +12,7 @@
 #include "gui/widgets/YEdit.h"
 #include "gui/widgets/YProgressBar.h"
 #include "gui/widgets/YScrollBar.h"
+#include "gui/widgets/YScroller.h"
 #include "gui/window/YPanel.h"
 #include "gui/window/YWindowSystem.h"
 #include "gui/window/YWindows.h"
@@ -69,6 +70,49 @@ TEST_F(TexturedScreensTest, ADialogOfEveryWidgetKindIsDrawnOpaqueInTheTexturedLo
     const uint8* filled = picture.PixelAt(progress.windowOffset.x + 20, y);
     const uint8* empty = picture.PixelAt(progress.windowOffset.x + progress.sizex - 20, y);
     EXPECT_GT(int32(empty[1]) - int32(filled[1]), 40) << "the accent fill is darker than the track";
+}
+
+TEST_F(TexturedScreensTest, ScrollBarsAreAsThickAsTheLookMakesThemWhicheverWayTheyRun) {
+    // A scroller with both bars over content larger than itself, and a
+    // multi-line edit without wrapping, which shows both of its bars.
+    auto* scroller = ykit::Overlay(new YScroller(window, YString("scroller"), YScroller::kHorizontalBar | YScroller::kVerticalBar,
+                                                 YControlType::Panel),
+                                   10, 10, 160, 120);
+    scroller->container->minclientsizex = 400;
+    scroller->container->minclientsizey = 300;
+    auto* edit = ykit::Overlay(new YMultiLineEdit(window, YString("edit"), YString("one\ntwo\nthree\nfour\nfive\nsix")),
+                               190, 10, 150, 120);
+    edit->SetFlag(YEdit::kWrapLines, false);
+    Open();
+    YBitmap picture;
+    ASSERT_TRUE(YControl::GetWindowSystem()->CaptureWindow(window, &picture));
+    Save(picture, "textured-scroll-bars.png");
+
+    YStyle* look = windows->defaultStyle;
+    const struct {
+        const char* name;
+        YScrollBar* bar;
+    } bars[] = {{"scroller, vertical", scroller->verticalBar},
+                {"scroller, horizontal", scroller->horizontalBar},
+                {"edit, vertical", edit->VScrollBar},
+                {"edit, horizontal", edit->HScrollBar}};
+    int32 thickness = -1;
+    for (const auto& b : bars) {
+        SCOPED_TRACE(b.name);
+        ASSERT_TRUE(b.bar->HasFlag(YControl::Flag::Visible));
+        int32 width = 0, height = 0;
+        look->GetDefaultSize(b.bar, width, height);
+        const bool vertical = b.bar->controltype == YControlType::VScrollBar;
+        const int32 across = vertical ? b.bar->DisplayedWidth() : b.bar->DisplayedHeight();
+        const int32 along = vertical ? b.bar->DisplayedHeight() : b.bar->DisplayedWidth();
+        // Across, the look's size for its kind of bar; along, the room the
+        // control gives it.
+        EXPECT_EQ(vertical ? width : height, across);
+        EXPECT_GT(along, 3 * across);
+        // One thickness for both directions.
+        if (thickness < 0) thickness = across;
+        EXPECT_EQ(thickness, across);
+    }
 }
 
 }  // namespace

@@ -174,7 +174,7 @@ TEST_F(YUpdateInstallerWindowTest, InstallsTheUpdatesThenTheTickedPackageInOrder
     EXPECT_EQ("Installing Pack...|", ShownText(*window->processingText));
 }
 
-TEST_F(YUpdateInstallerWindowTest, ExitDuringTheSecondItemStopsBeforeTheThirdWithoutSuccess) {
+TEST_F(YUpdateInstallerWindowTest, ExitDuringTheSecondItemFinishesItAndStopsBeforeTheThird) {
     const std::string index = "<index>" + Item("One", "2025-01-01 00:00:00.0", 1) +
                               Item("Two", "2025-02-01 00:00:00.0", 1, "showinfo=\"Two is in\"") +
                               Item("Three", "2025-03-01 00:00:00.0", 1) + "</index>";
@@ -201,7 +201,7 @@ TEST_F(YUpdateInstallerWindowTest, ExitDuringTheSecondItemStopsBeforeTheThirdWit
                 lastText = text;
                 Click(box->buttons[0]);
             }
-            if (text != "The installation of updates has been stopped.") respond();
+            if (text != "Updates has been successfuly installed.") respond();
         });
     };
     Then([this] { Click(window->installButton); });
@@ -209,7 +209,7 @@ TEST_F(YUpdateInstallerWindowTest, ExitDuringTheSecondItemStopsBeforeTheThirdWit
     EXPECT_EQ(1, window->ShowModal(nullptr));
     EXPECT_EQ((std::vector<std::string>{"Are you sure you want to terminate the installation?",
                                         "Program will terminate as soon as current update is installed.",
-                                        "Two is in|", "The installation of updates has been stopped."}),
+                                        "Two is in|", "Updates has been successfuly installed."}),
               boxes);
     EXPECT_EQ("Two", Read("product/main/Two"));
     EXPECT_FALSE(enginetest::Exists("product/main/Three"));

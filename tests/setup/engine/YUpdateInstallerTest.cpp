@@ -248,6 +248,65 @@ TEST(YUpdateInstallerTest, DownloadCopiesTheWholeBodyAndFollowsRedirections) {
     EXPECT_EQ(7u, RequestLines(server).size());
 }
 
+namespace {
+
+// The file bar as a download moves it.
+class FileBarLog : public ProgressLog {
+public:
+    struct Step {
+        int64 maximum, position;
+    };
+    std::vector<Step> steps;
+    void SetFileBar(int64 minimum, int64 maximum, int64 position) override {
+        EXPECT_EQ(0, minimum);
+        steps.push_back({maximum, position});
+    }
+};
+
+}  // namespace
+
+TEST(YUpdateInstallerTest, TheFileBarMovesWithTheBytesOfTheDownload) {
+    WriteState(R"(updateaddress="127.0.0.1/p")");
+    ScriptedFeedback feedback;
+    Installer installer(feedback);
+    installer.FindServerAddress();
+    std::string body;
+    for (int i = 0; i < 3000; ++i) body += char('a' + i % 26);
+    const struct {
+        const char* name;
+        std::string reply;
+        int64 maximum;  // the bar's maximum while the body arrives
+    } cases[] = {
+        {"with a length", Ok(body), 3000},
+        {"without a length", "HTTP/1.0 200 OK\r\n\r\n" + body, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpServer server;
+        ytest::HttpReply reply;
+        reply.bytes = c.reply;
+        // Pieces that arrive one by one: the bar takes a step for each read.
+        reply.pieceSize = 700;
+        reply.pieceDelay = 20;
+        server.AddReply(reply);
+        installer.serverPort = server.Port();
+        FileBarLog bar;
+        YMemoryStream out;
+        installer.DownloadFromServer(YString("op=getupdate&updatename=x"), out, &bar);
+        EXPECT_EQ(body, Bytes(out));
+        ASSERT_GE(bar.steps.size(), 4u);
+        EXPECT_EQ(100, bar.steps[0].maximum);
+        EXPECT_EQ(0, bar.steps[0].position);
+        for (size_t i = 1; i < bar.steps.size(); ++i) {
+            EXPECT_EQ(c.maximum, bar.steps[i].maximum) << i;
+            const int64 step = bar.steps[i].position - bar.steps[i - 1].position;
+            EXPECT_GT(step, 0) << i;
+            EXPECT_LE(step, YUpdateInstaller::kReadBlock) << i;
+        }
+        EXPECT_EQ(3000, bar.steps.back().position);
+    }
+}
+
 // --- Installing one package -----------------------------------------------------
 
 namespace install {
