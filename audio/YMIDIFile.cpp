@@ -54,10 +54,10 @@ int32 YMIDIFile::ReadVarLength(const uint8*& cursor, int32& remaining) {
         const uint8 b = *cursor++;
         --remaining;
         result = result * 128 + (b & 0x7F);
-        if ((b & 0x80) == 0) return result;
+        if ((b & 0x80) == 0) break;
     }
-    // A fifth byte would be needed: the number does not fit the format.
-    ThrowFormat();
+    // The number ends after four bytes whatever the fourth holds.
+    return result;
 }
 
 namespace {
@@ -144,8 +144,8 @@ void YMIDIFile::Load(YStream* stream) {
                     --remaining;
                     if (status < 0xF0) runningStatus = status;
                 } else {
-                    // Data bytes with no status to reuse cannot be placed.
-                    if (runningStatus == 0) ThrowFormat();
+                    // Before any status byte the running status is 0: an
+                    // event of two data bytes that processing ignores.
                     status = runningStatus;
                 }
 

@@ -230,6 +230,10 @@ public:
     }
     void PutRange(const YString& line, int32 from, int32 to) {
         const int32 n = to - from;
+        // An empty range may come before anything is gathered, when there
+        // is no buffer yet to copy into.
+        if (n <= 0)
+            return;
         if (n > room_ - used_)
             Grow(n);
         if (const char16* wide = line.OwnedChars()) {

@@ -8,6 +8,7 @@
 #include "app/YEventTarget.h"
 #include "app/YModule.h"
 #include "gui/dialogs/YFileDialog.h"
+#include "gui/style/YCaptionButton.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YWindows.h"
 #include "app/YSynchronizationObject.h"
@@ -17,8 +18,6 @@
 #include "io/YDirectoryIterator.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
-
-class YCaptionButton;
 
 // The data side of copying, pasting, saving and loading a control's whole
 // state. The state is the XML the control writes with SaveState and reads

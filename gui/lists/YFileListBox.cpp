@@ -38,7 +38,7 @@ bool RowBefore(const YFileListBoxItem* a, const YFileListBoxItem* b) {
 }  // namespace
 
 YFileListBoxItem::YFileListBoxItem(const YString& name, const YString& displayText, bool folder)
-    : name(name), displayText(displayText), entryFlags(folder ? kFolder : 0) {}
+    : name(name), displayText(displayText), entryFlags(folder ? uint32(kFolder) : 0u) {}
 
 YFileListBoxItem::~YFileListBoxItem() {
     // The content points at the icon: released first.

@@ -443,7 +443,7 @@ bool YMenuT<T>::OnMessage(YControlMessage* message) {
         YWindowSystem* system = YControl::GetWindowSystem();
         if (window == nullptr && system != nullptr)
             window = system->GetActiveWindow();
-            if (this->modalResult == 0)
+        if (this->modalResult == 0)
             OnDeactivate(window);
         return true;
     }

@@ -207,6 +207,15 @@ double YSimpleStyle_::TrackerValueFromPosition(YControl* control, int32 position
 
 YRect YSimpleStyle_::GetTrackerValueButtonRect(YControl*) { return YRect{0, 0, -1, -1}; }
 
+// The edge of the drawn bar at the first value, inside the frame.
+YRect YSimpleStyle_::GetTrackerThumbRect(YControl* control) {
+    double position = 0.0;
+    if (!TrackerThumbPosition(control, position))
+        return YRect{0, 0, -1, -1};
+    const int32 w = control->DisplayedWidth() - 1;
+    return TrackerThumbAround(control, int32(position * (w - 2)) + 1, 1, w - 1);
+}
+
 void YSimpleStyle_::GetRotatorCentre(YControl*, int32&, int32&) {}
 
 double YSimpleStyle_::RotatorValueFromPoint(YControl*, int32, int32) { return 0.0; }

@@ -224,6 +224,19 @@ YRect YTexturedStyle::GetTrackerValueButtonRect(YControl* control) {
     return YRect{std::max(w - vw, 0), 0, w - 1, control->DisplayedHeight() - 1};
 }
 
+// Where the drawn bar puts the first value: the same track and span.
+YRect YTexturedStyle::GetTrackerThumbRect(YControl* control) {
+    double position = 0.0;
+    if (!TrackerThumbPosition(control, position))
+        return YRect{0, 0, -1, -1};
+    const int32 w = control->DisplayedWidth();
+    const int32 vw = ValueBoxWidth(control, w);
+    const int32 n = vw < 0 ? w : w - vw - 1;
+    const int32 border = tables_->tracker.bordersize;
+    const double span = double(n - 2 * border - 1);
+    return TrackerThumbAround(control, border + int32(position * span), 0, n - 1);
+}
+
 double YTexturedStyle::TrackerValueFromPosition(YControl* control, int32 position) {
     const int32 w = control->DisplayedWidth();
     const int32 vw = ValueBoxWidth(control, w);

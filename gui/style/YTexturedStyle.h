@@ -156,6 +156,7 @@ public:
 
     double TrackerValueFromPosition(YControl* control, int32 position) override;
     YRect GetTrackerValueButtonRect(YControl* control) override;
+    YRect GetTrackerThumbRect(YControl* control) override;
     void GetRotatorCentre(YControl* control, int32& x, int32& y) override;
     double RotatorValueFromPoint(YControl* control, int32 x, int32 y) override;
     void GetRotatorDirection(YControl* control, double value, double& dx, double& dy) override;

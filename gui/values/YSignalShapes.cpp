@@ -33,6 +33,15 @@ void FillNames() {
     for (int32 i = 0; i < kSignalShapeCount; ++i) YSignalShapeNames[i] = kShapeWords[i];
 }
 
+// The names exist once the first generator built the tables; until then
+// each reads as the empty text.
+void ClearNames() {
+    if (built.load(std::memory_order_acquire)) return;
+    for (int32 i = 0; i < kSignalShapeCount; ++i) YSignalShapeNames[i] = nullptr;
+}
+
+YString ShapeName(int32 index) { return YString(YSignalShapeNames[index]); }
+
 void QuarterWave(int32 code) {
     float* t = YSignalShapeTables[code];
     t[0] = 0.0f;
@@ -144,17 +153,18 @@ YString YSignalShapePositionText(double position) {
     int32 index = 0;
     const double fraction = YSplitTablePosition(position, &index);
     const int32 a = int32(std::floor(fraction * 100.0 + 0.5));
-    if (a == 0) return YString(kShapeWords[index]);
-    if (a == 100) return YString(kShapeWords[index + 1]);
+    if (a == 0) return ShapeName(index);
+    if (a == 100) return ShapeName(index + 1);
     return YFormat::Create(YString("{0}% {1}, {2}% {3}"))
         .ArgInt64(100 - a)
-        .ArgText(kShapeWords[index])
+        .Arg(ShapeName(index))
         .ArgInt64(a)
-        .ArgText(kShapeWords[index + 1])
+        .Arg(ShapeName(index + 1))
         .GetResult();
 }
 
 int32 YFindSignalShape(const YString& name) { return shapeTable.Find(name); }
 
-// The start-up row of the shape names; the tables wait for the first generator.
-YStartupRow YStartupSignalShapeNames() { return {&FillNames, nullptr}; }
+// The start-up row of the shape names: cleared; the first generator fills
+// them with its tables.
+YStartupRow YStartupSignalShapeNames() { return {&ClearNames, nullptr}; }

@@ -11,7 +11,7 @@ constexpr int32 kSignalShapeLength = 8192;
 constexpr double kDefaultSignalShapePosition = 5.0;
 
 extern float YSignalShapeTables[kSignalShapeCount][kSignalShapeLength];
-// The shape names in code order; filled by the start-up and by the builder.
+// The shape names in code order; null until the builder fills them.
 extern const char* YSignalShapeNames[kSignalShapeCount];
 
 // Builds the tables and names unless they are built already. Safe when
@@ -23,7 +23,8 @@ bool YSignalShapesBuilt();
 // shapes (0 to 14) and the blend fraction toward the second.
 double YSplitTablePosition(double position, int32* index);
 
-// The text of a shape position: a name, or "70% Sine, 30% Harmonics".
+// The text of a shape position: a name, or "70% Sine, 30% Harmonics"; the
+// names are empty until the tables are built.
 YString YSignalShapePositionText(double position);
 
 // The code of a shape name (without regard to case), or -1.

@@ -188,12 +188,12 @@ void YValueNumber<T, U, Integral>::LoadFromXml(YXmlItem& item) {
         return;
     }
     T v;
+    // A stored number is kept as stored: the next mutator or Constrain
+    // brings it into the range.
     if (ScanNumber("{0}", item.GetCachedAttribute(), v)) {
         *target_ = v;
         set_ = true;
     }
-    // A stored number is brought into the range like any other.
-    Constrain();
 }
 
 template <class T, class U, int Integral>
@@ -249,15 +249,8 @@ bool YValueNumber<T, U, Integral>::ParseText(const YString& text) {
 
 template <class T, class U, int Integral>
 void YValueNumber<T, U, Integral>::Constrain() {
+    // Not a number compares false both ways and stays as it is.
     T v = *target_;
-    if constexpr (std::is_floating_point<T>::value) {
-        // Not a number lies in no range: it becomes the minimum.
-        if (v != v) {
-            v = min_;
-            *target_ = v;
-            set_ = true;
-        }
-    }
     if (max_ < v) {
         v = max_;
         *target_ = v;

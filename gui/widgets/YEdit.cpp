@@ -303,8 +303,11 @@ void YEdit::Paste() {
     }
     if (insert.Length() > room)
         insert.Truncate(room);
-    if (insert.Length() == 0)
-        return;  // nothing goes in: the selection stays
+    // At the limit a paste that cannot insert keeps the selection; below
+    // it the paste replaces the selection even when the filter leaves
+    // nothing, and tells so.
+    if (insert.Length() == 0 && Text.Length() >= MaxLength)
+        return;
     DeleteSelection();
     Text.Insert(CursorPos, insert);
     CursorPos += insert.Length();

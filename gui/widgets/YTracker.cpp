@@ -113,8 +113,10 @@ YTracker::YTracker(YControl* parent, const YString& id, YValue* value_, bool own
 }
 
 bool YTracker::InThumb(int32 x, int32 y) {
-    const YRect thumb = GetEffectiveStyle()->GetTrackerValueButtonRect(this);
-    return x >= thumb.left && x <= thumb.right && y >= thumb.top && y <= thumb.bottom;
+    auto inside = [x, y](const YRect& r) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; };
+    YStyle* style = GetEffectiveStyle();
+    // The value box shows the value's text: a click there edits it too.
+    return inside(style->GetTrackerThumbRect(this)) || inside(style->GetTrackerValueButtonRect(this));
 }
 
 double YTracker::PositionAt(int32 x) { return GetEffectiveStyle()->TrackerValueFromPosition(this, x); }

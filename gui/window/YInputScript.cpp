@@ -103,6 +103,9 @@ YInputScript::Step WaitUntil(const char* failure, std::function<bool()> conditio
 }
 
 YInputScript::Step MakeStep(const std::vector<std::string>& words) {
+    // Only spaces and tabs make a blank line; other white space is no step.
+    if (words.empty())
+        throw Failure("expected a step");
     const std::string& verb = words[0];
     const size_t args = words.size() - 1;
     if (verb == "click") {

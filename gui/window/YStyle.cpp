@@ -1,10 +1,13 @@
 #include "gui/window/YStyle.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
 #include "core/YException.h"
 #include "core/YTranslation.h"
+#include "gui/values/YValue.h"
+#include "gui/window/YControlValue.h"
 #include "gui/window/YRenderer.h"
 #include "io/YFile.h"
 
@@ -74,3 +77,29 @@ int32 YStyle::ScaleY(int32 value) { return value; }
 YRenderer* YStyle::GetRenderer(YControl*) { return renderer_; }
 
 void YStyle::GetWindowShape(YControl*, YAlphaMask&) {}
+
+bool YStyle::TrackerThumbPosition(YControl* control, double& position) {
+    const YControlValue* shown = dynamic_cast<YControlValue*>(control);
+    if (shown == nullptr || shown->value == nullptr)
+        return false;
+    position = shown->value->GetNormalized();
+    return true;
+}
+
+YRect YStyle::TrackerThumbAround(YControl* control, int32 x, int32 left, int32 right) {
+    // Wide enough to hit with a pointer; the track's ends cut it.
+    constexpr int32 kHalfWidth = 3;
+    const YRect thumb{std::max(left, x - kHalfWidth), 0, std::min(right, x + kHalfWidth),
+                      control->DisplayedHeight() - 1};
+    if (thumb.left > thumb.right)
+        return YRect{0, 0, -1, -1};
+    return thumb;
+}
+
+YRect YStyle::GetTrackerThumbRect(YControl* control) {
+    double position = 0.0;
+    if (!TrackerThumbPosition(control, position))
+        return YRect{0, 0, -1, -1};
+    const int32 right = control->DisplayedWidth() - 1;
+    return TrackerThumbAround(control, int32(position * double(right)), 0, right);
+}

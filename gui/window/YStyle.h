@@ -143,6 +143,10 @@ public:
     virtual double TrackerValueFromPosition(YControl* control, int32 position) = 0;
     // Empty when the style draws no value box.
     virtual YRect GetTrackerValueButtonRect(YControl* control) = 0;
+    // The tracker's thumb, relative to the control: where its first value
+    // stands on the track. Plainly a few pixels around that value's place
+    // over the full width; styles with a track of their own override it.
+    virtual YRect GetTrackerThumbRect(YControl* control);
     virtual void GetRotatorCentre(YControl* control, int32& x, int32& y) = 0;
     virtual double RotatorValueFromPoint(YControl* control, int32 x, int32 y) = 0;
     // The unit vector of a value.
@@ -181,6 +185,10 @@ public:
     void SetStorageFolder(const YString& folder) { storageFolder_ = folder; }
 
 protected:
+    // The normalised place of a tracker's first value; false without one.
+    static bool TrackerThumbPosition(YControl* control, double& position);
+    // The thumb centred on x, kept within the track from left to right.
+    static YRect TrackerThumbAround(YControl* control, int32 x, int32 left, int32 right);
     // Owned; a concrete style creates it while loading its definition.
     YRenderer* renderer_ = nullptr;
     YWindows* windowManager_ = nullptr;

@@ -541,6 +541,10 @@ OSStatus YWindowSystemCarbon::HandleWindowClass(YCarbonWindowDescriptor* d, Even
         case kEventWindowBoundsChanged:
             break;
         case kEventWindowClose:
+            // Asked like Escape and the close button: No keeps the window
+            // and its loop as they are.
+            if (!ControlCanClose(control))
+                break;
             if (HasControlFlag(control, ControlFlag::WindowOpen))
                 EndControlModal(control, 2);
             else if (!d->IsHosted())

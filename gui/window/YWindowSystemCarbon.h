@@ -193,6 +193,9 @@ protected:
     virtual void RefreshControlCursor(YControl* window);
     // The control layer's EndModal of a window.
     virtual void EndControlModal(YControl* window, int32 result);
+    // The window's CanClose: whether a close may go ahead (a window that
+    // must confirm asks the user).
+    virtual bool ControlCanClose(YControl* window);
     // The control's HandleChildRequest with the list of dropped paths.
     virtual bool OfferDroppedFiles(YControl* control, const YList<YString>& paths);
     // Records a dirty rectangle of the whole window for the next paint.

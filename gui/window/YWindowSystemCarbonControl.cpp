@@ -66,6 +66,8 @@ void YWindowSystemCarbon::RefreshControlCursor(YControl* window) { window->Refre
 
 void YWindowSystemCarbon::EndControlModal(YControl* window, int32 result) { YEndControlModal(window, result); }
 
+bool YWindowSystemCarbon::ControlCanClose(YControl* window) { return window->CanClose(); }
+
 bool YWindowSystemCarbon::OfferDroppedFiles(YControl* control, const YList<YString>& paths) {
     return control->HandleChildRequest(reinterpret_cast<intptr_t>(&paths));
 }

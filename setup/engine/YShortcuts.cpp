@@ -29,6 +29,15 @@ YString SubFolder(const YXmlItem& directory, const YString& folder) {
 
 void YCreateShortcuts(const YSetupPathMacros& macros, const YString& mainFolder, int32 adminRights,
                       const YString& folder, YXmlItem& element, YInstallRun* run) {
+    // Without a run of the caller's, a run of its own makes the folders and
+    // links, so that a link on the way is refused here too.
+    if (run == nullptr) {
+        YInstallRun own;
+        own.recording = false;
+        YCreateShortcuts(macros, mainFolder, adminRights, folder, element, &own);
+        own.Commit();
+        return;
+    }
     for (int32 i = 0; i < element.ChildCount(); ++i) {
         YXmlItem& shortcut = *element.Child(i);
         if (!YIsInstallElement(shortcut, "shortcut")) continue;
@@ -46,23 +55,18 @@ void YCreateShortcuts(const YSetupPathMacros& macros, const YString& mainFolder,
         if (!YFile::Exists(target) && !YIsUrl(target)) continue;
         const YString link = LinkPath(shortcut, adminRights, folder);
         try {
-            if (run != nullptr) {
-                run->MakeFolders(YPath::GetParent(link));
-                if (run->IsLinkTo(link, target)) {
-                    // The product's own link, from an earlier run: it stays
-                    // the product's.
-                    YInstallRecordItem item;
-                    item.path = link;
-                    item.type = YInstallRecordItem::kLink;
-                    item.target = target;
-                    if (run->recording) run->record.push_back(item);
-                    continue;
-                }
-                run->MakeLink(target, link);
-            } else {
-                YFile::CreatePath(YPath::GetParent(link));
-                YFile::CreateLink(target, link);
+            run->MakeFolders(YPath::GetParent(link));
+            if (run->IsLinkTo(link, target)) {
+                // The product's own link, from an earlier run: it stays
+                // the product's.
+                YInstallRecordItem item;
+                item.path = link;
+                item.type = YInstallRecordItem::kLink;
+                item.target = target;
+                if (run->recording) run->record.push_back(item);
+                continue;
             }
+            run->MakeLink(target, link);
         } catch (YException&) {
         } catch (...) {
             (void)YFormat::Create(YString("SYSTEM EXCEPTION! {0}")).ArgText("Links").GetResult();
@@ -72,10 +76,7 @@ void YCreateShortcuts(const YSetupPathMacros& macros, const YString& mainFolder,
         YXmlItem& directory = *element.Child(i);
         if (!YIsInstallElement(directory, "shortcutdirectory")) continue;
         const YString sub = SubFolder(directory, folder);
-        if (run != nullptr)
-            run->MakeFolders(sub);
-        else
-            YFile::CreatePath(sub);
+        run->MakeFolders(sub);
         YCreateShortcuts(macros, mainFolder, adminRights, sub, directory, run);
     }
 }

@@ -19,8 +19,9 @@ class YSetupPathMacros;
 // the desktop), then creates each sub-folder and fills it the same way.
 // Targets that are missing are passed over and links that cannot be made
 // are ignored; a missing required attribute or a sub-folder that cannot be
-// created throws. adminRights chooses the machine-wide desktop. With a run,
-// folders and links are made and recorded through it, never through a link.
+// created throws. adminRights chooses the machine-wide desktop. Folders and
+// links are made through the run (recorded there), or through a run of the
+// call's own: never through a symbolic link.
 void YCreateShortcuts(const YSetupPathMacros& macros, const YString& mainFolder, int32 adminRights,
                       const YString& folder, YXmlItem& element, YInstallRun* run = nullptr);
 

@@ -98,13 +98,17 @@ TEST(YWaveFile, EachSampleFormatRoundTrips) {
             // The 24-bit pad is counted in the data chunk, so it reads back
             // as silent frames.
             ASSERT_EQ(r.length, c.bits == 24 && channels == 1 ? 8 : 6);  // 18 bytes + 6 pad; 36 need none
-            if (r.length == 8) EXPECT_EQ(r.data[0][7], 0.0f);
+            if (r.length == 8) {
+                EXPECT_EQ(r.data[0][7], 0.0f);
+            }
             EXPECT_EQ(r.sampleRate, 22050);
             EXPECT_EQ(r.bitsPerSample, c.bits);
             EXPECT_EQ(r.floatSamples, c.isFloat);
             for (int i = 0; i < 6; ++i) {
                 EXPECT_NEAR(r.data[0][i], left[size_t(i)], c.tolerance) << c.bits << " " << i;
-                if (channels == 2) EXPECT_NEAR(r.data[1][i], right[size_t(i)], c.tolerance) << c.bits << " " << i;
+                if (channels == 2) {
+                    EXPECT_NEAR(r.data[1][i], right[size_t(i)], c.tolerance) << c.bits << " " << i;
+                }
             }
         }
     }

@@ -185,6 +185,45 @@ TEST(YMIDIFile, RunningStatusAndDivision) {
     EXPECT_EQ(c.playing[0][0x3C], 0);
 }
 
+TEST(YMIDIFile, AVariableLengthNumberEndsAfterFourBytes) {
+    const struct {
+        std::string bytes;
+        int32 value;
+        int32 left;
+    } cases[] = {
+        {Bytes({0x81, 0x80, 0x80, 0x80, 0x80}), 1 << 21, 1},
+        {Bytes({0xFF, 0xFF, 0xFF, 0xFF}), 0x0FFFFFFF, 0},
+        {Bytes({0x80, 0x80, 0x80, 0x81, 0x05}), 1, 1},
+    };
+    for (const auto& c : cases) {
+        const uint8* cursor = reinterpret_cast<const uint8*>(c.bytes.data());
+        int32 remaining = static_cast<int32>(c.bytes.size());
+        EXPECT_EQ(YMIDIFile::ReadVarLength(cursor, remaining), c.value);
+        EXPECT_EQ(remaining, c.left);
+        EXPECT_EQ(cursor, reinterpret_cast<const uint8*>(c.bytes.data()) + c.bytes.size() - c.left);
+    }
+    // In a track the byte after a four-byte delta starts the event.
+    Collector r;
+    r.Read(Header(1) + Chunk("MTrk", Bytes({0x80, 0x80, 0x80, 0x83, 0x90, 60, 100})));
+    ASSERT_EQ(r.seen.size(), 1u);
+    EXPECT_EQ(r.seen[0].status, 0x90);
+    EXPECT_DOUBLE_EQ(r.seen[0].position, 3.0);
+}
+
+TEST(YMIDIFile, DataBeforeAnyStatusIsAnIgnoredEventAndTheRestIsDelivered) {
+    Collector c;
+    c.Read(Header(96) + Chunk("MTrk", Bytes({0, 0x3C, 0x64, 96, 0x90, 0x3E, 0x50, 0, 0xFF, 0x2F, 0})));
+    ASSERT_EQ(c.seen.size(), 2u);
+    EXPECT_EQ(c.seen[0].status, 0);
+    EXPECT_EQ(c.seen[0].data1, 0x3C);
+    EXPECT_EQ(c.seen[0].data2, 0x64);
+    EXPECT_EQ(c.playing[0][0x3C], 0) << "status 0 plays nothing";
+    EXPECT_EQ(c.seen[1].status, 0x90);
+    EXPECT_EQ(c.seen[1].data1, 0x3E);
+    EXPECT_DOUBLE_EQ(c.seen[1].position, 1.0);
+    EXPECT_NE(c.playing[0][0x3E], 0);
+}
+
 TEST(YMIDIFile, SmpteDivision) {
     Collector c;  // -25 frames per second, 40 ticks per frame: 1000 ticks per unit
     c.Read(Header(0xE728) + Chunk("MTrk", Bytes({0x87, 0x68, 0x90, 60, 100})));
@@ -271,11 +310,10 @@ TEST(YMIDIFile, MalformedFilesAreRefused) {
         std::string file;
     } cases[] = {
         {"number cut by the chunk end", Header(96) + Chunk("MTrk", Bytes({0, 0x90, 60, 100, 0x81}))},
-        {"number longer than 4 bytes", Header(96) + Chunk("MTrk", Bytes({0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 1, 2}))},
         {"chunk longer than the file", Header(96) + "MTrk" + Bytes({0, 0, 1, 0, 0, 0x90, 60, 100})},
         {"chunk beyond what memory can hold", Header(96) + "MTrk" + Bytes({0x80, 0, 0, 0, 0, 0x90, 60, 100})},
-        {"data before any status", Header(96) + Chunk("MTrk", Bytes({0, 0x3C, 0x64}))},
         {"message cut by the chunk end", Header(96) + Chunk("MTrk", Bytes({0, 0x90, 60}))},
+        {"data before any status cut by the chunk end", Header(96) + Chunk("MTrk", Bytes({0, 0x3C}))},
         {"meta data past the chunk end", Header(96) + Chunk("MTrk", Bytes({0, 0xFF, 0x01, 9, 'x'}))},
         {"meta type cut", Header(96) + Chunk("MTrk", Bytes({0, 0xFF}))},
         {"short tempo", Header(96) + Chunk("MTrk", Bytes({0, 0xFF, 0x51, 2, 1, 2}))},

@@ -137,8 +137,9 @@ TEST(YBlowfishStreamTest, StreamsOfAnyLengthRoundTripAndOnlyWithTheRightKey) {
         }
         const Bytes stored = Content(coded);
         ASSERT_EQ(stored.size(), plain.size());
-        if (length >= 8)
+        if (length >= 8) {
             EXPECT_NE(stored, plain);
+        }
 
         for (const char* key : {"secret key", "secret kez"}) {
             YMemoryStream input;
@@ -149,10 +150,11 @@ TEST(YBlowfishStreamTest, StreamsOfAnyLengthRoundTripAndOnlyWithTheRightKey) {
             Bytes back(plain.size() + 4);
             const int32 n = reader.Read(back.data(), int32(back.size()));
             back.resize(size_t(n));
-            if (std::string(key) == "secret key")
+            if (std::string(key) == "secret key") {
                 EXPECT_EQ(back, plain);
-            else if (length >= 8)
+            } else if (length >= 8) {
                 EXPECT_NE(back, plain);
+            }
         }
     }
 }

@@ -123,6 +123,25 @@ TEST(YXmlParserTest, AttributeValuesAndEntities) {
     EXPECT_EQ(U8(item.Attribute(0)->name), "e");
 }
 
+TEST(YXmlParserTest, AttributeValuesThatStartWithEmptyLinesLoad) {
+    const struct {
+        const char* document;
+        const char* value;
+    } cases[] = {
+        {"<r v=\"\nx\"/>", "x"},
+        {"<r v=\"\n\nx\"/>", "x"},
+        {"<r v=\"\n\"/>", ""},
+        {"<r v=\"\n\n\n\"/>", ""},
+        {"<r v=\"\n\n&amp;\n\"/>", "&"},
+        {"<r v=\"\r\n\r\n\"><c/></r>", ""},
+    };
+    for (const auto& c : cases) {
+        YXmlItem item;
+        ASSERT_TRUE(LoadBytes(item, c.document)) << c.document;
+        EXPECT_EQ(U8(item.GetAttribute("v", "<absent>")), c.value) << c.document;
+    }
+}
+
 TEST(YXmlParserTest, TextsAndValuesKeepBodiesSizedForWhatTheyHold) {
     // Power-of-two bodies would hold up to twice a text, and decoding after
     // the copy would keep the room of every reference.

@@ -110,7 +110,9 @@ TEST(YVectorSse41Log10, PathsAgreeAndStayNearTheGenericBuild) {
     ASSERT_EQ(p8_ippsLog10_32f_A24(in.data(), in.data(), n), 0);
     for (int32_t i = 0; i < n; ++i) {
       EXPECT_EQ(Bits(in[i]), Bits(clean[i])) << i;
-      if (i != 11) EXPECT_EQ(Bits(spoiled[i]), Bits(clean[i])) << i;
+      if (i != 11) {
+        EXPECT_EQ(Bits(spoiled[i]), Bits(clean[i])) << i;
+      }
     }
   }
 }

@@ -129,8 +129,9 @@ TEST_F(SignalGeneratorEditorTest, TheSourceDecidesWhichGeneratorIsEditedAndWhere
         EXPECT_DOUBLE_EQ(c.shape, YString::ToDouble(e.shapeValue->GetStorageText()));
         EXPECT_DOUBLE_EQ(c.smoothness, YString::ToDouble(e.smoothnessValue->GetStorageText()));
         EXPECT_EQ(c.attached, e.generator.attached);
-        if (!c.otherTarget && c.attached)
+        if (!c.otherTarget && c.attached) {
             EXPECT_TRUE(SameWave(src, e.generator)) << "the tables come with the copy";
+        }
         // A change goes to the target only.
         e.smoothnessValue->SetStorageText(S("0.75"));
         e.OnParameterChange(nullptr);

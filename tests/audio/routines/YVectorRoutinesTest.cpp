@@ -93,7 +93,9 @@ TEST(YVectorRoutines, ElementWiseFormsMatchThePlainLoops) {
                 c.run(true, v1.data() + dOff, v2.data() + d2Off, a.data() + sOff, b.data() + dOff, e.data() + 2, n);
                 EXPECT_TRUE(SameBits(p1, v1)) << c.name << " n=" << n << " offset=" << dOff;
                 EXPECT_TRUE(SameBits(p2, v2)) << c.name << " n=" << n << " offset=" << dOff;
-                if (n == 0) EXPECT_TRUE(SameBits(p1, d1Init)) << c.name;
+                if (n == 0) {
+                    EXPECT_TRUE(SameBits(p1, d1Init)) << c.name;
+                }
             }
         }
     }

@@ -240,8 +240,9 @@ void ExpectSameAsRowByRow(YAlphaMask& fast, Rows& rows, const std::string& what)
     for (int32 i = 0; i < slow.tilesAcross * slow.tilesDown; ++i) {
         EXPECT_EQ(slow.tiles[i].value, fast.tiles[i].value) << what << " tile " << i;
         ASSERT_EQ(slow.tiles[i].block == nullptr, fast.tiles[i].block == nullptr) << what << " tile " << i;
-        if (slow.tiles[i].block != nullptr)
+        if (slow.tiles[i].block != nullptr) {
             EXPECT_EQ(0, std::memcmp(slow.tiles[i].block, fast.tiles[i].block, 256)) << what << " tile " << i;
+        }
     }
     ASSERT_NE(nullptr, fast.spans) << what;
     const std::string runs = RunsOf(rows);
@@ -330,8 +331,9 @@ TEST(AlphaMask, RowsWrittenInPlaceAreTheMaskOfThoseRows) {
             const std::string what = std::to_string(c.w) + " x " + std::to_string(c.h) + " " + c.fill +
                                      (from != nullptr ? " arena" : "");
             ExpectSameAsRowByRow(fast, rows, what);
-            if (std::strcmp(c.fill, "gap") == 0)
+            if (std::strcmp(c.fill, "gap") == 0) {
                 EXPECT_EQ(nullptr, fast.tiles[1].block) << what;
+            }
             // Changed like any mask afterwards (a dropped tile gets a block of
             // its own again).
             const int32 y = std::strcmp(c.fill, "gap") == 0 ? 20 : c.h - 1;

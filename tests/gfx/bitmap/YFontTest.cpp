@@ -462,8 +462,9 @@ TEST_F(FontTest, SyntheticStylesOnlyForWhatTheFaceLacks) {
         EXPECT_EQ(c.slanted, bar->width > upright->width + 4) << c.file << c.bold << c.italic;
         // The widening adds a quarter to every advance (19 becomes 23.75).
         EXPECT_EQ(c.widened ? 23 : 19, styled.GetGlyph('M')->advanceX) << c.file << c.bold << c.italic;
-        if (!c.slanted && !c.widened)
+        if (!c.slanted && !c.widened) {
             EXPECT_EQ(MaskText(plain.GetGlyph('M')->mask), MaskText(styled.GetGlyph('M')->mask)) << c.file;
+        }
     }
 }
 

@@ -298,8 +298,9 @@ TEST_F(TextOutTest, AnEmptyRectangleDrawsOnlyInSingleLineMode) {
         CoverageCanvas(empty, 40, 20);
         EXPECT_EQ(flags != 0, Bytes(canvas) != Bytes(empty));
         // Placed from the rectangle's left edge.
-        if (flags != 0)
+        if (flags != 0) {
             EXPECT_EQ(CoverageOf('A', 10, 0, 15, 10), canvas.PixelAt(15, 10)[3]);
+        }
     }
 }
 

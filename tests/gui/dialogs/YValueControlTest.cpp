@@ -227,6 +227,36 @@ TEST_F(ValueControlTest, AClickOnTheThumbAsksForTheTextAndOnlyAParsedAnswerCount
     window->SetStyle(nullptr);
 }
 
+TEST_F(ValueControlTest, TheDefaultStylesThumbSitsAtTheValueAndAClickOnItAsksForTheText) {
+    auto* n = new Number(YLink<double>(50), 0, 100);
+    auto* tracker = Watch(ykit::Overlay(new YTracker(window, YString("tr"), n, true, nullptr, false), 20, 20, 200, 20));
+    Open();
+    YStyle* style = tracker->GetEffectiveStyle();
+    const YRect thumb = style->GetTrackerThumbRect(tracker);
+    ASSERT_FALSE(thumb.IsEmpty());
+    const int32 x = (thumb.left + thumb.right) / 2;
+    const int32 y = (thumb.top + thumb.bottom) / 2;
+    EXPECT_NEAR(0.5, style->TrackerValueFromPosition(tracker, x), 0.02) << "the thumb stands where the value is";
+    EXPECT_EQ(YStdCursor::Link, tracker->GetCursorAt(x, y, nullptr));
+    ui.ThenWaitForWindow("edittext")
+        .Then([] { YWindowAutomation::TypeText(YString("75")); })
+        .ThenClick("edittext_Ok");
+    Mouse(YCarbon::kEventMouseDown, tracker, x, y);
+    EXPECT_EQ(50, n->GetValue()) << "the press alone changes nothing";
+    Mouse(YCarbon::kEventMouseUp, tracker, x, y);
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(75, n->GetValue());
+    EXPECT_EQ(1, notices);
+    // The thumb follows the value; where it was, a click now jumps.
+    const YRect moved = style->GetTrackerThumbRect(tracker);
+    EXPECT_GT(moved.left, thumb.right);
+    Mouse(YCarbon::kEventMouseDown, tracker, x, y);
+    Mouse(YCarbon::kEventMouseUp, tracker, x, y);
+    EXPECT_FALSE(ui.IsOpen("edittext"));
+    EXPECT_NEAR(50, n->GetValue(), 1.0);
+    delete tracker;
+}
+
 TEST_F(ValueControlTest, ATrackerDragsOneStepAPixelWithCommandOrTheMiddleButton) {
     const struct {
         uint16_t button;

@@ -72,8 +72,9 @@ TEST_F(TreeInputTest, MessagesSelectOpenCheckAndScroll) {
         Events();
         Message m = c.message;
         const bool handled = tree->OnMessage(&m);
-        if (std::string(c.name) != "left is not the tree's")
+        if (std::string(c.name) != "left is not the tree's") {
             EXPECT_TRUE(handled);
+        }
         EXPECT_EQ(Name(tree->current), c.current);
         EXPECT_EQ(States(tree), c.states);
         EXPECT_EQ(Events(), c.events);

@@ -150,8 +150,9 @@ TEST(HelpTypeTable, KeepsTheFirstEntryOfEachTypeInBucketOrder) {
         const int32 b1 = YString::HashNoCase(ordered[i]->name) & 31;
         EXPECT_LE(b0, b1);
         sameBucket += b0 == b1 ? 1 : 0;
-        if (b0 == b1)
+        if (b0 == b1) {
             EXPECT_LT(YString::CompareNoCase(ordered[i - 1]->name, 0, ordered[i]->name, 0, 0x7FFFFFFF), 0);
+        }
     }
     EXPECT_GT(sameBucket, 0);
     EXPECT_EQ("<h2>Type7</h2>", Std(table.Find(Text("TYPE7"))->html));

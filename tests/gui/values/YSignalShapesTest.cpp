@@ -111,12 +111,13 @@ TEST(YSignalShapes, PositionTexts) {
         {-3, "Exponencial"},
         {0.5, "50% Exponencial, 50% Triangle"},
     };
+    YBuildSignalShapes();
     for (const Case& c : cases) EXPECT_EQ(c.text, Str(YSignalShapePositionText(c.position))) << c.position;
     EXPECT_EQ("Sine", Str(YSignalShapePositionText(kDefaultSignalShapePosition)));
 }
 
 TEST(YSignalShapes, NamesRoundTrip) {
-    // The start-up row fills the names before any table is built.
+    YBuildSignalShapes();
     const char* words[16] = {"Exponencial", "Triangle",     "Sine power 8", "Sine power 4",
                              "Sine square", "Sine",         "Harmonics",    "More harmonics",
                              "Disharmonics", "Sine square root", "Sine 4-root", "Rectangle",

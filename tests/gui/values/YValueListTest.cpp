@@ -174,7 +174,7 @@ TEST(YValueScaleTest, EverythingElseIsTheInnerValues) {
     EXPECT_EQ("<absent>", Attribute(state, "value"));
     auto saved = Element({{"mix", "0.9"}});
     scaled.LoadFromXml(*saved);
-    EXPECT_EQ(0.5, inner->GetValue());
+    EXPECT_EQ(0.9, inner->GetValue());  // loaded as stored, not clamped
     scaled.SetStorageText("0.125");
     EXPECT_EQ("0.125000", Str(scaled.GetStorageText()));
 }

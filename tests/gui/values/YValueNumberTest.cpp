@@ -233,23 +233,56 @@ TEST(YValueNumberTest, SaveAndLoadRoundTrip) {
     EXPECT_TRUE(loaded.IsSet());
 }
 
-TEST(YValueNumberTest, LoadedNumbersAreBroughtIntoTheRange) {
+TEST(YValueNumberTest, LoadedNumbersStayAsStoredUntilTheNextMutator) {
+    const struct {
+        const char* stored;
+        double loaded;       // what the value holds after the load
+        double constrained;  // and after the next Constrain
+    } ints[] = {{"500", 500, 100}, {"-7", -7, 0}, {"42", 42, 42}},
+      doubles[] = {{"-20", -20, 0}, {"12.5", 12.5, 10}, {"2.5", 2.5, 2.5}};
+    for (const auto& c : ints) {
+        IntValue i(YLink<int>(50), 0, 100);
+        i.LoadFromXml(*Element({{"value", c.stored}}));
+        EXPECT_EQ(int(c.loaded), i.GetValue()) << c.stored;
+        EXPECT_TRUE(i.IsSet());
+        i.Constrain();
+        EXPECT_EQ(int(c.constrained), i.GetValue()) << c.stored;
+    }
+    for (const auto& c : doubles) {
+        DoubleValue d(YLink<double>(5.0), 0.0, 10.0);
+        d.LoadFromXml(*Element({{"value", c.stored}}));
+        EXPECT_EQ(c.loaded, d.GetValue()) << c.stored;
+        d.Constrain();
+        EXPECT_EQ(c.constrained, d.GetValue()) << c.stored;
+    }
+    // The mutators clamp what was loaded.
     IntValue i(YLink<int>(50), 0, 100);
-    auto outside = Element({{"value", "500"}});
-    i.LoadFromXml(*outside);
+    i.LoadFromXml(*Element({{"value", "500"}}));
+    EXPECT_TRUE(i.IncrementSteps(-1));
     EXPECT_EQ(100, i.GetValue());
-    DoubleValue d(YLink<double>(5.0), 0.0, 10.0);
-    auto negative = Element({{"value", "-3.5"}});
-    d.LoadFromXml(*negative);
-    EXPECT_EQ(0.0, d.GetValue());
-    auto nan = Element({{"value", "nan"}});
-    d.SetNormalized(0.5);
-    d.LoadFromXml(*nan);
-    EXPECT_EQ(0.0, d.GetValue());  // not a number becomes the minimum
-    auto huge = Element({{"value", "99999"}});
     ShortValue s(YLink<short>(0), -10, 10);
-    s.LoadFromXml(*huge);
-    EXPECT_EQ(10, s.GetValue());  // saturated to 16 bits, then clamped
+    s.LoadFromXml(*Element({{"value", "99999"}}));
+    EXPECT_EQ(32767, s.GetValue());  // saturated to 16 bits, not clamped
+    // A missing attribute gives the default, clamped.
+    DoubleValue d(YLink<double>(150.0), 0.0, 100.0);
+    d.LoadFromXml(*Element({{"other", "1"}}));
+    EXPECT_EQ(100.0, d.GetValue());
+}
+
+TEST(YValueNumberTest, NotANumberLiesInNoRangeAndStays) {
+    const double nan = std::nan("");
+    DoubleValue d(YLink<double>(5.0), 0.0, 10.0);
+    EXPECT_TRUE(d.SetNormalized(nan));  // differs from everything
+    EXPECT_TRUE(std::isnan(d.GetValue()));
+    d.Constrain();
+    EXPECT_TRUE(std::isnan(d.GetValue()));
+    EXPECT_EQ(0.0, d.GetNormalized());
+    EXPECT_TRUE(d.SetNormalized(0.5));
+    EXPECT_EQ(5.0, d.GetValue());
+    // An integer position of not-a-number truncates to 0: the minimum.
+    IntValue i(YLink<int>(2), 1, 3);
+    EXPECT_TRUE(i.SetNormalized(nan));
+    EXPECT_EQ(1, i.GetValue());
 }
 
 TEST(YValueNumberTest, LoadingUnreadableTextsFollowsTheType) {

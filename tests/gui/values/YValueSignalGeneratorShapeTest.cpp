@@ -5,6 +5,7 @@
 #include "YValueTestUtil.h"
 
 TEST(YValueSignalGeneratorShapeTest, ShapeTexts) {
+    YBuildSignalShapes();
     const struct {
         double x;
         const char* text;
@@ -17,14 +18,28 @@ TEST(YValueSignalGeneratorShapeTest, ShapeTexts) {
     for (const auto& c : cases) EXPECT_EQ(c.text, Str(YSignalShapeToText(c.x))) << c.x;
 }
 
-TEST(YValueSignalGeneratorShapeTest, BeforeTheShapeTablesTheDefaultIsMinusOne) {
+// Runs first in a process of its own as well (see CMakeLists.txt).
+TEST(YValueSignalGeneratorShapeTest, BeforeTheShapeTablesTheDefaultIsMinusOneAndTheNamesAreEmpty) {
     if (YSignalShapesBuilt()) GTEST_SKIP() << "another test built the shape tables first";
     YValueSignalGeneratorShape value;
     EXPECT_EQ(0.0, value.GetValue());
     EXPECT_EQ(-1.0, value.GetDefault());
+    EXPECT_EQ("", Str(value.GetText()));
     value.SetNormalized(0.5);
     EXPECT_TRUE(value.SetDefault());
     EXPECT_EQ(0.0, value.GetValue());
+    // The same texts whichever way the value reads them.
+    const struct {
+        double x;
+        const char* text;
+    } cases[] = {{5.3, "70% , 30% "}, {5.0, ""}, {0.005, "99% , 1% "}, {20.0, ""}};
+    for (const auto& c : cases) EXPECT_EQ(c.text, Str(YSignalShapeToText(c.x))) << c.x;
+    EXPECT_EQ("70% , 30% ", Take(value.GetContentForNormalized(5.3 / 15.0)));
+    EXPECT_EQ(nullptr, YSignalShapeNames[5]);
+    // The first generator's tables bring the names.
+    YBuildSignalShapes();
+    EXPECT_EQ("70% Sine, 30% Harmonics", Str(YSignalShapeToText(5.3)));
+    EXPECT_EQ("Exponencial", Str(value.GetText()));
 }
 
 TEST(YValueSignalGeneratorShapeTest, StartsAtSineOnceTheTablesExist) {

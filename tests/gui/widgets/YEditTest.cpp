@@ -365,6 +365,34 @@ TEST_F(EditTest, APasteThatCannotInsertKeepsTheSelection) {
     EXPECT_EQ("xyc", Ascii(e->GetText()));
 }
 
+TEST_F(EditTest, APasteTheFilterEmptiesBelowTheLimitStillReplacesTheSelectionAndNotifies) {
+    const struct {
+        const char* text;
+        int32 anchor, end;  // end -1: no selection
+        const char* after;
+        int32 cursor;
+    } cases[] = {
+        {"12", 2, -1, "12", 2},
+        {"12", 0, -1, "12", 0},
+        {"1234", 1, 3, "14", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        YEdit* e = MakeEdit(c.text);
+        e->SetFilter(&YCharFilter::IntegerFilter);
+        e->CursorPos = c.end == -1 ? c.anchor : c.end;
+        e->SelectionAnchor = c.anchor;
+        e->SelectionEnd = c.end;
+        SetClipboard("abc");
+        Notices();
+        e->Paste();
+        EXPECT_EQ(c.after, Ascii(e->GetText()));
+        EXPECT_EQ(c.cursor, e->CursorPos);
+        EXPECT_EQ(-1, e->SelectionEnd);
+        EXPECT_EQ(1, Notices());
+    }
+}
+
 TEST_F(EditTest, CutThenPasteRestoresTheText) {
     YEdit* e = MakeEdit("hello");
     e->SelectionAnchor = 1;

@@ -90,6 +90,9 @@ TEST(ScriptPlayerTest, AStepThatCannotRunEndsTheProgramWithThreeAndNamesIt) {
         {"key Hyper\n", "script line 1: key Hyper: unknown key \"Hyper\"\n"},
         {"type \"open\n", "script line 1: type \"open: a quoted text is not closed\n"},
         {"wait soon\n", "script line 1: wait soon: expected wait <milliseconds>\n"},
+        // White space other than spaces and tabs makes no blank line.
+        {"\f", "script line 1: \f: expected a step\n"},
+        {"# a form feed below\n \t\n\t\v \n", "script line 3: \v : expected a step\n"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = RunScripted(c.script);

@@ -53,6 +53,9 @@ struct FakeControl {
     int32 activations = 0;
     int32 cursorRefreshes = 0;
     std::vector<int32> endModalCalls;
+    // The answer to a close request, and how often it was asked.
+    bool canClose = true;
+    int32 closeQuestions = 0;
     std::vector<std::vector<YString>> droppedFiles;
     std::vector<YRect> repaintRequests;
     int32 paints = 0;
@@ -118,6 +121,11 @@ protected:
     void EndControlModal(YControl* c, int32 result) override {
         FakeControl::Of(c)->endModalCalls.push_back(result);
         EndModal(c, result);
+    }
+    bool ControlCanClose(YControl* c) override {
+        FakeControl* f = FakeControl::Of(c);
+        ++f->closeQuestions;
+        return f->canClose;
     }
     bool OfferDroppedFiles(YControl* c, const YList<YString>& paths) override {
         std::vector<YString> copy;

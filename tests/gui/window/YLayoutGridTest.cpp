@@ -114,7 +114,7 @@ TEST_F(GridTest, MeasureKeepsWeightProportionsWhileEveryColumnGetsWhatItNeeds) {
 
 TEST_F(GridTest, ASpanningCellSpreadsItsDeficitOverUnweightedColumns) {
     YLayoutGrid* grid = new YLayoutGrid(owner, 3, 0);
-    YControl* a = Add(grid, "a", 10, 10);
+    Add(grid, "a", 10, 10);
     YControl* b = Add(grid, "b", 10, 10);
     YControl* c = Add(grid, "c", 10, 10);
     YControl* wide = Add(grid, "wide", 103, 10);
@@ -213,7 +213,7 @@ TEST_F(GridTest, ALineSpanCoversTheLinesBelowAndTheirSpacing) {
     YLayoutGrid* grid = new YLayoutGrid(owner, 2, 0);
     YControl* bottom = Child("bottom", 10, 8);
     YControl* tall = Add(grid, "tall", 10, 10, 0, 100);
-    YControl* top = Add(grid, "top", 10, 12);
+    Add(grid, "top", 10, 12);
     grid->NextCell();
     grid->AddControl(bottom);
     grid->SetRowSpan(tall, 2);
@@ -228,7 +228,7 @@ TEST_F(GridTest, VerticalFillSharesTheFreeHeightAmongWeightedLines) {
     YLayoutGrid* grid = new YLayoutGrid(owner, 1, 0);
     grid->LoadFromXml(element);
     ASSERT_TRUE(grid->verticalFill);
-    YControl* fixed = Add(grid, "fixed", 10, 20);
+    Add(grid, "fixed", 10, 20);
     YControl* one = Add(grid, "one", 10, 5, 0, 1);
     YControl* three = Add(grid, "three", 10, 5, 0, 3);
     YRect rest = grid->Place(owner, {0, 0, 99, 99});
@@ -288,8 +288,8 @@ TEST_F(GridTest, PlasticCellsGetTheirWidthFromTheLineAndOnlyPlasticLinesTheirHei
 
 TEST_F(GridTest, RemovingTheOnlyControlOfTheLastLineDropsTheLineAndMovesTheFillLineBack) {
     YLayoutGrid* grid = new YLayoutGrid(owner, 2, 0);
-    YControl* a = Add(grid, "a", 10, 10);
-    YControl* b = Add(grid, "b", 10, 10);
+    Add(grid, "a", 10, 10);
+    Add(grid, "b", 10, 10);
     YControl* c = Add(grid, "c", 10, 10);
     YControl* d = Add(grid, "d", 10, 10);
     EXPECT_EQ(2, grid->fillLine);

@@ -151,3 +151,35 @@ TEST_F(ClosePathsTest, AConfirmingWindowAsksOncePerCloseAndNoKeepsItOpen) {
     EXPECT_EQ(2, dialog->ShowModal(main));
     EXPECT_EQ(4, questions);
 }
+
+TEST_F(ClosePathsTest, TheWindowManagersCloseRequestAsksAConfirmingWindowFirst) {
+    Open(main);
+    dialog->SetFlag(Flag::ConfirmClose, true);
+    auto closeRequest = [this] {
+        YCarbon::Headless::ClickCloseBox(
+            static_cast<YCarbon::WindowRef>(YControl::GetWindowSystem()->GetNativeWindow(dialog)));
+    };
+    // A modal run: No keeps it running, Yes ends it with 2.
+    answer = false;
+    ui.ThenWaitForWindow("dialog").Then(closeRequest).Then([this, closeRequest] {
+        EXPECT_EQ(1, questions);
+        EXPECT_TRUE(ui.IsOpen("dialog"));
+        answer = true;
+        closeRequest();
+    });
+    EXPECT_EQ(2, dialog->ShowModal(main));
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(2, questions);
+    EXPECT_FALSE(ui.IsOpen("dialog"));
+    EXPECT_TRUE(ui.IsOpen("main"));
+
+    // A window without a run: No keeps it open.
+    dialog->ShowWindow();
+    ui.Settle();
+    answer = false;
+    closeRequest();
+    ui.Settle();
+    EXPECT_EQ(3, questions);
+    EXPECT_TRUE(ui.IsOpen("dialog"));
+    EXPECT_TRUE(dialog->HasFlag(Flag::WindowOpen));
+}

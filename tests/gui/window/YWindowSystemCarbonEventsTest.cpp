@@ -283,6 +283,39 @@ TEST_F(EventsTest, ClosingAWindowThatWasNeverShownAsAWindowEndsTheMainLoop) {
     EXPECT_EQ(0, system->CallDepth());
 }
 
+// The close box and the window manager's close request ask the window
+// first: No keeps the loop running, the next Yes ends it as before.
+TEST_F(EventsTest, ACloseRequestAsksTheWindowAndNoKeepsItsLoopRunning) {
+    for (bool modal : {true, false}) {
+        SCOPED_TRACE(modal);
+        FakeControl f;
+        WindowRef window = Open(f);
+        if (modal) f.flags.insert(int(Flag::WindowOpen));
+        f.canClose = false;
+        int32 tick = 0;
+        f.onTimer = [&] {
+            ++tick;
+            if (tick == 1) Headless::ClickCloseBox(window);
+            if (tick == 3) {
+                EXPECT_EQ(1, f.closeQuestions);
+                f.canClose = true;
+                Headless::ClickCloseBox(window);
+            }
+        };
+        system->SetTimer(f.AsControl(), 10);
+        if (modal)
+            system->RunModal(f.AsControl());
+        else
+            system->Run();
+        EXPECT_GE(tick, 3) << "the refused request left the loop running";
+        EXPECT_EQ(2, f.closeQuestions);
+        EXPECT_EQ(modal ? 2 : 0, f.modalResult);
+        EXPECT_EQ(modal ? std::vector<int32>{2} : std::vector<int32>{}, f.endModalCalls);
+        system->SetTimer(f.AsControl(), 0);
+        system->DestroyWindow(f.AsControl());
+    }
+}
+
 TEST_F(EventsTest, EndModalKeepsTheFirstResultAndZeroDoesNotEndTheLoop) {
     FakeControl f;
     Open(f);

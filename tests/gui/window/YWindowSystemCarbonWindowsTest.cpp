@@ -209,7 +209,9 @@ TEST_F(WindowSystemTest, MaximizeTwiceThenRestoreGivesTheFirstBoundsBack) {
     Open(f);
     // The X11 form has the display's work area instead.
     const YRect area = system->GetScreenWorkArea(Point{5000, 5000});
-    if (Native() == nullptr) EXPECT_TRUE(Same(YRect{0, 22, 999, 699}, area));
+    if (Native() == nullptr) {
+        EXPECT_TRUE(Same(YRect{0, 22, 999, 699}, area));
+    }
     system->MaximizeWindow(f.AsControl());
     EXPECT_TRUE(system->IsWindowMaximized(f.AsControl()));
     EXPECT_TRUE(Same(area, system->GetWindowBounds(f.AsControl())));

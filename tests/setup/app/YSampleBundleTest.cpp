@@ -275,7 +275,9 @@ TEST_F(YSampleBundleTest, ComponentsInstallAndUninstallBelowTheTestRoot) {
 
     YInstallFiles(context, library, nullptr, true);
     for (const Installed& file : installed)
-        if (file.path.rfind(data, 0) != 0) EXPECT_FALSE(Exists(file.path)) << file.path;
+        if (file.path.rfind(data, 0) != 0) {
+            EXPECT_FALSE(Exists(file.path)) << file.path;
+        }
     EXPECT_FALSE(Exists(copies));
     EXPECT_FALSE(Exists(program + "Examples"));
     // The component that is never written over is never deleted either, so

@@ -148,8 +148,9 @@ TEST_F(YUninstallWindowTest, OneReasonSendsTheNoteThenRemovesTheProduct) {
     const double items = seen.bars.back().maximum;
     EXPECT_GT(items, 1.0);
     for (size_t i = 1; i < seen.bars.size(); ++i)
-        if (seen.bars[i].maximum == seen.bars[i - 1].maximum)
-            EXPECT_GE(seen.bars[i].fraction, seen.bars[i - 1].fraction);
+        if (seen.bars[i].maximum == seen.bars[i - 1].maximum) {
+          EXPECT_GE(seen.bars[i].fraction, seen.bars[i - 1].fraction);
+        }
     EXPECT_EQ((items - 1) / items, seen.bars.back().fraction);
     EXPECT_EQ("Done.", seen.texts.back());
     EXPECT_FALSE(window->okButton->HasFlag(YControl::Flag::Enabled));

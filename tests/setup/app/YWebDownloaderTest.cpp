@@ -424,7 +424,9 @@ TEST_F(YWebDownloaderTest, DeclinedConfirmationRemovesOnlyAFileItCreated) {
         Quick(downloader);
         EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
         EXPECT_EQ(Exists("product.bin"), partial);
-        if (partial) EXPECT_EQ(ytest::ReadFile("product.bin"), "12345");
+        if (partial) {
+            EXPECT_EQ(ytest::ReadFile("product.bin"), "12345");
+        }
         EXPECT_EQ(mirror.Connections(), 1);
         EXPECT_TRUE(fb.Calls("error|").empty());
     }
@@ -569,7 +571,9 @@ TEST_F(YWebDownloaderTest, ADefinitionIsHandedBackAndAProgramStarted) {
         EXPECT_EQ(ytest::ReadFile(c.name), content);
         struct stat st;
         ASSERT_EQ(stat((ytest::TempDir() + "/" + c.name).c_str(), &st), 0);
-        if (c.outcome == YWebDownloader::kStarted) EXPECT_EQ(st.st_mode & 0777, 0755u) << c.name;
+        if (c.outcome == YWebDownloader::kStarted) {
+            EXPECT_EQ(st.st_mode & 0777, 0755u) << c.name;
+        }
         if (c.error)
             EXPECT_EQ(fb.calls.back(), "error|0|Could not execute file \"" + ytest::TempDir() + "/" + c.name + "\".");
         else

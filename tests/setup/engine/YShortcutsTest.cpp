@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "setup/engine/YInstallRun.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "tests/setup/engine/YEngineFixture.h"
 
@@ -62,6 +65,29 @@ TEST(YShortcutsTest, CreatingAgainLeavesTheExistingLinks) {
     s.root.FindSubItem(YString("shortcut"))->SetAttribute(YString("destination"), YString("{app}/Other.bin"));
     s.Create();
     EXPECT_EQ(T("app/Product.bin"), LinkTarget(T("menu/Product")));
+}
+
+TEST(YShortcutsTest, ALinkAtTheShortcutFolderIsNeverWrittenThrough) {
+    // Every call, with or without an installation run of the caller's.
+    for (bool withRun : {false, true}) {
+        SCOPED_TRACE(withRun);
+        Shortcuts s(kShortcuts);
+        YFile::DeleteTree(Text(s.menu));
+        YFile::CreatePath(Text(T("elsewhere")));
+        ASSERT_EQ(0, symlink(T("elsewhere").c_str(), s.menu.c_str()));
+        const std::string refused = "The path \"" + s.menu + "\" holds a symbolic link.";
+        if (withRun) {
+            YInstallRun run;
+            EXPECT_EQ(refused, MessageOf([&] { YCreateShortcuts(s.macros, Text(T("main")), 1, Text(s.menu), s.root, &run); }));
+            run.Rollback();
+        } else {
+            EXPECT_EQ(refused, MessageOf([&] { s.Create(); }));
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(T("elsewhere")));
+        EXPECT_EQ(T("elsewhere"), LinkTarget(s.menu));
+        YFile::DeleteTree(Text(T("elsewhere")));
+        std::remove(s.menu.c_str());
+    }
 }
 
 TEST(YShortcutsTest, RemovesLinksAndEmptySubFolders) {

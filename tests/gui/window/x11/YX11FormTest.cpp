@@ -414,20 +414,33 @@ TEST_F(X11FormTest, AControlTimerTicksWhileTheLoopWaits) {
     EXPECT_GE(Seconds() - start, 0.09);
 }
 
-TEST_F(X11FormTest, TheWindowManagersDeleteMessageEndsAModalWindowWithTwo) {
+TEST_F(X11FormTest, TheWindowManagersDeleteMessageAsksTheWindowThenEndsItsModalRunWithTwo) {
     FakeControl f;
     WindowRef window = Open(f);
     f.flags.insert(int(Flag::WindowOpen));
-    XEvent message{};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = XId(window);
-    message.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = long(XInternAtom(other, "WM_DELETE_WINDOW", False));
-    message.xclient.data.l[1] = CurrentTime;
-    XSendEvent(other, XId(window), False, NoEventMask, &message);
-    XSync(other, False);
+    auto deleteMessage = [&] {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = XId(window);
+        message.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = long(XInternAtom(other, "WM_DELETE_WINDOW", False));
+        message.xclient.data.l[1] = CurrentTime;
+        XSendEvent(other, XId(window), False, NoEventMask, &message);
+        XSync(other, False);
+    };
+    // No: the window and its run stay.
+    f.canClose = false;
+    deleteMessage();
+    ASSERT_TRUE(RunUntil([&] { return f.closeQuestions == 1; }));
+    EXPECT_TRUE(f.endModalCalls.empty());
+    EXPECT_EQ(0, f.modalResult);
+    EXPECT_TRUE(Viewable(window));
+    // Yes: the run ends with 2.
+    f.canClose = true;
+    deleteMessage();
     system->RunModal(f.AsControl());
+    EXPECT_EQ(2, f.closeQuestions);
     EXPECT_EQ(2, f.modalResult);
 }
 
