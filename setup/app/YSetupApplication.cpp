@@ -22,6 +22,7 @@
 #include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YWebDownloader.h"
 #include "setup/engine/YAdminRelaunch.h"
+#include "setup/engine/YInstallRun.h"
 #include "setup/engine/YSetupFeedback.h"
 
 namespace {
@@ -166,6 +167,17 @@ int32 YSetupApplication::Run() {
     try {
         if (FirstArgumentIs(arguments, "md5")) return RunMD5Tool(Feedback());
         YFile::SetCurrentDirectory(YPath::GetParent(Path()));
+        // A run killed here is finished or undone before anything else, so
+        // that an installed copy can end an uninstallation cut short.
+        const YInstallRun::Recovered recovered = YInstallRun::Recover(YFile::GetCurrentDirectory());
+        if (recovered == YInstallRun::kFinished && !YFile::Exists(YFile::JoinPath(Path(), kBundledDefinition)) &&
+            !YFile::Exists(YFile::JoinPath(YFile::GetCurrentDirectory(), "setup.state"))) {
+            // The installed copy ended an uninstallation: nothing is left to run.
+            Feedback().ShowInformation(YTranslate("Uninstallation has been completed."), YSetupFeedback::kNoParent,
+                                       false);
+            CloseWindows();
+            return kSetupDone;
+        }
         if (YFile::Exists(YFile::JoinPath(YFile::GetCurrentDirectory(), "setup.state"))) {
             if (FirstArgumentIs(arguments, "update")) return RunUpdateSearch();
             // "root" alone still counts as an argument here, as the

@@ -82,7 +82,7 @@ int32 YUninstallWindow::Worker::Thread() {
 YUninstallWindow::YUninstallWindow(YControl* parent)
     : YWindow(parent, YString("uninstaller"), YTranslate(YString("Uninstaller")), 1) {
     try {
-        stateDocument.LoadFile(YSetupStateFileName());
+        YLoadInstallationState(stateDocument, YSetupStateFileName());
         SetFlag(Flag::AutoSaveState, false);
         productName = stateDocument.GetRequiredAttribute(YString("name"));
         mainPath = stateDocument.GetRequiredAttribute(YString("mainpath"));
@@ -262,9 +262,7 @@ int32 YRunUninstallWindow(YSetupApplication& application) {
     // A state the window cannot use is reported before any window opens.
     {
         YXmlItem state;
-        state.LoadFile(YSetupStateFileName());
-        state.GetRequiredAttribute(YString("name"));
-        state.GetRequiredAttribute(YString("mainpath"));
+        YLoadInstallationState(state, YSetupStateFileName());
     }
     YRequireWindows(application.Feedback());
     std::unique_ptr<YUninstallWindow> window(new YUninstallWindow(nullptr));

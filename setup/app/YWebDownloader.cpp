@@ -96,10 +96,13 @@ YWebDownloader::Outcome YWebDownloader::Run() {
 
         MakeInstallerCopy();
         target_.Close();
-        if (!feedback_.AskYesNo(YTranslate("The file has successfuly been downloaded. Do you want to run the "
-                                           "installer now?"),
-                                YSetupFeedback::kNoParent, false))
-            return kEnded;
+        // Without a checksum from the mirror nothing proves the file whole.
+        const char* const question =
+            expectedMD5_.Length() > 0
+                ? "The file has successfuly been downloaded. Do you want to run the installer now?"
+                : "The file has been downloaded, but it could not be verified: the mirror gives no checksum for "
+                  "it. Do you want to run the installer anyway?";
+        if (!feedback_.AskYesNo(YTranslate(question), YSetupFeedback::kNoParent, false)) return kEnded;
         if (YString::CompareNoCase(YPath::GetExtension(targetPath_), 0, "dat", 0, 0x7FFFFFFF) == 0)
             return kRunDefinition;
         // Written as a plain file, the program would not start.
@@ -282,6 +285,7 @@ bool YWebDownloader::PrepareTarget() {
         created = true;
         downloaded_ = 0;
     }
+    createdTarget_ = created;
 
     const YString question =
         YFormat::Create(YTranslate("<b>Setup will now download the program installer.</b><p><p>File size: "
@@ -307,9 +311,14 @@ bool YWebDownloader::PrepareTarget() {
 void YWebDownloader::CheckFreeSpace() {
     const int64 remaining = fileSize_ - downloaded_;
     if (remaining <= 0) return;
-    if (remaining > YGetDriveInfo(YPath::GetParent(targetPath_)).freeBytes)
-        Fail("Sorry the file cannot fit into the target drive. Please move this installer to a destination with "
-             "more free space.");
+    if (remaining <= YGetDriveInfo(YPath::GetParent(targetPath_)).freeBytes) return;
+    // An empty file left behind would only be one more thing to clean.
+    if (createdTarget_ && downloaded_ == 0) {
+        target_.Close();
+        YFile::Delete(targetPath_);
+    }
+    Fail("Sorry the file cannot fit into the target drive. Please move this installer to a destination with "
+         "more free space.");
 }
 
 // --- Download ------------------------------------------------------------------

@@ -81,7 +81,8 @@ public:
     // which removes the target when this call created it.
     bool PrepareTarget();
     // Throws "Sorry the file cannot fit into the target drive. ..." when
-    // the rest of the file is larger than the volume's free space.
+    // the rest of the file is larger than the volume's free space; a target
+    // that PrepareTarget made empty goes first.
     void CheckFreeSpace();
     // Fetches the missing chunks; false when the user cancelled.
     bool Download();
@@ -173,6 +174,8 @@ private:
 
     YString targetPath_;
     YFileStream target_;
+    // PrepareTarget made the target: nothing else had a claim on it.
+    bool createdTarget_ = false;
     int64 downloaded_ = 0;
 };
 

@@ -18,13 +18,16 @@
 #include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
 #include "crypto/YHashStream.h"
+#include "io/YFile.h"
 #include "io/YDriveInfo.h"
 #include "io/YFileSupport.h"
 #include "crypto/YMD5Stream.h"
 #include "platform/YFileFaults.h"
+#include "platform/YFileSystem.h"
 #include "platform/YSafeFolder.h"
 #include "platform/YSystemFolders.h"
 #include "setup/engine/YInstallState.h"
+#include "setup/engine/YSetupPathMacros.h"
 
 using YPlatform::FileInfo;
 using YPlatform::FileKind;
@@ -38,6 +41,8 @@ using YPlatform::SafeFolder;
 //   p  the person's file at path renamed to extra, to stay there
 //   b  the person's file extra put back at path
 //   E  a folder to remove once what is kept aside in it is gone
+//   D  a file or link (extra: "link") to delete once the run committed
+//   F  a folder to remove, once empty, after the journal is gone
 //   C  the run committed: what is kept aside goes
 namespace {
 
@@ -179,16 +184,23 @@ void Undo(const YInstallRun::Step& step) {
 }
 
 // Lets go of what a committed step kept aside in folder.
-void FinishIn(const SafeFolder& folder, const std::string& name, char kind) {
+void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallRun::Step& step) {
+    const char kind = step.kind;
     if (kind == 'E') {
         folder.RemoveFolder(name);
+        return;
+    }
+    if (kind == 'D') {
+        FileInfo info;
+        if (folder.Info(name, &info) != 0) return;
+        if (info.kind == (step.extra == "link" ? FileKind::Link : FileKind::File)) folder.Unlink(name);
         return;
     }
     folder.Unlink(name + kNew);
     if (kind != 'n') folder.Unlink(name + kOld);
 }
 
-bool KeepsAside(char kind) { return kind == 'r' || kind == 'x' || kind == 'n' || kind == 'E'; }
+bool KeepsAside(char kind) { return kind == 'r' || kind == 'x' || kind == 'n' || kind == 'E' || kind == 'D'; }
 
 // Lets go of what a committed step kept aside.
 void Finish(const YInstallRun::Step& step) {
@@ -200,7 +212,187 @@ void Finish(const YInstallRun::Step& step) {
     } catch (const YException&) {
         return;
     }
-    FinishIn(folder, name, step.kind);
+    FinishIn(folder, name, step);
+}
+
+std::string JournalLine(char kind, const std::string& path, const std::string& extra) {
+    return std::string(1, kind) + "\t" + Escape(path) + "\t" + Escape(extra) + "\n";
+}
+
+// The steps of a journal's text; *committed when it holds the commit line.
+// A line cut off by a kill was never acted on.
+std::vector<YInstallRun::Step> ParseJournal(const std::string& text, bool* committed) {
+    std::vector<YInstallRun::Step> steps;
+    *committed = false;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line == "C") {
+            *committed = true;
+            continue;
+        }
+        const size_t tab = line.find('\t', 2);
+        if (line.size() < 3 || line[1] != '\t') continue;
+        YInstallRun::Step step;
+        step.kind = line[0];
+        step.path = Unescape(line.substr(2, tab == std::string::npos ? std::string::npos : tab - 2));
+        if (tab != std::string::npos) step.extra = Unescape(line.substr(tab + 1));
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+// The whole file, or false when it cannot be opened.
+bool ReadJournal(const SafeFolder& parent, const std::string& name, std::string* text) {
+    int fd = -1;
+    if (parent.OpenFile(name, &fd) != 0) return false;
+    char block[4096];
+    for (;;) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text->append(block, static_cast<size_t>(n));
+    }
+    YPlatform::CloseFile(fd);
+    return true;
+}
+
+// The journal of the last folders' removal, beside the topmost of them:
+// the journal in the main folder goes before the main folder can.
+std::string SideJournalPath(const std::vector<std::string>& folders) {
+    std::string top;
+    for (const std::string& folder : folders)
+        if (top.empty() || folder.size() < top.size()) top = folder;
+    return top + kJournal;
+}
+
+// Removes the folders in order, once empty, after the journal: a side
+// journal keeps the work findable until the last one is gone.
+void RemoveLast(const std::vector<std::string>& folders, const std::string& journal) {
+    SafeFolder side;
+    std::string sideName;
+    bool kept = false;
+    if (!folders.empty()) {
+        const std::string sidePath = SideJournalPath(folders);
+        try {
+            if (OpenParent(sidePath, false, &side, &sideName) == 0) {
+                side.Unlink(sideName);
+                int fd = -1;
+                if (side.CreateFile(sideName, 0644, &fd) == 0) {
+                    std::string lines;
+                    for (const std::string& folder : folders) lines += JournalLine('F', folder, std::string());
+                    kept = YPlatform::WriteAll(fd, lines.data(), lines.size(), sidePath) == 0 &&
+                           YPlatform::SyncFile(fd, sidePath) == 0;
+                    YPlatform::CloseFile(fd);
+                    if (!kept) side.Unlink(sideName);
+                }
+            }
+        } catch (const YException&) {
+        }
+    }
+    if (!journal.empty()) {
+        SafeFolder parent;
+        std::string name;
+        try {
+            if (OpenParent(journal, false, &parent, &name) == 0) parent.Unlink(name);
+        } catch (const YException&) {
+        }
+    }
+    for (const std::string& path : folders) {
+        SafeFolder parent;
+        std::string name;
+        try {
+            if (OpenParent(path, false, &parent, &name) == 0) parent.RemoveFolder(name);
+        } catch (const YException&) {
+        }
+    }
+    if (kept) side.Unlink(sideName);
+}
+
+// The places a journal found in main may act on.
+class JournalPlaces {
+public:
+    JournalPlaces(const std::string& main, const std::vector<YInstallRun::Step>& steps) : main_(FromSystem(main)) {
+        try {
+            YXmlItem state;
+            state.LoadFile(YFileSupport::FromSystem(main + "/") + YSetupStateFileName());
+            folders_ = YProductFolders(state, main_);
+        } catch (const YException&) {
+            folders_.clear();
+        }
+        // The folders the run says it made in a place a product may write.
+        for (const YInstallRun::Step& step : steps) {
+            const YString path = FromSystem(step.path);
+            if (step.kind == 'd' && !YIsPathInside(main_, path) && YIsInstallPlace(path, main_))
+                folders_.push_back(path);
+        }
+    }
+
+    bool Trusted(const YInstallRun::Step& step) const {
+        const YString path = FromSystem(step.path);
+        if (YIsProductPlace(path, main_, folders_)) return true;
+        switch (step.kind) {
+        case 'd':
+        case 'e':
+        case 'E':
+        case 'F':
+            // Folders are only ever made, or removed when empty: on the way
+            // to the main folder or into a menu or desktop folder.
+            return YIsInstallAncestor(path, main_) || YIsShortcutPlace(path);
+        case 'k':
+            return YIsShortcutPlace(path);
+        case 'l':
+        case 'D':
+            // A link of the product's points into it; a person's does not.
+            return (step.kind == 'l' || step.extra == "link") && YIsShortcutPlace(path) && PointsIntoProduct(step.path);
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool PointsIntoProduct(const std::string& link) const {
+        std::string text;
+        return YPlatform::ReadLink(link, &text) == 0 && YIsProductPlace(FromSystem(text), main_, folders_);
+    }
+
+    YString main_;
+    std::vector<YString> folders_;
+};
+
+// Finishes the removal of the folders whose side journal lies beside
+// folder or one above it, up to the anchor: only folders on the way to
+// main, at or below the one the journal is named after.
+bool RecoverSide(const std::string& main) {
+    const std::string anchor = AnchorOf(main);
+    const YString mainText = FromSystem(main);
+    bool found = false;
+    for (std::string at = main; at.size() > anchor.size() && at.size() > 1;) {
+        const std::string sidePath = at + kJournal;
+        SafeFolder parent;
+        std::string name;
+        std::string text;
+        if (OpenParent(sidePath, false, &parent, &name) == 0 && ReadJournal(parent, name, &text)) {
+            bool committed = false;
+            std::vector<std::string> folders;
+            for (const YInstallRun::Step& step : ParseJournal(text, &committed)) {
+                const YString path = FromSystem(step.path);
+                if ((step.kind == 'F' || step.kind == 'd') && YIsPathInside(mainText, path) &&
+                    YIsPathInside(path, FromSystem(at)))
+                    folders.push_back(step.path);
+            }
+            RemoveLast(folders, std::string());
+            parent.Unlink(name);
+            found = true;
+        }
+        const size_t slash = at.find_last_of('/');
+        if (slash == std::string::npos || slash == 0) break;
+        at = at.substr(0, slash);
+    }
+    return found;
 }
 
 // Renames "<name>.ysetup-new" over the target, keeping a replaced one aside.
@@ -350,78 +542,106 @@ YInstallRun::~YInstallRun() {
     if (open_) Rollback();
 }
 
-void YInstallRun::Recover(const YString& folder) {
+YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
     const std::string path = JournalPath(folder);
+    std::string main = SystemText(folder);
+    while (main.size() > 1 && main.back() == '/') main.pop_back();
     SafeFolder parent;
     std::string name;
-    if (OpenParent(path, false, &parent, &name) != 0) return;
-    int fd = -1;
-    if (parent.OpenFile(name, &fd) != 0) return;
     std::string text;
-    char block[4096];
-    for (;;) {
-        const ssize_t n = read(fd, block, sizeof block);
-        if (n <= 0) break;
-        text.append(block, static_cast<size_t>(n));
-    }
-    YPlatform::CloseFile(fd);
-    std::vector<Step> steps;
+    if (OpenParent(path, false, &parent, &name) != 0 || !ReadJournal(parent, name, &text))
+        return RecoverSide(main) ? kFinished : kNothing;
     bool committed = false;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        // A line cut off by the kill was never acted on.
-        if (end == std::string::npos) break;
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (line == "C") {
-            committed = true;
-            continue;
-        }
-        const size_t tab = line.find('\t', 2);
-        if (line.size() < 3 || line[1] != '\t') continue;
-        Step step;
-        step.kind = line[0];
-        step.path = Unescape(line.substr(2, tab == std::string::npos ? std::string::npos : tab - 2));
-        if (tab != std::string::npos) step.extra = Unescape(line.substr(tab + 1));
-        steps.push_back(step);
-    }
+    std::vector<Step> steps = ParseJournal(text, &committed);
+    // A line naming anything outside the run's places changes nothing.
+    const JournalPlaces places(main, steps);
+    steps.erase(std::remove_if(steps.begin(), steps.end(), [&](const Step& step) { return !places.Trusted(step); }),
+                steps.end());
     if (committed) {
-        for (const Step& step : steps) Finish(step);
-    } else {
-        for (auto it = steps.rbegin(); it != steps.rend(); ++it) Undo(*it);
+        std::vector<std::string> last;
+        for (const Step& step : steps) {
+            if (step.kind == 'F') last.push_back(step.path);
+            Finish(step);
+        }
+        RemoveLast(last, path);
+        RecoverSide(main);
+        return kFinished;
     }
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) Undo(*it);
     parent.Unlink(name);
     // The folders that held the journal.
-    if (!committed)
-        for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-            if (it->kind == 'd') Undo(*it);
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+        if (it->kind == 'd') Undo(*it);
+    RecoverSide(main);
+    return kUndone;
 }
 
 void YInstallRun::Note(char kind, const std::string& path, const std::string& extra) {
     steps_.push_back(Step{kind, path, extra});
     if (journal_ < 0) return;
-    const std::string line = std::string(1, kind) + "\t" + Escape(path) + "\t" + Escape(extra) + "\n";
+    const std::string line = JournalLine(kind, path, extra);
     if (YPlatform::WriteAll(journal_, line.data(), line.size(), journalPath_) != 0)
         Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
 }
 
 void YInstallRun::Begin(const YString& folder) {
     Recover(folder);
-    MakeFolders(folder);
-    journalPath_ = JournalPath(folder);
-    SafeFolder parent;
-    std::string name;
-    OpenParentOrFail(journalPath_, false, &parent, &name);
-    parent.Unlink(name);
-    if (parent.CreateFile(name, 0644, &journal_) != 0)
-        Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
-             journalPath_, YException::kCannotCreate);
-    // The steps made before the journal existed.
-    std::string lines;
-    for (const Step& step : steps_) lines += std::string(1, step.kind) + "\t" + Escape(step.path) + "\t" + Escape(step.extra) + "\n";
-    if (!lines.empty() && YPlatform::WriteAll(journal_, lines.data(), lines.size(), journalPath_) != 0)
-        Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
+    // The folders that will hold the journal are noted beside the topmost
+    // of them first: a kill before the journal holds them leaves nothing.
+    std::string main = SystemText(folder);
+    while (main.size() > 1 && main.back() == '/') main.pop_back();
+    std::vector<std::string> missing;
+    const std::string anchor = AnchorOf(main);
+    for (std::string at = main; at.size() > anchor.size() && at.size() > 1;) {
+        FileInfo info;
+        if (YPlatform::GetFileInfo(at, &info, false) != ENOENT) break;
+        missing.push_back(at);
+        at = at.substr(0, std::max<size_t>(at.find_last_of('/'), 1));
+    }
+    SafeFolder side;
+    std::string sideName;
+    bool sideKept = false;
+    if (!missing.empty()) {
+        const std::string sidePath = SideJournalPath(missing);
+        if (OpenParent(sidePath, false, &side, &sideName) == 0) {
+            side.Unlink(sideName);
+            int fd = -1;
+            if (side.CreateFile(sideName, 0644, &fd) != 0)
+                Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
+                     sidePath, YException::kCannotCreate);
+            std::string lines;
+            for (const std::string& path : missing) lines += JournalLine('d', path, std::string());
+            const bool written = YPlatform::WriteAll(fd, lines.data(), lines.size(), sidePath) == 0 &&
+                                 YPlatform::SyncFile(fd, sidePath) == 0;
+            YPlatform::CloseFile(fd);
+            if (!written) {
+                side.Unlink(sideName);
+                Fail("Error writing to file \"{0}\". Probably disk full.", sidePath, YException::kDataFailure);
+            }
+            sideKept = true;
+        }
+    }
+    try {
+        MakeFolders(folder);
+        journalPath_ = JournalPath(folder);
+        SafeFolder parent;
+        std::string name;
+        OpenParentOrFail(journalPath_, false, &parent, &name);
+        parent.Unlink(name);
+        if (parent.CreateFile(name, 0644, &journal_) != 0)
+            Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
+                 journalPath_, YException::kCannotCreate);
+        // The steps made before the journal existed.
+        std::string lines;
+        for (const Step& step : steps_) lines += JournalLine(step.kind, step.path, step.extra);
+        if (!lines.empty() && YPlatform::WriteAll(journal_, lines.data(), lines.size(), journalPath_) != 0)
+            Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
+    } catch (...) {
+        // Undone by the caller's rollback, in this process.
+        if (sideKept) side.Unlink(sideName);
+        throw;
+    }
+    if (sideKept) side.Unlink(sideName);
 }
 
 namespace {
@@ -537,11 +757,20 @@ void YInstallRun::MakeFolders(const YString& path) {
     while (system.size() > 1 && system.back() == '/') system.pop_back();
     if (system.empty() || system[0] != '/')
         Fail("Invalid file name \"{0}\" in the installation log.", system, YException::kInvalidArgument);
+    const bool found = recordFound && recording && KindOf(FromSystem(system)) == 1;
     const SafeFolder* folder = nullptr;
     std::string blocked;
     const int error = Reach(system, true, &folder, &blocked);
     if (error == ELOOP) FailLink(blocked);
     if (error != 0) Fail("Could not create path \"{0}\".", blocked.empty() ? system : blocked);
+    if (!found) return;
+    const YString text = FromSystem(system);
+    for (const YInstallRecordItem& item : record)
+        if (item.type == YInstallRecordItem::kFolder && YSameText(item.path, text)) return;
+    YInstallRecordItem item;
+    item.path = text;
+    item.type = YInstallRecordItem::kFolder;
+    record.push_back(item);
 }
 
 void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, const YString& md5, uint16 mode,
@@ -797,6 +1026,26 @@ bool YInstallRun::RemoveFolder(const YString& path) {
     return true;
 }
 
+bool YInstallRun::DeleteAtCommit(const YString& path) {
+    const std::string target = SystemText(path);
+    const SafeFolder* folder = nullptr;
+    std::string name;
+    if (ReachParent(target, &folder, &name) != 0) return false;
+    FileInfo info;
+    if (folder->Info(name, &info) != 0) return false;
+    if (info.kind != FileKind::File && info.kind != FileKind::Link) return false;
+    Note('D', target, info.kind == FileKind::Link ? "link" : "");
+    gone_.push_back(target);
+    return true;
+}
+
+void YInstallRun::RemoveFolderLast(const YString& path) {
+    std::string target = SystemText(path);
+    while (target.size() > 1 && target.back() == '/') target.pop_back();
+    Note('F', target);
+    last_.push_back(target);
+}
+
 void YInstallRun::MakeLink(const YString& target, const YString& link) {
     const std::string path = SystemText(link);
     std::string name;
@@ -956,19 +1205,21 @@ void YInstallRun::Commit() {
         } catch (const YException&) {
             continue;
         }
-        FinishIn(*folder, name, step.kind);
+        FinishIn(*folder, name, step);
         if (step.kind == 'E') Forget(step.path);
     }
     steps_.clear();
     gone_.clear();
     touched_.clear();
+    std::string journal;
     if (journal_ >= 0) {
         YPlatform::CloseFile(journal_);
         journal_ = -1;
-        SafeFolder folder;
-        std::string name;
-        if (OpenParent(journalPath_, false, &folder, &name) == 0) folder.Unlink(name);
+        journal = journalPath_;
     }
+    for (const std::string& path : last_) Forget(path);
+    RemoveLast(last_, journal);
+    last_.clear();
 }
 
 void YInstallRun::Rollback() {
@@ -994,6 +1245,7 @@ void YInstallRun::Rollback() {
     }
     steps_.clear();
     gone_.clear();
+    last_.clear();
     pending_.clear();
     touched_.clear();
     record.clear();

@@ -53,9 +53,16 @@ public:
     // Finishes or undoes what a killed run left in folder, then keeps this
     // run's journal there (the folder is made, and recorded, when missing).
     void Begin(const YString& folder);
+    // What Recover did.
+    enum Recovered : int32 { kNothing = 0, kUndone = 1, kFinished = 2 };
     // Undoes a killed run whose journal lies in folder, or finishes its
-    // commit; nothing when there is none.
-    static void Recover(const YString& folder);
+    // commit; nothing when there is none. A commit killed while removing
+    // the folder itself or those above it is finished from the journal it
+    // left beside the topmost of them. Only steps in the places the run or
+    // the product made are acted on: folder, the folders the state there
+    // records or installs into, the folders the journal says the run made,
+    // the way to folder, and links in the menu and desktop folders.
+    static Recovered Recover(const YString& folder);
 
     // The folder and every missing folder above it (0755); the ones made are
     // recorded.
@@ -74,6 +81,13 @@ public:
     // An empty folder; false (nothing thrown) when it is not empty or cannot
     // go. A folder that holds only what this run set aside goes at Commit.
     bool RemoveFolder(const YString& path);
+    // Deletes the file or link at path once the run commits; until then it
+    // stays where it is (an installed copy and its links stay startable).
+    // false when there is none.
+    bool DeleteAtCommit(const YString& path);
+    // Removes the folder, once empty, after the run committed and its
+    // journal went: the folder that holds the journal and those above it.
+    void RemoveFolderLast(const YString& path);
     // A symbolic link to target, recorded; throws.
     void MakeLink(const YString& target, const YString& link);
     // A link (never what it points to); false when it cannot go.
@@ -116,6 +130,10 @@ public:
     // uninstallation) is written with it cleared.
     std::vector<YInstallRecordItem> record;
     bool recording = true;
+    // MakeFolders records a folder it finds already there: a run that
+    // repairs a product whose record was lost takes the folders its
+    // definition names for the product's (removed later only when empty).
+    bool recordFound = false;
     // The person's files this run kept beside the ones it wrote: the path
     // written and the kept file's path.
     std::vector<std::pair<YString, YString>> kept;
@@ -176,6 +194,8 @@ private:
     // Paths this run has removed or will remove at Commit: a folder that
     // holds only these counts as empty.
     std::vector<std::string> gone_;
+    // Folders RemoveFolderLast noted, in order.
+    std::vector<std::string> last_;
     int journal_ = -1;
     std::string journalPath_;
     bool open_ = true;

@@ -1,6 +1,9 @@
 #include "setup/engine/YInstallState.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 #include <sys/stat.h>
 #include <string>
 
@@ -133,6 +136,49 @@ bool YIsInstallPlace(const YString& path, const YString& mainPath) {
     return false;
 }
 
+std::vector<YString> YProductFolders(const YXmlItem& root, const YString& mainPath) {
+    std::vector<YString> folders;
+    const auto add = [&](const YString& path) {
+        if (!YIsPathInside(path, mainPath) && YIsInstallPlace(path, mainPath)) folders.push_back(path);
+    };
+    std::vector<YInstallRecordItem> record;
+    try {
+        YReadInstallRecord(root, record);
+    } catch (const YException&) {
+        record.clear();
+    }
+    for (const YInstallRecordItem& item : record)
+        if (item.type == YInstallRecordItem::kFolder) add(item.path);
+    for (int32 f = 0; f < root.ChildCount(); ++f) {
+        const YXmlItem& files = *root.Child(f);
+        if (!YIsInstallElement(files, "files")) continue;
+        const auto current = [&](const YXmlItem& target) {
+            const YString path = target.GetAttribute(YString("currentpath"), YString());
+            if (YInstallFlag(target, "enabled", "0") && path.Length() > 0) add(path);
+        };
+        current(files);
+        for (int32 k = 0; k < files.ChildCount(); ++k)
+            if (YIsInstallElement(*files.Child(k), "copy")) current(*files.Child(k));
+    }
+    return folders;
+}
+
+bool YIsProductPlace(const YString& path, const YString& mainPath, const std::vector<YString>& folders) {
+    if (YIsPathInside(path, mainPath)) return true;
+    for (const YString& folder : folders)
+        if (YIsPathInside(path, folder)) return true;
+    return false;
+}
+
+bool YIsShortcutPlace(const YString& path) {
+    for (int32 index : {kFolderStartMenuPrograms, kFolderUserStartMenuPrograms, kFolderStartMenu, kFolderUserStartMenu,
+                        kFolderDesktop, kFolderUserDesktop}) {
+        const YString folder = YSetupSystemFolder(index);
+        if (YIsPathInside(path, folder) && !YIsPathInside(folder, path)) return true;
+    }
+    return false;
+}
+
 bool YIsInstallAncestor(const YString& path, const YString& mainPath) {
     if (YIsPathInside(mainPath, path)) return true;
     for (int32 index : {kFolderStartMenuPrograms, kFolderUserStartMenuPrograms, kFolderStartMenu, kFolderUserStartMenu,
@@ -162,18 +208,119 @@ void YCheckInstallationState(const YXmlItem& root, const YString& stateFolder) {
     }
 }
 
+namespace {
+
+[[noreturn]] void ThrowDamaged(const YString& name) {
+    // Where it lies, so that the repair installs into the same folder.
+    const YString path = YFile::GetAbsolutePath(name);
+    throw YException("",
+                     YFormat::Create(YTranslate("The installation state \"{0}\" is damaged. To repair it, run the "
+                                                "product's installer again and install into the same folder; the "
+                                                "product can then be uninstalled or updated."))
+                         .Arg(path)
+                         .GetResult(),
+                     YException::kDataFailure);
+}
+
+bool StateFileThere(const YString& path) {
+    YPlatform::FileInfo info;
+    return YPlatform::GetFileInfo(SystemText(path), &info, false) != ENOENT;
+}
+
+// The root's "name" as far as the text of a damaged state still shows it;
+// false when it shows none.
+bool NameInText(const std::string& text, YString* name) {
+    size_t at = 0;
+    for (;;) {
+        at = text.find('<', at);
+        if (at == std::string::npos || at + 1 >= text.size()) return false;
+        if (text[at + 1] != '?' && text[at + 1] != '!') break;
+        ++at;
+    }
+    const size_t end = text.find('>', at);
+    const std::string tag = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    const size_t key = tag.find(" name=\"");
+    if (key == std::string::npos) return false;
+    const size_t close = tag.find('"', key + 7);
+    if (close == std::string::npos) return false;
+    std::string value = tag.substr(key + 7, close - key - 7);
+    const std::pair<const char*, char> entities[] = {{"&quot;", '"'}, {"&apos;", '\''}, {"&lt;", '<'},
+                                                     {"&gt;", '>'},   {"&amp;", '&'}};
+    for (const auto& entity : entities)
+        for (size_t e = value.find(entity.first); e != std::string::npos; e = value.find(entity.first, e + 1))
+            value.replace(e, std::strlen(entity.first), 1, entity.second);
+    YSharedBuffer bytes;
+    bytes.Resize(static_cast<int32>(value.size()));
+    if (!value.empty()) std::memcpy(bytes.Writable().Data(), value.data(), value.size());
+    name->AssignUtf8(bytes);
+    return true;
+}
+
+// The first bytes of the file: where the root's start tag lies.
+std::string StartOf(const YString& path) {
+    std::string text;
+    FILE* file = std::fopen(SystemText(path).c_str(), "rb");
+    if (file == nullptr) return text;
+    char block[4096];
+    while (text.size() < 65536) {
+        const size_t n = std::fread(block, 1, sizeof block, file);
+        if (n == 0) break;
+        text.append(block, n);
+    }
+    std::fclose(file);
+    return text;
+}
+
+}  // namespace
+
+void YLoadInstallationState(YXmlItem& root, const YString& path) {
+    try {
+        root.LoadFile(path);
+    } catch (const YException&) {
+        if (!StateFileThere(path)) throw;
+        ThrowDamaged(path);
+    }
+    try {
+        root.GetRequiredAttribute(YString("name"));
+        root.GetRequiredAttribute(YString("mainpath"));
+        std::vector<YInstallRecordItem> record;
+        YReadInstallRecord(root, record);
+    } catch (const YException&) {
+        ThrowDamaged(path);
+    }
+}
+
+bool YIsDamagedInstallationState(const YString& path) {
+    if (!StateFileThere(path)) return false;
+    try {
+        YXmlItem root;
+        YLoadInstallationState(root, path);
+    } catch (const YException& e) {
+        return e.Code() == YException::kDataFailure;
+    }
+    return false;
+}
+
 void YCheckMainFolderFree(const YXmlItem& definition, const YString& mainFolder) {
     const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
-    YPlatform::FileInfo info;
-    if (YPlatform::GetFileInfo(SystemText(stateFile), &info, false) == ENOENT) return;
+    if (!StateFileThere(stateFile)) return;
+    const YString wanted = definition.GetAttribute(YString("name"), YString());
+    const auto sameName = [&](const YString& name) {
+        return YString::CompareNoCase(name, 0, wanted, 0, 0x7FFFFFFF) == 0;
+    };
     bool same = false;
-    try {
-        YXmlItem state;
-        state.LoadFile(stateFile);
-        same = YString::CompareNoCase(state.GetAttribute(YString("name"), YString()), 0,
-                                      definition.GetAttribute(YString("name"), YString()), 0, 0x7FFFFFFF) == 0 &&
-               state.HasAttribute(YString("name"));
-    } catch (const YException&) {
+    if (YIsDamagedInstallationState(stateFile)) {
+        // The wizard installs over a damaged state, unless what is left of
+        // it names another product.
+        YString shown;
+        same = !NameInText(StartOf(stateFile), &shown) || sameName(shown);
+    } else {
+        try {
+            YXmlItem state;
+            state.LoadFile(stateFile);
+            same = sameName(state.GetRequiredAttribute(YString("name")));
+        } catch (const YException&) {
+        }
     }
     if (!same)
         throw YException("",

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "core/YString.h"
 #include "core/YTypes.h"
 #include "io/YXmlItem.h"
@@ -50,6 +52,14 @@ bool YIsPathInside(const YString& path, const YString& folder);
 // or copy in the documents or plug-in folders), never a system folder
 // itself or anything elsewhere.
 bool YIsInstallPlace(const YString& path, const YString& mainPath);
+// The folders outside mainPath that the product made or installed into, as
+// its state shows them: the recorded folders and the "currentpath" of every
+// enabled component and copy, each an install place.
+std::vector<YString> YProductFolders(const YXmlItem& root, const YString& mainPath);
+// path lies in mainPath or in one of folders.
+bool YIsProductPlace(const YString& path, const YString& mainPath, const std::vector<YString>& folders);
+// path lies strictly inside one of the menu or desktop folders.
+bool YIsShortcutPlace(const YString& path);
 // A folder on the way to the main folder or to a folder that receives
 // shortcuts (menus, desktops), that folder included: a run records the ones
 // it makes there, and they go only once they are empty.
@@ -59,9 +69,18 @@ bool YIsInstallAncestor(const YString& path, const YString& mainPath);
 // every enabled component and copy must be an install place. Throws the invalid
 // name failure naming the offending path.
 void YCheckInstallationState(const YXmlItem& root, const YString& stateFolder);
+// Loads the "setup.state" at path. A file there that is no whole state (cut
+// short, garbled, empty, without "name" or "mainpath", or
+// with an install record that cannot be read) throws kDataFailure: "The
+// installation state "{0}" is damaged. ..." with how to repair it. A
+// missing file throws the loader's own failure.
+void YLoadInstallationState(YXmlItem& root, const YString& path);
+// The file at path is there and YLoadInstallationState refuses it.
+bool YIsDamagedInstallationState(const YString& path);
 // Refuses to install the definition into mainFolder when a "setup.state"
-// there belongs to another product (its "name" differs, or it cannot be
-// read): "Another product is installed in "{0}".".
+// there belongs to another product (its "name" differs): "Another product
+// is installed in "{0}".". A damaged state is another product's only when
+// the name it still shows differs.
 void YCheckMainFolderFree(const YXmlItem& definition, const YString& mainFolder);
 // The name an install log item stands for: its "name" (required); when that
 // is empty, the last component of the "path" (required) of the element that

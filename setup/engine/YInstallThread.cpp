@@ -122,6 +122,21 @@ void KeepEarlierRecord(const YString& mainFolder, const std::vector<YInstallReco
     record.swap(merged);
 }
 
+// A damaged state of the product in mainFolder stays beside the new one,
+// under a name of its own: the new state replaces it.
+// true when there was one.
+bool KeepDamagedState(YInstallRun& run, YMemoryStream& scratch, const YString& mainFolder) {
+    const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
+    if (!YIsDamagedInstallationState(stateFile)) return false;
+    const YString base = YString::Concat(stateFile, YString(".damaged"));
+    YString aside = base;
+    for (int32 n = 2; run.KindOf(aside) >= 0; ++n)
+        aside = YString::Concat(base, YString::Concat(YString("-"), YString::FromInt64(n, 10, 0, u' ')));
+    YFileStream stream(stateFile, YFileStream::kRead);
+    run.WriteFile(aside, stream, stream.GetSize(), YString(), 0644, scratch);
+    return true;
+}
+
 // Clears the copy buffer on every way out of the run.
 class ScratchScope {
 public:
@@ -198,6 +213,10 @@ void YInstallThread::Install() {
     ScratchScope scratchScope(context.scratch);
     context.scratch.SetCapacity(YInstallContext::kBlockSize);
     context.scratch.SetSize(YInstallContext::kBlockSize);
+    // The record went with the damaged state: the folders this product
+    // names, found already there, are taken as its own.
+    run.recordFound = KeepDamagedState(run, context.scratch, mainFolder);
+    if (run.recordFound) run.MakeFolders(mainFolder);
     YInstallFiles(context, root, library, false);
 
     const YString setupCopy = YFile::JoinPath(mainFolder, YSetupCopyName());

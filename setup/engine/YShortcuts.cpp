@@ -56,6 +56,16 @@ void YCreateShortcuts(const YSetupPathMacros& macros, const YString& mainFolder,
         const YString link = LinkPath(shortcut, adminRights, folder);
         try {
             run->MakeFolders(YPath::GetParent(link));
+            if (run->IsLinkTo(link, target)) {
+                // The product's own link, from an earlier run: it stays
+                // the product's.
+                YInstallRecordItem item;
+                item.path = link;
+                item.type = YInstallRecordItem::kLink;
+                item.target = target;
+                if (run->recording) run->record.push_back(item);
+                continue;
+            }
             run->MakeLink(target, link);
         } catch (YException&) {
         } catch (...) {
@@ -95,6 +105,19 @@ void YRemoveShortcuts(int32 adminRights, const YString& folder, YXmlItem& elemen
         try {
             YFile::RemoveDirectory(sub);
         } catch (YException&) {
+        }
+    }
+}
+
+void YShortcutLinks(int32 adminRights, const YString& folder, const YXmlItem& element, std::vector<YString>& links) {
+    for (int32 i = 0; i < element.ChildCount(); ++i) {
+        const YXmlItem& child = *element.Child(i);
+        try {
+            if (YIsInstallElement(child, "shortcut"))
+                links.push_back(LinkPath(child, adminRights, folder));
+            else if (YIsInstallElement(child, "shortcutdirectory"))
+                YShortcutLinks(adminRights, SubFolder(child, folder), child, links);
+        } catch (const YException&) {
         }
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "core/YString.h"
 #include "core/YTypes.h"
 #include "io/YXmlItem.h"
@@ -27,3 +29,8 @@ void YCreateShortcuts(const YSetupPathMacros& macros, const YString& mainFolder,
 // folder, and the sub-folders once empty. Failures of single links and
 // folders are ignored; a "shortcutdirectory" without its "name" throws.
 void YRemoveShortcuts(int32 adminRights, const YString& folder, YXmlItem& element, YInstallRun* run = nullptr);
+
+// The paths of the links YCreateShortcuts may make from the element into
+// folder (or onto the desktop), added to links; shortcuts without a sound
+// name are passed over.
+void YShortcutLinks(int32 adminRights, const YString& folder, const YXmlItem& element, std::vector<YString>& links);

@@ -1,5 +1,6 @@
 #include "setup/engine/YUninstallThread.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,7 +53,9 @@ void RemoveShortcutsOf(YXmlItem& root, YInstallRun& run, bool adminRights, YInst
     }
 }
 
-// A folder and everything in it, links removed as links.
+// A folder and everything in it, links removed as links; files and links
+// go when the run commits, so that an installer copy stays startable until
+// then.
 void RemoveTree(YInstallRun& run, const YString& path) {
     const YSharedBuffer bytes = path.ToUtf8(false);
     const std::string system(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Size()));
@@ -62,13 +65,11 @@ void RemoveTree(YInstallRun& run, const YString& path) {
             const YString inner = YFile::JoinPath(path, SystemText(entry.name));
             switch (run.KindOf(inner)) {
             case 0:
-                run.RemoveFile(inner);
+            case 2:
+                run.DeleteAtCommit(inner);
                 break;
             case 1:
                 RemoveTree(run, inner);
-                break;
-            case 2:
-                run.RemoveLink(inner);
                 break;
             default:
                 break;
@@ -78,25 +79,79 @@ void RemoveTree(YInstallRun& run, const YString& path) {
     run.RemoveFolder(path);
 }
 
-// Where recorded items may lie: files and links in the product's places,
-// folders there or on the way to the main folder or a shortcut folder.
+// Where recorded items may lie: files in the places the product made or
+// installed into, links there or where its shortcuts go, folders there or
+// on the way to the main folder or a shortcut folder. Anything else was
+// never the product's, whatever the record says.
 struct RecordPlaces {
     YString main;
+    std::vector<YString> folders;
+    std::vector<YString> links;
 
     bool Inside(const YString& path) const { return YIsInstallPlace(path, main); }
     // A folder above the main or a shortcut folder: it stays quietly when it
     // holds other things.
     bool Above(const YString& path) const { return YIsInstallAncestor(path, main); }
+    bool IsShortcut(const YString& path) const {
+        if (!YIsShortcutPlace(path)) return false;
+        for (const YString& link : links)
+            if (YSameText(link, path)) return true;
+        return false;
+    }
     void Check(const YInstallRecordItem& item) const {
-        const bool fits = item.type == YInstallRecordItem::kFolder ? Inside(item.path) || Above(item.path)
-                                                                   : Inside(item.path);
+        bool fits = false;
+        if (item.type == YInstallRecordItem::kFolder)
+            fits = Inside(item.path) || Above(item.path);
+        else if (item.type == YInstallRecordItem::kLink)
+            fits = YIsProductPlace(item.path, main, folders) || IsShortcut(item.path);
+        else
+            fits = YIsProductPlace(item.path, main, folders);
         if (!fits) YThrowInvalidInstallName(item.path);
     }
 };
 
+// What keeps the installed copy startable until the run commits: the
+// installer copy, the links, and the folders that hold them.
+struct StaysUntilCommit {
+    YString copy;
+    std::vector<YString> links;
+
+    bool operator()(const YInstallRecordItem& item) const {
+        if (item.type == YInstallRecordItem::kLink || YIsPathInside(item.path, copy)) return true;
+        if (item.type != YInstallRecordItem::kFolder) return false;
+        if (YIsPathInside(copy, item.path)) return true;
+        for (const YString& link : links)
+            if (YIsPathInside(link, item.path)) return true;
+        return false;
+    }
+};
+
 void RemoveRecorded(YInstallRun& run, YInstallContext& context, const std::vector<YInstallRecordItem>& record,
-                    const RecordPlaces& places, YList<YString>& left) {
+                    const RecordPlaces& places, const YString& stateFile, YList<YString>& left) {
     context.totalItems = static_cast<int32>(record.size());
+    StaysUntilCommit stays;
+    stays.copy = YFile::JoinPath(places.main, YSetupCopyName());
+    for (const YInstallRecordItem& item : record)
+        if (item.type == YInstallRecordItem::kLink) stays.links.push_back(item.path);
+    const auto leave = [&](const YInstallRecordItem& item) {
+        if (item.type == YInstallRecordItem::kFolder && !places.Inside(item.path)) return;
+        ++context.failures;
+        left.Add(item.path);
+    };
+    // What the installed copy needs to start, and changed in the meantime,
+    // is known before anything goes.
+    std::vector<const YInstallRecordItem*> last;
+    for (auto it = record.rbegin(); it != record.rend(); ++it) {
+        const YInstallRecordItem& item = *it;
+        if (item.type == YInstallRecordItem::kFolder && YIsPathInside(places.main, item.path)) continue;
+        if (!stays(item) || item.type == YInstallRecordItem::kFolder) continue;
+        const int32 kind = run.KindOf(item.path);
+        if (kind < 0) continue;
+        const bool same = item.type == YInstallRecordItem::kLink ? run.IsLinkTo(item.path, item.target)
+                                                                 : run.IsUnchangedFile(item.path, item.size, item.md5);
+        if (same) last.push_back(&item);
+        else leave(item);
+    }
     for (auto it = record.rbegin(); it != record.rend(); ++it) {
         const YInstallRecordItem& item = *it;
         if (context.totalBar != nullptr) context.totalBar->SetTotalBar(0, context.totalItems, context.doneItems);
@@ -104,13 +159,12 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const std::vecto
         // The main folder and those above it hold the run's journal: they
         // go after the run.
         if (item.type == YInstallRecordItem::kFolder && YIsPathInside(places.main, item.path)) continue;
+        if (stays(item)) continue;
         const int32 kind = run.KindOf(item.path);
         if (kind < 0) continue;  // gone already
         bool removed = false;
         if (item.type == YInstallRecordItem::kFolder) {
             removed = kind == 1 && run.RemoveFolder(item.path);
-        } else if (item.type == YInstallRecordItem::kLink) {
-            removed = run.IsLinkTo(item.path, item.target) && run.RemoveLink(item.path);
         } else if (run.IsUnchangedFile(item.path, item.size, item.md5)) {
             try {
                 run.RemoveFile(item.path);
@@ -120,11 +174,21 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const std::vecto
             // The person's own file that the installation kept beside.
             if (removed && item.kept.Length() > 0) run.PutBack(item.path, item.kept);
         }
-        if (removed) continue;
-        if (item.type == YInstallRecordItem::kFolder && !places.Inside(item.path)) continue;
-        ++context.failures;
-        left.Add(item.path);
+        if (!removed) leave(item);
     }
+    for (auto it = record.rbegin(); it != record.rend(); ++it) {
+        const YInstallRecordItem& item = *it;
+        if (item.type == YInstallRecordItem::kFolder && YIsPathInside(places.main, item.path)) continue;
+        if (!stays(item)) continue;
+        if (item.type == YInstallRecordItem::kFolder) {
+            if (run.KindOf(item.path) == 1 && !run.RemoveFolder(item.path)) leave(item);
+            continue;
+        }
+        if (std::find(last.begin(), last.end(), &item) != last.end()) run.DeleteAtCommit(item.path);
+    }
+    // The state goes last: until then a start of the bundle finds the
+    // product it belongs to.
+    if (left.count == 0) run.DeleteAtCommit(stateFile);
 }
 
 }  // namespace
@@ -145,6 +209,9 @@ int32 YUninstallThread::Thread() {
     const bool recorded = YReadInstallRecord(root, record);
     RecordPlaces places;
     places.main = mainFolder;
+    places.folders = YProductFolders(root, mainFolder);
+    for (int32 index : {kFolderStartMenuPrograms, kFolderStartMenu})
+        YShortcutLinks(adminRights ? 1 : 0, YSetupSystemFolder(adminRights ? index : index + 1), root, places.links);
     for (const YInstallRecordItem& item : record) places.Check(item);
 
     if (progress != nullptr) progress->SetStatusText(YTranslate("Removing files..."));
@@ -152,26 +219,27 @@ int32 YUninstallThread::Thread() {
     run.Begin(mainFolder);
     context.run = &run;
     context.totalBar = progress;
+    const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
     if (recorded) {
         context.library = nullptr;
         context.failures = 0;
-        RemoveRecorded(run, context, record, places, leftItems);
+        RemoveRecorded(run, context, record, places, stateFile, leftItems);
     } else {
         YInstallFiles(context, root, nullptr, true);
         RemoveShortcutsOf(root, run, adminRights, context);
+        if (leftItems.count == 0) run.DeleteAtCommit(stateFile);
         const YString copy = YFile::JoinPath(mainFolder, YSetupCopyName());
         if (run.KindOf(copy) == 1) RemoveTree(run, copy);
     }
-    const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
-    if (leftItems.count == 0) run.RemoveFile(stateFile);
+    // The main folder and the recorded folders above it, when empty, after
+    // the journal they hold.
+    run.RemoveFolderLast(mainFolder);
+    for (auto it = record.rbegin(); it != record.rend(); ++it)
+        if (it->type == YInstallRecordItem::kFolder && YIsPathInside(mainFolder, it->path) &&
+            !YSameText(mainFolder, it->path))
+            run.RemoveFolderLast(it->path);
     context.run = nullptr;
     run.Commit();
-    // The main folder and the recorded folders above it, when empty.
-    YInstallRun after;
-    after.RemoveFolder(mainFolder);
-    for (auto it = record.rbegin(); it != record.rend(); ++it)
-        if (it->type == YInstallRecordItem::kFolder && YIsPathInside(mainFolder, it->path)) after.RemoveFolder(it->path);
-    after.Commit();
     if (progress != nullptr) progress->SetStatusText(YTranslate("Done."));
     return 0;
 }

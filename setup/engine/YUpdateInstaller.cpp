@@ -98,7 +98,7 @@ int32 YUpdateInstaller::YProcessingThread::Thread() { return window != nullptr ?
 
 YUpdateInstaller::YUpdateInstaller(YSetupFeedback& feedback) : feedback_(feedback) {
     stateFileName = YFile::JoinPath(YFile::GetCurrentDirectory(), YSetupStateFileName());
-    stateDocument.LoadFile(stateFileName);
+    YLoadInstallationState(stateDocument, stateFileName);
     YCheckInstallationState(stateDocument, YPath::GetParent(stateFileName));
     mainPath = stateDocument.GetRequiredAttribute(YString("mainpath"));
     installedTime = YDateTime::Parse(stateDocument.GetRequiredAttribute(YString("time")));
@@ -221,18 +221,29 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output,
         const int32 wait = static_cast<int32>(left < YSocketStream::kDefaultTimeout ? left : YSocketStream::kDefaultTimeout);
         http.SetTimeouts(wait, wait);
     };
-    limitWaits();
-    if (!http.Execute(kRedirects)) Fail("Could not download a file from the update server.");
-    const int64 expected = http.GetSize();
-    int64 received = 0;
-    uint8 block[kReadBlock];
-    for (;;) {
+    try {
         limitWaits();
-        const int32 count = http.Read(block, kReadBlock);
-        if (count < 1) break;
-        output.Write(block, count);
-        received += count;
-        if (bar != nullptr) bar->SetFileBar(0, expected, received);
+        if (!http.Execute(kRedirects)) Fail("Could not download a file from the update server.");
+        const int64 expected = http.GetSize();
+        int64 received = 0;
+        uint8 block[kReadBlock];
+        for (;;) {
+            limitWaits();
+            const int32 count = http.Read(block, kReadBlock);
+            if (count < 1) break;
+            output.Write(block, count);
+            received += count;
+            if (bar != nullptr) bar->SetFileBar(0, expected, received);
+        }
+    } catch (const YException& e) {
+        // A reply that trickles in ends at the deadline, after a wait cut
+        // short to fit it: the deadline is what ended it.
+        if (YPlatform::MonotonicMilliseconds() < deadline) throw;
+        throw YException(YString(),
+                         YFormat::Create(YTranslate(YString("No data arrived from the network within {0} ms.")))
+                             .ArgInt64(requestDeadline)
+                             .GetResult(),
+                         e.Code());
     }
     // A reply cut off by the deadline is no reply.
     if (YPlatform::MonotonicMilliseconds() >= deadline) Fail("Could not download a file from the update server.");

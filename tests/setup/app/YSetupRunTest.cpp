@@ -33,9 +33,11 @@ namespace fs = std::filesystem;
 // and ends by itself without a word.
 const char* const kWizard = "";
 // The uninstaller and the update search both refuse the tests' state, which
-// has no "mainpath", before any window opens; the answers to the update
-// question in the output tell the two apart.
-const char* const kUninstaller = "Error: Could not find required attribute (mainpath).\n";
+// has no "mainpath", as damaged before any window opens; the answers to the
+// update question in the output tell the two apart.
+const char* const kUninstaller =
+    "Error: The installation state \"FOLDER/setup.state\" is damaged. To repair it, run the product's installer "
+    "again and install into the same folder; the product can then be uninstalled or updated.\n";
 const char* const kUpdateSearch = kUninstaller;
 const char* const kUpdateInformation = "Error: Could not find required subitem (directory).\n";
 // The web downloader over a definition without mirrors, and without a file name.
@@ -233,6 +235,8 @@ TEST(YSetupRunTest, ArgumentsStateBundleAndDefinitionChooseTheMode) {
         std::string expected = c.output;
         const size_t at = expected.find("START");
         if (at != std::string::npos) expected.replace(at, 5, bundle.Folder() + "/start");
+        const size_t folder = expected.find("FOLDER");
+        if (folder != std::string::npos) expected.replace(folder, 6, bundle.Folder());
         EXPECT_EQ(outcome.output, expected) << c.name;
         EXPECT_EQ(outcome.status, c.status) << c.name;
         EXPECT_EQ(outcome.starts, c.starts) << c.name;

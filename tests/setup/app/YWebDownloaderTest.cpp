@@ -462,17 +462,68 @@ TEST_F(YWebDownloaderTest, AnOversizedFileIsKeptOrRestarted) {
     }
 }
 
+// The refusal leaves what was there: nothing when the run made the target
+// only to find no room, the part an earlier run downloaded otherwise.
 TEST_F(YWebDownloaderTest, RefusesAFileThatCannotFit) {
-    HttpServer mirror;
-    mirror.AddReply(InfoReply(int64(1) << 62, "product.bin", ""));
-    AddMirror(mirror.Url("/"));
-    YWebDownloader downloader(info, feedback);
-    Quick(downloader);
-    EXPECT_EQ(downloader.Run(), YWebDownloader::kError);
-    EXPECT_EQ(feedback.calls.back(),
-              "error|0|Sorry the file cannot fit into the target drive. Please move this installer to a destination "
-              "with more free space.");
-    EXPECT_EQ(mirror.Connections(), 1);
+    const struct {
+        const char* name;
+        bool earlier;
+    } cases[] = {{"a new file", false}, {"a part from an earlier run", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove((ytest::TempDir() + "/product.bin").c_str());
+        if (c.earlier) ytest::WriteFile("product.bin", "earlier");
+        HttpServer mirror;
+        mirror.AddReply(InfoReply(int64(1) << 62, "product.bin", ""));
+        AddMirror(mirror.Url("/"));
+        ScriptedFeedback fb;
+        YWebDownloader downloader(info, fb);
+        Quick(downloader);
+        EXPECT_EQ(downloader.Run(), YWebDownloader::kError);
+        EXPECT_EQ(fb.calls.back(),
+                  "error|0|Sorry the file cannot fit into the target drive. Please move this installer to a "
+                  "destination with more free space.");
+        EXPECT_EQ(mirror.Connections(), 1);
+        EXPECT_EQ(Exists("product.bin"), c.earlier);
+        if (c.earlier) {
+            EXPECT_EQ(ytest::ReadFile("product.bin"), "earlier");
+        }
+        info.RemoveSubItems("mirror");
+    }
+}
+
+// A mirror that gives no checksum for the whole file: the chunks pass their
+// own checks, but a file damaged on the way could still be taken for whole.
+// The run says so instead of calling the download successful.
+TEST_F(YWebDownloaderTest, ADownloadWithoutAChecksumIsNeverCalledSuccessful) {
+    const std::string content = Content(5000);
+    std::string damaged = content;
+    damaged[100] ^= 0x20;
+    const struct {
+        const char* name;
+        const std::string& sent;
+    } cases[] = {{"whole", content}, {"damaged on the way", damaged}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove((ytest::TempDir() + "/product.bin").c_str());
+        HttpServer mirror;
+        mirror.AddReply(InfoReply(5000, "product.bin", ""));
+        mirror.AddReply(DataReply(c.sent));
+        AddMirror(mirror.Url("/"));
+        ScriptedFeedback fb;
+        fb.answers = {true, false};
+        YWebDownloader downloader(info, fb);
+        Quick(downloader);
+        EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+        EXPECT_EQ(ytest::ReadFile("product.bin"), c.sent);
+        const std::vector<std::string> asked = fb.Calls("ask|");
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[1],
+                  "ask|0|0|The file has been downloaded, but it could not be verified: the mirror gives no checksum "
+                  "for it. Do you want to run the installer anyway?");
+        for (const std::string& call : fb.calls) EXPECT_EQ(call.find("successfuly"), std::string::npos) << call;
+        info.RemoveSubItems("mirror");
+    }
 }
 
 TEST_F(YWebDownloaderTest, ACompleteFileIsNotRequestedAgain) {

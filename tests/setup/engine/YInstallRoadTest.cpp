@@ -289,7 +289,9 @@ TEST(YInstallRoadTest, AFailedOrKilledRunPutsThePersonsFileBackWhereItWas) {
     Road road;
     road.Install();
     const Snapshot installed = Sandbox();
-    ASSERT_TRUE(KilledAt(Main("setup.state"), FileOp::Rename, [&] { road.Uninstall(); }));
+    // The installer copy's folders, looked into after the files went and
+    // before the commit.
+    ASSERT_TRUE(KilledAt(Main("setup.app/Contents/MacOS"), FileOp::List, [&] { road.Uninstall(); }));
     EXPECT_EQ("mine", ytest::ReadFile(Main("Files/a.txt")));
     YInstallRun::Recover(Text(Main()));
     EXPECT_EQ(installed, Sandbox());

@@ -2,6 +2,7 @@
 // snapshot of everything below the sandbox root and home folder before and
 // after each run.
 #include <dirent.h>
+#include <functional>
 #include <fcntl.h>
 #include <map>
 #include <signal.h>
@@ -11,10 +12,13 @@
 #include "io/YPath.h"
 #include "platform/YFileFaults.h"
 #include "setup/engine/YInstallRun.h"
+#include "setup/engine/YInstallState.h"
 #include "setup/engine/YUninstallThread.h"
+#include "setup/engine/YUpdateInstaller.h"
 #include "tests/setup/engine/YInstallationFixture.h"
 #include "tests/setup/engine/YProgressLog.h"
 #include "tests/setup/engine/YServerReplies.h"
+#include "tests/setup/engine/YSetupTestFeedback.h"
 
 using namespace enginetest;
 
@@ -23,6 +27,49 @@ namespace {
 Snapshot Take() {
     Snapshot out = Sandbox();
     ListTree(T("outside"), "outside/", out);
+    return out;
+}
+
+// Makes the tree below the sandbox folders what the snapshot shows, without
+// running the engine (nor its syncs).
+void Restore(const Snapshot& snapshot) {
+    ClearDir(ytest::RootDir());
+    ClearDir(ytest::HomeDir());
+    ClearDir(T("outside"));
+    YFile::CreatePath(Text(ytest::RootDir()));
+    YFile::CreatePath(Text(ytest::HomeDir()));
+    const std::pair<std::string, std::string> bases[] = {
+        {"root/", ytest::RootDir() + "/"}, {"home/", ytest::HomeDir() + "/"}, {"outside/", T("outside/")}};
+    for (const auto& entry : snapshot) {
+        std::string path;
+        for (const auto& base : bases)
+            if (entry.first.compare(0, base.first.size(), base.first) == 0)
+                path = base.second + entry.first.substr(base.first.size());
+        const std::string& what = entry.second;
+        if (what.compare(0, 5, "link ") == 0) {
+            ASSERT_EQ(0, symlink(what.substr(5).c_str(), path.c_str())) << path;
+            continue;
+        }
+        // "<kind> <mode> <size> <content>"
+        const size_t kindEnd = what.find(' ');
+        const int mode = std::stoi(what.substr(kindEnd + 1, 4), nullptr, 8);
+        if (what.compare(0, kindEnd, "dir") == 0) {
+            ASSERT_EQ(0, mkdir(path.c_str(), static_cast<mode_t>(mode))) << path;
+            continue;
+        }
+        const size_t sizeEnd = what.find(' ', kindEnd + 6);
+        ytest::WriteFile(path, what.substr(sizeEnd + 1));
+        ASSERT_EQ(0, chmod(path.c_str(), static_cast<mode_t>(mode))) << path;
+    }
+}
+
+// What differs between two snapshots, one entry a line.
+std::string Differences(const Snapshot& now, const Snapshot& wanted) {
+    std::string out;
+    for (const auto& entry : now)
+        if (wanted.count(entry.first) == 0 || wanted.at(entry.first) != entry.second) out += "+ " + entry.first + "\n";
+    for (const auto& entry : wanted)
+        if (now.count(entry.first) == 0) out += "- " + entry.first + "\n";
     return out;
 }
 
@@ -491,3 +538,293 @@ TEST(YSafeRunTest, AFolderTheRunRemovedIsMadeAgainForALaterFile) {
 }
 
 }  // namespace
+
+// --- Kill points ----------------------------------------------------------------
+
+namespace killing {
+
+const std::string kUpdatable = std::string(kProduct).replace(std::string(kProduct).find("<setup name=\"Product\">"),
+                                                             22, "<setup name=\"Product\" time=\"2024-01-10 12:00:00\">");
+
+const char* const kUpdatePackage = R"(<setup><files>
+  <file name="a.txt" op="update" data="ALPHA"/>
+  <file name="c.txt" op="create" data="gamma"/>
+</files></setup>)";
+
+class Updater : public YUpdateInstaller {
+public:
+    explicit Updater(YSetupFeedback& feedback) : YUpdateInstaller(feedback) {}
+    bool IsPackageMarked(int32) override { return false; }
+};
+
+// An update item run by the installed copy, from the main folder.
+void Update() {
+    YFile::SetCurrentDirectory(Text(ytest::RootDir() + kMain));
+    {
+        ytest::ScriptedFeedback feedback;
+        Updater updater(feedback);
+        YXmlItem item;
+        Parse(item, R"(<update name="Fix" time="2030-01-01 00:00:00"/>)");
+        BuildLibrary(kUpdatePackage, 0, "update.build");
+        YFileStream package(Text(T("update.build")), YFileStream::kRead);
+        updater.InstallUpdate(item, package);
+    }
+    YFile::SetCurrentDirectory(Text(ytest::TempDir()));
+}
+
+void RunUninstall() {
+    Uninstall uninstall;
+    uninstall.window.Run();
+}
+
+enum Kind { kInstalling, kUpdating, kUninstalling };
+
+// The copy of the installer that a person starts from the product.
+const std::string kCopy = "/setup.app/Contents/MacOS/setup.bin";
+
+}  // namespace killing
+
+// A run killed at any file operation or journal line, then a start of the
+// installed copy (or of the bundle when the copy cannot start): the product
+// ends as it was before the run or as the run would have left it, with
+// nothing of the killed run left behind. An uninstallation killed before it
+// committed leaves the installed copy and its links able to start.
+TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
+    using namespace killing;
+    using YPlatform::FileOp;
+    const std::string main = ytest::RootDir() + kMain;
+    const std::string journal = main + "/.ysetup-journal";
+    const std::string menu = ytest::RootDir() + kMenu;
+    const std::string top = ytest::RootDir() + "/Applications";
+    struct Point {
+        Kind kind;
+        std::string path;
+        FileOp op;
+        int skip;
+    };
+    std::vector<Point> points = {
+        {kInstalling, main + "/Files/a.txt.ysetup-new", FileOp::Open, 0},
+        {kInstalling, main + "/Files/a.txt", FileOp::Rename, 0},
+        {kInstalling, main + "/Files/sub", FileOp::CreateFolder, 0},
+        {kInstalling, main + "/Files/sub/b.txt", FileOp::Rename, 0},
+        {kInstalling, main + "/Files/Tool.app/Contents/MacOS/tool", FileOp::Rename, 0},
+        {kInstalling, main + kCopy, FileOp::Rename, 0},
+        {kInstalling, menu + "/Tools/Tool", FileOp::Link, 0},
+        {kInstalling, main + "/setup.state.ysetup-new", FileOp::Open, 0},
+        {kInstalling, main + "/setup.state", FileOp::Rename, 0},
+        {kInstalling, journal, FileOp::Remove, 0},
+        {kUpdating, main + "/Files/a.txt.ysetup-new", FileOp::Open, 0},
+        {kUpdating, main + "/Files/a.txt", FileOp::Rename, 0},
+        {kUpdating, main + "/Files/a.txt", FileOp::Rename, 1},
+        {kUpdating, main + "/Files/c.txt", FileOp::Rename, 0},
+        {kUpdating, main + "/setup.state.ysetup-new", FileOp::Open, 0},
+        {kUpdating, main + "/setup.state", FileOp::Rename, 0},
+        {kUpdating, main + "/setup.state", FileOp::Rename, 1},
+        {kUpdating, main + "/Files/a.txt.ysetup-old", FileOp::Remove, 0},
+        {kUpdating, main + "/setup.state.ysetup-old", FileOp::Remove, 0},
+        {kUpdating, journal, FileOp::Remove, 0},
+        {kUninstalling, menu + "/Tools/Tool", FileOp::ReadLink, 0},
+        {kUninstalling, main + "/Files/Tool.app/Contents/MacOS/tool", FileOp::Rename, 0},
+        {kUninstalling, main + "/Files/sub/b.txt", FileOp::Rename, 0},
+        {kUninstalling, main + "/Files/a.txt", FileOp::Rename, 0},
+        {kUninstalling, main + "/Files/sub/b.txt.ysetup-old", FileOp::Remove, 0},
+        {kUninstalling, main + "/Files/a.txt.ysetup-old", FileOp::Remove, 0},
+        {kUninstalling, main + "/Files/sub", FileOp::Remove, 0},
+        {kUninstalling, menu + "/Tools/Tool", FileOp::Remove, 0},
+        {kUninstalling, main + kCopy, FileOp::Remove, 0},
+        {kUninstalling, main + "/setup.app", FileOp::Remove, 0},
+        {kUninstalling, main + "/setup.state", FileOp::Remove, 0},
+        {kUninstalling, journal, FileOp::Remove, 0},
+        {kUninstalling, main, FileOp::Remove, 0},
+        {kUninstalling, top, FileOp::Remove, 0},
+        {kUninstalling, top + ".ysetup-journal", FileOp::Open, 0},
+        {kUninstalling, top + ".ysetup-journal", FileOp::Remove, 0},
+    };
+    // Each line of the journal in turn.
+    for (Kind kind : {kInstalling, kUpdating, kUninstalling})
+        for (int line = 0; line < 12; ++line) points.push_back(Point{kind, journal, FileOp::Write, line});
+
+    const char* const names[] = {"install", "update", "uninstall"};
+    // The root and home folders are there, as on any system.
+    const auto clear = [] {
+        ClearDir(ytest::RootDir());
+        ClearDir(ytest::HomeDir());
+        YFile::CreatePath(Text(ytest::RootDir()));
+        YFile::CreatePath(Text(ytest::HomeDir()));
+    };
+    // The product before and after each kind of run, when nothing kills it.
+    clear();
+    const Snapshot empty = Take();
+    ASSERT_EQ("", Install(kUpdatable));
+    const Snapshot installed = Take();
+    Update();
+    const Snapshot updated = Take();
+    const Snapshot befores[] = {empty, installed, installed};
+    const Snapshot afters[] = {installed, updated, empty};
+    for (const Point& p : points) {
+        SCOPED_TRACE(std::string(names[p.kind]) + " " + p.path + " op " + std::to_string(int(p.op)) + " skip " +
+                     std::to_string(p.skip));
+        Restore(befores[p.kind]);
+        ASSERT_EQ(befores[p.kind], Take());
+        const Snapshot& before = befores[p.kind];
+        const Snapshot& after = afters[p.kind];
+        ASSERT_TRUE(KilledAt(p.path, p.op, [&] {
+            if (p.kind == kInstalling) Install(kUpdatable);
+            if (p.kind == kUpdating) Update();
+            if (p.kind == kUninstalling) RunUninstall();
+        }));
+        if (p.kind == kUninstalling && access(journal.c_str(), F_OK) == 0 &&
+            ytest::ReadFile(journal).find("\nC\n") == std::string::npos) {
+            // Not committed: the person can start the installed copy, also
+            // from its links.
+            EXPECT_EQ("installer", ytest::ReadFile(main + kCopy));
+            EXPECT_EQ(main + "/Files/a.txt", LinkTarget(menu + "/Tools/Tool"));
+        }
+        // The start: the installed copy when it can start, otherwise the
+        // bundle, which knows the main folder from its definition. Either
+        // begins by finishing or undoing what was killed there.
+        YInstallRun::Recover(Text(main));
+        const Snapshot now = Take();
+        EXPECT_TRUE(now == before || now == after) << Differences(now, before) << "\n--- or\n" << Differences(now, after);
+        EXPECT_TRUE(WorkFiles(now).empty());
+        if (p.kind == kUninstalling && now == before) {
+            // Undone: the installed copy can uninstall once more, to the end.
+            RunUninstall();
+            EXPECT_EQ(empty, Take());
+        }
+    }
+}
+
+// A "setup.state" damaged in any of the usual ways: the uninstaller and the
+// update window say so and how to repair it; the wizard of the same product
+// installs over it, keeping the damaged file aside, and the product then
+// uninstalls to the snapshot before it.
+TEST(YSafeRunTest, ADamagedStateEndsInstalledAndThenCleanlyUninstalled) {
+    const std::string state = Main("setup.state");
+    const struct {
+        const char* name;
+        std::function<std::string(const std::string&)> damage;
+    } cases[] = {
+        {"cut at half", [](const std::string& text) { return text.substr(0, text.size() / 2); }},
+        {"cut one byte short",
+         [](const std::string& text) {
+             const size_t end = text.find_last_not_of(" \t\r\n");
+             return text.substr(0, end);
+         }},
+        {"16 bytes garbled",
+         [](const std::string& text) {
+             std::string out = text;
+             for (size_t i = 0; i < 16; ++i) out[out.size() / 3 + i] = "<&\"\x01\xfe>"[i % 6];
+             return out;
+         }},
+        {"empty", [](const std::string&) { return std::string(); }},
+    };
+    const std::string repair = "\" is damaged. To repair it, run the product's installer again and install into the "
+                               "same folder; the product can then be uninstalled or updated.";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearDir(ytest::RootDir());
+        ClearDir(ytest::HomeDir());
+        // The folders above the product's, there before it as on any
+        // system: the record that named what the product made went with
+        // the damage, so only what its definition names is known for its.
+        YFile::CreatePath(Text(ytest::RootDir() + "/Applications"));
+        YFile::CreatePath(Text(ytest::RootDir() + "/Library/Application Support/Sorvanta"));
+        const Snapshot before = Take();
+        ASSERT_EQ("", Install(killing::kUpdatable));
+        const std::string damaged = c.damage(ytest::ReadFile(state));
+        ytest::WriteFile(state, damaged);
+
+        EXPECT_EQ("The installation state \"" + state + repair, MessageOf([&] {
+                      YXmlItem loaded;
+                      YLoadInstallationState(loaded, Text(state));
+                  }));
+        YFile::SetCurrentDirectory(Text(ytest::RootDir() + kMain));
+        EXPECT_EQ("The installation state \"" + state + repair, MessageOf([&] {
+                      ytest::ScriptedFeedback feedback;
+                      killing::Updater updater(feedback);
+                  }));
+        YFile::SetCurrentDirectory(Text(ytest::TempDir()));
+
+        ASSERT_EQ("", Install(killing::kUpdatable));
+        EXPECT_EQ(damaged, ytest::ReadFile(Main("setup.state.damaged")));
+        YXmlItem repaired;
+        YLoadInstallationState(repaired, Text(state));
+        Uninstall uninstall;
+        uninstall.window.Run();
+        EXPECT_EQ(0, uninstall.thread.context.failures);
+        EXPECT_EQ(before, Take());
+    }
+
+    // What is left of another product's state still names it: the wizard
+    // does not install over it.
+    ClearDir(ytest::RootDir());
+    ASSERT_EQ("", Install(R"(<setup name="Other"><files enabled="1" destination="{programfiles}/Product/Files">
+      <file name="o.txt" op="create" data="other"/></files></setup>)"));
+    const std::string other = ytest::ReadFile(state);
+    ytest::WriteFile(state, other.substr(0, other.size() / 2));
+    EXPECT_EQ("Another product is installed in \"" + ytest::RootDir() + kMain + "\".", Install(killing::kUpdatable));
+    EXPECT_EQ(other.substr(0, other.size() / 2), ytest::ReadFile(state));
+}
+
+// Journal lines and install record items that name what the product never
+// made (a file outside, a person's document or desktop link in a system
+// folder) change nothing there, whether the run they claim was committed or
+// not.
+TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
+    ASSERT_EQ("", Install());
+    const std::string documents = Utf8(YSetupSystemFolder(kFolderUserDocuments));
+    const std::string desktop = Utf8(YSetupSystemFolder(kFolderUserDesktop));
+    const std::string letter = documents + "/letter.txt";
+    const std::string outside = T("outside/notes.txt");
+    ytest::WriteFile(letter, "dear");
+    ytest::WriteFile(letter + ".ysetup-old", "an older letter");
+    ytest::WriteFile(outside, "mine");
+    YFile::CreatePath(Text(desktop));
+    ASSERT_EQ(0, symlink(letter.c_str(), (desktop + "/Letter").c_str()));
+    YFile::CreatePath(Text(T("outside/empty")));
+    const std::string journal = Main(".ysetup-journal");
+    const struct {
+        const char* name;
+        std::string lines;
+    } journals[] = {
+        {"a new file undone", "n\t" + outside + "\t\nn\t" + letter + "\t\n"},
+        {"a replaced file undone", "r\t" + letter + "\t\n"},
+        {"a removed file put back", "x\t" + outside + "\t\n"},
+        {"a link undone", "l\t" + desktop + "/Letter\t\nl\t" + T("outside/link") + "\t\n"},
+        {"a made folder undone", "d\t" + T("outside/empty") + "\t\n"},
+        {"what was kept aside let go", "r\t" + letter + "\t\nx\t" + outside + "\t\nC\n"},
+        {"deleted at the commit", "D\t" + outside + "\t\nD\t" + desktop + "/Letter\tlink\nD\t" + letter + "\t\nC\n"},
+        {"folders removed last", "F\t" + T("outside/empty") + "\t\nF\t" + documents + "\t\nC\n"},
+    };
+    for (const auto& j : journals) {
+        SCOPED_TRACE(j.name);
+        const Snapshot before = Take();
+        ytest::WriteFile(journal, j.lines);
+        YInstallRun::Recover(Text(ytest::RootDir() + kMain));
+        EXPECT_NE(0, access(journal.c_str(), F_OK));
+        EXPECT_EQ(before, Take());
+    }
+
+    // The record names the person's document and desktop link, each as it
+    // is: the uninstallation refuses the state and changes nothing.
+    const std::string state = ytest::ReadFile(Main("setup.state"));
+    const struct {
+        const char* name;
+        std::string item;
+    } items[] = {
+        {"a document", "<item path=\"" + letter + "\" size=\"4\" md5=\"" + Md5Hex("dear") + "\"/>"},
+        {"a desktop link", "<item path=\"" + desktop + "/Letter\" type=\"link\" target=\"" + letter + "\"/>"},
+        {"a file outside", "<item path=\"" + outside + "\" size=\"4\" md5=\"" + Md5Hex("mine") + "\"/>"},
+    };
+    for (const auto& i : items) {
+        SCOPED_TRACE(i.name);
+        std::string hostile = state;
+        hostile.insert(hostile.find("<installrecord>") + 15, i.item);
+        ytest::WriteFile(Main("setup.state"), hostile);
+        const Snapshot before = Take();
+        Uninstall uninstall;
+        uninstall.window.Run();
+        EXPECT_EQ(before, Take());
+    }
+}

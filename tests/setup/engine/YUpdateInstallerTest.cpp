@@ -644,7 +644,7 @@ TEST(YUpdateInstallerTest, AServerThatStallsEndsAtTheRequestDeadline) {
     YMemoryStream output;
     const uint64_t start = YPlatform::MonotonicMilliseconds();
     const std::string message = MessageOf([&] { installer.DownloadFromServer(YString("op=getindex"), output); });
-    EXPECT_EQ(0u, message.find("No data arrived from the network within")) << message;
+    EXPECT_EQ("No data arrived from the network within 300 ms.", message);
     EXPECT_LT(YPlatform::MonotonicMilliseconds() - start, 10000u);  // not the 30 s read time-out
 }
 
@@ -664,7 +664,8 @@ TEST(YUpdateInstallerTest, AReplyHeaderThatTricklesInEndsAtTheRequestDeadline) {
     YMemoryStream output;
     const uint64_t start = YPlatform::MonotonicMilliseconds();
     const std::string message = MessageOf([&] { installer.DownloadFromServer(YString("op=getindex"), output); });
-    EXPECT_EQ(0u, message.find("No data arrived from the network within")) << message;
+    // The deadline ended it, not the last wait cut short to fit it.
+    EXPECT_EQ("No data arrived from the network within 500 ms.", message);
     EXPECT_LT(YPlatform::MonotonicMilliseconds() - start, 3000u);  // the header alone takes 6 s
 }
 
