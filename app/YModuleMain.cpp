@@ -13,6 +13,7 @@
 #include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
 #include "io/YFile.h"
+#include "platform/YCarbon.h"
 #include "platform/YFileSystem.h"
 #include "platform/YProcessor.h"
 #include "platform/YSystemFolders.h"
@@ -30,6 +31,13 @@ uint8& YCpuHasSSE2 = YCpuFeatureFlags[kCpuSSE2];
 namespace {
 
 const char kFatalMessage[] = "Fatal exception occured. Please contact the developer.";
+
+// Only a headless run's windows wait under a guard; what they waited for is
+// the next step of the person's input script.
+const char kScriptEndedMessage[] =
+    "The windows waited for input that never came: a headless run plays its script (YLIB_WS_SCRIPT), and "
+    "the script must play every step up to the end of the run.";
+constexpr int kScriptStatus = 3;
 
 // Texts cross the system boundary as UTF-8.
 std::string Utf8Of(const YString& text) {
@@ -227,6 +235,9 @@ int YModuleMain(int argc, char** argv) {
         }
         YDestroyModuleInstance();
         return exitCode;
+    } catch (const YCarbon::LoopGuardFailure&) {
+        PutLine(YString(kScriptEndedMessage));
+        return kScriptStatus;
     } catch (...) {
         // The module stays for the exit-time handler.
         PutLine(YString(kFatalMessage));

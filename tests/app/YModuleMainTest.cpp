@@ -114,6 +114,10 @@ TEST(YModuleMain, ExitCodesAndMessages) {
         // The fatal line comes first; the exit-time handler deletes the module.
         {{"throw-other"}, 255,
          "args=throw-other\nFatal exception occured. Please contact the developer.\nmodule destroyed\n"},
+        // A headless wait that nothing ends: the script stopped short.
+        {{"wait-forever"}, 3,
+         "args=wait-forever\nThe windows waited for input that never came: a headless run plays its script "
+         "(YLIB_WS_SCRIPT), and the script must play every step up to the end of the run.\nmodule destroyed\n"},
     };
     for (const Case& c : cases) {
         ytest::ChildResult r = ytest::RunChild(kProbe, kProbe, c.arguments, dir);

@@ -9,6 +9,7 @@
 #include "app/YSynchronization.h"
 #include "core/YException.h"
 #include "io/YFile.h"
+#include "platform/YCarbon.h"
 #include "core/YSharedBuffer.h"
 
 namespace {
@@ -56,6 +57,8 @@ public:
             throw YException(YString("probe"), YString("The probe failed on purpose."), 0);
         if (command == "throw-other")
             throw std::runtime_error("not a framework exception");
+        if (command == "wait-forever")
+            throw YCarbon::LoopGuardFailure("event loop waits forever with nothing that could wake it");
         if (command == "resources") {
             std::string ids;
             for (int32 i = 0; i < Resources().EntryCount(); ++i)
