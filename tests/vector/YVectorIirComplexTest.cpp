@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "tests/vector/YIirComplexFixture.h"
-#include "vector/sse2/iir/YSse2Iir.h"
-#include "vector/sse3/iir/YSse3Iir.h"
-#include "vector/ssse3/iir/YSsse3Iir.h"
+#include "vector/simd/iir/YSimdIir.h"
 
 // The complex IIR kernels of the SSE2, SSE3 and SSSE3 builds, each against the
 // filter in double precision and against its own other path.
@@ -35,9 +33,9 @@ using C16 = YVecComplex16s;
     static constexpr auto YAR = P##_ownsIIRyAR_32fc;                      \
     static constexpr auto YAR16 = P##_ownsIIRyAR32fc_16sc;                \
   };
-BUILD_MEMBERS(Sse2, w7, YVecSse2IirState)
-BUILD_MEMBERS(Sse3, t7, YVecSse3IirState)
-BUILD_MEMBERS(Ssse3, v8, YVecSsse3IirState)
+BUILD_MEMBERS(Sse2, w7, YVecSimdIirState)
+BUILD_MEMBERS(Sse3, t7, YVecSimdIirState)
+BUILD_MEMBERS(Ssse3, v8, YVecSimdIirState)
 #undef BUILD_MEMBERS
 
 template <typename B>
@@ -446,8 +444,8 @@ TYPED_TEST(YVectorIirComplex, TapSettingRefusesAZeroLeadingTap) {
 // Both builds compute the same bits: one arithmetic serves both.
 TEST(YVectorIirComplexBuilds, Sse3AndSsse3GiveTheSameBits) {
   for (int32_t n : kOrders) {
-    Layout<YVecSse3IirState> a(n, 0);
-    Layout<YVecSsse3IirState> b(n, 0);
+    Layout<YVecSimdIirState> a(n, 0);
+    Layout<YVecSimdIirState> b(n, 0);
     const std::vector<C32> taps = OrderTaps(n, 300u + static_cast<unsigned>(n));
     ASSERT_EQ(t7_ownsIIRSetTaps_32fc(taps.data(), a.state()), 0);
     ASSERT_EQ(v8_ownsIIRSetTaps_32fc(taps.data(), b.state()), 0);

@@ -1,13 +1,13 @@
 #include <emmintrin.h>
 
-#include "vector/sse2/iir/YSse2Iir.h"
+#include "vector/simd/iir/YSimdIirSteps.h"
 
 extern "C" {
 
 // ---- biquad kernels ----
 
 // work[i] = (B2 src[i] + B1 src[i+1]) + B0 src[i+2], four sums per step.
-void YW7(ownsIIRxBQ_32f)(const float* src, float* work, int32_t len, const float* ff) {
+void YSIMD(ownsIIRxBQ_32f)(const float* src, float* work, int32_t len, const float* ff) {
   const __m128 vb0 = _mm_loadu_ps(ff), vb1 = _mm_loadu_ps(ff + 4), vb2 = _mm_loadu_ps(ff + 8);
   int32_t i = 0;
   for (; i + 4 <= len; i += 4) {
@@ -20,7 +20,7 @@ void YW7(ownsIIRxBQ_32f)(const float* src, float* work, int32_t len, const float
 }
 
 // Outputs dst[2 .. len+1] from dst[0], dst[1] and the feed-forward sums.
-void YW7(ownsIIRyBQ_32f)(const float* u, float* dst, int32_t len, const float* table) {
+void YSIMD(ownsIIRyBQ_32f)(const float* u, float* dst, int32_t len, const float* table) {
   const __m128 g0 = _mm_loadu_ps(table), g1 = _mm_loadu_ps(table + 4), g2 = _mm_loadu_ps(table + 8),
                g3 = _mm_loadu_ps(table + 12), g4 = _mm_loadu_ps(table + 16);
   const __m128 lastLane = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
@@ -45,17 +45,8 @@ void YW7(ownsIIRyBQ_32f)(const float* u, float* dst, int32_t len, const float* t
   }
 }
 
-namespace {
-inline void SectionOne32f(const float* one, float* d, float& x) {
-  const float y = one[0] * x + d[0];
-  d[0] = (one[1] * x + d[1]) + one[4] * y;
-  d[1] = one[2] * x + one[5] * y;
-  x = y;
-}
-}  // namespace
-
 // One sample through every section, two sections per step.
-void YW7(ownsIIRBQOne_32f)(float x, float* pY, YW7_IIR_STATE* s) {
+void YSIMD(ownsIIRBQOne_32f)(float x, float* pY, YVecSimdIirState* s) {
   const float* one = static_cast<const float*>(s->oneSample);
   float* d = static_cast<float*>(s->delay);
   const int32_t n = s->sections;
@@ -68,26 +59,15 @@ void YW7(ownsIIRBQOne_32f)(float x, float* pY, YW7_IIR_STATE* s) {
   *pY = x;
 }
 
-void YW7(ownsIIRBQOne64f_32f)(float xf, float* pY, YW7_IIR_STATE* s) {
-  const double* one = static_cast<const double*>(s->oneSample);
-  double* d = static_cast<double*>(s->delay);
-  double x = xf;
-  for (int32_t j = 0; j < s->sections; ++j) {
-    const double* t = one + 6 * j;
-    double* dj = d + 2 * j;
-    const double y = t[0] * x + dj[0];
-    dj[0] = t[2] * x + (t[4] * y + dj[1]);
-    dj[1] = t[3] * x + t[5] * y;
-    x = y;
-  }
-  *pY = static_cast<float>(x);
+void YSIMD(ownsIIRBQOne64f_32f)(float xf, float* pY, YVecSimdIirState* s) {
+  *pY = static_cast<float>(CascadeOne64f(xf, s));
 }
 
 // ---- arbitrary-order kernels ----
 // Feed-forward sums walk the taps from BN down to B0; the copies of tap j
 // sit at ff[rep * j] (rep 4 in float, 2 in double).
 
-void YW7(ownsIIRxAR_32f)(const float* src, float* work, int32_t len, const float* ff, int32_t n) {
+void YSIMD(ownsIIRxAR_32f)(const float* src, float* work, int32_t len, const float* ff, int32_t n) {
   int32_t i = 0;
   for (; i + 4 <= len; i += 4) {
     __m128 acc = _mm_mul_ps(_mm_loadu_ps(ff + 4 * n), _mm_loadu_ps(src + i));
@@ -102,7 +82,7 @@ void YW7(ownsIIRxAR_32f)(const float* src, float* work, int32_t len, const float
   }
 }
 
-void YW7(ownsIIRxAR_64f)(const double* src, double* work, int32_t len, const double* ff, int32_t n) {
+void YSIMD(ownsIIRxAR_64f)(const double* src, double* work, int32_t len, const double* ff, int32_t n) {
   int32_t i = 0;
   for (; i + 2 <= len; i += 2) {
     __m128d acc = _mm_mul_pd(_mm_loadu_pd(ff + 2 * n), _mm_loadu_pd(src + i));
@@ -117,7 +97,7 @@ void YW7(ownsIIRxAR_64f)(const double* src, double* work, int32_t len, const dou
   }
 }
 
-void YW7(ownsIIRxAR64f_32f)(const float* src, double* work, int32_t len, const double* ff, int32_t n) {
+void YSIMD(ownsIIRxAR64f_32f)(const float* src, double* work, int32_t len, const double* ff, int32_t n) {
   auto widen = [](const float* p) { return _mm_cvtps_pd(_mm_setr_ps(p[0], p[1], 0.0f, 0.0f)); };
   int32_t i = 0;
   for (; i + 2 <= len; i += 2) {
@@ -132,84 +112,28 @@ void YW7(ownsIIRxAR64f_32f)(const float* src, double* work, int32_t len, const d
   }
 }
 
-}  // extern "C"
 
-namespace {
-
-// Recursive pass shared by the precisions: y[0..n-1] hold the first outputs,
-// outputs y[n .. n+len-1] are formed four at a time, the past outputs oldest
-// first, then the w terms, then one at a time from zero.
-template <typename T, typename Store>
-void RecursiveAR(const T* w, T* y, int32_t len, const T* table, int32_t n, Store store) {
-  const T* wt = table + 4 * n;  // w groups
-  int32_t k = 0;
-  for (; k + 4 <= len; k += 4) {
-    T out[4];
-    for (int32_t l = 0; l < 4; ++l) {
-      T acc = y[k] * table[4 * (n - 1) + l];
-      for (int32_t g = n - 2; g >= 0; --g) acc = acc + y[k + n - 1 - g] * table[4 * g + l];
-      const T last = l == 3 ? w[k + 3] : T(0);
-      out[l] = acc + ((w[k] * wt[l] + w[k + 1] * wt[4 + l]) + (w[k + 2] * wt[8 + l] + last));
-    }
-    for (int32_t l = 0; l < 4; ++l) {
-      y[n + k + l] = out[l];
-      store(n + k + l, out[l]);
-    }
-  }
-  for (; k < len; ++k) {
-    T acc = T(0);
-    for (int32_t j = 0; j < n; ++j) acc = acc + table[4 * (n - 1 - j)] * y[k + j];
-    const T v = acc + w[k];
-    y[n + k] = v;
-    store(n + k, v);
-  }
-}
-
-}  // namespace
-
-extern "C" {
-
-void YW7(ownsIIRyAR_32f)(const float* work, float* y, int32_t len, const float* table, int32_t n) {
+void YSIMD(ownsIIRyAR_32f)(const float* work, float* y, int32_t len, const float* table, int32_t n) {
   RecursiveAR<float>(work, y, len, table, n, [](int32_t, float) {});
 }
 
-void YW7(ownsIIRyAR_64f)(const double* work, double* y, int32_t len, const double* table, int32_t n) {
+void YSIMD(ownsIIRyAR_64f)(const double* work, double* y, int32_t len, const double* table, int32_t n) {
   RecursiveAR<double>(work, y, len, table, n, [](int32_t, double) {});
 }
 
-void YW7(ownsIIRyAR64f_32f)(const double* work, double* ybuf, int32_t len, const double* table, int32_t n,
-                          float* dst) {
+void YSIMD(ownsIIRyAR64f_32f)(const double* work, double* ybuf, int32_t len, const double* table, int32_t n,
+                              float* dst) {
   RecursiveAR<double>(work, ybuf, len, table, n, [dst](int32_t i, double v) { dst[i] = static_cast<float>(v); });
 }
 
-}  // extern "C"
 
-namespace {
-template <typename T>
-T StepAR(T x, YW7_IIR_STATE* s) {
-  const int32_t n = s->delayLength;
-  const T* b = static_cast<const T*>(s->taps);
-  const T* a = b + n;
-  T* d = static_cast<T*>(s->delay);
-  if (n <= 0) return b[0] * x;
-  const T y = b[0] * x + d[0];
-  for (int32_t i = 0; i < n; ++i) {
-    const T next = i + 1 < n ? d[i + 1] : d[n];  // d[n] is the spare zero
-    d[i] = (b[i + 1] * x - a[i + 1] * y) + next;
-  }
-  return y;
-}
-}  // namespace
+void YSIMD(ownsIIRAROne_32f)(float x, float* pY, YVecSimdIirState* s) { *pY = StepAR<float>(x, s); }
 
-extern "C" {
-
-void YW7(ownsIIRAROne_32f)(float x, float* pY, YW7_IIR_STATE* s) { *pY = StepAR<float>(x, s); }
-
-void YW7(ownsIIRAROne64f_32f)(float x, float* pY, YW7_IIR_STATE* s) {
+void YSIMD(ownsIIRAROne64f_32f)(float x, float* pY, YVecSimdIirState* s) {
   *pY = static_cast<float>(StepAR<double>(x, s));
 }
 
-void YW7(ownsIIRAROne64f_32f_64f)(float x, float* pY, YW7_IIR_STATE* s, double* yWide) {
+void YSIMD(ownsIIRAROne64f_32f_64f)(float x, float* pY, YVecSimdIirState* s, double* yWide) {
   const double y = StepAR<double>(x, s);
   *yWide = y;
   *pY = static_cast<float>(y);
