@@ -18,9 +18,9 @@ using C32 = YVecComplex32f;
 using C16 = YVecComplex16s;
 
 // A build's members under one set of names.
-#define BUILD_MEMBERS(Name, P, S)                                         \
+#define BUILD_MEMBERS(Name, P)                                            \
   struct Name {                                                           \
-    using State = S;                                                      \
+    using State = YVecSimdIirState;                                       \
     static constexpr auto SetTaps = P##_ownsIIRSetTaps_32fc;              \
     static constexpr auto SetBiquadTaps = P##_ownsIIRSetTaps_BiQuad_32fc; \
     static constexpr auto BQOne = P##_ownsIIRBQOne_32fc;                  \
@@ -33,9 +33,9 @@ using C16 = YVecComplex16s;
     static constexpr auto YAR = P##_ownsIIRyAR_32fc;                      \
     static constexpr auto YAR16 = P##_ownsIIRyAR32fc_16sc;                \
   };
-BUILD_MEMBERS(Sse2, w7, YVecSimdIirState)
-BUILD_MEMBERS(Sse3, t7, YVecSimdIirState)
-BUILD_MEMBERS(Ssse3, v8, YVecSimdIirState)
+BUILD_MEMBERS(Sse2, w7)
+BUILD_MEMBERS(Sse3, t7)
+BUILD_MEMBERS(Ssse3, v8)
 #undef BUILD_MEMBERS
 
 template <typename B>

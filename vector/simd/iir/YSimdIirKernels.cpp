@@ -63,55 +63,68 @@ void YSIMD(ownsIIRBQOne64f_32f)(float xf, float* pY, YVecSimdIirState* s) {
   *pY = static_cast<float>(CascadeOne64f(xf, s));
 }
 
-// ---- arbitrary-order kernels ----
-// Feed-forward sums walk the taps from BN down to B0; the copies of tap j
-// sit at ff[rep * j] (rep 4 in float, 2 in double).
+}  // extern "C"
 
-void YSIMD(ownsIIRxAR_32f)(const float* src, float* work, int32_t len, const float* ff, int32_t n) {
+// ---- arbitrary-order kernels ----
+
+namespace {
+
+// The lanes of the feed-forward passes: four floats, or two doubles read
+// from doubles or widened from floats.
+struct Float4 {
+  using V = __m128;
+  static constexpr int32_t kLanes = 4;
+  static V Taps(const float* p) { return _mm_loadu_ps(p); }
+  static V Load(const float* p) { return _mm_loadu_ps(p); }
+  static V Mul(V a, V b) { return _mm_mul_ps(a, b); }
+  static V Add(V a, V b) { return _mm_add_ps(a, b); }
+  static void Store(float* p, V v) { _mm_storeu_ps(p, v); }
+};
+struct Double2 {
+  using V = __m128d;
+  static constexpr int32_t kLanes = 2;
+  static V Taps(const double* p) { return _mm_loadu_pd(p); }
+  static V Load(const double* p) { return _mm_loadu_pd(p); }
+  static V Load(const float* p) { return _mm_cvtps_pd(_mm_setr_ps(p[0], p[1], 0.0f, 0.0f)); }
+  static V Mul(V a, V b) { return _mm_mul_pd(a, b); }
+  static V Add(V a, V b) { return _mm_add_pd(a, b); }
+  static void Store(double* p, V v) { _mm_storeu_pd(p, v); }
+};
+
+// work[i] = sum of Bj src[i + n - j], the taps walked from BN down to B0, a
+// vector of outputs per step and then one at a time; the copies of tap j sit
+// at ff[kLanes * j].
+template <typename L, typename T, typename In>
+void FeedForwardAR(const In* src, T* work, int32_t len, const T* ff, int32_t n) {
+  constexpr int32_t w = L::kLanes;
   int32_t i = 0;
-  for (; i + 4 <= len; i += 4) {
-    __m128 acc = _mm_mul_ps(_mm_loadu_ps(ff + 4 * n), _mm_loadu_ps(src + i));
-    for (int32_t j = n - 1; j >= 0; --j)
-      acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(ff + 4 * j), _mm_loadu_ps(src + i + n - j)));
-    _mm_storeu_ps(work + i, acc);
+  for (; i + w <= len; i += w) {
+    typename L::V acc = L::Mul(L::Taps(ff + w * n), L::Load(src + i));
+    for (int32_t j = n - 1; j >= 0; --j) acc = L::Add(acc, L::Mul(L::Taps(ff + w * j), L::Load(src + i + n - j)));
+    L::Store(work + i, acc);
   }
   for (; i < len; ++i) {
-    float acc = ff[4 * n] * src[i];
-    for (int32_t j = n - 1; j >= 0; --j) acc = acc + ff[4 * j] * src[i + n - j];
+    T acc = ff[w * n] * static_cast<T>(src[i]);
+    for (int32_t j = n - 1; j >= 0; --j) acc = acc + ff[w * j] * static_cast<T>(src[i + n - j]);
     work[i] = acc;
   }
+}
+
+}  // namespace
+
+extern "C" {
+
+void YSIMD(ownsIIRxAR_32f)(const float* src, float* work, int32_t len, const float* ff, int32_t n) {
+  FeedForwardAR<Float4>(src, work, len, ff, n);
 }
 
 void YSIMD(ownsIIRxAR_64f)(const double* src, double* work, int32_t len, const double* ff, int32_t n) {
-  int32_t i = 0;
-  for (; i + 2 <= len; i += 2) {
-    __m128d acc = _mm_mul_pd(_mm_loadu_pd(ff + 2 * n), _mm_loadu_pd(src + i));
-    for (int32_t j = n - 1; j >= 0; --j)
-      acc = _mm_add_pd(acc, _mm_mul_pd(_mm_loadu_pd(ff + 2 * j), _mm_loadu_pd(src + i + n - j)));
-    _mm_storeu_pd(work + i, acc);
-  }
-  for (; i < len; ++i) {
-    double acc = ff[2 * n] * src[i];
-    for (int32_t j = n - 1; j >= 0; --j) acc = acc + ff[2 * j] * src[i + n - j];
-    work[i] = acc;
-  }
+  FeedForwardAR<Double2>(src, work, len, ff, n);
 }
 
 void YSIMD(ownsIIRxAR64f_32f)(const float* src, double* work, int32_t len, const double* ff, int32_t n) {
-  auto widen = [](const float* p) { return _mm_cvtps_pd(_mm_setr_ps(p[0], p[1], 0.0f, 0.0f)); };
-  int32_t i = 0;
-  for (; i + 2 <= len; i += 2) {
-    __m128d acc = _mm_mul_pd(_mm_loadu_pd(ff + 2 * n), widen(src + i));
-    for (int32_t j = n - 1; j >= 0; --j) acc = _mm_add_pd(acc, _mm_mul_pd(_mm_loadu_pd(ff + 2 * j), widen(src + i + n - j)));
-    _mm_storeu_pd(work + i, acc);
-  }
-  for (; i < len; ++i) {
-    double acc = ff[2 * n] * static_cast<double>(src[i]);
-    for (int32_t j = n - 1; j >= 0; --j) acc = acc + ff[2 * j] * static_cast<double>(src[i + n - j]);
-    work[i] = acc;
-  }
+  FeedForwardAR<Double2>(src, work, len, ff, n);
 }
-
 
 void YSIMD(ownsIIRyAR_32f)(const float* work, float* y, int32_t len, const float* table, int32_t n) {
   RecursiveAR<float>(work, y, len, table, n, [](int32_t, float) {});
