@@ -618,7 +618,7 @@ public:
                 ThrowContents("The elements are nested too deeply.");
             if (current) {
                 std::vector<YXmlItem*>& siblings = open[size_t(depth - 1)].children;
-                std::unique_ptr<YXmlItem> child(new YXmlItem);
+                std::unique_ptr<YXmlItem> child(YXmlItem::NewWithAttributes(attributes));
                 child->name_ = name;
                 child->parent_ = current;
                 child->depth_ = current->depth_ + 1;
@@ -632,21 +632,12 @@ public:
             } else {
                 current = root;
                 root->name_ = name;
+                root->TakeAttributes(attributes);
             }
             if (size_t(depth) == open.size())
                 open.emplace_back();
             open[size_t(depth)].item = current;
             ++depth;
-            // The parsed list is already sorted; it is given away here, and
-            // its block stays for the next element.
-            if (attributes.count > 0) {
-                current->attributes_.Reserve(attributes.count);
-                for (int32 i = 0; i < attributes.count; ++i) {
-                    current->attributes_.Add(attributes.items[i]);
-                    attributes.items[i] = nullptr;
-                }
-                attributes.count = 0;
-            }
             return false;
         }
         if (!current || YXmlItem::CompareNames(current->name_, name) != 0)
