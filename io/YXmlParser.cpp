@@ -155,21 +155,30 @@ void YMLParserCore::SetCharClasses(YStreamReader& in, const char* separators, co
         in.classes[uint8(*p)] = YStreamReader::kSpecial;
 }
 
-char16 YMLParserCore::NextSpecial(YStreamReader& in) {
+namespace {
+
+// Skips separators; the character then at the position and its class, or
+// false at the end of the input.
+bool SkipSeparators(YStreamReader& in, char16& c, uint8& k) {
     while (in.EnsureData()) {
-        const char16 c = in.line.CharAt(in.position);
-        const uint8 k = in.ClassOf(c);
-        if (k == YStreamReader::kSeparator) {
-            ++in.position;
-            continue;
-        }
-        if (k == YStreamReader::kSpecial) {
-            ++in.position;
-            return c;
-        }
-        return 0;
+        c = in.line.CharAt(in.position);
+        k = in.ClassOf(c);
+        if (k != YStreamReader::kSeparator)
+            return true;
+        ++in.position;
     }
-    return 0;
+    return false;
+}
+
+}  // namespace
+
+char16 YMLParserCore::NextSpecial(YStreamReader& in) {
+    char16 c;
+    uint8 k;
+    if (!SkipSeparators(in, c, k) || k != YStreamReader::kSpecial)
+        return 0;
+    ++in.position;
+    return c;
 }
 
 char16 YMLParserCore::NextNonBlank(YStreamReader& in) {
@@ -293,36 +302,31 @@ void TakeCutWord(YStreamReader& in, int32 start, YString& token) {
 
 void YMLParserCore::NextTokenInto(YStreamReader& in, YString& token) {
     token.Clear();
-    while (in.EnsureData()) {
-        const char16 c = in.line.CharAt(in.position);
-        const uint8 k = in.ClassOf(c);
-        if (k == YStreamReader::kSeparator) {
-            ++in.position;
-            continue;
-        }
-        if (k == YStreamReader::kSpecial) {
-            token = YString::FromChar(c);
-            return;
-        }
-        const int32 start = in.position;
-        const int32 n = in.line.Length();
-        int32 p = start;
-        while (p < n && in.ClassOf(in.line.CharAt(p)) == YStreamReader::kOrdinary)
-            ++p;
-        if (p == n && in.partial) {
-            TakeCutWord(in, start, token);
-            return;
-        }
-        const char16* wide = in.line.OwnedChars();
-        if (in.names && wide)
-            in.names->Intern(wide + start, p - start, token);
-        else
-            AppendRange(token, in.line, start, p);
-        in.position = p;
-        if (p < n && in.ClassOf(in.line.CharAt(p)) == YStreamReader::kSeparator)
-            ++in.position;
+    char16 c;
+    uint8 k;
+    if (!SkipSeparators(in, c, k))
+        return;
+    if (k == YStreamReader::kSpecial) {
+        token = YString::FromChar(c);
         return;
     }
+    const int32 start = in.position;
+    const int32 n = in.line.Length();
+    int32 p = start;
+    while (p < n && in.ClassOf(in.line.CharAt(p)) == YStreamReader::kOrdinary)
+        ++p;
+    if (p == n && in.partial) {
+        TakeCutWord(in, start, token);
+        return;
+    }
+    const char16* wide = in.line.OwnedChars();
+    if (in.names && wide)
+        in.names->Intern(wide + start, p - start, token);
+    else
+        AppendRange(token, in.line, start, p);
+    in.position = p;
+    if (p < n && in.ClassOf(in.line.CharAt(p)) == YStreamReader::kSeparator)
+        ++in.position;
 }
 
 namespace {

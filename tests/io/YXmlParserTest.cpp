@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -442,6 +442,13 @@ TEST(YXmlParserTest, ALineWithoutBlanksIsRefusedByItsLimitBeforeItIsDecodedWhole
     }
 }
 
+// Processor time of this thread: other work on the machine does not count.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 TEST(YXmlParserTest, ReferenceHeavyTextsLoadInLinearTime) {
     auto load = [](int pairs) {
         std::string doc = "<a>";
@@ -451,20 +458,20 @@ TEST(YXmlParserTest, ReferenceHeavyTextsLoadInLinearTime) {
         // The best of three: a busy machine only ever slows a run down.
         for (int run = 0; run < 3; ++run) {
             YXmlItem item;
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadSeconds();
             EXPECT_TRUE(LoadBytes(item, doc));
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            best = std::min(best, ThreadSeconds() - start);
             EXPECT_EQ(item.Text().Length(), 2 * pairs);
             EXPECT_EQ(item.Text().CharAt(2 * pairs - 1), '<');
             EXPECT_EQ(item.Text().CharAt(2 * pairs - 2), 'x');
         }
         return best;
     };
-    const double small = load(64 * 1024);
-    const double large = load(256 * 1024);
-    // Four times the text: about four times the time when linear, sixteen
-    // when quadratic.
-    EXPECT_LT(large, 10 * small) << "64k pairs " << small << " s, 256k pairs " << large << " s";
+    const double small = load(32 * 1024);
+    const double large = load(512 * 1024);
+    // Sixteen times the text: about sixteen times the time when linear, 256
+    // when quadratic. The margin absorbs caches and a busy machine.
+    EXPECT_LT(large, 64 * small) << "32k pairs " << small << " s, 512k pairs " << large << " s";
 }
 
 // Names and short values met again share what was read before; thousands of
