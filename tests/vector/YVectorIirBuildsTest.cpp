@@ -1,6 +1,6 @@
 // The IIR filters of the SSE2, SSE3, SSSE3 and SSE4.1 builds: one suite
 // run over every one of these builds the processor can run, each case
-// through the build's own entry points and kernels. Where the builds' Parts
+// through the build's own entry points and kernels. Where the builds
 // differ, a rule below says how.
 #include <gtest/gtest.h>
 
@@ -75,13 +75,13 @@ const IirBuild kBuilds[] = {YIIR_BUILD(w7, YVec::kBuildSse2), YIIR_BUILD(t7, YVe
 const IirBuild* g_build = &kBuilds[0];
 const IirBuild& K() { return *g_build; }
 
-// Rules of the builds' Parts where they part ways.
+// Rules where the builds part ways.
 // The SSSE3 build's float biquad state keeps the second 1024-element buffer
 // that the SSE2 and SSE3 builds give only to double taps.
 bool FloatBiquadHasSecondBuffer(int build) { return build >= YVec::kBuildSsse3; }
 // A NaN converted to 16 bits: the SSSE3 build (and its SSE4.1 twin) gives the
-// conversion's indefinite value, -32768; the SSE2 and SSE3 Parts fix no value
-// for it (those builds give 0), so it is held only where a Part says it.
+// conversion's indefinite value, -32768; the SSE2 and SSE3 builds fix no value
+// for it (they give 0), so it is held only for the builds that promise it.
 bool NanConvertsToIndefinite(int build) { return build >= YVec::kBuildSsse3; }
 
 bool BuildRuns(int build) {
@@ -801,7 +801,7 @@ TEST_P(YVectorSimdIir, OrderZeroSixteenBitConversion) {
   }
 }
 
-// The SSE2 build's one-sample steps (its Part alone has them): a section's formula on the running values, which then
+// The SSE2 build's one-sample steps (only that build has them): a section's formula on the running values, which then
 // move on by one sample; sample by sample they give what the kernel gives.
 TEST(YVectorSimdIirSse2, DirectFormOneStepsFollowTheSection) {
   g_build = &kBuilds[0];

@@ -2,7 +2,7 @@
 // the SSE2 build (prefix w7_) and, with YSSE2_AS_SSE3 defined, as the SSE3
 // build (prefix t7_), so that the two cannot drift apart. Their exported
 // names are spelled YW7(name), their C++ namespace YW7_FFT, their record
-// YW7_SPEC; where the builds' Parts differ, the source says so under
+// YW7_SPEC; where the builds differ, the source says so under
 // `#if YW7_SSE3`. This header and the shared headers may be included again
 // with YW7_DECLARE_SSE3 (or YW7_DECLARE_SSE2) defined, so that one file can
 // declare both builds; including this header again afterwards restores the
