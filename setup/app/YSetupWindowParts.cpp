@@ -48,10 +48,11 @@ YStatic* YSetupAddGradientHeader(YControl* window, const YString& text) {
     return image;
 }
 
-YButton* YSetupAddButton(YControl* parent, const char* id, const YString& text, int32 modalValue) {
+YButton* YSetupAddButton(YControl* parent, const char* id, const YString& text, int32 modalValue, bool isDefault) {
     YSharedContent* content = YSetupTextContent(text);
     YButton* button = new YButton(parent, YString(id), content);
     YSharedContent::Release(content);
+    if (isDefault) button->SetDefault();
     button->SetFont(YStdFont::Large1);
     button->modalValue = modalValue;
     return button;

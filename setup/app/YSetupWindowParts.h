@@ -27,8 +27,10 @@ void YSetupHeaderInk(YContentData& data);
 YStatic* YSetupAddGradientHeader(YControl* window, const YString& text);
 
 // A push button showing the text in the large1 font; modalValue 0 only fires
-// its click event.
-YButton* YSetupAddButton(YControl* parent, const char* id, const YString& text, int32 modalValue);
+// its click event. The window's default button keeps the large1 font too,
+// which making a button the default would replace with the bold one.
+YButton* YSetupAddButton(YControl* parent, const char* id, const YString& text, int32 modalValue,
+                         bool isDefault = false);
 
 // A modal box over parent: an error box, or an information box whose text
 // may be markup.
