@@ -27,7 +27,7 @@ YProcessingSetupPage::YProcessingSetupPage(YSetupWindow* parent, const YString& 
     infoText = YSetupAddStatic(this, YString("Info"), YString());
     infoText->SetFont(YStdFont::Bold);
     ::AttachLabel(this, YTranslate(YString("Actually performing")), infoText);
-    fileText = YSetupAddStatic(this, YString("FileInfo"), YString());
+    fileText = YSetupAddStaticLine(this, YString("FileInfo"), YString());
     ::AttachLabel(this, YString(), fileText);
 
     YContainer* space = new YContainer(this, YString("space"));

@@ -1,6 +1,7 @@
 #include "setup/app/YSetupWindowParts.h"
 
 #include "core/YEnumNames.h"
+#include "gfx/bitmap/YTextLayout.h"
 #include "gui/dialogs/YMessageBox.h"
 #include "gui/markup/YContentData.h"
 #include "gui/widgets/YButton.h"
@@ -24,6 +25,20 @@ YStatic* YSetupAddStatic(YControl* parent, const YString& id, const YString& tex
     YStatic* label = new YStatic(parent, id, content, stretch);
     YSharedContent::Release(content);
     return label;
+}
+
+YStatic* YSetupAddStaticLine(YControl* parent, const YString& id, const YString& text) {
+    YStatic* line = YSetupAddStatic(parent, id, text);
+    line->content->data.textFlags |= YTextFlags::SingleLine;
+    return line;
+}
+
+void YSetupShowText(YStatic* control, const YString& text, bool markup) {
+    if (control == nullptr) return;
+    YSharedContent* content = YSetupTextContent(text, markup);
+    if (control->content != nullptr) content->data.textFlags = control->content->data.textFlags;
+    control->SetContent(content);
+    YSharedContent::Release(content);
 }
 
 void YSetupHeaderInk(YContentData& data) {

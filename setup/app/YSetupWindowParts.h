@@ -18,6 +18,11 @@ YSharedContent* YSetupTextContent(const YString& text, bool markup = false);
 // A static text with the given text; the control keeps its own count.
 YStatic* YSetupAddStatic(YControl* parent, const YString& id, const YString& text, bool markup = false,
                          bool stretch = true);
+// A static line for texts of any length, such as a file's path: the text
+// stays on its one line, where a wrapped second line would be cut in half.
+YStatic* YSetupAddStaticLine(YControl* parent, const YString& id, const YString& text);
+// Shows a new text (or markup) in the static, laid out as its text was.
+void YSetupShowText(YStatic* control, const YString& text, bool markup = false);
 
 // Across the top of the window a gradient panel "gradient" holding the
 // static "image" that shows the text in the large3 font; the window gets no

@@ -179,7 +179,7 @@ YUpdateInstallerWindow::YUpdateInstallerWindow(YSetupFeedback& feedback, YXmlIte
         new YLayoutGrid(processing, 2, 0);
         totalProgress = new YProgressBar(processing, YString("totalprogress"), 0, 100);
         ::AttachLabel(processing, YTranslate(YString("Total progress")), totalProgress);
-        fileInfoText = YSetupAddStatic(processing, YString("fileinfo"), YTranslate(YString("Processing files...")));
+        fileInfoText = YSetupAddStaticLine(processing, YString("fileinfo"), YTranslate(YString("Processing files...")));
         ::AttachLabel(processing, YString(), fileInfoText);
         fileProgress = new YProgressBar(processing, YString("opprogress"), 0, 100);
         ::AttachLabel(processing, YTranslate(YString("File progress")), fileProgress);

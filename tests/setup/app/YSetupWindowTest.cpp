@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "core/YEnumNames.h"
+#include "gfx/bitmap/YBitmap.h"
 #include "gfx/bitmap/YFont.h"
 #include "gui/widgets/YProgressBar.h"
 #include "gui/widgets/YStatic.h"
+#include "gui/window/YWindowSystem.h"
 #include "io/YFile.h"
 #include "platform/YFileFaults.h"
 #include "setup/app/YConfigurationSetupPage.h"
 #include "setup/app/YProcessingSetupPage.h"
+#include "setup/app/YSetupWindowParts.h"
 #include "tests/setup/app/YProgressRecorder.h"
 #include "tests/setup/app/YWizardFixture.h"
 
@@ -196,6 +199,26 @@ TEST_F(DefaultLookTest, TheProcessingPagesLabelsLeaveTheRestOfTheLineToTheBarsAn
         EXPECT_LT(3 * label->sizex, control->sizex);
         EXPECT_GE(control->posx + control->sizex + 8, page->sizex);
     }
+    // A path longer than its line stays on that line, whole in height: no
+    // wrapped line is cut at the top or the bottom of the text's box.
+    std::string path = "creating file ";
+    for (int i = 0; i < 12; ++i) path += "/a folder of the product";
+    YSetupShowText(page->fileText, Text(path));
+    YBitmap picture;
+    ASSERT_TRUE(YControl::GetWindowSystem()->CaptureWindow(window, &picture));
+    const YControl& line = *page->fileText;
+    const auto inked = [&](int32 y) {
+        for (int32 x = line.windowOffset.x; x < line.windowOffset.x + line.sizex; ++x) {
+            const uint8* p = picture.PixelAt(x, y);
+            if (p[0] + p[1] + p[2] < 3 * 110) return true;
+        }
+        return false;
+    };
+    int32 rows = 0;
+    for (int32 y = line.windowOffset.y; y < line.windowOffset.y + line.sizey; ++y) rows += inked(y) ? 1 : 0;
+    EXPECT_GE(rows, 6) << "the text is drawn";
+    EXPECT_FALSE(inked(line.windowOffset.y));
+    EXPECT_FALSE(inked(line.windowOffset.y + line.sizey - 1));
     EXPECT_EQ(1, RunModal({}));
 }
 
