@@ -142,6 +142,9 @@ YUpdateInstallerWindow::YUpdateInstallerWindow(YSetupFeedback& feedback, YXmlIte
             updatesList->minclientsizey = 150;
             column->AddControl(updatesList);
             YSpacer* spacer = new YSpacer(settings, YString("spacer"));
+            // Only space: a plain control's frame would be drawn and sized
+            // by the look like a control's.
+            spacer->SetFramed(false);
             spacer->minclientsizex = 8;
             spacer->minclientsizey = 8;
             spacer->layoutratiox = 0;

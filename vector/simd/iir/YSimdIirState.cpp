@@ -1,40 +1,43 @@
 #include <cstring>
 
-#include "vector/ssse3/YSsse3Name.h"
-#include "vector/YVectorBasics.h"
-#include "vector/YVectorMemory.h"
-#include "vector/ssse3/iir/YSsse3Iir.h"
-
-// Scaling by a constant belongs with this build's products; this weak one
-// keeps the order-0 filters whole until that is linked in.
-extern "C" {
-YVecStatus YV8(ippsMulC_32f)(const float* src, float value, float* dst, int32_t len);
-
-__attribute__((weak)) YVecStatus YV8(ippsMulC_32f)(const float* src, float value, float* dst, int32_t len) {
-  if (!src || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  if (value == 1.0f) return YV8(ippsCopy_32f)(src, dst, len);
-  if (value == 0.0f) return YV8(ippsZero_32f)(dst, len);
-  for (int32_t i = 0; i < len; ++i) dst[i] = src[i] * value;
-  return YVec::kOk;
-}
-}
+#include "vector/simd/iir/YSimdIirBuild.h"
 
 namespace {
 
 constexpr int64_t R16(int64_t v) { return (v + 15) & ~int64_t{15}; }
-constexpr int64_t kRecordBytes = R16(sizeof(YVecSsse3IirState));
+constexpr int64_t kRecordBytes = R16(sizeof(YVecSimdIirState));
 
-YVecSsse3IirState* Record(YVecIirState* state) { return reinterpret_cast<YVecSsse3IirState*>(state); }
+// Where the builds lay the state out differently. The SSSE3 build (and
+// its SSE4.1 twin) keeps four floats of direct-form-1 history behind the
+// float delay line and gives the float biquad a second area, for its
+// direct-form-1 block taps; the SSE2 and SSE3 builds give neither. Each sizes
+// the float block (s sections, k work areas) by its own formula.
+#if YSIMD_BUILD >= YSIMD_SSSE3
+constexpr bool kFloatBiquadHasSecond = true;
+constexpr int64_t kDf1HistoryBytes = 16;
+int64_t FloatStateBytes(int64_t s, int64_t k) {
+  // Record, alignment allowance, tables, work area 1 and the second area
+  // (128 bytes per section and 48, enough for the direct-form-1 tables).
+  const int64_t second = k == 2 ? 128 * s + 48 : 0;
+  return kRecordBytes + 32 + R16(20 * s) + R16(8 * s) + kDf1HistoryBytes + 160 * s + 4096 + second;
+}
+#else
+constexpr bool kFloatBiquadHasSecond = false;
+constexpr int64_t kDf1HistoryBytes = 0;
+int64_t FloatStateBytes(int64_t s, int64_t k) { return 160 * s + R16(20 * s) + R16(8 * s) + 4096 * k + 120; }
+#endif
 
-// Only the biquad cascade over double data keeps a single work area.
-bool HasSecondBuffer(int32_t id) { return id != YVec::kIirSignal64fB; }
+// Only the biquad cascade over double data, and (by the rule above) the
+// float biquad, keep a single work area.
+bool HasSecondBuffer(int32_t id) {
+  return id != YVec::kIirSignal64fB && (kFloatBiquadHasSecond || id != YVec::kIirBiquad32f);
+}
 
 // Lays out a biquad state of n sections in buffer; T is the tap precision.
 template <typename T>
-YVecSsse3IirState* LayOut(uint8_t* buffer, int32_t n, int32_t id) {
+YVecSimdIirState* LayOut(uint8_t* buffer, int32_t n, int32_t id) {
   uint8_t* p = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(buffer) + 31) & ~uintptr_t{31});
-  auto* s = reinterpret_cast<YVecSsse3IirState*>(p);
+  auto* s = reinterpret_cast<YVecSimdIirState*>(p);
   std::memset(s, 0, sizeof *s);
   s->id = static_cast<uint32_t>(id);
   s->delayLength = 2 * n;
@@ -45,7 +48,7 @@ YVecSsse3IirState* LayOut(uint8_t* buffer, int32_t n, int32_t id) {
   s->taps = p;
   p += R16(5 * e * n);
   s->delay = p;
-  p += R16(2 * e * n) + (e == 4 ? 16 : 0);  // float: four values of direct-form-1 history
+  p += R16(2 * e * n) + (e == 4 ? kDf1HistoryBytes : 0);
   s->feedForward = p;
   p += ffPer * e * n;
   s->blockTable = p;
@@ -53,23 +56,23 @@ YVecSsse3IirState* LayOut(uint8_t* buffer, int32_t n, int32_t id) {
   s->oneSample = p;
   p += onePer * e * n;
   s->work = p;
-  p += YVecSsse3Iir::kBlock * e;
+  p += YSimdIir::kBlock * e;
   s->second = HasSecondBuffer(id) ? p : nullptr;
   return s;
 }
 
 YVecStatus Release(YVecIirState* state, uint32_t a, uint32_t b, uint32_t c) {
   if (!state) return YVec::kNullPointer;
-  YVecSsse3IirState* s = Record(state);
+  YVecSimdIirState* s = Record(state);
   if (s->id != a && s->id != b && s->id != c) return YVec::kWrongContext;
-  if (s->owned != 0) ippFree(s);
+  if (s->owned != 0) YSIMD(ippsFree)(s);
   return YVec::kOk;
 }
 
 // Biquad taps: every section is checked before anything is stored, so a
 // refused call leaves taps and tables consistent with each other.
 template <typename T>
-YVecStatus SetBiquadTaps(const T* taps, YVecSsse3IirState* s) {
+YVecStatus SetBiquadTaps(const T* taps, YVecSimdIirState* s) {
   const int32_t n = s->sections;
   for (int32_t k = 0; k < n; ++k) {
     if (taps[6 * k + 3] == T(0)) return YVec::kZeroLeadingTap;
@@ -108,7 +111,7 @@ YVecStatus SetBiquadTaps(const T* taps, YVecSsse3IirState* s) {
 
 // Arbitrary order N = delay-line length: taps b0..bN a0..aN.
 template <typename T>
-YVecStatus SetOrderTaps(const T* taps, YVecSsse3IirState* s) {
+YVecStatus SetOrderTaps(const T* taps, YVecSimdIirState* s) {
   const int32_t n = s->delayLength;
   const T a0 = taps[n + 1];
   if (a0 == T(0)) return YVec::kZeroLeadingTap;
@@ -141,20 +144,20 @@ YVecStatus SetOrderTaps(const T* taps, YVecSsse3IirState* s) {
 template <typename T>
 YVecStatus InitAlloc(YVecIirState** state, const T* taps, int32_t numBq, const T* delayLine, int32_t id) {
   int32_t size = 0;
-  const YVecStatus sized = sizeof(T) == 4 ? YV8(ownsIIRGetStateSize_BiQuad_32f)(numBq, &size, id)
-                                          : YV8(ownsIIRGetStateSize_BiQuad_64f)(numBq, &size, id);
+  const YVecStatus sized = sizeof(T) == 4 ? YSIMD(ownsIIRGetStateSize_BiQuad_32f)(numBq, &size, id)
+                                          : YSIMD(ownsIIRGetStateSize_BiQuad_64f)(numBq, &size, id);
   if (sized != YVec::kOk) return sized;
-  uint8_t* buffer = static_cast<uint8_t*>(ippMalloc(size));
+  uint8_t* buffer = static_cast<uint8_t*>(YSIMD(ippsMalloc_8u)(size));
   if (!buffer) return YVec::kNoMemory;
   YVecStatus status;
   if constexpr (sizeof(T) == 4) {
-    status = YV8(ownsIIRInit_BiQuad_32f)(state, taps, numBq, delayLine, buffer, id);
+    status = YSIMD(ownsIIRInit_BiQuad_32f)(state, taps, numBq, delayLine, buffer, id);
   } else {
-    status = YV8(ownsIIRInit_BiQuad_64f)(state, taps, numBq, delayLine, buffer, id);
+    status = YSIMD(ownsIIRInit_BiQuad_64f)(state, taps, numBq, delayLine, buffer, id);
   }
   Record(*state)->owned = 1;
   if (status < 0) {
-    ippFree(buffer);
+    YSIMD(ippsFree)(buffer);
     *state = nullptr;  // never leave a released block where the caller looks
     return status;
   }
@@ -167,19 +170,16 @@ extern "C" {
 
 // Block lengths are formed in 64 bits; one the allocator cannot be asked for
 // is a memory failure rather than a wrapped, too small block.
-YVecStatus YV8(ownsIIRGetStateSize_BiQuad_32f)(int32_t numBq, int32_t* size, int32_t id) {
+YVecStatus YSIMD(ownsIIRGetStateSize_BiQuad_32f)(int32_t numBq, int32_t* size, int32_t id) {
   const int64_t k = HasSecondBuffer(id) ? 2 : 1;
   const int64_t s = numBq;
-  // Record, alignment allowance, tables, work area 1 and the second area
-  // (128 bytes per section and 48, enough for the direct-form-1 tables).
-  const int64_t second = k == 2 ? 128 * s + 48 : 0;
-  const int64_t bytes = kRecordBytes + 32 + R16(20 * s) + R16(8 * s) + 16 + 160 * s + 4096 + second;
+  const int64_t bytes = FloatStateBytes(s, k);
   if (bytes > INT32_MAX) return YVec::kNoMemory;
   *size = static_cast<int32_t>(bytes);
   return YVec::kOk;
 }
 
-YVecStatus YV8(ownsIIRGetStateSize_BiQuad_64f)(int32_t numBq, int32_t* size, int32_t id) {
+YVecStatus YSIMD(ownsIIRGetStateSize_BiQuad_64f)(int32_t numBq, int32_t* size, int32_t id) {
   const int64_t k = HasSecondBuffer(id) ? 2 : 1;
   const int64_t s = numBq;
   const int64_t bytes = 256 * s + R16(40 * s) + R16(16 * s) + 8192 * k + kRecordBytes;
@@ -188,98 +188,98 @@ YVecStatus YV8(ownsIIRGetStateSize_BiQuad_64f)(int32_t numBq, int32_t* size, int
   return YVec::kOk;
 }
 
-YVecStatus YV8(ownsIIRSetDlyLine_32f)(YVecSsse3IirState* s, const float* delayLine) {
+YVecStatus YSIMD(ownsIIRSetDlyLine_32f)(YVecSimdIirState* s, const float* delayLine) {
   if (delayLine) {
-    YV8(ippsCopy_32f)(delayLine, static_cast<float*>(s->delay), s->delayLength);
+    YSIMD(ippsCopy_32f)(delayLine, static_cast<float*>(s->delay), s->delayLength);
   } else {
-    YV8(ippsZero_32f)(static_cast<float*>(s->delay), s->delayLength);
+    YSIMD(ippsZero_32f)(static_cast<float*>(s->delay), s->delayLength);
   }
   return YVec::kOk;
 }
 
-YVecStatus YV8(ownsIIRInit_BiQuad_32f)(YVecIirState** state, const float* taps, int32_t numBq,
-                                     const float* delayLine, uint8_t* buffer, int32_t id) {
-  YVecSsse3IirState* s = LayOut<float>(buffer, numBq, id);
+YVecStatus YSIMD(ownsIIRInit_BiQuad_32f)(YVecIirState** state, const float* taps, int32_t numBq,
+                                         const float* delayLine, uint8_t* buffer, int32_t id) {
+  YVecSimdIirState* s = LayOut<float>(buffer, numBq, id);
   *state = reinterpret_cast<YVecIirState*>(s);
-  YV8(ownsIIRSetDlyLine_32f)(s, delayLine);
-  return YV8(ownsIIRSetTaps_BiQuad_32f)(taps, s);
+  YSIMD(ownsIIRSetDlyLine_32f)(s, delayLine);
+  return YSIMD(ownsIIRSetTaps_BiQuad_32f)(taps, s);
 }
 
-YVecStatus YV8(ownsIIRInit_BiQuad_64f)(YVecIirState** state, const double* taps, int32_t numBq,
-                                     const double* delayLine, uint8_t* buffer, int32_t id) {
-  YVecSsse3IirState* s = LayOut<double>(buffer, numBq, id);
+YVecStatus YSIMD(ownsIIRInit_BiQuad_64f)(YVecIirState** state, const double* taps, int32_t numBq,
+                                         const double* delayLine, uint8_t* buffer, int32_t id) {
+  YVecSimdIirState* s = LayOut<double>(buffer, numBq, id);
   *state = reinterpret_cast<YVecIirState*>(s);
   if (delayLine) {
-    px_ippsCopy_64f(delayLine, static_cast<double*>(s->delay), s->delayLength);
+    YSIMD(ippsCopy_64f)(delayLine, static_cast<double*>(s->delay), s->delayLength);
   } else {
-    px_ippsZero_64f(static_cast<double*>(s->delay), s->delayLength);
+    YSIMD(ippsZero_64f)(static_cast<double*>(s->delay), s->delayLength);
   }
-  return YV8(ownsIIRSetTaps_BiQuad_64f)(taps, s);
+  return YSIMD(ownsIIRSetTaps_BiQuad_64f)(taps, s);
 }
 
-YVecStatus YV8(ownsIIRInitAlloc_BiQuad_32f)(YVecIirState** state, const float* taps, int32_t numBq,
-                                          const float* delayLine, int32_t id) {
+YVecStatus YSIMD(ownsIIRInitAlloc_BiQuad_32f)(YVecIirState** state, const float* taps, int32_t numBq,
+                                              const float* delayLine, int32_t id) {
   return InitAlloc<float>(state, taps, numBq, delayLine, id);
 }
 
-YVecStatus YV8(ownsIIRInitAlloc_BiQuad_64f)(YVecIirState** state, const double* taps, int32_t numBq,
-                                          const double* delayLine, int32_t id) {
+YVecStatus YSIMD(ownsIIRInitAlloc_BiQuad_64f)(YVecIirState** state, const double* taps, int32_t numBq,
+                                              const double* delayLine, int32_t id) {
   return InitAlloc<double>(state, taps, numBq, delayLine, id);
 }
 
-YVecStatus YV8(ownsIIRSetTaps_BiQuad_32f)(const float* taps, YVecSsse3IirState* s) {
+YVecStatus YSIMD(ownsIIRSetTaps_BiQuad_32f)(const float* taps, YVecSimdIirState* s) {
   return SetBiquadTaps<float>(taps, s);
 }
-YVecStatus YV8(ownsIIRSetTaps_BiQuad_64f)(const double* taps, YVecSsse3IirState* s) {
+YVecStatus YSIMD(ownsIIRSetTaps_BiQuad_64f)(const double* taps, YVecSimdIirState* s) {
   return SetBiquadTaps<double>(taps, s);
 }
-YVecStatus YV8(ownsIIRSetTaps_32f)(const float* taps, YVecSsse3IirState* s) { return SetOrderTaps<float>(taps, s); }
-YVecStatus YV8(ownsIIRSetTaps_64f)(const double* taps, YVecSsse3IirState* s) { return SetOrderTaps<double>(taps, s); }
+YVecStatus YSIMD(ownsIIRSetTaps_32f)(const float* taps, YVecSimdIirState* s) { return SetOrderTaps<float>(taps, s); }
+YVecStatus YSIMD(ownsIIRSetTaps_64f)(const double* taps, YVecSimdIirState* s) { return SetOrderTaps<double>(taps, s); }
 
 // ---- entry points ----
 
-YVecStatus YV8(ippsIIRInitAlloc_BiQuad_32f)(YVecIirState** state, const float* taps, int32_t numBq,
-                                          const float* delayLine) {
+YVecStatus YSIMD(ippsIIRInitAlloc_BiQuad_32f)(YVecIirState** state, const float* taps, int32_t numBq,
+                                              const float* delayLine) {
   if (!taps || !state) return YVec::kNullPointer;
   if (numBq <= 0) return YVec::kBadSectionCount;
-  return YV8(ownsIIRInitAlloc_BiQuad_32f)(state, taps, numBq, delayLine, YVec::kIirBiquad32f);
+  return YSIMD(ownsIIRInitAlloc_BiQuad_32f)(state, taps, numBq, delayLine, YVec::kIirBiquad32f);
 }
 
-YVecStatus YV8(ippsIIRInitAlloc64f_BiQuad_32f)(YVecIirState** state, const double* taps, int32_t numBq,
-                                             const double* delayLine) {
+YVecStatus YSIMD(ippsIIRInitAlloc64f_BiQuad_32f)(YVecIirState** state, const double* taps, int32_t numBq,
+                                                 const double* delayLine) {
   if (!taps || !state) return YVec::kNullPointer;
   if (numBq <= 0) return YVec::kBadSectionCount;
-  return YV8(ownsIIRInitAlloc_BiQuad_64f)(state, taps, numBq, delayLine, YVec::kIirBiquad64f);
+  return YSIMD(ownsIIRInitAlloc_BiQuad_64f)(state, taps, numBq, delayLine, YVec::kIirBiquad64f);
 }
 
-YVecStatus YV8(ippsIIRSetTaps_32f)(const float* taps, YVecIirState* state) {
+YVecStatus YSIMD(ippsIIRSetTaps_32f)(const float* taps, YVecIirState* state) {
   if (!taps || !state) return YVec::kNullPointer;
-  YVecSsse3IirState* s = Record(state);
+  YVecSimdIirState* s = Record(state);
   switch (static_cast<int32_t>(s->id)) {
-    case YVec::kIirOrder32f: return YV8(ownsIIRSetTaps_32f)(taps, s);
-    case YVec::kIirBiquad32f: return YV8(ownsIIRSetTaps_BiQuad_32f)(taps, s);
-    case YVec::kIirBiquadDf1_32f: return YV8(ownsIIRSetTaps_BiQuad_DF1_32f)(taps, s);
+    case YVec::kIirOrder32f: return YSIMD(ownsIIRSetTaps_32f)(taps, s);
+    case YVec::kIirBiquad32f: return YSIMD(ownsIIRSetTaps_BiQuad_32f)(taps, s);
+    case YVec::kIirBiquadDf1_32f: return YSIMD(ownsIIRSetTaps_BiQuad_DF1_32f)(taps, s);
     default: return YVec::kWrongContext;
   }
 }
 
-YVecStatus YV8(ippsIIRSetTaps64f_32f)(const double* taps, YVecIirState* state) {
+YVecStatus YSIMD(ippsIIRSetTaps64f_32f)(const double* taps, YVecIirState* state) {
   if (!taps || !state) return YVec::kNullPointer;
-  YVecSsse3IirState* s = Record(state);
+  YVecSimdIirState* s = Record(state);
   switch (static_cast<int32_t>(s->id)) {
-    case YVec::kIirOrder64f: return YV8(ownsIIRSetTaps_64f)(taps, s);
-    case YVec::kIirBiquad64f: return YV8(ownsIIRSetTaps_BiQuad_64f)(taps, s);
+    case YVec::kIirOrder64f: return YSIMD(ownsIIRSetTaps_64f)(taps, s);
+    case YVec::kIirBiquad64f: return YSIMD(ownsIIRSetTaps_BiQuad_64f)(taps, s);
     default: return YVec::kWrongContext;
   }
 }
 
-YVecStatus YV8(ippsIIRFree_32f)(YVecIirState* state) {
+YVecStatus YSIMD(ippsIIRFree_32f)(YVecIirState* state) {
   return Release(state, YVec::kIirOrder32f, YVec::kIirBiquad32f, YVec::kIirBiquadDf1_32f);
 }
-YVecStatus YV8(ippsIIRFree64f_32f)(YVecIirState* state) {
+YVecStatus YSIMD(ippsIIRFree64f_32f)(YVecIirState* state) {
   return Release(state, YVec::kIirOrder64f, YVec::kIirBiquad64f, YVec::kIirBiquad64f);
 }
-YVecStatus YV8(ippsIIRFree_64f)(YVecIirState* state) {
+YVecStatus YSIMD(ippsIIRFree_64f)(YVecIirState* state) {
   return Release(state, YVec::kIirSignal64fA, YVec::kIirSignal64fB, YVec::kIirSignal64fB);
 }
 

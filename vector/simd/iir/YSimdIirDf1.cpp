@@ -3,19 +3,19 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vector/ssse3/YSsse3Name.h"
-#include "vector/ssse3/iir/YSsse3Iir.h"
+#include "vector/simd/iir/YSimdIirBuild.h"
 
 namespace {
 
-// Running values of one section: the last two inputs and outputs.
+// Running values of one section: the last two inputs and outputs, in the
+// order of the delay line (x2, x1, y2, y1).
 struct Df1Run {
   float x2, x1, y2, y1;
 };
 
 // y = (((B1 x1 + B2 x2) + P2 y2) + P1 y1) + B0 x, with the weights read from
 // the block table (B2, B1, B0, P2, P1 are the first lane of groups 0, 1, 2, 6, 7).
-inline float YV8(onwsIIRBQDF1Step_32f)(Df1Run& r, const float* t, float x) {
+inline float Step(Df1Run& r, const float* t, float x) {
   const float y = (((t[4] * r.x1 + t[0] * r.x2) + t[24] * r.y2) + t[28] * r.y1) + t[8] * x;
   r.x2 = r.x1, r.x1 = x, r.y2 = r.y1, r.y1 = y;
   return y;
@@ -54,7 +54,23 @@ void BuildTable(const float* s, float* t) {
 
 extern "C" {
 
-YVecStatus YV8(ownsIIRSetTaps_BiQuad_DF1_32f)(const float* taps, YVecSsse3IirState* state) {
+// Only the SSE2 build has the one-sample steps as functions of their own;
+// the other builds keep them inside their kernels.
+#if YSIMD_BUILD == YSIMD_SSE2
+void w7_onwsIIRBQDF1Step_32f(float* running, const float* t, const float* src, float* dst) {
+  Df1Run r{running[0], running[1], running[2], running[3]};
+  *dst = Step(r, t, *src);
+  running[0] = r.x2, running[1] = r.x1, running[2] = r.y2, running[3] = r.y1;
+}
+
+void w7_onwsIIRBQDF1Step_ch2_32f(float* runningA, float* runningB, const float* tableA, const float* tableB,
+                                 const float* srcA, const float* srcB, float* dstA, float* dstB) {
+  w7_onwsIIRBQDF1Step_32f(runningA, tableA, srcA, dstA);
+  w7_onwsIIRBQDF1Step_32f(runningB, tableB, srcB, dstB);
+}
+#endif
+
+YVecStatus YSIMD(ownsIIRSetTaps_BiQuad_DF1_32f)(const float* taps, YVecSimdIirState* state) {
   float* norm = static_cast<float*>(state->taps);
   float* tables = static_cast<float*>(state->work);
   for (int32_t k = 0; k < state->sections; ++k) {
@@ -73,11 +89,11 @@ YVecStatus YV8(ownsIIRSetTaps_BiQuad_DF1_32f)(const float* taps, YVecSsse3IirSta
   return YVec::kOk;
 }
 
-void YV8(onwsIIRBQDF1_32f)(const float* src, float* dst, int32_t len, const float* t, float* delay) {
+void YSIMD(onwsIIRBQDF1_32f)(const float* src, float* dst, int32_t len, const float* t, float* delay) {
   Df1Run r{delay[0], delay[1], delay[2], delay[3]};
   int32_t i = 0;
   while (i < len && (reinterpret_cast<uintptr_t>(dst + i) & 15) >= 4) {
-    dst[i] = YV8(onwsIIRBQDF1Step_32f)(r, t, src[i]);
+    dst[i] = Step(r, t, src[i]);
     ++i;
   }
   for (; i + 4 <= len; i += 4) {
@@ -88,19 +104,19 @@ void YV8(onwsIIRBQDF1_32f)(const float* src, float* dst, int32_t len, const floa
     std::memcpy(dst + i, y, sizeof y);
     r = Df1Run{x[2], x[3], y[2], y[3]};
   }
-  for (; i < len; ++i) dst[i] = YV8(onwsIIRBQDF1Step_32f)(r, t, src[i]);
+  for (; i < len; ++i) dst[i] = Step(r, t, src[i]);
   delay[0] = r.x2, delay[1] = r.x1, delay[2] = r.y2, delay[3] = r.y1;
 }
 
 // Two independent sections side by side.
-void YV8(onwsIIRBQDF1_ch2_32f)(const float* srcA, const float* srcB, float* dstA, float* dstB, int32_t len,
-                             const float* tableA, const float* tableB, float* delayA, float* delayB) {
+void YSIMD(onwsIIRBQDF1_ch2_32f)(const float* srcA, const float* srcB, float* dstA, float* dstB, int32_t len,
+                                 const float* tableA, const float* tableB, float* delayA, float* delayB) {
   Df1Run a{delayA[0], delayA[1], delayA[2], delayA[3]};
   Df1Run b{delayB[0], delayB[1], delayB[2], delayB[3]};
   int32_t i = 0;
   while (i < len && (reinterpret_cast<uintptr_t>(dstA + i) & 15) >= 4) {
-    dstA[i] = YV8(onwsIIRBQDF1Step_32f)(a, tableA, srcA[i]);
-    dstB[i] = YV8(onwsIIRBQDF1Step_32f)(b, tableB, srcB[i]);
+    dstA[i] = Step(a, tableA, srcA[i]);
+    dstB[i] = Step(b, tableB, srcB[i]);
     ++i;
   }
   for (; i + 4 <= len; i += 4) {
@@ -115,19 +131,19 @@ void YV8(onwsIIRBQDF1_ch2_32f)(const float* srcA, const float* srcB, float* dstA
     b = Df1Run{xb[2], xb[3], yb[2], yb[3]};
   }
   for (; i < len; ++i) {
-    dstA[i] = YV8(onwsIIRBQDF1Step_32f)(a, tableA, srcA[i]);
-    dstB[i] = YV8(onwsIIRBQDF1Step_32f)(b, tableB, srcB[i]);
+    dstA[i] = Step(a, tableA, srcA[i]);
+    dstB[i] = Step(b, tableB, srcB[i]);
   }
   delayA[0] = a.x2, delayA[1] = a.x1, delayA[2] = a.y2, delayA[3] = a.y1;
   delayB[0] = b.x2, delayB[1] = b.x1, delayB[2] = b.y2, delayB[3] = b.y1;
 }
 
-YVecStatus YV8(ippsIIRBQDF1_32f)(const float* src, float* dst, int32_t len, YVecIirState* state) {
-  auto* s = reinterpret_cast<YVecSsse3IirState*>(state);
+YVecStatus YSIMD(ippsIIRBQDF1_32f)(const float* src, float* dst, int32_t len, YVecIirState* state) {
+  YVecSimdIirState* s = Record(state);
   const float* tables = static_cast<const float*>(s->work);
   float* delay = static_cast<float*>(s->delay);
   for (int32_t k = 0; k < s->sections; ++k)
-    YV8(onwsIIRBQDF1_32f)(k == 0 ? src : dst, dst, len, tables + 32 * k, delay + 4 * k);
+    YSIMD(onwsIIRBQDF1_32f)(k == 0 ? src : dst, dst, len, tables + 32 * k, delay + 4 * k);
   return YVec::kOk;
 }
 
