@@ -47,12 +47,12 @@ struct YStreamReader {
     YString scratch;
     int32 position = 0;
     bool end = false;
-    // With a length, lines longer than it come in pieces that end only where
-    // cut allows (see YEncoding::Codec::ReadLinePart): a piece's end then
-    // means no more than the characters at it, for the scanners that read
-    // with that rule. partial: the line goes on in the next piece.
+    // With a length, lines longer than it come in pieces of about that many
+    // characters (see YEncoding::Codec::ReadLinePart), so that no more of a
+    // long line is decoded than the scanners have come to. partial: the line
+    // goes on in the next piece; the scanners join a word or a text that a
+    // piece's end cut, so the end of a piece means nothing to them.
     int32 pieceLength = 0;
-    YEncoding::LineCut cut = nullptr;
     bool partial = false;
     // A codec chosen while a line is only partly read; it takes over with
     // the next line, as it would had the line been read whole.

@@ -1,3 +1,6 @@
+// The transform kernels of the SSE2 build and of the SSE3 build that
+// compiles the same sources again: one suite over both builds, with the
+// place where their Parts differ stated once as a rule.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,12 +9,22 @@
 
 #include "tests/vector/YFftReference.h"
 #include "vector/YFftTables.h"
-#include "vector/sse3/fft/YFftSse3Kernels.h"
-#include "vector/sse3/fft/YFftSse3Tables.h"
+#include "tests/vector/YFftSse2Build.h"
+#include "tests/vector/YVectorBuilds.h"
 
 using namespace yfftref;
 
 namespace {
+
+const FftSse2Build& K() { return FftSse2Builds::Current(); }
+
+INSTANTIATE_TEST_SUITE_P(Builds, FftSse2Builds,
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2, YVec::kBuildSse3})),
+                         YVecBuilds::ParamName);
+
+// The rule where the builds' Parts differ: the bit-reversed-input engines
+// of the SSE2 build take 16 points and more, the SSE3 build's 32 and more.
+int FirstPlainLength(int build) { return build == YVec::kBuildSse3 ? 5 : 4; }
 
 // Float storage whose first element sits `offsetFloats` past a 32-byte boundary.
 struct Buffer {
@@ -29,14 +42,14 @@ struct FixedCase {
 };
 
 void RunFixed(const FixedCase& c, const float* src, float* dst, const float* scale) {
-  using namespace YFftSse3;
+  const FftSse2Build& b = K();
   if (scale) {
-    const ScaledKernel k = c.real ? (c.inverse ? kRealInverseScaled : kRealForwardScaled)[c.log2]
-                                  : (c.inverse ? kComplexInverseScaled : kComplexForwardScaled)[c.log2];
+    const YFftSse2::ScaledKernel k = c.real ? (c.inverse ? b.kRealInverseScaled : b.kRealForwardScaled)[c.log2]
+                                            : (c.inverse ? b.kComplexInverseScaled : b.kComplexForwardScaled)[c.log2];
     k(src, dst, *scale);
   } else {
-    const Kernel k = c.real ? (c.inverse ? kRealInverse : kRealForward)[c.log2]
-                            : (c.inverse ? kComplexInverse : kComplexForward)[c.log2];
+    const YFftSse2::Kernel k = c.real ? (c.inverse ? b.kRealInverse : b.kRealForward)[c.log2]
+                                      : (c.inverse ? b.kComplexInverse : b.kComplexForward)[c.log2];
     k(src, dst);
   }
 }
@@ -59,7 +72,7 @@ std::vector<double> ExpectedFixed(const FixedCase& c, const std::vector<float>& 
   return out;
 }
 
-TEST(Sse3FftKernels, FixedKernelsAgainstReference) {
+TEST_P(FftSse2Builds, FixedKernelsAgainstReference) {
   Rng rng(11);
   for (int log2 = 0; log2 <= 5; ++log2) {
     for (bool real : {true, false}) {
@@ -89,16 +102,16 @@ TEST(Sse3FftKernels, FixedKernelsAgainstReference) {
   }
 }
 
-TEST(Sse3FftKernels, FixedKernelExamples) {
+TEST_P(FftSse2Builds, FixedKernelExamples) {
   float two[2] = {1, 2}, out[4];
-  t7_ipps_rFFT_2_32f(two, out);
+  K().ipps_rFFT_2_32f(two, out);
   EXPECT_EQ(out[0], 3.0f);
   EXPECT_EQ(out[1], -1.0f);
-  t7_ipps_rFFT_2_scale_32f(two, out, 0.5f);
+  K().ipps_rFFT_2_scale_32f(two, out, 0.5f);
   EXPECT_EQ(out[0], 1.5f);
   EXPECT_EQ(out[1], -0.5f);
   const float constant[4] = {4, 0, 0, 0};
-  t7_ipps_rFFTinv_4_32f(constant, out);
+  K().ipps_rFFTinv_4_32f(constant, out);
   for (float v : out) EXPECT_EQ(v, 4.0f);
   // Complex forward then inverse of the same size gives N times the input.
   Rng rng(3);
@@ -106,8 +119,8 @@ TEST(Sse3FftKernels, FixedKernelExamples) {
     const int n = 1 << log2;
     const std::vector<float> in = rng.Floats(2 * n);
     std::vector<float> y(2 * n);
-    YFftSse3::kComplexForward[log2](in.data(), y.data());
-    YFftSse3::kComplexInverse[log2](y.data(), y.data());
+    K().kComplexForward[log2](in.data(), y.data());
+    K().kComplexInverse[log2](y.data(), y.data());
     for (int i = 0; i < 2 * n; ++i) EXPECT_NEAR(y[i], n * in[i], 2e-6 * n) << log2;
   }
 }
@@ -119,11 +132,11 @@ struct Radix4Tables {
     const int order = length + 1;
     sineOrder = order <= 10 ? 10 : order;
     q = order <= 10 ? fft_fix_twiddle_table_32f : reinterpret_cast<float*>(YFft::AlignUp32(sine.data()));
-    if (order > 10) t7_ipps_initTabTwdBase_32f(order, const_cast<float*>(q));
+    if (order > 10) K().ipps_initTabTwdBase_32f(order, const_cast<float*>(q));
     tw = reinterpret_cast<float*>(YFft::AlignUp32(twiddles.data()));
-    t7_ipps_initTabTwd_L1_32f(length, q, sineOrder, tw);
+    K().ipps_initTabTwd_L1_32f(length, q, sineOrder, tw);
     rev = reinterpret_cast<int32_t*>(YFft::AlignUp32(bitRev.data()));
-    t7_ipps_initTabBitRevNorm(length, rev);
+    K().ipps_initTabBitRevNorm(length, rev);
   }
   std::vector<float> sine, twiddles;
   std::vector<int32_t> bitRev;
@@ -143,7 +156,7 @@ std::vector<float> BitReversed(const std::vector<float>& x, int length) {
   return out;
 }
 
-TEST(Sse3FftKernels, Radix4PassesAgainstReference) {
+TEST_P(FftSse2Builds, Radix4PassesAgainstReference) {
   Rng rng(5);
   for (int length = 4; length <= 15; ++length) {
     const int n = 1 << length;
@@ -153,14 +166,14 @@ TEST(Sse3FftKernels, Radix4PassesAgainstReference) {
       const std::vector<double> want = Interleave(Dft(FromInterleaved(in.data(), n), inverse ? 1 : -1));
       const double tolerance = 3e-7 * (length + 2);
       // Plain forms on bit-reversed data, aligned (in place) and 8 bytes off
-      // (through the work buffer); their domain starts at 32 values.
+      // (through the work buffer), from the build's first length on.
       for (int off : {0, 2}) {
-        if (length < 5) break;
+        if (length < FirstPlainLength(GetParam())) break;
         Buffer data(2 * n, off), work(2 * n, 0);
         const std::vector<float> rev = BitReversed(in, length);
         std::memcpy(data.data, rev.data(), 8 * size_t(n));
         std::fill(work.storage.begin(), work.storage.end(), -9.0f);
-        (inverse ? t7_ipps_cRadix4Inv_32fc : t7_ipps_cRadix4Fwd_32fc)(data.data, n, tables.tw, reinterpret_cast<uint8_t*>(work.data), 1);
+        (inverse ? K().ipps_cRadix4Inv_32fc : K().ipps_cRadix4Fwd_32fc)(data.data, n, tables.tw, reinterpret_cast<uint8_t*>(work.data), 1);
         EXPECT_LT(RelativeError(data.data, want, 2 * size_t(n)), tolerance) << length << inverse << off;
         const bool touched = work.data[0] != -9.0f || work.data[2 * n - 1] != -9.0f;
         EXPECT_EQ(touched, off != 0) << length;
@@ -175,7 +188,7 @@ TEST(Sse3FftKernels, Radix4PassesAgainstReference) {
         std::fill(work.storage.begin(), work.storage.end(), -9.0f);
         float* s = c.inPlace ? dst.data : src.data;
         std::memcpy(s, in.data(), 8 * size_t(n));
-        (inverse ? t7_ipps_cRadix4InvNorm_32fc : t7_ipps_cRadix4FwdNorm_32fc)(
+        (inverse ? K().ipps_cRadix4InvNorm_32fc : K().ipps_cRadix4FwdNorm_32fc)(
             s, dst.data, n, tables.tw, tables.rev, reinterpret_cast<uint8_t*>(work.data));
         EXPECT_LT(RelativeError(dst.data, want, 2 * size_t(n)), tolerance) << length << inverse << c.inPlace;
         if (!c.inPlace) {
@@ -188,7 +201,29 @@ TEST(Sse3FftKernels, Radix4PassesAgainstReference) {
   }
 }
 
-TEST(Sse3FftKernels, Radix4SplitLayoutAndSplitArrays) {
+// The natural-order engines read through the bit-reversal table the values a
+// bit-reversed copy holds, so they give the bits of the copy and the plain
+// engine (the real transform of order 16 takes the first way for the second).
+TEST_P(FftSse2Builds, NaturalOrderEnginesGiveTheBitsOfABitReversedCopy) {
+  Rng rng(11);
+  for (int length = FirstPlainLength(GetParam()); length <= 15; ++length) {
+    const int n = 1 << length;
+    const Radix4Tables tables(length);
+    std::vector<float> in = rng.Floats(2 * size_t(n));
+    for (size_t i = 0; i < in.size(); i += 7) in[i] = i % 2 ? -0.0f : 1e-40f;
+    for (bool inverse : {false, true}) {
+      Buffer natural(2 * n, 0), reversed(2 * n, 0), work(2 * n, 0);
+      (inverse ? K().ipps_cRadix4InvNorm_32fc : K().ipps_cRadix4FwdNorm_32fc)(
+          in.data(), natural.data, n, tables.tw, tables.rev, reinterpret_cast<uint8_t*>(work.data));
+      K().ipps_BitRev2_C(in.data(), reversed.data, n, tables.rev);
+      (inverse ? K().ipps_cRadix4Inv_32fc : K().ipps_cRadix4Fwd_32fc)(reversed.data, n, tables.tw,
+                                                                    reinterpret_cast<uint8_t*>(work.data), 1);
+      EXPECT_EQ(0, std::memcmp(natural.data, reversed.data, 8 * size_t(n))) << length << inverse;
+    }
+  }
+}
+
+TEST_P(FftSse2Builds, Radix4SplitLayoutAndSplitArrays) {
   const int length = 6, n = 64;
   const Radix4Tables tables(length);
   Rng rng(8);
@@ -197,7 +232,7 @@ TEST(Sse3FftKernels, Radix4SplitLayoutAndSplitArrays) {
   Buffer data(2 * n, 0), work(2 * n, 0);
   const std::vector<float> rev = BitReversed(in, length);
   std::memcpy(data.data, rev.data(), 8 * n);
-  t7_ipps_cRadix4Fwd_32fc(data.data, n, tables.tw, reinterpret_cast<uint8_t*>(work.data), 0);
+  K().ipps_cRadix4Fwd_32fc(data.data, n, tables.tw, reinterpret_cast<uint8_t*>(work.data), 0);
   for (int g = 0; g < n / 4; ++g) {
     for (int lane = 0; lane < 4; ++lane) {
       EXPECT_NEAR(data.data[8 * g + lane], want[4 * g + lane].real(), 1e-5);
@@ -212,7 +247,7 @@ TEST(Sse3FftKernels, Radix4SplitLayoutAndSplitArrays) {
       re[j] = in[2 * j];
       im[j] = in[2 * j + 1];
     }
-    (inverse ? t7_ipps_crRadix4InvNorm_32f : t7_ipps_crRadix4FwdNorm_32f)(
+    (inverse ? K().ipps_crRadix4InvNorm_32f : K().ipps_crRadix4FwdNorm_32f)(
         re.data(), im.data(), outRe.data(), outIm.data(), n, tables.tw, tables.rev,
         reinterpret_cast<uint8_t*>(work.data));
     std::vector<float> rRe(n), rIm(n);
@@ -221,7 +256,7 @@ TEST(Sse3FftKernels, Radix4SplitLayoutAndSplitArrays) {
       rRe[r] = re[j];
       rIm[r] = im[j];
     }
-    (inverse ? t7_ipps_crRadix4Inv_32f : t7_ipps_crRadix4Fwd_32f)(rRe.data(), rIm.data(), n, tables.tw,
+    (inverse ? K().ipps_crRadix4Inv_32f : K().ipps_crRadix4Fwd_32f)(rRe.data(), rIm.data(), n, tables.tw,
                                                                   reinterpret_cast<uint8_t*>(work.data));
     for (int k = 0; k < n; ++k) {
       EXPECT_NEAR(outRe[k], ref[k].real(), 1e-5);
@@ -232,7 +267,7 @@ TEST(Sse3FftKernels, Radix4SplitLayoutAndSplitArrays) {
   }
 }
 
-TEST(Sse3FftKernels, RecombinationsMakeAndUndoThePackedSpectrum) {
+TEST_P(FftSse2Builds, RecombinationsMakeAndUndoThePackedSpectrum) {
   Rng rng(9);
   for (int order : {5, 6, 8, 11}) {
     const int n = 1 << order, h = n / 2;
@@ -241,12 +276,12 @@ TEST(Sse3FftKernels, RecombinationsMakeAndUndoThePackedSpectrum) {
     const float* q = fft_fix_twiddle_table_32f;
     if (order > 10) {
       q = reinterpret_cast<float*>(YFft::AlignUp32(sine.data()));
-      t7_ipps_initTabTwdBase_32f(order, const_cast<float*>(q));
+      K().ipps_initTabTwdBase_32f(order, const_cast<float*>(q));
     }
     float* rt = reinterpret_cast<float*>(YFft::AlignUp32(real.data()));
     float* ct = reinterpret_cast<float*>(YFft::AlignUp32(ccs.data()));
-    t7_ipps_initTabTwdRealRec_32f(order, q, sineOrder, rt);
-    t7_ipps_initTabTwdCcsRec_32f(order, q, sineOrder, ct);
+    K().ipps_initTabTwdRealRec_32f(order, q, sineOrder, rt);
+    K().ipps_initTabTwdCcsRec_32f(order, q, sineOrder, ct);
 
     const std::vector<float> x = rng.Floats(n);
     // Z = half-length transform of x read as complex values, in double then rounded.
@@ -255,7 +290,7 @@ TEST(Sse3FftKernels, RecombinationsMakeAndUndoThePackedSpectrum) {
     const float d0 = data[0], d1 = data[1];
     data[0] = d0 + d1;
     data[1] = d0 - d1;
-    t7_ipps_cRealRecombine_32f(data.data(), h, 1, rt);
+    K().ipps_cRealRecombine_32f(data.data(), h, 1, rt);
     EXPECT_LT(RelativeError(data, PermOf(x), n), 4e-7) << order;
 
     // Inverse recombination: 2 Z back, into a separate array and in place alike.
@@ -263,13 +298,13 @@ TEST(Sse3FftKernels, RecombinationsMakeAndUndoThePackedSpectrum) {
     back[0] = data[0] + data[1];
     back[1] = data[0] - data[1];
     const std::vector<float> perm = data;
-    t7_ipps_cCcsRecombine_32f(data.data(), back.data(), h, -1, ct);
+    K().ipps_cCcsRecombine_32f(data.data(), back.data(), h, -1, ct);
     EXPECT_EQ(data, perm);
     for (int i = 2; i < n; ++i) EXPECT_NEAR(back[i], 2 * z[i], 4e-6 * std::sqrt(double(n))) << order << " " << i;
     std::vector<float> inPlace = data;
     inPlace[0] = back[0];
     inPlace[1] = back[1];
-    t7_ipps_cCcsRecombine_32f(inPlace.data(), inPlace.data(), h, -1, ct);
+    K().ipps_cCcsRecombine_32f(inPlace.data(), inPlace.data(), h, -1, ct);
     EXPECT_EQ(inPlace, back);
   }
 }

@@ -1,20 +1,46 @@
-// The ssse3 build's real-transform pieces against the generic build and
-// against double-precision references.
+// The real-transform pieces of the SSSE3 sources, in the SSSE3 build and in
+// the SSE4.1 build that compiles them again, against the generic build and
+// against double-precision references: one suite over both builds, with the
+// one place where their Parts differ stated as a rule.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "tests/vector/YFftReference.h"
 #include "vector/YFftReal.h"
 #include "vector/YFftTables.h"
 #include "vector/YVectorMemory.h"
-#include "vector/ssse3/fft/YFftSsse3.h"
+#include "tests/vector/YFftSsse3Build.h"
+#include "tests/vector/YVectorBuilds.h"
 
 namespace {
 
 using yfftref::Complex;
+
+const FftSsse3Build* g_build = nullptr;
+const FftSsse3Build& K() { return *g_build; }
+
+class FftSsse3Builds : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    static const FftSsse3Build ssse3 = YFFT_SSSE3_TABLE;
+    g_build = GetParam() == YVec::kBuildSse41 ? &FftSse41Build() : &ssse3;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Builds, FftSsse3Builds,
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSsse3, YVec::kBuildSse41})),
+                         YVecBuilds::ParamName);
+
+// The rule where the builds' Parts differ: long transforms are decomposed
+// differently (vector/ssse3/fft/YFftSsse3.h). The SSE4.1 build runs complex
+// order 23 as 7 + 16 where the SSSE3 build runs 8 + 15, and keeps column
+// blocks of 2^14 where the SSSE3 build's hold 2^15, so their record and work
+// sizes differ from real order 23 on. Sizes are given per build, SSSE3 first.
+int SizesOf(int build) { return build == YVec::kBuildSse41 ? 1 : 0; }
 
 // Floats at a 32-byte boundary plus `offset` floats, with guard space behind.
 class Buffer {
@@ -57,7 +83,7 @@ Base BaseFor(int order) {
 }
 
 // The tables hold, lane by lane, the generic build's values for the same k.
-TEST(YVectorSsse3Fft, RecombinationTablesMatchTheGenericOnes) {
+TEST_P(FftSsse3Builds, RecombinationTablesMatchTheGenericOnes) {
   for (int order = 2; order <= 14; ++order) {
     SCOPED_TRACE(order);
     const Base base = BaseFor(order);
@@ -67,8 +93,8 @@ TEST(YVectorSsse3Fft, RecombinationTablesMatchTheGenericOnes) {
     px_ipps_initTabTwdRealRec_32f(order, base.table, base.order, pxReal.data());
     px_ipps_initTabTwdCcsRec_32f(order, base.table, base.order, pxCcs.data());
     Buffer real(2 * quarter + 8), ccs(2 * quarter + 8);
-    uint8_t* realEnd = v8_ipps_initTabTwdRealRec_32f(order, base.table, base.order, real.get());
-    uint8_t* ccsEnd = v8_ipps_initTabTwdCcsRec_32f(order, base.table, base.order, ccs.get());
+    uint8_t* realEnd = K().ipps_initTabTwdRealRec_32f(order, base.table, base.order, real.get());
+    uint8_t* ccsEnd = K().ipps_initTabTwdCcsRec_32f(order, base.table, base.order, ccs.get());
     const int64_t bytes = N <= 8 ? 16 : 8 * quarter;
     EXPECT_EQ(realEnd, reinterpret_cast<uint8_t*>(real.get()) + ((bytes + 31) & ~31));
     EXPECT_EQ(ccsEnd, reinterpret_cast<uint8_t*>(ccs.get()) + ((bytes + 31) & ~31));
@@ -97,7 +123,7 @@ TEST(YVectorSsse3Fft, RecombinationTablesMatchTheGenericOnes) {
 }
 
 // Bit-identical to the generic passes, at any float alignment and in place.
-TEST(YVectorSsse3Fft, RecombinationsGiveTheGenericBits) {
+TEST_P(FftSsse3Builds, RecombinationsGiveTheGenericBits) {
   yfftref::Rng rng(7);
   for (int order = 5; order <= 16; ++order) {
     for (size_t offset : {size_t(0), size_t(1), size_t(2)}) {
@@ -109,26 +135,26 @@ TEST(YVectorSsse3Fft, RecombinationsGiveTheGenericBits) {
       px_ipps_initTabTwdRealRec_32f(order, base.table, base.order, pxReal.data());
       px_ipps_initTabTwdCcsRec_32f(order, base.table, base.order, pxCcs.data());
       Buffer real(2 * quarter + 8), ccs(2 * quarter + 8);
-      v8_ipps_initTabTwdRealRec_32f(order, base.table, base.order, real.get());
-      v8_ipps_initTabTwdCcsRec_32f(order, base.table, base.order, ccs.get());
+      K().ipps_initTabTwdRealRec_32f(order, base.table, base.order, real.get());
+      K().ipps_initTabTwdCcsRec_32f(order, base.table, base.order, ccs.get());
 
       const std::vector<float> input = rng.Floats(2 * n);
       std::vector<float> want = input;
       px_ipps_cRealRecombine_32f(want.data(), n, 1, pxReal.data());
       Buffer got(2 * n, offset);
       std::memcpy(got.get(), input.data(), input.size() * sizeof(float));
-      v8_ipps_cRealRecombine_32f(got.get(), n, 1, real.get());
+      K().ipps_cRealRecombine_32f(got.get(), n, 1, real.get());
       EXPECT_EQ(0, std::memcmp(got.get(), want.data(), want.size() * sizeof(float)));
 
       std::vector<float> wantInv(2 * n, 0.0f);
       px_ipps_cCcsRecombine_32f(input.data(), wantInv.data(), n, -1, pxCcs.data());
       Buffer src(2 * n, offset), dst(2 * n, 2 - offset);
       std::memcpy(src.get(), input.data(), input.size() * sizeof(float));
-      v8_ipps_cCcsRecombine_32f(src.get(), dst.get(), n, -1, ccs.get());
+      K().ipps_cCcsRecombine_32f(src.get(), dst.get(), n, -1, ccs.get());
       EXPECT_EQ(0, std::memcmp(src.get(), input.data(), input.size() * sizeof(float))) << "source written";
       // Values 0 belong to the caller; every other float matches.
       EXPECT_EQ(0, std::memcmp(dst.get() + 2, wantInv.data() + 2, (2 * n - 2) * sizeof(float)));
-      v8_ipps_cCcsRecombine_32f(src.get(), src.get(), n, -1, ccs.get());
+      K().ipps_cCcsRecombine_32f(src.get(), src.get(), n, -1, ccs.get());
       EXPECT_EQ(0, std::memcmp(src.get() + 2, wantInv.data() + 2, (2 * n - 2) * sizeof(float))) << "in place";
     }
   }
@@ -136,7 +162,7 @@ TEST(YVectorSsse3Fft, RecombinationsGiveTheGenericBits) {
 
 // Forward recombination of a generic half-length spectrum yields the packed
 // spectrum; inverse recombination plus an inverse complex transform gives N x.
-TEST(YVectorSsse3Fft, RecombinationsMakeTheRealTransform) {
+TEST_P(FftSsse3Builds, RecombinationsMakeTheRealTransform) {
   yfftref::Rng rng(11);
   for (int order : {5, 6, 9, 12}) {
     SCOPED_TRACE(order);
@@ -144,8 +170,8 @@ TEST(YVectorSsse3Fft, RecombinationsMakeTheRealTransform) {
     const int n = 1 << (order - 1);
     const size_t N = size_t(2 * n);
     Buffer real(N / 2 + 8), ccs(N / 2 + 8);
-    v8_ipps_initTabTwdRealRec_32f(order, base.table, base.order, real.get());
-    v8_ipps_initTabTwdCcsRec_32f(order, base.table, base.order, ccs.get());
+    K().ipps_initTabTwdRealRec_32f(order, base.table, base.order, real.get());
+    K().ipps_initTabTwdCcsRec_32f(order, base.table, base.order, ccs.get());
     const std::vector<float> x = rng.Floats(N);
 
     std::vector<Complex> z = yfftref::Dft(yfftref::FromInterleaved(x.data(), n), -1);
@@ -157,14 +183,14 @@ TEST(YVectorSsse3Fft, RecombinationsMakeTheRealTransform) {
     const float t0 = data[0], t1 = data[1];
     data[0] = t0 + t1;
     data[1] = t0 - t1;
-    v8_ipps_cRealRecombine_32f(data.get(), n, 1, real.get());
+    K().ipps_cRealRecombine_32f(data.get(), n, 1, real.get());
     const std::vector<double> perm = yfftref::PermOf(x);
     EXPECT_LT(yfftref::RelativeError(data.get(), perm, N), 2e-6);
 
     Buffer back(N);
     back[0] = data[0] + data[1];
     back[1] = data[0] - data[1];
-    v8_ipps_cCcsRecombine_32f(data.get(), back.get(), n, -1, ccs.get());
+    K().ipps_cCcsRecombine_32f(data.get(), back.get(), n, -1, ccs.get());
     const std::vector<Complex> y = yfftref::Dft(yfftref::FromInterleaved(back.get(), n), +1);
     std::vector<double> scaled(N);
     for (size_t i = 0; i < N; ++i) scaled[i] = double(N) * x[i];
@@ -207,7 +233,7 @@ struct LastStageFixture {
   }
 };
 
-TEST(YVectorSsse3Fft, LastStagesJoinFourQuarters) {
+TEST_P(FftSsse3Builds, LastStagesJoinFourQuarters) {
   struct Case {
     int q;
     bool inverse;
@@ -219,8 +245,8 @@ TEST(YVectorSsse3Fft, LastStagesJoinFourQuarters) {
     LastStageFixture f(c.q, sign, uint32_t(c.q));
     const std::vector<double> want = f.Want(sign);
     const size_t floats = 8 * size_t(c.q);
-    auto interleaved = c.inverse ? v8_ipps_cFftInv_Fact4_Last_32fc : v8_ipps_cFftFwd_Fact4_Last_32fc;
-    auto planes = c.inverse ? v8_ipps_crFftInv_Fact4_Last_32f : v8_ipps_crFftFwd_Fact4_Last_32f;
+    auto interleaved = c.inverse ? K().ipps_cFftInv_Fact4_Last_32fc : K().ipps_cFftFwd_Fact4_Last_32fc;
+    auto planes = c.inverse ? K().ipps_crFftInv_Fact4_Last_32f : K().ipps_crFftFwd_Fact4_Last_32f;
 
     Buffer whole(floats);
     interleaved(f.quarters.get(), whole.get(), c.q, c.q, f.twiddles.get());
@@ -260,7 +286,7 @@ std::vector<int32_t> NormalBitRevTable(int bits) {
 // other bit for bit: natural-order in place, out of place and at an 8-byte
 // boundary, and the bit-reversed-input engine on the reversed input with
 // interleaved and quad-split output.
-TEST(YVectorSsse3Fft, Radix4EnginesAgree) {
+TEST_P(FftSsse3Builds, Radix4EnginesAgree) {
   for (int bits = 3; bits <= 16; ++bits) {
     for (bool inverse : {false, true}) {
       SCOPED_TRACE(::testing::Message() << "n 2^" << bits << (inverse ? " inverse" : " forward"));
@@ -269,7 +295,7 @@ TEST(YVectorSsse3Fft, Radix4EnginesAgree) {
       const int realOrder = bits + 1;
       const Base base = BaseFor(realOrder);
       Buffer tw(floats + 8);
-      uint8_t* end = v8_ipps_initTabTwd_L1_32f(bits, base.table, base.order, tw.get());
+      uint8_t* end = K().ipps_initTabTwd_L1_32f(bits, base.table, base.order, tw.get());
       // Nothing is written below 16 points: the destination comes back.
       EXPECT_EQ(end, reinterpret_cast<uint8_t*>(tw.get()) + (bits <= 3 ? 0 : (8 * int64_t(n) + 31) & ~31));
       const std::vector<int32_t> rev = NormalBitRevTable(bits);
@@ -278,8 +304,8 @@ TEST(YVectorSsse3Fft, Radix4EnginesAgree) {
       const int sign = inverse ? +1 : -1;
       const std::vector<double> want =
           yfftref::Interleave(yfftref::Dft(yfftref::FromInterleaved(x.data(), n), sign));
-      auto norm = inverse ? v8_ipps_cRadix4InvNorm_32fc : v8_ipps_cRadix4FwdNorm_32fc;
-      auto reversed = inverse ? v8_ipps_cRadix4Inv_32fc : v8_ipps_cRadix4Fwd_32fc;
+      auto norm = inverse ? K().ipps_cRadix4InvNorm_32fc : K().ipps_cRadix4FwdNorm_32fc;
+      auto reversed = inverse ? K().ipps_cRadix4Inv_32fc : K().ipps_cRadix4Fwd_32fc;
 
       Buffer src(floats), dst(floats), work(floats);
       std::memcpy(src.get(), x.data(), floats * sizeof(float));
@@ -317,22 +343,22 @@ TEST(YVectorSsse3Fft, Radix4EnginesAgree) {
 }
 
 // An impulse at 0 gives ones; a constant c gives n c at 0 and zeros elsewhere.
-TEST(YVectorSsse3Fft, Radix4EngineSpecialInputs) {
+TEST_P(FftSsse3Builds, Radix4EngineSpecialInputs) {
   for (int bits : {3, 4, 5, 6, 11, 12, 13}) {
     SCOPED_TRACE(bits);
     const int n = 1 << bits;
     const Base base = BaseFor(bits + 1);
     Buffer tw(2 * size_t(n) + 8), work(2 * size_t(n)), data(2 * size_t(n));
-    v8_ipps_initTabTwd_L1_32f(bits, base.table, base.order, tw.get());
+    K().ipps_initTabTwd_L1_32f(bits, base.table, base.order, tw.get());
     const std::vector<int32_t> rev = NormalBitRevTable(bits);
     for (int i = 0; i < 2 * n; ++i) data[i] = (i == 0) ? 1.0f : 0.0f;
-    v8_ipps_cRadix4FwdNorm_32fc(data.get(), data.get(), n, tw.get(), rev.data(), work.get());
+    K().ipps_cRadix4FwdNorm_32fc(data.get(), data.get(), n, tw.get(), rev.data(), work.get());
     for (int i = 0; i < n; ++i) {
       ASSERT_EQ(data[2 * i], 1.0f) << i;
       ASSERT_EQ(data[2 * i + 1], 0.0f) << i;
     }
     for (int i = 0; i < 2 * n; ++i) data[i] = (i % 2 == 0) ? 0.5f : -0.25f;
-    v8_ipps_cRadix4InvNorm_32fc(data.get(), data.get(), n, tw.get(), rev.data(), work.get());
+    K().ipps_cRadix4InvNorm_32fc(data.get(), data.get(), n, tw.get(), rev.data(), work.get());
     EXPECT_EQ(data[0], 0.5f * n);
     EXPECT_EQ(data[1], -0.25f * n);
     for (int i = 2; i < 2 * n; ++i) ASSERT_LT(std::abs(data[i]), 1e-5f * n) << i;
@@ -348,18 +374,20 @@ struct RealKernel {
   void (*invScaled)(const float*, float*, float);
 };
 
-const RealKernel kRealKernels[] = {
-    {1, v8_ipps_rFFT_1_32f, v8_ipps_rFFT_1_scale_32f, v8_ipps_rFFT_1_32f, v8_ipps_rFFT_1_scale_32f},
-    {2, v8_ipps_rFFT_2_32f, v8_ipps_rFFT_2_scale_32f, v8_ipps_rFFT_2_32f, v8_ipps_rFFT_2_scale_32f},
-    {4, v8_ipps_rFFTfwd_4_32f, v8_ipps_rFFTfwd_4_scale_32f, v8_ipps_rFFTinv_4_32f, v8_ipps_rFFTinv_4_scale_32f},
-    {8, v8_ipps_rFFTfwd_8_32f, v8_ipps_rFFTfwd_8_scale_32f, v8_ipps_rFFTinv_8_32f, v8_ipps_rFFTinv_8_scale_32f},
-    {16, v8_ipps_rFFTfwd_16_32f, v8_ipps_rFFTfwd_16_scale_32f, v8_ipps_rFFTinv_16_32f, v8_ipps_rFFTinv_16_scale_32f},
-    {32, v8_ipps_rFFTfwd_32_32f, v8_ipps_rFFTfwd_32_scale_32f, v8_ipps_rFFTinv_32_32f, v8_ipps_rFFTinv_32_scale_32f},
-};
+std::vector<RealKernel> RealKernels() {
+  return {
+    {1, K().ipps_rFFT_1_32f, K().ipps_rFFT_1_scale_32f, K().ipps_rFFT_1_32f, K().ipps_rFFT_1_scale_32f},
+    {2, K().ipps_rFFT_2_32f, K().ipps_rFFT_2_scale_32f, K().ipps_rFFT_2_32f, K().ipps_rFFT_2_scale_32f},
+    {4, K().ipps_rFFTfwd_4_32f, K().ipps_rFFTfwd_4_scale_32f, K().ipps_rFFTinv_4_32f, K().ipps_rFFTinv_4_scale_32f},
+    {8, K().ipps_rFFTfwd_8_32f, K().ipps_rFFTfwd_8_scale_32f, K().ipps_rFFTinv_8_32f, K().ipps_rFFTinv_8_scale_32f},
+    {16, K().ipps_rFFTfwd_16_32f, K().ipps_rFFTfwd_16_scale_32f, K().ipps_rFFTinv_16_32f, K().ipps_rFFTinv_16_scale_32f},
+      {32, K().ipps_rFFTfwd_32_32f, K().ipps_rFFTfwd_32_scale_32f, K().ipps_rFFTinv_32_32f, K().ipps_rFFTinv_32_scale_32f},
+  };
+}
 
 // Perm packing of the spectrum, the inverse giving N x, scaled forms, in place.
-TEST(YVectorSsse3Fft, RealKernels) {
-  for (const RealKernel& k : kRealKernels) {
+TEST_P(FftSsse3Builds, RealKernels) {
+  for (const RealKernel& k : RealKernels()) {
     SCOPED_TRACE(k.N);
     yfftref::Rng rng{uint32_t(k.N)};
     const std::vector<float> x = rng.Floats(size_t(k.N));
@@ -390,14 +418,14 @@ TEST(YVectorSsse3Fft, RealKernels) {
   }
 }
 
-TEST(YVectorSsse3Fft, RealKernelFixedValues) {
+TEST_P(FftSsse3Builds, RealKernelFixedValues) {
   const float x[4] = {1, 2, 3, 4};
   float X[4], y[4];
-  v8_ipps_rFFTfwd_4_32f(x, X);
+  K().ipps_rFFTfwd_4_32f(x, X);
   EXPECT_EQ(std::vector<float>(X, X + 4), (std::vector<float>{10, -2, -2, 2}));
-  v8_ipps_rFFTinv_4_32f(X, y);
+  K().ipps_rFFTinv_4_32f(X, y);
   EXPECT_EQ(std::vector<float>(y, y + 4), (std::vector<float>{4, 8, 12, 16}));
-  for (const RealKernel& k : kRealKernels) {
+  for (const RealKernel& k : RealKernels()) {
     std::vector<float> impulse(k.N, 0.0f), spectrum(k.N), want(k.N, 0.0f), back(k.N);
     impulse[0] = 1.0f;
     k.fwd(impulse.data(), spectrum.data());
@@ -415,21 +443,23 @@ struct ComplexKernel {
   void (*scaled)(const float*, float*, float);
 };
 
-const ComplexKernel kComplexKernels[] = {
-    {1, false, v8_ipps_cFFT_1_32fc, v8_ipps_cFFT_1_scale_32fc},
-    {2, false, v8_ipps_cFFT_2_32fc, v8_ipps_cFFT_2_scale_32fc},
-    {4, false, v8_ipps_cFFTfwd_4_32fc, v8_ipps_cFFTfwd_4_scale_32fc},
-    {8, false, v8_ipps_cFFTfwd_8_32fc, v8_ipps_cFFTfwd_8_scale_32fc},
-    {16, false, v8_ipps_cFFTfwd_16_32fc, v8_ipps_cFFTfwd_16_scale_32fc},
-    {32, false, v8_ipps_cFFTfwd_32_32fc, v8_ipps_cFFTfwd_32_scale_32fc},
-    {4, true, v8_ipps_cFFTinv_4_32fc, v8_ipps_cFFTinv_4_scale_32fc},
-    {8, true, v8_ipps_cFFTinv_8_32fc, v8_ipps_cFFTinv_8_scale_32fc},
-    {16, true, v8_ipps_cFFTinv_16_32fc, v8_ipps_cFFTinv_16_scale_32fc},
-    {32, true, v8_ipps_cFFTinv_32_32fc, v8_ipps_cFFTinv_32_scale_32fc},
-};
+std::vector<ComplexKernel> ComplexKernels() {
+  return {
+    {1, false, K().ipps_cFFT_1_32fc, K().ipps_cFFT_1_scale_32fc},
+    {2, false, K().ipps_cFFT_2_32fc, K().ipps_cFFT_2_scale_32fc},
+    {4, false, K().ipps_cFFTfwd_4_32fc, K().ipps_cFFTfwd_4_scale_32fc},
+    {8, false, K().ipps_cFFTfwd_8_32fc, K().ipps_cFFTfwd_8_scale_32fc},
+    {16, false, K().ipps_cFFTfwd_16_32fc, K().ipps_cFFTfwd_16_scale_32fc},
+    {32, false, K().ipps_cFFTfwd_32_32fc, K().ipps_cFFTfwd_32_scale_32fc},
+    {4, true, K().ipps_cFFTinv_4_32fc, K().ipps_cFFTinv_4_scale_32fc},
+    {8, true, K().ipps_cFFTinv_8_32fc, K().ipps_cFFTinv_8_scale_32fc},
+    {16, true, K().ipps_cFFTinv_16_32fc, K().ipps_cFFTinv_16_scale_32fc},
+      {32, true, K().ipps_cFFTinv_32_32fc, K().ipps_cFFTinv_32_scale_32fc},
+  };
+}
 
-TEST(YVectorSsse3Fft, ComplexKernels) {
-  for (const ComplexKernel& k : kComplexKernels) {
+TEST_P(FftSsse3Builds, ComplexKernels) {
+  for (const ComplexKernel& k : ComplexKernels()) {
     SCOPED_TRACE(::testing::Message() << k.N << (k.inverse ? " inverse" : " forward"));
     const size_t floats = 2 * size_t(k.N);
     yfftref::Rng rng{uint32_t(k.N + (k.inverse ? 100 : 0))};
@@ -451,17 +481,17 @@ TEST(YVectorSsse3Fft, ComplexKernels) {
   }
   const float unit[8] = {0, 0, 1, 0, 0, 0, 0, 0};
   float y[8];
-  v8_ipps_cFFTfwd_4_32fc(unit, y);
+  K().ipps_cFFTfwd_4_32fc(unit, y);
   EXPECT_EQ(std::vector<float>(y, y + 8), (std::vector<float>{1, 0, 0, -1, -1, 0, 0, 1}));
 }
 
-TEST(YVectorSsse3Fft, QuarterWaveTables) {
+TEST_P(FftSsse3Builds, QuarterWaveTables) {
   for (int order = 2; order <= 14; ++order) {
     SCOPED_TRACE(order);
     const size_t count = (size_t(1) << order) / 4 + 1;
     std::vector<float> want(count + 64), got(count + 64);
     px_ipps_initTabTwdBase_32f(order, want.data());
-    uint8_t* end = v8_ipps_initTabTwdBase_32f(order, got.data());
+    uint8_t* end = K().ipps_initTabTwdBase_32f(order, got.data());
     EXPECT_EQ(end, reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(got.data() + count) + 31) & ~uintptr_t(31)));
     for (size_t i = 0; i < count; ++i) {
       const double exact = std::sin(2 * M_PI * double(i) / double(size_t(1) << order));
@@ -475,30 +505,37 @@ TEST(YVectorSsse3Fft, QuarterWaveTables) {
 
 // The blocked decomposition's sizes make up the record and work sizes of
 // real orders 19 to 27 with the bit-reversal area and recombination tables.
-TEST(YVectorSsse3Fft, LargeDecompositionSizes) {
+TEST_P(FftSsse3Builds, LargeDecompositionSizes) {
   struct Case {
     int order;
-    int64_t spec, work;
+    int64_t spec[2], work[2];
   };
-  const Case cases[] = {{19, 4587712, 131104},     {20, 9175232, 262176},     {21, 18350272, 524320},
-                        {22, 36176064, 524320},    {23, 71434432, 262176},    {24, 142868672, 262176},
-                        {25, 285737152, 524320},   {26, 571474112, 1048608},  {27, 1143079104, 262176}};
+  const Case cases[] = {{19, {4587712, 4587712}, {131104, 131104}},
+                        {20, {9175232, 9175232}, {262176, 262176}},
+                        {21, {18350272, 18350272}, {524320, 524320}},
+                        {22, {36176064, 36176064}, {524320, 524320}},
+                        {23, {71434432, 71434432}, {262176, 131104}},
+                        {24, {142868672, 143130816}, {262176, 524320}},
+                        {25, {285737152, 285737152}, {524320, 524320}},
+                        {26, {571474112, 571474112}, {1048608, 1048608}},
+                        {27, {1143079104, 1143079104}, {262176, 131104}}};
+  const int column = SizesOf(GetParam());
   auto align = [](int64_t x) { return (x + 31) & ~int64_t(31); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.order);
     const int64_t N = int64_t(1) << c.order, d = N / 2;
     int32_t spec = -1, init = -1, work = -1;
-    v8_ipps_getSizesTwd_Large_32f(c.order - 1, &spec, &init, &work);
-    EXPECT_EQ(int64_t(spec) + align(d + 4) + 2 * align(2 * N) + 128, c.spec);
+    K().ipps_getSizesTwd_Large_32f(c.order - 1, &spec, &init, &work);
+    EXPECT_EQ(int64_t(spec) + align(d + 4) + 2 * align(2 * N) + 128, c.spec[column]);
     EXPECT_EQ(init, 0);
-    EXPECT_EQ(int64_t(work) + 32, c.work);
+    EXPECT_EQ(int64_t(work) + 32, c.work[column]);
   }
 }
 
 // A radix-4 column stage on quarters in residue order 0, 2, 1, 3 and a
 // radix-2 stage on two halves give the longer transform; the twiddle records
 // restart for every block.
-TEST(YVectorSsse3Fft, ColumnStages) {
+TEST_P(FftSsse3Builds, ColumnStages) {
   for (int q : {4, 16, 64}) {
     for (bool inverse : {false, true}) {
       SCOPED_TRACE(::testing::Message() << "q " << q << (inverse ? " inverse" : " forward"));
@@ -515,7 +552,7 @@ TEST(YVectorSsse3Fft, ColumnStages) {
                       2 * size_t(q) * sizeof(float));
         }
       }
-      (inverse ? v8_ipps_cFftInv_Fact4_32fc : v8_ipps_cFftFwd_Fact4_32fc)(blocks.get(), out.get(), q, 2,
+      (inverse ? K().ipps_cFftInv_Fact4_32fc : K().ipps_cFftFwd_Fact4_32fc)(blocks.get(), out.get(), q, 2,
                                                                         f.twiddles.get());
       for (int b = 0; b < 2; ++b) {
         std::vector<float> inter(floats);
@@ -545,7 +582,7 @@ TEST(YVectorSsse3Fft, ColumnStages) {
         tw[8 * (k / 4) + k % 4] = float(std::cos(2 * M_PI * k / (2.0 * L)));
         tw[8 * (k / 4) + k % 4 + 4] = float(-std::sin(2 * M_PI * k / (2.0 * L)));
       }
-      (inverse ? v8_ipps_cFftInv_Fact2_32fc : v8_ipps_cFftFwd_Fact2_32fc)(halves.get(), res.get(), L, 1, tw.get());
+      (inverse ? K().ipps_cFftInv_Fact2_32fc : K().ipps_cFftFwd_Fact2_32fc)(halves.get(), res.get(), L, 1, tw.get());
       const std::vector<double> want2 =
           yfftref::Interleave(yfftref::Dft(yfftref::FromInterleaved(x.data(), 2 * size_t(L)), sign));
       std::vector<float> inter(4 * size_t(L));
@@ -560,15 +597,15 @@ TEST(YVectorSsse3Fft, ColumnStages) {
 
 // Gathering rows into a block and scattering them back restores them; the
 // interleaving scatter turns quad-split groups into value pairs.
-TEST(YVectorSsse3Fft, BlockMoves) {
+TEST_P(FftSsse3Builds, BlockMoves) {
   const int stride = 40, rows = 3, columns = 16;
   yfftref::Rng rng{5};
   const std::vector<float> matrix = rng.Floats(2 * size_t(stride) * rows);
   Buffer block(2 * size_t(rows) * columns);
-  v8_ipps_cFft_BlkMerge_32fc(matrix.data() + 2, block.get(), stride, rows, columns);
+  K().ipps_cFft_BlkMerge_32fc(matrix.data() + 2, block.get(), stride, rows, columns);
   std::vector<float> back(matrix.size(), 0.0f), inter(matrix.size(), 0.0f);
-  v8_ipps_cFft_BlkSplit_32fc(back.data() + 2, block.get(), stride, rows, columns, 0);
-  v8_ipps_cFft_BlkSplit_32fc(inter.data() + 2, block.get(), stride, rows, columns, 1);
+  K().ipps_cFft_BlkSplit_32fc(back.data() + 2, block.get(), stride, rows, columns, 0);
+  K().ipps_cFft_BlkSplit_32fc(inter.data() + 2, block.get(), stride, rows, columns, 1);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < 2 * columns; ++c) {
       const size_t at = 2 + 2 * size_t(r) * stride + c;
@@ -579,9 +616,9 @@ TEST(YVectorSsse3Fft, BlockMoves) {
     }
   }
   std::vector<float> re = rng.Floats(size_t(stride) * rows), im = rng.Floats(size_t(stride) * rows);
-  v8_ipps_crFft_BlkMerge_32f(re.data() + 1, im.data() + 1, block.get(), stride, rows, columns);
+  K().ipps_crFft_BlkMerge_32f(re.data() + 1, im.data() + 1, block.get(), stride, rows, columns);
   std::vector<float> re2(re.size(), 0.0f), im2(im.size(), 0.0f);
-  v8_ipps_crFft_BlkSplit_32f(re2.data() + 1, im2.data() + 1, block.get(), stride, rows, columns);
+  K().ipps_crFft_BlkSplit_32f(re2.data() + 1, im2.data() + 1, block.get(), stride, rows, columns);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       const size_t at = 1 + size_t(r) * stride + c;
@@ -596,9 +633,9 @@ TEST(YVectorSsse3Fft, BlockMoves) {
 // A record built by InitAlloc, released at the end of the scope.
 struct Spec {
   FFTSpec_R_32f* spec = nullptr;
-  Spec(int order, int flag) { EXPECT_EQ(v8_ippsFFTInitAlloc_R_32f(&spec, order, flag, 0), 0); }
+  Spec(int order, int flag) { EXPECT_EQ(K().ippsFFTInitAlloc_R_32f(&spec, order, flag, 0), 0); }
   ~Spec() {
-    if (spec) v8_ippsFFTFree_R_32f(spec);
+    if (spec) K().ippsFFTFree_R_32f(spec);
   }
 };
 
@@ -622,19 +659,19 @@ double InverseFactor(int flag, int64_t N) {
 void CheckRealTransform(int order, int flag, double tolerance) {
   SCOPED_TRACE(::testing::Message() << "order " << order << " flag " << flag);
   const int64_t N = int64_t(1) << order;
-  Spec v8(order, flag);
-  ASSERT_NE(v8.spec, nullptr);
+  Spec mine(order, flag);
+  ASSERT_NE(mine.spec, nullptr);
   FFTSpec_R_32f* px = nullptr;
   ASSERT_EQ(px_ippsFFTInitAlloc_R_32f(&px, order, flag, 0), 0);
   int32_t bufSize = -1;
-  ASSERT_EQ(v8_ippsFFTGetBufSize_R_32f(v8.spec, &bufSize), 0);
+  ASSERT_EQ(K().ippsFFTGetBufSize_R_32f(mine.spec, &bufSize), 0);
   std::vector<uint8_t> buffer(size_t(bufSize) + 1);
 
   yfftref::Rng rng{uint32_t(order * 8 + flag)};
   const std::vector<float> x = rng.Floats(size_t(N));
   Buffer src(N), out(N), back(N);
   std::memcpy(src.get(), x.data(), N * sizeof(float));
-  ASSERT_EQ(v8_ippsFFTFwd_RToPerm_32f(src.get(), out.get(), v8.spec, buffer.data() + 1), 0);
+  ASSERT_EQ(K().ippsFFTFwd_RToPerm_32f(src.get(), out.get(), mine.spec, buffer.data() + 1), 0);
   EXPECT_EQ(0, std::memcmp(src.get(), x.data(), N * sizeof(float))) << "source written";
 
   std::vector<double> want = yfftref::PermOf(x);
@@ -646,11 +683,11 @@ void CheckRealTransform(int order, int flag, double tolerance) {
 
   Buffer inPlace(N, 1);
   std::memcpy(inPlace.get(), x.data(), N * sizeof(float));
-  ASSERT_EQ(v8_ippsFFTFwd_RToPerm_32f(inPlace.get(), inPlace.get(), v8.spec, nullptr), 0);
+  ASSERT_EQ(K().ippsFFTFwd_RToPerm_32f(inPlace.get(), inPlace.get(), mine.spec, nullptr), 0);
   EXPECT_EQ(0, std::memcmp(inPlace.get(), out.get(), N * sizeof(float))) << "in place";
 
   const std::vector<float> spectrum(out.get(), out.get() + N);
-  ASSERT_EQ(v8_ippsFFTInv_PermToR_32f(out.get(), back.get(), v8.spec, buffer.data()), 0);
+  ASSERT_EQ(K().ippsFFTInv_PermToR_32f(out.get(), back.get(), mine.spec, buffer.data()), 0);
   EXPECT_EQ(0, std::memcmp(out.get(), spectrum.data(), N * sizeof(float))) << "spectrum written";
   const double factor = double(N) * ForwardFactor(flag, N) * InverseFactor(flag, N);
   std::vector<double> wantBack(N);
@@ -658,18 +695,18 @@ void CheckRealTransform(int order, int flag, double tolerance) {
   EXPECT_LT(yfftref::RelativeError(back.get(), wantBack, size_t(N)), tolerance) << "round trip";
   ASSERT_EQ(px_ippsFFTInv_PermToR_32f(spectrum.data(), generic.data(), px, nullptr), 0);
   EXPECT_LT(yfftref::RelativeError(back.get(), generic, size_t(N)), tolerance) << "generic inverse";
-  ASSERT_EQ(v8_ippsFFTInv_PermToR_32f(inPlace.get(), inPlace.get(), v8.spec, nullptr), 0);
+  ASSERT_EQ(K().ippsFFTInv_PermToR_32f(inPlace.get(), inPlace.get(), mine.spec, nullptr), 0);
   EXPECT_EQ(0, std::memcmp(inPlace.get(), back.get(), N * sizeof(float))) << "inverse in place";
   px_ippsFFTFree_R_32f(px);
 }
 
-TEST(YVectorSsse3Fft, RealTransformEveryOrderAndFlag) {
+TEST_P(FftSsse3Builds, RealTransformEveryOrderAndFlag) {
   for (int order = 0; order <= 19; ++order) {
     for (int flag : kFlags) CheckRealTransform(order, flag, 2e-6);
   }
 }
 
-TEST(YVectorSsse3Fft, RealTransformSizes) {
+TEST_P(FftSsse3Builds, RealTransformSizes) {
   struct Case {
     int order;
     int32_t spec, init, work;
@@ -677,18 +714,26 @@ TEST(YVectorSsse3Fft, RealTransformSizes) {
   const Case cases[] = {{0, 116, 0, 0},          {4, 116, 0, 0},           {5, 256, 0, 0},
                         {6, 384, 0, 0},          {7, 1280, 0, 544},        {10, 8896, 0, 4128},
                         {11, 17600, 2112, 8224}, {12, 35008, 4160, 16416}, {18, 2228416, 262208, 1048608},
-                        {19, 4587712, 524352, 131104}, {23, 71434432, 8388672, 262176},
-                        {26, 571474112, 67108928, 1048608}, {27, 1143079104, 134217792, 262176}};
-  for (const Case& c : cases) {
+                        {19, 4587712, 524352, 131104}, {26, 571474112, 67108928, 1048608}};
+  // Where the builds decompose differently (SizesOf): the work sizes.
+  const Case ssse3[] = {{23, 71434432, 8388672, 262176}, {27, 1143079104, 134217792, 262176}};
+  const Case sse41[] = {{23, 71434432, 8388672, 131104}, {27, 1143079104, 134217792, 131104}};
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  if (SizesOf(GetParam()) == 0) {
+    all.insert(all.end(), std::begin(ssse3), std::end(ssse3));
+  } else {
+    all.insert(all.end(), std::begin(sse41), std::end(sse41));
+  }
+  for (const Case& c : all) {
     int32_t spec = -1, init = -1, work = -1;
-    ASSERT_EQ(v8_ippsFFTGetSize_R_32f(c.order, 8, 1, &spec, &init, &work), 0) << c.order;
+    ASSERT_EQ(K().ippsFFTGetSize_R_32f(c.order, 8, 1, &spec, &init, &work), 0) << c.order;
     EXPECT_EQ(spec, c.spec) << c.order;
     EXPECT_EQ(init, c.init) << c.order;
     EXPECT_EQ(work, c.work) << c.order;
   }
 }
 
-TEST(YVectorSsse3Fft, RealTransformRefusals) {
+TEST_P(FftSsse3Builds, RealTransformRefusals) {
   int32_t a, b, c;
   struct SizeCase {
     int order, flag;
@@ -698,51 +743,51 @@ TEST(YVectorSsse3Fft, RealTransformRefusals) {
   const SizeCase sizeCases[] = {{-1, 8, false, -15}, {31, 8, true, -15}, {28, 8, false, -15},
                                 {28, 3, false, -16}, {5, 3, false, -16}, {5, 8, true, -8}};
   for (const SizeCase& s : sizeCases) {
-    EXPECT_EQ(v8_ippsFFTGetSize_R_32f(s.order, s.flag, 0, s.nullOut ? nullptr : &a, &b, &c), s.status)
+    EXPECT_EQ(K().ippsFFTGetSize_R_32f(s.order, s.flag, 0, s.nullOut ? nullptr : &a, &b, &c), s.status)
         << s.order << " " << s.flag;
   }
   FFTSpec_R_32f* spec = nullptr;
-  EXPECT_EQ(v8_ippsFFTInitAlloc_R_32f(nullptr, 5, 8, 0), -8);
-  EXPECT_EQ(v8_ippsFFTInitAlloc_R_32f(&spec, 28, 8, 0), -15);
-  EXPECT_EQ(v8_ippsFFTInitAlloc_R_32f(&spec, 5, 3, 0), -16);
+  EXPECT_EQ(K().ippsFFTInitAlloc_R_32f(nullptr, 5, 8, 0), -8);
+  EXPECT_EQ(K().ippsFFTInitAlloc_R_32f(&spec, 28, 8, 0), -15);
+  EXPECT_EQ(K().ippsFFTInitAlloc_R_32f(&spec, 5, 3, 0), -16);
 
   // Caller memory: a bad flag and a missing init buffer leave an unusable record.
   std::vector<uint8_t> memory(17600 + 64);
   float data[2048] = {};
-  EXPECT_EQ(v8_ippsFFTInit_R_32f(&spec, 5, 3, 0, memory.data(), nullptr), -16);
+  EXPECT_EQ(K().ippsFFTInit_R_32f(&spec, 5, 3, 0, memory.data(), nullptr), -16);
   FFTSpec_R_32f* header = reinterpret_cast<FFTSpec_R_32f*>(AlignPtrForTest(memory.data()));
-  EXPECT_EQ(v8_ippsFFTFwd_RToPerm_32f(data, data, header, nullptr), -17);
-  EXPECT_EQ(v8_ippsFFTInit_R_32f(&spec, 11, 8, 0, memory.data(), nullptr), -8);
-  EXPECT_EQ(v8_ippsFFTFwd_RToPerm_32f(data, data, header, nullptr), -17);
-  EXPECT_EQ(v8_ippsFFTInit_R_32f(&spec, 10, 8, 0, memory.data(), nullptr), 0);
+  EXPECT_EQ(K().ippsFFTFwd_RToPerm_32f(data, data, header, nullptr), -17);
+  EXPECT_EQ(K().ippsFFTInit_R_32f(&spec, 11, 8, 0, memory.data(), nullptr), -8);
+  EXPECT_EQ(K().ippsFFTFwd_RToPerm_32f(data, data, header, nullptr), -17);
+  EXPECT_EQ(K().ippsFFTInit_R_32f(&spec, 10, 8, 0, memory.data(), nullptr), 0);
   EXPECT_EQ(spec, header);
-  EXPECT_EQ(v8_ippsFFTFwd_RToPerm_32f(nullptr, data, spec, nullptr), -8);
-  EXPECT_EQ(v8_ippsFFTInv_PermToR_32f(data, nullptr, spec, nullptr), -8);
-  EXPECT_EQ(v8_ippsFFTFwd_RToPerm_32f(data, data, nullptr, nullptr), -8);
-  EXPECT_EQ(v8_ippsFFTGetBufSize_R_32f(spec, nullptr), -8);
-  EXPECT_EQ(v8_ippsFFTFree_R_32f(spec), 0);  // caller memory: only invalidated
-  EXPECT_EQ(v8_ippsFFTFree_R_32f(spec), -17);
-  EXPECT_EQ(v8_ippsFFTGetBufSize_R_32f(spec, &a), -17);
-  EXPECT_EQ(v8_ippsFFTFree_R_32f(nullptr), -8);
+  EXPECT_EQ(K().ippsFFTFwd_RToPerm_32f(nullptr, data, spec, nullptr), -8);
+  EXPECT_EQ(K().ippsFFTInv_PermToR_32f(data, nullptr, spec, nullptr), -8);
+  EXPECT_EQ(K().ippsFFTFwd_RToPerm_32f(data, data, nullptr, nullptr), -8);
+  EXPECT_EQ(K().ippsFFTGetBufSize_R_32f(spec, nullptr), -8);
+  EXPECT_EQ(K().ippsFFTFree_R_32f(spec), 0);  // caller memory: only invalidated
+  EXPECT_EQ(K().ippsFFTFree_R_32f(spec), -17);
+  EXPECT_EQ(K().ippsFFTGetBufSize_R_32f(spec, &a), -17);
+  EXPECT_EQ(K().ippsFFTFree_R_32f(nullptr), -8);
 
   // An owned record released twice: the second release touches nothing.
-  ASSERT_EQ(v8_ippsFFTInitAlloc_R_32f(&spec, 12, 8, 0), 0);
-  EXPECT_EQ(v8_ippsFFTGetBufSize_R_32f(spec, &a), 0);
+  ASSERT_EQ(K().ippsFFTInitAlloc_R_32f(&spec, 12, 8, 0), 0);
+  EXPECT_EQ(K().ippsFFTGetBufSize_R_32f(spec, &a), 0);
   EXPECT_EQ(a, 16416);
-  EXPECT_EQ(v8_ippsFFTFree_R_32f(spec), 0);
-  EXPECT_EQ(v8_ippsFFTFree_R_32f(spec), -17);
+  EXPECT_EQ(K().ippsFFTFree_R_32f(spec), 0);
+  EXPECT_EQ(K().ippsFFTFree_R_32f(spec), -17);
 }
 
 // Constant and alternating inputs give their single spectral lines.
-TEST(YVectorSsse3Fft, RealTransformSpecialInputs) {
+TEST_P(FftSsse3Builds, RealTransformSpecialInputs) {
   for (int order : {2, 4, 5, 6, 7, 12}) {
     SCOPED_TRACE(order);
     const int N = 1 << order;
     Spec s(order, YVec::kFftNoDivision);
     std::vector<float> c(N, 0.5f), alt(N);
     for (int i = 0; i < N; ++i) alt[i] = (i % 2 == 0) ? 1.0f : -1.0f;
-    ASSERT_EQ(v8_ippsFFTFwd_RToPerm_32f(c.data(), c.data(), s.spec, nullptr), 0);
-    ASSERT_EQ(v8_ippsFFTFwd_RToPerm_32f(alt.data(), alt.data(), s.spec, nullptr), 0);
+    ASSERT_EQ(K().ippsFFTFwd_RToPerm_32f(c.data(), c.data(), s.spec, nullptr), 0);
+    ASSERT_EQ(K().ippsFFTFwd_RToPerm_32f(alt.data(), alt.data(), s.spec, nullptr), 0);
     EXPECT_EQ(c[0], 0.5f * N);
     EXPECT_EQ(alt[1], float(N));
     for (int i = 1; i < N; ++i) ASSERT_NEAR(c[i], 0.0f, 1e-5f * N) << i;
@@ -754,12 +799,12 @@ TEST(YVectorSsse3Fft, RealTransformSpecialInputs) {
   }
 }
 
-// With the ssse3 build selected, the dispatched entry points reach it: the
+// With the build selected, the dispatched entry points reach it: the
 // in-place forms give the bits of its out-of-place transforms, and records,
 // buffer sizes and releases go through it.
-TEST(YVectorSsse3Fft, DispatcherReachesTheBuild) {
+TEST_P(FftSsse3Builds, DispatcherReachesTheBuild) {
   const int32_t saved = ippJumpIndexForMergedLibs;
-  ippJumpIndexForMergedLibs = YVec::kBuildSsse3;
+  ippJumpIndexForMergedLibs = GetParam();
   for (int order = 0; order <= 16; ++order) {
     SCOPED_TRACE(order);
     const int N = 1 << order;
@@ -768,15 +813,15 @@ TEST(YVectorSsse3Fft, DispatcherReachesTheBuild) {
     int32_t size = -1;
     ASSERT_EQ(ippsFFTGetBufSize_R_32f(spec, &size), 0);
     int32_t specSize, initSize, workSize;
-    ASSERT_EQ(v8_ippsFFTGetSize_R_32f(order, 4, 1, &specSize, &initSize, &workSize), 0);
+    ASSERT_EQ(K().ippsFFTGetSize_R_32f(order, 4, 1, &specSize, &initSize, &workSize), 0);
     EXPECT_EQ(size, workSize);
     yfftref::Rng rng{uint32_t(order)};
     const std::vector<float> x = rng.Floats(size_t(N));
     std::vector<float> want(N), data = x, buffer(size_t(size) / 4 + 1);
-    ASSERT_EQ(v8_ippsFFTFwd_RToPerm_32f(x.data(), want.data(), spec, nullptr), 0);
+    ASSERT_EQ(K().ippsFFTFwd_RToPerm_32f(x.data(), want.data(), spec, nullptr), 0);
     ASSERT_EQ(ippsFFTFwd_RToPerm_32f_I(data.data(), spec, reinterpret_cast<uint8_t*>(buffer.data())), 0);
     EXPECT_EQ(data, want);
-    ASSERT_EQ(v8_ippsFFTInv_PermToR_32f(data.data(), want.data(), spec, nullptr), 0);
+    ASSERT_EQ(K().ippsFFTInv_PermToR_32f(data.data(), want.data(), spec, nullptr), 0);
     ASSERT_EQ(ippsFFTInv_PermToR_32f_I(data.data(), spec, nullptr), 0);
     EXPECT_EQ(data, want);
     EXPECT_LT(yfftref::RelativeError(data, x, size_t(N)), 2e-6);
@@ -787,25 +832,25 @@ TEST(YVectorSsse3Fft, DispatcherReachesTheBuild) {
 }
 
 // Split-plane engines give the interleaved engines' values bit for bit.
-TEST(YVectorSsse3Fft, SplitPlaneEnginesMatchInterleavedOnes) {
+TEST_P(FftSsse3Builds, SplitPlaneEnginesMatchInterleavedOnes) {
   for (int bits : {3, 4, 5, 6, 7, 12, 13}) {
     for (bool inverse : {false, true}) {
       SCOPED_TRACE(::testing::Message() << "n 2^" << bits << (inverse ? " inverse" : " forward"));
       const int n = 1 << bits;
       const Base base = BaseFor(bits + 1);
       Buffer tw(2 * size_t(n) + 8), work(2 * size_t(n)), ref(2 * size_t(n));
-      v8_ipps_initTabTwd_L1_32f(bits, base.table, base.order, tw.get());
+      K().ipps_initTabTwd_L1_32f(bits, base.table, base.order, tw.get());
       const std::vector<int32_t> rev = NormalBitRevTable(bits);
       yfftref::Rng rng{uint32_t(bits * 3)};
       const std::vector<float> x = rng.Floats(2 * size_t(n));
-      (inverse ? v8_ipps_cRadix4InvNorm_32fc : v8_ipps_cRadix4FwdNorm_32fc)(x.data(), ref.get(), n, tw.get(),
+      (inverse ? K().ipps_cRadix4InvNorm_32fc : K().ipps_cRadix4FwdNorm_32fc)(x.data(), ref.get(), n, tw.get(),
                                                                            rev.data(), work.get());
       std::vector<float> re(n), im(n), dre(n + 1), dim(n);
       for (int i = 0; i < n; ++i) {
         re[i] = x[2 * i];
         im[i] = x[2 * i + 1];
       }
-      (inverse ? v8_ipps_crRadix4InvNorm_32f : v8_ipps_crRadix4FwdNorm_32f)(re.data(), im.data(), dre.data() + 1,
+      (inverse ? K().ipps_crRadix4InvNorm_32f : K().ipps_crRadix4FwdNorm_32f)(re.data(), im.data(), dre.data() + 1,
                                                                            dim.data(), n, tw.get(), rev.data(),
                                                                            work.get());
       for (int i = 0; i < n; ++i) {
@@ -818,7 +863,7 @@ TEST(YVectorSsse3Fft, SplitPlaneEnginesMatchInterleavedOnes) {
         re[p] = x[2 * j];
         im[p] = x[2 * j + 1];
       }
-      (inverse ? v8_ipps_crRadix4Inv_32f : v8_ipps_crRadix4Fwd_32f)(re.data(), im.data(), n, tw.get(), work.get());
+      (inverse ? K().ipps_crRadix4Inv_32f : K().ipps_crRadix4Fwd_32f)(re.data(), im.data(), n, tw.get(), work.get());
       for (int i = 0; i < n; ++i) {
         ASSERT_EQ(re[i], ref[2 * i]) << i;
         ASSERT_EQ(im[i], ref[2 * i + 1]) << i;
@@ -830,7 +875,7 @@ TEST(YVectorSsse3Fft, SplitPlaneEnginesMatchInterleavedOnes) {
 // Two core calls and the last stage give the 4q-point transform; each half of
 // a core's result is the natural-order engine's transform of x[4r + h]; the
 // in-place and split-plane cores give the same bits.
-TEST(YVectorSsse3Fft, MultiBlockCores) {
+TEST_P(FftSsse3Builds, MultiBlockCores) {
   for (int L : {5, 6, 11}) {
     for (bool inverse : {false, true}) {
       SCOPED_TRACE(::testing::Message() << "q 2^" << L << (inverse ? " inverse" : " forward"));
@@ -838,13 +883,13 @@ TEST(YVectorSsse3Fft, MultiBlockCores) {
       const int sign = inverse ? +1 : -1;
       const Base base = BaseFor(L + 1);
       Buffer tw(2 * size_t(q) + 8), work(4 * size_t(q)), Z(8 * size_t(q)), out(8 * size_t(q));
-      v8_ipps_initTabTwd_L1_32f(L, base.table, base.order, tw.get());
+      K().ipps_initTabTwd_L1_32f(L, base.table, base.order, tw.get());
       const std::vector<int32_t> rev = NormalBitRevTable(L);
       LastStageFixture f(q, sign, uint32_t(L));
-      auto core = inverse ? v8_ipps_cFftInv_CoreMT_32fc : v8_ipps_cFftFwd_CoreMT_32fc;
+      auto core = inverse ? K().ipps_cFftInv_CoreMT_32fc : K().ipps_cFftFwd_CoreMT_32fc;
       core(f.x.data(), Z.get(), q, tw.get(), rev.data(), work.get());
       core(f.x.data() + 4, Z.get() + 4 * size_t(q), q, tw.get(), rev.data(), work.get());
-      (inverse ? v8_ipps_cFftInv_Fact4_Last_32fc : v8_ipps_cFftFwd_Fact4_Last_32fc)(Z.get(), out.get(), q, q,
+      (inverse ? K().ipps_cFftInv_Fact4_Last_32fc : K().ipps_cFftFwd_Fact4_Last_32fc)(Z.get(), out.get(), q, q,
                                                                                   f.twiddles.get());
       EXPECT_LT(yfftref::RelativeError(out.get(), f.Want(sign), 8 * size_t(q)), 1e-6);
 
@@ -855,7 +900,7 @@ TEST(YVectorSsse3Fft, MultiBlockCores) {
           part[2 * r + 1] = f.x[2 * (4 * r + h) + 1];
         }
         Buffer ref(2 * size_t(q));
-        (inverse ? v8_ipps_cRadix4InvNorm_32fc : v8_ipps_cRadix4FwdNorm_32fc)(part.data(), ref.get(), q, tw.get(),
+        (inverse ? K().ipps_cRadix4InvNorm_32fc : K().ipps_cRadix4FwdNorm_32fc)(part.data(), ref.get(), q, tw.get(),
                                                                              rev.data(), work.get());
         for (int k = 0; k < q; ++k) {
           const int e = h * q + k;
@@ -875,7 +920,7 @@ TEST(YVectorSsse3Fft, MultiBlockCores) {
         im[i] = f.x[2 * i + 1];
       }
       Buffer area(4 * size_t(q));
-      (inverse ? v8_ipps_crFftInv_CoreMT_32f : v8_ipps_crFftFwd_CoreMT_32f)(re.data(), im.data(), area.get(), q,
+      (inverse ? K().ipps_crFftInv_CoreMT_32f : K().ipps_crFftFwd_CoreMT_32f)(re.data(), im.data(), area.get(), q,
                                                                            tw.get(), rev.data());
       EXPECT_EQ(0, std::memcmp(area.get(), Z.get(), 4 * size_t(q) * sizeof(float))) << "split planes";
     }
@@ -884,7 +929,7 @@ TEST(YVectorSsse3Fft, MultiBlockCores) {
 
 // Refused allocations: InitAlloc releases what it took and reports -9; a
 // transform without a work buffer reports -9 and leaves the data alone.
-TEST(YVectorSsse3Fft, AllocationFailures) {
+TEST_P(FftSsse3Builds, AllocationFailures) {
   struct Case {
     int order;
     int32_t grants;
@@ -893,15 +938,15 @@ TEST(YVectorSsse3Fft, AllocationFailures) {
   for (const Case& c : cases) {
     FFTSpec_R_32f* spec = nullptr;
     YVec::FailAllocationsAfter(c.grants);
-    EXPECT_EQ(v8_ippsFFTInitAlloc_R_32f(&spec, c.order, 8, 0), -9) << c.order << " " << c.grants;
+    EXPECT_EQ(K().ippsFFTInitAlloc_R_32f(&spec, c.order, 8, 0), -9) << c.order << " " << c.grants;
     YVec::FailAllocationsAfter(-1);
     EXPECT_EQ(spec, nullptr);
   }
   Spec s(12, YVec::kFftNoDivision);
   std::vector<float> data(4096, 1.0f);
   YVec::FailAllocationsAfter(0);
-  EXPECT_EQ(v8_ippsFFTFwd_RToPerm_32f(data.data(), data.data(), s.spec, nullptr), -9);
-  EXPECT_EQ(v8_ippsFFTInv_PermToR_32f(data.data(), data.data(), s.spec, nullptr), -9);
+  EXPECT_EQ(K().ippsFFTFwd_RToPerm_32f(data.data(), data.data(), s.spec, nullptr), -9);
+  EXPECT_EQ(K().ippsFFTInv_PermToR_32f(data.data(), data.data(), s.spec, nullptr), -9);
   YVec::FailAllocationsAfter(-1);
   for (float v : data) ASSERT_EQ(v, 1.0f);
 }

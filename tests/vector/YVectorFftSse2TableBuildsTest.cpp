@@ -1,5 +1,6 @@
-#include "vector/sse3/fft/YFftSse3Tables.h"
-
+// The transform tables of the SSE2 build and of the SSE3 build that compiles
+// the same sources again: one suite over both builds, with the place where
+// their Parts differ stated once as a rule.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,9 +8,18 @@
 #include <vector>
 
 #include "tests/vector/YFftReference.h"
+#include "tests/vector/YFftSse2Build.h"
+#include "tests/vector/YVectorBuilds.h"
 #include "vector/YFftTables.h"
 
 namespace {
+
+const FftSse2Build& K() { return FftSse2Builds::Current(); }
+
+// The rule where the builds' Parts differ: for 2^L points with L odd, the
+// SSE2 build's radix-4 stages are 32, 128, ... points long, while the SSE3
+// build's are 16, 64, ... followed by the radix-2 section of the last stage.
+bool OddLengthsEndInRadix2(int build) { return build == YVec::kBuildSse3; }
 
 // Room for a table plus slack, 32-byte aligned like the FFT specification block.
 struct Block {
@@ -19,10 +29,10 @@ struct Block {
   std::vector<float> storage;
 };
 
-TEST(Sse3FftTables, QuarterWaveTables) {
+TEST_P(FftSse2Builds, QuarterWaveTables) {
   Block fixed(300);
   float* q10 = fixed.Floats();
-  uint8_t* end = t7_ipps_initTabTwdBase_32f(10, q10);
+  uint8_t* end = K().ipps_initTabTwdBase_32f(10, q10);
   EXPECT_EQ(0, std::memcmp(q10, fft_fix_twiddle_table_32f, 257 * sizeof(float)));
   EXPECT_EQ(end, YFft::AlignUp32(q10 + 257));
   EXPECT_EQ(q10[0], 0.0f);
@@ -31,13 +41,13 @@ TEST(Sse3FftTables, QuarterWaveTables) {
   // Shorter tables take every other entry of the fixed one; longer ones are
   // computed and agree with it wherever their grids meet.
   Block small(80);
-  t7_ipps_initTabTwdBase_32f(8, small.Floats());
+  K().ipps_initTabTwdBase_32f(8, small.Floats());
   for (int i = 0; i <= 64; ++i) EXPECT_EQ(small.Floats()[i], fft_fix_twiddle_table_32f[4 * i]) << i;
   for (int order : {11, 13}) {
     const int quarter = 1 << (order - 2);
     Block computed(quarter + 8);
     float* q = computed.Floats();
-    EXPECT_EQ(t7_ipps_initTabTwdBase_32f(order, q), YFft::AlignUp32(q + quarter + 1));
+    EXPECT_EQ(K().ipps_initTabTwdBase_32f(order, q), YFft::AlignUp32(q + quarter + 1));
     const int step = 1 << (order - 10);
     for (int i = 0; i <= 256; ++i) EXPECT_EQ(q[i * step], fft_fix_twiddle_table_32f[i]) << order << " " << i;
     for (int i = 0; i <= quarter; ++i)
@@ -45,14 +55,14 @@ TEST(Sse3FftTables, QuarterWaveTables) {
   }
 }
 
-TEST(Sse3FftTables, PlainBitReversal) {
+TEST_P(FftSse2Builds, PlainBitReversal) {
   Block block(64);
   int32_t* t = block.Words();
-  uint8_t* end = t7_ipps_initTabBitRevNorm(6, t);
+  uint8_t* end = K().ipps_initTabBitRevNorm(6, t);
   const int32_t want[16] = {0, 16, 8, 24, 4, 20, 12, 28, 2, 18, 10, 26, 6, 22, 14, 30};
   EXPECT_EQ(0, std::memcmp(t, want, sizeof want));
   EXPECT_EQ(end, YFft::AlignUp32(t + 17));
-  EXPECT_EQ(t7_ipps_initTabBitRevNorm(1, t), reinterpret_cast<uint8_t*>(t));
+  EXPECT_EQ(K().ipps_initTabBitRevNorm(1, t), reinterpret_cast<uint8_t*>(t));
 }
 
 // Applying the listed swaps and leaving the self-paired values alone must
@@ -71,18 +81,18 @@ void CheckSwapPairs(const int32_t* t, int bits) {
   for (int i = 0; i < count; ++i) EXPECT_EQ(perm[i], int(yfftref::ReverseBits(i, bits - 2))) << bits << " " << i;
 }
 
-TEST(Sse3FftTables, SwapPairTables) {
+TEST_P(FftSse2Builds, SwapPairTables) {
   Block block(2048);
   int32_t* t = block.Words();
-  EXPECT_EQ(t7_ipps_initTabBitRev(4, t), YFft::AlignUp32(t + 5));
+  EXPECT_EQ(K().ipps_initTabBitRev(4, t), YFft::AlignUp32(t + 5));
   const int32_t want[5] = {4, 8, 0, 12, 0};
   EXPECT_EQ(0, std::memcmp(t, want, sizeof want));
   for (int bits : {3, 5, 8, 12}) {
     std::fill(block.storage.begin(), block.storage.end(), -7.0f);
-    t7_ipps_initTabBitRev(bits, t);
+    K().ipps_initTabBitRev(bits, t);
     CheckSwapPairs(t, bits);
   }
-  t7_ipps_initTabBitRev(12, t);
+  K().ipps_initTabBitRev(12, t);
   int pairs = 0, selfs = 0;
   for (int w = 0; t[w] != 0; w += 2) ++pairs;
   for (int w = 1023; t[w] != 0 && w > 2 * pairs; --w) ++selfs;
@@ -90,10 +100,10 @@ TEST(Sse3FftTables, SwapPairTables) {
   EXPECT_EQ(selfs, 31);
 }
 
-TEST(Sse3FftTables, TiledBitReversal) {
+TEST_P(FftSse2Builds, TiledBitReversal) {
   Block block(2048);
   int32_t* t = block.Words();
-  uint8_t* end = t7_ipps_initTabBitRevLarge(17, 6, t);
+  uint8_t* end = K().ipps_initTabBitRevLarge(17, 6, t);
   const int32_t head[5] = {0, 1024, 512, 1536, 256};
   EXPECT_EQ(0, std::memcmp(t, head, sizeof head));
   for (int u = 0; u < 32; ++u) EXPECT_EQ(t[u], int32_t(yfftref::ReverseBits(u, 5) * 64));
@@ -103,16 +113,16 @@ TEST(Sse3FftTables, TiledBitReversal) {
   EXPECT_EQ(end, YFft::AlignUp32(t + 32 + 1025));
 }
 
-TEST(Sse3FftTables, Radix4TwiddleGroups) {
-  // 2^L points: radix-4 stages of length 16, 64, ... up to 2^L, then for odd L
-  // the radix-2 section of the last stage.
+TEST_P(FftSse2Builds, Radix4TwiddleGroups) {
+  // 2^L points: radix-4 stages of the lengths the rule gives, up to 2^L.
+  const bool radix2Last = OddLengthsEndInRadix2(GetParam());
   for (int length : {4, 5, 6, 7, 9, 10}) {
     const int n = 1 << length;
     Block block(2 * n + 8);
     float* t = block.Floats();
-    EXPECT_EQ(t7_ipps_initTabTwd_L1_32f(length, fft_fix_twiddle_table_32f, 10, t), YFft::AlignUp32(t + 2 * n));
+    EXPECT_EQ(K().ipps_initTabTwd_L1_32f(length, fft_fix_twiddle_table_32f, 10, t), YFft::AlignUp32(t + 2 * n));
     const float* g = t;
-    for (int d = 4; d <= length; d += 2) {
+    for (int d = length % 2 && !radix2Last ? 5 : 4; d <= length; d += 2) {
       const int E = 1 << d;
       for (int k0 = 0; k0 < E / 4; k0 += 4, g += 24) {
         for (int lane = 0; lane < 4; ++lane) {
@@ -124,7 +134,7 @@ TEST(Sse3FftTables, Radix4TwiddleGroups) {
         }
       }
     }
-    if (length % 2 == 1) {
+    if (length % 2 == 1 && radix2Last) {
       for (int k0 = 0; k0 < n / 2; k0 += 4, g += 8) {
         for (int lane = 0; lane < 4; ++lane) {
           const double angle = 2 * M_PI * (k0 + lane) / n;
@@ -135,18 +145,18 @@ TEST(Sse3FftTables, Radix4TwiddleGroups) {
     }
   }
   Block untouched(8);
-  EXPECT_EQ(t7_ipps_initTabTwd_L1_32f(3, fft_fix_twiddle_table_32f, 10, untouched.Floats()),
+  EXPECT_EQ(K().ipps_initTabTwd_L1_32f(3, fft_fix_twiddle_table_32f, 10, untouched.Floats()),
             reinterpret_cast<uint8_t*>(untouched.Floats()));
   EXPECT_EQ(untouched.Floats()[0], -7.0f);
 }
 
-TEST(Sse3FftTables, RecombinationTables) {
+TEST_P(FftSse2Builds, RecombinationTables) {
   // Order 5, first group: k = 2, 1, 4, 3.
   Block real(64), ccs(64);
   float* a = real.Floats();
   float* c = ccs.Floats();
-  EXPECT_EQ(t7_ipps_initTabTwdRealRec_32f(5, fft_fix_twiddle_table_32f, 10, a), YFft::AlignUp32(a + 16));
-  EXPECT_EQ(t7_ipps_initTabTwdCcsRec_32f(5, fft_fix_twiddle_table_32f, 10, c), YFft::AlignUp32(c + 16));
+  EXPECT_EQ(K().ipps_initTabTwdRealRec_32f(5, fft_fix_twiddle_table_32f, 10, a), YFft::AlignUp32(a + 16));
+  EXPECT_EQ(K().ipps_initTabTwdCcsRec_32f(5, fft_fix_twiddle_table_32f, 10, c), YFft::AlignUp32(c + 16));
   const int ks[8] = {2, 1, 4, 3, 6, 5, 8, 7};
   for (int i = 0; i < 8; ++i) {
     const int g = i / 4, lane = i % 4, k = ks[i];
