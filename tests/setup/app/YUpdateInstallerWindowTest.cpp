@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/YEnumNames.h"
 #include "gfx/bitmap/YBitmap.h"
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YProgressBar.h"
@@ -261,6 +262,10 @@ TEST_F(YUpdateInstallerWindowTest, ASingleUpdateIsDescribedAndInstalledFromItsSt
     feedback.SetWindow(window.get());
     window->localPackageStream = &stream;
     EXPECT_EQ("Install", ShownText(*window->installButton));
+    // Both buttons in the large font; being the default keeps Install's.
+    EXPECT_TRUE(window->installButton->HasFlag(YControl::Flag::DefaultButton));
+    EXPECT_EQ(YStdFont::Large1, window->installButton->font);
+    EXPECT_EQ(YStdFont::Large1, window->exitButton->font);
     EXPECT_EQ("You are going to install an update with following information:||Local||What it fixes|",
               ShownText(*window->FindControl(YString("info"))));
     Then([this] { Click(window->installButton); });

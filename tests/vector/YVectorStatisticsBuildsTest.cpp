@@ -1,3 +1,5 @@
+// The statistics functions of the SSSE3 sources in the SSSE3 build and in the SSE3
+// build that compiles them again: one suite over both builds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +10,17 @@
 
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorStatistics.h"
-#include "vector/sse3/YSse3Kernels.h"
+#include "tests/vector/YVectorBuilds.h"
+#include "tests/vector/YVectorSsse3SourceBuild.h"
 
 namespace {
+
+class StatisticsBuilds : public Ssse3SourceBuilds {};
+
+INSTANTIATE_TEST_SUITE_P(Builds, StatisticsBuilds, ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3})),
+                         YVecBuilds::ParamName);
+
+const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -31,7 +41,7 @@ std::vector<float> Values(int32_t n, int32_t peak, int32_t trough) {
   return v;
 }
 
-TEST(YVectorSse3Statistics, ExtremesAndFirstPositionsMatchTheGenericBuild) {
+TEST_P(StatisticsBuilds, ExtremesAndFirstPositionsMatchTheGenericBuild) {
   const int32_t lengths[] = {1, 2, 3, 4, 5, 8, 9, 12, 15, 16, 17, 31, 33, 34, 35, 40, 64, 100, 2047, 2048, 2056, 4100, 5000};
   for (int32_t n : lengths) {
     for (int32_t where : {0, 1, 2, 5, 16, 33, 2049, 4099}) {
@@ -41,21 +51,21 @@ TEST(YVectorSse3Statistics, ExtremesAndFirstPositionsMatchTheGenericBuild) {
         const float* s = data.data() + offset;
         float a = 0, b = 0, c = 0, d = 0;
         int32_t ia = -1, ib = -1;
-        ASSERT_EQ(t7_ippsMax_32f(s, n, &a), 0);
+        ASSERT_EQ(K().ippsMax_32f(s, n, &a), 0);
         ASSERT_EQ(px_ippsMax_32f(s, n, &b), 0);
         ASSERT_EQ(a, b) << n << " " << where << " " << offset;
-        ASSERT_EQ(t7_ippsMin_32f(s, n, &a), 0);
+        ASSERT_EQ(K().ippsMin_32f(s, n, &a), 0);
         ASSERT_EQ(px_ippsMin_32f(s, n, &b), 0);
         ASSERT_EQ(a, b) << n << " " << where << " " << offset;
-        ASSERT_EQ(t7_ippsMinMax_32f(s, n, &a, &c), 0);
+        ASSERT_EQ(K().ippsMinMax_32f(s, n, &a, &c), 0);
         ASSERT_EQ(px_ippsMinMax_32f(s, n, &b, &d), 0);
         ASSERT_EQ(a, b);
         ASSERT_EQ(c, d);
-        ASSERT_EQ(t7_ippsMaxIndx_32f(s, n, &a, &ia), 0);
+        ASSERT_EQ(K().ippsMaxIndx_32f(s, n, &a, &ia), 0);
         ASSERT_EQ(px_ippsMaxIndx_32f(s, n, &b, &ib), 0);
         ASSERT_EQ(a, b);
         ASSERT_EQ(ia, ib) << "max index n=" << n << " where=" << where << " offset=" << offset;
-        ASSERT_EQ(t7_ippsMinIndx_32f(s, n, &a, &ia), 0);
+        ASSERT_EQ(K().ippsMinIndx_32f(s, n, &a, &ia), 0);
         ASSERT_EQ(px_ippsMinIndx_32f(s, n, &b, &ib), 0);
         ASSERT_EQ(a, b);
         ASSERT_EQ(ia, ib) << "min index n=" << n << " where=" << where << " offset=" << offset;
@@ -64,64 +74,64 @@ TEST(YVectorSse3Statistics, ExtremesAndFirstPositionsMatchTheGenericBuild) {
   }
 }
 
-TEST(YVectorSse3Statistics, NaNAtTheFrontIsTheResultWithPositionZero) {
+TEST_P(StatisticsBuilds, NaNAtTheFrontIsTheResultWithPositionZero) {
   for (int32_t n : {1, 5, 20, 33, 34, 100, 3000}) {
     std::vector<float> v(n, 1.0f);
     v[0] = kNaN;
     if (n > 3) v[n - 2] = 50.0f;
     float m = 0;
     int32_t i = -1;
-    ASSERT_EQ(t7_ippsMaxIndx_32f(v.data(), n, &m, &i), 0);
+    ASSERT_EQ(K().ippsMaxIndx_32f(v.data(), n, &m, &i), 0);
     EXPECT_TRUE(std::isnan(m)) << n;
     EXPECT_EQ(i, 0) << n;
-    ASSERT_EQ(t7_ippsMinIndx_32f(v.data(), n, &m, &i), 0);
+    ASSERT_EQ(K().ippsMinIndx_32f(v.data(), n, &m, &i), 0);
     EXPECT_TRUE(std::isnan(m)) << n;
     EXPECT_EQ(i, 0) << n;
   }
 }
 
-TEST(YVectorSse3Statistics, SignedZerosFollowTheOperandOrder) {
+TEST_P(StatisticsBuilds, SignedZerosFollowTheOperandOrder) {
   // All zeros of both signs: the maximum keeps the later operand of each
   // choice, so the plain and the combined kernels report defined bits.
   alignas(16) float z[8] = {0.0f, -0.0f, 0.0f, -0.0f, -0.0f, 0.0f, -0.0f, 0.0f};
   float mx = 1, mn = 1;
   int32_t i = -1;
-  ASSERT_EQ(t7_ippsMaxIndx_32f(z, 8, &mx, &i), 0);
+  ASSERT_EQ(K().ippsMaxIndx_32f(z, 8, &mx, &i), 0);
   EXPECT_EQ(mx, 0.0f);
   EXPECT_EQ(i, 0);  // no later zero is strictly greater
-  ASSERT_EQ(t7_ippsMax_32f(z, 3, &mx), 0);
+  ASSERT_EQ(K().ippsMax_32f(z, 3, &mx), 0);
   // Lane 0 alone: keep-greater(keep-greater(keep-greater(z0, z0), z1), z2) = z2.
   EXPECT_EQ(Bits(mx), Bits(z[2]));
-  ASSERT_EQ(t7_ippsMax_32f(z, 2, &mx), 0);
+  ASSERT_EQ(K().ippsMax_32f(z, 2, &mx), 0);
   EXPECT_EQ(Bits(mx), Bits(-0.0f));
-  ASSERT_EQ(t7_ippsMinMax_32f(z, 2, &mn, &mx), 0);
+  ASSERT_EQ(K().ippsMinMax_32f(z, 2, &mn, &mx), 0);
   EXPECT_EQ(Bits(mx), Bits(-0.0f));
   EXPECT_EQ(Bits(mn), Bits(-0.0f));
 }
 
-TEST(YVectorSse3Statistics, ChecksAndDispatch) {
+TEST_P(StatisticsBuilds, ChecksAndDispatch) {
   float v[3] = {3, 1, 2};
   float m = 9;
   float n = 9;
   int32_t i = 7;
-  EXPECT_EQ(t7_ippsMax_32f(nullptr, 0, &m), -8);
-  EXPECT_EQ(t7_ippsMax_32f(v, 3, nullptr), -8);
-  EXPECT_EQ(t7_ippsMin_32f(v, 0, &m), -6);
-  EXPECT_EQ(t7_ippsMinMax_32f(v, 3, &m, nullptr), -8);
-  EXPECT_EQ(t7_ippsMinMax_32f(v, -1, &m, &n), -6);
-  EXPECT_EQ(t7_ippsMaxIndx_32f(v, 3, nullptr, &i), -8);
-  EXPECT_EQ(t7_ippsMinIndx_32f(v, 0, &m, &i), -6);
+  EXPECT_EQ(K().ippsMax_32f(nullptr, 0, &m), -8);
+  EXPECT_EQ(K().ippsMax_32f(v, 3, nullptr), -8);
+  EXPECT_EQ(K().ippsMin_32f(v, 0, &m), -6);
+  EXPECT_EQ(K().ippsMinMax_32f(v, 3, &m, nullptr), -8);
+  EXPECT_EQ(K().ippsMinMax_32f(v, -1, &m, &n), -6);
+  EXPECT_EQ(K().ippsMaxIndx_32f(v, 3, nullptr, &i), -8);
+  EXPECT_EQ(K().ippsMinIndx_32f(v, 0, &m, &i), -6);
   EXPECT_EQ(m, 9.0f);
   EXPECT_EQ(i, 7);
-  EXPECT_EQ(t7_ippsMaxIndx_32f(v, 3, &m, nullptr), 0);
+  EXPECT_EQ(K().ippsMaxIndx_32f(v, 3, &m, nullptr), 0);
   EXPECT_EQ(m, 3.0f);
   const int32_t saved = ippJumpIndexForMergedLibs;
-  ippJumpIndexForMergedLibs = YVec::kBuildSse3;
-  EXPECT_EQ(ippsMax_32f_arraddr[YVec::kBuildSse3], &t7_ippsMax_32f);
-  EXPECT_EQ(ippsMin_32f_arraddr[YVec::kBuildSse3], &t7_ippsMin_32f);
-  EXPECT_EQ(ippsMinMax_32f_arraddr[YVec::kBuildSse3], &t7_ippsMinMax_32f);
-  EXPECT_EQ(ippsMaxIndx_32f_arraddr[YVec::kBuildSse3], &t7_ippsMaxIndx_32f);
-  EXPECT_EQ(ippsMinIndx_32f_arraddr[YVec::kBuildSse3], &t7_ippsMinIndx_32f);
+  ippJumpIndexForMergedLibs = GetParam();
+  EXPECT_EQ(ippsMax_32f_arraddr[GetParam()], K().ippsMax_32f);
+  EXPECT_EQ(ippsMin_32f_arraddr[GetParam()], K().ippsMin_32f);
+  EXPECT_EQ(ippsMinMax_32f_arraddr[GetParam()], K().ippsMinMax_32f);
+  EXPECT_EQ(ippsMaxIndx_32f_arraddr[GetParam()], K().ippsMaxIndx_32f);
+  EXPECT_EQ(ippsMinIndx_32f_arraddr[GetParam()], K().ippsMinIndx_32f);
   EXPECT_EQ(ippsMinIndx_32f(v, 3, &m, &i), 0);
   ippJumpIndexForMergedLibs = saved;
   EXPECT_EQ(m, 1.0f);
@@ -132,7 +142,7 @@ TEST(YVectorSse3Statistics, ChecksAndDispatch) {
 
 namespace {
 
-TEST(YVectorSse3Statistics, MembersOfOtherTypesFindTheExtremes) {
+TEST_P(StatisticsBuilds, MembersOfOtherTypesFindTheExtremes) {
   for (int32_t n : {1, 2, 3, 5, 8, 9, 17, 33, 100}) {
     for (int32_t off = 0; off < 2; ++off) {
       alignas(16) double d[120];
@@ -156,17 +166,17 @@ TEST(YVectorSse3Statistics, MembersOfOtherTypesFindTheExtremes) {
       }
       double r = 0, r2 = 0;
       int32_t idx = -1;
-      t7_ownippsMax_64f(dp, n, &r);
+      K().ownippsMax_64f(dp, n, &r);
       EXPECT_EQ(r, mx);
-      t7_ownippsMin_64f(dp, n, &r);
+      K().ownippsMin_64f(dp, n, &r);
       EXPECT_EQ(r, mn);
-      t7_MiniMax_64f_W7(dp, n, &r, &r2);
+      K().MiniMax_64f_W7(dp, n, &r, &r2);
       EXPECT_EQ(r, mn);
       EXPECT_EQ(r2, mx);
-      t7_ownsMaxIndx_64f_W7(dp, n, &r, &idx);
+      K().ownsMaxIndx_64f_W7(dp, n, &r, &idx);
       EXPECT_EQ(r, mx);
       EXPECT_EQ(idx, imx);
-      t7_ownsMinIndx_64f_W7(dp, n, &r, &idx);
+      K().ownsMinIndx_64f_W7(dp, n, &r, &idx);
       EXPECT_EQ(r, mn);
       EXPECT_EQ(idx, imn);
       auto check = [&](auto* p, auto minFn) {
@@ -180,30 +190,30 @@ TEST(YVectorSse3Statistics, MembersOfOtherTypesFindTheExtremes) {
         EXPECT_EQ(a, lo) << n;
         EXPECT_EQ(c, hi) << n;
       };
-      check(s + off, t7_MiniMax_16s_W7);
-      check(b + off, t7_MiniMax_8u_W7);
-      check(u + off, t7_MiniMax_16u_W7);
-      check(w + off, t7_MiniMax_32s_W7);
+      check(s + off, K().MiniMax_16s_W7);
+      check(b + off, K().MiniMax_8u_W7);
+      check(u + off, K().MiniMax_16u_W7);
+      check(w + off, K().MiniMax_32s_W7);
       int16_t v;
-      t7_ownippsMax_16s(s + off, n, &v);
+      K().ownippsMax_16s(s + off, n, &v);
       EXPECT_EQ(v, *std::max_element(s + off, s + off + n));
-      t7_ownippsMin_16s(s + off, n, &v);
+      K().ownippsMin_16s(s + off, n, &v);
       EXPECT_EQ(v, *std::min_element(s + off, s + off + n));
     }
   }
   alignas(16) float block[16];
   for (int i = 0; i < 16; ++i) block[i] = static_cast<float>((i * 5) % 16);
   float m;
-  t7_ownsMaxFind_32f_W7(block, 16, &m);
+  K().ownsMaxFind_32f_W7(block, 16, &m);
   EXPECT_EQ(m, 15.0f);
-  EXPECT_EQ(t7_ownsIndx_32f_W7(block, &m), 3);
-  t7_ownsMinFind_32f_W7(block, 16, &m);
+  EXPECT_EQ(K().ownsIndx_32f_W7(block, &m), 3);
+  K().ownsMinFind_32f_W7(block, 16, &m);
   EXPECT_EQ(m, 0.0f);
   alignas(16) int16_t sb[16];
   for (int i = 0; i < 16; ++i) sb[i] = static_cast<int16_t>((i * 5) % 16 - 8);
-  EXPECT_EQ(t7_ownsMaxFind_16s_W7(sb, 16), 7);
-  EXPECT_EQ(t7_ownsMinFind_16s_W7(sb, 16), -8);
-  EXPECT_EQ(t7_ownsIndx_16s_W7(sb, 7), 3);
+  EXPECT_EQ(K().ownsMaxFind_16s_W7(sb, 16), 7);
+  EXPECT_EQ(K().ownsMinFind_16s_W7(sb, 16), -8);
+  EXPECT_EQ(K().ownsIndx_16s_W7(sb, 7), 3);
 }
 
 }  // namespace

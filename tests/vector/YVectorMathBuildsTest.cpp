@@ -1,3 +1,5 @@
+// The logarithm, square root and power functions of the SSSE3 sources in the SSSE3 build and in the SSE3
+// build that compiles them again: one suite over both builds.
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
@@ -8,9 +10,17 @@
 
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorMath.h"
-#include "vector/sse3/YSse3Kernels.h"
+#include "tests/vector/YVectorBuilds.h"
+#include "tests/vector/YVectorSsse3SourceBuild.h"
 
 namespace {
+
+class MathBuilds : public Ssse3SourceBuilds {};
+
+INSTANTIATE_TEST_SUITE_P(Builds, MathBuilds, ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3})),
+                         YVecBuilds::ParamName);
+
+const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
 
 const float kInf = std::numeric_limits<float>::infinity();
 
@@ -31,13 +41,13 @@ double Ulps(float got, double exact) {
   return std::fabs(got - exact) / ulp;
 }
 
-TEST(YVectorSse3Math, LogarithmIsAccurateOnBothPaths) {
+TEST_P(MathBuilds, LogarithmIsAccurateOnBothPaths) {
   std::vector<float> x;
   for (uint32_t b = 0x00000001u; b < 0x7F800000u; b += 0x00013579u) x.push_back(FromBits(b));
   for (float v : {1.0f, 10.0f, 0.1f, 1.5f, 1.4999999f, 1.5000001f, 2.0f, 1.9999999f, 0.99999994f, 1.0000001f, 100.0f})
     x.push_back(v);
   std::vector<float> out(x.size());
-  ASSERT_EQ(t7_ippsLog10_32f_A24(x.data(), out.data(), static_cast<int32_t>(x.size())), 0);
+  ASSERT_EQ(K().ippsLog10_32f_A24(x.data(), out.data(), static_cast<int32_t>(x.size())), 0);
   for (size_t i = 0; i < x.size(); ++i) {
     const double exact = std::log10(static_cast<double>(x[i]));
     if (exact == 0.0) {
@@ -47,11 +57,11 @@ TEST(YVectorSse3Math, LogarithmIsAccurateOnBothPaths) {
     ASSERT_LE(Ulps(out[i], exact), 1.0) << x[i] << " gave " << out[i];
   }
   float ten = 10.0f, r = 0;
-  t7_ippsLog10_32f_A24(&ten, &r, 1);
+  K().ippsLog10_32f_A24(&ten, &r, 1);
   EXPECT_EQ(r, 1.0f);
 }
 
-TEST(YVectorSse3Math, LogarithmSpecialValuesAndStatus) {
+TEST_P(MathBuilds, LogarithmSpecialValuesAndStatus) {
   struct Case {
     uint32_t in, out;
     YVecStatus status;
@@ -63,7 +73,7 @@ TEST(YVectorSse3Math, LogarithmSpecialValuesAndStatus) {
     for (int32_t pos : {0, 5, 9}) {
       std::vector<float> x(10, 100.0f), out(10);
       x[pos] = FromBits(c.in);
-      EXPECT_EQ(t7_ippsLog10_32f_A24(x.data(), out.data(), 10), c.status) << std::hex << c.in;
+      EXPECT_EQ(K().ippsLog10_32f_A24(x.data(), out.data(), 10), c.status) << std::hex << c.in;
       EXPECT_EQ(Bits(out[pos]), c.out) << std::hex << c.in << " at " << pos;
       for (int32_t k = 0; k < 10; ++k) {
         if (k != pos) {
@@ -73,23 +83,23 @@ TEST(YVectorSse3Math, LogarithmSpecialValuesAndStatus) {
     }
   }
   float tiny = FromBits(1), r;
-  t7_ippsLog10_32f_A24(&tiny, &r, 1);
+  K().ippsLog10_32f_A24(&tiny, &r, 1);
   EXPECT_NEAR(r, -44.8534, 1e-3);
   // The status of the last erroneous element.
   std::vector<float> x(12, 1.0f), out(12);
   x[3] = 0.0f;
   x[10] = -1.0f;
-  EXPECT_EQ(t7_ippsLog10_32f_A24(x.data(), out.data(), 12), 19);
+  EXPECT_EQ(K().ippsLog10_32f_A24(x.data(), out.data(), 12), 19);
   x[3] = -1.0f;
   x[10] = 0.0f;
-  EXPECT_EQ(t7_ippsLog10_32f_A24(x.data(), out.data(), 12), 18);
+  EXPECT_EQ(K().ippsLog10_32f_A24(x.data(), out.data(), 12), 18);
 }
 
-TEST(YVectorSse3Math, SquareRootMatchesTheCorrectlyRoundedRoot) {
+TEST_P(MathBuilds, SquareRootMatchesTheCorrectlyRoundedRoot) {
   std::vector<float> x;
   for (uint32_t b = 0x00000001u; b < 0x7F800000u; b += 0x0000F00Du) x.push_back(FromBits(b));
   std::vector<float> out(x.size());
-  ASSERT_EQ(t7_ippsSqrt_32f_A24(x.data(), out.data(), static_cast<int32_t>(x.size())), 0);
+  ASSERT_EQ(K().ippsSqrt_32f_A24(x.data(), out.data(), static_cast<int32_t>(x.size())), 0);
   for (size_t i = 0; i < x.size(); ++i) {
     ASSERT_LE(Ulps(out[i], std::sqrt(static_cast<double>(x[i]))), 1.0) << x[i] << " gave " << out[i];
   }
@@ -104,7 +114,7 @@ TEST(YVectorSse3Math, SquareRootMatchesTheCorrectlyRoundedRoot) {
     for (int32_t len : {1, 9, 16}) {
       std::vector<float> v(len, 9.0f), o(len);
       v[len / 2] = FromBits(c.in);
-      EXPECT_EQ(t7_ippsSqrt_32f_A24(v.data(), o.data(), len), c.status) << std::hex << c.in;
+      EXPECT_EQ(K().ippsSqrt_32f_A24(v.data(), o.data(), len), c.status) << std::hex << c.in;
       EXPECT_EQ(Bits(o[len / 2]), c.out) << std::hex << c.in << " len " << len;
       if (len > 1) {
         EXPECT_EQ(o[0], 3.0f);
@@ -113,33 +123,33 @@ TEST(YVectorSse3Math, SquareRootMatchesTheCorrectlyRoundedRoot) {
   }
 }
 
-TEST(YVectorSse3Math, CallersRoundingModeIsRestored) {
+TEST_P(MathBuilds, CallersRoundingModeIsRestored) {
   const unsigned int saved = _mm_getcsr();
   _mm_setcsr((saved & ~0x6000u) | 0x6000u);
   float x[9] = {2, 3, 5, 7, 11, 13, 17, 19, 23};
   float a[9], b[9];
-  t7_ippsSqrt_32f_A24(x, a, 9);
-  t7_ippsLog10_32f_A24(x, b, 9);
+  K().ippsSqrt_32f_A24(x, a, 9);
+  K().ippsLog10_32f_A24(x, b, 9);
   const unsigned int during = _mm_getcsr();
   _mm_setcsr(saved);
   EXPECT_EQ(during & 0x6000u, 0x6000u);
   float ra[9], rb[9];
-  t7_ippsSqrt_32f_A24(x, ra, 9);
-  t7_ippsLog10_32f_A24(x, rb, 9);
+  K().ippsSqrt_32f_A24(x, ra, 9);
+  K().ippsLog10_32f_A24(x, rb, 9);
   EXPECT_EQ(0, std::memcmp(a, ra, sizeof a));
   EXPECT_EQ(0, std::memcmp(b, rb, sizeof b));
 }
 
-TEST(YVectorSse3Math, ChecksAndDispatch) {
+TEST_P(MathBuilds, ChecksAndDispatch) {
   float v[2] = {4, 9};
-  EXPECT_EQ(t7_ippsSqrt_32f_A24(nullptr, nullptr, 0), -6);
-  EXPECT_EQ(t7_ippsSqrt_32f_A24(nullptr, v, 2), -8);
-  EXPECT_EQ(t7_ippsLog10_32f_A24(v, nullptr, 2), -8);
-  EXPECT_EQ(t7_ippsLog10_32f_A24(v, v, -1), -6);
+  EXPECT_EQ(K().ippsSqrt_32f_A24(nullptr, nullptr, 0), -6);
+  EXPECT_EQ(K().ippsSqrt_32f_A24(nullptr, v, 2), -8);
+  EXPECT_EQ(K().ippsLog10_32f_A24(v, nullptr, 2), -8);
+  EXPECT_EQ(K().ippsLog10_32f_A24(v, v, -1), -6);
   const int32_t saved = ippJumpIndexForMergedLibs;
-  ippJumpIndexForMergedLibs = YVec::kBuildSse3;
-  EXPECT_EQ(ippsSqrt_32f_A24_arraddr[YVec::kBuildSse3], &t7_ippsSqrt_32f_A24);
-  EXPECT_EQ(ippsLog10_32f_A24_arraddr[YVec::kBuildSse3], &t7_ippsLog10_32f_A24);
+  ippJumpIndexForMergedLibs = GetParam();
+  EXPECT_EQ(ippsSqrt_32f_A24_arraddr[GetParam()], K().ippsSqrt_32f_A24);
+  EXPECT_EQ(ippsLog10_32f_A24_arraddr[GetParam()], K().ippsLog10_32f_A24);
   EXPECT_EQ(ippsSqrt_32f_A24(v, v, 2), 0);
   ippJumpIndexForMergedLibs = saved;
   EXPECT_EQ(v[1], 3.0f);
@@ -149,20 +159,20 @@ TEST(YVectorSse3Math, ChecksAndDispatch) {
 
 namespace {
 
-TEST(YVectorSse3Pow, OrdinaryPowersAreAccurateOnBothRoutes) {
+TEST_P(MathBuilds, OrdinaryPowersAreAccurateOnBothRoutes) {
   std::vector<float> x, y;
   for (int i = 0; i < 4000; ++i) {
     x.push_back(std::ldexp(1.0f + static_cast<float>((i * 7919) % 1000) / 1000.0f, (i % 40) - 20));
     y.push_back(static_cast<float>((i * 104729) % 2000) / 97.0f - 10.0f);
   }
   std::vector<float> out(x.size());
-  ASSERT_EQ(t7_ippsPow_32f_A24(x.data(), y.data(), out.data(), static_cast<int32_t>(x.size())), 0);
+  ASSERT_EQ(K().ippsPow_32f_A24(x.data(), y.data(), out.data(), static_cast<int32_t>(x.size())), 0);
   // The same pairs with a NaN base at the end of every group of eight send
   // the other seven through the element routine.
   std::vector<float> x2(x);
   for (size_t i = 7; i < x2.size(); i += 8) x2[i] = std::numeric_limits<float>::quiet_NaN();
   std::vector<float> out2(x.size());
-  ASSERT_EQ(t7_ippsPow_32f_A24(x2.data(), y.data(), out2.data(), static_cast<int32_t>(x.size())), 0);
+  ASSERT_EQ(K().ippsPow_32f_A24(x2.data(), y.data(), out2.data(), static_cast<int32_t>(x.size())), 0);
   for (size_t i = 0; i < x.size(); ++i) {
     const double exact = std::pow(static_cast<double>(x[i]), static_cast<double>(y[i]));
     if (exact == 0.0 || std::isinf(exact) || std::fabs(exact) < 1.2e-38 || std::fabs(exact) > 3.4e38) continue;
@@ -173,7 +183,7 @@ TEST(YVectorSse3Pow, OrdinaryPowersAreAccurateOnBothRoutes) {
   }
 }
 
-TEST(YVectorSse3Pow, SpecialCasesAndStatus) {
+TEST_P(MathBuilds, SpecialCasesAndStatus) {
   const float inf = kInf;
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
@@ -197,7 +207,7 @@ TEST(YVectorSse3Pow, SpecialCasesAndStatus) {
       std::vector<float> x(len, 4.0f), y(len, 0.5f), out(len);
       x[0] = c.x;
       y[0] = c.y;
-      EXPECT_EQ(t7_ippsPow_32f_A24(x.data(), y.data(), out.data(), len), c.status) << c.x << "^" << c.y;
+      EXPECT_EQ(K().ippsPow_32f_A24(x.data(), y.data(), out.data(), len), c.status) << c.x << "^" << c.y;
       if (c.out == 0x1F8E8C2Cu) {
         EXPECT_NEAR(out[0], std::sqrt(static_cast<double>(1e-40f)), 1e-26);
       } else {
@@ -209,11 +219,11 @@ TEST(YVectorSse3Pow, SpecialCasesAndStatus) {
     }
   }
   float x[2] = {4, 4}, y[2] = {0.5f, 0.5f}, o[2];
-  EXPECT_EQ(t7_ippsPow_32f_A24(x, y, o, 0), -6);
-  EXPECT_EQ(t7_ippsPow_32f_A24(x, nullptr, o, 2), -8);
+  EXPECT_EQ(K().ippsPow_32f_A24(x, y, o, 0), -6);
+  EXPECT_EQ(K().ippsPow_32f_A24(x, nullptr, o, 2), -8);
   const int32_t saved = ippJumpIndexForMergedLibs;
-  ippJumpIndexForMergedLibs = YVec::kBuildSse3;
-  EXPECT_EQ(ippsPow_32f_A24_arraddr[YVec::kBuildSse3], &t7_ippsPow_32f_A24);
+  ippJumpIndexForMergedLibs = GetParam();
+  EXPECT_EQ(ippsPow_32f_A24_arraddr[GetParam()], K().ippsPow_32f_A24);
   EXPECT_EQ(ippsPow_32f_A24(x, y, o, 2), 0);
   ippJumpIndexForMergedLibs = saved;
   EXPECT_EQ(o[1], 2.0f);
