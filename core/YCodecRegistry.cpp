@@ -251,10 +251,10 @@ void TableCodec::Write(YTextWriter& writer, const YString& text) {
 
 bool TableCodec::ReadLine(YTextReader& reader, YString& line) {
     bool whole;
-    return ReadLinePart(reader, line, 0x7FFFFFFF, nullptr, whole);
+    return ReadLinePart(reader, line, 0x7FFFFFFF, whole);
 }
 
-bool TableCodec::ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, LineCut cut, bool& whole) {
+bool TableCodec::ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, bool& whole) {
     whole = true;
     if (!reader.stream || reader.buffer.Size() < 1)
         throw YException(YString(), YString("The text reader is not open."), YException::kNotInitialized);
@@ -262,18 +262,17 @@ bool TableCodec::ReadLinePart(YTextReader& reader, YString& line, int32 atLeast,
     line.Clear();
     char16 block[64];
     int32 count = 0;
-    char16 last = 0;
     for (;;) {
         if (reader.position >= reader.filled && !Refill(reader))
             break;
         const uint8 b = reader.buffer.Data()[reader.position];
-        if (b < 0x80 && b != 0 && b != '\n' && b != '\r' && line.Length() + count >= atLeast && cut(last, b)) {
+        const char16 c = b < 0x80 ? char16(b) : page.table[b - 0x80];
+        if (c != 0 && c != '\n' && c != '\r' && line.Length() + count >= atLeast) {
             whole = false;
             line.AppendChars(block, count);
             return true;
         }
         ++reader.position;
-        const char16 c = b < 0x80 ? char16(b) : page.table[b - 0x80];
         if (c == 0 || c == '\n') {
             line.AppendChars(block, count);
             return true;
@@ -281,7 +280,6 @@ bool TableCodec::ReadLinePart(YTextReader& reader, YString& line, int32 atLeast,
         if (c == '\r')
             continue;
         block[count++] = c;
-        last = c;
         if (count == 64) {
             line.AppendChars(block, count);
             count = 0;

@@ -41,7 +41,7 @@ public:
     // Characters the page lacks are left out.
     YSharedBuffer Encode(const YString& text, bool withTerminator) override;
     bool ReadLine(YTextReader& reader, YString& line) override;
-    bool ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, LineCut cut, bool& whole) override;
+    bool ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, bool& whole) override;
     void Write(YTextWriter& writer, const YString& text) override;
 
     // Builds the page's reverse table unless it is built already.

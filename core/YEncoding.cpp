@@ -310,7 +310,7 @@ bool Codec::ReadLine(YTextReader& reader, YString& line) {
     return terminated || line.Length() > 0;
 }
 
-bool Codec::ReadLinePart(YTextReader& reader, YString& line, int32, LineCut, bool& whole) {
+bool Codec::ReadLinePart(YTextReader& reader, YString& line, int32, bool& whole) {
     whole = true;
     return ReadLine(reader, line);
 }
@@ -354,18 +354,17 @@ YSharedBuffer ASCIICodec::Encode(const YString& text, bool withTerminator) { ret
 
 bool ASCIICodec::ReadLine(YTextReader& reader, YString& line) {
     bool whole;
-    return ReadLinePart(reader, line, 0x7FFFFFFF, nullptr, whole);
+    return ReadLinePart(reader, line, 0x7FFFFFFF, whole);
 }
 
-bool ASCIICodec::ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, LineCut cut, bool& whole) {
+bool ASCIICodec::ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, bool& whole) {
     whole = true;
     CheckReader(reader, 1);
     LineBuilder builder(line);
-    char16 last = 0;
     for (;;) {
         if (reader.position >= reader.filled && !Refill(reader)) return builder.Flush();
         const uint8 b = reader.buffer.Data()[reader.position];
-        if (b < 0x80 && b != 0 && b != '\n' && b != '\r' && builder.Length() >= atLeast && cut(last, b)) {
+        if (b != 0 && b != '\n' && b != '\r' && builder.Length() >= atLeast) {
             whole = false;
             builder.Flush();
             return true;
@@ -375,10 +374,7 @@ bool ASCIICodec::ReadLinePart(YTextReader& reader, YString& line, int32 atLeast,
             builder.Flush();
             return true;
         }
-        if (b != '\r') {
-            builder.Put(b);
-            last = b;
-        }
+        if (b != '\r') builder.Put(b);
     }
 }
 
@@ -426,17 +422,16 @@ YSharedBuffer UTF8Codec::Encode(const YString& text, bool withTerminator) {
 
 bool UTF8Codec::ReadLine(YTextReader& reader, YString& line) {
     bool whole;
-    return ReadLinePart(reader, line, 0x7FFFFFFF, nullptr, whole);
+    return ReadLinePart(reader, line, 0x7FFFFFFF, whole);
 }
 
-bool UTF8Codec::ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, LineCut cut, bool& whole) {
+bool UTF8Codec::ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, bool& whole) {
     whole = true;
     CheckReader(reader, 1);
     LineBuilder builder(line);
     Utf8Decoder decoder;
     char16 out[2];
     int32 n;
-    char16 last = 0;
     for (;;) {
         if (reader.position >= reader.filled && !Refill(reader)) {
             decoder.Finish(out, n);
@@ -444,33 +439,23 @@ bool UTF8Codec::ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, 
             return builder.Flush();
         }
         const uint8* data = reader.buffer.Data();
+        const uint8 b = data[reader.position];
         if (!decoder.Pending()) {
+            // Between two characters: a long line may end here.
+            if (builder.Length() >= atLeast && b != 0 && b != '\n' && b != '\r') {
+                whole = false;
+                builder.Flush();
+                return true;
+            }
             // Plain ASCII goes over in runs, without the decoder.
             int32 end = AsciiRunEnd(data, reader.position, reader.filled);
             if (end > reader.position) {
                 const int32 room = atLeast - builder.Length();
-                if (room <= 0) {
-                    int32 at = reader.position;
-                    while (at < end && !cut(last, data[at]))
-                        last = data[at++];
-                    builder.PutAscii(data + reader.position, at - reader.position);
-                    reader.position = at;
-                    if (at < end) {
-                        whole = false;
-                        builder.Flush();
-                        return true;
-                    }
-                    continue;
-                }
                 if (end - reader.position > room) end = reader.position + room;
                 builder.PutAscii(data + reader.position, end - reader.position);
-                last = data[end - 1];
                 reader.position = end;
                 continue;
             }
-        }
-        const uint8 b = data[reader.position];
-        if (!decoder.Pending()) {
             if (b == 0 || b == '\n') {
                 ++reader.position;
                 builder.Flush();
@@ -483,7 +468,6 @@ bool UTF8Codec::ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, 
         }
         if (decoder.Feed(b, out, n)) ++reader.position;
         builder.Put(out, n);
-        if (n > 0) last = out[n - 1];
     }
 }
 
@@ -561,14 +545,13 @@ void UTF16Codec::WriteHeader(YByteStream& target) {
 
 bool UTF16Codec::ReadLine(YTextReader& reader, YString& line) {
     bool whole;
-    return ReadLinePart(reader, line, 0x7FFFFFFF, nullptr, whole);
+    return ReadLinePart(reader, line, 0x7FFFFFFF, whole);
 }
 
-bool UTF16Codec::ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, LineCut cut, bool& whole) {
+bool UTF16Codec::ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, bool& whole) {
     whole = true;
     CheckReader(reader, 2);
     LineBuilder builder(line);
-    char16 last = 0;
     for (;;) {
         if (reader.filled - reader.position < 2) {
             // Keep the odd byte of a unit that the last read cut in two.
@@ -587,7 +570,8 @@ bool UTF16Codec::ReadLinePart(YTextReader& reader, YString& line, int32 atLeast,
         }
         const uint8* data = reader.buffer.Data() + reader.position;
         const char16 unit = static_cast<char16>(data[0] | (data[1] << 8));
-        if (unit < 0x80 && unit != 0 && unit != 10 && unit != 13 && builder.Length() >= atLeast && cut(last, unit)) {
+        // A low surrogate stays with the high one before it.
+        if (unit != 0 && unit != 10 && unit != 13 && (unit < 0xDC00 || unit > 0xDFFF) && builder.Length() >= atLeast) {
             whole = false;
             builder.Flush();
             return true;
@@ -599,7 +583,6 @@ bool UTF16Codec::ReadLinePart(YTextReader& reader, YString& line, int32 atLeast,
             return true;
         }
         builder.Put(unit);
-        last = unit;
     }
 }
 
@@ -618,9 +601,9 @@ bool YTextReader::ReadLine(YString& line) {
     return codec->ReadLine(*this, line);
 }
 
-bool YTextReader::ReadLinePart(YString& line, int32 atLeast, YEncoding::LineCut cut, bool& whole) {
+bool YTextReader::ReadLinePart(YString& line, int32 atLeast, bool& whole) {
     if (codec == nullptr) throw YException("", "The text reader is not open.", YException::kNotInitialized);
-    return codec->ReadLinePart(*this, line, atLeast, cut, whole);
+    return codec->ReadLinePart(*this, line, atLeast, whole);
 }
 
 YTextWriter::~YTextWriter() {

@@ -11,10 +11,6 @@ struct YTextWriter;
 
 namespace YEncoding {
 
-// Whether a line may be split between the characters last and next, for a
-// reader to whom that split means no more than the characters themselves.
-typedef bool (*LineCut)(char16 last, char16 next);
-
 // A text codec: turns bytes into strings and back, reads text line by line
 // through a YTextReader and writes it through a buffering YTextWriter.
 // Codecs hold no state; each is one process-wide instance that lives until
@@ -35,12 +31,12 @@ public:
     // line was delivered, false when the data ended with nothing read. An
     // error of the stream passes through.
     virtual bool ReadLine(YTextReader& reader, YString& line);
-    // ReadLine, except that once the line holds atLeast characters it may
-    // end early between two characters that cut allows, the next one ASCII
-    // and not a line end: whole is then false and the next call goes on with
+    // ReadLine, except that once the line holds atLeast characters it ends
+    // early before the next character that is not a line end (never inside
+    // a surrogate pair): whole is then false and the next call goes on with
     // the rest of the same line. Lets a long line be read in bounded pieces.
     // The default reads whole lines.
-    virtual bool ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, LineCut cut, bool& whole);
+    virtual bool ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, bool& whole);
     // Encodes the text into the writer's pending buffer.
     virtual void Write(YTextWriter& writer, const YString& text);
     // Write of the text followed by one line feed.
@@ -61,7 +57,7 @@ public:
     YString Decode(const YSharedBuffer& bytes) override;
     YSharedBuffer Encode(const YString& text, bool withTerminator) override;
     bool ReadLine(YTextReader& reader, YString& line) override;
-    bool ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, LineCut cut, bool& whole) override;
+    bool ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, bool& whole) override;
     void Write(YTextWriter& writer, const YString& text) override;
 };
 
@@ -76,7 +72,7 @@ public:
     YString Decode(const YSharedBuffer& bytes) override;
     YSharedBuffer Encode(const YString& text, bool withTerminator) override;
     bool ReadLine(YTextReader& reader, YString& line) override;
-    bool ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, LineCut cut, bool& whole) override;
+    bool ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, bool& whole) override;
     void Write(YTextWriter& writer, const YString& text) override;
 };
 
@@ -91,7 +87,7 @@ public:
     void ReadHeader(YByteStream& source) override;
     void WriteHeader(YByteStream& target) override;
     bool ReadLine(YTextReader& reader, YString& line) override;
-    bool ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, LineCut cut, bool& whole) override;
+    bool ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, bool& whole) override;
     void Write(YTextWriter& writer, const YString& text) override;
 };
 
@@ -121,7 +117,7 @@ struct YTextReader {
     // The codec's ReadLine.
     bool ReadLine(YString& line);
     // The codec's ReadLinePart.
-    bool ReadLinePart(YString& line, int32 atLeast, YEncoding::LineCut cut, bool& whole);
+    bool ReadLinePart(YString& line, int32 atLeast, bool& whole);
 };
 
 // Buffered writing of text to a stream through a codec. Pending bytes go to

@@ -47,12 +47,12 @@ struct YStreamReader {
     YString scratch;
     int32 position = 0;
     bool end = false;
-    // With a length, lines longer than it come in pieces that end only where
-    // cut allows (see YEncoding::Codec::ReadLinePart): a piece's end then
-    // means no more than the characters at it, for the scanners that read
-    // with that rule. partial: the line goes on in the next piece.
+    // With a length, lines longer than it come in pieces of about that many
+    // characters (see YEncoding::Codec::ReadLinePart), so that no more of a
+    // long line is decoded than the scanners have come to. partial: the line
+    // goes on in the next piece; the scanners join a word or a text that a
+    // piece's end cut, so the end of a piece means nothing to them.
     int32 pieceLength = 0;
-    YEncoding::LineCut cut = nullptr;
     bool partial = false;
     // A codec chosen while a line is only partly read; it takes over with
     // the next line, as it would had the line been read whole.
@@ -150,13 +150,26 @@ public:
 
 protected:
     static void InsertSorted(L& list, A* attribute);
-    // Deletes the attributes but keeps the list's block for the next element.
-    static void Empty(L& list) {
+    // Empties the list, keeping its block for the next element; the
+    // attributes left in it go to spare, emptied, for the next ones.
+    static void Empty(L& list, L& spare) {
         for (int32 i = 0; i < list.count; ++i) {
-            delete list.items[i];
-            list.items[i] = nullptr;
+            if (A* a = list.items[i]) {
+                list.items[i] = nullptr;
+                a->name.Clear();
+                a->value.Clear();
+                spare.Add(a);
+            }
         }
         list.count = 0;
+    }
+    // A spare attribute, or a new one.
+    static A* NewAttribute(L& spare) {
+        if (spare.count == 0)
+            return new A;
+        A* a = spare.items[--spare.count];
+        spare.items[spare.count] = nullptr;
+        return a;
     }
 };
 
@@ -178,6 +191,7 @@ template <class A, class L>
 bool YMLParser<A, L>::Parse(YStreamReader& in) {
     SetCharClasses(in, "", "<>\"/!=");
     L attributes;
+    L spare;
     int32 count = 0;
     for (;;) {
         YString text = ReadUntil(in, '<', &YXmlEntityTable::Standard());
@@ -198,7 +212,7 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
                         ThrowContents("Invalid element finishing sequence.");
                     if (OnElement(name, attributes, false))
                         return true;
-                    Empty(attributes);
+                    Empty(attributes, spare);
                     closing = true;
                     break;
                 }
@@ -208,7 +222,7 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
                     ThrowContents("Special character found where attribute expected.");
                 // Read straight into the attribute, so that no word is
                 // copied on its way.
-                std::unique_ptr<A> attribute(new A);
+                std::unique_ptr<A> attribute(NewAttribute(spare));
                 NextTokenInto(in, attribute->name);
                 const YString& key = attribute->name;
                 if (key.Length() == 1 && key.CharAt(0) == '?') {
@@ -242,14 +256,14 @@ bool YMLParser<A, L>::Parse(YStreamReader& in) {
                     }
                 }
             }
-            Empty(attributes);
+            Empty(attributes, spare);
         } else if (c == '/') {
             const YString name = NextToken(in);
             if (NextSpecial(in) != '>')
                 ThrowContents("Invalid closing element syntax.");
             if (OnElement(name, attributes, true))
                 return true;
-            Empty(attributes);
+            Empty(attributes, spare);
         } else if (c == '!') {
             const char16 d = NextNonBlank(in);
             if (d == '-') {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct YAttribute {
 
     YAttribute() {}
     YAttribute(const YString& n, const YString& v) : name(n), value(v) {}
+
+    // A reader places an element's attributes in one allocation (with the
+    // element itself); delete frees any attribute, wherever it was made.
+    static void* operator new(size_t size);
+    static void operator delete(void* attribute);
 };
 
 // An XML element, and a document: the item a document is loaded into becomes
@@ -40,6 +46,10 @@ public:
     ~YXmlItem();
     YXmlItem(const YXmlItem&) = delete;
     YXmlItem& operator=(const YXmlItem&) = delete;
+    // See YAttribute: an item read from a document shares its allocation
+    // with its attributes.
+    static void* operator new(size_t size);
+    static void operator delete(void* item);
 
     // The name comparison; 0 when equal.
     static int32 CompareNames(const YString& a, const YString& b);
@@ -163,6 +173,11 @@ private:
     static YXmlItem* ShallowCopy(const YXmlItem& source, YXmlItem* parent, int32 depth);
     static YXmlItem* DeepCopy(const YXmlItem& source, YXmlItem* parent, int32 depth);
     void AppendCopiesOfChildren(const YXmlItem& source, int32 depth);
+    // A new item that holds the parsed attributes, taken out of their own
+    // objects (which stay, emptied), in one allocation with them.
+    static YXmlItem* NewWithAttributes(AttributeList& parsed);
+    // The same for this item, which must have no attributes yet.
+    void TakeAttributes(AttributeList& parsed);
 
     YXmlItem* parent_ = nullptr;
     YXmlItem* next_ = nullptr;

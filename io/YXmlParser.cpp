@@ -26,7 +26,7 @@ bool YStreamReader::Refill() {
             nextCodec = nullptr;
         }
         bool whole = true;
-        const bool read = pieceLength > 0 ? reader->ReadLinePart(line, pieceLength, cut, whole) : reader->ReadLine(line);
+        const bool read = pieceLength > 0 ? reader->ReadLinePart(line, pieceLength, whole) : reader->ReadLine(line);
         partial = read && !whole;
         if (read) {
             position = 0;
@@ -155,21 +155,30 @@ void YMLParserCore::SetCharClasses(YStreamReader& in, const char* separators, co
         in.classes[uint8(*p)] = YStreamReader::kSpecial;
 }
 
-char16 YMLParserCore::NextSpecial(YStreamReader& in) {
+namespace {
+
+// Skips separators; the character then at the position and its class, or
+// false at the end of the input.
+bool SkipSeparators(YStreamReader& in, char16& c, uint8& k) {
     while (in.EnsureData()) {
-        const char16 c = in.line.CharAt(in.position);
-        const uint8 k = in.ClassOf(c);
-        if (k == YStreamReader::kSeparator) {
-            ++in.position;
-            continue;
-        }
-        if (k == YStreamReader::kSpecial) {
-            ++in.position;
-            return c;
-        }
-        return 0;
+        c = in.line.CharAt(in.position);
+        k = in.ClassOf(c);
+        if (k != YStreamReader::kSeparator)
+            return true;
+        ++in.position;
     }
-    return 0;
+    return false;
+}
+
+}  // namespace
+
+char16 YMLParserCore::NextSpecial(YStreamReader& in) {
+    char16 c;
+    uint8 k;
+    if (!SkipSeparators(in, c, k) || k != YStreamReader::kSpecial)
+        return 0;
+    ++in.position;
+    return c;
 }
 
 char16 YMLParserCore::NextNonBlank(YStreamReader& in) {
@@ -185,36 +194,6 @@ YString YMLParserCore::NextToken(YStreamReader& in) {
     YString token;
     NextTokenInto(in, token);
     return token;
-}
-
-void YMLParserCore::NextTokenInto(YStreamReader& in, YString& token) {
-    token.Clear();
-    while (in.EnsureData()) {
-        const char16 c = in.line.CharAt(in.position);
-        const uint8 k = in.ClassOf(c);
-        if (k == YStreamReader::kSeparator) {
-            ++in.position;
-            continue;
-        }
-        if (k == YStreamReader::kSpecial) {
-            token = YString::FromChar(c);
-            return;
-        }
-        const int32 start = in.position;
-        const int32 n = in.line.Length();
-        int32 p = start;
-        while (p < n && in.ClassOf(in.line.CharAt(p)) == YStreamReader::kOrdinary)
-            ++p;
-        const char16* wide = in.line.OwnedChars();
-        if (in.names && wide)
-            in.names->Intern(wide + start, p - start, token);
-        else
-            AppendRange(token, in.line, start, p);
-        in.position = p;
-        if (p < n && in.ClassOf(in.line.CharAt(p)) == YStreamReader::kSeparator)
-            ++in.position;
-        return;
-    }
 }
 
 namespace {
@@ -296,6 +275,62 @@ private:
 
 namespace {
 
+// The rest of a word that begins at `start` and runs to the end of a piece,
+// read on through the pieces that follow, into token.
+void TakeCutWord(YStreamReader& in, int32 start, YString& token) {
+    TextBuilder collect(in.scratch);
+    collect.PutRange(in.line, start, in.line.Length());
+    in.position = in.line.Length();
+    while (in.partial && in.Refill()) {
+        const YString& line = in.line;
+        const int32 n = line.Length();
+        int32 p = 0;
+        while (p < n && in.ClassOf(line.CharAt(p)) == YStreamReader::kOrdinary)
+            ++p;
+        collect.PutRange(line, 0, p);
+        in.position = p;
+        if (p < n) {
+            if (in.ClassOf(line.CharAt(p)) == YStreamReader::kSeparator)
+                ++in.position;
+            break;
+        }
+    }
+    collect.TakeInto(in.names, token);
+}
+
+}  // namespace
+
+void YMLParserCore::NextTokenInto(YStreamReader& in, YString& token) {
+    token.Clear();
+    char16 c;
+    uint8 k;
+    if (!SkipSeparators(in, c, k))
+        return;
+    if (k == YStreamReader::kSpecial) {
+        token = YString::FromChar(c);
+        return;
+    }
+    const int32 start = in.position;
+    const int32 n = in.line.Length();
+    int32 p = start;
+    while (p < n && in.ClassOf(in.line.CharAt(p)) == YStreamReader::kOrdinary)
+        ++p;
+    if (p == n && in.partial) {
+        TakeCutWord(in, start, token);
+        return;
+    }
+    const char16* wide = in.line.OwnedChars();
+    if (in.names && wide)
+        in.names->Intern(wide + start, p - start, token);
+    else
+        AppendRange(token, in.line, start, p);
+    in.position = p;
+    if (p < n && in.ClassOf(in.line.CharAt(p)) == YStreamReader::kSeparator)
+        ++in.position;
+}
+
+namespace {
+
 // The end of the run from `from` (a character above 32 that is not d) of
 // words joined by single blanks: the run stops before d, before a character
 // below 32 and before a blank that is not followed by a further word on the
@@ -346,6 +381,8 @@ YString YMLParserCore::ReadUntil(YStreamReader& in, char16 d, const YXmlEntityTa
     TextBuilder collect(in.scratch);
     bool blanks = false;
     bool sawAmpersand = false;
+    // The last piece ended inside a word, which goes on without a blank.
+    bool glue = false;
     while (in.EnsureData()) {
         const YString& line = in.line;
         const int32 n = line.Length();
@@ -365,6 +402,7 @@ YString YMLParserCore::ReadUntil(YStreamReader& in, char16 d, const YXmlEntityTa
             }
             if (c <= 32) {
                 blanks = true;
+                glue = false;
                 ++p;
                 continue;
             }
@@ -381,13 +419,15 @@ YString YMLParserCore::ReadUntil(YStreamReader& in, char16 d, const YXmlEntityTa
                 }
             }
             sawAmpersand |= c == '&';
-            if (blanks || !collect.Empty())
+            if (!glue && (blanks || !collect.Empty()))
                 collect.Put(kBlank);
             collect.PutRange(line, p, q);
             blanks = false;
+            glue = false;
             p = q;
         }
         in.position = n;
+        glue = in.partial && n > 0 && line.CharAt(n - 1) > 32;
     }
     if (entities && sawAmpersand)
         collect.Decode(*entities);
@@ -491,8 +531,9 @@ YString YMLParserCore::ReadToTerminator(YStreamReader& in, const YString& termin
         // A word the piece's end cut goes on in the next piece. The words
         // before in it held no terminator, so one found now ends in this piece.
         int32 before = 0;
+        int32 from = 0;
         for (;;) {
-            const int32 at = word.FindNoCase(terminator, 0);
+            const int32 at = word.FindNoCase(terminator, from);
             if (at >= 0) {
                 if (at > 0) {
                     if (result.Length() > 0)
@@ -507,6 +548,11 @@ YString YMLParserCore::ReadToTerminator(YStreamReader& in, const YString& termin
                 break;
             const YString& next = in.line;
             before = word.Length();
+            // What was searched held no terminator: only one that reaches
+            // into the new piece can be found now.
+            from = before - terminator.Length() + 1;
+            if (from < 0)
+                from = 0;
             p = 0;
             q = 0;
             while (q < next.Length() && next.CharAt(q) > 32)
@@ -618,7 +664,7 @@ public:
                 ThrowContents("The elements are nested too deeply.");
             if (current) {
                 std::vector<YXmlItem*>& siblings = open[size_t(depth - 1)].children;
-                std::unique_ptr<YXmlItem> child(new YXmlItem);
+                std::unique_ptr<YXmlItem> child(YXmlItem::NewWithAttributes(attributes));
                 child->name_ = name;
                 child->parent_ = current;
                 child->depth_ = current->depth_ + 1;
@@ -632,21 +678,12 @@ public:
             } else {
                 current = root;
                 root->name_ = name;
+                root->TakeAttributes(attributes);
             }
             if (size_t(depth) == open.size())
                 open.emplace_back();
             open[size_t(depth)].item = current;
             ++depth;
-            // The parsed list is already sorted; it is given away here, and
-            // its block stays for the next element.
-            if (attributes.count > 0) {
-                current->attributes_.Reserve(attributes.count);
-                for (int32 i = 0; i < attributes.count; ++i) {
-                    current->attributes_.Add(attributes.items[i]);
-                    attributes.items[i] = nullptr;
-                }
-                attributes.count = 0;
-            }
             return false;
         }
         if (!current || YXmlItem::CompareNames(current->name_, name) != 0)
@@ -732,12 +769,6 @@ namespace {
 // Characters in a piece of a long line.
 constexpr int32 kLinePiece = 64 * 1024;
 
-// Where a line may end early for the markup scanners: after a blank or
-// control character (which ends a word as a line end does), or between '>'
-// and '<' (no word goes on over '>' but one inside a CDATA section, which
-// the terminator scanner joins again).
-bool CutsLikeItsCharacters(char16 last, char16 next) { return last <= 32 || (last == '>' && next == '<'); }
-
 }  // namespace
 
 bool YXmlItem::Load(YStream& stream) {
@@ -759,7 +790,6 @@ bool YXmlItem::Load(YStream& stream) {
     // A long line is read in pieces, so that a document broken or beyond a
     // limit early on is refused before the rest of its line is decoded.
     input.pieceLength = kLinePiece;
-    input.cut = CutsLikeItsCharacters;
     const bool result = parser.Parse(input);
     if (parser.current)
         YMLParserCore::ThrowContents("The document ends before its elements are closed.");

@@ -5,7 +5,7 @@
 # which process holds it.
 set -euo pipefail
 packages=(cmake ninja-build ccache g++ libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libflac-dev fonts-dejavu-core
+  zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libflac-dev fonts-dejavu-core fonts-dejavu-extra
   libssl-dev libexpat1-dev libfftw3-dev libcairo2-dev pkg-config python3
   libx11-dev libxtst-dev xvfb xauth)
 missing=()

@@ -613,23 +613,38 @@ std::string Textured(Look& look) {
 
 std::string Definition(const std::vector<std::string>& cursors, const std::string& textured,
                        const std::vector<std::string>& pictures) {
-    // Faces are tried in order; the fonts come from the fonts folder.
-    auto font = [](const char* element, int height, const char* faces) {
+    // Faces are tried in order; the fonts come from the fonts folder. A face
+    // is named by its family, followed by its style unless that is Regular,
+    // Bold or Italic: those are the family's name with the style flags.
+    struct Face {
+        const char* name;
+        bool bold;
+        bool italic;
+    };
+    auto font = [](const char* element, int height, const std::vector<Face>& faces) {
         std::string xml = std::string("<") + element + " height=\"" + std::to_string(height) + "\">";
-        std::string list = faces;
-        size_t start = 0;
-        while (start < list.size()) {
-            size_t end = list.find('|', start);
-            if (end == std::string::npos)
-                end = list.size();
-            xml += "<face name=\"" + list.substr(start, end - start) + "\"/>";
-            start = end + 1;
+        for (const Face& face : faces) {
+            xml += std::string("<face name=\"") + face.name + "\"";
+            if (face.bold)
+                xml += " bold=\"1\"";
+            if (face.italic)
+                xml += " italic=\"1\"";
+            xml += "/>";
         }
         return xml + "</" + element + ">";
     };
-    const char* regular = "DejaVu Sans Book|DejaVu Sans|Liberation Sans Regular|FreeSans Medium";
-    const char* bold = "DejaVu Sans Bold|Liberation Sans Bold|FreeSans Bold|DejaVu Sans Book";
-    const char* italic = "DejaVu Sans Oblique|Liberation Sans Italic|FreeSans Oblique|DejaVu Sans Book";
+    const std::vector<Face> regular = {
+        {"DejaVu Sans Book", false, false}, {"Liberation Sans", false, false}, {"FreeSans", false, false},
+        {"FreeSans Medium", false, false}};
+    // Without a bold or italic face, the regular one.
+    const std::vector<Face> bold = {{"DejaVu Sans", true, false},
+                                    {"Liberation Sans", true, false},
+                                    {"FreeSans", true, false},
+                                    {"DejaVu Sans Book", false, false}};
+    const std::vector<Face> italic = {{"DejaVu Sans Oblique", false, true},
+                                      {"Liberation Sans", false, true},
+                                      {"FreeSans Oblique", false, true},
+                                      {"DejaVu Sans Book", false, false}};
     const std::string thickness = std::to_string(kScrollBarThickness);
     const std::string scrollBars = " hscrollbary=\"" + thickness + "\" vscrollbarx=\"" + thickness + "\"";
     std::string xml =

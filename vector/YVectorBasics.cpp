@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "vector/YVectorOrderedAdd.h"
+
 namespace {
 
 constexpr int64_t Bytes(int32_t count, int64_t elementSize) { return static_cast<int64_t>(count) * elementSize; }
@@ -61,6 +63,8 @@ extern "C" void px_ownsZero_8u(uint8_t* dst, int64_t bytes) {
   if (bytes > 0) std::memset(dst, 0, static_cast<size_t>(bytes));
 }
 
+// Sums and products name their operands in the order that decides which of
+// two NaNs comes out (the first's), see vector/YVectorOrderedAdd.h.
 extern "C" void px_DotProd_32f(const float* a, const float* b, int32_t n, float* dp) {
   if (n <= 0) {
     *dp = 0.0f;
@@ -70,25 +74,25 @@ extern "C" void px_DotProd_32f(const float* a, const float* b, int32_t n, float*
   const int32_t head = (address % 16 == 0) ? 0 : static_cast<int32_t>((16 - address % 16) / 4);
   float sum = 0.0f;
   if (address % 4 != 0 || n < head + 8) {
-    for (int32_t i = 0; i < n; ++i) sum = sum + a[i] * b[i];
+    for (int32_t i = 0; i < n; ++i) sum = YVecOrderedAdd(sum, YVecOrderedMul(a[i], b[i]));
     *dp = sum;
     return;
   }
   const int32_t end = n - (n - head) % 8;
   float s = 0.0f;
-  for (int32_t i = 0; i < head; ++i) s = s + a[i] * b[i];
+  for (int32_t i = 0; i < head; ++i) s = YVecOrderedAdd(s, YVecOrderedMul(a[i], b[i]));
   float p[4] = {s, 0.0f, 0.0f, 0.0f};
   float q[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   for (int32_t i = head; i < end; i += 8) {
     for (int k = 0; k < 4; ++k) {
-      p[k] = p[k] + a[i + k] * b[i + k];
-      q[k] = q[k] + a[i + 4 + k] * b[i + 4 + k];
+      p[k] = YVecOrderedAdd(p[k], YVecOrderedMul(a[i + k], b[i + k]));
+      q[k] = YVecOrderedAdd(q[k], YVecOrderedMul(a[i + 4 + k], b[i + 4 + k]));
     }
   }
   float r[4];
-  for (int k = 0; k < 4; ++k) r[k] = p[k] + q[k];
-  sum = (r[0] + r[1]) + (r[2] + r[3]);
-  for (int32_t i = end; i < n; ++i) sum = sum + a[i] * b[i];
+  for (int k = 0; k < 4; ++k) r[k] = YVecOrderedAdd(p[k], q[k]);
+  sum = YVecOrderedAdd(YVecOrderedAdd(r[2], r[3]), YVecOrderedAdd(r[0], r[1]));
+  for (int32_t i = end; i < n; ++i) sum = YVecOrderedAdd(sum, YVecOrderedMul(a[i], b[i]));
   *dp = sum;
 }
 
@@ -232,8 +236,9 @@ extern "C" YVecStatus px_ippsMul_32fc(const YVecComplex32f* src1, const YVecComp
   for (int32_t i = 0; i < len; ++i) {
     const YVecComplex32f a = src1[i];  // both read first: dst may be either source
     const YVecComplex32f b = src2[i];
-    const float re = (a.re * b.re) - (a.im * b.im);
-    const float im = (a.re * b.im) + (a.im * b.re);
+    // Of two NaNs a product gives b's part, the sum its first product's.
+    const float re = YVecOrderedMul(b.re, a.re) - YVecOrderedMul(b.im, a.im);
+    const float im = YVecOrderedAdd(YVecOrderedMul(b.im, a.re), YVecOrderedMul(b.re, a.im));
     dst[i].re = re;
     dst[i].im = im;
   }

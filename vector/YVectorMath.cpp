@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/YProcessor.h"
+#include "vector/YVectorOrderedAdd.h"
 
 namespace {
 
@@ -327,7 +328,7 @@ float PowOne(float xf, float yf, int32_t* error) {
   const double x = xf, y = yf;
   if (y == 0.0) return 1.0f;
   if (x == 1.0) return 1.0f;
-  if (std::isnan(x) || std::isnan(y)) return float(x + y);
+  if (std::isnan(x) || std::isnan(y)) return float(YVecOrderedAdd(y, x));  // of two NaNs, y's
   const Parity parity = Classify(y);
   const bool odd = parity == Parity::kOdd;
   if (x == 0.0) {

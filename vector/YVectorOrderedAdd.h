@@ -1,14 +1,28 @@
 #pragma once
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
-// a + b computed as `addps b, a`: when both hold a NaN the result is a's.
-// Written with _mm_add_ps the compiler picks the operand order per file and
-// per instruction set, so twin builds compiled apart would disagree on NaNs.
-inline __m128 YVecOrderedAdd(__m128 a, __m128 b) {
-  __asm__("addps %1, %0" : "+x"(a) : "x"(b));
-  return a;
-}
-inline float YVecOrderedAdd(float a, float b) {
+// Additions and multiplications whose operand order is kept: a op b computed
+// as `op b, a`, so that when both hold a NaN the result is a's (quieted).
+// Written with + or _mm_add_ps the compiler takes them as commutative and
+// picks the operand order per file, per instruction set and per optimisation
+// level, so a kernel's NaN payloads would change with the build type.
+#define YVEC_ORDERED_OP(name, type, instruction)          \
+  inline type name(type a, type b) {                      \
+    __asm__(instruction " %1, %0" : "+x"(a) : "x"(b)); \
+    return a;                                             \
+  }
+YVEC_ORDERED_OP(YVecOrderedAdd, __m128, "addps")
+YVEC_ORDERED_OP(YVecOrderedAdd, __m128d, "addpd")
+YVEC_ORDERED_OP(YVecOrderedAdd, float, "addss")
+YVEC_ORDERED_OP(YVecOrderedAdd, double, "addsd")
+YVEC_ORDERED_OP(YVecOrderedMul, __m128, "mulps")
+YVEC_ORDERED_OP(YVecOrderedMul, __m128d, "mulpd")
+YVEC_ORDERED_OP(YVecOrderedMul, float, "mulss")
+YVEC_ORDERED_OP(YVecOrderedMul, double, "mulsd")
+#undef YVEC_ORDERED_OP
+
+// Lane 0 alone, the other lanes of a as they are.
+inline __m128 YVecOrderedAddSs(__m128 a, __m128 b) {
   __asm__("addss %1, %0" : "+x"(a) : "x"(b));
   return a;
 }

@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <new>
 #include <vector>
 
+#include "tests/support/YAlignedBuffer.h"
 #include "vector/YFftReal.h"
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorProcessor.h"
@@ -43,20 +43,7 @@ inline const Build kBuilds[] = {{"generic", 0x00, px_ippsFFTFwd_RToPerm_32f},
 // made their ratios change from run to run (a 1 KiB zero read 1.4 or 3.5
 // times memset by where the vector landed).
 template <typename T>
-struct Aligned64 {
-  using value_type = T;
-  Aligned64() = default;
-  template <typename U>
-  Aligned64(const Aligned64<U>&) {}
-  T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(64))); }
-  void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t(64)); }
-  template <typename U>
-  bool operator==(const Aligned64<U>&) const { return true; }
-  template <typename U>
-  bool operator!=(const Aligned64<U>&) const { return false; }
-};
-template <typename T>
-using Buffer = std::vector<T, Aligned64<T>>;
+using Buffer = ytest::AlignedBuffer<T>;
 
 inline Buffer<float> Input(size_t n) {
   Buffer<float> v(n);

@@ -6,9 +6,10 @@
 // 2 entity-heavy) and size in MB. Compare the times of one shape and size.
 //
 // Hostile documents: a file of nested include parameters whose expansion
-// passes the limit, and a document on one line of 30 MB that nests beyond
-// the depth limit; each reports the time to its refusal, the most memory
-// the process held meanwhile, and (for the line) the bytes read.
+// passes the limit, and documents on one line of 30 MB that nest beyond
+// the depth limit, with and without text between the tags; each reports
+// the time to its refusal, the most memory the process held meanwhile, and
+// (for the lines) the bytes read.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <fcntl.h>
@@ -426,11 +427,14 @@ private:
     size_t position_ = 0;
 };
 
+// Argument: 0 nests "<a>" (a line broken between '>' and '<'), 1 nests
+// "<a>x" (a line with no blank and no "><" anywhere).
 void BM_LongLineRefusal(benchmark::State& state) {
+    const char* const step = state.range(0) == 0 ? "<a>" : "<a>x";
     std::string doc;
     doc.reserve(30u << 20);
     while (doc.size() < (30u << 20))
-        doc += "<a>";
+        doc += step;
     std::vector<double> times;
     int64_t read = 0;
     auto load = [&] {
@@ -452,7 +456,7 @@ void BM_LongLineRefusal(benchmark::State& state) {
     state.counters["read_MB"] = double(read) / (1 << 20);
     state.counters["peak_MB"] = PeakMegabytes(load);
 }
-BENCHMARK(BM_LongLineRefusal)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLineRefusal)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // --- Writing -----------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "core/YEnumNames.h"
 #include "core/YTranslation.h"
 #include "gui/markup/YContentData.h"
+#include "gui/widgets/YPanelHelpers.h"
 #include "gui/widgets/YProgressBar.h"
 #include "gui/widgets/YStatic.h"
 #include "gui/window/YLayoutGrid.h"
@@ -14,39 +15,20 @@
 #include "setup/app/YInfoSetupPage.h"
 #include "setup/app/YSetupDefinition.h"
 #include "setup/app/YSetupWindow.h"
+#include "setup/app/YSetupWindowParts.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
-
-namespace {
-
-YStatic* NewStatic(YControl* parent, const YString& id, const YString& text) {
-    YSharedContent* content = nullptr;
-    YSharedContent::Create(content);
-    content->data.SetText(text);
-    YStatic* label = new YStatic(parent, id, content, true);
-    YSharedContent::Release(content);
-    return label;
-}
-
-// A label in the first column of the grid's line and the control in the
-// second.
-void AttachLabel(YLayoutGrid* grid, YControl* page, const YString& label, YControl* control) {
-    grid->AddControl(NewStatic(page, control->id + YString("Label"), label));
-    grid->AddControl(control);
-}
-
-}  // namespace
 
 YProcessingSetupPage::YProcessingSetupPage(YSetupWindow* parent, const YString& id) : YSetupPage(parent, id) {
     AddHeader(YString("header"), "Setup is now installing the software, please wait.");
     YLayoutGrid* grid = new YLayoutGrid(this, 2, 0);
 
-    infoText = NewStatic(this, YString("Info"), YString());
+    infoText = YSetupAddStatic(this, YString("Info"), YString());
     infoText->SetFont(YStdFont::Bold);
-    AttachLabel(grid, this, YTranslate(YString("Actually performing")), infoText);
-    fileText = NewStatic(this, YString("FileInfo"), YString());
-    AttachLabel(grid, this, YString(), fileText);
+    ::AttachLabel(this, YTranslate(YString("Actually performing")), infoText);
+    fileText = YSetupAddStaticLine(this, YString("FileInfo"), YString());
+    ::AttachLabel(this, YString(), fileText);
 
     YContainer* space = new YContainer(this, YString("space"));
     space->minclientsizey = 24;
@@ -56,9 +38,9 @@ YProcessingSetupPage::YProcessingSetupPage(YSetupWindow* parent, const YString& 
     grid->NextCell();
 
     totalProgress = new YProgressBar(this, YString("TotalProgess"), 0, 100);
-    AttachLabel(grid, this, YTranslate(YString("Total progress")), totalProgress);
+    ::AttachLabel(this, YTranslate(YString("Total progress")), totalProgress);
     fileProgress = new YProgressBar(this, YString("OpProgress"), 0, 100);
-    AttachLabel(grid, this, YTranslate(YString("File progress")), fileProgress);
+    ::AttachLabel(this, YTranslate(YString("File progress")), fileProgress);
 
     progressSink.statusText = infoText;
     progressSink.itemText = fileText;

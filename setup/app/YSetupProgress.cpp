@@ -80,17 +80,6 @@ void YSetupProgress::Changed(std::unique_lock<std::mutex>& lock) {
     if (YGlobalWindows != nullptr) YGlobalWindows->Wake();
 }
 
-namespace {
-
-void ShowText(YStatic* control, const YString& value, bool markup) {
-    if (control == nullptr) return;
-    YSharedContent* content = YSetupTextContent(value, markup);
-    control->SetContent(content);
-    YSharedContent::Release(content);
-}
-
-}  // namespace
-
 void YSetupProgress::OnUpdate(Params*) {
     Text status, item, info;
     Bar file, total, items;
@@ -114,9 +103,9 @@ void YSetupProgress::OnUpdate(Params*) {
         totalControl = totalBar;
         itemsControl = itemsBar;
     }
-    if (status.changed) ShowText(statusControl, status.value, false);
-    if (item.changed) ShowText(itemControl, item.value, false);
-    if (info.changed) ShowText(infoControl, info.value, info.markup);
+    if (status.changed) YSetupShowText(statusControl, status.value);
+    if (item.changed) YSetupShowText(itemControl, item.value);
+    if (info.changed) YSetupShowText(infoControl, info.value, info.markup);
     if (file.changed && fileControl != nullptr) fileControl->SetProgress(file.minimum, file.maximum, file.position);
     if (total.changed && totalControl != nullptr)
         totalControl->SetProgress(total.minimum, total.maximum, total.position);

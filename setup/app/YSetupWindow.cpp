@@ -167,7 +167,7 @@ YButton* YSetupWindow::AddButton(YControl* row, const char* id, const char* text
     YSharedContent* content = TextContent(YString(text));
     YButton* button = new YButton(row, YString(id), content);
     YSharedContent::Release(content);
-    button->SetFont(YStdFont::Small);
+    button->SetFont(YStdFont::Large1);
     button->OnClick.AddHandler(this, handler);
     return button;
 }

@@ -1,6 +1,7 @@
 #include "setup/app/YSetupWindowParts.h"
 
 #include "core/YEnumNames.h"
+#include "gfx/bitmap/YTextLayout.h"
 #include "gui/dialogs/YMessageBox.h"
 #include "gui/markup/YContentData.h"
 #include "gui/widgets/YButton.h"
@@ -26,6 +27,20 @@ YStatic* YSetupAddStatic(YControl* parent, const YString& id, const YString& tex
     return label;
 }
 
+YStatic* YSetupAddStaticLine(YControl* parent, const YString& id, const YString& text) {
+    YStatic* line = YSetupAddStatic(parent, id, text);
+    line->content->data.textFlags |= YTextFlags::SingleLine;
+    return line;
+}
+
+void YSetupShowText(YStatic* control, const YString& text, bool markup) {
+    if (control == nullptr) return;
+    YSharedContent* content = YSetupTextContent(text, markup);
+    if (control->content != nullptr) content->data.textFlags = control->content->data.textFlags;
+    control->SetContent(content);
+    YSharedContent::Release(content);
+}
+
 void YSetupHeaderInk(YContentData& data) {
     data.textColor = -1;
     data.explicitColor = YColor{255, 255, 255, 255};
@@ -48,10 +63,11 @@ YStatic* YSetupAddGradientHeader(YControl* window, const YString& text) {
     return image;
 }
 
-YButton* YSetupAddButton(YControl* parent, const char* id, const YString& text, int32 modalValue) {
+YButton* YSetupAddButton(YControl* parent, const char* id, const YString& text, int32 modalValue, bool isDefault) {
     YSharedContent* content = YSetupTextContent(text);
     YButton* button = new YButton(parent, YString(id), content);
     YSharedContent::Release(content);
+    if (isDefault) button->SetDefault();
     button->SetFont(YStdFont::Large1);
     button->modalValue = modalValue;
     return button;

@@ -124,9 +124,8 @@ YUninstallWindow::YUninstallWindow(YControl* parent)
         detailsEdit->SetCaption(YTranslate(YString("Comments")), 1);
 
         YLayoutBottom* buttonRow = new YLayoutBottom(this);
-        okButton = YSetupAddButton(this, "okbutton", YTranslate(YString("Uninstall")), YModalValue::None);
+        okButton = YSetupAddButton(this, "okbutton", YTranslate(YString("Uninstall")), YModalValue::None, true);
         okButton->minclientsizey = 20;
-        okButton->SetDefault();
         okButton->OnClick.AddHandler(this, &YUninstallWindow::OnUninstall);
         cancelButton = YSetupAddButton(this, "cancelbutton", YTranslate(YString("Cancel")), YModalValue::Cancel);
         buttonRow->AddControl(okButton);

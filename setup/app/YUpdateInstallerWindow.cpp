@@ -14,6 +14,7 @@
 #include "gui/lists/YListItemTraits.h"
 #include "gui/markup/YContentData.h"
 #include "gui/widgets/YButton.h"
+#include "gui/widgets/YPanelHelpers.h"
 #include "gui/widgets/YProgressBar.h"
 #include "gui/widgets/YStatic.h"
 #include "gui/window/YLayout.h"
@@ -46,12 +47,6 @@ bool Ask(YControl* parent, const YString& question) {
     const bool yes = YMessageBox::AskYesNo(content, parent, true, YString());
     YSharedContent::Release(content);
     return yes;
-}
-
-// A label in the grid's first column and the control in the second.
-void AttachLabel(YLayoutGrid* grid, YControl* parent, const YString& label, YControl* control) {
-    grid->AddControl(YSetupAddStatic(parent, control->id + YString("Label"), label, false, false));
-    grid->AddControl(control);
 }
 
 }  // namespace
@@ -105,9 +100,8 @@ YUpdateInstallerWindow::YUpdateInstallerWindow(YSetupFeedback& feedback, YXmlIte
         new YLayoutOccupyBorder(this, 10, 10, 10, 10);
 
         YLayoutBottom* bottom = new YLayoutBottom(this);
-        installButton = YSetupAddButton(
-            this, "Process", YTranslate(YString(single ? "Install" : "Download and install")), YModalValue::None);
-        installButton->SetDefault();
+        installButton = YSetupAddButton(this, "Process", YTranslate(YString(single ? "Install" : "Download and install")),
+                                        YModalValue::None, true);
         installButton->OnClick.AddHandler(this, &YUpdateInstallerWindow::OnInstall);
         exitButton = YSetupAddButton(this, "Exit", YTranslate(YString("Exit")), YModalValue::None);
         exitButton->OnClick.AddHandler(this, &YUpdateInstallerWindow::OnClose);
@@ -148,6 +142,9 @@ YUpdateInstallerWindow::YUpdateInstallerWindow(YSetupFeedback& feedback, YXmlIte
             updatesList->minclientsizey = 150;
             column->AddControl(updatesList);
             YSpacer* spacer = new YSpacer(settings, YString("spacer"));
+            // Only space: a plain control's frame would be drawn and sized
+            // by the look like a control's.
+            spacer->SetFramed(false);
             spacer->minclientsizex = 8;
             spacer->minclientsizey = 8;
             spacer->layoutratiox = 0;
@@ -182,13 +179,13 @@ YUpdateInstallerWindow::YUpdateInstallerWindow(YSetupFeedback& feedback, YXmlIte
         processingText->layoutratioy = 100;
         processingText->SetFlag(Flag::Plastic, true);
         (new YLayoutTop(processing))->AddControl(processingText);
-        YLayoutGrid* grid = new YLayoutGrid(processing, 2, 0);
+        new YLayoutGrid(processing, 2, 0);
         totalProgress = new YProgressBar(processing, YString("totalprogress"), 0, 100);
-        AttachLabel(grid, processing, YTranslate(YString("Total progress")), totalProgress);
-        fileInfoText = YSetupAddStatic(processing, YString("fileinfo"), YTranslate(YString("Processing files...")));
-        AttachLabel(grid, processing, YString(), fileInfoText);
+        ::AttachLabel(processing, YTranslate(YString("Total progress")), totalProgress);
+        fileInfoText = YSetupAddStaticLine(processing, YString("fileinfo"), YTranslate(YString("Processing files...")));
+        ::AttachLabel(processing, YString(), fileInfoText);
         fileProgress = new YProgressBar(processing, YString("opprogress"), 0, 100);
-        AttachLabel(grid, processing, YTranslate(YString("File progress")), fileProgress);
+        ::AttachLabel(processing, YTranslate(YString("File progress")), fileProgress);
 
         switchLayout->ShowControls(settings, true);
         progressSink.infoText = processingText;

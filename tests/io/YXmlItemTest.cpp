@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -222,6 +222,32 @@ TEST(YXmlItemTest, LoadedChildrenAreLinkedInListsSizedByTheGrowthRule) {
         EXPECT_EQ(ChildNames(*partial.Child(1)), (std::vector<std::string>{"e"}));
         ExpectConsistentLinks(partial);
     }
+}
+
+// A loaded element and each of its attributes belong to whoever holds them
+// now: any of them goes in any order, and what stays is intact.
+TEST(YXmlItemTest, LoadedItemsAndAttributesGoInAnyOrder) {
+    const std::string doc = "<r top=\"1\"><a x=\"1\" y=\"2\" z=\"3\"><b u=\"4\" v=\"5\"/></a><c w=\"6\"/></r>";
+    YXmlItem root;
+    ASSERT_TRUE(LoadBytes(root, doc));
+    std::unique_ptr<YXmlItem> a(root.DetachSubItem(0));
+    root.RemoveAttribute("top");
+    root.SetAttribute("top", "7");
+    a->RemoveAttribute("y");
+    std::unique_ptr<YXmlItem> b(a->DetachSubItem(0));
+    a.reset();
+    EXPECT_EQ(U8(b->GetAttribute("v", "")), "5");
+    b->RemoveAttribute("u");
+    b->SetAttribute("t", "8");
+    EXPECT_EQ(AttributeNames(*b), (std::vector<std::string>{"t", "v"}));
+    YXmlItem copy;
+    copy.Assign(*root.Child(0));
+    root.DeleteSubItem(0);
+    EXPECT_EQ(U8(copy.GetAttribute("w", "")), "6");
+    EXPECT_EQ(U8(root.GetAttribute("top", "")), "7");
+    // Reloading into an item that holds read attributes replaces them.
+    ASSERT_TRUE(LoadBytes(copy, doc));
+    EXPECT_EQ(AttributeNames(*copy.Child(0)), (std::vector<std::string>{"x", "y", "z"}));
 }
 
 TEST(YXmlItemTest, NameIteratorRemovesTheCurrentChildAndGoesOn) {

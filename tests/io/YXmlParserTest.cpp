@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "io/YXmlItem.h"
 #include "tests/io/YTestStreams.h"
 #include "tests/io/YXmlTestUtil.h"
+#include "tests/support/YPeakHeap.h"
 
 namespace {
 
@@ -325,6 +326,129 @@ TEST(YXmlParserTest, ADocumentOnOneLineIsRefusedOrEndedBeforeItIsReadWhole) {
     }
 }
 
+// The bytes of UTF-8 text in another encoding: UTF-16 little-endian with its
+// byte-order mark, or Latin-1 (for text within it) after a declaration line.
+std::string Encoded(const std::string& utf8, const char* encoding) {
+    const YString text = S(utf8);
+    std::string out;
+    if (std::string(encoding) == "utf-16") {
+        out = "\xFF\xFE";
+        for (int32 i = 0; i < text.Length(); ++i) {
+            out += char(text.CharAt(i) & 0xFF);
+            out += char(text.CharAt(i) >> 8);
+        }
+    } else if (std::string(encoding) == "iso-8859-1") {
+        out = "<?xml encoding=\"ISO-8859-1\"?>\n";
+        for (int32 i = 0; i < text.Length(); ++i)
+            out += char(text.CharAt(i));
+    } else {
+        out = utf8;
+    }
+    return out;
+}
+
+std::string Repeated(const std::string& unit, size_t times) {
+    std::string out;
+    out.reserve(unit.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        out += unit;
+    return out;
+}
+
+TEST(YXmlParserTest, WordsAndTextsThatRunOverSeveralPiecesOfALineAreReadWhole) {
+    // Pieces of a long line hold 65,536 characters; the names, values, texts
+    // and sections here each run over two or three of them, and the comment's
+    // end is moved over the place where the seventh piece begins.
+    struct Encoding {
+        const char* name;
+        const char* unit;  // what texts are made of, in UTF-8
+    };
+    const Encoding encodings[] = {
+        {"utf-8", "w\xC3\xA9\xF0\x9F\x98\x80"},
+        {"utf-16", "w\xC3\xA9\xF0\x9F\x98\x80"},
+        {"iso-8859-1", "w\xC3\xA9"},
+    };
+    const std::string name(100000, 'n');
+    const std::string value(70000, 'v');
+    for (const Encoding& encoding : encodings) {
+        const std::string words = Repeated(encoding.unit, 10000);
+        const std::string cdata = Repeated(encoding.unit, 20000);
+        const std::string head = "<r><" + name + " u=" + value + ">" + words + "&amp;" + words + "<![CDATA[" + cdata +
+                                 "]]><!--";
+        const int32 headLength = S(head).Length();
+        for (int32 shift = 0; shift < 4; ++shift) {
+            SCOPED_TRACE(std::string(encoding.name) + " " + std::to_string(shift));
+            // The "-->" begins `shift` characters before the piece's start.
+            const int32 at = 6 * 65536 - shift;
+            ASSERT_LT(headLength, at);
+            const std::string doc = head + std::string(size_t(at - headLength), 'k') + "--><e/></" + name + "></r>";
+            YXmlItem item;
+            ASSERT_TRUE(LoadBytes(item, Encoded(doc, encoding.name)));
+            ASSERT_EQ(item.ChildCount(), 1);
+            const YXmlItem& child = *item.Child(0);
+            EXPECT_EQ(U8(child.Name()), name);
+            EXPECT_EQ(U8(child.GetAttribute("u", "")), value);
+            EXPECT_EQ(U8(child.Text()), words + "&" + words + " " + cdata);
+            ASSERT_EQ(child.ChildCount(), 1);
+            EXPECT_EQ(U8(child.Child(0)->Name()), "e");
+        }
+    }
+}
+
+TEST(YXmlParserTest, ALineWithoutBlanksIsRefusedByItsLimitBeforeItIsDecodedWhole) {
+    // Documents of 2 MB or more on one line with no blank and no "><" in
+    // them, which break a rule or a limit within their first kilobytes.
+    struct Case {
+        const char* label;
+        std::string doc;  // UTF-8
+        const char* encoding;
+        const char* message;
+    };
+    const std::string nest = Repeated("<a>x", 500000);
+    const std::string accented = Repeated("<a>\xC3\xA9", 500000);
+    const std::string deep = "The elements are nested too deeply.";
+    const char* const special = "Special character found where attribute expected.";
+    const Case cases[] = {
+        {"nested, utf-8", nest, "utf-8", deep.c_str()},
+        {"nested, utf-16", nest, "utf-16", deep.c_str()},
+        {"nested, latin-1", accented, "iso-8859-1", deep.c_str()},
+        {"nested, accented", accented, "utf-8", deep.c_str()},
+        {"closed wrongly", "<a>x</b>" + std::string(2000000, 'y'), "utf-8", "Invalid closing element name."},
+        {"word after it", "<a x=\"1\" <" + std::string(2000000, 'w'), "utf-8", special},
+        {"accents after it", "<a x=\"1\" <" + Repeated("\xC3\xA9", 1000000), "utf-8", special},
+        {"accents after it, utf-16", "<a x=\"1\" <" + Repeated("\xC3\xA9", 1000000), "utf-16", special},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string bytes = Encoded(c.doc, c.encoding);
+        YTestMemoryStream stream(std::vector<uint8>(bytes.begin(), bytes.end()));
+        std::string message;
+        const size_t peak = ytest::PeakHeap::Of([&] {
+            YXmlItem item;
+            try {
+                item.Load(stream);
+            } catch (const YException& e) {
+                message = U8(e.Message());
+            }
+        });
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        // Read and decoded no further than a few pieces past the fault: the
+        // whole line alone, decoded, would take 4 MB or more.
+        const int64 read = std::accumulate(stream.reads.begin(), stream.reads.end(), int64(0));
+        EXPECT_LT(read, 512 * 1024);
+        if (ytest::PeakHeap::Measurable()) {
+            EXPECT_LT(peak, size_t(3) << 20);
+        }
+    }
+}
+
+// Processor time of this thread: other work on the machine does not count.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 TEST(YXmlParserTest, ReferenceHeavyTextsLoadInLinearTime) {
     auto load = [](int pairs) {
         std::string doc = "<a>";
@@ -334,20 +458,20 @@ TEST(YXmlParserTest, ReferenceHeavyTextsLoadInLinearTime) {
         // The best of three: a busy machine only ever slows a run down.
         for (int run = 0; run < 3; ++run) {
             YXmlItem item;
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadSeconds();
             EXPECT_TRUE(LoadBytes(item, doc));
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            best = std::min(best, ThreadSeconds() - start);
             EXPECT_EQ(item.Text().Length(), 2 * pairs);
             EXPECT_EQ(item.Text().CharAt(2 * pairs - 1), '<');
             EXPECT_EQ(item.Text().CharAt(2 * pairs - 2), 'x');
         }
         return best;
     };
-    const double small = load(64 * 1024);
-    const double large = load(256 * 1024);
-    // Four times the text: about four times the time when linear, sixteen
-    // when quadratic.
-    EXPECT_LT(large, 10 * small) << "64k pairs " << small << " s, 256k pairs " << large << " s";
+    const double small = load(32 * 1024);
+    const double large = load(512 * 1024);
+    // Sixteen times the text: about sixteen times the time when linear, 256
+    // when quadratic. The margin absorbs caches and a busy machine.
+    EXPECT_LT(large, 64 * small) << "32k pairs " << small << " s, 512k pairs " << large << " s";
 }
 
 // Names and short values met again share what was read before; thousands of

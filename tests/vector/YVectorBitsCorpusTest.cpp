@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/vector/YVectorBuilds.h"
 #include "tests/vector/YVectorDispatchedCases.h"
 
 namespace {
@@ -97,16 +98,6 @@ std::vector<float> Finite(std::mt19937& rng, size_t n) {
 using Generator = std::vector<float> (*)(std::mt19937&, size_t);
 const std::pair<const char*, Generator> kKinds[] = {{"finite", Finite}, {"specials", Specials}};
 
-bool BuildRuns(int build) {
-  switch (build) {
-    case YVec::kBuildSse2: return __builtin_cpu_supports("sse2");
-    case YVec::kBuildSse3: return __builtin_cpu_supports("sse3");
-    case YVec::kBuildSsse3:
-    case YVec::kBuildSse41: return __builtin_cpu_supports("ssse3");  // the SSE4.1 build uses nothing newer
-    default: return true;
-  }
-}
-
 // Functions whose kernels start from the processor's reciprocal estimates,
 // whose bits the processor's maker sets: they are held to the recorded bits
 // only on a processor whose estimates are those recorded with them.
@@ -161,7 +152,7 @@ void RunDispatched(std::map<Key, uint64_t>& digests) {
         const Sample in{a.data() + offset, b.data() + offset, len, a[0]};
         for (const auto& c : cases) {
           for (int build = 0; build < YVec::kBuildCount; ++build) {
-            if (!BuildRuns(build)) continue;
+            if (!YVecBuilds::Runs(build)) continue;
             Record r;
             c.second(build, in, r);
             uint64_t& d = digests.emplace(Key{c.first, build, kind.first}, kFnvStart).first->second;
@@ -186,7 +177,7 @@ void RunFft(std::map<Key, uint64_t>& digests) {
         const std::vector<float> signal = kind.second(rng, n);
         const size_t offset = size_t(order + flag) % 4;
         for (int build = 0; build < YVec::kBuildCount; ++build) {
-          if (!BuildRuns(build)) continue;
+          if (!YVecBuilds::Runs(build)) continue;
           Record out;
           RealFftRoundTrip(build, signal.data(), order, flag, offset, order % 2 == 0, out);
           uint64_t& d = digests.emplace(Key{"FFT_R_32f", build, kind.first}, kFnvStart).first->second;
@@ -209,7 +200,7 @@ void RunImages(std::map<Key, uint64_t>& digests) {
     for (int so = 0; so < 16; ++so) {
       for (int dOff = 0; dOff < 16; ++dOff) {
         for (int build = 0; build < YVec::kBuildCount; ++build) {
-          if (!BuildRuns(build)) continue;
+          if (!YVecBuilds::Runs(build)) continue;
           Record copy, set;
           Buffer<uint8_t> d(bytes, 0xA5);
           copy.Status(ippiCopy_8u_C4R_arraddr[build](src.data() + so, step, d.data() + dOff, step, YVecSize{width, height}));
@@ -258,7 +249,7 @@ TEST(YVectorBitsCorpus, EveryBuildWritesTheRecordedBits) {
   size_t compared = 0;
   for (const CorpusEntry& e : kRecorded) {
     if (UsesEstimates(e.function, e.build) && estimates != kRecordedEstimates) continue;
-    if (!BuildRuns(e.build)) continue;
+    if (!YVecBuilds::Runs(e.build)) continue;
     const auto found = digests.find(Key{e.function, e.build, e.kind});
     ASSERT_NE(found, digests.end()) << e.function << " build " << e.build << " " << e.kind;
     EXPECT_EQ(found->second, e.digest) << e.function << " build " << e.build << " " << e.kind;

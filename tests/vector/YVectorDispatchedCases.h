@@ -9,13 +9,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <functional>
 #include <limits>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "tests/support/YAlignedBuffer.h"
 #include "vector/YFftReal.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorIir.h"
@@ -25,28 +25,9 @@
 
 namespace YVecCases {
 
-// Storage at a 64-byte boundary, so that the paths a kernel takes by the
-// alignment of its arrays are those of the offsets a case chooses, not of
-// where the allocator happened to put the block.
+// Arrays on a 64-byte boundary: the offsets a case chooses decide a kernel's path.
 template <typename T>
-struct AlignedAllocator {
-  using value_type = T;
-  AlignedAllocator() = default;
-  template <typename U>
-  AlignedAllocator(const AlignedAllocator<U>&) {}
-  T* allocate(size_t n) {
-    void* p = std::aligned_alloc(64, (n * sizeof(T) + 63) / 64 * 64);
-    if (p == nullptr) throw std::bad_alloc();
-    return static_cast<T*>(p);
-  }
-  void deallocate(T* p, size_t) { std::free(p); }
-  template <typename U>
-  bool operator==(const AlignedAllocator<U>&) const { return true; }
-  template <typename U>
-  bool operator!=(const AlignedAllocator<U>&) const { return false; }
-};
-template <typename T>
-using Buffer = std::vector<T, AlignedAllocator<T>>;
+using Buffer = ytest::AlignedBuffer<T>;
 
 // What one call wrote and returned.
 struct Record {

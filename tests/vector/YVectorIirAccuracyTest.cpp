@@ -1,6 +1,6 @@
 // How far each build's float biquad cascade strays from the same filter in
 // double precision at a low cut-off, where the recursion's rounding grows: the
-// SIMD builds keep the arithmetic order their Parts fix and are within
+// SIMD builds keep the arithmetic order fixed for them and are within
 // rounding of it, but further off than the generic build. The measured bounds
 // are pinned so that a change that worsens them fails.
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The IIR filters of the SSE2, SSE3, SSSE3 and SSE4.1 builds: one suite
 // run over every one of these builds the processor can run, each case
-// through the build's own entry points and kernels. Where the builds' Parts
+// through the build's own entry points and kernels. Where the builds
 // differ, a rule below says how.
 #include <gtest/gtest.h>
 
@@ -10,34 +10,17 @@
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <random>
 #include <vector>
 
+#include "tests/vector/YIirSignals.h"
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorIir.h"
 #include "vector/YVectorMemory.h"
-#include "vector/sse2/iir/YSse2Iir.h"
-#include "vector/sse3/iir/YSse3Iir.h"
-#include "vector/ssse3/iir/YSsse3Iir.h"
-#define YSSSE3_AS_SSE41
-#include "vector/ssse3/iir/YSsse3Iir.h"
-#undef YSSSE3_AS_SSE41
+#include "vector/simd/iir/YSimdIir.h"
 
 namespace {
 
-// Every SIMD build's state record has the one layout (the tests read its
-// fields through the SSE2 build's type).
-using Record = YVecSse2IirState;
-template <typename S>
-constexpr bool SameLayout() {
-  return sizeof(S) == sizeof(Record) && offsetof(S, taps) == offsetof(Record, taps) &&
-         offsetof(S, delay) == offsetof(Record, delay) && offsetof(S, delayLength) == offsetof(Record, delayLength) &&
-         offsetof(S, feedForward) == offsetof(Record, feedForward) &&
-         offsetof(S, blockTable) == offsetof(Record, blockTable) && offsetof(S, sections) == offsetof(Record, sections) &&
-         offsetof(S, oneSample) == offsetof(Record, oneSample) && offsetof(S, work) == offsetof(Record, work) &&
-         offsetof(S, second) == offsetof(Record, second) && offsetof(S, owned) == offsetof(Record, owned);
-}
-static_assert(SameLayout<YVecSse3IirState>() && SameLayout<YVecSsse3IirState>(), "one record layout");
+using Record = YVecSimdIirState;
 
 // One build's entry points and the kernels the cases reach directly.
 struct IirBuild {
@@ -74,44 +57,31 @@ struct IirBuild {
   void (*ownsIIRAROne64f_16s_64f)(int16_t, int16_t*, Record*, int32_t, double*);
 };
 
-// Kernels taking the record get it as the build's own type.
-#define YIIR_BUILD(P, S, B)                                                                                       \
+#define YIIR_BUILD(P, B)                                                                                          \
   IirBuild {                                                                                                      \
     #P, B, ippsIIRInitAlloc_BiQuad_32f_arraddr[B], ippsIIRInitAlloc64f_BiQuad_32f_arraddr[B],                      \
         ippsIIRSetTaps_32f_arraddr[B], ippsIIRSetTaps64f_32f_arraddr[B], ippsIIR_32f_arraddr[B],                   \
         ippsIIR64f_32f_arraddr[B], ippsIIRFree_32f_arraddr[B], ippsIIRFree64f_32f_arraddr[B],                      \
         ippsIIRFree_64f_arraddr[B], P##_ownsIIRxBQ_32f, P##_ownsIIRyBQ_32f, P##_ownsIIRxBQ_64f, P##_ownsIIRyBQ_64f, \
         P##_ownsIIRxBQ_32f_16s, P##_ownsIIRyBQ_32f_16s, P##_ownsIIRxBQ64f_32s, P##_ownsIIRyBQ64f_32s,              \
-        P##_ownsIIRyAR_64f, P##_onwsIIRBQDF1_32f, P##_onwsIIRBQDF1_ch2_32f,                                        \
-        [](float x, float* y, Record* s) { P##_ownsIIRBQOne_32f(x, y, reinterpret_cast<S*>(s)); },                \
-        [](int16_t x, int16_t* y, Record* s, int32_t sf) { P##_ownsIIRBQOne32f_16s(x, y, reinterpret_cast<S*>(s), sf); }, \
-        [](int16_t x, int16_t* y, Record* s, int32_t sf) { P##_ownsIIRBQOne64f_16s(x, y, reinterpret_cast<S*>(s), sf); }, \
-        [](int32_t x, int32_t* y, Record* s, int32_t sf) { P##_ownsIIRBQOne64f_32s(x, y, reinterpret_cast<S*>(s), sf); }, \
-        [](double x, double* y, Record* s) { P##_ownsIIRAROne_64f(x, y, reinterpret_cast<S*>(s)); },              \
-        [](int16_t x, int16_t* y, Record* s, int32_t sf) { P##_ownsIIRAROne32f_16s(x, y, reinterpret_cast<S*>(s), sf); }, \
-        [](int16_t x, int16_t* y, Record* s, int32_t sf, float* w) {                                              \
-          P##_ownsIIRAROne32f_16s_32f(x, y, reinterpret_cast<S*>(s), sf, w);                                      \
-        },                                                                                                        \
-        [](int16_t x, int16_t* y, Record* s, int32_t sf, double* w) {                                             \
-          P##_ownsIIRAROne64f_16s_64f(x, y, reinterpret_cast<S*>(s), sf, w);                                      \
-        },                                                                                                        \
+        P##_ownsIIRyAR_64f, P##_onwsIIRBQDF1_32f, P##_onwsIIRBQDF1_ch2_32f, P##_ownsIIRBQOne_32f,                  \
+        P##_ownsIIRBQOne32f_16s, P##_ownsIIRBQOne64f_16s, P##_ownsIIRBQOne64f_32s, P##_ownsIIRAROne_64f,           \
+        P##_ownsIIRAROne32f_16s, P##_ownsIIRAROne32f_16s_32f, P##_ownsIIRAROne64f_16s_64f,                         \
   }
 
-const IirBuild kBuilds[] = {YIIR_BUILD(w7, YVecSse2IirState, YVec::kBuildSse2),
-                            YIIR_BUILD(t7, YVecSse3IirState, YVec::kBuildSse3),
-                            YIIR_BUILD(v8, YVecSsse3IirState, YVec::kBuildSsse3),
-                            YIIR_BUILD(p8, YVecSsse3IirState, YVec::kBuildSse41)};
+const IirBuild kBuilds[] = {YIIR_BUILD(w7, YVec::kBuildSse2), YIIR_BUILD(t7, YVec::kBuildSse3),
+                            YIIR_BUILD(v8, YVec::kBuildSsse3), YIIR_BUILD(p8, YVec::kBuildSse41)};
 
 const IirBuild* g_build = &kBuilds[0];
 const IirBuild& K() { return *g_build; }
 
-// Rules of the builds' Parts where they part ways.
+// Rules where the builds part ways.
 // The SSSE3 build's float biquad state keeps the second 1024-element buffer
 // that the SSE2 and SSE3 builds give only to double taps.
 bool FloatBiquadHasSecondBuffer(int build) { return build >= YVec::kBuildSsse3; }
 // A NaN converted to 16 bits: the SSSE3 build (and its SSE4.1 twin) gives the
-// conversion's indefinite value, -32768; the SSE2 and SSE3 Parts fix no value
-// for it (those builds give 0), so it is held only where a Part says it.
+// conversion's indefinite value, -32768; the SSE2 and SSE3 builds fix no value
+// for it (they give 0), so it is held only for the builds that promise it.
 bool NanConvertsToIndefinite(int build) { return build >= YVec::kBuildSsse3; }
 
 bool BuildRuns(int build) {
@@ -161,19 +131,8 @@ std::vector<double> Cascade(int n) {
 
 std::vector<float> ToFloat(const std::vector<double>& v) { return std::vector<float>(v.begin(), v.end()); }
 
-std::vector<float> Noise(int n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-  std::vector<float> v(n);
-  for (float& x : v) x = d(rng);
-  return v;
-}
-
-std::vector<float> Impulse(int n) {
-  std::vector<float> v(n, 0.0f);
-  v[0] = 1.0f;
-  return v;
-}
+using YIirTest::Impulse;
+using YIirTest::Noise;
 
 // Within rounding: relative to the largest reference value.
 void ExpectClose(const std::vector<float>& got, const std::vector<float>& want, const char* what, double tol = 2e-5) {
@@ -842,7 +801,7 @@ TEST_P(YVectorSimdIir, OrderZeroSixteenBitConversion) {
   }
 }
 
-// The SSE2 build's one-sample steps (its Part alone has them): a section's formula on the running values, which then
+// The SSE2 build's one-sample steps (only that build has them): a section's formula on the running values, which then
 // move on by one sample; sample by sample they give what the kernel gives.
 TEST(YVectorSimdIirSse2, DirectFormOneStepsFollowTheSection) {
   g_build = &kBuilds[0];

@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "tests/vector/YIirComplexFixture.h"
-#include "vector/sse2/iir/YSse2Iir.h"
-#include "vector/sse3/iir/YSse3Iir.h"
-#include "vector/ssse3/iir/YSsse3Iir.h"
+#include "vector/simd/iir/YSimdIir.h"
 
 // The complex IIR kernels of the SSE2, SSE3 and SSSE3 builds, each against the
 // filter in double precision and against its own other path.
@@ -20,9 +18,9 @@ using C32 = YVecComplex32f;
 using C16 = YVecComplex16s;
 
 // A build's members under one set of names.
-#define BUILD_MEMBERS(Name, P, S)                                         \
+#define BUILD_MEMBERS(Name, P)                                            \
   struct Name {                                                           \
-    using State = S;                                                      \
+    using State = YVecSimdIirState;                                       \
     static constexpr auto SetTaps = P##_ownsIIRSetTaps_32fc;              \
     static constexpr auto SetBiquadTaps = P##_ownsIIRSetTaps_BiQuad_32fc; \
     static constexpr auto BQOne = P##_ownsIIRBQOne_32fc;                  \
@@ -35,9 +33,9 @@ using C16 = YVecComplex16s;
     static constexpr auto YAR = P##_ownsIIRyAR_32fc;                      \
     static constexpr auto YAR16 = P##_ownsIIRyAR32fc_16sc;                \
   };
-BUILD_MEMBERS(Sse2, w7, YVecSse2IirState)
-BUILD_MEMBERS(Sse3, t7, YVecSse3IirState)
-BUILD_MEMBERS(Ssse3, v8, YVecSsse3IirState)
+BUILD_MEMBERS(Sse2, w7)
+BUILD_MEMBERS(Sse3, t7)
+BUILD_MEMBERS(Ssse3, v8)
 #undef BUILD_MEMBERS
 
 template <typename B>
@@ -446,8 +444,8 @@ TYPED_TEST(YVectorIirComplex, TapSettingRefusesAZeroLeadingTap) {
 // Both builds compute the same bits: one arithmetic serves both.
 TEST(YVectorIirComplexBuilds, Sse3AndSsse3GiveTheSameBits) {
   for (int32_t n : kOrders) {
-    Layout<YVecSse3IirState> a(n, 0);
-    Layout<YVecSsse3IirState> b(n, 0);
+    Layout<YVecSimdIirState> a(n, 0);
+    Layout<YVecSimdIirState> b(n, 0);
     const std::vector<C32> taps = OrderTaps(n, 300u + static_cast<unsigned>(n));
     ASSERT_EQ(t7_ownsIIRSetTaps_32fc(taps.data(), a.state()), 0);
     ASSERT_EQ(v8_ownsIIRSetTaps_32fc(taps.data(), b.state()), 0);

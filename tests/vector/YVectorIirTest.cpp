@@ -4,8 +4,9 @@
 
 #include <cstring>
 #include <functional>
-#include <random>
 #include <vector>
+
+#include "tests/vector/YIirSignals.h"
 
 namespace {
 
@@ -15,19 +16,8 @@ const double kPassD[6] = {1, 0, 0, 1, 0, 0};
 const float kPoleF[6] = {1, 0, 0, 1, -0.5f, 0};
 const double kPoleD[6] = {1, 0, 0, 1, -0.5, 0};
 
-std::vector<float> Impulse(int n) {
-  std::vector<float> v(n, 0.0f);
-  v[0] = 1.0f;
-  return v;
-}
-
-std::vector<float> Noise(int n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-  std::vector<float> v(n);
-  for (float& x : v) x = d(rng);
-  return v;
-}
+using YIirTest::Impulse;
+using YIirTest::Noise;
 
 // A state of a kind no initialiser makes, laid out by hand in caller memory.
 struct HandState {

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "vector/sse2/iir/YSse2Iir.h"
+#include "vector/simd/iir/YSimdIir.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ struct Filter {
     state.sections = sections;
   }
   std::vector<C64> taps, delay;
-  YVecSse2IirState state;
+  YVecSimdIirState state;
 };
 
 double Error(Cd got, Cd want) { return std::abs(got - want) / (1.0 + std::abs(want)); }

@@ -16,18 +16,21 @@ inline uintptr_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 struct Lanes {
   __m128 s[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
 
-  void AddLane0(float x) { s[0] = _mm_add_ss(s[0], _mm_set_ss(x)); }
-  void AddLanes01(float x0, float x1) { s[0] = _mm_add_ps(s[0], _mm_setr_ps(x0, x1, 0.0f, 0.0f)); }
+  // Of two NaNs a sum gives the first operand's as written here: lane 0 alone
+  // its running value's, a pair its products'.
+  void AddLane0(float x) { s[0] = YVecOrderedAddSs(s[0], _mm_set_ss(x)); }
+  void AddLanes01(float x0, float x1) { s[0] = YVecOrderedAdd(_mm_setr_ps(x0, x1, 0.0f, 0.0f), s[0]); }
   float Combine() const {
     alignas(16) float t[4];
-    _mm_store_ps(t, _mm_add_ps(_mm_add_ps(s[0], s[1]), _mm_add_ps(s[2], s[3])));
-    const float u0 = t[0] + t[2];
-    const float u1 = t[1] + t[3];
-    return u1 + u0;
+    _mm_store_ps(t, YVecOrderedAdd(YVecOrderedAdd(s[1], s[0]), YVecOrderedAdd(s[3], s[2])));
+    const float u0 = YVecOrderedAdd(t[0], t[2]);
+    const float u1 = YVecOrderedAdd(t[3], t[1]);
+    return YVecOrderedAdd(u0, u1);
   }
 };
 
-inline float Product(float a, float b) { return a * b; }
+// Of two NaNs the product gives b's, a sum its running value's.
+inline float Product(float a, float b) { return YVecOrderedMul(b, a); }
 
 // Pairs into lanes 0 and 1 of S0 while two remain, then a last single into lane 0.
 void Rest(const float* f, const float* r, int32_t i, int32_t n, Lanes& l) {
@@ -42,7 +45,7 @@ void Rest(const float* f, const float* r, int32_t i, int32_t n, Lanes& l) {
 // The product is the addition's first operand: of two NaNs, the product's
 // comes out.
 inline __m128 MulAdd(__m128 s, const float* f, const float* r) {
-  return YVecOrderedAdd(_mm_mul_ps(_mm_loadu_ps(f), _mm_loadu_ps(r)), s);
+  return YVecOrderedAdd(YVecOrderedMul(_mm_loadu_ps(f), _mm_loadu_ps(r)), s);
 }
 
 template <int kLanes>
@@ -74,11 +77,11 @@ extern "C" void w7_DotProd_32f(const float* a, const float* b, int32_t n, float*
     float even = 0.0f, odd = 0.0f;
     int32_t i = 0;
     for (; n - i >= 2; i += 2) {
-      even = even + Product(a[i], b[i]);
-      odd = odd + Product(a[i + 1], b[i + 1]);
+      even = YVecOrderedAdd(even, Product(a[i], b[i]));
+      odd = YVecOrderedAdd(odd, Product(a[i + 1], b[i + 1]));
     }
-    if (i < n) odd = odd + Product(a[i], b[i]);
-    *pDp = odd + even;
+    if (i < n) odd = YVecOrderedAdd(odd, Product(a[i], b[i]));
+    *pDp = YVecOrderedAdd(odd, even);
     return;
   }
   Lanes l;
@@ -216,7 +219,7 @@ inline __m128 MultiplyTwo(__m128 av, __m128 bv) {
   const __m128 re = _mm_shuffle_ps(av, av, _MM_SHUFFLE(2, 2, 0, 0));
   const __m128 im = _mm_shuffle_ps(av, av, _MM_SHUFFLE(3, 3, 1, 1));
   const __m128 swapped = _mm_shuffle_ps(bv, bv, _MM_SHUFFLE(2, 3, 0, 1));
-  return _mm_add_ps(_mm_mul_ps(re, bv), _mm_xor_ps(_mm_mul_ps(im, swapped), negateReal));
+  return YVecOrderedAdd(YVecOrderedMul(re, bv), _mm_xor_ps(YVecOrderedMul(im, swapped), negateReal));
 }
 
 template <bool aligned>

@@ -10,7 +10,7 @@
 // memory helpers and conversion kernels of the two headers above). They check
 // nothing and need a count of at least 1.
 extern "C" {
-void YV8(ownsMove_8u)(const uint8_t* src, uint8_t* dst, int64_t bytes);
+void YV8_MOVE_8U(const uint8_t* src, uint8_t* dst, int64_t bytes);
 void YV8(ownippsAbs_32f)(const float* src, float* dst, int32_t count);
 void YV8(ownippsAbs_64f)(const double* src, double* dst, int32_t count);
 void YV8(ownippsAbs_64f_I)(double* srcDst, int32_t count);

@@ -1,5 +1,6 @@
-// Decimal logarithm and square root of the SSSSE3 build: a fast path over
-// groups of eight ordinary elements and an element routine for the rest.
+// Decimal logarithm and square root of the SSSE3 build, compiled for the
+// SSE3 build too: a fast path over groups of eight ordinary elements and an
+// element routine for the rest.
 #include <emmintrin.h>
 #include <pmmintrin.h>
 

@@ -4,7 +4,8 @@
 // Where a vector math function reports a warning from: the status it will
 // return, the element's index, the call's vectors and the function's own
 // call-site word, all handed to the build's error routine. Internal linkage:
-// the SSSE3 and SSE4.1 builds each keep their own, calling their own routine.
+// the SSE3, SSSE3 and SSE4.1 builds each keep their own, calling their own
+// routine.
 namespace YSsse3Math {
 namespace {
 

@@ -1,4 +1,6 @@
-// Memory blocks, copy, fill and zero of the SSSE3 build.
+// Memory blocks, copy, fill and zero of the SSSE3 build, compiled for the
+// SSE3 build too (YSSSE3_AS_SSE3): where that build's copy takes other steps,
+// the piece is marked below. The moves are in YSsse3Movement.cpp.
 #include <emmintrin.h>
 #include <pmmintrin.h>
 #include <tmmintrin.h>
@@ -24,7 +26,40 @@ const uint8_t kCacheDescriptors[][2] = {
     {0x84, 0x12}, {0x44, 0x12}, {0xD0, 0x11}, {0x22, 0x11}, {0x7B, 0x11}, {0x80, 0x11}, {0x86, 0x11}, {0x3E, 0x11},
     {0x7F, 0x11}, {0x83, 0x11}, {0x43, 0x11}, {0x00, 0x00}};
 
+#ifdef YSSSE3_AS_SSE3
+inline void Word4(const uint8_t* s, uint8_t* d) {
+  uint32_t w;
+  std::memcpy(&w, s, 4);
+  std::memcpy(d, &w, 4);
+}
+
+// The SSE3 build's copies below 64 bytes: aligned 4-byte words from the end
+// backwards, with overlapping words at both ends.
+void SmallCopy(const uint8_t* s, uint8_t* d, int64_t n) {
+  if (n >= 4) {
+    Word4(s + n - 4, d + n - 4);
+    const int32_t r = static_cast<int32_t>((reinterpret_cast<uintptr_t>(d) + n) & 3);
+    int64_t o = n - r - 4;
+    for (; o >= 0; o -= 4) Word4(s + o, d + o);
+    if (o + 4 > 0) Word4(s, d);
+    return;
+  }
+  for (int64_t i = n - 1; i >= 0; --i) d[i] = s[i];
+}
+
+// The SSE3 build reads a misaligned source with the load made for it, weighs
+// the page offsets of an aligned copy only from 512 bytes on, and streams
+// from 512 KiB (the SSSE3 build from 1 MiB).
+inline __m128i LoadUnaligned(const uint8_t* s) { return _mm_lddqu_si128(reinterpret_cast<const __m128i*>(s)); }
+constexpr int64_t kPageOffsetsFrom = 512;
+constexpr int64_t kStreamFrom = 524288;
+#else
 using YSsse3Copy::SmallCopy;
+
+inline __m128i LoadUnaligned(const uint8_t* s) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)); }
+constexpr int64_t kPageOffsetsFrom = 0;
+constexpr int64_t kStreamFrom = 1048576;
+#endif
 
 inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
 
@@ -78,7 +113,7 @@ void CopyBothAligned(const uint8_t* s, uint8_t* d, int64_t n) {
   // a little, so loads never wait on the stores just issued.
   const int32_t dist = static_cast<int32_t>(reinterpret_cast<uintptr_t>(s) & 4095) -
                        static_cast<int32_t>(reinterpret_cast<uintptr_t>(d) & 4095);
-  if ((dist >= 1 && dist <= 160) || dist < -3936) {
+  if (n >= kPageOffsetsFrom && ((dist >= 1 && dist <= 160) || dist < -3936)) {
     CopyAlignedForward(s, d, n);
   } else {
     CopyAlignedBackward(s, d, n);
@@ -87,10 +122,10 @@ void CopyBothAligned(const uint8_t* s, uint8_t* d, int64_t n) {
 
 // One 64-byte step from any source into an aligned destination.
 inline void CopyUnaligned64(const uint8_t* s, uint8_t* d) {
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
-  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32));
-  const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 48));
+  const __m128i a = LoadUnaligned(s);
+  const __m128i b = LoadUnaligned(s + 16);
+  const __m128i c = LoadUnaligned(s + 32);
+  const __m128i e = LoadUnaligned(s + 48);
   _mm_store_si128(reinterpret_cast<__m128i*>(d), a);
   _mm_store_si128(reinterpret_cast<__m128i*>(d + 16), b);
   _mm_store_si128(reinterpret_cast<__m128i*>(d + 32), c);
@@ -116,6 +151,7 @@ void CopyJoined(const uint8_t* s, uint8_t* d, int64_t n) {
 }
 
 void CopyMisalignedSource(const uint8_t* s, uint8_t* d, int64_t n) {
+#ifndef YSSSE3_AS_SSE3
   switch (reinterpret_cast<uintptr_t>(s) & 15) {
     case 4:
       CopyJoined<4>(s, d, n);
@@ -129,6 +165,7 @@ void CopyMisalignedSource(const uint8_t* s, uint8_t* d, int64_t n) {
     default:
       break;
   }
+#endif
   for (; n >= 64; n -= 64, s += 64, d += 64) CopyUnaligned64(s, d);
   if (n > 0) SmallCopy(s, d, n);
 }
@@ -242,7 +279,7 @@ extern "C" void* YV8(ownsCopy_8u)(const uint8_t* s, uint8_t* d, int64_t n) {
     return result;
   }
   if (!Aligned16(d)) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), LoadUnaligned(s));
     const int64_t k = 16 - static_cast<int64_t>(reinterpret_cast<uintptr_t>(d) & 15);
     s += k;
     d += k;
@@ -256,7 +293,7 @@ extern "C" void* YV8(ownsCopy_8u)(const uint8_t* s, uint8_t* d, int64_t n) {
       return result;
     }
   }
-  if (n >= 1048576) {
+  if (n >= kStreamFrom) {
     const int64_t cache = YV8(ownsCacheSize)();
     if (cache > 0 && n >= cache / 2) {
       CopyStreaming(s, d, n);

@@ -1,4 +1,5 @@
-// Overlap-safe move and in-place reversal of the SSSE3 build.
+// Overlap-safe move and in-place reversal of the SSSE3 build, compiled for
+// the SSE3 build too.
 #include <emmintrin.h>
 #include <pmmintrin.h>
 
@@ -99,7 +100,7 @@ void MoveBackward(const uint8_t* s, uint8_t* d, int64_t n) {
 
 }  // namespace
 
-extern "C" void YV8(ownsMove_8u)(const uint8_t* s, uint8_t* d, int64_t n) {
+extern "C" void YV8_MOVE_8U(const uint8_t* s, uint8_t* d, int64_t n) {
   if (d == s) return;
   if (d < s) {
     MoveForward(s, d, n);
@@ -209,6 +210,6 @@ extern "C" YVecStatus YV8(ippsFlip_32f_I)(float* srcDst, int32_t len) {
 extern "C" YVecStatus YV8(ippsMove_32f)(const float* src, float* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  YV8(ownsMove_8u)(reinterpret_cast<const uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 4);
+  YV8_MOVE_8U(reinterpret_cast<const uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 4);
   return YVec::kOk;
 }

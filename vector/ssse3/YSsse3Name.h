@@ -18,5 +18,12 @@
 #define YV8_CAT2(a, b) a##_##b
 #define YV8_CAT(a, b) YV8_CAT2(a, b)
 #define YV8(name) YV8_CAT(YV8_BUILD, name)
+// The byte mover is named after its SSE2 twin in the SSE3 build.
+#undef YV8_MOVE_8U
+#if defined(YSSSE3_AS_SSE3) && !defined(YSSSE3_AS_SSE41)
+#define YV8_MOVE_8U YV8(ownsMove_8u_W7)
+#else
+#define YV8_MOVE_8U YV8(ownsMove_8u)
+#endif
 // Hands YV8_BUILD, expanded, to a macro that pastes a build prefix itself.
 #define YV8_APPLY(macro, ...) macro(__VA_ARGS__)

@@ -1,6 +1,7 @@
-// Element-wise power of the SSSSE3 build: the logarithm and y times it in
-// double precision, the exponential from a 128-entry table in single
-// precision; an element routine in double precision for everything else.
+// Element-wise power of the SSSE3 build, compiled for the SSE3 build too:
+// the logarithm and y times it in double precision, the exponential from a
+// 128-entry table in single precision; an element routine in double
+// precision for everything else.
 #include <emmintrin.h>
 
 #include <cmath>

@@ -700,4 +700,30 @@ TEST_F(TexturedTest, TheBuiltInPackDrawsEveryControlOfTheInstaller) {
         EXPECT_TRUE(inked(style.GetStdBitmap(i, nullptr, 0))) << "picture " << i;
 }
 
+TEST_F(TexturedTest, TheBuiltInPackTakesTheBoldAndItalicFilesOfItsFamily) {
+    // A face's bold and italic files carry the family's name with style
+    // flags: the pack must ask for them so, or every font falls back to the
+    // regular file and no heading, default button or <b> text is bold.
+    const std::string folder = yfonttest::SystemFontsFolder();
+    yfonttest::CopyFonts(folder, {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf"});
+    YBuiltinStyle style;
+    style.LoadDefinition(nullptr);
+    struct Case {
+        YStdFont::Enum font;
+        const char* file;
+    };
+    const Case cases[] = {{YStdFont::Normal, "DejaVuSans.ttf"},       {YStdFont::Bold, "DejaVuSans-Bold.ttf"},
+                          {YStdFont::Italic, "DejaVuSans-Oblique.ttf"}, {YStdFont::Small, "DejaVuSans.ttf"},
+                          {YStdFont::Large1, "DejaVuSans-Bold.ttf"},    {YStdFont::Large2, "DejaVuSans-Bold.ttf"},
+                          {YStdFont::Large3, "DejaVuSans-Bold.ttf"}};
+    for (const Case& c : cases) {
+        const YFont* font = style.GetStdFont(c.font, nullptr, 0);
+        EXPECT_EQ(folder + "/" + c.file, ToStd(font->fileName)) << ToStd(YEnumName(c.font));
+    }
+    const YFont* normal = style.GetStdFont(YStdFont::Normal, nullptr, 0);
+    EXPECT_FALSE(normal->IsBold() || normal->IsItalic());
+    EXPECT_TRUE(style.GetStdFont(YStdFont::Large1, nullptr, 0)->IsBold());
+    EXPECT_TRUE(style.GetStdFont(YStdFont::Italic, nullptr, 0)->IsItalic());
+}
+
 }  // namespace

@@ -2,11 +2,18 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "gfx/bitmap/YBitmap.h"
+#include "gfx/bitmap/YImageFile.h"
 #include "io/YXmlItem.h"
 #include "tests/setup/engine/YSetupTestText.h"
+#include "tests/support/YTestSupport.h"
+#include "tools/YSampleProduct.h"
 
 // What the tests that start programs of this build and read what they left
 // share.
@@ -33,6 +40,56 @@ inline Outcome Capture(const std::string& command) {
 // An attribute's value; missing gives the default.
 inline std::string Attr(const YXmlItem& item, const char* name, const char* missing = "(none)") {
     return ytest::Utf8(item.GetAttribute(YString(name), YString(missing)));
+}
+
+// A bundle "Setup.app" in folder holding this build's setup.bin and the
+// sample's definition with the given loopback addresses (an empty one keeps
+// the build's); returns its program.
+inline std::string ServedBundle(const std::string& folder, const std::string& updateAddress,
+                                const std::string& noteAddress) {
+    namespace fs = std::filesystem;
+    const std::string contents = folder + "/Setup.app/Contents";
+    fs::create_directories(contents + "/MacOS");
+    fs::create_directories(contents + "/Resources");
+    fs::copy_file(YSETUP_BIN, contents + "/MacOS/setup.bin", fs::copy_options::overwrite_existing);
+    YSetupDatBuilder::Options options = YSampleProduct::DefaultOptions(ytest::Text(YSAMPLE_BUILD_DIR "/payload"));
+    if (!updateAddress.empty())
+        YSampleProduct::SetVariable(options, YString("updateaddress"), ytest::Text(updateAddress));
+    if (!noteAddress.empty()) YSampleProduct::SetVariable(options, YString("noteaddress"), ytest::Text(noteAddress));
+    YSampleProduct::Build(YString("setup.xml"), ytest::Text(contents + "/Resources/setup.dat"), options);
+    return contents + "/MacOS/setup.bin";
+}
+
+// Where a script clicks the check boxes that a picture of a window shows in
+// its lower half, top to bottom: squares of size pixels whose outline is
+// darker than the ring just inside it, ticked or not. The window is centred
+// on the headless screen's work area (0, 22) to (1439, 899).
+inline std::vector<std::string> CheckBoxClicks(const std::string& picturePath, int32 size) {
+    YBitmap picture;
+    YReadPNGFile(picture, ytest::Text(picturePath));
+    const auto grey = [&](int32 x, int32 y) {
+        const uint8* p = picture.PixelAt(x, y);
+        return (int32(p[0]) + p[1] + p[2]) / 3;
+    };
+    // The lightest pixel of the square's edge, or the darkest of the ring
+    // inside it.
+    const auto edge = [&](int32 x, int32 y, int32 n, bool lightest) {
+        int32 found = lightest ? 0 : 255;
+        for (int32 i = 0; i < n; ++i)
+            for (int32 g : {grey(x + i, y), grey(x + i, y + n - 1), grey(x, y + i), grey(x + n - 1, y + i)})
+                found = lightest ? std::max(found, g) : std::min(found, g);
+        return found;
+    };
+    const int32 left = (0 + 1439) / 2 - picture.width / 2, top = (22 + 899) / 2 - picture.height / 2;
+    std::vector<std::string> clicks;
+    for (int32 y = picture.height / 2; y + size < picture.height; ++y)
+        for (int32 x = 1; x + size < picture.width; ++x)
+            if (edge(x + 1, y + 1, size - 2, false) > edge(x, y, size, true) + 40) {
+                clicks.push_back("click " + std::to_string(left + x + size / 2) + " " +
+                                 std::to_string(top + y + size / 2));
+                x += size;
+            }
+    return clicks;
 }
 
 }  // namespace commandrun

@@ -4,11 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "core/YEnumNames.h"
+#include "gfx/bitmap/YBitmap.h"
+#include "gfx/bitmap/YFont.h"
+#include "gui/widgets/YProgressBar.h"
 #include "gui/widgets/YStatic.h"
+#include "gui/window/YWindowSystem.h"
 #include "io/YFile.h"
 #include "platform/YFileFaults.h"
 #include "setup/app/YConfigurationSetupPage.h"
 #include "setup/app/YProcessingSetupPage.h"
+#include "setup/app/YSetupWindowParts.h"
 #include "tests/setup/app/YProgressRecorder.h"
 #include "tests/setup/app/YWizardFixture.h"
 
@@ -82,6 +88,7 @@ TEST_F(WindowTest, TheWindowIsBuiltInTheOrderOfItsParts) {
     EXPECT_EQ("Prev", Utf8(row->children.items[0]->id));
     EXPECT_EQ("Next", Utf8(row->children.items[1]->id));
     EXPECT_EQ("Exit", Utf8(row->children.items[2]->id));
+    for (int32 i = 0; i < 3; ++i) EXPECT_EQ(YStdFont::Large1, row->children.items[i]->font) << i;
     EXPECT_TRUE(window->nextButton->HasFocus());
     // Without a picture the header shows the title.
     auto* image = static_cast<YStatic*>(window->FindControl(YString("image")));
@@ -153,6 +160,66 @@ TEST_F(WindowTest, TheProcessingPageShowsTheRunOnItsTotalBarAndStatusLine) {
     EXPECT_EQ(1.0, seen.bars.back().fraction);
     EXPECT_EQ("Creating shortcuts...", seen.texts.back());
     EXPECT_EQ("guide", ytest::ReadFile(Product() + "/docs/guide.txt"));
+}
+
+// The wizard in the default look, whose controls measure their texts.
+class DefaultLookTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        YStartFontEngine();
+        YGlobalWindows = nullptr;
+        delete windows;
+        windows = new YWindows(nullptr, nullptr, nullptr);
+        YGlobalWindows = windows;
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        YShutdownFontEngine();
+    }
+};
+
+TEST_F(DefaultLookTest, TheProcessingPagesLabelsLeaveTheRestOfTheLineToTheBarsAndTexts) {
+    // The page is current from the constructor; shown, it is laid out before
+    // the loop hears that the installation ended.
+    Build(R"(<setup name="Product"/>)");
+    auto* page = static_cast<YProcessingSetupPage*>(Page("processing"));
+    window->Show();
+    ASSERT_GT(page->sizex, 400);
+    // Labels as wide as their text, the bars and texts over the rest of the
+    // line: a label column that stretched took half of the page.
+    for (YControl* control : {static_cast<YControl*>(page->infoText), static_cast<YControl*>(page->fileText),
+                              static_cast<YControl*>(page->totalProgress), static_cast<YControl*>(page->fileProgress)}) {
+        SCOPED_TRACE(Utf8(control->id));
+        YControl* label = page->FindControl(control->id + YString("Label"));
+        ASSERT_NE(nullptr, label);
+        // Hidden or disabled with its control.
+        EXPECT_EQ(label, control->companionControl);
+        EXPECT_LE(label->posx + label->sizex, control->posx);
+        EXPECT_LT(3 * label->sizex, control->sizex);
+        EXPECT_GE(control->posx + control->sizex + 8, page->sizex);
+    }
+    // A path longer than its line stays on that line, whole in height: no
+    // wrapped line is cut at the top or the bottom of the text's box.
+    std::string path = "creating file ";
+    for (int i = 0; i < 12; ++i) path += "/a folder of the product";
+    YSetupShowText(page->fileText, Text(path));
+    YBitmap picture;
+    ASSERT_TRUE(YControl::GetWindowSystem()->CaptureWindow(window, &picture));
+    const YControl& line = *page->fileText;
+    const auto inked = [&](int32 y) {
+        for (int32 x = line.windowOffset.x; x < line.windowOffset.x + line.sizex; ++x) {
+            const uint8* p = picture.PixelAt(x, y);
+            if (p[0] + p[1] + p[2] < 3 * 110) return true;
+        }
+        return false;
+    };
+    int32 rows = 0;
+    for (int32 y = line.windowOffset.y; y < line.windowOffset.y + line.sizey; ++y) rows += inked(y) ? 1 : 0;
+    EXPECT_GE(rows, 6) << "the text is drawn";
+    EXPECT_FALSE(inked(line.windowOffset.y));
+    EXPECT_FALSE(inked(line.windowOffset.y + line.sizey - 1));
+    EXPECT_EQ(1, RunModal({}));
 }
 
 TEST_F(WindowTest, TheFullConfigurationShowsTheComponentsPage) {

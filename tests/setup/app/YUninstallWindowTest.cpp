@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/YEnumNames.h"
 #include "crypto/YHashStream.h"
 #include "gui/widgets/YCheckBox.h"
 #include "gui/widgets/YEdit.h"
@@ -263,6 +264,10 @@ TEST_F(YUninstallWindowTest, AStateWithoutAdminRightsIsAnErrorAndNothingIsRemove
 
 TEST_F(YUninstallWindowTest, CancelEndsWithTwoAndTouchesNothing) {
     Install(NoteHost());
+    // Both buttons in the large font; being the default keeps Uninstall's.
+    EXPECT_TRUE(window->okButton->HasFlag(YControl::Flag::DefaultButton));
+    EXPECT_EQ(YStdFont::Large1, window->okButton->font);
+    EXPECT_EQ(YStdFont::Large1, window->cancelButton->font);
     Then([this] { Click(window->cancelButton); });
     EXPECT_EQ(2, window->ShowModal(nullptr));
     EXPECT_EQ(0, server.Connections());

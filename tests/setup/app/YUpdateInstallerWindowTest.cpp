@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/YEnumNames.h"
+#include "gfx/bitmap/YBitmap.h"
 #include "gui/widgets/YButton.h"
 #include "gui/widgets/YProgressBar.h"
 #include "gui/widgets/YStatic.h"
 #include "gui/window/YLayoutSwitch.h"
+#include "gui/window/YWindowSystem.h"
 #include "tests/setup/app/YProgressRecorder.h"
 #include "io/YFile.h"
 #include "setup/app/YSetupDialogFeedback.h"
@@ -18,6 +21,7 @@
 #include "tests/setup/app/YSetupWindowText.h"
 #include "tests/setup/engine/YEngineFixture.h"
 #include "tests/support/YTestHttpServer.h"
+#include "tests/support/YUiWindowTest.h"
 
 namespace {
 
@@ -258,6 +262,10 @@ TEST_F(YUpdateInstallerWindowTest, ASingleUpdateIsDescribedAndInstalledFromItsSt
     feedback.SetWindow(window.get());
     window->localPackageStream = &stream;
     EXPECT_EQ("Install", ShownText(*window->installButton));
+    // Both buttons in the large font; being the default keeps Install's.
+    EXPECT_TRUE(window->installButton->HasFlag(YControl::Flag::DefaultButton));
+    EXPECT_EQ(YStdFont::Large1, window->installButton->font);
+    EXPECT_EQ(YStdFont::Large1, window->exitButton->font);
     EXPECT_EQ("You are going to install an update with following information:||Local||What it fixes|",
               ShownText(*window->FindControl(YString("info"))));
     Then([this] { Click(window->installButton); });
@@ -317,6 +325,50 @@ TEST_F(YUpdateInstallerWindowTest, ExitBeforeInstallingAsksAndNoKeepsTheWindow) 
     EXPECT_EQ(2u, boxes.size());
     EXPECT_EQ("Are you sure you want to close the application?", boxes[0]);
     EXPECT_EQ(1, server.Connections());
+}
+
+// In the look setup.bin draws with, the spacer between the two lists takes
+// the 8 by 8 it is given, and nothing of it shows over the window.
+class UpdateWindowLookTest : public ytest::UiWindowTest {};
+
+TEST_F(UpdateWindowLookTest, TheSpacerBetweenTheListsIsEightPixelsOfBackground) {
+    const YString previous = YFile::GetCurrentDirectory();
+    YFile::CreatePath(ytest::Text(T("look")));
+    ytest::WriteFile(T("look/setup.state"),
+                     enginetest::WithTemp("<setup name=\"Product\" mainpath=\"$T/look\" time=\"" + kInstalled +
+                                          "\" updateaddress=\"127.0.0.1/p\" adminrights=\"0\"/>"));
+    YFile::SetCurrentDirectory(ytest::Text(T("look")));
+    YSetupDialogFeedback feedback;
+    {
+        YUpdateInstallerWindow updates(feedback, nullptr);
+        updates.Show();
+        ui.Settle();
+        const YControl& spacer = ui.Get("updateinstaller_settings_spacer");
+        const YControl& list = ui.Get("updateinstaller_settings_UpdatesListBox");
+        const YControl& label = ui.Get("updateinstaller_settings_packageslabel");
+        const YControl& above = ui.Get("updateinstaller_settings_updateslabel");
+        EXPECT_EQ(8, spacer.DisplayedWidth());
+        EXPECT_EQ(8, spacer.DisplayedHeight());
+        // Between the lists: the spacer and the column's gap on each side,
+        // the gap that lies between the first label and its list.
+        const int32 gap = list.windowOffset.y - (above.windowOffset.y + above.DisplayedHeight());
+        EXPECT_EQ(list.windowOffset.y + list.DisplayedHeight() + gap, spacer.windowOffset.y);
+        EXPECT_EQ(spacer.windowOffset.y + 8 + gap, label.windowOffset.y);
+
+        YBitmap picture;
+        ASSERT_TRUE(YControl::GetWindowSystem()->CaptureWindow(&updates, &picture));
+        // From the spacer's left edge to well past it, the row shows the
+        // window's background only.
+        const int32 y = spacer.windowOffset.y + 4;
+        const uint8* background = picture.PixelAt(list.windowOffset.x + list.DisplayedWidth() / 2, y);
+        int32 drawn = 0;
+        for (int32 x = spacer.windowOffset.x; x < spacer.windowOffset.x + 100; ++x) {
+            const uint8* p = picture.PixelAt(x, y);
+            drawn += p[0] != background[0] || p[1] != background[1] || p[2] != background[2] ? 1 : 0;
+        }
+        EXPECT_EQ(0, drawn);
+    }
+    YFile::SetCurrentDirectory(previous);
 }
 
 }  // namespace

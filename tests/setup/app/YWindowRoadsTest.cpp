@@ -19,15 +19,12 @@
 #include <vector>
 
 #include "crypto/YMD5Stream.h"
-#include "gfx/bitmap/YBitmap.h"
-#include "gfx/bitmap/YImageFile.h"
 #include "io/YXmlItem.h"
 #include "setup/app/YSetupExitStatus.h"
 #include "tests/setup/app/YCommandRun.h"
 #include "tests/support/YNoteServer.h"
 #include "tests/support/YTestSupport.h"
 #include "tests/support/YUpdateServer.h"
-#include "tools/YSampleProduct.h"
 
 namespace {
 
@@ -180,34 +177,6 @@ const char* const kReasons[] = {"I like it, I will install it again.",
                                 "I use another software... <i>(please specify)</i>",
                                 "Something else... <i>(please specify)</i>"};
 
-// Where on the headless screen a script clicks the first item check box of
-// the lower half of a window, found in its picture: a square whose outline
-// is darker than its whole inside. The window is centred on the screen's
-// work area (0, 22) to (1439, 899).
-std::string ClickOnCheckBox(const std::string& picturePath, int32 size) {
-    YBitmap picture;
-    YReadPNGFile(picture, ytest::Text(picturePath));
-    const auto grey = [&](int32 x, int32 y) {
-        const uint8* p = picture.PixelAt(x, y);
-        return (int32(p[0]) + p[1] + p[2]) / 3;
-    };
-    for (int32 y = picture.height / 2; y + size < picture.height; ++y)
-        for (int32 x = 1; x + size < picture.width; ++x) {
-            int32 outline = 0, inside = 255;
-            for (int32 i = 0; i < size; ++i) {
-                outline = std::max({outline, grey(x + i, y), grey(x + i, y + size - 1), grey(x, y + i),
-                                    grey(x + size - 1, y + i)});
-            }
-            for (int32 v = y + 2; v < y + size - 2; ++v)
-                for (int32 u = x + 2; u < x + size - 2; ++u) inside = std::min(inside, grey(u, v));
-            if (inside > outline + 40) {
-                const int32 left = (0 + 1439) / 2 - picture.width / 2, top = (22 + 899) / 2 - picture.height / 2;
-                return "click " + std::to_string(left + x + size / 2) + " " + std::to_string(top + y + size / 2);
-            }
-        }
-    return "# no check box in " + picturePath;
-}
-
 struct Road {
     const char* name;
     bool uninstall;               // the uninstall window; else the update window
@@ -239,17 +208,9 @@ protected:
         fs::create_directories(sandbox + "/home");
         // A bundle of this build's setup.bin with the sample's definition
         // pointing at this test's servers.
-        const std::string bundle = ytest::TempDir() + "/bundle/Setup.app/Contents";
-        fs::create_directories(bundle + "/MacOS");
-        fs::create_directories(bundle + "/Resources");
-        fs::copy_file(YSETUP_BIN, bundle + "/MacOS/setup.bin");
-        program = bundle + "/MacOS/setup.bin";
-        YSetupDatBuilder::Options options = YSampleProduct::DefaultOptions(ytest::Text(YSAMPLE_BUILD_DIR "/payload"));
-        YSampleProduct::SetVariable(options, YString("updateaddress"),
-                                    ytest::Text("127.0.0.1:" + std::to_string(updates.Port()) + "/sampleupdate"));
-        YSampleProduct::SetVariable(options, YString("noteaddress"),
-                                    ytest::Text("127.0.0.1:" + std::to_string(notes.Port())));
-        YSampleProduct::Build(YString("setup.xml"), ytest::Text(bundle + "/Resources/setup.dat"), options);
+        program = commandrun::ServedBundle(ytest::TempDir() + "/bundle",
+                                           "127.0.0.1:" + std::to_string(updates.Port()) + "/sampleupdate",
+                                           "127.0.0.1:" + std::to_string(notes.Port()));
         for (const char* package : {"sample-1.1.dat", "sample-1.2.dat", "sample-sounds.dat"})
             updates.AddPackage(package, ytest::ReadFile(kUpdates + package));
     }
@@ -352,7 +313,11 @@ TEST_F(YWindowRoadsTest, EveryRoadThroughTheUpdateAndUninstallWindowsEndsAsItSho
         // The package's check box is where the road offering both updates
         // and the package showed it.
         const size_t at = road.steps.find("TICK");
-        if (at != std::string::npos) road.steps.replace(at, 4, ClickOnCheckBox(ytest::TempDir() + "/pictures/3/1-offer.png", 12));
+        if (at != std::string::npos) {
+            const std::vector<std::string> boxes = commandrun::CheckBoxClicks(ytest::TempDir() + "/pictures/3/1-offer.png", 12);
+            ASSERT_FALSE(boxes.empty()) << "no check box in the picture of the offer";
+            road.steps.replace(at, 4, boxes.front());
+        }
         const std::string pictures = ytest::TempDir() + "/pictures/" + std::to_string(r + 1);
         const size_t notesBefore = notes.Notes().size();
         Outcome outcome;

@@ -23,7 +23,9 @@
 #include "tests/setup/app/YCommandRun.h"
 #include "tests/setup/engine/YServerReplies.h"
 #include "tests/setup/engine/YSetupTestText.h"
+#include "tests/support/YNoteServer.h"
 #include "tests/support/YTestSupport.h"
+#include "tests/support/YUpdateServer.h"
 
 namespace {
 
@@ -96,10 +98,11 @@ std::string Difference(const Tree& expected, const Tree& found) {
     return out;
 }
 
-// The sample's definition as the build wrote it.
+// The sample's definition as the build wrote it, or another library the
+// build wrote (an update's package).
 class SampleDefinition {
 public:
-    SampleDefinition() { library_.OpenFile(Text(YSAMPLE_SETUP_DAT)); }
+    explicit SampleDefinition(const std::string& path = YSAMPLE_SETUP_DAT) { library_.OpenFile(Text(path)); }
 
     YXmlItem& Root() { return library_; }
 
@@ -134,8 +137,10 @@ public:
     }
 
     // What the component adds to the sandbox: its folders and the files it
-    // creates or updates, with the mode and the bytes the definition gives.
-    void Add(const std::string& name, Tree& tree) {
+    // creates or updates, with the mode and the bytes the definition gives;
+    // in its destination, or in the folder given (an update's component
+    // names none).
+    void Add(const std::string& name, Tree& tree, const std::string& into = "") {
         YXmlItem* component = Component(name);
         ASSERT_NE(component, nullptr) << name;
         const bool copy = Named(*component, "copy");
@@ -148,7 +153,7 @@ public:
                     to = "." + Attr(*component->Child(k), "dst");
                 }
         }
-        const std::string folder = Folder(Attr(*component, "destination"));
+        const std::string folder = into.empty() ? Folder(Attr(*component, "destination")) : into;
         AddFolders(folder, tree);
         AddChildren(files, folder, from, to, tree);
     }
@@ -227,8 +232,9 @@ std::vector<std::string> Choose(const std::string& configuration) {
 }
 
 // Clicks the components page's boxes and goes on to the end of the
-// installation, then leaves the success page.
-std::vector<std::string> Install(const std::string& pictures, const std::vector<int>& clicks, bool componentsPage) {
+// installation, then takes the success page's steps and leaves it.
+std::vector<std::string> Install(const std::string& pictures, const std::vector<int>& clicks, bool componentsPage,
+                                 const std::vector<std::string>& onSuccess = {}) {
     std::vector<std::string> steps;
     if (componentsPage) {
         steps = Page("components", pictures + "-5-components.png");
@@ -236,7 +242,7 @@ std::vector<std::string> Install(const std::string& pictures, const std::vector<
         steps.push_back("screenshot " + pictures + "-6-ticked.png");
         steps.push_back(kNext);
     }
-    return steps + Page("onsuccess", pictures + "-7-success.png") + std::vector<std::string>{kExit};
+    return steps + Page("onsuccess", pictures + "-7-success.png") + onSuccess + std::vector<std::string>{kExit};
 }
 
 // Exit on the page: No stays there, Yes leads to the abort page, whose Exit
@@ -258,30 +264,36 @@ std::vector<std::string> Failure(const std::string& pictures) {
 class YWizardRoadsTest : public ::testing::Test {
 protected:
     std::string Sandbox() const { return ytest::TempDir() + "/sandbox"; }
+    // Where the sample's program notes each of its runs.
+    std::string Marker() const { return ytest::TempDir() + "/ran.txt"; }
 
     // Plays the steps into the relaunched run ("root") of setup.bin in the
-    // sandbox: the wizard's, or the installed copy's uninstaller.
-    Outcome Play(const std::vector<std::string>& steps, const char* freeBytes, bool uninstall = false) {
+    // sandbox: the wizard's (of the given program), or the installed copy's
+    // uninstaller.
+    Outcome Play(const std::vector<std::string>& steps, const char* freeBytes, bool uninstall = false,
+                 const std::string& wizard = kProgram) {
         std::string script = uninstall ? "wait-window uninstaller\n" : "wait-window YSetupWindow\n";
         for (const std::string& step : steps) script += step + "\n";
         const std::string file = ytest::TempDir() + "/road.ysc";
         ytest::WriteFile(file, script);
         std::string command = "cd '" + Sandbox() + "' && HOME='" + Sandbox() + "' YLIB_ROOT='" + Sandbox() +
-                              "/root' YLIB_ELEVATION=direct YLIB_WS=headless YLIB_WS_SCRIPT='" + file + "' ";
+                              "/root' YLIB_ELEVATION=direct YLIB_WS=headless YLIB_WS_SCRIPT='" + file + "' SAMPLE_MARKER='" +
+                              Marker() + "' ";
         if (freeBytes != nullptr) command += std::string("YLIB_TEST_FREE_BYTES=") + freeBytes + " ";
         const std::string program =
-            uninstall ? Sandbox() + "/" + kProduct + "/setup.app/Contents/MacOS/setup.bin" : kProgram;
+            uninstall ? Sandbox() + "/" + kProduct + "/setup.app/Contents/MacOS/setup.bin" : wizard;
         command += "'" + program + "' root 2>&1";
         return commandrun::Capture(command);
     }
 
-    // What an installation of the components adds to the tree before.
-    Tree Installed(Tree tree, const std::vector<std::string>& components) {
+    // What an installation of the components from the bundle adds to the
+    // tree before.
+    Tree Installed(Tree tree, const std::vector<std::string>& components,
+                   const std::string& bundle = YBUILD_DIR "/Setup.app") {
         for (const std::string& name : std::vector<std::string>{"Core"} + components) definition.Add(name, tree);
         const std::string product = kProduct;
         tree[product + "/setup.state"] = Snapshot(Sandbox())[product + "/setup.state"];
         // The installer's copy: the bundle without its definition.
-        const std::string bundle = YBUILD_DIR "/Setup.app";
         for (const auto& [path, entry] : Snapshot(bundle, false))
             if (path != "Contents/Resources/setup.dat") tree[product + "/setup.app/" + path] = entry;
         tree[product + "/setup.app"] = "d 755";
@@ -302,6 +314,9 @@ protected:
             "l " + root + "Applications/Sample Product/setup.app";
         return tree;
     }
+
+    // What the sample's program noted of its runs.
+    std::string Ran() const { return fs::exists(Marker()) ? ytest::ReadFile(Marker()) : "(not run)"; }
 
     SampleDefinition definition;
 };
@@ -388,6 +403,7 @@ TEST_F(YWizardRoadsTest, EveryRoadLeavesWhatTheDefinitionSays) {
     };
     for (const Road& road : roads) {
         fs::remove_all(Sandbox());
+        fs::remove(Marker());
         fs::create_directories(Sandbox() + "/root/Users/Shared");
         ytest::WriteFile(Sandbox() + "/root/Users/Shared/kept.txt", "the user's");
         if (road.blockedProduct) ytest::WriteFile(Sandbox() + "/" + kProduct, "in the way");
@@ -404,6 +420,9 @@ TEST_F(YWizardRoadsTest, EveryRoadLeavesWhatTheDefinitionSays) {
         const bool installed = road.installs && outcome.status == 0;
         const Tree expected = installed ? Installed(before, road.components) : before;
         EXPECT_EQ(Difference(expected, after), "") << road.name;
+        // Exit on the success page runs the ticked "Start Sample Product
+        // now": the installed program, once; no other road runs it.
+        EXPECT_EQ(installed ? "Sample Product ran \n" : "(not run)", Ran()) << road.name;
         if (!installed) continue;
         // The state records the product's folder and every component's
         // choice.
@@ -427,17 +446,35 @@ TEST_F(YWizardRoadsTest, EveryRoadLeavesWhatTheDefinitionSays) {
     }
 }
 
-// Installing again over the installed product, then uninstalling it: the
-// product is whole after each installation, and the uninstall leaves the
-// sandbox as it was before the first one, but for the presets, which
-// "rewritable" 0 keeps (with the folders that hold them, and the state,
-// which stays while anything the product made is left).
+// Installing again over the installed product, before and after an update,
+// then uninstalling it: the product is whole after each step, and the
+// uninstall leaves the sandbox as it was before the first installation, but
+// for the presets, which "rewritable" 0 keeps (with the folders that hold
+// them, and the state, which stays while anything the product made is left).
+// On the way, the success page's boxes: "Search for updates" ticked opens the
+// update window over this test's server, which installs what it offers;
+// "Start Sample Product now" unticked runs nothing, left ticked runs the
+// installed program.
 TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeavesWhatWasThere) {
     const std::string pictures = ytest::TempDir() + "/screens/again-";
+    const std::string updatesFolder = YSAMPLE_BUILD_DIR "/server/updates/";
+    ytest::UpdateServer updates;
+    updates.SetIndex(R"(<updates><update filename="sample-1.1.dat" name="Sample Product 1.1" size="2048" )"
+                     R"(time="2026-03-01 12:00:00.000">A new read-me and settings.</update></updates>)");
+    updates.AddPackage("sample-1.1.dat", ytest::ReadFile(updatesFolder + "sample-1.1.dat"));
+    ytest::NoteServer notes(0, 3600000);
+    const std::string bundle = ytest::TempDir() + "/bundle";
+    const std::string program =
+        commandrun::ServedBundle(bundle, "127.0.0.1:" + std::to_string(updates.Port()) + "/sampleupdate",
+                                 "127.0.0.1:" + std::to_string(notes.Port()));
+    SampleDefinition update(updatesFolder + "sample-1.1.dat");
+
     struct Installation {
         const char* configuration;
         bool componentsPage;
         std::vector<std::string> components;
+        bool searchUpdates = false;  // "Search for updates" ticked: the update is installed
+        bool startProduct = true;    // "Start Sample Product now" left ticked
     };
     struct Case {
         const char* name;
@@ -450,6 +487,10 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
          {{"custom", true, {"Examples", "Examples as Markdown", "Presets"}},
           {"full", true, {"Examples", "Examples as Markdown", "Presets"}}},
          true},
+        {"Full, updated from its success page without starting it, then Full again",
+         {{"full", true, {"Examples", "Examples as Markdown"}, true, false},
+          {"full", true, {"Examples", "Examples as Markdown"}}},
+         false},
     };
     const std::vector<std::string> uninstall = {"click uninstaller_option0", "screenshot " + pictures + "reasons.png",
                                                 "click uninstaller_okbutton", "wait-window messagebox",
@@ -461,14 +502,45 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
         fs::create_directories(ytest::TempDir() + "/screens");
         const Tree before = Snapshot(Sandbox());
         int index = 0;
+        bool updated = false;
         for (const Installation& installation : c.installations) {
             const std::string at = pictures + std::to_string(++index);
+            // The boxes as an earlier success page showed them: the update
+            // box above the program's.
+            std::vector<std::string> onSuccess, afterwards;
+            if (installation.searchUpdates || !installation.startProduct) {
+                const std::vector<std::string> boxes = commandrun::CheckBoxClicks(pictures + "1-7-success.png", 14);
+                ASSERT_EQ(boxes.size(), 2u) << c.name;
+                if (installation.searchUpdates) onSuccess.push_back(boxes[0]);
+                if (!installation.startProduct) onSuccess.push_back(boxes[1]);
+                onSuccess.push_back("screenshot " + at + "-7-ticked.png");
+            }
+            if (installation.searchUpdates)
+                afterwards = {"wait-window updateinstaller", "wait 500", "screenshot " + at + "-8-update.png",
+                              "click updateinstaller_Process", "wait-window messagebox", "wait 300",
+                              "screenshot " + at + "-9-done.png", "key Return"};
+            fs::remove(Marker());
             const Outcome outcome = Play(ToConfiguration(at) + Choose(installation.configuration) +
-                                             Install(at, {}, installation.componentsPage),
-                                         nullptr);
+                                             Install(at, {}, installation.componentsPage, onSuccess) + afterwards,
+                                         nullptr, false, program);
             ASSERT_EQ(outcome.status, 0) << c.name << "\n" << outcome.output;
-            EXPECT_EQ(Difference(Installed(before, installation.components), Snapshot(Sandbox())), "")
+            // The product as the installation makes it; what an update
+            // brought stays, but for the files the installation writes again.
+            Tree expected = Installed(before, installation.components, bundle + "/Setup.app");
+            if (updated) {
+                Tree brought;
+                update.Add("Core", brought, kProduct);
+                expected.insert(brought.begin(), brought.end());
+            }
+            if (installation.searchUpdates) update.Add("Core", expected, kProduct);
+            updated = updated || installation.searchUpdates;
+            EXPECT_EQ(Difference(expected, Snapshot(Sandbox())), "") << c.name << " " << index;
+            YXmlItem state;
+            state.LoadFile(Text(Sandbox() + "/" + kProduct + "/setup.state"));
+            EXPECT_EQ(Attr(state, "time"), installation.searchUpdates ? "2026-03-01 12:00:00.000"
+                                                                       : "2026-01-15 10:00:00.000")
                 << c.name << " " << index;
+            EXPECT_EQ(Ran(), installation.startProduct ? "Sample Product ran \n" : "(not run)") << c.name << " " << index;
         }
         const Outcome removed = Play(uninstall, nullptr, true);
         EXPECT_EQ(removed.status, 0) << c.name << "\n" << removed.output;

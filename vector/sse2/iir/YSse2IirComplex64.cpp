@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vector/sse2/iir/YSse2Iir.h"
+#include "vector/simd/iir/YSimdIir.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ struct To32s {
 
 // One sample through every section: y = B0 x + d0, d0 = B1 x + (P1 y + d1),
 // d1 = B2 x + P2 y, with P = -A.
-C64 BiquadOne(__m128d x, YVecSse2IirState* s) {
+C64 BiquadOne(__m128d x, YVecSimdIirState* s) {
   const C64* t = static_cast<const C64*>(s->taps);
   C64* d = static_cast<C64*>(s->delay);
   for (int32_t k = 0; k < s->sections; ++k, t += 5, d += 2) {
@@ -93,7 +93,7 @@ C64 BiquadOne(__m128d x, YVecSse2IirState* s) {
 
 // One sample through the order-N filter: y = B0 x + d0, then
 // d(i) = (B(i+1) x - A(i+1) y) + d(i+1) for i = 0..N-1, d(N) being zero.
-C64 OrderOne(__m128d x, YVecSse2IirState* s) {
+C64 OrderOne(__m128d x, YVecSimdIirState* s) {
   const C64* t = static_cast<const C64*>(s->taps);
   const int32_t n = s->delayLength;
   if (n == 0) return Store(Product(t[0], x));
@@ -133,42 +133,42 @@ void YPass(const C64* w, C64* y, int32_t len, const double* yTaps, int32_t n, Ou
 
 extern "C" {
 
-void w7_ownsIIRBQOne_64fc(YVecComplex64f x, YVecComplex64f* y, YVecSse2IirState* state) {
+void w7_ownsIIRBQOne_64fc(YVecComplex64f x, YVecComplex64f* y, YVecSimdIirState* state) {
   To64()(BiquadOne(In(x), state), y);
 }
-void w7_ownsIIRBQOne64fc_32fc(YVecComplex32f x, YVecComplex32f* y, YVecSse2IirState* state) {
+void w7_ownsIIRBQOne64fc_32fc(YVecComplex32f x, YVecComplex32f* y, YVecSimdIirState* state) {
   To32f()(BiquadOne(In(x), state), y);
 }
-void w7_ownsIIRBQOne64fc_16sc(YVecComplex16s x, YVecComplex16s* y, YVecSse2IirState* state, int32_t sf) {
+void w7_ownsIIRBQOne64fc_16sc(YVecComplex16s x, YVecComplex16s* y, YVecSimdIirState* state, int32_t sf) {
   To16{Scale(sf)}(BiquadOne(In(x), state), y);
 }
-void w7_ownsIIRBQOne64fc_32sc(YVecComplex32s x, YVecComplex32s* y, YVecSse2IirState* state, int32_t sf) {
+void w7_ownsIIRBQOne64fc_32sc(YVecComplex32s x, YVecComplex32s* y, YVecSimdIirState* state, int32_t sf) {
   To32s{Scale(sf)}(BiquadOne(In(x), state), y);
 }
 
-void w7_ownsIIRAROne_64fc(YVecComplex64f x, YVecComplex64f* y, YVecSse2IirState* state) {
+void w7_ownsIIRAROne_64fc(YVecComplex64f x, YVecComplex64f* y, YVecSimdIirState* state) {
   To64()(OrderOne(In(x), state), y);
 }
-void w7_ownsIIRAROne64fc_32fc(YVecComplex32f x, YVecComplex32f* y, YVecSse2IirState* state) {
+void w7_ownsIIRAROne64fc_32fc(YVecComplex32f x, YVecComplex32f* y, YVecSimdIirState* state) {
   To32f()(OrderOne(In(x), state), y);
 }
-void w7_ownsIIRAROne64fc_32fc_64fc(YVecComplex32f x, YVecComplex32f* y, YVecSse2IirState* state,
+void w7_ownsIIRAROne64fc_32fc_64fc(YVecComplex32f x, YVecComplex32f* y, YVecSimdIirState* state,
                                    YVecComplex64f* yWide) {
   *yWide = OrderOne(In(x), state);
   To32f()(*yWide, y);
 }
-void w7_ownsIIRAROne64fc_16sc(YVecComplex16s x, YVecComplex16s* y, YVecSse2IirState* state, int32_t sf) {
+void w7_ownsIIRAROne64fc_16sc(YVecComplex16s x, YVecComplex16s* y, YVecSimdIirState* state, int32_t sf) {
   To16{Scale(sf)}(OrderOne(In(x), state), y);
 }
-void w7_ownsIIRAROne64fc_16sc_64fc(YVecComplex16s x, YVecComplex16s* y, YVecSse2IirState* state, int32_t sf,
+void w7_ownsIIRAROne64fc_16sc_64fc(YVecComplex16s x, YVecComplex16s* y, YVecSimdIirState* state, int32_t sf,
                                    YVecComplex64f* yWide) {
   *yWide = OrderOne(In(x), state);
   To16{Scale(sf)}(*yWide, y);
 }
-void w7_ownsIIRAROne64fc_32sc(YVecComplex32s x, YVecComplex32s* y, YVecSse2IirState* state, int32_t sf) {
+void w7_ownsIIRAROne64fc_32sc(YVecComplex32s x, YVecComplex32s* y, YVecSimdIirState* state, int32_t sf) {
   To32s{Scale(sf)}(OrderOne(In(x), state), y);
 }
-void w7_ownsIIRAROne64fc_32sc_64fc(YVecComplex32s x, YVecComplex32s* y, YVecSse2IirState* state, int32_t sf,
+void w7_ownsIIRAROne64fc_32sc_64fc(YVecComplex32s x, YVecComplex32s* y, YVecSimdIirState* state, int32_t sf,
                                    YVecComplex64f* yWide) {
   *yWide = OrderOne(In(x), state);
   To32s{Scale(sf)}(*yWide, y);

@@ -1,0 +1,219 @@
+// The magnitude and phase functions of the SSSE3 sources in the SSSE3 build and in the SSE3
+// build that compiles them again: one suite over both builds.
+#include <gtest/gtest.h>
+#include <xmmintrin.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "vector/YVectorBasics.h"
+#include "vector/YVectorDispatch.h"
+#include "tests/vector/YVectorBuilds.h"
+#include "tests/vector/YVectorSsse3SourceBuild.h"
+
+namespace {
+
+class MagnitudePhaseBuilds : public Ssse3SourceBuilds {};
+
+INSTANTIATE_TEST_SUITE_P(Builds, MagnitudePhaseBuilds, ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3})),
+                         YVecBuilds::ParamName);
+
+const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
+
+const float kInf = std::numeric_limits<float>::infinity();
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const double kPi = 3.14159265358979323846;
+
+uint32_t Bits(float v) {
+  uint32_t b;
+  std::memcpy(&b, &v, 4);
+  return b;
+}
+
+std::vector<YVecComplex32f> Spectrum(int32_t n) {
+  std::vector<YVecComplex32f> v(static_cast<size_t>(n) + 4);
+  for (int32_t i = 0; i < n + 4; ++i) v[i] = {std::cos(0.37f * i) * (1.0f + i), std::sin(1.1f * i) * (0.5f + 0.25f * i)};
+  return v;
+}
+
+TEST_P(MagnitudePhaseBuilds, RefinedRootsAreCloseAndGroupsWithSpecialSumsAreExact) {
+  for (int32_t len = 1; len <= 40; ++len) {
+    for (int32_t off = 0; off < 4; ++off) {
+      const std::vector<YVecComplex32f> src = Spectrum(len);
+      std::vector<float> out(len + 8, 123.0f);
+      ASSERT_EQ(K().ippsMagnitude_32fc(src.data(), out.data() + off, len), 0);
+      for (int32_t i = 0; i < len; ++i) {
+        const double want = std::hypot(static_cast<double>(src[i].re), static_cast<double>(src[i].im));
+        ASSERT_NEAR(out[off + i], want, want * 1e-6) << len << " " << off << " " << i;
+      }
+      EXPECT_EQ(out[off + len], 123.0f);
+      if (off > 0) {
+        EXPECT_EQ(out[off - 1], 123.0f);
+      }
+    }
+  }
+  // A zero in a group of eight makes every root of the group correctly rounded.
+  alignas(16) YVecComplex32f group[8] = {{3, 4}, {0, 0}, {1, 1}, {5, 12}, {-0.0f, -0.0f}, {2, 3}, {6, 8}, {1e-20f, 0}};
+  alignas(16) float r[8];
+  K().ownippsMagn_32fc32f(group, r, 8);
+  EXPECT_EQ(r[0], 5.0f);
+  EXPECT_EQ(Bits(r[1]), 0u);
+  EXPECT_EQ(r[2], std::sqrt(2.0f));
+  EXPECT_EQ(r[3], 13.0f);
+  EXPECT_EQ(Bits(r[4]), 0u);
+  EXPECT_EQ(r[6], 10.0f);
+  EXPECT_EQ(r[7], std::sqrt(1e-20f * 1e-20f));
+  EXPECT_TRUE(std::isfinite(r[7]));
+}
+
+TEST_P(MagnitudePhaseBuilds, SpecialPartsAtEveryPosition) {
+  // An infinite part gives +infinity (not the estimate's NaN), a NaN part NaN.
+  struct Case {
+    YVecComplex32f value;
+    float expected;
+  };
+  const Case cases[] = {{{kInf, 1}, kInf}, {{2, -kInf}, kInf}, {{3e19f, 3e19f}, kInf}, {{kNaN, 1}, kNaN}, {{1e-20f, 0}, std::sqrt(1e-20f * 1e-20f)}};
+  for (const Case& c : cases) {
+    for (int32_t pos = 0; pos < 11; ++pos) {
+      for (int32_t off = 0; off < 4; ++off) {
+        std::vector<YVecComplex32f> src(11, {3, 4});
+        src[pos] = c.value;
+        std::vector<float> out(16);
+        K().ownippsMagn_32fc32f(src.data(), out.data() + off, 11);
+        const float got = out[off + pos];
+        if (std::isnan(c.expected)) {
+          EXPECT_TRUE(std::isnan(got)) << pos << " " << off;
+        } else if (std::isinf(c.expected)) {
+          EXPECT_EQ(got, c.expected) << pos << " " << off;
+        } else {
+          EXPECT_NEAR(got, c.expected, std::fabs(c.expected) * 1e-6) << pos << " " << off;
+        }
+      }
+    }
+  }
+}
+
+TEST_P(MagnitudePhaseBuilds, AnglesAndTheirSigns) {
+  struct Case {
+    float re, im;
+    uint32_t bits;  // 0 when only checked against atan2
+  };
+  const Case exact[] = {{0.0f, 0.0f, 0x00000000u},  {-0.0f, 0.0f, 0x40490FDBu}, {-0.0f, -0.0f, 0xC0490FDBu},
+                        {0.0f, -0.0f, 0x80000000u}, {5.0f, 0.0f, 0x00000000u},  {5.0f, -0.0f, 0x80000000u},
+                        {-5.0f, 0.0f, 0x40490FDBu}, {-5.0f, -0.0f, 0xC0490FDBu}, {0.0f, 2.0f, 0x3FC90FDBu},
+                        {0.0f, -2.0f, 0xBFC90FDBu}};
+  for (const Case& c : exact) {
+    for (int32_t pos = 0; pos < 9; ++pos) {
+      std::vector<YVecComplex32f> src(9, {1, 2});
+      src[pos] = {c.re, c.im};
+      std::vector<float> out(9);
+      ASSERT_EQ(K().ippsPhase_32fc(src.data(), out.data(), 9), 0);
+      EXPECT_EQ(Bits(out[pos]), c.bits) << c.re << " " << c.im << " at " << pos;
+    }
+  }
+  // Everything else within a few units in the last place of atan2, at every
+  // length and alignment; huge, tiny and infinite parts included.
+  const float parts[] = {1.0f, -1.0f, 3.5f, -0.25f, 1e-3f, 7e4f, 1e-40f, 3e38f, kInf, -kInf, 2.0f, -6.0f};
+  for (int32_t len = 1; len <= 24; ++len) {
+    for (int32_t off = 0; off < 4; ++off) {
+      std::vector<YVecComplex32f> src(len);
+      for (int32_t i = 0; i < len; ++i) src[i] = {parts[(i * 5 + off) % 12], parts[(i * 7 + len) % 12]};
+      std::vector<float> out(len + 8, 99.0f);
+      K().Pase_32fc_A6(src.data(), out.data() + off, len);
+      std::vector<float> re(len), im(len), split(len + 4, 99.0f);
+      for (int32_t i = 0; i < len; ++i) {
+        re[i] = src[i].re;
+        im[i] = src[i].im;
+      }
+      K().Pase_32f_A6(re.data(), im.data(), split.data() + (3 - off), len);
+      for (int32_t i = 0; i < len; ++i) {
+        const double want = std::atan2(static_cast<double>(src[i].im), static_cast<double>(src[i].re));
+        ASSERT_NEAR(out[off + i], want, 4e-7 * kPi) << src[i].re << " " << src[i].im;
+        ASSERT_EQ(Bits(split[3 - off + i]), Bits(out[off + i]));
+      }
+      EXPECT_EQ(out[off + len], 99.0f);
+    }
+  }
+  YVecComplex32f nanPart[2] = {{kNaN, 1.0f}, {1.0f, kNaN}};
+  float r[2];
+  K().Pase_32fc_A6(nanPart, r, 2);
+  EXPECT_TRUE(std::isnan(r[0]));
+  EXPECT_TRUE(std::isnan(r[1]));
+}
+
+TEST_P(MagnitudePhaseBuilds, ChecksAndDispatch) {
+  YVecComplex32f c[2] = {{3, 4}, {0, 1}};
+  float out[2] = {7, 7};
+  EXPECT_EQ(K().ippsMagnitude_32fc(nullptr, out, 0), -8);
+  EXPECT_EQ(K().ippsMagnitude_32fc(c, nullptr, 2), -8);
+  EXPECT_EQ(K().ippsMagnitude_32fc(c, out, 0), -6);
+  EXPECT_EQ(K().ippsPhase_32fc(c, nullptr, -1), -8);
+  EXPECT_EQ(K().ippsPhase_32fc(c, out, -1), -6);
+  EXPECT_EQ(out[0], 7.0f);
+  const int32_t saved = ippJumpIndexForMergedLibs;
+  ippJumpIndexForMergedLibs = GetParam();
+  EXPECT_EQ(ippsMagnitude_32fc_arraddr[GetParam()], K().ippsMagnitude_32fc);
+  EXPECT_EQ(ippsPhase_32fc_arraddr[GetParam()], K().ippsPhase_32fc);
+  EXPECT_EQ(ippsPhase_32fc(c, out, 2), 0);
+  ippJumpIndexForMergedLibs = saved;
+  EXPECT_EQ(Bits(out[1]), 0x3FC90FDBu);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(MagnitudePhaseBuilds, IntegerMembersRoundExactly) {
+  struct Case {
+    int16_t re, im;
+    int32_t scale;
+    int16_t out;
+  };
+  const Case cases[] = {{-32768, -32768, 0, 32767}, {1, 1, 0, 1},     {1, 2, 0, 2},      {32767, 0, 0, 32767},
+                        {-32768, -32768, 1, 23170}, {3, 0, 1, 2},     {5, 0, 1, 2},      {7, 0, 1, 4},
+                        {1, 1, -1, 3},              {1, 0, -15, 32767}, {0, 0, 5, 0},    {300, 400, 2, 125}};
+  for (const Case& c : cases) {
+    const int16_t pair[2] = {c.re, c.im};
+    int16_t a = -1, b = -1;
+    K().ownippsMagn_16sc16s_Sfs_ASM(pair, &a, 1, c.scale);
+    K().ownippsMagn_16s_Sfs_ASM(&c.re, &c.im, &b, 1, c.scale);
+    EXPECT_EQ(a, c.out) << c.re << "," << c.im << " sf " << c.scale;
+    EXPECT_EQ(b, c.out) << c.re << "," << c.im << " sf " << c.scale;
+  }
+  struct Wide {
+    int32_t re, im, scale, out;
+  };
+  const Wide wide[] = {{INT32_MIN, INT32_MIN, 0, 2147483647}, {INT32_MIN, INT32_MIN, 1, 1518500250},
+                       {2147483647, 2147483647, 1, 1518500249}, {3, 0, 1, 2}, {5, 0, 1, 2}, {0, 0, -40, 0}};
+  const unsigned int saved = _mm_getcsr();
+  _mm_setcsr((saved & ~0x6000u) | 0x6000u);
+  for (const Wide& c : wide) {
+    const int32_t pair[2] = {c.re, c.im};
+    int32_t r = -1;
+    K().ownippsMagn_32sc32s_Sfs_ASM(pair, &r, 1, c.scale);
+    EXPECT_EQ(r, c.out) << c.re << "," << c.im << " sf " << c.scale;
+  }
+  EXPECT_EQ(_mm_getcsr() & 0x6000u, 0x6000u);
+  _mm_setcsr(saved);
+}
+
+TEST_P(MagnitudePhaseBuilds, FloatMembers) {
+  const float re[5] = {3, 0, 1e-20f, kInf, 6};
+  const float im[5] = {4, -0.0f, 0, 1, 8};
+  float out[5];
+  K().ownippsMagn_32f(re, im, out, 5);
+  EXPECT_NEAR(out[0], 5.0f, 1e-6);
+  EXPECT_EQ(Bits(out[1]), 0u);
+  EXPECT_EQ(out[2], std::sqrt(1e-20f * 1e-20f));
+  EXPECT_EQ(out[3], kInf);
+  EXPECT_NEAR(out[4], 10.0f, 1e-5);
+  const int16_t pairs[6] = {-32768, -32768, 0, 0, 3, 4};
+  K().ownippsMagn_16sc32f(pairs, out, 3);
+  EXPECT_NEAR(out[0], 46340.95f, 0.01f);
+  EXPECT_EQ(Bits(out[1]), 0u);
+  EXPECT_NEAR(out[2], 5.0f, 1e-6);
+}
+
+}  // namespace

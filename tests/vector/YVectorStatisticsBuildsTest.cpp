@@ -1,0 +1,219 @@
+// The statistics functions of the SSSE3 sources in the SSSE3 build and in the SSE3
+// build that compiles them again: one suite over both builds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "vector/YVectorDispatch.h"
+#include "vector/YVectorStatistics.h"
+#include "tests/vector/YVectorBuilds.h"
+#include "tests/vector/YVectorSsse3SourceBuild.h"
+
+namespace {
+
+class StatisticsBuilds : public Ssse3SourceBuilds {};
+
+INSTANTIATE_TEST_SUITE_P(Builds, StatisticsBuilds, ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3})),
+                         YVecBuilds::ParamName);
+
+const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+uint32_t Bits(float v) {
+  uint32_t b;
+  std::memcpy(&b, &v, 4);
+  return b;
+}
+
+// Values with repeats, so that first occurrences matter, and the extreme
+// placed at chosen positions: the head, each lane, a later block, the tail.
+std::vector<float> Values(int32_t n, int32_t peak, int32_t trough) {
+  std::vector<float> v(static_cast<size_t>(n) + 8);
+  for (int32_t i = 0; i < n + 8; ++i) v[i] = static_cast<float>((i * 7919) % 23) - 11.0f;
+  if (peak >= 0) v[peak] = 1000.0f;
+  if (peak >= 0 && peak + 3 < n) v[peak + 3] = 1000.0f;  // a repeat after the first occurrence
+  if (trough >= 0) v[trough] = -1000.0f;
+  return v;
+}
+
+TEST_P(StatisticsBuilds, ExtremesAndFirstPositionsMatchTheGenericBuild) {
+  const int32_t lengths[] = {1, 2, 3, 4, 5, 8, 9, 12, 15, 16, 17, 31, 33, 34, 35, 40, 64, 100, 2047, 2048, 2056, 4100, 5000};
+  for (int32_t n : lengths) {
+    for (int32_t where : {0, 1, 2, 5, 16, 33, 2049, 4099}) {
+      if (where >= n) continue;
+      for (int32_t offset = 0; offset < 4; ++offset) {
+        const std::vector<float> data = Values(n + offset, where + offset, n - 1 + offset);
+        const float* s = data.data() + offset;
+        float a = 0, b = 0, c = 0, d = 0;
+        int32_t ia = -1, ib = -1;
+        ASSERT_EQ(K().ippsMax_32f(s, n, &a), 0);
+        ASSERT_EQ(px_ippsMax_32f(s, n, &b), 0);
+        ASSERT_EQ(a, b) << n << " " << where << " " << offset;
+        ASSERT_EQ(K().ippsMin_32f(s, n, &a), 0);
+        ASSERT_EQ(px_ippsMin_32f(s, n, &b), 0);
+        ASSERT_EQ(a, b) << n << " " << where << " " << offset;
+        ASSERT_EQ(K().ippsMinMax_32f(s, n, &a, &c), 0);
+        ASSERT_EQ(px_ippsMinMax_32f(s, n, &b, &d), 0);
+        ASSERT_EQ(a, b);
+        ASSERT_EQ(c, d);
+        ASSERT_EQ(K().ippsMaxIndx_32f(s, n, &a, &ia), 0);
+        ASSERT_EQ(px_ippsMaxIndx_32f(s, n, &b, &ib), 0);
+        ASSERT_EQ(a, b);
+        ASSERT_EQ(ia, ib) << "max index n=" << n << " where=" << where << " offset=" << offset;
+        ASSERT_EQ(K().ippsMinIndx_32f(s, n, &a, &ia), 0);
+        ASSERT_EQ(px_ippsMinIndx_32f(s, n, &b, &ib), 0);
+        ASSERT_EQ(a, b);
+        ASSERT_EQ(ia, ib) << "min index n=" << n << " where=" << where << " offset=" << offset;
+      }
+    }
+  }
+}
+
+TEST_P(StatisticsBuilds, NaNAtTheFrontIsTheResultWithPositionZero) {
+  for (int32_t n : {1, 5, 20, 33, 34, 100, 3000}) {
+    std::vector<float> v(n, 1.0f);
+    v[0] = kNaN;
+    if (n > 3) v[n - 2] = 50.0f;
+    float m = 0;
+    int32_t i = -1;
+    ASSERT_EQ(K().ippsMaxIndx_32f(v.data(), n, &m, &i), 0);
+    EXPECT_TRUE(std::isnan(m)) << n;
+    EXPECT_EQ(i, 0) << n;
+    ASSERT_EQ(K().ippsMinIndx_32f(v.data(), n, &m, &i), 0);
+    EXPECT_TRUE(std::isnan(m)) << n;
+    EXPECT_EQ(i, 0) << n;
+  }
+}
+
+TEST_P(StatisticsBuilds, SignedZerosFollowTheOperandOrder) {
+  // All zeros of both signs: the maximum keeps the later operand of each
+  // choice, so the plain and the combined kernels report defined bits.
+  alignas(16) float z[8] = {0.0f, -0.0f, 0.0f, -0.0f, -0.0f, 0.0f, -0.0f, 0.0f};
+  float mx = 1, mn = 1;
+  int32_t i = -1;
+  ASSERT_EQ(K().ippsMaxIndx_32f(z, 8, &mx, &i), 0);
+  EXPECT_EQ(mx, 0.0f);
+  EXPECT_EQ(i, 0);  // no later zero is strictly greater
+  ASSERT_EQ(K().ippsMax_32f(z, 3, &mx), 0);
+  // Lane 0 alone: keep-greater(keep-greater(keep-greater(z0, z0), z1), z2) = z2.
+  EXPECT_EQ(Bits(mx), Bits(z[2]));
+  ASSERT_EQ(K().ippsMax_32f(z, 2, &mx), 0);
+  EXPECT_EQ(Bits(mx), Bits(-0.0f));
+  ASSERT_EQ(K().ippsMinMax_32f(z, 2, &mn, &mx), 0);
+  EXPECT_EQ(Bits(mx), Bits(-0.0f));
+  EXPECT_EQ(Bits(mn), Bits(-0.0f));
+}
+
+TEST_P(StatisticsBuilds, ChecksAndDispatch) {
+  float v[3] = {3, 1, 2};
+  float m = 9;
+  float n = 9;
+  int32_t i = 7;
+  EXPECT_EQ(K().ippsMax_32f(nullptr, 0, &m), -8);
+  EXPECT_EQ(K().ippsMax_32f(v, 3, nullptr), -8);
+  EXPECT_EQ(K().ippsMin_32f(v, 0, &m), -6);
+  EXPECT_EQ(K().ippsMinMax_32f(v, 3, &m, nullptr), -8);
+  EXPECT_EQ(K().ippsMinMax_32f(v, -1, &m, &n), -6);
+  EXPECT_EQ(K().ippsMaxIndx_32f(v, 3, nullptr, &i), -8);
+  EXPECT_EQ(K().ippsMinIndx_32f(v, 0, &m, &i), -6);
+  EXPECT_EQ(m, 9.0f);
+  EXPECT_EQ(i, 7);
+  EXPECT_EQ(K().ippsMaxIndx_32f(v, 3, &m, nullptr), 0);
+  EXPECT_EQ(m, 3.0f);
+  const int32_t saved = ippJumpIndexForMergedLibs;
+  ippJumpIndexForMergedLibs = GetParam();
+  EXPECT_EQ(ippsMax_32f_arraddr[GetParam()], K().ippsMax_32f);
+  EXPECT_EQ(ippsMin_32f_arraddr[GetParam()], K().ippsMin_32f);
+  EXPECT_EQ(ippsMinMax_32f_arraddr[GetParam()], K().ippsMinMax_32f);
+  EXPECT_EQ(ippsMaxIndx_32f_arraddr[GetParam()], K().ippsMaxIndx_32f);
+  EXPECT_EQ(ippsMinIndx_32f_arraddr[GetParam()], K().ippsMinIndx_32f);
+  EXPECT_EQ(ippsMinIndx_32f(v, 3, &m, &i), 0);
+  ippJumpIndexForMergedLibs = saved;
+  EXPECT_EQ(m, 1.0f);
+  EXPECT_EQ(i, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(StatisticsBuilds, MembersOfOtherTypesFindTheExtremes) {
+  for (int32_t n : {1, 2, 3, 5, 8, 9, 17, 33, 100}) {
+    for (int32_t off = 0; off < 2; ++off) {
+      alignas(16) double d[120];
+      alignas(16) int16_t s[120];
+      alignas(16) uint8_t b[120];
+      alignas(16) uint16_t u[120];
+      alignas(16) int32_t w[120];
+      for (int i = 0; i < 120; ++i) {
+        d[i] = static_cast<double>((i * 37) % 101) - 50.0;
+        s[i] = static_cast<int16_t>((i * 7919) % 60001 - 30000);
+        b[i] = static_cast<uint8_t>(i * 53);
+        u[i] = static_cast<uint16_t>(i * 40503);
+        w[i] = (i * 1000003) ^ (i << 20);
+      }
+      const double* dp = d + off;
+      double mx = dp[0], mn = dp[0];
+      int32_t imx = 0, imn = 0;
+      for (int32_t i = 1; i < n; ++i) {
+        if (dp[i] > mx) { mx = dp[i]; imx = i; }
+        if (dp[i] < mn) { mn = dp[i]; imn = i; }
+      }
+      double r = 0, r2 = 0;
+      int32_t idx = -1;
+      K().ownippsMax_64f(dp, n, &r);
+      EXPECT_EQ(r, mx);
+      K().ownippsMin_64f(dp, n, &r);
+      EXPECT_EQ(r, mn);
+      K().MiniMax_64f_W7(dp, n, &r, &r2);
+      EXPECT_EQ(r, mn);
+      EXPECT_EQ(r2, mx);
+      K().ownsMaxIndx_64f_W7(dp, n, &r, &idx);
+      EXPECT_EQ(r, mx);
+      EXPECT_EQ(idx, imx);
+      K().ownsMinIndx_64f_W7(dp, n, &r, &idx);
+      EXPECT_EQ(r, mn);
+      EXPECT_EQ(idx, imn);
+      auto check = [&](auto* p, auto minFn) {
+        auto lo = p[0], hi = p[0];
+        for (int32_t i = 1; i < n; ++i) {
+          lo = std::min(lo, p[i]);
+          hi = std::max(hi, p[i]);
+        }
+        decltype(lo) a, c;
+        minFn(p, n, &a, &c);
+        EXPECT_EQ(a, lo) << n;
+        EXPECT_EQ(c, hi) << n;
+      };
+      check(s + off, K().MiniMax_16s_W7);
+      check(b + off, K().MiniMax_8u_W7);
+      check(u + off, K().MiniMax_16u_W7);
+      check(w + off, K().MiniMax_32s_W7);
+      int16_t v;
+      K().ownippsMax_16s(s + off, n, &v);
+      EXPECT_EQ(v, *std::max_element(s + off, s + off + n));
+      K().ownippsMin_16s(s + off, n, &v);
+      EXPECT_EQ(v, *std::min_element(s + off, s + off + n));
+    }
+  }
+  alignas(16) float block[16];
+  for (int i = 0; i < 16; ++i) block[i] = static_cast<float>((i * 5) % 16);
+  float m;
+  K().ownsMaxFind_32f_W7(block, 16, &m);
+  EXPECT_EQ(m, 15.0f);
+  EXPECT_EQ(K().ownsIndx_32f_W7(block, &m), 3);
+  K().ownsMinFind_32f_W7(block, 16, &m);
+  EXPECT_EQ(m, 0.0f);
+  alignas(16) int16_t sb[16];
+  for (int i = 0; i < 16; ++i) sb[i] = static_cast<int16_t>((i * 5) % 16 - 8);
+  EXPECT_EQ(K().ownsMaxFind_16s_W7(sb, 16), 7);
+  EXPECT_EQ(K().ownsMinFind_16s_W7(sb, 16), -8);
+  EXPECT_EQ(K().ownsIndx_16s_W7(sb, 7), 3);
+}
+
+}  // namespace

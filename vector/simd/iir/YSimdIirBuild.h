@@ -1,0 +1,21 @@
+#pragma once
+// What the IIR sources of a processor build see: the build's prefix
+// (vector/simd/YSimdBuild.h), the declarations of every build, and the
+// build's own copy, fill, product and allocation primitives, which each build
+// keeps in its own folder.
+#include "vector/YVectorBasics.h"
+#include "vector/simd/YSimdBuild.h"
+#include "vector/simd/iir/YSimdIir.h"
+#if YSIMD_BUILD == YSIMD_SSE2
+#include "vector/sse2/YVectorSse2.h"
+#elif YSIMD_BUILD == YSIMD_SSE3
+#include "vector/sse3/YSse3Kernels.h"
+#else
+#include "vector/ssse3/YSsse3Kernels.h"  // YSSSE3_AS_SSE41 picks the SSE4.1 names
+#endif
+
+namespace {
+
+inline YVecSimdIirState* Record(YVecIirState* state) { return reinterpret_cast<YVecSimdIirState*>(state); }
+
+}  // namespace
