@@ -83,20 +83,67 @@ void CopyBundle(YInstallRun& run, YMemoryStream& scratch, const YString& from, c
     }
 }
 
-// The record of the "setup.state" in mainFolder into earlier; false when
-// there is none or it cannot be read.
-bool ReadEarlierRecord(const YString& mainFolder, std::vector<YInstallRecordItem>& earlier) {
+// The record of the "setup.state" in mainFolder into earlier, and copies of
+// the packages it lists as children of packages; false when there is no
+// record (a state of an earlier version may have none) or the state cannot
+// be read, in which case no package is taken either.
+bool ReadEarlierRecord(const YString& mainFolder, std::vector<YInstallRecordItem>& earlier, YXmlItem& packages) {
     const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
     if (!YFile::Exists(stateFile)) return false;
     try {
         YXmlItem state;
         state.LoadFile(stateFile);
-        return YReadInstallRecord(state, earlier);
+        const bool recorded = YReadInstallRecord(state, earlier);
+        for (int32 i = 0; i < state.ChildCount(); ++i) {
+            const YXmlItem& child = *state.Child(i);
+            if (YIsInstallElement(child, "package")) packages.AddSubItem(child.Name())->Assign(child);
+        }
+        return recorded;
     } catch (const YException&) {
         earlier.clear();
+        while (packages.ChildCount() > 0) packages.DeleteSubItem(packages.ChildCount() - 1);
         return false;
     }
 }
+
+// The earlier installation's packages stay installed: their files are not
+// touched by this run and stay in the record, so the new state lists them
+// too, or the update window would offer them again. A package is the same
+// when its "time" is, as the update window compares them; one the
+// definition lists already is not listed twice. Appended to the root for as
+// long as the object lives, so that a run that fails, or one into another
+// folder, leaves the definition as it was.
+class EarlierPackages {
+public:
+    EarlierPackages(YXmlItem& root, const YXmlItem& packages) : root_(root) {
+        for (int32 i = 0; i < packages.ChildCount(); ++i) {
+            const YXmlItem& package = *packages.Child(i);
+            if (Listed(package)) continue;
+            root_.AddSubItem(package.Name())->Assign(package);
+            ++added_;
+        }
+    }
+    ~EarlierPackages() {
+        for (; added_ > 0; --added_) root_.DeleteSubItem(root_.ChildCount() - 1);
+    }
+    EarlierPackages(const EarlierPackages&) = delete;
+    EarlierPackages& operator=(const EarlierPackages&) = delete;
+
+private:
+    bool Listed(const YXmlItem& package) const {
+        const YString time = package.GetAttribute(YString("time"), YString());
+        for (int32 k = 0; k < root_.ChildCount(); ++k) {
+            const YXmlItem& listed = *root_.Child(k);
+            if (YIsInstallElement(listed, "package") &&
+                YString::CompareNoCase(listed.GetAttribute(YString("time"), YString()), 0, time, 0, 0x7FFFFFFF) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    YXmlItem& root_;
+    int32 added_ = 0;
+};
 
 // Adds the items of the earlier record that are not in record: what the
 // earlier installation made in the product's places and the folders it
@@ -199,8 +246,9 @@ void YInstallThread::Install() {
     // A file found where the product writes one that the product did not
     // make, or that the person changed since, is kept beside.
     std::vector<YInstallRecordItem> earlier;
+    YXmlItem earlierPackages;
     const bool installed = YFile::Exists(YFile::JoinPath(mainFolder, YSetupStateFileName()));
-    if (ReadEarlierRecord(mainFolder, earlier) || !installed) {
+    if (ReadEarlierRecord(mainFolder, earlier, earlierPackages) || !installed) {
         std::vector<YInstallRecordItem> known = earlier;
         YInstallRecordItem state;
         state.path = YFile::JoinPath(mainFolder, YSetupStateFileName());
@@ -237,6 +285,7 @@ void YInstallThread::Install() {
     keptFiles.Clear();
     for (const auto& one : run.kept) keptFiles.Add(one.second);
     YWriteInstallRecord(root, record);
+    const EarlierPackages packages(root, earlierPackages);
     YSaveInstallationState(root, mainFolder, adminRights, run);
     run.Commit();
 }

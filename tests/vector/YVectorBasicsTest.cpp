@@ -1,3 +1,4 @@
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorBasics.h"
 
 #include <gtest/gtest.h>
@@ -11,19 +12,6 @@
 #include "vector/YVectorProcessorState.h"
 
 namespace {
-
-uint32_t Bits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
-float FromBits(uint32_t b) {
-  float v;
-  std::memcpy(&v, &b, 4);
-  return v;
-}
-const float kInf = std::numeric_limits<float>::infinity();
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Every failing call returns its status and leaves all the buffers as they were.
 TEST(YVectorBasics, ChecksComeInOrderAndWriteNothing) {

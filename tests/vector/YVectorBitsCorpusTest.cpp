@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "tests/vector/YVectorBuilds.h"
 #include "tests/vector/YVectorDispatchedCases.h"
 
@@ -52,12 +53,6 @@ constexpr uint64_t kFnvStart = 0xCBF29CE484222325ull;
 uint64_t Digest(uint64_t h, const Record& r) {
   h = Fnv(h, r.statuses.data(), r.statuses.size() * sizeof(int32_t));
   return Fnv(h, r.bytes.data(), r.bytes.size());
-}
-
-float FromBits(uint32_t b) {
-  float f;
-  std::memcpy(&f, &b, 4);
-  return f;
 }
 
 // Values where kernels part ways: NaNs of both signs with payloads (quiet and

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorDispatch.h"
 #include "tests/vector/YVectorBuilds.h"
@@ -22,15 +23,7 @@ INSTANTIATE_TEST_SUITE_P(Builds, MagnitudePhaseBuilds, ::testing::ValuesIn(YVecB
 
 const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
 
-const float kInf = std::numeric_limits<float>::infinity();
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const double kPi = 3.14159265358979323846;
-
-uint32_t Bits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
 
 std::vector<YVecComplex32f> Spectrum(int32_t n) {
   std::vector<YVecComplex32f> v(static_cast<size_t>(n) + 4);

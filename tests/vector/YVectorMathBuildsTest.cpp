@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorMath.h"
 #include "tests/vector/YVectorBuilds.h"
@@ -22,18 +23,6 @@ INSTANTIATE_TEST_SUITE_P(Builds, MathBuilds, ::testing::ValuesIn(YVecBuilds::Run
 
 const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
 
-const float kInf = std::numeric_limits<float>::infinity();
-
-uint32_t Bits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
-float FromBits(uint32_t b) {
-  float v;
-  std::memcpy(&v, &b, 4);
-  return v;
-}
 
 // Distance in units of the last place between a float and the exact value.
 double Ulps(float got, double exact) {

@@ -1,3 +1,4 @@
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorMath.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,7 @@
 
 namespace {
 
-const float kInf = std::numeric_limits<float>::infinity();
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kTiny = std::numeric_limits<float>::denorm_min();
-
-uint32_t Bits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
-
-float FromBits(uint32_t b) {
-  float v;
-  std::memcpy(&v, &b, 4);
-  return v;
-}
 
 // Same value, with NaNs alike and the sign of zeros told apart.
 bool Same(float a, float b) { return (std::isnan(a) && std::isnan(b)) || Bits(a) == Bits(b); }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorDispatch.h"
 #include "tests/vector/YVectorBuilds.h"
@@ -21,14 +22,6 @@ INSTANTIATE_TEST_SUITE_P(Builds, MultiplyBuilds, ::testing::ValuesIn(YVecBuilds:
 
 const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
 
-const float kInf = std::numeric_limits<float>::infinity();
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-uint32_t Bits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
 
 std::vector<float> Data(size_t n) {
   std::vector<float> v(n);

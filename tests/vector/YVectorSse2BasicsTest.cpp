@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "platform/YProcessor.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorDispatch.h"
@@ -13,17 +14,6 @@
 #include "vector/sse2/YVectorSse2.h"
 
 namespace {
-
-uint32_t Bits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
-float FromBits(uint32_t b) {
-  float v;
-  std::memcpy(&v, &b, 4);
-  return v;
-}
 
 // Deterministic bytes that differ from their neighbours.
 std::vector<uint8_t> Noise(size_t n, uint32_t seed) {

@@ -5,15 +5,10 @@
 #include <limits>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/sse2/YVectorSse2.h"
 
 namespace {
-
-uint32_t Bits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
 
 TEST(YVectorSse2Half, HalfToSingle) {
   struct Case {

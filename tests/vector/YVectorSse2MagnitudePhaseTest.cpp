@@ -5,20 +5,12 @@
 #include <limits>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorDispatch.h"
 #include "vector/sse2/YVectorSse2.h"
 
 namespace {
-
-const float kInf = std::numeric_limits<float>::infinity();
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-uint32_t Bits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
 
 std::vector<YVecComplex32f> Samples(size_t n) {
   std::vector<YVecComplex32f> v(n);

@@ -6,25 +6,12 @@
 #include <limits>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorMath.h"
 #include "vector/sse2/YVectorSse2.h"
 
 namespace {
-
-const float kInf = std::numeric_limits<float>::infinity();
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-uint32_t Bits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
-float FromBits(uint32_t b) {
-  float v;
-  std::memcpy(&v, &b, 4);
-  return v;
-}
 
 std::vector<float> Positive(size_t n, uint32_t seed, float lo, float hi) {
   std::vector<float> v(n);

@@ -4,12 +4,11 @@
 #include <limits>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorStatistics.h"
 #include "vector/sse2/YVectorSse2.h"
 
 namespace {
-
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 std::vector<float> Values(int32_t n, uint32_t seed) {
   std::vector<float> v(static_cast<size_t>(n) + 4);

@@ -5,17 +5,12 @@
 #include <functional>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorWindows.h"
 #include "vector/sse2/YVectorSse2.h"
 
 namespace {
-
-uint32_t Bits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
 
 struct Window {
   const char* name;

@@ -6,18 +6,13 @@
 #include <limits>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorDispatch.h"
 #include "vector/sse2/YVectorSse2.h"
 #include "vector/sse3/YSse3Kernels.h"
 
 namespace {
-
-uint32_t Bits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
 
 // The widening kernels of the SSE2 and SSE3 builds share their contract.
 struct WideningKernels {

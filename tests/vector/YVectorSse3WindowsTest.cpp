@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorWindows.h"
 #include "vector/sse3/YSse3Kernels.h"
@@ -12,12 +13,6 @@
 namespace {
 
 const double kPi = 3.14159265358979323846;
-
-uint32_t Bits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
 
 double Ideal(int kind, int32_t k, int32_t n) {
   const double x = 2.0 * kPi * k / (n - 1);

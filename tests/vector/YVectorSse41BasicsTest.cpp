@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorProcessor.h"
 #include "vector/YVectorProcessorState.h"
@@ -19,17 +20,6 @@
 #include "vector/ssse3/YSsse3Arithmetic.h"
 
 namespace {
-
-uint32_t Bits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b;
-}
-float FromBits(uint32_t b) {
-  float f;
-  std::memcpy(&f, &b, 4);
-  return f;
-}
 
 // Values that catch sign, payload and denormal handling.
 std::vector<float> Values(size_t count, uint32_t seed) {

@@ -9,12 +9,10 @@
 #include <limits>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/ssse3/YSsse3Convert.h"
 
 namespace {
-
-const float kInf = std::numeric_limits<float>::infinity();
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Each case converts one value; it runs alone and at every position of a
 // longer vector (main loop and tail), which must give the same result.

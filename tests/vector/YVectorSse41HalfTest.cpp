@@ -9,20 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/ssse3/YSsse3Convert.h"
 
 namespace {
-
-uint32_t Bits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b;
-}
-float FromBits(uint32_t b) {
-  float f;
-  std::memcpy(&f, &b, 4);
-  return f;
-}
 
 TEST(YVectorSse41Half, IntegersToHalf) {
   const struct {

@@ -9,20 +9,10 @@
 #include <random>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorMath.h"
 
 namespace {
-
-uint32_t Bits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b;
-}
-float FromBits(uint32_t b) {
-  float f;
-  std::memcpy(&f, &b, 4);
-  return f;
-}
 
 TEST(YVectorSse41Log10, KnownValuesAndSpecials) {
   struct Case {

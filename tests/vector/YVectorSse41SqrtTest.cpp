@@ -7,23 +7,13 @@
 #include <random>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorMath.h"
 
 extern "C" int32_t p8_vmlsError(int32_t code, int32_t index, const float* src1, const float* src2, float* dst1,
                                 float* dst2, const char* context);
 
 namespace {
-
-uint32_t Bits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b;
-}
-float FromBits(uint32_t b) {
-  float f;
-  std::memcpy(&f, &b, 4);
-  return f;
-}
 
 TEST(YVectorSse41Sqrt, SpecialValuesAndStatuses) {
   struct Case {

@@ -5,18 +5,10 @@
 #include <random>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorStatistics.h"
 
 namespace {
-
-uint32_t Bits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b;
-}
-
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-const float kInf = std::numeric_limits<float>::infinity();
 
 // Every search against its SSSE3 twin: value bits and index alike.
 void ExpectSameAsTwin(const float* src, int32_t len, const char* what) {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorStatistics.h"
 #include "tests/vector/YVectorBuilds.h"
@@ -22,13 +23,6 @@ INSTANTIATE_TEST_SUITE_P(Builds, StatisticsBuilds, ::testing::ValuesIn(YVecBuild
 
 const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-uint32_t Bits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
 
 // Values with repeats, so that first occurrences matter, and the extreme
 // placed at chosen positions: the head, each lane, a later block, the tail.

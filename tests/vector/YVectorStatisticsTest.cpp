@@ -1,3 +1,4 @@
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorStatistics.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace {
-
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 struct Result {
   YVecStatus maxStatus, minStatus, minMaxStatus;

@@ -1,3 +1,4 @@
+#include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorWindows.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,6 @@
 #include <vector>
 
 namespace {
-
-const float kInf = std::numeric_limits<float>::infinity();
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 YVecStatus Blackman16(float* x, int32_t n) { return px_ippsWinBlackman_32f_I(x, n, -0.16f); }
 

@@ -1,4 +1,5 @@
-// Integer-to-float conversions of the SSSE3 build.
+// Integer-to-float conversions of the SSSE3 build, compiled for the SSE3
+// build too: the two widenings of signed elements are that build's own.
 #include <emmintrin.h>
 #include <pmmintrin.h>
 #include <tmmintrin.h>
@@ -32,11 +33,17 @@ extern "C" YVEC_ALIGNED_LOOPS void YV8(ownippsCnvrt_16s32f)(const int16_t* src, 
   Convert<int16_t, 8>(
       src, dst, len,
       [](const int16_t* s, auto form, __m128* out) {
-        // A negative element's mask of ones becomes its sign-extension half.
         const __m128i v = YVecLoops::Load<decltype(form)::value>(s);
+#ifdef YSSSE3_AS_SSE3
+        // The SSE3 build doubles each element and shifts its sign down.
+        out[0] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));
+        out[1] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16));
+#else
+        // A negative element's mask of ones becomes its sign-extension half.
         const __m128i sign = _mm_cmpgt_epi16(_mm_setzero_si128(), v);
         out[0] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, sign));
         out[1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(v, sign));
+#endif
       },
       [](int16_t x) { return static_cast<float>(x); });
 }
@@ -54,6 +61,22 @@ extern "C" YVEC_ALIGNED_LOOPS void YV8(ownippsCnvrt_16u32f)(const uint16_t* src,
 }
 
 extern "C" YVEC_ALIGNED_LOOPS void YV8(ownippsCnvrt_8s32f)(const int8_t* src, float* dst, int32_t len) {
+#ifdef YSSSE3_AS_SSE3
+  // Without the byte shuffle: each byte unpacked to the top of its lane, the
+  // shift keeps its sign.
+  Convert<int8_t, 16>(
+      src, dst, len,
+      [](const int8_t* s, auto form, __m128* out) {
+        const __m128i v = YVecLoops::Load<decltype(form)::value>(s);
+        const __m128i lo = _mm_unpacklo_epi8(v, v);
+        const __m128i hi = _mm_unpackhi_epi8(v, v);
+        out[0] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(lo, lo), 24));
+        out[1] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(lo, lo), 24));
+        out[2] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(hi, hi), 24));
+        out[3] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(hi, hi), 24));
+      },
+      [](int8_t x) { return static_cast<float>(x); });
+#else
   // Byte i of the source fills all of lane i; the shift keeps its sign.
   __m128i first = _mm_cvtsi32_si128(0x03020100);
   first = _mm_unpacklo_epi8(first, first);
@@ -67,6 +90,7 @@ extern "C" YVEC_ALIGNED_LOOPS void YV8(ownippsCnvrt_8s32f)(const int8_t* src, fl
         for (int k = 0; k < 4; ++k) out[k] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_shuffle_epi8(v, masks[k]), 24));
       },
       [](int8_t x) { return static_cast<float>(x); });
+#endif
 }
 
 extern "C" YVEC_ALIGNED_LOOPS void YV8(ownippsCnvrt_8u32f)(const uint8_t* src, float* dst, int32_t len) {

@@ -1,4 +1,6 @@
-// Copy and fill of 4-byte pixel regions, SSSE3 build.
+// Copy and fill of 4-byte pixel regions, SSSE3 build, compiled for the SSE3
+// build too; that build copies a region row by row with the single-row
+// kernel, not with the row copier that joins misaligned lines.
 #include <emmintrin.h>
 
 #include <cstddef>
@@ -102,6 +104,7 @@ extern "C" void YV8(owniSet_8u_C4_W7)(const uint8_t* pattern32, uint8_t* d, int3
   for (uint8_t* q = end - 4; q + 4 > d; q -= 4) std::memcpy(q, pattern32, 4);
 }
 
+#ifndef YSSSE3_AS_SSE3
 namespace {
 
 inline __m128i LoadAligned(const uint8_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -261,17 +264,36 @@ extern "C" void YV8(owniCopy8uas)(const uint8_t* src, int32_t srcStep, uint8_t* 
   }
   if (streaming) _mm_sfence();
 }
+#endif
 
 extern "C" YVecStatus YV8(ippiCopy_8u_C4R)(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                          YVecSize roiSize) {
   if (!src || !dst) return YVec::kNullPointer;
   if (roiSize.width <= 0 || roiSize.height <= 0) return YVec::kBadLength;
   const int64_t rowBytes = static_cast<int64_t>(roiSize.width) * 4;
+#ifdef YSSSE3_AS_SSE3
+  const int64_t total = rowBytes * roiSize.height;
+  const int streaming = total > kStreamingBytes ? 1 : 0;
+  if (srcStep == dstStep && srcStep == rowBytes && total <= INT32_MAX) {
+    YV8(owniCopy_8u_C1_W7)(src, dst, static_cast<int32_t>(total), streaming);
+    return YVec::kOk;
+  }
+  for (int32_t r = 0; r < roiSize.height; ++r) {
+    const std::ptrdiff_t so = static_cast<std::ptrdiff_t>(r) * srcStep;
+    const std::ptrdiff_t dof = static_cast<std::ptrdiff_t>(r) * dstStep;
+    // Rows above 1 GiB are copied in pieces the kernel's count can hold.
+    for (int64_t done = 0; done < rowBytes; done += 0x40000000) {
+      const int64_t piece = rowBytes - done < 0x40000000 ? rowBytes - done : 0x40000000;
+      YV8(owniCopy_8u_C1_W7)(src + so + done, dst + dof + done, static_cast<int32_t>(piece), streaming);
+    }
+  }
+#else
   // Rows above 1 GiB are copied as columns the copier's row width can hold.
   for (int64_t done = 0; done < rowBytes; done += 0x40000000) {
     const int64_t piece = rowBytes - done < 0x40000000 ? rowBytes - done : 0x40000000;
     YV8(owniCopy8uas)(src + done, srcStep, dst + done, dstStep, static_cast<int32_t>(piece), roiSize.height);
   }
+#endif
   return YVec::kOk;
 }
 

@@ -5,10 +5,11 @@
 #include "vector/YVectorTypes.h"
 #include "vector/ssse3/YSsse3Convert.h"
 #include "vector/ssse3/YSsse3Memory.h"
+#include "vector/ssse3/YSsse3Windows.h"
 
 // Internal functions of the SSSE3 build that its own families call (with the
-// memory helpers and conversion kernels of the two headers above). They check
-// nothing and need a count of at least 1.
+// memory helpers, conversion and window kernels of the headers above). They
+// check nothing and need a count of at least 1.
 extern "C" {
 void YV8_MOVE_8U(const uint8_t* src, uint8_t* dst, int64_t bytes);
 void YV8(ownippsAbs_32f)(const float* src, float* dst, int32_t count);
@@ -47,28 +48,6 @@ extern "C" {
 void YV8(ownippsMagn_32fc32f)(const YVecComplex32f* src, float* dst, int32_t len);
 void YV8(Pase_32fc_A6)(const YVecComplex32f* src, float* dst, int32_t len);
 void YV8(Pase_32f_A6)(const float* re, const float* im, float* dst, int32_t len);
-}
-
-extern "C" {
-YVecStatus YV8(ippsWinBlackman_32f_I)(float* v, int32_t len, float alpha);
-void YV8(Bartlett32f_A6)(float* front, float* back, int32_t n, float s);
-void YV8(Bartlett32f_A6_2)(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack, int32_t count,
-                         float s);
-void YV8(Bartlett32fc_A6)(YVecComplex32f* front, YVecComplex32f* back, int32_t n, float s);
-void YV8(Bartlett32fc_A6_2)(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack, YVecComplex32f* dstFront,
-                          YVecComplex32f* dstBack, int32_t count, float s);
-void YV8(Hann32f_A6)(float* front, float* back, int32_t n, double halfC, double twoC);
-void YV8(Hann32f_A6_2)(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack, int32_t count,
-                     double halfC, double twoC);
-void YV8(Hann32fc_A6)(YVecComplex32f* front, YVecComplex32f* back, int32_t n, double halfC, double twoC);
-void YV8(Hann32fc_A6_2)(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack, YVecComplex32f* dstFront,
-                      YVecComplex32f* dstBack, int32_t count, double halfC, double twoC);
-void YV8(Blacman32f_A6)(float* front, float* back, float alpha, int32_t n, double halfC, double twoC);
-void YV8(Blacman32f_A6_2)(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack, float alpha,
-                        int32_t count, double halfC, double twoC);
-void YV8(Blacman32fc_A6)(YVecComplex32f* front, YVecComplex32f* back, float alpha, int32_t n, double halfC, double twoC);
-void YV8(Blacman32fc_A6_2)(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack, YVecComplex32f* dstFront,
-                         YVecComplex32f* dstBack, float alpha, int32_t count, double halfC, double twoC);
 }
 
 extern "C" {

@@ -1,4 +1,5 @@
-// Bartlett and Blackman window kernels of the SSSE3 build. The half-cosines come from a
+// Bartlett and Blackman window kernels of the SSSE3 build, and of the SSE3
+// build, whose Hann kernels take the same weights. The half-cosines come from a
 // three-term recurrence kept in extended precision (the x87 unit); short
 // windows apply float weights four pairs at a time, long ones apply the
 // extended-precision weights pair by pair.
@@ -171,6 +172,35 @@ extern "C" void YV8(Bartlett32fc_A6_2)(const YVecComplex32f* srcFront, const YVe
   Apply(&srcFront->re, &srcBack->re, &dstFront->re, &dstBack->re, count / 2, 2, w);
   CopyMiddle(reinterpret_cast<const float*>(srcFront), reinterpret_cast<float*>(dstFront), count, 2);
 }
+
+#ifdef YSSSE3_AS_SSE3
+// The SSE3 build's Hann kernels; the SSSE3 build's run a recurrence of their
+// own (YSsse3Windows.cpp).
+extern "C" void YV8(Hann32f_A6)(float* front, float* back, int32_t n, double halfC, double twoC) {
+  Weights w(Weights::kHann, 0, 0, halfC, twoC, n);
+  Apply(front, back, front, back, n, 1, w);
+}
+
+extern "C" void YV8(Hann32f_A6_2)(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack,
+                                int32_t count, double halfC, double twoC) {
+  Weights w(Weights::kHann, 0, 0, halfC, twoC, count / 2);
+  Apply(srcFront, srcBack, dstFront, dstBack, count / 2, 1, w);
+  CopyMiddle(srcFront, dstFront, count, 1);
+}
+
+extern "C" void YV8(Hann32fc_A6)(YVecComplex32f* front, YVecComplex32f* back, int32_t n, double halfC, double twoC) {
+  Weights w(Weights::kHann, 0, 0, halfC, twoC, n);
+  Apply(&front->re, &back->re, &front->re, &back->re, n, 2, w);
+}
+
+extern "C" void YV8(Hann32fc_A6_2)(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack,
+                                 YVecComplex32f* dstFront, YVecComplex32f* dstBack, int32_t count, double halfC,
+                                 double twoC) {
+  Weights w(Weights::kHann, 0, 0, halfC, twoC, count / 2);
+  Apply(&srcFront->re, &srcBack->re, &dstFront->re, &dstBack->re, count / 2, 2, w);
+  CopyMiddle(reinterpret_cast<const float*>(srcFront), reinterpret_cast<float*>(dstFront), count, 2);
+}
+#endif
 
 extern "C" void YV8(Blacman32f_A6)(float* front, float* back, float alpha, int32_t n, double halfC, double twoC) {
   Weights w(Weights::kBlackman, 0, alpha, halfC, twoC, n);

@@ -1,5 +1,6 @@
-// Window functions of the SSSE3 build and its Hann kernels; one window costs
-// one or two cosine calls, the rest comes from recurrences.
+// Window functions of the SSSE3 build and its Hann kernels, compiled for the
+// SSE3 build too, whose Hann window takes the weights kernel instead; one
+// window costs one or two cosine calls, the rest comes from recurrences.
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/ssse3/YSsse3Windows.h"
 
@@ -21,6 +22,7 @@ void ThreePoint(float* v) {
 
 }  // namespace
 
+#ifndef YSSSE3_AS_SSE3
 extern "C" void YV8(Hann32f_W7)(const float* srcFirst, const float* srcLast, float* dstFirst, float* dstLast, int32_t len,
                               double a, double b, double k) {
   YVecHann::Real(srcFirst, srcLast, dstFirst, dstLast, len, a, b, k);
@@ -30,6 +32,7 @@ extern "C" void YV8(Hann32fc_W7)(const YVecComplex32f* srcFirst, const YVecCompl
                                YVecComplex32f* dstLast, int32_t len, double a, double b) {
   YVecHann::Complex(&srcFirst->re, &srcLast->re, &dstFirst->re, &dstLast->re, len, a, b);
 }
+#endif
 
 extern "C" YVecStatus YV8(ippsWinBartlett_32f_I)(float* v, int32_t len) {
   if (!v) return YVec::kNullPointer;
@@ -51,8 +54,12 @@ extern "C" YVecStatus YV8(ippsWinHann_32f_I)(float* v, int32_t len) {
     return YVec::kOk;
   }
   const double c1 = std::cos(kTwoPi / static_cast<double>(len - 1));
+#ifdef YSSSE3_AS_SSE3
+  YV8(Hann32f_A6)(v, v + len - 1, len >> 1, 0.5 * c1, c1 + c1);
+#else
   const double c2 = std::cos(kFourPi / static_cast<double>(len - 1));
   YV8(Hann32f_W7)(v, v + len - 1, v, v + len - 1, len, 0.5 * c1, c1 + c1, c2 + c2);
+#endif
   return YVec::kOk;
 }
 

@@ -13,6 +13,13 @@ void YV8(Bartlett32f_A6_2)(const float* srcFront, const float* srcBack, float* d
 void YV8(Bartlett32fc_A6)(YVecComplex32f* front, YVecComplex32f* back, int32_t n, float s);
 void YV8(Bartlett32fc_A6_2)(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack, YVecComplex32f* dstFront,
                           YVecComplex32f* dstBack, int32_t count, float s);
+// The SSE3 build's Hann kernels, on the weights of the Blackman kernels.
+void YV8(Hann32f_A6)(float* front, float* back, int32_t n, double halfC, double twoC);
+void YV8(Hann32f_A6_2)(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack, int32_t count,
+                       double halfC, double twoC);
+void YV8(Hann32fc_A6)(YVecComplex32f* front, YVecComplex32f* back, int32_t n, double halfC, double twoC);
+void YV8(Hann32fc_A6_2)(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack, YVecComplex32f* dstFront,
+                        YVecComplex32f* dstBack, int32_t count, double halfC, double twoC);
 void YV8(Blacman32f_A6)(float* front, float* back, float alpha, int32_t n, double halfC, double twoC);
 void YV8(Blacman32f_A6_2)(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack, float alpha,
                         int32_t count, double halfC, double twoC);

@@ -267,12 +267,17 @@ protected:
     // Where the sample's program notes each of its runs.
     std::string Marker() const { return ytest::TempDir() + "/ran.txt"; }
 
+    // What a run of setup.bin shows: the wizard, or the installed copy's
+    // uninstaller or update search.
+    enum class Window { kWizard, kUninstaller, kUpdate };
+
     // Plays the steps into the relaunched run ("root") of setup.bin in the
-    // sandbox: the wizard's (of the given program), or the installed copy's
-    // uninstaller.
-    Outcome Play(const std::vector<std::string>& steps, const char* freeBytes, bool uninstall = false,
+    // sandbox: the wizard's (of the given program), or the installed copy's.
+    Outcome Play(const std::vector<std::string>& steps, const char* freeBytes, Window window = Window::kWizard,
                  const std::string& wizard = kProgram) {
-        std::string script = uninstall ? "wait-window uninstaller\n" : "wait-window YSetupWindow\n";
+        std::string script = window == Window::kWizard        ? "wait-window YSetupWindow\n"
+                             : window == Window::kUninstaller ? "wait-window uninstaller\n"
+                                                              : "";
         for (const std::string& step : steps) script += step + "\n";
         const std::string file = ytest::TempDir() + "/road.ysc";
         ytest::WriteFile(file, script);
@@ -281,8 +286,8 @@ protected:
                               Marker() + "' ";
         if (freeBytes != nullptr) command += std::string("YLIB_TEST_FREE_BYTES=") + freeBytes + " ";
         const std::string program =
-            uninstall ? Sandbox() + "/" + kProduct + "/setup.app/Contents/MacOS/setup.bin" : wizard;
-        command += "'" + program + "' root 2>&1";
+            window == Window::kWizard ? wizard : Sandbox() + "/" + kProduct + "/setup.app/Contents/MacOS/setup.bin";
+        command += "'" + program + "' root" + (window == Window::kUpdate ? " update" : "") + " 2>&1";
         return commandrun::Capture(command);
     }
 
@@ -454,13 +459,13 @@ TEST_F(YWizardRoadsTest, EveryRoadLeavesWhatTheDefinitionSays) {
 // On the way, the success page's boxes: "Search for updates" ticked opens the
 // update window over this test's server, which installs what it offers;
 // "Start Sample Product now" unticked runs nothing, left ticked runs the
-// installed program.
+// installed program. A package ticked in the update window stays installed
+// and listed in the state through the installations after it, so that the
+// update window no longer offers it, and goes with the uninstall.
 TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeavesWhatWasThere) {
     const std::string pictures = ytest::TempDir() + "/screens/again-";
     const std::string updatesFolder = YSAMPLE_BUILD_DIR "/server/updates/";
     ytest::UpdateServer updates;
-    updates.SetIndex(R"(<updates><update filename="sample-1.1.dat" name="Sample Product 1.1" size="2048" )"
-                     R"(time="2026-03-01 12:00:00.000">A new read-me and settings.</update></updates>)");
     updates.AddPackage("sample-1.1.dat", ytest::ReadFile(updatesFolder + "sample-1.1.dat"));
     ytest::NoteServer notes(0, 3600000);
     const std::string bundle = ytest::TempDir() + "/bundle";
@@ -468,6 +473,12 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
         commandrun::ServedBundle(bundle, "127.0.0.1:" + std::to_string(updates.Port()) + "/sampleupdate",
                                  "127.0.0.1:" + std::to_string(notes.Port()));
     SampleDefinition update(updatesFolder + "sample-1.1.dat");
+    SampleDefinition sounds(updatesFolder + "sample-sounds.dat");
+    updates.AddPackage("sample-sounds.dat", ytest::ReadFile(updatesFolder + "sample-sounds.dat"));
+    const std::string offer1_1 = R"(<update filename="sample-1.1.dat" name="Sample Product 1.1" size="2048" )"
+                                 R"(time="2026-03-01 12:00:00.000">A new read-me and settings.</update>)";
+    const std::string offerSounds = R"(<update filename="sample-sounds.dat" name="Sample Sounds" package="1" )"
+                                    R"(size="10485760" time="2026-05-01 12:00:00.000">Generated sounds.</update>)";
 
     struct Installation {
         const char* configuration;
@@ -475,6 +486,7 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
         std::vector<std::string> components;
         bool searchUpdates = false;  // "Search for updates" ticked: the update is installed
         bool startProduct = true;    // "Start Sample Product now" left ticked
+        bool tickPackage = false;    // the update window offers the package too, and it is ticked
     };
     struct Case {
         const char* name;
@@ -491,6 +503,10 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
          {{"full", true, {"Examples", "Examples as Markdown"}, true, false},
           {"full", true, {"Examples", "Examples as Markdown"}}},
          false},
+        {"Full, updated with the package ticked, then Full again",
+         {{"full", true, {"Examples", "Examples as Markdown"}, true, false, true},
+          {"full", true, {"Examples", "Examples as Markdown"}}},
+         false},
     };
     const std::vector<std::string> uninstall = {"click uninstaller_option0", "screenshot " + pictures + "reasons.png",
                                                 "click uninstaller_okbutton", "wait-window messagebox",
@@ -503,6 +519,7 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
         const Tree before = Snapshot(Sandbox());
         int index = 0;
         bool updated = false;
+        bool packaged = false;
         for (const Installation& installation : c.installations) {
             const std::string at = pictures + std::to_string(++index);
             // The boxes as an earlier success page showed them: the update
@@ -515,14 +532,22 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
                 if (!installation.startProduct) onSuccess.push_back(boxes[1]);
                 onSuccess.push_back("screenshot " + at + "-7-ticked.png");
             }
-            if (installation.searchUpdates)
-                afterwards = {"wait-window updateinstaller", "wait 500", "screenshot " + at + "-8-update.png",
-                              "click updateinstaller_Process", "wait-window messagebox", "wait 300",
-                              "screenshot " + at + "-9-done.png", "key Return"};
+            if (installation.searchUpdates) {
+                updates.SetIndex("<updates>" + offer1_1 + (installation.tickPackage ? offerSounds : "") + "</updates>");
+                afterwards = {"wait-window updateinstaller", "wait 500", "screenshot " + at + "-8-update.png"};
+                // The package's row is the list's first: Return ticks it.
+                if (installation.tickPackage)
+                    afterwards = afterwards + std::vector<std::string>{"click updateinstaller_settings_PackagesListBox",
+                                                                       "key Home", "key Return", "wait 300",
+                                                                       "screenshot " + at + "-8-ticked.png"};
+                afterwards = afterwards + std::vector<std::string>{"click updateinstaller_Process",
+                                                                   "wait-window messagebox", "wait 300",
+                                                                   "screenshot " + at + "-9-done.png", "key Return"};
+            }
             fs::remove(Marker());
             const Outcome outcome = Play(ToConfiguration(at) + Choose(installation.configuration) +
                                              Install(at, {}, installation.componentsPage, onSuccess) + afterwards,
-                                         nullptr, false, program);
+                                         nullptr, Window::kWizard, program);
             ASSERT_EQ(outcome.status, 0) << c.name << "\n" << outcome.output;
             // The product as the installation makes it; what an update
             // brought stays, but for the files the installation writes again.
@@ -534,6 +559,9 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
             }
             if (installation.searchUpdates) update.Add("Core", expected, kProduct);
             updated = updated || installation.searchUpdates;
+            const bool again = packaged;
+            packaged = packaged || installation.tickPackage;
+            if (packaged) sounds.Add("Core", expected, kProduct);
             EXPECT_EQ(Difference(expected, Snapshot(Sandbox())), "") << c.name << " " << index;
             YXmlItem state;
             state.LoadFile(Text(Sandbox() + "/" + kProduct + "/setup.state"));
@@ -541,8 +569,23 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
                                                                        : "2026-01-15 10:00:00.000")
                 << c.name << " " << index;
             EXPECT_EQ(Ran(), installation.startProduct ? "Sample Product ran \n" : "(not run)") << c.name << " " << index;
+            std::vector<std::string> packages;
+            for (int32 i = 0; i < state.ChildCount(); ++i)
+                if (Named(*state.Child(i), "package")) packages.push_back(Attr(*state.Child(i), "name"));
+            EXPECT_EQ(packages, packaged ? std::vector<std::string>{"Sample Sounds"} : std::vector<std::string>{})
+                << c.name << " " << index;
+            if (!again) continue;
+            // The update window of the installed copy, asked again for the
+            // package alone, has nothing to offer.
+            updates.SetIndex("<updates>" + offerSounds + "</updates>");
+            const Outcome search = Play({"wait-window messagebox", "screenshot " + at + "-10-search.png",
+                                         "expect-text messagebox_Info \"No updates or packages are available at the "
+                                         "moment.\"",
+                                         "key Return"},
+                                        nullptr, Window::kUpdate);
+            EXPECT_EQ(search.status, 0) << c.name << " " << index << "\n" << search.output;
         }
-        const Outcome removed = Play(uninstall, nullptr, true);
+        const Outcome removed = Play(uninstall, nullptr, Window::kUninstaller);
         EXPECT_EQ(removed.status, 0) << c.name << "\n" << removed.output;
         Tree expected = before;
         const Tree after = Snapshot(Sandbox());

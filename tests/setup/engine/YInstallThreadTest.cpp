@@ -94,6 +94,66 @@ TEST(YInstallThreadTest, InstallingAgainOverAnInstallationSucceeds) {
     EXPECT_TRUE(YFile::Exists(Text(main + "/setup.state")));
 }
 
+// The packages an earlier state lists stay listed after installing again,
+// each once (by its "time", as the update window tells them apart), whole,
+// whoever wrote the state; the definition in memory keeps only its own.
+TEST(YInstallThreadTest, InstallingAgainKeepsThePackagesTheEarlierStateLists) {
+    const std::string sounds = R"(<package name="Sounds" package="1" time="2026-05-01 12:00:00.000">Sounds.)"
+                               R"(<note kind="x"/></package>)";
+    const std::string fonts = R"(<package name="Fonts" package="1" time="2026-06-01 08:00:00.000"/>)";
+    std::string bundled = kDefinition;
+    bundled.insert(bundled.rfind("</setup>"),
+                   R"(<package name="Bundled sounds" package="1" time="2026-05-01 12:00:00.000"/>)");
+    const struct {
+        const char* name;
+        bool installedFirst;     // the earlier state is this engine's, the packages added to it
+        std::string definition;  // what is installed again
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"two packages", true, kDefinition, {"Sounds", "Fonts"}},
+        {"one the definition lists already", true, bundled, {"Bundled sounds", "Fonts"}},
+        {"a state without an install record", false, kDefinition, {"Sounds", "Fonts"}},
+    };
+    const std::string main = ytest::RootDir() + "/Applications/Product";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearDir(ytest::RootDir());
+        if (c.installedFirst) {
+            Installation first(kDefinition);
+            first.window.Run();
+            ASSERT_EQ("", first.errorSeen);
+            std::string state = ytest::ReadFile(main + "/setup.state");
+            state.insert(state.rfind("</setup>"), sounds + fonts);
+            ytest::WriteFile(main + "/setup.state", state);
+        } else {
+            ytest::WriteFile(main + "/setup.state", R"(<setup name="Product" mainpath=")" + main +
+                                                        R"(" adminrights="1">)" + sounds + fonts + "</setup>");
+        }
+
+        Installation again(c.definition);
+        again.window.Run();
+        ASSERT_EQ("", again.errorSeen);
+        YXmlItem state;
+        state.LoadFile(Text(main + "/setup.state"));
+        std::vector<std::string> listed;
+        for (int32 i = 0; i < state.ChildCount(); ++i) {
+            const YXmlItem& child = *state.Child(i);
+            if (YXmlItem::CompareNames(child.Name(), YString("package")) != 0) continue;
+            listed.push_back(Utf8(child.GetAttribute(YString("name"), YString())));
+            if (listed.back() != "Sounds") continue;
+            EXPECT_EQ("1", Utf8(child.GetAttribute(YString("package"), YString())));
+            EXPECT_EQ("Sounds.", Utf8(child.Text()));
+            ASSERT_EQ(1, child.ChildCount());
+            EXPECT_EQ("x", Utf8(child.Child(0)->GetAttribute(YString("kind"), YString())));
+        }
+        EXPECT_EQ(c.listed, listed);
+        int32 inMemory = 0;
+        for (int32 i = 0; i < again.library->ChildCount(); ++i)
+            if (YXmlItem::CompareNames(again.library->Child(i)->Name(), YString("package")) == 0) ++inMemory;
+        EXPECT_EQ(c.definition == bundled ? 1 : 0, inMemory);
+    }
+}
+
 TEST(YInstallThreadTest, ARunAfterAFailedOneReportsItsOwnOutcome) {
     Installation run(R"(<setup><files enabled="1"><file name="a.txt" op="create" data="x"/></files></setup>)");
     run.window.Run();
