@@ -1,4 +1,6 @@
-// Absolute value and dot product of the SSSE3 build.
+// Absolute value of the SSSE3 build, compiled for the SSE3 build too: that
+// build reads unaligned vectors with its own load and takes the integer
+// magnitudes without the absolute-value instructions it lacks.
 #include <emmintrin.h>
 #include <tmmintrin.h>
 
@@ -14,7 +16,11 @@ inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 
 inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 inline __m128i LoadVector(const void* p, bool aligned) {
+#ifdef YSSSE3_AS_SSE3
+  return aligned ? _mm_load_si128(static_cast<const __m128i*>(p)) : _mm_lddqu_si128(static_cast<const __m128i*>(p));
+#else
   return aligned ? _mm_load_si128(static_cast<const __m128i*>(p)) : _mm_loadu_si128(static_cast<const __m128i*>(p));
+#endif
 }
 
 inline void StoreVector(void* p, __m128i v, bool aligned) {
@@ -75,40 +81,6 @@ double AbsBits(double x) {
   return x;
 }
 
-
-// A float at any byte address (a source need not be 4-byte aligned).
-inline float Ld(const float* p) {
-  float v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
-// A misaligned source on a 4-byte boundary read as aligned lines joined by
-// its byte offset: 12 elements an iteration into accumulators a, b and c.
-template <int kOffset>
-int32_t JoinedDot(const float* m, const float* p, int32_t count, __m128* sums) {
-  // The sums stay in registers for the loop (see the main loop below).
-  __m128 acc[3] = {sums[0], sums[1], sums[2]};
-  const float* mEnd = m;
-  int32_t done = 0;
-  for (; count - done >= 16; done += 12) {
-    const auto* line = reinterpret_cast<const __m128i*>(reinterpret_cast<const uint8_t*>(mEnd) - kOffset);
-    const __m128i l0 = _mm_load_si128(line);
-    const __m128i l1 = _mm_load_si128(line + 1);
-    const __m128i l2 = _mm_load_si128(line + 2);
-    const __m128i l3 = _mm_load_si128(line + 3);
-    const __m128 x0 = _mm_castsi128_ps(_mm_alignr_epi8(l1, l0, kOffset));
-    const __m128 x1 = _mm_castsi128_ps(_mm_alignr_epi8(l2, l1, kOffset));
-    const __m128 x2 = _mm_castsi128_ps(_mm_alignr_epi8(l3, l2, kOffset));
-    acc[0] = _mm_add_ps(acc[0], _mm_mul_ps(x0, _mm_load_ps(p + done)));
-    acc[1] = _mm_add_ps(acc[1], _mm_mul_ps(x1, _mm_load_ps(p + done + 4)));
-    acc[2] = _mm_add_ps(acc[2], _mm_mul_ps(x2, _mm_load_ps(p + done + 8)));
-    mEnd += 12;
-  }
-  for (int k = 0; k < 3; ++k) sums[k] = acc[k];
-  return done;
-}
-
 }  // namespace
 
 extern "C" void YV8(ownippsAbs_32f)(const float* src, float* dst, int32_t count) {
@@ -123,6 +95,40 @@ extern "C" void YV8(ownippsAbs_64f)(const double* src, double* dst, int32_t coun
                [](double x) { return AbsBits(x); });
 }
 
+#ifdef YSSSE3_AS_SSE3
+extern "C" void YV8(ownippsAbs_64f_I)(double* v, int32_t count) {
+  // Only the high word carries the sign; the low word is left untouched.
+  auto* bytes = reinterpret_cast<uint8_t*>(v);
+  for (int32_t i = 0; i < count; ++i) {
+    uint32_t high;
+    std::memcpy(&high, bytes + 8 * static_cast<int64_t>(i) + 4, 4);
+    high &= 0x7FFFFFFFu;
+    std::memcpy(bytes + 8 * static_cast<int64_t>(i) + 4, &high, 4);
+  }
+}
+
+extern "C" void YV8(ownippsAbs_16s)(const int16_t* src, int16_t* dst, int32_t count) {
+  Walk<int16_t>(
+      src, dst, count, 14, 16,
+      [](__m128i v) {
+        const __m128i sign = _mm_srai_epi16(v, 15);
+        return _mm_subs_epi16(_mm_xor_si128(v, sign), sign);
+      },
+      [](int16_t x) { return static_cast<int16_t>(x == INT16_MIN ? INT16_MAX : (x < 0 ? -x : x)); });
+}
+
+extern "C" void YV8(ownippsAbs_32s)(const int32_t* src, int32_t* dst, int32_t count) {
+  const __m128i most = _mm_set1_epi32(INT32_MIN);
+  Walk<int32_t>(
+      src, dst, count, 12, 8,
+      [most](__m128i v) {
+        const __m128i sign = _mm_srai_epi32(v, 31);
+        const __m128i r = _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
+        return _mm_add_epi32(r, _mm_cmpeq_epi32(r, most));  // the most negative value saturates
+      },
+      [](int32_t x) { return x == INT32_MIN ? INT32_MAX : (x < 0 ? -x : x); });
+}
+#else
 extern "C" void YV8(ownippsAbs_16s)(const int16_t* src, int16_t* dst, int32_t count) {
   const __m128i floor = _mm_set1_epi16(-32767);
   Walk<int16_t>(
@@ -139,82 +145,7 @@ extern "C" void YV8(ownippsAbs_32s)(const int32_t* src, int32_t* dst, int32_t co
       },
       [](int32_t x) { return x == INT32_MIN ? INT32_MAX : (x < 0 ? -x : x); });
 }
-
-extern "C" void YV8(DotProd_32f)(const float* a, const float* b, int32_t count, float* result) {
-  if (count <= 15) {
-    float even = 0.0f;
-    float odd = 0.0f;
-    int32_t i = 0;
-    for (; i + 2 <= count; i += 2) {
-      even = even + Ld(a + (i)) * Ld(b + (i));
-      odd = odd + Ld(a + (i + 1)) * Ld(b + (i + 1));
-    }
-    if (i < count) odd = odd + Ld(a + (i)) * Ld(b + (i));
-    *result = odd + even;
-    return;
-  }
-  __m128 acc[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
-  bool vectorLoop = true;
-  if (!(Aligned16(a) && Aligned16(b))) {
-    if ((Address(a) & 3) != 0 || (Address(b) & 3) != 0) {
-      vectorLoop = false;  // every product goes to the pair lanes below
-    } else {
-      float lane0 = 0.0f;
-      if (!Aligned16(b) && !Aligned16(a)) {
-        for (; count > 0 && !Aligned16(b); ++a, ++b, --count) lane0 = lane0 + Ld(a) * Ld(b);
-      }
-      acc[0] = _mm_set_ps(0.0f, 0.0f, 0.0f, lane0);
-      if (!(Aligned16(a) && Aligned16(b)) && count >= 4) {
-        // One side is aligned: the other is read as joined aligned lines.
-        const bool firstAligned = Aligned16(b) ? false : true;
-        const float* m = firstAligned ? b : a;
-        const float* p = firstAligned ? a : b;
-        acc[0] = _mm_add_ps(acc[0], _mm_mul_ps(_mm_loadu_ps(m), _mm_load_ps(p)));
-        m += 4;
-        p += 4;
-        count -= 4;
-        int32_t done = 0;
-        switch (Address(m) & 15) {
-          case 4:
-            done = JoinedDot<4>(m, p, count, acc);
-            break;
-          case 8:
-            done = JoinedDot<8>(m, p, count, acc);
-            break;
-          default:
-            done = JoinedDot<12>(m, p, count, acc);
-            break;
-        }
-        a += 4 + done;
-        b += 4 + done;
-        count -= done;
-        vectorLoop = false;
-      }
-    }
-  }
-  if (vectorLoop) {
-    // Local sums, not the array whose address JoinedDot takes: vectors may
-    // alias the sources, so sums kept there would be stored on every step.
-    __m128 s0 = acc[0], s1 = acc[1], s2 = acc[2], s3 = acc[3];
-    for (; count >= 16; count -= 16, a += 16, b += 16) {
-      s0 = _mm_add_ps(s0, _mm_mul_ps(_mm_load_ps(a), _mm_load_ps(b)));
-      s1 = _mm_add_ps(s1, _mm_mul_ps(_mm_load_ps(a + 4), _mm_load_ps(b + 4)));
-      s2 = _mm_add_ps(s2, _mm_mul_ps(_mm_load_ps(a + 8), _mm_load_ps(b + 8)));
-      s3 = _mm_add_ps(s3, _mm_mul_ps(_mm_load_ps(a + 12), _mm_load_ps(b + 12)));
-    }
-    acc[0] = s0, acc[1] = s1, acc[2] = s2, acc[3] = s3;
-  }
-  float lanes[4][4];
-  for (int k = 0; k < 4; ++k) _mm_storeu_ps(lanes[k], acc[k]);
-  for (; count >= 2; count -= 2, a += 2, b += 2) {
-    lanes[0][0] = lanes[0][0] + Ld(a + (0)) * Ld(b + (0));
-    lanes[0][1] = lanes[0][1] + Ld(a + (1)) * Ld(b + (1));
-  }
-  if (count == 1) lanes[0][0] = lanes[0][0] + Ld(a + (0)) * Ld(b + (0));
-  float l[4];
-  for (int k = 0; k < 4; ++k) l[k] = (lanes[0][k] + lanes[1][k]) + (lanes[2][k] + lanes[3][k]);
-  *result = (l[1] + l[3]) + (l[0] + l[2]);
-}
+#endif
 
 extern "C" YVecStatus YV8(ippsAbs_32f)(const float* src, float* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;
@@ -227,12 +158,5 @@ extern "C" YVecStatus YV8(ippsAbs_32f_I)(float* srcDst, int32_t len) {
   if (!srcDst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
   YV8(ownippsAbs_32f)(srcDst, srcDst, len);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus YV8(ippsDotProd_32f)(const float* src1, const float* src2, int32_t len, float* dp) {
-  if (!src1 || !src2 || !dp) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  YV8(DotProd_32f)(src1, src2, len, dp);
   return YVec::kOk;
 }

@@ -6,7 +6,6 @@
 
 using YFft::AlignUp32;
 using YFft::Twiddle;
-using YW7_FFT::Reverse;
 
 extern "C" uint8_t* YW7(ipps_initTabTwdBase_32f)(int order, float* table) {
   const int64_t quarter = int64_t(1) << (order - 2);
@@ -44,39 +43,6 @@ extern "C" uint8_t* YW7(ipps_initTabTwd_L1_32f)(int length, const float* sine, i
   return AlignUp32(table + 2 * (int64_t(1) << length));
 }
 #endif
-
-extern "C" uint8_t* YW7(ipps_initTabBitRevNorm)(int length, int32_t* table) {
-  if (length < 2) return reinterpret_cast<uint8_t*>(table);
-  const int64_t count = int64_t(1) << (length - 2);
-  for (int64_t i = 0; i < count; ++i) table[i] = int32_t(Reverse(uint32_t(i), length - 1));
-  return AlignUp32(table + count + 1);
-}
-
-extern "C" uint8_t* YW7(ipps_initTabBitRev)(int bits, int32_t* table) {
-  if (bits < 2) return reinterpret_cast<uint8_t*>(table);
-  const int64_t count = int64_t(1) << (bits - 2);
-  int64_t front = 0;
-  int64_t back = count - 1;
-  for (int64_t k = 1; k < count; ++k) {
-    const int64_t r = Reverse(uint32_t(k), bits - 2);
-    if (k < r) {
-      table[front++] = int32_t(4 * k);
-      table[front++] = int32_t(4 * r);
-    } else if (k == r) {
-      table[back--] = int32_t(4 * k);
-    }
-  }
-  table[front] = 0;
-  table[count] = 0;
-  return AlignUp32(table + count + 1);
-}
-
-extern "C" uint8_t* YW7(ipps_initTabBitRevLarge)(int length, int tileBits, int32_t* table) {
-  const int middle = length - 2 * tileBits;
-  const int64_t count = int64_t(1) << middle;
-  for (int64_t u = 0; u < count; ++u) table[u] = int32_t(Reverse(uint32_t(u), middle) << tileBits);
-  return YW7(ipps_initTabBitRev)(2 * tileBits, table + count);
-}
 
 namespace {
 

@@ -23,12 +23,4 @@ uint8_t* YW7(ipps_initTabTwdRealRec_32f)(int order, const float* sine, int sineO
 uint8_t* YW7(ipps_initTabTwdCcsRec_32f)(int order, const float* sine, int sineOrder, float* table);
 }
 
-namespace YW7_FFT {
-// b-bit reversal of i.
-inline uint32_t Reverse(uint32_t i, int bits) {
-  uint32_t r = 0;
-  for (int b = 0; b < bits; ++b) r |= ((i >> b) & 1u) << (bits - 1 - b);
-  return r;
-}
-}  // namespace YW7_FFT
 #endif

@@ -1,10 +1,9 @@
-// Absolute value and dot products of the SSE3 build (its reversal is the
-// SSSE3 build's, vector/ssse3/YSsse3Movement.cpp).
+// Dot products of the SSE3 build (its absolute values, reversal and moves are
+// the SSSE3 build's sources compiled under its prefix).
 #include <emmintrin.h>
 #include <pmmintrin.h>
 
 #include <cstddef>
-#include <cstring>
 #include <type_traits>
 
 #include "vector/YVectorBasics.h"
@@ -15,119 +14,6 @@ namespace {
 
 inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
 inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-
-inline __m128i LoadVector(const void* p, bool aligned) {
-  return aligned ? _mm_load_si128(static_cast<const __m128i*>(p)) : _mm_lddqu_si128(static_cast<const __m128i*>(p));
-}
-
-inline void StoreVector(void* p, __m128i v, bool aligned) {
-  if (aligned) {
-    _mm_store_si128(static_cast<__m128i*>(p), v);
-  } else {
-    _mm_storeu_si128(static_cast<__m128i*>(p), v);
-  }
-}
-
-// The shared walk of the element-wise integer and mask kernels: single
-// elements until the destination's element-aligned bits reach a 16-byte
-// boundary, `perLoop` elements per iteration, then halving steps.
-template <typename T, typename Op, typename Single>
-void Walk(const T* s, T* d, int32_t count, uintptr_t leadMask, int32_t perLoop, Op op, Single single) {
-  while (count > 0 && (Address(d) & leadMask) != 0) {
-    *d++ = single(*s++);
-    --count;
-  }
-  constexpr int32_t lanes = 16 / sizeof(T);
-  const bool dstAligned = Aligned16(d);
-  const bool srcAligned = dstAligned && Aligned16(s);
-  for (; count >= perLoop; count -= perLoop) {
-    for (int32_t v = 0; v < perLoop / lanes; ++v) {
-      StoreVector(d, op(LoadVector(s, srcAligned)), dstAligned);
-      s += lanes;
-      d += lanes;
-    }
-  }
-  for (int32_t step = perLoop / 2; step >= 1; step /= 2) {
-    if (count < step) continue;
-    if (step >= lanes) {
-      for (int32_t v = 0; v < step / lanes; ++v) {
-        StoreVector(d, op(LoadVector(s, srcAligned)), dstAligned);
-        s += lanes;
-        d += lanes;
-      }
-    } else {
-      for (int32_t i = 0; i < step; ++i) *d++ = single(*s++);
-    }
-    count -= step;
-  }
-}
-
-float AbsBits(float x) {
-  uint32_t b;
-  std::memcpy(&b, &x, 4);
-  b &= 0x7FFFFFFFu;
-  std::memcpy(&x, &b, 4);
-  return x;
-}
-
-double AbsBits(double x) {
-  uint64_t b;
-  std::memcpy(&b, &x, 8);
-  b &= 0x7FFFFFFFFFFFFFFFull;
-  std::memcpy(&x, &b, 8);
-  return x;
-}
-
-}  // namespace
-
-extern "C" void t7_ownippsAbs_32f(const float* src, float* dst, int32_t count) {
-  const __m128i mask = _mm_set1_epi32(0x7FFFFFFF);
-  Walk<float>(src, dst, count, 12, 16, [mask](__m128i v) { return _mm_and_si128(v, mask); },
-              [](float x) { return AbsBits(x); });
-}
-
-extern "C" void t7_ownippsAbs_64f(const double* src, double* dst, int32_t count) {
-  const __m128i mask = _mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll);
-  Walk<double>(src, dst, count, 8, 8, [mask](__m128i v) { return _mm_and_si128(v, mask); },
-               [](double x) { return AbsBits(x); });
-}
-
-extern "C" void t7_ownippsAbs_64f_I(double* v, int32_t count) {
-  // Only the high word carries the sign; the low word is left untouched.
-  auto* bytes = reinterpret_cast<uint8_t*>(v);
-  for (int32_t i = 0; i < count; ++i) {
-    uint32_t high;
-    std::memcpy(&high, bytes + 8 * static_cast<int64_t>(i) + 4, 4);
-    high &= 0x7FFFFFFFu;
-    std::memcpy(bytes + 8 * static_cast<int64_t>(i) + 4, &high, 4);
-  }
-}
-
-extern "C" void t7_ownippsAbs_16s(const int16_t* src, int16_t* dst, int32_t count) {
-  Walk<int16_t>(
-      src, dst, count, 14, 16,
-      [](__m128i v) {
-        const __m128i sign = _mm_srai_epi16(v, 15);
-        return _mm_subs_epi16(_mm_xor_si128(v, sign), sign);
-      },
-      [](int16_t x) { return static_cast<int16_t>(x == INT16_MIN ? INT16_MAX : (x < 0 ? -x : x)); });
-}
-
-extern "C" void t7_ownippsAbs_32s(const int32_t* src, int32_t* dst, int32_t count) {
-  const __m128i most = _mm_set1_epi32(INT32_MIN);
-  Walk<int32_t>(
-      src, dst, count, 12, 8,
-      [most](__m128i v) {
-        const __m128i sign = _mm_srai_epi32(v, 31);
-        const __m128i r = _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
-        return _mm_add_epi32(r, _mm_cmpeq_epi32(r, most));  // the most negative value saturates
-      },
-      [](int32_t x) { return x == INT32_MIN ? INT32_MAX : (x < 0 ? -x : x); });
-}
-
-// ---- dot products ----
-
-namespace {
 
 inline __m128 LoadFloats(const float* p, std::true_type) { return _mm_load_ps(p); }
 inline __m128 LoadFloats(const float* p, std::false_type) {
@@ -243,22 +129,6 @@ extern "C" void t7_DotProd_32f32fc(const float* a, const YVecComplex32f* b, int3
   for (int k = 0; k < 4; ++k) s[k] = x[k] + y[k];
   result->re = s[0] + s[2];
   result->im = s[1] + s[3];
-}
-
-// ---- public functions ----
-
-extern "C" YVecStatus t7_ippsAbs_32f(const float* src, float* dst, int32_t len) {
-  if (!src || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  t7_ownippsAbs_32f(src, dst, len);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus t7_ippsAbs_32f_I(float* srcDst, int32_t len) {
-  if (!srcDst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  t7_ownippsAbs_32f(srcDst, srcDst, len);
-  return YVec::kOk;
 }
 
 extern "C" YVecStatus t7_ippsDotProd_32f(const float* src1, const float* src2, int32_t len, float* dp) {

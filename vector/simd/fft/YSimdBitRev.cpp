@@ -1,8 +1,11 @@
-#include <emmintrin.h>
-
+// Bit-reversal tables and permutations of every processor build's
+// transforms. The SSSE3 and SSE4.1 builds scatter the reads of a 4-byte
+// out-of-place permutation from twice the length of the others and close the
+// normalised table with a zero word.
 #include <cstring>
 
-#include "vector/sse2/fft/YFftSse2Kernels.h"
+#include "vector/YFftTables.h"
+#include "vector/simd/YSimdBuild.h"
 
 namespace {
 
@@ -24,6 +27,12 @@ inline void Put(void* base, int64_t i, Element<Size> e) {
 }
 
 constexpr int kRev2[4] = {0, 2, 1, 3};
+
+inline uint32_t Reverse(uint32_t i, int bits) {
+  uint32_t r = 0;
+  for (int b = 0; b < bits; ++b) r |= ((i >> b) & 1u) << (bits - 1 - b);
+  return r;
+}
 
 int Log2(int64_t n) {
   int l = 0;
@@ -82,14 +91,16 @@ void PlainInPlace(void* data, int64_t n, const int32_t* table) {
 }
 
 template <int Size>
-void PlainOutOfPlace(const void* src, void* dst, int64_t n, const int32_t* table) {
+// Above `scatterAbove` elements the destination is walked in order and the
+// reads scatter; below it the source is.
+void PlainOutOfPlace(const void* src, void* dst, int64_t n, const int32_t* table, int64_t scatterAbove) {
   if (n < 16) {
     std::memcpy(dst, src, size_t(Size * n));
     SmallInPlace<Size>(dst, n);
     return;
   }
   Element<Size> a[4][4];
-  if (n <= 32768) {
+  if (n <= scatterAbove) {
     for (int64_t u = n / 16 - 1; u >= 0; --u) {
       LoadBlock<Size>(src, 4 * u, n, a);
       StoreTransposed<Size>(dst, table[u] / 2, n, a);
@@ -157,33 +168,69 @@ void PairsOutOfPlace(const void* src, void* dst, int64_t n, const int32_t* table
 
 extern "C" {
 
-void YW7(ipps_BitRev1_C)(float* data, int n, const int32_t* table) { PlainInPlace<8>(data, n, table); }
-void YW7(ipps_BitRev2_C)(const float* src, float* dst, int n, const int32_t* table) {
-  PlainOutOfPlace<8>(src, dst, n, table);
+void YSIMD(ipps_BitRev1_C)(float* data, int n, const int32_t* table) { PlainInPlace<8>(data, n, table); }
+void YSIMD(ipps_BitRev2_C)(const float* src, float* dst, int n, const int32_t* table) {
+  PlainOutOfPlace<8>(src, dst, n, table, 32768);
 }
-void YW7(ipps_BitRev1_S)(float* data, int n, const int32_t* table) { PlainInPlace<4>(data, n, table); }
-void YW7(ipps_BitRev2_S)(const float* src, float* dst, int n, const int32_t* table) {
-  PlainOutOfPlace<4>(src, dst, n, table);
+void YSIMD(ipps_BitRev1_S)(float* data, int n, const int32_t* table) { PlainInPlace<4>(data, n, table); }
+void YSIMD(ipps_BitRev2_S)(const float* src, float* dst, int n, const int32_t* table) {
+  PlainOutOfPlace<4>(src, dst, n, table, YSIMD_BUILD >= YSIMD_SSSE3 ? 65536 : 32768);
 }
-void YW7(ipps_BitRev1_D)(double* data, int n, const int32_t* table) { PlainInPlace<8>(data, n, table); }
-void YW7(ipps_BitRev2_D)(const double* src, double* dst, int n, const int32_t* table) {
-  PlainOutOfPlace<8>(src, dst, n, table);
+void YSIMD(ipps_BitRev1_D)(double* data, int n, const int32_t* table) { PlainInPlace<8>(data, n, table); }
+void YSIMD(ipps_BitRev2_D)(const double* src, double* dst, int n, const int32_t* table) {
+  PlainOutOfPlace<8>(src, dst, n, table, 32768);
 }
-void YW7(ipps_BitRev1_Z)(double* data, int n, const int32_t* table) { PlainInPlace<16>(data, n, table); }
-void YW7(ipps_BitRev2_Z)(const double* src, double* dst, int n, const int32_t* table) {
-  PlainOutOfPlace<16>(src, dst, n, table);
+void YSIMD(ipps_BitRev1_Z)(double* data, int n, const int32_t* table) { PlainInPlace<16>(data, n, table); }
+void YSIMD(ipps_BitRev2_Z)(const double* src, double* dst, int n, const int32_t* table) {
+  PlainOutOfPlace<16>(src, dst, n, table, 32768);
 }
-void YW7(ipps_BitRev1_4)(void* data, int n, const int32_t* table) { PairsInPlace<4>(data, n, table); }
-void YW7(ipps_BitRev2_4)(const void* src, void* dst, int n, const int32_t* table) {
+void YSIMD(ipps_BitRev1_4)(void* data, int n, const int32_t* table) { PairsInPlace<4>(data, n, table); }
+void YSIMD(ipps_BitRev2_4)(const void* src, void* dst, int n, const int32_t* table) {
   PairsOutOfPlace<4>(src, dst, n, table);
 }
-void YW7(ipps_BitRev1_8)(void* data, int n, const int32_t* table) { PairsInPlace<8>(data, n, table); }
-void YW7(ipps_BitRev2_8)(const void* src, void* dst, int n, const int32_t* table) {
+void YSIMD(ipps_BitRev1_8)(void* data, int n, const int32_t* table) { PairsInPlace<8>(data, n, table); }
+void YSIMD(ipps_BitRev2_8)(const void* src, void* dst, int n, const int32_t* table) {
   PairsOutOfPlace<8>(src, dst, n, table);
 }
-void YW7(ipps_cBitRev1_Blk)(float* data, int n, const int32_t* table) { PairsInPlace<8>(data, n, table); }
-void YW7(ipps_sBitRev1_Blk)(float* data, int n, const int32_t* table) { PairsInPlace<4>(data, n, table); }
-void YW7(ipps_dBitRev1_Blk)(double* data, int n, const int32_t* table) { PairsInPlace<8>(data, n, table); }
-void YW7(ipps_zBitRev1_Blk)(double* data, int n, const int32_t* table) { PairsInPlace<16>(data, n, table); }
+void YSIMD(ipps_cBitRev1_Blk)(float* data, int n, const int32_t* table) { PairsInPlace<8>(data, n, table); }
+void YSIMD(ipps_sBitRev1_Blk)(float* data, int n, const int32_t* table) { PairsInPlace<4>(data, n, table); }
+void YSIMD(ipps_dBitRev1_Blk)(double* data, int n, const int32_t* table) { PairsInPlace<8>(data, n, table); }
+void YSIMD(ipps_zBitRev1_Blk)(double* data, int n, const int32_t* table) { PairsInPlace<16>(data, n, table); }
+
+extern "C" uint8_t* YSIMD(ipps_initTabBitRevNorm)(int length, int32_t* table) {
+  if (length < 2) return reinterpret_cast<uint8_t*>(table);
+  const int64_t count = int64_t(1) << (length - 2);
+  for (int64_t i = 0; i < count; ++i) table[i] = int32_t(Reverse(uint32_t(i), length - 1));
+#if YSIMD_BUILD >= YSIMD_SSSE3
+  table[count] = 0;
+#endif
+  return YFft::AlignUp32(table + count + 1);
+}
+
+extern "C" uint8_t* YSIMD(ipps_initTabBitRev)(int bits, int32_t* table) {
+  if (bits < 2) return reinterpret_cast<uint8_t*>(table);
+  const int64_t count = int64_t(1) << (bits - 2);
+  int64_t front = 0;
+  int64_t back = count - 1;
+  for (int64_t k = 1; k < count; ++k) {
+    const int64_t r = Reverse(uint32_t(k), bits - 2);
+    if (k < r) {
+      table[front++] = int32_t(4 * k);
+      table[front++] = int32_t(4 * r);
+    } else if (k == r) {
+      table[back--] = int32_t(4 * k);
+    }
+  }
+  table[front] = 0;
+  table[count] = 0;
+  return YFft::AlignUp32(table + count + 1);
+}
+
+extern "C" uint8_t* YSIMD(ipps_initTabBitRevLarge)(int length, int tileBits, int32_t* table) {
+  const int middle = length - 2 * tileBits;
+  const int64_t count = int64_t(1) << middle;
+  for (int64_t u = 0; u < count; ++u) table[u] = int32_t(Reverse(uint32_t(u), middle) << tileBits);
+  return YSIMD(ipps_initTabBitRev)(2 * tileBits, table + count);
+}
 
 }  // extern "C"
