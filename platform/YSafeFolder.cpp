@@ -146,12 +146,14 @@ int SafeFolder::Info(const std::string& name, FileInfo* info) const {
   return 0;
 }
 
-int SafeFolder::CreateFile(const std::string& name, uint16_t mode, int* fd) const {
+int SafeFolder::CreateFile(const std::string& name, uint16_t mode, int* fd, uint16_t umask) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
   if (int error = CheckFileFault(Join(name), FileOp::Open)) return error;
-  const int opened = openat(fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const bool exact = (mode & 07000) == 0 && (mode & umask & 0777) == 0;
+  const int opened =
+      openat(fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exact ? (mode & 0777) : 0600);
   if (opened < 0) return errno;
-  if (fchmod(opened, mode & 07777) != 0) {
+  if (!exact && fchmod(opened, mode & 07777) != 0) {
     const int error = errno;
     close(opened);
     return error;

@@ -40,8 +40,10 @@ class SafeFolder {
 
   // The entry itself (lstat); ENOENT when there is none.
   int Info(const std::string& name, FileInfo* info) const;
-  // A new file that must not exist yet, open for writing and reading back.
-  int CreateFile(const std::string& name, uint16_t mode, int* fd) const;
+  // A new file that must not exist yet, open for writing and reading back,
+  // with mode whatever the umask says. A caller that knows the umask passes
+  // it: when it takes nothing from mode, the mode is not set again.
+  int CreateFile(const std::string& name, uint16_t mode, int* fd, uint16_t umask = 07777) const;
   // An existing regular file, open for reading; a link gives ELOOP.
   int OpenFile(const std::string& name, int* fd) const;
   // replace false: EEXIST when to exists.

@@ -5,8 +5,10 @@
 #include "core/YTranslation.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
+#include "app/YLargeResourceLibrary.h"
 #include "io/YFile.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
@@ -70,6 +72,27 @@ YInstallLogOptions CopyOptions(const YXmlItem& copy, bool uninstall) {
         options.targetExtensions.Add(extension.GetRequiredAttribute(YString("dst")));
     }
     return options;
+}
+
+// The digests of the large stored entries of the component's tree start
+// now, in the order the files are written; a file that turns out not to be
+// written only cost its digest.
+void DigestAhead(YInstallContext& context, const YXmlItem& files) {
+    YXmlItem::ItemPointers items;
+    files.CollectSubItemsRecursive(YString("file"), items);
+    for (int32 i = 0; i < items.count; ++i) {
+        YXmlItem& item = *items[i];
+        const YString op = item.GetAttribute(YString("op"), YString());
+        const int64 declared = YInstallNumber(item, "filesize", "-1");
+        if ((!YIsInstallOp(op, "create") && !YIsInstallOp(op, "update")) || declared < YInstallRun::kDigestApart)
+            continue;
+        try {
+            std::unique_ptr<YStream> entry(context.library->OpenResource(item, false));
+            context.run->DigestAhead(*entry, declared);
+        } catch (const YException&) {
+            // Writing the file says what is wrong with it.
+        }
+    }
 }
 
 }  // namespace
@@ -144,6 +167,9 @@ void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibra
             PrepareFolder(context, *folder.first);
         }
     }
+    if (!uninstall && library != nullptr && context.run->deferRenames)
+        for (const auto& folder : folders)
+            if (YIsInstallElement(*folder.first, "files")) DigestAhead(context, *folder.first);
     if (context.statusText != nullptr) context.statusText->SetStatusText(YTranslate("Copying files..."));
 
     for (int32 f = 0; f < end; ++f) {

@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <future>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <mutex>
 #include <thread>
+#include <tuple>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "app/YLargeResourceLibrary.h"
@@ -459,30 +462,149 @@ private:
     std::thread thread_;
 };
 
-// Reads a written file back and digests it: errno (0 when whole) and the
-// MD5 in hex. Closes fd.
-std::pair<int, YString> DigestFile(int fd, int64 size) {
+// Digests size bytes of a file from offset: errno, or ENODATA when the
+// file ends first (0 when whole), and the MD5 in hex.
+std::pair<int, YString> DigestRegion(int fd, int64 offset, int64 size) {
     constexpr size_t kBlock = 262144;
     std::unique_ptr<uint8[]> block(new uint8[kBlock]);
     YMD5Stream digest(0);
-    int error = 0;
     int64 at = 0;
     while (at < size) {
         const size_t want = static_cast<size_t>(size - at < int64(kBlock) ? size - at : int64(kBlock));
-        const ssize_t n = pread(fd, block.get(), want, at);
+        const ssize_t n = pread(fd, block.get(), want, offset + at);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            break;
-        }
+        if (n <= 0) return {n < 0 ? errno : ENODATA, YString()};
         digest.Write(block.get(), static_cast<int32>(n));
         at += n;
     }
-    close(fd);
-    if (error != 0) return {error, YString()};
     digest.Finish();
     return {0, YMD5StreamHex(digest)};
 }
+
+// Digests of regions of open files, on at most one thread per spare
+// processor, in the order asked for. Queued ones that nobody waits for any
+// more are dropped when the pool goes; running ones end first.
+class DigestPool {
+public:
+    using Result = std::pair<int, YString>;
+
+    DigestPool() {
+        const unsigned processors = std::thread::hardware_concurrency();
+        limit_ = processors > 2 ? std::min(processors - 1, 8u) : 1;
+    }
+    ~DigestPool() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stop_ = true;
+            for (Task& task : queue_) task.result.set_value({ECANCELED, YString()});
+            queue_.clear();
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+    DigestPool(const DigestPool&) = delete;
+    DigestPool& operator=(const DigestPool&) = delete;
+
+    std::shared_future<Result> Add(int fd, int64 offset, int64 size) {
+        std::lock_guard<std::mutex> hold(lock_);
+        queue_.push_back(Task{fd, offset, size, {}});
+        std::shared_future<Result> result = queue_.back().result.get_future().share();
+        if (queue_.size() > idle_ && threads_.size() < limit_)
+            threads_.emplace_back([this] { Loop(); });
+        else
+            wake_.notify_one();
+        return result;
+    }
+
+private:
+    struct Task {
+        int fd;
+        int64 offset;
+        int64 size;
+        std::promise<Result> result;
+    };
+
+    void Loop() {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            ++idle_;
+            wake_.wait(hold, [this] { return stop_ || !queue_.empty(); });
+            --idle_;
+            if (queue_.empty()) return;
+            Task task = std::move(queue_.front());
+            queue_.pop_front();
+            hold.unlock();
+            task.result.set_value(DigestRegion(task.fd, task.offset, task.size));
+            hold.lock();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<Task> queue_;
+    std::vector<std::thread> threads_;
+    size_t limit_ = 1;
+    size_t idle_ = 0;
+    bool stop_ = false;
+};
+
+// Starts the write-back of the files handed over and closes them, on a
+// thread of its own while the run writes on: the sync before the renames
+// then finds less left to wait for, and the writing does not wait either.
+class WriteBackBeside {
+public:
+    WriteBackBeside() : thread_([this] { Loop(); }) {}
+    ~WriteBackBeside() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    WriteBackBeside(const WriteBackBeside&) = delete;
+    WriteBackBeside& operator=(const WriteBackBeside&) = delete;
+
+    // Takes fd over.
+    void Hand(int fd) {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            // Never many descriptors open at once.
+            if (queue_.size() < 64) {
+                queue_.push_back(fd);
+                wake_.notify_one();
+                return;
+            }
+        }
+        Finish(fd);
+    }
+
+private:
+    static void Finish(int fd) {
+        YPlatform::StartWriteBack(fd);
+        YPlatform::CloseFile(fd);
+    }
+
+    // Ends with every file handed over closed.
+    void Loop() {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            wake_.wait(hold, [this] { return stop_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            const int fd = queue_.front();
+            queue_.pop_front();
+            hold.unlock();
+            Finish(fd);
+            hold.lock();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<int> queue_;
+    bool stop_ = false;
+    std::thread thread_;
+};
 
 std::string JournalPath(const YString& folder) {
     std::string path = SystemText(folder);
@@ -523,20 +645,25 @@ struct YInstallRun::Digests {
         std::string target;
         YString md5;
         int64 recordIndex;  // -1 when not recorded
-        std::future<std::pair<int, YString>> result;
+        std::shared_future<DigestPool::Result> result;
     };
     std::vector<Job> jobs;
-    size_t waited = 0;  // jobs before this one are known to be done
+    // Digests started before their files are written, by region.
+    std::map<std::tuple<int, int64, int64>, std::shared_future<DigestPool::Result>> ahead;
+    int64 aheadBytes = 0;
+    // Last: it ends before the futures above go.
+    DigestPool pool;
 
-    // At most one digest per spare processor at a time.
-    void MakeRoom() {
-        const unsigned processors = std::thread::hardware_concurrency();
-        const size_t limit = processors > 2 ? std::min(processors - 1, 8u) : 1;
-        while (jobs.size() - waited >= limit) jobs[waited++].result.wait();
+    std::shared_future<DigestPool::Result> Of(int fd, int64 offset, int64 size) {
+        const auto found = ahead.find(std::make_tuple(fd, offset, size));
+        if (found != ahead.end()) return found->second;
+        return pool.Add(fd, offset, size);
     }
 };
 
-YInstallRun::YInstallRun() : folders_(new FolderCache) {}
+struct YInstallRun::WriteBack : WriteBackBeside {};
+
+YInstallRun::YInstallRun() : folders_(new FolderCache), umask_(YPlatform::ProcessUmask()) {}
 
 YInstallRun::~YInstallRun() {
     if (open_) Rollback();
@@ -631,6 +758,7 @@ void YInstallRun::Begin(const YString& folder) {
         if (parent.CreateFile(name, 0644, &journal_) != 0)
             Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
                  journalPath_, YException::kCannotCreate);
+        Created(parent.Path(), name);
         // The steps made before the journal existed.
         std::string lines;
         for (const Step& step : steps_) lines += JournalLine(step.kind, step.path, step.extra);
@@ -711,6 +839,10 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
         error = from != nullptr ? open->OpenFrom(*from, path, create, 0755, &made, blocked)
                                 : open->Open(anchor, path, create, 0755, &made, blocked);
     for (const std::string& one : made) {
+        std::string above, name;
+        Split(one, &above, &name);
+        Created(above, name);
+        fresh_[one];
         Note('d', one);
         if (!recording) continue;
         YInstallRecordItem item;
@@ -742,7 +874,13 @@ const SafeFolder& YInstallRun::ParentOrFail(const std::string& path, bool create
     return *folder;
 }
 
+void YInstallRun::Created(const std::string& folder, const std::string& name) {
+    const auto found = fresh_.find(folder);
+    if (found != fresh_.end()) found->second.insert(name);
+}
+
 void YInstallRun::Forget(const std::string& path) {
+    fresh_.clear();
     std::vector<FolderCache::Entry>& entries = folders_->entries;
     entries.erase(std::remove_if(entries.begin(), entries.end(),
                                  [&](const FolderCache::Entry& entry) { return Holds(path, entry.path); }),
@@ -780,7 +918,8 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
     const SafeFolder& folder = ParentOrFail(target, true, &name);
     const std::string& parent = folder.Path();
     FileInfo info;
-    const int found = folder.Info(name, &info);
+    const auto fresh = fresh_.find(parent);
+    const int found = fresh != fresh_.end() && fresh->second.count(name) == 0 ? ENOENT : folder.Info(name, &info);
     if (found == 0 && info.kind == FileKind::Link) FailLink(target);
     if (found == 0 && info.kind != FileKind::File)
         Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", target,
@@ -795,25 +934,36 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
     Note(replacing ? 'r' : 'n', target);
 
     int fd = -1;
-    int created = folder.CreateFile(name + kNew, mode, &fd);
+    int created = folder.CreateFile(name + kNew, mode, &fd, umask_);
     if (created == EEXIST) {
         // A leftover of a run that was killed.
         folder.Unlink(name + kNew);
-        created = folder.CreateFile(name + kNew, mode, &fd);
+        created = folder.CreateFile(name + kNew, mode, &fd, umask_);
     }
     if (created != 0)
         Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", target,
              YException::kCannotCreate);
+    Created(parent, name + kNew);
     try {
         // Blocks small enough to stay in the cache between reading, digesting
         // and writing.
         constexpr int32 kBlock = 262144;
-        // A large deferred file is read back and digested on a thread of its
-        // own while the next files are written; a large file written at once
-        // is digested beside the writing, from two blocks in turn.
-        const bool large = size >= 4 * 1048576;
-        const bool later = large && deferRenames;
+        // A large deferred file from a stored library entry is digested from
+        // the library on a thread of its own (started ahead when asked)
+        // while it and the next files are written; any other large file is
+        // digested beside the writing, from two blocks in turn.
+        const bool large = size >= YInstallRun::kDigestApart;
+        auto* entry = large && deferRenames ? dynamic_cast<YLargeResourceLibraryStream*>(&data) : nullptr;
+        int from = -1;
+        int64 fromAt = 0;
+        int64 left = 0;
+        const bool later = entry != nullptr && entry->StoredRegion(&from, &fromAt, &left) && left >= size;
         const bool beside = large && !later;
+        std::shared_future<DigestPool::Result> sourceDigest;
+        if (later) {
+            if (!digests_) digests_.reset(new Digests);
+            sourceDigest = digests_->Of(from, fromAt, size);
+        }
         // The caller's buffer, sized once to the installer's copy block.
         constexpr int32 kRoom = 1048576;
         if (scratch.GetLength() < kRoom) scratch.SetSize(kRoom);
@@ -822,13 +972,8 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
         std::unique_ptr<DigestBeside> worker(beside ? new DigestBeside(digest) : nullptr);
         int turn = 0;
         int64 done = 0;
-        // A stored entry of a library file is copied inside the kernel: the
-        // digest reads the written file back anyway.
-        auto* entry = later ? dynamic_cast<YLargeResourceLibraryStream*>(&data) : nullptr;
-        int from = -1;
-        int64 fromAt = 0;
-        int64 left = 0;
-        if (entry != nullptr && entry->StoredRegion(&from, &fromAt, &left) && left >= size) {
+        // The stored entry is copied inside the kernel.
+        if (later) {
             while (done < size) {
                 const size_t want = static_cast<size_t>(std::min<int64>(size - done, 8 * 1048576));
                 size_t copied = 0;
@@ -873,26 +1018,20 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
         if ((deferRenames ? YPlatform::CheckFileFault(target, YPlatform::FileOp::Flush)
                           : YPlatform::SyncFile(fd, target)) != 0)
             Fail("Error writing to file \"{0}\". Probably disk full.", target, YException::kDataFailure);
-        if (later) YPlatform::StartWriteBack(fd);
-        const int reader = later ? dup(fd) : -1;
-        if (later && reader < 0) Fail("Error reading from file \"{0}\".", target, YException::kDataFailure);
-        YPlatform::CloseFile(fd);
-        fd = -1;
+        // A large deferred file is closed, its write-back started, beside
+        // the next ones (small ones would only hold up the writing).
         if (later) {
-            if (!digests_) digests_.reset(new Digests);
-            digests_->MakeRoom();
-            Digests::Job job{target, md5, recording ? int64(record.size()) : -1, {}};
-            try {
-                job.result = std::async(std::launch::async, DigestFile, reader, size);
-            } catch (...) {
-                close(reader);
-                throw;
-            }
-            digests_->jobs.push_back(std::move(job));
+            if (!writeBack_) writeBack_.reset(new WriteBack);
+            writeBack_->Hand(fd);
+        } else {
+            YPlatform::CloseFile(fd);
         }
+        fd = -1;
+        if (later) digests_->jobs.push_back(Digests::Job{target, md5, recording ? int64(record.size()) : -1, sourceDigest});
         if (deferRenames) {
             pending_.push_back(Pending{target, replacing});
         } else {
+            fresh_.erase(parent);
             PutInPlace(folder, target, name, replacing);
             Touched(parent);
         }
@@ -907,6 +1046,24 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
         folder.Unlink(name + kNew);
         throw;
     }
+}
+
+void YInstallRun::DigestAhead(YStream& data, int64 size) {
+    // Enough to keep every processor busy while the first files are copied;
+    // the rest start as they are written.
+    constexpr int64 kAheadBudget = 1024 * 1048576;
+    if (!deferRenames || size < YInstallRun::kDigestApart) return;
+    auto* entry = dynamic_cast<YLargeResourceLibraryStream*>(&data);
+    int from = -1;
+    int64 at = 0;
+    int64 left = 0;
+    if (entry == nullptr || !entry->StoredRegion(&from, &at, &left) || left < size) return;
+    if (!digests_) digests_.reset(new Digests);
+    if (digests_->aheadBytes > kAheadBudget - size) return;
+    auto& ahead = digests_->ahead[std::make_tuple(from, at, size)];
+    if (ahead.valid()) return;
+    ahead = digests_->pool.Add(from, at, size);
+    digests_->aheadBytes += size;
 }
 
 void YInstallRun::KnowEarlier(const std::vector<YInstallRecordItem>& earlier) {
@@ -924,6 +1081,7 @@ bool YInstallRun::IsPersons(const YString& path, const std::string& target) {
 }
 
 YString YInstallRun::SetAside(const SafeFolder& folder, const std::string& target, const std::string& name) {
+    fresh_.clear();
     FileInfo info;
     std::string aside = name + kKept;
     for (int n = 2; folder.Info(aside, &info) != ENOENT; ++n) {
@@ -940,6 +1098,7 @@ YString YInstallRun::SetAside(const SafeFolder& folder, const std::string& targe
 }
 
 bool YInstallRun::PutBack(const YString& path, const YString& keptName) {
+    fresh_.clear();
     const std::string target = SystemText(path);
     const std::string aside = SystemText(keptName);
     const SafeFolder* folder = nullptr;
@@ -986,6 +1145,7 @@ int32 YInstallRun::KindOf(const YString& path) {
 }
 
 void YInstallRun::RemoveFile(const YString& path) {
+    fresh_.clear();
     const std::string target = SystemText(path);
     std::string name;
     const SafeFolder& folder = ParentOrFail(target, false, &name);
@@ -1002,6 +1162,7 @@ void YInstallRun::RemoveFile(const YString& path) {
 }
 
 bool YInstallRun::RemoveFolder(const YString& path) {
+    fresh_.clear();
     const std::string target = SystemText(path);
     const SafeFolder* folder = nullptr;
     std::string name;
@@ -1047,6 +1208,7 @@ void YInstallRun::RemoveFolderLast(const YString& path) {
 }
 
 void YInstallRun::MakeLink(const YString& target, const YString& link) {
+    fresh_.clear();
     const std::string path = SystemText(link);
     std::string name;
     const SafeFolder& folder = ParentOrFail(path, false, &name);
@@ -1069,6 +1231,7 @@ void YInstallRun::MakeLink(const YString& target, const YString& link) {
 }
 
 bool YInstallRun::RemoveLink(const YString& link) {
+    fresh_.clear();
     const std::string path = SystemText(link);
     const SafeFolder* folder = nullptr;
     std::string name;
@@ -1156,7 +1319,8 @@ void YInstallRun::Verify() {
     std::unique_ptr<Digests> digests(std::move(digests_));
     for (Digests::Job& job : digests->jobs) job.result.wait();
     for (Digests::Job& job : digests->jobs) {
-        const std::pair<int, YString> result = job.result.get();
+        const DigestPool::Result& result = job.result.get();
+        if (result.first == ENODATA) FailCorrupt();
         if (result.first != 0) Fail("Error reading from file \"{0}\".", job.target, YException::kDataFailure);
         if (job.md5.Length() > 0 && YString::CompareNoCase(result.second, 0, job.md5, 0, 0x7FFFFFFF) != 0)
             FailCorrupt();
@@ -1165,6 +1329,7 @@ void YInstallRun::Verify() {
 }
 
 void YInstallRun::Publish() {
+    fresh_.clear();
     Verify();
     if (pending_.empty()) return;
     std::vector<std::string> parents;
@@ -1174,6 +1339,7 @@ void YInstallRun::Publish() {
         if (std::find(parents.begin(), parents.end(), parent) == parents.end()) parents.push_back(parent);
     }
     // The data first, then the names that point at it.
+    writeBack_.reset();
     SyncFolders(parents);
     for (const Pending& one : pending_) {
         std::string name;
@@ -1223,10 +1389,11 @@ void YInstallRun::Commit() {
 }
 
 void YInstallRun::Rollback() {
+    fresh_.clear();
     if (!open_) return;
     open_ = false;
-    // The digests still reading end before their files go.
     digests_.reset();
+    writeBack_.reset();
     // Undoing removes folders: every step opens its own.
     folders_->Clear();
     for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) Undo(*it);

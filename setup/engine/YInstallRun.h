@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/YList.h"
@@ -45,6 +47,9 @@ struct YInstallRecordItem {
 // that the next run there (Recover) can undo a run that was killed.
 class YInstallRun {
 public:
+    // Files from this size on are digested on a thread of their own.
+    static constexpr int64 kDigestApart = 4 * 1048576;
+
     YInstallRun();
     ~YInstallRun();
     YInstallRun(const YInstallRun&) = delete;
@@ -107,6 +112,11 @@ public:
     // False when there is no such file, it cannot go back, or keptName is
     // no name that a kept file of path gets.
     bool PutBack(const YString& path, const YString& keptName);
+    // With deferRenames: starts the digest of a large stored entry of a
+    // library file (data at its start, of size bytes) that WriteFile writes
+    // later, so that it runs while the files before it are written.
+    // Nothing for other data, or beyond a budget of bytes ahead.
+    void DigestAhead(YStream& data, int64 size);
     // Free bytes on the file system of the nearest existing folder of path.
     int64 FreeSpace(const YString& path);
 
@@ -172,6 +182,12 @@ private:
     void SyncFolders(const std::vector<std::string>& folders);
     // Forgets the open folders at path and below (the run removed it).
     void Forget(const std::string& path);
+    // Notes that this run put name into folder.
+    void Created(const std::string& folder, const std::string& name);
+    // The folders this run made, each with the names it has put in it since:
+    // a name not among them is not there. Only files are written while it
+    // holds: any other change forgets it (a missing folder is looked into).
+    std::unordered_map<std::string, std::unordered_set<std::string>> fresh_;
     std::unique_ptr<FolderCache> folders_;
     // Set by KnowEarlier: the earlier record by path, and what this run
     // wrote (the product's own from then on).
@@ -183,12 +199,20 @@ private:
         bool replacing;
     };
     std::vector<Pending> pending_;
-    // Digests of large deferred files, read back on threads of their own
-    // while the next files are written.
+    // Digests of large deferred files, read from the library on threads of
+    // their own while the files are written.
     struct Digests;
     std::unique_ptr<Digests> digests_;
+    // Starts the write-back of large deferred files and closes them beside
+    // the writing.
+    struct WriteBack;
+    std::unique_ptr<WriteBack> writeBack_;
     // Folders whose entries this run renamed: synced before the commit.
     std::vector<std::string> touched_;
+
+    // The process's umask when the run began: a file's mode is set again
+    // only when it takes bits from it.
+    uint16 umask_;
 
     std::vector<Step> steps_;
     // Paths this run has removed or will remove at Commit: a folder that

@@ -43,6 +43,31 @@ TEST_F(SafeFolderTest, MakesMissingFoldersWithTheirModeWhateverTheUmask) {
   EXPECT_EQ(0755, Mode("none/deeper/x"));
 }
 
+// A caller that passes the umask it knows gets the same mode, whether the
+// umask takes bits from it or not.
+TEST_F(SafeFolderTest, ANewFileGetsItsModeWithTheUmaskGivenOrNot) {
+  SafeFolder folder;
+  ASSERT_EQ(0, folder.Open(ytest::TempDir(), ytest::TempDir(), false, 0755));
+  struct Case {
+    mode_t umask;
+    bool given;
+    uint16_t mode;
+  } cases[] = {{022, true, 0644}, {022, true, 0755}, {077, true, 0644}, {077, false, 0755},
+               {0, true, 0600},   {027, true, 02755}, {022, false, 0644}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "m" + std::to_string(n++);
+    SCOPED_TRACE(name);
+    const mode_t saved = umask(c.umask);
+    int fd = -1;
+    const int error = c.given ? folder.CreateFile(name, c.mode, &fd, uint16_t(c.umask)) : folder.CreateFile(name, c.mode, &fd);
+    umask(saved);
+    ASSERT_EQ(0, error);
+    CloseFile(fd);
+    EXPECT_EQ(int(c.mode), Mode(name));
+  }
+}
+
 TEST_F(SafeFolderTest, ALinkBelowTheAnchorIsNeverFollowed) {
   ASSERT_EQ(0, mkdir(P("target").c_str(), 0755));
   ASSERT_EQ(0, mkdir(P("base").c_str(), 0755));

@@ -398,10 +398,8 @@ TEST(YSafeRunTest, TooLittleFreeSpaceStopsBeforeTheFirstWrite) {
     EXPECT_EQ(before, Take());
 }
 
-// Large files are digested beside the writing, or, when the renames wait,
-// read back on threads of their own while later files are written: either
-// way the check covers every block, the last one included, and the record
-// gets the digest.
+// Large files are digested beside the writing: the check covers every
+// block, the last one included, and the record gets the digest.
 TEST(YSafeRunTest, ALargeFileIsCheckedWholeAgainstItsDigest) {
     std::string bytes(5 * 1048576 + 3, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919) >> 5);
@@ -480,7 +478,8 @@ TEST(YSafeRunTest, ADamagedLargeFileAmongOthersLeavesNoneInPlace) {
 
 // With the renames waiting, a stored entry of a library file is copied
 // inside the kernel: the bytes arrive whole, the progress and the entry's
-// position follow them, and a damaged entry is still caught by its digest.
+// position follow them, and a damaged entry is still caught by its digest,
+// whether that started with the writing or ahead of it.
 TEST(YSafeRunTest, AStoredLargeEntryIsCopiedWholeAndChecked) {
     const std::string bytes = Repeat("0123456789abcdef", 327680);
     std::unique_ptr<YLargeResourceLibrary> library = BuildLibrary(
@@ -488,8 +487,11 @@ TEST(YSafeRunTest, AStoredLargeEntryIsCopiedWholeAndChecked) {
         0, "stored.dat");
     YXmlItem& entry = *library->FindSubItem(YString("files"))->Child(0);
     const std::string target = Main("big.bin");
-    for (bool damaged : {false, true}) {
-        SCOPED_TRACE(damaged);
+    const std::pair<bool, bool> cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto& c : cases) {
+        const bool damaged = c.first;
+        const bool ahead = c.second;
+        SCOPED_TRACE(std::to_string(damaged) + " " + std::to_string(ahead));
         if (damaged) {
             const int fd = open(T("stored.dat").c_str(), O_WRONLY);
             ASSERT_GE(fd, 0);
@@ -497,9 +499,13 @@ TEST(YSafeRunTest, AStoredLargeEntryIsCopiedWholeAndChecked) {
             ASSERT_EQ(1, pwrite(fd, "#", 1, at + 4096));
             close(fd);
         }
-        std::unique_ptr<YLargeResourceLibraryStream> data(library->OpenResource(entry, false));
         YInstallRun run;
         run.deferRenames = true;
+        if (ahead) {
+            std::unique_ptr<YLargeResourceLibraryStream> early(library->OpenResource(entry, false));
+            run.DigestAhead(*early, static_cast<int64>(bytes.size()));
+        }
+        std::unique_ptr<YLargeResourceLibraryStream> data(library->OpenResource(entry, false));
         YMemoryStream scratch;
         int64 reported = 0;
         std::string error;
@@ -515,6 +521,8 @@ TEST(YSafeRunTest, AStoredLargeEntryIsCopiedWholeAndChecked) {
         if (!damaged) {
             EXPECT_EQ("", error);
             EXPECT_EQ(bytes, ytest::ReadFile(target));
+            ASSERT_FALSE(run.record.empty());
+            EXPECT_EQ(Md5Hex(bytes), Utf8(run.record.back().md5));
         } else {
             EXPECT_EQ("Resource library file is corrupt.", error);
             run.Rollback();
