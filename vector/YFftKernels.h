@@ -54,20 +54,21 @@ void px_ipps_cRadix4Fwd_32fc(float* data, int length, const float* table);
 void px_ipps_cRadix4Inv_32fc(float* data, int length, const float* table);
 }
 
+// The fixed-size kernel tables of a build's transforms, declared in the
+// build's namespace: kernels of lengths 1, 2, 4, 8, 16, 32 by index 0..5,
+// real ones by real order, complex ones by complex order (real order - 1).
+#define YFFT_DECLARE_KERNEL_TABLES                                    \
+  using Kernel = void (*)(const float* src, float* dst);              \
+  using ScaledKernel = void (*)(const float* src, float* dst, float); \
+  extern const Kernel kRealForward[6];                                \
+  extern const ScaledKernel kRealForwardScaled[6];                    \
+  extern const Kernel kComplexForward[6];                             \
+  extern const ScaledKernel kComplexForwardScaled[6];                 \
+  extern const Kernel kRealInverse[6];                                \
+  extern const ScaledKernel kRealInverseScaled[6];                    \
+  extern const Kernel kComplexInverse[6];                             \
+  extern const ScaledKernel kComplexInverseScaled[6];
+
 namespace YFft {
-
-using Kernel = void (*)(const float* src, float* dst);
-using ScaledKernel = void (*)(const float* src, float* dst, float scale);
-
-// Kernels of lengths 1, 2, 4, 8, 16, 32 by index 0..5: real ones by real
-// order, complex ones by complex order (real order - 1).
-extern const Kernel kRealForward[6];
-extern const ScaledKernel kRealForwardScaled[6];
-extern const Kernel kComplexForward[6];
-extern const ScaledKernel kComplexForwardScaled[6];
-extern const Kernel kRealInverse[6];
-extern const ScaledKernel kRealInverseScaled[6];
-extern const Kernel kComplexInverse[6];
-extern const ScaledKernel kComplexInverseScaled[6];
-
+YFFT_DECLARE_KERNEL_TABLES
 }  // namespace YFft

@@ -8,6 +8,8 @@
 #endif
 #include <cstdint>
 
+#include "vector/YFftKernels.h"
+
 // Computational kernels of the SSE2 real transform. Complex arrays are
 // interleaved floats; the radix-4 passes work internally on groups of four
 // elements stored as four real parts then four imaginary parts ("split"
@@ -65,17 +67,7 @@ W7_FFT_SIZED(32)
 }
 
 namespace YW7_FFT {
-using Kernel = void (*)(const float* src, float* dst);
-using ScaledKernel = void (*)(const float* src, float* dst, float scale);
-// Indexed by log2 of the size (sizes 1 to 32).
-extern const Kernel kRealForward[6];
-extern const ScaledKernel kRealForwardScaled[6];
-extern const Kernel kComplexForward[6];
-extern const ScaledKernel kComplexForwardScaled[6];
-extern const Kernel kRealInverse[6];
-extern const ScaledKernel kRealInverseScaled[6];
-extern const Kernel kComplexInverse[6];
-extern const ScaledKernel kComplexInverseScaled[6];
+YFFT_DECLARE_KERNEL_TABLES
 }  // namespace YW7_FFT
 
 // Bit-reversal permutations of n = 2^L elements (element i moves to rev_L(i)).
