@@ -13,6 +13,7 @@
 #include <thread>
 #include <tuple>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/YLargeResourceLibrary.h"
@@ -496,7 +497,10 @@ public:
         {
             std::lock_guard<std::mutex> hold(lock_);
             stop_ = true;
-            for (Task& task : queue_) task.result.set_value({ECANCELED, YString()});
+            for (Task& task : queue_) {
+                close(task.fd);
+                task.result.set_value({ECANCELED, YString()});
+            }
             queue_.clear();
         }
         wake_.notify_all();
@@ -505,9 +509,16 @@ public:
     DigestPool(const DigestPool&) = delete;
     DigestPool& operator=(const DigestPool&) = delete;
 
+    // Reads through a descriptor of its own: the caller may close fd.
     std::shared_future<Result> Add(int fd, int64 offset, int64 size) {
+        const int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (own < 0) {
+            std::promise<Result> failed;
+            failed.set_value({errno, YString()});
+            return failed.get_future().share();
+        }
         std::lock_guard<std::mutex> hold(lock_);
-        queue_.push_back(Task{fd, offset, size, {}});
+        queue_.push_back(Task{own, offset, size, {}});
         std::shared_future<Result> result = queue_.back().result.get_future().share();
         if (queue_.size() > idle_ && threads_.size() < limit_)
             threads_.emplace_back([this] { Loop(); });
@@ -534,7 +545,9 @@ private:
             Task task = std::move(queue_.front());
             queue_.pop_front();
             hold.unlock();
-            task.result.set_value(DigestRegion(task.fd, task.offset, task.size));
+            const Result result = DigestRegion(task.fd, task.offset, task.size);
+            close(task.fd);
+            task.result.set_value(result);
             hold.lock();
         }
     }
@@ -648,16 +661,27 @@ struct YInstallRun::Digests {
         std::shared_future<DigestPool::Result> result;
     };
     std::vector<Job> jobs;
-    // Digests started before their files are written, by region.
-    std::map<std::tuple<int, int64, int64>, std::shared_future<DigestPool::Result>> ahead;
+    // Digests started before their files are written, by file and region.
+    using Region = std::tuple<uint64, uint64, int64, int64>;
+    std::map<Region, std::shared_future<DigestPool::Result>> ahead;
     int64 aheadBytes = 0;
     // Last: it ends before the futures above go.
     DigestPool pool;
 
     std::shared_future<DigestPool::Result> Of(int fd, int64 offset, int64 size) {
-        const auto found = ahead.find(std::make_tuple(fd, offset, size));
-        if (found != ahead.end()) return found->second;
+        Region region;
+        if (RegionOf(fd, offset, size, &region)) {
+            const auto found = ahead.find(region);
+            if (found != ahead.end()) return found->second;
+        }
         return pool.Add(fd, offset, size);
+    }
+    // The region of the file fd is open on, whichever descriptor it is.
+    static bool RegionOf(int fd, int64 offset, int64 size, Region* region) {
+        struct stat st;
+        if (fstat(fd, &st) != 0) return false;
+        *region = std::make_tuple(uint64(st.st_dev), uint64(st.st_ino), offset, size);
+        return true;
     }
 };
 
@@ -1060,7 +1084,9 @@ void YInstallRun::DigestAhead(YStream& data, int64 size) {
     if (entry == nullptr || !entry->StoredRegion(&from, &at, &left) || left < size) return;
     if (!digests_) digests_.reset(new Digests);
     if (digests_->aheadBytes > kAheadBudget - size) return;
-    auto& ahead = digests_->ahead[std::make_tuple(from, at, size)];
+    Digests::Region region;
+    if (!Digests::RegionOf(from, at, size, &region)) return;
+    auto& ahead = digests_->ahead[region];
     if (ahead.valid()) return;
     ahead = digests_->pool.Add(from, at, size);
     digests_->aheadBytes += size;

@@ -134,35 +134,32 @@ extern "C" void w7_ownsFlip_32f_I_W7(float* a, int32_t len) {
   }
 }
 
-extern "C" void w7_ownsFlip_16u_I_W7(uint16_t* a, int32_t len) {
+namespace {
+
+// Whole vectors from both ends, each reversed by `reverse`, while two fit
+// between them; then single elements.
+template <typename T, typename Reverse>
+void FlipInPlace(T* a, int32_t len, Reverse reverse) {
+  constexpr int32_t kLanes = 16 / sizeof(T);
   int32_t lo = 0, hi = len;
-  for (; hi - lo >= 16; lo += 8, hi -= 8) {
+  for (; hi - lo >= 2 * kLanes; lo += kLanes, hi -= kLanes) {
     const __m128i front = LoadI(a + lo);
-    const __m128i back = LoadI(a + hi - 8);
-    StoreI(a + lo, Reverse8x16(back));
-    StoreI(a + hi - 8, Reverse8x16(front));
+    const __m128i back = LoadI(a + hi - kLanes);
+    StoreI(a + lo, reverse(back));
+    StoreI(a + hi - kLanes, reverse(front));
   }
   for (; hi - lo >= 2; ++lo, --hi) {
-    const uint16_t t = a[lo];
+    const T t = a[lo];
     a[lo] = a[hi - 1];
     a[hi - 1] = t;
   }
 }
 
-extern "C" void w7_ownsFlip_8u_I_W7(uint8_t* a, int32_t len) {
-  int32_t lo = 0, hi = len;
-  for (; hi - lo >= 32; lo += 16, hi -= 16) {
-    const __m128i front = LoadI(a + lo);
-    const __m128i back = LoadI(a + hi - 16);
-    StoreI(a + lo, Reverse16x8(back));
-    StoreI(a + hi - 16, Reverse16x8(front));
-  }
-  for (; hi - lo >= 2; ++lo, --hi) {
-    const uint8_t t = a[lo];
-    a[lo] = a[hi - 1];
-    a[hi - 1] = t;
-  }
-}
+}  // namespace
+
+extern "C" void w7_ownsFlip_16u_I_W7(uint16_t* a, int32_t len) { FlipInPlace(a, len, Reverse8x16); }
+
+extern "C" void w7_ownsFlip_8u_I_W7(uint8_t* a, int32_t len) { FlipInPlace(a, len, Reverse16x8); }
 
 extern "C" YVecStatus w7_ippsFlip_32f_I(float* srcDst, int32_t len) {
   if (!srcDst) return YVec::kNullPointer;
