@@ -9,10 +9,10 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
-#include <string>
 #include <vector>
 
 #include "tests/vector/YIirSignals.h"
+#include "tests/vector/YVectorBuilds.h"
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorIir.h"
 #include "vector/YVectorMemory.h"
@@ -84,29 +84,20 @@ bool FloatBiquadHasSecondBuffer(int build) { return build >= YVec::kBuildSsse3; 
 // for it (they give 0), so it is held only for the builds that promise it.
 bool NanConvertsToIndefinite(int build) { return build >= YVec::kBuildSsse3; }
 
-bool BuildRuns(int build) {
-  switch (build) {
-    case YVec::kBuildSse2: return __builtin_cpu_supports("sse2");
-    case YVec::kBuildSse3: return __builtin_cpu_supports("sse3");
-    default: return __builtin_cpu_supports("ssse3");  // the SSE4.1 build uses nothing newer
-  }
-}
-
-std::vector<int> RunnableBuilds() {
-  std::vector<int> indices;
-  for (int i = 0; i < int(std::size(kBuilds)); ++i) {
-    if (BuildRuns(kBuilds[i].build)) indices.push_back(i);
-  }
-  return indices;
+// The build a case runs, by its index in the dispatch tables.
+const IirBuild& BuildEntry(int build) {
+  return *std::find_if(std::begin(kBuilds), std::end(kBuilds), [build](const IirBuild& b) { return b.build == build; });
 }
 
 class YVectorSimdIir : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override { g_build = &kBuilds[GetParam()]; }
+  void SetUp() override { g_build = &BuildEntry(GetParam()); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Builds, YVectorSimdIir, ::testing::ValuesIn(RunnableBuilds()),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kBuilds[info.param].name); });
+INSTANTIATE_TEST_SUITE_P(Builds, YVectorSimdIir,
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2, YVec::kBuildSse3, YVec::kBuildSsse3,
+                                                                   YVec::kBuildSse41})),
+                         YVecBuilds::ParamName);
 
 // Stable sections, b0 b1 b2 a0 a1 a2 (a0 need not be 1).
 const double kSections[5][6] = {

@@ -7,49 +7,64 @@
 #include <vector>
 
 #include "tests/vector/YIirComplexFixture.h"
+#include "tests/vector/YVectorBuilds.h"
 #include "vector/simd/iir/YSimdIir.h"
 
-// The complex IIR kernels of the SSE2, SSE3 and SSSE3 builds, each against the
-// filter in double precision and against its own other path.
+// The complex IIR kernels of the SSE2, SSE3, SSSE3 and SSE4.1 builds, each
+// against the filter in double precision and against its own other path; the
+// suite runs over every one of these builds the processor can run.
 namespace {
 
 using namespace YIirComplexTest;
 using C32 = YVecComplex32f;
 using C16 = YVecComplex16s;
+using Filter = Layout<YVecSimdIirState>;
 
 // A build's members under one set of names.
-#define BUILD_MEMBERS(Name, P)                                            \
-  struct Name {                                                           \
-    using State = YVecSimdIirState;                                       \
-    static constexpr auto SetTaps = P##_ownsIIRSetTaps_32fc;              \
-    static constexpr auto SetBiquadTaps = P##_ownsIIRSetTaps_BiQuad_32fc; \
-    static constexpr auto BQOne = P##_ownsIIRBQOne_32fc;                  \
-    static constexpr auto BQOne16 = P##_ownsIIRBQOne32fc_16sc;            \
-    static constexpr auto AROne = P##_ownsIIRAROne_32fc;                  \
-    static constexpr auto AROne16 = P##_ownsIIRAROne32fc_16sc;            \
-    static constexpr auto AROne16f = P##_ownsIIRAROne32fc_16sc_32fc;      \
-    static constexpr auto XAR = P##_ownsIIRxAR_32fc;                      \
-    static constexpr auto XAR16 = P##_ownsIIRxAR32fc_16sc;                \
-    static constexpr auto YAR = P##_ownsIIRyAR_32fc;                      \
-    static constexpr auto YAR16 = P##_ownsIIRyAR32fc_16sc;                \
-  };
-BUILD_MEMBERS(Sse2, w7)
-BUILD_MEMBERS(Sse3, t7)
-BUILD_MEMBERS(Ssse3, v8)
+struct Members {
+  decltype(&w7_ownsIIRSetTaps_32fc) SetTaps;
+  decltype(&w7_ownsIIRSetTaps_BiQuad_32fc) SetBiquadTaps;
+  decltype(&w7_ownsIIRBQOne_32fc) BQOne;
+  decltype(&w7_ownsIIRBQOne32fc_16sc) BQOne16;
+  decltype(&w7_ownsIIRAROne_32fc) AROne;
+  decltype(&w7_ownsIIRAROne32fc_16sc) AROne16;
+  decltype(&w7_ownsIIRAROne32fc_16sc_32fc) AROne16f;
+  decltype(&w7_ownsIIRxAR_32fc) XAR;
+  decltype(&w7_ownsIIRxAR32fc_16sc) XAR16;
+  decltype(&w7_ownsIIRyAR_32fc) YAR;
+  decltype(&w7_ownsIIRyAR32fc_16sc) YAR16;
+};
+
+#define BUILD_MEMBERS(P)                                                                                          \
+  Members {                                                                                                       \
+    P##_ownsIIRSetTaps_32fc, P##_ownsIIRSetTaps_BiQuad_32fc, P##_ownsIIRBQOne_32fc, P##_ownsIIRBQOne32fc_16sc,    \
+        P##_ownsIIRAROne_32fc, P##_ownsIIRAROne32fc_16sc, P##_ownsIIRAROne32fc_16sc_32fc, P##_ownsIIRxAR_32fc,    \
+        P##_ownsIIRxAR32fc_16sc, P##_ownsIIRyAR_32fc, P##_ownsIIRyAR32fc_16sc,                                    \
+  }
+
+const Members& BuildMembers(int build) {
+  static const Members sse2 = BUILD_MEMBERS(w7), sse3 = BUILD_MEMBERS(t7), ssse3 = BUILD_MEMBERS(v8),
+                       sse41 = BUILD_MEMBERS(p8);
+  switch (build) {
+    case YVec::kBuildSse2: return sse2;
+    case YVec::kBuildSse3: return sse3;
+    case YVec::kBuildSsse3: return ssse3;
+    default: return sse41;
+  }
+}
 #undef BUILD_MEMBERS
 
-template <typename B>
-class YVectorIirComplex : public ::testing::Test {
+class YVectorIirComplex : public ::testing::TestWithParam<int> {
  protected:
-  using Filter = Layout<typename B::State>;
+  static const Members& B() { return BuildMembers(GetParam()); }
 
   // The block path of one block of L > 4N samples in the drivers' calling
   // order: x part, first N outputs sample by sample, the delay line restarted
   // from the block's end, y part, the output terms taken off the delay line.
   static void Block(Filter& f, const C32* x, C32* y, int32_t len) {
     const int32_t n = f.state()->delayLength;
-    B::XAR(x, f.work(), len - n, f.xTable(), n);
-    for (int32_t i = 0; i < n; ++i) B::AROne(x[i], y + i, f.state());
+    B().XAR(x, f.work(), len - n, f.xTable(), n);
+    for (int32_t i = 0; i < n; ++i) B().AROne(x[i], y + i, f.state());
     const C32* t = f.taps();
     C32* d = f.delay();
     for (int32_t i = 0; i < n; ++i) {
@@ -57,7 +72,7 @@ class YVectorIirComplex : public ::testing::Test {
       for (int32_t v = n; v >= i + 1; --v) acc = YVecIirComplex::Add(acc, YVecIirComplex::Mul(t[v], x[len + i - v]));
       d[i] = acc;
     }
-    B::YAR(f.work(), y, len - n, f.yTable(), n);
+    B().YAR(f.work(), y, len - n, f.yTable(), n);
     for (int32_t i = 0; i < n; ++i) {
       for (int32_t v = n; v >= i + 1; --v)
         d[i] = YVecIirComplex::Sub(d[i], YVecIirComplex::Mul(t[n + v], y[len + i - v]));
@@ -65,27 +80,29 @@ class YVectorIirComplex : public ::testing::Test {
   }
 };
 
-using Builds = ::testing::Types<Sse2, Sse3, Ssse3>;
+INSTANTIATE_TEST_SUITE_P(Builds, YVectorIirComplex,
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2, YVec::kBuildSse3, YVec::kBuildSsse3,
+                                                                   YVec::kBuildSse41})),
+                         YVecBuilds::ParamName);
 
 // The 16-bit value a float output should give: rounded to even, saturated.
 int16_t Expected16(float v) {
   if (std::isnan(v)) return -32768;
   return static_cast<int16_t>(std::max(-32768.0f, std::min(32767.0f, std::nearbyint(v))));
 }
-TYPED_TEST_SUITE(YVectorIirComplex, Builds);
 
 const int32_t kOrders[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 11};
 
-TYPED_TEST(YVectorIirComplex, OneSampleKernelFollowsTheFilter) {
+TEST_P(YVectorIirComplex, OneSampleKernelFollowsTheFilter) {
   for (int32_t n : kOrders) {
-    typename TestFixture::Filter f(n, 0);
+    Filter f(n, 0);
     const std::vector<C32> taps = OrderTaps(n, 10u + static_cast<unsigned>(n));
-    ASSERT_EQ(TypeParam::SetTaps(taps.data(), f.state()), 0);
+    ASSERT_EQ(B().SetTaps(taps.data(), f.state()), 0);
     Reference ref(taps.data(), n);
     const std::vector<C32> x = Noise(60, 3);
     for (size_t i = 0; i < x.size(); ++i) {
       C32 y;
-      TypeParam::AROne(x[i], &y, f.state());
+      B().AROne(x[i], &y, f.state());
       const Cx want = ref.Step(Wide(x[i]));
       ASSERT_NEAR(y.re, want.real(), Tolerance(want)) << "order " << n << " at " << i;
       ASSERT_NEAR(y.im, want.imag(), Tolerance(want)) << "order " << n << " at " << i;
@@ -96,19 +113,19 @@ TYPED_TEST(YVectorIirComplex, OneSampleKernelFollowsTheFilter) {
 }
 
 // Order 0 multiplies by B0 and leaves the delay line alone.
-TYPED_TEST(YVectorIirComplex, OrderZeroMultipliesByTheLeadingTap) {
-  typename TestFixture::Filter f(0, 0);
+TEST_P(YVectorIirComplex, OrderZeroMultipliesByTheLeadingTap) {
+  Filter f(0, 0);
   const C32 taps[2] = {{3.0f, -2.0f}, {1.0f, 0.0f}};
-  ASSERT_EQ(TypeParam::SetTaps(taps, f.state()), 0);
+  ASSERT_EQ(B().SetTaps(taps, f.state()), 0);
   f.delay()[0] = {7.0f, 7.0f};
   C32 y;
-  TypeParam::AROne({2.0f, 5.0f}, &y, f.state());
+  B().AROne({2.0f, 5.0f}, &y, f.state());
   EXPECT_EQ(y.re, 16.0f);  // (3 - 2i)(2 + 5i) = 16 + 11i
   EXPECT_EQ(y.im, 11.0f);
   EXPECT_EQ(f.delay()[0].re, 7.0f);
   const C32 src[3] = {{1.0f, 0.0f}, {0.0f, 1.0f}, {2.0f, 5.0f}};
   C32 dst[3];
-  TypeParam::XAR(src, dst, 3, f.xTable(), 0);
+  B().XAR(src, dst, 3, f.xTable(), 0);
   EXPECT_EQ(dst[0].re, 3.0f);
   EXPECT_EQ(dst[0].im, -2.0f);
   EXPECT_EQ(dst[1].re, 2.0f);
@@ -120,26 +137,26 @@ TYPED_TEST(YVectorIirComplex, OrderZeroMultipliesByTheLeadingTap) {
 // Two blocks through the block path (lengths just above 4N, odd ones, and
 // long ones; the source one element off a 16-byte boundary) against the filter
 // in double and against the one-sample path.
-TYPED_TEST(YVectorIirComplex, BlockPathMatchesTheFilterAndTheOneSamplePath) {
+TEST_P(YVectorIirComplex, BlockPathMatchesTheFilterAndTheOneSamplePath) {
   for (int32_t n : kOrders) {
     if (n == 0) continue;
     for (int32_t len : {4 * n + 1, 4 * n + 2, 4 * n + 3, 4 * n + 4, 4 * n + 7, 97, 256}) {
       for (size_t offset : {0, 1}) {
-        typename TestFixture::Filter block(n, 0), single(n, 0);
+        Filter block(n, 0), single(n, 0);
         const std::vector<C32> taps = OrderTaps(n, 40u + static_cast<unsigned>(n));
-        ASSERT_EQ(TypeParam::SetTaps(taps.data(), block.state()), 0);
-        ASSERT_EQ(TypeParam::SetTaps(taps.data(), single.state()), 0);
+        ASSERT_EQ(B().SetTaps(taps.data(), block.state()), 0);
+        ASSERT_EQ(B().SetTaps(taps.data(), single.state()), 0);
         Reference ref(taps.data(), n);
         const std::vector<C32> signal = Noise(2 * len, 7u + static_cast<unsigned>(len));
         std::vector<C32> in(signal.size() + 2), out(signal.size() + 2);
         std::copy(signal.begin(), signal.end(), in.begin() + static_cast<ptrdiff_t>(offset));
         C32* x = in.data() + offset;
         C32* y = out.data() + offset;
-        TestFixture::Block(block, x, y, len);
-        TestFixture::Block(block, x + len, y + len, len);
+        Block(block, x, y, len);
+        Block(block, x + len, y + len, len);
         for (int32_t i = 0; i < 2 * len; ++i) {
           C32 one;
-          TypeParam::AROne(x[i], &one, single.state());
+          B().AROne(x[i], &one, single.state());
           const Cx want = ref.Step(Wide(x[i]));
           ASSERT_NEAR(y[i].re, want.real(), Tolerance(want)) << "order " << n << " len " << len << " at " << i;
           ASSERT_NEAR(y[i].im, want.imag(), Tolerance(want)) << "order " << n << " len " << len << " at " << i;
@@ -160,11 +177,11 @@ TYPED_TEST(YVectorIirComplex, BlockPathMatchesTheFilterAndTheOneSamplePath) {
 // (oldest first) go into a sum from 0, then the rest; the last output of an
 // odd count is summed term by term from 0. The alignment of the source never
 // changes a bit.
-TYPED_TEST(YVectorIirComplex, XPartAddsInItsFixedOrderAtEveryAlignment) {
+TEST_P(YVectorIirComplex, XPartAddsInItsFixedOrderAtEveryAlignment) {
   for (int32_t n : kOrders) {
-    typename TestFixture::Filter f(n, 0);
+    Filter f(n, 0);
     const std::vector<C32> taps = OrderTaps(n, 70u + static_cast<unsigned>(n));
-    ASSERT_EQ(TypeParam::SetTaps(taps.data(), f.state()), 0);
+    ASSERT_EQ(B().SetTaps(taps.data(), f.state()), 0);
     for (int32_t len : {1, 2, 3, 5, 8, 13}) {
       const std::vector<C32> signal = Noise(len + n, 5);
       std::vector<C32> want(static_cast<size_t>(len));
@@ -196,7 +213,7 @@ TYPED_TEST(YVectorIirComplex, XPartAddsInItsFixedOrderAtEveryAlignment) {
         auto* src = reinterpret_cast<C32*>(in + offset);
         auto* dst = reinterpret_cast<C32*>(out + offset);
         std::copy(signal.begin(), signal.end(), src);
-        TypeParam::XAR(src, dst, len, f.xTable(), n);
+        B().XAR(src, dst, len, f.xTable(), n);
         for (int32_t i = 0; i < len; ++i) {
           ASSERT_EQ(dst[i].re, want[static_cast<size_t>(i)].re) << n << " " << len << " " << i << " @" << offset;
           ASSERT_EQ(dst[i].im, want[static_cast<size_t>(i)].im) << n << " " << len << " " << i << " @" << offset;
@@ -210,12 +227,12 @@ TYPED_TEST(YVectorIirComplex, XPartAddsInItsFixedOrderAtEveryAlignment) {
 // With all feed-forward values 0, the y part gives the free response of the
 // recursion from the history it finds; single outputs (count below 4, or the
 // rest after the groups) included.
-TYPED_TEST(YVectorIirComplex, YPartContinuesFromTheHistory) {
+TEST_P(YVectorIirComplex, YPartContinuesFromTheHistory) {
   for (int32_t n : kOrders) {
     if (n == 0) continue;
-    typename TestFixture::Filter f(n, 0);
+    Filter f(n, 0);
     const std::vector<C32> taps = OrderTaps(n, 90u + static_cast<unsigned>(n));
-    ASSERT_EQ(TypeParam::SetTaps(taps.data(), f.state()), 0);
+    ASSERT_EQ(B().SetTaps(taps.data(), f.state()), 0);
     const Cx a0 = Wide(taps[static_cast<size_t>(n + 1)]);
     for (int32_t len : {1, 2, 3, 4, 5, 7, 9, 16}) {
       std::vector<C32> y = Noise(n + len, 11);
@@ -231,8 +248,8 @@ TYPED_TEST(YVectorIirComplex, YPartContinuesFromTheHistory) {
       }
       std::vector<C32> yf = y;
       std::vector<C16> dst(y.size(), C16{77, 77});
-      TypeParam::YAR(v.data(), y.data(), len, f.yTable(), n);
-      TypeParam::YAR16(v.data(), yf.data(), len, f.yTable(), n, dst.data(), 0);
+      B().YAR(v.data(), y.data(), len, f.yTable(), n);
+      B().YAR16(v.data(), yf.data(), len, f.yTable(), n, dst.data(), 0);
       for (int32_t i = n; i < n + len; ++i) {
         const Cx w = want[static_cast<size_t>(i)];
         const C32 got = y[static_cast<size_t>(i)];
@@ -251,12 +268,12 @@ TYPED_TEST(YVectorIirComplex, YPartContinuesFromTheHistory) {
 
 // Outputs outside the groups of four are sums from 0 over the history,
 // oldest first, plus the feed-forward value: exact.
-TYPED_TEST(YVectorIirComplex, YPartSingleOutputsAddOldestFirst) {
+TEST_P(YVectorIirComplex, YPartSingleOutputsAddOldestFirst) {
   for (int32_t n : kOrders) {
     if (n == 0) continue;
-    typename TestFixture::Filter f(n, 0);
+    Filter f(n, 0);
     const std::vector<C32> taps = OrderTaps(n, 95u + static_cast<unsigned>(n));
-    ASSERT_EQ(TypeParam::SetTaps(taps.data(), f.state()), 0);
+    ASSERT_EQ(B().SetTaps(taps.data(), f.state()), 0);
     for (int32_t len : {1, 2, 3}) {
       std::vector<C32> y = Noise(n + len, 12), want = y;
       const std::vector<C32> v = Noise(len, 13);
@@ -268,7 +285,7 @@ TYPED_TEST(YVectorIirComplex, YPartSingleOutputsAddOldestFirst) {
         }
         want[static_cast<size_t>(i)] = YVecIirComplex::Add(acc, v[static_cast<size_t>(i - n)]);
       }
-      TypeParam::YAR(v.data(), y.data(), len, f.yTable(), n);
+      B().YAR(v.data(), y.data(), len, f.yTable(), n);
       for (int32_t i = n; i < n + len; ++i) {
         ASSERT_EQ(y[static_cast<size_t>(i)].re, want[static_cast<size_t>(i)].re) << n << " " << len << " " << i;
         ASSERT_EQ(y[static_cast<size_t>(i)].im, want[static_cast<size_t>(i)].im) << n << " " << len << " " << i;
@@ -279,19 +296,19 @@ TYPED_TEST(YVectorIirComplex, YPartSingleOutputsAddOldestFirst) {
 
 // An order-4 filter whose B4 and A4 are zero is the order-3 filter: the
 // prepared-row path against the scalar one, up to the order of additions.
-TYPED_TEST(YVectorIirComplex, OrderFourWithZeroLastTapsIsOrderThree) {
-  typename TestFixture::Filter three(3, 0), four(4, 0);
+TEST_P(YVectorIirComplex, OrderFourWithZeroLastTapsIsOrderThree) {
+  Filter three(3, 0), four(4, 0);
   const std::vector<C32> t3 = OrderTaps(3, 123);
   std::vector<C32> t4(t3.begin(), t3.begin() + 4);
   t4.push_back({0.0f, 0.0f});
   t4.insert(t4.end(), t3.begin() + 4, t3.end());
   t4.push_back({0.0f, 0.0f});
-  ASSERT_EQ(TypeParam::SetTaps(t3.data(), three.state()), 0);
-  ASSERT_EQ(TypeParam::SetTaps(t4.data(), four.state()), 0);
+  ASSERT_EQ(B().SetTaps(t3.data(), three.state()), 0);
+  ASSERT_EQ(B().SetTaps(t4.data(), four.state()), 0);
   for (const C32& x : Noise(50, 8)) {
     C32 a, b;
-    TypeParam::AROne(x, &a, three.state());
-    TypeParam::AROne(x, &b, four.state());
+    B().AROne(x, &a, three.state());
+    B().AROne(x, &b, four.state());
     ASSERT_NEAR(a.re, b.re, 1e-5);
     ASSERT_NEAR(a.im, b.im, 1e-5);
   }
@@ -300,27 +317,27 @@ TYPED_TEST(YVectorIirComplex, OrderFourWithZeroLastTapsIsOrderThree) {
 // The 16-bit members on integer samples: the block path (x part, first
 // samples through the member that also keeps the float output, y part) and
 // the sample-by-sample member agree, and both follow the float filter.
-TYPED_TEST(YVectorIirComplex, SixteenBitBlockAndOneSamplePathsAgree) {
+TEST_P(YVectorIirComplex, SixteenBitBlockAndOneSamplePathsAgree) {
   for (int32_t n : {1, 2, 3, 4, 5}) {
-    typename TestFixture::Filter block(n, 0), single(n, 0), floats(n, 0);
+    Filter block(n, 0), single(n, 0), floats(n, 0);
     const std::vector<C32> taps = OrderTaps(n, 150u + static_cast<unsigned>(n));
-    for (auto* f : {&block, &single, &floats}) ASSERT_EQ(TypeParam::SetTaps(taps.data(), f->state()), 0);
+    for (auto* f : {&block, &single, &floats}) ASSERT_EQ(B().SetTaps(taps.data(), f->state()), 0);
     const int32_t len = 4 * n + 9;
     std::vector<C16> x(static_cast<size_t>(len));
     std::mt19937 rng(n);
     for (auto& s : x) s = {static_cast<int16_t>(rng() % 2001 - 1000), static_cast<int16_t>(rng() % 2001 - 1000)};
     std::vector<C16> out(x.size()), one(x.size());
     std::vector<C32> yf(x.size());
-    TypeParam::XAR16(x.data(), block.work(), len - n, block.xTable(), n);
+    B().XAR16(x.data(), block.work(), len - n, block.xTable(), n);
     for (int32_t i = 0; i < n; ++i)
-      TypeParam::AROne16f(x[static_cast<size_t>(i)], &out[static_cast<size_t>(i)], &yf[static_cast<size_t>(i)],
+      B().AROne16f(x[static_cast<size_t>(i)], &out[static_cast<size_t>(i)], &yf[static_cast<size_t>(i)],
                           block.state(), 1);
-    TypeParam::YAR16(block.work(), yf.data(), len - n, block.yTable(), n, out.data(), 1);
+    B().YAR16(block.work(), yf.data(), len - n, block.yTable(), n, out.data(), 1);
     for (int32_t i = 0; i < len; ++i) {
       const C16 s = x[static_cast<size_t>(i)];
-      TypeParam::AROne16(s, &one[static_cast<size_t>(i)], single.state(), 1);
+      B().AROne16(s, &one[static_cast<size_t>(i)], single.state(), 1);
       C32 f;
-      TypeParam::AROne({static_cast<float>(s.re), static_cast<float>(s.im)}, &f, floats.state());
+      B().AROne({static_cast<float>(s.re), static_cast<float>(s.im)}, &f, floats.state());
       ASSERT_NEAR(out[static_cast<size_t>(i)].re, one[static_cast<size_t>(i)].re, 1) << n << " " << i;
       ASSERT_NEAR(out[static_cast<size_t>(i)].im, one[static_cast<size_t>(i)].im, 1) << n << " " << i;
       ASSERT_EQ(one[static_cast<size_t>(i)].re, Expected16(f.re * 0.5f)) << n << " " << i;
@@ -331,7 +348,7 @@ TYPED_TEST(YVectorIirComplex, SixteenBitBlockAndOneSamplePathsAgree) {
 
 // The 16-bit conversion of each part, on its own: scaled, rounded to even,
 // saturated to the nearer end; NaN gives the minimum.
-TYPED_TEST(YVectorIirComplex, SixteenBitOutputsRoundAndSaturatePerPart) {
+TEST_P(YVectorIirComplex, SixteenBitOutputsRoundAndSaturatePerPart) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     float tap;
@@ -345,18 +362,18 @@ TYPED_TEST(YVectorIirComplex, SixteenBitOutputsRoundAndSaturatePerPart) {
       {nan, 1, 0, -32768},     {3.0f, 1, -3, 24},         {5.0f, 1, 1, 2},         {1.0f, 5, 2, 1},
   };
   for (const Case& c : cases) {
-    typename TestFixture::Filter order(0, 0), biquad(0, 1);
+    Filter order(0, 0), biquad(0, 1);
     const C32 taps[2] = {{c.tap, 0.0f}, {1.0f, 0.0f}};
     const C32 bq[6] = {{c.tap, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
-    ASSERT_EQ(TypeParam::SetTaps(taps, order.state()), 0);
-    ASSERT_EQ(TypeParam::SetBiquadTaps(bq, biquad.state()), 0);
+    ASSERT_EQ(B().SetTaps(taps, order.state()), 0);
+    ASSERT_EQ(B().SetBiquadTaps(bq, biquad.state()), 0);
     // The imaginary part, tap x 0, is converted on its own.
     const C16 x = {c.x, 0};
     C16 a, b, d;
     C32 af;
-    TypeParam::AROne16(x, &a, order.state(), c.sf);
-    TypeParam::AROne16f(x, &b, &af, order.state(), c.sf);
-    TypeParam::BQOne16(x, &d, biquad.state(), c.sf);
+    B().AROne16(x, &a, order.state(), c.sf);
+    B().AROne16f(x, &b, &af, order.state(), c.sf);
+    B().BQOne16(x, &d, biquad.state(), c.sf);
     for (const C16& got : {a, b, d}) {
       EXPECT_EQ(got.re, c.want) << c.tap << " x " << c.x << " sf " << c.sf;
       EXPECT_EQ(got.im, std::isnan(c.tap) ? -32768 : 0) << c.tap;
@@ -367,31 +384,31 @@ TYPED_TEST(YVectorIirComplex, SixteenBitOutputsRoundAndSaturatePerPart) {
     }
   }
   // A real part beyond the range saturates; the imaginary part keeps its value.
-  typename TestFixture::Filter f(0, 0);
+  Filter f(0, 0);
   const C32 taps[2] = {{2.0f, 0.0f}, {1.0f, 0.0f}};
-  ASSERT_EQ(TypeParam::SetTaps(taps, f.state()), 0);
+  ASSERT_EQ(B().SetTaps(taps, f.state()), 0);
   C16 y;
-  TypeParam::AROne16({30000, -7}, &y, f.state(), 0);
+  B().AROne16({30000, -7}, &y, f.state(), 0);
   EXPECT_EQ(y.re, 32767);
   EXPECT_EQ(y.im, -14);
 }
 
 // Biquad cascades one sample at a time: below five sections in scalar
 // complex arithmetic, from five on from the prepared records.
-TYPED_TEST(YVectorIirComplex, BiquadOneSampleFollowsTheCascade) {
+TEST_P(YVectorIirComplex, BiquadOneSampleFollowsTheCascade) {
   for (int32_t sections : {1, 2, 4, 5, 6}) {
-    typename TestFixture::Filter f(0, sections);
+    Filter f(0, sections);
     const std::vector<C32> taps = BiquadTaps(sections, 200);
-    ASSERT_EQ(TypeParam::SetBiquadTaps(taps.data(), f.state()), 0);
+    ASSERT_EQ(B().SetBiquadTaps(taps.data(), f.state()), 0);
     std::vector<Reference> refs;
     for (int32_t k = 0; k < sections; ++k) refs.emplace_back(taps.data() + 6 * k, 2);
-    typename TestFixture::Filter g(0, sections), h(0, sections);
-    ASSERT_EQ(TypeParam::SetBiquadTaps(taps.data(), g.state()), 0);
-    ASSERT_EQ(TypeParam::SetBiquadTaps(taps.data(), h.state()), 0);
+    Filter g(0, sections), h(0, sections);
+    ASSERT_EQ(B().SetBiquadTaps(taps.data(), g.state()), 0);
+    ASSERT_EQ(B().SetBiquadTaps(taps.data(), h.state()), 0);
     std::mt19937 rng(static_cast<unsigned>(sections));
     for (const C32& x : Noise(80, 21)) {
       C32 y;
-      TypeParam::BQOne(x, &y, f.state());
+      B().BQOne(x, &y, f.state());
       Cx want = Wide(x);
       for (Reference& r : refs) want = r.Step(want);
       ASSERT_NEAR(y.re, want.real(), Tolerance(want)) << sections;
@@ -400,42 +417,42 @@ TYPED_TEST(YVectorIirComplex, BiquadOneSampleFollowsTheCascade) {
       const C16 s = {static_cast<int16_t>(rng() % 2001 - 1000), static_cast<int16_t>(rng() % 2001 - 1000)};
       C16 q;
       C32 wide;
-      TypeParam::BQOne16(s, &q, g.state(), 2);
-      TypeParam::BQOne({static_cast<float>(s.re), static_cast<float>(s.im)}, &wide, h.state());
+      B().BQOne16(s, &q, g.state(), 2);
+      B().BQOne({static_cast<float>(s.re), static_cast<float>(s.im)}, &wide, h.state());
       ASSERT_EQ(q.re, Expected16(wide.re * 0.25f)) << sections;
       ASSERT_EQ(q.im, Expected16(wide.im * 0.25f)) << sections;
     }
   }
 }
 
-TYPED_TEST(YVectorIirComplex, TapSettingRefusesAZeroLeadingTap) {
-  typename TestFixture::Filter order(2, 0);
+TEST_P(YVectorIirComplex, TapSettingRefusesAZeroLeadingTap) {
+  Filter order(2, 0);
   std::vector<C32> taps = OrderTaps(2, 5);
   taps[3] = {0.0f, 0.0f};  // a0
-  EXPECT_EQ(TypeParam::SetTaps(taps.data(), order.state()), -10);
+  EXPECT_EQ(B().SetTaps(taps.data(), order.state()), -10);
   taps[3] = {0.0f, 1.0f};  // a purely imaginary a0 is fine
   taps[0] = {0.0f, 0.0f};  // and so is a zero b0
-  EXPECT_EQ(TypeParam::SetTaps(taps.data(), order.state()), 0);
+  EXPECT_EQ(B().SetTaps(taps.data(), order.state()), 0);
   EXPECT_EQ(order.taps()[1].re, taps[1].im);  // b1 / i = -i b1: (re, im) -> (im, -re)
   EXPECT_EQ(order.taps()[1].im, -taps[1].re);
 
   // Leading taps of any float magnitude normalise: b / a0 = 2 - i here.
   for (float scale : {1e30f, 1e-30f}) {
     const C32 big[6] = {{3.0f * scale, 1.0f * scale}, {0, 0}, {0, 0}, {1.0f * scale, 1.0f * scale}, {0, 0}, {0, 0}};
-    ASSERT_EQ(TypeParam::SetTaps(big, order.state()), 0) << scale;
+    ASSERT_EQ(B().SetTaps(big, order.state()), 0) << scale;
     EXPECT_NEAR(order.taps()[0].re, 2.0f, 1e-6) << scale;
     EXPECT_NEAR(order.taps()[0].im, -1.0f, 1e-6) << scale;
   }
 
-  typename TestFixture::Filter biquad(0, 3);
+  Filter biquad(0, 3);
   std::vector<C32> bq = BiquadTaps(3, 9);
-  ASSERT_EQ(TypeParam::SetBiquadTaps(bq.data(), biquad.state()), 0);
+  ASSERT_EQ(B().SetBiquadTaps(bq.data(), biquad.state()), 0);
   const std::vector<float> records(static_cast<const float*>(biquad.state()->oneSample),
                                    static_cast<const float*>(biquad.state()->oneSample) + 60);
   for (size_t zeroed : {size_t{6 + 3}, size_t{12}}) {  // a0 of the second section, b0 of the third
     std::vector<C32> bad = bq;
     bad[zeroed] = {0.0f, 0.0f};
-    EXPECT_EQ(TypeParam::SetBiquadTaps(bad.data(), biquad.state()), -10) << zeroed;
+    EXPECT_EQ(B().SetBiquadTaps(bad.data(), biquad.state()), -10) << zeroed;
     // The records stay as they were until every section passed.
     EXPECT_EQ(std::memcmp(records.data(), biquad.state()->oneSample, records.size() * sizeof(float)), 0) << zeroed;
   }
