@@ -1,11 +1,8 @@
 #include "vector/YFftReal.h"
 
-#include <cmath>
-#include <mutex>
-#include <unordered_set>
-
 #include "vector/YFftKernels.h"
 #include "vector/YFftLarge.h"
+#include "vector/YFftRealSteps.h"
 #include "vector/YFftTables.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorMemory.h"
@@ -14,10 +11,8 @@ using namespace YFft;
 
 namespace {
 
-constexpr int32_t kHeaderBytes = int32_t(sizeof(FFTSpec_R_32f));
+using RealSteps::kHeaderBytes;
 constexpr int64_t RoundUp32(int64_t x) { return (x + 31) & ~int64_t(31); }
-
-bool OrderInRange(int32_t order) { return order >= 0 && order <= 27; }
 
 struct Sizes {
   int64_t spec = 0, init = 0, work = 0;
@@ -44,65 +39,12 @@ Sizes SizesFor(int32_t order) {
   return s;
 }
 
-// Owned specifications are released with their memory, so a second release
-// cannot read the header to refuse it. The addresses handed out and released
-// are kept here; building a specification in caller memory clears its address
-// from the released set.
-struct OwnedSpecs {
-  std::mutex lock;
-  std::unordered_set<const void*> live;
-  std::unordered_set<const void*> released;
-};
-
-OwnedSpecs& Owned() {
-  static OwnedSpecs* owned = new OwnedSpecs;  // lives as long as the process
-  return *owned;
-}
-
-// The work area of one transform: the caller's buffer (aligned up), one of
-// our own, or none when the order needs none.
-class WorkArea {
- public:
-  WorkArea(const FFTSpec_R_32f* spec, uint8_t* buffer) {
-    if (spec->workSize <= 0) return;
-    if (buffer) {
-      area_ = AlignUp32(buffer);
-    } else {
-      area_ = px_ippsMalloc_8u(spec->workSize);
-      own_ = true;
-    }
-  }
-  ~WorkArea() {
-    if (own_) px_ippsFree(area_);
-  }
-  WorkArea(const WorkArea&) = delete;
-  WorkArea& operator=(const WorkArea&) = delete;
-  bool Failed() const { return own_ && area_ == nullptr; }
-  uint8_t* Get() const { return area_; }
-
- private:
-  uint8_t* area_ = nullptr;
-  bool own_ = false;
-};
-
-YVecStatus CheckTransform(const float* src, float* dst, const FFTSpec_R_32f* spec) {
-  if (!spec) return YVec::kNullPointer;
-  if (spec->id != kSpecId) return YVec::kWrongContext;
-  if (!src || !dst) return YVec::kNullPointer;
-  return YVec::kOk;
-}
-
 }  // namespace
 
 extern "C" YVecStatus px_ippsFFTGetSize_R_32f(int32_t order, int32_t flag, int32_t hint, int32_t* specSize,
                                               int32_t* initSize, int32_t* bufferSize) {
-  if (order < 0 || order > 30) return YVec::kBadFftOrder;
-  if (!specSize || !initSize || !bufferSize) return YVec::kNullPointer;
-  if (flag != YVec::kFftNoDivision && flag != YVec::kFftDivBySqrtN && flag != YVec::kFftDivForwardByN &&
-      flag != YVec::kFftDivInverseByN) {
-    return YVec::kBadFftFlag;
-  }
-  if (!OrderInRange(order)) return YVec::kBadFftOrder;
+  const YVecStatus status = RealSteps::CheckSizeQuery(order, flag, specSize, initSize, bufferSize);
+  if (status != YVec::kOk) return status;
   const Sizes s = SizesFor(order);
   *specSize = int32_t(s.spec);
   *initSize = int32_t(s.init);
@@ -112,39 +54,11 @@ extern "C" YVecStatus px_ippsFFTGetSize_R_32f(int32_t order, int32_t flag, int32
 
 extern "C" YVecStatus px_ippsFFTInit_R_32f(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint,
                                            uint8_t* specMemory, uint8_t* initMemory) {
-  if (!specOut) return YVec::kNullPointer;
-  if (!OrderInRange(order)) return YVec::kBadFftOrder;
-  if (!specMemory) return YVec::kNullPointer;
-
-  FFTSpec_R_32f* spec = reinterpret_cast<FFTSpec_R_32f*>(AlignUp32(specMemory));
+  FFTSpec_R_32f* spec = nullptr;
+  const YVecStatus status = RealSteps::StartRecord(specOut, order, flag, hint, specMemory, &spec);
+  if (status != YVec::kOk) return status;
   uint8_t* base = reinterpret_cast<uint8_t*>(spec);
-  px_ippsZero_8u(base, kHeaderBytes);
-  spec->owned = 0;
-  spec->order = order;
-  spec->hint = hint;
-
   const int64_t N = int64_t(1) << order;
-  switch (flag) {
-    case YVec::kFftNoDivision:
-      break;
-    case YVec::kFftDivBySqrtN:
-      spec->forwardScaled = 1;
-      spec->inverseScaled = 1;
-      spec->scale = float(1.0 / std::sqrt(double(N)));
-      break;
-    case YVec::kFftDivForwardByN:
-      spec->scale = 1.0f / float(N);
-      spec->forwardScaled = 1;
-      break;
-    case YVec::kFftDivInverseByN:
-      spec->scale = 1.0f / float(N);
-      spec->inverseScaled = 1;
-      break;
-    default:
-      return YVec::kBadFftFlag;
-  }
-  // The identifier is written last: until the tables are complete the header
-  // must not pass for a usable specification.
   if (order <= 5) {
     spec->workSize = 0;
   } else {
@@ -181,94 +95,35 @@ extern "C" YVecStatus px_ippsFFTInit_R_32f(FFTSpec_R_32f** specOut, int32_t orde
     spec->inverseRecombination = OffsetOf(spec, end);
     px_ipps_initTabTwdCcsRec_32f(order, sine, sineOrder, reinterpret_cast<float*>(end));
   }
-  spec->id = kSpecId;
-  {
-    OwnedSpecs& owned = Owned();
-    std::lock_guard<std::mutex> guard(owned.lock);
-    owned.released.erase(spec);
-  }
-  *specOut = spec;
+  RealSteps::FinishRecord(spec, specOut);
   return YVec::kOk;
 }
 
 extern "C" YVecStatus px_ippsFFTInitAlloc_R_32f(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint) {
-  if (!specOut) return YVec::kNullPointer;
-  int32_t specSize, initSize, bufferSize;
-  YVecStatus status = px_ippsFFTGetSize_R_32f(order, flag, hint, &specSize, &initSize, &bufferSize);
-  if (status != YVec::kOk) return status;
-  uint8_t* memory = px_ippsMalloc_8u(specSize);
-  if (!memory) return YVec::kNoMemory;
-  uint8_t* scratch = nullptr;
-  if (initSize > 0) {
-    scratch = px_ippsMalloc_8u(initSize);
-    if (!scratch) {
-      px_ippsFree(memory);
-      return YVec::kNoMemory;
-    }
-  }
-  FFTSpec_R_32f* spec = nullptr;
-  status = px_ippsFFTInit_R_32f(&spec, order, flag, hint, memory, scratch);
-  px_ippsFree(scratch);
-  if (status != YVec::kOk) {
-    px_ippsFree(memory);
-    return status;
-  }
-  spec->owned = 1;
-  {
-    OwnedSpecs& owned = Owned();
-    std::lock_guard<std::mutex> guard(owned.lock);
-    owned.live.insert(spec);
-    owned.released.erase(spec);
-  }
-  *specOut = spec;
-  return YVec::kOk;
+  return RealSteps::InitAlloc(specOut, order, flag, hint, px_ippsFFTGetSize_R_32f, px_ippsFFTInit_R_32f);
 }
 
-extern "C" YVecStatus px_ippsFFTFree_R_32f(FFTSpec_R_32f* spec) {
-  if (!spec) return YVec::kNullPointer;
-  OwnedSpecs& owned = Owned();
-  std::lock_guard<std::mutex> guard(owned.lock);
-  if (owned.released.count(spec)) return YVec::kWrongContext;
-  if (spec->id != kSpecId) return YVec::kWrongContext;
-  spec->id = 0;
-  if (owned.live.erase(spec)) {
-    owned.released.insert(spec);
-    px_ippsFree(spec);
-  }
-  return YVec::kOk;
-}
+extern "C" YVecStatus px_ippsFFTFree_R_32f(FFTSpec_R_32f* spec) { return RealSteps::Free(spec); }
 
 extern "C" YVecStatus px_ippsFFTGetBufSize_R_32f(const FFTSpec_R_32f* spec, int32_t* size) {
-  if (!size) return YVec::kNullPointer;
-  if (!spec) return YVec::kNullPointer;
-  if (spec->id != kSpecId) return YVec::kWrongContext;
-  *size = spec->workSize <= 0 ? 0 : spec->workSize + 32;
-  return YVec::kOk;
+  return RealSteps::GetBufSize(spec, size);
 }
 
 extern "C" YVecStatus px_ippsFFTFwd_RToPerm_32f(const float* src, float* dst, const FFTSpec_R_32f* spec,
                                                 uint8_t* buffer) {
-  YVecStatus status = CheckTransform(src, dst, spec);
+  const YVecStatus status = RealSteps::CheckTransform(src, dst, spec);
   if (status != YVec::kOk) return status;
   const int32_t order = spec->order;
   const bool scaled = spec->forwardScaled == 1;
   if (order <= 5) {
-    if (scaled) {
-      kRealForwardScaled[order](src, dst, spec->scale);
-    } else {
-      kRealForward[order](src, dst);
-    }
+    RealSteps::RunKernel(scaled, kRealForward[order], kRealForwardScaled[order], src, dst, spec->scale);
     return YVec::kOk;
   }
-  WorkArea work(spec, buffer);
+  RealSteps::WorkArea work(spec, buffer);
   if (work.Failed()) return YVec::kNoMemory;
   const int n = 1 << (order - 1);
   if (order == 6) {
-    if (scaled) {
-      kComplexForwardScaled[5](src, dst, spec->scale);
-    } else {
-      kComplexForward[5](src, dst);
-    }
+    RealSteps::RunKernel(scaled, kComplexForward[5], kComplexForwardScaled[5], src, dst, spec->scale);
   } else if (order <= 11) {
     const int32_t* bitReversal = TableAt<const int32_t>(spec, spec->bitReversal);
     if (src == dst) {
@@ -290,19 +145,15 @@ extern "C" YVecStatus px_ippsFFTFwd_RToPerm_32f(const float* src, float* dst, co
 
 extern "C" YVecStatus px_ippsFFTInv_PermToR_32f(const float* src, float* dst, const FFTSpec_R_32f* spec,
                                                 uint8_t* buffer) {
-  YVecStatus status = CheckTransform(src, dst, spec);
+  const YVecStatus status = RealSteps::CheckTransform(src, dst, spec);
   if (status != YVec::kOk) return status;
   const int32_t order = spec->order;
   const bool scaled = spec->inverseScaled == 1;
   if (order <= 5) {
-    if (scaled) {
-      kRealInverseScaled[order](src, dst, spec->scale);
-    } else {
-      kRealInverse[order](src, dst);
-    }
+    RealSteps::RunKernel(scaled, kRealInverse[order], kRealInverseScaled[order], src, dst, spec->scale);
     return YVec::kOk;
   }
-  WorkArea work(spec, buffer);
+  RealSteps::WorkArea work(spec, buffer);
   if (work.Failed()) return YVec::kNoMemory;
   const int n = 1 << (order - 1);
   const float a = src[0], b = src[1];
@@ -310,11 +161,7 @@ extern "C" YVecStatus px_ippsFFTInv_PermToR_32f(const float* src, float* dst, co
   dst[1] = a - b;
   px_ipps_cCcsRecombine_32f(src, dst, n, -1, TableAt<const float>(spec, spec->inverseRecombination));
   if (order == 6) {
-    if (scaled) {
-      kComplexInverseScaled[5](dst, dst, spec->scale);
-    } else {
-      kComplexInverse[5](dst, dst);
-    }
+    RealSteps::RunKernel(scaled, kComplexInverse[5], kComplexInverseScaled[5], dst, dst, spec->scale);
   } else if (order <= 11) {
     px_ipps_BitRev1_8(dst, n, TableAt<const int32_t>(spec, spec->bitReversal));
     px_ipps_cRadix4Inv_32fc(dst, n, TableAt<const float>(spec, spec->radix4));

@@ -2,11 +2,7 @@
 
 #include <emmintrin.h>
 
-#include <cmath>
-#include <cstring>
-#include <mutex>
-#include <unordered_set>
-
+#include "vector/YFftRealSteps.h"
 #include "vector/YFftTables.h"
 #include "vector/YVectorMemory.h"
 #include "vector/YVectorOrderedAdd.h"
@@ -17,31 +13,16 @@
 
 using YFft::AlignUp32;
 using YW7_FFT::At;
-using YW7_FFT::kSpecId;
 using YW7_FFT::OffsetOf;
 
 namespace {
 
-constexpr int kRecordBytes = 84;
-constexpr int kMaxOrder = 27;
+using RealSteps::kHeaderBytes;
 
 int32_t RoundDown32(int64_t x) { return int32_t(x & ~int64_t(31)); }
 
 YW7_SPEC* Record(FFTSpec_R_32f* spec) { return reinterpret_cast<YW7_SPEC*>(spec); }
 const YW7_SPEC* Record(const FFTSpec_R_32f* spec) { return reinterpret_cast<const YW7_SPEC*>(spec); }
-
-// Records this build allocated and released: a second release is refused
-// without touching the freed block, and building a record in caller memory
-// at a released address clears the mark.
-struct OwnedRecords {
-  std::mutex lock;
-  std::unordered_set<const void*> live;
-  std::unordered_set<const void*> released;
-};
-OwnedRecords& Owned() {
-  static OwnedRecords* owned = new OwnedRecords;  // lives as long as the process
-  return *owned;
-}
 
 void Scale(float* data, int64_t count, float factor) {
   const __m128 f = _mm_set1_ps(factor);
@@ -50,47 +31,12 @@ void Scale(float* data, int64_t count, float factor) {
   for (; i < count; ++i) data[i] *= factor;
 }
 
-// The work area of one transform: none, the caller's (aligned up), or a
-// block of our own released when the transform ends.
-class WorkArea {
- public:
-  explicit WorkArea(const YW7_SPEC* spec, uint8_t* buffer) {
-    if (spec->workSize <= 0) return;
-    if (buffer) {
-      area_ = AlignUp32(buffer);
-      return;
-    }
-    owned_ = static_cast<uint8_t*>(ippMalloc(spec->workSize));
-    area_ = owned_;
-    failed_ = owned_ == nullptr;
-  }
-  ~WorkArea() { ippFree(owned_); }
-  WorkArea(const WorkArea&) = delete;
-  WorkArea& operator=(const WorkArea&) = delete;
-  bool Failed() const { return failed_; }
-  uint8_t* Get() const { return area_; }
-
- private:
-  uint8_t* area_ = nullptr;
-  uint8_t* owned_ = nullptr;
-  bool failed_ = false;
-};
-
-YVecStatus CheckTransform(const float* src, float* dst, const FFTSpec_R_32f* spec) {
-  if (!spec) return YVec::kNullPointer;
-  if (Record(spec)->id != kSpecId) return YVec::kWrongContext;
-  if (!src || !dst) return YVec::kNullPointer;
-  return YVec::kOk;
-}
-
 }  // namespace
 
 extern "C" YVecStatus YW7(ippsFFTGetSize_R_32f)(int32_t order, int32_t flag, int32_t /*hint*/, int32_t* specSize,
                                               int32_t* initSize, int32_t* bufferSize) {
-  if (order < 0 || order > 30) return YVec::kBadFftOrder;
-  if (!specSize || !initSize || !bufferSize) return YVec::kNullPointer;
-  if (flag != 1 && flag != 2 && flag != 4 && flag != 8) return YVec::kBadFftFlag;
-  if (order > kMaxOrder) return YVec::kBadFftOrder;
+  const YVecStatus status = RealSteps::CheckSizeQuery(order, flag, specSize, initSize, bufferSize);
+  if (status != YVec::kOk) return status;
   const int64_t n = int64_t(1) << order, h = n / 2, q = n / 4;
   int64_t spec = 116, work = 0;
   if (order >= 5 && order <= 6) {
@@ -112,33 +58,12 @@ extern "C" YVecStatus YW7(ippsFFTGetSize_R_32f)(int32_t order, int32_t flag, int
 
 extern "C" YVecStatus YW7(ippsFFTInit_R_32f)(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint,
                                            uint8_t* specMemory, uint8_t* initMemory) {
-  if (!specOut) return YVec::kNullPointer;
-  if (order < 0 || order > kMaxOrder) return YVec::kBadFftOrder;
-  if (!specMemory) return YVec::kNullPointer;
-  uint8_t* base = AlignUp32(specMemory);
-  YW7_SPEC* spec = reinterpret_cast<YW7_SPEC*>(base);
-  std::memset(spec, 0, kRecordBytes);
-  spec->order = order;
-  spec->hint = hint;
+  FFTSpec_R_32f* header = nullptr;
+  const YVecStatus status = RealSteps::StartRecord(specOut, order, flag, hint, specMemory, &header);
+  if (status != YVec::kOk) return status;
+  uint8_t* base = reinterpret_cast<uint8_t*>(header);
+  YW7_SPEC* spec = Record(header);
   const int64_t n = int64_t(1) << order;
-  switch (flag) {
-    case 8:
-      break;
-    case 4:
-      spec->forwardScaled = spec->inverseScaled = 1;
-      spec->scale = float(1.0 / std::sqrt(double(n)));
-      break;
-    case 1:
-      spec->forwardScaled = 1;
-      spec->scale = 1.0f / float(n);
-      break;
-    case 2:
-      spec->inverseScaled = 1;
-      spec->scale = 1.0f / float(n);
-      break;
-    default:
-      return YVec::kBadFftFlag;  // the record stays zeroed, identifier 0
-  }
   if (order >= 5) {
     // Orders up to 10 read every twiddle from the fixed 1024-point table.
     const float* sine = fft_fix_twiddle_table_32f;
@@ -152,17 +77,17 @@ extern "C" YVecStatus YW7(ippsFFTInit_R_32f)(FFTSpec_R_32f** specOut, int32_t or
       sineOrder = order;
     }
     const int length = order - 1;
-    uint8_t* end = AlignUp32(base + kRecordBytes);
+    uint8_t* end = AlignUp32(base + kHeaderBytes);
     if (order >= 7 && order <= YW7_FFT::kLargeFrom) {
-      int32_t* bitReversal = reinterpret_cast<int32_t*>(base + kRecordBytes);
-      spec->bitReversal = kRecordBytes;
+      int32_t* bitReversal = reinterpret_cast<int32_t*>(base + kHeaderBytes);
+      spec->bitReversal = kHeaderBytes;
       float* radix4 = reinterpret_cast<float*>(YW7(ipps_initTabBitRevNorm)(length, bitReversal));
       spec->radix4 = OffsetOf(spec, radix4);
       end = YW7(ipps_initTabTwd_L1_32f)(length, sine, sineOrder, radix4);
       spec->workSize = RoundDown32(8 * (n / 2) + 31);
     } else if (order > YW7_FFT::kLargeFrom) {
-      spec->bitReversal = kRecordBytes;
-      uint8_t* first = AlignUp32(base + kRecordBytes + RoundDown32((int64_t(1) << length) + 35));
+      spec->bitReversal = kHeaderBytes;
+      uint8_t* first = AlignUp32(base + kHeaderBytes + RoundDown32((int64_t(1) << length) + 35));
       end = YW7(ipps_initTabTwd_Large_32f)(spec, length, sine, sineOrder, first, nullptr);
     }
     spec->realRecombination = OffsetOf(spec, end);
@@ -170,88 +95,33 @@ extern "C" YVecStatus YW7(ippsFFTInit_R_32f)(FFTSpec_R_32f** specOut, int32_t or
     spec->ccsRecombination = OffsetOf(spec, end);
     YW7(ipps_initTabTwdCcsRec_32f)(order, sine, sineOrder, reinterpret_cast<float*>(end));
   }
-  spec->id = kSpecId;
-  {
-    OwnedRecords& owned = Owned();
-    std::lock_guard<std::mutex> guard(owned.lock);
-    owned.released.erase(spec);
-  }
-  *specOut = reinterpret_cast<FFTSpec_R_32f*>(spec);
+  RealSteps::FinishRecord(header, specOut);
   return YVec::kOk;
 }
 
 extern "C" YVecStatus YW7(ippsFFTInitAlloc_R_32f)(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint) {
-  if (!specOut) return YVec::kNullPointer;
-  int32_t specSize, initSize, bufferSize;
-  YVecStatus status = YW7(ippsFFTGetSize_R_32f)(order, flag, hint, &specSize, &initSize, &bufferSize);
-  if (status != YVec::kOk) return status;
-  uint8_t* memory = static_cast<uint8_t*>(ippMalloc(specSize));
-  if (!memory) return YVec::kNoMemory;
-  uint8_t* scratch = nullptr;
-  if (initSize > 0) {
-    scratch = static_cast<uint8_t*>(ippMalloc(initSize));
-    if (!scratch) {
-      ippFree(memory);
-      return YVec::kNoMemory;
-    }
-  }
-  FFTSpec_R_32f* spec = nullptr;
-  status = YW7(ippsFFTInit_R_32f)(&spec, order, flag, hint, memory, scratch);
-  ippFree(scratch);
-  if (status != YVec::kOk) {
-    ippFree(memory);
-    return status;
-  }
-  Record(spec)->owned = 1;
-  {
-    OwnedRecords& owned = Owned();
-    std::lock_guard<std::mutex> guard(owned.lock);
-    owned.live.insert(spec);
-    owned.released.erase(spec);
-  }
-  *specOut = spec;
-  return YVec::kOk;
+  return RealSteps::InitAlloc(specOut, order, flag, hint, YW7(ippsFFTGetSize_R_32f), YW7(ippsFFTInit_R_32f));
 }
 
-extern "C" YVecStatus YW7(ippsFFTFree_R_32f)(FFTSpec_R_32f* spec) {
-  if (!spec) return YVec::kNullPointer;
-  OwnedRecords& owned = Owned();
-  std::lock_guard<std::mutex> guard(owned.lock);
-  if (owned.released.count(spec)) return YVec::kWrongContext;
-  YW7_SPEC* record = Record(spec);
-  if (record->id != kSpecId) return YVec::kWrongContext;
-  record->id = 0;
-  if (owned.live.erase(spec)) {
-    owned.released.insert(spec);
-    ippFree(spec);
-  }
-  return YVec::kOk;
-}
+extern "C" YVecStatus YW7(ippsFFTFree_R_32f)(FFTSpec_R_32f* spec) { return RealSteps::Free(spec); }
 
 extern "C" YVecStatus YW7(ippsFFTGetBufSize_R_32f)(const FFTSpec_R_32f* spec, int32_t* size) {
-  if (!size || !spec) return YVec::kNullPointer;
-  const YW7_SPEC* record = Record(spec);
-  if (record->id != kSpecId) return YVec::kWrongContext;
-  *size = record->workSize > 0 ? record->workSize + 32 : 0;
-  return YVec::kOk;
+  return RealSteps::GetBufSize(spec, size);
 }
 
 extern "C" YVecStatus YW7(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, const FFTSpec_R_32f* specIn,
                                                 uint8_t* buffer) {
-  const YVecStatus status = CheckTransform(src, dst, specIn);
+  const YVecStatus status = RealSteps::CheckTransform(src, dst, specIn);
   if (status != YVec::kOk) return status;
   const YW7_SPEC* spec = Record(specIn);
   const int order = spec->order;
   const bool scaled = spec->forwardScaled != 0;
   if (order <= 4) {
-    if (scaled) {
-      YW7_FFT::kRealForwardScaled[order](src, dst, spec->scale);
-    } else {
-      YW7_FFT::kRealForward[order](src, dst);
-    }
+    RealSteps::RunKernel(scaled, YW7_FFT::kRealForward[order], YW7_FFT::kRealForwardScaled[order], src, dst,
+                         spec->scale);
     return YVec::kOk;
   }
-  WorkArea work(spec, buffer);
+  RealSteps::WorkArea work(specIn, buffer);
   if (work.Failed()) return YVec::kNoMemory;
   const int64_t n = int64_t(1) << order;
   const int h = int(n / 2);
@@ -259,11 +129,8 @@ extern "C" YVecStatus YW7(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, 
   const int32_t* bitReversal = At<int32_t>(spec, spec->bitReversal);
   bool quadSplit = false;
   if (order <= 6) {
-    if (scaled) {
-      YW7_FFT::kComplexForwardScaled[order - 1](src, dst, spec->scale);
-    } else {
-      YW7_FFT::kComplexForward[order - 1](src, dst);
-    }
+    RealSteps::RunKernel(scaled, YW7_FFT::kComplexForward[order - 1], YW7_FFT::kComplexForwardScaled[order - 1],
+                         src, dst, spec->scale);
   } else if (order <= YW7_FFT::kLargeFrom) {
     if (order <= 16) {
       // Quad-split between the two passes, which the recombination reads
@@ -297,20 +164,17 @@ extern "C" YVecStatus YW7(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, 
 
 extern "C" YVecStatus YW7(ippsFFTInv_PermToR_32f)(const float* src, float* dst, const FFTSpec_R_32f* specIn,
                                                 uint8_t* buffer) {
-  const YVecStatus status = CheckTransform(src, dst, specIn);
+  const YVecStatus status = RealSteps::CheckTransform(src, dst, specIn);
   if (status != YVec::kOk) return status;
   const YW7_SPEC* spec = Record(specIn);
   const int order = spec->order;
   const bool scaled = spec->inverseScaled != 0;
   if (order <= 4) {
-    if (scaled) {
-      YW7_FFT::kRealInverseScaled[order](src, dst, spec->scale);
-    } else {
-      YW7_FFT::kRealInverse[order](src, dst);
-    }
+    RealSteps::RunKernel(scaled, YW7_FFT::kRealInverse[order], YW7_FFT::kRealInverseScaled[order], src, dst,
+                         spec->scale);
     return YVec::kOk;
   }
-  WorkArea work(spec, buffer);
+  RealSteps::WorkArea work(specIn, buffer);
   if (work.Failed()) return YVec::kNoMemory;
   const int64_t n = int64_t(1) << order;
   const int h = int(n / 2);
@@ -321,11 +185,8 @@ extern "C" YVecStatus YW7(ippsFFTInv_PermToR_32f)(const float* src, float* dst, 
   const float* radix4 = At<float>(spec, spec->radix4);
   const int32_t* bitReversal = At<int32_t>(spec, spec->bitReversal);
   if (order <= 6) {
-    if (scaled) {
-      YW7_FFT::kComplexInverseScaled[order - 1](dst, dst, spec->scale);
-    } else {
-      YW7_FFT::kComplexInverse[order - 1](dst, dst);
-    }
+    RealSteps::RunKernel(scaled, YW7_FFT::kComplexInverse[order - 1], YW7_FFT::kComplexInverseScaled[order - 1],
+                         dst, dst, spec->scale);
   } else if (order <= YW7_FFT::kLargeFrom) {
     if (order <= 16) {
       YW7(ipps_cRadix4InvNorm_32fc)(dst, dst, h, radix4, bitReversal, work.Get());

@@ -1,13 +1,9 @@
 // The ssse3 build's real transform: sizes, record building, the transforms
 // by order (fixed kernels, radix-4 engines, the blocked long transform) with
 // the real/complex recombination around the half-length complex transform.
-#include <cmath>
-#include <cstring>
-#include <mutex>
-#include <unordered_set>
-
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/YFftReal.h"
+#include "vector/YFftRealSteps.h"
 #include "vector/YFftSpec.h"
 #include "vector/YFftTables.h"
 #include "vector/YVectorMemory.h"
@@ -16,21 +12,12 @@
 
 namespace {
 
-using YFft::kSpecId;
 using YFft::OffsetOf;
 using YFft::TableAt;
 
-constexpr int64_t kHeaderBytes = 84;
+using RealSteps::kHeaderBytes;
 
 inline int64_t A(int64_t x) { return (x + 31) & ~int64_t(31); }
-inline uint8_t* AlignPtr(uint8_t* p) {
-  return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 31) & ~uintptr_t(31));
-}
-
-bool ValidFlag(int32_t flag) {
-  return flag == YVec::kFftNoDivision || flag == YVec::kFftDivBySqrtN || flag == YVec::kFftDivForwardByN ||
-         flag == YVec::kFftDivInverseByN;
-}
 
 struct Sizes {
   int64_t spec, init, work;
@@ -54,19 +41,6 @@ Sizes SizesFor(int order) {
   return {T + B + 2 * A(8 * (N / 4)) + 128, init, work};
 }
 
-// Records handed out by InitAlloc and released by Free: a second release must
-// not read (or free) memory that is gone.
-struct OwnedSpecs {
-  std::mutex lock;
-  std::unordered_set<const void*> live;
-  std::unordered_set<const void*> released;
-};
-
-OwnedSpecs& Owned() {
-  static OwnedSpecs* owned = new OwnedSpecs;  // lives as long as the process
-  return *owned;
-}
-
 void Scale(float* data, int64_t count, float f) {
   for (int64_t i = 0; i < count; ++i) data[i] *= f;
 }
@@ -82,46 +56,12 @@ const Kernel kInv[5] = {YV8(ipps_rFFT_1_32f), YV8(ipps_rFFT_2_32f), YV8(ipps_rFF
 const ScaledKernel kInvScaled[5] = {YV8(ipps_rFFT_1_scale_32f), YV8(ipps_rFFT_2_scale_32f), YV8(ipps_rFFTinv_4_scale_32f),
                                     YV8(ipps_rFFTinv_8_scale_32f), YV8(ipps_rFFTinv_16_scale_32f)};
 
-// The caller's work buffer (aligned up), one of our own for this call, or none.
-class WorkArea {
- public:
-  WorkArea(const FFTSpec_R_32f* spec, uint8_t* buffer) {
-    if (spec->workSize <= 0) return;
-    if (buffer) {
-      area_ = AlignPtr(buffer);
-    } else {
-      area_ = static_cast<uint8_t*>(ippMalloc(spec->workSize));
-      own_ = true;
-    }
-  }
-  ~WorkArea() {
-    if (own_) ippFree(area_);
-  }
-  WorkArea(const WorkArea&) = delete;
-  WorkArea& operator=(const WorkArea&) = delete;
-  bool Failed() const { return own_ && area_ == nullptr; }
-  float* Get() const { return reinterpret_cast<float*>(area_); }
-
- private:
-  uint8_t* area_ = nullptr;
-  bool own_ = false;
-};
-
-int32_t Check(const float* src, float* dst, const FFTSpec_R_32f* spec) {
-  if (!spec) return YVec::kNullPointer;
-  if (spec->id != kSpecId) return YVec::kWrongContext;
-  if (!src || !dst) return YVec::kNullPointer;
-  return YVec::kOk;
-}
-
 }  // namespace
 
 extern "C" int32_t YV8(ippsFFTGetSize_R_32f)(int32_t order, int32_t flag, int32_t, int32_t* specSize,
                                            int32_t* initSize, int32_t* bufferSize) {
-  if (order < 0 || order > 30) return YVec::kBadFftOrder;
-  if (!specSize || !initSize || !bufferSize) return YVec::kNullPointer;
-  if (!ValidFlag(flag)) return YVec::kBadFftFlag;
-  if (order >= 28) return YVec::kBadFftOrder;
+  const int32_t status = RealSteps::CheckSizeQuery(order, flag, specSize, initSize, bufferSize);
+  if (status != YVec::kOk) return status;
   const Sizes s = SizesFor(order);
   *specSize = int32_t(s.spec);
   *initSize = int32_t(s.init);
@@ -131,46 +71,24 @@ extern "C" int32_t YV8(ippsFFTGetSize_R_32f)(int32_t order, int32_t flag, int32_
 
 extern "C" int32_t YV8(ippsFFTInit_R_32f)(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint,
                                         uint8_t* specMemory, uint8_t* initMemory) {
-  if (!specOut) return YVec::kNullPointer;
-  if (order < 0 || order > 27) return YVec::kBadFftOrder;
-  if (!specMemory) return YVec::kNullPointer;
-  FFTSpec_R_32f* spec = reinterpret_cast<FFTSpec_R_32f*>(AlignPtr(specMemory));
+  FFTSpec_R_32f* spec = nullptr;
+  const int32_t status = RealSteps::StartRecord(specOut, order, flag, hint, specMemory, &spec);
+  if (status != YVec::kOk) return status;
   uint8_t* header = reinterpret_cast<uint8_t*>(spec);
-  std::memset(header, 0, kHeaderBytes);
-  spec->order = order;
-  spec->hint = hint;
   const int64_t N = int64_t(1) << order;
-  switch (flag) {
-    case YVec::kFftNoDivision:
-      break;
-    case YVec::kFftDivBySqrtN:
-      spec->forwardScaled = spec->inverseScaled = 1;
-      spec->scale = float(1.0 / std::sqrt(double(N)));
-      break;
-    case YVec::kFftDivForwardByN:
-      spec->forwardScaled = 1;
-      spec->scale = 1.0f / float(N);
-      break;
-    case YVec::kFftDivInverseByN:
-      spec->inverseScaled = 1;
-      spec->scale = 1.0f / float(N);
-      break;
-    default:
-      return YVec::kBadFftFlag;  // identifier stays 0
-  }
   if (order >= 11 && !initMemory) return YVec::kNullPointer;  // identifier stays 0
   if (order >= 5) {
     const float* base = fft_fix_twiddle_table_32f;
     int baseOrder = 10;
     uint8_t* scratch = nullptr;
     if (order >= 11) {
-      float* own = reinterpret_cast<float*>(AlignPtr(initMemory));
+      float* own = reinterpret_cast<float*>(YFft::AlignUp32(initMemory));
       scratch = YV8(ipps_initTabTwdBase_32f)(order, own);
       base = own;
       baseOrder = order;
     }
     const int c = order - 1;
-    uint8_t* end = AlignPtr(header + kHeaderBytes);
+    uint8_t* end = YFft::AlignUp32(header + kHeaderBytes);
     if (order >= 7 && order <= 18) {
       int32_t* rev = reinterpret_cast<int32_t*>(header + kHeaderBytes);
       spec->bitReversal = uint32_t(kHeaderBytes);
@@ -181,14 +99,14 @@ extern "C" int32_t YV8(ippsFFTInit_R_32f)(FFTSpec_R_32f** specOut, int32_t order
         rev[j] = int32_t(2 * r);
       }
       rev[quarter] = 0;
-      uint8_t* twiddles = AlignPtr(reinterpret_cast<uint8_t*>(rev + quarter + 1));
+      uint8_t* twiddles = YFft::AlignUp32(reinterpret_cast<uint8_t*>(rev + quarter + 1));
       spec->radix4 = OffsetOf(spec, twiddles);
       end = YV8(ipps_initTabTwd_L1_32f)(c, base, baseOrder, reinterpret_cast<float*>(twiddles));
       spec->workSize = int32_t(A(8 * (N / 2)));
     } else if (order >= 19) {
       spec->bitReversal = uint32_t(kHeaderBytes);
       const int64_t d = N / 2;
-      uint8_t* first = AlignPtr(header + kHeaderBytes + A((d / 4) * 4 + 4));
+      uint8_t* first = YFft::AlignUp32(header + kHeaderBytes + A((d / 4) * 4 + 4));
       end = YV8(ipps_initTabTwd_Large_32f)(spec, c, base, baseOrder, first, scratch);
     }
     spec->forwardRecombination = OffsetOf(spec, end);
@@ -196,103 +114,48 @@ extern "C" int32_t YV8(ippsFFTInit_R_32f)(FFTSpec_R_32f** specOut, int32_t order
     spec->inverseRecombination = OffsetOf(spec, end);
     YV8(ipps_initTabTwdCcsRec_32f)(order, base, baseOrder, reinterpret_cast<float*>(end));
   }
-  // The identifier goes in last: a refused record stays unusable.
-  spec->id = kSpecId;
-  {
-    OwnedSpecs& owned = Owned();
-    std::lock_guard<std::mutex> guard(owned.lock);
-    owned.released.erase(spec);
-  }
-  *specOut = spec;
+  RealSteps::FinishRecord(spec, specOut);
   return YVec::kOk;
 }
 
 extern "C" int32_t YV8(ippsFFTInitAlloc_R_32f)(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint) {
-  if (!specOut) return YVec::kNullPointer;
-  int32_t specSize, initSize, bufferSize;
-  int32_t status = YV8(ippsFFTGetSize_R_32f)(order, flag, hint, &specSize, &initSize, &bufferSize);
-  if (status != YVec::kOk) return status;
-  uint8_t* memory = static_cast<uint8_t*>(ippMalloc(specSize));
-  if (!memory) return YVec::kNoMemory;
-  uint8_t* scratch = nullptr;
-  if (initSize > 0) {
-    scratch = static_cast<uint8_t*>(ippMalloc(initSize));
-    if (!scratch) {
-      ippFree(memory);
-      return YVec::kNoMemory;
-    }
-  }
-  FFTSpec_R_32f* spec = nullptr;
-  status = YV8(ippsFFTInit_R_32f)(&spec, order, flag, hint, memory, scratch);
-  ippFree(scratch);
-  if (status != YVec::kOk) {
-    ippFree(memory);
-    return status;
-  }
-  spec->owned = 1;
-  {
-    OwnedSpecs& owned = Owned();
-    std::lock_guard<std::mutex> guard(owned.lock);
-    owned.live.insert(spec);
-    owned.released.erase(spec);
-  }
-  *specOut = spec;
-  return YVec::kOk;
+  return RealSteps::InitAlloc(specOut, order, flag, hint, YV8(ippsFFTGetSize_R_32f), YV8(ippsFFTInit_R_32f));
 }
 
-extern "C" int32_t YV8(ippsFFTFree_R_32f)(FFTSpec_R_32f* spec) {
-  if (!spec) return YVec::kNullPointer;
-  OwnedSpecs& owned = Owned();
-  std::lock_guard<std::mutex> guard(owned.lock);
-  if (owned.released.count(spec)) return YVec::kWrongContext;
-  if (spec->id != kSpecId) return YVec::kWrongContext;
-  spec->id = 0;
-  if (owned.live.erase(spec)) {
-    owned.released.insert(spec);
-    ippFree(spec);
-  }
-  return YVec::kOk;
-}
+extern "C" int32_t YV8(ippsFFTFree_R_32f)(FFTSpec_R_32f* spec) { return RealSteps::Free(spec); }
 
 extern "C" int32_t YV8(ippsFFTGetBufSize_R_32f)(const FFTSpec_R_32f* spec, int32_t* size) {
-  if (!size || !spec) return YVec::kNullPointer;
-  if (spec->id != kSpecId) return YVec::kWrongContext;
-  *size = spec->workSize > 0 ? spec->workSize + 32 : 0;
-  return YVec::kOk;
+  return RealSteps::GetBufSize(spec, size);
 }
 
 extern "C" int32_t YV8(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, const FFTSpec_R_32f* spec,
                                              uint8_t* buffer) {
-  const int32_t status = Check(src, dst, spec);
+  const int32_t status = RealSteps::CheckTransform(src, dst, spec);
   if (status != YVec::kOk) return status;
   const int order = spec->order;
   const bool scaled = spec->forwardScaled == 1;
   if (order <= 4) {
-    if (scaled) {
-      kFwdScaled[order](src, dst, spec->scale);
-    } else {
-      kFwd[order](src, dst);
-    }
+    RealSteps::RunKernel(scaled, kFwd[order], kFwdScaled[order], src, dst, spec->scale);
     return YVec::kOk;
   }
-  WorkArea work(spec, buffer);
+  RealSteps::WorkArea work(spec, buffer);
   if (work.Failed()) return YVec::kNoMemory;
   const int64_t N = int64_t(1) << order;
   const int d = int(N / 2);
   bool quadSplit = false;
   if (order == 5) {
-    scaled ? YV8(ipps_cFFTfwd_16_scale_32fc)(src, dst, spec->scale) : YV8(ipps_cFFTfwd_16_32fc)(src, dst);
+    RealSteps::RunKernel(scaled, YV8(ipps_cFFTfwd_16_32fc), YV8(ipps_cFFTfwd_16_scale_32fc), src, dst, spec->scale);
   } else if (order == 6) {
-    scaled ? YV8(ipps_cFFTfwd_32_scale_32fc)(src, dst, spec->scale) : YV8(ipps_cFFTfwd_32_32fc)(src, dst);
+    RealSteps::RunKernel(scaled, YV8(ipps_cFFTfwd_32_32fc), YV8(ipps_cFFTfwd_32_scale_32fc), src, dst, spec->scale);
   } else if (order <= 18) {
     // Quad-split between the two passes, which the recombination reads with
     // fewer shuffles than the interleaved form.
     YV8(RealForwardQuadSplit)(src, dst, d, TableAt<const float>(spec, spec->radix4),
-                              TableAt<const int32_t>(spec, spec->bitReversal), work.Get());
+                              TableAt<const int32_t>(spec, spec->bitReversal), work.Floats());
     if (scaled) Scale(dst, N, spec->scale);
     quadSplit = true;
   } else {
-    YV8(ipps_cFftFwd_Large_32fc)(spec, src, dst, order - 1, reinterpret_cast<uint8_t*>(work.Get()));
+    YV8(ipps_cFftFwd_Large_32fc)(spec, src, dst, order - 1, work.Get());
   }
   const float* table = TableAt<const float>(spec, spec->forwardRecombination);
   if (quadSplit) {
@@ -309,19 +172,15 @@ extern "C" int32_t YV8(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, con
 
 extern "C" int32_t YV8(ippsFFTInv_PermToR_32f)(const float* src, float* dst, const FFTSpec_R_32f* spec,
                                              uint8_t* buffer) {
-  const int32_t status = Check(src, dst, spec);
+  const int32_t status = RealSteps::CheckTransform(src, dst, spec);
   if (status != YVec::kOk) return status;
   const int order = spec->order;
   const bool scaled = spec->inverseScaled == 1;
   if (order <= 4) {
-    if (scaled) {
-      kInvScaled[order](src, dst, spec->scale);
-    } else {
-      kInv[order](src, dst);
-    }
+    RealSteps::RunKernel(scaled, kInv[order], kInvScaled[order], src, dst, spec->scale);
     return YVec::kOk;
   }
-  WorkArea work(spec, buffer);
+  RealSteps::WorkArea work(spec, buffer);
   if (work.Failed()) return YVec::kNoMemory;
   const int64_t N = int64_t(1) << order;
   const int d = int(N / 2);
@@ -330,15 +189,15 @@ extern "C" int32_t YV8(ippsFFTInv_PermToR_32f)(const float* src, float* dst, con
   dst[1] = s0 - s1;
   YV8(ipps_cCcsRecombine_32f)(src, dst, d, -1, TableAt<const float>(spec, spec->inverseRecombination));
   if (order == 5) {
-    scaled ? YV8(ipps_cFFTinv_16_scale_32fc)(dst, dst, spec->scale) : YV8(ipps_cFFTinv_16_32fc)(dst, dst);
+    RealSteps::RunKernel(scaled, YV8(ipps_cFFTinv_16_32fc), YV8(ipps_cFFTinv_16_scale_32fc), dst, dst, spec->scale);
   } else if (order == 6) {
-    scaled ? YV8(ipps_cFFTinv_32_scale_32fc)(dst, dst, spec->scale) : YV8(ipps_cFFTinv_32_32fc)(dst, dst);
+    RealSteps::RunKernel(scaled, YV8(ipps_cFFTinv_32_32fc), YV8(ipps_cFFTinv_32_scale_32fc), dst, dst, spec->scale);
   } else if (order <= 18) {
     YV8(ipps_cRadix4InvNorm_32fc)(dst, dst, d, TableAt<const float>(spec, spec->radix4),
-                                TableAt<const int32_t>(spec, spec->bitReversal), work.Get());
+                                TableAt<const int32_t>(spec, spec->bitReversal), work.Floats());
     if (scaled) Scale(dst, N, spec->scale);
   } else {
-    YV8(ipps_cFftInv_Large_32fc)(spec, dst, dst, order - 1, reinterpret_cast<uint8_t*>(work.Get()));
+    YV8(ipps_cFftInv_Large_32fc)(spec, dst, dst, order - 1, work.Get());
   }
   return YVec::kOk;
 }
