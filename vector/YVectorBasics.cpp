@@ -81,16 +81,16 @@ extern "C" void px_DotProd_32f(const float* a, const float* b, int32_t n, float*
   const int32_t end = n - (n - head) % 8;
   float s = 0.0f;
   for (int32_t i = 0; i < head; ++i) s = YVecOrderedAdd(s, YVecOrderedMul(a[i], b[i]));
-  float p[4] = {s, 0.0f, 0.0f, 0.0f};
-  float q[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  // Lane k of p gathers the products of elements k of each 8, of q those of
+  // elements 4 + k.
+  __m128 p = _mm_setr_ps(s, 0.0f, 0.0f, 0.0f);
+  __m128 q = _mm_setzero_ps();
   for (int32_t i = head; i < end; i += 8) {
-    for (int k = 0; k < 4; ++k) {
-      p[k] = YVecOrderedAdd(p[k], YVecOrderedMul(a[i + k], b[i + k]));
-      q[k] = YVecOrderedAdd(q[k], YVecOrderedMul(a[i + 4 + k], b[i + 4 + k]));
-    }
+    p = YVecOrderedAdd(p, YVecOrderedMul(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)));
+    q = YVecOrderedAdd(q, YVecOrderedMul(_mm_loadu_ps(a + i + 4), _mm_loadu_ps(b + i + 4)));
   }
   float r[4];
-  for (int k = 0; k < 4; ++k) r[k] = YVecOrderedAdd(p[k], q[k]);
+  _mm_storeu_ps(r, YVecOrderedAdd(p, q));
   sum = YVecOrderedAdd(YVecOrderedAdd(r[2], r[3]), YVecOrderedAdd(r[0], r[1]));
   for (int32_t i = end; i < n; ++i) sum = YVecOrderedAdd(sum, YVecOrderedMul(a[i], b[i]));
   *dp = sum;
