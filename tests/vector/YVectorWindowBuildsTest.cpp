@@ -1,0 +1,350 @@
+// The window functions and window kernels of the SSE3 and SSSE3 builds (one
+// source compiled for both): one suite run over each of these builds the
+// processor can run. Where the builds part, the rule is stated once below.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "tests/vector/YVectorBuilds.h"
+#include "tests/vector/YVectorFloatBits.h"
+#include "vector/YVectorDispatch.h"
+#include "vector/YVectorWindows.h"
+#include "vector/sse3/YSse3Kernels.h"
+#include "vector/ssse3/YSsse3Windows.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+using WindowFn = YVecStatus (*)(float*, int32_t);
+
+// One build's window functions and the Bartlett and Blackman kernels it has.
+struct WindowBuild {
+  WindowFn windows[3];  // Bartlett, Hann, standard Blackman
+  YVecStatus (*blackman)(float*, int32_t, float);
+  decltype(&t7_Bartlett32f_A6) bartlett;
+  decltype(&t7_Bartlett32f_A6_2) bartlettTo;
+  decltype(&t7_Bartlett32fc_A6) bartlettC;
+  decltype(&t7_Bartlett32fc_A6_2) bartlettCTo;
+  decltype(&t7_Blacman32f_A6) blackmanK;
+  decltype(&t7_Blacman32f_A6_2) blackmanTo;
+  decltype(&t7_Blacman32fc_A6) blackmanC;
+  decltype(&t7_Blacman32fc_A6_2) blackmanCTo;
+};
+
+#define WINDOW_BUILD(P)                                                                                                \
+  WindowBuild {                                                                                                        \
+    {P##_ippsWinBartlett_32f_I, P##_ippsWinHann_32f_I, P##_ippsWinBlackmanStd_32f_I}, P##_ippsWinBlackman_32f_I,       \
+        P##_Bartlett32f_A6, P##_Bartlett32f_A6_2, P##_Bartlett32fc_A6, P##_Bartlett32fc_A6_2, P##_Blacman32f_A6,       \
+        P##_Blacman32f_A6_2, P##_Blacman32fc_A6, P##_Blacman32fc_A6_2,                                                 \
+  }
+
+const WindowBuild& Members(int build) {
+  static const WindowBuild sse3 = WINDOW_BUILD(t7), ssse3 = WINDOW_BUILD(v8);
+  return build == YVec::kBuildSse3 ? sse3 : ssse3;
+}
+#undef WINDOW_BUILD
+
+const char* const kKinds[] = {"bartlett", "hann", "blackman"};
+const WindowFn kGeneric[] = {px_ippsWinBartlett_32f_I, px_ippsWinHann_32f_I, px_ippsWinBlackmanStd_32f_I};
+
+double Ideal(int kind, int32_t k, int32_t n) {
+  const double x = 2.0 * kPi * k / (n - 1);
+  switch (kind) {
+    case 0: return k <= (n - 1) / 2 ? 2.0 * k / (n - 1) : 2.0 - 2.0 * k / (n - 1);
+    case 1: return 0.5 - 0.5 * std::cos(x);
+    default: return 0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2 * x);
+  }
+}
+
+// Lengths around the kernels' blocks and thresholds (640 Bartlett pairs, 512
+// Hann and Blackman pairs), odd and even.
+const int32_t kLengths[] = {4,   5,    6,    7,    8,    9,    10,   11,   16,   17,  31,
+                            100, 1024, 1025, 1026, 1027, 1280, 1281, 1282, 1283, 4001};
+
+std::vector<float> Signal(int32_t len) {
+  std::vector<float> x(static_cast<size_t>(len));
+  for (int32_t i = 0; i < len; ++i)
+    x[static_cast<size_t>(i)] = 1.0f + static_cast<float>(i % 7) * 0.25f - (i % 3 == 0 ? 3.0f : 0.0f);
+  return x;
+}
+
+class YVectorWindowBuilds : public ::testing::TestWithParam<int> {
+ protected:
+  static const WindowBuild& W() { return Members(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Builds, YVectorWindowBuilds,
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3})),
+                         YVecBuilds::ParamName);
+
+// Both paths of every window (the SIMD path up to 640 or 512 pairs, the
+// extended-precision path above), odd and even lengths, at every alignment:
+// close to the ideal window, mirror-symmetric bit for bit, middle untouched.
+TEST_P(YVectorWindowBuilds, WeightsAreCloseSymmetricAndLeaveTheMiddle) {
+  const int32_t lengths[] = {4, 5, 6, 7, 8, 9, 10, 11, 17, 64, 101, 1024, 1025, 1026, 1027, 1281, 1282, 3001};
+  for (int kind = 0; kind < 3; ++kind) {
+    for (int32_t n : lengths) {
+      for (int32_t off = 0; off < 4; ++off) {
+        std::vector<float> v(n + 4, 1.0f);
+        const float middle = 1.5f;
+        if (n % 2 == 1) v[off + n / 2] = middle;
+        ASSERT_EQ(W().windows[kind](v.data() + off, n), 0);
+        for (int32_t k = 0; k < n; ++k) {
+          if (n % 2 == 1 && k == n / 2) continue;
+          ASSERT_NEAR(v[off + k], Ideal(kind, k, n), 2e-6) << kKinds[kind] << " n=" << n << " k=" << k;
+          ASSERT_EQ(Bits(v[off + k]), Bits(v[off + n - 1 - k])) << kKinds[kind] << " n=" << n << " k=" << k;
+        }
+        if (n % 2 == 1) {
+          EXPECT_EQ(v[off + n / 2], middle);
+        }
+      }
+    }
+  }
+}
+
+// Each window against the generic build on the same input, at a 16-byte
+// boundary and one float past it; the middle of an odd length stays as it was.
+TEST_P(YVectorWindowBuilds, AgreeWithTheGenericBuild) {
+  for (int kind = 0; kind < 3; ++kind) {
+    const WindowFn window = W().windows[kind];
+    for (int32_t len : kLengths) {
+      for (size_t offset : {0, 1}) {
+        const std::vector<float> in = Signal(len);
+        std::vector<float> mine(in.size() + 4), theirs = in;
+        std::memcpy(mine.data() + offset, in.data(), in.size() * sizeof(float));
+        float* v = mine.data() + offset;
+        ASSERT_EQ(window(v, len), 0);
+        ASSERT_EQ(kGeneric[kind](theirs.data(), len), 0);
+        for (int32_t i = 0; i < len; ++i) {
+          const float want = theirs[static_cast<size_t>(i)];
+          ASSERT_NEAR(v[i], want, 2e-6 * (1.0 + std::fabs(want))) << kKinds[kind] << " len " << len << " at " << i;
+        }
+        if (len % 2 == 1) {
+          EXPECT_EQ(v[len / 2], in[static_cast<size_t>(len / 2)]) << kKinds[kind] << " " << len;
+        }
+      }
+      // Mirror elements take the same weight: a symmetric signal stays symmetric.
+      std::vector<float> sym = Signal(len);
+      for (int32_t i = 0; i < len / 2; ++i) sym[static_cast<size_t>(len - 1 - i)] = sym[static_cast<size_t>(i)];
+      ASSERT_EQ(window(sym.data(), len), 0);
+      for (int32_t i = 0; i < len / 2; ++i) {
+        ASSERT_EQ(sym[static_cast<size_t>(i)], sym[static_cast<size_t>(len - 1 - i)])
+            << kKinds[kind] << " " << len << " " << i;
+      }
+    }
+  }
+}
+
+// Bartlett and Hann multiply the ends by a zero weight (the sign follows the
+// element, an infinity becomes NaN); Blackman stores +0 there whatever they held.
+TEST_P(YVectorWindowBuilds, EndsFollowTheElementsExceptForBlackman) {
+  for (int32_t n : {4, 6, 9, 1100}) {
+    std::vector<float> v(n, -2.0f);
+    v[0] = kInf;
+    v[n - 1] = -kInf;
+    ASSERT_EQ(W().windows[1](v.data(), n), 0);
+    EXPECT_TRUE(std::isnan(v[0])) << n;
+    EXPECT_TRUE(std::isnan(v[n - 1])) << n;
+    std::fill(v.begin(), v.end(), -2.0f);
+    ASSERT_EQ(W().windows[1](v.data(), n), 0);
+    EXPECT_EQ(Bits(v[0]), 0x80000000u);
+    std::fill(v.begin(), v.end(), -2.0f);
+    ASSERT_EQ(W().windows[0](v.data(), n), 0);
+    EXPECT_EQ(Bits(v[0]), 0x80000000u);
+    std::fill(v.begin(), v.end(), kNaN);
+    v[n - 1] = -kInf;
+    ASSERT_EQ(W().windows[2](v.data(), n), 0);
+    EXPECT_EQ(Bits(v[0]), 0u);
+    EXPECT_EQ(Bits(v[n - 1]), 0u);
+  }
+  // Three elements: both ends +0 whatever they held, the middle unchanged.
+  for (int kind = 0; kind < 3; ++kind) {
+    for (const auto& ends : {std::vector<float>{kNaN, -3.0f}, std::vector<float>{kInf, -kInf}}) {
+      float v[3] = {ends[0], 7.0f, ends[1]};
+      ASSERT_EQ(W().windows[kind](v, 3), 0);
+      EXPECT_EQ(Bits(v[0]), 0u) << kKinds[kind];
+      EXPECT_EQ(v[1], 7.0f);
+      EXPECT_EQ(Bits(v[2]), 0u) << kKinds[kind];
+    }
+  }
+  // Length 4: Bartlett 0, 2/3, 2/3, 0 (step rounded to single), Hann 0, 0.75, 0.75, 0.
+  float bart[4] = {1, 1, 1, 1}, hann[4] = {1, 1, 1, 1};
+  ASSERT_EQ(W().windows[0](bart, 4), 0);
+  EXPECT_EQ(std::vector<float>(bart, bart + 4),
+            (std::vector<float>{0.0f, static_cast<float>(2.0 / 3.0), static_cast<float>(2.0 / 3.0), 0.0f}));
+  ASSERT_EQ(W().windows[1](hann, 4), 0);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(hann[i], i == 0 || i == 3 ? 0.0f : 0.75f, 1e-7) << i;
+}
+
+// A null vector is refused before the length, a length below 3 after it, and
+// nothing is written then.
+TEST_P(YVectorWindowBuilds, ChecksComeBeforeAnyWrite) {
+  for (int kind = 0; kind < 3; ++kind) {
+    float two[2] = {1, 2};
+    for (int32_t len : {2, 1, 0, -1, -5}) EXPECT_EQ(W().windows[kind](two, len), -6) << kKinds[kind] << " " << len;
+    EXPECT_EQ(W().windows[kind](nullptr, 0), -8) << kKinds[kind];
+    EXPECT_EQ(two[0], 1.0f);
+    EXPECT_EQ(two[1], 2.0f);
+  }
+  for (int32_t len : {5, 9}) EXPECT_EQ(W().blackman(nullptr, len, 0.1f), -8);
+  float two[2] = {1, 2};
+  EXPECT_EQ(W().blackman(two, 2, 0.1f), -6);
+  EXPECT_EQ(two[0], 1.0f);
+}
+
+TEST_P(YVectorWindowBuilds, BlackmanTakesItsAlpha) {
+  // BlackmanStd is alpha = -0.16 in single precision.
+  std::vector<float> a = Signal(257), b = a;
+  ASSERT_EQ(W().windows[2](a.data(), 257), 0);
+  ASSERT_EQ(W().blackman(b.data(), 257, -0.16f), 0);
+  EXPECT_EQ(a, b);
+  std::vector<float> ones(33, 1.0f);
+  ASSERT_EQ(W().blackman(ones.data(), 33, 0.3f), 0);
+  const double alpha = static_cast<double>(0.3f);
+  for (int i = 1; i < 32; ++i) {
+    const double x = i / 32.0;
+    EXPECT_NEAR(ones[static_cast<size_t>(i)],
+                (alpha + 1) / 2 - 0.5 * std::cos(2 * kPi * x) - alpha / 2 * std::cos(4 * kPi * x), 2e-6)
+        << i;
+  }
+}
+
+// The out-of-place and complex Bartlett and Blackman kernels give the
+// in-place float results.
+TEST_P(YVectorWindowBuilds, OtherKernelMembersAgreeWithTheInPlaceKernels) {
+  for (int32_t n : {5, 8, 13, 40, 1100, 1301}) {
+    std::vector<float> src(n);
+    for (int32_t i = 0; i < n; ++i) src[i] = 0.5f + 0.01f * static_cast<float>(i);
+    const double c = std::cos(6.283185307179586 / (n - 1));
+    const float s = static_cast<float>(2.0 / (n - 1));
+    std::vector<float> inPlace(src), out(n, 9.0f);
+    W().bartlett(inPlace.data(), inPlace.data() + n - 1, n / 2, s);
+    W().bartlettTo(src.data(), src.data() + n - 1, out.data(), out.data() + n - 1, n, s);
+    ASSERT_EQ(0, std::memcmp(inPlace.data(), out.data(), 4u * n)) << "bartlett " << n;
+
+    inPlace = src;
+    std::fill(out.begin(), out.end(), 9.0f);
+    std::vector<YVecComplex32f> cin(n), cout(n, {9.0f, 9.0f});
+    for (int32_t i = 0; i < n; ++i) cin[i] = {src[i], -src[i]};
+    std::vector<YVecComplex32f> cInPlace(cin);
+    W().blackmanK(inPlace.data(), inPlace.data() + n - 1, -0.16f, n / 2, 0.5 * c, 2 * c);
+    W().blackmanTo(src.data(), src.data() + n - 1, out.data(), out.data() + n - 1, -0.16f, n, 0.5 * c, 2 * c);
+    W().blackmanC(cInPlace.data(), cInPlace.data() + n - 1, -0.16f, n / 2, 0.5 * c, 2 * c);
+    W().blackmanCTo(cin.data(), cin.data() + n - 1, cout.data(), cout.data() + n - 1, -0.16f, n, 0.5 * c, 2 * c);
+    ASSERT_EQ(0, std::memcmp(inPlace.data(), out.data(), 4u * n)) << "blackman " << n;
+    for (int32_t i = 0; i < n; ++i) {
+      ASSERT_EQ(Bits(cInPlace[i].re), Bits(inPlace[i])) << n << " " << i;
+      ASSERT_EQ(Bits(cout[i].re), Bits(inPlace[i]));
+      ASSERT_EQ(-cout[i].im, inPlace[i]);
+    }
+
+    // The complex Bartlett steps its float weights two pairs at a time.
+    std::vector<YVecComplex32f> cb(n, {1.0f, 2.0f}), cb2(n);
+    const std::vector<YVecComplex32f> cbSrc(cb);
+    W().bartlettC(cb.data(), cb.data() + n - 1, n / 2, s);
+    W().bartlettCTo(cbSrc.data(), cbSrc.data() + n - 1, cb2.data(), cb2.data() + n - 1, n, s);
+    for (int32_t i = 0; i < n; ++i) {
+      ASSERT_NEAR(cb[i].re, Ideal(0, i, n), 1e-5);  // repeated float additions
+      ASSERT_EQ(Bits(cb[i].im), Bits(2.0f * cb[i].re));
+      ASSERT_EQ(Bits(cb2[i].re), Bits(cb[i].re));
+    }
+  }
+}
+
+TEST_P(YVectorWindowBuilds, DispatchTablesHoldTheBuildsWindows) {
+  const int build = GetParam();
+  EXPECT_EQ(ippsWinBartlett_32f_I_arraddr[build], W().windows[0]);
+  EXPECT_EQ(ippsWinHann_32f_I_arraddr[build], W().windows[1]);
+  EXPECT_EQ(ippsWinBlackmanStd_32f_I_arraddr[build], W().windows[2]);
+  float v[4] = {1, 1, 1, 1};
+  {
+    YVecBuilds::Selected selected(build);
+    EXPECT_EQ(ippsWinHann_32f_I(v, 4), 0);
+  }
+  EXPECT_EQ(v[0], 0.0f);
+  EXPECT_NEAR(v[1], 0.75f, 1e-6);
+}
+
+// Where the builds part: the SSE3 build's Hann window runs the Hann members
+// of the _A6 family, on the Blackman kernels' weights; the SSSE3 build's runs
+// a recurrence of its own, the _W7 kernels. Each is tested on its build.
+
+// The out-of-place and complex Hann members give the in-place float results.
+TEST(YVectorWindowBuildsSse3, HannMembersAgreeWithTheInPlaceKernel) {
+  if (!YVecBuilds::Runs(YVec::kBuildSse3)) GTEST_SKIP() << "the processor cannot run the SSE3 build";
+  for (int32_t n : {5, 8, 13, 40, 1100, 1301}) {
+    std::vector<float> src(n);
+    for (int32_t i = 0; i < n; ++i) src[i] = 0.5f + 0.01f * static_cast<float>(i);
+    const double c = std::cos(6.283185307179586 / (n - 1));
+    std::vector<float> inPlace(src), out(n, 9.0f);
+    std::vector<YVecComplex32f> cin(n), cout(n, {9.0f, 9.0f});
+    for (int32_t i = 0; i < n; ++i) cin[i] = {src[i], -src[i]};
+    std::vector<YVecComplex32f> cInPlace(cin);
+    t7_Hann32f_A6(inPlace.data(), inPlace.data() + n - 1, n / 2, 0.5 * c, 2 * c);
+    t7_Hann32f_A6_2(src.data(), src.data() + n - 1, out.data(), out.data() + n - 1, n, 0.5 * c, 2 * c);
+    t7_Hann32fc_A6(cInPlace.data(), cInPlace.data() + n - 1, n / 2, 0.5 * c, 2 * c);
+    t7_Hann32fc_A6_2(cin.data(), cin.data() + n - 1, cout.data(), cout.data() + n - 1, n, 0.5 * c, 2 * c);
+    ASSERT_EQ(0, std::memcmp(inPlace.data(), out.data(), 4u * n)) << n;
+    for (int32_t i = 0; i < n; ++i) {
+      ASSERT_EQ(Bits(cInPlace[i].re), Bits(inPlace[i])) << n << " " << i;
+      ASSERT_EQ(Bits(cout[i].re), Bits(inPlace[i]));
+      ASSERT_EQ(-cout[i].im, inPlace[i]);
+    }
+  }
+}
+
+// Into another buffer the Hann kernel gives the in-place bits and copies the
+// middle; the complex kernel weights both parts by the Hann weight.
+TEST(YVectorWindowBuildsSsse3, HannKernelsIntoADestinationAndForComplexData) {
+  if (!YVecBuilds::Runs(YVec::kBuildSsse3)) GTEST_SKIP() << "the processor cannot run the SSSE3 build";
+  for (int32_t len : {2, 3, 4, 5, 8, 9, 64, 65, 1027}) {
+    const size_t n = static_cast<size_t>(len);
+    const double c1 = std::cos(2.0 * kPi / static_cast<double>(len - 1));
+    const double c2 = std::cos(4.0 * kPi / static_cast<double>(len - 1));
+    const std::vector<float> src = Signal(len);
+    std::vector<float> inPlace = src, dst(n + 2, -9.0f);
+    v8_Hann32f_W7(inPlace.data(), inPlace.data() + len - 1, inPlace.data(), inPlace.data() + len - 1, len, 0.5 * c1,
+                  c1 + c1, c2 + c2);
+    v8_Hann32f_W7(src.data(), src.data() + len - 1, dst.data() + 1, dst.data() + len, len, 0.5 * c1, c1 + c1, c2 + c2);
+    EXPECT_EQ(std::memcmp(inPlace.data(), dst.data() + 1, n * sizeof(float)), 0) << len;
+    EXPECT_EQ(dst[0], -9.0f);
+    EXPECT_EQ(dst[n + 1], -9.0f);
+
+    std::vector<YVecComplex32f> csrc(n), cdst(n, {-9.0f, -9.0f});
+    for (size_t i = 0; i < n; ++i) csrc[i] = {src[std::min(i, n - 1 - i)], 2.0f * src[std::min(i, n - 1 - i)] + 1.0f};
+    v8_Hann32fc_W7(csrc.data(), csrc.data() + n - 1, cdst.data(), cdst.data() + n - 1, len, 0.5 * c1, c1 + c1);
+    for (size_t i = 0; i < n; ++i) {
+      const bool middle = len % 2 == 1 && i == n / 2;
+      const double w =
+          middle ? 1.0 : 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(len - 1));
+      ASSERT_NEAR(cdst[i].re, csrc[i].re * w, 3e-6 * (1 + std::fabs(csrc[i].re * w))) << len << " " << i;
+      ASSERT_NEAR(cdst[i].im, csrc[i].im * w, 3e-6 * (1 + std::fabs(csrc[i].im * w))) << len << " " << i;
+      // An element and its mirror take one weight.
+      ASSERT_EQ(cdst[i].re, cdst[n - 1 - i].re) << len << " " << i;
+      ASSERT_EQ(cdst[i].im, cdst[n - 1 - i].im) << len << " " << i;
+    }
+  }
+}
+
+// The SSE4.1 build is the SSSE3 build's code: Hann and Blackman give the same
+// bits; Bartlett too, apart from the ends, which the SSE4.1 build clears outright.
+TEST(YVectorWindowBuildsSsse3, SameBitsAsTheSse41Build) {
+  if (!YVecBuilds::Runs(YVec::kBuildSse41)) GTEST_SKIP() << "the processor cannot run the SSE4.1 build";
+  const WindowFn sse41[] = {p8_ippsWinBartlett_32f_I, p8_ippsWinHann_32f_I, p8_ippsWinBlackmanStd_32f_I};
+  for (int kind = 0; kind < 3; ++kind) {
+    for (int32_t len : kLengths) {
+      std::vector<float> mine = Signal(len), theirs = mine;
+      ASSERT_EQ(Members(YVec::kBuildSsse3).windows[kind](mine.data(), len), 0);
+      ASSERT_EQ(sse41[kind](theirs.data(), len), 0);
+      EXPECT_EQ(std::memcmp(mine.data() + 1, theirs.data() + 1, static_cast<size_t>(len - 2) * sizeof(float)), 0)
+          << kKinds[kind] << " " << len;
+    }
+  }
+}
+
+}  // namespace
