@@ -482,6 +482,14 @@ std::pair<int, YString> DigestRegion(int fd, int64 offset, int64 size) {
     return {0, YMD5StreamHex(digest)};
 }
 
+// True when data is a stored library entry whose size bytes lie whole in
+// the library file: *fd and *at say where.
+bool StoredWhole(YStream& data, int64 size, int* fd, int64* at) {
+    auto* entry = dynamic_cast<YLargeResourceLibraryStream*>(&data);
+    int64 left = 0;
+    return entry != nullptr && entry->StoredRegion(fd, at, &left) && left >= size;
+}
+
 // Digests of regions of open files, on at most one thread per spare
 // processor, in the order asked for. Queued ones that nobody waits for any
 // more are dropped when the pool goes; running ones end first.
@@ -977,11 +985,9 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
         // while it and the next files are written; any other large file is
         // digested beside the writing, from two blocks in turn.
         const bool large = size >= YInstallRun::kDigestApart;
-        auto* entry = large && deferRenames ? dynamic_cast<YLargeResourceLibraryStream*>(&data) : nullptr;
         int from = -1;
         int64 fromAt = 0;
-        int64 left = 0;
-        const bool later = entry != nullptr && entry->StoredRegion(&from, &fromAt, &left) && left >= size;
+        const bool later = large && deferRenames && StoredWhole(data, size, &from, &fromAt);
         const bool beside = large && !later;
         std::shared_future<DigestPool::Result> sourceDigest;
         if (later) {
@@ -1009,7 +1015,7 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
                 if (error == ENODATA) FailCorrupt();
                 Fail("Error writing to file \"{0}\". Probably disk full.", target, YException::kDataFailure);
             }
-            if (done > 0) entry->Seek(done, YStream::kCurrent);
+            if (done > 0) data.Seek(done, YStream::kCurrent);
         }
         while (done < size) {
             uint8* const block = blocks[turn];
@@ -1076,12 +1082,9 @@ void YInstallRun::DigestAhead(YStream& data, int64 size) {
     // Enough to keep every processor busy while the first files are copied;
     // the rest start as they are written.
     constexpr int64 kAheadBudget = 1024 * 1048576;
-    if (!deferRenames || size < YInstallRun::kDigestApart) return;
-    auto* entry = dynamic_cast<YLargeResourceLibraryStream*>(&data);
     int from = -1;
     int64 at = 0;
-    int64 left = 0;
-    if (entry == nullptr || !entry->StoredRegion(&from, &at, &left) || left < size) return;
+    if (!deferRenames || size < YInstallRun::kDigestApart || !StoredWhole(data, size, &from, &at)) return;
     if (!digests_) digests_.reset(new Digests);
     if (digests_->aheadBytes > kAheadBudget - size) return;
     Digests::Region region;
