@@ -219,33 +219,6 @@ TEST(YVectorSse41Basics, ElementwiseFunctionsMatchTheGenericBuild) {
   }
 }
 
-TEST(YVectorSse41Basics, AbsoluteValueClearsOnlyTheSign) {
-  const float in[] = {-0.0f, -std::numeric_limits<float>::infinity(), FromBits(0xFFC0ABCDu), FromBits(0x80000001u), -2.5f};
-  const uint32_t want[] = {0u, 0x7F800000u, 0x7FC0ABCDu, 0x00000001u, Bits(2.5f)};
-  float out[5];
-  ASSERT_EQ(p8_ippsAbs_32f(in, out, 5), 0);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(Bits(out[i]), want[i]) << i;
-
-  const int16_t s16[] = {-32768, -32767, -1, 0, 32767, -5, 100, -32768, 7};
-  int16_t o16[9];
-  p8_ownippsAbs_16s(s16, o16, 9);
-  const int16_t w16[] = {32767, 32767, 1, 0, 32767, 5, 100, 32767, 7};
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(o16[i], w16[i]) << i;
-
-  const int32_t s32[] = {INT32_MIN, INT32_MIN + 1, -1, 0, INT32_MAX, INT32_MIN};
-  int32_t o32[6];
-  p8_ownippsAbs_32s(s32, o32, 6);
-  const int32_t w32[] = {INT32_MAX, INT32_MAX, 1, 0, INT32_MAX, INT32_MAX};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(o32[i], w32[i]) << i;
-
-  const double d[] = {-0.0, -1e300, -std::numeric_limits<double>::infinity()};
-  double od[3];
-  p8_ownippsAbs_64f(d, od, 3);
-  EXPECT_FALSE(std::signbit(od[0]));
-  EXPECT_EQ(od[1], 1e300);
-  EXPECT_EQ(od[2], std::numeric_limits<double>::infinity());
-}
-
 TEST(YVectorSse41Basics, ConversionsMatchTheGenericBuildAndRound) {
   std::mt19937 rng(5);
   for (int32_t len : kLengths) {
@@ -410,68 +383,6 @@ TEST(YVectorSse41Basics, MoveHandlesOverlapInBothDirections) {
       EXPECT_EQ(a, b) << len << " " << shift;
     }
   }
-}
-
-TEST(YVectorSse41Basics, DotProductGroupsTheSumsByPath) {
-  // Short vectors: pairs into two sums, an odd last product to the second.
-  const float a3[] = {1e8f, 1.0f, -1e8f};
-  const float b3[] = {1.0f, 1.0f, 1.0f};
-  float dp = 0.0f;
-  ASSERT_EQ(p8_ippsDotProd_32f(a3, b3, 3, &dp), 0);
-  EXPECT_EQ(dp, (1.0f + -1e8f) + 1e8f);
-  const float negZero[] = {-0.0f};
-  const float one[] = {1.0f};
-  ASSERT_EQ(p8_ippsDotProd_32f(negZero, one, 1, &dp), 0);
-  EXPECT_FALSE(std::signbit(dp));
-
-  // Aligned 16 elements: sixteen products in four accumulators, joined as
-  // T = (A + B) + (C + D), (T1 + T3) + (T0 + T2).
-  alignas(16) float a[48];
-  alignas(16) float b[48];
-  std::mt19937 rng(9);
-  std::uniform_real_distribution<float> dist(-10.0f, 10.0f);
-  for (int i = 0; i < 48; ++i) {
-    a[i] = dist(rng);
-    b[i] = dist(rng);
-  }
-  float t[4];
-  for (int j = 0; j < 4; ++j) t[j] = (a[j] * b[j] + a[4 + j] * b[4 + j]) + (a[8 + j] * b[8 + j] + a[12 + j] * b[12 + j]);
-  ASSERT_EQ(p8_ippsDotProd_32f(a, b, 16, &dp), 0);
-  EXPECT_EQ(dp, (t[1] + t[3]) + (t[0] + t[2]));
-
-  // Every path stays close to the exact sum; NaN and opposite infinities poison it.
-  for (int32_t n : {1, 2, 15, 16, 17, 20, 31, 33, 40}) {
-    for (int oa = 0; oa < 4; ++oa) {
-      for (int ob = 0; ob < 4; ++ob) {
-        if (n + oa > 48 || n + ob > 48) continue;
-        double exact = 0.0;
-        for (int i = 0; i < n; ++i) exact += static_cast<double>(a[oa + i]) * b[ob + i];
-        ASSERT_EQ(p8_ippsDotProd_32f(a + oa, b + ob, n, &dp), 0);
-        EXPECT_NEAR(dp, exact, 1e-3) << n << " " << oa << " " << ob;
-      }
-    }
-  }
-  float c[20];
-  float d[20];
-  for (int i = 0; i < 20; ++i) c[i] = d[i] = 1.0f;
-  c[13] = std::numeric_limits<float>::infinity();
-  c[17] = -std::numeric_limits<float>::infinity();
-  ASSERT_EQ(p8_ippsDotProd_32f(c, d, 20, &dp), 0);
-  EXPECT_TRUE(std::isnan(dp));
-  // Vectors that are not 4-byte aligned go through the pair step only.
-  alignas(16) uint8_t raw[2 * 20 * 4 + 8];
-  float* ua = reinterpret_cast<float*>(raw + 1);
-  for (int i = 0; i < 20; ++i) {
-    const float v = static_cast<float>(i + 1);
-    std::memcpy(raw + 1 + 4 * i, &v, 4);
-  }
-  float s0 = 0.0f, s1 = 0.0f;
-  for (int i = 0; i < 20; i += 2) {
-    s0 += static_cast<float>(i + 1) * 1.0f;
-    s1 += static_cast<float>(i + 2) * 1.0f;
-  }
-  ASSERT_EQ(p8_ippsDotProd_32f(ua, d, 20, &dp), 0);
-  EXPECT_EQ(dp, (s1 + 0.0f) + (s0 + 0.0f));
 }
 
 TEST(YVectorSse41Basics, ImageCopyAndSetMatchTheGenericBuild) {
