@@ -1,3 +1,7 @@
+// The SSE2 build's real transform (compiled for the SSE3 build too). Kept
+// apart from the SSSE3 build's: the two lay out their records and tables
+// otherwise and route orders to other engines; the steps they share are in
+// vector/YFftRealSteps.h.
 #include "vector/sse2/fft/YFftSse2Real.h"
 
 #include <emmintrin.h>
