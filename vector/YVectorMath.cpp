@@ -8,34 +8,20 @@
 
 #include "platform/YProcessor.h"
 #include "vector/YVectorOrderedAdd.h"
+#include "vector/YVectorBits.h"
 
 namespace {
 
-inline uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, 8);
-  return b;
-}
-
-inline double FromBits(uint64_t b) {
-  double v;
-  std::memcpy(&v, &b, 8);
-  return v;
-}
-
-inline uint32_t Bits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
+using YVecBits::Bits;
+using YVecBits::DoubleFromBits;
 
 inline int ExponentField(double v) { return int((Bits(v) >> 52) & 0x7FF); }
 
 // 2^e for a normal exponent, built from its bits.
-inline double Pow2(int e) { return FromBits(uint64_t(e + 1023) << 52); }
+inline double Pow2(int e) { return DoubleFromBits(uint64_t(e + 1023) << 52); }
 
 // The mantissa of a normal double as a value in [1, 2).
-inline double Mantissa(double v) { return FromBits((Bits(v) & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull); }
+inline double Mantissa(double v) { return DoubleFromBits((Bits(v) & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull); }
 
 inline bool IsSubnormal(float x) {
   const uint32_t b = Bits(x) & 0x7FFFFFFFu;
@@ -425,7 +411,7 @@ extern "C" int32_t px_vmlsError(int32_t code, int32_t, const float*, const float
       sink = Overflow();
       break;
     case YVec::kMathUnderflow: {
-      volatile double smallest = FromBits(0x0010000000000001ull);
+      volatile double smallest = DoubleFromBits(0x0010000000000001ull);
       sink = smallest * smallest;
       break;
     }

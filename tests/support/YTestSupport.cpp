@@ -119,6 +119,14 @@ std::string RunWithMemoryLimit(const std::function<std::string()>& body, size_t 
 
 }  // namespace ytest
 
+#if defined(__SANITIZE_ADDRESS__)
+// This compiler's sanitizer runtime guesses the bounds of a run-time loaded
+// module's thread-local block from the bytes before it; now and then the guess
+// is a made-up range that the exit-time leak check scans and dies on. Those
+// blocks are heap blocks of the loader, which the leak check handles anyway.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   char cwd[4096];

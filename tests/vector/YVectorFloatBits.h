@@ -4,17 +4,10 @@
 #include <cstring>
 #include <limits>
 
-inline uint32_t Bits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
+#include "vector/YVectorBits.h"
 
-inline float FromBits(uint32_t b) {
-  float v;
-  std::memcpy(&v, &b, 4);
-  return v;
-}
+inline uint32_t Bits(float v) { return YVecBits::Bits(v); }
+inline float FromBits(uint32_t b) { return YVecBits::FloatFromBits(b); }
 
 inline const float kInf = std::numeric_limits<float>::infinity();
 inline const float kNaN = std::numeric_limits<float>::quiet_NaN();

@@ -1,12 +1,14 @@
-// The window functions and window kernels of the SSE3 and SSSE3 builds (one
-// source compiled for both): one suite run over each of these builds the
-// processor can run. Where the builds part, the rule is stated once below.
+// The window functions and window kernels of the SSE3, SSSE3 and SSE4.1
+// builds (one source compiled for each): one suite run over each of these
+// builds the processor can run. Where the builds part, the rule is stated
+// once below.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "tests/vector/YVectorBuilds.h"
@@ -15,6 +17,10 @@
 #include "vector/YVectorWindows.h"
 #include "vector/sse3/YSse3Kernels.h"
 #include "vector/ssse3/YSsse3Windows.h"
+// The SSE4.1 build's names of the same kernels.
+#define YSSSE3_AS_SSE41
+#include "vector/ssse3/YSsse3Windows.h"
+#undef YSSSE3_AS_SSE41
 
 namespace {
 
@@ -44,8 +50,8 @@ struct WindowBuild {
   }
 
 const WindowBuild& Members(int build) {
-  static const WindowBuild sse3 = WINDOW_BUILD(t7), ssse3 = WINDOW_BUILD(v8);
-  return build == YVec::kBuildSse3 ? sse3 : ssse3;
+  static const WindowBuild sse3 = WINDOW_BUILD(t7), ssse3 = WINDOW_BUILD(v8), sse41 = WINDOW_BUILD(p8);
+  return build == YVec::kBuildSse3 ? sse3 : build == YVec::kBuildSse41 ? sse41 : ssse3;
 }
 #undef WINDOW_BUILD
 
@@ -79,14 +85,16 @@ class YVectorWindowBuilds : public ::testing::TestWithParam<int> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Builds, YVectorWindowBuilds,
-                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3})),
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3, YVec::kBuildSse41})),
                          YVecBuilds::ParamName);
 
 // Both paths of every window (the SIMD path up to 640 or 512 pairs, the
 // extended-precision path above), odd and even lengths, at every alignment:
-// close to the ideal window, mirror-symmetric bit for bit, middle untouched.
+// close to the ideal window, mirror-symmetric bit for bit, middle untouched;
+// Bartlett and Blackman give a positive element's ends +0 exactly.
 TEST_P(YVectorWindowBuilds, WeightsAreCloseSymmetricAndLeaveTheMiddle) {
-  const int32_t lengths[] = {4, 5, 6, 7, 8, 9, 10, 11, 17, 64, 101, 1024, 1025, 1026, 1027, 1281, 1282, 3001};
+  const int32_t lengths[] = {4,   5,   6,    7,    8,    9,    10,   11,   16,   17,   31,  64,
+                             100, 101, 1024, 1025, 1026, 1027, 1280, 1281, 1282, 1283, 3001, 4001};
   for (int kind = 0; kind < 3; ++kind) {
     for (int32_t n : lengths) {
       for (int32_t off = 0; off < 4; ++off) {
@@ -101,6 +109,10 @@ TEST_P(YVectorWindowBuilds, WeightsAreCloseSymmetricAndLeaveTheMiddle) {
         }
         if (n % 2 == 1) {
           EXPECT_EQ(v[off + n / 2], middle);
+        }
+        if (kind != 1) {
+          EXPECT_EQ(Bits(v[off]), 0u) << kKinds[kind] << " n=" << n;
+          EXPECT_EQ(Bits(v[off + n - 1]), 0u) << kKinds[kind] << " n=" << n;
         }
       }
     }
@@ -141,26 +153,36 @@ TEST_P(YVectorWindowBuilds, AgreeWithTheGenericBuild) {
 }
 
 // Bartlett and Hann multiply the ends by a zero weight (the sign follows the
-// element, an infinity becomes NaN); Blackman stores +0 there whatever they held.
+// element, an infinity or NaN becomes NaN); Blackman stores +0 there whatever
+// they held.
 TEST_P(YVectorWindowBuilds, EndsFollowTheElementsExceptForBlackman) {
+  const uint32_t kAnyNaN = 0x7fc00000u, kMinusZero = 0x80000000u;
+  struct Ends {
+    int kind;
+    float fill, first, last;
+    uint32_t wantFirst, wantLast;  // kAnyNaN: some NaN
+  };
+  const Ends cases[] = {
+      {0, -2.0f, kInf, -kInf, kAnyNaN, kAnyNaN},   {0, -2.0f, kInf, -2.0f, kAnyNaN, kMinusZero},
+      {0, 2.0f, -kNaN, 3.0f, kAnyNaN, 0u},         {0, -2.0f, -2.0f, -2.0f, kMinusZero, kMinusZero},
+      {1, -2.0f, kInf, -kInf, kAnyNaN, kAnyNaN},   {1, -2.0f, kInf, -2.0f, kAnyNaN, kMinusZero},
+      {1, 2.0f, -kNaN, 3.0f, kAnyNaN, 0u},         {1, -2.0f, -2.0f, -2.0f, kMinusZero, kMinusZero},
+      {2, kNaN, kNaN, -kInf, 0u, 0u},              {2, -2.0f, kInf, -2.0f, 0u, 0u},
+  };
   for (int32_t n : {4, 6, 9, 1100}) {
-    std::vector<float> v(n, -2.0f);
-    v[0] = kInf;
-    v[n - 1] = -kInf;
-    ASSERT_EQ(W().windows[1](v.data(), n), 0);
-    EXPECT_TRUE(std::isnan(v[0])) << n;
-    EXPECT_TRUE(std::isnan(v[n - 1])) << n;
-    std::fill(v.begin(), v.end(), -2.0f);
-    ASSERT_EQ(W().windows[1](v.data(), n), 0);
-    EXPECT_EQ(Bits(v[0]), 0x80000000u);
-    std::fill(v.begin(), v.end(), -2.0f);
-    ASSERT_EQ(W().windows[0](v.data(), n), 0);
-    EXPECT_EQ(Bits(v[0]), 0x80000000u);
-    std::fill(v.begin(), v.end(), kNaN);
-    v[n - 1] = -kInf;
-    ASSERT_EQ(W().windows[2](v.data(), n), 0);
-    EXPECT_EQ(Bits(v[0]), 0u);
-    EXPECT_EQ(Bits(v[n - 1]), 0u);
+    for (const Ends& c : cases) {
+      std::vector<float> v(n, c.fill);
+      v[0] = c.first;
+      v[n - 1] = c.last;
+      ASSERT_EQ(W().windows[c.kind](v.data(), n), 0);
+      for (const auto& end : {std::make_pair(v[0], c.wantFirst), std::make_pair(v[n - 1], c.wantLast)}) {
+        if (end.second == kAnyNaN) {
+          EXPECT_TRUE(std::isnan(end.first)) << kKinds[c.kind] << " " << n;
+        } else {
+          EXPECT_EQ(Bits(end.first), end.second) << kKinds[c.kind] << " " << n << " ends " << c.first << " " << c.last;
+        }
+      }
+    }
   }
   // Three elements: both ends +0 whatever they held, the middle unchanged.
   for (int kind = 0; kind < 3; ++kind) {
@@ -214,10 +236,48 @@ TEST_P(YVectorWindowBuilds, BlackmanTakesItsAlpha) {
   }
 }
 
+// The Bartlett kernel's weights: up to 640 pairs single-precision running
+// sums of four lanes (0, s, 2s, 3s, then each plus 4s); from 641 pairs on the
+// extended-precision sum, here the exact multiple of the step rounded once.
+// A step of 0.1 tells the two apart.
+TEST_P(YVectorWindowBuilds, BartlettKernelSwitchesPathsBetween640And641Pairs) {
+  const float s = 0.1f;
+  std::vector<float> five(10, 1.0f);
+  W().bartlett(five.data(), five.data() + 9, 5, s);
+  const float want[5] = {0.0f, s, 2.0f * s, 3.0f * s, 4.0f * s};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(five[static_cast<size_t>(i)], want[i]) << i;
+    EXPECT_EQ(five[static_cast<size_t>(9 - i)], want[i]) << i;
+  }
+  for (int32_t n : {640, 641}) {
+    std::vector<float> v(static_cast<size_t>(2 * n), 1.0f);
+    W().bartlett(v.data(), v.data() + 2 * n - 1, n, s);
+    float lanes[4] = {0.0f * s, 1.0f * s, 2.0f * s, 3.0f * s};
+    int32_t differ = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const float exact = static_cast<float>(static_cast<double>(i) * s);
+      const float simd = lanes[i % 4];
+      if (i % 4 == 3) {
+        for (float& w : lanes) w = w + 4.0f * s;
+      }
+      differ += simd != exact;
+      const float expected = n <= 640 ? simd : exact;
+      ASSERT_EQ(v[static_cast<size_t>(i)], expected) << n << " at " << i;
+      ASSERT_EQ(v[static_cast<size_t>(2 * n - 1 - i)], expected) << n << " at " << i;
+    }
+    EXPECT_GT(differ, 0);
+    // Either path stays close to i * step.
+    std::fill(v.begin(), v.end(), 1.0f);
+    W().bartlett(v.data(), v.data() + 2 * n - 1, n, 1.0f / 1024.0f);
+    for (int32_t i = 0; i < n; ++i) ASSERT_NEAR(v[static_cast<size_t>(i)], i / 1024.0, 1e-6) << n;
+  }
+}
+
 // The out-of-place and complex Bartlett and Blackman kernels give the
-// in-place float results.
+// in-place float results; into a destination the middle of an odd length is
+// copied.
 TEST_P(YVectorWindowBuilds, OtherKernelMembersAgreeWithTheInPlaceKernels) {
-  for (int32_t n : {5, 8, 13, 40, 1100, 1301}) {
+  for (int32_t n : {2, 3, 4, 5, 8, 9, 13, 40, 1026, 1027, 1100, 1282, 1283, 1301}) {
     std::vector<float> src(n);
     for (int32_t i = 0; i < n; ++i) src[i] = 0.5f + 0.01f * static_cast<float>(i);
     const double c = std::cos(6.283185307179586 / (n - 1));
@@ -239,19 +299,21 @@ TEST_P(YVectorWindowBuilds, OtherKernelMembersAgreeWithTheInPlaceKernels) {
     ASSERT_EQ(0, std::memcmp(inPlace.data(), out.data(), 4u * n)) << "blackman " << n;
     for (int32_t i = 0; i < n; ++i) {
       ASSERT_EQ(Bits(cInPlace[i].re), Bits(inPlace[i])) << n << " " << i;
+      ASSERT_EQ(-cInPlace[i].im, inPlace[i]);
       ASSERT_EQ(Bits(cout[i].re), Bits(inPlace[i]));
       ASSERT_EQ(-cout[i].im, inPlace[i]);
     }
 
     // The complex Bartlett steps its float weights two pairs at a time.
-    std::vector<YVecComplex32f> cb(n, {1.0f, 2.0f}), cb2(n);
+    std::vector<YVecComplex32f> cb(n), cb2(n);
+    for (int32_t i = 0; i < n; ++i) cb[i] = {src[i], 2.0f * src[i]};
     const std::vector<YVecComplex32f> cbSrc(cb);
     W().bartlettC(cb.data(), cb.data() + n - 1, n / 2, s);
     W().bartlettCTo(cbSrc.data(), cbSrc.data() + n - 1, cb2.data(), cb2.data() + n - 1, n, s);
+    ASSERT_EQ(0, std::memcmp(cb.data(), cb2.data(), sizeof(YVecComplex32f) * n)) << "bartlett complex " << n;
     for (int32_t i = 0; i < n; ++i) {
-      ASSERT_NEAR(cb[i].re, Ideal(0, i, n), 1e-5);  // repeated float additions
+      ASSERT_NEAR(cb[i].re, src[i] * Ideal(0, i, n), 1e-5 * src[i]) << n << " " << i;  // repeated float additions
       ASSERT_EQ(Bits(cb[i].im), Bits(2.0f * cb[i].re));
-      ASSERT_EQ(Bits(cb2[i].re), Bits(cb[i].re));
     }
   }
 }
@@ -271,8 +333,9 @@ TEST_P(YVectorWindowBuilds, DispatchTablesHoldTheBuildsWindows) {
 }
 
 // Where the builds part: the SSE3 build's Hann window runs the Hann members
-// of the _A6 family, on the Blackman kernels' weights; the SSSE3 build's runs
-// a recurrence of its own, the _W7 kernels. Each is tested on its build.
+// of the _A6 family, on the Blackman kernels' weights; the SSSE3 build's, and
+// so the SSE4.1 build's, runs a recurrence of its own, the _W7 kernels. Each
+// is tested on the builds that have it.
 
 // The out-of-place and complex Hann members give the in-place float results.
 TEST(YVectorWindowBuildsSse3, HannMembersAgreeWithTheInPlaceKernel) {
@@ -298,41 +361,108 @@ TEST(YVectorWindowBuildsSse3, HannMembersAgreeWithTheInPlaceKernel) {
   }
 }
 
+// The builds compiled from the SSSE3 sources.
+class YVectorWindowSsse3SourceBuilds : public ::testing::TestWithParam<int> {
+ protected:
+  static bool Sse41() { return GetParam() == YVec::kBuildSse41; }
+  static const WindowBuild& W() { return Members(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Builds, YVectorWindowSsse3SourceBuilds,
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSsse3, YVec::kBuildSse41})),
+                         YVecBuilds::ParamName);
+
 // Into another buffer the Hann kernel gives the in-place bits and copies the
-// middle; the complex kernel weights both parts by the Hann weight.
-TEST(YVectorWindowBuildsSsse3, HannKernelsIntoADestinationAndForComplexData) {
-  if (!YVecBuilds::Runs(YVec::kBuildSsse3)) GTEST_SKIP() << "the processor cannot run the SSSE3 build";
-  for (int32_t len : {2, 3, 4, 5, 8, 9, 64, 65, 1027}) {
+// middle; the complex kernel weights both parts of an element by the Hann
+// weight, and an element and its mirror alike.
+TEST_P(YVectorWindowSsse3SourceBuilds, HannKernelsIntoADestinationAndForComplexData) {
+  const auto hann = Sse41() ? p8_Hann32f_W7 : v8_Hann32f_W7;
+  const auto hannC = Sse41() ? p8_Hann32fc_W7 : v8_Hann32fc_W7;
+  for (int32_t len : {2, 3, 4, 5, 7, 8, 9, 64, 65, 1027}) {
     const size_t n = static_cast<size_t>(len);
     const double c1 = std::cos(2.0 * kPi / static_cast<double>(len - 1));
     const double c2 = std::cos(4.0 * kPi / static_cast<double>(len - 1));
     const std::vector<float> src = Signal(len);
     std::vector<float> inPlace = src, dst(n + 2, -9.0f);
-    v8_Hann32f_W7(inPlace.data(), inPlace.data() + len - 1, inPlace.data(), inPlace.data() + len - 1, len, 0.5 * c1,
-                  c1 + c1, c2 + c2);
-    v8_Hann32f_W7(src.data(), src.data() + len - 1, dst.data() + 1, dst.data() + len, len, 0.5 * c1, c1 + c1, c2 + c2);
+    hann(inPlace.data(), inPlace.data() + len - 1, inPlace.data(), inPlace.data() + len - 1, len, 0.5 * c1, c1 + c1,
+         c2 + c2);
+    hann(src.data(), src.data() + len - 1, dst.data() + 1, dst.data() + len, len, 0.5 * c1, c1 + c1, c2 + c2);
     EXPECT_EQ(std::memcmp(inPlace.data(), dst.data() + 1, n * sizeof(float)), 0) << len;
     EXPECT_EQ(dst[0], -9.0f);
     EXPECT_EQ(dst[n + 1], -9.0f);
 
-    std::vector<YVecComplex32f> csrc(n), cdst(n, {-9.0f, -9.0f});
-    for (size_t i = 0; i < n; ++i) csrc[i] = {src[std::min(i, n - 1 - i)], 2.0f * src[std::min(i, n - 1 - i)] + 1.0f};
-    v8_Hann32fc_W7(csrc.data(), csrc.data() + n - 1, cdst.data(), cdst.data() + n - 1, len, 0.5 * c1, c1 + c1);
-    for (size_t i = 0; i < n; ++i) {
-      const bool middle = len % 2 == 1 && i == n / 2;
-      const double w =
-          middle ? 1.0 : 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(len - 1));
-      ASSERT_NEAR(cdst[i].re, csrc[i].re * w, 3e-6 * (1 + std::fabs(csrc[i].re * w))) << len << " " << i;
-      ASSERT_NEAR(cdst[i].im, csrc[i].im * w, 3e-6 * (1 + std::fabs(csrc[i].im * w))) << len << " " << i;
-      // An element and its mirror take one weight.
-      ASSERT_EQ(cdst[i].re, cdst[n - 1 - i].re) << len << " " << i;
-      ASSERT_EQ(cdst[i].im, cdst[n - 1 - i].im) << len << " " << i;
+    // A mirror-symmetric signal, and one whose parts and halves all differ.
+    for (bool symmetric : {true, false}) {
+      std::vector<YVecComplex32f> csrc(n), cdst(n, {-9.0f, -9.0f});
+      for (size_t i = 0; i < n; ++i) {
+        const size_t j = symmetric ? std::min(i, n - 1 - i) : i;
+        csrc[i] = symmetric ? YVecComplex32f{src[j], 2.0f * src[j] + 1.0f}
+                            : YVecComplex32f{1.0f + static_cast<float>((2 * i) % 3), 1.0f + static_cast<float>((2 * i + 1) % 3)};
+      }
+      hannC(csrc.data(), csrc.data() + n - 1, cdst.data(), cdst.data() + n - 1, len, 0.5 * c1, c1 + c1);
+      for (size_t i = 0; i < n; ++i) {
+        const bool middle = len % 2 == 1 && i == n / 2;
+        const double w =
+            middle ? 1.0 : 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(len - 1));
+        ASSERT_NEAR(cdst[i].re, csrc[i].re * w, 3e-6 * (1 + std::fabs(csrc[i].re * w))) << len << " " << i;
+        ASSERT_NEAR(cdst[i].im, csrc[i].im * w, 3e-6 * (1 + std::fabs(csrc[i].im * w))) << len << " " << i;
+        if (symmetric) {
+          ASSERT_EQ(cdst[i].re, cdst[n - 1 - i].re) << len << " " << i;
+          ASSERT_EQ(cdst[i].im, cdst[n - 1 - i].im) << len << " " << i;
+        }
+      }
     }
   }
 }
 
-// The SSE4.1 build is the SSSE3 build's code: Hann and Blackman give the same
-// bits; Bartlett too, apart from the ends, which the SSE4.1 build clears outright.
+// The Bartlett and Blackman kernels give the SSE3 kernels' bits for every
+// length (both sides of the 512 and 640 pair thresholds), start alignment and
+// both forms.
+TEST_P(YVectorWindowSsse3SourceBuilds, BartlettAndBlackmanKernelsGiveTheSse3KernelsBits) {
+  for (int32_t n : {3, 4, 5, 8, 9, 17, 64, 1023, 1024, 1025, 1280, 1281, 1282, 1400}) {
+    for (int32_t offset = 0; offset < 4; ++offset) {
+      const double c = std::cos(2.0 * kPi / (n - 1));
+      const float s = 2.0f / static_cast<float>(n - 1);
+      std::vector<float> src(n + 4);
+      std::vector<YVecComplex32f> csrc(n + 4);
+      for (int32_t i = 0; i < n + 4; ++i) {
+        src[i] = std::sin(0.37f * static_cast<float>(i)) * 3.0f + (i % 11 == 0 ? -0.0f : 0.5f);
+        csrc[i] = {src[i], -src[i] * 0.25f};
+      }
+      const std::vector<float> dst(n + 4, 9.0f);
+      const std::vector<YVecComplex32f> cdst(n + 4, {9.0f, 9.0f});
+      // Runs one kernel over a copy of `start` in this build and in the SSE3 build.
+      auto same = [&](const auto& start, auto run, const char* what) {
+        auto mine = start, theirs = start;
+        run(W(), mine.data() + offset);
+        run(Members(YVec::kBuildSse3), theirs.data() + offset);
+        ASSERT_EQ(std::memcmp(mine.data(), theirs.data(), mine.size() * sizeof(mine[0])), 0)
+            << what << " n=" << n << " offset=" << offset;
+      };
+      const float* in = src.data();
+      const YVecComplex32f* cin = csrc.data();
+      same(src, [&](const WindowBuild& k, float* v) { k.bartlett(v, v + n - 1, n / 2, s); }, "bartlett");
+      same(dst, [&](const WindowBuild& k, float* v) { k.bartlettTo(in, in + n - 1, v, v + n - 1, n, s); }, "bartlett_2");
+      same(src, [&](const WindowBuild& k, float* v) { k.blackmanK(v, v + n - 1, -0.16f, n / 2, 0.5 * c, 2 * c); },
+           "blackman");
+      same(dst, [&](const WindowBuild& k, float* v) { k.blackmanTo(in, in + n - 1, v, v + n - 1, 0.25f, n, 0.5 * c, 2 * c); },
+           "blackman_2");
+      same(csrc, [&](const WindowBuild& k, YVecComplex32f* v) { k.bartlettC(v, v + n - 1, n / 2, s); }, "bartlett c");
+      same(cdst, [&](const WindowBuild& k, YVecComplex32f* v) { k.bartlettCTo(cin, cin + n - 1, v, v + n - 1, n, s); },
+           "bartlett c_2");
+      same(csrc,
+           [&](const WindowBuild& k, YVecComplex32f* v) { k.blackmanC(v, v + n - 1, -0.16f, n / 2, 0.5 * c, 2 * c); },
+           "blackman c");
+      same(cdst,
+           [&](const WindowBuild& k, YVecComplex32f* v) {
+             k.blackmanCTo(cin, cin + n - 1, v, v + n - 1, -0.16f, n, 0.5 * c, 2 * c);
+           },
+           "blackman c_2");
+    }
+  }
+}
+
+// The SSE4.1 build is the SSSE3 build's code: its windows give the same bits.
 TEST(YVectorWindowBuildsSsse3, SameBitsAsTheSse41Build) {
   if (!YVecBuilds::Runs(YVec::kBuildSse41)) GTEST_SKIP() << "the processor cannot run the SSE4.1 build";
   const WindowFn sse41[] = {p8_ippsWinBartlett_32f_I, p8_ippsWinHann_32f_I, p8_ippsWinBlackmanStd_32f_I};
@@ -341,7 +471,7 @@ TEST(YVectorWindowBuildsSsse3, SameBitsAsTheSse41Build) {
       std::vector<float> mine = Signal(len), theirs = mine;
       ASSERT_EQ(Members(YVec::kBuildSsse3).windows[kind](mine.data(), len), 0);
       ASSERT_EQ(sse41[kind](theirs.data(), len), 0);
-      EXPECT_EQ(std::memcmp(mine.data() + 1, theirs.data() + 1, static_cast<size_t>(len - 2) * sizeof(float)), 0)
+      EXPECT_EQ(std::memcmp(mine.data(), theirs.data(), static_cast<size_t>(len) * sizeof(float)), 0)
           << kKinds[kind] << " " << len;
     }
   }

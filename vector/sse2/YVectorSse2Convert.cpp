@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "vector/YVectorBits.h"
 #include "vector/sse2/YVectorSse2.h"
 
 // Floating point to integer with a scale factor, a chosen rounding and
@@ -70,11 +71,7 @@ void StoreLanes(const void* lanes, uint8_t* out, int32_t count) {
   std::memcpy(out, lanes, static_cast<size_t>(count) * sizeof(T));
 }
 
-inline bool IsNaN32(float x) {
-  uint32_t b;
-  std::memcpy(&b, &x, 4);
-  return (b & 0x7FFFFFFFu) > 0x7F800000u;
-}
+inline bool IsNaN32(float x) { return (YVecBits::Bits(x) & 0x7FFFFFFFu) > 0x7F800000u; }
 
 template <typename T>
 void RepairNaNs(const float* src, T* dst, int32_t len) {
@@ -166,10 +163,7 @@ extern "C" void w7_ownippsCnvrt_64f32s_Sfs(const double* src, int32_t* dst, int3
     std::memcpy(dst + i, lanes, static_cast<size_t>(count) * 4);
   }
   if (scope.Finish()) {
-    for (int32_t i = 0; i < len; ++i) {
-      uint64_t b;
-      std::memcpy(&b, src + i, 8);
-      if ((b & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull) dst[i] = 0;
-    }
+    for (int32_t i = 0; i < len; ++i)
+      if ((YVecBits::Bits(src[i]) & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull) dst[i] = 0;
   }
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "vector/YVectorBasics.h"
-#include "vector/YVectorLoops.h"
 #include "vector/sse2/YVectorSse2.h"
 
 namespace {
@@ -165,113 +164,5 @@ extern "C" YVecStatus w7_ippsFlip_32f_I(float* srcDst, int32_t len) {
   if (!srcDst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
   w7_ownsFlip_32f_I_W7(srcDst, len);
-  return YVec::kOk;
-}
-
-// ---- widening conversions ----
-// Integers are sign- or zero-extended to 32 bits and converted four at a
-// time; only the 32-bit source can round (in the caller's MXCSR mode).
-
-namespace {
-
-using YVecLoops::Form;
-
-// Single elements until the destination is 16-byte aligned, passes of
-// `perPass` elements in the form the addresses allow, then halving tails
-// (see YVecLoops::WidenBody).
-template <int perPass, typename S, typename Widen, typename Scalar>
-YVEC_ALIGNED_LOOPS void Widening(const S* src, float* dst, int32_t len, Widen widen, Scalar scalar) {
-  const int32_t head = HeadCount(dst, len);
-  for (int32_t i = 0; i < head; ++i) dst[i] = scalar(src[i]);
-  src += head;
-  dst += head;
-  len -= head;
-  YVecLoops::WidenBody<Form::kSourceUnaligned, perPass>(src, dst, len, widen, scalar);
-}
-
-}  // namespace
-
-extern "C" YVEC_ALIGNED_LOOPS void w7_ownippsCnvrt_8s32f(const int8_t* src, float* dst, int32_t len) {
-  Widening<16>(
-      src, dst, len,
-      [](const int8_t* s, auto form, __m128* out) {
-        const __m128i x = YVecLoops::Load<decltype(form)::value>(s);
-        const __m128i lo16 = _mm_srai_epi16(_mm_unpacklo_epi8(x, x), 8);
-        const __m128i hi16 = _mm_srai_epi16(_mm_unpackhi_epi8(x, x), 8);
-        out[0] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(lo16, lo16), 16));
-        out[1] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(lo16, lo16), 16));
-        out[2] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(hi16, hi16), 16));
-        out[3] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(hi16, hi16), 16));
-      },
-      [](int8_t x) { return static_cast<float>(x); });
-}
-
-extern "C" YVEC_ALIGNED_LOOPS void w7_ownippsCnvrt_8u32f(const uint8_t* src, float* dst, int32_t len) {
-  Widening<16>(
-      src, dst, len,
-      [](const uint8_t* s, auto form, __m128* out) {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i x = YVecLoops::Load<decltype(form)::value>(s);
-        const __m128i lo16 = _mm_unpacklo_epi8(x, zero);
-        const __m128i hi16 = _mm_unpackhi_epi8(x, zero);
-        out[0] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo16, zero));
-        out[1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo16, zero));
-        out[2] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi16, zero));
-        out[3] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi16, zero));
-      },
-      [](uint8_t x) { return static_cast<float>(x); });
-}
-
-extern "C" YVEC_ALIGNED_LOOPS void w7_ownippsCnvrt_16s32f(const int16_t* src, float* dst, int32_t len) {
-  Widening<8>(
-      src, dst, len,
-      [](const int16_t* s, auto form, __m128* out) {
-        // Unpacked with its sign mask, each element fills a 32-bit lane: one
-        // operation fewer than unpacking it with itself and shifting.
-        const __m128i x = YVecLoops::Load<decltype(form)::value>(s);
-        const __m128i sign = _mm_cmpgt_epi16(_mm_setzero_si128(), x);
-        out[0] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(x, sign));
-        out[1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(x, sign));
-      },
-      [](int16_t x) { return static_cast<float>(x); });
-}
-
-extern "C" YVEC_ALIGNED_LOOPS void w7_ownippsCnvrt_16u32f(const uint16_t* src, float* dst, int32_t len) {
-  Widening<8>(
-      src, dst, len,
-      [](const uint16_t* s, auto form, __m128* out) {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i x = YVecLoops::Load<decltype(form)::value>(s);
-        out[0] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(x, zero));
-        out[1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(x, zero));
-      },
-      [](uint16_t x) { return static_cast<float>(x); });
-}
-
-// The scalar conversion uses the same MXCSR rounding as the packed one.
-extern "C" YVEC_ALIGNED_LOOPS void w7_ownippsCnvrt_32s32f(const int32_t* src, float* dst, int32_t len) {
-  Widening<4>(
-      src, dst, len,
-      [](const int32_t* s, auto form, __m128* out) { out[0] = _mm_cvtepi32_ps(YVecLoops::Load<decltype(form)::value>(s)); },
-      [](int32_t x) { return _mm_cvtss_f32(_mm_cvtsi32_ss(_mm_setzero_ps(), x)); });
-}
-
-extern "C" void w7_ownippsCnvrt_32s64f(const int32_t* src, double* dst, int32_t len) {
-  int32_t i = 0;
-  for (; i + 2 <= len; i += 2) _mm_storeu_pd(dst + i, _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i))));
-  for (; i < len; ++i) dst[i] = static_cast<double>(src[i]);
-}
-
-extern "C" YVecStatus w7_ippsConvert_16s32f(const int16_t* src, float* dst, int32_t len) {
-  if (!src || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  w7_ownippsCnvrt_16s32f(src, dst, len);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus w7_ippsConvert_32s32f(const int32_t* src, float* dst, int32_t len) {
-  if (!src || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  w7_ownippsCnvrt_32s32f(src, dst, len);
   return YVec::kOk;
 }

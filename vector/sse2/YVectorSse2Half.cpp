@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "vector/sse2/YVectorSse2.h"
+#include "vector/YVectorBits.h"
 
 // Half precision <-> single precision and 16-bit integers. No instruction
 // knows half precision here: the bit patterns are assembled with integer
@@ -12,31 +13,23 @@
 
 namespace {
 
-inline uint32_t Bits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b;
-}
-inline float Float(uint32_t b) {
-  float f;
-  std::memcpy(&f, &b, 4);
-  return f;
-}
+using YVecBits::Bits;
+using YVecBits::FloatFromBits;
 
 // The multiplication runs in the caller's MXCSR mode, through the SSE unit.
 inline float Mul(float a, float b) { return _mm_cvtss_f32(_mm_mul_ss(_mm_set_ss(a), _mm_set_ss(b))); }
 
-const float kUp112 = Float(0x77800000u);    // 2^112
-const float kDown112 = Float(0x07800000u);  // 2^-112
+const float kUp112 = FloatFromBits(0x77800000u);    // 2^112
+const float kDown112 = FloatFromBits(0x07800000u);  // 2^-112
 
 uint16_t SingleToHalf(float x, int32_t roundMode) {
   const uint32_t sign = (Bits(x) >> 16) & 0x8000u;
-  const float a = Float(Bits(x) & 0x7FFFFFFFu);
+  const float a = FloatFromBits(Bits(x) & 0x7FFFFFFFu);
   float limit;
   if (roundMode != 0) {
     limit = 65536.0f;
   } else {
-    limit = std::isinf(a) ? 65536.0f : Float(0x477FFFFFu);
+    limit = std::isinf(a) ? 65536.0f : FloatFromBits(0x477FFFFFu);
   }
   const float b = _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(limit), _mm_set_ss(a)));  // a NaN passes through
   uint32_t c = Bits(Mul(b, kDown112));
@@ -74,8 +67,9 @@ int16_t HalfToInteger(uint16_t h, int32_t roundMode, int32_t sf) {
   }
   if (infinite) return negative ? INT16_MIN : INT16_MAX;
   // The half's exact value times 2^-sf; normal halves keep all their bits.
-  double value = (magnitude >> 10) == 0 ? std::ldexp(static_cast<double>(magnitude), -24)
-                                        : std::ldexp(1024.0 + (magnitude & 0x3FFu), static_cast<int>(magnitude >> 10) - 25);
+  double value = (magnitude >> 10) == 0
+                     ? std::ldexp(static_cast<double>(magnitude), -24)
+                     : std::ldexp(1024.0 + (magnitude & 0x3FFu), static_cast<int>(magnitude >> 10) - 25);
   value = std::ldexp(value, -sf);
   if (negative) value = -value;
   if (value >= 2147483648.0) return INT16_MAX;
@@ -122,6 +116,7 @@ extern "C" void w7_ownippsCnvrt_16s16f(const int16_t* src, uint16_t* dst, int32_
   for (int32_t i = 0; i < len; ++i) dst[i] = IntegerToHalf(src[i], roundMode);
 }
 
-extern "C" void w7_ownippsCnvrt_16f16s_Asm(const uint16_t* src, int16_t* dst, int32_t len, int32_t roundMode, int32_t sf) {
+extern "C" void w7_ownippsCnvrt_16f16s_Asm(const uint16_t* src, int16_t* dst, int32_t len, int32_t roundMode,
+                                           int32_t sf) {
   for (int32_t i = 0; i < len; ++i) dst[i] = HalfToInteger(src[i], roundMode, sf);
 }

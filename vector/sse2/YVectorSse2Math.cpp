@@ -5,6 +5,7 @@
 
 #include "vector/YVectorMath.h"
 #include "vector/sse2/YVectorSse2.h"
+#include "vector/YVectorBits.h"
 
 // Decimal logarithm, square root and power to about 24 bits. Blocks of eight
 // ordinary arguments take the table-driven fast formulas; a block with any
@@ -13,26 +14,9 @@
 
 namespace {
 
-inline uint32_t Bits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
-inline float F(uint32_t b) {
-  float v;
-  std::memcpy(&v, &b, 4);
-  return v;
-}
-inline uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, 8);
-  return b;
-}
-inline double D(uint64_t b) {
-  double v;
-  std::memcpy(&v, &b, 8);
-  return v;
-}
+using YVecBits::Bits;
+using YVecBits::FloatFromBits;
+using YVecBits::DoubleFromBits;
 
 constexpr uint32_t kDefaultNaN = 0xFFC00000u;
 
@@ -143,15 +127,15 @@ void Warn(ErrorHook hook, const char* name, int32_t code, int32_t index, const f
 float Log10Ordinary(uint32_t b, float corr) {
   const LogEntry& entry = Tables().log[(((b & 0x7F8000u) + 0x8000u) & 0xFF0000u) >> 16];
   const int32_t e = static_cast<int32_t>(b - 0x3F3F8000u) >> 23;
-  const float E = F(static_cast<uint32_t>(e) + 0x4B400000u) - 12582912.0f;
-  const float mu = F((b & 0x007FFFFFu) | 0x3F800000u);
-  const float muHi = F(Bits(mu) & 0xFFFF8000u);
+  const float E = FloatFromBits(static_cast<uint32_t>(e) + 0x4B400000u) - 12582912.0f;
+  const float mu = FloatFromBits((b & 0x007FFFFFu) | 0x3F800000u);
+  const float muHi = FloatFromBits(Bits(mu) & 0xFFFF8000u);
   const float muLo = mu - muHi;
   const float tHi = muHi * entry.r - 0.43359375f;
   const float p = muLo * entry.r;
   const float t = p + tHi;
   float hi = tHi + (E * 0.3125f + entry.tHi);
-  const float lo = E * F(0xBC3BECAFu) + entry.tLo;
+  const float lo = E * FloatFromBits(0xBC3BECAFu) + entry.tLo;
   float s;
   if (lo == 0.0f) {
     hi = hi + p;
@@ -160,15 +144,16 @@ float Log10Ordinary(uint32_t b, float corr) {
     hi = hi + 0.0f;
     s = p;
   }
-  const float P = ((F(0xC04498E8u) * t + F(0x3FE3509Fu)) * t + F(0xBF93D797u)) * t + F(0x3AD3D366u);
+  const float P = ((FloatFromBits(0xC04498E8u) * t + FloatFromBits(0x3FE3509Fu)) * t + FloatFromBits(0xBF93D797u)) * t +
+                  FloatFromBits(0x3AD3D366u);
   return (((t * P + lo) + s) - corr) + hi;
 }
 
 // ---- square root ----
 
 float SqrtOrdinary(float x, float scale) {
-  const float y = F(Bits(_mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)))) & 0xFFFF8000u);
-  const float xHi = F(Bits(x) & 0xFFFF8000u);
+  const float y = FloatFromBits(Bits(_mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)))) & 0xFFFF8000u);
+  const float xHi = FloatFromBits(Bits(x) & 0xFFFF8000u);
   const float xLo = x - xHi;
   const float q = y * y;
   const float eps = (xHi * q - 1.0f) + xLo * q;
@@ -178,25 +163,25 @@ float SqrtOrdinary(float x, float scale) {
 
 // ---- power ----
 
-const double kLn2 = D(0x3FE62E42FEFA39EFull);
-const double kP2 = D(0xBFDFFFFFFFFFCAAEull);
-const double kP3 = D(0x3FD55555555512C8ull);
-const double kTwo44 = D(0x42B0000000000000ull);
-const double kInvLn2x128 = D(0x40671547652B82FEull);
-const double kShifter = D(0x4338000000000000ull);
-const double kLn2Over128 = D(0x3F762E42FEFA39EFull);
+const double kLn2 = DoubleFromBits(0x3FE62E42FEFA39EFull);
+const double kP2 = DoubleFromBits(0xBFDFFFFFFFFFCAAEull);
+const double kP3 = DoubleFromBits(0x3FD55555555512C8ull);
+const double kTwo44 = DoubleFromBits(0x42B0000000000000ull);
+const double kInvLn2x128 = DoubleFromBits(0x40671547652B82FEull);
+const double kShifter = DoubleFromBits(0x4338000000000000ull);
+const double kLn2Over128 = DoubleFromBits(0x3F762E42FEFA39EFull);
 const double kQ2 = 0.5;
-const double kQ3 = D(0x3FC5555555555555ull);
-const double kEUp23 = D(0x420226AF33B1FDC1ull);
-const double kOverflowValue = D(0x7F8000007F800000ull);
+const double kQ3 = DoubleFromBits(0x3FC5555555555555ull);
+const double kEUp23 = DoubleFromBits(0x420226AF33B1FDC1ull);
+const double kOverflowValue = DoubleFromBits(0x7F8000007F800000ull);
 
 // ln X for X a positive normal double, through the 257-entry table.
 double PowLog(double X) {
   const uint64_t bits = Bits(X);
   const int n = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
-  const double mu = D((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+  const double mu = DoubleFromBits((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
   const int k = static_cast<int>(((bits >> 43) & 0x1FF) + 1) >> 1;
-  const double muK = (D(Bits(mu) | 0x000003FF00000000ull) + kTwo44) - kTwo44;
+  const double muK = (DoubleFromBits(Bits(mu) | 0x000003FF00000000ull) + kTwo44) - kTwo44;
   const double* entry = Tables().powLog[k];
   const double t = (mu - muK) * entry[1];
   return (((kP3 * t + kP2) * t) * t + t) + (n * kLn2 + entry[0]);
@@ -218,7 +203,7 @@ bool PowFast(float x, float y, float* out) {
   const float u = tables.expLow[j & 127] + rf;
   const float v = (rf * rf) * 0.5f;
   const float z = ((v + u) * H) + H;
-  *out = z * F(((static_cast<uint32_t>(j) << 16) + 0x3F800000u) & 0x7F800000u);
+  *out = z * FloatFromBits(((static_cast<uint32_t>(j) << 16) + 0x3F800000u) & 0x7F800000u);
   return true;
 }
 
@@ -265,7 +250,8 @@ extern "C" int32_t w7_ownsSqrtError_32f(int32_t code, int32_t index, const float
   return w7_vmlsError(code, index, src1, src2, dst1, dst2, name);
 }
 
-extern "C" float w7_ownsPowSpecial_32f(float x, float y, int32_t index, const float* src1, const float* src2, float* dst, int32_t* status) {
+extern "C" float w7_ownsPowSpecial_32f(float x, float y, int32_t index, const float* src1, const float* src2,
+                                       float* dst, int32_t* status) {
   const float inf = INFINITY;
   const bool yInf = std::isinf(y), yOdd = !std::isnan(y) && !yInf && IntegerKind(y) == 1;
   const float ax = std::fabs(x);
@@ -295,10 +281,11 @@ extern "C" float w7_ownsPowSpecial_32f(float x, float y, int32_t index, const fl
     return yOdd ? -inf : inf;
   }
   Warn(w7_vmlsError, kPowName, 19, index, src1, src2, dst, status);
-  return F(kDefaultNaN);
+  return FloatFromBits(kDefaultNaN);
 }
 
-extern "C" float w7_ownsPowElem_32f(float x, float y, int32_t index, const float* src1, const float* src2, float* dst, int32_t* status) {
+extern "C" float w7_ownsPowElem_32f(float x, float y, int32_t index, const float* src1, const float* src2, float* dst,
+                                    int32_t* status) {
   const uint32_t bx = Bits(x), by = Bits(y);
   const bool ySpecial = (by & 0x7FFFFFFFu) == 0 || (by & 0x7F800000u) == 0x7F800000u;
   const bool xSpecial = (bx & 0x7FFFFFFFu) == 0 || (bx & 0x7F800000u) == 0x7F800000u;
@@ -321,7 +308,7 @@ extern "C" float w7_ownsPowElem_32f(float x, float y, int32_t index, const float
     const double S = w * kInvLn2x128 + kShifter;
     const int32_t j = static_cast<int32_t>(static_cast<uint32_t>(Bits(S)));
     const double r = w - (S - kShifter) * kLn2Over128;
-    const double E = D(Tables().expFraction[j & 127] | (static_cast<uint64_t>((j >> 7) + 1023) << 52));
+    const double E = DoubleFromBits(Tables().expFraction[j & 127] | (static_cast<uint64_t>((j >> 7) + 1023) << 52));
     const double g = ((r * kQ3 + kQ2) * r) * r + r;
     R = E + E * g;
   }
@@ -339,9 +326,9 @@ extern "C" float w7_ownsLog10Elem_32f(float x, int32_t index, const float* src, 
   if (b == 0x7F800000u) return x;
   if (b & 0x80000000u) {
     Warn(w7_ownsLog10Error_32f, kLog10Name, 19, index, src, src, dst, status);
-    return F(kDefaultNaN);
+    return FloatFromBits(kDefaultNaN);
   }
-  return Log10Ordinary(Bits(x * 8388608.0f), F(0x40DD8EDEu));  // positive subnormal
+  return Log10Ordinary(Bits(x * 8388608.0f), FloatFromBits(0x40DD8EDEu));  // positive subnormal
 }
 
 extern "C" float w7_ownsSqrtElem_32f(float x, int32_t index, const float* src, float* dst, int32_t* status) {
@@ -351,7 +338,7 @@ extern "C" float w7_ownsSqrtElem_32f(float x, int32_t index, const float* src, f
   if ((b & 0x7FFFFFFFu) > 0x7F800000u) return x * 1.0f;
   if (b & 0x80000000u) {
     Warn(w7_ownsSqrtError_32f, kSqrtName, 19, index, src, src, dst, status);
-    return F(kDefaultNaN);
+    return FloatFromBits(kDefaultNaN);
   }
   return SqrtOrdinary(x * 67108864.0f, 0.0001220703125f);  // positive subnormal
 }
@@ -367,7 +354,8 @@ extern "C" YVecStatus w7_ippsLog10_32f_A24(const float* src, float* dst, int32_t
     for (int k = 0; k < 8; ++k) ordinary = ordinary && Ordinary(Bits(src[i + k]));
     float out[8];
     for (int k = 0; k < 8; ++k)
-      out[k] = ordinary ? Log10Ordinary(Bits(src[i + k]), 0.0f) : w7_ownsLog10Elem_32f(src[i + k], i + k, src, dst, &status);
+      out[k] =
+          ordinary ? Log10Ordinary(Bits(src[i + k]), 0.0f) : w7_ownsLog10Elem_32f(src[i + k], i + k, src, dst, &status);
     std::memcpy(dst + i, out, sizeof out);
   }
   for (; i < len; ++i) dst[i] = w7_ownsLog10Elem_32f(src[i], i, src, dst, &status);
@@ -415,7 +403,8 @@ extern "C" YVecStatus w7_ippsPow_32f_A24(const float* src1, const float* src2, f
     bool fast = true;
     for (int k = 0; k < 8 && fast; ++k) fast = PowFast(src1[i + k], src2[i + k], &out[k]);
     if (!fast)
-      for (int k = 0; k < 8; ++k) out[k] = w7_ownsPowElem_32f(src1[i + k], src2[i + k], i + k, src1, src2, dst, &status);
+      for (int k = 0; k < 8; ++k)
+        out[k] = w7_ownsPowElem_32f(src1[i + k], src2[i + k], i + k, src1, src2, dst, &status);
     std::memcpy(dst + i, out, sizeof out);
   }
   for (; i < len; ++i) {

@@ -8,6 +8,7 @@
 
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorLoops.h"
+#include "vector/YVectorOrderedAdd.h"
 #include "vector/sse3/YSse3Kernels.h"
 
 namespace {
@@ -21,17 +22,19 @@ inline __m128 LoadFloats(const float* p, std::false_type) {
 }
 
 // Element j of each 16 into lane j % 4 of sum j / 4; the sums stay in
-// registers and one index serves both vectors.
+// registers and one index serves both vectors. Operand order decides which
+// of two NaNs a result keeps (vector/YVectorOrderedAdd.h): the block products
+// take the second source first, the pair steps add the product to the sum.
 template <bool alignedA, bool alignedB>
 YVEC_ALIGNED_LOOPS void SixteenAtATime(const float* a, const float* b, size_t count, __m128* acc) {
   __m128 s0 = acc[0], s1 = acc[1], s2 = acc[2], s3 = acc[3];
   const std::integral_constant<bool, alignedA> kA;
   const std::integral_constant<bool, alignedB> kB;
   for (size_t i = 0; i < count; i += 16) {
-    s0 = _mm_add_ps(s0, _mm_mul_ps(LoadFloats(a + i, kA), LoadFloats(b + i, kB)));
-    s1 = _mm_add_ps(s1, _mm_mul_ps(LoadFloats(a + i + 4, kA), LoadFloats(b + i + 4, kB)));
-    s2 = _mm_add_ps(s2, _mm_mul_ps(LoadFloats(a + i + 8, kA), LoadFloats(b + i + 8, kB)));
-    s3 = _mm_add_ps(s3, _mm_mul_ps(LoadFloats(a + i + 12, kA), LoadFloats(b + i + 12, kB)));
+    s0 = YVecOrderedAdd(s0, YVecOrderedMul(LoadFloats(b + i, kB), LoadFloats(a + i, kA)));
+    s1 = YVecOrderedAdd(s1, YVecOrderedMul(LoadFloats(b + i + 4, kB), LoadFloats(a + i + 4, kA)));
+    s2 = YVecOrderedAdd(s2, YVecOrderedMul(LoadFloats(b + i + 8, kB), LoadFloats(a + i + 8, kA)));
+    s3 = YVecOrderedAdd(s3, YVecOrderedMul(LoadFloats(b + i + 12, kB), LoadFloats(a + i + 12, kA)));
   }
   acc[0] = s0, acc[1] = s1, acc[2] = s2, acc[3] = s3;
 }
@@ -44,11 +47,11 @@ extern "C" YVEC_ALIGNED_LOOPS void t7_DotProd_32f(const float* a, const float* b
     float odd = 0.0f;
     int32_t i = 0;
     for (; i + 2 <= count; i += 2) {
-      even = even + a[i] * b[i];
-      odd = odd + a[i + 1] * b[i + 1];
+      even = YVecOrderedAdd(even, YVecOrderedMul(a[i], b[i]));
+      odd = YVecOrderedAdd(odd, YVecOrderedMul(a[i + 1], b[i + 1]));
     }
-    if (i < count) odd = odd + a[i] * b[i];
-    *result = odd + even;
+    if (i < count) odd = YVecOrderedAdd(odd, YVecOrderedMul(a[i], b[i]));
+    *result = YVecOrderedAdd(odd, even);
     return;
   }
   __m128 acc[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
@@ -60,7 +63,7 @@ extern "C" YVEC_ALIGNED_LOOPS void t7_DotProd_32f(const float* a, const float* b
     const float* chosen = chooseFirst ? a : b;
     allSingle = (Address(chosen) & 3) != 0;
     while (count > 0 && (allSingle || !Aligned16(chosen))) {
-      lane0 = lane0 + (*a) * (*b);
+      lane0 = YVecOrderedAdd(lane0, YVecOrderedMul(*a, *b));
       ++a;
       ++b;
       ++chosen;
@@ -86,15 +89,16 @@ extern "C" YVEC_ALIGNED_LOOPS void t7_DotProd_32f(const float* a, const float* b
   float lanes[4][4];
   for (int k = 0; k < 4; ++k) _mm_storeu_ps(lanes[k], acc[k]);
   for (; count >= 2; count -= 2, a += 2, b += 2) {
-    lanes[0][0] = lanes[0][0] + a[0] * b[0];
-    lanes[0][1] = lanes[0][1] + a[1] * b[1];
+    lanes[0][0] = YVecOrderedAdd(YVecOrderedMul(a[0], b[0]), lanes[0][0]);
+    lanes[0][1] = YVecOrderedAdd(YVecOrderedMul(a[1], b[1]), lanes[0][1]);
   }
-  if (count == 1) lanes[0][0] = lanes[0][0] + a[0] * b[0];
+  if (count == 1) lanes[0][0] = YVecOrderedAdd(YVecOrderedMul(a[0], b[0]), lanes[0][0]);
   float l[4];
-  for (int k = 0; k < 4; ++k) l[k] = (lanes[0][k] + lanes[1][k]) + (lanes[2][k] + lanes[3][k]);
-  const float m0 = l[0] + l[2];
-  const float m1 = l[1] + l[3];
-  *result = m1 + m0;
+  for (int k = 0; k < 4; ++k)
+    l[k] = YVecOrderedAdd(YVecOrderedAdd(lanes[0][k], lanes[1][k]), YVecOrderedAdd(lanes[2][k], lanes[3][k]));
+  const float m0 = YVecOrderedAdd(l[0], l[2]);
+  const float m1 = YVecOrderedAdd(l[1], l[3]);
+  *result = YVecOrderedAdd(m1, m0);
 }
 
 extern "C" void t7_DotProd_32f32fc(const float* a, const YVecComplex32f* b, int32_t count, YVecComplex32f* result) {

@@ -7,7 +7,7 @@
 // nothing and need a count of at least 1, except the public helpers below
 // (t7_ippsMalloc_8u … t7_ippsZero_8u), which check like every public function.
 extern "C" {
-void* t7_ippsMalloc_8u(int32_t length);
+uint8_t* t7_ippsMalloc_8u(int32_t length);
 void t7_ippsFree(void* block);
 YVecStatus t7_ippsCopy_64f(const double* src, double* dst, int32_t len);
 YVecStatus t7_ippsCopy_8u(const uint8_t* src, uint8_t* dst, int32_t len);

@@ -7,6 +7,7 @@
 
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorBasics.h"
+#include "vector/YVectorOrderedAdd.h"
 #include "vector/ssse3/YSsse3Arithmetic.h"
 
 namespace {
@@ -38,9 +39,9 @@ int32_t JoinedDot(const float* m, const float* p, int32_t count, __m128* sums) {
     const __m128 x0 = _mm_castsi128_ps(_mm_alignr_epi8(l1, l0, kOffset));
     const __m128 x1 = _mm_castsi128_ps(_mm_alignr_epi8(l2, l1, kOffset));
     const __m128 x2 = _mm_castsi128_ps(_mm_alignr_epi8(l3, l2, kOffset));
-    acc[0] = _mm_add_ps(acc[0], _mm_mul_ps(x0, _mm_load_ps(p + done)));
-    acc[1] = _mm_add_ps(acc[1], _mm_mul_ps(x1, _mm_load_ps(p + done + 4)));
-    acc[2] = _mm_add_ps(acc[2], _mm_mul_ps(x2, _mm_load_ps(p + done + 8)));
+    acc[0] = YVecOrderedAdd(acc[0], YVecOrderedMul(x0, _mm_load_ps(p + done)));
+    acc[1] = YVecOrderedAdd(acc[1], YVecOrderedMul(x1, _mm_load_ps(p + done + 4)));
+    acc[2] = YVecOrderedAdd(acc[2], YVecOrderedMul(x2, _mm_load_ps(p + done + 8)));
     mEnd += 12;
   }
   for (int k = 0; k < 3; ++k) sums[k] = acc[k];
@@ -49,17 +50,21 @@ int32_t JoinedDot(const float* m, const float* p, int32_t count, __m128* sums) {
 
 }  // namespace
 
+// Operand order decides which of two NaNs a result keeps
+// (vector/YVectorOrderedAdd.h): as in the SSE3 build, the aligned blocks'
+// products take the second source first and the pair steps add the product
+// to the sum; the last sum takes lanes 1 and 3 first.
 extern "C" void YV8(DotProd_32f)(const float* a, const float* b, int32_t count, float* result) {
   if (count <= 15) {
     float even = 0.0f;
     float odd = 0.0f;
     int32_t i = 0;
     for (; i + 2 <= count; i += 2) {
-      even = even + Ld(a + (i)) * Ld(b + (i));
-      odd = odd + Ld(a + (i + 1)) * Ld(b + (i + 1));
+      even = YVecOrderedAdd(even, YVecOrderedMul(Ld(a + i), Ld(b + i)));
+      odd = YVecOrderedAdd(odd, YVecOrderedMul(Ld(a + i + 1), Ld(b + i + 1)));
     }
-    if (i < count) odd = odd + Ld(a + (i)) * Ld(b + (i));
-    *result = odd + even;
+    if (i < count) odd = YVecOrderedAdd(odd, YVecOrderedMul(Ld(a + i), Ld(b + i)));
+    *result = YVecOrderedAdd(odd, even);
     return;
   }
   __m128 acc[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
@@ -70,7 +75,7 @@ extern "C" void YV8(DotProd_32f)(const float* a, const float* b, int32_t count, 
     } else {
       float lane0 = 0.0f;
       if (!Aligned16(b) && !Aligned16(a)) {
-        for (; count > 0 && !Aligned16(b); ++a, ++b, --count) lane0 = lane0 + Ld(a) * Ld(b);
+        for (; count > 0 && !Aligned16(b); ++a, ++b, --count) lane0 = YVecOrderedAdd(lane0, YVecOrderedMul(Ld(a), Ld(b)));
       }
       acc[0] = _mm_set_ps(0.0f, 0.0f, 0.0f, lane0);
       if (!(Aligned16(a) && Aligned16(b)) && count >= 4) {
@@ -78,7 +83,7 @@ extern "C" void YV8(DotProd_32f)(const float* a, const float* b, int32_t count, 
         const bool firstAligned = Aligned16(b) ? false : true;
         const float* m = firstAligned ? b : a;
         const float* p = firstAligned ? a : b;
-        acc[0] = _mm_add_ps(acc[0], _mm_mul_ps(_mm_loadu_ps(m), _mm_load_ps(p)));
+        acc[0] = YVecOrderedAdd(acc[0], YVecOrderedMul(_mm_loadu_ps(m), _mm_load_ps(p)));
         m += 4;
         p += 4;
         count -= 4;
@@ -106,23 +111,24 @@ extern "C" void YV8(DotProd_32f)(const float* a, const float* b, int32_t count, 
     // alias the sources, so sums kept there would be stored on every step.
     __m128 s0 = acc[0], s1 = acc[1], s2 = acc[2], s3 = acc[3];
     for (; count >= 16; count -= 16, a += 16, b += 16) {
-      s0 = _mm_add_ps(s0, _mm_mul_ps(_mm_load_ps(a), _mm_load_ps(b)));
-      s1 = _mm_add_ps(s1, _mm_mul_ps(_mm_load_ps(a + 4), _mm_load_ps(b + 4)));
-      s2 = _mm_add_ps(s2, _mm_mul_ps(_mm_load_ps(a + 8), _mm_load_ps(b + 8)));
-      s3 = _mm_add_ps(s3, _mm_mul_ps(_mm_load_ps(a + 12), _mm_load_ps(b + 12)));
+      s0 = YVecOrderedAdd(s0, YVecOrderedMul(_mm_load_ps(b), _mm_load_ps(a)));
+      s1 = YVecOrderedAdd(s1, YVecOrderedMul(_mm_load_ps(b + 4), _mm_load_ps(a + 4)));
+      s2 = YVecOrderedAdd(s2, YVecOrderedMul(_mm_load_ps(b + 8), _mm_load_ps(a + 8)));
+      s3 = YVecOrderedAdd(s3, YVecOrderedMul(_mm_load_ps(b + 12), _mm_load_ps(a + 12)));
     }
     acc[0] = s0, acc[1] = s1, acc[2] = s2, acc[3] = s3;
   }
   float lanes[4][4];
   for (int k = 0; k < 4; ++k) _mm_storeu_ps(lanes[k], acc[k]);
   for (; count >= 2; count -= 2, a += 2, b += 2) {
-    lanes[0][0] = lanes[0][0] + Ld(a + (0)) * Ld(b + (0));
-    lanes[0][1] = lanes[0][1] + Ld(a + (1)) * Ld(b + (1));
+    lanes[0][0] = YVecOrderedAdd(YVecOrderedMul(Ld(a), Ld(b)), lanes[0][0]);
+    lanes[0][1] = YVecOrderedAdd(YVecOrderedMul(Ld(a + 1), Ld(b + 1)), lanes[0][1]);
   }
-  if (count == 1) lanes[0][0] = lanes[0][0] + Ld(a + (0)) * Ld(b + (0));
+  if (count == 1) lanes[0][0] = YVecOrderedAdd(YVecOrderedMul(Ld(a), Ld(b)), lanes[0][0]);
   float l[4];
-  for (int k = 0; k < 4; ++k) l[k] = (lanes[0][k] + lanes[1][k]) + (lanes[2][k] + lanes[3][k]);
-  *result = (l[1] + l[3]) + (l[0] + l[2]);
+  for (int k = 0; k < 4; ++k)
+    l[k] = YVecOrderedAdd(YVecOrderedAdd(lanes[0][k], lanes[1][k]), YVecOrderedAdd(lanes[2][k], lanes[3][k]));
+  *result = YVecOrderedAdd(YVecOrderedAdd(l[1], l[3]), YVecOrderedAdd(l[0], l[2]));
 }
 
 extern "C" YVecStatus YV8(ippsDotProd_32f)(const float* src1, const float* src2, int32_t len, float* dp) {

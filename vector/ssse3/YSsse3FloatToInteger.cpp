@@ -8,19 +8,12 @@
 
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/ssse3/YSsse3Convert.h"
+#include "vector/YVectorBits.h"
 
 namespace {
 
-inline uint32_t FBits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
-inline float BitsF(uint32_t b) {
-  float v;
-  std::memcpy(&v, &b, 4);
-  return v;
-}
+using YVecBits::Bits;
+using YVecBits::FloatFromBits;
 
 inline int32_t Saturate(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -47,10 +40,9 @@ inline float Scaled(float x, float multiplier, int scale) { return scale != 0 ? 
 
 inline float MinWith(float y, float bound) { return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(y), _mm_set_ss(bound))); }
 
-bool FloatNaN(float x) { return (FBits(x) & 0x7FFFFFFFu) > 0x7F800000u; }
+bool FloatNaN(float x) { return (Bits(x) & 0x7FFFFFFFu) > 0x7F800000u; }
 bool DoubleNaN(double x) {
-  uint64_t b;
-  std::memcpy(&b, &x, 8);
+  const uint64_t b = Bits(x);
   const uint32_t high = static_cast<uint32_t>(b >> 32) & 0x7FFFFFFFu;
   return high > 0x7FF00000u || (high == 0x7FF00000u && static_cast<uint32_t>(b) != 0);
 }
@@ -81,13 +73,15 @@ extern "C" void YV8(ownippsCnvrt_32f8u_Sfs)(const float* src, uint8_t* dst, int3
   }, FloatNaN);
 }
 
-extern "C" void YV8(ownippsCnvrt_32f16s_Sfs)(const float* src, int16_t* dst, int32_t len, int32_t round, int32_t scale) {
+extern "C" void YV8(ownippsCnvrt_32f16s_Sfs)(const float* src, int16_t* dst, int32_t len, int32_t round,
+                                             int32_t scale) {
   ScaledCall(src, dst, len, round, scale, [&](float x, float m) {
     return static_cast<int16_t>(Saturate(Convert(MinWith(Scaled(x, m, scale), 32767.0f), round), -32768, 32767));
   }, FloatNaN);
 }
 
-extern "C" void YV8(ownippsCnvrt_32f16u_Sfs)(const float* src, uint16_t* dst, int32_t len, int32_t round, int32_t scale) {
+extern "C" void YV8(ownippsCnvrt_32f16u_Sfs)(const float* src, uint16_t* dst, int32_t len, int32_t round,
+                                             int32_t scale) {
   ScaledCall(src, dst, len, round, scale, [&](float x, float m) {
     const float y = _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(Scaled(x, m, scale)), _mm_setzero_ps()));
     const uint32_t biased = static_cast<uint32_t>(Convert(y, round)) + 0xFFFF8000u;  // wraps like the 32-bit add
@@ -96,16 +90,18 @@ extern "C" void YV8(ownippsCnvrt_32f16u_Sfs)(const float* src, uint16_t* dst, in
   }, [](float) { return false; });  // the maximum with 0 already turned NaN into 0
 }
 
-extern "C" void YV8(ownippsCnvrt_32f32s_Sfs)(const float* src, int32_t* dst, int32_t len, int32_t round, int32_t scale) {
+extern "C" void YV8(ownippsCnvrt_32f32s_Sfs)(const float* src, int32_t* dst, int32_t len, int32_t round,
+                                             int32_t scale) {
   ScaledCall(src, dst, len, round, scale, [&](float x, float m) {
     const float y = Scaled(x, m, scale);
     int32_t v = Convert(y, round);
-    if (static_cast<int32_t>(FBits(y)) > 0x4EFFFFFF) v = ~v;  // positive overflow: indefinite becomes the maximum
+    if (static_cast<int32_t>(Bits(y)) > 0x4EFFFFFF) v = ~v;  // positive overflow: indefinite becomes the maximum
     return v;
   }, FloatNaN);
 }
 
-extern "C" void YV8(ownippsCnvrt_64f32s_Sfs)(const double* src, int32_t* dst, int32_t len, int32_t round, int32_t scale) {
+extern "C" void YV8(ownippsCnvrt_64f32s_Sfs)(const double* src, int32_t* dst, int32_t len, int32_t round,
+                                             int32_t scale) {
   ScaledCall(src, dst, len, round, scale, [&](double x, float m) {
     const double y = scale != 0 ? x * static_cast<double>(m) : x;
     const __m128d c = _mm_min_sd(_mm_set_sd(y), _mm_set_sd(2147483647.0));
@@ -117,7 +113,7 @@ extern "C" void YV8(ownippsCnvrt_64f32s_Sfs)(const double* src, int32_t* dst, in
 
 extern "C" void YV8(ownippsCnvrt_16s16f)(const int16_t* src, uint16_t* dst, int32_t len, int32_t round) {
   for (int32_t i = 0; i < len; ++i) {
-    uint32_t b = FBits(static_cast<float>(src[i]));
+    uint32_t b = Bits(static_cast<float>(src[i]));
     if (round != 0) b += 0xFFFu + ((b >> 13) & 1u);
     uint32_t upper = b >> 16;
     upper = upper >= 0x3800u ? upper - 0x3800u : 0u;
@@ -132,7 +128,7 @@ inline float HalfToFloat(uint16_t h) {
   const uint32_t w = static_cast<uint32_t>(h) << 16;
   uint32_t m = ((w & 0x7FFFFFFFu) >> 3) | (w & 0x80000000u);
   if ((h & 0x7C00u) == 0x7C00u) m |= 0x7F800000u;
-  return BitsF(m) * BitsF(0x77800000u);  // 2^112
+  return FloatFromBits(m) * FloatFromBits(0x77800000u);  // 2^112
 }
 
 }  // namespace
@@ -142,21 +138,21 @@ extern "C" void YV8(ownippsCnvrt_16f32f)(const uint16_t* src, float* dst, int32_
 }
 
 extern "C" void YV8(ownippsCnvrt_32f16f_Asm)(const float* src, uint16_t* dst, int32_t len, int32_t round) {
-  const __m128 down = _mm_set_ss(BitsF(0x07800000u));  // 2^-112
+  const __m128 down = _mm_set_ss(FloatFromBits(0x07800000u));  // 2^-112
   for (int32_t i = 0; i < len; ++i) {
-    const uint32_t bits = FBits(src[i]);
+    const uint32_t bits = Bits(src[i]);
     const uint32_t sign = (bits >> 31) << 15;
-    const float a = BitsF(bits & 0x7FFFFFFFu);
+    const float a = FloatFromBits(bits & 0x7FFFFFFFu);
     uint32_t r;
     if (round != 0) {
       const float c = _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(65536.0f), _mm_set_ss(a)));  // a NaN passes through
-      const uint32_t y = FBits(_mm_cvtss_f32(_mm_mul_ss(_mm_set_ss(c), down)));
+      const uint32_t y = Bits(_mm_cvtss_f32(_mm_mul_ss(_mm_set_ss(c), down)));
       r = (y + 0xFFFu + ((y >> 13) & 1u)) >> 13;
       if (r > 0x7FFFu) r = 0x7FFFu;
     } else {
-      const float bound = (bits & 0x7FFFFFFFu) < 0x7F800000u ? BitsF(0x477FFFFFu) : 65536.0f;
+      const float bound = (bits & 0x7FFFFFFFu) < 0x7F800000u ? FloatFromBits(0x477FFFFFu) : 65536.0f;
       const float c = _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(bound), _mm_set_ss(a)));
-      const uint32_t y = FBits(_mm_cvtss_f32(_mm_mul_ss(_mm_set_ss(c), down)));
+      const uint32_t y = Bits(_mm_cvtss_f32(_mm_mul_ss(_mm_set_ss(c), down)));
       r = (y >> 13) & 0x7FFFu;
     }
     dst[i] = static_cast<uint16_t>(r | sign);

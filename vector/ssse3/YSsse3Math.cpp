@@ -11,20 +11,12 @@
 #include "vector/YVectorMath.h"
 #include "vector/ssse3/YSsse3Kernels.h"
 #include "vector/ssse3/YSsse3MathSite.h"
+#include "vector/YVectorBits.h"
 
 namespace {
 
-inline uint32_t FBits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
-
-inline float BitsF(uint32_t b) {
-  float v;
-  std::memcpy(&v, &b, 4);
-  return v;
-}
+using YVecBits::Bits;
+using YVecBits::FloatFromBits;
 
 // Round to nearest without flush to zero for the call; the caller's
 // register (flags included) comes back on return.
@@ -48,7 +40,7 @@ class NearestRounding {
 // The square root's call-site word.
 alignas(4) const char kSqrtWord[4] = {0, 0, 0, 0};
 
-inline bool SqrtOrdinary(float s) { return (FBits(s) & 0x7F800000u) != 0x7F800000u; }
+inline bool SqrtOrdinary(float s) { return (Bits(s) & 0x7F800000u) != 0x7F800000u; }
 
 // The six steps from the estimate; `s` is x times the estimate.
 inline float SqrtSteps(float x, float y0) {
@@ -56,8 +48,8 @@ inline float SqrtSteps(float x, float y0) {
   const float h = 0.5f * y0;
   const float e = 0.5f - h * s;
   const float h2 = h + h * e;
-  const float s2 = BitsF(FBits(s + s * e) | (FBits(x) & 0x80000000u));
-  const float sHi = BitsF(FBits(s2) & 0xFFFF0000u);
+  const float s2 = FloatFromBits(Bits(s + s * e) | (Bits(x) & 0x80000000u));
+  const float sHi = FloatFromBits(Bits(s2) & 0xFFFF0000u);
   const float sLo = s2 - sHi;
   const float d = ((sHi * sHi - x) + sHi * sLo) + sLo * s2;
   return s2 - h2 * d;
@@ -66,13 +58,13 @@ inline float SqrtSteps(float x, float y0) {
 inline float Estimate(float x) { return x == 0.0f ? 0.0f : _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x))); }
 
 float SqrtElement(float x, const YSsse3Math::Site& site) {
-  const uint32_t b = FBits(x);
+  const uint32_t b = Bits(x);
   const uint32_t magnitude = b & 0x7FFFFFFFu;
   if ((b >> 31) == 0 && magnitude >= 0x00800000u && magnitude < 0x7F800000u) return SqrtSteps(x, Estimate(x)) * 1.0f;
   if (magnitude == 0 || b == 0x7F800000u) return x;
   if (b == 0xFF800000u || (magnitude <= 0x7F800000u && (b >> 31) != 0)) {
     site.Warn(YVec::kMathInvalid);
-    return BitsF(0xFFC00000u);
+    return FloatFromBits(0xFFC00000u);
   }
   if (magnitude > 0x7F800000u) {
     volatile float one = 1.0f;
@@ -129,12 +121,12 @@ inline bool LogOrdinary(uint32_t b) { return static_cast<int32_t>(b - 0x80800000
 
 float LogSteps(float x, float correction) {
   const LogEntry* table = Table().e;
-  const uint32_t b = FBits(x);
+  const uint32_t b = Bits(x);
   const uint32_t i = ((b & 0x7F8000u) + 0x8000u) >> 16;
-  const float w = BitsF((b & 0x7FFFFFu) | 0x3F800000u);
+  const float w = FloatFromBits((b & 0x7FFFFFu) | 0x3F800000u);
   const int32_t ei = static_cast<int32_t>(b - 0x3F3F8000u) >> 23;
-  const float e = BitsF(static_cast<uint32_t>(ei + 0x4B400000)) - 12582912.0f;
-  const float wHi = BitsF(FBits(w) & 0xFFFF8000u);
+  const float e = FloatFromBits(static_cast<uint32_t>(ei + 0x4B400000)) - 12582912.0f;
+  const float wHi = FloatFromBits(Bits(w) & 0xFFFF8000u);
   const float wLo = w - wHi;
   const LogEntry& t = table[i];
   const float a = wHi * t.r - 0.43359375f;
@@ -146,12 +138,14 @@ float LogSteps(float x, float correction) {
     h = h + bb;
     bb = 0.0f;
   }
-  const float p = ((BitsF(0xC04498E8u) * tt + BitsF(0x3FE3509Fu)) * tt + BitsF(0xBF93D797u)) * tt + BitsF(0x3AD3D366u);
+  const float p =
+      ((FloatFromBits(0xC04498E8u) * tt + FloatFromBits(0x3FE3509Fu)) * tt + FloatFromBits(0xBF93D797u)) * tt +
+      FloatFromBits(0x3AD3D366u);
   return ((((tt * p) + lo) + bb) - correction) + h;
 }
 
 float LogElement(float x, const YSsse3Math::Site& site) {
-  const uint32_t b = FBits(x);
+  const uint32_t b = Bits(x);
   if (LogOrdinary(b)) return LogSteps(x, 0.0f);
   const uint32_t magnitude = b & 0x7FFFFFFFu;
   if (magnitude == 0) {
@@ -167,9 +161,9 @@ float LogElement(float x, const YSsse3Math::Site& site) {
   if (b == 0x7F800000u) return x;
   if ((b >> 31) != 0) {
     site.Warn(YVec::kMathInvalid);
-    return BitsF(0xFFC00000u);
+    return FloatFromBits(0xFFC00000u);
   }
-  return LogSteps(x * 8388608.0f, BitsF(0x40DD8EDEu));  // positive subnormal
+  return LogSteps(x * 8388608.0f, FloatFromBits(0x40DD8EDEu));  // positive subnormal
 }
 
 }  // namespace
@@ -215,13 +209,16 @@ extern "C" YVecStatus YV8(ippsSqrt_32f_A24)(const float* src, float* dst, int32_
     _mm_store_ps(ys, y[0]);
     _mm_store_ps(ys + 4, y[1]);
     float out[8];
-    for (int k = 0; k < 8; ++k) out[k] = ordinary ? SqrtSteps(xs[k], ys[k]) : SqrtElement(xs[k], {&status, i + k, src, src, dst, kSqrtWord, YV8(vmlsError)});
+    for (int k = 0; k < 8; ++k)
+      out[k] = ordinary ? SqrtSteps(xs[k], ys[k])
+                        : SqrtElement(xs[k], {&status, i + k, src, src, dst, kSqrtWord, YV8(vmlsError)});
     std::memcpy(dst + i, out, sizeof out);  // after the loads: the destination may be the source
   }
   for (; i < len; ++i) {
     const float x = src[i];
     const float y0 = Estimate(x);
-    dst[i] = SqrtOrdinary(x * y0) ? SqrtSteps(x, y0) : SqrtElement(x, {&status, i, src, src, dst, kSqrtWord, YV8(vmlsError)});
+    dst[i] = SqrtOrdinary(x * y0) ? SqrtSteps(x, y0)
+                                  : SqrtElement(x, {&status, i, src, src, dst, kSqrtWord, YV8(vmlsError)});
   }
   return status;
 }
@@ -237,9 +234,11 @@ extern "C" YVecStatus YV8(ippsLog10_32f_A24)(const float* src, float* dst, int32
     float x[8];
     std::memcpy(x, src + i, sizeof x);
     bool ordinary = true;
-    for (float v : x) ordinary = ordinary && LogOrdinary(FBits(v));
+    for (float v : x) ordinary = ordinary && LogOrdinary(Bits(v));
     float out[8];
-    for (int k = 0; k < 8; ++k) out[k] = ordinary ? LogSteps(x[k], 0.0f) : LogElement(x[k], {&status, i + k, src, src, dst, kLog10Word, YV8(vmlsError)});
+    for (int k = 0; k < 8; ++k)
+      out[k] = ordinary ? LogSteps(x[k], 0.0f)
+                        : LogElement(x[k], {&status, i + k, src, src, dst, kLog10Word, YV8(vmlsError)});
     std::memcpy(dst + i, out, sizeof out);
   }
   for (; i < len; ++i) dst[i] = LogElement(src[i], {&status, i, src, src, dst, kLog10Word, YV8(vmlsError)});

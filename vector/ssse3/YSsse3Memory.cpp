@@ -9,22 +9,12 @@
 #include <utility>
 
 #include "vector/ssse3/YSsse3Name.h"
-#include "platform/YProcessor.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorMemory.h"
 #include "vector/ssse3/YSsse3CopyPieces.h"
 #include "vector/ssse3/YSsse3Memory.h"
 
 namespace {
-
-// Leaf-2 descriptor byte and size code; code c means (c >> 4) << ((c & 15) + 18) bytes.
-const uint8_t kCacheDescriptors[][2] = {
-    {0xEC, 0xC3}, {0xEB, 0x93}, {0x4D, 0x16}, {0xEA, 0x34}, {0x4C, 0x34}, {0xE4, 0x15}, {0xDE, 0x15}, {0x4B, 0x15},
-    {0x47, 0x15}, {0x4E, 0x33}, {0x4A, 0x33}, {0xE3, 0x14}, {0xDD, 0x14}, {0xD8, 0x14}, {0x49, 0x14}, {0x29, 0x14},
-    {0x46, 0x14}, {0x48, 0x32}, {0xE2, 0x13}, {0xDC, 0x13}, {0xD7, 0x13}, {0xD2, 0x13}, {0x25, 0x13}, {0x7D, 0x13},
-    {0x85, 0x13}, {0x45, 0x13}, {0xD6, 0x12}, {0xD1, 0x12}, {0x23, 0x12}, {0x87, 0x12}, {0x7C, 0x12}, {0x78, 0x12},
-    {0x84, 0x12}, {0x44, 0x12}, {0xD0, 0x11}, {0x22, 0x11}, {0x7B, 0x11}, {0x80, 0x11}, {0x86, 0x11}, {0x3E, 0x11},
-    {0x7F, 0x11}, {0x83, 0x11}, {0x43, 0x11}, {0x00, 0x00}};
 
 #ifdef YSSSE3_AS_SSE3
 inline void Word4(const uint8_t* s, uint8_t* d) {
@@ -248,30 +238,6 @@ void StoreSingles(const void* element, uint8_t* d, int32_t count, int size) {
 
 }  // namespace
 
-extern "C" int64_t YV8(ownsCacheSize)() {
-  YPlatform::Processor& cpu = YPlatform::CurrentProcessor();
-  if (!cpu.HasCpuid()) return 0;
-  const YPlatform::CpuRegisters vendor = cpu.Cpuid(0, 0);
-  if (vendor.ebx != 0x756E6547u || vendor.edx != 0x49656E69u || vendor.ecx != 0x6C65746Eu) return 0;
-  const YPlatform::CpuRegisters leaf = cpu.Cpuid(2, 0);
-  if ((leaf.eax & 0xFF) != 1) return 0;
-  uint8_t bytes[16];
-  int count = 0;
-  const uint32_t regs[4] = {leaf.eax, leaf.ebx, leaf.ecx, leaf.edx};
-  for (int r = 0; r < 4; ++r) {
-    if (regs[r] & 0x80000000u) continue;
-    for (int b = (r == 0 ? 1 : 0); b < 4; ++b) bytes[count++] = static_cast<uint8_t>(regs[r] >> (8 * b));
-  }
-  if (count == 0) return 0;
-  for (const auto& entry : kCacheDescriptors) {
-    if (entry[0] == 0) break;
-    for (int i = 0; i < count; ++i) {
-      if (bytes[i] == entry[0]) return static_cast<int64_t>(entry[1] >> 4) << ((entry[1] & 15) + 18);
-    }
-  }
-  return 0;
-}
-
 extern "C" void* YV8(ownsCopy_8u)(const uint8_t* s, uint8_t* d, int64_t n) {
   uint8_t* const result = d;
   if (n < 64) {
@@ -424,10 +390,6 @@ extern "C" void* YV8(ownsSet_64sc)(uint64_t first, uint64_t second, void* dst, i
 }
 
 // ---- public functions ----
-
-extern "C" void* YV8(ippsMalloc_8u)(int32_t length) { return length <= 0 ? nullptr : ippMalloc(length); }
-
-extern "C" void YV8(ippsFree)(void* block) { ippFree(block); }
 
 extern "C" YVecStatus YV8(ippsCopy_32f)(const float* src, float* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;

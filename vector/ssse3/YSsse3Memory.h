@@ -8,7 +8,7 @@
 // check nothing and need a count of at least 1; the v8_ipps* helpers check
 // like every public function.
 extern "C" {
-void* YV8(ippsMalloc_8u)(int32_t length);
+uint8_t* YV8(ippsMalloc_8u)(int32_t length);
 void YV8(ippsFree)(void* block);
 YVecStatus YV8(ippsCopy_64f)(const double* src, double* dst, int32_t len);
 YVecStatus YV8(ippsCopy_8u)(const uint8_t* src, uint8_t* dst, int32_t len);

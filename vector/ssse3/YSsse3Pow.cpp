@@ -11,35 +11,19 @@
 #include "vector/YVectorMath.h"
 #include "vector/ssse3/YSsse3Kernels.h"
 #include "vector/ssse3/YSsse3MathSite.h"
+#include "vector/YVectorBits.h"
 
 namespace {
 
-inline uint32_t FBits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
-}
-inline float BitsF(uint32_t b) {
-  float v;
-  std::memcpy(&v, &b, 4);
-  return v;
-}
-inline uint64_t DBits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, 8);
-  return b;
-}
-inline double BitsD(uint64_t b) {
-  double v;
-  std::memcpy(&v, &b, 8);
-  return v;
-}
+using YVecBits::Bits;
+using YVecBits::FloatFromBits;
+using YVecBits::DoubleFromBits;
 
-const double kC2 = BitsD(0xBFDFFFFFFFFFCAAEull);
-const double kC3 = BitsD(0x3FD55555555512C8ull);
-const double kLn2 = BitsD(0x3FE62E42FEFA39EFull);
-const double kInvLn2By128 = BitsD(0x40671547652B82FEull);
-const double kLn2By128 = BitsD(0x3F762E42FEFA39EFull);
+const double kC2 = DoubleFromBits(0xBFDFFFFFFFFFCAAEull);
+const double kC3 = DoubleFromBits(0x3FD55555555512C8ull);
+const double kLn2 = DoubleFromBits(0x3FE62E42FEFA39EFull);
+const double kInvLn2By128 = DoubleFromBits(0x40671547652B82FEull);
+const double kLn2By128 = DoubleFromBits(0x3F762E42FEFA39EFull);
 const double kShifter = 6755399441055744.0;  // 1.5 * 2^52
 
 struct PowTables {
@@ -58,7 +42,7 @@ struct PowTables {
       if (static_cast<double>(a) > d) a = std::nextafter(a, 0.0f);  // toward zero
       ta[j] = a;
       tb[j] = static_cast<float>((d - a) / a);
-      fraction[j] = DBits(d) & 0x000FFFFFFFFFFFFFull;
+      fraction[j] = Bits(d) & 0x000FFFFFFFFFFFFFull;
     }
   }
 };
@@ -71,39 +55,39 @@ const PowTables& Tables() {
 // Natural logarithm of a positive normal double from its top fraction bits.
 double Log(double x) {
   const PowTables& t = Tables();
-  const uint64_t b = DBits(x);
+  const uint64_t b = Bits(x);
   const double e = static_cast<double>(static_cast<int32_t>((b >> 52) & 0x7FF) - 1023);
-  const double w = BitsD((b & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+  const double w = DoubleFromBits((b & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
   const uint32_t i = static_cast<uint32_t>(((b >> 43) & 0x1FF) + 1) >> 1;
   const double c = 1.0 + i / 256.0;
   const double u = (w - c) * t.inv[i];
   return (u + ((kC3 * u + kC2) * u) * u) + (e * kLn2 + t.ln[i]);
 }
 
-inline uint32_t HighAbs(double t) { return static_cast<uint32_t>(DBits(t) >> 32) & 0x7FFFFFFFu; }
+inline uint32_t HighAbs(double t) { return static_cast<uint32_t>(Bits(t) >> 32) & 0x7FFFFFFFu; }
 
 inline bool BaseOrdinary(uint32_t b) { return static_cast<int32_t>(b - 0x80800000u) < -16777216; }
 inline bool ExponentOrdinary(uint32_t b) { return (b & 0x7FFFFFFFu) - 1u <= 0x7F7FFFFFu; }
 
 // The fast form; false when the element must take the element routine.
 bool FastPow(float x, float y, float* result) {
-  if (!BaseOrdinary(FBits(x)) || !ExponentOrdinary(FBits(y))) return false;
+  if (!BaseOrdinary(Bits(x)) || !ExponentOrdinary(Bits(y))) return false;
   const double t = static_cast<double>(y) * Log(static_cast<double>(x));
   if (HighAbs(t) > 0x4055D55Cu) return false;
   const PowTables& tab = Tables();
   const double k = t * kInvLn2By128 + kShifter;
-  const int32_t ki = static_cast<int32_t>(static_cast<uint32_t>(DBits(k)));
+  const int32_t ki = static_cast<int32_t>(static_cast<uint32_t>(Bits(k)));
   const int32_t j = ki & 127;
   const int32_t n = ki >> 7;
   const float r = static_cast<float>(t - (k - kShifter) * kLn2By128);
-  const float scale = BitsF(static_cast<uint32_t>(n + 127) << 23);
+  const float scale = FloatFromBits(static_cast<uint32_t>(n + 127) << 23);
   *result = ((((0.5f * r) * r) + (tab.tb[j] + r)) * tab.ta[j] + tab.ta[j]) * scale;
   return true;
 }
 
 // 0 not an integer, 1 odd, 2 even (y finite and non-zero).
 int IntegerKind(float y) {
-  const uint32_t b = FBits(y) & 0x7FFFFFFFu;
+  const uint32_t b = Bits(y) & 0x7FFFFFFFu;
   if (b < 0x3F800000u) return 0;
   if (b >= 0x4B800000u) return 2;
   const int shift = 23 - static_cast<int>((b >> 23) - 127);
@@ -120,10 +104,10 @@ float Invalid(const YSsse3Math::Site& site, float value) {
 }
 
 float SpecialPow(float x, float y, const YSsse3Math::Site& site) {
-  const uint32_t bx = FBits(x), by = FBits(y);
+  const uint32_t bx = Bits(x), by = Bits(y);
   const uint32_t ax = bx & 0x7FFFFFFFu, ay = by & 0x7FFFFFFFu;
   const bool xNeg = (bx >> 31) != 0, yNeg = (by >> 31) != 0;
-  const float inf = BitsF(0x7F800000u);
+  const float inf = FloatFromBits(0x7F800000u);
   if (ay == 0) return 1.0f;
   if (bx == 0x3F800000u) return 1.0f;
   if (bx == 0xBF800000u && ay == 0x7F800000u) return 1.0f;
@@ -141,37 +125,37 @@ float SpecialPow(float x, float y, const YSsse3Math::Site& site) {
   if (bx == 0x80000000u) return yNeg ? Invalid(site, odd ? -inf : inf) : (odd ? -0.0f : 0.0f);
   // What remains: a negative finite base with a non-integer exponent.
   (void)xNeg;
-  return Invalid(site, BitsF(0xFFC00000u));
+  return Invalid(site, FloatFromBits(0xFFC00000u));
 }
 
 float ElementPow(float x, float y, const YSsse3Math::Site& site) {
-  const uint32_t ax = FBits(x) & 0x7FFFFFFFu, ay = FBits(y) & 0x7FFFFFFFu;
+  const uint32_t ax = Bits(x) & 0x7FFFFFFFu, ay = Bits(y) & 0x7FFFFFFFu;
   if (ax == 0 || ax >= 0x7F800000u || ay == 0 || ay >= 0x7F800000u) return SpecialPow(x, y, site);
   double sign = 1.0;
-  if ((FBits(x) >> 31) != 0) {
+  if ((Bits(x) >> 31) != 0) {
     const int kind = IntegerKind(y);
     if (kind == 0) return SpecialPow(x, y, site);
     sign = kind == 1 ? -1.0 : 1.0;
   }
   double l;
   if (ax < 0x00800000u) {
-    l = Log(static_cast<double>(BitsF(ax)) * 9744803446.248903) - 23.0;
+    l = Log(static_cast<double>(FloatFromBits(ax)) * 9744803446.248903) - 23.0;
   } else {
-    l = Log(static_cast<double>(BitsF(ax)));
+    l = Log(static_cast<double>(FloatFromBits(ax)));
   }
   const double t = static_cast<double>(y) * l;
   double result;
   if (HighAbs(t) > 0x4086232Bu) {
-    result = t < 0 ? 0.0 : BitsD(0x7F8000007F800000ull);
+    result = t < 0 ? 0.0 : DoubleFromBits(0x7F8000007F800000ull);
   } else {
     const PowTables& tab = Tables();
     const double k = t * kInvLn2By128 + kShifter;
-    const int32_t ki = static_cast<int32_t>(static_cast<uint32_t>(DBits(k)));
+    const int32_t ki = static_cast<int32_t>(static_cast<uint32_t>(Bits(k)));
     const int32_t j = ki & 127;
     const int32_t n = ki >> 7;
     const double r = t - (k - kShifter) * kLn2By128;
-    const double big = BitsD(tab.fraction[j] | (static_cast<uint64_t>(n + 1023) << 52));
-    const double p = ((r * BitsD(0x3FC5555555555555ull) + 0.5) * r) * r + r;
+    const double big = DoubleFromBits(tab.fraction[j] | (static_cast<uint64_t>(n + 1023) << 52));
+    const double p = ((r * DoubleFromBits(0x3FC5555555555555ull) + 0.5) * r) * r + r;
     result = big + big * p;
   }
   return static_cast<float>(result * sign);
@@ -206,7 +190,8 @@ extern "C" YVecStatus YV8(ippsPow_32f_A24)(const float* src1, const float* src2,
     bool ordinary = true;
     for (int k = 0; k < 8 && ordinary; ++k) ordinary = FastPow(x[k], y[k], &out[k]);
     if (!ordinary) {
-      for (int k = 0; k < 8; ++k) out[k] = ElementPow(x[k], y[k], {&status, i + k, src1, src2, dst, kPowWord, YV8(vmlsError)});
+      for (int k = 0; k < 8; ++k)
+        out[k] = ElementPow(x[k], y[k], {&status, i + k, src1, src2, dst, kPowWord, YV8(vmlsError)});
     }
     std::memcpy(dst + i, out, sizeof out);
   }

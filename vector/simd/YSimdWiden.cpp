@@ -1,19 +1,26 @@
-// Integer-to-float conversions of the SSSE3 build, compiled for the SSE3
-// build too: the two widenings of signed elements are that build's own.
+// Integer-to-float conversions of every processor build. Integers convert
+// exactly (the 32-bit source rounds in the caller's mode on every path), so
+// the builds differ only in the instructions they have.
 #include <emmintrin.h>
 #include <pmmintrin.h>
 #include <tmmintrin.h>
 
-#include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorLoops.h"
-#include "vector/ssse3/YSsse3Convert.h"
+#include "vector/simd/YSimdBuild.h"
 
 namespace {
 
 inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 using YVecLoops::Form;
+
+// How a misaligned source is read: the SSE2 build has no LDDQU.
+#if YSIMD_BUILD == YSIMD_SSE2
+constexpr Form kMisalignedSource = Form::kSourceUnaligned;
+#else
+constexpr Form kMisalignedSource = Form::kSourceLddqu;
+#endif
 
 // The shared skeleton: scalar steps until the destination's bits 2 and 3 are
 // clear, one loop chosen by alignment, halving tails. `Widen` turns one
@@ -24,17 +31,17 @@ YVEC_ALIGNED_LOOPS void Convert(const S* src, float* dst, int32_t len, Widen wid
     *dst++ = scalar(*src++);
     if (--len <= 0) return;
   }
-  YVecLoops::WidenBody<Form::kSourceLddqu, perLoop>(src, dst, len, widen, scalar);
+  YVecLoops::WidenBody<kMisalignedSource, perLoop>(src, dst, len, widen, scalar);
 }
 
 }  // namespace
 
-extern "C" YVEC_ALIGNED_LOOPS void YV8(ownippsCnvrt_16s32f)(const int16_t* src, float* dst, int32_t len) {
+extern "C" YVEC_ALIGNED_LOOPS void YSIMD(ownippsCnvrt_16s32f)(const int16_t* src, float* dst, int32_t len) {
   Convert<int16_t, 8>(
       src, dst, len,
       [](const int16_t* s, auto form, __m128* out) {
         const __m128i v = YVecLoops::Load<decltype(form)::value>(s);
-#ifdef YSSSE3_AS_SSE3
+#if YSIMD_BUILD == YSIMD_SSE3
         // The SSE3 build doubles each element and shifts its sign down.
         out[0] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));
         out[1] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16));
@@ -48,7 +55,7 @@ extern "C" YVEC_ALIGNED_LOOPS void YV8(ownippsCnvrt_16s32f)(const int16_t* src, 
       [](int16_t x) { return static_cast<float>(x); });
 }
 
-extern "C" YVEC_ALIGNED_LOOPS void YV8(ownippsCnvrt_16u32f)(const uint16_t* src, float* dst, int32_t len) {
+extern "C" YVEC_ALIGNED_LOOPS void YSIMD(ownippsCnvrt_16u32f)(const uint16_t* src, float* dst, int32_t len) {
   Convert<uint16_t, 8>(
       src, dst, len,
       [](const uint16_t* s, auto form, __m128* out) {
@@ -60,9 +67,9 @@ extern "C" YVEC_ALIGNED_LOOPS void YV8(ownippsCnvrt_16u32f)(const uint16_t* src,
       [](uint16_t x) { return static_cast<float>(x); });
 }
 
-extern "C" YVEC_ALIGNED_LOOPS void YV8(ownippsCnvrt_8s32f)(const int8_t* src, float* dst, int32_t len) {
-#ifdef YSSSE3_AS_SSE3
-  // Without the byte shuffle: each byte unpacked to the top of its lane, the
+extern "C" YVEC_ALIGNED_LOOPS void YSIMD(ownippsCnvrt_8s32f)(const int8_t* src, float* dst, int32_t len) {
+#if YSIMD_BUILD == YSIMD_SSE2 || YSIMD_BUILD == YSIMD_SSE3
+  // Without the byte shuffle (SSSE3): each byte unpacked to the top of its lane, the
   // shift keeps its sign.
   Convert<int8_t, 16>(
       src, dst, len,
@@ -93,7 +100,7 @@ extern "C" YVEC_ALIGNED_LOOPS void YV8(ownippsCnvrt_8s32f)(const int8_t* src, fl
 #endif
 }
 
-extern "C" YVEC_ALIGNED_LOOPS void YV8(ownippsCnvrt_8u32f)(const uint8_t* src, float* dst, int32_t len) {
+extern "C" YVEC_ALIGNED_LOOPS void YSIMD(ownippsCnvrt_8u32f)(const uint8_t* src, float* dst, int32_t len) {
   Convert<uint8_t, 16>(
       src, dst, len,
       [](const uint8_t* s, auto form, __m128* out) {
@@ -110,7 +117,7 @@ extern "C" YVEC_ALIGNED_LOOPS void YV8(ownippsCnvrt_8u32f)(const uint8_t* src, f
 }
 
 // Rounds in the SSE unit's current mode on every path (CVTSI2SS and CVTDQ2PS agree).
-extern "C" YVEC_ALIGNED_LOOPS void YV8(ownippsCnvrt_32s32f)(const int32_t* src, float* dst, int32_t len) {
+extern "C" YVEC_ALIGNED_LOOPS void YSIMD(ownippsCnvrt_32s32f)(const int32_t* src, float* dst, int32_t len) {
   Convert<int32_t, 8>(
       src, dst, len,
       [](const int32_t* s, auto form, __m128* out) {
@@ -120,7 +127,7 @@ extern "C" YVEC_ALIGNED_LOOPS void YV8(ownippsCnvrt_32s32f)(const int32_t* src, 
       [](int32_t x) { return _mm_cvtss_f32(_mm_cvtsi32_ss(_mm_setzero_ps(), x)); });
 }
 
-extern "C" YVEC_ALIGNED_LOOPS void YV8(ownippsCnvrt_32s64f)(const int32_t* src, double* dst, int32_t len) {
+extern "C" YVEC_ALIGNED_LOOPS void YSIMD(ownippsCnvrt_32s64f)(const int32_t* src, double* dst, int32_t len) {
   if ((Address(dst) & 8) != 0) {
     *dst++ = static_cast<double>(*src++);
     if (--len <= 0) return;
@@ -142,16 +149,16 @@ extern "C" YVEC_ALIGNED_LOOPS void YV8(ownippsCnvrt_32s64f)(const int32_t* src, 
   for (int32_t i = 0; i < len; ++i) dst[i] = static_cast<double>(src[i]);
 }
 
-extern "C" YVecStatus YV8(ippsConvert_16s32f)(const int16_t* src, float* dst, int32_t len) {
+extern "C" YVecStatus YSIMD(ippsConvert_16s32f)(const int16_t* src, float* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  YV8(ownippsCnvrt_16s32f)(src, dst, len);
+  YSIMD(ownippsCnvrt_16s32f)(src, dst, len);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus YV8(ippsConvert_32s32f)(const int32_t* src, float* dst, int32_t len) {
+extern "C" YVecStatus YSIMD(ippsConvert_32s32f)(const int32_t* src, float* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  YV8(ownippsCnvrt_32s32f)(src, dst, len);
+  YSIMD(ownippsCnvrt_32s32f)(src, dst, len);
   return YVec::kOk;
 }

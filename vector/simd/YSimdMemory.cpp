@@ -1,40 +1,45 @@
-#include "vector/sse2/YVectorSse2.h"
-
-#include <cstring>
+// Memory blocks and the cache size query of every processor build: the
+// copies, fills and moves of each build ask the size before streaming.
+#include <cstdint>
 
 #include "platform/YProcessor.h"
 #include "vector/YVectorMemory.h"
+#include "vector/simd/YSimdBuild.h"
+
+// The SSE2 build's movers know the size query by an older name.
+#if YSIMD_BUILD == YSIMD_SSE2
+#define YSIMD_CACHE_SIZE w7_ownGetCacheSize
+#else
+#define YSIMD_CACHE_SIZE YSIMD(ownsCacheSize)
+#endif
 
 namespace {
 
-// CPUID leaf 2 descriptors of caches of 512 KiB and more, largest first, each
-// with its size code (size = (code >> 4) << ((code & 15) + 18)); ends with 0.
-const uint8_t kDescriptors[][2] = {
+// Leaf-2 descriptor bytes of caches of 512 KiB and more, largest first, each
+// with its size code: code c means (c >> 4) << ((c & 15) + 18) bytes.
+const uint8_t kCacheDescriptors[][2] = {
     {0xEC, 0xC3}, {0xEB, 0x93}, {0x4D, 0x16}, {0xEA, 0x34}, {0x4C, 0x34}, {0xE4, 0x15}, {0xDE, 0x15}, {0x4B, 0x15},
     {0x47, 0x15}, {0x4E, 0x33}, {0x4A, 0x33}, {0xE3, 0x14}, {0xDD, 0x14}, {0xD8, 0x14}, {0x49, 0x14}, {0x29, 0x14},
     {0x46, 0x14}, {0x48, 0x32}, {0xE2, 0x13}, {0xDC, 0x13}, {0xD7, 0x13}, {0xD2, 0x13}, {0x25, 0x13}, {0x7D, 0x13},
     {0x85, 0x13}, {0x45, 0x13}, {0xD6, 0x12}, {0xD1, 0x12}, {0x23, 0x12}, {0x87, 0x12}, {0x7C, 0x12}, {0x78, 0x12},
     {0x84, 0x12}, {0x44, 0x12}, {0xD0, 0x11}, {0x22, 0x11}, {0x7B, 0x11}, {0x80, 0x11}, {0x86, 0x11}, {0x3E, 0x11},
-    {0x7F, 0x11}, {0x83, 0x11}, {0x43, 0x11}, {0x00, 0x00}};
+    {0x7F, 0x11}, {0x83, 0x11}, {0x43, 0x11}};
 
 }  // namespace
 
-extern "C" uint8_t* w7_ippsMalloc_8u(int32_t length) {
-  if (length <= 0) return nullptr;
-  return static_cast<uint8_t*>(ippMalloc(length));
+extern "C" uint8_t* YSIMD(ippsMalloc_8u)(int32_t length) {
+  return length <= 0 ? nullptr : static_cast<uint8_t*>(ippMalloc(length));
 }
 
-extern "C" void w7_ippsFree(void* block) { ippFree(block); }
+extern "C" void YSIMD(ippsFree)(void* block) { ippFree(block); }
 
-extern "C" int64_t w7_ownGetCacheSize(void) {
+// Only a GenuineIntel processor whose leaf 2 needs one call is asked; a
+// register with bit 31 set holds no descriptors. Asked again at every call.
+extern "C" int64_t YSIMD_CACHE_SIZE() {
   const YPlatform::Processor& cpu = YPlatform::CurrentProcessor();
   if (!cpu.HasCpuid()) return 0;
   const YPlatform::CpuRegisters vendor = cpu.Cpuid(0, 0);
-  char text[12];
-  std::memcpy(text, &vendor.ebx, 4);
-  std::memcpy(text + 4, &vendor.edx, 4);
-  std::memcpy(text + 8, &vendor.ecx, 4);
-  if (std::memcmp(text, "GenuineIntel", 12) != 0) return 0;
+  if (vendor.ebx != 0x756E6547u || vendor.edx != 0x49656E69u || vendor.ecx != 0x6C65746Eu) return 0;
   const YPlatform::CpuRegisters leaf = cpu.Cpuid(2, 0);
   if ((leaf.eax & 0xFF) != 1) return 0;
   uint8_t bytes[16];
@@ -44,12 +49,9 @@ extern "C" int64_t w7_ownGetCacheSize(void) {
     if (regs[r] & 0x80000000u) continue;
     for (int b = (r == 0 ? 1 : 0); b < 4; ++b) bytes[count++] = static_cast<uint8_t>(regs[r] >> (8 * b));
   }
-  for (int e = 0; kDescriptors[e][0] != 0; ++e) {
+  for (const auto& entry : kCacheDescriptors) {
     for (int i = 0; i < count; ++i) {
-      if (bytes[i] == kDescriptors[e][0]) {
-        const int64_t code = kDescriptors[e][1];
-        return (code >> 4) << ((code & 15) + 18);
-      }
+      if (bytes[i] == entry[0]) return static_cast<int64_t>(entry[1] >> 4) << ((entry[1] & 15) + 18);
     }
   }
   return 0;

@@ -1,0 +1,371 @@
+// Absolute values and dot products of the SSE3, SSSE3 and SSE4.1 builds: one
+// suite run over each of these builds the processor can run. The builds part
+// in one place, the order in which a misaligned dot product sums, stated once
+// below as a model per build.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "tests/vector/YVectorBuilds.h"
+#include "tests/vector/YVectorFloatBits.h"
+#include "vector/YVectorBasics.h"
+#include "vector/YVectorDispatch.h"
+#include "vector/sse3/YSse3Kernels.h"
+#include "vector/ssse3/YSsse3Kernels.h"
+// The SSE4.1 build's names of the SSSE3 kernels.
+#define YSSSE3_AS_SSE41
+#include "vector/ssse3/YSsse3Kernels.h"
+#undef YSSSE3_AS_SSE41
+
+namespace {
+
+// A float read from wherever it lies, aligned or not.
+float At(const float* p) {
+  float v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+bool Aligned16(const float* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
+bool Aligned4(const float* p) { return (reinterpret_cast<uintptr_t>(p) & 3) == 0; }
+
+// Up to 15 elements every build sums in pairs into an even and an odd sum, an
+// odd last product into the odd sum, and returns odd + even.
+float ShortDot(const float* a, const float* b, int32_t n) {
+  float even = 0.0f, odd = 0.0f;
+  int32_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    even = even + At(a + i) * At(b + i);
+    odd = odd + At(a + i + 1) * At(b + i + 1);
+  }
+  if (i < n) odd = odd + At(a + i) * At(b + i);
+  return odd + even;
+}
+
+// Longer ones sum into four accumulators of four lanes, finish in pairs into
+// lanes 0 and 1 and a last product into lane 0, and join the lanes as
+// T = (A + B) + (C + D), then (T1 + T3) + (T0 + T2).
+struct Lanes {
+  float acc[4][4] = {};
+  void Add(int block, int lane, float product) { acc[block][lane] = acc[block][lane] + product; }
+  float Finish(const float* a, const float* b, int32_t i, int32_t n) {
+    for (; n - i >= 2; i += 2) {
+      Add(0, 0, At(a + i) * At(b + i));
+      Add(0, 1, At(a + i + 1) * At(b + i + 1));
+    }
+    if (i < n) Add(0, 0, At(a + i) * At(b + i));
+    float t[4];
+    for (int k = 0; k < 4; ++k) t[k] = (acc[0][k] + acc[1][k]) + (acc[2][k] + acc[3][k]);
+    return (t[1] + t[3]) + (t[0] + t[2]);
+  }
+  // Blocks of `step` products, lane j % 4 of accumulator j / 4, while 16 remain.
+  int32_t Blocks(const float* a, const float* b, int32_t i, int32_t n, int step) {
+    for (; n - i >= 16; i += step) {
+      for (int j = 0; j < step; ++j) Add(j / 4, j % 4, At(a + i + j) * At(b + i + j));
+    }
+    return i;
+  }
+};
+
+// Where the builds part. The SSE3 build steps single products into lane 0
+// until one vector (b, unless only a is 4-byte aligned) reaches a 16-byte
+// boundary, for the whole length when that vector is not 4-byte aligned, then
+// takes blocks of 16.
+float Sse3Dot(const float* a, const float* b, int32_t n) {
+  if (n <= 15) return ShortDot(a, b, n);
+  Lanes lanes;
+  int32_t i = 0;
+  if (!Aligned16(a) || !Aligned16(b)) {
+    const float* chosen = (!Aligned4(b) && Aligned4(a)) ? a : b;
+    const bool all = !Aligned4(chosen);
+    for (; i < n && (all || !Aligned16(chosen + i)); ++i) lanes.Add(0, 0, At(a + i) * At(b + i));
+  }
+  i = lanes.Blocks(a, b, i, n, 16);
+  return lanes.Finish(a, b, i, n);
+}
+
+// The SSSE3 build, and so the SSE4.1 build, sums a vector that is not 4-byte
+// aligned in pairs only; otherwise it steps single products into lane 0 until
+// b reaches a 16-byte boundary (when neither starts on one), and when a is
+// still off one, four products into the lanes of the first accumulator, then
+// blocks of 12 into the first three accumulators; both aligned, blocks of 16.
+float Ssse3Dot(const float* a, const float* b, int32_t n) {
+  if (n <= 15) return ShortDot(a, b, n);
+  Lanes lanes;
+  int32_t i = 0;
+  if (Aligned4(a) && Aligned4(b)) {
+    if (!Aligned16(a) && !Aligned16(b)) {
+      for (; !Aligned16(b + i); ++i) lanes.Add(0, 0, At(a + i) * At(b + i));
+    }
+    if (!(Aligned16(a + i) && Aligned16(b + i))) {
+      for (int k = 0; k < 4; ++k, ++i) lanes.Add(0, k, At(a + i) * At(b + i));
+      i = lanes.Blocks(a, b, i, n, 12);
+    } else {
+      i = lanes.Blocks(a, b, i, n, 16);
+    }
+  }
+  return lanes.Finish(a, b, i, n);
+}
+
+struct ArithmeticBuild {
+  decltype(&t7_ippsAbs_32f) abs;
+  decltype(&t7_ippsAbs_32f_I) absInPlace;
+  decltype(&t7_ownippsAbs_16s) abs16s;
+  decltype(&t7_ownippsAbs_32s) abs32s;
+  decltype(&t7_ownippsAbs_64f) abs64f;
+  decltype(&t7_ippsDotProd_32f) dot;
+  decltype(&t7_DotProd_32f) dotKernel;
+  decltype(&t7_ippsFlip_32f_I) flip;
+  float (*order)(const float*, const float*, int32_t);  // the build's summation order
+  // Members the SSE3 build alone has (null elsewhere).
+  decltype(&t7_ownippsAbs_64f_I) abs64fInPlace;
+};
+
+#define ARITHMETIC_BUILD(P, ORDER)                                                                                \
+  P##_ippsAbs_32f, P##_ippsAbs_32f_I, P##_ownippsAbs_16s, P##_ownippsAbs_32s, P##_ownippsAbs_64f, P##_ippsDotProd_32f, \
+      P##_DotProd_32f, P##_ippsFlip_32f_I, ORDER
+
+const ArithmeticBuild& Members(int build) {
+  static const ArithmeticBuild sse3{ARITHMETIC_BUILD(t7, Sse3Dot), t7_ownippsAbs_64f_I};
+  static const ArithmeticBuild ssse3{ARITHMETIC_BUILD(v8, Ssse3Dot), nullptr};
+  static const ArithmeticBuild sse41{ARITHMETIC_BUILD(p8, Ssse3Dot), nullptr};
+  return build == YVec::kBuildSse3 ? sse3 : build == YVec::kBuildSse41 ? sse41 : ssse3;
+}
+#undef ARITHMETIC_BUILD
+
+class YVectorArithmeticBuilds : public ::testing::TestWithParam<int> {
+ protected:
+  static const ArithmeticBuild& A() { return Members(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Builds, YVectorArithmeticBuilds,
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3, YVec::kBuildSse41})),
+                         YVecBuilds::ParamName);
+
+// The float absolute value clears the sign bit and nothing else (a NaN keeps
+// its payload, a subnormal its bits), as the generic build does, at every
+// source and destination alignment, into a buffer and in place; arguments are
+// checked before anything is written.
+TEST_P(YVectorArithmeticBuilds, AbsClearsOnlyTheSignAtEveryAlignment) {
+  const float in[] = {-0.0f, -kInf, FromBits(0xFFC0ABCDu), FromBits(0x80000001u), -2.5f};
+  const uint32_t want[] = {0u, 0x7F800000u, 0x7FC0ABCDu, 0x00000001u, Bits(2.5f)};
+  float out[5];
+  ASSERT_EQ(A().abs(in, out, 5), 0);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Bits(out[i]), want[i]) << i;
+
+  const float specials[] = {kNaN, -0.0f, 0.0f, -kInf, -1e-40f, -1e-42f, -3.5f, 2.0f};
+  std::vector<int32_t> lengths;
+  for (int32_t len = 1; len <= 40; ++len) lengths.push_back(len);
+  lengths.push_back(100);
+  for (int32_t len : lengths) {
+    for (int32_t sof = 0; sof < 4; ++sof) {
+      for (int32_t dof = 0; dof < 4; ++dof) {
+        alignas(16) float src[112];
+        alignas(16) float mine[112];
+        alignas(16) float theirs[112];
+        for (int32_t i = 0; i < 112; ++i) {
+          src[i] = specials[i % 8] * static_cast<float>(i + 1);
+          mine[i] = theirs[i] = 7.0f;
+        }
+        std::memcpy(&src[sof + len - 1], "\x34\x12\xC0\xFF", 4);  // a negative NaN last
+        ASSERT_EQ(A().abs(src + sof, mine + dof, len), px_ippsAbs_32f(src + sof, theirs + dof, len));
+        ASSERT_EQ(0, std::memcmp(mine, theirs, sizeof mine)) << len << " " << sof << " " << dof;
+        EXPECT_EQ(Bits(mine[dof + len - 1]), 0x7FC01234u);
+        std::memcpy(mine + dof, src + sof, static_cast<size_t>(len) * 4);
+        ASSERT_EQ(A().absInPlace(mine + dof, len), 0);
+        ASSERT_EQ(0, std::memcmp(mine, theirs, sizeof mine)) << "in place " << len << " " << sof << " " << dof;
+      }
+    }
+  }
+  float f = -1.0f;
+  EXPECT_EQ(A().abs(nullptr, &f, 1), -8);
+  EXPECT_EQ(A().abs(&f, nullptr, 1), -8);
+  EXPECT_EQ(A().abs(nullptr, nullptr, 0), -8);
+  EXPECT_EQ(A().abs(&f, &f, 0), -6);
+  EXPECT_EQ(A().absInPlace(nullptr, 1), -8);
+  EXPECT_EQ(A().absInPlace(&f, -1), -6);
+  EXPECT_EQ(f, -1.0f);
+}
+
+// The integer kernels saturate the most negative value, in the vector loop and
+// in the single steps alike; the double kernels clear the sign, into a buffer
+// and in place (the SSE3 build's in-place kernel); nothing past the count is
+// written.
+TEST_P(YVectorArithmeticBuilds, IntegerAndDoubleAbsKernels) {
+  const int16_t s16[] = {-32768, -32767, -1, 0, 32767, -5, 100, -32768, 7};
+  const int16_t w16[] = {32767, 32767, 1, 0, 32767, 5, 100, 32767, 7};
+  int16_t o16[9];
+  A().abs16s(s16, o16, 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(o16[i], w16[i]) << i;
+  const int32_t s32[] = {INT32_MIN, INT32_MIN + 1, -1, 0, INT32_MAX, INT32_MIN};
+  const int32_t w32[] = {INT32_MAX, INT32_MAX, 1, 0, INT32_MAX, INT32_MAX};
+  int32_t o32[6];
+  A().abs32s(s32, o32, 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(o32[i], w32[i]) << i;
+
+  for (int32_t len = 1; len <= 40; ++len) {
+    for (int32_t off = 0; off < 8; ++off) {
+      alignas(16) int16_t a16[64], d16[64];
+      alignas(16) int32_t a32[64], d32[64];
+      alignas(16) double a64[64], d64[64];
+      for (int32_t i = 0; i < 64; ++i) {
+        a16[i] = static_cast<int16_t>(i % 3 == 0 ? INT16_MIN : (i % 3 == 1 ? -i * 1000 : i + INT16_MAX - 64));
+        a32[i] = i % 3 == 0 ? INT32_MIN : (i % 3 == 1 ? -i * 70000 : INT32_MAX - i);
+        a64[i] = i % 4 == 0 ? -0.0 : i % 4 == 1 ? -std::numeric_limits<double>::infinity() : -1.5e299 * i;
+        d16[i] = 9;
+        d32[i] = 9;
+        d64[i] = 9.0;
+      }
+      A().abs16s(a16 + off, d16 + off, len);
+      A().abs32s(a32 + off, d32 + off, len);
+      A().abs64f(a64 + off, d64 + off, len);
+      for (int32_t i = 0; i < 64; ++i) {
+        const bool inside = i >= off && i < off + len;
+        const int16_t want16 = a16[i] == INT16_MIN ? INT16_MAX : static_cast<int16_t>(std::abs(a16[i]));
+        const int32_t want32 = a32[i] == INT32_MIN ? INT32_MAX : std::abs(a32[i]);
+        const double want64 = inside ? std::fabs(a64[i]) : 9.0;
+        ASSERT_EQ(d16[i], inside ? want16 : 9) << len << " " << off << " " << i;
+        ASSERT_EQ(d32[i], inside ? want32 : 9) << len << " " << off << " " << i;
+        ASSERT_EQ(std::memcmp(&d64[i], &want64, sizeof want64), 0) << len << " " << off << " " << i;
+      }
+      if (!A().abs64fInPlace) continue;
+      A().abs64fInPlace(a64 + off, len);
+      for (int32_t i = 0; i < 64; ++i) {
+        ASSERT_EQ(std::signbit(a64[i]), i < off || i >= off + len) << len << " " << off << " " << i;
+      }
+    }
+  }
+}
+
+// Sums whose order decides the last bits: large and small magnitudes mixed.
+float Value(int32_t i) { return (i % 4 == 0 ? 1.0e7f : 1.0f) * (i % 3 == 0 ? -1.0f : 1.0f) + 0.1f * static_cast<float>(i); }
+
+// Every length and byte offset past a 16-byte boundary gives the bits of the
+// build's summation order, within rounding of the exact sum; both vectors
+// aligned, every build sums in the SSE3 build's order.
+TEST_P(YVectorArithmeticBuilds, DotProductFollowsItsSummationOrder) {
+  alignas(16) uint8_t rawA[4 * 80 + 16];
+  alignas(16) uint8_t rawB[4 * 80 + 16];
+  const int32_t offsets[] = {0, 1, 4, 5, 8, 12};
+  // The SSE3 build's single steps load floats as floats, which a vector off a
+  // 4-byte boundary does not hold: it is given float boundaries only.
+  const bool floatBoundariesOnly = GetParam() == YVec::kBuildSse3;
+  for (int32_t n : {1, 2, 7, 15, 16, 17, 20, 28, 29, 31, 32, 33, 40, 47, 60, 64, 71}) {
+    for (int32_t oa : offsets) {
+      for (int32_t ob : offsets) {
+        if (floatBoundariesOnly && (oa % 4 != 0 || ob % 4 != 0)) continue;
+        auto* a = reinterpret_cast<float*>(rawA + oa);
+        auto* b = reinterpret_cast<float*>(rawB + ob);
+        double exact = 0.0, magnitude = 0.0;
+        for (int32_t i = 0; i < n; ++i) {
+          const float x = Value(i);
+          const float y = Value(i + 5) * 0.5f;
+          std::memcpy(a + i, &x, 4);
+          std::memcpy(b + i, &y, 4);
+          exact += static_cast<double>(x) * y;
+          magnitude += std::fabs(static_cast<double>(x) * y);
+        }
+        float got = 0.0f;
+        ASSERT_EQ(A().dot(a, b, n, &got), 0);
+        const float expected = A().order(a, b, n);
+        EXPECT_EQ(Bits(got), Bits(expected)) << "n=" << n << " oa=" << oa << " ob=" << ob;
+        EXPECT_NEAR(got, exact, 4.0 * n * FLT_EPSILON * magnitude) << "n=" << n << " oa=" << oa << " ob=" << ob;
+        float kernel = 0.0f;
+        A().dotKernel(a, b, n, &kernel);
+        EXPECT_EQ(Bits(kernel), Bits(got));
+        if (oa == 0 && ob == 0) {
+          float sse3 = 0.0f;
+          t7_DotProd_32f(a, b, n, &sse3);
+          EXPECT_EQ(Bits(got), Bits(sse3)) << "n=" << n;
+        }
+      }
+    }
+  }
+}
+
+TEST_P(YVectorArithmeticBuilds, DotProductSpecialCasesAndArgumentChecks) {
+  float r = 0.0f;
+  // The odd last product joins the odd sum: (1 + -1e8) + 1e8.
+  const float a3[] = {1e8f, 1.0f, -1e8f}, b3[] = {1.0f, 1.0f, 1.0f};
+  ASSERT_EQ(A().dot(a3, b3, 3, &r), 0);
+  EXPECT_EQ(r, (1.0f + -1e8f) + 1e8f);
+  // A lone -0 product sums to +0.
+  const float negZero[] = {-0.0f}, one[] = {1.0f};
+  ASSERT_EQ(A().dot(negZero, one, 1, &r), 0);
+  EXPECT_EQ(Bits(r), 0u);
+  // Opposite infinities poison the sum on the block path.
+  std::vector<float> c(20, 1.0f), d(20, 1.0f);
+  c[13] = kInf;
+  c[17] = -kInf;
+  ASSERT_EQ(A().dot(c.data(), d.data(), 20, &r), 0);
+  EXPECT_TRUE(std::isnan(r));
+  // Exact sums on the short and the block paths, one vector a float off.
+  const std::vector<float> ones(40, 1.0f);
+  ASSERT_EQ(A().dot(ones.data(), ones.data(), 15, &r), 0);
+  EXPECT_EQ(r, 15.0f);
+  ASSERT_EQ(A().dot(ones.data(), ones.data() + 1, 16, &r), 0);
+  EXPECT_EQ(r, 16.0f);
+
+  float v = 1.0f;
+  r = 5.0f;
+  EXPECT_EQ(A().dot(nullptr, &v, 1, &r), -8);
+  EXPECT_EQ(A().dot(&v, nullptr, 1, &r), -8);
+  EXPECT_EQ(A().dot(&v, &v, 1, nullptr), -8);
+  EXPECT_EQ(A().dot(&v, &v, 0, nullptr), -8);
+  EXPECT_EQ(A().dot(&v, &v, 0, &r), -6);
+  EXPECT_EQ(r, 5.0f);
+}
+
+// The SSE3 build alone has a real-by-complex dot product. Small integers and
+// halves: every partial sum is exact, whatever the order.
+TEST(YVectorArithmeticBuildsSse3, RealByComplexDotProduct) {
+  if (!YVecBuilds::Runs(YVec::kBuildSse3)) GTEST_SKIP() << "the processor cannot run the SSE3 build";
+  alignas(16) float a[40];
+  alignas(16) YVecComplex32f c[40];
+  for (int i = 0; i < 40; ++i) {
+    a[i] = static_cast<float>(i % 7) - 2.0f;
+    c[i] = {static_cast<float>(i) * 0.5f, 3.0f - static_cast<float>(i % 5)};
+  }
+  for (int32_t n = 1; n <= 30; ++n) {
+    for (int32_t off = 0; off < 2; ++off) {
+      double re = 0, im = 0;
+      for (int32_t i = 0; i < n; ++i) {
+        re += static_cast<double>(a[off + i]) * c[off + i].re;
+        im += static_cast<double>(a[off + i]) * c[off + i].im;
+      }
+      YVecComplex32f r;
+      t7_DotProd_32f32fc(a + off, c + off, n, &r);
+      EXPECT_EQ(r.re, static_cast<float>(re)) << n << " " << off;
+      EXPECT_EQ(r.im, static_cast<float>(im)) << n << " " << off;
+    }
+  }
+}
+
+TEST_P(YVectorArithmeticBuilds, DispatcherReachesTheBuild) {
+  const int build = GetParam();
+  EXPECT_EQ(ippsAbs_32f_arraddr[build], A().abs);
+  EXPECT_EQ(ippsAbs_32f_I_arraddr[build], A().absInPlace);
+  EXPECT_EQ(ippsFlip_32f_I_arraddr[build], A().flip);
+  EXPECT_EQ(ippsDotProd_32f_arraddr[build], A().dot);
+  // A 16-element aligned dot product shows the build's own grouping.
+  alignas(16) float a[16];
+  alignas(16) float b[16];
+  for (int i = 0; i < 16; ++i) {
+    a[i] = (i % 2) ? 1e-3f * static_cast<float>(i) : 3.0e4f * static_cast<float>(i + 1);
+    b[i] = 1.0f + static_cast<float>(i) * 0.25f;
+  }
+  float viaDispatch = 0.0f, direct = 0.0f;
+  {
+    YVecBuilds::Selected selected(build);
+    ASSERT_EQ(ippsDotProd_32f(a, b, 16, &viaDispatch), 0);
+  }
+  A().dotKernel(a, b, 16, &direct);
+  EXPECT_EQ(Bits(viaDispatch), Bits(direct));
+}
+
+}  // namespace
