@@ -312,25 +312,6 @@ extern "C" void px_ipps_cRadix4Inv_32fc(float* data, int length, const float* ta
 
 namespace YFft {
 
-const Kernel kRealForward[6] = {px_ipps_rFFT_1_32f,     px_ipps_rFFT_2_32f,      px_ipps_rFFTfwd_4_32f,
-                                px_ipps_rFFTfwd_8_32f,  px_ipps_rFFTfwd_16_32f,  px_ipps_rFFTfwd_32_32f};
-const ScaledKernel kRealForwardScaled[6] = {px_ipps_rFFT_1_scale_32f,     px_ipps_rFFT_2_scale_32f,
-                                            px_ipps_rFFTfwd_4_scale_32f,  px_ipps_rFFTfwd_8_scale_32f,
-                                            px_ipps_rFFTfwd_16_scale_32f, px_ipps_rFFTfwd_32_scale_32f};
-const Kernel kComplexForward[6] = {px_ipps_cFFT_1_32fc,     px_ipps_cFFT_2_32fc,     px_ipps_cFFTfwd_4_32fc,
-                                   px_ipps_cFFTfwd_8_32fc,  px_ipps_cFFTfwd_16_32fc, px_ipps_cFFTfwd_32_32fc};
-const ScaledKernel kComplexForwardScaled[6] = {px_ipps_cFFT_1_scale_32fc,     px_ipps_cFFT_2_scale_32fc,
-                                               px_ipps_cFFTfwd_4_scale_32fc,  px_ipps_cFFTfwd_8_scale_32fc,
-                                               px_ipps_cFFTfwd_16_scale_32fc, px_ipps_cFFTfwd_32_scale_32fc};
-const Kernel kRealInverse[6] = {px_ipps_rFFT_1_32f,     px_ipps_rFFT_2_32f,      px_ipps_rFFTinv_4_32f,
-                                px_ipps_rFFTinv_8_32f,  px_ipps_rFFTinv_16_32f,  px_ipps_rFFTinv_32_32f};
-const ScaledKernel kRealInverseScaled[6] = {px_ipps_rFFT_1_scale_32f,     px_ipps_rFFT_2_scale_32f,
-                                            px_ipps_rFFTinv_4_scale_32f,  px_ipps_rFFTinv_8_scale_32f,
-                                            px_ipps_rFFTinv_16_scale_32f, px_ipps_rFFTinv_32_scale_32f};
-const Kernel kComplexInverse[6] = {px_ipps_cFFT_1_32fc,     px_ipps_cFFT_2_32fc,     px_ipps_cFFTinv_4_32fc,
-                                   px_ipps_cFFTinv_8_32fc,  px_ipps_cFFTinv_16_32fc, px_ipps_cFFTinv_32_32fc};
-const ScaledKernel kComplexInverseScaled[6] = {px_ipps_cFFT_1_scale_32fc,     px_ipps_cFFT_2_scale_32fc,
-                                               px_ipps_cFFTinv_4_scale_32fc,  px_ipps_cFFTinv_8_scale_32fc,
-                                               px_ipps_cFFTinv_16_scale_32fc, px_ipps_cFFTinv_32_scale_32fc};
+YFFT_DEFINE_KERNEL_TABLES(px)
 
 }  // namespace YFft

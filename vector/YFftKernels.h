@@ -69,6 +69,30 @@ void px_ipps_cRadix4Inv_32fc(float* data, int length, const float* table);
   extern const Kernel kComplexInverse[6];                             \
   extern const ScaledKernel kComplexInverseScaled[6];
 
+// Defines those tables, in the build's namespace, from the kernels named
+// with the build's prefix P.
+#define YFFT_DEFINE_KERNEL_TABLES(P)                                                                            \
+  const Kernel kRealForward[6] = {P##_ipps_rFFT_1_32f,    P##_ipps_rFFT_2_32f,     P##_ipps_rFFTfwd_4_32f,       \
+                                  P##_ipps_rFFTfwd_8_32f, P##_ipps_rFFTfwd_16_32f, P##_ipps_rFFTfwd_32_32f};    \
+  const ScaledKernel kRealForwardScaled[6] = {P##_ipps_rFFT_1_scale_32f,     P##_ipps_rFFT_2_scale_32f,         \
+                                              P##_ipps_rFFTfwd_4_scale_32f,  P##_ipps_rFFTfwd_8_scale_32f,      \
+                                              P##_ipps_rFFTfwd_16_scale_32f, P##_ipps_rFFTfwd_32_scale_32f};    \
+  const Kernel kComplexForward[6] = {P##_ipps_cFFT_1_32fc,    P##_ipps_cFFT_2_32fc,     P##_ipps_cFFTfwd_4_32fc,  \
+                                     P##_ipps_cFFTfwd_8_32fc, P##_ipps_cFFTfwd_16_32fc, P##_ipps_cFFTfwd_32_32fc}; \
+  const ScaledKernel kComplexForwardScaled[6] = {P##_ipps_cFFT_1_scale_32fc,     P##_ipps_cFFT_2_scale_32fc,    \
+                                                 P##_ipps_cFFTfwd_4_scale_32fc,  P##_ipps_cFFTfwd_8_scale_32fc, \
+                                                 P##_ipps_cFFTfwd_16_scale_32fc, P##_ipps_cFFTfwd_32_scale_32fc}; \
+  const Kernel kRealInverse[6] = {P##_ipps_rFFT_1_32f,    P##_ipps_rFFT_2_32f,     P##_ipps_rFFTinv_4_32f,       \
+                                  P##_ipps_rFFTinv_8_32f, P##_ipps_rFFTinv_16_32f, P##_ipps_rFFTinv_32_32f};    \
+  const ScaledKernel kRealInverseScaled[6] = {P##_ipps_rFFT_1_scale_32f,     P##_ipps_rFFT_2_scale_32f,         \
+                                              P##_ipps_rFFTinv_4_scale_32f,  P##_ipps_rFFTinv_8_scale_32f,      \
+                                              P##_ipps_rFFTinv_16_scale_32f, P##_ipps_rFFTinv_32_scale_32f};    \
+  const Kernel kComplexInverse[6] = {P##_ipps_cFFT_1_32fc,    P##_ipps_cFFT_2_32fc,     P##_ipps_cFFTinv_4_32fc,  \
+                                     P##_ipps_cFFTinv_8_32fc, P##_ipps_cFFTinv_16_32fc, P##_ipps_cFFTinv_32_32fc}; \
+  const ScaledKernel kComplexInverseScaled[6] = {P##_ipps_cFFT_1_scale_32fc,     P##_ipps_cFFT_2_scale_32fc,    \
+                                                 P##_ipps_cFFTinv_4_scale_32fc,  P##_ipps_cFFTinv_8_scale_32fc, \
+                                                 P##_ipps_cFFTinv_16_scale_32fc, P##_ipps_cFFTinv_32_scale_32fc};
+
 namespace YFft {
 YFFT_DECLARE_KERNEL_TABLES
 }  // namespace YFft

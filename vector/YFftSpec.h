@@ -30,12 +30,14 @@ namespace YFft {
 
 constexpr int32_t kSpecId = 6;
 
-template <class T>
-inline T* TableAt(const FFTSpec_R_32f* spec, uint32_t offset) {
+// Tables behind a record, this header or a build's own record of that size.
+template <class T, class Spec>
+inline T* TableAt(const Spec* spec, uint32_t offset) {
   return reinterpret_cast<T*>(const_cast<char*>(reinterpret_cast<const char*>(spec)) + offset);
 }
 
-inline uint32_t OffsetOf(const FFTSpec_R_32f* spec, const void* table) {
+template <class Spec>
+inline uint32_t OffsetOf(const Spec* spec, const void* table) {
   return uint32_t(reinterpret_cast<const char*>(table) - reinterpret_cast<const char*>(spec));
 }
 

@@ -4,6 +4,7 @@
 
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorMagnitude64.h"
+#include "vector/YVectorOrderedAdd.h"
 #include "vector/sse2/YVectorSse2.h"
 
 // Magnitudes: the square root is the processor's reciprocal-square-root
@@ -33,13 +34,16 @@ inline __m128 Refined(__m128 s, __m128 estimateOf) {
   return _mm_mul_ps(y, _mm_mul_ps(_mm_sub_ps(kThree, _mm_mul_ps(r, y)), kHalf));
 }
 
+// Sums of squares take the real part's first: of two NaNs, its comes out
+// (vector/YVectorOrderedAdd.h), whatever the optimisation.
+
 // Sums of squares of four complex elements held as two registers of pairs.
 inline __m128 ComplexSums(__m128 lo, __m128 hi) {
   const __m128 sqLo = _mm_mul_ps(lo, lo);
   const __m128 sqHi = _mm_mul_ps(hi, hi);
   const __m128 re = _mm_shuffle_ps(sqLo, sqHi, _MM_SHUFFLE(2, 0, 2, 0));
   const __m128 im = _mm_shuffle_ps(sqLo, sqHi, _MM_SHUFFLE(3, 1, 3, 1));
-  return _mm_add_ps(re, im);
+  return YVecOrderedAdd(re, im);
 }
 
 // A block of eight sums: exact roots for all when any is at or below the
@@ -62,7 +66,7 @@ extern "C" void w7_ownippsMagn_32fc32f(const YVecComplex32f* src, float* dst, in
   int32_t i = 0;
   for (; i < len && (Addr(dst + i) & 12) != 0; ++i) {
     const float re = src[i].re, im = src[i].im;
-    const float s = re * re + im * im;
+    const float s = YVecOrderedAdd(re * re, im * im);
     const __m128 sv = _mm_set_ss(s);
     const bool exact = !(s >= 1.17549435e-38f);  // below the smallest normal, or NaN
     _mm_store_ss(dst + i, exact ? _mm_sqrt_ss(sv) : RefinedComplex(sv));
@@ -101,7 +105,7 @@ extern "C" void w7_ownippsMagn_32f(const float* re, const float* im, float* dst,
     std::memcpy(a, re + i, static_cast<size_t>(count) * 4);
     std::memcpy(b, im + i, static_cast<size_t>(count) * 4);
     const __m128 x = _mm_loadu_ps(a), y = _mm_loadu_ps(b);
-    const __m128 s = _mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y));
+    const __m128 s = YVecOrderedAdd(_mm_mul_ps(x, x), _mm_mul_ps(y, y));
     const __m128 zero = _mm_cmpeq_ps(s, _mm_setzero_ps());
     const __m128 estimateOf = _mm_or_ps(_mm_and_ps(zero, kThree), _mm_andnot_ps(zero, s));
     const __m128 tiny = _mm_andnot_ps(zero, _mm_cmplt_ps(s, kSmallestNormal));

@@ -6,6 +6,7 @@
 #include "vector/YVectorMath.h"
 #include "vector/sse2/YVectorSse2.h"
 #include "vector/YVectorBits.h"
+#include "vector/YVectorNearestRounding.h"
 
 // Decimal logarithm, square root and power to about 24 bits. Blocks of eight
 // ordinary arguments take the table-driven fast formulas; a block with any
@@ -15,6 +16,7 @@
 namespace {
 
 using YVecBits::Bits;
+using YVecRounding::NearestRounding;
 using YVecBits::FloatFromBits;
 using YVecBits::DoubleFromBits;
 
@@ -72,20 +74,6 @@ const MathTables kTables;
 const MathTables& Tables() { return kTables; }
 
 // ---- floating-point environment ----
-
-class MxcsrGuard {
- public:
-  MxcsrGuard() : saved_(_mm_getcsr()), changed_((saved_ & 0xE000u) != 0) {
-    if (changed_) _mm_setcsr(saved_ & ~0xE000u);
-  }
-  ~MxcsrGuard() {
-    if (changed_) _mm_setcsr(saved_);
-  }
-
- private:
-  uint32_t saved_;
-  bool changed_;
-};
 
 class X87Guard {
  public:
@@ -346,7 +334,7 @@ extern "C" float w7_ownsSqrtElem_32f(float x, int32_t index, const float* src, f
 extern "C" YVecStatus w7_ippsLog10_32f_A24(const float* src, float* dst, int32_t len) {
   if (len <= 0) return YVec::kBadLength;
   if (!src || !dst) return YVec::kNullPointer;
-  MxcsrGuard guard;
+  NearestRounding guard;
   int32_t status = 0;
   int32_t i = 0;
   for (; len - i >= 8; i += 8) {
@@ -365,7 +353,7 @@ extern "C" YVecStatus w7_ippsLog10_32f_A24(const float* src, float* dst, int32_t
 extern "C" YVecStatus w7_ippsSqrt_32f_A24(const float* src, float* dst, int32_t len) {
   if (len <= 0) return YVec::kBadLength;
   if (!src || !dst) return YVec::kNullPointer;
-  MxcsrGuard guard;
+  NearestRounding guard;
   int32_t status = 0;
   int32_t i = 0;
   for (; len - i >= 8; i += 8) {
@@ -394,7 +382,7 @@ extern "C" YVecStatus w7_ippsSqrt_32f_A24(const float* src, float* dst, int32_t 
 extern "C" YVecStatus w7_ippsPow_32f_A24(const float* src1, const float* src2, float* dst, int32_t len) {
   if (len <= 0) return YVec::kBadLength;
   if (!src1 || !src2 || !dst) return YVec::kNullPointer;
-  MxcsrGuard guard;
+  NearestRounding guard;
   X87Guard x87;
   int32_t status = 0;
   int32_t i = 0;

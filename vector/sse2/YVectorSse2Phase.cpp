@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "vector/YVectorBasics.h"
+#include "vector/YVectorOrderedAdd.h"
 #include "vector/sse2/YVectorSse2.h"
 
 // atan2 without division or library call: an octant reduction to t in
@@ -29,7 +30,7 @@ __m128 Phase4(__m128 x, __m128 y) {
   den = Select(zeroDen, two, den);
   const __m128 e = _mm_rcp_ps(den);
   const __m128 e1 = _mm_mul_ps(_mm_sub_ps(two, _mm_mul_ps(den, e)), e);
-  const __m128 t = _mm_mul_ps(num, e1);
+  const __m128 t = YVecOrderedMul(num, e1);  // of two NaNs, the numerator's
   const __m128 s = _mm_mul_ps(t, t);
   const __m128 one = _mm_set1_ps(1.0f);
   const __m128 p = _mm_add_ps(

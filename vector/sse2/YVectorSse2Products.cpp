@@ -203,11 +203,14 @@ extern "C" YVEC_ALIGNED_LOOPS void w7_ownsMulC_32f_I(float val, float* p, int32_
 
 namespace {
 
-// re = re a * re b + (-(im a * im b)), im = re a * im b + im a * re b.
+// re = re a * re b + (-(im a * im b)), im = re a * im b + im a * re b, in
+// this operand order (of two NaNs the first's comes out) and as an addition
+// of the negated product, whose NaN has its sign flipped: written plainly
+// the compiler would subtract instead and swap operands at will.
 inline void MultiplyOne(const YVecComplex32f* a, const YVecComplex32f* b, YVecComplex32f* d) {
   const YVecComplex32f x = *a, y = *b;
-  const float re = x.re * y.re + -(x.im * y.im);
-  const float im = x.re * y.im + x.im * y.re;
+  const float re = YVecOrderedAdd(YVecOrderedMul(x.re, y.re), -YVecOrderedMul(x.im, y.im));
+  const float im = YVecOrderedAdd(YVecOrderedMul(x.re, y.im), YVecOrderedMul(x.im, y.re));
   d->re = re;
   d->im = im;
 }

@@ -9,6 +9,7 @@
 
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorBasics.h"
+#include "vector/YVectorOrderedAdd.h"
 #include "vector/ssse3/YSsse3Kernels.h"
 
 namespace {
@@ -36,13 +37,15 @@ inline __m128 NeedsExactRoot(__m128 s) {
   return _mm_or_ps(_mm_or_ps(small, nan), inf);
 }
 
-// Sums of squares of four complex elements held in two vectors (re, im, re, im).
+// Sums of squares of four complex elements held in two vectors (re, im, re,
+// im). The real part's square is the first operand: of two NaNs, its comes
+// out in every optimisation (vector/YVectorOrderedAdd.h).
 inline __m128 SumOfSquares(__m128 lo, __m128 hi) {
   const __m128 a = _mm_mul_ps(lo, lo);
   const __m128 b = _mm_mul_ps(hi, hi);
   const __m128 re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
   const __m128 im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-  return _mm_add_ps(re, im);
+  return YVecOrderedAdd(re, im);
 }
 
 // A group of up to eight elements: all correctly rounded roots when any sum
@@ -66,7 +69,7 @@ extern "C" void YV8(ownippsMagn_32fc32f)(const YVecComplex32f* src, float* dst, 
   int32_t i = 0;
   for (; i < len && (Address(dst + i) & 12) != 0; ++i) {
     const float re = src[i].re, im = src[i].im;
-    const float s = re * re + im * im;
+    const float s = YVecOrderedAdd(re * re, im * im);
     const __m128 v = _mm_set_ss(s);
     const bool exact = !(s >= 1.17549435e-38f) || s == INFINITY;  // below 2^-126, NaN or infinite
     float result;
@@ -130,7 +133,7 @@ __m128 Phase4(__m128 re, __m128 im) {
   d = _mm_or_ps(_mm_and_ps(zeroDivisor, two), _mm_andnot_ps(zeroDivisor, d));
   const __m128 r = _mm_rcp_ps(d);
   const __m128 r2 = _mm_mul_ps(_mm_sub_ps(two, _mm_mul_ps(d, r)), r);
-  const __m128 q = _mm_mul_ps(n, r2);
+  const __m128 q = YVecOrderedMul(n, r2);  // of two NaNs, the numerator's
   const __m128 w = _mm_mul_ps(q, q);
   const __m128 one = Bits(0x3F800000u);
   __m128 p = _mm_add_ps(_mm_mul_ps(Bits(0x3C0C443Bu), w), Bits(0x3E8F9E4Bu));

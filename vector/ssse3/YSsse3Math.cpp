@@ -12,27 +12,13 @@
 #include "vector/ssse3/YSsse3Kernels.h"
 #include "vector/ssse3/YSsse3MathSite.h"
 #include "vector/YVectorBits.h"
+#include "vector/YVectorNearestRounding.h"
 
 namespace {
 
 using YVecBits::Bits;
+using YVecRounding::NearestRounding;
 using YVecBits::FloatFromBits;
-
-// Round to nearest without flush to zero for the call; the caller's
-// register (flags included) comes back on return.
-class NearestRounding {
- public:
-  NearestRounding() : saved_(_mm_getcsr()), changed_((saved_ & 0xE000u) != 0) {
-    if (changed_) _mm_setcsr(saved_ & ~0xE000u);
-  }
-  ~NearestRounding() {
-    if (changed_) _mm_setcsr(saved_);
-  }
-
- private:
-  unsigned int saved_;
-  bool changed_;
-};
 
 // ---- square root ----
 #ifndef YSSSE3_AS_SSE41

@@ -7,6 +7,7 @@
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorLoops.h"
+#include "vector/YVectorOrderedAdd.h"
 #include "vector/ssse3/YSsse3Kernels.h"
 
 namespace {
@@ -15,11 +16,14 @@ inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p);
 inline bool Aligned16(const void* p) { return (Address(p) & 15) == 0; }
 
 // Two complex products in one vector: (a.re*b.re - a.im*b.im, a.im*b.re + a.re*b.im).
+// Of two NaNs a product gives its first operand's, in every optimisation
+// (vector/YVectorOrderedAdd.h): b's parts come first in the first product,
+// a's in the second, as this build has always given them.
 inline __m128 ComplexProduct(__m128 a, __m128 b) {
   const __m128 re = _mm_moveldup_ps(b);
   const __m128 im = _mm_movehdup_ps(b);
   const __m128 swapped = _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 0, 1));
-  return _mm_addsub_ps(_mm_mul_ps(a, re), _mm_mul_ps(swapped, im));
+  return _mm_addsub_ps(YVecOrderedMul(re, a), YVecOrderedMul(swapped, im));
 }
 
 // One complex element through the same scheme, in the low half of a vector.

@@ -12,10 +12,12 @@
 #include "vector/ssse3/YSsse3Kernels.h"
 #include "vector/ssse3/YSsse3MathSite.h"
 #include "vector/YVectorBits.h"
+#include "vector/YVectorNearestRounding.h"
 
 namespace {
 
 using YVecBits::Bits;
+using YVecRounding::NearestRounding;
 using YVecBits::FloatFromBits;
 using YVecBits::DoubleFromBits;
 
@@ -160,20 +162,6 @@ float ElementPow(float x, float y, const YSsse3Math::Site& site) {
   }
   return static_cast<float>(result * sign);
 }
-
-class NearestRounding {
- public:
-  NearestRounding() : saved_(_mm_getcsr()), changed_((saved_ & 0xE000u) != 0) {
-    if (changed_) _mm_setcsr(saved_ & ~0xE000u);
-  }
-  ~NearestRounding() {
-    if (changed_) _mm_setcsr(saved_);
-  }
-
- private:
-  unsigned int saved_;
-  bool changed_;
-};
 
 }  // namespace
 

@@ -149,24 +149,5 @@ W7_FFT_SIZED(32)
 }  // extern "C"
 
 namespace YFftSse2 {
-const Kernel kRealForward[6] = {w7_ipps_rFFT_1_32f,      w7_ipps_rFFT_2_32f,      w7_ipps_rFFTfwd_4_32f,
-                                w7_ipps_rFFTfwd_8_32f,   w7_ipps_rFFTfwd_16_32f,  w7_ipps_rFFTfwd_32_32f};
-const ScaledKernel kRealForwardScaled[6] = {w7_ipps_rFFT_1_scale_32f,     w7_ipps_rFFT_2_scale_32f,
-                                            w7_ipps_rFFTfwd_4_scale_32f,  w7_ipps_rFFTfwd_8_scale_32f,
-                                            w7_ipps_rFFTfwd_16_scale_32f, w7_ipps_rFFTfwd_32_scale_32f};
-const Kernel kComplexForward[6] = {w7_ipps_cFFT_1_32fc,     w7_ipps_cFFT_2_32fc,     w7_ipps_cFFTfwd_4_32fc,
-                                   w7_ipps_cFFTfwd_8_32fc,  w7_ipps_cFFTfwd_16_32fc, w7_ipps_cFFTfwd_32_32fc};
-const ScaledKernel kComplexForwardScaled[6] = {w7_ipps_cFFT_1_scale_32fc,     w7_ipps_cFFT_2_scale_32fc,
-                                               w7_ipps_cFFTfwd_4_scale_32fc,  w7_ipps_cFFTfwd_8_scale_32fc,
-                                               w7_ipps_cFFTfwd_16_scale_32fc, w7_ipps_cFFTfwd_32_scale_32fc};
-const Kernel kRealInverse[6] = {w7_ipps_rFFT_1_32f,      w7_ipps_rFFT_2_32f,      w7_ipps_rFFTinv_4_32f,
-                                w7_ipps_rFFTinv_8_32f,   w7_ipps_rFFTinv_16_32f,  w7_ipps_rFFTinv_32_32f};
-const ScaledKernel kRealInverseScaled[6] = {w7_ipps_rFFT_1_scale_32f,     w7_ipps_rFFT_2_scale_32f,
-                                            w7_ipps_rFFTinv_4_scale_32f,  w7_ipps_rFFTinv_8_scale_32f,
-                                            w7_ipps_rFFTinv_16_scale_32f, w7_ipps_rFFTinv_32_scale_32f};
-const Kernel kComplexInverse[6] = {w7_ipps_cFFT_1_32fc,     w7_ipps_cFFT_2_32fc,     w7_ipps_cFFTinv_4_32fc,
-                                   w7_ipps_cFFTinv_8_32fc,  w7_ipps_cFFTinv_16_32fc, w7_ipps_cFFTinv_32_32fc};
-const ScaledKernel kComplexInverseScaled[6] = {w7_ipps_cFFT_1_scale_32fc,     w7_ipps_cFFT_2_scale_32fc,
-                                               w7_ipps_cFFTinv_4_scale_32fc,  w7_ipps_cFFTinv_8_scale_32fc,
-                                               w7_ipps_cFFTinv_16_scale_32fc, w7_ipps_cFFTinv_32_scale_32fc};
+YFFT_DEFINE_KERNEL_TABLES(w7)
 }  // namespace YFftSse2

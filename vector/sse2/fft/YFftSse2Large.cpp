@@ -114,7 +114,7 @@ inline float* Floats(uint8_t* p) { return reinterpret_cast<float*>(p); }
 // plain permutation for the first large length).
 void Reverse(const YW7_SPEC* spec, const float* src, float* dst, int length, uint8_t* work) {
   const int64_t n = int64_t(1) << length;
-  const int32_t* table = YW7_FFT::At<int32_t>(spec, spec->bitReversal);
+  const int32_t* table = YFft::TableAt<int32_t>(spec, spec->bitReversal);
   if (length == YW7_FFT::kLargeFrom) {
     if (src != dst) std::memcpy(dst, src, size_t(8 * n));
     YW7(ipps_BitRev1_C)(dst, int(n), table);
@@ -172,7 +172,7 @@ __attribute__((noipa)) void Level(const YW7_SPEC* spec, float* data, int length,
   const int64_t rowLength = int64_t(1) << (length - rowBits);
   const int64_t width = int64_t(1) << (blockBits - rowBits);
   const bool scaled = Inv ? spec->inverseScaled != 0 : spec->forwardScaled != 0;
-  const float* radix4 = YW7_FFT::At<float>(spec, spec->radix4);
+  const float* radix4 = YFft::TableAt<float>(spec, spec->radix4);
   for (int64_t q = 0; q < rows; ++q) {
     float* row = data + 2 * rowLength * q;
     if (length - rowBits <= kMaxRowBits) {
@@ -185,7 +185,7 @@ __attribute__((noipa)) void Level(const YW7_SPEC* spec, float* data, int length,
       Level<Inv>(spec, row, length - rowBits, level + 1, work);
     }
   }
-  const float* tw = YW7_FFT::At<float>(spec, spec->columns[level]);
+  const float* tw = YFft::TableAt<float>(spec, spec->columns[level]);
   float* buffer = Floats(work);
   for (int64_t f = 0; f < rowLength; f += width) {
     YW7(ipps_cFft_BlkMerge_32fc)(data + 2 * f, buffer, int(rowLength), int(rows), int(width));
@@ -230,7 +230,7 @@ void YW7(ipps_getSizesTwd_Large_32f)(int length, int* tableBytes, int* initBytes
 
 uint8_t* YW7(ipps_initTabTwd_Large_32f)(YW7_SPEC* spec, int length, const float* sine, int sineOrder,
                                       uint8_t* destination, uint8_t* /*scratch*/) {
-  int32_t* bitReversal = YW7_FFT::At<int32_t>(spec, spec->bitReversal);
+  int32_t* bitReversal = YFft::TableAt<int32_t>(spec, spec->bitReversal);
   if (length == YW7_FFT::kLargeFrom) {
     YW7(ipps_initTabBitRevNorm)(length, bitReversal);
   } else {
@@ -240,7 +240,7 @@ uint8_t* YW7(ipps_initTabTwd_Large_32f)(YW7_SPEC* spec, int length, const float*
   int innermost = 0;
   const int count = Levels(length, levels, &innermost);
   float* radix4 = reinterpret_cast<float*>(destination);
-  spec->radix4 = YW7_FFT::OffsetOf(spec, radix4);
+  spec->radix4 = YFft::OffsetOf(spec, radix4);
   uint8_t* next = YW7(ipps_initTabTwd_L1_32f)(innermost, sine, sineOrder, radix4);
   for (int level = count - 1; level >= 0; --level) {
     const int lv = levels[level];
@@ -248,7 +248,7 @@ uint8_t* YW7(ipps_initTabTwd_Large_32f)(YW7_SPEC* spec, int length, const float*
     const int64_t rowLength = int64_t(1) << (lv - rowBits);
     const int64_t width = int64_t(1) << (YW7_FFT::LargeBlockBits(lv) - rowBits);
     float* out = reinterpret_cast<float*>(next);
-    spec->columns[level] = YW7_FFT::OffsetOf(spec, out);
+    spec->columns[level] = YFft::OffsetOf(spec, out);
     for (int64_t f = 0; f < rowLength; f += width) {
       int p = 0;
       for (int64_t quarterRows = 1; 2 * (p + 1) <= rowBits; ++p, quarterRows *= 4) {

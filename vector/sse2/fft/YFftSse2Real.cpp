@@ -1,3 +1,7 @@
+// The SSE2 build's real transform (compiled for the SSE3 build too). Kept
+// apart from the SSSE3 build's: the two lay out their records and tables
+// otherwise and route orders to other engines; the steps they share are in
+// vector/YFftRealSteps.h.
 #include "vector/sse2/fft/YFftSse2Real.h"
 
 #include <emmintrin.h>
@@ -12,8 +16,8 @@
 #include "vector/sse2/fft/YFftSse2Tables.h"
 
 using YFft::AlignUp32;
-using YW7_FFT::At;
-using YW7_FFT::OffsetOf;
+using YFft::OffsetOf;
+using YFft::TableAt;
 
 namespace {
 
@@ -125,8 +129,8 @@ extern "C" YVecStatus YW7(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, 
   if (work.Failed()) return YVec::kNoMemory;
   const int64_t n = int64_t(1) << order;
   const int h = int(n / 2);
-  const float* radix4 = At<float>(spec, spec->radix4);
-  const int32_t* bitReversal = At<int32_t>(spec, spec->bitReversal);
+  const float* radix4 = TableAt<float>(spec, spec->radix4);
+  const int32_t* bitReversal = TableAt<int32_t>(spec, spec->bitReversal);
   bool quadSplit = false;
   if (order <= 6) {
     RealSteps::RunKernel(scaled, YW7_FFT::kComplexForward[order - 1], YW7_FFT::kComplexForwardScaled[order - 1],
@@ -149,7 +153,7 @@ extern "C" YVecStatus YW7(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, 
   } else {
     YW7(ipps_cFftFwd_Large_32fc)(spec, src, dst, order - 1, work.Get());
   }
-  const float* table = At<float>(spec, spec->realRecombination);
+  const float* table = TableAt<float>(spec, spec->realRecombination);
   if (quadSplit) {
     YW7(RealRecombineQuadSplit)(dst, h, table);
   } else {
@@ -181,9 +185,9 @@ extern "C" YVecStatus YW7(ippsFFTInv_PermToR_32f)(const float* src, float* dst, 
   const float s0 = src[0], s1 = src[1];
   dst[0] = YVecOrderedAdd(s0, s1);
   dst[1] = s0 - s1;
-  YW7(ipps_cCcsRecombine_32f)(src, dst, h, -1, At<float>(spec, spec->ccsRecombination));
-  const float* radix4 = At<float>(spec, spec->radix4);
-  const int32_t* bitReversal = At<int32_t>(spec, spec->bitReversal);
+  YW7(ipps_cCcsRecombine_32f)(src, dst, h, -1, TableAt<float>(spec, spec->ccsRecombination));
+  const float* radix4 = TableAt<float>(spec, spec->radix4);
+  const int32_t* bitReversal = TableAt<int32_t>(spec, spec->bitReversal);
   if (order <= 6) {
     RealSteps::RunKernel(scaled, YW7_FFT::kComplexInverse[order - 1], YW7_FFT::kComplexInverseScaled[order - 1],
                          dst, dst, spec->scale);

@@ -14,7 +14,8 @@
 // boundary of the caller's block, its tables behind it in the same block.
 // Table words hold byte offsets from the record (0 when absent), so the block
 // has the same sizes on every pointer width. It travels through the public
-// interface as FFTSpec_R_32f, which has the same size and identifier word.
+// interface as FFTSpec_R_32f, which has the same size and identifier word; its
+// table words are its own, as this build's transform keeps other tables.
 struct YW7_SPEC {
   int32_t id;
   int32_t order;
@@ -34,14 +35,4 @@ struct YW7_SPEC {
 static_assert(sizeof(YW7_SPEC) == 84, "the record is 21 words");
 static_assert(sizeof(YW7_SPEC) == sizeof(FFTSpec_R_32f), "both builds use records of one size");
 
-namespace YW7_FFT {
-constexpr int32_t kSpecId = 6;
-template <class T>
-inline T* At(const YW7_SPEC* spec, uint32_t offset) {
-  return reinterpret_cast<T*>(const_cast<char*>(reinterpret_cast<const char*>(spec)) + offset);
-}
-inline uint32_t OffsetOf(const YW7_SPEC* spec, const void* table) {
-  return uint32_t(reinterpret_cast<const char*>(table) - reinterpret_cast<const char*>(spec));
-}
-}  // namespace YW7_FFT
 #endif
