@@ -1,5 +1,6 @@
-// The magnitude and phase functions of the SSSE3 sources in the SSSE3 build and in the SSE3
-// build that compiles them again: one suite over both builds.
+// The magnitude and phase functions of the SSSE3 sources in the SSSE3 build
+// and in the SSE3 and SSE4.1 builds that compile them again: one suite over
+// the three builds.
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
@@ -18,7 +19,8 @@ namespace {
 
 class MagnitudePhaseBuilds : public Ssse3SourceBuilds {};
 
-INSTANTIATE_TEST_SUITE_P(Builds, MagnitudePhaseBuilds, ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3})),
+INSTANTIATE_TEST_SUITE_P(Builds, MagnitudePhaseBuilds,
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3, YVec::kBuildSse41})),
                          YVecBuilds::ParamName);
 
 const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
@@ -67,7 +69,11 @@ TEST_P(MagnitudePhaseBuilds, SpecialPartsAtEveryPosition) {
     YVecComplex32f value;
     float expected;
   };
-  const Case cases[] = {{{kInf, 1}, kInf}, {{2, -kInf}, kInf}, {{3e19f, 3e19f}, kInf}, {{kNaN, 1}, kNaN}, {{1e-20f, 0}, std::sqrt(1e-20f * 1e-20f)}};
+  // A NaN part poisons the sum of squares even beside an infinite one; the
+  // single-precision sum of squares overflows to +infinity.
+  const Case cases[] = {{{kInf, 1}, kInf},     {{2, -kInf}, kInf},      {{3e19f, 3e19f}, kInf},
+                        {{3e38f, 3e38f}, kInf}, {{kNaN, 1}, kNaN},       {{kInf, kNaN}, kNaN},
+                        {{1e-20f, 0}, std::sqrt(1e-20f * 1e-20f)}};
   for (const Case& c : cases) {
     for (int32_t pos = 0; pos < 11; ++pos) {
       for (int32_t off = 0; off < 4; ++off) {
@@ -86,6 +92,14 @@ TEST_P(MagnitudePhaseBuilds, SpecialPartsAtEveryPosition) {
       }
     }
   }
+  // The public function on a group with special sums: exact roots.
+  const YVecComplex32f exact[] = {{3, 4}, {-5, 12}, {kInf, kNaN}, {3e38f, 3e38f}};
+  float out[4];
+  ASSERT_EQ(K().ippsMagnitude_32fc(exact, out, 4), 0);
+  EXPECT_EQ(out[0], 5.0f);
+  EXPECT_EQ(out[1], 13.0f);
+  EXPECT_TRUE(std::isnan(out[2]));
+  EXPECT_EQ(out[3], kInf);
 }
 
 TEST_P(MagnitudePhaseBuilds, AnglesAndTheirSigns) {
@@ -129,6 +143,14 @@ TEST_P(MagnitudePhaseBuilds, AnglesAndTheirSigns) {
       EXPECT_EQ(out[off + len], 99.0f);
     }
   }
+  // The public function gives the generic build's bits, pi and -pi included.
+  const YVecComplex32f v[] = {{1, 0}, {0, 1}, {-1, 0}, {-1, -0.0f}, {0, 0}, {-0.0f, 0}, {kInf, kInf}, {-3, 4}, {1e-45f, -1}};
+  float mine[9], generic[9];
+  ASSERT_EQ(K().ippsPhase_32fc(v, mine, 9), 0);
+  ASSERT_EQ(px_ippsPhase_32fc(v, generic, 9), 0);
+  EXPECT_EQ(std::memcmp(mine, generic, sizeof mine), 0);
+  EXPECT_EQ(mine[2], static_cast<float>(kPi));
+  EXPECT_EQ(mine[3], -static_cast<float>(kPi));
   YVecComplex32f nanPart[2] = {{kNaN, 1.0f}, {1.0f, kNaN}};
   float r[2];
   K().Pase_32fc_A6(nanPart, r, 2);
@@ -140,6 +162,9 @@ TEST_P(MagnitudePhaseBuilds, ChecksAndDispatch) {
   YVecComplex32f c[2] = {{3, 4}, {0, 1}};
   float out[2] = {7, 7};
   EXPECT_EQ(K().ippsMagnitude_32fc(nullptr, out, 0), -8);
+  EXPECT_EQ(K().ippsMagnitude_32fc(nullptr, out, 1), -8);
+  EXPECT_EQ(K().ippsMagnitude_32fc(c, nullptr, 0), -8);
+  EXPECT_EQ(K().ippsPhase_32fc(nullptr, out, 0), -8);
   EXPECT_EQ(K().ippsMagnitude_32fc(c, nullptr, 2), -8);
   EXPECT_EQ(K().ippsMagnitude_32fc(c, out, 0), -6);
   EXPECT_EQ(K().ippsPhase_32fc(c, nullptr, -1), -8);
@@ -164,9 +189,11 @@ TEST_P(MagnitudePhaseBuilds, IntegerMembersRoundExactly) {
     int32_t scale;
     int16_t out;
   };
-  const Case cases[] = {{-32768, -32768, 0, 32767}, {1, 1, 0, 1},     {1, 2, 0, 2},      {32767, 0, 0, 32767},
-                        {-32768, -32768, 1, 23170}, {3, 0, 1, 2},     {5, 0, 1, 2},      {7, 0, 1, 4},
-                        {1, 1, -1, 3},              {1, 0, -15, 32767}, {0, 0, 5, 0},    {300, 400, 2, 125}};
+  const Case cases[] = {{-32768, -32768, 0, 32767}, {1, 1, 0, 1},        {1, 2, 0, 2},       {2, 3, 0, 4},
+                        {3, 4, 0, 5},               {32767, 0, 0, 32767}, {-32768, -32768, 1, 23170},
+                        {-32768, -32768, 2, 11585}, {3, 0, 1, 2},         {5, 0, 1, 2},       {7, 0, 1, 4},
+                        {1, 1, -1, 3},              {3, 4, -1, 10},       {1, 0, -15, 32767}, {200, 0, -8, 32767},
+                        {0, 0, -8, 0},              {0, 0, 5, 0},         {300, 400, 2, 125}};
   for (const Case& c : cases) {
     const int16_t pair[2] = {c.re, c.im};
     int16_t a = -1, b = -1;
@@ -197,7 +224,9 @@ TEST_P(MagnitudePhaseBuilds, FloatMembers) {
   const float im[5] = {4, -0.0f, 0, 1, 8};
   float out[5];
   K().ownippsMagn_32f(re, im, out, 5);
-  EXPECT_NEAR(out[0], 5.0f, 1e-6);
+  // The refined estimate: within 3.3e-7 of the root whatever the processor's
+  // estimate; a zero lane is exact.
+  EXPECT_NEAR(out[0], 5.0f, 5.0f * 3.3e-7f);
   EXPECT_EQ(Bits(out[1]), 0u);
   EXPECT_EQ(out[2], std::sqrt(1e-20f * 1e-20f));
   EXPECT_EQ(out[3], kInf);
@@ -207,6 +236,27 @@ TEST_P(MagnitudePhaseBuilds, FloatMembers) {
   EXPECT_NEAR(out[0], 46340.95f, 0.01f);
   EXPECT_EQ(Bits(out[1]), 0u);
   EXPECT_NEAR(out[2], 5.0f, 1e-6);
+  const float re2[2] = {-5, 0}, im2[2] = {12, -0.0f};
+  K().ownippsMagn_32f(re2, im2, out, 2);
+  EXPECT_NEAR(out[0], 13.0f, 13.0f * 3.3e-7f);
+  EXPECT_EQ(Bits(out[1]), 0u);
+}
+
+// Where the builds part: the double magnitude members are the SSSE3 and
+// SSE4.1 builds' alone.
+TEST_P(MagnitudePhaseBuilds, DoubleMembers) {
+  if (GetParam() == YVec::kBuildSse3) GTEST_SKIP() << "the SSE3 build has no double magnitude members";
+  const bool sse41 = GetParam() == YVec::kBuildSse41;
+  const auto pairs = sse41 ? p8_ownippsMagn_64fc64f : v8_ownippsMagn_64fc64f;
+  const auto split = sse41 ? p8_ownippsMagn_64f : v8_ownippsMagn_64f;
+  const double c64[4] = {6, 8, -1e200, 1e200};
+  double o64[2];
+  pairs(c64, o64, 2);
+  EXPECT_EQ(o64[0], 10.0);
+  EXPECT_TRUE(std::isinf(o64[1]));  // the squares overflow, as IEEE arithmetic gives
+  const double r64[1] = {5}, i64[1] = {12};
+  split(r64, i64, o64, 1);
+  EXPECT_EQ(o64[0], 13.0);
 }
 
 }  // namespace

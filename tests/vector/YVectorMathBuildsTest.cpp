@@ -1,11 +1,14 @@
-// The logarithm, square root and power functions of the SSSE3 sources in the SSSE3 build and in the SSE3
-// build that compiles them again: one suite over both builds.
+// The logarithm, square root and power functions of the SSSE3 sources in the
+// SSSE3 build and in the SSE3 and SSE4.1 builds that compile them again (the
+// SSE4.1 build with a square root of its own): one suite over the three builds.
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "tests/vector/YVectorFloatBits.h"
@@ -18,7 +21,8 @@ namespace {
 
 class MathBuilds : public Ssse3SourceBuilds {};
 
-INSTANTIATE_TEST_SUITE_P(Builds, MathBuilds, ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3})),
+INSTANTIATE_TEST_SUITE_P(Builds, MathBuilds,
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3, YVec::kBuildSse41})),
                          YVecBuilds::ParamName);
 
 const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
@@ -55,9 +59,15 @@ TEST_P(MathBuilds, LogarithmSpecialValuesAndStatus) {
     uint32_t in, out;
     YVecStatus status;
   };
-  const Case cases[] = {{0x00000000u, 0xFF800000u, 18}, {0x80000000u, 0xFF800000u, 18}, {0xBF800000u, 0xFFC00000u, 19},
-                        {0xFF800000u, 0xFFC00000u, 19}, {0x7F800000u, 0x7F800000u, 0},  {0x7F800001u, 0x7F800001u, 0},
-                        {0xFFC12345u, 0xFFC12345u, 0}};
+  const Case cases[] = {{0x00000000u, 0xFF800000u, 18},  {0x80000000u, 0xFF800000u, 18},
+                        {0xBF800000u, 0xFFC00000u, 19},  {0xFF800000u, 0xFFC00000u, 19},
+                        {0x80000001u, 0xFFC00000u, 19},  {0x7F800000u, 0x7F800000u, 0},
+                        {0x7F800001u, 0x7F800001u, 0},   {0x7F812345u, 0x7F812345u, 0},
+                        {0x7FC12345u, 0x7FC12345u, 0},   {0xFFC12345u, 0xFFC12345u, 0},
+                        {Bits(1.0f), Bits(0.0f), 0},     {Bits(10.0f), Bits(1.0f), 0},
+                        {Bits(100.0f), Bits(2.0f), 0},   {Bits(1e-30f), Bits(-30.0f), 0},
+                        {Bits(0.5f), Bits(-0.30103001f), 0}, {Bits(2.0f), Bits(0.30103001f), 0},
+                        {0x00000001u, Bits(-44.8534698f), 0}, {0x00000100u, Bits(-42.4452286f), 0}};
   for (const Case& c : cases) {
     for (int32_t pos : {0, 5, 9}) {
       std::vector<float> x(10, 100.0f), out(10);
@@ -82,6 +92,50 @@ TEST_P(MathBuilds, LogarithmSpecialValuesAndStatus) {
   x[3] = -1.0f;
   x[10] = 0.0f;
   EXPECT_EQ(K().ippsLog10_32f_A24(x.data(), out.data(), 12), 18);
+  // Every element is written, as a call on it alone writes it.
+  const std::vector<float> inputs[] = {{0.0f, -1.0f}, {-1.0f, 0.0f}, {1, 2, 3, 4, 5, 6, 7, 8, 0.0f}, {1, 2, 3, -4, 5, 6, 7, 8, 9}};
+  const YVecStatus statuses[] = {19, 18, 18, 19};
+  for (int k = 0; k < 4; ++k) {
+    const std::vector<float>& in = inputs[k];
+    std::vector<float> all(in.size(), 77.0f);
+    EXPECT_EQ(K().ippsLog10_32f_A24(in.data(), all.data(), static_cast<int32_t>(in.size())), statuses[k]);
+    for (size_t i = 0; i < in.size(); ++i) {
+      float alone = 0.0f;
+      K().ippsLog10_32f_A24(&in[i], &alone, 1);
+      EXPECT_EQ(Bits(all[i]), Bits(alone)) << k << " " << i;
+    }
+  }
+}
+
+// Both paths give the same bits: a block spoiled by one zero leaves its
+// ordinary elements as a clean call computes them, whatever the offset, also
+// in place. Values stay within an ulp of the generic build.
+TEST_P(MathBuilds, LogarithmPathsAgreeAndStayNearTheGenericBuild) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> exponent(-40.0f, 38.0f);
+  const int32_t n = 61;
+  std::vector<float> src(n + 3);
+  for (float& v : src) v = std::pow(10.0f, exponent(rng)) * (1.0f + 0.001f * static_cast<float>(rng() % 1000));
+  for (int offset = 0; offset < 4; ++offset) {
+    const float* s = src.data() + offset % 3;
+    std::vector<float> clean(n), generic(n), spoiled(n), in(s, s + n);
+    ASSERT_EQ(K().ippsLog10_32f_A24(s, clean.data(), n), 0);
+    ASSERT_EQ(px_ippsLog10_32f_A24(s, generic.data(), n), 0);
+    for (int32_t i = 0; i < n; ++i) {
+      const float ulp = std::nextafter(std::fabs(generic[i]), kInf) - std::fabs(generic[i]);
+      EXPECT_LE(std::fabs(clean[i] - generic[i]), ulp) << s[i];
+    }
+    std::vector<float> with = in;
+    with[11] = 0.0f;
+    ASSERT_EQ(K().ippsLog10_32f_A24(with.data(), spoiled.data(), n), 18);
+    ASSERT_EQ(K().ippsLog10_32f_A24(in.data(), in.data(), n), 0);
+    for (int32_t i = 0; i < n; ++i) {
+      EXPECT_EQ(Bits(in[i]), Bits(clean[i])) << i;
+      if (i != 11) {
+        EXPECT_EQ(Bits(spoiled[i]), Bits(clean[i])) << i;
+      }
+    }
+  }
 }
 
 TEST_P(MathBuilds, SquareRootMatchesTheCorrectlyRoundedRoot) {
@@ -96,9 +150,11 @@ TEST_P(MathBuilds, SquareRootMatchesTheCorrectlyRoundedRoot) {
     uint32_t in, out;
     YVecStatus status;
   };
-  const Case cases[] = {{0x00000000u, 0x00000000u, 0}, {0x80000000u, 0x80000000u, 0},  {0x40800000u, 0x40000000u, 0},
-                        {0x00800000u, 0x20000000u, 0}, {0x00000002u, 0x1A800000u, 0},  {0xC0800000u, 0xFFC00000u, 19},
-                        {0xFF800000u, 0xFFC00000u, 19}, {0x7F800000u, 0x7F800000u, 0}, {0x7F800001u, 0x7FC00001u, 0}};
+  const Case cases[] = {{0x00000000u, 0x00000000u, 0},  {0x80000000u, 0x80000000u, 0},  {0x40800000u, 0x40000000u, 0},
+                        {Bits(2.0f), 0x3FB504F3u, 0},   {0x00800000u, 0x20000000u, 0},  {0x00000002u, 0x1A800000u, 0},
+                        {0x00000001u, Bits(3.74339207e-23f), 0},                       {0xC0800000u, 0xFFC00000u, 19},
+                        {Bits(-1.0f), 0xFFC00000u, 19}, {0x80000001u, 0xFFC00000u, 19}, {0xFF800000u, 0xFFC00000u, 19},
+                        {0x7F800000u, 0x7F800000u, 0},  {0x7F800001u, 0x7FC00001u, 0},  {0x7FC01234u, 0x7FC01234u, 0}};
   for (const Case& c : cases) {
     for (int32_t len : {1, 9, 16}) {
       std::vector<float> v(len, 9.0f), o(len);
@@ -108,6 +164,36 @@ TEST_P(MathBuilds, SquareRootMatchesTheCorrectlyRoundedRoot) {
       if (len > 1) {
         EXPECT_EQ(o[0], 3.0f);
       }
+    }
+    // Inside a block of five the neighbours come out as alone.
+    float block[5] = {9.0f, 16.0f, FromBits(c.in), 0.25f, 100.0f}, roots[5];
+    EXPECT_EQ(K().ippsSqrt_32f_A24(block, roots, 5), c.status);
+    EXPECT_EQ(Bits(roots[2]), c.out) << std::hex << c.in;
+    EXPECT_EQ(std::vector<float>({roots[0], roots[1], roots[3], roots[4]}), std::vector<float>({3.0f, 4.0f, 0.5f, 10.0f}));
+  }
+}
+
+// Where the builds part: the SSE4.1 build's own square root is correctly
+// rounded, at every offset and in place.
+TEST_P(MathBuilds, Sse41SquareRootIsCorrectlyRounded) {
+  if (GetParam() != YVec::kBuildSse41) GTEST_SKIP() << "the rule of the SSE4.1 build's own square root";
+  std::mt19937 rng(3);
+  std::vector<float> x(1031);
+  for (auto& v : x) {
+    uint32_t b = rng() & 0x7FFFFFFFu;
+    if (b >= 0x7F800000u) b &= 0x3FFFFFFFu;
+    v = FromBits(b);  // normals and denormals alike
+  }
+  for (size_t off = 0; off < 4; ++off) {
+    const int32_t n = static_cast<int32_t>(x.size() - off);
+    std::vector<float> out(x.size());
+    ASSERT_EQ(K().ippsSqrt_32f_A24(x.data() + off, out.data(), n), 0);
+    std::vector<float> inPlace(x.begin() + static_cast<std::ptrdiff_t>(off), x.end());
+    ASSERT_EQ(K().ippsSqrt_32f_A24(inPlace.data(), inPlace.data(), n), 0);
+    for (int32_t i = 0; i < n; ++i) {
+      const float want = static_cast<float>(std::sqrt(static_cast<double>(x[off + i])));
+      ASSERT_EQ(Bits(out[i]), Bits(want)) << x[off + i];
+      ASSERT_EQ(Bits(inPlace[i]), Bits(want));
     }
   }
 }
@@ -127,14 +213,48 @@ TEST_P(MathBuilds, CallersRoundingModeIsRestored) {
   K().ippsLog10_32f_A24(x, rb, 9);
   EXPECT_EQ(0, std::memcmp(a, ra, sizeof a));
   EXPECT_EQ(0, std::memcmp(b, rb, sizeof b));
+  // A changed mode is restored from the register read on entry, so the flags
+  // raised during the call go with it; the status still warns.
+  _mm_setcsr((saved & ~0x3Fu) | 0x6000u);
+  float in[2] = {-2.0f, 0.1f}, out[2];
+  EXPECT_EQ(K().ippsLog10_32f_A24(in, out, 2), 19);
+  const unsigned int after = _mm_getcsr();
+  _mm_setcsr(saved);
+  EXPECT_EQ(after & 0xE000u, 0x6000u);
+  EXPECT_EQ(after & 0x3Fu, 0u);
+  float nearest;
+  K().ippsLog10_32f_A24(in + 1, &nearest, 1);
+  EXPECT_EQ(Bits(out[1]), Bits(nearest));
+  // Beside a negative element the roots are rounded to nearest despite the
+  // caller's mode, which comes back.
+  std::fesetround(FE_UPWARD);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  const float roots[3] = {-2.0f, 2.0f, 3.0f};
+  float r[3];
+  EXPECT_EQ(K().ippsSqrt_32f_A24(roots, r, 3), 19);
+  // Where the builds part: the SSE4.1 build's own square root leaves the
+  // invalid-operation flag of the negative element raised.
+  if (GetParam() == YVec::kBuildSse41) {
+    EXPECT_NE(std::fetestexcept(FE_INVALID), 0);
+  }
+  EXPECT_EQ(std::fegetround(), FE_UPWARD);
+  std::fesetround(FE_TONEAREST);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(Bits(r[1]), 0x3FB504F3u);
 }
 
 TEST_P(MathBuilds, ChecksAndDispatch) {
-  float v[2] = {4, 9};
+  float v[2] = {4, 9}, out[2] = {5, 5};
   EXPECT_EQ(K().ippsSqrt_32f_A24(nullptr, nullptr, 0), -6);
+  EXPECT_EQ(K().ippsSqrt_32f_A24(v, out, -1), -6);
   EXPECT_EQ(K().ippsSqrt_32f_A24(nullptr, v, 2), -8);
+  EXPECT_EQ(K().ippsSqrt_32f_A24(v, nullptr, 2), -8);
+  EXPECT_EQ(K().ippsLog10_32f_A24(nullptr, nullptr, 0), -6);
+  EXPECT_EQ(K().ippsLog10_32f_A24(nullptr, out, 1), -8);
   EXPECT_EQ(K().ippsLog10_32f_A24(v, nullptr, 2), -8);
   EXPECT_EQ(K().ippsLog10_32f_A24(v, v, -1), -6);
+  EXPECT_EQ(out[0], 5.0f);
+  EXPECT_EQ(out[1], 5.0f);
   const int32_t saved = ippJumpIndexForMergedLibs;
   ippJumpIndexForMergedLibs = GetParam();
   EXPECT_EQ(ippsSqrt_32f_A24_arraddr[GetParam()], K().ippsSqrt_32f_A24);
@@ -175,6 +295,7 @@ TEST_P(MathBuilds, OrdinaryPowersAreAccurateOnBothRoutes) {
 TEST_P(MathBuilds, SpecialCasesAndStatus) {
   const float inf = kInf;
   const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float payload = FromBits(0x7FC00123u);  // passed on as it is
   struct Case {
     float x, y;
     uint32_t out;
@@ -190,6 +311,13 @@ TEST_P(MathBuilds, SpecialCasesAndStatus) {
       {-inf, 2, 0x7F800000u, 0},         {-inf, -3, 0x80000000u, 0},       {-inf, -2, 0x00000000u, 0},
       {-0.0f, 3, 0x80000000u, 0},        {-0.0f, 2, 0x00000000u, 0},       {-0.0f, -2, 0x7F800000u, 19},
       {0, 2, 0x00000000u, 0},            {-3, 2, 0x41100000u, 0},          {1e-40f, 0.5f, 0x1F8E8C2Cu, 0},
+      {payload, -0.0f, 0x3F800000u, 0},  {-1, -inf, 0x3F800000u, 0},       {payload, 2, 0x7FC00123u, 0},
+      {2, payload, 0x7FC00123u, 0},            {-0.0f, -inf, 0x7F800000u, 19},   {-inf, inf, 0x7F800000u, 0},
+      {-0.5f, inf, 0x00000000u, 0},      {inf, 0.5f, 0x7F800000u, 0},      {0, 3, 0x00000000u, 0},
+      {0, -3, 0x7F800000u, 19},          {-inf, -2.5f, 0x00000000u, 0},    {-0.0f, -3, 0xFF800000u, 19},
+      {-0.0f, -4, 0x7F800000u, 19},      {-2, 2, Bits(4.0f), 0},           {-3, 16777216.0f, 0x7F800000u, 0},
+      {2, 10, Bits(1024.0f), 0},         {10, 200, 0x7F800000u, 0},        {10, -200, 0x00000000u, 0},
+      {4, 0.5f, Bits(2.0f), 0},
   };
   for (const Case& c : cases) {
     for (int32_t len : {1, 9}) {
@@ -207,15 +335,89 @@ TEST_P(MathBuilds, SpecialCasesAndStatus) {
       }
     }
   }
-  float x[2] = {4, 4}, y[2] = {0.5f, 0.5f}, o[2];
+  // Status is 19 when any element warns; the others are computed.
+  const float xs[3] = {-2.0f, 2.0f, 0.0f}, ys[3] = {0.5f, 3.0f, 1.0f};
+  float warned[3];
+  EXPECT_EQ(K().ippsPow_32f_A24(xs, ys, warned, 3), 19);
+  EXPECT_EQ(Bits(warned[0]), 0xFFC00000u);
+  EXPECT_EQ(warned[1], 8.0f);
+  EXPECT_EQ(Bits(warned[2]), 0u);
+  // Refusals: the length first, and nothing written.
+  float x[2] = {4, 4}, y[2] = {0.5f, 0.5f}, o[2] = {5, 5};
+  EXPECT_EQ(K().ippsPow_32f_A24(nullptr, nullptr, nullptr, 0), -6);
   EXPECT_EQ(K().ippsPow_32f_A24(x, y, o, 0), -6);
+  EXPECT_EQ(K().ippsPow_32f_A24(nullptr, y, o, 1), -8);
   EXPECT_EQ(K().ippsPow_32f_A24(x, nullptr, o, 2), -8);
+  EXPECT_EQ(K().ippsPow_32f_A24(x, y, nullptr, 1), -8);
+  EXPECT_EQ(o[0], 5.0f);
   const int32_t saved = ippJumpIndexForMergedLibs;
   ippJumpIndexForMergedLibs = GetParam();
   EXPECT_EQ(ippsPow_32f_A24_arraddr[GetParam()], K().ippsPow_32f_A24);
   EXPECT_EQ(ippsPow_32f_A24(x, y, o, 2), 0);
   ippJumpIndexForMergedLibs = saved;
   EXPECT_EQ(o[1], 2.0f);
+}
+
+// Known bits alone, and at index 0 of a block of eight: the fast result when
+// all eight are fast, the careful one when another element (a zero base) is not.
+TEST_P(MathBuilds, PowerKnownValuesAndRouteDependence) {
+  struct Case {
+    float x, y;
+    uint32_t out;
+  };
+  const Case alone[] = {
+      {2.0f, 3.0f, Bits(8.0f)},              {2.0f, 0.5f, Bits(1.41421354f)},       {10.0f, -2.0f, Bits(0.00999999978f)},
+      {3.0f, -50.0f, Bits(1.39295560e-24f)}, {0.5f, 126.0f, Bits(1.17549435e-38f)}, {0.5f, 149.0f, 0x00000001u},
+      {2.0f, 128.0f, Bits(kInf)},            {91.0f, 0.5f, 0x4118A159u},            {39.0f, -0.5f, 0x3E23F8A3u},
+  };
+  for (const Case& c : alone) {
+    float out = 0;
+    EXPECT_EQ(K().ippsPow_32f_A24(&c.x, &c.y, &out, 1), 0) << c.x << " ^ " << c.y;
+    EXPECT_EQ(Bits(out), c.out) << c.x << " ^ " << c.y;
+  }
+  const Case routed[] = {{91.0f, 0.5f, 0x4118A15Au}, {39.0f, -0.5f, 0x3E23F8A2u}};
+  for (const Case& c : routed) {
+    float xs[8] = {c.x, 2, 2, 2, 2, 2, 2, 2}, ys[8] = {c.y, 1, 1, 1, 1, 1, 1, 1}, out[8];
+    ASSERT_EQ(K().ippsPow_32f_A24(xs, ys, out, 8), 0);
+    EXPECT_NE(Bits(out[0]), c.out);
+    xs[5] = 0.0f;
+    ASSERT_EQ(K().ippsPow_32f_A24(xs, ys, out, 8), 0);
+    EXPECT_EQ(Bits(out[0]), c.out) << c.x;
+    EXPECT_EQ(out[5], 0.0f);
+  }
+}
+
+// Fast and careful routes both stay within an ulp of the generic build, at
+// every offset, for blocks that are all fast and for blocks spoiled by one
+// careful element (a denormal base); in place gives the same bits.
+TEST_P(MathBuilds, PowersStayNearTheGenericBuild) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> base(0.01f, 50.0f), power(-20.0f, 20.0f);
+  const int32_t n = 67;
+  std::vector<float> xs(n + 3), ys(n + 3);
+  for (int32_t i = 0; i < n + 3; ++i) {
+    xs[i] = base(rng);
+    ys[i] = power(rng);
+  }
+  xs[20] = FromBits(0x00001234u);
+  ys[20] = 0.25f;
+  xs[40] = -3.0f;
+  ys[40] = 5.0f;
+  for (int offset = 0; offset < 4; ++offset) {
+    const float* x = xs.data() + offset % 3;
+    const float* y = ys.data() + offset % 3;
+    std::vector<float> mine(n), generic(n);
+    ASSERT_EQ(K().ippsPow_32f_A24(x, y, mine.data(), n), 0);
+    ASSERT_EQ(px_ippsPow_32f_A24(x, y, generic.data(), n), 0);
+    for (int32_t i = 0; i < n; ++i) {
+      const float g = std::fabs(generic[i]);
+      const float ulp = std::nextafter(g, kInf) - g;
+      EXPECT_LE(std::fabs(mine[i] - generic[i]), ulp) << x[i] << " ^ " << y[i];
+    }
+    std::vector<float> in(x, x + n);
+    ASSERT_EQ(K().ippsPow_32f_A24(in.data(), y, in.data(), n), 0);
+    for (int32_t i = 0; i < n; ++i) EXPECT_EQ(Bits(in[i]), Bits(mine[i])) << i;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // The memory, statistics, math, magnitude and phase, image and
-// multiplication functions that the SSSE3 sources give the SSSE3 build (v8_) and, compiled
-// again, the SSE3 build (t7_), gathered per build so that one suite of tests
-// per family runs over both: a fixture derived from Ssse3SourceBuilds.
+// multiplication functions that the SSSE3 sources give the SSSE3 build (v8_)
+// and, compiled again, the SSE3 build (t7_) and the SSE4.1 build (p8_),
+// gathered per build so that one suite of tests per family runs over them: a
+// fixture derived from Ssse3SourceBuilds.
 #include <gtest/gtest.h>
 
 #include "vector/YVectorDispatch.h"
@@ -11,9 +12,12 @@
 #include "vector/YVectorStatistics.h"
 #include "vector/sse3/YSse3Kernels.h"
 #include "vector/ssse3/YSsse3Kernels.h"
+#define YSSSE3_AS_SSE41
+#include "vector/ssse3/YSsse3Kernels.h"
+#undef YSSSE3_AS_SSE41
 
 #define YVEC_SSSE3_SOURCE_FUNCTIONS(X) \
-  X(MiniMax_16s_W7) X(MiniMax_16u_W7) X(MiniMax_32s_W7) X(MiniMax_64f_W7) X(MiniMax_8u_W7) X(Pase_32f_A6) \
+  X(MiniMax_16s_W7) X(MiniMax_16u_W7) X(MiniMax_32f_W7) X(MiniMax_32s_W7) X(MiniMax_64f_W7) X(MiniMax_8u_W7) X(Pase_32f_A6) \
   X(Pase_32fc_A6) X(ippiCopy_8u_C4R) X(ippiSet_8u_C4R) X(ippsCopy_32f) X(ippsCopy_64f) X(ippsCopy_8u) \
   X(ippsFlip_32f_I) X(ippsFree) X(ippsLog10_32f_A24) X(ippsMagnitude_32fc) X(ippsMalloc_8u) X(ippsMaxIndx_32f) \
   X(ippsMax_32f) X(ippsMinIndx_32f) X(ippsMinMax_32f) X(ippsMin_32f) X(ippsMove_32f) X(ippsMulC_32f) \
@@ -41,11 +45,13 @@ struct Ssse3SourceBuild {
 
 #define YVEC_SSSE3_SOURCE_T7(name) t7_##name,
 #define YVEC_SSSE3_SOURCE_V8(name) v8_##name,
+#define YVEC_SSSE3_SOURCE_P8(name) p8_##name,
 
 inline const Ssse3SourceBuild& Ssse3SourceBuildOf(int build) {
   static const Ssse3SourceBuild sse3{YVEC_SSSE3_SOURCE_FUNCTIONS(YVEC_SSSE3_SOURCE_T7) t7_ownsMove_8u_W7};
   static const Ssse3SourceBuild ssse3{YVEC_SSSE3_SOURCE_FUNCTIONS(YVEC_SSSE3_SOURCE_V8) v8_ownsMove_8u};
-  return build == YVec::kBuildSse3 ? sse3 : ssse3;
+  static const Ssse3SourceBuild sse41{YVEC_SSSE3_SOURCE_FUNCTIONS(YVEC_SSSE3_SOURCE_P8) p8_ownsMove_8u};
+  return build == YVec::kBuildSse3 ? sse3 : build == YVec::kBuildSse41 ? sse41 : ssse3;
 }
 
 // Current() is the running test's build.

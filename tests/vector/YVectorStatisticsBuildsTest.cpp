@@ -1,5 +1,5 @@
-// The statistics functions of the SSSE3 sources in the SSSE3 build and in the SSE3
-// build that compiles them again: one suite over both builds.
+// The statistics functions of the SSSE3 sources in the SSSE3 build and in the
+// SSE3 and SSE4.1 builds that compile them again: one suite over the three builds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +18,8 @@ namespace {
 
 class StatisticsBuilds : public Ssse3SourceBuilds {};
 
-INSTANTIATE_TEST_SUITE_P(Builds, StatisticsBuilds, ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3})),
+INSTANTIATE_TEST_SUITE_P(Builds, StatisticsBuilds,
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3, YVec::kBuildSse41})),
                          YVecBuilds::ParamName);
 
 const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
@@ -109,6 +110,9 @@ TEST_P(StatisticsBuilds, ChecksAndDispatch) {
   float n = 9;
   int32_t i = 7;
   EXPECT_EQ(K().ippsMax_32f(nullptr, 0, &m), -8);
+  EXPECT_EQ(K().ippsMax_32f(nullptr, 2, &m), -8);
+  EXPECT_EQ(K().ippsMin_32f(v, 2, nullptr), -8);
+  EXPECT_EQ(K().ippsMaxIndx_32f(nullptr, 0, &m, &i), -8);
   EXPECT_EQ(K().ippsMax_32f(v, 3, nullptr), -8);
   EXPECT_EQ(K().ippsMin_32f(v, 0, &m), -6);
   EXPECT_EQ(K().ippsMinMax_32f(v, 3, &m, nullptr), -8);
@@ -195,6 +199,33 @@ TEST_P(StatisticsBuilds, MembersOfOtherTypesFindTheExtremes) {
       EXPECT_EQ(v, *std::min_element(s + off, s + off + n));
     }
   }
+  // The integer types' own extremes, saturating values included.
+  const int16_t s16[] = {5, -32768, 7, 32767, -3, 32767, -32768, 0};
+  int16_t lo = 0, hi = 0;
+  K().MiniMax_16s_W7(s16, 8, &lo, &hi);
+  EXPECT_EQ(lo, -32768);
+  EXPECT_EQ(hi, 32767);
+  EXPECT_EQ(K().ownsMaxFind_16s_W7(s16, 8), 32767);
+  EXPECT_EQ(K().ownsMinFind_16s_W7(s16, 8), -32768);
+  EXPECT_EQ(K().ownsIndx_16s_W7(s16, 32767), 3);
+  K().ownippsMin_16s(s16 + 2, 3, &lo);
+  EXPECT_EQ(lo, -3);
+  const uint8_t u8[] = {200, 3, 255, 0, 17};
+  uint8_t a8 = 0, b8 = 0;
+  K().MiniMax_8u_W7(u8, 5, &a8, &b8);
+  EXPECT_EQ(a8, 0);
+  EXPECT_EQ(b8, 255);
+  const uint16_t u16[] = {40000, 65535, 1, 2};
+  uint16_t a16 = 0, b16 = 0;
+  K().MiniMax_16u_W7(u16, 4, &a16, &b16);
+  EXPECT_EQ(a16, 1);
+  EXPECT_EQ(b16, 65535);
+  const int32_t s32[] = {0, INT32_MIN, INT32_MAX, -1};
+  int32_t a32 = 0, b32 = 0;
+  K().MiniMax_32s_W7(s32, 4, &a32, &b32);
+  EXPECT_EQ(a32, INT32_MIN);
+  EXPECT_EQ(b32, INT32_MAX);
+
   alignas(16) float block[16];
   for (int i = 0; i < 16; ++i) block[i] = static_cast<float>((i * 5) % 16);
   float m;
