@@ -243,7 +243,10 @@ YLargeResourceLibraryStream* YLargeResourceLibrary::OpenResource(YXmlItem& item,
         result->duplicate_ = new YFileStream(file_->Path(), 1);
         chosen = result->duplicate_;
     }
-    chosen->Seek(start, YStream::kBegin);
+    // Entries read in the order they are stored find the file where the one
+    // before ended: no call to the system.
+    if (chosen->GetPosition() != start)
+        chosen->Seek(start, YStream::kBegin);
     result->source_ = chosen;
     if (!entriesCompressed_) {
         result->Init(chosen, size, true, false);

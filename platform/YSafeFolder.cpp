@@ -54,7 +54,7 @@ std::string SafeFolder::Join(const std::string& name) const {
 }
 
 int SafeFolder::Open(const std::string& anchor, const std::string& path, bool create, uint16_t mode,
-                     std::vector<std::string>* made, std::string* blocked) {
+                     std::vector<std::string>* made, std::string* blocked, const BeforeMaking* beforeMaking) {
   Close();
   if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos) return EINVAL;
   std::string base = anchor.empty() ? "/" : anchor;
@@ -71,11 +71,11 @@ int SafeFolder::Open(const std::string& anchor, const std::string& path, bool cr
     fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
   if (fd < 0) return errno;
-  return Walk(fd, base, path, create, mode, made, blocked);
+  return Walk(fd, base, path, create, mode, made, blocked, beforeMaking);
 }
 
 int SafeFolder::OpenFrom(const SafeFolder& from, const std::string& path, bool create, uint16_t mode,
-                         std::vector<std::string>* made, std::string* blocked) {
+                         std::vector<std::string>* made, std::string* blocked, const BeforeMaking* beforeMaking) {
   if (this == &from) return EINVAL;
   Close();
   if (from.fd_ < 0 || path.empty() || path[0] != '/' || path.find('\0') != std::string::npos) return EINVAL;
@@ -85,11 +85,11 @@ int SafeFolder::OpenFrom(const SafeFolder& from, const std::string& path, bool c
     return EINVAL;
   const int fd = fcntl(from.fd_, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return errno;
-  return Walk(fd, base, path, create, mode, made, blocked);
+  return Walk(fd, base, path, create, mode, made, blocked, beforeMaking);
 }
 
 int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, bool create, uint16_t mode,
-                     std::vector<std::string>* made, std::string* blocked) {
+                     std::vector<std::string>* made, std::string* blocked, const BeforeMaking* beforeMaking) {
   std::string current = base;
   size_t at = base == "/" ? 1 : base.size() + 1;
   while (at < path.size()) {
@@ -110,6 +110,7 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
     if (error == 0) error = OpenBelow(fd, name, &next);
     if (error == ENOENT && create) {
       error = CheckFileFault(current, FileOp::CreateFolder);
+      if (error == 0 && beforeMaking != nullptr && *beforeMaking) error = (*beforeMaking)(current);
       if (error == 0 && mkdirat(fd, name.c_str(), 0700) != 0) error = errno;
       if (error == 0) {
         // The mode the caller asked for, whatever the umask says.

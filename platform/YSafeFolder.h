@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ class SafeFolder {
   SafeFolder(const SafeFolder&) = delete;
   SafeFolder& operator=(const SafeFolder&) = delete;
 
+  // Asked with a folder's path before the walk makes it, when the folder is
+  // not there yet: a non-zero errno stops the walk there (a caller that
+  // notes what it makes before it exists).
+  using BeforeMaking = std::function<int(const std::string& path)>;
+
   // Opens the absolute folder path. The part of the path up to anchor (a
   // folder the caller trusts, itself a prefix of path) is opened as the
   // system resolves it; every folder below it is opened with openat and
@@ -27,11 +33,13 @@ class SafeFolder {
   // create, missing folders are made with exactly mode; each made folder is
   // appended to *made.
   int Open(const std::string& anchor, const std::string& path, bool create, uint16_t mode,
-           std::vector<std::string>* made = nullptr, std::string* blocked = nullptr);
+           std::vector<std::string>* made = nullptr, std::string* blocked = nullptr,
+           const BeforeMaking* beforeMaking = nullptr);
   // The same below a folder already open (itself a prefix of path): only
   // the folders under it are walked.
   int OpenFrom(const SafeFolder& from, const std::string& path, bool create, uint16_t mode,
-               std::vector<std::string>* made = nullptr, std::string* blocked = nullptr);
+               std::vector<std::string>* made = nullptr, std::string* blocked = nullptr,
+               const BeforeMaking* beforeMaking = nullptr);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
@@ -68,7 +76,7 @@ class SafeFolder {
  private:
   // Walks from fd (open on base, handed over) down to path.
   int Walk(int fd, const std::string& base, const std::string& path, bool create, uint16_t mode,
-           std::vector<std::string>* made, std::string* blocked);
+           std::vector<std::string>* made, std::string* blocked, const BeforeMaking* beforeMaking);
   int fd_ = -1;
   std::string path_;
 };

@@ -735,12 +735,19 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
     return kUndone;
 }
 
-void YInstallRun::Note(char kind, const std::string& path, const std::string& extra) {
+int YInstallRun::Journal(char kind, const std::string& path, const std::string& extra) {
     steps_.push_back(Step{kind, path, extra});
-    if (journal_ < 0) return;
+    if (journal_ < 0) return 0;
     const std::string line = JournalLine(kind, path, extra);
-    if (YPlatform::WriteAll(journal_, line.data(), line.size(), journalPath_) != 0)
-        Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
+    return YPlatform::WriteAll(journal_, line.data(), line.size(), journalPath_);
+}
+
+void YInstallRun::Note(char kind, const std::string& path, const std::string& extra) {
+    if (Journal(kind, path, extra) != 0) FailJournal();
+}
+
+void YInstallRun::FailJournal() const {
+    Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
 }
 
 void YInstallRun::Begin(const YString& folder) {
@@ -854,34 +861,54 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
         break;
     }
     std::vector<std::string> made;
+    // Each folder is journalled before it is made: a run killed at any
+    // point leaves none that its undo does not know.
+    std::vector<std::string> noted;
+    int journalError = 0;
+    const SafeFolder::BeforeMaking note = [&](const std::string& one) {
+        journalError = Journal('d', one, std::string());
+        noted.push_back(one);
+        return journalError != 0 ? EIO : 0;
+    };
+    const SafeFolder::BeforeMaking* before = create ? &note : nullptr;
     int error = 0;
     // Marks on the way down, then the folder itself.
     for (size_t at = (DepthOf(from != nullptr ? from->Path() : anchor) / kStride + 1) * kStride;
          at < depth && cache.marks.size() < FolderCache::kMarks; at += kStride) {
         const std::string stop = path.substr(0, EndOfDepth(path, at));
         std::unique_ptr<SafeFolder> mark(new SafeFolder);
-        error = from != nullptr ? mark->OpenFrom(*from, stop, create, 0755, &made, blocked)
-                                : mark->Open(anchor, stop, create, 0755, &made, blocked);
+        error = from != nullptr ? mark->OpenFrom(*from, stop, create, 0755, &made, blocked, before)
+                                : mark->Open(anchor, stop, create, 0755, &made, blocked, before);
         if (error != 0) break;
         from = mark.get();
         cache.marks[stop] = std::move(mark);
     }
     std::unique_ptr<SafeFolder> open(new SafeFolder);
     if (error == 0)
-        error = from != nullptr ? open->OpenFrom(*from, path, create, 0755, &made, blocked)
-                                : open->Open(anchor, path, create, 0755, &made, blocked);
+        error = from != nullptr ? open->OpenFrom(*from, path, create, 0755, &made, blocked, before)
+                                : open->Open(anchor, path, create, 0755, &made, blocked, before);
+    // A folder noted but not made (there meanwhile, or refused) is not this
+    // run's to undo.
+    for (const std::string& one : noted) {
+        if (std::find(made.begin(), made.end(), one) != made.end()) continue;
+        for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
+            if (it->kind == 'd' && it->path == one) {
+                steps_.erase(std::next(it).base());
+                break;
+            }
+    }
     for (const std::string& one : made) {
         std::string above, name;
         Split(one, &above, &name);
         Created(above, name);
         fresh_[one];
-        Note('d', one);
         if (!recording) continue;
         YInstallRecordItem item;
         item.path = FromSystem(one);
         item.type = YInstallRecordItem::kFolder;
         record.push_back(item);
     }
+    if (journalError != 0) FailJournal();
     if (error != 0) return error;
     if (entries.size() >= FolderCache::kSize) entries.erase(entries.begin());
     entries.push_back(FolderCache::Entry{path, std::move(open)});
@@ -951,7 +978,11 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
     const std::string& parent = folder.Path();
     FileInfo info;
     const auto fresh = fresh_.find(parent);
-    const int found = fresh != fresh_.end() && fresh->second.count(name) == 0 ? ENOENT : folder.Info(name, &info);
+    // A new file in a folder this run made is written under its own name:
+    // nothing of the person's can be there, and its journal line, written
+    // before it exists, has it removed by the undo of a failed or killed run.
+    const bool direct = fresh != fresh_.end() && fresh->second.count(name) == 0;
+    const int found = direct ? ENOENT : folder.Info(name, &info);
     if (found == 0 && info.kind == FileKind::Link) FailLink(target);
     if (found == 0 && info.kind != FileKind::File)
         Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", target,
@@ -965,17 +996,21 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
     if (known_) known_->written.insert(target);
     Note(replacing ? 'r' : 'n', target);
 
+    const std::string work = direct ? name : name + kNew;
     int fd = -1;
-    int created = folder.CreateFile(name + kNew, mode, &fd, umask_);
-    if (created == EEXIST) {
+    int created = folder.CreateFile(work, mode, &fd, umask_);
+    if (created == EEXIST && !direct) {
         // A leftover of a run that was killed.
-        folder.Unlink(name + kNew);
-        created = folder.CreateFile(name + kNew, mode, &fd, umask_);
+        folder.Unlink(work);
+        created = folder.CreateFile(work, mode, &fd, umask_);
     }
-    if (created != 0)
+    if (created != 0) {
+        // What appeared in a made folder meanwhile is not this run's to undo.
+        if (direct && created == EEXIST) steps_.pop_back();
         Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", target,
              YException::kCannotCreate);
-    Created(parent, name + kNew);
+    }
+    Created(parent, work);
     try {
         // Blocks small enough to stay in the cache between reading, digesting
         // and writing.
@@ -1058,7 +1093,14 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
         }
         fd = -1;
         if (later) digests_->jobs.push_back(Digests::Job{target, md5, recording ? int64(record.size()) : -1, sourceDigest});
-        if (deferRenames) {
+        if (direct) {
+            // Its name reaches the disk with the data: in the sync before the
+            // renames, or the one before the commit.
+            if (deferRenames)
+                Written(parent);
+            else
+                Touched(parent);
+        } else if (deferRenames) {
             pending_.push_back(Pending{target, replacing});
         } else {
             fresh_.erase(parent);
@@ -1073,7 +1115,7 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
         if (recording) record.push_back(item);
     } catch (...) {
         YPlatform::CloseFile(fd);
-        folder.Unlink(name + kNew);
+        folder.Unlink(work);
         throw;
     }
 }
@@ -1327,6 +1369,11 @@ void YInstallRun::Touched(const std::string& folder) {
     if (std::find(touched_.begin(), touched_.end(), folder) == touched_.end()) touched_.push_back(folder);
 }
 
+void YInstallRun::Written(const std::string& folder) {
+    // Files come folder by folder.
+    if (written_.empty() || written_.back() != folder) written_.push_back(folder);
+}
+
 void YInstallRun::SyncFolders(const std::vector<std::string>& folders) {
     std::vector<uint64_t> synced;
     for (const std::string& path : folders) {
@@ -1360,16 +1407,20 @@ void YInstallRun::Verify() {
 void YInstallRun::Publish() {
     fresh_.clear();
     Verify();
-    if (pending_.empty()) return;
+    if (pending_.empty() && written_.empty()) return;
     std::vector<std::string> parents;
+    std::unordered_set<std::string> seen;
+    for (const std::string& folder : written_)
+        if (seen.insert(folder).second) parents.push_back(folder);
     for (const Pending& one : pending_) {
         std::string parent, name;
         Split(one.target, &parent, &name);
-        if (std::find(parents.begin(), parents.end(), parent) == parents.end()) parents.push_back(parent);
+        if (seen.insert(parent).second) parents.push_back(parent);
     }
     // The data first, then the names that point at it.
     writeBack_.reset();
     SyncFolders(parents);
+    written_.clear();
     for (const Pending& one : pending_) {
         std::string name;
         const SafeFolder& folder = ParentOrFail(one.target, false, &name);
@@ -1443,6 +1494,7 @@ void YInstallRun::Rollback() {
     gone_.clear();
     last_.clear();
     pending_.clear();
+    written_.clear();
     touched_.clear();
     record.clear();
     kept.clear();

@@ -40,7 +40,8 @@ struct YInstallRecordItem {
 //   fails with "The path "{0}" holds a symbolic link.";
 // - a file is written as "<name>.ysetup-new" beside its target, checked
 //   against its size and MD5, synced and renamed over the target; a replaced
-//   or removed file is kept as "<name>.ysetup-old" until Commit;
+//   or removed file is kept as "<name>.ysetup-old" until Commit; a new file
+//   in a folder the run made is written under its own name;
 // - Rollback (also the destructor of a run neither committed nor rolled
 //   back) undoes every step in reverse.
 // With Begin, each step is first noted in a journal in the main folder, so
@@ -161,7 +162,13 @@ private:
     struct FolderCache;
 
     void Note(char kind, const std::string& path, const std::string& extra = std::string());
+    // Note without throwing: the journal's errno.
+    int Journal(char kind, const std::string& path, const std::string& extra);
+    [[noreturn]] void FailJournal() const;
     void Touched(const std::string& folder);
+    // Notes a folder this run wrote a file into under its own name, while
+    // renames wait: synced before them.
+    void Written(const std::string& folder);
     // The open folder at path, kept for the next steps in it (a run writes
     // folder by folder); with create, missing folders are made, noted and
     // recorded. Returns the errno; *blocked names where a walk stopped.
@@ -209,6 +216,9 @@ private:
     std::unique_ptr<WriteBack> writeBack_;
     // Folders whose entries this run renamed: synced before the commit.
     std::vector<std::string> touched_;
+    // Folders this run wrote files into directly while renames wait, in
+    // order (a folder may come again).
+    std::vector<std::string> written_;
 
     // The process's umask when the run began: a file's mode is set again
     // only when it takes bits from it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "io/YFileStream.h"
 #include "io/YMemoryStream.h"
 #include "io/YZLibStream.h"
+#include "platform/YFileFaults.h"
 #include "tests/support/YTestSupport.h"
 
 namespace {
@@ -382,6 +384,26 @@ TEST(YLargeResourceLibrary, ResourcesSideBySideAndDuplicates) {
     Thrown t = Catch([&] { delete fromMemory.OpenResource(*fromMemory.Child(0), true); });
     EXPECT_EQ(t.message, "Cannot duplicate nonfile stream.");
     EXPECT_EQ(t.code, 0);
+}
+
+// Entries read whole in the order they are stored move the file only by
+// reading: a seek would fail here, and only an entry elsewhere needs one.
+TEST(YLargeResourceLibrary, EntriesReadInStoredOrderNeedNoSeek) {
+    Fixture fixture;
+    const std::string path = ytest::TempDir() + "/lib.dat";
+    ytest::WriteFile(fixture.folder + "/def.xml", "<setup><file path=\"a.txt\"/><file path=\"c.txt\"/></setup>");
+    YLargeResourceLibrary::ItemResolver resolver;
+    YLargeResourceLibrary::BuildFile(S(fixture.folder), S(fixture.folder + "/def.xml"), S(path), resolver, 0);
+    YLargeResourceLibrary library;
+    library.OpenFile(S(path));
+    std::unique_ptr<YLargeResourceLibraryStream> first(library.OpenResource(*library.Child(0), false));
+    EXPECT_EQ(ReadAll(*first), fixture.files["a.txt"]);
+    YPlatform::FailFileOperation(path, EIO, YPlatform::FileOp::Seek);
+    std::unique_ptr<YLargeResourceLibraryStream> second(library.OpenResource(*library.Child(1), false));
+    EXPECT_EQ(ReadAll(*second), fixture.files["c.txt"]);
+    EXPECT_EQ("Could not perform file seek.",
+              Catch([&] { delete library.OpenResource(*library.Child(0), false); }).message);
+    YPlatform::ClearFileFaults();
 }
 
 TEST(YLargeResourceLibrary, EntriesOutsideTheDataAreRefused) {

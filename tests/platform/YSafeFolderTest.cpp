@@ -43,6 +43,33 @@ TEST_F(SafeFolderTest, MakesMissingFoldersWithTheirModeWhateverTheUmask) {
   EXPECT_EQ(0755, Mode("none/deeper/x"));
 }
 
+// The caller hears of each folder before it is made, while it is not there
+// yet; its refusal stops the walk with nothing made there.
+TEST_F(SafeFolderTest, EachFolderIsAnnouncedBeforeItIsMade) {
+  SafeFolder folder;
+  std::vector<std::string> announced;
+  std::vector<std::string> made;
+  const SafeFolder::BeforeMaking before = [&](const std::string& path) {
+    EXPECT_NE(0, access(path.c_str(), F_OK)) << path;
+    announced.push_back(path);
+    return path == P("a/b/c") ? ENOSPC : 0;
+  };
+  std::string blocked;
+  EXPECT_EQ(ENOSPC, folder.Open(ytest::TempDir(), P("a/b/c/d"), true, 0755, &made, &blocked, &before));
+  EXPECT_EQ((std::vector<std::string>{P("a"), P("a/b"), P("a/b/c")}), announced);
+  EXPECT_EQ((std::vector<std::string>{P("a"), P("a/b")}), made);
+  EXPECT_EQ(P("a/b/c"), blocked);
+  EXPECT_EQ(-1, Mode("a/b/c"));
+  // Folders already there are not announced.
+  announced.clear();
+  made.clear();
+  SafeFolder above;
+  ASSERT_EQ(0, above.Open(ytest::TempDir(), P("a"), false, 0755));
+  EXPECT_EQ(0, folder.OpenFrom(above, P("a/b/x"), true, 0755, &made, nullptr, &before));
+  EXPECT_EQ((std::vector<std::string>{P("a/b/x")}), announced);
+  EXPECT_EQ(announced, made);
+}
+
 // A caller that passes the umask it knows gets the same mode, whether the
 // umask takes bits from it or not.
 TEST_F(SafeFolderTest, ANewFileGetsItsModeWithTheUmaskGivenOrNot) {

@@ -96,13 +96,13 @@ inline Snapshot Sandbox() {
     return out;
 }
 
-// Runs body in a child that a fault rule kills at the given step; true when
-// it was killed there.
+// Runs body in a child that a fault rule kills at the given step, after
+// skip such steps went through; true when it was killed there.
 template <class Body>
-inline bool KilledAt(const std::string& path, YPlatform::FileOp op, Body body) {
+inline bool KilledAt(const std::string& path, YPlatform::FileOp op, Body body, int skip = 0) {
     const pid_t child = fork();
     if (child == 0) {
-        YPlatform::FailFileOperation(path, YPlatform::kKillProcess, op);
+        YPlatform::FailFileOperation(path, YPlatform::kKillProcess, op, skip);
         body();
         _exit(0);
     }

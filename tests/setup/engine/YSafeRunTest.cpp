@@ -225,7 +225,8 @@ TEST(YSafeRunTest, AShortcutNamedLikeALaterShortcutFolderLetsNothingThrough) {
     EXPECT_EQ(before, Take());
 }
 
-// A fault at one step of an installation: the snapshot is the one before.
+// A fault at one step of an installation: the snapshot is the one before,
+// empty or that of an earlier installation whose files the run replaces.
 TEST(YSafeRunTest, AFaultAtAnyStepLeavesTheStateBeforeTheInstallation) {
     using YPlatform::FileOp;
     const std::string menu = ytest::RootDir() + kMenu;
@@ -233,37 +234,36 @@ TEST(YSafeRunTest, AFaultAtAnyStepLeavesTheStateBeforeTheInstallation) {
         std::string path;
         FileOp op;
         int error;
+        bool earlier;
     } faults[] = {
-        {Main("Files/a.txt.ysetup-new"), FileOp::Open, EACCES},
-        {Main("Files/sub/b.txt"), FileOp::Write, ENOSPC},
-        {Main("Files/sub/b.txt"), FileOp::Flush, EIO},
-        {Main("Files/sub/b.txt"), FileOp::Rename, EIO},
-        // The folder itself, synced once its renames are done.
-        {Main("Files/sub"), FileOp::Flush, EIO},
-        {Main("Files/Tool.app/Contents/MacOS"), FileOp::CreateFolder, EACCES},
-        {Main("setup.app/Contents/MacOS/setup.bin"), FileOp::Write, ENOSPC},
-        {Main("setup.state"), FileOp::Flush, EIO},
-        {Main("setup.state"), FileOp::Rename, EIO},
-        {menu + "/Tools", FileOp::CreateFolder, EACCES},
+        {Main("Files/a.txt"), FileOp::Open, EACCES, false},
+        {Main("Files/sub/b.txt"), FileOp::Write, ENOSPC, false},
+        {Main("Files/sub/b.txt"), FileOp::Flush, EIO, false},
+        // The folder itself, synced before the commit.
+        {Main("Files/sub"), FileOp::Flush, EIO, false},
+        {Main("Files/Tool.app/Contents/MacOS"), FileOp::CreateFolder, EACCES, false},
+        {Main("setup.app/Contents/MacOS/setup.bin"), FileOp::Write, ENOSPC, false},
+        {Main("setup.state"), FileOp::Flush, EIO, false},
+        {Main("setup.state"), FileOp::Rename, EIO, false},
+        {menu + "/Tools", FileOp::CreateFolder, EACCES, false},
+        {Main("Files/a.txt.ysetup-new"), FileOp::Open, EACCES, true},
+        {Main("Files/sub/b.txt"), FileOp::Rename, EIO, true},
+        {Main("Files/sub"), FileOp::Flush, EIO, true},
+        {Main("setup.state"), FileOp::Rename, EIO, true},
     };
     for (const auto& f : faults) {
-        SCOPED_TRACE(f.path + " " + std::to_string(int(f.op)));
+        SCOPED_TRACE(f.path + " " + std::to_string(int(f.op)) + (f.earlier ? " over an earlier installation" : ""));
         ClearDir(ytest::RootDir());
         ClearDir(ytest::HomeDir());
+        if (f.earlier) {
+            ASSERT_EQ("", Install());
+        }
         const Snapshot before = Take();
         YPlatform::FailFileOperation(f.path, f.error, f.op);
         EXPECT_NE("", Install());
         YPlatform::ClearFileFaults();
         EXPECT_EQ(before, Take());
     }
-    // Over an earlier installation: the earlier one stays whole.
-    ClearDir(ytest::RootDir());
-    ASSERT_EQ("", Install());
-    const Snapshot installed = Take();
-    YPlatform::FailFileOperation(Main("setup.state"), EIO, FileOp::Rename);
-    EXPECT_NE("", Install());
-    YPlatform::ClearFileFaults();
-    EXPECT_EQ(installed, Take());
 }
 
 TEST(YSafeRunTest, AKilledRunIsUndoneOrFinishedByTheNextRun) {
@@ -273,7 +273,7 @@ TEST(YSafeRunTest, AKilledRunIsUndoneOrFinishedByTheNextRun) {
         std::string path;
         FileOp op;
     } points[] = {
-        {Main("Files/sub/b.txt"), FileOp::Rename},
+        {Main("Files/sub/b.txt"), FileOp::Write},
         {Main("setup.state.ysetup-new"), FileOp::Open},
         {Main("setup.state"), FileOp::Rename},
     };
@@ -545,6 +545,27 @@ TEST(YSafeRunTest, AFolderTheRunRemovedIsMadeAgainForALaterFile) {
     EXPECT_EQ("back", ytest::ReadFile(Main("gone/back.txt")));
 }
 
+// What a run wrote into a folder it made goes with its undo; a file that
+// appeared there meanwhile stops the run and stays, whether it was written
+// as it went or its renames waited.
+TEST(YSafeRunTest, AFileThatAppearsInAFolderTheRunMadeStopsItAndStays) {
+    for (const bool deferred : {false, true}) {
+        SCOPED_TRACE(deferred);
+        ClearDir(ytest::RootDir());
+        YInstallRun run;
+        run.deferRenames = deferred;
+        run.MakeFolders(Text(Main("made")));
+        run.WriteBytes(Text(Main("made/ours.txt")), "ours", 4, 0644);
+        ytest::WriteFile(Main("made/theirs.txt"), "theirs");
+        EXPECT_EQ("File \"" + Main("made/theirs.txt") +
+                      "\" could not be created. Make sure there is no write-protected file already existing.",
+                  MessageOf([&] { run.WriteBytes(Text(Main("made/theirs.txt")), "x", 1, 0644); }));
+        run.Rollback();
+        EXPECT_EQ("theirs", ytest::ReadFile(Main("made/theirs.txt")));
+        EXPECT_NE(0, access(Main("made/ours.txt").c_str(), F_OK));
+    }
+}
+
 }  // namespace
 
 // --- Kill points ----------------------------------------------------------------
@@ -557,6 +578,7 @@ const std::string kUpdatable = std::string(kProduct).replace(std::string(kProduc
 const char* const kUpdatePackage = R"(<setup><files>
   <file name="a.txt" op="update" data="ALPHA"/>
   <file name="c.txt" op="create" data="gamma"/>
+  <dir name="more" op="create"><file name="d.txt" op="create" data="delta"/></dir>
 </files></setup>)";
 
 class Updater : public YUpdateInstaller {
@@ -611,12 +633,16 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         int skip;
     };
     std::vector<Point> points = {
-        {kInstalling, main + "/Files/a.txt.ysetup-new", FileOp::Open, 0},
-        {kInstalling, main + "/Files/a.txt", FileOp::Rename, 0},
+        // Files written under their own names in the folders the run made:
+        // killed as one is created, before its first byte, halfway through.
+        {kInstalling, main + "/Files/a.txt", FileOp::Open, 0},
+        {kInstalling, main + "/Files/a.txt", FileOp::Write, 0},
         {kInstalling, main + "/Files/sub", FileOp::CreateFolder, 0},
-        {kInstalling, main + "/Files/sub/b.txt", FileOp::Rename, 0},
-        {kInstalling, main + "/Files/Tool.app/Contents/MacOS/tool", FileOp::Rename, 0},
-        {kInstalling, main + kCopy, FileOp::Rename, 0},
+        {kInstalling, main + "/Files/sub/b.txt", FileOp::Write, 0},
+        {kInstalling, main + "/Files/Tool.app/Contents/MacOS/tool", FileOp::Open, 0},
+        {kInstalling, main + kCopy, FileOp::Write, 0},
+        // Every file written, before the sync that precedes the commit.
+        {kInstalling, main + "/Files/sub", FileOp::Flush, 0},
         {kInstalling, menu + "/Tools/Tool", FileOp::Link, 0},
         {kInstalling, main + "/setup.state.ysetup-new", FileOp::Open, 0},
         {kInstalling, main + "/setup.state", FileOp::Rename, 0},
@@ -625,6 +651,9 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         {kUpdating, main + "/Files/a.txt", FileOp::Rename, 0},
         {kUpdating, main + "/Files/a.txt", FileOp::Rename, 1},
         {kUpdating, main + "/Files/c.txt", FileOp::Rename, 0},
+        {kUpdating, main + "/Files/more/d.txt", FileOp::Open, 0},
+        {kUpdating, main + "/Files/more/d.txt", FileOp::Write, 0},
+        {kUpdating, main + "/Files/more", FileOp::Flush, 0},
         {kUpdating, main + "/setup.state.ysetup-new", FileOp::Open, 0},
         {kUpdating, main + "/setup.state", FileOp::Rename, 0},
         {kUpdating, main + "/setup.state", FileOp::Rename, 1},
@@ -648,9 +677,13 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         {kUninstalling, top + ".ysetup-journal", FileOp::Open, 0},
         {kUninstalling, top + ".ysetup-journal", FileOp::Remove, 0},
     };
-    // Each line of the journal in turn.
+    // Each line of the journal in turn, up to the first one that the run
+    // never writes: that run goes through to its end.
+    constexpr int kLines = 40;
     for (Kind kind : {kInstalling, kUpdating, kUninstalling})
-        for (int line = 0; line < 12; ++line) points.push_back(Point{kind, journal, FileOp::Write, line});
+        for (int line = 0; line < kLines; ++line) points.push_back(Point{kind, journal, FileOp::Write, line});
+    int linesKilled[] = {0, 0, 0};
+    bool linesEnded[] = {false, false, false};
 
     const char* const names[] = {"install", "update", "uninstall"};
     // The root and home folders are there, as on any system.
@@ -670,17 +703,26 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
     const Snapshot befores[] = {empty, installed, installed};
     const Snapshot afters[] = {installed, updated, empty};
     for (const Point& p : points) {
+        const bool line = p.path == journal && p.op == FileOp::Write;
+        if (line && linesEnded[p.kind]) continue;
         SCOPED_TRACE(std::string(names[p.kind]) + " " + p.path + " op " + std::to_string(int(p.op)) + " skip " +
                      std::to_string(p.skip));
         Restore(befores[p.kind]);
         ASSERT_EQ(befores[p.kind], Take());
         const Snapshot& before = befores[p.kind];
         const Snapshot& after = afters[p.kind];
-        ASSERT_TRUE(KilledAt(p.path, p.op, [&] {
+        const bool killed = KilledAt(p.path, p.op, [&] {
             if (p.kind == kInstalling) Install(kUpdatable);
             if (p.kind == kUpdating) Update();
             if (p.kind == kUninstalling) RunUninstall();
-        }));
+        }, p.skip);
+        if (line && !killed) {
+            linesEnded[p.kind] = true;
+            EXPECT_EQ(after, Take());
+            continue;
+        }
+        ASSERT_TRUE(killed);
+        if (line) ++linesKilled[p.kind];
         if (p.kind == kUninstalling && access(journal.c_str(), F_OK) == 0 &&
             ytest::ReadFile(journal).find("\nC\n") == std::string::npos) {
             // Not committed: the person can start the installed copy, also
@@ -700,6 +742,11 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
             RunUninstall();
             EXPECT_EQ(empty, Take());
         }
+    }
+    for (Kind kind : {kInstalling, kUpdating, kUninstalling}) {
+        SCOPED_TRACE(names[kind]);
+        EXPECT_TRUE(linesEnded[kind]);
+        EXPECT_LE(4, linesKilled[kind]);
     }
 }
 

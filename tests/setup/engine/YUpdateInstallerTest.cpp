@@ -564,14 +564,21 @@ TEST(YUpdateInstallerTest, ADamagedEntryLeavesTheInstalledFileAsItWas) {
 
 TEST(YUpdateInstallerTest, AKilledUpdateIsUndoneByTheNextRun) {
     const std::string package = Package(install::kPackage);
-    for (const char* step : {"product/main/d/x.txt", "product/setup.state"}) {
+    // Killed while writing a file into a folder the run made, and as the
+    // state is put in place.
+    const struct {
+        const char* step;
+        YPlatform::FileOp op;
+    } points[] = {{"product/main/d/x.txt", YPlatform::FileOp::Write}, {"product/setup.state", YPlatform::FileOp::Rename}};
+    for (const auto& point : points) {
+        const char* const step = point.step;
         SCOPED_TRACE(step);
         install::Run run(R"(<update name="Fix" time="2025-02-02 08:00:00.0"/>)");
         ytest::WriteFile(T("product/main/new.txt"), "previous");
         const std::string state = Read("product/setup.state");
         const pid_t child = fork();
         if (child == 0) {
-            YPlatform::FailFileOperation(T(step), YPlatform::kKillProcess, YPlatform::FileOp::Rename);
+            YPlatform::FailFileOperation(T(step), YPlatform::kKillProcess, point.op);
             try {
                 run.Install(package);
             } catch (...) {
@@ -594,12 +601,13 @@ TEST(YUpdateInstallerTest, AKilledUpdateIsUndoneByTheNextRun) {
 
 TEST(YUpdateInstallerTest, NoFileIsReplacedBeforeEveryEntryHasBeenReadAndChecked) {
     // Killed while the last entry's data is being written: the files before
-    // it are written and checked, but none is in place yet.
+    // it are written and checked, but none that replaces a file is in place
+    // yet; a new one in a folder the run made is written under its name.
     install::Run run(R"(<update name="Fix" time="2025-02-02 08:00:00.0"/>)");
     ytest::WriteFile(T("product/main/new.txt"), "previous");
     const pid_t child = fork();
     if (child == 0) {
-        YPlatform::FailFileOperation(T("product/copyon/Synth.component.ysetup-new"), YPlatform::kKillProcess,
+        YPlatform::FailFileOperation(T("product/copyon/Synth.component"), YPlatform::kKillProcess,
                                      YPlatform::FileOp::Open);
         try {
             run.Install(Package(install::kPackage));
@@ -612,7 +620,7 @@ TEST(YUpdateInstallerTest, NoFileIsReplacedBeforeEveryEntryHasBeenReadAndChecked
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ("previous", Read("product/main/new.txt"));
     EXPECT_EQ("fresh", Read("product/main/new.txt.ysetup-new"));
-    EXPECT_FALSE(Exists("product/main/d/x.txt"));
+    EXPECT_EQ("xx", Read("product/main/d/x.txt"));
     YInstallRun::Recover(Text(T("product")));
     EXPECT_EQ("previous", Read("product/main/new.txt"));
     EXPECT_FALSE(Exists("product/main/new.txt.ysetup-new"));
