@@ -1,10 +1,25 @@
-// Memory blocks and the cache size query of every processor build: the
-// copies, fills and moves of each build ask the size before streaming.
+// Memory blocks, the cache size query and the checked copy, move, fill,
+// zero and flip entry points of every processor build: each entry point
+// checks its arguments and hands the bytes to its own build's kernel.
 #include <cstdint>
+#include <cstring>
 
 #include "platform/YProcessor.h"
+#include "vector/YVectorBasics.h"
+#include "vector/YVectorBits.h"
 #include "vector/YVectorMemory.h"
 #include "vector/simd/YSimdBuild.h"
+
+// The kernels: the SSE2 build's are its own, the others' come from the
+// SSSE3 sources under the build's prefix.
+#if YSIMD_BUILD == YSIMD_SSE2
+#include "vector/sse2/YVectorSse2.h"
+#define YSIMD_MOVE_8U w7_ownsMove_8u_W7
+#else
+#include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/ssse3/YSsse3Memory.h"
+#define YSIMD_MOVE_8U YV8_MOVE_8U
+#endif
 
 // The SSE2 build's movers know the size query by an older name.
 #if YSIMD_BUILD == YSIMD_SSE2
@@ -55,4 +70,82 @@ extern "C" int64_t YSIMD_CACHE_SIZE() {
     }
   }
   return 0;
+}
+
+namespace {
+
+inline const uint8_t* Bytes(const void* p) { return static_cast<const uint8_t*>(p); }
+inline uint8_t* Bytes(void* p) { return static_cast<uint8_t*>(p); }
+
+}  // namespace
+
+extern "C" YVecStatus YSIMD(ippsCopy_8u)(const uint8_t* src, uint8_t* dst, int32_t len) {
+  if (!src || !dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  YSIMD(ownsCopy_8u)(src, dst, len);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus YSIMD(ippsCopy_32f)(const float* src, float* dst, int32_t len) {
+  if (!src || !dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  YSIMD(ownsCopy_8u)(Bytes(src), Bytes(dst), static_cast<int64_t>(len) * 4);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus YSIMD(ippsCopy_64f)(const double* src, double* dst, int32_t len) {
+  if (!src || !dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  YSIMD(ownsCopy_8u)(Bytes(src), Bytes(dst), static_cast<int64_t>(len) * 8);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus YSIMD(ippsMove_32f)(const float* src, float* dst, int32_t len) {
+  if (!src || !dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  YSIMD_MOVE_8U(Bytes(src), Bytes(dst), static_cast<int64_t>(len) * 4);
+  return YVec::kOk;
+}
+
+// The value travels as its bit pattern, so a NaN's payload is kept.
+extern "C" YVecStatus YSIMD(ippsSet_32f)(float value, float* dst, int32_t len) {
+  if (!dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  YSIMD(ownsSet_32s)(YVecBits::Bits(value), dst, len);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus YSIMD(ippsSet_64f)(double value, double* dst, int32_t len) {
+  if (!dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  YSIMD(ownsSet_64s)(YVecBits::Bits(value), dst, len);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus YSIMD(ippsZero_8u)(uint8_t* dst, int32_t len) {
+  if (!dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  YSIMD(ownsZero_8u)(dst, len);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus YSIMD(ippsZero_32f)(float* dst, int32_t len) {
+  if (!dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  YSIMD(ownsZero_8u)(Bytes(dst), static_cast<int64_t>(len) * 4);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus YSIMD(ippsZero_64f)(double* dst, int32_t len) {
+  if (!dst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  YSIMD(ownsZero_8u)(Bytes(dst), static_cast<int64_t>(len) * 8);
+  return YVec::kOk;
+}
+
+extern "C" YVecStatus YSIMD(ippsFlip_32f_I)(float* srcDst, int32_t len) {
+  if (!srcDst) return YVec::kNullPointer;
+  if (len <= 0) return YVec::kBadLength;
+  YSIMD(ownsFlip_32f_I_W7)(srcDst, len);
+  return YVec::kOk;
 }

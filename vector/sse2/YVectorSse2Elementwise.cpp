@@ -159,10 +159,3 @@ void FlipInPlace(T* a, int32_t len, Reverse reverse) {
 extern "C" void w7_ownsFlip_16u_I_W7(uint16_t* a, int32_t len) { FlipInPlace(a, len, Reverse8x16); }
 
 extern "C" void w7_ownsFlip_8u_I_W7(uint8_t* a, int32_t len) { FlipInPlace(a, len, Reverse16x8); }
-
-extern "C" YVecStatus w7_ippsFlip_32f_I(float* srcDst, int32_t len) {
-  if (!srcDst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  w7_ownsFlip_32f_I_W7(srcDst, len);
-  return YVec::kOk;
-}

@@ -1,6 +1,7 @@
-// Memory blocks, copy, fill and zero of the SSSE3 build, compiled for the
-// SSE3 build too (YSSSE3_AS_SSE3): where that build's copy takes other steps,
-// the piece is marked below. The moves are in YSsse3Movement.cpp.
+// Copy, fill and zero kernels of the SSSE3 build, compiled for the SSE3
+// build too (YSSSE3_AS_SSE3): where that build's copy takes other steps, the
+// piece is marked below. The moves are in YSsse3Movement.cpp, the checked
+// entry points in vector/simd/YSimdMemory.cpp.
 #include <emmintrin.h>
 #include <pmmintrin.h>
 #include <tmmintrin.h>
@@ -389,64 +390,3 @@ extern "C" void* YV8(ownsSet_64sc)(uint64_t first, uint64_t second, void* dst, i
   return dst;
 }
 
-// ---- public functions ----
-
-extern "C" YVecStatus YV8(ippsCopy_32f)(const float* src, float* dst, int32_t len) {
-  if (!src || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  YV8(ownsCopy_8u)(reinterpret_cast<const uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 4);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus YV8(ippsCopy_64f)(const double* src, double* dst, int32_t len) {
-  if (!src || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  YV8(ownsCopy_8u)(reinterpret_cast<const uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 8);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus YV8(ippsCopy_8u)(const uint8_t* src, uint8_t* dst, int32_t len) {
-  if (!src || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  YV8(ownsCopy_8u)(src, dst, len);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus YV8(ippsSet_32f)(float value, float* dst, int32_t len) {
-  if (!dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  uint32_t bits;
-  std::memcpy(&bits, &value, 4);
-  YV8(ownsSet_32s)(bits, dst, len);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus YV8(ippsSet_64f)(double value, double* dst, int32_t len) {
-  if (!dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  uint64_t bits;
-  std::memcpy(&bits, &value, 8);
-  YV8(ownsSet_64s)(bits, dst, len);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus YV8(ippsZero_32f)(float* dst, int32_t len) {
-  if (!dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  YV8(ownsZero_8u)(reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 4);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus YV8(ippsZero_64f)(double* dst, int32_t len) {
-  if (!dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  YV8(ownsZero_8u)(reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 8);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus YV8(ippsZero_8u)(uint8_t* dst, int32_t len) {
-  if (!dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  YV8(ownsZero_8u)(dst, len);
-  return YVec::kOk;
-}

@@ -199,17 +199,3 @@ extern "C" void YV8(ownsFlip_8u_I_W7)(uint8_t* v, int32_t count) {
   }
   for (; front < back; ++front, --back) std::swap(v[front], v[back]);
 }
-
-extern "C" YVecStatus YV8(ippsFlip_32f_I)(float* srcDst, int32_t len) {
-  if (!srcDst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  YV8(ownsFlip_32f_I_W7)(srcDst, len);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus YV8(ippsMove_32f)(const float* src, float* dst, int32_t len) {
-  if (!src || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  YV8_MOVE_8U(reinterpret_cast<const uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), static_cast<int64_t>(len) * 4);
-  return YVec::kOk;
-}
