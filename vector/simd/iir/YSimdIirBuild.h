@@ -4,6 +4,7 @@
 // build's own copy, fill, product and allocation primitives, which each build
 // keeps in its own folder.
 #include "vector/YVectorBasics.h"
+#include "vector/YVectorOrderedAdd.h"
 #include "vector/simd/YSimdBuild.h"
 #include "vector/simd/iir/YSimdIir.h"
 #if YSIMD_BUILD == YSIMD_SSE2
@@ -17,5 +18,17 @@
 namespace {
 
 inline YVecSimdIirState* Record(YVecIirState* state) { return reinterpret_cast<YVecSimdIirState*>(state); }
+
+// Sums and products of the filters' equations, operands in the order the
+// equations give them: of two NaNs the first operand's comes out, whatever
+// the optimisation (vector/YVectorOrderedAdd.h).
+template <typename T>
+inline T Add(T a, T b) {
+  return YVecOrderedAdd(a, b);
+}
+template <typename T>
+inline T Mul(T a, T b) {
+  return YVecOrderedMul(a, b);
+}
 
 }  // namespace

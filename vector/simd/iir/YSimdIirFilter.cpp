@@ -21,15 +21,15 @@ void BiquadBlock(const float* src, float* dst, int32_t len, YVecSimdIirState* s)
     const float p1 = one[4], p2 = one[5];
     YSIMD(ownsIIRxBQ_32f)(in, work, len - 2, static_cast<const float*>(s->feedForward) + 12 * j);
     const float x0 = in[0], x1 = in[1];
-    const float y0 = b0 * x0 + d[0];
-    const float y1 = ((d[1] - a1 * y0) + b0 * x1) + b1 * x0;
-    const float f0 = b2 * in[len - 2] + b1 * in[len - 1];
-    const float f1 = b2 * in[len - 1];
+    const float y0 = Add(Mul(b0, x0), d[0]);
+    const float y1 = Add(Add(d[1] - Mul(a1, y0), Mul(b0, x1)), Mul(b1, x0));
+    const float f0 = Add(Mul(b2, in[len - 2]), Mul(b1, in[len - 1]));
+    const float f1 = Mul(b2, in[len - 1]);
     dst[0] = y0;
     dst[1] = y1;
     YSIMD(ownsIIRyBQ_32f)(work, dst, len - 2, static_cast<const float*>(s->blockTable) + 20 * j);
-    d[0] = (p2 * dst[len - 2] + p1 * dst[len - 1]) + f0;
-    d[1] = p2 * dst[len - 1] + f1;
+    d[0] = Add(Add(Mul(p2, dst[len - 2]), Mul(p1, dst[len - 1])), f0);
+    d[1] = Add(Mul(p2, dst[len - 1]), f1);
   }
 }
 
@@ -52,12 +52,12 @@ void OrderBlock(const float* src, float* dst, int32_t len, YVecSimdIirState* s) 
   for (int32_t i = 0; i < n; ++i) YSIMD(ownsIIRAROne_32f)(src[i], dst + i, s);
   for (int32_t i = 0; i < n; ++i) {
     float acc = 0.0f;
-    for (int32_t k = n; k >= i + 1; --k) acc = acc + b[k] * src[len + i - k];
+    for (int32_t k = n; k >= i + 1; --k) acc = Add(acc, Mul(b[k], src[len + i - k]));
     d[i] = acc;
   }
   YSIMD(ownsIIRyAR_32f)(work, dst, len - n, static_cast<const float*>(s->blockTable), n);
   for (int32_t i = 0; i < n; ++i)
-    for (int32_t k = n; k >= i + 1; --k) d[i] = d[i] - a[k] * dst[len + i - k];
+    for (int32_t k = n; k >= i + 1; --k) d[i] = d[i] - Mul(a[k], dst[len + i - k]);
 }
 
 }  // namespace
@@ -85,20 +85,20 @@ YVecStatus YSIMD(ownsIIRBlockBQ64f_32f)(const float* src, float* dst, int32_t le
     if (j == 0) {
       YSIMD(ownsIIRxAR64f_32f)(src, work, len - 2, ff, 2);
       const double x0 = src[0], x1 = src[1];
-      const double y0 = b0 * x0 + d[0];
+      const double y0 = Add(Mul(b0, x0), d[0]);
       ybuf[0] = y0;
-      ybuf[1] = ((d[1] - a1 * y0) + b0 * x1) + b1 * x0;
+      ybuf[1] = Add(Add(d[1] - Mul(a1, y0), Mul(b0, x1)), Mul(b1, x0));
       const double xl2 = src[len - 2], xl1 = src[len - 1];
-      f0 = b2 * xl2 + b1 * xl1;
-      f1 = b2 * xl1;
+      f0 = Add(Mul(b2, xl2), Mul(b1, xl1));
+      f1 = Mul(b2, xl1);
     } else {
       YSIMD(ownsIIRxAR_64f)(ybuf, work, len - 2, ff, 2);
       const double u0 = ybuf[0], u1 = ybuf[1];
-      f0 = b2 * ybuf[len - 2] + b1 * ybuf[len - 1];
-      f1 = b2 * ybuf[len - 1];
-      const double y0 = b0 * u0 + d[0];
+      f0 = Add(Mul(b2, ybuf[len - 2]), Mul(b1, ybuf[len - 1]));
+      f1 = Mul(b2, ybuf[len - 1]);
+      const double y0 = Add(Mul(b0, u0), d[0]);
       ybuf[0] = y0;
-      ybuf[1] = ((d[1] - a1 * y0) + b1 * u0) + b0 * u1;
+      ybuf[1] = Add(Add(d[1] - Mul(a1, y0), Mul(b1, u0)), Mul(b0, u1));
     }
     if (j + 1 < sections) {
       YSIMD(ownsIIRyAR_64f)(work, ybuf, len - 2, table, 2);
@@ -107,8 +107,8 @@ YVecStatus YSIMD(ownsIIRBlockBQ64f_32f)(const float* src, float* dst, int32_t le
       dst[1] = static_cast<float>(ybuf[1]);
       YSIMD(ownsIIRyAR64f_32f)(work, ybuf, len - 2, table, 2, dst);
     }
-    d[0] = (p2 * ybuf[len - 2] + p1 * ybuf[len - 1]) + f0;
-    d[1] = p2 * ybuf[len - 1] + f1;
+    d[0] = Add(Add(Mul(p2, ybuf[len - 2]), Mul(p1, ybuf[len - 1])), f0);
+    d[1] = Add(Mul(p2, ybuf[len - 1]), f1);
   }
   return YVec::kOk;
 }
@@ -138,12 +138,12 @@ void YSIMD(ownsIIRRunAR64f_32f)(const float* src, float* dst, int32_t len, YVecS
     for (int32_t i = 0; i < n; ++i) YSIMD(ownsIIRAROne64f_32f_64f)(in[i], out + i, s, ybuf + i);
     for (int32_t i = 0; i < n; ++i) {
       double acc = 0.0;
-      for (int32_t k = n; k >= i + 1; --k) acc = acc + b[k] * static_cast<double>(in[L + i - k]);
+      for (int32_t k = n; k >= i + 1; --k) acc = Add(acc, Mul(b[k], static_cast<double>(in[L + i - k])));
       d[i] = acc;
     }
     YSIMD(ownsIIRyAR64f_32f)(work, ybuf, L - n, static_cast<const double*>(s->blockTable), n, out);
     for (int32_t i = 0; i < n; ++i)
-      for (int32_t k = n; k >= i + 1; --k) d[i] = d[i] - a[k] * ybuf[L + i - k];
+      for (int32_t k = n; k >= i + 1; --k) d[i] = d[i] - Mul(a[k], ybuf[L + i - k]);
   }
 }
 

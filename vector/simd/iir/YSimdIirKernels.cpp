@@ -12,11 +12,11 @@ void YSIMD(ownsIIRxBQ_32f)(const float* src, float* work, int32_t len, const flo
   int32_t i = 0;
   for (; i + 4 <= len; i += 4) {
     const __m128 x0 = _mm_loadu_ps(src + i), x1 = _mm_loadu_ps(src + i + 1), x2 = _mm_loadu_ps(src + i + 2);
-    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vb2, x0), _mm_mul_ps(vb1, x1)), _mm_mul_ps(vb0, x2));
+    const __m128 sum = Add(Add(Mul(vb2, x0), Mul(vb1, x1)), Mul(vb0, x2));
     _mm_storeu_ps(work + i, sum);
   }
   const float b0 = ff[0], b1 = ff[4], b2 = ff[8];
-  for (; i < len; ++i) work[i] = (b2 * src[i] + b1 * src[i + 1]) + b0 * src[i + 2];
+  for (; i < len; ++i) work[i] = Add(Add(Mul(b2, src[i]), Mul(b1, src[i + 1])), Mul(b0, src[i + 2]));
 }
 
 // Outputs dst[2 .. len+1] from dst[0], dst[1] and the feed-forward sums.
@@ -27,10 +27,10 @@ void YSIMD(ownsIIRyBQ_32f)(const float* u, float* dst, int32_t len, const float*
   float ym2 = dst[0], ym1 = dst[1];
   int32_t k = 0;
   for (; k + 4 <= len; k += 4) {
-    const __m128 past = _mm_add_ps(_mm_mul_ps(g1, _mm_set1_ps(ym2)), _mm_mul_ps(g0, _mm_set1_ps(ym1)));
-    const __m128 w01 = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(u[k]), g2), _mm_mul_ps(_mm_set1_ps(u[k + 1]), g3));
-    const __m128 w23 = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(u[k + 2]), g4), _mm_and_ps(_mm_set1_ps(u[k + 3]), lastLane));
-    const __m128 y = _mm_add_ps(past, _mm_add_ps(w01, w23));
+    const __m128 past = Add(Mul(g1, _mm_set1_ps(ym2)), Mul(g0, _mm_set1_ps(ym1)));
+    const __m128 w01 = Add(Mul(_mm_set1_ps(u[k]), g2), Mul(_mm_set1_ps(u[k + 1]), g3));
+    const __m128 w23 = Add(Mul(_mm_set1_ps(u[k + 2]), g4), _mm_and_ps(_mm_set1_ps(u[k + 3]), lastLane));
+    const __m128 y = Add(past, Add(w01, w23));
     _mm_storel_pi(reinterpret_cast<__m64*>(dst + k + 2), y);
     _mm_storeh_pi(reinterpret_cast<__m64*>(dst + k + 4), y);
     ym2 = dst[k + 4];
@@ -38,7 +38,7 @@ void YSIMD(ownsIIRyBQ_32f)(const float* u, float* dst, int32_t len, const float*
   }
   const float p1 = table[0], p2 = table[4];
   for (; k < len; ++k) {
-    const float y = (u[k] + p2 * ym2) + p1 * ym1;
+    const float y = Add(Add(u[k], Mul(p2, ym2)), Mul(p1, ym1));
     dst[k + 2] = y;
     ym2 = ym1;
     ym1 = y;
@@ -76,8 +76,8 @@ struct Float4 {
   static constexpr int32_t kLanes = 4;
   static V Taps(const float* p) { return _mm_loadu_ps(p); }
   static V Load(const float* p) { return _mm_loadu_ps(p); }
-  static V Mul(V a, V b) { return _mm_mul_ps(a, b); }
-  static V Add(V a, V b) { return _mm_add_ps(a, b); }
+  static V Mul(V a, V b) { return YVecOrderedMul(a, b); }
+  static V Add(V a, V b) { return YVecOrderedAdd(a, b); }
   static void Store(float* p, V v) { _mm_storeu_ps(p, v); }
 };
 struct Double2 {
@@ -86,8 +86,8 @@ struct Double2 {
   static V Taps(const double* p) { return _mm_loadu_pd(p); }
   static V Load(const double* p) { return _mm_loadu_pd(p); }
   static V Load(const float* p) { return _mm_cvtps_pd(_mm_setr_ps(p[0], p[1], 0.0f, 0.0f)); }
-  static V Mul(V a, V b) { return _mm_mul_pd(a, b); }
-  static V Add(V a, V b) { return _mm_add_pd(a, b); }
+  static V Mul(V a, V b) { return YVecOrderedMul(a, b); }
+  static V Add(V a, V b) { return YVecOrderedAdd(a, b); }
   static void Store(double* p, V v) { _mm_storeu_pd(p, v); }
 };
 
@@ -104,8 +104,8 @@ void FeedForwardAR(const In* src, T* work, int32_t len, const T* ff, int32_t n) 
     L::Store(work + i, acc);
   }
   for (; i < len; ++i) {
-    T acc = ff[w * n] * static_cast<T>(src[i]);
-    for (int32_t j = n - 1; j >= 0; --j) acc = acc + ff[w * j] * static_cast<T>(src[i + n - j]);
+    T acc = ::Mul(ff[w * n], static_cast<T>(src[i]));
+    for (int32_t j = n - 1; j >= 0; --j) acc = ::Add(acc, ::Mul(ff[w * j], static_cast<T>(src[i + n - j])));
     work[i] = acc;
   }
 }
