@@ -1,7 +1,8 @@
 // The image functions of the SSSE3 sources in the SSSE3 build and in the SSE3
-// build that compiles them again: one suite over both builds.
+// and SSE4.1 builds that compile them again: one suite over the three builds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace {
 
 class ImageBuilds : public Ssse3SourceBuilds {};
 
-INSTANTIATE_TEST_SUITE_P(Builds, ImageBuilds, ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3})),
+INSTANTIATE_TEST_SUITE_P(Builds, ImageBuilds,
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3, YVec::kBuildSse41})),
                          YVecBuilds::ParamName);
 
 const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
@@ -50,6 +52,8 @@ TEST_P(ImageBuilds, LargeRegionsStreamWithTheSameResult) {
       const YVecSize roi{1024, height};
       std::vector<uint8_t> src(static_cast<size_t>(step) * height + 16), dst(src.size(), 0);
       for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i ^ (i >> 9));
+      std::vector<uint8_t> row(4096);
+      for (int32_t x = 0; x < 4096; ++x) row[x] = static_cast<uint8_t>(1 + (x & 3));
       ASSERT_EQ(K().ippiCopy_8u_C4R(src.data() + 4, step, dst.data() + 8, step, roi), 0);
       for (int32_t r = 0; r < height; ++r) {
         ASSERT_EQ(0, std::memcmp(dst.data() + 8 + static_cast<size_t>(r) * step, src.data() + 4 + static_cast<size_t>(r) * step, 4096)) << r;
@@ -57,7 +61,7 @@ TEST_P(ImageBuilds, LargeRegionsStreamWithTheSameResult) {
       const uint8_t value[4] = {1, 2, 3, 4};
       ASSERT_EQ(K().ippiSet_8u_C4R(value, dst.data() + 2, step, roi), 0);
       for (int32_t r = 0; r < height; ++r) {
-        for (int32_t x = 0; x < 4096; ++x) ASSERT_EQ(dst[2 + static_cast<size_t>(r) * step + x], value[x & 3]);
+        ASSERT_EQ(0, std::memcmp(dst.data() + 2 + static_cast<size_t>(r) * step, row.data(), row.size())) << r;
       }
     }
   }
@@ -101,15 +105,16 @@ TEST_P(ImageBuilds, PatternFillsOfEveryPixelSizeKeepThePhase) {
     uint8_t pattern[96];
     for (int i = 0; i < 96; ++i) pattern[i] = pixel[i % k.pixel];
     for (int32_t pixels : {1, 2, 5, 16, 17, 40, 100}) {
+      const int32_t n = pixels * k.pixel;
+      std::vector<uint8_t> want(static_cast<size_t>(n) + 2, 0x55);
+      for (int32_t j = 0; j < n; ++j) want[1 + j] = pixel[j % k.pixel];
       for (int32_t offset = 0; offset < 16; ++offset) {
         for (int streaming : {0, 1}) {
           std::vector<uint8_t> buffer(4096, 0x55);
           uint8_t* d = buffer.data() + 64 + offset;
-          const int32_t n = pixels * k.pixel;
           k.fill(pattern, d, n, streaming);
-          for (int32_t j = 0; j < n; ++j) ASSERT_EQ(d[j], pixel[j % k.pixel]) << k.pixel << " " << pixels << " " << offset;
-          ASSERT_EQ(d[-1], 0x55);
-          ASSERT_EQ(d[n], 0x55);
+          // The pixels and one guard byte on either side.
+          ASSERT_EQ(0, std::memcmp(d - 1, want.data(), want.size())) << k.pixel << " " << pixels << " " << offset;
         }
       }
     }
@@ -138,6 +143,10 @@ TEST_P(ImageBuilds, ChannelCopies) {
   K().owniCopy8u_C4C1_W7(src.data() + 1, dst.data() + 300, 25);
   for (int p = 0; p < 25; ++p) ASSERT_EQ(dst[300 + p], src[1 + 4 * p]);
   EXPECT_EQ(dst[325], 0xEE);
+  std::vector<uint8_t> line(38, 0x11);
+  K().owniCopy_8u_C1_W7(src.data() + 5, line.data(), 37, 0);
+  EXPECT_TRUE(std::equal(line.begin(), line.end() - 1, src.begin() + 5));
+  EXPECT_EQ(line.back(), 0x11);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
   X(ippsMulC_32f_I) X(ippsMul_32fc) X(ippsPhase_32fc) X(ippsPow_32f_A24) X(ippsSet_32f) X(ippsSet_64f) \
   X(ippsSqrt_32f_A24) X(ippsZero_32f) X(ippsZero_64f) X(ippsZero_8u) X(owniCopy16s_AC4_W7) X(owniCopy8u_AC4_W7) \
   X(owniCopy8u_C1C4_W7) X(owniCopy8u_C4C1_W7) X(owniCopy_16s_C1M_W7) X(owniCopy_16s_C3M_W7) \
-  X(owniCopy_32f_C1M_W7) X(owniCopy_32f_C3M_W7) X(owniCopy_8u_C1M_W7) X(owniCopy_8u_C3M_W7) \
+  X(owniCopy_32f_C1M_W7) X(owniCopy_32f_C3M_W7) X(owniCopy_8u_C1M_W7) X(owniCopy_8u_C1_W7) X(owniCopy_8u_C3M_W7) \
   X(owniSet_16s_C1M_W7) X(owniSet_16s_C1_W7) X(owniSet_16s_C3M_W7) X(owniSet_16s_C3_W7) X(owniSet_16s_C4_W7) \
   X(owniSet_32f_C1M_W7) X(owniSet_32f_C3M_W7) X(owniSet_32f_C3_W7) X(owniSet_32f_C4_W7) X(owniSet_8u_C1M_W7) \
   X(owniSet_8u_C1_W7) X(owniSet_8u_C3M_W7) X(owniSet_8u_C3_W7) X(owniSet_8u_C4_W7) X(ownippsMagn_16s_Sfs_ASM) \
