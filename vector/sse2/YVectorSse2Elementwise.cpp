@@ -79,20 +79,6 @@ extern "C" void w7_ownippsAbs_32s(const int32_t* src, int32_t* dst, int32_t len)
   for (; i < len; ++i) dst[i] = src[i] == INT32_MIN ? INT32_MAX : (src[i] < 0 ? -src[i] : src[i]);
 }
 
-extern "C" YVecStatus w7_ippsAbs_32f(const float* src, float* dst, int32_t len) {
-  if (!src || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  w7_ownippsAbs_32f(src, dst, len);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus w7_ippsAbs_32f_I(float* srcDst, int32_t len) {
-  if (!srcDst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  w7_ownippsAbs_32f(srcDst, srcDst, len);
-  return YVec::kOk;
-}
-
 // ---- reversal ----
 // Elements move as bit patterns. Out of place the arrays must not overlap.
 

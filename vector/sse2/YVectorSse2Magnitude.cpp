@@ -141,10 +141,3 @@ extern "C" void w7_ownippsMagn_64fc64f(const double* src, double* dst, int32_t l
 extern "C" void w7_ownippsMagn_64f(const double* re, const double* im, double* dst, int32_t len) {
   YVecMagnitude64::Split(re, im, dst, len);
 }
-
-extern "C" YVecStatus w7_ippsMagnitude_32fc(const YVecComplex32f* src, float* dst, int32_t len) {
-  if (!src || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  w7_ownippsMagn_32fc32f(src, dst, len);
-  return YVec::kOk;
-}

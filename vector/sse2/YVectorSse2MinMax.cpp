@@ -143,27 +143,6 @@ extern "C" void w7_MiniMax_32f_W7(const float* src, int32_t len, float* pMin, fl
   *pMax = MaxStep::Step1(Lane(hi2, 1), Lane(hi2, 0));
 }
 
-extern "C" YVecStatus w7_ippsMax_32f(const float* src, int32_t len, float* pMax) {
-  if (!src || !pMax) return YVec::kNullPointer;
-  if (len < 1) return YVec::kBadLength;
-  w7_ownippsMax_32f(src, len, pMax);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus w7_ippsMin_32f(const float* src, int32_t len, float* pMin) {
-  if (!src || !pMin) return YVec::kNullPointer;
-  if (len < 1) return YVec::kBadLength;
-  w7_ownippsMin_32f(src, len, pMin);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus w7_ippsMinMax_32f(const float* src, int32_t len, float* pMin, float* pMax) {
-  if (!src || !pMin || !pMax) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  w7_MiniMax_32f_W7(src, len, pMin, pMax);
-  return YVec::kOk;
-}
-
 extern "C" YVecStatus w7_ippsMaxIndx_32f(const float* src, int32_t len, float* pMax, int32_t* pIndx) {
   if (!src || !pMax) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;

@@ -79,10 +79,3 @@ extern "C" void w7_Pase_32f_A6(const float* re, const float* im, float* dst, int
     std::memcpy(dst + i, out, static_cast<size_t>(count) * 4);
   }
 }
-
-extern "C" YVecStatus w7_ippsPhase_32fc(const YVecComplex32f* src, float* dst, int32_t len) {
-  if (!src || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  w7_Pase_32fc_A6(src, dst, len);
-  return YVec::kOk;
-}

@@ -289,29 +289,3 @@ extern "C" YVecStatus w7_ippsDotProd_32f(const float* src1, const float* src2, i
   w7_DotProd_32f(src1, src2, len, pDp);
   return YVec::kOk;
 }
-
-extern "C" YVecStatus w7_ippsMulC_32f(const float* src, float val, float* dst, int32_t len) {
-  if (!src || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  if (val == 1.0f) return w7_ippsCopy_32f(src, dst, len);
-  if (val == 0.0f) return w7_ippsZero_32f(dst, len);
-  w7_ownsMulC_32f(src, val, dst, len);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus w7_ippsMulC_32f_I(float val, float* srcDst, int32_t len) {
-  if (!srcDst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  if (val == 1.0f) return YVec::kOk;
-  if (val == 0.0f) return w7_ippsZero_32f(srcDst, len);
-  w7_ownsMulC_32f_I(val, srcDst, len);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus w7_ippsMul_32fc(const YVecComplex32f* src1, const YVecComplex32f* src2, YVecComplex32f* dst,
-                                      int32_t len) {
-  if (!src1 || !src2 || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  w7_ownsMul_32fc(src1, src2, dst, len);
-  return YVec::kOk;
-}

@@ -146,17 +146,3 @@ extern "C" void YV8(ownippsAbs_32s)(const int32_t* src, int32_t* dst, int32_t co
       [](int32_t x) { return x == INT32_MIN ? INT32_MAX : (x < 0 ? -x : x); });
 }
 #endif
-
-extern "C" YVecStatus YV8(ippsAbs_32f)(const float* src, float* dst, int32_t len) {
-  if (!src || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  YV8(ownippsAbs_32f)(src, dst, len);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus YV8(ippsAbs_32f_I)(float* srcDst, int32_t len) {
-  if (!srcDst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  YV8(ownippsAbs_32f)(srcDst, srcDst, len);
-  return YVec::kOk;
-}

@@ -105,13 +105,6 @@ extern "C" void YV8(ownippsMagn_32fc32f)(const YVecComplex32f* src, float* dst, 
   if (i < len) MagnitudeGroup(src + i, dst + i, len - i);
 }
 
-extern "C" YVecStatus YV8(ippsMagnitude_32fc)(const YVecComplex32f* src, float* dst, int32_t len) {
-  if (!src || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  YV8(ownippsMagn_32fc32f)(src, dst, len);
-  return YVec::kOk;
-}
-
 // ---- phase ----
 
 namespace {
@@ -224,11 +217,4 @@ extern "C" void YV8(Pase_32f_A6)(const float* re, const float* im, float* dst, i
     i += 4;
   }
   if (i < len) PhaseGroup(re + i, im + i, 1, dst + i, len - i);
-}
-
-extern "C" YVecStatus YV8(ippsPhase_32fc)(const YVecComplex32f* src, float* dst, int32_t len) {
-  if (!src || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  YV8(Pase_32fc_A6)(src, dst, len);
-  return YVec::kOk;
 }

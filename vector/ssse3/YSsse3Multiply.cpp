@@ -158,29 +158,3 @@ extern "C" void YV8(ownsMul_32fc_I)(const YVecComplex32f* s, YVecComplex32f* d, 
   }
   for (; i < len; ++i) ComplexSingle(s + i, d + i, d + i);
 }
-
-extern "C" YVecStatus YV8(ippsMulC_32f)(const float* src, float value, float* dst, int32_t len) {
-  if (!src || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  if (value == 1.0f) return YV8(ippsCopy_32f)(src, dst, len);
-  if (value == 0.0f) return YV8(ippsZero_32f)(dst, len);
-  YV8(ownsMulC_32f)(src, value, dst, len);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus YV8(ippsMulC_32f_I)(float value, float* srcDst, int32_t len) {
-  if (!srcDst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  if (value == 1.0f) return YVec::kOk;
-  if (value == 0.0f) return YV8(ippsZero_32f)(srcDst, len);
-  YV8(ownsMulC_32f_I)(value, srcDst, len);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus YV8(ippsMul_32fc)(const YVecComplex32f* src1, const YVecComplex32f* src2, YVecComplex32f* dst,
-                                      int32_t len) {
-  if (!src1 || !src2 || !dst) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  YV8(ownsMul_32fc)(src1, src2, dst, len);
-  return YVec::kOk;
-}

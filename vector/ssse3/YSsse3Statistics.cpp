@@ -190,27 +190,6 @@ extern "C" void YV8(MiniMax_32f_W7)(const float* src, int32_t len, float* min, f
   *min = Less::Keep(lt1, lt0);
 }
 
-extern "C" YVecStatus YV8(ippsMax_32f)(const float* src, int32_t len, float* max) {
-  if (!src || !max) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  YV8(ownippsMax_32f)(src, len, max);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus YV8(ippsMin_32f)(const float* src, int32_t len, float* min) {
-  if (!src || !min) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  YV8(ownippsMin_32f)(src, len, min);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus YV8(ippsMinMax_32f)(const float* src, int32_t len, float* min, float* max) {
-  if (!src || !min || !max) return YVec::kNullPointer;
-  if (len <= 0) return YVec::kBadLength;
-  YV8(MiniMax_32f_W7)(src, len, min, max);
-  return YVec::kOk;
-}
-
 extern "C" YVecStatus YV8(ippsMaxIndx_32f)(const float* src, int32_t len, float* max, int32_t* index) {
   if (!index) return YV8(ippsMax_32f)(src, len, max);
   if (!src || !max) return YVec::kNullPointer;
