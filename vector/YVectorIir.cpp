@@ -4,6 +4,7 @@
 
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorMemory.h"
+#include "vector/YVectorOrderedAdd.h"
 
 namespace {
 
@@ -90,9 +91,11 @@ void FilterBiquads(const float* src, float* dst, int32_t len, YVecIirState* stat
     for (int32_t k = 0; k < sections; ++k) {
       const T* t = taps + 5 * k;
       T* d = delay + 2 * k;
-      y = (t[0] * x) + d[0];
-      d[0] = ((t[1] * x) + d[1]) - (t[3] * y);
-      d[1] = (t[2] * x) + ((-t[4]) * y);
+      // Operands in the order written: of two NaNs the first's comes out,
+      // whatever the optimisation (vector/YVectorOrderedAdd.h).
+      y = YVecOrderedAdd(YVecOrderedMul(t[0], x), d[0]);
+      d[0] = YVecOrderedAdd(YVecOrderedMul(t[1], x), d[1]) - YVecOrderedMul(t[3], y);
+      d[1] = YVecOrderedAdd(YVecOrderedMul(t[2], x), YVecOrderedMul(-t[4], y));
       x = y;
     }
     dst[i] = static_cast<float>(y);

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kFourPi = 12.566370614359172;
-
 inline void Scale(float* x, long double w) { *x = static_cast<float>(static_cast<long double>(*x) * w); }
 
 }  // namespace
@@ -123,45 +120,4 @@ extern "C" void w7_Hann32f_W7(const float* src, const float* srcLast, float* dst
     dstLast[-n] = y * w;
   }
   if (N % 2 != 0) dst[half] = src[half];
-}
-
-extern "C" YVecStatus w7_ippsWinBartlett_32f_I(float* p, int32_t len) {
-  if (!p) return YVec::kNullPointer;
-  if (len < 3) return YVec::kBadLength;
-  const float step = static_cast<float>(2.0 / static_cast<double>(len - 1));
-  if (len == 3) {
-    p[0] = p[2] = 0.0f;
-    return YVec::kOk;
-  }
-  w7_Bartlett32f_A6(p, p + len - 1, len / 2, step);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus w7_ippsWinBlackman_32f_I(float* p, int32_t len, float alpha) {
-  if (!p) return YVec::kNullPointer;
-  if (len < 3) return YVec::kBadLength;
-  if (len == 3) {
-    p[0] = p[2] = 0.0f;
-    return YVec::kOk;
-  }
-  const double c = std::cos(kTwoPi / static_cast<double>(len - 1));
-  w7_Blacman32f_A6(p, p + len - 1, alpha, len / 2, 0.5 * c, 2.0 * c);
-  return YVec::kOk;
-}
-
-extern "C" YVecStatus w7_ippsWinBlackmanStd_32f_I(float* p, int32_t len) {
-  return w7_ippsWinBlackman_32f_I(p, len, -0.16f);
-}
-
-extern "C" YVecStatus w7_ippsWinHann_32f_I(float* p, int32_t len) {
-  if (!p) return YVec::kNullPointer;
-  if (len < 3) return YVec::kBadLength;
-  const double c1 = std::cos(kTwoPi / static_cast<double>(len - 1));
-  if (len == 3) {
-    p[0] = p[2] = 0.0f;
-    return YVec::kOk;
-  }
-  const double c2 = std::cos(kFourPi / static_cast<double>(len - 1));
-  w7_Hann32f_W7(p, p + len - 1, p, p + len - 1, len, 0.5 * c1, 2.0 * c1, 2.0 * c2);
-  return YVec::kOk;
 }
