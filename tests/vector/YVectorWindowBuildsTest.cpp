@@ -1,7 +1,6 @@
-// The window functions and window kernels of the SSE3, SSSE3 and SSE4.1
-// builds (one source compiled for each): one suite run over each of these
-// builds the processor can run. Where the builds part, the rule is stated
-// once below.
+// The window functions and window kernels of the SSE2, SSE3, SSSE3 and SSE4.1
+// builds: one suite run over each of these builds the processor can run.
+// Where the builds part, the rule is stated once below.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorWindows.h"
+#include "vector/sse2/YVectorSse2.h"
 #include "vector/sse3/YSse3Kernels.h"
 #include "vector/ssse3/YSsse3Windows.h"
 // The SSE4.1 build's names of the same kernels.
@@ -50,8 +50,14 @@ struct WindowBuild {
   }
 
 const WindowBuild& Members(int build) {
-  static const WindowBuild sse3 = WINDOW_BUILD(t7), ssse3 = WINDOW_BUILD(v8), sse41 = WINDOW_BUILD(p8);
-  return build == YVec::kBuildSse3 ? sse3 : build == YVec::kBuildSse41 ? sse41 : ssse3;
+  static const WindowBuild sse2 = WINDOW_BUILD(w7), sse3 = WINDOW_BUILD(t7), ssse3 = WINDOW_BUILD(v8),
+                           sse41 = WINDOW_BUILD(p8);
+  switch (build) {
+    case YVec::kBuildSse2: return sse2;
+    case YVec::kBuildSse3: return sse3;
+    case YVec::kBuildSse41: return sse41;
+    default: return ssse3;
+  }
 }
 #undef WINDOW_BUILD
 
@@ -85,7 +91,8 @@ class YVectorWindowBuilds : public ::testing::TestWithParam<int> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Builds, YVectorWindowBuilds,
-                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3, YVec::kBuildSse41})),
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2, YVec::kBuildSse3, YVec::kBuildSsse3,
+                                                                   YVec::kBuildSse41})),
                          YVecBuilds::ParamName);
 
 // Both paths of every window (the SIMD path up to 640 or 512 pairs, the
@@ -93,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Builds, YVectorWindowBuilds,
 // close to the ideal window, mirror-symmetric bit for bit, middle untouched;
 // Bartlett and Blackman give a positive element's ends +0 exactly.
 TEST_P(YVectorWindowBuilds, WeightsAreCloseSymmetricAndLeaveTheMiddle) {
-  const int32_t lengths[] = {4,   5,   6,    7,    8,    9,    10,   11,   16,   17,   31,  64,
-                             100, 101, 1024, 1025, 1026, 1027, 1280, 1281, 1282, 1283, 3001, 4001};
+  const int32_t lengths[] = {4,    5,    6,    7,    8,    9,    10,   11,   12,   16,   17,   31,   33,  64, 100,
+                             101, 1024, 1025, 1026, 1027, 1280, 1281, 1282, 1283, 3001, 4001, 4097};
   for (int kind = 0; kind < 3; ++kind) {
     for (int32_t n : lengths) {
       for (int32_t off = 0; off < 4; ++off) {
@@ -168,6 +175,7 @@ TEST_P(YVectorWindowBuilds, EndsFollowTheElementsExceptForBlackman) {
       {1, -2.0f, kInf, -kInf, kAnyNaN, kAnyNaN},   {1, -2.0f, kInf, -2.0f, kAnyNaN, kMinusZero},
       {1, 2.0f, -kNaN, 3.0f, kAnyNaN, 0u},         {1, -2.0f, -2.0f, -2.0f, kMinusZero, kMinusZero},
       {2, kNaN, kNaN, -kInf, 0u, 0u},              {2, -2.0f, kInf, -2.0f, 0u, 0u},
+      {2, kInf, kInf, kInf, 0u, 0u},
   };
   for (int32_t n : {4, 6, 9, 1100}) {
     for (const Ends& c : cases) {
@@ -201,6 +209,13 @@ TEST_P(YVectorWindowBuilds, EndsFollowTheElementsExceptForBlackman) {
             (std::vector<float>{0.0f, static_cast<float>(2.0 / 3.0), static_cast<float>(2.0 / 3.0), 0.0f}));
   ASSERT_EQ(W().windows[1](hann, 4), 0);
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(hann[i], i == 0 || i == 3 ? 0.0f : 0.75f, 1e-7) << i;
+  // Length 4 Blackman: 0, 0.63, 0.63, 0; length 5 Bartlett: 0, 0.5, 1, 0.5, 0.
+  float blackman[4] = {1, 1, 1, 1}, five[5] = {1, 1, 1, 1, 1};
+  ASSERT_EQ(W().windows[2](blackman, 4), 0);
+  EXPECT_NEAR(blackman[1], 0.63, 1e-6);
+  EXPECT_NEAR(blackman[2], 0.63, 1e-6);
+  ASSERT_EQ(W().windows[0](five, 5), 0);
+  EXPECT_EQ(std::vector<float>(five, five + 5), (std::vector<float>{0.0f, 0.5f, 1.0f, 0.5f, 0.0f}));
 }
 
 // A null vector is refused before the length, a length below 3 after it, and
@@ -208,8 +223,9 @@ TEST_P(YVectorWindowBuilds, EndsFollowTheElementsExceptForBlackman) {
 TEST_P(YVectorWindowBuilds, ChecksComeBeforeAnyWrite) {
   for (int kind = 0; kind < 3; ++kind) {
     float two[2] = {1, 2};
-    for (int32_t len : {2, 1, 0, -1, -5}) EXPECT_EQ(W().windows[kind](two, len), -6) << kKinds[kind] << " " << len;
+    for (int32_t len : {2, 1, 0, -1, -4, -5}) EXPECT_EQ(W().windows[kind](two, len), -6) << kKinds[kind] << " " << len;
     EXPECT_EQ(W().windows[kind](nullptr, 0), -8) << kKinds[kind];
+    EXPECT_EQ(W().windows[kind](nullptr, 1), -8) << kKinds[kind];
     EXPECT_EQ(two[0], 1.0f);
     EXPECT_EQ(two[1], 2.0f);
   }
@@ -297,11 +313,16 @@ TEST_P(YVectorWindowBuilds, OtherKernelMembersAgreeWithTheInPlaceKernels) {
     W().blackmanC(cInPlace.data(), cInPlace.data() + n - 1, -0.16f, n / 2, 0.5 * c, 2 * c);
     W().blackmanCTo(cin.data(), cin.data() + n - 1, cout.data(), cout.data() + n - 1, -0.16f, n, 0.5 * c, 2 * c);
     ASSERT_EQ(0, std::memcmp(inPlace.data(), out.data(), 4u * n)) << "blackman " << n;
+    ASSERT_EQ(0, std::memcmp(cInPlace.data(), cout.data(), sizeof(YVecComplex32f) * n)) << "blackman complex " << n;
     for (int32_t i = 0; i < n; ++i) {
-      ASSERT_EQ(Bits(cInPlace[i].re), Bits(inPlace[i])) << n << " " << i;
-      ASSERT_EQ(-cInPlace[i].im, inPlace[i]);
-      ASSERT_EQ(Bits(cout[i].re), Bits(inPlace[i]));
-      ASSERT_EQ(-cout[i].im, inPlace[i]);
+      // Where the builds part: the SSE2 build's complex kernel keeps running
+      // float weights of its own, within their rounding of the float kernel's.
+      if (GetParam() == YVec::kBuildSse2) {
+        ASSERT_NEAR(cInPlace[i].re, inPlace[i], 1e-5f) << n << " " << i;
+      } else {
+        ASSERT_EQ(Bits(cInPlace[i].re), Bits(inPlace[i])) << n << " " << i;
+      }
+      ASSERT_EQ(-cInPlace[i].im, cInPlace[i].re);
     }
 
     // The complex Bartlett steps its float weights two pairs at a time.
@@ -361,23 +382,36 @@ TEST(YVectorWindowBuildsSse3, HannMembersAgreeWithTheInPlaceKernel) {
   }
 }
 
-// The builds compiled from the SSSE3 sources.
-class YVectorWindowSsse3SourceBuilds : public ::testing::TestWithParam<int> {
+// The builds whose Hann windows run the _W7 recurrence kernels.
+class YVectorWindowRecurrenceBuilds : public ::testing::TestWithParam<int> {
  protected:
-  static bool Sse41() { return GetParam() == YVec::kBuildSse41; }
-  static const WindowBuild& W() { return Members(GetParam()); }
+  static decltype(&v8_Hann32f_W7) Hann() {
+    switch (GetParam()) {
+      case YVec::kBuildSse2: return w7_Hann32f_W7;
+      case YVec::kBuildSse41: return p8_Hann32f_W7;
+      default: return v8_Hann32f_W7;
+    }
+  }
+  static decltype(&v8_Hann32fc_W7) HannComplex() {
+    switch (GetParam()) {
+      case YVec::kBuildSse2: return w7_Hann32fc_W7;
+      case YVec::kBuildSse41: return p8_Hann32fc_W7;
+      default: return v8_Hann32fc_W7;
+    }
+  }
 };
 
-INSTANTIATE_TEST_SUITE_P(Builds, YVectorWindowSsse3SourceBuilds,
-                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSsse3, YVec::kBuildSse41})),
+INSTANTIATE_TEST_SUITE_P(Builds, YVectorWindowRecurrenceBuilds,
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2, YVec::kBuildSsse3, YVec::kBuildSse41})),
                          YVecBuilds::ParamName);
 
 // Into another buffer the Hann kernel gives the in-place bits and copies the
-// middle; the complex kernel weights both parts of an element by the Hann
-// weight, and an element and its mirror alike.
-TEST_P(YVectorWindowSsse3SourceBuilds, HannKernelsIntoADestinationAndForComplexData) {
-  const auto hann = Sse41() ? p8_Hann32f_W7 : v8_Hann32f_W7;
-  const auto hannC = Sse41() ? p8_Hann32fc_W7 : v8_Hann32fc_W7;
+// middle, as the build's Hann window does; the complex kernel weights both
+// parts of an element by the Hann weight, an element and its mirror alike,
+// in place as into another buffer.
+TEST_P(YVectorWindowRecurrenceBuilds, HannKernelsIntoADestinationAndForComplexData) {
+  const auto hann = Hann();
+  const auto hannC = HannComplex();
   for (int32_t len : {2, 3, 4, 5, 7, 8, 9, 64, 65, 1027}) {
     const size_t n = static_cast<size_t>(len);
     const double c1 = std::cos(2.0 * kPi / static_cast<double>(len - 1));
@@ -390,6 +424,11 @@ TEST_P(YVectorWindowSsse3SourceBuilds, HannKernelsIntoADestinationAndForComplexD
     EXPECT_EQ(std::memcmp(inPlace.data(), dst.data() + 1, n * sizeof(float)), 0) << len;
     EXPECT_EQ(dst[0], -9.0f);
     EXPECT_EQ(dst[n + 1], -9.0f);
+    if (len >= 4) {
+      std::vector<float> window = src;
+      ASSERT_EQ(Members(GetParam()).windows[1](window.data(), len), 0);
+      EXPECT_EQ(std::memcmp(window.data(), inPlace.data(), n * sizeof(float)), 0) << len;
+    }
 
     // A mirror-symmetric signal, and one whose parts and halves all differ.
     for (bool symmetric : {true, false}) {
@@ -400,6 +439,9 @@ TEST_P(YVectorWindowSsse3SourceBuilds, HannKernelsIntoADestinationAndForComplexD
                             : YVecComplex32f{1.0f + static_cast<float>((2 * i) % 3), 1.0f + static_cast<float>((2 * i + 1) % 3)};
       }
       hannC(csrc.data(), csrc.data() + n - 1, cdst.data(), cdst.data() + n - 1, len, 0.5 * c1, c1 + c1);
+      std::vector<YVecComplex32f> cin = csrc;
+      hannC(cin.data(), cin.data() + n - 1, cin.data(), cin.data() + n - 1, len, 0.5 * c1, c1 + c1);
+      EXPECT_EQ(std::memcmp(cin.data(), cdst.data(), n * sizeof(YVecComplex32f)), 0) << len;
       for (size_t i = 0; i < n; ++i) {
         const bool middle = len % 2 == 1 && i == n / 2;
         const double w =
@@ -414,6 +456,16 @@ TEST_P(YVectorWindowSsse3SourceBuilds, HannKernelsIntoADestinationAndForComplexD
     }
   }
 }
+
+// The builds compiled from the SSSE3 sources.
+class YVectorWindowSsse3SourceBuilds : public ::testing::TestWithParam<int> {
+ protected:
+  static const WindowBuild& W() { return Members(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Builds, YVectorWindowSsse3SourceBuilds,
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSsse3, YVec::kBuildSse41})),
+                         YVecBuilds::ParamName);
 
 // The Bartlett and Blackman kernels give the SSE3 kernels' bits for every
 // length (both sides of the 512 and 640 pair thresholds), start alignment and
