@@ -5,6 +5,8 @@
 #include <cstring>
 
 namespace YVecBits {
+// Internal linkage: each build compiles its own copy with its own flags.
+namespace {
 
 template <class To, class From>
 inline To Copy(From v) {
@@ -19,4 +21,5 @@ inline uint64_t Bits(double v) { return Copy<uint64_t>(v); }
 inline float FloatFromBits(uint32_t b) { return Copy<float>(b); }
 inline double DoubleFromBits(uint64_t b) { return Copy<double>(b); }
 
+}  // namespace
 }  // namespace YVecBits

@@ -1,7 +1,7 @@
-// Absolute values and dot products of the SSE3, SSSE3 and SSE4.1 builds: one
-// suite run over each of these builds the processor can run. The builds part
-// in one place, the order in which a misaligned dot product sums, stated once
-// below as a model per build.
+// Absolute values and dot products of the SSE2, SSE3, SSSE3 and SSE4.1
+// builds: one suite run over each of these builds the processor can run. The
+// builds part in one place, the order in which a misaligned dot product sums,
+// stated once below as a model per build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorDispatch.h"
+#include "vector/sse2/YVectorSse2.h"
 #include "vector/sse3/YSse3Kernels.h"
 #include "vector/ssse3/YSsse3Kernels.h"
 // The SSE4.1 build's names of the SSSE3 kernels.
@@ -121,7 +122,7 @@ struct ArithmeticBuild {
   decltype(&t7_ippsDotProd_32f) dot;
   decltype(&t7_DotProd_32f) dotKernel;
   decltype(&t7_ippsFlip_32f_I) flip;
-  float (*order)(const float*, const float*, int32_t);  // the build's summation order
+  float (*order)(const float*, const float*, int32_t);  // the build's summation order, if pinned
   // Members the SSE3 build alone has (null elsewhere).
   decltype(&t7_ownippsAbs_64f_I) abs64fInPlace;
 };
@@ -131,10 +132,12 @@ struct ArithmeticBuild {
       P##_DotProd_32f, P##_ippsFlip_32f_I, ORDER
 
 const ArithmeticBuild& Members(int build) {
+  // The SSE2 build's order is not pinned: its sums stay within rounding.
+  static const ArithmeticBuild sse2{ARITHMETIC_BUILD(w7, nullptr), nullptr};
   static const ArithmeticBuild sse3{ARITHMETIC_BUILD(t7, Sse3Dot), t7_ownippsAbs_64f_I};
   static const ArithmeticBuild ssse3{ARITHMETIC_BUILD(v8, Ssse3Dot), nullptr};
   static const ArithmeticBuild sse41{ARITHMETIC_BUILD(p8, Ssse3Dot), nullptr};
-  return build == YVec::kBuildSse3 ? sse3 : build == YVec::kBuildSse41 ? sse41 : ssse3;
+  return YVecBuilds::ByBuild(build, sse2, sse3, ssse3, sse41);
 }
 #undef ARITHMETIC_BUILD
 
@@ -144,7 +147,8 @@ class YVectorArithmeticBuilds : public ::testing::TestWithParam<int> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Builds, YVectorArithmeticBuilds,
-                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3, YVec::kBuildSse41})),
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2, YVec::kBuildSse3, YVec::kBuildSsse3,
+                                                                   YVec::kBuildSse41})),
                          YVecBuilds::ParamName);
 
 // The float absolute value clears the sign bit and nothing else (a NaN keeps
@@ -246,16 +250,18 @@ TEST_P(YVectorArithmeticBuilds, IntegerAndDoubleAbsKernels) {
 float Value(int32_t i) { return (i % 4 == 0 ? 1.0e7f : 1.0f) * (i % 3 == 0 ? -1.0f : 1.0f) + 0.1f * static_cast<float>(i); }
 
 // Every length and byte offset past a 16-byte boundary gives the bits of the
-// build's summation order, within rounding of the exact sum; both vectors
-// aligned, every build sums in the SSE3 build's order.
+// build's summation order, within the rounding of a float sum of that length;
+// both vectors aligned, every build with a pinned order sums in the SSE3
+// build's order.
 TEST_P(YVectorArithmeticBuilds, DotProductFollowsItsSummationOrder) {
-  alignas(16) uint8_t rawA[4 * 80 + 16];
-  alignas(16) uint8_t rawB[4 * 80 + 16];
+  alignas(16) uint8_t rawA[4 * 1000 + 16];
+  alignas(16) uint8_t rawB[4 * 1000 + 16];
   const int32_t offsets[] = {0, 1, 4, 5, 8, 12};
-  // The SSE3 build's single steps load floats as floats, which a vector off a
-  // 4-byte boundary does not hold: it is given float boundaries only.
-  const bool floatBoundariesOnly = GetParam() == YVec::kBuildSse3;
-  for (int32_t n : {1, 2, 7, 15, 16, 17, 20, 28, 29, 31, 32, 33, 40, 47, 60, 64, 71}) {
+  // The SSE2 and SSE3 builds' single steps load floats as floats, which a
+  // vector off a 4-byte boundary does not hold: they are given float
+  // boundaries only.
+  const bool floatBoundariesOnly = GetParam() == YVec::kBuildSse2 || GetParam() == YVec::kBuildSse3;
+  for (int32_t n : {1, 2, 3, 7, 15, 16, 17, 20, 28, 29, 31, 32, 33, 40, 47, 60, 64, 71, 100, 1000}) {
     for (int32_t oa : offsets) {
       for (int32_t ob : offsets) {
         if (floatBoundariesOnly && (oa % 4 != 0 || ob % 4 != 0)) continue;
@@ -272,12 +278,13 @@ TEST_P(YVectorArithmeticBuilds, DotProductFollowsItsSummationOrder) {
         }
         float got = 0.0f;
         ASSERT_EQ(A().dot(a, b, n, &got), 0);
-        const float expected = A().order(a, b, n);
-        EXPECT_EQ(Bits(got), Bits(expected)) << "n=" << n << " oa=" << oa << " ob=" << ob;
-        EXPECT_NEAR(got, exact, 4.0 * n * FLT_EPSILON * magnitude) << "n=" << n << " oa=" << oa << " ob=" << ob;
+        EXPECT_NEAR(got, exact, n * FLT_EPSILON * magnitude) << "n=" << n << " oa=" << oa << " ob=" << ob;
         float kernel = 0.0f;
         A().dotKernel(a, b, n, &kernel);
         EXPECT_EQ(Bits(kernel), Bits(got));
+        if (!A().order) continue;
+        const float expected = A().order(a, b, n);
+        EXPECT_EQ(Bits(got), Bits(expected)) << "n=" << n << " oa=" << oa << " ob=" << ob;
         if (oa == 0 && ob == 0) {
           float sse3 = 0.0f;
           t7_DotProd_32f(a, b, n, &sse3);
@@ -298,6 +305,16 @@ TEST_P(YVectorArithmeticBuilds, DotProductSpecialCasesAndArgumentChecks) {
   const float negZero[] = {-0.0f}, one[] = {1.0f};
   ASSERT_EQ(A().dot(negZero, one, 1, &r), 0);
   EXPECT_EQ(Bits(r), 0u);
+  // Sixteen aligned elements, one product per lane of each block: lane 0
+  // folds (1e8 + 1) + (-1e8 + 1) to 0, losing its two ones; the other three
+  // lanes keep 4 each: 12 (an index-order sum would give 7).
+  alignas(16) float p[16], q[16];
+  for (int i = 0; i < 16; ++i) {
+    p[i] = i == 0 ? 1e8f : (i == 8 ? -1e8f : 1.0f);
+    q[i] = 1.0f;
+  }
+  ASSERT_EQ(A().dot(p, q, 16, &r), 0);
+  EXPECT_EQ(r, 12.0f);
   // Opposite infinities poison the sum on the block path.
   std::vector<float> c(20, 1.0f), d(20, 1.0f);
   c[13] = kInf;
@@ -321,10 +338,10 @@ TEST_P(YVectorArithmeticBuilds, DotProductSpecialCasesAndArgumentChecks) {
   EXPECT_EQ(r, 5.0f);
 }
 
-// The SSE3 build alone has a real-by-complex dot product. Small integers and
-// halves: every partial sum is exact, whatever the order.
-TEST(YVectorArithmeticBuildsSse3, RealByComplexDotProduct) {
-  if (!YVecBuilds::Runs(YVec::kBuildSse3)) GTEST_SKIP() << "the processor cannot run the SSE3 build";
+// The SSE2 and SSE3 builds alone have a real-by-complex dot product, the
+// SSE2 build alone a complex one. Small integers and halves: every partial
+// sum is exact, whatever the order.
+TEST(YVectorArithmeticBuildsSse2Sse3, ComplexDotProducts) {
   alignas(16) float a[40];
   alignas(16) YVecComplex32f c[40];
   for (int i = 0; i < 40; ++i) {
@@ -338,10 +355,27 @@ TEST(YVectorArithmeticBuildsSse3, RealByComplexDotProduct) {
         re += static_cast<double>(a[off + i]) * c[off + i].re;
         im += static_cast<double>(a[off + i]) * c[off + i].im;
       }
+      for (const auto realByComplex : YVecBuilds::Runs(YVec::kBuildSse3)
+                                          ? std::vector<decltype(&t7_DotProd_32f32fc)>{w7_DotProd_32f32fc, t7_DotProd_32f32fc}
+                                          : std::vector<decltype(&t7_DotProd_32f32fc)>{w7_DotProd_32f32fc}) {
+        YVecComplex32f r;
+        realByComplex(a + off, c + off, n, &r);
+        EXPECT_EQ(r.re, static_cast<float>(re)) << n << " " << off;
+        EXPECT_EQ(r.im, static_cast<float>(im)) << n << " " << off;
+      }
+      // Complex by complex: (x.re y.re - x.im y.im, x.re y.im + x.im y.re).
+      double cre = 0, cim = 0;
+      for (int32_t i = 0; i < n; ++i) {
+        const YVecComplex32f x = {a[off + i], 0.5f * static_cast<float>(i % 3)}, y = c[i];
+        cre += static_cast<double>(x.re) * y.re - static_cast<double>(x.im) * y.im;
+        cim += static_cast<double>(x.re) * y.im + static_cast<double>(x.im) * y.re;
+      }
+      std::vector<YVecComplex32f> x(static_cast<size_t>(n));
+      for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = {a[off + i], 0.5f * static_cast<float>(i % 3)};
       YVecComplex32f r;
-      t7_DotProd_32f32fc(a + off, c + off, n, &r);
-      EXPECT_EQ(r.re, static_cast<float>(re)) << n << " " << off;
-      EXPECT_EQ(r.im, static_cast<float>(im)) << n << " " << off;
+      w7_DotProd_32fc(x.data(), c, n, &r);
+      EXPECT_EQ(r.re, static_cast<float>(cre)) << n << " " << off;
+      EXPECT_EQ(r.im, static_cast<float>(cim)) << n << " " << off;
     }
   }
 }

@@ -41,6 +41,18 @@ inline std::vector<int> Runnable(std::initializer_list<int> builds) {
   return runnable;
 }
 
+// The value of four, one per processor build, that belongs to `build` (the
+// SSSE3 build's for any other).
+template <typename T>
+const T& ByBuild(int build, const T& sse2, const T& sse3, const T& ssse3, const T& sse41) {
+  switch (build) {
+    case YVec::kBuildSse2: return sse2;
+    case YVec::kBuildSse3: return sse3;
+    case YVec::kBuildSse41: return sse41;
+    default: return ssse3;
+  }
+}
+
 inline std::string ParamName(const ::testing::TestParamInfo<int>& info) { return Name(info.param); }
 
 // Points the dispatcher at one build for the life of the object.

@@ -65,12 +65,7 @@ struct ConvertBuild {
 const ConvertBuild& Members(int build) {
   static const ConvertBuild sse2 = CONVERT_BUILD(w7, true), sse3 = CONVERT_BUILD(t7, false),
                             ssse3 = CONVERT_BUILD(v8, false), sse41 = CONVERT_BUILD(p8, false);
-  switch (build) {
-    case YVec::kBuildSse2: return sse2;
-    case YVec::kBuildSse3: return sse3;
-    case YVec::kBuildSse41: return sse41;
-    default: return ssse3;
-  }
+  return YVecBuilds::ByBuild(build, sse2, sse3, ssse3, sse41);
 }
 #undef CONVERT_BUILD
 

@@ -1,23 +1,38 @@
-// The bit-reversal kernels of the SSE2 and SSE3 builds, one suite over both.
+// The bit-reversal kernels and tables of the SSE2, SSE3, SSSE3 and SSE4.1
+// builds (one source compiled for each), one suite over the four builds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/vector/YFftReference.h"
+#include "tests/vector/YVectorBuilds.h"
 #include "vector/YFftTables.h"
 #include "vector/sse2/fft/YFftSse2Kernels.h"
 #include "vector/sse2/fft/YFftSse2Tables.h"
 #include "vector/sse3/fft/YFftSse3Kernels.h"
 #include "vector/sse3/fft/YFftSse3Tables.h"
+#include "vector/ssse3/YSsse3BitRev.h"
+// The SSE4.1 build's names of the SSSE3 kernels.
+#define YSSSE3_AS_SSE41
+#include "vector/ssse3/YSsse3BitRev.h"
+#undef YSSSE3_AS_SSE41
 
 using yfftref::ReverseBits;
 
 namespace {
 
 // Element i of a test array carries the pattern i in every 4-byte word.
+// The reversed index of every index below 2^bits, each from its half's.
+std::vector<uint32_t> Reversal(int bits) {
+  std::vector<uint32_t> r(size_t(1) << bits, 0);
+  for (size_t i = 1; i < r.size(); ++i) r[i] = (r[i >> 1] >> 1) | (uint32_t(i & 1) << (bits - 1));
+  return r;
+}
+
 std::vector<uint32_t> Pattern(int n, int words) {
   std::vector<uint32_t> v(size_t(n) * words);
   for (int i = 0; i < n; ++i)
@@ -64,32 +79,37 @@ struct Family {
        nullptr},                                                                                                           \
   }
 
-// The SSE2 and SSE3 builds' kernels and table builders (one source).
+// A build's kernels and table builders.
 struct BitRevBuild {
-  const char* name;
   uint8_t* (*initTabBitRev)(int, int32_t*);
   uint8_t* (*initTabBitRevNorm)(int, int32_t*);
+  uint8_t* (*initTabBitRevLarge)(int, int, int32_t*);
   void (*cBitRev1_Blk)(float*, int, const int32_t*);
+  void (*bitRev1_C)(float*, int, const int32_t*);
+  decltype(&w7_ipps_BitRev1_4) bitRev1_4;
+  decltype(&w7_ipps_BitRev2_4) bitRev2_4;
   std::vector<Family> families;
 };
 
-const BitRevBuild& Build(int index) {
-  static const BitRevBuild builds[] = {
-      {"sse2", w7_ipps_initTabBitRev, w7_ipps_initTabBitRevNorm, w7_ipps_cBitRev1_Blk, YBITREV_FAMILIES(w7)},
-      {"sse3", t7_ipps_initTabBitRev, t7_ipps_initTabBitRevNorm, t7_ipps_cBitRev1_Blk, YBITREV_FAMILIES(t7)}};
-  return builds[index];
+#define YBITREV_BUILD(P)                                                                                    \
+  BitRevBuild {                                                                                             \
+    P##_ipps_initTabBitRev, P##_ipps_initTabBitRevNorm, P##_ipps_initTabBitRevLarge, P##_ipps_cBitRev1_Blk, \
+        P##_ipps_BitRev1_C, P##_ipps_BitRev1_4, P##_ipps_BitRev2_4, YBITREV_FAMILIES(P)                     \
+  }
+
+const BitRevBuild& Build(int build) {
+  static const BitRevBuild sse2 = YBITREV_BUILD(w7), sse3 = YBITREV_BUILD(t7), ssse3 = YBITREV_BUILD(v8),
+                           sse41 = YBITREV_BUILD(p8);
+  return YVecBuilds::ByBuild(build, sse2, sse3, ssse3, sse41);
 }
+#undef YBITREV_BUILD
 
 class FftBitRevBuilds : public ::testing::TestWithParam<int> {};
 
-// The SSE3 build where the processor runs it.
-std::vector<int> RunnableBuilds() {
-  if (__builtin_cpu_supports("sse3")) return {0, 1};
-  return {0};
-}
-
-INSTANTIATE_TEST_SUITE_P(Builds, FftBitRevBuilds, ::testing::ValuesIn(RunnableBuilds()),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(Build(info.param).name); });
+INSTANTIATE_TEST_SUITE_P(Builds, FftBitRevBuilds,
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2, YVec::kBuildSse3, YVec::kBuildSsse3,
+                                                                   YVec::kBuildSse41})),
+                         YVecBuilds::ParamName);
 
 std::vector<int32_t> TableFor(const BitRevBuild& build, int bits, bool pairs) {
   std::vector<int32_t> t((size_t(1) << bits) + 64, -5);
@@ -102,38 +122,53 @@ std::vector<int32_t> TableFor(const BitRevBuild& build, int bits, bool pairs) {
   return std::vector<int32_t>(p, p + (size_t(1) << bits) + 8);
 }
 
+// Every kernel at every order up to 16, and at 17 the forms that take it (the
+// out-of-place walks change at 32768 complex and 65536 real elements), in
+// place (twice gives the input back) and out of place (nothing written
+// around the destination), at three alignments.
 TEST_P(FftBitRevBuilds, EveryKernelAppliesTheReversal) {
   const BitRevBuild& build = Build(GetParam());
   const std::vector<Family>& families = build.families;
   for (const Family& f : families) {
-    for (int bits : {3, 4, 5, 6, 7, 10, 12, 15, 16}) {
+    const bool upTo17 = std::string(f.name) == "BitRev_S" || std::string(f.name) == "BitRev_C";
+    for (int bits = 1; bits <= (upTo17 ? 17 : 16); ++bits) {
+      // The in-place complex form goes up to 16.
+      const bool inPlace = !(bits == 17 && std::string(f.name) == "BitRev_C");
       const int n = 1 << bits;
       const std::vector<int32_t> table = TableFor(build, bits, f.pairs);
       const std::vector<uint32_t> in = Pattern(n, f.words);
+      // Position j holds the pattern of element rev(j) (the reversal is its own inverse).
+      const std::vector<uint32_t> reversed = Reversal(bits);
       std::vector<uint32_t> want(in.size());
-      for (int i = 0; i < n; ++i)
-        std::memcpy(&want[size_t(ReverseBits(i, bits)) * f.words], &in[size_t(i) * f.words], 4 * f.words);
+      for (int j = 0; j < n; ++j)
+        for (int w = 0; w < f.words; ++w) want[size_t(j) * f.words + w] = reversed[j] * 16 + w;
       for (int offWords : {0, 1, 2}) {
         std::vector<uint32_t> storage(in.size() + 16);
         uint32_t* data = reinterpret_cast<uint32_t*>(YFft::AlignUp32(storage.data())) + offWords;
         if (uintptr_t(data + in.size()) > uintptr_t(storage.data() + storage.size())) continue;
         std::memcpy(data, in.data(), 4 * in.size());
-        f.inPlace(data, n, table.data());
-        EXPECT_EQ(0, std::memcmp(data, want.data(), 4 * in.size())) << f.name << " " << bits << " " << offWords;
-        f.inPlace(data, n, table.data());
-        EXPECT_EQ(0, std::memcmp(data, in.data(), 4 * in.size())) << f.name << " twice " << bits;
+        if (inPlace) {
+          f.inPlace(data, n, table.data());
+          EXPECT_EQ(0, std::memcmp(data, want.data(), 4 * in.size())) << f.name << " " << bits << " " << offWords;
+          f.inPlace(data, n, table.data());
+          EXPECT_EQ(0, std::memcmp(data, in.data(), 4 * in.size())) << f.name << " twice " << bits;
+        }
         if (f.outOfPlace) {
           std::vector<uint32_t> out(in.size() + 8, 0);
           f.outOfPlace(data, out.data() + offWords, n, table.data());
           EXPECT_EQ(0, std::memcmp(out.data() + offWords, want.data(), 4 * in.size())) << f.name << " " << bits;
           EXPECT_EQ(0, std::memcmp(data, in.data(), 4 * in.size()));
+          EXPECT_TRUE(std::all_of(out.begin(), out.begin() + offWords, [](uint32_t w) { return w == 0; }));
+          EXPECT_TRUE(std::all_of(out.begin() + offWords + static_cast<std::ptrdiff_t>(in.size()), out.end(),
+                                  [](uint32_t w) { return w == 0; }))
+              << f.name << " " << bits;
         }
       }
     }
   }
 }
 
-TEST_P(FftBitRevBuilds, TileKernelExamples) {
+TEST_P(FftBitRevBuilds, KernelExamples) {
   const BitRevBuild& build = Build(GetParam());
   const std::vector<int32_t> table = TableFor(build, 12, true);
   std::vector<float> tile(2 * 4096);
@@ -142,6 +177,76 @@ TEST_P(FftBitRevBuilds, TileKernelExamples) {
   EXPECT_EQ(tile[2 * 1], 2048.0f);
   EXPECT_EQ(tile[2 * 2], 1024.0f);
   EXPECT_EQ(tile[2 * 3], 3072.0f);
+  // Eight complex elements: 1 and 4, 3 and 6 change places.
+  double v[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+  int32_t eight[8];
+  build.initTabBitRevNorm(3, eight);
+  build.bitRev1_C(reinterpret_cast<float*>(v), 8, eight);
+  EXPECT_EQ(std::vector<double>(v, v + 8), (std::vector<double>{0, 4, 2, 6, 1, 5, 3, 7}));
+  // Two elements: nothing to do in place, a copy out of place.
+  float two[2] = {1, 2}, out[2] = {0, 0};
+  int32_t none[4] = {0, 0, 0, 0};
+  build.bitRev1_4(two, 2, none);
+  EXPECT_EQ(two[0], 1);
+  EXPECT_EQ(two[1], 2);
+  build.bitRev2_4(two, out, 2, none);
+  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out[1], 2);
+}
+
+// The tables: the plain one holds the reversed indexes of the first quarter
+// as byte offsets of complex pairs, then a 0, and ends on a 32-byte
+// boundary; the swap list holds every pair once and the self-reversed values
+// after its 0 (nothing below order 2); the large transform's table is the
+// middle bits reversed and shifted past a tile, then the tile's swap list.
+TEST_P(FftBitRevBuilds, TablesHoldTheirDocumentedWords) {
+  const BitRevBuild& build = Build(GetParam());
+  // Where the builds part: the SSSE3 sources close the plain table with a 0
+  // word; the SSE2 sources end it after the last index.
+  const bool closed = GetParam() == YVec::kBuildSsse3 || GetParam() == YVec::kBuildSse41;
+  const int words = closed ? 5 : 4;
+  std::vector<int32_t> t(64, -1);
+  uint8_t* end = build.initTabBitRevNorm(4, t.data());
+  EXPECT_EQ(std::vector<int32_t>(t.begin(), t.begin() + 5), (std::vector<int32_t>{0, 4, 2, 6, closed ? 0 : -1}));
+  EXPECT_EQ(end, reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(t.data() + words) + 31) & ~uintptr_t(31)));
+  std::fill(t.begin(), t.end(), -1);
+  build.initTabBitRev(4, t.data());
+  EXPECT_EQ(std::vector<int32_t>(t.begin(), t.begin() + 5), (std::vector<int32_t>{4, 8, 0, 12, 0}));
+  EXPECT_EQ(build.initTabBitRev(1, t.data()), reinterpret_cast<uint8_t*>(t.data()));
+  EXPECT_EQ(t[0], 4);
+  for (int order : {2, 3, 5, 8, 12}) {
+    const int q = 1 << (order - 2);
+    std::vector<int32_t> s(static_cast<size_t>(q) + 1, -1);
+    build.initTabBitRev(order, s.data());
+    EXPECT_EQ(s[static_cast<size_t>(q)], 0);
+    std::vector<int> seen(static_cast<size_t>(q), 0);
+    int w = 0;
+    for (; s[static_cast<size_t>(w)] != 0; w += 2) {
+      const int k = s[static_cast<size_t>(w)] / 4, j = s[static_cast<size_t>(w) + 1] / 4;
+      EXPECT_LT(k, j);
+      EXPECT_EQ(ReverseBits(k, order - 2), j);
+      seen[static_cast<size_t>(k)]++;
+      seen[static_cast<size_t>(j)]++;
+    }
+    for (++w; w < q; ++w) {
+      const int k = s[static_cast<size_t>(w)] / 4;
+      EXPECT_EQ(ReverseBits(k, order - 2), k);
+      seen[static_cast<size_t>(k)]++;
+    }
+    for (int k = 1; k < q; ++k) EXPECT_EQ(seen[static_cast<size_t>(k)], 1) << order << " " << k;
+  }
+  for (const auto& shape : {std::make_pair(13, 6), std::make_pair(14, 4)}) {
+    const int length = shape.first, tileBits = shape.second;
+    std::vector<int32_t> large(4096, -1), tile(4096, -1);
+    const uint8_t* largeEnd = build.initTabBitRevLarge(length, tileBits, large.data());
+    const int middleBits = length - 2 * tileBits;
+    const int64_t middle = int64_t(1) << middleBits;
+    for (int64_t u = 0; u < middle; ++u) EXPECT_EQ(large[u], ReverseBits(static_cast<int>(u), middleBits) << tileBits);
+    const uint8_t* tileEnd = build.initTabBitRev(2 * tileBits, tile.data());
+    const int64_t tileWords = (tileEnd - reinterpret_cast<const uint8_t*>(tile.data())) / 4;
+    EXPECT_EQ(0, std::memcmp(large.data() + middle, tile.data(), static_cast<size_t>(tileWords) * 4)) << length;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(largeEnd) % 32, 0u);
+  }
 }
 
 }  // namespace

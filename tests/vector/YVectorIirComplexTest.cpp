@@ -45,12 +45,7 @@ struct Members {
 const Members& BuildMembers(int build) {
   static const Members sse2 = BUILD_MEMBERS(w7), sse3 = BUILD_MEMBERS(t7), ssse3 = BUILD_MEMBERS(v8),
                        sse41 = BUILD_MEMBERS(p8);
-  switch (build) {
-    case YVec::kBuildSse2: return sse2;
-    case YVec::kBuildSse3: return sse3;
-    case YVec::kBuildSsse3: return ssse3;
-    default: return sse41;
-  }
+  return YVecBuilds::ByBuild(build, sse2, sse3, ssse3, sse41);
 }
 #undef BUILD_MEMBERS
 

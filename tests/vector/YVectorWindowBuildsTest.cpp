@@ -52,12 +52,7 @@ struct WindowBuild {
 const WindowBuild& Members(int build) {
   static const WindowBuild sse2 = WINDOW_BUILD(w7), sse3 = WINDOW_BUILD(t7), ssse3 = WINDOW_BUILD(v8),
                            sse41 = WINDOW_BUILD(p8);
-  switch (build) {
-    case YVec::kBuildSse2: return sse2;
-    case YVec::kBuildSse3: return sse3;
-    case YVec::kBuildSse41: return sse41;
-    default: return ssse3;
-  }
+  return YVecBuilds::ByBuild(build, sse2, sse3, ssse3, sse41);
 }
 #undef WINDOW_BUILD
 
@@ -386,18 +381,11 @@ TEST(YVectorWindowBuildsSse3, HannMembersAgreeWithTheInPlaceKernel) {
 class YVectorWindowRecurrenceBuilds : public ::testing::TestWithParam<int> {
  protected:
   static decltype(&v8_Hann32f_W7) Hann() {
-    switch (GetParam()) {
-      case YVec::kBuildSse2: return w7_Hann32f_W7;
-      case YVec::kBuildSse41: return p8_Hann32f_W7;
-      default: return v8_Hann32f_W7;
-    }
+    return YVecBuilds::ByBuild<decltype(&v8_Hann32f_W7)>(GetParam(), w7_Hann32f_W7, nullptr, v8_Hann32f_W7, p8_Hann32f_W7);
   }
   static decltype(&v8_Hann32fc_W7) HannComplex() {
-    switch (GetParam()) {
-      case YVec::kBuildSse2: return w7_Hann32fc_W7;
-      case YVec::kBuildSse41: return p8_Hann32fc_W7;
-      default: return v8_Hann32fc_W7;
-    }
+    return YVecBuilds::ByBuild<decltype(&v8_Hann32fc_W7)>(GetParam(), w7_Hann32fc_W7, nullptr, v8_Hann32fc_W7,
+                                                          p8_Hann32fc_W7);
   }
 };
 
