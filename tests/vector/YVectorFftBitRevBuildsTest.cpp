@@ -26,6 +26,13 @@ using yfftref::ReverseBits;
 namespace {
 
 // Element i of a test array carries the pattern i in every 4-byte word.
+// The reversed index of every index below 2^bits, each from its half's.
+std::vector<uint32_t> Reversal(int bits) {
+  std::vector<uint32_t> r(size_t(1) << bits, 0);
+  for (size_t i = 1; i < r.size(); ++i) r[i] = (r[i >> 1] >> 1) | (uint32_t(i & 1) << (bits - 1));
+  return r;
+}
+
 std::vector<uint32_t> Pattern(int n, int words) {
   std::vector<uint32_t> v(size_t(n) * words);
   for (int i = 0; i < n; ++i)
@@ -100,8 +107,7 @@ const BitRevBuild& Build(int build) {
 class FftBitRevBuilds : public ::testing::TestWithParam<int> {};
 
 INSTANTIATE_TEST_SUITE_P(Builds, FftBitRevBuilds,
-                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2, YVec::kBuildSse3, YVec::kBuildSsse3,
-                                                                   YVec::kBuildSse41})),
+                         ::testing::ValuesIn(YVecBuilds::RunnableSimd()),
                          YVecBuilds::ParamName);
 
 std::vector<int32_t> TableFor(const BitRevBuild& build, int bits, bool pairs) {
@@ -130,9 +136,11 @@ TEST_P(FftBitRevBuilds, EveryKernelAppliesTheReversal) {
       const int n = 1 << bits;
       const std::vector<int32_t> table = TableFor(build, bits, f.pairs);
       const std::vector<uint32_t> in = Pattern(n, f.words);
+      // Position j holds the pattern of element rev(j) (the reversal is its own inverse).
+      const std::vector<uint32_t> reversed = Reversal(bits);
       std::vector<uint32_t> want(in.size());
-      for (int i = 0; i < n; ++i)
-        std::memcpy(&want[size_t(ReverseBits(i, bits)) * f.words], &in[size_t(i) * f.words], 4 * f.words);
+      for (int j = 0; j < n; ++j)
+        for (int w = 0; w < f.words; ++w) want[size_t(j) * f.words + w] = reversed[j] * 16 + w;
       for (int offWords : {0, 1, 2}) {
         std::vector<uint32_t> storage(in.size() + 16);
         uint32_t* data = reinterpret_cast<uint32_t*>(YFft::AlignUp32(storage.data())) + offWords;

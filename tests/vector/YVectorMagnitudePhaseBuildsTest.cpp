@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorDispatch.h"
+#include "vector/sse2/YVectorSse2.h"
 #include "tests/vector/YVectorBuilds.h"
 #include "tests/vector/YVectorSsse3SourceBuild.h"
 
@@ -20,10 +22,9 @@ namespace {
 class MagnitudePhaseBuilds : public Ssse3SourceBuilds {};
 
 INSTANTIATE_TEST_SUITE_P(Builds, MagnitudePhaseBuilds,
-                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3, YVec::kBuildSse41})),
+                         ::testing::ValuesIn(RunnableSsse3SourceBuilds()),
                          YVecBuilds::ParamName);
 
-const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
 
 const double kPi = 3.14159265358979323846;
 
@@ -183,40 +184,98 @@ TEST_P(MagnitudePhaseBuilds, ChecksAndDispatch) {
 
 namespace {
 
-TEST_P(MagnitudePhaseBuilds, IntegerMembersRoundExactly) {
+// The integer magnitudes of the SSE2 build and of the builds of the SSSE3
+// sources: one suite over the four builds.
+struct IntegerMagnitudes {
+  decltype(&v8_ownippsMagn_16sc16s_Sfs_ASM) pairs16;
+  decltype(&v8_ownippsMagn_16s_Sfs_ASM) split16;
+  decltype(&v8_ownippsMagn_32sc32s_Sfs_ASM) pairs32;
+};
+
+class IntegerMagnitudeBuilds : public ::testing::TestWithParam<int> {
+ protected:
+  static const IntegerMagnitudes& M() {
+    static const IntegerMagnitudes sse2{w7_ownippsMagn_16sc16s_Sfs_ASM, w7_ownippsMagn_16s_Sfs_ASM,
+                                        w7_ownippsMagn_32sc32s_Sfs_ASM};
+    static const IntegerMagnitudes sse3{t7_ownippsMagn_16sc16s_Sfs_ASM, t7_ownippsMagn_16s_Sfs_ASM,
+                                        t7_ownippsMagn_32sc32s_Sfs_ASM};
+    static const IntegerMagnitudes ssse3{v8_ownippsMagn_16sc16s_Sfs_ASM, v8_ownippsMagn_16s_Sfs_ASM,
+                                         v8_ownippsMagn_32sc32s_Sfs_ASM};
+    static const IntegerMagnitudes sse41{p8_ownippsMagn_16sc16s_Sfs_ASM, p8_ownippsMagn_16s_Sfs_ASM,
+                                         p8_ownippsMagn_32sc32s_Sfs_ASM};
+    return YVecBuilds::ByBuild(GetParam(), sse2, sse3, ssse3, sse41);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Builds, IntegerMagnitudeBuilds,
+                         ::testing::ValuesIn(YVecBuilds::RunnableSimd()),
+                         YVecBuilds::ParamName);
+
+// Scaled by 2^-scale, rounded to nearest with ties to even, saturated.
+TEST_P(IntegerMagnitudeBuilds, SixteenBitMagnitudesRoundToNearestEven) {
   struct Case {
     int16_t re, im;
     int32_t scale;
     int16_t out;
   };
-  const Case cases[] = {{-32768, -32768, 0, 32767}, {1, 1, 0, 1},        {1, 2, 0, 2},       {2, 3, 0, 4},
-                        {3, 4, 0, 5},               {32767, 0, 0, 32767}, {-32768, -32768, 1, 23170},
-                        {-32768, -32768, 2, 11585}, {3, 0, 1, 2},         {5, 0, 1, 2},       {7, 0, 1, 4},
-                        {1, 1, -1, 3},              {3, 4, -1, 10},       {1, 0, -15, 32767}, {200, 0, -8, 32767},
-                        {0, 0, -8, 0},              {0, 0, 5, 0},         {300, 400, 2, 125}};
+  const Case cases[] = {{-32768, -32768, 0, 32767}, {1, 1, 0, 1},         {1, 2, 0, 2},           {2, 3, 0, 4},
+                        {3, 4, 0, 5},               {0, 0, 0, 0},         {32767, 0, 0, 32767},   {23170, 23170, 0, 32767},
+                        {23171, 23171, 0, 32767},   {1, 0, 1, 0},         {3, 0, 1, 2},           {5, 0, 1, 2},
+                        {7, 0, 1, 4},               {-32768, -32768, 1, 23170},                   {-32768, -32768, 2, 11585},
+                        {1, 1, -1, 3},              {3, 4, -1, 10},       {20000, 0, -1, 32767},  {1, 0, -15, 32767},
+                        {200, 0, -8, 32767},        {0, 0, -8, 0},        {0, 0, 5, 0},           {300, 400, 2, 125},
+                        {300, 400, 3, 62},          {12, 5, 2, 3},        {1000, 1, -5, 32000},   {-32768, -32768, 16, 1},
+                        {-32768, 0, 16, 0},         {100, 0, 16, 0},      {1, 0, -16, 32767},     {-32768, -32768, -16, 32767},
+                        {0, 0, -16, 0},             {-32768, -32768, 17, 0}};
   for (const Case& c : cases) {
     const int16_t pair[2] = {c.re, c.im};
     int16_t a = -1, b = -1;
-    K().ownippsMagn_16sc16s_Sfs_ASM(pair, &a, 1, c.scale);
-    K().ownippsMagn_16s_Sfs_ASM(&c.re, &c.im, &b, 1, c.scale);
+    M().pairs16(pair, &a, 1, c.scale);
+    M().split16(&c.re, &c.im, &b, 1, c.scale);
     EXPECT_EQ(a, c.out) << c.re << "," << c.im << " sf " << c.scale;
     EXPECT_EQ(b, c.out) << c.re << "," << c.im << " sf " << c.scale;
   }
+  // Against a long double reference over a sweep of values and factors.
+  for (int32_t sf = -6; sf <= 6; ++sf) {
+    for (int32_t re = -32768; re < 32768; re += 997) {
+      const int16_t pair[2] = {static_cast<int16_t>(re), static_cast<int16_t>(re / 3)};
+      int16_t got;
+      M().pairs16(pair, &got, 1, sf);
+      const long double v = std::ldexp(std::sqrt(static_cast<long double>(re) * re + (re / 3) * (re / 3)), -sf);
+      EXPECT_EQ(static_cast<int16_t>(std::min<long double>(std::nearbyint(v), 32767)), got) << re << " sf " << sf;
+    }
+  }
+}
+
+// The 32-bit form rounds the same way in the caller's nearest and
+// toward-zero modes and gives the mode back.
+TEST_P(IntegerMagnitudeBuilds, ThirtyTwoBitMagnitudes) {
   struct Wide {
     int32_t re, im, scale, out;
   };
   const Wide wide[] = {{INT32_MIN, INT32_MIN, 0, 2147483647}, {INT32_MIN, INT32_MIN, 1, 1518500250},
-                       {2147483647, 2147483647, 1, 1518500249}, {3, 0, 1, 2}, {5, 0, 1, 2}, {0, 0, -40, 0}};
+                       {2147483647, 2147483647, 1, 1518500249}, {3, 4, 0, 5}, {3, 0, 1, 2}, {5, 0, 1, 2},
+                       {6, 0, 2, 2}, {7, 0, 1, 4}, {3, 4, -2, 20}, {0, 0, -40, 0}, {1, 0, -40, 2147483647},
+                       {INT32_MAX, 0, 1100, 0}, {1, 0, -2000, 2147483647}, {0, 0, -2000, 0}, {INT32_MIN, 0, 31, 1}};
   const unsigned int saved = _mm_getcsr();
-  _mm_setcsr((saved & ~0x6000u) | 0x6000u);
-  for (const Wide& c : wide) {
-    const int32_t pair[2] = {c.re, c.im};
-    int32_t r = -1;
-    K().ownippsMagn_32sc32s_Sfs_ASM(pair, &r, 1, c.scale);
-    EXPECT_EQ(r, c.out) << c.re << "," << c.im << " sf " << c.scale;
+  for (unsigned int mode : {0x1F80u, 0x7F80u}) {
+    _mm_setcsr(mode);
+    for (const Wide& c : wide) {
+      const int32_t pair[2] = {c.re, c.im};
+      int32_t r = -1;
+      M().pairs32(pair, &r, 1, c.scale);
+      EXPECT_EQ(r, c.out) << c.re << "," << c.im << " sf " << c.scale << " mode " << mode;
+    }
+    const unsigned int after = _mm_getcsr();
+    _mm_setcsr(saved);
+    EXPECT_EQ(after & 0x6000u, mode & 0x6000u);
   }
-  EXPECT_EQ(_mm_getcsr() & 0x6000u, 0x6000u);
-  _mm_setcsr(saved);
+  // Two pairs at once.
+  const int32_t big[4] = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  int32_t two[2];
+  M().pairs32(big, two, 2, 1);
+  EXPECT_EQ(two[0], 1518500250);
+  EXPECT_EQ(two[1], 1518500250);
 }
 
 TEST_P(MagnitudePhaseBuilds, FloatMembers) {

@@ -10,6 +10,7 @@
 
 #include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorDispatch.h"
+#include "vector/sse2/YVectorSse2.h"
 #include "vector/YVectorStatistics.h"
 #include "tests/vector/YVectorBuilds.h"
 #include "tests/vector/YVectorSsse3SourceBuild.h"
@@ -19,10 +20,9 @@ namespace {
 class StatisticsBuilds : public Ssse3SourceBuilds {};
 
 INSTANTIATE_TEST_SUITE_P(Builds, StatisticsBuilds,
-                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3, YVec::kBuildSse41})),
+                         ::testing::ValuesIn(RunnableSsse3SourceBuilds()),
                          YVecBuilds::ParamName);
 
-const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
 
 
 // Values with repeats, so that first occurrences matter, and the extreme
@@ -140,8 +140,55 @@ TEST_P(StatisticsBuilds, ChecksAndDispatch) {
 
 namespace {
 
-TEST_P(StatisticsBuilds, MembersOfOtherTypesFindTheExtremes) {
-  for (int32_t n : {1, 2, 3, 5, 8, 9, 17, 33, 100}) {
+// The search kernels of the SSE2 build and of the builds of the SSSE3
+// sources: one suite over the four builds.
+struct StatisticsKernels {
+  decltype(&v8_ownippsMax_64f) max64f, min64f;
+  decltype(&v8_MiniMax_64f_W7) MiniMax_64f_W7;
+  decltype(&v8_ownsMaxIndx_64f_W7) ownsMaxIndx_64f_W7, ownsMinIndx_64f_W7;
+  decltype(&v8_MiniMax_16s_W7) MiniMax_16s_W7;
+  decltype(&v8_MiniMax_8u_W7) MiniMax_8u_W7;
+  decltype(&v8_MiniMax_16u_W7) MiniMax_16u_W7;
+  decltype(&v8_MiniMax_32s_W7) MiniMax_32s_W7;
+  decltype(&v8_ownippsMax_16s) ownippsMax_16s, ownippsMin_16s;
+  decltype(&v8_ownsMaxFind_32f_W7) ownsMaxFind_32f_W7, ownsMinFind_32f_W7;
+  decltype(&v8_ownsIndx_32f_W7) ownsIndx_32f_W7;
+  decltype(&v8_ownsMaxFind_16s_W7) ownsMaxFind_16s_W7, ownsMinFind_16s_W7;
+  decltype(&v8_ownsIndx_16s_W7) ownsIndx_16s_W7;
+  // Where the builds part: the SSE2 build's 16-bit maximum also returns the
+  // maximum's bits (null in the other builds).
+  decltype(&w7_ownippsMax_16s) max16Returning;
+};
+
+#define STATISTICS_KERNELS(P, MAX16, MIN16, RETURNING)                                                              \
+  StatisticsKernels {                                                                                               \
+    P##_ownippsMax_64f, P##_ownippsMin_64f, P##_MiniMax_64f_W7, P##_ownsMaxIndx_64f_W7, P##_ownsMinIndx_64f_W7,     \
+        P##_MiniMax_16s_W7, P##_MiniMax_8u_W7, P##_MiniMax_16u_W7, P##_MiniMax_32s_W7, MAX16, MIN16,                \
+        P##_ownsMaxFind_32f_W7, P##_ownsMinFind_32f_W7, P##_ownsIndx_32f_W7, P##_ownsMaxFind_16s_W7,                \
+        P##_ownsMinFind_16s_W7, P##_ownsIndx_16s_W7, RETURNING                                                      \
+  }
+#define SSSE3_SOURCE_KERNELS(P) STATISTICS_KERNELS(P, P##_ownippsMax_16s, P##_ownippsMin_16s, nullptr)
+
+class StatisticsKernelBuilds : public ::testing::TestWithParam<int> {
+ protected:
+  static const StatisticsKernels& M() {
+    static const StatisticsKernels sse2 = STATISTICS_KERNELS(
+        w7, [](const int16_t* s, int32_t n, int16_t* r) { w7_ownippsMax_16s(s, n, r); },
+        [](const int16_t* s, int32_t n, int16_t* r) { w7_ownippsMin_16s(s, n, r); }, w7_ownippsMax_16s);
+    static const StatisticsKernels sse3 = SSSE3_SOURCE_KERNELS(t7), ssse3 = SSSE3_SOURCE_KERNELS(v8),
+                                   sse41 = SSSE3_SOURCE_KERNELS(p8);
+    return YVecBuilds::ByBuild(GetParam(), sse2, sse3, ssse3, sse41);
+  }
+};
+#undef SSSE3_SOURCE_KERNELS
+#undef STATISTICS_KERNELS
+
+INSTANTIATE_TEST_SUITE_P(Builds, StatisticsKernelBuilds,
+                         ::testing::ValuesIn(YVecBuilds::RunnableSimd()),
+                         YVecBuilds::ParamName);
+
+TEST_P(StatisticsKernelBuilds, MembersOfOtherTypesFindTheExtremes) {
+  for (int32_t n : {1, 2, 3, 5, 7, 8, 9, 16, 17, 33, 100}) {
     for (int32_t off = 0; off < 2; ++off) {
       alignas(16) double d[120];
       alignas(16) int16_t s[120];
@@ -164,17 +211,17 @@ TEST_P(StatisticsBuilds, MembersOfOtherTypesFindTheExtremes) {
       }
       double r = 0, r2 = 0;
       int32_t idx = -1;
-      K().ownippsMax_64f(dp, n, &r);
+      M().max64f(dp, n, &r);
       EXPECT_EQ(r, mx);
-      K().ownippsMin_64f(dp, n, &r);
+      M().min64f(dp, n, &r);
       EXPECT_EQ(r, mn);
-      K().MiniMax_64f_W7(dp, n, &r, &r2);
+      M().MiniMax_64f_W7(dp, n, &r, &r2);
       EXPECT_EQ(r, mn);
       EXPECT_EQ(r2, mx);
-      K().ownsMaxIndx_64f_W7(dp, n, &r, &idx);
+      M().ownsMaxIndx_64f_W7(dp, n, &r, &idx);
       EXPECT_EQ(r, mx);
       EXPECT_EQ(idx, imx);
-      K().ownsMinIndx_64f_W7(dp, n, &r, &idx);
+      M().ownsMinIndx_64f_W7(dp, n, &r, &idx);
       EXPECT_EQ(r, mn);
       EXPECT_EQ(idx, imn);
       auto check = [&](auto* p, auto minFn) {
@@ -188,57 +235,89 @@ TEST_P(StatisticsBuilds, MembersOfOtherTypesFindTheExtremes) {
         EXPECT_EQ(a, lo) << n;
         EXPECT_EQ(c, hi) << n;
       };
-      check(s + off, K().MiniMax_16s_W7);
-      check(b + off, K().MiniMax_8u_W7);
-      check(u + off, K().MiniMax_16u_W7);
-      check(w + off, K().MiniMax_32s_W7);
+      check(s + off, M().MiniMax_16s_W7);
+      check(b + off, M().MiniMax_8u_W7);
+      check(u + off, M().MiniMax_16u_W7);
+      check(w + off, M().MiniMax_32s_W7);
       int16_t v;
-      K().ownippsMax_16s(s + off, n, &v);
+      M().ownippsMax_16s(s + off, n, &v);
       EXPECT_EQ(v, *std::max_element(s + off, s + off + n));
-      K().ownippsMin_16s(s + off, n, &v);
+      if (M().max16Returning) {
+        EXPECT_EQ(M().max16Returning(s + off, n, &v), static_cast<uint16_t>(*std::max_element(s + off, s + off + n)));
+      }
+      M().ownippsMin_16s(s + off, n, &v);
       EXPECT_EQ(v, *std::min_element(s + off, s + off + n));
     }
   }
   // The integer types' own extremes, saturating values included.
   const int16_t s16[] = {5, -32768, 7, 32767, -3, 32767, -32768, 0};
   int16_t lo = 0, hi = 0;
-  K().MiniMax_16s_W7(s16, 8, &lo, &hi);
+  M().MiniMax_16s_W7(s16, 8, &lo, &hi);
   EXPECT_EQ(lo, -32768);
   EXPECT_EQ(hi, 32767);
-  EXPECT_EQ(K().ownsMaxFind_16s_W7(s16, 8), 32767);
-  EXPECT_EQ(K().ownsMinFind_16s_W7(s16, 8), -32768);
-  EXPECT_EQ(K().ownsIndx_16s_W7(s16, 32767), 3);
-  K().ownippsMin_16s(s16 + 2, 3, &lo);
+  EXPECT_EQ(M().ownsMaxFind_16s_W7(s16, 8), 32767);
+  EXPECT_EQ(M().ownsMinFind_16s_W7(s16, 8), -32768);
+  EXPECT_EQ(M().ownsIndx_16s_W7(s16, 32767), 3);
+  M().ownippsMin_16s(s16 + 2, 3, &lo);
   EXPECT_EQ(lo, -3);
   const uint8_t u8[] = {200, 3, 255, 0, 17};
   uint8_t a8 = 0, b8 = 0;
-  K().MiniMax_8u_W7(u8, 5, &a8, &b8);
+  M().MiniMax_8u_W7(u8, 5, &a8, &b8);
   EXPECT_EQ(a8, 0);
   EXPECT_EQ(b8, 255);
   const uint16_t u16[] = {40000, 65535, 1, 2};
   uint16_t a16 = 0, b16 = 0;
-  K().MiniMax_16u_W7(u16, 4, &a16, &b16);
+  M().MiniMax_16u_W7(u16, 4, &a16, &b16);
   EXPECT_EQ(a16, 1);
   EXPECT_EQ(b16, 65535);
   const int32_t s32[] = {0, INT32_MIN, INT32_MAX, -1};
   int32_t a32 = 0, b32 = 0;
-  K().MiniMax_32s_W7(s32, 4, &a32, &b32);
+  M().MiniMax_32s_W7(s32, 4, &a32, &b32);
   EXPECT_EQ(a32, INT32_MIN);
   EXPECT_EQ(b32, INT32_MAX);
 
   alignas(16) float block[16];
   for (int i = 0; i < 16; ++i) block[i] = static_cast<float>((i * 5) % 16);
   float m;
-  K().ownsMaxFind_32f_W7(block, 16, &m);
+  M().ownsMaxFind_32f_W7(block, 16, &m);
   EXPECT_EQ(m, 15.0f);
-  EXPECT_EQ(K().ownsIndx_32f_W7(block, &m), 3);
-  K().ownsMinFind_32f_W7(block, 16, &m);
+  EXPECT_EQ(M().ownsIndx_32f_W7(block, &m), 3);
+  // The index search compares bits: -0 is not +0.
+  block[5] = -0.0f;
+  const float negZero = -0.0f;
+  EXPECT_EQ(M().ownsIndx_32f_W7(block, &negZero), 5);
+  block[5] = static_cast<float>((5 * 5) % 16);
+  M().ownsMinFind_32f_W7(block, 16, &m);
   EXPECT_EQ(m, 0.0f);
   alignas(16) int16_t sb[16];
   for (int i = 0; i < 16; ++i) sb[i] = static_cast<int16_t>((i * 5) % 16 - 8);
-  EXPECT_EQ(K().ownsMaxFind_16s_W7(sb, 16), 7);
-  EXPECT_EQ(K().ownsMinFind_16s_W7(sb, 16), -8);
-  EXPECT_EQ(K().ownsIndx_16s_W7(sb, 7), 3);
+  EXPECT_EQ(M().ownsMaxFind_16s_W7(sb, 16), 7);
+  EXPECT_EQ(M().ownsMinFind_16s_W7(sb, 16), -8);
+  EXPECT_EQ(M().ownsIndx_16s_W7(sb, 7), 3);
+}
+
+// Two blocks of sixteen: the first of two equal maxima, the minimum, and a
+// 16-bit minimum far below the rest.
+TEST_P(StatisticsKernelBuilds, BlockSearchAndIndex) {
+  alignas(16) float block[32];
+  for (int i = 0; i < 32; ++i) block[i] = static_cast<float>((i * 7) % 23) - 11.0f;
+  block[19] = 50.0f;
+  block[27] = 50.0f;
+  block[5] = -0.0f;
+  block[6] = -40.0f;
+  float v;
+  M().ownsMaxFind_32f_W7(block, 32, &v);
+  EXPECT_EQ(v, 50.0f);
+  EXPECT_EQ(M().ownsIndx_32f_W7(block, &v), 19);
+  M().ownsMinFind_32f_W7(block, 32, &v);
+  EXPECT_EQ(v, -40.0f);
+  EXPECT_EQ(M().ownsIndx_32f_W7(block, &v), 6);
+  alignas(16) int16_t s[32];
+  for (int i = 0; i < 32; ++i) s[i] = static_cast<int16_t>(i * 100 - 1600);
+  s[9] = -30000;
+  EXPECT_EQ(M().ownsMaxFind_16s_W7(s, 32), 1500);
+  EXPECT_EQ(M().ownsMinFind_16s_W7(s, 32), -30000);
+  EXPECT_EQ(M().ownsIndx_16s_W7(s, -30000), 9);
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+// Kept apart from the SSSE3 conversions: four lanes at a time under one MXCSR
+// scope that puts back the caller's whole register, where the SSSE3 build goes
+// lane by lane and restores only when rounding or the invalid flag changed.
 #include <emmintrin.h>
 
 #include <cstring>

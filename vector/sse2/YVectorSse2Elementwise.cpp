@@ -1,3 +1,6 @@
+// Kept apart from the SSSE3 absolute values and reversals: sign masks where
+// that build has the absolute-value instruction, a walk that aligns only the
+// destination, and the out-of-place reversals no other build has.
 #include <emmintrin.h>
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// Kept apart from the SSSE3 half conversions: halves widen eight at a time in
+// integer vector steps and reach integers through their exact double value;
+// the SSSE3 build converts element by element through a clamped float.
 #include <emmintrin.h>
 
 #include <cmath>

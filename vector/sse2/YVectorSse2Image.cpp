@@ -1,3 +1,6 @@
+// Kept apart from the SSSE3 image source: the row kernels count in 64 bits and
+// return the destination, a region fill weighs streaming from 0x80000 bytes
+// (SSSE3: 0x100000), and no row copier joins misaligned lines.
 #include <emmintrin.h>
 
 #include <cstddef>

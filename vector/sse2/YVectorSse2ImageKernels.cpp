@@ -1,3 +1,6 @@
+// Kept apart from the SSSE3 image kernels: the fills count bytes in 64 bits and
+// the masked fills take the value itself, where the SSSE3 kernels take 32-bit
+// counts and a replicated pattern.
 #include <emmintrin.h>
 
 #include <cstring>

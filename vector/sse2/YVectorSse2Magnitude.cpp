@@ -1,3 +1,6 @@
+// Kept apart from the SSSE3 magnitudes: single elements up to the destination's
+// 16-byte boundary, then blocks of eight; the SSSE3 build groups from the start
+// and also gives an infinite sum the exact root.
 #include <emmintrin.h>
 
 #include <cstring>

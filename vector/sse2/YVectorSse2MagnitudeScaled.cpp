@@ -1,3 +1,6 @@
+// Kept apart from the SSSE3 scaled magnitudes: a double estimate corrected by
+// exact 128-bit comparisons of squares, where the SSSE3 build takes an integer
+// square root and one rounding test.
 #include <emmintrin.h>
 
 #include <cmath>

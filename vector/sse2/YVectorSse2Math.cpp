@@ -1,3 +1,6 @@
+// Kept apart from the SSSE3 math: the square root corrects a 17-bit estimate by
+// one cubic (SSSE3: Newton steps), the logarithm table keeps the residues the
+// SSSE3 table zeroes, and the power's fast path also takes zero exponents.
 #include <emmintrin.h>
 
 #include <cmath>

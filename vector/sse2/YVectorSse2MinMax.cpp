@@ -1,3 +1,6 @@
+// Kept apart from the SSSE3 searches for the position search: four lanes keep a
+// best value and its index over the whole array, where the SSSE3 build reduces
+// blocks of 2048 and passes over a block whose reduced extreme is NaN.
 #include <emmintrin.h>
 
 #include "vector/YVectorStatistics.h"

@@ -1,3 +1,6 @@
+// Kept apart from the SSSE3 members: the double position search reduces with
+// the value search's four accumulators (SSSE3: two), so among NaNs another
+// element's bits can be the ones searched for.
 #include <emmintrin.h>
 
 #include <cstring>

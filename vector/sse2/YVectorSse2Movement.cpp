@@ -1,3 +1,6 @@
+// Kept apart from the SSSE3 memory kernels: the same bytes by other steps, with
+// streaming from 128 KiB (SSSE3: 1 MiB; SSE3: 512 KiB, with LDDQU), copies below
+// 64 bytes in 4-byte words from the end, and 64-bit fill counts.
 #include <emmintrin.h>
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// Kept apart from the SSSE3 phase: the estimate's angle stands in every lane,
+// where the SSSE3 build recomputes lanes whose larger part is infinite,
+// subnormal or at least 2^126 with the exact arctangent.
 #include <emmintrin.h>
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// Kept apart from the SSE3 and SSSE3 dot products: misaligned sources run two,
+// three or four lane sets by offset and the sums combine in this build's order;
+// the complex product adds the negated product, a's parts first.
 #include <emmintrin.h>
 
 #include <cstddef>

@@ -1,3 +1,6 @@
+// Kept apart from the SSSE3 window kernels: the out-of-place forms copy the
+// source and weight the copy in place, and the complex forms step their own
+// weights instead of the SSSE3 weight generator.
 #include <cstring>
 #include <vector>
 

@@ -1,3 +1,6 @@
+// Kept apart from the SSSE3 window kernels: the Hann recurrence starts from
+// values rounded to double one at a time (the SSSE3 one keeps them extended
+// until the end), and Bartlett and Blackman run loops of their own.
 #include <cmath>
 
 #include "vector/YVectorWindows.h"

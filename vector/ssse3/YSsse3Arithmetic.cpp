@@ -1,6 +1,8 @@
 // Absolute value of the SSSE3 build, compiled for the SSE3 build too: that
 // build reads unaligned vectors with its own load and takes the integer
 // magnitudes without the absolute-value instructions it lacks.
+// The SSE2 build keeps its own (vector/sse2/YVectorSse2Elementwise.cpp): sign
+// masks for the integers and a walk that aligns only the destination.
 #include <emmintrin.h>
 #include <tmmintrin.h>
 

@@ -1,5 +1,7 @@
 // Dot product of the SSSE3 build: a source on a 4-byte boundary against an
 // aligned one is read as aligned lines joined by its byte offset.
+// Kept apart from the SSE3 build's, which steps singly to alignment and reads
+// the other source with LDDQU, and from the SSE2 build's other lane sums.
 #include <emmintrin.h>
 #include <tmmintrin.h>
 

@@ -2,6 +2,9 @@
 // Each element goes through the same instructions the vector loops use
 // (minimum, maximum, rounding or truncating conversion, saturation), one
 // lane at a time, so every result is that of the lane rule.
+// The SSE2 build keeps its own (vector/sse2/YVectorSse2Convert.cpp and
+// YVectorSse2Half.cpp): vector steps under one MXCSR scope that restores the
+// caller's whole register.
 #include <emmintrin.h>
 
 #include <cstring>

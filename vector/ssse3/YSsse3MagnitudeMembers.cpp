@@ -1,6 +1,8 @@
 // The further members of the SSE3 and SSSE3 magnitude families: two float
 // arrays, double precision (SSSE3 only), complex 16-bit to float, 16-bit to
 // scaled 16-bit, 32-bit to scaled 32-bit.
+// The SSE2 build's scaled magnitudes (vector/sse2/YVectorSse2MagnitudeScaled.cpp)
+// reach their roots by a double estimate and 128-bit comparisons.
 #include <emmintrin.h>
 
 #include <cmath>
@@ -61,7 +63,7 @@ extern "C" void YV8(ownippsMagn_32f)(const float* re, const float* im, float* ds
   for (int32_t i = 0; i < len; ++i) dst[i] = FloatMagnitude(re[i] * re[i] + im[i] * im[i]);
 }
 
-// The SSE3 build's Part has no double-precision members.
+// The SSE3 build has no double-precision members.
 #ifndef YSSSE3_AS_SSE3
 extern "C" void YV8(ownippsMagn_64fc64f)(const double* src, double* dst, int32_t len) {
   YVecMagnitude64::Interleaved(src, dst, len);

@@ -1,5 +1,7 @@
 // Overlap-safe move and in-place reversal of the SSSE3 build, compiled for
 // the SSE3 build too.
+// The SSE2 build's move (vector/sse2/YVectorSse2Movement.cpp) goes byte by byte
+// to the destination's 16-byte boundary, then 16 bytes a step.
 #include <emmintrin.h>
 #include <pmmintrin.h>
 

@@ -1,4 +1,6 @@
 // Products by a constant and complex products of the SSSE3 build.
+// The SSE2 build's complex product (vector/sse2/YVectorSse2Products.cpp) adds
+// the negated product with a's parts first, so it stays apart.
 #include <emmintrin.h>
 #include <pmmintrin.h>
 

@@ -4,8 +4,8 @@
 // keeps the twins from drifting apart. Every exported name of these sources
 // is spelled YV8(name). This header and the headers that hold only
 // declarations may be included again after YSSSE3_AS_SSE41 changes, so that a
-// test can declare both twins. A few sources that the SSE3 build's Part
-// gives the same steps are compiled a third time, with YSSSE3_AS_SSE3
+// test can declare both twins. A few sources that the SSE3 build runs
+// with the same steps are compiled a third time, with YSSSE3_AS_SSE3
 // defined, as the SSE3 build (prefix t7_, see vector/sse3/CMakeLists.txt).
 #undef YV8_BUILD
 #ifdef YSSSE3_AS_SSE41

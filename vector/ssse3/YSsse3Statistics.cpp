@@ -1,4 +1,6 @@
-// Maximum, minimum and their positions, SSSSE3 build.
+// Maximum, minimum and their positions, SSSE3 build.
+// The SSE2 build's position search (vector/sse2/YVectorSse2MinMax.cpp) runs
+// lanes with their own indices over the whole array, not blocks of 2048.
 #include <emmintrin.h>
 
 #include <cstring>

@@ -1,5 +1,7 @@
 // Further members of the SSSE3 maximum and minimum family: doubles, integer
 // element types and the block helpers of the position search.
+// The SSE2 build's double position search (vector/sse2/YVectorSse2MinMaxKernels.cpp)
+// reduces with four accumulators, not two.
 #include <emmintrin.h>
 
 #include <cstring>

@@ -3,6 +3,8 @@
 // three-term recurrence kept in extended precision (the x87 unit); short
 // windows apply float weights four pairs at a time, long ones apply the
 // extended-precision weights pair by pair.
+// The SSE2 build keeps its own (vector/sse2/YVectorSse2Windows.cpp and
+// YVectorSse2WindowForms.cpp), with loops and a Hann start of its own.
 #include <emmintrin.h>
 
 #include <cmath>

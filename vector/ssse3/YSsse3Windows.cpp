@@ -2,6 +2,8 @@
 // the weights kernels instead): after the window function's cosines, every
 // weight comes from the recurrence. The window functions are in
 // vector/simd/YSimdWindows.cpp.
+// The SSE2 build's Hann (vector/sse2/YVectorSse2Windows.cpp) rounds each start
+// value to double before the next, so it keeps its own.
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/ssse3/YSsse3Windows.h"
 

@@ -1,3 +1,6 @@
+// Kept apart from the fixed kernels the SSE3 and SSSE3 builds share
+// (vector/YFftFixedKernels.h): a recursive radix-2 decimation in time on a
+// cos(j pi/16) table, real input through it, not their written-out butterflies.
 #include <emmintrin.h>
 
 #include "vector/YFftComplex.h"

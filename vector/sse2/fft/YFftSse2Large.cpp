@@ -1,3 +1,6 @@
+// Kept apart from the SSSE3 long transforms: the forward column twiddle forms
+// the imaginary part as re wi + im wr (SSSE3: im wr + re wi), which decides
+// which NaN comes out, and rows and column blocks have this build's sizes.
 #include "vector/sse2/fft/YFftSse2Large.h"
 
 #include <emmintrin.h>
@@ -15,7 +18,7 @@ using YFft::AlignUp32;
 namespace {
 
 // Indexed by length - 9, lengths 9..32.
-// The builds' Parts split the large lengths into rows and column blocks of
+// The builds split the large lengths into rows and column blocks of
 // their own sizes, and the SSE3 build's radix-4 rows go one length further.
 #if YW7_SSE3
 constexpr int32_t kRowBits[24] = {0, 0, 0, 0, 0, 0, 0, 0, 3, 4, 4, 4, 5, 8, 8, 8, 8, 8, 8, 8, 8, 8, 0, 0};

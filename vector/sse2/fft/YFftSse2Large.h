@@ -40,7 +40,7 @@ void YW7(ipps_crFft_BlkSplit_32f)(float* dstRe, float* dstIm, const float* buffe
 }
 
 namespace YW7_FFT {
-// The first length (log2) the builds' Parts give to these transforms: 2^16
+// The first length (log2) each build gives to these transforms: 2^16
 // points in the SSE2 build, 2^17 in the SSE3 build, whose radix-4 passes go
 // one length further. Real transforms of order up to kLargeFrom are radix-4.
 constexpr int kLargeFrom = YW7_SSE3 ? 17 : 16;

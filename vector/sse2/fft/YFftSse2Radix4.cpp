@@ -1,3 +1,5 @@
+// Kept apart from the SSE3 and SSSE3 radix-4 files, which only wrap the shared
+// engines: this build starts odd orders with its own 8-point pass.
 #include <emmintrin.h>
 
 #include <cstring>
