@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "vector/YFftComplex.h"
+
 // The fixed-size transforms of 1 to 32 points, one source for the SSE3 build
 // and the SSSE3 build (and through it the SSE4.1 build): their kernels must
 // perform the same operations and give the same bits. Every kernel reads all
@@ -14,12 +16,18 @@ struct Cx {
   float re, im;
 };
 
-inline Cx Add(Cx a, Cx b) { return {a.re + b.re, a.im + b.im}; }
+// Sums and products with their operands in the order written: of two NaNs
+// the first's comes out, whatever the optimisation.
+using YFft::Plus;
+using YFft::Times;
+inline Cx Add(Cx a, Cx b) { return {Plus(a.re, b.re), Plus(a.im, b.im)}; }
 inline Cx Sub(Cx a, Cx b) { return {a.re - b.re, a.im - b.im}; }
-inline Cx SubI(Cx a, Cx b) { return {a.re + b.im, a.im - b.re}; }  // a - i b
-inline Cx AddI(Cx a, Cx b) { return {a.re - b.im, a.im + b.re}; }  // a + i b
-inline Cx Mul(Cx x, Cx w) { return {x.re * w.re - x.im * w.im, x.im * w.re + x.re * w.im}; }
-inline Cx Scale(Cx x, float f) { return {x.re * f, x.im * f}; }
+inline Cx SubI(Cx a, Cx b) { return {Plus(a.re, b.im), a.im - b.re}; }  // a - i b
+inline Cx AddI(Cx a, Cx b) { return {a.re - b.im, Plus(a.im, b.re)}; }  // a + i b
+inline Cx Mul(Cx x, Cx w) {
+  return {Times(x.re, w.re) - Times(x.im, w.im), Plus(Times(x.im, w.re), Times(x.re, w.im))};
+}
+inline Cx Scale(Cx x, float f) { return {Times(x.re, f), Times(x.im, f)}; }
 
 const float kR = 0.70710677f;
 // cos(2 pi j / 32), j = 0..8.
@@ -69,12 +77,12 @@ void Complex8(const Cx* x, Cx* y) {
   y[4] = Sub(A[0], A[1]);
   y[2] = kInv ? AddI(B[0], B[1]) : SubI(B[0], B[1]);
   y[6] = kInv ? SubI(B[0], B[1]) : AddI(B[0], B[1]);
-  const Cx c = kInv ? Cx{(C[1].re - C[1].im) * kR, (C[1].im + C[1].re) * kR}
-                    : Cx{(C[1].re + C[1].im) * kR, (C[1].im - C[1].re) * kR};
+  const Cx c = kInv ? Cx{Times(C[1].re - C[1].im, kR), Times(Plus(C[1].im, C[1].re), kR)}
+                    : Cx{Times(Plus(C[1].re, C[1].im), kR), Times(C[1].im - C[1].re, kR)};
   y[1] = Add(C[0], c);
   y[5] = Sub(C[0], c);
-  const Cx e = kInv ? Cx{(E[1].re + E[1].im) * -kR, (E[1].im - E[1].re) * -kR}
-                    : Cx{(E[1].re - E[1].im) * -kR, (E[1].im + E[1].re) * -kR};
+  const Cx e = kInv ? Cx{Times(Plus(E[1].re, E[1].im), -kR), Times(E[1].im - E[1].re, -kR)}
+                    : Cx{Times(E[1].re - E[1].im, -kR), Times(Plus(E[1].im, E[1].re), -kR)};
   y[3] = Add(E[0], e);
   y[7] = Sub(E[0], e);
 }
@@ -129,23 +137,23 @@ void ComplexKernel(const float* src, float* dst, bool scaled, float f) {
 // Real forward: first-stage sums s and differences d (scaled when asked),
 // even bins from the half-length real transform of s, odd bins from d.
 void RealFwd4(const float* s, const float* d, float* y) {
-  y[0] = s[0] + s[1];
+  y[0] = Plus(s[0], s[1]);
   y[1] = s[0] - s[1];
   y[2] = d[0];
   y[3] = d[1];
 }
 
 void RealFwd8(const float* s, const float* d, float* y) {
-  y[0] = (s[0] + s[2]) + (s[1] + s[3]);
-  y[1] = (s[0] + s[2]) - (s[1] + s[3]);
+  y[0] = Plus(Plus(s[0], s[2]), Plus(s[1], s[3]));
+  y[1] = Plus(s[0], s[2]) - Plus(s[1], s[3]);
   y[4] = s[0] - s[2];
   y[5] = s[3] - s[1];
-  const float p = (d[1] - d[3]) * kR;
-  y[2] = d[0] + p;
+  const float p = Times(d[1] - d[3], kR);
+  y[2] = Plus(d[0], p);
   y[6] = d[0] - p;
-  const float q = (d[1] + d[3]) * -kR;
+  const float q = Times(Plus(d[1], d[3]), -kR);
   y[3] = q - d[2];
-  y[7] = d[2] + q;
+  y[7] = Plus(d[2], q);
 }
 
 template <int N>
@@ -153,16 +161,16 @@ void RealFwd(const float* x, float* dst, bool scaled, float f) {
   constexpr int H = N / 2;
   float s[H], d[H], y[N];
   for (int n = 0; n < H; ++n) {
-    s[n] = x[n] + x[n + H];
+    s[n] = Plus(x[n], x[n + H]);
     d[n] = x[n] - x[n + H];
     if (scaled) {
-      s[n] *= f;
-      d[n] *= f;
+      s[n] = Times(s[n], f);
+      d[n] = Times(d[n], f);
     }
   }
   if constexpr (N == 4) {
     // The fourth output is x3 - x1, formed as written.
-    const float dd[2] = {d[0], scaled ? (x[3] - x[1]) * f : x[3] - x[1]};
+    const float dd[2] = {d[0], scaled ? Times(x[3] - x[1], f) : x[3] - x[1]};
     RealFwd4(s, dd, y);
   } else if constexpr (N == 8) {
     RealFwd8(s, d, y);
@@ -192,34 +200,34 @@ template <int N>
 void RealInv(const float* X, float* dst, bool scaled, float f) {
   float y[N];
   const float g = scaled ? f : 1.0f;
-  auto sc = [&](float v) { return scaled ? v * g : v; };
+  auto sc = [&](float v) { return scaled ? Times(v, g) : v; };
   if constexpr (N == 4) {
-    const float h = sc(X[0] + X[1]), e = sc(X[0] - X[1]), a = sc(2.0f * X[2]), b = sc(2.0f * X[3]);
-    y[0] = h + a;
+    const float h = sc(Plus(X[0], X[1])), e = sc(X[0] - X[1]), a = sc(Times(2.0f, X[2])), b = sc(Times(2.0f, X[3]));
+    y[0] = Plus(h, a);
     y[2] = h - a;
     y[1] = e - b;
-    y[3] = e + b;
+    y[3] = Plus(e, b);
   } else if constexpr (N == 8) {
     const float R1 = X[2], I1 = X[3], R2 = X[4], I2 = X[5], R3 = X[6], I3 = X[7];
-    const float h = sc(X[0] + X[1]), l = sc(2.0f * R2), e = sc(X[0] - X[1]), a = sc(2.0f * I2);
-    const float rs = sc(R1 + R3), rd = sc(R1 - R3), is = sc(I1 + I3), id = sc(I1 - I3);
-    y[0] = (h + l) + 2.0f * rs;
-    y[4] = (h + l) - 2.0f * rs;
-    y[2] = (h - l) - 2.0f * id;
-    y[6] = (h - l) + 2.0f * id;
-    const float p = (rd - is) * 1.4142135f;
-    y[1] = (e - a) + p;
+    const float h = sc(Plus(X[0], X[1])), l = sc(Times(2.0f, R2)), e = sc(X[0] - X[1]), a = sc(Times(2.0f, I2));
+    const float rs = sc(Plus(R1, R3)), rd = sc(R1 - R3), is = sc(Plus(I1, I3)), id = sc(I1 - I3);
+    y[0] = Plus(Plus(h, l), Times(2.0f, rs));
+    y[4] = Plus(h, l) - Times(2.0f, rs);
+    y[2] = (h - l) - Times(2.0f, id);
+    y[6] = Plus(h - l, Times(2.0f, id));
+    const float p = Times(rd - is, 1.4142135f);
+    y[1] = Plus(e - a, p);
     y[5] = (e - a) - p;
-    const float q = (rd + is) * -1.4142135f;
-    y[3] = (e + a) + q;
-    y[7] = (e + a) - q;
+    const float q = Times(Plus(rd, is), -1.4142135f);
+    y[3] = Plus(Plus(e, a), q);
+    y[7] = Plus(e, a) - q;
   } else {
-    const float h = sc(X[0] + X[1]), e = sc(X[0] - X[1]);
+    const float h = sc(Plus(X[0], X[1])), e = sc(X[0] - X[1]);
     for (int n = 0; n < N; ++n) {
       float acc = (n % 2 == 0) ? h : e;
       for (int k = 1; k < N / 2; ++k) {
         const Cx w = Twiddle32((32 / N) * n * k, true);  // e^(+2 pi i n k / N)
-        acc += 2.0f * (sc(X[2 * k]) * w.re - sc(X[2 * k + 1]) * w.im);
+        acc = Plus(acc, Times(2.0f, Times(sc(X[2 * k]), w.re) - Times(sc(X[2 * k + 1]), w.im)));
       }
       y[n] = acc;
     }
@@ -227,11 +235,11 @@ void RealInv(const float* X, float* dst, bool scaled, float f) {
   for (int i = 0; i < N; ++i) dst[i] = y[i];
 }
 
-void Real1(const float* s, float* d, bool scaled, float f) { d[0] = scaled ? s[0] * f : s[0]; }
+void Real1(const float* s, float* d, bool scaled, float f) { d[0] = scaled ? Times(s[0], f) : s[0]; }
 void Real2(const float* s, float* d, bool scaled, float f) {
-  const float a = s[0] + s[1], b = s[0] - s[1];
-  d[0] = scaled ? a * f : a;
-  d[1] = scaled ? b * f : b;
+  const float a = Plus(s[0], s[1]), b = s[0] - s[1];
+  d[0] = scaled ? Times(a, f) : a;
+  d[1] = scaled ? Times(b, f) : b;
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ inline void ComplexKernel(const float* src, float* dst, const float* scale) {
   ComplexDit<L, Inv>::Run(src, 1, out);
 #pragma GCC unroll 32
   for (int k = 0; k < L; ++k) {
-    dst[2 * k] = scale ? out[k].re * *scale : out[k].re;
-    dst[2 * k + 1] = scale ? out[k].im * *scale : out[k].im;
+    dst[2 * k] = scale ? Times(out[k].re, *scale) : out[k].re;
+    dst[2 * k + 1] = scale ? Times(out[k].im, *scale) : out[k].im;
   }
 }
 
@@ -87,13 +87,13 @@ struct RealDit {
     Cx e[L / 4 + 1], o[L / 4 + 1];
     RealDit<L / 2>::Run(x, 2 * s, e);
     RealDit<L / 2>::Run(x + s, 2 * s, o);
-    X[0] = {e[0].re + o[0].re, 0.0f};
-    X[L / 2] = {e[0].re - o[0].re, 0.0f};
+    X[0] = {Plus(e[0].re, o[0].re), 0.0f};
+    X[L / 2] = {Minus(e[0].re, o[0].re), 0.0f};
 #pragma GCC unroll 8
     for (int k = 1; k < L / 4; ++k) {
       Cx t = Rotate<false>(o[k], k * (32 / L));
       X[k] = Add(e[k], t);
-      X[L / 2 - k] = {e[k].re - t.re, t.im - e[k].im};
+      X[L / 2 - k] = {Minus(e[k].re, t.re), Minus(t.im, e[k].im)};
     }
     X[L / 4] = {e[L / 4].re, -o[L / 4].re};
   }
@@ -103,18 +103,18 @@ template <>
 struct RealDit<4> {
   static inline void Run(const float* x, int s, Cx* X) {
     float x0 = x[0], x1 = x[s], x2 = x[2 * s], x3 = x[3 * s];
-    float a = x0 + x2, b = x1 + x3;
-    X[0] = {a + b, 0.0f};
-    X[2] = {a - b, 0.0f};
-    X[1] = {x0 - x2, x3 - x1};
+    float a = Plus(x0, x2), b = Plus(x1, x3);
+    X[0] = {Plus(a, b), 0.0f};
+    X[2] = {Minus(a, b), 0.0f};
+    X[1] = {Minus(x0, x2), Minus(x3, x1)};
   }
 };
 
 template <>
 struct RealDit<2> {
   static inline void Run(const float* x, int s, Cx* X) {
-    X[0] = {x[0] + x[s], 0.0f};
-    X[1] = {x[0] - x[s], 0.0f};
+    X[0] = {Plus(x[0], x[s]), 0.0f};
+    X[1] = {Minus(x[0], x[s]), 0.0f};
   }
 };
 
@@ -124,16 +124,16 @@ struct RealInv {
   static inline void Run(const Cx* X, float* x, int s) {
     constexpr int M = L / 2;
     Cx a[M / 2 + 1], b[M / 2 + 1];
-    a[0] = {X[0].re + X[M].re, 0.0f};
-    b[0] = {X[0].re - X[M].re, 0.0f};
+    a[0] = {Plus(X[0].re, X[M].re), 0.0f};
+    b[0] = {Minus(X[0].re, X[M].re), 0.0f};
 #pragma GCC unroll 8
     for (int k = 1; k < M / 2; ++k) {
       Cx c = {X[M - k].re, -X[M - k].im};
       a[k] = Add(X[k], c);
       b[k] = Rotate<true>(Sub(X[k], c), k * (32 / L));
     }
-    a[M / 2] = {X[M / 2].re + X[M / 2].re, 0.0f};
-    b[M / 2] = {-(X[M / 2].im + X[M / 2].im), 0.0f};
+    a[M / 2] = {Plus(X[M / 2].re, X[M / 2].re), 0.0f};
+    b[M / 2] = {-Plus(X[M / 2].im, X[M / 2].im), 0.0f};
     RealInv<M>::Run(a, x, 2 * s);
     RealInv<M>::Run(b, x + s, 2 * s);
   }
@@ -143,11 +143,11 @@ template <>
 struct RealInv<4> {
   static inline void Run(const Cx* X, float* x, int s) {
     float p0 = X[0].re, p1 = X[2].re, p2 = X[1].re, p3 = X[1].im;
-    float sum = p0 + p1, diff = p0 - p1;
-    x[0] = sum + 2.0f * p2;
-    x[2 * s] = sum - 2.0f * p2;
-    x[s] = diff - 2.0f * p3;
-    x[3 * s] = diff + 2.0f * p3;
+    float sum = Plus(p0, p1), diff = Minus(p0, p1);
+    x[0] = Plus(sum, Times(2.0f, p2));
+    x[2 * s] = Minus(sum, Times(2.0f, p2));
+    x[s] = Minus(diff, Times(2.0f, p3));
+    x[3 * s] = Plus(diff, Times(2.0f, p3));
   }
 };
 
@@ -164,7 +164,7 @@ inline void RealForwardKernel(const float* src, float* dst, const float* scale) 
     out[2 * k + 1] = X[k].im;
   }
 #pragma GCC unroll 32
-  for (int i = 0; i < L; ++i) dst[i] = scale ? out[i] * *scale : out[i];
+  for (int i = 0; i < L; ++i) dst[i] = scale ? Times(out[i], *scale) : out[i];
 }
 
 template <int L>
@@ -177,7 +177,7 @@ inline void RealInverseKernel(const float* src, float* dst, const float* scale) 
   float out[L];
   RealInv<L>::Run(X, out, 1);
 #pragma GCC unroll 32
-  for (int i = 0; i < L; ++i) dst[i] = scale ? out[i] * *scale : out[i];
+  for (int i = 0; i < L; ++i) dst[i] = scale ? Times(out[i], *scale) : out[i];
 }
 
 }  // namespace
@@ -209,8 +209,8 @@ void px_ipps_cFFTinv_32_scale_32fc(const float* src, float* dst, float f) { Comp
 void px_ipps_rFFT_1_32f(const float* src, float* dst) { dst[0] = src[0]; }
 void px_ipps_rFFT_2_32f(const float* src, float* dst) {
   float x0 = src[0], x1 = src[1];
-  dst[0] = x0 + x1;
-  dst[1] = x0 - x1;
+  dst[0] = Plus(x0, x1);
+  dst[1] = Minus(x0, x1);
 }
 void px_ipps_rFFTfwd_4_32f(const float* src, float* dst) { RealForwardKernel<4>(src, dst, nullptr); }
 void px_ipps_rFFTinv_4_32f(const float* src, float* dst) { RealInverseKernel<4>(src, dst, nullptr); }
@@ -221,11 +221,11 @@ void px_ipps_rFFTinv_16_32f(const float* src, float* dst) { RealInverseKernel<16
 void px_ipps_rFFTfwd_32_32f(const float* src, float* dst) { RealForwardKernel<32>(src, dst, nullptr); }
 void px_ipps_rFFTinv_32_32f(const float* src, float* dst) { RealInverseKernel<32>(src, dst, nullptr); }
 
-void px_ipps_rFFT_1_scale_32f(const float* src, float* dst, float f) { dst[0] = src[0] * f; }
+void px_ipps_rFFT_1_scale_32f(const float* src, float* dst, float f) { dst[0] = Times(src[0], f); }
 void px_ipps_rFFT_2_scale_32f(const float* src, float* dst, float f) {
   float x0 = src[0], x1 = src[1];
-  dst[0] = (x0 + x1) * f;
-  dst[1] = (x0 - x1) * f;
+  dst[0] = Times(Plus(x0, x1), f);
+  dst[1] = Times(Minus(x0, x1), f);
 }
 void px_ipps_rFFTfwd_4_scale_32f(const float* src, float* dst, float f) { RealForwardKernel<4>(src, dst, &f); }
 void px_ipps_rFFTinv_4_scale_32f(const float* src, float* dst, float f) { RealInverseKernel<4>(src, dst, &f); }

@@ -1,5 +1,6 @@
 #include "vector/YFftReal.h"
 
+#include "vector/YFftComplex.h"
 #include "vector/YFftKernels.h"
 #include "vector/YFftLarge.h"
 #include "vector/YFftRealSteps.h"
@@ -137,8 +138,8 @@ extern "C" YVecStatus px_ippsFFTFwd_RToPerm_32f(const float* src, float* dst, co
     px_ipps_cFftFwd_Large_32fc(spec, src, dst, order - 1, work.Get());
   }
   const float a = dst[0], b = dst[1];
-  dst[0] = a + b;
-  dst[1] = a - b;
+  dst[0] = YFft::Plus(a, b);
+  dst[1] = YFft::Minus(a, b);
   px_ipps_cRealRecombine_32f(dst, n, 1, TableAt<const float>(spec, spec->forwardRecombination));
   return YVec::kOk;
 }
@@ -157,8 +158,8 @@ extern "C" YVecStatus px_ippsFFTInv_PermToR_32f(const float* src, float* dst, co
   if (work.Failed()) return YVec::kNoMemory;
   const int n = 1 << (order - 1);
   const float a = src[0], b = src[1];
-  dst[0] = a + b;
-  dst[1] = a - b;
+  dst[0] = YFft::Plus(a, b);
+  dst[1] = YFft::Minus(a, b);
   px_ipps_cCcsRecombine_32f(src, dst, n, -1, TableAt<const float>(spec, spec->inverseRecombination));
   if (order == 6) {
     RealSteps::RunKernel(scaled, kComplexInverse[5], kComplexInverseScaled[5], dst, dst, spec->scale);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "vector/YFftComplex.h"
+
 using YFft::AlignUp32;
 using YFft::Twiddle;
 
@@ -201,6 +203,10 @@ extern "C" uint8_t* px_ipps_initTabTwdCcsRec_32f(int order, const float* sine, i
   return BuildRecombination(order, sine, sineOrder, table, false);
 }
 
+using YFft::Minus;
+using YFft::Plus;
+using YFft::Times;
+
 extern "C" void px_ipps_cRealRecombine_32f(float* z, int n, int direction, const float* table) {
   if (n == 1) return;
   for (int64_t k = 1; k < n / 2; ++k) {
@@ -209,14 +215,14 @@ extern "C" void px_ipps_cRealRecombine_32f(float* z, int n, int direction, const
     const float g = table[2 * k + 1];
     const float zkr = z[2 * k], zki = z[2 * k + 1];
     const float zmr = z[2 * m], zmi = z[2 * m + 1];
-    const float d = zkr - zmr;
-    const float s = zki + zmi;
-    const float l = g * d + h * s;
-    const float u = g * s - h * d;
-    z[2 * k] = zmr + l;
-    z[2 * k + 1] = u - zmi;
-    z[2 * m] = zkr - l;
-    z[2 * m + 1] = u - zki;
+    const float d = Minus(zkr, zmr);
+    const float s = Plus(zki, zmi);
+    const float l = Plus(Times(g, d), Times(h, s));
+    const float u = Minus(Times(g, s), Times(h, d));
+    z[2 * k] = Plus(zmr, l);
+    z[2 * k + 1] = Minus(u, zmi);
+    z[2 * m] = Minus(zkr, l);
+    z[2 * m + 1] = Minus(u, zki);
   }
   z[n + 1] = -z[n + 1];
 }
@@ -229,17 +235,17 @@ extern "C" void px_ipps_cCcsRecombine_32f(const float* x, float* dst, int n, int
     const float ci = table[2 * k + 1];
     const float xkr = x[2 * k], xki = x[2 * k + 1];
     const float xmr = x[2 * m], xmi = x[2 * m + 1];
-    const float a = xkr + xmr;
-    const float e = xkr - xmr;
-    const float hh = xki + xmi;
-    const float f = xki - xmi;
-    const float o = ci * e - cr * hh;
-    const float u = cr * e + ci * hh;
-    dst[2 * k] = a + o;
-    dst[2 * k + 1] = f + u;
-    dst[2 * m] = a - o;
-    dst[2 * m + 1] = u - f;
+    const float a = Plus(xkr, xmr);
+    const float e = Minus(xkr, xmr);
+    const float hh = Plus(xki, xmi);
+    const float f = Minus(xki, xmi);
+    const float o = Minus(Times(ci, e), Times(cr, hh));
+    const float u = Plus(Times(cr, e), Times(ci, hh));
+    dst[2 * k] = Plus(a, o);
+    dst[2 * k + 1] = Plus(f, u);
+    dst[2 * m] = Minus(a, o);
+    dst[2 * m + 1] = Minus(u, f);
   }
-  dst[n] = 2.0f * x[n];
-  dst[n + 1] = -2.0f * x[n + 1];
+  dst[n] = Times(2.0f, x[n]);
+  dst[n + 1] = Times(-2.0f, x[n + 1]);
 }

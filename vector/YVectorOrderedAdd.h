@@ -19,6 +19,9 @@ YVEC_ORDERED_OP(YVecOrderedMul, __m128, "mulps")
 YVEC_ORDERED_OP(YVecOrderedMul, __m128d, "mulpd")
 YVEC_ORDERED_OP(YVecOrderedMul, float, "mulss")
 YVEC_ORDERED_OP(YVecOrderedMul, double, "mulsd")
+// Differences the compiler cannot merge with a negation around them (a - -b
+// into a + b, a + -b into a - b), which would flip the sign of a NaN.
+YVEC_ORDERED_OP(YVecOrderedSub, float, "subss")
 #undef YVEC_ORDERED_OP
 
 // Lane 0 alone, the other lanes of a as they are.

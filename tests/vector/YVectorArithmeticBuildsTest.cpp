@@ -141,14 +141,10 @@ const ArithmeticBuild& Members(int build) {
 }
 #undef ARITHMETIC_BUILD
 
-class YVectorArithmeticBuilds : public ::testing::TestWithParam<int> {
- protected:
-  static const ArithmeticBuild& A() { return Members(GetParam()); }
-};
+class YVectorArithmeticBuilds : public YVecBuilds::MembersSuite<ArithmeticBuild, Members> {};
 
 INSTANTIATE_TEST_SUITE_P(Builds, YVectorArithmeticBuilds,
-                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2, YVec::kBuildSse3, YVec::kBuildSsse3,
-                                                                   YVec::kBuildSse41})),
+                         ::testing::ValuesIn(YVecBuilds::RunnableSimd()),
                          YVecBuilds::ParamName);
 
 // The float absolute value clears the sign bit and nothing else (a NaN keeps
@@ -159,7 +155,7 @@ TEST_P(YVectorArithmeticBuilds, AbsClearsOnlyTheSignAtEveryAlignment) {
   const float in[] = {-0.0f, -kInf, FromBits(0xFFC0ABCDu), FromBits(0x80000001u), -2.5f};
   const uint32_t want[] = {0u, 0x7F800000u, 0x7FC0ABCDu, 0x00000001u, Bits(2.5f)};
   float out[5];
-  ASSERT_EQ(A().abs(in, out, 5), 0);
+  ASSERT_EQ(M().abs(in, out, 5), 0);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Bits(out[i]), want[i]) << i;
 
   const float specials[] = {kNaN, -0.0f, 0.0f, -kInf, -1e-40f, -1e-42f, -3.5f, 2.0f};
@@ -177,22 +173,22 @@ TEST_P(YVectorArithmeticBuilds, AbsClearsOnlyTheSignAtEveryAlignment) {
           mine[i] = theirs[i] = 7.0f;
         }
         std::memcpy(&src[sof + len - 1], "\x34\x12\xC0\xFF", 4);  // a negative NaN last
-        ASSERT_EQ(A().abs(src + sof, mine + dof, len), px_ippsAbs_32f(src + sof, theirs + dof, len));
+        ASSERT_EQ(M().abs(src + sof, mine + dof, len), px_ippsAbs_32f(src + sof, theirs + dof, len));
         ASSERT_EQ(0, std::memcmp(mine, theirs, sizeof mine)) << len << " " << sof << " " << dof;
         EXPECT_EQ(Bits(mine[dof + len - 1]), 0x7FC01234u);
         std::memcpy(mine + dof, src + sof, static_cast<size_t>(len) * 4);
-        ASSERT_EQ(A().absInPlace(mine + dof, len), 0);
+        ASSERT_EQ(M().absInPlace(mine + dof, len), 0);
         ASSERT_EQ(0, std::memcmp(mine, theirs, sizeof mine)) << "in place " << len << " " << sof << " " << dof;
       }
     }
   }
   float f = -1.0f;
-  EXPECT_EQ(A().abs(nullptr, &f, 1), -8);
-  EXPECT_EQ(A().abs(&f, nullptr, 1), -8);
-  EXPECT_EQ(A().abs(nullptr, nullptr, 0), -8);
-  EXPECT_EQ(A().abs(&f, &f, 0), -6);
-  EXPECT_EQ(A().absInPlace(nullptr, 1), -8);
-  EXPECT_EQ(A().absInPlace(&f, -1), -6);
+  EXPECT_EQ(M().abs(nullptr, &f, 1), -8);
+  EXPECT_EQ(M().abs(&f, nullptr, 1), -8);
+  EXPECT_EQ(M().abs(nullptr, nullptr, 0), -8);
+  EXPECT_EQ(M().abs(&f, &f, 0), -6);
+  EXPECT_EQ(M().absInPlace(nullptr, 1), -8);
+  EXPECT_EQ(M().absInPlace(&f, -1), -6);
   EXPECT_EQ(f, -1.0f);
 }
 
@@ -204,12 +200,12 @@ TEST_P(YVectorArithmeticBuilds, IntegerAndDoubleAbsKernels) {
   const int16_t s16[] = {-32768, -32767, -1, 0, 32767, -5, 100, -32768, 7};
   const int16_t w16[] = {32767, 32767, 1, 0, 32767, 5, 100, 32767, 7};
   int16_t o16[9];
-  A().abs16s(s16, o16, 9);
+  M().abs16s(s16, o16, 9);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(o16[i], w16[i]) << i;
   const int32_t s32[] = {INT32_MIN, INT32_MIN + 1, -1, 0, INT32_MAX, INT32_MIN};
   const int32_t w32[] = {INT32_MAX, INT32_MAX, 1, 0, INT32_MAX, INT32_MAX};
   int32_t o32[6];
-  A().abs32s(s32, o32, 6);
+  M().abs32s(s32, o32, 6);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(o32[i], w32[i]) << i;
 
   for (int32_t len = 1; len <= 40; ++len) {
@@ -225,9 +221,9 @@ TEST_P(YVectorArithmeticBuilds, IntegerAndDoubleAbsKernels) {
         d32[i] = 9;
         d64[i] = 9.0;
       }
-      A().abs16s(a16 + off, d16 + off, len);
-      A().abs32s(a32 + off, d32 + off, len);
-      A().abs64f(a64 + off, d64 + off, len);
+      M().abs16s(a16 + off, d16 + off, len);
+      M().abs32s(a32 + off, d32 + off, len);
+      M().abs64f(a64 + off, d64 + off, len);
       for (int32_t i = 0; i < 64; ++i) {
         const bool inside = i >= off && i < off + len;
         const int16_t want16 = a16[i] == INT16_MIN ? INT16_MAX : static_cast<int16_t>(std::abs(a16[i]));
@@ -237,8 +233,8 @@ TEST_P(YVectorArithmeticBuilds, IntegerAndDoubleAbsKernels) {
         ASSERT_EQ(d32[i], inside ? want32 : 9) << len << " " << off << " " << i;
         ASSERT_EQ(std::memcmp(&d64[i], &want64, sizeof want64), 0) << len << " " << off << " " << i;
       }
-      if (!A().abs64fInPlace) continue;
-      A().abs64fInPlace(a64 + off, len);
+      if (!M().abs64fInPlace) continue;
+      M().abs64fInPlace(a64 + off, len);
       for (int32_t i = 0; i < 64; ++i) {
         ASSERT_EQ(std::signbit(a64[i]), i < off || i >= off + len) << len << " " << off << " " << i;
       }
@@ -277,13 +273,13 @@ TEST_P(YVectorArithmeticBuilds, DotProductFollowsItsSummationOrder) {
           magnitude += std::fabs(static_cast<double>(x) * y);
         }
         float got = 0.0f;
-        ASSERT_EQ(A().dot(a, b, n, &got), 0);
+        ASSERT_EQ(M().dot(a, b, n, &got), 0);
         EXPECT_NEAR(got, exact, n * FLT_EPSILON * magnitude) << "n=" << n << " oa=" << oa << " ob=" << ob;
         float kernel = 0.0f;
-        A().dotKernel(a, b, n, &kernel);
+        M().dotKernel(a, b, n, &kernel);
         EXPECT_EQ(Bits(kernel), Bits(got));
-        if (!A().order) continue;
-        const float expected = A().order(a, b, n);
+        if (!M().order) continue;
+        const float expected = M().order(a, b, n);
         EXPECT_EQ(Bits(got), Bits(expected)) << "n=" << n << " oa=" << oa << " ob=" << ob;
         if (oa == 0 && ob == 0) {
           float sse3 = 0.0f;
@@ -299,11 +295,11 @@ TEST_P(YVectorArithmeticBuilds, DotProductSpecialCasesAndArgumentChecks) {
   float r = 0.0f;
   // The odd last product joins the odd sum: (1 + -1e8) + 1e8.
   const float a3[] = {1e8f, 1.0f, -1e8f}, b3[] = {1.0f, 1.0f, 1.0f};
-  ASSERT_EQ(A().dot(a3, b3, 3, &r), 0);
+  ASSERT_EQ(M().dot(a3, b3, 3, &r), 0);
   EXPECT_EQ(r, (1.0f + -1e8f) + 1e8f);
   // A lone -0 product sums to +0.
   const float negZero[] = {-0.0f}, one[] = {1.0f};
-  ASSERT_EQ(A().dot(negZero, one, 1, &r), 0);
+  ASSERT_EQ(M().dot(negZero, one, 1, &r), 0);
   EXPECT_EQ(Bits(r), 0u);
   // Sixteen aligned elements, one product per lane of each block: lane 0
   // folds (1e8 + 1) + (-1e8 + 1) to 0, losing its two ones; the other three
@@ -313,28 +309,28 @@ TEST_P(YVectorArithmeticBuilds, DotProductSpecialCasesAndArgumentChecks) {
     p[i] = i == 0 ? 1e8f : (i == 8 ? -1e8f : 1.0f);
     q[i] = 1.0f;
   }
-  ASSERT_EQ(A().dot(p, q, 16, &r), 0);
+  ASSERT_EQ(M().dot(p, q, 16, &r), 0);
   EXPECT_EQ(r, 12.0f);
   // Opposite infinities poison the sum on the block path.
   std::vector<float> c(20, 1.0f), d(20, 1.0f);
   c[13] = kInf;
   c[17] = -kInf;
-  ASSERT_EQ(A().dot(c.data(), d.data(), 20, &r), 0);
+  ASSERT_EQ(M().dot(c.data(), d.data(), 20, &r), 0);
   EXPECT_TRUE(std::isnan(r));
   // Exact sums on the short and the block paths, one vector a float off.
   const std::vector<float> ones(40, 1.0f);
-  ASSERT_EQ(A().dot(ones.data(), ones.data(), 15, &r), 0);
+  ASSERT_EQ(M().dot(ones.data(), ones.data(), 15, &r), 0);
   EXPECT_EQ(r, 15.0f);
-  ASSERT_EQ(A().dot(ones.data(), ones.data() + 1, 16, &r), 0);
+  ASSERT_EQ(M().dot(ones.data(), ones.data() + 1, 16, &r), 0);
   EXPECT_EQ(r, 16.0f);
 
   float v = 1.0f;
   r = 5.0f;
-  EXPECT_EQ(A().dot(nullptr, &v, 1, &r), -8);
-  EXPECT_EQ(A().dot(&v, nullptr, 1, &r), -8);
-  EXPECT_EQ(A().dot(&v, &v, 1, nullptr), -8);
-  EXPECT_EQ(A().dot(&v, &v, 0, nullptr), -8);
-  EXPECT_EQ(A().dot(&v, &v, 0, &r), -6);
+  EXPECT_EQ(M().dot(nullptr, &v, 1, &r), -8);
+  EXPECT_EQ(M().dot(&v, nullptr, 1, &r), -8);
+  EXPECT_EQ(M().dot(&v, &v, 1, nullptr), -8);
+  EXPECT_EQ(M().dot(&v, &v, 0, nullptr), -8);
+  EXPECT_EQ(M().dot(&v, &v, 0, &r), -6);
   EXPECT_EQ(r, 5.0f);
 }
 
@@ -382,10 +378,10 @@ TEST(YVectorArithmeticBuildsSse2Sse3, ComplexDotProducts) {
 
 TEST_P(YVectorArithmeticBuilds, DispatcherReachesTheBuild) {
   const int build = GetParam();
-  EXPECT_EQ(ippsAbs_32f_arraddr[build], A().abs);
-  EXPECT_EQ(ippsAbs_32f_I_arraddr[build], A().absInPlace);
-  EXPECT_EQ(ippsFlip_32f_I_arraddr[build], A().flip);
-  EXPECT_EQ(ippsDotProd_32f_arraddr[build], A().dot);
+  EXPECT_EQ(ippsAbs_32f_arraddr[build], M().abs);
+  EXPECT_EQ(ippsAbs_32f_I_arraddr[build], M().absInPlace);
+  EXPECT_EQ(ippsFlip_32f_I_arraddr[build], M().flip);
+  EXPECT_EQ(ippsDotProd_32f_arraddr[build], M().dot);
   // A 16-element aligned dot product shows the build's own grouping.
   alignas(16) float a[16];
   alignas(16) float b[16];
@@ -398,7 +394,7 @@ TEST_P(YVectorArithmeticBuilds, DispatcherReachesTheBuild) {
     YVecBuilds::Selected selected(build);
     ASSERT_EQ(ippsDotProd_32f(a, b, 16, &viaDispatch), 0);
   }
-  A().dotKernel(a, b, 16, &direct);
+  M().dotKernel(a, b, 16, &direct);
   EXPECT_EQ(Bits(viaDispatch), Bits(direct));
 }
 

@@ -53,7 +53,20 @@ const T& ByBuild(int build, const T& sse2, const T& sse3, const T& ssse3, const 
   }
 }
 
+// The four processor builds that the processor runs.
+inline std::vector<int> RunnableSimd() {
+  return Runnable({YVec::kBuildSse2, YVec::kBuildSse3, YVec::kBuildSsse3, YVec::kBuildSse41});
+}
+
 inline std::string ParamName(const ::testing::TestParamInfo<int>& info) { return Name(info.param); }
+
+// A suite over builds whose members a test file gathers per build with
+// `Of`: M() is those of the running test's build.
+template <typename Members, const Members& (*Of)(int)>
+class MembersSuite : public ::testing::TestWithParam<int> {
+ protected:
+  static const Members& M() { return Of(GetParam()); }
+};
 
 // Points the dispatcher at one build for the life of the object.
 class Selected {

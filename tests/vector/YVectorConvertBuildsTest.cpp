@@ -69,14 +69,10 @@ const ConvertBuild& Members(int build) {
 }
 #undef CONVERT_BUILD
 
-class YVectorConvertBuilds : public ::testing::TestWithParam<int> {
- protected:
-  static const ConvertBuild& C() { return Members(GetParam()); }
-};
+class YVectorConvertBuilds : public YVecBuilds::MembersSuite<ConvertBuild, Members> {};
 
 INSTANTIATE_TEST_SUITE_P(Builds, YVectorConvertBuilds,
-                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2, YVec::kBuildSse3, YVec::kBuildSsse3,
-                                                                   YVec::kBuildSse41})),
+                         ::testing::ValuesIn(YVecBuilds::RunnableSimd()),
                          YVecBuilds::ParamName);
 
 const uint32_t kNearest = 0x1F80u, kDown = 0x3F80u, kUp = 0x5F80u, kTowardZero = 0x7F80u;
@@ -119,14 +115,14 @@ TEST_P(YVectorConvertBuilds, WideningKernelsAreExactAtEveryAlignment) {
           ASSERT_EQ(std::memcmp(out.data(), want.data(), out.size() * sizeof(float)), 0)
               << name << " len=" << len << " so=" << so << " do=" << dof;
         };
-        check("8s", C().s8, s8.data());
-        check("8u", C().u8, u8);
-        check("16s", C().s16, s16.data());
-        check("16u", C().u16, u16);
-        check("32s", C().s32, s32.data());
+        check("8s", M().s8, s8.data());
+        check("8u", M().u8, u8);
+        check("16s", M().s16, s16.data());
+        check("16u", M().u16, u16);
+        check("32s", M().s32, s32.data());
         std::vector<double> wide(static_cast<size_t>(len) + 2, -7.5), wideWant = wide;
         for (int32_t i = 0; i < len; ++i) wideWant[(dof & 1) + i] = static_cast<double>(s32[so + i]);
-        C().s32to64(s32.data() + so, wide.data() + (dof & 1), len);
+        M().s32to64(s32.data() + so, wide.data() + (dof & 1), len);
         ASSERT_EQ(std::memcmp(wide.data(), wideWant.data(), wide.size() * sizeof(double)), 0) << len;
       }
     }
@@ -140,7 +136,7 @@ TEST_P(YVectorConvertBuilds, SignedBytesGiveExactValues) {
   for (int32_t len : {256, 15, 8, 4, 2, 1}) {
     for (int32_t start = 0; start + len <= 256; start += len) {
       alignas(16) float out[256];
-      C().s8(bytes + start, out, len);
+      M().s8(bytes + start, out, len);
       for (int32_t i = 0; i < len; ++i) ASSERT_EQ(out[i], static_cast<float>(start + i - 128)) << start << " " << i;
     }
   }
@@ -181,18 +177,18 @@ void ExpectScaled(void (*kernel)(const float*, Out*, int32_t, int32_t, int32_t),
 }
 
 TEST_P(YVectorConvertBuilds, ScaledKernelsRoundScaleAndSaturate) {
-  ExpectScaled<int8_t>(C().to8s,
+  ExpectScaled<int8_t>(M().to8s,
                        {{200.0f, 1, 0, 127}, {-200.0f, 1, 0, -128}, {kInf, 1, 0, 127}, {kInf, 0, 0, 127},
                         {-kInf, 1, 0, -128}, {kNaN, 1, 0, 0}, {-kNaN, 0, 0, 0}, {127.4f, 1, 0, 127}, {127.5f, 1, 0, 127},
                         {127.6f, 1, 0, 127}, {-128.6f, 1, 0, -128}, {-129.7f, 1, 0, -128}, {1e10f, 1, 0, 127},
                         {1000.0f, 0, 0, 127}, {-1e9f, 0, 0, -128}, {6.0f, 1, 2, 2}},
                        "8s");
-  ExpectScaled<uint8_t>(C().to8u,
+  ExpectScaled<uint8_t>(M().to8u,
                         {{-1.0f, 1, 0, 0}, {-0.4f, 1, 0, 0}, {-3.0f, 1, 0, 0}, {-kInf, 1, 0, 0}, {300.0f, 1, 0, 255},
                          {300.0f, 0, 0, 255}, {255.5f, 0, 0, 255}, {255.6f, 1, 0, 255}, {kNaN, 0, 0, 0},
                          {kNaN, 1, 0, 0}, {0.5f, 1, 0, 0}, {1.5f, 1, 0, 2}, {100.0f, 1, 2, 25}},
                         "8u");
-  ExpectScaled<int16_t>(C().to16s,
+  ExpectScaled<int16_t>(M().to16s,
                         {{40000.0f, 1, 0, 32767},  {-40000.0f, 0, 0, -32768}, {32767.4f, 1, 0, 32767},
                          {32767.6f, 1, 0, 32767},  {-32768.6f, 1, 0, -32768}, {1e10f, 1, 0, 32767},
                          {-1e10f, 1, 0, -32768},   {kInf, 0, 0, 32767},       {-kInf, 0, 0, -32768},
@@ -204,12 +200,12 @@ TEST_P(YVectorConvertBuilds, ScaledKernelsRoundScaleAndSaturate) {
                          {7.0f, 0, 1, 3},          {3.0f, 1, 1, 2},           {3.0f, 0, 1, 1},
                          {3.0f, 1, -2, 12},        {1.5f, 1, -3, 12},         {3.0f, 1, 150, 0}},
                         "16s");
-  ExpectScaled<uint16_t>(C().to16u,
+  ExpectScaled<uint16_t>(M().to16u,
                          {{70000.0f, 1, 0, 65535}, {3.0e9f, 1, 0, 65535}, {1e10f, 1, 0, 65535}, {kInf, 1, 0, 65535},
                           {65535.4f, 1, 0, 65535}, {65535.5f, 0, 0, 65535}, {40000.4f, 1, 0, 40000}, {-5.0f, 1, 0, 0},
                           {kNaN, 1, 0, 0}, {1.5f, 1, 0, 2}, {1.5f, 0, 0, 1}},
                          "16u");
-  ExpectScaled<int32_t>(C().to32s,
+  ExpectScaled<int32_t>(M().to32s,
                         {{2.7f, 0, 0, 2},
                          {-2.7f, 0, 0, -2},
                          {2.5f, 1, 0, 2},
@@ -256,7 +252,7 @@ TEST_P(YVectorConvertBuilds, DoublesSaturateAndDropNaNs) {
       std::vector<double> src(static_cast<size_t>(len), 8.0);
       src.back() = c.x;
       std::vector<int32_t> dst(static_cast<size_t>(len) + 1, 99);
-      C().doubleTo32s(src.data(), dst.data(), len, c.mode, c.scale);
+      M().doubleTo32s(src.data(), dst.data(), len, c.mode, c.scale);
       EXPECT_EQ(dst[static_cast<size_t>(len - 1)], c.want) << c.x << " mode " << c.mode << " len " << len;
       EXPECT_EQ(dst.back(), 99);
       if (len > 1) {
@@ -275,11 +271,11 @@ TEST_P(YVectorConvertBuilds, CallersControlRegisterComesBackByTheBuildsRule) {
   for (uint32_t mxcsr : {kNearest, kTowardZero, kDown, kUp, kNearest | kDenormalsAreZero, kTowardZero | kDenormalsAreZero}) {
     int16_t dst[5];
     _mm_setcsr(mxcsr);
-    C().to16s(src, dst, 5, 1, 0);
+    M().to16s(src, dst, 5, 1, 0);
     const uint32_t after = _mm_getcsr();
     _mm_setcsr(saved);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(dst[i], want16[i]) << std::hex << mxcsr << " " << i;
-    if (C().keepsTheWholeControlRegister) {
+    if (M().keepsTheWholeControlRegister) {
       EXPECT_EQ(after, mxcsr) << std::hex << mxcsr;
     } else {
       EXPECT_EQ(after & kRoundingBits, mxcsr & kRoundingBits) << std::hex << mxcsr;
@@ -290,22 +286,22 @@ TEST_P(YVectorConvertBuilds, CallersControlRegisterComesBackByTheBuildsRule) {
   const int32_t want32[5] = {2, 0, -2, 4, 3};
   int32_t out[5];
   _mm_setcsr(kUp);
-  C().to32s(ties, out, 5, 1, 0);
+  M().to32s(ties, out, 5, 1, 0);
   const uint32_t afterUp = _mm_getcsr();
   _mm_setcsr(saved);
   EXPECT_EQ(afterUp & kRoundingBits, kUp & kRoundingBits);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(out[i], want32[i]) << i;
   // A flag the caller had raised stays raised.
   _mm_setcsr(kNearest | kInvalid);
-  C().to32s(ties, out, 5, 0, 0);
+  M().to32s(ties, out, 5, 0, 0);
   const uint32_t afterFlag = _mm_getcsr();
   _mm_setcsr(saved);
   EXPECT_NE(afterFlag & kInvalid, 0u);
   EXPECT_EQ(out[4], 2);
-  if (!C().keepsTheWholeControlRegister) {
+  if (!M().keepsTheWholeControlRegister) {
     // Truncating ordinary data keeps the precision flag the conversion raised.
     _mm_setcsr(saved & ~0x3Fu);
-    C().to32s(ties, out, 5, 0, 0);
+    M().to32s(ties, out, 5, 0, 0);
     const uint32_t flags = _mm_getcsr();
     _mm_setcsr(saved);
     EXPECT_NE(flags & kInexact, 0u);
@@ -330,7 +326,7 @@ TEST_P(YVectorConvertBuilds, IntegersToHalf) {
   for (const HalfCase& c : cases) {
     const int16_t in[2] = {static_cast<int16_t>(c.in), static_cast<int16_t>(c.in)};
     uint16_t out[2] = {0x1234, 0x1234};
-    C().shortToHalf(in, out, 2, c.mode);
+    M().shortToHalf(in, out, 2, c.mode);
     EXPECT_EQ(out[0], c.want) << static_cast<int16_t>(c.in) << " mode " << c.mode;
     EXPECT_EQ(out[1], c.want) << static_cast<int16_t>(c.in) << " mode " << c.mode;
   }
@@ -355,8 +351,8 @@ TEST_P(YVectorConvertBuilds, HalfToIntegersWithScaleFactor) {
     // Alone, and last of three behind a 1.0.
     const uint16_t in[3] = {static_cast<uint16_t>(c.in), 0x3C00, static_cast<uint16_t>(c.in)};
     int16_t one = 99, three[3];
-    C().halfToShort(in, &one, 1, c.mode, c.scale);
-    C().halfToShort(in, three, 3, c.mode, c.scale);
+    M().halfToShort(in, &one, 1, c.mode, c.scale);
+    M().halfToShort(in, three, 3, c.mode, c.scale);
     EXPECT_EQ(one, static_cast<int16_t>(c.want)) << std::hex << c.in << std::dec << " mode " << c.mode << " scale " << c.scale;
     EXPECT_EQ(three[2], static_cast<int16_t>(c.want)) << std::hex << c.in << std::dec << " scale " << c.scale;
   }
@@ -364,7 +360,7 @@ TEST_P(YVectorConvertBuilds, HalfToIntegersWithScaleFactor) {
   for (int scale : {-20, -1, 0, 3, 16, 17, 40}) {
     const uint16_t special[4] = {0x7C00, 0xFC00, 0x7E00, 0x0000};
     int16_t r[4];
-    C().halfToShort(special, r, 4, 1, scale);
+    M().halfToShort(special, r, 4, 1, scale);
     EXPECT_EQ(r[0], 32767);
     EXPECT_EQ(r[1], -32768);
     EXPECT_EQ(r[2], 0);
@@ -378,7 +374,7 @@ TEST_P(YVectorConvertBuilds, HalfToFloatIsExactForEveryPattern) {
   std::vector<uint16_t> all(65536);
   for (uint32_t i = 0; i < 65536; ++i) all[i] = static_cast<uint16_t>(i);
   std::vector<float> out(65536);
-  C().fromHalf(all.data(), out.data(), 65536);
+  M().fromHalf(all.data(), out.data(), 65536);
   for (uint32_t h = 0; h < 65536; ++h) {
     const int e = static_cast<int>((h >> 10) & 31);
     const double f = static_cast<double>(h & 0x3FF);
@@ -403,7 +399,7 @@ TEST_P(YVectorConvertBuilds, HalfToFloatIsExactForEveryPattern) {
       src[static_cast<size_t>(pos)] = h;
       float dst[10];
       dst[9] = 7.0f;
-      C().fromHalf(src.data(), dst, 9);
+      M().fromHalf(src.data(), dst, 9);
       EXPECT_EQ(Bits(dst[pos]), Bits(out[h])) << std::hex << h << " at " << pos;
       EXPECT_EQ(dst[9], 7.0f);
     }
@@ -430,7 +426,7 @@ TEST_P(YVectorConvertBuilds, FloatToHalf) {
       std::vector<float> in(static_cast<size_t>(len), 2.0f);
       in.back() = FromBits(c.in);
       std::vector<uint16_t> out(static_cast<size_t>(len) + 1, 0x1234);
-      C().toHalf(in.data(), out.data(), len, c.mode);
+      M().toHalf(in.data(), out.data(), len, c.mode);
       EXPECT_EQ(out[static_cast<size_t>(len - 1)], c.want) << std::hex << c.in << " mode " << c.mode;
       EXPECT_EQ(out[0], len > 1 ? 0x4000 : c.want);
       EXPECT_EQ(out.back(), 0x1234);
@@ -441,10 +437,10 @@ TEST_P(YVectorConvertBuilds, FloatToHalf) {
     const uint16_t in = static_cast<uint16_t>(h);
     float f;
     uint16_t back;
-    C().fromHalf(&in, &f, 1);
-    C().toHalf(&f, &back, 1, 1);
+    M().fromHalf(&in, &f, 1);
+    M().toHalf(&f, &back, 1, 1);
     ASSERT_EQ(back, in) << h;
-    C().toHalf(&f, &back, 1, 0);
+    M().toHalf(&f, &back, 1, 0);
     ASSERT_EQ(back, in) << h;
   }
 }
@@ -463,10 +459,10 @@ TEST_P(YVectorConvertBuilds, PublicConversionsMatchTheGenericBuild) {
         w[so] = INT32_MIN;
         s[so] = -32768;
         std::vector<float> mine(static_cast<size_t>(len) + 8, -9.0f), theirs = mine;
-        ASSERT_EQ(C().convert32s(w.data() + so, mine.data() + dof, len), 0);
+        ASSERT_EQ(M().convert32s(w.data() + so, mine.data() + dof, len), 0);
         ASSERT_EQ(px_ippsConvert_32s32f(w.data() + so, theirs.data() + dof, len), 0);
         EXPECT_EQ(std::memcmp(mine.data(), theirs.data(), mine.size() * 4), 0) << "32s " << len;
-        ASSERT_EQ(C().convert16s(s.data() + so, mine.data() + dof, len), 0);
+        ASSERT_EQ(M().convert16s(s.data() + so, mine.data() + dof, len), 0);
         ASSERT_EQ(px_ippsConvert_16s32f(s.data() + so, theirs.data() + dof, len), 0);
         EXPECT_EQ(std::memcmp(mine.data(), theirs.data(), mine.size() * 4), 0) << "16s " << len;
       }
@@ -476,11 +472,11 @@ TEST_P(YVectorConvertBuilds, PublicConversionsMatchTheGenericBuild) {
   const float nearest[] = {16777216.0f, 16777220.0f, 2147483648.0f, -2147483648.0f, -16777220.0f,
                            0.0f,        -7.0f,       12345.0f,      16777216.0f,    16777220.0f};
   float out[10];
-  ASSERT_EQ(C().convert32s(big, out, 10), 0);
+  ASSERT_EQ(M().convert32s(big, out, 10), 0);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(out[i], nearest[i]) << i;
   const uint32_t saved = _mm_getcsr();
   _mm_setcsr(kTowardZero);
-  ASSERT_EQ(C().convert32s(big, out, 10), 0);
+  ASSERT_EQ(M().convert32s(big, out, 10), 0);
   _mm_setcsr(saved);
   EXPECT_EQ(out[1], 16777218.0f);
   EXPECT_EQ(out[2], 2147483520.0f);
@@ -491,19 +487,19 @@ TEST_P(YVectorConvertBuilds, PublicChecksAndDispatch) {
   int16_t s16[3] = {-1, 0, 32767};
   int32_t s32[3] = {-1, 0, INT32_MAX};
   float out[3] = {9, 9, 9};
-  EXPECT_EQ(C().convert16s(nullptr, out, 0), -8);
-  EXPECT_EQ(C().convert16s(nullptr, out, 3), -8);
-  EXPECT_EQ(C().convert16s(s16, nullptr, 3), -8);
-  EXPECT_EQ(C().convert16s(s16, out, 0), -6);
-  EXPECT_EQ(C().convert32s(nullptr, out, -1), -8);
-  EXPECT_EQ(C().convert32s(nullptr, out, 3), -8);
-  EXPECT_EQ(C().convert32s(s32, out, -1), -6);
+  EXPECT_EQ(M().convert16s(nullptr, out, 0), -8);
+  EXPECT_EQ(M().convert16s(nullptr, out, 3), -8);
+  EXPECT_EQ(M().convert16s(s16, nullptr, 3), -8);
+  EXPECT_EQ(M().convert16s(s16, out, 0), -6);
+  EXPECT_EQ(M().convert32s(nullptr, out, -1), -8);
+  EXPECT_EQ(M().convert32s(nullptr, out, 3), -8);
+  EXPECT_EQ(M().convert32s(s32, out, -1), -6);
   EXPECT_EQ(out[0], 9.0f);
-  EXPECT_EQ(C().convert32s(s32, out, 3), 0);
+  EXPECT_EQ(M().convert32s(s32, out, 3), 0);
   EXPECT_EQ(out[2], 2147483648.0f);
   const int build = GetParam();
-  EXPECT_EQ(ippsConvert_16s32f_arraddr[build], C().convert16s);
-  EXPECT_EQ(ippsConvert_32s32f_arraddr[build], C().convert32s);
+  EXPECT_EQ(ippsConvert_16s32f_arraddr[build], M().convert16s);
+  EXPECT_EQ(ippsConvert_32s32f_arraddr[build], M().convert32s);
   {
     YVecBuilds::Selected selected(build);
     EXPECT_EQ(ippsConvert_16s32f(s16, out, 3), 0);
@@ -534,20 +530,20 @@ TEST_P(YVectorConvertSsse3SourceBuilds, ScaledAndHalfKernelsGiveTheSse3KernelsBi
   };
   for (int32_t round : {0, 1}) {
     for (int32_t scale : {-3, 0, 2}) {
-      same(C().to8s, sse3.to8s, src, std::vector<int8_t>(40), "8s", round, scale);
-      same(C().to8u, sse3.to8u, src, std::vector<uint8_t>(40), "8u", round, scale);
-      same(C().to16s, sse3.to16s, src, std::vector<int16_t>(40), "16s", round, scale);
-      same(C().to16u, sse3.to16u, src, std::vector<uint16_t>(40), "16u", round, scale);
-      same(C().to32s, sse3.to32s, src, std::vector<int32_t>(40), "32s", round, scale);
-      same(C().doubleTo32s, sse3.doubleTo32s, wide, std::vector<int32_t>(40), "64f", round, scale);
-      same(C().toHalf, sse3.toHalf, src, std::vector<uint16_t>(40), "to half", round);
+      same(M().to8s, sse3.to8s, src, std::vector<int8_t>(40), "8s", round, scale);
+      same(M().to8u, sse3.to8u, src, std::vector<uint8_t>(40), "8u", round, scale);
+      same(M().to16s, sse3.to16s, src, std::vector<int16_t>(40), "16s", round, scale);
+      same(M().to16u, sse3.to16u, src, std::vector<uint16_t>(40), "16u", round, scale);
+      same(M().to32s, sse3.to32s, src, std::vector<int32_t>(40), "32s", round, scale);
+      same(M().doubleTo32s, sse3.doubleTo32s, wide, std::vector<int32_t>(40), "64f", round, scale);
+      same(M().toHalf, sse3.toHalf, src, std::vector<uint16_t>(40), "to half", round);
       std::vector<uint16_t> halves(40);
       sse3.toHalf(src.data(), halves.data(), 40, round);
-      same(C().halfToShort, sse3.halfToShort, halves, std::vector<int16_t>(40), "half to 16s", round, scale);
-      same(C().fromHalf, sse3.fromHalf, halves, std::vector<float>(40), "half to float");
+      same(M().halfToShort, sse3.halfToShort, halves, std::vector<int16_t>(40), "half to 16s", round, scale);
+      same(M().fromHalf, sse3.fromHalf, halves, std::vector<float>(40), "half to float");
       std::vector<int16_t> shorts(40);
       sse3.to16s(src.data(), shorts.data(), 40, round, scale);
-      same(C().shortToHalf, sse3.shortToHalf, shorts, std::vector<uint16_t>(40), "16s to half", round);
+      same(M().shortToHalf, sse3.shortToHalf, shorts, std::vector<uint16_t>(40), "16s to half", round);
     }
   }
   const auto scaleMul = GetParam() == YVec::kBuildSse41 ? p8_ownsScaleMul_32f : v8_ownsScaleMul_32f;

@@ -107,8 +107,7 @@ const BitRevBuild& Build(int build) {
 class FftBitRevBuilds : public ::testing::TestWithParam<int> {};
 
 INSTANTIATE_TEST_SUITE_P(Builds, FftBitRevBuilds,
-                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2, YVec::kBuildSse3, YVec::kBuildSsse3,
-                                                                   YVec::kBuildSse41})),
+                         ::testing::ValuesIn(YVecBuilds::RunnableSimd()),
                          YVecBuilds::ParamName);
 
 std::vector<int32_t> TableFor(const BitRevBuild& build, int bits, bool pairs) {

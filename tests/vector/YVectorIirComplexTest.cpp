@@ -76,8 +76,7 @@ class YVectorIirComplex : public ::testing::TestWithParam<int> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Builds, YVectorIirComplex,
-                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2, YVec::kBuildSse3, YVec::kBuildSsse3,
-                                                                   YVec::kBuildSse41})),
+                         ::testing::ValuesIn(YVecBuilds::RunnableSimd()),
                          YVecBuilds::ParamName);
 
 // The 16-bit value a float output should give: rounded to even, saturated.

@@ -15,11 +15,8 @@ namespace {
 
 class ImageBuilds : public Ssse3SourceBuilds {};
 
-INSTANTIATE_TEST_SUITE_P(Builds, ImageBuilds,
-                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3, YVec::kBuildSse41})),
-                         YVecBuilds::ParamName);
+INSTANTIATE_TEST_SUITE_P(Builds, ImageBuilds, ::testing::ValuesIn(RunnableSsse3SourceBuilds()), YVecBuilds::ParamName);
 
-const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
 
 // Regions of several shapes inside a larger buffer, both functions compared
 // with the generic build byte for byte, including the bytes between rows.

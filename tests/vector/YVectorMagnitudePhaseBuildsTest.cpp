@@ -22,10 +22,9 @@ namespace {
 class MagnitudePhaseBuilds : public Ssse3SourceBuilds {};
 
 INSTANTIATE_TEST_SUITE_P(Builds, MagnitudePhaseBuilds,
-                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3, YVec::kBuildSse41})),
+                         ::testing::ValuesIn(RunnableSsse3SourceBuilds()),
                          YVecBuilds::ParamName);
 
-const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
 
 const double kPi = 3.14159265358979323846;
 
@@ -209,8 +208,7 @@ class IntegerMagnitudeBuilds : public ::testing::TestWithParam<int> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Builds, IntegerMagnitudeBuilds,
-                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2, YVec::kBuildSse3, YVec::kBuildSsse3,
-                                                                   YVec::kBuildSse41})),
+                         ::testing::ValuesIn(YVecBuilds::RunnableSimd()),
                          YVecBuilds::ParamName);
 
 // Scaled by 2^-scale, rounded to nearest with ties to even, saturated.

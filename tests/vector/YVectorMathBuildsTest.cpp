@@ -21,11 +21,8 @@ namespace {
 
 class MathBuilds : public Ssse3SourceBuilds {};
 
-INSTANTIATE_TEST_SUITE_P(Builds, MathBuilds,
-                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3, YVec::kBuildSse41})),
-                         YVecBuilds::ParamName);
+INSTANTIATE_TEST_SUITE_P(Builds, MathBuilds, ::testing::ValuesIn(RunnableSsse3SourceBuilds()), YVecBuilds::ParamName);
 
-const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
 
 
 // Distance in units of the last place between a float and the exact value.

@@ -21,8 +21,6 @@ class MemoryBuilds : public Ssse3SourceBuilds {};
 INSTANTIATE_TEST_SUITE_P(Builds, MemoryBuilds, ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3})),
                          YVecBuilds::ParamName);
 
-const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
-
 // The rule where the builds' Parts differ: the SSE3 build's copy streams
 // from 512 KiB, the SSSE3 build's from 1 MiB (both ask the cache probe there).
 int32_t StreamFrom(int build) { return build == YVec::kBuildSse3 ? 524288 : 1048576; }

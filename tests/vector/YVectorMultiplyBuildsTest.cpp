@@ -20,8 +20,6 @@ class MultiplyBuilds : public Ssse3SourceBuilds {};
 INSTANTIATE_TEST_SUITE_P(Builds, MultiplyBuilds, ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3})),
                          YVecBuilds::ParamName);
 
-const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
-
 
 std::vector<float> Data(size_t n) {
   std::vector<float> v(n);

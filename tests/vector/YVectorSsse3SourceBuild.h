@@ -6,6 +6,7 @@
 // fixture derived from Ssse3SourceBuilds.
 #include <gtest/gtest.h>
 
+#include "tests/vector/YVectorBuilds.h"
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorMath.h"
@@ -54,6 +55,11 @@ inline const Ssse3SourceBuild& Ssse3SourceBuildOf(int build) {
   return build == YVec::kBuildSse3 ? sse3 : build == YVec::kBuildSse41 ? sse41 : ssse3;
 }
 
+// The builds of the SSSE3 sources that the processor runs.
+inline std::vector<int> RunnableSsse3SourceBuilds() {
+  return YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3, YVec::kBuildSse41});
+}
+
 // Current() is the running test's build.
 class Ssse3SourceBuilds : public ::testing::TestWithParam<int> {
  public:
@@ -68,3 +74,6 @@ class Ssse3SourceBuilds : public ::testing::TestWithParam<int> {
     return build;
   }
 };
+
+// The running test's build, for the families' tests.
+inline const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }

@@ -20,10 +20,9 @@ namespace {
 class StatisticsBuilds : public Ssse3SourceBuilds {};
 
 INSTANTIATE_TEST_SUITE_P(Builds, StatisticsBuilds,
-                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3, YVec::kBuildSse41})),
+                         ::testing::ValuesIn(RunnableSsse3SourceBuilds()),
                          YVecBuilds::ParamName);
 
-const Ssse3SourceBuild& K() { return Ssse3SourceBuilds::Current(); }
 
 
 // Values with repeats, so that first occurrences matter, and the extreme
@@ -185,8 +184,7 @@ class StatisticsKernelBuilds : public ::testing::TestWithParam<int> {
 #undef STATISTICS_KERNELS
 
 INSTANTIATE_TEST_SUITE_P(Builds, StatisticsKernelBuilds,
-                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2, YVec::kBuildSse3, YVec::kBuildSsse3,
-                                                                   YVec::kBuildSse41})),
+                         ::testing::ValuesIn(YVecBuilds::RunnableSimd()),
                          YVecBuilds::ParamName);
 
 TEST_P(StatisticsKernelBuilds, MembersOfOtherTypesFindTheExtremes) {

@@ -80,14 +80,10 @@ std::vector<float> Signal(int32_t len) {
   return x;
 }
 
-class YVectorWindowBuilds : public ::testing::TestWithParam<int> {
- protected:
-  static const WindowBuild& W() { return Members(GetParam()); }
-};
+class YVectorWindowBuilds : public YVecBuilds::MembersSuite<WindowBuild, Members> {};
 
 INSTANTIATE_TEST_SUITE_P(Builds, YVectorWindowBuilds,
-                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2, YVec::kBuildSse3, YVec::kBuildSsse3,
-                                                                   YVec::kBuildSse41})),
+                         ::testing::ValuesIn(YVecBuilds::RunnableSimd()),
                          YVecBuilds::ParamName);
 
 // Both paths of every window (the SIMD path up to 640 or 512 pairs, the
@@ -103,7 +99,7 @@ TEST_P(YVectorWindowBuilds, WeightsAreCloseSymmetricAndLeaveTheMiddle) {
         std::vector<float> v(n + 4, 1.0f);
         const float middle = 1.5f;
         if (n % 2 == 1) v[off + n / 2] = middle;
-        ASSERT_EQ(W().windows[kind](v.data() + off, n), 0);
+        ASSERT_EQ(M().windows[kind](v.data() + off, n), 0);
         for (int32_t k = 0; k < n; ++k) {
           if (n % 2 == 1 && k == n / 2) continue;
           ASSERT_NEAR(v[off + k], Ideal(kind, k, n), 2e-6) << kKinds[kind] << " n=" << n << " k=" << k;
@@ -125,7 +121,7 @@ TEST_P(YVectorWindowBuilds, WeightsAreCloseSymmetricAndLeaveTheMiddle) {
 // boundary and one float past it; the middle of an odd length stays as it was.
 TEST_P(YVectorWindowBuilds, AgreeWithTheGenericBuild) {
   for (int kind = 0; kind < 3; ++kind) {
-    const WindowFn window = W().windows[kind];
+    const WindowFn window = M().windows[kind];
     for (int32_t len : kLengths) {
       for (size_t offset : {0, 1}) {
         const std::vector<float> in = Signal(len);
@@ -177,7 +173,7 @@ TEST_P(YVectorWindowBuilds, EndsFollowTheElementsExceptForBlackman) {
       std::vector<float> v(n, c.fill);
       v[0] = c.first;
       v[n - 1] = c.last;
-      ASSERT_EQ(W().windows[c.kind](v.data(), n), 0);
+      ASSERT_EQ(M().windows[c.kind](v.data(), n), 0);
       for (const auto& end : {std::make_pair(v[0], c.wantFirst), std::make_pair(v[n - 1], c.wantLast)}) {
         if (end.second == kAnyNaN) {
           EXPECT_TRUE(std::isnan(end.first)) << kKinds[c.kind] << " " << n;
@@ -191,7 +187,7 @@ TEST_P(YVectorWindowBuilds, EndsFollowTheElementsExceptForBlackman) {
   for (int kind = 0; kind < 3; ++kind) {
     for (const auto& ends : {std::vector<float>{kNaN, -3.0f}, std::vector<float>{kInf, -kInf}}) {
       float v[3] = {ends[0], 7.0f, ends[1]};
-      ASSERT_EQ(W().windows[kind](v, 3), 0);
+      ASSERT_EQ(M().windows[kind](v, 3), 0);
       EXPECT_EQ(Bits(v[0]), 0u) << kKinds[kind];
       EXPECT_EQ(v[1], 7.0f);
       EXPECT_EQ(Bits(v[2]), 0u) << kKinds[kind];
@@ -199,17 +195,17 @@ TEST_P(YVectorWindowBuilds, EndsFollowTheElementsExceptForBlackman) {
   }
   // Length 4: Bartlett 0, 2/3, 2/3, 0 (step rounded to single), Hann 0, 0.75, 0.75, 0.
   float bart[4] = {1, 1, 1, 1}, hann[4] = {1, 1, 1, 1};
-  ASSERT_EQ(W().windows[0](bart, 4), 0);
+  ASSERT_EQ(M().windows[0](bart, 4), 0);
   EXPECT_EQ(std::vector<float>(bart, bart + 4),
             (std::vector<float>{0.0f, static_cast<float>(2.0 / 3.0), static_cast<float>(2.0 / 3.0), 0.0f}));
-  ASSERT_EQ(W().windows[1](hann, 4), 0);
+  ASSERT_EQ(M().windows[1](hann, 4), 0);
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(hann[i], i == 0 || i == 3 ? 0.0f : 0.75f, 1e-7) << i;
   // Length 4 Blackman: 0, 0.63, 0.63, 0; length 5 Bartlett: 0, 0.5, 1, 0.5, 0.
   float blackman[4] = {1, 1, 1, 1}, five[5] = {1, 1, 1, 1, 1};
-  ASSERT_EQ(W().windows[2](blackman, 4), 0);
+  ASSERT_EQ(M().windows[2](blackman, 4), 0);
   EXPECT_NEAR(blackman[1], 0.63, 1e-6);
   EXPECT_NEAR(blackman[2], 0.63, 1e-6);
-  ASSERT_EQ(W().windows[0](five, 5), 0);
+  ASSERT_EQ(M().windows[0](five, 5), 0);
   EXPECT_EQ(std::vector<float>(five, five + 5), (std::vector<float>{0.0f, 0.5f, 1.0f, 0.5f, 0.0f}));
 }
 
@@ -218,26 +214,26 @@ TEST_P(YVectorWindowBuilds, EndsFollowTheElementsExceptForBlackman) {
 TEST_P(YVectorWindowBuilds, ChecksComeBeforeAnyWrite) {
   for (int kind = 0; kind < 3; ++kind) {
     float two[2] = {1, 2};
-    for (int32_t len : {2, 1, 0, -1, -4, -5}) EXPECT_EQ(W().windows[kind](two, len), -6) << kKinds[kind] << " " << len;
-    EXPECT_EQ(W().windows[kind](nullptr, 0), -8) << kKinds[kind];
-    EXPECT_EQ(W().windows[kind](nullptr, 1), -8) << kKinds[kind];
+    for (int32_t len : {2, 1, 0, -1, -4, -5}) EXPECT_EQ(M().windows[kind](two, len), -6) << kKinds[kind] << " " << len;
+    EXPECT_EQ(M().windows[kind](nullptr, 0), -8) << kKinds[kind];
+    EXPECT_EQ(M().windows[kind](nullptr, 1), -8) << kKinds[kind];
     EXPECT_EQ(two[0], 1.0f);
     EXPECT_EQ(two[1], 2.0f);
   }
-  for (int32_t len : {5, 9}) EXPECT_EQ(W().blackman(nullptr, len, 0.1f), -8);
+  for (int32_t len : {5, 9}) EXPECT_EQ(M().blackman(nullptr, len, 0.1f), -8);
   float two[2] = {1, 2};
-  EXPECT_EQ(W().blackman(two, 2, 0.1f), -6);
+  EXPECT_EQ(M().blackman(two, 2, 0.1f), -6);
   EXPECT_EQ(two[0], 1.0f);
 }
 
 TEST_P(YVectorWindowBuilds, BlackmanTakesItsAlpha) {
   // BlackmanStd is alpha = -0.16 in single precision.
   std::vector<float> a = Signal(257), b = a;
-  ASSERT_EQ(W().windows[2](a.data(), 257), 0);
-  ASSERT_EQ(W().blackman(b.data(), 257, -0.16f), 0);
+  ASSERT_EQ(M().windows[2](a.data(), 257), 0);
+  ASSERT_EQ(M().blackman(b.data(), 257, -0.16f), 0);
   EXPECT_EQ(a, b);
   std::vector<float> ones(33, 1.0f);
-  ASSERT_EQ(W().blackman(ones.data(), 33, 0.3f), 0);
+  ASSERT_EQ(M().blackman(ones.data(), 33, 0.3f), 0);
   const double alpha = static_cast<double>(0.3f);
   for (int i = 1; i < 32; ++i) {
     const double x = i / 32.0;
@@ -254,7 +250,7 @@ TEST_P(YVectorWindowBuilds, BlackmanTakesItsAlpha) {
 TEST_P(YVectorWindowBuilds, BartlettKernelSwitchesPathsBetween640And641Pairs) {
   const float s = 0.1f;
   std::vector<float> five(10, 1.0f);
-  W().bartlett(five.data(), five.data() + 9, 5, s);
+  M().bartlett(five.data(), five.data() + 9, 5, s);
   const float want[5] = {0.0f, s, 2.0f * s, 3.0f * s, 4.0f * s};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(five[static_cast<size_t>(i)], want[i]) << i;
@@ -262,7 +258,7 @@ TEST_P(YVectorWindowBuilds, BartlettKernelSwitchesPathsBetween640And641Pairs) {
   }
   for (int32_t n : {640, 641}) {
     std::vector<float> v(static_cast<size_t>(2 * n), 1.0f);
-    W().bartlett(v.data(), v.data() + 2 * n - 1, n, s);
+    M().bartlett(v.data(), v.data() + 2 * n - 1, n, s);
     float lanes[4] = {0.0f * s, 1.0f * s, 2.0f * s, 3.0f * s};
     int32_t differ = 0;
     for (int32_t i = 0; i < n; ++i) {
@@ -279,7 +275,7 @@ TEST_P(YVectorWindowBuilds, BartlettKernelSwitchesPathsBetween640And641Pairs) {
     EXPECT_GT(differ, 0);
     // Either path stays close to i * step.
     std::fill(v.begin(), v.end(), 1.0f);
-    W().bartlett(v.data(), v.data() + 2 * n - 1, n, 1.0f / 1024.0f);
+    M().bartlett(v.data(), v.data() + 2 * n - 1, n, 1.0f / 1024.0f);
     for (int32_t i = 0; i < n; ++i) ASSERT_NEAR(v[static_cast<size_t>(i)], i / 1024.0, 1e-6) << n;
   }
 }
@@ -294,8 +290,8 @@ TEST_P(YVectorWindowBuilds, OtherKernelMembersAgreeWithTheInPlaceKernels) {
     const double c = std::cos(6.283185307179586 / (n - 1));
     const float s = static_cast<float>(2.0 / (n - 1));
     std::vector<float> inPlace(src), out(n, 9.0f);
-    W().bartlett(inPlace.data(), inPlace.data() + n - 1, n / 2, s);
-    W().bartlettTo(src.data(), src.data() + n - 1, out.data(), out.data() + n - 1, n, s);
+    M().bartlett(inPlace.data(), inPlace.data() + n - 1, n / 2, s);
+    M().bartlettTo(src.data(), src.data() + n - 1, out.data(), out.data() + n - 1, n, s);
     ASSERT_EQ(0, std::memcmp(inPlace.data(), out.data(), 4u * n)) << "bartlett " << n;
 
     inPlace = src;
@@ -303,10 +299,10 @@ TEST_P(YVectorWindowBuilds, OtherKernelMembersAgreeWithTheInPlaceKernels) {
     std::vector<YVecComplex32f> cin(n), cout(n, {9.0f, 9.0f});
     for (int32_t i = 0; i < n; ++i) cin[i] = {src[i], -src[i]};
     std::vector<YVecComplex32f> cInPlace(cin);
-    W().blackmanK(inPlace.data(), inPlace.data() + n - 1, -0.16f, n / 2, 0.5 * c, 2 * c);
-    W().blackmanTo(src.data(), src.data() + n - 1, out.data(), out.data() + n - 1, -0.16f, n, 0.5 * c, 2 * c);
-    W().blackmanC(cInPlace.data(), cInPlace.data() + n - 1, -0.16f, n / 2, 0.5 * c, 2 * c);
-    W().blackmanCTo(cin.data(), cin.data() + n - 1, cout.data(), cout.data() + n - 1, -0.16f, n, 0.5 * c, 2 * c);
+    M().blackmanK(inPlace.data(), inPlace.data() + n - 1, -0.16f, n / 2, 0.5 * c, 2 * c);
+    M().blackmanTo(src.data(), src.data() + n - 1, out.data(), out.data() + n - 1, -0.16f, n, 0.5 * c, 2 * c);
+    M().blackmanC(cInPlace.data(), cInPlace.data() + n - 1, -0.16f, n / 2, 0.5 * c, 2 * c);
+    M().blackmanCTo(cin.data(), cin.data() + n - 1, cout.data(), cout.data() + n - 1, -0.16f, n, 0.5 * c, 2 * c);
     ASSERT_EQ(0, std::memcmp(inPlace.data(), out.data(), 4u * n)) << "blackman " << n;
     ASSERT_EQ(0, std::memcmp(cInPlace.data(), cout.data(), sizeof(YVecComplex32f) * n)) << "blackman complex " << n;
     for (int32_t i = 0; i < n; ++i) {
@@ -324,8 +320,8 @@ TEST_P(YVectorWindowBuilds, OtherKernelMembersAgreeWithTheInPlaceKernels) {
     std::vector<YVecComplex32f> cb(n), cb2(n);
     for (int32_t i = 0; i < n; ++i) cb[i] = {src[i], 2.0f * src[i]};
     const std::vector<YVecComplex32f> cbSrc(cb);
-    W().bartlettC(cb.data(), cb.data() + n - 1, n / 2, s);
-    W().bartlettCTo(cbSrc.data(), cbSrc.data() + n - 1, cb2.data(), cb2.data() + n - 1, n, s);
+    M().bartlettC(cb.data(), cb.data() + n - 1, n / 2, s);
+    M().bartlettCTo(cbSrc.data(), cbSrc.data() + n - 1, cb2.data(), cb2.data() + n - 1, n, s);
     ASSERT_EQ(0, std::memcmp(cb.data(), cb2.data(), sizeof(YVecComplex32f) * n)) << "bartlett complex " << n;
     for (int32_t i = 0; i < n; ++i) {
       ASSERT_NEAR(cb[i].re, src[i] * Ideal(0, i, n), 1e-5 * src[i]) << n << " " << i;  // repeated float additions
@@ -336,9 +332,9 @@ TEST_P(YVectorWindowBuilds, OtherKernelMembersAgreeWithTheInPlaceKernels) {
 
 TEST_P(YVectorWindowBuilds, DispatchTablesHoldTheBuildsWindows) {
   const int build = GetParam();
-  EXPECT_EQ(ippsWinBartlett_32f_I_arraddr[build], W().windows[0]);
-  EXPECT_EQ(ippsWinHann_32f_I_arraddr[build], W().windows[1]);
-  EXPECT_EQ(ippsWinBlackmanStd_32f_I_arraddr[build], W().windows[2]);
+  EXPECT_EQ(ippsWinBartlett_32f_I_arraddr[build], M().windows[0]);
+  EXPECT_EQ(ippsWinHann_32f_I_arraddr[build], M().windows[1]);
+  EXPECT_EQ(ippsWinBlackmanStd_32f_I_arraddr[build], M().windows[2]);
   float v[4] = {1, 1, 1, 1};
   {
     YVecBuilds::Selected selected(build);
@@ -446,10 +442,7 @@ TEST_P(YVectorWindowRecurrenceBuilds, HannKernelsIntoADestinationAndForComplexDa
 }
 
 // The builds compiled from the SSSE3 sources.
-class YVectorWindowSsse3SourceBuilds : public ::testing::TestWithParam<int> {
- protected:
-  static const WindowBuild& W() { return Members(GetParam()); }
-};
+class YVectorWindowSsse3SourceBuilds : public YVecBuilds::MembersSuite<WindowBuild, Members> {};
 
 INSTANTIATE_TEST_SUITE_P(Builds, YVectorWindowSsse3SourceBuilds,
                          ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSsse3, YVec::kBuildSse41})),
@@ -474,7 +467,7 @@ TEST_P(YVectorWindowSsse3SourceBuilds, BartlettAndBlackmanKernelsGiveTheSse3Kern
       // Runs one kernel over a copy of `start` in this build and in the SSE3 build.
       auto same = [&](const auto& start, auto run, const char* what) {
         auto mine = start, theirs = start;
-        run(W(), mine.data() + offset);
+        run(M(), mine.data() + offset);
         run(Members(YVec::kBuildSse3), theirs.data() + offset);
         ASSERT_EQ(std::memcmp(mine.data(), theirs.data(), mine.size() * sizeof(mine[0])), 0)
             << what << " n=" << n << " offset=" << offset;

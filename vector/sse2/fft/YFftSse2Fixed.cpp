@@ -3,9 +3,15 @@
 // cos(j pi/16) table, real input through it, not their written-out butterflies.
 #include <emmintrin.h>
 
+#include "vector/YFftComplex.h"
 #include "vector/sse2/fft/YFftSse2Kernels.h"
 
 namespace {
+
+// Every operation as written (see vector/YFftComplex.h).
+using YFft::Minus;
+using YFft::Plus;
+using YFft::Times;
 
 struct Cx {
   float re, im;
@@ -24,7 +30,7 @@ inline Cx Rotate(Cx a, int k) {
   const float c = j <= 8 ? kCos16[j] : -kCos16[16 - j];
   const float s = j <= 8 ? kCos16[8 - j] : kCos16[j - 8];
   const float wi = Inv ? s : -s;
-  return {a.re * c - a.im * wi, a.re * wi + a.im * c};
+  return {Minus(Times(a.re, c), Times(a.im, wi)), Plus(Times(a.re, wi), Times(a.im, c))};
 }
 
 // Decimation in time on a stride of the input; every input is read before
@@ -37,8 +43,8 @@ struct Dit {
     Dit<N / 2, Inv>::Run(in + stride, 2 * stride, odd);
     for (int k = 0; k < N / 2; ++k) {
       const Cx t = Rotate<N, Inv>(odd[k], k);
-      out[k] = {even[k].re + t.re, even[k].im + t.im};
-      out[k + N / 2] = {even[k].re - t.re, even[k].im - t.im};
+      out[k] = {Plus(even[k].re, t.re), Plus(even[k].im, t.im)};
+      out[k + N / 2] = {Minus(even[k].re, t.re), Minus(even[k].im, t.im)};
     }
   }
 };
@@ -56,7 +62,7 @@ inline void Store(float* dst, const float* values, float scale, bool scaled) {
   int i = 0;
   const __m128 f = _mm_set1_ps(scale);
   for (; i + 4 <= N; i += 4) _mm_storeu_ps(dst + i, _mm_mul_ps(_mm_loadu_ps(values + i), f));
-  for (; i < N; ++i) dst[i] = values[i] * scale;
+  for (; i < N; ++i) dst[i] = Times(values[i], scale);
 }
 
 template <int N, bool Inv>
@@ -102,16 +108,16 @@ void RealInverse(const float* src, float* dst, float scale, bool scaled) {
 extern "C" {
 
 void w7_ipps_rFFT_1_32f(const float* src, float* dst) { dst[0] = src[0]; }
-void w7_ipps_rFFT_1_scale_32f(const float* src, float* dst, float scale) { dst[0] = src[0] * scale; }
+void w7_ipps_rFFT_1_scale_32f(const float* src, float* dst, float scale) { dst[0] = Times(src[0], scale); }
 void w7_ipps_rFFT_2_32f(const float* src, float* dst) {
   const float a = src[0], b = src[1];
-  dst[0] = a + b;
-  dst[1] = a - b;
+  dst[0] = Plus(a, b);
+  dst[1] = Minus(a, b);
 }
 void w7_ipps_rFFT_2_scale_32f(const float* src, float* dst, float scale) {
   const float a = src[0], b = src[1];
-  dst[0] = (a + b) * scale;
-  dst[1] = (a - b) * scale;
+  dst[0] = Times(Plus(a, b), scale);
+  dst[1] = Times(Minus(a, b), scale);
 }
 void w7_ipps_cFFT_1_32fc(const float* src, float* dst) {
   const float re = src[0], im = src[1];
@@ -120,8 +126,8 @@ void w7_ipps_cFFT_1_32fc(const float* src, float* dst) {
 }
 void w7_ipps_cFFT_1_scale_32fc(const float* src, float* dst, float scale) {
   const float re = src[0], im = src[1];
-  dst[0] = re * scale;
-  dst[1] = im * scale;
+  dst[0] = Times(re, scale);
+  dst[1] = Times(im, scale);
 }
 void w7_ipps_cFFT_2_32fc(const float* src, float* dst) { Complex<2, false>(src, dst, 1.0f, false); }
 void w7_ipps_cFFT_2_scale_32fc(const float* src, float* dst, float scale) { Complex<2, false>(src, dst, scale, true); }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "vector/YFftTables.h"
+#include "vector/YVectorOrderedAdd.h"
 #include "vector/sse2/fft/YFftSse2Kernels.h"
 #include "vector/sse2/fft/YFftSse2Tables.h"
 
@@ -55,17 +56,17 @@ inline void StoreGroup(float* p, Split v) {
   _mm_store_ps(p, v.re);
   _mm_store_ps(p + 4, v.im);
 }
-inline Split Add(Split a, Split b) { return {_mm_add_ps(a.re, b.re), _mm_add_ps(a.im, b.im)}; }
+inline Split Add(Split a, Split b) { return {YVecOrderedAdd(a.re, b.re), YVecOrderedAdd(a.im, b.im)}; }
 inline Split Sub(Split a, Split b) { return {_mm_sub_ps(a.re, b.re), _mm_sub_ps(a.im, b.im)}; }
 template <bool Inv>
 inline Split Twist(Split a, const float* w) {
   const __m128 wr = _mm_load_ps(w), wi = _mm_load_ps(w + 4);
   if (Inv) {
-    return {_mm_add_ps(_mm_mul_ps(a.re, wr), _mm_mul_ps(a.im, wi)),
+    return {YVecOrderedAdd(_mm_mul_ps(a.re, wr), _mm_mul_ps(a.im, wi)),
             _mm_sub_ps(_mm_mul_ps(a.im, wr), _mm_mul_ps(a.re, wi))};
   }
   return {_mm_sub_ps(_mm_mul_ps(a.re, wr), _mm_mul_ps(a.im, wi)),
-          _mm_add_ps(_mm_mul_ps(a.re, wi), _mm_mul_ps(a.im, wr))};
+          YVecOrderedAdd(_mm_mul_ps(a.re, wi), _mm_mul_ps(a.im, wr))};
 }
 template <bool Inv>
 inline Split QuarterTurn(Split a) {

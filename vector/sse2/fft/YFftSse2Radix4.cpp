@@ -25,11 +25,19 @@ inline float DiagonalConstant() {
   return f;
 }
 
+// Twiddles of the first pass are constants the compiler would fold (times 1
+// dropped, times -1 turned into a negation merged with a neighbouring sum),
+// which changes the NaNs that come out per optimisation level; held in
+// registers they are multiplied as written.
 template <bool Inv>
 inline Quad Twist(Quad a, float wr, float wi) {
-  const __m128 r = _mm_set1_ps(wr), i = _mm_set1_ps(wi);
-  if (Inv) return {_mm_add_ps(_mm_mul_ps(a.re, r), _mm_mul_ps(a.im, i)), _mm_sub_ps(_mm_mul_ps(a.im, r), _mm_mul_ps(a.re, i))};
-  return {_mm_sub_ps(_mm_mul_ps(a.re, r), _mm_mul_ps(a.im, i)), _mm_add_ps(_mm_mul_ps(a.re, i), _mm_mul_ps(a.im, r))};
+  const __m128 r = YFftRadix4::Held(_mm_set1_ps(wr)), i = YFftRadix4::Held(_mm_set1_ps(wi));
+  if (Inv) {
+    return {YVecOrderedAdd(_mm_mul_ps(a.re, r), _mm_mul_ps(a.im, i)),
+            _mm_sub_ps(_mm_mul_ps(a.im, r), _mm_mul_ps(a.re, i))};
+  }
+  return {_mm_sub_ps(_mm_mul_ps(a.re, r), _mm_mul_ps(a.im, i)),
+          YVecOrderedAdd(_mm_mul_ps(a.re, i), _mm_mul_ps(a.im, r))};
 }
 
 // The 8-point transforms of four groups, lane l holding group l: q[m] is
