@@ -169,9 +169,11 @@ int32 YSetupApplication::Run() {
         YFile::SetCurrentDirectory(YPath::GetParent(Path()));
         // A run killed here is finished or undone before anything else, so
         // that an installed copy can end an uninstallation cut short.
-        const YInstallRun::Recovered recovered = YInstallRun::Recover(YFile::GetCurrentDirectory());
+        // The folder is taken before: the undo may remove it.
+        const YString folder = YFile::GetCurrentDirectory();
+        const YInstallRun::Recovered recovered = YInstallRun::Recover(folder);
         if (recovered != YInstallRun::kNothing && !YFile::Exists(YFile::JoinPath(Path(), kBundledDefinition)) &&
-            !YFile::Exists(YFile::JoinPath(YFile::GetCurrentDirectory(), "setup.state"))) {
+            !YFile::Exists(YFile::JoinPath(folder, "setup.state"))) {
             // The installed copy ended an uninstallation, or undid an
             // installation killed before its end: the product is gone and
             // nothing is left to run (the copy has no definition to load).

@@ -139,7 +139,8 @@ public:
         int status = 0;
         waitpid(child, &status, 0);
         if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-        outcome.starts = ytest::ReadFile(folder_ + "/starts.log");
+        // A run may remove its own folder, the record of its starts with it.
+        if (fs::exists(folder_ + "/starts.log")) outcome.starts = ytest::ReadFile(folder_ + "/starts.log");
         return outcome;
     }
 
@@ -244,22 +245,32 @@ TEST(YSetupRunTest, ArgumentsStateBundleAndDefinitionChooseTheMode) {
 }
 
 // An installation killed after it had put the installed copy in place: a
-// start of that copy undoes it, and with it the copy's own folder, and ends
-// there, as after an uninstallation; it never calls the copy, which carries
-// no definition, a corrupt installer.
+// start of that copy undoes it, and with it the copy and the product's
+// folder it was started from, and ends there, as after an uninstallation; it
+// never calls the copy, which carries no definition, a corrupt installer.
 TEST(YSetupRunTest, TheInstalledCopyEndsAfterUndoingAKilledInstallation) {
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, std::vector<std::string>{"root"}}) {
         SCOPED_TRACE(arguments.size());
-        Bundle copy("killed" + std::to_string(arguments.size()), "setup.app");
+        Bundle copy("killed" + std::to_string(arguments.size()) + "/Product", "setup.app");
+        const std::string main = copy.Folder();
+        const std::string macos = copy.Path() + "/Contents/MacOS";
         ytest::WriteFile(copy.Path() + "/Contents/Resources/setup.dat.md5", "900150983CD24FB0D6963F7D28E17F72\n");
-        const std::string written = copy.Folder() + "/readme.txt";
-        ytest::WriteFile(written, "half of it");
-        ytest::WriteFile(copy.Folder() + "/.ysetup-journal", "n\t" + written + "\t\n");
+        ytest::WriteFile(main + "/readme.txt", "half of it");
+        // Everything in the product's folder is the killed run's, the
+        // folder too, as the journal says.
+        std::string journal = "d\t" + main + "\t\n";
+        for (const std::string& folder : {main + "/start", copy.Path(), copy.Path() + "/Contents", macos,
+                                          copy.Path() + "/Contents/Resources"})
+            journal += "d\t" + folder + "\t\n";
+        for (const std::string& file : {main + "/readme.txt", main + "/starts.log", main + "/answers.txt",
+                                        macos + "/setup.bin", macos + "/setup-real.bin",
+                                        copy.Path() + "/Contents/Resources/setup.dat.md5"})
+            journal += "n\t" + file + "\t\n";
+        ytest::WriteFile(main + "/.ysetup-journal", journal);
         const Outcome outcome = copy.Run(arguments, "direct");
         EXPECT_EQ(outcome.output, "Information: Uninstallation has been completed.\n");
         EXPECT_EQ(outcome.status, arguments.empty() ? 1 : 0);
-        EXPECT_FALSE(fs::exists(written));
-        EXPECT_FALSE(fs::exists(copy.Folder() + "/.ysetup-journal"));
+        EXPECT_FALSE(fs::exists(main));
     }
 }
 
