@@ -1,6 +1,8 @@
-// The engine's safe installation (work files checked against their size and
-// MD5, synced, renamed, journalled and recorded) against `cp -r` of the same
-// tree, in the same run: 10,000 small files, then 10 large ones. The
+// The engine's safe installation (files checked against their size and MD5,
+// synced, journalled and recorded) against `cp -r` of the same tree, in the
+// same run: 10,000 small files, then 10 large ones. Each run installs into a
+// new folder, as a first installation does: every file goes into a folder
+// the run made, under its own name, so no work file is renamed. The
 // library's entries are stored (no compression), so both copy bytes. A copy
 // followed by a sync of its file system is the fair second reference: the
 // engine waits for its files to reach the disk.
@@ -80,8 +82,8 @@ void Install(Tree& tree, const std::string& target) {
     files.SetAttribute(YString("currentpath"), Text(target));
     YInstallRun run;
     run.Begin(Text(target));
-    // As the installation thread runs it: written and checked, synced once,
-    // then renamed.
+    // As the installation thread runs it: written and checked, synced once
+    // (files that replace others would be renamed after that sync).
     run.deferRenames = true;
     YInstallContext context;
     context.run = &run;

@@ -170,9 +170,11 @@ int32 YSetupApplication::Run() {
         // A run killed here is finished or undone before anything else, so
         // that an installed copy can end an uninstallation cut short.
         const YInstallRun::Recovered recovered = YInstallRun::Recover(YFile::GetCurrentDirectory());
-        if (recovered == YInstallRun::kFinished && !YFile::Exists(YFile::JoinPath(Path(), kBundledDefinition)) &&
+        if (recovered != YInstallRun::kNothing && !YFile::Exists(YFile::JoinPath(Path(), kBundledDefinition)) &&
             !YFile::Exists(YFile::JoinPath(YFile::GetCurrentDirectory(), "setup.state"))) {
-            // The installed copy ended an uninstallation: nothing is left to run.
+            // The installed copy ended an uninstallation, or undid an
+            // installation killed before its end: the product is gone and
+            // nothing is left to run (the copy has no definition to load).
             Feedback().ShowInformation(YTranslate("Uninstallation has been completed."), YSetupFeedback::kNoParent,
                                        false);
             CloseWindows();

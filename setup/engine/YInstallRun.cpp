@@ -981,8 +981,12 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
     // A new file in a folder this run made is written under its own name:
     // nothing of the person's can be there, and its journal line, written
     // before it exists, has it removed by the undo of a failed or killed run.
-    const bool direct = fresh != fresh_.end() && fresh->second.count(name) == 0;
-    const int found = direct ? ENOENT : folder.Info(name, &info);
+    // A program is not: one found half-written under its name after a kill
+    // would crash when started, the installed copy that finishes or undoes
+    // the run above all; it gets its name once whole.
+    const bool isNew = fresh != fresh_.end() && fresh->second.count(name) == 0;
+    const bool direct = isNew && (mode & 0111) == 0;
+    const int found = isNew ? ENOENT : folder.Info(name, &info);
     if (found == 0 && info.kind == FileKind::Link) FailLink(target);
     if (found == 0 && info.kind != FileKind::File)
         Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", target,

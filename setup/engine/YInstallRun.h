@@ -41,7 +41,8 @@ struct YInstallRecordItem {
 // - a file is written as "<name>.ysetup-new" beside its target, checked
 //   against its size and MD5, synced and renamed over the target; a replaced
 //   or removed file is kept as "<name>.ysetup-old" until Commit; a new file
-//   in a folder the run made is written under its own name;
+//   in a folder the run made, unless it is a program, is written under its
+//   own name;
 // - Rollback (also the destructor of a run neither committed nor rolled
 //   back) undoes every step in reverse.
 // With Begin, each step is first noted in a journal in the main folder, so

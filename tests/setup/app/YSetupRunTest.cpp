@@ -243,6 +243,26 @@ TEST(YSetupRunTest, ArgumentsStateBundleAndDefinitionChooseTheMode) {
     }
 }
 
+// An installation killed after it had put the installed copy in place: a
+// start of that copy undoes it, and with it the copy's own folder, and ends
+// there, as after an uninstallation; it never calls the copy, which carries
+// no definition, a corrupt installer.
+TEST(YSetupRunTest, TheInstalledCopyEndsAfterUndoingAKilledInstallation) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, std::vector<std::string>{"root"}}) {
+        SCOPED_TRACE(arguments.size());
+        Bundle copy("killed" + std::to_string(arguments.size()), "setup.app");
+        ytest::WriteFile(copy.Path() + "/Contents/Resources/setup.dat.md5", "900150983CD24FB0D6963F7D28E17F72\n");
+        const std::string written = copy.Folder() + "/readme.txt";
+        ytest::WriteFile(written, "half of it");
+        ytest::WriteFile(copy.Folder() + "/.ysetup-journal", "n\t" + written + "\t\n");
+        const Outcome outcome = copy.Run(arguments, "direct");
+        EXPECT_EQ(outcome.output, "Information: Uninstallation has been completed.\n");
+        EXPECT_EQ(outcome.status, arguments.empty() ? 1 : 0);
+        EXPECT_FALSE(fs::exists(written));
+        EXPECT_FALSE(fs::exists(copy.Folder() + "/.ysetup-journal"));
+    }
+}
+
 TEST(YSetupRunTest, TheMD5ToolRunsInTheStartFolder) {
     Bundle bundle("md5", "Setup.app");
     bundle.Define("");

@@ -639,8 +639,12 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         {kInstalling, main + "/Files/a.txt", FileOp::Write, 0},
         {kInstalling, main + "/Files/sub", FileOp::CreateFolder, 0},
         {kInstalling, main + "/Files/sub/b.txt", FileOp::Write, 0},
-        {kInstalling, main + "/Files/Tool.app/Contents/MacOS/tool", FileOp::Open, 0},
+        // Programs, the installed copy's above all, are written under a
+        // work name and renamed once whole.
+        {kInstalling, main + "/Files/Tool.app/Contents/MacOS/tool.ysetup-new", FileOp::Open, 0},
+        {kInstalling, main + "/Files/Tool.app/Contents/MacOS/tool", FileOp::Rename, 0},
         {kInstalling, main + kCopy, FileOp::Write, 0},
+        {kInstalling, main + kCopy, FileOp::Rename, 0},
         // Every file written, before the sync that precedes the commit.
         {kInstalling, main + "/Files/sub", FileOp::Flush, 0},
         {kInstalling, menu + "/Tools/Tool", FileOp::Link, 0},
@@ -729,6 +733,11 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
             // from its links.
             EXPECT_EQ("installer", ytest::ReadFile(main + kCopy));
             EXPECT_EQ(main + "/Files/a.txt", LinkTarget(menu + "/Tools/Tool"));
+        }
+        // Whatever the kill cut short, the installed copy's program is whole
+        // or not there: a half-written one would crash when started.
+        if (access((main + kCopy).c_str(), F_OK) == 0) {
+            EXPECT_EQ("installer", ytest::ReadFile(main + kCopy));
         }
         // The start: the installed copy when it can start, otherwise the
         // bundle, which knows the main folder from its definition. Either
