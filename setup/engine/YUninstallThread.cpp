@@ -36,7 +36,7 @@ YString SystemText(const std::string& text) {
     return result;
 }
 
-// The shortcuts as the Parts remove them: the menu folder, then the other
+// The shortcuts in their removal order: the menu folder, then the other
 // one; a failure of both counts once.
 void RemoveShortcutsOf(YXmlItem& root, YInstallRun& run, bool adminRights, YInstallContext& context) {
     try {

@@ -253,14 +253,9 @@ TEST_P(YVectorArithmeticBuilds, DotProductFollowsItsSummationOrder) {
   alignas(16) uint8_t rawA[4 * 1000 + 16];
   alignas(16) uint8_t rawB[4 * 1000 + 16];
   const int32_t offsets[] = {0, 1, 4, 5, 8, 12};
-  // The SSE2 and SSE3 builds' single steps load floats as floats, which a
-  // vector off a 4-byte boundary does not hold: they are given float
-  // boundaries only.
-  const bool floatBoundariesOnly = GetParam() == YVec::kBuildSse2 || GetParam() == YVec::kBuildSse3;
   for (int32_t n : {1, 2, 3, 7, 15, 16, 17, 20, 28, 29, 31, 32, 33, 40, 47, 60, 64, 71, 100, 1000}) {
     for (int32_t oa : offsets) {
       for (int32_t ob : offsets) {
-        if (floatBoundariesOnly && (oa % 4 != 0 || ob % 4 != 0)) continue;
         auto* a = reinterpret_cast<float*>(rawA + oa);
         auto* b = reinterpret_cast<float*>(rawB + ob);
         double exact = 0.0, magnitude = 0.0;

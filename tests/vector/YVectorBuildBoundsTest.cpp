@@ -1,5 +1,5 @@
-// Every processor build against the generic one within the bounds their
-// Parts give: magnitude 3.5e-7 relative, phase 6e-7 rad, the real FFT within
+// Every processor build against the generic one within the bounds its
+// algorithm allows: magnitude 3.5e-7 relative, phase 6e-7 rad, the real FFT within
 // single-precision rounding of the transform, the dot product within the
 // rounding of its sums, the constant product bit for bit. Random inputs of
 // several lengths and misalignments.

@@ -1,6 +1,6 @@
 // The transform kernels of the SSE2 build and of the SSE3 build that
 // compiles the same sources again: one suite over both builds, with the
-// place where their Parts differ stated once as a rule.
+// place where the builds differ stated once as a rule.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,7 +22,7 @@ INSTANTIATE_TEST_SUITE_P(Builds, FftSse2Builds,
                          ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2, YVec::kBuildSse3})),
                          YVecBuilds::ParamName);
 
-// The rule where the builds' Parts differ: the bit-reversed-input engines
+// The rule where the builds differ: the bit-reversed-input engines
 // of the SSE2 build take 16 points and more, the SSE3 build's 32 and more.
 int FirstPlainLength(int build) { return build == YVec::kBuildSse3 ? 5 : 4; }
 

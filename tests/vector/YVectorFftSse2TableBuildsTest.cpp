@@ -1,6 +1,6 @@
 // The transform tables of the SSE2 build and of the SSE3 build that compiles
 // the same sources again: one suite over both builds, with the place where
-// their Parts differ stated once as a rule.
+// the builds differ stated once as a rule.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,7 +16,7 @@ namespace {
 
 const FftSse2Build& K() { return FftSse2Builds::Current(); }
 
-// The rule where the builds' Parts differ: for 2^L points with L odd, the
+// The rule where the builds differ: for 2^L points with L odd, the
 // SSE2 build's radix-4 stages are 32, 128, ... points long, while the SSE3
 // build's are 16, 64, ... followed by the radix-2 section of the last stage.
 bool OddLengthsEndInRadix2(int build) { return build == YVec::kBuildSse3; }

@@ -1,7 +1,7 @@
 // The real-transform pieces of the SSSE3 sources, in the SSSE3 build and in
 // the SSE4.1 build that compiles them again, against the generic build and
 // against double-precision references: one suite over both builds, with the
-// one place where their Parts differ stated as a rule.
+// one place where the builds differ stated as a rule.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Builds, FftSsse3Builds,
                          ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSsse3, YVec::kBuildSse41})),
                          YVecBuilds::ParamName);
 
-// The rule where the builds' Parts differ: long transforms are decomposed
+// The rule where the builds differ: long transforms are decomposed
 // differently (vector/ssse3/fft/YFftSsse3.h). The SSE4.1 build runs complex
 // order 23 as 7 + 16 where the SSSE3 build runs 8 + 15, and keeps column
 // blocks of 2^14 where the SSSE3 build's hold 2^15, so their record and work

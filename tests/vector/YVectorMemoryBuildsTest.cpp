@@ -1,6 +1,6 @@
 // Memory blocks, copy, move, reversal, fill and zero of the SSSE3 sources in the SSSE3
 // build and in the SSE3 build that compiles them again: one suite over both
-// builds, with the place where the builds' Parts differ stated once as a rule.
+// builds, with the place where the builds differ stated once as a rule.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,7 +21,7 @@ class MemoryBuilds : public Ssse3SourceBuilds {};
 INSTANTIATE_TEST_SUITE_P(Builds, MemoryBuilds, ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse3, YVec::kBuildSsse3})),
                          YVecBuilds::ParamName);
 
-// The rule where the builds' Parts differ: the SSE3 build's copy streams
+// The rule where the builds differ: the SSE3 build's copy streams
 // from 512 KiB, the SSSE3 build's from 1 MiB (both ask the cache probe there).
 int32_t StreamFrom(int build) { return build == YVec::kBuildSse3 ? 524288 : 1048576; }
 

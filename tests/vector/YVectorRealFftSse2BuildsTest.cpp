@@ -1,6 +1,6 @@
 // The real transforms of the SSE2 build and of the SSE3 build that compiles
 // the same sources again: one suite over both builds, with the places where
-// their Parts lay out the long transforms differently stated once as rules.
+// the builds lay out the long transforms differently stated once as rules.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Builds, RealFftSse2Builds,
                          ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2, YVec::kBuildSse3})),
                          YVecBuilds::ParamName);
 
-// Rules where the builds' Parts lay out long transforms differently. The
+// Rules where the builds lay out long transforms differently. The
 // SSE2 build takes its large path from order 17, with column twiddles in
 // steps of 4 / 65536 of a turn at that order; the SSE3 build separates the
 // permutation from the transform and takes its blocked path from order 18,
@@ -71,7 +71,7 @@ int32_t LongOrderWork(int build, int order) { return build == YVec::kBuildSse2 &
 std::vector<int> ColumnPassOrders(int build) {
   return build == YVec::kBuildSse3 ? std::vector<int>{20, 22, 23} : std::vector<int>{20, 21};
 }
-// The record and work sizes the SSE3 build's Part fixes for orders 16 to 27.
+// The record and work sizes the SSE3 build fixes for orders 16 to 27.
 bool PinsLongSizes(int build) { return build == YVec::kBuildSse3; }
 
 const int32_t kFlags[] = {YVec::kFftDivForwardByN, YVec::kFftDivInverseByN, YVec::kFftDivBySqrtN,

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "vector/YVectorBasics.h"
+#include "vector/YVectorBits.h"
 #include "vector/YVectorLoops.h"
 #include "vector/YVectorOrderedAdd.h"
 #include "vector/sse2/YVectorSse2.h"
@@ -34,11 +35,14 @@ struct Lanes {
 
 // Of two NaNs the product gives b's, a sum its running value's.
 inline float Product(float a, float b) { return YVecOrderedMul(b, a); }
+// The same of the elements at a and b, read wherever they lie: a source need
+// not be 4-byte aligned.
+inline float ProductAt(const float* a, const float* b) { return Product(YVecBits::Load(a), YVecBits::Load(b)); }
 
 // Pairs into lanes 0 and 1 of S0 while two remain, then a last single into lane 0.
 void Rest(const float* f, const float* r, int32_t i, int32_t n, Lanes& l) {
-  for (; n - i >= 2; i += 2) l.AddLanes01(Product(f[i], r[i]), Product(f[i + 1], r[i + 1]));
-  if (i < n) l.AddLane0(Product(f[i], r[i]));
+  for (; n - i >= 2; i += 2) l.AddLanes01(ProductAt(f + i, r + i), ProductAt(f + i + 1, r + i + 1));
+  if (i < n) l.AddLane0(ProductAt(f + i, r + i));
 }
 
 // kLanes groups of four elements per pass, group j into lane set j. The sums
@@ -80,10 +84,10 @@ extern "C" void w7_DotProd_32f(const float* a, const float* b, int32_t n, float*
     float even = 0.0f, odd = 0.0f;
     int32_t i = 0;
     for (; n - i >= 2; i += 2) {
-      even = YVecOrderedAdd(even, Product(a[i], b[i]));
-      odd = YVecOrderedAdd(odd, Product(a[i + 1], b[i + 1]));
+      even = YVecOrderedAdd(even, ProductAt(a + i, b + i));
+      odd = YVecOrderedAdd(odd, ProductAt(a + i + 1, b + i + 1));
     }
-    if (i < n) odd = YVecOrderedAdd(odd, Product(a[i], b[i]));
+    if (i < n) odd = YVecOrderedAdd(odd, ProductAt(a + i, b + i));
     *pDp = YVecOrderedAdd(odd, even);
     return;
   }
@@ -98,9 +102,9 @@ extern "C" void w7_DotProd_32f(const float* a, const float* b, int32_t n, float*
   if (Addr(b) % 4 != 0 && Addr(a) % 4 == 0) std::swap(f, r);
   int32_t i = 0;
   if (Addr(r) % 4 != 0) {
-    for (; i < n; ++i) l.AddLane0(Product(f[i], r[i]));
+    for (; i < n; ++i) l.AddLane0(ProductAt(f + i, r + i));
   } else {
-    for (; i < n && Addr(r + i) % 16 != 0; ++i) l.AddLane0(Product(f[i], r[i]));
+    for (; i < n && Addr(r + i) % 16 != 0; ++i) l.AddLane0(ProductAt(f + i, r + i));
   }
   if (i < n) {
     const uintptr_t fa = Addr(f + i);

@@ -12,12 +12,15 @@
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorLoops.h"
 #include "vector/YVectorOrderedAdd.h"
+#include "vector/YVectorBits.h"
 #include "vector/sse3/YSse3Kernels.h"
 
 namespace {
 
 inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
 inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+// Single elements are read wherever they lie: a source need not be 4-byte aligned.
+inline float Ld(const float* p) { return YVecBits::Load(p); }
 
 inline __m128 LoadFloats(const float* p, std::true_type) { return _mm_load_ps(p); }
 inline __m128 LoadFloats(const float* p, std::false_type) {
@@ -50,10 +53,10 @@ extern "C" YVEC_ALIGNED_LOOPS void t7_DotProd_32f(const float* a, const float* b
     float odd = 0.0f;
     int32_t i = 0;
     for (; i + 2 <= count; i += 2) {
-      even = YVecOrderedAdd(even, YVecOrderedMul(a[i], b[i]));
-      odd = YVecOrderedAdd(odd, YVecOrderedMul(a[i + 1], b[i + 1]));
+      even = YVecOrderedAdd(even, YVecOrderedMul(Ld(a + i), Ld(b + i)));
+      odd = YVecOrderedAdd(odd, YVecOrderedMul(Ld(a + i + 1), Ld(b + i + 1)));
     }
-    if (i < count) odd = YVecOrderedAdd(odd, YVecOrderedMul(a[i], b[i]));
+    if (i < count) odd = YVecOrderedAdd(odd, YVecOrderedMul(Ld(a + i), Ld(b + i)));
     *result = YVecOrderedAdd(odd, even);
     return;
   }
@@ -66,7 +69,7 @@ extern "C" YVEC_ALIGNED_LOOPS void t7_DotProd_32f(const float* a, const float* b
     const float* chosen = chooseFirst ? a : b;
     allSingle = (Address(chosen) & 3) != 0;
     while (count > 0 && (allSingle || !Aligned16(chosen))) {
-      lane0 = YVecOrderedAdd(lane0, YVecOrderedMul(*a, *b));
+      lane0 = YVecOrderedAdd(lane0, YVecOrderedMul(Ld(a), Ld(b)));
       ++a;
       ++b;
       ++chosen;
@@ -92,10 +95,10 @@ extern "C" YVEC_ALIGNED_LOOPS void t7_DotProd_32f(const float* a, const float* b
   float lanes[4][4];
   for (int k = 0; k < 4; ++k) _mm_storeu_ps(lanes[k], acc[k]);
   for (; count >= 2; count -= 2, a += 2, b += 2) {
-    lanes[0][0] = YVecOrderedAdd(YVecOrderedMul(a[0], b[0]), lanes[0][0]);
-    lanes[0][1] = YVecOrderedAdd(YVecOrderedMul(a[1], b[1]), lanes[0][1]);
+    lanes[0][0] = YVecOrderedAdd(YVecOrderedMul(Ld(a), Ld(b)), lanes[0][0]);
+    lanes[0][1] = YVecOrderedAdd(YVecOrderedMul(Ld(a + 1), Ld(b + 1)), lanes[0][1]);
   }
-  if (count == 1) lanes[0][0] = YVecOrderedAdd(YVecOrderedMul(a[0], b[0]), lanes[0][0]);
+  if (count == 1) lanes[0][0] = YVecOrderedAdd(YVecOrderedMul(Ld(a), Ld(b)), lanes[0][0]);
   float l[4];
   for (int k = 0; k < 4; ++k)
     l[k] = YVecOrderedAdd(YVecOrderedAdd(lanes[0][k], lanes[1][k]), YVecOrderedAdd(lanes[2][k], lanes[3][k]));

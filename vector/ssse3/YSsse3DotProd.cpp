@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "vector/YVectorBits.h"
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorOrderedAdd.h"
@@ -17,12 +18,7 @@ namespace {
 inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
 inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
-// A float at any byte address (a source need not be 4-byte aligned).
-inline float Ld(const float* p) {
-  float v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
+inline float Ld(const float* p) { return YVecBits::Load(p); }
 
 // A misaligned source on a 4-byte boundary read as aligned lines joined by
 // its byte offset: 12 elements an iteration into accumulators a, b and c.

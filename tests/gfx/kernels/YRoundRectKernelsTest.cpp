@@ -170,7 +170,7 @@ TEST(YDrawRoundRectOpTest, RadiusZeroHandsTheCornersOverMoreThanOnce) {
             area.push_back(rows[size_t(y)].substr(4, 8));
         EXPECT_EQ(area, c.counts);
     }
-    // The spec-sized square: 60 outline pixels, the four corners twice.
+    // The 16-pixel square: 60 outline pixels, the four corners twice.
     EXPECT_EQ(Handovers<YDrawRoundRectOp>(24, 24, {5, 5, 20, 20, 0}).size(), 64u);
 }
 
