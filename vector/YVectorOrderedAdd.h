@@ -1,6 +1,10 @@
 #pragma once
 #include <emmintrin.h>
 
+#include <cstdint>
+
+#include "vector/YVectorBits.h"
+
 // Additions and multiplications whose operand order is kept: a op b computed
 // as `op b, a`, so that when both hold a NaN the result is a's (quieted).
 // Written with + or _mm_add_ps the compiler takes them as commutative and
@@ -29,3 +33,21 @@ inline __m128 YVecOrderedAddSs(__m128 a, __m128 b) {
   __asm__("addss %1, %0" : "+x"(a) : "x"(b));
   return a;
 }
+
+// Internal linkage: each build compiles its own copy with its own flags.
+namespace {
+// A short dot product (the SSE3 and SSSE3 builds below 16 elements): even and
+// odd products in two sums, an odd last product to the odd one, the odd sum
+// first; elements read wherever they lie.
+inline float YVecShortDotProduct(const float* a, const float* b, int32_t count) {
+  float even = 0.0f;
+  float odd = 0.0f;
+  int32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    even = YVecOrderedAdd(even, YVecOrderedMul(YVecBits::Load(a + i), YVecBits::Load(b + i)));
+    odd = YVecOrderedAdd(odd, YVecOrderedMul(YVecBits::Load(a + i + 1), YVecBits::Load(b + i + 1)));
+  }
+  if (i < count) odd = YVecOrderedAdd(odd, YVecOrderedMul(YVecBits::Load(a + i), YVecBits::Load(b + i)));
+  return YVecOrderedAdd(odd, even);
+}
+}  // namespace

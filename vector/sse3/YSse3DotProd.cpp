@@ -49,15 +49,7 @@ YVEC_ALIGNED_LOOPS void SixteenAtATime(const float* a, const float* b, size_t co
 
 extern "C" YVEC_ALIGNED_LOOPS void t7_DotProd_32f(const float* a, const float* b, int32_t count, float* result) {
   if (count <= 15) {
-    float even = 0.0f;
-    float odd = 0.0f;
-    int32_t i = 0;
-    for (; i + 2 <= count; i += 2) {
-      even = YVecOrderedAdd(even, YVecOrderedMul(Ld(a + i), Ld(b + i)));
-      odd = YVecOrderedAdd(odd, YVecOrderedMul(Ld(a + i + 1), Ld(b + i + 1)));
-    }
-    if (i < count) odd = YVecOrderedAdd(odd, YVecOrderedMul(Ld(a + i), Ld(b + i)));
-    *result = YVecOrderedAdd(odd, even);
+    *result = YVecShortDotProduct(a, b, count);
     return;
   }
   __m128 acc[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
