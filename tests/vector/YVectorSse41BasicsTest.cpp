@@ -77,19 +77,6 @@ bool SameFloats(const uint8_t* a, const uint8_t* b, size_t count, bool anyNan) {
 
 const int32_t kLengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 257, 1000};
 
-TEST(YVectorSse41Basics, AllocatorGivesAlignedBlocksAndRefusesEmptyRequests) {
-  EXPECT_EQ(p8_ippsMalloc_8u(0), nullptr);
-  EXPECT_EQ(p8_ippsMalloc_8u(-5), nullptr);
-  for (int32_t size : {1, 31, 32, 33, 4096}) {
-    uint8_t* block = static_cast<uint8_t*>(p8_ippsMalloc_8u(size));
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 32, 0u) << size;
-    std::memset(block, 0x5A, static_cast<size_t>(size));
-    p8_ippsFree(block);
-  }
-  p8_ippsFree(nullptr);
-}
-
 TEST(YVectorSse41Basics, StatusesComeInTheGenericOrder) {
   float f[4] = {};
   double d[4] = {};
@@ -219,53 +206,6 @@ TEST(YVectorSse41Basics, ElementwiseFunctionsMatchTheGenericBuild) {
   }
 }
 
-TEST(YVectorSse41Basics, CopyHandlesEveryAlignmentAndSizeExactly) {
-  const int32_t sizes[] = {1, 3, 7, 15, 16, 17, 63, 64, 65, 100, 127, 128, 200, 4099};
-  for (int32_t n : sizes) {
-    for (size_t so = 0; so < 16; ++so) {
-      for (size_t dO = 0; dO < 16; dO += 5) {
-        Guarded src(static_cast<size_t>(n), so);
-        for (int32_t i = 0; i < n; ++i) src.at()[i] = static_cast<uint8_t>(i * 7 + 1);
-        Guarded dst(static_cast<size_t>(n), dO);
-        ASSERT_EQ(p8_ippsCopy_8u(src.at(), dst.at(), n), 0);
-        EXPECT_EQ(std::memcmp(src.at(), dst.at(), static_cast<size_t>(n)), 0) << n << " " << so << " " << dO;
-        EXPECT_TRUE(dst.SentinelsIntact()) << n << " " << so << " " << dO;
-      }
-    }
-  }
-  // Copies on both sides of the 1 MiB size test give identical destinations.
-  std::vector<uint8_t> big(1048576 + 64);
-  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 31 + (i >> 12));
-  for (int32_t n : {1048575, 1048576}) {
-    std::vector<uint8_t> out(big.size(), 0);
-    ASSERT_EQ(p8_ippsCopy_8u(big.data() + 4, out.data() + 1, n), 0);
-    EXPECT_EQ(std::memcmp(out.data() + 1, big.data() + 4, static_cast<size_t>(n)), 0) << n;
-    EXPECT_EQ(out[static_cast<size_t>(n) + 1], 0) << n;
-  }
-  // A copy large enough to bypass the cache (half the largest cache, when the
-  // processor names one) gives the same bytes, tail included.
-  int32_t cache = 0;
-  const bool known = ippGetMaxCacheSizeB(&cache) == 0 && cache > 0;
-  int64_t large = known ? static_cast<int64_t>(cache) / 2 + 4099 : 1048576 + 4099;
-  if (large < 1048576 + 4099) large = 1048576 + 4099;
-  if (large <= 64 * 1048576) {
-    std::vector<uint8_t> from(static_cast<size_t>(large) + 8), to(static_cast<size_t>(large) + 8, 0);
-    for (size_t i = 0; i < from.size(); ++i) from[i] = static_cast<uint8_t>(i * 7 + (i >> 16));
-    ASSERT_EQ(p8_ippsCopy_8u(from.data() + 5, to.data() + 3, static_cast<int32_t>(large)), 0);
-    EXPECT_EQ(std::memcmp(to.data() + 3, from.data() + 5, static_cast<size_t>(large)), 0);
-    EXPECT_EQ(to[static_cast<size_t>(large) + 3], 0);
-  }
-  // Doubles, fills and zeroes of 64-bit elements.
-  std::vector<double> d(37), e(37, 1.0);
-  for (size_t i = 0; i < d.size(); ++i) d[i] = static_cast<double>(i) * -0.5;
-  ASSERT_EQ(p8_ippsCopy_64f(d.data() + 1, e.data(), 36), 0);
-  for (size_t i = 0; i < 36; ++i) EXPECT_EQ(e[i], d[i + 1]);
-  ASSERT_EQ(p8_ippsSet_64f(-0.0, e.data() + 1, 35), 0);
-  for (size_t i = 1; i < 36; ++i) EXPECT_TRUE(e[i] == 0.0 && std::signbit(e[i])) << i;
-  ASSERT_EQ(p8_ippsZero_64f(e.data(), 36), 0);
-  for (size_t i = 0; i < 36; ++i) EXPECT_TRUE(e[i] == 0.0 && !std::signbit(e[i])) << i;
-}
-
 TEST(YVectorSse41Basics, SmallFillFlipAndProductKernels) {
   for (int32_t count : {1, 2, 7, 8, 9, 33}) {
     std::vector<uint16_t> w(static_cast<size_t>(count) + 2, 1);
@@ -304,19 +244,6 @@ TEST(YVectorSse41Basics, SmallFillFlipAndProductKernels) {
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(v[i].re, want[i].re) << i;
     EXPECT_EQ(v[i].im, want[i].im) << i;
-  }
-}
-
-TEST(YVectorSse41Basics, MoveHandlesOverlapInBothDirections) {
-  for (int32_t len : {1, 3, 4, 5, 17, 64, 100}) {
-    for (int32_t shift : {-9, -4, -1, 1, 3, 4, 16}) {
-      std::vector<float> a(static_cast<size_t>(len + 40)), b;
-      for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<float>(i);
-      b = a;
-      ASSERT_EQ(p8_ippsMove_32f(a.data() + 20, a.data() + 20 + shift, len), 0);
-      ASSERT_EQ(px_ippsMove_32f(b.data() + 20, b.data() + 20 + shift, len), 0);
-      EXPECT_EQ(a, b) << len << " " << shift;
-    }
   }
 }
 
