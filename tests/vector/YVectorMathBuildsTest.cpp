@@ -1,6 +1,6 @@
-// The logarithm, square root and power functions of the SSSE3 sources in the
-// SSSE3 build and in the SSE3 and SSE4.1 builds that compile them again (the
-// SSE4.1 build with a square root of its own): one suite over the three builds.
+// The logarithm, square root and power functions of every processor build:
+// one suite over the four builds (the SSE3 and SSE4.1 builds compile the
+// SSSE3 sources again, the SSE4.1 build with a square root of its own).
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
@@ -15,15 +15,27 @@
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorMath.h"
 #include "tests/vector/YVectorBuilds.h"
-#include "tests/vector/YVectorSsse3SourceBuild.h"
+#include "vector/sse2/YVectorSse2.h"
 
 namespace {
 
-class MathBuilds : public Ssse3SourceBuilds {};
+struct MathFunctions {
+  decltype(&v8_ippsLog10_32f_A24) ippsLog10_32f_A24;
+  decltype(&v8_ippsSqrt_32f_A24) ippsSqrt_32f_A24;
+  decltype(&v8_ippsPow_32f_A24) ippsPow_32f_A24;
+};
 
-INSTANTIATE_TEST_SUITE_P(Builds, MathBuilds, ::testing::ValuesIn(RunnableSsse3SourceBuilds()), YVecBuilds::ParamName);
+#define MATH_FUNCTIONS(P) MathFunctions{P##_ippsLog10_32f_A24, P##_ippsSqrt_32f_A24, P##_ippsPow_32f_A24}
+const MathFunctions& MathOf(int build) {
+  static const MathFunctions sse2 = MATH_FUNCTIONS(w7), sse3 = MATH_FUNCTIONS(t7), ssse3 = MATH_FUNCTIONS(v8),
+                             sse41 = MATH_FUNCTIONS(p8);
+  return YVecBuilds::ByBuild(build, sse2, sse3, ssse3, sse41);
+}
+#undef MATH_FUNCTIONS
 
+class MathBuilds : public YVecBuilds::MembersSuite<MathFunctions, MathOf> {};
 
+INSTANTIATE_TEST_SUITE_P(Builds, MathBuilds, ::testing::ValuesIn(YVecBuilds::RunnableSimd()), YVecBuilds::ParamName);
 
 // Distance in units of the last place between a float and the exact value.
 double Ulps(float got, double exact) {
@@ -37,7 +49,7 @@ TEST_P(MathBuilds, LogarithmIsAccurateOnBothPaths) {
   for (float v : {1.0f, 10.0f, 0.1f, 1.5f, 1.4999999f, 1.5000001f, 2.0f, 1.9999999f, 0.99999994f, 1.0000001f, 100.0f})
     x.push_back(v);
   std::vector<float> out(x.size());
-  ASSERT_EQ(K().ippsLog10_32f_A24(x.data(), out.data(), static_cast<int32_t>(x.size())), 0);
+  ASSERT_EQ(M().ippsLog10_32f_A24(x.data(), out.data(), static_cast<int32_t>(x.size())), 0);
   for (size_t i = 0; i < x.size(); ++i) {
     const double exact = std::log10(static_cast<double>(x[i]));
     if (exact == 0.0) {
@@ -47,7 +59,7 @@ TEST_P(MathBuilds, LogarithmIsAccurateOnBothPaths) {
     ASSERT_LE(Ulps(out[i], exact), 1.0) << x[i] << " gave " << out[i];
   }
   float ten = 10.0f, r = 0;
-  K().ippsLog10_32f_A24(&ten, &r, 1);
+  M().ippsLog10_32f_A24(&ten, &r, 1);
   EXPECT_EQ(r, 1.0f);
 }
 
@@ -69,7 +81,7 @@ TEST_P(MathBuilds, LogarithmSpecialValuesAndStatus) {
     for (int32_t pos : {0, 5, 9}) {
       std::vector<float> x(10, 100.0f), out(10);
       x[pos] = FromBits(c.in);
-      EXPECT_EQ(K().ippsLog10_32f_A24(x.data(), out.data(), 10), c.status) << std::hex << c.in;
+      EXPECT_EQ(M().ippsLog10_32f_A24(x.data(), out.data(), 10), c.status) << std::hex << c.in;
       EXPECT_EQ(Bits(out[pos]), c.out) << std::hex << c.in << " at " << pos;
       for (int32_t k = 0; k < 10; ++k) {
         if (k != pos) {
@@ -79,26 +91,26 @@ TEST_P(MathBuilds, LogarithmSpecialValuesAndStatus) {
     }
   }
   float tiny = FromBits(1), r;
-  K().ippsLog10_32f_A24(&tiny, &r, 1);
+  M().ippsLog10_32f_A24(&tiny, &r, 1);
   EXPECT_NEAR(r, -44.8534, 1e-3);
   // The status of the last erroneous element.
   std::vector<float> x(12, 1.0f), out(12);
   x[3] = 0.0f;
   x[10] = -1.0f;
-  EXPECT_EQ(K().ippsLog10_32f_A24(x.data(), out.data(), 12), 19);
+  EXPECT_EQ(M().ippsLog10_32f_A24(x.data(), out.data(), 12), 19);
   x[3] = -1.0f;
   x[10] = 0.0f;
-  EXPECT_EQ(K().ippsLog10_32f_A24(x.data(), out.data(), 12), 18);
+  EXPECT_EQ(M().ippsLog10_32f_A24(x.data(), out.data(), 12), 18);
   // Every element is written, as a call on it alone writes it.
   const std::vector<float> inputs[] = {{0.0f, -1.0f}, {-1.0f, 0.0f}, {1, 2, 3, 4, 5, 6, 7, 8, 0.0f}, {1, 2, 3, -4, 5, 6, 7, 8, 9}};
   const YVecStatus statuses[] = {19, 18, 18, 19};
   for (int k = 0; k < 4; ++k) {
     const std::vector<float>& in = inputs[k];
     std::vector<float> all(in.size(), 77.0f);
-    EXPECT_EQ(K().ippsLog10_32f_A24(in.data(), all.data(), static_cast<int32_t>(in.size())), statuses[k]);
+    EXPECT_EQ(M().ippsLog10_32f_A24(in.data(), all.data(), static_cast<int32_t>(in.size())), statuses[k]);
     for (size_t i = 0; i < in.size(); ++i) {
       float alone = 0.0f;
-      K().ippsLog10_32f_A24(&in[i], &alone, 1);
+      M().ippsLog10_32f_A24(&in[i], &alone, 1);
       EXPECT_EQ(Bits(all[i]), Bits(alone)) << k << " " << i;
     }
   }
@@ -116,7 +128,7 @@ TEST_P(MathBuilds, LogarithmPathsAgreeAndStayNearTheGenericBuild) {
   for (int offset = 0; offset < 4; ++offset) {
     const float* s = src.data() + offset % 3;
     std::vector<float> clean(n), generic(n), spoiled(n), in(s, s + n);
-    ASSERT_EQ(K().ippsLog10_32f_A24(s, clean.data(), n), 0);
+    ASSERT_EQ(M().ippsLog10_32f_A24(s, clean.data(), n), 0);
     ASSERT_EQ(px_ippsLog10_32f_A24(s, generic.data(), n), 0);
     for (int32_t i = 0; i < n; ++i) {
       const float ulp = std::nextafter(std::fabs(generic[i]), kInf) - std::fabs(generic[i]);
@@ -124,8 +136,8 @@ TEST_P(MathBuilds, LogarithmPathsAgreeAndStayNearTheGenericBuild) {
     }
     std::vector<float> with = in;
     with[11] = 0.0f;
-    ASSERT_EQ(K().ippsLog10_32f_A24(with.data(), spoiled.data(), n), 18);
-    ASSERT_EQ(K().ippsLog10_32f_A24(in.data(), in.data(), n), 0);
+    ASSERT_EQ(M().ippsLog10_32f_A24(with.data(), spoiled.data(), n), 18);
+    ASSERT_EQ(M().ippsLog10_32f_A24(in.data(), in.data(), n), 0);
     for (int32_t i = 0; i < n; ++i) {
       EXPECT_EQ(Bits(in[i]), Bits(clean[i])) << i;
       if (i != 11) {
@@ -138,8 +150,9 @@ TEST_P(MathBuilds, LogarithmPathsAgreeAndStayNearTheGenericBuild) {
 TEST_P(MathBuilds, SquareRootMatchesTheCorrectlyRoundedRoot) {
   std::vector<float> x;
   for (uint32_t b = 0x00000001u; b < 0x7F800000u; b += 0x0000F00Du) x.push_back(FromBits(b));
+  x.push_back(FromBits(0x007FFFFFu));  // the largest subnormal
   std::vector<float> out(x.size());
-  ASSERT_EQ(K().ippsSqrt_32f_A24(x.data(), out.data(), static_cast<int32_t>(x.size())), 0);
+  ASSERT_EQ(M().ippsSqrt_32f_A24(x.data(), out.data(), static_cast<int32_t>(x.size())), 0);
   for (size_t i = 0; i < x.size(); ++i) {
     ASSERT_LE(Ulps(out[i], std::sqrt(static_cast<double>(x[i]))), 1.0) << x[i] << " gave " << out[i];
   }
@@ -152,20 +165,26 @@ TEST_P(MathBuilds, SquareRootMatchesTheCorrectlyRoundedRoot) {
                         {0x00000001u, Bits(3.74339207e-23f), 0},                       {0xC0800000u, 0xFFC00000u, 19},
                         {Bits(-1.0f), 0xFFC00000u, 19}, {0x80000001u, 0xFFC00000u, 19}, {0xFF800000u, 0xFFC00000u, 19},
                         {0x7F800000u, 0x7F800000u, 0},  {0x7F800001u, 0x7FC00001u, 0},  {0x7FC01234u, 0x7FC01234u, 0}};
+  // Where the builds part: the SSE2 build gives a signalling NaN back
+  // unchanged, not made quiet, so only its payload is compared there.
+  const auto quiet = [&](uint32_t in) {
+    const bool signalling = (in & 0x7FC00000u) == 0x7F800000u && (in & 0x003FFFFFu) != 0;
+    return GetParam() == YVec::kBuildSse2 && signalling ? 0x00400000u : 0u;
+  };
   for (const Case& c : cases) {
     for (int32_t len : {1, 9, 16}) {
       std::vector<float> v(len, 9.0f), o(len);
       v[len / 2] = FromBits(c.in);
-      EXPECT_EQ(K().ippsSqrt_32f_A24(v.data(), o.data(), len), c.status) << std::hex << c.in;
-      EXPECT_EQ(Bits(o[len / 2]), c.out) << std::hex << c.in << " len " << len;
+      EXPECT_EQ(M().ippsSqrt_32f_A24(v.data(), o.data(), len), c.status) << std::hex << c.in;
+      EXPECT_EQ(Bits(o[len / 2]) | quiet(c.in), c.out) << std::hex << c.in << " len " << len;
       if (len > 1) {
         EXPECT_EQ(o[0], 3.0f);
       }
     }
     // Inside a block of five the neighbours come out as alone.
     float block[5] = {9.0f, 16.0f, FromBits(c.in), 0.25f, 100.0f}, roots[5];
-    EXPECT_EQ(K().ippsSqrt_32f_A24(block, roots, 5), c.status);
-    EXPECT_EQ(Bits(roots[2]), c.out) << std::hex << c.in;
+    EXPECT_EQ(M().ippsSqrt_32f_A24(block, roots, 5), c.status);
+    EXPECT_EQ(Bits(roots[2]) | quiet(c.in), c.out) << std::hex << c.in;
     EXPECT_EQ(std::vector<float>({roots[0], roots[1], roots[3], roots[4]}), std::vector<float>({3.0f, 4.0f, 0.5f, 10.0f}));
   }
 }
@@ -184,9 +203,9 @@ TEST_P(MathBuilds, Sse41SquareRootIsCorrectlyRounded) {
   for (size_t off = 0; off < 4; ++off) {
     const int32_t n = static_cast<int32_t>(x.size() - off);
     std::vector<float> out(x.size());
-    ASSERT_EQ(K().ippsSqrt_32f_A24(x.data() + off, out.data(), n), 0);
+    ASSERT_EQ(M().ippsSqrt_32f_A24(x.data() + off, out.data(), n), 0);
     std::vector<float> inPlace(x.begin() + static_cast<std::ptrdiff_t>(off), x.end());
-    ASSERT_EQ(K().ippsSqrt_32f_A24(inPlace.data(), inPlace.data(), n), 0);
+    ASSERT_EQ(M().ippsSqrt_32f_A24(inPlace.data(), inPlace.data(), n), 0);
     for (int32_t i = 0; i < n; ++i) {
       const float want = static_cast<float>(std::sqrt(static_cast<double>(x[off + i])));
       ASSERT_EQ(Bits(out[i]), Bits(want)) << x[off + i];
@@ -200,27 +219,27 @@ TEST_P(MathBuilds, CallersRoundingModeIsRestored) {
   _mm_setcsr((saved & ~0x6000u) | 0x6000u);
   float x[9] = {2, 3, 5, 7, 11, 13, 17, 19, 23};
   float a[9], b[9];
-  K().ippsSqrt_32f_A24(x, a, 9);
-  K().ippsLog10_32f_A24(x, b, 9);
+  M().ippsSqrt_32f_A24(x, a, 9);
+  M().ippsLog10_32f_A24(x, b, 9);
   const unsigned int during = _mm_getcsr();
   _mm_setcsr(saved);
   EXPECT_EQ(during & 0x6000u, 0x6000u);
   float ra[9], rb[9];
-  K().ippsSqrt_32f_A24(x, ra, 9);
-  K().ippsLog10_32f_A24(x, rb, 9);
+  M().ippsSqrt_32f_A24(x, ra, 9);
+  M().ippsLog10_32f_A24(x, rb, 9);
   EXPECT_EQ(0, std::memcmp(a, ra, sizeof a));
   EXPECT_EQ(0, std::memcmp(b, rb, sizeof b));
   // A changed mode is restored from the register read on entry, so the flags
   // raised during the call go with it; the status still warns.
   _mm_setcsr((saved & ~0x3Fu) | 0x6000u);
   float in[2] = {-2.0f, 0.1f}, out[2];
-  EXPECT_EQ(K().ippsLog10_32f_A24(in, out, 2), 19);
+  EXPECT_EQ(M().ippsLog10_32f_A24(in, out, 2), 19);
   const unsigned int after = _mm_getcsr();
   _mm_setcsr(saved);
   EXPECT_EQ(after & 0xE000u, 0x6000u);
   EXPECT_EQ(after & 0x3Fu, 0u);
   float nearest;
-  K().ippsLog10_32f_A24(in + 1, &nearest, 1);
+  M().ippsLog10_32f_A24(in + 1, &nearest, 1);
   EXPECT_EQ(Bits(out[1]), Bits(nearest));
   // Beside a negative element the roots are rounded to nearest despite the
   // caller's mode, which comes back.
@@ -228,7 +247,7 @@ TEST_P(MathBuilds, CallersRoundingModeIsRestored) {
   std::feclearexcept(FE_ALL_EXCEPT);
   const float roots[3] = {-2.0f, 2.0f, 3.0f};
   float r[3];
-  EXPECT_EQ(K().ippsSqrt_32f_A24(roots, r, 3), 19);
+  EXPECT_EQ(M().ippsSqrt_32f_A24(roots, r, 3), 19);
   // Where the builds part: the SSE4.1 build's own square root leaves the
   // invalid-operation flag of the negative element raised.
   if (GetParam() == YVec::kBuildSse41) {
@@ -240,22 +259,48 @@ TEST_P(MathBuilds, CallersRoundingModeIsRestored) {
   EXPECT_EQ(Bits(r[1]), 0x3FB504F3u);
 }
 
+// A caller's directed rounding or flush-to-zero is put back as the call found
+// it, flags included, by all three functions, warnings or not.
+TEST_P(MathBuilds, CallersModeAndFlagsComeBack) {
+  const uint32_t saved = _mm_getcsr();
+  for (uint32_t mode : {0x7F80u, 0x9F80u, 0x3F80u}) {
+    float x[3] = {0.0f, -1.0f, 2.0f}, y[3] = {-1.0f, 0.5f, 3.0f}, d[3];
+    _mm_setcsr(mode);
+    const YVecStatus s1 = M().ippsLog10_32f_A24(x, d, 3);
+    const YVecStatus s3 = M().ippsPow_32f_A24(x, y, d, 3);
+    const uint32_t after = _mm_getcsr();
+    const float power = d[2];
+    const YVecStatus s2 = M().ippsSqrt_32f_A24(x, d, 3);
+    const uint32_t afterRoot = _mm_getcsr();
+    _mm_setcsr(saved);
+    EXPECT_EQ(after, mode) << std::hex << mode;
+    // Where the builds part: the SSE4.1 build's own square root keeps the
+    // flags raised during the call; the control bits come back in every build.
+    const uint32_t compared = GetParam() == YVec::kBuildSse41 ? ~0x3Fu : ~0u;
+    EXPECT_EQ(afterRoot & compared, mode & compared) << std::hex << mode;
+    EXPECT_EQ(s1, 19);
+    EXPECT_EQ(s2, 19);
+    EXPECT_EQ(s3, 19);
+    EXPECT_EQ(power, 8.0f);
+  }
+}
+
 TEST_P(MathBuilds, ChecksAndDispatch) {
   float v[2] = {4, 9}, out[2] = {5, 5};
-  EXPECT_EQ(K().ippsSqrt_32f_A24(nullptr, nullptr, 0), -6);
-  EXPECT_EQ(K().ippsSqrt_32f_A24(v, out, -1), -6);
-  EXPECT_EQ(K().ippsSqrt_32f_A24(nullptr, v, 2), -8);
-  EXPECT_EQ(K().ippsSqrt_32f_A24(v, nullptr, 2), -8);
-  EXPECT_EQ(K().ippsLog10_32f_A24(nullptr, nullptr, 0), -6);
-  EXPECT_EQ(K().ippsLog10_32f_A24(nullptr, out, 1), -8);
-  EXPECT_EQ(K().ippsLog10_32f_A24(v, nullptr, 2), -8);
-  EXPECT_EQ(K().ippsLog10_32f_A24(v, v, -1), -6);
+  EXPECT_EQ(M().ippsSqrt_32f_A24(nullptr, nullptr, 0), -6);
+  EXPECT_EQ(M().ippsSqrt_32f_A24(v, out, -1), -6);
+  EXPECT_EQ(M().ippsSqrt_32f_A24(nullptr, v, 2), -8);
+  EXPECT_EQ(M().ippsSqrt_32f_A24(v, nullptr, 2), -8);
+  EXPECT_EQ(M().ippsLog10_32f_A24(nullptr, nullptr, 0), -6);
+  EXPECT_EQ(M().ippsLog10_32f_A24(nullptr, out, 1), -8);
+  EXPECT_EQ(M().ippsLog10_32f_A24(v, nullptr, 2), -8);
+  EXPECT_EQ(M().ippsLog10_32f_A24(v, v, -1), -6);
   EXPECT_EQ(out[0], 5.0f);
   EXPECT_EQ(out[1], 5.0f);
   const int32_t saved = ippJumpIndexForMergedLibs;
   ippJumpIndexForMergedLibs = GetParam();
-  EXPECT_EQ(ippsSqrt_32f_A24_arraddr[GetParam()], K().ippsSqrt_32f_A24);
-  EXPECT_EQ(ippsLog10_32f_A24_arraddr[GetParam()], K().ippsLog10_32f_A24);
+  EXPECT_EQ(ippsSqrt_32f_A24_arraddr[GetParam()], M().ippsSqrt_32f_A24);
+  EXPECT_EQ(ippsLog10_32f_A24_arraddr[GetParam()], M().ippsLog10_32f_A24);
   EXPECT_EQ(ippsSqrt_32f_A24(v, v, 2), 0);
   ippJumpIndexForMergedLibs = saved;
   EXPECT_EQ(v[1], 3.0f);
@@ -272,13 +317,13 @@ TEST_P(MathBuilds, OrdinaryPowersAreAccurateOnBothRoutes) {
     y.push_back(static_cast<float>((i * 104729) % 2000) / 97.0f - 10.0f);
   }
   std::vector<float> out(x.size());
-  ASSERT_EQ(K().ippsPow_32f_A24(x.data(), y.data(), out.data(), static_cast<int32_t>(x.size())), 0);
+  ASSERT_EQ(M().ippsPow_32f_A24(x.data(), y.data(), out.data(), static_cast<int32_t>(x.size())), 0);
   // The same pairs with a NaN base at the end of every group of eight send
   // the other seven through the element routine.
   std::vector<float> x2(x);
   for (size_t i = 7; i < x2.size(); i += 8) x2[i] = std::numeric_limits<float>::quiet_NaN();
   std::vector<float> out2(x.size());
-  ASSERT_EQ(K().ippsPow_32f_A24(x2.data(), y.data(), out2.data(), static_cast<int32_t>(x.size())), 0);
+  ASSERT_EQ(M().ippsPow_32f_A24(x2.data(), y.data(), out2.data(), static_cast<int32_t>(x.size())), 0);
   for (size_t i = 0; i < x.size(); ++i) {
     const double exact = std::pow(static_cast<double>(x[i]), static_cast<double>(y[i]));
     if (exact == 0.0 || std::isinf(exact) || std::fabs(exact) < 1.2e-38 || std::fabs(exact) > 3.4e38) continue;
@@ -314,14 +359,14 @@ TEST_P(MathBuilds, SpecialCasesAndStatus) {
       {0, -3, 0x7F800000u, 19},          {-inf, -2.5f, 0x00000000u, 0},    {-0.0f, -3, 0xFF800000u, 19},
       {-0.0f, -4, 0x7F800000u, 19},      {-2, 2, Bits(4.0f), 0},           {-3, 16777216.0f, 0x7F800000u, 0},
       {2, 10, Bits(1024.0f), 0},         {10, 200, 0x7F800000u, 0},        {10, -200, 0x00000000u, 0},
-      {4, 0.5f, Bits(2.0f), 0},
+      {4, 0.5f, Bits(2.0f), 0},          {-8, 1.0f / 3, 0xFFC00000u, 19},  {10, 40, 0x7F800000u, 0},
   };
   for (const Case& c : cases) {
     for (int32_t len : {1, 9}) {
       std::vector<float> x(len, 4.0f), y(len, 0.5f), out(len);
       x[0] = c.x;
       y[0] = c.y;
-      EXPECT_EQ(K().ippsPow_32f_A24(x.data(), y.data(), out.data(), len), c.status) << c.x << "^" << c.y;
+      EXPECT_EQ(M().ippsPow_32f_A24(x.data(), y.data(), out.data(), len), c.status) << c.x << "^" << c.y;
       if (c.out == 0x1F8E8C2Cu) {
         EXPECT_NEAR(out[0], std::sqrt(static_cast<double>(1e-40f)), 1e-26);
       } else {
@@ -335,21 +380,21 @@ TEST_P(MathBuilds, SpecialCasesAndStatus) {
   // Status is 19 when any element warns; the others are computed.
   const float xs[3] = {-2.0f, 2.0f, 0.0f}, ys[3] = {0.5f, 3.0f, 1.0f};
   float warned[3];
-  EXPECT_EQ(K().ippsPow_32f_A24(xs, ys, warned, 3), 19);
+  EXPECT_EQ(M().ippsPow_32f_A24(xs, ys, warned, 3), 19);
   EXPECT_EQ(Bits(warned[0]), 0xFFC00000u);
   EXPECT_EQ(warned[1], 8.0f);
   EXPECT_EQ(Bits(warned[2]), 0u);
   // Refusals: the length first, and nothing written.
   float x[2] = {4, 4}, y[2] = {0.5f, 0.5f}, o[2] = {5, 5};
-  EXPECT_EQ(K().ippsPow_32f_A24(nullptr, nullptr, nullptr, 0), -6);
-  EXPECT_EQ(K().ippsPow_32f_A24(x, y, o, 0), -6);
-  EXPECT_EQ(K().ippsPow_32f_A24(nullptr, y, o, 1), -8);
-  EXPECT_EQ(K().ippsPow_32f_A24(x, nullptr, o, 2), -8);
-  EXPECT_EQ(K().ippsPow_32f_A24(x, y, nullptr, 1), -8);
+  EXPECT_EQ(M().ippsPow_32f_A24(nullptr, nullptr, nullptr, 0), -6);
+  EXPECT_EQ(M().ippsPow_32f_A24(x, y, o, 0), -6);
+  EXPECT_EQ(M().ippsPow_32f_A24(nullptr, y, o, 1), -8);
+  EXPECT_EQ(M().ippsPow_32f_A24(x, nullptr, o, 2), -8);
+  EXPECT_EQ(M().ippsPow_32f_A24(x, y, nullptr, 1), -8);
   EXPECT_EQ(o[0], 5.0f);
   const int32_t saved = ippJumpIndexForMergedLibs;
   ippJumpIndexForMergedLibs = GetParam();
-  EXPECT_EQ(ippsPow_32f_A24_arraddr[GetParam()], K().ippsPow_32f_A24);
+  EXPECT_EQ(ippsPow_32f_A24_arraddr[GetParam()], M().ippsPow_32f_A24);
   EXPECT_EQ(ippsPow_32f_A24(x, y, o, 2), 0);
   ippJumpIndexForMergedLibs = saved;
   EXPECT_EQ(o[1], 2.0f);
@@ -369,16 +414,16 @@ TEST_P(MathBuilds, PowerKnownValuesAndRouteDependence) {
   };
   for (const Case& c : alone) {
     float out = 0;
-    EXPECT_EQ(K().ippsPow_32f_A24(&c.x, &c.y, &out, 1), 0) << c.x << " ^ " << c.y;
+    EXPECT_EQ(M().ippsPow_32f_A24(&c.x, &c.y, &out, 1), 0) << c.x << " ^ " << c.y;
     EXPECT_EQ(Bits(out), c.out) << c.x << " ^ " << c.y;
   }
   const Case routed[] = {{91.0f, 0.5f, 0x4118A15Au}, {39.0f, -0.5f, 0x3E23F8A2u}};
   for (const Case& c : routed) {
     float xs[8] = {c.x, 2, 2, 2, 2, 2, 2, 2}, ys[8] = {c.y, 1, 1, 1, 1, 1, 1, 1}, out[8];
-    ASSERT_EQ(K().ippsPow_32f_A24(xs, ys, out, 8), 0);
+    ASSERT_EQ(M().ippsPow_32f_A24(xs, ys, out, 8), 0);
     EXPECT_NE(Bits(out[0]), c.out);
     xs[5] = 0.0f;
-    ASSERT_EQ(K().ippsPow_32f_A24(xs, ys, out, 8), 0);
+    ASSERT_EQ(M().ippsPow_32f_A24(xs, ys, out, 8), 0);
     EXPECT_EQ(Bits(out[0]), c.out) << c.x;
     EXPECT_EQ(out[5], 0.0f);
   }
@@ -404,7 +449,7 @@ TEST_P(MathBuilds, PowersStayNearTheGenericBuild) {
     const float* x = xs.data() + offset % 3;
     const float* y = ys.data() + offset % 3;
     std::vector<float> mine(n), generic(n);
-    ASSERT_EQ(K().ippsPow_32f_A24(x, y, mine.data(), n), 0);
+    ASSERT_EQ(M().ippsPow_32f_A24(x, y, mine.data(), n), 0);
     ASSERT_EQ(px_ippsPow_32f_A24(x, y, generic.data(), n), 0);
     for (int32_t i = 0; i < n; ++i) {
       const float g = std::fabs(generic[i]);
@@ -412,9 +457,68 @@ TEST_P(MathBuilds, PowersStayNearTheGenericBuild) {
       EXPECT_LE(std::fabs(mine[i] - generic[i]), ulp) << x[i] << " ^ " << y[i];
     }
     std::vector<float> in(x, x + n);
-    ASSERT_EQ(K().ippsPow_32f_A24(in.data(), y, in.data(), n), 0);
+    ASSERT_EQ(M().ippsPow_32f_A24(in.data(), y, in.data(), n), 0);
     for (int32_t i = 0; i < n; ++i) EXPECT_EQ(Bits(in[i]), Bits(mine[i])) << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The element routines and error hooks that the SSE2 build alone exports.
+class MathElementRoutines : public ::testing::TestWithParam<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Builds, MathElementRoutines, ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2})),
+                         YVecBuilds::ParamName);
+
+// The element routines give the vector functions' result for one element,
+// and a warning through the function's hook, which raises the warning's flag.
+TEST_P(MathElementRoutines, GiveTheVectorResultAndRaiseTheWarningsFlag) {
+  const struct {
+    const char* what;
+    float (*element)(float, int32_t, const float*, float*, int32_t*);
+    YVecStatus (*vector)(const float*, float*, int32_t);
+  } routines[] = {{"log10", w7_ownsLog10Elem_32f, w7_ippsLog10_32f_A24}, {"sqrt", w7_ownsSqrtElem_32f, w7_ippsSqrt_32f_A24}};
+  const struct {
+    float x;
+    int32_t logStatus, sqrtStatus;  // a warning raises division by zero (18) or invalid (19)
+  } cases[] = {{2.5f, 0, 0}, {1e-42f, 0, 0}, {0.0f, 18, 0}, {-3.0f, 19, 19}};
+  for (const auto& r : routines) {
+    for (const auto& c : cases) {
+      float whole[3] = {1.0f, c.x, 1.0f}, out[3];
+      const int32_t want = r.vector == w7_ippsLog10_32f_A24 ? c.logStatus : c.sqrtStatus;
+      ASSERT_EQ(r.vector(whole, out, 3), want) << r.what << " " << c.x;
+      int32_t status = 0;
+      _mm_setcsr(_mm_getcsr() & ~0x3Fu);
+      const float one = r.element(c.x, 1, whole, out, &status);
+      const unsigned flags = _mm_getcsr() & 0x3Fu;
+      EXPECT_EQ(Bits(one), Bits(out[1])) << r.what << " " << c.x;
+      EXPECT_EQ(status, want) << r.what << " " << c.x;
+      if (want != 0) {
+        EXPECT_NE(flags & (want == 18 ? 4u : 1u), 0u) << r.what << " " << c.x;
+      }
+    }
+  }
+  _mm_setcsr(_mm_getcsr() & ~0x3Fu);
+  float src = 0, dst = 0;
+  EXPECT_EQ(w7_ownsLog10Error_32f(18, 0, &src, &src, &dst, &dst, nullptr), 18);
+  EXPECT_NE(_mm_getcsr() & 4u, 0u);
+  _mm_setcsr(_mm_getcsr() & ~0x3Fu);
+  EXPECT_EQ(w7_ownsSqrtError_32f(19, 0, &src, &src, &dst, &dst, nullptr), 19);
+  EXPECT_NE(_mm_getcsr() & 1u, 0u);
+  _mm_setcsr(_mm_getcsr() & ~0x3Fu);
+  // The power: a negative base with a fractional exponent is a special pair.
+  const float base[2] = {-2.0f, 2.0f}, exponent[2] = {0.5f, 10.0f};
+  float pow[2];
+  int32_t status = 0;
+  EXPECT_TRUE(std::isnan(w7_ownsPowSpecial_32f(-2.0f, 0.5f, 0, base, exponent, pow, &status)));
+  EXPECT_EQ(status, 19);
+  EXPECT_NE(_mm_getcsr() & 1u, 0u);
+  status = 0;
+  EXPECT_EQ(w7_ownsPowElem_32f(2.0f, 10.0f, 1, base, exponent, pow, &status), 1024.0f);
+  EXPECT_EQ(status, 0);
+  _mm_setcsr(_mm_getcsr() & ~0x3Fu);
 }
 
 }  // namespace

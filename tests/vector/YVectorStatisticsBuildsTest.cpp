@@ -1,5 +1,5 @@
-// The statistics functions of the SSSE3 sources in the SSSE3 build and in the
-// SSE3 and SSE4.1 builds that compile them again: one suite over the three builds.
+// The statistics functions of every processor build: one suite over the
+// four builds (the SSE3 and SSE4.1 builds compile the SSSE3 sources again).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,16 +17,29 @@
 
 namespace {
 
-class StatisticsBuilds : public Ssse3SourceBuilds {};
+// The public searches of one build.
+struct Searches {
+  decltype(&v8_ippsMax_32f) ippsMax_32f, ippsMin_32f;
+  decltype(&v8_ippsMinMax_32f) ippsMinMax_32f;
+  decltype(&v8_ippsMaxIndx_32f) ippsMaxIndx_32f, ippsMinIndx_32f;
+};
+
+#define SEARCHES(P) Searches{P##_ippsMax_32f, P##_ippsMin_32f, P##_ippsMinMax_32f, P##_ippsMaxIndx_32f, P##_ippsMinIndx_32f}
+const Searches& SearchesOf(int build) {
+  static const Searches sse2 = SEARCHES(w7), sse3 = SEARCHES(t7), ssse3 = SEARCHES(v8), sse41 = SEARCHES(p8);
+  return YVecBuilds::ByBuild(build, sse2, sse3, ssse3, sse41);
+}
+#undef SEARCHES
+
+class StatisticsBuilds : public YVecBuilds::MembersSuite<Searches, SearchesOf> {};
 
 INSTANTIATE_TEST_SUITE_P(Builds, StatisticsBuilds,
-                         ::testing::ValuesIn(RunnableSsse3SourceBuilds()),
+                         ::testing::ValuesIn(YVecBuilds::RunnableSimd()),
                          YVecBuilds::ParamName);
 
-
-
 // Values with repeats, so that first occurrences matter, and the extreme
-// placed at chosen positions: the head, each lane, a later block, the tail.
+// placed at chosen positions: the head, each lane, a later block, the tail
+// (or, at position -1, left to the repeated values themselves).
 std::vector<float> Values(int32_t n, int32_t peak, int32_t trough) {
   std::vector<float> v(static_cast<size_t>(n) + 8);
   for (int32_t i = 0; i < n + 8; ++i) v[i] = static_cast<float>((i * 7919) % 23) - 11.0f;
@@ -37,30 +50,31 @@ std::vector<float> Values(int32_t n, int32_t peak, int32_t trough) {
 }
 
 TEST_P(StatisticsBuilds, ExtremesAndFirstPositionsMatchTheGenericBuild) {
-  const int32_t lengths[] = {1, 2, 3, 4, 5, 8, 9, 12, 15, 16, 17, 31, 33, 34, 35, 40, 64, 100, 2047, 2048, 2056, 4100, 5000};
+  const int32_t lengths[] = {1,  2,  3,  4,  5,  7,   8,   9,    12,   15,   16,   17,   20,  31,
+                             33, 34, 35, 40, 64, 100, 2047, 2048, 2049, 2056, 4100, 5000};
   for (int32_t n : lengths) {
-    for (int32_t where : {0, 1, 2, 5, 16, 33, 2049, 4099}) {
+    for (int32_t where : {-1, 0, 1, 2, 5, 16, 33, 2049, 4099}) {
       if (where >= n) continue;
       for (int32_t offset = 0; offset < 4; ++offset) {
-        const std::vector<float> data = Values(n + offset, where + offset, n - 1 + offset);
+        const std::vector<float> data = Values(n + offset, where < 0 ? -1 : where + offset, n - 1 + offset);
         const float* s = data.data() + offset;
         float a = 0, b = 0, c = 0, d = 0;
         int32_t ia = -1, ib = -1;
-        ASSERT_EQ(K().ippsMax_32f(s, n, &a), 0);
+        ASSERT_EQ(M().ippsMax_32f(s, n, &a), 0);
         ASSERT_EQ(px_ippsMax_32f(s, n, &b), 0);
         ASSERT_EQ(a, b) << n << " " << where << " " << offset;
-        ASSERT_EQ(K().ippsMin_32f(s, n, &a), 0);
+        ASSERT_EQ(M().ippsMin_32f(s, n, &a), 0);
         ASSERT_EQ(px_ippsMin_32f(s, n, &b), 0);
         ASSERT_EQ(a, b) << n << " " << where << " " << offset;
-        ASSERT_EQ(K().ippsMinMax_32f(s, n, &a, &c), 0);
+        ASSERT_EQ(M().ippsMinMax_32f(s, n, &a, &c), 0);
         ASSERT_EQ(px_ippsMinMax_32f(s, n, &b, &d), 0);
         ASSERT_EQ(a, b);
         ASSERT_EQ(c, d);
-        ASSERT_EQ(K().ippsMaxIndx_32f(s, n, &a, &ia), 0);
+        ASSERT_EQ(M().ippsMaxIndx_32f(s, n, &a, &ia), 0);
         ASSERT_EQ(px_ippsMaxIndx_32f(s, n, &b, &ib), 0);
         ASSERT_EQ(a, b);
         ASSERT_EQ(ia, ib) << "max index n=" << n << " where=" << where << " offset=" << offset;
-        ASSERT_EQ(K().ippsMinIndx_32f(s, n, &a, &ia), 0);
+        ASSERT_EQ(M().ippsMinIndx_32f(s, n, &a, &ia), 0);
         ASSERT_EQ(px_ippsMinIndx_32f(s, n, &b, &ib), 0);
         ASSERT_EQ(a, b);
         ASSERT_EQ(ia, ib) << "min index n=" << n << " where=" << where << " offset=" << offset;
@@ -69,19 +83,82 @@ TEST_P(StatisticsBuilds, ExtremesAndFirstPositionsMatchTheGenericBuild) {
   }
 }
 
-TEST_P(StatisticsBuilds, NaNAtTheFrontIsTheResultWithPositionZero) {
+// Among equal extremes the first index wins on every path: lanes of the
+// short path, the start, later blocks and the tail, at every alignment.
+TEST_P(StatisticsBuilds, FirstIndexOfARepeatedExtreme) {
+  struct Case {
+    int32_t n;
+    std::vector<int32_t> at;
+    int32_t expected;
+  } cases[] = {
+      {4, {1, 2}, 1}, {20, {14, 11}, 11}, {34, {0, 33}, 0}, {10000, {5000, 9000}, 5000}, {37, {5, 36}, 5},
+      {2100, {2099, 2050}, 2050}, {64, {5, 40}, 5}, {5000, {2047, 2048}, 2047},
+  };
+  for (const Case& c : cases) {
+    for (int off = 0; off < 4; ++off) {
+      std::vector<float> data(static_cast<size_t>(c.n + off), 1.0f);
+      for (int32_t k : c.at) data[static_cast<size_t>(off + k)] = 9.0f;
+      float v = 0;
+      int32_t idx = -1;
+      ASSERT_EQ(M().ippsMaxIndx_32f(data.data() + off, c.n, &v, &idx), 0);
+      EXPECT_EQ(v, 9.0f);
+      EXPECT_EQ(idx, c.expected) << c.n << " off " << off;
+      for (int32_t k : c.at) data[static_cast<size_t>(off + k)] = -9.0f;
+      ASSERT_EQ(M().ippsMinIndx_32f(data.data() + off, c.n, &v, &idx), 0);
+      EXPECT_EQ(v, -9.0f);
+      EXPECT_EQ(idx, c.expected) << c.n << " off " << off;
+    }
+  }
+  const float small[] = {3, 7, 7, 1};
+  float v;
+  int32_t idx;
+  ASSERT_EQ(M().ippsMaxIndx_32f(small, 4, &v, &idx), 0);
+  EXPECT_EQ(v, 7.0f);
+  EXPECT_EQ(idx, 1);
+  ASSERT_EQ(M().ippsMinIndx_32f(small, 4, &v, &idx), 0);
+  EXPECT_EQ(v, 1.0f);
+  EXPECT_EQ(idx, 3);
+}
+
+// A NaN at the front is the result with position 0 on every path. Below 34
+// elements later NaNs are passed over, so the maximum after them is found.
+TEST_P(StatisticsBuilds, NaNs) {
   for (int32_t n : {1, 5, 20, 33, 34, 100, 3000}) {
-    std::vector<float> v(n, 1.0f);
-    v[0] = kNaN;
-    if (n > 3) v[n - 2] = 50.0f;
+    std::vector<float> v(n, 0.5f);
+    for (int32_t k = 3; k < n; k += 7) v[k] = kNaN;
+    if (n > 3) v[n - 2] = 4.0f;
     float m = 0;
     int32_t i = -1;
-    ASSERT_EQ(K().ippsMaxIndx_32f(v.data(), n, &m, &i), 0);
+    if (n > 3 && n < 34) {
+      ASSERT_EQ(M().ippsMaxIndx_32f(v.data(), n, &m, &i), 0);
+      EXPECT_EQ(m, 4.0f) << n;
+      EXPECT_EQ(i, n - 2) << n;
+    }
+    v[0] = kNaN;
+    ASSERT_EQ(M().ippsMaxIndx_32f(v.data(), n, &m, &i), 0);
     EXPECT_TRUE(std::isnan(m)) << n;
     EXPECT_EQ(i, 0) << n;
-    ASSERT_EQ(K().ippsMinIndx_32f(v.data(), n, &m, &i), 0);
+    ASSERT_EQ(M().ippsMinIndx_32f(v.data(), n, &m, &i), 0);
     EXPECT_TRUE(std::isnan(m)) << n;
     EXPECT_EQ(i, 0) << n;
+  }
+  // From 34 elements on, one block of 40 whose last element, NaN, is reduced
+  // last. Where the builds part: the builds of the SSSE3 sources pass over a
+  // block whose reduced extreme is NaN, so element 0 stays the result; the
+  // SSE2 build may report any element, with a position that holds its bits.
+  alignas(16) float block[40];
+  std::fill(block, block + 40, 0.5f);
+  block[20] = 4.0f;
+  block[39] = kNaN;
+  float m = 0;
+  int32_t i = -1;
+  ASSERT_EQ(M().ippsMaxIndx_32f(block, 40, &m, &i), 0);
+  if (GetParam() == YVec::kBuildSse2) {
+    ASSERT_TRUE(i >= 0 && i < 40);
+    EXPECT_EQ(Bits(block[i]), Bits(m));
+  } else {
+    EXPECT_EQ(m, 0.5f);
+    EXPECT_EQ(i, 0);
   }
 }
 
@@ -91,15 +168,15 @@ TEST_P(StatisticsBuilds, SignedZerosFollowTheOperandOrder) {
   alignas(16) float z[8] = {0.0f, -0.0f, 0.0f, -0.0f, -0.0f, 0.0f, -0.0f, 0.0f};
   float mx = 1, mn = 1;
   int32_t i = -1;
-  ASSERT_EQ(K().ippsMaxIndx_32f(z, 8, &mx, &i), 0);
+  ASSERT_EQ(M().ippsMaxIndx_32f(z, 8, &mx, &i), 0);
   EXPECT_EQ(mx, 0.0f);
   EXPECT_EQ(i, 0);  // no later zero is strictly greater
-  ASSERT_EQ(K().ippsMax_32f(z, 3, &mx), 0);
+  ASSERT_EQ(M().ippsMax_32f(z, 3, &mx), 0);
   // Lane 0 alone: keep-greater(keep-greater(keep-greater(z0, z0), z1), z2) = z2.
   EXPECT_EQ(Bits(mx), Bits(z[2]));
-  ASSERT_EQ(K().ippsMax_32f(z, 2, &mx), 0);
+  ASSERT_EQ(M().ippsMax_32f(z, 2, &mx), 0);
   EXPECT_EQ(Bits(mx), Bits(-0.0f));
-  ASSERT_EQ(K().ippsMinMax_32f(z, 2, &mn, &mx), 0);
+  ASSERT_EQ(M().ippsMinMax_32f(z, 2, &mn, &mx), 0);
   EXPECT_EQ(Bits(mx), Bits(-0.0f));
   EXPECT_EQ(Bits(mn), Bits(-0.0f));
 }
@@ -109,27 +186,31 @@ TEST_P(StatisticsBuilds, ChecksAndDispatch) {
   float m = 9;
   float n = 9;
   int32_t i = 7;
-  EXPECT_EQ(K().ippsMax_32f(nullptr, 0, &m), -8);
-  EXPECT_EQ(K().ippsMax_32f(nullptr, 2, &m), -8);
-  EXPECT_EQ(K().ippsMin_32f(v, 2, nullptr), -8);
-  EXPECT_EQ(K().ippsMaxIndx_32f(nullptr, 0, &m, &i), -8);
-  EXPECT_EQ(K().ippsMax_32f(v, 3, nullptr), -8);
-  EXPECT_EQ(K().ippsMin_32f(v, 0, &m), -6);
-  EXPECT_EQ(K().ippsMinMax_32f(v, 3, &m, nullptr), -8);
-  EXPECT_EQ(K().ippsMinMax_32f(v, -1, &m, &n), -6);
-  EXPECT_EQ(K().ippsMaxIndx_32f(v, 3, nullptr, &i), -8);
-  EXPECT_EQ(K().ippsMinIndx_32f(v, 0, &m, &i), -6);
+  EXPECT_EQ(M().ippsMax_32f(nullptr, 0, &m), -8);
+  EXPECT_EQ(M().ippsMax_32f(nullptr, 2, &m), -8);
+  EXPECT_EQ(M().ippsMin_32f(v, 2, nullptr), -8);
+  EXPECT_EQ(M().ippsMaxIndx_32f(nullptr, 0, &m, &i), -8);
+  EXPECT_EQ(M().ippsMax_32f(v, 3, nullptr), -8);
+  EXPECT_EQ(M().ippsMin_32f(v, 0, &m), -6);
+  EXPECT_EQ(M().ippsMinMax_32f(v, 3, &m, nullptr), -8);
+  EXPECT_EQ(M().ippsMinMax_32f(v, -1, &m, &n), -6);
+  EXPECT_EQ(M().ippsMaxIndx_32f(v, 3, nullptr, &i), -8);
+  EXPECT_EQ(M().ippsMinIndx_32f(v, 0, &m, &i), -6);
   EXPECT_EQ(m, 9.0f);
+  EXPECT_EQ(n, 9.0f);
   EXPECT_EQ(i, 7);
-  EXPECT_EQ(K().ippsMaxIndx_32f(v, 3, &m, nullptr), 0);
+  // A null index pointer: the value alone.
+  EXPECT_EQ(M().ippsMaxIndx_32f(v, 3, &m, nullptr), 0);
   EXPECT_EQ(m, 3.0f);
+  EXPECT_EQ(M().ippsMinIndx_32f(v, 3, &n, nullptr), 0);
+  EXPECT_EQ(n, 1.0f);
   const int32_t saved = ippJumpIndexForMergedLibs;
   ippJumpIndexForMergedLibs = GetParam();
-  EXPECT_EQ(ippsMax_32f_arraddr[GetParam()], K().ippsMax_32f);
-  EXPECT_EQ(ippsMin_32f_arraddr[GetParam()], K().ippsMin_32f);
-  EXPECT_EQ(ippsMinMax_32f_arraddr[GetParam()], K().ippsMinMax_32f);
-  EXPECT_EQ(ippsMaxIndx_32f_arraddr[GetParam()], K().ippsMaxIndx_32f);
-  EXPECT_EQ(ippsMinIndx_32f_arraddr[GetParam()], K().ippsMinIndx_32f);
+  EXPECT_EQ(ippsMax_32f_arraddr[GetParam()], M().ippsMax_32f);
+  EXPECT_EQ(ippsMin_32f_arraddr[GetParam()], M().ippsMin_32f);
+  EXPECT_EQ(ippsMinMax_32f_arraddr[GetParam()], M().ippsMinMax_32f);
+  EXPECT_EQ(ippsMaxIndx_32f_arraddr[GetParam()], M().ippsMaxIndx_32f);
+  EXPECT_EQ(ippsMinIndx_32f_arraddr[GetParam()], M().ippsMinIndx_32f);
   EXPECT_EQ(ippsMinIndx_32f(v, 3, &m, &i), 0);
   ippJumpIndexForMergedLibs = saved;
   EXPECT_EQ(m, 1.0f);
