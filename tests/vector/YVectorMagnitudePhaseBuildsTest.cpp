@@ -1,6 +1,6 @@
-// The magnitude and phase functions of the SSSE3 sources in the SSSE3 build
-// and in the SSE3 and SSE4.1 builds that compile them again: one suite over
-// the three builds.
+// The magnitude and phase functions and kernels of every processor build:
+// one suite over the four builds (the SSE3 and SSE4.1 builds compile the
+// SSSE3 sources again).
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
@@ -19,12 +19,56 @@
 
 namespace {
 
-class MagnitudePhaseBuilds : public Ssse3SourceBuilds {};
+struct MagnitudePhase {
+  decltype(&v8_ippsMagnitude_32fc) ippsMagnitude_32fc;
+  decltype(&v8_ippsPhase_32fc) ippsPhase_32fc;
+  decltype(&v8_ownippsMagn_32fc32f) ownippsMagn_32fc32f;
+  decltype(&v8_ownippsMagn_32f) ownippsMagn_32f;
+  decltype(&v8_ownippsMagn_16sc32f) ownippsMagn_16sc32f;
+  decltype(&v8_Pase_32fc_A6) Pase_32fc_A6;
+  decltype(&v8_Pase_32f_A6) Pase_32f_A6;
+  decltype(&v8_ownippsMagn_16sc16s_Sfs_ASM) pairs16;
+  decltype(&v8_ownippsMagn_16s_Sfs_ASM) split16;
+  decltype(&v8_ownippsMagn_32sc32s_Sfs_ASM) pairs32;
+  // Where the builds part: the SSE3 build has no double magnitudes (null).
+  decltype(&v8_ownippsMagn_64fc64f) ownippsMagn_64fc64f;
+  decltype(&v8_ownippsMagn_64f) ownippsMagn_64f;
+};
+
+#define MAGNITUDE_PHASE(P, DOUBLE_PAIRS, DOUBLE_SPLIT)                                                               \
+  MagnitudePhase {                                                                                                 \
+    P##_ippsMagnitude_32fc, P##_ippsPhase_32fc, P##_ownippsMagn_32fc32f, P##_ownippsMagn_32f, P##_ownippsMagn_16sc32f, \
+        P##_Pase_32fc_A6, P##_Pase_32f_A6, P##_ownippsMagn_16sc16s_Sfs_ASM, P##_ownippsMagn_16s_Sfs_ASM,           \
+        P##_ownippsMagn_32sc32s_Sfs_ASM, DOUBLE_PAIRS, DOUBLE_SPLIT                                                \
+  }
+const MagnitudePhase& MagnitudePhaseOf(int build) {
+  static const MagnitudePhase sse2 = MAGNITUDE_PHASE(w7, w7_ownippsMagn_64fc64f, w7_ownippsMagn_64f);
+  static const MagnitudePhase sse3 = MAGNITUDE_PHASE(t7, nullptr, nullptr);
+  static const MagnitudePhase ssse3 = MAGNITUDE_PHASE(v8, v8_ownippsMagn_64fc64f, v8_ownippsMagn_64f);
+  static const MagnitudePhase sse41 = MAGNITUDE_PHASE(p8, p8_ownippsMagn_64fc64f, p8_ownippsMagn_64f);
+  return YVecBuilds::ByBuild(build, sse2, sse3, ssse3, sse41);
+}
+#undef MAGNITUDE_PHASE
+
+class MagnitudePhaseBuilds : public YVecBuilds::MembersSuite<MagnitudePhase, MagnitudePhaseOf> {
+ protected:
+  // Where the builds part: the SSE2 build's float magnitude and phase keep
+  // the plain estimate-based results at the ends of the range. An infinite
+  // sum of squares takes the refined root, NaN, unless its group takes exact
+  // roots; the phase is owed only where the larger magnitude is a normal
+  // float below 2^126: beyond it the reciprocal estimate is 0 and the angle
+  // is the larger part's direction, below it (and for an infinite or NaN
+  // part) the angle is NaN. The other builds give +inf and stay near atan2.
+  static bool EstimateBased() { return GetParam() == YVec::kBuildSse2; }
+  static bool PhaseOwed(float re, float im) {
+    const float larger = std::max(std::fabs(re), std::fabs(im));
+    return !EstimateBased() || larger == 0.0f || (larger >= std::numeric_limits<float>::min() && larger < 0x1p126f);
+  }
+};
 
 INSTANTIATE_TEST_SUITE_P(Builds, MagnitudePhaseBuilds,
-                         ::testing::ValuesIn(RunnableSsse3SourceBuilds()),
+                         ::testing::ValuesIn(YVecBuilds::RunnableSimd()),
                          YVecBuilds::ParamName);
-
 
 const double kPi = 3.14159265358979323846;
 
@@ -34,15 +78,20 @@ std::vector<YVecComplex32f> Spectrum(int32_t n) {
   return v;
 }
 
+// The refined roots of the public function and of the two-array kernel stay
+// within the refined estimate's bound of the root, at every length and offset.
 TEST_P(MagnitudePhaseBuilds, RefinedRootsAreCloseAndGroupsWithSpecialSumsAreExact) {
   for (int32_t len = 1; len <= 40; ++len) {
     for (int32_t off = 0; off < 4; ++off) {
       const std::vector<YVecComplex32f> src = Spectrum(len);
-      std::vector<float> out(len + 8, 123.0f);
-      ASSERT_EQ(K().ippsMagnitude_32fc(src.data(), out.data() + off, len), 0);
+      std::vector<float> out(len + 8, 123.0f), re(len + 4), im(len + 4), split(len + 4);
+      ASSERT_EQ(M().ippsMagnitude_32fc(src.data(), out.data() + off, len), 0);
+      for (int32_t i = 0; i < len; ++i) re[off + i] = src[i].re, im[3 - off + i] = src[i].im;
+      M().ownippsMagn_32f(re.data() + off, im.data() + 3 - off, split.data() + off / 2, len);
       for (int32_t i = 0; i < len; ++i) {
         const double want = std::hypot(static_cast<double>(src[i].re), static_cast<double>(src[i].im));
-        ASSERT_NEAR(out[off + i], want, want * 1e-6) << len << " " << off << " " << i;
+        ASSERT_NEAR(out[off + i], want, want * 3.5e-7) << len << " " << off << " " << i;
+        ASSERT_NEAR(split[off / 2 + i], want, want * 3.5e-7) << len << " " << off << " " << i;
       }
       EXPECT_EQ(out[off + len], 123.0f);
       if (off > 0) {
@@ -53,7 +102,7 @@ TEST_P(MagnitudePhaseBuilds, RefinedRootsAreCloseAndGroupsWithSpecialSumsAreExac
   // A zero in a group of eight makes every root of the group correctly rounded.
   alignas(16) YVecComplex32f group[8] = {{3, 4}, {0, 0}, {1, 1}, {5, 12}, {-0.0f, -0.0f}, {2, 3}, {6, 8}, {1e-20f, 0}};
   alignas(16) float r[8];
-  K().ownippsMagn_32fc32f(group, r, 8);
+  M().ownippsMagn_32fc32f(group, r, 8);
   EXPECT_EQ(r[0], 5.0f);
   EXPECT_EQ(Bits(r[1]), 0u);
   EXPECT_EQ(r[2], std::sqrt(2.0f));
@@ -64,39 +113,49 @@ TEST_P(MagnitudePhaseBuilds, RefinedRootsAreCloseAndGroupsWithSpecialSumsAreExac
   EXPECT_TRUE(std::isfinite(r[7]));
 }
 
+// Zeros give +0, a NaN part NaN (even beside an infinite one), a subnormal
+// sum its correctly rounded root; an infinite or overflowing sum of squares
+// gives +infinity, or NaN in the estimate-based build.
 TEST_P(MagnitudePhaseBuilds, SpecialPartsAtEveryPosition) {
-  // An infinite part gives +infinity (not the estimate's NaN), a NaN part NaN.
   struct Case {
     YVecComplex32f value;
     float expected;
   };
-  // A NaN part poisons the sum of squares even beside an infinite one; the
-  // single-precision sum of squares overflows to +infinity.
-  const Case cases[] = {{{kInf, 1}, kInf},     {{2, -kInf}, kInf},      {{3e19f, 3e19f}, kInf},
-                        {{3e38f, 3e38f}, kInf}, {{kNaN, 1}, kNaN},       {{kInf, kNaN}, kNaN},
-                        {{1e-20f, 0}, std::sqrt(1e-20f * 1e-20f)}};
+  const float infinite = EstimateBased() ? kNaN : kInf;
+  const Case cases[] = {{{kInf, 1}, infinite},         {{2, -kInf}, infinite},    {{3e19f, 3e19f}, infinite},
+                        {{3e38f, 3e38f}, infinite},    {{3e19f, 0}, infinite},    {{kNaN, 1}, kNaN},
+                        {{1, kNaN}, kNaN},             {{kInf, kNaN}, kNaN},      {{0, -0.0f}, 0.0f},
+                        {{-0.0f, -0.0f}, 0.0f},        {{1e-20f, 0}, std::sqrt(1e-20f * 1e-20f)}};
   for (const Case& c : cases) {
     for (int32_t pos = 0; pos < 11; ++pos) {
       for (int32_t off = 0; off < 4; ++off) {
         std::vector<YVecComplex32f> src(11, {3, 4});
         src[pos] = c.value;
         std::vector<float> out(16);
-        K().ownippsMagn_32fc32f(src.data(), out.data() + off, 11);
+        M().ownippsMagn_32fc32f(src.data(), out.data() + off, 11);
         const float got = out[off + pos];
         if (std::isnan(c.expected)) {
           EXPECT_TRUE(std::isnan(got)) << pos << " " << off;
-        } else if (std::isinf(c.expected)) {
-          EXPECT_EQ(got, c.expected) << pos << " " << off;
         } else {
-          EXPECT_NEAR(got, c.expected, std::fabs(c.expected) * 1e-6) << pos << " " << off;
+          EXPECT_EQ(Bits(got), Bits(c.expected)) << c.value.re << " " << c.value.im << " at " << pos << " " << off;
         }
       }
     }
   }
+  // An overflowing sum beside a subnormal one in an aligned group of eight
+  // takes the exact root too: +infinity in every build.
+  alignas(16) YVecComplex32f group[8];
+  std::fill(group, group + 8, YVecComplex32f{3, 4});
+  group[2] = {3e19f, 0};
+  group[6] = {1e-20f, 0};
+  alignas(16) float roots[8];
+  ASSERT_EQ(M().ippsMagnitude_32fc(group, roots, 8), 0);
+  EXPECT_EQ(roots[2], kInf);
+  EXPECT_EQ(roots[0], 5.0f);
   // The public function on a group with special sums: exact roots.
   const YVecComplex32f exact[] = {{3, 4}, {-5, 12}, {kInf, kNaN}, {3e38f, 3e38f}};
   float out[4];
-  ASSERT_EQ(K().ippsMagnitude_32fc(exact, out, 4), 0);
+  ASSERT_EQ(M().ippsMagnitude_32fc(exact, out, 4), 0);
   EXPECT_EQ(out[0], 5.0f);
   EXPECT_EQ(out[1], 13.0f);
   EXPECT_TRUE(std::isnan(out[2]));
@@ -111,35 +170,59 @@ TEST_P(MagnitudePhaseBuilds, AnglesAndTheirSigns) {
   const Case exact[] = {{0.0f, 0.0f, 0x00000000u},  {-0.0f, 0.0f, 0x40490FDBu}, {-0.0f, -0.0f, 0xC0490FDBu},
                         {0.0f, -0.0f, 0x80000000u}, {5.0f, 0.0f, 0x00000000u},  {5.0f, -0.0f, 0x80000000u},
                         {-5.0f, 0.0f, 0x40490FDBu}, {-5.0f, -0.0f, 0xC0490FDBu}, {0.0f, 2.0f, 0x3FC90FDBu},
-                        {0.0f, -2.0f, 0xBFC90FDBu}};
+                        {0.0f, -2.0f, 0xBFC90FDBu}, {-0.0f, -2.0f, 0xBFC90FDBu}};
   for (const Case& c : exact) {
     for (int32_t pos = 0; pos < 9; ++pos) {
       std::vector<YVecComplex32f> src(9, {1, 2});
       src[pos] = {c.re, c.im};
       std::vector<float> out(9);
-      ASSERT_EQ(K().ippsPhase_32fc(src.data(), out.data(), 9), 0);
+      ASSERT_EQ(M().ippsPhase_32fc(src.data(), out.data(), 9), 0);
       EXPECT_EQ(Bits(out[pos]), c.bits) << c.re << " " << c.im << " at " << pos;
     }
   }
+  // Named angles and the ends of the range, alone and in the body: near
+  // atan2, or where the estimate-based build owes no angle, its rule's value.
+  const float pi = 3.14159274f, halfPi = 1.57079637f;
+  const struct {
+    float re, im, estimateBased;
+  } named[] = {{1, 1, 0.0f},          {-1, 1, 0.0f},        {3, 4, 0.0f},    {1e38f, 1, 0.0f}, {1, -1e38f, -halfPi},
+               {-1e38f, 5, pi},       {kInf, 1, kNaN},      {1, kNaN, kNaN}, {1e-39f, 1e-40f, kNaN}};
+  for (const auto& c : named) {
+    for (int32_t pos : {0, 4}) {
+      std::vector<YVecComplex32f> src(9, {1, 2});
+      src[pos] = {c.re, c.im};
+      float out[9];
+      ASSERT_EQ(M().ippsPhase_32fc(src.data(), out, pos == 0 ? 1 : 9), 0);
+      const double want = std::atan2(static_cast<double>(c.im), static_cast<double>(c.re));
+      if (PhaseOwed(c.re, c.im) ? std::isnan(want) : std::isnan(c.estimateBased)) {
+        EXPECT_TRUE(std::isnan(out[pos])) << c.re << " " << c.im;
+      } else if (!PhaseOwed(c.re, c.im)) {
+        EXPECT_EQ(Bits(out[pos]), Bits(c.estimateBased)) << c.re << " " << c.im;
+      } else {
+        EXPECT_NEAR(out[pos], want, 6e-7) << c.re << " " << c.im;
+      }
+    }
+  }
   // Everything else within a few units in the last place of atan2, at every
-  // length and alignment; huge, tiny and infinite parts included.
+  // length and alignment; huge, tiny and infinite parts included where owed.
   const float parts[] = {1.0f, -1.0f, 3.5f, -0.25f, 1e-3f, 7e4f, 1e-40f, 3e38f, kInf, -kInf, 2.0f, -6.0f};
   for (int32_t len = 1; len <= 24; ++len) {
     for (int32_t off = 0; off < 4; ++off) {
       std::vector<YVecComplex32f> src(len);
       for (int32_t i = 0; i < len; ++i) src[i] = {parts[(i * 5 + off) % 12], parts[(i * 7 + len) % 12]};
       std::vector<float> out(len + 8, 99.0f);
-      K().Pase_32fc_A6(src.data(), out.data() + off, len);
+      M().Pase_32fc_A6(src.data(), out.data() + off, len);
       std::vector<float> re(len), im(len), split(len + 4, 99.0f);
       for (int32_t i = 0; i < len; ++i) {
         re[i] = src[i].re;
         im[i] = src[i].im;
       }
-      K().Pase_32f_A6(re.data(), im.data(), split.data() + (3 - off), len);
+      M().Pase_32f_A6(re.data(), im.data(), split.data() + (3 - off), len);
       for (int32_t i = 0; i < len; ++i) {
-        const double want = std::atan2(static_cast<double>(src[i].im), static_cast<double>(src[i].re));
-        ASSERT_NEAR(out[off + i], want, 4e-7 * kPi) << src[i].re << " " << src[i].im;
         ASSERT_EQ(Bits(split[3 - off + i]), Bits(out[off + i]));
+        if (!PhaseOwed(src[i].re, src[i].im)) continue;
+        const double want = std::atan2(static_cast<double>(src[i].im), static_cast<double>(src[i].re));
+        ASSERT_NEAR(out[off + i], want, 6e-7) << src[i].re << " " << src[i].im;
       }
       EXPECT_EQ(out[off + len], 99.0f);
     }
@@ -147,14 +230,18 @@ TEST_P(MagnitudePhaseBuilds, AnglesAndTheirSigns) {
   // The public function gives the generic build's bits, pi and -pi included.
   const YVecComplex32f v[] = {{1, 0}, {0, 1}, {-1, 0}, {-1, -0.0f}, {0, 0}, {-0.0f, 0}, {kInf, kInf}, {-3, 4}, {1e-45f, -1}};
   float mine[9], generic[9];
-  ASSERT_EQ(K().ippsPhase_32fc(v, mine, 9), 0);
+  ASSERT_EQ(M().ippsPhase_32fc(v, mine, 9), 0);
   ASSERT_EQ(px_ippsPhase_32fc(v, generic, 9), 0);
-  EXPECT_EQ(std::memcmp(mine, generic, sizeof mine), 0);
+  for (int i = 0; i < 9; ++i) {
+    if (PhaseOwed(v[i].re, v[i].im)) {
+      EXPECT_EQ(Bits(mine[i]), Bits(generic[i])) << v[i].re << " " << v[i].im;
+    }
+  }
   EXPECT_EQ(mine[2], static_cast<float>(kPi));
   EXPECT_EQ(mine[3], -static_cast<float>(kPi));
   YVecComplex32f nanPart[2] = {{kNaN, 1.0f}, {1.0f, kNaN}};
   float r[2];
-  K().Pase_32fc_A6(nanPart, r, 2);
+  M().Pase_32fc_A6(nanPart, r, 2);
   EXPECT_TRUE(std::isnan(r[0]));
   EXPECT_TRUE(std::isnan(r[1]));
 }
@@ -162,57 +249,26 @@ TEST_P(MagnitudePhaseBuilds, AnglesAndTheirSigns) {
 TEST_P(MagnitudePhaseBuilds, ChecksAndDispatch) {
   YVecComplex32f c[2] = {{3, 4}, {0, 1}};
   float out[2] = {7, 7};
-  EXPECT_EQ(K().ippsMagnitude_32fc(nullptr, out, 0), -8);
-  EXPECT_EQ(K().ippsMagnitude_32fc(nullptr, out, 1), -8);
-  EXPECT_EQ(K().ippsMagnitude_32fc(c, nullptr, 0), -8);
-  EXPECT_EQ(K().ippsPhase_32fc(nullptr, out, 0), -8);
-  EXPECT_EQ(K().ippsMagnitude_32fc(c, nullptr, 2), -8);
-  EXPECT_EQ(K().ippsMagnitude_32fc(c, out, 0), -6);
-  EXPECT_EQ(K().ippsPhase_32fc(c, nullptr, -1), -8);
-  EXPECT_EQ(K().ippsPhase_32fc(c, out, -1), -6);
+  EXPECT_EQ(M().ippsMagnitude_32fc(nullptr, out, 0), -8);
+  EXPECT_EQ(M().ippsMagnitude_32fc(nullptr, out, 1), -8);
+  EXPECT_EQ(M().ippsMagnitude_32fc(c, nullptr, 0), -8);
+  EXPECT_EQ(M().ippsPhase_32fc(nullptr, out, 0), -8);
+  EXPECT_EQ(M().ippsMagnitude_32fc(c, nullptr, 2), -8);
+  EXPECT_EQ(M().ippsMagnitude_32fc(c, out, 0), -6);
+  EXPECT_EQ(M().ippsPhase_32fc(c, nullptr, -1), -8);
+  EXPECT_EQ(M().ippsPhase_32fc(c, out, -1), -6);
   EXPECT_EQ(out[0], 7.0f);
   const int32_t saved = ippJumpIndexForMergedLibs;
   ippJumpIndexForMergedLibs = GetParam();
-  EXPECT_EQ(ippsMagnitude_32fc_arraddr[GetParam()], K().ippsMagnitude_32fc);
-  EXPECT_EQ(ippsPhase_32fc_arraddr[GetParam()], K().ippsPhase_32fc);
+  EXPECT_EQ(ippsMagnitude_32fc_arraddr[GetParam()], M().ippsMagnitude_32fc);
+  EXPECT_EQ(ippsPhase_32fc_arraddr[GetParam()], M().ippsPhase_32fc);
   EXPECT_EQ(ippsPhase_32fc(c, out, 2), 0);
   ippJumpIndexForMergedLibs = saved;
   EXPECT_EQ(Bits(out[1]), 0x3FC90FDBu);
 }
 
-}  // namespace
-
-namespace {
-
-// The integer magnitudes of the SSE2 build and of the builds of the SSSE3
-// sources: one suite over the four builds.
-struct IntegerMagnitudes {
-  decltype(&v8_ownippsMagn_16sc16s_Sfs_ASM) pairs16;
-  decltype(&v8_ownippsMagn_16s_Sfs_ASM) split16;
-  decltype(&v8_ownippsMagn_32sc32s_Sfs_ASM) pairs32;
-};
-
-class IntegerMagnitudeBuilds : public ::testing::TestWithParam<int> {
- protected:
-  static const IntegerMagnitudes& M() {
-    static const IntegerMagnitudes sse2{w7_ownippsMagn_16sc16s_Sfs_ASM, w7_ownippsMagn_16s_Sfs_ASM,
-                                        w7_ownippsMagn_32sc32s_Sfs_ASM};
-    static const IntegerMagnitudes sse3{t7_ownippsMagn_16sc16s_Sfs_ASM, t7_ownippsMagn_16s_Sfs_ASM,
-                                        t7_ownippsMagn_32sc32s_Sfs_ASM};
-    static const IntegerMagnitudes ssse3{v8_ownippsMagn_16sc16s_Sfs_ASM, v8_ownippsMagn_16s_Sfs_ASM,
-                                         v8_ownippsMagn_32sc32s_Sfs_ASM};
-    static const IntegerMagnitudes sse41{p8_ownippsMagn_16sc16s_Sfs_ASM, p8_ownippsMagn_16s_Sfs_ASM,
-                                         p8_ownippsMagn_32sc32s_Sfs_ASM};
-    return YVecBuilds::ByBuild(GetParam(), sse2, sse3, ssse3, sse41);
-  }
-};
-
-INSTANTIATE_TEST_SUITE_P(Builds, IntegerMagnitudeBuilds,
-                         ::testing::ValuesIn(YVecBuilds::RunnableSimd()),
-                         YVecBuilds::ParamName);
-
 // Scaled by 2^-scale, rounded to nearest with ties to even, saturated.
-TEST_P(IntegerMagnitudeBuilds, SixteenBitMagnitudesRoundToNearestEven) {
+TEST_P(MagnitudePhaseBuilds, SixteenBitMagnitudesRoundToNearestEven) {
   struct Case {
     int16_t re, im;
     int32_t scale;
@@ -249,7 +305,7 @@ TEST_P(IntegerMagnitudeBuilds, SixteenBitMagnitudesRoundToNearestEven) {
 
 // The 32-bit form rounds the same way in the caller's nearest and
 // toward-zero modes and gives the mode back.
-TEST_P(IntegerMagnitudeBuilds, ThirtyTwoBitMagnitudes) {
+TEST_P(MagnitudePhaseBuilds, ThirtyTwoBitMagnitudes) {
   struct Wide {
     int32_t re, im, scale, out;
   };
@@ -282,40 +338,58 @@ TEST_P(MagnitudePhaseBuilds, FloatMembers) {
   const float re[5] = {3, 0, 1e-20f, kInf, 6};
   const float im[5] = {4, -0.0f, 0, 1, 8};
   float out[5];
-  K().ownippsMagn_32f(re, im, out, 5);
+  M().ownippsMagn_32f(re, im, out, 5);
   // The refined estimate: within 3.3e-7 of the root whatever the processor's
   // estimate; a zero lane is exact.
   EXPECT_NEAR(out[0], 5.0f, 5.0f * 3.3e-7f);
   EXPECT_EQ(Bits(out[1]), 0u);
   EXPECT_EQ(out[2], std::sqrt(1e-20f * 1e-20f));
-  EXPECT_EQ(out[3], kInf);
+  if (EstimateBased()) {
+    EXPECT_TRUE(std::isnan(out[3]));
+  } else {
+    EXPECT_EQ(out[3], kInf);
+  }
   EXPECT_NEAR(out[4], 10.0f, 1e-5);
-  const int16_t pairs[6] = {-32768, -32768, 0, 0, 3, 4};
-  K().ownippsMagn_16sc32f(pairs, out, 3);
+  const int16_t pairs[8] = {-32768, -32768, 0, 0, 3, 4, -5, 12};
+  M().ownippsMagn_16sc32f(pairs, out, 4);
   EXPECT_NEAR(out[0], 46340.95f, 0.01f);
   EXPECT_EQ(Bits(out[1]), 0u);
-  EXPECT_NEAR(out[2], 5.0f, 1e-6);
-  const float re2[2] = {-5, 0}, im2[2] = {12, -0.0f};
-  K().ownippsMagn_32f(re2, im2, out, 2);
+  EXPECT_NEAR(out[2], 5.0f, 5.0f * 3.5e-7f);
+  EXPECT_NEAR(out[3], 13.0f, 13.0f * 3.5e-7f);
+  const float re2[3] = {-5, 0, -0.0f}, im2[3] = {12, -0.0f, -0.0f};
+  M().ownippsMagn_32f(re2, im2, out, 3);
   EXPECT_NEAR(out[0], 13.0f, 13.0f * 3.3e-7f);
   EXPECT_EQ(Bits(out[1]), 0u);
+  EXPECT_EQ(Bits(out[2]), 0u);
 }
 
-// Where the builds part: the double magnitude members are the SSSE3 and
-// SSE4.1 builds' alone.
+// The double members take the correctly rounded root of the double sum of
+// squares, as a plain loop does, at every length and offset; an overflowing
+// sum gives +infinity.
 TEST_P(MagnitudePhaseBuilds, DoubleMembers) {
-  if (GetParam() == YVec::kBuildSse3) GTEST_SKIP() << "the SSE3 build has no double magnitude members";
-  const bool sse41 = GetParam() == YVec::kBuildSse41;
-  const auto pairs = sse41 ? p8_ownippsMagn_64fc64f : v8_ownippsMagn_64fc64f;
-  const auto split = sse41 ? p8_ownippsMagn_64f : v8_ownippsMagn_64f;
+  if (!M().ownippsMagn_64fc64f) GTEST_SKIP() << "the SSE3 build has no double magnitude members";
+  const std::vector<YVecComplex32f> z = Spectrum(70);
+  for (int32_t n : {1, 2, 3, 7, 8, 9, 16, 17, 63}) {
+    for (int32_t off = 0; off < 2; ++off) {
+      std::vector<double> pairs(2 * (n + 1)), re(n + 1), im(n + 1), d1(n + 1), d2(n + 1);
+      for (int32_t i = 0; i < n; ++i) {
+        pairs[2 * (off + i)] = re[off + i] = z[i].re * 1e3;
+        pairs[2 * (off + i) + 1] = im[1 - off + i] = z[i].im;
+      }
+      M().ownippsMagn_64fc64f(pairs.data() + 2 * off, d1.data() + 1 - off, n);
+      M().ownippsMagn_64f(re.data() + off, im.data() + 1 - off, d2.data() + off, n);
+      for (int32_t i = 0; i < n; ++i) {
+        const double r = re[off + i], m = im[1 - off + i];
+        ASSERT_EQ(d1[1 - off + i], std::sqrt(r * r + m * m)) << n << " " << off << " " << i;
+        ASSERT_EQ(d2[off + i], std::sqrt(r * r + m * m)) << n << " " << off << " " << i;
+      }
+    }
+  }
   const double c64[4] = {6, 8, -1e200, 1e200};
   double o64[2];
-  pairs(c64, o64, 2);
+  M().ownippsMagn_64fc64f(c64, o64, 2);
   EXPECT_EQ(o64[0], 10.0);
   EXPECT_TRUE(std::isinf(o64[1]));  // the squares overflow, as IEEE arithmetic gives
-  const double r64[1] = {5}, i64[1] = {12};
-  split(r64, i64, o64, 1);
-  EXPECT_EQ(o64[0], 13.0);
 }
 
 }  // namespace
