@@ -248,4 +248,93 @@ TEST_P(FftBitRevBuilds, TablesHoldTheirDocumentedWords) {
   }
 }
 
+// Worked examples of the tables: the plain one of 2^6 points, the swap list of
+// 12 bits (496 pairs, 31 self-reversed values), the tiled table of 2^17
+// points on tiles of 6 bits.
+TEST_P(FftBitRevBuilds, TableExamples) {
+  const BitRevBuild& build = Build(GetParam());
+  std::vector<int32_t> storage(2048 + 64, -7);
+  int32_t* t = reinterpret_cast<int32_t*>(YFft::AlignUp32(storage.data()));
+  EXPECT_EQ(build.initTabBitRevNorm(6, t), YFft::AlignUp32(t + 17));
+  EXPECT_EQ(std::vector<int32_t>(t, t + 16),
+            (std::vector<int32_t>{0, 16, 8, 24, 4, 20, 12, 28, 2, 18, 10, 26, 6, 22, 14, 30}));
+  EXPECT_EQ(build.initTabBitRevNorm(1, t), reinterpret_cast<uint8_t*>(t));
+
+  build.initTabBitRev(12, t);
+  int pairs = 0, selfs = 0;
+  for (int w = 0; t[w] != 0; w += 2) ++pairs;
+  for (int w = 1023; t[w] != 0 && w > 2 * pairs; --w) ++selfs;
+  EXPECT_EQ(pairs, 496);
+  EXPECT_EQ(selfs, 31);
+
+  uint8_t* end = build.initTabBitRevLarge(17, 6, t);
+  for (int u = 0; u < 32; ++u) EXPECT_EQ(t[u], int32_t(ReverseBits(u, 5) * 64)) << u;
+  EXPECT_EQ(std::vector<int32_t>(t + 32, t + 38), (std::vector<int32_t>{4, 2048, 8, 1024, 12, 3072}));
+  EXPECT_EQ(end, YFft::AlignUp32(t + 32 + 1025));
+}
+
+// The generic build's swap list and its two permutations of complex values,
+// which are its only bit-reversal kernels.
+TEST(YFftGenericBitRev, SwapListWords) {
+  struct Case {
+    int order;
+    std::vector<int32_t> words;
+  } cases[] = {
+      {2, {0, 0}},
+      {3, {0, 4, 0}},
+      {4, {4, 8, 0, 12, 0}},
+      {6, {4, 32, 8, 16, 12, 48, 20, 40, 28, 56, 44, 52, 0, 60, 36, 24, 0}},
+  };
+  for (const Case& c : cases) {
+    alignas(32) int32_t table[64];
+    std::memset(table, 0x55, sizeof table);
+    uint8_t* end = px_ipps_initTabBitRev(c.order, table);
+    EXPECT_EQ(std::vector<int32_t>(table, table + c.words.size()), c.words) << "order " << c.order;
+    EXPECT_EQ(end, YFft::AlignUp32(table + c.words.size())) << "order " << c.order;
+  }
+  alignas(32) int32_t untouched[2] = {7, 7};
+  EXPECT_EQ(px_ipps_initTabBitRev(1, untouched), reinterpret_cast<uint8_t*>(untouched));
+  EXPECT_EQ(untouched[0], 7);
+}
+
+// Value j lands at position rev(j) in place and out of place; the values
+// travel as bit patterns. Below 8 values nothing moves in place, and out of
+// place 0 and n-1 stay while 1 and 2 exchange.
+TEST(YFftGenericBitRev, PermutationsReverseTheIndexBits) {
+  for (int c = 2; c <= 10; ++c) {
+    const int n = 1 << c;
+    std::vector<int32_t> table((n >> 2) + 1);
+    px_ipps_initTabBitRev(c, table.data());
+    std::vector<float> src(2 * n);
+    for (int j = 0; j < n; ++j) {
+      src[2 * j] = float(j);
+      src[2 * j + 1] = -float(j) - 0.5f;
+    }
+    std::vector<float> inPlace = src;
+    std::vector<float> outOfPlace(2 * n, 0.0f);
+    px_ipps_BitRev1_8(inPlace.data(), n, table.data());
+    px_ipps_BitRev2_8(src.data(), outOfPlace.data(), n, table.data());
+    for (int j = 0; j < n; ++j) {
+      const uint32_t r = ReverseBits(uint32_t(j), c);
+      ASSERT_EQ(inPlace[2 * r], float(j)) << "c " << c << " j " << j;
+      ASSERT_EQ(inPlace[2 * r + 1], -float(j) - 0.5f);
+      ASSERT_EQ(outOfPlace[2 * r], float(j)) << "c " << c << " j " << j;
+      ASSERT_EQ(outOfPlace[2 * r + 1], -float(j) - 0.5f);
+    }
+  }
+  const int32_t table[2] = {0, 0};
+  for (int n = 1; n <= 3; ++n) {
+    float v[6] = {1, 2, 3, 4, 5, 6};
+    px_ipps_BitRev1_8(v, n, table);
+    EXPECT_EQ(std::vector<float>(v, v + 6), (std::vector<float>{1, 2, 3, 4, 5, 6})) << n;
+  }
+  const float src[8] = {0, 0, 1, 1, 2, 2, 3, 3};
+  float two[4] = {};
+  px_ipps_BitRev2_8(src, two, 2, table);
+  EXPECT_EQ(std::vector<float>(two, two + 4), (std::vector<float>{0, 0, 1, 1}));
+  float four[8] = {};
+  px_ipps_BitRev2_8(src, four, 4, table);
+  EXPECT_EQ(std::vector<float>(four, four + 8), (std::vector<float>{0, 0, 2, 2, 1, 1, 3, 3}));
+}
+
 }  // namespace

@@ -1,0 +1,69 @@
+// The transform functions of the generic, SSE2, SSE3 and SSSE3 builds
+// (tests/vector/YFftBuilds.h).
+#include "tests/vector/YFftBuilds.h"
+
+#include "vector/YFftKernels.h"
+#include "vector/YFftLarge.h"
+#include "vector/YFftReal.h"
+#include "vector/YFftTables.h"
+#include "vector/sse2/fft/YFftSse2Kernels.h"
+#include "vector/sse2/fft/YFftSse2Large.h"
+#include "vector/sse2/fft/YFftSse2Real.h"
+#include "vector/sse2/fft/YFftSse2Tables.h"
+#include "vector/sse3/fft/YFftSse3Kernels.h"
+#include "vector/sse3/fft/YFftSse3Large.h"
+#include "vector/sse3/fft/YFftSse3Real.h"
+#include "vector/sse3/fft/YFftSse3Tables.h"
+#include "vector/ssse3/YSsse3BitRev.h"
+#include "vector/ssse3/fft/YFftSsse3.h"
+
+namespace {
+
+// The SSSE3 build has its kernels but no tables of them.
+namespace Ssse3Kernels {
+YFFT_DECLARE_KERNEL_TABLES
+YFFT_DEFINE_KERNEL_TABLES(v8)
+}  // namespace Ssse3Kernels
+
+FftBuild Generic() {
+  FftBuild b{};
+  YFFT_SET_KERNEL_TABLES(b, YFft)
+  YFFT_SET_COMMON(b, px)
+  return b;
+}
+
+FftBuild Sse2() {
+  FftBuild b{};
+  YFFT_SET_KERNEL_TABLES(b, YFftSse2)
+  YFFT_SET_COMMON(b, w7)
+  YFFT_SET_SIMD(b, w7)
+  YFFT_SET_COLUMNS(b, w7)
+  return b;
+}
+
+FftBuild Sse3() {
+  FftBuild b{};
+  YFFT_SET_KERNEL_TABLES(b, YFftSse3)
+  YFFT_SET_COMMON(b, t7)
+  YFFT_SET_SIMD(b, t7)
+  YFFT_SET_COLUMNS(b, t7)
+  return b;
+}
+
+FftBuild Ssse3() {
+  FftBuild b{};
+  YFFT_SET_KERNEL_TABLES(b, Ssse3Kernels)
+  YFFT_SET_COMMON(b, v8)
+  YFFT_SET_SIMD(b, v8)
+  YFFT_SET_COLUMNS(b, v8)
+  YFFT_SET_SSSE3_SOURCES(b, v8)
+  return b;
+}
+
+}  // namespace
+
+const FftBuild& FftBuildOf(int build) {
+  static const FftBuild generic = Generic(), sse2 = Sse2(), sse3 = Sse3(), ssse3 = Ssse3();
+  if (build == YVec::kBuildGeneric) return generic;
+  return YVecBuilds::ByBuild(build, sse2, sse3, ssse3, FftSse41Build());
+}
