@@ -41,7 +41,27 @@ struct FftBuild {
   uint8_t* (*ipps_initTabTwd_L1_32f)(int length, const float* sine, int sineOrder, float* table);
   uint8_t* (*ipps_initTabTwdRealRec_32f)(int order, const float* sine, int sineOrder, float* table);
   uint8_t* (*ipps_initTabTwdCcsRec_32f)(int order, const float* sine, int sineOrder, float* table);
+
+  // Bit-reversal permutations: complex, real, double and complex double
+  // elements by the plain table; 4- and 8-byte elements by the swap list,
+  // in place also on the tiles of the large transform (_Blk).
+  uint8_t* (*ipps_initTabBitRevLarge)(int length, int tileBits, int32_t* table);
+  void (*ipps_BitRev1_C)(float* data, int n, const int32_t* table);
   void (*ipps_BitRev2_C)(const float* src, float* dst, int n, const int32_t* table);
+  void (*ipps_BitRev1_S)(float* data, int n, const int32_t* table);
+  void (*ipps_BitRev2_S)(const float* src, float* dst, int n, const int32_t* table);
+  void (*ipps_BitRev1_D)(double* data, int n, const int32_t* table);
+  void (*ipps_BitRev2_D)(const double* src, double* dst, int n, const int32_t* table);
+  void (*ipps_BitRev1_Z)(double* data, int n, const int32_t* table);
+  void (*ipps_BitRev2_Z)(const double* src, double* dst, int n, const int32_t* table);
+  void (*ipps_BitRev1_4)(float* data, int n, const int32_t* table);
+  void (*ipps_BitRev2_4)(const float* src, float* dst, int n, const int32_t* table);
+  void (*ipps_BitRev1_8)(float* data, int n, const int32_t* table);
+  void (*ipps_BitRev2_8)(const float* src, float* dst, int n, const int32_t* table);
+  void (*ipps_cBitRev1_Blk)(float* data, int n, const int32_t* table);
+  void (*ipps_sBitRev1_Blk)(float* data, int n, const int32_t* table);
+  void (*ipps_dBitRev1_Blk)(double* data, int n, const int32_t* table);
+  void (*ipps_zBitRev1_Blk)(double* data, int n, const int32_t* table);
 
   // Radix-4 engines of the processor builds.
   void (*ipps_cRadix4Fwd_32fc)(float* data, int n, const float* twiddles, FftWork work, int format);
@@ -127,6 +147,7 @@ struct FftThrough<R (*)(A...)> {
   YFFT_SET(b, P, ipps_initTabTwdBase_32f) YFFT_SET(b, P, ipps_initTabBitRev)                                   \
   YFFT_SET(b, P, ipps_initTabTwdRealRec_32f) YFFT_SET(b, P, ipps_initTabTwdCcsRec_32f)                         \
   YFFT_SET(b, P, ipps_cRealRecombine_32f) YFFT_SET(b, P, ipps_cCcsRecombine_32f)                               \
+  YFFT_SET(b, P, ipps_BitRev1_8) YFFT_SET(b, P, ipps_BitRev2_8)                                                 \
   YFFT_SET(b, P, ipps_getSizesTwd_Large_32f) YFFT_SET(b, P, ippsFFTGetSize_R_32f) YFFT_SET(b, P, ippsFFTInit_R_32f) \
   YFFT_SET(b, P, ippsFFTInitAlloc_R_32f) YFFT_SET(b, P, ippsFFTFree_R_32f) YFFT_SET(b, P, ippsFFTGetBufSize_R_32f) \
   YFFT_SET(b, P, ippsFFTFwd_RToPerm_32f) YFFT_SET(b, P, ippsFFTInv_PermToR_32f)                                 \
@@ -134,7 +155,12 @@ struct FftThrough<R (*)(A...)> {
 
 // What the four processor builds have besides.
 #define YFFT_SET_SIMD(b, P)                                                                                   \
-  YFFT_SET(b, P, ipps_initTabBitRevNorm) YFFT_SET(b, P, ipps_initTabTwd_L1_32f) YFFT_SET(b, P, ipps_BitRev2_C) \
+  YFFT_SET(b, P, ipps_initTabBitRevNorm) YFFT_SET(b, P, ipps_initTabTwd_L1_32f)                               \
+  YFFT_SET(b, P, ipps_initTabBitRevLarge) YFFT_SET(b, P, ipps_BitRev1_C) YFFT_SET(b, P, ipps_BitRev2_C)         \
+  YFFT_SET(b, P, ipps_BitRev1_S) YFFT_SET(b, P, ipps_BitRev2_S) YFFT_SET(b, P, ipps_BitRev1_D)                  \
+  YFFT_SET(b, P, ipps_BitRev2_D) YFFT_SET(b, P, ipps_BitRev1_Z) YFFT_SET(b, P, ipps_BitRev2_Z)                  \
+  YFFT_SET(b, P, ipps_BitRev1_4) YFFT_SET(b, P, ipps_BitRev2_4) YFFT_SET(b, P, ipps_cBitRev1_Blk)               \
+  YFFT_SET(b, P, ipps_sBitRev1_Blk) YFFT_SET(b, P, ipps_dBitRev1_Blk) YFFT_SET(b, P, ipps_zBitRev1_Blk)         \
   YFFT_SET(b, P, ipps_cRadix4Fwd_32fc) YFFT_SET(b, P, ipps_cRadix4Inv_32fc) YFFT_SET(b, P, ipps_cRadix4FwdNorm_32fc) \
   YFFT_SET(b, P, ipps_cRadix4InvNorm_32fc) YFFT_SET(b, P, ipps_crRadix4Fwd_32f) YFFT_SET(b, P, ipps_crRadix4Inv_32f) \
   YFFT_SET(b, P, ipps_crRadix4FwdNorm_32f) YFFT_SET(b, P, ipps_crRadix4InvNorm_32f) YFFT_SET(b, P, RealRecombineQuadSplit)

@@ -1,5 +1,6 @@
 // The bit-reversal kernels and tables of the SSE2, SSE3, SSSE3 and SSE4.1
-// builds (one source compiled for each), one suite over the four builds.
+// builds (one source compiled for each), one suite over the four builds, and
+// the generic build's swap list and permutations of 8-byte elements.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,18 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/vector/YFftBuilds.h"
 #include "tests/vector/YFftReference.h"
-#include "tests/vector/YVectorBuilds.h"
 #include "vector/YFftTables.h"
-#include "vector/sse2/fft/YFftSse2Kernels.h"
-#include "vector/sse2/fft/YFftSse2Tables.h"
-#include "vector/sse3/fft/YFftSse3Kernels.h"
-#include "vector/sse3/fft/YFftSse3Tables.h"
-#include "vector/ssse3/YSsse3BitRev.h"
-// The SSE4.1 build's names of the SSSE3 kernels.
-#define YSSSE3_AS_SSE41
-#include "vector/ssse3/YSsse3BitRev.h"
-#undef YSSSE3_AS_SSE41
 
 using yfftref::ReverseBits;
 
@@ -42,81 +34,49 @@ std::vector<uint32_t> Pattern(int n, int words) {
 
 struct Family {
   const char* name;
-  int words;     // 4-byte words per element
-  bool pairs;    // swap-pair table (else the plain one)
+  int words;   // 4-byte words per element
+  bool pairs;  // swap-list table (else the plain one)
   std::function<void(void*, int, const int32_t*)> inPlace;
   std::function<void(const void*, void*, int, const int32_t*)> outOfPlace;  // may be empty
 };
 
-// Every kernel of the bit-reversal family of the build whose prefix is P.
-#define YBITREV_FAMILIES(P)                                                                                                \
-  std::vector<Family> {                                                                                                    \
-      {"BitRev_C", 2, false, [](void* d, int n, const int32_t* t) { P##_ipps_BitRev1_C(static_cast<float*>(d), n, t); },   \
-       [](const void* s, void* d, int n, const int32_t* t) {                                                               \
-         P##_ipps_BitRev2_C(static_cast<const float*>(s), static_cast<float*>(d), n, t);                                   \
-       }},                                                                                                                 \
-      {"BitRev_S", 1, false, [](void* d, int n, const int32_t* t) { P##_ipps_BitRev1_S(static_cast<float*>(d), n, t); },   \
-       [](const void* s, void* d, int n, const int32_t* t) {                                                               \
-         P##_ipps_BitRev2_S(static_cast<const float*>(s), static_cast<float*>(d), n, t);                                   \
-       }},                                                                                                                 \
-      {"BitRev_D", 2, false, [](void* d, int n, const int32_t* t) { P##_ipps_BitRev1_D(static_cast<double*>(d), n, t); },  \
-       [](const void* s, void* d, int n, const int32_t* t) {                                                               \
-         P##_ipps_BitRev2_D(static_cast<const double*>(s), static_cast<double*>(d), n, t);                                 \
-       }},                                                                                                                 \
-      {"BitRev_Z", 4, false, [](void* d, int n, const int32_t* t) { P##_ipps_BitRev1_Z(static_cast<double*>(d), n, t); },  \
-       [](const void* s, void* d, int n, const int32_t* t) {                                                               \
-         P##_ipps_BitRev2_Z(static_cast<const double*>(s), static_cast<double*>(d), n, t);                                 \
-       }},                                                                                                                 \
-      {"BitRev_4", 1, true, P##_ipps_BitRev1_4, P##_ipps_BitRev2_4},                                                       \
-      {"BitRev_8", 2, true, P##_ipps_BitRev1_8, P##_ipps_BitRev2_8},                                                       \
-      {"cBlk", 2, true, [](void* d, int n, const int32_t* t) { P##_ipps_cBitRev1_Blk(static_cast<float*>(d), n, t); },     \
-       nullptr},                                                                                                           \
-      {"sBlk", 1, true, [](void* d, int n, const int32_t* t) { P##_ipps_sBitRev1_Blk(static_cast<float*>(d), n, t); },     \
-       nullptr},                                                                                                           \
-      {"dBlk", 2, true, [](void* d, int n, const int32_t* t) { P##_ipps_dBitRev1_Blk(static_cast<double*>(d), n, t); },    \
-       nullptr},                                                                                                           \
-      {"zBlk", 4, true, [](void* d, int n, const int32_t* t) { P##_ipps_zBitRev1_Blk(static_cast<double*>(d), n, t); },    \
-       nullptr},                                                                                                           \
-  }
-
-// A build's kernels and table builders.
-struct BitRevBuild {
-  uint8_t* (*initTabBitRev)(int, int32_t*);
-  uint8_t* (*initTabBitRevNorm)(int, int32_t*);
-  uint8_t* (*initTabBitRevLarge)(int, int, int32_t*);
-  void (*cBitRev1_Blk)(float*, int, const int32_t*);
-  void (*bitRev1_C)(float*, int, const int32_t*);
-  decltype(&w7_ipps_BitRev1_4) bitRev1_4;
-  decltype(&w7_ipps_BitRev2_4) bitRev2_4;
-  std::vector<Family> families;
-};
-
-#define YBITREV_BUILD(P)                                                                                    \
-  BitRevBuild {                                                                                             \
-    P##_ipps_initTabBitRev, P##_ipps_initTabBitRevNorm, P##_ipps_initTabBitRevLarge, P##_ipps_cBitRev1_Blk, \
-        P##_ipps_BitRev1_C, P##_ipps_BitRev1_4, P##_ipps_BitRev2_4, YBITREV_FAMILIES(P)                     \
-  }
-
-const BitRevBuild& Build(int build) {
-  static const BitRevBuild sse2 = YBITREV_BUILD(w7), sse3 = YBITREV_BUILD(t7), ssse3 = YBITREV_BUILD(v8),
-                           sse41 = YBITREV_BUILD(p8);
-  return YVecBuilds::ByBuild(build, sse2, sse3, ssse3, sse41);
+// A build's permutation of elements of type T, in place and out of place.
+template <class T>
+std::function<void(void*, int, const int32_t*)> InPlace(void (*f)(T*, int, const int32_t*)) {
+  return [f](void* d, int n, const int32_t* t) { f(static_cast<T*>(d), n, t); };
 }
-#undef YBITREV_BUILD
+template <class T>
+std::function<void(const void*, void*, int, const int32_t*)> OutOfPlace(void (*f)(const T*, T*, int, const int32_t*)) {
+  return [f](const void* s, void* d, int n, const int32_t* t) { f(static_cast<const T*>(s), static_cast<T*>(d), n, t); };
+}
 
-class FftBitRevBuilds : public ::testing::TestWithParam<int> {};
+// Every kernel of the bit-reversal family of a build.
+std::vector<Family> Families(const FftBuild& b) {
+  return {
+      {"BitRev_C", 2, false, InPlace(b.ipps_BitRev1_C), OutOfPlace(b.ipps_BitRev2_C)},
+      {"BitRev_S", 1, false, InPlace(b.ipps_BitRev1_S), OutOfPlace(b.ipps_BitRev2_S)},
+      {"BitRev_D", 2, false, InPlace(b.ipps_BitRev1_D), OutOfPlace(b.ipps_BitRev2_D)},
+      {"BitRev_Z", 4, false, InPlace(b.ipps_BitRev1_Z), OutOfPlace(b.ipps_BitRev2_Z)},
+      {"BitRev_4", 1, true, InPlace(b.ipps_BitRev1_4), OutOfPlace(b.ipps_BitRev2_4)},
+      {"BitRev_8", 2, true, InPlace(b.ipps_BitRev1_8), OutOfPlace(b.ipps_BitRev2_8)},
+      {"cBlk", 2, true, InPlace(b.ipps_cBitRev1_Blk), nullptr},
+      {"sBlk", 1, true, InPlace(b.ipps_sBitRev1_Blk), nullptr},
+      {"dBlk", 2, true, InPlace(b.ipps_dBitRev1_Blk), nullptr},
+      {"zBlk", 4, true, InPlace(b.ipps_zBitRev1_Blk), nullptr},
+  };
+}
 
-INSTANTIATE_TEST_SUITE_P(Builds, FftBitRevBuilds,
-                         ::testing::ValuesIn(YVecBuilds::RunnableSimd()),
-                         YVecBuilds::ParamName);
+class FftBitRevBuilds : public YVecBuilds::MembersSuite<FftBuild, FftBuildOf> {};
 
-std::vector<int32_t> TableFor(const BitRevBuild& build, int bits, bool pairs) {
+INSTANTIATE_TEST_SUITE_P(Builds, FftBitRevBuilds, ::testing::ValuesIn(YFftBuilds::Simd()), YVecBuilds::ParamName);
+
+std::vector<int32_t> TableFor(const FftBuild& build, int bits, bool pairs) {
   std::vector<int32_t> t((size_t(1) << bits) + 64, -5);
   int32_t* p = reinterpret_cast<int32_t*>(YFft::AlignUp32(t.data()));
   if (pairs) {
-    build.initTabBitRev(bits, p);
+    build.ipps_initTabBitRev(bits, p);
   } else {
-    build.initTabBitRevNorm(bits, p);
+    build.ipps_initTabBitRevNorm(bits, p);
   }
   return std::vector<int32_t>(p, p + (size_t(1) << bits) + 8);
 }
@@ -126,8 +86,8 @@ std::vector<int32_t> TableFor(const BitRevBuild& build, int bits, bool pairs) {
 // place (twice gives the input back) and out of place (nothing written
 // around the destination), at three alignments.
 TEST_P(FftBitRevBuilds, EveryKernelAppliesTheReversal) {
-  const BitRevBuild& build = Build(GetParam());
-  const std::vector<Family>& families = build.families;
+  const FftBuild& build = M();
+  const std::vector<Family> families = Families(build);
   for (const Family& f : families) {
     const bool upTo17 = std::string(f.name) == "BitRev_S" || std::string(f.name) == "BitRev_C";
     for (int bits = 1; bits <= (upTo17 ? 17 : 16); ++bits) {
@@ -168,55 +128,110 @@ TEST_P(FftBitRevBuilds, EveryKernelAppliesTheReversal) {
 }
 
 TEST_P(FftBitRevBuilds, KernelExamples) {
-  const BitRevBuild& build = Build(GetParam());
+  const FftBuild& build = M();
   const std::vector<int32_t> table = TableFor(build, 12, true);
   std::vector<float> tile(2 * 4096);
   for (int i = 0; i < 4096; ++i) tile[2 * i] = float(i);
-  build.cBitRev1_Blk(tile.data(), 4096, table.data());
+  build.ipps_cBitRev1_Blk(tile.data(), 4096, table.data());
   EXPECT_EQ(tile[2 * 1], 2048.0f);
   EXPECT_EQ(tile[2 * 2], 1024.0f);
   EXPECT_EQ(tile[2 * 3], 3072.0f);
   // Eight complex elements: 1 and 4, 3 and 6 change places.
   double v[8] = {0, 1, 2, 3, 4, 5, 6, 7};
   int32_t eight[8];
-  build.initTabBitRevNorm(3, eight);
-  build.bitRev1_C(reinterpret_cast<float*>(v), 8, eight);
+  build.ipps_initTabBitRevNorm(3, eight);
+  build.ipps_BitRev1_C(reinterpret_cast<float*>(v), 8, eight);
   EXPECT_EQ(std::vector<double>(v, v + 8), (std::vector<double>{0, 4, 2, 6, 1, 5, 3, 7}));
   // Two elements: nothing to do in place, a copy out of place.
   float two[2] = {1, 2}, out[2] = {0, 0};
   int32_t none[4] = {0, 0, 0, 0};
-  build.bitRev1_4(two, 2, none);
+  build.ipps_BitRev1_4(two, 2, none);
   EXPECT_EQ(two[0], 1);
   EXPECT_EQ(two[1], 2);
-  build.bitRev2_4(two, out, 2, none);
+  build.ipps_BitRev2_4(two, out, 2, none);
   EXPECT_EQ(out[0], 1);
   EXPECT_EQ(out[1], 2);
 }
 
 // The tables: the plain one holds the reversed indexes of the first quarter
 // as byte offsets of complex pairs, then a 0, and ends on a 32-byte
-// boundary; the swap list holds every pair once and the self-reversed values
-// after its 0 (nothing below order 2); the large transform's table is the
-// middle bits reversed and shifted past a tile, then the tile's swap list.
+// boundary; the large transform's table is the middle bits reversed and
+// shifted past a tile, then the tile's swap list.
 TEST_P(FftBitRevBuilds, TablesHoldTheirDocumentedWords) {
-  const BitRevBuild& build = Build(GetParam());
+  const FftBuild& build = M();
   // Where the builds part: the SSSE3 sources close the plain table with a 0
   // word; the SSE2 sources end it after the last index.
   const bool closed = GetParam() == YVec::kBuildSsse3 || GetParam() == YVec::kBuildSse41;
   const int words = closed ? 5 : 4;
   std::vector<int32_t> t(64, -1);
-  uint8_t* end = build.initTabBitRevNorm(4, t.data());
+  uint8_t* end = build.ipps_initTabBitRevNorm(4, t.data());
   EXPECT_EQ(std::vector<int32_t>(t.begin(), t.begin() + 5), (std::vector<int32_t>{0, 4, 2, 6, closed ? 0 : -1}));
   EXPECT_EQ(end, reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(t.data() + words) + 31) & ~uintptr_t(31)));
-  std::fill(t.begin(), t.end(), -1);
-  build.initTabBitRev(4, t.data());
-  EXPECT_EQ(std::vector<int32_t>(t.begin(), t.begin() + 5), (std::vector<int32_t>{4, 8, 0, 12, 0}));
-  EXPECT_EQ(build.initTabBitRev(1, t.data()), reinterpret_cast<uint8_t*>(t.data()));
+  for (const auto& shape : {std::make_pair(13, 6), std::make_pair(14, 4)}) {
+    const int length = shape.first, tileBits = shape.second;
+    std::vector<int32_t> large(4096, -1), tile(4096, -1);
+    const uint8_t* largeEnd = build.ipps_initTabBitRevLarge(length, tileBits, large.data());
+    const int middleBits = length - 2 * tileBits;
+    const int64_t middle = int64_t(1) << middleBits;
+    for (int64_t u = 0; u < middle; ++u) EXPECT_EQ(large[u], ReverseBits(static_cast<int>(u), middleBits) << tileBits);
+    const uint8_t* tileEnd = build.ipps_initTabBitRev(2 * tileBits, tile.data());
+    const int64_t tileWords = (tileEnd - reinterpret_cast<const uint8_t*>(tile.data())) / 4;
+    EXPECT_EQ(0, std::memcmp(large.data() + middle, tile.data(), static_cast<size_t>(tileWords) * 4)) << length;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(largeEnd) % 32, 0u);
+  }
+}
+
+// Worked examples of the tables: the plain one of 2^6 points and the tiled
+// table of 2^17 points on tiles of 6 bits.
+TEST_P(FftBitRevBuilds, TableExamples) {
+  const FftBuild& build = M();
+  std::vector<int32_t> storage(2048 + 64, -7);
+  int32_t* t = reinterpret_cast<int32_t*>(YFft::AlignUp32(storage.data()));
+  EXPECT_EQ(build.ipps_initTabBitRevNorm(6, t), YFft::AlignUp32(t + 17));
+  EXPECT_EQ(std::vector<int32_t>(t, t + 16),
+            (std::vector<int32_t>{0, 16, 8, 24, 4, 20, 12, 28, 2, 18, 10, 26, 6, 22, 14, 30}));
+  EXPECT_EQ(build.ipps_initTabBitRevNorm(1, t), reinterpret_cast<uint8_t*>(t));
+
+  uint8_t* end = build.ipps_initTabBitRevLarge(17, 6, t);
+  for (int u = 0; u < 32; ++u) EXPECT_EQ(t[u], int32_t(ReverseBits(u, 5) * 64)) << u;
+  EXPECT_EQ(std::vector<int32_t>(t + 32, t + 38), (std::vector<int32_t>{4, 2048, 8, 1024, 12, 3072}));
+  EXPECT_EQ(end, YFft::AlignUp32(t + 32 + 1025));
+}
+
+// The swap list and the permutations of 8-byte elements that read it: every
+// build.
+class FftSwapListBuilds : public YVecBuilds::MembersSuite<FftBuild, FftBuildOf> {};
+
+INSTANTIATE_TEST_SUITE_P(Builds, FftSwapListBuilds, ::testing::ValuesIn(YFftBuilds::All()), YVecBuilds::ParamName);
+
+// The swap list holds every pair once as byte offsets, then a 0, then the
+// self-reversed values (nothing below order 2), and ends on a 32-byte
+// boundary.
+TEST_P(FftSwapListBuilds, SwapListWords) {
+  const FftBuild& build = M();
+  struct Case {
+    int order;
+    std::vector<int32_t> words;
+  } cases[] = {
+      {2, {0, 0}},
+      {3, {0, 4, 0}},
+      {4, {4, 8, 0, 12, 0}},
+      {6, {4, 32, 8, 16, 12, 48, 20, 40, 28, 56, 44, 52, 0, 60, 36, 24, 0}},
+  };
+  for (const Case& c : cases) {
+    alignas(32) int32_t table[64];
+    std::memset(table, 0x55, sizeof table);
+    uint8_t* end = build.ipps_initTabBitRev(c.order, table);
+    EXPECT_EQ(std::vector<int32_t>(table, table + c.words.size()), c.words) << "order " << c.order;
+    EXPECT_EQ(end, YFft::AlignUp32(table + c.words.size())) << "order " << c.order;
+  }
+  std::vector<int32_t> t(2048, 4);
+  EXPECT_EQ(build.ipps_initTabBitRev(1, t.data()), reinterpret_cast<uint8_t*>(t.data()));
   EXPECT_EQ(t[0], 4);
   for (int order : {2, 3, 5, 8, 12}) {
     const int q = 1 << (order - 2);
     std::vector<int32_t> s(static_cast<size_t>(q) + 1, -1);
-    build.initTabBitRev(order, s.data());
+    build.ipps_initTabBitRev(order, s.data());
     EXPECT_EQ(s[static_cast<size_t>(q)], 0);
     std::vector<int> seen(static_cast<size_t>(q), 0);
     int w = 0;
@@ -234,77 +249,23 @@ TEST_P(FftBitRevBuilds, TablesHoldTheirDocumentedWords) {
     }
     for (int k = 1; k < q; ++k) EXPECT_EQ(seen[static_cast<size_t>(k)], 1) << order << " " << k;
   }
-  for (const auto& shape : {std::make_pair(13, 6), std::make_pair(14, 4)}) {
-    const int length = shape.first, tileBits = shape.second;
-    std::vector<int32_t> large(4096, -1), tile(4096, -1);
-    const uint8_t* largeEnd = build.initTabBitRevLarge(length, tileBits, large.data());
-    const int middleBits = length - 2 * tileBits;
-    const int64_t middle = int64_t(1) << middleBits;
-    for (int64_t u = 0; u < middle; ++u) EXPECT_EQ(large[u], ReverseBits(static_cast<int>(u), middleBits) << tileBits);
-    const uint8_t* tileEnd = build.initTabBitRev(2 * tileBits, tile.data());
-    const int64_t tileWords = (tileEnd - reinterpret_cast<const uint8_t*>(tile.data())) / 4;
-    EXPECT_EQ(0, std::memcmp(large.data() + middle, tile.data(), static_cast<size_t>(tileWords) * 4)) << length;
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(largeEnd) % 32, 0u);
-  }
-}
-
-// Worked examples of the tables: the plain one of 2^6 points, the swap list of
-// 12 bits (496 pairs, 31 self-reversed values), the tiled table of 2^17
-// points on tiles of 6 bits.
-TEST_P(FftBitRevBuilds, TableExamples) {
-  const BitRevBuild& build = Build(GetParam());
-  std::vector<int32_t> storage(2048 + 64, -7);
-  int32_t* t = reinterpret_cast<int32_t*>(YFft::AlignUp32(storage.data()));
-  EXPECT_EQ(build.initTabBitRevNorm(6, t), YFft::AlignUp32(t + 17));
-  EXPECT_EQ(std::vector<int32_t>(t, t + 16),
-            (std::vector<int32_t>{0, 16, 8, 24, 4, 20, 12, 28, 2, 18, 10, 26, 6, 22, 14, 30}));
-  EXPECT_EQ(build.initTabBitRevNorm(1, t), reinterpret_cast<uint8_t*>(t));
-
-  build.initTabBitRev(12, t);
+  // 12 bits: 496 pairs and 31 self-reversed values.
+  build.ipps_initTabBitRev(12, t.data());
   int pairs = 0, selfs = 0;
   for (int w = 0; t[w] != 0; w += 2) ++pairs;
   for (int w = 1023; t[w] != 0 && w > 2 * pairs; --w) ++selfs;
   EXPECT_EQ(pairs, 496);
   EXPECT_EQ(selfs, 31);
-
-  uint8_t* end = build.initTabBitRevLarge(17, 6, t);
-  for (int u = 0; u < 32; ++u) EXPECT_EQ(t[u], int32_t(ReverseBits(u, 5) * 64)) << u;
-  EXPECT_EQ(std::vector<int32_t>(t + 32, t + 38), (std::vector<int32_t>{4, 2048, 8, 1024, 12, 3072}));
-  EXPECT_EQ(end, YFft::AlignUp32(t + 32 + 1025));
-}
-
-// The generic build's swap list and its two permutations of complex values,
-// which are its only bit-reversal kernels.
-TEST(YFftGenericBitRev, SwapListWords) {
-  struct Case {
-    int order;
-    std::vector<int32_t> words;
-  } cases[] = {
-      {2, {0, 0}},
-      {3, {0, 4, 0}},
-      {4, {4, 8, 0, 12, 0}},
-      {6, {4, 32, 8, 16, 12, 48, 20, 40, 28, 56, 44, 52, 0, 60, 36, 24, 0}},
-  };
-  for (const Case& c : cases) {
-    alignas(32) int32_t table[64];
-    std::memset(table, 0x55, sizeof table);
-    uint8_t* end = px_ipps_initTabBitRev(c.order, table);
-    EXPECT_EQ(std::vector<int32_t>(table, table + c.words.size()), c.words) << "order " << c.order;
-    EXPECT_EQ(end, YFft::AlignUp32(table + c.words.size())) << "order " << c.order;
-  }
-  alignas(32) int32_t untouched[2] = {7, 7};
-  EXPECT_EQ(px_ipps_initTabBitRev(1, untouched), reinterpret_cast<uint8_t*>(untouched));
-  EXPECT_EQ(untouched[0], 7);
 }
 
 // Value j lands at position rev(j) in place and out of place; the values
-// travel as bit patterns. Below 8 values nothing moves in place, and out of
-// place 0 and n-1 stay while 1 and 2 exchange.
-TEST(YFftGenericBitRev, PermutationsReverseTheIndexBits) {
+// travel as bit patterns. One or two values stay in place; out of place
+// four values keep 0 and 3 while 1 and 2 exchange.
+TEST_P(FftSwapListBuilds, PermutationsReverseTheIndexBits) {
   for (int c = 2; c <= 10; ++c) {
     const int n = 1 << c;
     std::vector<int32_t> table((n >> 2) + 1);
-    px_ipps_initTabBitRev(c, table.data());
+    M().ipps_initTabBitRev(c, table.data());
     std::vector<float> src(2 * n);
     for (int j = 0; j < n; ++j) {
       src[2 * j] = float(j);
@@ -312,8 +273,8 @@ TEST(YFftGenericBitRev, PermutationsReverseTheIndexBits) {
     }
     std::vector<float> inPlace = src;
     std::vector<float> outOfPlace(2 * n, 0.0f);
-    px_ipps_BitRev1_8(inPlace.data(), n, table.data());
-    px_ipps_BitRev2_8(src.data(), outOfPlace.data(), n, table.data());
+    M().ipps_BitRev1_8(inPlace.data(), n, table.data());
+    M().ipps_BitRev2_8(src.data(), outOfPlace.data(), n, table.data());
     for (int j = 0; j < n; ++j) {
       const uint32_t r = ReverseBits(uint32_t(j), c);
       ASSERT_EQ(inPlace[2 * r], float(j)) << "c " << c << " j " << j;
@@ -323,17 +284,17 @@ TEST(YFftGenericBitRev, PermutationsReverseTheIndexBits) {
     }
   }
   const int32_t table[2] = {0, 0};
-  for (int n = 1; n <= 3; ++n) {
+  for (int n : {1, 2}) {
     float v[6] = {1, 2, 3, 4, 5, 6};
-    px_ipps_BitRev1_8(v, n, table);
+    M().ipps_BitRev1_8(v, n, table);
     EXPECT_EQ(std::vector<float>(v, v + 6), (std::vector<float>{1, 2, 3, 4, 5, 6})) << n;
   }
   const float src[8] = {0, 0, 1, 1, 2, 2, 3, 3};
   float two[4] = {};
-  px_ipps_BitRev2_8(src, two, 2, table);
+  M().ipps_BitRev2_8(src, two, 2, table);
   EXPECT_EQ(std::vector<float>(two, two + 4), (std::vector<float>{0, 0, 1, 1}));
   float four[8] = {};
-  px_ipps_BitRev2_8(src, four, 4, table);
+  M().ipps_BitRev2_8(src, four, 4, table);
   EXPECT_EQ(std::vector<float>(four, four + 8), (std::vector<float>{0, 0, 2, 2, 1, 1, 3, 3}));
 }
 
