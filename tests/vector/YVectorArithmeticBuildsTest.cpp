@@ -134,6 +134,10 @@ struct ArithmeticBuild {
   decltype(&t7_ownippsAbs_64f_I) abs64fInPlace;
   // Members the SSE2 build lacks (null there).
   decltype(&t7_ownsMul_32fc_I) mulKernelInPlace;
+  // The real-by-complex dot product of the SSE2 and SSE3 builds and the
+  // complex one of the SSE2 build (null elsewhere).
+  decltype(&w7_DotProd_32f32fc) realByComplexDot;
+  decltype(&w7_DotProd_32fc) complexDot;
 };
 
 #define ARITHMETIC_BUILD(P, ORDER)                                                                                \
@@ -143,21 +147,29 @@ struct ArithmeticBuild {
 
 const ArithmeticBuild& Members(int build) {
   // The SSE2 build's order is not pinned: its sums stay within rounding.
-  static const ArithmeticBuild sse2{ARITHMETIC_BUILD(w7, nullptr), nullptr, nullptr};
-  static const ArithmeticBuild sse3{ARITHMETIC_BUILD(t7, Sse3Dot), t7_ownippsAbs_64f_I, t7_ownsMul_32fc_I};
-  static const ArithmeticBuild ssse3{ARITHMETIC_BUILD(v8, Ssse3Dot), nullptr, v8_ownsMul_32fc_I};
-  static const ArithmeticBuild sse41{ARITHMETIC_BUILD(p8, Ssse3Dot), nullptr, p8_ownsMul_32fc_I};
+  static const ArithmeticBuild sse2{ARITHMETIC_BUILD(w7, nullptr), nullptr, nullptr, w7_DotProd_32f32fc, w7_DotProd_32fc};
+  static const ArithmeticBuild sse3{ARITHMETIC_BUILD(t7, Sse3Dot), t7_ownippsAbs_64f_I, t7_ownsMul_32fc_I, t7_DotProd_32f32fc,
+                                    nullptr};
+  static const ArithmeticBuild ssse3{ARITHMETIC_BUILD(v8, Ssse3Dot), nullptr, v8_ownsMul_32fc_I, nullptr, nullptr};
+  static const ArithmeticBuild sse41{ARITHMETIC_BUILD(p8, Ssse3Dot), nullptr, p8_ownsMul_32fc_I, nullptr, nullptr};
   return YVecBuilds::ByBuild(build, sse2, sse3, ssse3, sse41);
 }
+#undef ARITHMETIC_BUILD
 
 // A processor code that makes the static-init entry choose the build.
 int32_t CpuCodeOf(int build) { return YVecBuilds::ByBuild(build, 0x06, 0x08, 0x21, 0x26); }
-#undef ARITHMETIC_BUILD
 
 class YVectorArithmeticBuilds : public YVecBuilds::MembersSuite<ArithmeticBuild, Members> {};
 
 INSTANTIATE_TEST_SUITE_P(Builds, YVectorArithmeticBuilds,
                          ::testing::ValuesIn(YVecBuilds::RunnableSimd()),
+                         YVecBuilds::ParamName);
+
+// The builds that have a real-by-complex dot product.
+class YVectorArithmeticBuildsSse2Sse3 : public YVectorArithmeticBuilds {};
+
+INSTANTIATE_TEST_SUITE_P(Builds, YVectorArithmeticBuildsSse2Sse3,
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSse2, YVec::kBuildSse3})),
                          YVecBuilds::ParamName);
 
 // The float absolute value clears the sign bit and nothing else (a NaN keeps
@@ -345,7 +357,7 @@ TEST_P(YVectorArithmeticBuilds, DotProductSpecialCasesAndArgumentChecks) {
 // The SSE2 and SSE3 builds alone have a real-by-complex dot product, the
 // SSE2 build alone a complex one. Small integers and halves: every partial
 // sum is exact, whatever the order.
-TEST(YVectorArithmeticBuildsSse2Sse3, ComplexDotProducts) {
+TEST_P(YVectorArithmeticBuildsSse2Sse3, ComplexDotProducts) {
   alignas(16) float a[40];
   alignas(16) YVecComplex32f c[40];
   for (int i = 0; i < 40; ++i) {
@@ -359,14 +371,11 @@ TEST(YVectorArithmeticBuildsSse2Sse3, ComplexDotProducts) {
         re += static_cast<double>(a[off + i]) * c[off + i].re;
         im += static_cast<double>(a[off + i]) * c[off + i].im;
       }
-      for (const auto realByComplex : YVecBuilds::Runs(YVec::kBuildSse3)
-                                          ? std::vector<decltype(&t7_DotProd_32f32fc)>{w7_DotProd_32f32fc, t7_DotProd_32f32fc}
-                                          : std::vector<decltype(&t7_DotProd_32f32fc)>{w7_DotProd_32f32fc}) {
-        YVecComplex32f r;
-        realByComplex(a + off, c + off, n, &r);
-        EXPECT_EQ(r.re, static_cast<float>(re)) << n << " " << off;
-        EXPECT_EQ(r.im, static_cast<float>(im)) << n << " " << off;
-      }
+      YVecComplex32f r;
+      M().realByComplexDot(a + off, c + off, n, &r);
+      EXPECT_EQ(r.re, static_cast<float>(re)) << n << " " << off;
+      EXPECT_EQ(r.im, static_cast<float>(im)) << n << " " << off;
+      if (!M().complexDot) continue;
       // Complex by complex: (x.re y.re - x.im y.im, x.re y.im + x.im y.re).
       double cre = 0, cim = 0;
       for (int32_t i = 0; i < n; ++i) {
@@ -376,8 +385,7 @@ TEST(YVectorArithmeticBuildsSse2Sse3, ComplexDotProducts) {
       }
       std::vector<YVecComplex32f> x(static_cast<size_t>(n));
       for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = {a[off + i], 0.5f * static_cast<float>(i % 3)};
-      YVecComplex32f r;
-      w7_DotProd_32fc(x.data(), c, n, &r);
+      M().complexDot(x.data(), c, n, &r);
       EXPECT_EQ(r.re, static_cast<float>(cre)) << n << " " << off;
       EXPECT_EQ(r.im, static_cast<float>(cim)) << n << " " << off;
     }

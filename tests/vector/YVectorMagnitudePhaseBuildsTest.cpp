@@ -312,7 +312,9 @@ TEST_P(MagnitudePhaseBuilds, ThirtyTwoBitMagnitudes) {
   const Wide wide[] = {{INT32_MIN, INT32_MIN, 0, 2147483647}, {INT32_MIN, INT32_MIN, 1, 1518500250},
                        {2147483647, 2147483647, 1, 1518500249}, {3, 4, 0, 5}, {3, 0, 1, 2}, {5, 0, 1, 2},
                        {6, 0, 2, 2}, {7, 0, 1, 4}, {3, 4, -2, 20}, {0, 0, -40, 0}, {1, 0, -40, 2147483647},
-                       {INT32_MAX, 0, 1100, 0}, {1, 0, -2000, 2147483647}, {0, 0, -2000, 0}, {INT32_MIN, 0, 31, 1}};
+                       {INT32_MAX, 0, 1100, 0}, {1, 0, -2000, 2147483647}, {0, 0, -2000, 0}, {INT32_MIN, 0, 31, 1},
+                       // The extreme factors, whose negation would overflow.
+                       {1, 0, INT32_MIN, 2147483647}, {0, 0, INT32_MIN, 0}, {INT32_MAX, 0, INT32_MAX, 0}};
   const unsigned int saved = _mm_getcsr();
   for (unsigned int mode : {0x1F80u, 0x7F80u}) {
     _mm_setcsr(mode);

@@ -14,15 +14,22 @@ extern "C" {
 void YV8_MOVE_8U(const uint8_t* src, uint8_t* dst, int64_t bytes);
 void YV8(ownippsAbs_32f)(const float* src, float* dst, int32_t count);
 void YV8(ownippsAbs_64f)(const double* src, double* dst, int32_t count);
-void YV8(ownippsAbs_64f_I)(double* srcDst, int32_t count);
 void YV8(ownippsAbs_16s)(const int16_t* src, int16_t* dst, int32_t count);
 void YV8(ownippsAbs_32s)(const int32_t* src, int32_t* dst, int32_t count);
 void YV8(ownsFlip_8u_I_W7)(uint8_t* v, int32_t count);
 void YV8(ownsFlip_16u_I_W7)(uint16_t* v, int32_t count);
 void YV8(ownsFlip_32f_I_W7)(float* v, int32_t count);
 void YV8(DotProd_32f)(const float* a, const float* b, int32_t count, float* result);
+}
+
+// Kernels only the SSE3 build has: the in-place double absolute value and the
+// real-by-complex dot product.
+#ifdef YSSSE3_AS_SSE3
+extern "C" {
+void YV8(ownippsAbs_64f_I)(double* srcDst, int32_t count);
 void YV8(DotProd_32f32fc)(const float* a, const YVecComplex32f* b, int32_t count, YVecComplex32f* result);
 }
+#endif
 
 extern "C" {
 

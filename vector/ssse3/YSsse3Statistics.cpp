@@ -1,6 +1,8 @@
-// Maximum, minimum and their positions, SSSE3 build.
-// The SSE2 build's position search (vector/sse2/YVectorSse2MinMax.cpp) runs
-// lanes with their own indices over the whole array, not blocks of 2048.
+// Positions of the maximum and minimum, SSSE3 build (the value searches are
+// vector/simd/YSimdExtremes.cpp). The SSE2 build's position searches
+// (vector/sse2/YVectorSse2MinMax.cpp) run lanes with their own indices over
+// the whole array, not blocks of 2048, and its double search reduces with
+// four accumulators, not two.
 #include <emmintrin.h>
 
 #include <cstring>
@@ -30,48 +32,6 @@ inline float Lane(__m128 v, int k) {
   float lanes[4];
   _mm_storeu_ps(lanes, v);
   return lanes[k];
-}
-
-inline __m128 SetLane0(__m128 v, float x) { return _mm_move_ss(v, _mm_set_ss(x)); }
-
-template <typename R>
-float Extreme(const float* s, int32_t len) {
-  __m128 acc = _mm_set1_ps(s[0]);
-  int32_t i = 0;
-  if ((Address(s) & 3) != 0) {
-    for (; len - i >= 4; i += 4) acc = R::Keep(acc, _mm_loadu_ps(s + i));
-  } else {
-    float lane0 = s[0];
-    for (; i < len && (Address(s + i) & 15) != 0; ++i) lane0 = R::Keep(lane0, s[i]);
-    if (i == len) return lane0;
-    acc = SetLane0(acc, lane0);
-    if ((Address(s + i) & 16) != 0) {
-      if (len - i >= 4) {
-        acc = R::Keep(acc, _mm_load_ps(s + i));
-        i += 4;
-      } else {
-        for (; i < len; ++i) lane0 = R::Keep(lane0, s[i]);
-        return lane0;
-      }
-    }
-    __m128 a1 = acc, a2 = acc, a3 = acc;
-    for (; len - i >= 16; i += 16) {
-      _mm_prefetch(reinterpret_cast<const char*>(s + i) + 128, _MM_HINT_T0);
-      acc = R::Keep(acc, _mm_load_ps(s + i));
-      a1 = R::Keep(a1, _mm_load_ps(s + i + 4));
-      a2 = R::Keep(a2, _mm_load_ps(s + i + 8));
-      a3 = R::Keep(a3, _mm_load_ps(s + i + 12));
-    }
-    acc = R::Keep(acc, a2);
-    a1 = R::Keep(a1, a3);
-    acc = R::Keep(acc, a1);
-    for (; len - i >= 4; i += 4) acc = R::Keep(acc, _mm_load_ps(s + i));
-  }
-  const float t0 = R::Keep(Lane(acc, 0), Lane(acc, 2));
-  const float t1 = R::Keep(Lane(acc, 1), Lane(acc, 3));
-  float result = R::Keep(t0, t1);
-  for (; i < len; ++i) result = R::Keep(result, s[i]);
-  return result;
 }
 
 struct Found {
@@ -160,37 +120,36 @@ Found Index(const float* s, int32_t len) {
   return len <= 33 ? ShortIndex<R>(s, len) : LongIndex<R>(s, len);
 }
 
-}  // namespace
-
-extern "C" void YV8(ownippsMax_32f)(const float* src, int32_t len, float* result) { *result = Extreme<Greater>(src, len); }
-
-extern "C" void YV8(ownippsMin_32f)(const float* src, int32_t len, float* result) { *result = Extreme<Less>(src, len); }
-
-extern "C" void YV8(MiniMax_32f_W7)(const float* src, int32_t len, float* min, float* max) {
-  __m128 hi = _mm_set1_ps(src[0]);
-  __m128 lo = hi;
+// Doubles: two accumulators of two lanes, then the first element with the
+// bits of their result.
+template <bool kMax>
+void Indx64(const double* s, int32_t len, double* value, int32_t* index) {
+  const auto keep = [](double a, double b) { return kMax ? (a > b ? a : b) : (a < b ? a : b); };
+  double a0[2] = {s[0], s[0]}, a1[2] = {s[0], s[0]};
   int32_t i = 0;
-  const bool aligned = (Address(src) & 15) == 0;
-  for (; len - i >= 8; i += 8) {
-    const __m128 x = aligned ? _mm_load_ps(src + i) : _mm_loadu_ps(src + i);
-    const __m128 y = aligned ? _mm_load_ps(src + i + 4) : _mm_loadu_ps(src + i + 4);
-    hi = _mm_max_ps(hi, x);
-    lo = _mm_min_ps(lo, x);
-    hi = _mm_max_ps(hi, y);
-    lo = _mm_min_ps(lo, y);
+  if ((Address(s) & 15) >= 8) i = 1;
+  for (; len - i >= 4; i += 4) {
+    for (int k = 0; k < 2; ++k) {
+      a0[k] = keep(a0[k], s[i + k]);
+      a1[k] = keep(a1[k], s[i + 2 + k]);
+    }
   }
-  float hi0 = Lane(hi, 0), lo0 = Lane(lo, 0);
-  for (; i < len; ++i) {
-    hi0 = Greater::Keep(hi0, src[i]);
-    lo0 = Less::Keep(lo0, src[i]);
+  for (; i < len; ++i) a0[0] = keep(a0[0], s[i]);
+  for (int k = 0; k < 2; ++k) a0[k] = keep(a0[k], a1[k]);
+  const double v = keep(a0[0], a0[1]);
+  uint64_t want;
+  std::memcpy(&want, &v, 8);
+  int32_t at = 0;
+  for (;; ++at) {
+    uint64_t bits;
+    std::memcpy(&bits, s + at, 8);
+    if (bits == want) break;
   }
-  const float ht0 = Greater::Keep(Lane(hi, 2), hi0);
-  const float ht1 = Greater::Keep(Lane(hi, 3), Lane(hi, 1));
-  *max = Greater::Keep(ht1, ht0);
-  const float lt0 = Less::Keep(Lane(lo, 2), lo0);
-  const float lt1 = Less::Keep(Lane(lo, 3), Lane(lo, 1));
-  *min = Less::Keep(lt1, lt0);
+  *value = v;
+  *index = at;
 }
+
+}  // namespace
 
 extern "C" YVecStatus YV8(ippsMaxIndx_32f)(const float* src, int32_t len, float* max, int32_t* index) {
   if (!index) return YV8(ippsMax_32f)(src, len, max);
@@ -210,4 +169,11 @@ extern "C" YVecStatus YV8(ippsMinIndx_32f)(const float* src, int32_t len, float*
   *min = r.value;
   *index = r.index;
   return YVec::kOk;
+}
+
+extern "C" void YV8(ownsMaxIndx_64f_W7)(const double* s, int32_t len, double* value, int32_t* index) {
+  Indx64<true>(s, len, value, index);
+}
+extern "C" void YV8(ownsMinIndx_64f_W7)(const double* s, int32_t len, double* value, int32_t* index) {
+  Indx64<false>(s, len, value, index);
 }

@@ -4,8 +4,9 @@
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorTypes.h"
 
-// Bartlett and Blackman window kernels of the SSSE3 build: they check nothing
-// and take what the window functions pass to them.
+// Window kernels of the SSE3, SSSE3 and SSE4.1 builds
+// (vector/simd/YSimdWindowKernels.cpp): they check nothing and take what the
+// window functions pass to them.
 extern "C" {
 void YV8(Bartlett32f_A6)(float* front, float* back, int32_t n, float s);
 void YV8(Bartlett32f_A6_2)(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack, int32_t count,

@@ -1,18 +1,22 @@
-// Bartlett and Blackman window kernels of the SSSE3 build, and of the SSE3
-// build, whose Hann kernels take the same weights. The half-cosines come from a
-// three-term recurrence kept in extended precision (the x87 unit); short
-// windows apply float weights four pairs at a time, long ones apply the
-// extended-precision weights pair by pair.
-// The SSE2 build keeps its own (vector/sse2/YVectorSse2Windows.cpp and
-// YVectorSse2WindowForms.cpp), with loops and a Hann start of its own.
+// Window kernels of every processor build (the window functions that call
+// them are YSimdWindows.cpp). Bartlett and Blackman: the half-cosines come
+// from a three-term recurrence kept in extended precision (the x87 unit);
+// short windows apply float weights four pairs at a time, long ones apply the
+// extended-precision weights pair by pair; the SSE3 build's Hann kernels take
+// the same weights. The other builds' Hann kernels run a recurrence in double.
 #include <emmintrin.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorWindows.h"
+#include "vector/simd/YSimdBuild.h"
+
+#if YSIMD_BUILD == YSIMD_SSE2
+#include "vector/sse2/YVectorSse2.h"
+#else
 #include "vector/ssse3/YSsse3Windows.h"
+#endif
 
 namespace {
 
@@ -21,7 +25,7 @@ typedef long double Extended;
 // Weights of one window, pair after pair, in the two forms the kernels use.
 class Weights {
  public:
-  enum Kind { kBartlett, kBartlettComplex, kHann, kBlackman };
+  enum Kind { kBartlett, kBartlettComplex, kHann, kBlackman, kBlackmanComplex };
 
   Weights(Kind kind, float s, float alpha, double halfC, double twoC, int32_t n)
       : kind_(kind), s_(s), alpha_(alpha), twoC_(twoC), vPrev_(halfC), v_(0.5L) {
@@ -33,10 +37,22 @@ class Weights {
       bart_[0] = bart_[1] = 0.0f;
       bart_[2] = bart_[3] = s;
     }
+#if YSIMD_BUILD == YSIMD_SSE2
+    // The SSE2 build's complex kernels weight every pair in single precision:
+    // the Bartlett one runs its float ramp (from 0 times the step) to the
+    // last pair, whatever the length; the Blackman one rounds the
+    // extended-precision weights of the rest to float.
+    floatTail_ = kind == kBartlettComplex || kind == kBlackmanComplex;
+    if (kind == kBartlettComplex) {
+      simd_ = true;
+      bart_[0] = bart_[1] = 0.0f * s;
+    }
+#endif
     bartX_ = 0.0L;
   }
 
   bool Simd() const { return simd_; }
+  bool FloatTail() const { return floatTail_; }
 
   // Float weights of the next four pairs.
   void Block(float w[4]) {
@@ -85,6 +101,17 @@ class Weights {
     }
   }
 
+  // The next pair's weight for a float tail (FloatTail()): the Bartlett ramp
+  // goes on in float blocks, the others' extended weights are rounded.
+  float FloatScalar() {
+    if (kind_ != kBartlettComplex) return static_cast<float>(Scalar());
+    if (pending_ == 4) {
+      Block(pendingW_);
+      pending_ = 0;
+    }
+    return pendingW_[pending_++];
+  }
+
  private:
   Extended NextHalfCosine() {
     const Extended v = v_;
@@ -101,7 +128,10 @@ class Weights {
   Extended vPrev_, v_;
   bool simd_ = true;
   bool scalarStarted_ = false;
+  bool floatTail_ = false;
   float bart_[4] = {};
+  float pendingW_[4] = {};
+  int pending_ = 4;
   Extended bartX_;
 };
 
@@ -131,6 +161,13 @@ void Apply(const float* srcFront, const float* srcBack, float* dstFront, float* 
       }
     }
   }
+  for (; k < n && weights.FloatTail(); ++k) {
+    const float w = weights.FloatScalar();
+    for (int c = 0; c < width; ++c) {
+      dstFront[width * k + c] = srcFront[width * k + c] * w;
+      dstBack[-width * k + c] = srcBack[-width * k + c] * w;
+    }
+  }
   for (; k < n; ++k) {
     const Extended w = weights.Scalar();
     for (int c = 0; c < width; ++c) {
@@ -151,51 +188,50 @@ void CopyMiddle(const float* src, float* dst, int32_t count, int width) {
 
 // ---- kernels ----
 
-extern "C" void YV8(Bartlett32f_A6)(float* front, float* back, int32_t n, float s) {
+extern "C" void YSIMD(Bartlett32f_A6)(float* front, float* back, int32_t n, float s) {
   Weights w(Weights::kBartlett, s, 0, 0, 0, n);
   Apply(front, back, front, back, n, 1, w);
 }
 
-extern "C" void YV8(Bartlett32f_A6_2)(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack,
+extern "C" void YSIMD(Bartlett32f_A6_2)(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack,
                                     int32_t count, float s) {
   Weights w(Weights::kBartlett, s, 0, 0, 0, count / 2);
   Apply(srcFront, srcBack, dstFront, dstBack, count / 2, 1, w);
   CopyMiddle(srcFront, dstFront, count, 1);
 }
 
-extern "C" void YV8(Bartlett32fc_A6)(YVecComplex32f* front, YVecComplex32f* back, int32_t n, float s) {
+extern "C" void YSIMD(Bartlett32fc_A6)(YVecComplex32f* front, YVecComplex32f* back, int32_t n, float s) {
   Weights w(Weights::kBartlettComplex, s, 0, 0, 0, n);
   Apply(&front->re, &back->re, &front->re, &back->re, n, 2, w);
 }
 
-extern "C" void YV8(Bartlett32fc_A6_2)(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack,
+extern "C" void YSIMD(Bartlett32fc_A6_2)(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack,
                                      YVecComplex32f* dstFront, YVecComplex32f* dstBack, int32_t count, float s) {
   Weights w(Weights::kBartlettComplex, s, 0, 0, 0, count / 2);
   Apply(&srcFront->re, &srcBack->re, &dstFront->re, &dstBack->re, count / 2, 2, w);
   CopyMiddle(reinterpret_cast<const float*>(srcFront), reinterpret_cast<float*>(dstFront), count, 2);
 }
 
-#ifdef YSSSE3_AS_SSE3
-// The SSE3 build's Hann kernels; the SSSE3 build's run a recurrence of their
-// own (YSsse3Windows.cpp).
-extern "C" void YV8(Hann32f_A6)(float* front, float* back, int32_t n, double halfC, double twoC) {
+#if YSIMD_BUILD == YSIMD_SSE3
+// The SSE3 build's Hann kernels; the other builds' run the recurrence below.
+extern "C" void YSIMD(Hann32f_A6)(float* front, float* back, int32_t n, double halfC, double twoC) {
   Weights w(Weights::kHann, 0, 0, halfC, twoC, n);
   Apply(front, back, front, back, n, 1, w);
 }
 
-extern "C" void YV8(Hann32f_A6_2)(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack,
+extern "C" void YSIMD(Hann32f_A6_2)(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack,
                                 int32_t count, double halfC, double twoC) {
   Weights w(Weights::kHann, 0, 0, halfC, twoC, count / 2);
   Apply(srcFront, srcBack, dstFront, dstBack, count / 2, 1, w);
   CopyMiddle(srcFront, dstFront, count, 1);
 }
 
-extern "C" void YV8(Hann32fc_A6)(YVecComplex32f* front, YVecComplex32f* back, int32_t n, double halfC, double twoC) {
+extern "C" void YSIMD(Hann32fc_A6)(YVecComplex32f* front, YVecComplex32f* back, int32_t n, double halfC, double twoC) {
   Weights w(Weights::kHann, 0, 0, halfC, twoC, n);
   Apply(&front->re, &back->re, &front->re, &back->re, n, 2, w);
 }
 
-extern "C" void YV8(Hann32fc_A6_2)(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack,
+extern "C" void YSIMD(Hann32fc_A6_2)(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack,
                                  YVecComplex32f* dstFront, YVecComplex32f* dstBack, int32_t count, double halfC,
                                  double twoC) {
   Weights w(Weights::kHann, 0, 0, halfC, twoC, count / 2);
@@ -204,14 +240,14 @@ extern "C" void YV8(Hann32fc_A6_2)(const YVecComplex32f* srcFront, const YVecCom
 }
 #endif
 
-extern "C" void YV8(Blacman32f_A6)(float* front, float* back, float alpha, int32_t n, double halfC, double twoC) {
+extern "C" void YSIMD(Blacman32f_A6)(float* front, float* back, float alpha, int32_t n, double halfC, double twoC) {
   Weights w(Weights::kBlackman, 0, alpha, halfC, twoC, n);
   Apply(front, back, front, back, n, 1, w);
   *front = 0.0f;
   *back = 0.0f;
 }
 
-extern "C" void YV8(Blacman32f_A6_2)(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack,
+extern "C" void YSIMD(Blacman32f_A6_2)(const float* srcFront, const float* srcBack, float* dstFront, float* dstBack,
                                    float alpha, int32_t count, double halfC, double twoC) {
   Weights w(Weights::kBlackman, 0, alpha, halfC, twoC, count / 2);
   Apply(srcFront, srcBack, dstFront, dstBack, count / 2, 1, w);
@@ -220,20 +256,90 @@ extern "C" void YV8(Blacman32f_A6_2)(const float* srcFront, const float* srcBack
   *dstBack = 0.0f;
 }
 
-extern "C" void YV8(Blacman32fc_A6)(YVecComplex32f* front, YVecComplex32f* back, float alpha, int32_t n, double halfC,
+extern "C" void YSIMD(Blacman32fc_A6)(YVecComplex32f* front, YVecComplex32f* back, float alpha, int32_t n, double halfC,
                                   double twoC) {
-  Weights w(Weights::kBlackman, 0, alpha, halfC, twoC, n);
+  Weights w(Weights::kBlackmanComplex, 0, alpha, halfC, twoC, n);
   Apply(&front->re, &back->re, &front->re, &back->re, n, 2, w);
   *front = {0.0f, 0.0f};
   *back = {0.0f, 0.0f};
 }
 
-extern "C" void YV8(Blacman32fc_A6_2)(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack,
+extern "C" void YSIMD(Blacman32fc_A6_2)(const YVecComplex32f* srcFront, const YVecComplex32f* srcBack,
                                     YVecComplex32f* dstFront, YVecComplex32f* dstBack, float alpha, int32_t count,
                                     double halfC, double twoC) {
-  Weights w(Weights::kBlackman, 0, alpha, halfC, twoC, count / 2);
+  Weights w(Weights::kBlackmanComplex, 0, alpha, halfC, twoC, count / 2);
   Apply(&srcFront->re, &srcBack->re, &dstFront->re, &dstBack->re, count / 2, 2, w);
   CopyMiddle(reinterpret_cast<const float*>(srcFront), reinterpret_cast<float*>(dstFront), count, 2);
   *dstFront = {0.0f, 0.0f};
   *dstBack = {0.0f, 0.0f};
 }
+
+#if YSIMD_BUILD != YSIMD_SSE3
+// Hann weights 0.5 - 0.5 cos(n theta) from the Chebyshev recurrence for
+// 0.5 cos(n theta) in double (a = 0.5 cos theta, b = 2 cos theta,
+// k = 2 cos 2 theta). Real elements: two front positions per step with the
+// two-step recurrence; src and dst may be the same; an odd len copies the
+// middle element.
+extern "C" void YSIMD(Hann32f_W7)(const float* srcFirst, const float* srcLast, float* dstFirst, float* dstLast,
+                                  int32_t len, double a, double b, double k) {
+  // Start values in extended precision.
+  const Extended e = static_cast<Extended>(b) * 0.5L - a;
+  const Extended f = e * b - 0.5L;
+#if YSIMD_BUILD == YSIMD_SSE2
+  // The SSE2 build rounds f to double before g is taken from it.
+  const Extended g = b * static_cast<Extended>(static_cast<double>(f)) - e;
+#else
+  const Extended g = b * f - e;
+#endif
+  double p0 = 0.5, p1 = static_cast<double>(e);
+  double q0 = static_cast<double>(f), q1 = static_cast<double>(g);
+  const int32_t half = len >> 1;
+  int32_t n = 0;
+  for (; half - n >= 2; n += 2) {
+    const float w0 = static_cast<float>(0.5 - p0);
+    const float w1 = static_cast<float>(0.5 - p1);
+    dstFirst[n] = srcFirst[n] * w0;
+    dstFirst[n + 1] = srcFirst[n + 1] * w1;
+    dstLast[-n] = srcLast[-n] * w0;
+    dstLast[-n - 1] = srcLast[-n - 1] * w1;
+    const double r0 = (k * q0) - p0;
+    const double r1 = (k * q1) - p1;
+    p0 = q0;
+    p1 = q1;
+    q0 = r0;
+    q1 = r1;
+  }
+  if (n < half) {
+    const float w0 = static_cast<float>(0.5 - p0);
+    dstFirst[n] = srcFirst[n] * w0;
+    dstLast[-n] = srcLast[-n] * w0;
+  }
+  if ((len & 1) != 0 && srcFirst != dstFirst) dstFirst[half] = srcFirst[half];
+}
+
+// Complex elements: one weight for both parts, the one-step recurrence;
+// len >= 2.
+extern "C" void YSIMD(Hann32fc_W7)(const YVecComplex32f* srcFirst, const YVecComplex32f* srcLast,
+                                   YVecComplex32f* dstFirst, YVecComplex32f* dstLast, int32_t len, double a, double b) {
+  const float* src = &srcFirst->re;
+  const float* srcBack = &srcLast->re;
+  float* dst = &dstFirst->re;
+  float* dstBack = &dstLast->re;
+  double p = 0.5;
+  double q = b * 0.5 - a;
+  const int32_t half = len >> 1;
+  for (int32_t n = 0; n < half; ++n) {
+    const float w = static_cast<float>(0.5 - p);
+    for (int c = 0; c < 2; ++c) {
+      dst[2 * n + c] = src[2 * n + c] * w;
+      dstBack[-2 * n + c] = srcBack[-2 * n + c] * w;
+    }
+    const double r = (b * q) - p;
+    p = q;
+    q = r;
+  }
+  if ((len & 1) != 0) {
+    for (int c = 0; c < 2; ++c) dst[2 * half + c] = src[2 * half + c];
+  }
+}
+#endif
