@@ -154,10 +154,10 @@ const ArithmeticBuild& Members(int build) {
   static const ArithmeticBuild sse41{ARITHMETIC_BUILD(p8, Ssse3Dot), nullptr, p8_ownsMul_32fc_I, nullptr, nullptr};
   return YVecBuilds::ByBuild(build, sse2, sse3, ssse3, sse41);
 }
+#undef ARITHMETIC_BUILD
 
 // A processor code that makes the static-init entry choose the build.
 int32_t CpuCodeOf(int build) { return YVecBuilds::ByBuild(build, 0x06, 0x08, 0x21, 0x26); }
-#undef ARITHMETIC_BUILD
 
 class YVectorArithmeticBuilds : public YVecBuilds::MembersSuite<ArithmeticBuild, Members> {};
 

@@ -123,7 +123,7 @@ TEST_P(StatisticsBuilds, FirstIndexOfARepeatedExtreme) {
 // A NaN at the front is the result with position 0 on every path. Below 34
 // elements later NaNs are passed over, so the maximum after them is found.
 TEST_P(StatisticsBuilds, NaNs) {
-  for (int32_t n : {1, 5, 20, 33, 34, 100, 3000}) {
+  for (int32_t n : {1, 5, 20, 33, 34, 40, 100, 3000, 5000}) {
     std::vector<float> v(n, 0.5f);
     for (int32_t k = 3; k < n; k += 7) v[k] = kNaN;
     if (n > 3) v[n - 2] = 4.0f;
