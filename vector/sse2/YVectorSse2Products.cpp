@@ -174,7 +174,7 @@ extern "C" void w7_ownsMulC_32f(const float* src, float val, float* dst, int32_t
   if (n >= 11) {
     bool stream = false;
     if (Addr(dst) % 4 == 0) {
-      for (; Addr(dst + i) % 16 != 0; ++i) dst[i] = src[i] * val;
+      for (; Addr(dst + i) % 16 != 0; ++i) YVecBits::Store(dst + i, YVecBits::Load(src + i) * val);
       const int32_t blocks = (n - i) / 8;
       stream = Addr(src + i) % 16 != 0 || blocks > 8192;
     }
@@ -192,7 +192,8 @@ extern "C" void w7_ownsMulC_32f(const float* src, float val, float* dst, int32_t
     // The fence makes the streamed blocks visible before the caller hands them on.
     if (stream) _mm_sfence();
   }
-  for (; i < n; ++i) dst[i] = src[i] * val;
+  // Single elements wherever they lie: the destination need not be 4-byte aligned.
+  for (; i < n; ++i) YVecBits::Store(dst + i, YVecBits::Load(src + i) * val);
 }
 
 extern "C" YVEC_ALIGNED_LOOPS void w7_ownsMulC_32f_I(float val, float* p, int32_t n) {
@@ -205,7 +206,7 @@ extern "C" YVEC_ALIGNED_LOOPS void w7_ownsMulC_32f_I(float val, float* p, int32_
     YVecLoops::ScaleInPlace(p + i, static_cast<size_t>(whole), _mm_set1_ps(val), aligned, whole > 131072);
     i += whole;
   }
-  for (; i < n; ++i) p[i] = p[i] * val;
+  for (; i < n; ++i) YVecBits::Store(p + i, YVecBits::Load(p + i) * val);
 }
 
 namespace {
