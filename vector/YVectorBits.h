@@ -26,8 +26,6 @@ inline float Load(const float* p) {
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-// And stored at any byte address.
-inline void Store(float* p, float v) { std::memcpy(p, &v, sizeof v); }
 
 }  // namespace
 }  // namespace YVecBits

@@ -29,6 +29,7 @@ FftBuild Generic() {
   FftBuild b{};
   YFFT_SET_KERNEL_TABLES(b, YFft)
   YFFT_SET_COMMON(b, px)
+  YFFT_SET_LARGE(b, px)
   return b;
 }
 

@@ -82,8 +82,12 @@ struct FftBuild {
   void (*ipps_cCcsRecombine_32f)(const float* src, float* dst, int n, int direction, const float* table);
   void (*RealRecombineQuadSplit)(float* data, int n, const float* table);
 
-  // Steps of the long transforms of the SSSE3 sources.
+  // The long complex transforms, and steps of those of the SSSE3 sources.
   void (*ipps_getSizesTwd_Large_32f)(int c, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes);
+  uint8_t* (*ipps_initTabTwd_Large_32f)(FFTSpec_R_32f* spec, int c, const float* sine, int sineOrder, uint8_t* first,
+                                        uint8_t* scratch);
+  void (*ipps_cFftFwd_Large_32fc)(const FFTSpec_R_32f* spec, const float* src, float* dst, int c, uint8_t* work);
+  void (*ipps_cFftInv_Large_32fc)(const FFTSpec_R_32f* spec, const float* src, float* dst, int c, uint8_t* work);
   void (*ipps_cFftFwd_Fact4_32fc)(const float* src, float* dst, int l, int count, const float* twiddles);
   void (*ipps_cFftInv_Fact4_32fc)(const float* src, float* dst, int l, int count, const float* twiddles);
   void (*ipps_cFftFwd_Fact2_32fc)(const float* src, float* dst, int l, int count, const float* twiddles);
@@ -172,8 +176,15 @@ struct FftThrough<R (*)(A...)> {
   YFFT_SET(b, P, ipps_cFftFwd_Fact2_32fc) YFFT_SET(b, P, ipps_cFftInv_Fact2_32fc)                              \
   YFFT_SET(b, P, ipps_cFft_BlkMerge_32fc) YFFT_SET(b, P, ipps_cFft_BlkSplit_32fc)
 
+// The long complex transforms on the generic build's record, which the
+// generic build and the SSSE3 sources have.
+#define YFFT_SET_LARGE(b, P)                                                                                  \
+  YFFT_SET(b, P, ipps_initTabTwd_Large_32f) YFFT_SET(b, P, ipps_cFftFwd_Large_32fc)                            \
+  YFFT_SET(b, P, ipps_cFftInv_Large_32fc)
+
 // What only the SSSE3 sources have.
 #define YFFT_SET_SSSE3_SOURCES(b, P)                                                                          \
+  YFFT_SET_LARGE(b, P)                                                                                        \
   YFFT_SET(b, P, ipps_crFft_BlkMerge_32f) YFFT_SET(b, P, ipps_crFft_BlkSplit_32f)                              \
   YFFT_SET(b, P, ipps_cFftFwd_Fact4_Last_32fc) YFFT_SET(b, P, ipps_cFftInv_Fact4_Last_32fc)                    \
   YFFT_SET(b, P, ipps_crFftFwd_Fact4_Last_32f) YFFT_SET(b, P, ipps_crFftInv_Fact4_Last_32f)                    \

@@ -1,7 +1,8 @@
-// The steps of the long transforms: the column passes and block moves that
-// the SSE2 sources and the SSSE3 sources both have, the last stages, cores
-// and blocked decomposition of the SSSE3 sources, and the generic build's
-// large transform: one suite per family over the builds that have it.
+// The long complex transforms and their steps: the column passes and block
+// moves that the SSE2 sources and the SSSE3 sources both have, the last
+// stages, cores and blocked decomposition of the SSSE3 sources, and the
+// transforms on the generic build's record that the generic build and the
+// SSSE3 sources have: one suite per family over the builds that have it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -320,74 +321,76 @@ TEST_P(FftLargeSsse3Builds, LargeDecompositionSizes) {
 }
 
 // ---------------------------------------------------------------------------
-// The generic build's large transform: its own method (blocked up to 2^12
-// points, four-step above) on its own record.
+// The long complex transforms on the generic build's record: the generic
+// build and the SSSE3 sources.
+
+class FftLargeBuilds : public YVecBuilds::MembersSuite<FftBuild, FftBuildOf> {};
+
+INSTANTIATE_TEST_SUITE_P(Builds, FftLargeBuilds,
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildGeneric, YVec::kBuildSsse3,
+                                                                   YVec::kBuildSse41})),
+                         YVecBuilds::ParamName);
+
+// The rule where they differ: the lengths at which a build's method changes.
+// The generic build runs 2^11 and 2^12 points blocked and longer ones four-
+// step, over radix-4 runs and from 2^21 over blocked runs; the SSSE3
+// sources run their blocked decomposition from 2^18
+// (vector/ssse3/fft/YFftSsse3.h).
+std::vector<int> LargeLengths(int build) {
+  return build == YVec::kBuildGeneric ? std::vector<int>{11, 12, 13, 14, 21} : std::vector<int>{18};
+}
 
 int64_t RoundUp32(int64_t x) { return (x + 31) & ~int64_t(31); }
 
-// A specification holding only what the large transform reads, laid out as
-// the real transform lays it out, in memory of exactly the stated size.
+// A record holding only what the large transform reads, laid out as the real
+// transform lays it out, in memory of exactly the stated size.
 class LargeSpec {
  public:
-  explicit LargeSpec(int c) : c_(c) {
-    int tables, scratch, work;
-    px_ipps_getSizesTwd_Large_32f(c, &tables, &scratch, &work);
+  LargeSpec(const FftBuild& b, int c) : b_(b), c_(c) {
+    int32_t tables, scratch, work;
+    b.ipps_getSizesTwd_Large_32f(c, &tables, &scratch, &work);
+    queriedWork_ = work;
     const int64_t n = int64_t(1) << c;
     memory_.resize(size_t(128 + RoundUp32(n + 4) + tables));
     spec_ = reinterpret_cast<FFTSpec_R_32f*>(YFft::AlignUp32(memory_.data()));
     std::memset(spec_, 0, sizeof(FFTSpec_R_32f));
     spec_->bitReversal = sizeof(FFTSpec_R_32f);
-    std::vector<float> sine((size_t(1) << (c + 1)) / 4 + 1);
-    px_ipps_initTabTwdBase_32f(c + 1, sine.data());
+    const FftSine sine(b, c + 1);
     std::vector<uint8_t> scratchMemory(size_t(scratch) + 32);
     uint8_t* first = YFft::AlignUp32(reinterpret_cast<uint8_t*>(spec_) + sizeof(FFTSpec_R_32f) + RoundUp32(n + 4));
-    end_ = px_ipps_initTabTwd_Large_32f(spec_, c, sine.data(), c + 1, first, YFft::AlignUp32(scratchMemory.data()));
+    end_ = b.ipps_initTabTwd_Large_32f(spec_, c, sine.table, sine.order, first, YFft::AlignUp32(scratchMemory.data()));
     work_.resize(size_t(work) + 32);
   }
   FFTSpec_R_32f* Spec() { return spec_; }
   bool FitsItsSize() const { return end_ <= memory_.data() + memory_.size(); }
+  int32_t QueriedWork() const { return queriedWork_; }
   // The work area, or null when the length needs none.
   uint8_t* Work() { return spec_->workSize > 0 ? YFft::AlignUp32(work_.data()) : nullptr; }
 
   std::vector<float> Run(const std::vector<float>& in, bool inverse, bool inPlace) {
     std::vector<float> out = inPlace ? in : std::vector<float>(in.size(), 0.0f);
     const float* src = inPlace ? out.data() : in.data();
-    if (inverse) {
-      px_ipps_cFftInv_Large_32fc(spec_, src, out.data(), c_, Work());
-    } else {
-      px_ipps_cFftFwd_Large_32fc(spec_, src, out.data(), c_, Work());
-    }
+    (inverse ? b_.ipps_cFftInv_Large_32fc : b_.ipps_cFftFwd_Large_32fc)(spec_, src, out.data(), c_, Work());
     return out;
   }
 
  private:
+  const FftBuild& b_;
   int c_;
+  int32_t queriedWork_;
   std::vector<uint8_t> memory_;
   std::vector<uint8_t> work_;
   FFTSpec_R_32f* spec_;
   uint8_t* end_;
 };
 
-TEST(YFftGenericLarge, Sizes) {
-  struct Case {
-    int c, tables, scratch, work;
-  } cases[] = {{11, 12320, 0, 0}, {12, 16416, 0, 0}, {13, 67904, 1088, 1024}, {14, 133696, 2144, 2048}};
-  for (const Case& k : cases) {
-    int tables = -1, scratch = -1, work = -1;
-    px_ipps_getSizesTwd_Large_32f(k.c, &tables, &scratch, &work);
-    EXPECT_EQ(tables, k.tables) << k.c;
-    EXPECT_EQ(scratch, k.scratch) << k.c;
-    EXPECT_EQ(work, k.work) << k.c;
-  }
-}
-
-// Blocked (11, 12), four-step over radix-4 runs (13, 14) and four-step over
-// blocked runs (21): both directions, in place and out of place.
-TEST(YFftGenericLarge, MatchesTheDirectTransform) {
-  for (int c : {11, 12, 13, 14, 21}) {
-    LargeSpec spec(c);
+// Every method, both directions, in place and out of place; the record
+// asks for the work area the size query gave.
+TEST_P(FftLargeBuilds, MatchesTheDirectTransform) {
+  for (int c : LargeLengths(GetParam())) {
+    LargeSpec spec(M(), c);
     ASSERT_TRUE(spec.FitsItsSize()) << c;
-    EXPECT_EQ(spec.Spec()->workSize, c <= 12 ? 0 : 32 << YFft::LargeSplitOrder(c)) << c;
+    EXPECT_EQ(spec.Spec()->workSize, spec.QueriedWork()) << c;
     const size_t n = size_t(1) << c;
     for (bool inverse : {false, true}) {
       Rng rng(c * 2 + inverse);
@@ -402,9 +405,10 @@ TEST(YFftGenericLarge, MatchesTheDirectTransform) {
 }
 
 // The factor is applied once to every value whichever method runs.
-TEST(YFftGenericLarge, ScalingFollowsTheDirection) {
-  for (int c : {12, 13}) {
-    LargeSpec spec(c);
+TEST_P(FftLargeBuilds, ScalingFollowsTheDirection) {
+  for (int c : LargeLengths(GetParam())) {
+    if (c == 21) continue;  // it scales in its blocked runs, as 2^11 and 2^12 do
+    LargeSpec spec(M(), c);
     const size_t n = size_t(1) << c;
     Rng rng(c);
     const std::vector<float> in = rng.Floats(2 * n);
@@ -421,8 +425,32 @@ TEST(YFftGenericLarge, ScalingFollowsTheDirection) {
   }
 }
 
-TEST(YFftGenericLarge, ColumnTableOfThirteen) {
-  LargeSpec spec(13);
+// The generic build's own sizes and column table.
+class FftLargeGenericBuild : public YVecBuilds::MembersSuite<FftBuild, FftBuildOf> {};
+
+INSTANTIATE_TEST_SUITE_P(Builds, FftLargeGenericBuild, ::testing::Values(YVec::kBuildGeneric), YVecBuilds::ParamName);
+
+TEST_P(FftLargeGenericBuild, Sizes) {
+  struct Case {
+    int c, tables, scratch, work;
+  } cases[] = {{11, 12320, 0, 0}, {12, 16416, 0, 0}, {13, 67904, 1088, 1024}, {14, 133696, 2144, 2048}};
+  for (const Case& k : cases) {
+    int32_t tables = -1, scratch = -1, work = -1;
+    M().ipps_getSizesTwd_Large_32f(k.c, &tables, &scratch, &work);
+    EXPECT_EQ(tables, k.tables) << k.c;
+    EXPECT_EQ(scratch, k.scratch) << k.c;
+    EXPECT_EQ(work, k.work) << k.c;
+  }
+  // Four-step lengths work in columns of 2^LargeSplitOrder points.
+  for (int c : {13, 14, 21}) {
+    int32_t tables, scratch, work;
+    M().ipps_getSizesTwd_Large_32f(c, &tables, &scratch, &work);
+    EXPECT_EQ(work, 32 << YFft::LargeSplitOrder(c)) << c;
+  }
+}
+
+TEST_P(FftLargeGenericBuild, ColumnTableOfThirteen) {
+  LargeSpec spec(M(), 13);
   const FFTSpec_R_32f* h = spec.Spec();
   const float* columns = YFft::TableAt<const float>(h, h->levelColumns[0]);
   for (int g = 0; g < 64; g += 9) {
