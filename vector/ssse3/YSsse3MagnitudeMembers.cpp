@@ -1,6 +1,8 @@
 // The further members of the SSE3 and SSSE3 magnitude families: two float
 // arrays and complex 16-bit to float (the scaled integer and double members
 // are vector/simd/YSimdMagnitudeScaled.cpp and YSimdMagnitude64.cpp).
+// The SSE2 build keeps its own (vector/sse2/YVectorSse2Magnitude.cpp): four
+// lanes at a time, an infinite sum giving its estimate's NaN.
 #include <emmintrin.h>
 
 #include <cmath>
