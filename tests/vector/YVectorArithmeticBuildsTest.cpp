@@ -430,10 +430,6 @@ TEST_P(YVectorArithmeticBuilds, ProductsByAConstantGiveThePlainProducts) {
   ASSERT_EQ(M().mulCInPlace(-0.0f, inPlace, 4), 0);
   for (float v : inPlace) EXPECT_EQ(Bits(v), 0u);
   // The kernels write every element of a destination off a float boundary.
-  // The SSE2 build's kernels store their single elements through a float
-  // pointer there, which is undefined (the sanitizer stops on it): that build
-  // is left out of this check until they store wherever the element lies.
-  if (GetParam() == YVec::kBuildSse2) return;
   std::vector<uint8_t> raw(4 * 40 + 16);
   const std::vector<float> src = Factors(40);
   float* odd = reinterpret_cast<float*>(raw.data() + 1);

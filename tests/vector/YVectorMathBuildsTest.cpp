@@ -165,18 +165,12 @@ TEST_P(MathBuilds, SquareRootMatchesTheCorrectlyRoundedRoot) {
                         {0x00000001u, Bits(3.74339207e-23f), 0},                       {0xC0800000u, 0xFFC00000u, 19},
                         {Bits(-1.0f), 0xFFC00000u, 19}, {0x80000001u, 0xFFC00000u, 19}, {0xFF800000u, 0xFFC00000u, 19},
                         {0x7F800000u, 0x7F800000u, 0},  {0x7F800001u, 0x7FC00001u, 0},  {0x7FC01234u, 0x7FC01234u, 0}};
-  // Where the builds part: the SSE2 build gives a signalling NaN back
-  // unchanged, not made quiet, so only its payload is compared there.
-  const auto quiet = [&](uint32_t in) {
-    const bool signalling = (in & 0x7FC00000u) == 0x7F800000u && (in & 0x003FFFFFu) != 0;
-    return GetParam() == YVec::kBuildSse2 && signalling ? 0x00400000u : 0u;
-  };
   for (const Case& c : cases) {
     for (int32_t len : {1, 9, 16}) {
       std::vector<float> v(len, 9.0f), o(len);
       v[len / 2] = FromBits(c.in);
       EXPECT_EQ(M().ippsSqrt_32f_A24(v.data(), o.data(), len), c.status) << std::hex << c.in;
-      EXPECT_EQ(Bits(o[len / 2]) | quiet(c.in), c.out) << std::hex << c.in << " len " << len;
+      EXPECT_EQ(Bits(o[len / 2]), c.out) << std::hex << c.in << " len " << len;
       if (len > 1) {
         EXPECT_EQ(o[0], 3.0f);
       }
@@ -184,7 +178,7 @@ TEST_P(MathBuilds, SquareRootMatchesTheCorrectlyRoundedRoot) {
     // Inside a block of five the neighbours come out as alone.
     float block[5] = {9.0f, 16.0f, FromBits(c.in), 0.25f, 100.0f}, roots[5];
     EXPECT_EQ(M().ippsSqrt_32f_A24(block, roots, 5), c.status);
-    EXPECT_EQ(Bits(roots[2]) | quiet(c.in), c.out) << std::hex << c.in;
+    EXPECT_EQ(Bits(roots[2]), c.out) << std::hex << c.in;
     EXPECT_EQ(std::vector<float>({roots[0], roots[1], roots[3], roots[4]}), std::vector<float>({3.0f, 4.0f, 0.5f, 10.0f}));
   }
 }

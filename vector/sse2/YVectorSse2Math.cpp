@@ -10,6 +10,7 @@
 #include "vector/sse2/YVectorSse2.h"
 #include "vector/YVectorBits.h"
 #include "vector/YVectorNearestRounding.h"
+#include "vector/YVectorOrderedAdd.h"
 
 // Decimal logarithm, square root and power to about 24 bits. Blocks of eight
 // ordinary arguments take the table-driven fast formulas; a block with any
@@ -326,7 +327,8 @@ extern "C" float w7_ownsSqrtElem_32f(float x, int32_t index, const float* src, f
   const uint32_t b = Bits(x);
   if (Ordinary(b)) return SqrtOrdinary(x, 1.0f);
   if ((b & 0x7FFFFFFFu) == 0 || b == 0x7F800000u) return x;
-  if ((b & 0x7FFFFFFFu) > 0x7F800000u) return x * 1.0f;
+  // A real multiplication, which the compiler would fold away: a signalling NaN comes out quiet.
+  if ((b & 0x7FFFFFFFu) > 0x7F800000u) return YVecOrderedMul(x, 1.0f);
   if (b & 0x80000000u) {
     Warn(w7_ownsSqrtError_32f, kSqrtName, 19, index, src, src, dst, status);
     return FloatFromBits(kDefaultNaN);

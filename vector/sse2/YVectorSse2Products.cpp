@@ -168,46 +168,6 @@ extern "C" void w7_DotProd_32fc(const YVecComplex32f* a, const YVecComplex32f* b
   pDp->im = (q[0] + q[2]) + (q[1] + q[3]);
 }
 
-extern "C" void w7_ownsMulC_32f(const float* src, float val, float* dst, int32_t n) {
-  const __m128 v = _mm_set1_ps(val);
-  int32_t i = 0;
-  if (n >= 11) {
-    bool stream = false;
-    if (Addr(dst) % 4 == 0) {
-      for (; Addr(dst + i) % 16 != 0; ++i) dst[i] = src[i] * val;
-      const int32_t blocks = (n - i) / 8;
-      stream = Addr(src + i) % 16 != 0 || blocks > 8192;
-    }
-    for (; n - i >= 8; i += 8) {
-      const __m128 x0 = _mm_mul_ps(_mm_loadu_ps(src + i), v);
-      const __m128 x1 = _mm_mul_ps(_mm_loadu_ps(src + i + 4), v);
-      if (stream) {
-        _mm_stream_ps(dst + i, x0);
-        _mm_stream_ps(dst + i + 4, x1);
-      } else {
-        _mm_storeu_ps(dst + i, x0);
-        _mm_storeu_ps(dst + i + 4, x1);
-      }
-    }
-    // The fence makes the streamed blocks visible before the caller hands them on.
-    if (stream) _mm_sfence();
-  }
-  for (; i < n; ++i) dst[i] = src[i] * val;
-}
-
-extern "C" YVEC_ALIGNED_LOOPS void w7_ownsMulC_32f_I(float val, float* p, int32_t n) {
-  int32_t i = 0;
-  if (n >= 11) {
-    const bool aligned = Addr(p) % 4 == 0;
-    if (aligned)
-      for (; Addr(p + i) % 16 != 0; ++i) p[i] = p[i] * val;
-    const int32_t whole = (n - i) / 8 * 8;
-    YVecLoops::ScaleInPlace(p + i, static_cast<size_t>(whole), _mm_set1_ps(val), aligned, whole > 131072);
-    i += whole;
-  }
-  for (; i < n; ++i) p[i] = p[i] * val;
-}
-
 namespace {
 
 // re = re a * re b + (-(im a * im b)), im = re a * im b + im a * re b, in

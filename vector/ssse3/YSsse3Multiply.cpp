@@ -1,4 +1,5 @@
-// Products by a constant and complex products of the SSSE3 build.
+// Complex products of the SSSE3 build (the products by a constant are
+// vector/simd/YSimdMulC.cpp).
 // The SSE2 build's complex product (vector/sse2/YVectorSse2Products.cpp) adds
 // the negated product with a's parts first, so it stays apart.
 #include <emmintrin.h>
@@ -35,69 +36,9 @@ inline void ComplexSingle(const YVecComplex32f* a, const YVecComplex32f* b, YVec
   _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_castps_si128(ComplexProduct(va, vb)));
 }
 
-// Single elements through memcpy: the destination may be a float array that
-// is not even 4-byte aligned.
-inline void MulOne(const float* s, float value, float* d) {
-  float x;
-  std::memcpy(&x, s, 4);
-  x = x * value;
-  std::memcpy(d, &x, 4);
-}
-
 inline __m128 LoadPs(const float* p, bool aligned) { return aligned ? _mm_load_ps(p) : _mm_loadu_ps(p); }
 
 }  // namespace
-
-extern "C" void YV8(ownsMulC_32f)(const float* src, float value, float* dst, int32_t len) {
-  if (len < 11) {
-    for (int32_t i = 0; i < len; ++i) MulOne(src + i, value, dst + i);
-    return;
-  }
-  const __m128 v = _mm_set1_ps(value);
-  int32_t i = 0;
-  if ((Address(dst) & 3) != 0) {
-    const bool srcAligned = Aligned16(src);
-    for (; len - i >= 8; i += 8) {
-      _mm_storeu_ps(dst + i, _mm_mul_ps(LoadPs(src + i, srcAligned), v));
-      _mm_storeu_ps(dst + i + 4, _mm_mul_ps(LoadPs(src + i + 4, srcAligned), v));
-    }
-  } else {
-    const int32_t head = static_cast<int32_t>((4 - (Address(dst) & 15) / 4) & 3);
-    for (; i < head; ++i) MulOne(src + i, value, dst + i);
-    const bool srcAligned = Aligned16(src + i);
-    const int32_t blocks = (len - i) / 8;
-    const bool stream = !srcAligned || blocks > 16384;
-    for (; len - i >= 8; i += 8) {
-      const __m128 x = _mm_mul_ps(LoadPs(src + i, srcAligned), v);
-      const __m128 y = _mm_mul_ps(LoadPs(src + i + 4, srcAligned), v);
-      if (stream) {
-        _mm_stream_ps(dst + i, x);
-        _mm_stream_ps(dst + i + 4, y);
-      } else {
-        _mm_store_ps(dst + i, x);
-        _mm_store_ps(dst + i + 4, y);
-      }
-    }
-  }
-  for (; i < len; ++i) MulOne(src + i, value, dst + i);
-}
-
-extern "C" YVEC_ALIGNED_LOOPS void YV8(ownsMulC_32f_I)(float value, float* v, int32_t len) {
-  if (len < 11) {
-    for (int32_t i = 0; i < len; ++i) MulOne(v + i, value, v + i);
-    return;
-  }
-  const __m128 c = _mm_set1_ps(value);
-  int32_t i = 0;
-  bool aligned = false;
-  if ((Address(v) & 3) == 0) {
-    for (; !Aligned16(v + i); ++i) MulOne(v + i, value, v + i);
-    aligned = true;
-  }
-  const int32_t whole = (len - i) & ~7;
-  YVecLoops::ScaleInPlace(v + i, static_cast<size_t>(whole), c, aligned, whole > 262144);
-  for (i += whole; i < len; ++i) MulOne(v + i, value, v + i);
-}
 
 extern "C" void YV8(ownsMul_32fc)(const YVecComplex32f* a, const YVecComplex32f* b, YVecComplex32f* d, int32_t len) {
   int32_t i = 0;

@@ -17,6 +17,9 @@
 // 16-byte aligned and hold n complex values.
 extern "C" {
 // Radix-4 complex transforms of n = 2^L points (n >= 16), unnormalised.
+// The SSE3 build's come from the SSSE3 build's source
+// (vector/ssse3/fft/YFftRadix4Ssse3.cpp), declared here with the byte work
+// area its callers in these sources hand over.
 // Plain forms: bit-reversed input in place; final = 1 interleaved output,
 // final = 0 split output. Norm forms: natural-order input gathered through
 // the plain bit-reversal table, interleaved output; source may equal destination.

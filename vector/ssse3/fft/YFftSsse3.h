@@ -57,7 +57,9 @@ extern "C" {
 // rounded up to 32.
 uint8_t* YV8(ipps_initTabTwd_L1_32f)(int order, const float* base, int baseOrder, float* dst);
 
-// Complex transforms of n points, unscaled. The bit-reversed-input engines
+// Complex transforms of n points, unscaled (for the SSE3 build, which
+// compiles their source too, declared in vector/sse2/fft/YFftSse2Kernels.h
+// with a byte work area). The bit-reversed-input engines
 // take their input in bit-reversed order, in place; format 1 gives
 // interleaved output, any other value quad-split. They work in the data when
 // it is 16-byte aligned, else in the work buffer (8 n bytes, 16-aligned).

@@ -1,16 +1,26 @@
-// Absolute value of the SSSE3 build, compiled for the SSE3 build too: that
-// build reads unaligned vectors with its own load and takes the integer
-// magnitudes without the absolute-value instructions it lacks.
-// The SSE2 build keeps its own (vector/sse2/YVectorSse2Elementwise.cpp): sign
-// masks for the integers and a walk that aligns only the destination.
+// Absolute values of every processor build: the bits of the value with the
+// sign cleared, integers saturated (the most negative value gives the
+// largest). The SSE3 build reads unaligned vectors with its own load; the
+// builds without the absolute-value instructions (SSE2, SSE3) take the
+// integer magnitudes through sign masks.
 #include <emmintrin.h>
+#if YSIMD_BUILD == YSIMD_SSE3
+#include <pmmintrin.h>
+#elif YSIMD_BUILD != YSIMD_SSE2
 #include <tmmintrin.h>
+#endif
 
+#include <cstdint>
 #include <cstring>
 
-#include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorBasics.h"
-#include "vector/ssse3/YSsse3Arithmetic.h"
+#include "vector/simd/YSimdBuild.h"
+
+#if YSIMD_BUILD == YSIMD_SSE2
+#include "vector/sse2/YVectorSse2.h"
+#else
+#include "vector/ssse3/YSsse3Kernels.h"
+#endif
 
 namespace {
 
@@ -18,7 +28,7 @@ inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 
 inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 inline __m128i LoadVector(const void* p, bool aligned) {
-#ifdef YSSSE3_AS_SSE3
+#if YSIMD_BUILD == YSIMD_SSE3
   return aligned ? _mm_load_si128(static_cast<const __m128i*>(p)) : _mm_lddqu_si128(static_cast<const __m128i*>(p));
 #else
   return aligned ? _mm_load_si128(static_cast<const __m128i*>(p)) : _mm_loadu_si128(static_cast<const __m128i*>(p));
@@ -85,20 +95,21 @@ double AbsBits(double x) {
 
 }  // namespace
 
-extern "C" void YV8(ownippsAbs_32f)(const float* src, float* dst, int32_t count) {
+extern "C" void YSIMD(ownippsAbs_32f)(const float* src, float* dst, int32_t count) {
   const __m128i mask = _mm_set1_epi32(0x7FFFFFFF);
   Walk<float>(src, dst, count, 12, 16, [mask](__m128i v) { return _mm_and_si128(v, mask); },
               [](float x) { return AbsBits(x); });
 }
 
-extern "C" void YV8(ownippsAbs_64f)(const double* src, double* dst, int32_t count) {
+extern "C" void YSIMD(ownippsAbs_64f)(const double* src, double* dst, int32_t count) {
   const __m128i mask = _mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll);
   Walk<double>(src, dst, count, 8, 8, [mask](__m128i v) { return _mm_and_si128(v, mask); },
                [](double x) { return AbsBits(x); });
 }
 
-#ifdef YSSSE3_AS_SSE3
-extern "C" void YV8(ownippsAbs_64f_I)(double* v, int32_t count) {
+#if YSIMD_BUILD == YSIMD_SSE3
+// The in-place double form only the SSE3 build has.
+extern "C" void YSIMD(ownippsAbs_64f_I)(double* v, int32_t count) {
   // Only the high word carries the sign; the low word is left untouched.
   auto* bytes = reinterpret_cast<uint8_t*>(v);
   for (int32_t i = 0; i < count; ++i) {
@@ -108,8 +119,10 @@ extern "C" void YV8(ownippsAbs_64f_I)(double* v, int32_t count) {
     std::memcpy(bytes + 8 * static_cast<int64_t>(i) + 4, &high, 4);
   }
 }
+#endif
 
-extern "C" void YV8(ownippsAbs_16s)(const int16_t* src, int16_t* dst, int32_t count) {
+#if YSIMD_BUILD == YSIMD_SSE2 || YSIMD_BUILD == YSIMD_SSE3
+extern "C" void YSIMD(ownippsAbs_16s)(const int16_t* src, int16_t* dst, int32_t count) {
   Walk<int16_t>(
       src, dst, count, 14, 16,
       [](__m128i v) {
@@ -119,7 +132,7 @@ extern "C" void YV8(ownippsAbs_16s)(const int16_t* src, int16_t* dst, int32_t co
       [](int16_t x) { return static_cast<int16_t>(x == INT16_MIN ? INT16_MAX : (x < 0 ? -x : x)); });
 }
 
-extern "C" void YV8(ownippsAbs_32s)(const int32_t* src, int32_t* dst, int32_t count) {
+extern "C" void YSIMD(ownippsAbs_32s)(const int32_t* src, int32_t* dst, int32_t count) {
   const __m128i most = _mm_set1_epi32(INT32_MIN);
   Walk<int32_t>(
       src, dst, count, 12, 8,
@@ -131,14 +144,14 @@ extern "C" void YV8(ownippsAbs_32s)(const int32_t* src, int32_t* dst, int32_t co
       [](int32_t x) { return x == INT32_MIN ? INT32_MAX : (x < 0 ? -x : x); });
 }
 #else
-extern "C" void YV8(ownippsAbs_16s)(const int16_t* src, int16_t* dst, int32_t count) {
+extern "C" void YSIMD(ownippsAbs_16s)(const int16_t* src, int16_t* dst, int32_t count) {
   const __m128i floor = _mm_set1_epi16(-32767);
   Walk<int16_t>(
       src, dst, count, 14, 16, [floor](__m128i v) { return _mm_abs_epi16(_mm_max_epi16(v, floor)); },
       [](int16_t x) { return static_cast<int16_t>(x == INT16_MIN ? INT16_MAX : (x < 0 ? -x : x)); });
 }
 
-extern "C" void YV8(ownippsAbs_32s)(const int32_t* src, int32_t* dst, int32_t count) {
+extern "C" void YSIMD(ownippsAbs_32s)(const int32_t* src, int32_t* dst, int32_t count) {
   Walk<int32_t>(
       src, dst, count, 12, 8,
       [](__m128i v) {
