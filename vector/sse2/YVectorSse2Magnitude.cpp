@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "vector/YVectorBasics.h"
-#include "vector/YVectorMagnitude64.h"
 #include "vector/YVectorOrderedAdd.h"
 #include "vector/sse2/YVectorSse2.h"
 
@@ -135,12 +134,4 @@ extern "C" void w7_ownippsMagn_16sc32f(const int16_t* src, float* dst, int32_t l
     _mm_storeu_ps(out, Refined(s, estimateOf));
     std::memcpy(dst + i, out, static_cast<size_t>(count) * 4);
   }
-}
-
-extern "C" void w7_ownippsMagn_64fc64f(const double* src, double* dst, int32_t len) {
-  YVecMagnitude64::Interleaved(src, dst, len);
-}
-
-extern "C" void w7_ownippsMagn_64f(const double* re, const double* im, double* dst, int32_t len) {
-  YVecMagnitude64::Split(re, im, dst, len);
 }

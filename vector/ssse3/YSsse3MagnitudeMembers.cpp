@@ -1,6 +1,6 @@
 // The further members of the SSE3 and SSSE3 magnitude families: two float
-// arrays, double precision (SSSE3 only) and complex 16-bit to float (the
-// scaled integer members are vector/simd/YSimdMagnitudeScaled.cpp).
+// arrays and complex 16-bit to float (the scaled integer and double members
+// are vector/simd/YSimdMagnitudeScaled.cpp and YSimdMagnitude64.cpp).
 #include <emmintrin.h>
 
 #include <cmath>
@@ -8,7 +8,6 @@
 
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/ssse3/YSsse3Kernels.h"
-#include "vector/YVectorMagnitude64.h"
 
 namespace {
 
@@ -35,17 +34,6 @@ inline float FloatMagnitude(float s) {
 extern "C" void YV8(ownippsMagn_32f)(const float* re, const float* im, float* dst, int32_t len) {
   for (int32_t i = 0; i < len; ++i) dst[i] = FloatMagnitude(re[i] * re[i] + im[i] * im[i]);
 }
-
-// The SSE3 build has no double-precision members.
-#ifndef YSSSE3_AS_SSE3
-extern "C" void YV8(ownippsMagn_64fc64f)(const double* src, double* dst, int32_t len) {
-  YVecMagnitude64::Interleaved(src, dst, len);
-}
-
-extern "C" void YV8(ownippsMagn_64f)(const double* re, const double* im, double* dst, int32_t len) {
-  YVecMagnitude64::Split(re, im, dst, len);
-}
-#endif
 
 extern "C" void YV8(ownippsMagn_16sc32f)(const int16_t* src, float* dst, int32_t len) {
   for (int32_t i = 0; i < len; ++i) {

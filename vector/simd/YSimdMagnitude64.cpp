@@ -1,14 +1,21 @@
-#pragma once
+// Double-precision magnitudes of the builds that have them (SSE2, SSSE3,
+// SSE4.1): sums in double precision and the correctly rounded root of each,
+// two elements per step, so no value needs special treatment and the result
+// does not depend on alignment.
 #include <emmintrin.h>
 
 #include <cstdint>
 
-// The double-precision magnitude kernels, one source for every processor
-// build that includes it: sums in double precision and the correctly rounded
-// root of each, two elements per step, so no value needs special treatment
-// and the result does not depend on alignment. Internal linkage: each build
-// keeps its own copy, compiled with its own instruction set.
-namespace YVecMagnitude64 {
+#include "vector/simd/YSimdBuild.h"
+
+// The SSE3 build has no double-precision members.
+#if YSIMD_BUILD != YSIMD_SSE3
+#if YSIMD_BUILD == YSIMD_SSE2
+#include "vector/sse2/YVectorSse2.h"
+#else
+#include "vector/ssse3/YSsse3Kernels.h"
+#endif
+
 namespace {
 
 inline void Interleaved(const double* src, double* dst, int32_t len) {
@@ -40,4 +47,10 @@ inline void Split(const double* re, const double* im, double* dst, int32_t len) 
 }
 
 }  // namespace
-}  // namespace YVecMagnitude64
+
+extern "C" void YSIMD(ownippsMagn_64fc64f)(const double* src, double* dst, int32_t len) { Interleaved(src, dst, len); }
+
+extern "C" void YSIMD(ownippsMagn_64f)(const double* re, const double* im, double* dst, int32_t len) {
+  Split(re, im, dst, len);
+}
+#endif
