@@ -103,7 +103,7 @@ TEST_P(FftFixedKernelBuilds, KernelsAgainstTheReference) {
           Buffer src(count, srcOff), dst(count, dstOff);
           std::memcpy(src.data, in.data(), count * 4);
           plain(src.data, dst.data);
-          EXPECT_LT(RelativeError(dst.data, want, count), 4e-7);
+          EXPECT_LT(RelativeError(dst.data, want, count), 3e-7);
           EXPECT_TRUE(SameFloats(src.data, in.data(), count));
           const std::vector<float> out(dst.data, dst.data + count);
           scaled(src.data, dst.data, 0.5f);
@@ -305,7 +305,7 @@ TEST_P(FftRadix4Builds, EnginesAgainstTheReference) {
     for (bool inverse : {false, true}) {
       SCOPED_TRACE(::testing::Message() << "2^" << length << (inverse ? " inverse" : " forward"));
       const std::vector<double> want = Interleave(Dft(FromInterleaved(in.data(), n), inverse ? 1 : -1));
-      const double tolerance = 3e-7 * (length + 2);
+      const double tolerance = 1e-6;
       auto norm = inverse ? M().ipps_cRadix4InvNorm_32fc : M().ipps_cRadix4FwdNorm_32fc;
       auto plain = inverse ? M().ipps_cRadix4Inv_32fc : M().ipps_cRadix4Fwd_32fc;
 

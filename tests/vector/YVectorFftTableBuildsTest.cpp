@@ -130,7 +130,7 @@ TEST_P(FftTableBuilds, RecombinationsMakeAndUndoThePackedSpectrum) {
     M().ipps_cRealRecombine_32f(data.data(), n, 1, fwd.data);
     EXPECT_EQ(data[0], first);
     EXPECT_EQ(data[1], second);
-    EXPECT_LT(RelativeError(data, PermOf(x), N), 1e-6);
+    EXPECT_LT(RelativeError(data, PermOf(x), N), 4e-7);
 
     const std::vector<float> perm = data;
     std::vector<float> back(N, 12345.0f);
@@ -146,7 +146,7 @@ TEST_P(FftTableBuilds, RecombinationsMakeAndUndoThePackedSpectrum) {
     const std::vector<Complex> y = Dft(FromInterleaved(back.data(), n), +1);
     std::vector<double> want(N);
     for (int i = 0; i < N; ++i) want[i] = double(N) * x[i];
-    EXPECT_LT(RelativeError(Interleave(y), want, N), 2e-6);
+    EXPECT_LT(RelativeError(Interleave(y), want, N), 1e-6);
   }
 }
 

@@ -402,9 +402,9 @@ void CheckOrders(const FftBuild& b, int first, int last, double tolerance) {
   }
 }
 
-TEST_P(FftRealBuilds, EveryOrderUpTo16AndEveryFlag) { CheckOrders(M(), 0, 16, 1e-6); }
+TEST_P(FftRealBuilds, EveryOrderUpTo16AndEveryFlag) { CheckOrders(M(), 0, 16, 6e-7); }
 
-TEST_P(FftRealBuilds, OrdersOfTheLongPaths) { CheckOrders(M(), 17, 19, 2e-6); }
+TEST_P(FftRealBuilds, OrdersOfTheLongPaths) { CheckOrders(M(), 17, 19, 1e-6); }
 
 // Exactly sized blocks at any address: every table stays inside.
 TEST_P(FftRealBuilds, CallerMemoryOfTheQueriedSize) {
