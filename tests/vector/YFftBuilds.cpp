@@ -30,6 +30,7 @@ FftBuild Generic() {
   YFFT_SET_KERNEL_TABLES(b, YFft)
   YFFT_SET_COMMON(b, px)
   YFFT_SET_LARGE(b, px)
+  YFFT_SET(b, px, ipps_initTabTwd_L1_32f)  // its own table layout, for its own engine
   return b;
 }
 

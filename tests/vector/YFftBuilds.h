@@ -2,10 +2,8 @@
 // The transform functions of every build, gathered per build so that one
 // suite of tests per family runs over the builds that have the family: a
 // YVecBuilds::MembersSuite over FftBuildOf, whose M() is the running test's
-// build.
-// A member a build lacks is null. The builds pass their work areas as bytes
-// or as floats and their large-transform records under their own names; the
-// members take the one type of each argument (FftWork, FftSpec_R_32f).
+// build. A member a build lacks is null. Some builds take their work areas
+// as bytes, others as floats; the members take either (FftWork).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,8 +16,8 @@
 // A work area, as whichever pointer the build's function takes.
 class FftWork {
  public:
-  FftWork(uint8_t* bytes) : bytes_(bytes) {}  // NOLINT: either pointer is a work area
-  FftWork(float* floats) : bytes_(reinterpret_cast<uint8_t*>(floats)) {}  // NOLINT
+  FftWork(uint8_t* bytes) : bytes_(bytes) {}
+  FftWork(float* floats) : bytes_(reinterpret_cast<uint8_t*>(floats)) {}
   operator uint8_t*() const { return bytes_; }
   operator float*() const { return reinterpret_cast<float*>(bytes_); }
 
@@ -82,7 +80,8 @@ struct FftBuild {
   void (*ipps_cCcsRecombine_32f)(const float* src, float* dst, int n, int direction, const float* table);
   void (*RealRecombineQuadSplit)(float* data, int n, const float* table);
 
-  // The long complex transforms, and steps of those of the SSSE3 sources.
+  // The long complex transforms and their steps: column passes, block moves,
+  // last stages and cores.
   void (*ipps_getSizesTwd_Large_32f)(int c, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes);
   uint8_t* (*ipps_initTabTwd_Large_32f)(FFTSpec_R_32f* spec, int c, const float* sine, int sineOrder, uint8_t* first,
                                         uint8_t* scratch);

@@ -500,13 +500,19 @@ TEST_P(FftRadix4Twins, EnginesGiveTheSse3Bits) {
 }
 
 // ---------------------------------------------------------------------------
-// The generic build's radix-4 engine, alone in taking its own table layout
-// (whole-length twiddles, six floats an entry) and no work area.
+// The generic build's radix-4 engine, which the generic build alone has: it
+// takes whole-length twiddles (six floats an entry), bit-reversed input by
+// the swap list, and no work area.
 
-TEST(YFftGenericRadix4, TableSizes) {
+class FftGenericRadix4Build : public YVecBuilds::MembersSuite<FftBuild, FftBuildOf> {};
+
+INSTANTIATE_TEST_SUITE_P(Builds, FftGenericRadix4Build, ::testing::Values(YVec::kBuildGeneric),
+                         YVecBuilds::ParamName);
+
+TEST_P(FftGenericRadix4Build, TableSizes) {
   alignas(32) float table[6 * 257 + 16];
-  EXPECT_EQ(px_ipps_initTabTwd_L1_32f(2, fft_fix_twiddle_table_32f, 10, table), reinterpret_cast<uint8_t*>(table) + 64);
-  EXPECT_EQ(px_ipps_initTabTwd_L1_32f(10, fft_fix_twiddle_table_32f, 10, table),
+  EXPECT_EQ(M().ipps_initTabTwd_L1_32f(2, fft_fix_twiddle_table_32f, 10, table), reinterpret_cast<uint8_t*>(table) + 64);
+  EXPECT_EQ(M().ipps_initTabTwd_L1_32f(10, fft_fix_twiddle_table_32f, 10, table),
             reinterpret_cast<uint8_t*>(table) + 6176);
   // Entry j holds W^j, W^2j, W^3j of the whole length.
   const int j = 100;
@@ -518,11 +524,11 @@ TEST(YFftGenericRadix4, TableSizes) {
 
 // Bit-reversed input, natural output, both directions, with the fixed sine
 // table where it reaches and with a computed one of the same order.
-TEST(YFftGenericRadix4, MatchesTheDirectTransform) {
+TEST_P(FftGenericRadix4Build, MatchesTheDirectTransform) {
   for (int t = 2; t <= 12; ++t) {
     const int L = 1 << t;
     std::vector<float> computedSine(L / 4 + 1 + 8);
-    px_ipps_initTabTwdBase_32f(t, computedSine.data());
+    M().ipps_initTabTwdBase_32f(t, computedSine.data());
     struct Source {
       const float* sine;
       int order;
@@ -530,15 +536,15 @@ TEST(YFftGenericRadix4, MatchesTheDirectTransform) {
     std::vector<Source> sources = {{computedSine.data(), t}};
     if (t <= 10) sources.push_back({fft_fix_twiddle_table_32f, 10});
     std::vector<int32_t> bitReversal((L >> 2) + 1);
-    px_ipps_initTabBitRev(t, bitReversal.data());
+    M().ipps_initTabBitRev(t, bitReversal.data());
     for (const Source& s : sources) {
       std::vector<float> table(6 * (L / 4 + 1) + 8);
-      px_ipps_initTabTwd_L1_32f(t, s.sine, s.order, table.data());
+      M().ipps_initTabTwd_L1_32f(t, s.sine, s.order, table.data());
       for (bool inverse : {false, true}) {
         Rng rng(t * 3 + inverse);
         const std::vector<float> in = rng.Floats(2 * L);
         std::vector<float> data(2 * L);
-        px_ipps_BitRev2_8(in.data(), data.data(), L, bitReversal.data());
+        M().ipps_BitRev2_8(in.data(), data.data(), L, bitReversal.data());
         if (inverse) {
           px_ipps_cRadix4Inv_32fc(data.data(), L, table.data());
         } else {
