@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "tests/vector/YFftBuilds.h"
@@ -141,6 +142,27 @@ const Reference& ReferenceOf(int order) {
     Reference r{rng.Floats(size_t(1) << order), {}};
     r.perm = PermOf(r.x);
     at = made.emplace(order, std::move(r)).first;
+  }
+  return at->second;
+}
+
+// The generic build's spectrum of that signal under a flag, and its inverse.
+struct GenericResult {
+  std::vector<float> spectrum, back;
+};
+const GenericResult& GenericResultOf(int order, int flag) {
+  static std::map<std::pair<int, int>, GenericResult> made;
+  auto at = made.find({order, flag});
+  if (at == made.end()) {
+    const FftBuild& generic = FftBuildOf(YVec::kBuildGeneric);
+    GenericResult r{ReferenceOf(order).x, {}};
+    FFTSpec_R_32f* spec = nullptr;
+    EXPECT_EQ(generic.ippsFFTInitAlloc_R_32f(&spec, order, flag, 0), 0);
+    EXPECT_EQ(generic.ippsFFTFwd_RToPerm_32f_I(r.spectrum.data(), spec, nullptr), 0);
+    r.back = r.spectrum;
+    EXPECT_EQ(generic.ippsFFTInv_PermToR_32f_I(r.back.data(), spec, nullptr), 0);
+    EXPECT_EQ(generic.ippsFFTFree_R_32f(spec), 0);
+    at = made.emplace(std::make_pair(order, flag), std::move(r)).first;
   }
   return at->second;
 }
@@ -354,7 +376,6 @@ TEST_P(FftRealBuilds, ConstantAndAlternatingSignals) {
 // to aligned ones, the source untouched, agreement with the generic build
 // and the round trip.
 void CheckOrders(const FftBuild& b, int first, int last, double tolerance) {
-  const FftBuild& generic = FftBuildOf(YVec::kBuildGeneric);
   for (int order = first; order <= last; ++order) {
     const size_t n = size_t(1) << order;
     const Reference& ref = ReferenceOf(order);
@@ -379,10 +400,8 @@ void CheckOrders(const FftBuild& b, int first, int last, double tolerance) {
       ASSERT_EQ(b.ippsFFTFwd_RToPerm_32f_I(inPlace.data(), spec.Get(), nullptr), 0);
       EXPECT_TRUE(SameBits(inPlace.data(), dst, n)) << "in place";
 
-      std::vector<float> reference = x;
-      Spec genericSpec(generic, order, flag);
-      ASSERT_EQ(generic.ippsFFTFwd_RToPerm_32f_I(reference.data(), genericSpec.Get(), nullptr), 0);
-      EXPECT_LT(RelativeError(inPlace, reference, n), tolerance) << "against the generic build";
+      const GenericResult& generic = GenericResultOf(order, flag);
+      EXPECT_LT(RelativeError(inPlace, generic.spectrum, n), tolerance) << "against the generic build";
 
       // Inverse: out of place leaves the spectrum alone and equals in place.
       std::vector<float> back(n);
@@ -396,8 +415,7 @@ void CheckOrders(const FftBuild& b, int first, int last, double tolerance) {
       for (size_t i = 0; i < n; ++i) again[i] = x[i] * roundTrip;
       EXPECT_LT(RelativeError(back, again, n), 2 * tolerance) << "round trip";
 
-      ASSERT_EQ(generic.ippsFFTInv_PermToR_32f_I(reference.data(), genericSpec.Get(), nullptr), 0);
-      EXPECT_LT(RelativeError(back, reference, n), 2 * tolerance) << "generic inverse";
+      EXPECT_LT(RelativeError(back, generic.back, n), 2 * tolerance) << "against the generic inverse";
     }
   }
 }
