@@ -111,6 +111,7 @@ const double kSections[5][6] = {
 // each other (so long cascades keep their scale), and one more when n is odd.
 std::vector<double> Cascade(int n) {
   std::vector<double> t;
+  t.reserve(6 * static_cast<size_t>(n));
   const double pairA[6] = {1, 0.1, 0, 1, -0.1, 0}, pairB[6] = {1, -0.1, 0, 1, 0.1, 0};
   for (int k = 0; k < n; ++k) {
     const double* s = n <= 5 ? kSections[k] : (k + 1 == n && n % 2 ? kSections[0] : (k % 2 ? pairB : pairA));
