@@ -337,10 +337,12 @@ TEST_P(MagnitudePhaseBuilds, ThirtyTwoBitMagnitudes) {
 }
 
 TEST_P(MagnitudePhaseBuilds, FloatMembers) {
-  const float re[5] = {3, 0, 1e-20f, kInf, 6};
-  const float im[5] = {4, -0.0f, 0, 1, 8};
-  float out[5];
-  M().ownippsMagn_32f(re, im, out, 5);
+  // The last element's parts are both NaN: the sum takes the real part's
+  // square first, so its NaN comes out (quieted), in every build.
+  const float re[6] = {3, 0, 1e-20f, kInf, 6, FromBits(0xFF812345u)};
+  const float im[6] = {4, -0.0f, 0, 1, 8, FromBits(0x7FC00077u)};
+  float out[6];
+  M().ownippsMagn_32f(re, im, out, 6);
   // The refined estimate: within 3.3e-7 of the root whatever the processor's
   // estimate; a zero lane is exact.
   EXPECT_NEAR(out[0], 5.0f, 5.0f * 3.3e-7f);
@@ -352,6 +354,7 @@ TEST_P(MagnitudePhaseBuilds, FloatMembers) {
     EXPECT_EQ(out[3], kInf);
   }
   EXPECT_NEAR(out[4], 10.0f, 1e-5);
+  EXPECT_EQ(Bits(out[5]), 0xFFC12345u);
   const int16_t pairs[8] = {-32768, -32768, 0, 0, 3, 4, -5, 12};
   M().ownippsMagn_16sc32f(pairs, out, 4);
   EXPECT_NEAR(out[0], 46340.95f, 0.01f);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "vector/YVectorOrderedAdd.h"
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/ssse3/YSsse3Kernels.h"
 
@@ -33,8 +34,10 @@ inline float FloatMagnitude(float s) {
 
 }  // namespace
 
+// The real part's square first: of two NaNs, its comes out at every
+// optimisation (vector/YVectorOrderedAdd.h).
 extern "C" void YV8(ownippsMagn_32f)(const float* re, const float* im, float* dst, int32_t len) {
-  for (int32_t i = 0; i < len; ++i) dst[i] = FloatMagnitude(re[i] * re[i] + im[i] * im[i]);
+  for (int32_t i = 0; i < len; ++i) dst[i] = FloatMagnitude(YVecOrderedAdd(re[i] * re[i], im[i] * im[i]));
 }
 
 extern "C" void YV8(ownippsMagn_16sc32f)(const int16_t* src, float* dst, int32_t len) {
