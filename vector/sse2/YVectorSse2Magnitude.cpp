@@ -116,22 +116,3 @@ extern "C" void w7_ownippsMagn_32f(const float* re, const float* im, float* dst,
     std::memcpy(dst + i, out, static_cast<size_t>(count) * 4);
   }
 }
-
-// Exact 32-bit sums; the one sum beyond the signed range (both parts -32768)
-// wraps to -2^31 and is read back as 2^31 through the absolute value.
-extern "C" void w7_ownippsMagn_16sc32f(const int16_t* src, float* dst, int32_t len) {
-  const __m128 magnitudeMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-  for (int32_t i = 0; i < len; i += 4) {
-    const int32_t count = len - i >= 4 ? 4 : len - i;
-    int16_t pairs[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    std::memcpy(pairs, src + 2 * i, static_cast<size_t>(count) * 4);
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs));
-    const __m128i sums = _mm_madd_epi16(v, v);
-    const __m128 s = _mm_and_ps(_mm_cvtepi32_ps(sums), magnitudeMask);
-    const __m128 zero = _mm_castsi128_ps(_mm_cmpeq_epi32(sums, _mm_setzero_si128()));
-    const __m128 estimateOf = _mm_or_ps(_mm_and_ps(zero, kHalf), _mm_andnot_ps(zero, s));
-    float out[4];
-    _mm_storeu_ps(out, Refined(s, estimateOf));
-    std::memcpy(dst + i, out, static_cast<size_t>(count) * 4);
-  }
-}

@@ -1,12 +1,12 @@
-// The further members of the SSE3 and SSSE3 magnitude families: two float
-// arrays and complex 16-bit to float (the scaled integer and double members
-// are vector/simd/YSimdMagnitudeScaled.cpp and YSimdMagnitude64.cpp).
+// The further member of the SSE3 and SSSE3 magnitude families: two float
+// arrays (the complex 16-bit, scaled integer and double members are
+// vector/simd/YSimdMagnitude16.cpp, YSimdMagnitudeScaled.cpp and
+// YSimdMagnitude64.cpp).
 // The SSE2 build keeps its own (vector/sse2/YVectorSse2Magnitude.cpp): four
 // lanes at a time, an infinite sum giving its estimate's NaN.
 #include <emmintrin.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "vector/YVectorOrderedAdd.h"
 #include "vector/ssse3/YSsse3Name.h"
@@ -38,14 +38,4 @@ inline float FloatMagnitude(float s) {
 // optimisation (vector/YVectorOrderedAdd.h).
 extern "C" void YV8(ownippsMagn_32f)(const float* re, const float* im, float* dst, int32_t len) {
   for (int32_t i = 0; i < len; ++i) dst[i] = FloatMagnitude(YVecOrderedAdd(re[i] * re[i], im[i] * im[i]));
-}
-
-extern "C" void YV8(ownippsMagn_16sc32f)(const int16_t* src, float* dst, int32_t len) {
-  for (int32_t i = 0; i < len; ++i) {
-    const int32_t re = src[2 * i], im = src[2 * i + 1];
-    // One multiply-add of 16-bit parts: (-32768, -32768) wraps to -2^31.
-    const int32_t s = static_cast<int32_t>(static_cast<uint32_t>(re * re) + static_cast<uint32_t>(im * im));
-    const float f = std::fabs(_mm_cvtss_f32(_mm_cvtsi32_ss(_mm_setzero_ps(), s)));
-    dst[i] = f == 0.0f ? 0.0f : Refined(f, 0.5f);
-  }
 }
