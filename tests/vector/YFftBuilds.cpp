@@ -14,8 +14,10 @@
 #include "vector/sse3/fft/YFftSse3Large.h"
 #include "vector/sse3/fft/YFftSse3Real.h"
 #include "vector/sse3/fft/YFftSse3Tables.h"
-#include "vector/ssse3/YSsse3BitRev.h"
+#include "vector/simd/fft/YSimdBitRev.h"
 #include "vector/ssse3/fft/YFftSsse3.h"
+
+YSIMD_DECLARE_BIT_REVERSAL(v8)
 
 namespace {
 

@@ -5,8 +5,10 @@
 
 #include "vector/YFftKernels.h"
 #include "vector/YFftReal.h"
-#include "vector/ssse3/YSsse3BitRev.h"
+#include "vector/simd/fft/YSimdBitRev.h"
 #include "vector/ssse3/fft/YFftSsse3.h"
+
+YSIMD_DECLARE_BIT_REVERSAL(p8)
 
 namespace {
 namespace Sse41Kernels {

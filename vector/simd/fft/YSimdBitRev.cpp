@@ -6,6 +6,9 @@
 
 #include "vector/YFftTables.h"
 #include "vector/simd/YSimdBuild.h"
+#include "vector/simd/fft/YSimdBitRev.h"
+
+YSIMD_APPLY(YSIMD_DECLARE_BIT_REVERSAL, YSIMD_PREFIX)
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "vector/YFftKernels.h"
+#include "vector/simd/fft/YSimdBitRev.h"
 
 // Computational kernels of the SSE2 real transform. Complex arrays are
 // interleaved floats; the radix-4 passes work internally on groups of four
@@ -73,29 +74,8 @@ namespace YW7_FFT {
 YFFT_DECLARE_KERNEL_TABLES
 }  // namespace YW7_FFT
 
-// Bit-reversal permutations of n = 2^L elements (element i moves to rev_L(i)).
-// The _C/_S/_D/_Z forms (complex float, float, double, complex double) take the
-// plain bit-reversal table of L: entry u / 2 is the element index rev_(L-2)(u).
-// The others take the swap-pair table of L bits; the _Blk forms are the
-// in-place ones applied to the tiles of the large transform.
-extern "C" {
-void YW7(ipps_BitRev1_C)(float* data, int n, const int32_t* table);
-void YW7(ipps_BitRev2_C)(const float* src, float* dst, int n, const int32_t* table);
-void YW7(ipps_BitRev1_S)(float* data, int n, const int32_t* table);
-void YW7(ipps_BitRev2_S)(const float* src, float* dst, int n, const int32_t* table);
-void YW7(ipps_BitRev1_D)(double* data, int n, const int32_t* table);
-void YW7(ipps_BitRev2_D)(const double* src, double* dst, int n, const int32_t* table);
-void YW7(ipps_BitRev1_Z)(double* data, int n, const int32_t* table);
-void YW7(ipps_BitRev2_Z)(const double* src, double* dst, int n, const int32_t* table);
-void YW7(ipps_BitRev1_4)(void* data, int n, const int32_t* table);
-void YW7(ipps_BitRev2_4)(const void* src, void* dst, int n, const int32_t* table);
-void YW7(ipps_BitRev1_8)(void* data, int n, const int32_t* table);
-void YW7(ipps_BitRev2_8)(const void* src, void* dst, int n, const int32_t* table);
-void YW7(ipps_cBitRev1_Blk)(float* data, int n, const int32_t* table);
-void YW7(ipps_sBitRev1_Blk)(float* data, int n, const int32_t* table);
-void YW7(ipps_dBitRev1_Blk)(double* data, int n, const int32_t* table);
-void YW7(ipps_zBitRev1_Blk)(double* data, int n, const int32_t* table);
-}
+// Bit-reversal permutations and tables (vector/simd/fft/YSimdBitRev.h).
+YW7_APPLY(YSIMD_DECLARE_BIT_REVERSAL, YW7_BUILD)
 
 // The real forward transform's own pieces: the natural-order forward
 // transform leaving its result quad-split (n >= 16), and the recombination

@@ -13,12 +13,11 @@
 // floats, Q[i] = sin(2*pi*i/2^T)); twiddles are stored as four-lane groups
 // (four real parts, then four imaginary parts) so the kernels load each with
 // one 16-byte move. Builders return the address where the next table goes.
+// The bit-reversal tables are declared with the permutations
+// (vector/sse2/fft/YFftSse2Kernels.h).
 extern "C" {
 uint8_t* YW7(ipps_initTabTwdBase_32f)(int order, float* table);
 uint8_t* YW7(ipps_initTabTwd_L1_32f)(int length, const float* sine, int sineOrder, float* table);
-uint8_t* YW7(ipps_initTabBitRevNorm)(int length, int32_t* table);
-uint8_t* YW7(ipps_initTabBitRev)(int bits, int32_t* table);
-uint8_t* YW7(ipps_initTabBitRevLarge)(int length, int tileBits, int32_t* table);
 uint8_t* YW7(ipps_initTabTwdRealRec_32f)(int order, const float* sine, int sineOrder, float* table);
 uint8_t* YW7(ipps_initTabTwdCcsRec_32f)(int order, const float* sine, int sineOrder, float* table);
 }
