@@ -7,10 +7,12 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "tests/vector/YFftBuilds.h"
+#include "tests/vector/YVectorDispatchedCases.h"
 #include "tests/vector/YFftReference.h"
 #include "vector/YFftReal.h"
 #include "vector/YFftTables.h"
@@ -578,6 +580,66 @@ TEST_P(FftRealSse2SourceBuilds, FirstColumnTwiddlesOfTheFirstLongOrder) {
     }
   }
   EXPECT_EQ(record->columns[1], 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Builds whose transforms give another build's bits: the SSE4.1 build its
+// SSSE3 twin's (the same sources), the SSSE3 build the SSE3 build's (the same
+// radix-4 engines and recombinations) up to order 17, the last the SSE3
+// build gives its radix-4 engines.
+
+int BitTwinOf(int build) { return build == YVec::kBuildSse41 ? YVec::kBuildSsse3 : YVec::kBuildSse3; }
+
+class FftRealTwinBuilds : public YVecBuilds::MembersSuite<FftBuild, FftBuildOf> {};
+
+INSTANTIATE_TEST_SUITE_P(Builds, FftRealTwinBuilds,
+                         ::testing::ValuesIn(YVecBuilds::Runnable({YVec::kBuildSsse3, YVec::kBuildSse41})),
+                         YVecBuilds::ParamName);
+
+// Forward and inverse of every order up to 17 with every scaling flag, in
+// place at 0 to 3 floats past a 16-byte boundary, on input with signed
+// zeros, subnormals, infinities and NaNs.
+TEST_P(FftRealTwinBuilds, EveryOrderUpTo17GivesTheTwinsBits) {
+  std::mt19937 rng(77);
+  for (int32_t order = 0; order <= 17; ++order) {
+    for (int32_t flag : kFlags) {
+      const std::vector<float> signal = YVecCases::Signal(rng, (size_t(1) << order) + 4);
+      YVecCases::Record records[2];
+      for (int k = 0; k < 2; ++k) {
+        const int b = k == 0 ? GetParam() : BitTwinOf(GetParam());
+        YVecCases::RealFftRoundTrip(b, signal.data(), order, flag, size_t(order + flag) % 4, true, records[k]);
+      }
+      ASSERT_EQ(records[0].statuses, records[1].statuses) << "order " << order << " flag " << flag;
+      ASSERT_TRUE(records[0].bytes == records[1].bytes) << "order " << order << " flag " << flag;
+    }
+  }
+}
+
+// Signals of -0 with +0 at a few places, where a recombination written as a
+// sum where the other build subtracts leaves a zero of the other sign.
+TEST_P(FftRealTwinBuilds, SignsOfZerosAreTheTwins) {
+  struct Case {
+    int32_t order;
+    bool inverse;
+    std::vector<int> positiveZeros;
+  };
+  const Case cases[] = {{5, false, {20, 31}}, {5, true, {13, 28, 29}}, {7, false, {40, 42, 113, 126}},
+                        {7, true, {1, 17, 80, 81}}};
+  for (const Case& c : cases) {
+    std::vector<float> results[2];
+    for (int k = 0; k < 2; ++k) {
+      const FftBuild& b = k == 0 ? M() : FftBuildOf(BitTwinOf(GetParam()));
+      FFTSpec_R_32f* spec = nullptr;
+      ASSERT_EQ(b.ippsFFTInitAlloc_R_32f(&spec, c.order, YVec::kFftNoDivision, 0), 0);
+      results[k].assign(size_t(1) << c.order, -0.0f);
+      for (int i : c.positiveZeros) results[k][size_t(i)] = 0.0f;
+      auto transform = c.inverse ? b.ippsFFTInv_PermToR_32f_I : b.ippsFFTFwd_RToPerm_32f_I;
+      EXPECT_EQ(transform(results[k].data(), spec, nullptr), 0);
+      EXPECT_EQ(b.ippsFFTFree_R_32f(spec), 0);
+    }
+    EXPECT_TRUE(SameBits(results[0].data(), results[1].data(), results[0].size()))
+        << "order " << c.order << (c.inverse ? " inverse" : " forward");
+  }
 }
 
 }  // namespace

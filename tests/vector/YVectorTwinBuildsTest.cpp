@@ -1,6 +1,6 @@
 // Builds that must give the same bits: the SSE4.1 build and its SSSE3 twin
-// for every dispatched function but the square root, and the SSSE3 and SSE3
-// real FFTs. Each case runs one function through a build's table slot and
+// for every dispatched function but the square root (the real transforms'
+// twins are in YVectorRealFftBuildsTest.cpp). Each case runs one function through a build's table slot and
 // records every byte it writes and every status it returns; the two builds'
 // records must be equal, on random lengths, misalignments and special values.
 #include <gtest/gtest.h>
@@ -160,62 +160,6 @@ TEST(YVectorTwinBuilds, MagnitudeOfTheSse41BuildIsItsSsse3Twin) {
   Ssse3SourceBuildOf(kBuildSse41).Pase_32f_A6(re, im, ph, 2);
   Ssse3SourceBuildOf(kBuildSsse3).Pase_32f_A6(re, im, twin, 2);
   EXPECT_EQ(std::memcmp(ph, twin, sizeof ph), 0);
-}
-
-// Forward and inverse real transforms of every order up to 17 (the last the
-// SSE3 build gives its radix-4 engines) with every scaling flag, in place at
-// 0 to 3 floats past a 16-byte boundary, on input with signed zeros,
-// subnormals, infinities and NaNs.
-void ExpectSameFft(int build, int twin) {
-  std::mt19937 rng(77);
-  for (int32_t order = 0; order <= 17; ++order) {
-    for (int32_t flag : {1, 2, 4, 8}) {
-      const size_t n = size_t(1) << order;
-      const std::vector<float> signal = Signal(rng, n + 4);
-      Record records[2];
-      for (int k = 0; k < 2; ++k) {
-        const int b = k == 0 ? build : twin;
-        RealFftRoundTrip(b, signal.data(), order, flag, size_t(order + flag) % 4, true, records[k]);
-      }
-      ASSERT_EQ(records[0].statuses, records[1].statuses) << "order " << order << " flag " << flag;
-      ASSERT_TRUE(records[0].bytes == records[1].bytes) << "order " << order << " flag " << flag;
-    }
-  }
-}
-
-TEST(YVectorTwinBuilds, RealFftOfTheSse41BuildIsItsSsse3Twin) { ExpectSameFft(kBuildSse41, kBuildSsse3); }
-
-TEST(YVectorTwinBuilds, RealFftOfTheSsse3BuildGivesTheSse3Bits) { ExpectSameFft(kBuildSsse3, kBuildSse3); }
-
-// Signals of -0 with +0 at a few places, where a recombination written as a
-// sum where the other build subtracts leaves a zero of the other sign.
-TEST(YVectorTwinBuilds, RealFftTwinsAgreeOnTheSignsOfZeros) {
-  struct Case {
-    int32_t order;
-    bool inverse;
-    std::vector<int> positiveZeros;
-  };
-  const Case cases[] = {{5, false, {20, 31}}, {5, true, {13, 28, 29}}, {7, false, {40, 42, 113, 126}},
-                        {7, true, {1, 17, 80, 81}}};
-  for (const Case& c : cases) {
-    std::vector<float> results[3];
-    const int builds[3] = {kBuildSse3, kBuildSsse3, kBuildSse41};
-    for (int k = 0; k < 3; ++k) {
-      const int b = builds[k];
-      FFTSpec_R_32f* spec = nullptr;
-      ASSERT_EQ(ippsFFTInitAlloc_R_32f_arraddr[b](&spec, c.order, YVec::kFftNoDivision, 0), 0);
-      std::vector<float> data(size_t(1) << c.order, -0.0f);
-      for (int i : c.positiveZeros) data[size_t(i)] = 0.0f;
-      auto transform = c.inverse ? ippsFFTInv_PermToR_32f_I_arraddr[b] : ippsFFTFwd_RToPerm_32f_I_arraddr[b];
-      EXPECT_EQ(transform(data.data(), spec, nullptr), 0);
-      EXPECT_EQ(ippsFFTFree_R_32f_arraddr[b](spec), 0);
-      results[k] = data;
-    }
-    for (int k = 1; k < 3; ++k) {
-      EXPECT_EQ(std::memcmp(results[0].data(), results[k].data(), results[0].size() * sizeof(float)), 0)
-          << "order " << c.order << (c.inverse ? " inverse" : " forward") << " build " << builds[k];
-    }
-  }
 }
 
 }  // namespace
