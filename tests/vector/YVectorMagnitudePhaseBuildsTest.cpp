@@ -395,6 +395,22 @@ TEST_P(MagnitudePhaseBuilds, DoubleMembers) {
   M().ownippsMagn_64fc64f(c64, o64, 2);
   EXPECT_EQ(o64[0], 10.0);
   EXPECT_TRUE(std::isinf(o64[1]));  // the squares overflow, as IEEE arithmetic gives
+  // Two NaN parts give the real part's NaN, quieted, in the pairs and the tail.
+  const auto nan = [](uint64_t b) { return YVecBits::DoubleFromBits(b); };
+  const double reNaN[3] = {nan(0xFFF0000000012345u), nan(0x7FF0000000000A01u), nan(0xFFF8000000000B02u)};
+  const double imNaN[3] = {nan(0x7FF8000000000077u), nan(0xFFF8000000000088u), nan(0x7FF0000000000099u)};
+  const uint64_t expected[3] = {0xFFF8000000012345u, 0x7FF8000000000A01u, 0xFFF8000000000B02u};
+  double both[6], fromPairs[3], fromSplit[3];
+  for (int i = 0; i < 3; ++i) {
+    both[2 * i] = reNaN[i];
+    both[2 * i + 1] = imNaN[i];
+  }
+  M().ownippsMagn_64fc64f(both, fromPairs, 3);
+  M().ownippsMagn_64f(reNaN, imNaN, fromSplit, 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(YVecBits::Bits(fromPairs[i]), expected[i]) << i;
+    EXPECT_EQ(YVecBits::Bits(fromSplit[i]), expected[i]) << i;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "vector/YVectorOrderedAdd.h"
 #include "vector/simd/YSimdBuild.h"
 
 // The SSE3 build has no double-precision members.
@@ -18,17 +19,19 @@
 
 namespace {
 
+// The real part's square first, in an addition the compiler cannot reorder:
+// of two NaN parts the real one's comes out, whatever the optimisation.
 inline void Interleaved(const double* src, double* dst, int32_t len) {
   int32_t i = 0;
   for (; len - i >= 2; i += 2) {
     const __m128d a = _mm_loadu_pd(src + 2 * i), b = _mm_loadu_pd(src + 2 * i + 2);
     const __m128d sa = _mm_mul_pd(a, a), sb = _mm_mul_pd(b, b);
-    const __m128d sum = _mm_add_pd(_mm_unpacklo_pd(sa, sb), _mm_unpackhi_pd(sa, sb));
+    const __m128d sum = YVecOrderedAdd(_mm_unpacklo_pd(sa, sb), _mm_unpackhi_pd(sa, sb));
     _mm_storeu_pd(dst + i, _mm_sqrt_pd(sum));
   }
   if (i < len) {
     const __m128d re = _mm_set_sd(src[2 * i]), im = _mm_set_sd(src[2 * i + 1]);
-    const __m128d sum = _mm_add_sd(_mm_mul_sd(re, re), _mm_mul_sd(im, im));
+    const __m128d sum = YVecOrderedAdd(_mm_mul_sd(re, re), _mm_mul_sd(im, im));
     _mm_store_sd(dst + i, _mm_sqrt_sd(sum, sum));
   }
 }
@@ -37,11 +40,11 @@ inline void Split(const double* re, const double* im, double* dst, int32_t len) 
   int32_t i = 0;
   for (; len - i >= 2; i += 2) {
     const __m128d a = _mm_loadu_pd(re + i), b = _mm_loadu_pd(im + i);
-    _mm_storeu_pd(dst + i, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(a, a), _mm_mul_pd(b, b))));
+    _mm_storeu_pd(dst + i, _mm_sqrt_pd(YVecOrderedAdd(_mm_mul_pd(a, a), _mm_mul_pd(b, b))));
   }
   if (i < len) {
     const __m128d a = _mm_set_sd(re[i]), b = _mm_set_sd(im[i]);
-    const __m128d sum = _mm_add_sd(_mm_mul_sd(a, a), _mm_mul_sd(b, b));
+    const __m128d sum = YVecOrderedAdd(_mm_mul_sd(a, a), _mm_mul_sd(b, b));
     _mm_store_sd(dst + i, _mm_sqrt_sd(sum, sum));
   }
 }
