@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "vector/YVectorBasics.h"
+#include "vector/YVectorBits.h"
 #include "vector/simd/YSimdBuild.h"
 
 #if YSIMD_BUILD == YSIMD_SSE2
@@ -77,21 +78,8 @@ void Walk(const T* s, T* d, int32_t count, uintptr_t leadMask, int32_t perLoop, 
   }
 }
 
-float AbsBits(float x) {
-  uint32_t b;
-  std::memcpy(&b, &x, 4);
-  b &= 0x7FFFFFFFu;
-  std::memcpy(&x, &b, 4);
-  return x;
-}
-
-double AbsBits(double x) {
-  uint64_t b;
-  std::memcpy(&b, &x, 8);
-  b &= 0x7FFFFFFFFFFFFFFFull;
-  std::memcpy(&x, &b, 8);
-  return x;
-}
+float AbsBits(float x) { return YVecBits::FloatFromBits(YVecBits::Bits(x) & 0x7FFFFFFFu); }
+double AbsBits(double x) { return YVecBits::DoubleFromBits(YVecBits::Bits(x) & 0x7FFFFFFFFFFFFFFFull); }
 
 }  // namespace
 
