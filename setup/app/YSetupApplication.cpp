@@ -23,7 +23,9 @@
 #include "setup/app/YWebDownloader.h"
 #include "setup/engine/YAdminRelaunch.h"
 #include "setup/engine/YInstallRun.h"
+#include "setup/engine/YInstallState.h"
 #include "setup/engine/YSetupFeedback.h"
+#include "setup/engine/YSetupPathMacros.h"
 
 namespace {
 
@@ -84,6 +86,33 @@ void MoveFolder(const YString& from, int32 systemFolder, YSetupFeedback& feedbac
         YFile::Move(from, YFile::GetSystemFolder(systemFolder));
     } catch (YException& e) {
         feedback.ShowError(e.Message(), YSetupFeedback::kNoParent);
+    }
+}
+
+// Finishes or undoes a run killed in a folder the definition installs into
+// unless the person chooses another: the installer a product came from is
+// what the person starts once an uninstallation killed late took the
+// installed copy with it.
+void FinishKilledRuns(YXmlItem& definition) {
+    YSetupPathMacros macros;
+    macros.CreatePathMacros();
+    YList<YString> folders;
+    YXmlItem* directory = nullptr;
+    for (int32 i = 0; i < definition.ChildCount() && directory == nullptr; ++i)
+        if (YIsInstallElement(*definition.Child(i), "directory")) directory = definition.Child(i);
+    if (directory == nullptr || !YSetupDefinition::IsOnPlatform(*directory)) {
+        folders.Add(YSetupSystemFolder(kFolderData));
+    } else {
+        folders.Add(YSetupDefinition::GetPlatformAttribute(*directory, YString("default"), YString()));
+        for (int32 i = 0; i < directory->ChildCount(); ++i)
+            if (YIsInstallElement(*directory->Child(i), "defaultmac")) folders.Add(directory->Child(i)->Text());
+    }
+    for (int32 i = 0; i < folders.count; ++i) {
+        try {
+            if (folders[i].Length() > 0) YInstallRun::Recover(YFile::GetAbsolutePath(macros.ExpandPathMacros(folders[i])));
+        } catch (YException&) {
+            // A folder that cannot be named holds nothing to finish.
+        }
     }
 }
 
@@ -214,8 +243,10 @@ int32 YSetupApplication::Run() {
             status = RunWebDownloader();
         else if (definition_.HasSubItem(YString("updateinformation")))
             status = RunUpdateInformation();
-        else
+        else {
+            FinishKilledRuns(definition_);
             status = RunWizard();
+        }
         CloseWindows();
         return status;
     } catch (YException& e) {

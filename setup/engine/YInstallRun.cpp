@@ -45,7 +45,8 @@ using YPlatform::SafeFolder;
 //   p  the person's file at path renamed to extra, to stay there
 //   b  the person's file extra put back at path
 //   E  a folder to remove once what is kept aside in it is gone
-//   D  a file or link (extra: "link") to delete once the run committed
+//   D  a file or link (extra: "link") to delete once the run committed;
+//      extra "first": a file deleted before every other step then
 //   F  a folder to remove, once empty, after the journal is gone
 //   C  the run committed: what is kept aside goes
 namespace {
@@ -217,6 +218,22 @@ void Finish(const YInstallRun::Step& step) {
         return;
     }
     FinishIn(folder, name, step);
+}
+
+// A file deleted first once the run committed.
+const char kFirst[] = "first";
+
+bool GoesFirst(const YInstallRun::Step& step) { return step.kind == 'D' && step.extra == kFirst; }
+
+// The steps in the order a committed run lets go of them: the files marked
+// to go first, then the others as they came.
+std::vector<const YInstallRun::Step*> CommitOrder(const std::vector<YInstallRun::Step>& steps) {
+    std::vector<const YInstallRun::Step*> order;
+    for (const YInstallRun::Step& step : steps)
+        if (GoesFirst(step)) order.push_back(&step);
+    for (const YInstallRun::Step& step : steps)
+        if (!GoesFirst(step)) order.push_back(&step);
+    return order;
 }
 
 std::string JournalLine(char kind, const std::string& path, const std::string& extra) {
@@ -718,9 +735,9 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
                 steps.end());
     if (committed) {
         std::vector<std::string> last;
-        for (const Step& step : steps) {
-            if (step.kind == 'F') last.push_back(step.path);
-            Finish(step);
+        for (const Step* step : CommitOrder(steps)) {
+            if (step->kind == 'F') last.push_back(step->path);
+            Finish(*step);
         }
         RemoveLast(last, path);
         RecoverSide(main);
@@ -993,7 +1010,7 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
              YException::kCannotCreate);
     bool replacing = found == 0;
     YString keptName;
-    if (replacing && IsPersons(path, target)) {
+    if (replacing && IsPersons(path, target) && !HoldsAlready(target, data, size, md5)) {
         keptName = SetAside(folder, target, name);
         replacing = false;
     }
@@ -1262,7 +1279,7 @@ bool YInstallRun::RemoveFolder(const YString& path) {
     return true;
 }
 
-bool YInstallRun::DeleteAtCommit(const YString& path) {
+bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
     const std::string target = SystemText(path);
     const SafeFolder* folder = nullptr;
     std::string name;
@@ -1270,7 +1287,8 @@ bool YInstallRun::DeleteAtCommit(const YString& path) {
     FileInfo info;
     if (folder->Info(name, &info) != 0) return false;
     if (info.kind != FileKind::File && info.kind != FileKind::Link) return false;
-    Note('D', target, info.kind == FileKind::Link ? "link" : "");
+    if (first && info.kind != FileKind::File) return false;
+    Note('D', target, info.kind == FileKind::Link ? "link" : first ? kFirst : "");
     gone_.push_back(target);
     return true;
 }
@@ -1319,8 +1337,7 @@ bool YInstallRun::RemoveLink(const YString& link) {
     return false;
 }
 
-bool YInstallRun::IsUnchangedFile(const YString& path, int64 size, const YString& md5) {
-    const std::string target = SystemText(path);
+bool YInstallRun::DigestOf(const std::string& target, int64 size, YString* hex) {
     const SafeFolder* folder = nullptr;
     std::string name;
     if (ReachParent(target, &folder, &name) != 0) return false;
@@ -1340,7 +1357,39 @@ bool YInstallRun::IsUnchangedFile(const YString& path, int64 size, const YString
     }
     YPlatform::CloseFile(fd);
     digest.Finish();
-    return total == size && YString::CompareNoCase(YMD5StreamHex(digest), 0, md5, 0, 0x7FFFFFFF) == 0;
+    *hex = YMD5StreamHex(digest);
+    return total == size;
+}
+
+bool YInstallRun::IsUnchangedFile(const YString& path, int64 size, const YString& md5) {
+    YString hex;
+    return DigestOf(SystemText(path), size, &hex) && YString::CompareNoCase(hex, 0, md5, 0, 0x7FFFFFFF) == 0;
+}
+
+bool YInstallRun::HoldsAlready(const std::string& target, YStream& data, int64 size, const YString& md5) {
+    YString found;
+    if (!DigestOf(target, size, &found)) return false;
+    if (md5.Length() > 0) return YString::CompareNoCase(found, 0, md5, 0, 0x7FFFFFFF) == 0;
+    // Without a digest to compare with, the data's own, read ahead once.
+    try {
+        const int64 start = data.GetPosition();
+        YMD5Stream digest(0);
+        std::vector<uint8> block(1 << 16);
+        int64 done = 0;
+        while (done < size) {
+            const int32 want = static_cast<int32>(std::min<int64>(size - done, int64(block.size())));
+            const int32 read = data.Read(block.data(), want);
+            if (read <= 0) break;
+            digest.Write(block.data(), read);
+            done += read;
+        }
+        data.Seek(start, YStream::kBegin);
+        if (done != size) return false;
+        digest.Finish();
+        return YString::CompareNoCase(found, 0, YMD5StreamHex(digest), 0, 0x7FFFFFFF) == 0;
+    } catch (const YException&) {
+        return false;
+    }
 }
 
 bool YInstallRun::IsLinkTo(const YString& path, const YString& target) {
@@ -1445,18 +1494,18 @@ void YInstallRun::Commit() {
             Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
     }
     open_ = false;
-    for (const Step& step : steps_) {
+    for (const Step* step : CommitOrder(steps_)) {
         // A new file's work copy was renamed into place, or removed, already.
-        if (!KeepsAside(step.kind) || step.kind == 'n') continue;
+        if (!KeepsAside(step->kind) || step->kind == 'n') continue;
         const SafeFolder* folder = nullptr;
         std::string name;
         try {
-            if (ReachParent(step.path, &folder, &name) != 0) continue;
+            if (ReachParent(step->path, &folder, &name) != 0) continue;
         } catch (const YException&) {
             continue;
         }
-        FinishIn(*folder, name, step);
-        if (step.kind == 'E') Forget(step.path);
+        FinishIn(*folder, name, *step);
+        if (step->kind == 'E') Forget(step->path);
     }
     steps_.clear();
     gone_.clear();

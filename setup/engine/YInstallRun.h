@@ -90,8 +90,9 @@ public:
     bool RemoveFolder(const YString& path);
     // Deletes the file or link at path once the run commits; until then it
     // stays where it is (an installed copy and its links stay startable).
-    // false when there is none.
-    bool DeleteAtCommit(const YString& path);
+    // false when there is none. With first, a file goes before every other
+    // step of the committed run.
+    bool DeleteAtCommit(const YString& path, bool first = false);
     // Removes the folder, once empty, after the run committed and its
     // journal went: the folder that holds the journal and those above it.
     void RemoveFolderLast(const YString& path);
@@ -182,6 +183,13 @@ private:
     // The file found at target (path's system text) is the person's (see
     // KnowEarlier).
     bool IsPersons(const YString& path, const std::string& target);
+    // The file at target holds exactly the size bytes of data (which stays
+    // where it was) whose MD5, when not empty, is md5: what the run writes
+    // there, the product's own whoever left it.
+    bool HoldsAlready(const std::string& target, YStream& data, int64 size, const YString& md5);
+    // The MD5 of the regular file at target; false when it is none or not
+    // size bytes long.
+    bool DigestOf(const std::string& target, int64 size, YString* hex);
     // Renames the person's file name in folder to a free name beside it,
     // noted; the name.
     YString SetAside(const YPlatform::SafeFolder& folder, const std::string& target, const std::string& name);

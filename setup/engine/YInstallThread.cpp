@@ -244,7 +244,8 @@ void YInstallThread::Install() {
     // Written and checked first, synced once, then put in place.
     run.deferRenames = true;
     // A file found where the product writes one that the product did not
-    // make, or that the person changed since, is kept beside.
+    // make, or that the person changed since, is kept beside, unless it holds
+    // exactly what is written there.
     std::vector<YInstallRecordItem> earlier;
     YXmlItem earlierPackages;
     const bool installed = YFile::Exists(YFile::JoinPath(mainFolder, YSetupStateFileName()));

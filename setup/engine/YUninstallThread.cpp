@@ -186,9 +186,9 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const std::vecto
         }
         if (std::find(last.begin(), last.end(), &item) != last.end()) run.DeleteAtCommit(item.path);
     }
-    // The state goes last: until then a start of the bundle finds the
-    // product it belongs to.
-    if (left.count == 0) run.DeleteAtCommit(stateFile);
+    // Once committed, the state goes first: the installed copy, whole until
+    // then, finishes the run from its journal when a kill stops it after.
+    if (left.count == 0) run.DeleteAtCommit(stateFile, true);
 }
 
 }  // namespace
@@ -227,7 +227,7 @@ int32 YUninstallThread::Thread() {
     } else {
         YInstallFiles(context, root, nullptr, true);
         RemoveShortcutsOf(root, run, adminRights, context);
-        if (leftItems.count == 0) run.DeleteAtCommit(stateFile);
+        if (leftItems.count == 0) run.DeleteAtCommit(stateFile, true);
         const YString copy = YFile::JoinPath(mainFolder, YSetupCopyName());
         if (run.KindOf(copy) == 1) RemoveTree(run, copy);
     }

@@ -274,6 +274,28 @@ TEST(YSetupRunTest, TheInstalledCopyEndsAfterUndoingAKilledInstallation) {
     }
 }
 
+// An uninstallation killed after it committed, once the installed copy had
+// gone: the installer the product came from, started again, finishes it in
+// the folder its definition installs into, before its windows (which here
+// wait for a person nobody sees, so that nothing is installed).
+TEST(YSetupRunTest, TheInstallerFinishesAnUninstallationWhoseInstalledCopyWent) {
+    Bundle bundle("finishing", "Setup.app");
+    bundle.Define("<onstart><info title=\"Welcome\" text=\"Hello\"/></onstart>"
+                  "<directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/>");
+    const std::string main = ytest::RootDir() + "/Applications/Product";
+    ytest::WriteFile(main + "/setup.state", "<setup name=\"Product\" mainpath=\"" + main + "\"/>");
+    ytest::WriteFile(main + "/Files/a.txt", "alpha");
+    ytest::WriteFile(main + "/.ysetup-journal", "D\t" + main + "/setup.state\tfirst\nD\t" + main +
+                                                    "/Files/a.txt\t\nE\t" + main + "/Files\t\nF\t" + main +
+                                                    "\t\nC\n");
+    const Outcome outcome = bundle.Run({}, "refuse");
+    std::string left;
+    if (fs::exists(main))
+        for (const auto& entry : fs::recursive_directory_iterator(main)) left += entry.path().string() + "\n";
+    EXPECT_FALSE(fs::exists(main)) << outcome.output << left;
+    EXPECT_TRUE(fs::exists(ytest::RootDir() + "/Applications"));
+}
+
 TEST(YSetupRunTest, TheMD5ToolRunsInTheStartFolder) {
     Bundle bundle("md5", "Setup.app");
     bundle.Define("");

@@ -680,6 +680,23 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         {kUninstalling, top, FileOp::Remove, 0},
         {kUninstalling, top + ".ysetup-journal", FileOp::Open, 0},
         {kUninstalling, top + ".ysetup-journal", FileOp::Remove, 0},
+        // Every other removal once the uninstallation committed.
+        {kUninstalling, main + "/Files/Tool.app/Contents/MacOS/tool.ysetup-old", FileOp::Remove, 0},
+        {kUninstalling, main + "/Files/Tool.app/Contents/MacOS", FileOp::Remove, 0},
+        {kUninstalling, main + "/Files/Tool.app/Contents", FileOp::Remove, 0},
+        {kUninstalling, main + "/Files/Tool.app", FileOp::Remove, 0},
+        {kUninstalling, main + "/Files", FileOp::Remove, 0},
+        {kUninstalling, menu + "/Uninstall", FileOp::Remove, 0},
+        {kUninstalling, menu + "/Tools", FileOp::Remove, 0},
+        {kUninstalling, menu, FileOp::Remove, 0},
+        {kUninstalling, ytest::RootDir() + "/Library/Application Support/Sorvanta", FileOp::Remove, 0},
+        {kUninstalling, ytest::RootDir() + "/Library/Application Support", FileOp::Remove, 0},
+        {kUninstalling, ytest::RootDir() + "/Library", FileOp::Remove, 0},
+        {kUninstalling, main + "/setup.app/Contents/Resources/strings.xml", FileOp::Remove, 0},
+        {kUninstalling, main + "/setup.app/Contents/Resources", FileOp::Remove, 0},
+        {kUninstalling, main + "/setup.app/Contents/MacOS", FileOp::Remove, 0},
+        {kUninstalling, main + "/setup.app/Contents", FileOp::Remove, 0},
+        {kUninstalling, top + ".ysetup-journal", FileOp::Remove, 1},
     };
     // Each line of the journal in turn, up to the first one that the run
     // never writes: that run goes through to its end.
@@ -734,6 +751,13 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
             EXPECT_EQ("installer", ytest::ReadFile(main + kCopy));
             EXPECT_EQ(main + "/Files/a.txt", LinkTarget(menu + "/Tools/Tool"));
         }
+        if (p.kind == kUninstalling && access((main + "/setup.state").c_str(), F_OK) == 0) {
+            // While the product's state says it is installed, its installed
+            // copy is there to start, and finishes or undoes the run.
+            EXPECT_EQ(0, access((main + kCopy).c_str(), F_OK));
+        }
+        const bool committed = p.kind == kUninstalling && access(journal.c_str(), F_OK) == 0 &&
+                               ytest::ReadFile(journal).find("\nC\n") != std::string::npos;
         // Whatever the kill cut short, the installed copy's program is whole
         // or not there: a half-written one would crash when started.
         if (access((main + kCopy).c_str(), F_OK) == 0) {
@@ -745,6 +769,10 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         YInstallRun::Recover(Text(main));
         const Snapshot now = Take();
         EXPECT_TRUE(now == before || now == after) << Differences(now, before) << "\n--- or\n" << Differences(now, after);
+        // A committed uninstallation is finished: nothing is left of it.
+        if (committed) {
+            EXPECT_EQ(after, now) << Differences(now, after);
+        }
         EXPECT_TRUE(WorkFiles(now).empty());
         if (p.kind == kUninstalling && now == before) {
             // Undone: the installed copy can uninstall once more, to the end.
@@ -756,6 +784,44 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         SCOPED_TRACE(names[kind]);
         EXPECT_TRUE(linesEnded[kind]);
         EXPECT_LE(4, linesKilled[kind]);
+    }
+}
+
+// A power cut after an installation had written every file, its journal
+// losing its tail: recovery undoes what the journal still names, the next
+// installation takes a file that holds exactly what it writes there as the
+// product's (not as the person's, to keep aside and put back), and the
+// uninstallation after it leaves no file of the product behind.
+TEST(YSafeRunTest, AJournalCutByAPowerCutLeavesNoProductFileAfterTheNextInstallAndUninstall) {
+    using namespace killing;
+    using YPlatform::FileOp;
+    const std::string main = ytest::RootDir() + kMain;
+    const std::string journal = main + "/.ysetup-journal";
+    ClearDir(ytest::RootDir());
+    ClearDir(ytest::HomeDir());
+    YFile::CreatePath(Text(ytest::RootDir()));
+    YFile::CreatePath(Text(ytest::HomeDir()));
+    ytest::WriteFile(ytest::HomeDir() + "/Documents/letter.txt", "dear");
+    const Snapshot empty = Take();
+    ASSERT_TRUE(KilledAt(main + "/setup.state.ysetup-new", FileOp::Open, [] { Install(kUpdatable); }));
+    const Snapshot killed = Take();
+    const std::string whole = ytest::ReadFile(journal);
+    for (const size_t length : {size_t(0), whole.size() / 4, whole.size() / 2, whole.size() * 3 / 4, whole.size() - 1}) {
+        SCOPED_TRACE(length);
+        Restore(killed);
+        ytest::WriteFile(journal, whole.substr(0, length));
+        YInstallRun::Recover(Text(main));
+        ASSERT_EQ("", Install(kUpdatable));
+        EXPECT_TRUE(WorkFiles(Take()).empty());
+        RunUninstall();
+        // Folders made under lines the journal lost may stay, empty.
+        const Snapshot now = Take();
+        for (const auto& entry : now) {
+            if (empty.count(entry.first) == 0) {
+                EXPECT_EQ(0u, entry.second.find("dir ")) << entry.first;
+            }
+        }
+        for (const auto& entry : empty) EXPECT_EQ(entry.second, now.count(entry.first) ? now.at(entry.first) : "");
     }
 }
 
