@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "app/YModule.h"
-#include "audio/routines/YVectorRoutines.h"
 #include "core/YException.h"
+#include "routines/YVectorRoutines.h"
 #include "vector/YVectorBasics.h"
 
 namespace {

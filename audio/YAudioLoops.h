@@ -3,7 +3,7 @@
 // when YCpuHasSSE is set, the plain loop of the same formula otherwise.
 
 #include "app/YModule.h"
-#include "audio/routines/YVectorRoutines.h"
+#include "routines/YVectorRoutines.h"
 
 namespace YAudioLoops {
 
