@@ -54,6 +54,11 @@ inline void MultiplyAndAddArrays(float* dst, const float* a, float va, const flo
     YCpuHasSSE ? asm_MultiplyAndAddArrays(dst, a, va, b, vb, n)
                : YVectorPlain::MultiplyAndAddArrays(dst, a, va, b, vb, n);
 }
+inline float GetSumAbs(const float* x, int32 n) {
+    float out = 0.0f;
+    YCpuHasSSE ? asm_GetSumAbs(x, n, &out) : YVectorPlain::GetSumAbs(x, n, &out);
+    return out;
+}
 inline float GetMaxAbs(const float* x, int32 n) {
     float out = 0.0f;
     YCpuHasSSE ? asm_GetMaxAbs(x, n, &out) : YVectorPlain::GetMaxAbs(x, n, &out);
