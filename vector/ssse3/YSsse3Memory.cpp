@@ -16,6 +16,7 @@
 #include "vector/YVectorMemory.h"
 #include "vector/ssse3/YSsse3CopyPieces.h"
 #include "vector/ssse3/YSsse3Memory.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 
@@ -43,18 +44,17 @@ void SmallCopy(const uint8_t* s, uint8_t* d, int64_t n) {
 // The SSE3 build reads a misaligned source with the load made for it, weighs
 // the page offsets of an aligned copy only from 512 bytes on, and streams
 // from 512 KiB (the SSSE3 build from 1 MiB).
-inline __m128i LoadUnaligned(const uint8_t* s) { return _mm_lddqu_si128(reinterpret_cast<const __m128i*>(s)); }
 constexpr int64_t kPageOffsetsFrom = 512;
 constexpr int64_t kStreamFrom = 524288;
 #else
 using YSsse3Copy::SmallCopy;
 
-inline __m128i LoadUnaligned(const uint8_t* s) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)); }
 constexpr int64_t kPageOffsetsFrom = 0;
 constexpr int64_t kStreamFrom = 1048576;
 #endif
 
-inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
+using YSimdOps::Aligned16;
+using YSimdOps::LoadUnaligned;
 
 void CopyAlignedForward(const uint8_t* s, uint8_t* d, int64_t n) {
   for (; n >= 64; n -= 64, s += 64, d += 64) {
@@ -235,8 +235,8 @@ void FillElements(__m128i pattern, uint8_t* d, int64_t count, int size, int64_t 
   for (int64_t i = 0; i < count; ++i) std::memcpy(d + i * size, &pattern, static_cast<size_t>(size));
 }
 
-void StoreSingles(const void* element, uint8_t* d, int32_t count, int size) {
-  for (int32_t i = 0; i < count; ++i) std::memcpy(d + static_cast<int64_t>(i) * size, element, static_cast<size_t>(size));
+void StoreSingles(const void* element, uint8_t* d, int64_t count, int size) {
+  for (int64_t i = 0; i < count; ++i) std::memcpy(d + i * size, element, static_cast<size_t>(size));
 }
 
 }  // namespace
@@ -321,7 +321,7 @@ extern "C" void* YV8(ownsZero_8u)(uint8_t* d, int64_t n) {
   return result;
 }
 
-extern "C" void* YV8(ownsSet_32s)(uint32_t value, void* dst, int32_t count) {
+extern "C" void* YV8(ownsSet_32s)(uint32_t value, void* dst, int64_t count) {
   auto* d = static_cast<uint8_t*>(dst);
   const uintptr_t a = reinterpret_cast<uintptr_t>(d) & 3;
   if (a & 1) {
@@ -341,7 +341,7 @@ extern "C" void* YV8(ownsSet_32s)(uint32_t value, void* dst, int32_t count) {
   return dst;
 }
 
-extern "C" void* YV8(ownsSet_64s)(uint64_t value, void* dst, int32_t count) {
+extern "C" void* YV8(ownsSet_64s)(uint64_t value, void* dst, int64_t count) {
   auto* d = static_cast<uint8_t*>(dst);
   const uintptr_t a = reinterpret_cast<uintptr_t>(d) & 7;
   if (a & 3) {
@@ -360,7 +360,7 @@ extern "C" void* YV8(ownsSet_64s)(uint64_t value, void* dst, int32_t count) {
   return dst;
 }
 
-extern "C" void* YV8(ownsSet_16u)(uint16_t value, void* dst, int32_t count) {
+extern "C" void* YV8(ownsSet_16u)(uint16_t value, void* dst, int64_t count) {
   auto* d = static_cast<uint8_t*>(dst);
   if (reinterpret_cast<uintptr_t>(d) & 1) {
     StoreSingles(&value, d, count, 2);
@@ -371,12 +371,12 @@ extern "C" void* YV8(ownsSet_16u)(uint16_t value, void* dst, int32_t count) {
 }
 
 // The 16-byte value is `first` then `second`, each 8 bytes as given.
-extern "C" void* YV8(ownsSet_64sc)(uint64_t first, uint64_t second, void* dst, int32_t count) {
+extern "C" void* YV8(ownsSet_64sc)(uint64_t first, uint64_t second, void* dst, int64_t count) {
   auto* d = static_cast<uint8_t*>(dst);
   const uintptr_t a = reinterpret_cast<uintptr_t>(d) & 15;
   if (a != 0 && a != 8) {
     const __m128i v = _mm_set_epi64x(static_cast<long long>(second), static_cast<long long>(first));
-    for (int32_t i = 0; i < count; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * static_cast<int64_t>(i)), v);
+    for (int64_t i = 0; i < count; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * i), v);
     return dst;
   }
   if (a == 8) {

@@ -1,19 +1,13 @@
 #pragma once
-// What the IIR sources of a processor build see: the build's prefix
-// (vector/simd/YSimdBuild.h), the declarations of every build, and the
-// build's own copy, fill, product and allocation primitives, which each build
-// keeps in its own folder.
+// What the IIR sources of a processor build see: the build's prefix and
+// operations (vector/simd/YSimdOps.h), the declarations of every build, and
+// the build's copy, fill, product and allocation kernels
+// (vector/simd/YSimdKernels.h).
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorOrderedAdd.h"
-#include "vector/simd/YSimdBuild.h"
+#include "vector/simd/YSimdKernels.h"
+#include "vector/simd/YSimdOps.h"
 #include "vector/simd/iir/YSimdIir.h"
-#if YSIMD_BUILD == YSIMD_SSE2
-#include "vector/sse2/YVectorSse2.h"
-#elif YSIMD_BUILD == YSIMD_SSE3
-#include "vector/sse3/YSse3Kernels.h"
-#else
-#include "vector/ssse3/YSsse3Kernels.h"  // YSSSE3_AS_SSE41 picks the SSE4.1 names
-#endif
 
 namespace {
 
