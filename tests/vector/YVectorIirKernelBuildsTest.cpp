@@ -279,8 +279,11 @@ class YVectorIirKernelBuilds : public YVecBuilds::MembersSuite<Kernels, Of> {
     if (GetParam() != YVec::kBuildSse41 || !YVecBuilds::Runs(YVec::kBuildSsse3)) return;
     Trace twin;
     cases(Of(YVec::kBuildSsse3), twin);
-    ASSERT_EQ(mine.size(), twin.size());
-    EXPECT_EQ(std::memcmp(mine.data(), twin.data(), mine.size() * sizeof(double)), 0);
+    const auto bytes = [](const Trace& t) {
+      const auto* p = reinterpret_cast<const uint8_t*>(t.data());
+      return std::vector<uint8_t>(p, p + t.size() * sizeof(double));
+    };
+    EXPECT_TRUE(bytes(mine) == bytes(twin)) << "the SSE4.1 build's outputs are not its SSSE3 twin's";
   }
 };
 
