@@ -31,11 +31,7 @@ double ScaleD(int32_t sf) {
 // comparison fails, 32767; a 32-bit output is limited from above first
 // likewise, 2147483647. The SSE2 and SSE3 builds keep in 16 bits the low 16
 // bits of the indefinite value, 0, and give it whole in 32 bits.
-#if YSIMD_BUILD >= YSIMD_SSSE3
-constexpr bool kNanHasFixedValues = true;
-#else
-constexpr bool kNanHasFixedValues = false;
-#endif
+constexpr bool kNanHasFixedValues = YSIMD_IIR_FIXED_NAN_OUTPUTS;
 
 // Clamped before rounding, so a product of any magnitude saturates to the
 // nearer end (the conversion alone would turn an overflow into the minimum).
