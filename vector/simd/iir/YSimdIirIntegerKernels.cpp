@@ -60,8 +60,8 @@ template <typename T, typename In>
 void XBQ(const In* src, T* work, int32_t len, const T* ff, int32_t rep) {
   const T b0 = ff[0], b1 = ff[rep], b2 = ff[2 * rep];
   for (int32_t i = 0; i < len; ++i)
-    work[i] = (b2 * static_cast<T>(Sample(src, i)) + b1 * static_cast<T>(Sample(src, i + 1))) +
-              b0 * static_cast<T>(Sample(src, i + 2));
+    work[i] = (b2 * static_cast<T>(YVecBits::Load(src + i)) + b1 * static_cast<T>(YVecBits::Load(src + i + 1))) +
+              b0 * static_cast<T>(YVecBits::Load(src + i + 2));
 }
 
 // Recursive pass of a section: y[0], y[1] are present, y[2 .. len+1] formed.
@@ -95,8 +95,8 @@ float OneFloat(float x, YVecSimdIirState* s) {
 template <typename T, typename In>
 void XAR(const In* src, T* work, int32_t len, const T* ff, int32_t n, int32_t rep) {
   for (int32_t i = 0; i < len; ++i) {
-    T acc = ff[rep * n] * static_cast<T>(Sample(src, i));
-    for (int32_t j = n - 1; j >= 0; --j) acc = acc + ff[rep * j] * static_cast<T>(Sample(src, i + n - j));
+    T acc = ff[rep * n] * static_cast<T>(YVecBits::Load(src + i));
+    for (int32_t j = n - 1; j >= 0; --j) acc = acc + ff[rep * j] * static_cast<T>(YVecBits::Load(src + i + n - j));
     work[i] = acc;
   }
 }

@@ -2,20 +2,10 @@
 // Scalar steps that the float kernels and the members for other data types
 // share. Internal to each build's objects (anonymous namespace), so that no
 // build links another build's copy, compiled with other instructions.
-#include <cstring>
-
+#include "vector/YVectorBits.h"
 #include "vector/simd/iir/YSimdIirBuild.h"
 
 namespace {
-
-// Sample i of a feed-forward pass's source, which may lie off its type's
-// alignment.
-template <typename In>
-inline In Sample(const In* src, int32_t i) {
-  In v;
-  std::memcpy(&v, src + i, sizeof v);
-  return v;
-}
 
 // One biquad section of the float one-sample table (B0 B1 B2 0 P1 P2 0 0):
 // x goes in, its output comes out in x, d0 and d1 move on.
