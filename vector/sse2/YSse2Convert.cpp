@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "vector/YVectorBits.h"
-#include "vector/sse2/YVectorSse2.h"
+#include "vector/sse2/YSse2Kernels.h"
 
 // Floating point to integer with a scale factor, a chosen rounding and
 // saturation. Every element goes through the same four-lane code; the last

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "vector/sse2/YVectorSse2.h"
+#include "vector/sse2/YSse2Kernels.h"
 #include "vector/YVectorBits.h"
 
 // Half precision <-> single precision and 16-bit integers. No instruction

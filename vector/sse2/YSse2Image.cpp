@@ -9,7 +9,7 @@
 
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorProcessorState.h"
-#include "vector/sse2/YVectorSse2.h"
+#include "vector/sse2/YSse2Kernels.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "vector/sse2/YVectorSse2.h"
+#include "vector/sse2/YSse2Kernels.h"
 
 // The further image kernels: fills of other pixel layouts, alpha-keeping and
 // channel copies, and masked copies and fills (a pixel is written where its

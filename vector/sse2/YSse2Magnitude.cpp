@@ -7,7 +7,7 @@
 
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorOrderedAdd.h"
-#include "vector/sse2/YVectorSse2.h"
+#include "vector/sse2/YSse2Kernels.h"
 
 // Magnitudes: the square root is the processor's reciprocal-square-root
 // estimate refined by one Newton-Raphson step, in single precision, with the

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "vector/YVectorMath.h"
-#include "vector/sse2/YVectorSse2.h"
+#include "vector/sse2/YSse2Kernels.h"
 #include "vector/YVectorBits.h"
 #include "vector/YVectorNearestRounding.h"
 #include "vector/YVectorOrderedAdd.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "vector/YVectorStatistics.h"
-#include "vector/sse2/YVectorSse2.h"
+#include "vector/sse2/YSse2Kernels.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "vector/YVectorBasics.h"
-#include "vector/sse2/YVectorSse2.h"
+#include "vector/sse2/YSse2Kernels.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorOrderedAdd.h"
-#include "vector/sse2/YVectorSse2.h"
+#include "vector/sse2/YSse2Kernels.h"
 
 // atan2 without division or library call: an octant reduction to t in
 // [0, 1], a rational approximation t P(t^2) / Q(t^2), and reciprocals

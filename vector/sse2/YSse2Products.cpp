@@ -10,7 +10,7 @@
 #include "vector/YVectorBits.h"
 #include "vector/YVectorLoops.h"
 #include "vector/YVectorOrderedAdd.h"
-#include "vector/sse2/YVectorSse2.h"
+#include "vector/sse2/YSse2Kernels.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 extern "C" {
 // Radix-4 complex transforms of n = 2^L points (n >= 16), unnormalised.
 // The SSE3 build's come from the SSSE3 build's source
-// (vector/ssse3/fft/YFftRadix4Ssse3.cpp), declared here with the byte work
+// (vector/ssse3/fft/YSsse3FftRadix4.cpp), declared here with the byte work
 // area its callers in these sources hand over.
 // Plain forms: bit-reversed input in place; final = 1 interleaved output,
 // final = 0 split output. Norm forms: natural-order input gathered through

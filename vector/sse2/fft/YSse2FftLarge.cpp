@@ -1,7 +1,7 @@
 // Kept apart from the SSSE3 long transforms: the forward column twiddle forms
 // the imaginary part as re wi + im wr (SSSE3: im wr + re wi), which decides
 // which NaN comes out, and rows and column blocks have this build's sizes.
-#include "vector/sse2/fft/YFftSse2Large.h"
+#include "vector/sse2/fft/YSse2FftLarge.h"
 
 #include <emmintrin.h>
 
@@ -10,8 +10,8 @@
 
 #include "vector/YFftTables.h"
 #include "vector/YVectorOrderedAdd.h"
-#include "vector/sse2/fft/YFftSse2Kernels.h"
-#include "vector/sse2/fft/YFftSse2Tables.h"
+#include "vector/sse2/fft/YSse2FftKernels.h"
+#include "vector/sse2/fft/YSse2FftTables.h"
 
 using YFft::AlignUp32;
 

@@ -8,7 +8,7 @@
 #endif
 #include <cstdint>
 
-#include "vector/sse2/fft/YFftSse2Spec.h"
+#include "vector/sse2/fft/YSse2FftSpec.h"
 
 // Complex transforms of 2^L points, L = kLargeFrom..26: a bit reversal (tiled
 // past kLargeFrom), then rows by the radix-4 passes and the remaining stages

@@ -2,7 +2,7 @@
 // apart from the SSSE3 build's: the two lay out their records and tables
 // otherwise and route orders to other engines; the steps they share are in
 // vector/YFftRealSteps.h.
-#include "vector/sse2/fft/YFftSse2Real.h"
+#include "vector/sse2/fft/YSse2FftReal.h"
 
 #include <emmintrin.h>
 
@@ -10,10 +10,10 @@
 #include "vector/YFftTables.h"
 #include "vector/YVectorMemory.h"
 #include "vector/YVectorOrderedAdd.h"
-#include "vector/sse2/fft/YFftSse2Kernels.h"
-#include "vector/sse2/fft/YFftSse2Large.h"
-#include "vector/sse2/fft/YFftSse2Spec.h"
-#include "vector/sse2/fft/YFftSse2Tables.h"
+#include "vector/sse2/fft/YSse2FftKernels.h"
+#include "vector/sse2/fft/YSse2FftLarge.h"
+#include "vector/sse2/fft/YSse2FftSpec.h"
+#include "vector/sse2/fft/YSse2FftTables.h"
 
 using YFft::AlignUp32;
 using YFft::OffsetOf;

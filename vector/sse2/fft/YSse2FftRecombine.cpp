@@ -1,5 +1,5 @@
 #include "vector/YFftRecombineKernels.h"
-#include "vector/sse2/fft/YFftSse2Kernels.h"
+#include "vector/sse2/fft/YSse2FftKernels.h"
 
 // The recombination passes (the SSSE3 build's too): X[k] = R + (P - R)(B - iA)
 // and its mirror share their products, a third fewer operations than forming

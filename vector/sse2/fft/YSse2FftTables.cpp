@@ -1,4 +1,4 @@
-#include "vector/sse2/fft/YFftSse2Tables.h"
+#include "vector/sse2/fft/YSse2FftTables.h"
 
 #include <cmath>
 
@@ -24,7 +24,7 @@ extern "C" uint8_t* YW7(ipps_initTabTwdBase_32f)(int order, float* table) {
 }
 
 // The SSE3 build's radix-4 engines lay their twiddles out their own way
-// (vector/ssse3/fft/YFftRadix4Ssse3.cpp).
+// (vector/ssse3/fft/YSsse3FftRadix4.cpp).
 #if !YW7_SSE3
 extern "C" uint8_t* YW7(ipps_initTabTwd_L1_32f)(int length, const float* sine, int sineOrder, float* table) {
   if (length <= 3) return reinterpret_cast<uint8_t*>(table);

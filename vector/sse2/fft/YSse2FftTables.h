@@ -14,7 +14,7 @@
 // (four real parts, then four imaginary parts) so the kernels load each with
 // one 16-byte move. Builders return the address where the next table goes.
 // The bit-reversal tables are declared with the permutations
-// (vector/sse2/fft/YFftSse2Kernels.h).
+// (vector/sse2/fft/YSse2FftKernels.h).
 extern "C" {
 uint8_t* YW7(ipps_initTabTwdBase_32f)(int order, float* table);
 uint8_t* YW7(ipps_initTabTwd_L1_32f)(int length, const float* sine, int sineOrder, float* table);

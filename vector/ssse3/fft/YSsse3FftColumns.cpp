@@ -1,6 +1,6 @@
 // Column stages and block moves of the blocked decomposition of long
 // transforms, and its sizes.
-// Kept apart from the SSE2 column passes (vector/sse2/fft/YFftSse2Large.cpp):
+// Kept apart from the SSE2 column passes (vector/sse2/fft/YSse2FftLarge.cpp):
 // the forward twiddle's imaginary part is im wr + re wi here, re wi + im wr
 // there, which decides which NaN comes out.
 #include <tmmintrin.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "vector/ssse3/YSsse3Name.h"
-#include "vector/ssse3/fft/YFftSsse3.h"
+#include "vector/ssse3/fft/YSsse3Fft.h"
 
 namespace {
 

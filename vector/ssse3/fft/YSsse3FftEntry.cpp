@@ -2,7 +2,7 @@
 // forms run the out-of-place ones on one array.
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/YFftReal.h"
-#include "vector/ssse3/fft/YFftSsse3.h"
+#include "vector/ssse3/fft/YSsse3Fft.h"
 
 extern "C" YVecStatus YV8(ippsFFTFwd_RToPerm_32f_I)(float* srcDst, const FFTSpec_R_32f* spec, uint8_t* buffer) {
   return YV8(ippsFFTFwd_RToPerm_32f)(srcDst, srcDst, spec, buffer);

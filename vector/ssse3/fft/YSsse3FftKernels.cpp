@@ -4,6 +4,6 @@
 // and the twins give the same bits, NaNs included.
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/YFftFixedKernels.h"
-#include "vector/ssse3/fft/YFftSsse3.h"
+#include "vector/ssse3/fft/YSsse3Fft.h"
 
 YV8_APPLY(YFFT_FIXED_KERNELS_DEFINE, YV8_BUILD)

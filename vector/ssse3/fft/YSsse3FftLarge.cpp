@@ -6,7 +6,7 @@
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/YFftSpec.h"
 #include "vector/YFftTables.h"
-#include "vector/ssse3/fft/YFftSsse3.h"
+#include "vector/ssse3/fft/YSsse3Fft.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Last radix-4 stage: joins four quarter transforms of length q, held in
 // quad-split layout in natural residue order, into the transform of 4q.
 #include "vector/ssse3/YSsse3Name.h"
-#include "vector/ssse3/fft/YFftSsse3.h"
+#include "vector/ssse3/fft/YSsse3Fft.h"
 
 #include <tmmintrin.h>
 

@@ -10,12 +10,12 @@
 // SSE2 build: their declarations (vector/sse2/YSse2Name.h) take the work area
 // as bytes, and they leave the engines a smaller cache block (the block
 // changes no result).
-#include "vector/sse3/fft/YFftSse3Kernels.h"
-#include "vector/sse3/fft/YFftSse3Tables.h"
+#include "vector/sse3/fft/YSse3FftKernels.h"
+#include "vector/sse3/fft/YSse3FftTables.h"
 #define YFFT_RADIX4_BLOCK 1024
 using Work = uint8_t;
 #else
-#include "vector/ssse3/fft/YFftSsse3.h"
+#include "vector/ssse3/fft/YSsse3Fft.h"
 #define YFFT_RADIX4_BLOCK 2048
 using Work = float;
 #endif

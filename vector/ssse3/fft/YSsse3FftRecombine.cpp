@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "vector/ssse3/YSsse3Name.h"
-#include "vector/ssse3/fft/YFftSsse3.h"
+#include "vector/ssse3/fft/YSsse3Fft.h"
 
 #include "vector/YFftRecombineKernels.h"
 #include "vector/YFftTables.h"
