@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "app/YModule.h"
-#include "audio/routines/YVectorRoutines.h"
+#include "audio/YAudioLoops.h"
 #include "core/YException.h"
+#include "routines/YVectorRoutines.h"
 #include "vector/YVectorBasics.h"
 
 namespace {
@@ -26,13 +27,6 @@ void Move(const float* src, float* dst, int32 n) {
 int32 TruncToInt32(double v) {
     if (!(v > -2147483649.0 && v < 2147483648.0)) return INT32_MIN;
     return int32(v);
-}
-
-void MultiplyBy(float* x, int32 n, float gain) {
-    if (YCpuHasSSE)
-        asm_MultiplySrc(x, n, gain);
-    else
-        for (int32 i = 0; i < n; ++i) x[i] *= gain;
 }
 
 void Throw(const char* message) { throw YException(YString(), YString(message), 0); }
@@ -547,11 +541,37 @@ void YAudioBuffer::ApplyGainRange(float gain, int32 first, int32 last) {
     if (last > length - 1) last = length - 1;
     if (last < first) last = first;
     for (int32 c = 0; c < channelCount; ++c)
-        MultiplyBy(data[c] + first, last - first + 1, gain);
+        YAudioLoops::MultiplySrc(data[c] + first, last - first + 1, gain);
+}
+
+void YAudioBuffer::Fade(int32 first, float firstGain, int32 last, float lastGain) {
+    if (last < first) Throw("Begin cannot follow the end in fade-in/out processing.");
+    if (last < 0 || first >= length || first == last) return;
+    // The distance in 64 bits: first and last may lie far apart on either
+    // side of zero.
+    const float step = 1.0f / float(int64(last) - int64(first));
+    const int32 start = first >= 0 ? first : 0;
+    int32 stop = last < length - 1 ? last : length - 1;
+    if (stop < 0) stop = 0;
+    for (int32 i = start; i <= stop; ++i) {
+        const float t = float(double(int64(i) - int64(first)) * double(step));
+        const float gain = (1.0f - t) * firstGain + t * lastGain;
+        for (int32 c = 0; c < channelCount; ++c) {
+            if (narrow != 0) {
+                // Truncated toward zero; a gain above 1 saturates rather
+                // than wrapping round to the opposite sign.
+                int16& s = Samples16(c)[i];
+                const float v = float(s) * gain;
+                s = v >= 32767.0f ? int16(32767) : v <= -32768.0f ? int16(-32768) : v == v ? int16(v) : int16(0);
+            } else {
+                data[c][i] *= gain;
+            }
+        }
+    }
 }
 
 void YAudioBuffer::ApplyGainChannel(int32 channel, float gain) {
-    MultiplyBy(data[channel], length, gain);
+    YAudioLoops::MultiplySrc(data[channel], length, gain);
 }
 
 void YAudioBuffer::NormalizeToPeak(float level) {
@@ -592,6 +612,23 @@ float YAudioBuffer::GetRmsPeakAll(double seconds) const {
     float m = 0.0f;
     for (int32 c = 0; c < channelCount; ++c) m = std::fmax(m, GetRmsPeak(seconds, c));
     return m;
+}
+
+double YAudioBuffer::GetLevelRatio(int32 maximum) const {
+    const int32 n = maximum < length ? maximum : length;
+    if (channelCount != 2 || n <= 0) return 1.0;
+    float sums[2];
+    for (int32 c = 0; c < 2; ++c) {
+        if (narrow != 0) {
+            // 16-bit samples: the ratio does not depend on their scale.
+            float s = 0.0f;
+            for (int32 i = 0; i < n; ++i) s += std::fabs(float(Samples16(c)[i]));
+            sums[c] = s;
+        } else {
+            sums[c] = YAudioLoops::GetSumAbs(data[c], n);
+        }
+    }
+    return (double(sums[0]) / double(n)) / (double(sums[1]) / double(n));
 }
 
 void YAudioBuffer::Interpolate(float* out, int32 count, int32 channel, double position, double step) const {

@@ -90,12 +90,23 @@ public:
     // --- Gain, normalisation, level, resampling reads ---
     void ApplyGainPan(float gain, float pan);
     void ApplyGainRange(float gain, int32 first, int32 last);
+    // Multiplies samples first .. last of every channel by a gain moving
+    // linearly from firstGain at first to lastGain at last; indexes outside
+    // the buffer take no part but keep the ramp's slope. Throws "Begin
+    // cannot follow the end in fade-in/out processing." (buffer untouched)
+    // when last < first; first == last changes nothing.
+    void Fade(int32 first, float firstGain, int32 last, float lastGain);
     void ApplyGainChannel(int32 channel, float gain);
     void NormalizeToPeak(float level);
     void NormalizeChannel(int32 channel, float level);
     void NormalizeChannels(float level);
     float GetRmsPeak(double seconds, int32 channel) const;
     float GetRmsPeakAll(double seconds) const;
+    // Mean magnitude of channel 0 over that of channel 1 across the first
+    // min(maximum, length) samples; 1.0 unless the buffer is stereo and both
+    // counts are positive. A silent channel 1 gives infinity (or NaN when
+    // both are silent), as the division gives it.
+    double GetLevelRatio(int32 maximum) const;
     void Interpolate(float* out, int32 count, int32 channel, double position, double step) const;
     // Converts the samples to the new rate in place (length / ratio
     // samples), through cubic reads or, in high quality, through a

@@ -3,7 +3,7 @@
 // when YCpuHasSSE is set, the plain loop of the same formula otherwise.
 
 #include "app/YModule.h"
-#include "audio/routines/YVectorRoutines.h"
+#include "routines/YVectorRoutines.h"
 
 namespace YAudioLoops {
 
@@ -53,6 +53,11 @@ inline void MultiplyArraysAddSrc2Dst2Value(float* dst1, float* dst2, const float
 inline void MultiplyAndAddArrays(float* dst, const float* a, float va, const float* b, float vb, int32 n) {
     YCpuHasSSE ? asm_MultiplyAndAddArrays(dst, a, va, b, vb, n)
                : YVectorPlain::MultiplyAndAddArrays(dst, a, va, b, vb, n);
+}
+inline float GetSumAbs(const float* x, int32 n) {
+    float out = 0.0f;
+    YCpuHasSSE ? asm_GetSumAbs(x, n, &out) : YVectorPlain::GetSumAbs(x, n, &out);
+    return out;
 }
 inline float GetMaxAbs(const float* x, int32 n) {
     float out = 0.0f;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "audio/routines/YVectorRoutines.h"
 #include "core/YException.h"
 #include "core/YString.h"
+#include "routines/YVectorRoutines.h"
 #include "vector/YVectorMath.h"
 
 namespace {

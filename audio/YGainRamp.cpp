@@ -4,8 +4,8 @@
 
 #include "audio/YAudioLoops.h"
 #include "audio/YAudioPlugin.h"
-#include "audio/routines/YVectorRoutines.h"
 #include "gui/values/YParameterTexts.h"
+#include "routines/YVectorRoutines.h"
 #include "vector/YVectorBasics.h"
 
 namespace {

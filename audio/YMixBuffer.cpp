@@ -6,9 +6,9 @@
 #include "audio/YAudioBuffer.h"
 #include "audio/YAudioLoops.h"
 #include "audio/YAudioPlugin.h"
-#include "audio/routines/YVectorRoutines.h"
 #include "core/YException.h"
 #include "editors/graph/YEnvelopeComputer.h"
+#include "routines/YVectorRoutines.h"
 #include "vector/YVectorBasics.h"
 
 namespace {

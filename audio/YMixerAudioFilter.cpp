@@ -322,6 +322,18 @@ void YMixerAudioFilter::ForgetPanel() {
         inputs.items[i]->SetAttachmentValue(kMixerControlKey, 0);
 }
 
+YList<YAudioGeneratorObject*>& YMixerAudioFilter::DisconnectInputs() {
+    for (int32 i = 0; i < inputs.count; ++i) {
+        YAttachmentTable<8>& table = inputs.items[i]->attachments;
+        for (int32 key : {kMixerControlKey, kMixerModeKey}) {
+            const int slot = table.Find(key);
+            if (slot >= 0)
+                table.Slot(slot).value = 0;
+        }
+    }
+    return inputs;
+}
+
 void YMixerAudioFilter::SaveToXml(YXmlItem& element) {
     for (int32 i = 0; i < inputs.count; ++i) {
         YAudioGeneratorObject& input = *inputs.items[i];

@@ -53,6 +53,10 @@ public:
     // Forgets the panel, its eye boxes and the inputs' mode buttons: the
     // panel is going away.
     void ForgetPanel();
+    // Clears both mixer attachments of every input (its mode button and its
+    // mode, which returns to Add), for inputs that leave this mixer; the
+    // list itself is left to the caller, who owns the inputs.
+    YList<YAudioGeneratorObject*>& DisconnectInputs();
 
     // The depth of Freq mode in samples: 200 times the mixer's volume.
     int32 FrequencyDepth() const;

@@ -5,9 +5,9 @@
 
 #include "app/YModule.h"
 #include "audio/YAudioBuffer.h"
-#include "audio/routines/YVectorRoutines.h"
 #include "core/YException.h"
 #include "core/YTranslation.h"
+#include "routines/YVectorRoutines.h"
 #include "vector/YVectorBasics.h"
 
 namespace {

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Checks that each library folder includes only folders before it in the
-build's order (YLIB_FOLDERS of the top CMakeLists.txt). Includes listed in
+build's order (YLIB_FOLDERS of the top CMakeLists.txt). Every source under a
+listed folder is read, in subfolders too: a file belongs to its nearest listed
+ancestor folder. Includes listed in
 tools/layering-exceptions.txt (file and included folder) are the known faults
 still to be taken apart; the check fails on any other, and on an exception
 that no longer occurs, so the list only shrinks.
@@ -27,25 +29,35 @@ def owner(path, order):
     return best
 
 
+SOURCE_SUFFIXES = (".h", ".hpp", ".inc", ".c", ".cc", ".cpp")
+
+
+def sources(root, order):
+    """Every source file under the listed folders, as a path from the root."""
+    found = set()
+    for folder in order:
+        for base, dirs, names in os.walk(os.path.join(root, folder)):
+            for name in names:
+                if name.endswith(SOURCE_SUFFIXES):
+                    found.add(os.path.relpath(os.path.join(base, name), root).replace(os.sep, "/"))
+    return sorted(found)
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "."
     order = folders(root)
     rank = {folder: i for i, folder in enumerate(order)}
     include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
     found = set()
-    for folder in order:
-        base = os.path.join(root, folder)
-        for name in sorted(os.listdir(base)):
-            if not name.endswith((".h", ".cpp")):
+    for source in sources(root, order):
+        folder = owner(os.path.dirname(source), order)
+        for line in open(os.path.join(root, source), encoding="utf-8", errors="replace"):
+            m = include.match(line)
+            if not m:
                 continue
-            source = folder + "/" + name
-            for line in open(os.path.join(base, name), encoding="utf-8", errors="replace"):
-                m = include.match(line)
-                if not m:
-                    continue
-                target = owner(os.path.dirname(m.group(1)), order)
-                if target is not None and rank[target] > rank[folder]:
-                    found.add((source, target))
+            target = owner(os.path.dirname(m.group(1)), order)
+            if target is not None and rank[target] > rank[folder]:
+                found.add((source, target))
     listed = set()
     exceptions = os.path.join(root, "tools", "layering-exceptions.txt")
     if os.path.exists(exceptions):

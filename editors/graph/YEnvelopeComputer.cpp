@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/YModule.h"
-#include "audio/routines/YVectorRoutines.h"
 #include "core/YException.h"
 #include "editors/graph/YEnvelopePoints.h"
+#include "routines/YVectorRoutines.h"
 
 namespace {
 

@@ -271,6 +271,86 @@ TEST(YAudioBuffer, ViewAtAnOffsetIsNeverFreedByTheView) {
     adopted.AttachChannels(arrays, 2, 2, 0);  // adopts the arrays and frees them
 }
 
+// Channel 0 holds ones and channel 1 twos, so the gains show directly.
+TEST(YAudioBuffer, FadeRampsTheGainAcrossTheRange) {
+    struct Case {
+        int32 first;
+        float firstGain;
+        int32 last;
+        float lastGain;
+        std::vector<float> gains;  // per sample of a five-sample buffer
+    } cases[] = {
+        {0, 0.0f, 4, 1.0f, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}},
+        {-2, 0.0f, 2, 1.0f, {0.5f, 0.75f, 1.0f, 1.0f, 1.0f}},
+        {2, 0.0f, 6, 1.0f, {1.0f, 1.0f, 0.0f, 0.25f, 0.5f}},  // stops at the last sample
+        {1, 2.0f, 3, 0.0f, {1.0f, 2.0f, 1.0f, 0.0f, 1.0f}},
+        {-1, 0.5f, 0, 0.25f, {0.25f, 1.0f, 1.0f, 1.0f, 1.0f}},
+        {4, 0.0f, 100, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f, 0.0f}},
+        {2, 0.0f, 2, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f}},    // first = last
+        {-5, 0.0f, -1, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f}},  // wholly before
+        {5, 0.0f, 9, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f}},    // wholly after
+    };
+    for (const Case& c : cases) {
+        YAudioBuffer b;
+        b.SetFormat(2, 5);
+        Fill(b, std::vector<float>(5, 1.0f), 0);
+        Fill(b, std::vector<float>(5, 2.0f), 1);
+        b.Fade(c.first, c.firstGain, c.last, c.lastGain);
+        std::vector<float> doubled;
+        for (float g : c.gains) doubled.push_back(2.0f * g);
+        EXPECT_EQ(Channel(b, 0), c.gains) << c.first << ".." << c.last;
+        EXPECT_EQ(Channel(b, 1), doubled) << c.first << ".." << c.last;
+    }
+}
+
+TEST(YAudioBuffer, FadeEdges) {
+    YAudioBuffer b;
+    b.SetFormat(1, 3);
+    Fill(b, {0.5f, -0.5f, 0.25f});
+    EXPECT_EQ(ThrownMessage([&] { b.Fade(2, 0.0f, 1, 1.0f); }),
+              "Begin cannot follow the end in fade-in/out processing.");
+    EXPECT_EQ(Channel(b), (std::vector<float>{0.5f, -0.5f, 0.25f}));
+
+    // The widest range: its length does not fit 32 bits, and sample 0 lies
+    // in its middle.
+    b.Fade(INT32_MIN, 0.0f, INT32_MAX, 1.0f);
+    EXPECT_NEAR(b.data[0][0], 0.25, 1e-6);
+    EXPECT_NEAR(b.data[0][2], 0.125, 1e-6);
+
+    YAudioBuffer empty;
+    empty.Fade(0, 0.0f, 4, 1.0f);
+    EXPECT_EQ(empty.length, 0);
+}
+
+// 16-bit samples are scaled as floats and truncated toward zero; a product
+// beyond the 16-bit range saturates instead of wrapping to the other sign.
+TEST(YAudioBuffer, FadeOfNarrowSamples) {
+    int16* blocks[2] = {static_cast<int16*>(malloc(10)), static_cast<int16*>(malloc(10))};
+    const int16 left[5] = {1000, 1001, -1001, 999, 7};
+    const int16 right[5] = {30000, -30000, 20000, -20000, 3};
+    for (int i = 0; i < 5; ++i) {
+        blocks[0][i] = left[i];
+        blocks[1][i] = right[i];
+    }
+    YAudioBuffer b;
+    b.AttachInt16(blocks, 2, 5, 0);
+    b.Fade(0, 0.0f, 4, 1.0f);
+    const int16 faded[5] = {0, 250, -500, 749, 7};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(b.Samples16(0)[i], faded[i]) << i;
+    b.Fade(0, 2.0f, 1, 2.0f);
+    EXPECT_EQ(b.Samples16(1)[0], 0);  // 30000 * 0 before
+    EXPECT_EQ(b.Samples16(1)[1], -15000);
+    b.Fade(2, 2.0f, 3, 2.0f);
+    EXPECT_EQ(b.Samples16(1)[2], 20000);  // 10000 after the first fade
+    EXPECT_EQ(b.Samples16(1)[3], -30000);
+    b.Fade(3, 2.0f, 4, 2.0f);
+    EXPECT_EQ(b.Samples16(1)[3], -32768);
+    EXPECT_EQ(b.Samples16(1)[4], 6);
+    b.Samples16(0)[0] = 30000;
+    b.Fade(0, 1.5f, 1, 1.5f);
+    EXPECT_EQ(b.Samples16(0)[0], 32767);
+}
+
 TEST(YAudioBuffer, NarrowBufferFromInt16Blocks) {
     int16* blocks[1] = {static_cast<int16*>(malloc(8))};
     blocks[0][0] = 99;

@@ -2,6 +2,7 @@
 // choose the vector routines or the plain loops.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -108,6 +109,74 @@ TEST_F(AudioBufferPaths, PeaksAndGainsAgree) {
         EXPECT_EQ(b.data[0][6], 0.0f);
         b.ApplyGainChannel(1, 0.5f);
         EXPECT_EQ(b.data[1][0], -0.1f);
+    }
+}
+
+YAudioBuffer Stereo(const std::vector<float>& left, const std::vector<float>& right) {
+    YAudioBuffer b;
+    b.SetFormat(2, int32(left.size()));
+    for (size_t i = 0; i < left.size(); ++i) {
+        b.data[0][i] = left[i];
+        b.data[1][i] = right[i];
+    }
+    return b;
+}
+
+// Sums of these values are exact in single precision, so both paths give the
+// same ratio to the bit.
+TEST_F(AudioBufferPaths, LevelRatioOfLeftOverRight) {
+    std::vector<float> right37, left37;
+    for (int i = 0; i < 37; ++i) {
+        right37.push_back(float(i % 5 - 2) * 0.125f);
+        left37.push_back(2.0f * right37.back());
+    }
+    const double inf = HUGE_VAL;
+    struct Case {
+        const char* what;
+        YAudioBuffer buffer;
+        int32 maximum;
+        double ratio;  // NaN: not a number
+    } cases[] = {
+        {"twice as loud", Stereo({0.5f, -1.0f, 0.25f, -0.75f}, {-0.25f, 0.5f, -0.125f, 0.375f}), 100, 2.0},
+        {"every alignment and tail", Stereo(left37, right37), 37, 2.0},
+        {"first samples only", Stereo({1.0f, -1.0f, 9.0f}, {1.0f, 1.0f, 1.0f}), 2, 1.0},
+        {"at most the length", Stereo({1.0f, -1.0f, 9.0f}, {1.0f, 1.0f, 1.0f}), 4, 11.0 / 3.0},
+        {"quieter left", Stereo({0.0f, 0.25f}, {-1.0f, 1.0f}), 2, 0.125},
+        {"silent right", Stereo({0.0f, 0.25f}, {0.0f, 0.0f}), 2, inf},
+        {"both silent", Stereo({0.0f, 0.0f}, {0.0f, 0.0f}), 2, std::nan("")},
+        {"no samples counted", Stereo({1.0f}, {2.0f}), 0, 1.0},
+        {"empty stereo", Stereo({}, {}), 10, 1.0},
+        {"mono", Mono({1.0f, 2.0f}), 2, 1.0},
+    };
+    YAudioBuffer three;
+    three.SetFormat(3, 2);
+    three.data[0][0] = 4.0f;
+    three.data[1][0] = 1.0f;
+    for (bool vector : {false, true}) {
+        UseVector(vector);
+        for (const Case& c : cases) {
+            const double got = c.buffer.GetLevelRatio(c.maximum);
+            if (std::isnan(c.ratio))
+                EXPECT_TRUE(std::isnan(got)) << c.what << " " << vector;
+            else
+                EXPECT_EQ(got, c.ratio) << c.what << " " << vector;
+        }
+        EXPECT_EQ(three.GetLevelRatio(2), 1.0) << vector;
+    }
+}
+
+TEST_F(AudioBufferPaths, LevelRatioOfSixteenBitSamples) {
+    int16* blocks[2] = {static_cast<int16*>(malloc(6)), static_cast<int16*>(malloc(6))};
+    const int16 left[3] = {-3000, 1000, 32767}, right[3] = {1000, -1000, 0};
+    for (int i = 0; i < 3; ++i) {
+        blocks[0][i] = left[i];
+        blocks[1][i] = right[i];
+    }
+    YAudioBuffer b;
+    b.AttachInt16(blocks, 2, 3, 0);
+    for (bool vector : {false, true}) {
+        UseVector(vector);
+        EXPECT_EQ(b.GetLevelRatio(2), 2.0) << vector;
     }
 }
 

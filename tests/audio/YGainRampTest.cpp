@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "audio/YAudioPlugin.h"
-#include "audio/routines/YVectorRoutines.h"
 #include "gui/values/YParameterTexts.h"
+#include "routines/YVectorRoutines.h"
 
 namespace {
 

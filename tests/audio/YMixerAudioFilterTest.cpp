@@ -196,6 +196,42 @@ TEST(YMixerTest, ResetForgetsThePanelAndTheInputsEditors) {
     EXPECT_EQ(copy.inputs.count, 0);
 }
 
+// Forgetting the panel drops only the mode buttons: the modes are settings
+// that outlive the panel. Disconnecting the inputs clears both mixer
+// attachments of each, and nothing else of theirs.
+TEST(YMixerTest, DisconnectingInputsClearsBothMixerAttachmentsOfEach) {
+    Mix m;
+    YTestSource& a = m.Add(Ramp(4, 1.0f));
+    YTestSource& b = m.Add(Ramp(4, 1.0f));
+    constexpr int32 kOther = 0x4F544852;
+    for (YTestSource* s : {&a, &b}) {
+        s->SetAttachmentValue(YAudioGeneratorObject::kMixerControlKey, intptr_t(s));
+        s->SetAttachmentValue(kOther, 7);
+    }
+    a.SetMixerMode(YMixerMode::Ring);
+    b.SetMixerMode(YMixerMode::Freq);
+
+    m.mixer.ForgetPanel();
+    EXPECT_EQ(a.AttachmentValue(YAudioGeneratorObject::kMixerControlKey), 0);
+    EXPECT_EQ(a.MixerMode(), YMixerMode::Ring);
+    EXPECT_EQ(b.MixerMode(), YMixerMode::Freq);
+
+    b.SetAttachmentValue(YAudioGeneratorObject::kMixerControlKey, intptr_t(&b));
+    YList<YAudioGeneratorObject*>& returned = m.mixer.DisconnectInputs();
+    EXPECT_EQ(&returned, &m.mixer.inputs);
+    ASSERT_EQ(returned.count, 2);
+    EXPECT_EQ(returned.items[0], &a);
+    EXPECT_EQ(returned.items[1], &b);
+    for (YTestSource* s : {&a, &b}) {
+        EXPECT_EQ(s->AttachmentValue(YAudioGeneratorObject::kMixerControlKey), 0);
+        EXPECT_EQ(s->MixerMode(), YMixerMode::Add);
+        EXPECT_EQ(s->AttachmentValue(kOther), 7);
+        // The slots stay where they were; only their values are cleared.
+        EXPECT_EQ(s->attachments.Slot(4).key, YAudioGeneratorObject::kMixerControlKey);
+        EXPECT_EQ(s->attachments.Slot(0).key, YAudioGeneratorObject::kMixerModeKey);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/YCodecRegistry.h"
 #include "core/YEncoding.h"
 #include "core/YException.h"
 #include "tests/io/YTestStreams.h"
@@ -201,20 +202,52 @@ TEST(YCodecStream, ReaderRefusesUnusableState) {
     EXPECT_THROW(tiny.ReadLine(line), YException);
 }
 
+// A codec with nothing of its own but decoding: it reads lines through the
+// shared line reader.
+class PlainBytesCodec : public YEncoding::Codec {
+public:
+    YString GetName() override { return "plain"; }
+    YString Decode(const YSharedBuffer& bytes) override {
+        YString text;
+        for (int32 i = 0; i < bytes.Size() && bytes.Data()[i] != 0; ++i) {
+            const char16 c = bytes.Data()[i];
+            text.AppendChars(&c, 1);
+        }
+        return text;
+    }
+    YSharedBuffer Encode(const YString&, bool) override { return YSharedBuffer(); }
+};
+
+// A stream that fails in the middle of a line fails the read: the part read
+// so far never comes back as a short last line.
 TEST(YCodecStream, ReadErrorsPassThrough) {
-    for (YEncoding::Codec* codec : {static_cast<YEncoding::Codec*>(&YEncoding::ASCIICodec::Instance()),
-                                    static_cast<YEncoding::Codec*>(&YEncoding::UTF8Codec::Instance()),
-                                    static_cast<YEncoding::Codec*>(&YEncoding::UTF16Codec::Instance())}) {
-        YTestMemoryStream stream({'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'});
-        stream.failReadAfter = 1;
-        YTextReader reader;
-        Attach(reader, stream, *codec, 2);
-        YString line;
-        try {
-            reader.ReadLine(line);
-            ADD_FAILURE() << "a failed read was taken as the end of the data";
-        } catch (const YException& e) {
-            EXPECT_EQ(U16(e.Message()), u"Error reading from file \"test\".");
+    PlainBytesCodec plain;
+    const struct {
+        const char* name;
+        YEncoding::Codec* codec;
+    } codecs[] = {{"ascii", &YEncoding::ASCIICodec::Instance()},
+                  {"utf8", &YEncoding::UTF8Codec::Instance()},
+                  {"utf16", &YEncoding::UTF16Codec::Instance()},
+                  {"code page", YEncoding::FindCodec("windows-1251")},
+                  {"shared line reader", &plain}};
+    for (const auto& [name, codec] : codecs) {
+        for (bool inParts : {false, true}) {
+            YTestMemoryStream stream({'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'});
+            stream.failReadAfter = 1;
+            YTextReader reader;
+            Attach(reader, stream, *codec, 2);
+            YString line;
+            bool whole = true;
+            try {
+                if (inParts)
+                    reader.ReadLinePart(line, 1000, whole);
+                else
+                    reader.ReadLine(line);
+                ADD_FAILURE() << "a failed read was taken as the end of the data: " << name << " " << inParts;
+            } catch (const YException& e) {
+                EXPECT_EQ(U16(e.Message()), u"Error reading from file \"test\".");
+                EXPECT_EQ(e.Code(), 256);
+            }
         }
     }
 }

@@ -1,48 +1,19 @@
 // Absolute values of every processor build: the bits of the value with the
 // sign cleared, integers saturated (the most negative value gives the
-// largest). The SSE3 build reads unaligned vectors with its own load; the
-// builds without the absolute-value instructions (SSE2, SSE3) take the
-// integer magnitudes through sign masks.
-#include <emmintrin.h>
-#if YSIMD_BUILD == YSIMD_SSE3
-#include <pmmintrin.h>
-#elif YSIMD_BUILD != YSIMD_SSE2
-#include <tmmintrin.h>
-#endif
-
+// largest), read and written with the build's loads and stores and its
+// integer absolute values (vector/simd/YSimdOps.h).
 #include <cstdint>
 #include <cstring>
 
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorBits.h"
-#include "vector/simd/YSimdBuild.h"
-
-#if YSIMD_BUILD == YSIMD_SSE2
-#include "vector/sse2/YVectorSse2.h"
-#else
-#include "vector/ssse3/YSsse3Kernels.h"
-#endif
+#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 
-inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
-inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-
-inline __m128i LoadVector(const void* p, bool aligned) {
-#if YSIMD_BUILD == YSIMD_SSE3
-  return aligned ? _mm_load_si128(static_cast<const __m128i*>(p)) : _mm_lddqu_si128(static_cast<const __m128i*>(p));
-#else
-  return aligned ? _mm_load_si128(static_cast<const __m128i*>(p)) : _mm_loadu_si128(static_cast<const __m128i*>(p));
-#endif
-}
-
-inline void StoreVector(void* p, __m128i v, bool aligned) {
-  if (aligned) {
-    _mm_store_si128(static_cast<__m128i*>(p), v);
-  } else {
-    _mm_storeu_si128(static_cast<__m128i*>(p), v);
-  }
-}
+using YSimdOps::Address;
+using YSimdOps::Aligned16;
 
 // The shared walk of the element-wise integer and mask kernels: single
 // elements until the destination's element-aligned bits reach a 16-byte
@@ -58,7 +29,7 @@ void Walk(const T* s, T* d, int32_t count, uintptr_t leadMask, int32_t perLoop, 
   const bool srcAligned = dstAligned && Aligned16(s);
   for (; count >= perLoop; count -= perLoop) {
     for (int32_t v = 0; v < perLoop / lanes; ++v) {
-      StoreVector(d, op(LoadVector(s, srcAligned)), dstAligned);
+      YSimdOps::Store(d, op(YSimdOps::Load(s, srcAligned)), dstAligned);
       s += lanes;
       d += lanes;
     }
@@ -67,7 +38,7 @@ void Walk(const T* s, T* d, int32_t count, uintptr_t leadMask, int32_t perLoop, 
     if (count < step) continue;
     if (step >= lanes) {
       for (int32_t v = 0; v < step / lanes; ++v) {
-        StoreVector(d, op(LoadVector(s, srcAligned)), dstAligned);
+        YSimdOps::Store(d, op(YSimdOps::Load(s, srcAligned)), dstAligned);
         s += lanes;
         d += lanes;
       }
@@ -84,18 +55,18 @@ double AbsBits(double x) { return YVecBits::DoubleFromBits(YVecBits::Bits(x) & 0
 }  // namespace
 
 extern "C" void YSIMD(ownippsAbs_32f)(const float* src, float* dst, int32_t count) {
-  const __m128i mask = _mm_set1_epi32(0x7FFFFFFF);
+  const __m128i mask = YSimdOps::AbsMask32();
   Walk<float>(src, dst, count, 12, 16, [mask](__m128i v) { return _mm_and_si128(v, mask); },
               [](float x) { return AbsBits(x); });
 }
 
 extern "C" void YSIMD(ownippsAbs_64f)(const double* src, double* dst, int32_t count) {
-  const __m128i mask = _mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll);
+  const __m128i mask = YSimdOps::AbsMask64();
   Walk<double>(src, dst, count, 8, 8, [mask](__m128i v) { return _mm_and_si128(v, mask); },
                [](double x) { return AbsBits(x); });
 }
 
-#if YSIMD_BUILD == YSIMD_SSE3
+#if YSIMD_HAS_ABS_64F_IN_PLACE
 // The in-place double form only the SSE3 build has.
 extern "C" void YSIMD(ownippsAbs_64f_I)(double* v, int32_t count) {
   // Only the high word carries the sign; the low word is left untouched.
@@ -109,43 +80,14 @@ extern "C" void YSIMD(ownippsAbs_64f_I)(double* v, int32_t count) {
 }
 #endif
 
-#if YSIMD_BUILD == YSIMD_SSE2 || YSIMD_BUILD == YSIMD_SSE3
 extern "C" void YSIMD(ownippsAbs_16s)(const int16_t* src, int16_t* dst, int32_t count) {
   Walk<int16_t>(
-      src, dst, count, 14, 16,
-      [](__m128i v) {
-        const __m128i sign = _mm_srai_epi16(v, 15);
-        return _mm_subs_epi16(_mm_xor_si128(v, sign), sign);
-      },
-      [](int16_t x) { return static_cast<int16_t>(x == INT16_MIN ? INT16_MAX : (x < 0 ? -x : x)); });
-}
-
-extern "C" void YSIMD(ownippsAbs_32s)(const int32_t* src, int32_t* dst, int32_t count) {
-  const __m128i most = _mm_set1_epi32(INT32_MIN);
-  Walk<int32_t>(
-      src, dst, count, 12, 8,
-      [most](__m128i v) {
-        const __m128i sign = _mm_srai_epi32(v, 31);
-        const __m128i r = _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
-        return _mm_add_epi32(r, _mm_cmpeq_epi32(r, most));  // the most negative value saturates
-      },
-      [](int32_t x) { return x == INT32_MIN ? INT32_MAX : (x < 0 ? -x : x); });
-}
-#else
-extern "C" void YSIMD(ownippsAbs_16s)(const int16_t* src, int16_t* dst, int32_t count) {
-  const __m128i floor = _mm_set1_epi16(-32767);
-  Walk<int16_t>(
-      src, dst, count, 14, 16, [floor](__m128i v) { return _mm_abs_epi16(_mm_max_epi16(v, floor)); },
+      src, dst, count, 14, 16, [](__m128i v) { return YSimdOps::AbsSaturated16(v); },
       [](int16_t x) { return static_cast<int16_t>(x == INT16_MIN ? INT16_MAX : (x < 0 ? -x : x)); });
 }
 
 extern "C" void YSIMD(ownippsAbs_32s)(const int32_t* src, int32_t* dst, int32_t count) {
   Walk<int32_t>(
-      src, dst, count, 12, 8,
-      [](__m128i v) {
-        const __m128i r = _mm_abs_epi32(v);
-        return _mm_xor_si128(r, _mm_srai_epi32(r, 31));  // only the most negative value stays negative
-      },
+      src, dst, count, 12, 8, [](__m128i v) { return YSimdOps::AbsSaturated32(v); },
       [](int32_t x) { return x == INT32_MIN ? INT32_MAX : (x < 0 ? -x : x); });
 }
-#endif

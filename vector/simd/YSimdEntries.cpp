@@ -5,16 +5,8 @@
 
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorStatistics.h"
-#include "vector/simd/YSimdBuild.h"
-
-// The kernels: the SSE2 build's are its own, the others' come from the
-// SSSE3 sources under the build's prefix.
-#if YSIMD_BUILD == YSIMD_SSE2
-#include "vector/sse2/YVectorSse2.h"
-#else
-#include "vector/ssse3/YSsse3Kernels.h"
-#include "vector/ssse3/YSsse3Memory.h"
-#endif
+#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdOps.h"
 
 extern "C" YVecStatus YSIMD(ippsAbs_32f)(const float* src, float* dst, int32_t len) {
   if (!src || !dst) return YVec::kNullPointer;

@@ -3,22 +3,15 @@
 // searches. The position searches themselves differ between builds and stay
 // with each build (vector/sse2/YVectorSse2MinMax.cpp,
 // vector/ssse3/YSsse3Statistics.cpp).
-#include <emmintrin.h>
-
 #include <cstdint>
 #include <cstring>
 
-#include "vector/simd/YSimdBuild.h"
-
-#if YSIMD_BUILD == YSIMD_SSE2
-#include "vector/sse2/YVectorSse2.h"
-#else
-#include "vector/ssse3/YSsse3Kernels.h"
-#endif
+#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 
-inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+using YSimdOps::Address;
 
 // keep-greater(a, b) is a when a > b, else b (so a NaN or an equal zero in
 // either place yields b); keep-less likewise with <. The accumulator is a.
@@ -65,7 +58,7 @@ float Extreme(const float* s, int32_t len) {
   } else {
     float lane0 = s[0];
     for (; i < len && (Address(s + i) & 15) != 0; ++i) lane0 = R::Keep(lane0, s[i]);
-#if YSIMD_BUILD == YSIMD_SSE2
+#if YSIMD_SEARCH_ENDS_WITH_HEAD
     // The SSE2 build's search ends with the head only when the head ends
     // before the boundary: a head that reaches it reduces all four lanes
     // (lanes 1 to 3 holding element 0), which among NaNs can give another.
@@ -226,7 +219,7 @@ extern "C" void YSIMD(MiniMax_32f_W7)(const float* src, int32_t len, float* min,
 extern "C" void YSIMD(ownippsMax_64f)(const double* s, int32_t len, double* r) { *r = Extreme64<true>(s, len); }
 extern "C" void YSIMD(ownippsMin_64f)(const double* s, int32_t len, double* r) { *r = Extreme64<false>(s, len); }
 
-#if YSIMD_BUILD == YSIMD_SSE2
+#if YSIMD_EXTREMES16_RETURN_VALUE
 // The SSE2 build's 16-bit extremes also return the value, zero-extended, as
 // its declarations (vector/sse2/YVectorSse2.h) have always said.
 extern "C" int32_t YSIMD(ownippsMax_16s)(const int16_t* s, int32_t len, int16_t* r) {

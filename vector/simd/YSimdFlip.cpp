@@ -1,23 +1,16 @@
 // In-place reversals of every processor build. Elements move as bit
 // patterns (no float loads: signalling NaNs stay as they are); where both
 // ends share their alignment, whole blocks are exchanged from both ends.
-#include <emmintrin.h>
-
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
-#include "vector/simd/YSimdBuild.h"
-
-#if YSIMD_BUILD == YSIMD_SSE2
-#include "vector/sse2/YVectorSse2.h"
-#else
-#include "vector/ssse3/YSsse3Kernels.h"
-#endif
+#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 
-inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+using YSimdOps::Address;
 
 }  // namespace
 

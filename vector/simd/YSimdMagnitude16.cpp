@@ -2,18 +2,11 @@
 // integer sum of squares, then the refined reciprocal-square-root estimate
 // with the factor 0.5, four lanes at a time; results do not depend on the
 // neighbours or on alignment.
-#include <emmintrin.h>
-
 #include <cstdint>
 #include <cstring>
 
-#include "vector/simd/YSimdBuild.h"
-
-#if YSIMD_BUILD == YSIMD_SSE2
-#include "vector/sse2/YVectorSse2.h"
-#else
-#include "vector/ssse3/YSsse3Kernels.h"
-#endif
+#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdOps.h"
 
 // The one sum beyond the signed range (both parts -32768) wraps to -2^31 and
 // is read back as 2^31 through the absolute value; a zero sum takes the

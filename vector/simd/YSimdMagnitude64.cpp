@@ -2,20 +2,14 @@
 // SSE4.1): sums in double precision and the correctly rounded root of each,
 // two elements per step, so no value needs special treatment and the result
 // does not depend on alignment.
-#include <emmintrin.h>
-
 #include <cstdint>
 
 #include "vector/YVectorOrderedAdd.h"
-#include "vector/simd/YSimdBuild.h"
+#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdOps.h"
 
 // The SSE3 build has no double-precision members.
-#if YSIMD_BUILD != YSIMD_SSE3
-#if YSIMD_BUILD == YSIMD_SSE2
-#include "vector/sse2/YVectorSse2.h"
-#else
-#include "vector/ssse3/YSsse3Kernels.h"
-#endif
+#if YSIMD_HAS_DOUBLE_MAGNITUDE
 
 namespace {
 

@@ -1,18 +1,11 @@
 // Integer magnitudes |z| 2^-scale of every processor build: 16-bit results
 // rounded to the nearest integer (ties to even) and saturated, exactly, from
 // an integer square root; 32-bit ones through double precision.
-#include <emmintrin.h>
-
 #include <cmath>
 #include <cstdint>
 
-#include "vector/simd/YSimdBuild.h"
-
-#if YSIMD_BUILD == YSIMD_SSE2
-#include "vector/sse2/YVectorSse2.h"
-#else
-#include "vector/ssse3/YSsse3Kernels.h"
-#endif
+#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 

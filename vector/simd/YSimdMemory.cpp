@@ -8,25 +8,8 @@
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorBits.h"
 #include "vector/YVectorMemory.h"
-#include "vector/simd/YSimdBuild.h"
-
-// The kernels: the SSE2 build's are its own, the others' come from the
-// SSSE3 sources under the build's prefix.
-#if YSIMD_BUILD == YSIMD_SSE2
-#include "vector/sse2/YVectorSse2.h"
-#define YSIMD_MOVE_8U w7_ownsMove_8u_W7
-#else
-#include "vector/ssse3/YSsse3Kernels.h"
-#include "vector/ssse3/YSsse3Memory.h"
-#define YSIMD_MOVE_8U YV8_MOVE_8U
-#endif
-
-// The SSE2 build's movers know the size query by an older name.
-#if YSIMD_BUILD == YSIMD_SSE2
-#define YSIMD_CACHE_SIZE w7_ownGetCacheSize
-#else
-#define YSIMD_CACHE_SIZE YSIMD(ownsCacheSize)
-#endif
+#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 

@@ -2,34 +2,22 @@
 // destination's 16-byte boundary, then eight elements a step, streamed to a
 // destination the source does not share alignment with or past a size that
 // would only evict the cache.
-#include <emmintrin.h>
-
 #include <cstdint>
 #include <cstring>
 
 #include "vector/YVectorLoops.h"
-#include "vector/simd/YSimdBuild.h"
-
-#if YSIMD_BUILD == YSIMD_SSE2
-#include "vector/sse2/YVectorSse2.h"
-#else
-#include "vector/ssse3/YSsse3Kernels.h"
-#endif
+#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 
 // Where streaming and prefetching start: the SSE2 build, meant for
 // processors with smaller caches, starts at half the size.
-#if YSIMD_BUILD == YSIMD_SSE2
-constexpr int32_t kStreamBlocks = 8192;
-constexpr int32_t kPrefetchElements = 131072;
-#else
-constexpr int32_t kStreamBlocks = 16384;
-constexpr int32_t kPrefetchElements = 262144;
-#endif
+constexpr int32_t kStreamBlocks = YSIMD_MULC_STREAM_BLOCKS;
+constexpr int32_t kPrefetchElements = YSIMD_MULC_PREFETCH_ELEMENTS;
 
-inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-inline bool Aligned16(const void* p) { return (Address(p) & 15) == 0; }
+using YSimdOps::Address;
+using YSimdOps::Aligned16;
 
 // Single elements through memcpy: the destination may be a float array that
 // is not even 4-byte aligned.
@@ -40,7 +28,7 @@ inline void MulOne(const float* s, float value, float* d) {
   std::memcpy(d, &x, 4);
 }
 
-inline __m128 LoadPs(const float* p, bool aligned) { return aligned ? _mm_load_ps(p) : _mm_loadu_ps(p); }
+using YSimdOps::LoadPs;
 
 }  // namespace
 

@@ -1,26 +1,18 @@
 // Integer-to-float conversions of every processor build. Integers convert
 // exactly (the 32-bit source rounds in the caller's mode on every path), so
 // the builds differ only in the instructions they have.
-#include <emmintrin.h>
-#include <pmmintrin.h>
-#include <tmmintrin.h>
-
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorLoops.h"
-#include "vector/simd/YSimdBuild.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 
-inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+using YSimdOps::Address;
 
 using YVecLoops::Form;
 
 // How a misaligned source is read: the SSE2 build has no LDDQU.
-#if YSIMD_BUILD == YSIMD_SSE2
-constexpr Form kMisalignedSource = Form::kSourceUnaligned;
-#else
-constexpr Form kMisalignedSource = Form::kSourceLddqu;
-#endif
+constexpr Form kMisalignedSource = YSIMD_HAS_LDDQU ? Form::kSourceLddqu : Form::kSourceUnaligned;
 
 // The shared skeleton: scalar steps until the destination's bits 2 and 3 are
 // clear, one loop chosen by alignment, halving tails. `Widen` turns one
@@ -41,16 +33,10 @@ extern "C" YVEC_ALIGNED_LOOPS void YSIMD(ownippsCnvrt_16s32f)(const int16_t* src
       src, dst, len,
       [](const int16_t* s, auto form, __m128* out) {
         const __m128i v = YVecLoops::Load<decltype(form)::value>(s);
-#if YSIMD_BUILD == YSIMD_SSE3
-        // The SSE3 build doubles each element and shifts its sign down.
-        out[0] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));
-        out[1] = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16));
-#else
-        // A negative element's mask of ones becomes its sign-extension half.
-        const __m128i sign = _mm_cmpgt_epi16(_mm_setzero_si128(), v);
-        out[0] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, sign));
-        out[1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(v, sign));
-#endif
+        __m128i lo, hi;
+        YSimdOps::Widen16(v, lo, hi);
+        out[0] = _mm_cvtepi32_ps(lo);
+        out[1] = _mm_cvtepi32_ps(hi);
       },
       [](int16_t x) { return static_cast<float>(x); });
 }
@@ -68,7 +54,7 @@ extern "C" YVEC_ALIGNED_LOOPS void YSIMD(ownippsCnvrt_16u32f)(const uint16_t* sr
 }
 
 extern "C" YVEC_ALIGNED_LOOPS void YSIMD(ownippsCnvrt_8s32f)(const int8_t* src, float* dst, int32_t len) {
-#if YSIMD_BUILD == YSIMD_SSE2 || YSIMD_BUILD == YSIMD_SSE3
+#if !YSIMD_HAS_SSSE3
   // Without the byte shuffle (SSSE3): each byte unpacked to the top of its lane, the
   // shift keeps its sign.
   Convert<int8_t, 16>(

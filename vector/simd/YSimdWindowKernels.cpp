@@ -4,19 +4,12 @@
 // short windows apply float weights four pairs at a time, long ones apply the
 // extended-precision weights pair by pair; the SSE3 build's Hann kernels take
 // the same weights. The other builds' Hann kernels run a recurrence in double.
-#include <emmintrin.h>
-
 #include <cmath>
 #include <cstring>
 
 #include "vector/YVectorWindows.h"
-#include "vector/simd/YSimdBuild.h"
-
-#if YSIMD_BUILD == YSIMD_SSE2
-#include "vector/sse2/YVectorSse2.h"
-#else
-#include "vector/ssse3/YSsse3Windows.h"
-#endif
+#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 
@@ -37,7 +30,7 @@ class Weights {
       bart_[0] = bart_[1] = 0.0f;
       bart_[2] = bart_[3] = s;
     }
-#if YSIMD_BUILD == YSIMD_SSE2
+#if YSIMD_WINDOWS_SSE2_ROUNDING
     // The SSE2 build's complex kernels weight every pair in single precision:
     // the Bartlett one runs its float ramp (from 0 times the step) to the
     // last pair, whatever the length; the Blackman one rounds the
@@ -212,7 +205,7 @@ extern "C" void YSIMD(Bartlett32fc_A6_2)(const YVecComplex32f* srcFront, const Y
   CopyMiddle(reinterpret_cast<const float*>(srcFront), reinterpret_cast<float*>(dstFront), count, 2);
 }
 
-#if YSIMD_BUILD == YSIMD_SSE3
+#if YSIMD_HANN_ON_BLACKMAN_WEIGHTS
 // The SSE3 build's Hann kernels; the other builds' run the recurrence below.
 extern "C" void YSIMD(Hann32f_A6)(float* front, float* back, int32_t n, double halfC, double twoC) {
   Weights w(Weights::kHann, 0, 0, halfC, twoC, n);
@@ -274,7 +267,7 @@ extern "C" void YSIMD(Blacman32fc_A6_2)(const YVecComplex32f* srcFront, const YV
   *dstBack = {0.0f, 0.0f};
 }
 
-#if YSIMD_BUILD != YSIMD_SSE3
+#if !YSIMD_HANN_ON_BLACKMAN_WEIGHTS
 // Hann weights 0.5 - 0.5 cos(n theta) from the Chebyshev recurrence for
 // 0.5 cos(n theta) in double (a = 0.5 cos theta, b = 2 cos theta,
 // k = 2 cos 2 theta). Real elements: two front positions per step with the
@@ -285,7 +278,7 @@ extern "C" void YSIMD(Hann32f_W7)(const float* srcFirst, const float* srcLast, f
   // Start values in extended precision.
   const Extended e = static_cast<Extended>(b) * 0.5L - a;
   const Extended f = e * b - 0.5L;
-#if YSIMD_BUILD == YSIMD_SSE2
+#if YSIMD_WINDOWS_SSE2_ROUNDING
   // The SSE2 build rounds f to double before g is taken from it.
   const Extended g = b * static_cast<Extended>(static_cast<double>(f)) - e;
 #else

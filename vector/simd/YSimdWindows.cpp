@@ -5,15 +5,8 @@
 #include <cstdint>
 
 #include "vector/YVectorWindows.h"
-#include "vector/simd/YSimdBuild.h"
-
-// The kernels: the SSE2 build's are its own, the others' come from the
-// SSSE3 sources under the build's prefix.
-#if YSIMD_BUILD == YSIMD_SSE2
-#include "vector/sse2/YVectorSse2.h"
-#else
-#include "vector/ssse3/YSsse3Windows.h"
-#endif
+#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 
@@ -48,7 +41,7 @@ extern "C" YVecStatus YSIMD(ippsWinHann_32f_I)(float* v, int32_t len) {
     return YVec::kOk;
   }
   const double c1 = std::cos(kTwoPi / static_cast<double>(len - 1));
-#if YSIMD_BUILD == YSIMD_SSE3
+#if YSIMD_HANN_ON_BLACKMAN_WEIGHTS
   // The SSE3 build's Hann window runs on the Blackman kernels' weights.
   YSIMD(Hann32f_A6)(v, v + len - 1, len >> 1, 0.5 * c1, c1 + c1);
 #else

@@ -14,11 +14,12 @@
 #include "vector/YVectorOrderedAdd.h"
 #include "vector/YVectorBits.h"
 #include "vector/sse3/YSse3Kernels.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 
-inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
-inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+using YSimdOps::Aligned16;
+using YSimdOps::Address;
 // Single elements are read wherever they lie: a source need not be 4-byte aligned.
 inline float Ld(const float* p) { return YVecBits::Load(p); }
 

@@ -12,11 +12,12 @@
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorOrderedAdd.h"
 #include "vector/ssse3/YSsse3Arithmetic.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 
-inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
-inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+using YSimdOps::Aligned16;
+using YSimdOps::Address;
 
 inline float Ld(const float* p) { return YVecBits::Load(p); }
 

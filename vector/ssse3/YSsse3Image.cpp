@@ -15,10 +15,11 @@
 #include "vector/YVectorProcessorState.h"
 #include "vector/ssse3/YSsse3CopyPieces.h"
 #include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 
-inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+using YSimdOps::Address;
 
 constexpr int64_t kStreamingBytes = 0x100000;
 

@@ -8,10 +8,11 @@
 
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 
-inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+using YSimdOps::Address;
 
 // Fills `n` bytes (whole pixels of `pixel` bytes) from a pattern that repeats
 // the pixel from its first byte and holds `block` + 15 valid bytes (`block`

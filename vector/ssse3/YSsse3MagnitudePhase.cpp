@@ -14,10 +14,11 @@
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorOrderedAdd.h"
 #include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 
-inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+using YSimdOps::Address;
 
 inline __m128 Bits(uint32_t b) { return _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(b))); }
 

@@ -16,6 +16,7 @@
 #include "vector/YVectorMemory.h"
 #include "vector/ssse3/YSsse3CopyPieces.h"
 #include "vector/ssse3/YSsse3Memory.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 
@@ -43,18 +44,17 @@ void SmallCopy(const uint8_t* s, uint8_t* d, int64_t n) {
 // The SSE3 build reads a misaligned source with the load made for it, weighs
 // the page offsets of an aligned copy only from 512 bytes on, and streams
 // from 512 KiB (the SSSE3 build from 1 MiB).
-inline __m128i LoadUnaligned(const uint8_t* s) { return _mm_lddqu_si128(reinterpret_cast<const __m128i*>(s)); }
 constexpr int64_t kPageOffsetsFrom = 512;
 constexpr int64_t kStreamFrom = 524288;
 #else
 using YSsse3Copy::SmallCopy;
 
-inline __m128i LoadUnaligned(const uint8_t* s) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)); }
 constexpr int64_t kPageOffsetsFrom = 0;
 constexpr int64_t kStreamFrom = 1048576;
 #endif
 
-inline bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
+using YSimdOps::Aligned16;
+using YSimdOps::LoadUnaligned;
 
 void CopyAlignedForward(const uint8_t* s, uint8_t* d, int64_t n) {
   for (; n >= 64; n -= 64, s += 64, d += 64) {

@@ -12,11 +12,12 @@
 #include "vector/YVectorLoops.h"
 #include "vector/YVectorOrderedAdd.h"
 #include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 
-inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-inline bool Aligned16(const void* p) { return (Address(p) & 15) == 0; }
+using YSimdOps::Address;
+using YSimdOps::Aligned16;
 
 // Two complex products in one vector: (a.re*b.re - a.im*b.im, a.im*b.re + a.re*b.im).
 // Of two NaNs a product gives its first operand's, in every optimisation

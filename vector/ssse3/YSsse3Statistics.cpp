@@ -10,10 +10,11 @@
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorStatistics.h"
 #include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 
-inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+using YSimdOps::Address;
 
 // keep-greater(a, b) is a when a > b, else b (so a NaN or an equal zero in
 // either place yields b); keep-less likewise with <. The accumulator is a.

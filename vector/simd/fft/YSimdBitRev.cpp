@@ -7,6 +7,7 @@
 #include "vector/YFftTables.h"
 #include "vector/simd/YSimdBuild.h"
 #include "vector/simd/fft/YSimdBitRev.h"
+#include "vector/simd/YSimdOps.h"
 
 YSIMD_APPLY(YSIMD_DECLARE_BIT_REVERSAL, YSIMD_PREFIX)
 
@@ -177,7 +178,7 @@ void YSIMD(ipps_BitRev2_C)(const float* src, float* dst, int n, const int32_t* t
 }
 void YSIMD(ipps_BitRev1_S)(float* data, int n, const int32_t* table) { PlainInPlace<4>(data, n, table); }
 void YSIMD(ipps_BitRev2_S)(const float* src, float* dst, int n, const int32_t* table) {
-  PlainOutOfPlace<4>(src, dst, n, table, YSIMD_BUILD >= YSIMD_SSSE3 ? 65536 : 32768);
+  PlainOutOfPlace<4>(src, dst, n, table, YSIMD_LONG_BIT_REVERSAL ? 65536 : 32768);
 }
 void YSIMD(ipps_BitRev1_D)(double* data, int n, const int32_t* table) { PlainInPlace<8>(data, n, table); }
 void YSIMD(ipps_BitRev2_D)(const double* src, double* dst, int n, const int32_t* table) {
@@ -204,7 +205,7 @@ extern "C" uint8_t* YSIMD(ipps_initTabBitRevNorm)(int length, int32_t* table) {
   if (length < 2) return reinterpret_cast<uint8_t*>(table);
   const int64_t count = int64_t(1) << (length - 2);
   for (int64_t i = 0; i < count; ++i) table[i] = int32_t(Reverse(uint32_t(i), length - 1));
-#if YSIMD_BUILD >= YSIMD_SSSE3
+#if YSIMD_LONG_BIT_REVERSAL
   table[count] = 0;
 #endif
   return YFft::AlignUp32(table + count + 1);

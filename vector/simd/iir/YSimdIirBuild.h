@@ -5,15 +5,9 @@
 // keeps in its own folder.
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorOrderedAdd.h"
-#include "vector/simd/YSimdBuild.h"
+#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdOps.h"
 #include "vector/simd/iir/YSimdIir.h"
-#if YSIMD_BUILD == YSIMD_SSE2
-#include "vector/sse2/YVectorSse2.h"
-#elif YSIMD_BUILD == YSIMD_SSE3
-#include "vector/sse3/YSse3Kernels.h"
-#else
-#include "vector/ssse3/YSsse3Kernels.h"  // YSSSE3_AS_SSE41 picks the SSE4.1 names
-#endif
 
 namespace {
 

@@ -56,17 +56,17 @@ extern "C" {
 
 // Only the SSE2 build has the one-sample steps as functions of their own;
 // the other builds keep them inside their kernels.
-#if YSIMD_BUILD == YSIMD_SSE2
-void w7_onwsIIRBQDF1Step_32f(float* running, const float* t, const float* src, float* dst) {
+#if YSIMD_EXPORTS_DF1_STEP
+void YSIMD(onwsIIRBQDF1Step_32f)(float* running, const float* t, const float* src, float* dst) {
   Df1Run r{running[0], running[1], running[2], running[3]};
   *dst = Step(r, t, *src);
   running[0] = r.x2, running[1] = r.x1, running[2] = r.y2, running[3] = r.y1;
 }
 
-void w7_onwsIIRBQDF1Step_ch2_32f(float* runningA, float* runningB, const float* tableA, const float* tableB,
+void YSIMD(onwsIIRBQDF1Step_ch2_32f)(float* runningA, float* runningB, const float* tableA, const float* tableB,
                                  const float* srcA, const float* srcB, float* dstA, float* dstB) {
-  w7_onwsIIRBQDF1Step_32f(runningA, tableA, srcA, dstA);
-  w7_onwsIIRBQDF1Step_32f(runningB, tableB, srcB, dstB);
+  YSIMD(onwsIIRBQDF1Step_32f)(runningA, tableA, srcA, dstA);
+  YSIMD(onwsIIRBQDF1Step_32f)(runningB, tableB, srcB, dstB);
 }
 #endif
 

@@ -28,11 +28,7 @@ double ScaleD(int32_t sf) {
 // A NaN output in 16 bits: the SSSE3 build (and its SSE4.1 twin) gives the
 // conversion's indefinite value, -32768; the SSE2 and SSE3 builds keep the
 // low 16 bits of that value, 0.
-#if YSIMD_BUILD >= YSIMD_SSSE3
-constexpr bool kNanTo16IsMinimum = true;
-#else
-constexpr bool kNanTo16IsMinimum = false;
-#endif
+constexpr bool kNanTo16IsMinimum = YSIMD_IIR_NAN_TO_16_MINIMUM;
 
 // Clamped before rounding, so a product of any magnitude saturates to the
 // nearer end (the conversion alone would turn an overflow into the minimum).

@@ -12,7 +12,7 @@ constexpr int64_t kRecordBytes = R16(sizeof(YVecSimdIirState));
 // float delay line and gives the float biquad a second area, for its
 // direct-form-1 block taps; the SSE2 and SSE3 builds give neither. Each sizes
 // the float block (s sections, k work areas) by its own formula.
-#if YSIMD_BUILD >= YSIMD_SSSE3
+#if YSIMD_IIR_SECOND_FLOAT_AREA
 constexpr bool kFloatBiquadHasSecond = true;
 constexpr int64_t kDf1HistoryBytes = 16;
 int64_t FloatStateBytes(int64_t s, int64_t k) {

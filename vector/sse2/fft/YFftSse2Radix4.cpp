@@ -11,6 +11,7 @@
 // with 8-point transforms and run the radix-4 stages of length 32, 128, ...
 #define YFFT_RADIX4_BLOCK 2048
 #include "vector/YFftRadix4Engines.h"
+#include "vector/simd/YSimdOps.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ int Log2(int n) {
   return l;
 }
 
-bool Aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
+using YSimdOps::Aligned16;
 
 template <bool Inv>
 void Plain(float* data, int n, const float* tw, uint8_t* work, int final) {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "audio/routines/YVectorRoutines.h"
-#include "audio/routines/YVectorRoutinesDetail.h"
+#include "routines/YVectorRoutines.h"
+#include "routines/YVectorRoutinesDetail.h"
 
 using namespace YVectorDetail;
 

@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include "app/YModule.h"
-#include "audio/routines/YVectorRoutines.h"
-#include "audio/routines/YVectorRoutinesDetail.h"
+#include "routines/YVectorRoutines.h"
+#include "routines/YVectorRoutinesDetail.h"
 
 using namespace YVectorDetail;
 

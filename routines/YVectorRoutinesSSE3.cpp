@@ -3,7 +3,7 @@
 
 #include <pmmintrin.h>
 
-#include "audio/routines/YVectorRoutines.h"
+#include "routines/YVectorRoutines.h"
 
 extern "C" void asm_MultiplyArraysComplexAddSrc2DstSSE3(float* dst, const float* a, const float* b,
                                                         int32 n) {

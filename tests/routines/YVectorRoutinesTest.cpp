@@ -1,4 +1,4 @@
-#include "audio/routines/YVectorRoutines.h"
+#include "routines/YVectorRoutines.h"
 
 #include <gtest/gtest.h>
 
