@@ -16,6 +16,7 @@
 #include "io/YFile.h"
 #include "io/YPath.h"
 #include "io/YXmlFileAccess.h"
+#include "platform/YCarbon.h"
 #include "platform/YElevation.h"
 #include "platform/YSystemFolders.h"
 #include "setup/app/YSetupDefinition.h"
@@ -116,6 +117,7 @@ const char* const YSetupApplication::kDefinitionName = "setup.dat";
 const char* const YSetupApplication::kChecksumSuffix = ".md5";
 const char* const YSetupApplication::kCopyExclusion = "Contents/Resources/setup.dat";
 const char* const YSetupApplication::kInstalledCopy = "setup.app";
+const char* const YSetupApplication::kFatalFailure = "Fatal exception occured. Please contact the developer.";
 
 YSetupApplication::YSetupApplication() {}
 
@@ -137,6 +139,39 @@ void YSetupApplication::CloseWindows() {
 }
 
 int32 YSetupApplication::Run() {
+    try {
+        return RunModes();
+    } catch (const YCarbon::LoopGuardFailure&) {
+        // A script that left the windows waiting: main gives its status.
+        throw;
+    } catch (YException& e) {
+        // Raised before any mode (the relaunch, the folder migration): the
+        // run failed.
+        Feedback().ShowError(e.Message(), YSetupFeedback::kNoParent);
+        CloseWindowsQuietly();
+        return kSetupFailed;
+    } catch (...) {
+        // The program failed, not the installer's data: a crash is told
+        // apart from a damaged installer the person declined.
+        LogSystemException("YSetupApplication::Run");
+        Console().WriteLine(YString(kFatalFailure));
+        CloseWindowsQuietly();
+        return kSetupFailed;
+    }
+}
+
+void YSetupApplication::CloseWindowsQuietly() {
+    try {
+        CloseWindows();
+    } catch (YException&) {
+    } catch (const YCarbon::LoopGuardFailure&) {
+        throw;
+    } catch (...) {
+        LogSystemException("YSetupApplication::CloseWindows");
+    }
+}
+
+int32 YSetupApplication::RunModes() {
     StartWindows();
     YList<YString>& arguments = Arguments();
     const bool hadArguments = arguments.count > 0;
@@ -200,7 +235,7 @@ int32 YSetupApplication::Run() {
             return status;
         }
 
-        if (!CheckIntegrity(Feedback())) return -1;
+        if (!CheckIntegrity(Feedback())) return kSetupCorruptDeclined;
         try {
             LoadSetupDefinition();
             YSetupDefinition::CheckPathMacros(definition_);
@@ -377,8 +412,9 @@ bool YSetupApplication::CheckIntegrity(YSetupFeedback& feedback) {
 
 bool YSetupApplication::DownloadInstaller(YSetupFeedback& feedback, int32* status) {
     YSetupProgressGuard progress(feedback);
-    // A started program, or a run the user stopped or declined, ends the
-    // road here; a failure has shown its box.
+    // A started program, a file downloaded whole that the user runs later,
+    // or a run the user stopped or declined, ends the road here; a failure
+    // has shown its box.
     int32 ended = kSetupFailed;
     try {
         YWebDownloader downloader(*definition_.GetRequiredSubItem("downloadinformation"), feedback);
@@ -392,7 +428,7 @@ bool YSetupApplication::DownloadInstaller(YSetupFeedback& feedback, int32* statu
             progress.Release();
             return true;
         }
-        if (outcome == YWebDownloader::kStarted) ended = kSetupDone;
+        if (outcome == YWebDownloader::kStarted || outcome == YWebDownloader::kDownloaded) ended = kSetupDone;
         if (outcome == YWebDownloader::kEnded) ended = kSetupLeft;
     } catch (YException& e) {
         feedback.ShowError(e.Message(), YSetupFeedback::kNoParent);

@@ -46,6 +46,8 @@ public:
     static const char* const kCopyExclusion;
     // The installed copy of the installer beside "setup.state".
     static const char* const kInstalledCopy;
+    // The line that tells of an exception that is not the framework's.
+    static const char* const kFatalFailure;
     static constexpr int32 kCopyAttempts = 10;
     static constexpr int32 kCopyPause = 1000;  // milliseconds
     static constexpr int32 kIntegrityBlock = 1048576;
@@ -64,10 +66,12 @@ public:
     // update-information mode or the wizard). Answers a YSetupExitStatus:
     // the mode's own status; after a relaunch the relaunched run's status,
     // with kSetupRelaunched in place of kSetupDone; -1 when the user
-    // declines a corrupt installer; kSetupRefused when the definition cannot
-    // be loaded or names folders that nothing defines
-    // (YSetupDefinition::CheckPathMacros); kSetupFailed after a YException
-    // of a mode, which is shown.
+    // declines a corrupt installer (kSetupCorruptDeclined); kSetupRefused
+    // when the definition cannot be loaded or names folders that nothing
+    // defines (YSetupDefinition::CheckPathMacros); kSetupFailed after a
+    // YException, which is shown, and after any other exception, which is
+    // told in the line kFatalFailure. Only the loop guard's failure of a
+    // script leaves it, for main to report.
     int32 Run() override;
 
     // Where boxes and progress go: the dialogs while this module's window
@@ -131,9 +135,11 @@ public:
     // the progress window still shown: the caller runs the wizard and then
     // closes it. Otherwise the window is closed, after the error box of a
     // failure, and status (when given) says how the road ended: kSetupDone
-    // when a downloaded program was started, kSetupLeft when the user
-    // stopped or declined, kSetupRefused when the downloaded definition
-    // cannot be loaded or used, kSetupFailed after another failure.
+    // when a downloaded program was started or the whole file is left for
+    // the user to run later, kSetupLeft when the user stopped or declined,
+    // kSetupRefused when the downloaded definition cannot be loaded or used,
+    // kSetupFailed after another failure and at a file larger than the
+    // mirror says.
     bool DownloadInstaller(YSetupFeedback& feedback, int32* status = nullptr);
     // The "updatesetup" mode: replaces "setup.app" in the current folder by
     // a copy of the bundle without its setup definition, under a progress
@@ -156,12 +162,16 @@ public:
     YLargeResourceLibrary& Definition() { return definition_; }
 
 private:
+    // Run without the handling of exceptions that no mode handled.
+    int32 RunModes();
     void LoadDefinitionFrom(YFileStream& file);
     // Creates the global window manager for this module; the boxes become
     // dialogs when it runs and is seen.
     void StartWindows();
     // Shuts it down; the boxes go back to the console.
     void CloseWindows();
+    // The same after a failure: a further failure of its own is dropped.
+    void CloseWindowsQuietly();
 
     YFileStream definitionFile_;
     YStream* definitionStream_ = nullptr;

@@ -14,10 +14,14 @@ enum YSetupExitStatus : int32 {
     kSetupScriptFailed = 3,
     // The person left on purpose (Exit, Cancel) and nothing was changed.
     kSetupLeft = 4,
-    // The run failed: an error page, a failed install, update or uninstall.
+    // The run failed: an error page, a failed install, update or uninstall,
+    // an error box that ended the run, or an exception nothing handled.
     kSetupFailed = 5,
     // The setup definition or the installer itself was refused.
     kSetupRefused = 6,
     // There is no way to show or drive the windows (no display, no script).
     kSetupNoWindows = 7,
+    // The installer is damaged and the person declined to go on (255 as the
+    // process's status).
+    kSetupCorruptDeclined = -1,
 };

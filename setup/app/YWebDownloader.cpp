@@ -85,13 +85,22 @@ YWebDownloader::YWebDownloader(YXmlItem& information, YSetupFeedback& feedback)
 YWebDownloader::~YWebDownloader() {}
 
 YWebDownloader::Outcome YWebDownloader::Run() {
+    const Outcome outcome = RunSteps();
+    // A run that ends short of a whole file leaves no empty one behind: it
+    // holds nothing to resume from.
+    if (outcome == kEnded || outcome == kError) RemoveEmptyTarget();
+    return outcome;
+}
+
+YWebDownloader::Outcome YWebDownloader::RunSteps() {
     try {
         feedback_.OpenProgress(YTranslate("Searching for a mirror server..."), 0, 1, true);
         FindMirror();
         if (!PrepareTarget()) return kEnded;
         CheckFreeSpace();
         if (!Download()) return kEnded;
-        if (!CheckDownloadedSize()) return kEnded;
+        // A file larger than the mirror says cannot be the installer.
+        if (!CheckDownloadedSize()) return kError;
         if (expectedMD5_.Length() > 0 && !VerifyAndRepair()) return kEnded;
 
         MakeInstallerCopy();
@@ -102,7 +111,7 @@ YWebDownloader::Outcome YWebDownloader::Run() {
                 ? "The file has successfuly been downloaded. Do you want to run the installer now?"
                 : "The file has been downloaded, but it could not be verified: the mirror gives no checksum for "
                   "it. Do you want to run the installer anyway?";
-        if (!feedback_.AskYesNo(YTranslate(question), YSetupFeedback::kNoParent, false)) return kEnded;
+        if (!feedback_.AskYesNo(YTranslate(question), YSetupFeedback::kNoParent, false)) return kDownloaded;
         if (YString::CompareNoCase(YPath::GetExtension(targetPath_), 0, "dat", 0, 0x7FFFFFFF) == 0)
             return kRunDefinition;
         // Written as a plain file, the program would not start.
@@ -113,6 +122,22 @@ YWebDownloader::Outcome YWebDownloader::Run() {
         target_.Close();
         feedback_.ShowError(e.Message(), YSetupFeedback::kNoParent);
         return kError;
+    }
+}
+
+void YWebDownloader::RemoveEmptyTarget() {
+    if (targetPath_.Length() == 0) return;
+    target_.Close();
+    try {
+        if (!YFile::Exists(targetPath_)) return;
+        bool empty;
+        {
+            YFileStream probe(targetPath_, YFileStream::kRead);
+            empty = probe.GetSize() == 0;
+        }
+        if (empty) YFile::Delete(targetPath_);
+    } catch (YException&) {
+        // What cannot be looked at or removed stays as it is.
     }
 }
 
@@ -268,7 +293,6 @@ bool YWebDownloader::PrepareTarget() {
     targetPath_ = YFile::JoinPath(YFile::GetCurrentDirectory(), localName_);
     // Read and write: verification and repair read back what was written.
     const uint8 readWrite = YFileStream::kRead | YFileStream::kWrite;
-    bool created = false;
     if (YFile::Exists(targetPath_)) {
         target_.Open(targetPath_, readWrite);
         target_.Seek(0, YStream::kEnd);
@@ -282,10 +306,8 @@ bool YWebDownloader::PrepareTarget() {
         }
     } else {
         target_.Open(targetPath_, readWrite | YFileStream::kCreate);
-        created = true;
         downloaded_ = 0;
     }
-    createdTarget_ = created;
 
     const YString question =
         YFormat::Create(YTranslate("<b>Setup will now download the program installer.</b><p><p>File size: "
@@ -301,8 +323,6 @@ bool YWebDownloader::PrepareTarget() {
             .GetResult();
     if (!feedback_.AskYesNo(question, YSetupFeedback::kOverProgress, true)) {
         target_.Close();
-        // An empty file left behind would only be one more thing to clean.
-        if (created) YFile::Delete(targetPath_);
         return false;
     }
     return true;
@@ -312,11 +332,6 @@ void YWebDownloader::CheckFreeSpace() {
     const int64 remaining = fileSize_ - downloaded_;
     if (remaining <= 0) return;
     if (remaining <= YGetDriveInfo(YPath::GetParent(targetPath_)).freeBytes) return;
-    // An empty file left behind would only be one more thing to clean.
-    if (createdTarget_ && downloaded_ == 0) {
-        target_.Close();
-        YFile::Delete(targetPath_);
-    }
     Fail("Sorry the file cannot fit into the target drive. Please move this installer to a destination with "
          "more free space.");
 }

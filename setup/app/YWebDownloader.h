@@ -45,7 +45,8 @@ public:
         kEnded = 0,          // stopped or declined by the user
         kStarted = 1,        // the downloaded program has been started
         kRunDefinition = 2,  // the user wants the downloaded setup definition run here
-        kError = 3,          // failed, after its error box
+        kError = 3,          // failed: after its error box, or quietly at a file larger than the mirror's
+        kDownloaded = 4,     // whole (and verified when the mirror gives an MD5); the user runs it later
     };
 
     // Borrows both; the element is the definition's "downloadinformation".
@@ -58,7 +59,8 @@ public:
     // progress window (the caller closes it when it is done, after running a
     // downloaded definition), finds a mirror, downloads, verifies and
     // repairs, makes the installer copy and starts a downloaded program.
-    // Every failure is shown in an error box and ends the run.
+    // Every failure is shown in an error box and ends the run. A run that
+    // ends without a whole file removes a target that holds no byte.
     Outcome Run();
 
     // The times above, for tests (milliseconds); a child run takes them from
@@ -77,12 +79,10 @@ public:
     // reserve for the repair.
     void FindMirror();
     // Opens or creates the target in the current folder (asking whether to
-    // restart an oversized one) and asks for the go-ahead; false on No,
-    // which removes the target when this call created it.
+    // restart an oversized one) and asks for the go-ahead; false on No.
     bool PrepareTarget();
     // Throws "Sorry the file cannot fit into the target drive. ..." when
-    // the rest of the file is larger than the volume's free space; a target
-    // that PrepareTarget made empty goes first.
+    // the rest of the file is larger than the volume's free space.
     void CheckFreeSpace();
     // Fetches the missing chunks; false when the user cancelled.
     bool Download();
@@ -124,6 +124,10 @@ public:
 
 private:
     enum Fetch { kFetched, kFailed, kCancelled };
+
+    Outcome RunSteps();
+    // Deletes the target when it holds no byte.
+    void RemoveEmptyTarget();
 
     // Sends the request form to a mirror and reads the whole body, within
     // the request deadline and at most limit bytes; false for a reply that
@@ -174,8 +178,6 @@ private:
 
     YString targetPath_;
     YFileStream target_;
-    // PrepareTarget made the target: nothing else had a claim on it.
-    bool createdTarget_ = false;
     int64 downloaded_ = 0;
 };
 

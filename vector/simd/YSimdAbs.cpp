@@ -7,7 +7,7 @@
 
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorBits.h"
-#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdKernels.h"
 #include "vector/simd/YSimdOps.h"
 
 namespace {

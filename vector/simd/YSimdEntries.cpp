@@ -5,7 +5,7 @@
 
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorStatistics.h"
-#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdKernels.h"
 #include "vector/simd/YSimdOps.h"
 
 extern "C" YVecStatus YSIMD(ippsAbs_32f)(const float* src, float* dst, int32_t len) {

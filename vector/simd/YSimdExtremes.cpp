@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdKernels.h"
 #include "vector/simd/YSimdOps.h"
 
 namespace {

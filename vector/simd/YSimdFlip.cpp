@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdKernels.h"
 #include "vector/simd/YSimdOps.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdKernels.h"
 #include "vector/simd/YSimdOps.h"
 
 // The one sum beyond the signed range (both parts -32768) wraps to -2^31 and

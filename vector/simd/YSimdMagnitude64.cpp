@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "vector/YVectorOrderedAdd.h"
-#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdKernels.h"
 #include "vector/simd/YSimdOps.h"
 
 // The SSE3 build has no double-precision members.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdKernels.h"
 #include "vector/simd/YSimdOps.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "vector/YVectorLoops.h"
-#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdKernels.h"
 #include "vector/simd/YSimdOps.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "vector/YVectorWindows.h"
-#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdKernels.h"
 #include "vector/simd/YSimdOps.h"
 
 namespace {

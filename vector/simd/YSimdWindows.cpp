@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "vector/YVectorWindows.h"
-#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdKernels.h"
 #include "vector/simd/YSimdOps.h"
 
 namespace {

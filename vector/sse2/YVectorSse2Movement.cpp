@@ -157,7 +157,7 @@ void FillPattern(const uint8_t* pattern, uint8_t* dst, int64_t bytes, int64_t pr
 
 // ---- kernels ----
 
-extern "C" void* w7_ownsCopy_8u(const void* source, void* destination, int64_t bytes) {
+extern "C" void* w7_ownsCopy_8u(const uint8_t* source, uint8_t* destination, int64_t bytes) {
   const auto* src = static_cast<const uint8_t*>(source);
   auto* dst = static_cast<uint8_t*>(destination);
   if (bytes < 64) {
@@ -188,7 +188,7 @@ extern "C" void* w7_ownsCopy_8u(const void* source, void* destination, int64_t b
 
 // Forward when the destination lies below the source, backward when above;
 // every step loads its bytes before it stores them, so overlap is safe.
-extern "C" void w7_ownsMove_8u_W7(const void* source, void* destination, int64_t bytes) {
+extern "C" void w7_ownsMove_8u_W7(const uint8_t* source, uint8_t* destination, int64_t bytes) {
   const auto* src = static_cast<const uint8_t*>(source);
   auto* dst = static_cast<uint8_t*>(destination);
   if (src == dst) return;
@@ -217,9 +217,9 @@ extern "C" void w7_ownsMove_8u_W7(const void* source, void* destination, int64_t
   }
 }
 
-extern "C" void* w7_ownsZero_8u(void* dst, int64_t bytes) {
+extern "C" void* w7_ownsZero_8u(uint8_t* dst, int64_t bytes) {
   const uint8_t zero[16] = {};
-  FillPattern<16>(zero, static_cast<uint8_t*>(dst), bytes, 524288, 1);
+  FillPattern<16>(zero, dst, bytes, 524288, 1);
   return dst;
 }
 

@@ -1,18 +1,14 @@
 // Declarations only, in the build that YSsse3Name.h selects: no include guard.
-#include "vector/ssse3/YSsse3Name.h"
 #include <emmintrin.h>
 
 #include <cstdint>
 
-// Conversion kernels of the SSSE3 build: they check nothing and need a
-// count of at least 1.
+#include "vector/ssse3/YSsse3Name.h"
+#include "vector/ssse3/YSsse3SimdKernels.h"
+
+// Conversion kernels of the SSSE3 build beside the integer-to-float ones
+// every build has: they check nothing and need a count of at least 1.
 extern "C" {
-void YV8(ownippsCnvrt_8s32f)(const int8_t* src, float* dst, int32_t len);
-void YV8(ownippsCnvrt_8u32f)(const uint8_t* src, float* dst, int32_t len);
-void YV8(ownippsCnvrt_16s32f)(const int16_t* src, float* dst, int32_t len);
-void YV8(ownippsCnvrt_16u32f)(const uint16_t* src, float* dst, int32_t len);
-void YV8(ownippsCnvrt_32s32f)(const int32_t* src, float* dst, int32_t len);
-void YV8(ownippsCnvrt_32s64f)(const int32_t* src, double* dst, int32_t len);
 __m128 YV8(ownsScaleMul_32f)(int32_t scale);
 void YV8(ownippsCnvrt_32f8s_Sfs)(const float* src, int8_t* dst, int32_t len, int32_t round, int32_t scale);
 void YV8(ownippsCnvrt_32f8u_Sfs)(const float* src, uint8_t* dst, int32_t len, int32_t round, int32_t scale);

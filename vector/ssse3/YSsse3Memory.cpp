@@ -235,8 +235,8 @@ void FillElements(__m128i pattern, uint8_t* d, int64_t count, int size, int64_t 
   for (int64_t i = 0; i < count; ++i) std::memcpy(d + i * size, &pattern, static_cast<size_t>(size));
 }
 
-void StoreSingles(const void* element, uint8_t* d, int32_t count, int size) {
-  for (int32_t i = 0; i < count; ++i) std::memcpy(d + static_cast<int64_t>(i) * size, element, static_cast<size_t>(size));
+void StoreSingles(const void* element, uint8_t* d, int64_t count, int size) {
+  for (int64_t i = 0; i < count; ++i) std::memcpy(d + i * size, element, static_cast<size_t>(size));
 }
 
 }  // namespace
@@ -321,7 +321,7 @@ extern "C" void* YV8(ownsZero_8u)(uint8_t* d, int64_t n) {
   return result;
 }
 
-extern "C" void* YV8(ownsSet_32s)(uint32_t value, void* dst, int32_t count) {
+extern "C" void* YV8(ownsSet_32s)(uint32_t value, void* dst, int64_t count) {
   auto* d = static_cast<uint8_t*>(dst);
   const uintptr_t a = reinterpret_cast<uintptr_t>(d) & 3;
   if (a & 1) {
@@ -341,7 +341,7 @@ extern "C" void* YV8(ownsSet_32s)(uint32_t value, void* dst, int32_t count) {
   return dst;
 }
 
-extern "C" void* YV8(ownsSet_64s)(uint64_t value, void* dst, int32_t count) {
+extern "C" void* YV8(ownsSet_64s)(uint64_t value, void* dst, int64_t count) {
   auto* d = static_cast<uint8_t*>(dst);
   const uintptr_t a = reinterpret_cast<uintptr_t>(d) & 7;
   if (a & 3) {
@@ -360,7 +360,7 @@ extern "C" void* YV8(ownsSet_64s)(uint64_t value, void* dst, int32_t count) {
   return dst;
 }
 
-extern "C" void* YV8(ownsSet_16u)(uint16_t value, void* dst, int32_t count) {
+extern "C" void* YV8(ownsSet_16u)(uint16_t value, void* dst, int64_t count) {
   auto* d = static_cast<uint8_t*>(dst);
   if (reinterpret_cast<uintptr_t>(d) & 1) {
     StoreSingles(&value, d, count, 2);
@@ -371,12 +371,12 @@ extern "C" void* YV8(ownsSet_16u)(uint16_t value, void* dst, int32_t count) {
 }
 
 // The 16-byte value is `first` then `second`, each 8 bytes as given.
-extern "C" void* YV8(ownsSet_64sc)(uint64_t first, uint64_t second, void* dst, int32_t count) {
+extern "C" void* YV8(ownsSet_64sc)(uint64_t first, uint64_t second, void* dst, int64_t count) {
   auto* d = static_cast<uint8_t*>(dst);
   const uintptr_t a = reinterpret_cast<uintptr_t>(d) & 15;
   if (a != 0 && a != 8) {
     const __m128i v = _mm_set_epi64x(static_cast<long long>(second), static_cast<long long>(first));
-    for (int32_t i = 0; i < count; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * static_cast<int64_t>(i)), v);
+    for (int64_t i = 0; i < count; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * i), v);
     return dst;
   }
   if (a == 8) {

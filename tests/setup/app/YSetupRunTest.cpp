@@ -12,9 +12,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/YCarbon.h"
 #include "platform/YElevation.h"
 #include "setup/app/YSetupApplication.h"
 #include "setup/app/YSetupExitStatus.h"
@@ -442,6 +444,38 @@ TEST(YSetupRunTest, TheAdministratorFlagSaysWhetherTheRunHasTheRights) {
     }
     YPlatform::SetRunsAsRootForTesting(-1);
     unsetenv("YLIB_ELEVATION");
+}
+
+// An exception that no mode handles is the program's failure: the run ends
+// with kSetupFailed and says so in the framework's line, never with the
+// status of a damaged installer the person declined. Only a script that left
+// the windows waiting still leaves Run, for main's own status.
+TEST(YSetupRunTest, AnExceptionNoModeHandlesIsAFailureNotADamagedInstaller) {
+    ytest::BuildDefinition(ytest::TempDir() + "/Setup.app/Contents/Resources/setup.dat", "<setup name=\"P\"/>");
+    for (const bool guard : {false, true}) {
+        SCOPED_TRACE(guard);
+        YSetupApplication application;
+        application.SetPath(ytest::Text(ytest::TempDir() + "/Setup.app"));
+        application.Arguments().Add(ytest::Text("root"));
+        ytest::ScriptedFeedback feedback;
+        application.SetFeedback(&feedback);
+        if (guard) {
+            application.Modes().Bind(YSetupMode::kWizard, [](YSetupApplication&) -> int32 {
+                throw YCarbon::LoopGuardFailure("event loop waits forever with nothing that could wake it");
+            });
+            EXPECT_THROW(application.Run(), YCarbon::LoopGuardFailure);
+            continue;
+        }
+        application.Modes().Bind(YSetupMode::kWizard, [](YSetupApplication&) -> int32 {
+            throw std::runtime_error("not the framework's");
+        });
+        testing::internal::CaptureStdout();
+        const int32 status = application.Run();
+        fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Fatal exception occured. Please contact the developer.\n");
+        EXPECT_EQ(status, kSetupFailed);
+        EXPECT_TRUE(feedback.Calls("error|").empty());
+    }
 }
 
 }  // namespace

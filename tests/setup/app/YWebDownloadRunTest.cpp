@@ -459,13 +459,61 @@ TEST(YWebDownloadRunTest, AMirrorThatOnlyTricklesLosesTheConnectionAtTheRangeDea
     WebBundle bundle({mirror.Url("/")});
     const std::string output = bundle.Run("yes\n", {"YLIB_TEST_WEB_TIMES=0,300,1000"});
     EXPECT_TRUE(Has(output, kLost)) << output;
-    EXPECT_EQ(ytest::ReadFile(bundle.Target()), "");
+    EXPECT_EQ(bundle.Status(), 5);
+    // Not a byte came: no empty file is left behind.
+    EXPECT_FALSE(fs::exists(bundle.Target()));
     // Attempts of 300 ms each until the range has taken a second.
     const std::vector<std::string> ranges = mirror.Ranges();
     EXPECT_GE(ranges.size(), 1u);
     EXPECT_LE(ranges.size(), 4u);
     for (const std::string& range : ranges) EXPECT_EQ(range, Chunks(0)[0]);
     EXPECT_GT(mirror.TrickledBytes(), 0);
+}
+
+// Every end of the downloader says in its exit status what happened: a file
+// downloaded whole (and verified) has done the mode's job, whether or not it
+// is run now; a refusal or a stop is leaving on purpose; a failure, shown or
+// not, is one.
+TEST(YWebDownloadRunTest, EveryEndOfTheDownloadHasItsStatus) {
+    const std::string none = "(none)";
+    const std::string oversized = Product() + "more";
+    const std::string damaged = Damaged();
+    struct Road {
+        const char* name;
+        const std::string& before;  // the target before the run
+        std::string answers;
+        bool mirrorFails;  // the mirror refuses the information request
+        bool trickles;     // the mirror's chunks trickle in past the deadlines
+        int status;
+        bool errorBox;
+        const std::string& after;  // the target after the run
+    } roads[] = {
+        {"verified, not run now", none, "yes\nno\n", false, false, 0, false, Product()},
+        {"the download declined", none, "no\n", false, false, 4, false, none},
+        {"the repair declined", damaged, "yes\nno\n", false, false, 4, false, damaged},
+        {"a file larger than the mirror's kept, the download confirmed", oversized, "no\nyes\n", false, false, 5,
+         false, oversized},
+        {"no mirror answers", none, "", true, false, 5, true, none},
+        {"the connection lost before the first byte", none, "yes\n", false, true, 5, true, none},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        Mirror mirror;
+        if (road.mirrorFails) mirror.ScheduleFaults({MirrorServer::k500});
+        if (road.trickles) mirror.SetTrickle(20);
+        WebBundle bundle({mirror.Url("/")});
+        if (&road.before != &none) ytest::WriteFile(bundle.Target(), road.before);
+        // A trickle is given up after 300 ms an attempt and a second in all.
+        const std::string output =
+            bundle.Run(road.answers, road.trickles ? std::vector<std::string>{"YLIB_TEST_WEB_TIMES=0,300,1000"}
+                                                   : std::vector<std::string>{});
+        EXPECT_EQ(bundle.Status(), road.status) << output;
+        EXPECT_EQ(Has(output, "Error:"), road.errorBox) << output;
+        EXPECT_EQ(fs::exists(bundle.Target()), &road.after != &none);
+        if (&road.after != &none) {
+            EXPECT_TRUE(ytest::ReadFile(bundle.Target()) == road.after);
+        }
+    }
 }
 
 TEST(YWebDownloadRunTest, MirrorsAnsweringInTheSameTimeKeepTheEarlier) {

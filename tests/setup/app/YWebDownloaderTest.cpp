@@ -223,7 +223,8 @@ TEST_F(YWebDownloaderTest, DownloadsInCheckedChunksAndVerifies) {
     YWebDownloader downloader(info, feedback);
 
     Quick(downloader);
-    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    // Whole and verified: No to running it now leaves the file for later.
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kDownloaded);
     EXPECT_EQ(ytest::ReadFile("product.bin"), content);
     const std::vector<std::string> lines = {
         "GET /get?filename=product.bin HTTP/1.0",
@@ -258,7 +259,7 @@ TEST_F(YWebDownloaderTest, RetriesAChunkUntilItHoldsExactlyTheRangeAndItsChecksu
     feedback.answers = {true, false};
     YWebDownloader downloader(info, feedback);
     Quick(downloader);
-    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kDownloaded);
     EXPECT_EQ(ytest::ReadFile("product.bin"), content);
     const std::vector<std::string> lines = RequestLines(mirror);
     ASSERT_EQ(lines.size(), 7u);
@@ -297,6 +298,8 @@ TEST_F(YWebDownloaderTest, AttemptsArePausedAndCancelWorksBetweenThem) {
     EXPECT_EQ(cancelling.calls.back(),
               "info|1|0|The download has been stopped. It will continue when you run the setup next time.");
     EXPECT_EQ(failing.Connections(), 2);
+    // Stopped before its first byte: no empty file stays.
+    EXPECT_FALSE(Exists("product.bin"));
 }
 
 TEST_F(YWebDownloaderTest, AMirrorThatStallsFailsTheAttemptAtTheDeadline) {
@@ -338,7 +341,8 @@ TEST_F(YWebDownloaderTest, GivesUpAfterAHundredFailedAttemptsOrAtTheRangeDeadlin
         EXPECT_EQ(mirror.Connections(), c.second);
         EXPECT_EQ(fb.calls.back(),
                   "error|0|Connection has been lost. Please check your internet connection or try later.");
-        EXPECT_EQ(ytest::ReadFile("product.bin"), "");
+        // Nothing came: the empty file an earlier run left goes too.
+        EXPECT_FALSE(Exists("product.bin"));
     }
 }
 
@@ -354,7 +358,7 @@ TEST_F(YWebDownloaderTest, AFileThatCannotBeWrittenIsNoLostConnection) {
     EXPECT_EQ(mirror.Connections(), 2);
     ASSERT_EQ(feedback.Calls("error|").size(), 1u);
     EXPECT_EQ(feedback.calls.back().find("Connection has been lost"), std::string::npos);
-    EXPECT_EQ(ytest::ReadFile("product.bin"), "");
+    EXPECT_FALSE(Exists("product.bin"));
 }
 
 TEST_F(YWebDownloaderTest, ResumesWhereTheLastRunStopped) {
@@ -444,7 +448,8 @@ TEST_F(YWebDownloaderTest, AnOversizedFileIsKeptOrRestarted) {
         fb.answers = {restart, true, false};
         YWebDownloader downloader(info, fb);
         Quick(downloader);
-        EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+        // Kept, the file cannot be the mirror's: the run fails, quietly.
+        EXPECT_EQ(downloader.Run(), restart ? YWebDownloader::kDownloaded : YWebDownloader::kError);
         EXPECT_EQ(fb.Calls("ask|")[0],
                   "ask|1|0|The setup file is already downloaded, but it is probably corrupt. Do you want to restart "
                   "the download?");
@@ -514,7 +519,7 @@ TEST_F(YWebDownloaderTest, ADownloadWithoutAChecksumIsNeverCalledSuccessful) {
         fb.answers = {true, false};
         YWebDownloader downloader(info, fb);
         Quick(downloader);
-        EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+        EXPECT_EQ(downloader.Run(), YWebDownloader::kDownloaded);
         EXPECT_EQ(ytest::ReadFile("product.bin"), c.sent);
         const std::vector<std::string> asked = fb.Calls("ask|");
         ASSERT_EQ(asked.size(), 2u);
@@ -610,7 +615,7 @@ TEST_F(YWebRepairTest, FetchesOnlyTheBlocksThatDiffer) {
     feedback.answers = {true, true, false};  // download, repair, run
     YWebDownloader downloader(info, feedback);
     Quick(downloader);
-    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kDownloaded);
     EXPECT_EQ(ytest::ReadFile("product.bin"), content);
 
     const std::vector<std::string> lines = {
@@ -723,7 +728,7 @@ TEST_F(YWebRepairTest, AMirrorThatCannotMendTheFileIsLeftForTheNextOne) {
     feedback.answers = {true, true, true, true, true, false};  // download, four repairs, run
     YWebDownloader downloader(info, feedback);
     Quick(downloader);
-    EXPECT_EQ(downloader.Run(), YWebDownloader::kEnded);
+    EXPECT_EQ(downloader.Run(), YWebDownloader::kDownloaded);
     EXPECT_EQ(ytest::ReadFile("product.bin"), content);
     EXPECT_EQ(mirror.Connections(), 7);
     EXPECT_EQ(RequestLines(second).back(), "GET /s?filename=product.bin&start=0&size=2000&xxx=gethash HTTP/1.0");

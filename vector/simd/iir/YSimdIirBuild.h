@@ -1,11 +1,11 @@
 #pragma once
-// What the IIR sources of a processor build see: the build's prefix
-// (vector/simd/YSimdBuild.h), the declarations of every build, and the
-// build's own copy, fill, product and allocation primitives, which each build
-// keeps in its own folder.
+// What the IIR sources of a processor build see: the build's prefix and
+// operations (vector/simd/YSimdOps.h), the declarations of every build, and
+// the build's copy, fill, product and allocation kernels
+// (vector/simd/YSimdKernels.h).
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorOrderedAdd.h"
-#include "vector/simd/YSimdKernelDeclarations.h"
+#include "vector/simd/YSimdKernels.h"
 #include "vector/simd/YSimdOps.h"
 #include "vector/simd/iir/YSimdIir.h"
 
