@@ -89,9 +89,10 @@ extern "C" void px_DotProd_32f(const float* a, const float* b, int32_t n, float*
     p = YVecOrderedAdd(p, YVecOrderedMul(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)));
     q = YVecOrderedAdd(q, YVecOrderedMul(_mm_loadu_ps(a + i + 4), _mm_loadu_ps(b + i + 4)));
   }
-  float r[4];
-  _mm_storeu_ps(r, YVecOrderedAdd(p, q));
-  sum = YVecOrderedAdd(YVecOrderedAdd(r[2], r[3]), YVecOrderedAdd(r[0], r[1]));
+  // (r2 + r3) + (r0 + r1) of the lanes r of p + q, in registers.
+  const __m128 r = YVecOrderedAdd(p, q);
+  sum = _mm_cvtss_f32(
+      YVecOrderedAddSs(YVecOrderedAddSs(YVecLane<2>(r), YVecLane<3>(r)), YVecOrderedAddSs(r, YVecLane<1>(r))));
   for (int32_t i = end; i < n; ++i) sum = YVecOrderedAdd(sum, YVecOrderedMul(a[i], b[i]));
   *dp = sum;
 }

@@ -34,6 +34,12 @@ inline __m128 YVecOrderedAddSs(__m128 a, __m128 b) {
   return a;
 }
 
+// Lane i of v in lane 0, so that sums of lanes stay in registers.
+template <int i>
+inline __m128 YVecLane(__m128 v) {
+  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(i, i, i, i));
+}
+
 // Internal linkage: each build compiles its own copy with its own flags.
 namespace {
 // A short dot product (the SSE3 and SSSE3 builds below 16 elements): even and
@@ -49,5 +55,27 @@ inline float YVecShortDotProduct(const float* a, const float* b, int32_t count) 
   }
   if (i < count) odd = YVecOrderedAdd(odd, YVecOrderedMul(YVecBits::Load(a + i), YVecBits::Load(b + i)));
   return YVecOrderedAdd(odd, even);
+}
+
+// The end of the SSE3 and SSSE3 dot products from their four lane sums:
+// pairs of the elements left add their products to lanes 0 and 1 of s0, a
+// last single to lane 0; lane k of the sums adds up as (s0 + s1) + (s2 + s3),
+// and those four as (l1 + l3) + (l0 + l2). All in registers: stored and read
+// back one by one, the sums weighed on short products.
+inline float YVecDotProductEnd(__m128 s0, __m128 s1, __m128 s2, __m128 s3, const float* a, const float* b,
+                               int32_t count) {
+  for (; count >= 2; count -= 2, a += 2, b += 2) {
+    const __m128 x = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
+    const __m128 y = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+    // Lanes 2 and 3 keep their bits: adding 0 would turn a -0 into +0.
+    s0 = _mm_shuffle_ps(YVecOrderedAdd(YVecOrderedMul(x, y), s0), s0, _MM_SHUFFLE(3, 2, 1, 0));
+  }
+  if (count == 1) {
+    const __m128 product = YVecOrderedMul(_mm_set_ss(YVecBits::Load(a)), _mm_set_ss(YVecBits::Load(b)));
+    s0 = _mm_move_ss(s0, YVecOrderedAddSs(product, s0));
+  }
+  const __m128 l = YVecOrderedAdd(YVecOrderedAdd(s0, s1), YVecOrderedAdd(s2, s3));
+  const __m128 m = YVecOrderedAdd(l, _mm_movehl_ps(l, l));  // l0 + l2, l1 + l3
+  return _mm_cvtss_f32(YVecOrderedAddSs(YVecLane<1>(m), m));
 }
 }  // namespace

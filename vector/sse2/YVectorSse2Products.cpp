@@ -25,11 +25,11 @@ struct Lanes {
   void AddLane0(float x) { s[0] = YVecOrderedAddSs(s[0], _mm_set_ss(x)); }
   void AddLanes01(float x0, float x1) { s[0] = YVecOrderedAdd(_mm_setr_ps(x0, x1, 0.0f, 0.0f), s[0]); }
   float Combine() const {
-    alignas(16) float t[4];
-    _mm_store_ps(t, YVecOrderedAdd(YVecOrderedAdd(s[1], s[0]), YVecOrderedAdd(s[3], s[2])));
-    const float u0 = YVecOrderedAdd(t[0], t[2]);
-    const float u1 = YVecOrderedAdd(t[3], t[1]);
-    return YVecOrderedAdd(u0, u1);
+    // t0 + t2 and t3 + t1, then their sum, in registers.
+    const __m128 t = YVecOrderedAdd(YVecOrderedAdd(s[1], s[0]), YVecOrderedAdd(s[3], s[2]));
+    const __m128 u0 = YVecOrderedAddSs(t, YVecLane<2>(t));
+    const __m128 u1 = YVecOrderedAddSs(YVecLane<3>(t), YVecLane<1>(t));
+    return _mm_cvtss_f32(YVecOrderedAddSs(u0, u1));
   }
 };
 
@@ -40,7 +40,7 @@ inline float Product(float a, float b) { return YVecOrderedMul(b, a); }
 inline float ProductAt(const float* a, const float* b) { return Product(YVecBits::Load(a), YVecBits::Load(b)); }
 
 // Pairs into lanes 0 and 1 of S0 while two remain, then a last single into lane 0.
-void Rest(const float* f, const float* r, int32_t i, int32_t n, Lanes& l) {
+inline void Rest(const float* f, const float* r, int32_t i, int32_t n, Lanes& l) {
   for (; n - i >= 2; i += 2) l.AddLanes01(ProductAt(f + i, r + i), ProductAt(f + i + 1, r + i + 1));
   if (i < n) l.AddLane0(ProductAt(f + i, r + i));
 }
@@ -56,7 +56,7 @@ inline __m128 MulAdd(__m128 s, const float* f, const float* r) {
 }
 
 template <int kLanes>
-int32_t BodyOf(const float* f, const float* r, int32_t i, int32_t n, Lanes& l) {
+inline int32_t BodyOf(const float* f, const float* r, int32_t i, int32_t n, Lanes& l) {
   __m128 s0 = l.s[0], s1 = l.s[1], s2 = l.s[2], s3 = l.s[3];
   for (; n - i >= 4 * kLanes; i += 4 * kLanes) {
     s0 = MulAdd(s0, f + i, r + i);
@@ -93,7 +93,8 @@ extern "C" void w7_DotProd_32f(const float* a, const float* b, int32_t n, float*
   }
   Lanes l;
   if (Addr(a) % 16 == 0 && Addr(b) % 16 == 0) {
-    Rest(a, b, Body(a, b, 0, n, 4, l), n, l);
+    // The whole product in one function: the sums stay in registers.
+    Rest(a, b, BodyOf<4>(a, b, 0, n, l), n, l);
     *pDp = l.Combine();
     return;
   }

@@ -85,19 +85,7 @@ extern "C" YVEC_ALIGNED_LOOPS void t7_DotProd_32f(const float* a, const float* b
   a += whole;
   b += whole;
   count -= whole;
-  float lanes[4][4];
-  for (int k = 0; k < 4; ++k) _mm_storeu_ps(lanes[k], acc[k]);
-  for (; count >= 2; count -= 2, a += 2, b += 2) {
-    lanes[0][0] = YVecOrderedAdd(YVecOrderedMul(Ld(a), Ld(b)), lanes[0][0]);
-    lanes[0][1] = YVecOrderedAdd(YVecOrderedMul(Ld(a + 1), Ld(b + 1)), lanes[0][1]);
-  }
-  if (count == 1) lanes[0][0] = YVecOrderedAdd(YVecOrderedMul(Ld(a), Ld(b)), lanes[0][0]);
-  float l[4];
-  for (int k = 0; k < 4; ++k)
-    l[k] = YVecOrderedAdd(YVecOrderedAdd(lanes[0][k], lanes[1][k]), YVecOrderedAdd(lanes[2][k], lanes[3][k]));
-  const float m0 = YVecOrderedAdd(l[0], l[2]);
-  const float m1 = YVecOrderedAdd(l[1], l[3]);
-  *result = YVecOrderedAdd(m1, m0);
+  *result = YVecDotProductEnd(acc[0], acc[1], acc[2], acc[3], a, b, count);
 }
 
 extern "C" void t7_DotProd_32f32fc(const float* a, const YVecComplex32f* b, int32_t count, YVecComplex32f* result) {

@@ -52,7 +52,7 @@ int32_t JoinedDot(const float* m, const float* p, int32_t count, __m128* sums) {
 // Operand order decides which of two NaNs a result keeps
 // (vector/YVectorOrderedAdd.h): as in the SSE3 build, the aligned blocks'
 // products take the second source first and the pair steps add the product
-// to the sum; the last sum takes lanes 1 and 3 first.
+// to the sum; the last sum takes lanes 1 and 3 first (YVecDotProductEnd).
 extern "C" void YV8(DotProd_32f)(const float* a, const float* b, int32_t count, float* result) {
   if (count <= 15) {
     *result = YVecShortDotProduct(a, b, count);
@@ -107,19 +107,10 @@ extern "C" void YV8(DotProd_32f)(const float* a, const float* b, int32_t count, 
       s2 = YVecOrderedAdd(s2, YVecOrderedMul(_mm_load_ps(b + 8), _mm_load_ps(a + 8)));
       s3 = YVecOrderedAdd(s3, YVecOrderedMul(_mm_load_ps(b + 12), _mm_load_ps(a + 12)));
     }
-    acc[0] = s0, acc[1] = s1, acc[2] = s2, acc[3] = s3;
+    *result = YVecDotProductEnd(s0, s1, s2, s3, a, b, count);
+    return;
   }
-  float lanes[4][4];
-  for (int k = 0; k < 4; ++k) _mm_storeu_ps(lanes[k], acc[k]);
-  for (; count >= 2; count -= 2, a += 2, b += 2) {
-    lanes[0][0] = YVecOrderedAdd(YVecOrderedMul(Ld(a), Ld(b)), lanes[0][0]);
-    lanes[0][1] = YVecOrderedAdd(YVecOrderedMul(Ld(a + 1), Ld(b + 1)), lanes[0][1]);
-  }
-  if (count == 1) lanes[0][0] = YVecOrderedAdd(YVecOrderedMul(Ld(a), Ld(b)), lanes[0][0]);
-  float l[4];
-  for (int k = 0; k < 4; ++k)
-    l[k] = YVecOrderedAdd(YVecOrderedAdd(lanes[0][k], lanes[1][k]), YVecOrderedAdd(lanes[2][k], lanes[3][k]));
-  *result = YVecOrderedAdd(YVecOrderedAdd(l[1], l[3]), YVecOrderedAdd(l[0], l[2]));
+  *result = YVecDotProductEnd(acc[0], acc[1], acc[2], acc[3], a, b, count);
 }
 
 extern "C" YVecStatus YV8(ippsDotProd_32f)(const float* src1, const float* src2, int32_t len, float* dp) {
