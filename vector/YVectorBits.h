@@ -20,9 +20,10 @@ inline uint32_t Bits(float v) { return Copy<uint32_t>(v); }
 inline uint64_t Bits(double v) { return Copy<uint64_t>(v); }
 inline float FloatFromBits(uint32_t b) { return Copy<float>(b); }
 inline double DoubleFromBits(uint64_t b) { return Copy<double>(b); }
-// A float at any byte address: a source need not be 4-byte aligned.
-inline float Load(const float* p) {
-  float v;
+// An element at any byte address: a source need not be aligned to its type.
+template <typename T>
+inline T Load(const T* p) {
+  T v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }

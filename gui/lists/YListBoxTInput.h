@@ -5,10 +5,7 @@
 #include "gui/window/YControlMessage.h"
 
 namespace YListBoxDetail {
-enum : uint32 {
-    kHome = 1, kEnd = 4, kPageUp = 11, kPageDown = 12, kReturn = 13,
-    kLeft = 28, kRight = 29, kUp = 30, kDown = 31, kA = 65,
-};
+using namespace YRowControlHelpers;
 
 inline bool IsNavigationKey(uint32 key) {
     switch (key) {
@@ -56,7 +53,7 @@ template <class T>
 void YListBoxT<T>::HandlePress(YControlMessage* message, bool fromMove) {
     itemsMoved = false;
     const int32 x = message->x - windowOffset.x, y = message->y - windowOffset.y;
-    if (!YListBoxDetail::Inside(clientRect, x, y))
+    if (!YRowControlHelpers::Inside(clientRect, x, y))
         return;
     YSynchronizationGuard guard(GetWindowLock(), kYSyncExclusive, kWaitForever);
     buttonDown = true;
@@ -64,7 +61,7 @@ void YListBoxT<T>::HandlePress(YControlMessage* message, bool fromMove) {
     if (!Valid(i))
         return;
     if (!fromMove && message->kind == YControlMessage::LeftDown && ShowsCheckBox(i) &&
-        YListBoxDetail::Inside(GetCheckBoxRect(i), x, y)) {
+        YRowControlHelpers::Inside(GetCheckBoxRect(i), x, y)) {
         ToggleCheck(i, true);
         return;
     }
@@ -249,7 +246,7 @@ int32 YListBoxT<T>::GetCursorAt(int32 x, int32 y, YCursor** cursorOut) {
     {
         YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
         const int32 i = HitTest(x, y);
-        if (Valid(i) && ShowsCheckBox(i) && YListBoxDetail::Inside(GetCheckBoxRect(i), x, y))
+        if (Valid(i) && ShowsCheckBox(i) && YRowControlHelpers::Inside(GetCheckBoxRect(i), x, y))
             return (FlagsOf(i) & YListItemFlags::Enabled) != 0 ? YStdCursor::Link : YStdCursor::No;
     }
     return YControl::GetCursorAt(x, y, cursorOut);

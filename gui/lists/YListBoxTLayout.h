@@ -208,16 +208,16 @@ template <class T>
 YRect YListBoxT<T>::GetItemRect(int32 index) {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
     if (Count() == 0 || index < topIndex || index >= topIndex + visibleCount)
-        return YListBoxDetail::kEmpty;
+        return YRowControlHelpers::kEmpty;
     if (FixedRows()) {
         if (visibleRows == 0)
-            return YListBoxDetail::kEmpty;
+            return YRowControlHelpers::kEmpty;
         const int32 k = index - topIndex, c = Columns(), r = RowHeight();
         const int32 left = clientRect.left + (k % c) * ColumnPixels();
         const int32 top = clientRect.top + r * (k / c);
         return YRect{left, top, left + ColumnPixels() - 1, top + r - 1};
     }
-    YRect found = YListBoxDetail::kEmpty;
+    YRect found = YRowControlHelpers::kEmpty;
     WalkColumns(topIndex, index, &found);
     return found;
 }
@@ -285,19 +285,14 @@ void YListBoxT<T>::Paint(YDrawer* drawer) {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
     if (items == nullptr)
         return;
-    const YRect saved = drawer->GetClipRect();
-    const YRect visible = YListBoxDetail::Intersect(saved, clientRect);
-    struct Restore {
-        YDrawer* drawer;
-        YRect clip;
-        ~Restore() { drawer->SetClipRect(clip); }
-    } restore{drawer, saved};
+    const YRowControlHelpers::ClipRestore restore(drawer);
+    const YRect visible = YRowControlHelpers::Intersect(restore.Saved(), clientRect);
     const int32 n = Count();
     for (int32 i = topIndex, handled = 0; handled < visibleCount && i < n; ++i, ++handled) {
         const YRect r = GetItemRect(i);
         if (r.top > clientRect.bottom)
             break;
-        const YRect clip = YListBoxDetail::Intersect(r, visible);
+        const YRect clip = YRowControlHelpers::Intersect(r, visible);
         if (clip.IsEmpty())
             continue;
         drawer->SetClipRect(clip);
@@ -316,11 +311,7 @@ void YListBoxT<T>::DrawItem(YDrawer* drawer, const YRect& rect, int32 index) {
     uint32 state = GetDrawState();
     if ((f & YListItemFlags::Enabled) == 0)
         state &= ~1u;
-    struct Restore {
-        YDrawer* drawer;
-        uint8 state;
-        ~Restore() { drawer->SetDrawState(state); }
-    } restore{drawer, drawer->GetDrawState()};
+    const YRowControlHelpers::DrawStateRestore restore(drawer);
     drawer->SetDrawState(uint8(state));
     int32 left = rect.left;
     if (s != nullptr)
@@ -344,11 +335,7 @@ void YListBoxT<T>::DrawItem(YDrawer* drawer, const YRect& rect, int32 index) {
 template <class T>
 void YListBoxT<T>::DrawItemContent(YDrawer* drawer, YSharedContent* content, const YRect& rect, uint32 drawState,
                                    int32) {
-    struct Restore {
-        YDrawer* drawer;
-        uint8 state;
-        ~Restore() { drawer->SetDrawState(state); }
-    } restore{drawer, drawer->GetDrawState()};
+    const YRowControlHelpers::DrawStateRestore restore(drawer);
     drawer->SetDrawState(uint8(drawState));
     content->data.Draw(content, *drawer, rect.left + 2, rect.top, rect.right - 2, rect.bottom);
 }

@@ -6,29 +6,11 @@
 #include "app/YModule.h"
 #include "app/YSynchronizationObject.h"
 #include "core/YEnumNames.h"
+#include "gui/lists/YRowControlHelpers.h"
 #include "gui/window/YStyle.h"
 #include "gui/widgets/YScrollBar.h"
 #include "gui/window/YLayout.h"
 #include "gui/window/YWindows.h"
-
-namespace YListBoxDetail {
-
-inline bool SameTextNoCase(const YString& a, const YString& b) {
-    return a.Length() == b.Length() && YString::CompareNoCase(a, 0, b, 0, a.Length()) == 0;
-}
-
-inline YRect Intersect(const YRect& a, const YRect& b) {
-    return YRect{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-                 a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
-}
-
-inline bool Inside(const YRect& r, int32 x, int32 y) {
-    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
-
-constexpr YRect kEmpty = {0, 0, -1, -1};
-
-}  // namespace YListBoxDetail
 
 template <class T>
 YListBoxT<T>::YListBoxT(YControl* parent, const YString& id) : YControl(parent, id) {
@@ -140,7 +122,7 @@ template <class Get>
 int32 YListBoxT<T>::FirstWithText(const YString& text, Get get) {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
     for (int32 i = 0; i < Count(); ++i) {
-        if (YListBoxDetail::SameTextNoCase(get(items->items[i]), text))
+        if (YRowControlHelpers::SameTextNoCase(get(items->items[i]), text))
             return i;
     }
     return -1;

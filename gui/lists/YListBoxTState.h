@@ -11,11 +11,6 @@ namespace YListBoxDetail {
 
 using YWidgetHelpers::ReadInt;
 
-// A decimal attribute, else the fallback text read the same way.
-inline int32 IntOr(YXmlItem& item, const char* name, const char* fallback) {
-    return static_cast<int32>(YString::ToInt64(item.GetAttribute(YString(name), YString(fallback)), 10));
-}
-
 }  // namespace YListBoxDetail
 
 template <class T>
@@ -105,8 +100,8 @@ void YListBoxT<T>::LoadState(YXmlItem& item) {
         if (i < 0)
             continue;
         if (checks && (FlagsOf(i) & YListItemFlags::HasCheckBox) != 0)
-            SetCheck(i, YListBoxDetail::IntOr(*child, "check", "0"), true);
-        SetItemSelected(i, uint8(YListBoxDetail::IntOr(*child, "selected", "0")) != 0, true);
+            SetCheck(i, static_cast<int32>(YRowControlHelpers::IntOr(*child, "check", "0")), true);
+        SetItemSelected(i, uint8(YRowControlHelpers::IntOr(*child, "selected", "0")) != 0, true);
     }
 }
 

@@ -5,9 +5,7 @@
 #include "gui/window/YControlMessage.h"
 
 namespace YTreeControlDetail {
-enum : uint32 {
-    kHome = 1, kEnd = 4, kPageUp = 11, kPageDown = 12, kReturn = 13, kUp = 30, kDown = 31, kSpace = 32,
-};
+using namespace YRowControlHelpers;
 
 inline bool IsTreeKey(uint32 key) {
     switch (key) {

@@ -6,27 +6,11 @@
 #include "app/YModule.h"
 #include "app/YSynchronizationObject.h"
 #include "core/YEnumNames.h"
+#include "gui/lists/YRowControlHelpers.h"
 #include "gui/window/YStyle.h"
 #include "gui/widgets/YScrollBar.h"
 #include "gui/window/YLayout.h"
 #include "gui/window/YWindows.h"
-
-namespace YTreeControlDetail {
-
-inline bool SameTextNoCase(const YString& a, const YString& b) {
-    return a.Length() == b.Length() && YString::CompareNoCase(a, 0, b, 0, a.Length()) == 0;
-}
-
-inline YRect Intersect(const YRect& a, const YRect& b) {
-    return YRect{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-                 a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
-}
-
-inline bool Inside(const YRect& r, int32 x, int32 y) {
-    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
-
-}  // namespace YTreeControlDetail
 
 template <class T>
 YTreeControlT<T>::YTreeControlT(YControl* parent, const YString& id) : YControl(parent, id) {
@@ -174,7 +158,7 @@ int32 YTreeControlT<T>::FindChild(T* parent, const YString& id) {
         return -1;
     auto& list = Traits::ChildList(parent);
     for (int32 i = 0; i < list.count; ++i) {
-        if (YTreeControlDetail::SameTextNoCase(Traits::Name(list.items[i]), id))
+        if (YRowControlHelpers::SameTextNoCase(Traits::Name(list.items[i]), id))
             return i;
     }
     return -1;

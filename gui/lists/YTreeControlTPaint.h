@@ -76,13 +76,8 @@ void YTreeControlT<T>::Paint(YDrawer* drawer) {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
     if (root == nullptr)
         return;
-    const YRect saved = drawer->GetClipRect();
-    const YRect area = YTreeControlDetail::Intersect(clientRect, saved);
-    struct Restore {
-        YDrawer* drawer;
-        YRect clip;
-        ~Restore() { drawer->SetClipRect(clip); }
-    } restore{drawer, saved};
+    const YRowControlHelpers::ClipRestore restore(drawer);
+    const YRect area = YRowControlHelpers::Intersect(clientRect, restore.Saved());
     const int32 h = RowHeight();
     const int32 first = (area.top - clientRect.top) / h;
     const int32 last = (area.bottom - clientRect.top) / h;
@@ -92,7 +87,7 @@ void YTreeControlT<T>::Paint(YDrawer* drawer) {
             continue;
         const int32 top = clientRect.top + row * h;
         const YRect r = {clientRect.left, top, clientRect.right, top + h - 1};
-        const YRect clip = YTreeControlDetail::Intersect(r, area);
+        const YRect clip = YRowControlHelpers::Intersect(r, area);
         if (clip.IsEmpty())
             continue;
         drawer->SetClipRect(clip);
@@ -108,11 +103,7 @@ void YTreeControlT<T>::DrawItem(YDrawer* drawer, const YRect& rect, const YRect&
     uint32 state = GetDrawState();
     if (!enabled)
         state &= ~1u;
-    struct Restore {
-        YDrawer* drawer;
-        uint8 state;
-        ~Restore() { drawer->SetDrawState(state); }
-    } restore{drawer, drawer->GetDrawState()};
+    const YRowControlHelpers::DrawStateRestore restore(drawer);
     drawer->SetDrawState(uint8(state));
     const uint8 f = enabled && isCurrent ? uint8(own | YTreeItemFlags::Selected) : own;
     if (s != nullptr)

@@ -10,15 +10,6 @@
 #include "gui/widgets/YWidgetHelpers.h"
 #include "io/YXmlItem.h"
 
-namespace YTreeControlDetail {
-
-// A decimal attribute, else the fallback text read the same way.
-inline int64 IntOr(YXmlItem& item, const char* name, const char* fallback) {
-    return YString::ToInt64(item.GetAttribute(YString(name), YString(fallback)), 10);
-}
-
-}  // namespace YTreeControlDetail
-
 template <class T>
 void YTreeControlT<T>::LoadFromXml(YXmlItem& item) {
     YControl::LoadFromXml(item);
@@ -123,7 +114,7 @@ bool YTreeControlT<T>::SaveState(YXmlItem& item) {
 
 template <class T>
 void YTreeControlT<T>::LoadItemState(T* item, YXmlItem& element) {
-    using YTreeControlDetail::IntOr;
+    using YRowControlHelpers::IntOr;
     uint8& f = FlagsOf(item);
     if (HasOption(YTreeOptions::ItemChecks))
         f = uint8((f & ~YTreeItemFlags::CheckState) | (IntOr(element, "check", "0") & YTreeItemFlags::CheckState));

@@ -212,29 +212,48 @@ namespace ytest {
 
 void UiWindowTest::SetUp() {
     YStartFontEngine();
-    YCarbon::Headless::Reset();
-    windows = new YWindows(nullptr, nullptr, nullptr);
-    YGlobalWindows = windows;
-    window = new YWindow(nullptr, YString("w"), YString("Window"), 0);
-    window->SetFlag(YControl::Flag::AutoDetectMinimalSize, false);
-    window->SetFlag(YControl::Flag::KeepWindowSize, true);
-    window->SetFlag(YControl::Flag::MoveToScreenCenter, false);
-    Place(200, 150, 360, 220);
+    fontEngine_ = true;
+    StartWindows(nullptr);
+    window = NewWindow("w", "Window", 200, 150, 360, 220);
 }
 
 void UiWindowTest::TearDown() {
     delete window;
+    window = nullptr;
     YGlobalWindows = nullptr;
     delete windows;
+    windows = nullptr;
     YCarbon::Headless::Reset();
-    YShutdownFontEngine();
+    if (fontEngine_) YShutdownFontEngine();
+    fontEngine_ = false;
 }
 
-void UiWindowTest::Place(int32 x, int32 y, int32 width, int32 height) {
+void UiWindowTest::StartWindows(YStyle* style) {
+    YCarbon::Headless::Reset();
+    windows = new YWindows(nullptr, style, nullptr);
+    YGlobalWindows = windows;
+}
+
+namespace {
+
+void PlaceWindow(YWindow* window, int32 x, int32 y, int32 width, int32 height) {
     window->sizex = width;
     window->sizey = height;
     System().SetWindowBounds(window, YRect{x, y, x + width - 1, y + height - 1});
 }
+
+}  // namespace
+
+YWindow* UiWindowTest::NewWindow(const char* id, const char* title, int32 x, int32 y, int32 width, int32 height) {
+    YWindow* made = new YWindow(nullptr, YString(id), YString(title), 0);
+    made->SetFlag(YControl::Flag::AutoDetectMinimalSize, false);
+    made->SetFlag(YControl::Flag::KeepWindowSize, true);
+    made->SetFlag(YControl::Flag::MoveToScreenCenter, false);
+    PlaceWindow(made, x, y, width, height);
+    return made;
+}
+
+void UiWindowTest::Place(int32 x, int32 y, int32 width, int32 height) { PlaceWindow(window, x, y, width, height); }
 
 void UiWindowTest::Open() {
     window->ShowWindow();

@@ -5,6 +5,7 @@
 #include "core/YTypes.h"
 #include "tests/support/YUiDriver.h"
 
+class YStyle;
 class YWindow;
 class YWindows;
 
@@ -14,10 +15,20 @@ namespace ytest {
 // Mac backend, and one window "w" (not yet shown) of 360 x 220 at (200, 150)
 // that keeps its size; add controls, then Open. The font engine runs while
 // the test does.
+//
+// A fixture that needs another style or other windows makes them in a SetUp
+// of its own with StartWindows and NewWindow; TearDown then deletes the
+// window in `window` (if any), the window manager and the headless screen.
 class UiWindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // A fresh headless screen and global window manager with the style (null
+    // for the default; the manager owns it).
+    void StartWindows(YStyle* style);
+    // A window (not yet shown) that keeps its size and stays where it is put.
+    static YWindow* NewWindow(const char* id, const char* title, int32 x, int32 y, int32 width, int32 height);
 
     // Moves and sizes the window.
     void Place(int32 x, int32 y, int32 width, int32 height);
@@ -27,6 +38,9 @@ protected:
     YWindows* windows = nullptr;
     YWindow* window = nullptr;
     UiDriver ui;
+
+private:
+    bool fontEngine_ = false;
 };
 
 }  // namespace ytest

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/vector/YIirSignals.h"
+#include "tests/vector/YIirSimdRecords.h"
 #include "tests/vector/YVectorBuilds.h"
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorIir.h"
@@ -98,27 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Builds, YVectorSimdIir,
                          ::testing::ValuesIn(YVecBuilds::RunnableSimd()),
                          YVecBuilds::ParamName);
 
-// Stable sections, b0 b1 b2 a0 a1 a2 (a0 need not be 1).
-const double kSections[5][6] = {
-    {0.2, 0.4, 0.2, 1, -0.6, 0.25},
-    {1, -1.2, 0.5, 1.1, -0.9, 0.3},
-    {0.5, 0, -0.5, 2, -1.0, 0.6},
-    {0.3, 0.1, 0.05, 1, 0.2, 0.1},
-    {1, 0.5, 0.25, 1, -1.5, 0.7},
-};
-
-// Taps of n sections. Up to 5 the table above; beyond it pairs that cancel
-// each other (so long cascades keep their scale), and one more when n is odd.
-std::vector<double> Cascade(int n) {
-  std::vector<double> t;
-  t.reserve(6 * static_cast<size_t>(n));
-  const double pairA[6] = {1, 0.1, 0, 1, -0.1, 0}, pairB[6] = {1, -0.1, 0, 1, 0.1, 0};
-  for (int k = 0; k < n; ++k) {
-    const double* s = n <= 5 ? kSections[k] : (k + 1 == n && n % 2 ? kSections[0] : (k % 2 ? pairB : pairA));
-    t.insert(t.end(), s, s + 6);
-  }
-  return t;
-}
+using YIirTest::Cascade;
 
 std::vector<float> ToFloat(const std::vector<double>& v) { return std::vector<float>(v.begin(), v.end()); }
 
@@ -413,32 +394,8 @@ TEST_P(YVectorSimdIir, InitialDelayLine) {
 }
 
 // States of the kinds no initialiser makes, laid out by hand for each build.
-struct Blocks {
-  std::vector<void*> held;
-  void* Take(size_t bytes) {
-    void* p = ippMalloc(static_cast<int32_t>(bytes));
-    std::memset(p, 0, bytes);
-    held.push_back(p);
-    return p;
-  }
-  ~Blocks() {
-    for (void* p : held) ippFree(p);
-  }
-};
-
-YVecIirState* MineOrder(Blocks& m, bool wide, int n) {
-  const size_t e = wide ? 8 : 4;
-  auto* s = static_cast<Record*>(m.Take(sizeof(Record)));
-  s->id = wide ? YVec::kIirOrder64f : YVec::kIirOrder32f;
-  s->delayLength = n;
-  s->taps = m.Take(e * (2 * n + 1));
-  s->delay = m.Take(e * (n + 1));
-  s->feedForward = m.Take(e * (wide ? 2 : 4) * (n + 1));
-  s->blockTable = m.Take(e * (4 * n + 12));
-  s->work = m.Take(e * 1024);
-  s->second = m.Take(e * 1024);
-  return reinterpret_cast<YVecIirState*>(s);
-}
+using YIirTest::Blocks;
+using YIirTest::OrderRecord;
 
 YVecIirState* GenericHand(Blocks& m, int32_t id, int32_t delayLength, int32_t sections, size_t tapBytes,
                           size_t delayBytes) {
@@ -451,21 +408,13 @@ YVecIirState* GenericHand(Blocks& m, int32_t id, int32_t delayLength, int32_t se
   return s;
 }
 
-// Stable taps of order n: b = 1, 0.5, 0.25 ...; a0 = 2, then small feedback.
-template <typename T>
-std::vector<T> OrderTaps(int n) {
-  std::vector<T> t;
-  for (int j = 0; j <= n; ++j) t.push_back(T(std::pow(0.5, j)));
-  t.push_back(T(2));
-  for (int j = 1; j <= n; ++j) t.push_back(T((j % 2 ? -0.6 : 0.3) / (j * n)));
-  return t;
-}
+using YIirTest::OrderTaps;
 
 TEST_P(YVectorSimdIir, ArbitraryOrderFollowsTheGenericBuild) {
   for (bool wide : {false, true}) {
     for (int n : {0, 1, 2, 3, 4, 5, 7}) {
       Blocks m;
-      YVecIirState* mine = MineOrder(m, wide, n);
+      YVecIirState* mine = OrderRecord(m, wide, n);
       YVecIirState* gen = GenericHand(m, wide ? YVec::kIirOrder64f : YVec::kIirOrder32f, n, 0,
                                       (wide ? 8 : 4) * (2 * n + 1), (wide ? 8 : 4) * (n + 1));
       if (wide) {
@@ -504,7 +453,7 @@ TEST_P(YVectorSimdIir, ArbitraryOrderFollowsTheGenericBuild) {
 
 TEST_P(YVectorSimdIir, ArbitraryOrderRefusesOnlyAZeroA0) {
   Blocks m;
-  YVecIirState* s = MineOrder(m, false, 2);
+  YVecIirState* s = OrderRecord(m, false, 2);
   const float zeroA0[6] = {1, 0, 0, 0, 1, 1};
   const float zeroB0[6] = {0, 1, 0, 1, -0.5f, 0};
   EXPECT_EQ(K().ippsIIRSetTaps_32f(zeroA0, s), -10);
@@ -714,8 +663,8 @@ TEST_P(YVectorSimdIir, IntegerPassesMatchTheFloatPasses) {
 // feeds the recursion, not the rounded integer.
 TEST_P(YVectorSimdIir, SecondPrecisionKeepsTheUnroundedOutput) {
   Blocks m;
-  YVecIirState* a = MineOrder(m, true, 3);
-  YVecIirState* b = MineOrder(m, true, 3);
+  YVecIirState* a = OrderRecord(m, true, 3);
+  YVecIirState* b = OrderRecord(m, true, 3);
   const std::vector<double> t = OrderTaps<double>(3);
   ASSERT_EQ(K().ippsIIRSetTaps64f_32f(t.data(), a), 0);
   ASSERT_EQ(K().ippsIIRSetTaps64f_32f(t.data(), b), 0);
@@ -779,7 +728,7 @@ TEST_P(YVectorSimdIir, OrderZeroSixteenBitConversion) {
   for (const Case& c : cases) {
     if (std::isnan(c.b0) && !NanConvertsToIndefinite(K().build)) continue;
     Blocks m;
-    auto* s = reinterpret_cast<Record*>(MineOrder(m, false, 0));
+    auto* s = reinterpret_cast<Record*>(OrderRecord(m, false, 0));
     static_cast<float*>(s->taps)[0] = c.b0;
     int16_t y = 0, y2 = 0;
     float yf = 0;

@@ -46,9 +46,9 @@
 // the SSSE3 and SSE4.1 builds' IIR state layout: a second work area in the
 // float biquad state and 16-byte direct-form-1 histories
 #define YSIMD_IIR_SECOND_FLOAT_AREA (YSIMD_BUILD >= YSIMD_SSSE3)
-// the SSSE3 and SSE4.1 builds' IIR 16-bit outputs of NaN: the most negative
-// value, not zero
-#define YSIMD_IIR_NAN_TO_16_MINIMUM (YSIMD_BUILD >= YSIMD_SSSE3)
+// the SSSE3 and SSE4.1 builds' IIR integer outputs of NaN: the values their
+// conversions fix, not the others' zero and most negative 32-bit value
+#define YSIMD_IIR_FIXED_NAN_OUTPUTS (YSIMD_BUILD >= YSIMD_SSSE3)
 
 // Streaming and prefetching of the product by a constant start later in the
 // builds meant for processors with larger caches.

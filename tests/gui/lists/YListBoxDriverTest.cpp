@@ -10,7 +10,7 @@
 #include "gui/window/YWindows.h"
 #include "platform/YCarbon.h"
 #include "tests/gui/lists/YListFixture.h"
-#include "tests/support/YUiDriver.h"
+#include "tests/support/YUiWindowTest.h"
 
 // A list box in a headless window of the Mac backend, driven by the user
 // interface driver: clicks, keys and the wheel arrive as posted input.
@@ -20,23 +20,15 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-class ListDriverTest : public ::testing::Test {
+class ListDriverTest : public ytest::UiWindowTest {
 protected:
     void SetUp() override {
-        YCarbon::Headless::Reset();
         auto* style = new ylisttest::ListStyle();
         style->ReplaceRenderer(new ykit::WindowRenderer());
-        windows = new YWindows(nullptr, style, new YWindowSystemCarbon());
-        YGlobalWindows = windows;
-        dialog = new YWindow(nullptr, YString("dialog"), YString("dialog"), 0);
-        dialog->SetFlag(Flag::AutoDetectMinimalSize, false);
-        dialog->SetFlag(Flag::KeepWindowSize, true);
-        dialog->SetFlag(Flag::MoveToScreenCenter, false);
-        dialog->sizex = 200;
-        dialog->sizey = 120;
-        YControl::GetWindowSystem()->SetWindowBounds(dialog, YRect{100, 100, 299, 219});
+        StartWindows(style);
+        window = NewWindow("dialog", "dialog", 100, 100, 200, 120);
         // Six rows of 20 in a client 110 x 80 from (20, 10): rows 0..3 shown.
-        list = ykit::Overlay(new YListBox(dialog, YString("list")), 20, 10, 120, 80);
+        list = ykit::Overlay(new YListBox(window, YString("list")), 20, 10, 120, 80);
         list->scrollBar->minclientsizex = 10;
         list->scrollBar->SetFlag(Flag::AutoDetectMinimalSize, false);
         list->SetFlag(Flag::TabStop, true);
@@ -47,16 +39,10 @@ protected:
             list->AddItem(item);
         }
         list->OnSelect.AddHandler(&log, &Log::Selected);
-        dialog->Show();
-        dialog->ActivateWindow();
+        window->Show();
+        window->ActivateWindow();
         ui.Settle();
         log.seen.clear();
-    }
-    void TearDown() override {
-        delete dialog;
-        YGlobalWindows = nullptr;
-        delete windows;
-        YCarbon::Headless::Reset();
     }
     std::string Selected() {
         std::string bits;
@@ -70,10 +56,7 @@ protected:
         std::vector<std::string> seen;
     };
 
-    YWindows* windows = nullptr;
-    YWindow* dialog = nullptr;
     YListBox* list = nullptr;
-    ytest::UiDriver ui;
     Log log;
 };
 

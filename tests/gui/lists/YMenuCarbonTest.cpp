@@ -17,6 +17,7 @@
 #include "platform/YCarbon.h"
 #include "platform/YCarbonWindows.h"
 #include "tests/gui/window/YWindowTestKit.h"
+#include "tests/support/YUiWindowTest.h"
 
 // Menus run modally in headless windows of the Mac backend: the input is
 // posted from a timer inside the menu's own modal loop.
@@ -41,21 +42,17 @@ public:
     void DeleteDrawer(YControl*, YDrawer* drawer) override { delete drawer; }
 };
 
-class MenuCarbonTest : public ::testing::Test {
+class MenuCarbonTest : public ytest::UiWindowTest {
 protected:
     void SetUp() override {
-        Headless::Reset();
         ykit::TestStyle* style = new ykit::TestStyle();
         style->ReplaceRenderer(new MenuRenderer());
-        windows = new YWindows(nullptr, style, new YWindowSystemCarbon());
-        YGlobalWindows = windows;
+        StartWindows(style);
         Headless::SetGlobalMouse(300, 200);
     }
     void TearDown() override {
         delete owner;
-        YGlobalWindows = nullptr;
-        delete windows;
-        Headless::Reset();
+        UiWindowTest::TearDown();
     }
 
     // A menu of rows 1 and 2, the second with a submenu of 10 and 11.
@@ -118,7 +115,6 @@ protected:
         return owner;
     }
 
-    YWindows* windows = nullptr;
     YControl* owner = nullptr;
     std::vector<std::function<void()>> steps;
     size_t next = 0;

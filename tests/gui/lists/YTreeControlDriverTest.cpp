@@ -9,7 +9,7 @@
 #include "gui/window/YWindows.h"
 #include "platform/YCarbon.h"
 #include "tests/gui/lists/YTreeFixture.h"
-#include "tests/support/YUiDriver.h"
+#include "tests/support/YUiWindowTest.h"
 
 // A tree loaded from its description in a headless window of the Mac
 // backend, driven by the user interface driver.
@@ -19,23 +19,15 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-class TreeDriverTest : public ::testing::Test {
+class TreeDriverTest : public ytest::UiWindowTest {
 protected:
     void SetUp() override {
-        YCarbon::Headless::Reset();
         auto* style = new ytreetest::TreeStyle();
         style->ReplaceRenderer(new ykit::WindowRenderer());
-        windows = new YWindows(nullptr, style, new YWindowSystemCarbon());
-        YGlobalWindows = windows;
-        dialog = new YWindow(nullptr, YString("dialog"), YString("dialog"), 0);
-        dialog->SetFlag(Flag::AutoDetectMinimalSize, false);
-        dialog->SetFlag(Flag::KeepWindowSize, true);
-        dialog->SetFlag(Flag::MoveToScreenCenter, false);
-        dialog->sizex = 200;
-        dialog->sizey = 120;
-        YControl::GetWindowSystem()->SetWindowBounds(dialog, YRect{100, 100, 299, 219});
+        StartWindows(style);
+        window = NewWindow("dialog", "dialog", 100, 100, 200, 120);
         // Rows of 20 in a client 110 x 80 from (20, 10): four rows shown.
-        tree = ykit::Overlay(new YTreeControl(dialog, YString("tree")), 20, 10, 120, 80);
+        tree = ykit::Overlay(new YTreeControl(window, YString("tree")), 20, 10, 120, 80);
         tree->scrollBar->minclientsizex = 10;
         tree->scrollBar->SetFlag(Flag::AutoDetectMinimalSize, false);
         tree->SetFlag(Flag::TabStop, true);
@@ -47,16 +39,10 @@ protected:
         tree->LoadFromXml(description);
         tree->OnSelect.AddHandler(&log, &Log::Selected);
         tree->OnExpand.AddHandler(&log, &Log::Expanded);
-        dialog->Show();
-        dialog->ActivateWindow();
+        window->Show();
+        window->ActivateWindow();
         ui.Settle();
         log.seen.clear();
-    }
-    void TearDown() override {
-        delete dialog;
-        YGlobalWindows = nullptr;
-        delete windows;
-        YCarbon::Headless::Reset();
     }
     std::string Current() { return ytreetest::Name(tree->current); }
 
@@ -66,10 +52,7 @@ protected:
         std::vector<std::string> seen;
     };
 
-    YWindows* windows = nullptr;
-    YWindow* dialog = nullptr;
     YTreeControl* tree = nullptr;
-    ytest::UiDriver ui;
     Log log;
 };
 

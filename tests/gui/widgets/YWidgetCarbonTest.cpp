@@ -12,6 +12,7 @@
 #include "platform/YCarbon.h"
 #include "platform/YCarbonWindows.h"
 #include "tests/gui/window/YWindowTestKit.h"
+#include "tests/support/YUiWindowTest.h"
 
 // Widgets in a headless window of the Mac backend: clicks travel the real
 // modal loop, and what the widgets paint ends up in the window's pixels.
@@ -42,12 +43,10 @@ public:
     }
 };
 
-class WidgetCarbonTest : public ::testing::Test {
+class WidgetCarbonTest : public ytest::UiWindowTest {
 protected:
     void SetUp() override {
-        Headless::Reset();
-        windows = new YWindows(nullptr, new CheckStyle(), new YWindowSystemCarbon());
-        YGlobalWindows = windows;
+        StartWindows(new CheckStyle());
         dialog = new YWindow(nullptr, YString("dialog"), YString("dialog"), 0);
         dialog->SetFlag(Flag::AutoDetectMinimalSize, false);
         dialog->SetFlag(Flag::KeepWindowSize, true);
@@ -58,9 +57,7 @@ protected:
     }
     void TearDown() override {
         delete dialog;
-        YGlobalWindows = nullptr;
-        delete windows;
-        Headless::Reset();
+        UiWindowTest::TearDown();
     }
 
     // A click at a point of the window's content, posted from inside the loop.
@@ -90,7 +87,6 @@ protected:
         return Headless::PixelAt(static_cast<WindowRef>(YControl::GetWindowSystem()->GetNativeWindow(dialog)), x, y);
     }
 
-    YWindows* windows = nullptr;
     YWindow* dialog = nullptr;
     YCheckBox* box = nullptr;
     YButton* cancel = nullptr;

@@ -10,24 +10,16 @@
 #include "io/YFile.h"
 #include "platform/YCarbon.h"
 #include "platform/YCarbonWindows.h"
+#include "tests/support/YUiWindowTest.h"
 
 using Flag = YControl::Flag;
 
 namespace {
 
 // Windows over the headless toolbox layer, with the real modal loop.
-class ModalCarbonTest : public ::testing::Test {
+class ModalCarbonTest : public ytest::UiWindowTest {
 protected:
-    void SetUp() override {
-        YCarbon::Headless::Reset();
-        windows = new YWindows(nullptr, new ykit::TestStyle(), new YWindowSystemCarbon());
-        YGlobalWindows = windows;
-    }
-    void TearDown() override {
-        YGlobalWindows = nullptr;
-        delete windows;
-        YCarbon::Headless::Reset();
-    }
+    void SetUp() override { StartWindows(new ykit::TestStyle()); }
 
     // Runs action once on the user-interface thread from inside the loops.
     void Soon(std::function<void()> action) {
@@ -51,7 +43,6 @@ protected:
         return w;
     }
 
-    YWindows* windows = nullptr;
     YCarbon::EventLoopTimerRef timer = nullptr;
     std::function<void()> pending;
 };

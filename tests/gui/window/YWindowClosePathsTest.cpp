@@ -11,7 +11,7 @@
 #include "gui/window/YWindowSystemCarbon.h"
 #include "gui/window/YWindows.h"
 #include "platform/YCarbon.h"
-#include "tests/support/YUiDriver.h"
+#include "tests/support/YUiWindowTest.h"
 
 // The ways a window closes besides its close box: Escape, losing the
 // activation, and the question of a window that must confirm, all driven
@@ -29,14 +29,12 @@ bool CountingQuestion(YSharedContent*, YControl*) {
     return answer;
 }
 
-class ClosePathsTest : public ::testing::Test {
+class ClosePathsTest : public ytest::UiWindowTest {
 protected:
     void SetUp() override {
-        YCarbon::Headless::Reset();
         auto* style = new ykit::TestStyle();
         style->ReplaceRenderer(new ykit::WindowRenderer());
-        windows = new YWindows(nullptr, style, new YWindowSystemCarbon());
-        YGlobalWindows = windows;
+        StartWindows(style);
         questions = 0;
         answer = true;
         YWindowCloseQuestion = &CountingQuestion;
@@ -47,20 +45,9 @@ protected:
         delete dialog;
         delete main;
         YWindowCloseQuestion = &YDefaultCloseQuestion;
-        YGlobalWindows = nullptr;
-        delete windows;
-        YCarbon::Headless::Reset();
+        UiWindowTest::TearDown();
     }
-    YWindow* NewWindow(const char* id, int32 x) {
-        YWindow* w = new YWindow(nullptr, YString(id), YString(id), 0);
-        w->SetFlag(Flag::AutoDetectMinimalSize, false);
-        w->SetFlag(Flag::KeepWindowSize, true);
-        w->SetFlag(Flag::MoveToScreenCenter, false);
-        w->sizex = 200;
-        w->sizey = 120;
-        YControl::GetWindowSystem()->SetWindowBounds(w, YRect{x, 100, x + 199, 219});
-        return w;
-    }
+    static YWindow* NewWindow(const char* id, int32 x) { return UiWindowTest::NewWindow(id, id, x, 100, 200, 120); }
     // Shown without a modal run, and made the active window.
     void Open(YControl* w) {
         w->Show();
@@ -68,10 +55,8 @@ protected:
         ui.Settle();
     }
 
-    YWindows* windows = nullptr;
     YWindow* main = nullptr;
     YWindow* dialog = nullptr;
-    ytest::UiDriver ui;
 };
 
 }  // namespace

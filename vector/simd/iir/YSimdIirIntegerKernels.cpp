@@ -25,27 +25,31 @@ double ScaleD(int32_t sf) {
   return d;
 }
 
-// A NaN output in 16 bits: the SSSE3 build (and its SSE4.1 twin) gives the
-// conversion's indefinite value, -32768; the SSE2 and SSE3 builds keep the
-// low 16 bits of that value, 0.
-constexpr bool kNanTo16IsMinimum = YSIMD_IIR_NAN_TO_16_MINIMUM;
+// A NaN output. The SSSE3 build (and its SSE4.1 twin) gives in 16 bits the
+// conversion's indefinite value, -32768, except in the 16-bit y-part with
+// double taps, which limits from above first and takes the limit when the
+// comparison fails, 32767; a 32-bit output is limited from above first
+// likewise, 2147483647. The SSE2 and SSE3 builds keep in 16 bits the low 16
+// bits of the indefinite value, 0, and give it whole in 32 bits.
+constexpr bool kNanHasFixedValues = YSIMD_IIR_FIXED_NAN_OUTPUTS;
 
 // Clamped before rounding, so a product of any magnitude saturates to the
 // nearer end (the conversion alone would turn an overflow into the minimum).
 int16_t To16(float v) {
-  if (kNanTo16IsMinimum && v != v) return -32768;
+  if (kNanHasFixedValues && v != v) return -32768;
   if (v >= 32767.0f) return 32767;
   if (v <= -32768.0f) return -32768;
   return static_cast<int16_t>(_mm_cvtss_si32(_mm_set_ss(v)));
 }
 int16_t To16(double v) {
-  if (kNanTo16IsMinimum && v != v) return -32768;
+  if (kNanHasFixedValues && v != v) return -32768;
   if (v >= 32767.0) return 32767;
   if (v <= -32768.0) return -32768;
   return static_cast<int16_t>(_mm_cvtsd_si32(_mm_set_sd(v)));
 }
+int16_t To16Limited(double v) { return kNanHasFixedValues && v != v ? int16_t{32767} : To16(v); }
 int32_t To32(double v) {
-  if (v >= 2147483647.0) return 2147483647;
+  if (v >= 2147483647.0 || (kNanHasFixedValues && v != v)) return 2147483647;
   if (v <= -2147483648.0) return INT32_MIN;
   return _mm_cvtsd_si32(_mm_set_sd(v));
 }
@@ -56,7 +60,8 @@ template <typename T, typename In>
 void XBQ(const In* src, T* work, int32_t len, const T* ff, int32_t rep) {
   const T b0 = ff[0], b1 = ff[rep], b2 = ff[2 * rep];
   for (int32_t i = 0; i < len; ++i)
-    work[i] = (b2 * static_cast<T>(src[i]) + b1 * static_cast<T>(src[i + 1])) + b0 * static_cast<T>(src[i + 2]);
+    work[i] = (b2 * static_cast<T>(YVecBits::Load(src + i)) + b1 * static_cast<T>(YVecBits::Load(src + i + 1))) +
+              b0 * static_cast<T>(YVecBits::Load(src + i + 2));
 }
 
 // Recursive pass of a section: y[0], y[1] are present, y[2 .. len+1] formed.
@@ -90,8 +95,8 @@ float OneFloat(float x, YVecSimdIirState* s) {
 template <typename T, typename In>
 void XAR(const In* src, T* work, int32_t len, const T* ff, int32_t n, int32_t rep) {
   for (int32_t i = 0; i < len; ++i) {
-    T acc = ff[rep * n] * static_cast<T>(src[i]);
-    for (int32_t j = n - 1; j >= 0; --j) acc = acc + ff[rep * j] * static_cast<T>(src[i + n - j]);
+    T acc = ff[rep * n] * static_cast<T>(YVecBits::Load(src + i));
+    for (int32_t j = n - 1; j >= 0; --j) acc = acc + ff[rep * j] * static_cast<T>(YVecBits::Load(src + i + n - j));
     work[i] = acc;
   }
 }
@@ -172,7 +177,7 @@ void YSIMD(ownsIIRxAR64f_32s)(const int32_t* src, double* work, int32_t len, con
 void YSIMD(ownsIIRyAR64f_16s)(const double* work, double* ybuf, int32_t len, const double* table, int32_t order,
                               int16_t* dst, int32_t sf) {
   const double scale = ScaleD(sf);
-  RecursiveAR<double>(work, ybuf, len, table, order, [=](int32_t i, double v) { dst[i] = To16(v * scale); });
+  RecursiveAR<double>(work, ybuf, len, table, order, [=](int32_t i, double v) { dst[i] = To16Limited(v * scale); });
 }
 void YSIMD(ownsIIRyAR64f_32s)(const double* work, double* ybuf, int32_t len, const double* table, int32_t order,
                               int32_t* dst, int32_t sf) {

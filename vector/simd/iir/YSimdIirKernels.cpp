@@ -16,7 +16,9 @@ void YSIMD(ownsIIRxBQ_32f)(const float* src, float* work, int32_t len, const flo
     _mm_storeu_ps(work + i, sum);
   }
   const float b0 = ff[0], b1 = ff[4], b2 = ff[8];
-  for (; i < len; ++i) work[i] = Add(Add(Mul(b2, src[i]), Mul(b1, src[i + 1])), Mul(b0, src[i + 2]));
+  for (; i < len; ++i)
+    work[i] = Add(Add(Mul(b2, YVecBits::Load(src + i)), Mul(b1, YVecBits::Load(src + i + 1))),
+                  Mul(b0, YVecBits::Load(src + i + 2)));
 }
 
 // Outputs dst[2 .. len+1] from dst[0], dst[1] and the feed-forward sums.
@@ -85,7 +87,9 @@ struct Double2 {
   static constexpr int32_t kLanes = 2;
   static V Taps(const double* p) { return _mm_loadu_pd(p); }
   static V Load(const double* p) { return _mm_loadu_pd(p); }
-  static V Load(const float* p) { return _mm_cvtps_pd(_mm_setr_ps(p[0], p[1], 0.0f, 0.0f)); }
+  static V Load(const float* p) {
+    return _mm_cvtps_pd(_mm_setr_ps(YVecBits::Load(p), YVecBits::Load(p + 1), 0.0f, 0.0f));
+  }
   static V Mul(V a, V b) { return YVecOrderedMul(a, b); }
   static V Add(V a, V b) { return YVecOrderedAdd(a, b); }
   static void Store(double* p, V v) { _mm_storeu_pd(p, v); }
@@ -104,8 +108,9 @@ void FeedForwardAR(const In* src, T* work, int32_t len, const T* ff, int32_t n) 
     L::Store(work + i, acc);
   }
   for (; i < len; ++i) {
-    T acc = ::Mul(ff[w * n], static_cast<T>(src[i]));
-    for (int32_t j = n - 1; j >= 0; --j) acc = ::Add(acc, ::Mul(ff[w * j], static_cast<T>(src[i + n - j])));
+    T acc = ::Mul(ff[w * n], static_cast<T>(YVecBits::Load(src + i)));
+    for (int32_t j = n - 1; j >= 0; --j)
+      acc = ::Add(acc, ::Mul(ff[w * j], static_cast<T>(YVecBits::Load(src + i + n - j))));
     work[i] = acc;
   }
 }

@@ -2,6 +2,7 @@
 // Scalar steps that the float kernels and the members for other data types
 // share. Internal to each build's objects (anonymous namespace), so that no
 // build links another build's copy, compiled with other instructions.
+#include "vector/YVectorBits.h"
 #include "vector/simd/iir/YSimdIirBuild.h"
 
 namespace {
