@@ -16,7 +16,7 @@
 #include "setup/app/YSetupDefinition.h"
 #include "setup/app/YSetupWindow.h"
 #include "setup/app/YSetupWindowParts.h"
-#include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
 
