@@ -15,8 +15,8 @@
 #include "vector/YFftReal.h"
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorProcessor.h"
-#include "vector/sse2/fft/YFftSse2Real.h"
-#include "vector/sse3/fft/YFftSse3Real.h"
+#include "vector/sse2/fft/YSse2FftReal.h"
+#include "vector/sse3/fft/YSse3FftReal.h"
 
 extern "C" {
 // The out-of-place forward transforms of the SSSE3 and SSE4.1 builds.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -102,6 +103,14 @@ YInputScript::Step WaitUntil(const char* failure, std::function<bool()> conditio
     };
 }
 
+// Whether the window, or the control in a shown window, is shown now.
+bool IsShown(const YString& id) {
+    YControl* control = YWindowAutomation::Find(id);
+    if (control == nullptr) return false;
+    if (control->IsWindow()) return YWindowAutomation::IsWindowShown(control);
+    return YWindowAutomation::IsWindowShown(control->ownerWindow) && control->IsDisplayed();
+}
+
 YInputScript::Step MakeStep(const std::vector<std::string>& words) {
     // Only spaces and tabs make a blank line; other white space is no step.
     if (words.empty())
@@ -162,13 +171,17 @@ YInputScript::Step MakeStep(const std::vector<std::string>& words) {
         });
     }
     if (verb == "wait-shown") {
-        Expect(args == 1, "wait-shown <qualified id>");
-        const YString id = FromUtf8(Unquoted(words[1]));
-        return WaitUntil("the control was not shown within 30 seconds", [id] {
-            YControl* control = YWindowAutomation::Find(id);
-            return control != nullptr && YWindowAutomation::IsWindowShown(control->ownerWindow) &&
-                   control->IsDisplayed();
-        });
+        // Several ids: whichever is shown first, when the road may go either way.
+        Expect(args >= 1, "wait-shown <qualified id>...");
+        std::vector<YString> ids;
+        for (size_t i = 1; i < words.size(); ++i) ids.push_back(FromUtf8(Unquoted(words[i])));
+        return WaitUntil(ids.size() == 1 ? "the control was not shown within 30 seconds"
+                                         : "none of the controls was shown within 30 seconds",
+                         [ids] {
+                             for (const YString& id : ids)
+                                 if (IsShown(id)) return true;
+                             return false;
+                         });
     }
     if (verb == "screenshot") {
         Expect(args == 1, "screenshot <file.png>");
@@ -204,9 +217,15 @@ void YInputScript::Add(Step step, const std::string& text, int32_t line) {
 
 void YInputScript::Parse(const std::string& script) {
     std::vector<Entry> parsed;
+    // Places by name, and the jumps to them with their lines.
+    std::map<std::string, size_t> labels;
+    std::vector<std::pair<std::string, size_t>> jumps;
     std::istringstream lines(script);
     std::string line;
     int32_t number = 0;
+    const auto fail = [&](const std::string& text, const std::string& reason) {
+        return YWindowAutomation::Failure("script line " + std::to_string(number) + ": " + text + ": " + reason);
+    };
     while (std::getline(lines, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r')
@@ -216,10 +235,36 @@ void YInputScript::Parse(const std::string& script) {
             continue;
         const std::string text = line.substr(first);
         try {
-            parsed.push_back(Entry{MakeStep(Words(text)), text, number});
+            const std::vector<std::string> words = Words(text);
+            if (!words.empty() && words[0] == "label") {
+                Expect(words.size() == 2 && !IsQuoted(words[1]), "label <name>");
+                if (!labels.emplace(words[1], parsed.size()).second)
+                    throw YWindowAutomation::Failure("the label \"" + words[1] + "\" is there already");
+                continue;
+            }
+            if (!words.empty() && words[0] == "if-shown") {
+                Expect(words.size() == 4 && words[2] == "goto" && !IsQuoted(words[3]),
+                       "if-shown <qualified id> goto <label>");
+                const YString id = FromUtf8(Unquoted(words[1]));
+                jumps.emplace_back(words[3], parsed.size());
+                Entry entry{[] { return true; }, text, number};
+                entry.jumpIf = [id] { return IsShown(id); };
+                parsed.push_back(std::move(entry));
+                continue;
+            }
+            parsed.push_back(Entry{MakeStep(words), text, number});
         } catch (const YWindowAutomation::Failure& failure) {
-            throw YWindowAutomation::Failure("script line " + std::to_string(number) + ": " + text + ": " + failure.what());
+            throw fail(text, failure.what());
         }
+    }
+    const size_t base = steps_.size();
+    for (const auto& [label, at] : jumps) {
+        const auto found = labels.find(label);
+        if (found == labels.end()) {
+            number = parsed[at].line;
+            throw fail(parsed[at].text, "there is no label \"" + label + "\"");
+        }
+        parsed[at].target = base + found->second;
     }
     for (Entry& entry : parsed)
         steps_.push_back(std::move(entry));
@@ -265,9 +310,10 @@ bool YInputScript::RunNext() {
         return false;
     }
     running_ = false;
-    if (done)
-        ++next_;
-    return done;
+    if (!done)
+        return false;
+    next_ = entry.jumpIf && entry.jumpIf() ? entry.target : next_ + 1;
+    return true;
 }
 
 void YInputScript::Fail(const Entry& entry, const std::string& reason) {

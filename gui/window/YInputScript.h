@@ -20,11 +20,17 @@ struct EventLoopTimer;
 //   click <qualified id>        click <x> <y>          key <name>
 //   type "<text>"               wait <ms>              wait-window <id>
 //   screenshot <file.png>       expect-text <id> "<text>"
-//   wait-shown <qualified id>
+//   wait-shown <qualified id>...
+//   label <name>                if-shown <qualified id> goto <label>
 // A quoted text takes \" and \\ as escapes. "screenshot" saves the active
 // window, or the screen when no window of the program is active;
 // "wait-window" waits up to 30 seconds for the window to be on the screen,
-// "wait-shown" as long for the control (a page of a window, say).
+// "wait-shown" as long for the control (a page of a window, say), or for the
+// first of several that is shown, or a window. "label" names the place of
+// the next step; "if-shown" goes on there when the window or control is
+// shown now, else with the next line: a script follows a road whose windows
+// it cannot know in advance (a box that comes or not, boxes until a window
+// closes).
 class YInputScript {
 public:
     // Answers true when done; false runs it again at the next tick. Throws
@@ -70,9 +76,14 @@ public:
 
 private:
     struct Entry {
+        Entry(Step s, std::string t, int32_t l) : step(std::move(s)), text(std::move(t)), line(l) {}
         Step step;
         std::string text;
         int32_t line;
+        // A jump: once the step is done, the play goes on at target when
+        // this answers true.
+        std::function<bool()> jumpIf{};
+        size_t target = 0;
     };
     static void Tick(YCarbon::EventLoopTimer* timer, void* self);
     void Fail(const Entry& entry, const std::string& reason);

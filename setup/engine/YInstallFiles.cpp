@@ -152,10 +152,11 @@ void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibra
         }
     }
     if (!uninstall) {
-        if (context.totalBytes > 0 && !folders.empty()) {
+        const int64 needed = AddSizes(context.totalBytes, context.otherBytes);
+        if (needed > 0 && !folders.empty()) {
             const YString where = folders[0].first->GetRequiredAttribute(YString("currentpath"));
             const int64 free = context.run->FreeSpace(where);
-            if (free >= 0 && free < AddSizes(context.totalBytes, context.totalBytes / 20))
+            if (free >= 0 && free < AddSizes(needed, needed / 20))
                 throw YException("",
                                  YFormat::Create(YTranslate("Error writing to file \"{0}\". Probably disk full."))
                                      .Arg(where)

@@ -37,6 +37,9 @@ struct YInstallContext {
     // written, and clears it after the run.
     YMemoryStream scratch;
     int64 totalBytes = 0;  // bytes to write in this run
+    // Bytes the owner writes besides the trees (an installation's copy of
+    // the installer): YInstallFiles counts them in its free-space check.
+    int64 otherBytes = 0;
     int64 doneBytes = 0;   // bytes written so far
     int64 fileSize = 0;    // size of the file being written
     int64 fileDone = 0;    // bytes of that file written so far

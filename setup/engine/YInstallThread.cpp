@@ -3,6 +3,7 @@
 #include "app/YLargeResourceLibrary.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,11 +45,13 @@ void CheckDestination(const YXmlItem& target, const YString& mainFolder) {
     if (!YIsInstallPlace(current, mainFolder)) YThrowInvalidInstallName(current);
 }
 
-// Copies the running bundle below from into to through the run, without
-// its payload; programs stay programs, links stay links.
-void CopyBundle(YInstallRun& run, YMemoryStream& scratch, const YString& from, const YString& to,
-                const YString& relative) {
-    run.MakeFolders(to);
+// The entries of the bundle below from, each with its path, its path as the
+// system has it and its path inside the bundle, folders before their
+// contents; the payload is left out.
+using BundleVisit =
+    std::function<void(const YPlatform::DirEntry&, const YString&, const std::string&, const YString&)>;
+
+void WalkBundle(const YString& from, const YString& relative, const BundleVisit& visit) {
     const YSharedBuffer bytes = from.ToUtf8(false);
     const std::string source(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Size()));
     std::vector<YPlatform::DirEntry> entries;
@@ -64,12 +67,32 @@ void CopyBundle(YInstallRun& run, YMemoryStream& scratch, const YString& from, c
         const YString inner = relative.Length() > 0 ? YFile::JoinPath(relative, name) : name;
         if (YString::CompareNoCase(inner, 0, YString(kPayload), 0, 0x7FFFFFFF) == 0) continue;
         const YString sourcePath = YFile::JoinPath(from, name);
-        const YString targetPath = YFile::JoinPath(to, name);
+        visit(entry, sourcePath, source + "/" + entry.name, inner);
+        if (entry.info.kind == YPlatform::FileKind::Folder) WalkBundle(sourcePath, inner, visit);
+    }
+}
+
+// The bytes of the bundle's files that its copy holds.
+int64 BundleBytes(const YString& bundle) {
+    int64 total = 0;
+    WalkBundle(bundle, YString(), [&](const YPlatform::DirEntry& entry, const YString&, const std::string&, const YString&) {
+        if (entry.info.kind == YPlatform::FileKind::File) total += static_cast<int64>(entry.info.size);
+    });
+    return total;
+}
+
+// Copies the running bundle into to through the run, without its payload;
+// programs stay programs, links stay links.
+void CopyBundle(YInstallRun& run, YMemoryStream& scratch, const YString& from, const YString& to) {
+    run.MakeFolders(to);
+    WalkBundle(from, YString(), [&](const YPlatform::DirEntry& entry, const YString& sourcePath,
+                                    const std::string& systemPath, const YString& inner) {
+        const YString targetPath = YFile::JoinPath(to, inner);
         if (entry.info.kind == YPlatform::FileKind::Folder) {
-            CopyBundle(run, scratch, sourcePath, targetPath, inner);
+            run.MakeFolders(targetPath);
         } else if (entry.info.kind == YPlatform::FileKind::Link) {
             std::string text;
-            if (YPlatform::ReadLink(source + "/" + entry.name, &text) != 0) continue;
+            if (YPlatform::ReadLink(systemPath, &text) != 0) return;
             YString target;
             YSharedBuffer textBytes;
             textBytes.Resize(static_cast<int32>(text.size()));
@@ -82,7 +105,7 @@ void CopyBundle(YInstallRun& run, YMemoryStream& scratch, const YString& from, c
             const bool program = (entry.info.mode & 0111) != 0 || YSameText(inner, YString(kProgram));
             run.WriteFile(targetPath, stream, entry.info.size, YString(), program ? 0755 : 0644, scratch);
         }
-    }
+    });
 }
 
 // The record of the "setup.state" in mainFolder into earlier, and copies of
@@ -268,11 +291,13 @@ void YInstallThread::Install() {
     // names, found already there, are taken as its own.
     run.recordFound = KeepDamagedState(run, context.scratch, mainFolder);
     if (run.recordFound) run.MakeFolders(mainFolder);
+    // The installer's copy needs room as well as the product's files.
+    context.otherBytes = BundleBytes(request.modulePath);
     YInstallFiles(context, root, request.definition, false);
 
     const YString setupCopy = YFile::JoinPath(mainFolder, YSetupCopyName());
     setupCopyPath = setupCopy;
-    CopyBundle(run, context.scratch, request.modulePath, setupCopy, YString());
+    CopyBundle(run, context.scratch, request.modulePath, setupCopy);
     // The shortcuts point at files that must be in place.
     run.Publish();
 

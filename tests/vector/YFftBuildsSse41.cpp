@@ -6,7 +6,7 @@
 #include "vector/YFftKernels.h"
 #include "vector/YFftReal.h"
 #include "vector/simd/fft/YSimdBitRev.h"
-#include "vector/ssse3/fft/YFftSsse3.h"
+#include "vector/ssse3/fft/YSsse3Fft.h"
 
 YSIMD_DECLARE_BIT_REVERSAL(p8)
 

@@ -11,7 +11,7 @@
 #include <cfenv>
 
 #include "vector/YVectorMath.h"
-#include "vector/sse2/YVectorSse2.h"
+#include "vector/sse2/YSse2Kernels.h"
 #include "vector/sse3/YSse3Kernels.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorDispatch.h"
-#include "vector/sse2/YVectorSse2.h"
+#include "vector/sse2/YSse2Kernels.h"
 #include "tests/vector/YVectorBuilds.h"
 #include "tests/vector/YVectorSsse3SourceBuild.h"
 

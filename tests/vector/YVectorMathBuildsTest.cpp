@@ -15,7 +15,7 @@
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorMath.h"
 #include "tests/vector/YVectorBuilds.h"
-#include "vector/sse2/YVectorSse2.h"
+#include "vector/sse2/YSse2Kernels.h"
 
 namespace {
 

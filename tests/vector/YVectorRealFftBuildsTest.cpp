@@ -17,7 +17,7 @@
 #include "vector/YFftReal.h"
 #include "vector/YFftTables.h"
 #include "vector/YVectorMemory.h"
-#include "vector/sse2/fft/YFftSse2Spec.h"
+#include "vector/sse2/fft/YSse2FftSpec.h"
 
 using namespace yfftref;
 
@@ -40,7 +40,7 @@ struct SizeRow {
 // transforms its own way: the SSE2 build takes its large path from order
 // 17, the SSE3 build its blocked path from 18, and the SSE4.1 build runs
 // complex order 23 as 7 + 16 where the SSSE3 build runs 8 + 15
-// (vector/ssse3/fft/YFftSsse3.h).
+// (vector/ssse3/fft/YSsse3Fft.h).
 std::vector<SizeRow> Sizes(int build) {
   if (build == YVec::kBuildGeneric) {
     return {{0, 116, 0, 0},          {1, 116, 0, 0},          {2, 116, 0, 0},
@@ -568,7 +568,7 @@ TEST_P(FftRealSse2SourceBuilds, ColumnPassVariantsAgreeWithTheGenericBuild) {
 
 TEST_P(FftRealSse2SourceBuilds, FirstColumnTwiddlesOfTheFirstLongOrder) {
   Spec spec(M(), FirstLongOrder(GetParam()), 8);
-  // Both builds' records have the one layout (YFftSse2Spec.h).
+  // Both builds' records have the one layout (YSse2FftSpec.h).
   const W7RealFftSpec* record = reinterpret_cast<const W7RealFftSpec*>(spec.Get());
   const float* t = reinterpret_cast<const float*>(reinterpret_cast<const char*>(record) + record->columns[0]);
   const double step = FirstColumnStep(GetParam());

@@ -10,7 +10,7 @@
 
 #include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorDispatch.h"
-#include "vector/sse2/YVectorSse2.h"
+#include "vector/sse2/YSse2Kernels.h"
 #include "vector/YVectorStatistics.h"
 #include "tests/vector/YVectorBuilds.h"
 #include "tests/vector/YVectorSsse3SourceBuild.h"

@@ -14,7 +14,7 @@
 #include "tests/vector/YVectorFloatBits.h"
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorWindows.h"
-#include "vector/sse2/YVectorSse2.h"
+#include "vector/sse2/YSse2Kernels.h"
 #include "vector/sse3/YSse3Kernels.h"
 #include "vector/ssse3/YSsse3Windows.h"
 // The SSE4.1 build's names of the same kernels.

@@ -1,7 +1,7 @@
 // Value searches of every processor build: maximum, minimum and both at once
 // of floats, doubles and integers, and the block helpers of the position
 // searches. The position searches themselves differ between builds and stay
-// with each build (vector/sse2/YVectorSse2MinMax.cpp,
+// with each build (vector/sse2/YSse2MinMax.cpp,
 // vector/ssse3/YSsse3Statistics.cpp).
 #include <cstdint>
 #include <cstring>
@@ -221,7 +221,7 @@ extern "C" void YSIMD(ownippsMin_64f)(const double* s, int32_t len, double* r) {
 
 #if YSIMD_EXTREMES16_RETURN_VALUE
 // The SSE2 build's 16-bit extremes also return the value, zero-extended, as
-// its declarations (vector/sse2/YVectorSse2.h) have always said.
+// its declarations (vector/sse2/YSse2Kernels.h) have always said.
 extern "C" int32_t YSIMD(ownippsMax_16s)(const int16_t* s, int32_t len, int16_t* r) {
   *r = Extreme16<true>(s, len);
   return static_cast<uint16_t>(*r);

@@ -2,8 +2,8 @@
 // Each element goes through the same instructions the vector loops use
 // (minimum, maximum, rounding or truncating conversion, saturation), one
 // lane at a time, so every result is that of the lane rule.
-// The SSE2 build keeps its own (vector/sse2/YVectorSse2Convert.cpp and
-// YVectorSse2Half.cpp): vector steps under one MXCSR scope that restores the
+// The SSE2 build keeps its own (vector/sse2/YSse2Convert.cpp and
+// YSse2Half.cpp): vector steps under one MXCSR scope that restores the
 // caller's whole register.
 #include <emmintrin.h>
 

@@ -1,7 +1,7 @@
 // Copy and fill of 4-byte pixel regions, SSSE3 build, compiled for the SSE3
 // build too; that build copies a region row by row with the single-row
 // kernel, not with the row copier that joins misaligned lines.
-// The SSE2 build keeps its own (vector/sse2/YVectorSse2Image.cpp): 64-bit row
+// The SSE2 build keeps its own (vector/sse2/YSse2Image.cpp): 64-bit row
 // counts, and a region fill that weighs streaming from 0x80000 bytes.
 #include <emmintrin.h>
 

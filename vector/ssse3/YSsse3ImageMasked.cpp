@@ -1,6 +1,6 @@
 // Masked row kernels of the SSSE3 image family: a pixel changes only where its
 // mask byte is nonzero; blocks whose mask bytes are all zero are not touched.
-// The SSE2 build's masked fills (vector/sse2/YVectorSse2ImageKernels.cpp) take
+// The SSE2 build's masked fills (vector/sse2/YSse2ImageKernels.cpp) take
 // the value itself rather than a replicated pattern.
 #include <emmintrin.h>
 

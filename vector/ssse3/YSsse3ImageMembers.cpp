@@ -1,6 +1,6 @@
 // Further row kernels of the SSSE3 image family: pattern fills of other pixel
 // sizes and the channel copies.
-// The SSE2 build's fills (vector/sse2/YVectorSse2ImageKernels.cpp) count bytes
+// The SSE2 build's fills (vector/sse2/YSse2ImageKernels.cpp) count bytes
 // in 64 bits.
 #include <emmintrin.h>
 

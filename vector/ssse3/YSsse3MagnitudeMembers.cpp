@@ -2,7 +2,7 @@
 // arrays (the complex 16-bit, scaled integer and double members are
 // vector/simd/YSimdMagnitude16.cpp, YSimdMagnitudeScaled.cpp and
 // YSimdMagnitude64.cpp).
-// The SSE2 build keeps its own (vector/sse2/YVectorSse2Magnitude.cpp): four
+// The SSE2 build keeps its own (vector/sse2/YSse2Magnitude.cpp): four
 // lanes at a time, an infinite sum giving its estimate's NaN.
 #include <emmintrin.h>
 

@@ -1,8 +1,8 @@
 // Complex magnitude and phase of the SSSE3 build: reciprocal and
 // reciprocal-square-root estimates refined by one Newton step.
 // Infinite sums take the exact root here and out-of-range phase lanes the exact
-// arctangent; the SSE2 build's (vector/sse2/YVectorSse2Magnitude.cpp,
-// YVectorSse2Phase.cpp) keep the estimates, so they stay apart.
+// arctangent; the SSE2 build's (vector/sse2/YSse2Magnitude.cpp,
+// YSse2Phase.cpp) keep the estimates, so they stay apart.
 #include <emmintrin.h>
 #include <pmmintrin.h>
 

@@ -1,7 +1,7 @@
 // Decimal logarithm and square root of the SSSE3 build, compiled for the
 // SSE3 build too: a fast path over groups of eight ordinary elements and an
 // element routine for the rest.
-// The SSE2 build keeps its own (vector/sse2/YVectorSse2Math.cpp): a cubic-
+// The SSE2 build keeps its own (vector/sse2/YSse2Math.cpp): a cubic-
 // corrected square root, and a logarithm table that keeps its last residues.
 #include <emmintrin.h>
 #include <pmmintrin.h>

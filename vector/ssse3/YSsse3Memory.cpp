@@ -2,7 +2,7 @@
 // build too (YSSSE3_AS_SSE3): where that build's copy takes other steps, the
 // piece is marked below. The moves are in YSsse3Movement.cpp, the checked
 // entry points in vector/simd/YSimdMemory.cpp.
-// The SSE2 build's copies (vector/sse2/YVectorSse2Movement.cpp) write the same
+// The SSE2 build's copies (vector/sse2/YSse2Movement.cpp) write the same
 // bytes by other steps: streaming from 128 KiB, 4-byte words below 64 bytes.
 #include <emmintrin.h>
 #include <pmmintrin.h>

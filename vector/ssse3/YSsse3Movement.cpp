@@ -1,6 +1,6 @@
 // Overlap-safe move of the SSSE3 build, compiled for the SSE3 build too (the
 // in-place reversals are vector/simd/YSimdFlip.cpp).
-// The SSE2 build's move (vector/sse2/YVectorSse2Movement.cpp) goes byte by byte
+// The SSE2 build's move (vector/sse2/YSse2Movement.cpp) goes byte by byte
 // to the destination's 16-byte boundary, then 16 bytes a step.
 #include <emmintrin.h>
 #include <pmmintrin.h>

@@ -1,6 +1,6 @@
 // Complex products of the SSSE3 build (the products by a constant are
 // vector/simd/YSimdMulC.cpp).
-// The SSE2 build's complex product (vector/sse2/YVectorSse2Products.cpp) adds
+// The SSE2 build's complex product (vector/sse2/YSse2Products.cpp) adds
 // the negated product with a's parts first, so it stays apart.
 #include <emmintrin.h>
 #include <pmmintrin.h>

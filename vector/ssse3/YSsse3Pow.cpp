@@ -2,7 +2,7 @@
 // the logarithm and y times it in double precision, the exponential from a
 // 128-entry table in single precision; an element routine in double
 // precision for everything else.
-// The SSE2 build's power (vector/sse2/YVectorSse2Math.cpp) also runs zero
+// The SSE2 build's power (vector/sse2/YSse2Math.cpp) also runs zero
 // exponents through the fast formulas.
 #include <emmintrin.h>
 

@@ -1,6 +1,6 @@
 // Positions of the maximum and minimum, SSSE3 build (the value searches are
 // vector/simd/YSimdExtremes.cpp). The SSE2 build's position searches
-// (vector/sse2/YVectorSse2MinMax.cpp) run lanes with their own indices over
+// (vector/sse2/YSse2MinMax.cpp) run lanes with their own indices over
 // the whole array, not blocks of 2048, and its double search reduces with
 // four accumulators, not two.
 #include <emmintrin.h>

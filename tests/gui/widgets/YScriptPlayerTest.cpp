@@ -93,6 +93,12 @@ TEST(ScriptPlayerTest, AStepThatCannotRunEndsTheProgramWithThreeAndNamesIt) {
         // White space other than spaces and tabs makes no blank line.
         {"\f", "script line 1: \f: expected a step\n"},
         {"# a form feed below\n \t\n\t\v \n", "script line 3: \v : expected a step\n"},
+        // Jumps name a label of the script, one each.
+        {"wait-window dialog\nif-shown dialog goto nowhere\n",
+         "script line 2: if-shown dialog goto nowhere: there is no label \"nowhere\"\n"},
+        {"label here\nwait 1\nlabel here\n", "script line 3: label here: the label \"here\" is there already\n"},
+        {"if-shown dialog then end\n",
+         "script line 1: if-shown dialog then end: expected if-shown <qualified id> goto <label>\n"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = RunScripted(c.script);
@@ -205,4 +211,54 @@ TEST_F(ScreenshotTest, AWaitForAControlHoldsTheScriptUntilTheControlIsShown) {
     EXPECT_EQ(1, window->ShowModal(nullptr));
     EXPECT_TRUE(script.Finished());
     EXPECT_FALSE(script.Failed());
+}
+
+// A script follows a road it cannot know in advance: a jump goes to its label
+// when the window or control is shown, else the next line plays; a jump back
+// repeats steps for as long as something is shown.
+TEST_F(ScreenshotTest, AJumpFollowsWhatIsShown) {
+    // Runs the script's steps in turn until it ends or fails; the failure.
+    const auto play = [](YInputScript& script) {
+        std::string failure = "(none)";
+        script.SetFailureHandler([&](const YInputScript::Failure& f) {
+            failure = std::to_string(f.line) + " " + f.step;
+        });
+        for (int i = 0; i < 100 && !script.Finished(); ++i) script.RunNext();
+        return failure;
+    };
+    struct Case {
+        const char* name;
+        bool shown;
+        const char* script;
+        const char* failure;  // the step that ran and could not
+    } cases[] = {
+        {"a shown control goes to its label", true,
+         "if-shown w_ok goto over\nclick w_none1\nlabel over\nclick w_none2\n", "4 click w_none2"},
+        {"a hidden one plays the next line", false,
+         "if-shown w_ok goto over\nclick w_none1\nlabel over\nclick w_none2\n", "2 click w_none1"},
+        {"a shown window goes to its label", true, "if-shown w goto over\nclick w_none1\nlabel over\n", "(none)"},
+        {"a window that does not exist is not shown", true,
+         "if-shown never goto over\nclick w_none1\nlabel over\n", "2 click w_none1"},
+        {"the first of several that is shown ends the wait", true, "wait-shown never w_ok\nclick w_none1\n",
+         "2 click w_none1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.Get("w_ok").SetVisible(c.shown);
+        YInputScript script;
+        script.Parse(c.script);
+        EXPECT_EQ(c.failure, play(script));
+    }
+
+    // Round and round while the button is shown, on when it is hidden.
+    ui.Get("w_ok").SetVisible(true);
+    YInputScript script;
+    std::string failure = "(none)";
+    script.SetFailureHandler([&](const YInputScript::Failure& f) { failure = std::to_string(f.line) + " " + f.step; });
+    script.Parse("label again\nwait 0\nif-shown w_ok goto again\nclick w_none\n");
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(script.RunNext()) << i;
+    EXPECT_FALSE(script.Finished());
+    ui.Get("w_ok").SetVisible(false);
+    for (int i = 0; i < 3 && !script.Finished(); ++i) script.RunNext();
+    EXPECT_EQ("4 click w_none", failure);
 }

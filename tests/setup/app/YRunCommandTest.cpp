@@ -85,21 +85,43 @@ TEST(YRunCommandTest, InstallsTheSampleThroughTheWizardAndUninstallsItAgain) {
     EXPECT_EQ("the user's", ytest::ReadFile(sandbox + "/root/Users/Shared/kept.txt"));
 }
 
-TEST(YRunCommandTest, TheUpdateStepInstallsTheOfferedUpdates) {
+// The update step follows the boxes as they come: the person's edit of the
+// read-me, which the first update keeps beside its own, brings one more box
+// than the untouched product. The package, ticked, waits for the next run,
+// since the second update asks for the installer to be run again; after it
+// nothing is offered, and the box that says so ends the step too.
+TEST(YRunCommandTest, TheUpdateStepInstallsWhatIsOfferedWhateverBoxesCome) {
     const std::string sandbox = ytest::TempDir() + "/sandbox";
-    // Nothing installed yet: the step says so.
-    const Outcome early = RunStep("update");
-    EXPECT_EQ(1, early.status);
-    EXPECT_NE(std::string::npos, early.output.find("Sample Product is not installed")) << early.output;
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited);
+        fs::remove_all(sandbox);
+        // Nothing installed yet: the step says so.
+        const Outcome early = RunStep("update");
+        EXPECT_EQ(1, early.status);
+        EXPECT_NE(std::string::npos, early.output.find("Sample Product is not installed")) << early.output;
 
-    ASSERT_EQ(0, RunStep("install").status);
-    const Outcome update = RunStep("update");
-    ASSERT_EQ(0, update.status) << update.output;
-    // Both updates, the later one last; the package stays unticked.
-    EXPECT_NE(std::string::npos, update.output.find("time=\"2026-04-01 12:00:00.000\"")) << update.output;
-    EXPECT_EQ(std::string::npos, update.output.find("<package")) << update.output;
-    for (const char* picture : {"update-1-offer.png", "update-3-done.png"})
-        EXPECT_TRUE(IsPng(sandbox + "/screens/" + picture)) << picture;
+        ASSERT_EQ(0, RunStep("install").status);
+        const std::string mine = ytest::ReadFile(product + "/readme.txt") + "My own notes.\n";
+        if (edited) ytest::WriteFile(product + "/readme.txt", mine);
+        const Outcome update = RunStep("update");
+        ASSERT_EQ(0, update.status) << update.output;
+        // Both updates, the later one last; not yet the package.
+        EXPECT_NE(std::string::npos, update.output.find("time=\"2026-04-01 12:00:00.000\"")) << update.output;
+        EXPECT_EQ(std::string::npos, update.output.find("<package")) << update.output;
+        EXPECT_EQ(edited, fs::exists(product + "/readme.txt.ysetup-kept"));
+        if (edited) {
+            EXPECT_EQ(mine, ytest::ReadFile(product + "/readme.txt.ysetup-kept"));
+        }
+        for (const char* picture : {"update-1-offer.png", "update-3-done.png"})
+            EXPECT_TRUE(IsPng(sandbox + "/screens/" + picture)) << picture;
+    }
+    const Outcome package = RunStep("update");
+    ASSERT_EQ(0, package.status) << package.output;
+    EXPECT_NE(std::string::npos, package.output.find("<package")) << package.output;
+    const Outcome nothing = RunStep("update");
+    EXPECT_EQ(0, nothing.status) << nothing.output;
+    EXPECT_NE(std::string::npos, nothing.output.find("<package")) << nothing.output;
 }
 
 namespace {

@@ -158,6 +158,21 @@ public:
         AddChildren(files, folder, from, to, tree);
     }
 
+    // The bytes the component's files take, as the definition gives them.
+    long long Bytes(const std::string& name) {
+        YXmlItem* component = Component(name);
+        if (component == nullptr) return 0;
+        YXmlItem& files = Named(*component, "copy") ? *component->Parent() : *component;
+        YXmlItem::ItemPointers items;
+        files.CollectSubItemsRecursive(YString("file"), items);
+        long long total = 0;
+        for (int32 i = 0; i < items.count; ++i) {
+            const std::string op = Attr(*items[i], "op");
+            if (op == "create" || op == "update") total += std::stoll(Attr(*items[i], "filesize"));
+        }
+        return total;
+    }
+
 private:
     static void AddFolders(const std::string& folder, Tree& tree) {
         for (size_t at = folder.find('/'); at != std::string::npos; at = folder.find('/', at + 1))
@@ -329,6 +344,10 @@ protected:
 TEST_F(YWizardRoadsTest, EveryRoadLeavesWhatTheDefinitionSays) {
     const std::string pictures = ytest::TempDir() + "/screens/";
     const std::vector<std::string> custom = {"Examples", "Examples as Markdown", "Presets"};
+    // Room for the files of "Minimal" with the check's margin, and a little
+    // more, but not for the installer's copy as well.
+    const long long minimal = definition.Bytes("Core") + definition.Bytes("Examples as Markdown");
+    const std::string roomForTheFilesAlone = std::to_string(minimal + minimal / 20 + 4096);
     // The boxes of "Custom" start as Examples, its Markdown copy and the
     // presets ticked, the guide not: clicks from there.
     const Road roads[] = {
@@ -402,6 +421,10 @@ TEST_F(YWizardRoadsTest, EveryRoadLeavesWhatTheDefinitionSays) {
          ToConfiguration(pictures + "full-disk") + Choose("minimal") + Failure(pictures + "full-disk"), {}, false, 5,
          "Error: Error writing to file \"" + Sandbox() + "/" + kProduct + "\". Probably disk full.", "100000",
          false},
+        {"Room for the product's files but not for the installer's copy",
+         ToConfiguration(pictures + "no-room-for-copy") + Choose("minimal") + Failure(pictures + "no-room-for-copy"),
+         {}, false, 5, "Error: Error writing to file \"" + Sandbox() + "/" + kProduct + "\". Probably disk full.",
+         roomForTheFilesAlone.c_str(), false},
         {"A product folder that cannot be written",
          ToConfiguration(pictures + "blocked") + Choose("minimal") + Failure(pictures + "blocked"), {}, false, 5,
          "Error: ", nullptr, true},
