@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include "platform/YClock.h"
+#include "bench/Escape.h"
 
 static void BM_AbsoluteTime(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(YPlatform::AbsoluteTime());
@@ -13,7 +14,7 @@ static void BM_ClockGettimeRealtime(benchmark::State& state) {
   timespec ts;
   for (auto _ : state) {
     clock_gettime(CLOCK_REALTIME, &ts);
-    benchmark::DoNotOptimize(ts);
+    ybench::Escape(ts);
   }
 }
 BENCHMARK(BM_ClockGettimeRealtime);

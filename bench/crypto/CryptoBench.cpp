@@ -20,6 +20,8 @@
 #include "io/YMemoryStream.h"
 #include "platform/YProcessor.h"
 #include "bench/SideBySide.h"
+#include "bench/Escape.h"
+#include "bench/Brief.h"
 
 namespace {
 
@@ -99,7 +101,7 @@ void OpenSslModExp(benchmark::State& state, int32 bits, bool fullExponent) {
     if (BN_cmp(r, expected) != 0) state.SkipWithError("results differ");
     for (auto _ : state) {
         BN_mod_exp(r, x, e, N, ctx);
-        benchmark::DoNotOptimize(r);
+        ybench::Escape(r);
     }
     for (BIGNUM* b : {x, e, N, r, expected}) BN_free(b);
     BN_CTX_free(ctx);
@@ -300,7 +302,7 @@ BENCHMARK(BM_MD5)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MD5OpenSSL)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RIPEMD160)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RIPEMD160OpenSSL)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RIPEMD160SideBySide)->Apply(DataSizes)->MinTime(3.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RIPEMD160SideBySide)->Apply(DataSizes)->MinTime(ybench::Seconds(3.0))->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlowfishCbcEncrypt)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlowfishCbcEncryptOpenSSL)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlowfishCbcDecrypt)->Apply(DataSizes)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 
 #include "io/YMemoryStream.h"
 #include "io/YZLibStream.h"
+#include "bench/Escape.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void BM_ZLibDirectCompress(benchmark::State& state) {
     for (auto _ : state) {
         uLongf n = out.size();
         compress2(out.data(), &n, data.data(), kZlibBytes, 9);
-        benchmark::DoNotOptimize(n);
+        ybench::Escape(n);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kZlibBytes);
 }
@@ -85,7 +86,7 @@ void BM_ZLibStreamDecompress(benchmark::State& state) {
         int32 got;
         while ((got = z.Read(out.data(), kPiece)) > 0) total += got;
         source.Detach();
-        benchmark::DoNotOptimize(total);
+        ybench::Escape(total);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kZlibBytes);
 }
@@ -96,7 +97,7 @@ void BM_ZLibDirectDecompress(benchmark::State& state) {
     for (auto _ : state) {
         uLongf n = out.size();
         uncompress(out.data(), &n, packed.data(), packed.size());
-        benchmark::DoNotOptimize(n);
+        ybench::Escape(n);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kZlibBytes);
 }

@@ -8,7 +8,8 @@
 // engine waits for its files to reach the disk.
 //
 //   bench_setup_install [--benchmark_...]   YBENCH_BIG_MIB sets the large
-//                                            files' size (default 64).
+//                                            files' size (default 64; 1 in
+//                                            the brief run, bench/Brief.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "setup/engine/YInstallFiles.h"
 #include "setup/engine/YInstallRun.h"
 #include "tools/YSetupDatBuilder.h"
+#include "bench/Brief.h"
 
 namespace {
 
@@ -123,7 +125,7 @@ void Run(benchmark::State& state, const char* name, int32 folders, int32 filesPe
 
 int64 BigSize() {
     const char* mib = std::getenv("YBENCH_BIG_MIB");
-    return int64(mib != nullptr ? std::atoi(mib) : 64) * 1048576;
+    return int64(mib != nullptr ? std::atoi(mib) : (ybench::Brief() ? 1 : 64)) * 1048576;
 }
 
 void SmallFilesEngine(benchmark::State& state) { Run(state, "small", 100, 100, 2048, Way::kEngine); }
@@ -133,12 +135,12 @@ void LargeFilesEngine(benchmark::State& state) { Run(state, "large", 1, 10, BigS
 void LargeFilesCopy(benchmark::State& state) { Run(state, "large", 1, 10, BigSize(), Way::kCopy); }
 void LargeFilesCopyAndSync(benchmark::State& state) { Run(state, "large", 1, 10, BigSize(), Way::kCopyAndSync); }
 
-BENCHMARK(SmallFilesCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(SmallFilesCopyAndSync)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(SmallFilesEngine)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(LargeFilesCopy)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(LargeFilesCopyAndSync)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(LargeFilesEngine)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(SmallFilesCopy)->Unit(benchmark::kMillisecond)->Iterations(ybench::Brief() ? 1 : 3);
+BENCHMARK(SmallFilesCopyAndSync)->Unit(benchmark::kMillisecond)->Iterations(ybench::Brief() ? 1 : 3);
+BENCHMARK(SmallFilesEngine)->Unit(benchmark::kMillisecond)->Iterations(ybench::Brief() ? 1 : 3);
+BENCHMARK(LargeFilesCopy)->Unit(benchmark::kMillisecond)->Iterations(ybench::Brief() ? 1 : 2);
+BENCHMARK(LargeFilesCopyAndSync)->Unit(benchmark::kMillisecond)->Iterations(ybench::Brief() ? 1 : 2);
+BENCHMARK(LargeFilesEngine)->Unit(benchmark::kMillisecond)->Iterations(ybench::Brief() ? 1 : 2);
 
 }  // namespace
 

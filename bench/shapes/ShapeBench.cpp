@@ -36,6 +36,8 @@
 #include "gfx/kernels/YPolygonFill.h"
 #include "gfx/kernels/YRoundRectKernels.h"
 #include "bench/SideBySide.h"
+#include "bench/Escape.h"
+#include "bench/Brief.h"
 
 namespace {
 
@@ -438,11 +440,11 @@ void BM_TextWidthSideBySide(benchmark::State& state) {
         [&] {
             const char* p = line.data();
             const size_t n = line.size();
-            benchmark::DoNotOptimize(p);
+            ybench::Escape(p);
             int w = 0;
             for (size_t i = 0; i < n; ++i)
                 w += advances[size_t(uint8(p[i]))];
-            benchmark::DoNotOptimize(w);
+            ybench::Escape(w);
         });
 }
 
@@ -461,8 +463,8 @@ BENCHMARK(BM_FillRoundRect)->Arg(4)->Arg(32)->Arg(128)->Arg(380);
 BENCHMARK(BM_CairoFillRoundRect)->Arg(4)->Arg(32)->Arg(128)->Arg(380);
 BENCHMARK(BM_FillPolygon)->Arg(8)->Arg(64)->Arg(256)->Arg(380);
 BENCHMARK(BM_CairoFillPolygon)->Arg(8)->Arg(64)->Arg(256)->Arg(380);
-BENCHMARK(BM_TextLineSideBySide)->MinTime(3.0);
-BENCHMARK(BM_TextWidthSideBySide)->Arg(100)->Arg(2000)->MinTime(3.0);
+BENCHMARK(BM_TextLineSideBySide)->MinTime(ybench::Seconds(3.0));
+BENCHMARK(BM_TextWidthSideBySide)->Arg(100)->Arg(2000)->MinTime(ybench::Seconds(3.0));
 BENCHMARK(BM_SmallPolygonSideBySide)
     ->Args({64, 8, 0})
     ->Args({64, 16, 0})
@@ -471,6 +473,6 @@ BENCHMARK(BM_SmallPolygonSideBySide)
     ->Args({64, 8, 2})
     ->Args({64, 16, 2})
     ->Args({64, 64, 2})
-    ->MinTime(3.0);
+    ->MinTime(ybench::Seconds(3.0));
 
 BENCHMARK_MAIN();

@@ -17,6 +17,8 @@
 #include "vector/YVectorProcessor.h"
 #include "vector/sse2/fft/YSse2FftReal.h"
 #include "vector/sse3/fft/YSse3FftReal.h"
+#include "bench/Brief.h"
+#include "bench/Escape.h"
 
 extern "C" {
 // The out-of-place forward transforms of the SSSE3 and SSE4.1 builds.
@@ -82,7 +84,8 @@ inline void Measure(benchmark::State& state, const std::function<void()>& ours, 
   const int64_t referenceCalls = CallsPerBatch(reference);
   double bestOurs = 1e30;
   double bestReference = 1e30;
-  for (int round = 0; round < 200; ++round) {
+  const int rounds = ybench::Brief() ? 2 : 200;
+  for (int round = 0; round < rounds; ++round) {
     bestOurs = std::min(bestOurs, SecondsPerCall(ours, oursCalls));
     bestReference = std::min(bestReference, SecondsPerCall(reference, referenceCalls));
   }
@@ -113,7 +116,7 @@ inline void RealFft(benchmark::State& state, const Build& build) {
       state, [&] { build.forward(in.data(), out.data(), spec, buffer.data()); },
       [&] {
         fftwf_execute(plan);
-        benchmark::DoNotOptimize(fout);
+        ybench::Escape(fout);
       });
   state.SetItemsProcessed(state.iterations() * int64_t(n));
   fftwf_destroy_plan(plan);

@@ -16,6 +16,7 @@
 #include "bench/vector/ReferenceLoops.h"
 #include "bench/vector/VectorBench.h"
 #include "vector/YVectorBasics.h"
+#include "bench/Escape.h"
 
 namespace {
 
@@ -57,11 +58,11 @@ void Primitive(benchmark::State& state, const Build& build, const std::string& w
   } else {
     ours = [&] {
       ippsDotProd_32f(a.data(), b.data(), len, &dp);
-      benchmark::DoNotOptimize(dp);
+      ybench::Escape(dp);
     };
     reference = [&] {
       dp = YVecBench::DotLoop(a.data(), b.data(), n);
-      benchmark::DoNotOptimize(dp);
+      ybench::Escape(dp);
     };
   }
   YVecBench::Measure(state, ours, reference);

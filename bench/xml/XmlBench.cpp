@@ -33,6 +33,8 @@
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
 #include "bench/SideBySide.h"
+#include "bench/Escape.h"
+#include "bench/Brief.h"
 
 namespace {
 
@@ -91,10 +93,12 @@ const std::string& Document(int shape, int megabytes) {
     return s;
 }
 
+// The brief run leaves out the 100 MB documents.
 void Shapes(benchmark::internal::Benchmark* b) {
     for (int shape : {kAttributes, kText, kEntities})
         for (int megabytes : {1, 10, 100})
-            b->Args({shape, megabytes});
+            if (megabytes < 100 || !ybench::Brief())
+                b->Args({shape, megabytes});
 }
 
 // Bytes the heap hands out, mapped blocks included.
@@ -129,7 +133,7 @@ void BM_YXmlItemLoad(benchmark::State& state) {
     kept->Load(stream);
     CountTreeMegabytes(state, before, HeapInUse());
 }
-BENCHMARK(BM_YXmlItemLoad)->Apply(Shapes)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YXmlItemLoad)->Apply(Shapes)->MinWarmUpTime(ybench::Seconds(0.3))->Unit(benchmark::kMillisecond);
 
 // --- The reference -------------------------------------------------------------
 
@@ -229,7 +233,7 @@ void BM_ExpatTree(benchmark::State& state) {
     ExpatBuildTree(kept, doc);
     CountTreeMegabytes(state, before, HeapInUse());
 }
-BENCHMARK(BM_ExpatTree)->Apply(Shapes)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpatTree)->Apply(Shapes)->MinWarmUpTime(ybench::Seconds(0.3))->Unit(benchmark::kMillisecond);
 
 void BM_ExpatParseOnly(benchmark::State& state) {
     const std::string& doc = Document(int(state.range(0)), int(state.range(1)));
@@ -242,11 +246,11 @@ void BM_ExpatParseOnly(benchmark::State& state) {
         if (!ExpatParse(parser, doc))
             state.SkipWithError("expat refused the document");
         XML_ParserFree(parser);
-        benchmark::DoNotOptimize(counts.elements);
+        ybench::Escape(counts.elements);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(doc.size()));
 }
-BENCHMARK(BM_ExpatParseOnly)->Apply(Shapes)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpatParseOnly)->Apply(Shapes)->MinWarmUpTime(ybench::Seconds(0.3))->Unit(benchmark::kMillisecond);
 
 // --- Side by side --------------------------------------------------------------------
 
@@ -281,7 +285,7 @@ void BM_LoadAgainstExpatTree(benchmark::State& state) {
     state.counters["expat_ms"] = Median(reference) * 1e3;
     state.counters["ratio"] = Median(ours) / Median(reference);
 }
-BENCHMARK(BM_LoadAgainstExpatTree)->Apply(Shapes)->MinWarmUpTime(0.3)->MinTime(8.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAgainstExpatTree)->Apply(Shapes)->MinWarmUpTime(ybench::Seconds(0.3))->MinTime(ybench::Seconds(8.0))->Unit(benchmark::kMillisecond);
 
 // Loading and freeing the tree, against the reference building and freeing
 // its tree, in turn: what a reader of a document pays in all.
@@ -303,13 +307,18 @@ void BM_LoadAndFreeSideBySide(benchmark::State& state) {
             benchmark::DoNotOptimize(builder->root.get());
         });
 }
+// Entity-heavy documents from 1 to 100 MB: between them lie the sizes at
+// which a freed tree can go back to the system and be faulted in again.
+void LoadAndFreeSizes(benchmark::internal::Benchmark* b) {
+    b->Args({kAttributes, 1})->Args({kAttributes, 10})->Args({kText, 1});
+    for (int megabytes : {1, 5, 10, 20, 50, 100})
+        if (megabytes < 100 || !ybench::Brief())
+            b->Args({kEntities, megabytes});
+}
 BENCHMARK(BM_LoadAndFreeSideBySide)
-    ->Args({kAttributes, 1})
-    ->Args({kAttributes, 10})
-    ->Args({kText, 1})
-    ->Args({kEntities, 1})
-    ->MinWarmUpTime(0.3)
-    ->MinTime(5.0)
+    ->Apply(LoadAndFreeSizes)
+    ->MinWarmUpTime(ybench::Seconds(0.3))
+    ->MinTime(ybench::Seconds(5.0))
     ->Unit(benchmark::kMillisecond);
 
 // --- Hostile documents -----------------------------------------------------------

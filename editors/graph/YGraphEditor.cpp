@@ -149,8 +149,28 @@ void YGraphEditor::DrawValueTip(YDrawer* drawer, const YString& text, const YCol
     YFont* font = drawer->GetStdFont(-1);
     int32 w = 0, h = 0;
     YContentData::MeasureText(font, text, w, h);
-    const YRect box = PlaceTip(GetLocalMousePosition(), YVector2DT<int32>{w + 4, h + 4});
-    DrawTip(drawer, text, ink, background, font, box);
+    const YRect box = PlaceHintBox(GetLocalMousePosition(), YVector2DT<int32>{w + 4, h + 4});
+    DrawHintBox(drawer, text, ink, background, font, box);
+}
+
+YRect YGraphEditor::PlaceHintBox(YVector2DT<int32> point, YVector2DT<int32> size) const {
+    const YRect& plot = graphArea;
+    YRect box;
+    box.top = point.y - size.y / 2;
+    if (box.top <= plot.top)
+        box.top = plot.top + 1;
+    box.bottom = box.top + size.y - 1;
+    if (box.bottom >= plot.bottom) {
+        box.bottom = plot.bottom - 1;
+        box.top = std::max(plot.bottom - size.y - 2, plot.top + 1);
+    }
+    box.left = std::max(plot.left, point.x) + 20;
+    box.right = box.left + size.x - 1;
+    if (box.right >= plot.right) {
+        box.right = std::min(point.x, plot.right) - 20;
+        box.left = box.right - size.x - 1;
+    }
+    return box;
 }
 
 double YGraphEditor::Snap(YList<double>& grid, bool& sorted, double t) {

@@ -65,9 +65,14 @@ public:
     // left, top, right, bottom around the graph area.
     YRect GetAxisMargins();
     YVector2DT<int32> GetLocalMousePosition();
-    // A tip box beside the mouse; an unset colour (alpha 0) takes the
-    // drawer's standard colour 1 inverted.
+    // A hint box beside the mouse (PlaceHintBox); an unset colour (alpha 0)
+    // takes the drawer's standard colour 1 inverted.
     void DrawValueTip(YDrawer* drawer, const YString& text, const YColor& color);
+    // The rectangle of a hint box of the size for a point: 20 pixels to the
+    // right of it, or, when that reaches the graph area's right edge,
+    // ending 20 pixels to its left; vertically centred on it and kept
+    // within the area's top and bottom.
+    YRect PlaceHintBox(YVector2DT<int32> point, YVector2DT<int32> size) const;
     // The grid value of the last paint nearest to the normalised t.
     double SnapX(double t);
     double SnapY(double t);

@@ -127,6 +127,10 @@ bool YGraphEditor::HandleUnhandled(YControlMessage* message, int32 x, int32 y) {
 
 bool YGraphEditor::OnMessage(YControlMessage* message) {
     const int32 x = message->x - windowOffset.x, y = message->y - windowOffset.y;
+    // The value tip follows the mouse and goes when it leaves.
+    if ((options & ValueTip) != 0 &&
+        (message->kind == YControlMessage::MouseMove || message->kind == YControlMessage::MouseLeave))
+        Invalidate();
     bool handled = false;
     if ((options & (XZoom | YZoom)) == (XZoom | YZoom) && HandleZoomGesture(message, x, y, handled))
         return handled;

@@ -414,15 +414,12 @@ public:
     void PaintAll(YDrawer* drawer);
     // Paints the dirty part of a window's tree through the renderer.
     void PaintWindowTree();
-    // A tip box of the size beside the point (own coordinates): 20 pixels to
-    // the right when it fits in the client area, else ending 20 pixels to
-    // the left; vertically centred on the point and kept inside.
-    YRect PlaceTip(YVector2DT<int32> point, YVector2DT<int32> size) const;
-    // The box outlined in the background colour, filled with it at 100/256
-    // of its alpha, the text centred in the text colour (alpha 0: the
-    // drawer's standard colour 1 inverted).
-    void DrawTip(YDrawer* drawer, const YString& text, const YColor& textColor, const YColor& background,
-                 YFont* font, const YRect& box);
+    // A hint box: the rectangle outlined in the box colour, its inside
+    // filled with it at alpha (a * 100 + 100) >> 8, and the text from the
+    // inside's top left, 2 pixels in, in the text colour (alpha 0: the
+    // drawer's standard colour 1 inverted); all blended.
+    void DrawHintBox(YDrawer* drawer, const YString& text, const YColor& textColor, const YColor& boxColor,
+                     YFont* font, const YRect& box);
     // A tip's text colour: an unset colour (alpha 0) becomes the drawer's
     // standard colour 1 with red, green and blue inverted.
     static YColor TipTextColor(YDrawer* drawer, const YColor& color);

@@ -167,6 +167,30 @@ TEST(YDynamicsProcessor, AttackAndReleaseTakeTheirTimeConstants) {
     EXPECT_LT(q.ch[0].envelope, 1e-6);
 }
 
+TEST(YDynamicsProcessor, SilenceDecaysEveryChannelUnlessTheChannelsAreLinked) {
+    struct Case {
+        double link;
+        bool secondDecays;
+    } cases[] = {{0.0, true}, {0.5, true}, {1.0, false}};
+    for (const Case& c : cases) {
+        Rig r(2);
+        r.s.releaseTime = 0.02;  // 20 samples
+        r.Setup();
+        r.p.link = c.link;
+        for (YDynamicsChannel& ch : r.ch) {
+            ch.power = 1.0;
+            ch.envelope = 1.0;
+        }
+        r.p.ProcessSilence(20, 2, r.st.data());
+        EXPECT_NEAR(r.ch[0].envelope, std::exp(-1.0), 1e-3) << "link " << c.link;
+        if (c.secondDecays) {
+            EXPECT_NEAR(r.ch[1].envelope, r.ch[0].envelope, 1e-12) << "link " << c.link;
+        } else {
+            EXPECT_EQ(1.0, r.ch[1].envelope) << "linked: only the first channel is followed";
+        }
+    }
+}
+
 TEST(YDynamicsProcessor, LookaheadDelaysTheSignalNotTheDetector) {
     Rig r(1);
     Curve curve = Compressor(0.1, 4.0);

@@ -99,12 +99,39 @@ void UiDriver::Key(const std::string& name) {
 
 void UiDriver::Wheel(const std::string& qualifiedId, int notches) {
     YControl& control = Get(qualifiedId);
+    const YVector2DT<int32> at = ScreenPoint(qualifiedId, control.sizex / 2, control.sizey / 2);
+    YCarbon::SynthesizeWheel(at.x, at.y, notches);
+    Settle();
+}
+
+void UiDriver::Hover(const std::string& qualifiedId, int x, int y) {
+    Mouse(YCarbon::kEventMouseMoved, qualifiedId, x, y);
+}
+
+void UiDriver::Press(const std::string& qualifiedId, int x, int y) {
+    Mouse(YCarbon::kEventMouseDown, qualifiedId, x, y);
+}
+
+void UiDriver::DragTo(const std::string& qualifiedId, int x, int y) {
+    Mouse(YCarbon::kEventMouseDragged, qualifiedId, x, y);
+}
+
+void UiDriver::Release(const std::string& qualifiedId, int x, int y) {
+    Mouse(YCarbon::kEventMouseUp, qualifiedId, x, y);
+}
+
+void UiDriver::Mouse(uint32_t kind, const std::string& qualifiedId, int x, int y) {
+    const YVector2DT<int32> at = ScreenPoint(qualifiedId, x, y);
+    YCarbon::SynthesizeMouse(kind, at.x, at.y);
+    Settle();
+}
+
+YVector2DT<int32> UiDriver::ScreenPoint(const std::string& qualifiedId, int x, int y) const {
+    YControl& control = Get(qualifiedId);
     if (control.ownerWindow == nullptr || !control.IsDisplayed())
         throw YWindowAutomation::Failure("control \"" + qualifiedId + "\" is not on the screen");
     const YRect bounds = System().GetWindowBounds(control.ownerWindow);
-    YCarbon::SynthesizeWheel(bounds.left + control.windowOffset.x + control.sizex / 2,
-                             bounds.top + control.windowOffset.y + control.sizey / 2, notches);
-    Settle();
+    return {bounds.left + control.windowOffset.x + x, bounds.top + control.windowOffset.y + y};
 }
 
 bool UiDriver::WaitForWindow(const std::string& windowId, bool open, double seconds) {

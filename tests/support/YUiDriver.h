@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+
+#include "core/YVector2D.h"
 
 class YControl;
 
@@ -52,6 +55,14 @@ public:
     void Key(const std::string& name);
     // The wheel over the control, in notches (positive up).
     void Wheel(const std::string& qualifiedId, int notches);
+    // The mouse moved to a point of the control (its own coordinates) with
+    // no button held.
+    void Hover(const std::string& qualifiedId, int x, int y);
+    // The left button pressed, the mouse moved with it held, and the
+    // button released, each at a point of the control.
+    void Press(const std::string& qualifiedId, int x, int y);
+    void DragTo(const std::string& qualifiedId, int x, int y);
+    void Release(const std::string& qualifiedId, int x, int y);
     // Runs the loop on the virtual clock until the window is open (or
     // closed, with open false); false when that takes over seconds.
     bool WaitForWindow(const std::string& windowId, bool open = true, double seconds = 10);
@@ -69,6 +80,10 @@ public:
 
 private:
     struct Player;
+    // A point of the control on the screen; Failure when it is not shown.
+    YVector2DT<int32> ScreenPoint(const std::string& qualifiedId, int x, int y) const;
+    // A mouse event of the kind at a point of the control, then Settle.
+    void Mouse(uint32_t kind, const std::string& qualifiedId, int x, int y);
     Player* player_;
 };
 

@@ -108,7 +108,6 @@ TEST_F(EnvelopeEditorTest, EveryEndButOkPutsTheListBackAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         YEnvelopeEditor editor(YString("env"), YString("Edit signal shape"), &list);
-        YEnvelopePoint* first = &list.Point(0);
         Notices notices;
         editor.OnNotify.AddHandler(&notices, &Notices::On);
         ui.ThenWaitForWindow("env").Then([&] { Edit(editor); });
@@ -126,7 +125,13 @@ TEST_F(EnvelopeEditorTest, EveryEndButOkPutsTheListBackAsItWas) {
         EXPECT_DOUBLE_EQ(1.0, list.maxY);
         EXPECT_TRUE(list.snapToGridX);
         EXPECT_FALSE(list.drawingMode);
-        EXPECT_NE(first, &list.Point(0)) << "restored as new copies";
+        // The list owns copies of the backup's points: the window deletes
+        // its own with the backup.
+        for (int32 i = 0; i < list.Count(); ++i)
+            EXPECT_NE(&editor.backup.Point(i), &list.Point(i)) << "point " << i;
+        list.Point(0).y = 0.5;
+        EXPECT_EQ(before, Of(editor.backup));
+        list.Point(0).y = before[0].second;
     }
 }
 

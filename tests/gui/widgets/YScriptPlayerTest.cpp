@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/YModule.h"
@@ -188,9 +189,15 @@ TEST_F(ScreenshotTest, AWindowThatNeverOpensFailsTheWaitAfterThirtySeconds) {
     const auto realStart = std::chrono::steady_clock::now();
     script.Start();
     // Other threads and processes run in real time, so the wait lasts 30
-    // seconds of the real clock as well as of the virtual one.
-    while (!script.Failed() && std::chrono::steady_clock::now() - realStart < std::chrono::seconds(45))
-        EXPECT_FALSE(ui.WaitForWindow("never", true, 1));
+    // seconds of the real clock as well as of the virtual one. The test moves
+    // the virtual clock itself, a second a turn, and sleeps between turns:
+    // however slowly the loop turns, both clocks pass 30 seconds, and the
+    // real wait costs no processor time.
+    while (!script.Failed() && std::chrono::steady_clock::now() - realStart < std::chrono::minutes(2)) {
+        YCarbon::Headless::AdvanceClock(1.0);
+        EXPECT_FALSE(ui.WaitForWindow("never", true, 0.05));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     EXPECT_EQ(std::vector<std::string>{"1 wait-window never: the window did not open within 30 seconds"}, failures);
     EXPECT_TRUE(script.Failed());
     EXPECT_GE(YCarbon::GetCurrentEventTime() - start, 30.0);

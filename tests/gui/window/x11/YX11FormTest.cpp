@@ -139,11 +139,14 @@ protected:
 class X11KeysTest : public X11FormTest {
 protected:
     void TearDown() override {
-        for (KeyCode code : bound) {
-            KeySym none = NoSymbol;
-            XChangeKeyboardMapping(other, code, 1, &none, 1);
+        // A skipped test never opened the display.
+        if (other) {
+            for (KeyCode code : bound) {
+                KeySym none = NoSymbol;
+                XChangeKeyboardMapping(other, code, 1, &none, 1);
+            }
+            XSync(other, False);
         }
-        XSync(other, False);
         X11FormTest::TearDown();
     }
 
