@@ -2,10 +2,7 @@
 """Checks that each library folder includes only folders before it in the
 build's order (YLIB_FOLDERS of the top CMakeLists.txt). Every source under a
 listed folder is read, in subfolders too: a file belongs to its nearest listed
-ancestor folder. Includes listed in
-tools/layering-exceptions.txt (file and included folder) are the known faults
-still to be taken apart; the check fails on any other, and on an exception
-that no longer occurs, so the list only shrinks.
+ancestor folder. The check fails on any include of a later folder.
 
   layercheck.py <source root>
 """
@@ -58,23 +55,12 @@ def main():
             target = owner(os.path.dirname(m.group(1)), order)
             if target is not None and rank[target] > rank[folder]:
                 found.add((source, target))
-    listed = set()
-    exceptions = os.path.join(root, "tools", "layering-exceptions.txt")
-    if os.path.exists(exceptions):
-        for line in open(exceptions, encoding="utf-8"):
-            line = line.split("#", 1)[0].strip()
-            if line:
-                source, target = line.split()
-                listed.add((source, target))
     status = 0
-    for source, target in sorted(found - listed):
+    for source, target in sorted(found):
         print(f"{source} includes {target}, which comes later in the build's order")
         status = 1
-    for source, target in sorted(listed - found):
-        print(f"{source} no longer includes {target}: take it off tools/layering-exceptions.txt")
-        status = 1
     if status == 0:
-        print(f"layering: {len(found)} known exceptions, nothing new")
+        print("layering: nothing includes a later folder")
     return status
 
 

@@ -15,10 +15,12 @@
 #include "vector/YFftReal.h"
 #include "vector/YVectorDispatch.h"
 #include "vector/YVectorProcessor.h"
-#include "vector/sse2/fft/YSse2FftReal.h"
-#include "vector/sse3/fft/YSse3FftReal.h"
 #include "bench/Brief.h"
 #include "bench/Escape.h"
+#include "vector/simd/splitfft/YSimdSplitFftReal.h"
+
+YSIMD_DECLARE_SPLIT_FFT_REAL(w7)
+YSIMD_DECLARE_SPLIT_FFT_REAL(t7)
 
 extern "C" {
 // The out-of-place forward transforms of the SSSE3 and SSE4.1 builds.

@@ -23,32 +23,26 @@ CLEAN = {
     "low/notes.txt": '#include "top/YTop.h"\n',  # not a source
 }
 
-# name -> (files added to the clean tree, exceptions file or None, expected
-# lines of the check's output; none means it passes).
+# name -> (files added to the clean tree, expected lines of the check's
+# output; none means it passes).
 CASES = {
-    "clean": ({}, None, []),
+    "clean": ({}, []),
     "upward include in a subfolder": (
         {"low/deep/er/YBad.cpp": '#include "mid/YMid.h"\n'},
-        None, ["low/deep/er/YBad.cpp includes mid, which comes later in the build's order"]),
+        ["low/deep/er/YBad.cpp includes mid, which comes later in the build's order"]),
     "upward include in a header two levels down": (
         {"mid/a/b/YBad.h": '  #  include "top/sub/YTopSub.h"\n'},
-        None, ["mid/a/b/YBad.h includes top, which comes later in the build's order"]),
+        ["mid/a/b/YBad.h includes top, which comes later in the build's order"]),
     "listed subfolder of a later folder belongs to itself": (
         {"top/inner/more/YBad.h": '#include "mid/YMid.h"\n'},
-        None, ["top/inner/more/YBad.h includes mid, which comes later in the build's order"]),
+        ["top/inner/more/YBad.h includes mid, which comes later in the build's order"]),
     "a C source is read too": (
         {"low/deep/YBad.c": '#include "top/inner/YInner.h"\n'},
-        None, ["low/deep/YBad.c includes top/inner, which comes later in the build's order"]),
-    "a listed exception passes": (
-        {"low/deep/er/YBad.cpp": '#include "mid/YMid.h"\n'},
-        "low/deep/er/YBad.cpp mid\n", []),
-    "an exception that no longer occurs fails": (
-        {}, "# known\nlow/deep/er/YGone.cpp mid\n",
-        ["low/deep/er/YGone.cpp no longer includes mid: take it off tools/layering-exceptions.txt"]),
+        ["low/deep/YBad.c includes top/inner, which comes later in the build's order"]),
 }
 
 
-def run(files, exceptions):
+def run(files):
     with tempfile.TemporaryDirectory() as root:
         with open(os.path.join(root, "CMakeLists.txt"), "w") as f:
             f.write("project(x)\nset(YLIB_FOLDERS\n  %s)\nforeach(f IN LISTS YLIB_FOLDERS)\nendforeach()\n" % ORDER)
@@ -57,18 +51,14 @@ def run(files, exceptions):
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "w") as f:
                 f.write(text)
-        if exceptions is not None:
-            os.makedirs(os.path.join(root, "tools"))
-            with open(os.path.join(root, "tools", "layering-exceptions.txt"), "w") as f:
-                f.write(exceptions)
         done = subprocess.run([sys.executable, TOOL, root], capture_output=True, text=True)
         return done.returncode, done.stdout.splitlines()
 
 
 def main():
     failures = []
-    for name, (added, exceptions, expected) in CASES.items():
-        status, lines = run({**CLEAN, **added}, exceptions)
+    for name, (added, expected) in CASES.items():
+        status, lines = run({**CLEAN, **added})
         if expected:
             if status == 0 or lines != expected:
                 failures.append(f"{name}: status {status}, output {lines}, expected {expected}")

@@ -6,18 +6,23 @@
 #include "vector/YFftLarge.h"
 #include "vector/YFftReal.h"
 #include "vector/YFftTables.h"
-#include "vector/sse2/fft/YSse2FftKernels.h"
-#include "vector/sse2/fft/YSse2FftLarge.h"
-#include "vector/sse2/fft/YSse2FftReal.h"
-#include "vector/sse2/fft/YSse2FftTables.h"
-#include "vector/sse3/fft/YSse3FftKernels.h"
-#include "vector/sse3/fft/YSse3FftLarge.h"
-#include "vector/sse3/fft/YSse3FftReal.h"
-#include "vector/sse3/fft/YSse3FftTables.h"
 #include "vector/simd/fft/YSimdBitRev.h"
+#include "vector/simd/splitfft/YSimdSplitFftKernels.h"
+#include "vector/simd/splitfft/YSimdSplitFftLarge.h"
+#include "vector/simd/splitfft/YSimdSplitFftReal.h"
+#include "vector/simd/splitfft/YSimdSplitFftTables.h"
 #include "vector/ssse3/fft/YSsse3Fft.h"
 
 YSIMD_DECLARE_BIT_REVERSAL(v8)
+// The split-layout transform of the SSE2 and SSE3 builds.
+YSIMD_DECLARE_SPLIT_FFT_KERNELS(w7, YFftSse2)
+YSIMD_DECLARE_SPLIT_FFT_LARGE(w7)
+YSIMD_DECLARE_SPLIT_FFT_REAL(w7)
+YSIMD_DECLARE_SPLIT_FFT_TABLES(w7)
+YSIMD_DECLARE_SPLIT_FFT_KERNELS(t7, YFftSse3)
+YSIMD_DECLARE_SPLIT_FFT_LARGE(t7)
+YSIMD_DECLARE_SPLIT_FFT_REAL(t7)
+YSIMD_DECLARE_SPLIT_FFT_TABLES(t7)
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "vector/YFftReal.h"
 #include "vector/YFftTables.h"
 #include "vector/YVectorMemory.h"
-#include "vector/sse2/fft/YSse2FftSpec.h"
+#include "vector/simd/splitfft/YSimdSplitFftSpec.h"
 
 using namespace yfftref;
 
@@ -568,8 +568,8 @@ TEST_P(FftRealSse2SourceBuilds, ColumnPassVariantsAgreeWithTheGenericBuild) {
 
 TEST_P(FftRealSse2SourceBuilds, FirstColumnTwiddlesOfTheFirstLongOrder) {
   Spec spec(M(), FirstLongOrder(GetParam()), 8);
-  // Both builds' records have the one layout (YSse2FftSpec.h).
-  const W7RealFftSpec* record = reinterpret_cast<const W7RealFftSpec*>(spec.Get());
+  // Both builds' records have the one layout (YSimdSplitFftSpec.h).
+  const YSplitFftSpec* record = reinterpret_cast<const YSplitFftSpec*>(spec.Get());
   const float* t = reinterpret_cast<const float*>(reinterpret_cast<const char*>(record) + record->columns[0]);
   const double step = FirstColumnStep(GetParam());
   for (int m = 1; m <= 3; ++m) {

@@ -50,6 +50,19 @@
 // conversions fix, not the others' zero and most negative 32-bit value
 #define YSIMD_IIR_FIXED_NAN_OUTPUTS (YSIMD_BUILD >= YSIMD_SSSE3)
 
+// The split-layout real transform (vector/simd/splitfft), which only the
+// SSE2 and SSE3 builds compile, the namespace of its kernel tables, and
+// whether it runs on the SSSE3 build's radix-4 engines
+// (vector/ssse3/fft/YSsse3FftRadix4.cpp), as the SSE3 build does: their
+// twiddle layout, and rows one length longer
+#define YSIMD_HAS_SPLIT_FFT (YSIMD_BUILD <= YSIMD_SSE3)
+#if YSIMD_BUILD == YSIMD_SSE2
+#define YSIMD_SPLIT_FFT YFftSse2
+#elif YSIMD_BUILD == YSIMD_SSE3
+#define YSIMD_SPLIT_FFT YFftSse3
+#endif
+#define YSIMD_SPLIT_FFT_ON_SSSE3_ENGINES (YSIMD_BUILD == YSIMD_SSE3)
+
 // Streaming and prefetching of the product by a constant start later in the
 // builds meant for processors with larger caches.
 #define YSIMD_MULC_STREAM_BLOCKS (YSIMD_BUILD == YSIMD_SSE2 ? 8192 : 16384)

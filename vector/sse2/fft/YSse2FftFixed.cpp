@@ -4,7 +4,7 @@
 #include <emmintrin.h>
 
 #include "vector/YFftComplex.h"
-#include "vector/sse2/fft/YSse2FftKernels.h"
+#include "vector/simd/splitfft/YSimdSplitFftKernels.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "vector/sse2/fft/YSse2FftKernels.h"
+#include "vector/simd/splitfft/YSimdSplitFftKernels.h"
 
 // Even orders run the radix-4 engines of vector/YFftRadix4Engines.h, whose
 // stages, butterflies and twiddle layout are this build's; odd orders start

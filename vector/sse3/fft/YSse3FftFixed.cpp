@@ -2,7 +2,7 @@
 // build (vector/YFftFixedKernels.h), so the two give the same bits, and the
 // table the real transform picks them from.
 #include "vector/YFftFixedKernels.h"
-#include "vector/sse3/fft/YSse3FftKernels.h"
+#include "vector/simd/splitfft/YSimdSplitFftKernels.h"
 
 YFFT_FIXED_KERNELS_DEFINE(t7)
 

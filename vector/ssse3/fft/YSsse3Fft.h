@@ -58,7 +58,7 @@ extern "C" {
 uint8_t* YV8(ipps_initTabTwd_L1_32f)(int order, const float* base, int baseOrder, float* dst);
 
 // Complex transforms of n points, unscaled (for the SSE3 build, which
-// compiles their source too, declared in vector/sse2/fft/YSse2FftKernels.h
+// compiles their source too, declared in vector/simd/splitfft/YSimdSplitFftKernels.h
 // with a byte work area). The bit-reversed-input engines
 // take their input in bit-reversed order, in place; format 1 gives
 // interleaved output, any other value quad-split. They work in the data when

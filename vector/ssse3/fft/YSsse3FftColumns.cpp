@@ -1,6 +1,6 @@
 // Column stages and block moves of the blocked decomposition of long
 // transforms, and its sizes.
-// Kept apart from the SSE2 column passes (vector/sse2/fft/YSse2FftLarge.cpp):
+// Kept apart from the SSE2 column passes (vector/simd/splitfft/YSimdSplitFftLarge.cpp):
 // the forward twiddle's imaginary part is im wr + re wi here, re wi + im wr
 // there, which decides which NaN comes out.
 #include <tmmintrin.h>

@@ -7,11 +7,11 @@
 
 #ifdef YSSSE3_AS_SSE3
 // The SSE3 build runs the engines inside the transforms it shares with the
-// SSE2 build: their declarations (vector/sse2/YSse2Name.h) take the work area
+// SSE2 build: their declarations (vector/simd/splitfft) take the work area
 // as bytes, and they leave the engines a smaller cache block (the block
 // changes no result).
-#include "vector/sse3/fft/YSse3FftKernels.h"
-#include "vector/sse3/fft/YSse3FftTables.h"
+#include "vector/simd/splitfft/YSimdSplitFftKernels.h"
+#include "vector/simd/splitfft/YSimdSplitFftTables.h"
 #define YFFT_RADIX4_BLOCK 1024
 using Work = uint8_t;
 #else

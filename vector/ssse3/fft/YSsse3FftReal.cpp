@@ -1,7 +1,7 @@
 // The ssse3 build's real transform: sizes, record building, the transforms
 // by order (fixed kernels, radix-4 engines, the blocked long transform) with
 // the real/complex recombination around the half-length complex transform.
-// Kept apart from the SSE2 build's (vector/sse2/fft/YSse2FftReal.cpp): records,
+// Kept apart from the SSE2 build's (vector/simd/splitfft/YSimdSplitFftReal.cpp): records,
 // tables and the routing of orders differ; the shared steps are in
 // vector/YFftRealSteps.h.
 #include "vector/ssse3/YSsse3Name.h"

@@ -1,4 +1,4 @@
-#include "vector/sse2/fft/YSse2FftTables.h"
+#include "vector/simd/splitfft/YSimdSplitFftTables.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 using YFft::AlignUp32;
 using YFft::Twiddle;
 
-extern "C" uint8_t* YW7(ipps_initTabTwdBase_32f)(int order, float* table) {
+extern "C" uint8_t* YSIMD(ipps_initTabTwdBase_32f)(int order, float* table) {
   const int64_t quarter = int64_t(1) << (order - 2);
   if (order <= 10) {
     const int64_t step = int64_t(1) << (10 - order);
@@ -25,8 +25,8 @@ extern "C" uint8_t* YW7(ipps_initTabTwdBase_32f)(int order, float* table) {
 
 // The SSE3 build's radix-4 engines lay their twiddles out their own way
 // (vector/ssse3/fft/YSsse3FftRadix4.cpp).
-#if !YW7_SSE3
-extern "C" uint8_t* YW7(ipps_initTabTwd_L1_32f)(int length, const float* sine, int sineOrder, float* table) {
+#if !YSIMD_SPLIT_FFT_ON_SSSE3_ENGINES
+extern "C" uint8_t* YSIMD(ipps_initTabTwd_L1_32f)(int length, const float* sine, int sineOrder, float* table) {
   if (length <= 3) return reinterpret_cast<uint8_t*>(table);
   float* out = table;
   for (int d = (length % 2 == 0) ? 4 : 5; d <= length; d += 2) {
@@ -65,14 +65,14 @@ uint8_t* RecombinationTable(int order, const float* sine, int sineOrder, float* 
 
 }  // namespace
 
-extern "C" uint8_t* YW7(ipps_initTabTwdRealRec_32f)(int order, const float* sine, int sineOrder, float* table) {
+extern "C" uint8_t* YSIMD(ipps_initTabTwdRealRec_32f)(int order, const float* sine, int sineOrder, float* table) {
   return RecombinationTable(order, sine, sineOrder, table, [](float c, float s, float* a, float* b) {
     *a = 0.5f * c;
     *b = float(0.5 - 0.5 * double(s));
   });
 }
 
-extern "C" uint8_t* YW7(ipps_initTabTwdCcsRec_32f)(int order, const float* sine, int sineOrder, float* table) {
+extern "C" uint8_t* YSIMD(ipps_initTabTwdCcsRec_32f)(int order, const float* sine, int sineOrder, float* table) {
   return RecombinationTable(order, sine, sineOrder, table, [](float c, float s, float* a, float* b) {
     *a = c;
     *b = -s;

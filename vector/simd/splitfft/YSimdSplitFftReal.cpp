@@ -1,8 +1,8 @@
-// The SSE2 build's real transform (compiled for the SSE3 build too). Kept
-// apart from the SSSE3 build's: the two lay out their records and tables
+// The split-layout real transform of the SSE2 and SSE3 builds. Kept apart
+// from the SSSE3 build's: the two lay out their records and tables
 // otherwise and route orders to other engines; the steps they share are in
 // vector/YFftRealSteps.h.
-#include "vector/sse2/fft/YSse2FftReal.h"
+#include "vector/simd/splitfft/YSimdSplitFftReal.h"
 
 #include <emmintrin.h>
 
@@ -10,10 +10,10 @@
 #include "vector/YFftTables.h"
 #include "vector/YVectorMemory.h"
 #include "vector/YVectorOrderedAdd.h"
-#include "vector/sse2/fft/YSse2FftKernels.h"
-#include "vector/sse2/fft/YSse2FftLarge.h"
-#include "vector/sse2/fft/YSse2FftSpec.h"
-#include "vector/sse2/fft/YSse2FftTables.h"
+#include "vector/simd/splitfft/YSimdSplitFftKernels.h"
+#include "vector/simd/splitfft/YSimdSplitFftLarge.h"
+#include "vector/simd/splitfft/YSimdSplitFftSpec.h"
+#include "vector/simd/splitfft/YSimdSplitFftTables.h"
 
 using YFft::AlignUp32;
 using YFft::OffsetOf;
@@ -25,8 +25,8 @@ using RealSteps::kHeaderBytes;
 
 int32_t RoundDown32(int64_t x) { return int32_t(x & ~int64_t(31)); }
 
-YW7_SPEC* Record(FFTSpec_R_32f* spec) { return reinterpret_cast<YW7_SPEC*>(spec); }
-const YW7_SPEC* Record(const FFTSpec_R_32f* spec) { return reinterpret_cast<const YW7_SPEC*>(spec); }
+YSplitFftSpec* Record(FFTSpec_R_32f* spec) { return reinterpret_cast<YSplitFftSpec*>(spec); }
+const YSplitFftSpec* Record(const FFTSpec_R_32f* spec) { return reinterpret_cast<const YSplitFftSpec*>(spec); }
 
 void Scale(float* data, int64_t count, float factor) {
   const __m128 f = _mm_set1_ps(factor);
@@ -37,7 +37,7 @@ void Scale(float* data, int64_t count, float factor) {
 
 }  // namespace
 
-extern "C" YVecStatus YW7(ippsFFTGetSize_R_32f)(int32_t order, int32_t flag, int32_t /*hint*/, int32_t* specSize,
+extern "C" YVecStatus YSIMD(ippsFFTGetSize_R_32f)(int32_t order, int32_t flag, int32_t /*hint*/, int32_t* specSize,
                                               int32_t* initSize, int32_t* bufferSize) {
   const YVecStatus status = RealSteps::CheckSizeQuery(order, flag, specSize, initSize, bufferSize);
   if (status != YVec::kOk) return status;
@@ -45,12 +45,12 @@ extern "C" YVecStatus YW7(ippsFFTGetSize_R_32f)(int32_t order, int32_t flag, int
   int64_t spec = 116, work = 0;
   if (order >= 5 && order <= 6) {
     spec = 2 * RoundDown32(8 * q + 31) + 128;
-  } else if (order >= 7 && order <= YW7_FFT::kLargeFrom) {
+  } else if (order >= 7 && order <= YSIMD_SPLIT_FFT::kLargeFrom) {
     spec = RoundDown32(8 * h + 39) + RoundDown32(h + 35) + 2 * RoundDown32(8 * q + 31) + 128;
     work = RoundDown32(8 * h + 31) + 32;
-  } else if (order > YW7_FFT::kLargeFrom) {
+  } else if (order > YSIMD_SPLIT_FFT::kLargeFrom) {
     int tables = 0, unused = 0, large = 0;
-    YW7(ipps_getSizesTwd_Large_32f)(order - 1, &tables, &unused, &large);
+    YSIMD(ipps_getSizesTwd_Large_32f)(order - 1, &tables, &unused, &large);
     spec = tables + RoundDown32(h + 35) + 2 * RoundDown32(8 * q + 31) + 128;
     work = large + 32;
   }
@@ -60,13 +60,13 @@ extern "C" YVecStatus YW7(ippsFFTGetSize_R_32f)(int32_t order, int32_t flag, int
   return YVec::kOk;
 }
 
-extern "C" YVecStatus YW7(ippsFFTInit_R_32f)(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint,
+extern "C" YVecStatus YSIMD(ippsFFTInit_R_32f)(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint,
                                            uint8_t* specMemory, uint8_t* initMemory) {
   FFTSpec_R_32f* header = nullptr;
   const YVecStatus status = RealSteps::StartRecord(specOut, order, flag, hint, specMemory, &header);
   if (status != YVec::kOk) return status;
   uint8_t* base = reinterpret_cast<uint8_t*>(header);
-  YW7_SPEC* spec = Record(header);
+  YSplitFftSpec* spec = Record(header);
   const int64_t n = int64_t(1) << order;
   if (order >= 5) {
     // Orders up to 10 read every twiddle from the fixed 1024-point table.
@@ -76,52 +76,52 @@ extern "C" YVecStatus YW7(ippsFFTInit_R_32f)(FFTSpec_R_32f** specOut, int32_t or
       // Refused before the identifier is set, so the unfinished record is never used.
       if (!initMemory) return YVec::kNullPointer;
       float* computed = reinterpret_cast<float*>(AlignUp32(initMemory));
-      YW7(ipps_initTabTwdBase_32f)(order, computed);
+      YSIMD(ipps_initTabTwdBase_32f)(order, computed);
       sine = computed;
       sineOrder = order;
     }
     const int length = order - 1;
     uint8_t* end = AlignUp32(base + kHeaderBytes);
-    if (order >= 7 && order <= YW7_FFT::kLargeFrom) {
+    if (order >= 7 && order <= YSIMD_SPLIT_FFT::kLargeFrom) {
       int32_t* bitReversal = reinterpret_cast<int32_t*>(base + kHeaderBytes);
       spec->bitReversal = kHeaderBytes;
-      float* radix4 = reinterpret_cast<float*>(YW7(ipps_initTabBitRevNorm)(length, bitReversal));
+      float* radix4 = reinterpret_cast<float*>(YSIMD(ipps_initTabBitRevNorm)(length, bitReversal));
       spec->radix4 = OffsetOf(spec, radix4);
-      end = YW7(ipps_initTabTwd_L1_32f)(length, sine, sineOrder, radix4);
+      end = YSIMD(ipps_initTabTwd_L1_32f)(length, sine, sineOrder, radix4);
       spec->workSize = RoundDown32(8 * (n / 2) + 31);
-    } else if (order > YW7_FFT::kLargeFrom) {
+    } else if (order > YSIMD_SPLIT_FFT::kLargeFrom) {
       spec->bitReversal = kHeaderBytes;
       uint8_t* first = AlignUp32(base + kHeaderBytes + RoundDown32((int64_t(1) << length) + 35));
-      end = YW7(ipps_initTabTwd_Large_32f)(spec, length, sine, sineOrder, first, nullptr);
+      end = YSIMD(ipps_initTabTwd_Large_32f)(spec, length, sine, sineOrder, first, nullptr);
     }
     spec->realRecombination = OffsetOf(spec, end);
-    end = YW7(ipps_initTabTwdRealRec_32f)(order, sine, sineOrder, reinterpret_cast<float*>(end));
+    end = YSIMD(ipps_initTabTwdRealRec_32f)(order, sine, sineOrder, reinterpret_cast<float*>(end));
     spec->ccsRecombination = OffsetOf(spec, end);
-    YW7(ipps_initTabTwdCcsRec_32f)(order, sine, sineOrder, reinterpret_cast<float*>(end));
+    YSIMD(ipps_initTabTwdCcsRec_32f)(order, sine, sineOrder, reinterpret_cast<float*>(end));
   }
   RealSteps::FinishRecord(header, specOut);
   return YVec::kOk;
 }
 
-extern "C" YVecStatus YW7(ippsFFTInitAlloc_R_32f)(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint) {
-  return RealSteps::InitAlloc(specOut, order, flag, hint, YW7(ippsFFTGetSize_R_32f), YW7(ippsFFTInit_R_32f));
+extern "C" YVecStatus YSIMD(ippsFFTInitAlloc_R_32f)(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint) {
+  return RealSteps::InitAlloc(specOut, order, flag, hint, YSIMD(ippsFFTGetSize_R_32f), YSIMD(ippsFFTInit_R_32f));
 }
 
-extern "C" YVecStatus YW7(ippsFFTFree_R_32f)(FFTSpec_R_32f* spec) { return RealSteps::Free(spec); }
+extern "C" YVecStatus YSIMD(ippsFFTFree_R_32f)(FFTSpec_R_32f* spec) { return RealSteps::Free(spec); }
 
-extern "C" YVecStatus YW7(ippsFFTGetBufSize_R_32f)(const FFTSpec_R_32f* spec, int32_t* size) {
+extern "C" YVecStatus YSIMD(ippsFFTGetBufSize_R_32f)(const FFTSpec_R_32f* spec, int32_t* size) {
   return RealSteps::GetBufSize(spec, size);
 }
 
-extern "C" YVecStatus YW7(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, const FFTSpec_R_32f* specIn,
+extern "C" YVecStatus YSIMD(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, const FFTSpec_R_32f* specIn,
                                                 uint8_t* buffer) {
   const YVecStatus status = RealSteps::CheckTransform(src, dst, specIn);
   if (status != YVec::kOk) return status;
-  const YW7_SPEC* spec = Record(specIn);
+  const YSplitFftSpec* spec = Record(specIn);
   const int order = spec->order;
   const bool scaled = spec->forwardScaled != 0;
   if (order <= 4) {
-    RealSteps::RunKernel(scaled, YW7_FFT::kRealForward[order], YW7_FFT::kRealForwardScaled[order], src, dst,
+    RealSteps::RunKernel(scaled, YSIMD_SPLIT_FFT::kRealForward[order], YSIMD_SPLIT_FFT::kRealForwardScaled[order], src, dst,
                          spec->scale);
     return YVec::kOk;
   }
@@ -133,31 +133,31 @@ extern "C" YVecStatus YW7(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, 
   const int32_t* bitReversal = TableAt<int32_t>(spec, spec->bitReversal);
   bool quadSplit = false;
   if (order <= 6) {
-    RealSteps::RunKernel(scaled, YW7_FFT::kComplexForward[order - 1], YW7_FFT::kComplexForwardScaled[order - 1],
+    RealSteps::RunKernel(scaled, YSIMD_SPLIT_FFT::kComplexForward[order - 1], YSIMD_SPLIT_FFT::kComplexForwardScaled[order - 1],
                          src, dst, spec->scale);
-  } else if (order <= YW7_FFT::kLargeFrom) {
+  } else if (order <= YSIMD_SPLIT_FFT::kLargeFrom) {
     if (order <= 16) {
       // Quad-split between the two passes, which the recombination reads
       // with fewer shuffles than the interleaved form.
-      YW7(RealForwardQuadSplit)(src, dst, h, radix4, bitReversal, work.Get());
+      YSIMD(RealForwardQuadSplit)(src, dst, h, radix4, bitReversal, work.Get());
       quadSplit = true;
     } else {
       if (src == dst) {
-        YW7(ipps_BitRev1_C)(dst, h, bitReversal);
+        YSIMD(ipps_BitRev1_C)(dst, h, bitReversal);
       } else {
-        YW7(ipps_BitRev2_C)(src, dst, h, bitReversal);
+        YSIMD(ipps_BitRev2_C)(src, dst, h, bitReversal);
       }
-      YW7(ipps_cRadix4Fwd_32fc)(dst, h, radix4, work.Get(), 1);
+      YSIMD(ipps_cRadix4Fwd_32fc)(dst, h, radix4, work.Get(), 1);
     }
     if (scaled) Scale(dst, n, spec->scale);
   } else {
-    YW7(ipps_cFftFwd_Large_32fc)(spec, src, dst, order - 1, work.Get());
+    YSIMD(ipps_cFftFwd_Large_32fc)(spec, src, dst, order - 1, work.Get());
   }
   const float* table = TableAt<float>(spec, spec->realRecombination);
   if (quadSplit) {
-    YW7(RealRecombineQuadSplit)(dst, h, table);
+    YSIMD(RealRecombineQuadSplit)(dst, h, table);
   } else {
-    YW7(ipps_cRealRecombine_32f)(dst, h, 1, table);
+    YSIMD(ipps_cRealRecombine_32f)(dst, h, 1, table);
   }
   // Value 0 is no pair of the recombination's: it may come last.
   const float d0 = dst[0], d1 = dst[1];
@@ -166,15 +166,15 @@ extern "C" YVecStatus YW7(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, 
   return YVec::kOk;
 }
 
-extern "C" YVecStatus YW7(ippsFFTInv_PermToR_32f)(const float* src, float* dst, const FFTSpec_R_32f* specIn,
+extern "C" YVecStatus YSIMD(ippsFFTInv_PermToR_32f)(const float* src, float* dst, const FFTSpec_R_32f* specIn,
                                                 uint8_t* buffer) {
   const YVecStatus status = RealSteps::CheckTransform(src, dst, specIn);
   if (status != YVec::kOk) return status;
-  const YW7_SPEC* spec = Record(specIn);
+  const YSplitFftSpec* spec = Record(specIn);
   const int order = spec->order;
   const bool scaled = spec->inverseScaled != 0;
   if (order <= 4) {
-    RealSteps::RunKernel(scaled, YW7_FFT::kRealInverse[order], YW7_FFT::kRealInverseScaled[order], src, dst,
+    RealSteps::RunKernel(scaled, YSIMD_SPLIT_FFT::kRealInverse[order], YSIMD_SPLIT_FFT::kRealInverseScaled[order], src, dst,
                          spec->scale);
     return YVec::kOk;
   }
@@ -185,30 +185,30 @@ extern "C" YVecStatus YW7(ippsFFTInv_PermToR_32f)(const float* src, float* dst, 
   const float s0 = src[0], s1 = src[1];
   dst[0] = YVecOrderedAdd(s0, s1);
   dst[1] = s0 - s1;
-  YW7(ipps_cCcsRecombine_32f)(src, dst, h, -1, TableAt<float>(spec, spec->ccsRecombination));
+  YSIMD(ipps_cCcsRecombine_32f)(src, dst, h, -1, TableAt<float>(spec, spec->ccsRecombination));
   const float* radix4 = TableAt<float>(spec, spec->radix4);
   const int32_t* bitReversal = TableAt<int32_t>(spec, spec->bitReversal);
   if (order <= 6) {
-    RealSteps::RunKernel(scaled, YW7_FFT::kComplexInverse[order - 1], YW7_FFT::kComplexInverseScaled[order - 1],
+    RealSteps::RunKernel(scaled, YSIMD_SPLIT_FFT::kComplexInverse[order - 1], YSIMD_SPLIT_FFT::kComplexInverseScaled[order - 1],
                          dst, dst, spec->scale);
-  } else if (order <= YW7_FFT::kLargeFrom) {
+  } else if (order <= YSIMD_SPLIT_FFT::kLargeFrom) {
     if (order <= 16) {
-      YW7(ipps_cRadix4InvNorm_32fc)(dst, dst, h, radix4, bitReversal, work.Get());
+      YSIMD(ipps_cRadix4InvNorm_32fc)(dst, dst, h, radix4, bitReversal, work.Get());
     } else {
-      YW7(ipps_BitRev1_C)(dst, h, bitReversal);
-      YW7(ipps_cRadix4Inv_32fc)(dst, h, radix4, work.Get(), 1);
+      YSIMD(ipps_BitRev1_C)(dst, h, bitReversal);
+      YSIMD(ipps_cRadix4Inv_32fc)(dst, h, radix4, work.Get(), 1);
     }
     if (scaled) Scale(dst, n, spec->scale);
   } else {
-    YW7(ipps_cFftInv_Large_32fc)(spec, dst, dst, order - 1, work.Get());
+    YSIMD(ipps_cFftInv_Large_32fc)(spec, dst, dst, order - 1, work.Get());
   }
   return YVec::kOk;
 }
 
-extern "C" YVecStatus YW7(ippsFFTFwd_RToPerm_32f_I)(float* srcDst, const FFTSpec_R_32f* spec, uint8_t* buffer) {
-  return YW7(ippsFFTFwd_RToPerm_32f)(srcDst, srcDst, spec, buffer);
+extern "C" YVecStatus YSIMD(ippsFFTFwd_RToPerm_32f_I)(float* srcDst, const FFTSpec_R_32f* spec, uint8_t* buffer) {
+  return YSIMD(ippsFFTFwd_RToPerm_32f)(srcDst, srcDst, spec, buffer);
 }
 
-extern "C" YVecStatus YW7(ippsFFTInv_PermToR_32f_I)(float* srcDst, const FFTSpec_R_32f* spec, uint8_t* buffer) {
-  return YW7(ippsFFTInv_PermToR_32f)(srcDst, srcDst, spec, buffer);
+extern "C" YVecStatus YSIMD(ippsFFTInv_PermToR_32f_I)(float* srcDst, const FFTSpec_R_32f* spec, uint8_t* buffer) {
+  return YSIMD(ippsFFTInv_PermToR_32f)(srcDst, srcDst, spec, buffer);
 }

@@ -1,7 +1,7 @@
 // Kept apart from the SSSE3 long transforms: the forward column twiddle forms
 // the imaginary part as re wi + im wr (SSSE3: im wr + re wi), which decides
 // which NaN comes out, and rows and column blocks have this build's sizes.
-#include "vector/sse2/fft/YSse2FftLarge.h"
+#include "vector/simd/splitfft/YSimdSplitFftLarge.h"
 
 #include <emmintrin.h>
 
@@ -10,8 +10,8 @@
 
 #include "vector/YFftTables.h"
 #include "vector/YVectorOrderedAdd.h"
-#include "vector/sse2/fft/YSse2FftKernels.h"
-#include "vector/sse2/fft/YSse2FftTables.h"
+#include "vector/simd/splitfft/YSimdSplitFftKernels.h"
+#include "vector/simd/splitfft/YSimdSplitFftTables.h"
 
 using YFft::AlignUp32;
 
@@ -20,7 +20,7 @@ namespace {
 // Indexed by length - 9, lengths 9..32.
 // The builds split the large lengths into rows and column blocks of
 // their own sizes, and the SSE3 build's radix-4 rows go one length further.
-#if YW7_SSE3
+#if YSIMD_SPLIT_FFT_ON_SSSE3_ENGINES
 constexpr int32_t kRowBits[24] = {0, 0, 0, 0, 0, 0, 0, 0, 3, 4, 4, 4, 5, 8, 8, 8, 8, 8, 8, 8, 8, 8, 0, 0};
 constexpr int32_t kBlockBits[24] = {0, 0, 0, 0, 0, 0, 0, 0, 9, 10, 10, 10, 13, 15, 15, 15, 15, 15, 15, 15, 15, 15, 0, 0};
 constexpr int kMaxRowBits = 16;
@@ -39,7 +39,7 @@ int Levels(int length, int* levels, int* innermost) {
   int lv = length;
   for (;;) {
     levels[count++] = lv;
-    const int row = lv - YW7_FFT::LargeRowBits(lv);
+    const int row = lv - YSIMD_SPLIT_FFT::LargeRowBits(lv);
     if (row <= kMaxRowBits || count == 3) {
       *innermost = row;
       return count;
@@ -116,12 +116,12 @@ inline float* Floats(uint8_t* p) { return reinterpret_cast<float*>(p); }
 
 // Bit reversal of 2^length complex values into dst by 64 x 64 tiles (or the
 // plain permutation for the first large length).
-void Reverse(const YW7_SPEC* spec, const float* src, float* dst, int length, uint8_t* work) {
+void Reverse(const YSplitFftSpec* spec, const float* src, float* dst, int length, uint8_t* work) {
   const int64_t n = int64_t(1) << length;
   const int32_t* table = YFft::TableAt<int32_t>(spec, spec->bitReversal);
-  if (length == YW7_FFT::kLargeFrom) {
+  if (length == YSIMD_SPLIT_FFT::kLargeFrom) {
     if (src != dst) std::memcpy(dst, src, size_t(8 * n));
-    YW7(ipps_BitRev1_C)(dst, int(n), table);
+    YSIMD(ipps_BitRev1_C)(dst, int(n), table);
     return;
   }
   const int64_t tiles = n >> (2 * kTileBits);
@@ -141,7 +141,7 @@ void Reverse(const YW7_SPEC* spec, const float* src, float* dst, int length, uin
   if (src != dst && length <= 18) {
     for (int64_t u = 0; u < tiles; ++u) {
       gather(src, table[u], first);
-      YW7(ipps_cBitRev1_Blk)(first, int(side * side), pairs);
+      YSIMD(ipps_cBitRev1_Blk)(first, int(side * side), pairs);
       scatter(dst, side * u, first);
     }
     return;
@@ -151,13 +151,13 @@ void Reverse(const YW7_SPEC* spec, const float* src, float* dst, int length, uin
     const int64_t own = side * u, partner = table[u];
     if (own > partner) continue;
     gather(dst, own, first);
-    YW7(ipps_cBitRev1_Blk)(first, int(side * side), pairs);
+    YSIMD(ipps_cBitRev1_Blk)(first, int(side * side), pairs);
     if (own == partner) {
       scatter(dst, own, first);
       continue;
     }
     gather(dst, partner, second);
-    YW7(ipps_cBitRev1_Blk)(second, int(side * side), pairs);
+    YSIMD(ipps_cBitRev1_Blk)(second, int(side * side), pairs);
     scatter(dst, partner, first);
     scatter(dst, own, second);
   }
@@ -169,9 +169,9 @@ void Reverse(const YW7_SPEC* spec, const float* src, float* dst, int length, uin
 // column tables of the record, which the compiler cannot tell from copies of
 // itself specialised for deeper levels.
 template <bool Inv>
-__attribute__((noipa)) void Level(const YW7_SPEC* spec, float* data, int length, int level, uint8_t* work) {
-  const int rowBits = YW7_FFT::LargeRowBits(length);
-  const int blockBits = YW7_FFT::LargeBlockBits(length);
+__attribute__((noipa)) void Level(const YSplitFftSpec* spec, float* data, int length, int level, uint8_t* work) {
+  const int rowBits = YSIMD_SPLIT_FFT::LargeRowBits(length);
+  const int blockBits = YSIMD_SPLIT_FFT::LargeBlockBits(length);
   const int64_t rows = int64_t(1) << rowBits;
   const int64_t rowLength = int64_t(1) << (length - rowBits);
   const int64_t width = int64_t(1) << (blockBits - rowBits);
@@ -180,7 +180,7 @@ __attribute__((noipa)) void Level(const YW7_SPEC* spec, float* data, int length,
   for (int64_t q = 0; q < rows; ++q) {
     float* row = data + 2 * rowLength * q;
     if (length - rowBits <= kMaxRowBits) {
-      (Inv ? YW7(ipps_cRadix4Inv_32fc) : YW7(ipps_cRadix4Fwd_32fc))(row, int(rowLength), radix4, work, 0);
+      (Inv ? YSIMD(ipps_cRadix4Inv_32fc) : YSIMD(ipps_cRadix4Fwd_32fc))(row, int(rowLength), radix4, work, 0);
       if (scaled) {
         const __m128 f = _mm_set1_ps(spec->scale);
         for (int64_t i = 0; i < 2 * rowLength; i += 4) _mm_storeu_ps(row + i, _mm_mul_ps(_mm_loadu_ps(row + i), f));
@@ -192,7 +192,7 @@ __attribute__((noipa)) void Level(const YW7_SPEC* spec, float* data, int length,
   const float* tw = YFft::TableAt<float>(spec, spec->columns[level]);
   float* buffer = Floats(work);
   for (int64_t f = 0; f < rowLength; f += width) {
-    YW7(ipps_cFft_BlkMerge_32fc)(data + 2 * f, buffer, int(rowLength), int(rows), int(width));
+    YSIMD(ipps_cFft_BlkMerge_32fc)(data + 2 * f, buffer, int(rowLength), int(rows), int(width));
     int p = 0;
     for (int64_t l = width; 2 * (p + 1) <= rowBits; ++p, l *= 4) {
       Fact4<Inv>(buffer, buffer, l, rows / (4 * l / width), tw);
@@ -203,20 +203,20 @@ __attribute__((noipa)) void Level(const YW7_SPEC* spec, float* data, int length,
       Fact2<Inv>(buffer, buffer, l, 1, tw);
       tw += 2 * l;
     }
-    YW7(ipps_cFft_BlkSplit_32fc)(data + 2 * f, buffer, int(rowLength), int(rows), int(width), level == 0 ? 1 : 0);
+    YSIMD(ipps_cFft_BlkSplit_32fc)(data + 2 * f, buffer, int(rowLength), int(rows), int(width), level == 0 ? 1 : 0);
   }
 }
 
 }  // namespace
 
-namespace YW7_FFT {
+namespace YSIMD_SPLIT_FFT {
 int LargeRowBits(int length) { return (length >= 9 && length <= 32) ? kRowBits[length - 9] : 0; }
 int LargeBlockBits(int length) { return (length >= 9 && length <= 32) ? kBlockBits[length - 9] : 0; }
-}  // namespace YW7_FFT
+}  // namespace YSIMD_SPLIT_FFT
 
 extern "C" {
 
-void YW7(ipps_getSizesTwd_Large_32f)(int length, int* tableBytes, int* initBytes, int* workBytes) {
+void YSIMD(ipps_getSizesTwd_Large_32f)(int length, int* tableBytes, int* initBytes, int* workBytes) {
   int levels[3];
   int innermost = 0;
   const int count = Levels(length, levels, &innermost);
@@ -224,33 +224,33 @@ void YW7(ipps_getSizesTwd_Large_32f)(int length, int* tableBytes, int* initBytes
   int64_t work = 8 * (int64_t(1) << innermost);
   for (int i = 0; i < count; ++i) {
     table += 8 * (int64_t(1) << levels[i]);
-    work = std::max(work, 8 * (int64_t(1) << YW7_FFT::LargeBlockBits(levels[i])));
+    work = std::max(work, 8 * (int64_t(1) << YSIMD_SPLIT_FFT::LargeBlockBits(levels[i])));
   }
-  if (length > YW7_FFT::kLargeFrom) work = std::max<int64_t>(work, 65536);
+  if (length > YSIMD_SPLIT_FFT::kLargeFrom) work = std::max<int64_t>(work, 65536);
   *tableBytes = int(table);
   *initBytes = 0;
   *workBytes = int(work);
 }
 
-uint8_t* YW7(ipps_initTabTwd_Large_32f)(YW7_SPEC* spec, int length, const float* sine, int sineOrder,
+uint8_t* YSIMD(ipps_initTabTwd_Large_32f)(YSplitFftSpec* spec, int length, const float* sine, int sineOrder,
                                       uint8_t* destination, uint8_t* /*scratch*/) {
   int32_t* bitReversal = YFft::TableAt<int32_t>(spec, spec->bitReversal);
-  if (length == YW7_FFT::kLargeFrom) {
-    YW7(ipps_initTabBitRevNorm)(length, bitReversal);
+  if (length == YSIMD_SPLIT_FFT::kLargeFrom) {
+    YSIMD(ipps_initTabBitRevNorm)(length, bitReversal);
   } else {
-    YW7(ipps_initTabBitRevLarge)(length, kTileBits, bitReversal);
+    YSIMD(ipps_initTabBitRevLarge)(length, kTileBits, bitReversal);
   }
   int levels[3];
   int innermost = 0;
   const int count = Levels(length, levels, &innermost);
   float* radix4 = reinterpret_cast<float*>(destination);
   spec->radix4 = YFft::OffsetOf(spec, radix4);
-  uint8_t* next = YW7(ipps_initTabTwd_L1_32f)(innermost, sine, sineOrder, radix4);
+  uint8_t* next = YSIMD(ipps_initTabTwd_L1_32f)(innermost, sine, sineOrder, radix4);
   for (int level = count - 1; level >= 0; --level) {
     const int lv = levels[level];
-    const int rowBits = YW7_FFT::LargeRowBits(lv);
+    const int rowBits = YSIMD_SPLIT_FFT::LargeRowBits(lv);
     const int64_t rowLength = int64_t(1) << (lv - rowBits);
-    const int64_t width = int64_t(1) << (YW7_FFT::LargeBlockBits(lv) - rowBits);
+    const int64_t width = int64_t(1) << (YSIMD_SPLIT_FFT::LargeBlockBits(lv) - rowBits);
     float* out = reinterpret_cast<float*>(next);
     spec->columns[level] = YFft::OffsetOf(spec, out);
     for (int64_t f = 0; f < rowLength; f += width) {
@@ -278,48 +278,48 @@ uint8_t* YW7(ipps_initTabTwd_Large_32f)(YW7_SPEC* spec, int length, const float*
     next = AlignUp32(reinterpret_cast<float*>(next) + 2 * (int64_t(1) << lv));
   }
   int tableBytes = 0, initBytes = 0, workBytes = 0;
-  YW7(ipps_getSizesTwd_Large_32f)(length, &tableBytes, &initBytes, &workBytes);
+  YSIMD(ipps_getSizesTwd_Large_32f)(length, &tableBytes, &initBytes, &workBytes);
   spec->workSize = workBytes;
   return next;
 }
 
-void YW7(ipps_cFftFwd_Large_32fc)(const YW7_SPEC* spec, const float* src, float* dst, int length, uint8_t* work) {
+void YSIMD(ipps_cFftFwd_Large_32fc)(const YSplitFftSpec* spec, const float* src, float* dst, int length, uint8_t* work) {
   Reverse(spec, src, dst, length, work);
   Level<false>(spec, dst, length, 0, work);
 }
 
-void YW7(ipps_cFftInv_Large_32fc)(const YW7_SPEC* spec, const float* src, float* dst, int length, uint8_t* work) {
+void YSIMD(ipps_cFftInv_Large_32fc)(const YSplitFftSpec* spec, const float* src, float* dst, int length, uint8_t* work) {
   Reverse(spec, src, dst, length, work);
   Level<true>(spec, dst, length, 0, work);
 }
 
-void YW7(ipps_cFftFwd_LargeLevel_32fc)(const YW7_SPEC* spec, float* data, int length, int level, uint8_t* work) {
+void YSIMD(ipps_cFftFwd_LargeLevel_32fc)(const YSplitFftSpec* spec, float* data, int length, int level, uint8_t* work) {
   Level<false>(spec, data, length, level, work);
 }
 
-void YW7(ipps_cFftInv_LargeLevel_32fc)(const YW7_SPEC* spec, float* data, int length, int level, uint8_t* work) {
+void YSIMD(ipps_cFftInv_LargeLevel_32fc)(const YSplitFftSpec* spec, float* data, int length, int level, uint8_t* work) {
   Level<true>(spec, data, length, level, work);
 }
 
-void YW7(ipps_cFftFwd_Fact4_32fc)(const float* src, float* dst, int l, int count, const float* twiddles) {
+void YSIMD(ipps_cFftFwd_Fact4_32fc)(const float* src, float* dst, int l, int count, const float* twiddles) {
   Fact4<false>(src, dst, l, count, twiddles);
 }
-void YW7(ipps_cFftInv_Fact4_32fc)(const float* src, float* dst, int l, int count, const float* twiddles) {
+void YSIMD(ipps_cFftInv_Fact4_32fc)(const float* src, float* dst, int l, int count, const float* twiddles) {
   Fact4<true>(src, dst, l, count, twiddles);
 }
-void YW7(ipps_cFftFwd_Fact2_32fc)(const float* src, float* dst, int l, int count, const float* twiddles) {
+void YSIMD(ipps_cFftFwd_Fact2_32fc)(const float* src, float* dst, int l, int count, const float* twiddles) {
   Fact2<false>(src, dst, l, count, twiddles);
 }
-void YW7(ipps_cFftInv_Fact2_32fc)(const float* src, float* dst, int l, int count, const float* twiddles) {
+void YSIMD(ipps_cFftInv_Fact2_32fc)(const float* src, float* dst, int l, int count, const float* twiddles) {
   Fact2<true>(src, dst, l, count, twiddles);
 }
 
-void YW7(ipps_cFft_BlkMerge_32fc)(const float* src, float* buffer, int stride, int rows, int width) {
+void YSIMD(ipps_cFft_BlkMerge_32fc)(const float* src, float* buffer, int stride, int rows, int width) {
   for (int64_t r = 0; r < rows; ++r)
     std::memcpy(buffer + 2 * int64_t(width) * r, src + 2 * int64_t(stride) * r, size_t(8) * width);
 }
 
-void YW7(ipps_cFft_BlkSplit_32fc)(float* dst, const float* buffer, int stride, int rows, int width, int convert) {
+void YSIMD(ipps_cFft_BlkSplit_32fc)(float* dst, const float* buffer, int stride, int rows, int width, int convert) {
   for (int64_t r = 0; r < rows; ++r) {
     float* to = dst + 2 * int64_t(stride) * r;
     const float* from = buffer + 2 * int64_t(width) * r;
@@ -335,7 +335,7 @@ void YW7(ipps_cFft_BlkSplit_32fc)(float* dst, const float* buffer, int stride, i
   }
 }
 
-void YW7(ipps_crFft_BlkMerge_32f)(const float* srcRe, const float* srcIm, float* bufferRe, float* bufferIm, int stride,
+void YSIMD(ipps_crFft_BlkMerge_32f)(const float* srcRe, const float* srcIm, float* bufferRe, float* bufferIm, int stride,
                                 int rows, int width) {
   for (int64_t r = 0; r < rows; ++r) {
     std::memcpy(bufferRe + int64_t(width) * r, srcRe + int64_t(stride) * r, size_t(4) * width);
@@ -343,7 +343,7 @@ void YW7(ipps_crFft_BlkMerge_32f)(const float* srcRe, const float* srcIm, float*
   }
 }
 
-void YW7(ipps_crFft_BlkSplit_32f)(float* dstRe, float* dstIm, const float* bufferRe, const float* bufferIm, int stride,
+void YSIMD(ipps_crFft_BlkSplit_32f)(float* dstRe, float* dstIm, const float* bufferRe, const float* bufferIm, int stride,
                                 int rows, int width) {
   for (int64_t r = 0; r < rows; ++r) {
     std::memcpy(dstRe + int64_t(stride) * r, bufferRe + int64_t(width) * r, size_t(4) * width);
