@@ -7,6 +7,7 @@
 #include "app/YModule.h"
 #include "audio/YAudioLoops.h"
 #include "core/YException.h"
+#include "core/YMemory.h"
 #include "routines/YVectorRoutines.h"
 #include "vector/YVectorBasics.h"
 
@@ -100,6 +101,7 @@ void YAudioBuffer::CopyFrom(const YAudioBuffer& other) {
 
 void YAudioBuffer::NewGuardedChannel(int32 c, int32 n) {
     float* block = static_cast<float*>(malloc(sizeof(float) * (size_t(n) + 2)));
+    if (block == nullptr) YThrowOutOfMemory();
     block[0] = 0.0f;
     block[n + 1] = 0.0f;
     blocks[c] = block;
@@ -114,7 +116,14 @@ void YAudioBuffer::SetFormat(int32 channels, int32 newLength) {
     channelCount = channels;
     narrow = 0;
     length = newLength;
-    for (int32 c = 0; c < channels; ++c) NewGuardedChannel(c, newLength);
+    try {
+        for (int32 c = 0; c < channels; ++c) NewGuardedChannel(c, newLength);
+    } catch (...) {
+        // No channel may be left without its memory: the buffer ends empty.
+        Free();
+        channelCount = 0;
+        throw;
+    }
     capacity = newLength;
 }
 
@@ -193,8 +202,8 @@ int32 YAudioBuffer::GetDataSize() const { return (narrow ? 2 : 4) * length * cha
 void YAudioBuffer::MakeStereo() {
     if (channelCount > 1) return;
     if (channelCount == 0) Throw("There are no channels.");
-    channelCount = 2;
     NewGuardedChannel(1, length);
+    channelCount = 2;
     Copy(data[0], data[1], length);
 }
 

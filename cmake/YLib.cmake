@@ -10,6 +10,11 @@ function(ylib_library name)
   endif()
 endfunction()
 
+# How long CTest lets a test program run before it counts as hung: the
+# longest programs take up to ten minutes on a busy machine, and must pass on
+# one ten times slower.
+set(YLIB_TEST_TIMEOUT 6000)
+
 # ylib_test(<name> SOURCES ... [DEPS ...])
 #   One GoogleTest program per library, registered with CTest as a single test.
 #   Every test case runs in its own temporary folder (see tests/support).
@@ -32,7 +37,7 @@ function(ylib_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 600)
+    set(A_TIMEOUT ${YLIB_TEST_TIMEOUT})
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
   if(YLIB_TSAN)

@@ -507,6 +507,13 @@ double YEnvelopeComputer::ValueAt(double x) {
     return items.items[cursorIndex]->Evaluate(x);
 }
 
+double YEnvelopeComputer::LeftSlopeAt(double x) {
+    if (items.count == 0) return 0.0;  // never built
+    MoveForward(x);
+    cursorX = x;
+    return items.items[cursorIndex]->GetSlopeLeft(x);
+}
+
 void YEnvelopeComputer::SeekBackward(double x) {
     if (x >= cursorX) return;
     if (cursorIndex > items.count - 1) cursorIndex = items.count > 0 ? items.count - 1 : 0;

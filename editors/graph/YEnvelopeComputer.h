@@ -196,6 +196,9 @@ public:
     void Build(const YEnvelopePoints& points);
     // The value at x; the cursor only moves forward here.
     double ValueAt(double x) override;
+    // The slope from the left at x of the segment ValueAt would use; the
+    // cursor moves as it does there.
+    double LeftSlopeAt(double x);
     // Moves the cursor back so that x can be evaluated after a larger position.
     void SeekBackward(double x);
     // count values at x0, x0 + dx, ... in runs per item.

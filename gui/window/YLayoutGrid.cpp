@@ -205,6 +205,21 @@ void YLayoutGrid::AddControl(YControl* control) {
     }
 }
 
+int32 YLayoutGrid::AddSpanning(YControl* control, int32 s) {
+    // A span below 1 would leave the fill position on the control's cell.
+    s = std::clamp(s, 1, columns);
+    if (fillLine >= lines.count || columns - fillColumn < s)
+        AddLine();
+    SetCell(fillColumn, fillLine, control);
+    SetColumnSpan(control, s, false);
+    fillColumn += s;
+    if (fillColumn >= columns) {
+        ++fillLine;
+        fillColumn = 0;
+    }
+    return fillColumn;
+}
+
 void YLayoutGrid::RemoveControl(YControl* control) {
     // Throws "Index out of range." for a control the layout does not hold,
     // before any cell changes.

@@ -37,6 +37,10 @@ public:
     void RemoveControl(YControl* control) override;
     // Into the next free cell.
     void AddControl(YControl* control) override;
+    // Into the fill cell, spanning s columns (1 to the column count); a line
+    // without s columns left after the fill column leaves the control to a
+    // new line. Returns the fill column after it.
+    int32 AddSpanning(YControl* control, int32 s);
     YRect Place(YControl* owner, YRect rect) override;
     void Measure(YControl* owner, int32& W, int32& H, int32& w, int32& h, int32& L, int32& T, int32& R, int32& B,
                  const SizeComputer& computer) override;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -321,11 +320,11 @@ TEST(YLargeResourceLibrary, HostileIndexesAreRefusedAndTheLibraryKeepsWhatItHad)
         SCOPED_TRACE(c.name);
         YMemoryStream source;
         source.Write(c.bytes.data(), int32(c.bytes.size()));
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ytest::ThreadSeconds();
         Thrown t = Catch([&] { library.LoadIndex(source); });
-        // Only a guard against a refusal that never comes: a busy test
-        // machine may take several times the usual few seconds.
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 60.0);
+        // Only a guard against a refusal that never comes, on the thread's
+        // processor time: other work on a busy machine does not count.
+        EXPECT_LT(ytest::ThreadSeconds() - start, 60.0);
         EXPECT_EQ(t.message, c.message);
         EXPECT_EQ(t.code, c.code);
         EXPECT_EQ(Entries(library, fixture).size(), 4u);

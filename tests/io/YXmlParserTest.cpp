@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "tests/io/YTestStreams.h"
 #include "tests/io/YXmlTestUtil.h"
 #include "tests/support/YPeakHeap.h"
+#include "tests/support/YTestSupport.h"
 
 namespace {
 
@@ -442,13 +442,6 @@ TEST(YXmlParserTest, ALineWithoutBlanksIsRefusedByItsLimitBeforeItIsDecodedWhole
     }
 }
 
-// Processor time of this thread: other work on the machine does not count.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 TEST(YXmlParserTest, ReferenceHeavyTextsLoadInLinearTime) {
     auto load = [](int pairs) {
         std::string doc = "<a>";
@@ -458,9 +451,9 @@ TEST(YXmlParserTest, ReferenceHeavyTextsLoadInLinearTime) {
         // The best of three: a busy machine only ever slows a run down.
         for (int run = 0; run < 3; ++run) {
             YXmlItem item;
-            const double start = ThreadSeconds();
+            const double start = ytest::ThreadSeconds();
             EXPECT_TRUE(LoadBytes(item, doc));
-            best = std::min(best, ThreadSeconds() - start);
+            best = std::min(best, ytest::ThreadSeconds() - start);
             EXPECT_EQ(item.Text().Length(), 2 * pairs);
             EXPECT_EQ(item.Text().CharAt(2 * pairs - 1), '<');
             EXPECT_EQ(item.Text().CharAt(2 * pairs - 2), 'x');

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -115,6 +116,12 @@ std::string RunWithMemoryLimit(const std::function<std::string()>& body, size_t 
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return "child ended abnormally (status " + std::to_string(status) + "): " + out;
   return out;
+}
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 }  // namespace ytest

@@ -24,4 +24,8 @@ std::string ReadFile(const std::string& path);
 // taking the machine's memory.
 std::string RunWithMemoryLimit(const std::function<std::string()>& body, size_t extraBytes = size_t(256) << 20);
 
+// Processor time of the calling thread, in seconds: a bound on the work a
+// call does, which other work on a busy machine does not inflate.
+double ThreadSeconds();
+
 }  // namespace ytest

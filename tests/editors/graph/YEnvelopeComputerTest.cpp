@@ -135,6 +135,44 @@ TEST_P(EnvelopeComputer, SmoothTypesTakeTheirEndSlopes) {
     for (double x : {0.3, 0.5, 0.7}) EXPECT_NEAR(x, comp.ValueAt(x), 1e-9) << x;
 }
 
+TEST_P(EnvelopeComputer, LeftSlopeAtFollowsTheSegmentValueAtWouldUse) {
+    YEnvelopeComputer unbuilt;
+    EXPECT_EQ(0.0, unbuilt.LeftSlopeAt(0.5));
+
+    YEnvelopePoints e;
+    Fill(e, {{0, 0, T::Mode2, 0}, {0.5, 1, T::Mode2, 0}, {1, 0, T::Mode2, 0}});
+    YEnvelopeComputer comp;
+    comp.Build(e);
+    const struct {
+        double x;
+        bool seekBack;
+        double slope;
+    } cases[] = {
+        {-1.0, false, 0.0},  // the constant before the first point
+        {0.25, false, 2.0},
+        {0.5, false, -2.0},  // a segment's start belongs to it
+        {0.25, false, -2.0}, // the cursor only moves forward
+        {0.1, true, 2.0},
+        {0.75, false, -2.0},
+        {3.0, false, 0.0},   // the constant after the last point
+    };
+    for (const auto& c : cases) {
+        if (c.seekBack) comp.SeekBackward(c.x);
+        EXPECT_NEAR(c.slope, comp.LeftSlopeAt(c.x), 1e-9) << c.x;
+        EXPECT_EQ(c.x, comp.cursorX);
+    }
+
+    // A quadratic segment: its own slope, not a chord.
+    e.Point(0).type = T::Mode1;
+    e.Point(0).c = 1;
+    comp.Build(e);
+    comp.SeekBackward(0.0);
+    const double h = 1e-6;
+    const double numeric = (comp.ValueAt(0.4) - comp.ValueAt(0.4 - h)) / h;
+    comp.SeekBackward(0.0);
+    EXPECT_NEAR(numeric, comp.LeftSlopeAt(0.4), 1e-3);
+}
+
 TEST_P(EnvelopeComputer, CornerSmoothing) {
     for (int32 mode : {0, 1}) {
         SCOPED_TRACE(mode);

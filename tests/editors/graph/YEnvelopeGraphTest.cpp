@@ -103,6 +103,7 @@ TEST_F(EnvelopeGraphTest, RemovingRefusesAtTheLeastCountAndForFixedPoints) {
 TEST_F(EnvelopeGraphTest, InsertingSnapsToTheGridAndCopiesTheShapeBeforeIt) {
     P& first = Add(0.0, 0.0, P::FixedX);
     first.type = YEnvelopePointType::Stairs;
+    first.smoothingType = YEnvelopeSmoothingType::Mode2;
     first.flags |= P::Proportional;
     Add(1.0, 0.0, P::FixedX);
     Points().snapToGridX = true;
@@ -119,6 +120,7 @@ TEST_F(EnvelopeGraphTest, InsertingSnapsToTheGridAndCopiesTheShapeBeforeIt) {
         EXPECT_DOUBLE_EQ(c.inserted, p.x) << c.column;
         EXPECT_DOUBLE_EQ(0.5, p.y);
         EXPECT_EQ(YEnvelopePointType::Stairs, p.type);
+        EXPECT_EQ(YEnvelopeSmoothingType::Mode2, p.smoothingType);
         EXPECT_EQ(0, p.flags & P::LockSides);
         EXPECT_NE(0, p.flags & P::Proportional);
         graph.RemovePointAt(editor, int32(graph.MapX(p.x)), 50);

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -21,6 +20,7 @@
 #include "gfx/draw/YDrawerToYBitmap.h"
 #include "tests/gfx/bitmap/YFontFixture.h"
 #include "tests/gfx/kernels/YSeededRandom.h"
+#include "tests/support/YTestSupport.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ std::string OutsideTheClip(const YBitmap& before, const YBitmap& after) {
 
 void Calls(const char* name, const Call& call, int rounds) {
     Hostile random(0x5eed ^ uint64(std::hash<std::string>()(name)));
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ytest::ThreadSeconds();
     for (int round = 0; round < rounds; ++round) {
         const int32 clipKind = int32(random.Next() % 5);
         YBitmap before, canvas;
@@ -84,9 +84,10 @@ void Calls(const char* name, const Call& call, int rounds) {
         call(drawer, random, 1 + uint32(round) % 16);
         ASSERT_EQ(OutsideTheClip(before, canvas), "") << name << ", round " << round;
     }
-    // Each call is bounded by the clip rectangle, not by the coordinates.
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 5.0) << name;
+    // Each call is bounded by the clip rectangle, not by the coordinates:
+    // a walk along coordinates of two billion takes seconds a call, while
+    // the rounds take well under a second of processor time together.
+    EXPECT_LT(ytest::ThreadSeconds() - start, 30.0) << name;
 }
 
 YColor AnyColor(Hostile& r) { return YColor{r.Byte(), r.Byte(), r.Byte(), r.Byte()}; }

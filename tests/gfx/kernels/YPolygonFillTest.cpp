@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -14,6 +13,7 @@
 #include "gfx/kernels/YPixelOps.h"
 #include "tests/gfx/kernels/YKernelTestMaps.h"
 #include "tests/gfx/kernels/YSeededRandom.h"
+#include "tests/support/YTestSupport.h"
 
 using namespace ykerneltest;
 
@@ -578,7 +578,7 @@ TEST(YFillPolygonOpTest, AVertexAtTheLowestRowLeavesThePixelsOfAClippedCopy) {
         {{5, lowest}, {5, 20}, {15, 25}, {5, 10}},
         {{8, 30}, {20, 3}, {20, lowest}, {28, lowest}, {28, 14}},
     };
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ytest::ThreadSeconds();
     for (const std::vector<Point>& far : polygons) {
         std::vector<Point> near = far;
         for (Point& p : near)
@@ -593,7 +593,7 @@ TEST(YFillPolygonOpTest, AVertexAtTheLowestRowLeavesThePixelsOfAClippedCopy) {
         EXPECT_NE(Runs(CountRows(a)), std::vector<Span>{});
     }
     // Walking the two billion rows above the clip took seconds a polygon.
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
+    EXPECT_LT(ytest::ThreadSeconds() - start, 0.5);
 }
 
 // Edges from vertices two billion rows above the clip that run along one
@@ -610,11 +610,11 @@ TEST(YFillPolygonOpTest, FarEdgesSharingColumnsCostNoWalkAboveTheClip) {
         if (x <= 31)
             want.push_back(Span{y, x, x});
     }
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ytest::ThreadSeconds();
     EXPECT_EQ(WalkedSpans(doubled, clip, true), want);
     // Two edges meeting at (31, 21) with slopes just under 2.
     const std::vector<Point> spike = {{31, 21}, {lowest, lowest}, {-1073741800, -1073741824}};
     const std::vector<Span> spans = WalkedSpans(spike, clip, true);
     EXPECT_FALSE(spans.empty());
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
+    EXPECT_LT(ytest::ThreadSeconds() - start, 0.5);
 }

@@ -479,3 +479,32 @@ TEST_F(GridTest, AWindowLaysOutAFormThroughItsGrid) {
     EXPECT_EQ(42, edit->posx);
     EXPECT_EQ(200 - 42, edit->sizex);
 }
+
+TEST_F(GridTest, AddSpanningKeepsTheSpanOnOneLineAndAdvancesPastIt) {
+    YLayoutGrid* grid = new YLayoutGrid(owner, 3, 0);
+    YControl* a = Child("a", 10, 10);
+    YControl* b = Child("b", 10, 10);
+    YControl* c = Child("c", 10, 10);
+    YControl* d = Child("d", 10, 10);
+    YControl* e = Child("e", 10, 10);
+    const struct {
+        YControl* control;
+        int32 span;
+        int32 column, line, keptSpan, next, lines;
+    } cases[] = {
+        {a, 2, 0, 0, 2, 2, 1},   // the first line comes with the first control
+        {b, 2, 0, 1, 2, 2, 2},   // one column left: a new line
+        {c, 1, 2, 1, 1, 0, 2},   // fills the line: the next control starts below
+        {d, 9, 0, 2, 3, 0, 3},   // limited to the column count
+        {e, 0, 0, 3, 1, 1, 4},   // at least one column
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(k.next, grid->AddSpanning(k.control, k.span)) << k.span;
+        EXPECT_EQ(k.control, grid->GetCell(k.column, k.line));
+        EXPECT_EQ(k.keptSpan, YLayoutGrid::GetColumnSpan(k.control));
+        EXPECT_EQ(1, YLayoutGrid::GetRowSpan(k.control));
+        EXPECT_EQ(k.lines, grid->lines.count);
+        EXPECT_TRUE(k.control->HasFlag(Flag::InLayout));
+    }
+    EXPECT_EQ(nullptr, grid->GetCell(2, 0)) << "the column a span could not use stays empty";
+}
