@@ -30,7 +30,8 @@
 #include "platform/YFileSystem.h"
 #include "platform/YSafeFolder.h"
 #include "platform/YSystemFolders.h"
-#include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallPlaces.h"
+#include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupPathMacros.h"
 
 using YPlatform::FileInfo;

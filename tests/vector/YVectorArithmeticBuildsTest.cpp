@@ -20,9 +20,10 @@
 #include "vector/sse3/YSse3Kernels.h"
 #include "vector/ssse3/YSsse3Kernels.h"
 // The SSE4.1 build's names of the SSSE3 kernels.
-#define YSSSE3_AS_SSE41
-#include "vector/ssse3/YSsse3Kernels.h"
-#undef YSSSE3_AS_SSE41
+YSIMD_DECLARE_KERNELS(v8)
+YSIMD_DECLARE_KERNELS(p8)
+YSSSE3_DECLARE_KERNELS(v8, v8_ownsMove_8u)
+YSSSE3_DECLARE_KERNELS(p8, p8_ownsMove_8u)
 
 namespace {
 

@@ -1,11 +1,6 @@
 // The vector math error routines of every processor build, single and double
 // forms: each returns its code and raises that code's exception flag by one
 // discarded operation, and nothing for a code it does not know.
-#define YSSSE3_AS_SSE41
-#include "vector/ssse3/YSsse3Kernels.h"
-#undef YSSSE3_AS_SSE41
-#include "vector/ssse3/YSsse3Kernels.h"
-
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -13,6 +8,13 @@
 #include "vector/YVectorMath.h"
 #include "vector/sse2/YSse2Kernels.h"
 #include "vector/sse3/YSse3Kernels.h"
+#include "vector/ssse3/YSsse3Kernels.h"
+
+// The SSSE3 and SSE4.1 builds' kernels.
+YSIMD_DECLARE_KERNELS(v8)
+YSIMD_DECLARE_KERNELS(p8)
+YSSSE3_DECLARE_KERNELS(v8, v8_ownsMove_8u)
+YSSSE3_DECLARE_KERNELS(p8, p8_ownsMove_8u)
 
 namespace {
 

@@ -16,11 +16,12 @@
 #include "vector/YVectorWindows.h"
 #include "vector/sse2/YSse2Kernels.h"
 #include "vector/sse3/YSse3Kernels.h"
-#include "vector/ssse3/YSsse3Windows.h"
+#include "vector/ssse3/YSsse3Kernels.h"
 // The SSE4.1 build's names of the same kernels.
-#define YSSSE3_AS_SSE41
-#include "vector/ssse3/YSsse3Windows.h"
-#undef YSSSE3_AS_SSE41
+YSIMD_DECLARE_KERNELS(v8)
+YSIMD_DECLARE_KERNELS(p8)
+YSSSE3_DECLARE_KERNELS(v8, v8_ownsMove_8u)
+YSSSE3_DECLARE_KERNELS(p8, p8_ownsMove_8u)
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "vector/ssse3/YSsse3Name.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorOrderedAdd.h"
-#include "vector/ssse3/YSsse3Arithmetic.h"
+#include "vector/ssse3/YSsse3Kernels.h"
 #include "vector/simd/YSimdOps.h"
 
 namespace {

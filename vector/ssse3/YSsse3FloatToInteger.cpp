@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "vector/ssse3/YSsse3Name.h"
-#include "vector/ssse3/YSsse3Convert.h"
+#include "vector/ssse3/YSsse3Kernels.h"
 #include "vector/YVectorBits.h"
 
 namespace {

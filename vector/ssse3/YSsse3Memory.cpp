@@ -15,7 +15,7 @@
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorMemory.h"
 #include "vector/ssse3/YSsse3CopyPieces.h"
-#include "vector/ssse3/YSsse3Memory.h"
+#include "vector/ssse3/YSsse3Kernels.h"
 #include "vector/simd/YSimdOps.h"
 
 namespace {

@@ -2,9 +2,10 @@
 // with YSSSE3_AS_SSE41 defined, as the SSE4.1 build (prefix p8_), whose
 // functions must be their SSSE3 twins step for step. One source for both
 // keeps the twins from drifting apart. Every exported name of these sources
-// is spelled YV8(name). This header and the headers that hold only
-// declarations may be included again after YSSSE3_AS_SSE41 changes, so that a
-// test can declare both twins. A few sources that the SSE3 build runs
+// is spelled YV8(name). This header and vector/ssse3/fft/YSsse3Fft.h may be
+// included again after YSSSE3_AS_SSE41 changes, so that a test can declare
+// both twins; the other declarations expand by prefix
+// (vector/ssse3/YSsse3Kernels.h). A few sources that the SSE3 build runs
 // with the same steps are compiled a third time, with YSSSE3_AS_SSE3
 // defined, as the SSE3 build (prefix t7_, see vector/sse3/CMakeLists.txt).
 #undef YV8_BUILD
