@@ -126,7 +126,8 @@ ElevationStage StartElevated(const std::string& program, const std::vector<std::
     // would read a '=' as an assignment).
     texts = {pkexec, "/usr/bin/env"};
     for (const char* name :
-         {"HOME", "YLIB_ROOT", "YLIB_WS", "YLIB_WS_SCRIPT", "DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "LANG"})
+         {"HOME", "YLIB_ROOT", "YLIB_WS", "YLIB_WS_SCRIPT", "YLIB_WS_SCRIPT_WAIT", "DISPLAY", "XAUTHORITY",
+          "WAYLAND_DISPLAY", "LANG"})
       AddVariable(texts, name);
     texts.insert(texts.end(), {"/bin/sh", "-c", "cd -- \"$0\" || exit 125; exec \"$@\"", folder, program});
     texts.insert(texts.end(), arguments.begin(), arguments.end());

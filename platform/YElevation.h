@@ -12,8 +12,9 @@
 //     sandbox, the tests and the run command use it).
 //   refuse: the rights are always refused.
 // Through pkexec the program starts in this process's working folder and
-// keeps HOME, YLIB_ROOT, YLIB_WS, YLIB_WS_SCRIPT, DISPLAY, XAUTHORITY,
-// WAYLAND_DISPLAY and LANG, since pkexec would give it root's.
+// keeps HOME, YLIB_ROOT, YLIB_WS, YLIB_WS_SCRIPT, YLIB_WS_SCRIPT_WAIT,
+// DISPLAY, XAUTHORITY, WAYLAND_DISPLAY and LANG, since pkexec would give it
+// root's.
 namespace YPlatform {
 
 enum class ElevationStage {

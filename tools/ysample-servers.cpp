@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
 
     // The servers never stop by themselves here: the idle time counts
     // requests across all of them.
-    const int forever = 0x7FFFFFFF;
+    const int forever = ytest::LoopbackServer::kNoIdleLimit;
     std::unique_ptr<ytest::UpdateServer> update;
     std::unique_ptr<ytest::MirrorServer> mirror;
     std::unique_ptr<ytest::MirrorServer> slowMirror;

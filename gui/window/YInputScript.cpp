@@ -24,8 +24,11 @@ using YWindowAutomation::Failure;
 using YWindowAutomation::FromUtf8;
 using YWindowAutomation::ToUtf8;
 
-// How long "wait-window" waits, in seconds of the event loop's clock.
-constexpr double kWindowWaitSeconds = 30.0;
+// How long "wait-window" and "wait-shown" wait, in seconds, unless
+// YLIB_WS_SCRIPT_WAIT says otherwise: a slow or crowded machine, or a
+// sanitizer build, may take longer to open a window.
+constexpr int32_t kDefaultWaitSeconds = 30;
+constexpr int32_t kLongestWaitSeconds = 86400;
 
 // Splits a line into words; a word in double quotes keeps its spaces and
 // takes \" and \\ as escapes.
@@ -84,21 +87,36 @@ void Expect(bool condition, const char* usage) {
         throw Failure(std::string("expected ") + usage);
 }
 
-// A step that waits up to kWindowWaitSeconds for the condition. What it
-// waits for may wait on other threads and processes, which run in real
-// time while the headless clock is virtual: both must pass.
-YInputScript::Step WaitUntil(const char* failure, std::function<bool()> condition) {
+// The limit of the script's waits, read when a wait step is made.
+int32_t WaitSeconds() {
+    const char* text = std::getenv("YLIB_WS_SCRIPT_WAIT");
+    if (text == nullptr || *text == '\0') return kDefaultWaitSeconds;
+    int32_t seconds = 0;
+    if (!ParseInt(text, seconds) || seconds < 1 || seconds > kLongestWaitSeconds)
+        throw Failure("YLIB_WS_SCRIPT_WAIT=\"" + std::string(text) + "\" is no whole number of seconds from 1 to " +
+                      std::to_string(kLongestWaitSeconds));
+    return seconds;
+}
+
+// A step that waits up to WaitSeconds() for the condition, failing with
+// "<failure> within <n> seconds". What it waits for may wait on other
+// threads and processes, which run in real time while the headless clock
+// is virtual: both must pass.
+YInputScript::Step WaitUntil(const std::string& failure, std::function<bool()> condition) {
+    const int32_t seconds = WaitSeconds();
+    const std::string message =
+        failure + " within " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
     auto deadline = std::make_shared<double>(-1);
     auto realDeadline = std::make_shared<std::chrono::steady_clock::time_point>();
-    return [failure, condition, deadline, realDeadline] {
+    return [message, seconds, condition, deadline, realDeadline] {
         const double now = YCarbon::GetCurrentEventTime();
         const auto realNow = std::chrono::steady_clock::now();
         if (*deadline < 0) {
-            *deadline = now + kWindowWaitSeconds;
-            *realDeadline = realNow + std::chrono::milliseconds(int64_t(kWindowWaitSeconds * 1000));
+            *deadline = now + seconds;
+            *realDeadline = realNow + std::chrono::seconds(seconds);
         }
         if (condition()) return true;
-        if (now >= *deadline && realNow >= *realDeadline) throw Failure(failure);
+        if (now >= *deadline && realNow >= *realDeadline) throw Failure(message);
         return false;
     };
 }
@@ -165,7 +183,7 @@ YInputScript::Step MakeStep(const std::vector<std::string>& words) {
     if (verb == "wait-window") {
         Expect(args == 1, "wait-window <id>");
         const YString id = FromUtf8(Unquoted(words[1]));
-        return WaitUntil("the window did not open within 30 seconds", [id] {
+        return WaitUntil("the window did not open", [id] {
             YControl* window = YWindowAutomation::Find(id);
             return window != nullptr && window->IsWindow() && YWindowAutomation::IsWindowShown(window);
         });
@@ -175,8 +193,7 @@ YInputScript::Step MakeStep(const std::vector<std::string>& words) {
         Expect(args >= 1, "wait-shown <qualified id>...");
         std::vector<YString> ids;
         for (size_t i = 1; i < words.size(); ++i) ids.push_back(FromUtf8(Unquoted(words[i])));
-        return WaitUntil(ids.size() == 1 ? "the control was not shown within 30 seconds"
-                                         : "none of the controls was shown within 30 seconds",
+        return WaitUntil(ids.size() == 1 ? "the control was not shown" : "none of the controls was shown",
                          [ids] {
                              for (const YString& id : ids)
                                  if (IsShown(id)) return true;

@@ -24,8 +24,8 @@ struct EventLoopTimer;
 //   label <name>                if-shown <qualified id> goto <label>
 // A quoted text takes \" and \\ as escapes. "screenshot" saves the active
 // window, or the screen when no window of the program is active;
-// "wait-window" waits up to 30 seconds for the window to be on the screen,
-// "wait-shown" as long for the control (a page of a window, say), or for the
+// "wait-window" waits up to 30 seconds (YLIB_WS_SCRIPT_WAIT seconds when
+// set) for the window to be on the screen, "wait-shown" as long for the control (a page of a window, say), or for the
 // first of several that is shown, or a window. "label" names the place of
 // the next step; "if-shown" goes on there when the window or control is
 // shown now, else with the next line: a script follows a road whose windows

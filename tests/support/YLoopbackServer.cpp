@@ -213,7 +213,7 @@ int LoopbackServer::RequestCount() {
 
 void LoopbackServer::Accept() {
     int idle = 0;
-    while (!stop_ && idle < idleLimitMs_) {
+    while (!stop_ && (idleLimitMs_ == kNoIdleLimit || idle < idleLimitMs_)) {
         pollfd p{listener_, POLLIN, 0};
         if (::poll(&p, 1, kSliceMs) <= 0) {
             idle += kSliceMs;

@@ -41,8 +41,9 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // request (head up to 64 KiB, body up to 16 MiB; a larger or broken request
 // is closed unanswered), records it, and lets the endpoint answer. Every
 // wait is bounded (a client that neither sends nor reads is dropped after
-// 20 s); the server stops by itself once no connection has come for the
-// idle limit, and the destructor stops it and joins every thread.
+// 20 s); given an idle limit, the server stops by itself once no connection
+// has come for that long, and the destructor stops it and joins every
+// thread.
 class LoopbackServer {
 public:
     // How an endpoint answers one connection.
@@ -68,9 +69,13 @@ public:
         int fd_;
     };
 
+    // No idle limit: the server runs until it is stopped, however slowly the
+    // program it serves comes back.
+    static constexpr int kNoIdleLimit = 0;
+
     // port 0: ephemeral. idleLimitMs: the server stops after that long
     // without a new connection.
-    explicit LoopbackServer(uint16_t port = 0, int idleLimitMs = 60000);
+    explicit LoopbackServer(uint16_t port = 0, int idleLimitMs = kNoIdleLimit);
     virtual ~LoopbackServer();
 
     LoopbackServer(const LoopbackServer&) = delete;

@@ -63,7 +63,7 @@ class MirrorServer : public LoopbackServer {
 public:
     enum Fault { kNone, kBadChecksum, kChecksumOnly, kShortBody, kLongBody, k500, kTrickle };
 
-    explicit MirrorServer(uint16_t port = 0, int idleLimitMs = 60000);
+    explicit MirrorServer(uint16_t port = 0, int idleLimitMs = kNoIdleLimit);
     ~MirrorServer() override;
 
     void AddFile(const std::string& name, const std::string& bytes);

@@ -32,7 +32,7 @@ public:
         std::vector<std::pair<std::string, std::string>> fields;
     };
 
-    explicit NoteServer(uint16_t port = 0, int idleLimitMs = 60000);
+    explicit NoteServer(uint16_t port = 0, int idleLimitMs = kNoIdleLimit);
     ~NoteServer() override;
 
     void SetAnswer(Answer answer);

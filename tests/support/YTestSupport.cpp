@@ -139,5 +139,9 @@ int main(int argc, char** argv) {
   char cwd[4096];
   ytest::g_startDir = getcwd(cwd, sizeof cwd) ? cwd : "/";
   ::testing::UnitTest::GetInstance()->listeners().Append(new ytest::TempFolderListener);
+  // The input scripts of the programs the tests start wait for a window as
+  // long as a machine ten times slower than a person's needs: a crowded
+  // machine runs a sanitizer build.
+  setenv("YLIB_WS_SCRIPT_WAIT", "300", 1);
   return RUN_ALL_TESTS();
 }

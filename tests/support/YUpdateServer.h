@@ -43,7 +43,7 @@ class UpdateServer : public LoopbackServer {
 public:
     enum Fault { kNone, k404, k500, kNotXml, kTruncated, kRedirects, kEarlyClose, kStall };
 
-    explicit UpdateServer(uint16_t port = 0, int idleLimitMs = 60000);
+    explicit UpdateServer(uint16_t port = 0, int idleLimitMs = kNoIdleLimit);
     ~UpdateServer() override;
 
     void SetIndex(const std::string& xml);

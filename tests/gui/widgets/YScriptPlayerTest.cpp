@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -41,11 +42,12 @@ struct ProgramRun {
     std::string output;
 };
 
-// Runs the scripted dialog program in the test's folder with the script.
-ProgramRun RunScripted(const std::string& script) {
+// Runs the scripted dialog program in the test's folder with the script,
+// and the environment's assignments before it.
+ProgramRun RunScripted(const std::string& script, const std::string& environment = "") {
     ytest::WriteFile("dialog.xml", kDialog);
     ytest::WriteFile("script.txt", script);
-    const std::string command = "cd '" + ytest::TempDir() + "' && YLIB_WS_SCRIPT=script.txt '" +
+    const std::string command = "cd '" + ytest::TempDir() + "' && " + environment + " YLIB_WS_SCRIPT=script.txt '" +
                                 YSCRIPTED_DIALOG_PATH + "' dialog.xml 2>&1";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
@@ -106,6 +108,20 @@ TEST(ScriptPlayerTest, AStepThatCannotRunEndsTheProgramWithThreeAndNamesIt) {
         EXPECT_EQ(3, run.status) << c.script;
         EXPECT_EQ(c.message, run.output) << c.script;
     }
+}
+
+TEST(ScriptPlayerTest, AWaitLimitThatIsNoWholeNumberOfSecondsEndsTheProgramAtTheFirstWait) {
+    for (const char* limit : {"0", "-5", "soon", "1.5", "86401", "\"30 \""}) {
+        const ProgramRun run = RunScripted("# first\nwait 1\nwait-shown dialog_ok\n",
+                                           std::string("YLIB_WS_SCRIPT_WAIT=") + limit);
+        EXPECT_EQ(3, run.status) << limit;
+        EXPECT_NE(run.output.find("script line 3: wait-shown dialog_ok: YLIB_WS_SCRIPT_WAIT=\""), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("\" is no whole number of seconds from 1 to 86400\n"), std::string::npos)
+            << run.output;
+    }
+    // Within the bounds the script plays.
+    EXPECT_EQ(0, RunScripted("wait-window dialog\nkey Return\n", "YLIB_WS_SCRIPT_WAIT=86400").status);
 }
 
 namespace {
@@ -178,30 +194,51 @@ TEST_F(ScreenshotTest, AWaitRunsOnTheLoopsClockAndAClickReachesItsPoint) {
     EXPECT_FALSE(script.Failed());
 }
 
-TEST_F(ScreenshotTest, AWindowThatNeverOpensFailsTheWaitAfterThirtySeconds) {
-    YInputScript script;
-    std::vector<std::string> failures;
-    script.SetFailureHandler([&](const YInputScript::Failure& f) {
-        failures.push_back(std::to_string(f.line) + " " + f.step + ": " + f.reason);
-    });
-    script.Parse("wait-window never\n");
-    const double start = YCarbon::GetCurrentEventTime();
-    const auto realStart = std::chrono::steady_clock::now();
-    script.Start();
-    // Other threads and processes run in real time, so the wait lasts 30
-    // seconds of the real clock as well as of the virtual one. The test moves
-    // the virtual clock itself, a second a turn, and sleeps between turns:
-    // however slowly the loop turns, both clocks pass 30 seconds, and the
-    // real wait costs no processor time.
-    while (!script.Failed() && std::chrono::steady_clock::now() - realStart < std::chrono::minutes(2)) {
-        YCarbon::Headless::AdvanceClock(1.0);
-        EXPECT_FALSE(ui.WaitForWindow("never", true, 0.05));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+TEST_F(ScreenshotTest, AWindowThatNeverOpensFailsTheWaitAfterThirtySecondsOrTheLimitSet) {
+    // Unset, the limit a person's script meets; set, the one the tests give
+    // a slow machine.
+    const struct {
+        const char* limit;
+        double seconds;
+        const char* failure;
+    } cases[] = {{nullptr, 30, "1 wait-window never: the window did not open within 30 seconds"},
+                 {"2", 2, "1 wait-window never: the window did not open within 2 seconds"},
+                 {"1", 1, "1 wait-window never: the window did not open within 1 second"}};
+    const char* const set = std::getenv("YLIB_WS_SCRIPT_WAIT");
+    const std::string before = set != nullptr ? set : "";
+    for (const auto& c : cases) {
+        if (c.limit != nullptr)
+            setenv("YLIB_WS_SCRIPT_WAIT", c.limit, 1);
+        else
+            unsetenv("YLIB_WS_SCRIPT_WAIT");
+        YInputScript script;
+        std::vector<std::string> failures;
+        script.SetFailureHandler([&](const YInputScript::Failure& f) {
+            failures.push_back(std::to_string(f.line) + " " + f.step + ": " + f.reason);
+        });
+        script.Parse("wait-window never\n");
+        const double start = YCarbon::GetCurrentEventTime();
+        const auto realStart = std::chrono::steady_clock::now();
+        script.Start();
+        // Other threads and processes run in real time, so the wait lasts as
+        // long on the real clock as on the virtual one. The test moves the
+        // virtual clock itself, a second a turn, and sleeps between turns:
+        // however slowly the loop turns, both clocks pass the limit, and the
+        // real wait costs no processor time.
+        while (!script.Failed() && std::chrono::steady_clock::now() - realStart < std::chrono::minutes(10)) {
+            YCarbon::Headless::AdvanceClock(1.0);
+            EXPECT_FALSE(ui.WaitForWindow("never", true, 0.05));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(std::vector<std::string>{c.failure}, failures);
+        EXPECT_TRUE(script.Failed());
+        EXPECT_GE(YCarbon::GetCurrentEventTime() - start, c.seconds) << c.failure;
+        EXPECT_GE(std::chrono::steady_clock::now() - realStart, std::chrono::duration<double>(c.seconds)) << c.failure;
     }
-    EXPECT_EQ(std::vector<std::string>{"1 wait-window never: the window did not open within 30 seconds"}, failures);
-    EXPECT_TRUE(script.Failed());
-    EXPECT_GE(YCarbon::GetCurrentEventTime() - start, 30.0);
-    EXPECT_GE(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(30));
+    if (set != nullptr)
+        setenv("YLIB_WS_SCRIPT_WAIT", before.c_str(), 1);
+    else
+        unsetenv("YLIB_WS_SCRIPT_WAIT");
 }
 
 TEST_F(ScreenshotTest, AWaitForAControlHoldsTheScriptUntilTheControlIsShown) {

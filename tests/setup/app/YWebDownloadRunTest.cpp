@@ -102,8 +102,9 @@ public:
         std::vector<std::string> environment;
         for (char** e = environ; *e; ++e) {
             const std::string entry(*e);
-            if (entry.rfind("YLIB_WS", 0) != 0 && entry.rfind("YLIB_ELEVATION=", 0) != 0 &&
-                entry.rfind("YLIB_TEST_", 0) != 0)
+            // The scripts' wait limit stays, the test's for a slow machine.
+            if ((entry.rfind("YLIB_WS", 0) != 0 || entry.rfind("YLIB_WS_SCRIPT_WAIT=", 0) == 0) &&
+                entry.rfind("YLIB_ELEVATION=", 0) != 0 && entry.rfind("YLIB_TEST_", 0) != 0)
                 environment.push_back(entry);
         }
         environment.push_back("YLIB_WS=headless");

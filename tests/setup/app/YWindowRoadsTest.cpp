@@ -68,7 +68,9 @@ protected:
             gate = gate_;
         }
         if (!held.empty() && request.Field("updatename") == held)
-            for (int i = 0; i < 3000 && !fs::exists(gate); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            // However long the script takes to get there; the test's end
+            // stops the server and so ends the hold.
+            while (!fs::exists(gate) && Running()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         UpdateServer::Serve(request, index, connection);
     }
 

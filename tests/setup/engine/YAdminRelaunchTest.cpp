@@ -184,11 +184,12 @@ TEST_F(YAdminRelaunchTest, EveryArgumentAndTheCallersPlaceReachTheProgram) {
     WriteScript(T("bin/pkexec"), kPkexec);
     WriteScript(T("prog dir/setup.bin"),
                 "for a in \"$@\"; do printf '[%s]' \"$a\"; done\n"
-                "printf '|%s|%s|%s|%s|%s|%s' \"$(pwd)\" \"$HOME\" \"$YLIB_WS\" \"$YLIB_WS_SCRIPT\" "
-                "\"$WAYLAND_DISPLAY\" \"$UNRELATED\"\n");
+                "printf '|%s|%s|%s|%s|%s|%s|%s' \"$(pwd)\" \"$HOME\" \"$YLIB_WS\" \"$YLIB_WS_SCRIPT\" "
+                "\"$YLIB_WS_SCRIPT_WAIT\" \"$WAYLAND_DISPLAY\" \"$UNRELATED\"\n");
     YFile::CreatePath(Text(T("work place")));
     setenv("YLIB_WS", "headless", 1);
     setenv("YLIB_WS_SCRIPT", T("install.ysc").c_str(), 1);
+    setenv("YLIB_WS_SCRIPT_WAIT", "45", 1);
     setenv("WAYLAND_DISPLAY", "wayland-1", 1);
     setenv("UNRELATED", "dropped by pkexec", 1);
     char saved[4096];
@@ -197,7 +198,7 @@ TEST_F(YAdminRelaunchTest, EveryArgumentAndTheCallersPlaceReachTheProgram) {
     YList<YString> arguments;
     for (const char* a : {"root", "md5", "a file.dat", "", "x=y", "$HOME"}) arguments.Add(Text(a));
     const std::string expected = "[root][md5][a file.dat][][x=y][$HOME]|" + T("work place") + "|" + ytest::HomeDir() +
-                                 "|headless|" + T("install.ysc") + "|wayland-1|";
+                                 "|headless|" + T("install.ysc") + "|45|wayland-1|";
     for (const char* elevation : {"pkexec", "direct"}) {
         setenv("YLIB_ELEVATION", elevation, 1);
         fflush(stdout);
@@ -218,6 +219,7 @@ TEST_F(YAdminRelaunchTest, EveryArgumentAndTheCallersPlaceReachTheProgram) {
     }
     EXPECT_EQ(chdir(saved), 0);
     for (const char* name : {"YLIB_WS", "YLIB_WS_SCRIPT", "WAYLAND_DISPLAY", "UNRELATED"}) unsetenv(name);
+    setenv("YLIB_WS_SCRIPT_WAIT", "300", 1);
 }
 
 }  // namespace
