@@ -157,10 +157,12 @@ TEST(YRunCommandTest, TheUpdateInformationInstallerUpdatesTheProductAndBecomesIt
     ASSERT_EQ(0, RunStep("install").status);
     const std::string copy = product + "/setup.app/Contents/MacOS/setup.bin";
     fs::permissions(copy, fs::perms::owner_all);
-    // Install, then close the update's own note and the closing box.
+    // Install, then close the update's own note and the closing box, each
+    // once it has come, however long the installation takes.
     const Outcome update = RunUpdateInformation(sandbox,
                                                 "wait-window updateinstaller\nclick updateinstaller_Process\n"
-                                                "wait 60000\nkey Return\nwait 2000\nkey Return\nwait 2000\n");
+                                                "wait-window messagebox\nkey Return\nwait 2000\n"
+                                                "wait-window messagebox\nkey Return\nwait 2000\n");
     EXPECT_EQ(1, update.status) << update.output;
     EXPECT_EQ(ytest::ReadFile(YBUILD_DIR "/samples/SampleUpdate.app/Contents/MacOS/setup.bin"), ytest::ReadFile(copy));
     EXPECT_NE(std::string::npos, ytest::ReadFile(product + "/readme.txt").find("update 1.1")) << update.output;

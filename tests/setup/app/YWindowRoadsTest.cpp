@@ -254,7 +254,8 @@ TEST_F(YWindowRoadsTest, EveryRoadThroughTheUpdateAndUninstallWindowsEndsAsItSho
                                  "click YSetupWindow_configuration_custom\nwait 200\nclick YSetupWindow_Buttons_Next\n"
                                  "wait 200\nclick YSetupWindow_components_CheckBox1\n"
                                  "click YSetupWindow_components_CheckBox3\nwait 200\nclick YSetupWindow_Buttons_Next\n"
-                                 "wait 60000\nscreenshot $P/success.png\nclick YSetupWindow_Buttons_Exit\nwait 200\n"
+                                 "wait-shown YSetupWindow_onsuccess\nwait 200\nscreenshot $P/success.png\n"
+                                 "click YSetupWindow_Buttons_Exit\nwait 200\n"
                                  "key Return\n",
                                  ytest::TempDir() + "/pictures/install");
     ASSERT_EQ(kSetupRelaunched, install.status) << install.output;

@@ -658,9 +658,12 @@ TEST(YUpdateInstallerTest, AServerThatStallsEndsAtTheRequestDeadline) {
 
 TEST(YUpdateInstallerTest, AReplyHeaderThatTricklesInEndsAtTheRequestDeadline) {
     // A byte every 100 ms keeps each wait short, but not the whole request.
+    // The header takes a minute, so that even a slow machine ends it by the
+    // deadline first.
     HttpServer server;
     ytest::HttpReply reply;
-    reply.bytes = "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 7\r\n\r\n<index>";
+    reply.bytes = "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\nX-Padding: " + std::string(540, 'x') +
+                  "\r\nContent-Length: 7\r\n\r\n<index>";
     reply.pieceSize = 1;
     reply.pieceDelay = 100;
     server.AddReply(reply);
@@ -674,7 +677,7 @@ TEST(YUpdateInstallerTest, AReplyHeaderThatTricklesInEndsAtTheRequestDeadline) {
     const std::string message = MessageOf([&] { installer.DownloadFromServer(YString("op=getindex"), output); });
     // The deadline ended it, not the last wait cut short to fit it.
     EXPECT_EQ("No data arrived from the network within 500 ms.", message);
-    EXPECT_LT(YPlatform::MonotonicMilliseconds() - start, 3000u);  // the header alone takes 6 s
+    EXPECT_LT(YPlatform::MonotonicMilliseconds() - start, 30000u);  // the header alone takes a minute
 }
 
 TEST(YUpdateInstallerTest, AfterInstallingTheItemSpeaksRunsAndMayAskForAnExit) {
