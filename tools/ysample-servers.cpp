@@ -3,12 +3,14 @@
 // mirrors (the web downloader's file; the second one slower) and the note
 // endpoint, all on 127.0.0.1.
 //
-//   ysample-servers [--root <folder>] [--ephemeral] [--idle <seconds>]
-//                   [--mirror-delay <ms>] [--corrupt <offset>] [--trickle <ms>]
-//                   [--quiet]
+//   ysample-servers [--root <folder>] [--ephemeral] [--wait <seconds>]
+//                   [--idle <seconds>] [--mirror-delay <ms>] [--corrupt <offset>]
+//                   [--trickle <ms>] [--quiet]
 //
 // --root: the build's samples folder (default: this build's). --ephemeral:
 // ports the system chooses instead of the fixed ones (18481 to 18484).
+// --wait: while another program (another run's servers) holds a fixed
+// port, try again for up to that many seconds (default 0: give up at once).
 // --idle: stop after that many seconds without a request (default 600).
 // --mirror-delay: the second mirror's delay (default 200 ms). --corrupt: the
 // first mirror serves its data with the byte at that offset inverted.
@@ -27,9 +29,12 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "tests/support/YMirrorServer.h"
 #include "tests/support/YNoteServer.h"
 #include "tests/support/YUpdateServer.h"
+#include "tools/YSampleProduct.h"
 
 namespace {
 
@@ -39,7 +44,7 @@ void RequestStop(int) { stopRequested = 1; }
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: ysample-servers [--root <folder>] [--ephemeral] [--idle <seconds>] "
+                 "usage: ysample-servers [--root <folder>] [--ephemeral] [--wait <seconds>] [--idle <seconds>] "
                  "[--mirror-delay <ms>] [--corrupt <offset>] [--trickle <ms>] [--quiet]\n");
     return 2;
 }
@@ -57,6 +62,7 @@ int main(int argc, char** argv) {
     bool ephemeral = false;
     bool quiet = false;
     long idleSeconds = 600;
+    long waitSeconds = 0;
     int mirrorDelay = 200;
     long long corrupt = -1;
     int trickle = 0;
@@ -65,6 +71,7 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (a == "--root" && hasValue) root = argv[++i];
         else if (a == "--idle" && hasValue) idleSeconds = std::atol(argv[++i]);
+        else if (a == "--wait" && hasValue) waitSeconds = std::atol(argv[++i]);
         else if (a == "--mirror-delay" && hasValue) mirrorDelay = std::atoi(argv[++i]);
         else if (a == "--corrupt" && hasValue) corrupt = std::atoll(argv[++i]);
         else if (a == "--trickle" && hasValue) trickle = std::atoi(argv[++i]);
@@ -72,7 +79,7 @@ int main(int argc, char** argv) {
         else if (a == "--quiet") quiet = true;
         else return Usage();
     }
-    if (idleSeconds <= 0 || trickle < 0) return Usage();
+    if (idleSeconds <= 0 || trickle < 0 || waitSeconds < 0) return Usage();
 
     // The servers never stop by themselves here: the idle time counts
     // requests across all of them.
@@ -81,14 +88,35 @@ int main(int argc, char** argv) {
     std::unique_ptr<ytest::MirrorServer> mirror;
     std::unique_ptr<ytest::MirrorServer> slowMirror;
     std::unique_ptr<ytest::NoteServer> note;
-    try {
-        update.reset(new ytest::UpdateServer(ephemeral ? 0 : 18481, forever));
-        mirror.reset(new ytest::MirrorServer(ephemeral ? 0 : 18482, forever));
-        slowMirror.reset(new ytest::MirrorServer(ephemeral ? 0 : 18483, forever));
-        note.reset(new ytest::NoteServer(ephemeral ? 0 : 18484, forever));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "ysample-servers: %s\n", e.what());
-        return 1;
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    // All four ports or none, so that two runs waiting for each other never
+    // hold half of them each; the pause between tries varies for the same
+    // reason.
+    const auto waitEnd = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
+    std::srand(unsigned(getpid()));
+    for (bool told = false;; told = true) {
+        try {
+            update.reset(new ytest::UpdateServer(ephemeral ? 0 : YSampleProduct::kUpdatePort, forever));
+            mirror.reset(new ytest::MirrorServer(ephemeral ? 0 : YSampleProduct::kMirrorPort, forever));
+            slowMirror.reset(new ytest::MirrorServer(ephemeral ? 0 : YSampleProduct::kSecondMirrorPort, forever));
+            note.reset(new ytest::NoteServer(ephemeral ? 0 : YSampleProduct::kNotePort, forever));
+            break;
+        } catch (const std::exception& e) {
+            update.reset();
+            mirror.reset();
+            slowMirror.reset();
+            note.reset();
+            if (stopRequested || std::chrono::steady_clock::now() >= waitEnd) {
+                std::fprintf(stderr, "ysample-servers: %s\n", e.what());
+                return 1;
+            }
+            if (!told) {
+                std::fprintf(stderr, "ysample-servers: %s; waiting up to %ld s for the ports\n", e.what(), waitSeconds);
+                std::fflush(stderr);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50 + std::rand() % 100));
+        }
     }
     if (!update->ServeFolder(root + "/server/updates")) {
         std::fprintf(stderr, "ysample-servers: no update index in %s/server/updates (build sample_bundles)\n",
@@ -101,8 +129,6 @@ int main(int argc, char** argv) {
     mirror->SetCorruptOffset(corrupt);
     mirror->SetTrickle(trickle);
 
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
     std::printf("update %s\n", update->Url("/sampleupdate").c_str());
     std::printf("mirror %s\n", mirror->Url("/mirror").c_str());
     std::printf("mirror %s\n", slowMirror->Address().c_str());

@@ -3,14 +3,25 @@
 // and ends by itself after its idle time.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/YException.h"
 #include "net/YHTTPStream.h"
 #include "tests/setup/engine/YSetupTestText.h"
 #include "tests/support/YTestSupport.h"
+#include "tools/YSampleProduct.h"
 
 #ifdef YSAMPLE_SERVERS
 
@@ -59,6 +70,64 @@ TEST(YSampleServersToolTest, PrintsItsServersServesTheSampleAndEndsWhenIdle) {
     EXPECT_EQ(::pclose(tool), 0);
     EXPECT_NE(rest.find("update: GET /sampleupdatemac/?op=getindex"), std::string::npos) << rest;
     EXPECT_NE(rest.find("stopped"), std::string::npos);
+}
+
+// Holds a loopback port as another run's servers would; a port that some
+// other program holds already is held all the same.
+class PortHolder {
+public:
+    explicit PortHolder(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(uint16_t(port));
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 1) != 0) Release();
+    }
+    ~PortHolder() { Release(); }
+    void Release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+// The whole of a file that another process writes, once it holds the text;
+// empty when it has not come within the limit.
+std::string WaitForText(const std::string& path, const std::string& text, int limitSeconds) {
+    for (int waited = 0; waited < limitSeconds * 20; ++waited) {
+        std::ifstream file(path);
+        std::stringstream whole;
+        whole << file.rdbuf();
+        if (whole.str().find(text) != std::string::npos) return whole.str();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::string();
+}
+
+TEST(YSampleServersToolTest, ServersOnTheFixedPortsWaitForARunThatHoldsThemOrSayWhyNot) {
+    const std::string base = std::string("ASAN_OPTIONS=detect_leaks=0 ") + YSAMPLE_SERVERS + " --idle 1 --quiet";
+    const std::string errors = ytest::TempDir() + "/errors.txt";
+    PortHolder held(YSampleProduct::kNotePort);
+    // Without a wait it gives up at once and names the port.
+    EXPECT_NE(std::system((base + " --wait 0 >/dev/null 2>'" + errors + "'").c_str()), 0);
+    EXPECT_NE(ytest::ReadFile(errors).find("cannot listen on 127.0.0.1:18484"), std::string::npos)
+        << ytest::ReadFile(errors);
+    // With one it says so, and starts once the port is free.
+    FILE* tool = ::popen((base + " --wait 600 2>'" + errors + "'").c_str(), "r");
+    ASSERT_NE(tool, nullptr);
+    EXPECT_NE(WaitForText(errors, "; waiting up to 600 s for the ports\n", 300), "");
+    held.Release();
+    std::string lines;
+    char line[512];
+    while (std::fgets(line, sizeof(line), tool) != nullptr) lines += line;
+    EXPECT_EQ(::pclose(tool), 0);
+    EXPECT_EQ(lines.rfind("update http://127.0.0.1:18481/sampleupdate\nmirror http://127.0.0.1:18482/mirror\n"
+                          "mirror 127.0.0.1:18483\nnote http://127.0.0.1:18484/submitnoteprog.php\n",
+                          0),
+              0u)
+        << lines;
 }
 
 }  // namespace

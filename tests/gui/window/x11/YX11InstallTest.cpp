@@ -25,11 +25,16 @@ namespace fs = std::filesystem;
 int RunStep(const std::string& sandbox, const std::string& program, const std::string& arguments,
             const std::string& script, std::string& output) {
     const std::string build = YBUILD_DIR;
+    // setup.bin starts once the servers listen: they print their addresses
+    // then, after waiting for another run that holds the sample's ports.
+    const std::string servers = ytest::TempDir() + "/servers.txt";
     const std::string command =
         "cd '" + sandbox + "' && export HOME='" + sandbox + "' YLIB_ROOT='" + sandbox +
         "/root' YLIB_ELEVATION=direct YLIB_WS=x11 YLIB_WS_SCRIPT='" + script + "'; '" + build +
-        "/tools/ysample-servers' --root '" + build + "/samples' --quiet >/dev/null 2>&1 & servers=$!; sleep 1; '" +
-        program + "' " + arguments + " 2>&1; status=$?; kill $servers; wait $servers; exit $status";
+        "/tools/ysample-servers' --root '" + build + "/samples' --quiet --wait 600 >'" + servers +
+        "' 2>&1 & servers=$!; until grep -q '^note ' '" + servers +
+        "'; do kill -0 $servers 2>/dev/null || { cat '" + servers + "'; exit 90; }; sleep 0.1; done; '" + program +
+        "' " + arguments + " 2>&1; status=$?; kill $servers; wait $servers; exit $status";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return -1;
     char buffer[4096];
