@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -367,6 +368,9 @@ void YInputScript::StartFromEnvironment() {
     static YInputScript* player = new YInputScript();
     try {
         player->Parse(text.str());
+        // The headless loop's guard ends a run whose windows wait for input
+        // that never comes; it must not end one of the script's waits first.
+        YCarbon::Headless::SetLoopGuard(600, std::max(60.0, 2.0 * WaitSeconds()));
     } catch (const YWindowAutomation::Failure& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         std::fflush(stderr);

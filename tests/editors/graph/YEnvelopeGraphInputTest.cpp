@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "app/YSynchronization.h"
@@ -251,12 +252,12 @@ TEST_F(EnvelopeInputTest, TheDeleteKeyWaitsForAThreadThatHoldsTheLock) {
         holding = true;
         // Until the key handler asks for the lock.
         while (lock.enters.load() < 2)
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         seenWhileHeld = Points().Count();
         lock.Leave();
     });
     while (!holding.load())
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     YControlMessage m = Message(YControlMessage::KeyUp, 0, 0);
     m.key = 8;
     EXPECT_EQ(1, graph.OnMessage(editor, &m));

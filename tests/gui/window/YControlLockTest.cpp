@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "YWindowTestKit.h"
@@ -49,7 +50,7 @@ TEST_F(ControlLockTest, AChangeFromAnotherThreadWaitsForTheLock) {
             done = true;
         });
         while (lock->WaitingWriters() == 0)
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_FALSE(done.load());
         EXPECT_EQ(10, child->sizex);
     }
