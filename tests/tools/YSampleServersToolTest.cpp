@@ -110,9 +110,10 @@ TEST(YSampleServersToolTest, ServersOnTheFixedPortsWaitForARunThatHoldsThemOrSay
     const std::string base = std::string("ASAN_OPTIONS=detect_leaks=0 ") + YSAMPLE_SERVERS + " --idle 1 --quiet";
     const std::string errors = ytest::TempDir() + "/errors.txt";
     PortHolder held(YSampleProduct::kNotePort);
-    // Without a wait it gives up at once and names the port.
+    // Without a wait it gives up at once and names the port (this one, or
+    // one that a run of the sample's holds now).
     EXPECT_NE(std::system((base + " --wait 0 >/dev/null 2>'" + errors + "'").c_str()), 0);
-    EXPECT_NE(ytest::ReadFile(errors).find("cannot listen on 127.0.0.1:18484"), std::string::npos)
+    EXPECT_EQ(ytest::ReadFile(errors).rfind("ysample-servers: loopback server: cannot listen on 127.0.0.1:1848", 0), 0u)
         << ytest::ReadFile(errors);
     // With one it says so, and starts once the port is free.
     FILE* tool = ::popen((base + " --wait 600 2>'" + errors + "'").c_str(), "r");
