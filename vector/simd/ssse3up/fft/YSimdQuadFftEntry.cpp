@@ -1,13 +1,13 @@
-// The ssse3 build's dispatched real-transform entry points; the in-place
+// The SSSE3 and SSE4.1 builds' dispatched real-transform entry points; the in-place
 // forms run the out-of-place ones on one array.
-#include "vector/ssse3/YSsse3Name.h"
+#include "vector/simd/YSimdBuild.h"
 #include "vector/YFftReal.h"
-#include "vector/ssse3/fft/YSsse3Fft.h"
+#include "vector/simd/ssse3up/fft/YSimdQuadFft.h"
 
-extern "C" YVecStatus YV8(ippsFFTFwd_RToPerm_32f_I)(float* srcDst, const FFTSpec_R_32f* spec, uint8_t* buffer) {
-  return YV8(ippsFFTFwd_RToPerm_32f)(srcDst, srcDst, spec, buffer);
+extern "C" YVecStatus YSIMD(ippsFFTFwd_RToPerm_32f_I)(float* srcDst, const FFTSpec_R_32f* spec, uint8_t* buffer) {
+  return YSIMD(ippsFFTFwd_RToPerm_32f)(srcDst, srcDst, spec, buffer);
 }
 
-extern "C" YVecStatus YV8(ippsFFTInv_PermToR_32f_I)(float* srcDst, const FFTSpec_R_32f* spec, uint8_t* buffer) {
-  return YV8(ippsFFTInv_PermToR_32f)(srcDst, srcDst, spec, buffer);
+extern "C" YVecStatus YSIMD(ippsFFTInv_PermToR_32f_I)(float* srcDst, const FFTSpec_R_32f* spec, uint8_t* buffer) {
+  return YSIMD(ippsFFTInv_PermToR_32f)(srcDst, srcDst, spec, buffer);
 }
