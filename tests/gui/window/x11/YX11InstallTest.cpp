@@ -32,7 +32,7 @@ int RunStep(const std::string& sandbox, const std::string& program, const std::s
         "cd '" + sandbox + "' && export HOME='" + sandbox + "' YLIB_ROOT='" + sandbox +
         "/root' YLIB_ELEVATION=direct YLIB_WS=x11 YLIB_WS_SCRIPT='" + script + "'; '" + build +
         "/tools/ysample-servers' --root '" + build + "/samples' --quiet --wait 600 >'" + servers +
-        "' 2>&1 & servers=$!; until grep -q '^note ' '" + servers +
+        "' 2>&1 & servers=$!; until grep -qs '^note ' '" + servers +
         "'; do kill -0 $servers 2>/dev/null || { cat '" + servers + "'; exit 90; }; sleep 0.1; done; '" + program +
         "' " + arguments + " 2>&1; status=$?; kill $servers; wait $servers; exit $status";
     FILE* pipe = popen(command.c_str(), "r");
