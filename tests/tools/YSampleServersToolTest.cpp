@@ -72,25 +72,37 @@ TEST(YSampleServersToolTest, PrintsItsServersServesTheSampleAndEndsWhenIdle) {
     EXPECT_NE(rest.find("stopped"), std::string::npos);
 }
 
-// Holds a loopback port as another run's servers would; a port that some
-// other program holds already is held all the same.
+// Holds a loopback port as another run's servers would, once whoever holds
+// it now (a run of the sample's) has let it go.
 class PortHolder {
 public:
     explicit PortHolder(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        // As the servers bind: a closed connection's remains do not count.
+        int on = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         a.sin_port = htons(uint16_t(port));
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 1) != 0) Release();
+        for (int tries = 0; tries < 6000; ++tries) {
+            if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 1) == 0) {
+                held_ = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
     ~PortHolder() { Release(); }
+    bool Held() const { return held_; }
     void Release() {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
+        held_ = false;
     }
 
 private:
     int fd_;
+    bool held_ = false;
 };
 
 // The whole of a file that another process writes, once it holds the text;
@@ -110,6 +122,7 @@ TEST(YSampleServersToolTest, ServersOnTheFixedPortsWaitForARunThatHoldsThemOrSay
     const std::string base = std::string("ASAN_OPTIONS=detect_leaks=0 ") + YSAMPLE_SERVERS + " --idle 1 --quiet";
     const std::string errors = ytest::TempDir() + "/errors.txt";
     PortHolder held(YSampleProduct::kNotePort);
+    ASSERT_TRUE(held.Held());
     // Without a wait it gives up at once and names the port (this one, or
     // one that a run of the sample's holds now).
     EXPECT_NE(std::system((base + " --wait 0 >/dev/null 2>'" + errors + "'").c_str()), 0);
