@@ -49,6 +49,9 @@ using YPlatform::SafeFolder;
 //      extra "first": a file deleted before every other step then
 //   F  a folder to remove, once empty, after the journal is gone
 //   C  the run committed: what is kept aside goes
+//   i  the identity (extra: "<device>:<inode>") of the file or folder the
+//      run made at path, noted once it exists: recovery deletes a file, and
+//      trusts a folder, only when it is still that one
 namespace {
 
 const char kNew[] = ".ysetup-new";
@@ -142,8 +145,53 @@ std::string Unescape(const std::string& text) {
     return out;
 }
 
+std::string IdentityText(const YPlatform::FileIdentity& identity) {
+    return std::to_string(identity.device) + ":" + std::to_string(identity.inode);
+}
+
+}  // namespace
+
+// What the run made or checked, by the identities its journal noted: a file
+// the journal merely names is never taken for the run's.
+class YInstallRun::Identities {
+public:
+    // born: when the journal was made (nanoseconds, -1 when unknown): what
+    // was made before it is no file of the run.
+    Identities(const std::vector<Step>& steps, int64_t born) : born_(born) {
+        for (const Step& step : steps)
+            if (step.kind == 'i') made_[step.path] = step.extra;
+    }
+    // The entry name in folder, at path, is what the run noted there: one
+    // it made (never made before the journal), or with earlier, one that
+    // was there before the run.
+    bool Made(const SafeFolder& folder, const std::string& name, const std::string& path, bool earlier = false) const {
+        const auto found = made_.find(path);
+        YPlatform::FileIdentity identity;
+        if (found == made_.end() || folder.Identity(name, &identity) != 0) return false;
+        if (!earlier && born_ >= 0 && identity.born >= 0 && identity.born < born_) return false;
+        return IdentityText(identity) == found->second;
+    }
+    bool Made(const std::string& path) const {
+        SafeFolder folder;
+        std::string name;
+        try {
+            return OpenParent(path, false, &folder, &name) == 0 && Made(folder, name, path);
+        } catch (const YException&) {
+            return false;
+        }
+    }
+
+private:
+    std::unordered_map<std::string, std::string> made_;
+    int64_t born_;
+};
+
+namespace {
+
+using Identities = YInstallRun::Identities;
+
 // Undoes one step; what is not there any more is passed over.
-void Undo(const YInstallRun::Step& step) {
+void Undo(const YInstallRun::Step& step, const Identities& made) {
     SafeFolder folder;
     std::string name;
     try {
@@ -162,7 +210,7 @@ void Undo(const YInstallRun::Step& step) {
         break;
     case 'n':
         folder.Unlink(name + kNew);
-        if (present && info.kind == FileKind::File) folder.Unlink(name);
+        if (present && info.kind == FileKind::File && made.Made(folder, name, step.path)) folder.Unlink(name);
         break;
     case 'r':
         folder.Unlink(name + kNew);
@@ -177,11 +225,14 @@ void Undo(const YInstallRun::Step& step) {
     case 'k':
         if (!present) folder.MakeLink(step.extra, name);
         break;
+    // Only under the names the run keeps a person's file by.
     case 'p':
-        if (!present && folder.Info(step.extra, &info) == 0) folder.Rename(step.extra, name, false);
+        if (!present && IsKeptName(name, step.extra) && folder.Info(step.extra, &info) == 0)
+            folder.Rename(step.extra, name, false);
         break;
     case 'b':
-        if (present && folder.Info(step.extra, &info) != 0) folder.Rename(name, step.extra, false);
+        if (present && IsKeptName(name, step.extra) && folder.Info(step.extra, &info) != 0)
+            folder.Rename(name, step.extra, false);
         break;
     default:
         break;
@@ -189,7 +240,8 @@ void Undo(const YInstallRun::Step& step) {
 }
 
 // Lets go of what a committed step kept aside in folder.
-void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallRun::Step& step) {
+void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallRun::Step& step,
+              const Identities& made) {
     const char kind = step.kind;
     if (kind == 'E') {
         folder.RemoveFolder(name);
@@ -198,7 +250,10 @@ void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallR
     if (kind == 'D') {
         FileInfo info;
         if (folder.Info(name, &info) != 0) return;
-        if (info.kind == (step.extra == "link" ? FileKind::Link : FileKind::File)) folder.Unlink(name);
+        // A file only when it is still the one the run checked.
+        if (step.extra == "link" ? info.kind == FileKind::Link
+                                 : info.kind == FileKind::File && made.Made(folder, name, step.path, true))
+            folder.Unlink(name);
         return;
     }
     folder.Unlink(name + kNew);
@@ -208,7 +263,7 @@ void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallR
 bool KeepsAside(char kind) { return kind == 'r' || kind == 'x' || kind == 'n' || kind == 'E' || kind == 'D'; }
 
 // Lets go of what a committed step kept aside.
-void Finish(const YInstallRun::Step& step) {
+void Finish(const YInstallRun::Step& step, const Identities& made) {
     if (!KeepsAside(step.kind)) return;
     SafeFolder folder;
     std::string name;
@@ -217,7 +272,7 @@ void Finish(const YInstallRun::Step& step) {
     } catch (const YException&) {
         return;
     }
-    FinishIn(folder, name, step);
+    FinishIn(folder, name, step, made);
 }
 
 // A file deleted first once the run committed.
@@ -336,7 +391,8 @@ void RemoveLast(const std::vector<std::string>& folders, const std::string& jour
 // The places a journal found in main may act on.
 class JournalPlaces {
 public:
-    JournalPlaces(const std::string& main, const std::vector<YInstallRun::Step>& steps) : main_(FromSystem(main)) {
+    JournalPlaces(const std::string& main, const std::vector<YInstallRun::Step>& steps, const Identities& made)
+        : main_(FromSystem(main)) {
         try {
             YXmlItem state;
             state.LoadFile(YFileSupport::FromSystem(main + "/") + YSetupStateFileName());
@@ -344,10 +400,12 @@ public:
         } catch (const YException&) {
             folders_.clear();
         }
-        // The folders the run says it made in a place a product may write.
+        // The folders the run made in a place a product may write, as their
+        // identities tell: not what its lines merely say.
         for (const YInstallRun::Step& step : steps) {
             const YString path = FromSystem(step.path);
-            if (step.kind == 'd' && !YIsPathInside(main_, path) && YIsInstallPlace(path, main_))
+            if (step.kind == 'd' && !YIsPathInside(main_, path) && YIsInstallPlace(path, main_) &&
+                made.Made(step.path) && YPlatform::IsFolder(step.path))
                 folders_.push_back(path);
         }
     }
@@ -729,25 +787,27 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
         return RecoverSide(main) ? kFinished : kNothing;
     bool committed = false;
     std::vector<Step> steps = ParseJournal(text, &committed);
+    YPlatform::FileIdentity journal;
+    const Identities made(steps, parent.Identity(name, &journal) == 0 ? journal.born : -1);
     // A line naming anything outside the run's places changes nothing.
-    const JournalPlaces places(main, steps);
+    const JournalPlaces places(main, steps, made);
     steps.erase(std::remove_if(steps.begin(), steps.end(), [&](const Step& step) { return !places.Trusted(step); }),
                 steps.end());
     if (committed) {
         std::vector<std::string> last;
         for (const Step* step : CommitOrder(steps)) {
             if (step->kind == 'F') last.push_back(step->path);
-            Finish(*step);
+            Finish(*step, made);
         }
         RemoveLast(last, path);
         RecoverSide(main);
         return kFinished;
     }
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it) Undo(*it);
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) Undo(*it, made);
     parent.Unlink(name);
     // The folders that held the journal.
     for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-        if (it->kind == 'd') Undo(*it);
+        if (it->kind == 'd') Undo(*it, made);
     RecoverSide(main);
     return kUndone;
 }
@@ -915,6 +975,13 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
             }
     }
     for (const std::string& one : made) {
+        struct stat st;
+        if (journalError == 0 && lstat(one.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            YPlatform::FileIdentity identity;
+            identity.device = st.st_dev;
+            identity.inode = st.st_ino;
+            journalError = Journal('i', one, IdentityText(identity));
+        }
         std::string above, name;
         Split(one, &above, &name);
         Created(above, name);
@@ -1017,22 +1084,35 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
     if (known_) known_->written.insert(target);
     Note(replacing ? 'r' : 'n', target);
 
-    const std::string work = direct ? name : name + kNew;
+    // A new file in a folder the run made is made without a name and named
+    // once whole, so that a kill before leaves nothing; where the file
+    // system cannot, and elsewhere, it is written under a work name.
+    const std::string work = name + kNew;
     int fd = -1;
-    int created = folder.CreateFile(work, mode, &fd, umask_);
-    if (created == EEXIST && !direct) {
-        // A leftover of a run that was killed.
-        folder.Unlink(work);
+    int created = direct ? folder.CreateUnnamed(name, mode, &fd, umask_) : EOPNOTSUPP;
+    const bool unnamed = created == 0;
+    if (created == EOPNOTSUPP || created == EISDIR || created == EINVAL) {
         created = folder.CreateFile(work, mode, &fd, umask_);
+        if (created == EEXIST) {
+            // A leftover of a run that was killed.
+            folder.Unlink(work);
+            created = folder.CreateFile(work, mode, &fd, umask_);
+        }
+        if (created == 0) Created(parent, work);
     }
-    if (created != 0) {
-        // What appeared in a made folder meanwhile is not this run's to undo.
-        if (direct && created == EEXIST) steps_.pop_back();
+    if (created != 0)
         Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", target,
              YException::kCannotCreate);
-    }
-    Created(parent, work);
+    // The file's name now, for the cleanup of a failure: none while unnamed.
+    std::string current = unnamed ? std::string() : work;
     try {
+        // Noted before the file has the target's name: the undo of a killed
+        // run deletes what has that name only when it is this file.
+        YPlatform::FileIdentity identity;
+        if (YPlatform::IdentityOf(fd, &identity) != 0)
+            Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
+                 target, YException::kCannotCreate);
+        Note('i', target, IdentityText(identity));
         // Blocks small enough to stay in the cache between reading, digesting
         // and writing.
         constexpr int32 kBlock = 262144;
@@ -1099,6 +1179,14 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
             hex = YMD5StreamHex(digest);
             if (md5.Length() > 0 && YString::CompareNoCase(hex, 0, md5, 0, 0x7FFFFFFF) != 0) FailCorrupt();
         }
+        if (direct) {
+            // Whole: named; what appeared there meanwhile stays.
+            if ((unnamed ? folder.Name(fd, name) : folder.Rename(work, name, false)) != 0)
+                Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
+                     target, YException::kCannotCreate);
+            current = name;
+            Created(parent, name);
+        }
         // A deferred file reaches the disk with the others, in one sync of
         // its file system before the renames.
         if ((deferRenames ? YPlatform::CheckFileFault(target, YPlatform::FileOp::Flush)
@@ -1135,8 +1223,8 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
         item.kept = keptName;
         if (recording) record.push_back(item);
     } catch (...) {
-        YPlatform::CloseFile(fd);
-        folder.Unlink(work);
+        if (fd >= 0) YPlatform::CloseFile(fd);
+        if (!current.empty()) folder.Unlink(current);
         throw;
     }
 }
@@ -1288,7 +1376,10 @@ bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
     if (folder->Info(name, &info) != 0) return false;
     if (info.kind != FileKind::File && info.kind != FileKind::Link) return false;
     if (first && info.kind != FileKind::File) return false;
+    YPlatform::FileIdentity identity;
+    if (info.kind == FileKind::File && folder->Identity(name, &identity) != 0) return false;
     Note('D', target, info.kind == FileKind::Link ? "link" : first ? kFirst : "");
+    if (info.kind == FileKind::File) Note('i', target, IdentityText(identity));
     gone_.push_back(target);
     return true;
 }
@@ -1494,6 +1585,7 @@ void YInstallRun::Commit() {
             Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
     }
     open_ = false;
+    const Identities made(steps_, -1);
     for (const Step* step : CommitOrder(steps_)) {
         // A new file's work copy was renamed into place, or removed, already.
         if (!KeepsAside(step->kind) || step->kind == 'n') continue;
@@ -1504,7 +1596,7 @@ void YInstallRun::Commit() {
         } catch (const YException&) {
             continue;
         }
-        FinishIn(*folder, name, *step);
+        FinishIn(*folder, name, *step, made);
         if (step->kind == 'E') Forget(step->path);
     }
     steps_.clear();
@@ -1529,7 +1621,8 @@ void YInstallRun::Rollback() {
     writeBack_.reset();
     // Undoing removes folders: every step opens its own.
     folders_->Clear();
-    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) Undo(*it);
+    const Identities made(steps_, -1);
+    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) Undo(*it, made);
     if (journal_ >= 0) {
         YPlatform::CloseFile(journal_);
         journal_ = -1;
@@ -1541,7 +1634,7 @@ void YInstallRun::Rollback() {
         }
         // The folders that held the journal.
         for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
-            if (it->kind == 'd') Undo(*it);
+            if (it->kind == 'd') Undo(*it, made);
     }
     steps_.clear();
     gone_.clear();

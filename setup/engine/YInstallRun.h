@@ -159,6 +159,7 @@ public:
         std::string path;
         std::string extra;
     };
+    class Identities;
 
 private:
     struct FolderCache;

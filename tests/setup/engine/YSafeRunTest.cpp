@@ -700,7 +700,7 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
     };
     // Each line of the journal in turn, up to the first one that the run
     // never writes: that run goes through to its end.
-    constexpr int kLines = 40;
+    constexpr int kLines = 80;
     for (Kind kind : {kInstalling, kUpdating, kUninstalling})
         for (int line = 0; line < kLines; ++line) points.push_back(Point{kind, journal, FileOp::Write, line});
     int linesKilled[] = {0, 0, 0};
@@ -899,8 +899,10 @@ TEST(YSafeRunTest, ADamagedStateEndsInstalledAndThenCleanlyUninstalled) {
 
 // Journal lines and install record items that name what the product never
 // made (a file outside, a person's document or desktop link in a system
-// folder) change nothing there, whether the run they claim was committed or
-// not.
+// folder, a person's file in the product's own folder) change nothing there,
+// whether the run they claim was committed or not: recovery deletes only
+// the files the run noted it made, by their identity, and moves a person's
+// file only between its name and the names it is kept under.
 TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
     ASSERT_EQ("", Install());
     const std::string documents = Utf8(YSetupSystemFolder(kFolderUserDocuments));
@@ -913,6 +915,16 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
     YFile::CreatePath(Text(desktop));
     ASSERT_EQ(0, symlink(letter.c_str(), (desktop + "/Letter").c_str()));
     YFile::CreatePath(Text(T("outside/empty")));
+    const std::string thesis = documents + "/thesis.txt";
+    const std::string notes = Main("Files/notes.txt");
+    ytest::WriteFile(thesis, "chapter one");
+    ytest::WriteFile(notes, "mine too");
+    // The identity of a person's file, as a rewritten journal may forge it.
+    const auto identity = [](const std::string& path) {
+        struct stat st;
+        lstat(path.c_str(), &st);
+        return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    };
     const std::string journal = Main(".ysetup-journal");
     const struct {
         const char* name;
@@ -926,6 +938,14 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
         {"what was kept aside let go", "r\t" + letter + "\t\nx\t" + outside + "\t\nC\n"},
         {"deleted at the commit", "D\t" + outside + "\t\nD\t" + desktop + "/Letter\tlink\nD\t" + letter + "\t\nC\n"},
         {"folders removed last", "F\t" + T("outside/empty") + "\t\nF\t" + documents + "\t\nC\n"},
+        {"a document said to be a folder the run made, and a new file", "d\t" + thesis + "\t\nn\t" + thesis + "\t\n"},
+        {"the same with the document's identity",
+         "d\t" + thesis + "\t\nn\t" + thesis + "\t\ni\t" + thesis + "\t" + identity(thesis) + "\n"},
+        {"a person's file in the product's folder said to be new", "n\t" + notes + "\t\n"},
+        {"the same with its identity", "n\t" + notes + "\t\ni\t" + notes + "\t" + identity(notes) + "\n"},
+        {"a person's file in the product's folder deleted at the commit", "D\t" + notes + "\t\nC\n"},
+        {"a person's file moved to another name", "p\t" + Main("Files/moved.txt") + "\tnotes.txt\nb\t" + notes +
+                                                      "\tmoved.txt\n"},
     };
     for (const auto& j : journals) {
         SCOPED_TRACE(j.name);
