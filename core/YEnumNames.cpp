@@ -169,32 +169,45 @@ YAlphaOp::Enum YAlphaOp::Parse(const YString& text) {
     return Enum(ParseOrThrow(gAlphaOp, text, "Invalid alpha operation string to parse ({0}).", true) << 8);
 }
 
-YString YFilterType::GetDisplayName(Enum value) { return YString(kFilterTypeDisplayNames[value]); }
+namespace {
 
-YString YEnumName(YModalValue::Enum value) { return YString(kModalValueWords[value]); }
-YString YEnumName(YAlignment::Enum value) { return YString(kAlignmentWords[value]); }
-YString YEnumName(YHorizontalObjectLayout::Enum value) { return YString(kHorizontalObjectLayoutWords[value]); }
-YString YEnumName(YVerticalObjectLayout::Enum value) { return YString(kVerticalObjectLayoutWords[value]); }
-YString YEnumName(YStdCursor::Enum value) { return YString(kStdCursorWords[value]); }
-YString YEnumName(YStdIcon::Enum value) { return YString(kStdIconWords[value]); }
-YString YEnumName(YStdBitmap::Enum value) { return YString(kStdBitmapWords[value]); }
-YString YEnumName(YStdFont::Enum value) { return YString(kStdFontWords[value]); }
-YString YEnumName(YStdColor::Enum value) { return YString(kStdColorWords[value]); }
-YString YEnumName(YThreadPriority::Enum value) { return YString(kThreadPriorityWords[value]); }
-YString YEnumName(YColorOp::Enum value) { return YString(kColorOpWords[value]); }
-YString YEnumName(YAlphaOp::Enum value) { return YString(kAlphaOpWords[value >> 8]); }
-YString YEnumName(YBitmapFill::Enum value) { return YString(kBitmapFillWords[value]); }
-YString YEnumName(YControlType::Enum value) { return YString(kControlTypeWords[value]); }
-YString YEnumName(YCaptionType::Enum value) { return YString(kCaptionTypeWords[value]); }
-YString YEnumName(YCheckBoxState::Enum value) { return YString(kCheckBoxStateWords[value]); }
-YString YEnumName(YSignalWindowType::Enum value) { return YString(kSignalWindowTypeWords[value]); }
-YString YEnumName(YFilterType::Enum value) { return YString(kFilterTypeWords[value]); }
-YString YEnumName(YToneCharacter::Enum value) { return YString(kToneCharacterWords[value]); }
-YString YEnumName(YEnvelopePointType::Enum value) { return YString(kEnvelopePointTypeWords[value]); }
-YString YEnumName(YEnvelopeSmoothingType::Enum value) { return YString(kEnvelopeSmoothingTypeWords[value]); }
-YString YEnumName(YReleaseTimeMode::Enum value) { return YString(kReleaseTimeModeWords[value]); }
-YString YEnumName(YAttackReleaseSpeed::Enum value) { return YString(kAttackReleaseSpeedWords[value]); }
-YString YEnumName(YShapeMode::Enum value) { return YString(kShapeModeWords[value]); }
+// The words of a table by index. Values may come from numbers stored in
+// settings, so an index outside the table is refused, not read past it.
+template <size_t N>
+YString Word(const char* const (&words)[N], int32 value) {
+    if (value < 0 || size_t(value) >= N)
+        throw YException(YString(), YString("Index out of range."), YException::kGeneral);
+    return YString(words[value]);
+}
+
+}  // namespace
+
+YString YFilterType::GetDisplayName(Enum value) { return Word(kFilterTypeDisplayNames, value); }
+
+YString YEnumName(YModalValue::Enum value) { return Word(kModalValueWords, value); }
+YString YEnumName(YAlignment::Enum value) { return Word(kAlignmentWords, value); }
+YString YEnumName(YHorizontalObjectLayout::Enum value) { return Word(kHorizontalObjectLayoutWords, value); }
+YString YEnumName(YVerticalObjectLayout::Enum value) { return Word(kVerticalObjectLayoutWords, value); }
+YString YEnumName(YStdCursor::Enum value) { return Word(kStdCursorWords, value); }
+YString YEnumName(YStdIcon::Enum value) { return Word(kStdIconWords, value); }
+YString YEnumName(YStdBitmap::Enum value) { return Word(kStdBitmapWords, value); }
+YString YEnumName(YStdFont::Enum value) { return Word(kStdFontWords, value); }
+YString YEnumName(YStdColor::Enum value) { return Word(kStdColorWords, value); }
+YString YEnumName(YThreadPriority::Enum value) { return Word(kThreadPriorityWords, value); }
+YString YEnumName(YColorOp::Enum value) { return Word(kColorOpWords, value); }
+YString YEnumName(YAlphaOp::Enum value) { return Word(kAlphaOpWords, value >> 8); }
+YString YEnumName(YBitmapFill::Enum value) { return Word(kBitmapFillWords, value); }
+YString YEnumName(YControlType::Enum value) { return Word(kControlTypeWords, value); }
+YString YEnumName(YCaptionType::Enum value) { return Word(kCaptionTypeWords, value); }
+YString YEnumName(YCheckBoxState::Enum value) { return Word(kCheckBoxStateWords, value); }
+YString YEnumName(YSignalWindowType::Enum value) { return Word(kSignalWindowTypeWords, value); }
+YString YEnumName(YFilterType::Enum value) { return Word(kFilterTypeWords, value); }
+YString YEnumName(YToneCharacter::Enum value) { return Word(kToneCharacterWords, value); }
+YString YEnumName(YEnvelopePointType::Enum value) { return Word(kEnvelopePointTypeWords, value); }
+YString YEnumName(YEnvelopeSmoothingType::Enum value) { return Word(kEnvelopeSmoothingTypeWords, value); }
+YString YEnumName(YReleaseTimeMode::Enum value) { return Word(kReleaseTimeModeWords, value); }
+YString YEnumName(YAttackReleaseSpeed::Enum value) { return Word(kAttackReleaseSpeedWords, value); }
+YString YEnumName(YShapeMode::Enum value) { return Word(kShapeModeWords, value); }
 
 const char* const YStdMetric::kNames[YStdMetric::kCount] = {
     "deflayoutspace",        "scrollerlayoutspace",  "xspaceinycontent",  "yspaceinycontent",

@@ -9,7 +9,7 @@
 #include "io/YXmlItem.h"
 #include "setup/app/YSetupDefinition.h"
 #include "setup/app/YSetupWindow.h"
-#include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallVocabulary.h"
 
 namespace {
 

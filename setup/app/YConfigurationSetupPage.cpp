@@ -7,7 +7,7 @@
 #include "io/YXmlItem.h"
 #include "setup/app/YSetupDefinition.h"
 #include "setup/app/YSetupWindow.h"
-#include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallVocabulary.h"
 
 YConfigurationSetupPage::YConfigurationSetupPage(YSetupWindow* parent, const YString& id) : YSetupPage(parent, id) {
     AddHeader(YString("header"), "Click the type of setup you prefer, then click Next.");

@@ -9,7 +9,7 @@
 #include "gui/window/YLayoutOccupyBorder.h"
 #include "io/YXmlItem.h"
 #include "setup/app/YSetupWindow.h"
-#include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallVocabulary.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ bool YInfoSetupPage::IsSkipped(bool) {
 
 bool YInfoSetupPage::OnNext() {
     YSetupWindow* window = Window();
-    YXmlItem* info = cursor.RunPrograms(window->macros, window->feedback);
+    YXmlItem* info = cursor.RunPrograms(window->Request().macros, window->feedback);
     if (info == nullptr) return true;
     YString title;
     YString text;
@@ -94,7 +94,7 @@ bool YInfoSetupPage::OnNext() {
 
 void YInfoSetupPage::OnExit() {
     YSetupWindow* window = Window();
-    while (cursor.RunPrograms(window->macros, window->feedback) != nullptr) {
+    while (cursor.RunPrograms(window->Request().macros, window->feedback) != nullptr) {
     }
 }
 

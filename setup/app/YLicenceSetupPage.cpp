@@ -35,7 +35,7 @@ YString YLicenceSetupPage::ReadAgreement(YStream& stream) {
 
 YLicenceSetupPage::YLicenceSetupPage(YSetupWindow* parent, const YString& id, YXmlItem& element)
     : YSetupPage(parent, id) {
-    YLargeResourceLibrary& library = *parent->definition;
+    YLargeResourceLibrary& library = *parent->Request().definition;
     YLargeResourceLibraryStream* stream = library.OpenResource(element, false);
     YString text;
     try {

@@ -16,7 +16,7 @@
 #include "setup/app/YSetupDefinition.h"
 #include "setup/app/YSetupWindow.h"
 #include "setup/app/YSetupWindowParts.h"
-#include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
 
@@ -81,12 +81,8 @@ bool YProcessingSetupPage::IsSkipped(bool) {
         // records them and removes them again when uninstalling.
         window->AddPathMacro(directory.GetRequiredAttribute(YString("id")), path);
     }
-    worker.library = window->definition;
-    worker.macros = &window->macros;
-    worker.administratorFlag = &window->administratorFlag;
-    worker.setupCopyPath = &window->installedCopyPath;
+    worker.request = window->Request();
     worker.mainFolder = mainPath;
-    worker.modulePath = window->modulePath;
     worker.Start();
     return false;
 }
@@ -97,6 +93,7 @@ void YProcessingSetupPage::OnInstallFinished(YOnThreadNotifyParams*) {
     // The thread is done; joining it here keeps it from being started twice.
     worker.WaitFor(kYWaitForever);
     YSetupWindow* window = Window();
+    if (worker.setupCopyPath.Length() > 0) window->installedCopyPath = worker.setupCopyPath;
     if (worker.errorText.Length() > 0) {
         window->failed = true;
         window->feedback.ShowError(worker.errorText, YSetupFeedback::kOverWindow);

@@ -25,6 +25,7 @@
 #include "setup/engine/YAdminRelaunch.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
 

@@ -4,7 +4,7 @@
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "io/YXmlItem.h"
-#include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupPathMacros.h"
 
 namespace {

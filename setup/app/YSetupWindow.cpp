@@ -46,12 +46,13 @@ YString FamilyFolder() { return YFileSupport::FromSystem(YPlatform::ResolveSyste
 
 YSetupWindow::YSetupWindow(YLargeResourceLibrary& definition_, YSetupFeedback& feedback_, const YString& modulePath_,
                            int32 administratorFlag_)
-    : YControl(nullptr, YString("YSetupWindow")), definition(&definition_), feedback(feedback_),
-      modulePath(modulePath_) {
+    : YControl(nullptr, YString("YSetupWindow")), feedback(feedback_) {
+    request_.definition = &definition_;
+    request_.modulePath = modulePath_;
     try {
         UninstallOlderProducts();
         CreatePathMacros();
-        administratorFlag = administratorFlag_;
+        request_.administratorFlag = administratorFlag_;
         productName = Root().GetRequiredAttribute(YString("name"));
 
         const YString title = productName + YTranslate(YString(" installer"));
@@ -160,7 +161,7 @@ YSetupWindow::~YSetupWindow() {
     DeleteChildren(0);
 }
 
-YXmlItem& YSetupWindow::Root() const { return *definition; }
+YXmlItem& YSetupWindow::Root() const { return *request_.definition; }
 
 YButton* YSetupWindow::AddButton(YControl* row, const char* id, const char* text,
                                  void (YSetupWindow::*handler)(YOnClickParams*)) {
@@ -175,14 +176,14 @@ YButton* YSetupWindow::AddButton(YControl* row, const char* id, const char* text
 bool YSetupWindow::ReadImage(const char* name, YBitmap& image) {
     YXmlItem* item = Root().FindSubItem(YString(name));
     if (item == nullptr) return false;
-    YLargeResourceLibraryStream* stream = definition->OpenResource(*item, false);
+    YLargeResourceLibraryStream* stream = request_.definition->OpenResource(*item, false);
     try {
         YReadTGA(image, *stream);
     } catch (...) {
-        definition->ReleaseResource(item, stream);
+        request_.definition->ReleaseResource(item, stream);
         throw;
     }
-    definition->ReleaseResource(item, stream);
+    request_.definition->ReleaseResource(item, stream);
     return true;
 }
 
@@ -276,10 +277,10 @@ void YSetupWindow::OnNext(YOnClickParams*) { RunOnCurrentPage(this, &YSetupPage:
 void YSetupWindow::OnExit(YOnClickParams*) { RunOnCurrentPage(this, &YSetupPage::Exit); }
 
 void YSetupWindow::CreatePathMacros() {
-    macros.x64 = x64Flag;
-    macros.CreatePathMacros();
+    request_.macros.x64 = x64Flag;
+    request_.macros.CreatePathMacros();
 }
 
-void YSetupWindow::AddPathMacro(const YString& name, const YString& value) { macros.AddPathMacro(name, value); }
+void YSetupWindow::AddPathMacro(const YString& name, const YString& value) { request_.macros.AddPathMacro(name, value); }
 
-YString YSetupWindow::ExpandPathMacros(const YString& path) const { return macros.ExpandPathMacros(path); }
+YString YSetupWindow::ExpandPathMacros(const YString& path) const { return request_.macros.ExpandPathMacros(path); }

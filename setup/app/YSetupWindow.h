@@ -6,7 +6,7 @@
 #include "core/YTypes.h"
 #include "gfx/bitmap/YBitmap.h"
 #include "gui/window/YControl.h"
-#include "setup/engine/YSetupPathMacros.h"
+#include "setup/engine/YInstallRequest.h"
 
 class YButton;
 class YInfoSetupPage;
@@ -64,6 +64,9 @@ public:
     YString ExpandPathMacros(const YString& path) const;
 
     YXmlItem& Root() const;
+    // The definition, the path macros, the administrator flag and the
+    // running bundle, as the install worker takes them.
+    const YInstallRequest& Request() const { return request_; }
 
     YBitmap leftImage;
     YBitmap topImage;
@@ -78,12 +81,10 @@ public:
     YSetupPage* abortPage = nullptr;
     YSetupPage* currentPage = nullptr;
     YString productName;
-    YLargeResourceLibrary* definition;
-    YSetupPathMacros macros;
     // Written by the configuration page, read by the components page.
     YString configurationId;
-    // The installer's copy in the main folder, once the install worker made
-    // it; the wizard mode decides on the update search by it.
+    // The installer's copy in the main folder, as the install worker reports
+    // it at its end; the wizard mode decides on the update search by it.
     YString installedCopyPath;
     // Set when the error page is entered, and when the installation has
     // succeeded.
@@ -91,10 +92,8 @@ public:
     bool installed = false;
     // 0: the components page is passed over.
     int32 componentPageFlag = 0;
-    int32 administratorFlag = 1;
     int32 x64Flag = 0;
     YSetupFeedback& feedback;
-    YString modulePath;
     YLayoutSwitch* pageArea = nullptr;
 
 private:
@@ -105,4 +104,5 @@ private:
     YButton* AddButton(YControl* row, const char* id, const char* text, void (YSetupWindow::*handler)(YOnClickParams*));
 
     int32 result_ = 0;
+    YInstallRequest request_;
 };

@@ -14,7 +14,7 @@
 #include "setup/app/YSetupDialogFeedback.h"
 #include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupWindow.h"
-#include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
 

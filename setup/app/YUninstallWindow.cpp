@@ -24,6 +24,7 @@
 #include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupWindowParts.h"
 #include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallVocabulary.h"
 
 namespace {
 

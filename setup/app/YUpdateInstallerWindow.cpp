@@ -27,7 +27,6 @@
 #include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupWizardMode.h"
 #include "setup/app/YSetupWindowParts.h"
-#include "setup/engine/YInstallState.h"
 #include "setup/engine/YSetupText.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "app/YLargeResourceLibrary.h"
 #include "io/YFile.h"
 #include "setup/engine/YInstallRun.h"
-#include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallVocabulary.h"
 
 namespace {
 

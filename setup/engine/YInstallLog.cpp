@@ -10,7 +10,8 @@
 #include "io/YFileStream.h"
 #include "io/YPath.h"
 #include "setup/engine/YInstallRun.h"
-#include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallPlaces.h"
+#include "setup/engine/YInstallVocabulary.h"
 
 namespace {
 

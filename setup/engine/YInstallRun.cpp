@@ -30,7 +30,8 @@
 #include "platform/YFileSystem.h"
 #include "platform/YSafeFolder.h"
 #include "platform/YSystemFolders.h"
-#include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallPlaces.h"
+#include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupPathMacros.h"
 
 using YPlatform::FileInfo;
@@ -1462,8 +1463,13 @@ bool YInstallRun::HoldsAlready(const std::string& target, YStream& data, int64 s
     if (!DigestOf(target, size, &found)) return false;
     if (md5.Length() > 0) return YString::CompareNoCase(found, 0, md5, 0, 0x7FFFFFFF) == 0;
     // Without a digest to compare with, the data's own, read ahead once.
+    int64 start = 0;
     try {
-        const int64 start = data.GetPosition();
+        start = data.GetPosition();
+    } catch (const YException&) {
+        return false;
+    }
+    try {
         YMD5Stream digest(0);
         std::vector<uint8> block(1 << 16);
         int64 done = 0;
@@ -1479,6 +1485,9 @@ bool YInstallRun::HoldsAlready(const std::string& target, YStream& data, int64 s
         digest.Finish();
         return YString::CompareNoCase(found, 0, YMD5StreamHex(digest), 0, 0x7FFFFFFF) == 0;
     } catch (const YException&) {
+        // The copy reads the data from where it was; a stream that cannot
+        // go back fails the write rather than copying from the middle.
+        data.Seek(start, YStream::kBegin);
         return false;
     }
 }

@@ -16,8 +16,10 @@
 #include "core/YTranslation.h"
 #include "platform/YFileSystem.h"
 #include "setup/engine/YInstallFiles.h"
+#include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "setup/engine/YShortcuts.h"
 
@@ -229,6 +231,7 @@ YInstallThread::~YInstallThread() {
 int32 YInstallThread::Thread() {
     // The page may be entered again after a failed run.
     errorText.Clear();
+    setupCopyPath.Clear();
     try {
         Install();
     } catch (const YException& e) {
@@ -238,18 +241,18 @@ int32 YInstallThread::Thread() {
 }
 
 void YInstallThread::Install() {
-    if (library == nullptr || macros == nullptr || administratorFlag == nullptr)
+    if (request.definition == nullptr)
         throw YException(YString(), YString("The installation has nothing to install from."),
                          YException::kInvalidArgument);
-    adminRights = *administratorFlag;
-    YXmlItem& root = *library;
+    adminRights = request.administratorFlag;
+    YXmlItem& root = *request.definition;
 
     for (int32 f = 0; f < root.ChildCount(); ++f) {
         YXmlItem& files = *root.Child(f);
         if (!YIsInstallElement(files, "files")) continue;
-        ResolveDestination(files, *macros);
+        ResolveDestination(files, request.macros);
         for (int32 k = 0; k < files.ChildCount(); ++k)
-            if (YIsInstallElement(*files.Child(k), "copy")) ResolveDestination(*files.Child(k), *macros);
+            if (YIsInstallElement(*files.Child(k), "copy")) ResolveDestination(*files.Child(k), request.macros);
     }
     // Everything the run writes stays in the product's places, and the main
     // folder holds no other product's state.
@@ -290,17 +293,17 @@ void YInstallThread::Install() {
     run.recordFound = KeepDamagedState(run, context.scratch, mainFolder);
     if (run.recordFound) run.MakeFolders(mainFolder);
     // The installer's copy needs room as well as the product's files.
-    context.otherBytes = BundleBytes(modulePath);
-    YInstallFiles(context, root, library, false);
+    context.otherBytes = BundleBytes(request.modulePath);
+    YInstallFiles(context, root, request.definition, false);
 
     const YString setupCopy = YFile::JoinPath(mainFolder, YSetupCopyName());
-    if (setupCopyPath != nullptr) *setupCopyPath = setupCopy;
-    CopyBundle(run, context.scratch, modulePath, setupCopy);
+    setupCopyPath = setupCopy;
+    CopyBundle(run, context.scratch, request.modulePath, setupCopy);
     // The shortcuts point at files that must be in place.
     run.Publish();
 
     if (progress != nullptr) progress->SetStatusText(YTranslate("Creating shortcuts..."));
-    YCreateShortcuts(*macros, mainFolder, adminRights,
+    YCreateShortcuts(request.macros, mainFolder, adminRights,
                      YSetupSystemFolder(adminRights != 0 ? kFolderStartMenuPrograms : kFolderUserStartMenuPrograms),
                      root, &run);
 

@@ -4,10 +4,9 @@
 #include "core/YList.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
+#include "setup/engine/YInstallRequest.h"
 
 class YInstallProgress;
-class YLargeResourceLibrary;
-class YSetupPathMacros;
 
 // The worker that performs an installation while the wizard's processing
 // page shows it: resolves each component's folder, writes every file, copies
@@ -25,23 +24,19 @@ public:
     // Waits for a running body to end.
     ~YInstallThread() override;
 
-    // --- Inputs, borrowed; set before Start ---
-    // The setup definition: its index is the document that the run amends
-    // ("currentpath", "mainpath", "adminrights") and saves.
-    YLargeResourceLibrary* library = nullptr;
-    const YSetupPathMacros* macros = nullptr;
-    // The setup window's administrator flag, read when the body starts.
-    const int32* administratorFlag = nullptr;
-    // Receives the path of "setup.app"; may be null.
-    YString* setupCopyPath = nullptr;
-    // The product's main folder and the running bundle's root folder.
+    // --- Inputs; set before Start ---
+    // The wizard's choices, the definition they amend included.
+    YInstallRequest request;
+    // The product's main folder.
     YString mainFolder;
-    YString modulePath;
     // The page's status line, item line and bars; may be null.
     YInstallProgress* progress = nullptr;
 
     // --- Results ---
     int32 adminRights = 0;
+    // The path of "setup.app" once the run makes it, even when the run then
+    // fails; empty before.
+    YString setupCopyPath;
     // The person's files found where the run wrote and kept beside, under
     // these paths; the uninstallation puts them back.
     YList<YString> keptFiles;

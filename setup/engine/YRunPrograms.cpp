@@ -4,7 +4,7 @@
 #include "core/YPathText.h"
 #include "io/YFile.h"
 #include "io/YPath.h"
-#include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
 

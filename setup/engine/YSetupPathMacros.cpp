@@ -6,7 +6,8 @@
 #include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
 #include "io/YFile.h"
-#include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallPlaces.h"
+#include "setup/engine/YInstallVocabulary.h"
 #include "platform/YSystemFolders.h"
 
 #include <cstring>

@@ -6,7 +6,8 @@
 #include "io/YFile.h"
 #include "io/YPath.h"
 #include "setup/engine/YInstallRun.h"
-#include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallPlaces.h"
+#include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupPathMacros.h"
 
 namespace {

@@ -12,7 +12,8 @@
 #include "platform/YFileSystem.h"
 #include "setup/engine/YInstallFiles.h"
 #include "setup/engine/YInstallRun.h"
-#include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallPlaces.h"
+#include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "setup/engine/YShortcuts.h"
 

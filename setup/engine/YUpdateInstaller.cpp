@@ -19,7 +19,9 @@
 #include "platform/YClock.h"
 #include "setup/engine/YInstallFiles.h"
 #include "setup/engine/YInstallRun.h"
+#include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallState.h"
+#include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupFeedback.h"
 
 const char* const YUpdateInstaller::kDefaultServer = "update.sorvanta.com";

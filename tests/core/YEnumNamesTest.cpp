@@ -81,6 +81,21 @@ TEST(YEnumNamesTest, EveryWordParsesBackToItsValueInAnySpellingOfCase) {
     }
 }
 
+TEST(YEnumNamesTest, AValueOutsideItsTableIsRefusedNotReadPastIt) {
+    for (const Table& t : Tables()) {
+        SCOPED_TRACE(t.name);
+        EXPECT_THROW(t.word(t.count), YException);
+        EXPECT_THROW(t.word(t.count + 1000), YException);
+        if (std::string(t.name) != "AlphaOp") {
+            EXPECT_THROW(t.word(-1), YException);
+        }
+    }
+    EXPECT_EQ("right,bottom", Narrow(YEnumName(YAlignment::RightBottom)));
+    EXPECT_EQ("Opto", Narrow(YEnumName(YReleaseTimeMode::Opto)));
+    EXPECT_EQ("Logarithmic", Narrow(YEnumName(YShapeMode::Logarithmic)));
+    EXPECT_EQ("Custom (logarithmic)", Narrow(YEnumName(YAttackReleaseSpeed::CustomLogarithmic)));
+}
+
 TEST(YEnumNamesTest, EmptyAndUnlistedTextGiveTheDefaultOrThrow) {
     for (const Table& t : Tables()) {
         SCOPED_TRACE(t.name);

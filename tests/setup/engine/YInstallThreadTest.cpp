@@ -159,7 +159,7 @@ TEST(YInstallThreadTest, ARunAfterAFailedOneReportsItsOwnOutcome) {
     run.window.Run();
     EXPECT_EQ("Could not find required attribute (destination).", run.errorSeen);
     std::unique_ptr<YLargeResourceLibrary> fixed = BuildLibrary(kDefinition, 0, "fixed.dat");
-    run.thread.library = fixed.get();
+    run.thread.request.definition = fixed.get();
     run.window.Run();
     EXPECT_EQ(2, run.window.ends);
     EXPECT_EQ("", run.errorSeen);

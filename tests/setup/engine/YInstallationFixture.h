@@ -14,10 +14,10 @@ inline const std::string kMenu = "/Library/Application Support/Sorvanta/Menu";
 // running bundle to copy.
 struct Installation {
     std::unique_ptr<YLargeResourceLibrary> library;
-    YSetupPathMacros macros;
-    int32 administratorFlag = 1;
-    YString setupCopyPath;
     YInstallThread thread;
+    YSetupPathMacros& macros = thread.request.macros;
+    int32& administratorFlag = thread.request.administratorFlag;
+    YString& setupCopyPath = thread.setupCopyPath;
     ThreadEndListener<YInstallThread> window{thread};
     std::string errorSeen = "(not read)";
 
@@ -27,12 +27,9 @@ struct Installation {
         ytest::WriteFile(T("bundle/Contents/MacOS/setup.bin"), "installer");
         ytest::WriteFile(T("bundle/Contents/Resources/setup.dat"), "payload");
         ytest::WriteFile(T("bundle/Contents/Resources/strings.xml"), "<strings/>");
-        thread.library = library.get();
-        thread.macros = &macros;
-        thread.administratorFlag = &administratorFlag;
-        thread.setupCopyPath = &setupCopyPath;
+        thread.request.definition = library.get();
         thread.mainFolder = Text(ytest::RootDir() + "/Applications/Product");
-        thread.modulePath = Text(T("bundle"));
+        thread.request.modulePath = Text(T("bundle"));
         window.onEnd = [this](YInstallThread& t) { errorSeen = Utf8(t.errorText); };
     }
     std::string Current(int files, int copy = -1) {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+#include "core/YString.h"
+#include "io/YXmlItem.h"
+
+// Nothing read from a setup definition, a "setup.state" or an update
+// package is trusted as a path: these rules say which names and places a
+// run may write to or delete.
+
+// Refuses anything but one path component: an empty name, ".", "..", or a
+// name holding '/', '\\' or NUL. Throws YException "Invalid file name "{0}"
+// in the installation log.".
+void YCheckInstallName(const YString& name);
+// A relative path of such components ("bin/tool"); the same failure.
+void YCheckInstallRelativePath(const YString& path);
+// The failure of both checks.
+[[noreturn]] void YThrowInvalidInstallName(const YString& name);
+
+// The same text, character for character.
+bool YSameText(const YString& a, const YString& b);
+// path is absolute, has no empty, "." or ".." component, and is folder or
+// lies below it.
+bool YIsPathInside(const YString& path, const YString& folder);
+// Where a product may write and an uninstallation may delete: inside the
+// main folder, or strictly inside one of the system folders (a component
+// or copy in the documents or plug-in folders), never a system folder
+// itself or anything elsewhere.
+bool YIsInstallPlace(const YString& path, const YString& mainPath);
+// The folders outside mainPath that the product made or installed into, as
+// its state shows them: the recorded folders and the "currentpath" of every
+// enabled component and copy, each an install place.
+std::vector<YString> YProductFolders(const YXmlItem& root, const YString& mainPath);
+// path lies in mainPath or in one of folders.
+bool YIsProductPlace(const YString& path, const YString& mainPath, const std::vector<YString>& folders);
+// path lies strictly inside one of the menu or desktop folders.
+bool YIsShortcutPlace(const YString& path);
+// A folder on the way to the main folder or to a folder that receives
+// shortcuts (menus, desktops), that folder included: a run records the ones
+// it makes there, and they go only once they are empty.
+bool YIsInstallAncestor(const YString& path, const YString& mainPath);
+// Checks a "setup.state" loaded from stateFolder before anything is done
+// with it: its "mainpath" must be that folder, and the "currentpath" of
+// every enabled component and copy must be an install place. Throws the invalid
+// name failure naming the offending path.
+void YCheckInstallationState(const YXmlItem& root, const YString& stateFolder);
