@@ -234,6 +234,12 @@ int SafeFolder::MakeLink(const std::string& target, const std::string& name) con
   return symlinkat(target.c_str(), fd_, name.c_str()) == 0 ? 0 : errno;
 }
 
+int SafeFolder::HardLink(const std::string& from, const std::string& to) const {
+  if (fd_ < 0 || BadName(from) || BadName(to)) return EINVAL;
+  if (int error = CheckFileFault(Join(to), FileOp::Link)) return error;
+  return linkat(fd_, from.c_str(), fd_, to.c_str(), 0) == 0 ? 0 : errno;
+}
+
 int SafeFolder::ReadLink(const std::string& name, std::string* target) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
   if (int error = CheckFileFault(Join(name), FileOp::ReadLink)) return error;

@@ -79,6 +79,9 @@ class SafeFolder {
   // An empty folder only.
   int RemoveFolder(const std::string& name) const;
   int MakeLink(const std::string& target, const std::string& name) const;
+  // A second name to for the entry from (a link itself, not what it points
+  // to): EEXIST when to is taken (the failure hook's Link on to).
+  int HardLink(const std::string& from, const std::string& to) const;
   int ReadLink(const std::string& name, std::string* target) const;
   // The names in the folder, "." and ".." aside, in no order.
   int List(std::vector<std::string>* names) const;

@@ -47,12 +47,16 @@ using YPlatform::SafeFolder;
 //   b  the person's file extra put back at path
 //   E  a folder to remove once what is kept aside in it is gone
 //   D  a file or link (extra: "link") to delete once the run committed;
-//      extra "first": a file deleted before every other step then
+//      extra "first": a file deleted before every other step then; the run
+//      gives it a second name, path + ".ysetup-old", and deletes it then
+//      only while both names are the same file
 //   F  a folder to remove, once empty, after the journal is gone
 //   C  the run committed: what is kept aside goes
-//   i  the identity (extra: "<device>:<inode>") of the file or folder the
-//      run made at path, noted once it exists: recovery deletes a file, and
-//      trusts a folder, only when it is still that one
+//   i  the identity (extra: "<device>:<inode>") of the file, folder or
+//      link the run made at path, noted before it has that name (a folder:
+//      once it exists): recovery deletes a file or link, and trusts a
+//      folder, only when it is still that one and was made no earlier than
+//      the journal
 namespace {
 
 const char kNew[] = ".ysetup-new";
@@ -152,24 +156,23 @@ std::string IdentityText(const YPlatform::FileIdentity& identity) {
 
 }  // namespace
 
-// What the run made or checked, by the identities its journal noted: a file
-// the journal merely names is never taken for the run's.
+// What the run made, by the identities its journal noted: a file the
+// journal merely names is never taken for the run's.
 class YInstallRun::Identities {
 public:
-    // born: when the journal was made (nanoseconds, -1 when unknown): what
-    // was made before it is no file of the run.
-    Identities(const std::vector<Step>& steps, int64_t born) : born_(born) {
-        for (const Step& step : steps)
-            if (step.kind == 'i') made_[step.path] = step.extra;
-    }
-    // The entry name in folder, at path, is what the run noted there: one
-    // it made (never made before the journal), or with earlier, one that
-    // was there before the run.
-    bool Made(const SafeFolder& folder, const std::string& name, const std::string& path, bool earlier = false) const {
+    // The run's own steps, as it noted them.
+    explicit Identities(const std::vector<Step>& steps) : Identities(steps, 0, false) {}
+    // A journal found on disk, made at born (nanoseconds, -1 when the file
+    // system keeps no such time): a line can copy a person's file's inode,
+    // but not make that file younger than the journal. Where the times are
+    // unknown, nothing is taken for the run's.
+    Identities(const std::vector<Step>& steps, int64_t born) : Identities(steps, born, true) {}
+    // The entry name in folder, at path, is what the run noted there.
+    bool Made(const SafeFolder& folder, const std::string& name, const std::string& path) const {
         const auto found = made_.find(path);
         YPlatform::FileIdentity identity;
         if (found == made_.end() || folder.Identity(name, &identity) != 0) return false;
-        if (!earlier && born_ >= 0 && identity.born >= 0 && identity.born < born_) return false;
+        if (found_ && (born_ < 0 || identity.born < born_)) return false;
         return IdentityText(identity) == found->second;
     }
     bool Made(const std::string& path) const {
@@ -183,8 +186,14 @@ public:
     }
 
 private:
+    Identities(const std::vector<Step>& steps, int64_t born, bool found) : born_(born), found_(found) {
+        for (const Step& step : steps)
+            if (step.kind == 'i') made_[step.path] = step.extra;
+    }
+
     std::unordered_map<std::string, std::string> made_;
     int64_t born_;
+    bool found_;
 };
 
 namespace {
@@ -221,7 +230,15 @@ void Undo(const YInstallRun::Step& step, const Identities& made) {
         if (!present && folder.Info(name + kOld, &info) == 0) folder.Rename(name + kOld, name, false);
         break;
     case 'l':
-        if (present && info.kind == FileKind::Link) folder.Unlink(name);
+        if (folder.Info(name + kNew, &info) == 0 && info.kind == FileKind::Link) folder.Unlink(name + kNew);
+        if (present && made.Made(folder, name, step.path) && folder.Info(name, &info) == 0 &&
+            info.kind == FileKind::Link)
+            folder.Unlink(name);
+        break;
+    case 'D':
+        // The second name goes; the file is put back only where it is gone.
+        if (folder.Info(name + kOld, &info) == 0)
+            present ? folder.Unlink(name + kOld) : folder.Rename(name + kOld, name, false);
         break;
     case 'k':
         if (!present) folder.MakeLink(step.extra, name);
@@ -241,20 +258,23 @@ void Undo(const YInstallRun::Step& step, const Identities& made) {
 }
 
 // Lets go of what a committed step kept aside in folder.
-void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallRun::Step& step,
-              const Identities& made) {
+void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallRun::Step& step) {
     const char kind = step.kind;
     if (kind == 'E') {
         folder.RemoveFolder(name);
         return;
     }
     if (kind == 'D') {
+        // Only while the name is still the file the run named a second time:
+        // what the journal merely names has no such second name.
         FileInfo info;
-        if (folder.Info(name, &info) != 0) return;
-        // A file only when it is still the one the run checked.
-        if (step.extra == "link" ? info.kind == FileKind::Link
-                                 : info.kind == FileKind::File && made.Made(folder, name, step.path, true))
+        YPlatform::FileIdentity now, kept;
+        if (folder.Info(name, &info) == 0 &&
+            info.kind == (step.extra == "link" ? FileKind::Link : FileKind::File) &&
+            folder.Identity(name, &now) == 0 && folder.Identity(name + kOld, &kept) == 0 &&
+            IdentityText(now) == IdentityText(kept))
             folder.Unlink(name);
+        folder.Unlink(name + kOld);
         return;
     }
     folder.Unlink(name + kNew);
@@ -264,7 +284,7 @@ void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallR
 bool KeepsAside(char kind) { return kind == 'r' || kind == 'x' || kind == 'n' || kind == 'E' || kind == 'D'; }
 
 // Lets go of what a committed step kept aside.
-void Finish(const YInstallRun::Step& step, const Identities& made) {
+void Finish(const YInstallRun::Step& step) {
     if (!KeepsAside(step.kind)) return;
     SafeFolder folder;
     std::string name;
@@ -273,7 +293,7 @@ void Finish(const YInstallRun::Step& step, const Identities& made) {
     } catch (const YException&) {
         return;
     }
-    FinishIn(folder, name, step, made);
+    FinishIn(folder, name, step);
 }
 
 // A file deleted first once the run committed.
@@ -425,9 +445,11 @@ public:
         case 'k':
             return YIsShortcutPlace(path);
         case 'l':
+            // Deleted only by its identity.
+            return YIsShortcutPlace(path);
         case 'D':
             // A link of the product's points into it; a person's does not.
-            return (step.kind == 'l' || step.extra == "link") && YIsShortcutPlace(path) && PointsIntoProduct(step.path);
+            return step.extra == "link" && YIsShortcutPlace(path) && PointsIntoProduct(step.path);
         default:
             return false;
         }
@@ -798,7 +820,7 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
         std::vector<std::string> last;
         for (const Step* step : CommitOrder(steps)) {
             if (step->kind == 'F') last.push_back(step->path);
-            Finish(*step, made);
+            Finish(*step);
         }
         RemoveLast(last, path);
         RecoverSide(main);
@@ -1377,11 +1399,19 @@ bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
     if (folder->Info(name, &info) != 0) return false;
     if (info.kind != FileKind::File && info.kind != FileKind::Link) return false;
     if (first && info.kind != FileKind::File) return false;
-    YPlatform::FileIdentity identity;
-    if (info.kind == FileKind::File && folder->Identity(name, &identity) != 0) return false;
     Note('D', target, info.kind == FileKind::Link ? "link" : first ? kFirst : "");
-    if (info.kind == FileKind::File) Note('i', target, IdentityText(identity));
+    int linked = folder->HardLink(name, name + kOld);
+    if (linked == EEXIST) {
+        // A leftover of a run that was killed.
+        folder->Unlink(name + kOld);
+        linked = folder->HardLink(name, name + kOld);
+    }
+    if (linked != 0) {
+        steps_.pop_back();
+        return false;
+    }
     gone_.push_back(target);
+    gone_.push_back(target + kOld);
     return true;
 }
 
@@ -1397,10 +1427,24 @@ void YInstallRun::MakeLink(const YString& target, const YString& link) {
     const std::string path = SystemText(link);
     std::string name;
     const SafeFolder& folder = ParentOrFail(path, false, &name);
+    const size_t steps = steps_.size();
     Note('l', path);
-    const int error = folder.MakeLink(SystemText(target), name);
+    // Made under a work name and named once its identity is noted: the undo
+    // of a killed run deletes only the link it made.
+    const std::string work = name + kNew;
+    folder.Unlink(work);
+    YPlatform::FileIdentity identity;
+    int error = YPlatform::CheckFileFault(path, YPlatform::FileOp::Link);
+    if (error == 0) error = folder.MakeLink(SystemText(target), work);
+    if (error == 0) error = folder.Identity(work, &identity);
+    if (error == 0 && Journal('i', path, IdentityText(identity)) != 0) {
+        folder.Unlink(work);
+        FailJournal();
+    }
+    if (error == 0) error = folder.Rename(work, name, false);
     if (error != 0) {
-        steps_.pop_back();
+        folder.Unlink(work);
+        steps_.resize(steps);
         throw YException("",
                          YFormat::Create(YTranslate("Could not create file link at \"{0}\" to \"{1}\"."))
                              .Arg(link)
@@ -1594,7 +1638,6 @@ void YInstallRun::Commit() {
             Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
     }
     open_ = false;
-    const Identities made(steps_, -1);
     for (const Step* step : CommitOrder(steps_)) {
         // A new file's work copy was renamed into place, or removed, already.
         if (!KeepsAside(step->kind) || step->kind == 'n') continue;
@@ -1605,7 +1648,7 @@ void YInstallRun::Commit() {
         } catch (const YException&) {
             continue;
         }
-        FinishIn(*folder, name, *step, made);
+        FinishIn(*folder, name, *step);
         if (step->kind == 'E') Forget(step->path);
     }
     steps_.clear();
@@ -1630,7 +1673,7 @@ void YInstallRun::Rollback() {
     writeBack_.reset();
     // Undoing removes folders: every step opens its own.
     folders_->Clear();
-    const Identities made(steps_, -1);
+    const Identities made(steps_);
     for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) Undo(*it, made);
     if (journal_ >= 0) {
         YPlatform::CloseFile(journal_);
