@@ -1085,12 +1085,11 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
     const std::string& parent = folder.Path();
     FileInfo info;
     const auto fresh = fresh_.find(parent);
-    // A new file in a folder this run made is written under its own name:
-    // nothing of the person's can be there, and its journal line, written
-    // before it exists, has it removed by the undo of a failed or killed run.
-    // A program is not: one found half-written under its name after a kill
-    // would crash when started, the installed copy that finishes or undoes
-    // the run above all; it gets its name once whole.
+    // A new file in a folder this run made gets its own name directly once
+    // whole: nothing of the person's can be there. A program is always
+    // written under a work name and renamed: one found half-written under
+    // its name after a kill would crash when started, the installed copy
+    // that finishes or undoes the run above all.
     const bool isNew = fresh != fresh_.end() && fresh->second.count(name) == 0;
     const bool direct = isNew && (mode & 0111) == 0;
     const int found = isNew ? ENOENT : folder.Info(name, &info);
