@@ -303,6 +303,9 @@ TEST(YSetupRunTest, TheInstallerFinishesAnUninstallationWhoseInstalledCopyWent) 
     const std::string main = ytest::RootDir() + "/Applications/Product";
     ytest::WriteFile(main + "/setup.state", "<setup name=\"Product\" mainpath=\"" + main + "\"/>");
     ytest::WriteFile(main + "/Files/a.txt", "alpha");
+    // What the run deletes once committed has the second name it gave it.
+    for (const char* name : {"/setup.state", "/Files/a.txt"})
+        fs::create_hard_link(main + name, main + name + ".ysetup-old");
     ytest::WriteFile(main + "/.ysetup-journal", "D\t" + main + "/setup.state\tfirst\nD\t" + main +
                                                     "/Files/a.txt\t\nE\t" + main + "/Files\t\nF\t" + main +
                                                     "\t\nC\n");
