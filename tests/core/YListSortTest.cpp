@@ -105,8 +105,8 @@ TEST(YListSort, SortingStringsMovesThemWithoutCopies) {
 
 // Items that know where they stand: the rule below records, for every call,
 // the two places compared and (as a hash) the arrangement of the whole array
-// at that moment, so two runs with equal records made the same comparisons in the
-// same order with the same swaps between them.
+// at that moment, so two runs with equal records made the same comparisons
+// in the same order with the same swaps between them.
 struct Probe {
     int32 key;
     int32 id;
