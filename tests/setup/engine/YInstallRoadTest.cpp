@@ -2,6 +2,7 @@
 #include "setup/engine/YUpdateInstaller.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 #include <sys/stat.h>
@@ -323,20 +324,21 @@ TEST(YInstallRoadTest, ARecordedKeptNameMovesNoOtherFile) {
     }
 }
 
-// A product whose files lie at the bottom of a chain of depth folders "d".
-std::string DeepTree(int depth) {
+// A product whose files lie at the bottom of a chain of depth folders, each
+// called name.
+std::string DeepTree(int depth, const std::string& name = "d") {
     std::string xml = R"(<setup name="Product" time="2024-01-10 12:00:00.0">
       <files enabled="1" destination="{programfiles}/Product/Files">)";
-    for (int i = 0; i < depth; ++i) xml += R"(<dir name="d" op="create">)";
+    for (int i = 0; i < depth; ++i) xml += R"(<dir name=")" + name + R"(" op="create">)";
     xml += R"(<file name="f.txt" op="create" data="deep"/>)";
     for (int i = 0; i < depth; ++i) xml += "</dir>";
     return xml + "</files></setup>";
 }
 
-// The folder at the bottom of DeepTree(depth).
-std::string DeepFolder(int depth) {
+// The folder at the bottom of DeepTree(depth, name).
+std::string DeepFolder(int depth, const std::string& name = "d") {
     std::string path = Main("Files");
-    for (int i = 0; i < depth; ++i) path += "/d";
+    for (int i = 0; i < depth; ++i) path += "/" + name;
     return path;
 }
 
@@ -383,6 +385,33 @@ TEST(YInstallRoadTest, EachLevelOfADeepTreeAddsTheSameFewBytesToTheJournal) {
     const double upper = double(sizes[1] - sizes[0]) / (depths[1] - depths[0]);
     const double lower = double(sizes[2] - sizes[1]) / (depths[2] - depths[1]);
     EXPECT_LT(lower, upper * 1.25) << sizes[0] << " " << sizes[1] << " " << sizes[2];
+}
+
+TEST(YInstallRoadTest, ARunKilledBelowTheLongestPathTheSystemTakesIsUndoneWhole) {
+    // Folders outside the main folder, whose paths grow past what a system
+    // call takes whole: recovery knows them for the run's by the identities
+    // the run read beside each of them.
+    const std::string name(120, 'n');
+    const int depth = 45;
+    std::string xml = R"(<setup name="Product" time="2024-01-10 12:00:00.0">
+      <files enabled="1" destination="{programfiles}/Elsewhere">)";
+    std::string bottom = ytest::RootDir() + "/Applications/Elsewhere";
+    for (int i = 0; i < depth; ++i) {
+        xml += R"(<dir name=")" + name + R"(" op="create">)";
+        bottom += "/" + name;
+    }
+    xml += R"(<file name="f.txt" op="create" data="deep"/>)";
+    for (int i = 0; i < depth; ++i) xml += "</dir>";
+    xml += "</files></setup>";
+    ASSERT_GT(bottom.size(), size_t(PATH_MAX));
+    const Snapshot before = Sandbox();
+    ASSERT_TRUE(KilledAt(bottom + "/f.txt", YPlatform::FileOp::Open, [&] {
+        Installation install(xml);
+        install.window.Run();
+    }));
+    EXPECT_TRUE(Exists("root/Applications/Elsewhere/" + name));
+    EXPECT_EQ(YInstallRun::kUndone, YInstallRun::Recover(Text(Main())));
+    EXPECT_EQ(before, Sandbox());
 }
 
 TEST(YInstallRoadTest, ADeepUninstallationKilledOnceCommittedIsFinishedByTheNextRun) {
