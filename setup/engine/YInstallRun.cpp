@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <tuple>
 #include <fcntl.h>
@@ -47,10 +48,23 @@ using YPlatform::SafeFolder;
 //   b  the person's file extra put back at path
 //   E  a folder to remove once what is kept aside in it is gone
 //   D  a file or link (extra: "link") to delete once the run committed;
-//      extra "first": a file deleted before every other step then
+//      extra "first": a file deleted before every other step then; the run
+//      gives it a second name, path + ".ysetup-old", and deletes it then
+//      only while both names are the same file
 //   F  a folder to remove, once empty, after the journal is gone
 //   C  the run committed: what is kept aside goes
+//   i  the identity (extra: "<device>:<inode>") of the file, folder or
+//      link the run made at path, noted before it has that name (a folder:
+//      once it exists): recovery deletes a file or link, and trusts a
+//      folder, only when it is still that one and was made no earlier than
+//      the journal
+// A line whose path begins with at least kSharedFrom bytes of the path of
+// the line before it names, after its letter, the count of those bytes and
+// then only the rest of its path ("d4107\t/lib\t"): the lines of a deep
+// tree stay short instead of growing with its depth.
 namespace {
+
+constexpr size_t kSharedFrom = 256;
 
 const char kNew[] = ".ysetup-new";
 const char kOld[] = ".ysetup-old";
@@ -143,8 +157,58 @@ std::string Unescape(const std::string& text) {
     return out;
 }
 
+std::string IdentityText(const YPlatform::FileIdentity& identity) {
+    return std::to_string(identity.device) + ":" + std::to_string(identity.inode);
+}
+
+}  // namespace
+
+// What the run made, by the identities its journal noted: a file the
+// journal merely names is never taken for the run's.
+class YInstallRun::Identities {
+public:
+    // The run's own steps, as it noted them.
+    explicit Identities(const std::vector<Step>& steps) : Identities(steps, 0, false) {}
+    // A journal found on disk, made at born (nanoseconds, -1 when the file
+    // system keeps no such time): a line can copy a person's file's inode,
+    // but not make that file younger than the journal. Where the times are
+    // unknown, nothing is taken for the run's.
+    Identities(const std::vector<Step>& steps, int64_t born) : Identities(steps, born, true) {}
+    // The entry name in folder, at path, is what the run noted there.
+    bool Made(const SafeFolder& folder, const std::string& name, const std::string& path) const {
+        const auto found = made_.find(path);
+        YPlatform::FileIdentity identity;
+        if (found == made_.end() || folder.Identity(name, &identity) != 0) return false;
+        if (found_ && (born_ < 0 || identity.born < born_)) return false;
+        return IdentityText(identity) == found->second;
+    }
+    bool Made(const std::string& path) const {
+        SafeFolder folder;
+        std::string name;
+        try {
+            return OpenParent(path, false, &folder, &name) == 0 && Made(folder, name, path);
+        } catch (const YException&) {
+            return false;
+        }
+    }
+
+private:
+    Identities(const std::vector<Step>& steps, int64_t born, bool found) : born_(born), found_(found) {
+        for (const Step& step : steps)
+            if (step.kind == 'i') made_[step.path] = step.extra;
+    }
+
+    std::unordered_map<std::string, std::string> made_;
+    int64_t born_;
+    bool found_;
+};
+
+namespace {
+
+using Identities = YInstallRun::Identities;
+
 // Undoes one step; what is not there any more is passed over.
-void Undo(const YInstallRun::Step& step) {
+void Undo(const YInstallRun::Step& step, const Identities& made) {
     SafeFolder folder;
     std::string name;
     try {
@@ -163,7 +227,7 @@ void Undo(const YInstallRun::Step& step) {
         break;
     case 'n':
         folder.Unlink(name + kNew);
-        if (present && info.kind == FileKind::File) folder.Unlink(name);
+        if (present && info.kind == FileKind::File && made.Made(folder, name, step.path)) folder.Unlink(name);
         break;
     case 'r':
         folder.Unlink(name + kNew);
@@ -173,16 +237,27 @@ void Undo(const YInstallRun::Step& step) {
         if (!present && folder.Info(name + kOld, &info) == 0) folder.Rename(name + kOld, name, false);
         break;
     case 'l':
-        if (present && info.kind == FileKind::Link) folder.Unlink(name);
+        if (folder.Info(name + kNew, &info) == 0 && info.kind == FileKind::Link) folder.Unlink(name + kNew);
+        if (present && made.Made(folder, name, step.path) && folder.Info(name, &info) == 0 &&
+            info.kind == FileKind::Link)
+            folder.Unlink(name);
+        break;
+    case 'D':
+        // The second name goes; the file is put back only where it is gone.
+        if (folder.Info(name + kOld, &info) == 0)
+            present ? folder.Unlink(name + kOld) : folder.Rename(name + kOld, name, false);
         break;
     case 'k':
         if (!present) folder.MakeLink(step.extra, name);
         break;
+    // Only under the names the run keeps a person's file by.
     case 'p':
-        if (!present && folder.Info(step.extra, &info) == 0) folder.Rename(step.extra, name, false);
+        if (!present && IsKeptName(name, step.extra) && folder.Info(step.extra, &info) == 0)
+            folder.Rename(step.extra, name, false);
         break;
     case 'b':
-        if (present && folder.Info(step.extra, &info) != 0) folder.Rename(name, step.extra, false);
+        if (present && IsKeptName(name, step.extra) && folder.Info(step.extra, &info) != 0)
+            folder.Rename(name, step.extra, false);
         break;
     default:
         break;
@@ -197,9 +272,16 @@ void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallR
         return;
     }
     if (kind == 'D') {
+        // Only while the name is still the file the run named a second time:
+        // what the journal merely names has no such second name.
         FileInfo info;
-        if (folder.Info(name, &info) != 0) return;
-        if (info.kind == (step.extra == "link" ? FileKind::Link : FileKind::File)) folder.Unlink(name);
+        YPlatform::FileIdentity now, kept;
+        if (folder.Info(name, &info) == 0 &&
+            info.kind == (step.extra == "link" ? FileKind::Link : FileKind::File) &&
+            folder.Identity(name, &now) == 0 && folder.Identity(name + kOld, &kept) == 0 &&
+            IdentityText(now) == IdentityText(kept))
+            folder.Unlink(name);
+        folder.Unlink(name + kOld);
         return;
     }
     folder.Unlink(name + kNew);
@@ -237,8 +319,17 @@ std::vector<const YInstallRun::Step*> CommitOrder(const std::vector<YInstallRun:
     return order;
 }
 
-std::string JournalLine(char kind, const std::string& path, const std::string& extra) {
-    return std::string(1, kind) + "\t" + Escape(path) + "\t" + Escape(extra) + "\n";
+// previous is the path of the journal's line before (empty for its first),
+// and becomes this line's: every line of a journal is made here, in order.
+std::string JournalLine(char kind, const std::string& path, const std::string& extra, std::string* previous) {
+    const size_t most = std::min(path.size(), previous->size());
+    const size_t shared =
+        size_t(std::mismatch(path.begin(), path.begin() + long(most), previous->begin()).first - path.begin());
+    *previous = path;
+    if (shared < kSharedFrom)
+        return std::string(1, kind) + "\t" + Escape(path) + "\t" + Escape(extra) + "\n";
+    return std::string(1, kind) + std::to_string(shared) + "\t" + Escape(path.substr(shared)) + "\t" + Escape(extra) +
+           "\n";
 }
 
 // The steps of a journal's text; *committed when it holds the commit line.
@@ -246,6 +337,9 @@ std::string JournalLine(char kind, const std::string& path, const std::string& e
 std::vector<YInstallRun::Step> ParseJournal(const std::string& text, bool* committed) {
     std::vector<YInstallRun::Step> steps;
     *committed = false;
+    // The path of the line before.
+    std::string previous;
+    bool previousKnown = true;
     size_t at = 0;
     while (at < text.size()) {
         const size_t end = text.find('\n', at);
@@ -256,12 +350,36 @@ std::vector<YInstallRun::Step> ParseJournal(const std::string& text, bool* commi
             *committed = true;
             continue;
         }
-        const size_t tab = line.find('\t', 2);
-        if (line.size() < 3 || line[1] != '\t') continue;
+        // Where the path's field starts, and how much of the path before
+        // comes ahead of it.
+        size_t field = 2;
+        size_t shared = 0;
+        if (line.size() >= 2 && line[1] != '\t') {
+            size_t digit = 1;
+            bool fits = previousKnown;
+            for (; digit < line.size() && line[digit] >= '0' && line[digit] <= '9'; ++digit) {
+                shared = shared * 10 + size_t(line[digit] - '0');
+                if (shared > previous.size()) fits = false;
+            }
+            // A line that cannot be read leaves the ones relative to it
+            // unreadable too, until a whole path comes.
+            if (!fits || digit == 1 || digit >= line.size() || line[digit] != '\t') {
+                previousKnown = false;
+                continue;
+            }
+            field = digit + 1;
+        } else if (line.size() < 3) {
+            previousKnown = false;
+            continue;
+        }
+        const size_t tab = line.find('\t', field);
         YInstallRun::Step step;
         step.kind = line[0];
-        step.path = Unescape(line.substr(2, tab == std::string::npos ? std::string::npos : tab - 2));
+        step.path = previous.substr(0, shared) +
+                    Unescape(line.substr(field, tab == std::string::npos ? std::string::npos : tab - field));
         if (tab != std::string::npos) step.extra = Unescape(line.substr(tab + 1));
+        previous = step.path;
+        previousKnown = true;
         steps.push_back(step);
     }
     return steps;
@@ -305,7 +423,8 @@ void RemoveLast(const std::vector<std::string>& folders, const std::string& jour
                 int fd = -1;
                 if (side.CreateFile(sideName, 0644, &fd) == 0) {
                     std::string lines;
-                    for (const std::string& folder : folders) lines += JournalLine('F', folder, std::string());
+                    std::string previous;
+                    for (const std::string& folder : folders) lines += JournalLine('F', folder, std::string(), &previous);
                     kept = YPlatform::WriteAll(fd, lines.data(), lines.size(), sidePath) == 0 &&
                            YPlatform::SyncFile(fd, sidePath) == 0;
                     YPlatform::CloseFile(fd);
@@ -337,7 +456,8 @@ void RemoveLast(const std::vector<std::string>& folders, const std::string& jour
 // The places a journal found in main may act on.
 class JournalPlaces {
 public:
-    JournalPlaces(const std::string& main, const std::vector<YInstallRun::Step>& steps) : main_(FromSystem(main)) {
+    JournalPlaces(const std::string& main, const std::vector<YInstallRun::Step>& steps, const Identities& made)
+        : main_(FromSystem(main)) {
         try {
             YXmlItem state;
             state.LoadFile(YFileSupport::FromSystem(main + "/") + YSetupStateFileName());
@@ -345,10 +465,12 @@ public:
         } catch (const YException&) {
             folders_.clear();
         }
-        // The folders the run says it made in a place a product may write.
+        // The folders the run made in a place a product may write, as their
+        // identities tell: not what its lines merely say.
         for (const YInstallRun::Step& step : steps) {
             const YString path = FromSystem(step.path);
-            if (step.kind == 'd' && !YIsPathInside(main_, path) && YIsInstallPlace(path, main_))
+            if (step.kind == 'd' && !YIsPathInside(main_, path) && YIsInstallPlace(path, main_) &&
+                made.Made(step.path) && YPlatform::IsFolder(step.path))
                 folders_.push_back(path);
         }
     }
@@ -367,9 +489,11 @@ public:
         case 'k':
             return YIsShortcutPlace(path);
         case 'l':
+            // Deleted only by its identity.
+            return YIsShortcutPlace(path);
         case 'D':
             // A link of the product's points into it; a person's does not.
-            return (step.kind == 'l' || step.extra == "link") && YIsShortcutPlace(path) && PointsIntoProduct(step.path);
+            return step.extra == "link" && YIsShortcutPlace(path) && PointsIntoProduct(step.path);
         default:
             return false;
         }
@@ -654,9 +778,11 @@ std::string JournalPath(const YString& folder) {
 }  // namespace
 
 // The folders a run works in, open, the most recently used last; and open
-// folders every kStride levels down the paths walked, so that a walk starts
+// folders every stride levels down the paths walked, so that a walk starts
 // at most that many levels above where it goes: a deep tree costs each
-// step a few levels, not its whole depth.
+// step a few levels, not its whole depth. The marks are never more than
+// kMarks: a tree deeper than they reach at one stride has them every other
+// stride instead.
 struct YInstallRun::FolderCache {
     static constexpr size_t kSize = 8;
     static constexpr size_t kStride = 16;
@@ -666,12 +792,16 @@ struct YInstallRun::FolderCache {
         std::unique_ptr<SafeFolder> folder;
     };
     std::vector<Entry> entries;
-    std::map<std::string, std::unique_ptr<SafeFolder>> marks;
+    std::map<std::string, std::unique_ptr<SafeFolder>, std::less<>> marks;
+    size_t stride = kStride;
 
     void Clear() {
         entries.clear();
         marks.clear();
+        stride = kStride;
     }
+    // Doubles the stride, keeping the marks that fall on it.
+    void Thin();
 };
 
 struct YInstallRun::Known {
@@ -730,8 +860,10 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
         return RecoverSide(main) ? kFinished : kNothing;
     bool committed = false;
     std::vector<Step> steps = ParseJournal(text, &committed);
+    YPlatform::FileIdentity journal;
+    const Identities made(steps, parent.Identity(name, &journal) == 0 ? journal.born : -1);
     // A line naming anything outside the run's places changes nothing.
-    const JournalPlaces places(main, steps);
+    const JournalPlaces places(main, steps, made);
     steps.erase(std::remove_if(steps.begin(), steps.end(), [&](const Step& step) { return !places.Trusted(step); }),
                 steps.end());
     if (committed) {
@@ -744,11 +876,11 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
         RecoverSide(main);
         return kFinished;
     }
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it) Undo(*it);
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) Undo(*it, made);
     parent.Unlink(name);
     // The folders that held the journal.
     for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-        if (it->kind == 'd') Undo(*it);
+        if (it->kind == 'd') Undo(*it, made);
     RecoverSide(main);
     return kUndone;
 }
@@ -756,7 +888,7 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
 int YInstallRun::Journal(char kind, const std::string& path, const std::string& extra) {
     steps_.push_back(Step{kind, path, extra});
     if (journal_ < 0) return 0;
-    const std::string line = JournalLine(kind, path, extra);
+    const std::string line = JournalLine(kind, path, extra, &journalled_);
     return YPlatform::WriteAll(journal_, line.data(), line.size(), journalPath_);
 }
 
@@ -794,7 +926,8 @@ void YInstallRun::Begin(const YString& folder) {
                 Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
                      sidePath, YException::kCannotCreate);
             std::string lines;
-            for (const std::string& path : missing) lines += JournalLine('d', path, std::string());
+            std::string previous;
+            for (const std::string& path : missing) lines += JournalLine('d', path, std::string(), &previous);
             const bool written = YPlatform::WriteAll(fd, lines.data(), lines.size(), sidePath) == 0 &&
                                  YPlatform::SyncFile(fd, sidePath) == 0;
             YPlatform::CloseFile(fd);
@@ -818,7 +951,7 @@ void YInstallRun::Begin(const YString& folder) {
         Created(parent.Path(), name);
         // The steps made before the journal existed.
         std::string lines;
-        for (const Step& step : steps_) lines += JournalLine(step.kind, step.path, step.extra);
+        for (const Step& step : steps_) lines += JournalLine(step.kind, step.path, step.extra, &journalled_);
         if (!lines.empty() && YPlatform::WriteAll(journal_, lines.data(), lines.size(), journalPath_) != 0)
             Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
     } catch (...) {
@@ -841,19 +974,29 @@ size_t DepthOf(const std::string& path) {
     return path == "/" ? 0 : static_cast<size_t>(std::count(path.begin(), path.end(), '/'));
 }
 
-// Where the folder depth levels down path ends in it.
-size_t EndOfDepth(const std::string& path, size_t depth) {
-    size_t at = 0;
-    for (size_t level = 0; level < depth; ++level) {
-        at = path.find('/', at + 1);
-        if (at == std::string::npos) return path.size();
+// Where the folders every stride levels down path end in it: the k-th
+// holds the end of the one (k + 1) * stride levels down.
+std::vector<size_t> EndsEvery(const std::string& path, size_t stride) {
+    std::vector<size_t> ends;
+    size_t level = 0;
+    for (size_t at = path == "/" ? std::string::npos : 0; at != std::string::npos;) {
+        const size_t next = path.find('/', at + 1);
+        if (++level % stride == 0) ends.push_back(next == std::string::npos ? path.size() : next);
+        at = next;
     }
-    return at;
+    return ends;
 }
 
 }  // namespace
 
-int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** folder, std::string* blocked) {
+void YInstallRun::FolderCache::Thin() {
+    stride *= 2;
+    for (auto it = marks.begin(); it != marks.end();)
+        it = DepthOf(it->first) % stride != 0 ? marks.erase(it) : std::next(it);
+}
+
+int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** folder, std::string* blocked,
+                       const YString* text) {
     FolderCache& cache = *folders_;
     std::vector<FolderCache::Entry>& entries = cache.entries;
     for (size_t i = entries.size(); i-- > 0;) {
@@ -863,20 +1006,40 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
         return 0;
     }
     const size_t depth = DepthOf(path);
+    // The ends of the folders where marks lie, found when first needed.
+    std::vector<size_t> ends;
+    size_t endsStride = 0;
+    const auto endOf = [&](size_t level) {
+        if (endsStride != cache.stride) {
+            ends = EndsEvery(path, cache.stride);
+            endsStride = cache.stride;
+        }
+        return ends[level / endsStride - 1];
+    };
     // The deepest open folder above path, at or below the trusted anchor.
     const std::string anchor = AnchorOf(path);
     const SafeFolder* from = nullptr;
-    for (const FolderCache::Entry& entry : entries)
-        if (entry.path.size() >= anchor.size() && entry.path.size() < path.size() && Holds(entry.path, path) &&
-            (from == nullptr || entry.path.size() > from->Path().size()))
-            from = entry.folder.get();
-    const size_t fromDepth = from != nullptr ? DepthOf(from->Path()) : 0;
-    constexpr size_t kStride = FolderCache::kStride;
-    for (size_t at = depth == 0 ? 0 : (depth - 1) / kStride * kStride; at > fromDepth; at -= kStride) {
-        const auto mark = cache.marks.find(path.substr(0, EndOfDepth(path, at)));
-        if (mark == cache.marks.end() || mark->first.size() < anchor.size()) continue;
-        from = mark->second.get();
-        break;
+    size_t fromDepth = 0;
+    for (;;) {
+        from = nullptr;
+        for (const FolderCache::Entry& entry : entries)
+            if (entry.path.size() >= anchor.size() && entry.path.size() < path.size() && Holds(entry.path, path) &&
+                (from == nullptr || entry.path.size() > from->Path().size()))
+                from = entry.folder.get();
+        fromDepth = DepthOf(from != nullptr ? from->Path() : anchor);
+        const size_t stride = cache.stride;
+        for (size_t at = depth == 0 ? 0 : (depth - 1) / stride * stride; at > fromDepth; at -= stride) {
+            const auto mark = cache.marks.find(std::string_view(path.data(), endOf(at)));
+            if (mark == cache.marks.end()) continue;
+            from = mark->second.get();
+            fromDepth = at;
+            break;
+        }
+        // The marks this walk leaves on its way must fit.
+        const size_t first = (fromDepth / stride + 1) * stride;
+        const size_t adding = first < depth ? (depth - 1 - first) / stride + 1 : 0;
+        if (cache.marks.size() + adding <= FolderCache::kMarks) break;
+        cache.Thin();
     }
     std::vector<std::string> made;
     // Each folder is journalled before it is made: a run killed at any
@@ -890,15 +1053,18 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
     };
     const SafeFolder::BeforeMaking* before = create ? &note : nullptr;
     int error = 0;
+    // The open folders above the ones this walk may make.
+    std::vector<const SafeFolder*> opened;
+    if (from != nullptr) opened.push_back(from);
     // Marks on the way down, then the folder itself.
-    for (size_t at = (DepthOf(from != nullptr ? from->Path() : anchor) / kStride + 1) * kStride;
-         at < depth && cache.marks.size() < FolderCache::kMarks; at += kStride) {
-        const std::string stop = path.substr(0, EndOfDepth(path, at));
+    for (size_t at = (fromDepth / cache.stride + 1) * cache.stride; at < depth; at += cache.stride) {
+        const std::string stop = path.substr(0, endOf(at));
         std::unique_ptr<SafeFolder> mark(new SafeFolder);
         error = from != nullptr ? mark->OpenFrom(*from, stop, create, 0755, &made, blocked, before)
                                 : mark->Open(anchor, stop, create, 0755, &made, blocked, before);
         if (error != 0) break;
         from = mark.get();
+        opened.push_back(from);
         cache.marks[stop] = std::move(mark);
     }
     std::unique_ptr<SafeFolder> open(new SafeFolder);
@@ -915,14 +1081,36 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
                 break;
             }
     }
+    // Each made folder's identity is read in the folder above it, open
+    // already or opened from the one above that: its whole path is never
+    // walked again (nor too long for the system).
+    std::unique_ptr<SafeFolder> cursor;
     for (const std::string& one : made) {
         std::string above, name;
         Split(one, &above, &name);
+        if (journalError == 0) {
+            const SafeFolder* parent = nullptr;
+            for (const SafeFolder* candidate : opened)
+                if (candidate->Path() == above) parent = candidate;
+            if (parent == nullptr && !(cursor && cursor->Path() == above)) {
+                std::unique_ptr<SafeFolder> next(new SafeFolder);
+                const int reached = cursor && Holds(cursor->Path(), above)
+                                        ? next->OpenFrom(*cursor, above, false, 0755)
+                                        : next->Open(AnchorOf(above), above, false, 0755);
+                cursor.reset(reached == 0 ? next.release() : nullptr);
+            }
+            if (parent == nullptr) parent = cursor.get();
+            FileInfo info;
+            YPlatform::FileIdentity identity;
+            if (parent != nullptr && parent->Info(name, &info) == 0 && info.kind == FileKind::Folder &&
+                parent->Identity(name, &identity) == 0)
+                journalError = Journal('i', one, IdentityText(identity));
+        }
         Created(above, name);
         fresh_[one];
         if (!recording) continue;
         YInstallRecordItem item;
-        item.path = FromSystem(one);
+        item.path = text != nullptr && one == path ? *text : FromSystem(one);
         item.type = YInstallRecordItem::kFolder;
         record.push_back(item);
     }
@@ -975,7 +1163,11 @@ void YInstallRun::MakeFolders(const YString& path) {
     const bool found = recordFound && recording && KindOf(FromSystem(system)) == 1;
     const SafeFolder* folder = nullptr;
     std::string blocked;
-    const int error = Reach(system, true, &folder, &blocked);
+    // The record keeps the caller's text when its system form gives it back
+    // (a lone surrogate would come back as U+FFFD).
+    bool same = path.Length() > 0 && path.CharAt(path.Length() - 1) != u'/';
+    for (int32 i = 0; same && i < path.Length(); ++i) same = path.CharAt(i) < 0xD800 || path.CharAt(i) > 0xDFFF;
+    const int error = Reach(system, true, &folder, &blocked, same ? &path : nullptr);
     if (error == ELOOP) FailLink(blocked);
     if (error != 0) Fail("Could not create path \"{0}\".", blocked.empty() ? system : blocked);
     if (!found) return;
@@ -996,12 +1188,11 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
     const std::string& parent = folder.Path();
     FileInfo info;
     const auto fresh = fresh_.find(parent);
-    // A new file in a folder this run made is written under its own name:
-    // nothing of the person's can be there, and its journal line, written
-    // before it exists, has it removed by the undo of a failed or killed run.
-    // A program is not: one found half-written under its name after a kill
-    // would crash when started, the installed copy that finishes or undoes
-    // the run above all; it gets its name once whole.
+    // A new file in a folder this run made gets its own name directly once
+    // whole: nothing of the person's can be there. A program is always
+    // written under a work name and renamed: one found half-written under
+    // its name after a kill would crash when started, the installed copy
+    // that finishes or undoes the run above all.
     const bool isNew = fresh != fresh_.end() && fresh->second.count(name) == 0;
     const bool direct = isNew && (mode & 0111) == 0;
     const int found = isNew ? ENOENT : folder.Info(name, &info);
@@ -1018,22 +1209,35 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
     if (known_) known_->written.insert(target);
     Note(replacing ? 'r' : 'n', target);
 
-    const std::string work = direct ? name : name + kNew;
+    // A new file in a folder the run made is made without a name and named
+    // once whole, so that a kill before leaves nothing; where the file
+    // system cannot, and elsewhere, it is written under a work name.
+    const std::string work = name + kNew;
     int fd = -1;
-    int created = folder.CreateFile(work, mode, &fd, umask_);
-    if (created == EEXIST && !direct) {
-        // A leftover of a run that was killed.
-        folder.Unlink(work);
+    int created = direct ? folder.CreateUnnamed(name, mode, &fd, umask_) : EOPNOTSUPP;
+    const bool unnamed = created == 0;
+    if (created == EOPNOTSUPP || created == EISDIR || created == EINVAL) {
         created = folder.CreateFile(work, mode, &fd, umask_);
+        if (created == EEXIST) {
+            // A leftover of a run that was killed.
+            folder.Unlink(work);
+            created = folder.CreateFile(work, mode, &fd, umask_);
+        }
+        if (created == 0) Created(parent, work);
     }
-    if (created != 0) {
-        // What appeared in a made folder meanwhile is not this run's to undo.
-        if (direct && created == EEXIST) steps_.pop_back();
+    if (created != 0)
         Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", target,
              YException::kCannotCreate);
-    }
-    Created(parent, work);
+    // The file's name now, for the cleanup of a failure: none while unnamed.
+    std::string current = unnamed ? std::string() : work;
     try {
+        // Noted before the file has the target's name: the undo of a killed
+        // run deletes what has that name only when it is this file.
+        YPlatform::FileIdentity identity;
+        if (YPlatform::IdentityOf(fd, &identity) != 0)
+            Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
+                 target, YException::kCannotCreate);
+        Note('i', target, IdentityText(identity));
         // Blocks small enough to stay in the cache between reading, digesting
         // and writing.
         constexpr int32 kBlock = 262144;
@@ -1100,6 +1304,14 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
             hex = YMD5StreamHex(digest);
             if (md5.Length() > 0 && YString::CompareNoCase(hex, 0, md5, 0, 0x7FFFFFFF) != 0) FailCorrupt();
         }
+        if (direct) {
+            // Whole: named; what appeared there meanwhile stays.
+            if ((unnamed ? folder.Name(fd, name) : folder.Rename(work, name, false)) != 0)
+                Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
+                     target, YException::kCannotCreate);
+            current = name;
+            Created(parent, name);
+        }
         // A deferred file reaches the disk with the others, in one sync of
         // its file system before the renames.
         if ((deferRenames ? YPlatform::CheckFileFault(target, YPlatform::FileOp::Flush)
@@ -1136,8 +1348,8 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
         item.kept = keptName;
         if (recording) record.push_back(item);
     } catch (...) {
-        YPlatform::CloseFile(fd);
-        folder.Unlink(work);
+        if (fd >= 0) YPlatform::CloseFile(fd);
+        if (!current.empty()) folder.Unlink(current);
         throw;
     }
 }
@@ -1251,7 +1463,7 @@ void YInstallRun::RemoveFile(const YString& path) {
         steps_.pop_back();
         Fail("Could not delete file \"{0}\".", target);
     }
-    gone_.push_back(target + kOld);
+    gone_.insert(target + kOld);
 }
 
 bool YInstallRun::RemoveFolder(const YString& path) {
@@ -1274,9 +1486,9 @@ bool YInstallRun::RemoveFolder(const YString& path) {
     std::vector<std::string> names;
     if (inside->List(&names) != 0 || names.empty()) return false;
     for (const std::string& entry : names)
-        if (std::find(gone_.begin(), gone_.end(), inside->Join(entry)) == gone_.end()) return false;
+        if (gone_.count(inside->Join(entry)) == 0) return false;
     Note('E', target);
-    gone_.push_back(target);
+    gone_.insert(target);
     return true;
 }
 
@@ -1290,7 +1502,18 @@ bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
     if (info.kind != FileKind::File && info.kind != FileKind::Link) return false;
     if (first && info.kind != FileKind::File) return false;
     Note('D', target, info.kind == FileKind::Link ? "link" : first ? kFirst : "");
-    gone_.push_back(target);
+    int linked = folder->HardLink(name, name + kOld);
+    if (linked == EEXIST) {
+        // A leftover of a run that was killed.
+        folder->Unlink(name + kOld);
+        linked = folder->HardLink(name, name + kOld);
+    }
+    if (linked != 0) {
+        steps_.pop_back();
+        return false;
+    }
+    gone_.insert(target);
+    gone_.insert(target + kOld);
     return true;
 }
 
@@ -1306,10 +1529,24 @@ void YInstallRun::MakeLink(const YString& target, const YString& link) {
     const std::string path = SystemText(link);
     std::string name;
     const SafeFolder& folder = ParentOrFail(path, false, &name);
+    const size_t steps = steps_.size();
     Note('l', path);
-    const int error = folder.MakeLink(SystemText(target), name);
+    // Made under a work name and named once its identity is noted: the undo
+    // of a killed run deletes only the link it made.
+    const std::string work = name + kNew;
+    folder.Unlink(work);
+    YPlatform::FileIdentity identity;
+    int error = YPlatform::CheckFileFault(path, YPlatform::FileOp::Link);
+    if (error == 0) error = folder.MakeLink(SystemText(target), work);
+    if (error == 0) error = folder.Identity(work, &identity);
+    if (error == 0 && Journal('i', path, IdentityText(identity)) != 0) {
+        folder.Unlink(work);
+        FailJournal();
+    }
+    if (error == 0) error = folder.Rename(work, name, false);
     if (error != 0) {
-        steps_.pop_back();
+        folder.Unlink(work);
+        steps_.resize(steps);
         throw YException("",
                          YFormat::Create(YTranslate("Could not create file link at \"{0}\" to \"{1}\"."))
                              .Arg(link)
@@ -1538,7 +1775,8 @@ void YInstallRun::Rollback() {
     writeBack_.reset();
     // Undoing removes folders: every step opens its own.
     folders_->Clear();
-    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) Undo(*it);
+    const Identities made(steps_);
+    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) Undo(*it, made);
     if (journal_ >= 0) {
         YPlatform::CloseFile(journal_);
         journal_ = -1;
@@ -1550,7 +1788,7 @@ void YInstallRun::Rollback() {
         }
         // The folders that held the journal.
         for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
-            if (it->kind == 'd') Undo(*it);
+            if (it->kind == 'd') Undo(*it, made);
     }
     steps_.clear();
     gone_.clear();
