@@ -1,0 +1,138 @@
+#include "io/YXmlBlockCarver.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+namespace YLibraryInternals {
+
+namespace {
+
+// A reader's first block; each next one is twice as large up to the
+// standard size, the only size the pool keeps.
+constexpr size_t kFirstBlockBytes = 4 * 1024;
+constexpr size_t kBlockBytes = 64 * 1024;
+// The pool keeps what a tree read from a document of some 20 MB is carved
+// from; what is freed beyond it goes back to the heap.
+constexpr size_t kKeptBlocks = 512;
+// The share of a block's count its carver holds: more than it can carve.
+constexpr int64 kHold = int64(1) << 62;
+
+static_assert(sizeof(YXmlBlock) % alignof(YXmlBlock*) == 0, "objects after the header stay aligned");
+
+// Blocks kept for the next reader, linked through their first object's
+// place. Lives as long as the process: objects may go after static
+// destruction has begun.
+struct Pool {
+    std::mutex lock;
+    YXmlBlock* first = nullptr;
+    size_t count = 0;
+};
+
+Pool& ThePool() {
+    static Pool* const pool = new Pool;
+    return *pool;
+}
+
+YXmlBlock*& NextOf(YXmlBlock* block) { return *reinterpret_cast<YXmlBlock**>(block + 1); }
+
+// The objects' room of a block, poisoned: carving unpoisons what it hands out.
+YXmlBlock* TakeBlock(size_t bytes) {
+    YXmlBlock* block = nullptr;
+    if (bytes == kBlockBytes) {
+        Pool& pool = ThePool();
+        std::lock_guard<std::mutex> hold(pool.lock);
+        if (pool.first) {
+            block = pool.first;
+            // The link is the only word of a kept block left readable.
+            pool.first = NextOf(block);
+            --pool.count;
+        }
+    }
+    if (!block) {
+        block = static_cast<YXmlBlock*>(std::malloc(bytes));
+        if (!block)
+            throw std::bad_alloc();
+        ::new (&block->live) std::atomic<int64>(0);
+        block->bytes = bytes;
+    }
+    YXmlPoison(block + 1, bytes - sizeof(YXmlBlock));
+    block->live.store(kHold, std::memory_order_relaxed);
+    return block;
+}
+
+// The last object of the block has gone.
+void GiveBack(YXmlBlock* block) {
+    if (block->bytes == kBlockBytes) {
+        Pool& pool = ThePool();
+        std::lock_guard<std::mutex> hold(pool.lock);
+        if (pool.count < kKeptBlocks) {
+            YXmlUnpoison(block + 1, sizeof(YXmlBlock*));
+            NextOf(block) = pool.first;
+            pool.first = block;
+            ++pool.count;
+            return;
+        }
+    }
+    YXmlUnpoison(block + 1, block->bytes - sizeof(YXmlBlock));
+    block->live.~atomic<int64>();
+    std::free(block);
+}
+
+}  // namespace
+
+void YXmlBlockCarver::Refill(size_t slot) {
+    Release();
+    size_t bytes = nextBytes_ ? nextBytes_ : kFirstBlockBytes;
+    while (bytes - sizeof(YXmlBlock) < slot)
+        bytes *= 2;
+    block_ = TakeBlock(bytes);
+    nextBytes_ = bytes < kBlockBytes ? 2 * bytes : bytes;
+    next_ = reinterpret_cast<char*>(block_ + 1);
+    end_ = reinterpret_cast<char*>(block_) + bytes;
+}
+
+void YXmlBlockCarver::Release() {
+    if (!block_)
+        return;
+    YXmlBlock* block = block_;
+    const int64 unused = kHold - carved_;
+    block_ = nullptr;
+    next_ = end_ = nullptr;
+    carved_ = 0;
+    if (block->live.fetch_sub(unused, std::memory_order_acq_rel) == unused)
+        GiveBack(block);
+}
+
+void* YXmlBlockCarver::NewAlone(size_t size) {
+    void* raw = std::malloc(sizeof(YXmlBlock*) + size);
+    if (!raw)
+        throw std::bad_alloc();
+    YXmlBlock** word = static_cast<YXmlBlock**>(raw);
+    *word = nullptr;
+    return word + 1;
+}
+
+void YXmlBlockCarver::Delete(void* object, size_t size) {
+    if (!object)
+        return;
+    YXmlBlock** word = static_cast<YXmlBlock**>(object) - 1;
+    YXmlBlock* block = *word;
+    if (!block) {
+        std::free(word);
+        return;
+    }
+    YXmlPoison(word, sizeof(YXmlBlock*) + size);
+    if (block->live.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        GiveBack(block);
+}
+
+size_t YXmlBlockCarver::KeptBytesLimit() { return kKeptBlocks * kBlockBytes; }
+
+size_t YXmlBlockCarver::KeptBytes() {
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> hold(pool.lock);
+    return pool.count * kBlockBytes;
+}
+
+}  // namespace YLibraryInternals
