@@ -1,5 +1,7 @@
 #include "io/YXmlBlockCarver.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -8,12 +10,13 @@ namespace YLibraryInternals {
 
 namespace {
 
-// A reader's first block; each next one is twice as large up to the
-// standard size, the only size the pool keeps.
-constexpr size_t kFirstBlockBytes = 4 * 1024;
+// A reader's first block, small so that a small document takes little;
+// each next one is twice as large up to the standard size, the only size
+// the pool keeps.
+constexpr size_t kFirstBlockBytes = 1024;
 constexpr size_t kBlockBytes = 64 * 1024;
-// The pool keeps what a tree read from a document of some 20 MB is carved
-// from; what is freed beyond it goes back to the heap.
+// The pool keeps at most 32 MB, the items of some 250,000 elements: what a
+// larger tree frees beyond it goes back to the system.
 constexpr size_t kKeptBlocks = 512;
 // The share of a block's count its carver holds: more than it can carve.
 constexpr int64 kHold = int64(1) << 62;
@@ -36,6 +39,32 @@ Pool& ThePool() {
 
 YXmlBlock*& NextOf(YXmlBlock* block) { return *reinterpret_cast<YXmlBlock**>(block + 1); }
 
+// Blocks of the standard size come straight from the system, not from the
+// heap: kept there, they would stand among the heap's own free memory and
+// cut it into pieces that every other allocation then has to search. Under
+// the address sanitizer they come from its heap, since its leak check reads
+// only memory it handed out.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFromSystem = false;
+#else
+constexpr bool kFromSystem = true;
+#endif
+
+void* AllocateBlock(size_t bytes) {
+    if (kFromSystem && bytes == kBlockBytes) {
+        void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return block == MAP_FAILED ? nullptr : block;
+    }
+    return std::malloc(bytes);
+}
+
+void FreeBlock(void* block, size_t bytes) {
+    if (kFromSystem && bytes == kBlockBytes)
+        munmap(block, bytes);
+    else
+        std::free(block);
+}
+
 // The objects' room of a block, poisoned: carving unpoisons what it hands out.
 YXmlBlock* TakeBlock(size_t bytes) {
     YXmlBlock* block = nullptr;
@@ -50,7 +79,7 @@ YXmlBlock* TakeBlock(size_t bytes) {
         }
     }
     if (!block) {
-        block = static_cast<YXmlBlock*>(std::malloc(bytes));
+        block = static_cast<YXmlBlock*>(AllocateBlock(bytes));
         if (!block)
             throw std::bad_alloc();
         ::new (&block->live) std::atomic<int64>(0);
@@ -74,9 +103,10 @@ void GiveBack(YXmlBlock* block) {
             return;
         }
     }
-    YXmlUnpoison(block + 1, block->bytes - sizeof(YXmlBlock));
+    const size_t bytes = block->bytes;
+    YXmlUnpoison(block + 1, bytes - sizeof(YXmlBlock));
     block->live.~atomic<int64>();
-    std::free(block);
+    FreeBlock(block, bytes);
 }
 
 }  // namespace
