@@ -16,7 +16,8 @@ namespace YLibraryInternals {
 // makes, in order, from large blocks; a block goes when the last object in
 // it does, back to a bounded pool when it has the standard size, so that
 // the next document read finds its memory already in place instead of
-// taking it from the system again.
+// taking it from the system again. Objects may go on any thread: the count
+// is atomic and the pool locked.
 struct YXmlBlock {
     // Objects still in the block; while a carver holds the block it also
     // holds a large share, so the count never reaches 0 beneath it.

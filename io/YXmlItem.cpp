@@ -38,6 +38,10 @@ struct AttributeOrder {
 
 using YLibraryInternals::YXmlBlockCarver;
 
+static_assert(alignof(YXmlItem) <= alignof(void*) && alignof(YAttribute) <= alignof(void*) &&
+                  sizeof(YXmlItem) % alignof(void*) == 0 && sizeof(YAttribute) % alignof(void*) == 0,
+              "objects carved one after another behind their words stay aligned");
+
 void* YAttribute::operator new(size_t size) { return YXmlBlockCarver::NewAlone(size); }
 void YAttribute::operator delete(void* attribute, size_t size) { YXmlBlockCarver::Delete(attribute, size); }
 void* YXmlItem::operator new(size_t size) { return YXmlBlockCarver::NewAlone(size); }
