@@ -15,21 +15,24 @@ namespace {
 // the pool keeps.
 constexpr size_t kFirstBlockBytes = 1024;
 constexpr size_t kBlockBytes = 64 * 1024;
-// The pool keeps at most 32 MB, the items of some 250,000 elements: what a
-// larger tree frees beyond it goes back to the system.
+// The pool holds at most 32 MB, the items of some 250,000 elements: what a
+// larger tree takes beyond it comes from the heap and goes back to it.
 constexpr size_t kKeptBlocks = 512;
 // The share of a block's count its carver holds: more than it can carve.
 constexpr int64 kHold = int64(1) << 62;
 
 static_assert(sizeof(YXmlBlock) % alignof(YXmlBlock*) == 0, "objects after the header stay aligned");
 
-// Blocks kept for the next reader, linked through their first object's
-// place. Lives as long as the process: objects may go after static
-// destruction has begun.
+// The blocks of the standard size that the pool owns, at most kKeptBlocks,
+// each either in use or kept for the next reader (linked through its first
+// object's place); a reader that needs more takes them from the heap and
+// gives them back to it. Lives as long as the process: objects may go after
+// static destruction has begun.
 struct Pool {
     std::mutex lock;
     YXmlBlock* first = nullptr;
-    size_t count = 0;
+    size_t kept = 0;
+    size_t made = 0;
 };
 
 Pool& ThePool() {
@@ -39,35 +42,23 @@ Pool& ThePool() {
 
 YXmlBlock*& NextOf(YXmlBlock* block) { return *reinterpret_cast<YXmlBlock**>(block + 1); }
 
-// Blocks of the standard size come straight from the system, not from the
-// heap: kept there, they would stand among the heap's own free memory and
-// cut it into pieces that every other allocation then has to search. Under
-// the address sanitizer they come from its heap, since its leak check reads
-// only memory it handed out.
+// The pool's blocks come straight from the system and are never given back:
+// in the heap they would stand among its free memory and cut it into pieces
+// that every other allocation then searches. Under the address sanitizer
+// they come from its heap, since its leak check reads only what it handed out.
+void* SystemBlock() {
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kFromSystem = false;
+    return std::malloc(kBlockBytes);
 #else
-constexpr bool kFromSystem = true;
+    void* block = mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
 #endif
-
-void* AllocateBlock(size_t bytes) {
-    if (kFromSystem && bytes == kBlockBytes) {
-        void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        return block == MAP_FAILED ? nullptr : block;
-    }
-    return std::malloc(bytes);
-}
-
-void FreeBlock(void* block, size_t bytes) {
-    if (kFromSystem && bytes == kBlockBytes)
-        munmap(block, bytes);
-    else
-        std::free(block);
 }
 
 // The objects' room of a block, poisoned: carving unpoisons what it hands out.
 YXmlBlock* TakeBlock(size_t bytes) {
     YXmlBlock* block = nullptr;
+    bool pooled = false;
     if (bytes == kBlockBytes) {
         Pool& pool = ThePool();
         std::lock_guard<std::mutex> hold(pool.lock);
@@ -75,15 +66,25 @@ YXmlBlock* TakeBlock(size_t bytes) {
             block = pool.first;
             // The link is the only word of a kept block left readable.
             pool.first = NextOf(block);
-            --pool.count;
+            --pool.kept;
+        } else if (pool.made < kKeptBlocks) {
+            ++pool.made;
+            pooled = true;
         }
     }
     if (!block) {
-        block = static_cast<YXmlBlock*>(AllocateBlock(bytes));
-        if (!block)
+        block = static_cast<YXmlBlock*>(pooled ? SystemBlock() : std::malloc(bytes));
+        if (!block) {
+            if (pooled) {
+                Pool& pool = ThePool();
+                std::lock_guard<std::mutex> hold(pool.lock);
+                --pool.made;
+            }
             throw std::bad_alloc();
+        }
         ::new (&block->live) std::atomic<int64>(0);
         block->bytes = bytes;
+        block->pooled = pooled;
     }
     YXmlPoison(block + 1, bytes - sizeof(YXmlBlock));
     block->live.store(kHold, std::memory_order_relaxed);
@@ -92,21 +93,18 @@ YXmlBlock* TakeBlock(size_t bytes) {
 
 // The last object of the block has gone.
 void GiveBack(YXmlBlock* block) {
-    if (block->bytes == kBlockBytes) {
+    if (block->pooled) {
         Pool& pool = ThePool();
         std::lock_guard<std::mutex> hold(pool.lock);
-        if (pool.count < kKeptBlocks) {
-            YXmlUnpoison(block + 1, sizeof(YXmlBlock*));
-            NextOf(block) = pool.first;
-            pool.first = block;
-            ++pool.count;
-            return;
-        }
+        YXmlUnpoison(block + 1, sizeof(YXmlBlock*));
+        NextOf(block) = pool.first;
+        pool.first = block;
+        ++pool.kept;
+        return;
     }
-    const size_t bytes = block->bytes;
-    YXmlUnpoison(block + 1, bytes - sizeof(YXmlBlock));
+    YXmlUnpoison(block + 1, block->bytes - sizeof(YXmlBlock));
     block->live.~atomic<int64>();
-    FreeBlock(block, bytes);
+    std::free(block);
 }
 
 }  // namespace
@@ -162,7 +160,7 @@ size_t YXmlBlockCarver::KeptBytesLimit() { return kKeptBlocks * kBlockBytes; }
 size_t YXmlBlockCarver::KeptBytes() {
     Pool& pool = ThePool();
     std::lock_guard<std::mutex> hold(pool.lock);
-    return pool.count * kBlockBytes;
+    return pool.kept * kBlockBytes;
 }
 
 }  // namespace YLibraryInternals

@@ -14,15 +14,17 @@ namespace YLibraryInternals {
 // Items and attributes stand behind a word that names the block they were
 // carved from (null when made alone with malloc). A reader carves what it
 // makes, in order, from large blocks; a block goes when the last object in
-// it does, back to a bounded pool when it has the standard size, so that
-// the next document read finds its memory already in place instead of
-// taking it from the system again. Objects may go on any thread: the count
+// it does, back to the pool when it is one of the pool's, so that the next
+// document read finds its memory already in place instead of taking it from
+// the system again. Objects may go on any thread: the count
 // is atomic and the pool locked.
 struct YXmlBlock {
     // Objects still in the block; while a carver holds the block it also
     // holds a large share, so the count never reaches 0 beneath it.
     std::atomic<int64> live;
     size_t bytes;
+    // One of the pool's own blocks, which goes back to it.
+    bool pooled;
 };
 
 // Under the address sanitizer a freed object, the uncarved rest of a block
