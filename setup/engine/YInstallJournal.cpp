@@ -20,6 +20,8 @@ namespace YRun {
 
 namespace {
 
+constexpr size_t kSharedFrom = 256;
+
 std::string Escape(const std::string& text) {
     std::string out;
     out.reserve(text.size() + 8);
@@ -160,8 +162,15 @@ std::vector<const YInstallRun::Step*> CommitOrder(const std::vector<YInstallRun:
     return order;
 }
 
-std::string JournalLine(char kind, const std::string& path, const std::string& extra) {
-    return std::string(1, kind) + "\t" + Escape(path) + "\t" + Escape(extra) + "\n";
+std::string JournalLine(char kind, const std::string& path, const std::string& extra, std::string* previous) {
+    const size_t most = std::min(path.size(), previous->size());
+    const size_t shared =
+        size_t(std::mismatch(path.begin(), path.begin() + long(most), previous->begin()).first - path.begin());
+    *previous = path;
+    if (shared < kSharedFrom)
+        return std::string(1, kind) + "\t" + Escape(path) + "\t" + Escape(extra) + "\n";
+    return std::string(1, kind) + std::to_string(shared) + "\t" + Escape(path.substr(shared)) + "\t" + Escape(extra) +
+           "\n";
 }
 
 namespace {
@@ -171,6 +180,9 @@ namespace {
 std::vector<YInstallRun::Step> ParseJournal(const std::string& text, bool* committed) {
     std::vector<YInstallRun::Step> steps;
     *committed = false;
+    // The path of the line before.
+    std::string previous;
+    bool previousKnown = true;
     size_t at = 0;
     while (at < text.size()) {
         const size_t end = text.find('\n', at);
@@ -181,12 +193,36 @@ std::vector<YInstallRun::Step> ParseJournal(const std::string& text, bool* commi
             *committed = true;
             continue;
         }
-        const size_t tab = line.find('\t', 2);
-        if (line.size() < 3 || line[1] != '\t') continue;
+        // Where the path's field starts, and how much of the path before
+        // comes ahead of it.
+        size_t field = 2;
+        size_t shared = 0;
+        if (line.size() >= 2 && line[1] != '\t') {
+            size_t digit = 1;
+            bool fits = previousKnown;
+            for (; digit < line.size() && line[digit] >= '0' && line[digit] <= '9'; ++digit) {
+                shared = shared * 10 + size_t(line[digit] - '0');
+                if (shared > previous.size()) fits = false;
+            }
+            // A line that cannot be read leaves the ones relative to it
+            // unreadable too, until a whole path comes.
+            if (!fits || digit == 1 || digit >= line.size() || line[digit] != '\t') {
+                previousKnown = false;
+                continue;
+            }
+            field = digit + 1;
+        } else if (line.size() < 3) {
+            previousKnown = false;
+            continue;
+        }
+        const size_t tab = line.find('\t', field);
         YInstallRun::Step step;
         step.kind = line[0];
-        step.path = Unescape(line.substr(2, tab == std::string::npos ? std::string::npos : tab - 2));
+        step.path = previous.substr(0, shared) +
+                    Unescape(line.substr(field, tab == std::string::npos ? std::string::npos : tab - field));
         if (tab != std::string::npos) step.extra = Unescape(line.substr(tab + 1));
+        previous = step.path;
+        previousKnown = true;
         steps.push_back(step);
     }
     return steps;
@@ -228,7 +264,8 @@ void RemoveLast(const std::vector<std::string>& folders, const std::string& jour
                 int fd = -1;
                 if (side.CreateFile(sideName, 0644, &fd) == 0) {
                     std::string lines;
-                    for (const std::string& folder : folders) lines += JournalLine('F', folder, std::string());
+                    std::string previous;
+                    for (const std::string& folder : folders) lines += JournalLine('F', folder, std::string(), &previous);
                     kept = YPlatform::WriteAll(fd, lines.data(), lines.size(), sidePath) == 0 &&
                            YPlatform::SyncFile(fd, sidePath) == 0;
                     YPlatform::CloseFile(fd);
@@ -398,7 +435,7 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
 int YInstallRun::Journal(char kind, const std::string& path, const std::string& extra) {
     steps_.push_back(Step{kind, path, extra});
     if (journal_ < 0) return 0;
-    const std::string line = JournalLine(kind, path, extra);
+    const std::string line = JournalLine(kind, path, extra, &journalled_);
     return YPlatform::WriteAll(journal_, line.data(), line.size(), journalPath_);
 }
 

@@ -29,6 +29,10 @@
 //      once it exists): recovery deletes a file or link, and trusts a
 //      folder, only when it is still that one and was made no earlier than
 //      the journal
+// A line whose path begins with at least kSharedFrom bytes of the path of
+// the line before it names, after its letter, the count of those bytes and
+// then only the rest of its path ("d4107\t/lib\t"): the lines of a deep
+// tree stay short instead of growing with its depth.
 
 namespace YRun {
 
@@ -93,8 +97,10 @@ bool KeepsAside(char kind);
 // The steps in the order a committed run lets go of them: the files marked
 // to go first, then the others as they came.
 std::vector<const YInstallRun::Step*> CommitOrder(const std::vector<YInstallRun::Step>& steps);
-// One line of the journal, ending in a line feed.
-std::string JournalLine(char kind, const std::string& path, const std::string& extra);
+// One line of the journal, ending in a line feed. previous is the path of
+// the journal's line before (empty for its first), and becomes this line's:
+// every line of a journal is made here, in order.
+std::string JournalLine(char kind, const std::string& path, const std::string& extra, std::string* previous);
 // The journal of the last folders' removal, beside the topmost of them:
 // the journal in the main folder goes before the main folder can.
 std::string SideJournalPath(const std::vector<std::string>& folders);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <fcntl.h>
@@ -34,9 +35,11 @@ using YPlatform::SafeFolder;
 using namespace YRun;
 
 // The folders a run works in, open, the most recently used last; and open
-// folders every kStride levels down the paths walked, so that a walk starts
+// folders every stride levels down the paths walked, so that a walk starts
 // at most that many levels above where it goes: a deep tree costs each
-// step a few levels, not its whole depth.
+// step a few levels, not its whole depth. The marks are never more than
+// kMarks: a tree deeper than they reach at one stride has them every other
+// stride instead.
 struct YInstallRun::FolderCache {
     static constexpr size_t kSize = 8;
     static constexpr size_t kStride = 16;
@@ -46,12 +49,16 @@ struct YInstallRun::FolderCache {
         std::unique_ptr<SafeFolder> folder;
     };
     std::vector<Entry> entries;
-    std::map<std::string, std::unique_ptr<SafeFolder>> marks;
+    std::map<std::string, std::unique_ptr<SafeFolder>, std::less<>> marks;
+    size_t stride = kStride;
 
     void Clear() {
         entries.clear();
         marks.clear();
+        stride = kStride;
     }
+    // Doubles the stride, keeping the marks that fall on it.
+    void Thin();
 };
 
 YInstallRun::YInstallRun() : folders_(new FolderCache), umask_(YPlatform::ProcessUmask()) {}
@@ -86,7 +93,8 @@ void YInstallRun::Begin(const YString& folder) {
                 Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
                      sidePath, YException::kCannotCreate);
             std::string lines;
-            for (const std::string& path : missing) lines += JournalLine('d', path, std::string());
+            std::string previous;
+            for (const std::string& path : missing) lines += JournalLine('d', path, std::string(), &previous);
             const bool written = YPlatform::WriteAll(fd, lines.data(), lines.size(), sidePath) == 0 &&
                                  YPlatform::SyncFile(fd, sidePath) == 0;
             YPlatform::CloseFile(fd);
@@ -110,7 +118,7 @@ void YInstallRun::Begin(const YString& folder) {
         Created(parent.Path(), name);
         // The steps made before the journal existed.
         std::string lines;
-        for (const Step& step : steps_) lines += JournalLine(step.kind, step.path, step.extra);
+        for (const Step& step : steps_) lines += JournalLine(step.kind, step.path, step.extra, &journalled_);
         if (!lines.empty() && YPlatform::WriteAll(journal_, lines.data(), lines.size(), journalPath_) != 0)
             Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
     } catch (...) {
@@ -133,19 +141,29 @@ size_t DepthOf(const std::string& path) {
     return path == "/" ? 0 : static_cast<size_t>(std::count(path.begin(), path.end(), '/'));
 }
 
-// Where the folder depth levels down path ends in it.
-size_t EndOfDepth(const std::string& path, size_t depth) {
-    size_t at = 0;
-    for (size_t level = 0; level < depth; ++level) {
-        at = path.find('/', at + 1);
-        if (at == std::string::npos) return path.size();
+// Where the folders every stride levels down path end in it: the k-th
+// holds the end of the one (k + 1) * stride levels down.
+std::vector<size_t> EndsEvery(const std::string& path, size_t stride) {
+    std::vector<size_t> ends;
+    size_t level = 0;
+    for (size_t at = path == "/" ? std::string::npos : 0; at != std::string::npos;) {
+        const size_t next = path.find('/', at + 1);
+        if (++level % stride == 0) ends.push_back(next == std::string::npos ? path.size() : next);
+        at = next;
     }
-    return at;
+    return ends;
 }
 
 }  // namespace
 
-int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** folder, std::string* blocked) {
+void YInstallRun::FolderCache::Thin() {
+    stride *= 2;
+    for (auto it = marks.begin(); it != marks.end();)
+        it = DepthOf(it->first) % stride != 0 ? marks.erase(it) : std::next(it);
+}
+
+int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** folder, std::string* blocked,
+                       const YString* text) {
     FolderCache& cache = *folders_;
     std::vector<FolderCache::Entry>& entries = cache.entries;
     for (size_t i = entries.size(); i-- > 0;) {
@@ -155,20 +173,40 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
         return 0;
     }
     const size_t depth = DepthOf(path);
+    // The ends of the folders where marks lie, found when first needed.
+    std::vector<size_t> ends;
+    size_t endsStride = 0;
+    const auto endOf = [&](size_t level) {
+        if (endsStride != cache.stride) {
+            ends = EndsEvery(path, cache.stride);
+            endsStride = cache.stride;
+        }
+        return ends[level / endsStride - 1];
+    };
     // The deepest open folder above path, at or below the trusted anchor.
     const std::string anchor = AnchorOf(path);
     const SafeFolder* from = nullptr;
-    for (const FolderCache::Entry& entry : entries)
-        if (entry.path.size() >= anchor.size() && entry.path.size() < path.size() && Holds(entry.path, path) &&
-            (from == nullptr || entry.path.size() > from->Path().size()))
-            from = entry.folder.get();
-    const size_t fromDepth = from != nullptr ? DepthOf(from->Path()) : 0;
-    constexpr size_t kStride = FolderCache::kStride;
-    for (size_t at = depth == 0 ? 0 : (depth - 1) / kStride * kStride; at > fromDepth; at -= kStride) {
-        const auto mark = cache.marks.find(path.substr(0, EndOfDepth(path, at)));
-        if (mark == cache.marks.end() || mark->first.size() < anchor.size()) continue;
-        from = mark->second.get();
-        break;
+    size_t fromDepth = 0;
+    for (;;) {
+        from = nullptr;
+        for (const FolderCache::Entry& entry : entries)
+            if (entry.path.size() >= anchor.size() && entry.path.size() < path.size() && Holds(entry.path, path) &&
+                (from == nullptr || entry.path.size() > from->Path().size()))
+                from = entry.folder.get();
+        fromDepth = DepthOf(from != nullptr ? from->Path() : anchor);
+        const size_t stride = cache.stride;
+        for (size_t at = depth == 0 ? 0 : (depth - 1) / stride * stride; at > fromDepth; at -= stride) {
+            const auto mark = cache.marks.find(std::string_view(path.data(), endOf(at)));
+            if (mark == cache.marks.end()) continue;
+            from = mark->second.get();
+            fromDepth = at;
+            break;
+        }
+        // The marks this walk leaves on its way must fit.
+        const size_t first = (fromDepth / stride + 1) * stride;
+        const size_t adding = first < depth ? (depth - 1 - first) / stride + 1 : 0;
+        if (cache.marks.size() + adding <= FolderCache::kMarks) break;
+        cache.Thin();
     }
     std::vector<std::string> made;
     // Each folder is journalled before it is made: a run killed at any
@@ -182,15 +220,18 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
     };
     const SafeFolder::BeforeMaking* before = create ? &note : nullptr;
     int error = 0;
+    // The open folders above the ones this walk may make.
+    std::vector<const SafeFolder*> opened;
+    if (from != nullptr) opened.push_back(from);
     // Marks on the way down, then the folder itself.
-    for (size_t at = (DepthOf(from != nullptr ? from->Path() : anchor) / kStride + 1) * kStride;
-         at < depth && cache.marks.size() < FolderCache::kMarks; at += kStride) {
-        const std::string stop = path.substr(0, EndOfDepth(path, at));
+    for (size_t at = (fromDepth / cache.stride + 1) * cache.stride; at < depth; at += cache.stride) {
+        const std::string stop = path.substr(0, endOf(at));
         std::unique_ptr<SafeFolder> mark(new SafeFolder);
         error = from != nullptr ? mark->OpenFrom(*from, stop, create, 0755, &made, blocked, before)
                                 : mark->Open(anchor, stop, create, 0755, &made, blocked, before);
         if (error != 0) break;
         from = mark.get();
+        opened.push_back(from);
         cache.marks[stop] = std::move(mark);
     }
     std::unique_ptr<SafeFolder> open(new SafeFolder);
@@ -207,21 +248,36 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
                 break;
             }
     }
+    // Each made folder's identity is read in the folder above it, open
+    // already or opened from the one above that: its whole path is never
+    // walked again (nor too long for the system).
+    std::unique_ptr<SafeFolder> cursor;
     for (const std::string& one : made) {
-        struct stat st;
-        if (journalError == 0 && lstat(one.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            YPlatform::FileIdentity identity;
-            identity.device = st.st_dev;
-            identity.inode = st.st_ino;
-            journalError = Journal('i', one, IdentityText(identity));
-        }
         std::string above, name;
         Split(one, &above, &name);
+        if (journalError == 0) {
+            const SafeFolder* parent = nullptr;
+            for (const SafeFolder* candidate : opened)
+                if (candidate->Path() == above) parent = candidate;
+            if (parent == nullptr && !(cursor && cursor->Path() == above)) {
+                std::unique_ptr<SafeFolder> next(new SafeFolder);
+                const int reached = cursor && Holds(cursor->Path(), above)
+                                        ? next->OpenFrom(*cursor, above, false, 0755)
+                                        : next->Open(AnchorOf(above), above, false, 0755);
+                cursor.reset(reached == 0 ? next.release() : nullptr);
+            }
+            if (parent == nullptr) parent = cursor.get();
+            FileInfo info;
+            YPlatform::FileIdentity identity;
+            if (parent != nullptr && parent->Info(name, &info) == 0 && info.kind == FileKind::Folder &&
+                parent->Identity(name, &identity) == 0)
+                journalError = Journal('i', one, IdentityText(identity));
+        }
         Created(above, name);
         fresh_[one];
         if (!recording) continue;
         YInstallRecordItem item;
-        item.path = FromSystem(one);
+        item.path = text != nullptr && one == path ? *text : FromSystem(one);
         item.type = YInstallRecordItem::kFolder;
         record.push_back(item);
     }
@@ -274,7 +330,11 @@ void YInstallRun::MakeFolders(const YString& path) {
     const bool found = recordFound && recording && KindOf(FromSystem(system)) == 1;
     const SafeFolder* folder = nullptr;
     std::string blocked;
-    const int error = Reach(system, true, &folder, &blocked);
+    // The record keeps the caller's text when its system form gives it back
+    // (a lone surrogate would come back as U+FFFD).
+    bool same = path.Length() > 0 && path.CharAt(path.Length() - 1) != u'/';
+    for (int32 i = 0; same && i < path.Length(); ++i) same = path.CharAt(i) < 0xD800 || path.CharAt(i) > 0xDFFF;
+    const int error = Reach(system, true, &folder, &blocked, same ? &path : nullptr);
     if (error == ELOOP) FailLink(blocked);
     if (error != 0) Fail("Could not create path \"{0}\".", blocked.empty() ? system : blocked);
     if (!found) return;
@@ -322,7 +382,7 @@ void YInstallRun::RemoveFile(const YString& path) {
         steps_.pop_back();
         Fail("Could not delete file \"{0}\".", target);
     }
-    gone_.push_back(target + kOld);
+    gone_.insert(target + kOld);
 }
 
 bool YInstallRun::RemoveFolder(const YString& path) {
@@ -345,9 +405,9 @@ bool YInstallRun::RemoveFolder(const YString& path) {
     std::vector<std::string> names;
     if (inside->List(&names) != 0 || names.empty()) return false;
     for (const std::string& entry : names)
-        if (std::find(gone_.begin(), gone_.end(), inside->Join(entry)) == gone_.end()) return false;
+        if (gone_.count(inside->Join(entry)) == 0) return false;
     Note('E', target);
-    gone_.push_back(target);
+    gone_.insert(target);
     return true;
 }
 
@@ -371,8 +431,8 @@ bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
         steps_.pop_back();
         return false;
     }
-    gone_.push_back(target);
-    gone_.push_back(target + kOld);
+    gone_.insert(target);
+    gone_.insert(target + kOld);
     return true;
 }
 
