@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -163,6 +164,28 @@ int SafeFolder::CreateFile(const std::string& name, uint16_t mode, int* fd, uint
   return 0;
 }
 
+int SafeFolder::CreateUnnamed(const std::string& name, uint16_t mode, int* fd, uint16_t umask) const {
+  if (fd_ < 0 || BadName(name)) return EINVAL;
+  if (int error = CheckFileFault(Join(name), FileOp::Open)) return error;
+  const bool exact = (mode & 07000) == 0 && (mode & umask & 0777) == 0;
+  const int opened = openat(fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, exact ? (mode & 0777) : 0600);
+  if (opened < 0) return errno == EISDIR || errno == EINVAL ? EOPNOTSUPP : errno;
+  if (!exact && fchmod(opened, mode & 07777) != 0) {
+    const int error = errno;
+    close(opened);
+    return error;
+  }
+  *fd = opened;
+  return 0;
+}
+
+int SafeFolder::Name(int fd, const std::string& name) const {
+  if (fd_ < 0 || BadName(name)) return EINVAL;
+  if (int error = CheckFileFault(Join(name), FileOp::Rename)) return error;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, self.c_str(), fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 int SafeFolder::OpenFile(const std::string& name, int* fd) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
   if (int error = CheckFileFault(Join(name), FileOp::Open)) return error;
@@ -209,6 +232,12 @@ int SafeFolder::MakeLink(const std::string& target, const std::string& name) con
   if (fd_ < 0 || BadName(name) || target.find('\0') != std::string::npos) return EINVAL;
   if (int error = CheckFileFault(Join(name), FileOp::Link)) return error;
   return symlinkat(target.c_str(), fd_, name.c_str()) == 0 ? 0 : errno;
+}
+
+int SafeFolder::HardLink(const std::string& from, const std::string& to) const {
+  if (fd_ < 0 || BadName(from) || BadName(to)) return EINVAL;
+  if (int error = CheckFileFault(Join(to), FileOp::Link)) return error;
+  return linkat(fd_, from.c_str(), fd_, to.c_str(), 0) == 0 ? 0 : errno;
 }
 
 int SafeFolder::ReadLink(const std::string& name, std::string* target) const {
@@ -259,6 +288,29 @@ int SafeFolder::Device(uint64_t* device) const {
   if (fstat(fd_, &st) != 0) return errno;
   *device = (uint64_t)st.st_dev;
   return 0;
+}
+
+namespace {
+
+int StatxIdentity(int dirfd, const char* name, int flags, FileIdentity* identity) {
+  struct statx st;
+  if (statx(dirfd, name, flags | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &st) != 0) return errno;
+  identity->device = makedev(st.stx_dev_major, st.stx_dev_minor);
+  identity->inode = st.stx_ino;
+  identity->born = (st.stx_mask & STATX_BTIME) != 0
+                       ? int64_t(st.stx_btime.tv_sec) * 1000000000 + int64_t(st.stx_btime.tv_nsec)
+                       : -1;
+  return 0;
+}
+
+}  // namespace
+
+int IdentityOf(int fd, FileIdentity* identity) { return StatxIdentity(fd, "", AT_EMPTY_PATH, identity); }
+
+int SafeFolder::Identity(const std::string& name, FileIdentity* identity) const {
+  if (fd_ < 0 || BadName(name)) return EINVAL;
+  if (int error = CheckFileFault(Join(name), FileOp::Stat)) return error;
+  return StatxIdentity(fd_, name.c_str(), 0, identity);
 }
 
 int SafeFolder::FreeSpace(int64_t* bytes) const {

@@ -14,6 +14,16 @@
 // whole path.
 namespace YPlatform {
 
+// Device and inode of a file, and when it was made (nanoseconds since
+// 1970; -1 where the file system keeps no such time).
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t born = -1;
+};
+// The identity of an open file.
+int IdentityOf(int fd, FileIdentity* identity);
+
 class SafeFolder {
  public:
   SafeFolder() = default;
@@ -52,6 +62,13 @@ class SafeFolder {
   // with mode whatever the umask says. A caller that knows the umask passes
   // it: when it takes nothing from mode, the mode is not set again.
   int CreateFile(const std::string& name, uint16_t mode, int* fd, uint16_t umask = 07777) const;
+  // A new file without a name in the folder, open as CreateFile opens one,
+  // until Name gives it name (the failure hook's Open on name);
+  // EOPNOTSUPP where the file system cannot make one.
+  int CreateUnnamed(const std::string& name, uint16_t mode, int* fd, uint16_t umask = 07777) const;
+  // Names the file CreateUnnamed made: EEXIST when name is taken (the
+  // failure hook's Rename on name).
+  int Name(int fd, const std::string& name) const;
   // An existing regular file, open for reading; a link gives ELOOP.
   int OpenFile(const std::string& name, int* fd) const;
   // replace false: EEXIST when to exists.
@@ -62,6 +79,9 @@ class SafeFolder {
   // An empty folder only.
   int RemoveFolder(const std::string& name) const;
   int MakeLink(const std::string& target, const std::string& name) const;
+  // A second name to for the entry from (a link itself, not what it points
+  // to): EEXIST when to is taken (the failure hook's Link on to).
+  int HardLink(const std::string& from, const std::string& to) const;
   int ReadLink(const std::string& name, std::string* target) const;
   // The names in the folder, "." and ".." aside, in no order.
   int List(std::vector<std::string>* names) const;
@@ -70,6 +90,9 @@ class SafeFolder {
   int SyncFileSystem() const;
   // The folder's device number, to sync each file system once.
   int Device(uint64_t* device) const;
+  // The entry itself (never what a link points to): what tells one file
+  // from another that later takes its name.
+  int Identity(const std::string& name, FileIdentity* identity) const;
   // Bytes free for an unprivileged writer on the folder's file system.
   int FreeSpace(int64_t* bytes) const;
 

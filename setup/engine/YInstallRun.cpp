@@ -47,9 +47,16 @@ using YPlatform::SafeFolder;
 //   b  the person's file extra put back at path
 //   E  a folder to remove once what is kept aside in it is gone
 //   D  a file or link (extra: "link") to delete once the run committed;
-//      extra "first": a file deleted before every other step then
+//      extra "first": a file deleted before every other step then; the run
+//      gives it a second name, path + ".ysetup-old", and deletes it then
+//      only while both names are the same file
 //   F  a folder to remove, once empty, after the journal is gone
 //   C  the run committed: what is kept aside goes
+//   i  the identity (extra: "<device>:<inode>") of the file, folder or
+//      link the run made at path, noted before it has that name (a folder:
+//      once it exists): recovery deletes a file or link, and trusts a
+//      folder, only when it is still that one and was made no earlier than
+//      the journal
 namespace {
 
 const char kNew[] = ".ysetup-new";
@@ -143,8 +150,58 @@ std::string Unescape(const std::string& text) {
     return out;
 }
 
+std::string IdentityText(const YPlatform::FileIdentity& identity) {
+    return std::to_string(identity.device) + ":" + std::to_string(identity.inode);
+}
+
+}  // namespace
+
+// What the run made, by the identities its journal noted: a file the
+// journal merely names is never taken for the run's.
+class YInstallRun::Identities {
+public:
+    // The run's own steps, as it noted them.
+    explicit Identities(const std::vector<Step>& steps) : Identities(steps, 0, false) {}
+    // A journal found on disk, made at born (nanoseconds, -1 when the file
+    // system keeps no such time): a line can copy a person's file's inode,
+    // but not make that file younger than the journal. Where the times are
+    // unknown, nothing is taken for the run's.
+    Identities(const std::vector<Step>& steps, int64_t born) : Identities(steps, born, true) {}
+    // The entry name in folder, at path, is what the run noted there.
+    bool Made(const SafeFolder& folder, const std::string& name, const std::string& path) const {
+        const auto found = made_.find(path);
+        YPlatform::FileIdentity identity;
+        if (found == made_.end() || folder.Identity(name, &identity) != 0) return false;
+        if (found_ && (born_ < 0 || identity.born < born_)) return false;
+        return IdentityText(identity) == found->second;
+    }
+    bool Made(const std::string& path) const {
+        SafeFolder folder;
+        std::string name;
+        try {
+            return OpenParent(path, false, &folder, &name) == 0 && Made(folder, name, path);
+        } catch (const YException&) {
+            return false;
+        }
+    }
+
+private:
+    Identities(const std::vector<Step>& steps, int64_t born, bool found) : born_(born), found_(found) {
+        for (const Step& step : steps)
+            if (step.kind == 'i') made_[step.path] = step.extra;
+    }
+
+    std::unordered_map<std::string, std::string> made_;
+    int64_t born_;
+    bool found_;
+};
+
+namespace {
+
+using Identities = YInstallRun::Identities;
+
 // Undoes one step; what is not there any more is passed over.
-void Undo(const YInstallRun::Step& step) {
+void Undo(const YInstallRun::Step& step, const Identities& made) {
     SafeFolder folder;
     std::string name;
     try {
@@ -163,7 +220,7 @@ void Undo(const YInstallRun::Step& step) {
         break;
     case 'n':
         folder.Unlink(name + kNew);
-        if (present && info.kind == FileKind::File) folder.Unlink(name);
+        if (present && info.kind == FileKind::File && made.Made(folder, name, step.path)) folder.Unlink(name);
         break;
     case 'r':
         folder.Unlink(name + kNew);
@@ -173,16 +230,27 @@ void Undo(const YInstallRun::Step& step) {
         if (!present && folder.Info(name + kOld, &info) == 0) folder.Rename(name + kOld, name, false);
         break;
     case 'l':
-        if (present && info.kind == FileKind::Link) folder.Unlink(name);
+        if (folder.Info(name + kNew, &info) == 0 && info.kind == FileKind::Link) folder.Unlink(name + kNew);
+        if (present && made.Made(folder, name, step.path) && folder.Info(name, &info) == 0 &&
+            info.kind == FileKind::Link)
+            folder.Unlink(name);
+        break;
+    case 'D':
+        // The second name goes; the file is put back only where it is gone.
+        if (folder.Info(name + kOld, &info) == 0)
+            present ? folder.Unlink(name + kOld) : folder.Rename(name + kOld, name, false);
         break;
     case 'k':
         if (!present) folder.MakeLink(step.extra, name);
         break;
+    // Only under the names the run keeps a person's file by.
     case 'p':
-        if (!present && folder.Info(step.extra, &info) == 0) folder.Rename(step.extra, name, false);
+        if (!present && IsKeptName(name, step.extra) && folder.Info(step.extra, &info) == 0)
+            folder.Rename(step.extra, name, false);
         break;
     case 'b':
-        if (present && folder.Info(step.extra, &info) != 0) folder.Rename(name, step.extra, false);
+        if (present && IsKeptName(name, step.extra) && folder.Info(step.extra, &info) != 0)
+            folder.Rename(name, step.extra, false);
         break;
     default:
         break;
@@ -197,9 +265,16 @@ void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallR
         return;
     }
     if (kind == 'D') {
+        // Only while the name is still the file the run named a second time:
+        // what the journal merely names has no such second name.
         FileInfo info;
-        if (folder.Info(name, &info) != 0) return;
-        if (info.kind == (step.extra == "link" ? FileKind::Link : FileKind::File)) folder.Unlink(name);
+        YPlatform::FileIdentity now, kept;
+        if (folder.Info(name, &info) == 0 &&
+            info.kind == (step.extra == "link" ? FileKind::Link : FileKind::File) &&
+            folder.Identity(name, &now) == 0 && folder.Identity(name + kOld, &kept) == 0 &&
+            IdentityText(now) == IdentityText(kept))
+            folder.Unlink(name);
+        folder.Unlink(name + kOld);
         return;
     }
     folder.Unlink(name + kNew);
@@ -337,7 +412,8 @@ void RemoveLast(const std::vector<std::string>& folders, const std::string& jour
 // The places a journal found in main may act on.
 class JournalPlaces {
 public:
-    JournalPlaces(const std::string& main, const std::vector<YInstallRun::Step>& steps) : main_(FromSystem(main)) {
+    JournalPlaces(const std::string& main, const std::vector<YInstallRun::Step>& steps, const Identities& made)
+        : main_(FromSystem(main)) {
         try {
             YXmlItem state;
             state.LoadFile(YFileSupport::FromSystem(main + "/") + YSetupStateFileName());
@@ -345,10 +421,12 @@ public:
         } catch (const YException&) {
             folders_.clear();
         }
-        // The folders the run says it made in a place a product may write.
+        // The folders the run made in a place a product may write, as their
+        // identities tell: not what its lines merely say.
         for (const YInstallRun::Step& step : steps) {
             const YString path = FromSystem(step.path);
-            if (step.kind == 'd' && !YIsPathInside(main_, path) && YIsInstallPlace(path, main_))
+            if (step.kind == 'd' && !YIsPathInside(main_, path) && YIsInstallPlace(path, main_) &&
+                made.Made(step.path) && YPlatform::IsFolder(step.path))
                 folders_.push_back(path);
         }
     }
@@ -367,9 +445,11 @@ public:
         case 'k':
             return YIsShortcutPlace(path);
         case 'l':
+            // Deleted only by its identity.
+            return YIsShortcutPlace(path);
         case 'D':
             // A link of the product's points into it; a person's does not.
-            return (step.kind == 'l' || step.extra == "link") && YIsShortcutPlace(path) && PointsIntoProduct(step.path);
+            return step.extra == "link" && YIsShortcutPlace(path) && PointsIntoProduct(step.path);
         default:
             return false;
         }
@@ -730,8 +810,10 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
         return RecoverSide(main) ? kFinished : kNothing;
     bool committed = false;
     std::vector<Step> steps = ParseJournal(text, &committed);
+    YPlatform::FileIdentity journal;
+    const Identities made(steps, parent.Identity(name, &journal) == 0 ? journal.born : -1);
     // A line naming anything outside the run's places changes nothing.
-    const JournalPlaces places(main, steps);
+    const JournalPlaces places(main, steps, made);
     steps.erase(std::remove_if(steps.begin(), steps.end(), [&](const Step& step) { return !places.Trusted(step); }),
                 steps.end());
     if (committed) {
@@ -744,11 +826,11 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
         RecoverSide(main);
         return kFinished;
     }
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it) Undo(*it);
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) Undo(*it, made);
     parent.Unlink(name);
     // The folders that held the journal.
     for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-        if (it->kind == 'd') Undo(*it);
+        if (it->kind == 'd') Undo(*it, made);
     RecoverSide(main);
     return kUndone;
 }
@@ -916,6 +998,13 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
             }
     }
     for (const std::string& one : made) {
+        struct stat st;
+        if (journalError == 0 && lstat(one.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            YPlatform::FileIdentity identity;
+            identity.device = st.st_dev;
+            identity.inode = st.st_ino;
+            journalError = Journal('i', one, IdentityText(identity));
+        }
         std::string above, name;
         Split(one, &above, &name);
         Created(above, name);
@@ -996,12 +1085,11 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
     const std::string& parent = folder.Path();
     FileInfo info;
     const auto fresh = fresh_.find(parent);
-    // A new file in a folder this run made is written under its own name:
-    // nothing of the person's can be there, and its journal line, written
-    // before it exists, has it removed by the undo of a failed or killed run.
-    // A program is not: one found half-written under its name after a kill
-    // would crash when started, the installed copy that finishes or undoes
-    // the run above all; it gets its name once whole.
+    // A new file in a folder this run made gets its own name directly once
+    // whole: nothing of the person's can be there. A program is always
+    // written under a work name and renamed: one found half-written under
+    // its name after a kill would crash when started, the installed copy
+    // that finishes or undoes the run above all.
     const bool isNew = fresh != fresh_.end() && fresh->second.count(name) == 0;
     const bool direct = isNew && (mode & 0111) == 0;
     const int found = isNew ? ENOENT : folder.Info(name, &info);
@@ -1018,22 +1106,35 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
     if (known_) known_->written.insert(target);
     Note(replacing ? 'r' : 'n', target);
 
-    const std::string work = direct ? name : name + kNew;
+    // A new file in a folder the run made is made without a name and named
+    // once whole, so that a kill before leaves nothing; where the file
+    // system cannot, and elsewhere, it is written under a work name.
+    const std::string work = name + kNew;
     int fd = -1;
-    int created = folder.CreateFile(work, mode, &fd, umask_);
-    if (created == EEXIST && !direct) {
-        // A leftover of a run that was killed.
-        folder.Unlink(work);
+    int created = direct ? folder.CreateUnnamed(name, mode, &fd, umask_) : EOPNOTSUPP;
+    const bool unnamed = created == 0;
+    if (created == EOPNOTSUPP || created == EISDIR || created == EINVAL) {
         created = folder.CreateFile(work, mode, &fd, umask_);
+        if (created == EEXIST) {
+            // A leftover of a run that was killed.
+            folder.Unlink(work);
+            created = folder.CreateFile(work, mode, &fd, umask_);
+        }
+        if (created == 0) Created(parent, work);
     }
-    if (created != 0) {
-        // What appeared in a made folder meanwhile is not this run's to undo.
-        if (direct && created == EEXIST) steps_.pop_back();
+    if (created != 0)
         Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", target,
              YException::kCannotCreate);
-    }
-    Created(parent, work);
+    // The file's name now, for the cleanup of a failure: none while unnamed.
+    std::string current = unnamed ? std::string() : work;
     try {
+        // Noted before the file has the target's name: the undo of a killed
+        // run deletes what has that name only when it is this file.
+        YPlatform::FileIdentity identity;
+        if (YPlatform::IdentityOf(fd, &identity) != 0)
+            Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
+                 target, YException::kCannotCreate);
+        Note('i', target, IdentityText(identity));
         // Blocks small enough to stay in the cache between reading, digesting
         // and writing.
         constexpr int32 kBlock = 262144;
@@ -1100,6 +1201,14 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
             hex = YMD5StreamHex(digest);
             if (md5.Length() > 0 && YString::CompareNoCase(hex, 0, md5, 0, 0x7FFFFFFF) != 0) FailCorrupt();
         }
+        if (direct) {
+            // Whole: named; what appeared there meanwhile stays.
+            if ((unnamed ? folder.Name(fd, name) : folder.Rename(work, name, false)) != 0)
+                Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
+                     target, YException::kCannotCreate);
+            current = name;
+            Created(parent, name);
+        }
         // A deferred file reaches the disk with the others, in one sync of
         // its file system before the renames.
         if ((deferRenames ? YPlatform::CheckFileFault(target, YPlatform::FileOp::Flush)
@@ -1136,8 +1245,8 @@ void YInstallRun::WriteFile(const YString& path, YStream& data, int64 size, cons
         item.kept = keptName;
         if (recording) record.push_back(item);
     } catch (...) {
-        YPlatform::CloseFile(fd);
-        folder.Unlink(work);
+        if (fd >= 0) YPlatform::CloseFile(fd);
+        if (!current.empty()) folder.Unlink(current);
         throw;
     }
 }
@@ -1290,7 +1399,18 @@ bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
     if (info.kind != FileKind::File && info.kind != FileKind::Link) return false;
     if (first && info.kind != FileKind::File) return false;
     Note('D', target, info.kind == FileKind::Link ? "link" : first ? kFirst : "");
+    int linked = folder->HardLink(name, name + kOld);
+    if (linked == EEXIST) {
+        // A leftover of a run that was killed.
+        folder->Unlink(name + kOld);
+        linked = folder->HardLink(name, name + kOld);
+    }
+    if (linked != 0) {
+        steps_.pop_back();
+        return false;
+    }
     gone_.push_back(target);
+    gone_.push_back(target + kOld);
     return true;
 }
 
@@ -1306,10 +1426,24 @@ void YInstallRun::MakeLink(const YString& target, const YString& link) {
     const std::string path = SystemText(link);
     std::string name;
     const SafeFolder& folder = ParentOrFail(path, false, &name);
+    const size_t steps = steps_.size();
     Note('l', path);
-    const int error = folder.MakeLink(SystemText(target), name);
+    // Made under a work name and named once its identity is noted: the undo
+    // of a killed run deletes only the link it made.
+    const std::string work = name + kNew;
+    folder.Unlink(work);
+    YPlatform::FileIdentity identity;
+    int error = YPlatform::CheckFileFault(path, YPlatform::FileOp::Link);
+    if (error == 0) error = folder.MakeLink(SystemText(target), work);
+    if (error == 0) error = folder.Identity(work, &identity);
+    if (error == 0 && Journal('i', path, IdentityText(identity)) != 0) {
+        folder.Unlink(work);
+        FailJournal();
+    }
+    if (error == 0) error = folder.Rename(work, name, false);
     if (error != 0) {
-        steps_.pop_back();
+        folder.Unlink(work);
+        steps_.resize(steps);
         throw YException("",
                          YFormat::Create(YTranslate("Could not create file link at \"{0}\" to \"{1}\"."))
                              .Arg(link)
@@ -1538,7 +1672,8 @@ void YInstallRun::Rollback() {
     writeBack_.reset();
     // Undoing removes folders: every step opens its own.
     folders_->Clear();
-    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) Undo(*it);
+    const Identities made(steps_);
+    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) Undo(*it, made);
     if (journal_ >= 0) {
         YPlatform::CloseFile(journal_);
         journal_ = -1;
@@ -1550,7 +1685,7 @@ void YInstallRun::Rollback() {
         }
         // The folders that held the journal.
         for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
-            if (it->kind == 'd') Undo(*it);
+            if (it->kind == 'd') Undo(*it, made);
     }
     steps_.clear();
     gone_.clear();

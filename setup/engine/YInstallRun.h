@@ -41,8 +41,11 @@ struct YInstallRecordItem {
 // - a file is written as "<name>.ysetup-new" beside its target, checked
 //   against its size and MD5, synced and renamed over the target; a replaced
 //   or removed file is kept as "<name>.ysetup-old" until Commit; a new file
-//   in a folder the run made, unless it is a program, is written under its
-//   own name;
+//   in a folder the run made, unless it is a program, is made without a
+//   name and named once whole;
+// - what the run makes is noted in the journal by its identity before it
+//   has its name, and what goes at Commit gets a second name first: the
+//   undo or the end of a killed run deletes only these;
 // - Rollback (also the destructor of a run neither committed nor rolled
 //   back) undoes every step in reverse.
 // With Begin, each step is first noted in a journal in the main folder, so
@@ -159,6 +162,7 @@ public:
         std::string path;
         std::string extra;
     };
+    class Identities;
 
 private:
     struct FolderCache;

@@ -1,5 +1,4 @@
-// The transform functions of the generic, SSE2, SSE3 and SSSE3 builds
-// (tests/vector/YFftBuilds.h).
+// The transform functions of every build (tests/vector/YFftBuilds.h).
 #include "tests/vector/YFftBuilds.h"
 
 #include "vector/YFftKernels.h"
@@ -11,9 +10,13 @@
 #include "vector/simd/splitfft/YSimdSplitFftLarge.h"
 #include "vector/simd/splitfft/YSimdSplitFftReal.h"
 #include "vector/simd/splitfft/YSimdSplitFftTables.h"
-#include "vector/ssse3/fft/YSsse3Fft.h"
+#include "vector/simd/ssse3up/fft/YSimdQuadFft.h"
 
 YSIMD_DECLARE_BIT_REVERSAL(v8)
+YSIMD_DECLARE_BIT_REVERSAL(p8)
+// The quad-split transform of the SSSE3 and SSE4.1 builds.
+YSIMD_DECLARE_QUAD_FFT(v8)
+YSIMD_DECLARE_QUAD_FFT(p8)
 // The split-layout transform of the SSE2 and SSE3 builds.
 YSIMD_DECLARE_SPLIT_FFT_KERNELS(w7, YFftSse2)
 YSIMD_DECLARE_SPLIT_FFT_LARGE(w7)
@@ -26,11 +29,15 @@ YSIMD_DECLARE_SPLIT_FFT_TABLES(t7)
 
 namespace {
 
-// The SSSE3 build has its kernels but no tables of them.
+// The SSSE3 and SSE4.1 builds have their kernels but no tables of them.
 namespace Ssse3Kernels {
 YFFT_DECLARE_KERNEL_TABLES
 YFFT_DEFINE_KERNEL_TABLES(v8)
 }  // namespace Ssse3Kernels
+namespace Sse41Kernels {
+YFFT_DECLARE_KERNEL_TABLES
+YFFT_DEFINE_KERNEL_TABLES(p8)
+}  // namespace Sse41Kernels
 
 FftBuild Generic() {
   FftBuild b{};
@@ -69,10 +76,20 @@ FftBuild Ssse3() {
   return b;
 }
 
+FftBuild Sse41() {
+  FftBuild b{};
+  YFFT_SET_KERNEL_TABLES(b, Sse41Kernels)
+  YFFT_SET_COMMON(b, p8)
+  YFFT_SET_SIMD(b, p8)
+  YFFT_SET_COLUMNS(b, p8)
+  YFFT_SET_SSSE3_SOURCES(b, p8)
+  return b;
+}
+
 }  // namespace
 
 const FftBuild& FftBuildOf(int build) {
-  static const FftBuild generic = Generic(), sse2 = Sse2(), sse3 = Sse3(), ssse3 = Ssse3();
+  static const FftBuild generic = Generic(), sse2 = Sse2(), sse3 = Sse3(), ssse3 = Ssse3(), sse41 = Sse41();
   if (build == YVec::kBuildGeneric) return generic;
-  return YVecBuilds::ByBuild(build, sse2, sse3, ssse3, FftSse41Build());
+  return YVecBuilds::ByBuild(build, sse2, sse3, ssse3, sse41);
 }

@@ -190,10 +190,8 @@ struct FftThrough<R (*)(A...)> {
   YFFT_SET(b, P, ipps_cFftFwd_CoreMT_32fc) YFFT_SET(b, P, ipps_cFftInv_CoreMT_32fc)                            \
   YFFT_SET(b, P, ipps_crFftFwd_CoreMT_32f) YFFT_SET(b, P, ipps_crFftInv_CoreMT_32f)
 
-// The transform functions of `build` (YVec::Build); the SSE4.1 build's come
-// from their own file, which declares the SSSE3 sources under its prefix.
+// The transform functions of `build` (YVec::Build).
 const FftBuild& FftBuildOf(int build);
-const FftBuild& FftSse41Build();
 
 // The quarter-wave sine table the twiddles of 2^order points are read from,
 // as the builds' transforms pick it: the fixed one up to order 10, one the

@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(Builds, FftLargeBuilds,
 // The generic build runs 2^11 and 2^12 points blocked and longer ones four-
 // step, over radix-4 runs and from 2^21 over blocked runs; the SSSE3
 // sources run their blocked decomposition from 2^18
-// (vector/ssse3/fft/YSsse3Fft.h).
+// (vector/simd/ssse3up/fft/YSimdQuadFft.h).
 std::vector<int> LargeLengths(int build) {
   return build == YVec::kBuildGeneric ? std::vector<int>{11, 12, 13, 14, 21} : std::vector<int>{18};
 }

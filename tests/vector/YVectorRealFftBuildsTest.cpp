@@ -40,7 +40,7 @@ struct SizeRow {
 // transforms its own way: the SSE2 build takes its large path from order
 // 17, the SSE3 build its blocked path from 18, and the SSE4.1 build runs
 // complex order 23 as 7 + 16 where the SSSE3 build runs 8 + 15
-// (vector/ssse3/fft/YSsse3Fft.h).
+// (vector/sse41/YSse41FftLargeSplit.cpp, vector/ssse3/YSsse3FftLargeSplit.cpp).
 std::vector<SizeRow> Sizes(int build) {
   if (build == YVec::kBuildGeneric) {
     return {{0, 116, 0, 0},          {1, 116, 0, 0},          {2, 116, 0, 0},

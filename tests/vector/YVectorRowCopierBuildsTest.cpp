@@ -13,12 +13,12 @@
 
 #include "platform/YProcessor.h"
 #include "tests/vector/YVectorBuilds.h"
-#include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/simd/sse3up/YSimdSse3UpKernels.h"
 // The SSE4.1 build's names of the SSSE3 kernels.
 YSIMD_DECLARE_KERNELS(v8)
 YSIMD_DECLARE_KERNELS(p8)
-YSSSE3_DECLARE_KERNELS(v8, v8_ownsMove_8u)
-YSSSE3_DECLARE_KERNELS(p8, p8_ownsMove_8u)
+YSIMD_DECLARE_SSE3UP_KERNELS(v8, v8_ownsMove_8u)
+YSIMD_DECLARE_SSE3UP_KERNELS(p8, p8_ownsMove_8u)
 
 namespace {
 

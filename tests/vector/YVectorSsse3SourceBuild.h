@@ -11,13 +11,13 @@
 #include "vector/YVectorMath.h"
 #include "vector/YVectorStatistics.h"
 #include "vector/sse3/YSse3Kernels.h"
-#include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/simd/sse3up/YSimdSse3UpKernels.h"
 
 // The SSSE3 and SSE4.1 builds' kernels.
 YSIMD_DECLARE_KERNELS(v8)
 YSIMD_DECLARE_KERNELS(p8)
-YSSSE3_DECLARE_KERNELS(v8, v8_ownsMove_8u)
-YSSSE3_DECLARE_KERNELS(p8, p8_ownsMove_8u)
+YSIMD_DECLARE_SSE3UP_KERNELS(v8, v8_ownsMove_8u)
+YSIMD_DECLARE_SSE3UP_KERNELS(p8, p8_ownsMove_8u)
 
 #define YVEC_SSSE3_SOURCE_FUNCTIONS(X) \
   X(MiniMax_16s_W7) X(MiniMax_16u_W7) X(MiniMax_32f_W7) X(MiniMax_32s_W7) X(MiniMax_64f_W7) X(MiniMax_8u_W7) \

@@ -2,7 +2,7 @@
 // of floats, doubles and integers, and the block helpers of the position
 // searches. The position searches themselves differ between builds and stay
 // with each build (vector/sse2/YSse2MinMax.cpp,
-// vector/ssse3/YSsse3Statistics.cpp).
+// vector/simd/sse3up/YSimdStatistics.cpp).
 #include <cstdint>
 #include <cstring>
 

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "vector/simd/YSimdBuild.h"
 
@@ -50,11 +51,19 @@
 // conversions fix, not the others' zero and most negative 32-bit value
 #define YSIMD_IIR_FIXED_NAN_OUTPUTS (YSIMD_BUILD >= YSIMD_SSSE3)
 
+// the SSE3 build's byte copy: aligned 4-byte words from the end backwards
+// below 64 bytes, the page offsets of an aligned copy weighed only from 512
+// bytes on, streaming from 512 KiB (the SSSE3 and SSE4.1 builds' from 1 MiB)
+#define YSIMD_SSE3_BYTE_COPY (YSIMD_BUILD == YSIMD_SSE3)
+// the SSE4.1 build's square root is its own, by the processor's instruction
+// (vector/sse41/YSse41Sqrt.cpp), not the estimate refined in
+// vector/simd/sse3up/YSimdMath.cpp
+#define YSIMD_SQRT_BY_INSTRUCTION (YSIMD_BUILD == YSIMD_SSE41)
+
 // The split-layout real transform (vector/simd/splitfft), which only the
 // SSE2 and SSE3 builds compile, the namespace of its kernel tables, and
-// whether it runs on the SSSE3 build's radix-4 engines
-// (vector/ssse3/fft/YSsse3FftRadix4.cpp), as the SSE3 build does: their
-// twiddle layout, and rows one length longer
+// whether it runs on the radix-4 engines of vector/simd/sse3up/fft, as the
+// SSE3 build does: their twiddle layout, and rows one length longer
 #define YSIMD_HAS_SPLIT_FFT (YSIMD_BUILD <= YSIMD_SSE3)
 #if YSIMD_BUILD == YSIMD_SSE2
 #define YSIMD_SPLIT_FFT YFftSse2
@@ -62,6 +71,14 @@
 #define YSIMD_SPLIT_FFT YFftSse3
 #endif
 #define YSIMD_SPLIT_FFT_ON_SSSE3_ENGINES (YSIMD_BUILD == YSIMD_SSE3)
+// The quad-split real transform (vector/simd/ssse3up/fft) of the SSSE3 and
+// SSE4.1 builds. The radix-4 engines (vector/simd/sse3up/fft) take the work
+// area as the transform that runs them hands it over: bytes in the
+// split-layout one, which leaves them a smaller cache block (the block
+// changes no result), floats in the quad-split one; only the quad-split one
+// splits a long transform into interleaved quarter transforms (the cores).
+#define YSIMD_HAS_QUAD_FFT (YSIMD_BUILD >= YSIMD_SSSE3)
+#define YSIMD_RADIX4_BLOCK (YSIMD_HAS_SPLIT_FFT ? 1024 : 2048)
 
 // Streaming and prefetching of the product by a constant start later in the
 // builds meant for processors with larger caches.
@@ -83,6 +100,9 @@
 
 namespace YSimdOps {
 namespace {
+
+// The radix-4 engines' work area (YSIMD_RADIX4_BLOCK above).
+using Radix4Work = std::conditional_t<YSIMD_HAS_SPLIT_FFT, uint8_t, float>;
 
 inline uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 inline bool Aligned16(const void* p) { return (Address(p) & 15) == 0; }

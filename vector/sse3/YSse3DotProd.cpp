@@ -1,5 +1,4 @@
-// Dot products of the SSE3 build (its absolute values, reversal and moves are
-// the SSSE3 build's sources compiled under its prefix).
+// Dot products of the SSE3 build.
 // Kept apart from the SSSE3 dot product: a misaligned pair is stepped singly
 // until the chosen source is aligned and the other read with LDDQU, where the
 // SSSE3 build joins aligned lines with PALIGNR.

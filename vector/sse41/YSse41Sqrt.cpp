@@ -1,10 +1,14 @@
+// The SSE4.1 build's square root, its own: correctly rounded by the
+// processor's square-root instruction, where the SSE3 and SSSE3 builds refine
+// an estimate (vector/simd/sse3up/YSimdMath.cpp, which this build compiles
+// for its logarithm).
 #include <emmintrin.h>
 #include <pmmintrin.h>
 
 #include <cstring>
 
 #include "vector/YVectorMath.h"
-#include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/simd/sse3up/YSimdSse3UpKernels.h"
 
 namespace {
 

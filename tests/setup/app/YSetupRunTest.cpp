@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -102,7 +103,8 @@ public:
     Outcome Run(const std::vector<std::string>& arguments, const char* elevation,
                 const std::string& answers = "") const {
         ytest::WriteFile(folder_ + "/answers.txt", answers);
-        std::remove((folder_ + "/starts.log").c_str());
+        // Emptied, not removed: a journal may name it by its identity.
+        ytest::WriteFile(folder_ + "/starts.log", "");
         std::vector<std::string> environment;
         // Headless without a script: the boxes are lines on the console.
         for (char** e = environ; *e; ++e) {
@@ -264,11 +266,25 @@ TEST(YSetupRunTest, TheInstalledCopyEndsAfterUndoingAKilledInstallation) {
         for (const std::string& folder : {main + "/start", copy.Path(), copy.Path() + "/Contents", macos,
                                           copy.Path() + "/Contents/Resources"})
             journal += "d\t" + folder + "\t\n";
-        for (const std::string& file : {main + "/readme.txt", main + "/starts.log", main + "/answers.txt",
-                                        macos + "/setup.bin", macos + "/setup-real.bin",
-                                        copy.Path() + "/Contents/Resources/setup.dat.md5"})
-            journal += "n\t" + file + "\t\n";
+        const std::vector<std::string> files = {main + "/readme.txt", main + "/starts.log", main + "/answers.txt",
+                                                macos + "/setup.bin", macos + "/setup-real.bin",
+                                                copy.Path() + "/Contents/Resources/setup.dat.md5"};
+        for (const std::string& file : files) journal += "n\t" + file + "\t\n";
         ytest::WriteFile(main + "/.ysetup-journal", journal);
+        // Made again after the journal, as the run makes its files, each
+        // with its identity noted.
+        std::string identities;
+        for (const std::string& file : files) {
+            const std::string content = fs::exists(file) ? ytest::ReadFile(file) : std::string();
+            const fs::perms perms = fs::exists(file) ? fs::status(file).permissions() : fs::perms(0644);
+            fs::remove(file);
+            ytest::WriteFile(file, content);
+            fs::permissions(file, perms);
+            struct stat st;
+            ASSERT_EQ(0, lstat(file.c_str(), &st));
+            identities += "i\t" + file + "\t" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "\n";
+        }
+        std::ofstream(main + "/.ysetup-journal", std::ios::app) << identities;
         const Outcome outcome = copy.Run(arguments, "direct");
         EXPECT_EQ(outcome.output, "Information: Uninstallation has been completed.\n");
         EXPECT_EQ(outcome.status, arguments.empty() ? 1 : 0);
@@ -287,6 +303,9 @@ TEST(YSetupRunTest, TheInstallerFinishesAnUninstallationWhoseInstalledCopyWent) 
     const std::string main = ytest::RootDir() + "/Applications/Product";
     ytest::WriteFile(main + "/setup.state", "<setup name=\"Product\" mainpath=\"" + main + "\"/>");
     ytest::WriteFile(main + "/Files/a.txt", "alpha");
+    // What the run deletes once committed has the second name it gave it.
+    for (const char* name : {"/setup.state", "/Files/a.txt"})
+        fs::create_hard_link(main + name, main + name + ".ysetup-old");
     ytest::WriteFile(main + "/.ysetup-journal", "D\t" + main + "/setup.state\tfirst\nD\t" + main +
                                                     "/Files/a.txt\t\nE\t" + main + "/Files\t\nF\t" + main +
                                                     "\t\nC\n");

@@ -5,6 +5,7 @@
 #include <functional>
 #include <fcntl.h>
 #include <map>
+#include <sstream>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -648,6 +649,7 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         // Every file written, before the sync that precedes the commit.
         {kInstalling, main + "/Files/sub", FileOp::Flush, 0},
         {kInstalling, menu + "/Tools/Tool", FileOp::Link, 0},
+        {kInstalling, menu + "/Tools/Tool", FileOp::Rename, 0},
         {kInstalling, main + "/setup.state.ysetup-new", FileOp::Open, 0},
         {kInstalling, main + "/setup.state", FileOp::Rename, 0},
         {kInstalling, journal, FileOp::Remove, 0},
@@ -672,7 +674,9 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         {kUninstalling, main + "/Files/a.txt.ysetup-old", FileOp::Remove, 0},
         {kUninstalling, main + "/Files/sub", FileOp::Remove, 0},
         {kUninstalling, menu + "/Tools/Tool", FileOp::Remove, 0},
+        {kUninstalling, main + kCopy + ".ysetup-old", FileOp::Link, 0},
         {kUninstalling, main + kCopy, FileOp::Remove, 0},
+        {kUninstalling, main + kCopy + ".ysetup-old", FileOp::Remove, 0},
         {kUninstalling, main + "/setup.app", FileOp::Remove, 0},
         {kUninstalling, main + "/setup.state", FileOp::Remove, 0},
         {kUninstalling, journal, FileOp::Remove, 0},
@@ -700,7 +704,7 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
     };
     // Each line of the journal in turn, up to the first one that the run
     // never writes: that run goes through to its end.
-    constexpr int kLines = 40;
+    constexpr int kLines = 80;
     for (Kind kind : {kInstalling, kUpdating, kUninstalling})
         for (int line = 0; line < kLines; ++line) points.push_back(Point{kind, journal, FileOp::Write, line});
     int linesKilled[] = {0, 0, 0};
@@ -825,6 +829,71 @@ TEST(YSafeRunTest, AJournalCutByAPowerCutLeavesNoProductFileAfterTheNextInstallA
     }
 }
 
+// A run of the last version killed, its journal without the identities and
+// second names this one notes: recovery deletes nothing it cannot tell the
+// run made, and the next start a person would make still ends with the
+// product installed whole, or gone.
+TEST(YSafeRunTest, AKilledRunOfTheLastVersionEndsWholeOrGoneAfterTheNextStarts) {
+    using namespace killing;
+    using YPlatform::FileOp;
+    const std::string main = ytest::RootDir() + kMain;
+    const std::string journal = main + "/.ysetup-journal";
+    ClearDir(ytest::RootDir());
+    ClearDir(ytest::HomeDir());
+    YFile::CreatePath(Text(ytest::RootDir()));
+    YFile::CreatePath(Text(ytest::HomeDir()));
+    ytest::WriteFile(ytest::HomeDir() + "/Documents/letter.txt", "dear");
+    const Snapshot empty = Take();
+    // The journal as the last version wrote it: no identities, and no second
+    // name for what goes at the commit.
+    const auto asLastVersion = [&] {
+        std::istringstream lines(ytest::ReadFile(journal));
+        std::string kept;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.compare(0, 2, "i\t") == 0) continue;
+            if (line.compare(0, 2, "D\t") == 0)
+                std::remove((line.substr(2, line.find('\t', 2) - 2) + ".ysetup-old").c_str());
+            kept += line + "\n";
+        }
+        ytest::WriteFile(journal, kept);
+    };
+    // Every file written, not committed: undone, apart from the files it
+    // wrote under their own names, which the next installation takes as the
+    // product's; its uninstallation leaves nothing but empty folders.
+    ASSERT_TRUE(KilledAt(main + "/setup.state.ysetup-new", FileOp::Open, [] { Install(kUpdatable); }));
+    asLastVersion();
+    YInstallRun::Recover(Text(main));
+    EXPECT_NE(0, access(journal.c_str(), F_OK));
+    EXPECT_TRUE(WorkFiles(Take()).empty());
+    ASSERT_EQ("", Install(kUpdatable));
+    EXPECT_TRUE(WorkFiles(Take()).empty());
+    RunUninstall();
+    Snapshot now = Take();
+    for (const auto& entry : now) {
+        if (empty.count(entry.first) == 0) {
+            EXPECT_EQ(0u, entry.second.find("dir ")) << entry.first;
+        }
+    }
+    for (const auto& entry : empty) EXPECT_EQ(entry.second, now.count(entry.first) ? now.at(entry.first) : "");
+
+    // An uninstallation killed once committed, before any file went: what
+    // was kept aside goes, what it was to delete stays with the state, and
+    // the installed copy uninstalls again to the end.
+    Restore(empty);
+    ASSERT_EQ("", Install(kUpdatable));
+    ASSERT_TRUE(KilledAt(main + "/setup.state", FileOp::Remove, [] { RunUninstall(); }));
+    ASSERT_NE(std::string::npos, ytest::ReadFile(journal).find("\nC\n"));
+    asLastVersion();
+    YInstallRun::Recover(Text(main));
+    EXPECT_NE(0, access(journal.c_str(), F_OK));
+    now = Take();
+    EXPECT_TRUE(WorkFiles(now).empty());
+    EXPECT_EQ("installer", ytest::ReadFile(main + kCopy));
+    EXPECT_EQ(0, access((main + "/setup.state").c_str(), F_OK));
+    RunUninstall();
+    EXPECT_EQ(empty, Take()) << Differences(Take(), empty);
+}
+
 // A "setup.state" damaged in any of the usual ways: the uninstaller and the
 // update window say so and how to repair it; the wizard of the same product
 // installs over it, keeping the damaged file aside, and the product then
@@ -899,8 +968,10 @@ TEST(YSafeRunTest, ADamagedStateEndsInstalledAndThenCleanlyUninstalled) {
 
 // Journal lines and install record items that name what the product never
 // made (a file outside, a person's document or desktop link in a system
-// folder) change nothing there, whether the run they claim was committed or
-// not.
+// folder, a person's file in the product's own folder) change nothing there,
+// whether the run they claim was committed or not: recovery deletes only
+// the files the run noted it made, by their identity, and moves a person's
+// file only between its name and the names it is kept under.
 TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
     ASSERT_EQ("", Install());
     const std::string documents = Utf8(YSetupSystemFolder(kFolderUserDocuments));
@@ -913,6 +984,19 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
     YFile::CreatePath(Text(desktop));
     ASSERT_EQ(0, symlink(letter.c_str(), (desktop + "/Letter").c_str()));
     YFile::CreatePath(Text(T("outside/empty")));
+    const std::string thesis = documents + "/thesis.txt";
+    const std::string notes = Main("Files/notes.txt");
+    ytest::WriteFile(thesis, "chapter one");
+    ytest::WriteFile(notes, "mine too");
+    // A person's own link into the product, where the product puts links.
+    const std::string mine = desktop + "/Mine";
+    ASSERT_EQ(0, symlink(Main("Files/a.txt").c_str(), mine.c_str()));
+    // The identity of a person's file, as a rewritten journal may forge it.
+    const auto identity = [](const std::string& path) {
+        struct stat st;
+        lstat(path.c_str(), &st);
+        return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    };
     const std::string journal = Main(".ysetup-journal");
     const struct {
         const char* name;
@@ -926,6 +1010,21 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
         {"what was kept aside let go", "r\t" + letter + "\t\nx\t" + outside + "\t\nC\n"},
         {"deleted at the commit", "D\t" + outside + "\t\nD\t" + desktop + "/Letter\tlink\nD\t" + letter + "\t\nC\n"},
         {"folders removed last", "F\t" + T("outside/empty") + "\t\nF\t" + documents + "\t\nC\n"},
+        {"a document said to be a folder the run made, and a new file", "d\t" + thesis + "\t\nn\t" + thesis + "\t\n"},
+        {"the same with the document's identity",
+         "d\t" + thesis + "\t\nn\t" + thesis + "\t\ni\t" + thesis + "\t" + identity(thesis) + "\n"},
+        {"a person's file in the product's folder said to be new", "n\t" + notes + "\t\n"},
+        {"the same with its identity", "n\t" + notes + "\t\ni\t" + notes + "\t" + identity(notes) + "\n"},
+        {"a person's file in the product's folder deleted at the commit", "D\t" + notes + "\t\nC\n"},
+        {"the same with its identity",
+         "D\t" + notes + "\t\ni\t" + notes + "\t" + identity(notes) + "\nD\t" + thesis + "\tfirst\ni\t" + thesis + "\t" +
+             identity(thesis) + "\nC\n"},
+        {"a person's link into the product said to be the run's", "l\t" + mine + "\t\n"},
+        {"the same with its identity", "l\t" + mine + "\t\ni\t" + mine + "\t" + identity(mine) + "\n"},
+        {"a person's link into the product deleted at the commit",
+         "D\t" + mine + "\tlink\ni\t" + mine + "\t" + identity(mine) + "\nC\n"},
+        {"a person's file moved to another name", "p\t" + Main("Files/moved.txt") + "\tnotes.txt\nb\t" + notes +
+                                                      "\tmoved.txt\n"},
     };
     for (const auto& j : journals) {
         SCOPED_TRACE(j.name);

@@ -13,9 +13,9 @@
 // parts ("split" layout). None of these fail or check their arguments. Work
 // buffers are 16-byte aligned and hold n complex values.
 // Radix-4 complex transforms of n = 2^L points (n >= 16), unnormalised. The
-// SSE3 build's come from the SSSE3 build's source
-// (vector/ssse3/fft/YSsse3FftRadix4.cpp), declared here with the byte work
-// area its callers in these sources hand over.
+// SSE3 build's are the engines it shares with the SSSE3 and SSE4.1 builds
+// (vector/simd/sse3up/fft/YSimdFftRadix4.cpp), declared here with the byte
+// work area its callers in these sources hand over.
 // Plain forms: bit-reversed input in place; final = 1 interleaved output,
 // final = 0 split output. Norm forms: natural-order input gathered through
 // the plain bit-reversal table, interleaved output; source may equal destination.

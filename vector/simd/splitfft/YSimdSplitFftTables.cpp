@@ -24,7 +24,7 @@ extern "C" uint8_t* YSIMD(ipps_initTabTwdBase_32f)(int order, float* table) {
 }
 
 // The SSE3 build's radix-4 engines lay their twiddles out their own way
-// (vector/ssse3/fft/YSsse3FftRadix4.cpp).
+// (vector/simd/sse3up/fft/YSimdFftRadix4.cpp).
 #if !YSIMD_SPLIT_FFT_ON_SSSE3_ENGINES
 extern "C" uint8_t* YSIMD(ipps_initTabTwd_L1_32f)(int length, const float* sine, int sineOrder, float* table) {
   if (length <= 3) return reinterpret_cast<uint8_t*>(table);

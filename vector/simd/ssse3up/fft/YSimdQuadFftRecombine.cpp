@@ -1,9 +1,9 @@
-// Recombination passes of the ssse3 real transform (vector/YFftRecombineKernels.h),
+// Recombination passes of the quad-split real transform (vector/YFftRecombineKernels.h),
 // their tables and the quarter-wave sine table.
 #include <cmath>
 
-#include "vector/ssse3/YSsse3Name.h"
-#include "vector/ssse3/fft/YSsse3Fft.h"
+#include "vector/simd/YSimdBuild.h"
+#include "vector/simd/ssse3up/fft/YSimdQuadFft.h"
 
 #include "vector/YFftRecombineKernels.h"
 #include "vector/YFftTables.h"
@@ -44,7 +44,7 @@ uint8_t* BuildTable(int order, const float* base, int baseOrder, float* dst) {
 
 }  // namespace
 
-extern "C" uint8_t* YV8(ipps_initTabTwdBase_32f)(int order, float* table) {
+extern "C" uint8_t* YSIMD(ipps_initTabTwdBase_32f)(int order, float* table) {
   const int64_t T = int64_t(1) << order;
   if (order <= 10) {
     const int64_t step = int64_t(1) << (10 - order);
@@ -59,22 +59,22 @@ extern "C" uint8_t* YV8(ipps_initTabTwdBase_32f)(int order, float* table) {
   return reinterpret_cast<uint8_t*>((end + 31) & ~uintptr_t(31));
 }
 
-extern "C" uint8_t* YV8(ipps_initTabTwdRealRec_32f)(int order, const float* base, int baseOrder, float* dst) {
+extern "C" uint8_t* YSIMD(ipps_initTabTwdRealRec_32f)(int order, const float* base, int baseOrder, float* dst) {
   return BuildTable<true>(order, base, baseOrder, dst);
 }
 
-extern "C" uint8_t* YV8(ipps_initTabTwdCcsRec_32f)(int order, const float* base, int baseOrder, float* dst) {
+extern "C" uint8_t* YSIMD(ipps_initTabTwdCcsRec_32f)(int order, const float* base, int baseOrder, float* dst) {
   return BuildTable<false>(order, base, baseOrder, dst);
 }
 
-extern "C" void YV8(ipps_cRealRecombine_32f)(float* data, int n, int, const float* table) {
+extern "C" void YSIMD(ipps_cRealRecombine_32f)(float* data, int n, int, const float* table) {
   YFftRecombine::Real(data, n, table);
 }
 
-extern "C" void YV8(ipps_cCcsRecombine_32f)(const float* src, float* dst, int n, int, const float* table) {
+extern "C" void YSIMD(ipps_cCcsRecombine_32f)(const float* src, float* dst, int n, int, const float* table) {
   YFftRecombine::Ccs(src, dst, n, table);
 }
 
-void YV8(RealRecombineQuadSplit)(float* data, int n, const float* table) {
+void YSIMD(RealRecombineQuadSplit)(float* data, int n, const float* table) {
   YFftRecombine::RealFromQuadSplit(data, n, table);
 }

@@ -1,7 +1,7 @@
 // Last radix-4 stage: joins four quarter transforms of length q, held in
 // quad-split layout in natural residue order, into the transform of 4q.
-#include "vector/ssse3/YSsse3Name.h"
-#include "vector/ssse3/fft/YSsse3Fft.h"
+#include "vector/simd/YSimdBuild.h"
+#include "vector/simd/ssse3up/fft/YSimdQuadFft.h"
 
 #include <tmmintrin.h>
 
@@ -82,20 +82,20 @@ void Planes(const float* src, float* dstRe, float* dstIm, int q, int count, cons
 
 }  // namespace
 
-extern "C" void YV8(ipps_cFftFwd_Fact4_Last_32fc)(const float* src, float* dst, int q, int count, const float* tw) {
+extern "C" void YSIMD(ipps_cFftFwd_Fact4_Last_32fc)(const float* src, float* dst, int q, int count, const float* tw) {
   Interleaved<false>(src, dst, q, count, tw);
 }
 
-extern "C" void YV8(ipps_cFftInv_Fact4_Last_32fc)(const float* src, float* dst, int q, int count, const float* tw) {
+extern "C" void YSIMD(ipps_cFftInv_Fact4_Last_32fc)(const float* src, float* dst, int q, int count, const float* tw) {
   Interleaved<true>(src, dst, q, count, tw);
 }
 
-extern "C" void YV8(ipps_crFftFwd_Fact4_Last_32f)(const float* src, float* dstRe, float* dstIm, int q, int count,
+extern "C" void YSIMD(ipps_crFftFwd_Fact4_Last_32f)(const float* src, float* dstRe, float* dstIm, int q, int count,
                                                 const float* tw) {
   Planes<false>(src, dstRe, dstIm, q, count, tw);
 }
 
-extern "C" void YV8(ipps_crFftInv_Fact4_Last_32f)(const float* src, float* dstRe, float* dstIm, int q, int count,
+extern "C" void YSIMD(ipps_crFftInv_Fact4_Last_32f)(const float* src, float* dstRe, float* dstIm, int q, int count,
                                                 const float* tw) {
   Planes<true>(src, dstRe, dstIm, q, count, tw);
 }

@@ -1,4 +1,4 @@
-// Complex products of the SSSE3 build (the products by a constant are
+// Complex products of the SSE3, SSSE3 and SSE4.1 builds (the products by a constant are
 // vector/simd/YSimdMulC.cpp).
 // The SSE2 build's complex product (vector/sse2/YSse2Products.cpp) adds
 // the negated product with a's parts first, so it stays apart.
@@ -7,11 +7,11 @@
 
 #include <cstring>
 
-#include "vector/ssse3/YSsse3Name.h"
+#include "vector/simd/YSimdBuild.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorLoops.h"
 #include "vector/YVectorOrderedAdd.h"
-#include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/simd/sse3up/YSimdSse3UpKernels.h"
 #include "vector/simd/YSimdOps.h"
 
 namespace {
@@ -41,7 +41,7 @@ inline __m128 LoadPs(const float* p, bool aligned) { return aligned ? _mm_load_p
 
 }  // namespace
 
-extern "C" void YV8(ownsMul_32fc)(const YVecComplex32f* a, const YVecComplex32f* b, YVecComplex32f* d, int32_t len) {
+extern "C" void YSIMD(ownsMul_32fc)(const YVecComplex32f* a, const YVecComplex32f* b, YVecComplex32f* d, int32_t len) {
   int32_t i = 0;
   if (len >= 5) {
     const bool dst8 = (Address(d) & 7) == 0;
@@ -77,7 +77,7 @@ extern "C" void YV8(ownsMul_32fc)(const YVecComplex32f* a, const YVecComplex32f*
   for (; i < len; ++i) ComplexSingle(a + i, b + i, d + i);
 }
 
-extern "C" void YV8(ownsMul_32fc_I)(const YVecComplex32f* s, YVecComplex32f* d, int32_t len) {
+extern "C" void YSIMD(ownsMul_32fc_I)(const YVecComplex32f* s, YVecComplex32f* d, int32_t len) {
   int32_t i = 0;
   if (len >= 5) {
     const bool dst8 = (Address(d) & 7) == 0;

@@ -1,17 +1,17 @@
-// The ssse3 build's real transform: sizes, record building, the transforms
+// The SSSE3 and SSE4.1 builds' real transform: sizes, record building, the transforms
 // by order (fixed kernels, radix-4 engines, the blocked long transform) with
 // the real/complex recombination around the half-length complex transform.
 // Kept apart from the SSE2 build's (vector/simd/splitfft/YSimdSplitFftReal.cpp): records,
 // tables and the routing of orders differ; the shared steps are in
 // vector/YFftRealSteps.h.
-#include "vector/ssse3/YSsse3Name.h"
+#include "vector/simd/YSimdBuild.h"
 #include "vector/YFftReal.h"
 #include "vector/YFftRealSteps.h"
 #include "vector/YFftSpec.h"
 #include "vector/YFftTables.h"
 #include "vector/YVectorMemory.h"
 #include "vector/YVectorOrderedAdd.h"
-#include "vector/ssse3/fft/YSsse3Fft.h"
+#include "vector/simd/ssse3up/fft/YSimdQuadFft.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ Sizes SizesFor(int order) {
     work = A(8 * d) + 32;
   } else if (order >= 19) {
     int32_t spec, init, w;
-    YV8(ipps_getSizesTwd_Large_32f)(order - 1, &spec, &init, &w);
+    YSIMD(ipps_getSizesTwd_Large_32f)(order - 1, &spec, &init, &w);
     T = spec;
     work = int64_t(w) + 32;
   }
@@ -50,18 +50,18 @@ void Scale(float* data, int64_t count, float f) {
 
 typedef void (*Kernel)(const float*, float*);
 typedef void (*ScaledKernel)(const float*, float*, float);
-const Kernel kFwd[5] = {YV8(ipps_rFFT_1_32f), YV8(ipps_rFFT_2_32f), YV8(ipps_rFFTfwd_4_32f), YV8(ipps_rFFTfwd_8_32f),
-                        YV8(ipps_rFFTfwd_16_32f)};
-const ScaledKernel kFwdScaled[5] = {YV8(ipps_rFFT_1_scale_32f), YV8(ipps_rFFT_2_scale_32f), YV8(ipps_rFFTfwd_4_scale_32f),
-                                    YV8(ipps_rFFTfwd_8_scale_32f), YV8(ipps_rFFTfwd_16_scale_32f)};
-const Kernel kInv[5] = {YV8(ipps_rFFT_1_32f), YV8(ipps_rFFT_2_32f), YV8(ipps_rFFTinv_4_32f), YV8(ipps_rFFTinv_8_32f),
-                        YV8(ipps_rFFTinv_16_32f)};
-const ScaledKernel kInvScaled[5] = {YV8(ipps_rFFT_1_scale_32f), YV8(ipps_rFFT_2_scale_32f), YV8(ipps_rFFTinv_4_scale_32f),
-                                    YV8(ipps_rFFTinv_8_scale_32f), YV8(ipps_rFFTinv_16_scale_32f)};
+const Kernel kFwd[5] = {YSIMD(ipps_rFFT_1_32f), YSIMD(ipps_rFFT_2_32f), YSIMD(ipps_rFFTfwd_4_32f), YSIMD(ipps_rFFTfwd_8_32f),
+                        YSIMD(ipps_rFFTfwd_16_32f)};
+const ScaledKernel kFwdScaled[5] = {YSIMD(ipps_rFFT_1_scale_32f), YSIMD(ipps_rFFT_2_scale_32f), YSIMD(ipps_rFFTfwd_4_scale_32f),
+                                    YSIMD(ipps_rFFTfwd_8_scale_32f), YSIMD(ipps_rFFTfwd_16_scale_32f)};
+const Kernel kInv[5] = {YSIMD(ipps_rFFT_1_32f), YSIMD(ipps_rFFT_2_32f), YSIMD(ipps_rFFTinv_4_32f), YSIMD(ipps_rFFTinv_8_32f),
+                        YSIMD(ipps_rFFTinv_16_32f)};
+const ScaledKernel kInvScaled[5] = {YSIMD(ipps_rFFT_1_scale_32f), YSIMD(ipps_rFFT_2_scale_32f), YSIMD(ipps_rFFTinv_4_scale_32f),
+                                    YSIMD(ipps_rFFTinv_8_scale_32f), YSIMD(ipps_rFFTinv_16_scale_32f)};
 
 }  // namespace
 
-extern "C" int32_t YV8(ippsFFTGetSize_R_32f)(int32_t order, int32_t flag, int32_t, int32_t* specSize,
+extern "C" int32_t YSIMD(ippsFFTGetSize_R_32f)(int32_t order, int32_t flag, int32_t, int32_t* specSize,
                                            int32_t* initSize, int32_t* bufferSize) {
   const int32_t status = RealSteps::CheckSizeQuery(order, flag, specSize, initSize, bufferSize);
   if (status != YVec::kOk) return status;
@@ -72,7 +72,7 @@ extern "C" int32_t YV8(ippsFFTGetSize_R_32f)(int32_t order, int32_t flag, int32_
   return YVec::kOk;
 }
 
-extern "C" int32_t YV8(ippsFFTInit_R_32f)(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint,
+extern "C" int32_t YSIMD(ippsFFTInit_R_32f)(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint,
                                         uint8_t* specMemory, uint8_t* initMemory) {
   FFTSpec_R_32f* spec = nullptr;
   const int32_t status = RealSteps::StartRecord(specOut, order, flag, hint, specMemory, &spec);
@@ -86,7 +86,7 @@ extern "C" int32_t YV8(ippsFFTInit_R_32f)(FFTSpec_R_32f** specOut, int32_t order
     uint8_t* scratch = nullptr;
     if (order >= 11) {
       float* own = reinterpret_cast<float*>(YFft::AlignUp32(initMemory));
-      scratch = YV8(ipps_initTabTwdBase_32f)(order, own);
+      scratch = YSIMD(ipps_initTabTwdBase_32f)(order, own);
       base = own;
       baseOrder = order;
     }
@@ -104,34 +104,34 @@ extern "C" int32_t YV8(ippsFFTInit_R_32f)(FFTSpec_R_32f** specOut, int32_t order
       rev[quarter] = 0;
       uint8_t* twiddles = YFft::AlignUp32(reinterpret_cast<uint8_t*>(rev + quarter + 1));
       spec->radix4 = OffsetOf(spec, twiddles);
-      end = YV8(ipps_initTabTwd_L1_32f)(c, base, baseOrder, reinterpret_cast<float*>(twiddles));
+      end = YSIMD(ipps_initTabTwd_L1_32f)(c, base, baseOrder, reinterpret_cast<float*>(twiddles));
       spec->workSize = int32_t(A(8 * (N / 2)));
     } else if (order >= 19) {
       spec->bitReversal = uint32_t(kHeaderBytes);
       const int64_t d = N / 2;
       uint8_t* first = YFft::AlignUp32(header + kHeaderBytes + A((d / 4) * 4 + 4));
-      end = YV8(ipps_initTabTwd_Large_32f)(spec, c, base, baseOrder, first, scratch);
+      end = YSIMD(ipps_initTabTwd_Large_32f)(spec, c, base, baseOrder, first, scratch);
     }
     spec->forwardRecombination = OffsetOf(spec, end);
-    end = YV8(ipps_initTabTwdRealRec_32f)(order, base, baseOrder, reinterpret_cast<float*>(end));
+    end = YSIMD(ipps_initTabTwdRealRec_32f)(order, base, baseOrder, reinterpret_cast<float*>(end));
     spec->inverseRecombination = OffsetOf(spec, end);
-    YV8(ipps_initTabTwdCcsRec_32f)(order, base, baseOrder, reinterpret_cast<float*>(end));
+    YSIMD(ipps_initTabTwdCcsRec_32f)(order, base, baseOrder, reinterpret_cast<float*>(end));
   }
   RealSteps::FinishRecord(spec, specOut);
   return YVec::kOk;
 }
 
-extern "C" int32_t YV8(ippsFFTInitAlloc_R_32f)(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint) {
-  return RealSteps::InitAlloc(specOut, order, flag, hint, YV8(ippsFFTGetSize_R_32f), YV8(ippsFFTInit_R_32f));
+extern "C" int32_t YSIMD(ippsFFTInitAlloc_R_32f)(FFTSpec_R_32f** specOut, int32_t order, int32_t flag, int32_t hint) {
+  return RealSteps::InitAlloc(specOut, order, flag, hint, YSIMD(ippsFFTGetSize_R_32f), YSIMD(ippsFFTInit_R_32f));
 }
 
-extern "C" int32_t YV8(ippsFFTFree_R_32f)(FFTSpec_R_32f* spec) { return RealSteps::Free(spec); }
+extern "C" int32_t YSIMD(ippsFFTFree_R_32f)(FFTSpec_R_32f* spec) { return RealSteps::Free(spec); }
 
-extern "C" int32_t YV8(ippsFFTGetBufSize_R_32f)(const FFTSpec_R_32f* spec, int32_t* size) {
+extern "C" int32_t YSIMD(ippsFFTGetBufSize_R_32f)(const FFTSpec_R_32f* spec, int32_t* size) {
   return RealSteps::GetBufSize(spec, size);
 }
 
-extern "C" int32_t YV8(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, const FFTSpec_R_32f* spec,
+extern "C" int32_t YSIMD(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, const FFTSpec_R_32f* spec,
                                              uint8_t* buffer) {
   const int32_t status = RealSteps::CheckTransform(src, dst, spec);
   if (status != YVec::kOk) return status;
@@ -147,24 +147,24 @@ extern "C" int32_t YV8(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, con
   const int d = int(N / 2);
   bool quadSplit = false;
   if (order == 5) {
-    RealSteps::RunKernel(scaled, YV8(ipps_cFFTfwd_16_32fc), YV8(ipps_cFFTfwd_16_scale_32fc), src, dst, spec->scale);
+    RealSteps::RunKernel(scaled, YSIMD(ipps_cFFTfwd_16_32fc), YSIMD(ipps_cFFTfwd_16_scale_32fc), src, dst, spec->scale);
   } else if (order == 6) {
-    RealSteps::RunKernel(scaled, YV8(ipps_cFFTfwd_32_32fc), YV8(ipps_cFFTfwd_32_scale_32fc), src, dst, spec->scale);
+    RealSteps::RunKernel(scaled, YSIMD(ipps_cFFTfwd_32_32fc), YSIMD(ipps_cFFTfwd_32_scale_32fc), src, dst, spec->scale);
   } else if (order <= 18) {
     // Quad-split between the two passes, which the recombination reads with
     // fewer shuffles than the interleaved form.
-    YV8(RealForwardQuadSplit)(src, dst, d, TableAt<const float>(spec, spec->radix4),
+    YSIMD(RealForwardQuadSplit)(src, dst, d, TableAt<const float>(spec, spec->radix4),
                               TableAt<const int32_t>(spec, spec->bitReversal), work.Floats());
     if (scaled) Scale(dst, N, spec->scale);
     quadSplit = true;
   } else {
-    YV8(ipps_cFftFwd_Large_32fc)(spec, src, dst, order - 1, work.Get());
+    YSIMD(ipps_cFftFwd_Large_32fc)(spec, src, dst, order - 1, work.Get());
   }
   const float* table = TableAt<const float>(spec, spec->forwardRecombination);
   if (quadSplit) {
-    YV8(RealRecombineQuadSplit)(dst, d, table);
+    YSIMD(RealRecombineQuadSplit)(dst, d, table);
   } else {
-    YV8(ipps_cRealRecombine_32f)(dst, d, 1, table);
+    YSIMD(ipps_cRealRecombine_32f)(dst, d, 1, table);
   }
   // Value 0 is no pair of the recombination's: it may come last.
   const float t0 = dst[0], t1 = dst[1];
@@ -173,7 +173,7 @@ extern "C" int32_t YV8(ippsFFTFwd_RToPerm_32f)(const float* src, float* dst, con
   return YVec::kOk;
 }
 
-extern "C" int32_t YV8(ippsFFTInv_PermToR_32f)(const float* src, float* dst, const FFTSpec_R_32f* spec,
+extern "C" int32_t YSIMD(ippsFFTInv_PermToR_32f)(const float* src, float* dst, const FFTSpec_R_32f* spec,
                                              uint8_t* buffer) {
   const int32_t status = RealSteps::CheckTransform(src, dst, spec);
   if (status != YVec::kOk) return status;
@@ -190,17 +190,17 @@ extern "C" int32_t YV8(ippsFFTInv_PermToR_32f)(const float* src, float* dst, con
   const float s0 = src[0], s1 = src[1];
   dst[0] = YVecOrderedAdd(s0, s1);
   dst[1] = s0 - s1;
-  YV8(ipps_cCcsRecombine_32f)(src, dst, d, -1, TableAt<const float>(spec, spec->inverseRecombination));
+  YSIMD(ipps_cCcsRecombine_32f)(src, dst, d, -1, TableAt<const float>(spec, spec->inverseRecombination));
   if (order == 5) {
-    RealSteps::RunKernel(scaled, YV8(ipps_cFFTinv_16_32fc), YV8(ipps_cFFTinv_16_scale_32fc), dst, dst, spec->scale);
+    RealSteps::RunKernel(scaled, YSIMD(ipps_cFFTinv_16_32fc), YSIMD(ipps_cFFTinv_16_scale_32fc), dst, dst, spec->scale);
   } else if (order == 6) {
-    RealSteps::RunKernel(scaled, YV8(ipps_cFFTinv_32_32fc), YV8(ipps_cFFTinv_32_scale_32fc), dst, dst, spec->scale);
+    RealSteps::RunKernel(scaled, YSIMD(ipps_cFFTinv_32_32fc), YSIMD(ipps_cFFTinv_32_scale_32fc), dst, dst, spec->scale);
   } else if (order <= 18) {
-    YV8(ipps_cRadix4InvNorm_32fc)(dst, dst, d, TableAt<const float>(spec, spec->radix4),
+    YSIMD(ipps_cRadix4InvNorm_32fc)(dst, dst, d, TableAt<const float>(spec, spec->radix4),
                                 TableAt<const int32_t>(spec, spec->bitReversal), work.Floats());
     if (scaled) Scale(dst, N, spec->scale);
   } else {
-    YV8(ipps_cFftInv_Large_32fc)(spec, dst, dst, order - 1, work.Get());
+    YSIMD(ipps_cFftInv_Large_32fc)(spec, dst, dst, order - 1, work.Get());
   }
   return YVec::kOk;
 }

@@ -3,10 +3,10 @@
 // block by column block in a small buffer.
 #include <cstring>
 
-#include "vector/ssse3/YSsse3Name.h"
+#include "vector/simd/YSimdBuild.h"
 #include "vector/YFftSpec.h"
 #include "vector/YFftTables.h"
-#include "vector/ssse3/fft/YSsse3Fft.h"
+#include "vector/simd/ssse3up/fft/YSimdQuadFft.h"
 
 namespace {
 
@@ -17,9 +17,9 @@ inline uint8_t* AlignPtr(uint8_t* p) {
 
 // Level twiddles: per column block, per stage, one record per four positions.
 float* BuildLevel(int c, const float* base, int baseOrder, float* p) {
-  const int k = kLargeSplit[c - 18];
+  const int k = YSIMD(LargeSplit)[c - 18];
   const int64_t R = int64_t(1) << (c - k);
-  const int64_t w = int64_t(1) << (kLargeBlockOrder[c - 18] - k);
+  const int64_t w = int64_t(1) << (YSIMD(LargeBlockOrder)[c - 18] - k);
   for (int64_t i = 0; i < R / w; ++i) {
     int64_t rows = 1;  // 4^s
     for (int s = 0; s < k / 2; ++s, rows *= 4) {
@@ -51,18 +51,18 @@ float* BuildLevel(int c, const float* base, int baseOrder, float* p) {
 }
 
 uint8_t* BuildLevels(FFTSpec_R_32f* spec, int c, int depth, const float* base, int baseOrder, uint8_t* dst) {
-  const int k = kLargeSplit[c - 18];
+  const int k = YSIMD(LargeSplit)[c - 18];
   uint8_t* next;
   if (c - k < 18) {
     spec->radix4 = YFft::OffsetOf(spec, dst);
-    next = YV8(ipps_initTabTwd_L1_32f)(c - k, base, baseOrder, reinterpret_cast<float*>(dst));
+    next = YSIMD(ipps_initTabTwd_L1_32f)(c - k, base, baseOrder, reinterpret_cast<float*>(dst));
     spec->workSize = int32_t(Align32(8 * (int64_t(1) << (c - k))));
   } else {
     next = BuildLevels(spec, c - k, depth + 1, base, baseOrder, dst);
   }
   spec->levelColumns[depth] = YFft::OffsetOf(spec, next);
   BuildLevel(c, base, baseOrder, reinterpret_cast<float*>(next));
-  const int32_t block = int32_t(8 * (int64_t(1) << kLargeBlockOrder[c - 18]));
+  const int32_t block = int32_t(8 * (int64_t(1) << YSIMD(LargeBlockOrder)[c - 18]));
   if (spec->workSize < block) spec->workSize = block;
   return next + 8 * (int64_t(1) << c);
 }
@@ -92,18 +92,18 @@ void BitReverse(float* data, int64_t d, const int32_t* table) {
 template <bool kInverse>
 __attribute__((noipa)) void Level(const FFTSpec_R_32f* spec, float* data, int c, int depth, float* work,
                                   bool scaled) {
-  const int k = kLargeSplit[c - 18];
+  const int k = YSIMD(LargeSplit)[c - 18];
   const int64_t R = int64_t(1) << (c - k), K = int64_t(1) << k;
-  const int64_t w = int64_t(1) << (kLargeBlockOrder[c - 18] - k);
+  const int64_t w = int64_t(1) << (YSIMD(LargeBlockOrder)[c - 18] - k);
   // Inner transforms, left in quad-split layout.
   for (int64_t j = 0; j < K; ++j) {
     float* block = data + 2 * j * R;
     if (c - k <= 17) {
       const float* tw = YFft::TableAt<const float>(spec, spec->radix4);
       if (kInverse) {
-        YV8(ipps_cRadix4Inv_32fc)(block, int(R), tw, work, 0);
+        YSIMD(ipps_cRadix4Inv_32fc)(block, int(R), tw, work, 0);
       } else {
-        YV8(ipps_cRadix4Fwd_32fc)(block, int(R), tw, work, 0);
+        YSIMD(ipps_cRadix4Fwd_32fc)(block, int(R), tw, work, 0);
       }
       if (scaled) {
         const float f = spec->scale;
@@ -116,27 +116,27 @@ __attribute__((noipa)) void Level(const FFTSpec_R_32f* spec, float* data, int c,
   // Column stages.
   const float* tau = YFft::TableAt<const float>(spec, spec->levelColumns[depth]);
   for (int64_t o = 0; o < R; o += w) {
-    YV8(ipps_cFft_BlkMerge_32fc)(data + 2 * o, work, int(R), int(K), int(w));
+    YSIMD(ipps_cFft_BlkMerge_32fc)(data + 2 * o, work, int(R), int(K), int(w));
     int64_t L = w, blocks = K;
     for (int s = 0; s < k / 2; ++s) {
       blocks /= 4;
       if (kInverse) {
-        YV8(ipps_cFftInv_Fact4_32fc)(work, work, int(L), int(blocks), tau);
+        YSIMD(ipps_cFftInv_Fact4_32fc)(work, work, int(L), int(blocks), tau);
       } else {
-        YV8(ipps_cFftFwd_Fact4_32fc)(work, work, int(L), int(blocks), tau);
+        YSIMD(ipps_cFftFwd_Fact4_32fc)(work, work, int(L), int(blocks), tau);
       }
       tau += 6 * L;
       L *= 4;
     }
     if (k % 2 == 1) {
       if (kInverse) {
-        YV8(ipps_cFftInv_Fact2_32fc)(work, work, int(L), 1, tau);
+        YSIMD(ipps_cFftInv_Fact2_32fc)(work, work, int(L), 1, tau);
       } else {
-        YV8(ipps_cFftFwd_Fact2_32fc)(work, work, int(L), 1, tau);
+        YSIMD(ipps_cFftFwd_Fact2_32fc)(work, work, int(L), 1, tau);
       }
       tau += 2 * L;
     }
-    YV8(ipps_cFft_BlkSplit_32fc)(data + 2 * o, work, int(R), int(K), int(w), depth == 0 ? 1 : 0);
+    YSIMD(ipps_cFft_BlkSplit_32fc)(data + 2 * o, work, int(R), int(K), int(w), depth == 0 ? 1 : 0);
   }
 }
 
@@ -151,7 +151,7 @@ void Large(const FFTSpec_R_32f* spec, const float* src, float* dst, int c, uint8
 
 }  // namespace
 
-extern "C" uint8_t* YV8(ipps_initTabTwd_Large_32f)(FFTSpec_R_32f* spec, int c, const float* base, int baseOrder,
+extern "C" uint8_t* YSIMD(ipps_initTabTwd_Large_32f)(FFTSpec_R_32f* spec, int c, const float* base, int baseOrder,
                                                  uint8_t* dst, uint8_t*) {
   // The normal table of c bits (t[j] = 2 rev(j) over c - 2 bits, then 0).
   int32_t* table = YFft::TableAt<int32_t>(spec, spec->bitReversal);
@@ -168,12 +168,12 @@ extern "C" uint8_t* YV8(ipps_initTabTwd_Large_32f)(FFTSpec_R_32f* spec, int c, c
   return AlignPtr(end);
 }
 
-extern "C" void YV8(ipps_cFftFwd_Large_32fc)(const FFTSpec_R_32f* spec, const float* src, float* dst, int c,
+extern "C" void YSIMD(ipps_cFftFwd_Large_32fc)(const FFTSpec_R_32f* spec, const float* src, float* dst, int c,
                                            uint8_t* work) {
   Large<false>(spec, src, dst, c, work);
 }
 
-extern "C" void YV8(ipps_cFftInv_Large_32fc)(const FFTSpec_R_32f* spec, const float* src, float* dst, int c,
+extern "C" void YSIMD(ipps_cFftInv_Large_32fc)(const FFTSpec_R_32f* spec, const float* src, float* dst, int c,
                                            uint8_t* work) {
   Large<true>(spec, src, dst, c, work);
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace YSsse3Copy {
+namespace YSimdCopy {
 namespace {
 
 // kBytes bytes in moves of at most 8.
@@ -81,4 +81,4 @@ inline void CopyJoinedBlocks(const uint8_t*& s, uint8_t*& d, Count& n) {
 }
 
 }  // namespace
-}  // namespace YSsse3Copy
+}  // namespace YSimdCopy

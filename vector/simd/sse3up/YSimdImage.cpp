@@ -1,6 +1,6 @@
-// Copy and fill of 4-byte pixel regions, SSSE3 build, compiled for the SSE3
-// build too; that build copies a region row by row with the single-row
-// kernel, not with the row copier that joins misaligned lines.
+// Copy and fill of 4-byte pixel regions of the SSE3, SSSE3 and SSE4.1
+// builds; the SSE3 build, without PALIGNR, copies a region row by row with
+// the single-row kernel, not with the row copier that joins misaligned lines.
 // The SSE2 build keeps its own (vector/sse2/YSse2Image.cpp): 64-bit row
 // counts, and a region fill that weighs streaming from 0x80000 bytes.
 #include <emmintrin.h>
@@ -10,11 +10,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "vector/ssse3/YSsse3Name.h"
+#include "vector/simd/YSimdBuild.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorProcessorState.h"
-#include "vector/ssse3/YSsse3CopyPieces.h"
-#include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/simd/sse3up/YSimdCopyPieces.h"
+#include "vector/simd/sse3up/YSimdSse3UpKernels.h"
 #include "vector/simd/YSimdOps.h"
 
 namespace {
@@ -50,7 +50,7 @@ void CopyTail(const uint8_t* s, uint8_t* d, int32_t n) {
 
 }  // namespace
 
-extern "C" void YV8(owniCopy_8u_C1_W7)(const uint8_t* s, uint8_t* d, int32_t n, int streaming) {
+extern "C" void YSIMD(owniCopy_8u_C1_W7)(const uint8_t* s, uint8_t* d, int32_t n, int streaming) {
   if (n >= 64 && (Address(d) & 15) != 0) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
     const int32_t k = 16 - static_cast<int32_t>(Address(d) & 15);
@@ -77,7 +77,7 @@ extern "C" void YV8(owniCopy_8u_C1_W7)(const uint8_t* s, uint8_t* d, int32_t n, 
 
 // `pattern32` holds eight copies of the pixel, so any 16 bytes starting at a
 // pixel-phase offset below 16 are valid.
-extern "C" void YV8(owniSet_8u_C4_W7)(const uint8_t* pattern32, uint8_t* d, int32_t n, int streaming) {
+extern "C" void YSIMD(owniSet_8u_C4_W7)(const uint8_t* pattern32, uint8_t* d, int32_t n, int streaming) {
   const uint8_t* p = pattern32;
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   uint8_t* const end = d + n;
@@ -107,14 +107,14 @@ extern "C" void YV8(owniSet_8u_C4_W7)(const uint8_t* pattern32, uint8_t* d, int3
   for (uint8_t* q = end - 4; q + 4 > d; q -= 4) std::memcpy(q, pattern32, 4);
 }
 
-#ifndef YSSSE3_AS_SSE3
+#if YSIMD_HAS_SSSE3
 namespace {
 
 inline __m128i LoadAligned(const uint8_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
 inline __m128i LoadUnaligned(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void StoreAligned(uint8_t* p, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(p), v); }
 
-using YSsse3Copy::Move;
+using YSimdCopy::Move;
 
 // Four 16-byte moves into an aligned destination.
 template <bool kAlignedSource>
@@ -138,9 +138,9 @@ void CopyTailForward(const uint8_t* s, uint8_t* d, int32_t n) {
     s += 16;
     d += 16;
   }
-  YSsse3Copy::MovePiece<8>(s, d, n);
-  YSsse3Copy::MovePiece<4>(s, d, n);
-  YSsse3Copy::MovePiece<2>(s, d, n);
+  YSimdCopy::MovePiece<8>(s, d, n);
+  YSimdCopy::MovePiece<4>(s, d, n);
+  YSimdCopy::MovePiece<2>(s, d, n);
   if (n & 1) *d = *s;
 }
 
@@ -203,9 +203,9 @@ void CopyCachedRow(const uint8_t* s, uint8_t* d, int32_t n) {
     s += 16;
     d += 16;
     n -= 16;
-    if (sourceOffset == 4) YSsse3Copy::CopyJoinedBlocks<4>(s, d, n);
-    if (sourceOffset == 8) YSsse3Copy::CopyJoinedBlocks<8>(s, d, n);
-    if (sourceOffset == 12) YSsse3Copy::CopyJoinedBlocks<12>(s, d, n);
+    if (sourceOffset == 4) YSimdCopy::CopyJoinedBlocks<4>(s, d, n);
+    if (sourceOffset == 8) YSimdCopy::CopyJoinedBlocks<8>(s, d, n);
+    if (sourceOffset == 12) YSimdCopy::CopyJoinedBlocks<12>(s, d, n);
   }
   for (; n >= 64; n -= 64, s += 64, d += 64) CopyBlock64<false>(s, d);
   if (n > 0) CopyTailForward(s, d, n);
@@ -235,7 +235,7 @@ void CopyStreamingRow(const uint8_t* s, uint8_t* d, int32_t n) {
 // bytes go piece by piece; copies of 1 MiB or more that reach half the
 // largest cache named by the processor bypass it, as does a region whose size
 // a 32-bit count cannot hold (its rows then stay apart).
-extern "C" void YV8(owniCopy8uas)(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+extern "C" void YSIMD(owniCopy8uas)(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                   int32_t rowBytes, int32_t rows) {
   const int64_t total = static_cast<int64_t>(rowBytes) * rows;
   bool streaming = total > INT32_MAX;
@@ -246,13 +246,13 @@ extern "C" void YV8(owniCopy8uas)(const uint8_t* src, int32_t srcStep, uint8_t* 
     }
     if (rowBytes < 64) {
       for (int32_t r = 0; r < rows; ++r) {
-        YSsse3Copy::SmallCopy(src + static_cast<std::ptrdiff_t>(r) * srcStep,
+        YSimdCopy::SmallCopy(src + static_cast<std::ptrdiff_t>(r) * srcStep,
                               dst + static_cast<std::ptrdiff_t>(r) * dstStep, rowBytes);
       }
       return;
     }
     if (total >= kStreamingBytes) {
-      const int64_t cache = YV8(ownsCacheSize)();
+      const int64_t cache = YSIMD(ownsCacheSize)();
       streaming = cache > 0 && total >= cache / 2;
     }
   }
@@ -269,16 +269,16 @@ extern "C" void YV8(owniCopy8uas)(const uint8_t* src, int32_t srcStep, uint8_t* 
 }
 #endif
 
-extern "C" YVecStatus YV8(ippiCopy_8u_C4R)(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
+extern "C" YVecStatus YSIMD(ippiCopy_8u_C4R)(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                          YVecSize roiSize) {
   if (!src || !dst) return YVec::kNullPointer;
   if (roiSize.width <= 0 || roiSize.height <= 0) return YVec::kBadLength;
   const int64_t rowBytes = static_cast<int64_t>(roiSize.width) * 4;
-#ifdef YSSSE3_AS_SSE3
+#if !YSIMD_HAS_SSSE3
   const int64_t total = rowBytes * roiSize.height;
   const int streaming = total > kStreamingBytes ? 1 : 0;
   if (srcStep == dstStep && srcStep == rowBytes && total <= INT32_MAX) {
-    YV8(owniCopy_8u_C1_W7)(src, dst, static_cast<int32_t>(total), streaming);
+    YSIMD(owniCopy_8u_C1_W7)(src, dst, static_cast<int32_t>(total), streaming);
     return YVec::kOk;
   }
   for (int32_t r = 0; r < roiSize.height; ++r) {
@@ -287,20 +287,20 @@ extern "C" YVecStatus YV8(ippiCopy_8u_C4R)(const uint8_t* src, int32_t srcStep, 
     // Rows above 1 GiB are copied in pieces the kernel's count can hold.
     for (int64_t done = 0; done < rowBytes; done += 0x40000000) {
       const int64_t piece = rowBytes - done < 0x40000000 ? rowBytes - done : 0x40000000;
-      YV8(owniCopy_8u_C1_W7)(src + so + done, dst + dof + done, static_cast<int32_t>(piece), streaming);
+      YSIMD(owniCopy_8u_C1_W7)(src + so + done, dst + dof + done, static_cast<int32_t>(piece), streaming);
     }
   }
 #else
   // Rows above 1 GiB are copied as columns the copier's row width can hold.
   for (int64_t done = 0; done < rowBytes; done += 0x40000000) {
     const int64_t piece = rowBytes - done < 0x40000000 ? rowBytes - done : 0x40000000;
-    YV8(owniCopy8uas)(src + done, srcStep, dst + done, dstStep, static_cast<int32_t>(piece), roiSize.height);
+    YSIMD(owniCopy8uas)(src + done, srcStep, dst + done, dstStep, static_cast<int32_t>(piece), roiSize.height);
   }
 #endif
   return YVec::kOk;
 }
 
-extern "C" YVecStatus YV8(ippiSet_8u_C4R)(const uint8_t value[4], uint8_t* dst, int32_t dstStep, YVecSize roiSize) {
+extern "C" YVecStatus YSIMD(ippiSet_8u_C4R)(const uint8_t value[4], uint8_t* dst, int32_t dstStep, YVecSize roiSize) {
   if (!dst || !value) return YVec::kNullPointer;
   if (roiSize.width <= 0 || roiSize.height <= 0) return YVec::kBadLength;
   const int64_t rowBytes = static_cast<int64_t>(roiSize.width) * 4;
@@ -313,14 +313,14 @@ extern "C" YVecStatus YV8(ippiSet_8u_C4R)(const uint8_t value[4], uint8_t* dst, 
   alignas(16) uint8_t pattern[32];
   for (int i = 0; i < 32; ++i) pattern[i] = value[i & 3];
   if (dstStep == rowBytes && total <= INT32_MAX) {
-    YV8(owniSet_8u_C4_W7)(pattern, dst, static_cast<int32_t>(total), streaming);
+    YSIMD(owniSet_8u_C4_W7)(pattern, dst, static_cast<int32_t>(total), streaming);
     return YVec::kOk;
   }
   for (int32_t r = 0; r < roiSize.height; ++r) {
     uint8_t* row = dst + static_cast<std::ptrdiff_t>(r) * dstStep;
     for (int64_t done = 0; done < rowBytes; done += 0x40000000) {
       const int64_t piece = rowBytes - done < 0x40000000 ? rowBytes - done : 0x40000000;
-      YV8(owniSet_8u_C4_W7)(pattern, row + done, static_cast<int32_t>(piece), streaming);
+      YSIMD(owniSet_8u_C4_W7)(pattern, row + done, static_cast<int32_t>(piece), streaming);
     }
   }
   return YVec::kOk;

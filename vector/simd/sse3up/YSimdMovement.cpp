@@ -1,4 +1,4 @@
-// Overlap-safe move of the SSSE3 build, compiled for the SSE3 build too (the
+// Overlap-safe move of the SSE3, SSSE3 and SSE4.1 builds (the
 // in-place reversals are vector/simd/YSimdFlip.cpp).
 // The SSE2 build's move (vector/sse2/YSse2Movement.cpp) goes byte by byte
 // to the destination's 16-byte boundary, then 16 bytes a step.
@@ -9,9 +9,9 @@
 #include <initializer_list>
 #include <utility>
 
-#include "vector/ssse3/YSsse3Name.h"
+#include "vector/simd/YSimdBuild.h"
 #include "vector/YVectorBasics.h"
-#include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/simd/sse3up/YSimdSse3UpKernels.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ void MoveBackward(const uint8_t* s, uint8_t* d, int64_t n) {
 
 }  // namespace
 
-extern "C" void YV8_MOVE_8U(const uint8_t* s, uint8_t* d, int64_t n) {
+extern "C" void YSIMD_MOVE_8U(const uint8_t* s, uint8_t* d, int64_t n) {
   if (d == s) return;
   if (d < s) {
     MoveForward(s, d, n);

@@ -1,4 +1,4 @@
-// Complex magnitude and phase of the SSSE3 build: reciprocal and
+// Complex magnitude and phase of the SSE3, SSSE3 and SSE4.1 builds: reciprocal and
 // reciprocal-square-root estimates refined by one Newton step.
 // Infinite sums take the exact root here and out-of-range phase lanes the exact
 // arctangent; the SSE2 build's (vector/sse2/YSse2Magnitude.cpp,
@@ -10,10 +10,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "vector/ssse3/YSsse3Name.h"
+#include "vector/simd/YSimdBuild.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorOrderedAdd.h"
-#include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/simd/sse3up/YSimdSse3UpKernels.h"
 #include "vector/simd/YSimdOps.h"
 
 namespace {
@@ -69,7 +69,7 @@ void MagnitudeGroup(const YVecComplex32f* src, float* dst, int32_t count) {
 
 }  // namespace
 
-extern "C" void YV8(ownippsMagn_32fc32f)(const YVecComplex32f* src, float* dst, int32_t len) {
+extern "C" void YSIMD(ownippsMagn_32fc32f)(const YVecComplex32f* src, float* dst, int32_t len) {
   int32_t i = 0;
   for (; i < len && (Address(dst + i) & 12) != 0; ++i) {
     const float re = src[i].re, im = src[i].im;
@@ -183,7 +183,7 @@ void PhaseGroup(const float* re, const float* im, std::ptrdiff_t stride, float* 
 
 }  // namespace
 
-extern "C" void YV8(Pase_32fc_A6)(const YVecComplex32f* src, float* dst, int32_t len) {
+extern "C" void YSIMD(Pase_32fc_A6)(const YVecComplex32f* src, float* dst, int32_t len) {
   const float* f = reinterpret_cast<const float*>(src);
   int32_t i = 0;
   const int32_t j = static_cast<int32_t>((Address(dst) & 15) / 4);
@@ -205,7 +205,7 @@ extern "C" void YV8(Pase_32fc_A6)(const YVecComplex32f* src, float* dst, int32_t
   if (i < len) PhaseGroup(f + 2 * i, f + 2 * i + 1, 2, dst + i, len - i);
 }
 
-extern "C" void YV8(Pase_32f_A6)(const float* re, const float* im, float* dst, int32_t len) {
+extern "C" void YSIMD(Pase_32f_A6)(const float* re, const float* im, float* dst, int32_t len) {
   int32_t i = 0;
   const int32_t j = static_cast<int32_t>((Address(dst) & 15) / 4);
   if (j != 0) {

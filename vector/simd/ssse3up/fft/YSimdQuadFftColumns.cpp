@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "vector/ssse3/YSsse3Name.h"
-#include "vector/ssse3/fft/YSsse3Fft.h"
+#include "vector/simd/YSimdBuild.h"
+#include "vector/simd/ssse3up/fft/YSimdQuadFft.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void Fact2(const float* src, float* dst, int64_t L, int count, const float* tw) 
 inline int64_t Align32(int64_t x) { return (x + 31) & ~int64_t(31); }
 
 void LevelSizes(int c, int64_t* spec, int64_t* work) {
-  const int k = kLargeSplit[c - 18];
+  const int k = YSIMD(LargeSplit)[c - 18];
   const int64_t R = int64_t(1) << (c - k);
   if (c - k <= 17) {
     *spec = Align32(8 * R + 8);
@@ -82,13 +82,13 @@ void LevelSizes(int c, int64_t* spec, int64_t* work) {
     LevelSizes(c - k, spec, work);
   }
   *spec += 8 * (int64_t(1) << c);
-  const int64_t block = 8 * (int64_t(1) << kLargeBlockOrder[c - 18]);
+  const int64_t block = 8 * (int64_t(1) << YSIMD(LargeBlockOrder)[c - 18]);
   if (*work < block) *work = block;
 }
 
 }  // namespace
 
-extern "C" void YV8(ipps_getSizesTwd_Large_32f)(int c, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes) {
+extern "C" void YSIMD(ipps_getSizesTwd_Large_32f)(int c, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes) {
   int64_t spec = 0, work = 0;
   LevelSizes(c, &spec, &work);
   if (c >= 19 && work < 65536) work = 65536;
@@ -97,26 +97,26 @@ extern "C" void YV8(ipps_getSizesTwd_Large_32f)(int c, int32_t* specBytes, int32
   *workBytes = int32_t(work);
 }
 
-extern "C" void YV8(ipps_cFftFwd_Fact4_32fc)(const float* src, float* dst, int L, int count, const float* tw) {
+extern "C" void YSIMD(ipps_cFftFwd_Fact4_32fc)(const float* src, float* dst, int L, int count, const float* tw) {
   Fact4<false>(src, dst, L, count, tw);
 }
-extern "C" void YV8(ipps_cFftInv_Fact4_32fc)(const float* src, float* dst, int L, int count, const float* tw) {
+extern "C" void YSIMD(ipps_cFftInv_Fact4_32fc)(const float* src, float* dst, int L, int count, const float* tw) {
   Fact4<true>(src, dst, L, count, tw);
 }
-extern "C" void YV8(ipps_cFftFwd_Fact2_32fc)(const float* src, float* dst, int L, int count, const float* tw) {
+extern "C" void YSIMD(ipps_cFftFwd_Fact2_32fc)(const float* src, float* dst, int L, int count, const float* tw) {
   Fact2<false>(src, dst, L, count, tw);
 }
-extern "C" void YV8(ipps_cFftInv_Fact2_32fc)(const float* src, float* dst, int L, int count, const float* tw) {
+extern "C" void YSIMD(ipps_cFftInv_Fact2_32fc)(const float* src, float* dst, int L, int count, const float* tw) {
   Fact2<true>(src, dst, L, count, tw);
 }
 
-extern "C" void YV8(ipps_cFft_BlkMerge_32fc)(const float* src, float* dst, int stride, int rows, int columns) {
+extern "C" void YSIMD(ipps_cFft_BlkMerge_32fc)(const float* src, float* dst, int stride, int rows, int columns) {
   for (int r = 0; r < rows; ++r) {
     std::memcpy(dst + 2 * int64_t(r) * columns, src + 2 * int64_t(r) * stride, 8 * size_t(columns));
   }
 }
 
-extern "C" void YV8(ipps_cFft_BlkSplit_32fc)(float* dst, const float* src, int stride, int rows, int columns,
+extern "C" void YSIMD(ipps_cFft_BlkSplit_32fc)(float* dst, const float* src, int stride, int rows, int columns,
                                            int interleave) {
   for (int r = 0; r < rows; ++r) {
     float* out = dst + 2 * int64_t(r) * stride;
@@ -133,7 +133,7 @@ extern "C" void YV8(ipps_cFft_BlkSplit_32fc)(float* dst, const float* src, int s
   }
 }
 
-extern "C" void YV8(ipps_crFft_BlkMerge_32f)(const float* re, const float* im, float* dst, int stride, int rows,
+extern "C" void YSIMD(ipps_crFft_BlkMerge_32f)(const float* re, const float* im, float* dst, int stride, int rows,
                                            int columns) {
   for (int r = 0; r < rows; ++r) {
     const float* pr = re + int64_t(r) * stride;
@@ -146,7 +146,7 @@ extern "C" void YV8(ipps_crFft_BlkMerge_32f)(const float* re, const float* im, f
   }
 }
 
-extern "C" void YV8(ipps_crFft_BlkSplit_32f)(float* re, float* im, const float* src, int stride, int rows,
+extern "C" void YSIMD(ipps_crFft_BlkSplit_32f)(float* re, float* im, const float* src, int stride, int rows,
                                            int columns) {
   for (int r = 0; r < rows; ++r) {
     float* pr = re + int64_t(r) * stride;

@@ -1,4 +1,4 @@
-// Further row kernels of the SSSE3 image family: pattern fills of other pixel
+// Further row kernels of the image family of the SSE3, SSSE3 and SSE4.1 builds: pattern fills of other pixel
 // sizes and the channel copies.
 // The SSE2 build's fills (vector/sse2/YSse2ImageKernels.cpp) count bytes
 // in 64 bits.
@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "vector/ssse3/YSsse3Name.h"
-#include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/simd/YSimdBuild.h"
+#include "vector/simd/sse3up/YSimdSse3UpKernels.h"
 #include "vector/simd/YSimdOps.h"
 
 namespace {
@@ -50,29 +50,29 @@ void FillRow(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming, int p
 
 }  // namespace
 
-extern "C" void YV8(owniSet_8u_C1_W7)(const uint8_t* pattern16, uint8_t* d, int32_t n, int streaming) {
+extern "C" void YSIMD(owniSet_8u_C1_W7)(const uint8_t* pattern16, uint8_t* d, int32_t n, int streaming) {
   FillRow(pattern16, d, n, streaming, 1, 16, false);
 }
-extern "C" void YV8(owniSet_8u_C3_W7)(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming) {
+extern "C" void YSIMD(owniSet_8u_C3_W7)(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming) {
   FillRow(pattern, d, n, streaming, 3, 48, true);
 }
-extern "C" void YV8(owniSet_16s_C1_W7)(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming) {
+extern "C" void YSIMD(owniSet_16s_C1_W7)(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming) {
   FillRow(pattern, d, n, streaming, 2, 16, true);
 }
-extern "C" void YV8(owniSet_16s_C3_W7)(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming) {
+extern "C" void YSIMD(owniSet_16s_C3_W7)(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming) {
   FillRow(pattern, d, n, streaming, 6, 48, true);
 }
-extern "C" void YV8(owniSet_16s_C4_W7)(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming) {
+extern "C" void YSIMD(owniSet_16s_C4_W7)(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming) {
   FillRow(pattern, d, n, streaming, 8, 16, true);
 }
-extern "C" void YV8(owniSet_32f_C3_W7)(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming) {
+extern "C" void YSIMD(owniSet_32f_C3_W7)(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming) {
   FillRow(pattern, d, n, streaming, 12, 48, true);
 }
-extern "C" void YV8(owniSet_32f_C4_W7)(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming) {
+extern "C" void YSIMD(owniSet_32f_C4_W7)(const uint8_t* pattern, uint8_t* d, int32_t n, int streaming) {
   FillRow(pattern, d, n, streaming, 16, 16, true);
 }
 
-extern "C" void YV8(owniCopy8u_AC4_W7)(const uint8_t* s, uint8_t* d, int32_t bytes) {
+extern "C" void YSIMD(owniCopy8u_AC4_W7)(const uint8_t* s, uint8_t* d, int32_t bytes) {
   for (int32_t i = 0; i + 4 <= bytes; i += 4) {
     d[i] = s[i];
     d[i + 1] = s[i + 1];
@@ -80,7 +80,7 @@ extern "C" void YV8(owniCopy8u_AC4_W7)(const uint8_t* s, uint8_t* d, int32_t byt
   }
 }
 
-extern "C" void YV8(owniCopy16s_AC4_W7)(const int16_t* s, int16_t* d, int32_t elements) {
+extern "C" void YSIMD(owniCopy16s_AC4_W7)(const int16_t* s, int16_t* d, int32_t elements) {
   for (int32_t i = 0; i + 4 <= elements; i += 4) {
     d[i] = s[i];
     d[i + 1] = s[i + 1];
@@ -88,10 +88,10 @@ extern "C" void YV8(owniCopy16s_AC4_W7)(const int16_t* s, int16_t* d, int32_t el
   }
 }
 
-extern "C" void YV8(owniCopy8u_C1C4_W7)(const uint8_t* s, uint8_t* d, int32_t pixels) {
+extern "C" void YSIMD(owniCopy8u_C1C4_W7)(const uint8_t* s, uint8_t* d, int32_t pixels) {
   for (int32_t i = 0; i < pixels; ++i) d[4 * static_cast<int64_t>(i)] = s[i];
 }
 
-extern "C" void YV8(owniCopy8u_C4C1_W7)(const uint8_t* s, uint8_t* d, int32_t pixels) {
+extern "C" void YSIMD(owniCopy8u_C4C1_W7)(const uint8_t* s, uint8_t* d, int32_t pixels) {
   for (int32_t i = 0; i < pixels; ++i) d[i] = s[4 * static_cast<int64_t>(i)];
 }

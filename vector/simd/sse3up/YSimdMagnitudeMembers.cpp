@@ -1,4 +1,4 @@
-// The further member of the SSE3 and SSSE3 magnitude families: two float
+// The further member of the SSE3, SSSE3 and SSE4.1 magnitude families: two float
 // arrays (the complex 16-bit, scaled integer and double members are
 // vector/simd/YSimdMagnitude16.cpp, YSimdMagnitudeScaled.cpp and
 // YSimdMagnitude64.cpp).
@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "vector/YVectorOrderedAdd.h"
-#include "vector/ssse3/YSsse3Name.h"
-#include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/simd/YSimdBuild.h"
+#include "vector/simd/sse3up/YSimdSse3UpKernels.h"
 
 namespace {
 
@@ -36,6 +36,6 @@ inline float FloatMagnitude(float s) {
 
 // The real part's square first: of two NaNs, its comes out at every
 // optimisation (vector/YVectorOrderedAdd.h).
-extern "C" void YV8(ownippsMagn_32f)(const float* re, const float* im, float* dst, int32_t len) {
+extern "C" void YSIMD(ownippsMagn_32f)(const float* re, const float* im, float* dst, int32_t len) {
   for (int32_t i = 0; i < len; ++i) dst[i] = FloatMagnitude(YVecOrderedAdd(re[i] * re[i], im[i] * im[i]));
 }

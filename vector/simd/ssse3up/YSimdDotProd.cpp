@@ -1,4 +1,4 @@
-// Dot product of the SSSE3 build: a source on a 4-byte boundary against an
+// Dot product of the SSSE3 and SSE4.1 builds: a source on a 4-byte boundary against an
 // aligned one is read as aligned lines joined by its byte offset.
 // Kept apart from the SSE3 build's, which steps singly to alignment and reads
 // the other source with LDDQU, and from the SSE2 build's other lane sums.
@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "vector/YVectorBits.h"
-#include "vector/ssse3/YSsse3Name.h"
+#include "vector/simd/YSimdBuild.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorOrderedAdd.h"
-#include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/simd/sse3up/YSimdSse3UpKernels.h"
 #include "vector/simd/YSimdOps.h"
 
 namespace {
@@ -53,7 +53,7 @@ int32_t JoinedDot(const float* m, const float* p, int32_t count, __m128* sums) {
 // (vector/YVectorOrderedAdd.h): as in the SSE3 build, the aligned blocks'
 // products take the second source first and the pair steps add the product
 // to the sum; the last sum takes lanes 1 and 3 first (YVecDotProductEnd).
-extern "C" void YV8(DotProd_32f)(const float* a, const float* b, int32_t count, float* result) {
+extern "C" void YSIMD(DotProd_32f)(const float* a, const float* b, int32_t count, float* result) {
   if (count <= 15) {
     *result = YVecShortDotProduct(a, b, count);
     return;
@@ -113,9 +113,9 @@ extern "C" void YV8(DotProd_32f)(const float* a, const float* b, int32_t count, 
   *result = YVecDotProductEnd(acc[0], acc[1], acc[2], acc[3], a, b, count);
 }
 
-extern "C" YVecStatus YV8(ippsDotProd_32f)(const float* src1, const float* src2, int32_t len, float* dp) {
+extern "C" YVecStatus YSIMD(ippsDotProd_32f)(const float* src1, const float* src2, int32_t len, float* dp) {
   if (!src1 || !src2 || !dp) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
-  YV8(DotProd_32f)(src1, src2, len, dp);
+  YSIMD(DotProd_32f)(src1, src2, len, dp);
   return YVec::kOk;
 }

@@ -1,7 +1,8 @@
-// Copy, fill and zero kernels of the SSSE3 build, compiled for the SSE3
-// build too (YSSSE3_AS_SSE3): where that build's copy takes other steps, the
-// piece is marked below. The moves are in YSsse3Movement.cpp, the checked
-// entry points in vector/simd/YSimdMemory.cpp.
+// Copy, fill and zero kernels of the SSE3, SSSE3 and SSE4.1 builds: where
+// the SSE3 build's copy takes other steps (YSIMD_SSE3_BYTE_COPY), or the
+// builds without PALIGNR cannot join aligned lines, the piece is marked
+// below. The moves are in YSimdMovement.cpp, the checked entry points in
+// vector/simd/YSimdMemory.cpp.
 // The SSE2 build's copies (vector/sse2/YSse2Movement.cpp) write the same
 // bytes by other steps: streaming from 128 KiB, 4-byte words below 64 bytes.
 #include <emmintrin.h>
@@ -11,16 +12,16 @@
 #include <cstring>
 #include <utility>
 
-#include "vector/ssse3/YSsse3Name.h"
+#include "vector/simd/YSimdBuild.h"
 #include "vector/YVectorBasics.h"
 #include "vector/YVectorMemory.h"
-#include "vector/ssse3/YSsse3CopyPieces.h"
-#include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/simd/sse3up/YSimdCopyPieces.h"
+#include "vector/simd/sse3up/YSimdSse3UpKernels.h"
 #include "vector/simd/YSimdOps.h"
 
 namespace {
 
-#ifdef YSSSE3_AS_SSE3
+#if YSIMD_SSE3_BYTE_COPY
 inline void Word4(const uint8_t* s, uint8_t* d) {
   uint32_t w;
   std::memcpy(&w, s, 4);
@@ -47,7 +48,7 @@ void SmallCopy(const uint8_t* s, uint8_t* d, int64_t n) {
 constexpr int64_t kPageOffsetsFrom = 512;
 constexpr int64_t kStreamFrom = 524288;
 #else
-using YSsse3Copy::SmallCopy;
+using YSimdCopy::SmallCopy;
 
 constexpr int64_t kPageOffsetsFrom = 0;
 constexpr int64_t kStreamFrom = 1048576;
@@ -133,7 +134,7 @@ void CopyJoined(const uint8_t* s, uint8_t* d, int64_t n) {
   s += 16;
   d += 16;
   n -= 16;
-  YSsse3Copy::CopyJoinedBlocks<kOffset>(s, d, n);
+  YSimdCopy::CopyJoinedBlocks<kOffset>(s, d, n);
   if (n >= 64) {
     CopyUnaligned64(s, d);
     s += 64;
@@ -144,7 +145,7 @@ void CopyJoined(const uint8_t* s, uint8_t* d, int64_t n) {
 }
 
 void CopyMisalignedSource(const uint8_t* s, uint8_t* d, int64_t n) {
-#ifndef YSSSE3_AS_SSE3
+#if YSIMD_HAS_SSSE3
   switch (reinterpret_cast<uintptr_t>(s) & 15) {
     case 4:
       CopyJoined<4>(s, d, n);
@@ -216,7 +217,7 @@ void FillElements(__m128i pattern, uint8_t* d, int64_t count, int size, int64_t 
       d += size;
       --count;
     }
-    const int64_t cache = YV8(ownsCacheSize)();
+    const int64_t cache = YSIMD(ownsCacheSize)();
     if (cache > 0 && count > cache / size) {
       StreamPattern(pattern, d, count * size);
       return;
@@ -241,7 +242,7 @@ void StoreSingles(const void* element, uint8_t* d, int64_t count, int size) {
 
 }  // namespace
 
-extern "C" void* YV8(ownsCopy_8u)(const uint8_t* s, uint8_t* d, int64_t n) {
+extern "C" void* YSIMD(ownsCopy_8u)(const uint8_t* s, uint8_t* d, int64_t n) {
   uint8_t* const result = d;
   if (n < 64) {
     SmallCopy(s, d, n);
@@ -263,7 +264,7 @@ extern "C" void* YV8(ownsCopy_8u)(const uint8_t* s, uint8_t* d, int64_t n) {
     }
   }
   if (n >= kStreamFrom) {
-    const int64_t cache = YV8(ownsCacheSize)();
+    const int64_t cache = YSIMD(ownsCacheSize)();
     if (cache > 0 && n >= cache / 2) {
       CopyStreaming(s, d, n);
       return result;
@@ -277,7 +278,7 @@ extern "C" void* YV8(ownsCopy_8u)(const uint8_t* s, uint8_t* d, int64_t n) {
   return result;
 }
 
-extern "C" void* YV8(ownsZero_8u)(uint8_t* d, int64_t n) {
+extern "C" void* YSIMD(ownsZero_8u)(uint8_t* d, int64_t n) {
   uint8_t* const result = d;
   const uint64_t zero8 = 0;
   const uint32_t zero4 = 0;
@@ -303,7 +304,7 @@ extern "C" void* YV8(ownsZero_8u)(uint8_t* d, int64_t n) {
   }
   const __m128i z = _mm_setzero_si128();
   if (n >= 64) {
-    const int64_t cache = n > 524288 ? YV8(ownsCacheSize)() : 0;
+    const int64_t cache = n > 524288 ? YSIMD(ownsCacheSize)() : 0;
     if (cache > 0 && n >= cache) {
       for (; n >= 16; n -= 16, d += 16) _mm_stream_si128(reinterpret_cast<__m128i*>(d), z);
       _mm_sfence();
@@ -317,11 +318,11 @@ extern "C" void* YV8(ownsZero_8u)(uint8_t* d, int64_t n) {
     }
   }
   for (; n >= 16; n -= 16, d += 16) _mm_store_si128(reinterpret_cast<__m128i*>(d), z);
-  if (n > 0) YV8(ownsZero_8u)(d, n);
+  if (n > 0) YSIMD(ownsZero_8u)(d, n);
   return result;
 }
 
-extern "C" void* YV8(ownsSet_32s)(uint32_t value, void* dst, int64_t count) {
+extern "C" void* YSIMD(ownsSet_32s)(uint32_t value, void* dst, int64_t count) {
   auto* d = static_cast<uint8_t*>(dst);
   const uintptr_t a = reinterpret_cast<uintptr_t>(d) & 3;
   if (a & 1) {
@@ -341,7 +342,7 @@ extern "C" void* YV8(ownsSet_32s)(uint32_t value, void* dst, int64_t count) {
   return dst;
 }
 
-extern "C" void* YV8(ownsSet_64s)(uint64_t value, void* dst, int64_t count) {
+extern "C" void* YSIMD(ownsSet_64s)(uint64_t value, void* dst, int64_t count) {
   auto* d = static_cast<uint8_t*>(dst);
   const uintptr_t a = reinterpret_cast<uintptr_t>(d) & 7;
   if (a & 3) {
@@ -360,7 +361,7 @@ extern "C" void* YV8(ownsSet_64s)(uint64_t value, void* dst, int64_t count) {
   return dst;
 }
 
-extern "C" void* YV8(ownsSet_16u)(uint16_t value, void* dst, int64_t count) {
+extern "C" void* YSIMD(ownsSet_16u)(uint16_t value, void* dst, int64_t count) {
   auto* d = static_cast<uint8_t*>(dst);
   if (reinterpret_cast<uintptr_t>(d) & 1) {
     StoreSingles(&value, d, count, 2);
@@ -371,7 +372,7 @@ extern "C" void* YV8(ownsSet_16u)(uint16_t value, void* dst, int64_t count) {
 }
 
 // The 16-byte value is `first` then `second`, each 8 bytes as given.
-extern "C" void* YV8(ownsSet_64sc)(uint64_t first, uint64_t second, void* dst, int64_t count) {
+extern "C" void* YSIMD(ownsSet_64sc)(uint64_t first, uint64_t second, void* dst, int64_t count) {
   auto* d = static_cast<uint8_t*>(dst);
   const uintptr_t a = reinterpret_cast<uintptr_t>(d) & 15;
   if (a != 0 && a != 8) {

@@ -1,4 +1,5 @@
-// Positions of the maximum and minimum, SSSE3 build (the value searches are
+// Positions of the maximum and minimum, SSE3, SSSE3 and SSE4.1
+// builds (the value searches are
 // vector/simd/YSimdExtremes.cpp). The SSE2 build's position searches
 // (vector/sse2/YSse2MinMax.cpp) run lanes with their own indices over
 // the whole array, not blocks of 2048, and its double search reduces with
@@ -7,9 +8,9 @@
 
 #include <cstring>
 
-#include "vector/ssse3/YSsse3Name.h"
+#include "vector/simd/YSimdBuild.h"
 #include "vector/YVectorStatistics.h"
-#include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/simd/sse3up/YSimdSse3UpKernels.h"
 #include "vector/simd/YSimdOps.h"
 
 namespace {
@@ -152,8 +153,8 @@ void Indx64(const double* s, int32_t len, double* value, int32_t* index) {
 
 }  // namespace
 
-extern "C" YVecStatus YV8(ippsMaxIndx_32f)(const float* src, int32_t len, float* max, int32_t* index) {
-  if (!index) return YV8(ippsMax_32f)(src, len, max);
+extern "C" YVecStatus YSIMD(ippsMaxIndx_32f)(const float* src, int32_t len, float* max, int32_t* index) {
+  if (!index) return YSIMD(ippsMax_32f)(src, len, max);
   if (!src || !max) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
   const Found r = Index<Greater>(src, len);
@@ -162,8 +163,8 @@ extern "C" YVecStatus YV8(ippsMaxIndx_32f)(const float* src, int32_t len, float*
   return YVec::kOk;
 }
 
-extern "C" YVecStatus YV8(ippsMinIndx_32f)(const float* src, int32_t len, float* min, int32_t* index) {
-  if (!index) return YV8(ippsMin_32f)(src, len, min);
+extern "C" YVecStatus YSIMD(ippsMinIndx_32f)(const float* src, int32_t len, float* min, int32_t* index) {
+  if (!index) return YSIMD(ippsMin_32f)(src, len, min);
   if (!src || !min) return YVec::kNullPointer;
   if (len <= 0) return YVec::kBadLength;
   const Found r = Index<Less>(src, len);
@@ -172,9 +173,9 @@ extern "C" YVecStatus YV8(ippsMinIndx_32f)(const float* src, int32_t len, float*
   return YVec::kOk;
 }
 
-extern "C" void YV8(ownsMaxIndx_64f_W7)(const double* s, int32_t len, double* value, int32_t* index) {
+extern "C" void YSIMD(ownsMaxIndx_64f_W7)(const double* s, int32_t len, double* value, int32_t* index) {
   Indx64<true>(s, len, value, index);
 }
-extern "C" void YV8(ownsMinIndx_64f_W7)(const double* s, int32_t len, double* value, int32_t* index) {
+extern "C" void YSIMD(ownsMinIndx_64f_W7)(const double* s, int32_t len, double* value, int32_t* index) {
   Indx64<false>(s, len, value, index);
 }

@@ -1,4 +1,5 @@
-// Scaled float-to-integer and half-precision conversions of the SSSE3 build.
+// Scaled float-to-integer and half-precision conversions of the SSE3, SSSE3
+// and SSE4.1 builds.
 // Each element goes through the same instructions the vector loops use
 // (minimum, maximum, rounding or truncating conversion, saturation), one
 // lane at a time, so every result is that of the lane rule.
@@ -9,8 +10,8 @@
 
 #include <cstring>
 
-#include "vector/ssse3/YSsse3Name.h"
-#include "vector/ssse3/YSsse3Kernels.h"
+#include "vector/simd/YSimdBuild.h"
+#include "vector/simd/sse3up/YSimdSse3UpKernels.h"
 #include "vector/YVectorBits.h"
 
 namespace {
@@ -24,7 +25,7 @@ inline int32_t Saturate(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo 
 template <typename Src, typename Dst, typename Element, typename IsNaN>
 void ScaledCall(const Src* src, Dst* dst, int32_t len, int round, int scale, Element element, IsNaN isNaN) {
   const unsigned int saved = _mm_getcsr();
-  const float multiplier = scale != 0 ? _mm_cvtss_f32(YV8(ownsScaleMul_32f)(scale)) : 1.0f;
+  const float multiplier = scale != 0 ? _mm_cvtss_f32(YSIMD(ownsScaleMul_32f)(scale)) : 1.0f;
   if (round != 0 && (saved & 0x6000u) != 0) _mm_setcsr(saved & 0x9FBFu);
   for (int32_t i = 0; i < len; ++i) dst[i] = element(src[i], multiplier);
   const unsigned int exitValue = _mm_getcsr();
@@ -52,7 +53,7 @@ bool DoubleNaN(double x) {
 
 }  // namespace
 
-extern "C" __m128 YV8(ownsScaleMul_32f)(int32_t scale) {
+extern "C" __m128 YSIMD(ownsScaleMul_32f)(int32_t scale) {
   volatile float m = 1.0f;
   if (scale > 0) {
     for (int32_t i = 0; i < scale; ++i) m = m * 0.5f;
@@ -62,28 +63,28 @@ extern "C" __m128 YV8(ownsScaleMul_32f)(int32_t scale) {
   return _mm_set1_ps(m);
 }
 
-extern "C" void YV8(ownippsCnvrt_32f8s_Sfs)(const float* src, int8_t* dst, int32_t len, int32_t round, int32_t scale) {
+extern "C" void YSIMD(ownippsCnvrt_32f8s_Sfs)(const float* src, int8_t* dst, int32_t len, int32_t round, int32_t scale) {
   ScaledCall(src, dst, len, round, scale, [&](float x, float m) {
     const int32_t v = Convert(MinWith(Scaled(x, m, scale), 127.0f), round);
     return static_cast<int8_t>(Saturate(Saturate(v, -32768, 32767), -128, 127));
   }, FloatNaN);
 }
 
-extern "C" void YV8(ownippsCnvrt_32f8u_Sfs)(const float* src, uint8_t* dst, int32_t len, int32_t round, int32_t scale) {
+extern "C" void YSIMD(ownippsCnvrt_32f8u_Sfs)(const float* src, uint8_t* dst, int32_t len, int32_t round, int32_t scale) {
   ScaledCall(src, dst, len, round, scale, [&](float x, float m) {
     const int32_t v = Convert(MinWith(Scaled(x, m, scale), 255.0f), round);
     return static_cast<uint8_t>(Saturate(Saturate(v, -32768, 32767), 0, 255));
   }, FloatNaN);
 }
 
-extern "C" void YV8(ownippsCnvrt_32f16s_Sfs)(const float* src, int16_t* dst, int32_t len, int32_t round,
+extern "C" void YSIMD(ownippsCnvrt_32f16s_Sfs)(const float* src, int16_t* dst, int32_t len, int32_t round,
                                              int32_t scale) {
   ScaledCall(src, dst, len, round, scale, [&](float x, float m) {
     return static_cast<int16_t>(Saturate(Convert(MinWith(Scaled(x, m, scale), 32767.0f), round), -32768, 32767));
   }, FloatNaN);
 }
 
-extern "C" void YV8(ownippsCnvrt_32f16u_Sfs)(const float* src, uint16_t* dst, int32_t len, int32_t round,
+extern "C" void YSIMD(ownippsCnvrt_32f16u_Sfs)(const float* src, uint16_t* dst, int32_t len, int32_t round,
                                              int32_t scale) {
   ScaledCall(src, dst, len, round, scale, [&](float x, float m) {
     const float y = _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(Scaled(x, m, scale)), _mm_setzero_ps()));
@@ -93,7 +94,7 @@ extern "C" void YV8(ownippsCnvrt_32f16u_Sfs)(const float* src, uint16_t* dst, in
   }, [](float) { return false; });  // the maximum with 0 already turned NaN into 0
 }
 
-extern "C" void YV8(ownippsCnvrt_32f32s_Sfs)(const float* src, int32_t* dst, int32_t len, int32_t round,
+extern "C" void YSIMD(ownippsCnvrt_32f32s_Sfs)(const float* src, int32_t* dst, int32_t len, int32_t round,
                                              int32_t scale) {
   ScaledCall(src, dst, len, round, scale, [&](float x, float m) {
     const float y = Scaled(x, m, scale);
@@ -103,7 +104,7 @@ extern "C" void YV8(ownippsCnvrt_32f32s_Sfs)(const float* src, int32_t* dst, int
   }, FloatNaN);
 }
 
-extern "C" void YV8(ownippsCnvrt_64f32s_Sfs)(const double* src, int32_t* dst, int32_t len, int32_t round,
+extern "C" void YSIMD(ownippsCnvrt_64f32s_Sfs)(const double* src, int32_t* dst, int32_t len, int32_t round,
                                              int32_t scale) {
   ScaledCall(src, dst, len, round, scale, [&](double x, float m) {
     const double y = scale != 0 ? x * static_cast<double>(m) : x;
@@ -114,7 +115,7 @@ extern "C" void YV8(ownippsCnvrt_64f32s_Sfs)(const double* src, int32_t* dst, in
 
 // ---- half precision ----
 
-extern "C" void YV8(ownippsCnvrt_16s16f)(const int16_t* src, uint16_t* dst, int32_t len, int32_t round) {
+extern "C" void YSIMD(ownippsCnvrt_16s16f)(const int16_t* src, uint16_t* dst, int32_t len, int32_t round) {
   for (int32_t i = 0; i < len; ++i) {
     uint32_t b = Bits(static_cast<float>(src[i]));
     if (round != 0) b += 0xFFFu + ((b >> 13) & 1u);
@@ -136,11 +137,11 @@ inline float HalfToFloat(uint16_t h) {
 
 }  // namespace
 
-extern "C" void YV8(ownippsCnvrt_16f32f)(const uint16_t* src, float* dst, int32_t len) {
+extern "C" void YSIMD(ownippsCnvrt_16f32f)(const uint16_t* src, float* dst, int32_t len) {
   for (int32_t i = 0; i < len; ++i) dst[i] = HalfToFloat(src[i]);
 }
 
-extern "C" void YV8(ownippsCnvrt_32f16f_Asm)(const float* src, uint16_t* dst, int32_t len, int32_t round) {
+extern "C" void YSIMD(ownippsCnvrt_32f16f_Asm)(const float* src, uint16_t* dst, int32_t len, int32_t round) {
   const __m128 down = _mm_set_ss(FloatFromBits(0x07800000u));  // 2^-112
   for (int32_t i = 0; i < len; ++i) {
     const uint32_t bits = Bits(src[i]);
@@ -162,7 +163,7 @@ extern "C" void YV8(ownippsCnvrt_32f16f_Asm)(const float* src, uint16_t* dst, in
   }
 }
 
-extern "C" void YV8(ownippsCnvrt_16f16s_Asm)(const uint16_t* src, int16_t* dst, int32_t len, int32_t round,
+extern "C" void YSIMD(ownippsCnvrt_16f16s_Asm)(const uint16_t* src, int16_t* dst, int32_t len, int32_t round,
                                            int32_t scale) {
   for (int32_t i = 0; i < len; ++i) {
     const uint16_t h = src[i];

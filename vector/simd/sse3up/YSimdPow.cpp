@@ -1,4 +1,4 @@
-// Element-wise power of the SSSE3 build, compiled for the SSE3 build too:
+// Element-wise power of the SSE3, SSSE3 and SSE4.1 builds:
 // the logarithm and y times it in double precision, the exponential from a
 // 128-entry table in single precision; an element routine in double
 // precision for everything else.
@@ -9,10 +9,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "vector/ssse3/YSsse3Name.h"
+#include "vector/simd/YSimdBuild.h"
 #include "vector/YVectorMath.h"
-#include "vector/ssse3/YSsse3Kernels.h"
-#include "vector/ssse3/YSsse3MathSite.h"
+#include "vector/simd/sse3up/YSimdSse3UpKernels.h"
+#include "vector/simd/sse3up/YSimdMathSite.h"
 #include "vector/YVectorBits.h"
 #include "vector/YVectorNearestRounding.h"
 
@@ -102,12 +102,12 @@ int IntegerKind(float y) {
 // The power's call-site word.
 alignas(4) const char kPowWord[4] = {0, 0, 0, 0};
 
-float Invalid(const YSsse3Math::Site& site, float value) {
+float Invalid(const YSimdMath::Site& site, float value) {
   site.Warn(YVec::kMathInvalid);
   return value;
 }
 
-float SpecialPow(float x, float y, const YSsse3Math::Site& site) {
+float SpecialPow(float x, float y, const YSimdMath::Site& site) {
   const uint32_t bx = Bits(x), by = Bits(y);
   const uint32_t ax = bx & 0x7FFFFFFFu, ay = by & 0x7FFFFFFFu;
   const bool xNeg = (bx >> 31) != 0, yNeg = (by >> 31) != 0;
@@ -132,7 +132,7 @@ float SpecialPow(float x, float y, const YSsse3Math::Site& site) {
   return Invalid(site, FloatFromBits(0xFFC00000u));
 }
 
-float ElementPow(float x, float y, const YSsse3Math::Site& site) {
+float ElementPow(float x, float y, const YSimdMath::Site& site) {
   const uint32_t ax = Bits(x) & 0x7FFFFFFFu, ay = Bits(y) & 0x7FFFFFFFu;
   if (ax == 0 || ax >= 0x7F800000u || ay == 0 || ay >= 0x7F800000u) return SpecialPow(x, y, site);
   double sign = 1.0;
@@ -167,7 +167,7 @@ float ElementPow(float x, float y, const YSsse3Math::Site& site) {
 
 }  // namespace
 
-extern "C" YVecStatus YV8(ippsPow_32f_A24)(const float* src1, const float* src2, float* dst, int32_t len) {
+extern "C" YVecStatus YSIMD(ippsPow_32f_A24)(const float* src1, const float* src2, float* dst, int32_t len) {
   if (len <= 0) return YVec::kBadLength;
   if (!src1 || !src2 || !dst) return YVec::kNullPointer;
   NearestRounding rounding;
@@ -181,14 +181,14 @@ extern "C" YVecStatus YV8(ippsPow_32f_A24)(const float* src1, const float* src2,
     for (int k = 0; k < 8 && ordinary; ++k) ordinary = FastPow(x[k], y[k], &out[k]);
     if (!ordinary) {
       for (int k = 0; k < 8; ++k)
-        out[k] = ElementPow(x[k], y[k], {&status, i + k, src1, src2, dst, kPowWord, YV8(vmlsError)});
+        out[k] = ElementPow(x[k], y[k], {&status, i + k, src1, src2, dst, kPowWord, YSIMD(vmlsError)});
     }
     std::memcpy(dst + i, out, sizeof out);
   }
   for (; i < len; ++i) {
     const float x = src1[i], y = src2[i];
     float r;
-    if (!FastPow(x, y, &r)) r = ElementPow(x, y, {&status, i, src1, src2, dst, kPowWord, YV8(vmlsError)});
+    if (!FastPow(x, y, &r)) r = ElementPow(x, y, {&status, i, src1, src2, dst, kPowWord, YSIMD(vmlsError)});
     dst[i] = r;
   }
   return status;

@@ -1,9 +1,10 @@
-// Internal functions of the SSSE3 sources, which the SSSE3 and SSE4.1 builds
-// compile and the SSE3 build in part (vector/ssse3/YSsse3Name.h), beside the
-// kernels every build has (vector/simd/YSimdKernels.h), declared once:
-// YSSSE3_DECLARE_KERNELS(v8, v8_ownsMove_8u) declares v8_... and the byte
-// mover by its name in that build. They check nothing and need a count of at
-// least 1. A source compiled by one of those builds gets its own build's.
+// Internal functions of the sources that the SSE3, SSSE3 and SSE4.1 builds
+// share (vector/simd/sse3up, vector/simd/ssse3up), beside the kernels every
+// build has (vector/simd/YSimdKernels.h), declared once:
+// YSIMD_DECLARE_SSE3UP_KERNELS(v8, v8_ownsMove_8u) declares v8_... and the
+// byte mover by its name in that build. They check nothing and need a count
+// of at least 1. A source compiled by one of those builds gets its own
+// build's.
 #pragma once
 #include <emmintrin.h>
 
@@ -12,7 +13,7 @@
 #include "vector/YVectorTypes.h"
 #include "vector/simd/YSimdKernels.h"
 
-#define YSSSE3_DECLARE_KERNELS(prefix, move)                                                                                   \
+#define YSIMD_DECLARE_SSE3UP_KERNELS(prefix, move)                                                                                   \
   extern "C" {                                                                                                                 \
   /* internal functions its own families call */                                                                               \
   void move(const uint8_t* src, uint8_t* dst, int64_t bytes);                                                                  \
@@ -72,5 +73,5 @@
   }
 
 #ifdef YSIMD_BUILD
-YSIMD_APPLY(YSSSE3_DECLARE_KERNELS, YSIMD_PREFIX, YSIMD_MOVE_8U)
+YSIMD_APPLY(YSIMD_DECLARE_SSE3UP_KERNELS, YSIMD_PREFIX, YSIMD_MOVE_8U)
 #endif

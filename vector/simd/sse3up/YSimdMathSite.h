@@ -6,7 +6,7 @@
 // call-site word, all handed to the build's error routine. Internal linkage:
 // the SSE3, SSSE3 and SSE4.1 builds each keep their own, calling their own
 // routine.
-namespace YSsse3Math {
+namespace YSimdMath {
 namespace {
 
 using ErrorRoutine = int32_t (*)(int32_t, int32_t, const float*, const float*, float*, float*, const char*);
@@ -27,4 +27,4 @@ struct Site {
 };
 
 }  // namespace
-}  // namespace YSsse3Math
+}  // namespace YSimdMath

@@ -1,5 +1,5 @@
-// Decimal logarithm and square root of the SSSE3 build, compiled for the
-// SSE3 build too: a fast path over groups of eight ordinary elements and an
+// Decimal logarithm and square root of the SSE3 and SSSE3 builds, the
+// logarithm of the SSE4.1 build too: a fast path over groups of eight ordinary elements and an
 // element routine for the rest.
 // The SSE2 build keeps its own (vector/sse2/YSse2Math.cpp): a cubic-
 // corrected square root, and a logarithm table that keeps its last residues.
@@ -9,10 +9,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "vector/ssse3/YSsse3Name.h"
+#include "vector/simd/YSimdBuild.h"
 #include "vector/YVectorMath.h"
-#include "vector/ssse3/YSsse3Kernels.h"
-#include "vector/ssse3/YSsse3MathSite.h"
+#include "vector/simd/sse3up/YSimdSse3UpKernels.h"
+#include "vector/simd/sse3up/YSimdMathSite.h"
+#include "vector/simd/YSimdOps.h"
 #include "vector/YVectorBits.h"
 #include "vector/YVectorNearestRounding.h"
 
@@ -23,7 +24,7 @@ using YVecRounding::NearestRounding;
 using YVecBits::FloatFromBits;
 
 // ---- square root ----
-#ifndef YSSSE3_AS_SSE41
+#if !YSIMD_SQRT_BY_INSTRUCTION
 
 // The square root's call-site word.
 alignas(4) const char kSqrtWord[4] = {0, 0, 0, 0};
@@ -45,7 +46,7 @@ inline float SqrtSteps(float x, float y0) {
 
 inline float Estimate(float x) { return x == 0.0f ? 0.0f : _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x))); }
 
-float SqrtElement(float x, const YSsse3Math::Site& site) {
+float SqrtElement(float x, const YSimdMath::Site& site) {
   const uint32_t b = Bits(x);
   const uint32_t magnitude = b & 0x7FFFFFFFu;
   if ((b >> 31) == 0 && magnitude >= 0x00800000u && magnitude < 0x7F800000u) return SqrtSteps(x, Estimate(x)) * 1.0f;
@@ -132,7 +133,7 @@ float LogSteps(float x, float correction) {
   return ((((tt * p) + lo) + bb) - correction) + h;
 }
 
-float LogElement(float x, const YSsse3Math::Site& site) {
+float LogElement(float x, const YSimdMath::Site& site) {
   const uint32_t b = Bits(x);
   if (LogOrdinary(b)) return LogSteps(x, 0.0f);
   const uint32_t magnitude = b & 0x7FFFFFFFu;
@@ -156,7 +157,7 @@ float LogElement(float x, const YSsse3Math::Site& site) {
 
 }  // namespace
 
-extern "C" int32_t YV8(vmlsError)(int32_t code, int32_t, const float*, const float*, float*, float*, const char*) {
+extern "C" int32_t YSIMD(vmlsError)(int32_t code, int32_t, const float*, const float*, float*, float*, const char*) {
   volatile double a = 0.0, b = 0.0;
   switch (code) {
     case YVec::kMathInvalid: a = 0.0; b = 0.0; a = a / b; break;
@@ -168,14 +169,14 @@ extern "C" int32_t YV8(vmlsError)(int32_t code, int32_t, const float*, const flo
   return code;
 }
 
-extern "C" int32_t YV8(vmldError)(int32_t code, int32_t index, const double*, const double*, double*, double*,
+extern "C" int32_t YSIMD(vmldError)(int32_t code, int32_t index, const double*, const double*, double*, double*,
                                 const char* context) {
-  return YV8(vmlsError)(code, index, nullptr, nullptr, nullptr, nullptr, context);
+  return YSIMD(vmlsError)(code, index, nullptr, nullptr, nullptr, nullptr, context);
 }
 
-// The SSE4.1 build's square root is its own (vector/sse41/).
-#ifndef YSSSE3_AS_SSE41
-extern "C" YVecStatus YV8(ippsSqrt_32f_A24)(const float* src, float* dst, int32_t len) {
+// The SSE4.1 build's square root is its own (vector/sse41/YSse41Sqrt.cpp).
+#if !YSIMD_SQRT_BY_INSTRUCTION
+extern "C" YVecStatus YSIMD(ippsSqrt_32f_A24)(const float* src, float* dst, int32_t len) {
   if (len <= 0) return YVec::kBadLength;
   if (!src || !dst) return YVec::kNullPointer;
   NearestRounding rounding;
@@ -199,20 +200,20 @@ extern "C" YVecStatus YV8(ippsSqrt_32f_A24)(const float* src, float* dst, int32_
     float out[8];
     for (int k = 0; k < 8; ++k)
       out[k] = ordinary ? SqrtSteps(xs[k], ys[k])
-                        : SqrtElement(xs[k], {&status, i + k, src, src, dst, kSqrtWord, YV8(vmlsError)});
+                        : SqrtElement(xs[k], {&status, i + k, src, src, dst, kSqrtWord, YSIMD(vmlsError)});
     std::memcpy(dst + i, out, sizeof out);  // after the loads: the destination may be the source
   }
   for (; i < len; ++i) {
     const float x = src[i];
     const float y0 = Estimate(x);
     dst[i] = SqrtOrdinary(x * y0) ? SqrtSteps(x, y0)
-                                  : SqrtElement(x, {&status, i, src, src, dst, kSqrtWord, YV8(vmlsError)});
+                                  : SqrtElement(x, {&status, i, src, src, dst, kSqrtWord, YSIMD(vmlsError)});
   }
   return status;
 }
 #endif
 
-extern "C" YVecStatus YV8(ippsLog10_32f_A24)(const float* src, float* dst, int32_t len) {
+extern "C" YVecStatus YSIMD(ippsLog10_32f_A24)(const float* src, float* dst, int32_t len) {
   if (len <= 0) return YVec::kBadLength;
   if (!src || !dst) return YVec::kNullPointer;
   NearestRounding rounding;
@@ -226,9 +227,9 @@ extern "C" YVecStatus YV8(ippsLog10_32f_A24)(const float* src, float* dst, int32
     float out[8];
     for (int k = 0; k < 8; ++k)
       out[k] = ordinary ? LogSteps(x[k], 0.0f)
-                        : LogElement(x[k], {&status, i + k, src, src, dst, kLog10Word, YV8(vmlsError)});
+                        : LogElement(x[k], {&status, i + k, src, src, dst, kLog10Word, YSIMD(vmlsError)});
     std::memcpy(dst + i, out, sizeof out);
   }
-  for (; i < len; ++i) dst[i] = LogElement(src[i], {&status, i, src, src, dst, kLog10Word, YV8(vmlsError)});
+  for (; i < len; ++i) dst[i] = LogElement(src[i], {&status, i, src, src, dst, kLog10Word, YSIMD(vmlsError)});
   return status;
 }
