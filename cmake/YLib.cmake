@@ -6,9 +6,9 @@ function(ylib_library name)
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   # A batch shares the inline functions of the headers its files include:
-  # the code for them is made once instead of once per file. (The processor
-  # builds of the vector primitives compile file by file: their bits must
-  # not depend on what else shares a unit.)
+  # the code for them is made once instead of once per file. (The vector
+  # primitives compile file by file: their bits must not depend on what
+  # else shares a unit.)
   if(YLIB_UNITY_LIBS)
     ylib_unity_batches(${name} ${A_SOURCES})
   endif()
