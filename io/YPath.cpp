@@ -85,6 +85,16 @@ YString YSetFileExtension(const YString& path, const YString& extension) {
 YString YFile::JoinPath(const YString& baseIn, const YString& nameIn) {
     if (baseIn.Length() == 0) return nameIn;
     if (nameIn.Length() == 0) return baseIn;
+    // The usual join is built in one piece: paths of deep trees are long.
+    if (nameIn.CharAt(0) != '/' && !StartsWithDotDot(nameIn)) {
+        const bool slash = baseIn.CharAt(baseIn.Length() - 1) == '/';
+        YString joined;
+        joined.Reserve(baseIn.Length() + nameIn.Length() + 2);
+        joined.Append(baseIn);
+        if (!slash) joined.AppendText("/");
+        joined.Append(nameIn);
+        return joined;
+    }
     YString base = baseIn;
     YString name = nameIn;
     if (base.CharAt(base.Length() - 1) != '/') base.AppendText("/");

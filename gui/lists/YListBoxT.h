@@ -9,7 +9,7 @@
 #include "core/YTypes.h"
 #include "gfx/bitmap/YRect.h"
 #include "gui/lists/YListItemTraits.h"
-#include "gui/window/YControl.h"
+#include "gui/lists/YRowControl.h"
 
 class YDrawer;
 class YScrollBar;
@@ -45,12 +45,11 @@ enum : uint16 {
 // PixelItemHeight), or, with ItemHeight 0, each the height of its content.
 // Fixed rows fill the columns row by row, variable rows column by column.
 template <class T>
-class YListBoxT : public YControl {
+class YListBoxT : public YRowControl {
 public:
     using ItemList = T;
     using Item = std::remove_pointer_t<typename T::Slot>;
     using Traits = YListItemTraits<Item>;
-    using NotifyEvent = YEvent<YOnNotifyParams, YHandlerNoAdditionals>;
     using ItemEvent = YEvent<YOnItemParams<Item*>, YHandlerNoAdditionals>;
     static_assert(T::kOwning, "a list box shows an owning list of item pointers");
 
@@ -61,14 +60,11 @@ public:
 
     void LoadFromXml(YXmlItem& item) override;
     void GetMinimalContentSize(int32& width, int32& height) override;
-    // Both directions, whatever the layouts and children say.
-    uint8 GetResizableDirections() override { return 3; }
     void UpdateClientArea() override;
     void Paint(YDrawer* drawer) override;
     // Lays the rows out again (the redraw slot).
     void Redraw() override { UpdateLayout(); }
     void ExportHelp(YXmlItem& item) override;
-    int32 GetHelpContext() override { return 1; }
     bool OnMessage(YControlMessage* message) override;
     int32 GetCursorAt(int32 x, int32 y, YCursor** cursorOut) override;
     bool SaveState(YXmlItem& item) override;
@@ -178,25 +174,19 @@ public:
 
     ItemList* items = nullptr;
     int32 itemMargin = 4;
-    int32 itemHeight = 0;
     int32 columnCount = 1;
     int32 columnWidth = 10;
-    int32 minVisibleRows = 2;
     int32 current = 0;
     int32 anchor = 0;
     int32 topIndex = 0;
     int32 visibleCount = 1;
     int32 fullyVisibleCount = 1;
-    int32 visibleRows = 1;
     // (pressed flag)
     bool buttonDown = false;
     // (moved flag)
     bool itemsMoved = false;
     uint16 listFlags = YListBoxFlags::OwnsItems;
-    YScrollBar* scrollBar = nullptr;
-    NotifyEvent OnSelect;
     ItemEvent OnCheck;
-    NotifyEvent OnScroll;
     // (OnItemsMoved)
     NotifyEvent OnItemMove;
     // (OnMoveFinished)
@@ -229,8 +219,6 @@ protected:
     bool ShowsCheckBox(int32 index) {
         return HasOption(YListBoxFlags::ItemChecks) && (FlagsOf(index) & YListItemFlags::HasCheckBox) != 0;
     }
-    bool WindowShown() const { return ownerWindow != nullptr && ownerWindow->HasFlag(Flag::Shown); }
-    void Post(NotifyEvent& event);
     void PostCheck(Item* item);
 
     // The column walk of variable rows from start: how many items are

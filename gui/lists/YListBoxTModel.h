@@ -13,13 +13,11 @@
 #include "gui/window/YWindows.h"
 
 template <class T>
-YListBoxT<T>::YListBoxT(YControl* parent, const YString& id) : YControl(parent, id) {
+YListBoxT<T>::YListBoxT(YControl* parent, const YString& id) : YRowControl(parent, id) {
     YStyle* s = GetEffectiveStyle();
     itemHeight = s != nullptr ? s->GetMetric(YStdMetric::DefaultListBoxItemHeight) : 0;
     controltype = YControlType::ListBox;
-    scrollBar = new YScrollBar(this, YString("VScrollBar"), 2, 0, 100, 0, 10, 1);
-    scrollBar->OnNotify.AddHandler(this, &YListBoxT::OnScrollBarChange);
-    (new YLayoutRight(this))->AddControl(scrollBar);
+    AddScrollBar(this, &YListBoxT::OnScrollBarChange);
     UpdateStyleSize();
 }
 
@@ -28,12 +26,6 @@ YListBoxT<T>::~YListBoxT() {
     if (HasOption(YListBoxFlags::OwnsItems))
         delete items;
     items = nullptr;
-}
-
-template <class T>
-void YListBoxT<T>::Post(NotifyEvent& event) {
-    YOnNotifyParams params = {YGlobalWindows, this};
-    event.Fire(&params);
 }
 
 template <class T>

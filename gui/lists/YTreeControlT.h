@@ -5,8 +5,8 @@
 #include "core/YString.h"
 #include "core/YTypes.h"
 #include "gfx/bitmap/YRect.h"
+#include "gui/lists/YRowControl.h"
 #include "gui/lists/YTreeItemTraits.h"
-#include "gui/window/YControl.h"
 
 class YDrawer;
 class YScrollBar;
@@ -34,11 +34,10 @@ enum : uint8 {
 // posted to the window manager only when they have handlers, so handlers
 // run after the operation that posted them.
 template <class T>
-class YTreeControlT : public YControl {
+class YTreeControlT : public YRowControl {
 public:
     using Item = T;
     using Traits = YTreeItemTraits<T>;
-    using NotifyEvent = YEvent<YOnNotifyParams, YHandlerNoAdditionals>;
     using ItemEvent = YEvent<YOnItemParams<T*>, YHandlerNoAdditionals>;
 
     // Empty: no root.
@@ -52,14 +51,11 @@ public:
     // "minvisiblerows" where present.
     void LoadFromXml(YXmlItem& item) override;
     void GetMinimalContentSize(int32& width, int32& height) override;
-    // (NeedsRelayout) Both directions.
-    uint8 GetResizableDirections() override { return 3; }
     void UpdateClientArea() override;
     void Paint(YDrawer* drawer) override;
     // Lays out again and repaints the whole control.
     void Redraw() override;
     void ExportHelp(YXmlItem& item) override;
-    int32 GetHelpContext() override { return 1; }
     bool OnMessage(YControlMessage* message) override;
     int32 GetCursorAt(int32 x, int32 y, YCursor** cursorOut) override;
     bool SaveState(YXmlItem& item) override;
@@ -171,13 +167,10 @@ public:
     T* current = nullptr;
     // Null: computed from the first item.
     T* firstVisible = nullptr;
-    int32 visibleRows = 1;
     int32 displayedCount = 1;
     int32 firstVisibleIndex = 0;
     int32 rowsFromFirstVisible = 0;
-    YScrollBar* scrollBar = nullptr;
     int32 drawLines = 1;
-    int32 itemHeight = 0;
     int32 leftMargin = 2;
     int32 indent = 14;
     int32 lineOffset = 5;
@@ -185,13 +178,10 @@ public:
     int32 expanderSize = 9;
     int32 checkBoxSize = 0;
     int32 checkBoxGap = 4;
-    int32 minVisibleRows = 2;
     uint8 treeOptions = YTreeOptions::ShowRoot | YTreeOptions::OwnsItems;
-    NotifyEvent OnSelect;
     ItemEvent OnCheck;
     // (OnOpen)
     ItemEvent OnExpand;
-    NotifyEvent OnScroll;
 
 protected:
     static uint8& FlagsOf(T* item) { return Traits::Flags(item); }
@@ -219,11 +209,9 @@ protected:
     bool IsHiddenRoot(T* item) const { return item != nullptr && item == root && !HasOption(YTreeOptions::ShowRoot); }
     T* ItemAbove(T* item);
     int32 ClientHeight() const { return clientRect.bottom - clientRect.top + 1; }
-    bool WindowShown() const { return ownerWindow != nullptr && ownerWindow->HasFlag(Flag::Shown); }
     // A FirstVisible hidden by a closed ancestor becomes its nearest
     // displayed ancestor (null below a hidden root).
     void RepairFirstVisible();
-    void Post(NotifyEvent& event);
     void PostItem(ItemEvent& event, T* item);
     void Page(bool down);
     void MoveTo(T* item);

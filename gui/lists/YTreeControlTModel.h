@@ -13,16 +13,14 @@
 #include "gui/window/YWindows.h"
 
 template <class T>
-YTreeControlT<T>::YTreeControlT(YControl* parent, const YString& id) : YControl(parent, id) {
+YTreeControlT<T>::YTreeControlT(YControl* parent, const YString& id) : YRowControl(parent, id) {
     YStyle* s = GetEffectiveStyle();
     if (s != nullptr) {
         itemHeight = s->GetMetric(YStdMetric::DefaultTreeItemHeight);
         checkBoxSize = s->GetMetric(YStdMetric::TreeItemCheckBoxSize);
     }
     controltype = YControlType::TreeControl;
-    scrollBar = new YScrollBar(this, YString("VScrollBar"), 2, 0, 100, 0, 10, 1);
-    scrollBar->OnNotify.AddHandler(this, &YTreeControlT::OnScrollBarChange);
-    (new YLayoutRight(this))->AddControl(scrollBar);
+    AddScrollBar(this, &YTreeControlT::OnScrollBarChange);
     UpdateStyleSize();
 }
 
@@ -31,12 +29,6 @@ YTreeControlT<T>::~YTreeControlT() {
     if (HasOption(YTreeOptions::OwnsItems))
         delete root;
     root = current = firstVisible = nullptr;
-}
-
-template <class T>
-void YTreeControlT<T>::Post(NotifyEvent& event) {
-    YOnNotifyParams params = {YGlobalWindows, this};
-    event.Fire(&params);
 }
 
 template <class T>

@@ -11,6 +11,7 @@
 #include "gfx/bitmap/YImageFile.h"
 #include "gui/style/YStyleConfigureHook.h"
 #include "gui/window/YControl.h"
+#include "gui/window/YRenderer_ToWindow.h"
 #include "gui/window/YWindows.h"
 #include "io/YFile.h"
 #include "io/YFileStream.h"
@@ -211,6 +212,13 @@ void YBaseStyle::PointAt(Resources& resources) {
     fonts_ = resources.fonts;
     icons_ = resources.icons;
     bitmaps_ = resources.bitmaps;
+}
+
+void YBaseStyle::UseWindowRenderer(YWindows* owner) {
+    if (renderer_ != nullptr)
+        return;
+    renderer_ = new YRenderer_ToWindow(1);
+    renderer_->SetOwner(owner);
 }
 
 void YBaseStyle::LoadDefinition(YWindows* owner) {

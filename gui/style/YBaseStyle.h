@@ -113,6 +113,9 @@ protected:
     virtual void ReadOwnDefinition() {}
     // Takes over what ReadOwnDefinition kept aside; never throws.
     virtual void CommitOwnDefinition() {}
+    // Controls paint straight into their window's back buffer: the renderer
+    // that does so, made once with the owner and kept across reloads.
+    void UseWindowRenderer(YWindows* owner);
 
     // The pack, or "Style resources have not been loaded.".
     YResourceLibrary& Pack();

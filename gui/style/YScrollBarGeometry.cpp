@@ -45,4 +45,10 @@ int32 HitTest(const YScrollBarRange& bar, int32 x, int32 y, int32 arrowSize, int
     return 9;
 }
 
+int32 HitTest(const YScrollBarRange& bar, int32 x, int32 y, int32 arrowSize, int32 minLength) {
+    int32 first = 0, last = 0;
+    ComputeThumb(bar, arrowSize, minLength, first, last);
+    return HitTest(bar, x, y, arrowSize, first, last);
+}
+
 }  // namespace YScrollBarGeometry

@@ -27,5 +27,7 @@ void ComputeThumb(const YScrollBarRange& bar, int32 arrowSize, int32 minLength, 
 // 9 while the thumb is dragged; else 4 over an arrow, 0 over the track, 9
 // over the thumb. The point is in the bar's own coordinates.
 int32 HitTest(const YScrollBarRange& bar, int32 x, int32 y, int32 arrowSize, int32 thumbStart, int32 thumbEnd);
+// The same over the thumb that ComputeThumb places.
+int32 HitTest(const YScrollBarRange& bar, int32 x, int32 y, int32 arrowSize, int32 minLength);
 
 }  // namespace YScrollBarGeometry

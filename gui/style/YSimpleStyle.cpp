@@ -4,7 +4,6 @@
 
 #include "gfx/bitmap/YColorConvert.h"
 #include "gfx/draw/YDrawer.h"
-#include "gui/window/YRenderer_ToWindow.h"
 #include "gui/window/YControl.h"
 
 namespace {
@@ -67,12 +66,7 @@ YStyleDescriptor YSimpleStyle_::GetDescription() {
 
 void YSimpleStyle_::LoadDefinition(YWindows* owner) {
     YBaseStyle::LoadDefinition(owner);
-    // Made once and kept across reloads: controls paint straight into their
-    // window's back buffer.
-    if (renderer_ == nullptr) {
-        renderer_ = new YRenderer_ToWindow(1);
-        renderer_->SetOwner(owner);
-    }
+    UseWindowRenderer(owner);
     // Each grey takes main colour 0's hue at its own saturation and value,
     // blended by that colour's alpha.
     const YColor key = mainColors_[0];
@@ -231,9 +225,7 @@ int32 YSimpleStyle_::ScrollBarHitTest(YControl* control, int32 x, int32 y) {
     YScrollBarRange bar;
     if (!ReadScrollBar(control, bar))
         return 0;
-    int32 first = 0, last = 0;
-    YScrollBarGeometry::ComputeThumb(bar, kArrowSize, kMinimalThumb, first, last);
-    return YScrollBarGeometry::HitTest(bar, x, y, kArrowSize, first, last);
+    return YScrollBarGeometry::HitTest(bar, x, y, kArrowSize, kMinimalThumb);
 }
 
 void YSimpleStyle_::DrawItemCheckBox(YControl*, YDrawer* drawer, int32 state, const YRect& rect) {

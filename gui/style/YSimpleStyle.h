@@ -2,6 +2,7 @@
 
 #include "gui/style/YBaseStyle.h"
 #include "gui/style/YScrollBarGeometry.h"
+#include "gui/style/YStyleWidgetQueries.h"
 
 // A style that draws every control with flat rectangles, lines and circles
 // in a small grey palette; no bitmaps apart from the base style's icons. It
@@ -57,27 +58,14 @@ public:
     const CaptionRecord* CaptionOf(const YControl* control) const;
 
 protected:
-    // What the style reads of the value widgets. A widget that can answer
-    // fills the values and answers true; the base reads nothing and answers
-    // false, and the part of the look that needs the values is left out.
-    // The check box's state, and the icon it gives for it (null for none)
-    // with its alpha.
+    // What the style reads of the value widgets (gui/style/YStyleWidgetQueries.h).
+    // A widget that can answer fills the values and answers true; without
+    // the widgets library nothing answers, and the part of the look that
+    // needs the values is left out.
     virtual bool ReadCheckBox(YControl* control, int32& state, YBitmap*& icon, uint8& iconAlpha);
-    // The filled span of a tracker or progress bar, in 0..1.
     virtual bool ReadValueSpan(YControl* control, double& start, double& end);
     virtual bool ReadScrollBar(YControl* control, YScrollBarRange& bar);
 
     YColor palette_[kPaletteSize];
     CaptionRecord captions_[3];
 };
-
-// What the widgets library tells styles about its controls; answered only
-// when that library is linked in (it is not a dependency of the styles).
-// False for a control that is not of the widget kind asked.
-bool YStyleReadCheckBox(YControl* control, int32& state, YBitmap*& icon, uint8& iconAlpha) __attribute__((weak));
-bool YStyleReadValueSpan(YControl* control, double& start, double& end) __attribute__((weak));
-bool YStyleReadScrollBar(YControl* control, YScrollBarRange& bar) __attribute__((weak));
-// The scroll bar's own handling of a press, release or move, for a style
-// with arrows of arrowLength pixels and thumbs of at least minimalThumb.
-void YStyleScrollBarMouse(YControl* control, int32 arrowLength, int32 minimalThumb, YControlMessage* message)
-    __attribute__((weak));

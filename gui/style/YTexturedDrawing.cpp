@@ -5,7 +5,6 @@
 #include "gfx/draw/YDrawer.h"
 #include "gui/markup/YContentData.h"
 #include "core/YVector2D.h"
-#include "gui/style/YSimpleStyle.h"
 #include "gui/style/YTexturedStyle.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YPanel.h"

@@ -5,8 +5,6 @@
 
 #include "core/YException.h"
 #include "core/YTranslation.h"
-#include "gui/window/YRenderer_ToWindow.h"
-#include "gui/style/YSimpleStyle.h"
 #include "gui/style/YStyleConfigureHook.h"
 #include "gui/window/YControl.h"
 #include "io/YFile.h"
@@ -95,12 +93,7 @@ void YTexturedStyle::SaveSettings(YXmlItem& item) {
 }
 
 void YTexturedStyle::ReadOwnDefinition() {
-    if (renderer_ == nullptr) {
-        // Controls paint straight into their window's back buffer, as with
-        // the simple style.
-        renderer_ = new YRenderer_ToWindow(1);
-        renderer_->SetOwner(WindowManager());
-    }
+    UseWindowRenderer(WindowManager());
     pending_.reset(new YTexturedTables());
     ReadDefinition(Pack(), *pending_);
 }
@@ -288,7 +281,5 @@ int32 YTexturedStyle::ScrollBarHitTest(YControl* control, int32 x, int32 y) {
     if (YStyleReadScrollBar == nullptr || !YStyleReadScrollBar(control, bar))
         return 0;
     const YStyleScrollSet& set = ScrollSetOf(control);
-    int32 first = 0, last = 0;
-    YScrollBarGeometry::ComputeThumb(bar, set.arrowsize, set.minimallocator, first, last);
-    return YScrollBarGeometry::HitTest(bar, x, y, set.arrowsize, first, last);
+    return YScrollBarGeometry::HitTest(bar, x, y, set.arrowsize, set.minimallocator);
 }

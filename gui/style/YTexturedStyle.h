@@ -7,6 +7,7 @@
 #include "gui/style/YBaseStyle.h"
 #include "gui/style/YScrollBarGeometry.h"
 #include "gui/style/YStyleImage.h"
+#include "gui/style/YStyleWidgetQueries.h"
 
 class YCaptionButton;
 class YPanel;
@@ -293,23 +294,3 @@ protected:
     YString definitionName_;
     YString defaultDefinitionName_;
 };
-
-// What the widgets library tells the textured style of its value controls;
-// answered only when that library is linked in.
-// Whether the control shows its value box.
-bool YStyleReadShowsValue(YControl* control) __attribute__((weak));
-// The tracker's values P and Q; the rotator's normalised value in p.
-bool YStyleReadTrackValues(YControl* control, double& p, double& q) __attribute__((weak));
-// Whether a check box belongs to a radio group.
-bool YStyleReadRadio(YControl* control) __attribute__((weak));
-// A caption button: a button of control type captionbutton in the caption
-// panel showing the content, with the handler on its click event.
-YControl* YStyleMakeCaptionButton(YControl* panel, const YString& name, YSharedContent* content,
-                                  const YHandlerNoAdditionals& handler) __attribute__((weak));
-// Makes a caption button a toggle or a push button again. A toggle keeps its
-// state in cell, or in a private byte set to switched when cell is null, and
-// shows switchedContent (null: its own content) while on.
-void YStyleSetCaptionButtonToggle(YControl* button, bool switchable, int8* cell, bool switched,
-                                  YSharedContent* switchedContent) __attribute__((weak));
-// Whether a caption button is switched on.
-bool YStyleCaptionButtonSwitched(YControl* button) __attribute__((weak));

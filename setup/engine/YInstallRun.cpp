@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <tuple>
 #include <fcntl.h>
@@ -57,7 +58,13 @@ using YPlatform::SafeFolder;
 //      once it exists): recovery deletes a file or link, and trusts a
 //      folder, only when it is still that one and was made no earlier than
 //      the journal
+// A line whose path begins with at least kSharedFrom bytes of the path of
+// the line before it names, after its letter, the count of those bytes and
+// then only the rest of its path ("d4107\t/lib\t"): the lines of a deep
+// tree stay short instead of growing with its depth.
 namespace {
+
+constexpr size_t kSharedFrom = 256;
 
 const char kNew[] = ".ysetup-new";
 const char kOld[] = ".ysetup-old";
@@ -312,8 +319,17 @@ std::vector<const YInstallRun::Step*> CommitOrder(const std::vector<YInstallRun:
     return order;
 }
 
-std::string JournalLine(char kind, const std::string& path, const std::string& extra) {
-    return std::string(1, kind) + "\t" + Escape(path) + "\t" + Escape(extra) + "\n";
+// previous is the path of the journal's line before (empty for its first),
+// and becomes this line's: every line of a journal is made here, in order.
+std::string JournalLine(char kind, const std::string& path, const std::string& extra, std::string* previous) {
+    const size_t most = std::min(path.size(), previous->size());
+    const size_t shared =
+        size_t(std::mismatch(path.begin(), path.begin() + long(most), previous->begin()).first - path.begin());
+    *previous = path;
+    if (shared < kSharedFrom)
+        return std::string(1, kind) + "\t" + Escape(path) + "\t" + Escape(extra) + "\n";
+    return std::string(1, kind) + std::to_string(shared) + "\t" + Escape(path.substr(shared)) + "\t" + Escape(extra) +
+           "\n";
 }
 
 // The steps of a journal's text; *committed when it holds the commit line.
@@ -321,6 +337,9 @@ std::string JournalLine(char kind, const std::string& path, const std::string& e
 std::vector<YInstallRun::Step> ParseJournal(const std::string& text, bool* committed) {
     std::vector<YInstallRun::Step> steps;
     *committed = false;
+    // The path of the line before.
+    std::string previous;
+    bool previousKnown = true;
     size_t at = 0;
     while (at < text.size()) {
         const size_t end = text.find('\n', at);
@@ -331,12 +350,36 @@ std::vector<YInstallRun::Step> ParseJournal(const std::string& text, bool* commi
             *committed = true;
             continue;
         }
-        const size_t tab = line.find('\t', 2);
-        if (line.size() < 3 || line[1] != '\t') continue;
+        // Where the path's field starts, and how much of the path before
+        // comes ahead of it.
+        size_t field = 2;
+        size_t shared = 0;
+        if (line.size() >= 2 && line[1] != '\t') {
+            size_t digit = 1;
+            bool fits = previousKnown;
+            for (; digit < line.size() && line[digit] >= '0' && line[digit] <= '9'; ++digit) {
+                shared = shared * 10 + size_t(line[digit] - '0');
+                if (shared > previous.size()) fits = false;
+            }
+            // A line that cannot be read leaves the ones relative to it
+            // unreadable too, until a whole path comes.
+            if (!fits || digit == 1 || digit >= line.size() || line[digit] != '\t') {
+                previousKnown = false;
+                continue;
+            }
+            field = digit + 1;
+        } else if (line.size() < 3) {
+            previousKnown = false;
+            continue;
+        }
+        const size_t tab = line.find('\t', field);
         YInstallRun::Step step;
         step.kind = line[0];
-        step.path = Unescape(line.substr(2, tab == std::string::npos ? std::string::npos : tab - 2));
+        step.path = previous.substr(0, shared) +
+                    Unescape(line.substr(field, tab == std::string::npos ? std::string::npos : tab - field));
         if (tab != std::string::npos) step.extra = Unescape(line.substr(tab + 1));
+        previous = step.path;
+        previousKnown = true;
         steps.push_back(step);
     }
     return steps;
@@ -380,7 +423,8 @@ void RemoveLast(const std::vector<std::string>& folders, const std::string& jour
                 int fd = -1;
                 if (side.CreateFile(sideName, 0644, &fd) == 0) {
                     std::string lines;
-                    for (const std::string& folder : folders) lines += JournalLine('F', folder, std::string());
+                    std::string previous;
+                    for (const std::string& folder : folders) lines += JournalLine('F', folder, std::string(), &previous);
                     kept = YPlatform::WriteAll(fd, lines.data(), lines.size(), sidePath) == 0 &&
                            YPlatform::SyncFile(fd, sidePath) == 0;
                     YPlatform::CloseFile(fd);
@@ -734,9 +778,11 @@ std::string JournalPath(const YString& folder) {
 }  // namespace
 
 // The folders a run works in, open, the most recently used last; and open
-// folders every kStride levels down the paths walked, so that a walk starts
+// folders every stride levels down the paths walked, so that a walk starts
 // at most that many levels above where it goes: a deep tree costs each
-// step a few levels, not its whole depth.
+// step a few levels, not its whole depth. The marks are never more than
+// kMarks: a tree deeper than they reach at one stride has them every other
+// stride instead.
 struct YInstallRun::FolderCache {
     static constexpr size_t kSize = 8;
     static constexpr size_t kStride = 16;
@@ -746,12 +792,16 @@ struct YInstallRun::FolderCache {
         std::unique_ptr<SafeFolder> folder;
     };
     std::vector<Entry> entries;
-    std::map<std::string, std::unique_ptr<SafeFolder>> marks;
+    std::map<std::string, std::unique_ptr<SafeFolder>, std::less<>> marks;
+    size_t stride = kStride;
 
     void Clear() {
         entries.clear();
         marks.clear();
+        stride = kStride;
     }
+    // Doubles the stride, keeping the marks that fall on it.
+    void Thin();
 };
 
 struct YInstallRun::Known {
@@ -838,7 +888,7 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
 int YInstallRun::Journal(char kind, const std::string& path, const std::string& extra) {
     steps_.push_back(Step{kind, path, extra});
     if (journal_ < 0) return 0;
-    const std::string line = JournalLine(kind, path, extra);
+    const std::string line = JournalLine(kind, path, extra, &journalled_);
     return YPlatform::WriteAll(journal_, line.data(), line.size(), journalPath_);
 }
 
@@ -876,7 +926,8 @@ void YInstallRun::Begin(const YString& folder) {
                 Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
                      sidePath, YException::kCannotCreate);
             std::string lines;
-            for (const std::string& path : missing) lines += JournalLine('d', path, std::string());
+            std::string previous;
+            for (const std::string& path : missing) lines += JournalLine('d', path, std::string(), &previous);
             const bool written = YPlatform::WriteAll(fd, lines.data(), lines.size(), sidePath) == 0 &&
                                  YPlatform::SyncFile(fd, sidePath) == 0;
             YPlatform::CloseFile(fd);
@@ -900,7 +951,7 @@ void YInstallRun::Begin(const YString& folder) {
         Created(parent.Path(), name);
         // The steps made before the journal existed.
         std::string lines;
-        for (const Step& step : steps_) lines += JournalLine(step.kind, step.path, step.extra);
+        for (const Step& step : steps_) lines += JournalLine(step.kind, step.path, step.extra, &journalled_);
         if (!lines.empty() && YPlatform::WriteAll(journal_, lines.data(), lines.size(), journalPath_) != 0)
             Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
     } catch (...) {
@@ -923,19 +974,29 @@ size_t DepthOf(const std::string& path) {
     return path == "/" ? 0 : static_cast<size_t>(std::count(path.begin(), path.end(), '/'));
 }
 
-// Where the folder depth levels down path ends in it.
-size_t EndOfDepth(const std::string& path, size_t depth) {
-    size_t at = 0;
-    for (size_t level = 0; level < depth; ++level) {
-        at = path.find('/', at + 1);
-        if (at == std::string::npos) return path.size();
+// Where the folders every stride levels down path end in it: the k-th
+// holds the end of the one (k + 1) * stride levels down.
+std::vector<size_t> EndsEvery(const std::string& path, size_t stride) {
+    std::vector<size_t> ends;
+    size_t level = 0;
+    for (size_t at = path == "/" ? std::string::npos : 0; at != std::string::npos;) {
+        const size_t next = path.find('/', at + 1);
+        if (++level % stride == 0) ends.push_back(next == std::string::npos ? path.size() : next);
+        at = next;
     }
-    return at;
+    return ends;
 }
 
 }  // namespace
 
-int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** folder, std::string* blocked) {
+void YInstallRun::FolderCache::Thin() {
+    stride *= 2;
+    for (auto it = marks.begin(); it != marks.end();)
+        it = DepthOf(it->first) % stride != 0 ? marks.erase(it) : std::next(it);
+}
+
+int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** folder, std::string* blocked,
+                       const YString* text) {
     FolderCache& cache = *folders_;
     std::vector<FolderCache::Entry>& entries = cache.entries;
     for (size_t i = entries.size(); i-- > 0;) {
@@ -945,20 +1006,40 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
         return 0;
     }
     const size_t depth = DepthOf(path);
+    // The ends of the folders where marks lie, found when first needed.
+    std::vector<size_t> ends;
+    size_t endsStride = 0;
+    const auto endOf = [&](size_t level) {
+        if (endsStride != cache.stride) {
+            ends = EndsEvery(path, cache.stride);
+            endsStride = cache.stride;
+        }
+        return ends[level / endsStride - 1];
+    };
     // The deepest open folder above path, at or below the trusted anchor.
     const std::string anchor = AnchorOf(path);
     const SafeFolder* from = nullptr;
-    for (const FolderCache::Entry& entry : entries)
-        if (entry.path.size() >= anchor.size() && entry.path.size() < path.size() && Holds(entry.path, path) &&
-            (from == nullptr || entry.path.size() > from->Path().size()))
-            from = entry.folder.get();
-    const size_t fromDepth = from != nullptr ? DepthOf(from->Path()) : 0;
-    constexpr size_t kStride = FolderCache::kStride;
-    for (size_t at = depth == 0 ? 0 : (depth - 1) / kStride * kStride; at > fromDepth; at -= kStride) {
-        const auto mark = cache.marks.find(path.substr(0, EndOfDepth(path, at)));
-        if (mark == cache.marks.end() || mark->first.size() < anchor.size()) continue;
-        from = mark->second.get();
-        break;
+    size_t fromDepth = 0;
+    for (;;) {
+        from = nullptr;
+        for (const FolderCache::Entry& entry : entries)
+            if (entry.path.size() >= anchor.size() && entry.path.size() < path.size() && Holds(entry.path, path) &&
+                (from == nullptr || entry.path.size() > from->Path().size()))
+                from = entry.folder.get();
+        fromDepth = DepthOf(from != nullptr ? from->Path() : anchor);
+        const size_t stride = cache.stride;
+        for (size_t at = depth == 0 ? 0 : (depth - 1) / stride * stride; at > fromDepth; at -= stride) {
+            const auto mark = cache.marks.find(std::string_view(path.data(), endOf(at)));
+            if (mark == cache.marks.end()) continue;
+            from = mark->second.get();
+            fromDepth = at;
+            break;
+        }
+        // The marks this walk leaves on its way must fit.
+        const size_t first = (fromDepth / stride + 1) * stride;
+        const size_t adding = first < depth ? (depth - 1 - first) / stride + 1 : 0;
+        if (cache.marks.size() + adding <= FolderCache::kMarks) break;
+        cache.Thin();
     }
     std::vector<std::string> made;
     // Each folder is journalled before it is made: a run killed at any
@@ -972,15 +1053,18 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
     };
     const SafeFolder::BeforeMaking* before = create ? &note : nullptr;
     int error = 0;
+    // The open folders above the ones this walk may make.
+    std::vector<const SafeFolder*> opened;
+    if (from != nullptr) opened.push_back(from);
     // Marks on the way down, then the folder itself.
-    for (size_t at = (DepthOf(from != nullptr ? from->Path() : anchor) / kStride + 1) * kStride;
-         at < depth && cache.marks.size() < FolderCache::kMarks; at += kStride) {
-        const std::string stop = path.substr(0, EndOfDepth(path, at));
+    for (size_t at = (fromDepth / cache.stride + 1) * cache.stride; at < depth; at += cache.stride) {
+        const std::string stop = path.substr(0, endOf(at));
         std::unique_ptr<SafeFolder> mark(new SafeFolder);
         error = from != nullptr ? mark->OpenFrom(*from, stop, create, 0755, &made, blocked, before)
                                 : mark->Open(anchor, stop, create, 0755, &made, blocked, before);
         if (error != 0) break;
         from = mark.get();
+        opened.push_back(from);
         cache.marks[stop] = std::move(mark);
     }
     std::unique_ptr<SafeFolder> open(new SafeFolder);
@@ -997,21 +1081,36 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
                 break;
             }
     }
+    // Each made folder's identity is read in the folder above it, open
+    // already or opened from the one above that: its whole path is never
+    // walked again (nor too long for the system).
+    std::unique_ptr<SafeFolder> cursor;
     for (const std::string& one : made) {
-        struct stat st;
-        if (journalError == 0 && lstat(one.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            YPlatform::FileIdentity identity;
-            identity.device = st.st_dev;
-            identity.inode = st.st_ino;
-            journalError = Journal('i', one, IdentityText(identity));
-        }
         std::string above, name;
         Split(one, &above, &name);
+        if (journalError == 0) {
+            const SafeFolder* parent = nullptr;
+            for (const SafeFolder* candidate : opened)
+                if (candidate->Path() == above) parent = candidate;
+            if (parent == nullptr && !(cursor && cursor->Path() == above)) {
+                std::unique_ptr<SafeFolder> next(new SafeFolder);
+                const int reached = cursor && Holds(cursor->Path(), above)
+                                        ? next->OpenFrom(*cursor, above, false, 0755)
+                                        : next->Open(AnchorOf(above), above, false, 0755);
+                cursor.reset(reached == 0 ? next.release() : nullptr);
+            }
+            if (parent == nullptr) parent = cursor.get();
+            FileInfo info;
+            YPlatform::FileIdentity identity;
+            if (parent != nullptr && parent->Info(name, &info) == 0 && info.kind == FileKind::Folder &&
+                parent->Identity(name, &identity) == 0)
+                journalError = Journal('i', one, IdentityText(identity));
+        }
         Created(above, name);
         fresh_[one];
         if (!recording) continue;
         YInstallRecordItem item;
-        item.path = FromSystem(one);
+        item.path = text != nullptr && one == path ? *text : FromSystem(one);
         item.type = YInstallRecordItem::kFolder;
         record.push_back(item);
     }
@@ -1064,7 +1163,11 @@ void YInstallRun::MakeFolders(const YString& path) {
     const bool found = recordFound && recording && KindOf(FromSystem(system)) == 1;
     const SafeFolder* folder = nullptr;
     std::string blocked;
-    const int error = Reach(system, true, &folder, &blocked);
+    // The record keeps the caller's text when its system form gives it back
+    // (a lone surrogate would come back as U+FFFD).
+    bool same = path.Length() > 0 && path.CharAt(path.Length() - 1) != u'/';
+    for (int32 i = 0; same && i < path.Length(); ++i) same = path.CharAt(i) < 0xD800 || path.CharAt(i) > 0xDFFF;
+    const int error = Reach(system, true, &folder, &blocked, same ? &path : nullptr);
     if (error == ELOOP) FailLink(blocked);
     if (error != 0) Fail("Could not create path \"{0}\".", blocked.empty() ? system : blocked);
     if (!found) return;
@@ -1360,7 +1463,7 @@ void YInstallRun::RemoveFile(const YString& path) {
         steps_.pop_back();
         Fail("Could not delete file \"{0}\".", target);
     }
-    gone_.push_back(target + kOld);
+    gone_.insert(target + kOld);
 }
 
 bool YInstallRun::RemoveFolder(const YString& path) {
@@ -1383,9 +1486,9 @@ bool YInstallRun::RemoveFolder(const YString& path) {
     std::vector<std::string> names;
     if (inside->List(&names) != 0 || names.empty()) return false;
     for (const std::string& entry : names)
-        if (std::find(gone_.begin(), gone_.end(), inside->Join(entry)) == gone_.end()) return false;
+        if (gone_.count(inside->Join(entry)) == 0) return false;
     Note('E', target);
-    gone_.push_back(target);
+    gone_.insert(target);
     return true;
 }
 
@@ -1409,8 +1512,8 @@ bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
         steps_.pop_back();
         return false;
     }
-    gone_.push_back(target);
-    gone_.push_back(target + kOld);
+    gone_.insert(target);
+    gone_.insert(target + kOld);
     return true;
 }
 

@@ -178,8 +178,10 @@ private:
     // The open folder at path, kept for the next steps in it (a run writes
     // folder by folder); with create, missing folders are made, noted and
     // recorded. Returns the errno; *blocked names where a walk stopped.
+    // text, when given, is path as the caller named it: what the record
+    // keeps for the folder when it is made.
     int Reach(const std::string& path, bool create, const YPlatform::SafeFolder** folder,
-              std::string* blocked = nullptr);
+              std::string* blocked = nullptr, const YString* text = nullptr);
     // The folder holding path (never made), and path's name.
     int ReachParent(const std::string& path, const YPlatform::SafeFolder** folder, std::string* name);
     // Reach that throws; the folder holding path, and path's name.
@@ -240,11 +242,13 @@ private:
     std::vector<Step> steps_;
     // Paths this run has removed or will remove at Commit: a folder that
     // holds only these counts as empty.
-    std::vector<std::string> gone_;
+    std::unordered_set<std::string> gone_;
     // Folders RemoveFolderLast noted, in order.
     std::vector<std::string> last_;
     int journal_ = -1;
     std::string journalPath_;
+    // The path of the journal's last line.
+    std::string journalled_;
     bool open_ = true;
 };
 

@@ -245,6 +245,7 @@ void UiWindowTest::SetUp() {
 }
 
 void UiWindowTest::TearDown() {
+    driver_.reset();
     delete window;
     window = nullptr;
     YGlobalWindows = nullptr;

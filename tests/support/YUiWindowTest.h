@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/YTypes.h"
 #include "tests/support/YUiDriver.h"
 
@@ -17,8 +19,10 @@ namespace ytest {
 // the test does.
 //
 // A fixture that needs another style or other windows makes them in a SetUp
-// of its own with StartWindows and NewWindow; TearDown then deletes the
-// window in `window` (if any), the window manager and the headless screen.
+// of its own with StartWindows and NewWindow; TearDown then ends the UI
+// driver (its script's timer goes while the screen and the windows it acts
+// on are still there), deletes the window in `window` (if any), the window
+// manager and the headless screen.
 class UiWindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -37,10 +41,13 @@ protected:
 
     YWindows* windows = nullptr;
     YWindow* window = nullptr;
-    UiDriver ui;
 
 private:
+    std::unique_ptr<UiDriver> driver_ = std::make_unique<UiDriver>();
     bool fontEngine_ = false;
+
+protected:
+    UiDriver& ui = *driver_;
 };
 
 }  // namespace ytest

@@ -9,6 +9,7 @@
 #include "gui/widgets/YProgressBar.h"
 #include "gui/widgets/YStatic.h"
 #include "gui/window/YPanel.h"
+#include "gui/window/YWindowSystemCarbon.h"
 #include "tests/gui/dialogs/YDialogFixture.h"
 
 using Flag = YControl::Flag;

@@ -4,7 +4,6 @@
 
 #include <deque>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "app/YEventParams.h"
@@ -15,12 +14,12 @@
 #include "gui/widgets/YButton.h"
 #include "gui/window/YControl.h"
 #include "gui/window/YWindowAutomation.h"
-#include "gui/window/YWindowSystemCarbon.h"
 #include "gui/window/YWindows.h"
 #include "platform/YCarbon.h"
 #include "platform/YCarbonWindows.h"
 #include "tests/gui/window/YWindowTestKit.h"
 #include "tests/support/YUiDriver.h"
+#include "tests/support/YUiWindowTest.h"
 
 namespace ydialogtest {
 
@@ -36,25 +35,17 @@ struct NotifyLog : YEventTarget {
 
 // Dialogs over the headless toolbox layer with the real modal loops; the
 // test acts from inside those loops through the UI driver, or through
-// actions of its own where one action runs a modal loop.
-class DialogTest : public ::testing::Test {
+// actions of its own where one action runs a modal loop. No window "w":
+// the tests open dialogs.
+class DialogTest : public ytest::UiWindowTest {
 protected:
     void SetUp() override {
-        YCarbon::Headless::Reset();
         style = new ykit::TestStyle();
         style->ReplaceRenderer(new ykit::WindowRenderer());
         // Every control gets room to be clicked.
         style->minimalClientWidth = 24;
         style->minimalClientHeight = 16;
-        windows = new YWindows(nullptr, style, new YWindowSystemCarbon());
-        YGlobalWindows = windows;
-    }
-    void TearDown() override {
-        // Its timer goes before the headless world is reset.
-        driver.reset();
-        YGlobalWindows = nullptr;
-        delete windows;
-        YCarbon::Headless::Reset();
+        StartWindows(style);
     }
 
     // Runs the actions one after the other, each from inside whatever loop
@@ -130,9 +121,6 @@ protected:
     }
 
     ykit::TestStyle* style = nullptr;
-    YWindows* windows = nullptr;
-    std::unique_ptr<ytest::UiDriver> driver = std::make_unique<ytest::UiDriver>();
-    ytest::UiDriver& ui = *driver;
     std::deque<std::function<void()>> actions;
 };
 

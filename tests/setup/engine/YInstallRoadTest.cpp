@@ -2,6 +2,7 @@
 #include "setup/engine/YUpdateInstaller.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 #include <sys/stat.h>
@@ -323,14 +324,26 @@ TEST(YInstallRoadTest, ARecordedKeptNameMovesNoOtherFile) {
     }
 }
 
-TEST(YInstallRoadTest, ADeepTreeCostsEachStepAFewLevelsNotItsWholeDepth) {
-    const int depth = 2000;
+// A product whose files lie at the bottom of a chain of depth folders, each
+// called name.
+std::string DeepTree(int depth, const std::string& name = "d") {
     std::string xml = R"(<setup name="Product" time="2024-01-10 12:00:00.0">
       <files enabled="1" destination="{programfiles}/Product/Files">)";
-    for (int i = 0; i < depth; ++i) xml += R"(<dir name="d" op="create">)";
+    for (int i = 0; i < depth; ++i) xml += R"(<dir name=")" + name + R"(" op="create">)";
     xml += R"(<file name="f.txt" op="create" data="deep"/>)";
     for (int i = 0; i < depth; ++i) xml += "</dir>";
-    xml += "</files></setup>";
+    return xml + "</files></setup>";
+}
+
+// The folder at the bottom of DeepTree(depth, name).
+std::string DeepFolder(int depth, const std::string& name = "d") {
+    std::string path = Main("Files");
+    for (int i = 0; i < depth; ++i) path += "/" + name;
+    return path;
+}
+
+TEST(YInstallRoadTest, ADeepTreeCostsEachStepAFewLevelsNotItsWholeDepth) {
+    const std::string xml = DeepTree(2000);
     const std::map<std::string, std::string> before = Sandbox();
     // A walk from the top to every folder would open the tree's first folder
     // once for each of them; a few dozen times is all a run may take.
@@ -345,6 +358,74 @@ TEST(YInstallRoadTest, ADeepTreeCostsEachStepAFewLevelsNotItsWholeDepth) {
     YPlatform::FailFileOperation(top, EIO, YPlatform::FileOp::Open, 60);
     EXPECT_EQ(std::vector<std::string>{}, Road().Uninstall());
     YPlatform::ClearFileFaults();
+    EXPECT_EQ(before, Sandbox());
+}
+
+TEST(YInstallRoadTest, EachLevelOfADeepTreeAddsTheSameFewBytesToTheJournal) {
+    // Runs killed as they write the file at the bottom: their journals name
+    // every folder they made, and the next run undoes them all.
+    const Snapshot before = Sandbox();
+    const int depths[] = {150, 300, 600};
+    std::vector<off_t> sizes;
+    for (int depth : depths) {
+        SCOPED_TRACE(depth);
+        const std::string xml = DeepTree(depth);
+        ASSERT_TRUE(KilledAt(DeepFolder(depth) + "/f.txt", YPlatform::FileOp::Open, [&] {
+            Installation install(xml);
+            install.window.Run();
+        }));
+        struct stat st;
+        ASSERT_EQ(0, stat(Main(".ysetup-journal").c_str(), &st));
+        sizes.push_back(st.st_size);
+        EXPECT_EQ(YInstallRun::kUndone, YInstallRun::Recover(Text(Main())));
+        EXPECT_EQ(before, Sandbox());
+    }
+    // Lines naming whole paths would add more at each level than at the one
+    // above, and a journal growing with the square of the depth.
+    const double upper = double(sizes[1] - sizes[0]) / (depths[1] - depths[0]);
+    const double lower = double(sizes[2] - sizes[1]) / (depths[2] - depths[1]);
+    EXPECT_LT(lower, upper * 1.25) << sizes[0] << " " << sizes[1] << " " << sizes[2];
+}
+
+TEST(YInstallRoadTest, ARunKilledBelowTheLongestPathTheSystemTakesIsUndoneWhole) {
+    // Folders outside the main folder, whose paths grow past what a system
+    // call takes whole: recovery knows them for the run's by the identities
+    // the run read beside each of them.
+    const std::string name(120, 'n');
+    const int depth = 45;
+    std::string xml = R"(<setup name="Product" time="2024-01-10 12:00:00.0">
+      <files enabled="1" destination="{programfiles}/Elsewhere">)";
+    std::string bottom = ytest::RootDir() + "/Applications/Elsewhere";
+    for (int i = 0; i < depth; ++i) {
+        xml += R"(<dir name=")" + name + R"(" op="create">)";
+        bottom += "/" + name;
+    }
+    xml += R"(<file name="f.txt" op="create" data="deep"/>)";
+    for (int i = 0; i < depth; ++i) xml += "</dir>";
+    xml += "</files></setup>";
+    ASSERT_GT(bottom.size(), size_t(PATH_MAX));
+    const Snapshot before = Sandbox();
+    ASSERT_TRUE(KilledAt(bottom + "/f.txt", YPlatform::FileOp::Open, [&] {
+        Installation install(xml);
+        install.window.Run();
+    }));
+    EXPECT_TRUE(Exists("root/Applications/Elsewhere/" + name));
+    EXPECT_EQ(YInstallRun::kUndone, YInstallRun::Recover(Text(Main())));
+    EXPECT_EQ(before, Sandbox());
+}
+
+TEST(YInstallRoadTest, ADeepUninstallationKilledOnceCommittedIsFinishedByTheNextRun) {
+    const Snapshot before = Sandbox();
+    {
+        Installation install(DeepTree(300));
+        install.window.Run();
+        ASSERT_EQ("", install.errorSeen);
+    }
+    // The first of what the committed run lets go of in the tree: every
+    // folder of it is left for the journal's lines to name.
+    ASSERT_TRUE(KilledAt(DeepFolder(300) + "/f.txt.ysetup-old", YPlatform::FileOp::Remove, [] { Road().Uninstall(); }));
+    EXPECT_TRUE(Exists("root/Applications/Product/Files/d/d/d"));
+    EXPECT_EQ(YInstallRun::kFinished, YInstallRun::Recover(Text(Main())));
     EXPECT_EQ(before, Sandbox());
 }
 

@@ -1,4 +1,5 @@
 #include "setup/engine/YInstallVocabulary.h"
+#include "setup/engine/YInstallPlaces.h"
 
 #include "tests/setup/engine/YEngineFixture.h"
 
