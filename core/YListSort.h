@@ -34,77 +34,89 @@ struct YSortRule<double> {
 
 namespace YListDetail {
 
+// Exchanges the bytes of two items; x may be y.
 template <class Slot>
-inline void SwapBytes(Slot* items, int32_t i, int32_t j) {
-    if (i == j) return;
+inline void SwapItems(Slot* x, Slot* y) {
     unsigned char saved[sizeof(Slot)];
-    std::memcpy(saved, static_cast<const void*>(items + i), sizeof(Slot));
-    std::memcpy(static_cast<void*>(items + i), static_cast<const void*>(items + j), sizeof(Slot));
-    std::memcpy(static_cast<void*>(items + j), saved, sizeof(Slot));
+    std::memcpy(saved, static_cast<const void*>(x), sizeof(Slot));
+    std::memmove(static_cast<void*>(x), static_cast<const void*>(y), sizeof(Slot));
+    std::memcpy(static_cast<void*>(y), saved, sizeof(Slot));
 }
 
-}  // namespace YListDetail
-
-namespace YListDetail {
-
-// The list's quicksort over an array: the same comparisons and swaps for any
-// array of items, so that items sorted through small keys end in the order
-// the list would give them.
+// The short-range sort: the greatest of first..end goes to end, the first of
+// several equal greatest items being taken; it is swapped there even when it
+// already stands there.
 template <class Slot, class Rule>
-void QuickSort(Slot* a, int32_t first, int32_t last, Rule rule) {
-    auto greater = [&](int32_t i, int32_t j) { return rule(a[i], a[j]) > 0; };
-    auto equal = [&](int32_t i, int32_t j) { return rule(a[i], a[j]) == 0; };
-    for (;;) {
-        if (last - first + 1 <= 7) {
-            // Selection sort: of several equal greatest items the first is taken.
-            for (int32_t end = last; end > first; --end) {
-                int32_t greatest = first;
-                for (int32_t i = first + 1; i <= end; ++i)
-                    if (greater(i, greatest)) greatest = i;
-                YListDetail::SwapBytes(a, greatest, end);
-            }
-            return;
-        }
-        int32_t mid = (first + last) / 2;
-        if (greater(first, last)) YListDetail::SwapBytes(a, first, last);
-        if (greater(first, mid)) YListDetail::SwapBytes(a, first, mid);
-        if (greater(mid, last)) YListDetail::SwapBytes(a, mid, last);
-        // The pivot is the item at mid, followed through its swaps.
-        int32_t low = first;
-        int32_t high = last;
+inline void SelectionSort(Slot* first, Slot* last, Rule& rule) {
+    for (Slot* end = last; end > first; --end) {
+        Slot* greatest = first;
+        for (Slot* p = first + 1; p <= end; ++p)
+            if (rule(*p, *greatest) > 0) greatest = p;
+        SwapItems(greatest, end);
+    }
+}
+
+// The quicksort over first..last (first < last), which the list and the
+// polygon code share so that items sorted through small keys end in the order
+// the list would give them. The pivot is followed by its address; every scan
+// is bounded by the pivot or the range ends whatever the rule answers.
+template <class Slot, class Rule>
+void QuickSortRange(Slot* first, Slot* last, Rule& rule) {
+    while (last - first >= 7) {
+        Slot* mid = first + (last - first) / 2;
+        if (rule(*first, *last) > 0) SwapItems(first, last);
+        if (rule(*first, *mid) > 0) SwapItems(first, mid);
+        if (rule(*mid, *last) > 0) SwapItems(mid, last);
+        Slot* low = first;
+        Slot* high = last;
+        // While low is below the pivot, high cannot pass low; the first swap
+        // with the pivot itself, or low reaching it, ends this stage.
         for (;;) {
-            if (low < mid) {
-                do {
-                    ++low;
-                } while (low < mid && !greater(low, mid));
-            }
-            if (low >= mid) {
-                do {
-                    ++low;
-                } while (low <= last && !greater(low, mid));
-            }
+            do {
+                ++low;
+            } while (low < mid && !(rule(*low, *mid) > 0));
+            if (low == mid) break;
             do {
                 --high;
-            } while (high > mid && greater(high, mid));
+            } while (high > mid && rule(*high, *mid) > 0);
+            SwapItems(low, high);
+            if (high == mid) {
+                mid = low;
+                break;
+            }
+        }
+        // Low is at or above the pivot, high above it, until they cross.
+        for (;;) {
+            do {
+                ++low;
+            } while (low <= last && !(rule(*low, *mid) > 0));
+            do {
+                --high;
+            } while (high > mid && rule(*high, *mid) > 0);
             if (high < low) break;
-            YListDetail::SwapBytes(a, low, high);
-            if (mid == high) mid = low;
+            SwapItems(low, high);
         }
-        // Leave the items equal to the pivot out of the left part.
+        // Leave the items equal to the pivot at the top of the left part out
+        // of it. High is not below the pivot here, so the first scan always
+        // runs; it never passes first.
         ++high;
-        if (mid < high) {
+        do {
+            --high;
+        } while (high > mid && rule(*high, *mid) == 0);
+        if (high == mid) {
             do {
                 --high;
-            } while (high > mid && equal(high, mid));
+            } while (high > first && rule(*high, *mid) == 0);
         }
-        if (mid >= high) {
-            do {
-                --high;
-            } while (high > first && equal(high, mid));
-        }
-        QuickSort(a, first, high, rule);
+        if (high > first) QuickSortRange(first, high, rule);
         first = low;
     }
+    if (last > first) SelectionSort(first, last, rule);
+}
+
+template <class Slot, class Rule>
+void QuickSort(Slot* a, int32_t first, int32_t last, Rule rule) {
+    if (last > first) QuickSortRange(a + first, a + last, rule);
 }
 
 }  // namespace YListDetail
@@ -128,7 +140,7 @@ void YList<T, E>::ShakerSort(Rule rule) {
         bool swapped = false;
         for (int32_t i = 1; i < count; ++i) {
             if (rule(a[i - 1], a[i]) > 0) {
-                YListDetail::SwapBytes(a, i - 1, i);
+                YListDetail::SwapItems(a + i - 1, a + i);
                 swapped = true;
             }
         }
@@ -136,7 +148,7 @@ void YList<T, E>::ShakerSort(Rule rule) {
         swapped = false;
         for (int32_t i = count - 1; i >= 1; --i) {
             if (rule(a[i - 1], a[i]) > 0) {
-                YListDetail::SwapBytes(a, i - 1, i);
+                YListDetail::SwapItems(a + i - 1, a + i);
                 swapped = true;
             }
         }

@@ -103,6 +103,129 @@ TEST(YListSort, SortingStringsMovesThemWithoutCopies) {
     for (const YString& s : originals) EXPECT_EQ(s.ReferenceCount(), 2);  // the list's copy and ours
 }
 
+// Items that know where they stand: the rule below records, for every call,
+// the two places compared and (as a hash) the arrangement of the whole array
+// at that moment, so two runs with equal records made the same comparisons
+// in the same order with the same swaps between them.
+struct Probe {
+    int32 key;
+    int32 id;
+};
+
+struct ProbeRecord {
+    const Probe* base = nullptr;
+    int32 count = 0;
+    std::mt19937* random = nullptr;  // answers at random when set
+    std::vector<uint64_t> calls;  // per call: the two places and a hash of the arrangement
+
+    int32 Compare(const Probe& a, const Probe& b) {
+        uint64_t arrangement = 14695981039346656037ull;
+        for (int32 i = 0; i < count; ++i) arrangement = (arrangement ^ uint32_t(base[i].id)) * 1099511628211ull;
+        calls.push_back(uint64_t(&a - base) << 32 | uint64_t(&b - base));
+        calls.push_back(arrangement);
+        if (random) return static_cast<int32>((*random)() % 3) - 1;
+        return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0);
+    }
+};
+
+// The sort as its steps read, one by one: indexes, recursion on the left
+// part, a loop on the right part. Kept apart from the list's own code so a
+// change there that alters a comparison or a swap shows.
+struct StepByStepSort {
+    Probe* a;
+    ProbeRecord& record;
+
+    bool Greater(int32 i, int32 j) { return record.Compare(a[i], a[j]) > 0; }
+    bool Equal(int32 i, int32 j) { return record.Compare(a[i], a[j]) == 0; }
+    void Swap(int32 i, int32 j) { std::swap(a[i], a[j]); }
+
+    void Sort(int32 first, int32 last) {
+        for (;;) {
+            if (last - first + 1 <= 7) {
+                for (int32 end = last; end >= first + 1; --end) {
+                    int32 greatest = first;
+                    for (int32 i = first + 1; i <= end; ++i)
+                        if (Greater(i, greatest)) greatest = i;
+                    Swap(greatest, end);
+                }
+                return;
+            }
+            int32 mid = (first + last) / 2;
+            if (Greater(first, last)) Swap(first, last);
+            if (Greater(first, mid)) Swap(first, mid);
+            if (Greater(mid, last)) Swap(mid, last);
+            int32 low = first, high = last;
+            for (;;) {
+                if (low < mid) {
+                    ++low;
+                    while (low < mid && !Greater(low, mid)) ++low;
+                }
+                if (low >= mid) {
+                    ++low;
+                    while (low <= last && !Greater(low, mid)) ++low;
+                }
+                --high;
+                while (high > mid && Greater(high, mid)) --high;
+                if (high < low) break;
+                Swap(low, high);
+                if (mid == high) mid = low;
+            }
+            high = high + 1;
+            if (mid < high) {
+                --high;
+                while (high > mid && Equal(high, mid)) --high;
+            }
+            if (mid >= high) {
+                --high;
+                while (high > first && Equal(high, mid)) --high;
+            }
+            Sort(first, high);
+            first = low;
+        }
+    }
+};
+
+TEST(YListSort, SortMakesExactlyTheStepsComparisonsAndSwaps) {
+    enum Kind { Distinct, FewValues, AllEqual, Ascending, Descending, OrganPipe, RandomRule };
+    const int32 sizes[] = {0, 1, 2, 3, 7, 8, 9, 10, 15, 16, 17, 31, 64, 100, 257};
+    std::mt19937 random(2026);
+    for (int32 kind = Distinct; kind <= RandomRule; ++kind) {
+        for (int32 size : sizes) {
+            std::vector<Probe> values(size);
+            for (int32 i = 0; i < size; ++i) {
+                int32 key = 0;
+                switch (kind) {
+                    case Distinct:
+                    case RandomRule: key = static_cast<int32>(random() % 1000000); break;
+                    case FewValues: key = static_cast<int32>(random() % 3); break;
+                    case AllEqual: key = 5; break;
+                    case Ascending: key = i; break;
+                    case Descending: key = size - i; break;
+                    case OrganPipe: key = i < size / 2 ? i : size - i; break;
+                }
+                values[i] = Probe{key, i};
+            }
+            const uint32_t seed = random();
+            std::mt19937 modelRandom(seed), listRandom(seed);
+
+            std::vector<Probe> model = values;
+            ProbeRecord modelRecord{model.data(), size, kind == RandomRule ? &modelRandom : nullptr, {}};
+            StepByStepSort steps{model.data(), modelRecord};
+            steps.Sort(0, size - 1);
+
+            YList<Probe> list;
+            for (const Probe& p : values) list.Add(p);
+            ProbeRecord listRecord{list.items, size, kind == RandomRule ? &listRandom : nullptr, {}};
+            list.Sort(0, size - 1, [&](const Probe& a, const Probe& b) { return listRecord.Compare(a, b); });
+
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " size " << size);
+            EXPECT_EQ(listRecord.calls.size(), modelRecord.calls.size());
+            EXPECT_TRUE(listRecord.calls == modelRecord.calls);
+            for (int32 i = 0; i < size; ++i) EXPECT_EQ(list[i].id, model[i].id);
+        }
+    }
+}
+
 struct Keyed {
     int32 key;
     int32 sequence;
