@@ -323,8 +323,12 @@ std::vector<const YInstallRun::Step*> CommitOrder(const std::vector<YInstallRun:
 // and becomes this line's: every line of a journal is made here, in order.
 std::string JournalLine(char kind, const std::string& path, const std::string& extra, std::string* previous) {
     const size_t most = std::min(path.size(), previous->size());
-    const size_t shared =
-        size_t(std::mismatch(path.begin(), path.begin() + long(most), previous->begin()).first - path.begin());
+    // Compared a block at a time: the shared part of a deep path is long.
+    constexpr size_t kBlock = 64;
+    size_t shared = 0;
+    while (shared + kBlock <= most && std::memcmp(path.data() + shared, previous->data() + shared, kBlock) == 0)
+        shared += kBlock;
+    while (shared < most && path[shared] == (*previous)[shared]) ++shared;
     *previous = path;
     if (shared < kSharedFrom)
         return std::string(1, kind) + "\t" + Escape(path) + "\t" + Escape(extra) + "\n";
@@ -1421,9 +1425,10 @@ bool YInstallRun::PutBack(const YString& path, const YString& keptName) {
 }
 
 void YInstallRun::WriteBytes(const YString& path, const void* data, int64 size, uint16 mode) {
+    // Read where they lie: a deep tree's state is large enough that a copy
+    // of it costs more than its folders.
     YMemoryStream stream;
-    stream.Write(data, static_cast<int32>(size));
-    stream.Seek(0, YStream::kBegin);
+    stream.AttachExternal(static_cast<uint8*>(const_cast<void*>(data)), static_cast<int32>(size));
     YMemoryStream scratch;
     WriteFile(path, stream, size, YString(), mode, scratch);
 }
