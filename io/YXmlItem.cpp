@@ -1,6 +1,7 @@
 #include "io/YXmlItem.h"
 
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "core/YFormat.h"
 #include "core/YListSort.h"
 #include "core/YTranslation.h"
+#include "io/YXmlBlockCarver.h"
 
 namespace {
 
@@ -34,101 +36,30 @@ struct AttributeOrder {
 
 // --- Allocation --------------------------------------------------------------
 
-namespace {
+using YLibraryInternals::YXmlBlockCarver;
 
-// Items and attributes stand behind a word that names the allocation they
-// share (null when made alone); it goes with the last of them. Only an
-// element and its own attributes share one, so whatever frees two of them at
-// once on two threads already races on that element.
-struct SharedBlock {
-    int64 live;
-};
-struct BlockWord {
-    SharedBlock* block;
-};
-static_assert(sizeof(SharedBlock) % alignof(YXmlItem) == 0 && sizeof(BlockWord) % alignof(YXmlItem) == 0 &&
-                  sizeof(YXmlItem) % alignof(BlockWord) == 0 && sizeof(YAttribute) % alignof(BlockWord) == 0,
-              "objects behind their words stay aligned");
+static_assert(alignof(YXmlItem) <= alignof(void*) && alignof(YAttribute) <= alignof(void*) &&
+                  sizeof(YXmlItem) % alignof(void*) == 0 && sizeof(YAttribute) % alignof(void*) == 0,
+              "objects carved one after another behind their words stay aligned");
 
-void* NewAlone(size_t size) {
-    void* raw = std::malloc(sizeof(BlockWord) + size);
-    if (!raw)
-        throw std::bad_alloc();
-    BlockWord* word = static_cast<BlockWord*>(raw);
-    word->block = nullptr;
-    return word + 1;
-}
+void* YAttribute::operator new(size_t size) { return YXmlBlockCarver::NewAlone(size); }
+void YAttribute::operator delete(void* attribute, size_t size) { YXmlBlockCarver::Delete(attribute, size); }
+void* YXmlItem::operator new(size_t size) { return YXmlBlockCarver::NewAlone(size); }
+void YXmlItem::operator delete(void* item, size_t size) { YXmlBlockCarver::Delete(item, size); }
 
-void DeleteShared(void* object) {
-    if (!object)
-        return;
-    BlockWord* word = static_cast<BlockWord*>(object) - 1;
-    SharedBlock* block = word->block;
-    if (!block)
-        std::free(word);
-    else if (--block->live == 0)
-        std::free(block);
-}
-
-constexpr size_t kItemSlot = sizeof(BlockWord) + sizeof(YXmlItem);
-constexpr size_t kAttributeSlot = sizeof(BlockWord) + sizeof(YAttribute);
-
-// A block for an item (when withItem) and n attributes, nothing in it yet.
-SharedBlock* NewBlock(bool withItem, int32 n) {
-    void* raw = std::malloc(sizeof(SharedBlock) + (withItem ? kItemSlot : 0) + size_t(n) * kAttributeSlot);
-    if (!raw)
-        throw std::bad_alloc();
-    SharedBlock* block = static_cast<SharedBlock*>(raw);
-    block->live = 0;
-    return block;
-}
-
-// The place of an object at byte offset `at` of the block's objects.
-void* Place(SharedBlock* block, size_t at) {
-    BlockWord* word = reinterpret_cast<BlockWord*>(reinterpret_cast<char*>(block + 1) + at);
-    word->block = block;
-    return word + 1;
-}
-
-}  // namespace
-
-void* YAttribute::operator new(size_t size) { return NewAlone(size); }
-void YAttribute::operator delete(void* attribute) { DeleteShared(attribute); }
-void* YXmlItem::operator new(size_t size) { return NewAlone(size); }
-void YXmlItem::operator delete(void* item) { DeleteShared(item); }
-
-YXmlItem* YXmlItem::NewWithAttributes(AttributeList& parsed) {
-    SharedBlock* block = NewBlock(true, parsed.count);
-    YXmlItem* item = ::new (Place(block, 0)) YXmlItem;
-    block->live = 1;
+YXmlItem* YXmlItem::NewWithAttributes(AttributeList& parsed, YXmlBlockCarver& carver) {
+    std::unique_ptr<YXmlItem> item(::new (carver.Carve(sizeof(YXmlItem))) YXmlItem);
     // The parsed list is sorted already, and keeps its order here.
-    if (parsed.count > 0) {
-        try {
-            item->attributes_.Reserve(parsed.count);
-        } catch (...) {
-            item->~YXmlItem();
-            std::free(block);
-            throw;
-        }
-    }
-    for (int32 i = 0; i < parsed.count; ++i) {
-        YAttribute* a = ::new (Place(block, kItemSlot + size_t(i) * kAttributeSlot)) YAttribute;
-        ++block->live;
-        a->name = std::move(parsed.items[i]->name);
-        a->value = std::move(parsed.items[i]->value);
-        item->attributes_.items[item->attributes_.count++] = a;
-    }
-    return item;
+    item->TakeAttributes(parsed, carver);
+    return item.release();
 }
 
-void YXmlItem::TakeAttributes(AttributeList& parsed) {
+void YXmlItem::TakeAttributes(AttributeList& parsed, YXmlBlockCarver& carver) {
     if (parsed.count == 0)
         return;
     attributes_.Reserve(attributes_.count + parsed.count);
-    SharedBlock* block = NewBlock(false, parsed.count);
     for (int32 i = 0; i < parsed.count; ++i) {
-        YAttribute* a = ::new (Place(block, size_t(i) * kAttributeSlot)) YAttribute;
-        ++block->live;
+        YAttribute* a = ::new (carver.Carve(sizeof(YAttribute))) YAttribute;
         a->name = std::move(parsed.items[i]->name);
         a->value = std::move(parsed.items[i]->value);
         attributes_.items[attributes_.count++] = a;

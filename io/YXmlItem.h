@@ -12,7 +12,10 @@ class YStream;
 class YMemoryStream;
 struct YTextWriter;
 class YXmlEntityTable;
-namespace YLibraryInternals { class YXMLParser; }
+namespace YLibraryInternals {
+class YXMLParser;
+class YXmlBlockCarver;
+}
 
 // One attribute of an element: owned by the element's attribute list.
 struct YAttribute {
@@ -22,10 +25,10 @@ struct YAttribute {
     YAttribute() {}
     YAttribute(const YString& n, const YString& v) : name(n), value(v) {}
 
-    // A reader places an element's attributes in one allocation (with the
-    // element itself); delete frees any attribute, wherever it was made.
+    // A reader carves its attributes from large blocks (see
+    // YXmlBlockCarver); delete frees any attribute, wherever it was made.
     static void* operator new(size_t size);
-    static void operator delete(void* attribute);
+    static void operator delete(void* attribute, size_t size);
 };
 
 // An XML element, and a document: the item a document is loaded into becomes
@@ -46,10 +49,9 @@ public:
     ~YXmlItem();
     YXmlItem(const YXmlItem&) = delete;
     YXmlItem& operator=(const YXmlItem&) = delete;
-    // See YAttribute: an item read from a document shares its allocation
-    // with its attributes.
+    // See YAttribute: the items of a document read are carved from blocks.
     static void* operator new(size_t size);
-    static void operator delete(void* item);
+    static void operator delete(void* item, size_t size);
 
     // The name comparison; 0 when equal.
     static int32 CompareNames(const YString& a, const YString& b);
@@ -174,10 +176,10 @@ private:
     static YXmlItem* DeepCopy(const YXmlItem& source, YXmlItem* parent, int32 depth);
     void AppendCopiesOfChildren(const YXmlItem& source, int32 depth);
     // A new item that holds the parsed attributes, taken out of their own
-    // objects (which stay, emptied), in one allocation with them.
-    static YXmlItem* NewWithAttributes(AttributeList& parsed);
+    // objects (which stay, emptied), carved with them.
+    static YXmlItem* NewWithAttributes(AttributeList& parsed, YLibraryInternals::YXmlBlockCarver& carver);
     // The same for this item, which must have no attributes yet.
-    void TakeAttributes(AttributeList& parsed);
+    void TakeAttributes(AttributeList& parsed, YLibraryInternals::YXmlBlockCarver& carver);
 
     YXmlItem* parent_ = nullptr;
     YXmlItem* next_ = nullptr;

@@ -11,6 +11,7 @@
 #include "core/YTranslation.h"
 #include "io/YMLParser.h"
 #include "io/YStream.h"
+#include "io/YXmlBlockCarver.h"
 #include "io/YXmlEntities.h"
 #include "io/YXmlItem.h"
 
@@ -664,7 +665,7 @@ public:
                 ThrowContents("The elements are nested too deeply.");
             if (current) {
                 std::vector<YXmlItem*>& siblings = open[size_t(depth - 1)].children;
-                std::unique_ptr<YXmlItem> child(YXmlItem::NewWithAttributes(attributes));
+                std::unique_ptr<YXmlItem> child(YXmlItem::NewWithAttributes(attributes, carver));
                 child->name_ = name;
                 child->parent_ = current;
                 child->depth_ = current->depth_ + 1;
@@ -678,7 +679,7 @@ public:
             } else {
                 current = root;
                 root->name_ = name;
-                root->TakeAttributes(attributes);
+                root->TakeAttributes(attributes, carver);
             }
             if (size_t(depth) == open.size())
                 open.emplace_back();
@@ -733,6 +734,7 @@ public:
     YXmlItem* root;
     YXmlItem* current = nullptr;
     int32 depth = 0;
+    YXmlBlockCarver carver;
 
 private:
     // An open element and the children read so far: they go into its list
