@@ -186,6 +186,17 @@ private:
     int ReachParent(const std::string& path, const YPlatform::SafeFolder** folder, std::string* name);
     // Reach that throws; the folder holding path, and path's name.
     const YPlatform::SafeFolder& ParentOrFail(const std::string& path, bool create, std::string* name);
+    // WriteFile, step by step: where the file goes (its own name, beside
+    // the old one, or with a person's file kept aside), noted; the file
+    // made, without a name or under its work name; the data copied in and
+    // checked (the MD5 in hex, empty when digested later); the whole file
+    // named, synced, and put in place or left for Publish.
+    struct NewFile;
+    void PlanNewFile(NewFile& file, YStream& data, const YString& md5, uint16 mode);
+    void CreateNewFile(NewFile& file, uint16 mode);
+    YString CopyIn(NewFile& file, YStream& data, const YString& md5, YMemoryStream& scratch,
+                   const std::function<void(int64)>& progress);
+    void PlaceNewFile(NewFile& file, const YString& md5, const YString& hex);
     // The file found at target (path's system text) is the person's (see
     // KnowEarlier).
     bool IsPersons(const YString& path, const std::string& target);

@@ -1,0 +1,454 @@
+#include "setup/engine/YInstallJournal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cerrno>
+#include <unistd.h>
+
+#include "core/YException.h"
+#include "io/YFileSupport.h"
+#include "io/YXmlItem.h"
+#include "platform/YFileSystem.h"
+#include "setup/engine/YInstallPlaces.h"
+#include "setup/engine/YInstallVocabulary.h"
+
+using YFileSupport::FromSystem;
+using YPlatform::FileInfo;
+using YPlatform::FileKind;
+using YPlatform::SafeFolder;
+
+namespace YRun {
+
+namespace {
+
+constexpr size_t kSharedFrom = 256;
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else out += c;
+    }
+    return out;
+}
+
+std::string Unescape(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string IdentityText(const YPlatform::FileIdentity& identity) {
+    return std::to_string(identity.device) + ":" + std::to_string(identity.inode);
+}
+
+void Undo(const YInstallRun::Step& step, const Identities& made) {
+    SafeFolder folder;
+    std::string name;
+    try {
+        if (OpenParent(step.path, false, &folder, &name) != 0) return;
+    } catch (const YException&) {
+        return;
+    }
+    FileInfo info;
+    const bool present = folder.Info(name, &info) == 0;
+    switch (step.kind) {
+    case 'd':
+        if (present && info.kind == FileKind::Folder) folder.RemoveFolder(name);
+        break;
+    case 'e':
+        if (!present) folder.MakeFolder(name, 0755);
+        break;
+    case 'n':
+        folder.Unlink(name + kNew);
+        if (present && info.kind == FileKind::File && made.Made(folder, name, step.path)) folder.Unlink(name);
+        break;
+    case 'r':
+        folder.Unlink(name + kNew);
+        if (folder.Info(name + kOld, &info) == 0) folder.Rename(name + kOld, name, true);
+        break;
+    case 'x':
+        if (!present && folder.Info(name + kOld, &info) == 0) folder.Rename(name + kOld, name, false);
+        break;
+    case 'l':
+        if (folder.Info(name + kNew, &info) == 0 && info.kind == FileKind::Link) folder.Unlink(name + kNew);
+        if (present && made.Made(folder, name, step.path) && folder.Info(name, &info) == 0 &&
+            info.kind == FileKind::Link)
+            folder.Unlink(name);
+        break;
+    case 'D':
+        // The second name goes; the file is put back only where it is gone.
+        if (folder.Info(name + kOld, &info) == 0)
+            present ? folder.Unlink(name + kOld) : folder.Rename(name + kOld, name, false);
+        break;
+    case 'k':
+        if (!present) folder.MakeLink(step.extra, name);
+        break;
+    // Only under the names the run keeps a person's file by.
+    case 'p':
+        if (!present && IsKeptName(name, step.extra) && folder.Info(step.extra, &info) == 0)
+            folder.Rename(step.extra, name, false);
+        break;
+    case 'b':
+        if (present && IsKeptName(name, step.extra) && folder.Info(step.extra, &info) != 0)
+            folder.Rename(name, step.extra, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallRun::Step& step) {
+    const char kind = step.kind;
+    if (kind == 'E') {
+        folder.RemoveFolder(name);
+        return;
+    }
+    if (kind == 'D') {
+        // Only while the name is still the file the run named a second time:
+        // what the journal merely names has no such second name.
+        FileInfo info;
+        YPlatform::FileIdentity now, kept;
+        if (folder.Info(name, &info) == 0 &&
+            info.kind == (step.extra == "link" ? FileKind::Link : FileKind::File) &&
+            folder.Identity(name, &now) == 0 && folder.Identity(name + kOld, &kept) == 0 &&
+            IdentityText(now) == IdentityText(kept))
+            folder.Unlink(name);
+        folder.Unlink(name + kOld);
+        return;
+    }
+    folder.Unlink(name + kNew);
+    if (kind != 'n') folder.Unlink(name + kOld);
+}
+
+bool KeepsAside(char kind) { return kind == 'r' || kind == 'x' || kind == 'n' || kind == 'E' || kind == 'D'; }
+
+namespace {
+
+// Lets go of what a committed step kept aside.
+void Finish(const YInstallRun::Step& step) {
+    if (!KeepsAside(step.kind)) return;
+    SafeFolder folder;
+    std::string name;
+    try {
+        if (OpenParent(step.path, false, &folder, &name) != 0) return;
+    } catch (const YException&) {
+        return;
+    }
+    FinishIn(folder, name, step);
+}
+
+bool GoesFirst(const YInstallRun::Step& step) { return step.kind == 'D' && step.extra == kFirst; }
+
+}  // namespace
+
+std::vector<const YInstallRun::Step*> CommitOrder(const std::vector<YInstallRun::Step>& steps) {
+    std::vector<const YInstallRun::Step*> order;
+    for (const YInstallRun::Step& step : steps)
+        if (GoesFirst(step)) order.push_back(&step);
+    for (const YInstallRun::Step& step : steps)
+        if (!GoesFirst(step)) order.push_back(&step);
+    return order;
+}
+
+std::string JournalLine(char kind, const std::string& path, const std::string& extra, std::string* previous) {
+    const size_t most = std::min(path.size(), previous->size());
+    // Compared a block at a time: the shared part of a deep path is long.
+    constexpr size_t kBlock = 64;
+    size_t shared = 0;
+    while (shared + kBlock <= most && std::memcmp(path.data() + shared, previous->data() + shared, kBlock) == 0)
+        shared += kBlock;
+    while (shared < most && path[shared] == (*previous)[shared]) ++shared;
+    *previous = path;
+    if (shared < kSharedFrom)
+        return std::string(1, kind) + "\t" + Escape(path) + "\t" + Escape(extra) + "\n";
+    return std::string(1, kind) + std::to_string(shared) + "\t" + Escape(path.substr(shared)) + "\t" + Escape(extra) +
+           "\n";
+}
+
+namespace {
+
+// The steps of a journal's text; *committed when it holds the commit line.
+// A line cut off by a kill was never acted on.
+std::vector<YInstallRun::Step> ParseJournal(const std::string& text, bool* committed) {
+    std::vector<YInstallRun::Step> steps;
+    *committed = false;
+    // The path of the line before.
+    std::string previous;
+    bool previousKnown = true;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line == "C") {
+            *committed = true;
+            continue;
+        }
+        // Where the path's field starts, and how much of the path before
+        // comes ahead of it.
+        size_t field = 2;
+        size_t shared = 0;
+        if (line.size() >= 2 && line[1] != '\t') {
+            size_t digit = 1;
+            bool fits = previousKnown;
+            for (; digit < line.size() && line[digit] >= '0' && line[digit] <= '9'; ++digit) {
+                shared = shared * 10 + size_t(line[digit] - '0');
+                if (shared > previous.size()) fits = false;
+            }
+            // A line that cannot be read leaves the ones relative to it
+            // unreadable too, until a whole path comes.
+            if (!fits || digit == 1 || digit >= line.size() || line[digit] != '\t') {
+                previousKnown = false;
+                continue;
+            }
+            field = digit + 1;
+        } else if (line.size() < 3) {
+            previousKnown = false;
+            continue;
+        }
+        const size_t tab = line.find('\t', field);
+        YInstallRun::Step step;
+        step.kind = line[0];
+        step.path = previous.substr(0, shared) +
+                    Unescape(line.substr(field, tab == std::string::npos ? std::string::npos : tab - field));
+        if (tab != std::string::npos) step.extra = Unescape(line.substr(tab + 1));
+        previous = step.path;
+        previousKnown = true;
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+// The whole file, or false when it cannot be opened.
+bool ReadJournal(const SafeFolder& parent, const std::string& name, std::string* text) {
+    int fd = -1;
+    if (parent.OpenFile(name, &fd) != 0) return false;
+    char block[4096];
+    for (;;) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text->append(block, static_cast<size_t>(n));
+    }
+    YPlatform::CloseFile(fd);
+    return true;
+}
+
+}  // namespace
+
+std::string SideJournalPath(const std::vector<std::string>& folders) {
+    std::string top;
+    for (const std::string& folder : folders)
+        if (top.empty() || folder.size() < top.size()) top = folder;
+    return top + kJournal;
+}
+
+void RemoveLast(const std::vector<std::string>& folders, const std::string& journal) {
+    SafeFolder side;
+    std::string sideName;
+    bool kept = false;
+    if (!folders.empty()) {
+        const std::string sidePath = SideJournalPath(folders);
+        try {
+            if (OpenParent(sidePath, false, &side, &sideName) == 0) {
+                side.Unlink(sideName);
+                int fd = -1;
+                if (side.CreateFile(sideName, 0644, &fd) == 0) {
+                    std::string lines;
+                    std::string previous;
+                    for (const std::string& folder : folders) lines += JournalLine('F', folder, std::string(), &previous);
+                    kept = YPlatform::WriteAll(fd, lines.data(), lines.size(), sidePath) == 0 &&
+                           YPlatform::SyncFile(fd, sidePath) == 0;
+                    YPlatform::CloseFile(fd);
+                    if (!kept) side.Unlink(sideName);
+                }
+            }
+        } catch (const YException&) {
+        }
+    }
+    if (!journal.empty()) {
+        SafeFolder parent;
+        std::string name;
+        try {
+            if (OpenParent(journal, false, &parent, &name) == 0) parent.Unlink(name);
+        } catch (const YException&) {
+        }
+    }
+    for (const std::string& path : folders) {
+        SafeFolder parent;
+        std::string name;
+        try {
+            if (OpenParent(path, false, &parent, &name) == 0) parent.RemoveFolder(name);
+        } catch (const YException&) {
+        }
+    }
+    if (kept) side.Unlink(sideName);
+}
+
+namespace {
+
+// The places a journal found in main may act on.
+class JournalPlaces {
+public:
+    JournalPlaces(const std::string& main, const std::vector<YInstallRun::Step>& steps, const Identities& made)
+        : main_(FromSystem(main)) {
+        try {
+            YXmlItem state;
+            state.LoadFile(YFileSupport::FromSystem(main + "/") + YSetupStateFileName());
+            folders_ = YProductFolders(state, main_);
+        } catch (const YException&) {
+            folders_.clear();
+        }
+        // The folders the run made in a place a product may write, as their
+        // identities tell: not what its lines merely say.
+        for (const YInstallRun::Step& step : steps) {
+            const YString path = FromSystem(step.path);
+            if (step.kind == 'd' && !YIsPathInside(main_, path) && YIsInstallPlace(path, main_) &&
+                made.Made(step.path) && YPlatform::IsFolder(step.path))
+                folders_.push_back(path);
+        }
+    }
+
+    bool Trusted(const YInstallRun::Step& step) const {
+        const YString path = FromSystem(step.path);
+        if (YIsProductPlace(path, main_, folders_)) return true;
+        switch (step.kind) {
+        case 'd':
+        case 'e':
+        case 'E':
+        case 'F':
+            // Folders are only ever made, or removed when empty: on the way
+            // to the main folder or into a menu or desktop folder.
+            return YIsInstallAncestor(path, main_) || YIsShortcutPlace(path);
+        case 'k':
+            return YIsShortcutPlace(path);
+        case 'l':
+            // Deleted only by its identity.
+            return YIsShortcutPlace(path);
+        case 'D':
+            // A link of the product's points into it; a person's does not.
+            return step.extra == "link" && YIsShortcutPlace(path) && PointsIntoProduct(step.path);
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool PointsIntoProduct(const std::string& link) const {
+        std::string text;
+        return YPlatform::ReadLink(link, &text) == 0 && YIsProductPlace(FromSystem(text), main_, folders_);
+    }
+
+    YString main_;
+    std::vector<YString> folders_;
+};
+
+// Finishes the removal of the folders whose side journal lies beside
+// folder or one above it, up to the anchor: only folders on the way to
+// main, at or below the one the journal is named after.
+bool RecoverSide(const std::string& main) {
+    const std::string anchor = AnchorOf(main);
+    const YString mainText = FromSystem(main);
+    bool found = false;
+    for (std::string at = main; at.size() > anchor.size() && at.size() > 1;) {
+        const std::string sidePath = at + kJournal;
+        SafeFolder parent;
+        std::string name;
+        std::string text;
+        if (OpenParent(sidePath, false, &parent, &name) == 0 && ReadJournal(parent, name, &text)) {
+            bool committed = false;
+            std::vector<std::string> folders;
+            for (const YInstallRun::Step& step : ParseJournal(text, &committed)) {
+                const YString path = FromSystem(step.path);
+                if ((step.kind == 'F' || step.kind == 'd') && YIsPathInside(mainText, path) &&
+                    YIsPathInside(path, FromSystem(at)))
+                    folders.push_back(step.path);
+            }
+            RemoveLast(folders, std::string());
+            parent.Unlink(name);
+            found = true;
+        }
+        const size_t slash = at.find_last_of('/');
+        if (slash == std::string::npos || slash == 0) break;
+        at = at.substr(0, slash);
+    }
+    return found;
+}
+
+}  // namespace
+
+std::string JournalPath(const YString& folder) {
+    std::string path = SystemText(folder);
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path + "/" + kJournal;
+}
+
+}  // namespace YRun
+
+using namespace YRun;
+
+YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
+    const std::string path = JournalPath(folder);
+    std::string main = SystemText(folder);
+    while (main.size() > 1 && main.back() == '/') main.pop_back();
+    SafeFolder parent;
+    std::string name;
+    std::string text;
+    if (OpenParent(path, false, &parent, &name) != 0 || !ReadJournal(parent, name, &text))
+        return RecoverSide(main) ? kFinished : kNothing;
+    bool committed = false;
+    std::vector<Step> steps = ParseJournal(text, &committed);
+    YPlatform::FileIdentity journal;
+    const Identities made(steps, parent.Identity(name, &journal) == 0 ? journal.born : -1);
+    // A line naming anything outside the run's places changes nothing.
+    const JournalPlaces places(main, steps, made);
+    steps.erase(std::remove_if(steps.begin(), steps.end(), [&](const Step& step) { return !places.Trusted(step); }),
+                steps.end());
+    if (committed) {
+        std::vector<std::string> last;
+        for (const Step* step : CommitOrder(steps)) {
+            if (step->kind == 'F') last.push_back(step->path);
+            Finish(*step);
+        }
+        RemoveLast(last, path);
+        RecoverSide(main);
+        return kFinished;
+    }
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) Undo(*it, made);
+    parent.Unlink(name);
+    // The folders that held the journal.
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+        if (it->kind == 'd') Undo(*it, made);
+    RecoverSide(main);
+    return kUndone;
+}
+
+int YInstallRun::Journal(char kind, const std::string& path, const std::string& extra) {
+    steps_.push_back(Step{kind, path, extra});
+    if (journal_ < 0) return 0;
+    const std::string line = JournalLine(kind, path, extra, &journalled_);
+    return YPlatform::WriteAll(journal_, line.data(), line.size(), journalPath_);
+}
+
+void YInstallRun::Note(char kind, const std::string& path, const std::string& extra) {
+    if (Journal(kind, path, extra) != 0) FailJournal();
+}
+
+void YInstallRun::FailJournal() const {
+    Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
+}
+

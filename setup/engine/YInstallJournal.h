@@ -1,0 +1,113 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/YException.h"
+#include "core/YString.h"
+#include "platform/YSafeFolder.h"
+#include "setup/engine/YInstallPaths.h"
+#include "setup/engine/YInstallRun.h"
+
+// Journal lines: a letter, the path and an extra text, tab-separated.
+//   d  a folder the run made          e  a folder the run removed
+//   n  a file where there was none    r  a file replaced, old kept aside
+//   x  a file removed, kept aside     l  a link the run made
+//   k  a link removed (extra: its target)
+//   p  the person's file at path renamed to extra, to stay there
+//   b  the person's file extra put back at path
+//   E  a folder to remove once what is kept aside in it is gone
+//   D  a file or link (extra: "link") to delete once the run committed;
+//      extra "first": a file deleted before every other step then; the run
+//      gives it a second name, path + ".ysetup-old", and deletes it then
+//      only while both names are the same file
+//   F  a folder to remove, once empty, after the journal is gone
+//   C  the run committed: what is kept aside goes
+//   i  the identity (extra: "<device>:<inode>") of the file, folder or
+//      link the run made at path, noted before it has that name (a folder:
+//      once it exists): recovery deletes a file or link, and trusts a
+//      folder, only when it is still that one and was made no earlier than
+//      the journal
+// A line whose path begins with at least kSharedFrom bytes of the path of
+// the line before it names, after its letter, the count of those bytes and
+// then only the rest of its path ("d4107\t/lib\t"): the lines of a deep
+// tree stay short instead of growing with its depth.
+
+namespace YRun {
+
+// A file deleted first once the run committed.
+inline constexpr char kFirst[] = "first";
+
+// An identity as a journal line holds it.
+std::string IdentityText(const YPlatform::FileIdentity& identity);
+
+}  // namespace YRun
+
+// What the run made, by the identities its journal noted: a file the
+// journal merely names is never taken for the run's.
+class YInstallRun::Identities {
+public:
+    // The run's own steps, as it noted them.
+    explicit Identities(const std::vector<Step>& steps) : Identities(steps, 0, false) {}
+    // A journal found on disk, made at born (nanoseconds, -1 when the file
+    // system keeps no such time): a line can copy a person's file's inode,
+    // but not make that file younger than the journal. Where the times are
+    // unknown, nothing is taken for the run's.
+    Identities(const std::vector<Step>& steps, int64_t born) : Identities(steps, born, true) {}
+    // The entry name in folder, at path, is what the run noted there.
+    bool Made(const YPlatform::SafeFolder& folder, const std::string& name, const std::string& path) const {
+        const auto found = made_.find(path);
+        YPlatform::FileIdentity identity;
+        if (found == made_.end() || folder.Identity(name, &identity) != 0) return false;
+        if (found_ && (born_ < 0 || identity.born < born_)) return false;
+        return YRun::IdentityText(identity) == found->second;
+    }
+    bool Made(const std::string& path) const {
+        YPlatform::SafeFolder folder;
+        std::string name;
+        try {
+            return YRun::OpenParent(path, false, &folder, &name) == 0 && Made(folder, name, path);
+        } catch (const YException&) {
+            return false;
+        }
+    }
+
+private:
+    Identities(const std::vector<Step>& steps, int64_t born, bool found) : born_(born), found_(found) {
+        for (const Step& step : steps)
+            if (step.kind == 'i') made_[step.path] = step.extra;
+    }
+
+    std::unordered_map<std::string, std::string> made_;
+    int64_t born_;
+    bool found_;
+};
+
+namespace YRun {
+
+using Identities = YInstallRun::Identities;
+
+// Undoes one step; what is not there any more is passed over.
+void Undo(const YInstallRun::Step& step, const Identities& made);
+// Lets go of what a committed step kept aside in folder.
+void FinishIn(const YPlatform::SafeFolder& folder, const std::string& name, const YInstallRun::Step& step);
+// The step keeps something aside until the run ends.
+bool KeepsAside(char kind);
+// The steps in the order a committed run lets go of them: the files marked
+// to go first, then the others as they came.
+std::vector<const YInstallRun::Step*> CommitOrder(const std::vector<YInstallRun::Step>& steps);
+// One line of the journal, ending in a line feed. previous is the path of
+// the journal's line before (empty for its first), and becomes this line's:
+// every line of a journal is made here, in order.
+std::string JournalLine(char kind, const std::string& path, const std::string& extra, std::string* previous);
+// The journal of the last folders' removal, beside the topmost of them:
+// the journal in the main folder goes before the main folder can.
+std::string SideJournalPath(const std::vector<std::string>& folders);
+// Removes the folders in order, once empty, after the journal: a side
+// journal keeps the work findable until the last one is gone.
+void RemoveLast(const std::vector<std::string>& folders, const std::string& journal);
+// The journal of a run whose main folder is folder.
+std::string JournalPath(const YString& folder);
+
+}  // namespace YRun

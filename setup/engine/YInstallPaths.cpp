@@ -1,0 +1,76 @@
+#include "setup/engine/YInstallPaths.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "core/YFormat.h"
+#include "core/YTranslation.h"
+#include "io/YFileSupport.h"
+#include "platform/YSystemFolders.h"
+
+using YPlatform::SafeFolder;
+
+namespace YRun {
+
+bool IsKeptName(const std::string& name, const std::string& aside) {
+    const std::string stem = name + kKept;
+    if (aside.compare(0, stem.size(), stem) != 0) return false;
+    if (aside.size() == stem.size()) return true;
+    if (aside.size() < stem.size() + 2 || aside[stem.size()] != '-') return false;
+    return std::all_of(aside.begin() + long(stem.size()) + 1, aside.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string SystemText(const YString& text) { return YFileSupport::ToSystem(text); }
+
+[[noreturn]] void Fail(const char* pattern, const std::string& path, int32 code) {
+    throw YException("", YFormat::Create(YTranslate(pattern)).Arg(YFileSupport::FromSystem(path)).GetResult(), code);
+}
+
+[[noreturn]] void FailLink(const std::string& path) { Fail("The path \"{0}\" holds a symbolic link.", path); }
+
+[[noreturn]] void FailCorrupt() {
+    throw YException("", YTranslate("Resource library file is corrupt."), YException::kDataFailure);
+}
+
+std::string AnchorOf(const std::string& path) {
+    std::string best = "/";
+    for (const std::string& candidate : {YPlatform::RootFolder(), YPlatform::HomeFolder()}) {
+        if (candidate.size() <= 1 || candidate.size() <= best.size()) continue;
+        if (path.compare(0, candidate.size(), candidate) == 0 &&
+            (path.size() == candidate.size() || path[candidate.size()] == '/'))
+            best = candidate;
+    }
+    return best;
+}
+
+void Split(const std::string& path, std::string* parent, std::string* name) {
+    const size_t slash = path.find_last_of('/');
+    if (path.empty() || path[0] != '/' || slash == std::string::npos || slash + 1 >= path.size())
+        Fail("Invalid file name \"{0}\" in the installation log.", path, YException::kInvalidArgument);
+    *parent = slash == 0 ? "/" : path.substr(0, slash);
+    *name = path.substr(slash + 1);
+}
+
+int OpenParent(const std::string& path, bool create, SafeFolder* folder, std::string* name,
+               std::vector<std::string>* made, std::string* blocked) {
+    std::string parent;
+    Split(path, &parent, name);
+    return folder->Open(AnchorOf(parent), parent, create, 0755, made, blocked);
+}
+
+void OpenParentOrFail(const std::string& path, bool create, SafeFolder* folder, std::string* name,
+                      std::vector<std::string>* made) {
+    std::string blocked;
+    const int error = OpenParent(path, create, folder, name, made, &blocked);
+    if (error == ELOOP) FailLink(blocked);
+    if (error != 0) Fail("Could not create path \"{0}\".", blocked.empty() ? path : blocked);
+}
+
+void PutInPlace(const SafeFolder& folder, const std::string& target, const std::string& name, bool replacing) {
+    if (replacing && folder.Rename(name, name + kOld, true) != 0) Fail("Could not delete file \"{0}\".", target);
+    if (folder.Rename(name + kNew, name, false) != 0)
+        Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", target,
+             YException::kCannotCreate);
+}
+
+}  // namespace YRun

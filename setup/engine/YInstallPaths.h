@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/YException.h"
+#include "core/YString.h"
+#include "platform/YSafeFolder.h"
+
+// What every room of a run shares: the names of its work files beside a
+// target, the folders it opens on the way to a path (never following a
+// link), and the failures it reports.
+namespace YRun {
+
+inline constexpr char kNew[] = ".ysetup-new";
+inline constexpr char kOld[] = ".ysetup-old";
+inline constexpr char kJournal[] = ".ysetup-journal";
+inline constexpr char kKept[] = ".ysetup-kept";
+
+// aside is a name that a person's file called name is kept under:
+// "<name>.ysetup-kept", or that followed by "-" and a number.
+bool IsKeptName(const std::string& name, const std::string& aside);
+
+std::string SystemText(const YString& text);
+
+[[noreturn]] void Fail(const char* pattern, const std::string& path, int32 code = YException::kGeneral);
+[[noreturn]] void FailLink(const std::string& path);
+[[noreturn]] void FailCorrupt();
+
+// The trusted folder a walk starts from: the root or home folder that holds
+// the path (the longer one), otherwise "/".
+std::string AnchorOf(const std::string& path);
+void Split(const std::string& path, std::string* parent, std::string* name);
+// Opens the folder that holds path; made folders go to *made.
+int OpenParent(const std::string& path, bool create, YPlatform::SafeFolder* folder, std::string* name,
+               std::vector<std::string>* made = nullptr, std::string* blocked = nullptr);
+void OpenParentOrFail(const std::string& path, bool create, YPlatform::SafeFolder* folder, std::string* name,
+                      std::vector<std::string>* made = nullptr);
+
+// Renames "<name>.ysetup-new" over the target, keeping a replaced one aside.
+void PutInPlace(const YPlatform::SafeFolder& folder, const std::string& target, const std::string& name,
+                bool replacing);
+
+}  // namespace YRun
