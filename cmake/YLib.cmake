@@ -5,6 +5,13 @@ function(ylib_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;SYSTEM" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  # A batch shares the inline functions of the headers its files include:
+  # the code for them is made once instead of once per file. (The vector
+  # primitives compile file by file: their bits must not depend on what
+  # else shares a unit.)
+  if(YLIB_UNITY_LIBS)
+    ylib_unity_batches(${name} ${A_SOURCES})
+  endif()
   if(A_DEPS OR A_SYSTEM)
     target_link_libraries(${name} PUBLIC ${A_DEPS} ${A_SYSTEM})
   endif()

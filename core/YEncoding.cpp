@@ -274,7 +274,21 @@ YSharedBuffer EncodeUtf8Bytes(const YString& text, bool withTerminator) {
     bytes.Resize(text.Length() * 3 + 1);  // the worst case, cut to size below
     uint8* out = bytes.Writable().Data();
     int32 used = 0;
-    EncodeUtf8(text, [&](uint8 b) { out[used++] = b; });
+    // Plain ASCII, the whole of most paths, goes across unchanged; the rest
+    // from the first other character on.
+    const int32 n = text.Length();
+    if (const char16* chars = text.OwnedChars()) {
+        while (used < n && chars[used] < 0x80) {
+            out[used] = static_cast<uint8>(chars[used]);
+            ++used;
+        }
+    } else if (const char* narrow = text.BorrowedText()) {
+        while (used < n && static_cast<uint8>(narrow[used]) < 0x80) {
+            out[used] = static_cast<uint8>(narrow[used]);
+            ++used;
+        }
+    }
+    EncodeUtf8(text, [&](uint8 b) { out[used++] = b; }, used);
     if (withTerminator) out[used++] = 0;
     bytes.Resize(used);
     return bytes;

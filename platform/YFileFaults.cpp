@@ -52,6 +52,8 @@ void ClearFileFaults() {
   g_anyRules.store(false);
 }
 
+bool AnyFileFaults() { return g_anyRules.load(); }
+
 int CheckFileFault(const std::string& path, FileOp op) {
   if (!g_anyRules.load()) return 0;
   FaultTable& table = Table();

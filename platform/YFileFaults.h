@@ -42,4 +42,8 @@ void ClearFileFaults();
 // 0, or the error of the rule that fires for this operation.
 int CheckFileFault(const std::string& path, FileOp op);
 
+// Whether any rule waits: a caller that would have to build the path just to
+// ask can skip that when none does.
+bool AnyFileFaults();
+
 }  // namespace YPlatform

@@ -54,6 +54,11 @@ std::string SafeFolder::Join(const std::string& name) const {
   return path_.size() > 1 ? path_ + "/" + name : path_ + name;
 }
 
+int SafeFolder::FaultAt(const std::string& name, FileOp op) const {
+  // The whole path is built only when a rule may want it.
+  return AnyFileFaults() ? CheckFileFault(Join(name), op) : 0;
+}
+
 int SafeFolder::Open(const std::string& anchor, const std::string& path, bool create, uint16_t mode,
                      std::vector<std::string>* made, std::string* blocked, const BeforeMaking* beforeMaking) {
   Close();
@@ -136,7 +141,7 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
 
 int SafeFolder::Info(const std::string& name, FileInfo* info) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  if (int error = CheckFileFault(Join(name), FileOp::Stat)) return error;
+  if (int error = FaultAt(name, FileOp::Stat)) return error;
   struct stat st;
   if (fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
   info->kind = KindOf(st.st_mode);
@@ -150,7 +155,7 @@ int SafeFolder::Info(const std::string& name, FileInfo* info) const {
 
 int SafeFolder::CreateFile(const std::string& name, uint16_t mode, int* fd, uint16_t umask) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  if (int error = CheckFileFault(Join(name), FileOp::Open)) return error;
+  if (int error = FaultAt(name, FileOp::Open)) return error;
   const bool exact = (mode & 07000) == 0 && (mode & umask & 0777) == 0;
   const int opened =
       openat(fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exact ? (mode & 0777) : 0600);
@@ -166,7 +171,7 @@ int SafeFolder::CreateFile(const std::string& name, uint16_t mode, int* fd, uint
 
 int SafeFolder::CreateUnnamed(const std::string& name, uint16_t mode, int* fd, uint16_t umask) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  if (int error = CheckFileFault(Join(name), FileOp::Open)) return error;
+  if (int error = FaultAt(name, FileOp::Open)) return error;
   const bool exact = (mode & 07000) == 0 && (mode & umask & 0777) == 0;
   const int opened = openat(fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, exact ? (mode & 0777) : 0600);
   if (opened < 0) return errno == EISDIR || errno == EINVAL ? EOPNOTSUPP : errno;
@@ -181,14 +186,14 @@ int SafeFolder::CreateUnnamed(const std::string& name, uint16_t mode, int* fd, u
 
 int SafeFolder::Name(int fd, const std::string& name) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  if (int error = CheckFileFault(Join(name), FileOp::Rename)) return error;
+  if (int error = FaultAt(name, FileOp::Rename)) return error;
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   return linkat(AT_FDCWD, self.c_str(), fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 int SafeFolder::OpenFile(const std::string& name, int* fd) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  if (int error = CheckFileFault(Join(name), FileOp::Open)) return error;
+  if (int error = FaultAt(name, FileOp::Open)) return error;
   const int opened = openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (opened < 0) return errno;
   struct stat st;
@@ -202,8 +207,8 @@ int SafeFolder::OpenFile(const std::string& name, int* fd) const {
 
 int SafeFolder::Rename(const std::string& from, const std::string& to, bool replace) const {
   if (fd_ < 0 || BadName(from) || BadName(to)) return EINVAL;
-  if (int error = CheckFileFault(Join(from), FileOp::Rename)) return error;
-  if (int error = CheckFileFault(Join(to), FileOp::Rename)) return error;
+  if (int error = FaultAt(from, FileOp::Rename)) return error;
+  if (int error = FaultAt(to, FileOp::Rename)) return error;
   const int result = replace ? renameat(fd_, from.c_str(), fd_, to.c_str())
                              : renameat2(fd_, from.c_str(), fd_, to.c_str(), RENAME_NOREPLACE);
   return result == 0 ? 0 : errno;
@@ -211,38 +216,38 @@ int SafeFolder::Rename(const std::string& from, const std::string& to, bool repl
 
 int SafeFolder::Unlink(const std::string& name) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  if (int error = CheckFileFault(Join(name), FileOp::Remove)) return error;
+  if (int error = FaultAt(name, FileOp::Remove)) return error;
   return unlinkat(fd_, name.c_str(), 0) == 0 ? 0 : errno;
 }
 
 int SafeFolder::MakeFolder(const std::string& name, uint16_t mode) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  if (int error = CheckFileFault(Join(name), FileOp::CreateFolder)) return error;
+  if (int error = FaultAt(name, FileOp::CreateFolder)) return error;
   if (mkdirat(fd_, name.c_str(), 0700) != 0) return errno;
   return fchmodat(fd_, name.c_str(), mode & 07777, 0) == 0 ? 0 : errno;
 }
 
 int SafeFolder::RemoveFolder(const std::string& name) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  if (int error = CheckFileFault(Join(name), FileOp::Remove)) return error;
+  if (int error = FaultAt(name, FileOp::Remove)) return error;
   return unlinkat(fd_, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
 }
 
 int SafeFolder::MakeLink(const std::string& target, const std::string& name) const {
   if (fd_ < 0 || BadName(name) || target.find('\0') != std::string::npos) return EINVAL;
-  if (int error = CheckFileFault(Join(name), FileOp::Link)) return error;
+  if (int error = FaultAt(name, FileOp::Link)) return error;
   return symlinkat(target.c_str(), fd_, name.c_str()) == 0 ? 0 : errno;
 }
 
 int SafeFolder::HardLink(const std::string& from, const std::string& to) const {
   if (fd_ < 0 || BadName(from) || BadName(to)) return EINVAL;
-  if (int error = CheckFileFault(Join(to), FileOp::Link)) return error;
+  if (int error = FaultAt(to, FileOp::Link)) return error;
   return linkat(fd_, from.c_str(), fd_, to.c_str(), 0) == 0 ? 0 : errno;
 }
 
 int SafeFolder::ReadLink(const std::string& name, std::string* target) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  if (int error = CheckFileFault(Join(name), FileOp::ReadLink)) return error;
+  if (int error = FaultAt(name, FileOp::ReadLink)) return error;
   std::string buffer(256, '\0');
   for (;;) {
     const ssize_t n = readlinkat(fd_, name.c_str(), &buffer[0], buffer.size());
@@ -309,7 +314,7 @@ int IdentityOf(int fd, FileIdentity* identity) { return StatxIdentity(fd, "", AT
 
 int SafeFolder::Identity(const std::string& name, FileIdentity* identity) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  if (int error = CheckFileFault(Join(name), FileOp::Stat)) return error;
+  if (int error = FaultAt(name, FileOp::Stat)) return error;
   return StatxIdentity(fd_, name.c_str(), 0, identity);
 }
 

@@ -100,6 +100,8 @@ class SafeFolder {
   // Walks from fd (open on base, handed over) down to path.
   int Walk(int fd, const std::string& base, const std::string& path, bool create, uint16_t mode,
            std::vector<std::string>* made, std::string* blocked, const BeforeMaking* beforeMaking);
+  // 0, or the error of a file fault set for name in this folder.
+  int FaultAt(const std::string& name, FileOp op) const;
   int fd_ = -1;
   std::string path_;
 };

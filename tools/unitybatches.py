@@ -83,8 +83,10 @@ def skip_balanced(toks, i, opening, closing):
 
 
 def strip_templates(stmt):
-    """The statement without its leading template parameter lists."""
+    """The statement without its leading template parameter lists and attributes."""
     words = list(stmt)
+    while len(words) >= 2 and words[0][1] == "[" and words[1][1] == "[":
+        words = words[skip_balanced(words, 0, "[", "]"):]
     while len(words) >= 2 and words[0][1] == "template" and words[1][1] == "<":
         depth, j = 0, 1
         while j < len(words):
@@ -115,8 +117,10 @@ def declared_name(stmt):
         if "=" in texts:
             # The same alias may be declared again; it is kept with its meaning.
             return [texts[1] + " = " + " ".join(texts[texts.index("=") + 1:]).rstrip(" ;")]
-        # A using-declaration names what an included header declares.
-        return []
+        # A using-declaration brings a header's name into this scope, where
+        # it meets the names of the other files of a batch.
+        qualified = "".join(texts[1:]).rstrip(";")
+        return [qualified.rsplit("::", 1)[-1] + " = using " + qualified] if "::" in qualified else []
     if texts[0] == "typedef":
         ids = [w[1] for w in words if w[0] == "id"]
         return ids[-1:]
@@ -254,7 +258,9 @@ def declarations(path):
 
 
 def shareable(origins):
-    return len(origins) == 1 or all(origin in _headers for origin in origins)
+    # One origin, or headers only, or headers and one using-declaration of a name.
+    own = [origin for origin in origins if origin not in _headers]
+    return len(origins) == 1 or not own or (len(own) == 1 and own[0].startswith("= using "))
 
 
 def fits(batch, usings, decls):

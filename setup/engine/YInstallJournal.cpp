@@ -1,6 +1,7 @@
 #include "setup/engine/YInstallJournal.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <unistd.h>
 
@@ -164,8 +165,12 @@ std::vector<const YInstallRun::Step*> CommitOrder(const std::vector<YInstallRun:
 
 std::string JournalLine(char kind, const std::string& path, const std::string& extra, std::string* previous) {
     const size_t most = std::min(path.size(), previous->size());
-    const size_t shared =
-        size_t(std::mismatch(path.begin(), path.begin() + long(most), previous->begin()).first - path.begin());
+    // Compared a block at a time: the shared part of a deep path is long.
+    constexpr size_t kBlock = 64;
+    size_t shared = 0;
+    while (shared + kBlock <= most && std::memcmp(path.data() + shared, previous->data() + shared, kBlock) == 0)
+        shared += kBlock;
+    while (shared < most && path[shared] == (*previous)[shared]) ++shared;
     *previous = path;
     if (shared < kSharedFrom)
         return std::string(1, kind) + "\t" + Escape(path) + "\t" + Escape(extra) + "\n";

@@ -176,6 +176,9 @@ private:
 // was kept beside it.
 void KeepEarlierRecord(const YString& mainFolder, const std::vector<YInstallRecordItem>& earlier,
                        std::vector<YInstallRecordItem>& record) {
+    // A first installation has nothing to add, and a deep tree's record is
+    // large enough that keying it for nothing would cost more than its folders.
+    if (earlier.empty()) return;
     std::unordered_map<std::string, YInstallRecordItem*> again;
     for (YInstallRecordItem& item : record) again[YInstallRecordKey(item.path)] = &item;
     std::vector<YInstallRecordItem> merged;

@@ -306,9 +306,10 @@ bool YInstallRun::PutBack(const YString& path, const YString& keptName) {
 }
 
 void YInstallRun::WriteBytes(const YString& path, const void* data, int64 size, uint16 mode) {
+    // Read where they lie: a deep tree's state is large enough that a copy
+    // of it costs more than its folders.
     YMemoryStream stream;
-    stream.Write(data, static_cast<int32>(size));
-    stream.Seek(0, YStream::kBegin);
+    stream.AttachExternal(static_cast<uint8*>(const_cast<void*>(data)), static_cast<int32>(size));
     YMemoryStream scratch;
     WriteFile(path, stream, size, YString(), mode, scratch);
 }

@@ -84,6 +84,9 @@ TEST(YEncoding, Utf8Encode) {
         EXPECT_EQ(BytesOf(YEncoding::UTF8Codec::Instance().Encode(Wide(c.text), false)), c.bytes);
     }
     EXPECT_EQ(BytesOf(Wide(u"\u00e9").EncodeUtf8(true)), (Bytes{0xC3, 0xA9, 0x00}));
+    // A plain run, then what follows it: encoded, or a lone half dropped.
+    EXPECT_EQ(BytesOf(Wide(u"ab\u00e9c").EncodeUtf8(false)), (Bytes{0x61, 0x62, 0xC3, 0xA9, 0x63}));
+    EXPECT_EQ(BytesOf(Wide(u"ab\xd800" u"c\xdc00").EncodeUtf8(true)), (Bytes{0x61, 0x62, 0x63, 0x00}));
 }
 
 TEST(YEncoding, Utf8RoundTrip) {

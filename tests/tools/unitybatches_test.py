@@ -25,18 +25,22 @@ FILES = {
     "FAlias.cpp": 'namespace {\nusing Flag = Other::Flag;\n}\n',
     "GMacro.cpp": '#define BUILD_AS_WIDE\n#include "kit.h"\nTEST(G, H) {}\n',
     "HKit.cpp": '#include "kit.h"\nTEST(H, I) { kit::Ascii(1); }\n',
-    "IOwnAscii.cpp": 'namespace {\nstd::string Ascii(long v) { return ""; }\n}\n',
+    "IOwnAscii.cpp": 'namespace {\n[[nodiscard]] std::string Ascii(long v) { return ""; }\n}\n',
     "JUsing.cpp": 'using namespace kit;\nnamespace {\nint Lonely() { return 0; }\n}\n',
+    "LUsingDecl.cpp": '#include "kit.h"\nusing kit::Ascii;\nTEST(L, M) { Ascii(1); }\n',
+    "MUsingDecl.cpp": '#include "kit.h"\nusing kit::Ascii;\nTEST(M, N) {}\n',
     "KRaw.cpp": 'namespace {\nconst char* kText = R"(}{ namespace { int Narrow; )";\nstruct Holder {\n  int Narrow;\n};\n'
                 'template <class L> std::string Letters(const L&) { return ""; }\n}\n',
 }
 
 MUST_SHARE_POSSIBLE = [("AHelper.cpp", "CPlain.cpp"), ("DAlias.cpp", "EAlias.cpp"), ("HKit.cpp", "AHelper.cpp"),
-                       ("KRaw.cpp", "AHelper.cpp")]
+                       ("KRaw.cpp", "AHelper.cpp"), ("LUsingDecl.cpp", "MUsingDecl.cpp"),
+                       ("LUsingDecl.cpp", "HKit.cpp")]
 MUST_NOT_SHARE = [("AHelper.cpp", "BHelper.cpp"),    # one helper name, two overloads
                   ("DAlias.cpp", "FAlias.cpp"),      # one alias, two meanings
                   ("HKit.cpp", "IOwnAscii.cpp"),     # a header's name and a file's own
-                  ("JUsing.cpp", "CPlain.cpp")]      # different using-directives
+                  ("JUsing.cpp", "CPlain.cpp"),      # different using-directives
+                  ("LUsingDecl.cpp", "IOwnAscii.cpp")]  # a name brought in and a file's own
 
 
 def batches(folder, names, size):
