@@ -54,14 +54,23 @@ std::string IdentityText(const YPlatform::FileIdentity& identity) {
     return std::to_string(identity.device) + ":" + std::to_string(identity.inode);
 }
 
+namespace {
+
+// The folder a step's path lies in; recovery passes over a step whose folder went.
+bool OpenStepFolder(const YInstallRun::Step& step, SafeFolder* folder, std::string* name) {
+    try {
+        return OpenParent(step.path, false, folder, name) == 0;
+    } catch (const YException&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 void Undo(const YInstallRun::Step& step, const Identities& made) {
     SafeFolder folder;
     std::string name;
-    try {
-        if (OpenParent(step.path, false, &folder, &name) != 0) return;
-    } catch (const YException&) {
-        return;
-    }
+    if (!OpenStepFolder(step, &folder, &name)) return;
     FileInfo info;
     const bool present = folder.Info(name, &info) == 0;
     switch (step.kind) {
@@ -142,11 +151,7 @@ void Finish(const YInstallRun::Step& step) {
     if (!KeepsAside(step.kind)) return;
     SafeFolder folder;
     std::string name;
-    try {
-        if (OpenParent(step.path, false, &folder, &name) != 0) return;
-    } catch (const YException&) {
-        return;
-    }
+    if (!OpenStepFolder(step, &folder, &name)) return;
     FinishIn(folder, name, step);
 }
 
