@@ -187,7 +187,15 @@ int SafeFolder::CreateUnnamed(const std::string& name, uint16_t mode, int* fd, u
 int SafeFolder::Name(int fd, const std::string& name) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
   if (int error = FaultAt(name, FileOp::Rename)) return error;
+  // The open file itself: the kernel lets only a process that may search
+  // every folder (or the one that opened it, on newer kernels) do this.
+  int error = FaultAt(name, FileOp::Link);
+  if (error == 0) error = linkat(fd, "", fd_, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+  if (error == 0 || error == EEXIST) return error;
+  // Through the process's own view of its descriptors.
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  struct stat st;
+  if (CheckFileFault(kOwnDescriptors, FileOp::Open) != 0 || lstat(self.c_str(), &st) != 0) return EOPNOTSUPP;
   return linkat(AT_FDCWD, self.c_str(), fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 

@@ -67,8 +67,12 @@ class SafeFolder {
   // EOPNOTSUPP where the file system cannot make one.
   int CreateUnnamed(const std::string& name, uint16_t mode, int* fd, uint16_t umask = 07777) const;
   // Names the file CreateUnnamed made: EEXIST when name is taken (the
-  // failure hook's Rename on name).
+  // failure hook's Rename on name). The file is linked by its descriptor
+  // (the hook's Link on name refuses that), else through kOwnDescriptors
+  // (the hook's Open on it refuses that); EOPNOTSUPP, with nothing named,
+  // when neither way is open to the process.
   int Name(int fd, const std::string& name) const;
+  static constexpr const char* kOwnDescriptors = "/proc/self/fd";
   // An existing regular file, open for reading; a link gives ELOOP.
   int OpenFile(const std::string& name, int* fd) const;
   // replace false: EEXIST when to exists.

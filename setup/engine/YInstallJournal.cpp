@@ -65,6 +65,13 @@ bool OpenStepFolder(const YInstallRun::Step& step, SafeFolder* folder, std::stri
     }
 }
 
+// The two names in folder are one file (or link).
+bool SameEntry(const SafeFolder& folder, const std::string& one, const std::string& other) {
+    YPlatform::FileIdentity first, second;
+    return folder.Identity(one, &first) == 0 && folder.Identity(other, &second) == 0 &&
+           IdentityText(first) == IdentityText(second);
+}
+
 }  // namespace
 
 void Undo(const YInstallRun::Step& step, const Identities& made) {
@@ -98,9 +105,13 @@ void Undo(const YInstallRun::Step& step, const Identities& made) {
             folder.Unlink(name);
         break;
     case 'D':
-        // The second name goes; the file is put back only where it is gone.
-        if (folder.Info(name + kOld, &info) == 0)
-            present ? folder.Unlink(name + kOld) : folder.Rename(name + kOld, name, false);
+        // A second link goes; a file moved to its second name is put back.
+        // A second name that is another file than the name stays: it may
+        // be the only copy of the file the run marked.
+        if (folder.Info(name + kOld, &info) == 0) {
+            if (!present) folder.Rename(name + kOld, name, false);
+            else if (SameEntry(folder, name, name + kOld)) folder.Unlink(name + kOld);
+        }
         break;
     case 'k':
         if (!present) folder.MakeLink(step.extra, name);
@@ -129,11 +140,9 @@ void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallR
         // Only while the name is still the file the run named a second time:
         // what the journal merely names has no such second name.
         FileInfo info;
-        YPlatform::FileIdentity now, kept;
         if (folder.Info(name, &info) == 0 &&
             info.kind == (step.extra == "link" ? FileKind::Link : FileKind::File) &&
-            folder.Identity(name, &now) == 0 && folder.Identity(name + kOld, &kept) == 0 &&
-            IdentityText(now) == IdentityText(kept))
+            SameEntry(folder, name, name + kOld))
             folder.Unlink(name);
         folder.Unlink(name + kOld);
         return;
@@ -353,9 +362,12 @@ public:
     }
 
 private:
+    // The link, or its second name once it went from its own.
     bool PointsIntoProduct(const std::string& link) const {
         std::string text;
-        return YPlatform::ReadLink(link, &text) == 0 && YIsProductPlace(FromSystem(text), main_, folders_);
+        int error = YPlatform::ReadLink(link, &text);
+        if (error == ENOENT) error = YPlatform::ReadLink(link + kOld, &text);
+        return error == 0 && YIsProductPlace(FromSystem(text), main_, folders_);
     }
 
     YString main_;

@@ -21,7 +21,8 @@
 //   D  a file or link (extra: "link") to delete once the run committed;
 //      extra "first": a file deleted before every other step then; the run
 //      gives it a second name, path + ".ysetup-old", and deletes it then
-//      only while both names are the same file
+//      only while both names are the same file; where the file system
+//      makes no second link, the file is renamed to it as the run commits
 //   F  a folder to remove, once empty, after the journal is gone
 //   C  the run committed: what is kept aside goes
 //   i  the identity (extra: "<device>:<inode>") of the file, folder or

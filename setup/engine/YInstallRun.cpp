@@ -411,21 +411,45 @@ bool YInstallRun::RemoveFolder(const YString& path) {
     return true;
 }
 
+namespace {
+
+// A hard link refused because the file system makes none (or no more) for
+// this entry, rather than because the entry cannot be touched.
+bool NoSecondLink(int error) {
+    return error == EPERM || error == EXDEV || error == EOPNOTSUPP || error == ENOTSUP || error == EMLINK ||
+           error == ENOSYS;
+}
+
+}  // namespace
+
 bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
     const std::string target = SystemText(path);
     const SafeFolder* folder = nullptr;
     std::string name;
-    if (ReachParent(target, &folder, &name) != 0) return false;
+    // Nothing there is nothing to delete.
+    const int reached = ReachParent(target, &folder, &name);
+    if (reached != 0) return reached == ENOENT;
     FileInfo info;
-    if (folder->Info(name, &info) != 0) return false;
+    const int found = folder->Info(name, &info);
+    if (found != 0) return found == ENOENT;
     if (info.kind != FileKind::File && info.kind != FileKind::Link) return false;
     if (first && info.kind != FileKind::File) return false;
+    YPlatform::FileIdentity identity;
+    if (folder->Identity(name, &identity) != 0) return false;
     Note('D', target, info.kind == FileKind::Link ? "link" : first ? kFirst : "");
     int linked = folder->HardLink(name, name + kOld);
     if (linked == EEXIST) {
         // A leftover of a run that was killed.
         folder->Unlink(name + kOld);
         linked = folder->HardLink(name, name + kOld);
+    }
+    // Without hard links the file takes its second name by a rename, as
+    // the run commits: until then it stays startable where it is.
+    if (NoSecondLink(linked)) {
+        // The state, marked first, is renamed first: while it says the
+        // product is installed, the installed copy is in place.
+        aside_.insert(first ? aside_.begin() : aside_.end(), Aside{target, IdentityText(identity)});
+        linked = 0;
     }
     if (linked != 0) {
         steps_.pop_back();
@@ -434,6 +458,25 @@ bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
     gone_.insert(target);
     gone_.insert(target + kOld);
     return true;
+}
+
+void YInstallRun::MoveAside() {
+    for (const Aside& one : aside_) {
+        std::string name;
+        const SafeFolder& folder = ParentOrFail(one.target, false, &name);
+        int moved = folder.Rename(name, name + kOld, false);
+        // Gone meanwhile: nothing is left to delete.
+        if (moved == ENOENT) continue;
+        // Only the file that was marked goes at the commit.
+        YPlatform::FileIdentity identity;
+        if (moved == 0 && (folder.Identity(name + kOld, &identity) != 0 || IdentityText(identity) != one.identity)) {
+            folder.Rename(name + kOld, name, false);
+            moved = ESTALE;
+        }
+        if (moved != 0) Fail("Could not delete file \"{0}\".", one.target);
+        Touched(folder.Path());
+    }
+    aside_.clear();
 }
 
 void YInstallRun::RemoveFolderLast(const YString& path) {
@@ -588,6 +631,7 @@ void YInstallRun::Publish() {
 void YInstallRun::Commit() {
     if (!open_) return;
     Publish();
+    MoveAside();
     // The renames reach the disk before the journal says the run is done.
     SyncFolders(touched_);
     if (journal_ >= 0) {
@@ -649,6 +693,7 @@ void YInstallRun::Rollback() {
     steps_.clear();
     gone_.clear();
     last_.clear();
+    aside_.clear();
     pending_.clear();
     written_.clear();
     touched_.clear();

@@ -146,4 +146,46 @@ TEST_F(SafeFolderTest, RenamesReplaceOnlyWhenAskedAndConsultTheFailureHook) {
   EXPECT_LT(0, free);
 }
 
+// A file made without a name is named by its descriptor, else through the
+// process's own descriptors; with neither way open, nothing is named and
+// the caller hears that it cannot be done here. A name taken stays.
+TEST_F(SafeFolderTest, AnUnnamedFileIsNamedByItsDescriptorOrThroughTheProcessOrNotAtAll) {
+  SafeFolder folder;
+  ASSERT_EQ(0, folder.Open(ytest::TempDir(), ytest::TempDir(), false, 0755));
+  const struct {
+    const char* name;
+    bool byDescriptor;
+    bool byProcess;
+    int result;
+  } cases[] = {{"both", true, true, 0},
+               {"process", false, true, 0},
+               {"descriptor", true, false, 0},
+               {"neither", false, false, EOPNOTSUPP}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int fd = -1;
+    ASSERT_EQ(0, folder.CreateUnnamed(c.name, 0644, &fd));
+    ASSERT_EQ(0, WriteAll(fd, "data", 4, P(c.name)));
+    if (!c.byDescriptor) FailFileOperation(P(c.name), ENOENT, FileOp::Link);
+    if (!c.byProcess) FailFileOperation(SafeFolder::kOwnDescriptors, ENOENT, FileOp::Open);
+    EXPECT_EQ(c.result, folder.Name(fd, c.name));
+    CloseFile(fd);
+    EXPECT_EQ(c.result == 0 ? 0644 : -1, Mode(c.name));
+    if (c.result == 0) {
+      EXPECT_EQ("data", ytest::ReadFile(P(c.name)));
+    }
+    // The descriptor is tried first: the other way only when it is refused.
+    EXPECT_EQ(c.byDescriptor && !c.byProcess, AnyFileFaults());
+    ClearFileFaults();
+  }
+  ytest::WriteFile(P("taken"), "theirs");
+  int fd = -1;
+  ASSERT_EQ(0, folder.CreateUnnamed("taken", 0644, &fd));
+  EXPECT_EQ(EEXIST, folder.Name(fd, "taken"));
+  FailFileOperation(P("taken"), ENOENT, FileOp::Link);
+  EXPECT_EQ(EEXIST, folder.Name(fd, "taken"));
+  CloseFile(fd);
+  EXPECT_EQ("theirs", ytest::ReadFile(P("taken")));
+}
+
 }  // namespace
