@@ -81,9 +81,14 @@ void Undo(const YInstallRun::Step& step, const Identities& made) {
     FileInfo info;
     const bool present = folder.Info(name, &info) == 0;
     switch (step.kind) {
-    case 'd':
-        if (present && info.kind == FileKind::Folder) folder.RemoveFolder(name);
+    case 'd': {
+        // Only the folder the run made, by its identity; and one a kill
+        // left under its work name, before it had its own.
+        FileInfo work;
+        if (folder.Info(name + kNew, &work) == 0 && work.kind == FileKind::Folder) folder.RemoveFolder(name + kNew);
+        if (present && info.kind == FileKind::Folder && made.Made(folder, name, step.path)) folder.RemoveFolder(name);
         break;
+    }
     case 'e':
         if (!present) folder.MakeFolder(name, 0755);
         break;
@@ -392,8 +397,12 @@ bool RecoverSide(const std::string& main) {
             for (const YInstallRun::Step& step : ParseJournal(text, &committed)) {
                 const YString path = FromSystem(step.path);
                 if ((step.kind == 'F' || step.kind == 'd') && YIsPathInside(mainText, path) &&
-                    YIsPathInside(path, FromSystem(at)))
+                    YIsPathInside(path, FromSystem(at))) {
+                    // A folder a kill left under its work name, before it
+                    // had its own.
+                    if (step.kind == 'd') folders.push_back(step.path + kNew);
                     folders.push_back(step.path);
+                }
             }
             RemoveLast(folders, std::string());
             parent.Unlink(name);
@@ -430,7 +439,7 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
     bool committed = false;
     std::vector<Step> steps = ParseJournal(text, &committed);
     YPlatform::FileIdentity journal;
-    const Identities made(steps, parent.Identity(name, &journal) == 0 ? journal.born : -1);
+    const Identities made(steps, parent.Identity(name, &journal) == 0 ? journal.born : -1, path);
     // A line naming anything outside the run's places changes nothing.
     const JournalPlaces places(main, steps, made);
     steps.erase(std::remove_if(steps.begin(), steps.end(), [&](const Step& step) { return !places.Trusted(step); }),

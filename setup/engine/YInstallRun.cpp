@@ -219,25 +219,28 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
         return journalError != 0 ? EIO : 0;
     };
     const SafeFolder::BeforeMaking* before = create ? &note : nullptr;
+    // Each made folder's identity is noted while it still has its work
+    // name: the undo of a killed run removes only the folder it made.
+    const SafeFolder::Naming naming{kNew, [&](const std::string& one, const YPlatform::FileIdentity& identity) {
+                                        journalError = Journal('i', one, IdentityText(identity));
+                                        return journalError != 0 ? EIO : 0;
+                                    }};
+    const SafeFolder::Naming* named = create ? &naming : nullptr;
     int error = 0;
-    // The open folders above the ones this walk may make.
-    std::vector<const SafeFolder*> opened;
-    if (from != nullptr) opened.push_back(from);
     // Marks on the way down, then the folder itself.
     for (size_t at = (fromDepth / cache.stride + 1) * cache.stride; at < depth; at += cache.stride) {
         const std::string stop = path.substr(0, endOf(at));
         std::unique_ptr<SafeFolder> mark(new SafeFolder);
-        error = from != nullptr ? mark->OpenFrom(*from, stop, create, 0755, &made, blocked, before)
-                                : mark->Open(anchor, stop, create, 0755, &made, blocked, before);
+        error = from != nullptr ? mark->OpenFrom(*from, stop, create, 0755, &made, blocked, before, named)
+                                : mark->Open(anchor, stop, create, 0755, &made, blocked, before, named);
         if (error != 0) break;
         from = mark.get();
-        opened.push_back(from);
         cache.marks[stop] = std::move(mark);
     }
     std::unique_ptr<SafeFolder> open(new SafeFolder);
     if (error == 0)
-        error = from != nullptr ? open->OpenFrom(*from, path, create, 0755, &made, blocked, before)
-                                : open->Open(anchor, path, create, 0755, &made, blocked, before);
+        error = from != nullptr ? open->OpenFrom(*from, path, create, 0755, &made, blocked, before, named)
+                                : open->Open(anchor, path, create, 0755, &made, blocked, before, named);
     // A folder noted but not made (there meanwhile, or refused) is not this
     // run's to undo.
     for (const std::string& one : noted) {
@@ -248,31 +251,9 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
                 break;
             }
     }
-    // Each made folder's identity is read in the folder above it, open
-    // already or opened from the one above that: its whole path is never
-    // walked again (nor too long for the system).
-    std::unique_ptr<SafeFolder> cursor;
     for (const std::string& one : made) {
         std::string above, name;
         Split(one, &above, &name);
-        if (journalError == 0) {
-            const SafeFolder* parent = nullptr;
-            for (const SafeFolder* candidate : opened)
-                if (candidate->Path() == above) parent = candidate;
-            if (parent == nullptr && !(cursor && cursor->Path() == above)) {
-                std::unique_ptr<SafeFolder> next(new SafeFolder);
-                const int reached = cursor && Holds(cursor->Path(), above)
-                                        ? next->OpenFrom(*cursor, above, false, 0755)
-                                        : next->Open(AnchorOf(above), above, false, 0755);
-                cursor.reset(reached == 0 ? next.release() : nullptr);
-            }
-            if (parent == nullptr) parent = cursor.get();
-            FileInfo info;
-            YPlatform::FileIdentity identity;
-            if (parent != nullptr && parent->Info(name, &info) == 0 && info.kind == FileKind::Folder &&
-                parent->Identity(name, &identity) == 0)
-                journalError = Journal('i', one, IdentityText(identity));
-        }
         Created(above, name);
         fresh_[one];
         if (!recording) continue;

@@ -796,6 +796,14 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         {kInstalling, main + "/Files/Tool.app/Contents/MacOS/tool", FileOp::Rename, 0},
         {kInstalling, main + kCopy, FileOp::Write, 0},
         {kInstalling, main + kCopy, FileOp::Rename, 0},
+        // Folders are made under a work name and named once their identity
+        // is noted: killed at the naming, in the folders that will hold the
+        // journal too.
+        {kInstalling, top, FileOp::Rename, 0},
+        {kInstalling, main, FileOp::Rename, 0},
+        {kInstalling, main + "/Files/sub", FileOp::Rename, 0},
+        {kInstalling, menu + "/Tools", FileOp::Rename, 0},
+        {kUpdating, main + "/Files/more", FileOp::Rename, 0},
         // Every file written, before the sync that precedes the commit.
         {kInstalling, main + "/Files/sub", FileOp::Flush, 0},
         {kInstalling, menu + "/Tools/Tool", FileOp::Link, 0},
@@ -1165,6 +1173,11 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
     const std::string notes = Main("Files/notes.txt");
     ytest::WriteFile(thesis, "chapter one");
     ytest::WriteFile(notes, "mine too");
+    // A person's empty folders where the product makes folders.
+    const std::string emptyInside = Main("Files/empty");
+    const std::string emptyOnDesktop = desktop + "/Folder";
+    YFile::CreatePath(Text(emptyInside));
+    YFile::CreatePath(Text(emptyOnDesktop));
     // A person's own link into the product, where the product puts links.
     const std::string mine = desktop + "/Mine";
     ASSERT_EQ(0, symlink(Main("Files/a.txt").c_str(), mine.c_str()));
@@ -1200,6 +1213,11 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
         {"the same with its identity", "l\t" + mine + "\t\ni\t" + mine + "\t" + identity(mine) + "\n"},
         {"a person's link into the product deleted at the commit",
          "D\t" + mine + "\tlink\ni\t" + mine + "\t" + identity(mine) + "\nC\n"},
+        {"a person's empty folder in the product's folder said to be made by the run", "d\t" + emptyInside + "\t\n"},
+        {"the same with its identity",
+         "d\t" + emptyInside + "\t\ni\t" + emptyInside + "\t" + identity(emptyInside) + "\n"},
+        {"a person's empty desktop folder said to be made by the run, with its identity",
+         "d\t" + emptyOnDesktop + "\t\ni\t" + emptyOnDesktop + "\t" + identity(emptyOnDesktop) + "\n"},
         {"a person's file moved to another name", "p\t" + Main("Files/moved.txt") + "\tnotes.txt\nb\t" + notes +
                                                       "\tmoved.txt\n"},
     };
