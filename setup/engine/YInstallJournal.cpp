@@ -145,11 +145,12 @@ void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallR
         // Only while the name is still the file the run named a second time:
         // what the journal merely names has no such second name.
         FileInfo info;
-        if (folder.Info(name, &info) == 0 &&
-            info.kind == (step.extra == "link" ? FileKind::Link : FileKind::File) &&
-            SameEntry(folder, name, name + kOld))
-            folder.Unlink(name);
-        folder.Unlink(name + kOld);
+        const bool present = folder.Info(name, &info) == 0;
+        const bool same = present && SameEntry(folder, name, name + kOld);
+        if (same && info.kind == (step.extra == "link" ? FileKind::Link : FileKind::File)) folder.Unlink(name);
+        // The second name goes when it was the name's, or the name went; a
+        // file there beside another at the name was never the run's.
+        if (!present || same) folder.Unlink(name + kOld);
         return;
     }
     folder.Unlink(name + kNew);

@@ -1173,6 +1173,10 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
     const std::string notes = Main("Files/notes.txt");
     ytest::WriteFile(thesis, "chapter one");
     ytest::WriteFile(notes, "mine too");
+    // A person's file beside another of theirs named as a second name.
+    const std::string other = Main("Files/other.txt");
+    ytest::WriteFile(other, "mine");
+    ytest::WriteFile(other + ".ysetup-old", "an older one of mine");
     // A person's empty folders where the product makes folders.
     const std::string emptyInside = Main("Files/empty");
     const std::string emptyOnDesktop = desktop + "/Folder";
@@ -1209,6 +1213,8 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
         {"the same with its identity",
          "D\t" + notes + "\t\ni\t" + notes + "\t" + identity(notes) + "\nD\t" + thesis + "\tfirst\ni\t" + thesis + "\t" +
              identity(thesis) + "\nC\n"},
+        {"a person's file said to be deleted at the commit, another under its second name", "D\t" + other + "\t\n"},
+        {"the same committed", "D\t" + other + "\t\nC\n"},
         {"a person's link into the product said to be the run's", "l\t" + mine + "\t\n"},
         {"the same with its identity", "l\t" + mine + "\t\ni\t" + mine + "\t" + identity(mine) + "\n"},
         {"a person's link into the product deleted at the commit",
