@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(cmake ninja-build ccache g++ libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbz2-dev libpng-dev libfreetype-dev libflac-dev fonts-dejavu-core fonts-dejavu-extra
   libssl-dev libexpat1-dev libfftw3-dev libcairo2-dev pkg-config python3
-  libx11-dev libxtst-dev xvfb xauth)
+  libx11-dev libxtst-dev xvfb xauth lld)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
