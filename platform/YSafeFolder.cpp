@@ -40,6 +40,37 @@ int OpenBelow(int dirfd, const std::string& name, int* fd) {
   return 0;
 }
 
+int StatxIdentity(int dirfd, const char* name, int flags, FileIdentity* identity) {
+  struct statx st;
+  if (statx(dirfd, name, flags | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &st) != 0) return errno;
+  identity->device = makedev(st.stx_dev_major, st.stx_dev_minor);
+  identity->inode = st.stx_ino;
+  identity->born = (st.stx_mask & STATX_BTIME) != 0
+                       ? int64_t(st.stx_btime.tv_sec) * 1000000000 + int64_t(st.stx_btime.tv_nsec)
+                       : -1;
+  return 0;
+}
+
+// The folder name in dirfd (at path), made under a work name, told with its
+// identity and then named: see SafeFolder::Naming.
+int MakeNamed(int dirfd, const std::string& name, const std::string& path, uint16_t mode,
+              const SafeFolder::Naming& naming) {
+  const std::string work = name + naming.suffix;
+  if (mkdirat(dirfd, work.c_str(), 0700) != 0) {
+    // A leftover of a walk that was killed; only an empty one goes.
+    if (errno != EEXIST || unlinkat(dirfd, work.c_str(), AT_REMOVEDIR) != 0 || mkdirat(dirfd, work.c_str(), 0700) != 0)
+      return errno;
+  }
+  int error = fchmodat(dirfd, work.c_str(), mode & 07777, 0) == 0 ? 0 : errno;
+  FileIdentity identity;
+  if (error == 0) error = StatxIdentity(dirfd, work.c_str(), 0, &identity);
+  if (error == 0 && naming.known) error = naming.known(path, identity);
+  if (error == 0) error = CheckFileFault(path, FileOp::Rename);
+  if (error == 0 && renameat2(dirfd, work.c_str(), dirfd, name.c_str(), RENAME_NOREPLACE) != 0) error = errno;
+  if (error != 0) unlinkat(dirfd, work.c_str(), AT_REMOVEDIR);
+  return error;
+}
+
 }  // namespace
 
 SafeFolder::~SafeFolder() { Close(); }
@@ -60,7 +91,8 @@ int SafeFolder::FaultAt(const std::string& name, FileOp op) const {
 }
 
 int SafeFolder::Open(const std::string& anchor, const std::string& path, bool create, uint16_t mode,
-                     std::vector<std::string>* made, std::string* blocked, const BeforeMaking* beforeMaking) {
+                     std::vector<std::string>* made, std::string* blocked, const BeforeMaking* beforeMaking,
+                     const Naming* naming) {
   Close();
   if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos) return EINVAL;
   std::string base = anchor.empty() ? "/" : anchor;
@@ -77,11 +109,12 @@ int SafeFolder::Open(const std::string& anchor, const std::string& path, bool cr
     fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
   if (fd < 0) return errno;
-  return Walk(fd, base, path, create, mode, made, blocked, beforeMaking);
+  return Walk(fd, base, path, create, mode, made, blocked, beforeMaking, naming);
 }
 
 int SafeFolder::OpenFrom(const SafeFolder& from, const std::string& path, bool create, uint16_t mode,
-                         std::vector<std::string>* made, std::string* blocked, const BeforeMaking* beforeMaking) {
+                         std::vector<std::string>* made, std::string* blocked, const BeforeMaking* beforeMaking,
+                         const Naming* naming) {
   if (this == &from) return EINVAL;
   Close();
   if (from.fd_ < 0 || path.empty() || path[0] != '/' || path.find('\0') != std::string::npos) return EINVAL;
@@ -91,11 +124,12 @@ int SafeFolder::OpenFrom(const SafeFolder& from, const std::string& path, bool c
     return EINVAL;
   const int fd = fcntl(from.fd_, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return errno;
-  return Walk(fd, base, path, create, mode, made, blocked, beforeMaking);
+  return Walk(fd, base, path, create, mode, made, blocked, beforeMaking, naming);
 }
 
 int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, bool create, uint16_t mode,
-                     std::vector<std::string>* made, std::string* blocked, const BeforeMaking* beforeMaking) {
+                     std::vector<std::string>* made, std::string* blocked, const BeforeMaking* beforeMaking,
+                     const Naming* naming) {
   std::string current = base;
   size_t at = base == "/" ? 1 : base.size() + 1;
   while (at < path.size()) {
@@ -117,13 +151,19 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
     if (error == ENOENT && create) {
       error = CheckFileFault(current, FileOp::CreateFolder);
       if (error == 0 && beforeMaking != nullptr && *beforeMaking) error = (*beforeMaking)(current);
-      if (error == 0 && mkdirat(fd, name.c_str(), 0700) != 0) error = errno;
-      if (error == 0) {
+      if (error == 0 && naming != nullptr) {
+        error = MakeNamed(fd, name, current, mode, *naming);
+        if (error == 0 && made) made->push_back(current);
+        if (error == 0) error = OpenBelow(fd, name, &next);
+      } else if (error == 0 && mkdirat(fd, name.c_str(), 0700) != 0) {
+        error = errno;
+      } else if (error == 0) {
         // The mode the caller asked for, whatever the umask says.
         if (fchmodat(fd, name.c_str(), mode & 07777, 0) != 0) error = errno;
         if (made) made->push_back(current);
         if (error == 0) error = OpenBelow(fd, name, &next);
-      } else if (error == EEXIST) {
+      }
+      if (error == EEXIST) {
         error = OpenBelow(fd, name, &next);
       }
     }
@@ -187,7 +227,15 @@ int SafeFolder::CreateUnnamed(const std::string& name, uint16_t mode, int* fd, u
 int SafeFolder::Name(int fd, const std::string& name) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
   if (int error = FaultAt(name, FileOp::Rename)) return error;
+  // The open file itself: the kernel lets only a process that may search
+  // every folder (or the one that opened it, on newer kernels) do this.
+  int error = FaultAt(name, FileOp::Link);
+  if (error == 0) error = linkat(fd, "", fd_, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+  if (error == 0 || error == EEXIST) return error;
+  // Through the process's own view of its descriptors.
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  struct stat st;
+  if (CheckFileFault(kOwnDescriptors, FileOp::Open) != 0 || lstat(self.c_str(), &st) != 0) return EOPNOTSUPP;
   return linkat(AT_FDCWD, self.c_str(), fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
@@ -295,20 +343,6 @@ int SafeFolder::Device(uint64_t* device) const {
   return 0;
 }
 
-namespace {
-
-int StatxIdentity(int dirfd, const char* name, int flags, FileIdentity* identity) {
-  struct statx st;
-  if (statx(dirfd, name, flags | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &st) != 0) return errno;
-  identity->device = makedev(st.stx_dev_major, st.stx_dev_minor);
-  identity->inode = st.stx_ino;
-  identity->born = (st.stx_mask & STATX_BTIME) != 0
-                       ? int64_t(st.stx_btime.tv_sec) * 1000000000 + int64_t(st.stx_btime.tv_nsec)
-                       : -1;
-  return 0;
-}
-
-}  // namespace
 
 int IdentityOf(int fd, FileIdentity* identity) { return StatxIdentity(fd, "", AT_EMPTY_PATH, identity); }
 

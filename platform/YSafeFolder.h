@@ -35,6 +35,16 @@ class SafeFolder {
   // not there yet: a non-zero errno stops the walk there (a caller that
   // notes what it makes before it exists).
   using BeforeMaking = std::function<int(const std::string& path)>;
+  // With it, the walk makes a missing folder under its name followed by
+  // suffix, tells known its path and identity, and only then renames it to
+  // its name (never over one that appeared meanwhile; the failure hook's
+  // Rename on the path): a caller that notes what it makes knows the folder
+  // by its identity before it has its name. A non-zero errno from known
+  // removes the folder and stops the walk.
+  struct Naming {
+    std::string suffix;
+    std::function<int(const std::string& path, const FileIdentity& identity)> known;
+  };
 
   // Opens the absolute folder path. The part of the path up to anchor (a
   // folder the caller trusts, itself a prefix of path) is opened as the
@@ -44,12 +54,12 @@ class SafeFolder {
   // appended to *made.
   int Open(const std::string& anchor, const std::string& path, bool create, uint16_t mode,
            std::vector<std::string>* made = nullptr, std::string* blocked = nullptr,
-           const BeforeMaking* beforeMaking = nullptr);
+           const BeforeMaking* beforeMaking = nullptr, const Naming* naming = nullptr);
   // The same below a folder already open (itself a prefix of path): only
   // the folders under it are walked.
   int OpenFrom(const SafeFolder& from, const std::string& path, bool create, uint16_t mode,
                std::vector<std::string>* made = nullptr, std::string* blocked = nullptr,
-               const BeforeMaking* beforeMaking = nullptr);
+               const BeforeMaking* beforeMaking = nullptr, const Naming* naming = nullptr);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
@@ -67,8 +77,12 @@ class SafeFolder {
   // EOPNOTSUPP where the file system cannot make one.
   int CreateUnnamed(const std::string& name, uint16_t mode, int* fd, uint16_t umask = 07777) const;
   // Names the file CreateUnnamed made: EEXIST when name is taken (the
-  // failure hook's Rename on name).
+  // failure hook's Rename on name). The file is linked by its descriptor
+  // (the hook's Link on name refuses that), else through kOwnDescriptors
+  // (the hook's Open on it refuses that); EOPNOTSUPP, with nothing named,
+  // when neither way is open to the process.
   int Name(int fd, const std::string& name) const;
+  static constexpr const char* kOwnDescriptors = "/proc/self/fd";
   // An existing regular file, open for reading; a link gives ELOOP.
   int OpenFile(const std::string& name, int* fd) const;
   // replace false: EEXIST when to exists.
@@ -99,7 +113,8 @@ class SafeFolder {
  private:
   // Walks from fd (open on base, handed over) down to path.
   int Walk(int fd, const std::string& base, const std::string& path, bool create, uint16_t mode,
-           std::vector<std::string>* made, std::string* blocked, const BeforeMaking* beforeMaking);
+           std::vector<std::string>* made, std::string* blocked, const BeforeMaking* beforeMaking,
+           const Naming* naming);
   // 0, or the error of a file fault set for name in this folder.
   int FaultAt(const std::string& name, FileOp op) const;
   int fd_ = -1;

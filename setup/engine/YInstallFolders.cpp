@@ -51,7 +51,7 @@ void YInstallFolders::Forget(const std::string& path) {
 
 int YInstallFolders::Reach(const std::string& path, bool create, const SafeFolder** folder,
                            std::vector<std::string>* made, std::string* blocked,
-                           const SafeFolder::BeforeMaking* before, std::vector<const SafeFolder*>* opened) {
+                           const SafeFolder::BeforeMaking* before, const SafeFolder::Naming* naming) {
     for (size_t i = entries_.size(); i-- > 0;) {
         if (entries_[i].path != path) continue;
         std::rotate(entries_.begin() + long(i), entries_.begin() + long(i) + 1, entries_.end());
@@ -95,27 +95,22 @@ int YInstallFolders::Reach(const std::string& path, bool create, const SafeFolde
         Thin();
     }
     int error = 0;
-    if (opened != nullptr && from != nullptr) opened->push_back(from);
     // Marks on the way down, then the folder itself.
     for (size_t at = (fromDepth / stride_ + 1) * stride_; at < depth; at += stride_) {
         const std::string stop = path.substr(0, endOf(at));
         std::unique_ptr<SafeFolder> mark(new SafeFolder);
-        error = from != nullptr ? mark->OpenFrom(*from, stop, create, 0755, made, blocked, before)
-                                : mark->Open(anchor, stop, create, 0755, made, blocked, before);
+        error = from != nullptr ? mark->OpenFrom(*from, stop, create, 0755, made, blocked, before, naming)
+                                : mark->Open(anchor, stop, create, 0755, made, blocked, before, naming);
         if (error != 0) break;
         from = mark.get();
-        if (opened != nullptr) opened->push_back(from);
         marks_[stop] = std::move(mark);
     }
     std::unique_ptr<SafeFolder> open(new SafeFolder);
     if (error == 0)
-        error = from != nullptr ? open->OpenFrom(*from, path, create, 0755, made, blocked, before)
-                                : open->Open(anchor, path, create, 0755, made, blocked, before);
+        error = from != nullptr ? open->OpenFrom(*from, path, create, 0755, made, blocked, before, naming)
+                                : open->Open(anchor, path, create, 0755, made, blocked, before, naming);
     if (error != 0) return error;
-    // The oldest goes, unless the walk started there: the caller still
-    // reads what the walk went through.
-    if (entries_.size() >= kSize)
-        entries_.erase(entries_.begin() + (entries_.front().folder.get() == from && entries_.size() > 1 ? 1 : 0));
+    if (entries_.size() >= kSize) entries_.erase(entries_.begin());
     entries_.push_back(Entry{path, std::move(open)});
     *folder = entries_.back().folder.get();
     return 0;

@@ -23,14 +23,13 @@ public:
     static constexpr size_t kMarks = 512;
 
     // The open folder at path, kept for the next calls; with create, missing
-    // folders are made (before, when given, is asked first) and listed in
-    // *made. *opened gets the open folders the walk went through, above
-    // the ones it may make: they stay open until the next call. Returns the
-    // errno; *blocked names where a walk stopped.
+    // folders are made (before and naming as SafeFolder::Open takes them)
+    // and listed in *made. Returns the errno; *blocked names where a walk
+    // stopped.
     int Reach(const std::string& path, bool create, const YPlatform::SafeFolder** folder,
               std::vector<std::string>* made = nullptr, std::string* blocked = nullptr,
               const YPlatform::SafeFolder::BeforeMaking* before = nullptr,
-              std::vector<const YPlatform::SafeFolder*>* opened = nullptr);
+              const YPlatform::SafeFolder::Naming* naming = nullptr);
     // Closes what is open at path and below (it was removed).
     void Forget(const std::string& path);
     void Clear();

@@ -70,6 +70,13 @@ bool OpenStepFolder(const YInstallRun::Step& step, SafeFolder* folder, std::stri
     }
 }
 
+// The two names in folder are one file (or link).
+bool SameEntry(const SafeFolder& folder, const std::string& one, const std::string& other) {
+    YPlatform::FileIdentity first, second;
+    return folder.Identity(one, &first) == 0 && folder.Identity(other, &second) == 0 &&
+           IdentityText(first) == IdentityText(second);
+}
+
 }  // namespace
 
 void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders& open) {
@@ -81,9 +88,14 @@ void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders
     FileInfo info;
     const bool present = folder.Info(name, &info) == 0;
     switch (step.kind) {
-    case 'd':
-        if (present && info.kind == FileKind::Folder) folder.RemoveFolder(name);
+    case 'd': {
+        // Only the folder the run made, by its identity; and one a kill
+        // left under its work name, before it had its own.
+        FileInfo work;
+        if (folder.Info(name + kNew, &work) == 0 && work.kind == FileKind::Folder) folder.RemoveFolder(name + kNew);
+        if (present && info.kind == FileKind::Folder && made.Made(folder, name, step.path)) folder.RemoveFolder(name);
         break;
+    }
     case 'e':
         if (!present) folder.MakeFolder(name, 0755);
         break;
@@ -105,9 +117,13 @@ void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders
             folder.Unlink(name);
         break;
     case 'D':
-        // The second name goes; the file is put back only where it is gone.
-        if (folder.Info(name + kOld, &info) == 0)
-            present ? folder.Unlink(name + kOld) : folder.Rename(name + kOld, name, false);
+        // A second link goes; a file moved to its second name is put back.
+        // A second name that is another file than the name stays: it may
+        // be the only copy of the file the run marked.
+        if (folder.Info(name + kOld, &info) == 0) {
+            if (!present) folder.Rename(name + kOld, name, false);
+            else if (SameEntry(folder, name, name + kOld)) folder.Unlink(name + kOld);
+        }
         break;
     case 'k':
         if (!present) folder.MakeLink(step.extra, name);
@@ -136,13 +152,12 @@ void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallR
         // Only while the name is still the file the run named a second time:
         // what the journal merely names has no such second name.
         FileInfo info;
-        YPlatform::FileIdentity now, kept;
-        if (folder.Info(name, &info) == 0 &&
-            info.kind == (step.extra == "link" ? FileKind::Link : FileKind::File) &&
-            folder.Identity(name, &now) == 0 && folder.Identity(name + kOld, &kept) == 0 &&
-            IdentityText(now) == IdentityText(kept))
-            folder.Unlink(name);
-        folder.Unlink(name + kOld);
+        const bool present = folder.Info(name, &info) == 0;
+        const bool same = present && SameEntry(folder, name, name + kOld);
+        if (same && info.kind == (step.extra == "link" ? FileKind::Link : FileKind::File)) folder.Unlink(name);
+        // The second name goes when it was the name's, or the name went; a
+        // file there beside another at the name was never the run's.
+        if (!present || same) folder.Unlink(name + kOld);
         return;
     }
     folder.Unlink(name + kNew);
@@ -327,11 +342,14 @@ public:
             folders_.clear();
         }
         // The folders the run made in a place a product may write, as their
-        // identities tell: not what its lines merely say.
+        // identities tell: not what its lines merely say. One in a place
+        // trusted already (the main folder above all) adds nothing, and a
+        // deep tree's folders are not each walked to from the top.
         for (const YInstallRun::Step& step : steps) {
+            if (step.kind != 'd') continue;
             const YString path = FromSystem(step.path);
-            if (step.kind == 'd' && !YIsPathInside(main_, path) && YIsInstallPlace(path, main_) &&
-                made.Made(step.path) && YPlatform::IsFolder(step.path))
+            if (!YIsProductPlace(path, main_, folders_) && !YIsPathInside(main_, path) &&
+                YIsInstallPlace(path, main_) && made.Made(step.path) && YPlatform::IsFolder(step.path))
                 folders_.push_back(path);
         }
     }
@@ -361,9 +379,12 @@ public:
     }
 
 private:
+    // The link, or its second name once it went from its own.
     bool PointsIntoProduct(const std::string& link) const {
         std::string text;
-        return YPlatform::ReadLink(link, &text) == 0 && YIsProductPlace(FromSystem(text), main_, folders_);
+        int error = YPlatform::ReadLink(link, &text);
+        if (error == ENOENT) error = YPlatform::ReadLink(link + kOld, &text);
+        return error == 0 && YIsProductPlace(FromSystem(text), main_, folders_);
     }
 
     YString main_;
@@ -388,8 +409,12 @@ bool RecoverSide(const std::string& main) {
             for (const YInstallRun::Step& step : ParseJournal(text, &committed)) {
                 const YString path = FromSystem(step.path);
                 if ((step.kind == 'F' || step.kind == 'd') && YIsPathInside(mainText, path) &&
-                    YIsPathInside(path, FromSystem(at)))
+                    YIsPathInside(path, FromSystem(at))) {
+                    // A folder a kill left under its work name, before it
+                    // had its own.
+                    if (step.kind == 'd') folders.push_back(step.path + kNew);
                     folders.push_back(step.path);
+                }
             }
             RemoveLast(folders, std::string());
             parent.Unlink(name);
@@ -426,7 +451,7 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
     bool committed = false;
     std::vector<Step> steps = ParseJournal(text, &committed);
     YPlatform::FileIdentity journal;
-    const Identities made(steps, parent.Identity(name, &journal) == 0 ? journal.born : -1);
+    const Identities made(steps, parent.Identity(name, &journal) == 0 ? journal.born : -1, path);
     // A line naming anything outside the run's places changes nothing.
     const JournalPlaces places(main, steps, made);
     steps.erase(std::remove_if(steps.begin(), steps.end(), [&](const Step& step) { return !places.Trusted(step); }),

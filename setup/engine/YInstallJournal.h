@@ -11,7 +11,8 @@
 #include "setup/engine/YInstallRun.h"
 
 // Journal lines: a letter, the path and an extra text, tab-separated.
-//   d  a folder the run made          e  a folder the run removed
+//   d  a folder the run made (undone only by its identity)
+//   e  a folder the run removed
 //   n  a file where there was none    r  a file replaced, old kept aside
 //   x  a file removed, kept aside     l  a link the run made
 //   k  a link removed (extra: its target)
@@ -21,14 +22,15 @@
 //   D  a file or link (extra: "link") to delete once the run committed;
 //      extra "first": a file deleted before every other step then; the run
 //      gives it a second name, path + ".ysetup-old", and deletes it then
-//      only while both names are the same file
+//      only while both names are the same file; where the file system
+//      makes no second link, the file is renamed to it as the run commits
 //   F  a folder to remove, once empty, after the journal is gone
 //   C  the run committed: what is kept aside goes
 //   i  the identity (extra: "<device>:<inode>") of the file, folder or
-//      link the run made at path, noted before it has that name (a folder:
-//      once it exists): recovery deletes a file or link, and trusts a
-//      folder, only when it is still that one and was made no earlier than
-//      the journal
+//      link the run made at path, noted before it has that name: recovery
+//      deletes a file or link, and removes or trusts a folder, only when it
+//      is still that one and was made no earlier than the journal (the
+//      folders that hold the journal: by identity alone)
 // A line whose path begins with at least kSharedFrom bytes of the path of
 // the line before it names, after its letter, the count of those bytes and
 // then only the rest of its path ("d4107\t/lib\t"): the lines of a deep
@@ -50,17 +52,22 @@ class YInstallRun::Identities {
 public:
     // The run's own steps, as it noted them.
     explicit Identities(const std::vector<Step>& steps) : Identities(steps, 0, false) {}
-    // A journal found on disk, made at born (nanoseconds, -1 when the file
-    // system keeps no such time): a line can copy a person's file's inode,
-    // but not make that file younger than the journal. Where the times are
-    // unknown, nothing is taken for the run's.
-    Identities(const std::vector<Step>& steps, int64_t born) : Identities(steps, born, true) {}
+    // A journal found on disk at journal, made at born (nanoseconds, -1
+    // when the file system keeps no such time): a line can copy a person's
+    // file's inode, but not make that file younger than the journal. Where
+    // the times are unknown, nothing is taken for the run's. The folders
+    // that hold the journal were made before it: their identity alone
+    // tells (a committed run removes them, once empty, by place).
+    Identities(const std::vector<Step>& steps, int64_t born, const std::string& journal)
+        : Identities(steps, born, true) {
+        journal_ = journal;
+    }
     // The entry name in folder, at path, is what the run noted there.
     bool Made(const YPlatform::SafeFolder& folder, const std::string& name, const std::string& path) const {
         const auto found = made_.find(path);
         YPlatform::FileIdentity identity;
         if (found == made_.end() || folder.Identity(name, &identity) != 0) return false;
-        if (found_ && (born_ < 0 || identity.born < born_)) return false;
+        if (found_ && (born_ < 0 || identity.born < born_) && !HoldsJournal(path)) return false;
         return YRun::IdentityText(identity) == found->second;
     }
     bool Made(const std::string& path) const {
@@ -79,9 +86,15 @@ private:
             if (step.kind == 'i') made_[step.path] = step.extra;
     }
 
+    bool HoldsJournal(const std::string& path) const {
+        return journal_.size() > path.size() && journal_.compare(0, path.size(), path) == 0 &&
+               (path == "/" || journal_[path.size()] == '/');
+    }
+
     std::unordered_map<std::string, std::string> made_;
     int64_t born_;
     bool found_;
+    std::string journal_;
 };
 
 namespace YRun {

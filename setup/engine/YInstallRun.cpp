@@ -118,9 +118,14 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
         return journalError != 0 ? EIO : 0;
     };
     const SafeFolder::BeforeMaking* before = create ? &note : nullptr;
-    // The open folders above the ones this walk may make.
-    std::vector<const SafeFolder*> opened;
-    const int error = folders_->Reach(path, create, folder, &made, blocked, before, &opened);
+    // Each made folder's identity is noted while it still has its work
+    // name: the undo of a killed run removes only the folder it made.
+    const SafeFolder::Naming naming{kNew, [&](const std::string& one, const YPlatform::FileIdentity& identity) {
+                                        journalError = Journal('i', one, IdentityText(identity));
+                                        return journalError != 0 ? EIO : 0;
+                                    }};
+    const SafeFolder::Naming* named = create ? &naming : nullptr;
+    const int error = folders_->Reach(path, create, folder, &made, blocked, before, named);
     // A folder noted but not made (there meanwhile, or refused) is not this
     // run's to undo.
     for (const std::string& one : noted) {
@@ -131,31 +136,9 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
                 break;
             }
     }
-    // Each made folder's identity is read in the folder above it, open
-    // already or opened from the one above that: its whole path is never
-    // walked again (nor too long for the system).
-    std::unique_ptr<SafeFolder> cursor;
     for (const std::string& one : made) {
         std::string above, name;
         Split(one, &above, &name);
-        if (journalError == 0) {
-            const SafeFolder* parent = nullptr;
-            for (const SafeFolder* candidate : opened)
-                if (candidate->Path() == above) parent = candidate;
-            if (parent == nullptr && !(cursor && cursor->Path() == above)) {
-                std::unique_ptr<SafeFolder> next(new SafeFolder);
-                const int reached = cursor && Holds(cursor->Path(), above)
-                                        ? next->OpenFrom(*cursor, above, false, 0755)
-                                        : next->Open(AnchorOf(above), above, false, 0755);
-                cursor.reset(reached == 0 ? next.release() : nullptr);
-            }
-            if (parent == nullptr) parent = cursor.get();
-            FileInfo info;
-            YPlatform::FileIdentity identity;
-            if (parent != nullptr && parent->Info(name, &info) == 0 && info.kind == FileKind::Folder &&
-                parent->Identity(name, &identity) == 0)
-                journalError = Journal('i', one, IdentityText(identity));
-        }
         Created(above, name);
         fresh_[FreshKey(one)];
         if (!recording) continue;
@@ -309,21 +292,45 @@ bool YInstallRun::RemoveFolder(const YString& path) {
     return true;
 }
 
+namespace {
+
+// A hard link refused because the file system makes none (or no more) for
+// this entry, rather than because the entry cannot be touched.
+bool NoSecondLink(int error) {
+    return error == EPERM || error == EXDEV || error == EOPNOTSUPP || error == ENOTSUP || error == EMLINK ||
+           error == ENOSYS;
+}
+
+}  // namespace
+
 bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
     const std::string target = SystemText(path);
     const SafeFolder* folder = nullptr;
     std::string name;
-    if (ReachParent(target, &folder, &name) != 0) return false;
+    // Nothing there is nothing to delete.
+    const int reached = ReachParent(target, &folder, &name);
+    if (reached != 0) return reached == ENOENT;
     FileInfo info;
-    if (folder->Info(name, &info) != 0) return false;
+    const int found = folder->Info(name, &info);
+    if (found != 0) return found == ENOENT;
     if (info.kind != FileKind::File && info.kind != FileKind::Link) return false;
     if (first && info.kind != FileKind::File) return false;
+    YPlatform::FileIdentity identity;
+    if (folder->Identity(name, &identity) != 0) return false;
     Note('D', target, info.kind == FileKind::Link ? "link" : first ? kFirst : "");
     int linked = folder->HardLink(name, name + kOld);
     if (linked == EEXIST) {
         // A leftover of a run that was killed.
         folder->Unlink(name + kOld);
         linked = folder->HardLink(name, name + kOld);
+    }
+    // Without hard links the file takes its second name by a rename, as
+    // the run commits: until then it stays startable where it is.
+    if (NoSecondLink(linked)) {
+        // The state, marked first, is renamed first: while it says the
+        // product is installed, the installed copy is in place.
+        aside_.insert(first ? aside_.begin() : aside_.end(), Aside{target, IdentityText(identity)});
+        linked = 0;
     }
     if (linked != 0) {
         steps_.pop_back();
@@ -332,6 +339,25 @@ bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
     gone_.insert(target);
     gone_.insert(target + kOld);
     return true;
+}
+
+void YInstallRun::MoveAside() {
+    for (const Aside& one : aside_) {
+        std::string name;
+        const SafeFolder& folder = ParentOrFail(one.target, false, &name);
+        int moved = folder.Rename(name, name + kOld, false);
+        // Gone meanwhile: nothing is left to delete.
+        if (moved == ENOENT) continue;
+        // Only the file that was marked goes at the commit.
+        YPlatform::FileIdentity identity;
+        if (moved == 0 && (folder.Identity(name + kOld, &identity) != 0 || IdentityText(identity) != one.identity)) {
+            folder.Rename(name + kOld, name, false);
+            moved = ESTALE;
+        }
+        if (moved != 0) Fail("Could not delete file \"{0}\".", one.target);
+        Touched(folder.Path());
+    }
+    aside_.clear();
 }
 
 void YInstallRun::RemoveFolderLast(const YString& path) {
@@ -486,6 +512,7 @@ void YInstallRun::Publish() {
 void YInstallRun::Commit() {
     if (!open_) return;
     Publish();
+    MoveAside();
     // The renames reach the disk before the journal says the run is done.
     SyncFolders(touched_);
     if (journal_ >= 0) {
@@ -556,6 +583,7 @@ void YInstallRun::Rollback() {
     steps_.clear();
     gone_.clear();
     last_.clear();
+    aside_.clear();
     pending_.clear();
     written_.clear();
     touched_.clear();

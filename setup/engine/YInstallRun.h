@@ -83,8 +83,9 @@ public:
     bool RemoveFolder(const YString& path);
     // Deletes the file or link at path once the run commits; until then it
     // stays where it is (an installed copy and its links stay startable).
-    // false when there is none. With first, a file goes before every other
-    // step of the committed run.
+    // false when it is there and cannot be deleted (a folder, or a file that
+    // can get no second name); true when there is none. With first, a file
+    // goes before every other step of the committed run.
     bool DeleteAtCommit(const YString& path, bool first = false);
     // Removes the folder, once empty, after the run committed and its
     // journal went: the folder that holds the journal and those above it.
@@ -188,6 +189,9 @@ private:
     YString CopyIn(NewFile& file, YStream& data, const YString& md5, YMemoryStream& scratch,
                    const std::function<void(int64)>& progress);
     void PlaceNewFile(NewFile& file, const YString& md5, const YString& hex);
+    // Names a file made without a name where the process can name none: its
+    // bytes copied into a work file, noted, renamed to its name. The errno.
+    int NameThroughCopy(NewFile& file);
     // The file found at target (path's system text) is the person's (see
     // KnowEarlier).
     bool IsPersons(const YString& path, const std::string& target);
@@ -201,6 +205,9 @@ private:
     // Renames the person's file name in folder to a free name beside it,
     // noted; the name.
     YString SetAside(const YPlatform::SafeFolder& folder, const std::string& target, const std::string& name);
+    // Gives the files marked to go their second name by a rename, where the
+    // file system made no second link; throws when one cannot go.
+    void MoveAside();
     // Syncs the file system of every folder once; each folder still meets
     // the failure hook's Flush.
     void SyncFolders(const std::vector<std::string>& folders);
@@ -248,6 +255,9 @@ private:
     // order (a folder may come again).
     std::vector<std::string> written_;
 
+    // Files new in folders the run made are made without a name: cleared
+    // once the process turns out to be unable to name one.
+    bool unnamed_ = true;
     // The process's umask when the run began: a file's mode is set again
     // only when it takes bits from it.
     uint16 umask_;
@@ -256,6 +266,13 @@ private:
     // Paths this run has removed or will remove at Commit: a folder that
     // holds only these counts as empty (and is only ever removed empty).
     YInstallPathDigests gone_;
+    // Files DeleteAtCommit marked where no second link could be made, with
+    // their identity then: MoveAside renames them.
+    struct Aside {
+        std::string target;
+        std::string identity;
+    };
+    std::vector<Aside> aside_;
     // Folders RemoveFolderLast noted, in order.
     std::vector<std::string> last_;
     int journal_ = -1;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <future>
 #include <memory>
+#include <vector>
 #include <unistd.h>
 
 #include "app/YLargeResourceLibrary.h"
@@ -115,7 +116,8 @@ void YInstallRun::CreateNewFile(NewFile& file, uint16 mode) {
     // once whole, so that a kill before leaves nothing; where the file
     // system cannot, and elsewhere, it is written under a work name.
     const std::string work = file.name + kNew;
-    int created = file.direct ? folder.CreateUnnamed(file.name, mode, &file.fd, umask_) : EOPNOTSUPP;
+    file.mode = mode;
+    int created = file.direct && unnamed_ ? folder.CreateUnnamed(file.name, mode, &file.fd, umask_) : EOPNOTSUPP;
     file.unnamed = created == 0;
     if (created == EOPNOTSUPP || created == EISDIR || created == EINVAL) {
         created = folder.CreateFile(work, mode, &file.fd, umask_);
@@ -197,7 +199,14 @@ void YInstallRun::PlaceNewFile(NewFile& file, const YString& md5, const YString&
     const std::string& parent = folder.Path();
     if (file.direct) {
         // Whole: named; what appeared there meanwhile stays.
-        if ((file.unnamed ? folder.Name(file.fd, name) : folder.Rename(name + kNew, name, false)) != 0)
+        int named = file.unnamed ? folder.Name(file.fd, name) : folder.Rename(name + kNew, name, false);
+        // The process can name no file made without one: this one is named
+        // through a work copy, the next ones are written under work names.
+        if (named == EOPNOTSUPP && file.unnamed) {
+            unnamed_ = false;
+            named = NameThroughCopy(file);
+        }
+        if (named != 0)
             Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
                  target, YException::kCannotCreate);
         file.current = name;
@@ -240,6 +249,43 @@ void YInstallRun::PlaceNewFile(NewFile& file, const YString& md5, const YString&
     if (recording)
         RecordIn(item, ComesBack(file.path) ? parent : std::string(), file.path.Mid(file.path.ReverseFind(u'/', file.path.Length() - 1) + 1, file.path.Length()),
                  &file.path);
+}
+
+int YInstallRun::NameThroughCopy(NewFile& file) {
+    const SafeFolder& folder = *file.folder;
+    const std::string work = file.name + kNew;
+    int fd = -1;
+    int created = folder.CreateFile(work, file.mode, &fd, umask_);
+    if (created == EEXIST) {
+        // A leftover of a run that was killed.
+        folder.Unlink(work);
+        created = folder.CreateFile(work, file.mode, &fd, umask_);
+    }
+    if (created != 0) return created;
+    Created(folder.Path(), work);
+    // The work copy is what a failure from here cleans up.
+    const int unnamed = file.fd;
+    file.fd = fd;
+    file.current = work;
+    struct Closer {
+        int fd;
+        ~Closer() { YPlatform::CloseFile(fd); }
+    } closer{unnamed};
+    int64 done = CopyStored(unnamed, 0, fd, file.size, file.target, nullptr);
+    std::vector<uint8> block(1 << 16);
+    while (done < file.size) {
+        const size_t want = static_cast<size_t>(std::min<int64>(file.size - done, int64(block.size())));
+        const ssize_t n = pread(unnamed, block.data(), want, done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) Fail("Error reading from file \"{0}\".", file.target, YException::kDataFailure);
+        if (YPlatform::WriteAll(fd, block.data(), static_cast<size_t>(n), file.target) != 0)
+            Fail("Error writing to file \"{0}\". Probably disk full.", file.target, YException::kDataFailure);
+        done += n;
+    }
+    YPlatform::FileIdentity identity;
+    if (YPlatform::IdentityOf(fd, &identity) != 0) return EIO;
+    Note('i', file.target, IdentityText(identity));
+    return folder.Rename(work, file.name, false);
 }
 
 void YInstallRun::DigestAhead(YStream& data, int64 size) {

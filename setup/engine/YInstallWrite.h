@@ -30,6 +30,7 @@ struct YInstallRun::NewFile {
     bool replacing = false;
     // Made without a name.
     bool unnamed = false;
+    uint16 mode = 0;
     // The person's file found at path, kept beside it under this name.
     YString keptName;
     int fd = -1;

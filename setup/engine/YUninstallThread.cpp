@@ -11,6 +11,7 @@
 #include "io/YFile.h"
 #include "platform/YFileSystem.h"
 #include "setup/engine/YInstallFiles.h"
+#include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallVocabulary.h"
@@ -56,8 +57,8 @@ void RemoveShortcutsOf(YXmlItem& root, YInstallRun& run, bool adminRights, YInst
 
 // A folder and everything in it, links removed as links; files and links
 // go when the run commits, so that an installer copy stays startable until
-// then.
-void RemoveTree(YInstallRun& run, const YString& path) {
+// then. What cannot go is counted and named in left.
+void RemoveTree(YInstallRun& run, const YString& path, YInstallContext& context, YList<YString>& left) {
     const YSharedBuffer bytes = path.ToUtf8(false);
     const std::string system(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Size()));
     std::vector<YPlatform::DirEntry> entries;
@@ -67,10 +68,13 @@ void RemoveTree(YInstallRun& run, const YString& path) {
             switch (run.KindOf(inner)) {
             case 0:
             case 2:
-                run.DeleteAtCommit(inner);
+                if (!run.DeleteAtCommit(inner)) {
+                    ++context.failures;
+                    left.Add(inner);
+                }
                 break;
             case 1:
-                RemoveTree(run, inner);
+                RemoveTree(run, inner, context, left);
                 break;
             default:
                 break;
@@ -126,6 +130,14 @@ struct StaysUntilCommit {
         return false;
     }
 };
+
+// Once committed, the state goes first: the installed copy, whole until
+// then, finishes the run from its journal when a kill stops it after. A
+// state that cannot go stops the run: what it names stays installed.
+void DeleteStateAtCommit(YInstallRun& run, const YString& stateFile) {
+    if (!run.DeleteAtCommit(stateFile, true))
+        YRun::Fail("Could not delete file \"{0}\".", YRun::SystemText(stateFile));
+}
 
 void RemoveRecorded(YInstallRun& run, YInstallContext& context, const std::vector<YInstallRecordItem>& record,
                     const RecordPlaces& places, const YString& stateFile, YList<YString>& left) {
@@ -185,11 +197,9 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const std::vecto
             if (run.KindOf(item.path) == 1 && !run.RemoveFolder(item.path)) leave(item);
             continue;
         }
-        if (std::find(last.begin(), last.end(), &item) != last.end()) run.DeleteAtCommit(item.path);
+        if (std::find(last.begin(), last.end(), &item) != last.end() && !run.DeleteAtCommit(item.path)) leave(item);
     }
-    // Once committed, the state goes first: the installed copy, whole until
-    // then, finishes the run from its journal when a kill stops it after.
-    if (left.count == 0) run.DeleteAtCommit(stateFile, true);
+    if (left.count == 0) DeleteStateAtCommit(run, stateFile);
 }
 
 }  // namespace
@@ -228,9 +238,9 @@ int32 YUninstallThread::Thread() {
     } else {
         YInstallFiles(context, root, nullptr, true);
         RemoveShortcutsOf(root, run, adminRights, context);
-        if (leftItems.count == 0) run.DeleteAtCommit(stateFile, true);
         const YString copy = YFile::JoinPath(mainFolder, YSetupCopyName());
-        if (run.KindOf(copy) == 1) RemoveTree(run, copy);
+        if (run.KindOf(copy) == 1) RemoveTree(run, copy, context, leftItems);
+        if (leftItems.count == 0) DeleteStateAtCommit(run, stateFile);
     }
     // The main folder and the recorded folders above it, when empty, after
     // the journal they hold.

@@ -70,6 +70,51 @@ TEST_F(SafeFolderTest, EachFolderIsAnnouncedBeforeItIsMade) {
   EXPECT_EQ(announced, made);
 }
 
+// With a naming hook, each folder is made under a work name and told with
+// its identity before it has its own: a refusal, a failed naming or a name
+// taken meanwhile leaves no work folder, and only a folder the walk named
+// counts as made.
+TEST_F(SafeFolderTest, AFolderIsKnownByItsIdentityBeforeItHasItsName) {
+  std::vector<std::pair<std::string, std::string>> known;
+  std::string taker;
+  int refuse = 0;
+  SafeFolder::Naming naming{".work", [&](const std::string& path, const FileIdentity& identity) {
+                              struct stat st;
+                              EXPECT_NE(0, lstat(path.c_str(), &st)) << path;
+                              EXPECT_EQ(0, lstat((path + ".work").c_str(), &st)) << path;
+                              EXPECT_EQ(st.st_ino, identity.inode);
+                              known.emplace_back(path, std::to_string(identity.inode));
+                              if (path == taker) mkdir(path.c_str(), 0700);
+                              return path == P("a/b") ? refuse : 0;
+                            }};
+  SafeFolder folder;
+  std::vector<std::string> made;
+  std::string blocked;
+  refuse = ENOSPC;
+  EXPECT_EQ(ENOSPC, folder.Open(ytest::TempDir(), P("a/b/c"), true, 0755, &made, &blocked, nullptr, &naming));
+  EXPECT_EQ((std::vector<std::string>{P("a")}), made);
+  EXPECT_EQ(P("a/b"), blocked);
+  EXPECT_EQ(-1, Mode("a/b"));
+  EXPECT_EQ(-1, Mode("a/b.work"));
+  refuse = 0;
+  FailFileOperation(P("a/b"), EIO, FileOp::Rename);
+  EXPECT_EQ(EIO, folder.Open(ytest::TempDir(), P("a/b/c"), true, 0755, &made, &blocked, nullptr, &naming));
+  EXPECT_EQ(-1, Mode("a/b.work"));
+  // A folder that appears under the name meanwhile is opened, not made.
+  taker = P("a/b");
+  known.clear();
+  made.clear();
+  ASSERT_EQ(0, folder.Open(ytest::TempDir(), P("a/b/c"), true, 0755, &made, &blocked, nullptr, &naming));
+  EXPECT_EQ((std::vector<std::string>{P("a/b/c")}), made);
+  EXPECT_EQ(0700, Mode("a/b"));
+  EXPECT_EQ(0755, Mode("a/b/c"));
+  EXPECT_EQ(-1, Mode("a/b.work"));
+  ASSERT_EQ(2u, known.size());
+  struct stat st;
+  ASSERT_EQ(0, lstat(P("a/b/c").c_str(), &st));
+  EXPECT_EQ(std::to_string(st.st_ino), known[1].second);
+}
+
 // A caller that passes the umask it knows gets the same mode, whether the
 // umask takes bits from it or not.
 TEST_F(SafeFolderTest, ANewFileGetsItsModeWithTheUmaskGivenOrNot) {
@@ -144,6 +189,48 @@ TEST_F(SafeFolderTest, RenamesReplaceOnlyWhenAskedAndConsultTheFailureHook) {
   int64_t free = 0;
   EXPECT_EQ(0, folder.FreeSpace(&free));
   EXPECT_LT(0, free);
+}
+
+// A file made without a name is named by its descriptor, else through the
+// process's own descriptors; with neither way open, nothing is named and
+// the caller hears that it cannot be done here. A name taken stays.
+TEST_F(SafeFolderTest, AnUnnamedFileIsNamedByItsDescriptorOrThroughTheProcessOrNotAtAll) {
+  SafeFolder folder;
+  ASSERT_EQ(0, folder.Open(ytest::TempDir(), ytest::TempDir(), false, 0755));
+  const struct {
+    const char* name;
+    bool byDescriptor;
+    bool byProcess;
+    int result;
+  } cases[] = {{"both", true, true, 0},
+               {"process", false, true, 0},
+               {"descriptor", true, false, 0},
+               {"neither", false, false, EOPNOTSUPP}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int fd = -1;
+    ASSERT_EQ(0, folder.CreateUnnamed(c.name, 0644, &fd));
+    ASSERT_EQ(0, WriteAll(fd, "data", 4, P(c.name)));
+    if (!c.byDescriptor) FailFileOperation(P(c.name), ENOENT, FileOp::Link);
+    if (!c.byProcess) FailFileOperation(SafeFolder::kOwnDescriptors, ENOENT, FileOp::Open);
+    EXPECT_EQ(c.result, folder.Name(fd, c.name));
+    CloseFile(fd);
+    EXPECT_EQ(c.result == 0 ? 0644 : -1, Mode(c.name));
+    if (c.result == 0) {
+      EXPECT_EQ("data", ytest::ReadFile(P(c.name)));
+    }
+    // The descriptor is tried first: the other way only when it is refused.
+    EXPECT_EQ(c.byDescriptor && !c.byProcess, AnyFileFaults());
+    ClearFileFaults();
+  }
+  ytest::WriteFile(P("taken"), "theirs");
+  int fd = -1;
+  ASSERT_EQ(0, folder.CreateUnnamed("taken", 0644, &fd));
+  EXPECT_EQ(EEXIST, folder.Name(fd, "taken"));
+  FailFileOperation(P("taken"), ENOENT, FileOp::Link);
+  EXPECT_EQ(EEXIST, folder.Name(fd, "taken"));
+  CloseFile(fd);
+  EXPECT_EQ("theirs", ytest::ReadFile(P("taken")));
 }
 
 }  // namespace

@@ -263,26 +263,40 @@ TEST(YSetupRunTest, TheInstalledCopyEndsAfterUndoingAKilledInstallation) {
         // Everything in the product's folder is the killed run's, the
         // folder too, as the journal says.
         std::string journal = "d\t" + main + "\t\n";
-        for (const std::string& folder : {main + "/start", copy.Path(), copy.Path() + "/Contents", macos,
-                                          copy.Path() + "/Contents/Resources"})
-            journal += "d\t" + folder + "\t\n";
+        const std::vector<std::string> folders = {main + "/start", copy.Path(), copy.Path() + "/Contents", macos,
+                                                  copy.Path() + "/Contents/Resources"};
+        for (const std::string& folder : folders) journal += "d\t" + folder + "\t\n";
         const std::vector<std::string> files = {main + "/readme.txt", main + "/starts.log", main + "/answers.txt",
                                                 macos + "/setup.bin", macos + "/setup-real.bin",
                                                 copy.Path() + "/Contents/Resources/setup.dat.md5"};
         for (const std::string& file : files) journal += "n\t" + file + "\t\n";
         ytest::WriteFile(main + "/.ysetup-journal", journal);
-        // Made again after the journal, as the run makes its files, each
-        // with its identity noted.
-        std::string identities;
+        // Made again after the journal, as the run makes its folders and
+        // files, each with its identity noted; the product's folder, which
+        // holds the journal, was made before it.
+        const auto identity = [](const std::string& path) {
+            struct stat st;
+            EXPECT_EQ(0, lstat(path.c_str(), &st)) << path;
+            return "i\t" + path + "\t" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "\n";
+        };
+        std::string identities = identity(main);
+        for (const std::string& folder : folders) {
+            const std::string aside = folder + ".aside";
+            fs::rename(folder, aside);
+            fs::create_directory(folder);
+            fs::permissions(folder, fs::status(aside).permissions());
+            for (const fs::directory_entry& entry : fs::directory_iterator(aside))
+                fs::rename(entry.path(), fs::path(folder) / entry.path().filename());
+            fs::remove(aside);
+            identities += identity(folder);
+        }
         for (const std::string& file : files) {
             const std::string content = fs::exists(file) ? ytest::ReadFile(file) : std::string();
             const fs::perms perms = fs::exists(file) ? fs::status(file).permissions() : fs::perms(0644);
             fs::remove(file);
             ytest::WriteFile(file, content);
             fs::permissions(file, perms);
-            struct stat st;
-            ASSERT_EQ(0, lstat(file.c_str(), &st));
-            identities += "i\t" + file + "\t" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "\n";
+            identities += identity(file);
         }
         std::ofstream(main + "/.ysetup-journal", std::ios::app) << identities;
         const Outcome outcome = copy.Run(arguments, "direct");

@@ -1,6 +1,7 @@
 // Installation, uninstallation and their failures seen from the disk: a
 // snapshot of everything below the sandbox root and home folder before and
 // after each run.
+#include <algorithm>
 #include <dirent.h>
 #include <functional>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 
 #include "io/YPath.h"
 #include "platform/YFileFaults.h"
+#include "platform/YSafeFolder.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YUninstallThread.h"
@@ -103,9 +105,26 @@ std::string Install(const std::string& xml = kProduct) {
     return run.errorSeen;
 }
 
+// The uninstallation's body, keeping the error that ended it (the thread
+// alone absorbs it).
+class ReportingUninstall : public YUninstallThread {
+public:
+    std::string error;
+
+protected:
+    int32 Thread() override {
+        try {
+            return YUninstallThread::Thread();
+        } catch (const YException& e) {
+            error = Utf8(e.Message());
+            throw;
+        }
+    }
+};
+
 struct Uninstall {
     YXmlItem state;
-    YUninstallThread thread;
+    ReportingUninstall thread;
     ThreadEndListener<YUninstallThread> window{thread};
 
     Uninstall() {
@@ -567,6 +586,130 @@ TEST(YSafeRunTest, AFileThatAppearsInAFolderTheRunMadeStopsItAndStays) {
     }
 }
 
+// The real path of a snapshot entry.
+std::string PathOf(const std::string& entry) {
+    if (entry.compare(0, 5, "root/") == 0) return ytest::RootDir() + "/" + entry.substr(5);
+    if (entry.compare(0, 5, "home/") == 0) return ytest::HomeDir() + "/" + entry.substr(5);
+    return T(entry);
+}
+
+// Every second link the run could try to make beside an entry of the
+// snapshot is refused with error: a file system without hard links.
+void RefuseSecondLinks(const Snapshot& snapshot, int error) {
+    for (const auto& entry : snapshot)
+        YPlatform::FailFileOperation(PathOf(entry.first) + ".ysetup-old", error, YPlatform::FileOp::Link);
+}
+
+// The file at path, made without a name, can be named neither by its
+// descriptor nor through /proc.
+void RefuseNaming(const std::string& path) {
+    YPlatform::FailFileOperation(path, ENOENT, YPlatform::FileOp::Link);
+    YPlatform::FailFileOperation(YPlatform::SafeFolder::kOwnDescriptors, ENOENT, YPlatform::FileOp::Open);
+}
+
+// Where the process cannot name a file made without a name, the file is
+// written whole all the same: through a work copy, and the later ones under
+// work names. Where only its descriptor cannot be linked, /proc names it.
+TEST(YSafeRunTest, AnInstallationWhereNoUnnamedFileCanBeNamedWritesEveryFileWhole) {
+    ClearDir(ytest::RootDir());
+    ClearDir(ytest::HomeDir());
+    ASSERT_EQ("", Install());
+    const Snapshot plain = Take();
+    for (const bool process : {false, true}) {
+        SCOPED_TRACE(process ? "through /proc" : "neither way");
+        ClearDir(ytest::RootDir());
+        ClearDir(ytest::HomeDir());
+        if (process) {
+            YPlatform::FailFileOperation(Main("Files/a.txt"), ENOENT, YPlatform::FileOp::Link);
+        } else {
+            RefuseNaming(Main("Files/a.txt"));
+        }
+        EXPECT_EQ("", Install());
+        // Each way refused was met.
+        EXPECT_FALSE(YPlatform::AnyFileFaults());
+        YPlatform::ClearFileFaults();
+        EXPECT_EQ(plain, Take());
+    }
+}
+
+// Where the file system makes no second link, what an uninstallation
+// deletes at its commit is renamed aside then, and nothing stays. Where a
+// file can get no second name at all, the uninstallation does not say it
+// completed: a file named in its note stays with the state, and a state
+// that cannot go ends it with an error and everything installed.
+TEST(YSafeRunTest, AnUninstallationWhereHardLinksAreRefusedEndsWholeOrSaysWhatStayed) {
+    using YPlatform::FileOp;
+    const std::string copy = Main("setup.app/Contents/MacOS/setup.bin");
+    ClearDir(ytest::RootDir());
+    ClearDir(ytest::HomeDir());
+    YFile::CreatePath(Text(ytest::RootDir()));
+    YFile::CreatePath(Text(ytest::HomeDir()));
+    const Snapshot empty = Take();
+    ASSERT_EQ("", Install());
+    const Snapshot installed = Take();
+    for (const int error : {EPERM, EXDEV, EOPNOTSUPP, EMLINK}) {
+        SCOPED_TRACE(error);
+        Restore(installed);
+        RefuseSecondLinks(installed, error);
+        Uninstall uninstall;
+        uninstall.window.Run();
+        YPlatform::ClearFileFaults();
+        EXPECT_EQ("", uninstall.thread.error);
+        EXPECT_EQ(0, uninstall.thread.context.failures);
+        EXPECT_EQ(empty, Take());
+    }
+
+    // No second link, and the rename refused too: nothing went.
+    const struct {
+        const char* name;
+        std::string path;
+    } refused[] = {{"the installed copy", copy}, {"the state", Main("setup.state")}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        Restore(installed);
+        RefuseSecondLinks(installed, EPERM);
+        YPlatform::FailFileOperation(r.path, EIO, FileOp::Rename);
+        Uninstall uninstall;
+        uninstall.window.Run();
+        YPlatform::ClearFileFaults();
+        EXPECT_EQ("Could not delete file \"" + r.path + "\".", uninstall.thread.error);
+        EXPECT_EQ(installed, Take());
+    }
+
+    // A second link that fails for another reason than the file system's:
+    // the installed copy stays, named, with the state that names it; the
+    // state that cannot go ends the run with everything installed.
+    Restore(installed);
+    YPlatform::FailFileOperation(copy + ".ysetup-old", EIO, FileOp::Link);
+    {
+        Uninstall uninstall;
+        uninstall.window.Run();
+        const std::vector<std::string> left = uninstall.Left();
+        EXPECT_EQ("", uninstall.thread.error);
+        EXPECT_NE(left.end(), std::find(left.begin(), left.end(), copy));
+        EXPECT_EQ(int32(left.size()), uninstall.thread.context.failures);
+    }
+    EXPECT_EQ(installed.at("root/Applications/Product/setup.app/Contents/MacOS/setup.bin"),
+              Take()["root/Applications/Product/setup.app/Contents/MacOS/setup.bin"]);
+    EXPECT_EQ(0, access(Main("setup.state").c_str(), F_OK));
+    {
+        Uninstall again;
+        again.window.Run();
+        EXPECT_EQ(0, again.thread.context.failures);
+    }
+    EXPECT_EQ(empty, Take());
+
+    Restore(installed);
+    YPlatform::FailFileOperation(Main("setup.state.ysetup-old"), EIO, FileOp::Link);
+    {
+        Uninstall uninstall;
+        uninstall.window.Run();
+        EXPECT_EQ("Could not delete file \"" + Main("setup.state") + "\".", uninstall.thread.error);
+    }
+    YPlatform::ClearFileFaults();
+    EXPECT_EQ(installed, Take());
+}
+
 }  // namespace
 
 // --- Kill points ----------------------------------------------------------------
@@ -632,6 +775,13 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         std::string path;
         FileOp op;
         int skip;
+        // The file system makes no second link: what goes at the commit is
+        // renamed aside as the run commits.
+        bool noLinks = false;
+        // The process can name no file made without a name (no right to
+        // link a descriptor, no /proc): the first is named through a work
+        // copy, the later ones are written under work names.
+        bool noNaming = false;
     };
     std::vector<Point> points = {
         // Files written under their own names in the folders the run made:
@@ -646,6 +796,14 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         {kInstalling, main + "/Files/Tool.app/Contents/MacOS/tool", FileOp::Rename, 0},
         {kInstalling, main + kCopy, FileOp::Write, 0},
         {kInstalling, main + kCopy, FileOp::Rename, 0},
+        // Folders are made under a work name and named once their identity
+        // is noted: killed at the naming, in the folders that will hold the
+        // journal too.
+        {kInstalling, top, FileOp::Rename, 0},
+        {kInstalling, main, FileOp::Rename, 0},
+        {kInstalling, main + "/Files/sub", FileOp::Rename, 0},
+        {kInstalling, menu + "/Tools", FileOp::Rename, 0},
+        {kUpdating, main + "/Files/more", FileOp::Rename, 0},
         // Every file written, before the sync that precedes the commit.
         {kInstalling, main + "/Files/sub", FileOp::Flush, 0},
         {kInstalling, menu + "/Tools/Tool", FileOp::Link, 0},
@@ -701,6 +859,24 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         {kUninstalling, main + "/setup.app/Contents/MacOS", FileOp::Remove, 0},
         {kUninstalling, main + "/setup.app/Contents", FileOp::Remove, 0},
         {kUninstalling, top + ".ysetup-journal", FileOp::Remove, 1},
+        // A link's second name, once its own name went.
+        {kUninstalling, menu + "/Tools/Tool.ysetup-old", FileOp::Remove, 0},
+        // Without hard links: each rename aside as the run commits (the
+        // state first), then the removals once committed.
+        {kUninstalling, main + "/setup.state", FileOp::Rename, 0, true},
+        {kUninstalling, main + kCopy, FileOp::Rename, 0, true},
+        {kUninstalling, menu + "/Tools/Tool", FileOp::Rename, 0, true},
+        {kUninstalling, main + "/setup.app/Contents/Resources/strings.xml", FileOp::Rename, 0, true},
+        {kUninstalling, main + "/setup.state.ysetup-old", FileOp::Remove, 0, true},
+        {kUninstalling, main + kCopy + ".ysetup-old", FileOp::Remove, 0, true},
+        {kUninstalling, menu + "/Tools/Tool.ysetup-old", FileOp::Remove, 0, true},
+        {kUninstalling, main + "/setup.app", FileOp::Remove, 0, true},
+        {kUninstalling, journal, FileOp::Remove, 0, true},
+        {kInstalling, main + "/Files/a.txt.ysetup-new", FileOp::Open, 0, false, true},
+        {kInstalling, main + "/Files/a.txt", FileOp::Write, 1, false, true},
+        {kInstalling, main + "/Files/a.txt.ysetup-new", FileOp::Rename, 0, false, true},
+        {kInstalling, main + "/Files/sub/b.txt.ysetup-new", FileOp::Open, 0, false, true},
+        {kInstalling, main + "/Files/sub/b.txt.ysetup-new", FileOp::Rename, 0, false, true},
     };
     // Each line of the journal in turn, up to the first one that the run
     // never writes: that run goes through to its end.
@@ -731,12 +907,15 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         const bool line = p.path == journal && p.op == FileOp::Write;
         if (line && linesEnded[p.kind]) continue;
         SCOPED_TRACE(std::string(names[p.kind]) + " " + p.path + " op " + std::to_string(int(p.op)) + " skip " +
-                     std::to_string(p.skip));
+                     std::to_string(p.skip) + (p.noLinks ? " without hard links" : "") +
+                     (p.noNaming ? " without naming" : ""));
         Restore(befores[p.kind]);
         ASSERT_EQ(befores[p.kind], Take());
         const Snapshot& before = befores[p.kind];
         const Snapshot& after = afters[p.kind];
         const bool killed = KilledAt(p.path, p.op, [&] {
+            if (p.noLinks) RefuseSecondLinks(before, EPERM);
+            if (p.noNaming) RefuseNaming(main + "/Files/a.txt");
             if (p.kind == kInstalling) Install(kUpdatable);
             if (p.kind == kUpdating) Update();
             if (p.kind == kUninstalling) RunUninstall();
@@ -751,9 +930,15 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         if (p.kind == kUninstalling && access(journal.c_str(), F_OK) == 0 &&
             ytest::ReadFile(journal).find("\nC\n") == std::string::npos) {
             // Not committed: the person can start the installed copy, also
-            // from its links.
-            EXPECT_EQ("installer", ytest::ReadFile(main + kCopy));
-            EXPECT_EQ(main + "/Files/a.txt", LinkTarget(menu + "/Tools/Tool"));
+            // from its links. Without hard links the commit may have begun
+            // renaming them aside: the installer the person installed from
+            // puts them back.
+            const std::string copy = main + kCopy;
+            const std::string link = menu + "/Tools/Tool";
+            const bool aside = p.noLinks && access(copy.c_str(), F_OK) != 0;
+            EXPECT_EQ("installer", ytest::ReadFile(aside ? copy + ".ysetup-old" : copy));
+            const bool linkAside = p.noLinks && LinkTarget(link) == "(no link)";
+            EXPECT_EQ(main + "/Files/a.txt", LinkTarget(linkAside ? link + ".ysetup-old" : link));
         }
         if (p.kind == kUninstalling && access((main + "/setup.state").c_str(), F_OK) == 0) {
             // While the product's state says it is installed, its installed
@@ -988,6 +1173,15 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
     const std::string notes = Main("Files/notes.txt");
     ytest::WriteFile(thesis, "chapter one");
     ytest::WriteFile(notes, "mine too");
+    // A person's file beside another of theirs named as a second name.
+    const std::string other = Main("Files/other.txt");
+    ytest::WriteFile(other, "mine");
+    ytest::WriteFile(other + ".ysetup-old", "an older one of mine");
+    // A person's empty folders where the product makes folders.
+    const std::string emptyInside = Main("Files/empty");
+    const std::string emptyOnDesktop = desktop + "/Folder";
+    YFile::CreatePath(Text(emptyInside));
+    YFile::CreatePath(Text(emptyOnDesktop));
     // A person's own link into the product, where the product puts links.
     const std::string mine = desktop + "/Mine";
     ASSERT_EQ(0, symlink(Main("Files/a.txt").c_str(), mine.c_str()));
@@ -1019,10 +1213,17 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
         {"the same with its identity",
          "D\t" + notes + "\t\ni\t" + notes + "\t" + identity(notes) + "\nD\t" + thesis + "\tfirst\ni\t" + thesis + "\t" +
              identity(thesis) + "\nC\n"},
+        {"a person's file said to be deleted at the commit, another under its second name", "D\t" + other + "\t\n"},
+        {"the same committed", "D\t" + other + "\t\nC\n"},
         {"a person's link into the product said to be the run's", "l\t" + mine + "\t\n"},
         {"the same with its identity", "l\t" + mine + "\t\ni\t" + mine + "\t" + identity(mine) + "\n"},
         {"a person's link into the product deleted at the commit",
          "D\t" + mine + "\tlink\ni\t" + mine + "\t" + identity(mine) + "\nC\n"},
+        {"a person's empty folder in the product's folder said to be made by the run", "d\t" + emptyInside + "\t\n"},
+        {"the same with its identity",
+         "d\t" + emptyInside + "\t\ni\t" + emptyInside + "\t" + identity(emptyInside) + "\n"},
+        {"a person's empty desktop folder said to be made by the run, with its identity",
+         "d\t" + emptyOnDesktop + "\t\ni\t" + emptyOnDesktop + "\t" + identity(emptyOnDesktop) + "\n"},
         {"a person's file moved to another name", "p\t" + Main("Files/moved.txt") + "\tnotes.txt\nb\t" + notes +
                                                       "\tmoved.txt\n"},
     };
