@@ -105,13 +105,32 @@ int YInstallFolders::Reach(const std::string& path, bool create, const SafeFolde
         from = mark.get();
         marks_[stop] = std::move(mark);
     }
+    // Without making anything, a level at a time from there, each level
+    // kept: a walk up the tree (an uninstallation, an undo) then finds the
+    // next folders open.
+    if (error == 0 && !create && from != nullptr)
+        for (size_t at = from->Path() == "/" ? 0 : from->Path().size();;) {
+            const size_t next = path.find('/', at + 1);
+            if (next == std::string::npos) break;
+            const std::string level = path.substr(0, next);
+            std::unique_ptr<SafeFolder> one(new SafeFolder);
+            error = one->OpenFrom(*from, level, false, 0755, nullptr, blocked);
+            if (error != 0) break;
+            from = one.get();
+            Keep(level, std::move(one));
+            at = next;
+        }
     std::unique_ptr<SafeFolder> open(new SafeFolder);
     if (error == 0)
         error = from != nullptr ? open->OpenFrom(*from, path, create, 0755, made, blocked, before, naming)
                                 : open->Open(anchor, path, create, 0755, made, blocked, before, naming);
     if (error != 0) return error;
-    if (entries_.size() >= kSize) entries_.erase(entries_.begin());
-    entries_.push_back(Entry{path, std::move(open)});
-    *folder = entries_.back().folder.get();
+    *folder = open.get();
+    Keep(path, std::move(open));
     return 0;
+}
+
+void YInstallFolders::Keep(const std::string& path, std::unique_ptr<SafeFolder> folder) {
+    if (entries_.size() >= kSize) entries_.erase(entries_.begin());
+    entries_.push_back(Entry{path, std::move(folder)});
 }

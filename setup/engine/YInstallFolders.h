@@ -37,6 +37,8 @@ public:
 private:
     // Doubles the stride, keeping the marks that fall on it.
     void Thin();
+    // Keeps folder, open at path, as the most recently used.
+    void Keep(const std::string& path, std::unique_ptr<YPlatform::SafeFolder> folder);
     struct Entry {
         std::string path;
         std::unique_ptr<YPlatform::SafeFolder> folder;
