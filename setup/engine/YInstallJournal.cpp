@@ -57,9 +57,14 @@ std::string IdentityText(const YPlatform::FileIdentity& identity) {
 namespace {
 
 // The folder a step's path lies in; recovery passes over a step whose folder went.
-bool OpenStepFolder(const YInstallRun::Step& step, SafeFolder* folder, std::string* name) {
+// Reached through the folders open for the steps before: the next step of
+// a deep tree is mostly a level away, not its whole depth.
+bool OpenStepFolder(const YInstallRun::Step& step, SafeFolder* folder, std::string* name, YInstallFolders& open) {
     try {
-        return OpenParent(step.path, false, folder, name) == 0;
+        std::string parent;
+        Split(step.path, &parent, name);
+        const SafeFolder* reached = nullptr;
+        return open.Reach(parent, false, &reached) == 0 && folder->OpenFrom(*reached, parent, false, 0755) == 0;
     } catch (const YException&) {
         return false;
     }
@@ -74,10 +79,12 @@ bool SameEntry(const SafeFolder& folder, const std::string& one, const std::stri
 
 }  // namespace
 
-void Undo(const YInstallRun::Step& step, const Identities& made) {
+void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders& open) {
     SafeFolder folder;
     std::string name;
-    if (!OpenStepFolder(step, &folder, &name)) return;
+    if (!OpenStepFolder(step, &folder, &name, open)) return;
+    // A folder that goes is not reached through again.
+    if (step.kind == 'd') open.Forget(step.path);
     FileInfo info;
     const bool present = folder.Info(name, &info) == 0;
     switch (step.kind) {
@@ -162,24 +169,25 @@ bool KeepsAside(char kind) { return kind == 'r' || kind == 'x' || kind == 'n' ||
 namespace {
 
 // Lets go of what a committed step kept aside.
-void Finish(const YInstallRun::Step& step) {
+void Finish(const YInstallRun::Step& step, YInstallFolders& open) {
     if (!KeepsAside(step.kind)) return;
     SafeFolder folder;
     std::string name;
-    if (!OpenStepFolder(step, &folder, &name)) return;
+    if (!OpenStepFolder(step, &folder, &name, open)) return;
+    if (step.kind == 'E') open.Forget(step.path);
     FinishIn(folder, name, step);
 }
 
-bool GoesFirst(const YInstallRun::Step& step) { return step.kind == 'D' && step.extra == kFirst; }
-
 }  // namespace
+
+bool GoesFirst(char kind, const std::string& extra) { return kind == 'D' && extra == kFirst; }
 
 std::vector<const YInstallRun::Step*> CommitOrder(const std::vector<YInstallRun::Step>& steps) {
     std::vector<const YInstallRun::Step*> order;
     for (const YInstallRun::Step& step : steps)
-        if (GoesFirst(step)) order.push_back(&step);
+        if (GoesFirst(step.kind, step.extra)) order.push_back(&step);
     for (const YInstallRun::Step& step : steps)
-        if (!GoesFirst(step)) order.push_back(&step);
+        if (!GoesFirst(step.kind, step.extra)) order.push_back(&step);
     return order;
 }
 
@@ -334,11 +342,14 @@ public:
             folders_.clear();
         }
         // The folders the run made in a place a product may write, as their
-        // identities tell: not what its lines merely say.
+        // identities tell: not what its lines merely say. One in a place
+        // trusted already (the main folder above all) adds nothing, and a
+        // deep tree's folders are not each walked to from the top.
         for (const YInstallRun::Step& step : steps) {
+            if (step.kind != 'd') continue;
             const YString path = FromSystem(step.path);
-            if (step.kind == 'd' && !YIsPathInside(main_, path) && YIsInstallPlace(path, main_) &&
-                made.Made(step.path) && YPlatform::IsFolder(step.path))
+            if (!YIsProductPlace(path, main_, folders_) && !YIsPathInside(main_, path) &&
+                YIsInstallPlace(path, main_) && made.Made(step.path) && YPlatform::IsFolder(step.path))
                 folders_.push_back(path);
         }
     }
@@ -445,21 +456,22 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
     const JournalPlaces places(main, steps, made);
     steps.erase(std::remove_if(steps.begin(), steps.end(), [&](const Step& step) { return !places.Trusted(step); }),
                 steps.end());
+    YInstallFolders open;
     if (committed) {
         std::vector<std::string> last;
         for (const Step* step : CommitOrder(steps)) {
             if (step->kind == 'F') last.push_back(step->path);
-            Finish(*step);
+            Finish(*step, open);
         }
         RemoveLast(last, path);
         RecoverSide(main);
         return kFinished;
     }
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it) Undo(*it, made);
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) Undo(*it, made, open);
     parent.Unlink(name);
     // The folders that held the journal.
     for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-        if (it->kind == 'd') Undo(*it, made);
+        if (it->kind == 'd') Undo(*it, made, open);
     RecoverSide(main);
     return kUndone;
 }

@@ -101,12 +101,15 @@ namespace YRun {
 
 using Identities = YInstallRun::Identities;
 
-// Undoes one step; what is not there any more is passed over.
-void Undo(const YInstallRun::Step& step, const Identities& made);
+// Undoes one step; what is not there any more is passed over. Its folder
+// is reached through open, kept for the next steps.
+void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders& open);
 // Lets go of what a committed step kept aside in folder.
 void FinishIn(const YPlatform::SafeFolder& folder, const std::string& name, const YInstallRun::Step& step);
 // The step keeps something aside until the run ends.
 bool KeepsAside(char kind);
+// A step of a committed run that goes before every other.
+bool GoesFirst(char kind, const std::string& extra);
 // The steps in the order a committed run lets go of them: the files marked
 // to go first, then the others as they came.
 std::vector<const YInstallRun::Step*> CommitOrder(const std::vector<YInstallRun::Step>& steps);

@@ -107,21 +107,53 @@ void WriteFile(YInstallContext& context, const YString& path, YXmlItem& item) {
     ++context.doneItems;
 }
 
-void ApplyFolder(YInstallContext& context, const YString& basePath, const YString& path, const YString& name,
-                 const YString& op, YXmlItem& item, bool rewritable, YInstallLogOptions& options) {
-    FlattenGuard guard(options);
-    if (options.ignoreSubdirectories) {
-        if (name.Find(u'.', 0) < 0) {
-            YApplyInstallLog(context, basePath, item, rewritable, options);
-            return;
+// The path joined with a name for as long as it lives, then as it was: one
+// text serves a whole tree, however deep, instead of one per level.
+class Joined {
+public:
+    Joined(YString& path, const YString& name) : path_(path), length_(path.Length()) {
+        // What a join would do otherwise is done the usual way.
+        const bool appends = path.Length() > 0 && name.Length() > 0 && name.CharAt(0) != u'/' &&
+                             !(name.Length() >= 2 && name.CharAt(0) == u'.' && name.CharAt(1) == u'.');
+        if (appends) {
+            if (path.CharAt(path.Length() - 1) != u'/') path.AppendText("/");
+            path.Append(name);
+        } else {
+            saved_ = path;
+            whole_ = true;
+            path = YFile::JoinPath(saved_, name);
         }
-        options.ignoreSubdirectories = false;
     }
+    ~Joined() {
+        if (whole_)
+            path_ = saved_;
+        else
+            path_.Truncate(length_);
+    }
+    Joined(const Joined&) = delete;
+    Joined& operator=(const Joined&) = delete;
+
+private:
+    YString& path_;
+    const int32 length_;
+    YString saved_;
+    bool whole_ = false;
+};
+
+void ApplyItems(YInstallContext& context, YString& folder, YXmlItem& element, bool checkRewritable,
+                YInstallLogOptions& options);
+
+// path holds the folder's path (a flattened one's contents are applied by
+// the caller).
+void ApplyFolder(YInstallContext& context, YString& path, const YString& op, YXmlItem& item, bool rewritable,
+                 YInstallLogOptions& options) {
+    FlattenGuard guard(options);
+    options.ignoreSubdirectories = false;
     if (!options.uninstall && YIsInstallOp(op, "create")) {
         ShowItem(context, "creating directory {0} ({1} of {2})", path);
         context.run->MakeFolders(path);
     }
-    YApplyInstallLog(context, path, item, rewritable, options);
+    ApplyItems(context, path, item, rewritable, options);
     // A folder goes after its contents, and only when it is empty.
     if (options.uninstall) {
         ShowUninstallBar(context);
@@ -162,25 +194,41 @@ void YCheckInstallLog(const YXmlItem& element, const YInstallLogOptions& options
     }
 }
 
-void YApplyInstallLog(YInstallContext& context, const YString& basePath, YXmlItem& element, bool checkRewritable,
-                      YInstallLogOptions& options) {
-    if (context.run == nullptr)
-        return YInOwnInstallRun(context, [&] { YApplyInstallLog(context, basePath, element, checkRewritable, options); });
+namespace {
+
+// folder holds the folder's path, and holds it again on return.
+void ApplyItems(YInstallContext& context, YString& folder, YXmlItem& element, bool checkRewritable,
+                YInstallLogOptions& options) {
     const bool rewritable = checkRewritable && YInstallFlag(element, "rewritable", "1");
     // A protected tree is never removed by an uninstallation: not recorded.
     YInstallRecording recording(*context.run, context.run->recording && rewritable);
     for (int32 i = 0; i < element.ChildCount(); ++i) {
         YXmlItem& item = *element.Child(i);
-        const bool folder = YIsInstallElement(item, "dir");
-        if (!folder && !YIsInstallElement(item, "file")) continue;
+        const bool isFolder = YIsInstallElement(item, "dir");
+        if (!isFolder && !YIsInstallElement(item, "file")) continue;
         const YString name = MappedName(YInstallItemName(item, element), options);
-        const YString path = YFile::JoinPath(basePath, name);
         const YString op = item.GetRequiredAttribute(YString("op"));
         context.fileSize = 0;
         context.fileDone = 0;
-        if (folder)
-            ApplyFolder(context, basePath, path, name, op, item, rewritable, options);
+        // A flattened folder's contents go where it would have gone.
+        if (isFolder && options.ignoreSubdirectories && name.Find(u'.', 0) < 0) {
+            ApplyItems(context, folder, item, rewritable, options);
+            continue;
+        }
+        const Joined joined(folder, name);
+        if (isFolder)
+            ApplyFolder(context, folder, op, item, rewritable, options);
         else
-            ApplyFile(context, path, op, item, rewritable, options);
+            ApplyFile(context, folder, op, item, rewritable, options);
     }
+}
+
+}  // namespace
+
+void YApplyInstallLog(YInstallContext& context, const YString& basePath, YXmlItem& element, bool checkRewritable,
+                      YInstallLogOptions& options) {
+    if (context.run == nullptr)
+        return YInOwnInstallRun(context, [&] { YApplyInstallLog(context, basePath, element, checkRewritable, options); });
+    YString folder = basePath;
+    ApplyItems(context, folder, element, checkRewritable, options);
 }

@@ -22,6 +22,12 @@ bool IsKeptName(const std::string& name, const std::string& aside) {
 
 std::string SystemText(const YString& text) { return YFileSupport::ToSystem(text); }
 
+bool ComesBack(const YString& text) {
+    for (int32 i = 0; i < text.Length(); ++i)
+        if (text.CharAt(i) >= 0xD800 && text.CharAt(i) <= 0xDFFF) return false;
+    return true;
+}
+
 [[noreturn]] void Fail(const char* pattern, const std::string& path, int32 code) {
     throw YException("", YFormat::Create(YTranslate(pattern)).Arg(YFileSupport::FromSystem(path)).GetResult(), code);
 }
@@ -41,6 +47,11 @@ std::string AnchorOf(const std::string& path) {
             best = candidate;
     }
     return best;
+}
+
+bool Holds(const std::string& folder, const std::string& path) {
+    return path.compare(0, folder.size(), folder) == 0 &&
+           (path.size() == folder.size() || folder == "/" || path[folder.size()] == '/');
 }
 
 void Split(const std::string& path, std::string* parent, std::string* name) {

@@ -22,6 +22,9 @@ inline constexpr char kKept[] = ".ysetup-kept";
 bool IsKeptName(const std::string& name, const std::string& aside);
 
 std::string SystemText(const YString& text);
+// The text comes back unchanged from its system form: it holds no surrogate
+// (a lone one would come back as U+FFFD).
+bool ComesBack(const YString& text);
 
 [[noreturn]] void Fail(const char* pattern, const std::string& path, int32 code = YException::kGeneral);
 [[noreturn]] void FailLink(const std::string& path);
@@ -30,6 +33,8 @@ std::string SystemText(const YString& text);
 // The trusted folder a walk starts from: the root or home folder that holds
 // the path (the longer one), otherwise "/".
 std::string AnchorOf(const std::string& path);
+// folder is path or lies above it.
+bool Holds(const std::string& folder, const std::string& path);
 void Split(const std::string& path, std::string* parent, std::string* name);
 // Opens the folder that holds path; made folders go to *made.
 int OpenParent(const std::string& path, bool create, YPlatform::SafeFolder* folder, std::string* name,

@@ -34,34 +34,7 @@ using YPlatform::FileKind;
 using YPlatform::SafeFolder;
 using namespace YRun;
 
-// The folders a run works in, open, the most recently used last; and open
-// folders every stride levels down the paths walked, so that a walk starts
-// at most that many levels above where it goes: a deep tree costs each
-// step a few levels, not its whole depth. The marks are never more than
-// kMarks: a tree deeper than they reach at one stride has them every other
-// stride instead.
-struct YInstallRun::FolderCache {
-    static constexpr size_t kSize = 8;
-    static constexpr size_t kStride = 16;
-    static constexpr size_t kMarks = 512;
-    struct Entry {
-        std::string path;
-        std::unique_ptr<SafeFolder> folder;
-    };
-    std::vector<Entry> entries;
-    std::map<std::string, std::unique_ptr<SafeFolder>, std::less<>> marks;
-    size_t stride = kStride;
-
-    void Clear() {
-        entries.clear();
-        marks.clear();
-        stride = kStride;
-    }
-    // Doubles the stride, keeping the marks that fall on it.
-    void Thin();
-};
-
-YInstallRun::YInstallRun() : folders_(new FolderCache), umask_(YPlatform::ProcessUmask()) {}
+YInstallRun::YInstallRun() : folders_(new YInstallFolders), umask_(YPlatform::ProcessUmask()) {}
 
 YInstallRun::~YInstallRun() {
     if (open_) Rollback();
@@ -118,7 +91,10 @@ void YInstallRun::Begin(const YString& folder) {
         Created(parent.Path(), name);
         // The steps made before the journal existed.
         std::string lines;
-        for (const Step& step : steps_) lines += JournalLine(step.kind, step.path, step.extra, &journalled_);
+        for (size_t i = 0; i < steps_.size(); ++i) {
+            const Step step = steps_[i];
+            lines += JournalLine(step.kind, step.path, step.extra, &journalled_);
+        }
         if (!lines.empty() && YPlatform::WriteAll(journal_, lines.data(), lines.size(), journalPath_) != 0)
             Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
     } catch (...) {
@@ -129,85 +105,8 @@ void YInstallRun::Begin(const YString& folder) {
     if (sideKept) side.Unlink(sideName);
 }
 
-namespace {
-
-// folder is path or lies above it.
-bool Holds(const std::string& folder, const std::string& path) {
-    return path.compare(0, folder.size(), folder) == 0 &&
-           (path.size() == folder.size() || folder == "/" || path[folder.size()] == '/');
-}
-
-size_t DepthOf(const std::string& path) {
-    return path == "/" ? 0 : static_cast<size_t>(std::count(path.begin(), path.end(), '/'));
-}
-
-// Where the folders every stride levels down path end in it: the k-th
-// holds the end of the one (k + 1) * stride levels down.
-std::vector<size_t> EndsEvery(const std::string& path, size_t stride) {
-    std::vector<size_t> ends;
-    size_t level = 0;
-    for (size_t at = path == "/" ? std::string::npos : 0; at != std::string::npos;) {
-        const size_t next = path.find('/', at + 1);
-        if (++level % stride == 0) ends.push_back(next == std::string::npos ? path.size() : next);
-        at = next;
-    }
-    return ends;
-}
-
-}  // namespace
-
-void YInstallRun::FolderCache::Thin() {
-    stride *= 2;
-    for (auto it = marks.begin(); it != marks.end();)
-        it = DepthOf(it->first) % stride != 0 ? marks.erase(it) : std::next(it);
-}
-
 int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** folder, std::string* blocked,
                        const YString* text) {
-    FolderCache& cache = *folders_;
-    std::vector<FolderCache::Entry>& entries = cache.entries;
-    for (size_t i = entries.size(); i-- > 0;) {
-        if (entries[i].path != path) continue;
-        std::rotate(entries.begin() + i, entries.begin() + i + 1, entries.end());
-        *folder = entries.back().folder.get();
-        return 0;
-    }
-    const size_t depth = DepthOf(path);
-    // The ends of the folders where marks lie, found when first needed.
-    std::vector<size_t> ends;
-    size_t endsStride = 0;
-    const auto endOf = [&](size_t level) {
-        if (endsStride != cache.stride) {
-            ends = EndsEvery(path, cache.stride);
-            endsStride = cache.stride;
-        }
-        return ends[level / endsStride - 1];
-    };
-    // The deepest open folder above path, at or below the trusted anchor.
-    const std::string anchor = AnchorOf(path);
-    const SafeFolder* from = nullptr;
-    size_t fromDepth = 0;
-    for (;;) {
-        from = nullptr;
-        for (const FolderCache::Entry& entry : entries)
-            if (entry.path.size() >= anchor.size() && entry.path.size() < path.size() && Holds(entry.path, path) &&
-                (from == nullptr || entry.path.size() > from->Path().size()))
-                from = entry.folder.get();
-        fromDepth = DepthOf(from != nullptr ? from->Path() : anchor);
-        const size_t stride = cache.stride;
-        for (size_t at = depth == 0 ? 0 : (depth - 1) / stride * stride; at > fromDepth; at -= stride) {
-            const auto mark = cache.marks.find(std::string_view(path.data(), endOf(at)));
-            if (mark == cache.marks.end()) continue;
-            from = mark->second.get();
-            fromDepth = at;
-            break;
-        }
-        // The marks this walk leaves on its way must fit.
-        const size_t first = (fromDepth / stride + 1) * stride;
-        const size_t adding = first < depth ? (depth - 1 - first) / stride + 1 : 0;
-        if (cache.marks.size() + adding <= FolderCache::kMarks) break;
-        cache.Thin();
-    }
     std::vector<std::string> made;
     // Each folder is journalled before it is made: a run killed at any
     // point leaves none that its undo does not know.
@@ -226,28 +125,14 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
                                         return journalError != 0 ? EIO : 0;
                                     }};
     const SafeFolder::Naming* named = create ? &naming : nullptr;
-    int error = 0;
-    // Marks on the way down, then the folder itself.
-    for (size_t at = (fromDepth / cache.stride + 1) * cache.stride; at < depth; at += cache.stride) {
-        const std::string stop = path.substr(0, endOf(at));
-        std::unique_ptr<SafeFolder> mark(new SafeFolder);
-        error = from != nullptr ? mark->OpenFrom(*from, stop, create, 0755, &made, blocked, before, named)
-                                : mark->Open(anchor, stop, create, 0755, &made, blocked, before, named);
-        if (error != 0) break;
-        from = mark.get();
-        cache.marks[stop] = std::move(mark);
-    }
-    std::unique_ptr<SafeFolder> open(new SafeFolder);
-    if (error == 0)
-        error = from != nullptr ? open->OpenFrom(*from, path, create, 0755, &made, blocked, before, named)
-                                : open->Open(anchor, path, create, 0755, &made, blocked, before, named);
+    const int error = folders_->Reach(path, create, folder, &made, blocked, before, named);
     // A folder noted but not made (there meanwhile, or refused) is not this
     // run's to undo.
     for (const std::string& one : noted) {
         if (std::find(made.begin(), made.end(), one) != made.end()) continue;
-        for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
-            if (it->kind == 'd' && it->path == one) {
-                steps_.erase(std::next(it).base());
+        for (size_t i = steps_.size(); i-- > 0;)
+            if (steps_.KindAt(i) == 'd' && steps_[i].path == one) {
+                steps_.erase(i);
                 break;
             }
     }
@@ -255,19 +140,17 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
         std::string above, name;
         Split(one, &above, &name);
         Created(above, name);
-        fresh_[one];
+        fresh_[FreshKey(one)];
         if (!recording) continue;
         YInstallRecordItem item;
-        item.path = text != nullptr && one == path ? *text : FromSystem(one);
         item.type = YInstallRecordItem::kFolder;
-        record.push_back(item);
+        const bool given = text != nullptr && one == path;
+        RecordIn(item, above, given ? text->Mid(text->ReverseFind(u'/', text->Length() - 1) + 1, text->Length())
+                                    : FromSystem(name),
+                 given ? text : nullptr, &one);
     }
     if (journalError != 0) FailJournal();
-    if (error != 0) return error;
-    if (entries.size() >= FolderCache::kSize) entries.erase(entries.begin());
-    entries.push_back(FolderCache::Entry{path, std::move(open)});
-    *folder = entries.back().folder.get();
-    return 0;
+    return error;
 }
 
 int YInstallRun::ReachParent(const std::string& path, const SafeFolder** folder, std::string* name) {
@@ -288,19 +171,38 @@ const SafeFolder& YInstallRun::ParentOrFail(const std::string& path, bool create
 }
 
 void YInstallRun::Created(const std::string& folder, const std::string& name) {
-    const auto found = fresh_.find(folder);
+    const auto found = fresh_.find(FreshKey(folder));
     if (found != fresh_.end()) found->second.insert(name);
+}
+
+void YInstallRun::RecordIn(const YInstallRecordItem& item, const std::string& folder, const YString& name,
+                           const YString* whole, const std::string* self) {
+    auto found = recorded_.end();
+    for (auto it = recorded_.begin(); it != recorded_.end(); ++it)
+        if (it->first == folder) found = it;
+    if (found != recorded_.end()) {
+        record.AddIn(found->second, name, item);
+    } else {
+        YInstallRecordItem named = item;
+        named.path = whole != nullptr ? *whole : FromSystem(*self);
+        record.push_back(named);
+    }
+    if (self == nullptr) return;
+    if (recorded_.size() >= YInstallFolders::kSize) recorded_.erase(recorded_.begin());
+    recorded_.emplace_back(*self, record.size() - 1);
+}
+
+size_t YInstallRun::HeldPathBytes() const {
+    size_t bytes = steps_.PathBytes() + record.PathChars() * sizeof(char16);
+    for (const auto& folder : fresh_)
+        for (const std::string& name : folder.second) bytes += name.size();
+    for (const auto& folder : recorded_) bytes += folder.first.size();
+    return bytes;
 }
 
 void YInstallRun::Forget(const std::string& path) {
     fresh_.clear();
-    std::vector<FolderCache::Entry>& entries = folders_->entries;
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [&](const FolderCache::Entry& entry) { return Holds(path, entry.path); }),
-                  entries.end());
-    auto& marks = folders_->marks;
-    for (auto it = marks.lower_bound(path); it != marks.end() && it->first.compare(0, path.size(), path) == 0;)
-        it = Holds(path, it->first) ? marks.erase(it) : std::next(it);
+    folders_->Forget(path);
 }
 
 void YInstallRun::MakeFolders(const YString& path) {
@@ -311,17 +213,15 @@ void YInstallRun::MakeFolders(const YString& path) {
     const bool found = recordFound && recording && KindOf(FromSystem(system)) == 1;
     const SafeFolder* folder = nullptr;
     std::string blocked;
-    // The record keeps the caller's text when its system form gives it back
-    // (a lone surrogate would come back as U+FFFD).
-    bool same = path.Length() > 0 && path.CharAt(path.Length() - 1) != u'/';
-    for (int32 i = 0; same && i < path.Length(); ++i) same = path.CharAt(i) < 0xD800 || path.CharAt(i) > 0xDFFF;
+    // The record keeps the caller's text when its system form gives it back.
+    const bool same = path.Length() > 0 && path.CharAt(path.Length() - 1) != u'/' && ComesBack(path);
     const int error = Reach(system, true, &folder, &blocked, same ? &path : nullptr);
     if (error == ELOOP) FailLink(blocked);
     if (error != 0) Fail("Could not create path \"{0}\".", blocked.empty() ? system : blocked);
     if (!found) return;
     const YString text = FromSystem(system);
-    for (const YInstallRecordItem& item : record)
-        if (item.type == YInstallRecordItem::kFolder && YSameText(item.path, text)) return;
+    for (size_t i = 0; i < record.size(); ++i)
+        if (record.TypeOf(i) == YInstallRecordItem::kFolder && YSameText(record.PathOf(i), text)) return;
     YInstallRecordItem item;
     item.path = text;
     item.type = YInstallRecordItem::kFolder;
@@ -579,7 +479,7 @@ void YInstallRun::Verify() {
         if (result.first != 0) Fail("Error reading from file \"{0}\".", job.target, YException::kDataFailure);
         if (job.md5.Length() > 0 && YString::CompareNoCase(result.second, 0, job.md5, 0, 0x7FFFFFFF) != 0)
             FailCorrupt();
-        if (job.recordIndex >= 0 && job.recordIndex < int64(record.size())) record[job.recordIndex].md5 = result.second;
+        if (job.recordIndex >= 0 && job.recordIndex < int64(record.size())) record.SetMd5(size_t(job.recordIndex), result.second);
     }
 }
 
@@ -621,18 +521,25 @@ void YInstallRun::Commit() {
             Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
     }
     open_ = false;
-    for (const Step* step : CommitOrder(steps_)) {
-        // A new file's work copy was renamed into place, or removed, already.
-        if (!KeepsAside(step->kind) || step->kind == 'n') continue;
+    // In the order of CommitOrder, each step's path built when it comes. A
+    // new file's work copy was renamed into place, or removed, already.
+    std::vector<size_t> order;
+    for (const bool first : {true, false})
+        for (size_t i = 0; i < steps_.size(); ++i) {
+            const char kind = steps_.KindAt(i);
+            if (KeepsAside(kind) && kind != 'n' && GoesFirst(kind, steps_.ExtraAt(i)) == first) order.push_back(i);
+        }
+    for (const size_t i : order) {
+        const Step step = steps_[i];
         const SafeFolder* folder = nullptr;
         std::string name;
         try {
-            if (ReachParent(step->path, &folder, &name) != 0) continue;
+            if (ReachParent(step.path, &folder, &name) != 0) continue;
         } catch (const YException&) {
             continue;
         }
-        FinishIn(*folder, name, *step);
-        if (step->kind == 'E') Forget(step->path);
+        FinishIn(*folder, name, step);
+        if (step.kind == 'E') Forget(step.path);
     }
     steps_.clear();
     gone_.clear();
@@ -654,10 +561,12 @@ void YInstallRun::Rollback() {
     open_ = false;
     digests_.reset();
     writeBack_.reset();
-    // Undoing removes folders: every step opens its own.
-    folders_->Clear();
-    const Identities made(steps_);
-    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) Undo(*it, made);
+    std::vector<Step> identities;
+    for (size_t i = 0; i < steps_.size(); ++i)
+        if (steps_.KindAt(i) == 'i') identities.push_back(steps_[i]);
+    const Identities made(identities);
+    identities.clear();
+    for (size_t i = steps_.size(); i-- > 0;) Undo(steps_[i], made, *folders_);
     if (journal_ >= 0) {
         YPlatform::CloseFile(journal_);
         journal_ = -1;
@@ -668,8 +577,8 @@ void YInstallRun::Rollback() {
         } catch (const YException&) {
         }
         // The folders that held the journal.
-        for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
-            if (it->kind == 'd') Undo(*it, made);
+        for (size_t i = steps_.size(); i-- > 0;)
+            if (steps_.KindAt(i) == 'd') Undo(steps_[i], made, *folders_);
     }
     steps_.clear();
     gone_.clear();
@@ -679,61 +588,6 @@ void YInstallRun::Rollback() {
     written_.clear();
     touched_.clear();
     record.clear();
+    recorded_.clear();
     kept.clear();
 }
-
-std::string YInstallRecordKey(const YString& path) { return SystemText(path); }
-
-void YKeepKeptName(YInstallRecordItem& again, const YInstallRecordItem& earlier) {
-    if (again.kept.Length() == 0 && again.type == YInstallRecordItem::kFile && earlier.type == YInstallRecordItem::kFile)
-        again.kept = earlier.kept;
-}
-
-void YWriteInstallRecord(YXmlItem& root, const std::vector<YInstallRecordItem>& record) {
-    for (int32 i = root.ChildCount() - 1; i >= 0; --i)
-        if (YIsInstallElement(*root.Child(i), "installrecord")) root.DeleteSubItem(i);
-    YXmlItem* list = root.AddSubItem(YString("installrecord"));
-    for (int32 i = 0; i < static_cast<int32>(record.size()); ++i) {
-        const YInstallRecordItem& one = record[i];
-        YXmlItem* item = list->AddSubItem(YString("item"));
-        item->SetAttribute(YString("path"), one.path);
-        if (one.type == YInstallRecordItem::kFolder) {
-            item->SetAttribute(YString("type"), YString("dir"));
-        } else if (one.type == YInstallRecordItem::kLink) {
-            item->SetAttribute(YString("type"), YString("link"));
-            item->SetAttribute(YString("target"), one.target);
-        } else {
-            item->SetAttribute(YString("size"), YString::FromInt64(one.size, 10, 0, u' '));
-            item->SetAttribute(YString("md5"), one.md5);
-            if (one.kept.Length() > 0) item->SetAttribute(YString("kept"), one.kept);
-        }
-    }
-}
-
-bool YReadInstallRecord(const YXmlItem& root, std::vector<YInstallRecordItem>& record) {
-    for (int32 i = 0; i < root.ChildCount(); ++i) {
-        const YXmlItem& list = *root.Child(i);
-        if (!YIsInstallElement(list, "installrecord")) continue;
-        for (int32 k = 0; k < list.ChildCount(); ++k) {
-            const YXmlItem& item = *list.Child(k);
-            if (!YIsInstallElement(item, "item")) continue;
-            YInstallRecordItem one;
-            one.path = item.GetRequiredAttribute(YString("path"));
-            const YString type = item.GetAttribute(YString("type"), YString());
-            if (YIsInstallOp(type, "dir")) {
-                one.type = YInstallRecordItem::kFolder;
-            } else if (YIsInstallOp(type, "link")) {
-                one.type = YInstallRecordItem::kLink;
-                one.target = item.GetRequiredAttribute(YString("target"));
-            } else {
-                one.size = YString::ToInt64(item.GetRequiredAttribute(YString("size")), 10);
-                one.md5 = item.GetRequiredAttribute(YString("md5"));
-                one.kept = item.GetAttribute(YString("kept"), YString());
-            }
-            record.push_back(one);
-        }
-        return true;
-    }
-    return false;
-}
-

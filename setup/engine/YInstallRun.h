@@ -14,23 +14,13 @@
 #include "io/YMemoryStream.h"
 #include "io/YStream.h"
 #include "io/YXmlItem.h"
+#include "setup/engine/YInstallFolders.h"
+#include "setup/engine/YInstallRecord.h"
+#include "setup/engine/YInstallSteps.h"
 
 namespace YPlatform {
 class SafeFolder;
 }
-
-// What a run created, as "setup.state" records it in "installrecord".
-struct YInstallRecordItem {
-    enum Type : int32 { kFile = 0, kFolder = 1, kLink = 2 };
-    YString path;
-    int32 type = kFile;
-    int64 size = 0;
-    YString md5;     // upper-case hexadecimal; files only
-    YString target;  // links only
-    // Files only: the name, in the same folder, of the person's own file
-    // that was found at path and kept there; the uninstallation puts it back.
-    YString kept;
-};
 
 // One all-or-nothing run of the installation engine (an installation, one
 // update item, an uninstallation). Every change goes through it:
@@ -141,11 +131,14 @@ public:
     // Undoes every change in reverse; errors are passed over.
     void Rollback();
     bool IsOpen() const { return open_; }
+    // The bytes of path text the run holds for its steps, its record and
+    // the folders it made: what a deep tree costs it in memory.
+    size_t HeldPathBytes() const;
 
     // What this run created, in order, while recording is set: what an
     // uninstallation must keep (protected trees, components kept at
     // uninstallation) is written with it cleared.
-    std::vector<YInstallRecordItem> record;
+    YInstallRecord record;
     bool recording = true;
     // MakeFolders records a folder it finds already there: a run that
     // repairs a product whose record was lost takes the folders its
@@ -166,8 +159,6 @@ public:
     class Identities;
 
 private:
-    struct FolderCache;
-
     void Note(char kind, const std::string& path, const std::string& extra = std::string());
     // Note without throwing: the journal's errno.
     int Journal(char kind, const std::string& path, const std::string& extra);
@@ -224,11 +215,22 @@ private:
     void Forget(const std::string& path);
     // Notes that this run put name into folder.
     void Created(const std::string& folder, const std::string& name);
+    // Records item, called name in folder: by that name where folder is one
+    // of the folders recorded last, else by whole (or self's text). self,
+    // when given, is the item's own path, a folder recorded from then on.
+    void RecordIn(const YInstallRecordItem& item, const std::string& folder, const YString& name,
+                  const YString* whole, const std::string* self = nullptr);
+    // The folders recorded last, each with its index in the record.
+    std::vector<std::pair<std::string, size_t>> recorded_;
     // The folders this run made, each with the names it has put in it since:
     // a name not among them is not there. Only files are written while it
     // holds: any other change forgets it (a missing folder is looked into).
-    std::unordered_map<std::string, std::unordered_set<std::string>> fresh_;
-    std::unique_ptr<FolderCache> folders_;
+    // Keyed by a digest of the folder's path, so that a deep tree's paths
+    // are not held: were two paths ever to share one, a file would only be
+    // refused where the other folder holds one of its name.
+    std::unordered_map<size_t, std::unordered_set<std::string>> fresh_;
+    static size_t FreshKey(const std::string& folder) { return YInstallPathDigests::Of(folder); }
+    std::unique_ptr<YInstallFolders> folders_;
     // Set by KnowEarlier: the earlier record by path, and what this run
     // wrote (the product's own from then on).
     struct Known;
@@ -260,10 +262,10 @@ private:
     // only when it takes bits from it.
     uint16 umask_;
 
-    std::vector<Step> steps_;
+    YInstallStepList<Step> steps_;
     // Paths this run has removed or will remove at Commit: a folder that
-    // holds only these counts as empty.
-    std::unordered_set<std::string> gone_;
+    // holds only these counts as empty (and is only ever removed empty).
+    YInstallPathDigests gone_;
     // Files DeleteAtCommit marked where no second link could be made, with
     // their identity then: MoveAside renames them.
     struct Aside {
@@ -279,18 +281,6 @@ private:
     std::string journalled_;
     bool open_ = true;
 };
-
-// A recorded path as a key for lookups: the same text gives the same key.
-std::string YInstallRecordKey(const YString& path);
-
-// An item made again keeps the name of the person's file kept beside the
-// earlier one, unless it has one of its own.
-void YKeepKeptName(YInstallRecordItem& again, const YInstallRecordItem& earlier);
-
-// Adds the record as "installrecord" (replacing one there) to the root.
-void YWriteInstallRecord(YXmlItem& root, const std::vector<YInstallRecordItem>& record);
-// The "installrecord" of a loaded state; false when it has none.
-bool YReadInstallRecord(const YXmlItem& root, std::vector<YInstallRecordItem>& record);
 
 // Sets the run's recording flag for a scope and puts it back.
 class YInstallRecording {

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "io/YFileSupport.h"
 #include "io/YMemoryStream.h"
 #include "platform/YFileSystem.h"
+#include "setup/engine/YInstallRecord.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallVocabulary.h"
 
@@ -79,6 +82,80 @@ std::string StartOf(const YString& path) {
     std::fclose(file);
     return text;
 }
+
+// A state's text, its record's lines made as they are read: the document
+// before them, the lines, the document after them.
+class StateText : public YStream {
+public:
+    StateText(const std::string& before, const YInstallRecord& record, const std::string& after)
+        : before_(before), after_(after), record_(record) {
+        Start();
+        std::string line;
+        for (YInstallRecord::Lines lines(record_); lines.Next(line); line.clear()) size_ += int64(line.size());
+        size_ += int64(before_.size() + after_.size());
+    }
+
+    int32 Read(void* data, int32 count) override {
+        int32 done = 0;
+        while (done < count) {
+            if (at_ >= pending_.size() && !Refill()) break;
+            const size_t n = std::min(pending_.size() - at_, size_t(count - done));
+            std::memcpy(static_cast<char*>(data) + done, pending_.data() + at_, n);
+            at_ += n;
+            done += int32(n);
+        }
+        position_ += done;
+        return done;
+    }
+    void Seek(int64 offset, int32 origin) override {
+        const int64 to = origin == kBegin ? offset : origin == kCurrent ? position_ + offset : size_ + offset;
+        if (to < position_) Start();
+        char block[65536];
+        while (position_ < to && Read(block, int32(std::min<int64>(to - position_, sizeof block))) > 0) {
+        }
+    }
+    int64 GetPosition() override { return position_; }
+    int64 GetSize() override { return size_; }
+    bool IsEnd() override { return position_ >= size_; }
+
+private:
+    void Start() {
+        lines_.reset(new YInstallRecord::Lines(record_));
+        part_ = 0;
+        pending_.clear();
+        at_ = 0;
+        position_ = 0;
+    }
+    // The next bytes into pending_; false at the end.
+    bool Refill() {
+        pending_.clear();
+        at_ = 0;
+        if (part_ == 0) {
+            pending_ = before_;
+            part_ = 1;
+        } else if (part_ == 1) {
+            while (pending_.size() < 65536 && lines_->Next(pending_)) {
+            }
+            if (pending_.empty()) {
+                pending_ = after_;
+                part_ = 2;
+            }
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    const std::string before_;
+    const std::string after_;
+    const YInstallRecord& record_;
+    std::unique_ptr<YInstallRecord::Lines> lines_;
+    int part_ = 0;
+    std::string pending_;
+    size_t at_ = 0;
+    int64 position_ = 0;
+    int64 size_ = 0;
+};
 
 }  // namespace
 
@@ -150,4 +227,26 @@ void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 admin
     root.Save(text, false, YString("utf-8"));
     YInstallRecording recording(run, false);
     run.WriteBytes(YFile::JoinPath(mainPath, YSetupStateFileName()), text.GetBuffer().Data(), text.GetLength(), 0644);
+}
+
+void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 adminRights, YInstallRun& run,
+                            const YInstallRecord& record) {
+    root.SetAttribute(YString("mainpath"), mainPath);
+    root.SetAttribute(YString("adminrights"), YString::FromInt64(adminRights, 10, 0, u' '));
+    YMemoryStream saved;
+    root.Save(saved, false, YString("utf-8"));
+    const std::string text(reinterpret_cast<const char*>(saved.GetBuffer().Data()), size_t(saved.GetLength()));
+    // The empty record, a child of the root: its escaped attributes and
+    // texts hold no "<", and deeper elements have more tabs.
+    const std::string empty = "\n\t<installrecord/>\n";
+    const size_t at = text.find(empty);
+    if (at == std::string::npos)
+        throw YException("", YString("The state has no empty install record to fill."), YException::kInvalidArgument);
+    const bool none = record.empty();
+    const std::string before = text.substr(0, at + 1) + (none ? "\t<installrecord/>\n" : "\t<installrecord>\n");
+    const std::string after = (none ? std::string() : "\t</installrecord>\n") + text.substr(at + empty.size());
+    StateText stream(before, record, after);
+    YInstallRecording recording(run, false);
+    YMemoryStream scratch;
+    run.WriteFile(YFile::JoinPath(mainPath, YSetupStateFileName()), stream, stream.GetSize(), YString(), 0644, scratch);
 }

@@ -4,6 +4,7 @@
 #include "core/YTypes.h"
 #include "io/YXmlItem.h"
 
+class YInstallRecord;
 class YInstallRun;
 
 // Loading and saving "setup.state", the definition's document after
@@ -29,3 +30,8 @@ void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 admin
 // The same through a run: the file is replaced atomically, its old form kept
 // until the run commits.
 void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 adminRights, YInstallRun& run);
+// The same with record as the root's "installrecord", which the root holds
+// empty (YWriteInstallRecord without items): the record's lines are made
+// while the file is written, never held whole.
+void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 adminRights, YInstallRun& run,
+                            const YInstallRecord& record);

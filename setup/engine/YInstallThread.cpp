@@ -175,17 +175,19 @@ private:
 // made on the way to them. A file made again keeps the person's file that
 // was kept beside it.
 void KeepEarlierRecord(const YString& mainFolder, const std::vector<YInstallRecordItem>& earlier,
-                       std::vector<YInstallRecordItem>& record) {
+                       YInstallRecord& record) {
     // A first installation has nothing to add, and a deep tree's record is
     // large enough that keying it for nothing would cost more than its folders.
     if (earlier.empty()) return;
-    std::unordered_map<std::string, YInstallRecordItem*> again;
-    for (YInstallRecordItem& item : record) again[YInstallRecordKey(item.path)] = &item;
-    std::vector<YInstallRecordItem> merged;
+    std::unordered_map<std::string, size_t> again;
+    for (size_t i = 0; i < record.size(); ++i) again[YInstallRecordKey(record.PathOf(i))] = i;
+    YInstallRecord merged;
     for (const YInstallRecordItem& old : earlier) {
         const auto found = again.find(YInstallRecordKey(old.path));
         if (found != again.end()) {
-            YKeepKeptName(*found->second, old);
+            YInstallRecordItem item = record[found->second];
+            YKeepKeptName(item, old);
+            record.SetKept(found->second, item.kept);
             continue;
         }
         if (YIsInstallPlace(old.path, mainFolder) ||
@@ -193,8 +195,8 @@ void KeepEarlierRecord(const YString& mainFolder, const std::vector<YInstallReco
             merged.push_back(old);
     }
     // Earlier folders first, so that an uninstallation removes them last.
-    merged.insert(merged.end(), record.begin(), record.end());
-    record.swap(merged);
+    merged.Append(record);
+    record = merged;
 }
 
 // A damaged state of the product in mainFolder stays beside the new one,
@@ -312,12 +314,13 @@ void YInstallThread::Install() {
 
     // What an earlier installation of the product made and this one did not
     // make again stays recorded.
-    std::vector<YInstallRecordItem> record = run.record;
+    YInstallRecord record = run.record;
     KeepEarlierRecord(mainFolder, earlier, record);
     keptFiles.Clear();
     for (const auto& one : run.kept) keptFiles.Add(one.second);
-    YWriteInstallRecord(root, record);
+    // Its place in the document; its lines are written with the file.
+    YWriteInstallRecord(root, std::vector<YInstallRecordItem>());
     const EarlierPackages packages(root, earlierPackages);
-    YSaveInstallationState(root, mainFolder, adminRights, run);
+    YSaveInstallationState(root, mainFolder, adminRights, run, record);
     run.Commit();
 }

@@ -88,7 +88,7 @@ void YInstallRun::PlanNewFile(NewFile& file, YStream& data, const YString& md5, 
     const SafeFolder& folder = *(file.folder = &ParentOrFail(target, true, &name));
     const std::string& parent = folder.Path();
     FileInfo info;
-    const auto fresh = fresh_.find(parent);
+    const auto fresh = fresh_.find(FreshKey(parent));
     // A new file in a folder this run made gets its own name directly once
     // whole: nothing of the person's can be there. A program is always
     // written under a work name and renamed: one found half-written under
@@ -149,7 +149,9 @@ YString YInstallRun::CopyIn(NewFile& file, YStream& data, const YString& md5, YM
     int from = -1;
     int64 fromAt = 0;
     const bool later = file.later = large && deferRenames && StoredWhole(data, size, &from, &fromAt);
-    const bool beside = large && !later;
+    // A digest nobody compares or records is not made (the state's).
+    const bool wanted = md5.Length() > 0 || recording;
+    const bool beside = large && !later && wanted;
     if (later) {
         if (!digests_) digests_.reset(new Digests);
         file.sourceDigest = digests_->Of(from, fromAt, size);
@@ -177,13 +179,13 @@ YString YInstallRun::CopyIn(NewFile& file, YStream& data, const YString& md5, YM
         if (worker) worker->Add(block, read);
         const int error = YPlatform::WriteAll(file.fd, block, static_cast<size_t>(read), target);
         if (error != 0) Fail("Error writing to file \"{0}\". Probably disk full.", target, YException::kDataFailure);
-        if (!worker && !later) digest.Write(block, read);
+        if (!worker && !later && wanted) digest.Write(block, read);
         done += read;
         if (progress) progress(read);
     }
     worker.reset();
     if (done != size) FailCorrupt();
-    if (later) return YString();
+    if (later || !wanted) return YString();
     digest.Finish();
     const YString hex = YMD5StreamHex(digest);
     if (md5.Length() > 0 && YString::CompareNoCase(hex, 0, md5, 0, 0x7FFFFFFF) != 0) FailCorrupt();
@@ -236,16 +238,17 @@ void YInstallRun::PlaceNewFile(NewFile& file, const YString& md5, const YString&
     } else if (deferRenames) {
         pending_.push_back(Pending{target, file.replacing});
     } else {
-        fresh_.erase(parent);
+        fresh_.erase(FreshKey(parent));
         PutInPlace(folder, target, name, file.replacing);
         Touched(parent);
     }
     YInstallRecordItem item;
-    item.path = file.path;
     item.size = file.size;
     item.md5 = hex;
     item.kept = file.keptName;
-    if (recording) record.push_back(item);
+    if (recording)
+        RecordIn(item, ComesBack(file.path) ? parent : std::string(), file.path.Mid(file.path.ReverseFind(u'/', file.path.Length() - 1) + 1, file.path.Length()),
+                 &file.path);
 }
 
 int YInstallRun::NameThroughCopy(NewFile& file) {

@@ -356,7 +356,7 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
     if (recorded) {
         std::unordered_map<std::string, size_t> at;
         for (size_t i = 0; i < record.size(); ++i) at[YInstallRecordKey(record[i].path)] = i;
-        for (const YInstallRecordItem& made : run.record) {
+        for (const YInstallRecordItem& made : run.record.Items()) {
             const auto found = at.find(YInstallRecordKey(made.path));
             if (found == at.end()) {
                 at[YInstallRecordKey(made.path)] = record.size();

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include "platform/YFileFaults.h"
+#include "setup/engine/YInstallFiles.h"
+#include "setup/engine/YInstallRun.h"
 
 #include "tests/setup/engine/YInstallationFixture.h"
 #include "tests/setup/engine/YProgressLog.h"
@@ -385,6 +387,66 @@ TEST(YInstallRoadTest, EachLevelOfADeepTreeAddsTheSameFewBytesToTheJournal) {
     const double upper = double(sizes[1] - sizes[0]) / (depths[1] - depths[0]);
     const double lower = double(sizes[2] - sizes[1]) / (depths[2] - depths[1]);
     EXPECT_LT(lower, upper * 1.25) << sizes[0] << " " << sizes[1] << " " << sizes[2];
+}
+
+TEST(YInstallRoadTest, UndoingADeepTreeCostsEachStepAFewLevelsNotItsWholeDepth) {
+    // A walk from the top to every step's folder would open the tree's first
+    // folder once for each of them: every open there after the sixtieth
+    // fails, and the folders they were for would stay.
+    const int depth = 600;
+    const std::string xml = DeepTree(depth);
+    const std::string top = Main("Files/d");
+    const auto limitOpens = [&] {
+        for (int rule = 0; rule < 4 * depth; ++rule) YPlatform::FailFileOperation(top, EIO, YPlatform::FileOp::Open, 60);
+    };
+    const Snapshot before = Sandbox();
+    // Killed as it writes the file at the bottom; the next run undoes it.
+    ASSERT_TRUE(KilledAt(DeepFolder(depth) + "/f.txt", YPlatform::FileOp::Open, [&] {
+        Installation install(xml);
+        install.window.Run();
+    }));
+    limitOpens();
+    EXPECT_EQ(YInstallRun::kUndone, YInstallRun::Recover(Text(Main())));
+    YPlatform::ClearFileFaults();
+    EXPECT_EQ(before, Sandbox());
+    // Failing there, it undoes itself.
+    {
+        Installation install(xml);
+        YPlatform::FailFileOperation(DeepFolder(depth) + "/f.txt", EIO, YPlatform::FileOp::Open);
+        limitOpens();
+        install.window.Run();
+        EXPECT_NE("", install.errorSeen);
+        YPlatform::ClearFileFaults();
+    }
+    EXPECT_EQ(before, Sandbox());
+}
+
+TEST(YInstallRoadTest, EachLevelOfADeepTreeAddsTheSameFewBytesOfPathTextToARun) {
+    // What a run holds for its steps, record and new folders: paths kept
+    // whole would add more at each level than at the one above, and the
+    // run's memory would grow with the square of the depth.
+    const Snapshot before = Sandbox();
+    const int depths[] = {150, 300, 600};
+    std::vector<size_t> held;
+    for (int depth : depths) {
+        SCOPED_TRACE(depth);
+        const std::unique_ptr<YLargeResourceLibrary> library = BuildLibrary(DeepTree(depth));
+        library->Child(0)->SetAttribute(YString("currentpath"), Text(Main("Files")));
+        YInstallRun run;
+        run.Begin(Text(Main()));
+        YInstallContext context;
+        context.run = &run;
+        YInstallFiles(context, *library, library.get(), false);
+        ASSERT_EQ("deep", ytest::ReadFile(DeepFolder(depth) + "/f.txt"));
+        ASSERT_GE(run.record.size(), size_t(depth) + 1);
+        EXPECT_EQ(DeepFolder(depth) + "/f.txt", Utf8(run.record.back().path));
+        held.push_back(run.HeldPathBytes());
+        run.Rollback();
+        EXPECT_EQ(before, Sandbox());
+    }
+    const double upper = double(held[1] - held[0]) / (depths[1] - depths[0]);
+    const double lower = double(held[2] - held[1]) / (depths[2] - depths[1]);
+    EXPECT_LT(lower, upper * 1.25) << held[0] << " " << held[1] << " " << held[2];
 }
 
 TEST(YInstallRoadTest, ARunKilledBelowTheLongestPathTheSystemTakesIsUndoneWhole) {

@@ -1,5 +1,8 @@
 #include "setup/engine/YInstallState.h"
 
+#include "setup/engine/YInstallRecord.h"
+#include "setup/engine/YInstallRun.h"
+
 #include "tests/setup/engine/YEngineFixture.h"
 
 using namespace enginetest;
@@ -29,6 +32,88 @@ TEST(YInstallStateTest, SavedStateKeepsTheDefinitionAndAddsTheRootAttributes) {
     EXPECT_EQ("0", Utf8(loaded.GetRequiredAttribute(YString("adminrights"))));
     // A folder that does not exist fails.
     EXPECT_THROW(YSaveInstallationState(root, Text(T("nowhere")), 1), YException);
+}
+
+// Text from UTF-8, with \uXXXX units kept as they are (a lone surrogate too).
+YString Units(const std::u16string& units) {
+    return YString::FromCharsExact(reinterpret_cast<const char16*>(units.data()), int32(units.size()));
+}
+
+TEST(YInstallStateTest, AStreamedRecordIsWrittenByteForByteAsTheDocumentWriterWritesIt) {
+    YInstallRecordItem folder;
+    folder.type = YInstallRecordItem::kFolder;
+    YInstallRecordItem file;
+    file.size = 12;
+    file.md5 = Text("0CC175B9C0F1B6A831C399E269772661");
+    YInstallRecordItem kept = file;
+    kept.md5 = YString();
+    kept.kept = Text("a&b.txt.ysetup-kept");
+    YInstallRecordItem link;
+    link.type = YInstallRecordItem::kLink;
+    link.target = Text("/opt/\"quoted\" <target> & 'more'");
+    // Whole paths and paths by their folders: a chain, a sibling of a folder
+    // above the last one, a new whole path, the root folder, and names the
+    // writer escapes or encodes.
+    YInstallRecord record;
+    const auto byPath = [&](YInstallRecordItem item, const YString& path) {
+        item.path = path;
+        record.push_back(item);
+        return record.size() - 1;
+    };
+    const size_t top = byPath(folder, Text(T("main")));
+    const size_t a = record.size();
+    record.AddIn(top, Text("a&b <c>"), folder);
+    const size_t b = record.size();
+    record.AddIn(a, Units(u"d\u00e9j\u00e0 \u65e5\u672c \U0001F600"), folder);
+    record.AddIn(b, Text("f.txt"), file);
+    record.AddIn(a, Text("sibling \"q\" 'a'"), kept);
+    record.AddIn(b, Units(u"lone \xD800 x"), folder);
+    byPath(link, Text(T("menu/Tool")));
+    const size_t root = byPath(folder, Text("/"));
+    record.AddIn(root, Text("top"), folder);
+    record.AddIn(b, Text("again.txt"), file);
+    EXPECT_EQ(T("main") + "/a&b <c>/sibling \"q\" 'a'", Utf8(record.PathOf(4)));
+    EXPECT_EQ("/top", Utf8(record.PathOf(root + 1)));
+
+    const char* const documents[] = {
+        R"(<setup name="Product"><files enabled="1" currentpath="/x"><dir name="d"><file name="f" op="create"/></dir></files></setup>)",
+        R"(<setup name="P &amp; Q"/>)",
+    };
+    for (const char* document : documents) {
+        SCOPED_TRACE(document);
+        for (const bool empty : {false, true}) {
+            const YInstallRecord written = empty ? YInstallRecord() : record;
+            // As the installation lays out its state: the record, then the
+            // earlier packages.
+            YXmlItem streamed;
+            Parse(streamed, document);
+            YWriteInstallRecord(streamed, std::vector<YInstallRecordItem>());
+            Parse(*streamed.AddSubItem(YString("package")), R"(<package time="2024-01-01 00:00:00.0" name="a&lt;b"/>)");
+            YXmlItem whole;
+            Parse(whole, document);
+            YWriteInstallRecord(whole, written.Items());
+            Parse(*whole.AddSubItem(YString("package")), R"(<package time="2024-01-01 00:00:00.0" name="a&lt;b"/>)");
+            whole.SetAttribute(YString("mainpath"), Text(T("main")));
+            whole.SetAttribute(YString("adminrights"), YString("1"));
+            YMemoryStream expected;
+            whole.Save(expected, false, YString("utf-8"));
+
+            YFile::CreatePath(Text(T("main")));
+            YInstallRun run;
+            YSaveInstallationState(streamed, Text(T("main")), 1, run, written);
+            run.Commit();
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(expected.GetBuffer().Data()), size_t(expected.GetLength())),
+                      Read("main/setup.state"));
+            EXPECT_TRUE(run.record.empty());
+        }
+    }
+    // Without the empty record to fill, nothing is written.
+    YXmlItem bare;
+    Parse(bare, documents[1]);
+    YInstallRun run;
+    EXPECT_THROW(YSaveInstallationState(bare, Text(T("elsewhere")), 1, run, record), YException);
+    run.Commit();
+    EXPECT_FALSE(Exists("elsewhere/setup.state"));
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/YString.h"
+#include "core/YTypes.h"
+
+class YXmlItem;
+
+// What a run created, as "setup.state" records it in "installrecord".
+struct YInstallRecordItem {
+    enum Type : int32 { kFile = 0, kFolder = 1, kLink = 2 };
+    YString path;
+    int32 type = kFile;
+    int64 size = 0;
+    YString md5;     // upper-case hexadecimal; files only
+    YString target;  // links only
+    // Files only: the name, in the same folder, of the person's own file
+    // that was found at path and kept there; the uninstallation puts it back.
+    YString kept;
+};
+
+// A run's record, in the order the items were made. An item made in a
+// folder recorded before it keeps only its name and that folder's place:
+// a deep tree's record takes room in proportion to its depth, not to the
+// square of it. Whole paths are built where they are asked for.
+class YInstallRecord {
+public:
+    size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    void clear() { entries_.clear(); }
+    // An item named by its whole path.
+    void push_back(const YInstallRecordItem& item) { entries_.push_back(Entry{-1, item}); }
+    // An item called name in the folder recorded at index folder (item's
+    // own path is not looked at).
+    void AddIn(size_t folder, const YString& name, const YInstallRecordItem& item);
+    // Every item of other after these.
+    void Append(const YInstallRecord& other);
+    // The item with its whole path.
+    YInstallRecordItem operator[](size_t index) const;
+    YInstallRecordItem back() const { return (*this)[size() - 1]; }
+    YString PathOf(size_t index) const;
+    int32 TypeOf(size_t index) const { return entries_[index].item.type; }
+    void SetMd5(size_t index, const YString& md5) { entries_[index].item.md5 = md5; }
+    void SetKept(size_t index, const YString& kept) { entries_[index].item.kept = kept; }
+    // The items with their whole paths.
+    std::vector<YInstallRecordItem> Items() const;
+    // The characters of path text the record holds.
+    size_t PathChars() const;
+
+    // The record's lines, as the document writer writes the items of an
+    // "installrecord" that is a child of a document's root, one after the
+    // other: each whole path is built once, from the one before it.
+    class Lines {
+    public:
+        explicit Lines(const YInstallRecord& record) : record_(record) {}
+        // Appends the next item's line to out; false after the last.
+        bool Next(std::string& out);
+
+    private:
+        // Makes text_ the escaped path of the item at index.
+        void Reach(size_t index);
+        const YInstallRecord& record_;
+        size_t next_ = 0;
+        // The escaped UTF-8 path of the last item, and the items whose
+        // paths begin it, each with where its path ends.
+        std::string text_;
+        std::vector<std::pair<size_t, size_t>> chain_;
+        // Where each item stands in chain_, or -1.
+        std::vector<int64> place_;
+    };
+
+private:
+    struct Entry {
+        // The index of the folder the item lies in, or -1: item.path is
+        // then its whole path, else only its name.
+        int64 in;
+        YInstallRecordItem item;
+    };
+    std::vector<Entry> entries_;
+};
+
+// A recorded path as a key for lookups: the same text gives the same key.
+std::string YInstallRecordKey(const YString& path);
+
+// An item made again keeps the name of the person's file kept beside the
+// earlier one, unless it has one of its own.
+void YKeepKeptName(YInstallRecordItem& again, const YInstallRecordItem& earlier);
+
+// Adds the record as "installrecord" (replacing one there) to the root.
+void YWriteInstallRecord(YXmlItem& root, const std::vector<YInstallRecordItem>& record);
+// The "installrecord" of a loaded state; false when it has none.
+bool YReadInstallRecord(const YXmlItem& root, std::vector<YInstallRecordItem>& record);
+// The attributes of the record item one, whose path is path, on item.
+void YDescribeInstallRecordItem(YXmlItem& item, const YInstallRecordItem& one, const YString& path);
