@@ -51,10 +51,27 @@ int StatxIdentity(int dirfd, const char* name, int flags, FileIdentity* identity
   return 0;
 }
 
+// The folder is its owner's (this process's) alone to write to.
+bool OnlyOwnerWrites(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 022) == 0 && st.st_uid == geteuid();
+}
+
 // The folder name in dirfd (at path), made under a work name, told with its
-// identity and then named: see SafeFolder::Naming.
+// identity and then named; or, direct, made under its name and then told:
+// see SafeFolder::Naming.
 int MakeNamed(int dirfd, const std::string& name, const std::string& path, uint16_t mode,
-              const SafeFolder::Naming& naming) {
+              const SafeFolder::Naming& naming, bool direct) {
+  if (direct) {
+    if (mkdirat(dirfd, name.c_str(), 0700) != 0) return errno;
+    int error = CheckFileFault(path, FileOp::SetMode);
+    if (error == 0 && fchmodat(dirfd, name.c_str(), mode & 07777, 0) != 0) error = errno;
+    FileIdentity identity;
+    if (error == 0) error = StatxIdentity(dirfd, name.c_str(), 0, &identity);
+    if (error == 0 && naming.known) error = naming.known(path, identity);
+    if (error != 0) unlinkat(dirfd, name.c_str(), AT_REMOVEDIR);
+    return error;
+  }
   const std::string work = name + naming.suffix;
   if (mkdirat(dirfd, work.c_str(), 0700) != 0) {
     // A leftover of a walk that was killed; only an empty one goes.
@@ -131,6 +148,8 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
                      std::vector<std::string>* made, std::string* blocked, const BeforeMaking* beforeMaking,
                      const Naming* naming) {
   std::string current = base;
+  // The folder the walk is in was made by it.
+  bool madeAbove = false;
   size_t at = base == "/" ? 1 : base.size() + 1;
   while (at < path.size()) {
     size_t end = path.find('/', at);
@@ -145,6 +164,8 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
     // Grown in place: a deep path is not copied at every level.
     if (current.size() > 1) current += '/';
     current += name;
+    const bool parentMade = madeAbove;
+    madeAbove = false;
     int next = -1;
     int error = CheckFileFault(current, FileOp::Open);
     if (error == 0) error = OpenBelow(fd, name, &next);
@@ -152,7 +173,13 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
       error = CheckFileFault(current, FileOp::CreateFolder);
       if (error == 0 && beforeMaking != nullptr && *beforeMaking) error = (*beforeMaking)(current);
       if (error == 0 && naming != nullptr) {
-        error = MakeNamed(fd, name, current, mode, *naming);
+        // Asked once a walk at most: what it makes below is its own.
+        const size_t cut = current.size() - name.size() - 1;
+        const bool direct = naming->own && (parentMade ? (mode & 022) == 0
+                                                       : OnlyOwnerWrites(fd) &&
+                                                             naming->own(current.substr(0, cut == 0 ? 1 : cut)));
+        error = MakeNamed(fd, name, current, mode, *naming, direct);
+        madeAbove = error == 0;
         if (error == 0 && made) made->push_back(current);
         if (error == 0) error = OpenBelow(fd, name, &next);
       } else if (error == 0 && mkdirat(fd, name.c_str(), 0700) != 0) {
@@ -350,6 +377,12 @@ int SafeFolder::Identity(const std::string& name, FileIdentity* identity) const 
   if (fd_ < 0 || BadName(name)) return EINVAL;
   if (int error = FaultAt(name, FileOp::Stat)) return error;
   return StatxIdentity(fd_, name.c_str(), 0, identity);
+}
+
+int SafeFolder::Identity(FileIdentity* identity) const {
+  if (fd_ < 0) return EINVAL;
+  if (int error = AnyFileFaults() ? CheckFileFault(path_, FileOp::Stat) : 0) return error;
+  return IdentityOf(fd_, identity);
 }
 
 int SafeFolder::FreeSpace(int64_t* bytes) const {

@@ -41,9 +41,16 @@ class SafeFolder {
   // Rename on the path): a caller that notes what it makes knows the folder
   // by its identity before it has its name. A non-zero errno from known
   // removes the folder and stops the walk.
+  // With own, a folder made in one the caller made itself (own says so,
+  // or this walk made it) and that only its owner may write to can hold
+  // nothing of anyone else's: it is made under its own name at once (the
+  // making fails on anything there) and known told after (the failure
+  // hook's SetMode on the path between the two). The rename's cost grows with
+  // the folder's depth; a deep tree pays it once, at its top.
   struct Naming {
     std::string suffix;
     std::function<int(const std::string& path, const FileIdentity& identity)> known;
+    std::function<bool(const std::string& folder)> own = nullptr;
   };
 
   // Opens the absolute folder path. The part of the path up to anchor (a
@@ -107,6 +114,8 @@ class SafeFolder {
   // The entry itself (never what a link points to): what tells one file
   // from another that later takes its name.
   int Identity(const std::string& name, FileIdentity* identity) const;
+  // The folder's own.
+  int Identity(FileIdentity* identity) const;
   // Bytes free for an unprivileged writer on the folder's file system.
   int FreeSpace(int64_t* bytes) const;
 

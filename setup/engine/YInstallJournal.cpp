@@ -93,7 +93,8 @@ void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders
         // left under its work name, before it had its own.
         FileInfo work;
         if (folder.Info(name + kNew, &work) == 0 && work.kind == FileKind::Folder) folder.RemoveFolder(name + kNew);
-        if (present && info.kind == FileKind::Folder && made.Made(folder, name, step.path)) folder.RemoveFolder(name);
+        if (present && info.kind == FileKind::Folder && made.MadeFolder(folder, name, step.path))
+            folder.RemoveFolder(name);
         break;
     }
     case 'e':

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -64,11 +65,23 @@ public:
     }
     // The entry name in folder, at path, is what the run noted there.
     bool Made(const YPlatform::SafeFolder& folder, const std::string& name, const std::string& path) const {
-        const auto found = made_.find(path);
         YPlatform::FileIdentity identity;
-        if (found == made_.end() || folder.Identity(name, &identity) != 0) return false;
-        if (found_ && (born_ < 0 || identity.born < born_) && !HoldsJournal(path)) return false;
-        return YRun::IdentityText(identity) == found->second;
+        return folder.Identity(name, &identity) == 0 && Is(path, identity);
+    }
+    // The folder name in folder, at path, is the run's: by its identity,
+    // or, when the run noted none for it, as a folder it made in folder,
+    // one the run made itself (by its identity), after noting it and before
+    // its identity (a kill between the two). Nothing else can be in a folder
+    // the run made moments before, that only its owner may write to. A
+    // journal found on disk was there before any such folder: an older one
+    // is not the run's, whatever folder holds it.
+    bool MadeFolder(const YPlatform::SafeFolder& folder, const std::string& name, const std::string& path) const {
+        if (made_.count(path) != 0) return Made(folder, name, path);
+        const size_t slash = path.find_last_of('/');
+        YPlatform::FileIdentity self, above;
+        return slash != std::string::npos && std::string_view(path.data(), slash == 0 ? 1 : slash) == folder.Path() &&
+               folder.Identity(name, &self) == 0 && (!found_ || (born_ >= 0 && self.born >= born_)) &&
+               folder.Identity(&above) == 0 && Is(folder.Path(), above);
     }
     bool Made(const std::string& path) const {
         YPlatform::SafeFolder folder;
@@ -84,6 +97,14 @@ private:
     Identities(const std::vector<Step>& steps, int64_t born, bool found) : born_(born), found_(found) {
         for (const Step& step : steps)
             if (step.kind == 'i') made_[step.path] = step.extra;
+    }
+
+    // identity is that of what the run noted at path.
+    bool Is(const std::string& path, const YPlatform::FileIdentity& identity) const {
+        const auto found = made_.find(path);
+        if (found == made_.end()) return false;
+        if (found_ && (born_ < 0 || identity.born < born_) && !HoldsJournal(path)) return false;
+        return YRun::IdentityText(identity) == found->second;
     }
 
     bool HoldsJournal(const std::string& path) const {

@@ -120,9 +120,17 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
     const SafeFolder::BeforeMaking* before = create ? &note : nullptr;
     // Each made folder's identity is noted while it still has its work
     // name: the undo of a killed run removes only the folder it made.
-    const SafeFolder::Naming naming{kNew, [&](const std::string& one, const YPlatform::FileIdentity& identity) {
+    // A folder made in one this run made (this call, or before) is made
+    // under its own name and noted after: a deep tree is not renamed into
+    // place a level at a time.
+    const SafeFolder::Naming naming{kNew,
+                                    [&](const std::string& one, const YPlatform::FileIdentity& identity) {
                                         journalError = Journal('i', one, IdentityText(identity));
                                         return journalError != 0 ? EIO : 0;
+                                    },
+                                    [&](const std::string& one) {
+                                        return (!made.empty() && made.back() == one) ||
+                                               fresh_.count(FreshKey(one)) != 0;
                                     }};
     const SafeFolder::Naming* named = create ? &naming : nullptr;
     const int error = folders_->Reach(path, create, folder, &made, blocked, before, named);

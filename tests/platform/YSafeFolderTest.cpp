@@ -115,6 +115,61 @@ TEST_F(SafeFolderTest, AFolderIsKnownByItsIdentityBeforeItHasItsName) {
   EXPECT_EQ(std::to_string(st.st_ino), known[1].second);
 }
 
+// In a folder the caller says it made, and that only its owner may write
+// to, a folder is made under its own name and told after, and so is every
+// folder below it in the walk; elsewhere under a work name. A fault between
+// making and telling leaves no folder; a name taken meanwhile is opened,
+// not made.
+TEST_F(SafeFolderTest, AFolderInTheCallersOwnIsMadeUnderItsNameAndToldAfter) {
+  std::vector<std::string> direct, work;
+  std::string taker;
+  SafeFolder::Naming naming{".work",
+                            [&](const std::string& path, const FileIdentity& identity) {
+                              struct stat st;
+                              const bool named = lstat(path.c_str(), &st) == 0;
+                              EXPECT_NE(named, lstat((path + ".work").c_str(), &st) == 0) << path;
+                              EXPECT_EQ(st.st_ino, identity.inode);
+                              (named ? direct : work).push_back(path);
+                              return 0;
+                            },
+                            [&](const std::string& folder) { return folder == P("own"); }};
+  const SafeFolder::BeforeMaking take = [&](const std::string& path) {
+    if (path == taker) mkdir(path.c_str(), 0700);
+    return 0;
+  };
+  ASSERT_EQ(0, mkdir(P("own").c_str(), 0755));
+  ASSERT_EQ(0, mkdir(P("other").c_str(), 0755));
+  SafeFolder folder;
+  std::vector<std::string> made;
+  ASSERT_EQ(0, folder.Open(ytest::TempDir(), P("own/a/b"), true, 0755, &made, nullptr, nullptr, &naming));
+  ASSERT_EQ(0, folder.Open(ytest::TempDir(), P("other/a/b"), true, 0755, &made, nullptr, nullptr, &naming));
+  EXPECT_EQ((std::vector<std::string>{P("own/a"), P("own/a/b"), P("other/a/b")}), direct);
+  EXPECT_EQ((std::vector<std::string>{P("other/a")}), work);
+  EXPECT_EQ(0755, Mode("own/a/b"));
+  // Others may write to it: a work name.
+  ASSERT_EQ(0, chmod(P("own").c_str(), 0775));
+  direct.clear();
+  work.clear();
+  ASSERT_EQ(0, folder.Open(ytest::TempDir(), P("own/c"), true, 0755, &made, nullptr, nullptr, &naming));
+  EXPECT_EQ((std::vector<std::string>{P("own/c")}), work);
+  EXPECT_TRUE(direct.empty());
+  ASSERT_EQ(0, chmod(P("own").c_str(), 0755));
+  // Killed or failed between making and telling.
+  direct.clear();
+  FailFileOperation(P("own/d"), EIO, FileOp::SetMode);
+  made.clear();
+  EXPECT_EQ(EIO, folder.Open(ytest::TempDir(), P("own/d/e"), true, 0755, &made, nullptr, nullptr, &naming));
+  EXPECT_EQ(-1, Mode("own/d"));
+  EXPECT_TRUE(direct.empty());
+  EXPECT_TRUE(made.empty());
+  ClearFileFaults();
+  // Taken between the caller's note and the making.
+  taker = P("own/f");
+  ASSERT_EQ(0, folder.Open(ytest::TempDir(), P("own/f/g"), true, 0755, &made, nullptr, &take, &naming));
+  EXPECT_EQ((std::vector<std::string>{P("own/f/g")}), made);
+  EXPECT_EQ(0700, Mode("own/f"));
+}
+
 // A caller that passes the umask it knows gets the same mode, whether the
 // umask takes bits from it or not.
 TEST_F(SafeFolderTest, ANewFileGetsItsModeWithTheUmaskGivenOrNot) {

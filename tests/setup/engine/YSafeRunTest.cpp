@@ -800,8 +800,15 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         // is noted: killed at the naming, in the folders that will hold the
         // journal too.
         {kInstalling, top, FileOp::Rename, 0},
-        {kInstalling, main, FileOp::Rename, 0},
-        {kInstalling, main + "/Files/sub", FileOp::Rename, 0},
+        // A folder made in one the run made is made under its own name and
+        // its identity noted after: killed between the two, in the folders
+        // that will hold the journal too (the main folder is made in the
+        // folder made just before it).
+        {kInstalling, main, FileOp::SetMode, 0},
+        {kInstalling, main + "/Files", FileOp::SetMode, 0},
+        {kInstalling, main + "/Files/sub", FileOp::SetMode, 0},
+        {kInstalling, main + "/Files/Tool.app/Contents", FileOp::SetMode, 0},
+        {kInstalling, menu, FileOp::SetMode, 0},
         {kInstalling, menu + "/Tools", FileOp::Rename, 0},
         {kUpdating, main + "/Files/more", FileOp::Rename, 0},
         // Every file written, before the sync that precedes the commit.
@@ -973,6 +980,37 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         SCOPED_TRACE(names[kind]);
         EXPECT_TRUE(linesEnded[kind]);
         EXPECT_LE(4, linesKilled[kind]);
+    }
+}
+
+// Killed after a folder was made in one the run made, before its identity
+// was noted: the journal (or the note beside the folders that will hold it)
+// names the folder last, and the next start removes it with the rest.
+TEST(YSafeRunTest, AFolderKilledBeforeItsIdentityIsNotedInARunsOwnFolderGoes) {
+    using namespace killing;
+    using YPlatform::FileOp;
+    const std::string main = ytest::RootDir() + kMain;
+    for (const std::string& folder : {main, main + "/Files/sub", ytest::RootDir() + kMenu}) {
+        SCOPED_TRACE(folder);
+        ClearDir(ytest::RootDir());
+        YFile::CreatePath(Text(ytest::RootDir()));
+        const Snapshot empty = Take();
+        ASSERT_TRUE(KilledAt(folder, FileOp::SetMode, [] { Install(kUpdatable); }));
+        EXPECT_TRUE(YPlatform::IsFolder(folder));
+        if (folder == main) {
+            // Before the journal: the note of the folders that will hold it.
+            const std::string side = ytest::ReadFile(ytest::RootDir() + "/Applications.ysetup-journal");
+            EXPECT_EQ(0u, side.find("d\t" + main + "\t\n")) << side;
+        } else {
+            const std::string text = ytest::ReadFile(main + "/.ysetup-journal");
+            ASSERT_LT(1u, text.size());
+            const std::string last = text.substr(text.find_last_of('\n', text.size() - 2) + 1);
+            EXPECT_EQ('d', last[0]) << last;
+            const std::string name = folder.substr(folder.find_last_of('/'));
+            EXPECT_EQ(name + "\t\n", last.substr(last.size() - name.size() - 2)) << last;
+        }
+        YInstallRun::Recover(Text(main));
+        EXPECT_EQ(empty, Take()) << Differences(Take(), empty);
     }
 }
 
@@ -1180,7 +1218,9 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
     // A person's empty folders where the product makes folders.
     const std::string emptyInside = Main("Files/empty");
     const std::string emptyOnDesktop = desktop + "/Folder";
+    const std::string emptyInMain = Main("Empty");
     YFile::CreatePath(Text(emptyInside));
+    YFile::CreatePath(Text(emptyInMain));
     YFile::CreatePath(Text(emptyOnDesktop));
     // A person's own link into the product, where the product puts links.
     const std::string mine = desktop + "/Mine";
@@ -1224,6 +1264,15 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
          "d\t" + emptyInside + "\t\ni\t" + emptyInside + "\t" + identity(emptyInside) + "\n"},
         {"a person's empty desktop folder said to be made by the run, with its identity",
          "d\t" + emptyOnDesktop + "\t\ni\t" + emptyOnDesktop + "\t" + identity(emptyOnDesktop) + "\n"},
+        // A folder the run made in one of its own may lack its identity (a
+        // kill between its line and its identity's): not a person's folder in
+        // one the journal claims by a copied identity.
+        {"a person's empty folder in the product's folder, that folder's identity noted",
+         "d\t" + emptyInside + "\t\ni\t" + Main("Files") + "\t" + identity(Main("Files")) + "\n"},
+        {"a person's empty folder in the main folder, which holds the journal, its identity noted",
+         "d\t" + emptyInMain + "\t\ni\t" + ytest::RootDir() + kMain + "\t" + identity(ytest::RootDir() + kMain) + "\n"},
+        {"a person's empty desktop folder, the desktop's identity noted",
+         "d\t" + emptyOnDesktop + "\t\ni\t" + desktop + "\t" + identity(desktop) + "\n"},
         {"a person's file moved to another name", "p\t" + Main("Files/moved.txt") + "\tnotes.txt\nb\t" + notes +
                                                       "\tmoved.txt\n"},
     };
