@@ -1014,6 +1014,17 @@ TEST(YSafeRunTest, AFolderKilledBeforeItsIdentityIsNotedInARunsOwnFolderGoes) {
     }
 }
 
+// Empty sandbox folders but for one document of the person's: the state a
+// killed run's next start must come back to.
+Snapshot OnlyAPersonsLetter() {
+    ClearDir(ytest::RootDir());
+    ClearDir(ytest::HomeDir());
+    YFile::CreatePath(Text(ytest::RootDir()));
+    YFile::CreatePath(Text(ytest::HomeDir()));
+    ytest::WriteFile(ytest::HomeDir() + "/Documents/letter.txt", "dear");
+    return Take();
+}
+
 // A power cut after an installation had written every file, its journal
 // losing its tail: recovery undoes what the journal still names, the next
 // installation takes a file that holds exactly what it writes there as the
@@ -1024,12 +1035,7 @@ TEST(YSafeRunTest, AJournalCutByAPowerCutLeavesNoProductFileAfterTheNextInstallA
     using YPlatform::FileOp;
     const std::string main = ytest::RootDir() + kMain;
     const std::string journal = main + "/.ysetup-journal";
-    ClearDir(ytest::RootDir());
-    ClearDir(ytest::HomeDir());
-    YFile::CreatePath(Text(ytest::RootDir()));
-    YFile::CreatePath(Text(ytest::HomeDir()));
-    ytest::WriteFile(ytest::HomeDir() + "/Documents/letter.txt", "dear");
-    const Snapshot empty = Take();
+    const Snapshot empty = OnlyAPersonsLetter();
     ASSERT_TRUE(KilledAt(main + "/setup.state.ysetup-new", FileOp::Open, [] { Install(kUpdatable); }));
     const Snapshot killed = Take();
     const std::string whole = ytest::ReadFile(journal);
@@ -1061,12 +1067,7 @@ TEST(YSafeRunTest, AKilledRunOfTheLastVersionEndsWholeOrGoneAfterTheNextStarts) 
     using YPlatform::FileOp;
     const std::string main = ytest::RootDir() + kMain;
     const std::string journal = main + "/.ysetup-journal";
-    ClearDir(ytest::RootDir());
-    ClearDir(ytest::HomeDir());
-    YFile::CreatePath(Text(ytest::RootDir()));
-    YFile::CreatePath(Text(ytest::HomeDir()));
-    ytest::WriteFile(ytest::HomeDir() + "/Documents/letter.txt", "dear");
-    const Snapshot empty = Take();
+    const Snapshot empty = OnlyAPersonsLetter();
     // The journal as the last version wrote it: no identities, and no second
     // name for what goes at the commit.
     const auto asLastVersion = [&] {
