@@ -1,6 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/YList.h"
 #include "core/YString.h"
@@ -56,6 +63,172 @@ inline void SelectionSort(Slot* first, Slot* last, Rule& rule) {
     }
 }
 
+// The bits of the results that are above zero, result k giving bit k; n is
+// at most 64. Four 32-bit results at a time where the processor has SSE2.
+template <class Result>
+inline uint64_t PositiveBits(Result* results, ptrdiff_t n) {
+#if defined(__SSE2__)
+    if constexpr (std::is_integral<Result>::value && std::is_signed<Result>::value && sizeof(Result) == 4) {
+        for (ptrdiff_t k = n; k & 3; ++k) results[k] = 0;
+        const __m128i zero = _mm_setzero_si128();
+        uint64_t bits = 0;
+        for (ptrdiff_t k = 0; k < n; k += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(results + k));
+            bits |= uint64_t(unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(four, zero))))) << k;
+        }
+        return bits;
+    }
+#endif
+    uint64_t bits = 0;
+    for (ptrdiff_t k = 0; k < n; ++k) bits |= uint64_t(results[k] > 0) << k;
+    return bits;
+}
+
+// Whether the items a[k] of word w (k from 64w to 64w + 63) are greater than
+// the pivot a[m], one bit each, asked only for open < k < close and k != m;
+// the other bits are 0. The rule's answers are stored before they are
+// tested: tested as they come, a three-way rule compiles to a branch an item.
+template <class Slot, class Rule>
+uint64_t AskWord(Slot* a, ptrdiff_t w, ptrdiff_t open, ptrdiff_t close, ptrdiff_t m, Rule& rule) {
+    ptrdiff_t from = w << 6, to = from + 64;
+    if (from <= open) from = open + 1;
+    if (to > close) to = close;
+    if (from >= to) return 0;
+    std::decay_t<decltype(rule(*a, *a))> results[64];
+    Slot* const pivot = a + m;
+    Slot* const items = a + from;
+    const ptrdiff_t n = to - from;
+    const ptrdiff_t skip = m - from;
+    if (skip >= 0 && skip < n) {
+        for (ptrdiff_t k = 0; k < skip; ++k) results[k] = rule(items[k], *pivot);
+        results[skip] = 0;
+        for (ptrdiff_t k = skip + 1; k < n; ++k) results[k] = rule(items[k], *pivot);
+    } else {
+        for (ptrdiff_t k = 0; k < n; ++k) results[k] = rule(items[k], *pivot);
+    }
+    return PositiveBits(results, n) << (from & 63);
+}
+
+// The bits of word w for the places from k on.
+inline uint64_t BitsFrom(ptrdiff_t w, ptrdiff_t k) {
+    const ptrdiff_t shift = k - (w << 6);
+    if (shift <= 0) return ~uint64_t(0);
+    return shift >= 64 ? 0 : ~uint64_t(0) << shift;
+}
+
+inline int LowestBit(uint64_t bits) { return __builtin_ctzll(bits); }
+inline int HighestBit(uint64_t bits) { return 63 - __builtin_clzll(bits); }
+
+// The partition of a[0..end] (end >= 7) around the pivot a[m]: the scans of
+// the plain procedure, low stepping up to the next item greater than the
+// pivot and high down to the next one that is not, the two swapped, the same
+// pairs in the same order, the pivot followed as it moves. The scans read
+// the rule's answers in blocks of 64 places, asked once (AskWord), and pick
+// the next place with bit arithmetic instead of a branch an item; where the
+// scans cross, past the places last swapped, they ask the rule one item at
+// a time as the plain procedure does. An answer is read only while its item
+// has not moved (strictly between the places last swapped), so it is the one
+// the rule gives when asked again. On return low and high are where the
+// plain scans stop, and m the pivot's place.
+template <class Slot, class Rule>
+void PartitionRange(Slot* const a, const ptrdiff_t end, ptrdiff_t& m, ptrdiff_t& lowOut, ptrdiff_t& highOut,
+                    Rule& rule) {
+    ptrdiff_t low = 0, high = end;  // the places last swapped
+    // The words the two scans hold.
+    ptrdiff_t upWord = -1, downWord = -1;
+    uint64_t upBits = 0, downBits = 0;
+    auto up = [&](ptrdiff_t w) {
+        if (w != upWord) {
+            upBits = w == downWord ? downBits : AskWord(a, w, low, high, m, rule);
+            upWord = w;
+        }
+        return upBits;
+    };
+    auto down = [&](ptrdiff_t w) {
+        if (w != downWord) {
+            downBits = w == upWord ? upBits : AskWord(a, w, low, high, m, rule);
+            downWord = w;
+        }
+        return downBits;
+    };
+    // The low scan's word and its places greater than the pivot still ahead
+    // of it; the high scan's word and its places not greater still ahead.
+    ptrdiff_t lw = 0;
+    uint64_t lp = up(0) & BitsFrom(0, 1) & ~BitsFrom(0, m);
+    ptrdiff_t hw = (end - 1) >> 6;
+    uint64_t hp = ~down(hw) & ~BitsFrom(hw, end) & BitsFrom(hw, m + 1);
+
+    // While low is below the pivot, high cannot pass low; the first swap
+    // with the pivot itself, or low reaching it, ends this stage.
+    for (;;) {
+        while (!lp && ((lw + 1) << 6) < m) {
+            ++lw;
+            lp = up(lw) & ~BitsFrom(lw, m);
+        }
+        if (!lp) {
+            low = m;
+            lw = (m + 1) >> 6;
+            lp = up(lw) & BitsFrom(lw, m + 1);
+            break;
+        }
+        const ptrdiff_t l = (lw << 6) + LowestBit(lp);
+        while (!hp && (hw << 6) > m + 1) {
+            --hw;
+            hp = ~down(hw) & BitsFrom(hw, m + 1);
+        }
+        if (!hp) {
+            // High reaches the pivot, which moves to low.
+            SwapItems(a + l, a + m);
+            lp &= lp - 1;
+            low = l;
+            high = m;
+            m = l;
+            hw = (high - 1) >> 6;
+            hp = ~down(hw) & ~BitsFrom(hw, high);
+            break;
+        }
+        const ptrdiff_t h = (hw << 6) + HighestBit(hp);
+        SwapItems(a + l, a + h);
+        lp &= lp - 1;
+        hp ^= uint64_t(1) << (h & 63);
+        low = l;
+        high = h;
+    }
+
+    // Low is at or above the pivot, high above it, until they cross. Bits
+    // of places outside low..high are stale: a place found there ends a scan.
+    for (;;) {
+        while (!lp && ((lw + 1) << 6) < high) lp = up(++lw);
+        const ptrdiff_t l = lp ? (lw << 6) + LowestBit(lp) : high;
+        if (l >= high) {
+            // Nothing below high is greater: low asks on from high, and high
+            // stops on the item just below it, which low passed.
+            ptrdiff_t k = high - 1;
+            do {
+                ++k;
+            } while (k <= end && !(rule(a[k], a[m]) > 0));
+            lowOut = k;
+            highOut = high - 1;
+            return;
+        }
+        while (!hp && (hw << 6) > l + 1) hp = ~down(--hw);
+        const ptrdiff_t h = hp ? (hw << 6) + HighestBit(hp) : l;
+        if (h <= l) {
+            // High passes low, which is greater, and stops on the item below:
+            // one low passed as not greater, or the place low started from,
+            // the pivot itself or the item last swapped there.
+            lowOut = l;
+            highOut = l - 1;
+            return;
+        }
+        SwapItems(a + l, a + h);
+        lp &= lp - 1;
+        hp ^= uint64_t(1) << (h & 63);
+        low = l;
+        high = h;
+    }
+}
+
 // The quicksort over first..last (first < last), which the list and the
 // polygon code share so that items sorted through small keys end in the order
 // the list would give them. The pivot is followed by its address; every scan
@@ -67,35 +240,11 @@ void QuickSortRange(Slot* first, Slot* last, Rule& rule) {
         if (rule(*first, *last) > 0) SwapItems(first, last);
         if (rule(*first, *mid) > 0) SwapItems(first, mid);
         if (rule(*mid, *last) > 0) SwapItems(mid, last);
-        Slot* low = first;
-        Slot* high = last;
-        // While low is below the pivot, high cannot pass low; the first swap
-        // with the pivot itself, or low reaching it, ends this stage.
-        for (;;) {
-            do {
-                ++low;
-            } while (low < mid && !(rule(*low, *mid) > 0));
-            if (low == mid) break;
-            do {
-                --high;
-            } while (high > mid && rule(*high, *mid) > 0);
-            SwapItems(low, high);
-            if (high == mid) {
-                mid = low;
-                break;
-            }
-        }
-        // Low is at or above the pivot, high above it, until they cross.
-        for (;;) {
-            do {
-                ++low;
-            } while (low <= last && !(rule(*low, *mid) > 0));
-            do {
-                --high;
-            } while (high > mid && rule(*high, *mid) > 0);
-            if (high < low) break;
-            SwapItems(low, high);
-        }
+        ptrdiff_t m = mid - first, lowAt, highAt;
+        PartitionRange(first, last - first, m, lowAt, highAt, rule);
+        mid = first + m;
+        Slot* const low = first + lowAt;
+        Slot* high = first + highAt;
         // Leave the items equal to the pivot at the top of the left part out
         // of it. High is not below the pivot here, so the first scan always
         // runs; it never passes first.

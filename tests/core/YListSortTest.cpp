@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -103,41 +105,22 @@ TEST(YListSort, SortingStringsMovesThemWithoutCopies) {
     for (const YString& s : originals) EXPECT_EQ(s.ReferenceCount(), 2);  // the list's copy and ours
 }
 
-// Items that know where they stand: the rule below records, for every call,
-// the two places compared and (as a hash) the arrangement of the whole array
-// at that moment, so two runs with equal records made the same comparisons
-// in the same order with the same swaps between them.
-struct Probe {
-    int32 key;
-    int32 id;
-};
-
-struct ProbeRecord {
-    const Probe* base = nullptr;
-    int32 count = 0;
-    std::mt19937* random = nullptr;  // answers at random when set
-    std::vector<uint64_t> calls;  // per call: the two places and a hash of the arrangement
-
-    int32 Compare(const Probe& a, const Probe& b) {
-        uint64_t arrangement = 14695981039346656037ull;
-        for (int32 i = 0; i < count; ++i) arrangement = (arrangement ^ uint32_t(base[i].id)) * 1099511628211ull;
-        calls.push_back(uint64_t(&a - base) << 32 | uint64_t(&b - base));
-        calls.push_back(arrangement);
-        if (random) return static_cast<int32>((*random)() % 3) - 1;
-        return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0);
-    }
-};
-
 // The sort as its steps read, one by one: indexes, recursion on the left
-// part, a loop on the right part. Kept apart from the list's own code so a
-// change there that alters a comparison or a swap shows.
+// part, a loop on the right part, one comparison at a time. Kept apart from
+// the list's own code, which asks the rule in blocks, so that a change there
+// that alters an answer used or a swap shows.
+template <class T, class Compare, class OnSwap>
 struct StepByStepSort {
-    Probe* a;
-    ProbeRecord& record;
+    T* a;
+    Compare& compare;
+    OnSwap& onSwap;
 
-    bool Greater(int32 i, int32 j) { return record.Compare(a[i], a[j]) > 0; }
-    bool Equal(int32 i, int32 j) { return record.Compare(a[i], a[j]) == 0; }
-    void Swap(int32 i, int32 j) { std::swap(a[i], a[j]); }
+    bool Greater(int32 i, int32 j) { return compare(a[i], a[j]) > 0; }
+    bool Equal(int32 i, int32 j) { return compare(a[i], a[j]) == 0; }
+    void Swap(int32 i, int32 j) {
+        std::swap(a[i], a[j]);
+        onSwap();
+    }
 
     void Sort(int32 first, int32 last) {
         for (;;) {
@@ -185,43 +168,204 @@ struct StepByStepSort {
     }
 };
 
-TEST(YListSort, SortMakesExactlyTheStepsComparisonsAndSwaps) {
-    enum Kind { Distinct, FewValues, AllEqual, Ascending, Descending, OrganPipe, RandomRule };
-    const int32 sizes[] = {0, 1, 2, 3, 7, 8, 9, 10, 15, 16, 17, 31, 64, 100, 257};
+// Items that know who they are. Equal keys are told apart by the id, so the
+// order the sort leaves equal items in shows.
+struct Probe {
+    int32 key;
+    int32 id;
+};
+
+uint64_t Arrangement(const Probe* items, int32 count) {
+    uint64_t hash = 14695981039346656037ull;
+    for (int32 i = 0; i < count; ++i) hash = (hash ^ uint32_t(items[i].id)) * 1099511628211ull;
+    return hash;
+}
+
+// The rules: keys in order; the difference of the keys, which overflows and
+// so orders no consistent way across the whole int32 range; and answers at
+// random that are fixed for each ordered pair of items (a rule that is a
+// function of its two items, but no order at all).
+enum class Answers { Keys, KeyDifference, RandomByPair };
+
+struct ProbeRule {
+    Answers answers;
+    uint32_t seed;
+    int32 operator()(const Probe& a, const Probe& b) const {
+        switch (answers) {
+            case Answers::Keys: return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0);
+            case Answers::KeyDifference: return int32(uint32_t(a.key) - uint32_t(b.key));
+            case Answers::RandomByPair: break;
+        }
+        uint64_t h = (uint64_t(seed) << 32 | uint32_t(a.id)) * 0x9E3779B97F4A7C15ull ^ uint32_t(b.id);
+        h = (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull;
+        return int32((h >> 40) % 3) - 1;
+    }
+};
+
+// What a rule was asked: the pair of items of every call and, for small
+// arrays, the arrangement of the whole array at each call (repeats in a row
+// dropped); and whether a call ever looked outside the range being sorted or
+// compared an item with itself.
+struct ProbeRecord {
+    const Probe* items;
+    int32 count;
+    int32 first, last;  // the range being sorted
+    bool arrangements;
+    ProbeRule rule;
+    std::vector<uint64_t> pairs;
+    std::vector<uint64_t> seen;
+    bool strayed = false;
+
+    int32 operator()(const Probe& a, const Probe& b) {
+        const Probe* lo = items + first;
+        const Probe* hi = items + last;
+        if (&a < lo || &a > hi || &b < lo || &b > hi || &a == &b) strayed = true;
+        pairs.push_back(uint64_t(uint32_t(a.id)) << 32 | uint32_t(b.id));
+        if (arrangements) {
+            const uint64_t now = Arrangement(items, count);
+            if (seen.empty() || seen.back() != now) seen.push_back(now);
+        }
+        return rule(a, b);
+    }
+};
+
+std::vector<uint64_t> Distinct(std::vector<uint64_t> v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return v;
+}
+
+// Whether every element of part appears in whole, in the same order.
+bool IsSubsequence(const std::vector<uint64_t>& part, const std::vector<uint64_t>& whole) {
+    size_t at = 0;
+    for (uint64_t x : part) {
+        while (at < whole.size() && whole[at] != x) ++at;
+        if (at == whole.size()) return false;
+        ++at;
+    }
+    return true;
+}
+
+enum class Keys { Distinct, FewValues, AllEqual, Ascending, Descending, OrganPipe, FullRange };
+
+std::vector<Probe> ProbesOf(Keys keys, int32 size, std::mt19937& random) {
+    std::vector<Probe> probes(size_t(size) + 10);
+    for (int32 i = 0; i < int32(probes.size()); ++i) {
+        const int32 k = i - 5;  // five guards on either side of the range
+        int32 key = 0;
+        switch (keys) {
+            case Keys::Distinct: key = int32(random() % 1000000); break;
+            case Keys::FewValues: key = int32(random() % 3); break;
+            case Keys::AllEqual: key = 5; break;
+            case Keys::Ascending: key = k; break;
+            case Keys::Descending: key = size - k; break;
+            case Keys::OrganPipe: key = k < size / 2 ? k : size - k; break;
+            case Keys::FullRange: key = int32(random()); break;
+        }
+        probes[size_t(i)] = Probe{key, i};
+    }
+    return probes;
+}
+
+// Sorts the middle of the probes, between five guards on either side, both
+// with the step-by-step model and with the list, and holds the list to it:
+// the same final order, equal items included; the same pairs asked (the
+// list asks each of them once, in blocks); every arrangement the list's rule
+// saw is one the model's swaps passed through, in the same order; no call
+// outside the range, none of an item with itself.
+void ExpectStepByStepOrder(Keys keys, Answers answers, int32 size, bool arrangements, std::mt19937& random) {
+    const std::vector<Probe> values = ProbesOf(keys, size, random);
+    const int32 count = int32(values.size());
+    const int32 first = 5, last = 5 + size - 1;
+    const ProbeRule rule{answers, uint32_t(random())};
+
+    std::vector<Probe> model = values;
+    ProbeRecord modelRecord{model.data(), count, first, last, false, rule, {}, {}};
+    std::vector<uint64_t> modelSwaps{Arrangement(model.data(), count)};
+    auto onSwap = [&] {
+        if (arrangements) {
+            const uint64_t now = Arrangement(model.data(), count);
+            if (modelSwaps.back() != now) modelSwaps.push_back(now);
+        }
+    };
+    StepByStepSort<Probe, ProbeRecord, decltype(onSwap)> steps{model.data(), modelRecord, onSwap};
+    steps.Sort(first, last);
+
+    YList<Probe> list;
+    for (const Probe& p : values) list.Add(p);
+    ProbeRecord listRecord{list.items, count, first, last, arrangements, rule, {}, {}};
+    list.Sort(first, last, [&](const Probe& a, const Probe& b) { return listRecord(a, b); });
+
+    SCOPED_TRACE(testing::Message() << "keys " << int(keys) << " answers " << int(answers) << " size " << size);
+    bool sameOrder = true;
+    for (int32 i = 0; i < count; ++i) sameOrder = sameOrder && list[i].id == model[size_t(i)].id;
+    EXPECT_TRUE(sameOrder);
+    EXPECT_FALSE(listRecord.strayed);
+    EXPECT_FALSE(modelRecord.strayed);
+    EXPECT_TRUE(Distinct(listRecord.pairs) == Distinct(modelRecord.pairs));
+    if (arrangements) {
+        EXPECT_TRUE(IsSubsequence(listRecord.seen, modelSwaps));
+    }
+}
+
+struct OrderCase {
+    Keys keys;
+    Answers answers;
+};
+
+const OrderCase kOrderCases[] = {
+    {Keys::Distinct, Answers::Keys},       {Keys::FewValues, Answers::Keys},
+    {Keys::AllEqual, Answers::Keys},       {Keys::Ascending, Answers::Keys},
+    {Keys::Descending, Answers::Keys},     {Keys::OrganPipe, Answers::Keys},
+    {Keys::FullRange, Answers::KeyDifference}, {Keys::FewValues, Answers::RandomByPair},
+};
+
+TEST(YListSort, SortLeavesTheStepByStepOrderAtEverySize) {
     std::mt19937 random(2026);
-    for (int32 kind = Distinct; kind <= RandomRule; ++kind) {
-        for (int32 size : sizes) {
-            std::vector<Probe> values(size);
-            for (int32 i = 0; i < size; ++i) {
-                int32 key = 0;
-                switch (kind) {
-                    case Distinct:
-                    case RandomRule: key = static_cast<int32>(random() % 1000000); break;
-                    case FewValues: key = static_cast<int32>(random() % 3); break;
-                    case AllEqual: key = 5; break;
-                    case Ascending: key = i; break;
-                    case Descending: key = size - i; break;
-                    case OrganPipe: key = i < size / 2 ? i : size - i; break;
-                }
-                values[i] = Probe{key, i};
-            }
-            const uint32_t seed = random();
-            std::mt19937 modelRandom(seed), listRandom(seed);
+    for (const OrderCase& c : kOrderCases) {
+        for (int32 size = 0; size <= 300; ++size) {
+            const bool arrangements = size <= 70 || size % 23 == 0 || size == 128 || size == 129;
+            ExpectStepByStepOrder(c.keys, c.answers, size, arrangements, random);
+            if (HasFailure()) return;
+        }
+    }
+}
 
-            std::vector<Probe> model = values;
-            ProbeRecord modelRecord{model.data(), size, kind == RandomRule ? &modelRandom : nullptr, {}};
-            StepByStepSort steps{model.data(), modelRecord};
-            steps.Sort(0, size - 1);
+TEST(YListSort, SortLeavesTheStepByStepOrderOnLargeRanges) {
+    std::mt19937 random(74);
+    for (const OrderCase& c : kOrderCases) {
+        for (int32 size : {4097, 16411}) ExpectStepByStepOrder(c.keys, c.answers, size, false, random);
+    }
+}
 
-            YList<Probe> list;
-            for (const Probe& p : values) list.Add(p);
-            ProbeRecord listRecord{list.items, size, kind == RandomRule ? &listRandom : nullptr, {}};
-            list.Sort(0, size - 1, [&](const Probe& a, const Probe& b) { return listRecord.Compare(a, b); });
+// Doubles with NaNs among them: the default rule holds a NaN equal to
+// everything, so it orders nothing consistently; the list must still leave
+// every double where the model does.
+TEST(YListSort, SortLeavesTheStepByStepOrderWithNaNs) {
+    std::mt19937 random(3);
+    for (int32 size : {8, 9, 16, 40, 65, 100, 129, 300, 2000}) {
+        for (int32 nanEvery : {2, 5, 17}) {
+            std::vector<double> values(size_t(size) + 2, -1.0);  // a guard at either end
+            for (int32 i = 1; i <= size; ++i)
+                values[size_t(i)] = random() % uint32_t(nanEvery) == 0 ? NAN : double(random() % 50) + i * 1e-9;
+            std::vector<double> model = values;
+            YSortRule<double> rule;
+            auto nothing = [] {};
+            StepByStepSort<double, YSortRule<double>, decltype(nothing)> steps{model.data(), rule, nothing};
+            steps.Sort(1, size);
 
-            SCOPED_TRACE(testing::Message() << "kind " << kind << " size " << size);
-            EXPECT_EQ(listRecord.calls.size(), modelRecord.calls.size());
-            EXPECT_TRUE(listRecord.calls == modelRecord.calls);
-            for (int32 i = 0; i < size; ++i) EXPECT_EQ(list[i].id, model[i].id);
+            YList<double> list;
+            for (double d : values) list.Add(d);
+            bool strayed = false;
+            list.Sort(1, size, [&](const double& a, const double& b) {
+                if (&a <= list.items || &a > list.items + size || &b <= list.items || &b > list.items + size ||
+                    &a == &b)
+                    strayed = true;
+                return rule(a, b);
+            });
+            SCOPED_TRACE(testing::Message() << "size " << size << " NaN every " << nanEvery);
+            EXPECT_EQ(std::memcmp(list.items, model.data(), model.size() * sizeof(double)), 0);
+            EXPECT_FALSE(strayed);
         }
     }
 }
