@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -63,50 +64,54 @@ inline void SelectionSort(Slot* first, Slot* last, Rule& rule) {
     }
 }
 
-// The bits of the results that are above zero, result k giving bit k; n is
-// at most 64. Four 32-bit results at a time where the processor has SSE2.
-template <class Result>
-inline uint64_t PositiveBits(Result* results, ptrdiff_t n) {
+// Whether each of items[0..n - 1] is greater than the pivot, item k giving
+// bit k; n is at most 64. The rule's answers are stored before they are
+// tested: tested as they come, a three-way rule compiles to a branch an
+// item. Where the processor has SSE2, 32-bit answers are tested four at a
+// time, read in the groups of four the compiler stores them in (a load that
+// spans several smaller stores waits for them), the last few one at a time.
+template <class Slot, class Rule>
+inline uint64_t AskRun(Slot* items, ptrdiff_t n, Slot* pivot, Rule& rule) {
+    typedef std::decay_t<decltype(rule(*items, *pivot))> Result;
+    Result results[64];
+    for (ptrdiff_t k = 0; k < n; ++k) results[k] = rule(items[k], *pivot);
+    uint64_t bits = 0;
+    ptrdiff_t k = 0;
 #if defined(__SSE2__)
     if constexpr (std::is_integral<Result>::value && std::is_signed<Result>::value && sizeof(Result) == 4) {
-        for (ptrdiff_t k = n; k & 3; ++k) results[k] = 0;
         const __m128i zero = _mm_setzero_si128();
-        uint64_t bits = 0;
-        for (ptrdiff_t k = 0; k < n; k += 4) {
+        for (; k + 4 <= n; k += 4) {
             const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(results + k));
             bits |= uint64_t(unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(four, zero))))) << k;
         }
-        return bits;
     }
 #endif
-    uint64_t bits = 0;
-    for (ptrdiff_t k = 0; k < n; ++k) bits |= uint64_t(results[k] > 0) << k;
+    for (; k < n; ++k) bits |= uint64_t(results[k] > 0) << k;
     return bits;
 }
 
 // Whether the items a[k] of word w (k from 64w to 64w + 63) are greater than
 // the pivot a[m], one bit each, asked only for open < k < close and k != m;
-// the other bits are 0. The rule's answers are stored before they are
-// tested: tested as they come, a three-way rule compiles to a branch an item.
+// the other bits are 0. The items on either side of the pivot are asked
+// apart, each run from the start of the answers.
 template <class Slot, class Rule>
 uint64_t AskWord(Slot* a, ptrdiff_t w, ptrdiff_t open, ptrdiff_t close, ptrdiff_t m, Rule& rule) {
     ptrdiff_t from = w << 6, to = from + 64;
     if (from <= open) from = open + 1;
     if (to > close) to = close;
     if (from >= to) return 0;
-    std::decay_t<decltype(rule(*a, *a))> results[64];
     Slot* const pivot = a + m;
     Slot* const items = a + from;
     const ptrdiff_t n = to - from;
     const ptrdiff_t skip = m - from;
-    if (skip >= 0 && skip < n) {
-        for (ptrdiff_t k = 0; k < skip; ++k) results[k] = rule(items[k], *pivot);
-        results[skip] = 0;
-        for (ptrdiff_t k = skip + 1; k < n; ++k) results[k] = rule(items[k], *pivot);
+    uint64_t bits;
+    if (skip < 0 || skip >= n) {
+        bits = AskRun(items, n, pivot, rule);
     } else {
-        for (ptrdiff_t k = 0; k < n; ++k) results[k] = rule(items[k], *pivot);
+        bits = AskRun(items, skip, pivot, rule);
+        if (skip + 1 < n) bits |= AskRun(items + skip + 1, n - skip - 1, pivot, rule) << (skip + 1);
     }
-    return PositiveBits(results, n) << (from & 63);
+    return bits << (from & 63);
 }
 
 // The bits of word w for the places from k on.
@@ -116,8 +121,61 @@ inline uint64_t BitsFrom(ptrdiff_t w, ptrdiff_t k) {
     return shift >= 64 ? 0 : ~uint64_t(0) << shift;
 }
 
-inline int LowestBit(uint64_t bits) { return __builtin_ctzll(bits); }
-inline int HighestBit(uint64_t bits) { return 63 - __builtin_clzll(bits); }
+inline unsigned LowestBit(uint64_t bits) { return unsigned(__builtin_ctzll(bits)); }
+
+// Bit i to bit 63 - i: the high scan reads its word from the top down and
+// so clears its lowest bit as the low scan does, a short chain of operations
+// from one swap to the next.
+inline uint64_t ReversedBits(uint64_t x) {
+    x = (x >> 1 & 0x5555555555555555ull) | (x & 0x5555555555555555ull) << 1;
+    x = (x >> 2 & 0x3333333333333333ull) | (x & 0x3333333333333333ull) << 2;
+    x = (x >> 4 & 0x0F0F0F0F0F0F0F0Full) | (x & 0x0F0F0F0F0F0F0F0Full) << 4;
+    return __builtin_bswap64(x);
+}
+
+// The number of consecutive bits set from bit 0 up.
+inline unsigned RunLength(uint64_t bits) { return ~bits ? LowestBit(~bits) : 64; }
+
+// Swaps, in order, the pairs of places the two scans' words hold, the low
+// scan's lowest bit with the high scan's, while the high place stays above
+// the low one; the last pair swapped is left in low and high. Where both
+// words hold a run of places in a row, as in an input in reverse order, the
+// run's pairs are swapped without bit arithmetic.
+template <class Slot>
+inline void SwapHeldPairs(Slot* a, ptrdiff_t lw, uint64_t& lp, ptrdiff_t hw, uint64_t& hq, ptrdiff_t& low,
+                          ptrdiff_t& high) {
+    Slot* const lowBase = a + (lw << 6);
+    Slot* const highTop = a + (hw << 6) + 63;
+    Slot* l = lowBase + LowestBit(lp);
+    Slot* h = highTop - LowestBit(hq);
+    if (h <= l) return;
+    const unsigned run = std::min(std::min(RunLength(lp >> LowestBit(lp)), RunLength(hq >> LowestBit(hq))),
+                                  unsigned((h - l + 1) / 2));
+    if (run >= 4) {
+        for (unsigned t = 0; t < run; ++t) SwapItems(l + t, h - t);
+        const uint64_t bits = run == 64 ? ~uint64_t(0) : (uint64_t(1) << run) - 1;
+        lp &= ~(bits << LowestBit(lp));
+        hq &= ~(bits << LowestBit(hq));
+        l += run - 1;
+        h -= run - 1;
+    } else {
+        SwapItems(l, h);
+        lp &= lp - 1;
+        hq &= hq - 1;
+    }
+    while (lp && hq) {
+        Slot* const nextLow = lowBase + LowestBit(lp);
+        Slot* const nextHigh = highTop - LowestBit(hq);
+        if (nextHigh <= nextLow) break;
+        SwapItems(nextLow, nextHigh);
+        lp &= lp - 1;
+        hq &= hq - 1;
+        l = nextLow;
+        h = nextHigh;
+    }
+    low = l - a;
+    high = h - a;
+}
 
 // The partition of a[0..end] (end >= 7) around the pivot a[m]: the scans of
 // the plain procedure, low stepping up to the next item greater than the
@@ -152,45 +210,51 @@ void PartitionRange(Slot* const a, const ptrdiff_t end, ptrdiff_t& m, ptrdiff_t&
         return downBits;
     };
     // The low scan's word and its places greater than the pivot still ahead
-    // of it; the high scan's word and its places not greater still ahead.
+    // of it; the high scan's word and its places not greater still ahead,
+    // the bits reversed (place 64 hw + 63 - i at bit i).
     ptrdiff_t lw = 0;
     uint64_t lp = up(0) & BitsFrom(0, 1) & ~BitsFrom(0, m);
     ptrdiff_t hw = (end - 1) >> 6;
-    uint64_t hp = ~down(hw) & ~BitsFrom(hw, end) & BitsFrom(hw, m + 1);
+    uint64_t hq = ReversedBits(~down(hw) & ~BitsFrom(hw, end) & BitsFrom(hw, m + 1));
 
     // While low is below the pivot, high cannot pass low; the first swap
     // with the pivot itself, or low reaching it, ends this stage.
     for (;;) {
-        while (!lp && ((lw + 1) << 6) < m) {
-            ++lw;
-            lp = up(lw) & ~BitsFrom(lw, m);
-        }
+        if (lp && hq) SwapHeldPairs(a, lw, lp, hw, hq, low, high);
         if (!lp) {
-            low = m;
-            lw = (m + 1) >> 6;
-            lp = up(lw) & BitsFrom(lw, m + 1);
-            break;
+            while (!lp && ((lw + 1) << 6) < m) {
+                ++lw;
+                lp = up(lw) & ~BitsFrom(lw, m);
+            }
+            if (!lp) {
+                low = m;
+                lw = (m + 1) >> 6;
+                lp = up(lw) & BitsFrom(lw, m + 1);
+                break;
+            }
         }
         const ptrdiff_t l = (lw << 6) + LowestBit(lp);
-        while (!hp && (hw << 6) > m + 1) {
-            --hw;
-            hp = ~down(hw) & BitsFrom(hw, m + 1);
+        if (!hq) {
+            while (!hq && (hw << 6) > m + 1) {
+                --hw;
+                hq = ReversedBits(~down(hw) & BitsFrom(hw, m + 1));
+            }
+            if (!hq) {
+                // High reaches the pivot, which moves to low.
+                SwapItems(a + l, a + m);
+                lp &= lp - 1;
+                low = l;
+                high = m;
+                m = l;
+                hw = (high - 1) >> 6;
+                hq = ReversedBits(~down(hw) & ~BitsFrom(hw, high));
+                break;
+            }
         }
-        if (!hp) {
-            // High reaches the pivot, which moves to low.
-            SwapItems(a + l, a + m);
-            lp &= lp - 1;
-            low = l;
-            high = m;
-            m = l;
-            hw = (high - 1) >> 6;
-            hp = ~down(hw) & ~BitsFrom(hw, high);
-            break;
-        }
-        const ptrdiff_t h = (hw << 6) + HighestBit(hp);
+        const ptrdiff_t h = (hw << 6) + 63 - LowestBit(hq);
         SwapItems(a + l, a + h);
         lp &= lp - 1;
-        hp ^= uint64_t(1) << (h & 63);
+        hq &= hq - 1;
         low = l;
         high = h;
     }
@@ -198,7 +262,9 @@ void PartitionRange(Slot* const a, const ptrdiff_t end, ptrdiff_t& m, ptrdiff_t&
     // Low is at or above the pivot, high above it, until they cross. Bits
     // of places outside low..high are stale: a place found there ends a scan.
     for (;;) {
-        while (!lp && ((lw + 1) << 6) < high) lp = up(++lw);
+        if (lp && hq) SwapHeldPairs(a, lw, lp, hw, hq, low, high);
+        if (!lp)
+            while (!lp && ((lw + 1) << 6) < high) lp = up(++lw);
         const ptrdiff_t l = lp ? (lw << 6) + LowestBit(lp) : high;
         if (l >= high) {
             // Nothing below high is greater: low asks on from high, and high
@@ -211,8 +277,9 @@ void PartitionRange(Slot* const a, const ptrdiff_t end, ptrdiff_t& m, ptrdiff_t&
             highOut = high - 1;
             return;
         }
-        while (!hp && (hw << 6) > l + 1) hp = ~down(--hw);
-        const ptrdiff_t h = hp ? (hw << 6) + HighestBit(hp) : l;
+        if (!hq)
+            while (!hq && (hw << 6) > l + 1) hq = ReversedBits(~down(--hw));
+        const ptrdiff_t h = hq ? (hw << 6) + 63 - LowestBit(hq) : l;
         if (h <= l) {
             // High passes low, which is greater, and stops on the item below:
             // one low passed as not greater, or the place low started from,
@@ -223,11 +290,48 @@ void PartitionRange(Slot* const a, const ptrdiff_t end, ptrdiff_t& m, ptrdiff_t&
         }
         SwapItems(a + l, a + h);
         lp &= lp - 1;
-        hp ^= uint64_t(1) << (h & 63);
+        hq &= hq - 1;
         low = l;
         high = h;
     }
 }
+
+// The same partition one item at a time, as the procedure reads: cheaper
+// than asking in blocks where the range is short.
+template <class Slot, class Rule>
+inline void ScanPartition(Slot* first, Slot* last, Slot*& mid, Slot*& lowOut, Slot*& highOut, Rule& rule) {
+    Slot* low = first;
+    Slot* high = last;
+    for (;;) {
+        do {
+            ++low;
+        } while (low < mid && !(rule(*low, *mid) > 0));
+        if (low == mid) break;
+        do {
+            --high;
+        } while (high > mid && rule(*high, *mid) > 0);
+        SwapItems(low, high);
+        if (high == mid) {
+            mid = low;
+            break;
+        }
+    }
+    for (;;) {
+        do {
+            ++low;
+        } while (low <= last && !(rule(*low, *mid) > 0));
+        do {
+            --high;
+        } while (high > mid && rule(*high, *mid) > 0);
+        if (high < low) break;
+        SwapItems(low, high);
+    }
+    lowOut = low;
+    highOut = high;
+}
+
+// Ranges of more items than this are partitioned in blocks.
+constexpr ptrdiff_t kBlockPartitionFrom = 33;
 
 // The quicksort over first..last (first < last), which the list and the
 // polygon code share so that items sorted through small keys end in the order
@@ -240,11 +344,17 @@ void QuickSortRange(Slot* first, Slot* last, Rule& rule) {
         if (rule(*first, *last) > 0) SwapItems(first, last);
         if (rule(*first, *mid) > 0) SwapItems(first, mid);
         if (rule(*mid, *last) > 0) SwapItems(mid, last);
-        ptrdiff_t m = mid - first, lowAt, highAt;
-        PartitionRange(first, last - first, m, lowAt, highAt, rule);
-        mid = first + m;
-        Slot* const low = first + lowAt;
-        Slot* high = first + highAt;
+        Slot* low;
+        Slot* high;
+        if (last - first + 1 >= kBlockPartitionFrom) {
+            ptrdiff_t m = mid - first, lowAt, highAt;
+            PartitionRange(first, last - first, m, lowAt, highAt, rule);
+            mid = first + m;
+            low = first + lowAt;
+            high = first + highAt;
+        } else {
+            ScanPartition(first, last, mid, low, high, rule);
+        }
         // Leave the items equal to the pivot at the top of the left part out
         // of it. High is not below the pivot here, so the first scan always
         // runs; it never passes first.
