@@ -14,19 +14,6 @@ size_t DepthOf(const std::string& path) {
     return path == "/" ? 0 : static_cast<size_t>(std::count(path.begin(), path.end(), '/'));
 }
 
-// Where the folders every stride levels down path end in it: the k-th
-// holds the end of the one (k + 1) * stride levels down.
-std::vector<size_t> EndsEvery(const std::string& path, size_t stride) {
-    std::vector<size_t> ends;
-    size_t level = 0;
-    for (size_t at = path == "/" ? std::string::npos : 0; at != std::string::npos;) {
-        const size_t next = path.find('/', at + 1);
-        if (++level % stride == 0) ends.push_back(next == std::string::npos ? path.size() : next);
-        at = next;
-    }
-    return ends;
-}
-
 }  // namespace
 
 void YInstallFolders::Clear() {
@@ -59,15 +46,18 @@ int YInstallFolders::Reach(const std::string& path, bool create, const SafeFolde
         return 0;
     }
     const size_t depth = DepthOf(path);
-    // The ends of the folders where marks lie, found when first needed.
-    std::vector<size_t> ends;
-    size_t endsStride = 0;
+    // Where the folder level levels down path ends in it: found from the
+    // one found before, the first from the end of path. The marks looked at
+    // lie near path, not near the top of a deep tree.
+    size_t endLevel = depth;
+    size_t end = path.size();
     const auto endOf = [&](size_t level) {
-        if (endsStride != stride_) {
-            ends = EndsEvery(path, stride_);
-            endsStride = stride_;
+        for (; endLevel > level; --endLevel) end = path.rfind('/', end - 1);
+        for (; endLevel < level; ++endLevel) {
+            const size_t next = path.find('/', end + 1);
+            end = next == std::string::npos ? path.size() : next;
         }
-        return ends[level / endsStride - 1];
+        return end;
     };
     // The deepest open folder above path, at or below the trusted anchor.
     const std::string anchor = YRun::AnchorOf(path);

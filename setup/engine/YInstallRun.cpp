@@ -531,14 +531,11 @@ void YInstallRun::Commit() {
     open_ = false;
     // In the order of CommitOrder, each step's path built when it comes. A
     // new file's work copy was renamed into place, or removed, already.
-    std::vector<size_t> order;
-    for (const bool first : {true, false})
-        for (size_t i = 0; i < steps_.size(); ++i) {
-            const char kind = steps_.KindAt(i);
-            if (KeepsAside(kind) && kind != 'n' && GoesFirst(kind, steps_.ExtraAt(i)) == first) order.push_back(i);
-        }
+    std::vector<size_t> aside;
+    for (size_t i = 0; i < steps_.size(); ++i)
+        if (KeepsAside(steps_.KindAt(i)) && steps_.KindAt(i) != 'n') aside.push_back(i);
     Step step;
-    for (const size_t i : order) {
+    for (const size_t i : CommitOrder(steps_, aside)) {
         steps_.Walk(i, &step);
         const SafeFolder* folder = nullptr;
         std::string name;
@@ -570,15 +567,13 @@ void YInstallRun::Rollback() {
     open_ = false;
     digests_.reset();
     writeBack_.reset();
-    std::vector<Step> identities;
+    Identities made;
     Step step;
     for (size_t i = 0; i < steps_.size(); ++i)
         if (steps_.KindAt(i) == 'i') {
             steps_.Walk(i, &step);
-            identities.push_back(step);
+            made.Note(step.path, step.extra);
         }
-    const Identities made(identities);
-    identities.clear();
     for (size_t i = steps_.size(); i-- > 0;) {
         steps_.Walk(i, &step);
         Undo(step, made, *folders_);
@@ -592,12 +587,9 @@ void YInstallRun::Rollback() {
             if (OpenParent(journalPath_, false, &folder, &name) == 0) folder.Unlink(name);
         } catch (const YException&) {
         }
-        // The folders that held the journal.
-        for (size_t i = steps_.size(); i-- > 0;)
-            if (steps_.KindAt(i) == 'd') {
-                steps_.Walk(i, &step);
-                Undo(step, made, *folders_);
-            }
+        std::vector<size_t> all(steps_.size());
+        for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+        UndoJournalFolders(steps_, all, journalPath_, made, *folders_);
     }
     steps_.clear();
     gone_.clear();

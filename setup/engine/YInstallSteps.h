@@ -25,6 +25,7 @@ public:
     // found last: the next is mostly that one, one near it, or below it.
     Id Find(std::string_view text);
     Id Parent(Id id) const { return nodes_[id].parent; }
+    const std::string& Name(Id id) const { return nodes_[id].name; }
     size_t Length(Id id) const { return nodes_[id].length; }
     // The whole text of a folder, with room for room more bytes.
     std::string Text(Id id, size_t room = 0) const;
@@ -56,6 +57,9 @@ private:
 template <class Step>
 class YInstallStepList {
 public:
+    // The folder of a step held by its whole path.
+    static constexpr YInstallFolderTable::Id kWhole = UINT32_MAX;
+
     size_t size() const { return steps_.size(); }
     bool empty() const { return steps_.empty(); }
     void clear() {
@@ -79,6 +83,11 @@ public:
     void erase(size_t index) { steps_.erase(steps_.begin() + long(index)); }
     char KindAt(size_t index) const { return steps_[index].kind; }
     const std::string& ExtraAt(size_t index) const { return steps_[index].extra; }
+    // The folder the step's path lies in, in Folders(), and its name; or
+    // kWhole, and the whole path.
+    YInstallFolderTable::Id FolderAt(size_t index) const { return steps_[index].folder; }
+    const std::string& NameAt(size_t index) const { return steps_[index].name; }
+    const YInstallFolderTable& Folders() const { return folders_; }
     // The step with its whole path.
     Step operator[](size_t index) const {
         const Noted& noted = steps_[index];
@@ -119,7 +128,6 @@ public:
     }
 
 private:
-    static constexpr YInstallFolderTable::Id kWhole = UINT32_MAX;
     struct Noted {
         char kind;
         // kWhole: name is the whole path.

@@ -424,6 +424,34 @@ TEST(YInstallRoadTest, UndoingADeepTreeCostsEachStepAFewLevelsNotItsWholeDepth) 
     EXPECT_EQ(before, Sandbox());
 }
 
+TEST(YInstallRoadTest, UndoingADeepTreeWalksToNoFolderItRemovedAlready) {
+    // Once the journal went, the folders that held it are undone again: a
+    // walk towards each folder of the tree, gone by then, would open the
+    // folder above the tree once for each. A run that opens it more than
+    // a few dozen times is killed.
+    const int depth = 600;
+    const std::string xml = DeepTree(depth);
+    const Snapshot before = Sandbox();
+    ASSERT_TRUE(KilledAt(DeepFolder(depth) + "/f.txt", YPlatform::FileOp::Open, [&] {
+        Installation install(xml);
+        install.window.Run();
+    }));
+    EXPECT_FALSE(KilledAt(
+        Main("Files"), YPlatform::FileOp::Open,
+        [&] { EXPECT_EQ(YInstallRun::kUndone, YInstallRun::Recover(Text(Main()))); }, 60));
+    EXPECT_EQ(before, Sandbox());
+    // Failing there, it undoes itself.
+    EXPECT_FALSE(KilledAt(
+        Main("Files"), YPlatform::FileOp::Open,
+        [&] {
+            Installation install(xml);
+            YPlatform::FailFileOperation(DeepFolder(depth) + "/f.txt", EIO, YPlatform::FileOp::Open);
+            install.window.Run();
+        },
+        60));
+    EXPECT_EQ(before, Sandbox());
+}
+
 TEST(YInstallRoadTest, EachLevelOfADeepTreeAddsTheSameFewBytesOfPathTextToARun) {
     // What a run holds for its steps, record and new folders: paths kept
     // whole would add more at each level than at the one above, and the
