@@ -74,11 +74,21 @@ int YInstallFolders::Reach(const std::string& path, bool create, const SafeFolde
     const SafeFolder* from = nullptr;
     size_t fromDepth = 0;
     for (;;) {
+        // The longest first: each looked at whole only when its text could
+        // end where a name of path ends.
         from = nullptr;
+        std::vector<const Entry*> above;
         for (const Entry& entry : entries_)
-            if (entry.path.size() >= anchor.size() && entry.path.size() < path.size() && Holds(entry.path, path) &&
-                (from == nullptr || entry.path.size() > from->Path().size()))
-                from = entry.folder.get();
+            if (entry.path.size() >= anchor.size() && entry.path.size() < path.size() &&
+                (path[entry.path.size()] == '/' || entry.path == "/"))
+                above.push_back(&entry);
+        std::sort(above.begin(), above.end(),
+                  [](const Entry* a, const Entry* b) { return a->path.size() > b->path.size(); });
+        for (const Entry* entry : above)
+            if (Holds(entry->path, path)) {
+                from = entry->folder.get();
+                break;
+            }
         fromDepth = DepthOf(from != nullptr ? from->Path() : anchor);
         const size_t stride = stride_;
         for (size_t at = depth == 0 ? 0 : (depth - 1) / stride * stride; at > fromDepth; at -= stride) {
@@ -131,6 +141,6 @@ int YInstallFolders::Reach(const std::string& path, bool create, const SafeFolde
 }
 
 void YInstallFolders::Keep(const std::string& path, std::unique_ptr<SafeFolder> folder) {
-    if (entries_.size() >= kSize) entries_.erase(entries_.begin());
+    if (entries_.size() >= std::min(std::max(kSize, stride_ + 1), kMostKept)) entries_.erase(entries_.begin());
     entries_.push_back(Entry{path, std::move(folder)});
 }

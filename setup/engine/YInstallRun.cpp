@@ -537,8 +537,9 @@ void YInstallRun::Commit() {
             const char kind = steps_.KindAt(i);
             if (KeepsAside(kind) && kind != 'n' && GoesFirst(kind, steps_.ExtraAt(i)) == first) order.push_back(i);
         }
+    Step step;
     for (const size_t i : order) {
-        const Step step = steps_[i];
+        steps_.Walk(i, &step);
         const SafeFolder* folder = nullptr;
         std::string name;
         try {
@@ -570,11 +571,18 @@ void YInstallRun::Rollback() {
     digests_.reset();
     writeBack_.reset();
     std::vector<Step> identities;
+    Step step;
     for (size_t i = 0; i < steps_.size(); ++i)
-        if (steps_.KindAt(i) == 'i') identities.push_back(steps_[i]);
+        if (steps_.KindAt(i) == 'i') {
+            steps_.Walk(i, &step);
+            identities.push_back(step);
+        }
     const Identities made(identities);
     identities.clear();
-    for (size_t i = steps_.size(); i-- > 0;) Undo(steps_[i], made, *folders_);
+    for (size_t i = steps_.size(); i-- > 0;) {
+        steps_.Walk(i, &step);
+        Undo(step, made, *folders_);
+    }
     if (journal_ >= 0) {
         YPlatform::CloseFile(journal_);
         journal_ = -1;
@@ -586,7 +594,10 @@ void YInstallRun::Rollback() {
         }
         // The folders that held the journal.
         for (size_t i = steps_.size(); i-- > 0;)
-            if (steps_.KindAt(i) == 'd') Undo(steps_[i], made, *folders_);
+            if (steps_.KindAt(i) == 'd') {
+                steps_.Walk(i, &step);
+                Undo(step, made, *folders_);
+            }
     }
     steps_.clear();
     gone_.clear();

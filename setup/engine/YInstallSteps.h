@@ -28,6 +28,9 @@ public:
     size_t Length(Id id) const { return nodes_[id].length; }
     // The whole text of a folder, with room for room more bytes.
     std::string Text(Id id, size_t room = 0) const;
+    // Makes *text, the text of the folder from, the text of the folder to:
+    // between folders near each other it costs the names between them.
+    void Move(Id from, Id to, std::string* text) const;
     // The bytes of text the table holds.
     size_t Bytes() const { return bytes_; }
 
@@ -36,6 +39,8 @@ private:
     struct Node {
         Id parent;
         size_t length;
+        // The folders above it.
+        size_t depth;
         std::string name;
     };
     std::vector<Node> nodes_;
@@ -56,6 +61,8 @@ public:
     void clear() {
         steps_.clear();
         folders_.Clear();
+        walked_ = YInstallFolderTable::kTop;
+        walkedText_.clear();
     }
     void push_back(const Step& step) {
         const size_t slash = step.path.find_last_of('/');
@@ -87,6 +94,23 @@ public:
         }
         return step;
     }
+    // The step with its whole path into *step, its path made from the one
+    // made by the call before: a walk along the steps costs each only the
+    // names its path does not share with the one before.
+    void Walk(size_t index, Step* step) {
+        const Noted& noted = steps_[index];
+        step->kind = noted.kind;
+        step->extra = noted.extra;
+        if (noted.folder == kWhole) {
+            step->path = noted.name;
+            return;
+        }
+        folders_.Move(walked_, noted.folder, &walkedText_);
+        walked_ = noted.folder;
+        step->path.assign(walkedText_);
+        step->path += '/';
+        step->path += noted.name;
+    }
     // The bytes of path text held.
     size_t PathBytes() const {
         size_t bytes = folders_.Bytes();
@@ -105,6 +129,9 @@ private:
     };
     std::vector<Noted> steps_;
     YInstallFolderTable folders_;
+    // The folder Walk reached last, and its text.
+    YInstallFolderTable::Id walked_ = YInstallFolderTable::kTop;
+    std::string walkedText_;
 };
 
 // Paths held as digests of their texts: a deep tree's take a few bytes
