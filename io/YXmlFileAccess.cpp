@@ -11,6 +11,7 @@
 #include "core/YTranslation.h"
 #include "io/YFile.h"
 #include "io/YFileStream.h"
+#include "io/YReadAheadStream.h"
 #include "platform/YFileSystem.h"
 
 namespace YLibraryInternals {
@@ -28,6 +29,10 @@ std::atomic<uint32> temporaryCounter{0};
 
 std::unique_ptr<YStream> OpenXmlFileForReading(const YString& path) {
     return std::unique_ptr<YStream>(new YFileStream(path, YFileStream::kRead));
+}
+
+std::unique_ptr<YStream> OpenXmlFileForLoading(const YString& path) {
+    return std::unique_ptr<YStream>(new YReadAheadStream(OpenXmlFileForReading(path)));
 }
 
 std::unique_ptr<YStream> CreateReplacement(const YString& path, YString& temporaryPath) {

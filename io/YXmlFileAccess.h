@@ -13,6 +13,9 @@ namespace YLibraryInternals {
 
 // Opens an existing file for reading (flag 1).
 std::unique_ptr<YStream> OpenXmlFileForReading(const YString& path);
+// The same, read ahead in large blocks, for a load that only reads it
+// through to its end.
+std::unique_ptr<YStream> OpenXmlFileForLoading(const YString& path);
 
 // Creates a temporary file beside `path`, lets `write` fill it, and puts it
 // in the place of `path` in one step. When anything fails the temporary file

@@ -398,7 +398,7 @@ void YXmlItem::LoadWithIncludes(YStream& stream, const YString& baseFolder) {
 }
 
 void YXmlItem::LoadFileWithIncludes(const YString& path) {
-    std::unique_ptr<YStream> file = YLibraryInternals::OpenXmlFileForReading(path);
+    std::unique_ptr<YStream> file = YLibraryInternals::OpenXmlFileForLoading(path);
     IncludeChain chain{NormalisedPath(path)};
     LoadWithIncludesInChain(*this, *file, YPath::GetParent(path), chain);
 }

@@ -10,7 +10,7 @@
 #include "io/YXmlItem.h"
 
 void YXmlItem::LoadFile(const YString& path) {
-    std::unique_ptr<YStream> file = YLibraryInternals::OpenXmlFileForReading(path);
+    std::unique_ptr<YStream> file = YLibraryInternals::OpenXmlFileForLoading(path);
     Load(*file);
 }
 

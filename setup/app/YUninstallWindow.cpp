@@ -80,13 +80,16 @@ int32 YUninstallWindow::Worker::Thread() {
 
 // --- Window --------------------------------------------------------------------
 
-YUninstallWindow::YUninstallWindow(YControl* parent)
-    : YWindow(parent, YString("uninstaller"), YTranslate(YString("Uninstaller")), 1) {
+YUninstallWindow::YUninstallWindow(YControl* parent, std::unique_ptr<YXmlItem> loaded)
+    : YWindow(parent, YString("uninstaller"), YTranslate(YString("Uninstaller")), 1), stateDocument(std::move(loaded)) {
     try {
-        YLoadInstallationState(stateDocument, YSetupStateFileName());
+        if (stateDocument == nullptr) {
+            stateDocument.reset(new YXmlItem);
+            YLoadInstallationState(*stateDocument, YSetupStateFileName());
+        }
         SetFlag(Flag::AutoSaveState, false);
-        productName = stateDocument.GetRequiredAttribute(YString("name"));
-        mainPath = stateDocument.GetRequiredAttribute(YString("mainpath"));
+        productName = stateDocument->GetRequiredAttribute(YString("name"));
+        mainPath = stateDocument->GetRequiredAttribute(YString("mainpath"));
 
         YSetupAddGradientHeader(this, productName + YTranslate(YString(" uninstaller")));
         new YLayoutOccupyBorder(this, 10, 10, 10, 10);
@@ -177,7 +180,7 @@ YString YUninstallWindow::ReasonsText() {
 }
 
 YString YUninstallWindow::NoteAddress() const {
-    YString host = stateDocument.GetAttribute(YString("noteaddress"), YString(kDefaultNoteHost));
+    YString host = stateDocument->GetAttribute(YString("noteaddress"), YString(kDefaultNoteHost));
     while (host.Length() > 0 && host[host.Length() - 1] == u'/') host = host.Mid(0, host.Length() - 1);
     YString address = host.FindString(YString("://"), 0) >= 0 ? host : YString("http://") + host;
     address.AppendText(kNotePath);
@@ -221,7 +224,7 @@ void YUninstallWindow::OnUninstall(YOnClickParams*) {
         worker.NotifyEvent().RemoveTarget(this);
         worker.NotifyEvent().AddHandler(this, &YUninstallWindow::OnFinished);
         worker.window = this;
-        worker.state = &stateDocument;
+        worker.state = stateDocument.get();
         worker.mainFolder = mainPath;
         worker.Start();
     } catch (const YException&) {
@@ -259,13 +262,12 @@ int32 YUninstallWindow::ExitStatus() const {
 }
 
 int32 YRunUninstallWindow(YSetupApplication& application) {
-    // A state the window cannot use is reported before any window opens.
-    {
-        YXmlItem state;
-        YLoadInstallationState(state, YSetupStateFileName());
-    }
+    // A state the window cannot use is reported before any window opens;
+    // the window takes it over as loaded.
+    std::unique_ptr<YXmlItem> state(new YXmlItem);
+    YLoadInstallationState(*state, YSetupStateFileName());
     YRequireWindows(application.Feedback());
-    std::unique_ptr<YUninstallWindow> window(new YUninstallWindow(nullptr));
+    std::unique_ptr<YUninstallWindow> window(new YUninstallWindow(nullptr, std::move(state)));
     window->ShowModal(nullptr);
     return window->ExitStatus();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "app/YEventParams.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
@@ -46,9 +48,10 @@ public:
         int32 Thread() override;
     };
 
-    // Loads "setup.state" from the current folder; throws when it cannot be
-    // read or its root lacks "name" or "mainpath".
-    explicit YUninstallWindow(YControl* parent);
+    // Loads "setup.state" from the current folder, unless it is given
+    // loaded; throws when it cannot be read or its root lacks "name" or
+    // "mainpath".
+    explicit YUninstallWindow(YControl* parent, std::unique_ptr<YXmlItem> loaded = nullptr);
     // Joins a running worker before the controls it writes go.
     ~YUninstallWindow() override;
 
@@ -79,7 +82,9 @@ public:
     YCheckBox* reasonBoxes[kReasonCount] = {};
     YString mainPath;
     YString productName;
-    YXmlItem stateDocument;
+    // Held by pointer so that a state loaded before the window is taken
+    // over, not read again (it can be a hundred megabytes).
+    std::unique_ptr<YXmlItem> stateDocument;
     // The worker's status line ("info") and bar ("progress").
     YSetupProgress progressSink;
     Worker worker;

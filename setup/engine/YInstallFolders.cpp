@@ -14,19 +14,6 @@ size_t DepthOf(const std::string& path) {
     return path == "/" ? 0 : static_cast<size_t>(std::count(path.begin(), path.end(), '/'));
 }
 
-// Where the folders every stride levels down path end in it: the k-th
-// holds the end of the one (k + 1) * stride levels down.
-std::vector<size_t> EndsEvery(const std::string& path, size_t stride) {
-    std::vector<size_t> ends;
-    size_t level = 0;
-    for (size_t at = path == "/" ? std::string::npos : 0; at != std::string::npos;) {
-        const size_t next = path.find('/', at + 1);
-        if (++level % stride == 0) ends.push_back(next == std::string::npos ? path.size() : next);
-        at = next;
-    }
-    return ends;
-}
-
 }  // namespace
 
 void YInstallFolders::Clear() {
@@ -59,26 +46,39 @@ int YInstallFolders::Reach(const std::string& path, bool create, const SafeFolde
         return 0;
     }
     const size_t depth = DepthOf(path);
-    // The ends of the folders where marks lie, found when first needed.
-    std::vector<size_t> ends;
-    size_t endsStride = 0;
+    // Where the folder level levels down path ends in it: found from the
+    // one found before, the first from the end of path. The marks looked at
+    // lie near path, not near the top of a deep tree.
+    size_t endLevel = depth;
+    size_t end = path.size();
     const auto endOf = [&](size_t level) {
-        if (endsStride != stride_) {
-            ends = EndsEvery(path, stride_);
-            endsStride = stride_;
+        for (; endLevel > level; --endLevel) end = path.rfind('/', end - 1);
+        for (; endLevel < level; ++endLevel) {
+            const size_t next = path.find('/', end + 1);
+            end = next == std::string::npos ? path.size() : next;
         }
-        return ends[level / endsStride - 1];
+        return end;
     };
     // The deepest open folder above path, at or below the trusted anchor.
     const std::string anchor = YRun::AnchorOf(path);
     const SafeFolder* from = nullptr;
     size_t fromDepth = 0;
     for (;;) {
+        // The longest first: each looked at whole only when its text could
+        // end where a name of path ends.
         from = nullptr;
+        std::vector<const Entry*> above;
         for (const Entry& entry : entries_)
-            if (entry.path.size() >= anchor.size() && entry.path.size() < path.size() && Holds(entry.path, path) &&
-                (from == nullptr || entry.path.size() > from->Path().size()))
-                from = entry.folder.get();
+            if (entry.path.size() >= anchor.size() && entry.path.size() < path.size() &&
+                (path[entry.path.size()] == '/' || entry.path == "/"))
+                above.push_back(&entry);
+        std::sort(above.begin(), above.end(),
+                  [](const Entry* a, const Entry* b) { return a->path.size() > b->path.size(); });
+        for (const Entry* entry : above)
+            if (Holds(entry->path, path)) {
+                from = entry->folder.get();
+                break;
+            }
         fromDepth = DepthOf(from != nullptr ? from->Path() : anchor);
         const size_t stride = stride_;
         for (size_t at = depth == 0 ? 0 : (depth - 1) / stride * stride; at > fromDepth; at -= stride) {
@@ -131,6 +131,6 @@ int YInstallFolders::Reach(const std::string& path, bool create, const SafeFolde
 }
 
 void YInstallFolders::Keep(const std::string& path, std::unique_ptr<SafeFolder> folder) {
-    if (entries_.size() >= kSize) entries_.erase(entries_.begin());
+    if (entries_.size() >= std::min(std::max(kSize, stride_ + 1), kMostKept)) entries_.erase(entries_.begin());
     entries_.push_back(Entry{path, std::move(folder)});
 }

@@ -21,6 +21,10 @@ public:
     static constexpr size_t kSize = 8;
     static constexpr size_t kStride = 16;
     static constexpr size_t kMarks = 512;
+    // The folders kept open beyond kSize: those a walk up a deep tree passes
+    // between two marks, so that each of them is opened once, not once for
+    // every few levels above it (never more than kMostKept).
+    static constexpr size_t kMostKept = 64;
 
     // The open folder at path, kept for the next calls; with create, missing
     // folders are made (before and naming as SafeFolder::Open takes them)

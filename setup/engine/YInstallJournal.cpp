@@ -167,6 +167,16 @@ void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallR
 
 bool KeepsAside(char kind) { return kind == 'r' || kind == 'x' || kind == 'n' || kind == 'E' || kind == 'D'; }
 
+void UndoJournalFolders(YInstallStepList<YInstallRun::Step>& steps, const std::vector<size_t>& indices,
+                        const std::string& journal, const Identities& made, YInstallFolders& open) {
+    YInstallRun::Step step;
+    for (auto it = indices.rbegin(); it != indices.rend(); ++it) {
+        if (steps.KindAt(*it) != 'd') continue;
+        steps.Walk(*it, &step);
+        if (Holds(step.path, journal) && step.path != journal) Undo(step, made, open);
+    }
+}
+
 namespace {
 
 // Lets go of what a committed step kept aside.
@@ -183,12 +193,11 @@ void Finish(const YInstallRun::Step& step, YInstallFolders& open) {
 
 bool GoesFirst(char kind, const std::string& extra) { return kind == 'D' && extra == kFirst; }
 
-std::vector<const YInstallRun::Step*> CommitOrder(const std::vector<YInstallRun::Step>& steps) {
-    std::vector<const YInstallRun::Step*> order;
-    for (const YInstallRun::Step& step : steps)
-        if (GoesFirst(step.kind, step.extra)) order.push_back(&step);
-    for (const YInstallRun::Step& step : steps)
-        if (!GoesFirst(step.kind, step.extra)) order.push_back(&step);
+std::vector<size_t> CommitOrder(const YInstallStepList<YInstallRun::Step>& steps, const std::vector<size_t>& among) {
+    std::vector<size_t> order;
+    for (const bool first : {true, false})
+        for (const size_t i : among)
+            if (GoesFirst(steps.KindAt(i), steps.ExtraAt(i)) == first) order.push_back(i);
     return order;
 }
 
@@ -211,8 +220,8 @@ namespace {
 
 // The steps of a journal's text; *committed when it holds the commit line.
 // A line cut off by a kill was never acted on.
-std::vector<YInstallRun::Step> ParseJournal(const std::string& text, bool* committed) {
-    std::vector<YInstallRun::Step> steps;
+YInstallStepList<YInstallRun::Step> ParseJournal(const std::string& text, bool* committed) {
+    YInstallStepList<YInstallRun::Step> steps;
     *committed = false;
     // The path of the line before.
     std::string previous;
@@ -333,8 +342,8 @@ namespace {
 // The places a journal found in main may act on.
 class JournalPlaces {
 public:
-    JournalPlaces(const std::string& main, const std::vector<YInstallRun::Step>& steps, const Identities& made)
-        : main_(FromSystem(main)) {
+    JournalPlaces(const std::string& main, YInstallStepList<YInstallRun::Step>& steps, const Identities& made)
+        : main_(FromSystem(main)), steps_(steps) {
         try {
             YXmlItem state;
             state.LoadFile(YFileSupport::FromSystem(main + "/") + YSetupStateFileName());
@@ -346,16 +355,24 @@ public:
         // identities tell: not what its lines merely say. One in a place
         // trusted already (the main folder above all) adds nothing, and a
         // deep tree's folders are not each walked to from the top.
-        for (const YInstallRun::Step& step : steps) {
-            if (step.kind != 'd') continue;
+        YInstallRun::Step step;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (steps.KindAt(i) != 'd' || InProductPlace(i)) continue;
+            steps.Walk(i, &step);
             const YString path = FromSystem(step.path);
             if (!YIsProductPlace(path, main_, folders_) && !YIsPathInside(main_, path) &&
-                YIsInstallPlace(path, main_) && made.Made(step.path) && YPlatform::IsFolder(step.path))
+                YIsInstallPlace(path, main_) && made.Made(step.path) && YPlatform::IsFolder(step.path)) {
                 folders_.push_back(path);
+                // What lay in no product place may now.
+                std::replace(inPlace_.begin(), inPlace_.end(), kOutside, kUnknown);
+            }
         }
     }
 
-    bool Trusted(const YInstallRun::Step& step) const {
+    bool Trusted(size_t index) const {
+        if (InProductPlace(index)) return true;
+        YInstallRun::Step step;
+        steps_.Walk(index, &step);
         const YString path = FromSystem(step.path);
         if (YIsProductPlace(path, main_, folders_)) return true;
         switch (step.kind) {
@@ -380,6 +397,43 @@ public:
     }
 
 private:
+    enum : uint8_t { kUnknown = 0, kInside = 1, kOutside = 2 };
+    using Id = YInstallFolderTable::Id;
+
+    // A name that, after a folder's path and a "/", leaves a path as clean
+    // as that folder's.
+    static bool IsName(const std::string& name) {
+        return !name.empty() && name != "." && name != ".." && name.find('\\') == std::string::npos &&
+               name.find('\0') == std::string::npos;
+    }
+    // The step's path lies in the main folder or a product folder, as the
+    // folder it lies in tells: that folder's text is looked at once, and a
+    // folder in one that lies there lies there too. False is no answer: the
+    // whole path tells then.
+    bool InProductPlace(size_t index) const {
+        const Id folder = steps_.FolderAt(index);
+        return folder != YInstallStepList<YInstallRun::Step>::kWhole && IsName(steps_.NameAt(index)) &&
+               FolderInProductPlace(folder);
+    }
+    bool FolderInProductPlace(Id folder) const {
+        const YInstallFolderTable& table = steps_.Folders();
+        // The folders up to one known, or the top; then each from above.
+        std::vector<Id> way;
+        for (Id at = folder; at != YInstallFolderTable::kTop && Known(at) == kUnknown; at = table.Parent(at))
+            way.push_back(at);
+        for (size_t k = way.size(); k-- > 0;) {
+            const Id at = way[k];
+            const bool inside = Known(table.Parent(at)) == kInside && IsName(table.Name(at));
+            inPlace_[at] = inside || YIsProductPlace(FromSystem(table.Text(at)), main_, folders_) ? kInside : kOutside;
+        }
+        return Known(folder) == kInside;
+    }
+    uint8_t Known(Id folder) const {
+        if (folder == YInstallFolderTable::kTop) return kOutside;
+        if (inPlace_.size() <= folder) inPlace_.resize(size_t(folder) + 1, kUnknown);
+        return inPlace_[folder];
+    }
+
     // The link, or its second name once it went from its own.
     bool PointsIntoProduct(const std::string& link) const {
         std::string text;
@@ -389,7 +443,10 @@ private:
     }
 
     YString main_;
+    YInstallStepList<YInstallRun::Step>& steps_;
     std::vector<YString> folders_;
+    // Whether each folder of the steps lies in a product place.
+    mutable std::vector<uint8_t> inPlace_;
 };
 
 // Finishes the removal of the folders whose side journal lies beside
@@ -407,7 +464,10 @@ bool RecoverSide(const std::string& main) {
         if (OpenParent(sidePath, false, &parent, &name) == 0 && ReadJournal(parent, name, &text)) {
             bool committed = false;
             std::vector<std::string> folders;
-            for (const YInstallRun::Step& step : ParseJournal(text, &committed)) {
+            YInstallStepList<YInstallRun::Step> steps = ParseJournal(text, &committed);
+            YInstallRun::Step step;
+            for (size_t i = 0; i < steps.size(); ++i) {
+                steps.Walk(i, &step);
                 const YString path = FromSystem(step.path);
                 if ((step.kind == 'F' || step.kind == 'd') && YIsPathInside(mainText, path) &&
                     YIsPathInside(path, FromSystem(at))) {
@@ -450,29 +510,38 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
     if (OpenParent(path, false, &parent, &name) != 0 || !ReadJournal(parent, name, &text))
         return RecoverSide(main) ? kFinished : kNothing;
     bool committed = false;
-    std::vector<Step> steps = ParseJournal(text, &committed);
+    YInstallStepList<Step> steps = ParseJournal(text, &committed);
     YPlatform::FileIdentity journal;
-    const Identities made(steps, parent.Identity(name, &journal) == 0 ? journal.born : -1, path);
+    Identities made(parent.Identity(name, &journal) == 0 ? journal.born : -1, path);
+    Step step;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps.KindAt(i) == 'i') {
+            steps.Walk(i, &step);
+            made.Note(step.path, step.extra);
+        }
     // A line naming anything outside the run's places changes nothing.
     const JournalPlaces places(main, steps, made);
-    steps.erase(std::remove_if(steps.begin(), steps.end(), [&](const Step& step) { return !places.Trusted(step); }),
-                steps.end());
+    std::vector<size_t> trusted;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (places.Trusted(i)) trusted.push_back(i);
     YInstallFolders open;
     if (committed) {
         std::vector<std::string> last;
-        for (const Step* step : CommitOrder(steps)) {
-            if (step->kind == 'F') last.push_back(step->path);
-            Finish(*step, open);
+        for (const size_t i : CommitOrder(steps, trusted)) {
+            steps.Walk(i, &step);
+            if (step.kind == 'F') last.push_back(step.path);
+            Finish(step, open);
         }
         RemoveLast(last, path);
         RecoverSide(main);
         return kFinished;
     }
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it) Undo(*it, made, open);
+    for (auto it = trusted.rbegin(); it != trusted.rend(); ++it) {
+        steps.Walk(*it, &step);
+        Undo(step, made, open);
+    }
     parent.Unlink(name);
-    // The folders that held the journal.
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-        if (it->kind == 'd') Undo(*it, made, open);
+    UndoJournalFolders(steps, trusted, path, made, open);
     RecoverSide(main);
     return kUndone;
 }

@@ -51,18 +51,17 @@ std::string IdentityText(const YPlatform::FileIdentity& identity);
 // journal merely names is never taken for the run's.
 class YInstallRun::Identities {
 public:
-    // The run's own steps, as it noted them.
-    explicit Identities(const std::vector<Step>& steps) : Identities(steps, 0, false) {}
-    // A journal found on disk at journal, made at born (nanoseconds, -1
-    // when the file system keeps no such time): a line can copy a person's
-    // file's inode, but not make that file younger than the journal. Where
-    // the times are unknown, nothing is taken for the run's. The folders
-    // that hold the journal were made before it: their identity alone
-    // tells (a committed run removes them, once empty, by place).
-    Identities(const std::vector<Step>& steps, int64_t born, const std::string& journal)
-        : Identities(steps, born, true) {
-        journal_ = journal;
-    }
+    // The run's own, as it noted them, each told by Note.
+    Identities() : born_(0), found_(false) {}
+    // Those of a journal found on disk at journal, made at born
+    // (nanoseconds, -1 when the file system keeps no such time): a line can
+    // copy a person's file's inode, but not make that file younger than the
+    // journal. Where the times are unknown, nothing is taken for the run's.
+    // The folders that hold the journal were made before it: their identity
+    // alone tells (a committed run removes them, once empty, by place).
+    Identities(int64_t born, const std::string& journal) : born_(born), found_(true), journal_(journal) {}
+    // The run noted identity at path (an 'i' line).
+    void Note(const std::string& path, const std::string& identity) { made_[Key(path)] = identity; }
     // The entry name in folder, at path, is what the run noted there.
     bool Made(const YPlatform::SafeFolder& folder, const std::string& name, const std::string& path) const {
         YPlatform::FileIdentity identity;
@@ -76,7 +75,7 @@ public:
     // journal found on disk was there before any such folder: an older one
     // is not the run's, whatever folder holds it.
     bool MadeFolder(const YPlatform::SafeFolder& folder, const std::string& name, const std::string& path) const {
-        if (made_.count(path) != 0) return Made(folder, name, path);
+        if (made_.count(Key(path)) != 0) return Made(folder, name, path);
         const size_t slash = path.find_last_of('/');
         YPlatform::FileIdentity self, above;
         return slash != std::string::npos && std::string_view(path.data(), slash == 0 ? 1 : slash) == folder.Path() &&
@@ -94,14 +93,22 @@ public:
     }
 
 private:
-    Identities(const std::vector<Step>& steps, int64_t born, bool found) : born_(born), found_(found) {
-        for (const Step& step : steps)
-            if (step.kind == 'i') made_[step.path] = step.extra;
+    // path as its folder in folders_ and its name: a deep tree's paths are
+    // not each held whole.
+    std::string Key(const std::string& path) const {
+        const size_t slash = path.find_last_of('/');
+        if (path.empty() || path[0] != '/' || slash == std::string::npos) return "w" + path;
+        const YInstallFolderTable::Id folder =
+            slash == 0 ? YInstallFolderTable::kTop : folders_.Find(std::string_view(path.data(), slash));
+        std::string key = "f";
+        key.append(reinterpret_cast<const char*>(&folder), sizeof folder);
+        key.append(path, slash + 1, std::string::npos);
+        return key;
     }
 
     // identity is that of what the run noted at path.
     bool Is(const std::string& path, const YPlatform::FileIdentity& identity) const {
-        const auto found = made_.find(path);
+        const auto found = made_.find(Key(path));
         if (found == made_.end()) return false;
         if (found_ && (born_ < 0 || identity.born < born_) && !HoldsJournal(path)) return false;
         return YRun::IdentityText(identity) == found->second;
@@ -112,6 +119,8 @@ private:
                (path == "/" || journal_[path.size()] == '/');
     }
 
+    // Found from the folder looked up last.
+    mutable YInstallFolderTable folders_;
     std::unordered_map<std::string, std::string> made_;
     int64_t born_;
     bool found_;
@@ -125,15 +134,20 @@ using Identities = YInstallRun::Identities;
 // Undoes one step; what is not there any more is passed over. Its folder
 // is reached through open, kept for the next steps.
 void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders& open);
+// Undoes again, last first, the folder steps ('d') among indices whose
+// folder holds the journal at journal: once it went, they can go. No other
+// step's end can change by then.
+void UndoJournalFolders(YInstallStepList<YInstallRun::Step>& steps, const std::vector<size_t>& indices,
+                        const std::string& journal, const Identities& made, YInstallFolders& open);
 // Lets go of what a committed step kept aside in folder.
 void FinishIn(const YPlatform::SafeFolder& folder, const std::string& name, const YInstallRun::Step& step);
 // The step keeps something aside until the run ends.
 bool KeepsAside(char kind);
 // A step of a committed run that goes before every other.
 bool GoesFirst(char kind, const std::string& extra);
-// The steps in the order a committed run lets go of them: the files marked
-// to go first, then the others as they came.
-std::vector<const YInstallRun::Step*> CommitOrder(const std::vector<YInstallRun::Step>& steps);
+// The steps among (indices, in order) in the order a committed run lets go
+// of them: the files marked to go first, then the others as they came.
+std::vector<size_t> CommitOrder(const YInstallStepList<YInstallRun::Step>& steps, const std::vector<size_t>& among);
 // One line of the journal, ending in a line feed. previous is the path of
 // the journal's line before (empty for its first), and becomes this line's:
 // every line of a journal is made here, in order.

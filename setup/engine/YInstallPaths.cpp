@@ -50,7 +50,7 @@ std::string AnchorOf(const std::string& path) {
 }
 
 bool Holds(const std::string& folder, const std::string& path) {
-    return path.compare(0, folder.size(), folder) == 0 &&
+    return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&
            (path.size() == folder.size() || folder == "/" || path[folder.size()] == '/');
 }
 

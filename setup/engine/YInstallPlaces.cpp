@@ -56,8 +56,10 @@ bool SameFolder(const YString& a, const YString& b) {
 
 }  // namespace
 
+bool YIsInstallName(const YString& name) { return IsComponent(name, 0, name.Length()); }
+
 void YCheckInstallName(const YString& name) {
-    if (!IsComponent(name, 0, name.Length())) YThrowInvalidInstallName(name);
+    if (!YIsInstallName(name)) YThrowInvalidInstallName(name);
 }
 
 void YCheckInstallRelativePath(const YString& path) {
@@ -104,18 +106,35 @@ bool YIsInstallPlace(const YString& path, const YString& mainPath) {
 }
 
 std::vector<YString> YProductFolders(const YXmlItem& root, const YString& mainPath) {
-    std::vector<YString> folders;
-    const auto add = [&](const YString& path) {
-        if (!YIsPathInside(path, mainPath) && YIsInstallPlace(path, mainPath)) folders.push_back(path);
-    };
-    std::vector<YInstallRecordItem> record;
+    YInstallRecord record;
     try {
         YReadInstallRecord(root, record);
     } catch (const YException&) {
         record.clear();
     }
-    for (const YInstallRecordItem& item : record)
-        if (item.type == YInstallRecordItem::kFolder) add(item.path);
+    return YProductFolders(root, mainPath, record);
+}
+
+std::vector<YString> YProductFolders(const YXmlItem& root, const YString& mainPath, const YInstallRecord& record) {
+    std::vector<YString> folders;
+    const auto add = [&](const YString& path) {
+        if (!YIsPathInside(path, mainPath) && YIsInstallPlace(path, mainPath)) folders.push_back(path);
+    };
+    // Folders that lie in the main folder or in one listed: so does all
+    // that lies in them.
+    std::vector<bool> covered(record.size(), false);
+    for (size_t i = 0; i < record.size(); ++i) {
+        if (record.TypeOf(i) != YInstallRecordItem::kFolder) continue;
+        const int64 in = record.FolderOf(i);
+        if (in >= 0 && covered[size_t(in)]) {
+            covered[i] = true;
+            continue;
+        }
+        const YString path = record.PathOf(i);
+        const size_t listed = folders.size();
+        add(path);
+        covered[i] = folders.size() > listed || YIsPathInside(path, mainPath);
+    }
     for (int32 f = 0; f < root.ChildCount(); ++f) {
         const YXmlItem& files = *root.Child(f);
         if (!YIsInstallElement(files, "files")) continue;

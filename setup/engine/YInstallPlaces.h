@@ -5,13 +5,17 @@
 #include "core/YString.h"
 #include "io/YXmlItem.h"
 
+class YInstallRecord;
+
 // Nothing read from a setup definition, a "setup.state" or an update
 // package is trusted as a path: these rules say which names and places a
 // run may write to or delete.
 
-// Refuses anything but one path component: an empty name, ".", "..", or a
-// name holding '/', '\\' or NUL. Throws YException "Invalid file name "{0}"
-// in the installation log.".
+// One path component: not empty, ".", "..", and holding no '/', '\\' or
+// NUL.
+bool YIsInstallName(const YString& name);
+// Refuses anything else. Throws YException "Invalid file name "{0}" in
+// the installation log.".
 void YCheckInstallName(const YString& name);
 // A relative path of such components ("bin/tool"); the same failure.
 void YCheckInstallRelativePath(const YString& path);
@@ -31,7 +35,11 @@ bool YIsInstallPlace(const YString& path, const YString& mainPath);
 // The folders outside mainPath that the product made or installed into, as
 // its state shows them: the recorded folders and the "currentpath" of every
 // enabled component and copy, each an install place.
+// A recorded folder held as lying in one listed already (see YInstallRecord)
+// is left out: what lies in it lies in that one.
 std::vector<YString> YProductFolders(const YXmlItem& root, const YString& mainPath);
+// The same with the root's record, read already.
+std::vector<YString> YProductFolders(const YXmlItem& root, const YString& mainPath, const YInstallRecord& record);
 // path lies in mainPath or in one of folders.
 bool YIsProductPlace(const YString& path, const YString& mainPath, const std::vector<YString>& folders);
 // path lies strictly inside one of the menu or desktop folders.

@@ -1,11 +1,15 @@
 #include "setup/engine/YInstallRecord.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/YEncoding.h"
 #include "core/YSharedBuffer.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlEntities.h"
 #include "io/YXmlItem.h"
 #include "setup/engine/YInstallPaths.h"
+#include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallVocabulary.h"
 
 namespace {
@@ -79,15 +83,15 @@ size_t YInstallRecord::PathChars() const {
     return chars;
 }
 
-void YInstallRecord::Lines::Reach(size_t index) {
+size_t YInstallRecord::Chain::Reach(size_t index, std::vector<size_t>* missing) {
     if (place_.size() < record_.entries_.size()) place_.resize(record_.entries_.size(), -1);
-    // The items from index up to one whose path stands in text_, or to one
-    // named by its whole path.
-    std::vector<size_t> missing;
+    // The items from index up to one whose path stands in the text, or to
+    // one named by its whole path.
+    missing->clear();
     size_t at = index;
     for (;;) {
         if (place_[at] >= 0) break;
-        missing.push_back(at);
+        missing->push_back(at);
         if (record_.entries_[at].in < 0) break;
         at = size_t(record_.entries_[at].in);
     }
@@ -96,20 +100,36 @@ void YInstallRecord::Lines::Reach(size_t index) {
         place_[chain_.back().first] = -1;
         chain_.pop_back();
     }
-    text_.resize(chain_.empty() ? 0 : chain_.back().second);
-    for (size_t k = missing.size(); k-- > 0;) {
-        const Entry& entry = record_.entries_[missing[k]];
-        if (entry.in >= 0 && !(text_.size() == 1 && text_[0] == '/')) text_ += '/';
-        text_ += Escaped(entry.item.path);
-        place_[missing[k]] = int64(chain_.size());
-        chain_.emplace_back(missing[k], text_.size());
+    std::reverse(missing->begin(), missing->end());
+    return chain_.empty() ? 0 : chain_.back().second;
+}
+
+void YInstallRecord::Chain::Appended(size_t index, size_t end) {
+    place_[index] = int64(chain_.size());
+    chain_.emplace_back(index, end);
+}
+
+const YString& YInstallRecord::Paths::Of(size_t index) {
+    text_.Truncate(int32(chain_.Reach(index, &missing_)));
+    for (const size_t one : missing_) {
+        const Entry& entry = record_.entries_[one];
+        if (entry.in >= 0 && !(text_.Length() == 1 && text_.CharAt(0) == u'/')) text_.AppendText("/");
+        text_.Append(entry.item.path);
+        chain_.Appended(one, size_t(text_.Length()));
     }
+    return text_;
 }
 
 bool YInstallRecord::Lines::Next(std::string& out) {
     if (next_ >= record_.entries_.size()) return false;
     const size_t index = next_++;
-    Reach(index);
+    text_.resize(chain_.Reach(index, &missing_));
+    for (const size_t one : missing_) {
+        const Entry& entry = record_.entries_[one];
+        if (entry.in >= 0 && !(text_.size() == 1 && text_[0] == '/')) text_ += '/';
+        text_ += Escaped(entry.item.path);
+        chain_.Appended(one, text_.size());
+    }
     // The line as the writer makes it, with the path's place marked.
     YXmlItem item;
     item.SetName(YString("item"));
@@ -150,7 +170,12 @@ void YWriteInstallRecord(YXmlItem& root, const std::vector<YInstallRecordItem>& 
     }
 }
 
-bool YReadInstallRecord(const YXmlItem& root, std::vector<YInstallRecordItem>& record) {
+namespace {
+
+// Calls take with each item of the root's "installrecord"; false when it
+// has none.
+template <class Take>
+bool ReadRecordItems(const YXmlItem& root, Take take) {
     for (int32 i = 0; i < root.ChildCount(); ++i) {
         const YXmlItem& list = *root.Child(i);
         if (!YIsInstallElement(list, "installrecord")) continue;
@@ -170,10 +195,52 @@ bool YReadInstallRecord(const YXmlItem& root, std::vector<YInstallRecordItem>& r
                 one.md5 = item.GetRequiredAttribute(YString("md5"));
                 one.kept = item.GetAttribute(YString("kept"), YString());
             }
-            record.push_back(one);
+            take(one);
         }
         return true;
     }
     return false;
+}
+
+// The first count characters of a and b are the same.
+bool SameStart(const YString& a, const YString& b, int32 count) {
+    const char16* x = a.OwnedChars();
+    const char16* y = b.OwnedChars();
+    if (x != nullptr && y != nullptr) return std::memcmp(x, y, size_t(count) * sizeof(char16)) == 0;
+    for (int32 i = 0; i < count; ++i)
+        if (a.CharAt(i) != b.CharAt(i)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool YReadInstallRecord(const YXmlItem& root, std::vector<YInstallRecordItem>& record) {
+    return ReadRecordItems(root, [&](const YInstallRecordItem& one) { record.push_back(one); });
+}
+
+bool YReadInstallRecord(const YXmlItem& root, YInstallRecord& record) {
+    // The folders read last, with their whole paths, the latest last.
+    constexpr size_t kRecent = 8;
+    std::vector<std::pair<size_t, YString>> recent;
+    return ReadRecordItems(root, [&](const YInstallRecordItem& one) {
+        const YString& path = one.path;
+        bool added = false;
+        for (size_t k = recent.size(); k-- > 0 && !added;) {
+            const YString& folder = recent[k].second;
+            const int32 length = folder.Length();
+            if (path.Length() <= length + 1 || path.CharAt(length) != u'/' || !SameStart(path, folder, length))
+                continue;
+            const YString name = path.Mid(length + 1, path.Length() - length - 1);
+            if (!YIsInstallName(name)) continue;
+            record.AddIn(recent[k].first, name, one);
+            added = true;
+        }
+        if (!added) record.push_back(one);
+        if (one.type != YInstallRecordItem::kFolder || path.Length() < 2 || path.CharAt(0) != u'/' ||
+            path.CharAt(path.Length() - 1) == u'/')
+            return;
+        if (recent.size() >= kRecent) recent.erase(recent.begin());
+        recent.emplace_back(record.size() - 1, path);
+    });
 }
 

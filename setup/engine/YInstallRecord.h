@@ -42,6 +42,11 @@ public:
     YInstallRecordItem operator[](size_t index) const;
     YInstallRecordItem back() const { return (*this)[size() - 1]; }
     YString PathOf(size_t index) const;
+    // The index of the folder the item lies in, or -1 when it is named by
+    // its whole path.
+    int64 FolderOf(size_t index) const { return entries_[index].in; }
+    // The item as held: its path is its name when FolderOf is not -1.
+    const YInstallRecordItem& HeldAt(size_t index) const { return entries_[index].item; }
     int32 TypeOf(size_t index) const { return entries_[index].item.type; }
     void SetMd5(size_t index, const YString& md5) { entries_[index].item.md5 = md5; }
     void SetKept(size_t index, const YString& kept) { entries_[index].item.kept = kept; }
@@ -50,26 +55,55 @@ public:
     // The characters of path text the record holds.
     size_t PathChars() const;
 
+    // The items whose paths begin the path made last, each with where its
+    // path ends in that text: the next item's path is made from it, a walk
+    // along the record (either way) costing each item only the names it
+    // does not share with the one before.
+    class Chain {
+    public:
+        explicit Chain(const YInstallRecord& record) : record_(record) {}
+        // Forgets what does not begin the path of the item at index; the
+        // length of the text to keep, and in *missing the items to append
+        // to it, in order, each then told by Appended.
+        size_t Reach(size_t index, std::vector<size_t>* missing);
+        void Appended(size_t index, size_t end);
+
+    private:
+        const YInstallRecord& record_;
+        std::vector<std::pair<size_t, size_t>> chain_;
+        // Where each item stands in chain_, or -1.
+        std::vector<int64> place_;
+    };
+
+    // Items' whole paths, each made from the one made before (see Chain).
+    class Paths {
+    public:
+        explicit Paths(const YInstallRecord& record) : record_(record), chain_(record) {}
+        const YString& Of(size_t index);
+
+    private:
+        const YInstallRecord& record_;
+        Chain chain_;
+        YString text_;
+        std::vector<size_t> missing_;
+    };
+
     // The record's lines, as the document writer writes the items of an
     // "installrecord" that is a child of a document's root, one after the
     // other: each whole path is built once, from the one before it.
     class Lines {
     public:
-        explicit Lines(const YInstallRecord& record) : record_(record) {}
+        explicit Lines(const YInstallRecord& record) : record_(record), chain_(record) {}
         // Appends the next item's line to out; false after the last.
         bool Next(std::string& out);
 
     private:
-        // Makes text_ the escaped path of the item at index.
-        void Reach(size_t index);
         const YInstallRecord& record_;
         size_t next_ = 0;
-        // The escaped UTF-8 path of the last item, and the items whose
-        // paths begin it, each with where its path ends.
+        Chain chain_;
+        // The escaped UTF-8 path of the last item.
         std::string text_;
-        std::vector<std::pair<size_t, size_t>> chain_;
-        // Where each item stands in chain_, or -1.
-        std::vector<int64> place_;
+        std::vector<size_t> missing_;
     };
 
 private:
@@ -93,5 +127,10 @@ void YKeepKeptName(YInstallRecordItem& again, const YInstallRecordItem& earlier)
 void YWriteInstallRecord(YXmlItem& root, const std::vector<YInstallRecordItem>& record);
 // The "installrecord" of a loaded state; false when it has none.
 bool YReadInstallRecord(const YXmlItem& root, std::vector<YInstallRecordItem>& record);
+// The same held as the run holds its record: an item whose path is that of
+// a folder read shortly before it (absolute, not "/" and not ending in
+// "/"), a "/" and a name (see YIsInstallName) is kept as that folder's
+// index and the name. Any other item keeps its whole path.
+bool YReadInstallRecord(const YXmlItem& root, YInstallRecord& record);
 // The attributes of the record item one, whose path is path, on item.
 void YDescribeInstallRecordItem(YXmlItem& item, const YInstallRecordItem& one, const YString& path);

@@ -531,14 +531,12 @@ void YInstallRun::Commit() {
     open_ = false;
     // In the order of CommitOrder, each step's path built when it comes. A
     // new file's work copy was renamed into place, or removed, already.
-    std::vector<size_t> order;
-    for (const bool first : {true, false})
-        for (size_t i = 0; i < steps_.size(); ++i) {
-            const char kind = steps_.KindAt(i);
-            if (KeepsAside(kind) && kind != 'n' && GoesFirst(kind, steps_.ExtraAt(i)) == first) order.push_back(i);
-        }
-    for (const size_t i : order) {
-        const Step step = steps_[i];
+    std::vector<size_t> aside;
+    for (size_t i = 0; i < steps_.size(); ++i)
+        if (KeepsAside(steps_.KindAt(i)) && steps_.KindAt(i) != 'n') aside.push_back(i);
+    Step step;
+    for (const size_t i : CommitOrder(steps_, aside)) {
+        steps_.Walk(i, &step);
         const SafeFolder* folder = nullptr;
         std::string name;
         try {
@@ -569,12 +567,17 @@ void YInstallRun::Rollback() {
     open_ = false;
     digests_.reset();
     writeBack_.reset();
-    std::vector<Step> identities;
+    Identities made;
+    Step step;
     for (size_t i = 0; i < steps_.size(); ++i)
-        if (steps_.KindAt(i) == 'i') identities.push_back(steps_[i]);
-    const Identities made(identities);
-    identities.clear();
-    for (size_t i = steps_.size(); i-- > 0;) Undo(steps_[i], made, *folders_);
+        if (steps_.KindAt(i) == 'i') {
+            steps_.Walk(i, &step);
+            made.Note(step.path, step.extra);
+        }
+    for (size_t i = steps_.size(); i-- > 0;) {
+        steps_.Walk(i, &step);
+        Undo(step, made, *folders_);
+    }
     if (journal_ >= 0) {
         YPlatform::CloseFile(journal_);
         journal_ = -1;
@@ -584,9 +587,9 @@ void YInstallRun::Rollback() {
             if (OpenParent(journalPath_, false, &folder, &name) == 0) folder.Unlink(name);
         } catch (const YException&) {
         }
-        // The folders that held the journal.
-        for (size_t i = steps_.size(); i-- > 0;)
-            if (steps_.KindAt(i) == 'd') Undo(steps_[i], made, *folders_);
+        std::vector<size_t> all(steps_.size());
+        for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+        UndoJournalFolders(steps_, all, journalPath_, made, *folders_);
     }
     steps_.clear();
     gone_.clear();

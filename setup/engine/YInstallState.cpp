@@ -169,7 +169,9 @@ void YLoadInstallationState(YXmlItem& root, const YString& path) {
     try {
         root.GetRequiredAttribute(YString("name"));
         root.GetRequiredAttribute(YString("mainpath"));
-        std::vector<YInstallRecordItem> record;
+        // Held as folders and names: a deep tree's whole paths are not
+        // copied again.
+        YInstallRecord record;
         YReadInstallRecord(root, record);
     } catch (const YException&) {
         ThrowDamaged(path);

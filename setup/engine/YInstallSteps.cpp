@@ -4,7 +4,7 @@
 #include <cstring>
 
 void YInstallFolderTable::Clear() {
-    nodes_.assign(1, Node{kTop, 0, std::string()});
+    nodes_.assign(1, Node{kTop, 0, 0, std::string()});
     children_.clear();
     last_ = kTop;
     lastText_.clear();
@@ -17,7 +17,7 @@ YInstallFolderTable::Id YInstallFolderTable::Child(Id parent, const std::string&
     const auto found = children_.find(key);
     if (found != children_.end()) return found->second;
     const Id id = Id(nodes_.size());
-    nodes_.push_back(Node{parent, nodes_[parent].length + 1 + name.size(), name});
+    nodes_.push_back(Node{parent, nodes_[parent].length + 1 + name.size(), nodes_[parent].depth + 1, name});
     children_.emplace(std::move(key), id);
     bytes_ += name.size();
     return id;
@@ -54,4 +54,26 @@ std::string YInstallFolderTable::Text(Id id, size_t room) const {
         std::memcpy(&text[node.length - node.name.size()], node.name.data(), node.name.size());
     }
     return text;
+}
+
+void YInstallFolderTable::Move(Id from, Id to, std::string* text) const {
+    // Up from both to where their ways meet, then down to, by its names.
+    std::vector<Id> down;
+    Id up = from;
+    while (nodes_[up].depth > nodes_[to].depth) up = Parent(up);
+    Id at = to;
+    while (nodes_[at].depth > nodes_[up].depth) {
+        down.push_back(at);
+        at = Parent(at);
+    }
+    while (up != at) {
+        up = Parent(up);
+        down.push_back(at);
+        at = Parent(at);
+    }
+    text->resize(Length(at));
+    for (size_t k = down.size(); k-- > 0;) {
+        *text += '/';
+        *text += nodes_[down[k]].name;
+    }
 }

@@ -25,9 +25,13 @@ public:
     // found last: the next is mostly that one, one near it, or below it.
     Id Find(std::string_view text);
     Id Parent(Id id) const { return nodes_[id].parent; }
+    const std::string& Name(Id id) const { return nodes_[id].name; }
     size_t Length(Id id) const { return nodes_[id].length; }
     // The whole text of a folder, with room for room more bytes.
     std::string Text(Id id, size_t room = 0) const;
+    // Makes *text, the text of the folder from, the text of the folder to:
+    // between folders near each other it costs the names between them.
+    void Move(Id from, Id to, std::string* text) const;
     // The bytes of text the table holds.
     size_t Bytes() const { return bytes_; }
 
@@ -36,6 +40,8 @@ private:
     struct Node {
         Id parent;
         size_t length;
+        // The folders above it.
+        size_t depth;
         std::string name;
     };
     std::vector<Node> nodes_;
@@ -51,11 +57,16 @@ private:
 template <class Step>
 class YInstallStepList {
 public:
+    // The folder of a step held by its whole path.
+    static constexpr YInstallFolderTable::Id kWhole = UINT32_MAX;
+
     size_t size() const { return steps_.size(); }
     bool empty() const { return steps_.empty(); }
     void clear() {
         steps_.clear();
         folders_.Clear();
+        walked_ = YInstallFolderTable::kTop;
+        walkedText_.clear();
     }
     void push_back(const Step& step) {
         const size_t slash = step.path.find_last_of('/');
@@ -72,6 +83,11 @@ public:
     void erase(size_t index) { steps_.erase(steps_.begin() + long(index)); }
     char KindAt(size_t index) const { return steps_[index].kind; }
     const std::string& ExtraAt(size_t index) const { return steps_[index].extra; }
+    // The folder the step's path lies in, in Folders(), and its name; or
+    // kWhole, and the whole path.
+    YInstallFolderTable::Id FolderAt(size_t index) const { return steps_[index].folder; }
+    const std::string& NameAt(size_t index) const { return steps_[index].name; }
+    const YInstallFolderTable& Folders() const { return folders_; }
     // The step with its whole path.
     Step operator[](size_t index) const {
         const Noted& noted = steps_[index];
@@ -87,6 +103,23 @@ public:
         }
         return step;
     }
+    // The step with its whole path into *step, its path made from the one
+    // made by the call before: a walk along the steps costs each only the
+    // names its path does not share with the one before.
+    void Walk(size_t index, Step* step) {
+        const Noted& noted = steps_[index];
+        step->kind = noted.kind;
+        step->extra = noted.extra;
+        if (noted.folder == kWhole) {
+            step->path = noted.name;
+            return;
+        }
+        folders_.Move(walked_, noted.folder, &walkedText_);
+        walked_ = noted.folder;
+        step->path.assign(walkedText_);
+        step->path += '/';
+        step->path += noted.name;
+    }
     // The bytes of path text held.
     size_t PathBytes() const {
         size_t bytes = folders_.Bytes();
@@ -95,7 +128,6 @@ public:
     }
 
 private:
-    static constexpr YInstallFolderTable::Id kWhole = UINT32_MAX;
     struct Noted {
         char kind;
         // kWhole: name is the whole path.
@@ -105,6 +137,9 @@ private:
     };
     std::vector<Noted> steps_;
     YInstallFolderTable folders_;
+    // The folder Walk reached last, and its text.
+    YInstallFolderTable::Id walked_ = YInstallFolderTable::kTop;
+    std::string walkedText_;
 };
 
 // Paths held as digests of their texts: a deep tree's take a few bytes

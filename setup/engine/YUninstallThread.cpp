@@ -26,8 +26,7 @@ YUninstallThread::~YUninstallThread() {
 
 namespace {
 
-// Removes the recorded items, last made first, that are still as the run
-// made them; the others are named in left.
+// The text of a name the system gave.
 YString SystemText(const std::string& text) {
     YString result;
     if (text.empty()) return result;
@@ -103,15 +102,33 @@ struct RecordPlaces {
             if (YSameText(link, path)) return true;
         return false;
     }
-    void Check(const YInstallRecordItem& item) const {
+    void Check(int32 type, const YString& path) const {
         bool fits = false;
-        if (item.type == YInstallRecordItem::kFolder)
-            fits = Inside(item.path) || Above(item.path);
-        else if (item.type == YInstallRecordItem::kLink)
-            fits = YIsProductPlace(item.path, main, folders) || IsShortcut(item.path);
+        if (type == YInstallRecordItem::kFolder)
+            fits = Inside(path) || Above(path);
+        else if (type == YInstallRecordItem::kLink)
+            fits = YIsProductPlace(path, main, folders) || IsShortcut(path);
         else
-            fits = YIsProductPlace(item.path, main, folders);
-        if (!fits) YThrowInvalidInstallName(item.path);
+            fits = YIsProductPlace(path, main, folders);
+        if (!fits) YThrowInvalidInstallName(path);
+    }
+    // Checks every item, in order; the folders that are install places
+    // (Inside) are marked in *inside. What the record holds as a name in
+    // such a folder lies in it, in a place of the product's: it fits
+    // without its whole path being looked at.
+    void Check(const YInstallRecord& record, std::vector<bool>* inside) const {
+        inside->assign(record.size(), false);
+        for (size_t i = 0; i < record.size(); ++i) {
+            const int64 in = record.FolderOf(i);
+            const int32 type = record.TypeOf(i);
+            if (in >= 0 && (*inside)[size_t(in)]) {
+                (*inside)[i] = type == YInstallRecordItem::kFolder;
+                continue;
+            }
+            const YString path = record.PathOf(i);
+            Check(type, path);
+            (*inside)[i] = type == YInstallRecordItem::kFolder && Inside(path);
+        }
     }
 };
 
@@ -121,12 +138,12 @@ struct StaysUntilCommit {
     YString copy;
     std::vector<YString> links;
 
-    bool operator()(const YInstallRecordItem& item) const {
-        if (item.type == YInstallRecordItem::kLink || YIsPathInside(item.path, copy)) return true;
-        if (item.type != YInstallRecordItem::kFolder) return false;
-        if (YIsPathInside(copy, item.path)) return true;
+    bool operator()(int32 type, const YString& path) const {
+        if (type == YInstallRecordItem::kLink || YIsPathInside(path, copy)) return true;
+        if (type != YInstallRecordItem::kFolder) return false;
+        if (YIsPathInside(copy, path)) return true;
         for (const YString& link : links)
-            if (YIsPathInside(link, item.path)) return true;
+            if (YIsPathInside(link, path)) return true;
         return false;
     }
 };
@@ -139,65 +156,74 @@ void DeleteStateAtCommit(YInstallRun& run, const YString& stateFile) {
         YRun::Fail("Could not delete file \"{0}\".", YRun::SystemText(stateFile));
 }
 
-void RemoveRecorded(YInstallRun& run, YInstallContext& context, const std::vector<YInstallRecordItem>& record,
-                    const RecordPlaces& places, const YString& stateFile, YList<YString>& left) {
+// What the removal asks of each recorded item, found once.
+enum ItemFact : uint8 {
+    // It stays until the run commits (StaysUntilCommit).
+    kStays = 1,
+    // A folder that holds the main folder: it goes after the run.
+    kHoldsMain = 2,
+};
+
+// Removes the recorded items, last made first, that are still as the run
+// made them; the others are named in left. inside marks the folders that
+// are install places. Each item's path is made from the one before it.
+void RemoveRecorded(YInstallRun& run, YInstallContext& context, const YInstallRecord& record,
+                    const std::vector<uint8>& facts, const std::vector<bool>& inside, const YString& stateFile,
+                    YList<YString>& left) {
     context.totalItems = static_cast<int32>(record.size());
-    StaysUntilCommit stays;
-    stays.copy = YFile::JoinPath(places.main, YSetupCopyName());
-    for (const YInstallRecordItem& item : record)
-        if (item.type == YInstallRecordItem::kLink) stays.links.push_back(item.path);
-    const auto leave = [&](const YInstallRecordItem& item) {
-        if (item.type == YInstallRecordItem::kFolder && !places.Inside(item.path)) return;
+    YInstallRecord::Paths paths(record);
+    const auto leave = [&](size_t index, const YString& path) {
+        if (record.TypeOf(index) == YInstallRecordItem::kFolder && !inside[index]) return;
         ++context.failures;
-        left.Add(item.path);
+        left.Add(path);
     };
     // What the installed copy needs to start, and changed in the meantime,
     // is known before anything goes.
-    std::vector<const YInstallRecordItem*> last;
-    for (auto it = record.rbegin(); it != record.rend(); ++it) {
-        const YInstallRecordItem& item = *it;
-        if (item.type == YInstallRecordItem::kFolder && YIsPathInside(places.main, item.path)) continue;
-        if (!stays(item) || item.type == YInstallRecordItem::kFolder) continue;
-        const int32 kind = run.KindOf(item.path);
+    std::vector<bool> last(record.size(), false);
+    for (size_t i = record.size(); i-- > 0;) {
+        const YInstallRecordItem& item = record.HeldAt(i);
+        if ((facts[i] & kHoldsMain) != 0 || (facts[i] & kStays) == 0 || item.type == YInstallRecordItem::kFolder)
+            continue;
+        const YString& path = paths.Of(i);
+        const int32 kind = run.KindOf(path);
         if (kind < 0) continue;
-        const bool same = item.type == YInstallRecordItem::kLink ? run.IsLinkTo(item.path, item.target)
-                                                                 : run.IsUnchangedFile(item.path, item.size, item.md5);
-        if (same) last.push_back(&item);
-        else leave(item);
+        const bool same = item.type == YInstallRecordItem::kLink ? run.IsLinkTo(path, item.target)
+                                                                 : run.IsUnchangedFile(path, item.size, item.md5);
+        if (same) last[i] = true;
+        else leave(i, path);
     }
-    for (auto it = record.rbegin(); it != record.rend(); ++it) {
-        const YInstallRecordItem& item = *it;
+    for (size_t i = record.size(); i-- > 0;) {
+        const YInstallRecordItem& item = record.HeldAt(i);
         if (context.totalBar != nullptr) context.totalBar->SetTotalBar(0, context.totalItems, context.doneItems);
         ++context.doneItems;
         // The main folder and those above it hold the run's journal: they
         // go after the run.
-        if (item.type == YInstallRecordItem::kFolder && YIsPathInside(places.main, item.path)) continue;
-        if (stays(item)) continue;
-        const int32 kind = run.KindOf(item.path);
+        if ((facts[i] & (kHoldsMain | kStays)) != 0) continue;
+        const YString& path = paths.Of(i);
+        const int32 kind = run.KindOf(path);
         if (kind < 0) continue;  // gone already
         bool removed = false;
         if (item.type == YInstallRecordItem::kFolder) {
-            removed = kind == 1 && run.RemoveFolder(item.path);
-        } else if (run.IsUnchangedFile(item.path, item.size, item.md5)) {
+            removed = kind == 1 && run.RemoveFolder(path);
+        } else if (run.IsUnchangedFile(path, item.size, item.md5)) {
             try {
-                run.RemoveFile(item.path);
+                run.RemoveFile(path);
                 removed = true;
             } catch (const YException&) {
             }
             // The person's own file that the installation kept beside.
-            if (removed && item.kept.Length() > 0) run.PutBack(item.path, item.kept);
+            if (removed && item.kept.Length() > 0) run.PutBack(path, item.kept);
         }
-        if (!removed) leave(item);
+        if (!removed) leave(i, path);
     }
-    for (auto it = record.rbegin(); it != record.rend(); ++it) {
-        const YInstallRecordItem& item = *it;
-        if (item.type == YInstallRecordItem::kFolder && YIsPathInside(places.main, item.path)) continue;
-        if (!stays(item)) continue;
-        if (item.type == YInstallRecordItem::kFolder) {
-            if (run.KindOf(item.path) == 1 && !run.RemoveFolder(item.path)) leave(item);
+    for (size_t i = record.size(); i-- > 0;) {
+        if ((facts[i] & kHoldsMain) != 0 || (facts[i] & kStays) == 0) continue;
+        const YString& path = paths.Of(i);
+        if (record.TypeOf(i) == YInstallRecordItem::kFolder) {
+            if (run.KindOf(path) == 1 && !run.RemoveFolder(path)) leave(i, path);
             continue;
         }
-        if (std::find(last.begin(), last.end(), &item) != last.end() && !run.DeleteAtCommit(item.path)) leave(item);
+        if (last[i] && !run.DeleteAtCommit(path)) leave(i, path);
     }
     if (left.count == 0) DeleteStateAtCommit(run, stateFile);
 }
@@ -216,14 +242,29 @@ int32 YUninstallThread::Thread() {
     adminRights = YString::ToInt64(root.GetRequiredAttribute(YString("adminrights")), 10) != 0;
 
     leftItems.Clear();
-    std::vector<YInstallRecordItem> record;
+    YInstallRecord record;
     const bool recorded = YReadInstallRecord(root, record);
     RecordPlaces places;
     places.main = mainFolder;
-    places.folders = YProductFolders(root, mainFolder);
+    places.folders = YProductFolders(root, mainFolder, record);
     for (int32 index : {kFolderStartMenuPrograms, kFolderStartMenu})
         YShortcutLinks(adminRights ? 1 : 0, YSetupSystemFolder(adminRights ? index : index + 1), root, places.links);
-    for (const YInstallRecordItem& item : record) places.Check(item);
+    std::vector<bool> inside;
+    places.Check(record, &inside);
+    StaysUntilCommit stays;
+    stays.copy = YFile::JoinPath(mainFolder, YSetupCopyName());
+    for (size_t i = 0; i < record.size(); ++i)
+        if (record.TypeOf(i) == YInstallRecordItem::kLink) stays.links.push_back(record.PathOf(i));
+    std::vector<uint8> facts(record.size(), 0);
+    {
+        YInstallRecord::Paths paths(record);
+        for (size_t i = 0; i < record.size(); ++i) {
+            const int32 type = record.TypeOf(i);
+            const YString& path = paths.Of(i);
+            if (stays(type, path)) facts[i] |= kStays;
+            if (type == YInstallRecordItem::kFolder && YIsPathInside(mainFolder, path)) facts[i] |= kHoldsMain;
+        }
+    }
 
     if (progress != nullptr) progress->SetStatusText(YTranslate("Removing files..."));
     YInstallRun run;
@@ -234,7 +275,7 @@ int32 YUninstallThread::Thread() {
     if (recorded) {
         context.library = nullptr;
         context.failures = 0;
-        RemoveRecorded(run, context, record, places, stateFile, leftItems);
+        RemoveRecorded(run, context, record, facts, inside, stateFile, leftItems);
     } else {
         YInstallFiles(context, root, nullptr, true);
         RemoveShortcutsOf(root, run, adminRights, context);
@@ -245,11 +286,15 @@ int32 YUninstallThread::Thread() {
     // The main folder and the recorded folders above it, when empty, after
     // the journal they hold.
     run.RemoveFolderLast(mainFolder);
-    for (auto it = record.rbegin(); it != record.rend(); ++it)
-        if (it->type == YInstallRecordItem::kFolder && YIsPathInside(mainFolder, it->path) &&
-            !YSameText(mainFolder, it->path))
-            run.RemoveFolderLast(it->path);
+    for (size_t i = record.size(); i-- > 0;) {
+        if ((facts[i] & kHoldsMain) == 0) continue;
+        const YString path = record.PathOf(i);
+        if (!YSameText(mainFolder, path)) run.RemoveFolderLast(path);
+    }
     context.run = nullptr;
+    heldPathBytes = record.PathChars() * sizeof(char16) + run.HeldPathBytes();
+    for (const std::vector<YString>* texts : {&places.folders, &places.links, &stays.links})
+        for (const YString& text : *texts) heldPathBytes += size_t(text.Length()) * sizeof(char16);
     run.Commit();
     if (progress != nullptr) progress->SetStatusText(YTranslate("Done."));
     return 0;

@@ -44,6 +44,10 @@ public:
     // not empty), for the end note. "setup.state" stays while it is not
     // empty.
     YList<YString> leftItems;
+    // The bytes of path text the body held, as it committed, for the record
+    // it read, the places it checked that against and the steps it took:
+    // what a deep tree costs it beyond the loaded state.
+    size_t heldPathBytes = 0;
 
 protected:
     // Always 0.

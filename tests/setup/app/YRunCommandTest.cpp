@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -188,4 +189,68 @@ TEST(YRunCommandTest, AStepThatFailsEndsTheCommandWithTheErrorItShowed) {
     // Said when the box showed and repeated at the end.
     EXPECT_NE(std::string::npos, install.output.find("  " + error)) << install.output;
     EXPECT_EQ(before, Tree(sandbox + "/root"));
+}
+
+// An uninstallation killed once it had committed, its installed copy still
+// there: the uninstall and the update step each start that copy, which
+// finishes the run before anything else and shows only its closing note;
+// the step answers it, ends with 0, and the sandbox holds what it held
+// before the install.
+TEST(YRunCommandTest, TheStepsFinishAnUninstallationKilledAfterItCommitted) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    const auto attribute = [](const std::string& item, const std::string& name) {
+        const size_t at = item.find(" " + name + "=\"");
+        if (at == std::string::npos) return std::string();
+        const size_t from = at + name.size() + 3;
+        return item.substr(from, item.find('"', from) - from);
+    };
+    for (const std::string step : {"uninstall", "update"}) {
+        SCOPED_TRACE(step);
+        fs::remove_all(sandbox);
+        ytest::WriteFile(sandbox + "/root/Users/Shared/kept.txt", "the user's");
+        const std::vector<std::string> before = Tree(sandbox + "/root");
+        ASSERT_EQ(0, RunStep("install").status);
+
+        // The journal as the uninstallation leaves it at its commit: every
+        // file and link of the record to delete under its second name,
+        // setup.state first, the folders to remove once empty, deepest
+        // first, and the product's folder and those above it that the
+        // install made last.
+        const std::string state = ytest::ReadFile(product + "/setup.state");
+        std::string journal = "D\t" + product + "/setup.state\tfirst\n";
+        fs::create_hard_link(product + "/setup.state", product + "/setup.state.ysetup-old");
+        std::vector<std::string> folders, above;
+        for (size_t at = state.find("<item "); at != std::string::npos; at = state.find("<item ", at + 1)) {
+            const std::string item = state.substr(at, state.find("/>", at) - at);
+            const std::string path = attribute(item, "path");
+            const std::string type = attribute(item, "type");
+            ASSERT_FALSE(path.empty()) << item;
+            if (type == "dir") {
+                if (product.compare(0, path.size() + 1, path + "/") == 0)
+                    above.insert(above.begin(), path);
+                else if (path != product)
+                    folders.push_back(path);
+                continue;
+            }
+            fs::create_hard_link(path, path + ".ysetup-old");
+            journal += "D\t" + path + "\t" + (type == "link" ? "link" : "") + "\n";
+        }
+        ASSERT_FALSE(folders.empty());
+        std::sort(folders.begin(), folders.end(), std::greater<std::string>());
+        for (const std::string& folder : folders) journal += "E\t" + folder + "\t\n";
+        journal += "F\t" + product + "\t\n";
+        for (const std::string& folder : above) journal += "F\t" + folder + "\t\n";
+        journal += "C\n";
+        ytest::WriteFile(product + "/.ysetup-journal", journal);
+
+        const Outcome outcome = RunStep(step);
+        ASSERT_EQ(0, outcome.status) << outcome.output;
+        // The closing note, and none of the step's own windows before it.
+        const bool update = step == "update";
+        EXPECT_TRUE(IsPng(sandbox + (update ? "/screens/update-3-done.png" : "/screens/uninstall-2-done.png")));
+        EXPECT_FALSE(fs::exists(sandbox + (update ? "/screens/update-1-offer.png" : "/screens/uninstall-1-reasons.png")));
+        EXPECT_EQ(before, Tree(sandbox + "/root"));
+        EXPECT_EQ("the user's", ytest::ReadFile(sandbox + "/root/Users/Shared/kept.txt"));
+    }
 }

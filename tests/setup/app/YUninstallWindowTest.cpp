@@ -250,7 +250,7 @@ TEST_F(YUninstallWindowTest, ANoteThatFailsStillUninstallsWithoutTellingTheUser)
 TEST_F(YUninstallWindowTest, AStateWithoutAdminRightsIsAnErrorAndNothingIsRemoved) {
     server.AddReply("HTTP/1.0 200 OK\r\n\r\n");
     Install(NoteHost());
-    window->stateDocument.RemoveAttribute(YString("adminrights"));
+    window->stateDocument->RemoveAttribute(YString("adminrights"));
     Then([this] { Click(window->reasonBoxes[3]); });
     Then([this] { Click(window->okButton); });
     AnswerBox();

@@ -49,6 +49,8 @@ struct Road {
     std::vector<std::string> keptFiles;
     std::vector<std::string> updateCalls;
     std::vector<std::string> updateTexts;
+    // What the last uninstallation held of path text.
+    size_t heldPathBytes = 0;
 
     void Install() {
         Installation install(kProduct);
@@ -88,6 +90,7 @@ struct Road {
         thread.mainFolder = Text(Main());
         thread.stateFolder = Text(Main());
         window.Run();
+        heldPathBytes = thread.heldPathBytes;
         std::vector<std::string> left;
         for (int32 i = 0; i < thread.leftItems.count; ++i) left.push_back(Utf8(thread.leftItems[i]));
         EXPECT_EQ(int32(left.size()), thread.context.failures);
@@ -421,6 +424,34 @@ TEST(YInstallRoadTest, UndoingADeepTreeCostsEachStepAFewLevelsNotItsWholeDepth) 
     EXPECT_EQ(before, Sandbox());
 }
 
+TEST(YInstallRoadTest, UndoingADeepTreeWalksToNoFolderItRemovedAlready) {
+    // Once the journal went, the folders that held it are undone again: a
+    // walk towards each folder of the tree, gone by then, would open the
+    // folder above the tree once for each. A run that opens it more than
+    // a few dozen times is killed.
+    const int depth = 600;
+    const std::string xml = DeepTree(depth);
+    const Snapshot before = Sandbox();
+    ASSERT_TRUE(KilledAt(DeepFolder(depth) + "/f.txt", YPlatform::FileOp::Open, [&] {
+        Installation install(xml);
+        install.window.Run();
+    }));
+    EXPECT_FALSE(KilledAt(
+        Main("Files"), YPlatform::FileOp::Open,
+        [&] { EXPECT_EQ(YInstallRun::kUndone, YInstallRun::Recover(Text(Main()))); }, 60));
+    EXPECT_EQ(before, Sandbox());
+    // Failing there, it undoes itself.
+    EXPECT_FALSE(KilledAt(
+        Main("Files"), YPlatform::FileOp::Open,
+        [&] {
+            Installation install(xml);
+            YPlatform::FailFileOperation(DeepFolder(depth) + "/f.txt", EIO, YPlatform::FileOp::Open);
+            install.window.Run();
+        },
+        60));
+    EXPECT_EQ(before, Sandbox());
+}
+
 TEST(YInstallRoadTest, EachLevelOfADeepTreeAddsTheSameFewBytesOfPathTextToARun) {
     // What a run holds for its steps, record and new folders: paths kept
     // whole would add more at each level than at the one above, and the
@@ -443,6 +474,31 @@ TEST(YInstallRoadTest, EachLevelOfADeepTreeAddsTheSameFewBytesOfPathTextToARun) 
         held.push_back(run.HeldPathBytes());
         run.Rollback();
         EXPECT_EQ(before, Sandbox());
+    }
+    const double upper = double(held[1] - held[0]) / (depths[1] - depths[0]);
+    const double lower = double(held[2] - held[1]) / (depths[2] - depths[1]);
+    EXPECT_LT(lower, upper * 1.25) << held[0] << " " << held[1] << " " << held[2];
+}
+
+TEST(YInstallRoadTest, EachLevelOfADeepTreeAddsTheSameFewBytesOfPathTextToAnUninstallation) {
+    // What an uninstallation holds for the record it reads and the steps it
+    // takes: whole paths would add more at each level than at the one
+    // above, and the time to make them would grow with the square of the
+    // depth.
+    const Snapshot before = Sandbox();
+    const int depths[] = {150, 300, 600};
+    std::vector<size_t> held;
+    for (int depth : depths) {
+        SCOPED_TRACE(depth);
+        {
+            Installation install(DeepTree(depth));
+            install.window.Run();
+            ASSERT_EQ("", install.errorSeen);
+        }
+        Road road;
+        EXPECT_EQ(std::vector<std::string>{}, road.Uninstall());
+        EXPECT_EQ(before, Sandbox());
+        held.push_back(road.heldPathBytes);
     }
     const double upper = double(held[1] - held[0]) / (depths[1] - depths[0]);
     const double lower = double(held[2] - held[1]) / (depths[2] - depths[1]);

@@ -1,5 +1,6 @@
 #include "setup/engine/YInstallState.h"
 
+#include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallRecord.h"
 #include "setup/engine/YInstallRun.h"
 
@@ -114,6 +115,107 @@ TEST(YInstallStateTest, AStreamedRecordIsWrittenByteForByteAsTheDocumentWriterWr
     EXPECT_THROW(YSaveInstallationState(bare, Text(T("elsewhere")), 1, run, record), YException);
     run.Commit();
     EXPECT_FALSE(Exists("elsewhere/setup.state"));
+}
+
+TEST(YInstallStateTest, ARecordReadByFoldersAndNamesHoldsEveryItemAsWritten) {
+    // Each item's path, whether it is a folder, and the item it is read as
+    // lying in (-1: held whole).
+    struct Item {
+        std::u16string path;
+        bool folder;
+        int64 in;
+    };
+    const struct {
+        const char* name;
+        std::vector<Item> items;
+    } cases[] = {
+        {"a chain, and back up it",
+         {{u"/m", true, -1},
+          {u"/m/a", true, 0},
+          {u"/m/a/b", true, 1},
+          {u"/m/a/b/f.txt", false, 2},
+          {u"/m/a/g.txt", false, 1},
+          {u"/m/déjà Ø00", false, 0}}},
+        {"what is no single name after a folder",
+         {{u"/m", true, -1},
+          {u"/m/a/../../etc", false, -1},
+          {u"/m/.", true, -1},
+          {u"/m/..", true, -1},
+          {u"/m/a\\b", false, -1},
+          {u"/m//x", false, -1},
+          {u"/m/a/", true, -1},
+          {u"/m/", true, -1},
+          {u"/mx/y", false, -1}}},
+        {"folders that are no folder to lie in",
+         {{u"/p/", true, -1},
+          {u"/p//x", false, -1},
+          {u"/p/x", false, -1},
+          {u"/", true, -1},
+          {u"/top", true, -1},
+          {u"/q/file", false, -1},
+          {u"/q/file/x", false, -1},
+          {u"rel", true, -1},
+          {u"rel/x", false, -1},
+          {u"", true, -1},
+          {u"/x", false, -1}}},
+        {"an item before its folder",
+         {{u"/q/a/x.txt", false, -1}, {u"/q/a", true, -1}, {u"/q/a/y.txt", false, 1}}},
+        {"across folders and back",
+         {{u"/j1", true, -1},
+          {u"/j2", true, -1},
+          {u"/j1/x", false, 0},
+          {u"/j2/y", false, 1},
+          {u"/ab", true, -1},
+          {u"/ac/x", false, -1},
+          {u"/j1/j", true, 0},
+          {u"/j2/z", false, 1}}},
+        {"a folder read long before",
+         {{u"/k0", true, -1}, {u"/k1", true, -1}, {u"/k2", true, -1}, {u"/k3", true, -1}, {u"/k4", true, -1},
+          {u"/k5", true, -1}, {u"/k6", true, -1}, {u"/k7", true, -1}, {u"/k1/x", false, 1}, {u"/k8", true, -1},
+          {u"/k0/x", false, -1}, {u"/k1/y", false, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<YInstallRecordItem> items;
+        for (const Item& one : c.items) {
+            YInstallRecordItem item;
+            item.path = Units(one.path);
+            item.type = one.folder ? YInstallRecordItem::kFolder : YInstallRecordItem::kFile;
+            if (!one.folder) {
+                item.size = int64(items.size());
+                item.md5 = Text("0CC175B9C0F1B6A831C399E269772661");
+                item.kept = items.size() % 2 == 0 ? YString() : Text("kept");
+            }
+            items.push_back(item);
+        }
+        YXmlItem root;
+        Parse(root, "<setup/>");
+        YWriteInstallRecord(root, items);
+        std::vector<YInstallRecordItem> whole;
+        ASSERT_TRUE(YReadInstallRecord(root, whole));
+        YInstallRecord record;
+        ASSERT_TRUE(YReadInstallRecord(root, record));
+        ASSERT_EQ(items.size(), whole.size());
+        ASSERT_EQ(items.size(), record.size());
+        YInstallRecord::Paths paths(record);
+        for (size_t i = 0; i < items.size(); ++i) {
+            SCOPED_TRACE(Utf8(items[i].path));
+            EXPECT_EQ(c.items[i].in, record.FolderOf(i));
+            const YInstallRecordItem read = record[i];
+            EXPECT_TRUE(YSameText(whole[i].path, read.path));
+            EXPECT_TRUE(YSameText(whole[i].path, paths.Of(i)));
+            EXPECT_EQ(items[i].type, read.type);
+            EXPECT_EQ(items[i].size, read.size);
+            EXPECT_TRUE(YSameText(items[i].md5, read.md5));
+            EXPECT_TRUE(YSameText(items[i].kept, read.kept));
+        }
+        // Made again from the end, as an uninstallation walks.
+        for (size_t i = items.size(); i-- > 0;) EXPECT_TRUE(YSameText(whole[i].path, paths.Of(i)));
+    }
+    YXmlItem none;
+    Parse(none, "<setup/>");
+    YInstallRecord record;
+    EXPECT_FALSE(YReadInstallRecord(none, record));
 }
 
 }  // namespace

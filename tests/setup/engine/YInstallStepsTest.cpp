@@ -39,6 +39,38 @@ TEST(YInstallStepsTest, EveryPathComesBackAsItWasNoted) {
     EXPECT_EQ(0u, steps.PathBytes());
 }
 
+TEST(YInstallStepsTest, AWalkAlongTheStepsMakesEachPathAsItWasNoted) {
+    // Down a chain, back up it, across to another tree and back, to the
+    // top, and paths that are no absolute path between them: in either
+    // order, and after the list was cleared and filled again.
+    std::vector<std::string> paths;
+    std::string deep;
+    for (int level = 0; level < 40; ++level) {
+        deep += "/n" + std::to_string(level % 3);
+        paths.push_back(deep);
+    }
+    for (const char* other : {"/a/b/c", "/a/b", "/", "/top", "relative/x", "", "//twice", "/a//b/", "/n0/n1/x",
+                              "/n0/n1/n2/n0/y"})
+        paths.push_back(other);
+    for (size_t i = 40; i-- > 0;) paths.push_back(paths[i] + "/f");
+    YInstallStepList<Step> steps;
+    for (int round = 0; round < 2; ++round) {
+        steps.clear();
+        for (const std::string& path : paths) steps.push_back(Step{'e', path, "x" + path});
+        Step step;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            steps.Walk(i, &step);
+            EXPECT_EQ(paths[i], step.path);
+            EXPECT_EQ('e', step.kind);
+            EXPECT_EQ("x" + paths[i], step.extra);
+        }
+        for (size_t i = paths.size(); i-- > 0;) {
+            steps.Walk(i, &step);
+            EXPECT_EQ(paths[i], step.path);
+        }
+    }
+}
+
 TEST(YInstallStepsTest, AFolderSharedByManyStepsIsHeldOnce) {
     // A chain of 1,000 folders: each level adds its name, not its path.
     YInstallStepList<Step> steps;

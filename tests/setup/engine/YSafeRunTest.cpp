@@ -1307,4 +1307,40 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
         uninstall.window.Run();
         EXPECT_EQ(before, Take());
     }
+
+    // Items right after a folder of the product's, whose path begins with
+    // that folder's: what follows it is no single name, so the item is no
+    // name in that folder but a path of its own, and refused as before.
+    std::string climb;
+    for (int i = 0; i < 40; ++i) climb += "/..";
+    const std::string sub = Main("Files/sub");
+    const struct {
+        const char* name;
+        std::string item;
+    } after[] = {
+        {"a name that climbs out to a file outside",
+         "<item path=\"" + sub + climb + outside + "\" size=\"4\" md5=\"" + Md5Hex("mine") + "\"/>"},
+        {"a name that climbs out to a document",
+         "<item path=\"" + sub + "/../../../../../../../../../../../../../../../../../../../.." + letter +
+             "\" size=\"4\" md5=\"" + Md5Hex("dear") + "\"/>"},
+        {"the folder above it as a folder", "<item path=\"" + sub + "/..\" type=\"dir\"/>"},
+        {"the folder itself as a folder", "<item path=\"" + sub + "/.\" type=\"dir\"/>"},
+        {"a name of backslashes", "<item path=\"" + sub + "/..\\..\\x\" size=\"4\" md5=\"" + Md5Hex("mine") + "\"/>"},
+        {"a file outside", "<item path=\"" + outside + "\" size=\"4\" md5=\"" + Md5Hex("mine") + "\"/>"},
+        {"a link on the desktop by an empty name",
+         "<item path=\"" + sub + "/" + desktop + "/Letter\" type=\"link\" target=\"" + letter + "\"/>"},
+    };
+    const std::string folderItem = "<item path=\"" + sub + "\" type=\"dir\"/>";
+    ASSERT_NE(std::string::npos, state.find(folderItem));
+    for (const auto& i : after) {
+        SCOPED_TRACE(i.name);
+        std::string hostile = state;
+        hostile.insert(hostile.find(folderItem) + folderItem.size(), i.item);
+        ytest::WriteFile(Main("setup.state"), hostile);
+        const Snapshot before = Take();
+        Uninstall uninstall;
+        uninstall.window.Run();
+        EXPECT_NE("", uninstall.thread.error);
+        EXPECT_EQ(before, Take());
+    }
 }
