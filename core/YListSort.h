@@ -144,10 +144,9 @@ inline unsigned RunLength(uint64_t bits) { return ~bits ? LowestBit(~bits) : 64;
 template <class Slot>
 inline void SwapHeldPairs(Slot* a, ptrdiff_t lw, uint64_t& lp, ptrdiff_t hw, uint64_t& hq, ptrdiff_t& low,
                           ptrdiff_t& high) {
-    Slot* const lowBase = a + (lw << 6);
-    Slot* const highTop = a + (hw << 6) + 63;
-    Slot* l = lowBase + LowestBit(lp);
-    Slot* h = highTop - LowestBit(hq);
+    const ptrdiff_t lowBase = lw << 6, highTop = (hw << 6) + 63;
+    Slot* l = a + (lowBase + LowestBit(lp));
+    Slot* h = a + (highTop - LowestBit(hq));
     if (h <= l) return;
     const unsigned run = std::min(std::min(RunLength(lp >> LowestBit(lp)), RunLength(hq >> LowestBit(hq))),
                                   unsigned((h - l + 1) / 2));
@@ -164,8 +163,8 @@ inline void SwapHeldPairs(Slot* a, ptrdiff_t lw, uint64_t& lp, ptrdiff_t hw, uin
         hq &= hq - 1;
     }
     while (lp && hq) {
-        Slot* const nextLow = lowBase + LowestBit(lp);
-        Slot* const nextHigh = highTop - LowestBit(hq);
+        Slot* const nextLow = a + (lowBase + LowestBit(lp));
+        Slot* const nextHigh = a + (highTop - LowestBit(hq));
         if (nextHigh <= nextLow) break;
         SwapItems(nextLow, nextHigh);
         lp &= lp - 1;

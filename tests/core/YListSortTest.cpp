@@ -63,16 +63,29 @@ TEST(YListSort, SortTouchesOnlyTheRange) {
 }
 
 TEST(YListSort, InconsistentRulesStayInsideTheRange) {
-    // A rule that answers at random must still only permute the items.
+    // A rule that answers at random, a new answer on every call, must still
+    // only permute the items, never look outside the range sorted and never
+    // compare an item with itself.
     std::mt19937 random(7);
-    for (int32 round = 0; round < 50; ++round) {
-        std::vector<int32> values(64);
-        for (int32 i = 0; i < 64; ++i) values[i] = i;
-        YList<int32> list = ListOf(values);
-        list.Sort(0, list.count - 1, [&](int32, int32) { return static_cast<int32>(random() % 3) - 1; });
-        std::vector<int32> sorted = Items(list);
-        std::sort(sorted.begin(), sorted.end());
-        EXPECT_EQ(sorted, values);
+    for (int32 size : {8, 33, 64, 65, 300, 5000}) {
+        for (int32 round = 0; round < 10; ++round) {
+            std::vector<int32> values(size_t(size) + 2);
+            for (int32 i = 0; i < size + 2; ++i) values[size_t(i)] = i;
+            YList<int32> list = ListOf(values);
+            bool strayed = false;
+            list.Sort(1, size, [&](const int32& a, const int32& b) {
+                if (&a < list.items + 1 || &a > list.items + size || &b < list.items + 1 || &b > list.items + size ||
+                    &a == &b)
+                    strayed = true;
+                return static_cast<int32>(random() % 3) - 1;
+            });
+            EXPECT_FALSE(strayed) << "size " << size;
+            EXPECT_EQ(list[0], 0);
+            EXPECT_EQ(list[size + 1], size + 1);
+            std::vector<int32> sorted = Items(list);
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(sorted, values);
+        }
     }
 }
 
