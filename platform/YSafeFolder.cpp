@@ -370,7 +370,6 @@ int SafeFolder::Device(uint64_t* device) const {
   return 0;
 }
 
-
 int IdentityOf(int fd, FileIdentity* identity) { return StatxIdentity(fd, "", AT_EMPTY_PATH, identity); }
 
 int SafeFolder::Identity(const std::string& name, FileIdentity* identity) const {

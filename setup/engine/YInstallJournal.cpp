@@ -513,12 +513,8 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
     YInstallStepList<Step> steps = ParseJournal(text, &committed);
     YPlatform::FileIdentity journal;
     Identities made(parent.Identity(name, &journal) == 0 ? journal.born : -1, path);
+    made.NoteAll(steps);
     Step step;
-    for (size_t i = 0; i < steps.size(); ++i)
-        if (steps.KindAt(i) == 'i') {
-            steps.Walk(i, &step);
-            made.Note(step.path, step.extra);
-        }
     // A line naming anything outside the run's places changes nothing.
     const JournalPlaces places(main, steps, made);
     std::vector<size_t> trusted;

@@ -62,6 +62,15 @@ public:
     Identities(int64_t born, const std::string& journal) : born_(born), found_(true), journal_(journal) {}
     // The run noted identity at path (an 'i' line).
     void Note(const std::string& path, const std::string& identity) { made_[Key(path)] = identity; }
+    // Every 'i' line of the steps.
+    void NoteAll(YInstallStepList<YInstallRun::Step>& steps) {
+        YInstallRun::Step step;
+        for (size_t i = 0; i < steps.size(); ++i)
+            if (steps.KindAt(i) == 'i') {
+                steps.Walk(i, &step);
+                Note(step.path, step.extra);
+            }
+    }
     // The entry name in folder, at path, is what the run noted there.
     bool Made(const YPlatform::SafeFolder& folder, const std::string& name, const std::string& path) const {
         YPlatform::FileIdentity identity;

@@ -28,6 +28,8 @@ bool ComesBack(const YString& text) {
     return true;
 }
 
+YString LastName(const YString& path) { return path.Mid(path.ReverseFind(u'/', path.Length() - 1) + 1, path.Length()); }
+
 [[noreturn]] void Fail(const char* pattern, const std::string& path, int32 code) {
     throw YException("", YFormat::Create(YTranslate(pattern)).Arg(YFileSupport::FromSystem(path)).GetResult(), code);
 }

@@ -25,6 +25,8 @@ std::string SystemText(const YString& text);
 // The text comes back unchanged from its system form: it holds no surrogate
 // (a lone one would come back as U+FFFD).
 bool ComesBack(const YString& text);
+// What follows the last '/' of path.
+YString LastName(const YString& path);
 
 [[noreturn]] void Fail(const char* pattern, const std::string& path, int32 code = YException::kGeneral);
 [[noreturn]] void FailLink(const std::string& path);

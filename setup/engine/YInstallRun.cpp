@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <numeric>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -153,9 +154,7 @@ int YInstallRun::Reach(const std::string& path, bool create, const SafeFolder** 
         YInstallRecordItem item;
         item.type = YInstallRecordItem::kFolder;
         const bool given = text != nullptr && one == path;
-        RecordIn(item, above, given ? text->Mid(text->ReverseFind(u'/', text->Length() - 1) + 1, text->Length())
-                                    : FromSystem(name),
-                 given ? text : nullptr, &one);
+        RecordIn(item, above, given ? LastName(*text) : FromSystem(name), given ? text : nullptr, &one);
     }
     if (journalError != 0) FailJournal();
     return error;
@@ -568,12 +567,8 @@ void YInstallRun::Rollback() {
     digests_.reset();
     writeBack_.reset();
     Identities made;
+    made.NoteAll(steps_);
     Step step;
-    for (size_t i = 0; i < steps_.size(); ++i)
-        if (steps_.KindAt(i) == 'i') {
-            steps_.Walk(i, &step);
-            made.Note(step.path, step.extra);
-        }
     for (size_t i = steps_.size(); i-- > 0;) {
         steps_.Walk(i, &step);
         Undo(step, made, *folders_);
@@ -588,7 +583,7 @@ void YInstallRun::Rollback() {
         } catch (const YException&) {
         }
         std::vector<size_t> all(steps_.size());
-        for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+        std::iota(all.begin(), all.end(), size_t(0));
         UndoJournalFolders(steps_, all, journalPath_, made, *folders_);
     }
     steps_.clear();

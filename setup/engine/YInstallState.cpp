@@ -1,10 +1,10 @@
 #include "setup/engine/YInstallState.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <algorithm>
 #include <string>
 #include <vector>
 

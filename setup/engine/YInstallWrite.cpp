@@ -247,8 +247,7 @@ void YInstallRun::PlaceNewFile(NewFile& file, const YString& md5, const YString&
     item.md5 = hex;
     item.kept = file.keptName;
     if (recording)
-        RecordIn(item, ComesBack(file.path) ? parent : std::string(), file.path.Mid(file.path.ReverseFind(u'/', file.path.Length() - 1) + 1, file.path.Length()),
-                 &file.path);
+        RecordIn(item, ComesBack(file.path) ? parent : std::string(), LastName(file.path), &file.path);
 }
 
 int YInstallRun::NameThroughCopy(NewFile& file) {
