@@ -303,10 +303,9 @@ void YInstallThread::Install() {
     run.deferRenames = true;
     // A file found where the product writes one that the product did not
     // make, or that the person changed since, is kept beside, unless it holds
-    // exactly what is written there.
-    // A damaged state is repaired from the last whole one beside it; where
-    // there is none to trust, every file found that does not hold what is
-    // written there is kept beside.
+    // exactly what is written there. A damaged state is repaired from the
+    // last whole one beside it; with none to trust, every file found that
+    // does not hold what is written there is kept beside.
     std::vector<YInstallRecordItem> earlier;
     YXmlItem earlierPackages;
     const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
