@@ -14,6 +14,7 @@
 #include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallPlaces.h"
+#include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "setup/engine/YShortcuts.h"
@@ -150,8 +151,17 @@ struct StaysUntilCommit {
 
 // Once committed, the state goes first: the installed copy, whole until
 // then, finishes the run from its journal when a kill stops it after. A
-// state that cannot go stops the run: what it names stays installed.
-void DeleteStateAtCommit(YInstallRun& run, const YString& stateFile) {
+// state that cannot go stops the run: what it names stays installed. The
+// last whole state beside it goes too when it shows the state of the
+// product called name; one that cannot go is left, and the state with it.
+void DeleteStateAtCommit(YInstallRun& run, const YString& stateFile, const YString& name, YInstallContext& context,
+                         YList<YString>& left) {
+    const YString backup = YInstallationStateBackup(stateFile);
+    if (run.KindOf(backup) == 0 && YShowsStateOf(backup, name) && !run.DeleteAtCommit(backup)) {
+        ++context.failures;
+        left.Add(backup);
+        return;
+    }
     if (!run.DeleteAtCommit(stateFile, true))
         YRun::Fail("Could not delete file \"{0}\".", YRun::SystemText(stateFile));
 }
@@ -169,7 +179,7 @@ enum ItemFact : uint8 {
 // are install places. Each item's path is made from the one before it.
 void RemoveRecorded(YInstallRun& run, YInstallContext& context, const YInstallRecord& record,
                     const std::vector<uint8>& facts, const std::vector<bool>& inside, const YString& stateFile,
-                    YList<YString>& left) {
+                    const YString& name, YList<YString>& left) {
     context.totalItems = static_cast<int32>(record.size());
     YInstallRecord::Paths paths(record);
     const auto leave = [&](size_t index, const YString& path) {
@@ -225,7 +235,7 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const YInstallRe
         }
         if (last[i] && !run.DeleteAtCommit(path)) leave(i, path);
     }
-    if (left.count == 0) DeleteStateAtCommit(run, stateFile);
+    if (left.count == 0) DeleteStateAtCommit(run, stateFile, name, context, left);
 }
 
 }  // namespace
@@ -272,16 +282,17 @@ int32 YUninstallThread::Thread() {
     context.run = &run;
     context.totalBar = progress;
     const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
+    const YString name = root.GetAttribute(YString("name"), YString());
     if (recorded) {
         context.library = nullptr;
         context.failures = 0;
-        RemoveRecorded(run, context, record, facts, inside, stateFile, leftItems);
+        RemoveRecorded(run, context, record, facts, inside, stateFile, name, leftItems);
     } else {
         YInstallFiles(context, root, nullptr, true);
         RemoveShortcutsOf(root, run, adminRights, context);
         const YString copy = YFile::JoinPath(mainFolder, YSetupCopyName());
         if (run.KindOf(copy) == 1) RemoveTree(run, copy, context, leftItems);
-        if (leftItems.count == 0) DeleteStateAtCommit(run, stateFile);
+        if (leftItems.count == 0) DeleteStateAtCommit(run, stateFile, name, context, leftItems);
     }
     // The main folder and the recorded folders above it, when empty, after
     // the journal they hold.

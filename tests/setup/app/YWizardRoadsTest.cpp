@@ -313,6 +313,8 @@ protected:
         for (const std::string& name : std::vector<std::string>{"Core"} + components) definition.Add(name, tree);
         const std::string product = kProduct;
         tree[product + "/setup.state"] = Snapshot(Sandbox())[product + "/setup.state"];
+        // The last whole state beside it: the same text.
+        tree[product + "/setup.state.backup"] = tree[product + "/setup.state"];
         // The installer's copy: the bundle without its definition.
         for (const auto& [path, entry] : Snapshot(bundle, false))
             if (path != "Contents/Resources/setup.dat") tree[product + "/setup.app/" + path] = entry;
@@ -614,9 +616,10 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
         const Tree after = Snapshot(Sandbox());
         if (c.presetsStay) {
             definition.Add("Presets", expected);
+            // The state stays for what is left, with the last whole state.
             const std::string state = std::string(kProduct) + "/setup.state";
             EXPECT_EQ(after.count(state), 1u) << c.name;
-            if (after.count(state) != 0) expected[state] = after.at(state);
+            if (after.count(state) != 0) expected[state] = expected[state + ".backup"] = after.at(state);
         }
         EXPECT_EQ(Difference(expected, after), "") << c.name;
     }

@@ -239,7 +239,9 @@ TEST(YInstallRoadTest, ThePersonsFilesAndEditsSurviveInstallUpdateReinstallAndUn
         for (const std::string& folder : c.leftFolders) leftFolders.push_back(Main(folder));
         EXPECT_EQ(leftFolders, road.Uninstall());
         std::map<std::string, std::string> after = Sandbox();
+        // The state stays for what is left, with the last whole state beside.
         EXPECT_EQ(!leftFolders.empty(), after.erase("root/Applications/Product/setup.state") == 1);
+        EXPECT_EQ(!leftFolders.empty(), after.erase("root/Applications/Product/setup.state.backup") == 1);
         // The sandbox as it would be had the person only written their files.
         ClearDir(ytest::RootDir());
         ClearDir(ytest::HomeDir());
