@@ -22,6 +22,7 @@
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "setup/engine/YShortcuts.h"
+#include "setup/engine/YWorkerFailure.h"
 
 namespace {
 
@@ -266,8 +267,11 @@ int32 YInstallThread::Thread() {
     setupCopyPath.Clear();
     try {
         Install();
-    } catch (const YException& e) {
-        errorText = e.Message();
+    } catch (...) {
+        // Whatever ended the run (running out of memory, a thread the system
+        // would not start) is the window's to report: the run was undone as
+        // it unwound, and the end notification still goes out.
+        errorText = YWorkerFailureText();
     }
     return 0;
 }

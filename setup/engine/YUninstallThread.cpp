@@ -172,6 +172,9 @@ enum ItemFact : uint8 {
     kStays = 1,
     // A folder that holds the main folder: it goes after the run.
     kHoldsMain = 2,
+    // A part of the installed copy, a link to it, or a folder that holds
+    // one of them: what a person runs the uninstallation again with.
+    kCopy = 4,
 };
 
 // Removes the recorded items, last made first, that are still as the run
@@ -226,14 +229,21 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const YInstallRe
         }
         if (!removed) leave(i, path);
     }
-    for (size_t i = record.size(); i-- > 0;) {
-        if ((facts[i] & kHoldsMain) != 0 || (facts[i] & kStays) == 0) continue;
-        const YString& path = paths.Of(i);
-        if (record.TypeOf(i) == YInstallRecordItem::kFolder) {
-            if (run.KindOf(path) == 1 && !run.RemoveFolder(path)) leave(i, path);
-            continue;
+    // What stays until the commit, the installed copy last: while anything
+    // of the product is left, the copy stays with the state, so that the
+    // uninstallation can be run again.
+    for (const bool copy : {false, true}) {
+        if (copy && left.count > 0) break;
+        for (size_t i = record.size(); i-- > 0;) {
+            if ((facts[i] & kHoldsMain) != 0 || (facts[i] & kStays) == 0 || ((facts[i] & kCopy) != 0) != copy)
+                continue;
+            const YString& path = paths.Of(i);
+            if (record.TypeOf(i) == YInstallRecordItem::kFolder) {
+                if (run.KindOf(path) == 1 && !run.RemoveFolder(path)) leave(i, path);
+                continue;
+            }
+            if (last[i] && !run.DeleteAtCommit(path)) leave(i, path);
         }
-        if (last[i] && !run.DeleteAtCommit(path)) leave(i, path);
     }
     if (left.count == 0) DeleteStateAtCommit(run, stateFile, name, context, left);
 }
@@ -267,12 +277,27 @@ int32 YUninstallThread::Thread() {
         if (record.TypeOf(i) == YInstallRecordItem::kLink) stays.links.push_back(record.PathOf(i));
     std::vector<uint8> facts(record.size(), 0);
     {
+        // The links to the installed copy, and what holds them or the copy.
+        std::vector<YString> copyLinks;
+        for (size_t i = 0; i < record.size(); ++i)
+            if (record.TypeOf(i) == YInstallRecordItem::kLink && YIsPathInside(record.HeldAt(i).target, stays.copy))
+                copyLinks.push_back(record.PathOf(i));
+        const auto holdsCopy = [&](const YString& folder) {
+            if (YIsPathInside(stays.copy, folder)) return true;
+            for (const YString& link : copyLinks)
+                if (YIsPathInside(link, folder)) return true;
+            return false;
+        };
         YInstallRecord::Paths paths(record);
         for (size_t i = 0; i < record.size(); ++i) {
             const int32 type = record.TypeOf(i);
             const YString& path = paths.Of(i);
             if (stays(type, path)) facts[i] |= kStays;
             if (type == YInstallRecordItem::kFolder && YIsPathInside(mainFolder, path)) facts[i] |= kHoldsMain;
+            if (YIsPathInside(path, stays.copy) ||
+                (type == YInstallRecordItem::kLink && YIsPathInside(record.HeldAt(i).target, stays.copy)) ||
+                (type == YInstallRecordItem::kFolder && holdsCopy(path)))
+                facts[i] |= kCopy;
         }
     }
 
