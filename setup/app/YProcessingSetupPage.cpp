@@ -59,8 +59,7 @@ YProcessingSetupPage::~YProcessingSetupPage() {
 }
 
 void YProcessingSetupPage::StopWorker() {
-    watching_ = false;
-    StopTimer();
+    watch_.Stop();
     worker.NotifyEvent().RemoveTarget(this);
     worker.Terminate();
     worker.WaitFor(kYWaitForever);
@@ -85,26 +84,18 @@ bool YProcessingSetupPage::IsSkipped(bool) {
     }
     worker.request = window->Request();
     worker.mainFolder = mainPath;
-    worker.Start();
-    watching_ = true;
-    StartTimer(kWatchInterval);
+    watch_.Start(worker.errorText);
     return false;
 }
 
 void YProcessingSetupPage::OnExit() { StopWorker(); }
 
 void YProcessingSetupPage::OnTimer() {
-    if (watching_ && worker.WaitFor(0)) OnInstallFinished(nullptr);
+    if (watch_.Ended()) OnInstallFinished(nullptr);
 }
 
 void YProcessingSetupPage::OnInstallFinished(YOnThreadNotifyParams*) {
-    if (!watching_) return;
-    watching_ = false;
-    StopTimer();
-    // The thread is done; joining it here keeps it from being started twice.
-    worker.WaitFor(kYWaitForever);
-    // Found by the timer, a notification still queued is this end's.
-    worker.NotifyEvent().CancelQueued();
+    if (!watch_.Take()) return;
     YSetupWindow* window = Window();
     if (worker.setupCopyPath.Length() > 0) window->installedCopyPath = worker.setupCopyPath;
     if (worker.errorText.Length() > 0) {

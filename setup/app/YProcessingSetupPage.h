@@ -4,6 +4,7 @@
 #include "core/YString.h"
 #include "setup/app/YSetupPage.h"
 #include "setup/app/YSetupProgress.h"
+#include "setup/app/YWorkerWatch.h"
 #include "setup/engine/YInstallThread.h"
 
 class YProgressBar;
@@ -36,8 +37,6 @@ public:
     void OnInstallFinished(YOnThreadNotifyParams* params);
     // Looks whether the worker has ended.
     void OnTimer() override;
-    // How often the timer looks, in milliseconds.
-    static constexpr int32 kWatchInterval = 250;
 
     YStatic* infoText = nullptr;
     YStatic* fileText = nullptr;
@@ -53,5 +52,5 @@ private:
     void StopWorker();
 
     // From the worker's start until its end has been handled.
-    bool watching_ = false;
+    YWorkerWatch watch_{*this, worker};
 };

@@ -25,6 +25,7 @@
 #include "setup/app/YSetupWindowParts.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
+#include "setup/engine/YWorkerFailure.h"
 
 namespace {
 
@@ -70,10 +71,11 @@ int32 YUninstallWindow::Worker::Thread() {
         progress->SetStatusText(YTranslate(YString("Removing files...")));
         progress->SetTotalBar(0, 100, 0);
         YUninstallThread::Thread();
-    } catch (const YException& e) {
-        errorText = e.Message();
-    } catch (const std::exception& e) {
-        errorText = YFormat::Create("SYSTEM EXCEPTION! {0}").ArgText(e.what()).GetResult();
+    } catch (...) {
+        // Whatever ended the run (running out of memory, a thread the system
+        // would not start) is the window's to report: the run was undone as
+        // it unwound, and the end notification still goes out.
+        errorText = YWorkerFailureText();
     }
     return 0;
 }
@@ -164,6 +166,7 @@ YUninstallWindow::~YUninstallWindow() {
 }
 
 void YUninstallWindow::StopWorker() {
+    watch_.Stop();
     worker.NotifyEvent().RemoveTarget(this);
     worker.Terminate();
     worker.WaitFor(kYWaitForever);
@@ -226,17 +229,20 @@ void YUninstallWindow::OnUninstall(YOnClickParams*) {
         worker.window = this;
         worker.state = stateDocument.get();
         worker.mainFolder = mainPath;
-        worker.Start();
+        watch_.Start(worker.errorText);
     } catch (const YException&) {
     } catch (const std::exception&) {
         LogSystemException("YUninstallWindow::OnUninstall");
     }
 }
 
+void YUninstallWindow::OnTimer() {
+    if (watch_.Ended()) OnFinished(nullptr);
+}
+
 void YUninstallWindow::OnFinished(YOnThreadNotifyParams*) {
     try {
-        // The body has returned; joining makes its results ours.
-        worker.WaitFor(kYWaitForever);
+        if (!watch_.Take()) return;
         finished = true;
         progressBar->SetProgress(0, 1, 1);
         if (worker.errorText.Length() > 0)

@@ -8,6 +8,7 @@
 #include "gui/window/YPanel.h"
 #include "io/YXmlItem.h"
 #include "setup/app/YSetupProgress.h"
+#include "setup/app/YWorkerWatch.h"
 #include "setup/engine/YUninstallThread.h"
 
 class YButton;
@@ -36,7 +37,8 @@ public:
     static constexpr int32 kCheckFactor = 518634;
 
     // The worker: the engine's uninstallation with the window's texts around
-    // it and the message of a failure that ended it kept for the window.
+    // it and the message of whatever failure ended it (out of memory
+    // included, YWorkerFailureText) kept for the window.
     class Worker : public YUninstallThread {
     public:
         ~Worker() override;
@@ -57,8 +59,11 @@ public:
 
     // Handler of "okbutton".
     void OnUninstall(YOnClickParams* params);
-    // Handler of the worker's end, on the user-interface thread.
+    // Handler of the worker's end, on the user-interface thread, once,
+    // whether its notification or the timer finds it first.
     void OnFinished(YOnThreadNotifyParams* params);
+    // Looks whether the worker has ended.
+    void OnTimer() override;
     // How the person's road through the window ended (YSetupExitStatus):
     // kSetupLeft before the worker ended (Cancel), kSetupFailed when a
     // failure ended it, else kSetupDone.
@@ -93,6 +98,9 @@ public:
 
 private:
     void StopWorker();
+
+    // From the worker's start until its end has been handled.
+    YWorkerWatch watch_{*this, worker};
 };
 
 // The uninstaller mode of the setup application: the window over the

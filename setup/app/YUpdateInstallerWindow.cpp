@@ -207,6 +207,7 @@ YUpdateInstallerWindow::~YUpdateInstallerWindow() {
 }
 
 void YUpdateInstallerWindow::StopThread() {
+    watch_.Stop();
     processingThread.NotifyEvent().RemoveTarget(this);
     StopProcessing();
 }
@@ -292,7 +293,11 @@ void YUpdateInstallerWindow::OnInstall(YOnClickParams*) {
     processingThread.NotifyEvent().RemoveTarget(this);
     processingThread.NotifyEvent().AddHandler(this, &YUpdateInstallerWindow::OnInstallFinished);
     processingStarted = true;
-    processingThread.Start();
+    watch_.Start(errorText);
+}
+
+void YUpdateInstallerWindow::OnTimer() {
+    if (watch_.Ended()) OnInstallFinished(nullptr);
 }
 
 void YUpdateInstallerWindow::OnInstallFinished(YOnThreadNotifyParams*) {
@@ -300,9 +305,9 @@ void YUpdateInstallerWindow::OnInstallFinished(YOnThreadNotifyParams*) {
         finishWaiting = true;
         return;
     }
-    // The body has returned; joining makes its results ours.
-    processingThread.WaitFor(kYWaitForever);
+    // Read before the join, which clears it.
     const bool restartStop = processingThread.ExitCode() == 1;
+    if (!watch_.Take()) return;
     if (errorText.Length() > 0) {
         YSetupShowBox(this, errorText, true);
     } else {

@@ -10,6 +10,7 @@
 #include "gui/window/YPanel.h"
 #include "io/YXmlItem.h"
 #include "setup/app/YSetupProgress.h"
+#include "setup/app/YWorkerWatch.h"
 #include "setup/engine/YUpdateInstaller.h"
 
 class YButton;
@@ -59,7 +60,11 @@ public:
     void OnListChanged(YOnItemParams<YListBoxItem*>* params);
     void OnInstall(YOnClickParams* params);
     void OnClose(YOnClickParams* params);
+    // The processing's end, once, whether its notification or the timer
+    // finds it first.
     void OnInstallFinished(YOnThreadNotifyParams* params);
+    // Looks whether the processing thread has ended.
+    void OnTimer() override;
 
     bool IsPackageMarked(int32 index) override;
     void OnItemStarting(YXmlItem& item) override;
@@ -102,6 +107,9 @@ public:
 
 private:
     void StopThread();
+
+    // From the processing's start until its end has been handled.
+    YWorkerWatch watch_{*this, processingThread};
 };
 
 // The update search mode: the update window over the current folder's

@@ -23,6 +23,7 @@
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupFeedback.h"
+#include "setup/engine/YWorkerFailure.h"
 
 const char* const YUpdateInstaller::kDefaultServer = "update.sorvanta.com";
 const char* const YUpdateInstaller::kWebSite = "www.sorvanta.com";
@@ -272,8 +273,11 @@ int32 YUpdateInstaller::ProcessSelected() {
             OnItemStarting(*packageList[j]);
             if (DownloadAndInstallUpdate(*packageList[j])) return 1;
         }
-    } catch (const YException& e) {
-        errorText = e.Message();
+    } catch (...) {
+        // Whatever ended the processing (running out of memory, a thread the
+        // system would not start) is the window's to report: the item in
+        // hand was undone as it unwound, and the end notification goes out.
+        errorText = YWorkerFailureText();
     }
     return 0;
 }

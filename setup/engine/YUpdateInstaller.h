@@ -98,8 +98,9 @@ public:
     // entry; a stop leaves "The installation of updates has been stopped."
     // in errorText. 1 when an
     // item requires the installer to exit (processing stops after it),
-    // otherwise 0. A failure stops the processing and leaves its message in
-    // errorText; it never throws.
+    // otherwise 0. Any failure (out of memory included) stops the processing
+    // and leaves its message (YWorkerFailureText) in errorText; it never
+    // throws.
     int32 ProcessSelected();
     // Downloads the item's package ("filename" without folders and
     // extension is the update name) and installs it; InstallUpdate's result.

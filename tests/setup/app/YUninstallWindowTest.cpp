@@ -16,8 +16,10 @@
 #include "gui/widgets/YStatic.h"
 #include "gui/window/YWindowAutomation.h"
 #include "io/YFile.h"
+#include "setup/app/YSetupExitStatus.h"
 #include "tests/gui/dialogs/YDialogFixture.h"
 #include "tests/setup/app/YSetupWindowText.h"
+#include "tests/setup/engine/YFailingProgress.h"
 #include "tests/setup/engine/YInstallationFixture.h"
 #include "tests/support/YTestHttpServer.h"
 
@@ -260,6 +262,51 @@ TEST_F(YUninstallWindowTest, AStateWithoutAdminRightsIsAnErrorAndNothingIsRemove
     EXPECT_EQ("alpha", ytest::ReadFile(Main("Files/a.txt")));
     EXPECT_TRUE(Exists(Main("setup.state")));
     EXPECT_TRUE(Exists(Main("setup.app")));
+}
+
+// Whatever ends the worker (running out of memory halfway, an exception of
+// no standard class, a worker thread the system will not start), and even
+// when its end notification never arrives, the window shows the failure and
+// ends with the failed status, and the product is as it was.
+TEST_F(YUninstallWindowTest, EveryEndOfTheWorkerIsShownEvenWithoutItsNotification) {
+    using enginetest::FailingProgress;
+    const struct {
+        const char* name;
+        void (*failure)();  // null: the worker thread cannot start
+        bool notificationLost;
+        const char* error;
+    } cases[] = {
+        {"out of memory halfway", FailingProgress::OutOfMemory, false, "Setup ran out of memory."},
+        {"out of memory, the notification lost", FailingProgress::OutOfMemory, true, "Setup ran out of memory."},
+        {"no exception class", FailingProgress::NoExceptionClass, false, "Setup failed for an unknown reason."},
+        {"no worker thread", nullptr, false, "Could not create thread."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        enginetest::ClearDir(ytest::RootDir());
+        enginetest::ClearDir(ytest::HomeDir());
+        server.AddReply("HTTP/1.0 200 OK\r\n\r\n");
+        Install(NoteHost());
+        const enginetest::Snapshot before = enginetest::Sandbox();
+        YUninstallWindow* shown = window.get();
+        FailingProgress progress(FailingProgress::kUnderway, [shown, &c] {
+            if (c.notificationLost) shown->worker.NotifyEvent().RemoveTarget(shown);
+            if (c.failure != nullptr) c.failure();
+        }, &window->progressSink);
+        window->worker.progress = &progress;
+        Then([this] { Click(window->reasonBoxes[2]); });
+        Then([this, &c] {
+            if (c.failure != nullptr) return Click(window->okButton);
+            enginetest::WithoutThreads([this] { window->OnUninstall(nullptr); });
+        });
+        AnswerBox();
+        EXPECT_EQ(1, window->ShowModal(nullptr));
+        EXPECT_EQ((std::vector<std::string>{c.error}), boxes);
+        EXPECT_EQ(kSetupFailed, window->ExitStatus());
+        EXPECT_TRUE(before == enginetest::Sandbox());
+        window.reset();
+    }
 }
 
 TEST_F(YUninstallWindowTest, CancelEndsWithTwoAndTouchesNothing) {

@@ -17,9 +17,11 @@
 #include "tests/setup/app/YProgressRecorder.h"
 #include "io/YFile.h"
 #include "setup/app/YSetupDialogFeedback.h"
+#include "setup/app/YSetupExitStatus.h"
 #include "tests/gui/dialogs/YDialogFixture.h"
 #include "tests/setup/app/YSetupWindowText.h"
 #include "tests/setup/engine/YEngineFixture.h"
+#include "tests/setup/engine/YFailingProgress.h"
 #include "tests/support/YTestHttpServer.h"
 #include "tests/support/YUiWindowTest.h"
 
@@ -70,13 +72,14 @@ protected:
         DialogTest::TearDown();
     }
 
-    // Opens the update manager over the index; true when something is
-    // offered.
-    bool Open(const std::string& index) {
+    // Opens the update manager over the index the server gives first; true
+    // when something is offered.
+    bool Open(const std::string& index) { return Open(index, server); }
+    bool Open(const std::string& index, ytest::HttpServer& from) {
         window.reset(new YUpdateInstallerWindow(feedback, nullptr));
         feedback.SetWindow(window.get());
-        window->serverPort = server.Port();
-        server.AddReply(Ok(index));
+        window->serverPort = from.Port();
+        from.AddReply(Ok(index));
         window->Show();
         return window->LoadIndex();
     }
@@ -288,6 +291,53 @@ TEST_F(YUpdateInstallerWindowTest, ATruncatedPackageIsReportedAndChangesNothing)
     EXPECT_EQ((std::vector<std::string>{"The update has not been downloaded correctly. Please try again."}), boxes);
     EXPECT_EQ(before, Read("product/setup.state"));
     EXPECT_FALSE(enginetest::Exists("product/main/One"));
+}
+
+// Whatever ends the processing (running out of memory once the files are
+// written, a processing thread the system will not start), and even when
+// its end notification never arrives, the window shows the failure and
+// ends with the failed status; the update is undone and the next one not
+// fetched.
+TEST_F(YUpdateInstallerWindowTest, EveryEndOfTheProcessingIsShownEvenWithoutItsNotification) {
+    using enginetest::FailingProgress;
+    const struct {
+        const char* name;
+        bool noThread;
+        bool notificationLost;
+        const char* error;
+    } cases[] = {
+        {"out of memory once every file is written", false, false, "Setup ran out of memory."},
+        {"out of memory, the notification lost", false, true, "Setup ran out of memory."},
+        {"no processing thread", true, false, "Could not create thread."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        ytest::HttpServer updates;
+        ASSERT_TRUE(Open("<index>" + Item("One", "2025-01-01 00:00:00.0", 1) +
+                             Item("Two", "2025-02-01 00:00:00.0", 1) + "</index>",
+                         updates));
+        for (const char* file : {"One", "Two"}) updates.AddReply(Ok(PackageFor(file)));
+        const std::string before = Read("product/setup.state");
+        YUpdateInstallerWindow* shown = window.get();
+        FailingProgress progress(FailingProgress::kCopied, [shown, &c] {
+            if (c.notificationLost) shown->processingThread.NotifyEvent().RemoveTarget(shown);
+            FailingProgress::OutOfMemory();
+        }, &window->progressSink);
+        window->progress = &progress;
+        Then([this, &c] {
+            if (!c.noThread) return Click(window->installButton);
+            enginetest::WithoutThreads([this] { window->OnInstall(nullptr); });
+        });
+        AnswerBox();
+        EXPECT_EQ(1, window->ShowModal(nullptr));
+        EXPECT_EQ((std::vector<std::string>{c.error}), boxes);
+        EXPECT_EQ(kSetupFailed, window->ExitStatus());
+        EXPECT_EQ(before, Read("product/setup.state"));
+        EXPECT_FALSE(enginetest::Exists("product/main/One"));
+        EXPECT_EQ(c.noThread ? 1 : 2, updates.Connections());  // the index, and the first package
+        window.reset();
+    }
 }
 
 TEST_F(YUpdateInstallerWindowTest, NothingOfferedIsSaidAndTheWindowIsNeverModal) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/YThread.h"
 #include "setup/engine/YInstallLog.h"
 #include "tests/setup/engine/YSetupTestText.h"
 
@@ -21,6 +22,8 @@ public:
         kChecking,   // the first status text, before anything is made
         kCopied,     // the total bar at its end: every file copied
         kShortcuts,  // "Creating shortcuts...": the files are in place
+        kRecording,  // "Updating installation state...": an update's files are written
+        kUnderway,   // the total bar past its start: part of the work is done
     };
     // What is thrown.
     static void OutOfMemory() { throw std::bad_alloc(); }
@@ -39,6 +42,7 @@ public:
     }
     void SetItemText(const YString& text) override {
         if (next_ != nullptr) next_->SetItemText(text);
+        if (at_ == kRecording && ytest::Utf8(text) == "Updating installation state...") Fail();
     }
     void SetInfoText(const YString& text, bool markup) override {
         if (next_ != nullptr) next_->SetInfoText(text, markup);
@@ -48,7 +52,8 @@ public:
     }
     void SetTotalBar(int64 minimum, int64 maximum, int64 position) override {
         if (next_ != nullptr) next_->SetTotalBar(minimum, maximum, position);
-        if (at_ == kCopied && maximum > 0 && position >= maximum) Fail();
+        if ((at_ == kCopied && maximum > 0 && position >= maximum) || (at_ == kUnderway && position > minimum))
+            Fail();
     }
 
     bool failed = false;
@@ -64,5 +69,24 @@ private:
     std::function<void()> failure_;
     YInstallProgress* next_;
 };
+
+// One case of a table of failures: where the run fails, how, and the message
+// the window is expected to show.
+struct FailureCase {
+    const char* name;
+    FailingProgress::Point at;
+    void (*failure)();
+    const char* message;
+};
+
+// Runs body while the system refuses to make any thread, as it does when
+// the address space is used up.
+template <class Body>
+void WithoutThreads(Body body) {
+    const YThreadCreateFunction previous =
+        YSetThreadCreateFunction([](pthread_t*, void* (*)(void*), void*) { return EAGAIN; });
+    body();
+    YSetThreadCreateFunction(previous);
+}
 
 }  // namespace enginetest

@@ -198,12 +198,7 @@ TEST(YInstallThreadTest, AFailureEndsTheRunWithItsMessageAndNoState) {
 // refuses, something that is no exception class), the window hears of it
 // with a message, and the run is undone: the sandbox is as it was.
 TEST(YInstallThreadTest, EveryFailureOfTheRunReachesTheWindowAndTheRunIsUndone) {
-    const struct {
-        const char* name;
-        FailingProgress::Point at;
-        void (*failure)();
-        const char* message;
-    } cases[] = {
+    const FailureCase cases[] = {
         {"out of memory before anything is made", FailingProgress::kChecking, FailingProgress::OutOfMemory,
          "Setup ran out of memory."},
         {"out of memory once copying reached 100%", FailingProgress::kCopied, FailingProgress::OutOfMemory,

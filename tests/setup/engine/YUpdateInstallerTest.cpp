@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/setup/engine/YEngineFixture.h"
+#include "tests/setup/engine/YFailingProgress.h"
 #include "tests/setup/engine/YProgressLog.h"
 #include "tests/setup/engine/YServerReplies.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
@@ -844,6 +845,39 @@ TEST(YUpdateInstallerTest, ProcessingStopsOnRequestAfterExitRequestsAndAtTheFirs
         EXPECT_EQ(c.error, p.errorSeen);
         EXPECT_EQ(c.requests, RequestLines(p.server).size());
         EXPECT_EQ(c.time, p.StateTime());
+    }
+}
+
+// Whatever ends the processing (running out of memory, a thread the system
+// would not start, an exception of no standard class) reaches the window as
+// the end notification with a message: the item in hand is undone and the
+// next one is not asked for.
+TEST(YUpdateInstallerTest, EveryFailureOfTheProcessingReachesTheWindowAndTheItemIsUndone) {
+    const FailureCase cases[] = {
+        {"out of memory once every file is written", FailingProgress::kCopied, FailingProgress::OutOfMemory,
+         "Setup ran out of memory."},
+        {"no thread while the state is recorded", FailingProgress::kRecording, FailingProgress::NoThread,
+         "Setup failed: Resource temporarily unavailable"},
+        {"no exception class", FailingProgress::kCopied, FailingProgress::NoExceptionClass,
+         "Setup failed for an unknown reason."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Processing p;
+        for (const char* file : {"one.txt", "two.txt"}) p.server.AddReply(Ok(PackageFor(file)));
+        FailingProgress progress(c.at, c.failure);
+        p.installer->progress = &progress;
+        Snapshot before;
+        ListTree(T("product"), "", before);
+        p.window->RunToEnd();
+        EXPECT_TRUE(progress.failed);
+        EXPECT_EQ(1, p.window->ends);
+        EXPECT_EQ(c.message, p.errorSeen);
+        EXPECT_EQ(1u, RequestLines(p.server).size());
+        Snapshot after;
+        ListTree(T("product"), "", after);
+        EXPECT_TRUE(before == after);
+        EXPECT_EQ(kInstalled, p.StateTime());
     }
 }
 
