@@ -17,6 +17,7 @@
 #include "io/YPath.h"
 #include "io/YXmlFileAccess.h"
 #include "platform/YCarbon.h"
+#include "platform/YCarbonAutomation.h"
 #include "platform/YElevation.h"
 #include "platform/YSystemFolders.h"
 #include "setup/app/YSetupDefinition.h"
@@ -28,6 +29,7 @@
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
+#include "setup/engine/YWorkerFailure.h"
 
 namespace {
 
@@ -81,6 +83,25 @@ YString NoWindowsText() {
                   ". Start it with ./run, which shows them on a reachable display or else plays a script headless.");
 }
 
+// Why the window system of this process failed to start; empty when it
+// started, or when the form named cannot be used, which NoWindowsText says.
+YString& WindowsStartFailure() {
+    static YString failure;
+    return failure;
+}
+
+// Whether the window-system form the environment names cannot be used.
+bool FormUnusable() {
+    try {
+        YCarbon::SelectedForm();
+        return false;
+    } catch (const YCarbon::FormError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // One step of the folder migration: a failure is shown and the next step
 // follows.
 void MoveFolder(const YString& from, int32 systemFolder, YSetupFeedback& feedback) {
@@ -123,7 +144,14 @@ void FinishKilledRuns(YXmlItem& definition) {
 bool YNobodySeesWindows(YSetupFeedback& feedback) { return dynamic_cast<YSetupConsoleFeedback*>(&feedback) != nullptr; }
 
 void YRequireWindows(YSetupFeedback& feedback) {
-    if (YNobodySeesWindows(feedback)) throw YSetupNoWindows(NoWindowsText());
+    if (!YNobodySeesWindows(feedback)) return;
+    // The run lacks nothing a person could give it: it failed.
+    if (WindowsStartFailure().Length() > 0)
+        throw YSetupNoWindows(
+            YString::Concat(TextOf("Setup cannot show its windows: the window system could not start: "),
+                            WindowsStartFailure()),
+            kSetupFailed);
+    throw YSetupNoWindows(NoWindowsText());
 }
 
 const char* YSetupModeName(YSetupMode mode) {
@@ -154,10 +182,13 @@ YSetupApplication::YSetupApplication() {}
 YSetupApplication::~YSetupApplication() {}
 
 void YSetupApplication::StartWindows() {
+    WindowsStartFailure().Clear();
     try {
         YWindows::CreateGlobal(this, nullptr, nullptr);
-    } catch (YException&) {
-        // Without a window manager the run goes on with the console's boxes.
+    } catch (...) {
+        // Without a window manager the run goes on with the console's boxes;
+        // a mode that needs windows tells why there are none.
+        if (!FormUnusable()) WindowsStartFailure() = YWorkerFailureText();
     }
     if (YGlobalWindows != nullptr && feedback_ == &consoleFeedback_ && WindowsAreSeen()) feedback_ = &dialogFeedback_;
 }
@@ -292,7 +323,7 @@ int32 YSetupApplication::RunModes() {
     } catch (const YSetupNoWindows& e) {
         Feedback().ShowError(e.Message(), YSetupFeedback::kNoParent);
         CloseWindows();
-        return kSetupNoWindows;
+        return e.Status();
     }
 }
 

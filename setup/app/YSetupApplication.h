@@ -7,6 +7,7 @@
 #include "io/YFileStream.h"
 #include "setup/app/YSetupConsoleFeedback.h"
 #include "setup/app/YSetupDialogFeedback.h"
+#include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupModes.h"
 
 class YSetupFeedback;
@@ -14,22 +15,28 @@ class YSetupFeedback;
 // Thrown where a window would wait for a person but nobody can see or drive
 // it: the run's boxes are console lines (no window manager, or headless
 // without an input script). Not a YException, so that no mode mistakes it for
-// its own failure; Run reports it and ends with kSetupNoWindows.
+// its own failure; Run reports it and ends with its status: kSetupNoWindows,
+// or kSetupFailed when the window system failed to start.
 class YSetupNoWindows {
 public:
-    explicit YSetupNoWindows(const YString& message) : message_(message) {}
+    explicit YSetupNoWindows(const YString& message, int32 status = kSetupNoWindows)
+        : message_(message), status_(status) {}
     const YString& Message() const { return message_; }
+    int32 Status() const { return status_; }
 
 private:
     YString message_;
+    int32 status_;
 };
 
 // Whether nobody sees the windows of a run with this feedback: its boxes are
 // the console's lines.
 bool YNobodySeesWindows(YSetupFeedback& feedback);
 // Throws YSetupNoWindows, saying in one line what is missing and how to run
-// setup.bin instead, when nobody sees the windows. Called before a window
-// that waits for a person is made or run modally.
+// setup.bin instead, when nobody sees the windows; when the window system
+// of the run failed to start (no memory, no thread), saying that instead,
+// with kSetupFailed. Called before a window that waits for a person is made
+// or run modally.
 void YRequireWindows(YSetupFeedback& feedback);
 
 // The installer's module object. It keeps the setup definition open for the
@@ -166,7 +173,9 @@ private:
     int32 RunModes();
     void LoadDefinitionFrom(YFileStream& file);
     // Creates the global window manager for this module; the boxes become
-    // dialogs when it runs and is seen.
+    // dialogs when it runs and is seen. When it cannot be made, the boxes
+    // stay the console's and the failure, unless it is a window-system form
+    // that cannot be used, is kept for YRequireWindows to tell.
     void StartWindows();
     // Shuts it down; the boxes go back to the console.
     void CloseWindows();

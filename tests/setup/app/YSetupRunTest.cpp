@@ -21,6 +21,7 @@
 #include "platform/YElevation.h"
 #include "setup/app/YSetupApplication.h"
 #include "setup/app/YSetupExitStatus.h"
+#include "tests/setup/engine/YFailingProgress.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YTestSupport.h"
@@ -531,6 +532,31 @@ TEST(YSetupRunTest, AnExceptionNoModeHandlesIsAFailureNotADamagedInstaller) {
         EXPECT_EQ(status, kSetupFailed);
         EXPECT_TRUE(feedback.Calls("error|").empty());
     }
+}
+
+// A window system that cannot start (the address space used up: no thread
+// for it) is what the run says, and the run failed: it is not told as a run
+// that lacks a display or a script.
+TEST(YSetupRunTest, AWindowSystemThatCannotStartIsSaidAndTheRunFails) {
+    ytest::BuildDefinition(ytest::TempDir() + "/Setup.app/Contents/Resources/setup.dat", "<setup name=\"P\"/>");
+    YSetupApplication application;
+    application.SetPath(ytest::Text(ytest::TempDir() + "/Setup.app"));
+    application.Arguments().Add(ytest::Text("root"));
+    application.Modes().Bind(YSetupMode::kWizard, [](YSetupApplication& run) -> int32 {
+        YRequireWindows(run.Feedback());
+        return kSetupDone;
+    });
+    testing::internal::CaptureStdout();
+    int32 status = -1000;
+    enginetest::WithoutThreads([&] { status = application.Run(); });
+    fflush(stdout);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(kSetupFailed, status);
+    EXPECT_NE(std::string::npos,
+              output.find("Error: Setup cannot show its windows: the window system could not start: Could not create "
+                          "thread.\n"))
+        << output;
+    EXPECT_EQ(std::string::npos, output.find("script")) << output;
 }
 
 }  // namespace
