@@ -77,6 +77,12 @@ bool SameEntry(const SafeFolder& folder, const std::string& one, const std::stri
            IdentityText(first) == IdentityText(second);
 }
 
+// The two names in folder are links with the same text.
+bool SameLinkText(const SafeFolder& folder, const std::string& one, const std::string& other) {
+    std::string first, second;
+    return folder.ReadLink(one, &first) == 0 && folder.ReadLink(other, &second) == 0 && first == second;
+}
+
 }  // namespace
 
 void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders& open) {
@@ -112,12 +118,23 @@ void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders
         if (!present && folder.Info(name + kOld, &info) == 0) folder.Rename(name + kOld, name, false);
         break;
     case 'l':
-        if (folder.Info(name + kNew, &info) == 0 && info.kind == FileKind::Link) folder.Unlink(name + kNew);
+        // Its work name: by its identity, or, killed before that was noted,
+        // as a link no older than the journal.
+        if (folder.Info(name + kNew, &info) == 0 && info.kind == FileKind::Link &&
+            (made.Made(folder, name + kNew, step.path) || made.Fresh(folder, name + kNew)))
+            folder.Unlink(name + kNew);
         if (present && made.Made(folder, name, step.path) && folder.Info(name, &info) == 0 &&
             info.kind == FileKind::Link)
             folder.Unlink(name);
         break;
     case 'D':
+        // The copy of a link the run made, killed before it took the name:
+        // by its identity, or, killed before that was noted, as a link no
+        // older than the journal and the same as the one at the name.
+        if (step.extra == "link" && folder.Info(name + kNew, &info) == 0 && info.kind == FileKind::Link &&
+            (made.Made(folder, name + kNew, step.path) ||
+             (made.Fresh(folder, name + kNew) && SameLinkText(folder, name, name + kNew))))
+            folder.Unlink(name + kNew);
         // A second link goes; a file moved to its second name is put back.
         // A second name that is another file than the name stays: it may
         // be the only copy of the file the run marked.
@@ -343,7 +360,7 @@ namespace {
 class JournalPlaces {
 public:
     JournalPlaces(const std::string& main, YInstallStepList<YInstallRun::Step>& steps, const Identities& made)
-        : main_(FromSystem(main)), steps_(steps) {
+        : main_(FromSystem(main)), made_(made), steps_(steps) {
         try {
             YXmlItem state;
             state.LoadFile(YFileSupport::FromSystem(main + "/") + YSetupStateFileName());
@@ -390,7 +407,9 @@ public:
             return YIsShortcutPlace(path);
         case 'D':
             // A link of the product's points into it; a person's does not.
-            return step.extra == "link" && YIsShortcutPlace(path) && PointsIntoProduct(step.path);
+            // The copy the run put in a link's place is told by its identity.
+            return step.extra == "link" && YIsShortcutPlace(path) &&
+                   (PointsIntoProduct(step.path) || MadeLink(step.path));
         default:
             return false;
         }
@@ -442,7 +461,22 @@ private:
         return error == 0 && YIsProductPlace(FromSystem(text), main_, folders_);
     }
 
+    // The link the run put at path, or its second name once the name went.
+    bool MadeLink(const std::string& path) const {
+        if (made_.Made(path)) return true;
+        SafeFolder folder;
+        std::string name;
+        FileInfo info;
+        try {
+            return OpenParent(path, false, &folder, &name) == 0 && folder.Info(name, &info) == ENOENT &&
+                   made_.Made(folder, name + kOld, path);
+        } catch (const YException&) {
+            return false;
+        }
+    }
+
     YString main_;
+    const Identities& made_;
     YInstallStepList<YInstallRun::Step>& steps_;
     std::vector<YString> folders_;
     // Whether each folder of the steps lies in a product place.

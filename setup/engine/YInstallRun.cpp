@@ -322,9 +322,14 @@ bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
     if (found != 0) return found == ENOENT;
     if (info.kind != FileKind::File && info.kind != FileKind::Link) return false;
     if (first && info.kind != FileKind::File) return false;
+    const bool link = info.kind == FileKind::Link;
+    const size_t steps = steps_.size();
+    Note('D', target, link ? "link" : first ? kFirst : "");
     YPlatform::FileIdentity identity;
-    if (folder->Identity(name, &identity) != 0) return false;
-    Note('D', target, info.kind == FileKind::Link ? "link" : first ? kFirst : "");
+    if ((link && OwnLink(*folder, target, name) != 0) || folder->Identity(name, &identity) != 0) {
+        steps_.resize(steps);
+        return false;
+    }
     int linked = folder->HardLink(name, name + kOld);
     if (linked == EEXIST) {
         // A leftover of a run that was killed.
@@ -346,6 +351,29 @@ bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
     gone_.insert(target);
     gone_.insert(target + kOld);
     return true;
+}
+
+int YInstallRun::PlaceLink(const SafeFolder& folder, const std::string& path, const std::string& name,
+                           const std::string& text, bool replace) {
+    const std::string work = name + kNew;
+    folder.Unlink(work);
+    YPlatform::FileIdentity identity;
+    int error = YPlatform::CheckFileFault(path, YPlatform::FileOp::Link);
+    if (error == 0) error = folder.MakeLink(text, work);
+    if (error == 0) error = folder.Identity(work, &identity);
+    if (error == 0 && Journal('i', path, IdentityText(identity)) != 0) {
+        folder.Unlink(work);
+        FailJournal();
+    }
+    if (error == 0) error = folder.Rename(work, name, replace);
+    if (error != 0) folder.Unlink(work);
+    return error;
+}
+
+int YInstallRun::OwnLink(const SafeFolder& folder, const std::string& path, const std::string& name) {
+    std::string text;
+    const int error = folder.ReadLink(name, &text);
+    return error != 0 ? error : PlaceLink(folder, path, name, text, true);
 }
 
 void YInstallRun::MoveAside() {
@@ -381,21 +409,8 @@ void YInstallRun::MakeLink(const YString& target, const YString& link) {
     const SafeFolder& folder = ParentOrFail(path, false, &name);
     const size_t steps = steps_.size();
     Note('l', path);
-    // Made under a work name and named once its identity is noted: the undo
-    // of a killed run deletes only the link it made.
-    const std::string work = name + kNew;
-    folder.Unlink(work);
-    YPlatform::FileIdentity identity;
-    int error = YPlatform::CheckFileFault(path, YPlatform::FileOp::Link);
-    if (error == 0) error = folder.MakeLink(SystemText(target), work);
-    if (error == 0) error = folder.Identity(work, &identity);
-    if (error == 0 && Journal('i', path, IdentityText(identity)) != 0) {
-        folder.Unlink(work);
-        FailJournal();
-    }
-    if (error == 0) error = folder.Rename(work, name, false);
+    const int error = PlaceLink(folder, path, name, SystemText(target), false);
     if (error != 0) {
-        folder.Unlink(work);
         steps_.resize(steps);
         throw YException("",
                          YFormat::Create(YTranslate("Could not create file link at \"{0}\" to \"{1}\"."))

@@ -205,6 +205,16 @@ private:
     // Renames the person's file name in folder to a free name beside it,
     // noted; the name.
     YString SetAside(const YPlatform::SafeFolder& folder, const std::string& target, const std::string& name);
+    // Makes a link to text called name in folder, at path: under its work
+    // name, named once its identity is noted (the undo of a killed run
+    // deletes only the link it made), over what is there with replace. The
+    // errno; the work name goes on a failure.
+    int PlaceLink(const YPlatform::SafeFolder& folder, const std::string& path, const std::string& name,
+                  const std::string& text, bool replace);
+    // Puts the run's copy of the link name in folder, at path, in its place:
+    // a link that goes at the commit is then one the run made, that the end
+    // of a killed run tells by its identity wherever it points. The errno.
+    int OwnLink(const YPlatform::SafeFolder& folder, const std::string& path, const std::string& name);
     // Gives the files marked to go their second name by a rename, where the
     // file system made no second link; throws when one cannot go.
     void MoveAside();
