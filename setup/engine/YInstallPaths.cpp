@@ -56,6 +56,14 @@ bool Holds(const std::string& folder, const std::string& path) {
            (path.size() == folder.size() || folder == "/" || path[folder.size()] == '/');
 }
 
+std::string WholeFolder(const YString& path) {
+    std::string folder = SystemText(path);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.empty() || folder[0] != '/')
+        Fail("Invalid file name \"{0}\" in the installation log.", folder, YException::kInvalidArgument);
+    return folder;
+}
+
 void Split(const std::string& path, std::string* parent, std::string* name) {
     const size_t slash = path.find_last_of('/');
     if (path.empty() || path[0] != '/' || slash == std::string::npos || slash + 1 >= path.size())

@@ -25,6 +25,9 @@ std::string SystemText(const YString& text);
 // The text comes back unchanged from its system form: it holds no surrogate
 // (a lone one would come back as U+FFFD).
 bool ComesBack(const YString& text);
+// The system text of the folder path without a trailing '/'; a path that is
+// not absolute is refused (throws).
+std::string WholeFolder(const YString& path);
 // What follows the last '/' of path.
 YString LastName(const YString& path);
 

@@ -213,10 +213,7 @@ void YInstallRun::Forget(const std::string& path) {
 }
 
 void YInstallRun::MakeFolders(const YString& path) {
-    std::string system = SystemText(path);
-    while (system.size() > 1 && system.back() == '/') system.pop_back();
-    if (system.empty() || system[0] != '/')
-        Fail("Invalid file name \"{0}\" in the installation log.", system, YException::kInvalidArgument);
+    const std::string system = WholeFolder(path);
     const bool found = recordFound && recording && KindOf(FromSystem(system)) == 1;
     const SafeFolder* folder = nullptr;
     std::string blocked;
@@ -450,8 +447,8 @@ bool YInstallRun::IsLinkTo(const YString& path, const YString& target) {
 }
 
 int64 YInstallRun::FreeSpace(const YString& path) {
-    std::string folder = SystemText(path);
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    // A relative path has no folder above it to stop at.
+    std::string folder = WholeFolder(path);
     for (;;) {
         SafeFolder open;
         if (open.Open(AnchorOf(folder), folder, false, 0755) == 0) {

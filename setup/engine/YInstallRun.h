@@ -114,7 +114,8 @@ public:
     // later, so that it runs while the files before it are written.
     // Nothing for other data, or beyond a budget of bytes ahead.
     void DigestAhead(YStream& data, int64 size);
-    // Free bytes on the file system of the nearest existing folder of path.
+    // Free bytes on the file system of the nearest existing folder of path;
+    // a path that is not absolute is refused (throws).
     int64 FreeSpace(const YString& path);
 
     // Waits for the digests of the large files written while deferRenames

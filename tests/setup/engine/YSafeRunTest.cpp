@@ -424,6 +424,53 @@ TEST(YSafeRunTest, TooLittleFreeSpaceStopsBeforeTheFirstWrite) {
 
 // Large files are digested beside the writing: the check covers every
 // block, the last one included, and the record gets the digest.
+// What answer() returns, got in a child process; "(no answer)" when the
+// child has not ended by a deadline far beyond any run's time, and
+// "(ended)" when it ended without one.
+std::string AnswerInAChild(const std::function<std::string()>& answer) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return "(no pipe)";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const std::string text = answer();
+        (void)!write(pipeEnds[1], text.data(), text.size());
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            close(pipeEnds[0]);
+            return "(no answer)";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::string text;
+    char block[256];
+    for (ssize_t n; (n = read(pipeEnds[0], block, sizeof block)) > 0;) text.append(block, size_t(n));
+    close(pipeEnds[0]);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "(ended)";
+}
+
+// A folder named by a relative path has no free space to tell: refused at
+// once, as every path of a run that is not whole is.
+TEST(YSafeRunTest, TheFreeSpaceOfARelativeFolderIsRefused) {
+    for (const std::string path : {"Product", "Applications/Product", "./Product/Files", "../Product", ""}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ("Invalid file name \"" + path + "\" in the installation log.", AnswerInAChild([&] {
+                      YInstallRun run;
+                      return MessageOf([&] { run.FreeSpace(Text(path)); });
+                  }));
+    }
+    // A whole path still tells, from the nearest folder there.
+    YInstallRun run;
+    EXPECT_LT(0, run.FreeSpace(Text(ytest::RootDir() + "/Not/There/Yet")));
+}
+
 TEST(YSafeRunTest, ALargeFileIsCheckedWholeAgainstItsDigest) {
     std::string bytes(5 * 1048576 + 3, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919) >> 5);
