@@ -186,12 +186,27 @@ bool KeepsAside(char kind) { return kind == 'r' || kind == 'x' || kind == 'n' ||
 
 void UndoJournalFolders(YInstallStepList<YInstallRun::Step>& steps, const std::vector<size_t>& indices,
                         const std::string& journal, const Identities& made, YInstallFolders& open) {
+    // Told by their identities while the journal names them, and removed
+    // after it as a committed run removes its last folders: noted beside
+    // the topmost of them, so that a kill once the journal went leaves
+    // them findable.
+    std::vector<std::string> folders;
     YInstallRun::Step step;
     for (auto it = indices.rbegin(); it != indices.rend(); ++it) {
         if (steps.KindAt(*it) != 'd') continue;
         steps.Walk(*it, &step);
-        if (Holds(step.path, journal) && step.path != journal) Undo(step, made, open);
+        if (!Holds(step.path, journal) || step.path == journal) continue;
+        SafeFolder folder;
+        std::string name;
+        if (!OpenStepFolder(step, &folder, &name, open)) continue;
+        open.Forget(step.path);
+        // One a kill left under its work name, before it had its own.
+        FileInfo info;
+        if (folder.Info(name + kNew, &info) == 0 && info.kind == FileKind::Folder) folder.RemoveFolder(name + kNew);
+        if (folder.Info(name, &info) == 0 && info.kind == FileKind::Folder && made.MadeFolder(folder, name, step.path))
+            folders.push_back(step.path);
     }
+    RemoveLast(folders, journal);
 }
 
 namespace {
@@ -570,7 +585,6 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
         steps.Walk(*it, &step);
         Undo(step, made, open);
     }
-    parent.Unlink(name);
     UndoJournalFolders(steps, trusted, path, made, open);
     RecoverSide(main);
     return kUndone;

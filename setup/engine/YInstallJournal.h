@@ -150,9 +150,9 @@ using Identities = YInstallRun::Identities;
 // Undoes one step; what is not there any more is passed over. Its folder
 // is reached through open, kept for the next steps.
 void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders& open);
-// Undoes again, last first, the folder steps ('d') among indices whose
-// folder holds the journal at journal: once it went, they can go. No other
-// step's end can change by then.
+// Removes the journal at journal, and after it, last first, the folders
+// the folder steps ('d') among indices made that hold it: once it went,
+// they can go. No other step's end can change by then.
 void UndoJournalFolders(YInstallStepList<YInstallRun::Step>& steps, const std::vector<size_t>& indices,
                         const std::string& journal, const Identities& made, YInstallFolders& open);
 // Lets go of what a committed step kept aside in folder.

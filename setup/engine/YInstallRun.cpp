@@ -588,12 +588,6 @@ void YInstallRun::Rollback() {
     if (journal_ >= 0) {
         YPlatform::CloseFile(journal_);
         journal_ = -1;
-        SafeFolder folder;
-        std::string name;
-        try {
-            if (OpenParent(journalPath_, false, &folder, &name) == 0) folder.Unlink(name);
-        } catch (const YException&) {
-        }
         std::vector<size_t> all(steps_.size());
         std::iota(all.begin(), all.end(), size_t(0));
         UndoJournalFolders(steps_, all, journalPath_, made, *folders_);
