@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
@@ -85,6 +86,36 @@ void OpenParentOrFail(const std::string& path, bool create, SafeFolder* folder, 
     const int error = OpenParent(path, create, folder, name, made, &blocked);
     if (error == ELOOP) FailLink(blocked);
     if (error != 0) Fail("Could not create path \"{0}\".", blocked.empty() ? path : blocked);
+}
+
+bool HoldsOnlyFolders(const std::string& path) {
+    // The folders on the way down, each with the names in it still to see.
+    struct Level {
+        SafeFolder folder;
+        std::vector<std::string> names;
+    };
+    std::vector<std::unique_ptr<Level>> way;
+    way.push_back(std::make_unique<Level>());
+    if (way.back()->folder.Open(AnchorOf(path), path, false, 0755) != 0 ||
+        way.back()->folder.List(&way.back()->names) != 0)
+        return false;
+    while (!way.empty()) {
+        Level& level = *way.back();
+        if (level.names.empty()) {
+            way.pop_back();
+            continue;
+        }
+        const std::string name = level.names.back();
+        level.names.pop_back();
+        YPlatform::FileInfo info;
+        if (level.folder.Info(name, &info) != 0 || info.kind != YPlatform::FileKind::Folder) return false;
+        auto inner = std::make_unique<Level>();
+        if (inner->folder.OpenFrom(level.folder, level.folder.Join(name), false, 0755) != 0 ||
+            inner->folder.List(&inner->names) != 0)
+            return false;
+        way.push_back(std::move(inner));
+    }
+    return true;
 }
 
 void PutInPlace(const SafeFolder& folder, const std::string& target, const std::string& name, bool replacing) {

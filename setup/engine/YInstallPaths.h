@@ -47,6 +47,11 @@ int OpenParent(const std::string& path, bool create, YPlatform::SafeFolder* fold
 void OpenParentOrFail(const std::string& path, bool create, YPlatform::SafeFolder* folder, std::string* name,
                       std::vector<std::string>* made = nullptr);
 
+// The folder at path is there and holds nothing but folders, at any depth:
+// what is left of folders once their files went. Walked without following
+// a link; false where any folder cannot be read.
+bool HoldsOnlyFolders(const std::string& path);
+
 // Renames "<name>.ysetup-new" over the target, keeping a replaced one aside.
 void PutInPlace(const YPlatform::SafeFolder& folder, const std::string& target, const std::string& name,
                 bool replacing);

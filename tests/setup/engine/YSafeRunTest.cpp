@@ -1097,14 +1097,28 @@ TEST(YSafeRunTest, AJournalCutByAPowerCutLeavesNoProductFileAfterTheNextInstallA
         YInstallRun::Recover(Text(main));
         ASSERT_EQ("", Install(kUpdatable));
         EXPECT_TRUE(WorkFiles(Take()).empty());
-        RunUninstall();
-        // Folders made under lines the journal lost may stay, empty.
+        Uninstall uninstall;
+        uninstall.window.Run();
+        const std::vector<std::string> left = uninstall.Left();
+        // Folders made under lines the journal lost may stay, empty, and
+        // then the uninstallation names them: each lies in one it names,
+        // or holds the main folder or the menu folder.
         const Snapshot now = Take();
+        bool stayed = false;
         for (const auto& entry : now) {
-            if (empty.count(entry.first) == 0) {
-                EXPECT_EQ(0u, entry.second.find("dir ")) << entry.first;
-            }
+            if (empty.count(entry.first) != 0) continue;
+            EXPECT_EQ(0u, entry.second.find("dir ")) << entry.first;
+            const std::string path = PathOf(entry.first);
+            const bool named = std::any_of(left.begin(), left.end(), [&](const std::string& one) {
+                return path.compare(0, one.size(), one) == 0 && (path.size() == one.size() || path[one.size()] == '/');
+            });
+            const bool above = (main + "/").compare(0, path.size() + 1, path + "/") == 0 ||
+                               (ytest::RootDir() + kMenu + "/").compare(0, path.size() + 1, path + "/") == 0;
+            EXPECT_TRUE(named || above) << entry.first;
+            stayed = stayed || !above;
         }
+        EXPECT_EQ(int32(left.size()), uninstall.thread.context.failures);
+        EXPECT_EQ(stayed, !left.empty());
         for (const auto& entry : empty) EXPECT_EQ(entry.second, now.count(entry.first) ? now.at(entry.first) : "");
     }
 }
