@@ -89,16 +89,23 @@ void OpenParentOrFail(const std::string& path, bool create, SafeFolder* folder, 
 }
 
 bool HoldsOnlyFolders(const std::string& path) {
-    // The folders on the way down, each with the names in it still to see.
+    // The folders on the way down, each with the folders in it still to
+    // walk. A level is looked at whole before any folder in it: one that
+    // holds a file ends the walk without going down.
     struct Level {
         SafeFolder folder;
         std::vector<std::string> names;
     };
+    const auto onlyFolders = [](Level& level) {
+        if (level.folder.List(&level.names) != 0) return false;
+        YPlatform::FileInfo info;
+        for (const std::string& name : level.names)
+            if (level.folder.Info(name, &info) != 0 || info.kind != YPlatform::FileKind::Folder) return false;
+        return true;
+    };
     std::vector<std::unique_ptr<Level>> way;
     way.push_back(std::make_unique<Level>());
-    if (way.back()->folder.Open(AnchorOf(path), path, false, 0755) != 0 ||
-        way.back()->folder.List(&way.back()->names) != 0)
-        return false;
+    if (way.back()->folder.Open(AnchorOf(path), path, false, 0755) != 0 || !onlyFolders(*way.back())) return false;
     while (!way.empty()) {
         Level& level = *way.back();
         if (level.names.empty()) {
@@ -107,11 +114,8 @@ bool HoldsOnlyFolders(const std::string& path) {
         }
         const std::string name = level.names.back();
         level.names.pop_back();
-        YPlatform::FileInfo info;
-        if (level.folder.Info(name, &info) != 0 || info.kind != YPlatform::FileKind::Folder) return false;
         auto inner = std::make_unique<Level>();
-        if (inner->folder.OpenFrom(level.folder, level.folder.Join(name), false, 0755) != 0 ||
-            inner->folder.List(&inner->names) != 0)
+        if (inner->folder.OpenFrom(level.folder, level.folder.Join(name), false, 0755) != 0 || !onlyFolders(*inner))
             return false;
         way.push_back(std::move(inner));
     }

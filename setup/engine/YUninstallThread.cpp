@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/YException.h"
@@ -235,11 +236,11 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const YInstallRe
 // killed run's, whose journal lost them, taken over by the next run).
 std::vector<YString> FoldersToCheck(const YString& mainFolder, const YInstallRecord& record) {
     std::vector<YString> folders{mainFolder};
+    std::unordered_set<std::string> seen{YRun::SystemText(mainFolder)};
     for (size_t i = 0; i < record.size(); ++i) {
         if (record.FolderOf(i) >= 0 || record.TypeOf(i) == YInstallRecordItem::kFolder) continue;
         const YString path = YPath::GetParent(record.PathOf(i));
-        if (std::none_of(folders.begin(), folders.end(), [&](const YString& one) { return YSameText(one, path); }))
-            folders.push_back(path);
+        if (seen.insert(YRun::SystemText(path)).second) folders.push_back(path);
     }
     return folders;
 }

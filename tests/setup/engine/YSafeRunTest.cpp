@@ -201,6 +201,20 @@ TEST(YSafeRunTest, WhatTheUserAddedOrChangedSurvivesUninstallingAndIsNamed) {
     EXPECT_TRUE(WorkFiles(Take()).empty());
 }
 
+// Folders that were there before the installation stay after the
+// uninstallation without being named: those holding a person's file,
+// however deep, and the folders above them.
+TEST(YSafeRunTest, FoldersAPersonKeepsFilesInStayUnnamed) {
+    ytest::WriteFile(Main("Files/kept/deeper/notes.txt"), "mine");
+    const Snapshot before = Take();
+    ASSERT_EQ("", Install());
+    Uninstall uninstall;
+    uninstall.window.Run();
+    EXPECT_EQ(std::vector<std::string>(), uninstall.Left());
+    EXPECT_EQ(0, uninstall.thread.context.failures);
+    EXPECT_EQ(before, Take()) << Differences(Take(), before);
+}
+
 TEST(YSafeRunTest, ALinkOnTheWayIsNeverFollowed) {
     const struct {
         const char* name;
