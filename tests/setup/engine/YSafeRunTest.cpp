@@ -1137,41 +1137,57 @@ TEST(YSafeRunTest, AJournalCutByAPowerCutLeavesNoProductFileAfterTheNextInstallA
     }
 }
 
-// An installation killed once it wrote every file, and the next start
-// killed in turn as it removes any of the folders the installation made:
-// the start after it leaves nothing of the product, and the person's letter.
+// An installation killed once it wrote every file, or an uninstallation
+// killed once it committed, and the next start killed in turn as it
+// removes any of the folders the run made: the start after it leaves
+// nothing of the product, and the person's letter.
 TEST(YSafeRunTest, ARecoveryKilledWhileRemovingTheProductsFoldersLeavesNothingAfterTheNextStart) {
     using namespace killing;
     using YPlatform::FileOp;
     const std::string main = ytest::RootDir() + kMain;
     const Snapshot empty = OnlyAPersonsLetter();
     // Killed anew each time: a folder made again by hand is not the run's.
-    const auto killedInstall = [&] {
-        OnlyAPersonsLetter();
-        return KilledAt(main + "/setup.state.ysetup-new", FileOp::Open, [] { Install(kUpdatable); });
+    const struct {
+        const char* name;
+        std::function<bool()> kill;
+    } runs[] = {
+        {"installation",
+         [&] {
+             OnlyAPersonsLetter();
+             return KilledAt(main + "/setup.state.ysetup-new", FileOp::Open, [] { Install(kUpdatable); });
+         }},
+        {"uninstallation",
+         [&] {
+             OnlyAPersonsLetter();
+             return Install(kUpdatable).empty() &&
+                    KilledAt(main + "/setup.state", FileOp::Remove, [] { RunUninstall(); });
+         }},
     };
-    ASSERT_TRUE(killedInstall());
-    std::vector<std::string> folders;
-    for (const auto& entry : Take())
-        if (empty.count(entry.first) == 0 && entry.second.compare(0, 4, "dir ") == 0)
-            folders.push_back(PathOf(entry.first));
-    ASSERT_FALSE(folders.empty());
-    int killedRecoveries = 0;
-    for (const std::string& folder : folders) {
-        for (int skip = 0;; ++skip) {
-            SCOPED_TRACE(folder + " skip " + std::to_string(skip));
-            ASSERT_TRUE(killedInstall());
-            if (!KilledAt(folder, FileOp::Remove, [&] { YInstallRun::Recover(Text(main)); }, skip)) {
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        ASSERT_TRUE(run.kill());
+        std::vector<std::string> folders;
+        for (const auto& entry : Take())
+            if (empty.count(entry.first) == 0 && entry.second.compare(0, 4, "dir ") == 0)
+                folders.push_back(PathOf(entry.first));
+        ASSERT_FALSE(folders.empty());
+        int killedRecoveries = 0;
+        for (const std::string& folder : folders) {
+            for (int skip = 0;; ++skip) {
+                SCOPED_TRACE(folder + " skip " + std::to_string(skip));
+                ASSERT_TRUE(run.kill());
+                if (!KilledAt(folder, FileOp::Remove, [&] { YInstallRun::Recover(Text(main)); }, skip)) {
+                    EXPECT_EQ(empty, Take()) << Differences(Take(), empty);
+                    break;
+                }
+                ASSERT_LT(skip, 3);
+                ++killedRecoveries;
+                YInstallRun::Recover(Text(main));
                 EXPECT_EQ(empty, Take()) << Differences(Take(), empty);
-                break;
             }
-            ASSERT_LT(skip, 3);
-            ++killedRecoveries;
-            YInstallRun::Recover(Text(main));
-            EXPECT_EQ(empty, Take()) << Differences(Take(), empty);
         }
+        EXPECT_LE(int(folders.size()), killedRecoveries);
     }
-    EXPECT_LE(int(folders.size()), killedRecoveries);
 }
 
 // A run of the last version killed, its journal without the identities and
