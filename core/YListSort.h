@@ -90,6 +90,25 @@ inline uint64_t AskRun(Slot* items, ptrdiff_t n, Slot* pivot, Rule& rule) {
     return bits;
 }
 
+// The default rule for doubles asked about a run: its "greater" answer,
+// a - pivot > 1e-50, two items at a time and without a call or a branch an
+// item. The same subtraction and comparison as the rule's, so the same
+// answers, NaNs included.
+inline uint64_t AskRun(double* items, ptrdiff_t n, double* pivot, YSortRule<double>&) {
+    const double p = *pivot;
+    uint64_t bits = 0;
+    ptrdiff_t k = 0;
+#if defined(__SSE2__)
+    const __m128d two = _mm_set1_pd(p), tolerance = _mm_set1_pd(1e-50);
+    for (; k + 2 <= n; k += 2) {
+        const __m128d d = _mm_sub_pd(_mm_loadu_pd(items + k), two);
+        bits |= uint64_t(unsigned(_mm_movemask_pd(_mm_cmpgt_pd(d, tolerance)))) << k;
+    }
+#endif
+    for (; k < n; ++k) bits |= uint64_t(items[k] - p > 1e-50) << k;
+    return bits;
+}
+
 // Whether the items a[k] of word w (k from 64w to 64w + 63) are greater than
 // the pivot a[m], one bit each, asked only for open < k < close and k != m;
 // the other bits are 0. The items on either side of the pivot are asked

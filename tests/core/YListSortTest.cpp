@@ -351,33 +351,56 @@ TEST(YListSort, SortLeavesTheStepByStepOrderOnLargeRanges) {
     }
 }
 
-// Doubles with NaNs among them: the default rule holds a NaN equal to
-// everything, so it orders nothing consistently; the list must still leave
-// every double where the model does.
+// Doubles the default rule orders no consistent way: NaNs, which it holds
+// equal to everything, and values within its tolerance of each other
+// (zeros of either sign, values below 1e-50, the smallest subnormals, next to
+// infinities, whose difference is a NaN). The list must still leave every
+// double where the model does, whether the rule is given to it wrapped in a
+// call it cannot see into or left as the list's own default.
+double NaNEvery(uint32_t every, int32 i, std::mt19937& random) {
+    return random() % every == 0 ? NAN : double(random() % 50) + i * 1e-9;
+}
+
+double NearTheTolerance(uint32_t, int32, std::mt19937& random) {
+    const double values[] = {0.0,    -0.0,   1e-60,     -1e-60,    5e-324,    -5e-324, 1e-50, -1e-50, 2e-50,
+                             -2e-50, 3e-50,  INFINITY,  -INFINITY, NAN,       1.0,     -1.0,  1.0 + 1e-15};
+    return values[random() % (sizeof(values) / sizeof(values[0]))];
+}
+
+struct DoublesCase {
+    double (*draw)(uint32_t every, int32 i, std::mt19937& random);
+    uint32_t every;
+};
+
 TEST(YListSort, SortLeavesTheStepByStepOrderWithNaNs) {
+    const DoublesCase cases[] = {{NaNEvery, 2}, {NaNEvery, 5}, {NaNEvery, 17}, {NearTheTolerance, 0}};
     std::mt19937 random(3);
-    for (int32 size : {8, 9, 16, 40, 65, 100, 129, 300, 2000}) {
-        for (int32 nanEvery : {2, 5, 17}) {
+    for (const DoublesCase& c : cases) {
+        for (int32 size : {8, 9, 16, 40, 65, 100, 129, 300, 2000}) {
             std::vector<double> values(size_t(size) + 2, -1.0);  // a guard at either end
-            for (int32 i = 1; i <= size; ++i)
-                values[size_t(i)] = random() % uint32_t(nanEvery) == 0 ? NAN : double(random() % 50) + i * 1e-9;
+            for (int32 i = 1; i <= size; ++i) values[size_t(i)] = c.draw(c.every, i, random);
             std::vector<double> model = values;
             YSortRule<double> rule;
             auto nothing = [] {};
             StepByStepSort<double, YSortRule<double>, decltype(nothing)> steps{model.data(), rule, nothing};
             steps.Sort(1, size);
 
-            YList<double> list;
-            for (double d : values) list.Add(d);
+            YList<double> wrapped, plain;
+            for (double d : values) {
+                wrapped.Add(d);
+                plain.Add(d);
+            }
             bool strayed = false;
-            list.Sort(1, size, [&](const double& a, const double& b) {
-                if (&a <= list.items || &a > list.items + size || &b <= list.items || &b > list.items + size ||
-                    &a == &b)
+            wrapped.Sort(1, size, [&](const double& a, const double& b) {
+                if (&a <= wrapped.items || &a > wrapped.items + size || &b <= wrapped.items ||
+                    &b > wrapped.items + size || &a == &b)
                     strayed = true;
                 return rule(a, b);
             });
-            SCOPED_TRACE(testing::Message() << "size " << size << " NaN every " << nanEvery);
-            EXPECT_EQ(std::memcmp(list.items, model.data(), model.size() * sizeof(double)), 0);
+            plain.Sort(1, size);
+            SCOPED_TRACE(testing::Message() << "size " << size << " case " << (&c - cases));
+            EXPECT_EQ(std::memcmp(wrapped.items, model.data(), model.size() * sizeof(double)), 0);
+            EXPECT_EQ(std::memcmp(plain.items, model.data(), model.size() * sizeof(double)), 0);
             EXPECT_FALSE(strayed);
         }
     }
