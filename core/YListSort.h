@@ -32,10 +32,11 @@ struct YSortRule<YString> {
 
 template <>
 struct YSortRule<double> {
+    static constexpr double kTolerance = 1e-50;
     int32 operator()(double a, double b) const {
         const double d = a - b;
-        if (d > 1e-50) return 1;
-        if (d < -1e-50) return -1;
+        if (d > kTolerance) return 1;
+        if (d < -kTolerance) return -1;
         return 0;
     }
 };
@@ -91,21 +92,23 @@ inline uint64_t AskRun(Slot* items, ptrdiff_t n, Slot* pivot, Rule& rule) {
 }
 
 // The default rule for doubles asked about a run: its "greater" answer,
-// a - pivot > 1e-50, two items at a time and without a call or a branch an
-// item. The same subtraction and comparison as the rule's, so the same
-// answers, NaNs included.
+// item - pivot > tolerance, two items at a time and without a branch an
+// item: stored, the rule's three-way answer still compiles to a branch on its
+// first comparison, which random input mispredicts. The same subtraction and
+// comparison as the rule's, so the same answers, NaNs included.
 inline uint64_t AskRun(double* items, ptrdiff_t n, double* pivot, YSortRule<double>&) {
     const double p = *pivot;
+    constexpr double tolerance = YSortRule<double>::kTolerance;
     uint64_t bits = 0;
     ptrdiff_t k = 0;
 #if defined(__SSE2__)
-    const __m128d two = _mm_set1_pd(p), tolerance = _mm_set1_pd(1e-50);
+    const __m128d pivots = _mm_set1_pd(p), tolerances = _mm_set1_pd(tolerance);
     for (; k + 2 <= n; k += 2) {
-        const __m128d d = _mm_sub_pd(_mm_loadu_pd(items + k), two);
-        bits |= uint64_t(unsigned(_mm_movemask_pd(_mm_cmpgt_pd(d, tolerance)))) << k;
+        const __m128d d = _mm_sub_pd(_mm_loadu_pd(items + k), pivots);
+        bits |= uint64_t(unsigned(_mm_movemask_pd(_mm_cmpgt_pd(d, tolerances)))) << k;
     }
 #endif
-    for (; k < n; ++k) bits |= uint64_t(items[k] - p > 1e-50) << k;
+    for (; k < n; ++k) bits |= uint64_t(items[k] - p > tolerance) << k;
     return bits;
 }
 
