@@ -52,16 +52,45 @@ inline void SwapItems(Slot* x, Slot* y) {
     std::memcpy(static_cast<void*>(y), saved, sizeof(Slot));
 }
 
-// The short-range sort: the greatest of first..end goes to end, the first of
-// several equal greatest items being taken; it is swapped there even when it
-// already stands there.
+// Whether a rule costs more than the bookkeeping that spares asking it
+// again about the same two items: a call into the string code does, an
+// inlined comparison does not.
+template <class Rule>
+struct RemembersAnswers : std::false_type {};
+template <>
+struct RemembersAnswers<YSortRule<YString>> : std::true_type {};
+
+// The short-range sort (at most 7 items): the greatest of first..end goes to
+// end, the first of several equal greatest items being taken; it is swapped
+// there even when it already stands there. Its passes ask again about many
+// of the pairs asked before (all of them on sorted input): a costly rule's
+// answers are kept by the two items asked, in their order, and each pair is
+// asked once.
 template <class Slot, class Rule>
 inline void SelectionSort(Slot* first, Slot* last, Rule& rule) {
-    for (Slot* end = last; end > first; --end) {
-        Slot* greatest = first;
-        for (Slot* p = first + 1; p <= end; ++p)
-            if (rule(*p, *greatest) > 0) greatest = p;
-        SwapItems(greatest, end);
+    if constexpr (RemembersAnswers<std::remove_cv_t<Rule>>::value) {
+        unsigned char who[8] = {0, 1, 2, 3, 4, 5, 6, 7};  // the item at each place, by where it started
+        uint64_t asked = 0, greater = 0;                  // bit 8 p + q: of item p against item q
+        for (ptrdiff_t end = last - first; end > 0; --end) {
+            ptrdiff_t greatest = 0;
+            for (ptrdiff_t p = 1; p <= end; ++p) {
+                const uint64_t pair = uint64_t(1) << (who[p] * 8 + who[greatest]);
+                if (!(asked & pair)) {
+                    asked |= pair;
+                    if (rule(first[p], first[greatest]) > 0) greater |= pair;
+                }
+                if (greater & pair) greatest = p;
+            }
+            SwapItems(first + greatest, first + end);
+            std::swap(who[greatest], who[end]);
+        }
+    } else {
+        for (Slot* end = last; end > first; --end) {
+            Slot* greatest = first;
+            for (Slot* p = first + 1; p <= end; ++p)
+                if (rule(*p, *greatest) > 0) greatest = p;
+            SwapItems(greatest, end);
+        }
     }
 }
 

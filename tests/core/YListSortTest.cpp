@@ -242,6 +242,22 @@ struct ProbeRecord {
     }
 };
 
+// A record behind a rule of a type the list takes for a costly one, as the
+// strings' default rule, so that the list remembers its answers.
+struct RememberedRecord {
+    ProbeRecord* record;
+    int32 operator()(const Probe& a, const Probe& b) const { return (*record)(a, b); }
+};
+
+}  // namespace
+
+namespace YListDetail {
+template <>
+struct RemembersAnswers<RememberedRecord> : std::true_type {};
+}  // namespace YListDetail
+
+namespace {
+
 std::vector<uint64_t> Distinct(std::vector<uint64_t> v) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
@@ -286,7 +302,8 @@ std::vector<Probe> ProbesOf(Keys keys, int32 size, std::mt19937& random) {
 // list asks each of them once, in blocks); every arrangement the list's rule
 // saw is one the model's swaps passed through, in the same order; no call
 // outside the range, none of an item with itself.
-void ExpectStepByStepOrder(Keys keys, Answers answers, int32 size, bool arrangements, std::mt19937& random) {
+void ExpectStepByStepOrder(Keys keys, Answers answers, int32 size, bool arrangements, bool remembered,
+                           std::mt19937& random) {
     const std::vector<Probe> values = ProbesOf(keys, size, random);
     const int32 count = int32(values.size());
     const int32 first = 5, last = 5 + size - 1;
@@ -307,9 +324,14 @@ void ExpectStepByStepOrder(Keys keys, Answers answers, int32 size, bool arrangem
     YList<Probe> list;
     for (const Probe& p : values) list.Add(p);
     ProbeRecord listRecord{list.items, count, first, last, arrangements, rule, {}, {}};
-    list.Sort(first, last, [&](const Probe& a, const Probe& b) { return listRecord(a, b); });
+    if (remembered) {
+        list.Sort(first, last, RememberedRecord{&listRecord});
+    } else {
+        list.Sort(first, last, [&](const Probe& a, const Probe& b) { return listRecord(a, b); });
+    }
 
-    SCOPED_TRACE(testing::Message() << "keys " << int(keys) << " answers " << int(answers) << " size " << size);
+    SCOPED_TRACE(testing::Message() << "keys " << int(keys) << " answers " << int(answers) << " size " << size
+                                    << " remembered " << remembered);
     bool sameOrder = true;
     for (int32 i = 0; i < count; ++i) sameOrder = sameOrder && list[i].id == model[size_t(i)].id;
     EXPECT_TRUE(sameOrder);
@@ -333,21 +355,53 @@ const OrderCase kOrderCases[] = {
     {Keys::FullRange, Answers::KeyDifference}, {Keys::FewValues, Answers::RandomByPair},
 };
 
+// Each case both with a rule the list asks again and with one whose answers
+// it remembers.
 TEST(YListSort, SortLeavesTheStepByStepOrderAtEverySize) {
     std::mt19937 random(2026);
-    for (const OrderCase& c : kOrderCases) {
-        for (int32 size = 0; size <= 300; ++size) {
-            const bool arrangements = size <= 70 || size % 23 == 0 || size == 128 || size == 129;
-            ExpectStepByStepOrder(c.keys, c.answers, size, arrangements, random);
-            if (HasFailure()) return;
+    for (bool remembered : {false, true}) {
+        for (const OrderCase& c : kOrderCases) {
+            for (int32 size = 0; size <= 300; ++size) {
+                const bool arrangements = size <= 70 || size % 23 == 0 || size == 128 || size == 129;
+                ExpectStepByStepOrder(c.keys, c.answers, size, arrangements, remembered, random);
+                if (HasFailure()) return;
+            }
         }
     }
 }
 
 TEST(YListSort, SortLeavesTheStepByStepOrderOnLargeRanges) {
     std::mt19937 random(74);
-    for (const OrderCase& c : kOrderCases) {
-        for (int32 size : {4097, 16411}) ExpectStepByStepOrder(c.keys, c.answers, size, false, random);
+    for (bool remembered : {false, true}) {
+        for (const OrderCase& c : kOrderCases) {
+            for (int32 size : {4097, 16411}) ExpectStepByStepOrder(c.keys, c.answers, size, false, remembered, random);
+        }
+    }
+}
+
+// Strings with their default rule, many of them the same but for case, which
+// the rule holds equal: the list must leave each text where the model does.
+TEST(YListSort, SortLeavesTheStepByStepOrderOfStrings) {
+    std::mt19937 random(11);
+    const char* const words[] = {"a", "A", "ab", "Ab", "aB", "b", "B", "ba", "", "z"};
+    for (int32 size : {2, 7, 8, 9, 20, 33, 64, 65, 100, 300}) {
+        for (int32 round = 0; round < 5; ++round) {
+            std::vector<YString> model;
+            YList<YString> list;
+            for (int32 i = 0; i < size; ++i) {
+                const YString s = YString::FromText(words[random() % (sizeof(words) / sizeof(words[0]))]);
+                model.push_back(s);
+                list.Add(s);
+            }
+            YSortRule<YString> rule;
+            auto nothing = [] {};
+            StepByStepSort<YString, YSortRule<YString>, decltype(nothing)> steps{model.data(), rule, nothing};
+            steps.Sort(0, size - 1);
+            list.Sort(0, list.count - 1);
+            bool same = true;
+            for (int32 i = 0; i < size; ++i) same = same && U16(list[i]) == U16(model[size_t(i)]);
+            EXPECT_TRUE(same) << "size " << size;
+        }
     }
 }
 
