@@ -10,6 +10,7 @@
 
 #include "platform/YFileLock.h"
 #include "platform/YFileSystem.h"
+#include "platform/YSystemFolders.h"
 #include "setup/engine/YInstallPaths.h"
 
 using namespace YRun;
@@ -17,6 +18,7 @@ using namespace YRun;
 namespace {
 
 const char kLockName[] = ".ysetup-lock-";
+const char kSystemLocks[] = "/run/lock";
 // What a lock file holds: a file found holding exactly this is one a lock
 // made, to be removed.
 const char kLockText[] = "This file keeps a second run of the installer off the product while one works on it.\n";
@@ -42,24 +44,52 @@ std::string MainOf(const YString& mainFolder) {
     return main;
 }
 
-bool IsFolder(const std::string& path) {
+// A folder (never a link) that the process may write into and nobody else
+// may: a lock file there cannot be taken over by another person.
+bool Fits(const std::string& path) {
     YPlatform::FileInfo info;
-    return YPlatform::GetFileInfo(path, &info, false) == 0 && info.kind == YPlatform::FileKind::Folder;
+    return YPlatform::GetFileInfo(path, &info, false) == 0 && info.kind == YPlatform::FileKind::Folder &&
+           (info.mode & 0002) == 0 && faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-// The highest existing folder from the anchor down to main that the
-// process may write to; empty when there is none. A missing anchor: its
-// nearest existing folder above stands for it, as for the run's walks.
-std::string LockFolder(const std::string& main, std::string* anchor) {
-    while (anchor->size() > 1 && !IsFolder(*anchor)) *anchor = anchor->substr(0, std::max<size_t>(anchor->find_last_of('/'), 1));
-    for (size_t end = anchor->size();;) {
+bool Exists(const std::string& path) {
+    YPlatform::FileInfo info;
+    return YPlatform::GetFileInfo(path, &info, false) == 0;
+}
+
+// The highest folder that fits from the one at from (main's first from
+// bytes; "/" itself only when below is false) down to main, as long as
+// they exist; empty when none does.
+std::string Highest(const std::string& main, size_t from, bool below) {
+    for (size_t end = from;;) {
         const std::string at = main.substr(0, std::max<size_t>(end, 1));
-        if (!IsFolder(at)) return "";
-        if (faccessat(AT_FDCWD, at.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return at;
+        if (!Exists(at)) return "";
+        if ((at != "/" || !below) && Fits(at)) return at;
         if (end >= main.size()) return "";
         end = main.find('/', end + 1);
         if (end == std::string::npos) end = main.size();
     }
+}
+
+// Where the lock of the product in main lies, and the anchor to open it
+// from; empty where no run of this process can change the product.
+// - Below the root or home folder: the highest fitting folder from it (a
+//   missing one: its nearest existing folder above stands for it, as for
+//   the run's walks), which no run makes or removes.
+// - Elsewhere: the system's folder of lock files; where the process may not
+//   write there, the highest fitting folder below "/".
+std::string LockFolder(const std::string& main, std::string* anchor) {
+    if (*anchor == "/") {
+        const std::string system = YPlatform::ResolveSystemPath(kSystemLocks);
+        if (Fits(system)) {
+            *anchor = system;
+            return system;
+        }
+        return Highest(main, 1, true);
+    }
+    while (anchor->size() > 1 && !Exists(*anchor))
+        *anchor = anchor->substr(0, std::max<size_t>(anchor->find_last_of('/'), 1));
+    return Highest(main, anchor->size(), false);
 }
 
 // The locks this process holds, by file, with how many holds each has.

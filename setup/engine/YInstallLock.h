@@ -9,17 +9,19 @@
 // product's main folder from before it reads anything there to its end.
 //
 // The lock is a kernel lock on a file that a killed holder leaves unlocked,
-// so it never blocks the next run. The file lies in the highest folder on
-// the way from the anchor (the root or home folder above the main folder)
-// to the main folder that exists and that the process may write to: that
-// folder exists before a run and after it, whatever the run makes or
-// removes below it, so every run on the product finds the same file. It is
-// named ".ysetup-lock-" and the main folder's digest, made 0644 holding a
-// line of its own, and removed as the last holder lets go, unless it is no
-// longer that file; anything else found under its name (a link, a folder,
-// another person's file, one others may write to) is refused, never
-// followed or removed. Where no folder on the way may be written to, the
-// process cannot change the product, and nothing is locked.
+// so it never blocks the next run. The file lies in a folder that exists
+// before a run and after it, whatever the run makes or removes on the way
+// to the main folder, so that every run on the product finds the same one:
+// below the root or home folder, the highest folder from there to the main
+// folder that the process may write to; elsewhere the system's folder of
+// lock files ("/run/lock" below the root folder), or, where the process may
+// not write there, the highest such folder below "/". A folder others may
+// write to is passed over. The file is named ".ysetup-lock-" and the main
+// folder's digest, made 0644 holding a line of its own, and removed as the
+// last holder lets go while it is still that file; anything else found
+// under its name (a link, a folder, another person's file, one others may
+// write to) is refused, never followed or removed. Where no folder fits,
+// the process cannot change the product, and nothing is locked.
 //
 // Holds nest in one process: the setup program holds the lock for a whole
 // mode and the runs inside it take it again. Runs in two processes, or a
