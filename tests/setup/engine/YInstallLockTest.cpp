@@ -79,17 +79,6 @@ template <class Body>
 // The uninstaller over the product's state, which it loads holding the
 // product's lock, as the setup program does; the error that ended it, or "".
 std::string Uninstall(YInstallProgress* progress = nullptr) {
-    struct Reporting : YUninstallThread {
-        std::string error;
-        int32 Thread() override {
-            try {
-                return YUninstallThread::Thread();
-            } catch (const YException& e) {
-                error = Utf8(e.Message());
-                throw;
-            }
-        }
-    };
     std::unique_ptr<YInstallLock> hold;
     YXmlItem state;
     try {
@@ -98,7 +87,7 @@ std::string Uninstall(YInstallProgress* progress = nullptr) {
     } catch (const YException& e) {
         return Utf8(e.Message());
     }
-    Reporting thread;
+    ReportingUninstall thread;
     ThreadEndListener<YUninstallThread> window{thread};
     thread.state = &state;
     thread.mainFolder = Text(Main());
