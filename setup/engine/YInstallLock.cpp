@@ -45,11 +45,14 @@ std::string MainOf(const YString& mainFolder) {
 }
 
 // A folder (never a link) that the process may write into and nobody else
-// may: a lock file there cannot be taken over by another person.
-bool Fits(const std::string& path) {
+// may, or, with shared, where only its owner may remove or rename a file
+// (a folder of lock files open to everybody): a lock file there cannot be
+// taken over by another person.
+bool Fits(const std::string& path, bool shared = false) {
     YPlatform::FileInfo info;
     return YPlatform::GetFileInfo(path, &info, false) == 0 && info.kind == YPlatform::FileKind::Folder &&
-           (info.mode & 0002) == 0 && faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+           ((info.mode & 0002) == 0 || (shared && (info.mode & 01000) != 0)) &&
+           faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool Exists(const std::string& path) {
@@ -81,7 +84,7 @@ std::string Highest(const std::string& main, size_t from, bool below) {
 std::string LockFolder(const std::string& main, std::string* anchor) {
     if (*anchor == "/") {
         const std::string system = YPlatform::ResolveSystemPath(kSystemLocks);
-        if (Fits(system)) {
+        if (Fits(system, true)) {
             *anchor = system;
             return system;
         }

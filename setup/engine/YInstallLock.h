@@ -16,7 +16,8 @@
 // folder that the process may write to; elsewhere the system's folder of
 // lock files ("/run/lock" below the root folder), or, where the process may
 // not write there, the highest such folder below "/". A folder others may
-// write to is passed over. The file is named ".ysetup-lock-" and the main
+// write to is passed over (but for a system's folder of lock files that
+// lets only a file's owner remove it). The file is named ".ysetup-lock-" and the main
 // folder's digest, made 0644 holding a line of its own, and removed as the
 // last holder lets go while it is still that file; anything else found
 // under its name (a link, a folder, another person's file, one others may

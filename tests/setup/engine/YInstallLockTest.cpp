@@ -341,3 +341,36 @@ TEST(YInstallLockTest, AnythingElseUnderTheLocksNameIsNeitherFollowedNorRemoved)
         EXPECT_EQ("private", ytest::ReadFile(T("persons.txt")));
     }
 }
+
+// Every run on a product finds the same file, before the folders on the way
+// to it exist and after: in the root or home folder above it, else in the
+// system's folder of lock files, else in the highest folder below "/" that
+// only the user may write to (the test's folder: "/tmp" is everybody's).
+TEST(YInstallLockTest, EveryRunFindsTheProductsLockInTheSamePlace) {
+    Fresh();
+    const std::string home = ytest::HomeDir() + "/Applications/Tools/Product";
+    const std::string outside = T("outside/Product");
+    const std::string before = YInstallLock::PathOf(Text(Main()));
+    EXPECT_EQ(0u, before.find(ytest::RootDir() + "/.ysetup-lock-")) << before;
+    EXPECT_EQ(ytest::RootDir().size() + 14 + 16, before.size()) << before;
+    EXPECT_EQ(before, YInstallLock::PathOf(Text(Main() + "/")));
+    EXPECT_EQ(0u, YInstallLock::PathOf(Text(home)).find(ytest::HomeDir() + "/.ysetup-lock-"));
+    EXPECT_NE(YInstallLock::PathOf(Text(home)).substr(ytest::HomeDir().size()), before.substr(ytest::RootDir().size()));
+    EXPECT_EQ(0u, YInstallLock::PathOf(Text(outside)).find(ytest::TempDir() + "/.ysetup-lock-"));
+    ASSERT_EQ("", Install());
+    YFile::CreatePath(Text(home));
+    YFile::CreatePath(Text(outside));
+    EXPECT_EQ(before, YInstallLock::PathOf(Text(Main())));
+    EXPECT_EQ(0u, YInstallLock::PathOf(Text(home)).find(ytest::HomeDir() + "/.ysetup-lock-"));
+    // The system's folder of lock files, also one open to everybody that
+    // lets only a file's owner remove it.
+    const std::string locks = ytest::RootDir() + "/run/lock";
+    YFile::CreatePath(Text(locks));
+    for (const mode_t mode : {0755, 01777}) {
+        ASSERT_EQ(0, chmod(locks.c_str(), mode));
+        EXPECT_EQ(0u, YInstallLock::PathOf(Text(outside)).find(locks + "/.ysetup-lock-")) << mode;
+    }
+    ASSERT_EQ(0, chmod(locks.c_str(), 0777));
+    EXPECT_EQ(0u, YInstallLock::PathOf(Text(outside)).find(ytest::TempDir() + "/.ysetup-lock-"));
+    EXPECT_EQ("", Uninstall());
+}
