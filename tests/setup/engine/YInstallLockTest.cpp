@@ -148,10 +148,14 @@ public:
     }
     // Lets the run go on to its end; the child's exit status (0: no error).
     int Finish() {
-        const char byte = 'g';
-        if (write(go_[1], &byte, 1) != 1) ADD_FAILURE() << "write";
         int status = 0;
-        waitpid(child_, &status, 0);
+        // A child that ended already reads nothing (and a write would end
+        // this process).
+        if (waitpid(child_, &status, WNOHANG) == 0) {
+            const char byte = 'g';
+            if (write(go_[1], &byte, 1) != 1) ADD_FAILURE() << "write";
+            waitpid(child_, &status, 0);
+        }
         child_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
