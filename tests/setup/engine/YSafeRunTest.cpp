@@ -105,23 +105,6 @@ std::string Install(const std::string& xml = kProduct) {
     return run.errorSeen;
 }
 
-// The uninstallation's body, keeping the error that ended it (the thread
-// alone absorbs it).
-class ReportingUninstall : public YUninstallThread {
-public:
-    std::string error;
-
-protected:
-    int32 Thread() override {
-        try {
-            return YUninstallThread::Thread();
-        } catch (const YException& e) {
-            error = Utf8(e.Message());
-            throw;
-        }
-    }
-};
-
 struct Uninstall {
     YXmlItem state;
     ReportingUninstall thread;
