@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "core/YException.h"
+#include "core/YSharedBuffer.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
 #include "bench/SideBySide.h"
@@ -289,8 +290,7 @@ BENCHMARK(BM_LoadAgainstExpatTree)->Apply(Shapes)->MinWarmUpTime(ybench::Seconds
 
 // Loading and freeing the tree, against the reference building and freeing
 // its tree, in turn: what a reader of a document pays in all.
-void BM_LoadAndFreeSideBySide(benchmark::State& state) {
-    const std::string& doc = Document(int(state.range(0)), int(state.range(1)));
+void LoadAndFreeInTurn(benchmark::State& state, const std::string& doc) {
     YMemoryStream stream;
     stream.Write(doc.data(), int32(doc.size()));
     ybench::SideBySide(
@@ -307,6 +307,9 @@ void BM_LoadAndFreeSideBySide(benchmark::State& state) {
             benchmark::DoNotOptimize(builder->root.get());
         });
 }
+void BM_LoadAndFreeSideBySide(benchmark::State& state) {
+    LoadAndFreeInTurn(state, Document(int(state.range(0)), int(state.range(1))));
+}
 // Entity-heavy documents from 1 to 100 MB: between them lie the sizes at
 // which a freed tree can go back to the system and be faulted in again.
 void LoadAndFreeSizes(benchmark::internal::Benchmark* b) {
@@ -319,6 +322,61 @@ BENCHMARK(BM_LoadAndFreeSideBySide)
     ->Apply(LoadAndFreeSizes)
     ->MinWarmUpTime(ybench::Seconds(0.3))
     ->MinTime(ybench::Seconds(5.0))
+    ->Unit(benchmark::kMillisecond);
+
+// --- One long text of references ---------------------------------------------------
+
+// A root holding one element whose text is `entities` times "x&lt;".
+const std::string& EntityTextDocument(int64_t entities) {
+    static std::map<int64_t, std::string> made;
+    std::string& s = made[entities];
+    if (!s.empty())
+        return s;
+    s = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<doc><a>";
+    s.reserve(s.size() + size_t(entities) * 5 + 16);
+    for (int64_t i = 0; i < entities; ++i)
+        s += "x&lt;";
+    s += "</a></doc>\n";
+    return s;
+}
+
+std::string Utf8Of(const YString& text) {
+    const YSharedBuffer bytes = text.ToUtf8(false);
+    return std::string(reinterpret_cast<const char*>(bytes.Data()), size_t(bytes.Size()));
+}
+
+// Loading the document against the reference building its tree, in turn,
+// after checking that both read the same text. Argument: the references.
+bool SameTexts(const std::string& doc) {
+    YMemoryStream stream;
+    stream.Write(doc.data(), int32(doc.size()));
+    stream.Seek(0, YStream::kBegin);
+    YXmlItem item;
+    item.Load(stream);
+    TreeBuilder builder;
+    return ExpatBuildTree(builder, doc) && item.ChildCount() == 1 && builder.root->children.size() == 1 &&
+           Utf8Of(item.Child(0)->Text()) == builder.root->children[0]->text;
+}
+
+void BM_EntityTextSideBySide(benchmark::State& state) {
+    const std::string& doc = EntityTextDocument(state.range(0));
+    if (!SameTexts(doc)) {
+        state.SkipWithError("the texts differ");
+        return;
+    }
+    LoadAndFreeInTurn(state, doc);
+    state.counters["ours_ns_per_entity"] = state.counters["ours_us"] * 1e3 / double(state.range(0));
+}
+// The brief run leaves out the 4M references (20 MB).
+void EntityTextSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(16 << 10);
+    if (!ybench::Brief())
+        b->Arg(4 << 20);
+}
+BENCHMARK(BM_EntityTextSideBySide)
+    ->Apply(EntityTextSizes)
+    ->MinWarmUpTime(ybench::Seconds(0.3))
+    ->MinTime(ybench::Seconds(3.0))
     ->Unit(benchmark::kMillisecond);
 
 // --- Hostile documents -----------------------------------------------------------

@@ -31,16 +31,22 @@ inline __m128 LoadFloats(const float* p, std::false_type) {
 // registers and one index serves both vectors. Operand order decides which
 // of two NaNs a result keeps (vector/YVectorOrderedAdd.h): the block products
 // take the second source first, the pair steps add the product to the sum.
+// An aligned first source is read by the multiplication itself.
+inline __m128 TimesFloats(__m128 x, const float* p, std::true_type) { return YVecOrderedMulAligned(x, p); }
+inline __m128 TimesFloats(__m128 x, const float* p, std::false_type) {
+  return YVecOrderedMul(x, LoadFloats(p, std::false_type()));
+}
+
 template <bool alignedA, bool alignedB>
 YVEC_ALIGNED_LOOPS void SixteenAtATime(const float* a, const float* b, size_t count, __m128* acc) {
   __m128 s0 = acc[0], s1 = acc[1], s2 = acc[2], s3 = acc[3];
   const std::integral_constant<bool, alignedA> kA;
   const std::integral_constant<bool, alignedB> kB;
   for (size_t i = 0; i < count; i += 16) {
-    s0 = YVecOrderedAdd(s0, YVecOrderedMul(LoadFloats(b + i, kB), LoadFloats(a + i, kA)));
-    s1 = YVecOrderedAdd(s1, YVecOrderedMul(LoadFloats(b + i + 4, kB), LoadFloats(a + i + 4, kA)));
-    s2 = YVecOrderedAdd(s2, YVecOrderedMul(LoadFloats(b + i + 8, kB), LoadFloats(a + i + 8, kA)));
-    s3 = YVecOrderedAdd(s3, YVecOrderedMul(LoadFloats(b + i + 12, kB), LoadFloats(a + i + 12, kA)));
+    s0 = YVecOrderedAdd(s0, TimesFloats(LoadFloats(b + i, kB), a + i, kA));
+    s1 = YVecOrderedAdd(s1, TimesFloats(LoadFloats(b + i + 4, kB), a + i + 4, kA));
+    s2 = YVecOrderedAdd(s2, TimesFloats(LoadFloats(b + i + 8, kB), a + i + 8, kA));
+    s3 = YVecOrderedAdd(s3, TimesFloats(LoadFloats(b + i + 12, kB), a + i + 12, kA));
   }
   acc[0] = s0, acc[1] = s1, acc[2] = s2, acc[3] = s3;
 }
