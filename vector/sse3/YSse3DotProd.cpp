@@ -59,20 +59,24 @@ extern "C" YVEC_ALIGNED_LOOPS void t7_DotProd_32f(const float* a, const float* b
     return;
   }
   __m128 acc[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+  const int32_t blocks = count / 16 * 16;
+  if (Aligned16(a) && Aligned16(b)) {
+    // The common case straight to its loop, with nothing set up for steps.
+    SixteenAtATime<true, true>(a, b, static_cast<size_t>(blocks), acc);
+    *result = YVecDotProductEnd(acc[0], acc[1], acc[2], acc[3], a + blocks, b + blocks, count - blocks);
+    return;
+  }
   float lane0 = 0.0f;  // lane 0 of the first accumulator, kept apart for the single steps
   float lane1 = 0.0f;
-  bool allSingle = false;
-  if (!(Aligned16(a) && Aligned16(b))) {
-    const bool chooseFirst = (Address(b) & 3) != 0 && (Address(a) & 3) == 0;
-    const float* chosen = chooseFirst ? a : b;
-    allSingle = (Address(chosen) & 3) != 0;
-    while (count > 0 && (allSingle || !Aligned16(chosen))) {
-      lane0 = YVecOrderedAdd(lane0, YVecOrderedMul(Ld(a), Ld(b)));
-      ++a;
-      ++b;
-      ++chosen;
-      --count;
-    }
+  const bool chooseFirst = (Address(b) & 3) != 0 && (Address(a) & 3) == 0;
+  const float* chosen = chooseFirst ? a : b;
+  const bool allSingle = (Address(chosen) & 3) != 0;
+  while (count > 0 && (allSingle || !Aligned16(chosen))) {
+    lane0 = YVecOrderedAdd(lane0, YVecOrderedMul(Ld(a), Ld(b)));
+    ++a;
+    ++b;
+    ++chosen;
+    --count;
   }
   acc[0] = _mm_set_ps(0.0f, 0.0f, lane1, lane0);
   // Aligned or not is the same for all four vectors of a step and for every
