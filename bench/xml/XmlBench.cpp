@@ -347,20 +347,26 @@ std::string Utf8Of(const YString& text) {
 
 // Loading the document against the reference building its tree, in turn,
 // after checking that both read the same text. Argument: the references.
-bool SameTexts(const std::string& doc) {
+// Whether our tree and the reference's of doc have the same number of
+// children under the root, each with the same text.
+bool SameChildren(const std::string& doc) {
     YMemoryStream stream;
     stream.Write(doc.data(), int32(doc.size()));
     stream.Seek(0, YStream::kBegin);
     YXmlItem item;
     item.Load(stream);
     TreeBuilder builder;
-    return ExpatBuildTree(builder, doc) && item.ChildCount() == 1 && builder.root->children.size() == 1 &&
-           Utf8Of(item.Child(0)->Text()) == builder.root->children[0]->text;
+    if (!ExpatBuildTree(builder, doc) || size_t(item.ChildCount()) != builder.root->children.size())
+        return false;
+    for (int32 i = 0; i < item.ChildCount(); ++i)
+        if (Utf8Of(item.Child(i)->Text()) != builder.root->children[size_t(i)]->text)
+            return false;
+    return true;
 }
 
 void BM_EntityTextSideBySide(benchmark::State& state) {
     const std::string& doc = EntityTextDocument(state.range(0));
-    if (!SameTexts(doc)) {
+    if (!SameChildren(doc)) {
         state.SkipWithError("the texts differ");
         return;
     }
@@ -375,6 +381,27 @@ void EntityTextSizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_EntityTextSideBySide)
     ->Apply(EntityTextSizes)
+    ->MinWarmUpTime(ybench::Seconds(0.3))
+    ->MinTime(ybench::Seconds(3.0))
+    ->Unit(benchmark::kMillisecond);
+
+// --- Comments on one line ------------------------------------------------------------
+
+// Argument: the number of "<a/><!---->" on the one line of the root: no
+// blank anywhere, so every comment stands before the rest of a long line.
+void BM_CommentsOnOneLineSideBySide(benchmark::State& state) {
+    std::string doc = "<doc>";
+    for (int64_t i = 0; i < state.range(0); ++i)
+        doc += "<a/><!---->";
+    doc += "</doc>";
+    if (!SameChildren(doc)) {
+        state.SkipWithError("the trees differ");
+        return;
+    }
+    LoadAndFreeInTurn(state, doc);
+}
+BENCHMARK(BM_CommentsOnOneLineSideBySide)
+    ->Arg(16 << 10)
     ->MinWarmUpTime(ybench::Seconds(0.3))
     ->MinTime(ybench::Seconds(3.0))
     ->Unit(benchmark::kMillisecond);
