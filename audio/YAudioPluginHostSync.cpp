@@ -18,10 +18,6 @@ const char* const YAudioPluginHostSync::kTypeTexts[kTypeCount] = {"Straight", "T
 
 namespace {
 
-const double kLengthFactors[YAudioPluginHostSync::kLengthCount] = {
-    1.0 / 128, 1.0 / 64, 1.0 / 32, 1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 2, 1.0, 2.0, 4.0, 8.0, 16.0, 32.0, 64.0, 128.0,
-};
-
 YString Key(const char* base, const YString& suffix) {
     YString key(base);
     key.Append(suffix);
@@ -50,8 +46,7 @@ void MakeList(YPluginParameter& p, const YString& key, const char* const* texts,
 }  // namespace
 
 YAudioPluginHostSync::YAudioPluginHostSync()
-    : enabledParameter(&enabledRecord), lengthParameter(&lengthRecord), typeParameter(&typeRecord),
-      phaseParameter(&phaseRecord) {
+    : YNoteLength(&lengthRecord, &typeRecord), enabledParameter(&enabledRecord), phaseParameter(&phaseRecord) {
     lengthRecord.enumeration.value = 9;
     typeRecord.enumeration.value = 0;
     phaseRecord.real.value = 0.25;
@@ -60,12 +55,6 @@ YAudioPluginHostSync::YAudioPluginHostSync()
 }
 
 YAudioPluginHostSync::~YAudioPluginHostSync() { DetachFromEvents(); }
-
-int32 YAudioPluginHostSync::LengthIndex() const {
-    return Clamp(lengthParameter->enumeration.value, 0, kLengthCount - 1);
-}
-
-int32 YAudioPluginHostSync::TypeIndex() const { return Clamp(typeParameter->enumeration.value, 0, kTypeCount - 1); }
 
 void YAudioPluginHostSync::BindCommon(YPluginParameter* enabledTarget, YPluginParameter* lengthTarget,
                                       YPluginParameter* typeTarget, const YString& suffix, bool alternative) {
@@ -126,16 +115,6 @@ void YAudioPluginHostSync::BindParametersNoPhase(YPluginParameter* enabledTarget
     enabledTarget->displayName = displayName;
     enabledTarget->externalSwitch.perRow = 2;
     phaseParameter = nullptr;
-}
-
-void YAudioPluginHostSync::UpdateNoteFactor() {
-    double factor = kLengthFactors[LengthIndex()];
-    const int32 type = TypeIndex();
-    if (type == 1)
-        factor *= 1.5;
-    else if (type == 2)
-        factor *= 1.3333333333333333;
-    noteFactor = factor;
 }
 
 int32 YAudioPluginHostSync::GetPeriodSamples(double tempo, double sampleRate) const {

@@ -4,6 +4,7 @@
 #include "app/YEventParams.h"
 #include "app/YEventTarget.h"
 #include "app/YPlugin.h"
+#include "audio/YNoteLength.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
 
@@ -17,27 +18,20 @@ struct YXmlArchive;
 // for 2^(i - 7) notes per whole note), the note type (straight, triplets,
 // dotted) and a phase offset. The values in force are those of four
 // parameter records: built-in ones, or records of the plug-in's own list
-// after BindParameters.
-class YAudioPluginHostSync : public YEventTarget {
+// after BindParameters. The length, the type, the switch and the factor
+// are the note length's.
+class YAudioPluginHostSync : public YEventTarget, public YNoteLength {
 public:
-    static constexpr int32 kLengthCount = 15;
-    static constexpr int32 kTypeCount = 3;
     static const char* const kLengthTexts[kLengthCount];
     static const char* const kAlternativeLengthTexts[kLengthCount];
     static const char* const kTypeTexts[kTypeCount];
 
     YPluginParameter* enabledParameter;
-    YPluginParameter* lengthParameter;
-    YPluginParameter* typeParameter;
     YPluginParameter* phaseParameter;
     YPluginParameter enabledRecord;
     YPluginParameter lengthRecord;
     YPluginParameter typeRecord;
     YPluginParameter phaseRecord;
-    // The group switch of the enabled record points here.
-    uint8 enabled = 0;
-    // Periods per whole note.
-    double noteFactor = 0.0;
     // Without an event processor: handlers run at once.
     YEvent<YOnNotifyParams, YHandlerNoAdditionals> OnChange;
 
@@ -55,7 +49,7 @@ public:
     void BindParametersNoPhase(YPluginParameter* enabledRecord, YPluginParameter* lengthRecord,
                                YPluginParameter* typeRecord, const YString& suffix, bool alternative);
 
-    void UpdateNoteFactor();
+    void UpdateNoteFactor() { Update(); }
     // Samples per period at the tempo (beats per minute); 0 when
     // synchronisation is off or the tempo is not positive.
     int32 GetPeriodSamples(double tempo, double sampleRate) const;
@@ -77,9 +71,6 @@ public:
     // flag, then the change handlers run.
     void OnEnabledClicked(YOnItemParams<YCaptionButton*>* params);
     void OnEnabledValueChanged(YOnItemParams<YCaptionButton*>* params);
-
-    int32 LengthIndex() const;
-    int32 TypeIndex() const;
 
 private:
     void BindCommon(YPluginParameter* enabledRecord, YPluginParameter* lengthRecord, YPluginParameter* typeRecord,

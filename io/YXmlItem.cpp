@@ -625,54 +625,45 @@ YXmlItem* YXmlItemPrefixIterator::Current() const {
 }
 
 void YXmlTreeIterator::Reset(YXmlItem& root) {
-    stack_.clear();
-    stack_.push_back(Level{&root, -1});
-    current_ = &root;
-    removed_ = false;
+    stack_.Clear();
+    stack_.Push(&root);
 }
 
 YXmlItem* YXmlTreeIterator::Next() {
-    while (!stack_.empty()) {
-        Level& top = stack_.back();
+    while (!stack_.Empty()) {
         // After a removal the next sibling has moved into the removed
-        // item's index.
-        if (removed_)
-            removed_ = false;
-        else
-            ++top.index;
-        if (top.index < top.item->ChildCount()) {
-            YXmlItem* child = top.item->Child(top.index);
-            current_ = child;
+        // item's index, which the stack's hold visits again.
+        if (YXmlItem* child = stack_.NextChild()) {
             if (child->AttributeCount() > 0 || child->ChildCount() > 0)
-                stack_.push_back(Level{child, -1});
+                stack_.Push(child);
+            else
+                stack_.SetCurrent(child);
             return child;
         }
-        stack_.pop_back();
+        stack_.Finish(true);
     }
-    current_ = nullptr;
+    stack_.SetCurrent(nullptr);
     return nullptr;
 }
 
 YXmlItem* YXmlTreeIterator::Current() const {
-    if (!current_)
+    if (!stack_.Current())
         ThrowPlain(kIteratorNotInitialized);
-    return current_;
+    return stack_.Current();
 }
 
 void YXmlTreeIterator::RemoveCurrent() {
-    if (!current_)
+    YXmlItem* item = stack_.Current();
+    if (!item)
         ThrowPlain(kIteratorNotInitialized);
-    YXmlItem* item = current_;
     // Only an item with attributes or children opened a level of its own;
     // closing the level below it would walk the parent's children again.
-    if (!stack_.empty() && stack_.back().item == item)
-        stack_.pop_back();
+    if (!stack_.Empty() && stack_.Top().item == item)
+        stack_.Finish(true);
     YXmlItem* parent = item->Parent();
     if (!parent) {
         item->Clear();
-        stack_.clear();
-        current_ = nullptr;
-        removed_ = false;
+        stack_.Clear();
         return;
     }
     int32 at = -1;
@@ -684,8 +675,9 @@ void YXmlTreeIterator::RemoveCurrent() {
     if (at < 0)
         throw YException(YString(), YString("Index out of range."), YException::kGeneral);
     parent->DeleteSubItem(at);
-    current_ = nullptr;
+    stack_.SetCurrent(nullptr);
     // The walk stays on the parent's level only when the parent is on it
     // (a root that has a parent is not).
-    removed_ = !stack_.empty() && stack_.back().item == parent;
+    if (!stack_.Empty() && stack_.Top().item == parent)
+        stack_.Hold();
 }

@@ -7,6 +7,7 @@
 #include "core/YList.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
+#include "io/YXmlItemStack.h"
 
 class YStream;
 class YMemoryStream;
@@ -280,11 +281,7 @@ public:
     void RemoveCurrent();
 
 private:
-    struct Level {
-        YXmlItem* item;
-        int32 index;
-    };
-    std::vector<Level> stack_;
-    YXmlItem* current_ = nullptr;
-    bool removed_ = false;
+    // Opens a level only for an item with attributes or children; holds
+    // the parent's level after a removal.
+    YXmlItemStack stack_;
 };

@@ -150,7 +150,7 @@ void YGraphEditor::DrawValueTip(YDrawer* drawer, const YString& text, const YCol
     int32 w = 0, h = 0;
     YContentData::MeasureText(font, text, w, h);
     const YRect box = PlaceHintBox(GetLocalMousePosition(), YVector2DT<int32>{w + 4, h + 4});
-    DrawHintBox(drawer, text, ink, background, font, box);
+    DrawHintBox(drawer, text, color, background, font, box);
 }
 
 YRect YGraphEditor::PlaceHintBox(YVector2DT<int32> point, YVector2DT<int32> size) const {

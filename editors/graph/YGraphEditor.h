@@ -65,8 +65,10 @@ public:
     // left, top, right, bottom around the graph area.
     YRect GetAxisMargins();
     YVector2DT<int32> GetLocalMousePosition();
-    // A hint box beside the mouse (PlaceHintBox); an unset colour (alpha 0)
-    // takes the drawer's standard colour 1 inverted.
+    // A hint box beside the mouse (PlaceHintBox) in a grey opposite to the
+    // colour; an unset colour (alpha 0) is the drawer's standard colour 1
+    // inverted for the grey, and leaves the text to the ink that reads on
+    // the box (DrawHintBox).
     void DrawValueTip(YDrawer* drawer, const YString& text, const YColor& color);
     // The rectangle of a hint box of the size for a point: 20 pixels to the
     // right of it, or, when that reaches the graph area's right edge,

@@ -53,6 +53,8 @@ YSharedContent* RootLabel() {
 
 }  // namespace
 
+YDirectoryTreeDynamic::YDirectoryTreeDynamic() : showIcons(true) {}
+
 YDirectoryTreeDynamic::YDirectoryTreeDynamic(const YString& name, bool isFile, bool showFiles, bool showIcons)
     : name(name), isFile(isFile), showFiles(showFiles), showIcons(showIcons) {}
 

@@ -13,6 +13,9 @@
 // closed, so that opening it again reads it afresh.
 class YDirectoryTreeDynamic {
 public:
+    // An unnamed, closed, unread folder node, enabled and checkable, that
+    // would decorate the folders below it; nothing is looked up.
+    YDirectoryTreeDynamic();
     // A closed, unread root, enabled and checkable, named by its base path;
     // it has no decorations.
     YDirectoryTreeDynamic(const YString& name, bool isFile, bool showFiles, bool showIcons);

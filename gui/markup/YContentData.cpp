@@ -299,6 +299,13 @@ YContentData& YSharedContent::Writable(YSharedContent*& slot) {
     return slot->data;
 }
 
+YSharedContent* YSharedContent::SetText(YSharedContent*& slot, const YString& text) {
+    YContentData& data = Writable(slot);
+    data.text = text;
+    data.flags |= YContentData::kText;
+    return slot;
+}
+
 void YSharedContent::MakeUnique(YSharedContent*& slot) {
     YSharedContent* holder = slot;
     if (holder == nullptr || holder->count.load(std::memory_order_acquire) < 2)

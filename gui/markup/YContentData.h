@@ -239,4 +239,8 @@ struct YSharedContent {
     // The content of the slot, ready to change: a new holder when the slot
     // is empty, a copy of its own when the holder is shared.
     static YContentData& Writable(YSharedContent*& slot);
+    // Sets the text of the slot's content (made writable as above) and its
+    // text flag; unlike YContentData::SetText the text callback stays.
+    // Returns the holder now in the slot.
+    static YSharedContent* SetText(YSharedContent*& slot, const YString& text);
 };

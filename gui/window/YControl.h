@@ -416,12 +416,15 @@ public:
     void PaintWindowTree();
     // A hint box: the rectangle outlined in the box colour, its inside
     // filled with it at alpha (a * 100 + 100) >> 8, and the text from the
-    // inside's top left, 2 pixels in, in the text colour (alpha 0: the
-    // drawer's standard colour 1 inverted); all blended.
+    // inside's top left, 2 pixels in, in the text colour; all blended. An
+    // unset text colour (alpha 0) draws the text in black or white, whichever
+    // stands out more from the box as drawn over what lay there, at the
+    // alpha of the drawer's standard colour 1.
     void DrawHintBox(YDrawer* drawer, const YString& text, const YColor& textColor, const YColor& boxColor,
                      YFont* font, const YRect& box);
-    // A tip's text colour: an unset colour (alpha 0) becomes the drawer's
-    // standard colour 1 with red, green and blue inverted.
+    // The colour a tip's box is derived from: an unset colour (alpha 0)
+    // becomes the drawer's standard colour 1 with red, green and blue
+    // inverted.
     static YColor TipTextColor(YDrawer* drawer, const YColor& color);
 
     // --- Control timers -----------------------------------------------------

@@ -59,6 +59,8 @@ YProcessingSetupPage::~YProcessingSetupPage() {
 }
 
 void YProcessingSetupPage::StopWorker() {
+    watching_ = false;
+    StopTimer();
     worker.NotifyEvent().RemoveTarget(this);
     worker.Terminate();
     worker.WaitFor(kYWaitForever);
@@ -84,14 +86,25 @@ bool YProcessingSetupPage::IsSkipped(bool) {
     worker.request = window->Request();
     worker.mainFolder = mainPath;
     worker.Start();
+    watching_ = true;
+    StartTimer(kWatchInterval);
     return false;
 }
 
 void YProcessingSetupPage::OnExit() { StopWorker(); }
 
+void YProcessingSetupPage::OnTimer() {
+    if (watching_ && worker.WaitFor(0)) OnInstallFinished(nullptr);
+}
+
 void YProcessingSetupPage::OnInstallFinished(YOnThreadNotifyParams*) {
+    if (!watching_) return;
+    watching_ = false;
+    StopTimer();
     // The thread is done; joining it here keeps it from being started twice.
     worker.WaitFor(kYWaitForever);
+    // Found by the timer, a notification still queued is this end's.
+    worker.NotifyEvent().CancelQueued();
     YSetupWindow* window = Window();
     if (worker.setupCopyPath.Length() > 0) window->installedCopyPath = worker.setupCopyPath;
     if (worker.errorText.Length() > 0) {

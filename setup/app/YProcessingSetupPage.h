@@ -14,7 +14,9 @@ class YStatic;
 // creates (and records) the folders it writes into; while the worker runs no button can be used. The worker's
 // end notification arrives on the user-interface thread and moves the
 // wizard on: to the success page, or, after an error box with the worker's
-// message, to the error page.
+// message, to the error page. While the worker runs, the page's timer also
+// looks whether it ended: a notification that could not be posted (the
+// process out of memory) is then no wizard waiting for ever.
 class YProcessingSetupPage : public YSetupPage {
 public:
     YProcessingSetupPage(YSetupWindow* parent, const YString& id);
@@ -29,7 +31,13 @@ public:
     // Stops the worker and waits for its end.
     void OnExit() override;
 
+    // The worker's end, once, whether its notification or the timer finds
+    // it first.
     void OnInstallFinished(YOnThreadNotifyParams* params);
+    // Looks whether the worker has ended.
+    void OnTimer() override;
+    // How often the timer looks, in milliseconds.
+    static constexpr int32 kWatchInterval = 250;
 
     YStatic* infoText = nullptr;
     YStatic* fileText = nullptr;
@@ -43,4 +51,7 @@ public:
 
 private:
     void StopWorker();
+
+    // From the worker's start until its end has been handled.
+    bool watching_ = false;
 };

@@ -99,8 +99,7 @@ YWebDownloader::Outcome YWebDownloader::RunSteps() {
         if (!PrepareTarget()) return kEnded;
         CheckFreeSpace();
         if (!Download()) return kEnded;
-        // A file larger than the mirror says cannot be the installer.
-        if (!CheckDownloadedSize()) return kError;
+        CheckDownloadedSize();
         if (expectedMD5_.Length() > 0 && !VerifyAndRepair()) return kEnded;
 
         MakeInstallerCopy();
@@ -383,16 +382,23 @@ void YWebDownloader::ShowDownloadStopped() {
     target_.Close();
 }
 
-bool YWebDownloader::CheckDownloadedSize() {
+void YWebDownloader::CheckDownloadedSize() {
     target_.Flush();
     const int64 size = target_.GetSize();
     if (size != downloaded_)
         throw YException("", "Internal error - the file has different size, than defined.", YException::kGeneral);
-    if (size != fileSize_) {
-        target_.Close();
-        return false;
-    }
-    return true;
+    // A file of another size than the mirror's (a larger one kept) cannot
+    // be the installer; the person is told why the run ends.
+    if (size != fileSize_)
+        throw YException("",
+                         YFormat::Create(YTranslate("The file \"{0}\" holds {1} bytes, but the installer on the "
+                                                    "mirror has {2}: it cannot be the installer. Delete the file, or "
+                                                    "run the setup again and restart the download."))
+                             .Arg(targetPath_)
+                             .ArgInt64(size)
+                             .ArgInt64(fileSize_)
+                             .GetResult(),
+                         YException::kGeneral);
 }
 
 // --- Verification and repair -----------------------------------------------------

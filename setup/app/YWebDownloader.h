@@ -45,7 +45,7 @@ public:
         kEnded = 0,          // stopped or declined by the user
         kStarted = 1,        // the downloaded program has been started
         kRunDefinition = 2,  // the user wants the downloaded setup definition run here
-        kError = 3,          // failed: after its error box, or quietly at a file larger than the mirror's
+        kError = 3,          // failed, after its error box
         kDownloaded = 4,     // whole (and verified when the mirror gives an MD5); the user runs it later
     };
 
@@ -86,9 +86,9 @@ public:
     void CheckFreeSpace();
     // Fetches the missing chunks; false when the user cancelled.
     bool Download();
-    // True when the file has exactly the mirror's size; throws when the file
-    // does not hold the bytes counted.
-    bool CheckDownloadedSize();
+    // Throws when the file has another size than the mirror's (a larger
+    // one kept), naming both, or does not hold the bytes counted.
+    void CheckDownloadedSize();
     // Verifies the whole file against the expected MD5 and repairs it; true
     // once it is verified, false when the user declined or cancelled. A
     // mirror whose repairs leave the file wrong kRepairPasses times in a row

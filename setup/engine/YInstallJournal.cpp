@@ -1,5 +1,7 @@
 #include "setup/engine/YInstallJournal.h"
 
+#include "setup/engine/YInstallLock.h"
+
 #include <algorithm>
 #include <cstring>
 #include <cerrno>
@@ -550,6 +552,8 @@ std::string JournalPath(const YString& folder) {
 using namespace YRun;
 
 YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
+    const YInstallLock lock(folder, false);
+    if (!lock.Held()) return kNothing;
     const std::string path = JournalPath(folder);
     std::string main = SystemText(folder);
     while (main.size() > 1 && main.back() == '/') main.pop_back();

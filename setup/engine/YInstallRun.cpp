@@ -22,6 +22,7 @@
 #include "platform/YSafeFolder.h"
 #include "platform/YSystemFolders.h"
 #include "setup/engine/YInstallJournal.h"
+#include "setup/engine/YInstallLock.h"
 #include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallVocabulary.h"
@@ -42,6 +43,7 @@ YInstallRun::~YInstallRun() {
 }
 
 void YInstallRun::Begin(const YString& folder) {
+    lock_.reset(new YInstallLock(folder));
     Recover(folder);
     // The folders that will hold the journal are noted beside the topmost
     // of them first: a kill before the journal holds them leaves nothing.
@@ -570,6 +572,7 @@ void YInstallRun::Commit() {
     for (const std::string& path : last_) Forget(path);
     RemoveLast(last_, journal);
     last_.clear();
+    lock_.reset();
 }
 
 void YInstallRun::Rollback() {
@@ -602,4 +605,5 @@ void YInstallRun::Rollback() {
     record.clear();
     recorded_.clear();
     kept.clear();
+    lock_.reset();
 }

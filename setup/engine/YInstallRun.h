@@ -21,6 +21,7 @@
 namespace YPlatform {
 class SafeFolder;
 }
+class YInstallLock;
 
 // One all-or-nothing run of the installation engine (an installation, one
 // update item, an uninstallation). Every change goes through it:
@@ -50,8 +51,10 @@ public:
     YInstallRun(const YInstallRun&) = delete;
     YInstallRun& operator=(const YInstallRun&) = delete;
 
-    // Finishes or undoes what a killed run left in folder, then keeps this
-    // run's journal there (the folder is made, and recorded, when missing).
+    // Takes the product's lock (YInstallLock; throws when another run holds
+    // it) until the run ends, finishes or undoes what a killed run left in
+    // folder, then keeps this run's journal there (the folder is made, and
+    // recorded, when missing).
     void Begin(const YString& folder);
     // What Recover did.
     enum Recovered : int32 { kNothing = 0, kUndone = 1, kFinished = 2 };
@@ -62,6 +65,8 @@ public:
     // the product made are acted on: folder, the folders the state there
     // records or installs into, the folders the journal says the run made,
     // the way to folder, and links in the menu and desktop folders.
+    // Nothing while another process holds the product's lock: its journal
+    // is that of a run still at work.
     static Recovered Recover(const YString& folder);
 
     // The folder and every missing folder above it (0755); the ones made are
@@ -288,6 +293,8 @@ private:
     std::vector<std::string> last_;
     int journal_ = -1;
     std::string journalPath_;
+    // Held from Begin until the run ends.
+    std::unique_ptr<YInstallLock> lock_;
     // The path of the journal's last line.
     std::string journalled_;
     bool open_ = true;

@@ -15,7 +15,9 @@
 #include "io/YFile.h"
 #include "io/YFileSupport.h"
 #include "io/YMemoryStream.h"
+#include "io/YPath.h"
 #include "platform/YFileSystem.h"
+#include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallRecord.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallVocabulary.h"
@@ -157,6 +159,19 @@ private:
     int64 size_ = 0;
 };
 
+// Writes size bytes of text from its start at stateFile, then again as the
+// last whole state beside it; neither is recorded.
+void WriteStateFiles(YInstallRun& run, const YString& stateFile, YStream& text, int64 size) {
+    YInstallRecording recording(run, false);
+    YMemoryStream scratch;
+    run.WriteFile(stateFile, text, size, YString(), 0644, scratch);
+    text.Seek(0, YStream::kBegin);
+    run.WriteFile(YInstallationStateBackup(stateFile), text, size, YString(), 0644, scratch);
+}
+
+// Product names compare without regard to case.
+bool SameName(const YString& a, const YString& b) { return YString::CompareNoCase(a, 0, b, 0, 0x7FFFFFFF) == 0; }
+
 }  // namespace
 
 void YLoadInstallationState(YXmlItem& root, const YString& path) {
@@ -193,20 +208,17 @@ void YCheckMainFolderFree(const YXmlItem& definition, const YString& mainFolder)
     const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
     if (!StateFileThere(stateFile)) return;
     const YString wanted = definition.GetAttribute(YString("name"), YString());
-    const auto sameName = [&](const YString& name) {
-        return YString::CompareNoCase(name, 0, wanted, 0, 0x7FFFFFFF) == 0;
-    };
     bool same = false;
     if (YIsDamagedInstallationState(stateFile)) {
         // The wizard installs over a damaged state, unless what is left of
         // it names another product.
         YString shown;
-        same = !NameInText(StartOf(stateFile), &shown) || sameName(shown);
+        same = !NameInText(StartOf(stateFile), &shown) || SameName(shown, wanted);
     } else {
         try {
             YXmlItem state;
             state.LoadFile(stateFile);
-            same = sameName(state.GetRequiredAttribute(YString("name")));
+            same = SameName(state.GetRequiredAttribute(YString("name")), wanted);
         } catch (const YException&) {
         }
     }
@@ -225,10 +237,14 @@ void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 admin
 void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 adminRights, YInstallRun& run) {
     root.SetAttribute(YString("mainpath"), mainPath);
     root.SetAttribute(YString("adminrights"), YString::FromInt64(adminRights, 10, 0, u' '));
+    YWriteInstallationState(run, root, YFile::JoinPath(mainPath, YSetupStateFileName()));
+}
+
+void YWriteInstallationState(YInstallRun& run, const YXmlItem& root, const YString& stateFile) {
     YMemoryStream text;
     root.Save(text, false, YString("utf-8"));
-    YInstallRecording recording(run, false);
-    run.WriteBytes(YFile::JoinPath(mainPath, YSetupStateFileName()), text.GetBuffer().Data(), text.GetLength(), 0644);
+    text.Seek(0, YStream::kBegin);
+    WriteStateFiles(run, stateFile, text, text.GetLength());
 }
 
 void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 adminRights, YInstallRun& run,
@@ -248,7 +264,39 @@ void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 admin
     const std::string before = text.substr(0, at + 1) + (none ? "\t<installrecord/>\n" : "\t<installrecord>\n");
     const std::string after = (none ? std::string() : "\t</installrecord>\n") + text.substr(at + empty.size());
     StateText stream(before, record, after);
-    YInstallRecording recording(run, false);
-    YMemoryStream scratch;
-    run.WriteFile(YFile::JoinPath(mainPath, YSetupStateFileName()), stream, stream.GetSize(), YString(), 0644, scratch);
+    WriteStateFiles(run, YFile::JoinPath(mainPath, YSetupStateFileName()), stream, stream.GetSize());
+}
+
+YString YInstallationStateBackup(const YString& stateFile) {
+    return YFile::JoinPath(YPath::GetParent(stateFile), YSetupStateBackupName());
+}
+
+void YKnowStateFiles(std::vector<YInstallRecordItem>& known, const YString& stateFile, const YString& name) {
+    YInstallRecordItem item;
+    item.path = stateFile;
+    known.push_back(item);
+    item.path = YInstallationStateBackup(stateFile);
+    if (YShowsStateOf(item.path, name)) known.push_back(item);
+}
+
+bool YLoadLastWholeState(YXmlItem& root, const YString& stateFile, const YString& name) {
+    const YString backup = YInstallationStateBackup(stateFile);
+    if (!StateFileThere(backup)) return false;
+    try {
+        YLoadInstallationState(root, backup);
+        YCheckInstallationState(root, YPath::GetParent(stateFile));
+    } catch (const YException&) {
+        return false;
+    }
+    return SameName(root.GetRequiredAttribute(YString("name")), name);
+}
+
+bool YShowsStateOf(const YString& path, const YString& name) {
+    // Read only when a regular file: never through a link, nor from a pipe.
+    YPlatform::FileInfo info;
+    if (YPlatform::GetFileInfo(YFileSupport::ToSystem(path), &info, false) != 0 ||
+        info.kind != YPlatform::FileKind::File)
+        return false;
+    YString shown;
+    return NameInText(StartOf(path), &shown) && SameName(shown, name);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <vector>
+
 #include "core/YString.h"
 #include "core/YTypes.h"
 #include "io/YXmlItem.h"
+#include "setup/engine/YInstallRecord.h"
 
-class YInstallRecord;
 class YInstallRun;
 
 // Loading and saving "setup.state", the definition's document after
@@ -30,8 +32,29 @@ void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 admin
 // The same through a run: the file is replaced atomically, its old form kept
 // until the run commits.
 void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 adminRights, YInstallRun& run);
+// The document as it is, written through the run at stateFile and, the
+// same text, as the last whole state beside it (YSetupStateBackupName):
+// each replaced atomically, neither recorded. A state damaged later is
+// repaired from that copy.
+void YWriteInstallationState(YInstallRun& run, const YXmlItem& root, const YString& stateFile);
 // The same with record as the root's "installrecord", which the root holds
 // empty (YWriteInstallRecord without items): the record's lines are made
 // while the file is written, never held whole.
 void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 adminRights, YInstallRun& run,
                             const YInstallRecord& record);
+
+// The last whole state beside the state at stateFile.
+YString YInstallationStateBackup(const YString& stateFile);
+// Adds the state at stateFile to known, and the last whole state beside it
+// when it shows the state of the product called name, without digests: the
+// product's own bookkeeping, never taken for a person's file
+// (YInstallRun::KnowEarlier).
+void YKnowStateFiles(std::vector<YInstallRecordItem>& known, const YString& stateFile, const YString& name);
+// Loads the last whole state beside the state at stateFile into root; false
+// when there is none, it is no whole state (as YLoadInstallationState
+// judges it), or it is not the state of the product called name in the
+// folder of stateFile.
+bool YLoadLastWholeState(YXmlItem& root, const YString& stateFile, const YString& name);
+// The file at path shows a state of the product called name, whole or
+// damaged: its root's "name", as far as its text still shows it.
+bool YShowsStateOf(const YString& path, const YString& name);

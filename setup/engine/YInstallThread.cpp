@@ -16,12 +16,14 @@
 #include "core/YTranslation.h"
 #include "platform/YFileSystem.h"
 #include "setup/engine/YInstallFiles.h"
+#include "setup/engine/YInstallLock.h"
 #include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "setup/engine/YShortcuts.h"
+#include "setup/engine/YWorkerFailure.h"
 
 namespace {
 
@@ -111,13 +113,17 @@ void CopyBundle(YInstallRun& run, YMemoryStream& scratch, const YString& from, c
 // The record of the "setup.state" in mainFolder into earlier, and copies of
 // the packages it lists as children of packages; false when there is no
 // record (a state of an earlier version may have none) or the state cannot
-// be read, in which case no package is taken either.
-bool ReadEarlierRecord(const YString& mainFolder, std::vector<YInstallRecordItem>& earlier, YXmlItem& packages) {
+// be read, in which case no package is taken either. A damaged state is
+// read from the last whole state of the product called name kept beside it,
+// when there is one.
+bool ReadEarlierRecord(const YString& mainFolder, const YString& name, bool damaged,
+                       std::vector<YInstallRecordItem>& earlier, YXmlItem& packages) {
     const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
     if (!YFile::Exists(stateFile)) return false;
     try {
         YXmlItem state;
-        state.LoadFile(stateFile);
+        if (!damaged) state.LoadFile(stateFile);
+        else if (!YLoadLastWholeState(state, stateFile, name)) return false;
         const bool recorded = YReadInstallRecord(state, earlier);
         for (int32 i = 0; i < state.ChildCount(); ++i) {
             const YXmlItem& child = *state.Child(i);
@@ -199,19 +205,42 @@ void KeepEarlierRecord(const YString& mainFolder, const std::vector<YInstallReco
     record = merged;
 }
 
+// What a last whole state says the product made, as far as it lies where
+// this installation puts things: files and links in the main folder or a
+// folder of the definition's components; folders there, on the way to the
+// main folder or the shortcut folders, or holding a link this run made.
+// The rest is left out of the new record: the repair cannot tell it is the
+// product's.
+void KeepInInstallPlaces(std::vector<YInstallRecordItem>& earlier, const YXmlItem& definition,
+                         const YString& mainFolder, const YInstallRecord& record) {
+    const std::vector<YString> folders = YProductFolders(definition, mainFolder);
+    std::vector<YString> links;
+    for (size_t i = 0; i < record.size(); ++i)
+        if (record.TypeOf(i) == YInstallRecordItem::kLink) links.push_back(record.PathOf(i));
+    const auto holdsLink = [&](const YString& folder) {
+        for (const YString& link : links)
+            if (YIsPathInside(link, folder)) return true;
+        return false;
+    };
+    std::vector<YInstallRecordItem> kept;
+    for (const YInstallRecordItem& item : earlier)
+        if (YIsProductPlace(item.path, mainFolder, folders) ||
+            (item.type == YInstallRecordItem::kFolder &&
+             (YIsInstallAncestor(item.path, mainFolder) || holdsLink(item.path))))
+            kept.push_back(item);
+    earlier.swap(kept);
+}
+
 // A damaged state of the product in mainFolder stays beside the new one,
 // under a name of its own: the new state replaces it.
-// true when there was one.
-bool KeepDamagedState(YInstallRun& run, YMemoryStream& scratch, const YString& mainFolder) {
+void KeepDamagedState(YInstallRun& run, YMemoryStream& scratch, const YString& mainFolder) {
     const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
-    if (!YIsDamagedInstallationState(stateFile)) return false;
     const YString base = YString::Concat(stateFile, YString(".damaged"));
     YString aside = base;
     for (int32 n = 2; run.KindOf(aside) >= 0; ++n)
         aside = YString::Concat(base, YString::Concat(YString("-"), YString::FromInt64(n, 10, 0, u' ')));
     YFileStream stream(stateFile, YFileStream::kRead);
     run.WriteFile(aside, stream, stream.GetSize(), YString(), 0644, scratch);
-    return true;
 }
 
 // Clears the copy buffer on every way out of the run.
@@ -239,8 +268,11 @@ int32 YInstallThread::Thread() {
     setupCopyPath.Clear();
     try {
         Install();
-    } catch (const YException& e) {
-        errorText = e.Message();
+    } catch (...) {
+        // Whatever ended the run (running out of memory, a thread the system
+        // would not start) is the window's to report: the run was undone as
+        // it unwound, and the end notification still goes out.
+        errorText = YWorkerFailureText();
     }
     return 0;
 }
@@ -268,6 +300,8 @@ void YInstallThread::Install() {
         for (int32 k = 0; k < files.ChildCount(); ++k)
             if (YIsInstallElement(*files.Child(k), "copy")) CheckDestination(*files.Child(k), mainFolder);
     }
+    // No other run works on the product from its check to the end.
+    const YInstallLock lock(mainFolder);
     YCheckMainFolderFree(root, mainFolder);
 
     YInstallRun run;
@@ -276,15 +310,19 @@ void YInstallThread::Install() {
     run.deferRenames = true;
     // A file found where the product writes one that the product did not
     // make, or that the person changed since, is kept beside, unless it holds
-    // exactly what is written there.
+    // exactly what is written there. A damaged state is repaired from the
+    // last whole one beside it; with none to trust, every file found that
+    // does not hold what is written there is kept beside.
     std::vector<YInstallRecordItem> earlier;
     YXmlItem earlierPackages;
-    const bool installed = YFile::Exists(YFile::JoinPath(mainFolder, YSetupStateFileName()));
-    if (ReadEarlierRecord(mainFolder, earlier, earlierPackages) || !installed) {
+    const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
+    const bool installed = YFile::Exists(stateFile);
+    const bool damaged = YIsDamagedInstallationState(stateFile);
+    const YString name = root.GetAttribute(YString("name"), YString());
+    const bool recorded = ReadEarlierRecord(mainFolder, name, damaged, earlier, earlierPackages);
+    if (recorded || !installed || damaged) {
         std::vector<YInstallRecordItem> known = earlier;
-        YInstallRecordItem state;
-        state.path = YFile::JoinPath(mainFolder, YSetupStateFileName());
-        known.push_back(state);
+        YKnowStateFiles(known, stateFile, name);
         run.KnowEarlier(known);
     }
     YInstallContext context;
@@ -293,9 +331,10 @@ void YInstallThread::Install() {
     ScratchScope scratchScope(context.scratch);
     context.scratch.SetCapacity(YInstallContext::kBlockSize);
     context.scratch.SetSize(YInstallContext::kBlockSize);
-    // The record went with the damaged state: the folders this product
-    // names, found already there, are taken as its own.
-    run.recordFound = KeepDamagedState(run, context.scratch, mainFolder);
+    if (damaged) KeepDamagedState(run, context.scratch, mainFolder);
+    // The record went with the damaged state, and no whole one was kept: the
+    // folders this product names, found already there, are taken as its own.
+    run.recordFound = damaged && !recorded;
     if (run.recordFound) run.MakeFolders(mainFolder);
     // The installer's copy needs room as well as the product's files.
     context.otherBytes = BundleBytes(request.modulePath);
@@ -315,6 +354,7 @@ void YInstallThread::Install() {
     // What an earlier installation of the product made and this one did not
     // make again stays recorded.
     YInstallRecord record = run.record;
+    if (damaged) KeepInInstallPlaces(earlier, root, mainFolder, record);
     KeepEarlierRecord(mainFolder, earlier, record);
     keptFiles.Clear();
     for (const auto& one : run.kept) keptFiles.Add(one.second);

@@ -40,11 +40,12 @@ public:
     // The person's files found where the run wrote and kept beside, under
     // these paths; the uninstallation puts them back.
     YList<YString> keptFiles;
-    // The message of the failure that ended the run; empty on success.
+    // The message of the failure that ended the run, whatever it was (out of
+    // memory included); empty on success.
     YString errorText;
 
 protected:
-    // Always 0; a failure is left in errorText.
+    // Always 0; every failure is left in errorText.
     int32 Thread() override;
 
 private:

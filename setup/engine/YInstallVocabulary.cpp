@@ -6,6 +6,8 @@
 
 YString YSetupStateFileName() { return YString("setup.state"); }
 
+YString YSetupStateBackupName() { return YString("setup.state.backup"); }
+
 YString YSetupCopyName() { return YString("setup.app"); }
 
 bool YIsInstallElement(const YXmlItem& item, const char* name) {

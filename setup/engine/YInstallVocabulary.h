@@ -17,6 +17,8 @@
 
 // "setup.state", the state file's name in the main folder.
 YString YSetupStateFileName();
+// "setup.state.backup", beside it: the last whole state, the same text.
+YString YSetupStateBackupName();
 // "setup.app", the name of the installer's copy in the main folder.
 YString YSetupCopyName();
 

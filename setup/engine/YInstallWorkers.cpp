@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <new>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -112,7 +113,14 @@ void DigestPool::Loop() {
         Task task = std::move(queue_.front());
         queue_.pop_front();
         hold.unlock();
-        const Result result = DigestRegion(task.fd, task.offset, task.size);
+        Result result;
+        try {
+            result = DigestRegion(task.fd, task.offset, task.size);
+        } catch (const std::bad_alloc&) {
+            // Out of a thread of its own, it would end the process: the run
+            // that waits for the digest fails instead.
+            result = {ENOMEM, YString()};
+        }
         close(task.fd);
         task.result.set_value(result);
         hold.lock();

@@ -16,6 +16,7 @@
 #include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallPlaces.h"
+#include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "setup/engine/YShortcuts.h"
@@ -152,8 +153,17 @@ struct StaysUntilCommit {
 
 // Once committed, the state goes first: the installed copy, whole until
 // then, finishes the run from its journal when a kill stops it after. A
-// state that cannot go stops the run: what it names stays installed.
-void DeleteStateAtCommit(YInstallRun& run, const YString& stateFile) {
+// state that cannot go stops the run: what it names stays installed. The
+// last whole state beside it goes too when it shows the state of the
+// product called name; one that cannot go is left, and the state with it.
+void DeleteStateAtCommit(YInstallRun& run, const YString& stateFile, const YString& name, YInstallContext& context,
+                         YList<YString>& left) {
+    const YString backup = YInstallationStateBackup(stateFile);
+    if (run.KindOf(backup) == 0 && YShowsStateOf(backup, name) && !run.DeleteAtCommit(backup)) {
+        ++context.failures;
+        left.Add(backup);
+        return;
+    }
     if (!run.DeleteAtCommit(stateFile, true))
         YRun::Fail("Could not delete file \"{0}\".", YRun::SystemText(stateFile));
 }
@@ -164,6 +174,9 @@ enum ItemFact : uint8 {
     kStays = 1,
     // A folder that holds the main folder: it goes after the run.
     kHoldsMain = 2,
+    // A part of the installed copy, a link to it, or a folder that holds
+    // one of them: what a person runs the uninstallation again with.
+    kCopy = 4,
 };
 
 // Removes the recorded items, last made first, that are still as the run
@@ -171,7 +184,7 @@ enum ItemFact : uint8 {
 // are install places. Each item's path is made from the one before it.
 void RemoveRecorded(YInstallRun& run, YInstallContext& context, const YInstallRecord& record,
                     const std::vector<uint8>& facts, const std::vector<bool>& inside, const YString& stateFile,
-                    YList<YString>& left) {
+                    const YString& name, YList<YString>& left) {
     context.totalItems = static_cast<int32>(record.size());
     YInstallRecord::Paths paths(record);
     const auto leave = [&](size_t index, const YString& path) {
@@ -218,24 +231,32 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const YInstallRe
         }
         if (!removed) leave(i, path);
     }
-    for (size_t i = record.size(); i-- > 0;) {
-        if ((facts[i] & kHoldsMain) != 0 || (facts[i] & kStays) == 0) continue;
-        const YString& path = paths.Of(i);
-        if (record.TypeOf(i) == YInstallRecordItem::kFolder) {
-            if (run.KindOf(path) == 1 && !run.RemoveFolder(path)) leave(i, path);
-            continue;
+    // What stays until the commit, the installed copy last: while anything
+    // of the product is left, the copy stays with the state, so that the
+    // uninstallation can be run again.
+    for (const bool copy : {false, true}) {
+        if (copy && left.count > 0) break;
+        for (size_t i = record.size(); i-- > 0;) {
+            if ((facts[i] & kHoldsMain) != 0 || (facts[i] & kStays) == 0 || ((facts[i] & kCopy) != 0) != copy)
+                continue;
+            const YString& path = paths.Of(i);
+            if (record.TypeOf(i) == YInstallRecordItem::kFolder) {
+                if (run.KindOf(path) == 1 && !run.RemoveFolder(path)) leave(i, path);
+                continue;
+            }
+            if (last[i] && !run.DeleteAtCommit(path)) leave(i, path);
         }
-        if (last[i] && !run.DeleteAtCommit(path)) leave(i, path);
     }
-    if (left.count == 0) DeleteStateAtCommit(run, stateFile);
+    if (left.count == 0) DeleteStateAtCommit(run, stateFile, name, context, left);
 }
 
 // The folders that may stay with only folders in them once the run
-// committed, and the product did not record: the main folder, and those
-// that held recorded files and links outside the recorded folders (a
-// killed run's, whose journal lost them, taken over by the next run).
+// committed, and the product did not record: those that held recorded
+// files and links outside the recorded folders (a killed run's, whose
+// journal lost them, taken over by the next run). The main folder is not
+// one: what else it holds is the person's.
 std::vector<YString> FoldersToCheck(const YString& mainFolder, const YInstallRecord& record) {
-    std::vector<YString> folders{mainFolder};
+    std::vector<YString> folders;
     std::unordered_set<std::string> seen{YRun::SystemText(mainFolder)};
     for (size_t i = 0; i < record.size(); ++i) {
         if (record.FolderOf(i) >= 0 || record.TypeOf(i) == YInstallRecordItem::kFolder) continue;
@@ -292,12 +313,27 @@ int32 YUninstallThread::Thread() {
         if (record.TypeOf(i) == YInstallRecordItem::kLink) stays.links.push_back(record.PathOf(i));
     std::vector<uint8> facts(record.size(), 0);
     {
+        // The links to the installed copy, and what holds them or the copy.
+        std::vector<YString> copyLinks;
+        for (size_t i = 0; i < record.size(); ++i)
+            if (record.TypeOf(i) == YInstallRecordItem::kLink && YIsPathInside(record.HeldAt(i).target, stays.copy))
+                copyLinks.push_back(record.PathOf(i));
+        const auto holdsCopy = [&](const YString& folder) {
+            if (YIsPathInside(stays.copy, folder)) return true;
+            for (const YString& link : copyLinks)
+                if (YIsPathInside(link, folder)) return true;
+            return false;
+        };
         YInstallRecord::Paths paths(record);
         for (size_t i = 0; i < record.size(); ++i) {
             const int32 type = record.TypeOf(i);
             const YString& path = paths.Of(i);
             if (stays(type, path)) facts[i] |= kStays;
             if (type == YInstallRecordItem::kFolder && YIsPathInside(mainFolder, path)) facts[i] |= kHoldsMain;
+            if (YIsPathInside(path, stays.copy) ||
+                (type == YInstallRecordItem::kLink && YIsPathInside(record.HeldAt(i).target, stays.copy)) ||
+                (type == YInstallRecordItem::kFolder && holdsCopy(path)))
+                facts[i] |= kCopy;
         }
     }
 
@@ -307,16 +343,17 @@ int32 YUninstallThread::Thread() {
     context.run = &run;
     context.totalBar = progress;
     const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
+    const YString name = root.GetAttribute(YString("name"), YString());
     if (recorded) {
         context.library = nullptr;
         context.failures = 0;
-        RemoveRecorded(run, context, record, facts, inside, stateFile, leftItems);
+        RemoveRecorded(run, context, record, facts, inside, stateFile, name, leftItems);
     } else {
         YInstallFiles(context, root, nullptr, true);
         RemoveShortcutsOf(root, run, adminRights, context);
         const YString copy = YFile::JoinPath(mainFolder, YSetupCopyName());
         if (run.KindOf(copy) == 1) RemoveTree(run, copy, context, leftItems);
-        if (leftItems.count == 0) DeleteStateAtCommit(run, stateFile);
+        if (leftItems.count == 0) DeleteStateAtCommit(run, stateFile, name, context, leftItems);
     }
     // The main folder and the recorded folders above it, when empty, after
     // the journal they hold.

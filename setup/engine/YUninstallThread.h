@@ -12,7 +12,9 @@
 // the loaded "setup.state" it removes the recorded items that nobody changed;
 // without one it replays every install log in uninstall mode and removes
 // the shortcuts and the installer copy "setup.app". "setup.state" goes last
-// when nothing recorded is left, then the main folder when it is empty.
+// when nothing recorded is left, then the main folder when it is empty;
+// while anything recorded is left, the installed copy and the links to it
+// stay with the state, so that the uninstallation can be run again.
 //
 // Failed deletions and folder removals, and a shortcut removal that fails in
 // both menu folders, are counted in context.failures and the run goes on.
@@ -41,8 +43,8 @@ public:
     bool adminRights = false;
     // What the uninstallation left because somebody changed it (a file of
     // another size or content, a link pointing elsewhere, a folder that is
-    // not empty), for the end note. "setup.state" stays while it is not
-    // empty.
+    // not empty), for the end note. "setup.state" and the installed copy
+    // stay while it is not empty.
     YList<YString> leftItems;
     // The bytes of path text the body held, as it committed, for the record
     // it read, the places it checked that against and the steps it took:

@@ -329,9 +329,7 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
     const bool recorded = YReadInstallRecord(stateDocument, record);
     if (recorded) {
         std::vector<YInstallRecordItem> known = record;
-        YInstallRecordItem state;
-        state.path = stateFileName;
-        known.push_back(state);
+        YKnowStateFiles(known, stateFileName, stateDocument.GetAttribute(YString("name"), YString()));
         run.KnowEarlier(known);
     }
     context.run = &run;
@@ -377,12 +375,7 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
         AppendCopy(stateDocument, item)->SetName(YString("package"));
     else
         stateDocument.SetAttribute(YString("time"), item.GetRequiredAttribute(YString("time")));
-    YMemoryStream text;
-    stateDocument.Save(text, false, YString("utf-8"));
-    {
-        YInstallRecording notRecorded(run, false);
-        run.WriteBytes(stateFileName, text.GetBuffer().Data(), text.GetLength(), 0644);
-    }
+    YWriteInstallationState(run, stateDocument, stateFileName);
     run.Commit();
 
     if (keptNote.Length() > 0)

@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "core/YFormat.h"
 #include "editors/graph/YGraphIntervals.h"
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/bitmap/YImageFile.h"
+#include "gui/style/YDefaultStyle.h"
+#include "gui/window/YWindows.h"
 #include "gui/values/YValueNumber.h"
 #include "tests/editors/graph/YEnvelopeGraphKit.h"
 #include "tests/support/YTestSupport.h"
@@ -50,6 +53,59 @@ TEST_F(HintBoxPlacementTest, TheBoxGoesBesideThePointOnTheSideThatFitsAndStaysWi
         EXPECT_EQ(c.box.top, r.top) << c.where;
         EXPECT_EQ(c.box.right, r.right) << c.where;
         EXPECT_EQ(c.box.bottom, r.bottom) << c.where;
+    }
+}
+
+// --- Colours --------------------------------------------------------------------
+
+// Keeps the colours of a tip's outline and text, with a shape colour of its own.
+class TipColours : public RecordingDrawer {
+public:
+    TipColours(YControl* control, YColor shapeColor) : RecordingDrawer(control, 360, 220), shape(shapeColor) {}
+    YColor GetStdColor(int32 index) override {
+        return index == YStdColor::Shape ? shape : RecordingDrawer::GetStdColor(index);
+    }
+    void DrawRectangle(int32 x1, int32 y1, int32 x2, int32 y2, const YColor& color, uint32 op) override {
+        outline = color;
+        RecordingDrawer::DrawRectangle(x1, y1, x2, y2, color, op);
+    }
+    void AlignedTextOut(YFont* font, int32 x1, int32 y1, int32 x2, int32 y2, const YString& text, uint8 flags,
+                        const YColor& color, uint32 op) override {
+        ink = color;
+        RecordingDrawer::AlignedTextOut(font, x1, y1, x2, y2, text, flags, color, op);
+    }
+
+    YColor shape, outline{}, ink{};
+};
+
+using ValueTipColourTest = EditorTest;
+
+// The box is the grey opposite the colour (an unset colour counting as the
+// shape colour inverted); a set colour is the text's, an unset one leaves
+// the text to the ink that stands out from the box: black on this light one.
+TEST_F(ValueTipColourTest, TheBoxIsTheGreyOppositeTheColourAndAnUnsetColourTakesTheInkThatReads) {
+    Open();
+    MoveMouseTo(editor->graphArea.left + 40, (editor->graphArea.top + editor->graphArea.bottom) / 2);
+    const YColor shape{80, 80, 80, 255};
+    struct Case {
+        const char* what;
+        YColor color;
+        uint8 grey;
+        YColor ink;
+    } cases[] = {
+        // The weights of the grey add up to one step less than 65536.
+        {"the shape colour", shape, 174, shape},
+        {"a red", YColor{200, 40, 40, 200}, 167, YColor{200, 40, 40, 200}},
+        {"unset", YColor{0, 0, 0, 0}, 79, YColor{0, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        TipColours drawer(editor, shape);
+        editor->DrawValueTip(&drawer, YString("50%"), c.color);
+        EXPECT_TRUE(Same(YColor{c.grey, c.grey, c.grey, c.ink.alpha}, drawer.outline))
+            << c.what << ": " << int32(drawer.outline.red) << " at " << int32(drawer.outline.alpha);
+        EXPECT_TRUE(Same(c.ink, drawer.ink)) << c.what << ": " << int32(drawer.ink.red) << ","
+                                             << int32(drawer.ink.green) << "," << int32(drawer.ink.blue) << " at "
+                                             << int32(drawer.ink.alpha);
     }
 }
 
@@ -170,20 +226,29 @@ YString WholePercents(YValue* value, const YString&) {
     return YFormat::Create(YString("{0}%")).ArgInt64(int64(value->GetNormalized() * 100 + 0.5)).GetResult();
 }
 
-TEST_F(HintBoxScreenTest, AnIntervalBoundaryUnderTheMouseShowsItsValueInABox) {
-    using Number = YValueNumber<double, double, 0>;
-    YGraphIntervals graph;
+// A value of 0 .. 1 at t that reads in whole percents.
+YValue* Percent(double t) {
+    auto* v = new YValueNumber<double, double, 0>();
+    v->SetRange(0.0, 1.0);
+    v->SetNormalized(t);
+    v->SetTextCallback(WholePercents);
+    return v;
+}
+
+// Three intervals split at 30% and 90%.
+void SplitInThree(YGraphIntervals& graph) {
     for (double t : {0.3, 0.9}) {
         auto* b = new YGraphIntervals::Boundary();
-        Number* v = new Number();
-        v->SetRange(0.0, 1.0);
-        v->SetNormalized(t);
-        v->SetTextCallback(WholePercents);
-        b->value = v;
+        b->value = Percent(t);
         graph.boundaries.Add(b);
     }
     for (int32 i = 0; i < 3; ++i)
         graph.intervals.Add(new YGraphIntervals::Interval());
+}
+
+TEST_F(HintBoxScreenTest, AnIntervalBoundaryUnderTheMouseShowsItsValueInABox) {
+    YGraphIntervals graph;
+    SplitInThree(graph);
     graph.intervals[1]->color = YColor{40, 110, 200, 255};
     *graph.selection = 1;
     editor->AddGraph(&graph, true);
@@ -231,6 +296,156 @@ TEST_F(HintBoxScreenTest, ADraggedEnvelopePointShowsItsValuesInABoxWhileTheButto
     const int32 wx = editor->windowOffset.x + x + 30;
     EXPECT_EQ(wx + 20, change.bounds.left) << "beside the mouse: " << Describe(change);
     ExpectWithinTheArea(change, "dragged");
+    editor->RemoveAllGraphs();
+}
+
+// --- Readable tips -----------------------------------------------------------------
+
+int32 Luminance(const uint8* p) { return (19595 * p[0] + 38469 * p[1] + 7471 * p[2]) >> 16; }
+
+// How a tip's text stands out of its box in the picture. Only the pixels of
+// the box's inside over the backdrop that most of the inside has (in the
+// picture without the tip) count, so that lines and fills under the box do
+// not: there the box is the luminance most of them show, and the text the
+// one farthest from it (the text's fully covered pixels).
+struct TipContrast {
+    int32 box = -1;
+    int32 text = -1;
+    int32 Value() const { return std::abs(text - box); }
+};
+
+std::string Describe(const TipContrast& c) {
+    return "text " + std::to_string(c.text) + " on box " + std::to_string(c.box) + ": " + std::to_string(c.Value());
+}
+
+TipContrast Measure(const YBitmap& without, const YBitmap& with, const YRect& box) {
+    auto rgb = [](const uint8* p) { return uint32(p[0]) << 16 | uint32(p[1]) << 8 | p[2]; };
+    auto mode = [](const std::map<uint32, int32>& counts) {
+        uint32 best = 0;
+        int32 most = 0;
+        for (const auto& [value, count] : counts)
+            if (count > most) {
+                best = value;
+                most = count;
+            }
+        return best;
+    };
+    std::map<uint32, int32> backdrops;
+    for (int32 y = box.top + 1; y < box.bottom; ++y)
+        for (int32 x = box.left + 1; x < box.right; ++x)
+            ++backdrops[rgb(without.PixelAt(x, y))];
+    const uint32 backdrop = mode(backdrops);
+    std::map<uint32, int32> shades;
+    for (int32 y = box.top + 1; y < box.bottom; ++y)
+        for (int32 x = box.left + 1; x < box.right; ++x)
+            if (rgb(without.PixelAt(x, y)) == backdrop)
+                ++shades[uint32(Luminance(with.PixelAt(x, y)))];
+    TipContrast c;
+    c.box = int32(mode(shades));
+    for (const auto& [shade, count] : shades)
+        if (c.text < 0 || std::abs(int32(shade) - c.box) > std::abs(c.text - c.box))
+            c.text = int32(shade);
+    return c;
+}
+
+// The tips in the default look, measured against the graph editor's own
+// value tip there.
+class ReadableTipTest : public HintBoxScreenTest {
+protected:
+    // The picture without the tip and the one with it, and the box where
+    // they differ; the picture with the tip is saved under the name.
+    TipContrast Measured(const YBitmap& without, const YBitmap& with, const std::string& name) {
+        Save(with, name);
+        const Change change = Compare(without, with);
+        EXPECT_GT(change.count, 40) << name << ": " << Describe(change);
+        if (change.count <= 40)
+            return TipContrast{};
+        return Measure(without, with, change.bounds);
+    }
+    TipContrast HoverTip(int32 x, int32 y, const std::string& name) {
+        ui.Hover("w_g", 1, 1);
+        const YBitmap without = Capture();
+        ui.Hover("w_g", x, y);
+        return Measured(without, Capture(), name);
+    }
+    // The tip while the mouse drags from one point to the other, against the
+    // picture after the release there.
+    TipContrast DragTip(int32 x1, int32 y1, int32 x2, int32 y2, const std::string& name) {
+        ui.Press("w_g", x1, y1);
+        ui.DragTo("w_g", x2, y2);
+        const YBitmap with = Capture();
+        ui.Release("w_g", x2, y2);
+        return Measured(Capture(), with, name);
+    }
+    // The value tip over the empty graph area, which reads well.
+    TipContrast ValueTip() {
+        EXPECT_NE(nullptr, dynamic_cast<YBuiltinStyle*>(windows->defaultStyle)) << "the look the project ships";
+        editor->options |= YGraphEditor::ValueTip;
+        const YRect a = editor->graphArea;
+        const TipContrast c = HoverTip(a.left + 40, (a.top + a.bottom) / 2, "tip-value.png");
+        editor->options &= ~YGraphEditor::ValueTip;
+        EXPECT_GT(c.Value(), 100) << "the value tip reads: " << Describe(c);
+        return c;
+    }
+};
+
+TEST_F(ReadableTipTest, TheIntervalsBoundaryLevelAndMoveTipsReadOnLightAndDarkGround) {
+    YGraphIntervals graph;
+    SplitInThree(graph);
+    // The first interval a light bar to the top; the selected one tinted,
+    // with a dark bar over its lower half.
+    graph.intervals[0]->level = Percent(1.0);
+    graph.intervals[1]->level = Percent(0.5);
+    graph.intervals[1]->color = YColor{40, 110, 200, 255};
+    *graph.selection = 1;
+    Open();
+    const TipContrast reference = ValueTip();
+    editor->AddGraph(&graph, true);
+    editor->Redraw();
+    ui.Settle();
+
+    const YRect a = editor->graphArea;
+    const int32 quarter = (a.bottom - a.top) / 4;
+    const int32 boundary = int32(graph.MapX(0.3)), centre = int32(graph.MapX(0.6)), base = int32(graph.MapY(0.0));
+    // On a light box the text stands out as the value tip's does. A darker
+    // box leaves no ink as much room; there the text stands out by at least
+    // half the range, the least the better of black and white gives on any
+    // box.
+    const int32 half = 128;
+    struct Case {
+        const char* tip;
+        TipContrast measured;
+        int32 least;
+    } cases[] = {
+        {"boundary, on the tint", HoverTip(boundary, a.top + quarter, "tip-intervals-boundary.png"),
+         reference.Value()},
+        {"boundary, on the dark bar", HoverTip(boundary, a.bottom - quarter, "tip-intervals-boundary-bar.png"),
+         half},
+        {"level, on the light bar", HoverTip(int32(graph.MapX(0.05)), a.top, "tip-intervals-level.png"),
+         reference.Value()},
+        {"move, on the dark bar", DragTip(centre, base, centre + 10, base, "tip-intervals-move.png"), half},
+    };
+    for (const Case& c : cases) {
+        EXPECT_GE(c.measured.Value(), c.least)
+            << c.tip << ": " << Describe(c.measured) << "; value tip: " << Describe(reference);
+    }
+    editor->RemoveAllGraphs();
+}
+
+TEST_F(ReadableTipTest, TheEnvelopeGraphsDragTipReadsAtLeastAsWellAsTheValueTip) {
+    YEnvelopeGraph graph;
+    graph.Points().Add(0.0, 0.2, YEnvelopePoint::FixedX);
+    graph.Points().Add(0.5, 0.5, 0);
+    graph.Points().Add(1.0, 0.2, YEnvelopePoint::FixedX);
+    Open();
+    const TipContrast reference = ValueTip();
+    editor->AddGraph(&graph, true);
+    editor->Redraw();
+    ui.Settle();
+    const int32 x = int32(graph.MapX(0.5)), y = int32(graph.MapY(0.5));
+    const TipContrast dragged = DragTip(x, y, x + 30, y + 10, "tip-envelope.png");
+    EXPECT_GE(dragged.Value(), reference.Value())
+        << "drag tip: " << Describe(dragged) << "; value tip: " << Describe(reference);
     editor->RemoveAllGraphs();
 }
 

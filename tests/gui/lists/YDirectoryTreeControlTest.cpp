@@ -60,6 +60,26 @@ protected:
     }
 };
 
+TEST(DirectoryTreeNodeTest, ANodeMadeWithoutArgumentsIsAnEmptyClosedDecoratingFolder) {
+    Node node;
+    EXPECT_EQ(node.name.Length(), 0);
+    EXPECT_EQ(node.GetPath().Length(), 0);
+    EXPECT_FALSE(node.isFile);
+    EXPECT_FALSE(node.showFiles);
+    EXPECT_TRUE(node.showIcons);
+    EXPECT_EQ(node.flags, 0x24);
+    EXPECT_FALSE(node.loaded);
+    EXPECT_FALSE(node.leafKnown);
+    EXPECT_EQ(node.children.count, 0);
+    EXPECT_EQ(node.parent, nullptr);
+    EXPECT_EQ(node.next, nullptr);
+    EXPECT_EQ(node.previous, nullptr);
+    EXPECT_EQ(node.level, 0);
+    EXPECT_EQ(node.decoration.font, -1);
+    EXPECT_EQ(node.decoration.icon.width, 0);
+    EXPECT_EQ(node.decoration.icon.height, 0);
+}
+
 TEST_F(DirectoryTreeTest, FoldersAreReadOnFirstAccessAndDroppedWhenClosed) {
     YDirectoryTreeControl* tree = MakeTree();
     Node* root = tree->root;

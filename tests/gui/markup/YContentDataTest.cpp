@@ -445,6 +445,42 @@ TEST(SharedContent, MakeUniqueCopiesOnlyWhenShared) {
     YSharedContent::Release(theirs);
 }
 
+TEST(SharedContent, SettingTheTextKeepsTheCallbackAndChangesOnlyAContentOfItsOwn) {
+    YSharedContent* mine = nullptr;
+    YContentData& data = YSharedContent::Writable(mine);
+    data.SetTextCallback(CallbackText);
+    YBitmap picture;
+    data.SetBitmap(&picture);
+    const uint16 before = data.flags;
+
+    EXPECT_EQ(mine, YSharedContent::SetText(mine, YString("first")));
+    EXPECT_EQ(CallbackText, mine->data.textCallback);
+    EXPECT_EQ("first", S(mine->data.text));
+    EXPECT_EQ(before | YContentData::kText, mine->data.flags);
+    EXPECT_EQ(&picture, mine->data.imageValue.bitmap);
+
+    // A holder that others share is not changed under them.
+    mine->AddRef();
+    YSharedContent* theirs = mine;
+    YSharedContent* result = YSharedContent::SetText(mine, YString("second"));
+    ASSERT_NE(theirs, mine);
+    EXPECT_EQ(mine, result);
+    EXPECT_EQ("first", S(theirs->data.text));
+    EXPECT_EQ("second", S(mine->data.text));
+    EXPECT_EQ(CallbackText, mine->data.textCallback);
+    EXPECT_EQ(1, theirs->count.load());
+    YSharedContent::Release(theirs);
+    YSharedContent::Release(mine);
+
+    // An empty slot gets a holder of its own.
+    YSharedContent* none = nullptr;
+    ASSERT_NE(nullptr, YSharedContent::SetText(none, YString("new")));
+    EXPECT_EQ("new", S(none->data.text));
+    EXPECT_EQ(YContentData::kText, none->data.flags & YContentData::kText);
+    EXPECT_EQ(nullptr, none->data.textCallback);
+    YSharedContent::Release(none);
+}
+
 TEST(SharedContent, AnOwnedBitmapLivesWithTheLastCopyAndIsReleasedWhenReplaced) {
     YSharedContent* slot = nullptr;
     YContentData& data = YSharedContent::Writable(slot);

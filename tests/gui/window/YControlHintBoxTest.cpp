@@ -25,8 +25,8 @@ public:
         std::string text;
     };
 
-    explicit HintDrawer(YColor shape) : picture(60, 40), shape_(shape) {
-        picture.Fill(YColor{255, 255, 255, 255});
+    explicit HintDrawer(YColor shape, YColor paper = YColor{255, 255, 255, 255}) : picture(60, 40), shape_(shape) {
+        picture.Fill(paper);
         bitmap = &picture;
     }
     YColor GetStdColor(int32 index) override { return index == YStdColor::Shape ? shape_ : YColor{}; }
@@ -119,22 +119,54 @@ TEST_F(ControlHintBoxTest, TheInsideAlphaFollowsTheBoxColoursAlpha) {
     }
 }
 
-TEST_F(ControlHintBoxTest, AnUnsetTextColourIsTheShapeColourInverted) {
+TEST_F(ControlHintBoxTest, ASetTextColourIsKept) {
+    for (const YColor& ink : {YColor{50, 60, 70, 1}, YColor{250, 250, 250, 255}}) {
+        HintDrawer drawer(YColor{10, 20, 30, 180});
+        w->DrawHintBox(&drawer, YString("x"), ink, YColor{240, 240, 240, 255}, nullptr, YRect{0, 0, 9, 9});
+        ASSERT_EQ(3u, drawer.calls.size());
+        EXPECT_TRUE(Same(ink, drawer.calls[2].color)) << int32(ink.red) << " at " << int32(ink.alpha);
+    }
+}
+
+// The inverted standard colour vanished into boxes of its own lightness:
+// an unset colour is black or white, whichever stands out more from the box
+// blended over the paper, at the standard colour's alpha.
+TEST_F(ControlHintBoxTest, AnUnsetTextColourIsTheInkThatStandsOutFromTheBoxAsDrawn) {
+    const YColor white{255, 255, 255, 255}, black{0, 0, 0, 255}, unset{0, 0, 0, 0};
     struct Case {
-        YColor ink, expected;
+        const char* what;
+        YColor text, shape, box, paper, ink;
     } cases[] = {
-        {YColor{0, 0, 0, 0}, YColor{245, 235, 225, 180}},        // unset: the shape colour inverted, its alpha
-        {YColor{50, 60, 70, 0}, YColor{245, 235, 225, 180}},     // any colour of alpha 0 counts as unset
-        {YColor{50, 60, 70, 1}, YColor{50, 60, 70, 1}},          // kept
+        // The inverted shape colour (175) on this box over white (186) read at 11.
+        {"a dark grey box on white paper", unset, YColor{80, 80, 80, 255}, YColor{80, 80, 80, 255}, white,
+         YColor{0, 0, 0, 255}},
+        {"a black box on white paper", unset, YColor{10, 20, 30, 180}, black, white, YColor{0, 0, 0, 180}},
+        {"a white box on black paper", unset, YColor{10, 20, 30, 180}, white, black, YColor{255, 255, 255, 180}},
+        {"a black box on black paper", unset, YColor{250, 250, 250, 255}, black, black, YColor{255, 255, 255, 255}},
+        {"a light box on dark blue paper", unset, YColor{10, 20, 30, 255}, YColor{230, 230, 230, 255},
+         YColor{20, 40, 120, 255}, YColor{255, 255, 255, 255}},
+        {"any colour of alpha 0 is unset", YColor{250, 250, 250, 0}, YColor{10, 20, 30, 255},
+         YColor{80, 80, 80, 255}, white, YColor{0, 0, 0, 255}},
     };
     for (const Case& c : cases) {
-        HintDrawer drawer(YColor{10, 20, 30, 180});
-        w->DrawHintBox(&drawer, YString("x"), c.ink, YColor{0, 0, 0, 255}, nullptr, YRect{0, 0, 9, 9});
-        ASSERT_EQ(3u, drawer.calls.size());
+        HintDrawer drawer(c.shape, c.paper);
+        w->DrawHintBox(&drawer, YString("x"), c.text, c.box, nullptr, YRect{2, 2, 40, 20});
+        ASSERT_EQ(3u, drawer.calls.size()) << c.what;
         const YColor& got = drawer.calls[2].color;
-        EXPECT_TRUE(Same(c.expected, got))
-            << int32(got.red) << "," << int32(got.green) << "," << int32(got.blue) << "," << int32(got.alpha);
+        EXPECT_TRUE(Same(c.ink, got)) << c.what << ": " << int32(got.red) << "," << int32(got.green) << ","
+                                      << int32(got.blue) << "," << int32(got.alpha);
     }
+}
+
+TEST_F(ControlHintBoxTest, AnUnsetTextColourIsChosenFromThePixelsTheClipLetsBeDrawn) {
+    // Only the top rows of the inside are drawn: they are light. Pixels
+    // outside the clip read as opaque black and must not count.
+    HintDrawer drawer(YColor{10, 20, 30, 255});
+    drawer.SetClipRect(YRect{0, 0, 59, 5});
+    w->DrawHintBox(&drawer, YString("x"), YColor{0, 0, 0, 0}, YColor{200, 200, 200, 255}, nullptr,
+                   YRect{2, 2, 40, 30});
+    ASSERT_EQ(3u, drawer.calls.size());
+    EXPECT_TRUE(Same(YColor{0, 0, 0, 255}, drawer.calls[2].color));
 }
 
 }  // namespace

@@ -125,6 +125,36 @@ TEST(YRunCommandTest, TheUpdateStepInstallsWhatIsOfferedWhateverBoxesCome) {
     EXPECT_NE(std::string::npos, nothing.output.find("<package")) << nothing.output;
 }
 
+// The sample updated over the person's edit of its read-me, then its state
+// cut short: installing again repairs it from the last whole state kept
+// beside it, and the uninstallation leaves nothing of the product but the
+// person's edit, back under its own name.
+TEST(YRunCommandTest, AStateCutShortAfterTheUpdatesIsRepairedAndTheProductUninstallsWhole) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    ytest::WriteFile(sandbox + "/root/Users/Shared/kept.txt", "the user's");
+    std::vector<std::string> wanted = Tree(sandbox + "/root");
+    ASSERT_EQ(0, RunStep("install").status);
+    const std::string mine = ytest::ReadFile(product + "/readme.txt") + "My own notes.\n";
+    ytest::WriteFile(product + "/readme.txt", mine);
+    const Outcome update = RunStep("update");
+    ASSERT_EQ(0, update.status) << update.output;
+    ASSERT_EQ(mine, ytest::ReadFile(product + "/readme.txt.ysetup-kept"));
+    ASSERT_TRUE(fs::exists(product + "/history/1.2.bin"));
+    fs::resize_file(product + "/setup.state", 400);
+
+    const Outcome repair = RunStep("install");
+    ASSERT_EQ(0, repair.status) << repair.output;
+    const Outcome uninstall = RunStep("uninstall");
+    ASSERT_EQ(0, uninstall.status) << uninstall.output;
+    for (const char* path : {"Applications", "Applications/Sample Product", "Applications/Sample Product/readme.txt"})
+        wanted.push_back(path);
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(wanted, Tree(sandbox + "/root"));
+    EXPECT_EQ(mine, ytest::ReadFile(product + "/readme.txt"));
+    EXPECT_EQ("the user's", ytest::ReadFile(sandbox + "/root/Users/Shared/kept.txt"));
+}
+
 namespace {
 
 // Runs the sample's update-information installer (a copy beside the
@@ -214,12 +244,13 @@ TEST(YRunCommandTest, TheStepsFinishAnUninstallationKilledAfterItCommitted) {
 
         // The journal as the uninstallation leaves it at its commit: every
         // file and link of the record to delete under its second name,
-        // setup.state first, the folders to remove once empty, deepest
-        // first, and the product's folder and those above it that the
-        // install made last.
+        // setup.state first and the last whole state beside it, the folders
+        // to remove once empty, deepest first, and the product's folder and
+        // those above it that the install made last.
         const std::string state = ytest::ReadFile(product + "/setup.state");
-        std::string journal = "D\t" + product + "/setup.state\tfirst\n";
-        fs::create_hard_link(product + "/setup.state", product + "/setup.state.ysetup-old");
+        std::string journal = "D\t" + product + "/setup.state\tfirst\nD\t" + product + "/setup.state.backup\t\n";
+        for (const char* name : {"/setup.state", "/setup.state.backup"})
+            fs::create_hard_link(product + name, product + name + ".ysetup-old");
         std::vector<std::string> folders, above;
         for (size_t at = state.find("<item "); at != std::string::npos; at = state.find("<item ", at + 1)) {
             const std::string item = state.substr(at, state.find("/>", at) - at);

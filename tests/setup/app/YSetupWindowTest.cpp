@@ -14,7 +14,9 @@
 #include "platform/YFileFaults.h"
 #include "setup/app/YConfigurationSetupPage.h"
 #include "setup/app/YProcessingSetupPage.h"
+#include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupWindowParts.h"
+#include "tests/setup/engine/YFailingProgress.h"
 #include "tests/setup/app/YProgressRecorder.h"
 #include "tests/setup/app/YWizardFixture.h"
 
@@ -61,6 +63,19 @@ protected:
         for (const std::string& page : visited)
             if (page != "processing" && (pages.empty() || pages.back() != page)) pages.push_back(page);
         return pages;
+    }
+    // Next through the pages into the installation, then Exit on the page
+    // it ends on.
+    int32 InstallAndExitOn(const std::string& ending) {
+        return RunModal({
+            Press(&YSetupWindow::nextButton),
+            WaitFor("configuration"),
+            Press(&YSetupWindow::nextButton),
+            WaitFor("components"),
+            Press(&YSetupWindow::nextButton),
+            WaitFor(ending),
+            Press(&YSetupWindow::exitButton),
+        });
     }
 };
 
@@ -243,16 +258,7 @@ TEST_F(WindowTest, TheFullConfigurationShowsTheComponentsPage) {
 TEST_F(WindowTest, AFailingInstallationShowsTheErrorBoxThenTheErrorPage) {
     Build(Definition());
     YPlatform::FailFileOperation(Product() + "/docs", EACCES, YPlatform::FileOp::CreateFolder);
-    const int32 result = RunModal({
-        Press(&YSetupWindow::nextButton),
-        WaitFor("configuration"),
-        Press(&YSetupWindow::nextButton),
-        WaitFor("components"),
-        Press(&YSetupWindow::nextButton),
-        WaitFor("onerror"),
-        [this] { return feedback.Calls("error").size() == 1; },
-        Press(&YSetupWindow::exitButton),
-    });
+    const int32 result = InstallAndExitOn("onerror");
     YPlatform::ClearFileFaults();
     EXPECT_EQ(2, result);
     EXPECT_EQ((Lines{"onstart", "configuration", "components", "onerror"}), Visited());
@@ -262,6 +268,55 @@ TEST_F(WindowTest, AFailingInstallationShowsTheErrorBoxThenTheErrorPage) {
     EXPECT_FALSE(YFile::Exists(Text(Product())));
     EXPECT_TRUE(window->installedCopyPath.Length() == 0);
     EXPECT_FALSE(enginetest::Exists("marked"));
+}
+
+// Whatever ends the worker (running out of memory once copying reached 100%,
+// a thread the system refuses once the files are in place), and even when
+// its end notification never arrives, the wizard goes on: to the error page
+// after the error box, with the failed status, and the product undone; or,
+// for a run that went well, to the success page.
+TEST_F(WindowTest, EveryEndOfTheWorkerMovesTheWizardOnEvenWithoutItsNotification) {
+    using enginetest::FailingProgress;
+    const struct {
+        const char* name;
+        FailingProgress::Point at;
+        void (*failure)();
+        bool notificationLost;
+        const char* error;  // the box's text; null: none, the success page
+    } cases[] = {
+        {"out of memory once copying reached 100%", FailingProgress::kCopied, FailingProgress::OutOfMemory, false,
+         "Setup ran out of memory."},
+        {"no thread once the files are in place", FailingProgress::kShortcuts, FailingProgress::NoThread, false,
+         "Setup failed: Resource temporarily unavailable"},
+        {"out of memory, the notification lost", FailingProgress::kCopied, FailingProgress::OutOfMemory, true,
+         "Setup ran out of memory."},
+        {"a good run, the notification lost", FailingProgress::kNowhere, FailingProgress::OutOfMemory, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        enginetest::ClearDir(ytest::RootDir());
+        Build(Definition());
+        auto* page = static_cast<YProcessingSetupPage*>(Page("processing"));
+        FailingProgress progress(c.at, c.failure, &page->progressSink);
+        page->worker.progress = &progress;
+        if (c.notificationLost) page->worker.NotifyEvent().RemoveTarget(page);
+        const std::string ending = c.error != nullptr ? "onerror" : "onsuccess";
+        EXPECT_EQ(2, InstallAndExitOn(ending));
+        EXPECT_EQ((Lines{"onstart", "configuration", "components", ending}), Visited());
+        if (c.error != nullptr) {
+            EXPECT_EQ((Lines{std::string("error|2|") + c.error}), feedback.Calls("error"));
+            EXPECT_EQ(kSetupFailed, window->ExitStatus());
+            EXPECT_FALSE(YFile::Exists(Text(Product())));
+        } else {
+            EXPECT_TRUE(feedback.Calls("error").empty());
+            EXPECT_EQ(kSetupDone, window->ExitStatus());
+            EXPECT_EQ("guide", ytest::ReadFile(Product() + "/docs/guide.txt"));
+        }
+        visited.clear();
+        feedback.calls.clear();
+    }
 }
 
 TEST_F(WindowTest, ExitConfirmedOnAPageLeadsToTheAbortPageOrEndsWithOneWithoutIt) {

@@ -249,7 +249,7 @@ TEST(YWebDownloadRunTest, BadChunksAreFetchedAgainAndOnlyGoodOnesWritten) {
     EXPECT_FALSE(Has(output, "Error:")) << output;
 }
 
-TEST(YWebDownloadRunTest, AnOversizedFileKeptEndsQuietly) {
+TEST(YWebDownloadRunTest, AnOversizedFileKeptEndsSayingWhy) {
     Mirror mirror;
     WebBundle bundle({mirror.Url("/")});
     const std::string local = Product() + "more";
@@ -258,7 +258,12 @@ TEST(YWebDownloadRunTest, AnOversizedFileKeptEndsQuietly) {
     EXPECT_TRUE(Has(output, "Question: The setup file is already downloaded, but it is probably corrupt. Do you "
                             "want to restart the download?\nAnswer: No\n"))
         << output;
-    EXPECT_FALSE(Has(output, "Error:")) << output;
+    EXPECT_TRUE(Has(output, "Error: The file \"" + bundle.Target() + "\" holds " + std::to_string(local.size()) +
+                                " bytes, but the installer on the mirror has " + std::to_string(Product().size()) +
+                                ": it cannot be the installer. Delete the file, or run the setup again and restart "
+                                "the download.\n"))
+        << output;
+    EXPECT_EQ(bundle.Status(), 5);
     EXPECT_FALSE(Has(output, kRunQuestion)) << output;
     EXPECT_EQ(mirror.RequestCount(), 1);
     EXPECT_EQ(ytest::ReadFile(bundle.Target()), local);
@@ -473,8 +478,8 @@ TEST(YWebDownloadRunTest, AMirrorThatOnlyTricklesLosesTheConnectionAtTheRangeDea
 
 // Every end of the downloader says in its exit status what happened: a file
 // downloaded whole (and verified) has done the mode's job, whether or not it
-// is run now; a refusal or a stop is leaving on purpose; a failure, shown or
-// not, is one.
+// is run now; a refusal or a stop is leaving on purpose; a failure is one,
+// and says why.
 TEST(YWebDownloadRunTest, EveryEndOfTheDownloadHasItsStatus) {
     const std::string none = "(none)";
     const std::string oversized = Product() + "more";
@@ -493,7 +498,7 @@ TEST(YWebDownloadRunTest, EveryEndOfTheDownloadHasItsStatus) {
         {"the download declined", none, "no\n", false, false, 4, false, none},
         {"the repair declined", damaged, "yes\nno\n", false, false, 4, false, damaged},
         {"a file larger than the mirror's kept, the download confirmed", oversized, "no\nyes\n", false, false, 5,
-         false, oversized},
+         true, oversized},
         {"no mirror answers", none, "", true, false, 5, true, none},
         {"the connection lost before the first byte", none, "yes\n", false, true, 5, true, none},
     };

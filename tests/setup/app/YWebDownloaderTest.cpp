@@ -448,7 +448,7 @@ TEST_F(YWebDownloaderTest, AnOversizedFileIsKeptOrRestarted) {
         fb.answers = {restart, true, false};
         YWebDownloader downloader(info, fb);
         Quick(downloader);
-        // Kept, the file cannot be the mirror's: the run fails, quietly.
+        // Kept, the file cannot be the mirror's: the run fails and says why.
         EXPECT_EQ(downloader.Run(), restart ? YWebDownloader::kDownloaded : YWebDownloader::kError);
         EXPECT_EQ(fb.Calls("ask|")[0],
                   "ask|1|0|The setup file is already downloaded, but it is probably corrupt. Do you want to restart "
@@ -456,13 +456,18 @@ TEST_F(YWebDownloaderTest, AnOversizedFileIsKeptOrRestarted) {
         if (restart) {
             EXPECT_EQ(ytest::ReadFile("product.bin"), content);
             EXPECT_EQ(fb.Calls("ask|").size(), 3u);  // restart, confirmation, run
+            EXPECT_TRUE(fb.Calls("error|").empty());
         } else {
-            // Nothing downloaded, and the mode ends without a word.
+            // Nothing downloaded, and the file kept as it was.
             EXPECT_EQ(ytest::ReadFile("product.bin"), std::string(150, 'z'));
             EXPECT_EQ(fb.Calls("ask|").size(), 2u);
             EXPECT_EQ(mirror.Connections(), 1);
+            EXPECT_EQ(fb.Calls("error|"),
+                      std::vector<std::string>{"error|0|The file \"" + ytest::TempDir() +
+                                               "/product.bin\" holds 150 bytes, but the installer on the mirror "
+                                               "has 100: it cannot be the installer. Delete the file, or run the "
+                                               "setup again and restart the download."});
         }
-        EXPECT_TRUE(fb.Calls("error|").empty());
         info.RemoveSubItems("mirror");
     }
 }

@@ -113,8 +113,9 @@ std::string Md5Of(const std::string& bytes) {
 std::string Attribute(const YXmlItem& item, const char* name) { return commandrun::Attr(item, name, ""); }
 
 // The installed "setup.state" against the sandbox: every item of its install
-// record is there as recorded (size and MD5, link target, folder), and
-// everything in the product's folder but the state itself is recorded.
+// record is there as recorded (size and MD5, link target, folder), the last
+// whole state beside it holds the same text, and everything in the
+// product's folder but these two is recorded.
 // Returns what does not match; fills the state's release time and the
 // names of its packages.
 std::vector<std::string> StateMismatches(const std::string& sandbox, std::string& time,
@@ -148,9 +149,14 @@ std::vector<std::string> StateMismatches(const std::string& sandbox, std::string
             }
         }
     }
+    const std::string backup = product + "/setup.state.backup";
+    if (!fs::is_regular_file(fs::symlink_status(backup)) ||
+        ytest::ReadFile(backup) != ytest::ReadFile(product + "/setup.state"))
+        wrong.push_back("not the state's text: " + backup);
     for (const auto& entry : fs::recursive_directory_iterator(product)) {
         const std::string path = entry.path().string();
-        if (path != product + "/setup.state" && std::find(recorded.begin(), recorded.end(), path) == recorded.end())
+        if (path != product + "/setup.state" && path != backup &&
+            std::find(recorded.begin(), recorded.end(), path) == recorded.end())
             wrong.push_back("not recorded: " + path);
     }
     return wrong;

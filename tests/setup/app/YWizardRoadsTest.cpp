@@ -313,6 +313,8 @@ protected:
         for (const std::string& name : std::vector<std::string>{"Core"} + components) definition.Add(name, tree);
         const std::string product = kProduct;
         tree[product + "/setup.state"] = Snapshot(Sandbox())[product + "/setup.state"];
+        // The last whole state beside it: the same text.
+        tree[product + "/setup.state.backup"] = tree[product + "/setup.state"];
         // The installer's copy: the bundle without its definition.
         for (const auto& [path, entry] : Snapshot(bundle, false))
             if (path != "Contents/Resources/setup.dat") tree[product + "/setup.app/" + path] = entry;
@@ -478,7 +480,8 @@ TEST_F(YWizardRoadsTest, EveryRoadLeavesWhatTheDefinitionSays) {
 // then uninstalling it: the product is whole after each step, and the
 // uninstall leaves the sandbox as it was before the first installation, but
 // for the presets, which "rewritable" 0 keeps (with the folders that hold
-// them, and the state, which stays while anything the product made is left).
+// them, and the state and the installed copy with its links, which stay
+// while anything the product made is left).
 // On the way, the success page's boxes: "Search for updates" ticked opens the
 // update window over this test's server, which installs what it offers;
 // "Start Sample Product now" unticked runs nothing, left ticked runs the
@@ -614,9 +617,24 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
         const Tree after = Snapshot(Sandbox());
         if (c.presetsStay) {
             definition.Add("Presets", expected);
+            // The state stays for what is left, with the last whole state.
             const std::string state = std::string(kProduct) + "/setup.state";
             EXPECT_EQ(after.count(state), 1u) << c.name;
-            if (after.count(state) != 0) expected[state] = after.at(state);
+            if (after.count(state) != 0) expected[state] = expected[state + ".backup"] = after.at(state);
+            // With the state, the installed copy and the links that start it,
+            // with the folders that hold them: what runs the uninstallation
+            // again.
+            const std::string copy = std::string(kProduct) + "/setup.app";
+            const Tree installed = Installed(Tree(), {}, bundle + "/Setup.app");
+            for (const auto& [path, entry] : installed) {
+                const bool link = entry == "l " + Sandbox() + "/" + copy;
+                if (!link && path.rfind(copy, 0) != 0) continue;
+                expected[path] = entry;
+                for (size_t cut = path.rfind('/'); link && cut != std::string::npos && cut > 0;
+                     cut = path.rfind('/', cut - 1))
+                    if (installed.count(path.substr(0, cut)) != 0)
+                        expected[path.substr(0, cut)] = installed.at(path.substr(0, cut));
+            }
         }
         EXPECT_EQ(Difference(expected, after), "") << c.name;
     }

@@ -164,7 +164,8 @@ TEST(YInstallRoadTest, ThePersonsFilesAndEditsSurviveInstallUpdateReinstallAndUn
         // The person's files that are to be there at the end.
         std::map<std::string, std::string> left;
         // The folders that the product made and that hold them: they stay,
-        // named, and so does the state that can remove them later.
+        // named, and so do the state and the installed copy, with its link,
+        // that can remove them later.
         std::vector<std::string> leftFolders;
     } cases[] = {
         {"a file of the person's where the product writes one",
@@ -239,7 +240,14 @@ TEST(YInstallRoadTest, ThePersonsFilesAndEditsSurviveInstallUpdateReinstallAndUn
         for (const std::string& folder : c.leftFolders) leftFolders.push_back(Main(folder));
         EXPECT_EQ(leftFolders, road.Uninstall());
         std::map<std::string, std::string> after = Sandbox();
-        EXPECT_EQ(!leftFolders.empty(), after.erase("root/Applications/Product/setup.state") == 1);
+        const bool left = !leftFolders.empty();
+        EXPECT_EQ(left, after.erase("root/Applications/Product/setup.state") == 1);
+        EXPECT_EQ(left, after.erase("root/Applications/Product/setup.state.backup") == 1);
+        EXPECT_EQ(left, after.count("root/Applications/Product/setup.app/Contents/MacOS/setup.bin") == 1);
+        EXPECT_EQ(left, after.count("root/Library/Application Support/Sorvanta/Menu/Uninstall") == 1);
+        for (const char* kept : {"root/Applications/Product/setup.app", "root/Library/Application Support"})
+            for (auto at = after.lower_bound(kept); at != after.end() && at->first.rfind(kept, 0) == 0;)
+                at = after.erase(at);
         // The sandbox as it would be had the person only written their files.
         ClearDir(ytest::RootDir());
         ClearDir(ytest::HomeDir());

@@ -1,5 +1,7 @@
 #include "setup/engine/YInstallState.h"
 
+#include <unistd.h>
+
 #include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallRecord.h"
 #include "setup/engine/YInstallRun.h"
@@ -105,6 +107,8 @@ TEST(YInstallStateTest, AStreamedRecordIsWrittenByteForByteAsTheDocumentWriterWr
             run.Commit();
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(expected.GetBuffer().Data()), size_t(expected.GetLength())),
                       Read("main/setup.state"));
+            // The last whole state beside it: the same text.
+            EXPECT_EQ(Read("main/setup.state"), Read("main/setup.state.backup"));
             EXPECT_TRUE(run.record.empty());
         }
     }
@@ -216,6 +220,72 @@ TEST(YInstallStateTest, ARecordReadByFoldersAndNamesHoldsEveryItemAsWritten) {
     Parse(none, "<setup/>");
     YInstallRecord record;
     EXPECT_FALSE(YReadInstallRecord(none, record));
+}
+
+// The last whole state is read only as the state of the same product in the
+// same folder, whole; any file there that shows the product's state, whole
+// or damaged, counts as the product's.
+TEST(YInstallStateTest, TheLastWholeStateIsTakenOnlyWholeAndForTheSameProductAndFolder) {
+    YFile::CreatePath(Text(T("main")));
+    const std::string state = T("main/setup.state");
+    const std::string backup = T("main/setup.state.backup");
+    YXmlItem root;
+    Parse(root, R"(<setup name="Product"><files enabled="1" currentpath=")" + T("main/Files") +
+                    R"("><file name="f" op="create"/></files></setup>)");
+    YWriteInstallRecord(root, std::vector<YInstallRecordItem>());
+    {
+        YInstallRun run;
+        YSaveInstallationState(root, Text(T("main")), 1, run);
+        run.Commit();
+    }
+    const std::string whole = Read("main/setup.state");
+    ASSERT_EQ(whole, Read("main/setup.state.backup"));
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = whole;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string text;  // empty: no file
+        bool taken;
+        bool shows;
+    } cases[] = {
+        {"whole", whole, true, true},
+        {"whole, the name in other letters", replaced("name=\"Product\"", "name=\"PRODUCT\""), true, true},
+        {"none", "", false, false},
+        {"cut short", whole.substr(0, whole.size() / 2), false, true},
+        {"garbled", replaced("<installrecord", "<installrecord <"), false, true},
+        {"another product's", replaced("name=\"Product\"", "name=\"Other\""), false, false},
+        {"of another folder", replaced("mainpath=\"" + T("main"), "mainpath=\"" + T("elsewhere")), false, true},
+        {"a component outside", replaced("currentpath=\"" + T("main/Files"), "currentpath=\"/etc"), false, true},
+        {"not a state", "notes of the person's", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(backup.c_str());
+        if (!c.text.empty()) ytest::WriteFile(backup, c.text);
+        YXmlItem loaded;
+        EXPECT_EQ(c.taken, YLoadLastWholeState(loaded, Text(state), Text("Product")));
+        if (c.taken) {
+            EXPECT_EQ(T("main"), Utf8(loaded.GetRequiredAttribute(YString("mainpath"))));
+        }
+        EXPECT_EQ(c.shows, YShowsStateOf(Text(backup), Text("product")));
+        std::vector<YInstallRecordItem> known;
+        YKnowStateFiles(known, Text(state), Text("Product"));
+        ASSERT_EQ(c.shows ? 2u : 1u, known.size());
+        EXPECT_EQ(state, Utf8(known[0].path));
+        if (c.shows) {
+            EXPECT_EQ(backup, Utf8(known[1].path));
+        }
+    }
+    // A link to the product's whole state, and a folder, show none.
+    std::remove(backup.c_str());
+    ASSERT_EQ(0, symlink(state.c_str(), backup.c_str()));
+    EXPECT_FALSE(YShowsStateOf(Text(backup), Text("Product")));
+    std::remove(backup.c_str());
+    YFile::CreatePath(Text(backup));
+    EXPECT_FALSE(YShowsStateOf(Text(backup), Text("Product")));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "setup/engine/YInstallThread.h"
 
+#include "tests/setup/engine/YFailingProgress.h"
 #include "tests/setup/engine/YInstallationFixture.h"
 
 using namespace enginetest;
@@ -190,6 +191,41 @@ TEST(YInstallThreadTest, AFailureEndsTheRunWithItsMessageAndNoState) {
         // The run is undone whole, and the product does not look installed.
         EXPECT_FALSE(YFile::Exists(Text(main)));
         EXPECT_FALSE(YFile::Exists(Text(main + "/setup.state")));
+    }
+}
+
+// Whatever ends the run, wherever (a failed allocation, a thread the system
+// refuses, something that is no exception class), the window hears of it
+// with a message, and the run is undone: the sandbox is as it was.
+TEST(YInstallThreadTest, EveryFailureOfTheRunReachesTheWindowAndTheRunIsUndone) {
+    const struct {
+        const char* name;
+        FailingProgress::Point at;
+        void (*failure)();
+        const char* message;
+    } cases[] = {
+        {"out of memory before anything is made", FailingProgress::kChecking, FailingProgress::OutOfMemory,
+         "Setup ran out of memory."},
+        {"out of memory once copying reached 100%", FailingProgress::kCopied, FailingProgress::OutOfMemory,
+         "Setup ran out of memory."},
+        {"no thread once the files are in place", FailingProgress::kShortcuts, FailingProgress::NoThread,
+         "Setup failed: Resource temporarily unavailable"},
+        {"no exception class", FailingProgress::kCopied, FailingProgress::NoExceptionClass,
+         "Setup failed for an unknown reason."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearDir(ytest::RootDir());
+        ClearDir(ytest::HomeDir());
+        const Snapshot before = Sandbox();
+        Installation run(kDefinition);
+        FailingProgress progress(c.at, c.failure);
+        run.thread.progress = &progress;
+        run.window.RunToEnd();
+        EXPECT_TRUE(progress.failed);
+        EXPECT_EQ(1, run.window.ends);
+        EXPECT_EQ(c.message, run.errorSeen);
+        EXPECT_TRUE(before == Sandbox());
     }
 }
 

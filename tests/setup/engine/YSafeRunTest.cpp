@@ -109,23 +109,6 @@ std::string Install(const std::string& xml = kProduct) {
     return run.errorSeen;
 }
 
-// The uninstallation's body, keeping the error that ended it (the thread
-// alone absorbs it).
-class ReportingUninstall : public YUninstallThread {
-public:
-    std::string error;
-
-protected:
-    int32 Thread() override {
-        try {
-            return YUninstallThread::Thread();
-        } catch (const YException& e) {
-            error = Utf8(e.Message());
-            throw;
-        }
-    }
-};
-
 struct Uninstall {
     YXmlItem state;
     ReportingUninstall thread;
@@ -797,14 +780,14 @@ public:
 };
 
 // An update item run by the installed copy, from the main folder.
-void Update() {
+void Update(const std::string& package = kUpdatePackage, const std::string& time = "2030-01-01 00:00:00") {
     YFile::SetCurrentDirectory(Text(ytest::RootDir() + kMain));
     {
         ytest::ScriptedFeedback feedback;
         Updater updater(feedback);
         YXmlItem item;
-        Parse(item, R"(<update name="Fix" time="2030-01-01 00:00:00"/>)");
-        BuildLibrary(kUpdatePackage, 0, "update.build");
+        Parse(item, "<update name=\"Fix\" time=\"" + time + "\"/>");
+        BuildLibrary(package, 0, "update.build");
         YFileStream package(Text(T("update.build")), YFileStream::kRead);
         updater.InstallUpdate(item, package);
     }
@@ -882,6 +865,9 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         {kInstalling, menu + "/Tools/Tool", FileOp::Rename, 0},
         {kInstalling, main + "/setup.state.ysetup-new", FileOp::Open, 0},
         {kInstalling, main + "/setup.state", FileOp::Rename, 0},
+        // The last whole state, written after the state.
+        {kInstalling, main + "/setup.state.backup.ysetup-new", FileOp::Open, 0},
+        {kInstalling, main + "/setup.state.backup", FileOp::Rename, 0},
         {kInstalling, journal, FileOp::Remove, 0},
         {kUpdating, main + "/Files/a.txt.ysetup-new", FileOp::Open, 0},
         {kUpdating, main + "/Files/a.txt", FileOp::Rename, 0},
@@ -895,6 +881,9 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         {kUpdating, main + "/setup.state", FileOp::Rename, 1},
         {kUpdating, main + "/Files/a.txt.ysetup-old", FileOp::Remove, 0},
         {kUpdating, main + "/setup.state.ysetup-old", FileOp::Remove, 0},
+        {kUpdating, main + "/setup.state.backup.ysetup-new", FileOp::Open, 0},
+        {kUpdating, main + "/setup.state.backup", FileOp::Rename, 1},
+        {kUpdating, main + "/setup.state.backup.ysetup-old", FileOp::Remove, 0},
         {kUpdating, journal, FileOp::Remove, 0},
         {kUninstalling, menu + "/Tools/Tool", FileOp::ReadLink, 0},
         {kUninstalling, main + "/Files/Tool.app/Contents/MacOS/tool", FileOp::Rename, 0},
@@ -909,6 +898,7 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         {kUninstalling, main + kCopy + ".ysetup-old", FileOp::Remove, 0},
         {kUninstalling, main + "/setup.app", FileOp::Remove, 0},
         {kUninstalling, main + "/setup.state", FileOp::Remove, 0},
+        {kUninstalling, main + "/setup.state.backup", FileOp::Remove, 0},
         {kUninstalling, journal, FileOp::Remove, 0},
         {kUninstalling, main, FileOp::Remove, 0},
         {kUninstalling, top, FileOp::Remove, 0},
@@ -1116,7 +1106,7 @@ TEST(YSafeRunTest, AJournalCutByAPowerCutLeavesNoProductFileAfterTheNextInstallA
         const std::vector<std::string> left = uninstall.Left();
         // Folders made under lines the journal lost may stay, empty, and
         // then the uninstallation names them: each lies in one it names,
-        // or holds the main folder or the menu folder.
+        // holds one, or holds the main folder or the menu folder.
         const Snapshot now = Take();
         bool stayed = false;
         for (const auto& entry : now) {
@@ -1126,9 +1116,11 @@ TEST(YSafeRunTest, AJournalCutByAPowerCutLeavesNoProductFileAfterTheNextInstallA
             const bool named = std::any_of(left.begin(), left.end(), [&](const std::string& one) {
                 return path.compare(0, one.size(), one) == 0 && (path.size() == one.size() || path[one.size()] == '/');
             });
-            const bool above = (main + "/").compare(0, path.size() + 1, path + "/") == 0 ||
-                               (ytest::RootDir() + kMenu + "/").compare(0, path.size() + 1, path + "/") == 0;
-            EXPECT_TRUE(named || above) << entry.first;
+            const auto holds = [&](const std::string& inner) {
+                return (inner + "/").compare(0, path.size() + 1, path + "/") == 0;
+            };
+            const bool above = holds(main) || holds(ytest::RootDir() + kMenu);
+            EXPECT_TRUE(named || above || std::any_of(left.begin(), left.end(), holds)) << entry.first;
             stayed = stayed || !above;
         }
         EXPECT_EQ(int32(left.size()), uninstall.thread.context.failures);
@@ -1450,6 +1442,189 @@ void WaitForLaterBirth(const std::string& path) {
         if (later) return;
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// A product updated twice, the person's edit of its read-me kept beside
+// by the first update, then its state damaged: the installer repairs the
+// state from the last whole one kept beside it, so that the uninstallation
+// removes everything of the product, what the updates made too, and puts
+// the person's edit back under its own name. A last whole state that cannot
+// be trusted (none, damaged, older than the updates, another product's)
+// loses nothing of the person's either; items it names outside the product
+// change nothing there.
+TEST(YSafeRunTest, AStateDamagedAfterUpdatesIsRepairedFromTheLastWholeOne) {
+    using namespace killing;
+    const char* const product = R"(<setup name="Product" time="2024-01-10 12:00:00">
+  <files enabled="1" destination="{programfiles}/Product">
+    <file name="readme.txt" op="create" data="read me"/>
+    <dir name="sub" op="create"><file name="b.txt" op="create" data="beta"/></dir>
+  </files>
+</setup>)";
+    const char* const first = R"(<setup><files>
+  <file name="readme.txt" op="update" data="read me 1.1"/>
+  <dir name="history" op="create"><file name="1.1.bin" op="create" data="one one"/></dir>
+</files></setup>)";
+    const char* const second = R"(<setup><files>
+  <file name="readme.txt" op="update" data="read me 1.2"/>
+  <dir name="history" op="create"><file name="1.2.bin" op="create" data="one two"/></dir>
+  <dir name="sub" op="create"><file name="more.txt" op="create" data="more"/></dir>
+</files></setup>)";
+    const std::string state = Main("setup.state");
+    const std::string backup = Main("setup.state.backup");
+    const std::string mine = "read me, with the person's notes";
+    const std::string notes = T("outside/notes.txt");
+    const std::string letter = ytest::HomeDir() + "/Documents/letter.txt";
+    const auto contents = [](const std::string& path) {
+        return access(path.c_str(), F_OK) == 0 ? ytest::ReadFile(path) : std::string("(none)");
+    };
+    // Items of the product's record that name what it never made.
+    const auto hostile = [&](std::string text) {
+        const std::string items = "<item path=\"" + notes + "\" size=\"4\" md5=\"" + Md5Hex("mine") + "\"/>\n<item path=\"" +
+                                  letter + "\" size=\"4\" md5=\"" + Md5Hex("dear") + "\"/>\n<item path=\"" +
+                                  T("outside/empty") + "\" type=\"dir\"/>\n<item path=\"" + T("outside") +
+                                  "\" type=\"dir\"/>\n";
+        text.insert(text.find("<installrecord>") + 15, "\n" + items);
+        return text;
+    };
+    const struct {
+        const char* name;
+        // The last whole state as the repair finds it, from the states
+        // after the installation and after the updates; none when empty.
+        std::function<std::string(const std::string&, const std::string&)> last;
+        // It can be trusted: the product goes whole.
+        bool trusted;
+    } cases[] = {
+        {"kept whole", [](const std::string&, const std::string& updated) { return updated; }, true},
+        {"naming what the product never made",
+         [&](const std::string&, const std::string& updated) { return hostile(updated); }, true},
+        {"none", [](const std::string&, const std::string&) { return std::string(); }, false},
+        {"cut short",
+         [](const std::string&, const std::string& updated) { return updated.substr(0, updated.size() / 2); }, false},
+        {"older than the updates", [](const std::string& installed, const std::string&) { return installed; }, false},
+        {"another product's",
+         [](const std::string&, std::string updated) {
+             return updated.replace(updated.find(" name=\"Product\""), 15, " name=\"Other\"");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearDir(ytest::RootDir());
+        ClearDir(ytest::HomeDir());
+        ClearDir(T("outside"));
+        YFile::CreatePath(Text(ytest::RootDir() + "/Applications"));
+        ytest::WriteFile(notes, "mine");
+        ytest::WriteFile(letter, "dear");
+        YFile::CreatePath(Text(T("outside/empty")));
+        const Snapshot before = Take();
+
+        ASSERT_EQ("", Install(product));
+        const std::string installed = ytest::ReadFile(state);
+        ytest::WriteFile(Main("readme.txt"), mine);
+        Update(first, "2030-01-01 00:00:00");
+        Update(second, "2030-02-01 00:00:00");
+        ASSERT_EQ(mine, ytest::ReadFile(Main("readme.txt.ysetup-kept")));
+        ASSERT_EQ("one two", ytest::ReadFile(Main("history/1.2.bin")));
+        const std::string updated = ytest::ReadFile(state);
+        EXPECT_EQ(updated, contents(backup));
+
+        const std::string last = c.last(installed, updated);
+        if (last.empty()) std::remove(backup.c_str());
+        else ytest::WriteFile(backup, last);
+        ytest::WriteFile(state, updated.substr(0, 400));
+        ASSERT_EQ("", Install(product));
+        Uninstall uninstall;
+        uninstall.window.Run();
+        EXPECT_EQ("", uninstall.thread.error);
+        const Snapshot now = Take();
+        // Nothing that was there before the product changed.
+        for (const auto& entry : before) EXPECT_EQ(entry.second, now.count(entry.first) ? now.at(entry.first) : "")
+            << entry.first;
+        if (c.trusted) {
+            // Only the person's edit, under its own name, in the folder
+            // that holds it.
+            EXPECT_EQ("+ root" + kMain + "\n+ root" + kMain + "/readme.txt\n", Differences(now, before));
+            EXPECT_EQ(mine, contents(Main("readme.txt")));
+            EXPECT_EQ(0, uninstall.thread.context.failures);
+        } else {
+            // The person's edit is still there, under its name or a kept one.
+            bool kept = false;
+            for (const auto& entry : now)
+                kept = kept || (entry.first.compare(0, 5 + kMain.size(), "root" + kMain + "/") == 0 &&
+                                entry.second.size() >= mine.size() &&
+                                entry.second.compare(entry.second.size() - mine.size(), mine.size(), mine) == 0);
+            EXPECT_TRUE(kept) << Differences(now, before);
+        }
+        // Nothing of the runs' own work is left: only what was kept aside.
+        for (const std::string& work : WorkFiles(now)) EXPECT_NE(std::string::npos, work.find(".ysetup-kept")) << work;
+    }
+
+    // The person's edit found in place by a repair with no last whole state
+    // to tell it from the product's file: kept beside, and put back.
+    ClearDir(ytest::RootDir());
+    ASSERT_EQ("", Install(product));
+    ytest::WriteFile(Main("readme.txt"), mine);
+    std::remove(backup.c_str());
+    ytest::WriteFile(state, ytest::ReadFile(state).substr(0, 400));
+    ASSERT_EQ("", Install(product));
+    EXPECT_EQ(mine, contents(Main("readme.txt.ysetup-kept")));
+    RunUninstall();
+    EXPECT_EQ(mine, contents(Main("readme.txt")));
+}
+
+// The uninstallation removes the last whole state with the state when it
+// shows this product's state, whole or damaged; anything else of that name
+// stays as it is.
+TEST(YSafeRunTest, TheUninstallationRemovesTheLastWholeStateOnlyWhenItIsTheProducts) {
+    const std::string backup = Main("setup.state.backup");
+    const std::string letter = ytest::HomeDir() + "/Documents/letter.txt";
+    const struct {
+        const char* name;
+        std::function<void(const std::string& written)> lay;
+        bool goes;
+    } cases[] = {
+        {"as written", [](const std::string&) {}, true},
+        {"cut short", [&](const std::string& written) { ytest::WriteFile(backup, written.substr(0, 200)); }, true},
+        {"another product's",
+         [&](std::string written) {
+             ytest::WriteFile(backup, written.replace(written.find(" name=\"Product\""), 15, " name=\"Other\""));
+         },
+         false},
+        {"the person's notes", [&](const std::string&) { ytest::WriteFile(backup, "notes of mine"); }, false},
+        {"a link to the person's letter",
+         [&](const std::string&) {
+             std::remove(backup.c_str());
+             ASSERT_EQ(0, symlink(letter.c_str(), backup.c_str()));
+         },
+         false},
+        {"a folder",
+         [&](const std::string&) {
+             std::remove(backup.c_str());
+             YFile::CreatePath(Text(backup));
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearDir(ytest::RootDir());
+        ClearDir(ytest::HomeDir());
+        YFile::CreatePath(Text(ytest::RootDir() + "/Applications"));
+        ytest::WriteFile(letter, "dear");
+        const Snapshot before = Take();
+        ASSERT_EQ("", Install());
+        c.lay(ytest::ReadFile(Main("setup.state")));
+        const Snapshot laid = Take();
+        Uninstall uninstall;
+        uninstall.window.Run();
+        EXPECT_EQ("", uninstall.thread.error);
+        EXPECT_EQ(0, uninstall.thread.context.failures);
+        // Without it the main folder goes too.
+        Snapshot wanted = before;
+        for (const std::string& kept : {"root" + kMain, "root" + kMain + "/setup.state.backup"})
+            if (!c.goes) wanted[kept] = laid.at(kept);
+        const Snapshot now = Take();
+        EXPECT_EQ(wanted, now) << Differences(now, wanted);
     }
 }
 

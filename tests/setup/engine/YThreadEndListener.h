@@ -30,6 +30,15 @@ public:
         worker_.WaitFor(kYWaitForever);
     }
 
+    // Starts the worker and waits for the thread's end, then delivers what
+    // it posted: an end notification that never came leaves ends as it was,
+    // where Run would wait for it for ever.
+    void RunToEnd() {
+        worker_.Start();
+        worker_.WaitFor(kYWaitForever);
+        processor_.ProcessEvents();
+    }
+
     int ends = 0;
     bool onThisThread = false;
     YThread* sender = nullptr;

@@ -1,5 +1,6 @@
 #include "setup/engine/YUninstallThread.h"
 
+#include <cerrno>
 #include <functional>
 
 #include "tests/setup/engine/YInstallationFixture.h"
@@ -84,18 +85,63 @@ TEST(YUninstallThreadTest, AUserFileKeepsItsFoldersAndCountsEachFailedRemoval) {
     ytest::WriteFile(Uninstallation::Main("Files/a.txt"), "changed by the user");
     run.window.Run();
     // The changed file, "sub" and the component's folder stay and are named;
-    // the main folder above them stays silently, and so does the state, so
-    // that what is left can still be uninstalled.
+    // the main folder above them stays silently, and so do the state and
+    // the installed copy, so that what is left can still be uninstalled.
     EXPECT_EQ(3, run.failuresSeen);
     EXPECT_EQ("mine", ytest::ReadFile(Uninstallation::Main("Files/sub/notes.txt")));
     EXPECT_EQ("changed by the user", ytest::ReadFile(Uninstallation::Main("Files/a.txt")));
     EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("Files/sub/b.txt"))));
-    EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("setup.app"))));
+    EXPECT_EQ("installer", ytest::ReadFile(Uninstallation::Main("setup.app/Contents/MacOS/setup.bin")));
     EXPECT_TRUE(YFile::Exists(Text(Uninstallation::Main("setup.state"))));
     ASSERT_EQ(3, run.thread.leftItems.count);
     EXPECT_EQ(Uninstallation::Main("Files/sub"), Utf8(run.thread.leftItems[0]));
     EXPECT_EQ(Uninstallation::Main("Files/a.txt"), Utf8(run.thread.leftItems[1]));
     EXPECT_EQ(ytest::RootDir() + kMain + "/Files", Utf8(run.thread.leftItems[2]));
+}
+
+// A part of the product that cannot go (a read-only folder, here a refused
+// rename) keeps the installed copy, the link that starts it and the state:
+// the uninstallation can be run again, and once the obstacle is gone it
+// finishes, leaving what one uninstallation without it leaves.
+TEST(YUninstallThreadTest, WhatCannotGoKeepsTheInstalledCopyAndASecondRunFinishes) {
+    const std::string menu = ytest::RootDir() + kMenu;
+    Snapshot whole;
+    {
+        Uninstallation run(kDefinition);
+        run.window.Run();
+        ASSERT_EQ(0, run.failuresSeen);
+        whole = Sandbox();
+    }
+    ClearDir(ytest::RootDir());
+    ClearDir(ytest::HomeDir());
+    {
+        Uninstallation run(kDefinition);
+        YPlatform::FailFileOperation(Uninstallation::Main("Files/sub/b.txt"), EACCES, YPlatform::FileOp::Rename);
+        run.window.Run();
+        YPlatform::ClearFileFaults();
+        ASSERT_EQ(3, run.thread.leftItems.count);
+        EXPECT_EQ(Uninstallation::Main("Files/sub/b.txt"), Utf8(run.thread.leftItems[0]));
+        EXPECT_EQ("beta", ytest::ReadFile(Uninstallation::Main("Files/sub/b.txt")));
+        EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("Files/a.txt"))));
+        EXPECT_EQ("(no link)", LinkTarget(menu + "/Tools/Tool"));
+        // What runs the uninstallation again.
+        EXPECT_TRUE(YFile::Exists(Text(Uninstallation::Main("setup.state"))));
+        EXPECT_EQ("installer", ytest::ReadFile(Uninstallation::Main("setup.app/Contents/MacOS/setup.bin")));
+        EXPECT_EQ("<strings/>", ytest::ReadFile(Uninstallation::Main("setup.app/Contents/Resources/strings.xml")));
+        EXPECT_EQ(Uninstallation::Main("setup.app"), LinkTarget(menu + "/Uninstall"));
+    }
+    YXmlItem state;
+    state.LoadFile(Text(Uninstallation::Main("setup.state")));
+    YUninstallThread again;
+    ThreadEndListener<YUninstallThread> window{again};
+    again.state = &state;
+    again.mainFolder = state.GetRequiredAttribute(YString("mainpath"));
+    again.stateFolder = Text(ytest::RootDir() + kMain);
+    window.Run();
+    EXPECT_EQ(0, again.context.failures);
+    EXPECT_EQ(0, again.leftItems.count);
+    EXPECT_TRUE(whole == Sandbox());
+    EXPECT_FALSE(YFile::Exists(Text(ytest::RootDir() + kMain)));
 }
 
 TEST(YUninstallThreadTest, AStateWithoutRecordIsReplayedAndAUserFileKeepsItsFolders) {
