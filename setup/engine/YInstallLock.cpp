@@ -36,14 +36,6 @@ std::string Digest(const std::string& text) {
     return out;
 }
 
-std::string MainOf(const YString& mainFolder) {
-    std::string main = SystemText(mainFolder);
-    while (main.size() > 1 && main.back() == '/') main.pop_back();
-    if (main.empty() || main[0] != '/')
-        Fail("Invalid file name \"{0}\" in the installation log.", main, YException::kInvalidArgument);
-    return main;
-}
-
 // A folder (never a link) that the process may write into and nobody else
 // may, or, with shared, where only its owner may remove or rename a file
 // (a folder of lock files open to everybody): a lock file there cannot be
@@ -112,7 +104,7 @@ std::map<std::string, std::unique_ptr<HeldLock>>& HeldLocks() {
 }  // namespace
 
 std::string YInstallLock::PathOf(const YString& mainFolder) {
-    const std::string main = MainOf(mainFolder);
+    const std::string main = WholeFolder(mainFolder);
     std::string anchor = AnchorOf(main);
     const std::string folder = LockFolder(main, &anchor);
     if (folder.empty()) return "";
@@ -120,7 +112,7 @@ std::string YInstallLock::PathOf(const YString& mainFolder) {
 }
 
 YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
-    const std::string main = MainOf(mainFolder);
+    const std::string main = WholeFolder(mainFolder);
     std::string anchor = AnchorOf(main);
     const std::string folder = LockFolder(main, &anchor);
     if (folder.empty()) {
