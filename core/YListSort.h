@@ -32,10 +32,11 @@ struct YSortRule<YString> {
 
 template <>
 struct YSortRule<double> {
+    static constexpr double kTolerance = 1e-50;
     int32 operator()(double a, double b) const {
         const double d = a - b;
-        if (d > 1e-50) return 1;
-        if (d < -1e-50) return -1;
+        if (d > kTolerance) return 1;
+        if (d < -kTolerance) return -1;
         return 0;
     }
 };
@@ -51,16 +52,45 @@ inline void SwapItems(Slot* x, Slot* y) {
     std::memcpy(static_cast<void*>(y), saved, sizeof(Slot));
 }
 
-// The short-range sort: the greatest of first..end goes to end, the first of
-// several equal greatest items being taken; it is swapped there even when it
-// already stands there.
+// Whether a rule costs more than the bookkeeping that spares asking it
+// again about the same two items: a call into the string code does, an
+// inlined comparison does not.
+template <class Rule>
+struct RemembersAnswers : std::false_type {};
+template <>
+struct RemembersAnswers<YSortRule<YString>> : std::true_type {};
+
+// The short-range sort (at most 7 items): the greatest of first..end goes to
+// end, the first of several equal greatest items being taken; it is swapped
+// there even when it already stands there. Its passes ask again about many
+// of the pairs asked before (all of them on sorted input): a costly rule's
+// answers are kept by the two items asked, in their order, and each pair is
+// asked once.
 template <class Slot, class Rule>
 inline void SelectionSort(Slot* first, Slot* last, Rule& rule) {
-    for (Slot* end = last; end > first; --end) {
-        Slot* greatest = first;
-        for (Slot* p = first + 1; p <= end; ++p)
-            if (rule(*p, *greatest) > 0) greatest = p;
-        SwapItems(greatest, end);
+    if constexpr (RemembersAnswers<std::remove_cv_t<Rule>>::value) {
+        unsigned char who[8] = {0, 1, 2, 3, 4, 5, 6, 7};  // the item at each place, by where it started
+        uint64_t asked = 0, greater = 0;                  // bit 8 p + q: of item p against item q
+        for (ptrdiff_t end = last - first; end > 0; --end) {
+            ptrdiff_t greatest = 0;
+            for (ptrdiff_t p = 1; p <= end; ++p) {
+                const uint64_t pair = uint64_t(1) << (who[p] * 8 + who[greatest]);
+                if (!(asked & pair)) {
+                    asked |= pair;
+                    if (rule(first[p], first[greatest]) > 0) greater |= pair;
+                }
+                if (greater & pair) greatest = p;
+            }
+            SwapItems(first + greatest, first + end);
+            std::swap(who[greatest], who[end]);
+        }
+    } else {
+        for (Slot* end = last; end > first; --end) {
+            Slot* greatest = first;
+            for (Slot* p = first + 1; p <= end; ++p)
+                if (rule(*p, *greatest) > 0) greatest = p;
+            SwapItems(greatest, end);
+        }
     }
 }
 
@@ -87,6 +117,27 @@ inline uint64_t AskRun(Slot* items, ptrdiff_t n, Slot* pivot, Rule& rule) {
     }
 #endif
     for (; k < n; ++k) bits |= uint64_t(results[k] > 0) << k;
+    return bits;
+}
+
+// The default rule for doubles asked about a run: its "greater" answer,
+// item - pivot > tolerance, two items at a time and without a branch an
+// item: stored, the rule's three-way answer still compiles to a branch on its
+// first comparison, which random input mispredicts. The same subtraction and
+// comparison as the rule's, so the same answers, NaNs included.
+inline uint64_t AskRun(double* items, ptrdiff_t n, double* pivot, YSortRule<double>&) {
+    const double p = *pivot;
+    constexpr double tolerance = YSortRule<double>::kTolerance;
+    uint64_t bits = 0;
+    ptrdiff_t k = 0;
+#if defined(__SSE2__)
+    const __m128d pivots = _mm_set1_pd(p), tolerances = _mm_set1_pd(tolerance);
+    for (; k + 2 <= n; k += 2) {
+        const __m128d d = _mm_sub_pd(_mm_loadu_pd(items + k), pivots);
+        bits |= uint64_t(unsigned(_mm_movemask_pd(_mm_cmpgt_pd(d, tolerances)))) << k;
+    }
+#endif
+    for (; k < n; ++k) bits |= uint64_t(items[k] - p > tolerance) << k;
     return bits;
 }
 

@@ -511,9 +511,34 @@ void YMLParserCore::ReadToDelimiterInto(YStreamReader& in, char16 d, bool normal
     ThrowContents("No ending delimiter found.");
 }
 
+namespace {
+
+inline char16 FoldAscii(char16 c) { return (c >= 'A' && c <= 'Z') ? char16(c + 0x20) : c; }
+
+// The first place at or after `from` where the terminator (`lower`, ASCII
+// case ignored) stands whole within the piece and within the word that begins at
+// `from`; otherwise -(1 + the word's end), which is the piece's length when
+// the word may go on in the next piece.
+int32 TerminatorInWord(const YString& line, int32 from, const YString& lower) {
+    const int32 n = line.Length();
+    const int32 k = lower.Length();
+    int32 q = from;
+    for (; q < n && line.CharAt(q) > 32; ++q) {
+        int32 i = 0;
+        while (i < k && q + i < n && line.CharAt(q + i) > 32 && lower.CharAt(i) == FoldAscii(line.CharAt(q + i)))
+            ++i;
+        if (k > 0 && i == k)
+            return q;
+    }
+    return -(q + 1);
+}
+
+}  // namespace
+
 YString YMLParserCore::ReadToTerminator(YStreamReader& in, const YString& terminator) {
     if (!in.EnsureData())
         return YString();
+    const YString lower = YString::ToLower(terminator);
     YString result;
     while (in.EnsureData()) {
         const YString& line = in.line;
@@ -523,6 +548,25 @@ YString YMLParserCore::ReadToTerminator(YStreamReader& in, const YString& termin
             ++p;
         if (p == n) {
             in.position = n;
+            continue;
+        }
+        // Most words end, or hold the terminator, within the piece: they are
+        // searched where they stand. Copied out first, a word on a line
+        // without blanks ran to the piece's end, and every comment on such a
+        // line copied the rest of the piece.
+        const int32 inPiece = TerminatorInWord(line, p, lower);
+        const int32 end = inPiece >= 0 ? inPiece : -inPiece - 1;
+        if (inPiece >= 0 || end < n || !in.partial) {
+            if (end > p) {
+                if (result.Length() > 0)
+                    result.AppendChars(&kBlank, 1);
+                AppendRange(result, line, p, end);
+            }
+            if (inPiece >= 0) {
+                in.position = inPiece + terminator.Length();
+                return result;
+            }
+            in.position = end;
             continue;
         }
         int32 q = p + 1;

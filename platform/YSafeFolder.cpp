@@ -266,10 +266,10 @@ int SafeFolder::Name(int fd, const std::string& name) const {
   return linkat(AT_FDCWD, self.c_str(), fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
-int SafeFolder::OpenFile(const std::string& name, int* fd) const {
+int SafeFolder::OpenFile(const std::string& name, int* fd, bool writable) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
   if (int error = FaultAt(name, FileOp::Open)) return error;
-  const int opened = openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  const int opened = openat(fd_, name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (opened < 0) return errno;
   struct stat st;
   if (fstat(opened, &st) != 0 || !S_ISREG(st.st_mode)) {

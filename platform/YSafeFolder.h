@@ -90,8 +90,9 @@ class SafeFolder {
   // when neither way is open to the process.
   int Name(int fd, const std::string& name) const;
   static constexpr const char* kOwnDescriptors = "/proc/self/fd";
-  // An existing regular file, open for reading; a link gives ELOOP.
-  int OpenFile(const std::string& name, int* fd) const;
+  // An existing regular file, open for reading (and writing, with
+  // writable); a link gives ELOOP.
+  int OpenFile(const std::string& name, int* fd, bool writable = false) const;
   // replace false: EEXIST when to exists.
   int Rename(const std::string& from, const std::string& to, bool replace) const;
   // A file or a link, never what it points to.

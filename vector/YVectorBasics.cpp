@@ -85,9 +85,10 @@ extern "C" void px_DotProd_32f(const float* a, const float* b, int32_t n, float*
   // elements 4 + k.
   __m128 p = _mm_setr_ps(s, 0.0f, 0.0f, 0.0f);
   __m128 q = _mm_setzero_ps();
+  // b + i is 16-byte aligned: the multiplication reads it itself.
   for (int32_t i = head; i < end; i += 8) {
-    p = YVecOrderedAdd(p, YVecOrderedMul(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)));
-    q = YVecOrderedAdd(q, YVecOrderedMul(_mm_loadu_ps(a + i + 4), _mm_loadu_ps(b + i + 4)));
+    p = YVecOrderedAdd(p, YVecOrderedMulAligned(_mm_loadu_ps(a + i), b + i));
+    q = YVecOrderedAdd(q, YVecOrderedMulAligned(_mm_loadu_ps(a + i + 4), b + i + 4));
   }
   // (r2 + r3) + (r0 + r1) of the lanes r of p + q, in registers.
   const __m128 r = YVecOrderedAdd(p, q);

@@ -28,6 +28,13 @@ YVEC_ORDERED_OP(YVecOrderedMul, double, "mulsd")
 YVEC_ORDERED_OP(YVecOrderedSub, float, "subss")
 #undef YVEC_ORDERED_OP
 
+// a times the four floats at p, which is 16-byte aligned, read by the
+// multiplication itself: one instruction fewer than a load and a multiply.
+inline __m128 YVecOrderedMulAligned(__m128 a, const float* p) {
+  __asm__("mulps %1, %0" : "+x"(a) : "m"(*reinterpret_cast<const __m128*>(p)));
+  return a;
+}
+
 // Lane 0 alone, the other lanes of a as they are.
 inline __m128 YVecOrderedAddSs(__m128 a, __m128 b) {
   __asm__("addss %1, %0" : "+x"(a) : "x"(b));

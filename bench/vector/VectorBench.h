@@ -73,15 +73,10 @@ inline int64_t CallsPerBatch(const std::function<void()>& fn) {
   return calls;
 }
 
-// Runs `ours` as the benchmark's body and reports its time over the
-// reference's. The ratio comes from short batches of the two taken in turn,
-// the fastest batch of each: on a busy machine both then meet the same load,
-// and some batches of each run undisturbed.
-inline void Measure(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& reference) {
-  for (auto _ : state) {
-    ours();
-    benchmark::ClobberMemory();
-  }
+// The time of `ours` over the reference's, from short batches of the two
+// taken in turn, the fastest batch of each: on a busy machine both then meet
+// the same load, and some batches of each run undisturbed.
+inline double Ratio(const std::function<void()>& ours, const std::function<void()>& reference) {
   const int64_t oursCalls = CallsPerBatch(ours);
   const int64_t referenceCalls = CallsPerBatch(reference);
   double bestOurs = 1e30;
@@ -91,7 +86,16 @@ inline void Measure(benchmark::State& state, const std::function<void()>& ours, 
     bestOurs = std::min(bestOurs, SecondsPerCall(ours, oursCalls));
     bestReference = std::min(bestReference, SecondsPerCall(reference, referenceCalls));
   }
-  state.counters["vs_reference"] = bestOurs / bestReference;
+  return bestOurs / bestReference;
+}
+
+// Runs `ours` as the benchmark's body and reports its Ratio to the reference.
+inline void Measure(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& reference) {
+  for (auto _ : state) {
+    ours();
+    benchmark::ClobberMemory();
+  }
+  state.counters["vs_reference"] = Ratio(ours, reference);
 }
 
 // The forward real transform of `build` (the generic one included) against

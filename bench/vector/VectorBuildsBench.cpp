@@ -5,7 +5,9 @@
 // a constant, complex multiplication, conversion and dot product against
 // memcpy, memset and plain loops compiled with full vectorisation
 // (ReferenceLoops.cpp) from 1 KiB to 4 MiB. Each benchmark reports
-// `vs_reference`: its time per call over the reference's.
+// `vs_reference`: its time per call over the reference's. The dot product's
+// reference is the partial-sum loop of its own order, checked to give the
+// same bits first; `vs_eight_sums` compares it with the eight-sum loop too.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -60,10 +62,27 @@ void Primitive(benchmark::State& state, const Build& build, const std::string& w
       ippsDotProd_32f(a.data(), b.data(), len, &dp);
       ybench::Escape(dp);
     };
-    reference = [&] {
-      dp = YVecBench::DotLoop(a.data(), b.data(), n);
+    // The loop of the build's own summation order, which must give the
+    // same bits before its time means anything.
+    auto loop = build.cpuCode == 0 ? YVecBench::DotEightSums : YVecBench::DotSixteenSums;
+    reference = [&, loop] {
+      dp = loop(a.data(), b.data(), n);
       ybench::Escape(dp);
     };
+    float mine = 0;
+    ippsDotProd_32f(a.data(), b.data(), len, &mine);
+    const float theirs = loop(a.data(), b.data(), n);
+    if (std::memcmp(&mine, &theirs, sizeof mine) != 0) {
+      state.SkipWithError("dot products differ");
+      ippStaticInitCpu(-1);
+      return;
+    }
+    // The eight-sum loop too, the one most users would write: its order
+    // differs from the SSE builds', so only its time is compared.
+    state.counters["vs_eight_sums"] = YVecBench::Ratio(ours, [&] {
+      dp = YVecBench::DotEightSums(a.data(), b.data(), n);
+      ybench::Escape(dp);
+    });
   }
   YVecBench::Measure(state, ours, reference);
   benchmark::DoNotOptimize(d.data());

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "core/YException.h"
+#include "core/YSharedBuffer.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
 #include "bench/SideBySide.h"
@@ -289,8 +290,7 @@ BENCHMARK(BM_LoadAgainstExpatTree)->Apply(Shapes)->MinWarmUpTime(ybench::Seconds
 
 // Loading and freeing the tree, against the reference building and freeing
 // its tree, in turn: what a reader of a document pays in all.
-void BM_LoadAndFreeSideBySide(benchmark::State& state) {
-    const std::string& doc = Document(int(state.range(0)), int(state.range(1)));
+void LoadAndFreeInTurn(benchmark::State& state, const std::string& doc) {
     YMemoryStream stream;
     stream.Write(doc.data(), int32(doc.size()));
     ybench::SideBySide(
@@ -307,6 +307,9 @@ void BM_LoadAndFreeSideBySide(benchmark::State& state) {
             benchmark::DoNotOptimize(builder->root.get());
         });
 }
+void BM_LoadAndFreeSideBySide(benchmark::State& state) {
+    LoadAndFreeInTurn(state, Document(int(state.range(0)), int(state.range(1))));
+}
 // Entity-heavy documents from 1 to 100 MB: between them lie the sizes at
 // which a freed tree can go back to the system and be faulted in again.
 void LoadAndFreeSizes(benchmark::internal::Benchmark* b) {
@@ -319,6 +322,88 @@ BENCHMARK(BM_LoadAndFreeSideBySide)
     ->Apply(LoadAndFreeSizes)
     ->MinWarmUpTime(ybench::Seconds(0.3))
     ->MinTime(ybench::Seconds(5.0))
+    ->Unit(benchmark::kMillisecond);
+
+// --- One long text of references ---------------------------------------------------
+
+// A root holding one element whose text is `entities` times "x&lt;".
+const std::string& EntityTextDocument(int64_t entities) {
+    static std::map<int64_t, std::string> made;
+    std::string& s = made[entities];
+    if (!s.empty())
+        return s;
+    s = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<doc><a>";
+    s.reserve(s.size() + size_t(entities) * 5 + 16);
+    for (int64_t i = 0; i < entities; ++i)
+        s += "x&lt;";
+    s += "</a></doc>\n";
+    return s;
+}
+
+std::string Utf8Of(const YString& text) {
+    const YSharedBuffer bytes = text.ToUtf8(false);
+    return std::string(reinterpret_cast<const char*>(bytes.Data()), size_t(bytes.Size()));
+}
+
+// Loading the document against the reference building its tree, in turn,
+// after checking that both read the same text. Argument: the references.
+// Whether our tree and the reference's of doc have the same number of
+// children under the root, each with the same text.
+bool SameChildren(const std::string& doc) {
+    YMemoryStream stream;
+    stream.Write(doc.data(), int32(doc.size()));
+    stream.Seek(0, YStream::kBegin);
+    YXmlItem item;
+    item.Load(stream);
+    TreeBuilder builder;
+    if (!ExpatBuildTree(builder, doc) || size_t(item.ChildCount()) != builder.root->children.size())
+        return false;
+    for (int32 i = 0; i < item.ChildCount(); ++i)
+        if (Utf8Of(item.Child(i)->Text()) != builder.root->children[size_t(i)]->text)
+            return false;
+    return true;
+}
+
+void BM_EntityTextSideBySide(benchmark::State& state) {
+    const std::string& doc = EntityTextDocument(state.range(0));
+    if (!SameChildren(doc)) {
+        state.SkipWithError("the texts differ");
+        return;
+    }
+    LoadAndFreeInTurn(state, doc);
+    state.counters["ours_ns_per_entity"] = state.counters["ours_us"] * 1e3 / double(state.range(0));
+}
+// The brief run leaves out the 4M references (20 MB).
+void EntityTextSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(16 << 10);
+    if (!ybench::Brief())
+        b->Arg(4 << 20);
+}
+BENCHMARK(BM_EntityTextSideBySide)
+    ->Apply(EntityTextSizes)
+    ->MinWarmUpTime(ybench::Seconds(0.3))
+    ->MinTime(ybench::Seconds(3.0))
+    ->Unit(benchmark::kMillisecond);
+
+// --- Comments on one line ------------------------------------------------------------
+
+// Argument: the number of "<a/><!---->" on the one line of the root: no
+// blank anywhere, so every comment stands before the rest of a long line.
+void BM_CommentsOnOneLineSideBySide(benchmark::State& state) {
+    std::string doc = "<doc>";
+    for (int64_t i = 0; i < state.range(0); ++i)
+        doc += "<a/><!---->";
+    doc += "</doc>";
+    if (!SameChildren(doc)) {
+        state.SkipWithError("the trees differ");
+        return;
+    }
+    LoadAndFreeInTurn(state, doc);
+}
+BENCHMARK(BM_CommentsOnOneLineSideBySide)
+    ->Arg(16 << 10)
+    ->MinWarmUpTime(ybench::Seconds(0.3))
+    ->MinTime(ybench::Seconds(3.0))
     ->Unit(benchmark::kMillisecond);
 
 // --- Hostile documents -----------------------------------------------------------

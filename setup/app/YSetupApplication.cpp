@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YWebDownloader.h"
 #include "setup/engine/YAdminRelaunch.h"
+#include "setup/engine/YInstallLock.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
@@ -267,6 +269,11 @@ int32 YSetupApplication::RunModes() {
         // that an installed copy can end an uninstallation cut short.
         // The folder is taken before: the undo may remove it.
         const YString folder = YFile::GetCurrentDirectory();
+        const YString state = YFile::JoinPath(folder, YSetupStateFileName());
+        // An installed copy's road, from what a killed run left to its mode's
+        // end, is the only run on its product: another one refuses it.
+        std::unique_ptr<YInstallLock> hold;
+        if (YFile::Exists(state)) hold.reset(new YInstallLock(folder));
         const YInstallRun::Recovered recovered = YInstallRun::Recover(folder);
         if (recovered != YInstallRun::kNothing && !YFile::Exists(YFile::JoinPath(Path(), kBundledDefinition)) &&
             !YFile::Exists(YFile::JoinPath(folder, "setup.state"))) {
@@ -279,6 +286,7 @@ int32 YSetupApplication::RunModes() {
             return kSetupDone;
         }
         if (YFile::Exists(YFile::JoinPath(YFile::GetCurrentDirectory(), "setup.state"))) {
+            if (!hold) hold.reset(new YInstallLock(folder));
             if (FirstArgumentIs(arguments, "update")) return RunUpdateSearch();
             // "root" alone still counts as an argument here, as the
             // relaunched run always had one.
@@ -305,6 +313,7 @@ int32 YSetupApplication::RunModes() {
             CloseWindows();
             return kSetupRefused;
         }
+        hold.reset();
         int32 status;
         if (definition_.HasSubItem(YString("downloadinformation")))
             status = RunWebDownloader();
@@ -328,6 +337,11 @@ int32 YSetupApplication::RunModes() {
 }
 
 int32 YSetupApplication::RunMode(YSetupMode mode) {
+    // The modes over the state in the current folder hold its product, also
+    // when the wizard goes on to the update search.
+    std::unique_ptr<YInstallLock> hold;
+    if (mode == YSetupMode::kUninstaller || mode == YSetupMode::kUpdateSearch)
+        hold.reset(new YInstallLock(YFile::GetCurrentDirectory()));
     if (YSetupModeFunction function = modes_.Get(mode)) return function(*this);
     Feedback().ShowError(YFormat::Create(YTranslate("{0} is not available in this build."))
                              .Arg(YTranslate(YSetupModeName(mode)))

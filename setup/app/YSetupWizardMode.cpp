@@ -14,6 +14,7 @@
 #include "setup/app/YSetupDialogFeedback.h"
 #include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupWindow.h"
+#include "setup/engine/YInstallLock.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
@@ -56,6 +57,8 @@ int32 YRunUpdateInformation(YLargeResourceLibrary& definition, YStream* definiti
                             YSetupFeedback& feedback, const YUpdateInformationInstaller& install) {
     YXmlItem* update = definition.GetOrAddSubItem(YString("updateinformation"));
     const YString folder = YUpdateProductFolder(definition);
+    // No other run works on the product until its installer copy is new too.
+    const YInstallLock hold(YFile::GetAbsolutePath(folder));
     if (!YFile::IsDirectory(folder) || !YFile::Exists(YFile::JoinPath(folder, YSetupStateFileName()))) {
         feedback.ShowError(YFormat::Create(YTranslate(YString("The product to update is not installed in \"{0}\".")))
                                .Arg(folder)

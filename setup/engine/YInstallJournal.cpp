@@ -1,5 +1,7 @@
 #include "setup/engine/YInstallJournal.h"
 
+#include "setup/engine/YInstallLock.h"
+
 #include <algorithm>
 #include <cstring>
 #include <cerrno>
@@ -77,6 +79,12 @@ bool SameEntry(const SafeFolder& folder, const std::string& one, const std::stri
            IdentityText(first) == IdentityText(second);
 }
 
+// The two names in folder are links with the same text.
+bool SameLinkText(const SafeFolder& folder, const std::string& one, const std::string& other) {
+    std::string first, second;
+    return folder.ReadLink(one, &first) == 0 && folder.ReadLink(other, &second) == 0 && first == second;
+}
+
 }  // namespace
 
 void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders& open) {
@@ -112,12 +120,23 @@ void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders
         if (!present && folder.Info(name + kOld, &info) == 0) folder.Rename(name + kOld, name, false);
         break;
     case 'l':
-        if (folder.Info(name + kNew, &info) == 0 && info.kind == FileKind::Link) folder.Unlink(name + kNew);
+        // Its work name: by its identity, or, killed before that was noted,
+        // as a link no older than the journal.
+        if (folder.Info(name + kNew, &info) == 0 && info.kind == FileKind::Link &&
+            (made.Made(folder, name + kNew, step.path) || made.Fresh(folder, name + kNew)))
+            folder.Unlink(name + kNew);
         if (present && made.Made(folder, name, step.path) && folder.Info(name, &info) == 0 &&
             info.kind == FileKind::Link)
             folder.Unlink(name);
         break;
     case 'D':
+        // The copy of a link the run made, killed before it took the name:
+        // by its identity, or, killed before that was noted, as a link no
+        // older than the journal and the same as the one at the name.
+        if (step.extra == "link" && folder.Info(name + kNew, &info) == 0 && info.kind == FileKind::Link &&
+            (made.Made(folder, name + kNew, step.path) ||
+             (made.Fresh(folder, name + kNew) && SameLinkText(folder, name, name + kNew))))
+            folder.Unlink(name + kNew);
         // A second link goes; a file moved to its second name is put back.
         // A second name that is another file than the name stays: it may
         // be the only copy of the file the run marked.
@@ -169,12 +188,27 @@ bool KeepsAside(char kind) { return kind == 'r' || kind == 'x' || kind == 'n' ||
 
 void UndoJournalFolders(YInstallStepList<YInstallRun::Step>& steps, const std::vector<size_t>& indices,
                         const std::string& journal, const Identities& made, YInstallFolders& open) {
+    // Told by their identities while the journal names them, and removed
+    // after it as a committed run removes its last folders: noted beside
+    // the topmost of them, so that a kill once the journal went leaves
+    // them findable.
+    std::vector<std::string> folders;
     YInstallRun::Step step;
     for (auto it = indices.rbegin(); it != indices.rend(); ++it) {
         if (steps.KindAt(*it) != 'd') continue;
         steps.Walk(*it, &step);
-        if (Holds(step.path, journal) && step.path != journal) Undo(step, made, open);
+        if (!Holds(step.path, journal) || step.path == journal) continue;
+        SafeFolder folder;
+        std::string name;
+        if (!OpenStepFolder(step, &folder, &name, open)) continue;
+        open.Forget(step.path);
+        // One a kill left under its work name, before it had its own.
+        FileInfo info;
+        if (folder.Info(name + kNew, &info) == 0 && info.kind == FileKind::Folder) folder.RemoveFolder(name + kNew);
+        if (folder.Info(name, &info) == 0 && info.kind == FileKind::Folder && made.MadeFolder(folder, name, step.path))
+            folders.push_back(step.path);
     }
+    RemoveLast(folders, journal);
 }
 
 namespace {
@@ -343,7 +377,7 @@ namespace {
 class JournalPlaces {
 public:
     JournalPlaces(const std::string& main, YInstallStepList<YInstallRun::Step>& steps, const Identities& made)
-        : main_(FromSystem(main)), steps_(steps) {
+        : main_(FromSystem(main)), made_(made), steps_(steps) {
         try {
             YXmlItem state;
             state.LoadFile(YFileSupport::FromSystem(main + "/") + YSetupStateFileName());
@@ -390,7 +424,9 @@ public:
             return YIsShortcutPlace(path);
         case 'D':
             // A link of the product's points into it; a person's does not.
-            return step.extra == "link" && YIsShortcutPlace(path) && PointsIntoProduct(step.path);
+            // The copy the run put in a link's place is told by its identity.
+            return step.extra == "link" && YIsShortcutPlace(path) &&
+                   (PointsIntoProduct(step.path) || MadeLink(step.path));
         default:
             return false;
         }
@@ -442,7 +478,22 @@ private:
         return error == 0 && YIsProductPlace(FromSystem(text), main_, folders_);
     }
 
+    // The link the run put at path, or its second name once the name went.
+    bool MadeLink(const std::string& path) const {
+        if (made_.Made(path)) return true;
+        SafeFolder folder;
+        std::string name;
+        FileInfo info;
+        try {
+            return OpenParent(path, false, &folder, &name) == 0 && folder.Info(name, &info) == ENOENT &&
+                   made_.Made(folder, name + kOld, path);
+        } catch (const YException&) {
+            return false;
+        }
+    }
+
     YString main_;
+    const Identities& made_;
     YInstallStepList<YInstallRun::Step>& steps_;
     std::vector<YString> folders_;
     // Whether each folder of the steps lies in a product place.
@@ -501,6 +552,8 @@ std::string JournalPath(const YString& folder) {
 using namespace YRun;
 
 YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
+    const YInstallLock lock(folder, false);
+    if (!lock.Held()) return kNothing;
     const std::string path = JournalPath(folder);
     std::string main = SystemText(folder);
     while (main.size() > 1 && main.back() == '/') main.pop_back();
@@ -536,7 +589,6 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
         steps.Walk(*it, &step);
         Undo(step, made, open);
     }
-    parent.Unlink(name);
     UndoJournalFolders(steps, trusted, path, made, open);
     RecoverSide(main);
     return kUndone;

@@ -20,7 +20,8 @@
 //   p  the person's file at path renamed to extra, to stay there
 //   b  the person's file extra put back at path
 //   E  a folder to remove once what is kept aside in it is gone
-//   D  a file or link (extra: "link") to delete once the run committed;
+//   D  a file or link (extra: "link") to delete once the run committed
+//      (a link: the run's copy of it, put in its place, its identity noted);
 //      extra "first": a file deleted before every other step then; the run
 //      gives it a second name, path + ".ysetup-old", and deletes it then
 //      only while both names are the same file; where the file system
@@ -86,10 +87,16 @@ public:
     bool MadeFolder(const YPlatform::SafeFolder& folder, const std::string& name, const std::string& path) const {
         if (made_.count(Key(path)) != 0) return Made(folder, name, path);
         const size_t slash = path.find_last_of('/');
-        YPlatform::FileIdentity self, above;
+        YPlatform::FileIdentity above;
         return slash != std::string::npos && std::string_view(path.data(), slash == 0 ? 1 : slash) == folder.Path() &&
-               folder.Identity(name, &self) == 0 && (!found_ || (born_ >= 0 && self.born >= born_)) &&
-               folder.Identity(&above) == 0 && Is(folder.Path(), above);
+               Fresh(folder, name) && folder.Identity(&above) == 0 && Is(folder.Path(), above);
+    }
+    // The entry name in folder was made no earlier than the journal found
+    // (any entry, for the run's own): what a kill may have left before its
+    // identity was noted.
+    bool Fresh(const YPlatform::SafeFolder& folder, const std::string& name) const {
+        YPlatform::FileIdentity identity;
+        return folder.Identity(name, &identity) == 0 && (!found_ || (born_ >= 0 && identity.born >= born_));
     }
     bool Made(const std::string& path) const {
         YPlatform::SafeFolder folder;
@@ -143,9 +150,9 @@ using Identities = YInstallRun::Identities;
 // Undoes one step; what is not there any more is passed over. Its folder
 // is reached through open, kept for the next steps.
 void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders& open);
-// Undoes again, last first, the folder steps ('d') among indices whose
-// folder holds the journal at journal: once it went, they can go. No other
-// step's end can change by then.
+// Removes the journal at journal, and after it, last first, the folders
+// the folder steps ('d') among indices made that hold it: once it went,
+// they can go. No other step's end can change by then.
 void UndoJournalFolders(YInstallStepList<YInstallRun::Step>& steps, const std::vector<size_t>& indices,
                         const std::string& journal, const Identities& made, YInstallFolders& open);
 // Lets go of what a committed step kept aside in folder.

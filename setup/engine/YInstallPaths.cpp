@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
@@ -56,6 +57,14 @@ bool Holds(const std::string& folder, const std::string& path) {
            (path.size() == folder.size() || folder == "/" || path[folder.size()] == '/');
 }
 
+std::string WholeFolder(const YString& path) {
+    std::string folder = SystemText(path);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.empty() || folder[0] != '/')
+        Fail("Invalid file name \"{0}\" in the installation log.", folder, YException::kInvalidArgument);
+    return folder;
+}
+
 void Split(const std::string& path, std::string* parent, std::string* name) {
     const size_t slash = path.find_last_of('/');
     if (path.empty() || path[0] != '/' || slash == std::string::npos || slash + 1 >= path.size())
@@ -77,6 +86,40 @@ void OpenParentOrFail(const std::string& path, bool create, SafeFolder* folder, 
     const int error = OpenParent(path, create, folder, name, made, &blocked);
     if (error == ELOOP) FailLink(blocked);
     if (error != 0) Fail("Could not create path \"{0}\".", blocked.empty() ? path : blocked);
+}
+
+bool HoldsOnlyFolders(const std::string& path) {
+    // The folders on the way down, each with the folders in it still to
+    // walk. A level is looked at whole before any folder in it: one that
+    // holds a file ends the walk without going down.
+    struct Level {
+        SafeFolder folder;
+        std::vector<std::string> names;
+    };
+    const auto onlyFolders = [](Level& level) {
+        if (level.folder.List(&level.names) != 0) return false;
+        YPlatform::FileInfo info;
+        for (const std::string& name : level.names)
+            if (level.folder.Info(name, &info) != 0 || info.kind != YPlatform::FileKind::Folder) return false;
+        return true;
+    };
+    std::vector<std::unique_ptr<Level>> way;
+    way.push_back(std::make_unique<Level>());
+    if (way.back()->folder.Open(AnchorOf(path), path, false, 0755) != 0 || !onlyFolders(*way.back())) return false;
+    while (!way.empty()) {
+        Level& level = *way.back();
+        if (level.names.empty()) {
+            way.pop_back();
+            continue;
+        }
+        const std::string name = level.names.back();
+        level.names.pop_back();
+        auto inner = std::make_unique<Level>();
+        if (inner->folder.OpenFrom(level.folder, level.folder.Join(name), false, 0755) != 0 || !onlyFolders(*inner))
+            return false;
+        way.push_back(std::move(inner));
+    }
+    return true;
 }
 
 void PutInPlace(const SafeFolder& folder, const std::string& target, const std::string& name, bool replacing) {

@@ -25,6 +25,9 @@ std::string SystemText(const YString& text);
 // The text comes back unchanged from its system form: it holds no surrogate
 // (a lone one would come back as U+FFFD).
 bool ComesBack(const YString& text);
+// The system text of the folder path without a trailing '/'; a path that is
+// not absolute is refused (throws).
+std::string WholeFolder(const YString& path);
 // What follows the last '/' of path.
 YString LastName(const YString& path);
 
@@ -43,6 +46,11 @@ int OpenParent(const std::string& path, bool create, YPlatform::SafeFolder* fold
                std::vector<std::string>* made = nullptr, std::string* blocked = nullptr);
 void OpenParentOrFail(const std::string& path, bool create, YPlatform::SafeFolder* folder, std::string* name,
                       std::vector<std::string>* made = nullptr);
+
+// The folder at path is there and holds nothing but folders, at any depth:
+// what is left of folders once their files went. Walked without following
+// a link; false where any folder cannot be read.
+bool HoldsOnlyFolders(const std::string& path);
 
 // Renames "<name>.ysetup-new" over the target, keeping a replaced one aside.
 void PutInPlace(const YPlatform::SafeFolder& folder, const std::string& target, const std::string& name,

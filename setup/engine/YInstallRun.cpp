@@ -22,6 +22,7 @@
 #include "platform/YSafeFolder.h"
 #include "platform/YSystemFolders.h"
 #include "setup/engine/YInstallJournal.h"
+#include "setup/engine/YInstallLock.h"
 #include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallVocabulary.h"
@@ -42,6 +43,7 @@ YInstallRun::~YInstallRun() {
 }
 
 void YInstallRun::Begin(const YString& folder) {
+    lock_.reset(new YInstallLock(folder));
     Recover(folder);
     // The folders that will hold the journal are noted beside the topmost
     // of them first: a kill before the journal holds them leaves nothing.
@@ -213,10 +215,7 @@ void YInstallRun::Forget(const std::string& path) {
 }
 
 void YInstallRun::MakeFolders(const YString& path) {
-    std::string system = SystemText(path);
-    while (system.size() > 1 && system.back() == '/') system.pop_back();
-    if (system.empty() || system[0] != '/')
-        Fail("Invalid file name \"{0}\" in the installation log.", system, YException::kInvalidArgument);
+    const std::string system = WholeFolder(path);
     const bool found = recordFound && recording && KindOf(FromSystem(system)) == 1;
     const SafeFolder* folder = nullptr;
     std::string blocked;
@@ -322,9 +321,14 @@ bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
     if (found != 0) return found == ENOENT;
     if (info.kind != FileKind::File && info.kind != FileKind::Link) return false;
     if (first && info.kind != FileKind::File) return false;
+    const bool link = info.kind == FileKind::Link;
+    const size_t steps = steps_.size();
+    Note('D', target, link ? "link" : first ? kFirst : "");
     YPlatform::FileIdentity identity;
-    if (folder->Identity(name, &identity) != 0) return false;
-    Note('D', target, info.kind == FileKind::Link ? "link" : first ? kFirst : "");
+    if ((link && OwnLink(*folder, target, name) != 0) || folder->Identity(name, &identity) != 0) {
+        steps_.resize(steps);
+        return false;
+    }
     int linked = folder->HardLink(name, name + kOld);
     if (linked == EEXIST) {
         // A leftover of a run that was killed.
@@ -346,6 +350,29 @@ bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
     gone_.insert(target);
     gone_.insert(target + kOld);
     return true;
+}
+
+int YInstallRun::PlaceLink(const SafeFolder& folder, const std::string& path, const std::string& name,
+                           const std::string& text, bool replace) {
+    const std::string work = name + kNew;
+    folder.Unlink(work);
+    YPlatform::FileIdentity identity;
+    int error = YPlatform::CheckFileFault(path, YPlatform::FileOp::Link);
+    if (error == 0) error = folder.MakeLink(text, work);
+    if (error == 0) error = folder.Identity(work, &identity);
+    if (error == 0 && Journal('i', path, IdentityText(identity)) != 0) {
+        folder.Unlink(work);
+        FailJournal();
+    }
+    if (error == 0) error = folder.Rename(work, name, replace);
+    if (error != 0) folder.Unlink(work);
+    return error;
+}
+
+int YInstallRun::OwnLink(const SafeFolder& folder, const std::string& path, const std::string& name) {
+    std::string text;
+    const int error = folder.ReadLink(name, &text);
+    return error != 0 ? error : PlaceLink(folder, path, name, text, true);
 }
 
 void YInstallRun::MoveAside() {
@@ -381,21 +408,8 @@ void YInstallRun::MakeLink(const YString& target, const YString& link) {
     const SafeFolder& folder = ParentOrFail(path, false, &name);
     const size_t steps = steps_.size();
     Note('l', path);
-    // Made under a work name and named once its identity is noted: the undo
-    // of a killed run deletes only the link it made.
-    const std::string work = name + kNew;
-    folder.Unlink(work);
-    YPlatform::FileIdentity identity;
-    int error = YPlatform::CheckFileFault(path, YPlatform::FileOp::Link);
-    if (error == 0) error = folder.MakeLink(SystemText(target), work);
-    if (error == 0) error = folder.Identity(work, &identity);
-    if (error == 0 && Journal('i', path, IdentityText(identity)) != 0) {
-        folder.Unlink(work);
-        FailJournal();
-    }
-    if (error == 0) error = folder.Rename(work, name, false);
+    const int error = PlaceLink(folder, path, name, SystemText(target), false);
     if (error != 0) {
-        folder.Unlink(work);
         steps_.resize(steps);
         throw YException("",
                          YFormat::Create(YTranslate("Could not create file link at \"{0}\" to \"{1}\"."))
@@ -435,8 +449,8 @@ bool YInstallRun::IsLinkTo(const YString& path, const YString& target) {
 }
 
 int64 YInstallRun::FreeSpace(const YString& path) {
-    std::string folder = SystemText(path);
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    // A relative path has no folder above it to stop at.
+    std::string folder = WholeFolder(path);
     for (;;) {
         SafeFolder open;
         if (open.Open(AnchorOf(folder), folder, false, 0755) == 0) {
@@ -558,6 +572,7 @@ void YInstallRun::Commit() {
     for (const std::string& path : last_) Forget(path);
     RemoveLast(last_, journal);
     last_.clear();
+    lock_.reset();
 }
 
 void YInstallRun::Rollback() {
@@ -576,12 +591,6 @@ void YInstallRun::Rollback() {
     if (journal_ >= 0) {
         YPlatform::CloseFile(journal_);
         journal_ = -1;
-        SafeFolder folder;
-        std::string name;
-        try {
-            if (OpenParent(journalPath_, false, &folder, &name) == 0) folder.Unlink(name);
-        } catch (const YException&) {
-        }
         std::vector<size_t> all(steps_.size());
         std::iota(all.begin(), all.end(), size_t(0));
         UndoJournalFolders(steps_, all, journalPath_, made, *folders_);
@@ -596,4 +605,5 @@ void YInstallRun::Rollback() {
     record.clear();
     recorded_.clear();
     kept.clear();
+    lock_.reset();
 }

@@ -21,6 +21,7 @@
 namespace YPlatform {
 class SafeFolder;
 }
+class YInstallLock;
 
 // One all-or-nothing run of the installation engine (an installation, one
 // update item, an uninstallation). Every change goes through it:
@@ -50,8 +51,10 @@ public:
     YInstallRun(const YInstallRun&) = delete;
     YInstallRun& operator=(const YInstallRun&) = delete;
 
-    // Finishes or undoes what a killed run left in folder, then keeps this
-    // run's journal there (the folder is made, and recorded, when missing).
+    // Takes the product's lock (YInstallLock; throws when another run holds
+    // it) until the run ends, finishes or undoes what a killed run left in
+    // folder, then keeps this run's journal there (the folder is made, and
+    // recorded, when missing).
     void Begin(const YString& folder);
     // What Recover did.
     enum Recovered : int32 { kNothing = 0, kUndone = 1, kFinished = 2 };
@@ -62,6 +65,8 @@ public:
     // the product made are acted on: folder, the folders the state there
     // records or installs into, the folders the journal says the run made,
     // the way to folder, and links in the menu and desktop folders.
+    // Nothing while another process holds the product's lock: its journal
+    // is that of a run still at work.
     static Recovered Recover(const YString& folder);
 
     // The folder and every missing folder above it (0755); the ones made are
@@ -114,7 +119,8 @@ public:
     // later, so that it runs while the files before it are written.
     // Nothing for other data, or beyond a budget of bytes ahead.
     void DigestAhead(YStream& data, int64 size);
-    // Free bytes on the file system of the nearest existing folder of path.
+    // Free bytes on the file system of the nearest existing folder of path;
+    // a path that is not absolute is refused (throws).
     int64 FreeSpace(const YString& path);
 
     // Waits for the digests of the large files written while deferRenames
@@ -205,6 +211,16 @@ private:
     // Renames the person's file name in folder to a free name beside it,
     // noted; the name.
     YString SetAside(const YPlatform::SafeFolder& folder, const std::string& target, const std::string& name);
+    // Makes a link to text called name in folder, at path: under its work
+    // name, named once its identity is noted (the undo of a killed run
+    // deletes only the link it made), over what is there with replace. The
+    // errno; the work name goes on a failure.
+    int PlaceLink(const YPlatform::SafeFolder& folder, const std::string& path, const std::string& name,
+                  const std::string& text, bool replace);
+    // Puts the run's copy of the link name in folder, at path, in its place:
+    // a link that goes at the commit is then one the run made, that the end
+    // of a killed run tells by its identity wherever it points. The errno.
+    int OwnLink(const YPlatform::SafeFolder& folder, const std::string& path, const std::string& name);
     // Gives the files marked to go their second name by a rename, where the
     // file system made no second link; throws when one cannot go.
     void MoveAside();
@@ -277,6 +293,8 @@ private:
     std::vector<std::string> last_;
     int journal_ = -1;
     std::string journalPath_;
+    // Held from Begin until the run ends.
+    std::unique_ptr<YInstallLock> lock_;
     // The path of the journal's last line.
     std::string journalled_;
     bool open_ = true;

@@ -16,6 +16,7 @@
 #include "core/YTranslation.h"
 #include "platform/YFileSystem.h"
 #include "setup/engine/YInstallFiles.h"
+#include "setup/engine/YInstallLock.h"
 #include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
@@ -299,6 +300,8 @@ void YInstallThread::Install() {
         for (int32 k = 0; k < files.ChildCount(); ++k)
             if (YIsInstallElement(*files.Child(k), "copy")) CheckDestination(*files.Child(k), mainFolder);
     }
+    // No other run works on the product from its check to the end.
+    const YInstallLock lock(mainFolder);
     YCheckMainFolderFree(root, mainFolder);
 
     YInstallRun run;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/YException.h"
 #include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
 #include "io/YFile.h"
+#include "io/YPath.h"
 #include "platform/YFileSystem.h"
 #include "setup/engine/YInstallFiles.h"
 #include "setup/engine/YInstallPaths.h"
@@ -248,6 +250,40 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const YInstallRe
     if (left.count == 0) DeleteStateAtCommit(run, stateFile, name, context, left);
 }
 
+// The folders that may stay with only folders in them once the run
+// committed, and the product did not record: those that held recorded
+// files and links outside the recorded folders (a killed run's, whose
+// journal lost them, taken over by the next run). The main folder is not
+// one: what else it holds is the person's.
+std::vector<YString> FoldersToCheck(const YString& mainFolder, const YInstallRecord& record) {
+    std::vector<YString> folders;
+    std::unordered_set<std::string> seen{YRun::SystemText(mainFolder)};
+    for (size_t i = 0; i < record.size(); ++i) {
+        if (record.FolderOf(i) >= 0 || record.TypeOf(i) == YInstallRecordItem::kFolder) continue;
+        const YString path = YPath::GetParent(record.PathOf(i));
+        if (seen.insert(YRun::SystemText(path)).second) folders.push_back(path);
+    }
+    return folders;
+}
+
+// Names each of folders that stays holding nothing but folders, outside
+// those named already: what the person may remove, that the run cannot
+// tell it made.
+void NameEmptyFolders(std::vector<YString> folders, YInstallContext& context, YList<YString>& left) {
+    std::sort(folders.begin(), folders.end(),
+              [](const YString& a, const YString& b) { return YRun::SystemText(a) < YRun::SystemText(b); });
+    std::vector<YString> named;
+    for (int32 i = 0; i < left.count; ++i) named.push_back(left[i]);
+    for (const YString& folder : folders) {
+        if (std::any_of(named.begin(), named.end(), [&](const YString& one) { return YIsPathInside(folder, one); }))
+            continue;
+        if (!YRun::HoldsOnlyFolders(YRun::SystemText(folder))) continue;
+        ++context.failures;
+        left.Add(folder);
+        named.push_back(folder);
+    }
+}
+
 }  // namespace
 
 int32 YUninstallThread::Thread() {
@@ -328,10 +364,12 @@ int32 YUninstallThread::Thread() {
         if (!YSameText(mainFolder, path)) run.RemoveFolderLast(path);
     }
     context.run = nullptr;
+    std::vector<YString> check = FoldersToCheck(mainFolder, record);
     heldPathBytes = record.PathChars() * sizeof(char16) + run.HeldPathBytes();
-    for (const std::vector<YString>* texts : {&places.folders, &places.links, &stays.links})
+    for (const std::vector<YString>* texts : {&places.folders, &places.links, &stays.links, &check})
         for (const YString& text : *texts) heldPathBytes += size_t(text.Length()) * sizeof(char16);
     run.Commit();
+    NameEmptyFolders(check, context, leftItems);
     if (progress != nullptr) progress->SetStatusText(YTranslate("Done."));
     return 0;
 }

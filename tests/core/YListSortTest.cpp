@@ -242,6 +242,22 @@ struct ProbeRecord {
     }
 };
 
+// A record behind a rule of a type the list takes for a costly one, as the
+// strings' default rule, so that the list remembers its answers.
+struct RememberedRecord {
+    ProbeRecord* record;
+    int32 operator()(const Probe& a, const Probe& b) const { return (*record)(a, b); }
+};
+
+}  // namespace
+
+namespace YListDetail {
+template <>
+struct RemembersAnswers<RememberedRecord> : std::true_type {};
+}  // namespace YListDetail
+
+namespace {
+
 std::vector<uint64_t> Distinct(std::vector<uint64_t> v) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
@@ -286,7 +302,8 @@ std::vector<Probe> ProbesOf(Keys keys, int32 size, std::mt19937& random) {
 // list asks each of them once, in blocks); every arrangement the list's rule
 // saw is one the model's swaps passed through, in the same order; no call
 // outside the range, none of an item with itself.
-void ExpectStepByStepOrder(Keys keys, Answers answers, int32 size, bool arrangements, std::mt19937& random) {
+void ExpectStepByStepOrder(Keys keys, Answers answers, int32 size, bool arrangements, bool remembered,
+                           std::mt19937& random) {
     const std::vector<Probe> values = ProbesOf(keys, size, random);
     const int32 count = int32(values.size());
     const int32 first = 5, last = 5 + size - 1;
@@ -307,9 +324,14 @@ void ExpectStepByStepOrder(Keys keys, Answers answers, int32 size, bool arrangem
     YList<Probe> list;
     for (const Probe& p : values) list.Add(p);
     ProbeRecord listRecord{list.items, count, first, last, arrangements, rule, {}, {}};
-    list.Sort(first, last, [&](const Probe& a, const Probe& b) { return listRecord(a, b); });
+    if (remembered) {
+        list.Sort(first, last, RememberedRecord{&listRecord});
+    } else {
+        list.Sort(first, last, [&](const Probe& a, const Probe& b) { return listRecord(a, b); });
+    }
 
-    SCOPED_TRACE(testing::Message() << "keys " << int(keys) << " answers " << int(answers) << " size " << size);
+    SCOPED_TRACE(testing::Message() << "keys " << int(keys) << " answers " << int(answers) << " size " << size
+                                    << " remembered " << remembered);
     bool sameOrder = true;
     for (int32 i = 0; i < count; ++i) sameOrder = sameOrder && list[i].id == model[size_t(i)].id;
     EXPECT_TRUE(sameOrder);
@@ -333,51 +355,106 @@ const OrderCase kOrderCases[] = {
     {Keys::FullRange, Answers::KeyDifference}, {Keys::FewValues, Answers::RandomByPair},
 };
 
+// Each case both with a rule the list asks again and with one whose answers
+// it remembers.
 TEST(YListSort, SortLeavesTheStepByStepOrderAtEverySize) {
     std::mt19937 random(2026);
-    for (const OrderCase& c : kOrderCases) {
-        for (int32 size = 0; size <= 300; ++size) {
-            const bool arrangements = size <= 70 || size % 23 == 0 || size == 128 || size == 129;
-            ExpectStepByStepOrder(c.keys, c.answers, size, arrangements, random);
-            if (HasFailure()) return;
+    for (bool remembered : {false, true}) {
+        for (const OrderCase& c : kOrderCases) {
+            for (int32 size = 0; size <= 300; ++size) {
+                const bool arrangements = size <= 70 || size % 23 == 0 || size == 128 || size == 129;
+                ExpectStepByStepOrder(c.keys, c.answers, size, arrangements, remembered, random);
+                if (HasFailure()) return;
+            }
         }
     }
 }
 
 TEST(YListSort, SortLeavesTheStepByStepOrderOnLargeRanges) {
     std::mt19937 random(74);
-    for (const OrderCase& c : kOrderCases) {
-        for (int32 size : {4097, 16411}) ExpectStepByStepOrder(c.keys, c.answers, size, false, random);
+    for (bool remembered : {false, true}) {
+        for (const OrderCase& c : kOrderCases) {
+            for (int32 size : {4097, 16411}) ExpectStepByStepOrder(c.keys, c.answers, size, false, remembered, random);
+        }
     }
 }
 
-// Doubles with NaNs among them: the default rule holds a NaN equal to
-// everything, so it orders nothing consistently; the list must still leave
-// every double where the model does.
+// Strings with their default rule, many of them the same but for case, which
+// the rule holds equal: the list must leave each text where the model does.
+TEST(YListSort, SortLeavesTheStepByStepOrderOfStrings) {
+    std::mt19937 random(11);
+    const char* const words[] = {"a", "A", "ab", "Ab", "aB", "b", "B", "ba", "", "z"};
+    for (int32 size : {2, 7, 8, 9, 20, 33, 64, 65, 100, 300}) {
+        for (int32 round = 0; round < 5; ++round) {
+            std::vector<YString> model;
+            YList<YString> list;
+            for (int32 i = 0; i < size; ++i) {
+                const YString s = YString::FromText(words[random() % (sizeof(words) / sizeof(words[0]))]);
+                model.push_back(s);
+                list.Add(s);
+            }
+            YSortRule<YString> rule;
+            auto nothing = [] {};
+            StepByStepSort<YString, YSortRule<YString>, decltype(nothing)> steps{model.data(), rule, nothing};
+            steps.Sort(0, size - 1);
+            list.Sort(0, list.count - 1);
+            bool same = true;
+            for (int32 i = 0; i < size; ++i) same = same && U16(list[i]) == U16(model[size_t(i)]);
+            EXPECT_TRUE(same) << "size " << size;
+        }
+    }
+}
+
+// Doubles the default rule orders no consistent way: NaNs, which it holds
+// equal to everything, and values within its tolerance of each other
+// (zeros of either sign, values below 1e-50, the smallest subnormals, next to
+// infinities, whose difference is a NaN). The list must still leave every
+// double where the model does, whether the rule is given to it wrapped in a
+// call it cannot see into or left as the list's own default.
+double NaNEvery(uint32_t every, int32 i, std::mt19937& random) {
+    return random() % every == 0 ? NAN : double(random() % 50) + i * 1e-9;
+}
+
+double NearTheTolerance(uint32_t, int32, std::mt19937& random) {
+    const double values[] = {0.0,    -0.0,   1e-60,     -1e-60,    5e-324,    -5e-324, 1e-50, -1e-50, 2e-50,
+                             -2e-50, 3e-50,  INFINITY,  -INFINITY, NAN,       1.0,     -1.0,  1.0 + 1e-15};
+    return values[random() % (sizeof(values) / sizeof(values[0]))];
+}
+
+struct DoublesCase {
+    double (*draw)(uint32_t every, int32 i, std::mt19937& random);
+    uint32_t every;
+};
+
 TEST(YListSort, SortLeavesTheStepByStepOrderWithNaNs) {
+    const DoublesCase cases[] = {{NaNEvery, 2}, {NaNEvery, 5}, {NaNEvery, 17}, {NearTheTolerance, 0}};
     std::mt19937 random(3);
-    for (int32 size : {8, 9, 16, 40, 65, 100, 129, 300, 2000}) {
-        for (int32 nanEvery : {2, 5, 17}) {
+    for (const DoublesCase& c : cases) {
+        for (int32 size : {8, 9, 16, 40, 65, 100, 129, 300, 2000}) {
             std::vector<double> values(size_t(size) + 2, -1.0);  // a guard at either end
-            for (int32 i = 1; i <= size; ++i)
-                values[size_t(i)] = random() % uint32_t(nanEvery) == 0 ? NAN : double(random() % 50) + i * 1e-9;
+            for (int32 i = 1; i <= size; ++i) values[size_t(i)] = c.draw(c.every, i, random);
             std::vector<double> model = values;
             YSortRule<double> rule;
             auto nothing = [] {};
             StepByStepSort<double, YSortRule<double>, decltype(nothing)> steps{model.data(), rule, nothing};
             steps.Sort(1, size);
 
-            YList<double> list;
-            for (double d : values) list.Add(d);
+            YList<double> wrapped, plain;
+            for (double d : values) {
+                wrapped.Add(d);
+                plain.Add(d);
+            }
             bool strayed = false;
-            list.Sort(1, size, [&](const double& a, const double& b) {
-                if (&a <= list.items || &a > list.items + size || &b <= list.items || &b > list.items + size ||
-                    &a == &b)
+            wrapped.Sort(1, size, [&](const double& a, const double& b) {
+                if (&a <= wrapped.items || &a > wrapped.items + size || &b <= wrapped.items ||
+                    &b > wrapped.items + size || &a == &b)
                     strayed = true;
                 return rule(a, b);
             });
-            SCOPED_TRACE(testing::Message() << "size " << size << " NaN every " << nanEvery);
-            EXPECT_EQ(std::memcmp(list.items, model.data(), model.size() * sizeof(double)), 0);
+            plain.Sort(1, size);
+            SCOPED_TRACE(testing::Message() << "size " << size << " case " << (&c - cases));
+            EXPECT_EQ(std::memcmp(wrapped.items, model.data(), model.size() * sizeof(double)), 0);
+            EXPECT_EQ(std::memcmp(plain.items, model.data(), model.size() * sizeof(double)), 0);
             EXPECT_FALSE(strayed);
         }
     }

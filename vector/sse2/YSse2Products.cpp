@@ -50,9 +50,10 @@ inline void Rest(const float* f, const float* r, int32_t i, int32_t n, Lanes& l)
 // array indexed by a loop that -O2 does not unroll, they would be stored and
 // reloaded on every step.
 // The product is the addition's first operand: of two NaNs, the product's
-// comes out.
+// comes out. r is 16-byte aligned in every pass (the misaligned path steps
+// it there first) and is read by the multiplication itself.
 inline __m128 MulAdd(__m128 s, const float* f, const float* r) {
-  return YVecOrderedAdd(YVecOrderedMul(_mm_loadu_ps(f), _mm_loadu_ps(r)), s);
+  return YVecOrderedAdd(YVecOrderedMulAligned(_mm_loadu_ps(f), r), s);
 }
 
 template <int kLanes>

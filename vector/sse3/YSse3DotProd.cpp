@@ -31,16 +31,22 @@ inline __m128 LoadFloats(const float* p, std::false_type) {
 // registers and one index serves both vectors. Operand order decides which
 // of two NaNs a result keeps (vector/YVectorOrderedAdd.h): the block products
 // take the second source first, the pair steps add the product to the sum.
+// An aligned first source is read by the multiplication itself.
+inline __m128 TimesFloats(__m128 x, const float* p, std::true_type) { return YVecOrderedMulAligned(x, p); }
+inline __m128 TimesFloats(__m128 x, const float* p, std::false_type) {
+  return YVecOrderedMul(x, LoadFloats(p, std::false_type()));
+}
+
 template <bool alignedA, bool alignedB>
 YVEC_ALIGNED_LOOPS void SixteenAtATime(const float* a, const float* b, size_t count, __m128* acc) {
   __m128 s0 = acc[0], s1 = acc[1], s2 = acc[2], s3 = acc[3];
   const std::integral_constant<bool, alignedA> kA;
   const std::integral_constant<bool, alignedB> kB;
   for (size_t i = 0; i < count; i += 16) {
-    s0 = YVecOrderedAdd(s0, YVecOrderedMul(LoadFloats(b + i, kB), LoadFloats(a + i, kA)));
-    s1 = YVecOrderedAdd(s1, YVecOrderedMul(LoadFloats(b + i + 4, kB), LoadFloats(a + i + 4, kA)));
-    s2 = YVecOrderedAdd(s2, YVecOrderedMul(LoadFloats(b + i + 8, kB), LoadFloats(a + i + 8, kA)));
-    s3 = YVecOrderedAdd(s3, YVecOrderedMul(LoadFloats(b + i + 12, kB), LoadFloats(a + i + 12, kA)));
+    s0 = YVecOrderedAdd(s0, TimesFloats(LoadFloats(b + i, kB), a + i, kA));
+    s1 = YVecOrderedAdd(s1, TimesFloats(LoadFloats(b + i + 4, kB), a + i + 4, kA));
+    s2 = YVecOrderedAdd(s2, TimesFloats(LoadFloats(b + i + 8, kB), a + i + 8, kA));
+    s3 = YVecOrderedAdd(s3, TimesFloats(LoadFloats(b + i + 12, kB), a + i + 12, kA));
   }
   acc[0] = s0, acc[1] = s1, acc[2] = s2, acc[3] = s3;
 }
@@ -53,20 +59,24 @@ extern "C" YVEC_ALIGNED_LOOPS void t7_DotProd_32f(const float* a, const float* b
     return;
   }
   __m128 acc[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+  const int32_t blocks = count / 16 * 16;
+  if (Aligned16(a) && Aligned16(b)) {
+    // The common case straight to its loop, with nothing set up for steps.
+    SixteenAtATime<true, true>(a, b, static_cast<size_t>(blocks), acc);
+    *result = YVecDotProductEnd(acc[0], acc[1], acc[2], acc[3], a + blocks, b + blocks, count - blocks);
+    return;
+  }
   float lane0 = 0.0f;  // lane 0 of the first accumulator, kept apart for the single steps
   float lane1 = 0.0f;
-  bool allSingle = false;
-  if (!(Aligned16(a) && Aligned16(b))) {
-    const bool chooseFirst = (Address(b) & 3) != 0 && (Address(a) & 3) == 0;
-    const float* chosen = chooseFirst ? a : b;
-    allSingle = (Address(chosen) & 3) != 0;
-    while (count > 0 && (allSingle || !Aligned16(chosen))) {
-      lane0 = YVecOrderedAdd(lane0, YVecOrderedMul(Ld(a), Ld(b)));
-      ++a;
-      ++b;
-      ++chosen;
-      --count;
-    }
+  const bool chooseFirst = (Address(b) & 3) != 0 && (Address(a) & 3) == 0;
+  const float* chosen = chooseFirst ? a : b;
+  const bool allSingle = (Address(chosen) & 3) != 0;
+  while (count > 0 && (allSingle || !Aligned16(chosen))) {
+    lane0 = YVecOrderedAdd(lane0, YVecOrderedMul(Ld(a), Ld(b)));
+    ++a;
+    ++b;
+    ++chosen;
+    --count;
   }
   acc[0] = _mm_set_ps(0.0f, 0.0f, lane1, lane0);
   // Aligned or not is the same for all four vectors of a step and for every

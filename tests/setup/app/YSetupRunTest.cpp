@@ -21,6 +21,7 @@
 #include "platform/YElevation.h"
 #include "setup/app/YSetupApplication.h"
 #include "setup/app/YSetupExitStatus.h"
+#include "setup/engine/YInstallLock.h"
 #include "tests/setup/engine/YFailingProgress.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
@@ -460,6 +461,39 @@ TEST(YSetupRunTest, TheSelfUpdateCopyReplacesTheInstalledCopy) {
         ASSERT_EQ(stat((copy + "/Contents/MacOS/setup.bin").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0755u);
         EXPECT_FALSE(fs::exists(copy + ".ysetup-new"));
+    }
+}
+
+// Another run holding the product in its folder: the installed copy,
+// whatever its mode, refuses at once with a message and the failure status
+// and changes nothing; once that run ended it goes its usual way.
+TEST(YSetupRunTest, TheInstalledCopyRefusesWhileAnotherRunWorksOnItsProduct) {
+    struct Case {
+        const char* bundle;
+        std::vector<std::string> arguments;
+    } cases[] = {{"Setup.app", {}},
+                 {"Setup.app", {"root", "update"}},
+                 {"Setup.app", {"root", "updatesetup"}},
+                 {"UpdateSetup.app", {"root"}}};
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(index);
+        Bundle bundle("held" + std::to_string(index++), c.bundle);
+        bundle.Define("");
+        bundle.Install();
+        ytest::WriteFile(bundle.Folder() + "/setup.app/Contents/MacOS/setup.bin", "old program");
+        Outcome outcome;
+        {
+            const YInstallLock other(ytest::Text(bundle.Folder()));
+            outcome = bundle.Run(c.arguments, "direct");
+        }
+        EXPECT_EQ(outcome.output, "Error: Another run of the installer is working on \"" + bundle.Folder() +
+                                      "\" now. Wait until it has ended, then start again.\n");
+        EXPECT_EQ(outcome.status, 5);
+        EXPECT_EQ("<setup name=\"Product\"/>", ytest::ReadFile(bundle.Folder() + "/setup.state"));
+        EXPECT_EQ("old program", ytest::ReadFile(bundle.Folder() + "/setup.app/Contents/MacOS/setup.bin"));
+        const Outcome later = bundle.Run(c.arguments, "direct");
+        EXPECT_EQ(std::string::npos, later.output.find("Another run")) << later.output;
     }
 }
 

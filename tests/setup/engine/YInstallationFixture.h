@@ -1,6 +1,7 @@
 #pragma once
 
 #include "setup/engine/YInstallThread.h"
+#include "setup/engine/YUninstallThread.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "tests/setup/engine/YEngineFixture.h"
 #include "tests/setup/engine/YThreadEndListener.h"
@@ -36,6 +37,23 @@ struct Installation {
         YXmlItem* item = library->Child(files);
         if (copy >= 0) item = item->Child(copy);
         return Utf8(item->GetAttribute(YString("currentpath"), YString("(none)")));
+    }
+};
+
+// The uninstallation's body, keeping the error that ended it (the thread
+// alone absorbs it).
+class ReportingUninstall : public YUninstallThread {
+public:
+    std::string error;
+
+protected:
+    int32 Thread() override {
+        try {
+            return YUninstallThread::Thread();
+        } catch (const YException& e) {
+            error = Utf8(e.Message());
+            throw;
+        }
     }
 };
 

@@ -2,13 +2,17 @@
 // snapshot of everything below the sandbox root and home folder before and
 // after each run.
 #include <algorithm>
+#include <chrono>
 #include <dirent.h>
 #include <functional>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <sstream>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "io/YPath.h"
@@ -105,23 +109,6 @@ std::string Install(const std::string& xml = kProduct) {
     return run.errorSeen;
 }
 
-// The uninstallation's body, keeping the error that ended it (the thread
-// alone absorbs it).
-class ReportingUninstall : public YUninstallThread {
-public:
-    std::string error;
-
-protected:
-    int32 Thread() override {
-        try {
-            return YUninstallThread::Thread();
-        } catch (const YException& e) {
-            error = Utf8(e.Message());
-            throw;
-        }
-    }
-};
-
 struct Uninstall {
     YXmlItem state;
     ReportingUninstall thread;
@@ -195,6 +182,20 @@ TEST(YSafeRunTest, WhatTheUserAddedOrChangedSurvivesUninstallingAndIsNamed) {
     // The state stays for what is left.
     EXPECT_TRUE(YFile::Exists(Text(Main("setup.state"))));
     EXPECT_TRUE(WorkFiles(Take()).empty());
+}
+
+// Folders that were there before the installation stay after the
+// uninstallation without being named: those holding a person's file,
+// however deep, and the folders above them.
+TEST(YSafeRunTest, FoldersAPersonKeepsFilesInStayUnnamed) {
+    ytest::WriteFile(Main("Files/kept/deeper/notes.txt"), "mine");
+    const Snapshot before = Take();
+    ASSERT_EQ("", Install());
+    Uninstall uninstall;
+    uninstall.window.Run();
+    EXPECT_EQ(std::vector<std::string>(), uninstall.Left());
+    EXPECT_EQ(0, uninstall.thread.context.failures);
+    EXPECT_EQ(before, Take()) << Differences(Take(), before);
 }
 
 TEST(YSafeRunTest, ALinkOnTheWayIsNeverFollowed) {
@@ -420,6 +421,53 @@ TEST(YSafeRunTest, TooLittleFreeSpaceStopsBeforeTheFirstWrite) {
 
 // Large files are digested beside the writing: the check covers every
 // block, the last one included, and the record gets the digest.
+// What answer() returns, got in a child process; "(no answer)" when the
+// child has not ended by a deadline far beyond any run's time, and
+// "(ended)" when it ended without one.
+std::string AnswerInAChild(const std::function<std::string()>& answer) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return "(no pipe)";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const std::string text = answer();
+        (void)!write(pipeEnds[1], text.data(), text.size());
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            close(pipeEnds[0]);
+            return "(no answer)";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::string text;
+    char block[256];
+    for (ssize_t n; (n = read(pipeEnds[0], block, sizeof block)) > 0;) text.append(block, size_t(n));
+    close(pipeEnds[0]);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "(ended)";
+}
+
+// A folder named by a relative path has no free space to tell: refused at
+// once, as every path of a run that is not whole is.
+TEST(YSafeRunTest, TheFreeSpaceOfARelativeFolderIsRefused) {
+    for (const std::string path : {"Product", "Applications/Product", "./Product/Files", "../Product", ""}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ("Invalid file name \"" + path + "\" in the installation log.", AnswerInAChild([&] {
+                      YInstallRun run;
+                      return MessageOf([&] { run.FreeSpace(Text(path)); });
+                  }));
+    }
+    // A whole path still tells, from the nearest folder there.
+    YInstallRun run;
+    EXPECT_LT(0, run.FreeSpace(Text(ytest::RootDir() + "/Not/There/Yet")));
+}
+
 TEST(YSafeRunTest, ALargeFileIsCheckedWholeAgainstItsDigest) {
     std::string bytes(5 * 1048576 + 3, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919) >> 5);
@@ -1053,15 +1101,84 @@ TEST(YSafeRunTest, AJournalCutByAPowerCutLeavesNoProductFileAfterTheNextInstallA
         YInstallRun::Recover(Text(main));
         ASSERT_EQ("", Install(kUpdatable));
         EXPECT_TRUE(WorkFiles(Take()).empty());
-        RunUninstall();
-        // Folders made under lines the journal lost may stay, empty.
+        Uninstall uninstall;
+        uninstall.window.Run();
+        const std::vector<std::string> left = uninstall.Left();
+        // Folders made under lines the journal lost may stay, empty, and
+        // then the uninstallation names them: each lies in one it names,
+        // holds one, or holds the main folder or the menu folder.
         const Snapshot now = Take();
+        bool stayed = false;
         for (const auto& entry : now) {
-            if (empty.count(entry.first) == 0) {
-                EXPECT_EQ(0u, entry.second.find("dir ")) << entry.first;
+            if (empty.count(entry.first) != 0) continue;
+            EXPECT_EQ(0u, entry.second.find("dir ")) << entry.first;
+            const std::string path = PathOf(entry.first);
+            const bool named = std::any_of(left.begin(), left.end(), [&](const std::string& one) {
+                return path.compare(0, one.size(), one) == 0 && (path.size() == one.size() || path[one.size()] == '/');
+            });
+            const auto holds = [&](const std::string& inner) {
+                return (inner + "/").compare(0, path.size() + 1, path + "/") == 0;
+            };
+            const bool above = holds(main) || holds(ytest::RootDir() + kMenu);
+            EXPECT_TRUE(named || above || std::any_of(left.begin(), left.end(), holds)) << entry.first;
+            stayed = stayed || !above;
+        }
+        EXPECT_EQ(int32(left.size()), uninstall.thread.context.failures);
+        EXPECT_EQ(stayed, !left.empty());
+        for (const auto& entry : empty) EXPECT_EQ(entry.second, now.count(entry.first) ? now.at(entry.first) : "");
+    }
+}
+
+// An installation killed once it wrote every file, or an uninstallation
+// killed once it committed, and the next start killed in turn as it
+// removes any of the folders the run made: the start after it leaves
+// nothing of the product, and the person's letter.
+TEST(YSafeRunTest, ARecoveryKilledWhileRemovingTheProductsFoldersLeavesNothingAfterTheNextStart) {
+    using namespace killing;
+    using YPlatform::FileOp;
+    const std::string main = ytest::RootDir() + kMain;
+    const Snapshot empty = OnlyAPersonsLetter();
+    // Killed anew each time: a folder made again by hand is not the run's.
+    const struct {
+        const char* name;
+        std::function<bool()> kill;
+    } runs[] = {
+        {"installation",
+         [&] {
+             OnlyAPersonsLetter();
+             return KilledAt(main + "/setup.state.ysetup-new", FileOp::Open, [] { Install(kUpdatable); });
+         }},
+        {"uninstallation",
+         [&] {
+             OnlyAPersonsLetter();
+             return Install(kUpdatable).empty() &&
+                    KilledAt(main + "/setup.state", FileOp::Remove, [] { RunUninstall(); });
+         }},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        ASSERT_TRUE(run.kill());
+        std::vector<std::string> folders;
+        for (const auto& entry : Take())
+            if (empty.count(entry.first) == 0 && entry.second.compare(0, 4, "dir ") == 0)
+                folders.push_back(PathOf(entry.first));
+        ASSERT_FALSE(folders.empty());
+        int killedRecoveries = 0;
+        for (const std::string& folder : folders) {
+            for (int skip = 0;; ++skip) {
+                SCOPED_TRACE(folder + " skip " + std::to_string(skip));
+                ASSERT_TRUE(run.kill());
+                if (!KilledAt(folder, FileOp::Remove, [&] { YInstallRun::Recover(Text(main)); }, skip)) {
+                    EXPECT_EQ(empty, Take()) << Differences(Take(), empty);
+                    break;
+                }
+                ASSERT_LT(skip, 3);
+                ++killedRecoveries;
+                YInstallRun::Recover(Text(main));
+                EXPECT_EQ(empty, Take()) << Differences(Take(), empty);
             }
         }
-        for (const auto& entry : empty) EXPECT_EQ(entry.second, now.count(entry.first) ? now.at(entry.first) : "");
+        EXPECT_LE(int(folders.size()), killedRecoveries);
     }
 }
 
@@ -1123,6 +1240,112 @@ TEST(YSafeRunTest, AKilledRunOfTheLastVersionEndsWholeOrGoneAfterTheNextStarts) 
     EXPECT_EQ(0, access((main + "/setup.state").c_str(), F_OK));
     RunUninstall();
     EXPECT_EQ(empty, Take()) << Differences(Take(), empty);
+}
+
+// The product with a menu link to a web address, in a menu folder of its
+// own: a link that points into no folder of the product's.
+const std::string kWithWebSite = [] {
+    std::string xml = killing::kUpdatable;
+    const std::string end = "</setup>";
+    xml.insert(xml.rfind(end), "<shortcutdirectory name=\"Web\"><shortcut name=\"Product web site\" "
+                               "destination=\"https://www.example.com/product\"/></shortcutdirectory>\n");
+    return xml;
+}();
+
+// An uninstallation killed at any removal once it committed, with and
+// without hard links: the next start finishes it, and nothing of the
+// product stays (the link to a web address, its second name and the menu
+// folders included), while the person's own things, a link to a web
+// address among them, stay as they were. The points are every entry that
+// is still there once the run committed, each removal of it in turn.
+TEST(YSafeRunTest, AnUninstallationKilledAtAnyRemovalOnceCommittedLeavesNothingAfterTheNextStart) {
+    using namespace killing;
+    using YPlatform::FileOp;
+    const std::string main = ytest::RootDir() + kMain;
+    const std::string journal = main + "/.ysetup-journal";
+    const std::string webLink = ytest::RootDir() + kMenu + "/Web/Product web site";
+    const std::string desktop = Utf8(YSetupSystemFolder(kFolderUserDesktop));
+    OnlyAPersonsLetter();
+    YFile::CreatePath(Text(desktop));
+    ASSERT_EQ(0, symlink("https://news.example.org/", (desktop + "/News").c_str()));
+    const Snapshot empty = Take();
+    ASSERT_EQ("", Install(kWithWebSite));
+    const Snapshot installed = Take();
+    ASSERT_EQ("link https://www.example.com/product", installed.at("root" + kMenu + "/Web/Product web site"));
+    // The journal says so, or went after the state.
+    const auto committed = [&] {
+        if (access(journal.c_str(), F_OK) != 0) return access((main + "/setup.state").c_str(), F_OK) != 0;
+        return ytest::ReadFile(journal).find("\nC\n") != std::string::npos;
+    };
+    for (const bool noLinks : {false, true}) {
+        SCOPED_TRACE(noLinks ? "without hard links" : "with hard links");
+        const auto uninstall = [&] {
+            if (noLinks) RefuseSecondLinks(installed, EPERM);
+            RunUninstall();
+        };
+        // Killed as the first removal after the commit begins: what is
+        // there then is what the committed run removes.
+        Restore(installed);
+        ASSERT_TRUE(KilledAt(main + (noLinks ? "/setup.state.ysetup-old" : "/setup.state"), FileOp::Remove, uninstall));
+        ASSERT_TRUE(committed());
+        const Snapshot atCommit = Take();
+        std::vector<std::string> removed;
+        for (const auto& entry : atCommit)
+            if (empty.count(entry.first) == 0) removed.push_back(PathOf(entry.first));
+        // The journal beside the topmost folder that goes after the journal.
+        removed.push_back(ytest::RootDir() + "/Applications.ysetup-journal");
+        // Without hard links, the link went to its second name as the run
+        // committed.
+        ASSERT_NE(removed.end(), std::find(removed.begin(), removed.end(), webLink + ".ysetup-old"));
+        std::set<std::string> killedCommitted;
+        for (const std::string& path : removed) {
+            for (int skip = 0;; ++skip) {
+                SCOPED_TRACE(path + " skip " + std::to_string(skip));
+                Restore(installed);
+                if (!KilledAt(path, FileOp::Remove, uninstall, skip)) {
+                    // Removed no more often: the run went to its end.
+                    EXPECT_EQ(empty, Take()) << Differences(Take(), empty);
+                    break;
+                }
+                ASSERT_LT(skip, 3);
+                const bool wasCommitted = committed();
+                YInstallRun::Recover(Text(main));
+                const Snapshot now = Take();
+                if (wasCommitted) {
+                    killedCommitted.insert(path);
+                    EXPECT_EQ(empty, now) << Differences(now, empty);
+                } else {
+                    EXPECT_TRUE(now == installed || now == empty) << Differences(now, empty);
+                }
+                EXPECT_TRUE(WorkFiles(now).empty());
+            }
+        }
+        // Each removal was met once the run committed.
+        EXPECT_EQ(std::set<std::string>(removed.begin(), removed.end()), killedCommitted);
+    }
+
+    // Killed before the commit while the run puts its copy of the link in
+    // the link's place (before the copy is made, before its identity is
+    // noted, before it takes the name, before its second name): undone,
+    // and the installed copy uninstalls to the end.
+    const struct {
+        std::string path;
+        FileOp op;
+    } copying[] = {
+        {webLink + ".ysetup-new", FileOp::Remove}, {webLink + ".ysetup-new", FileOp::Link},
+        {webLink + ".ysetup-new", FileOp::Stat},   {webLink + ".ysetup-new", FileOp::Rename},
+        {webLink + ".ysetup-old", FileOp::Link},
+    };
+    for (const auto& c : copying) {
+        SCOPED_TRACE(c.path + " op " + std::to_string(int(c.op)));
+        Restore(installed);
+        ASSERT_TRUE(KilledAt(c.path, c.op, [] { RunUninstall(); }));
+        ASSERT_FALSE(committed());
+        YInstallRun::Recover(Text(main));
+        EXPECT_EQ(installed, Take()) << Differences(Take(), installed);
+        RunUninstall();
+        EXPECT_EQ(empty, Take()) << Differences(Take(), empty);
+    }
 }
 
 // A "setup.state" damaged in any of the usual ways: the uninstaller and the
@@ -1195,6 +1418,31 @@ TEST(YSafeRunTest, ADamagedStateEndsInstalledAndThenCleanlyUninstalled) {
     ytest::WriteFile(state, other.substr(0, other.size() / 2));
     EXPECT_EQ("Another product is installed in \"" + ytest::RootDir() + kMain + "\".", Install(killing::kUpdatable));
     EXPECT_EQ(other.substr(0, other.size() / 2), ytest::ReadFile(state));
+}
+
+// Waits until a file made now is born later than the entry at path: a
+// journal written after it is then younger, however coarse the file
+// system's clock. Nothing to wait for where it keeps no birth times.
+void WaitForLaterBirth(const std::string& path) {
+    const auto born = [](const std::string& at, struct statx* into) {
+        return statx(AT_FDCWD, at.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, into) == 0 &&
+               (into->stx_mask & STATX_BTIME) != 0;
+    };
+    struct statx entry, probe;
+    if (!born(path, &entry)) return;
+    const std::string probePath = T("birth-probe");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        ytest::WriteFile(probePath, "");
+        const bool later = born(probePath, &probe) &&
+                           (probe.stx_btime.tv_sec > entry.stx_btime.tv_sec ||
+                            (probe.stx_btime.tv_sec == entry.stx_btime.tv_sec &&
+                             probe.stx_btime.tv_nsec > entry.stx_btime.tv_nsec));
+        std::remove(probePath.c_str());
+        if (later) return;
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 // A product updated twice, the person's edit of its read-me kept beside
@@ -1416,6 +1664,16 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
     // A person's own link into the product, where the product puts links.
     const std::string mine = desktop + "/Mine";
     ASSERT_EQ(0, symlink(Main("Files/a.txt").c_str(), mine.c_str()));
+    // A person's links to web addresses where the product puts links: one
+    // with a second name of the person's, one only under such a name, and
+    // a copy of the link into the product under the work name of a copy.
+    const std::string news = desktop + "/News";
+    ASSERT_EQ(0, symlink("https://news.example.org/", news.c_str()));
+    ASSERT_EQ(0, link(news.c_str(), (news + ".ysetup-old").c_str()));
+    const std::string gone = desktop + "/Gone";
+    ASSERT_EQ(0, symlink("https://news.example.org/old", (gone + ".ysetup-old").c_str()));
+    ASSERT_EQ(0, symlink(Main("Files/a.txt").c_str(), (mine + ".ysetup-new").c_str()));
+    WaitForLaterBirth(gone + ".ysetup-old");
     // The identity of a person's file, as a rewritten journal may forge it.
     const auto identity = [](const std::string& path) {
         struct stat st;
@@ -1450,6 +1708,11 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
         {"the same with its identity", "l\t" + mine + "\t\ni\t" + mine + "\t" + identity(mine) + "\n"},
         {"a person's link into the product deleted at the commit",
          "D\t" + mine + "\tlink\ni\t" + mine + "\t" + identity(mine) + "\nC\n"},
+        {"a person's link to a web address deleted at the commit, its second name and identity copied",
+         "D\t" + news + "\tlink\ni\t" + news + "\t" + identity(news) + "\nC\n"},
+        {"the same under its second name only", "D\t" + gone + "\tlink\ni\t" + gone + "\t" +
+                                                    identity(gone + ".ysetup-old") + "\nC\n"},
+        {"a person's link into the product beside a copy of it under a work name", "D\t" + mine + "\tlink\n"},
         {"a person's empty folder in the product's folder said to be made by the run", "d\t" + emptyInside + "\t\n"},
         {"the same with its identity",
          "d\t" + emptyInside + "\t\ni\t" + emptyInside + "\t" + identity(emptyInside) + "\n"},

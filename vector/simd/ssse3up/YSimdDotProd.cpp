@@ -102,10 +102,10 @@ extern "C" void YSIMD(DotProd_32f)(const float* a, const float* b, int32_t count
     // alias the sources, so sums kept there would be stored on every step.
     __m128 s0 = acc[0], s1 = acc[1], s2 = acc[2], s3 = acc[3];
     for (; count >= 16; count -= 16, a += 16, b += 16) {
-      s0 = YVecOrderedAdd(s0, YVecOrderedMul(_mm_load_ps(b), _mm_load_ps(a)));
-      s1 = YVecOrderedAdd(s1, YVecOrderedMul(_mm_load_ps(b + 4), _mm_load_ps(a + 4)));
-      s2 = YVecOrderedAdd(s2, YVecOrderedMul(_mm_load_ps(b + 8), _mm_load_ps(a + 8)));
-      s3 = YVecOrderedAdd(s3, YVecOrderedMul(_mm_load_ps(b + 12), _mm_load_ps(a + 12)));
+      s0 = YVecOrderedAdd(s0, YVecOrderedMulAligned(_mm_load_ps(b), a));
+      s1 = YVecOrderedAdd(s1, YVecOrderedMulAligned(_mm_load_ps(b + 4), a + 4));
+      s2 = YVecOrderedAdd(s2, YVecOrderedMulAligned(_mm_load_ps(b + 8), a + 8));
+      s3 = YVecOrderedAdd(s3, YVecOrderedMulAligned(_mm_load_ps(b + 12), a + 12));
     }
     *result = YVecDotProductEnd(s0, s1, s2, s3, a, b, count);
     return;

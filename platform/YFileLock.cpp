@@ -1,0 +1,115 @@
+#include "platform/YFileLock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace YPlatform {
+
+namespace {
+
+// A holder that keeps finding the name taken over by another file gives up.
+constexpr int kAttempts = 16;
+
+bool SameFile(const FileIdentity& a, const struct stat& b) {
+  return a.device == uint64_t(b.st_dev) && a.inode == uint64_t(b.st_ino);
+}
+
+// The file holds exactly content.
+bool Holds(int fd, const std::string& content) {
+  std::string read(content.size() + 1, '\0');
+  size_t got = 0;
+  while (got < read.size()) {
+    const ssize_t n = pread(fd, &read[got], read.size() - got, off_t(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  return got == content.size() && read.compare(0, got, content) == 0;
+}
+
+}  // namespace
+
+int FileLock::OpenOrMake(int* fd) {
+  const std::string path = folder_.Join(name_);
+  int error = folder_.OpenFile(name_, fd, true);
+  if (error != ENOENT) return error == EINVAL || error == EISDIR ? EPERM : error;
+  // Named only once it holds its content: a file found with it is one a
+  // lock made.
+  error = folder_.CreateUnnamed(name_, 0644, fd);
+  if (error == 0) {
+    error = WriteAll(*fd, content_.data(), content_.size(), path);
+    if (error == 0) error = folder_.Name(*fd, name_);
+    if (error == 0) return 0;
+    CloseFile(*fd);
+    *fd = -1;
+    if (error != EOPNOTSUPP) return error == EEXIST ? EAGAIN : error;
+  } else if (error != EOPNOTSUPP) {
+    return error;
+  }
+  // Where no file can be made without a name, a kill before the content is
+  // written leaves an empty file: locked by the next run, never removed.
+  error = folder_.CreateFile(name_, 0644, fd);
+  if (error == EEXIST) return EAGAIN;
+  if (error != 0) return error;
+  error = WriteAll(*fd, content_.data(), content_.size(), path);
+  if (error != 0) {
+    folder_.Unlink(name_);
+    CloseFile(*fd);
+    *fd = -1;
+  }
+  return error;
+}
+
+int FileLock::TryLock(const std::string& anchor, const std::string& folder, const std::string& name,
+                      const std::string& content) {
+  Release(false);
+  std::string blocked;
+  if (int error = folder_.Open(anchor, folder, false, 0755, nullptr, &blocked)) return error;
+  name_ = name;
+  content_ = content;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    int fd = -1;
+    const int error = OpenOrMake(&fd);
+    // Made or removed by another run meanwhile: look again.
+    if (error == EAGAIN) continue;
+    if (error != 0) return error;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 022) != 0) {
+      CloseFile(fd);
+      return EPERM;
+    }
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+      const int refused = errno;
+      CloseFile(fd);
+      return refused == EAGAIN || refused == EACCES ? EWOULDBLOCK : refused;
+    }
+    // The holder before may have removed the file as it let go: the lock
+    // counts only while the name still leads to the locked file.
+    FileIdentity now;
+    if (folder_.Identity(name_, &now) == 0 && SameFile(now, st)) {
+      fd_ = fd;
+      return 0;
+    }
+    CloseFile(fd);
+  }
+  return EWOULDBLOCK;
+}
+
+void FileLock::Release(bool remove) {
+  if (fd_ < 0) return;
+  struct stat st;
+  FileIdentity now;
+  if (remove && fstat(fd_, &st) == 0 && st.st_nlink == 1 && folder_.Identity(name_, &now) == 0 && SameFile(now, st) &&
+      Holds(fd_, content_))
+    folder_.Unlink(name_);
+  CloseFile(fd_);
+  fd_ = -1;
+  folder_.Close();
+}
+
+}  // namespace YPlatform

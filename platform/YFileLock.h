@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+
+#include "platform/YSafeFolder.h"
+
+namespace YPlatform {
+
+// An exclusive lock on a file, held by an open file description: the kernel
+// drops it when the holding process ends however it ends, so a process
+// killed while holding it blocks nobody after it. The file is reached as a
+// SafeFolder reaches its entries and never through a link; its descriptor
+// is closed across exec, so a program the holder starts does not keep it.
+class FileLock {
+ public:
+  FileLock() = default;
+  ~FileLock() { Release(false); }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  // Takes the lock of the file name in folder (opened below anchor as
+  // SafeFolder::Open does, never made), without waiting. A missing file is
+  // made (0644) holding exactly content before it has its name. 0: held;
+  // EWOULDBLOCK: another holder has it; ELOOP: a link on the way or at
+  // name; EPERM: name is no regular file of this user's that only the user
+  // may write to; other errno values as they come.
+  int TryLock(const std::string& anchor, const std::string& folder, const std::string& name,
+              const std::string& content);
+  // Lets go of the lock. With remove, the file goes first while it is still
+  // the one locked, has no other name and holds exactly content: a file
+  // anyone else put there stays.
+  void Release(bool remove);
+  bool IsHeld() const { return fd_ >= 0; }
+
+ private:
+  // The file at name_ opened, or made with content_; the errno.
+  int OpenOrMake(int* fd);
+
+  SafeFolder folder_;
+  std::string name_;
+  std::string content_;
+  int fd_ = -1;
+};
+
+}  // namespace YPlatform

@@ -1,0 +1,153 @@
+#include "setup/engine/YInstallLock.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unistd.h>
+
+#include "platform/YFileLock.h"
+#include "platform/YFileSystem.h"
+#include "platform/YSystemFolders.h"
+#include "setup/engine/YInstallPaths.h"
+
+using namespace YRun;
+
+namespace {
+
+const char kLockName[] = ".ysetup-lock-";
+const char kSystemLocks[] = "/run/lock";
+// What a lock file holds: a file found holding exactly this is one a lock
+// made, to be removed.
+const char kLockText[] = "This file keeps a second run of the installer off the product while one works on it.\n";
+
+// FNV-1a: the same digest in every process and version.
+std::string Digest(const std::string& text) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4) out[size_t(i)] = kHex[hash & 15];
+    return out;
+}
+
+// A folder (never a link) that the process may write into and nobody else
+// may, or, with shared, where only its owner may remove or rename a file
+// (a folder of lock files open to everybody): a lock file there cannot be
+// taken over by another person.
+bool Fits(const std::string& path, bool shared = false) {
+    YPlatform::FileInfo info;
+    return YPlatform::GetFileInfo(path, &info, false) == 0 && info.kind == YPlatform::FileKind::Folder &&
+           ((info.mode & 0002) == 0 || (shared && (info.mode & 01000) != 0)) &&
+           faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool Exists(const std::string& path) {
+    YPlatform::FileInfo info;
+    return YPlatform::GetFileInfo(path, &info, false) == 0;
+}
+
+// The highest folder that fits from the one at from (main's first from
+// bytes; "/" itself only when below is false) down to main, as long as
+// they exist; empty when none does.
+std::string Highest(const std::string& main, size_t from, bool below) {
+    for (size_t end = from;;) {
+        const std::string at = main.substr(0, std::max<size_t>(end, 1));
+        if (!Exists(at)) return "";
+        if ((at != "/" || !below) && Fits(at)) return at;
+        if (end >= main.size()) return "";
+        end = main.find('/', end + 1);
+        if (end == std::string::npos) end = main.size();
+    }
+}
+
+// Where the lock of the product in main lies, and the anchor to open it
+// from; empty where no run of this process can change the product.
+// - Below the root or home folder: the highest fitting folder from it (a
+//   missing one: its nearest existing folder above stands for it, as for
+//   the run's walks), which no run makes or removes.
+// - Elsewhere: the system's folder of lock files; where the process may not
+//   write there, the highest fitting folder below "/".
+std::string LockFolder(const std::string& main, std::string* anchor) {
+    if (*anchor == "/") {
+        const std::string system = YPlatform::ResolveSystemPath(kSystemLocks);
+        if (Fits(system, true)) {
+            *anchor = system;
+            return system;
+        }
+        return Highest(main, 1, true);
+    }
+    while (anchor->size() > 1 && !Exists(*anchor))
+        *anchor = anchor->substr(0, std::max<size_t>(anchor->find_last_of('/'), 1));
+    return Highest(main, anchor->size(), false);
+}
+
+// The locks this process holds, by file, with how many holds each has.
+struct HeldLock {
+    YPlatform::FileLock lock;
+    int holds = 0;
+};
+std::mutex& HeldGuard() {
+    static std::mutex* guard = new std::mutex;
+    return *guard;
+}
+std::map<std::string, std::unique_ptr<HeldLock>>& HeldLocks() {
+    static auto* locks = new std::map<std::string, std::unique_ptr<HeldLock>>;
+    return *locks;
+}
+
+}  // namespace
+
+std::string YInstallLock::PathOf(const YString& mainFolder) {
+    const std::string main = WholeFolder(mainFolder);
+    std::string anchor = AnchorOf(main);
+    const std::string folder = LockFolder(main, &anchor);
+    if (folder.empty()) return "";
+    return (folder == "/" ? folder : folder + "/") + kLockName + Digest(main);
+}
+
+YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
+    const std::string main = WholeFolder(mainFolder);
+    std::string anchor = AnchorOf(main);
+    const std::string folder = LockFolder(main, &anchor);
+    if (folder.empty()) {
+        held_ = true;
+        return;
+    }
+    const std::string name = kLockName + Digest(main);
+    const std::string path = (folder == "/" ? folder : folder + "/") + name;
+    std::lock_guard<std::mutex> guard(HeldGuard());
+    std::unique_ptr<HeldLock>& entry = HeldLocks()[path];
+    if (!entry) entry.reset(new HeldLock);
+    if (entry->holds == 0) {
+        const int error = entry->lock.TryLock(anchor, folder, name, kLockText);
+        if (error != 0) {
+            HeldLocks().erase(path);
+            if (error == EWOULDBLOCK && !refuse) return;
+            if (error == EWOULDBLOCK)
+                Fail("Another run of the installer is working on \"{0}\" now. Wait until it has ended, then start "
+                     "again.",
+                     main);
+            if (error == ELOOP) FailLink(path);
+            Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
+                 path, YException::kCannotCreate);
+        }
+    }
+    ++entry->holds;
+    path_ = path;
+    held_ = true;
+}
+
+YInstallLock::~YInstallLock() {
+    if (path_.empty()) return;
+    std::lock_guard<std::mutex> guard(HeldGuard());
+    const auto found = HeldLocks().find(path_);
+    if (found == HeldLocks().end() || --found->second->holds > 0) return;
+    found->second->lock.Release(true);
+    HeldLocks().erase(found);
+}

@@ -1,0 +1,380 @@
+// Two runs on one product at once: the second is refused while the first
+// works, the product ends whole with its state or gone, and a lock left by a
+// killed holder blocks nobody.
+#include "setup/engine/YInstallLock.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "setup/engine/YInstallRun.h"
+#include "setup/engine/YUninstallThread.h"
+#include "tests/setup/engine/YInstallationFixture.h"
+
+using namespace enginetest;
+
+namespace {
+
+const char* const kProduct = R"(<setup name="Product">
+  <files enabled="1" destination="{programfiles}/Product/Files">
+    <file name="a.txt" op="create" data="alpha"/>
+    <file name="b.txt" op="create" data="beta" repeat="1000"/>
+    <dir name="sub" op="create"><file name="c.txt" op="create" data="gamma"/></dir>
+  </files>
+  <shortcut name="Uninstall" preset="uninstall"/>
+  <shortcutdirectory name="Tools"><shortcut name="Tool" destination="{programfiles}/Product/Files/a.txt"/></shortcutdirectory>
+</setup>)";
+
+const std::string kBusy = "Another run of the installer is working on";
+
+std::string Main(const std::string& name = "") {
+    return ytest::RootDir() + "/Applications/Product" + (name.empty() ? "" : "/" + name);
+}
+
+// Empty sandbox folders but for a letter of the person's.
+Snapshot Fresh() {
+    ClearDir(ytest::RootDir());
+    ClearDir(ytest::HomeDir());
+    YFile::CreatePath(Text(ytest::RootDir()));
+    ytest::WriteFile(ytest::HomeDir() + "/Documents/letter.txt", "dear");
+    return Sandbox();
+}
+
+// Runs the installation; its error text. progress, when given, sees it.
+// Each process builds its own definition and bundle to install from: runs
+// started together write nothing the other reads.
+std::string Install(YInstallProgress* progress = nullptr) {
+    const std::string own = "run-" + std::to_string(getpid());
+    const std::unique_ptr<YLargeResourceLibrary> library = BuildLibrary(kProduct, 0, own + ".dat");
+    ytest::WriteFile(T(own + "/Contents/MacOS/setup.bin"), "installer");
+    ytest::WriteFile(T(own + "/Contents/Resources/strings.xml"), "<strings/>");
+    YInstallThread thread;
+    ThreadEndListener<YInstallThread> window{thread};
+    thread.request.macros.CreatePathMacros();
+    thread.request.definition = library.get();
+    thread.request.modulePath = Text(T(own));
+    thread.mainFolder = Text(Main());
+    thread.progress = progress;
+    window.Run();
+    return Utf8(thread.errorText);
+}
+
+// A child's end: 0 when body's run ended without an error, 2 when it was
+// refused because another run works on the product, 1 otherwise. Nothing
+// leaves the child but its status.
+template <class Body>
+[[noreturn]] void EndChild(Body body) {
+    int status = 1;
+    try {
+        const std::string error = body();
+        status = error.empty() ? 0 : error.find("Another run of the installer is working on") != std::string::npos ? 2 : 1;
+    } catch (...) {
+    }
+    _exit(status);
+}
+
+// The uninstaller over the product's state, which it loads holding the
+// product's lock, as the setup program does; the error that ended it, or "".
+std::string Uninstall(YInstallProgress* progress = nullptr) {
+    std::unique_ptr<YInstallLock> hold;
+    YXmlItem state;
+    try {
+        hold.reset(new YInstallLock(Text(Main())));
+        state.LoadFile(Text(Main("setup.state")));
+    } catch (const YException& e) {
+        return Utf8(e.Message());
+    }
+    ReportingUninstall thread;
+    ThreadEndListener<YUninstallThread> window{thread};
+    thread.state = &state;
+    thread.mainFolder = Text(Main());
+    thread.stateFolder = Text(Main());
+    thread.progress = progress;
+    window.Run();
+    return thread.error;
+}
+
+using RunBody = std::function<std::string(YInstallProgress*)>;
+
+// Stops the run it watches at its first bar, which comes once the run
+// began, until the process that started it lets it go on.
+class PausingProgress : public YInstallProgress {
+public:
+    PausingProgress(int ready, int go) : ready_(ready), go_(go) {}
+    void SetStatusText(const YString&) override {}
+    void SetItemText(const YString&) override {}
+    void SetInfoText(const YString&, bool) override {}
+    void SetFileBar(int64, int64, int64) override { Pause(); }
+    void SetTotalBar(int64, int64, int64) override { Pause(); }
+
+private:
+    void Pause() {
+        if (paused_) return;
+        paused_ = true;
+        char byte = 'p';
+        if (write(ready_, &byte, 1) != 1 || read(go_, &byte, 1) != 1) _exit(3);
+    }
+    int ready_, go_;
+    bool paused_ = false;
+};
+
+// A run in a child process that stops in the middle, holding what it holds.
+class PausedRun {
+public:
+    explicit PausedRun(const RunBody& run) {
+        if (pipe(ready_) != 0 || pipe(go_) != 0) ADD_FAILURE() << "pipe";
+        child_ = fork();
+        if (child_ == 0) {
+            close(ready_[0]);
+            close(go_[1]);
+            PausingProgress progress(ready_[1], go_[0]);
+            EndChild([&] { return run(&progress); });
+        }
+        close(ready_[1]);
+        close(go_[0]);
+    }
+    ~PausedRun() {
+        close(ready_[0]);
+        close(go_[1]);
+        if (child_ > 0) Finish();
+    }
+    // Waits until the run stopped; false when it ended first.
+    bool WaitPaused() {
+        char byte = 0;
+        return read(ready_[0], &byte, 1) == 1;
+    }
+    // Lets the run go on to its end; the child's exit status (0: no error).
+    int Finish() {
+        int status = 0;
+        // A child that ended already reads nothing (and a write would end
+        // this process).
+        if (waitpid(child_, &status, WNOHANG) == 0) {
+            const char byte = 'g';
+            if (write(go_[1], &byte, 1) != 1) ADD_FAILURE() << "write";
+            waitpid(child_, &status, 0);
+        }
+        child_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    void Kill() {
+        kill(child_, SIGKILL);
+        int status = 0;
+        waitpid(child_, &status, 0);
+        child_ = -1;
+    }
+
+private:
+    pid_t child_ = -1;
+    int ready_[2] = {-1, -1};
+    int go_[2] = {-1, -1};
+};
+
+// Whole with its state (and then uninstalled to the empty sandbox), or gone.
+void ExpectWholeOrGone(const Snapshot& empty, bool whole) {
+    EXPECT_EQ(whole, YFile::Exists(Text(Main("setup.state"))));
+    if (whole) {
+        EXPECT_EQ(Repeat("beta", 1000), ytest::ReadFile(Main("Files/b.txt")));
+        EXPECT_EQ("gamma", ytest::ReadFile(Main("Files/sub/c.txt")));
+        EXPECT_EQ("", Uninstall());
+    }
+    EXPECT_EQ(empty, Sandbox());
+}
+
+}  // namespace
+
+// The second run starts while the first is in the middle of its work: it is
+// refused with a message, recovery leaves the first one's journal alone,
+// and the first ends as if alone.
+TEST(YInstallLockTest, ASecondRunOnTheProductIsRefusedWhileTheFirstWorks) {
+    const struct {
+        const char* name;
+        bool installed;
+        RunBody first, second;
+        bool whole;
+    } cases[] = {
+        {"an installation, then an uninstallation", true, Install, Uninstall, true},
+        {"an uninstallation, then an installation", true, Uninstall, Install, false},
+        {"two installations", false, Install, Install, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Snapshot empty = Fresh();
+        if (c.installed) {
+            ASSERT_EQ("", Install());
+        }
+        {
+            PausedRun first(c.first);
+            ASSERT_TRUE(first.WaitPaused());
+            // The lock is a file of the user's that others may not write to.
+            struct stat st;
+            const std::string lock = YInstallLock::PathOf(Text(Main()));
+            ASSERT_EQ(0, lstat(lock.c_str(), &st)) << lock;
+            EXPECT_EQ(0644u, st.st_mode & 07777);
+            EXPECT_EQ(0u, lock.find(ytest::RootDir() + "/.ysetup-lock-")) << lock;
+            const std::string journal = ytest::ReadFile(Main(".ysetup-journal"));
+            EXPECT_EQ(YInstallRun::kNothing, YInstallRun::Recover(Text(Main())));
+            EXPECT_EQ(journal, ytest::ReadFile(Main(".ysetup-journal")));
+            EXPECT_NE(std::string::npos, c.second(nullptr).find(kBusy));
+            EXPECT_EQ(0, first.Finish());
+        }
+        ExpectWholeOrGone(empty, c.whole);
+    }
+}
+
+// Two runs started together in both orders, each time: whichever way they
+// meet, the product ends whole with its state or gone, never a mix.
+TEST(YInstallLockTest, RunsStartedTogetherLeaveTheProductWholeOrGone) {
+    const struct {
+        const char* name;
+        bool installed;
+        RunBody first, second;
+    } cases[] = {
+        {"an installation and an uninstallation", true, Install, Uninstall},
+        {"an uninstallation and an installation", true, Uninstall, Install},
+        {"two installations", false, Install, Install},
+    };
+    for (const auto& c : cases) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(std::string(c.name) + " round " + std::to_string(round));
+            const Snapshot empty = Fresh();
+            if (c.installed) {
+            ASSERT_EQ("", Install());
+        }
+            pid_t children[2];
+            int start[2];
+            ASSERT_EQ(0, pipe(start));
+            for (int k = 0; k < 2; ++k) {
+                children[k] = fork();
+                if (children[k] == 0) {
+                    close(start[1]);
+                    char byte;
+                    // Both begin as the pipe closes.
+                    (void)read(start[0], &byte, 1);
+                    EndChild([&] { return (k == 0 ? c.first : c.second)(nullptr); });
+                }
+            }
+            close(start[0]);
+            close(start[1]);
+            int ends[2];
+            for (int k = 0; k < 2; ++k) {
+                int status = 0;
+                waitpid(children[k], &status, 0);
+                ends[k] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                // Done, or refused while the other worked.
+                EXPECT_TRUE(ends[k] == 0 || ends[k] == 2) << k << " ended " << ends[k];
+            }
+            ExpectWholeOrGone(empty, YFile::Exists(Text(Main("setup.state"))));
+        }
+    }
+}
+
+// A holder killed with the lock held blocks nobody: the next run takes the
+// lock, and its end removes the file the killed one left.
+TEST(YInstallLockTest, ALockLeftByAKilledRunBlocksNoRun) {
+    const Snapshot empty = Fresh();
+    const std::string lock = YInstallLock::PathOf(Text(Main()));
+    {
+        PausedRun holder([](YInstallProgress* progress) {
+            const YInstallLock held(Text(Main()));
+            progress->SetTotalBar(0, 1, 0);
+            return std::string();
+        });
+        ASSERT_TRUE(holder.WaitPaused());
+        EXPECT_NE(std::string::npos, Install().find(kBusy));
+        EXPECT_EQ(empty.size() + 1, Sandbox().size());
+        holder.Kill();
+    }
+    EXPECT_EQ(0, access(lock.c_str(), F_OK));
+    ASSERT_EQ("", Install());
+    EXPECT_EQ("", Uninstall());
+    EXPECT_EQ(empty, Sandbox());
+}
+
+// Holds nest in one process; a hold that is refused holds nothing.
+TEST(YInstallLockTest, HoldsNestInOneProcess) {
+    const Snapshot empty = Fresh();
+    {
+        const YInstallLock outer(Text(Main()));
+        // The setup program holds its product while its runs take it again.
+        ASSERT_EQ("", Install());
+        EXPECT_EQ("", Uninstall());
+        EXPECT_EQ(0, access(YInstallLock::PathOf(Text(Main())).c_str(), F_OK));
+    }
+    EXPECT_EQ(empty, Sandbox());
+}
+
+// What lies under the lock's name and is no lock file of the user's is
+// refused, never followed, changed or removed; a file of the user's with
+// other bytes serves as the lock and stays.
+TEST(YInstallLockTest, AnythingElseUnderTheLocksNameIsNeitherFollowedNorRemoved) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* refusal;  // empty: the run goes on
+    } cases[] = {
+        {"a link to a person's file", [](const std::string& at) { ASSERT_EQ(0, symlink(T("persons.txt").c_str(), at.c_str())); },
+         "holds a symbolic link"},
+        {"a folder", [](const std::string& at) { ASSERT_EQ(0, mkdir(at.c_str(), 0755)); }, "could not be created"},
+        {"a file others may write to",
+         [](const std::string& at) {
+             ytest::WriteFile(at, "theirs");
+             ASSERT_EQ(0, chmod(at.c_str(), 0666));
+         },
+         "could not be created"},
+        {"a file of the user's", [](const std::string& at) { ytest::WriteFile(at, "mine"); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        ytest::WriteFile(T("persons.txt"), "private");
+        const std::string lock = YInstallLock::PathOf(Text(Main()));
+        c.make(lock);
+        const Snapshot before = Sandbox();
+        const std::string error = Install();
+        if (*c.refusal != 0) {
+            EXPECT_NE(std::string::npos, error.find(c.refusal)) << error;
+            EXPECT_EQ(before, Sandbox());
+        } else {
+            EXPECT_EQ("", error);
+            EXPECT_EQ("", Uninstall());
+            EXPECT_EQ(before, Sandbox());
+        }
+        EXPECT_EQ("private", ytest::ReadFile(T("persons.txt")));
+    }
+}
+
+// Every run on a product finds the same file, before the folders on the way
+// to it exist and after: in the root or home folder above it, else in the
+// system's folder of lock files, else in the highest folder below "/" that
+// only the user may write to (the test's folder: "/tmp" is everybody's).
+TEST(YInstallLockTest, EveryRunFindsTheProductsLockInTheSamePlace) {
+    Fresh();
+    const std::string home = ytest::HomeDir() + "/Applications/Tools/Product";
+    const std::string outside = T("outside/Product");
+    const std::string before = YInstallLock::PathOf(Text(Main()));
+    EXPECT_EQ(0u, before.find(ytest::RootDir() + "/.ysetup-lock-")) << before;
+    EXPECT_EQ(ytest::RootDir().size() + 14 + 16, before.size()) << before;
+    EXPECT_EQ(before, YInstallLock::PathOf(Text(Main() + "/")));
+    EXPECT_EQ(0u, YInstallLock::PathOf(Text(home)).find(ytest::HomeDir() + "/.ysetup-lock-"));
+    EXPECT_NE(YInstallLock::PathOf(Text(home)).substr(ytest::HomeDir().size()), before.substr(ytest::RootDir().size()));
+    EXPECT_EQ(0u, YInstallLock::PathOf(Text(outside)).find(ytest::TempDir() + "/.ysetup-lock-"));
+    ASSERT_EQ("", Install());
+    YFile::CreatePath(Text(home));
+    YFile::CreatePath(Text(outside));
+    EXPECT_EQ(before, YInstallLock::PathOf(Text(Main())));
+    EXPECT_EQ(0u, YInstallLock::PathOf(Text(home)).find(ytest::HomeDir() + "/.ysetup-lock-"));
+    // The system's folder of lock files, also one open to everybody that
+    // lets only a file's owner remove it.
+    const std::string locks = ytest::RootDir() + "/run/lock";
+    YFile::CreatePath(Text(locks));
+    for (const mode_t mode : {0755, 01777}) {
+        ASSERT_EQ(0, chmod(locks.c_str(), mode));
+        EXPECT_EQ(0u, YInstallLock::PathOf(Text(outside)).find(locks + "/.ysetup-lock-")) << mode;
+    }
+    ASSERT_EQ(0, chmod(locks.c_str(), 0777));
+    EXPECT_EQ(0u, YInstallLock::PathOf(Text(outside)).find(ytest::TempDir() + "/.ysetup-lock-"));
+    EXPECT_EQ("", Uninstall());
+}
