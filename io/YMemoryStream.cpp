@@ -22,17 +22,24 @@ const int32 kMaxCapacity = INT32_MAX;
 
 YMemoryStream::YMemoryStream() {}
 
+// The member's own destructor lets go of the body: a new empty one, as
+// DropBuffer makes, could fail while out of memory, and a destructor that
+// throws ends the process.
 YMemoryStream::~YMemoryStream() {
-    DropBuffer();
+    OwnSharedBytes();
 }
 
-void YMemoryStream::DropBuffer() {
+void YMemoryStream::OwnSharedBytes() {
     if (buffer_.IsBorrowed() && buffer_.ReferenceCount() > 1) {
         // The body is shared: turning its borrowed bytes into an owned copy
         // in place keeps every other holder's bytes and length valid.
         YByteBuffer& shared = const_cast<YByteBuffer&>(buffer_.Buffer());
         shared.Assign(shared);
     }
+}
+
+void YMemoryStream::DropBuffer() {
+    OwnSharedBytes();
     buffer_ = YSharedBuffer();
     length_ = 0;
     position_ = 0;

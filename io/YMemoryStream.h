@@ -71,9 +71,11 @@ public:
     uint8* GetWritableBuffer() { return buffer_.Writable().Data(); }
 
 private:
-    // Lets go of the buffer. When the buffer borrows memory that other
-    // holders still share, they are given a copy of their own first, so that
-    // none of them is left pointing at memory its owner takes back.
+    // When the buffer borrows memory that other holders still share, they
+    // are given a copy of their own, so that none of them is left pointing at
+    // memory its owner takes back.
+    void OwnSharedBytes();
+    // Lets go of the buffer (after OwnSharedBytes) for a new empty one.
     void DropBuffer();
     // The capacity after growth to n.
     int32 GrownCapacity(int32 n) const;

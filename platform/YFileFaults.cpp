@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace YPlatform {
@@ -73,6 +74,7 @@ int CheckFileFault(const std::string& path, FileOp op) {
     table.rules.erase(table.rules.begin() + (long)i);
     g_anyRules.store(!table.rules.empty());
     if (error == kKillProcess) raise(SIGKILL);
+    if (error == kOutOfMemory) throw std::bad_alloc();
     return error;
   }
   return 0;

@@ -36,6 +36,10 @@ void FailFileOperation(const std::string& path, int error, FileOp op = FileOp::A
 // of failing the operation: tests of what a killed run leaves behind.
 constexpr int kKillProcess = -9;
 
+// The error value of a rule that throws std::bad_alloc from the operation, as
+// an allocation beside it would once memory runs out.
+constexpr int kOutOfMemory = -12;
+
 // Drops every rule that has not fired yet.
 void ClearFileFaults();
 

@@ -39,7 +39,15 @@ using namespace YRun;
 YInstallRun::YInstallRun() : folders_(new YInstallFolders), umask_(YPlatform::ProcessUmask()) {}
 
 YInstallRun::~YInstallRun() {
-    if (open_) Rollback();
+    if (!open_) return;
+    // Undoing needs memory. Without it the journal stays for the next start
+    // to undo, as after a kill: a destructor that throws ends the process.
+    try {
+        Rollback();
+    } catch (...) {
+        if (journal_ >= 0) YPlatform::CloseFile(journal_);
+        journal_ = -1;
+    }
 }
 
 void YInstallRun::Begin(const YString& folder) {

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,25 @@
 #include "io/YMemoryStream.h"
 #include "tests/core/YStringTestUtil.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+#endif
+
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator calls this for every allocation, new and malloc
+// alike; it counts this thread's while set.
+thread_local bool t_counting = false;
+thread_local int t_allocations = 0;
+
+void CountAllocation(const volatile void*, size_t) {
+    if (t_counting)
+        ++t_allocations;
+}
+void IgnoreFree(const volatile void*) {}
+#endif
 
 std::string Content(const YMemoryStream& s) {
     return std::string(reinterpret_cast<const char*>(s.GetBuffer().Data()), static_cast<size_t>(s.GetLength()));
@@ -247,6 +266,29 @@ TEST(YMemoryStream, DetachingASharedBufferLeavesTheOtherStreamWhole) {
     c.Detach();
     EXPECT_EQ(Content(d), "owned");
     EXPECT_EQ(c.GetSize(), 0);
+}
+
+// A stream is often let go while an allocation failure unwinds the stack: its
+// destructor must not need memory, or the process ends.
+TEST(YMemoryStream, LettingGoOfAStreamAllocatesNothing) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "counts allocations through the address sanitizer's hooks";
+#else
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreFree);
+    ASSERT_NE(installed, 0);
+    auto owned = std::make_unique<YMemoryStream>();
+    WriteText(*owned, "owned");
+    auto sharing = std::make_unique<YMemoryStream>();
+    sharing->ShareFrom(*owned);
+    auto empty = std::make_unique<YMemoryStream>();
+    t_counting = true;
+    t_allocations = 0;
+    owned.reset();
+    sharing.reset();
+    empty.reset();
+    t_counting = false;
+    EXPECT_EQ(t_allocations, 0);
+#endif
 }
 
 TEST(YMemoryStream, SetSizeAndSetCapacity) {

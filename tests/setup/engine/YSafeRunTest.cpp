@@ -330,6 +330,46 @@ TEST(YSafeRunTest, AKilledRunIsUndoneOrFinishedByTheNextRun) {
     EXPECT_EQ(installed, Take());
 }
 
+// Memory runs out during an uninstallation, and again while it is undone:
+// the run ends with its failure instead of ending the process, and leaves its
+// journal for the next start, which puts everything back.
+TEST(YSafeRunTest, AnUndoThatRunsOutOfMemoryLeavesItsJournalForTheNextStart) {
+    using YPlatform::FileOp;
+    ClearDir(ytest::RootDir());
+    ClearDir(ytest::HomeDir());
+    ASSERT_EQ("", Install());
+    const Snapshot installed = Take();
+    const pid_t child = fork();
+    if (child == 0) {
+        // Setting a.txt aside fails; b.txt, set aside before it, is the
+        // undo's to put back, its second rename.
+        YPlatform::FailFileOperation(Main("Files/a.txt"), YPlatform::kOutOfMemory, FileOp::Rename);
+        YPlatform::FailFileOperation(Main("Files/sub/b.txt"), YPlatform::kOutOfMemory, FileOp::Rename, 1);
+        // Run here, on this thread, so that the failure reaches this test.
+        struct Here : YUninstallThread {
+            int32 Run() { return Thread(); }
+        } uninstall;
+        YXmlItem state;
+        state.LoadFile(Text(Main("setup.state")));
+        uninstall.state = &state;
+        uninstall.mainFolder = state.GetRequiredAttribute(YString("mainpath"));
+        uninstall.stateFolder = Text(ytest::RootDir() + kMain);
+        try {
+            uninstall.Run();
+        } catch (const std::bad_alloc&) {
+            _exit(YPlatform::AnyFileFaults() ? 2 : 0);
+        }
+        _exit(3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "2: a fault did not fire, 3: no failure";
+    EXPECT_NE(installed, Take());
+    YInstallRun::Recover(Text(ytest::RootDir() + kMain));
+    EXPECT_EQ(installed, Take());
+}
+
 TEST(YSafeRunTest, RunsShowTheirProgressInOrder) {
     ProgressLog log;
     {
