@@ -307,6 +307,56 @@ int ReadLink(const std::string& path, std::string* target) {
   }
 }
 
+int ResolvePath(const std::string& path, std::string* resolved) {
+  if (path.empty() || path[0] != '/') return EINVAL;
+  // Components still to walk, the next one last.
+  std::vector<std::string> rest;
+  const auto push = [&rest](const std::string& text) {
+    for (size_t end = text.size(); end > 0;) {
+      const size_t slash = text.find_last_of('/', end - 1);
+      const size_t begin = slash == std::string::npos ? 0 : slash + 1;
+      if (end > begin) rest.push_back(text.substr(begin, end - begin));
+      if (slash == std::string::npos) break;
+      end = slash;
+    }
+  };
+  push(path);
+  std::string at = "/";
+  // Once a component is missing, what follows is only text: a later ".."
+  // may still come back to existing folders, which are looked at again.
+  int links = 0;
+  while (!rest.empty()) {
+    const std::string name = rest.back();
+    rest.pop_back();
+    if (name == ".") continue;
+    if (name == "..") {
+      const size_t slash = at.find_last_of('/');
+      at = slash == 0 ? "/" : at.substr(0, slash);
+      continue;
+    }
+    const std::string next = at == "/" ? "/" + name : at + "/" + name;
+    struct stat info;
+    if (lstat(next.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      // Read as it stands: a fault a test sets on a run's steps must not
+      // change what the run takes the path for.
+      std::string target(std::max<size_t>(size_t(info.st_size), 4096) + 1, '\0');
+      const ssize_t n = readlink(next.c_str(), &target[0], target.size());
+      if (n <= 0 || size_t(n) >= target.size()) {
+        at = next;
+        continue;
+      }
+      target.resize(size_t(n));
+      if (++links > 40) return ELOOP;
+      push(target);
+      if (target[0] == '/') at = "/";
+      continue;
+    }
+    at = next;
+  }
+  *resolved = at;
+  return 0;
+}
+
 int GetCurrentFolder(std::string* path) {
   std::vector<char> buffer(256);
   for (;;) {

@@ -101,6 +101,12 @@ int CreateSymlink(const std::string& target, const std::string& link);
 // The text of a link, whole.
 int ReadLink(const std::string& path, std::string* target);
 
+// One text for an absolute path: the part that exists with its links
+// resolved, then the rest, with ".", ".." and repeated '/' removed and no
+// trailing '/'. A component that cannot be looked at (no permission) is
+// taken as it stands. ELOOP after 40 links; EINVAL for a relative path.
+int ResolvePath(const std::string& path, std::string* resolved);
+
 // The process's current folder, whole.
 int GetCurrentFolder(std::string* path);
 int SetCurrentFolder(const std::string& path);

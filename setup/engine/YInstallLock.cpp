@@ -6,8 +6,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
+#include <vector>
 #include <unistd.h>
 
+#include "platform/YElevation.h"
 #include "platform/YFileLock.h"
 #include "platform/YFileSystem.h"
 #include "platform/YSystemFolders.h"
@@ -18,7 +21,10 @@ using namespace YRun;
 namespace {
 
 const char kLockName[] = ".ysetup-lock-";
-const char kSystemLocks[] = "/run/lock";
+// Where the administrator's locks lie: a folder only the administrator may
+// write to (never the folder of lock files open to everybody, where anyone
+// could make a lock's name first).
+const char kAdminLocks[] = "/run";
 // What a lock file holds: a file found holding exactly this is one a lock
 // made, to be removed.
 const char kLockText[] = "This file keeps a second run of the installer off the product while one works on it.\n";
@@ -37,14 +43,15 @@ std::string Digest(const std::string& text) {
 }
 
 // A folder (never a link) that the process may write into and nobody else
-// may, or, with shared, where only its owner may remove or rename a file
-// (a folder of lock files open to everybody): a lock file there cannot be
-// taken over by another person.
-bool Fits(const std::string& path, bool shared = false) {
+// may: a lock file there cannot be taken over by another person. With own,
+// it also belongs to the process's user or the administrator, so that its
+// owner cannot make a lock's name first either.
+bool Fits(const std::string& path, bool own) {
     YPlatform::FileInfo info;
+    struct stat owner;
     return YPlatform::GetFileInfo(path, &info, false) == 0 && info.kind == YPlatform::FileKind::Folder &&
-           ((info.mode & 0002) == 0 || (shared && (info.mode & 01000) != 0)) &&
-           faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+           (info.mode & 0022) == 0 && faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0 &&
+           (!own || (lstat(path.c_str(), &owner) == 0 && (owner.st_uid == geteuid() || owner.st_uid == 0)));
 }
 
 bool Exists(const std::string& path) {
@@ -55,36 +62,47 @@ bool Exists(const std::string& path) {
 // The highest folder that fits from the one at from (main's first from
 // bytes; "/" itself only when below is false) down to main, as long as
 // they exist; empty when none does.
-std::string Highest(const std::string& main, size_t from, bool below) {
+std::string Highest(const std::string& main, size_t from, bool below, bool own) {
     for (size_t end = from;;) {
         const std::string at = main.substr(0, std::max<size_t>(end, 1));
         if (!Exists(at)) return "";
-        if ((at != "/" || !below) && Fits(at)) return at;
+        if ((at != "/" || !below) && Fits(at, own)) return at;
         if (end >= main.size()) return "";
         end = main.find('/', end + 1);
         if (end == std::string::npos) end = main.size();
     }
 }
 
-// Where the lock of the product in main lies, and the anchor to open it
-// from; empty where no run of this process can change the product.
-// - Below the root or home folder: the highest fitting folder from it (a
-//   missing one: its nearest existing folder above stands for it, as for
-//   the run's walks), which no run makes or removes.
-// - Elsewhere: the system's folder of lock files; where the process may not
-//   write there, the highest fitting folder below "/".
+// Where the lock of the product whose identity is main lies, and the anchor
+// to open it from; empty where no run of this process can change the
+// product. Every text here is in its one form (links resolved), so that
+// every name of the product finds the same file.
+// - Below the root or home folder: that folder, or where it does not fit,
+//   the highest fitting folder below it (a missing one: its nearest
+//   existing folder above stands for it, as for the run's walks).
+// - Elsewhere, for the administrator: the system's "/run" below the root
+//   folder, else the root folder; for a person: the home folder. Failing
+//   those, the highest folder below "/" on the way that fits.
 std::string LockFolder(const std::string& main, std::string* anchor) {
-    if (*anchor == "/") {
-        const std::string system = YPlatform::ResolveSystemPath(kSystemLocks);
-        if (Fits(system, true)) {
-            *anchor = system;
-            return system;
-        }
-        return Highest(main, 1, true);
+    const std::string root = Identity(YPlatform::RootFolder());
+    const std::string home = Identity(YPlatform::HomeFolder());
+    *anchor = "/";
+    for (const std::string& candidate : {root, home})
+        if (candidate.size() > anchor->size() && Holds(candidate, main)) *anchor = candidate;
+    if (*anchor != "/") {
+        while (anchor->size() > 1 && !Exists(*anchor))
+            *anchor = anchor->substr(0, std::max<size_t>(anchor->find_last_of('/'), 1));
+        return Highest(main, anchor->size(), false, false);
     }
-    while (anchor->size() > 1 && !Exists(*anchor))
-        *anchor = anchor->substr(0, std::max<size_t>(anchor->find_last_of('/'), 1));
-    return Highest(main, anchor->size(), false);
+    const std::vector<std::string> own =
+        YPlatform::RunsAsRoot() ? std::vector<std::string>{Identity(YPlatform::ResolveSystemPath(kAdminLocks)), root}
+                                : std::vector<std::string>{home};
+    for (const std::string& folder : own)
+        if (folder != "/" && Fits(folder, true)) {
+            *anchor = folder;
+            return folder;
+        }
+    return Highest(main, 1, true, true);
 }
 
 // The locks this process holds, by file, with how many holds each has.
@@ -104,16 +122,16 @@ std::map<std::string, std::unique_ptr<HeldLock>>& HeldLocks() {
 }  // namespace
 
 std::string YInstallLock::PathOf(const YString& mainFolder) {
-    const std::string main = WholeFolder(mainFolder);
-    std::string anchor = AnchorOf(main);
+    const std::string main = Identity(mainFolder);
+    std::string anchor;
     const std::string folder = LockFolder(main, &anchor);
     if (folder.empty()) return "";
     return (folder == "/" ? folder : folder + "/") + kLockName + Digest(main);
 }
 
 YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
-    const std::string main = WholeFolder(mainFolder);
-    std::string anchor = AnchorOf(main);
+    const std::string main = Identity(mainFolder);
+    std::string anchor;
     const std::string folder = LockFolder(main, &anchor);
     if (folder.empty()) {
         held_ = true;

@@ -7,6 +7,7 @@
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "io/YFileSupport.h"
+#include "platform/YFileSystem.h"
 #include "platform/YSystemFolders.h"
 
 using YPlatform::SafeFolder;
@@ -63,6 +64,16 @@ std::string WholeFolder(const YString& path) {
     if (folder.empty() || folder[0] != '/')
         Fail("Invalid file name \"{0}\" in the installation log.", folder, YException::kInvalidArgument);
     return folder;
+}
+
+std::string Identity(const YString& path) { return Identity(WholeFolder(path)); }
+
+std::string Identity(const std::string& path) {
+    std::string resolved;
+    const int error = YPlatform::ResolvePath(path, &resolved);
+    if (error == ELOOP) FailLink(path);
+    if (error != 0) Fail("Invalid file name \"{0}\" in the installation log.", path, YException::kInvalidArgument);
+    return resolved;
 }
 
 void Split(const std::string& path, std::string* parent, std::string* name) {

@@ -28,6 +28,12 @@ bool ComesBack(const YString& text);
 // The system text of the folder path without a trailing '/'; a path that is
 // not absolute is refused (throws).
 std::string WholeFolder(const YString& path);
+// The one text of a product's folder, whatever text names it: the part that
+// exists with its links resolved, ".", ".." and repeated '/' removed. A
+// path that is not absolute is refused, as by WholeFolder; so is one whose
+// links loop.
+std::string Identity(const YString& path);
+std::string Identity(const std::string& path);
 // What follows the last '/' of path.
 YString LastName(const YString& path);
 
