@@ -59,40 +59,35 @@ bool Exists(const std::string& path) {
     return YPlatform::GetFileInfo(path, &info, false) == 0;
 }
 
-// The highest folder that fits from the one at from (main's first from
-// bytes; "/" itself only when below is false) down to main, as long as
-// they exist; empty when none does.
-std::string Highest(const std::string& main, size_t from, bool below, bool own) {
-    for (size_t end = from;;) {
-        const std::string at = main.substr(0, std::max<size_t>(end, 1));
+// The highest folder below "/" on the way to main that fits and belongs to
+// the process's user, as long as they exist; empty when none does.
+std::string Highest(const std::string& main) {
+    for (size_t end = main.find('/', 1);; end = main.find('/', end + 1)) {
+        const std::string at = main.substr(0, end);
         if (!Exists(at)) return "";
-        if ((at != "/" || !below) && Fits(at, own)) return at;
-        if (end >= main.size()) return "";
-        end = main.find('/', end + 1);
-        if (end == std::string::npos) end = main.size();
+        if (Fits(at, true)) return at;
+        if (end == std::string::npos) return "";
     }
 }
 
 // Where the lock of the product whose identity is main lies, and the anchor
 // to open it from; empty where no run of this process can change the
 // product. Every text here is in its one form (links resolved), so that
-// every name of the product finds the same file.
-// - Below the root or home folder: that folder, or where it does not fit,
-//   the highest fitting folder below it (a missing one: its nearest
-//   existing folder above stands for it, as for the run's walks).
-// - Elsewhere, for the administrator: the system's "/run" below the root
-//   folder, else the root folder; for a person: the home folder. Failing
-//   those, the highest folder below "/" on the way that fits.
+// every name of the product finds the same file, and none is a folder that
+// a run on the product makes or removes:
+// - below the root or home folder: that folder;
+// - else, for the administrator, the system's "/run" below the root folder,
+//   else the root folder; for a person, the home folder;
+// - failing those, the highest folder below "/" on the way that fits.
 std::string LockFolder(const std::string& main, std::string* anchor) {
     const std::string root = Identity(YPlatform::RootFolder());
     const std::string home = Identity(YPlatform::HomeFolder());
-    *anchor = "/";
+    std::string holder = "/";
     for (const std::string& candidate : {root, home})
-        if (candidate.size() > anchor->size() && Holds(candidate, main)) *anchor = candidate;
-    if (*anchor != "/") {
-        while (anchor->size() > 1 && !Exists(*anchor))
-            *anchor = anchor->substr(0, std::max<size_t>(anchor->find_last_of('/'), 1));
-        return Highest(main, anchor->size(), false, false);
+        if (candidate.size() > holder.size() && Holds(candidate, main)) holder = candidate;
+    if (holder != "/" && Fits(holder, false)) {
+        *anchor = holder;
+        return holder;
     }
     const std::vector<std::string> own =
         YPlatform::RunsAsRoot() ? std::vector<std::string>{Identity(YPlatform::ResolveSystemPath(kAdminLocks)), root}
@@ -102,7 +97,8 @@ std::string LockFolder(const std::string& main, std::string* anchor) {
             *anchor = folder;
             return folder;
         }
-    return Highest(main, 1, true, true);
+    *anchor = "/";
+    return Highest(main);
 }
 
 // The locks this process holds, by file, with how many holds each has.

@@ -9,20 +9,21 @@
 // product's main folder from before it reads anything there to its end.
 //
 // The lock is a kernel lock on a file that a killed holder leaves unlocked,
-// so it never blocks the next run. The file lies in a folder that exists
-// before a run and after it, whatever the run makes or removes on the way
-// to the main folder, so that every run on the product finds the same one:
-// below the root or home folder, the highest folder from there to the main
-// folder that the process may write to; elsewhere the system's folder of
-// lock files ("/run/lock" below the root folder), or, where the process may
-// not write there, the highest such folder below "/". A folder others may
-// write to is passed over (but for a system's folder of lock files that
-// lets only a file's owner remove it). The file is named ".ysetup-lock-" and the main
-// folder's digest, made 0644 holding a line of its own, and removed as the
+// so it never blocks the next run. Every text of the main folder (a root or
+// home folder reached through a link, doubled slashes, "." and "..") names
+// one product: the file's place and name come from the folder's identity
+// (YRun::Identity), and the root and home folders are taken in that form.
+// The file lies in a folder that exists before a run and after it and that
+// nobody else may write to: the root or home folder holding the main
+// folder; otherwise, for the administrator, the system's "/run", else the
+// root folder; for a person, the home folder; failing those, the highest
+// such folder below "/" on the way. It is named ".ysetup-lock-" and the
+// identity's digest, made 0644 holding a line of its own, and removed as the
 // last holder lets go while it is still that file; anything else found
-// under its name (a link, a folder, another person's file, one others may
-// write to) is refused, never followed or removed. Where no folder fits,
-// the process cannot change the product, and nothing is locked.
+// under its name (a link, a folder, a FIFO, another person's file, one
+// others may write to) is refused, never followed or removed. Where no
+// folder fits, the process cannot change the product, and nothing is
+// locked.
 //
 // Holds nest in one process: the setup program holds the lock for a whole
 // mode and the runs inside it take it again. Runs in two processes, or a

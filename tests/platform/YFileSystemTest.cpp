@@ -314,6 +314,47 @@ TEST_F(FileSystem, LinksKeepTheirTextWhole) {
   EXPECT_EQ(CreateSymlink("x", P("l2")), EROFS);
 }
 
+// Every text of one folder comes to the same one: links resolved where they
+// exist, dots and doubled slashes gone, what does not exist yet kept as text.
+TEST_F(FileSystem, EveryTextOfAFolderResolvesToOne) {
+  ASSERT_EQ(CreateFolders(P("real/a/b"), 0755), 0);
+  ASSERT_EQ(CreateSymlink(P("real"), P("abs")), 0);
+  ASSERT_EQ(CreateSymlink("real/a", P("rel")), 0);
+  ASSERT_EQ(CreateSymlink("../../../abs", P("real/a/b/up")), 0);
+  ASSERT_EQ(CreateSymlink("loop2", P("loop1")), 0);
+  ASSERT_EQ(CreateSymlink("loop1", P("loop2")), 0);
+  ASSERT_EQ(CreateSymlink(P("nowhere/x"), P("dangling")), 0);
+  const std::string real = P("real");
+  const struct {
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {real + "/a/b", real + "/a/b"},
+      {P("abs") + "/a/b", real + "/a/b"},
+      {P("abs") + "//a///b/", real + "/a/b"},
+      {P("abs") + "/./a/./b/.", real + "/a/b"},
+      {P("rel") + "/b", real + "/a/b"},
+      {P("rel") + "/b/up/a", real + "/a"},
+      // ".." after a link leaves the link's target, not the text.
+      {P("rel") + "/..", real},
+      {P("abs") + "/a/missing/../b", real + "/a/b"},
+      {P("abs") + "/a/new//Product/", real + "/a/new/Product"},
+      {P("dangling") + "/Product", P("nowhere/x/Product")},
+      {"/", "/"},
+      {"//", "/"},
+      {"/..", "/"},
+  };
+  for (const auto& c : cases) {
+    std::string resolved;
+    ASSERT_EQ(ResolvePath(c.text, &resolved), 0) << c.text;
+    EXPECT_EQ(resolved, c.expected) << c.text;
+  }
+  std::string resolved;
+  EXPECT_EQ(ResolvePath(P("loop1") + "/x", &resolved), ELOOP);
+  EXPECT_EQ(ResolvePath("relative/path", &resolved), EINVAL);
+  EXPECT_EQ(ResolvePath("", &resolved), EINVAL);
+}
+
 TEST_F(FileSystem, CurrentFolderOfAnyLength) {
   std::string deep = ytest::TempDir();
   for (int i = 0; i < 6; ++i) deep += "/" + std::string(60, (char)('a' + i));

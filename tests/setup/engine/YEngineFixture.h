@@ -81,6 +81,9 @@ inline void ListTree(const std::string& folder, const std::string& prefix, Snaps
         } else if (S_ISDIR(st.st_mode)) {
             out[prefix + name] = "dir " + line;
             ListTree(path, prefix + name + "/", out);
+        } else if (!S_ISREG(st.st_mode)) {
+            // A FIFO or device: reading it would wait for a writer.
+            out[prefix + name] = "special " + line;
         } else {
             out[prefix + name] = "file " + line + ytest::ReadFile(path);
         }

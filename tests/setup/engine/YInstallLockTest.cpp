@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/YElevation.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YUninstallThread.h"
 #include "tests/setup/engine/YInstallationFixture.h"
@@ -19,13 +20,13 @@ using namespace enginetest;
 namespace {
 
 const char* const kProduct = R"(<setup name="Product">
-  <files enabled="1" destination="{programfiles}/Product/Files">
+  <files enabled="1" destination="{product}/Files">
     <file name="a.txt" op="create" data="alpha"/>
     <file name="b.txt" op="create" data="beta" repeat="1000"/>
     <dir name="sub" op="create"><file name="c.txt" op="create" data="gamma"/></dir>
   </files>
   <shortcut name="Uninstall" preset="uninstall"/>
-  <shortcutdirectory name="Tools"><shortcut name="Tool" destination="{programfiles}/Product/Files/a.txt"/></shortcutdirectory>
+  <shortcutdirectory name="Tools"><shortcut name="Tool" destination="{product}/Files/a.txt"/></shortcutdirectory>
 </setup>)";
 
 const std::string kBusy = "Another run of the installer is working on";
@@ -46,7 +47,7 @@ Snapshot Fresh() {
 // Runs the installation; its error text. progress, when given, sees it.
 // Each process builds its own definition and bundle to install from: runs
 // started together write nothing the other reads.
-std::string Install(YInstallProgress* progress = nullptr) {
+std::string InstallAt(const std::string& main, YInstallProgress* progress = nullptr) {
     const std::string own = "run-" + std::to_string(getpid());
     const std::unique_ptr<YLargeResourceLibrary> library = BuildLibrary(kProduct, 0, own + ".dat");
     ytest::WriteFile(T(own + "/Contents/MacOS/setup.bin"), "installer");
@@ -54,13 +55,16 @@ std::string Install(YInstallProgress* progress = nullptr) {
     YInstallThread thread;
     ThreadEndListener<YInstallThread> window{thread};
     thread.request.macros.CreatePathMacros();
+    thread.request.macros.AddPathMacro(YString("product"), Text(main));
     thread.request.definition = library.get();
     thread.request.modulePath = Text(T(own));
-    thread.mainFolder = Text(Main());
+    thread.mainFolder = Text(main);
     thread.progress = progress;
     window.Run();
     return Utf8(thread.errorText);
 }
+
+std::string Install(YInstallProgress* progress = nullptr) { return InstallAt(Main(), progress); }
 
 // A child's end: 0 when body's run ended without an error, 2 when it was
 // refused because another run works on the product, 1 otherwise. Nothing
@@ -78,24 +82,55 @@ template <class Body>
 
 // The uninstaller over the product's state, which it loads holding the
 // product's lock, as the setup program does; the error that ended it, or "".
-std::string Uninstall(YInstallProgress* progress = nullptr) {
+std::string UninstallAt(const std::string& main, YInstallProgress* progress = nullptr) {
     std::unique_ptr<YInstallLock> hold;
     YXmlItem state;
     try {
-        hold.reset(new YInstallLock(Text(Main())));
-        state.LoadFile(Text(Main("setup.state")));
+        hold.reset(new YInstallLock(Text(main)));
+        state.LoadFile(Text(main + "/setup.state"));
     } catch (const YException& e) {
         return Utf8(e.Message());
     }
     ReportingUninstall thread;
     ThreadEndListener<YUninstallThread> window{thread};
     thread.state = &state;
-    thread.mainFolder = Text(Main());
-    thread.stateFolder = Text(Main());
+    thread.mainFolder = Text(main);
+    thread.stateFolder = Text(main);
     thread.progress = progress;
     window.Run();
     return thread.error;
 }
+
+std::string Uninstall(YInstallProgress* progress = nullptr) { return UninstallAt(Main(), progress); }
+
+// Sets an environment variable for the scope's time (none when name is
+// null), then puts back what was there.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        if (name_ == nullptr) return;
+        if (const char* was = getenv(name_)) was_.reset(new std::string(was));
+        setenv(name_, value.c_str(), 1);
+    }
+    ~ScopedVariable() {
+        if (name_ == nullptr) return;
+        if (was_) setenv(name_, was_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::unique_ptr<std::string> was_;
+};
+
+// The process counts as the administrator (1) or a person (0) until the
+// scope ends.
+class ScopedAdmin {
+public:
+    explicit ScopedAdmin(int state) { Set(state); }
+    ~ScopedAdmin() { YPlatform::SetRunsAsRootForTesting(-1); }
+    void Set(int state) { YPlatform::SetRunsAsRootForTesting(state); }
+};
 
 using RunBody = std::function<std::string(YInstallProgress*)>;
 
@@ -347,9 +382,10 @@ TEST(YInstallLockTest, AnythingElseUnderTheLocksNameIsNeitherFollowedNorRemoved)
 }
 
 // Every run on a product finds the same file, before the folders on the way
-// to it exist and after: in the root or home folder above it, else in the
-// system's folder of lock files, else in the highest folder below "/" that
-// only the user may write to (the test's folder: "/tmp" is everybody's).
+// to it exist and after: in the root or home folder above it; elsewhere,
+// for the administrator, in the system's "/run" when only the administrator
+// may write there, else in the root folder; for a person, in the home
+// folder.
 TEST(YInstallLockTest, EveryRunFindsTheProductsLockInTheSamePlace) {
     Fresh();
     const std::string home = ytest::HomeDir() + "/Applications/Tools/Product";
@@ -360,21 +396,146 @@ TEST(YInstallLockTest, EveryRunFindsTheProductsLockInTheSamePlace) {
     EXPECT_EQ(before, YInstallLock::PathOf(Text(Main() + "/")));
     EXPECT_EQ(0u, YInstallLock::PathOf(Text(home)).find(ytest::HomeDir() + "/.ysetup-lock-"));
     EXPECT_NE(YInstallLock::PathOf(Text(home)).substr(ytest::HomeDir().size()), before.substr(ytest::RootDir().size()));
-    EXPECT_EQ(0u, YInstallLock::PathOf(Text(outside)).find(ytest::TempDir() + "/.ysetup-lock-"));
+    ScopedAdmin admin(1);
+    EXPECT_EQ(0u, YInstallLock::PathOf(Text(outside)).find(ytest::RootDir() + "/.ysetup-lock-"));
     ASSERT_EQ("", Install());
     YFile::CreatePath(Text(home));
     YFile::CreatePath(Text(outside));
     EXPECT_EQ(before, YInstallLock::PathOf(Text(Main())));
     EXPECT_EQ(0u, YInstallLock::PathOf(Text(home)).find(ytest::HomeDir() + "/.ysetup-lock-"));
-    // The system's folder of lock files, also one open to everybody that
-    // lets only a file's owner remove it.
-    const std::string locks = ytest::RootDir() + "/run/lock";
-    YFile::CreatePath(Text(locks));
-    for (const mode_t mode : {0755, 01777}) {
-        ASSERT_EQ(0, chmod(locks.c_str(), mode));
-        EXPECT_EQ(0u, YInstallLock::PathOf(Text(outside)).find(locks + "/.ysetup-lock-")) << mode;
+    // The system's "/run", only while nobody else may write there; never
+    // its folder of lock files open to everybody.
+    const std::string run = ytest::RootDir() + "/run";
+    YFile::CreatePath(Text(run + "/lock"));
+    ASSERT_EQ(0, chmod((run + "/lock").c_str(), 01777));
+    const struct {
+        mode_t mode;
+        std::string folder;
+    } places[] = {{0755, run}, {0775, ytest::RootDir()}, {01777, ytest::RootDir()}, {0777, ytest::RootDir()}};
+    for (const auto& place : places) {
+        ASSERT_EQ(0, chmod(run.c_str(), place.mode));
+        EXPECT_EQ(0u, YInstallLock::PathOf(Text(outside)).find(place.folder + "/.ysetup-lock-")) << place.mode;
     }
-    ASSERT_EQ(0, chmod(locks.c_str(), 0777));
-    EXPECT_EQ(0u, YInstallLock::PathOf(Text(outside)).find(ytest::TempDir() + "/.ysetup-lock-"));
+    admin.Set(0);
+    EXPECT_EQ(0u, YInstallLock::PathOf(Text(outside)).find(ytest::HomeDir() + "/.ysetup-lock-"));
     EXPECT_EQ("", Uninstall());
+}
+
+// Whatever text names the product (a root or home folder reached through a
+// link, doubled slashes, "." and ".."), it is one product with one lock: a
+// hold through one text refuses a hold through another.
+TEST(YInstallLockTest, EveryTextOfTheProductTakesItsOneLock) {
+    Fresh();
+    const std::string linkedRoot = T("linked-root");
+    const std::string linkedHome = T("linked-home");
+    ASSERT_EQ(0, symlink(ytest::RootDir().c_str(), linkedRoot.c_str()));
+    ASSERT_EQ(0, symlink(ytest::HomeDir().c_str(), linkedHome.c_str()));
+    const std::string home = ytest::HomeDir() + "/Applications/Product";
+    const struct {
+        const char* name;
+        const char* variable;  // set to value for both holds, when given
+        std::string value, held, taken;
+    } cases[] = {
+        {"the root through a link", "YLIB_ROOT", linkedRoot, linkedRoot + "/Applications/Product", Main()},
+        {"the root's target, the root through a link", "YLIB_ROOT", ytest::RootDir(), Main(),
+         linkedRoot + "/Applications/Product"},
+        {"the home through a link", "HOME", linkedHome, linkedHome + "/Applications/Product", home},
+        {"the home's target, the home through a link", "HOME", ytest::HomeDir(), home,
+         linkedHome + "/Applications/Product"},
+        {"doubled slashes", nullptr, "", Main(), ytest::RootDir() + "//Applications///Product//"},
+        {"a dot", nullptr, "", Main(), ytest::RootDir() + "/./Applications/Product"},
+        {"two dots", nullptr, "", ytest::RootDir() + "/Applications/Other/../Product", Main()},
+        {"a product outside, through a link", nullptr, "", T("outside/Product"), T("linked-root/../outside/Product")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVariable variable(c.variable, c.value);
+        EXPECT_EQ(YInstallLock::PathOf(Text(c.held)), YInstallLock::PathOf(Text(c.taken)));
+        PausedRun holder([&c](YInstallProgress* progress) {
+            const YInstallLock held(Text(c.held));
+            progress->SetTotalBar(0, 1, 0);
+            return std::string();
+        });
+        ASSERT_TRUE(holder.WaitPaused());
+        EXPECT_NE(std::string::npos, MessageOf([&] { YInstallLock taken(Text(c.taken)); }).find(kBusy));
+        EXPECT_EQ(0, holder.Finish());
+        const YInstallLock taken(Text(c.taken));
+        EXPECT_TRUE(taken.Held());
+    }
+}
+
+// The installed copy starts in its folder as the system names it, links
+// resolved, while an installation runs on the product under the text the
+// person gave: the copy is refused and its recovery leaves the live
+// journal alone; the installation ends whole, and its uninstallation leaves
+// nothing, the lock's file included.
+TEST(YInstallLockTest, TheCopysStartUnderAnotherTextIsRefusedWhileARunWorks) {
+    const Snapshot empty = Fresh();
+    const std::string linkedRoot = T("linked-root");
+    ClearDir(linkedRoot);
+    ASSERT_EQ(0, symlink(ytest::RootDir().c_str(), linkedRoot.c_str()));
+    {
+        ScopedVariable variable("YLIB_ROOT", linkedRoot);
+        const std::string linked = linkedRoot + "/Applications/Product";
+        PausedRun install([&](YInstallProgress* progress) { return InstallAt(linked, progress); });
+        ASSERT_TRUE(install.WaitPaused());
+        const std::string journal = ytest::ReadFile(Main(".ysetup-journal"));
+        ASSERT_NE("", journal);
+        for (const std::string& text :
+             {Main(), ytest::RootDir() + "//Applications/Product", linkedRoot + "/./Applications/Product"}) {
+            SCOPED_TRACE(text);
+            EXPECT_NE(std::string::npos, MessageOf([&] { YInstallLock copy(Text(text)); }).find(kBusy));
+            EXPECT_EQ(YInstallRun::kNothing, YInstallRun::Recover(Text(text)));
+            EXPECT_EQ(journal, ytest::ReadFile(Main(".ysetup-journal")));
+        }
+        EXPECT_EQ(0, install.Finish());
+        EXPECT_EQ(Repeat("beta", 1000), ytest::ReadFile(Main("Files/b.txt")));
+        EXPECT_EQ("", UninstallAt(linked));
+    }
+    ClearDir(linkedRoot);
+    EXPECT_EQ(empty, Sandbox());
+}
+
+// Where a product lies outside the root and home folders, the system's
+// folder of lock files is open to everybody, and anyone can tell the name
+// the last version gave a product's lock there: whatever another user made
+// under that name first (a file, a dangling link, a FIFO), the
+// administrator's runs go on, and it stays as it was.
+TEST(YInstallLockTest, NothingAnotherUserMakesKeepsTheAdministratorOffAProduct) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to make another user's files";
+    const uid_t other = 65534;
+    const std::string outside = T("outside/Product");
+    const std::string locks = ytest::RootDir() + "/run/lock";
+    // The last version's name: the digest of the folder's text.
+    uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : outside) hash = (hash ^ c) * 1099511628211ull;
+    char digest[17];
+    snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(hash));
+    const std::string old = locks + "/.ysetup-lock-" + digest;
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"a file", [&] { ytest::WriteFile(old, "mine"); }},
+        {"a dangling link", [&] { ASSERT_EQ(0, symlink(T("nowhere").c_str(), old.c_str())); }},
+        {"a FIFO", [&] { ASSERT_EQ(0, mkfifo(old.c_str(), 0666)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        ClearDir(T("outside"));
+        YFile::CreatePath(Text(locks));
+        ASSERT_EQ(0, chmod((ytest::RootDir() + "/run").c_str(), 0755));
+        ASSERT_EQ(0, chmod(locks.c_str(), 01777));
+        c.make();
+        ASSERT_EQ(0, lchown(old.c_str(), other, other));
+        const Snapshot planted = Sandbox();
+        ASSERT_EQ("", InstallAt(outside));
+        EXPECT_EQ("alpha", ytest::ReadFile(outside + "/Files/a.txt"));
+        EXPECT_EQ("", UninstallAt(outside));
+        EXPECT_EQ(planted, Sandbox());
+        struct stat st;
+        ASSERT_EQ(0, lstat(old.c_str(), &st));
+        EXPECT_EQ(other, st.st_uid);
+    }
 }
