@@ -135,10 +135,14 @@ bool MirrorServer::WaitForRequests(int count, int limitMs) {
 }
 
 void MirrorServer::Trickle(Connection& connection, const std::string& body, int intervalMs) {
-    if (!connection.Send("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n")) return;
+    // The first byte leaves with the head: every trickle that is served at
+    // all sends one, however late the server thread runs after the request.
+    std::string piece = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     for (char c : body) {
+        piece += c;
         // Ends once the client has given up (or the server stops).
-        if (!connection.Send(std::string(1, c))) return;
+        if (!connection.Send(piece)) return;
+        piece.clear();
         {
             std::lock_guard<std::mutex> lock(mutex_);
             ++trickled_;
