@@ -73,6 +73,11 @@ void MirrorServer::SetDelay(int ms) {
     delayMs_ = ms;
 }
 
+void MirrorServer::AnswerInfoLast() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    infoLast_ = true;
+}
+
 void MirrorServer::SetInfo(const std::string& size, const std::string& name, const std::string& md5) {
     std::lock_guard<std::mutex> lock(mutex_);
     infoOverridden_ = true;
@@ -201,6 +206,17 @@ void MirrorServer::Serve(const LoopbackRequest& request, int index, Connection& 
     long long start = 0;
     long long size = 0;
     if (!request.HasField("start") && !request.HasField("size")) {
+        bool last;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            last = infoLast_;
+        }
+        // Every earlier mirror was asked and answered since the server was made.
+        if (last)
+            connection.Pause(int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - made_)
+                                     .count()) +
+                             1);
         if (!infoOverridden) {
             infoSize = std::to_string(file.size());
             infoName = request.Field("filename");

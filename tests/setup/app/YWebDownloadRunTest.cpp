@@ -181,7 +181,9 @@ void StartWithLateSearch(WebBundle& bundle, Mirror& mirror, int lateMs, const st
 
 TEST(YWebDownloadRunTest, AFreshDownloadFromTheFasterMirrorIsVerified) {
     Mirror slow, fast;
-    slow.SetDelay(300);
+    // Asked first, it cannot know how long the other will take: its delay
+    // is more than a crowded machine takes for a loopback answer.
+    slow.SetDelay(3000);
     WebBundle bundle({slow.Url("/mirror"), fast.Address()});
     const std::string output = bundle.Run("yes\nno\n");
 
@@ -328,10 +330,12 @@ TEST(YWebDownloadRunTest, TwoBadBlocksAreRepairedAlone) {
 TEST(YWebDownloadRunTest, AMirrorCorruptingEveryReplyIsLeftForAGoodOne) {
     Mirror corrupt, good;
     corrupt.SetCorruptOffset(10);
-    good.SetDelay(300);
+    good.AnswerInfoLast();
     WebBundle bundle({corrupt.Url("/"), good.Url("/")});
     ytest::WriteFile(bundle.Target(), Damaged());
-    const std::string output = bundle.Run("yes\nyes\nyes\nyes\nyes\nno\n");
+    // The corrupting mirror is the faster one however late it answers.
+    StartWithLateSearch(bundle, corrupt, kLateSearchMs, "yes\nyes\nyes\nyes\nyes\nno\n", {});
+    const std::string output = bundle.Finish();
     EXPECT_EQ(ytest::ReadFile(bundle.Target()), Product());
     const size_t last = (Product().size() - 1) / 1048576;
     // Three passes on the corrupting mirror, the last block mended by the
