@@ -143,10 +143,10 @@ void YWebDownloader::RemoveEmptyTarget() {
 // --- Requests ----------------------------------------------------------------
 
 bool YWebDownloader::Request(const YString& host, const YString& path, uint16 port, YMemoryStream& body,
-                             int64 limit) {
+                             int64 limit, int32 deadlineMs) {
     // A new connection for every request, and one deadline for all of it,
     // so that a mirror sending a byte now and then cannot hold the run.
-    const int64 deadline = Monotonic() + requestDeadline_;
+    const int64 deadline = Monotonic() + deadlineMs;
     // The query is written here rather than by the stream, for its encoding;
     // a redirect's location replaces it with its own.
     YString target = YString::Copy(path);
@@ -157,7 +157,7 @@ bool YWebDownloader::Request(const YString& host, const YString& path, uint16 po
         AppendQueryText(target, form_[i]->value);
     }
     YHTTPStream http;
-    http.SetTimeouts(requestDeadline_, requestDeadline_);
+    http.SetTimeouts(deadlineMs, deadlineMs);
     // Every wait of the connection ends there, also one that keeps getting
     // single bytes.
     http.SetDeadline(uint64(deadline));
@@ -167,7 +167,7 @@ bool YWebDownloader::Request(const YString& host, const YString& path, uint16 po
     for (;;) {
         const int64 left = deadline - Monotonic();
         if (left <= 0) return false;
-        http.SetTimeouts(requestDeadline_, int32(left));
+        http.SetTimeouts(deadlineMs, int32(left));
         const int32 count = http.Read(buffer.data(), int32(buffer.size()));
         if (count <= 0) break;
         if (body.GetSize() + count > limit) return false;
@@ -178,7 +178,9 @@ bool YWebDownloader::Request(const YString& host, const YString& path, uint16 po
     return true;
 }
 
-bool YWebDownloader::Request(YMemoryStream& body, int64 limit) { return Request(current_.host, current_.path, current_.port, body, limit); }
+bool YWebDownloader::Request(YMemoryStream& body, int64 limit) {
+    return Request(current_.host, current_.path, current_.port, body, limit, requestDeadline_);
+}
 
 bool YWebDownloader::CheckedData(YMemoryStream& body, int32 length) {
     // Fewer bytes would leave a gap, more would run into the next range.
@@ -250,7 +252,8 @@ void YWebDownloader::FindMirror() {
             const int64 started = NowMilliseconds();
 
             YMemoryStream body;
-            if (!Request(mirror.host, mirror.path, mirror.port, body, kInformationLimit)) continue;
+            // The product's deadline whatever the test times say (SetTimes).
+            if (!Request(mirror.host, mirror.path, mirror.port, body, kInformationLimit, kRequestDeadline)) continue;
             YXmlItem reply;
             reply.Load(body);
 

@@ -64,7 +64,10 @@ public:
     Outcome Run();
 
     // The times above, for tests (milliseconds); a child run takes them from
-    // YLIB_TEST_WEB_TIMES=<pause>,<request deadline>,<range deadline>.
+    // YLIB_TEST_WEB_TIMES=<pause>,<request deadline>,<range deadline>. They
+    // bind the requests of ranges (chunks, block hashes, block data) only:
+    // the mirror search keeps kRequestDeadline, so that a test's short
+    // deadline for a faulty range never fails the search it expects to pass.
     void SetTimes(int32 retryPause, int32 requestDeadline, int32 rangeDeadline) {
         retryPause_ = retryPause;
         requestDeadline_ = requestDeadline;
@@ -130,10 +133,11 @@ private:
     void RemoveEmptyTarget();
 
     // Sends the request form to a mirror and reads the whole body, within
-    // the request deadline and at most limit bytes; false for a reply that
-    // is no success, too long or too late.
-    bool Request(const YString& host, const YString& path, uint16 port, YMemoryStream& body, int64 limit);
-    // The same to the chosen mirror.
+    // deadlineMs and at most limit bytes; false for a reply that is no
+    // success, too long or too late.
+    bool Request(const YString& host, const YString& path, uint16 port, YMemoryStream& body, int64 limit,
+                 int32 deadlineMs);
+    // The same to the chosen mirror, within the request deadline.
     bool Request(YMemoryStream& body, int64 limit);
     // A data reply of exactly length bytes followed by their MD5.
     bool CheckedData(YMemoryStream& body, int32 length);

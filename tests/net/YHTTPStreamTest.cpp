@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/YException.h"
@@ -211,14 +213,21 @@ TEST(YHTTPStreamTest, BrokenRepliesThrow) {
         ytest::HttpReply reply;
         int32 code;
         std::string message;
+        // Only the silent peer's wait is to end: the others get all the time
+        // a crowded machine may take to answer.
+        int32 readTimeout = 30000;
     };
     auto reply = [](const char* bytes, size_t piece = 0) {
         ytest::HttpReply r;
         r.bytes = bytes;
         r.pieceSize = piece;
+        // Later than the silent peer's time-out: a broken reply is told as
+        // such whenever it comes.
+        r.beforeReply = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
         return r;
     };
     ytest::HttpReply silent = reply("HTTP/1.0 200 OK\n");
+    silent.beforeReply = nullptr;
     silent.stall = true;
     const Case cases[] = {
         {reply(""), 513, "Invalid HTTP reply header."},
@@ -226,13 +235,13 @@ TEST(YHTTPStreamTest, BrokenRepliesThrow) {
         {reply("HTTP/1.0 200 OK\ngarbage\n\n"), 513, "YHTTPStream invalid HTTP reply header line."},
         {reply("HTTP/1.0 200 OK\nX-A: b"), 513, "YHTTPStream reading HTTP reply header."},
         {reply("HTTP/1.0 200 OK\nX-A: b\n", 3), 513, "YHTTPStream reading HTTP reply header."},
-        {silent, 512, "No data arrived from the network within 200 ms."},
+        {silent, 512, "No data arrived from the network within 200 ms.", 200},
     };
     for (const Case& c : cases) {
         ytest::HttpServer server;
         server.AddReply(c.reply);
         YHTTPStream http;
-        http.SetTimeouts(5000, 200);
+        http.SetTimeouts(5000, c.readTimeout);
         http.Get("127.0.0.1", "/", nullptr, server.Port());
         const Error e = Failure([&] { http.Execute(5); });
         EXPECT_EQ(c.code, e.code) << c.reply.bytes;

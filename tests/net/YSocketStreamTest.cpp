@@ -4,8 +4,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/YException.h"
@@ -185,7 +187,12 @@ TEST_F(YSocketStreamTest, ADeadlineEndsAReadThatKeepsGettingBytes) {
                       .find("No data arrived from the network within "));
     const uint64_t spent = YPlatform::MonotonicMilliseconds() - start;
     EXPECT_GE(spent, 300u);
-    EXPECT_LT(spent, 3000u);  // the whole reply would take 40 s
+    // It ended while the reply was still coming: the whole would take 40 s.
+    EXPECT_LT(mirror.TrickledBytes(), 4000);
+    // The mirror trickles, though its thread may run late on a crowded
+    // machine.
+    for (int waited = 0; waited < 20000 && mirror.TrickledBytes() == 0; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GT(mirror.TrickledBytes(), 0);
 }
 

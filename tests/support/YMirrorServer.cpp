@@ -73,6 +73,11 @@ void MirrorServer::SetDelay(int ms) {
     delayMs_ = ms;
 }
 
+void MirrorServer::AnswerInfoLast() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    infoLast_ = true;
+}
+
 void MirrorServer::SetInfo(const std::string& size, const std::string& name, const std::string& md5) {
     std::lock_guard<std::mutex> lock(mutex_);
     infoOverridden_ = true;
@@ -135,10 +140,14 @@ bool MirrorServer::WaitForRequests(int count, int limitMs) {
 }
 
 void MirrorServer::Trickle(Connection& connection, const std::string& body, int intervalMs) {
-    if (!connection.Send("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n")) return;
+    // The first byte leaves with the head: every trickle that is served at
+    // all sends one, however late the server thread runs after the request.
+    std::string piece = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     for (char c : body) {
+        piece += c;
         // Ends once the client has given up (or the server stops).
-        if (!connection.Send(std::string(1, c))) return;
+        if (!connection.Send(piece)) return;
+        piece.clear();
         {
             std::lock_guard<std::mutex> lock(mutex_);
             ++trickled_;
@@ -197,6 +206,17 @@ void MirrorServer::Serve(const LoopbackRequest& request, int index, Connection& 
     long long start = 0;
     long long size = 0;
     if (!request.HasField("start") && !request.HasField("size")) {
+        bool last;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            last = infoLast_;
+        }
+        // Every earlier mirror was asked and answered since the server was made.
+        if (last)
+            connection.Pause(int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - made_)
+                                     .count()) +
+                             1);
         if (!infoOverridden) {
             infoSize = std::to_string(file.size());
             infoName = request.Field("filename");

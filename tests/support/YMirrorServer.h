@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -35,6 +36,10 @@ namespace ytest {
 // Delays and faults:
 //   SetDelay(ms)          waits that long before every answer (a slower
 //                         mirror for the mirror search)
+//   AnswerInfoLast()      the information reply waits as long as the server
+//                         has existed: slower, in a mirror search started
+//                         after the server was made, than every mirror asked
+//                         before it, however slowly the machine runs
 //   SetInfo(...)          overrides the information reply: size, name, md5
 //                         (an empty text leaves the attribute out)
 //   ScheduleFaults({...}) the faults of the requests numbered 0, 1, ... of
@@ -71,6 +76,7 @@ public:
     void ServeFolder(const std::string& folder);
 
     void SetDelay(int ms);
+    void AnswerInfoLast();
     void SetInfo(const std::string& size, const std::string& name, const std::string& md5);
     void ScheduleFaults(const std::vector<Fault>& faults);
     void SetCorruptOffset(long long offset);
@@ -94,6 +100,8 @@ private:
     std::mutex mutex_;
     std::map<std::string, std::string> files_;
     int delayMs_ = 0;
+    const std::chrono::steady_clock::time_point made_ = std::chrono::steady_clock::now();
+    bool infoLast_ = false;
     bool infoOverridden_ = false;
     std::string infoSize_, infoName_, infoMd5_;
     std::vector<Fault> schedule_;

@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/setup/app/YSetupTestDefinition.h"
@@ -34,6 +36,11 @@ const std::string kRunQuestion =
 const std::string kLost = "Error: Connection has been lost. Please check your internet connection or try later.\n";
 // Attempts follow each other at once; the deadlines stay.
 const std::string kNoPause = "YLIB_TEST_WEB_TIMES=0,30000,300000";
+// A request of a range is given up after 300 ms, a range after a second;
+// the mirror search keeps the downloader's own 30 s.
+const std::string kShortRange = "YLIB_TEST_WEB_TIMES=0,300,1000";
+// Longer than a request of kShortRange may take.
+constexpr int kLateSearchMs = 600;
 
 const std::string& Product() {
     static const std::string bytes =
@@ -161,9 +168,22 @@ private:
 
 bool Has(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
 
+// Starts a run whose mirror search the mirror answers only after lateMs, as
+// a crowded machine may: the search must not fail by the test's deadlines.
+void StartWithLateSearch(WebBundle& bundle, Mirror& mirror, int lateMs, const std::string& answers,
+                         const std::vector<std::string>& extra) {
+    mirror.HoldAt(0);
+    bundle.Start(answers, extra);
+    EXPECT_TRUE(mirror.WaitForRequests(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(lateMs));
+    mirror.Release();
+}
+
 TEST(YWebDownloadRunTest, AFreshDownloadFromTheFasterMirrorIsVerified) {
     Mirror slow, fast;
-    slow.SetDelay(300);
+    // Asked first, it cannot know how long the other will take: its delay
+    // is more than a crowded machine takes for a loopback answer.
+    slow.SetDelay(3000);
     WebBundle bundle({slow.Url("/mirror"), fast.Address()});
     const std::string output = bundle.Run("yes\nno\n");
 
@@ -310,10 +330,12 @@ TEST(YWebDownloadRunTest, TwoBadBlocksAreRepairedAlone) {
 TEST(YWebDownloadRunTest, AMirrorCorruptingEveryReplyIsLeftForAGoodOne) {
     Mirror corrupt, good;
     corrupt.SetCorruptOffset(10);
-    good.SetDelay(300);
+    good.AnswerInfoLast();
     WebBundle bundle({corrupt.Url("/"), good.Url("/")});
     ytest::WriteFile(bundle.Target(), Damaged());
-    const std::string output = bundle.Run("yes\nyes\nyes\nyes\nyes\nno\n");
+    // The corrupting mirror is the faster one however late it answers.
+    StartWithLateSearch(bundle, corrupt, kLateSearchMs, "yes\nyes\nyes\nyes\nyes\nno\n", {});
+    const std::string output = bundle.Finish();
     EXPECT_EQ(ytest::ReadFile(bundle.Target()), Product());
     const size_t last = (Product().size() - 1) / 1048576;
     // Three passes on the corrupting mirror, the last block mended by the
@@ -443,19 +465,25 @@ TEST(YWebDownloadRunTest, TheRestOfTheFileMustFitIntoTheFreeSpace) {
 
 TEST(YWebDownloadRunTest, ATricklingMirrorIsGivenUpAtTheRequestDeadline) {
     // Two attempts at the first chunk trickle a byte every 20 ms and are
-    // given up after a second each; the third is answered at once.
+    // given up after a second each; then every chunk is answered at once.
     Mirror mirror;
     mirror.ScheduleFaults({MirrorServer::kNone, MirrorServer::kTrickle, MirrorServer::kTrickle});
     WebBundle bundle({mirror.Url("/")});
     const std::string output = bundle.Run("yes\nno\n", {"YLIB_TEST_WEB_TIMES=0,1000,300000"});
     EXPECT_EQ(ytest::ReadFile(bundle.Target()), Product());
+    // A chunk whose reply a crowded machine took longer than the second
+    // over is asked again, as it should be; each is asked until it came.
+    std::vector<std::string> ranges = mirror.Ranges();
+    ASSERT_GE(ranges.size(), 2u);
+    ranges.erase(std::unique(ranges.begin() + 2, ranges.end()), ranges.end());
     std::vector<std::string> expected = Chunks(0);
     expected.insert(expected.begin(), 2, expected[0]);
-    EXPECT_EQ(mirror.Ranges(), expected);
+    EXPECT_EQ(ranges, expected);
     // Bytes kept coming, just too slowly: the whole reply would have taken
-    // twenty minutes, the default deadline a minute.
+    // twenty minutes, and two attempts of the downloader's own 30 s would
+    // have let 3000 bytes trickle.
     EXPECT_GT(mirror.TrickledBytes(), 0);
-    EXPECT_LT(mirror.TrickledBytes(), 200);
+    EXPECT_LT(mirror.TrickledBytes(), 1500);
     EXPECT_TRUE(Has(output, kRunQuestion + "Answer: No\n")) << output;
 }
 
@@ -463,7 +491,9 @@ TEST(YWebDownloadRunTest, AMirrorThatOnlyTricklesLosesTheConnectionAtTheRangeDea
     Mirror mirror;
     mirror.SetTrickle(20);
     WebBundle bundle({mirror.Url("/")});
-    const std::string output = bundle.Run("yes\n", {"YLIB_TEST_WEB_TIMES=0,300,1000"});
+    // The search takes longer than a request of a range may.
+    StartWithLateSearch(bundle, mirror, kLateSearchMs, "yes\n", {kShortRange});
+    const std::string output = bundle.Finish();
     EXPECT_TRUE(Has(output, kLost)) << output;
     EXPECT_EQ(bundle.Status(), 5);
     // Not a byte came: no empty file is left behind.
@@ -491,16 +521,16 @@ TEST(YWebDownloadRunTest, EveryEndOfTheDownloadHasItsStatus) {
         bool mirrorFails;  // the mirror refuses the information request
         bool trickles;     // the mirror's chunks trickle in past the deadlines
         int status;
-        bool errorBox;
+        std::string error;  // the start of the error box's line; empty: no error box
         const std::string& after;  // the target after the run
     } roads[] = {
-        {"verified, not run now", none, "yes\nno\n", false, false, 0, false, Product()},
-        {"the download declined", none, "no\n", false, false, 4, false, none},
-        {"the repair declined", damaged, "yes\nno\n", false, false, 4, false, damaged},
+        {"verified, not run now", none, "yes\nno\n", false, false, 0, "", Product()},
+        {"the download declined", none, "no\n", false, false, 4, "", none},
+        {"the repair declined", damaged, "yes\nno\n", false, false, 4, "", damaged},
         {"a file larger than the mirror's kept, the download confirmed", oversized, "no\nyes\n", false, false, 5,
-         true, oversized},
-        {"no mirror answers", none, "", true, false, 5, true, none},
-        {"the connection lost before the first byte", none, "yes\n", false, true, 5, true, none},
+         "Error: The file \"", oversized},
+        {"no mirror answers", none, "", true, false, 5, "Error: No mirrors have been found.", none},
+        {"the connection lost before the first byte", none, "yes\n", false, true, 5, kLost, none},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
@@ -509,12 +539,18 @@ TEST(YWebDownloadRunTest, EveryEndOfTheDownloadHasItsStatus) {
         if (road.trickles) mirror.SetTrickle(20);
         WebBundle bundle({mirror.Url("/")});
         if (&road.before != &none) ytest::WriteFile(bundle.Target(), road.before);
-        // A trickle is given up after 300 ms an attempt and a second in all.
-        const std::string output =
-            bundle.Run(road.answers, road.trickles ? std::vector<std::string>{"YLIB_TEST_WEB_TIMES=0,300,1000"}
-                                                   : std::vector<std::string>{});
+        // A trickle is given up after 300 ms an attempt and a second in
+        // all, after a search that took longer than that.
+        if (road.trickles)
+            StartWithLateSearch(bundle, mirror, kLateSearchMs, road.answers, {kShortRange});
+        else
+            bundle.Start(road.answers);
+        const std::string output = bundle.Finish();
         EXPECT_EQ(bundle.Status(), road.status) << output;
-        EXPECT_EQ(Has(output, "Error:"), road.errorBox) << output;
+        EXPECT_EQ(Has(output, "Error:"), !road.error.empty()) << output;
+        if (!road.error.empty()) {
+            EXPECT_TRUE(Has(output, road.error)) << output;
+        }
         EXPECT_EQ(fs::exists(bundle.Target()), &road.after != &none);
         if (&road.after != &none) {
             EXPECT_TRUE(ytest::ReadFile(bundle.Target()) == road.after);

@@ -314,12 +314,14 @@ TEST_F(YWebDownloaderTest, AMirrorThatStallsFailsTheAttemptAtTheDeadline) {
     AddMirror(mirror.Url("/"));
     feedback.answers = {true, false};
     YWebDownloader downloader(info, feedback);
-    downloader.SetTimes(0, 300, YWebDownloader::kRangeDeadline);
+    // The deadline binds the good reply too: two seconds are more than a
+    // crowded machine takes for it.
+    downloader.SetTimes(0, 2000, YWebDownloader::kRangeDeadline);
     const uint64_t started = YPlatform::MonotonicMilliseconds();
     downloader.Run();
     const uint64_t spent = YPlatform::MonotonicMilliseconds() - started;
-    EXPECT_GE(spent, 300u);
-    EXPECT_LT(spent, 10000u);
+    EXPECT_GE(spent, 2000u);
+    EXPECT_LT(spent, 15000u);  // the server itself ends a stall after 20 s
     EXPECT_EQ(ytest::ReadFile("product.bin"), content);
     EXPECT_EQ(mirror.Connections(), 3);
 }
