@@ -85,6 +85,28 @@ bool SameLinkText(const SafeFolder& folder, const std::string& one, const std::s
     return folder.ReadLink(one, &first) == 0 && folder.ReadLink(other, &second) == 0 && first == second;
 }
 
+// The copy of a link the run made for a 'D' step, left under its work
+// name by a kill before it took the link's name: by its identity, or,
+// killed before that was noted, as a link no older than the journal and the
+// same as the one at the name. Whatever the link points to, the copy is
+// the run's; nothing else under that name is.
+void UndoLinkCopy(const SafeFolder& folder, const std::string& name, const YInstallRun::Step& step,
+                  const Identities& made) {
+    FileInfo info;
+    if (step.extra == "link" && folder.Info(name + kNew, &info) == 0 && info.kind == FileKind::Link &&
+        (made.Made(folder, name + kNew, step.path) ||
+         (made.Fresh(folder, name + kNew) && SameLinkText(folder, name, name + kNew))))
+        folder.Unlink(name + kNew);
+}
+
+// Of a 'D' step recovery does not trust whole (a link of the person's may
+// be at the name), only the run's copy of the link goes.
+void UndoLinkCopy(const YInstallRun::Step& step, const Identities& made, YInstallFolders& open) {
+    SafeFolder folder;
+    std::string name;
+    if (OpenStepFolder(step, &folder, &name, open)) UndoLinkCopy(folder, name, step, made);
+}
+
 }  // namespace
 
 void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders& open) {
@@ -130,13 +152,7 @@ void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders
             folder.Unlink(name);
         break;
     case 'D':
-        // The copy of a link the run made, killed before it took the name:
-        // by its identity, or, killed before that was noted, as a link no
-        // older than the journal and the same as the one at the name.
-        if (step.extra == "link" && folder.Info(name + kNew, &info) == 0 && info.kind == FileKind::Link &&
-            (made.Made(folder, name + kNew, step.path) ||
-             (made.Fresh(folder, name + kNew) && SameLinkText(folder, name, name + kNew))))
-            folder.Unlink(name + kNew);
+        UndoLinkCopy(folder, name, step, made);
         // A second link goes; a file moved to its second name is put back.
         // A second name that is another file than the name stays: it may
         // be the only copy of the file the run marked.
@@ -432,6 +448,15 @@ public:
         }
     }
 
+    // A 'D' step of a link where the product puts links: the run's copy of
+    // the link goes even where the step is not trusted whole.
+    bool LinkCopy(size_t index) const {
+        if (steps_.KindAt(index) != 'D' || steps_.ExtraAt(index) != "link") return false;
+        YInstallRun::Step step;
+        steps_.Walk(index, &step);
+        return YIsShortcutPlace(FromSystem(step.path));
+    }
+
 private:
     enum : uint8_t { kUnknown = 0, kInside = 1, kOutside = 2 };
     using Id = YInstallFolderTable::Id;
@@ -571,8 +596,12 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
     // A line naming anything outside the run's places changes nothing.
     const JournalPlaces places(main, steps, made);
     std::vector<size_t> trusted;
-    for (size_t i = 0; i < steps.size(); ++i)
+    // The steps whose copy of a link alone is the run's to undo.
+    std::vector<size_t> copies;
+    for (size_t i = 0; i < steps.size(); ++i) {
         if (places.Trusted(i)) trusted.push_back(i);
+        else if (!committed && places.LinkCopy(i)) copies.push_back(i);
+    }
     YInstallFolders open;
     if (committed) {
         std::vector<std::string> last;
@@ -584,6 +613,11 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
         RemoveLast(last, path);
         RecoverSide(main);
         return kFinished;
+    }
+    // Before the folders that may hold them are undone.
+    for (const size_t i : copies) {
+        steps.Walk(i, &step);
+        UndoLinkCopy(step, made, open);
     }
     for (auto it = trusted.rbegin(); it != trusted.rend(); ++it) {
         steps.Walk(*it, &step);

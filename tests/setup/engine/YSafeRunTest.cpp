@@ -17,6 +17,7 @@
 
 #include "io/YPath.h"
 #include "platform/YFileFaults.h"
+#include "platform/YFileSystem.h"
 #include "platform/YSafeFolder.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
@@ -1283,12 +1284,15 @@ TEST(YSafeRunTest, AKilledRunOfTheLastVersionEndsWholeOrGoneAfterTheNextStarts) 
 }
 
 // The product with a menu link to a web address, in a menu folder of its
-// own: a link that points into no folder of the product's.
+// own: a link that points into no folder of the product's; and one on the
+// desktop, that lies in no folder of the product's either.
 const std::string kWithWebSite = [] {
     std::string xml = killing::kUpdatable;
     const std::string end = "</setup>";
     xml.insert(xml.rfind(end), "<shortcutdirectory name=\"Web\"><shortcut name=\"Product web site\" "
-                               "destination=\"https://www.example.com/product\"/></shortcutdirectory>\n");
+                               "destination=\"https://www.example.com/product\"/></shortcutdirectory>\n"
+                               "<shortcut name=\"Product on the web\" desktop=\"1\" "
+                               "destination=\"https://www.example.com/product\"/>\n");
     return xml;
 }();
 
@@ -1312,6 +1316,10 @@ TEST(YSafeRunTest, AnUninstallationKilledAtAnyRemovalOnceCommittedLeavesNothingA
     ASSERT_EQ("", Install(kWithWebSite));
     const Snapshot installed = Take();
     ASSERT_EQ("link https://www.example.com/product", installed.at("root" + kMenu + "/Web/Product web site"));
+    const std::string desktopLink = desktop + "/Product on the web";
+    std::string desktopText;
+    ASSERT_EQ(0, YPlatform::ReadLink(desktopLink, &desktopText));
+    ASSERT_EQ("https://www.example.com/product", desktopText);
     // The journal says so, or went after the state.
     const auto committed = [&] {
         if (access(journal.c_str(), F_OK) != 0) return access((main + "/setup.state").c_str(), F_OK) != 0;
@@ -1364,28 +1372,30 @@ TEST(YSafeRunTest, AnUninstallationKilledAtAnyRemovalOnceCommittedLeavesNothingA
         EXPECT_EQ(std::set<std::string>(removed.begin(), removed.end()), killedCommitted);
     }
 
-    // Killed before the commit while the run puts its copy of the link in
+    // Killed before the commit while the run puts its copy of a link in
     // the link's place (before the copy is made, before its identity is
-    // noted, before it takes the name, before its second name): undone,
-    // and the installed copy uninstalls to the end.
+    // noted, before it takes the name, before its second name), the menu
+    // link and the desktop link alike: undone, the copy under its work name
+    // gone wherever the link points, and the installed copy uninstalls to
+    // the end.
     const struct {
-        std::string path;
+        const char* suffix;
         FileOp op;
     } copying[] = {
-        {webLink + ".ysetup-new", FileOp::Remove}, {webLink + ".ysetup-new", FileOp::Link},
-        {webLink + ".ysetup-new", FileOp::Stat},   {webLink + ".ysetup-new", FileOp::Rename},
-        {webLink + ".ysetup-old", FileOp::Link},
+        {".ysetup-new", FileOp::Remove}, {".ysetup-new", FileOp::Link},   {".ysetup-new", FileOp::Stat},
+        {".ysetup-new", FileOp::Rename}, {".ysetup-old", FileOp::Link},
     };
-    for (const auto& c : copying) {
-        SCOPED_TRACE(c.path + " op " + std::to_string(int(c.op)));
-        Restore(installed);
-        ASSERT_TRUE(KilledAt(c.path, c.op, [] { RunUninstall(); }));
-        ASSERT_FALSE(committed());
-        YInstallRun::Recover(Text(main));
-        EXPECT_EQ(installed, Take()) << Differences(Take(), installed);
-        RunUninstall();
-        EXPECT_EQ(empty, Take()) << Differences(Take(), empty);
-    }
+    for (const std::string& link : {webLink, desktopLink})
+        for (const auto& c : copying) {
+            SCOPED_TRACE(link + c.suffix + " op " + std::to_string(int(c.op)));
+            Restore(installed);
+            ASSERT_TRUE(KilledAt(link + c.suffix, c.op, [] { RunUninstall(); }));
+            ASSERT_FALSE(committed());
+            YInstallRun::Recover(Text(main));
+            EXPECT_EQ(installed, Take()) << Differences(Take(), installed);
+            RunUninstall();
+            EXPECT_EQ(empty, Take()) << Differences(Take(), empty);
+        }
 }
 
 // A "setup.state" damaged in any of the usual ways: the uninstaller and the
@@ -1705,11 +1715,13 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
     const std::string mine = desktop + "/Mine";
     ASSERT_EQ(0, symlink(Main("Files/a.txt").c_str(), mine.c_str()));
     // A person's links to web addresses where the product puts links: one
-    // with a second name of the person's, one only under such a name, and
-    // a copy of the link into the product under the work name of a copy.
+    // with a second name of the person's and a copy under the work name of
+    // a copy, one only under a second name, and a copy of the link into the
+    // product under the work name of a copy.
     const std::string news = desktop + "/News";
     ASSERT_EQ(0, symlink("https://news.example.org/", news.c_str()));
     ASSERT_EQ(0, link(news.c_str(), (news + ".ysetup-old").c_str()));
+    ASSERT_EQ(0, symlink("https://news.example.org/", (news + ".ysetup-new").c_str()));
     const std::string gone = desktop + "/Gone";
     ASSERT_EQ(0, symlink("https://news.example.org/old", (gone + ".ysetup-old").c_str()));
     ASSERT_EQ(0, symlink(Main("Files/a.txt").c_str(), (mine + ".ysetup-new").c_str()));
@@ -1753,6 +1765,9 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
         {"the same under its second name only", "D\t" + gone + "\tlink\ni\t" + gone + "\t" +
                                                     identity(gone + ".ysetup-old") + "\nC\n"},
         {"a person's link into the product beside a copy of it under a work name", "D\t" + mine + "\tlink\n"},
+        {"a person's link to a web address beside a copy of it under a work name", "D\t" + news + "\tlink\n"},
+        {"the same with the copy's identity",
+         "D\t" + news + "\tlink\ni\t" + news + "\t" + identity(news + ".ysetup-new") + "\n"},
         {"a person's empty folder in the product's folder said to be made by the run", "d\t" + emptyInside + "\t\n"},
         {"the same with its identity",
          "d\t" + emptyInside + "\t\ni\t" + emptyInside + "\t" + identity(emptyInside) + "\n"},
