@@ -497,6 +497,55 @@ TEST(YSetupRunTest, TheInstalledCopyRefusesWhileAnotherRunWorksOnItsProduct) {
     }
 }
 
+// The installed copy lies outside the root and home folders, where the last
+// version kept its lock in the system's folder of lock files under a name
+// anyone can tell. Another user's file, dangling link or FIFO there keeps
+// no run of the administrator's off the product, and stays as it was.
+TEST(YSetupRunTest, NothingAnotherUserMakesAtTheOldLockNameKeepsTheCopyOff) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to make another user's files";
+    const uid_t other = 65534;
+    const std::string locks = ytest::RootDir() + "/run/lock";
+    fs::create_directories(locks);
+    ASSERT_EQ(0, chmod(locks.c_str(), 01777));
+    const struct {
+        const char* name;
+        void (*make)(const std::string& at);
+    } cases[] = {
+        {"a file", [](const std::string& at) { ytest::WriteFile(at, "mine"); }},
+        {"a dangling link", [](const std::string& at) { ASSERT_EQ(0, symlink("/nowhere", at.c_str())); }},
+        {"a FIFO", [](const std::string& at) { ASSERT_EQ(0, mkfifo(at.c_str(), 0666)); }},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bundle bundle("planted" + std::to_string(index++), "Setup.app");
+        bundle.Define("");
+        bundle.Install();
+        // The last version's name: the digest of the folder's text.
+        uint64_t hash = 14695981039346656037ull;
+        for (const unsigned char ch : bundle.Folder()) hash = (hash ^ ch) * 1099511628211ull;
+        char digest[17];
+        snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(hash));
+        const std::string old = locks + "/.ysetup-lock-" + digest;
+        c.make(old);
+        ASSERT_EQ(0, lchown(old.c_str(), other, other));
+        struct stat before;
+        ASSERT_EQ(0, lstat(old.c_str(), &before));
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"root", "update"}, std::vector<std::string>{"root", "uninstall"}}) {
+            const Outcome outcome = bundle.Run(arguments, "direct", "no\n");
+            EXPECT_EQ(std::string::npos, outcome.output.find("Another run")) << outcome.output;
+            EXPECT_EQ(std::string::npos, outcome.output.find("could not be created")) << outcome.output;
+            EXPECT_EQ(std::string::npos, outcome.output.find("symbolic link")) << outcome.output;
+        }
+        struct stat after;
+        ASSERT_EQ(0, lstat(old.c_str(), &after));
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(other, after.st_uid);
+        EXPECT_EQ(before.st_mode, after.st_mode);
+    }
+}
+
 // The administrator flag that the modes hand to the engine, seen by a
 // wizard bound in this process.
 int32 g_seenRights = -1;
