@@ -285,3 +285,56 @@ TEST(YRunCommandTest, TheStepsFinishAnUninstallationKilledAfterItCommitted) {
         EXPECT_EQ("the user's", ytest::ReadFile(sandbox + "/root/Users/Shared/kept.txt"));
     }
 }
+
+// A product whose desktop link points to a web site (the sample's, pointed
+// there in its folder and its state), and an uninstallation of it killed
+// before its commit, after it noted its copy of that link and made it under
+// its work name, but before the copy took the link's name. The next start,
+// the installed copy's update, undoes the run, the copy included, and
+// the uninstallation then leaves what was there before the install.
+TEST(YRunCommandTest, TheNextStepRemovesTheCopyOfALinkAKilledUninstallationLeft) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    const std::string desktop = sandbox + "/Desktop/Sample Product";
+    const std::string site = "https://www.example.org/sample";
+    for (const bool identified : {false, true}) {
+        SCOPED_TRACE(identified ? "its identity noted" : "killed before its identity was noted");
+        fs::remove_all(sandbox);
+        ytest::WriteFile(sandbox + "/root/Users/Shared/kept.txt", "the user's");
+        const std::vector<std::string> before = Tree(sandbox + "/root");
+        ASSERT_EQ(0, RunStep("install").status);
+        ASSERT_TRUE(fs::is_symlink(desktop));
+        fs::remove(desktop);
+        fs::create_symlink(site, desktop);
+        for (const char* name : {"/setup.state", "/setup.state.backup"}) {
+            std::string state = ytest::ReadFile(product + name);
+            const std::string item = "path=\"" + desktop + "\" target=\"";
+            const size_t at = state.find(item);
+            ASSERT_NE(std::string::npos, at) << name;
+            const size_t from = at + item.size();
+            state.replace(from, state.find('"', from) - from, site);
+            ytest::WriteFile(product + name, state);
+        }
+
+        std::string journal = "D\t" + desktop + "\tlink\n";
+        ytest::WriteFile(product + "/.ysetup-journal", journal);
+        fs::create_symlink(site, desktop + ".ysetup-new");
+        if (identified) {
+            struct stat st;
+            ASSERT_EQ(0, lstat((desktop + ".ysetup-new").c_str(), &st));
+            journal += "i\t" + desktop + "\t" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) +
+                       "\n";
+            ytest::WriteFile(product + "/.ysetup-journal", journal);
+        }
+
+        // The next start, the installed copy's update.
+        const Outcome again = RunStep("update");
+        ASSERT_EQ(0, again.status) << again.output;
+        EXPECT_FALSE(fs::is_symlink(desktop + ".ysetup-new"));
+        const Outcome outcome = RunStep("uninstall");
+        ASSERT_EQ(0, outcome.status) << outcome.output;
+        EXPECT_FALSE(fs::is_symlink(desktop + ".ysetup-new"));
+        EXPECT_EQ(before, Tree(sandbox + "/root"));
+        EXPECT_EQ("the user's", ytest::ReadFile(sandbox + "/root/Users/Shared/kept.txt"));
+    }
+}
