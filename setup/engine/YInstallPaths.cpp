@@ -76,6 +76,47 @@ std::string Identity(const std::string& path) {
     return resolved;
 }
 
+YString OneForm(const YString& path) {
+    std::string clean;
+    if (!ComesBack(path) || YPlatform::CleanPath(SystemText(path), &clean) != 0) return path;
+    return YFileSupport::FromSystem(clean);
+}
+
+bool IsOneForm(const std::string& path) {
+    if (path.empty() || path[0] != '/') return false;
+    if (path.size() == 1) return true;
+    for (size_t begin = 1; begin <= path.size();) {
+        size_t end = path.find('/', begin);
+        if (end == std::string::npos) end = path.size();
+        const size_t length = end - begin;
+        if (length == 0 || (length == 1 && path[begin] == '.') ||
+            (length == 2 && path[begin] == '.' && path[begin + 1] == '.'))
+            return false;
+        begin = end + 1;
+    }
+    return true;
+}
+
+void RequireOneForm(const YString& folder) {
+    const std::string text = SystemText(folder);
+    if (!ComesBack(folder) || !IsOneForm(text))
+        Fail("Invalid file name \"{0}\" in the installation log.", text, YException::kInvalidArgument);
+}
+
+std::string SlashesAsOne(const std::string& path) {
+    std::string one;
+    for (char c : path)
+        if (c != '/' || one.empty() || one.back() != '/') one += c;
+    return one;
+}
+
+YString SlashesAsOne(const YString& path) {
+    YString one = path;
+    while (one.ReplaceAll(YString("//"), YString("/")) > 0) {
+    }
+    return one;
+}
+
 void Split(const std::string& path, std::string* parent, std::string* name) {
     const size_t slash = path.find_last_of('/');
     if (path.empty() || path[0] != '/' || slash == std::string::npos || slash + 1 >= path.size())
