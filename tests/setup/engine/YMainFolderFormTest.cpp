@@ -146,6 +146,54 @@ TEST(YMainFolderFormTest, ARunRefusesAMainFolderNotInItsOneFormBeforeItWritesAny
     }
 }
 
+// The uninstallation is handed its folder by another text than the state's
+// (through a link, with "//") or reads the state from the copy's folder
+// named through a link: the same folder is taken, by its identity, and the
+// run works on the state's text of it; another folder is refused.
+TEST(YMainFolderFormTest, TheUninstallationTakesTheStateOfItsFolderWhateverTextNamesIt) {
+    const std::string alias = ytest::TempDir() + "/alias";
+    const std::string other = ytest::TempDir() + "/other/Applications/Product";
+    const struct {
+        const char* name;
+        std::string main, folder;  // the thread's mainFolder and stateFolder
+        bool whole;
+    } cases[] = {
+        {"the main folder through a link", alias + "/Applications/Product", Main(), true},
+        {"the main folder with //", ytest::RootDir() + "//Applications/Product", Main(), true},
+        {"the state's folder through a link", Main(), alias + "/Applications/Product", true},
+        {"another folder", other, Main(), false},
+        {"the state of another folder", Main(), other, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearDir(ytest::RootDir());
+        ClearDir(ytest::HomeDir());
+        unlink(alias.c_str());
+        const Snapshot before = Sandbox();
+        ASSERT_EQ("", Install("{programfiles}/Product", 1));
+        YFile::CreatePath(Text(other));
+        ASSERT_EQ(0, symlink(ytest::RootDir().c_str(), alias.c_str()));
+        const Snapshot installed = Sandbox();
+        YXmlItem state;
+        YLoadInstallationState(state, Text(Main("setup.state")));
+        ReportingUninstall thread;
+        ThreadEndListener<YUninstallThread> window{thread};
+        thread.state = &state;
+        thread.mainFolder = Text(c.main);
+        thread.stateFolder = Text(c.folder);
+        window.Run();
+        if (c.whole) {
+            EXPECT_EQ("", thread.error);
+            EXPECT_EQ(0, thread.context.failures);
+            EXPECT_EQ(Main(), Utf8(thread.mainFolder));
+            EXPECT_EQ(before, Sandbox());
+        } else {
+            EXPECT_NE(std::string::npos, thread.error.find("Invalid file name")) << thread.error;
+            EXPECT_EQ(installed, Sandbox());
+        }
+    }
+}
+
 // What an earlier version wrote for a root given with "//": the state (and
 // the last whole state beside it) with every path of the sandbox holding
 // "//", link texts included. The repeated '/' are read as one; "." and ".."
@@ -190,13 +238,14 @@ TEST(YMainFolderFormTest, AStateOfTheEarlierFormWithRepeatedSlashesUninstallsWho
 
 // An installation of the earlier version killed before its end, its journal
 // naming every path with "//": the next run on the product undoes it whole.
+// (What the run made is told by its identity, the links too: they stay as
+// made.)
 TEST(YMainFolderFormTest, AJournalOfTheEarlierFormWithRepeatedSlashesIsUndoneWhole) {
     const Snapshot before = Sandbox();
     ASSERT_TRUE(KilledAt(Main("setup.state"), YPlatform::FileOp::Rename, [] { Install("{programfiles}/Product", 1); }));
     const std::string journal = Main(".ysetup-journal");
     ASSERT_NE(std::string::npos, ytest::ReadFile(journal).find(Main("Files/a.txt")));
     ytest::WriteFile(journal, Replaced(ytest::ReadFile(journal), ytest::TempDir() + "/", ytest::TempDir() + "//"));
-    RewriteLinks(ytest::TempDir() + "/", ytest::TempDir() + "//");
     EXPECT_EQ(YInstallRun::kUndone, YInstallRun::Recover(Text(Main())));
     EXPECT_EQ(before, Sandbox());
 }
