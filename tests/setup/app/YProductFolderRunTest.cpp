@@ -222,23 +222,33 @@ TEST_F(YProductFolderRunTest, ASecondRunThroughALinkedFolderIsRefusedWhileTheUni
     }
 }
 
-// The root and home given with "//": the install writes the main folder in
-// its one form, and the installed copy's uninstaller takes the product
-// whole.
+// The root or the home given with "//": the install writes the main folder
+// and every path in their one form, and the installed copy's uninstaller,
+// started the same way, takes the product whole.
 TEST_F(YProductFolderRunTest, AFolderGivenWithRepeatedSlashesInstallsAndUninstallsWhole) {
-    root = sandbox + "//root/";
-    home = sandbox + "//home";
-    const std::vector<std::string> empty = Tree(sandbox);
-    const commandrun::Outcome install = Run(program, "install");
-    ASSERT_EQ(kSetupDone, install.status) << install.output;
-    const std::string product = sandbox + "/root" + kProduct;
-    const std::string state = ytest::ReadFile(product + "/setup.state");
-    EXPECT_NE(std::string::npos, state.find("mainpath=\"" + product + "\"")) << state;
-    EXPECT_EQ(std::string::npos, state.find(sandbox + "//")) << state;
+    const struct {
+        const char* name;
+        std::string root, home;
+    } cases[] = {
+        {"the root", sandbox + "//root/", sandbox + "/home"},
+        {"the home", sandbox + "/root", sandbox + "//home"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        root = c.root;
+        home = c.home;
+        const std::vector<std::string> empty = Tree(sandbox);
+        const commandrun::Outcome install = Run(program, "install");
+        ASSERT_EQ(kSetupDone, install.status) << install.output;
+        const std::string product = sandbox + "/root" + kProduct;
+        const std::string state = ytest::ReadFile(product + "/setup.state");
+        EXPECT_NE(std::string::npos, state.find("mainpath=\"" + product + "\"")) << state;
+        EXPECT_EQ(std::string::npos, state.find(sandbox + "//")) << state;
 
-    const commandrun::Outcome uninstall = Run(Copy(), "uninstall");
-    EXPECT_EQ(kSetupDone, uninstall.status) << uninstall.output;
-    EXPECT_EQ(empty, Tree(sandbox));
+        const commandrun::Outcome uninstall = Run(Copy(), "uninstall");
+        EXPECT_EQ(kSetupDone, uninstall.status) << uninstall.output;
+        EXPECT_EQ(empty, Tree(sandbox));
+    }
 }
 
 // A product that an earlier version installed with the root and home given
