@@ -235,11 +235,15 @@ TEST_F(YProductFolderRunTest, AFolderGivenWithRepeatedSlashesInstallsAndUninstal
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        fs::remove_all(sandbox);
+        fs::create_directories(sandbox + "/root");
+        fs::create_directories(sandbox + "/home");
         root = c.root;
         home = c.home;
         const std::vector<std::string> empty = Tree(sandbox);
         const commandrun::Outcome install = Run(program, "install");
-        ASSERT_EQ(kSetupDone, install.status) << install.output;
+        EXPECT_EQ(kSetupDone, install.status) << install.output;
+        if (install.status != kSetupDone) continue;
         const std::string product = sandbox + "/root" + kProduct;
         const std::string state = ytest::ReadFile(product + "/setup.state");
         EXPECT_NE(std::string::npos, state.find("mainpath=\"" + product + "\"")) << state;
