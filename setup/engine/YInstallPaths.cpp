@@ -77,24 +77,22 @@ std::string Identity(const std::string& path) {
 }
 
 YString OneForm(const YString& path) {
-    std::string clean;
-    if (!ComesBack(path) || YPlatform::CleanPath(SystemText(path), &clean) != 0) return path;
-    return YFileSupport::FromSystem(clean);
+    const std::string text = SystemText(path);
+    if (!ComesBack(path) || text.empty() || text[0] != '/') return path;
+    std::string one;
+    for (size_t begin = 1; begin <= text.size();) {
+        size_t end = text.find('/', begin);
+        if (end == std::string::npos) end = text.size();
+        const std::string name = text.substr(begin, end - begin);
+        begin = end + 1;
+        if (!name.empty() && name != ".") one += "/" + name;
+    }
+    return one.empty() ? YString("/") : YFileSupport::FromSystem(one);
 }
 
 bool IsOneForm(const std::string& path) {
-    if (path.empty() || path[0] != '/') return false;
-    if (path.size() == 1) return true;
-    for (size_t begin = 1; begin <= path.size();) {
-        size_t end = path.find('/', begin);
-        if (end == std::string::npos) end = path.size();
-        const size_t length = end - begin;
-        if (length == 0 || (length == 1 && path[begin] == '.') ||
-            (length == 2 && path[begin] == '.' && path[begin + 1] == '.'))
-            return false;
-        begin = end + 1;
-    }
-    return true;
+    std::string clean;
+    return YPlatform::CleanPath(path, &clean) == 0 && clean == path;
 }
 
 void RequireOneForm(const YString& folder) {
@@ -111,8 +109,11 @@ std::string SlashesAsOne(const std::string& path) {
 }
 
 YString SlashesAsOne(const YString& path) {
+    const YString twice("//");
+    // A record's every path comes here: most have nothing to change.
+    if (path.FindString(twice, 0) < 0) return path;
     YString one = path;
-    while (one.ReplaceAll(YString("//"), YString("/")) > 0) {
+    while (one.ReplaceAll(twice, YString("/")) > 0) {
     }
     return one;
 }

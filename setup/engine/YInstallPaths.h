@@ -34,9 +34,10 @@ std::string WholeFolder(const YString& path);
 // links loop.
 std::string Identity(const YString& path);
 std::string Identity(const std::string& path);
-// The one form of an absolute path's text, links kept (see
-// YPlatform::CleanPath); any other text comes back as it is, for the checks
-// to refuse.
+// An absolute path's text without repeated '/', "." components or a
+// trailing '/', links kept; a ".." stays, and so does any other text, for
+// the checks to refuse: a folder a definition or a person names is not
+// taken elsewhere than it says.
 YString OneForm(const YString& path);
 // The text is absolute and in its one form: no empty, "." or ".."
 // component and no trailing '/'.

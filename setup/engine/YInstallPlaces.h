@@ -57,7 +57,7 @@ bool YSameFolder(const YString& a, const YString& b);
 // Nothing else is changed: "." and ".." stay for the checks to refuse.
 void YReadSlashesAsOne(YXmlItem& root);
 // Checks a "setup.state" loaded from stateFolder before anything is done
-// with it: its "mainpath" must be that folder (YSameFolder), and the "currentpath" of
-// every enabled component and copy must be an install place. Throws the invalid
-// name failure naming the offending path.
+// with it: its "mainpath" must be that folder (YSameFolder), and the
+// "currentpath" of every enabled component and copy must be an install
+// place. Throws the invalid name failure naming the offending path.
 void YCheckInstallationState(const YXmlItem& root, const YString& stateFolder);
