@@ -357,6 +357,34 @@ int ResolvePath(const std::string& path, std::string* resolved) {
   return 0;
 }
 
+int CleanPath(const std::string& path, std::string* clean) {
+  if (path.empty() || path[0] != '/') return EINVAL;
+  std::string at = "/";
+  for (size_t begin = 1; begin <= path.size();) {
+    size_t end = path.find('/', begin);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(begin, end - begin);
+    begin = end + 1;
+    if (name.empty() || name == ".") continue;
+    if (name != "..") {
+      at = at == "/" ? "/" + name : at + "/" + name;
+      continue;
+    }
+    // A link's ".." is the parent of the folder it leads to, not of its
+    // own name: only there is the text resolved.
+    struct stat info;
+    if (at != "/" && lstat(at.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      std::string resolved;
+      if (int error = ResolvePath(at, &resolved)) return error;
+      at = resolved;
+    }
+    const size_t slash = at.find_last_of('/');
+    at = slash == 0 ? "/" : at.substr(0, slash);
+  }
+  *clean = at;
+  return 0;
+}
+
 int GetCurrentFolder(std::string* path) {
   std::vector<char> buffer(256);
   for (;;) {

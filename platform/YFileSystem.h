@@ -107,6 +107,13 @@ int ReadLink(const std::string& path, std::string* target);
 // taken as it stands. ELOOP after 40 links; EINVAL for a relative path.
 int ResolvePath(const std::string& path, std::string* resolved);
 
+// The one form of an absolute path's text with its links kept: repeated
+// '/' and "." removed, no trailing '/', and each ".." taking away the
+// component before it; a ".." after a link stands for the parent of the
+// folder the link leads to, and that much of the text is resolved
+// (ResolvePath). EINVAL for a relative path; ELOOP as ResolvePath.
+int CleanPath(const std::string& path, std::string* clean);
+
 // The process's current folder, whole.
 int GetCurrentFolder(std::string* path);
 int SetCurrentFolder(const std::string& path);

@@ -36,6 +36,18 @@ std::string WithoutTrailingSlashes(std::string path) {
   return path;
 }
 
+// Every path made from a folder's text names it alike: repeated '/', "."
+// and ".." go where they can (see CleanPath). A relative text stays.
+std::string OneForm(const std::string& path) {
+  std::string clean;
+  return CleanPath(path, &clean) == 0 ? clean : WithoutTrailingSlashes(path);
+}
+
+// rest ("/..." or a name's end) after folder, without doubling the '/'.
+std::string Below(const std::string& folder, const std::string& rest) {
+  return folder == "/" && !rest.empty() && rest[0] == '/' ? rest : folder + rest;
+}
+
 }  // namespace
 
 std::string RootFolder() {
@@ -46,24 +58,21 @@ std::string RootFolder() {
     std::string current;
     if (GetCurrentFolder(&current) == 0) root = WithoutTrailingSlashes(current) + "/" + root;
   }
-  return WithoutTrailingSlashes(root);
+  return OneForm(root);
 }
 
 std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME")) return home;
+  if (const char* home = std::getenv("HOME")) return OneForm(home);
   std::vector<char> buffer(16384);
   struct passwd entry, *found = nullptr;
   if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-    return found->pw_dir;
+    return OneForm(found->pw_dir);
   return "/";
 }
 
 std::string ResolveSystemPath(const std::string& text) {
-  if (!text.empty() && text[0] == '~') return HomeFolder() + text.substr(1);
-  if (!text.empty() && text[0] == '/') {
-    std::string root = RootFolder();
-    return root == "/" ? text : root + text;
-  }
+  if (!text.empty() && text[0] == '~') return Below(HomeFolder(), text.substr(1));
+  if (!text.empty() && text[0] == '/') return Below(RootFolder(), text);
   return text;
 }
 

@@ -17,12 +17,13 @@
 #include "io/YXmlItem.h"
 #include "setup/app/YSetupDefinition.h"
 #include "setup/app/YSetupWindow.h"
+#include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallVocabulary.h"
 
 namespace {
 
 YString Resolve(YSetupWindow& window, const YString& path) {
-    return YFile::GetAbsolutePath(window.ExpandPathMacros(path));
+    return YRun::OneForm(YFile::GetAbsolutePath(window.ExpandPathMacros(path)));
 }
 
 // A path whose existence cannot be established counts as missing.

@@ -16,6 +16,7 @@
 #include "setup/app/YSetupDefinition.h"
 #include "setup/app/YSetupWindow.h"
 #include "setup/app/YSetupWindowParts.h"
+#include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
@@ -75,7 +76,9 @@ bool YProcessingSetupPage::IsSkipped(bool) {
         // The directories page shows no folder from the first one of
         // another platform on, and so gives none of them a path.
         if (!YSetupDefinition::IsOnPlatform(directory)) break;
-        const YString path = directory.GetRequiredAttribute(YString("path"));
+        // As typed, it may name the folder with "//" or "/./": the run and
+        // its state take the one form.
+        const YString path = YRun::OneForm(directory.GetRequiredAttribute(YString("path")));
         if (first) mainPath = path;
         first = false;
         // Folders are made by the installation that writes into them, which

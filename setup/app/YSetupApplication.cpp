@@ -26,6 +26,7 @@
 #include "setup/app/YWebDownloader.h"
 #include "setup/engine/YAdminRelaunch.h"
 #include "setup/engine/YInstallLock.h"
+#include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
@@ -134,7 +135,7 @@ void FinishKilledRuns(YXmlItem& definition) {
     }
     for (int32 i = 0; i < folders.count; ++i) {
         try {
-            if (folders[i].Length() > 0) YInstallRun::Recover(YFile::GetAbsolutePath(macros.ExpandPathMacros(folders[i])));
+            if (folders[i].Length() > 0) YInstallRun::Recover(YRun::OneForm(YFile::GetAbsolutePath(macros.ExpandPathMacros(folders[i]))));
         } catch (YException&) {
             // A folder that cannot be named holds nothing to finish.
         }

@@ -15,6 +15,7 @@
 #include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupWindow.h"
 #include "setup/engine/YInstallLock.h"
+#include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
@@ -50,7 +51,7 @@ YString YUpdateProductFolder(YXmlItem& root) {
     YString folder = YSetupDefinition::GetPlatformAttribute(*directory, YString("default"), YString());
     YSetupPathMacros macros;
     macros.CreatePathMacros();
-    return macros.ExpandPathMacros(folder);
+    return YRun::OneForm(macros.ExpandPathMacros(folder));
 }
 
 int32 YRunUpdateInformation(YLargeResourceLibrary& definition, YStream* definitionStream, const YString& modulePath,

@@ -316,6 +316,8 @@ YInstallStepList<YInstallRun::Step> ParseJournal(const std::string& text, bool* 
         if (tab != std::string::npos) step.extra = Unescape(line.substr(tab + 1));
         previous = step.path;
         previousKnown = true;
+        // An earlier version wrote a main folder's repeated '/' as given.
+        if (step.path.find("//") != std::string::npos) step.path = SlashesAsOne(step.path);
         steps.push_back(step);
     }
     return steps;
@@ -397,6 +399,7 @@ public:
         try {
             YXmlItem state;
             state.LoadFile(YFileSupport::FromSystem(main + "/") + YSetupStateFileName());
+            YReadSlashesAsOne(state);
             folders_ = YProductFolders(state, main_);
         } catch (const YException&) {
             folders_.clear();

@@ -76,6 +76,48 @@ std::string Identity(const std::string& path) {
     return resolved;
 }
 
+YString OneForm(const YString& path) {
+    const std::string text = SystemText(path);
+    if (!ComesBack(path) || text.empty() || text[0] != '/') return path;
+    std::string one;
+    for (size_t begin = 1; begin <= text.size();) {
+        size_t end = text.find('/', begin);
+        if (end == std::string::npos) end = text.size();
+        const std::string name = text.substr(begin, end - begin);
+        begin = end + 1;
+        if (!name.empty() && name != ".") one += "/" + name;
+    }
+    return one.empty() ? YString("/") : YFileSupport::FromSystem(one);
+}
+
+bool IsOneForm(const std::string& path) {
+    std::string clean;
+    return YPlatform::CleanPath(path, &clean) == 0 && clean == path;
+}
+
+void RequireOneForm(const YString& folder) {
+    const std::string text = SystemText(folder);
+    if (!ComesBack(folder) || !IsOneForm(text))
+        Fail("Invalid file name \"{0}\" in the installation log.", text, YException::kInvalidArgument);
+}
+
+std::string SlashesAsOne(const std::string& path) {
+    std::string one;
+    for (char c : path)
+        if (c != '/' || one.empty() || one.back() != '/') one += c;
+    return one;
+}
+
+YString SlashesAsOne(const YString& path) {
+    const YString twice("//");
+    // A record's every path comes here: most have nothing to change.
+    if (path.FindString(twice, 0) < 0) return path;
+    YString one = path;
+    while (one.ReplaceAll(twice, YString("/")) > 0) {
+    }
+    return one;
+}
+
 void Split(const std::string& path, std::string* parent, std::string* name) {
     const size_t slash = path.find_last_of('/');
     if (path.empty() || path[0] != '/' || slash == std::string::npos || slash + 1 >= path.size())

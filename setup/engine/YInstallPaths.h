@@ -34,6 +34,20 @@ std::string WholeFolder(const YString& path);
 // links loop.
 std::string Identity(const YString& path);
 std::string Identity(const std::string& path);
+// An absolute path's text without repeated '/', "." components or a
+// trailing '/', links kept; a ".." stays, and so does any other text, for
+// the checks to refuse: a folder a definition or a person names is not
+// taken elsewhere than it says.
+YString OneForm(const YString& path);
+// The text is absolute and in its one form: no empty, "." or ".."
+// component and no trailing '/'.
+bool IsOneForm(const std::string& path);
+// Refuses a main folder that is not in its one form, before a run takes it:
+// every path the run records begins with it.
+void RequireOneForm(const YString& folder);
+// Repeated '/' read as one, as a text of an earlier version may hold them.
+YString SlashesAsOne(const YString& path);
+std::string SlashesAsOne(const std::string& path);
 // What follows the last '/' of path.
 YString LastName(const YString& path);
 

@@ -1,12 +1,11 @@
 #include "setup/engine/YInstallPlaces.h"
 
-#include <sys/stat.h>
-
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "io/YFile.h"
 #include "io/YFileSupport.h"
+#include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupPathMacros.h"
@@ -44,17 +43,33 @@ bool IsCleanAbsolute(const YString& path, int32* end) {
     return true;
 }
 
-// The same text, or two names of one folder (the current folder comes back
-// with the links above it resolved).
-bool SameFolder(const YString& a, const YString& b) {
-    if (YIsPathInside(a, b) && YIsPathInside(b, a)) return true;
-    struct stat x;
-    struct stat y;
-    return stat(YFileSupport::ToSystem(a).c_str(), &x) == 0 && stat(YFileSupport::ToSystem(b).c_str(), &y) == 0 && S_ISDIR(x.st_mode) &&
-           x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}  // namespace
+
+bool YSameFolder(const YString& a, const YString& b) {
+    try {
+        return YRun::Identity(a) == YRun::Identity(b);
+    } catch (const YException&) {
+        return false;
+    }
 }
 
-}  // namespace
+void YReadSlashesAsOne(YXmlItem& root) {
+    const auto one = [](YXmlItem& item, const char* name) {
+        const YString key(name);
+        if (!item.HasAttribute(key)) return;
+        YString path = YRun::SlashesAsOne(item.GetAttribute(key, YString()));
+        if (path.Length() > 1 && path.CharAt(path.Length() - 1) == u'/') path = path.Mid(0, path.Length() - 1);
+        item.SetAttribute(key, path);
+    };
+    one(root, "mainpath");
+    for (int32 f = 0; f < root.ChildCount(); ++f) {
+        YXmlItem& files = *root.Child(f);
+        if (!YIsInstallElement(files, "files")) continue;
+        one(files, "currentpath");
+        for (int32 k = 0; k < files.ChildCount(); ++k)
+            if (YIsInstallElement(*files.Child(k), "copy")) one(*files.Child(k), "currentpath");
+    }
+}
 
 bool YIsInstallName(const YString& name) { return IsComponent(name, 0, name.Length()); }
 
@@ -178,7 +193,7 @@ void YCheckInstallationState(const YXmlItem& root, const YString& stateFolder) {
     int32 end = 0;
     int32 folderEnd = 0;
     if (!IsCleanAbsolute(mainPath, &end) || !IsCleanAbsolute(stateFolder, &folderEnd) ||
-        !(SameFolder(mainPath, stateFolder)))
+        !YSameFolder(mainPath, stateFolder))
         YThrowInvalidInstallName(mainPath);
     for (int32 f = 0; f < root.ChildCount(); ++f) {
         const YXmlItem& files = *root.Child(f);

@@ -48,8 +48,16 @@ bool YIsShortcutPlace(const YString& path);
 // shortcuts (menus, desktops), that folder included: a run records the ones
 // it makes there, and they go only once they are empty.
 bool YIsInstallAncestor(const YString& path, const YString& mainPath);
+// The two texts name one folder: their identities (YRun::Identity) are the
+// same. False for a text that has none (relative, links looping).
+bool YSameFolder(const YString& a, const YString& b);
+// An earlier version wrote a main folder given with repeated '/' as it was:
+// the state's "mainpath" and every "currentpath" are read with them as one,
+// and without the trailing '/' that the checks allowed.
+// Nothing else is changed: "." and ".." stay for the checks to refuse.
+void YReadSlashesAsOne(YXmlItem& root);
 // Checks a "setup.state" loaded from stateFolder before anything is done
-// with it: its "mainpath" must be that folder, and the "currentpath" of
-// every enabled component and copy must be an install place. Throws the invalid
-// name failure naming the offending path.
+// with it: its "mainpath" must be that folder (YSameFolder), and the
+// "currentpath" of every enabled component and copy must be an install
+// place. Throws the invalid name failure naming the offending path.
 void YCheckInstallationState(const YXmlItem& root, const YString& stateFolder);

@@ -183,7 +183,7 @@ bool ReadRecordItems(const YXmlItem& root, Take take) {
             const YXmlItem& item = *list.Child(k);
             if (!YIsInstallElement(item, "item")) continue;
             YInstallRecordItem one;
-            one.path = item.GetRequiredAttribute(YString("path"));
+            one.path = YRun::SlashesAsOne(item.GetRequiredAttribute(YString("path")));
             const YString type = item.GetAttribute(YString("type"), YString());
             if (YIsInstallOp(type, "dir")) {
                 one.type = YInstallRecordItem::kFolder;

@@ -51,6 +51,7 @@ YInstallRun::~YInstallRun() {
 }
 
 void YInstallRun::Begin(const YString& folder) {
+    RequireOneForm(folder);
     lock_.reset(new YInstallLock(folder));
     Recover(folder);
     // The folders that will hold the journal are noted beside the topmost

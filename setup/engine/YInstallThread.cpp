@@ -17,6 +17,7 @@
 #include "platform/YFileSystem.h"
 #include "setup/engine/YInstallFiles.h"
 #include "setup/engine/YInstallLock.h"
+#include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
@@ -38,7 +39,7 @@ void ResolveDestination(YXmlItem& target, const YSetupPathMacros& macros) {
     const YString dest = target.HasAttribute(YString("destinationmac"))
                              ? target.GetCachedAttribute()
                              : target.GetRequiredAttribute(YString("destination"));
-    target.SetAttribute(YString("currentpath"), macros.ExpandPathMacros(dest));
+    target.SetAttribute(YString("currentpath"), YRun::OneForm(macros.ExpandPathMacros(dest)));
 }
 
 void CheckDestination(const YXmlItem& target, const YString& mainFolder) {
@@ -283,6 +284,7 @@ void YInstallThread::Install() {
                          YException::kInvalidArgument);
     adminRights = request.administratorFlag;
     YXmlItem& root = *request.definition;
+    YRun::RequireOneForm(mainFolder);
 
     for (int32 f = 0; f < root.ChildCount(); ++f) {
         YXmlItem& files = *root.Child(f);

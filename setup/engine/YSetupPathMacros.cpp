@@ -6,6 +6,7 @@
 #include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
 #include "io/YFile.h"
+#include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "platform/YSystemFolders.h"
@@ -46,7 +47,7 @@ YString YSetupMainFolder(YXmlItem& definition, const YSetupPathMacros& macros) {
     for (int32 i = 0; i < definition.ChildCount(); ++i) {
         YXmlItem& directory = *definition.Child(i);
         if (YIsInstallElement(directory, "directory"))
-            return macros.ExpandPathMacros(directory.GetRequiredAttribute(YString("path")));
+            return YRun::OneForm(macros.ExpandPathMacros(directory.GetRequiredAttribute(YString("path"))));
     }
     const YString name = definition.GetRequiredAttribute(YString("name"));
     YCheckInstallName(name);

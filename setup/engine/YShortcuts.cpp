@@ -5,6 +5,7 @@
 #include "core/YPathText.h"
 #include "io/YFile.h"
 #include "io/YPath.h"
+#include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallVocabulary.h"
@@ -51,7 +52,8 @@ void YCreateShortcuts(const YSetupPathMacros& macros, const YString& mainFolder,
             if (!YIsInstallOp(preset, "uninstall") && !YIsInstallOp(preset, "update")) continue;
             target = YFile::JoinPath(mainFolder, YSetupCopyName());
         } else {
-            target = macros.ExpandPathMacros(shortcut.GetRequiredAttribute(YString("destination")));
+            // A path in its one form, as the run records it; a web address as it is.
+            target = YRun::OneForm(macros.ExpandPathMacros(shortcut.GetRequiredAttribute(YString("destination"))));
         }
         if (!YFile::Exists(target) && !YIsUrl(target)) continue;
         const YString link = LinkPath(shortcut, adminRights, folder);

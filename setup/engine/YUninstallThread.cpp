@@ -135,6 +135,12 @@ struct RecordPlaces {
     }
 };
 
+// A link's text leads into folder; an earlier version wrote it with a main
+// folder's repeated '/' as given.
+bool LeadsTo(const YString& target, const YString& folder) {
+    return YIsPathInside(YRun::SlashesAsOne(target), folder);
+}
+
 // What keeps the installed copy startable until the run commits: the
 // installer copy, the links, and the folders that hold them.
 struct StaysUntilCommit {
@@ -291,10 +297,11 @@ int32 YUninstallThread::Thread() {
         throw YException(YString(), YString("There is no installation state to uninstall."),
                          YException::kInvalidArgument);
     YXmlItem& root = *state;
+    YReadSlashesAsOne(root);
     YCheckInstallationState(root, stateFolder.Length() > 0 ? stateFolder : YFile::GetCurrentDirectory());
-    if (!YIsPathInside(mainFolder, root.GetRequiredAttribute(YString("mainpath"))) ||
-        !YIsPathInside(root.GetRequiredAttribute(YString("mainpath")), mainFolder))
-        YThrowInvalidInstallName(mainFolder);
+    if (!YSameFolder(mainFolder, root.GetRequiredAttribute(YString("mainpath")))) YThrowInvalidInstallName(mainFolder);
+    // The recorded paths begin with the state's text of the folder.
+    mainFolder = root.GetRequiredAttribute(YString("mainpath"));
     adminRights = YString::ToInt64(root.GetRequiredAttribute(YString("adminrights")), 10) != 0;
 
     leftItems.Clear();
@@ -316,7 +323,7 @@ int32 YUninstallThread::Thread() {
         // The links to the installed copy, and what holds them or the copy.
         std::vector<YString> copyLinks;
         for (size_t i = 0; i < record.size(); ++i)
-            if (record.TypeOf(i) == YInstallRecordItem::kLink && YIsPathInside(record.HeldAt(i).target, stays.copy))
+            if (record.TypeOf(i) == YInstallRecordItem::kLink && LeadsTo(record.HeldAt(i).target, stays.copy))
                 copyLinks.push_back(record.PathOf(i));
         const auto holdsCopy = [&](const YString& folder) {
             if (YIsPathInside(stays.copy, folder)) return true;
@@ -331,7 +338,7 @@ int32 YUninstallThread::Thread() {
             if (stays(type, path)) facts[i] |= kStays;
             if (type == YInstallRecordItem::kFolder && YIsPathInside(mainFolder, path)) facts[i] |= kHoldsMain;
             if (YIsPathInside(path, stays.copy) ||
-                (type == YInstallRecordItem::kLink && YIsPathInside(record.HeldAt(i).target, stays.copy)) ||
+                (type == YInstallRecordItem::kLink && LeadsTo(record.HeldAt(i).target, stays.copy)) ||
                 (type == YInstallRecordItem::kFolder && holdsCopy(path)))
                 facts[i] |= kCopy;
         }

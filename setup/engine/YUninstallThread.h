@@ -32,7 +32,8 @@ public:
     // Its "mainpath".
     YString mainFolder;
     // The folder the state was loaded from; empty: the current folder. The
-    // state is refused unless its "mainpath" is this folder and mainFolder.
+    // state is refused unless its "mainpath" names this folder and
+    // mainFolder (YSameFolder); the run then takes the state's text.
     YString stateFolder;
     // The window's status line and progress bar; may be null.
     YInstallProgress* progress = nullptr;

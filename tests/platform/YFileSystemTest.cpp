@@ -441,4 +441,37 @@ TEST_F(FileSystem, ReplaceFilePutsTheNewFileInPlaceOfTheOld) {
   EXPECT_EQ(ytest::ReadFile(P("old")), "new");
 }
 
+// One form of a path's text with its links kept: repeated '/', "." and a
+// trailing '/' go, ".." takes the component before it away, unless that one
+// is a link, whose folder's parent it names.
+TEST_F(FileSystem, CleanPathGivesOneFormAndKeepsLinks) {
+  ASSERT_EQ(mkdir(P("real").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(P("real/in").c_str(), 0755), 0);
+  ASSERT_EQ(CreateSymlink(P("real/in"), P("link")), 0);
+  const std::string t = ytest::TempDir();
+  const struct {
+    std::string path;
+    std::string clean;
+  } cases[] = {
+      {"/", "/"},
+      {"//", "/"},
+      {t + "//link//x/", t + "/link/x"},
+      {t + "/./link/./x/.", t + "/link/x"},
+      {t + "/missing/../link/x", t + "/link/x"},
+      {t + "/link/x/..", t + "/link"},
+      {t + "/link/..", t + "/real"},
+      {t + "/link/../in/..", t + "/real"},
+      {"/..", "/"},
+  };
+  for (const auto& c : cases) {
+    std::string clean;
+    EXPECT_EQ(CleanPath(c.path, &clean), 0) << c.path;
+    EXPECT_EQ(clean, c.clean) << c.path;
+  }
+  std::string clean = "kept";
+  EXPECT_EQ(CleanPath("relative//x", &clean), EINVAL);
+  EXPECT_EQ(CleanPath("", &clean), EINVAL);
+  EXPECT_EQ(clean, "kept");
+}
+
 }  // namespace

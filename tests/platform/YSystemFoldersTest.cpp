@@ -97,6 +97,9 @@ TEST(SystemFolders, RootAndHomeFromTheEnvironment) {
       {"/r", "~/Desktop", "/h/Desktop"},
       {"/r", "~x", "/hx"},
       {"/r", "relative/text", "relative/text"},
+      // Every folder made from the root's or home's text names it alike.
+      {"/a//r/./", "/System", "/a/r/System"},
+      {"/a/gone/../r", "/System", "/a/r/System"},
   };
   setenv("HOME", "/h", 1);
   for (const Case& c : cases) {
@@ -106,6 +109,12 @@ TEST(SystemFolders, RootAndHomeFromTheEnvironment) {
   }
   unsetenv("YLIB_ROOT");
   EXPECT_EQ(RootFolder(), "/");
+  setenv("HOME", "/h//x/./", 1);
+  EXPECT_EQ(HomeFolder(), "/h/x");
+  EXPECT_EQ(ResolveSystemPath("~/Desktop"), "/h/x/Desktop");
+  // A home of "/" gives no "//".
+  setenv("HOME", "/", 1);
+  EXPECT_EQ(ResolveSystemPath("~/Desktop"), "/Desktop");
 
   // Without HOME the user database names the home folder.
   unsetenv("HOME");

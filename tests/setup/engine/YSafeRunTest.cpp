@@ -1835,8 +1835,6 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
         {"the folder itself as a folder", "<item path=\"" + sub + "/.\" type=\"dir\"/>"},
         {"a name of backslashes", "<item path=\"" + sub + "/..\\..\\x\" size=\"4\" md5=\"" + Md5Hex("mine") + "\"/>"},
         {"a file outside", "<item path=\"" + outside + "\" size=\"4\" md5=\"" + Md5Hex("mine") + "\"/>"},
-        {"a link on the desktop by an empty name",
-         "<item path=\"" + sub + "/" + desktop + "/Letter\" type=\"link\" target=\"" + letter + "\"/>"},
     };
     const std::string folderItem = "<item path=\"" + sub + "\" type=\"dir\"/>";
     ASSERT_NE(std::string::npos, state.find(folderItem));
@@ -1851,4 +1849,16 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
         EXPECT_NE("", uninstall.thread.error);
         EXPECT_EQ(before, Take());
     }
+
+    // The desktop link's path after the folder's and "/": the repeated '/'
+    // reads as one, as the system reads it, and names a link in the
+    // product's folder where there is none. The person's link stays.
+    std::string doubled = state;
+    doubled.insert(doubled.find(folderItem) + folderItem.size(),
+                   "<item path=\"" + sub + "/" + desktop + "/Letter\" type=\"link\" target=\"" + letter + "\"/>");
+    ytest::WriteFile(Main("setup.state"), doubled);
+    Uninstall uninstall;
+    uninstall.window.Run();
+    EXPECT_EQ("", uninstall.thread.error);
+    EXPECT_EQ(letter, LinkTarget(desktop + "/Letter"));
 }

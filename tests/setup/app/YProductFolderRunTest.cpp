@@ -1,0 +1,291 @@
+// The sample installed and uninstalled by this build's setup.bin as a person
+// runs it, headless with the sample's scripts, where the person's root or
+// home folder is named by another text than its one form: reached through
+// a symbolic link, or given with "//". The product's one lock keeps a second
+// run off it while the installed copy's uninstaller works, and the state the
+// install writes is one that the uninstall takes whole; so is a state that
+// an earlier version wrote with "//".
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "setup/app/YSetupExitStatus.h"
+#include "tests/setup/app/YCommandRun.h"
+#include "tests/support/YNoteServer.h"
+#include "tests/support/YTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kProduct[] = "/Applications/Sample Product";
+
+// A script of the sample without its pictures: the tests keep the sandbox
+// to what the runs leave.
+std::string Script(const char* name) {
+    const std::string text = ytest::ReadFile(std::string(YSAMPLE_DEFINITION_DIR) + "/../" + name);
+    std::string kept;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (line.rfind("screenshot ", 0) != 0) kept += line + "\n";
+        at = end + 1;
+    }
+    return kept;
+}
+
+// Every path below the folder with its kind and link text, sorted; the style
+// repository that every window program's start makes, and its folders, left
+// out.
+std::vector<std::string> Tree(const std::string& folder) {
+    const std::string repository = "Library/Application Support/Sorvanta/ystylerepository";
+    std::vector<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        // Not fs::relative, which would follow the links.
+        const std::string path = entry.path().string().substr(folder.size() + 1);
+        const std::string below = path.substr(std::min(path.size(), path.find('/') + 1));
+        if (repository.compare(0, below.size(), below) == 0 || below.compare(0, repository.size(), repository) == 0)
+            continue;
+        std::string line = path;
+        if (entry.is_symlink()) line += " -> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory()) line += "/";
+        paths.push_back(line);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// The note server that the uninstaller reports to before it starts its
+// work: it stops the uninstaller's process as the note comes and answers
+// only once let go, so that the uninstaller waits there, holding the
+// product, for as long as the test needs.
+class HoldingNoteServer : public ytest::NoteServer {
+public:
+    HoldingNoteServer() : NoteServer(0, 3600000) {}
+    // Holds the next note of process pid.
+    void Hold(pid_t pid) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pid_ = pid;
+        noted_ = let_ = false;
+    }
+    // Waits until the held note came; false when the process ended first.
+    bool WaitForNote(pid_t pid) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!noted_) {
+            siginfo_t ended{};
+            if (waitid(P_PID, id_t(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid) return false;
+            changed_.wait_for(lock, std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+    void LetGo() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        let_ = true;
+        changed_.notify_all();
+    }
+
+protected:
+    void Serve(const ytest::LoopbackRequest& request, int index, Connection& connection) override {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (pid_ > 0) {
+                kill(pid_, SIGSTOP);
+                noted_ = true;
+                changed_.notify_all();
+                while (!let_ && Running()) changed_.wait_for(lock, std::chrono::milliseconds(20));
+                kill(pid_, SIGCONT);
+                pid_ = -1;
+            }
+        }
+        NoteServer::Serve(request, index, connection);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    pid_t pid_ = -1;
+    bool noted_ = false;
+    bool let_ = false;
+};
+
+struct Started {
+    pid_t pid = -1;
+    std::string output;  // the file its output goes to
+};
+
+class YProductFolderRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sandbox = ytest::TempDir() + "/sandbox";
+        fs::create_directories(sandbox + "/root");
+        fs::create_directories(sandbox + "/home");
+        program = commandrun::ServedBundle(ytest::TempDir() + "/bundle", "",
+                                           "127.0.0.1:" + std::to_string(notes.Port()));
+        ytest::WriteFile(ytest::TempDir() + "/install.ysc", Script("install.ysc"));
+        ytest::WriteFile(ytest::TempDir() + "/uninstall.ysc", Script("uninstall.ysc"));
+    }
+
+    // Starts the program headless with the sample's script of step, the
+    // root and home folders named by the texts given.
+    Started Start(const std::string& path, const char* step) {
+        static int count = 0;
+        Started started;
+        started.output = ytest::TempDir() + "/output-" + std::to_string(++count) + ".txt";
+        const std::string command = "cd '" + sandbox + "' && exec env -u DISPLAY HOME='" + home + "' YLIB_ROOT='" +
+                                    root + "' YLIB_ELEVATION=direct YLIB_WS=headless YLIB_WS_SCRIPT='" +
+                                    ytest::TempDir() + "/" + step + ".ysc' YLIB_WS_SCRIPT_WAIT=300 SAMPLE_MARKER='" +
+                                    ytest::TempDir() + "/ran.txt' '" + path + "' root </dev/null >'" +
+                                    started.output + "' 2>&1";
+        started.pid = fork();
+        if (started.pid == 0) {
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return started;
+    }
+    commandrun::Outcome Finish(const Started& started) {
+        commandrun::Outcome outcome;
+        int status = 0;
+        if (waitpid(started.pid, &status, 0) == started.pid && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+        outcome.output = ytest::ReadFile(started.output);
+        return outcome;
+    }
+    commandrun::Outcome Run(const std::string& path, const char* step) { return Finish(Start(path, step)); }
+    // The installed copy, named from the root folder's text.
+    std::string Copy() const { return root + kProduct + "/setup.app/Contents/MacOS/setup.bin"; }
+
+    std::string sandbox;
+    std::string program;
+    // The texts HOME and YLIB_ROOT give.
+    std::string root, home;
+    HoldingNoteServer notes;
+};
+
+// The root (or the home) reached through a link: the installed copy's
+// uninstaller works on the product from its resolved folder, the installer
+// names it through the link. While the uninstaller works, the installer
+// started again on the product is refused and changes nothing; then the
+// uninstallation ends and leaves nothing.
+TEST_F(YProductFolderRunTest, ASecondRunThroughALinkedFolderIsRefusedWhileTheUninstallerWorks) {
+    for (const bool linkedRoot : {true, false}) {
+        SCOPED_TRACE(linkedRoot ? "the root through a link" : "the home through a link");
+        fs::remove_all(sandbox);
+        fs::create_directories(sandbox + "/real/root");
+        fs::create_directories(sandbox + "/real/home");
+        fs::create_directory_symlink("real/root", sandbox + "/root");
+        fs::create_directory_symlink("real/home", sandbox + "/home");
+        root = linkedRoot ? sandbox + "/root" : sandbox + "/real/root";
+        home = linkedRoot ? sandbox + "/real/home" : sandbox + "/home";
+        const std::vector<std::string> empty = Tree(sandbox + "/real");
+
+        const commandrun::Outcome install = Run(program, "install");
+        ASSERT_EQ(kSetupDone, install.status) << install.output;
+        const std::string product = sandbox + "/real/root" + kProduct;
+        ASSERT_TRUE(fs::exists(product + "/setup.state")) << install.output;
+        const std::vector<std::string> installed = Tree(sandbox + "/real");
+        const std::string state = ytest::ReadFile(product + "/setup.state");
+
+        const Started uninstaller = Start(Copy(), "uninstall");
+        notes.Hold(uninstaller.pid);
+        ASSERT_TRUE(notes.WaitForNote(uninstaller.pid)) << ytest::ReadFile(uninstaller.output);
+        const commandrun::Outcome again = Run(program, "install");
+        notes.LetGo();
+        EXPECT_EQ(kSetupFailed, again.status) << again.output;
+        // The lock names the product by its one text, links resolved.
+        EXPECT_NE(std::string::npos, again.output.find("Another run of the installer is working on \"" + sandbox +
+                                                       "/real/root" + kProduct + "\" now."))
+            << again.output;
+        // The uninstaller's lock lies beside the product while it works.
+        std::vector<std::string> held = Tree(sandbox + "/real");
+        held.erase(std::remove_if(held.begin(), held.end(),
+                                  [](const std::string& path) { return path.rfind("root/.ysetup-lock-", 0) == 0; }),
+                   held.end());
+        EXPECT_EQ(installed, held);
+        EXPECT_EQ(state, ytest::ReadFile(product + "/setup.state"));
+
+        const commandrun::Outcome uninstall = Finish(uninstaller);
+        EXPECT_EQ(kSetupDone, uninstall.status) << uninstall.output;
+        EXPECT_EQ(empty, Tree(sandbox + "/real"));
+    }
+}
+
+// The root or the home given with "//": the install writes the main folder
+// and every path in their one form, and the installed copy's uninstaller,
+// started the same way, takes the product whole.
+TEST_F(YProductFolderRunTest, AFolderGivenWithRepeatedSlashesInstallsAndUninstallsWhole) {
+    const struct {
+        const char* name;
+        std::string root, home;
+    } cases[] = {
+        {"the root", sandbox + "//root/", sandbox + "/home"},
+        {"the home", sandbox + "/root", sandbox + "//home"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(sandbox);
+        fs::create_directories(sandbox + "/root");
+        fs::create_directories(sandbox + "/home");
+        root = c.root;
+        home = c.home;
+        const std::vector<std::string> empty = Tree(sandbox);
+        const commandrun::Outcome install = Run(program, "install");
+        EXPECT_EQ(kSetupDone, install.status) << install.output;
+        if (install.status != kSetupDone) continue;
+        const std::string product = sandbox + "/root" + kProduct;
+        const std::string state = ytest::ReadFile(product + "/setup.state");
+        EXPECT_NE(std::string::npos, state.find("mainpath=\"" + product + "\"")) << state;
+        EXPECT_EQ(std::string::npos, state.find(sandbox + "//")) << state;
+
+        const commandrun::Outcome uninstall = Run(Copy(), "uninstall");
+        EXPECT_EQ(kSetupDone, uninstall.status) << uninstall.output;
+        EXPECT_EQ(empty, Tree(sandbox));
+    }
+}
+
+// A product that an earlier version installed with the root and home given
+// with "//": its state, the last whole state beside it and its links name
+// every path so. The installed copy's uninstaller, started the same way,
+// takes it whole.
+TEST_F(YProductFolderRunTest, AStateOfTheEarlierFormWithRepeatedSlashesUninstallsWhole) {
+    root = sandbox + "/root";
+    home = sandbox + "/home";
+    const std::vector<std::string> empty = Tree(sandbox);
+    const commandrun::Outcome install = Run(program, "install");
+    ASSERT_EQ(kSetupDone, install.status) << install.output;
+    const std::string product = sandbox + "/root" + kProduct;
+    const auto doubled = [&](std::string text) {
+        for (size_t at = text.find(sandbox + "/"); at != std::string::npos; at = text.find(sandbox + "/", at + 1))
+            text.insert(at + sandbox.size(), "/");
+        return text;
+    };
+    for (const char* name : {"/setup.state", "/setup.state.backup"})
+        ytest::WriteFile(product + name, doubled(ytest::ReadFile(product + name)));
+    ASSERT_NE(std::string::npos, ytest::ReadFile(product + "/setup.state").find("mainpath=\"" + sandbox + "//root"));
+    for (const auto& entry : fs::recursive_directory_iterator(sandbox)) {
+        if (!entry.is_symlink()) continue;
+        const std::string text = fs::read_symlink(entry.path()).string();
+        fs::remove(entry.path());
+        fs::create_symlink(doubled(text), entry.path());
+    }
+
+    root = sandbox + "//root";
+    home = sandbox + "//home";
+    const commandrun::Outcome uninstall = Run(Copy(), "uninstall");
+    EXPECT_EQ(kSetupDone, uninstall.status) << uninstall.output;
+    EXPECT_EQ(empty, Tree(sandbox));
+}
+
+}  // namespace
