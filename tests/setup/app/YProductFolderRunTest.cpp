@@ -202,7 +202,6 @@ TEST_F(YProductFolderRunTest, ASecondRunThroughALinkedFolderIsRefusedWhileTheUni
         notes.Hold(uninstaller.pid);
         ASSERT_TRUE(notes.WaitForNote(uninstaller.pid)) << ytest::ReadFile(uninstaller.output);
         const commandrun::Outcome again = Run(program, "install");
-        notes.LetGo();
         EXPECT_EQ(kSetupFailed, again.status) << again.output;
         // The lock names the product by its one text, links resolved.
         EXPECT_NE(std::string::npos, again.output.find("Another run of the installer is working on \"" + sandbox +
@@ -216,6 +215,8 @@ TEST_F(YProductFolderRunTest, ASecondRunThroughALinkedFolderIsRefusedWhileTheUni
         EXPECT_EQ(installed, held);
         EXPECT_EQ(state, ytest::ReadFile(product + "/setup.state"));
 
+        // Let go only now: the uninstaller's work changes the product.
+        notes.LetGo();
         const commandrun::Outcome uninstall = Finish(uninstaller);
         EXPECT_EQ(kSetupDone, uninstall.status) << uninstall.output;
         EXPECT_EQ(empty, Tree(sandbox + "/real"));
