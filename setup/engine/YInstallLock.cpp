@@ -59,10 +59,10 @@ bool Exists(const std::string& path) {
     return YPlatform::GetFileInfo(path, &info, false) == 0;
 }
 
-// The highest folder below "/" on the way to main that fits and belongs to
+// The highest folder below from on the way to main that fits and belongs to
 // the process's user, as long as they exist; empty when none does.
-std::string Highest(const std::string& main) {
-    for (size_t end = main.find('/', 1);; end = main.find('/', end + 1)) {
+std::string Highest(const std::string& main, const std::string& from) {
+    for (size_t end = main.find('/', from.size() == 1 ? 1 : from.size() + 1);; end = main.find('/', end + 1)) {
         const std::string at = main.substr(0, end);
         if (!Exists(at)) return "";
         if (Fits(at, true)) return at;
@@ -73,12 +73,15 @@ std::string Highest(const std::string& main) {
 // Where the lock of the product whose identity is main lies, and the anchor
 // to open it from; empty where no run of this process can change the
 // product. Every text here is in its one form (links resolved), so that
-// every name of the product finds the same file, and none is a folder that
-// a run on the product makes or removes:
-// - below the root or home folder: that folder;
+// every name of the product finds the same file:
+// - below the root or home folder: that folder, which no run on the
+//   product makes or removes;
 // - else, for the administrator, the system's "/run" below the root folder,
-//   else the root folder; for a person, the home folder;
-// - failing those, the highest folder below "/" on the way that fits.
+//   else the root folder, else the home folder; for a person, the home
+//   folder; for a product below the root or home folder, only such a place
+//   that lies in either;
+// - failing those, the highest folder on the way below the folder that
+//   holds the product, or below "/", that fits.
 std::string LockFolder(const std::string& main, std::string* anchor) {
     const std::string root = Identity(YPlatform::RootFolder());
     const std::string home = Identity(YPlatform::HomeFolder());
@@ -90,15 +93,17 @@ std::string LockFolder(const std::string& main, std::string* anchor) {
         return holder;
     }
     const std::vector<std::string> own =
-        YPlatform::RunsAsRoot() ? std::vector<std::string>{Identity(YPlatform::ResolveSystemPath(kAdminLocks)), root}
-                                : std::vector<std::string>{home};
+        YPlatform::RunsAsRoot()
+            ? std::vector<std::string>{Identity(YPlatform::ResolveSystemPath(kAdminLocks)), root, home}
+            : std::vector<std::string>{home};
     for (const std::string& folder : own)
-        if (folder != "/" && Fits(folder, true)) {
+        if (folder != "/" && Fits(folder, true) &&
+            (holder == "/" || (root != "/" && Holds(root, folder)) || (home != "/" && Holds(home, folder)))) {
             *anchor = folder;
             return folder;
         }
-    *anchor = "/";
-    return Highest(main);
+    *anchor = holder;
+    return Highest(main, holder);
 }
 
 // The locks this process holds, by file, with how many holds each has.

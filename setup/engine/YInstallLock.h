@@ -16,8 +16,9 @@
 // The file lies in a folder that exists before a run and after it and that
 // nobody else may write to: the root or home folder holding the main
 // folder; otherwise, for the administrator, the system's "/run", else the
-// root folder; for a person, the home folder; failing those, the highest
-// such folder below "/" on the way. It is named ".ysetup-lock-" and the
+// root folder, else the home folder; for a person, the home folder (for a
+// product below the root or home folder, only one that lies in either);
+// failing those, the highest such folder on the way. It is named ".ysetup-lock-" and the
 // identity's digest, made 0644 holding a line of its own, and removed as the
 // last holder lets go while it is still that file; anything else found
 // under its name (a link, a folder, a FIFO, another person's file, one

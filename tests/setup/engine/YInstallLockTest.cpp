@@ -421,6 +421,39 @@ TEST(YInstallLockTest, EveryRunFindsTheProductsLockInTheSamePlace) {
     EXPECT_EQ("", Uninstall());
 }
 
+// A root folder that others may write to holds no lock: the lock lies in
+// another of the process's own places, never outside the root and home
+// folders, nor in a folder that the run makes (which would stay behind
+// when the product goes), and every run finds it there.
+TEST(YInstallLockTest, ALockNeverLiesInAFolderTheRunMakes) {
+    const std::string run = ytest::RootDir() + "/run";
+    const struct {
+        const char* name;
+        int admin;
+        bool systemRun;
+        std::string folder;
+    } cases[] = {
+        {"the administrator, the system's /run there", 1, true, run},
+        {"the administrator, no /run", 1, false, ytest::HomeDir()},
+        {"a person", 0, true, ytest::HomeDir()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        if (c.systemRun) YFile::CreatePath(Text(run));
+        ASSERT_EQ(0, chmod(ytest::RootDir().c_str(), 0775));
+        const Snapshot before = Sandbox();
+        ScopedAdmin admin(c.admin);
+        const std::string lock = YInstallLock::PathOf(Text(Main()));
+        EXPECT_EQ(0u, lock.find(c.folder + "/.ysetup-lock-")) << lock;
+        ASSERT_EQ("", Install());
+        EXPECT_EQ(lock, YInstallLock::PathOf(Text(Main())));
+        EXPECT_EQ("", Uninstall());
+        EXPECT_EQ(before, Sandbox());
+        ASSERT_EQ(0, chmod(ytest::RootDir().c_str(), 0755));
+    }
+}
+
 // Whatever text names the product (a root or home folder reached through a
 // link, doubled slashes, "." and ".."), it is one product with one lock: a
 // hold through one text refuses a hold through another.
