@@ -499,34 +499,45 @@ TEST(YInstallLockTest, EveryTextOfTheProductTakesItsOneLock) {
 
 // The installed copy starts in its folder as the system names it, links
 // resolved, while an installation runs on the product under the text the
-// person gave: the copy is refused and its recovery leaves the live
-// journal alone; the installation ends whole, and its uninstallation leaves
-// nothing, the lock's file included.
+// person gave (the root or the home folder through a link): the copy is
+// refused and its recovery leaves the live journal alone; the installation
+// ends whole, and its uninstallation leaves nothing, the lock's file
+// included.
 TEST(YInstallLockTest, TheCopysStartUnderAnotherTextIsRefusedWhileARunWorks) {
-    const Snapshot empty = Fresh();
-    const std::string linkedRoot = T("linked-root");
-    ClearDir(linkedRoot);
-    ASSERT_EQ(0, symlink(ytest::RootDir().c_str(), linkedRoot.c_str()));
-    {
-        ScopedVariable variable("YLIB_ROOT", linkedRoot);
-        const std::string linked = linkedRoot + "/Applications/Product";
-        PausedRun install([&](YInstallProgress* progress) { return InstallAt(linked, progress); });
-        ASSERT_TRUE(install.WaitPaused());
-        const std::string journal = ytest::ReadFile(Main(".ysetup-journal"));
-        ASSERT_NE("", journal);
-        for (const std::string& text :
-             {Main(), ytest::RootDir() + "//Applications/Product", linkedRoot + "/./Applications/Product"}) {
-            SCOPED_TRACE(text);
-            EXPECT_NE(std::string::npos, MessageOf([&] { YInstallLock copy(Text(text)); }).find(kBusy));
-            EXPECT_EQ(YInstallRun::kNothing, YInstallRun::Recover(Text(text)));
-            EXPECT_EQ(journal, ytest::ReadFile(Main(".ysetup-journal")));
+    const struct {
+        const char* variable;
+        std::string link, target;
+    } cases[] = {
+        {"YLIB_ROOT", T("linked-root"), ytest::RootDir()},
+        {"HOME", T("linked-home"), ytest::HomeDir()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable);
+        const Snapshot empty = Fresh();
+        ClearDir(c.link);
+        ASSERT_EQ(0, symlink(c.target.c_str(), c.link.c_str()));
+        {
+            ScopedVariable variable(c.variable, c.link);
+            const std::string linked = c.link + "/Applications/Product";
+            const std::string real = c.target + "/Applications/Product";
+            PausedRun install([&](YInstallProgress* progress) { return InstallAt(linked, progress); });
+            ASSERT_TRUE(install.WaitPaused());
+            const std::string journal = ytest::ReadFile(real + "/.ysetup-journal");
+            ASSERT_NE("", journal);
+            for (const std::string& text :
+                 {real, c.target + "//Applications/Product", c.link + "/./Applications/Product"}) {
+                SCOPED_TRACE(text);
+                EXPECT_NE(std::string::npos, MessageOf([&] { YInstallLock copy(Text(text)); }).find(kBusy));
+                EXPECT_EQ(YInstallRun::kNothing, YInstallRun::Recover(Text(text)));
+                EXPECT_EQ(journal, ytest::ReadFile(real + "/.ysetup-journal"));
+            }
+            EXPECT_EQ(0, install.Finish());
+            EXPECT_EQ(Repeat("beta", 1000), ytest::ReadFile(real + "/Files/b.txt"));
+            EXPECT_EQ("", UninstallAt(linked));
         }
-        EXPECT_EQ(0, install.Finish());
-        EXPECT_EQ(Repeat("beta", 1000), ytest::ReadFile(Main("Files/b.txt")));
-        EXPECT_EQ("", UninstallAt(linked));
+        ClearDir(c.link);
+        EXPECT_EQ(empty, Sandbox());
     }
-    ClearDir(linkedRoot);
-    EXPECT_EQ(empty, Sandbox());
 }
 
 // Where a product lies outside the root and home folders, the system's
