@@ -7,7 +7,10 @@
 // an earlier version wrote with "//".
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,7 +135,18 @@ protected:
         sandbox = ytest::TempDir() + "/sandbox";
         fs::create_directories(sandbox + "/root");
         fs::create_directories(sandbox + "/home");
-        program = commandrun::ServedBundle(ytest::TempDir() + "/bundle", "",
+        // The update search after the install finds nobody at its address:
+        // a port of this test's that takes no connection, never the fixed
+        // one of the sample's servers that another test may run meanwhile.
+        closed_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_TRUE(closed_ >= 0 && bind(closed_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                    getsockname(closed_, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+        program = commandrun::ServedBundle(ytest::TempDir() + "/bundle",
+                                           "127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/sampleupdate",
                                            "127.0.0.1:" + std::to_string(notes.Port()));
         ytest::WriteFile(ytest::TempDir() + "/install.ysc", Script("install.ysc"));
         ytest::WriteFile(ytest::TempDir() + "/uninstall.ysc", Script("uninstall.ysc"));
@@ -167,6 +181,11 @@ protected:
     // The installed copy, named from the root folder's text.
     std::string Copy() const { return root + kProduct + "/setup.app/Contents/MacOS/setup.bin"; }
 
+    void TearDown() override {
+        if (closed_ >= 0) close(closed_);
+    }
+
+    int closed_ = -1;
     std::string sandbox;
     std::string program;
     // The texts HOME and YLIB_ROOT give.
