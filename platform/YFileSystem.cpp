@@ -307,18 +307,24 @@ int ReadLink(const std::string& path, std::string* target) {
   }
 }
 
+std::vector<std::string> PathNames(const std::string& path) {
+  std::vector<std::string> names;
+  for (size_t begin = 0; begin <= path.size();) {
+    size_t end = path.find('/', begin);
+    if (end == std::string::npos) end = path.size();
+    if (end > begin && path.compare(begin, end - begin, ".") != 0) names.push_back(path.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return names;
+}
+
 int ResolvePath(const std::string& path, std::string* resolved) {
   if (path.empty() || path[0] != '/') return EINVAL;
   // Components still to walk, the next one last.
   std::vector<std::string> rest;
   const auto push = [&rest](const std::string& text) {
-    for (size_t end = text.size(); end > 0;) {
-      const size_t slash = text.find_last_of('/', end - 1);
-      const size_t begin = slash == std::string::npos ? 0 : slash + 1;
-      if (end > begin) rest.push_back(text.substr(begin, end - begin));
-      if (slash == std::string::npos) break;
-      end = slash;
-    }
+    const std::vector<std::string> names = PathNames(text);
+    rest.insert(rest.end(), names.rbegin(), names.rend());
   };
   push(path);
   std::string at = "/";
@@ -328,7 +334,6 @@ int ResolvePath(const std::string& path, std::string* resolved) {
   while (!rest.empty()) {
     const std::string name = rest.back();
     rest.pop_back();
-    if (name == ".") continue;
     if (name == "..") {
       const size_t slash = at.find_last_of('/');
       at = slash == 0 ? "/" : at.substr(0, slash);
@@ -360,12 +365,7 @@ int ResolvePath(const std::string& path, std::string* resolved) {
 int CleanPath(const std::string& path, std::string* clean) {
   if (path.empty() || path[0] != '/') return EINVAL;
   std::string at = "/";
-  for (size_t begin = 1; begin <= path.size();) {
-    size_t end = path.find('/', begin);
-    if (end == std::string::npos) end = path.size();
-    const std::string name = path.substr(begin, end - begin);
-    begin = end + 1;
-    if (name.empty() || name == ".") continue;
+  for (const std::string& name : PathNames(path)) {
     if (name != "..") {
       at = at == "/" ? "/" + name : at + "/" + name;
       continue;

@@ -101,6 +101,9 @@ int CreateSymlink(const std::string& target, const std::string& link);
 // The text of a link, whole.
 int ReadLink(const std::string& path, std::string* target);
 
+// The names of a path's components in order, without empty ones and ".".
+std::vector<std::string> PathNames(const std::string& path);
+
 // One text for an absolute path: the part that exists with its links
 // resolved, then the rest, with ".", ".." and repeated '/' removed and no
 // trailing '/'. A component that cannot be looked at (no permission) is

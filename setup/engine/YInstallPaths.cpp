@@ -80,13 +80,7 @@ YString OneForm(const YString& path) {
     const std::string text = SystemText(path);
     if (!ComesBack(path) || text.empty() || text[0] != '/') return path;
     std::string one;
-    for (size_t begin = 1; begin <= text.size();) {
-        size_t end = text.find('/', begin);
-        if (end == std::string::npos) end = text.size();
-        const std::string name = text.substr(begin, end - begin);
-        begin = end + 1;
-        if (!name.empty() && name != ".") one += "/" + name;
-    }
+    for (const std::string& name : YPlatform::PathNames(text)) one += "/" + name;
     return one.empty() ? YString("/") : YFileSupport::FromSystem(one);
 }
 
