@@ -99,7 +99,13 @@ ElevationProvider ElevationProviderFromEnvironment() {
 
 bool RunsAsRoot() {
   const int state = g_rootOverride.load();
-  return state >= 0 ? state != 0 : geteuid() == 0;
+  if (state >= 0) return state != 0;
+  // A child run that a test starts as a person while the tests run as root.
+  static const bool person = [] {
+    const char* text = std::getenv("YLIB_TEST_PERSON");
+    return text != nullptr && text[0] == '1' && text[1] == 0;
+  }();
+  return !person && geteuid() == 0;
 }
 
 ElevationStage StartElevated(const std::string& program, const std::vector<std::string>& arguments,

@@ -52,7 +52,8 @@ ElevationStage StartElevated(const std::string& program, const std::string& argu
 // it).
 ElevationStage FinishElevated(ElevatedProcess& process, bool sawOutput, int* exitStatus = nullptr);
 
-// Whether this process runs as root (effective user 0).
+// Whether this process runs as root (effective user 0). YLIB_TEST_PERSON=1
+// makes a process count as a person whatever its user (a test hook).
 bool RunsAsRoot();
 
 // An elevated run on behalf of a user (root, with PKEXEC_UID naming the

@@ -399,7 +399,7 @@ public:
         try {
             YXmlItem state;
             state.LoadFile(YFileSupport::FromSystem(main + "/") + YSetupStateFileName());
-            YReadSlashesAsOne(state);
+            YReadStatePaths(state);
             folders_ = YProductFolders(state, main_);
         } catch (const YException&) {
             folders_.clear();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -10,6 +11,9 @@
 #include <vector>
 #include <unistd.h>
 
+#include "core/YFormat.h"
+#include "core/YTranslation.h"
+#include "io/YFileSupport.h"
 #include "platform/YElevation.h"
 #include "platform/YFileLock.h"
 #include "platform/YFileSystem.h"
@@ -42,68 +46,118 @@ std::string Digest(const std::string& text) {
     return out;
 }
 
+// Why a folder cannot hold a lock.
+enum class Unfit { None, Missing, NoFolder, OthersWrite, NoWrite, Owner };
+
 // A folder (never a link) that the process may write into and nobody else
 // may: a lock file there cannot be taken over by another person. With own,
 // it also belongs to the process's user or the administrator, so that its
-// owner cannot make a lock's name first either.
-bool Fits(const std::string& path, bool own) {
-    YPlatform::FileInfo info;
-    struct stat owner;
-    return YPlatform::GetFileInfo(path, &info, false) == 0 && info.kind == YPlatform::FileKind::Folder &&
-           (info.mode & 0022) == 0 && faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0 &&
-           (!own || (lstat(path.c_str(), &owner) == 0 && (owner.st_uid == geteuid() || owner.st_uid == 0)));
+// owner cannot make a lock's name first either; with only, it is the
+// user's and nobody else may even look into it (a per-user runtime folder).
+Unfit Check(const std::string& path, bool own, bool only = false) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return Unfit::Missing;
+    if (!S_ISDIR(info.st_mode)) return Unfit::NoFolder;
+    if ((info.st_mode & (only ? 0077 : 0022)) != 0) return Unfit::OthersWrite;
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return Unfit::NoWrite;
+    if ((own || only) && info.st_uid != geteuid() && (only || info.st_uid != 0)) return Unfit::Owner;
+    return Unfit::None;
 }
 
-bool Exists(const std::string& path) {
-    YPlatform::FileInfo info;
-    return YPlatform::GetFileInfo(path, &info, false) == 0;
-}
+// A place the lock may lie in, and why the first one looked at did not fit.
+struct Place {
+    std::string folder;
+    std::string first;
+    Unfit why = Unfit::None;
+    bool admin = false;
+    void Tried(const std::string& at, Unfit unfit) {
+        if (first.empty()) {
+            first = at;
+            why = unfit;
+        }
+    }
+};
 
-// The highest folder below from on the way to main that fits and belongs to
-// the process's user, as long as they exist; empty when none does.
-std::string Highest(const std::string& main, const std::string& from) {
-    for (size_t end = main.find('/', from.size() == 1 ? 1 : from.size() + 1);; end = main.find('/', end + 1)) {
-        const std::string at = main.substr(0, end);
-        if (!Exists(at)) return "";
-        if (Fits(at, true)) return at;
-        if (end == std::string::npos) return "";
+// The per-user runtime folder, when the environment names an absolute one.
+std::string RuntimeFolder() {
+    const char* text = getenv("XDG_RUNTIME_DIR");
+    if (text == nullptr || text[0] != '/') return "";
+    try {
+        return Identity(std::string(text));
+    } catch (const YException&) {
+        return "";
     }
 }
 
-// Where the lock of the product whose identity is main lies, and the anchor
-// to open it from; empty where no run of this process can change the
-// product. Every text here is in its one form (links resolved), so that
-// every name of the product finds the same file:
+// Where the lock of the product whose identity is main lies. Every text
+// here is in its one form (links resolved), so that every name of the
+// product finds the same file:
 // - below the root or home folder: that folder, which no run on the
 //   product makes or removes;
 // - else, for the administrator, the system's "/run" below the root folder,
 //   else the root folder, else the home folder; for a person, the home
-//   folder; for a product below the root or home folder, only such a place
-//   that lies in either;
-// - failing those, the highest folder on the way below the folder that
-//   holds the product, or below "/", that fits.
-std::string LockFolder(const std::string& main, std::string* anchor) {
+//   folder, else the per-user runtime folder when it is the person's alone.
+// Empty where none fits: no run may then change the product.
+Place LockFolder(const std::string& main) {
     const std::string root = Identity(YPlatform::RootFolder());
     const std::string home = Identity(YPlatform::HomeFolder());
+    Place place;
     std::string holder = "/";
     for (const std::string& candidate : {root, home})
         if (candidate.size() > holder.size() && Holds(candidate, main)) holder = candidate;
-    if (holder != "/" && Fits(holder, false)) {
-        *anchor = holder;
-        return holder;
-    }
-    const std::vector<std::string> own =
-        YPlatform::RunsAsRoot()
-            ? std::vector<std::string>{Identity(YPlatform::ResolveSystemPath(kAdminLocks)), root, home}
-            : std::vector<std::string>{home};
-    for (const std::string& folder : own)
-        if (folder != "/" && Fits(folder, true) &&
-            (holder == "/" || (root != "/" && Holds(root, folder)) || (home != "/" && Holds(home, folder)))) {
-            *anchor = folder;
-            return folder;
+    if (holder != "/") {
+        const Unfit unfit = Check(holder, false);
+        if (unfit == Unfit::None) {
+            place.folder = holder;
+            return place;
         }
-    *anchor = holder;
-    return Highest(main, holder);
+        place.Tried(holder, unfit);
+    }
+    const bool admin = YPlatform::RunsAsRoot();
+    place.admin = admin;
+    const std::vector<std::string> own =
+        admin ? std::vector<std::string>{Identity(YPlatform::ResolveSystemPath(kAdminLocks)), root, home}
+              : std::vector<std::string>{home};
+    for (const std::string& folder : own) {
+        if (folder == "/") continue;
+        const Unfit unfit = Check(folder, true);
+        if (unfit == Unfit::None) {
+            place.folder = folder;
+            return place;
+        }
+        place.Tried(folder, unfit);
+    }
+    const std::string runtime = admin ? std::string() : RuntimeFolder();
+    if (!runtime.empty() && runtime != "/") {
+        const Unfit unfit = Check(runtime, true, true);
+        if (unfit == Unfit::None) place.folder = runtime;
+    }
+    return place;
+}
+
+[[noreturn]] void FailUnfit(const std::string& main, const Place& place) {
+    const char* why = "others may write to it";
+    switch (place.why) {
+    case Unfit::Missing: why = "it is not there"; break;
+    case Unfit::NoFolder: why = "it is no folder"; break;
+    case Unfit::NoWrite: why = "this run may not write to it"; break;
+    case Unfit::Owner: why = "it belongs to another user"; break;
+    default: break;
+    }
+    const YString folder = YFileSupport::FromSystem(place.first.empty() ? std::string("/") : place.first);
+    // A person may name a runtime folder of their own instead.
+    const YString instead =
+        place.admin ? YString() : YTranslate(" Or set XDG_RUNTIME_DIR to a folder that only you may use.");
+    throw YException("",
+                     YFormat::Create(YTranslate("No run of the installer can keep a second run off \"{0}\": its lock "
+                                                "would lie in \"{1}\", but {2}. Make \"{1}\" a folder that only "
+                                                "its owner may write to, then start again."))
+                         .Arg(YFileSupport::FromSystem(main))
+                         .Arg(folder)
+                         .Arg(YTranslate(why))
+                         .GetResult() +
+                         instead,
+                     YException::kGeneral);
 }
 
 // The locks this process holds, by file, with how many holds each has.
@@ -124,27 +178,23 @@ std::map<std::string, std::unique_ptr<HeldLock>>& HeldLocks() {
 
 std::string YInstallLock::PathOf(const YString& mainFolder) {
     const std::string main = Identity(mainFolder);
-    std::string anchor;
-    const std::string folder = LockFolder(main, &anchor);
+    const std::string folder = LockFolder(main).folder;
     if (folder.empty()) return "";
     return (folder == "/" ? folder : folder + "/") + kLockName + Digest(main);
 }
 
 YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
     const std::string main = Identity(mainFolder);
-    std::string anchor;
-    const std::string folder = LockFolder(main, &anchor);
-    if (folder.empty()) {
-        held_ = true;
-        return;
-    }
+    const Place place = LockFolder(main);
+    if (place.folder.empty()) FailUnfit(main, place);
+    const std::string& folder = place.folder;
     const std::string name = kLockName + Digest(main);
     const std::string path = (folder == "/" ? folder : folder + "/") + name;
     std::lock_guard<std::mutex> guard(HeldGuard());
     std::unique_ptr<HeldLock>& entry = HeldLocks()[path];
     if (!entry) entry.reset(new HeldLock);
     if (entry->holds == 0) {
-        const int error = entry->lock.TryLock(anchor, folder, name, kLockText);
+        const int error = entry->lock.TryLock(folder, folder, name, kLockText);
         if (error != 0) {
             HeldLocks().erase(path);
             if (error == EWOULDBLOCK && !refuse) return;

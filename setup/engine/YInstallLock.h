@@ -13,35 +13,36 @@
 // home folder reached through a link, doubled slashes, "." and "..") names
 // one product: the file's place and name come from the folder's identity
 // (YRun::Identity), and the root and home folders are taken in that form.
-// The file lies in a folder that exists before a run and after it and that
-// nobody else may write to: the root or home folder holding the main
-// folder; otherwise, for the administrator, the system's "/run", else the
-// root folder, else the home folder; for a person, the home folder (for a
-// product below the root or home folder, only one that lies in either);
-// failing those, the highest such folder on the way. It is named ".ysetup-lock-" and the
-// identity's digest, made 0644 holding a line of its own, and removed as the
-// last holder lets go while it is still that file; anything else found
-// under its name (a link, a folder, a FIFO, another person's file, one
-// others may write to) is refused, never followed or removed. Where no
-// folder fits, the process cannot change the product, and nothing is
-// locked.
+// The file lies in a folder that exists before a run and after it, that no
+// run on the product makes or removes, and that nobody else may write to:
+// the root or home folder holding the main folder; otherwise, for the
+// administrator, the system's "/run", else the root folder, else the home
+// folder; for a person, the home folder, else the per-user runtime folder
+// (XDG_RUNTIME_DIR) when it is theirs alone. It is named ".ysetup-lock-"
+// and the identity's digest, made 0644 holding a line of its own, and
+// removed as the last holder lets go while it is still that file; anything
+// else found under its name (a link, a folder, a FIFO, another person's
+// file, one others may write to) is refused, never followed or removed.
+// Where no folder fits, no run may change the product: the lock is refused
+// with a message that names the folder and what to do.
 //
 // Holds nest in one process: the setup program holds the lock for a whole
 // mode and the runs inside it take it again. Runs in two processes, or a
 // process and a run it starts, exclude each other.
 class YInstallLock {
 public:
-    // Holds the lock of the product in mainFolder. When another process
-    // holds it, throws "Another run of the installer is working on
-    // "{0}" now. ..." with refuse, else Held() is false.
+    // Holds the lock of the product in mainFolder; throws where no folder
+    // fits. When another process holds it, throws "Another run of the
+    // installer is working on "{0}" now. ..." with refuse, else Held() is
+    // false.
     explicit YInstallLock(const YString& mainFolder, bool refuse = true);
     ~YInstallLock();
     YInstallLock(const YInstallLock&) = delete;
     YInstallLock& operator=(const YInstallLock&) = delete;
 
     bool Held() const { return held_; }
-    // The lock file of the product in mainFolder; empty where nothing is
-    // locked.
+    // The lock file of the product in mainFolder; empty where no folder
+    // fits (a hold is then refused).
     static std::string PathOf(const YString& mainFolder);
 
 private:

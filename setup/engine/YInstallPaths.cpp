@@ -53,6 +53,12 @@ std::string AnchorOf(const std::string& path) {
     return best;
 }
 
+bool InRootOrHome(const std::string& path) {
+    for (const std::string& folder : {YPlatform::RootFolder(), YPlatform::HomeFolder()})
+        if (Holds(folder, path)) return true;
+    return false;
+}
+
 bool Holds(const std::string& folder, const std::string& path) {
     return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&
            (path.size() == folder.size() || folder == "/" || path[folder.size()] == '/');

@@ -1,10 +1,16 @@
 #include "setup/engine/YInstallPlaces.h"
 
+#include <string>
+#include <unordered_map>
+#include <utility>
+
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "io/YFile.h"
 #include "io/YFileSupport.h"
+#include "platform/YFileSystem.h"
+#include "platform/YSystemFolders.h"
 #include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallVocabulary.h"
@@ -53,21 +59,128 @@ bool YSameFolder(const YString& a, const YString& b) {
     }
 }
 
-void YReadSlashesAsOne(YXmlItem& root) {
-    const auto one = [](YXmlItem& item, const char* name) {
+namespace {
+
+// Paths written under another text of the root or home folder (the folder
+// through a link, or the link's target) read under the text the run has
+// now. Only the part above those folders is resolved: a path's shortest
+// beginning whose identity is the root's or the home's stands for it.
+class TextsNow {
+public:
+    TextsNow() {
+        for (std::string now : {YPlatform::RootFolder(), YPlatform::HomeFolder()}) {
+            while (now.size() > 1 && now.back() == '/') now.pop_back();
+            // The root "/" holds every path under its one text.
+            if (now.size() <= 1) {
+                all_ = true;
+                continue;
+            }
+            std::string identity;
+            if (now[0] == '/' && YPlatform::ResolvePath(now, &identity) == 0)
+                folders_.push_back(Folder{now, YFileSupport::FromSystem(now), identity});
+        }
+    }
+
+    // The path under today's text in *read; false where it lies under it
+    // already, or under no text of those folders.
+    bool Read(const YString& path, YString* read) {
+        if (all_ || folders_.empty() || path.Length() < 2 || path.CharAt(0) != u'/') return false;
+        for (const Folder& folder : folders_)
+            if (Under(path, folder.text)) return false;
+        const std::string system = YRun::SystemText(path);
+        for (const auto& seen : seen_)
+            if (YRun::Holds(seen.first, system)) return Take(seen.first, seen.second, system, read);
+        for (size_t begin = 1, end = system.find('/', 1);; begin = end + 1, end = system.find('/', begin)) {
+            // "." and ".." stay for the checks to refuse.
+            const std::string name = system.substr(begin, end == std::string::npos ? end : end - begin);
+            if (name.empty() || name == "." || name == "..") return false;
+            const std::string start = system.substr(0, end);
+            const int found = Look(start);
+            if (found == kStop) return false;
+            if (found >= 0) {
+                seen_.emplace_back(start, folders_[size_t(found)].now);
+                return Take(start, folders_[size_t(found)].now, system, read);
+            }
+            if (end == std::string::npos) return false;
+        }
+    }
+
+private:
+    enum { kStop = -2, kOther = -1 };
+    struct Folder {
+        std::string now;
+        YString text;
+        std::string identity;
+    };
+
+    static bool Under(const YString& path, const YString& folder) {
+        const int32 length = folder.Length();
+        if (path.Length() < length || (path.Length() > length && path.CharAt(length) != u'/')) return false;
+        for (int32 i = 0; i < length; ++i)
+            if (path.CharAt(i) != folder.CharAt(i)) return false;
+        return true;
+    }
+
+    static bool Take(const std::string& start, const std::string& now, const std::string& system, YString* read) {
+        *read = YFileSupport::FromSystem(now + system.substr(start.size()));
+        return true;
+    }
+
+    // Which folder the beginning of a path names: its index, kOther, or
+    // kStop where it is not there (nothing below it can be either folder).
+    int Look(const std::string& start) {
+        const auto known = looked_.find(start);
+        if (known != looked_.end()) return known->second;
+        int found = kStop;
+        YPlatform::FileInfo info;
+        std::string identity;
+        if (YPlatform::GetFileInfo(start, &info, false) == 0 && info.kind != YPlatform::FileKind::File &&
+            info.kind != YPlatform::FileKind::Other && YPlatform::ResolvePath(start, &identity) == 0) {
+            found = kOther;
+            for (size_t i = 0; i < folders_.size() && found == kOther; ++i)
+                if (folders_[i].identity == identity) found = int(i);
+        }
+        looked_.emplace(start, found);
+        return found;
+    }
+
+    bool all_ = false;
+    std::vector<Folder> folders_;
+    // Earlier texts found, with the text each stands for now.
+    std::vector<std::pair<std::string, std::string>> seen_;
+    std::unordered_map<std::string, int> looked_;
+};
+
+}  // namespace
+
+void YReadStatePaths(YXmlItem& root) {
+    TextsNow now;
+    YString read;
+    const auto one = [&](YXmlItem& item, const char* name) {
         const YString key(name);
         if (!item.HasAttribute(key)) return;
         YString path = YRun::SlashesAsOne(item.GetAttribute(key, YString()));
         if (path.Length() > 1 && path.CharAt(path.Length() - 1) == u'/') path = path.Mid(0, path.Length() - 1);
-        item.SetAttribute(key, path);
+        item.SetAttribute(key, now.Read(path, &read) ? read : path);
     };
     one(root, "mainpath");
     for (int32 f = 0; f < root.ChildCount(); ++f) {
-        YXmlItem& files = *root.Child(f);
-        if (!YIsInstallElement(files, "files")) continue;
-        one(files, "currentpath");
-        for (int32 k = 0; k < files.ChildCount(); ++k)
-            if (YIsInstallElement(*files.Child(k), "copy")) one(*files.Child(k), "currentpath");
+        YXmlItem& child = *root.Child(f);
+        if (YIsInstallElement(child, "files")) {
+            one(child, "currentpath");
+            for (int32 k = 0; k < child.ChildCount(); ++k)
+                if (YIsInstallElement(*child.Child(k), "copy")) one(*child.Child(k), "currentpath");
+        } else if (YIsInstallElement(child, "installrecord")) {
+            // Most records lie under today's text: their paths are only
+            // looked at.
+            const YString key("path");
+            for (int32 k = 0; k < child.ChildCount(); ++k) {
+                YXmlItem& item = *child.Child(k);
+                if (!YIsInstallElement(item, "item") || !item.HasAttribute(key)) continue;
+                if (now.Read(YRun::SlashesAsOne(item.GetAttribute(key, YString())), &read))
+                    item.SetAttribute(key, read);
+            }
+        }
     }
 }
 

@@ -51,11 +51,19 @@ bool YIsInstallAncestor(const YString& path, const YString& mainPath);
 // The two texts name one folder: their identities (YRun::Identity) are the
 // same. False for a text that has none (relative, links looping).
 bool YSameFolder(const YString& a, const YString& b);
-// An earlier version wrote a main folder given with repeated '/' as it was:
-// the state's "mainpath" and every "currentpath" are read with them as one,
-// and without the trailing '/' that the checks allowed.
-// Nothing else is changed: "." and ".." stay for the checks to refuse.
-void YReadSlashesAsOne(YXmlItem& root);
+// Reads a loaded "setup.state"'s paths as this run names them, before
+// anything looks at them:
+// - an earlier version wrote a main folder given with repeated '/' as it
+//   was: "mainpath" and every "currentpath" are read with them as one, and
+//   without the trailing '/' that the checks allowed;
+// - a state written under another text of the root or home folder (the
+//   folder through a link, or the link's target) has "mainpath", every
+//   "currentpath" and its record's paths read under the text the run has
+//   now, the folders' identities telling that they are the same. Nothing
+//   below those folders is resolved.
+// Nothing else is changed: "." and ".." stay for the checks to refuse, and
+// a path under no text of those folders stays as it is.
+void YReadStatePaths(YXmlItem& root);
 // Checks a "setup.state" loaded from stateFolder before anything is done
 // with it: its "mainpath" must be that folder (YSameFolder), and the
 // "currentpath" of every enabled component and copy must be an install

@@ -181,7 +181,7 @@ void YLoadInstallationState(YXmlItem& root, const YString& path) {
         if (!StateFileThere(path)) throw;
         ThrowDamaged(path);
     }
-    YReadSlashesAsOne(root);
+    YReadStatePaths(root);
     try {
         root.GetRequiredAttribute(YString("name"));
         root.GetRequiredAttribute(YString("mainpath"));

@@ -123,8 +123,10 @@ bool ReadEarlierRecord(const YString& mainFolder, const YString& name, bool dama
     if (!YFile::Exists(stateFile)) return false;
     try {
         YXmlItem state;
-        if (!damaged) state.LoadFile(stateFile);
-        else if (!YLoadLastWholeState(state, stateFile, name)) return false;
+        if (!damaged) {
+            state.LoadFile(stateFile);
+            YReadStatePaths(state);
+        } else if (!YLoadLastWholeState(state, stateFile, name)) return false;
         const bool recorded = YReadInstallRecord(state, earlier);
         for (int32 i = 0; i < state.ChildCount(); ++i) {
             const YXmlItem& child = *state.Child(i);

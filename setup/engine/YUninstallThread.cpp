@@ -113,7 +113,15 @@ struct RecordPlaces {
             fits = YIsProductPlace(path, main, folders) || IsShortcut(path);
         else
             fits = YIsProductPlace(path, main, folders);
-        if (!fits) YThrowInvalidInstallName(path);
+        if (fits) return;
+        // A sound path of another root or home folder: the record is not
+        // this run's to act on.
+        if (YIsPathInside(path, YString("/")) && !YIsPathInside(path, main) &&
+            !YRun::InRootOrHome(YRun::SystemText(path)))
+            YRun::Fail("The installation log names \"{0}\", which lies in neither the root folder nor the home "
+                       "folder of this run: the log is not of this root or home folder.",
+                       YRun::SystemText(path), YException::kInvalidArgument);
+        YThrowInvalidInstallName(path);
     }
     // Checks every item, in order; the folders that are install places
     // (Inside) are marked in *inside. What the record holds as a name in
@@ -297,7 +305,7 @@ int32 YUninstallThread::Thread() {
         throw YException(YString(), YString("There is no installation state to uninstall."),
                          YException::kInvalidArgument);
     YXmlItem& root = *state;
-    YReadSlashesAsOne(root);
+    YReadStatePaths(root);
     YCheckInstallationState(root, stateFolder.Length() > 0 ? stateFolder : YFile::GetCurrentDirectory());
     if (!YSameFolder(mainFolder, root.GetRequiredAttribute(YString("mainpath")))) YThrowInvalidInstallName(mainFolder);
     // The recorded paths begin with the state's text of the folder.

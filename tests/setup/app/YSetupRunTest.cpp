@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -544,6 +545,63 @@ TEST(YSetupRunTest, NothingAnotherUserMakesAtTheOldLockNameKeepsTheCopyOff) {
         EXPECT_EQ(other, after.st_uid);
         EXPECT_EQ(before.st_mode, after.st_mode);
     }
+}
+
+// A person's installed copy in their home, which their group may write to,
+// with no runtime folder of theirs: no folder can hold the product's lock,
+// so the update and the uninstallation end with status 5 and say why, and
+// change nothing. A runtime folder of the person's alone lets them run.
+TEST(YSetupRunTest, APersonsRunWithoutAPlaceForTheLockChangesNothing) {
+    // Every name below the test's folder but the records of the bundle's
+    // starts and answers, and the style repository's folders that every
+    // start of a window program makes.
+    const auto names = [] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(ytest::TempDir())) {
+            const std::string name = entry.path().filename().string();
+            if (name != "starts.log" && name != "answers.txt" &&
+                entry.path().string().find("/Library") == std::string::npos)
+                found.push_back(entry.path().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::string runtime = ytest::TempDir() + "/runtime";
+    const char* const was = getenv("XDG_RUNTIME_DIR");
+    const std::string kept = was != nullptr ? was : "";
+    setenv("YLIB_TEST_PERSON", "1", 1);
+    ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0775));
+    int index = 0;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"root", "update"}, std::vector<std::string>{"root", "uninstall"}}) {
+        SCOPED_TRACE(arguments[1]);
+        Bundle bundle("home/person" + std::to_string(index++), "Setup.app");
+        bundle.Define("");
+        bundle.Install();
+        unsetenv("XDG_RUNTIME_DIR");
+        const std::vector<std::string> before = names();
+        const Outcome refused = bundle.Run(arguments, "direct", "no\n");
+        EXPECT_EQ(refused.status, 5) << refused.output;
+        EXPECT_NE(std::string::npos,
+                  refused.output.find("Error: No run of the installer can keep a second run off \"" + bundle.Folder() +
+                                      "\": its lock would lie in \"" + ytest::HomeDir() +
+                                      "\", but others may write to it."))
+            << refused.output;
+        EXPECT_NE(std::string::npos, refused.output.find("XDG_RUNTIME_DIR")) << refused.output;
+        EXPECT_EQ("<setup name=\"Product\"/>", ytest::ReadFile(bundle.Folder() + "/setup.state"));
+        EXPECT_EQ(before, names());
+        fs::create_directories(runtime);
+        ASSERT_EQ(0, chmod(runtime.c_str(), 0700));
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        const Outcome ran = bundle.Run(arguments, "direct", "no\n");
+        EXPECT_EQ(std::string::npos, ran.output.find("No run of the installer")) << ran.output;
+        EXPECT_TRUE(fs::is_empty(runtime));
+        fs::remove_all(runtime);
+    }
+    ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0755));
+    unsetenv("YLIB_TEST_PERSON");
+    if (was != nullptr) setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
 }
 
 // The administrator flag that the modes hand to the engine, seen by a

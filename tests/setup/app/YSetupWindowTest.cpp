@@ -296,7 +296,7 @@ TEST_F(WindowTest, EveryEndOfTheWorkerMovesTheWizardOnEvenWithoutItsNotification
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        enginetest::ClearDir(ytest::RootDir());
+        enginetest::EmptySandboxFolder(ytest::RootDir());
         Build(Definition());
         auto* page = static_cast<YProcessingSetupPage*>(Page("processing"));
         FailingProgress progress(c.at, c.failure, &page->progressSink);

@@ -284,8 +284,8 @@ TEST_F(YUninstallWindowTest, EveryEndOfTheWorkerIsShownEvenWithoutItsNotificatio
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         boxes.clear();
-        enginetest::ClearDir(ytest::RootDir());
-        enginetest::ClearDir(ytest::HomeDir());
+        enginetest::EmptySandboxFolder(ytest::RootDir());
+        enginetest::EmptySandboxFolder(ytest::HomeDir());
         server.AddReply("HTTP/1.0 200 OK\r\n\r\n");
         Install(NoteHost());
         const enginetest::Snapshot before = enginetest::Sandbox();

@@ -60,6 +60,13 @@ inline void ClearDir(const std::string& path) {
     if (YFile::Exists(Text(path))) YFile::DeleteTree(Text(path));
 }
 
+// The root or home folder of the sandbox made anew, empty (0755): a run's
+// lock lies there, as on a real system, where both are always there.
+inline void EmptySandboxFolder(const std::string& path) {
+    ClearDir(path);
+    YFile::CreatePath(Text(path));
+}
+
 using Snapshot = std::map<std::string, std::string>;
 
 // path -> kind, mode, size and content (or link text) of every entry below

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include "tests/setup/engine/YInstallationFixture.h"
 
 using namespace enginetest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -37,9 +39,8 @@ std::string Main(const std::string& name = "") {
 
 // Empty sandbox folders but for a letter of the person's.
 Snapshot Fresh() {
-    ClearDir(ytest::RootDir());
-    ClearDir(ytest::HomeDir());
-    YFile::CreatePath(Text(ytest::RootDir()));
+    EmptySandboxFolder(ytest::RootDir());
+    EmptySandboxFolder(ytest::HomeDir());
     ytest::WriteFile(ytest::HomeDir() + "/Documents/letter.txt", "dear");
     return Sandbox();
 }
@@ -582,4 +583,137 @@ TEST(YInstallLockTest, NothingAnotherUserMakesKeepsTheAdministratorOffAProduct) 
         ASSERT_EQ(0, lstat(old.c_str(), &st));
         EXPECT_EQ(other, st.st_uid);
     }
+}
+
+namespace {
+
+const std::string kNoPlace = "No run of the installer can keep a second run off";
+
+// An installation of main that works, paused, while a second installation
+// and a recovery of the same folder come: the second is refused, the
+// recovery passes over the live journal, and the first ends whole; its
+// uninstallation leaves what was there before.
+void ExpectOneRunAtATime(const std::string& main) {
+    const Snapshot before = Sandbox();
+    {
+        PausedRun install([&](YInstallProgress* progress) { return InstallAt(main, progress); });
+        ASSERT_TRUE(install.WaitPaused());
+        const std::string journal = ytest::ReadFile(main + "/.ysetup-journal");
+        ASSERT_NE("", journal);
+        EXPECT_NE(std::string::npos, InstallAt(main).find(kBusy));
+        EXPECT_EQ(YInstallRun::kNothing, YInstallRun::Recover(Text(main)));
+        EXPECT_EQ(journal, ytest::ReadFile(main + "/.ysetup-journal"));
+        EXPECT_EQ(0, install.Finish());
+    }
+    EXPECT_EQ(Repeat("beta", 1000), ytest::ReadFile(main + "/Files/b.txt"));
+    EXPECT_EQ("gamma", ytest::ReadFile(main + "/Files/sub/c.txt"));
+    EXPECT_EQ("", UninstallAt(main));
+    EXPECT_EQ(before, Sandbox());
+}
+
+// No folder can hold the lock of main: every run is refused before it
+// reads or changes anything, and says where the lock would lie and why it
+// cannot.
+void ExpectNoRun(const std::string& main, const std::string& folder) {
+    const Snapshot before = Sandbox();
+    EXPECT_EQ("", YInstallLock::PathOf(Text(main)));
+    const std::string error = InstallAt(main);
+    EXPECT_NE(std::string::npos, error.find(kNoPlace)) << error;
+    EXPECT_NE(std::string::npos, error.find("lock would lie in \"" + folder + "\", but others may write to it"))
+        << error;
+    EXPECT_NE(std::string::npos, MessageOf([&] { YInstallRun::Recover(Text(main)); }).find(kNoPlace));
+    EXPECT_NE(std::string::npos, MessageOf([&] { YInstallLock hold(Text(main)); }).find(kNoPlace));
+    EXPECT_EQ(before, Sandbox());
+}
+
+}  // namespace
+
+// A person's home that their group may write to holds no lock: the lock
+// lies in the person's own runtime folder when it is theirs alone, and
+// where there is none, no run on the product goes on.
+TEST(YInstallLockTest, APersonsRunHoldsItsLockOrDoesNotRun) {
+    const std::string main = ytest::HomeDir() + "/Applications/Product";
+    const std::string runtime = T("runtime");
+    const struct {
+        const char* name;
+        int runtimeMode;  // 0: no runtime folder named
+        bool runs;
+    } cases[] = {
+        {"no runtime folder", 0, false},
+        {"a runtime folder of the person's alone", 0700, true},
+        {"a runtime folder others may look into", 0755, false},
+        {"a runtime folder others may write to", 0777, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        ClearDir(runtime);
+        ScopedAdmin admin(0);
+        ScopedVariable unset("XDG_RUNTIME_DIR", "");
+        unsetenv("XDG_RUNTIME_DIR");
+        std::unique_ptr<ScopedVariable> named;
+        if (c.runtimeMode != 0) {
+            ASSERT_EQ(0, mkdir(runtime.c_str(), 0700));
+            ASSERT_EQ(0, chmod(runtime.c_str(), mode_t(c.runtimeMode)));
+            named.reset(new ScopedVariable("XDG_RUNTIME_DIR", runtime));
+        }
+        ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0775));
+        if (c.runs) {
+            EXPECT_EQ(0u, YInstallLock::PathOf(Text(main)).find(runtime + "/.ysetup-lock-"));
+            ExpectOneRunAtATime(main);
+            EXPECT_TRUE(fs::is_empty(runtime));
+        } else {
+            ExpectNoRun(main, ytest::HomeDir());
+        }
+        ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0755));
+        ClearDir(runtime);
+    }
+}
+
+// The administrator's runs on a product in a root folder others may write
+// to, with a person's home: the system's "/run" there holds the lock;
+// without it no run goes on. Either way no run locks in a folder a run
+// makes, and the uninstallation leaves nothing behind.
+TEST(YInstallLockTest, TheAdministratorsRunHoldsItsLockOrDoesNotRun) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to give the home to a person";
+    const uid_t person = 65534;
+    const std::string run = ytest::RootDir() + "/run";
+    for (const mode_t rootMode : {mode_t(0775), mode_t(01777)}) {
+        for (const bool systemRun : {true, false}) {
+            SCOPED_TRACE(std::to_string(rootMode) + (systemRun ? " with /run" : " without /run"));
+            Fresh();
+            if (systemRun) YFile::CreatePath(Text(run));
+            ScopedAdmin admin(1);
+            ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), person, person));
+            ASSERT_EQ(0, chmod(ytest::RootDir().c_str(), rootMode));
+            if (systemRun) {
+                EXPECT_EQ(0u, YInstallLock::PathOf(Text(Main())).find(run + "/.ysetup-lock-"));
+                ExpectOneRunAtATime(Main());
+                EXPECT_FALSE(fs::exists(ytest::RootDir() + "/Applications"));
+            } else {
+                ExpectNoRun(Main(), ytest::RootDir());
+            }
+            ASSERT_EQ(0, chmod(ytest::RootDir().c_str(), 0755));
+            ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), 0, 0));
+            ClearDir(run);
+        }
+    }
+}
+
+// The administrator's real run (the root folder "/") on a product in a
+// person's home that their group may write to: the system's "/run" holds
+// the lock. Only where it lies is asked: a test writes nothing there.
+TEST(YInstallLockTest, TheAdministratorsRunUnderTheSystemsRootLocksInTheSystemsRun) {
+    struct stat system;
+    if (geteuid() != 0 || lstat("/run", &system) != 0 || !S_ISDIR(system.st_mode) || system.st_uid != 0 ||
+        (system.st_mode & 0022) != 0)
+        GTEST_SKIP() << "needs the administrator and a system /run only the administrator may write to";
+    Fresh();
+    ScopedAdmin admin(1);
+    ScopedVariable root("YLIB_ROOT", "/");
+    ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0775));
+    const std::string lock = YInstallLock::PathOf(Text(ytest::HomeDir() + "/Applications/Product"));
+    EXPECT_EQ(0u, lock.find("/run/.ysetup-lock-")) << lock;
+    EXPECT_EQ(std::string::npos, lock.find('/', 5)) << lock;
+    ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0755));
 }

@@ -135,8 +135,8 @@ TEST(YInstallRoadTest, InstallReinstallUpdateAndUninstallLeaveTheSandboxAsItWas)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
         PlacePersonsFiles();
         const std::map<std::string, std::string> before = Sandbox();
         Road road;
@@ -231,8 +231,8 @@ TEST(YInstallRoadTest, ThePersonsFilesAndEditsSurviveInstallUpdateReinstallAndUn
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
         PlacePersonsFiles();
         Road road;
         c.road(road);
@@ -249,8 +249,8 @@ TEST(YInstallRoadTest, ThePersonsFilesAndEditsSurviveInstallUpdateReinstallAndUn
             for (auto at = after.lower_bound(kept); at != after.end() && at->first.rfind(kept, 0) == 0;)
                 at = after.erase(at);
         // The sandbox as it would be had the person only written their files.
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
         PlacePersonsFiles();
         for (const auto& one : c.left) {
             const bool own = one.second == "mine" || one.second == "also mine";
@@ -276,8 +276,8 @@ TEST(YInstallRoadTest, AFailedOrKilledRunPutsThePersonsFileBackWhereItWas) {
     };
     for (const auto& f : faults) {
         SCOPED_TRACE(f.name);
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
         WriteMode(Main("Files/a.txt"), "mine", 0600);
         const Snapshot before = Sandbox();
         if (f.error == YPlatform::kKillProcess) {
@@ -296,8 +296,8 @@ TEST(YInstallRoadTest, AFailedOrKilledRunPutsThePersonsFileBackWhereItWas) {
 
     // An uninstallation killed once it put the person's file back: the next
     // run sets it aside again and the product is whole.
-    ClearDir(ytest::RootDir());
-    ClearDir(ytest::HomeDir());
+    EmptySandboxFolder(ytest::RootDir());
+    EmptySandboxFolder(ytest::HomeDir());
     WriteMode(Main("Files/a.txt"), "mine", 0600);
     const Snapshot personsOnly = Sandbox();
     Road road;
@@ -316,8 +316,8 @@ TEST(YInstallRoadTest, AFailedOrKilledRunPutsThePersonsFileBackWhereItWas) {
 TEST(YInstallRoadTest, ARecordedKeptNameMovesNoOtherFile) {
     for (const char* kept : {"notes.txt", "../Files/notes.txt", "a.txt.ysetup-kept-x", "a.txt.ysetup-kept-"}) {
         SCOPED_TRACE(kept);
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
         WriteMode(Main("Files/a.txt"), "mine", 0600);
         Road road;
         road.Install();

@@ -118,7 +118,7 @@ TEST(YInstallThreadTest, InstallingAgainKeepsThePackagesTheEarlierStateLists) {
     const std::string main = ytest::RootDir() + "/Applications/Product";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearDir(ytest::RootDir());
+        EmptySandboxFolder(ytest::RootDir());
         if (c.installedFirst) {
             Installation first(kDefinition);
             first.window.Run();
@@ -182,7 +182,7 @@ TEST(YInstallThreadTest, AFailureEndsTheRunWithItsMessageAndNoState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearDir(ytest::RootDir());
+        EmptySandboxFolder(ytest::RootDir());
         Installation run(c.xml);
         run.window.Run();
         EXPECT_EQ(1, run.window.ends);
@@ -210,8 +210,8 @@ TEST(YInstallThreadTest, EveryFailureOfTheRunReachesTheWindowAndTheRunIsUndone) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
         const Snapshot before = Sandbox();
         Installation run(kDefinition);
         FailingProgress progress(c.at, c.failure);
@@ -246,8 +246,8 @@ TEST(YInstallThreadTest, RefusesFoldersOutsideTheMainFolderAndAnotherProductsFol
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
         const std::string main = ytest::RootDir() + "/Applications/Product";
         if (std::string(c.name) == "another product's state")
             ytest::WriteFile(main + "/setup.state", R"(<setup name="Other" mainpath=")" + main + R"("/>)");

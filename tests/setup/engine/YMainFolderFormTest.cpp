@@ -69,6 +69,18 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// Runs body for the administrator's installation and the user's, each in
+// an empty sandbox, with what the sandbox held before.
+template <class Body>
+void InEmptySandboxes(const char* name, Body body) {
+    for (const int32 admin : {1, 0}) {
+        SCOPED_TRACE(std::string(name) + (admin ? ", for everybody" : ", for the user"));
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
+        body(admin, Sandbox());
+    }
+}
+
 // Makes every link of the sandbox again with from in its text written as to.
 void RewriteLinks(const std::string& from, const std::string& to) {
     for (const auto& [path, what] : Sandbox()) {
@@ -95,10 +107,8 @@ TEST(YMainFolderFormTest, AFolderNamedWithRepeatedSlashesOrDotsIsWrittenInItsOne
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
-        YFile::CreatePath(Text(ytest::RootDir()));
-        YFile::CreatePath(Text(ytest::HomeDir()));
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
         setenv("YLIB_ROOT", (c.root.empty() ? ytest::RootDir() : c.root).c_str(), 1);
         setenv("HOME", (c.home.empty() ? ytest::HomeDir() : c.home).c_str(), 1);
         const Snapshot before = Sandbox();
@@ -131,8 +141,8 @@ TEST(YMainFolderFormTest, ARunRefusesAMainFolderNotInItsOneFormBeforeItWritesAny
                                       ytest::RootDir() + "/./Applications/Product",
                                       ytest::RootDir() + "/Applications/x/../Product"}) {
         SCOPED_TRACE(folder);
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
         const Snapshot before = Sandbox();
         Installation install(Definition("{programfiles}/Product"));
         install.thread.mainFolder = Text(folder);
@@ -166,8 +176,8 @@ TEST(YMainFolderFormTest, TheUninstallationTakesTheStateOfItsFolderWhateverTextN
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
         unlink(alias.c_str());
         const Snapshot before = Sandbox();
         ASSERT_EQ("", Install("{programfiles}/Product", 1));
@@ -211,11 +221,7 @@ TEST(YMainFolderFormTest, AStateOfTheEarlierFormWithRepeatedSlashesUninstallsWho
         {"every path with /./", temp, temp + "./", false},
     };
     for (const auto& c : cases) {
-        for (const int32 admin : {1, 0}) {
-            SCOPED_TRACE(std::string(c.name) + (admin ? ", for everybody" : ", for the user"));
-            ClearDir(ytest::RootDir());
-            ClearDir(ytest::HomeDir());
-            const Snapshot before = Sandbox();
+        InEmptySandboxes(c.name, [&](int32 admin, const Snapshot& before) {
             ASSERT_EQ("", Install("{programfiles}/Product", admin));
             for (const char* name : {"setup.state", "setup.state.backup"})
                 ytest::WriteFile(Main(name), Replaced(ytest::ReadFile(Main(name)), c.from, c.to));
@@ -232,8 +238,65 @@ TEST(YMainFolderFormTest, AStateOfTheEarlierFormWithRepeatedSlashesUninstallsWho
                 EXPECT_EQ("Invalid file name \"" + c.to + "root/Applications/Product\" in the installation log.", error);
                 EXPECT_EQ(installed, Sandbox());
             }
-        }
+        });
     }
+}
+
+// A product installed with the root and home folders given through links
+// is uninstalled with them given as the links' targets, and the other way
+// round: the record is read under the text the run has now, and the product
+// goes whole. A record of another root folder stays refused, and says so.
+TEST(YMainFolderFormTest, AProductUninstallsWholeUnderAnotherTextOfItsRootAndHome) {
+    const std::string rootLink = ytest::TempDir() + "/root-link";
+    const std::string homeLink = ytest::TempDir() + "/home-link";
+    const struct {
+        const char* name;
+        std::string root, home;  // at the installation
+        std::string rootAfter, homeAfter;  // at the uninstallation
+    } cases[] = {
+        {"installed through links", rootLink, homeLink, ytest::RootDir(), ytest::HomeDir()},
+        {"uninstalled through links", ytest::RootDir(), ytest::HomeDir(), rootLink, homeLink},
+        {"the root through a link", rootLink, ytest::HomeDir(), ytest::RootDir(), homeLink},
+    };
+    unlink(rootLink.c_str());
+    unlink(homeLink.c_str());
+    ASSERT_EQ(0, symlink(ytest::RootDir().c_str(), rootLink.c_str()));
+    ASSERT_EQ(0, symlink(ytest::HomeDir().c_str(), homeLink.c_str()));
+    for (const auto& c : cases) {
+        InEmptySandboxes(c.name, [&](int32 admin, const Snapshot& before) {
+            setenv("YLIB_ROOT", c.root.c_str(), 1);
+            setenv("HOME", c.home.c_str(), 1);
+            ASSERT_EQ("", Install("{programfiles}/Product", admin));
+            ASSERT_NE(std::string::npos,
+                      ytest::ReadFile(Main("setup.state")).find("\"" + c.root + "/Applications/Product\""));
+            setenv("YLIB_ROOT", c.rootAfter.c_str(), 1);
+            setenv("HOME", c.homeAfter.c_str(), 1);
+            int32 failures = -1;
+            EXPECT_EQ("", Uninstall(&failures));
+            EXPECT_EQ(0, failures);
+            EXPECT_EQ(before, Sandbox());
+            setenv("YLIB_ROOT", ytest::RootDir().c_str(), 1);
+            setenv("HOME", ytest::HomeDir().c_str(), 1);
+        });
+    }
+    unlink(rootLink.c_str());
+    unlink(homeLink.c_str());
+    // Another root folder: what the record holds in the first one lies
+    // outside this run's folders.
+    EmptySandboxFolder(ytest::RootDir());
+    EmptySandboxFolder(ytest::HomeDir());
+    ASSERT_EQ("", Install("{programfiles}/Product", 1));
+    const std::string other = ytest::TempDir() + "/other-root";
+    YFile::CreatePath(Text(other));
+    setenv("YLIB_ROOT", other.c_str(), 1);
+    const Snapshot installed = Sandbox();
+    int32 failures = -1;
+    const std::string error = Uninstall(&failures);
+    EXPECT_EQ(0u, error.find("The installation log names \"" + ytest::RootDir() + "/Library")) << error;
+    EXPECT_NE(std::string::npos, error.find("is not of this root or home folder")) << error;
+    EXPECT_EQ(installed, Sandbox());
+    setenv("YLIB_ROOT", ytest::RootDir().c_str(), 1);
+    ClearDir(other);
 }
 
 // An installation of the earlier version killed before its end, its journal

@@ -41,11 +41,9 @@ Snapshot Take() {
 // Makes the tree below the sandbox folders what the snapshot shows, without
 // running the engine (nor its syncs).
 void Restore(const Snapshot& snapshot) {
-    ClearDir(ytest::RootDir());
-    ClearDir(ytest::HomeDir());
+    EmptySandboxFolder(ytest::RootDir());
+    EmptySandboxFolder(ytest::HomeDir());
     ClearDir(T("outside"));
-    YFile::CreatePath(Text(ytest::RootDir()));
-    YFile::CreatePath(Text(ytest::HomeDir()));
     const std::pair<std::string, std::string> bases[] = {
         {"root/", ytest::RootDir() + "/"}, {"home/", ytest::HomeDir() + "/"}, {"outside/", T("outside/")}};
     for (const auto& entry : snapshot) {
@@ -210,7 +208,7 @@ TEST(YSafeRunTest, ALinkOnTheWayIsNeverFollowed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearDir(ytest::RootDir());
+        EmptySandboxFolder(ytest::RootDir());
         ClearDir(T("outside"));
         ytest::WriteFile(T("outside/b.txt"), "the user's");
         ytest::WriteFile(T("outside/Files/a.txt"), "the user's");
@@ -223,7 +221,7 @@ TEST(YSafeRunTest, ALinkOnTheWayIsNeverFollowed) {
     }
 
     // A link put in an installed folder's place after installing.
-    ClearDir(ytest::RootDir());
+    EmptySandboxFolder(ytest::RootDir());
     ClearDir(T("outside"));
     ASSERT_EQ("", Install());
     ytest::WriteFile(T("outside/b.txt"), "betabetabeta");  // as recorded
@@ -275,8 +273,8 @@ TEST(YSafeRunTest, AFaultAtAnyStepLeavesTheStateBeforeTheInstallation) {
     };
     for (const auto& f : faults) {
         SCOPED_TRACE(f.path + " " + std::to_string(int(f.op)) + (f.earlier ? " over an earlier installation" : ""));
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
         if (f.earlier) {
             ASSERT_EQ("", Install());
         }
@@ -301,8 +299,8 @@ TEST(YSafeRunTest, AKilledRunIsUndoneOrFinishedByTheNextRun) {
     };
     for (const auto& p : points) {
         SCOPED_TRACE(p.path);
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
         const Snapshot before = Take();
         ASSERT_TRUE(KilledAt(p.path, p.op, [] { Install(); }));
         EXPECT_FALSE(YFile::Exists(Text(Main("setup.state"))));
@@ -312,7 +310,7 @@ TEST(YSafeRunTest, AKilledRunIsUndoneOrFinishedByTheNextRun) {
 
     // Killed after it committed, while letting go of what it replaced: the
     // next installation finishes it and leaves no work file.
-    ClearDir(ytest::RootDir());
+    EmptySandboxFolder(ytest::RootDir());
     ASSERT_EQ("", Install());
     ASSERT_TRUE(KilledAt(Main("Files/a.txt.ysetup-old"), FileOp::Remove, [] { Install(); }));
     EXPECT_TRUE(YFile::Exists(Text(Main("setup.state"))));
@@ -336,8 +334,8 @@ TEST(YSafeRunTest, AKilledRunIsUndoneOrFinishedByTheNextRun) {
 // journal for the next start, which puts everything back.
 TEST(YSafeRunTest, AnUndoThatRunsOutOfMemoryLeavesItsJournalForTheNextStart) {
     using YPlatform::FileOp;
-    ClearDir(ytest::RootDir());
-    ClearDir(ytest::HomeDir());
+    EmptySandboxFolder(ytest::RootDir());
+    EmptySandboxFolder(ytest::HomeDir());
     ASSERT_EQ("", Install());
     const Snapshot installed = Take();
     const pid_t child = fork();
@@ -660,7 +658,7 @@ TEST(YSafeRunTest, AFolderTheRunRemovedIsMadeAgainForALaterFile) {
 TEST(YSafeRunTest, AFileThatAppearsInAFolderTheRunMadeStopsItAndStays) {
     for (const bool deferred : {false, true}) {
         SCOPED_TRACE(deferred);
-        ClearDir(ytest::RootDir());
+        EmptySandboxFolder(ytest::RootDir());
         YInstallRun run;
         run.deferRenames = deferred;
         run.MakeFolders(Text(Main("made")));
@@ -700,14 +698,14 @@ void RefuseNaming(const std::string& path) {
 // written whole all the same: through a work copy, and the later ones under
 // work names. Where only its descriptor cannot be linked, /proc names it.
 TEST(YSafeRunTest, AnInstallationWhereNoUnnamedFileCanBeNamedWritesEveryFileWhole) {
-    ClearDir(ytest::RootDir());
-    ClearDir(ytest::HomeDir());
+    EmptySandboxFolder(ytest::RootDir());
+    EmptySandboxFolder(ytest::HomeDir());
     ASSERT_EQ("", Install());
     const Snapshot plain = Take();
     for (const bool process : {false, true}) {
         SCOPED_TRACE(process ? "through /proc" : "neither way");
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
         if (process) {
             YPlatform::FailFileOperation(Main("Files/a.txt"), ENOENT, YPlatform::FileOp::Link);
         } else {
@@ -729,10 +727,8 @@ TEST(YSafeRunTest, AnInstallationWhereNoUnnamedFileCanBeNamedWritesEveryFileWhol
 TEST(YSafeRunTest, AnUninstallationWhereHardLinksAreRefusedEndsWholeOrSaysWhatStayed) {
     using YPlatform::FileOp;
     const std::string copy = Main("setup.app/Contents/MacOS/setup.bin");
-    ClearDir(ytest::RootDir());
-    ClearDir(ytest::HomeDir());
-    YFile::CreatePath(Text(ytest::RootDir()));
-    YFile::CreatePath(Text(ytest::HomeDir()));
+    EmptySandboxFolder(ytest::RootDir());
+    EmptySandboxFolder(ytest::HomeDir());
     const Snapshot empty = Take();
     ASSERT_EQ("", Install());
     const Snapshot installed = Take();
@@ -992,10 +988,8 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
     const char* const names[] = {"install", "update", "uninstall"};
     // The root and home folders are there, as on any system.
     const auto clear = [] {
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
-        YFile::CreatePath(Text(ytest::RootDir()));
-        YFile::CreatePath(Text(ytest::HomeDir()));
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
     };
     // The product before and after each kind of run, when nothing kills it.
     clear();
@@ -1088,8 +1082,7 @@ TEST(YSafeRunTest, AFolderKilledBeforeItsIdentityIsNotedInARunsOwnFolderGoes) {
     const std::string main = ytest::RootDir() + kMain;
     for (const std::string& folder : {main, main + "/Files/sub", ytest::RootDir() + kMenu}) {
         SCOPED_TRACE(folder);
-        ClearDir(ytest::RootDir());
-        YFile::CreatePath(Text(ytest::RootDir()));
+        EmptySandboxFolder(ytest::RootDir());
         const Snapshot empty = Take();
         ASSERT_TRUE(KilledAt(folder, FileOp::SetMode, [] { Install(kUpdatable); }));
         EXPECT_TRUE(YPlatform::IsFolder(folder));
@@ -1113,10 +1106,8 @@ TEST(YSafeRunTest, AFolderKilledBeforeItsIdentityIsNotedInARunsOwnFolderGoes) {
 // Empty sandbox folders but for one document of the person's: the state a
 // killed run's next start must come back to.
 Snapshot OnlyAPersonsLetter() {
-    ClearDir(ytest::RootDir());
-    ClearDir(ytest::HomeDir());
-    YFile::CreatePath(Text(ytest::RootDir()));
-    YFile::CreatePath(Text(ytest::HomeDir()));
+    EmptySandboxFolder(ytest::RootDir());
+    EmptySandboxFolder(ytest::HomeDir());
     ytest::WriteFile(ytest::HomeDir() + "/Documents/letter.txt", "dear");
     return Take();
 }
@@ -1426,8 +1417,8 @@ TEST(YSafeRunTest, ADamagedStateEndsInstalledAndThenCleanlyUninstalled) {
                                "same folder; the product can then be uninstalled or updated.";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
         // The folders above the product's, there before it as on any
         // system: the record that named what the product made went with
         // the damage, so only what its definition names is known for its.
@@ -1461,7 +1452,7 @@ TEST(YSafeRunTest, ADamagedStateEndsInstalledAndThenCleanlyUninstalled) {
 
     // What is left of another product's state still names it: the wizard
     // does not install over it.
-    ClearDir(ytest::RootDir());
+    EmptySandboxFolder(ytest::RootDir());
     ASSERT_EQ("", Install(R"(<setup name="Other"><files enabled="1" destination="{programfiles}/Product/Files">
       <file name="o.txt" op="create" data="other"/></files></setup>)"));
     const std::string other = ytest::ReadFile(state);
@@ -1560,8 +1551,8 @@ TEST(YSafeRunTest, AStateDamagedAfterUpdatesIsRepairedFromTheLastWholeOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
         ClearDir(T("outside"));
         YFile::CreatePath(Text(ytest::RootDir() + "/Applications"));
         ytest::WriteFile(notes, "mine");
@@ -1612,7 +1603,7 @@ TEST(YSafeRunTest, AStateDamagedAfterUpdatesIsRepairedFromTheLastWholeOne) {
 
     // The person's edit found in place by a repair with no last whole state
     // to tell it from the product's file: kept beside, and put back.
-    ClearDir(ytest::RootDir());
+    EmptySandboxFolder(ytest::RootDir());
     ASSERT_EQ("", Install(product));
     ytest::WriteFile(Main("readme.txt"), mine);
     std::remove(backup.c_str());
@@ -1657,8 +1648,8 @@ TEST(YSafeRunTest, TheUninstallationRemovesTheLastWholeStateOnlyWhenItIsTheProdu
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
         YFile::CreatePath(Text(ytest::RootDir() + "/Applications"));
         ytest::WriteFile(letter, "dear");
         const Snapshot before = Take();

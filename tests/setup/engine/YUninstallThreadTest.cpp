@@ -56,8 +56,8 @@ struct Uninstallation {
 TEST(YUninstallThreadTest, RemovesTheProductItsLinksAndTheInstallerCopy) {
     for (int32 admin : {1, 0}) {
         SCOPED_TRACE(admin);
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
         Uninstallation run(kDefinition, admin);
         const std::string menu = (admin ? ytest::RootDir() : ytest::HomeDir()) + kMenu;
         ASSERT_NE("(no link)", LinkTarget(menu + "/Tools/Tool"));
@@ -112,8 +112,8 @@ TEST(YUninstallThreadTest, WhatCannotGoKeepsTheInstalledCopyAndASecondRunFinishe
         ASSERT_EQ(0, run.failuresSeen);
         whole = Sandbox();
     }
-    ClearDir(ytest::RootDir());
-    ClearDir(ytest::HomeDir());
+    EmptySandboxFolder(ytest::RootDir());
+    EmptySandboxFolder(ytest::HomeDir());
     {
         Uninstallation run(kDefinition);
         YPlatform::FailFileOperation(Uninstallation::Main("Files/sub/b.txt"), EACCES, YPlatform::FileOp::Rename);
@@ -177,7 +177,7 @@ TEST(YUninstallThreadTest, AStateThatCannotBeReplayedStopsTheRunBeforeTheStateGo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearDir(ytest::RootDir());
+        EmptySandboxFolder(ytest::RootDir());
         Uninstallation run(kDefinition);
         YXmlItem& holder = std::string(c.attribute) == "currentpath" ? *run.state.Child(0) : run.state;
         holder.RemoveAttribute(Text(c.attribute));
@@ -227,8 +227,8 @@ TEST(YUninstallThreadTest, AHostileStateIsRefusedBeforeAnythingIsDeleted) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearDir(ytest::RootDir());
-        ClearDir(ytest::HomeDir());
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
         Uninstallation run(kDefinition);
         ytest::WriteFile(outside + "/a.txt", "alpha");
         ytest::WriteFile(outside + "/sub/b.txt", "beta");
