@@ -27,8 +27,7 @@ using commandrun::Outcome;
 
 // Runs the command with the test build and a sandbox in the temporary
 // folder.
-Outcome RunStep(const std::string& step) {
-    const std::string sandbox = ytest::TempDir() + "/sandbox";
+Outcome RunStep(const std::string& step, const std::string& sandbox = ytest::TempDir() + "/sandbox") {
     // Headless whatever display the test's environment has.
     const std::string command = "YLIB_WS=headless YLIB_RUN_BUILD='" YBUILD_DIR "' YLIB_RUN_SANDBOX='" + sandbox + "' '" YRUN_COMMAND
                                 "' " + step + " 2>&1";
@@ -84,6 +83,27 @@ TEST(YRunCommandTest, InstallsTheSampleThroughTheWizardAndUninstallsItAgain) {
     EXPECT_TRUE(IsPng(sandbox + "/screens/uninstall-2-done.png"));
     EXPECT_EQ(before, Tree(sandbox + "/root"));
     EXPECT_EQ("the user's", ytest::ReadFile(sandbox + "/root/Users/Shared/kept.txt"));
+}
+
+// The sandbox named through a link at the install and by the link's target
+// at the uninstall, and the other way round: the uninstall reads the
+// product's record under its own text and takes the product whole.
+TEST(YRunCommandTest, AnotherTextOfTheSandboxUninstallsTheProductWhole) {
+    const std::string real = ytest::TempDir() + "/real";
+    const std::string link = ytest::TempDir() + "/link";
+    fs::create_directories(real + "/s/root");
+    fs::create_directory_symlink(real, link);
+    const std::vector<std::string> before = Tree(real + "/s/root");
+    for (const bool linkFirst : {true, false}) {
+        SCOPED_TRACE(linkFirst ? "installed through the link" : "uninstalled through the link");
+        const Outcome install = RunStep("install", (linkFirst ? link : real) + "/s");
+        ASSERT_EQ(0, install.status) << install.output;
+        const Outcome uninstall = RunStep("uninstall", (linkFirst ? real : link) + "/s");
+        EXPECT_EQ(0, uninstall.status) << uninstall.output;
+        EXPECT_FALSE(fs::exists(real + "/s/root/Applications")) << uninstall.output;
+        EXPECT_FALSE(fs::exists(real + "/s/Desktop")) << uninstall.output;
+        EXPECT_EQ(before, Tree(real + "/s/root"));
+    }
 }
 
 // The update step follows the boxes as they come: the person's edit of the
