@@ -1,6 +1,8 @@
 #include "crypto/YBigInteger.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "core/YException.h"
 #include "core/YMemory.h"
@@ -14,6 +16,14 @@ namespace MP = YMultiPrecision;
 namespace {
 
 int32 Larger(int32 a, int32 b) { return a > b ? a : b; }
+
+// The count words from the system's random source, least significant first;
+// a failed draw leaves them as they were.
+void DrawWords(YBigInteger& a) {
+    std::vector<uint32> drawn(size_t(a.Count()));
+    YFillKeyRandom(drawn.data(), 4 * a.Count());
+    std::copy(drawn.begin(), drawn.end(), a.Words());
+}
 
 [[noreturn]] void ThrowNotInitialized() {
     throw YException("", YTranslate("Big integer object has not been initialized."), YException::kGeneral);
@@ -247,7 +257,7 @@ int32 YBigInteger::IsProbablePrime(const YBigInteger& a, int32 rounds) {
 
 void YBigInteger::GeneratePrime(YBigInteger& a, int32 rounds) {
     if (a.count_ == 0) ThrowNotInitialized();
-    YFillRandomFromTime(a);
+    DrawWords(a);
     a.words_[0] |= 1;
     do {
         AddWord(a, a, 2);
@@ -258,7 +268,7 @@ void YBigInteger::GeneratePrime(YBigInteger& a, int32 rounds) {
 void YBigInteger::DrawPrime(YBigInteger& a, int32 rounds) {
     if (a.count_ == 0) ThrowNotInitialized();
     do {
-        YFillRandomFromTime(a);
+        DrawWords(a);
         a.words_[0] |= 1;
     } while (IsProbablePrime(a, rounds) != 1);
 }

@@ -67,7 +67,9 @@ public:
 
     static int32 IsProbablePrime(const YBigInteger& a, int32 rounds);
     // A random prime of the current count with its top two bits set; throws
-    // "Big integer object has not been initialized." for a count of 0.
+    // "Big integer object has not been initialized." for a count of 0. Both
+    // draw from the system's random source (YFillKeyRandom) and throw its
+    // error when it fails.
     static void GeneratePrime(YBigInteger& a, int32 rounds);
     // A random prime of the current count, top bits as drawn.
     static void DrawPrime(YBigInteger& a, int32 rounds);

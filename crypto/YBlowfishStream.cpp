@@ -64,9 +64,10 @@ void YBlowfishStream::SetKey(YStream& source, bool privateKey) {
 void YBlowfishStream::RetrieveKey(YStream& target, bool privateKey) { target.Write(key_, kKeyBytes); }
 
 void YBlowfishStream::GenerateKeys(int32 flag) {
-    YTimeSeededRandom random;
-    for (int32 i = 0; i < kKeyBytes; ++i)
-        key_[i] = random.NextByte();
+    // Drawn aside, so that a failed draw leaves the key as it was.
+    uint8 drawn[kKeyBytes];
+    YFillKeyRandom(drawn, kKeyBytes);
+    memcpy(key_, drawn, kKeyBytes);
     KeySchedule();
 }
 

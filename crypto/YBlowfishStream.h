@@ -28,7 +28,7 @@ public:
     void SetKey(YStream& source, bool privateKey) override;
     // The 56 key bytes in one Write. The flag is ignored.
     void RetrieveKey(YStream& target, bool privateKey) override;
-    // 56 bytes from a clock-seeded sequence. The flag is ignored.
+    // 56 bytes from the system's random source. The flag is ignored.
     void GenerateKeys(int32 flag) override;
 
     void Write(const void* data, int32 count) override;

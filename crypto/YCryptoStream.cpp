@@ -1,6 +1,9 @@
 #include "crypto/YCryptoStream.h"
 
 #include "core/YDateTime.h"
+#include "core/YException.h"
+#include "core/YTranslation.h"
+#include "platform/YRandom.h"
 
 void YCryptoStream::SetKeyLength(int32 bits) { ThrowNotImplemented("set crypto key length"); }
 
@@ -58,6 +61,13 @@ int32 YSimpleCryptoStream::Read(void* data, int32 count) {
     if (n > 0)
         Decode(work_.Data(), static_cast<uint8*>(data), n);
     return n;
+}
+
+void YFillKeyRandom(void* data, int32 count) {
+    if (count > 0 && YPlatform::FillRandom(data, size_t(count)) != 0) {
+        throw YException(YString(), YTranslate("The keys could not be made: the system's random source failed."),
+                         YException::kDataFailure);
+    }
 }
 
 YTimeSeededRandom::YTimeSeededRandom() {

@@ -50,9 +50,15 @@ private:
     YStream* inner_;
 };
 
-// The clock-seeded 64-bit linear congruential sequence of the key and prime
-// generators. It starts from the local date and time in whole seconds, so
-// two sequences started within one second are the same.
+// Fills the buffer from the system's random source, from which every key and
+// prime is made. When the source fails it throws "The keys could not be
+// made: the system's random source failed." (code 256); there is no other
+// source to fall back to.
+void YFillKeyRandom(void* data, int32 count);
+
+// A clock-seeded 64-bit linear congruential sequence. It starts from the local
+// date and time in whole seconds, so two sequences started within one second
+// are the same: nothing that makes keys draws from it.
 class YTimeSeededRandom {
 public:
     YTimeSeededRandom();

@@ -72,7 +72,7 @@ void YRSAStream::GenerateKeys(int32 flag) {
         YBigInteger p, q, n, p1, q1, phi, e, d, g;
         p.Resize(k);
         YBigInteger::GeneratePrime(p, 50);
-        // Primes drawn within the same clock second come out equal.
+        // Equal primes would make n a square.
         do {
             q.Resize(0);
             q.Resize(k);

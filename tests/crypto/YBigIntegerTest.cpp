@@ -8,6 +8,7 @@
 #include "core/YSharedBuffer.h"
 #include "crypto/YMultiPrecision.h"
 #include "platform/YClock.h"
+#include "tests/crypto/YKeySources.h"
 #include "tests/io/YTestStreams.h"
 
 namespace {
@@ -225,7 +226,7 @@ TEST(YBigInteger, PrimalityOfObjects) {
     EXPECT_EQ(0, YBigInteger::IsProbablePrime(a, 8));
 }
 
-TEST_F(YBigIntegerClockTest, GeneratedPrimesHaveTheirWidthAndTopBits) {
+TEST(YBigInteger, GeneratedPrimesHaveTheirWidthAndTopBits) {
     YBigInteger empty;
     try {
         YBigInteger::GeneratePrime(empty, 10);
@@ -255,6 +256,78 @@ TEST_F(YBigIntegerClockTest, GeneratedPrimesHaveTheirWidthAndTopBits) {
         YBigInteger::DrawPrime(d, 20);
         EXPECT_EQ(k, d.Count());
         EXPECT_EQ(1, YBigInteger::IsProbablePrime(d, 20));
+    }
+}
+
+typedef void (*PrimeMaker)(YBigInteger&, int32);
+
+struct PrimeCase {
+    const char* what;
+    PrimeMaker make;
+};
+
+const PrimeCase kPrimeMakers[] = {
+    {"GeneratePrime", YBigInteger::GeneratePrime},
+    {"DrawPrime", YBigInteger::DrawPrime},
+};
+
+TEST(YBigInteger, PrimesMadeInOneHeldSecondDiffer) {
+    ytest_keys::HeldClock held;
+    for (const PrimeCase& c : kPrimeMakers) {
+        SCOPED_TRACE(c.what);
+        YBigInteger a, b;
+        a.Resize(2);
+        b.Resize(2);
+        c.make(a, 20);
+        c.make(b, 20);
+        EXPECT_EQ(1, YBigInteger::IsProbablePrime(a, 20));
+        EXPECT_EQ(1, YBigInteger::IsProbablePrime(b, 20));
+        EXPECT_NE(Get(a), Get(b));
+    }
+}
+
+TEST(YBigInteger, PrimesStartFromTheRandomBytes) {
+    struct Case {
+        const char* what;
+        PrimeMaker make;
+        std::vector<uint8> drawn;
+        Words prime;
+    };
+    const Case cases[] = {
+        // 1 + 2 with the top bits set is 0xC0000003; two steps of 2 on is
+        // the first prime.
+        {"GeneratePrime from zero", YBigInteger::GeneratePrime, {0, 0, 0, 0}, {0xC0000007u}},
+        // The words as drawn, least significant first, with bit 0 set: the
+        // largest primes below 2^32 and 2^64.
+        {"DrawPrime of one word", YBigInteger::DrawPrime, {0xFA, 0xFF, 0xFF, 0xFF}, {0xFFFFFFFBu}},
+        {"DrawPrime of two words", YBigInteger::DrawPrime, {0xC4, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+         {0xFFFFFFC5u, 0xFFFFFFFFu}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ytest_keys::SetFixedBytes(c.drawn);
+        ytest_keys::RandomSource fixed(ytest_keys::FixedRandom);
+        YBigInteger a;
+        a.Resize(int32(c.prime.size()));
+        c.make(a, 20);
+        EXPECT_EQ(c.prime, Get(a));
+    }
+}
+
+TEST(YBigInteger, PrimesThatCannotBeDrawnAreRefused) {
+    ytest_keys::RandomSource failing(ytest_keys::FailingRandom);
+    for (const PrimeCase& c : kPrimeMakers) {
+        SCOPED_TRACE(c.what);
+        YBigInteger a;
+        Set(a, {5, 7});
+        try {
+            c.make(a, 20);
+            ADD_FAILURE() << "no exception";
+        } catch (const YException& e) {
+            EXPECT_EQ(YException::kDataFailure, e.Code());
+            EXPECT_EQ("The keys could not be made: the system's random source failed.", Utf8(e.Message()));
+        }
+        EXPECT_EQ(Words({5, 7}), Get(a));
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@
 #include "crypto/YBlowfishStream.h"
 #include "crypto/YCryptoStream.h"
 #include "io/YMemoryStream.h"
-#include "platform/YClock.h"
+#include "tests/crypto/YKeySources.h"
 
 namespace {
 
@@ -253,22 +254,40 @@ TEST(YBlowfishStreamTest, UnkeyedStreamsAndUnsupportedOperationsAreRefused) {
     }
 }
 
-double FixedClock() { return 8.0e8 + 0.25; }
-double LaterClock() { return 8.0e8 + 1.25; }
+Bytes KeyOf(const YBlowfishStream& cipher) {
+    return Bytes(cipher.GetKeyBytes(), cipher.GetKeyBytes() + YBlowfishStream::kKeyBytes);
+}
 
-TEST(YBlowfishStreamTest, GeneratedKeysFollowTheClockSecond) {
-    YMemoryStream sink;
-    YPlatform::SetAbsoluteTimeSource(&FixedClock);
-    YBlowfishStream a(&sink, true);
-    YBlowfishStream b(&sink, true);
-    a.GenerateKeys(0);
-    b.GenerateKeys(1);
-    YPlatform::SetAbsoluteTimeSource(&LaterClock);
-    YBlowfishStream c(&sink, true);
-    c.GenerateKeys(0);
-    YPlatform::SetAbsoluteTimeSource(nullptr);
-    EXPECT_EQ(Bytes(a.GetKeyBytes(), a.GetKeyBytes() + 56), Bytes(b.GetKeyBytes(), b.GetKeyBytes() + 56));
-    EXPECT_NE(Bytes(a.GetKeyBytes(), a.GetKeyBytes() + 56), Bytes(c.GetKeyBytes(), c.GetKeyBytes() + 56));
+TEST(YBlowfishStreamTest, GeneratedKeysComeFromTheRandomSourceNotTheClock) {
+    {
+        ytest_keys::HeldClock held;
+        std::set<Bytes> keys;
+        for (int32 i = 0; i < 64; ++i) {
+            YMemoryStream sink;
+            YBlowfishStream cipher(&sink, true);
+            cipher.GenerateKeys(i % 2);  // the flag is ignored
+            keys.insert(KeyOf(cipher));
+        }
+        EXPECT_EQ(64u, keys.size());
+    }
+
+    // The key is the source's 56 bytes as they come, and enciphers as the
+    // same bytes set as a key do.
+    Bytes drawn(YBlowfishStream::kKeyBytes);
+    for (size_t i = 0; i < drawn.size(); ++i) drawn[i] = uint8(3 * i + 1);
+    ytest_keys::SetFixedBytes(drawn);
+    ytest_keys::RandomSource fixed(ytest_keys::FixedRandom);
+    YMemoryStream a, b;
+    YBlowfishStream generated(&a, true), set(&b, true);
+    generated.GenerateKeys(0);
+    EXPECT_EQ(drawn, KeyOf(generated));
+    KeyFromBytes(set, drawn);
+    const char plain[] = "twenty-one characters";
+    generated.Write(plain, 21);
+    set.Write(plain, 21);
+    generated.Flush();
+    set.Flush();
+    EXPECT_EQ(Content(a), Content(b));
 }
 
 }  // namespace

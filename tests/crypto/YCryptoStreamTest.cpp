@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/YDateTime.h"
 #include "core/YException.h"
 #include "core/YSharedBuffer.h"
+#include "crypto/YBlowfishStream.h"
 #include "crypto/YCryptoStream.h"
+#include "crypto/YRSAStream.h"
 #include "io/YMemoryStream.h"
 #include "platform/YClock.h"
+#include "tests/crypto/YKeySources.h"
 
 namespace {
 
@@ -104,6 +108,85 @@ TEST(YCryptoStreamTest, KeyOperationsThatACipherLacksNameThemselves) {
             EXPECT_EQ(Utf8(e.Message()), std::string("Service \"") + c.phrase + "\" is not implemented.");
             EXPECT_EQ(e.Code(), 1);
         }
+    }
+}
+
+// What a stream's key looks like from outside: the private key it hands
+// out, or the code with which it refuses to.
+struct KeyView {
+    Bytes key;
+    int32 refused = -1;
+    bool operator==(const KeyView& o) const { return key == o.key && refused == o.refused; }
+};
+
+KeyView ViewKey(YCryptoStream& cipher) {
+    KeyView view;
+    YMemoryStream out;
+    try {
+        cipher.RetrieveKey(out, true);
+        const YSharedBuffer copy = out.GetBufferCopy();
+        view.key.assign(copy.Data(), copy.Data() + copy.Size());
+    } catch (const YException& e) {
+        view.refused = e.Code();
+    }
+    return view;
+}
+
+TEST(YCryptoStreamTest, KeysThatCannotBeDrawnLeaveTheStreamAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<YCryptoStream*(YStream*)> make;
+        bool keyed;
+    };
+    const Case cases[] = {
+        {"Blowfish without a key", [](YStream* s) { return new YBlowfishStream(s, true); }, false},
+        {"Blowfish with a key",
+         [](YStream* s) {
+             YBlowfishStream* c = new YBlowfishStream(s, true);
+             c->SetKeyText("the key before");
+             return c;
+         },
+         true},
+        {"RSA without a key", [](YStream* s) { return new YRSAStream(s, true, 256); }, false},
+        {"RSA with a key",
+         [](YStream* s) {
+             YRSAStream* c = new YRSAStream(s, true, 256);
+             c->GenerateKeys(0);
+             return c;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        YMemoryStream sink;
+        std::unique_ptr<YCryptoStream> cipher(c.make(&sink));
+        const KeyView before = ViewKey(*cipher);
+        {
+            ytest_keys::RandomSource failing(ytest_keys::FailingRandom);
+            for (int32 flag : {0, 1}) {
+                try {
+                    cipher->GenerateKeys(flag);
+                    ADD_FAILURE() << "no exception, flag " << flag;
+                } catch (const YException& e) {
+                    EXPECT_EQ(Utf8(e.Message()), "The keys could not be made: the system's random source failed.");
+                    EXPECT_EQ(e.Code(), YException::kDataFailure);
+                }
+            }
+        }
+        EXPECT_TRUE(ViewKey(*cipher) == before);
+        // A stream without a key still refuses to move data; one with a key
+        // still enciphers.
+        bool refused = false;
+        try {
+            const Bytes data(64, 'k');
+            cipher->Write(data.data(), int32(data.size()));
+            cipher->Flush();
+        } catch (const YException& e) {
+            refused = true;
+            EXPECT_EQ(e.Code(), YException::kNotInitialized);
+        }
+        EXPECT_EQ(!c.keyed, refused);
+        EXPECT_EQ(c.keyed, sink.GetSize() > 0);
     }
 }
 

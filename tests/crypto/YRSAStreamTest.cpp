@@ -15,6 +15,7 @@
 #include "crypto/YMD5Stream.h"
 #include "crypto/YMultiPrecision.h"
 #include "platform/YClock.h"
+#include "tests/crypto/YKeySources.h"
 #include "tests/io/YTestStreams.h"
 
 namespace MP = YMultiPrecision;
@@ -28,10 +29,24 @@ std::string Utf8(const YString& s) {
     return std::string(reinterpret_cast<const char*>(b.Data()), size_t(b.Size()));
 }
 
-// A clock that moves one second at every reading: key generation needs no
-// wait for the next second and comes out the same at every run.
+// Random bytes laid out as the clock-seeded fill lays out a number's words
+// (the first value in the most significant word), each draw a sequence of
+// the next second: the primes start where they started when keys came from
+// a clock that moved one second a draw. Only the draws move the clock, so
+// other readers of it change nothing.
 double gClock = 0;
-double SteppingClock() { return gClock += 1.0; }
+double DrawClock() { return gClock; }
+
+ssize_t ClockSequenceRandom(void* buffer, size_t count) {
+    gClock += 1.0;
+    YTimeSeededRandom sequence;
+    uint8* bytes = static_cast<uint8*>(buffer);
+    for (size_t word = count / 4; word-- > 0;) {
+        const uint32 v = sequence.Next();
+        for (size_t i = 0; i < 4; ++i) bytes[4 * word + i] = uint8(v >> (8 * i));
+    }
+    return ssize_t(count);
+}
 
 struct Thrown {
     bool thrown = false;
@@ -94,13 +109,10 @@ Bytes Decipher(const Bytes& privateKey, int32 bits, const Bytes& coded) {
     return plain;
 }
 
+// Keys are made with the clock standing still: nothing of a key may hang on it.
 class YRSAStreamTest : public testing::Test {
 protected:
-    void SetUp() override {
-        gClock = 820000000.0;
-        YPlatform::SetAbsoluteTimeSource(SteppingClock);
-    }
-    void TearDown() override { YPlatform::SetAbsoluteTimeSource(nullptr); }
+    ytest_keys::HeldClock held_;
 };
 
 }  // namespace
@@ -219,11 +231,13 @@ TEST_F(YRSAStreamTest, StreamRoundTripThroughKeyFiles) {
     EXPECT_EQ(expect, back);
 }
 
-TEST_F(YRSAStreamTest, KeysAndBlocksAtAFixedTimeAreTheKnownBytes) {
-    // Key generation draws from the local date and time: both are fixed here,
-    // so the key files and the blocks enciphered with them are always the
-    // same bytes. The digests were taken from the long-division arithmetic;
-    // a faster arithmetic must give exactly these.
+TEST_F(YRSAStreamTest, KeysFromKnownRandomBytesAreTheKnownBytes) {
+    // The random bytes are clock-seeded sequences of known seconds in a
+    // fixed time zone, so the key files and the blocks enciphered with them
+    // are always the same bytes. The digests were taken from the long-division
+    // arithmetic; a faster arithmetic must give exactly these.
+    ytest_keys::RandomSource known(ClockSequenceRandom);
+    YPlatform::SetAbsoluteTimeSource(DrawClock);
     const char* oldZone = getenv("TZ");
     const std::string savedZone = oldZone ? oldZone : "";
     setenv("TZ", "UTC0", 1);
@@ -323,26 +337,20 @@ TEST_F(YRSAStreamTest, DataFromAnotherKeyIsRefused) {
     EXPECT_EQ(96u, coded.size());  // 40 bytes in three 16-byte plain blocks
 }
 
-namespace {
-
-// The clock stands still for the first readings, as within one second.
-int gReadings = 0;
-double SlowClock() { return 830000000.0 + (++gReadings > 6 ? gReadings : 0); }
-
-}  // namespace
-
-TEST_F(YRSAStreamTest, PrimesDrawnInTheSameSecondAreDrawnAgain) {
-    YPlatform::SetAbsoluteTimeSource(SlowClock);
-    gReadings = 0;
-    YRSAStream s(nullptr, true, 128);
-    s.GenerateKeys(0);
-    // The second prime waited for the clock to move on.
-    EXPECT_GT(gReadings, 6);
-    const Bytes plain(8, 0x5A);
-    Bytes coded(16), back(8);
-    s.EncryptBlock(plain.data(), coded.data());
-    s.DecryptBlock(coded.data(), back.data());
-    EXPECT_EQ(plain, back);
+TEST_F(YRSAStreamTest, KeyPairsMadeInOneHeldSecondDiffer) {
+    YRSAStream a(nullptr, true, 512), b(nullptr, true, 512);
+    a.GenerateKeys(0);
+    b.GenerateKeys(0);
+    const Bytes na = KeyFile(a, false), nb = KeyFile(b, false);
+    EXPECT_NE(Bytes(na.begin(), na.begin() + 64), Bytes(nb.begin(), nb.begin() + 64));
+    for (YRSAStream* s : {&a, &b}) {
+        Bytes plain(32), coded(64), back(32);
+        for (size_t i = 0; i < plain.size(); ++i) plain[i] = uint8(0xC3 ^ (i * 7));
+        s->EncryptBlock(plain.data(), coded.data());
+        EXPECT_NE(Bytes(coded.begin(), coded.begin() + 32), plain);
+        s->DecryptBlock(coded.data(), back.data());
+        EXPECT_EQ(plain, back);
+    }
 }
 
 TEST_F(YRSAStreamTest, MisuseIsReported) {
