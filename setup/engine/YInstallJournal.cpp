@@ -224,7 +224,9 @@ void UndoJournalFolders(YInstallStepList<YInstallRun::Step>& steps, const std::v
         if (folder.Info(name, &info) == 0 && info.kind == FileKind::Folder && made.MadeFolder(folder, name, step.path))
             folders.push_back(step.path);
     }
-    RemoveLast(folders, journal);
+    std::string main, name;
+    Split(journal, &main, &name);
+    RemoveLast(folders, journal, main);
 }
 
 namespace {
@@ -323,18 +325,51 @@ YInstallStepList<YInstallRun::Step> ParseJournal(const std::string& text, bool* 
     return steps;
 }
 
-// The whole file, or false when it cannot be opened.
-bool ReadJournal(const SafeFolder& parent, const std::string& name, std::string* text) {
+// The whole file, or false when it cannot be opened or holds more than
+// most bytes.
+bool ReadJournal(const SafeFolder& parent, const std::string& name, std::string* text,
+                 size_t most = std::string::npos) {
     int fd = -1;
     if (parent.OpenFile(name, &fd) != 0) return false;
     char block[4096];
+    bool whole = true;
     for (;;) {
         const ssize_t n = read(fd, block, sizeof block);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
+        if (text->size() + static_cast<size_t>(n) > most) {
+            whole = false;
+            break;
+        }
         text->append(block, static_cast<size_t>(n));
     }
     YPlatform::CloseFile(fd);
+    return whole;
+}
+
+// More than a side journal ever holds: the folders of one way down.
+constexpr size_t kSideMost = size_t(1) << 20;
+
+// The text reads as a side journal of the product in main, named after
+// top: whole lines, each a folder made ('d') or removed last ('F') on the
+// way from top down to main, or one left under its work name. An empty
+// file is what a kill leaves between making it and writing its lines.
+bool IsSideJournalOf(const std::string& text, const std::string& main, const std::string& top) {
+    if (!text.empty() && text.back() != '\n') return false;
+    bool committed = false;
+    YInstallStepList<YInstallRun::Step> steps = ParseJournal(text, &committed);
+    if (committed || steps.size() != size_t(std::count(text.begin(), text.end(), '\n'))) return false;
+    const size_t work = std::strlen(kNew);
+    YInstallRun::Step step;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps.Walk(i, &step);
+        std::string folder = step.path;
+        if (folder.size() > work && folder.compare(folder.size() - work, work, kNew) == 0)
+            folder.resize(folder.size() - work);
+        if ((step.kind != 'd' && step.kind != 'F') || !step.extra.empty() || !Holds(folder, main) ||
+            !Holds(top, folder))
+            return false;
+    }
     return true;
 }
 
@@ -347,15 +382,32 @@ std::string SideJournalPath(const std::vector<std::string>& folders) {
     return top + kJournal;
 }
 
-void RemoveLast(const std::vector<std::string>& folders, const std::string& journal) {
+bool FreeSideName(const SafeFolder& folder, const std::string& name, const std::string& main,
+                  const std::string& top) {
+    FileInfo info;
+    const int found = folder.Info(name, &info);
+    if (found == ENOENT) return true;
+    std::string text;
+    if (found != 0 || info.kind != FileKind::File || !ReadJournal(folder, name, &text, kSideMost) ||
+        !IsSideJournalOf(text, main, top))
+        return false;
+    const int removed = folder.Unlink(name);
+    return removed == 0 || removed == ENOENT;
+}
+
+void RemoveLast(const std::vector<std::string>& folders, const std::string& journal, const std::string& main) {
     SafeFolder side;
     std::string sideName;
     bool kept = false;
     if (!folders.empty()) {
         const std::string sidePath = SideJournalPath(folders);
+        const std::string top = sidePath.substr(0, sidePath.size() - std::strlen(kJournal));
+        // Only beside a folder a run may have made: strictly inside the
+        // root or home folder that holds the product.
+        const std::string anchor = AnchorOf(main);
         try {
-            if (OpenParent(sidePath, false, &side, &sideName) == 0) {
-                side.Unlink(sideName);
+            if (Holds(anchor, top) && top.size() > anchor.size() && OpenParent(sidePath, false, &side, &sideName) == 0 &&
+                FreeSideName(side, sideName, main, top)) {
                 int fd = -1;
                 if (side.CreateFile(sideName, 0644, &fd) == 0) {
                     std::string lines;
@@ -540,7 +592,9 @@ bool RecoverSide(const std::string& main) {
         SafeFolder parent;
         std::string name;
         std::string text;
-        if (OpenParent(sidePath, false, &parent, &name) == 0 && ReadJournal(parent, name, &text)) {
+        // Anything else at that name is left alone.
+        if (OpenParent(sidePath, false, &parent, &name) == 0 && ReadJournal(parent, name, &text, kSideMost) &&
+            IsSideJournalOf(text, main, at)) {
             bool committed = false;
             std::vector<std::string> folders;
             YInstallStepList<YInstallRun::Step> steps = ParseJournal(text, &committed);
@@ -556,7 +610,7 @@ bool RecoverSide(const std::string& main) {
                     folders.push_back(step.path);
                 }
             }
-            RemoveLast(folders, std::string());
+            RemoveLast(folders, std::string(), main);
             parent.Unlink(name);
             found = true;
         }
@@ -613,7 +667,7 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
             if (step.kind == 'F') last.push_back(step.path);
             Finish(step, open);
         }
-        RemoveLast(last, path);
+        RemoveLast(last, path, main);
         RecoverSide(main);
         return kFinished;
     }

@@ -171,9 +171,18 @@ std::string JournalLine(char kind, const std::string& path, const std::string& e
 // The journal of the last folders' removal, beside the topmost of them:
 // the journal in the main folder goes before the main folder can.
 std::string SideJournalPath(const std::vector<std::string>& folders);
+// The side journal's name in folder is free for a side journal of the
+// product in main named after top (SideJournalPath): nothing is there, or
+// what is there reads as such a journal, and is deleted. Anything else
+// there stays, and false says so.
+bool FreeSideName(const YPlatform::SafeFolder& folder, const std::string& name, const std::string& main,
+                  const std::string& top);
 // Removes the folders in order, once empty, after the journal: a side
-// journal keeps the work findable until the last one is gone.
-void RemoveLast(const std::vector<std::string>& folders, const std::string& journal);
+// journal of the product in main keeps the work findable until the last
+// one is gone. Where its name is not free, or the topmost folder lies not
+// strictly inside the root or home folder that holds main, they go
+// without one.
+void RemoveLast(const std::vector<std::string>& folders, const std::string& journal, const std::string& main);
 // The journal of a run whose main folder is folder.
 std::string JournalPath(const YString& folder);
 

@@ -16,6 +16,8 @@
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupPathMacros.h"
 
+using YFileSupport::FromSystem;
+
 void YThrowInvalidInstallName(const YString& name) {
     throw YException("",
                      YFormat::Create(YTranslate("Invalid file name \"{0}\" in the installation log.")).Arg(name).GetResult(),
@@ -294,10 +296,18 @@ bool YIsShortcutPlace(const YString& path) {
 }
 
 bool YIsInstallAncestor(const YString& path, const YString& mainPath) {
-    if (YIsPathInside(mainPath, path)) return true;
+    // A run makes folders inside the root or home folder that holds the
+    // place it makes them for, that folder itself only when it is missing;
+    // "/" and the folders above it are nobody's to take from a file.
+    const auto onTheWay = [&](const YString& place) {
+        if (!YIsPathInside(place, path)) return false;
+        const YString anchor = FromSystem(YRun::AnchorOf(YRun::SystemText(place)));
+        return YIsPathInside(path, anchor) && !YIsPathInside(YString("/"), path);
+    };
+    if (onTheWay(mainPath)) return true;
     for (int32 index : {kFolderStartMenuPrograms, kFolderUserStartMenuPrograms, kFolderStartMenu, kFolderUserStartMenu,
                         kFolderDesktop, kFolderUserDesktop})
-        if (YIsPathInside(YSetupSystemFolder(index), path)) return true;
+        if (onTheWay(YSetupSystemFolder(index))) return true;
     return false;
 }
 

@@ -46,7 +46,9 @@ bool YIsProductPlace(const YString& path, const YString& mainPath, const std::ve
 bool YIsShortcutPlace(const YString& path);
 // A folder on the way to the main folder or to a folder that receives
 // shortcuts (menus, desktops), that folder included: a run records the ones
-// it makes there, and they go only once they are empty.
+// it makes there, and they go only once they are empty. Only those where a
+// run may have made them: inside the root or home folder that holds the
+// folder (YRun::AnchorOf), that one included, never "/".
 bool YIsInstallAncestor(const YString& path, const YString& mainPath);
 // The two texts name one folder: their identities (YRun::Identity) are the
 // same. False for a text that has none (relative, links looping).

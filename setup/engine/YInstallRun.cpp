@@ -72,9 +72,9 @@ void YInstallRun::Begin(const YString& folder) {
     if (!missing.empty()) {
         const std::string sidePath = SideJournalPath(missing);
         if (OpenParent(sidePath, false, &side, &sideName) == 0) {
-            side.Unlink(sideName);
             int fd = -1;
-            if (side.CreateFile(sideName, 0644, &fd) != 0)
+            // Someone else's file at the name stays: the run stops first.
+            if (!FreeSideName(side, sideName, main, missing.back()) || side.CreateFile(sideName, 0644, &fd) != 0)
                 Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
                      sidePath, YException::kCannotCreate);
             std::string lines;
@@ -579,7 +579,9 @@ void YInstallRun::Commit() {
         journal = journalPath_;
     }
     for (const std::string& path : last_) Forget(path);
-    RemoveLast(last_, journal);
+    std::string main, name;
+    if (!journalPath_.empty()) Split(journalPath_, &main, &name);
+    RemoveLast(last_, journal, main);
     last_.clear();
     lock_.reset();
 }

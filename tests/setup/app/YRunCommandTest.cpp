@@ -358,3 +358,30 @@ TEST(YRunCommandTest, TheNextStepRemovesTheCopyOfALinkAKilledUninstallationLeft)
         EXPECT_EQ("the user's", ytest::ReadFile(sandbox + "/root/Users/Shared/kept.txt"));
     }
 }
+
+// A record item that names the folder above the sandbox, which holds the
+// root and home folders, as a folder the product made: the uninstallation
+// refuses the state and changes nothing, and someone else's file at the
+// name beside that folder that a run's side journal would take stays.
+TEST(YRunCommandTest, TheUninstallationRefusesARecordedFolderAboveTheSandbox) {
+    const std::string above = ytest::TempDir() + "/d";
+    const std::string sandbox = above + "/s";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    ASSERT_EQ(0, RunStep("install", sandbox).status);
+    std::string state = ytest::ReadFile(product + "/setup.state");
+    const size_t record = state.find("<installrecord>");
+    ASSERT_NE(std::string::npos, record);
+    state.insert(record + 15, "<item path=\"" + above + "\" type=\"dir\"/>");
+    ytest::WriteFile(product + "/setup.state", state);
+    ytest::WriteFile(above + ".ysetup-journal", "someone else's");
+    const std::vector<std::string> installed = Tree(sandbox + "/root");
+
+    const Outcome uninstall = RunStep("uninstall", sandbox);
+    EXPECT_EQ(5, uninstall.status) << uninstall.output;
+    EXPECT_NE(std::string::npos, uninstall.output.find("Invalid file name \"" + above + "\" in the installation log."))
+        << uninstall.output;
+    EXPECT_EQ("someone else's",
+              fs::exists(above + ".ysetup-journal") ? ytest::ReadFile(above + ".ysetup-journal") : "(gone)");
+    EXPECT_EQ(installed, Tree(sandbox + "/root"));
+    EXPECT_EQ(state, ytest::ReadFile(product + "/setup.state"));
+}

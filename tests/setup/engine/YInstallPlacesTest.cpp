@@ -55,4 +55,43 @@ TEST(YInstallPlacesTest, HostileStatesAreRefused) {
               MessageOf([&] { YCheckInstallationState(missing, YString("/m")); }));
 }
 
+// The folders a run may have made on its way to the main folder or to a
+// menu or desktop folder: those inside the root or home folder that holds
+// it (the longer one), and that folder itself, which a run makes when it is
+// missing; never one above it, nor "/".
+TEST(YInstallPlacesTest, FoldersAboveTheProductStopAtItsRootOrHomeFolder) {
+    const std::string root = ytest::RootDir();
+    const std::string home = ytest::HomeDir();
+    const std::string main = root + "/Applications/Product";
+    const struct {
+        std::string path;
+        std::string main;
+        bool above;
+    } cases[] = {
+        {root + "/Applications", main, true},
+        {main, main, true},
+        {root, main, true},
+        {ytest::TempDir(), main, false},
+        {"/", main, false},
+        {home + "/Programs", home + "/Programs/Product", true},
+        {home, home + "/Programs/Product", true},
+        // On the way to the menu folders, whatever the main folder.
+        {root + "/Library/Application Support", main, true},
+        {home + "/Library", main, true},
+        {root + "/Library/Application Support/Sorvanta/Menu/Tools", main, false},
+        // Held by neither: "/" holds it.
+        {"/opt", "/opt/Product", true},
+        {"/", "/opt/Product", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.above, YIsInstallAncestor(Text(c.path), Text(c.main))) << c.path << " above " << c.main;
+
+    // A home inside the root holds what lies in it: the root's folders
+    // above the home are above it.
+    setenv("HOME", (root + "/Users/me").c_str(), 1);
+    const std::string inHome = root + "/Users/me/Programs/Product";
+    EXPECT_TRUE(YIsInstallAncestor(Text(root + "/Users/me"), Text(inHome)));
+    EXPECT_FALSE(YIsInstallAncestor(Text(root + "/Users"), Text(inHome)));
+}
+
 }  // namespace

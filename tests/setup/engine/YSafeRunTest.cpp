@@ -126,6 +126,21 @@ struct Uninstall {
     }
 };
 
+// Uninstalls the product whose state lies in main; the error that ended
+// it, and what it could not remove in *failures.
+std::string UninstallIn(const std::string& main, int32* failures = nullptr) {
+    YXmlItem state;
+    state.LoadFile(Text(main + "/setup.state"));
+    ReportingUninstall thread;
+    ThreadEndListener<YUninstallThread> window{thread};
+    thread.state = &state;
+    thread.mainFolder = Text(main);
+    thread.stateFolder = Text(main);
+    window.Run();
+    if (failures != nullptr) *failures = thread.context.failures;
+    return thread.error;
+}
+
 TEST(YSafeRunTest, InstallingWritesExactModesAndARecordAndUninstallingRestoresTheSnapshot) {
     const Snapshot before = Take();
     ASSERT_EQ("", Install());
@@ -417,15 +432,9 @@ TEST(YSafeRunTest, ProductsWithoutADirectoryEachGetTheirOwnMainFolder) {
     }
     EXPECT_EQ(Utf8(YSetupSystemFolder(0)) + "/Alpha", mains[0]);
     const auto uninstall = [&](const std::string& main) {
-        YXmlItem state;
-        state.LoadFile(Text(main + "/setup.state"));
-        YUninstallThread thread;
-        ThreadEndListener<YUninstallThread> window{thread};
-        thread.state = &state;
-        thread.mainFolder = Text(main);
-        thread.stateFolder = Text(main);
-        window.Run();
-        EXPECT_EQ(0, thread.context.failures);
+        int32 failures = -1;
+        UninstallIn(main, &failures);
+        EXPECT_EQ(0, failures);
     };
     uninstall(mains[0]);
     EXPECT_FALSE(YFile::Exists(Text(mains[0])));
@@ -957,7 +966,8 @@ TEST(YSafeRunTest, EveryKillPointEndsWholeOrGoneAfterTheNextStart) {
         {kUninstalling, main + "/setup.app/Contents/Resources", FileOp::Remove, 0},
         {kUninstalling, main + "/setup.app/Contents/MacOS", FileOp::Remove, 0},
         {kUninstalling, main + "/setup.app/Contents", FileOp::Remove, 0},
-        {kUninstalling, top + ".ysetup-journal", FileOp::Remove, 1},
+        // The look at the side journal's name before it is made.
+        {kUninstalling, top + ".ysetup-journal", FileOp::Stat, 0},
         // A link's second name, once its own name went.
         {kUninstalling, menu + "/Tools/Tool.ysetup-old", FileOp::Remove, 0},
         // Without hard links: each rename aside as the run commits (the
@@ -1852,4 +1862,219 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
     uninstall.window.Run();
     EXPECT_EQ("", uninstall.thread.error);
     EXPECT_EQ(letter, LinkTarget(desktop + "/Letter"));
+}
+
+namespace {
+
+// A product like kProduct, its files in main wherever that is.
+std::string ProductIn(const std::string& main) {
+    return R"(<setup name="Product">
+  <files enabled="1" destination=")" +
+           main + R"(/Files">
+    <file name="a.txt" op="create" data="alpha"/>
+    <dir name="sub" op="create"><file name="b.txt" op="create" data="beta"/></dir>
+  </files>
+  <shortcut name="Uninstall" preset="uninstall"/>
+  <shortcutdirectory name="Tools"><shortcut name="Tool" destination=")" +
+           main + R"(/Files/a.txt"/></shortcutdirectory>
+</setup>)";
+}
+
+}  // namespace
+
+// No run makes a folder above the root or home folder that holds what it
+// makes: a committed journal's line, or a record item, naming one as a
+// folder of the product's changes nothing there or beside it (where the
+// side journal of its removal would go), and the uninstallation refuses
+// such a record. The root or home folder itself, which a run makes when it
+// is missing, gets no side journal beside it either. The product, in the
+// root or in the home, still goes whole with the folders its run made on
+// the way. The root and home lie a level deeper than the test's own, so
+// that the folder above them and the name beside it lie in the test's
+// folder.
+TEST(YSafeRunTest, NoFolderAboveTheRootOrHomeFolderIsTakenFromAJournalOrARecord) {
+    using YPlatform::FileOp;
+    const std::string box = T("box");
+    setenv("YLIB_ROOT", (box + "/root").c_str(), 1);
+    setenv("HOME", (box + "/home").c_str(), 1);
+    // The box, and the name beside it.
+    const auto boxed = [&] {
+        Snapshot out;
+        ListTree(box, "box/", out);
+        if (access((box + ".ysetup-journal").c_str(), F_OK) == 0) out["beside"] = Read("box.ysetup-journal");
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string main;
+        int32 admin;
+        std::string anchor;
+    } products[] = {
+        {"in the root", box + "/root/Applications/Product", 1, box + "/root"},
+        {"in the home", box + "/home/Programs/Product", 0, box + "/home"},
+    };
+    for (const auto& p : products) {
+        SCOPED_TRACE(p.name);
+        ClearDir(box);
+        YFile::CreatePath(Text(box + "/root"));
+        YFile::CreatePath(Text(box + "/home"));
+        for (const std::string& folder : {box, p.anchor})
+            ytest::WriteFile(folder + ".ysetup-journal", "someone else's, beside " + folder);
+        const Snapshot empty = boxed();
+        const auto install = [&] {
+            Installation run(ProductIn(p.main));
+            run.thread.mainFolder = Text(p.main);
+            run.administratorFlag = p.admin;
+            run.window.Run();
+            return run.errorSeen;
+        };
+        ASSERT_EQ("", install());
+        const Snapshot installed = boxed();
+        const std::string state = ytest::ReadFile(p.main + "/setup.state");
+        // Run where a step on "/.ysetup-journal" ends them before it is done.
+        const auto apart = [](const std::function<void()>& body) {
+            return KilledAt("/.ysetup-journal", FileOp::Any, body);
+        };
+        for (const std::string& folder : {std::string("/"), box, p.anchor}) {
+            SCOPED_TRACE(folder);
+            ytest::WriteFile(p.main + "/.ysetup-journal", "F\t" + p.main + "\t\nF\t" + folder + "\t\nC\n");
+            EXPECT_FALSE(apart([&] { YInstallRun::Recover(Text(p.main)); }));
+            EXPECT_FALSE(YFile::Exists(Text(p.main + "/.ysetup-journal")));
+            EXPECT_TRUE(installed == boxed()) << Differences(boxed(), installed);
+            if (folder == p.anchor) continue;
+
+            std::string hostile = state;
+            hostile.insert(hostile.find("<installrecord>") + 15, "<item path=\"" + folder + "\" type=\"dir\"/>");
+            ytest::WriteFile(p.main + "/setup.state", hostile);
+            const Snapshot before = boxed();
+            unlink(T("error").c_str());
+            EXPECT_FALSE(apart([&] { ytest::WriteFile(T("error"), UninstallIn(p.main)); }));
+            EXPECT_EQ("Invalid file name \"" + folder + "\" in the installation log.",
+                      Exists("error") ? Read("error") : "(not ended)");
+            EXPECT_TRUE(before == boxed()) << Differences(boxed(), before);
+            ytest::WriteFile(p.main + "/setup.state", state);
+        }
+
+        // Installed again over a record that names them: the new record
+        // leaves them out.
+        std::string hostile = state;
+        for (const std::string& folder : {std::string("/"), box})
+            hostile.insert(hostile.find("<installrecord>") + 15, "<item path=\"" + folder + "\" type=\"dir\"/>");
+        ytest::WriteFile(p.main + "/setup.state", hostile);
+        ASSERT_EQ("", install());
+        const std::string again = ytest::ReadFile(p.main + "/setup.state");
+        for (const std::string& folder : {std::string("/"), box})
+            EXPECT_EQ(std::string::npos, again.find("<item path=\"" + folder + "\"")) << folder;
+
+        unlink(T("error").c_str());
+        EXPECT_FALSE(apart([&] { ytest::WriteFile(T("error"), UninstallIn(p.main)); }));
+        EXPECT_EQ("", Exists("error") ? Read("error") : "(not ended)");
+        EXPECT_TRUE(empty == boxed()) << Differences(boxed(), empty);
+    }
+}
+
+// A product in the home folder installed while the home folder was
+// missing: the run made it, and the uninstallation removes the folders it
+// made there last, once empty, noting them beside none of them: beside the
+// home folder lies no place of the product's.
+TEST(YSafeRunTest, NoSideJournalIsWrittenBesideTheHomeFolderARunMade) {
+    const std::string home = T("box/home");
+    const std::string main = home + "/Programs/Product";
+    setenv("YLIB_ROOT", T("box/root").c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
+    YFile::CreatePath(Text(T("box")));
+    Snapshot before;
+    ListTree(T("box"), "box/", before);
+    {
+        Installation install(ProductIn(main));
+        install.thread.mainFolder = Text(main);
+        install.administratorFlag = 0;
+        install.window.Run();
+        ASSERT_EQ("", install.errorSeen);
+    }
+    ASSERT_NE(std::string::npos, ytest::ReadFile(main + "/setup.state").find("<item path=\"" + home + "\" type=\"dir\"/>"));
+    EXPECT_FALSE(KilledAt(home + ".ysetup-journal", YPlatform::FileOp::Any, [&] { UninstallIn(main); }));
+    Snapshot after;
+    ListTree(T("box"), "box/", after);
+    // The home folder itself stays while it holds the product's lock.
+    after.erase("box/home");
+    EXPECT_TRUE(before == after) << Differences(after, before);
+}
+
+// A file at the name of the side journal that notes the folders a run
+// makes on the way to the main folder, or removes last, that does not read
+// as such a journal of this product (its lines the folders on the way to
+// the main folder) is left as it is: the installation that would make
+// those folders refuses before it changes anything, recovery neither acts
+// on it nor removes it, and the uninstallation removes its folders without
+// a side journal. One that does read so, left by a kill, is the product's.
+TEST(YSafeRunTest, AFileAtASideJournalsNameStaysUnlessItIsTheProducts) {
+    const std::string applications = ytest::RootDir() + "/Applications";
+    const std::string main = ytest::RootDir() + kMain;
+    const std::string side = applications + ".ysetup-journal";
+    const std::string mainSide = main + ".ysetup-journal";
+    // Puts the file of the case at path.
+    const auto put = [](const std::string& path, const char* text) {
+        if (text != nullptr) ytest::WriteFile(path, WithTemp(text));
+        else ASSERT_EQ(0, mkfifo(path.c_str(), 0644));
+    };
+    const struct {
+        const char* name;
+        const char* text;  // a FIFO when null
+    } others[] = {
+        {"someone else's notes", "notes of mine\n"},
+        {"an empty line", "\n"},
+        {"a FIFO", nullptr},
+        {"a folder elsewhere", "d\t$T/outside/Other\t\n"},
+        {"a folder beside the product's", "F\t$T/root/Applications/Other\t\n"},
+        {"the product's folders and a file", "d\t$T/root/Applications\t\nx\t$T/root/Applications/Product/a\t\n"},
+        {"the product's folders, committed", "F\t$T/root/Applications\t\nC\n"},
+        {"the product's folders, the last line not ended", "d\t$T/root/Applications\t\nd\t$T/root/Applications/Product"},
+    };
+    for (const auto& c : others) {
+        SCOPED_TRACE(c.name);
+        Restore(Snapshot());
+        put(side, c.text);
+        const Snapshot empty = Take();
+        EXPECT_EQ("File \"" + side +
+                      "\" could not be created. Make sure there is no write-protected file already existing.",
+                  Install());
+        EXPECT_TRUE(empty == Take()) << Differences(Take(), empty);
+
+        unlink(side.c_str());
+        ASSERT_EQ("", Install());
+        put(side, c.text);
+        put(mainSide, c.text);
+        const Snapshot installed = Take();
+        YInstallRun::Recover(Text(main));
+        EXPECT_TRUE(installed == Take()) << Differences(Take(), installed);
+
+        unlink(mainSide.c_str());
+        Uninstall uninstall;
+        uninstall.window.Run();
+        EXPECT_EQ("", uninstall.thread.error);
+        EXPECT_TRUE(empty == Take()) << Differences(Take(), empty);
+    }
+
+    // What a kill leaves there: the folders the run was to make, before or
+    // after its lines, or those it was removing last, a folder left under
+    // its work name among them.
+    const char* const ours[] = {
+        "",
+        "d\t$T/root/Applications\t\nd\t$T/root/Applications/Product\t\n",
+        "F\t$T/root/Applications/Product\t\nF\t$T/root/Applications\t\n",
+        "F\t$T/root/Applications/Product.ysetup-new\t\nF\t$T/root/Applications/Product\t\nF\t$T/root/Applications\t\n",
+    };
+    for (const char* text : ours) {
+        SCOPED_TRACE(text);
+        Restore(Snapshot());
+        const Snapshot empty = Take();
+        put(side, text);
+        ASSERT_EQ("", Install());
+        EXPECT_TRUE(WorkFiles(Take()).empty());
+        Uninstall uninstall;
+        uninstall.window.Run();
+        EXPECT_EQ("", uninstall.thread.error);
+        EXPECT_TRUE(empty == Take()) << Differences(Take(), empty);
+    }
 }
