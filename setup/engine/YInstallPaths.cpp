@@ -59,6 +59,10 @@ bool InRootOrHome(const std::string& path) {
     return false;
 }
 
+bool IsRootOrHome(const std::string& path) {
+    return path == YPlatform::RootFolder() || path == YPlatform::HomeFolder();
+}
+
 bool Holds(const std::string& folder, const std::string& path) {
     return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&
            (path.size() == folder.size() || folder == "/" || path[folder.size()] == '/');

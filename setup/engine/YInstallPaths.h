@@ -60,6 +60,8 @@ YString LastName(const YString& path);
 std::string AnchorOf(const std::string& path);
 // path lies in the root or the home folder (as their texts are now).
 bool InRootOrHome(const std::string& path);
+// path is the root or the home folder itself.
+bool IsRootOrHome(const std::string& path);
 // folder is path or lies above it.
 bool Holds(const std::string& folder, const std::string& path);
 void Split(const std::string& path, std::string* parent, std::string* name);

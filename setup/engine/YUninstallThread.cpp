@@ -233,6 +233,9 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const YInstallRe
         if (kind < 0) continue;  // gone already
         bool removed = false;
         if (item.type == YInstallRecordItem::kFolder) {
+            // The root and home folders are the person's, even where a run
+            // made them.
+            if (YRun::IsRootOrHome(YRun::SystemText(path))) continue;
             removed = kind == 1 && run.RemoveFolder(path);
         } else if (run.IsUnchangedFile(path, item.size, item.md5)) {
             try {
@@ -376,7 +379,7 @@ int32 YUninstallThread::Thread() {
     for (size_t i = record.size(); i-- > 0;) {
         if ((facts[i] & kHoldsMain) == 0) continue;
         const YString path = record.PathOf(i);
-        if (!YSameText(mainFolder, path)) run.RemoveFolderLast(path);
+        if (!YSameText(mainFolder, path) && !YRun::IsRootOrHome(YRun::SystemText(path))) run.RemoveFolderLast(path);
     }
     context.run = nullptr;
     std::vector<YString> check = FoldersToCheck(mainFolder, record);

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "io/YPath.h"
+#include "platform/YElevation.h"
 #include "platform/YFileFaults.h"
 #include "platform/YFileSystem.h"
 #include "platform/YSafeFolder.h"
@@ -1949,7 +1950,9 @@ TEST(YSafeRunTest, NoFolderAboveTheRootOrHomeFolderIsTakenFromAJournalOrARecord)
             const Snapshot before = boxed();
             unlink(T("error").c_str());
             EXPECT_FALSE(apart([&] { ytest::WriteFile(T("error"), UninstallIn(p.main)); }));
-            EXPECT_EQ("Invalid file name \"" + folder + "\" in the installation log.",
+            EXPECT_EQ("The installation log names \"" + folder +
+                          "\", which lies in neither the root folder nor the home folder of this run: the log is "
+                          "not of this root or home folder.",
                       Exists("error") ? Read("error") : "(not ended)");
             EXPECT_TRUE(before == boxed()) << Differences(boxed(), before);
             ytest::WriteFile(p.main + "/setup.state", state);
@@ -1973,16 +1976,18 @@ TEST(YSafeRunTest, NoFolderAboveTheRootOrHomeFolderIsTakenFromAJournalOrARecord)
     }
 }
 
-// A product in the home folder installed while the home folder was
-// missing: the run made it, and the uninstallation removes the folders it
-// made there last, once empty, noting them beside none of them: beside the
-// home folder lies no place of the product's.
+// A product in the home folder installed by the administrator while the
+// home folder was missing (the lock lies in the root folder): the run made
+// it, and the uninstallation removes the folders it made in it last, once
+// empty, noting them beside none of them: beside the home folder lies no
+// place of the product's. The home folder itself is never removed.
 TEST(YSafeRunTest, NoSideJournalIsWrittenBesideTheHomeFolderARunMade) {
     const std::string home = T("box/home");
     const std::string main = home + "/Programs/Product";
     setenv("YLIB_ROOT", T("box/root").c_str(), 1);
     setenv("HOME", home.c_str(), 1);
-    YFile::CreatePath(Text(T("box")));
+    YFile::CreatePath(Text(T("box/root")));
+    YPlatform::SetRunsAsRootForTesting(1);
     Snapshot before;
     ListTree(T("box"), "box/", before);
     {
@@ -1996,7 +2001,9 @@ TEST(YSafeRunTest, NoSideJournalIsWrittenBesideTheHomeFolderARunMade) {
     EXPECT_FALSE(KilledAt(home + ".ysetup-journal", YPlatform::FileOp::Any, [&] { UninstallIn(main); }));
     Snapshot after;
     ListTree(T("box"), "box/", after);
-    // The home folder itself stays while it holds the product's lock.
+    YPlatform::SetRunsAsRootForTesting(-1);
+    // The home folder itself is the person's: it stays.
+    EXPECT_EQ(0755, Mode("box/home"));
     after.erase("box/home");
     EXPECT_TRUE(before == after) << Differences(after, before);
 }
