@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "core/YException.h"
+#include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "crypto/YBlowfishTables.h"
 
@@ -57,7 +58,23 @@ void YBlowfishStream::SetKeyText(const YString& text) {
 }
 
 void YBlowfishStream::SetKey(YStream& source, bool privateKey) {
-    source.Read(key_, kKeyBytes);
+    // Read whole before the key changes: a short source leaves the old key.
+    uint8 key[kKeyBytes];
+    int32 got = 0;
+    while (got < kKeyBytes) {
+        const int32 n = source.Read(key + got, kKeyBytes - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    if (got < kKeyBytes)
+        throw YException(YString(),
+                         YFormat::Create(YTranslate("The key holds {0} bytes where {1} are needed."))
+                             .ArgInt64(got)
+                             .ArgInt64(kKeyBytes)
+                             .GetResult(),
+                         YException::kDataFailure);
+    memcpy(key_, key, sizeof(key_));
     KeySchedule();
 }
 

@@ -23,8 +23,8 @@ public:
 
     // The first 56 characters, the low 8 bits of each.
     void SetKeyText(const YString& text) override;
-    // Up to 56 bytes in one Read; key bytes that do not arrive keep their
-    // values. The flag is ignored.
+    // 56 bytes, read until they are there; a source that ends before
+    // throws (code 256) and the key stays as it was. The flag is ignored.
     void SetKey(YStream& source, bool privateKey) override;
     // The 56 key bytes in one Write. The flag is ignored.
     void RetrieveKey(YStream& target, bool privateKey) override;

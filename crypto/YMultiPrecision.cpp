@@ -402,13 +402,15 @@ uint32 RandomWord(uint32 lower, uint32 upper) {
 
 int32 IsProbablePrime(const uint32* w, int32 n, int32 rounds) {
     CheckWidth(n, kMaxWords);
-    if (n == 0 || (w[0] & 1) == 0) return 0;
+    if (n == 0) return 0;
+    // A number that a divisor divides is prime only when it is that divisor.
+    if ((w[0] & 1) == 0) return CompareWord(w, 2, n) == 0 ? 1 : 0;
     // 1 is no prime, and w - 1 = 0 would never come out odd below.
     if (CompareWord(w, 1, n) == 0) return 0;
     static const uint32 kSmallPrimes[] = {3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47,
                                           53, 59, 61, 67, 71, 73, 79, 83, 89, 97, 101, 103, 107};
     for (uint32 p : kSmallPrimes) {
-        if (ModuloWord(w, p, n) == 0) return 0;
+        if (ModuloWord(w, p, n) == 0) return CompareWord(w, p, n) == 0 ? 1 : 0;
     }
     uint32 wMinus1[kMaxWords];
     uint32 h[kMaxWords];

@@ -74,7 +74,8 @@ void MultiplyWords(uint32 p[2], uint32 x, uint32 y);
 // generator, which is seeded from the clock on the first use in the process.
 uint32 RandomWord(uint32 lower, uint32 upper);
 // 1 for a probable prime after trial division by the odd primes 3..107 and
-// `rounds` Rabin-Miller rounds, else 0. Those small primes, 1 and 2 answer 0.
+// `rounds` Rabin-Miller rounds, else 0. 2 and those small primes answer 1;
+// 0 and 1 answer 0.
 int32 IsProbablePrime(const uint32* w, int32 n, int32 rounds);
 
 }  // namespace YMultiPrecision

@@ -58,7 +58,8 @@ public:
     static bool Exists(const YString& path);
     static bool IsDirectory(const YString& path);
     static YString GetCurrentDirectory();
-    // Changes the process's current folder; a failure is not reported.
+    // Changes the process's current folder to the path as given; a folder
+    // that cannot be entered throws, naming it and the system's reason.
     static void SetCurrentDirectory(const YString& path);
     // The first existing folder/name, else name itself.
     static YString FindInDirectories(const YString& name, const YList<YString>& folders);

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 
 #include "core/YException.h"
 #include "core/YSharedBuffer.h"
@@ -48,7 +47,6 @@ void YFileStream::Open(const YString& path, uint8 flags) {
         handle_.Close();
         ThrowOpenFailure(path_, flags);
     }
-    sizeAtOpen_ = size;
     position_ = 0;
 }
 
@@ -123,7 +121,8 @@ void YFileStream::Flush() {
     if (handle_.Flush() != 0) ThrowWriteFailure();
 }
 
-bool YFileStream::IsEnd() { return GetPosition() >= sizeAtOpen_; }
+// The size now, so that what this stream wrote counts.
+bool YFileStream::IsEnd() { return GetPosition() >= GetSize(); }
 
 void YFileStream::Truncate() {
     const int64 position = GetPosition();
@@ -161,7 +160,7 @@ void YStdFileStream::Open(const YString& path, uint8 flags) {
     if (*mode == 0 || YPlatform::OpenStdioFile(ToSystem(path_), mode, &file) != 0)
         ThrowOpenFailure(path_, flags);
     input_ = output_ = file;
-    sizeAtOpen_ = GetSize();
+    attached_ = false;
 }
 
 void YStdFileStream::OpenAppend(const YString& path) {
@@ -178,7 +177,7 @@ void YStdFileStream::AttachHandles(FILE* input, FILE* output) {
     Close();
     input_ = input;
     output_ = output != nullptr ? output : input;
-    sizeAtOpen_ = INT64_MAX;
+    attached_ = true;
 }
 
 void YStdFileStream::Close() {
@@ -237,17 +236,16 @@ void YStdFileStream::Flush() {
     if (output_ != nullptr && std::fflush(output_) != 0) ThrowWriteFailure();
 }
 
-bool YStdFileStream::IsEnd() { return GetPosition() >= sizeAtOpen_; }
+// The size now, so that what this stream wrote counts.
+bool YStdFileStream::IsEnd() { return !attached_ && GetPosition() >= GetSize(); }
 
 void YStdFileStream::Truncate() {
     const int64 position = GetPosition();
-    Close();
-    if (YPlatform::SetFileSize(ToSystem(path_), position) != 0) {
-        // The stream stays usable for reading what is there.
-        Open(YString(), YFileStream::kRead);
-        ThrowWriteFailure();
-    }
-    Open(YString(), YFileStream::kRead);
+    // What stdio still holds must reach the file before the cut, or it would
+    // land behind it later.
+    Flush();
+    if (YPlatform::SetFileSize(ToSystem(path_), position) != 0) ThrowWriteFailure();
+    // Drops what stdio read ahead of the cut; the stream stays as it was.
     Seek(position, kBegin);
 }
 
@@ -285,13 +283,6 @@ int32 YConsoleStream::Read(void* data, int32 count) {
         bytes[stored++] = static_cast<unsigned char>(c);
     }
     return stored;
-}
-
-int32 YConsoleStream::ReadLine(char* buffer, int32 size) {
-    if (size <= 0 || input_ == nullptr || std::fgets(buffer, size, input_) == nullptr) return kLineNoData;
-    if (char* cr = std::strrchr(buffer, '\r')) *cr = 0;
-    if (char* lf = std::strrchr(buffer, '\n')) *lf = 0;
-    return kLineRead;
 }
 
 void YConsoleStream::WriteString(const YString& text) {

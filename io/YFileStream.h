@@ -32,7 +32,7 @@ public:
     void Seek(int64 offset, int32 origin) override;
     int64 GetPosition() override;
     void Flush() override;
-    // The position has reached the size the file had when it was opened.
+    // The position has reached the file's size.
     bool IsEnd() override;
     // The file ends at the position.
     void Truncate() override;
@@ -55,7 +55,6 @@ private:
 
     YString path_;
     YPlatform::FileHandle handle_;
-    int64 sizeAtOpen_ = 0;
     // Where the handle is, kept so that reading in blocks asks the system
     // once; -1 when unknown (after a failure).
     int64 position_ = -1;
@@ -86,7 +85,8 @@ public:
     int64 GetPosition() override;
     void Flush() override;
     bool IsEnd() override;
-    // Closes, cuts the file at the position and reopens it for reading only.
+    // Cuts the file at the position; the stream stays open as it was, at
+    // the same position.
     void Truncate() override;
     int64 GetSize() override;
     bool IsOpen() override;
@@ -102,7 +102,8 @@ protected:
     YString path_;
     FILE* input_ = nullptr;
     FILE* output_ = nullptr;
-    int64 sizeAtOpen_ = 0;
+    // Given handles have no size to end at.
+    bool attached_ = false;
 };
 
 // The process's standard input and output as a stream. Destroying it leaves
@@ -116,9 +117,8 @@ public:
     void Write(const void* data, int32 count) override;
     // Byte by byte from the standard input, up to its end.
     int32 Read(void* data, int32 count) override;
-    // One fgets: the last CR and then the last LF of the text end it; 0 for
-    // a line (also a piece of a long one), 2 at the end of the input.
-    int32 ReadLine(char* buffer, int32 size) override;
+    // ReadLine is the stream interface's, byte by byte through Read: a CR is
+    // dropped, a line longer than the buffer comes in pieces.
     void WriteString(const YString& text) override;
     void WriteLine(const YString& text) override;
 };

@@ -1,6 +1,7 @@
 #include "io/YPath.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "core/YException.h"
 #include "io/YFile.h"
@@ -167,7 +168,11 @@ YString YFile::GetCurrentDirectory() {
     return GetAbsolutePath(FromSystem(current));
 }
 
-void YFile::SetCurrentDirectory(const YString& path) { YPlatform::SetCurrentFolder(ToSystem(path)); }
+void YFile::SetCurrentDirectory(const YString& path) {
+    if (const int error = YPlatform::SetCurrentFolder(ToSystem(path)))
+        YFileSupport::Throw("Could not enter the folder \"{0}\": {1}.", path, FromSystem(std::strerror(error)),
+                            YException::kGeneral);
+}
 
 YString YFile::FindInDirectories(const YString& name, const YList<YString>& folders) {
     for (int32 i = 0; i < folders.count; ++i) {

@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -37,6 +40,38 @@ std::string Key(const std::string& path) {
   return path;
 }
 
+// The kinds' names in the order of FileOp.
+const char* const kKindNames[] = {
+    "any", "stat", "list", "open", "read", "write", "seek", "size", "truncate",
+    "flush", "createfolder", "remove", "rename", "settimes", "setmode", "link", "readlink", "enter"};
+static_assert(sizeof(kKindNames) / sizeof(kKindNames[0]) == size_t(FileOp::Enter) + 1, "a name for every kind");
+
+// YLIB_TEST_FILE_FAULT=<kind>,<error>,<path>: the rule a test gives a program
+// it starts. A value that does not parse is said on the standard error.
+void TakeStartRule() {
+  const char* value = std::getenv("YLIB_TEST_FILE_FAULT");
+  if (value == nullptr) return;
+  const char* comma = std::strchr(value, ',');
+  const char* second = comma ? std::strchr(comma + 1, ',') : nullptr;
+  if (second != nullptr && second[1] != 0) {
+    const std::string kind(value, size_t(comma - value));
+    char* end = nullptr;
+    const long error = std::strtol(comma + 1, &end, 10);
+    for (size_t i = 0; i < sizeof(kKindNames) / sizeof(kKindNames[0]); ++i) {
+      if (kind != kKindNames[i] || end != second || error == 0) continue;
+      FailFileOperation(second + 1, int(error), FileOp(i));
+      return;
+    }
+  }
+  std::fprintf(stderr, "YLIB_TEST_FILE_FAULT=%s is not <kind>,<error>,<path>\n", value);
+}
+
+// Taken once, before the first question about rules.
+void TakeStartRuleOnce() {
+  static const bool taken = (TakeStartRule(), true);
+  (void)taken;
+}
+
 }  // namespace
 
 void FailFileOperation(const std::string& path, int error, FileOp op, int skip) {
@@ -53,9 +88,13 @@ void ClearFileFaults() {
   g_anyRules.store(false);
 }
 
-bool AnyFileFaults() { return g_anyRules.load(); }
+bool AnyFileFaults() {
+  TakeStartRuleOnce();
+  return g_anyRules.load();
+}
 
 int CheckFileFault(const std::string& path, FileOp op) {
+  TakeStartRuleOnce();
   if (!g_anyRules.load()) return 0;
   FaultTable& table = Table();
   std::lock_guard<std::mutex> hold(table.mutex);

@@ -25,6 +25,7 @@ enum class FileOp {
   SetMode,
   Link,          // creating a symbolic link (the link's path is checked)
   ReadLink,
+  Enter,         // making a folder the process's current one
 };
 
 // After `skip` matching operations on `path` have gone through, the next one
@@ -39,6 +40,10 @@ constexpr int kKillProcess = -9;
 // The error value of a rule that throws std::bad_alloc from the operation, as
 // an allocation beside it would once memory runs out.
 constexpr int kOutOfMemory = -12;
+
+// A process started with YLIB_TEST_FILE_FAULT=<kind>,<error>,<path> (kind the
+// name above in lower case, error an errno value) has that one rule from its
+// first file operation on, so that tests give it to a program they start.
 
 // Drops every rule that has not fired yet.
 void ClearFileFaults();

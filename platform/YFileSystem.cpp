@@ -398,7 +398,7 @@ int GetCurrentFolder(std::string* path) {
 }
 
 int SetCurrentFolder(const std::string& path) {
-  if (BadPath(path)) return BadPathError(path);
+  if (int error = Fault(path, FileOp::Enter)) return error;
   return chdir(path.c_str()) == 0 ? 0 : errno;
 }
 

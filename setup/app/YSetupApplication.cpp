@@ -265,6 +265,8 @@ int32 YSetupApplication::RunModes() {
 
     try {
         if (FirstArgumentIs(arguments, "md5")) return RunMD5Tool(Feedback());
+        // Throws where the folder cannot be entered: the run ends with that
+        // error rather than taking the start folder for the product's.
         YFile::SetCurrentDirectory(YPath::GetParent(Path()));
         // A run killed here is finished or undone before anything else, so
         // that an installed copy can end an uninstallation cut short.

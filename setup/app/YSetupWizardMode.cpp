@@ -67,6 +67,8 @@ int32 YRunUpdateInformation(YLargeResourceLibrary& definition, YStream* definiti
                            YSetupFeedback::kNoParent);
         return kSetupFailed;
     }
+    // Throws where the folder cannot be entered: the run ends with that error
+    // before anything is installed from another folder.
     YFile::SetCurrentDirectory(folder);
     const int32 status = install(*update, definitionStream);
     if (status != kSetupDone) return status;

@@ -123,6 +123,92 @@ TEST(YBlowfishStreamTest, TextKeysArePaddedToFiftySixBytes) {
     EXPECT_EQ(a, b);
 }
 
+// A source that hands out at most `piece` bytes per Read, as a socket or a
+// decompressor may.
+class PieceSource : public YStream {
+public:
+    PieceSource(Bytes bytes, int32 piece) : bytes_(std::move(bytes)), piece_(piece) {}
+    int32 Read(void* data, int32 count) override {
+        const int32 n = std::min({count, piece_, int32(bytes_.size()) - at_});
+        std::copy_n(bytes_.begin() + at_, n, static_cast<uint8*>(data));
+        at_ += n;
+        return n;
+    }
+    int32 Taken() const { return at_; }
+
+private:
+    Bytes bytes_;
+    int32 piece_;
+    int32 at_ = 0;
+};
+
+Bytes Counting(size_t n, uint8 first) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = uint8(first + i);
+    return b;
+}
+
+TEST(YBlowfishStreamTest, AKeySourceIsReadUntilItHoldsFiftySixBytes) {
+    YMemoryStream sink;
+    YBlowfishStream whole(&sink, true);
+    KeyFromBytes(whole, Counting(56, 1));
+    // The same key coming 5 bytes at a time, with more data behind it that
+    // stays unread.
+    PieceSource source(Counting(70, 1), 5);
+    YBlowfishStream pieces(&sink, true);
+    pieces.SetKey(source, false);
+    EXPECT_EQ(Bytes(pieces.GetKeyBytes(), pieces.GetKeyBytes() + 56), Counting(56, 1));
+    EXPECT_EQ(source.Taken(), 56);
+    const Bytes zero(8, 0);
+    Bytes a(8), b(8);
+    whole.EncryptBlock(zero.data(), a.data());
+    pieces.EncryptBlock(zero.data(), b.data());
+    EXPECT_EQ(a, b);
+}
+
+TEST(YBlowfishStreamTest, AShortKeySourceIsRefusedAndTheKeyKept) {
+    struct Case {
+        size_t bytes;
+        int32 piece;
+    } cases[] = {{30, 56}, {0, 56}, {55, 8}};
+    const Bytes zero(8, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        YMemoryStream sink;
+        YBlowfishStream keyed(&sink, true);
+        keyed.SetKeyText("the previous key");
+        const Bytes before(keyed.GetKeyBytes(), keyed.GetKeyBytes() + 56);
+        Bytes expected(8), coded(8);
+        keyed.EncryptBlock(zero.data(), expected.data());
+
+        YBlowfishStream unkeyed(&sink, true);
+        for (YBlowfishStream* cipher : {&keyed, &unkeyed}) {
+            PieceSource source(Counting(c.bytes, 0xA0), c.piece);
+            try {
+                cipher->SetKey(source, false);
+                ADD_FAILURE() << "no exception";
+            } catch (const YException& e) {
+                EXPECT_EQ(e.Code(), 256);
+                const YSharedBuffer text = e.Message().ToUtf8(false);
+                EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.Data()), size_t(text.Size())),
+                          "The key holds " + std::to_string(c.bytes) + " bytes where 56 are needed.");
+            }
+        }
+        // The old key and its tables are still the stream's.
+        EXPECT_EQ(Bytes(keyed.GetKeyBytes(), keyed.GetKeyBytes() + 56), before);
+        keyed.EncryptBlock(zero.data(), coded.data());
+        EXPECT_EQ(coded, expected);
+        // A stream without a key still has none.
+        uint8 byte = 1;
+        try {
+            unkeyed.Write(&byte, 1);
+            ADD_FAILURE() << "an unkeyed stream took data";
+        } catch (const YException& e) {
+            EXPECT_EQ(e.Code(), 258);
+        }
+    }
+}
+
 TEST(YBlowfishStreamTest, StreamsOfAnyLengthRoundTripAndOnlyWithTheRightKey) {
     for (int32 length : {0, 1, 7, 8, 13, 16, 100, 1001}) {
         SCOPED_TRACE(length);

@@ -397,17 +397,35 @@ TEST(YMultiPrecision, PrimalityOfKnownPrimesAndComposites) {
         {"113", {113}, 8, 1},
         {"1", {1}, 8, 0},
         {"0", {0}, 8, 0},
-        {"2", {2}, 8, 0},
+        {"2", {2}, 8, 1},
         {"even 2^64", {0, 0, 1}, 8, 0},
+        {"2^32 + 3, a multiple of 7 above the divisors", {3, 1}, 8, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.expect, MP::IsProbablePrime(c.w.data(), int32(c.w.size()), c.rounds));
     }
-    // The small primes themselves are caught by the trial division.
-    for (uint32 p : {3u, 5u, 7u, 11u, 13u, 29u, 53u, 97u, 101u, 103u, 107u}) {
-        const Words w{p};
-        EXPECT_EQ(0, MP::IsProbablePrime(w.data(), 1, 5)) << p;
+}
+
+// Every number up to 200 against a sieve: the trial divisors and 2 are primes
+// themselves, 0 and 1 are not; with or without rounds, in one word or with
+// leading zero words.
+TEST(YMultiPrecision, SmallNumbersAgreeWithASieve) {
+    const uint32 kLast = 200;
+    std::vector<bool> prime(kLast + 1, true);
+    prime[0] = prime[1] = false;
+    for (uint32 i = 2; i * i <= kLast; ++i)
+        if (prime[i])
+            for (uint32 j = i * i; j <= kLast; j += i) prime[j] = false;
+    for (uint32 v = 0; v <= kLast; ++v) {
+        for (const int32 rounds : {0, 8}) {
+            for (const int32 n : {1, 3}) {
+                Words w(size_t(n), 0);
+                w[0] = v;
+                EXPECT_EQ(prime[v] ? 1 : 0, MP::IsProbablePrime(w.data(), n, rounds))
+                    << v << " rounds " << rounds << " words " << n;
+            }
+        }
     }
 }
 

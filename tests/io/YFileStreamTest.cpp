@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,7 +93,7 @@ TEST_F(YFileStreamTest, CreateReplacesAndReadWriteKeepsData) {
     YFileStream s("f", 6);
     EXPECT_EQ(s.GetSize(), 0);
     s.Write("new", 3);
-    EXPECT_TRUE(s.IsEnd());  // measured against the size at open
+    EXPECT_TRUE(s.IsEnd());
     s.Close();
     EXPECT_EQ(ytest::ReadFile(P("f")), "new");
 
@@ -132,6 +133,66 @@ TEST_F(YFileStreamTest, TruncateCutsAtThePosition) {
     EXPECT_EQ(s.GetSize(), 4);
     s.Close();
     EXPECT_EQ(ytest::ReadFile(P("f")), "0123");
+}
+
+// Both file classes, for what they share.
+struct StreamKind {
+    const char* name;
+    std::function<std::unique_ptr<YStream>(const char* path, uint8 flags)> open;
+} const kStreamKinds[] = {
+    {"YFileStream", [](const char* path, uint8 flags) { return std::make_unique<YFileStream>(path, flags); }},
+    {"YStdFileStream", [](const char* path, uint8 flags) { return std::make_unique<YStdFileStream>(path, flags); }},
+};
+
+// Write, cut, write again: the stream stays open for both, at the position.
+TEST_F(YFileStreamTest, WritingGoesOnAfterTruncate) {
+    for (const StreamKind& kind : kStreamKinds) {
+        SCOPED_TRACE(kind.name);
+        for (const uint8 flags : {uint8(7), uint8(3)}) {
+            ytest::WriteFile("f", "old content");
+            {
+                std::unique_ptr<YStream> s = kind.open("f", flags);
+                s->Write("0123456789", 10);
+                s->Seek(4, 0);
+                s->Truncate();
+                EXPECT_EQ(s->GetPosition(), 4);
+                EXPECT_EQ(s->GetSize(), 4);
+                s->Write("ab", 2);
+                EXPECT_EQ(s->GetPosition(), 6);
+                s->Seek(0, 0);
+                EXPECT_EQ(ReadAll(*s), "0123ab");
+            }
+            EXPECT_EQ(ytest::ReadFile(P("f")), "0123ab");
+        }
+    }
+}
+
+// The end is the file's size now: a new file written, or an old one that
+// grew, reads back to its last byte.
+TEST_F(YFileStreamTest, IsEndCountsWhatTheStreamWrote) {
+    for (const StreamKind& kind : kStreamKinds) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<YStream> s = kind.open("new", 7);
+        s->Write("hello world", 11);
+        s->Seek(0, 0);
+        std::string back;
+        char block[4];
+        while (!s->IsEnd()) back.append(block, size_t(s->Read(block, sizeof(block))));
+        EXPECT_EQ(back, "hello world");
+
+        ytest::WriteFile("old", "abc");
+        s = kind.open("old", 3);
+        s->Seek(0, 2);
+        s->Write("def", 3);
+        s->Seek(3, 0);
+        EXPECT_FALSE(s->IsEnd());
+        EXPECT_EQ(ReadAll(*s), "def");
+        EXPECT_TRUE(s->IsEnd());
+        // A cut end counts as well.
+        s->Seek(2, 0);
+        s->Truncate();
+        EXPECT_TRUE(s->IsEnd());
+    }
 }
 
 TEST_F(YFileStreamTest, ClosedStreamsRefuseEverythingButIsOpenAndClose) {
@@ -208,19 +269,9 @@ TEST_F(YFileStreamTest, StdioModesAndMessages) {
     EXPECT_EQ(Catch([&] { s.GetSize(); }).code, 258);
 }
 
-TEST_F(YFileStreamTest, StdioCreateAppendAndTruncate) {
-    YStdFileStream s("f", 6);
-    s.Write("0123456789", 10);
-    EXPECT_EQ(s.GetSize(), 10);
-    s.Seek(4, 0);
-    s.Truncate();  // reopened for reading only
-    EXPECT_EQ(s.GetPosition(), 4);
-    EXPECT_EQ(s.GetSize(), 4);
-    const Thrown t = Catch([&] { s.Write("x", 1); });
-    EXPECT_EQ(t.message, Fill("Error writing to file \"{0}\". Probably disk full.", "f"));
-    s.Close();
-    EXPECT_EQ(ytest::ReadFile(P("f")), "0123");
-
+TEST_F(YFileStreamTest, StdioAppend) {
+    ytest::WriteFile("f", "0123");
+    YStdFileStream s;
     s.OpenAppend("f");
     s.Write("45", 2);
     s.Close();
@@ -253,19 +304,30 @@ TEST_F(YFileStreamTest, AttachedHandlesNeverEndByPosition) {
     EXPECT_EQ(ytest::ReadFile(P("in")), "xyz!");
 }
 
-// The console is the process's own: each case runs in a child with its
-// standard handles on files.
+// The console is the process's own: each case runs in a child whose
+// standard input is a pipe fed with the input and whose standard output is
+// a file.
 int InChild(const std::string& input, const std::function<int()>& body) {
-    ytest::WriteFile("stdin", input);
+    int feed[2];
+    if (pipe(feed) != 0) return -1;
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        if (!std::freopen(P("stdin").c_str(), "rb", stdin) || !std::freopen(P("stdout").c_str(), "wb", stdout))
-            _exit(90);
+        close(feed[1]);
+        if (dup2(feed[0], 0) < 0 || !std::freopen(P("stdout").c_str(), "wb", stdout)) _exit(90);
+        close(feed[0]);
+        std::clearerr(stdin);
         const int code = body();
         std::fflush(stdout);
         _exit(code);
     }
+    close(feed[0]);
+    for (size_t at = 0; at < input.size();) {
+        const ssize_t n = write(feed[1], input.data() + at, input.size() - at);
+        if (n <= 0) break;
+        at += size_t(n);
+    }
+    close(feed[1]);
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -277,8 +339,8 @@ TEST_F(YFileStreamTest, ConsoleLinesBytesAndHandles) {
             YConsoleStream console;
             char buffer[8];
             if (console.ReadLine(buffer, sizeof(buffer)) != 0 || std::string(buffer) != "abc") return 1;
-            if (console.ReadLine(buffer, sizeof(buffer)) != 0 || std::string(buffer) != "x") return 2;
-            if (console.ReadLine(buffer, 5) != 0 || std::string(buffer) != "long") return 3;
+            if (console.ReadLine(buffer, sizeof(buffer)) != 0 || std::string(buffer) != "xy") return 2;
+            if (console.ReadLine(buffer, 5) != 1 || std::string(buffer) != "long") return 3;
             char rest[32] = {};
             if (console.Read(rest, 31) != 11 || std::string(rest) != " line here\n") return 4;
             if (console.ReadLine(buffer, sizeof(buffer)) != 2) return 5;
@@ -293,6 +355,43 @@ TEST_F(YFileStreamTest, ConsoleLinesBytesAndHandles) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ytest::ReadFile(P("stdout")), "caf\xC3\xA9\n12|end");
+}
+
+// Lines from the console as the stream interface reads them: a CR is
+// dropped wherever it stands, LF (or NUL) ends the line, and a line longer
+// than the buffer comes in pieces marked as not ended.
+TEST_F(YFileStreamTest, ConsoleLinesFollowTheStreamInterface) {
+    struct Case {
+        const char* name;
+        std::string input;
+        int32 size;
+        const char* lines;  // each call's result and text, up to the end
+    } cases[] = {
+        {"CR inside", "a\rb\ncd\n", 8, "0:ab|0:cd|2:|"},
+        {"CR LF and a last line without LF", "ab\r\ncd", 8, "0:ab|0:cd|2:|"},
+        {"CR alone before the end", "ab\n\r", 8, "0:ab|2:|"},
+        {"NUL ends a line", std::string("ab\0cd\n", 6), 8, "0:ab|0:cd|2:|"},
+        {"longer than the buffer", "abcdefghij\nk\n", 4, "1:abc|1:def|1:ghi|0:j|0:k|2:|"},
+        {"exactly the buffer", "abc\nd\n", 4, "1:abc|0:|0:d|2:|"},
+        {"CRs take no room", "a\r\rbc\rd\n", 4, "1:abc|0:d|2:|"},
+        {"empty lines", "\n\r\n", 4, "0:|0:|2:|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32 size = c.size;
+        const int code = InChild(c.input, [size] {
+            YConsoleStream console;
+            char buffer[16];
+            for (int call = 0; call < 16; ++call) {
+                const int32 result = console.ReadLine(buffer, size);
+                std::printf("%d:%s|", int(result), buffer);
+                if (result == 2) return 0;
+            }
+            return 1;
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(ytest::ReadFile(P("stdout")), c.lines);
+    }
 }
 
 TEST_F(YFileStreamTest, RedirectedConsole) {

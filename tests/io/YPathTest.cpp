@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,8 +135,6 @@ TEST(YPath, ExistenceFollowsLinksAndCurrentFolder) {
     EXPECT_EQ(Str(YFile::GetCurrentDirectory()), ytest::TempDir());
     YFile::SetCurrentDirectory("d");
     EXPECT_EQ(Str(YFile::GetCurrentDirectory()), P("d"));
-    YFile::SetCurrentDirectory("no such folder");  // not reported
-    EXPECT_EQ(Str(YFile::GetCurrentDirectory()), P("d"));
     YFile::SetCurrentDirectory(S(ytest::TempDir()));
 
     YList<YString> folders;
@@ -143,6 +143,37 @@ TEST(YPath, ExistenceFollowsLinksAndCurrentFolder) {
     folders.Add(S(ytest::TempDir()));
     EXPECT_EQ(Str(YFile::FindInDirectories("f", folders)), ytest::TempDir() + "/f");
     EXPECT_EQ(Str(YFile::FindInDirectories("g", folders)), "g");
+}
+
+class YPathFaultTest : public FileTest {};
+
+// A folder that cannot be entered throws with the path as given and the
+// system's reason, and the process stays where it was.
+TEST_F(YPathFaultTest, AFolderThatCannotBeEnteredThrows) {
+    ytest::WriteFile("f", "x");
+    ASSERT_EQ(mkdir(P("d").c_str(), 0755), 0);
+    // Tests may run as root, whom permissions do not stop.
+    YPlatform::FailFileOperation(P("d"), EACCES, YPlatform::FileOp::Enter);
+    struct Case {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"no such folder", "No such file or directory"},
+        {"f", "Not a directory"},
+        {P("d"), "Permission denied"},
+        {"", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const Thrown t = Catch([&] { YFile::SetCurrentDirectory(S(c.path)); });
+        EXPECT_TRUE(t.thrown) << c.path;
+        EXPECT_EQ(t.message, "Could not enter the folder \"" + c.path + "\": " + c.reason + ".");
+        EXPECT_EQ(t.code, 0);
+        EXPECT_EQ(Str(YFile::GetCurrentDirectory()), ytest::TempDir());
+    }
+    // The rule was spent on the refused attempt.
+    YFile::SetCurrentDirectory(S(P("d")));
+    EXPECT_EQ(Str(YFile::GetCurrentDirectory()), P("d"));
+    YFile::SetCurrentDirectory(S(ytest::TempDir()));
 }
 
 TEST(YPath, PathListsNameFoldersAndFiles) {

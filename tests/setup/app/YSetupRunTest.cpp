@@ -102,9 +102,9 @@ public:
     void Install() { ytest::WriteFile(folder_ + "/setup.state", "<setup name=\"Product\"/>"); }
 
     // Starts the bundle's program from the folder "start" beside it, the
-    // answers on its standard input.
-    Outcome Run(const std::vector<std::string>& arguments, const char* elevation,
-                const std::string& answers = "") const {
+    // answers on its standard input, with the environment entries added.
+    Outcome Run(const std::vector<std::string>& arguments, const char* elevation, const std::string& answers = "",
+                const std::vector<std::string>& added = {}) const {
         ytest::WriteFile(folder_ + "/answers.txt", answers);
         // Emptied, not removed: a journal may name it by its identity.
         ytest::WriteFile(folder_ + "/starts.log", "");
@@ -118,6 +118,7 @@ public:
         }
         environment.push_back(std::string("YLIB_ELEVATION=") + elevation);
         environment.push_back("YLIB_WS=headless");
+        environment.insert(environment.end(), added.begin(), added.end());
         std::vector<std::string> words{path_ + "/Contents/MacOS/setup.bin"};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> envp, argv;
@@ -462,6 +463,59 @@ TEST(YSetupRunTest, TheSelfUpdateCopyReplacesTheInstalledCopy) {
         ASSERT_EQ(stat((copy + "/Contents/MacOS/setup.bin").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0755u);
         EXPECT_FALSE(fs::exists(copy + ".ysetup-new"));
+    }
+}
+
+// Every file below the folder with its content, sorted.
+std::vector<std::string> Contents(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string path = entry.path().string().substr(folder.size());
+        found.push_back(entry.is_directory() ? path + "/" : path + ": " + ytest::ReadFile(entry.path().string()));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// A folder the run must enter and cannot (the file layer's rule stands for
+// a folder its user may not search: tests may run as the administrator):
+// the installer's own folder, or the product's folder that the update's
+// installer enters. The run ends with the error box and the failure status
+// before it reads or writes anything there or in the folder it started
+// from, which holds another product's state.
+TEST(YSetupRunTest, AFolderThatCannotBeEnteredEndsTheRunWithItsError) {
+    const std::string product = ytest::RootDir() + "/Applications/Product";
+    const struct {
+        const char* name;
+        const char* children;
+        bool bundleFolder;  // else the product's folder
+    } cases[] = {
+        {"the installer's folder", "", true},
+        {"the update's product folder", "<updateinformation name=\"Fix\" time=\"t\"/>"
+                                        "<directory defaultmac=\"{programfiles}/Product\"/>", false},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bundle bundle("unentered" + std::to_string(index++), "Setup.app");
+        bundle.Define(c.children);
+        ytest::WriteFile(bundle.Folder() + "/start/setup.state", "<setup name=\"Other\"/>");
+        ytest::WriteFile(bundle.Folder() + "/start/readme.txt", "other product");
+        fs::remove_all(product);
+        ytest::WriteFile(product + "/setup.state", "<setup name=\"Product\"/>");
+        const std::vector<std::string> start = Contents(bundle.Folder() + "/start");
+        const std::vector<std::string> installed = Contents(product);
+        const std::string folder = c.bundleFolder ? bundle.Folder() : product;
+        for (const char* elevation : {"direct", "refuse"}) {
+            SCOPED_TRACE(elevation);
+            const Outcome outcome = bundle.Run({}, elevation, "", {"YLIB_TEST_FILE_FAULT=enter,13," + folder});
+            const std::string error = "Error: Could not enter the folder \"" + folder + "\": Permission denied.\n";
+            EXPECT_EQ(outcome.output, std::string(elevation) == "direct" ? error : std::string(kRefused) + error);
+            EXPECT_EQ(outcome.status, 5);
+            EXPECT_EQ(Contents(bundle.Folder() + "/start"), start);
+            EXPECT_EQ(Contents(product), installed);
+            EXPECT_FALSE(fs::exists(bundle.Folder() + "/setup.state"));
+        }
     }
 }
 

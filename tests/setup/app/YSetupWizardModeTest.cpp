@@ -45,13 +45,15 @@ protected:
               },
               Press(&YSetupWindow::exitButton)},
              [&] {
-                 search = YRunSetupWizard(*library, feedback, Text(T("bundle")), 1, &status);
+                 failure = enginetest::MessageOf(
+                     [&] { search = YRunSetupWizard(*library, feedback, Text(T("bundle")), 1, &status); });
                  window = nullptr;  // gone with the mode
                  return 0;
              });
         return search;
     }
     int32 status = -1;
+    std::string failure;  // what the mode threw, "(none)"
 };
 
 }  // namespace
@@ -61,6 +63,17 @@ TEST_F(ModeTest, TheUpdateSearchFollowsOnlyWithTheBoxTicked) {
     EXPECT_EQ(kSetupDone, status);
     EXPECT_EQ(Product(), Utf8(YFile::GetCurrentDirectory()));
     EXPECT_TRUE(YFile::Exists(Text(Product() + "/setup.app")));
+}
+
+// The installed product's folder that cannot be entered: the mode throws
+// its error (the run's error box) instead of searching from the folder it
+// is in.
+TEST_F(ModeTest, AProductFolderThatCannotBeEnteredIsNoPlaceToSearchFrom) {
+    YPlatform::FailFileOperation(Product(), EACCES, YPlatform::FileOp::Enter);
+    EXPECT_FALSE(RunWizard(kWithUpdates, true));
+    YPlatform::ClearFileFaults();
+    EXPECT_EQ("Could not enter the folder \"" + Product() + "\": Permission denied.", failure);
+    EXPECT_EQ(ytest::TempDir(), Utf8(YFile::GetCurrentDirectory()));
 }
 
 TEST_F(ModeTest, AnUntickedBoxMeansNoUpdateSearch) {
@@ -163,6 +176,21 @@ TEST_F(UpdateInformationTest, AnUpdateNotInstalledLeavesTheOldCopy) {
         EXPECT_EQ(status, Run(false, status));
         EXPECT_EQ("old", ytest::ReadFile(Product() + "/setup.app/Contents/MacOS/setup.bin"));
     }
+}
+
+// A product folder that cannot be entered: the mode throws its error (the
+// run's error box) before the update is installed or the copy replaced.
+TEST_F(UpdateInformationTest, AProductFolderThatCannotBeEnteredIsLeftAsItWas) {
+    ytest::WriteFile(Product() + "/setup.state", "<setup/>");
+    ytest::WriteFile(Product() + "/setup.app/Contents/MacOS/setup.bin", "old");
+    YPlatform::FailFileOperation(Product(), EACCES, YPlatform::FileOp::Enter);
+    EXPECT_EQ("Could not enter the folder \"" + Product() + "\": Permission denied.",
+              enginetest::MessageOf([&] { Run(true); }));
+    YPlatform::ClearFileFaults();
+    EXPECT_EQ("(not called)", seen);
+    EXPECT_EQ(ytest::TempDir(), Utf8(YFile::GetCurrentDirectory()));
+    EXPECT_EQ("old", ytest::ReadFile(Product() + "/setup.app/Contents/MacOS/setup.bin"));
+    EXPECT_FALSE(YFile::Exists(Text(Product() + "/setup.app.ysetup-new")));
 }
 
 TEST_F(UpdateInformationTest, AFailedCopyIsShownAndKeepsTheOldCopy) {
