@@ -378,7 +378,10 @@ TEST(YRunCommandTest, TheUninstallationRefusesARecordedFolderAboveTheSandbox) {
 
     const Outcome uninstall = RunStep("uninstall", sandbox);
     EXPECT_EQ(5, uninstall.status) << uninstall.output;
-    EXPECT_NE(std::string::npos, uninstall.output.find("Invalid file name \"" + above + "\" in the installation log."))
+    EXPECT_NE(std::string::npos,
+              uninstall.output.find("Error: The installation log names \"" + above +
+                                    "\", which lies in neither the root folder nor the home folder of this run: the "
+                                    "log is not of this root or home folder."))
         << uninstall.output;
     EXPECT_EQ("someone else's",
               fs::exists(above + ".ysetup-journal") ? ytest::ReadFile(above + ".ysetup-journal") : "(gone)");
