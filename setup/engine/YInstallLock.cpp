@@ -179,8 +179,7 @@ std::map<std::string, std::unique_ptr<HeldLock>>& HeldLocks() {
 std::string YInstallLock::PathOf(const YString& mainFolder) {
     const std::string main = Identity(mainFolder);
     const std::string folder = LockFolder(main).folder;
-    if (folder.empty()) return "";
-    return (folder == "/" ? folder : folder + "/") + kLockName + Digest(main);
+    return folder.empty() ? folder : folder + "/" + kLockName + Digest(main);
 }
 
 YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
@@ -188,8 +187,9 @@ YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
     const Place place = LockFolder(main);
     if (place.folder.empty()) FailUnfit(main, place);
     const std::string& folder = place.folder;
+    // Never "/": no place the lock lies in is.
     const std::string name = kLockName + Digest(main);
-    const std::string path = (folder == "/" ? folder : folder + "/") + name;
+    const std::string path = folder + "/" + name;
     std::lock_guard<std::mutex> guard(HeldGuard());
     std::unique_ptr<HeldLock>& entry = HeldLocks()[path];
     if (!entry) entry.reset(new HeldLock);
