@@ -102,6 +102,20 @@ int32 ByteOf(const CodePage& page, char16 c) {
     return hit ? hit->byte : -1;
 }
 
+// The byte of c in the page; a character the page lacks is refused, so that
+// no text is ever written shorter than it is.
+uint8 RequireByte(const CodePage& page, char16 c) {
+    const int32 b = ByteOf(page, c);
+    if (b < 0)
+        throw YException(YString(),
+                         YFormat::Create("The character U+{0x;04} has no byte in the encoding {1}.")
+                             .ArgUInt64(c)
+                             .ArgText(page.names[0])
+                             .GetResult(),
+                         YException::kInvalidArgument);
+    return uint8(b);
+}
+
 bool Refill(YTextReader& reader) {
     const int32 got = reader.stream->Read(reader.buffer.Data(), reader.buffer.Size());
     reader.position = 0;
@@ -224,15 +238,10 @@ YSharedBuffer TableCodec::Encode(const YString& text, bool withTerminator) {
     YSharedBuffer bytes;
     bytes.Resize(n + (withTerminator ? 1 : 0));
     uint8* out = bytes.Writable().Data();
-    int32 used = 0;
-    for (int32 i = 0; i < n; ++i) {
-        const int32 b = ByteOf(page, text.CharAt(i));
-        if (b >= 0)
-            out[used++] = uint8(b);
-    }
+    for (int32 i = 0; i < n; ++i)
+        out[i] = RequireByte(page, text.CharAt(i));
     if (withTerminator)
-        out[used++] = 0;
-    bytes.Resize(used);
+        out[n] = 0;
     return bytes;
 }
 
@@ -242,11 +251,12 @@ void TableCodec::Write(YTextWriter& writer, const YString& text) {
     BuildReverseTable();
     const CodePage& page = Page();
     const int32 n = text.Length();
-    for (int32 i = 0; i < n; ++i) {
-        const int32 b = ByteOf(page, text.CharAt(i));
-        if (b >= 0)
-            PutByte(writer, uint8(b));
-    }
+    // The whole text is checked first: a refused text leaves nothing of
+    // itself in the writer.
+    for (int32 i = 0; i < n; ++i)
+        RequireByte(page, text.CharAt(i));
+    for (int32 i = 0; i < n; ++i)
+        PutByte(writer, uint8(ByteOf(page, text.CharAt(i))));
 }
 
 bool TableCodec::ReadLine(YTextReader& reader, YString& line) {

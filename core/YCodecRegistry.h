@@ -38,7 +38,10 @@ public:
     YString GetName() override;
     // Byte by byte through the table; a 0 byte ends the text; undefined bytes give U+FFFD.
     YString Decode(const YSharedBuffer& bytes) override;
-    // Characters the page lacks are left out.
+    // A character the page lacks is refused: "The character U+XXXX has no
+    // byte in the encoding {name}." (kInvalidArgument), and nothing is
+    // returned. Write refuses in the same way before it stores any byte of
+    // the text, so the writer keeps only what it held before.
     YSharedBuffer Encode(const YString& text, bool withTerminator) override;
     bool ReadLine(YTextReader& reader, YString& line) override;
     bool ReadLinePart(YTextReader& reader, YString& line, int32 atLeast, bool& whole) override;

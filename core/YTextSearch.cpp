@@ -13,11 +13,13 @@ inline int32 Prepare(char16 c) {
 }
 
 template <bool kCaseSensitive>
-int32 FindIn(const YString& text, int32 from, const int8* pattern, int32 k, const int32* shift) {
+int32 FindIn(const YString& text, int32 from, const YString& pattern, const int32* shift) {
     const int32 n = text.Length();
+    const int32 k = pattern.Length();
+    const char16* wanted = pattern.OwnedChars();
     while (from <= n - k) {
         int32 i = 0;
-        while (i < k && int32(pattern[i]) == Prepare<kCaseSensitive>(text.CharAt(from + i)))
+        while (i < k && wanted[i] == Prepare<kCaseSensitive>(text.CharAt(from + i)))
             ++i;
         if (i == k)
             return from;
@@ -37,30 +39,32 @@ YTextSearch::YTextSearch() {
 
 void YTextSearch::Init(const YString& text, bool caseSensitiveSearch) {
     caseSensitive = caseSensitiveSearch;
+    // Folded as the text's characters are, and kept whole: a letter above
+    // U+007F is never cut to its low byte. The result is always owned.
     YString folded(text);
     YString::ToBaseLetters(folded);
     if (!caseSensitive)
         folded = YString::ToLower(folded);
-    pattern = folded.ToAscii(false);
-    const int32 k = pattern.Size();
-    const uint8* bytes = pattern.Data();
+    pattern = folded;
+    const int32 k = pattern.Length();
+    const char16* chars = pattern.OwnedChars();
+    // Entries are chosen by the low byte: characters that share one share the
+    // smallest shift, which never skips a match.
     for (int32& s : shift)
         s = k + 1;
     for (int32 i = 0; i < k; ++i)
-        shift[bytes[i]] = k - i;
+        shift[chars[i] & 0xFF] = k - i;
 }
 
 int32 YTextSearch::Find(const YString& text, int32 from) const {
-    const int32 k = pattern.Size();
+    const int32 k = pattern.Length();
     if (from < 0)
         from = 0;
     if (from > text.Length() - k)
         return -1;
     if (k <= 0)
         return from;
-    const int8* bytes = reinterpret_cast<const int8*>(pattern.Data());
-    return caseSensitive ? FindIn<true>(text, from, bytes, k, shift)
-                         : FindIn<false>(text, from, bytes, k, shift);
+    return caseSensitive ? FindIn<true>(text, from, pattern, shift) : FindIn<false>(text, from, pattern, shift);
 }
 
 void YTextSearchFilter::Parse(const YString& expression) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/YList.h"
-#include "core/YSharedBuffer.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
 
@@ -10,8 +9,9 @@
 // the search is case sensitive. After a mismatch it shifts by the table entry
 // of the text character that follows the current window.
 //
-// The pattern is kept in its 8-bit form: a pattern character whose base
-// letter lies at or above U+0080 (such as U+00DF) is never found.
+// Characters are compared whole: a letter above U+007F (such as U+00DF) is
+// found where it stands and never matches a character that shares its low
+// byte. Case folding covers the ASCII letters only.
 class YTextSearch {
 public:
     YTextSearch();
@@ -25,7 +25,9 @@ public:
     int32 Find(const YString& text, int32 from) const;
 
     bool caseSensitive = false;
-    YSharedBuffer pattern;  // 8-bit form, no terminator
+    YString pattern;  // base letters, ASCII case folded unless case sensitive
+    // By a character's low byte: k - i for the last index i whose character
+    // has that low byte, k + 1 when none has.
     int32 shift[256];
 };
 

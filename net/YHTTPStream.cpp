@@ -25,14 +25,8 @@ int32 CompareNames(const YString& a, const YString& b) {
     return YString::CompareNoCase(a, 0, b, 0, 0x7FFFFFFF);
 }
 
-// Percent-encoding of the character's low bytes, for query texts.
-YString EncodeQueryText(const YString& text) {
-    YString copy = YString::Copy(text);
-    return YUrlEncode(copy);
-}
-
-// Percent-encoding of the UTF-8 bytes, for posted bodies: the server decodes
-// exactly the UTF-8 text the caller gave.
+// Percent-encoding of the UTF-8 bytes, for query texts and posted bodies:
+// the server decodes exactly the UTF-8 text the caller gave.
 YString EncodeFormText(const YString& text) {
     const YSharedBuffer utf8 = text.ToUtf8(false);
     YString bytes;
@@ -151,9 +145,9 @@ void YHTTPStream::Get(const YString& host, const YString& path, const YNameValue
     if (fields == nullptr) return;
     for (int32 i = 0; i < fields->count; ++i) {
         if (i > 0) query_.AppendText("&");
-        query_.Append(EncodeQueryText((*fields)[i]->name));
+        query_.Append(EncodeFormText((*fields)[i]->name));
         query_.AppendText("=");
-        query_.Append(EncodeQueryText((*fields)[i]->value));
+        query_.Append(EncodeFormText((*fields)[i]->value));
     }
 }
 

@@ -31,8 +31,8 @@ void YSplitURL(const YString& url, YString& host, YString& path, uint16& port);
 //
 // Request lines end with LF alone, the Host line always carries the port and
 // every request asks the server to close. Form names and values are
-// percent-encoded: in a query by their low bytes, in a posted body by the
-// bytes of their UTF-8 form.
+// percent-encoded from the bytes of their UTF-8 form, in a query as in a
+// posted body.
 class YHTTPStream : public YTCPClient {
 public:
     enum Method : int32 { kGet = 0, kPost = 1 };

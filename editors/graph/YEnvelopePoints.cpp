@@ -242,7 +242,7 @@ void YEnvelopePoints::StretchY() {
     if (!(lo < hi - 1e-20)) return;
     const double k = (maxY - minY) / (hi - lo);
     // The lowest value lands on minY and the highest on maxY.
-    for (int32 i = 1; i < n; ++i) Point(i).y = (Point(i).y - lo) * k + minY;
+    for (int32 i = 0; i < n; ++i) Point(i).y = (Point(i).y - lo) * k + minY;
 }
 
 void YEnvelopePoints::GetMoveLimits(int32 index, double& lower, double& upper) const {

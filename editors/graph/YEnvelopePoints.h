@@ -126,8 +126,8 @@ public:
     // Adds delta[0] to every x and delta[1] to every y, and with withRange
     // to the ranges as well.
     void Offset(const double delta[2], bool withRange);
-    // Maps the y values of the points from the second on so that the span of
-    // all y values fills the y range. The first point keeps its y.
+    // Maps the y values of all points so that the span of their y values
+    // fills the y range: the lowest lands on minY, the highest on maxY.
     void StretchY();
     // How far the point at index may be dragged: halfway to each neighbour,
     // mirrored at the ends; with kSymmetric the smaller half on both sides.

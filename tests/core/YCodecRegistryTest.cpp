@@ -146,11 +146,35 @@ TEST(YCodecRegistryTest, TablesCarryTheirDeviationsFromTheStandardMappings) {
     }
 }
 
-TEST(YCodecRegistryTest, EncodingDropsWhatThePageLacks) {
+// A character the page lacks is refused, never left out of the bytes.
+TEST(YCodecRegistryTest, EncodingRefusesWhatThePageLacks) {
+    const struct {
+        const char* page;
+        std::vector<char16> text;
+        bool withTerminator;
+        const char* message;
+    } cases[] = {
+        {"windows-1251", {0x0410, 0x00E9, 0x0041}, false,
+         "The character U+00E9 has no byte in the encoding windows-1251."},
+        {"CP1251", {0x20AD}, true, "The character U+20AD has no byte in the encoding windows-1251."},
+        {"latin2", {0x0104, 0x20AC}, false, "The character U+20AC has no byte in the encoding ISO-8859-2."},
+        {"KOI8-R", {0xFFFD}, false, "The character U+FFFD has no byte in the encoding KOI8-R."},
+    };
+    for (const auto& c : cases) {
+        YString text;
+        for (char16 ch : c.text)
+            text.AppendChars(&ch, 1);
+        try {
+            FindCodec(c.page)->Encode(text, c.withTerminator);
+            ADD_FAILURE() << c.page << ": encoded";
+        } catch (const YException& e) {
+            EXPECT_EQ(c.message, Narrow(e.Message()));
+            EXPECT_EQ(YException::kInvalidArgument, e.Code());
+        }
+    }
+    // What the page holds still encodes, borrowed or owned.
     Codec* cp1251 = FindCodec("windows-1251");
-    EXPECT_EQ((std::vector<uint8>{0xC0, 0x41}), ToVector(cp1251->Encode(Chars({0x0410, 0x00E9, 0x0041}), false)));
-    EXPECT_EQ((std::vector<uint8>{0x00}), ToVector(cp1251->Encode(Chars({0x20AD}), true)));
-    // The ASCII half passes through every page, borrowed or owned.
+    EXPECT_EQ((std::vector<uint8>{0xC0, 0x41, 0x00}), ToVector(cp1251->Encode(Chars({0x0410, 0x0041}), true)));
     EXPECT_EQ((std::vector<uint8>{'a', 'b'}), ToVector(FindCodec("KOI8-R")->Encode(YString("ab"), false)));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/YSharedBuffer.h"
 #include "tests/core/YStringTestUtil.h"
 
 namespace {
@@ -23,14 +24,31 @@ YList<YString> ListOf(std::initializer_list<const char*> texts) {
     return list;
 }
 
+std::string Utf8(const char16_t* text) {
+    const YSharedBuffer bytes = YString::FromWide(text).EncodeUtf8(false);
+    return std::string(reinterpret_cast<const char*>(bytes.Data()), size_t(bytes.Size()));
+}
+
+struct SearchCase {
+    const char16_t* pattern;
+    bool caseSensitive;
+    const char16_t* text;
+    int32 from;
+    int32 found;
+};
+
+void ExpectFinds(std::initializer_list<SearchCase> cases) {
+    for (const SearchCase& c : cases) {
+        YTextSearch search;
+        search.Init(YString::FromWide(c.pattern), c.caseSensitive);
+        EXPECT_EQ(search.Find(YString::FromWide(c.text), c.from), c.found)
+            << "pattern " << Utf8(c.pattern) << " in " << Utf8(c.text)
+            << (c.caseSensitive ? ", case-sensitive" : "");
+    }
+}
+
 TEST(YTextSearch, FindsBaseLettersWithOrWithoutCase) {
-    const struct {
-        const char16_t* pattern;
-        bool caseSensitive;
-        const char16_t* text;
-        int32 from;
-        int32 found;
-    } cases[] = {
+    ExpectFinds({
         {u"cafe", false, u"Le Caf\u00e9", 0, 3},
         {u"Cafe", true, u"cafe", 0, -1},
         {u"Cafe", false, u"cafe", 0, 0},
@@ -39,16 +57,32 @@ TEST(YTextSearch, FindsBaseLettersWithOrWithoutCase) {
         {u"ab", false, u"xxabxxab", 7, -1},
         {u"", false, u"abc", 2, 2},
         {u"abc", false, u"ab", 0, -1},
-        {u"stra\u00dfe", false, u"stra\u00dfe", 0, -1},  // no base letter below U+0080
         {u"aab", true, u"aaaaab", 0, 3},
         {u"needle", false, u"haystack with a NEEDLE inside", 0, 16},
-    };
-    for (const auto& c : cases) {
-        YTextSearch search;
-        search.Init(YString::FromWide(c.pattern), c.caseSensitive);
-        EXPECT_EQ(search.Find(YString::FromWide(c.text), c.from), c.found)
-            << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)).c_str();
-    }
+        {u"ECOLE", false, u"l'\u00e9cole", 0, 2},
+        {u"\u00e9", true, u"caf\u00e9", 0, 3},
+        {u"e", true, u"\u00c9t\u00e9", 0, 2},  // case stays: the base of U+00C9 is 'E'
+    });
+}
+
+// Letters above U+007F are compared whole: found where they stand, and never
+// taken for the character that shares their low byte.
+TEST(YTextSearch, ComparesWholeCharactersAboveAscii) {
+    ExpectFinds({
+        {u"\u0430", false, u"x0y", 0, -1},
+        {u"\u0430", true, u"x0y", 0, -1},
+        {u"\u0436", false, u"x6y", 0, -1},
+        {u"\u0436", true, u"x6y", 0, -1},
+        {u"\u0430", false, u"x\u0430y", 0, 1},
+        {u"\u00df", false, u"Stra\u00dfe", 0, 4},
+        {u"STRA\u00dfE", false, u"Stra\u00dfe", 0, 0},
+        {u"stra\u00dfe", true, u"Stra\u00dfe", 0, -1},
+        {u"\u00c6", false, u"\u00c6sir", 0, 0},
+        {u"\u00c6", true, u"\u00c6sir", 0, 0},
+        // Two pattern characters share the low byte 0x30; the shift stays safe.
+        {u"0\u0430", false, u"xx0\u0430", 0, 2},
+        {u"\u0430\u0431", true, u"01\u0430\u0431", 0, 2},
+    });
 }
 
 TEST(YTextSearch, BorrowedAndOwnedTextsAgree) {
@@ -56,7 +90,7 @@ TEST(YTextSearch, BorrowedAndOwnedTextsAgree) {
     search.Init(YString("World"), false);
     EXPECT_EQ(search.Find(YString("hello world"), 0), 6);
     EXPECT_EQ(search.Find(YString::FromText("hello world"), 0), 6);
-    EXPECT_EQ(search.pattern.Size(), 5);
+    EXPECT_EQ(search.pattern.Length(), 5);
     EXPECT_EQ(search.shift['w'], 5);
     EXPECT_EQ(search.shift['d'], 1);
     EXPECT_EQ(search.shift['z'], 6);
@@ -96,15 +130,15 @@ TEST(YTextSearchFilter, ParseBuildsGroupsAndReplacesTheOldOnes) {
     filter.Parse(YString("a&&b|c"));
     ASSERT_EQ(filter.groups.count, 2);
     ASSERT_EQ(filter.groups[0]->count, 3);
-    EXPECT_EQ((*filter.groups[0])[1]->pattern.Size(), 0);
+    EXPECT_EQ((*filter.groups[0])[1]->pattern.Length(), 0);
     EXPECT_EQ(filter.groups[1]->count, 1);
 
     filter.Parse(YString("a & b"));
     ASSERT_EQ(filter.groups.count, 1);
     ASSERT_EQ(filter.groups[0]->count, 2);
-    EXPECT_EQ((*filter.groups[0])[0]->pattern.Size(), 2);  // "a "
-    EXPECT_EQ((*filter.groups[0])[0]->pattern.Data()[1], ' ');
-    EXPECT_EQ((*filter.groups[0])[1]->pattern.Data()[0], ' ');
+    EXPECT_EQ((*filter.groups[0])[0]->pattern.Length(), 2);  // "a "
+    EXPECT_EQ((*filter.groups[0])[0]->pattern.CharAt(1), ' ');
+    EXPECT_EQ((*filter.groups[0])[1]->pattern.CharAt(0), ' ');
 
     filter.Parse(YString("&|&"));
     EXPECT_EQ(filter.groups.count, 0);

@@ -96,7 +96,9 @@ TEST(YTextBindingTest, WriterHoldsBytesUntilFlushOrOverflow) {
         writer.Open(stream, "latin2");
         EXPECT_TRUE(stream.writes.empty());  // no header for code pages
         writer.Write(Chars(u"\u0104\u00E9"));  // U+00E9 is in ISO-8859-2 too
-        writer.WriteLine(Chars(u"\u20AC!"));   // the euro sign is not: left out
+        // The euro sign is not: the line is refused and nothing of it is kept.
+        EXPECT_THROW(writer.WriteLine(Chars(u"!\u20AC")), YException);
+        writer.WriteLine(Chars(u"!"));
         EXPECT_TRUE(stream.writes.empty());
         writer.Flush();
         EXPECT_EQ(nullptr, writer.stream);

@@ -234,6 +234,10 @@ TEST_F(YXmlFileTest, SaveFileReplacesTheFileOnlyWhenTheDocumentIsComplete) {
     bad.AddSubItem("");
     EXPECT_THROW(bad.SaveFile(path.c_str(), false, "utf-8"), YException);
     EXPECT_THROW(item.SaveFile(path.c_str(), false, "no-such-encoding"), YException);
+    YXmlItem accented;  // a character its code page lacks
+    accented.SetName("state");
+    accented.SetAttribute("v", S("é"));
+    EXPECT_THROW(accented.SaveFile(path.c_str(), false, "windows-1251"), YException);
     YPlatform::FailFileOperation(path, EIO, YPlatform::FileOp::Rename);
     item.SetAttribute("v", "2");
     EXPECT_THROW(item.SaveFile(path.c_str(), false, "utf-8"), YException);

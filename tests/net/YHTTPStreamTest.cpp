@@ -7,6 +7,7 @@
 
 #include "core/YException.h"
 #include "net/YHTTPStream.h"
+#include "tests/support/YLoopbackServer.h"
 #include "tests/support/YTestHttpServer.h"
 
 namespace {
@@ -66,6 +67,8 @@ TEST(YHTTPStreamTest, GetSendsExactRequestBytes) {
         {u"/caf\u00e9", {}, "/caf%E9"},
         // Names are encoded like values; '-', '_', '.' and '~' too.
         {u"/q", {{u"a&b", u"c=d"}, {u"x-y", u"1.5~"}}, "/q?a%26b=c%3Dd&x%2Dy=1%2E5%7E"},
+        // Characters above ASCII go out as the bytes of their UTF-8 form.
+        {u"/q", {{u"t\u00e9", u"\u00e9\u20ac"}}, "/q?t%C3%A9=%C3%A9%E2%82%AC"},
     };
     for (const Case& c : cases) {
         ytest::HttpServer server;
@@ -78,6 +81,32 @@ TEST(YHTTPStreamTest, GetSendsExactRequestBytes) {
         ASSERT_EQ(1u, server.Requests().size());
         EXPECT_EQ("GET " + c.target + " HTTP/1.0\n" + HostLine(server) + "Connection: Close\n\n", server.Requests()[0]);
     }
+}
+
+// Answers every request with an empty 200 reply.
+class OkServer : public ytest::LoopbackServer {
+public:
+    OkServer() { Start(); }
+    ~OkServer() override { Stop(); }
+
+protected:
+    void Serve(const ytest::LoopbackRequest&, int, Connection& connection) override {
+        connection.Reply("200 OK", "");
+    }
+};
+
+TEST(YHTTPStreamTest, QueryFieldsReachTheServerAsUtf8) {
+    OkServer server;
+    YNameValueList fields;
+    fields.Add(new YNameValue("plain", "a b"));
+    fields.Add(new YNameValue(Wide(u"n\u00e9"), Wide(u"\u00e9\u20ac")));
+    YHTTPStream http;
+    http.Get("127.0.0.1", "/q", &fields, server.Port());
+    EXPECT_TRUE(http.Execute(5));
+    const std::vector<ytest::LoopbackRequest> requests = server.Requests();
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ("a b", requests[0].Field("plain"));
+    EXPECT_EQ("\xC3\xA9\xE2\x82\xAC", requests[0].Field("n\xC3\xA9"));
 }
 
 TEST(YHTTPStreamTest, PostSendsEncodedFormBody) {

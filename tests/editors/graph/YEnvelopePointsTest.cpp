@@ -95,7 +95,14 @@ TEST(YEnvelopePoints, StretchY) {
     e.maxY = 1;
     Fill(e, {{0, 2, 0}, {1, 4, 0}, {2, 6, 0}});
     e.StretchY();
-    EXPECT_EQ(Ys(e), (std::vector<double>{2, 0.5, 1}));  // the first point keeps its y
+    EXPECT_EQ(Ys(e), (std::vector<double>{0, 0.5, 1}));  // the first point, the lowest, maps too
+
+    YEnvelopePoints high;
+    high.minY = 0;
+    high.maxY = 1;
+    Fill(high, {{0, 6, 0}, {1, 4, 0}, {2, 2, 0}});
+    high.StretchY();
+    EXPECT_EQ(Ys(high), (std::vector<double>{1, 0.5, 0}));  // the first point is the highest
 
     // A range away from 0: the span lands on minY..maxY.
     YEnvelopePoints r;
@@ -103,7 +110,7 @@ TEST(YEnvelopePoints, StretchY) {
     r.maxY = 20;
     Fill(r, {{0, 0, 0}, {1, 1, 0}, {2, 3, 0}, {3, 5, 0}});
     r.StretchY();
-    EXPECT_EQ(Ys(r), (std::vector<double>{0, 12, 16, 20}));
+    EXPECT_EQ(Ys(r), (std::vector<double>{10, 12, 16, 20}));
 
     YEnvelopePoints flat;
     flat.maxY = 1;
