@@ -30,9 +30,16 @@ public:
     void GenerateKeys(int32 flag) override;
     // The modulus, then the private or the public exponent.
     void RetrieveKey(YStream& target, bool privateKey) override;
-    // Reads the modulus and one exponent. Numbers that cannot be a key of
-    // this length and kind, as GenerateKeys makes them, are refused (code
-    // 256) and the key stays as it was.
+    // Reads the modulus and one exponent, 2L bytes, and leaves what follows.
+    // Numbers that cannot be a key of this length and kind, as GenerateKeys
+    // makes them, are refused (code 256) and the key stays as it was: the
+    // modulus must be odd with its top bit set, a private exponent odd, below
+    // the modulus and wider than half of it, a public one 65537 or a probable
+    // prime with its two top bits set. These checks read the numbers' form
+    // only, since the file records neither kind nor length, so some keys of
+    // the wrong kind or length are taken: a drawn public exponent below the
+    // modulus reads as a private one, and the first half of a longer key
+    // (its modulus, read as modulus and exponent) can have the right form.
     void SetKey(YStream& source, bool privateKey) override;
 
     void EncryptBlock(const uint8* plain, uint8* coded) override;

@@ -222,8 +222,10 @@ TEST(YBigInteger, PrimalityOfObjects) {
     EXPECT_EQ(0, YBigInteger::IsProbablePrime(a, 5));
     Set(a, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x7FFFFFFFu});
     EXPECT_EQ(1, YBigInteger::IsProbablePrime(a, 10));
+    // A strong pseudoprime whose liars are a quarter of the witnesses: 64
+    // rounds, so that no draw of them takes it for prime (below 2^-128).
     Set(a, {3215031751u});
-    EXPECT_EQ(0, YBigInteger::IsProbablePrime(a, 8));
+    EXPECT_EQ(0, YBigInteger::IsProbablePrime(a, 64));
 }
 
 TEST(YBigInteger, GeneratedPrimesHaveTheirWidthAndTopBits) {

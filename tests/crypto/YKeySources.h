@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <random>
 #include <vector>
 
 #include "core/YTypes.h"
@@ -56,5 +57,25 @@ inline ssize_t FixedRandom(void* buffer, size_t count) {
     for (size_t i = 0; i < count; ++i) static_cast<uint8*>(buffer)[i] = f.bytes[f.next++];
     return ssize_t(count);
 }
+
+// An endless known source for the guard's life: the same bytes, in every run
+// and on every machine, for the same seed (the engine's output is fixed by
+// the language).
+class SeededRandom {
+public:
+    explicit SeededRandom(uint64 seed) : source_(Next) { Engine().seed(seed); }
+
+private:
+    static std::mt19937_64& Engine() {
+        static std::mt19937_64 engine;
+        return engine;
+    }
+    static ssize_t Next(void* buffer, size_t count) {
+        for (size_t i = 0; i < count; ++i) static_cast<uint8*>(buffer)[i] = uint8(Engine()());
+        return ssize_t(count);
+    }
+
+    RandomSource source_;
+};
 
 }  // namespace ytest_keys

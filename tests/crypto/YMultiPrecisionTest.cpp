@@ -389,7 +389,10 @@ TEST(YMultiPrecision, PrimalityOfKnownPrimesAndComposites) {
         {"2^89-1", m89, 20, 1},
         {"2^127-1", m127, 20, 1},
         {"2^127-1, wide", {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x7FFFFFFFu, 0, 0}, 20, 1},
-        {"strong pseudoprime 3215031751", {3215031751u}, 8, 0},
+        // A quarter of the witnesses below it are liars (797,343,750 of
+        // 3,215,031,750): 8 rounds would take it for prime in one run of
+        // 70,000, 64 rounds in less than one of 2^128.
+        {"strong pseudoprime 3215031751", {3215031751u}, 64, 0},
         {"(2^61-1)(2^89-1)", product, 8, 0},
         {"109 * 113 with no rounds", {109u * 113u}, 0, 1},
         {"109 * 113", {109u * 113u}, 8, 0},

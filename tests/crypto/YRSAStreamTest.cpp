@@ -109,6 +109,28 @@ Bytes Decipher(const Bytes& privateKey, int32 bits, const Bytes& coded) {
     return plain;
 }
 
+// A pair's numbers as 32-bit words, least significant first.
+struct KeyWords {
+    std::vector<uint32> n, e, d;
+};
+
+int32 Compare(const std::vector<uint32>& a, const std::vector<uint32>& b) {
+    return MP::Compare(a.data(), b.data(), int32(a.size()));
+}
+
+// Draws key pairs into `keys` until `form` holds for one (at most 64 draws);
+// with a known source it is the same pair in every run.
+template <class Form>
+bool DrawUntil(YRSAStream& keys, int32 flag, Form form) {
+    const size_t L = size_t(keys.GetKeyLength());
+    for (int tries = 0; tries < 64; ++tries) {
+        keys.GenerateKeys(flag);
+        const Bytes pub = KeyFile(keys, false), priv = KeyFile(keys, true);
+        if (form(KeyWords{Words(pub, 0, L / 4), Words(pub, L, L / 4), Words(priv, L, L / 4)})) return true;
+    }
+    return false;
+}
+
 // Keys are made with the clock standing still: nothing of a key may hang on it.
 class YRSAStreamTest : public testing::Test {
 protected:
@@ -281,12 +303,15 @@ TEST_F(YRSAStreamTest, KeysFromKnownRandomBytesAreTheKnownBytes) {
 }
 
 TEST_F(YRSAStreamTest, KeysOfTheWrongLengthOrKindAreRefused) {
-    YRSAStream big(nullptr, true, 512);
-    big.GenerateKeys(0);
-    YRSAStream random(nullptr, true, 256);
-    random.GenerateKeys(1);
-    YRSAStream small(nullptr, true, 256);
-    small.GenerateKeys(0);
+    // Known keys, each drawn until its files have the form the case needs:
+    // the forms that the checks tell apart.
+    ytest_keys::SeededRandom known(94);
+    YRSAStream small(nullptr, true, 256);  // d without the top two bits of a drawn public exponent
+    ASSERT_TRUE(DrawUntil(small, 0, [](const KeyWords& k) { return (k.d.back() >> 30) != 3; }));
+    YRSAStream random(nullptr, true, 256);  // e at or above n
+    ASSERT_TRUE(DrawUntil(random, 1, [](const KeyWords& k) { return Compare(k.e, k.n) >= 0; }));
+    YRSAStream big(nullptr, true, 512);  // the low half of n without its top bit
+    ASSERT_TRUE(DrawUntil(big, 0, [](const KeyWords& k) { return (k.n[7] >> 31) == 0; }));
     struct Case {
         const char* what;
         Bytes file;
@@ -296,7 +321,7 @@ TEST_F(YRSAStreamTest, KeysOfTheWrongLengthOrKindAreRefused) {
     };
     const Case cases[] = {
         {"public key read as private", KeyFile(small, false), 256, true, 256},
-        {"random public key read as private", KeyFile(random, false), 256, true, 256},
+        {"random public key at or above its modulus read as private", KeyFile(random, false), 256, true, 256},
         {"private key read as public", KeyFile(small, true), 256, false, 256},
         {"longer key read at a shorter length", KeyFile(big, true), 256, true, 256},
         {"longer public key at a shorter length", KeyFile(big, false), 256, false, 256},
@@ -315,15 +340,64 @@ TEST_F(YRSAStreamTest, KeysOfTheWrongLengthOrKindAreRefused) {
         EXPECT_EQ(c.code, t.code);
         EXPECT_EQ(KeyFile(c.bits == 256 ? small : big, c.privateKey), KeyFile(s, c.privateKey));
     }
-    // Every kind of generated key is taken back.
-    for (YRSAStream* k : {&small, &random}) {
+}
+
+TEST_F(YRSAStreamTest, EveryGeneratedKeyIsTakenBack) {
+    // Drawn freely: this holds for every draw.
+    for (int32 flag : {0, 1}) {
+        YRSAStream k(nullptr, true, 256);
+        k.GenerateKeys(flag);
         for (bool privateKey : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "flag " << flag << (privateKey ? ", private" : ", public"));
             YRSAStream s(nullptr, false, 256);
-            YTestMemoryStream in(KeyFile(*k, privateKey));
+            YTestMemoryStream in(KeyFile(k, privateKey));
             s.SetKey(in, privateKey);
-            EXPECT_EQ(KeyFile(*k, privateKey), KeyFile(s, privateKey));
+            EXPECT_EQ(KeyFile(k, privateKey), KeyFile(s, privateKey));
         }
     }
+}
+
+TEST_F(YRSAStreamTest, KeysOfTheRightFormAreTakenWhateverTheyWere) {
+    // A key file records neither kind nor length, so these read as keys of the
+    // right form: what SetKey cannot tell, shown with known keys drawn until
+    // they have that form.
+    ytest_keys::SeededRandom known(94);
+    YRSAStream random(nullptr, true, 256);  // e below n: odd, below n and wider than half of it
+    ASSERT_TRUE(DrawUntil(random, 1, [](const KeyWords& k) { return Compare(k.e, k.n) < 0; }));
+    YRSAStream big(nullptr, true, 512);  // n's low half has its top bit; its high half is odd and below it
+    ASSERT_TRUE(DrawUntil(big, 0, [](const KeyWords& k) {
+        const std::vector<uint32> low(k.n.begin(), k.n.begin() + 8), high(k.n.begin() + 8, k.n.end());
+        return (low.back() >> 31) == 1 && (high[0] & 1) == 1 && Compare(high, low) < 0;
+    }));
+    struct Case {
+        const char* what;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"random public key below its modulus read as private", KeyFile(random, false)},
+        {"longer private key's first half read at a shorter length", KeyFile(big, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        YRSAStream s(nullptr, false, 256);
+        YTestMemoryStream in(c.file);
+        s.SetKey(in, true);
+        EXPECT_EQ(Bytes(c.file.begin(), c.file.begin() + 64), KeyFile(s, true));
+    }
+
+    // SetKey reads 2L bytes and leaves what follows, so what follows cannot
+    // tell a longer key: one stream holds a pair's public and private key.
+    YTestMemoryStream both;
+    random.RetrieveKey(both, false);
+    random.RetrieveKey(both, true);
+    YTestMemoryStream pair(both.Bytes());
+    YRSAStream s(nullptr, true, 256);
+    s.SetKey(pair, false);
+    s.SetKey(pair, true);
+    Bytes plain(16, 0x5A), coded(32), back(16);
+    s.EncryptBlock(plain.data(), coded.data());
+    s.DecryptBlock(coded.data(), back.data());
+    EXPECT_EQ(plain, back);
 }
 
 TEST_F(YRSAStreamTest, DataFromAnotherKeyIsRefused) {

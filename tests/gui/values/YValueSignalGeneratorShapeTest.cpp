@@ -54,6 +54,7 @@ TEST(YValueSignalGeneratorShapeTest, StartsAtSineOnceTheTablesExist) {
 }
 
 TEST(YValueSignalGeneratorShapeTest, StepsAreTheSixteenShapes) {
+    YBuildSignalShapes();
     YValueSignalGeneratorShape value(YLink<double>(0.0), 0.0, 15.0);
     EXPECT_EQ(16, value.GetStepCount());
     EXPECT_TRUE(value.SetStep(11));
@@ -67,6 +68,7 @@ TEST(YValueSignalGeneratorShapeTest, StepsAreTheSixteenShapes) {
 }
 
 TEST(YValueSignalGeneratorShapeTest, PositionsUseFifteenWhateverTheRange) {
+    YBuildSignalShapes();
     YValueSignalGeneratorShape value(YLink<double>(2.0), 2.0, 4.0);
     EXPECT_EQ("Mess", Take(value.GetContentForNormalized(1.0)));
     EXPECT_EQ("Exponencial", Take(value.GetContentForNormalized(0.0)));
@@ -74,6 +76,7 @@ TEST(YValueSignalGeneratorShapeTest, PositionsUseFifteenWhateverTheRange) {
 }
 
 TEST(YValueSignalGeneratorShapeTest, TypedAndStoredAsNumbers) {
+    YBuildSignalShapes();
     YValueSignalGeneratorShape value(YLink<double>(0.0), 0.0, 15.0);
     EXPECT_TRUE(value.SetText("5.3"));
     EXPECT_EQ("70% Sine, 30% Harmonics", Str(value.GetText()));
