@@ -192,14 +192,26 @@ void GiveToInvokingUser(const std::string& path, int fd) {
     if (GetCurrentFolder(&folder) != 0) return;
     absolute = folder + "/" + absolute;
   }
+  // The home folder as its text names it, or with its links resolved (the
+  // form the installation engine names its paths in).
   const std::string home = HomeFolder();
-  if (home.size() <= 1 || absolute.size() <= home.size() + 1 || absolute.compare(0, home.size(), home) != 0 ||
-      absolute[home.size()] != '/')
-    return;
+  std::string resolved;
+  if (char* real = realpath(home.c_str(), nullptr)) {
+    resolved = real;
+    free(real);
+  }
+  const auto below = [&absolute](const std::string& folder) {
+    return folder.size() > 1 && absolute.size() > folder.size() + 1 &&
+           absolute.compare(0, folder.size(), folder) == 0 && absolute[folder.size()] == '/';
+  };
+  if (!below(home) && !below(resolved)) return;
   gid_t gid = gid_t(-1);
   if (const passwd* entry = getpwuid(uid_t(uid))) gid = entry->pw_gid;
   // The owner only: a failure leaves the item root's, as it would be anyway.
-  int ignored = fd >= 0 ? fchown(fd, uid_t(uid), gid) : lchown(absolute.c_str(), uid_t(uid), gid);
+  // A descriptor (an O_PATH one of a link too) is the item itself, whatever
+  // its name leads to meanwhile.
+  int ignored = fd >= 0 ? fchownat(fd, "", uid_t(uid), gid, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW)
+                        : lchown(absolute.c_str(), uid_t(uid), gid);
   (void)ignored;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,7 +34,9 @@ bool Holds(int fd, const std::string& content) {
 
 int FileLock::OpenOrMake(int* fd) {
   const std::string path = folder_.Join(name_);
-  int error = folder_.OpenFile(name_, fd, true);
+  // Read only: a lock file made by the other of the two who may hold it
+  // (see TryLock) is locked by either.
+  int error = folder_.OpenFile(name_, fd, false);
   if (error != ENOENT) return error == EINVAL || error == EISDIR ? EPERM : error;
   // Named only once it holds its content: a file found with it is one a
   // lock made.
@@ -67,6 +70,12 @@ int FileLock::TryLock(const std::string& anchor, const std::string& folder, cons
   Release(false);
   std::string blocked;
   if (int error = folder_.Open(anchor, folder, false, 0755, nullptr, &blocked)) return error;
+  uint32_t owner = 0;
+  if (int error = folder_.Owner(&owner)) {
+    folder_.Close();
+    return error;
+  }
+  folderOwner_ = uid_t(owner);
   name_ = name;
   content_ = content;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -76,17 +85,15 @@ int FileLock::TryLock(const std::string& anchor, const std::string& folder, cons
     if (error == EAGAIN) continue;
     if (error != 0) return error;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 022) != 0) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !Trusted(st.st_uid) || (st.st_mode & 022) != 0) {
       CloseFile(fd);
       return EPERM;
     }
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    // Held by the open file description, whatever way it was opened.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int refused = errno;
       CloseFile(fd);
-      return refused == EAGAIN || refused == EACCES ? EWOULDBLOCK : refused;
+      return refused == EWOULDBLOCK || refused == EAGAIN ? EWOULDBLOCK : refused;
     }
     // The holder before may have removed the file as it let go: the lock
     // counts only while the name still leads to the locked file.
@@ -99,6 +106,8 @@ int FileLock::TryLock(const std::string& anchor, const std::string& folder, cons
   }
   return EWOULDBLOCK;
 }
+
+bool FileLock::Trusted(uid_t owner) const { return owner == geteuid() || owner == 0 || owner == folderOwner_; }
 
 void FileLock::Release(bool remove) {
   if (fd_ < 0) return;

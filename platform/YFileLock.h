@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <sys/types.h>
 
 #include "platform/YSafeFolder.h"
 
@@ -21,8 +22,11 @@ class FileLock {
   // SafeFolder::Open does, never made), without waiting. A missing file is
   // made (0644) holding exactly content before it has its name. 0: held;
   // EWOULDBLOCK: another holder has it; ELOOP: a link on the way or at
-  // name; EPERM: name is no regular file of this user's that only the user
-  // may write to; other errno values as they come.
+  // name; EPERM: name is no regular file that only its owner may write to
+  // and that belongs to this user, the administrator or the folder's
+  // owner; other errno values as they come. A file of any of those is a
+  // lock file: a holder of one killed leaves nothing that keeps the other
+  // off, and the other is refused with EWOULDBLOCK while it holds.
   int TryLock(const std::string& anchor, const std::string& folder, const std::string& name,
               const std::string& content);
   // Lets go of the lock. With remove, the file goes first while it is still
@@ -34,10 +38,13 @@ class FileLock {
  private:
   // The file at name_ opened, or made with content_; the errno.
   int OpenOrMake(int* fd);
+  // A lock file may belong to owner.
+  bool Trusted(uid_t owner) const;
 
   SafeFolder folder_;
   std::string name_;
   std::string content_;
+  uid_t folderOwner_ = 0;
   int fd_ = -1;
 };
 

@@ -9,9 +9,21 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "platform/YElevation.h"
+
 namespace YPlatform {
 
 namespace {
+
+// An item just made in dirfd, given to the user an administrator's run
+// works for (see GiveToInvokingUser); opened without following a link, so
+// that only the item made is given.
+void GiveMade(int dirfd, const std::string& name, const std::string& path) {
+  const int fd = openat(dirfd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  GiveToInvokingUser(path, fd);
+  close(fd);
+}
 
 bool BadName(const std::string& name) {
   return name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
@@ -167,6 +179,7 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
     const bool parentMade = madeAbove;
     madeAbove = false;
     int next = -1;
+    bool madeHere = false;
     int error = CheckFileFault(current, FileOp::Open);
     if (error == 0) error = OpenBelow(fd, name, &next);
     if (error == ENOENT && create) {
@@ -179,7 +192,7 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
                                                        : OnlyOwnerWrites(fd) &&
                                                              naming->own(current.substr(0, cut == 0 ? 1 : cut)));
         error = MakeNamed(fd, name, current, mode, *naming, direct);
-        madeAbove = error == 0;
+        madeAbove = madeHere = error == 0;
         if (error == 0 && made) made->push_back(current);
         if (error == 0) error = OpenBelow(fd, name, &next);
       } else if (error == 0 && mkdirat(fd, name.c_str(), 0700) != 0) {
@@ -187,6 +200,7 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
       } else if (error == 0) {
         // The mode the caller asked for, whatever the umask says.
         if (fchmodat(fd, name.c_str(), mode & 07777, 0) != 0) error = errno;
+        madeHere = true;
         if (made) made->push_back(current);
         if (error == 0) error = OpenBelow(fd, name, &next);
       }
@@ -199,6 +213,7 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
       if (blocked) *blocked = current;
       return error;
     }
+    if (madeHere) GiveToInvokingUser(current, next);
     fd = next;
   }
   fd_ = fd;
@@ -232,6 +247,7 @@ int SafeFolder::CreateFile(const std::string& name, uint16_t mode, int* fd, uint
     close(opened);
     return error;
   }
+  GiveToInvokingUser(Join(name), opened);
   *fd = opened;
   return 0;
 }
@@ -247,6 +263,7 @@ int SafeFolder::CreateUnnamed(const std::string& name, uint16_t mode, int* fd, u
     close(opened);
     return error;
   }
+  GiveToInvokingUser(Join(name), opened);
   *fd = opened;
   return 0;
 }
@@ -299,7 +316,9 @@ int SafeFolder::MakeFolder(const std::string& name, uint16_t mode) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
   if (int error = FaultAt(name, FileOp::CreateFolder)) return error;
   if (mkdirat(fd_, name.c_str(), 0700) != 0) return errno;
-  return fchmodat(fd_, name.c_str(), mode & 07777, 0) == 0 ? 0 : errno;
+  if (fchmodat(fd_, name.c_str(), mode & 07777, 0) != 0) return errno;
+  GiveMade(fd_, name, Join(name));
+  return 0;
 }
 
 int SafeFolder::RemoveFolder(const std::string& name) const {
@@ -311,7 +330,9 @@ int SafeFolder::RemoveFolder(const std::string& name) const {
 int SafeFolder::MakeLink(const std::string& target, const std::string& name) const {
   if (fd_ < 0 || BadName(name) || target.find('\0') != std::string::npos) return EINVAL;
   if (int error = FaultAt(name, FileOp::Link)) return error;
-  return symlinkat(target.c_str(), fd_, name.c_str()) == 0 ? 0 : errno;
+  if (symlinkat(target.c_str(), fd_, name.c_str()) != 0) return errno;
+  GiveMade(fd_, name, Join(name));
+  return 0;
 }
 
 int SafeFolder::HardLink(const std::string& from, const std::string& to) const {
@@ -367,6 +388,14 @@ int SafeFolder::Device(uint64_t* device) const {
   struct stat st;
   if (fstat(fd_, &st) != 0) return errno;
   *device = (uint64_t)st.st_dev;
+  return 0;
+}
+
+int SafeFolder::Owner(uint32_t* uid) const {
+  if (fd_ < 0) return EINVAL;
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return errno;
+  *uid = (uint32_t)st.st_uid;
   return 0;
 }
 

@@ -112,6 +112,8 @@ class SafeFolder {
   int SyncFileSystem() const;
   // The folder's device number, to sync each file system once.
   int Device(uint64_t* device) const;
+  // The user the folder belongs to.
+  int Owner(uint32_t* uid) const;
   // The entry itself (never what a link points to): what tells one file
   // from another that later takes its name.
   int Identity(const std::string& name, FileIdentity* identity) const;

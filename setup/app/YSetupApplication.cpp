@@ -60,12 +60,17 @@ YString TextOf(const std::string& utf8) {
     return text;
 }
 
+// Whether an input script drives the windows.
+bool ScriptPlays() {
+    const char* script = std::getenv("YLIB_WS_SCRIPT");
+    return script != nullptr && *script != 0;
+}
+
 // Whether someone sees or drives the windows: a display form, or the
 // headless form playing an input script. A headless run without a script
 // shows its boxes on the console, where its user is.
 bool WindowsAreSeen() {
-    const char* script = std::getenv("YLIB_WS_SCRIPT");
-    if (script != nullptr && *script != 0) return true;
+    if (ScriptPlays()) return true;
     const char* form = std::getenv("YLIB_WS");
     return form != nullptr && *form != 0 && strcasecmp(form, "headless") != 0;
 }
@@ -276,8 +281,14 @@ int32 YSetupApplication::RunModes() {
         // An installed copy's road, from what a killed run left to its mode's
         // end, is the only run on its product: another one refuses it.
         std::unique_ptr<YInstallLock> hold;
-        if (YFile::Exists(state)) hold.reset(new YInstallLock(folder));
-        const YInstallRun::Recovered recovered = YInstallRun::Recover(folder);
+        YInstallRun::Recovered recovered = YInstallRun::kNothing;
+        const bool installed = YFile::Exists(state);
+        try {
+            if (installed) hold.reset(new YInstallLock(folder));
+            recovered = YInstallRun::Recover(folder);
+        } catch (const YInstallLockRefused& e) {
+            return RefusedAtStart(e, installed ? YString() : folder);
+        }
         if (recovered != YInstallRun::kNothing && !YFile::Exists(YFile::JoinPath(Path(), kBundledDefinition)) &&
             !YFile::Exists(YFile::JoinPath(folder, "setup.state"))) {
             // The installed copy ended an uninstallation, or undid an
@@ -337,6 +348,27 @@ int32 YSetupApplication::RunModes() {
         CloseWindows();
         return e.Status();
     }
+}
+
+int32 YSetupApplication::RefusedAtStart(const YInstallLockRefused& refusal, const YString& installerFolder) {
+    YString text = refusal.Message();
+    // Without an installed copy here, the start's lock guards the folder
+    // that holds the installer, where a run cut short is finished.
+    if (installerFolder.Length() > 0 && !refusal.Busy())
+        text = YString::Concat(YFormat::Create(YTranslate("No run of the installer can keep a second run off "
+                                                          "\"{0}\", the folder that holds this installer, "
+                                                          "where it finishes a run that was cut short"))
+                                   .Arg(installerFolder)
+                                   .GetResult(),
+                               refusal.Reason());
+    // A script plays no answer to a box before the first window: the run
+    // says why on its error line and ends at once.
+    if (ScriptPlays())
+        YSetupPrintError(text);
+    else
+        Feedback().ShowError(text, YSetupFeedback::kNoParent);
+    CloseWindows();
+    return kSetupFailed;
 }
 
 int32 YSetupApplication::RunMode(YSetupMode mode) {

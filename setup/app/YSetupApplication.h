@@ -39,6 +39,8 @@ bool YNobodySeesWindows(YSetupFeedback& feedback);
 // or run modally.
 void YRequireWindows(YSetupFeedback& feedback);
 
+class YInstallLockRefused;
+
 // The installer's module object. It keeps the setup definition open for the
 // whole run, because the files it installs are entries of the same file.
 class YSetupApplication : public YWindowsModule {
@@ -181,6 +183,10 @@ private:
     void CloseWindows();
     // The same after a failure: a further failure of its own is dropped.
     void CloseWindowsQuietly();
+    // The start refused by the lock of its folder's product (or, with
+    // installerFolder, of the folder holding the installer): the message,
+    // and the failure status at once.
+    int32 RefusedAtStart(const YInstallLockRefused& refusal, const YString& installerFolder);
 
     YFileStream definitionFile_;
     YStream* definitionStream_ = nullptr;

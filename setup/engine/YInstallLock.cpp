@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -25,10 +24,6 @@ using namespace YRun;
 namespace {
 
 const char kLockName[] = ".ysetup-lock-";
-// Where the administrator's locks lie: a folder only the administrator may
-// write to (never the folder of lock files open to everybody, where anyone
-// could make a lock's name first).
-const char kAdminLocks[] = "/run";
 // What a lock file holds: a file found holding exactly this is one a lock
 // made, to be removed.
 const char kLockText[] = "This file keeps a second run of the installer off the product while one works on it.\n";
@@ -47,56 +42,75 @@ std::string Digest(const std::string& text) {
 }
 
 // Why a folder cannot hold a lock.
-enum class Unfit { None, Missing, NoFolder, OthersWrite, NoWrite, Owner };
+enum class Unfit { None, Missing, NoFolder, OthersWrite, OthersEnter, NoWrite, Owner };
 
-// A folder (never a link) that the process may write into and nobody else
-// may: a lock file there cannot be taken over by another person. With own,
-// it also belongs to the process's user or the administrator, so that its
-// owner cannot make a lock's name first either; with only, it is the
-// user's and nobody else may even look into it (a per-user runtime folder).
-Unfit Check(const std::string& path, bool own, bool only = false) {
+const char* WhyText(Unfit unfit) {
+    switch (unfit) {
+    case Unfit::Missing: return "it is not there";
+    case Unfit::NoFolder: return "it is no folder";
+    case Unfit::NoWrite: return "this run may not write to it";
+    case Unfit::Owner: return "it belongs to another user";
+    case Unfit::OthersEnter: return "others may look into it";
+    default: return "others may write to it";
+    }
+}
+
+// A folder (never a link) that nobody may write to but its owner, who is
+// owner when given (>= 0); with only, nobody else may even look into it.
+Unfit Check(const std::string& path, int64_t owner = -1, bool only = false) {
     struct stat info;
     if (lstat(path.c_str(), &info) != 0) return Unfit::Missing;
     if (!S_ISDIR(info.st_mode)) return Unfit::NoFolder;
-    if ((info.st_mode & (only ? 0077 : 0022)) != 0) return Unfit::OthersWrite;
-    if (faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return Unfit::NoWrite;
-    if ((own || only) && info.st_uid != geteuid() && (only || info.st_uid != 0)) return Unfit::Owner;
+    if (owner >= 0 && int64_t(info.st_uid) != owner) return Unfit::Owner;
+    if ((info.st_mode & 0022) != 0) return Unfit::OthersWrite;
+    if (only && (info.st_mode & 0077) != 0) return Unfit::OthersEnter;
     return Unfit::None;
 }
 
-// A place the lock may lie in, and why the first one looked at did not fit.
+// Where the lock may lie, and the folders looked at before that did not fit.
 struct Place {
     std::string folder;
-    std::string first;
-    Unfit why = Unfit::None;
-    bool admin = false;
-    void Tried(const std::string& at, Unfit unfit) {
-        if (first.empty()) {
-            first = at;
-            why = unfit;
-        }
+    std::vector<std::pair<std::string, Unfit>> tried;
+    Unfit Tried(const std::string& at, Unfit unfit) {
+        if (unfit != Unfit::None) tried.emplace_back(at, unfit);
+        return unfit;
     }
 };
 
-// The per-user runtime folder, when the environment names an absolute one.
-std::string RuntimeFolder() {
-    const char* text = getenv("XDG_RUNTIME_DIR");
-    if (text == nullptr || text[0] != '/') return "";
-    try {
-        return Identity(std::string(text));
-    } catch (const YException&) {
-        return "";
+// The system's "/run" below the root folder (in its one form).
+std::string SystemRun(const std::string& root) { return root == "/" ? "/run" : root + "/run"; }
+
+// The system's runtime folder of user: the system's "/run" below the root
+// folder for the administrator, "/run/user/<uid>" for a person, made by
+// the system for them alone (0700) below folders only the administrator
+// may write to. Empty with why set where it does not fit.
+std::string RuntimeFolder(const std::string& root, uid_t user, Place& place) {
+    const std::string run = SystemRun(root);
+    if (user == 0) return place.Tried(run, Check(run, 0)) == Unfit::None ? run : std::string();
+    const std::string users = run + "/user";
+    const std::string own = users + "/" + std::to_string(user);
+    for (const std::string& above : {run, users}) {
+        const Unfit unfit = Check(above, 0);
+        // Missing above it: the runtime folder itself is missing.
+        if (unfit != Unfit::None) {
+            place.Tried(unfit == Unfit::Missing ? own : above, unfit);
+            return std::string();
+        }
     }
+    return place.Tried(own, Check(own, user, true)) == Unfit::None ? own : std::string();
 }
 
-// Where the lock of the product whose identity is main lies. Every text
-// here is in its one form (links resolved), so that every name of the
-// product finds the same file:
-// - below the root or home folder: that folder, which no run on the
-//   product makes or removes;
-// - else, for the administrator, the system's "/run" below the root folder,
-//   else the root folder, else the home folder; for a person, the home
-//   folder, else the per-user runtime folder when it is the person's alone.
+// Where the lock of the product whose identity is main lies: a function of
+// main and the system's own folders alone, so that every run on the product
+// (the administrator's and a person's, under any environment) finds the
+// same file. Every text here is in its one form (links resolved):
+// - below the root or home folder: that folder while nobody but its owner
+//   may write to it (no run on the product makes or removes it);
+// - else the system's runtime folder of that folder's owner, which only the
+//   owner and the administrator may write to;
+// - outside both (or below one that is not there yet): the system's
+//   "/run", else the root folder, else the home folder, each while nobody
+//   but its owner may write to it.
 // Empty where none fits: no run may then change the product.
 Place LockFolder(const std::string& main) {
     const std::string root = Identity(YPlatform::RootFolder());
@@ -105,59 +119,56 @@ Place LockFolder(const std::string& main) {
     std::string holder = "/";
     for (const std::string& candidate : {root, home})
         if (candidate.size() > holder.size() && Holds(candidate, main)) holder = candidate;
-    if (holder != "/") {
-        const Unfit unfit = Check(holder, false);
-        if (unfit == Unfit::None) {
+    // A holder that is not there yet (a run makes it) has no owner: the
+    // lock lies where it would for a product outside both.
+    if (holder != "/" && place.Tried(holder, Check(holder)) != Unfit::Missing) {
+        if (place.tried.empty()) {
             place.folder = holder;
-            return place;
+        } else {
+            struct stat info;
+            if (lstat(holder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+                place.folder = RuntimeFolder(root, info.st_uid, place);
         }
-        place.Tried(holder, unfit);
+        return place;
     }
-    const bool admin = YPlatform::RunsAsRoot();
-    place.admin = admin;
-    const std::vector<std::string> own =
-        admin ? std::vector<std::string>{Identity(YPlatform::ResolveSystemPath(kAdminLocks)), root, home}
-              : std::vector<std::string>{home};
-    for (const std::string& folder : own) {
-        if (folder == "/") continue;
-        const Unfit unfit = Check(folder, true);
-        if (unfit == Unfit::None) {
+    for (const std::string& folder : {SystemRun(root), root, home}) {
+        if (folder == "/" || folder == holder) continue;
+        // The system's "/run" only as the administrator's.
+        if (place.Tried(folder, Check(folder, folder == root || folder == home ? -1 : 0)) == Unfit::None) {
             place.folder = folder;
             return place;
         }
-        place.Tried(folder, unfit);
-    }
-    const std::string runtime = admin ? std::string() : RuntimeFolder();
-    if (!runtime.empty() && runtime != "/") {
-        const Unfit unfit = Check(runtime, true, true);
-        if (unfit == Unfit::None) place.folder = runtime;
     }
     return place;
 }
 
 [[noreturn]] void FailUnfit(const std::string& main, const Place& place) {
-    const char* why = "others may write to it";
-    switch (place.why) {
-    case Unfit::Missing: why = "it is not there"; break;
-    case Unfit::NoFolder: why = "it is no folder"; break;
-    case Unfit::NoWrite: why = "this run may not write to it"; break;
-    case Unfit::Owner: why = "it belongs to another user"; break;
-    default: break;
-    }
-    const YString folder = YFileSupport::FromSystem(place.first.empty() ? std::string("/") : place.first);
-    // A person may name a runtime folder of their own instead.
-    const YString instead =
-        place.admin ? YString() : YTranslate(" Or set XDG_RUNTIME_DIR to a folder that only you may use.");
-    throw YException("",
-                     YFormat::Create(YTranslate("No run of the installer can keep a second run off \"{0}\": its lock "
-                                                "would lie in \"{1}\", but {2}. Make \"{1}\" a folder that only "
-                                                "its owner may write to, then start again."))
-                         .Arg(YFileSupport::FromSystem(main))
+    const std::string first = place.tried.empty() ? std::string("/") : place.tried.front().first;
+    const Unfit why = place.tried.empty() ? Unfit::Missing : place.tried.front().second;
+    const YString folder = YFileSupport::FromSystem(first);
+    YString reason = YFormat::Create(YTranslate(": its lock would lie in \"{0}\", but {1}."))
                          .Arg(folder)
-                         .Arg(YTranslate(why))
-                         .GetResult() +
-                         instead,
-                     YException::kGeneral);
+                         .Arg(YTranslate(WhyText(why)))
+                         .GetResult();
+    // The other places looked at, each with why it did not fit.
+    for (size_t i = 1; i < place.tried.size(); ++i)
+        reason = YString::Concat(reason, YFormat::Create(YTranslate(" It could not lie in \"{0}\" either: {1}."))
+                                             .Arg(YFileSupport::FromSystem(place.tried[i].first))
+                                             .Arg(YTranslate(WhyText(place.tried[i].second)))
+                                             .GetResult());
+    reason = YString::Concat(
+        reason,
+        why == Unfit::NoWrite
+            ? YTranslate(" Start the installer as the folder's owner or with administrator rights.")
+            : YFormat::Create(YTranslate(" Make \"{0}\" a folder that only its owner may write to, then start again."))
+                  .Arg(folder)
+                  .GetResult());
+    const YString text =
+        YString::Concat(YFormat::Create(YTranslate("No run of the installer can keep a second run off \"{0}\""))
+                            .Arg(YFileSupport::FromSystem(main))
+                            .GetResult(),
+                        reason);
+    throw YInstallLockRefused(text, false, reason);
 }
 
 // The locks this process holds, by file, with how many holds each has.
@@ -184,9 +195,13 @@ std::string YInstallLock::PathOf(const YString& mainFolder) {
 
 YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
     const std::string main = Identity(mainFolder);
-    const Place place = LockFolder(main);
+    Place place = LockFolder(main);
     if (place.folder.empty()) FailUnfit(main, place);
-    const std::string& folder = place.folder;
+    const std::string folder = place.folder;
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        place.tried.insert(place.tried.begin(), {folder, Unfit::NoWrite});
+        FailUnfit(main, place);
+    }
     // Never "/": no place the lock lies in is.
     const std::string name = kLockName + Digest(main);
     const std::string path = folder + "/" + name;
@@ -199,9 +214,12 @@ YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
             HeldLocks().erase(path);
             if (error == EWOULDBLOCK && !refuse) return;
             if (error == EWOULDBLOCK)
-                Fail("Another run of the installer is working on \"{0}\" now. Wait until it has ended, then start "
-                     "again.",
-                     main);
+                throw YInstallLockRefused(
+                    YFormat::Create(YTranslate("Another run of the installer is working on \"{0}\" now. Wait until "
+                                               "it has ended, then start again."))
+                        .Arg(YFileSupport::FromSystem(main))
+                        .GetResult(),
+                    true, YString());
             if (error == ELOOP) FailLink(path);
             Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
                  path, YException::kCannotCreate);

@@ -2,7 +2,27 @@
 
 #include <string>
 
+#include "core/YException.h"
 #include "core/YString.h"
+
+// A run the product's lock refused: another run holds it, or no folder can
+// hold it. Nothing was read or changed.
+class YInstallLockRefused : public YException {
+public:
+    // subject names what the lock guards ("... keep a second run off
+    // {subject}"); reason follows it.
+    YInstallLockRefused(const YString& message, bool busy, const YString& reason)
+        : YException("", message, kGeneral), busy_(busy), reason_(reason) {}
+    // Another run holds the lock (else no folder can hold it).
+    bool Busy() const { return busy_; }
+    // Where no folder can hold the lock: what follows the folder in the
+    // message (": its lock would lie in ...").
+    const YString& Reason() const { return reason_; }
+
+private:
+    bool busy_;
+    YString reason_;
+};
 
 // One run at a time on a product: an installation, an update, an
 // uninstallation or the recovery of a killed run holds the lock of the
@@ -14,15 +34,21 @@
 // one product: the file's place and name come from the folder's identity
 // (YRun::Identity), and the root and home folders are taken in that form.
 // The file lies in a folder that exists before a run and after it, that no
-// run on the product makes or removes, and that nobody else may write to:
-// the root or home folder holding the main folder; otherwise, for the
-// administrator, the system's "/run", else the root folder, else the home
-// folder; for a person, the home folder, else the per-user runtime folder
-// (XDG_RUNTIME_DIR) when it is theirs alone. It is named ".ysetup-lock-"
-// and the identity's digest, made 0644 holding a line of its own, and
-// removed as the last holder lets go while it is still that file; anything
-// else found under its name (a link, a folder, a FIFO, another person's
-// file, one others may write to) is refused, never followed or removed.
+// run on the product makes or removes, and that nobody else may write to;
+// its place follows from the main folder and the system's folders alone,
+// never from who runs or their environment, so the administrator's runs
+// and a person's on one product always exclude each other: the root or
+// home folder holding the main folder while only its owner may write there;
+// else the system's runtime folder of that folder's owner (the system's
+// "/run" below the root folder for the administrator, "/run/user/<uid>",
+// 0700, for a person); outside both, the system's "/run", else the root
+// folder, else the home folder. It is named ".ysetup-lock-" and the
+// identity's digest, made 0644 holding a line of its own, and removed as
+// the last holder lets go while it is still that file. A file there of the
+// administrator's or of the folder's owner is a lock file whoever of them
+// runs; anything else found under its name (a link, a folder, a FIFO,
+// another user's file, one others may write to) is refused, never followed
+// or removed.
 // Where no folder fits, no run may change the product: the lock is refused
 // with a message that names the folder and what to do.
 //
@@ -31,10 +57,10 @@
 // process and a run it starts, exclude each other.
 class YInstallLock {
 public:
-    // Holds the lock of the product in mainFolder; throws where no folder
-    // fits. When another process holds it, throws "Another run of the
-    // installer is working on "{0}" now. ..." with refuse, else Held() is
-    // false.
+    // Holds the lock of the product in mainFolder; throws
+    // YInstallLockRefused where no folder fits. When another process holds
+    // it, throws one saying "Another run of the installer is working on
+    // "{0}" now. ..." with refuse, else Held() is false.
     explicit YInstallLock(const YString& mainFolder, bool refuse = true);
     ~YInstallLock();
     YInstallLock(const YInstallLock&) = delete;

@@ -89,4 +89,35 @@ TEST(FileLockTest, AnythingElseUnderTheNameStays) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+// In a folder of a person's, a lock file the person's killed run left (the
+// person's own, with the lock's text) is a lock file for the administrator
+// too: taken, and removed as it lets go. A file of any other user's stays
+// refused and untouched.
+TEST(FileLockTest, TheFolderOwnersLockFileIsALockFileForTheAdministrator) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to make another user's files";
+  const uid_t person = 65534, other = 65533;
+  const std::string folder = P("persons");
+  ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+  ASSERT_EQ(0, chown(folder.c_str(), person, person));
+  const struct {
+    uid_t owner;
+    int result;
+  } cases[] = {{person, 0}, {other, EPERM}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.owner);
+    const std::string file = folder + "/l";
+    ytest::WriteFile(file, kText);
+    ASSERT_EQ(0, chown(file.c_str(), c.owner, c.owner));
+    FileLock lock;
+    EXPECT_EQ(c.result, lock.TryLock(folder, folder, "l", kText));
+    lock.Release(true);
+    struct stat st;
+    EXPECT_EQ(c.result == 0, lstat(file.c_str(), &st) != 0);
+    if (c.result != 0) {
+      EXPECT_EQ(c.owner, st.st_uid);
+    }
+    unlink(file.c_str());
+  }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -602,9 +603,11 @@ TEST(YSetupRunTest, NothingAnotherUserMakesAtTheOldLockNameKeepsTheCopyOff) {
 }
 
 // A person's installed copy in their home, which their group may write to,
-// with no runtime folder of theirs: no folder can hold the product's lock,
-// so the update and the uninstallation end with status 5 and say why, and
-// change nothing. A runtime folder of the person's alone lets them run.
+// with no runtime folder of the system's for the home's owner: no folder
+// can hold the product's lock, so the update and the uninstallation end
+// with status 5 and say where the lock would lie and why not, and change
+// nothing; a runtime folder the environment names changes nothing either.
+// The system's runtime folder lets them run.
 TEST(YSetupRunTest, APersonsRunWithoutAPlaceForTheLockChangesNothing) {
     // Every name below the test's folder but the records of the bundle's
     // starts and answers, and the style repository's folders that every
@@ -621,10 +624,14 @@ TEST(YSetupRunTest, APersonsRunWithoutAPlaceForTheLockChangesNothing) {
         return found;
     };
     const std::string runtime = ytest::TempDir() + "/runtime";
+    // The administrator's runtime folder: a home of theirs finds it there.
+    const std::string system = ytest::RootDir() + "/run";
     const char* const was = getenv("XDG_RUNTIME_DIR");
     const std::string kept = was != nullptr ? was : "";
     setenv("YLIB_TEST_PERSON", "1", 1);
     ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0775));
+    fs::create_directories(runtime);
+    ASSERT_EQ(0, chmod(runtime.c_str(), 0700));
     int index = 0;
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"root", "update"}, std::vector<std::string>{"root", "uninstall"}}) {
@@ -632,30 +639,81 @@ TEST(YSetupRunTest, APersonsRunWithoutAPlaceForTheLockChangesNothing) {
         Bundle bundle("home/person" + std::to_string(index++), "Setup.app");
         bundle.Define("");
         bundle.Install();
-        unsetenv("XDG_RUNTIME_DIR");
-        const std::vector<std::string> before = names();
-        const Outcome refused = bundle.Run(arguments, "direct", "no\n");
-        EXPECT_EQ(refused.status, 5) << refused.output;
-        EXPECT_NE(std::string::npos,
-                  refused.output.find("Error: No run of the installer can keep a second run off \"" + bundle.Folder() +
-                                      "\": its lock would lie in \"" + ytest::HomeDir() +
-                                      "\", but others may write to it."))
-            << refused.output;
-        EXPECT_NE(std::string::npos, refused.output.find("XDG_RUNTIME_DIR")) << refused.output;
-        EXPECT_EQ("<setup name=\"Product\"/>", ytest::ReadFile(bundle.Folder() + "/setup.state"));
-        EXPECT_EQ(before, names());
-        fs::create_directories(runtime);
-        ASSERT_EQ(0, chmod(runtime.c_str(), 0700));
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        const Outcome ran = bundle.Run(arguments, "direct", "no\n");
-        EXPECT_EQ(std::string::npos, ran.output.find("No run of the installer")) << ran.output;
-        EXPECT_TRUE(fs::is_empty(runtime));
-        fs::remove_all(runtime);
+        for (const bool named : {false, true}) {
+            SCOPED_TRACE(named ? "a runtime folder named" : "none named");
+            if (named) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            else unsetenv("XDG_RUNTIME_DIR");
+            const std::vector<std::string> before = names();
+            const Outcome refused = bundle.Run(arguments, "direct", "no\n");
+            EXPECT_EQ(refused.status, 5) << refused.output;
+            EXPECT_NE(std::string::npos,
+                      refused.output.find("Error: No run of the installer can keep a second run off \"" +
+                                          bundle.Folder() + "\": its lock would lie in \"" + ytest::HomeDir() +
+                                          "\", but others may write to it. It could not lie in \"" + system +
+                                          "\" either: it is not there."))
+                << refused.output;
+            EXPECT_EQ("<setup name=\"Product\"/>", ytest::ReadFile(bundle.Folder() + "/setup.state"));
+            EXPECT_EQ(before, names());
+        }
+        if (geteuid() == 0) {
+            fs::create_directories(system);
+            const Outcome ran = bundle.Run(arguments, "direct", "no\n");
+            EXPECT_EQ(std::string::npos, ran.output.find("No run of the installer")) << ran.output;
+            EXPECT_TRUE(fs::is_empty(system));
+            fs::remove_all(system);
+        }
     }
+    fs::remove_all(runtime);
     ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0755));
     unsetenv("YLIB_TEST_PERSON");
     if (was != nullptr) setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
     else unsetenv("XDG_RUNTIME_DIR");
+}
+
+// setup.bin refused at its start by the lock, under an input script that
+// waits for the wizard: the run says why on its error line and ends with
+// status 5 at once, before the script waits for a window that will not
+// come. The message names the product's folder where the start guards an
+// installed copy, and the folder that holds the installer otherwise.
+TEST(YSetupRunTest, TheStartRefusedByTheLockEndsAtOnceUnderAScript) {
+    const std::string script = YSAMPLE_DEFINITION_DIR "/../install.ysc";
+    const std::string noPlace = ": its lock would lie in \"" + ytest::HomeDir() +
+                                "\", but others may write to it. It could not lie in \"" + ytest::RootDir() +
+                                "/run\" either: it is not there. Make \"" + ytest::HomeDir() +
+                                "\" a folder that only its owner may write to, then start again.";
+    ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0775));
+    const struct {
+        const char* name;
+        std::string folder;
+        bool installed, held;
+        std::string message;  // after "Error: " and the folder
+    } cases[] = {
+        {"the installer, no place for the lock", "home/installer", false, false,
+         "No run of the installer can keep a second run off \"FOLDER\", the folder that holds this installer, "
+         "where it finishes a run that was cut short" + noPlace},
+        {"the installed copy, no place for the lock", "home/copy", true, false,
+         "No run of the installer can keep a second run off \"FOLDER\"" + noPlace},
+        {"the installed copy, another run working", "held", true, true,
+         "Another run of the installer is working on \"FOLDER\" now. Wait until it has ended, then start again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bundle bundle(c.folder, "Setup.app");
+        bundle.Define("");
+        if (c.installed) bundle.Install();
+        std::string message = c.message;
+        message.replace(message.find("FOLDER"), 6, bundle.Folder());
+        Outcome outcome;
+        {
+            std::unique_ptr<YInstallLock> other;
+            if (c.held) other.reset(new YInstallLock(ytest::Text(bundle.Folder())));
+            outcome = bundle.Run({"root"}, "direct", "", {"YLIB_WS_SCRIPT=" + script});
+        }
+        EXPECT_EQ(5, outcome.status) << outcome.output;
+        EXPECT_NE(std::string::npos, outcome.output.find("Error: " + message + "\n")) << outcome.output;
+        EXPECT_EQ(std::string::npos, outcome.output.find("script line")) << outcome.output;
+    }
+    ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0755));
 }
 
 // The administrator flag that the modes hand to the engine, seen by a

@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -48,9 +50,10 @@ Snapshot Fresh() {
 // Runs the installation; its error text. progress, when given, sees it.
 // Each process builds its own definition and bundle to install from: runs
 // started together write nothing the other reads.
-std::string InstallAt(const std::string& main, YInstallProgress* progress = nullptr) {
+std::string InstallAt(const std::string& main, YInstallProgress* progress = nullptr,
+                      const std::string& product = kProduct) {
     const std::string own = "run-" + std::to_string(getpid());
-    const std::unique_ptr<YLargeResourceLibrary> library = BuildLibrary(kProduct, 0, own + ".dat");
+    const std::unique_ptr<YLargeResourceLibrary> library = BuildLibrary(product, 0, own + ".dat");
     ytest::WriteFile(T(own + "/Contents/MacOS/setup.bin"), "installer");
     ytest::WriteFile(T(own + "/Contents/Resources/strings.xml"), "<strings/>");
     YInstallThread thread;
@@ -135,18 +138,25 @@ public:
 
 using RunBody = std::function<std::string(YInstallProgress*)>;
 
+// When a paused run stops: at the first report where it holds.
+using PauseWhen = std::function<bool()>;
+
 // Stops the run it watches at its first bar, which comes once the run
-// began, until the process that started it lets it go on.
+// began (or, with when, at its first report where when holds), until the
+// process that started it lets it go on.
 class PausingProgress : public YInstallProgress {
 public:
-    PausingProgress(int ready, int go) : ready_(ready), go_(go) {}
-    void SetStatusText(const YString&) override {}
-    void SetItemText(const YString&) override {}
+    PausingProgress(int ready, int go, PauseWhen when = nullptr) : ready_(ready), go_(go), when_(std::move(when)) {}
+    void SetStatusText(const YString&) override { PauseWhenDue(false); }
+    void SetItemText(const YString&) override { PauseWhenDue(false); }
     void SetInfoText(const YString&, bool) override {}
-    void SetFileBar(int64, int64, int64) override { Pause(); }
-    void SetTotalBar(int64, int64, int64) override { Pause(); }
+    void SetFileBar(int64, int64, int64) override { PauseWhenDue(true); }
+    void SetTotalBar(int64, int64, int64) override { PauseWhenDue(true); }
 
 private:
+    void PauseWhenDue(bool bar) {
+        if (when_ ? when_() : bar) Pause();
+    }
     void Pause() {
         if (paused_) return;
         paused_ = true;
@@ -154,19 +164,20 @@ private:
         if (write(ready_, &byte, 1) != 1 || read(go_, &byte, 1) != 1) _exit(3);
     }
     int ready_, go_;
+    PauseWhen when_;
     bool paused_ = false;
 };
 
 // A run in a child process that stops in the middle, holding what it holds.
 class PausedRun {
 public:
-    explicit PausedRun(const RunBody& run) {
+    explicit PausedRun(const RunBody& run, const PauseWhen& when = nullptr) {
         if (pipe(ready_) != 0 || pipe(go_) != 0) ADD_FAILURE() << "pipe";
         child_ = fork();
         if (child_ == 0) {
             close(ready_[0]);
             close(go_[1]);
-            PausingProgress progress(ready_[1], go_[0]);
+            PausingProgress progress(ready_[1], go_[0], when);
             EndChild([&] { return run(&progress); });
         }
         close(ready_[1]);
@@ -383,10 +394,9 @@ TEST(YInstallLockTest, AnythingElseUnderTheLocksNameIsNeitherFollowedNorRemoved)
 }
 
 // Every run on a product finds the same file, before the folders on the way
-// to it exist and after: in the root or home folder above it; elsewhere,
-// for the administrator, in the system's "/run" when only the administrator
-// may write there, else in the root folder; for a person, in the home
-// folder.
+// to it exist and after: in the root or home folder above it; elsewhere, in
+// the system's "/run" when only the administrator may write there, else in
+// the root folder, whoever runs.
 TEST(YInstallLockTest, EveryRunFindsTheProductsLockInTheSamePlace) {
     Fresh();
     const std::string home = ytest::HomeDir() + "/Applications/Tools/Product";
@@ -417,26 +427,32 @@ TEST(YInstallLockTest, EveryRunFindsTheProductsLockInTheSamePlace) {
         ASSERT_EQ(0, chmod(run.c_str(), place.mode));
         EXPECT_EQ(0u, YInstallLock::PathOf(Text(outside)).find(place.folder + "/.ysetup-lock-")) << place.mode;
     }
+    // A person's runs find the same file as the administrator's.
+    const std::string admins = YInstallLock::PathOf(Text(outside));
     admin.Set(0);
-    EXPECT_EQ(0u, YInstallLock::PathOf(Text(outside)).find(ytest::HomeDir() + "/.ysetup-lock-"));
+    EXPECT_EQ(admins, YInstallLock::PathOf(Text(outside)));
     EXPECT_EQ("", Uninstall());
 }
 
 // A root folder that others may write to holds no lock: the lock lies in
-// another of the process's own places, never outside the root and home
-// folders, nor in a folder that the run makes (which would stay behind
-// when the product goes), and every run finds it there.
+// the system's runtime folder of the root folder's owner ("/run" below it,
+// for the administrator), never outside the root and home folders, nor in
+// a folder that the run makes (which would stay behind when the product
+// goes), and every run finds it there; without it, no run goes on.
 TEST(YInstallLockTest, ALockNeverLiesInAFolderTheRunMakes) {
     const std::string run = ytest::RootDir() + "/run";
+    struct stat rootInfo;
+    ASSERT_EQ(0, lstat(ytest::RootDir().c_str(), &rootInfo));
+    if (rootInfo.st_uid != 0) GTEST_SKIP() << "needs a root folder of the administrator's";
     const struct {
         const char* name;
         int admin;
         bool systemRun;
-        std::string folder;
     } cases[] = {
-        {"the administrator, the system's /run there", 1, true, run},
-        {"the administrator, no /run", 1, false, ytest::HomeDir()},
-        {"a person", 0, true, ytest::HomeDir()},
+        {"the administrator, the system's /run there", 1, true},
+        {"a person, the system's /run there", 0, true},
+        {"the administrator, no /run", 1, false},
+        {"a person, no /run", 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -446,10 +462,15 @@ TEST(YInstallLockTest, ALockNeverLiesInAFolderTheRunMakes) {
         const Snapshot before = Sandbox();
         ScopedAdmin admin(c.admin);
         const std::string lock = YInstallLock::PathOf(Text(Main()));
-        EXPECT_EQ(0u, lock.find(c.folder + "/.ysetup-lock-")) << lock;
-        ASSERT_EQ("", Install());
-        EXPECT_EQ(lock, YInstallLock::PathOf(Text(Main())));
-        EXPECT_EQ("", Uninstall());
+        if (c.systemRun) {
+            EXPECT_EQ(0u, lock.find(run + "/.ysetup-lock-")) << lock;
+            ASSERT_EQ("", Install());
+            EXPECT_EQ(lock, YInstallLock::PathOf(Text(Main())));
+            EXPECT_EQ("", Uninstall());
+        } else {
+            EXPECT_EQ("", lock);
+            EXPECT_NE(std::string::npos, Install().find("It could not lie in \"" + run + "\" either: it is not there."));
+        }
         EXPECT_EQ(before, Sandbox());
         ASSERT_EQ(0, chmod(ytest::RootDir().c_str(), 0755));
     }
@@ -587,6 +608,80 @@ TEST(YInstallLockTest, NothingAnotherUserMakesKeepsTheAdministratorOffAProduct) 
 
 namespace {
 
+// A product of many files, whose journal grows line by line.
+const std::string kWide = [] {
+    std::string xml = "<setup name=\"Product\"><files enabled=\"1\" destination=\"{product}/Files\">";
+    for (int i = 0; i < 40; ++i)
+        xml += "<file name=\"f" + std::to_string(i) + ".txt\" op=\"create\" data=\"file " + std::to_string(i) + "\"/>";
+    return xml + "</files></setup>";
+}();
+
+void ExpectWide(const std::string& main) {
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ("file " + std::to_string(i), ytest::ReadFile(main + "/Files/f" + std::to_string(i) + ".txt")) << i;
+}
+
+// The journal of a run on main; empty where there is none.
+std::string JournalText(const std::string& main) {
+    std::ifstream in(main + "/.ysetup-journal");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+size_t JournalLines(const std::string& main) {
+    const std::string lines = JournalText(main);
+    return size_t(std::count(lines.begin(), lines.end(), '\n'));
+}
+
+// Who runs: the administrator (whose environment names no runtime folder,
+// as a relaunch through pkexec has it) or the person, whose environment
+// names runtime.
+struct Runner {
+    bool admin;
+    std::string runtime;
+};
+
+// The process runs as who until the scope ends.
+class As {
+public:
+    explicit As(const Runner& who) : admin_(who.admin ? 1 : 0), runtime_("XDG_RUNTIME_DIR", who.runtime) {
+        if (who.runtime.empty()) unsetenv("XDG_RUNTIME_DIR");
+    }
+
+private:
+    ScopedAdmin admin_;
+    ScopedVariable runtime_;
+};
+
+const uid_t kPerson = 65534;
+
+// The system's runtime folder of the person below the root folder, made as
+// the system makes it: theirs alone, below folders only the administrator
+// may write to.
+std::string PersonsSystemRuntime() {
+    const std::string users = ytest::RootDir() + "/run/user";
+    const std::string own = users + "/" + std::to_string(kPerson);
+    YFile::CreatePath(Text(own));
+    EXPECT_EQ(0, chmod(own.c_str(), 0700));
+    EXPECT_EQ(0, chown(own.c_str(), kPerson, kPerson));
+    return own;
+}
+
+// The items below folder that do not belong to owner.
+std::vector<std::string> NotOwnedBy(const std::string& folder, uid_t owner) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat st;
+        if (lstat(entry.path().c_str(), &st) == 0 && st.st_uid != owner) found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+}  // namespace
+
+namespace {
+
 const std::string kNoPlace = "No run of the installer can keep a second run off";
 
 // An installation of main that works, paused, while a second installation
@@ -614,13 +709,14 @@ void ExpectOneRunAtATime(const std::string& main) {
 // No folder can hold the lock of main: every run is refused before it
 // reads or changes anything, and says where the lock would lie and why it
 // cannot.
-void ExpectNoRun(const std::string& main, const std::string& folder) {
+void ExpectNoRun(const std::string& main, const std::string& folder, const std::string& more = "") {
     const Snapshot before = Sandbox();
     EXPECT_EQ("", YInstallLock::PathOf(Text(main)));
     const std::string error = InstallAt(main);
     EXPECT_NE(std::string::npos, error.find(kNoPlace)) << error;
     EXPECT_NE(std::string::npos, error.find("lock would lie in \"" + folder + "\", but others may write to it"))
         << error;
+    EXPECT_NE(std::string::npos, error.find(more)) << error;
     EXPECT_NE(std::string::npos, MessageOf([&] { YInstallRun::Recover(Text(main)); }).find(kNoPlace));
     EXPECT_NE(std::string::npos, MessageOf([&] { YInstallLock hold(Text(main)); }).find(kNoPlace));
     EXPECT_EQ(before, Sandbox());
@@ -629,44 +725,56 @@ void ExpectNoRun(const std::string& main, const std::string& folder) {
 }  // namespace
 
 // A person's home that their group may write to holds no lock: the lock
-// lies in the person's own runtime folder when it is theirs alone, and
-// where there is none, no run on the product goes on.
+// lies in the system's runtime folder of the home's owner when it is theirs
+// alone, below folders only the administrator may write to. Where there is
+// none, no run on the product goes on, the administrator's included, and
+// the message says which runtime folder was looked at and why it does not
+// fit; a runtime folder the environment names changes nothing.
 TEST(YInstallLockTest, APersonsRunHoldsItsLockOrDoesNotRun) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to give the home to a person";
     const std::string main = ytest::HomeDir() + "/Applications/Product";
-    const std::string runtime = T("runtime");
+    const std::string own = T("runtime");
+    const std::string system = ytest::RootDir() + "/run/user/" + std::to_string(kPerson);
     const struct {
         const char* name;
-        int runtimeMode;  // 0: no runtime folder named
-        bool runs;
+        int mode;  // of the system's runtime folder of the person; 0: none
+        uid_t owner;
+        const char* why;  // empty: the runs go on
     } cases[] = {
-        {"no runtime folder", 0, false},
-        {"a runtime folder of the person's alone", 0700, true},
-        {"a runtime folder others may look into", 0755, false},
-        {"a runtime folder others may write to", 0777, false},
+        {"none", 0, kPerson, "it is not there"},
+        {"the person's alone", 0700, kPerson, ""},
+        {"one others may look into", 0755, kPerson, "others may look into it"},
+        {"one others may write to", 0777, kPerson, "others may write to it"},
+        {"another user's", 0700, kPerson - 1, "it belongs to another user"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
-        ClearDir(runtime);
-        ScopedAdmin admin(0);
-        ScopedVariable unset("XDG_RUNTIME_DIR", "");
-        unsetenv("XDG_RUNTIME_DIR");
-        std::unique_ptr<ScopedVariable> named;
-        if (c.runtimeMode != 0) {
-            ASSERT_EQ(0, mkdir(runtime.c_str(), 0700));
-            ASSERT_EQ(0, chmod(runtime.c_str(), mode_t(c.runtimeMode)));
-            named.reset(new ScopedVariable("XDG_RUNTIME_DIR", runtime));
+        ClearDir(own);
+        ASSERT_EQ(0, mkdir(own.c_str(), 0700));
+        if (c.mode != 0) {
+            PersonsSystemRuntime();
+            ASSERT_EQ(0, chmod(system.c_str(), mode_t(c.mode)));
+            ASSERT_EQ(0, chown(system.c_str(), c.owner, c.owner));
         }
+        ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), kPerson, kPerson));
         ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0775));
-        if (c.runs) {
-            EXPECT_EQ(0u, YInstallLock::PathOf(Text(main)).find(runtime + "/.ysetup-lock-"));
-            ExpectOneRunAtATime(main);
-            EXPECT_TRUE(fs::is_empty(runtime));
-        } else {
-            ExpectNoRun(main, ytest::HomeDir());
+        for (const Runner& who : {Runner{false, own}, Runner{false, ""}, Runner{true, ""}}) {
+            SCOPED_TRACE(std::string(who.admin ? "the administrator" : "the person") + " " + who.runtime);
+            const As as(who);
+            if (*c.why == 0) {
+                EXPECT_EQ(0u, YInstallLock::PathOf(Text(main)).find(system + "/.ysetup-lock-"));
+                ExpectOneRunAtATime(main);
+                EXPECT_TRUE(fs::is_empty(system));
+            } else {
+                ExpectNoRun(main, ytest::HomeDir(),
+                            "It could not lie in \"" + system + "\" either: " + c.why + ".");
+            }
         }
+        EXPECT_TRUE(fs::is_empty(own));
         ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0755));
-        ClearDir(runtime);
+        ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), 0, 0));
+        ClearDir(own);
     }
 }
 
@@ -716,4 +824,189 @@ TEST(YInstallLockTest, TheAdministratorsRunUnderTheSystemsRootLocksInTheSystemsR
     EXPECT_EQ(0u, lock.find("/run/.ysetup-lock-")) << lock;
     EXPECT_EQ(std::string::npos, lock.find('/', 5)) << lock;
     ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0755));
+}
+
+
+// The product in a person's home that their group may write to, with the
+// system's runtime folder of the home's owner: the administrator's runs and
+// the person's, under whatever runtime folder their environment names,
+// take one lock. A run that comes while another works is refused, a
+// recovery passes over its journal, and the first ends whole.
+TEST(YInstallLockTest, TheAdministratorsAndThePersonsRunsOnOneProductExcludeEachOther) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to give the home to a person";
+    const std::string main = ytest::HomeDir() + "/Applications/Product";
+    const std::string runtimeA = T("runtime-a"), runtimeB = T("runtime-b");
+    const Runner admin{true, ""}, personA{false, runtimeA}, personB{false, runtimeB};
+    enum Second { kRecover, kInstall };
+    const struct {
+        const char* name;
+        Runner first;
+        size_t lines;  // the first pauses once its journal holds as many
+        Runner second;
+        Second what;
+    } cases[] = {
+        {"the person's install, the administrator's recovery at 5 journal lines", personA, 5, admin, kRecover},
+        {"the person's install, the administrator's recovery at 30 journal lines", personA, 30, admin, kRecover},
+        {"the person's install, the administrator's install", personA, 1, admin, kInstall},
+        {"the administrator's install, the person's install", admin, 1, personA, kInstall},
+        {"the administrator's install, the person's recovery", admin, 5, personA, kRecover},
+        {"the person's install, their recovery under another runtime folder", personA, 5, personB, kRecover},
+        {"the person's install, their install under another runtime folder", personA, 1, personB, kInstall},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        for (const std::string& runtime : {runtimeA, runtimeB}) {
+            ClearDir(runtime);
+            ASSERT_EQ(0, mkdir(runtime.c_str(), 0700));
+        }
+        const std::string system = PersonsSystemRuntime();
+        ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), kPerson, kPerson));
+        ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0775));
+        const Snapshot before = Sandbox();
+        {
+            PausedRun first(
+                [&](YInstallProgress* progress) {
+                    const As as(c.first);
+                    return InstallAt(main, progress, kWide);
+                },
+                [&] { return JournalLines(main) >= c.lines; });
+            ASSERT_TRUE(first.WaitPaused());
+            const As as(c.second);
+            EXPECT_EQ(0u, YInstallLock::PathOf(Text(main)).find(system + "/.ysetup-lock-"));
+            const std::string journal = ytest::ReadFile(main + "/.ysetup-journal");
+            if (c.what == kRecover) {
+                EXPECT_EQ(YInstallRun::kNothing, YInstallRun::Recover(Text(main)));
+                EXPECT_EQ(journal, JournalText(main));
+            } else {
+                EXPECT_NE(std::string::npos, InstallAt(main, nullptr, kWide).find(kBusy));
+            }
+            EXPECT_EQ(0, first.Finish());
+        }
+        ExpectWide(main);
+        {
+            const As as(personA);
+            EXPECT_EQ("", UninstallAt(main));
+        }
+        EXPECT_EQ(before, Sandbox());
+        ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0755));
+        ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), 0, 0));
+        ClearDir(runtimeA);
+        ClearDir(runtimeB);
+    }
+}
+
+// A person's home that only they may write to holds the lock of their
+// product for the administrator's runs and theirs alike. A run of either
+// killed with the lock held leaves the lock's file, its own: the other's
+// runs then take it (the recovery undoes the killed run, an installation
+// and an uninstallation go on), and while the one holds it, the other is
+// refused as another run.
+TEST(YInstallLockTest, AKilledRunOfTheAdministratorOrThePersonKeepsTheOtherOff) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to give the home to a person";
+    const std::string main = ytest::HomeDir() + "/Applications/Product";
+    const Runner admin{true, ""}, person{false, ""};
+    const struct {
+        const char* name;
+        Runner killed, other;
+        uid_t owner;  // of the file the killed run leaves
+    } cases[] = {
+        {"the administrator's run killed, the person's runs follow", admin, person, 0},
+        {"the person's run killed, the administrator's runs follow", person, admin, kPerson},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), kPerson, kPerson));
+        const Snapshot before = Sandbox();
+        const std::string lock = YInstallLock::PathOf(Text(main));
+        ASSERT_EQ(0u, lock.find(ytest::HomeDir() + "/.ysetup-lock-"));
+        // The killed run's file, as its user's run leaves it.
+        const auto killOne = [&](const RunBody& run, const PauseWhen& when) {
+            PausedRun killed(
+                [&](YInstallProgress* progress) {
+                    const As as(c.killed);
+                    return run(progress);
+                },
+                when);
+            ASSERT_TRUE(killed.WaitPaused());
+            killed.Kill();
+            ASSERT_EQ(0, lchown(lock.c_str(), c.owner, c.owner));
+        };
+        killOne([&](YInstallProgress* progress) { return InstallAt(main, progress, kWide); },
+                [&] { return JournalLines(main) >= 5; });
+        EXPECT_EQ(0, access(lock.c_str(), F_OK));
+        {
+            const As as(c.other);
+            YInstallRun::Recovered recovered = YInstallRun::kNothing;
+            ASSERT_EQ("(none)", MessageOf([&] { recovered = YInstallRun::Recover(Text(main)); }));
+            EXPECT_EQ(YInstallRun::kUndone, recovered);
+            ASSERT_EQ("", InstallAt(main, nullptr, kWide));
+            EXPECT_EQ("", UninstallAt(main));
+        }
+        EXPECT_EQ(before, Sandbox());
+        // The one holds the lock's file of its own; the other is refused.
+        {
+            const As as(c.killed);
+            ASSERT_EQ("", InstallAt(main, nullptr, kWide));
+        }
+        killOne(
+            [&](YInstallProgress* progress) {
+                const YInstallLock held(Text(main));
+                progress->SetTotalBar(0, 1, 0);
+                return std::string();
+            },
+            nullptr);
+        {
+            PausedRun holder([&](YInstallProgress* progress) {
+                const As as(c.killed);
+                return UninstallAt(main, progress);
+            });
+            ASSERT_TRUE(holder.WaitPaused());
+            const As as(c.other);
+            EXPECT_NE(std::string::npos, InstallAt(main, nullptr, kWide).find(kBusy));
+            EXPECT_NE(std::string::npos, UninstallAt(main).find(kBusy));
+            EXPECT_EQ(0, holder.Finish());
+        }
+        EXPECT_EQ(before, Sandbox());
+        ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), 0, 0));
+    }
+}
+
+// The administrator's run for a person (PKEXEC_UID naming them, as a
+// relaunch through pkexec has it) into the person's home gives everything
+// it makes there to the person, while it works and after: the product's
+// folders and files, the journal, the side journal, what it keeps aside
+// while it replaces, the state and its backup. The person's own
+// uninstallation then leaves nothing.
+TEST(YInstallLockTest, TheAdministratorsRunForAPersonGivesWhatItMakesInTheHomeToThePerson) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to give the home to a person";
+    const std::string main = ytest::HomeDir() + "/Applications/Tools/Product";
+    Fresh();
+    ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), kPerson, kPerson));
+    ASSERT_EQ(0, lchown((ytest::HomeDir() + "/Documents").c_str(), kPerson, kPerson));
+    ASSERT_EQ(0, lchown((ytest::HomeDir() + "/Documents/letter.txt").c_str(), kPerson, kPerson));
+    const Snapshot before = Sandbox();
+    {
+        ScopedVariable pkexec("PKEXEC_UID", std::to_string(kPerson));
+        const ScopedAdmin admin(1);
+        // The installation, then one over it that replaces every file.
+        for (const size_t lines : {size_t(5), size_t(30)}) {
+            SCOPED_TRACE(lines);
+            PausedRun install([&](YInstallProgress* progress) { return InstallAt(main, progress, kWide); },
+                              [&] { return JournalLines(main) >= lines; });
+            ASSERT_TRUE(install.WaitPaused());
+            EXPECT_EQ(std::vector<std::string>{}, NotOwnedBy(ytest::HomeDir(), kPerson));
+            EXPECT_EQ(0, install.Finish());
+            ExpectWide(main);
+            EXPECT_EQ(std::vector<std::string>{}, NotOwnedBy(ytest::HomeDir(), kPerson));
+        }
+    }
+    EXPECT_TRUE(YFile::Exists(Text(main + "/setup.state")));
+    {
+        const ScopedAdmin person(0);
+        EXPECT_EQ("", UninstallAt(main));
+    }
+    EXPECT_EQ(before, Sandbox());
+    ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), 0, 0));
 }
