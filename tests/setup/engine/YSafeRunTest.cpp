@@ -2085,3 +2085,63 @@ TEST(YSafeRunTest, AFileAtASideJournalsNameStaysUnlessItIsTheProducts) {
         EXPECT_TRUE(empty == Take()) << Differences(Take(), empty);
     }
 }
+
+// The root or home folder itself is never removed, however a committed
+// journal or a record names it ("/" or "//" after it), even
+// where it is left empty: the recovery of a committed run, and the
+// uninstallation of a product whose record names it as a folder it made.
+TEST(YSafeRunTest, NoRoadRemovesTheRootOrHomeFolderWhateverTextNamesIt) {
+    const std::string box = T("box");
+    const std::string root = box + "/root";
+    const std::string home = box + "/home";
+    setenv("YLIB_ROOT", root.c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
+    const struct {
+        const char* name;
+        std::string main;
+        int32 admin;
+        std::string anchor;
+    } products[] = {
+        {"in the root", root + "/Applications/Product", 1, root},
+        {"in the home", home + "/Programs/Product", 0, home},
+    };
+    const auto install = [](const std::string& main, int32 admin) {
+        Installation run(ProductIn(main));
+        run.thread.mainFolder = Text(main);
+        run.administratorFlag = admin;
+        run.window.Run();
+        return run.errorSeen;
+    };
+    for (const auto& p : products) {
+        for (const std::string& text : {p.anchor, p.anchor + "/", p.anchor + "//"}) {
+            SCOPED_TRACE(std::string(p.name) + ": " + text);
+            // The journal of a committed run that names the folder last,
+            // the other folder empty.
+            for (const std::string& folder : {root, home}) {
+                SCOPED_TRACE(folder);
+                ClearDir(box);
+                YFile::CreatePath(Text(root));
+                YFile::CreatePath(Text(home));
+                ASSERT_EQ("", install(p.main, p.admin));
+                const std::string named = folder == p.anchor ? text : folder + text.substr(p.anchor.size());
+                ytest::WriteFile(p.main + "/.ysetup-journal", "F\t" + p.main + "\t\nF\t" + named + "\t\nC\n");
+                YInstallRun::Recover(Text(p.main));
+                EXPECT_TRUE(YFile::IsDirectory(Text(root)));
+                EXPECT_TRUE(YFile::IsDirectory(Text(home)));
+            }
+
+            // A record that names the folder as one the run made: the
+            // product goes, the folder stays though nothing is left in it.
+            ClearDir(box);
+            YFile::CreatePath(Text(root));
+            YFile::CreatePath(Text(home));
+            ASSERT_EQ("", install(p.main, p.admin));
+            std::string state = ytest::ReadFile(p.main + "/setup.state");
+            state.insert(state.find("<installrecord>") + 15, "<item path=\"" + text + "\" type=\"dir\"/>");
+            ytest::WriteFile(p.main + "/setup.state", state);
+            EXPECT_EQ("", UninstallIn(p.main));
+            EXPECT_FALSE(YFile::Exists(Text(p.main + "/setup.state")));
+            EXPECT_TRUE(YFile::IsDirectory(Text(p.anchor)));
+        }
+    }
+}
