@@ -192,10 +192,14 @@ TEST(YSafeRunTest, WhatTheUserAddedOrChangedSurvivesUninstallingAndIsNamed) {
     EXPECT_EQ("alpha, edited", ytest::ReadFile(Main("Files/a.txt")));
     EXPECT_EQ("a file where a folder was", ytest::ReadFile(Main("Files/sub")));
     EXPECT_FALSE(YFile::Exists(Text(Main("Files/Tool.app"))));
-    EXPECT_EQ((std::vector<std::string>{Main("Files/sub"), Main("Files/a.txt"), Main("Files")}), uninstall.Left());
-    EXPECT_EQ(int32(uninstall.Left().size()), uninstall.thread.context.failures);
-    // The state stays for what is left.
-    EXPECT_TRUE(YFile::Exists(Text(Main("setup.state"))));
+    std::vector<std::string> kept;
+    for (int32 i = 0; i < uninstall.thread.keptItems.count; ++i) kept.push_back(Utf8(uninstall.thread.keptItems[i]));
+    EXPECT_EQ((std::vector<std::string>{Main("Files/sub"), Main("Files/a.txt"), Main("Files/notes.txt")}), kept);
+    EXPECT_EQ(std::vector<std::string>(), uninstall.Left());
+    EXPECT_EQ(0, uninstall.thread.context.failures);
+    // What is the person's does not keep the product.
+    EXPECT_FALSE(YFile::Exists(Text(Main("setup.state"))));
+    EXPECT_FALSE(YFile::Exists(Text(Main("setup.app"))));
     EXPECT_TRUE(WorkFiles(Take()).empty());
 }
 
