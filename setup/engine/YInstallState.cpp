@@ -216,12 +216,15 @@ void YCheckMainFolderFree(const YXmlItem& definition, const YString& mainFolder)
         YString shown;
         same = !NameInText(StartOf(stateFile), &shown) || SameName(shown, wanted);
     } else {
+        YXmlItem state;
         try {
-            YXmlItem state;
             state.LoadFile(stateFile);
             same = SameName(state.GetRequiredAttribute(YString("name")), wanted);
         } catch (const YException&) {
         }
+        // Nothing is installed or repaired over an uninstallation that did
+        // not finish: its uninstaller finishes it.
+        if (same) YRefuseUnfinishedUninstallation(state);
     }
     if (!same)
         throw YException("",

@@ -23,7 +23,9 @@ bool YIsDamagedInstallationState(const YString& path);
 // Refuses to install the definition into mainFolder when a "setup.state"
 // there belongs to another product (its "name" differs): "Another product
 // is installed in "{0}".". A damaged state is another product's only when
-// the name it still shows differs.
+// the name it still shows differs. The product's own state whose
+// uninstallation did not finish is refused as YRefuseUnfinishedUninstallation
+// says.
 void YCheckMainFolderFree(const YXmlItem& definition, const YString& mainFolder);
 // Sets the root's "mainpath" and "adminrights" and writes the document, in
 // indented form and UTF-8, as mainPath joined with "setup.state". The file is
