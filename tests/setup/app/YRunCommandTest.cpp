@@ -416,16 +416,21 @@ TEST(YRunCommandTest, AfterAnUpdateThePersonsFilesStayAndTheProductGoes) {
     EXPECT_EQ(wanted, Tree(sandbox + "/root"));
     EXPECT_EQ(edit, ytest::ReadFile(product + "/readme.txt"));
     EXPECT_EQ("mine\n", ytest::ReadFile(product + "/Examples/mine.txt"));
-    for (const std::string& path : {product + "/readme.txt", product + "/Examples/mine.txt"})
+    // The closing note names them, and the command says so again.
+    for (const std::string& path : {product + "/readme.txt", product + "/Examples/mine.txt"}) {
         EXPECT_NE(std::string::npos, uninstall.output.find("\n" + path + "\n")) << uninstall.output;
+        EXPECT_NE(std::string::npos, uninstall.output.find("\n  " + path + "\n")) << uninstall.output;
+    }
+    EXPECT_NE(std::string::npos, uninstall.output.find("run: the uninstallation left what is yours")) << uninstall.output;
     EXPECT_FALSE(fs::exists(sandbox + "/Desktop/Sample Product"));
 }
 
 // An uninstallation that may not change a folder of the product's (a
 // rename refused there as on a read-only mount): it ends with 5 and names
 // what is left and how to finish; the update then writes nothing and ends
-// with 5, saying that the uninstallation has not finished; once the folder
-// may be changed, the uninstallation leaves nothing and ends with 0.
+// with 5, saying that the uninstallation has not finished, and so does an
+// installation over it; once the folder may be changed, the uninstallation
+// leaves nothing and ends with 0.
 TEST(YRunCommandTest, AnUninstallationThatCannotFinishLeavesNoProductToUpdate) {
     const std::string sandbox = ytest::TempDir() + "/sandbox";
     const std::string product = sandbox + "/root/Applications/Sample Product";
@@ -452,6 +457,13 @@ TEST(YRunCommandTest, AnUninstallationThatCannotFinishLeavesNoProductToUpdate) {
     EXPECT_NE(std::string::npos, update.output.find("Error: The uninstallation of Sample Product in \"" + product +
                                                     "\" has not finished: nothing was changed."))
         << update.output;
+    EXPECT_EQ(left, Tree(sandbox + "/root"));
+    // Nor is the product installed or repaired over it.
+    const Outcome install = RunStep("install");
+    EXPECT_EQ(5, install.status) << install.output;
+    EXPECT_NE(std::string::npos, install.output.find("Error: The uninstallation of Sample Product in \"" + product +
+                                                     "\" has not finished: nothing was changed."))
+        << install.output;
     EXPECT_EQ(left, Tree(sandbox + "/root"));
 
     const Outcome again = RunStep("uninstall");
