@@ -1306,7 +1306,8 @@ const std::string kWithWebSite = [] {
 // without hard links: the next start finishes it, and nothing of the
 // product stays (the link to a web address, its second name and the menu
 // folders included), while the person's own things, a link to a web
-// address among them, stay as they were. The points are every entry that
+// address among them, and their edit and file in the product's folder,
+// stay as they were. The points are every entry that
 // is still there once the run committed, each removal of it in turn.
 TEST(YSafeRunTest, AnUninstallationKilledAtAnyRemovalOnceCommittedLeavesNothingAfterTheNextStart) {
     using namespace killing;
@@ -1315,12 +1316,51 @@ TEST(YSafeRunTest, AnUninstallationKilledAtAnyRemovalOnceCommittedLeavesNothingA
     const std::string journal = main + "/.ysetup-journal";
     const std::string webLink = ytest::RootDir() + kMenu + "/Web/Product web site";
     const std::string desktop = Utf8(YSetupSystemFolder(kFolderUserDesktop));
+  // With the person's edit of a file of the product's and a file of their
+  // own in its folder: the uninstallation that leaves them ends the product
+  // all the same, and a kill loses nothing of theirs.
+  for (const bool persons : {false, true}) {
+    SCOPED_TRACE(persons ? "with the person's files" : "the product alone");
+    EmptySandboxFolder(ytest::RootDir());
+    EmptySandboxFolder(ytest::HomeDir());
+    ClearDir(T("outside"));
     OnlyAPersonsLetter();
     YFile::CreatePath(Text(desktop));
     ASSERT_EQ(0, symlink("https://news.example.org/", (desktop + "/News").c_str()));
-    const Snapshot empty = Take();
     ASSERT_EQ("", Install(kWithWebSite));
+    if (persons) {
+        ytest::WriteFile(Main("Files/a.txt"), "alpha, edited");
+        ytest::WriteFile(Main("Files/sub/mine.txt"), "mine");
+    }
     const Snapshot installed = Take();
+    // What a whole run leaves: nothing of the product's, everything of the
+    // person's.
+    RunUninstall();
+    const Snapshot empty = Take();
+    if (persons) {
+        EXPECT_EQ("file 0644 13 alpha, edited", empty.at("root" + kMain + "/Files/a.txt"));
+        EXPECT_EQ("file 0644 4 mine", empty.at("root" + kMain + "/Files/sub/mine.txt"));
+        EXPECT_EQ(0u, empty.count("root" + kMain + "/setup.state"));
+        // Killed at each line of its journal, up to the one it never
+        // writes: the next start undoes or finishes it, and the installed
+        // copy then uninstalls to the end.
+        for (int line = 0;; ++line) {
+            SCOPED_TRACE("journal line " + std::to_string(line));
+            Restore(installed);
+            if (!KilledAt(journal, FileOp::Write, [] { RunUninstall(); }, line)) {
+                EXPECT_EQ(empty, Take()) << Differences(Take(), empty);
+                break;
+            }
+            ASSERT_LT(line, 80);
+            YInstallRun::Recover(Text(main));
+            const Snapshot now = Take();
+            EXPECT_TRUE(now == installed || now == empty) << Differences(now, installed);
+            EXPECT_TRUE(WorkFiles(now).empty());
+            if (now == installed) RunUninstall();
+            EXPECT_EQ(empty, Take()) << Differences(Take(), empty);
+        }
+    }
+    Restore(installed);
     ASSERT_EQ("link https://www.example.com/product", installed.at("root" + kMenu + "/Web/Product web site"));
     const std::string desktopLink = desktop + "/Product on the web";
     std::string desktopText;
@@ -1402,6 +1442,7 @@ TEST(YSafeRunTest, AnUninstallationKilledAtAnyRemovalOnceCommittedLeavesNothingA
             RunUninstall();
             EXPECT_EQ(empty, Take()) << Differences(Take(), empty);
         }
+  }
 }
 
 // A "setup.state" damaged in any of the usual ways: the uninstaller and the
