@@ -270,12 +270,13 @@ private:
                 return true;
         return false;
     }
+    // Were two paths ever to share a digest, a file of the person's would
+    // only go unnamed.
     bool IsRecorded(const std::string& path) {
-        // Built once a folder stays: a deep tree's paths are held only then.
-        if (recorded_.empty()) {
+        if (!digested_) {
             YInstallRecord::Paths paths(record_);
             for (size_t i = 0; i < record_.size(); ++i) recorded_.insert(YRun::SystemText(paths.Of(i)));
-            recorded_.insert(std::string());
+            digested_ = true;
         }
         return recorded_.count(path) != 0;
     }
@@ -287,7 +288,10 @@ private:
     YList<YString>& left_;
     YList<YString>& kept_;
     std::unordered_set<std::string> named_;
-    std::unordered_set<std::string> recorded_;
+    // The record's paths by their digests, made once they are asked for: a
+    // deep tree's whole paths are never held.
+    YInstallPathDigests recorded_;
+    bool digested_ = false;
 };
 
 // Removes the recorded items, last made first, that are still as the run
