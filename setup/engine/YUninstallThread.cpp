@@ -244,9 +244,8 @@ public:
             const std::string path = system + "/" + name;
             if (IsRecorded(path) || named_.count(path) != 0) continue;
             // What this run keeps aside until it commits.
-            const size_t old = name.size() - std::min(name.size(), sizeof kYSetupOld - 1);
-            if (name.compare(old, std::string::npos, kYSetupOld) == 0 && IsRecorded(path.substr(0, path.size() - (sizeof kYSetupOld - 1))))
-                continue;
+            const size_t stem = path.size() - std::min(name.size(), sizeof kYSetupOld - 1);
+            if (path.compare(stem, std::string::npos, kYSetupOld) == 0 && IsRecorded(path.substr(0, stem))) continue;
             const YString inner = YFile::JoinPath(folder, SystemText(name));
             if (run_.KindOf(inner) == 1 && !YRun::IsRootOrHome(path)) {
                 std::vector<YPlatform::DirEntry> below;

@@ -18,8 +18,9 @@
 // starts its uninstaller stay with the state, marked unfinished, so that
 // the uninstallation can be run again.
 //
-// Failed deletions and folder removals, and a shortcut removal that fails in
-// both menu folders, are counted in context.failures and the run goes on.
+// Items of the product's that could not be deleted (leftItems), and without
+// a record failed removals and a shortcut removal that fails in both menu
+// folders, are counted in context.failures and the run goes on.
 // Any other failure ends the body (the thread absorbs it) with the failures
 // counted so far; the owner's end handler words its note by that count.
 class YUninstallThread : public YThread {
