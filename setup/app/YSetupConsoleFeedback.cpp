@@ -105,6 +105,8 @@ void YSetupConsoleFeedback::ShowInformation(const YString& text, Owner, bool) { 
 
 void YSetupPrintError(const YString& text) { PutLine("Error: ", text); }
 
+void YSetupPrintNote(const YString& text) { PutLine("", text); }
+
 void YSetupConsoleFeedback::ShowError(const YString& text, Owner) { YSetupPrintError(text); }
 
 void YSetupConsoleFeedback::SetClipboardText(const YString& text) { YWindowSystemCarbon::SetClipboardText(text); }

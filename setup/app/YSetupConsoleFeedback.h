@@ -16,6 +16,9 @@
 // started the run from a terminal (./run, a test) reads what went wrong
 // there whatever form the windows take.
 void YSetupPrintError(const YString& text);
+// A note that names what a run left, as lines on the standard output
+// beside its box.
+void YSetupPrintNote(const YString& text);
 
 class YSetupConsoleFeedback : public YSetupFeedback {
 public:

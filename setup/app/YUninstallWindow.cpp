@@ -21,6 +21,7 @@
 #include "io/YFile.h"
 #include "net/YSubmitNote.h"
 #include "setup/app/YSetupApplication.h"
+#include "setup/app/YSetupConsoleFeedback.h"
 #include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupWindowParts.h"
 #include "setup/engine/YInstallState.h"
@@ -43,7 +44,44 @@ Control* OnTop(YControl* window, Control* control) {
 
 void AddGap(YControl* window) { new YLayoutOccupyBorder(window, 0, 10, 0, 0); }
 
+// The paths, each on a line of its own after a line feed.
+YString Lines(const YList<YString>& paths) {
+    YString lines;
+    for (int32 i = 0; i < paths.count; ++i) lines.Append(YFormat::Create(YString("\n{0}")).Arg(paths[i]).GetResult());
+    return lines;
+}
+
+YString KeptNote(const YUninstallThread& run) {
+    if (run.keptItems.count == 0) return YString();
+    return YFormat::Create(YTranslate(YString("\n\nWhat is yours, or what the product keeps on purpose, was left where "
+                                               "it was:{0}")))
+        .Arg(Lines(run.keptItems))
+        .GetResult();
+}
+
 }  // namespace
+
+YString YUninstallWindow::KeptText(const YUninstallThread& run) {
+    YString text = YTranslate(YString("Uninstallation has been completed."));
+    text.Append(KeptNote(run));
+    if (run.leftItems.count > 0)
+        text.Append(YTranslate(YString("\n\nSome of the files could not be deleted. You may delete them manually, "
+                                       "but they are completely harmless.")));
+    return text;
+}
+
+YString YUninstallWindow::UnfinishedText(const YUninstallThread& run) {
+    YString text = YFormat::Create(YTranslate(YString(
+                                       "Uninstallation has not finished. These items of the product could not be "
+                                       "deleted:{0}\n\nTo finish, move away or delete what it left of the product (or "
+                                       "make its folder writable again), then run the uninstaller again, through its "
+                                       "shortcut or as setup.app in the product's folder: it removes the rest. Until "
+                                       "then the product cannot be updated or installed again.")))
+                       .Arg(Lines(run.leftItems))
+                       .GetResult();
+    text.Append(KeptNote(run));
+    return text;
+}
 
 const char* const YUninstallWindow::kReasons[kReasonCount] = {
     "I like it, I will install it again.",
@@ -247,6 +285,13 @@ void YUninstallWindow::OnFinished(YOnThreadNotifyParams*) {
         progressBar->SetProgress(0, 1, 1);
         if (worker.errorText.Length() > 0)
             YSetupShowBox(this, worker.errorText, true);
+        else if (!worker.finished)
+            YSetupShowBox(this, UnfinishedText(worker), true);
+        else if (worker.keptItems.count > 0) {
+            // What it left of the person's is said where the run was started.
+            YSetupPrintNote(KeptText(worker));
+            YSetupShowBox(this, KeptText(worker), false);
+        }
         else if (worker.context.failures <= 0)
             YSetupShowBox(this, YTranslate(YString("Uninstallation has been completed.")), false);
         else
@@ -264,7 +309,9 @@ void YUninstallWindow::OnFinished(YOnThreadNotifyParams*) {
 
 int32 YUninstallWindow::ExitStatus() const {
     if (!finished) return kSetupLeft;
-    return worker.errorText.Length() > 0 ? int32(kSetupFailed) : int32(kSetupDone);
+    // An uninstallation that could not delete an item of the product did
+    // not end it.
+    return worker.errorText.Length() > 0 || !worker.finished ? int32(kSetupFailed) : int32(kSetupDone);
 }
 
 int32 YRunUninstallWindow(YSetupApplication& application) {

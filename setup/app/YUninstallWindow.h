@@ -66,8 +66,15 @@ public:
     void OnTimer() override;
     // How the person's road through the window ended (YSetupExitStatus):
     // kSetupLeft before the worker ended (Cancel), kSetupFailed when a
-    // failure ended it, else kSetupDone.
+    // failure ended it or an item of the product could not be deleted,
+    // else kSetupDone.
     int32 ExitStatus() const;
+    // The closing box of a run that ended the product and left something on
+    // purpose: what it left, one path a line.
+    static YString KeptText(const YUninstallThread& run);
+    // The closing box of a run that could not delete an item of the
+    // product: which items are left and how to finish.
+    static YString UnfinishedText(const YUninstallThread& run);
 
     // The reasons ticked, each followed by a line feed, in index order.
     YString ReasonsText();

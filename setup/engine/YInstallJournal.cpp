@@ -123,7 +123,8 @@ void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders
         // left under its work name, before it had its own.
         FileInfo work;
         if (folder.Info(name + kNew, &work) == 0 && work.kind == FileKind::Folder) folder.RemoveFolder(name + kNew);
-        if (present && info.kind == FileKind::Folder && made.MadeFolder(folder, name, step.path))
+        if (present && info.kind == FileKind::Folder && made.MadeFolder(folder, name, step.path) &&
+            !IsRootOrHome(folder, name))
             folder.RemoveFolder(name);
         break;
     }
@@ -181,7 +182,8 @@ void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders
 void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallRun::Step& step) {
     const char kind = step.kind;
     if (kind == 'E') {
-        folder.RemoveFolder(name);
+        // The root and home folders are the person's, whatever a line says.
+        if (!IsRootOrHome(folder, name)) folder.RemoveFolder(name);
         return;
     }
     if (kind == 'D') {
@@ -434,7 +436,8 @@ void RemoveLast(const std::vector<std::string>& folders, const std::string& jour
         SafeFolder parent;
         std::string name;
         try {
-            if (OpenParent(path, false, &parent, &name) == 0) parent.RemoveFolder(name);
+            if (OpenParent(path, false, &parent, &name) == 0 && !IsRootOrHome(parent, name))
+                parent.RemoveFolder(name);
         } catch (const YException&) {
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
@@ -59,8 +60,41 @@ bool InRootOrHome(const std::string& path) {
     return false;
 }
 
+namespace {
+
+// The folder's text without ".", repeated or ending '/'.
+std::string Cleaned(const std::string& path) {
+    std::string one;
+    for (const std::string& name : YPlatform::PathNames(path)) one += "/" + name;
+    return one.empty() ? std::string("/") : one;
+}
+
+// device and inode name the root or the home folder, as they are now.
+bool IsRootOrHomeIdentity(uint64_t device, uint64_t inode) {
+    for (const std::string& folder : {YPlatform::RootFolder(), YPlatform::HomeFolder()}) {
+        struct stat st;
+        if (::stat(folder.c_str(), &st) == 0 && uint64_t(st.st_dev) == device && uint64_t(st.st_ino) == inode)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool IsRootOrHome(const std::string& path) {
-    return path == YPlatform::RootFolder() || path == YPlatform::HomeFolder();
+    // By identity, whatever text names it; by the one form of the text when
+    // it cannot be reached.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return IsRootOrHomeIdentity(uint64_t(st.st_dev), uint64_t(st.st_ino));
+    if (path.empty() || path[0] != '/') return false;
+    const std::string one = Cleaned(path);
+    return one == Cleaned(YPlatform::RootFolder()) || one == Cleaned(YPlatform::HomeFolder());
+}
+
+bool IsRootOrHome(const SafeFolder& folder, const std::string& name) {
+    YPlatform::FileIdentity identity;
+    if (folder.Identity(name, &identity) != 0) return false;
+    return IsRootOrHomeIdentity(identity.device, identity.inode);
 }
 
 bool Holds(const std::string& folder, const std::string& path) {

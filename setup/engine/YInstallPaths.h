@@ -60,8 +60,11 @@ YString LastName(const YString& path);
 std::string AnchorOf(const std::string& path);
 // path lies in the root or the home folder (as their texts are now).
 bool InRootOrHome(const std::string& path);
-// path is the root or the home folder itself.
+// path is the root or the home folder itself: the same folder (links
+// followed), or, when it cannot be reached, the same text in its one form.
 bool IsRootOrHome(const std::string& path);
+// The entry name in folder is the root or the home folder itself.
+bool IsRootOrHome(const YPlatform::SafeFolder& folder, const std::string& name);
 // folder is path or lies above it.
 bool Holds(const std::string& folder, const std::string& path);
 void Split(const std::string& path, std::string* parent, std::string* name);

@@ -289,6 +289,8 @@ bool YInstallRun::RemoveFolder(const YString& path) {
     if (ReachParent(target, &folder, &name) != 0) return false;
     FileInfo info;
     if (folder->Info(name, &info) != 0 || info.kind != FileKind::Folder) return false;
+    // The root and home folders are the person's, even where a run made them.
+    if (IsRootOrHome(*folder, name)) return false;
     Note('e', target);
     if (folder->RemoveFolder(name) == 0) {
         Forget(target);

@@ -216,12 +216,15 @@ void YCheckMainFolderFree(const YXmlItem& definition, const YString& mainFolder)
         YString shown;
         same = !NameInText(StartOf(stateFile), &shown) || SameName(shown, wanted);
     } else {
+        YXmlItem state;
         try {
-            YXmlItem state;
             state.LoadFile(stateFile);
             same = SameName(state.GetRequiredAttribute(YString("name")), wanted);
         } catch (const YException&) {
         }
+        // Nothing is installed or repaired over an uninstallation that did
+        // not finish: its uninstaller finishes it.
+        if (same) YRefuseUnfinishedUninstallation(state);
     }
     if (!same)
         throw YException("",
@@ -300,4 +303,30 @@ bool YShowsStateOf(const YString& path, const YString& name) {
         return false;
     YString shown;
     return NameInText(StartOf(path), &shown) && SameName(shown, name);
+}
+
+namespace {
+
+const char kUninstallation[] = "uninstallation";
+const char kUnfinished[] = "unfinished";
+
+}  // namespace
+
+void YMarkUninstallationUnfinished(YXmlItem& root) { root.SetAttribute(YString(kUninstallation), YString(kUnfinished)); }
+
+bool YIsUninstallationUnfinished(const YXmlItem& root) {
+    return SameName(root.GetAttribute(YString(kUninstallation), YString()), YString(kUnfinished));
+}
+
+void YRefuseUnfinishedUninstallation(const YXmlItem& root) {
+    if (!YIsUninstallationUnfinished(root)) return;
+    throw YException("",
+                     YFormat::Create(YTranslate("The uninstallation of {0} in \"{1}\" has not finished: nothing was "
+                                                "changed. Run its uninstaller again to finish it (through its "
+                                                "shortcut, or setup.app in that folder); the product can be "
+                                                "installed again after that."))
+                         .Arg(root.GetAttribute(YString("name"), YString()))
+                         .Arg(root.GetAttribute(YString("mainpath"), YString()))
+                         .GetResult(),
+                     YException::kInvalidArgument);
 }

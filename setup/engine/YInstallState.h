@@ -23,7 +23,9 @@ bool YIsDamagedInstallationState(const YString& path);
 // Refuses to install the definition into mainFolder when a "setup.state"
 // there belongs to another product (its "name" differs): "Another product
 // is installed in "{0}".". A damaged state is another product's only when
-// the name it still shows differs.
+// the name it still shows differs. The product's own state whose
+// uninstallation did not finish is refused as YRefuseUnfinishedUninstallation
+// says.
 void YCheckMainFolderFree(const YXmlItem& definition, const YString& mainFolder);
 // Sets the root's "mainpath" and "adminrights" and writes the document, in
 // indented form and UTF-8, as mainPath joined with "setup.state". The file is
@@ -58,3 +60,13 @@ bool YLoadLastWholeState(YXmlItem& root, const YString& stateFile, const YString
 // The file at path shows a state of the product called name, whole or
 // damaged: its root's "name", as far as its text still shows it.
 bool YShowsStateOf(const YString& path, const YString& name);
+
+// An uninstallation that could not delete an item of the product marks the
+// state it keeps with an attribute of the root that older copies pass over;
+// the state then names no installed product: what writes the product
+// refuses it until the uninstaller finishes.
+void YMarkUninstallationUnfinished(YXmlItem& root);
+bool YIsUninstallationUnfinished(const YXmlItem& root);
+// Throws, when the root is so marked: "The uninstallation of {0} in "{1}"
+// has not finished. ..." with how to finish it.
+void YRefuseUnfinishedUninstallation(const YXmlItem& root);

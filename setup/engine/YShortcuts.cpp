@@ -112,14 +112,17 @@ void YRemoveShortcuts(int32 adminRights, const YString& folder, YXmlItem& elemen
     }
 }
 
-void YShortcutLinks(int32 adminRights, const YString& folder, const YXmlItem& element, std::vector<YString>& links) {
+void YShortcutLinks(int32 adminRights, const YString& folder, const YXmlItem& element, std::vector<YString>& links,
+                    const char* preset) {
     for (int32 i = 0; i < element.ChildCount(); ++i) {
         const YXmlItem& child = *element.Child(i);
         try {
-            if (YIsInstallElement(child, "shortcut"))
-                links.push_back(LinkPath(child, adminRights, folder));
-            else if (YIsInstallElement(child, "shortcutdirectory"))
-                YShortcutLinks(adminRights, SubFolder(child, folder), child, links);
+            if (YIsInstallElement(child, "shortcut")) {
+                if (preset == nullptr || YIsInstallOp(child.GetAttribute(YString("preset"), YString()), preset))
+                    links.push_back(LinkPath(child, adminRights, folder));
+            } else if (YIsInstallElement(child, "shortcutdirectory")) {
+                YShortcutLinks(adminRights, SubFolder(child, folder), child, links, preset);
+            }
         } catch (const YException&) {
         }
     }

@@ -32,5 +32,6 @@ void YRemoveShortcuts(int32 adminRights, const YString& folder, YXmlItem& elemen
 
 // The paths of the links YCreateShortcuts may make from the element into
 // folder (or onto the desktop), added to links; shortcuts without a sound
-// name are passed over.
-void YShortcutLinks(int32 adminRights, const YString& folder, const YXmlItem& element, std::vector<YString>& links);
+// name are passed over. With preset, only those of that "preset" word.
+void YShortcutLinks(int32 adminRights, const YString& folder, const YXmlItem& element, std::vector<YString>& links,
+                    const char* preset = nullptr);

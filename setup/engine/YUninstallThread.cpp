@@ -193,18 +193,126 @@ enum ItemFact : uint8 {
     kCopy = 4,
 };
 
+// What an uninstallation leaves and why: the product's items it could not
+// delete (left, counted in the failures: the product is not ended), and
+// what it leaves on purpose (kept): the person's files (changed since the
+// installation, put back, or made in the product's folders) and the files
+// the definition keeps, which lie in no record. The folders on the way to
+// the kept ones stay unnamed.
+class Leftovers {
+public:
+    Leftovers(YInstallRun& run, YInstallContext& context, const YInstallRecord& record, const YString& main,
+              YList<YString>& left, YList<YString>& kept)
+        : run_(run), context_(context), record_(record), main_(main), left_(left), kept_(kept) {}
+
+    // An item of the product's that could not go.
+    void Failed(const YString& path) {
+        ++context_.failures;
+        left_.Add(path);
+    }
+    // What stays on purpose, named once.
+    void Keep(const YString& path) {
+        if (named_.insert(YRun::SystemText(path)).second) kept_.Add(path);
+    }
+    // A recorded folder (kind as found) that did not go: what holds only
+    // what stays on purpose stays with it, its unrecorded entries named; a
+    // file where it was is the person's. One that holds an item that could
+    // not go, or nothing at all, could not go itself.
+    void FolderStayed(const YString& path, int32 kind) {
+        if (kind != 1) {
+            if (kind >= 0) Keep(path);
+            return;
+        }
+        for (int32 i = 0; i < left_.count; ++i)
+            if (YIsPathInside(left_[i], path)) return Failed(path);
+        NameUnclaimed(path);
+        for (int32 i = 0; i < kept_.count; ++i)
+            if (YIsPathInside(kept_[i], path)) return;
+        Failed(path);
+    }
+    // Names what lies in folder that no record item is: a folder of that
+    // kind by what it holds, an empty one by itself.
+    void NameUnclaimed(const YString& folder) {
+        if (run_.KindOf(folder) != 1) return;
+        const std::string system = YRun::SystemText(folder);
+        std::vector<YPlatform::DirEntry> entries;
+        if (YPlatform::ListFolder(system, &entries) != 0) return;
+        const bool main = YSameText(folder, main_);
+        for (const YPlatform::DirEntry& entry : entries) {
+            const std::string& name = entry.name;
+            if (main && IsBookkeeping(name)) continue;
+            const std::string path = system + "/" + name;
+            if (IsRecorded(path) || named_.count(path) != 0) continue;
+            // What this run keeps aside until it commits.
+            const size_t stem = path.size() - std::min(name.size(), sizeof kYSetupOld - 1);
+            if (path.compare(stem, std::string::npos, kYSetupOld) == 0 && IsRecorded(path.substr(0, stem))) continue;
+            const YString inner = YFile::JoinPath(folder, SystemText(name));
+            if (run_.KindOf(inner) == 1 && !YRun::IsRootOrHome(path)) {
+                std::vector<YPlatform::DirEntry> below;
+                if (YPlatform::ListFolder(path, &below) == 0 && !below.empty()) {
+                    NameUnclaimed(inner);
+                    continue;
+                }
+            }
+            Keep(inner);
+        }
+    }
+
+private:
+    static constexpr char kYSetupOld[] = ".ysetup-old";
+    // The main folder's own files: the state, its last whole copy and the
+    // run's journal, and their work names.
+    static bool IsBookkeeping(const std::string& name) {
+        for (const char* own : {"setup.state", "setup.state.backup", ".ysetup-journal"})
+            if (name.compare(0, std::strlen(own), own) == 0 &&
+                (name.size() == std::strlen(own) || name.compare(std::strlen(own), 8, ".ysetup-") == 0))
+                return true;
+        return false;
+    }
+    // Were two paths ever to share a digest, a file of the person's would
+    // only go unnamed.
+    bool IsRecorded(const std::string& path) {
+        if (!digested_) {
+            YInstallRecord::Paths paths(record_);
+            for (size_t i = 0; i < record_.size(); ++i) recorded_.insert(YRun::SystemText(paths.Of(i)));
+            digested_ = true;
+        }
+        return recorded_.count(path) != 0;
+    }
+
+    YInstallRun& run_;
+    YInstallContext& context_;
+    const YInstallRecord& record_;
+    const YString main_;
+    YList<YString>& left_;
+    YList<YString>& kept_;
+    std::unordered_set<std::string> named_;
+    // The record's paths by their digests, made once they are asked for: a
+    // deep tree's whole paths are never held.
+    YInstallPathDigests recorded_;
+    bool digested_ = false;
+};
+
 // Removes the recorded items, last made first, that are still as the run
-// made them; the others are named in left. inside marks the folders that
+// made them; the others stay, named in out. inside marks the folders that
 // are install places. Each item's path is made from the one before it.
-void RemoveRecorded(YInstallRun& run, YInstallContext& context, const YInstallRecord& record,
-                    const std::vector<uint8>& facts, const std::vector<bool>& inside, const YString& stateFile,
-                    const YString& name, YList<YString>& left) {
+// True when nothing of the product's had to stay: the state goes too.
+bool RemoveRecorded(YInstallRun& run, const YInstallRecord& record, const std::vector<uint8>& facts,
+                    const std::vector<bool>& inside, const YString& stateFile, const YString& name,
+                    const YString& main, YInstallContext& context, Leftovers& out, YList<YString>& left) {
     context.totalItems = static_cast<int32>(record.size());
     YInstallRecord::Paths paths(record);
-    const auto leave = [&](size_t index, const YString& path) {
-        if (record.TypeOf(index) == YInstallRecordItem::kFolder && !inside[index]) return;
-        ++context.failures;
-        left.Add(path);
+    // A folder of no install place stays quietly.
+    const auto folderStayed = [&](size_t index, const YString& path, int32 kind) {
+        if (inside[index]) out.FolderStayed(path, kind);
+    };
+    // The person's own file that the installation kept beside: back at its
+    // name, or where it was kept.
+    const auto putBack = [&](const YInstallRecordItem& item, const YString& path) {
+        if (item.kept.Length() == 0) return;
+        if (run.KindOf(path) < 0 && run.PutBack(path, item.kept)) return out.Keep(path);
+        const YString aside = YFile::JoinPath(YPath::GetParent(path), item.kept);
+        if (run.KindOf(aside) >= 0) out.Keep(aside);
     };
     // What the installed copy needs to start, and changed in the meantime,
     // is known before anything goes.
@@ -219,7 +327,7 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const YInstallRe
         const bool same = item.type == YInstallRecordItem::kLink ? run.IsLinkTo(path, item.target)
                                                                  : run.IsUnchangedFile(path, item.size, item.md5);
         if (same) last[i] = true;
-        else leave(i, path);
+        else out.Keep(path);
     }
     for (size_t i = record.size(); i-- > 0;) {
         const YInstallRecordItem& item = record.HeldAt(i);
@@ -230,27 +338,34 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const YInstallRe
         if ((facts[i] & (kHoldsMain | kStays)) != 0) continue;
         const YString& path = paths.Of(i);
         const int32 kind = run.KindOf(path);
-        if (kind < 0) continue;  // gone already
-        bool removed = false;
+        if (kind < 0) {
+            putBack(item, path);
+            continue;  // gone already
+        }
         if (item.type == YInstallRecordItem::kFolder) {
             // The root and home folders are the person's, even where a run
             // made them.
             if (YRun::IsRootOrHome(YRun::SystemText(path))) continue;
-            removed = kind == 1 && run.RemoveFolder(path);
-        } else if (run.IsUnchangedFile(path, item.size, item.md5)) {
-            try {
-                run.RemoveFile(path);
-                removed = true;
-            } catch (const YException&) {
-            }
-            // The person's own file that the installation kept beside.
-            if (removed && item.kept.Length() > 0) run.PutBack(path, item.kept);
+            if (kind != 1 || !run.RemoveFolder(path)) folderStayed(i, path, kind);
+            continue;
         }
-        if (!removed) leave(i, path);
+        if (!run.IsUnchangedFile(path, item.size, item.md5)) {
+            // The person changed it: it stays, and so does what was kept.
+            out.Keep(path);
+            putBack(item, path);
+            continue;
+        }
+        try {
+            run.RemoveFile(path);
+        } catch (const YException&) {
+            out.Failed(path);
+            continue;
+        }
+        putBack(item, path);
     }
-    // What stays until the commit, the installed copy last: while anything
-    // of the product is left, the copy stays with the state, so that the
-    // uninstallation can be run again.
+    // What stays until the commit, the installed copy last: while an item
+    // of the product's could not go, the copy stays with the state, so that
+    // the uninstallation can be run again.
     for (const bool copy : {false, true}) {
         if (copy && left.count > 0) break;
         for (size_t i = record.size(); i-- > 0;) {
@@ -258,13 +373,19 @@ void RemoveRecorded(YInstallRun& run, YInstallContext& context, const YInstallRe
                 continue;
             const YString& path = paths.Of(i);
             if (record.TypeOf(i) == YInstallRecordItem::kFolder) {
-                if (run.KindOf(path) == 1 && !run.RemoveFolder(path)) leave(i, path);
+                const int32 kind = run.KindOf(path);
+                if (kind == 1 && !run.RemoveFolder(path)) folderStayed(i, path, kind);
                 continue;
             }
-            if (last[i] && !run.DeleteAtCommit(path)) leave(i, path);
+            if (last[i] && !run.DeleteAtCommit(path)) out.Failed(path);
         }
     }
-    if (left.count == 0) DeleteStateAtCommit(run, stateFile, name, context, left);
+    // What the person put in the main folder, and the files the definition
+    // keeps there.
+    out.NameUnclaimed(main);
+    if (left.count > 0) return false;
+    DeleteStateAtCommit(run, stateFile, name, context, left);
+    return left.count == 0;
 }
 
 // The folders that may stay with only folders in them once the run
@@ -316,6 +437,8 @@ int32 YUninstallThread::Thread() {
     adminRights = YString::ToInt64(root.GetRequiredAttribute(YString("adminrights")), 10) != 0;
 
     leftItems.Clear();
+    keptItems.Clear();
+    finished = false;
     YInstallRecord record;
     const bool recorded = YReadInstallRecord(root, record);
     RecordPlaces places;
@@ -331,11 +454,24 @@ int32 YUninstallThread::Thread() {
         if (record.TypeOf(i) == YInstallRecordItem::kLink) stays.links.push_back(record.PathOf(i));
     std::vector<uint8> facts(record.size(), 0);
     {
-        // The links to the installed copy, and what holds them or the copy.
+        // The links that start the installed copy's uninstaller, and what
+        // holds them or the copy: what runs the uninstallation again. The
+        // update checker's link to the copy is not one of them.
+        std::vector<YString> uninstallers;
+        for (int32 index : {kFolderStartMenuPrograms, kFolderStartMenu})
+            YShortcutLinks(adminRights ? 1 : 0, YSetupSystemFolder(adminRights ? index : index + 1), root,
+                           uninstallers, "uninstall");
+        const auto startsUninstaller = [&](size_t i) {
+            if (record.TypeOf(i) != YInstallRecordItem::kLink || !LeadsTo(record.HeldAt(i).target, stays.copy))
+                return false;
+            const YString path = record.PathOf(i);
+            for (const YString& link : uninstallers)
+                if (YSameText(link, path)) return true;
+            return false;
+        };
         std::vector<YString> copyLinks;
         for (size_t i = 0; i < record.size(); ++i)
-            if (record.TypeOf(i) == YInstallRecordItem::kLink && LeadsTo(record.HeldAt(i).target, stays.copy))
-                copyLinks.push_back(record.PathOf(i));
+            if (startsUninstaller(i)) copyLinks.push_back(record.PathOf(i));
         const auto holdsCopy = [&](const YString& folder) {
             if (YIsPathInside(stays.copy, folder)) return true;
             for (const YString& link : copyLinks)
@@ -348,8 +484,7 @@ int32 YUninstallThread::Thread() {
             const YString& path = paths.Of(i);
             if (stays(type, path)) facts[i] |= kStays;
             if (type == YInstallRecordItem::kFolder && YIsPathInside(mainFolder, path)) facts[i] |= kHoldsMain;
-            if (YIsPathInside(path, stays.copy) ||
-                (type == YInstallRecordItem::kLink && LeadsTo(record.HeldAt(i).target, stays.copy)) ||
+            if (YIsPathInside(path, stays.copy) || startsUninstaller(i) ||
                 (type == YInstallRecordItem::kFolder && holdsCopy(path)))
                 facts[i] |= kCopy;
         }
@@ -365,13 +500,21 @@ int32 YUninstallThread::Thread() {
     if (recorded) {
         context.library = nullptr;
         context.failures = 0;
-        RemoveRecorded(run, context, record, facts, inside, stateFile, name, leftItems);
+        Leftovers out(run, context, record, mainFolder, leftItems, keptItems);
+        finished = RemoveRecorded(run, record, facts, inside, stateFile, name, mainFolder, context, out, leftItems);
     } else {
         YInstallFiles(context, root, nullptr, true);
         RemoveShortcutsOf(root, run, adminRights, context);
         const YString copy = YFile::JoinPath(mainFolder, YSetupCopyName());
         if (run.KindOf(copy) == 1) RemoveTree(run, copy, context, leftItems);
         if (leftItems.count == 0) DeleteStateAtCommit(run, stateFile, name, context, leftItems);
+        finished = leftItems.count == 0;
+    }
+    if (!finished) {
+        // The state that stays names no installed product any more: what
+        // would write the product refuses it until this is run again.
+        YMarkUninstallationUnfinished(root);
+        YWriteInstallationState(run, root, stateFile);
     }
     // The main folder and the recorded folders above it, when empty, after
     // the journal they hold.

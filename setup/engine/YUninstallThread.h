@@ -11,13 +11,16 @@
 // shows it, as one run that never follows a link: with an install record in
 // the loaded "setup.state" it removes the recorded items that nobody changed;
 // without one it replays every install log in uninstall mode and removes
-// the shortcuts and the installer copy "setup.app". "setup.state" goes last
-// when nothing recorded is left, then the main folder when it is empty;
-// while anything recorded is left, the installed copy and the links to it
-// stay with the state, so that the uninstallation can be run again.
+// the shortcuts and the installer copy "setup.app". What stays on purpose
+// (the person's, keptItems) does not keep the product: "setup.state" goes
+// last, then the main folder when it is empty. While an item of the
+// product's could not go (leftItems), the installed copy and the link that
+// starts its uninstaller stay with the state, marked unfinished, so that
+// the uninstallation can be run again.
 //
-// Failed deletions and folder removals, and a shortcut removal that fails in
-// both menu folders, are counted in context.failures and the run goes on.
+// Items of the product's that could not be deleted (leftItems), and without
+// a record failed removals and a shortcut removal that fails in both menu
+// folders, are counted in context.failures and the run goes on.
 // Any other failure ends the body (the thread absorbs it) with the failures
 // counted so far; the owner's end handler words its note by that count.
 class YUninstallThread : public YThread {
@@ -42,11 +45,20 @@ public:
     YInstallContext context;
     // From the state's "adminrights" when the body starts.
     bool adminRights = false;
-    // What the uninstallation left because somebody changed it (a file of
-    // another size or content, a link pointing elsewhere, a folder that is
-    // not empty), for the end note. "setup.state" and the installed copy
-    // stay while it is not empty.
+    // The items of the product's the uninstallation could not delete (a
+    // refused file, a folder it may not change), for the end note; while it
+    // is not empty "setup.state", marked unfinished, stays with the
+    // installed copy and its uninstaller's link. Once the run committed,
+    // also the folders holding nothing but folders that it cannot tell it
+    // made (harmless).
     YList<YString> leftItems;
+    // What it left on purpose, where it was: the person's files (changed
+    // since the installation, put back, or made in the product's folders),
+    // and the files the definition keeps there. They do not keep the
+    // product.
+    YList<YString> keptItems;
+    // The product ended: its state goes with the run.
+    bool finished = false;
     // The bytes of path text the body held, as it committed, for the record
     // it read, the places it checked that against and the steps it took:
     // what a deep tree costs it beyond the loaded state.

@@ -103,6 +103,8 @@ YUpdateInstaller::YUpdateInstaller(YSetupFeedback& feedback) : feedback_(feedbac
     stateFileName = YFile::JoinPath(YFile::GetCurrentDirectory(), YSetupStateFileName());
     YLoadInstallationState(stateDocument, stateFileName);
     YCheckInstallationState(stateDocument, YPath::GetParent(stateFileName));
+    // A product whose uninstallation did not finish is no installed one.
+    YRefuseUnfinishedUninstallation(stateDocument);
     mainPath = stateDocument.GetRequiredAttribute(YString("mainpath"));
     installedTime = YDateTime::Parse(stateDocument.GetRequiredAttribute(YString("time")));
 }

@@ -19,6 +19,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -306,6 +308,73 @@ TEST_F(YProductFolderRunTest, AStateOfTheEarlierFormWithRepeatedSlashesUninstall
     const commandrun::Outcome uninstall = Run(Copy(), "uninstall");
     EXPECT_EQ(kSetupDone, uninstall.status) << uninstall.output;
     EXPECT_EQ(empty, Tree(sandbox));
+}
+
+// What the uninstallation leaves on purpose does not keep the product: the
+// presets the definition never removes (the component ticked), a file of
+// the product's the person changed, one the update kept aside and put
+// back, and a file of the person's own in its folder stay where they were,
+// byte for byte, with the folders that hold them, and are named; the
+// state, its backup, the installed copy and every link go, and the run
+// ends with 0.
+TEST_F(YProductFolderRunTest, WhatStaysOnPurposeDoesNotKeepTheProduct) {
+    root = sandbox + "/root";
+    home = sandbox + "/home";
+    const std::string product = sandbox + "/root" + kProduct;
+    const std::vector<std::string> empty = Tree(sandbox);
+    // The script that leaves the presets ticked.
+    std::string script = Script("install.ysc");
+    const std::string presets = "click YSetupWindow_components_CheckBox3\n";
+    ASSERT_NE(std::string::npos, script.find(presets));
+    const std::string withPresets = std::string(script).erase(script.find(presets), presets.size());
+    const struct {
+        const char* name;
+        bool presets;
+        // What the person does to the installed product; the files it leaves
+        // of theirs, relative to the product's folder, with their bytes.
+        std::function<std::map<std::string, std::string>()> change;
+    } cases[] = {
+        {"the presets ticked", true,
+         [&] {
+             return std::map<std::string, std::string>{{"Presets/presets.xml",
+                                                        ytest::ReadFile(product + "/Presets/presets.xml")}};
+         }},
+        {"a changed file and one of the person's", false,
+         [&] {
+             const std::string notes = ytest::ReadFile(product + "/Examples/notes.txt") + "my edit\n";
+             ytest::WriteFile(product + "/Examples/notes.txt", notes);
+             ytest::WriteFile(product + "/Examples/mine.txt", "mine\n");
+             return std::map<std::string, std::string>{{"Examples/notes.txt", notes}, {"Examples/mine.txt", "mine\n"}};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(sandbox);
+        fs::create_directories(root);
+        fs::create_directories(home);
+        ytest::WriteFile(ytest::TempDir() + "/install.ysc", c.presets ? withPresets : script);
+        const commandrun::Outcome install = Run(program, "install");
+        ASSERT_EQ(kSetupDone, install.status) << install.output;
+        ASSERT_EQ(c.presets, fs::exists(product + "/Presets/presets.xml"));
+        const std::map<std::string, std::string> mine = c.change();
+
+        const commandrun::Outcome uninstall = Run(Copy(), "uninstall");
+        EXPECT_EQ(kSetupDone, uninstall.status) << uninstall.output;
+        std::vector<std::string> wanted = empty;
+        wanted.push_back("root/Applications/");
+        wanted.push_back("root/Applications/Sample Product/");
+        for (const auto& file : mine) {
+            const std::string path = product + "/" + file.first;
+            EXPECT_EQ(file.second, fs::exists(path) ? ytest::ReadFile(path) : "(gone)") << file.first;
+            wanted.push_back("root/Applications/Sample Product/" + file.first);
+            wanted.push_back("root/Applications/Sample Product/" + file.first.substr(0, file.first.find('/')) + "/");
+            // The closing note names it.
+            EXPECT_NE(std::string::npos, uninstall.output.find("\n" + path + "\n")) << uninstall.output;
+        }
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        EXPECT_EQ(wanted, Tree(sandbox));
+    }
 }
 
 }  // namespace

@@ -27,10 +27,12 @@ using commandrun::Outcome;
 
 // Runs the command with the test build and a sandbox in the temporary
 // folder.
-Outcome RunStep(const std::string& step, const std::string& sandbox = ytest::TempDir() + "/sandbox") {
+// environment, when given, goes before the command ("NAME=value ").
+Outcome RunStep(const std::string& step, const std::string& sandbox = ytest::TempDir() + "/sandbox",
+                const std::string& environment = std::string()) {
     // Headless whatever display the test's environment has.
-    const std::string command = "YLIB_WS=headless YLIB_RUN_BUILD='" YBUILD_DIR "' YLIB_RUN_SANDBOX='" + sandbox + "' '" YRUN_COMMAND
-                                "' " + step + " 2>&1";
+    const std::string command = environment + "YLIB_WS=headless YLIB_RUN_BUILD='" YBUILD_DIR "' YLIB_RUN_SANDBOX='" +
+                                sandbox + "' '" YRUN_COMMAND "' " + step + " 2>&1";
     return Capture(command);
 }
 
@@ -387,4 +389,84 @@ TEST(YRunCommandTest, TheUninstallationRefusesARecordedFolderAboveTheSandbox) {
               fs::exists(above + ".ysetup-journal") ? ytest::ReadFile(above + ".ysetup-journal") : "(gone)");
     EXPECT_EQ(installed, Tree(sandbox + "/root"));
     EXPECT_EQ(state, ytest::ReadFile(product + "/setup.state"));
+}
+
+// After an update that kept the person's edit of the read-me aside, and with
+// a file of their own in the examples: the uninstallation puts the edit
+// back, leaves both where they are, names them, and ends the product.
+TEST(YRunCommandTest, AfterAnUpdateThePersonsFilesStayAndTheProductGoes) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    ytest::WriteFile(sandbox + "/root/Users/Shared/kept.txt", "the user's");
+    std::vector<std::string> wanted = Tree(sandbox + "/root");
+    ASSERT_EQ(0, RunStep("install").status);
+    const std::string edit = ytest::ReadFile(product + "/readme.txt") + "My own notes.\n";
+    ytest::WriteFile(product + "/readme.txt", edit);
+    const Outcome update = RunStep("update");
+    ASSERT_EQ(0, update.status) << update.output;
+    ASSERT_EQ(edit, ytest::ReadFile(product + "/readme.txt.ysetup-kept"));
+    ytest::WriteFile(product + "/Examples/mine.txt", "mine\n");
+
+    const Outcome uninstall = RunStep("uninstall");
+    ASSERT_EQ(0, uninstall.status) << uninstall.output;
+    for (const char* path : {"Applications", "Applications/Sample Product", "Applications/Sample Product/readme.txt",
+                             "Applications/Sample Product/Examples", "Applications/Sample Product/Examples/mine.txt"})
+        wanted.push_back(path);
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(wanted, Tree(sandbox + "/root"));
+    EXPECT_EQ(edit, ytest::ReadFile(product + "/readme.txt"));
+    EXPECT_EQ("mine\n", ytest::ReadFile(product + "/Examples/mine.txt"));
+    // The closing note names them, and the command says so again.
+    for (const std::string& path : {product + "/readme.txt", product + "/Examples/mine.txt"}) {
+        EXPECT_NE(std::string::npos, uninstall.output.find("\n" + path + "\n")) << uninstall.output;
+        EXPECT_NE(std::string::npos, uninstall.output.find("\n  " + path + "\n")) << uninstall.output;
+    }
+    EXPECT_NE(std::string::npos, uninstall.output.find("run: the uninstallation left what is yours")) << uninstall.output;
+    EXPECT_FALSE(fs::exists(sandbox + "/Desktop/Sample Product"));
+}
+
+// An uninstallation that may not change a folder of the product's (a
+// rename refused there as on a read-only mount): it ends with 5 and names
+// what is left and how to finish; the update then writes nothing and ends
+// with 5, saying that the uninstallation has not finished, and so does an
+// installation over it; once the folder may be changed, the uninstallation
+// leaves nothing and ends with 0.
+TEST(YRunCommandTest, AnUninstallationThatCannotFinishLeavesNoProductToUpdate) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    ytest::WriteFile(sandbox + "/root/Users/Shared/kept.txt", "the user's");
+    const std::vector<std::string> before = Tree(sandbox + "/root");
+    ASSERT_EQ(0, RunStep("install").status);
+    const std::string refused = product + "/Examples/hello.txt";
+    const std::string checker = sandbox + "/root/Library/Application Support/Sorvanta/Menu/Sample Product/Tools/"
+                                          "Check for updates";
+    ASSERT_TRUE(fs::is_symlink(checker));
+
+    const Outcome uninstall = RunStep("uninstall", sandbox, "YLIB_TEST_FILE_FAULT=rename,30,'" + refused + "' ");
+    EXPECT_EQ(5, uninstall.status) << uninstall.output;
+    EXPECT_NE(std::string::npos, uninstall.output.find("Error: Uninstallation has not finished. These items of the "
+                                                       "product could not be deleted:\n" + refused + "\n"))
+        << uninstall.output;
+    EXPECT_TRUE(fs::exists(product + "/setup.app/Contents/MacOS/setup.bin"));
+    EXPECT_FALSE(fs::exists(product + "/readme.txt"));
+    EXPECT_FALSE(fs::is_symlink(checker));
+    const std::vector<std::string> left = Tree(sandbox + "/root");
+
+    const Outcome update = RunStep("update");
+    EXPECT_EQ(5, update.status) << update.output;
+    EXPECT_NE(std::string::npos, update.output.find("Error: The uninstallation of Sample Product in \"" + product +
+                                                    "\" has not finished: nothing was changed."))
+        << update.output;
+    EXPECT_EQ(left, Tree(sandbox + "/root"));
+    // Nor is the product installed or repaired over it.
+    const Outcome install = RunStep("install");
+    EXPECT_EQ(5, install.status) << install.output;
+    EXPECT_NE(std::string::npos, install.output.find("Error: The uninstallation of Sample Product in \"" + product +
+                                                     "\" has not finished: nothing was changed."))
+        << install.output;
+    EXPECT_EQ(left, Tree(sandbox + "/root"));
+
+    const Outcome again = RunStep("uninstall");
+    EXPECT_EQ(0, again.status) << again.output;
+    EXPECT_EQ(before, Tree(sandbox + "/root"));
 }

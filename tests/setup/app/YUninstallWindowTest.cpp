@@ -16,6 +16,7 @@
 #include "gui/widgets/YStatic.h"
 #include "gui/window/YWindowAutomation.h"
 #include "io/YFile.h"
+#include "platform/YFileFaults.h"
 #include "setup/app/YSetupExitStatus.h"
 #include "tests/gui/dialogs/YDialogFixture.h"
 #include "tests/setup/app/YSetupWindowText.h"
@@ -202,7 +203,9 @@ TEST_F(YUninstallWindowTest, ACommentAloneIsSentAfterTwoLineFeeds) {
     EXPECT_EQ("text=\n\ntoo many windows", FormFields(server.Requests()[0])[1]);
 }
 
-TEST_F(YUninstallWindowTest, AUserFileLeftInAFolderGivesTheLongNote) {
+// A file of the person's in a folder of the product's stays and is named in
+// the closing note; the product goes and the run ends as it should.
+TEST_F(YUninstallWindowTest, AUserFileLeftInAFolderIsNamedAndTheProductGoes) {
     server.AddReply("HTTP/1.0 200 OK\r\n\r\n");
     Install(NoteHost());
     ytest::WriteFile(Main("Files/sub/notes.txt"), "mine");
@@ -212,12 +215,36 @@ TEST_F(YUninstallWindowTest, AUserFileLeftInAFolderGivesTheLongNote) {
     AnswerBox();
     EXPECT_EQ(1, window->ShowModal(nullptr));
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ("Uninstallation has been completed.||Some of the files could not be deleted. You may delete them "
-              "manually, but they are completely harmless.|",
+    EXPECT_EQ("Uninstallation has been completed.\n\nWhat is yours, or what the product keeps on purpose, was left "
+              "where it was:\n" + Main("Files/sub/notes.txt"),
               boxes[0]);
+    EXPECT_EQ(kSetupDone, window->ExitStatus());
     EXPECT_EQ("mine", ytest::ReadFile(Main("Files/sub/notes.txt")));
     EXPECT_FALSE(Exists(Main("Files/a.txt")));
+    EXPECT_FALSE(Exists(Main("setup.state")));
+    EXPECT_FALSE(Exists(Main("setup.app")));
     EXPECT_EQ("text=I like it, I will install it again.\nIt is too slow.\n\n\n", FormFields(server.Requests()[0])[1]);
+}
+
+// A file of the product's it may not delete: the box says which is left
+// and how to finish, the run ends as failed, and the state stays.
+TEST_F(YUninstallWindowTest, AFileThatCannotGoIsNamedAndTheRunFails) {
+    server.AddReply("HTTP/1.0 200 OK\r\n\r\n");
+    Install(NoteHost());
+    YPlatform::FailFileOperation(Main("Files/a.txt"), EROFS, YPlatform::FileOp::Rename);
+    Then([this] { Click(window->reasonBoxes[1]); });
+    Then([this] { Click(window->okButton); });
+    AnswerBox();
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+    YPlatform::ClearFileFaults();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(0u, boxes[0].find("Uninstallation has not finished. These items of the product could not be deleted:\n" +
+                                Main("Files/a.txt") + "\n" + Main("Files") + "\n\n"))
+        << boxes[0];
+    EXPECT_NE(std::string::npos, boxes[0].find("then run the uninstaller again")) << boxes[0];
+    EXPECT_EQ(kSetupFailed, window->ExitStatus());
+    EXPECT_EQ("alpha", ytest::ReadFile(Main("Files/a.txt")));
+    EXPECT_TRUE(Exists(Main("setup.state")));
 }
 
 TEST_F(YUninstallWindowTest, ANoteThatFailsStillUninstallsWithoutTellingTheUser) {

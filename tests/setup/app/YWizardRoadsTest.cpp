@@ -615,27 +615,9 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
         EXPECT_EQ(removed.status, 0) << c.name << "\n" << removed.output;
         Tree expected = before;
         const Tree after = Snapshot(Sandbox());
-        if (c.presetsStay) {
-            definition.Add("Presets", expected);
-            // The state stays for what is left, with the last whole state.
-            const std::string state = std::string(kProduct) + "/setup.state";
-            EXPECT_EQ(after.count(state), 1u) << c.name;
-            if (after.count(state) != 0) expected[state] = expected[state + ".backup"] = after.at(state);
-            // With the state, the installed copy and the links that start it,
-            // with the folders that hold them: what runs the uninstallation
-            // again.
-            const std::string copy = std::string(kProduct) + "/setup.app";
-            const Tree installed = Installed(Tree(), {}, bundle + "/Setup.app");
-            for (const auto& [path, entry] : installed) {
-                const bool link = entry == "l " + Sandbox() + "/" + copy;
-                if (!link && path.rfind(copy, 0) != 0) continue;
-                expected[path] = entry;
-                for (size_t cut = path.rfind('/'); link && cut != std::string::npos && cut > 0;
-                     cut = path.rfind('/', cut - 1))
-                    if (installed.count(path.substr(0, cut)) != 0)
-                        expected[path.substr(0, cut)] = installed.at(path.substr(0, cut));
-            }
-        }
+        // The presets, never removed, stay alone with their folders: the
+        // state, the installed copy and its links go all the same.
+        if (c.presetsStay) definition.Add("Presets", expected);
         EXPECT_EQ(Difference(expected, after), "") << c.name;
     }
 }

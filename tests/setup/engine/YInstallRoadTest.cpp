@@ -49,8 +49,10 @@ struct Road {
     std::vector<std::string> keptFiles;
     std::vector<std::string> updateCalls;
     std::vector<std::string> updateTexts;
-    // What the last uninstallation held of path text.
+    // What the last uninstallation held of path text, and what it left on
+    // purpose.
     size_t heldPathBytes = 0;
+    std::vector<std::string> keptItems;
 
     void Install() {
         Installation install(kProduct);
@@ -91,6 +93,8 @@ struct Road {
         thread.stateFolder = Text(Main());
         window.Run();
         heldPathBytes = thread.heldPathBytes;
+        keptItems.clear();
+        for (int32 i = 0; i < thread.keptItems.count; ++i) keptItems.push_back(Utf8(thread.keptItems[i]));
         std::vector<std::string> left;
         for (int32 i = 0; i < thread.leftItems.count; ++i) left.push_back(Utf8(thread.leftItems[i]));
         EXPECT_EQ(int32(left.size()), thread.context.failures);
@@ -161,12 +165,11 @@ TEST(YInstallRoadTest, ThePersonsFilesAndEditsSurviveInstallUpdateReinstallAndUn
     const struct {
         const char* name;
         std::function<void(Road&)> road;
-        // The person's files that are to be there at the end.
+        // The person's files that are to be there at the end, with the
+        // folders that hold them; nothing else of the product's stays.
         std::map<std::string, std::string> left;
-        // The folders that the product made and that hold them: they stay,
-        // named, and so do the state and the installed copy, with its link,
-        // that can remove them later.
-        std::vector<std::string> leftFolders;
+        // What the uninstallation names as left on purpose.
+        std::vector<std::string> named;
     } cases[] = {
         {"a file of the person's where the product writes one",
          [](Road& r) {
@@ -184,7 +187,7 @@ TEST(YInstallRoadTest, ThePersonsFilesAndEditsSurviveInstallUpdateReinstallAndUn
              EXPECT_EQ("mine", ytest::ReadFile(Main("Files/a.txt.ysetup-kept")));
          },
          {{"a.txt", "mine"}},
-         {}},
+         {"a.txt"}},
         {"an installed file the person changed, then an update",
          [](Road& r) {
              r.Install();
@@ -206,7 +209,7 @@ TEST(YInstallRoadTest, ThePersonsFilesAndEditsSurviveInstallUpdateReinstallAndUn
              EXPECT_EQ(std::vector<std::string>{}, r.updateCalls);
          },
          {{"conf.txt", "setting=mine"}},
-         {"Files"}},
+         {"conf.txt"}},
         {"an installed file the person changed, then installing again",
          [](Road& r) {
              r.Install();
@@ -217,7 +220,7 @@ TEST(YInstallRoadTest, ThePersonsFilesAndEditsSurviveInstallUpdateReinstallAndUn
              r.Update("2024-02-02 08:00:00.0");
          },
          {{"sub/b.txt", "beta, mine"}},
-         {"Files/sub", "Files"}},
+         {"sub/b.txt"}},
         {"a name taken by the person twice over",
          [](Road& r) {
              WriteMode(Main("Files/a.txt"), "mine", 0600);
@@ -227,7 +230,7 @@ TEST(YInstallRoadTest, ThePersonsFilesAndEditsSurviveInstallUpdateReinstallAndUn
              EXPECT_EQ("mine", ytest::ReadFile(Main("Files/a.txt.ysetup-kept-2")));
          },
          {{"a.txt", "mine"}, {"a.txt.ysetup-kept", "also mine"}},
-         {}},
+         {"a.txt", "a.txt.ysetup-kept"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,18 +239,12 @@ TEST(YInstallRoadTest, ThePersonsFilesAndEditsSurviveInstallUpdateReinstallAndUn
         PlacePersonsFiles();
         Road road;
         c.road(road);
-        std::vector<std::string> leftFolders;
-        for (const std::string& folder : c.leftFolders) leftFolders.push_back(Main(folder));
-        EXPECT_EQ(leftFolders, road.Uninstall());
-        std::map<std::string, std::string> after = Sandbox();
-        const bool left = !leftFolders.empty();
-        EXPECT_EQ(left, after.erase("root/Applications/Product/setup.state") == 1);
-        EXPECT_EQ(left, after.erase("root/Applications/Product/setup.state.backup") == 1);
-        EXPECT_EQ(left, after.count("root/Applications/Product/setup.app/Contents/MacOS/setup.bin") == 1);
-        EXPECT_EQ(left, after.count("root/Library/Application Support/Sorvanta/Menu/Uninstall") == 1);
-        for (const char* kept : {"root/Applications/Product/setup.app", "root/Library/Application Support"})
-            for (auto at = after.lower_bound(kept); at != after.end() && at->first.rfind(kept, 0) == 0;)
-                at = after.erase(at);
+        EXPECT_EQ(std::vector<std::string>{}, road.Uninstall());
+        std::vector<std::string> named;
+        for (const std::string& file : c.named) named.push_back(Main("Files/" + file));
+        EXPECT_EQ(named, road.keptItems);
+        // The state, its backup, the installed copy and its link went.
+        const std::map<std::string, std::string> after = Sandbox();
         // The sandbox as it would be had the person only written their files.
         EmptySandboxFolder(ytest::RootDir());
         EmptySandboxFolder(ytest::HomeDir());

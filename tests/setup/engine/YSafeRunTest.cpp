@@ -192,10 +192,14 @@ TEST(YSafeRunTest, WhatTheUserAddedOrChangedSurvivesUninstallingAndIsNamed) {
     EXPECT_EQ("alpha, edited", ytest::ReadFile(Main("Files/a.txt")));
     EXPECT_EQ("a file where a folder was", ytest::ReadFile(Main("Files/sub")));
     EXPECT_FALSE(YFile::Exists(Text(Main("Files/Tool.app"))));
-    EXPECT_EQ((std::vector<std::string>{Main("Files/sub"), Main("Files/a.txt"), Main("Files")}), uninstall.Left());
-    EXPECT_EQ(int32(uninstall.Left().size()), uninstall.thread.context.failures);
-    // The state stays for what is left.
-    EXPECT_TRUE(YFile::Exists(Text(Main("setup.state"))));
+    std::vector<std::string> kept;
+    for (int32 i = 0; i < uninstall.thread.keptItems.count; ++i) kept.push_back(Utf8(uninstall.thread.keptItems[i]));
+    EXPECT_EQ((std::vector<std::string>{Main("Files/sub"), Main("Files/a.txt"), Main("Files/notes.txt")}), kept);
+    EXPECT_EQ(std::vector<std::string>(), uninstall.Left());
+    EXPECT_EQ(0, uninstall.thread.context.failures);
+    // What is the person's does not keep the product.
+    EXPECT_FALSE(YFile::Exists(Text(Main("setup.state"))));
+    EXPECT_FALSE(YFile::Exists(Text(Main("setup.app"))));
     EXPECT_TRUE(WorkFiles(Take()).empty());
 }
 
@@ -1302,7 +1306,8 @@ const std::string kWithWebSite = [] {
 // without hard links: the next start finishes it, and nothing of the
 // product stays (the link to a web address, its second name and the menu
 // folders included), while the person's own things, a link to a web
-// address among them, stay as they were. The points are every entry that
+// address among them, and their edit and file in the product's folder,
+// stay as they were. The points are every entry that
 // is still there once the run committed, each removal of it in turn.
 TEST(YSafeRunTest, AnUninstallationKilledAtAnyRemovalOnceCommittedLeavesNothingAfterTheNextStart) {
     using namespace killing;
@@ -1311,12 +1316,51 @@ TEST(YSafeRunTest, AnUninstallationKilledAtAnyRemovalOnceCommittedLeavesNothingA
     const std::string journal = main + "/.ysetup-journal";
     const std::string webLink = ytest::RootDir() + kMenu + "/Web/Product web site";
     const std::string desktop = Utf8(YSetupSystemFolder(kFolderUserDesktop));
+  // With the person's edit of a file of the product's and a file of their
+  // own in its folder: the uninstallation that leaves them ends the product
+  // all the same, and a kill loses nothing of theirs.
+  for (const bool persons : {false, true}) {
+    SCOPED_TRACE(persons ? "with the person's files" : "the product alone");
+    EmptySandboxFolder(ytest::RootDir());
+    EmptySandboxFolder(ytest::HomeDir());
+    ClearDir(T("outside"));
     OnlyAPersonsLetter();
     YFile::CreatePath(Text(desktop));
     ASSERT_EQ(0, symlink("https://news.example.org/", (desktop + "/News").c_str()));
-    const Snapshot empty = Take();
     ASSERT_EQ("", Install(kWithWebSite));
+    if (persons) {
+        ytest::WriteFile(Main("Files/a.txt"), "alpha, edited");
+        ytest::WriteFile(Main("Files/sub/mine.txt"), "mine");
+    }
     const Snapshot installed = Take();
+    // What a whole run leaves: nothing of the product's, everything of the
+    // person's.
+    RunUninstall();
+    const Snapshot empty = Take();
+    if (persons) {
+        EXPECT_EQ("file 0644 13 alpha, edited", empty.at("root" + kMain + "/Files/a.txt"));
+        EXPECT_EQ("file 0644 4 mine", empty.at("root" + kMain + "/Files/sub/mine.txt"));
+        EXPECT_EQ(0u, empty.count("root" + kMain + "/setup.state"));
+        // Killed at each line of its journal, up to the one it never
+        // writes: the next start undoes or finishes it, and the installed
+        // copy then uninstalls to the end.
+        for (int line = 0;; ++line) {
+            SCOPED_TRACE("journal line " + std::to_string(line));
+            Restore(installed);
+            if (!KilledAt(journal, FileOp::Write, [] { RunUninstall(); }, line)) {
+                EXPECT_EQ(empty, Take()) << Differences(Take(), empty);
+                break;
+            }
+            ASSERT_LT(line, 80);
+            YInstallRun::Recover(Text(main));
+            const Snapshot now = Take();
+            EXPECT_TRUE(now == installed || now == empty) << Differences(now, installed);
+            EXPECT_TRUE(WorkFiles(now).empty());
+            if (now == installed) RunUninstall();
+            EXPECT_EQ(empty, Take()) << Differences(Take(), empty);
+        }
+    }
+    Restore(installed);
     ASSERT_EQ("link https://www.example.com/product", installed.at("root" + kMenu + "/Web/Product web site"));
     const std::string desktopLink = desktop + "/Product on the web";
     std::string desktopText;
@@ -1398,6 +1442,7 @@ TEST(YSafeRunTest, AnUninstallationKilledAtAnyRemovalOnceCommittedLeavesNothingA
             RunUninstall();
             EXPECT_EQ(empty, Take()) << Differences(Take(), empty);
         }
+  }
 }
 
 // A "setup.state" damaged in any of the usual ways: the uninstaller and the
@@ -2083,5 +2128,65 @@ TEST(YSafeRunTest, AFileAtASideJournalsNameStaysUnlessItIsTheProducts) {
         uninstall.window.Run();
         EXPECT_EQ("", uninstall.thread.error);
         EXPECT_TRUE(empty == Take()) << Differences(Take(), empty);
+    }
+}
+
+// The root or home folder itself is never removed, however a committed
+// journal or a record names it ("/" or "//" after it), even
+// where it is left empty: the recovery of a committed run, and the
+// uninstallation of a product whose record names it as a folder it made.
+TEST(YSafeRunTest, NoRoadRemovesTheRootOrHomeFolderWhateverTextNamesIt) {
+    const std::string box = T("box");
+    const std::string root = box + "/root";
+    const std::string home = box + "/home";
+    setenv("YLIB_ROOT", root.c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
+    const struct {
+        const char* name;
+        std::string main;
+        int32 admin;
+        std::string anchor;
+    } products[] = {
+        {"in the root", root + "/Applications/Product", 1, root},
+        {"in the home", home + "/Programs/Product", 0, home},
+    };
+    const auto install = [](const std::string& main, int32 admin) {
+        Installation run(ProductIn(main));
+        run.thread.mainFolder = Text(main);
+        run.administratorFlag = admin;
+        run.window.Run();
+        return run.errorSeen;
+    };
+    for (const auto& p : products) {
+        for (const std::string& text : {p.anchor, p.anchor + "/", p.anchor + "//"}) {
+            SCOPED_TRACE(std::string(p.name) + ": " + text);
+            // The journal of a committed run that names the folder last,
+            // the other folder empty.
+            for (const std::string& folder : {root, home}) {
+                SCOPED_TRACE(folder);
+                ClearDir(box);
+                YFile::CreatePath(Text(root));
+                YFile::CreatePath(Text(home));
+                ASSERT_EQ("", install(p.main, p.admin));
+                const std::string named = folder == p.anchor ? text : folder + text.substr(p.anchor.size());
+                ytest::WriteFile(p.main + "/.ysetup-journal", "F\t" + p.main + "\t\nF\t" + named + "\t\nC\n");
+                YInstallRun::Recover(Text(p.main));
+                EXPECT_TRUE(YFile::IsDirectory(Text(root)));
+                EXPECT_TRUE(YFile::IsDirectory(Text(home)));
+            }
+
+            // A record that names the folder as one the run made: the
+            // product goes, the folder stays though nothing is left in it.
+            ClearDir(box);
+            YFile::CreatePath(Text(root));
+            YFile::CreatePath(Text(home));
+            ASSERT_EQ("", install(p.main, p.admin));
+            std::string state = ytest::ReadFile(p.main + "/setup.state");
+            state.insert(state.find("<installrecord>") + 15, "<item path=\"" + text + "\" type=\"dir\"/>");
+            ytest::WriteFile(p.main + "/setup.state", state);
+            EXPECT_EQ("", UninstallIn(p.main));
+            EXPECT_FALSE(YFile::Exists(Text(p.main + "/setup.state")));
+            EXPECT_TRUE(YFile::IsDirectory(Text(p.anchor)));
+        }
     }
 }

@@ -1,4 +1,5 @@
 #include "setup/engine/YUninstallThread.h"
+#include "setup/engine/YInstallState.h"
 
 #include <cerrno>
 #include <functional>
@@ -79,24 +80,27 @@ TEST(YUninstallThreadTest, RemovesTheProductItsLinksAndTheInstallerCopy) {
     }
 }
 
-TEST(YUninstallThreadTest, AUserFileKeepsItsFoldersAndCountsEachFailedRemoval) {
+// What the person changed or made in the product's folders stays, named,
+// with the folders that hold it; it does not keep the product: the state,
+// the installed copy and every link go.
+TEST(YUninstallThreadTest, AUserFileStaysWithItsFoldersAndTheProductGoes) {
     Uninstallation run(kDefinition);
     ytest::WriteFile(Uninstallation::Main("Files/sub/notes.txt"), "mine");
     ytest::WriteFile(Uninstallation::Main("Files/a.txt"), "changed by the user");
     run.window.Run();
-    // The changed file, "sub" and the component's folder stay and are named;
-    // the main folder above them stays silently, and so do the state and
-    // the installed copy, so that what is left can still be uninstalled.
-    EXPECT_EQ(3, run.failuresSeen);
+    EXPECT_EQ(0, run.failuresSeen);
+    EXPECT_TRUE(run.thread.finished);
+    EXPECT_EQ(0, run.thread.leftItems.count);
     EXPECT_EQ("mine", ytest::ReadFile(Uninstallation::Main("Files/sub/notes.txt")));
     EXPECT_EQ("changed by the user", ytest::ReadFile(Uninstallation::Main("Files/a.txt")));
     EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("Files/sub/b.txt"))));
-    EXPECT_EQ("installer", ytest::ReadFile(Uninstallation::Main("setup.app/Contents/MacOS/setup.bin")));
-    EXPECT_TRUE(YFile::Exists(Text(Uninstallation::Main("setup.state"))));
-    ASSERT_EQ(3, run.thread.leftItems.count);
-    EXPECT_EQ(Uninstallation::Main("Files/sub"), Utf8(run.thread.leftItems[0]));
-    EXPECT_EQ(Uninstallation::Main("Files/a.txt"), Utf8(run.thread.leftItems[1]));
-    EXPECT_EQ(ytest::RootDir() + kMain + "/Files", Utf8(run.thread.leftItems[2]));
+    for (const char* gone : {"setup.app", "setup.state", "setup.state.backup"})
+        EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main(gone)))) << gone;
+    EXPECT_EQ("(no link)", LinkTarget(ytest::RootDir() + kMenu + "/Uninstall"));
+    // Last made first.
+    ASSERT_EQ(2, run.thread.keptItems.count);
+    EXPECT_EQ(Uninstallation::Main("Files/sub/notes.txt"), Utf8(run.thread.keptItems[0]));
+    EXPECT_EQ(Uninstallation::Main("Files/a.txt"), Utf8(run.thread.keptItems[1]));
 }
 
 // A part of the product that cannot go (a read-only folder, here a refused
@@ -124,8 +128,14 @@ TEST(YUninstallThreadTest, WhatCannotGoKeepsTheInstalledCopyAndASecondRunFinishe
         EXPECT_EQ("beta", ytest::ReadFile(Uninstallation::Main("Files/sub/b.txt")));
         EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("Files/a.txt"))));
         EXPECT_EQ("(no link)", LinkTarget(menu + "/Tools/Tool"));
-        // What runs the uninstallation again.
-        EXPECT_TRUE(YFile::Exists(Text(Uninstallation::Main("setup.state"))));
+        // What runs the uninstallation again; the state says the product
+        // is no installed one, the last whole state too.
+        EXPECT_FALSE(run.thread.finished);
+        for (const char* state : {"setup.state", "setup.state.backup"}) {
+            YXmlItem kept;
+            kept.LoadFile(Text(Uninstallation::Main(state)));
+            EXPECT_TRUE(YIsUninstallationUnfinished(kept)) << state;
+        }
         EXPECT_EQ("installer", ytest::ReadFile(Uninstallation::Main("setup.app/Contents/MacOS/setup.bin")));
         EXPECT_EQ("<strings/>", ytest::ReadFile(Uninstallation::Main("setup.app/Contents/Resources/strings.xml")));
         EXPECT_EQ(Uninstallation::Main("setup.app"), LinkTarget(menu + "/Uninstall"));
