@@ -671,7 +671,10 @@ private:
             case SelectionRequest:
                 return Serve(event.xselectionrequest);
             case SelectionClear:
-                if (event.xselectionclear.selection == clipboard_) {
+                // A clear queued before a later claim of ours is stale: the
+                // server names the owner now.
+                if (event.xselectionclear.selection == clipboard_ &&
+                    XGetSelectionOwner(dpy_, clipboard_) != clipboardWindow_) {
                     PasteboardStore& store = TheWorld().clipboard;
                     if (store.ownedByUs) {
                         store.ownedByUs = false;

@@ -552,6 +552,30 @@ TEST_F(X11FormTest, TextAndAColourFlavorGoToAnotherClient) {
     EXPECT_EQ(std::string("\x12\x34\x56\xFF", 4), bytes);
 }
 
+// Another client took the clipboard and our loop has not yet seen the
+// clear it brought when we copy again: the late clear leaves the new copy
+// ours.
+TEST_F(X11FormTest, ACopyAfterAnotherClientsStaysOursWhenTheOldClearComesLate) {
+    OtherClient client(other);
+    YWindowSystemCarbon::SetClipboardText(Utf8("first"));
+    XSetSelectionOwner(other, client.clipboard, client.window, CurrentTime);
+    XSync(other, False);
+    XSetSelectionOwner(other, client.clipboard, None, CurrentTime);
+    XSync(other, False);
+    YWindowSystemCarbon::SetClipboardText(Utf8("second"));
+    std::atomic<bool> done{false};
+    std::string text;
+    bool textOk = false;
+    std::thread reader([&] {
+        text = client.Read(client.utf8, textOk);
+        done = true;
+    });
+    RunUntil([&] { return done.load(); }, 10);
+    reader.join();
+    EXPECT_TRUE(textOk);
+    EXPECT_EQ("second", text);
+}
+
 TEST_F(X11FormTest, TextAndAColourFlavorComeFromAnotherClient) {
     OtherClient client(other);
     const Atom color = XInternAtom(other, "com.ylib.color", False);
