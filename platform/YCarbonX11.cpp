@@ -459,7 +459,9 @@ public:
 
     void ClipboardClaimed() override {
         XSetSelectionOwner(dpy_, clipboard_, clipboardWindow_, CurrentTime);
-        XFlush(dpy_);
+        // Ours at the server before the copy returns: a paste that another
+        // client asks for next gets this copy, not the owner before it.
+        XSync(dpy_, False);
     }
 
     bool ClipboardFits(size_t bytes) override {
