@@ -34,7 +34,7 @@ namespace {
 
 constexpr const char* kTextFlavor = "public.utf16-plain-text";
 constexpr uint32_t kUnknownVirtualKey = 127;
-constexpr double kDoubleClickSeconds = 0.5;
+constexpr uint32_t kDoubleClickMilliseconds = 500;
 constexpr double kClipboardWaitSeconds = 1.0;
 // The drag-and-drop protocol versions taken; windows announce the newest.
 constexpr long kOldestDropVersion = 3, kNewestDropVersion = 5;
@@ -329,6 +329,8 @@ public:
         if (xw == None) return;
         windows_.erase(xw);
         mapped_.erase(xw);
+        // A later window may get its id.
+        if (xw == lastClickWindow_) clickCount_ = 0;
         auto ic = inputContexts_.find(xw);
         if (ic != inputContexts_.end()) {
             if (inputMethod_) XDestroyIC(ic->second);
@@ -457,7 +459,9 @@ public:
 
     void ClipboardClaimed() override {
         XSetSelectionOwner(dpy_, clipboard_, clipboardWindow_, CurrentTime);
-        XFlush(dpy_);
+        // Ours at the server before the copy returns: a paste that another
+        // client asks for next gets this copy, not the owner before it.
+        XSync(dpy_, False);
     }
 
     bool ClipboardFits(size_t bytes) override {
@@ -671,7 +675,10 @@ private:
             case SelectionRequest:
                 return Serve(event.xselectionrequest);
             case SelectionClear:
-                if (event.xselectionclear.selection == clipboard_) {
+                // A clear queued before a later claim of ours is stale: the
+                // server names the owner now.
+                if (event.xselectionclear.selection == clipboard_ &&
+                    XGetSelectionOwner(dpy_, clipboard_) != clipboardWindow_) {
                     PasteboardStore& store = TheWorld().clipboard;
                     if (store.ownedByUs) {
                         store.ownedByUs = false;
@@ -721,12 +728,17 @@ private:
         Event* e = MouseEvent(xb.type == ButtonPress ? kEventMouseDown : kEventMouseUp, window, xb.x, xb.y, xb.state);
         e->button = button;
         if (xb.type == ButtonPress) {
-            const double now = e->time;
-            const bool again = button == lastButton_ && now - lastClickTime_ <= kDoubleClickSeconds &&
+            // Timed by the server, when the user pressed, however late the
+            // loop reads the presses; its 32-bit clock may wrap between them.
+            // A press in another window, even one opened where a closed one
+            // was pressed, starts a new count.
+            const bool again = clickCount_ > 0 && button == lastButton_ && xb.window == lastClickWindow_ &&
+                               uint32_t(xb.time - lastClickTime_) <= kDoubleClickMilliseconds &&
                                std::abs(xb.x_root - lastClickX_) <= 4 && std::abs(xb.y_root - lastClickY_) <= 4;
             clickCount_ = again ? clickCount_ + 1 : 1;
             lastButton_ = button;
-            lastClickTime_ = now;
+            lastClickWindow_ = xb.window;
+            lastClickTime_ = xb.time;
             lastClickX_ = xb.x_root;
             lastClickY_ = xb.y_root;
         }
@@ -1156,7 +1168,8 @@ private:
     XIM inputMethod_ = nullptr;
     std::map<XWindow, XIC> inputContexts_;
     uint16_t lastButton_ = 0;
-    double lastClickTime_ = -1;
+    XWindow lastClickWindow_ = None;
+    Time lastClickTime_ = 0;
     int lastClickX_ = 0, lastClickY_ = 0, clickCount_ = 0;
     // The drag from another client over one of the windows, if any.
     struct IncomingDrag {

@@ -123,6 +123,27 @@ protected:
     }
     bool Viewable(WindowRef window) { return Attributes(window).map_state == IsViewable; }
 
+    // The primary button pressed and released at (x, y) of the window at the
+    // position, as the server would report them, stamped with the time.
+    void PressAndRelease(WindowRef window, Point position, int x, int y, Time time) {
+        for (int type : {ButtonPress, ButtonRelease}) {
+            XEvent e{};
+            e.xbutton.type = type;
+            e.xbutton.window = XId(window);
+            e.xbutton.root = DefaultRootWindow(other);
+            e.xbutton.time = time;
+            e.xbutton.x = x;
+            e.xbutton.y = y;
+            e.xbutton.x_root = position.x + x;
+            e.xbutton.y_root = position.y + y;
+            e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            e.xbutton.button = Button1;
+            e.xbutton.same_screen = True;
+            XSendEvent(other, XId(window), False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+        }
+        XSync(other, False);
+    }
+
     std::vector<int32> Kinds(const FakeControl& f, std::initializer_list<int32> only) {
         std::vector<int32> kinds;
         for (const YControlMessage& m : f.messages)
@@ -253,6 +274,45 @@ TEST_F(X11FormTest, AClickThroughXTestRaisesOneClick) {
             EXPECT_EQ(10, m.x);
             EXPECT_EQ(20, m.y);
         }
+}
+
+// Two presses of the primary button, stamped with the server times given,
+// make a double click only close in time and place and in the same window:
+// never in a new window opened where a closed one was clicked.
+TEST_F(X11FormTest, ASecondPressIsADoubleClickOnlySoonInTheSamePlaceOfTheSameWindow) {
+    const struct {
+        const char* what;
+        bool newWindow;
+        int dx;
+        Time at, gap;  // of the first press, in the server's milliseconds
+        bool twice;
+    } cases[] = {
+        {"soon, in the same place", false, 0, 1000000, 100, true},
+        {"four pixels away", false, 4, 1000000, 100, true},
+        {"five pixels away", false, 5, 1000000, 100, false},
+        {"after the double-click time", false, 0, 1000000, 501, false},
+        {"soon, after the server's clock wrapped", false, 0, 0xFFFFFFC0, 100, true},
+        {"soon, in a new window where a closed one was", true, 0, 1000000, 100, false},
+    };
+    for (const auto& c : cases) {
+        FakeControl first, second;
+        WindowRef window = OpenActive(first);
+        PressAndRelease(window, first.position, 10, 20, c.at);
+        ASSERT_TRUE(RunUntil([&] { return !Kinds(first, {Kind::LeftUp}).empty(); })) << c.what;
+        FakeControl& target = c.newWindow ? second : first;
+        if (c.newWindow) {
+            system->DestroyWindow(first.AsControl());
+            window = OpenActive(second);
+        }
+        target.messages.clear();
+        PressAndRelease(window, target.position, 10 + c.dx, 20, (c.at + c.gap) & 0xFFFFFFFF);
+        ASSERT_TRUE(RunUntil([&] { return !Kinds(target, {Kind::LeftUp}).empty(); })) << c.what;
+        EXPECT_EQ(c.twice ? (std::vector<int32>{Kind::LeftDoubleClick, Kind::LeftDown, Kind::LeftUp})
+                          : (std::vector<int32>{Kind::LeftDown, Kind::LeftUp}),
+                  Kinds(target, {Kind::LeftDown, Kind::LeftUp, Kind::LeftDoubleClick}))
+            << c.what;
+        system->DestroyWindow(target.AsControl());
+    }
 }
 
 TEST_F(X11KeysTest, TypedKeysGiveTheFrameworkCodes) {
@@ -550,6 +610,30 @@ TEST_F(X11FormTest, TextAndAColourFlavorGoToAnotherClient) {
     colorReader.join();
     EXPECT_TRUE(bytesOk);
     EXPECT_EQ(std::string("\x12\x34\x56\xFF", 4), bytes);
+}
+
+// Another client took the clipboard and our loop has not yet seen the
+// clear it brought when we copy again: the late clear leaves the new copy
+// ours.
+TEST_F(X11FormTest, ACopyAfterAnotherClientsStaysOursWhenTheOldClearComesLate) {
+    OtherClient client(other);
+    YWindowSystemCarbon::SetClipboardText(Utf8("first"));
+    XSetSelectionOwner(other, client.clipboard, client.window, CurrentTime);
+    XSync(other, False);
+    XSetSelectionOwner(other, client.clipboard, None, CurrentTime);
+    XSync(other, False);
+    YWindowSystemCarbon::SetClipboardText(Utf8("second"));
+    std::atomic<bool> done{false};
+    std::string text;
+    bool textOk = false;
+    std::thread reader([&] {
+        text = client.Read(client.utf8, textOk);
+        done = true;
+    });
+    RunUntil([&] { return done.load(); }, 10);
+    reader.join();
+    EXPECT_TRUE(textOk);
+    EXPECT_EQ("second", text);
 }
 
 TEST_F(X11FormTest, TextAndAColourFlavorComeFromAnotherClient) {
