@@ -10,7 +10,10 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <grp.h>
+#include <cerrno>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -67,13 +70,10 @@ std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
-std::string RunWithMemoryLimit(const std::function<std::string()>& body, size_t extraBytes) {
-  unsigned long pages = 0;
-  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
-    std::fclose(statm);
-  }
-  if (pages == 0) return "cannot read the address space size";
+namespace {
+// Forks; the child runs prepare (an error text, or empty to go on), then
+// body, and sends its result back through a pipe.
+std::string RunInChild(const std::function<std::string()>& prepare, const std::function<std::string()>& body) {
   int channel[2];
   if (pipe(channel) != 0) return "cannot create a pipe";
   std::fflush(nullptr);
@@ -81,12 +81,8 @@ std::string RunWithMemoryLimit(const std::function<std::string()>& body, size_t 
   if (child < 0) return "cannot fork";
   if (child == 0) {
     close(channel[0]);
-    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + extraBytes;
-    const rlimit bound{limit, limit};
-    std::string result;
-    if (setrlimit(RLIMIT_AS, &bound) != 0) {
-      result = "cannot set the memory limit";
-    } else {
+    std::string result = prepare();
+    if (result.empty()) {
       try {
         result = body();
       } catch (const std::exception& e) {
@@ -112,10 +108,38 @@ std::string RunWithMemoryLimit(const std::function<std::string()>& body, size_t 
   while ((n = read(channel[0], buffer, sizeof buffer)) > 0) out.append(buffer, size_t(n));
   close(channel[0]);
   int status = 0;
-  waitpid(child, &status, 0);
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return "child ended abnormally (status " + std::to_string(status) + "): " + out;
   return out;
+}
+}  // namespace
+
+std::string RunWithMemoryLimit(const std::function<std::string()>& body, size_t extraBytes) {
+  unsigned long pages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  if (pages == 0) return "cannot read the address space size";
+  const auto limit = [pages, extraBytes]() -> std::string {
+    const rlim_t bytes = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + extraBytes;
+    const rlimit bound{bytes, bytes};
+    return setrlimit(RLIMIT_AS, &bound) == 0 ? "" : "cannot set the memory limit";
+  };
+  return RunInChild(limit, body);
+}
+
+std::string RunAsUser(uid_t uid, gid_t gid, const std::function<std::string()>& body) {
+  if (chmod(g_tempDir.c_str(), 0755) != 0) return "cannot open the test folder to other users";
+  const auto become = [uid, gid]() -> std::string {
+    if (setgroups(1, &gid) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0)
+      return "cannot become user " + std::to_string(uid);
+    if (geteuid() != uid || getegid() != gid) return "not user " + std::to_string(uid) + " after all";
+    return "";
+  };
+  return RunInChild(become, body);
 }
 
 double ThreadSeconds() {

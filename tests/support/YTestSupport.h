@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <sys/types.h>
 
 // Every test case runs inside a fresh temporary folder of its own; HOME and
 // YLIB_ROOT point into it and the working folder is set to it.
@@ -23,6 +24,13 @@ std::string ReadFile(const std::string& path);
 // reader that allocates what a hostile header declares fails here instead of
 // taking the machine's memory.
 std::string RunWithMemoryLimit(const std::function<std::string()>& body, size_t extraBytes = size_t(256) << 20);
+
+// Runs body in a forked child that has become the user uid with the group
+// gid and no other groups (setgroups, setresgid, setresuid: a real second
+// user, whose every file access the kernel checks), and returns what body
+// returned, as RunWithMemoryLimit does. The test's temporary folder is made
+// 0755 first, so that the user can reach what the test gives them.
+std::string RunAsUser(uid_t uid, gid_t gid, const std::function<std::string()>& body);
 
 // Processor time of the calling thread, in seconds: a bound on the work a
 // call does, which other work on a busy machine does not inflate.

@@ -1,0 +1,159 @@
+#include "platform/YUserAccounts.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <grp.h>
+#include <pwd.h>
+
+namespace YPlatform {
+
+namespace {
+
+// One line of the database's form; false when it is not one.
+bool ParseLine(const std::string& line, UserAccount* account) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t colon = line.find(':', start);
+    fields.push_back(line.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  if (fields.size() != 7 || fields[0].empty()) return false;
+  const auto number = [](const std::string& text, unsigned long* value) {
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    *value = std::strtoul(text.c_str(), nullptr, 10);
+    return *value <= 0xFFFFFFFEul;
+  };
+  unsigned long uid = 0, gid = 0;
+  if (!number(fields[2], &uid) || !number(fields[3], &gid)) return false;
+  account->name = fields[0];
+  account->uid = uid_t(uid);
+  account->gid = gid_t(gid);
+  account->home = fields[5];
+  return true;
+}
+
+const char* TestDatabase() {
+  const char* file = std::getenv("YLIB_TEST_ACCOUNTS");
+  return file != nullptr && *file != 0 ? file : nullptr;
+}
+
+bool Holds(const std::string& folder, const std::string& path) {
+  return folder.size() > 1 && path.compare(0, folder.size(), folder) == 0 &&
+         (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+}  // namespace
+
+std::vector<UserAccount> UserAccounts() {
+  std::vector<UserAccount> accounts;
+  if (const char* file = TestDatabase()) {
+    std::ifstream in(file);
+    std::string line;
+    UserAccount account;
+    while (std::getline(in, line))
+      if (ParseLine(line, &account)) accounts.push_back(account);
+    return accounts;
+  }
+  // getpwent_r keeps its position per thread of the caller only through
+  // the database's own state: this is the one walk of it here.
+  setpwent();
+  passwd entry{};
+  passwd* result = nullptr;
+  std::vector<char> buffer(16384);
+  for (;;) {
+    const int error = getpwent_r(&entry, buffer.data(), buffer.size(), &result);
+    if (error == ERANGE && buffer.size() < (size_t(1) << 20)) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (error != 0 || result == nullptr) break;
+    UserAccount account;
+    account.uid = entry.pw_uid;
+    account.gid = entry.pw_gid;
+    account.name = entry.pw_name != nullptr ? entry.pw_name : "";
+    account.home = entry.pw_dir != nullptr ? entry.pw_dir : "";
+    accounts.push_back(account);
+  }
+  endpwent();
+  return accounts;
+}
+
+bool FindUserAccount(uid_t uid, UserAccount* account) {
+  if (TestDatabase() == nullptr) {
+    passwd entry{};
+    passwd* result = nullptr;
+    std::vector<char> buffer(16384);
+    while (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &result) == ERANGE &&
+           buffer.size() < (size_t(1) << 20))
+      buffer.resize(buffer.size() * 2);
+    if (result == nullptr) return false;
+    account->uid = entry.pw_uid;
+    account->gid = entry.pw_gid;
+    account->name = entry.pw_name != nullptr ? entry.pw_name : "";
+    account->home = entry.pw_dir != nullptr ? entry.pw_dir : "";
+    return true;
+  }
+  for (const UserAccount& each : UserAccounts()) {
+    if (each.uid == uid) {
+      *account = each;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<gid_t> GroupsOf(const UserAccount& account) {
+  std::vector<gid_t> groups{account.gid};
+  if (TestDatabase() != nullptr || account.name.empty()) return groups;
+  int count = 32;
+  std::vector<gid_t> found(static_cast<size_t>(count));
+  while (getgrouplist(account.name.c_str(), account.gid, found.data(), &count) < 0) {
+    if (count <= int(found.size()) || count > 65536) return groups;
+    found.resize(size_t(count));
+  }
+  for (int i = 0; i < count; ++i)
+    if (found[size_t(i)] != account.gid) groups.push_back(found[size_t(i)]);
+  return groups;
+}
+
+std::string ResolvedAsFarAsExists(const std::string& path) {
+  // The longest existing prefix, resolved, with the rest as named.
+  std::string head = path;
+  std::string tail;
+  for (;;) {
+    if (char* real = realpath(head.c_str(), nullptr)) {
+      std::string resolved = real;
+      free(real);
+      if (tail.empty()) return resolved;
+      return resolved == "/" ? tail : resolved + tail;
+    }
+    const size_t slash = head.find_last_of('/');
+    if (slash == std::string::npos || head.size() <= 1) return path;
+    tail = head.substr(slash) + tail;
+    head = slash == 0 ? "/" : head.substr(0, slash);
+  }
+}
+
+bool AccountHolding(const std::string& path, UserAccount* account) {
+  const std::string resolved = ResolvedAsFarAsExists(path);
+  bool found = false;
+  size_t longest = 0;
+  for (const UserAccount& each : UserAccounts()) {
+    if (each.home.empty() || each.home[0] != '/') continue;
+    char* real = realpath(each.home.c_str(), nullptr);
+    if (real == nullptr) continue;
+    const std::string home = real;
+    free(real);
+    if (!Holds(home, resolved) || home.size() <= longest) continue;
+    longest = home.size();
+    *account = each;
+    found = true;
+  }
+  return found;
+}
+
+}  // namespace YPlatform

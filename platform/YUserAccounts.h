@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// The system's user database: who a uid is and which home holds a path.
+// YLIB_TEST_ACCOUNTS=<file> makes a file in the database's own line form
+// (name:password:uid:gid:comment:home:shell) the whole database, so that
+// tests can name homes inside their temporary folder (a test hook).
+namespace YPlatform {
+
+struct UserAccount {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  std::string name;
+  std::string home;  // as the database names it
+};
+
+// Every account, in the database's order; empty when it cannot be read.
+std::vector<UserAccount> UserAccounts();
+
+// The account of uid; false when there is none.
+bool FindUserAccount(uid_t uid, UserAccount* account);
+
+// The groups of an account, its own group first; only that one where the
+// group database names no other (always under the test hook).
+std::vector<gid_t> GroupsOf(const UserAccount& account);
+
+// The account whose home holds path (is path or a folder above it), both
+// compared with their links resolved as far as they exist; of several,
+// the one with the longest home. Homes that are the root folder, or that
+// do not exist, hold nothing. false when no account's home holds it.
+bool AccountHolding(const std::string& path, UserAccount* account);
+
+// The path with its links resolved as far as it exists, the rest appended
+// as named (no ".", ".." or doubled slashes are expected there).
+std::string ResolvedAsFarAsExists(const std::string& path);
+
+}  // namespace YPlatform
