@@ -71,5 +71,9 @@ NativeForm* StartX11Form();
 // Test hook: an X11 form started after this opens no input method and takes
 // the characters from the keys' symbols, as it does where none opens.
 void RefuseX11InputMethod();
+// Test hook: the next window the X11 form creates gets this id, one that a
+// closed window of the form's had and the server has freed, as a server
+// may give a freed id again.
+void GiveNextX11WindowId(uintptr_t id);
 
 }  // namespace YCarbon

@@ -233,6 +233,14 @@ int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 bool inputMethodRefused = false;
 
+// The id that the test hook gives the next window, or None.
+XID givenWindowId = None;
+XID TakeGivenWindowId(Display*) {
+    const XID id = givenWindowId;
+    givenWindowId = None;
+    return id;
+}
+
 class X11Form : public NativeForm {
 public:
     X11Form(Display* display, Display* input) : dpy_(display), input_(input) {
@@ -304,9 +312,14 @@ public:
         attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                                 KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
         const Rect& b = window->bounds;
+        // Xlib takes the new window's id from the display's allocator.
+        const auto display = reinterpret_cast<_XPrivDisplay>(dpy_);
+        const auto allocate = display->resource_alloc;
+        if (givenWindowId != None) display->resource_alloc = TakeGivenWindowId;
         XWindow xw = XCreateWindow(dpy_, root_, b.left, b.top, unsigned(std::max(1, b.right - b.left)),
                                    unsigned(std::max(1, b.bottom - b.top)), 0, CopyFromParent, InputOutput,
                                    CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+        display->resource_alloc = allocate;
         window->nativeId = xw;
         windows_[xw] = window;
         CreateInputContext(xw, attributes.event_mask);
@@ -1202,6 +1215,8 @@ private:
 }  // namespace
 
 void RefuseX11InputMethod() { inputMethodRefused = true; }
+
+void GiveNextX11WindowId(uintptr_t id) { givenWindowId = XID(id); }
 
 NativeForm* StartX11Form() {
     Display* display = XOpenDisplay(nullptr);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/YColor.h"
+#include "core/YPathText.h"
 #include "gfx/bitmap/YBitmap.h"
 #include "io/YFile.h"
 #include "io/YFileStream.h"
@@ -117,9 +118,13 @@ void SetVariable(YSetupDatBuilder::Options& options, const YString& name, const 
 }
 
 void Build(const YString& definitionName, const YString& outputPath, const YSetupDatBuilder::Options& options) {
-    YString definition = SourceFolder();
-    definition.AppendText("/definition");
-    YSetupDatBuilder::BuildFile(YFile::JoinPath(definition, definitionName), outputPath, options);
+    YString definition = definitionName;
+    if (!YPath::IsAbsolute(definitionName)) {
+        YString folder = SourceFolder();
+        folder.AppendText("/definition");
+        definition = YFile::JoinPath(folder, definitionName);
+    }
+    YSetupDatBuilder::BuildFile(definition, outputPath, options);
     YSetupDatBuilder::WriteChecksumFile(outputPath);
 }
 

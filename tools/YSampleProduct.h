@@ -30,8 +30,9 @@ YSetupDatBuilder::Options DefaultOptions(const YString& payloadFolder);
 // Sets a variable, replacing its default.
 void SetVariable(YSetupDatBuilder::Options& options, const YString& name, const YString& value);
 
-// Builds samples/bundle/definition/<definitionName> into outputPath, with
-// its checksum file beside it.
+// Builds samples/bundle/definition/<definitionName>, or the definition at
+// definitionName when that is an absolute path, into outputPath, with its
+// checksum file beside it.
 void Build(const YString& definitionName, const YString& outputPath, const YSetupDatBuilder::Options& options);
 
 // Writes path + ".md5" as WriteChecksumFile does, but with the first digit

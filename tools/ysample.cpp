@@ -3,8 +3,8 @@
 //   ysample payload <folder>
 //       writes the generated payload (licences, pictures, program)
 //   ysample build <definition> <output> <payload folder> [-D name=value]...
-//       writes samples/bundle/definition/<definition> as a library, with its
-//       checksum file
+//       writes samples/bundle/definition/<definition> (or <definition> itself
+//       when it is an absolute path) as a library, with its checksum file
 //   ysample updates <payload folder> <output folder> [-D name=value]...
 //       writes the update packages and "index.xml" of samples/bundle/updates
 //   ysample wrongchecksum <file>

@@ -82,6 +82,8 @@ TEST(YTextSearch, ComparesWholeCharactersAboveAscii) {
         // Two pattern characters share the low byte 0x30; the shift stays safe.
         {u"0\u0430", false, u"xx0\u0430", 0, 2},
         {u"\u0430\u0431", true, u"01\u0430\u0431", 0, 2},
+        // Only the smaller of the two shifts lands on this match.
+        {u"\u0430" u"0", true, u"x\u0430" u"0", 0, 1},
     });
 }
 

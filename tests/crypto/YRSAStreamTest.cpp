@@ -358,9 +358,10 @@ TEST_F(YRSAStreamTest, EveryGeneratedKeyIsTakenBack) {
 }
 
 TEST_F(YRSAStreamTest, KeysOfTheRightFormAreTakenWhateverTheyWere) {
-    // A key file records neither kind nor length, so these read as keys of the
-    // right form: what SetKey cannot tell, shown with known keys drawn until
-    // they have that form.
+    // These rows state a known limit, the README's, not what is wanted: a key
+    // file records neither kind nor length, so SetKey takes these as keys of
+    // the right form. Known keys are drawn until they have that form. A check
+    // that tells them apart moves them to the refused keys.
     ytest_keys::SeededRandom known(94);
     YRSAStream random(nullptr, true, 256);  // e below n: odd, below n and wider than half of it
     ASSERT_TRUE(DrawUntil(random, 1, [](const KeyWords& k) { return Compare(k.e, k.n) < 0; }));

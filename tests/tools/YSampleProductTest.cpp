@@ -54,4 +54,23 @@ TEST(YSampleProductTest, DefinitionsTakeTheTestsAddresses) {
     EXPECT_EQ(Utf8(mirror->Text()), "127.0.0.1:6666/m");
 }
 
+// A definition outside the sample's folder, named by its absolute path.
+TEST(YSampleProductTest, AnAbsoluteDefinitionPathIsTakenAsItIs) {
+    const std::string path = ytest::TempDir() + "/elsewhere/mine.xml";
+    ytest::WriteFile(path,
+                     "<setup name=\"Mine\" id=\"mine\"><downloadinformation filename=\"mine.dat\">"
+                     "<mirror>${mirror1}</mirror></downloadinformation></setup>\n");
+    const YString payload = Text(ytest::TempDir() + "/payload");
+    YSetupDatBuilder::Options options = YSampleProduct::DefaultOptions(payload);
+    YSampleProduct::SetVariable(options, YString("mirror1"), YString("127.0.0.1:6666/m"));
+
+    YSampleProduct::Build(Text(path), Text(ytest::TempDir() + "/mine.dat"), options);
+    YLargeResourceLibrary mine;
+    mine.OpenFile(Text(ytest::TempDir() + "/mine.dat"));
+    EXPECT_EQ(Utf8(mine.GetAttribute(YString("id"), YString())), "mine");
+    YXmlItem* mirror = mine.FindSubItem(YString("downloadinformation"))->FindSubItem(YString("mirror"));
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_EQ(Utf8(mirror->Text()), "127.0.0.1:6666/m");
+}
+
 }  // namespace

@@ -312,11 +312,11 @@ TEST_F(YProductFolderRunTest, AStateOfTheEarlierFormWithRepeatedSlashesUninstall
 
 // What the uninstallation leaves on purpose does not keep the product: the
 // presets the definition never removes (the component ticked), a file of
-// the product's the person changed, one the update kept aside and put
-// back, and a file of the person's own in its folder stay where they were,
-// byte for byte, with the folders that hold them, and are named; the
-// state, its backup, the installed copy and every link go, and the run
-// ends with 0.
+// the product's the person changed, one of the person's that the
+// installation found where it writes one and kept aside, put back, and a
+// file of the person's own in its folder stay where they were, byte for
+// byte, with the folders that hold them, and are named; the state, its
+// backup, the installed copy and every link go, and the run ends with 0.
 TEST_F(YProductFolderRunTest, WhatStaysOnPurposeDoesNotKeepTheProduct) {
     root = sandbox + "/root";
     home = sandbox + "/home";
@@ -327,24 +327,33 @@ TEST_F(YProductFolderRunTest, WhatStaysOnPurposeDoesNotKeepTheProduct) {
     const std::string presets = "click YSetupWindow_components_CheckBox3\n";
     ASSERT_NE(std::string::npos, script.find(presets));
     const std::string withPresets = std::string(script).erase(script.find(presets), presets.size());
+    const std::string found = "the person's notes\n";
     const struct {
         const char* name;
         bool presets;
+        // The person's file found where the installation writes one, relative
+        // to the product's folder, or none.
+        const char* before;
         // What the person does to the installed product; the files it leaves
         // of theirs, relative to the product's folder, with their bytes.
         std::function<std::map<std::string, std::string>()> change;
     } cases[] = {
-        {"the presets ticked", true,
+        {"the presets ticked", true, nullptr,
          [&] {
              return std::map<std::string, std::string>{{"Presets/presets.xml",
                                                         ytest::ReadFile(product + "/Presets/presets.xml")}};
          }},
-        {"a changed file and one of the person's", false,
+        {"a changed file and one of the person's", false, nullptr,
          [&] {
              const std::string notes = ytest::ReadFile(product + "/Examples/notes.txt") + "my edit\n";
              ytest::WriteFile(product + "/Examples/notes.txt", notes);
              ytest::WriteFile(product + "/Examples/mine.txt", "mine\n");
              return std::map<std::string, std::string>{{"Examples/notes.txt", notes}, {"Examples/mine.txt", "mine\n"}};
+         }},
+        {"a file of the person's the installation kept aside", false, "Examples/notes.txt",
+         [&] {
+             EXPECT_EQ(found, ytest::ReadFile(product + "/Examples/notes.txt.ysetup-kept"));
+             return std::map<std::string, std::string>{{"Examples/notes.txt", found}};
          }},
     };
     for (const auto& c : cases) {
@@ -352,6 +361,7 @@ TEST_F(YProductFolderRunTest, WhatStaysOnPurposeDoesNotKeepTheProduct) {
         fs::remove_all(sandbox);
         fs::create_directories(root);
         fs::create_directories(home);
+        if (c.before) ytest::WriteFile(product + "/" + c.before, found);
         ytest::WriteFile(ytest::TempDir() + "/install.ysc", c.presets ? withPresets : script);
         const commandrun::Outcome install = Run(program, "install");
         ASSERT_EQ(kSetupDone, install.status) << install.output;

@@ -278,31 +278,37 @@ TEST_F(X11FormTest, AClickThroughXTestRaisesOneClick) {
 
 // Two presses of the primary button, stamped with the server times given,
 // make a double click only close in time and place and in the same window:
-// never in a new window opened where a closed one was clicked.
+// never in a new window opened where a closed one was clicked, even one that
+// got the closed one's id.
 TEST_F(X11FormTest, ASecondPressIsADoubleClickOnlySoonInTheSamePlaceOfTheSameWindow) {
+    enum Second { kSameWindow, kNewWindow, kNewWindowWithTheClosedOnesId };
     const struct {
         const char* what;
-        bool newWindow;
+        Second in;
         int dx;
         Time at, gap;  // of the first press, in the server's milliseconds
         bool twice;
     } cases[] = {
-        {"soon, in the same place", false, 0, 1000000, 100, true},
-        {"four pixels away", false, 4, 1000000, 100, true},
-        {"five pixels away", false, 5, 1000000, 100, false},
-        {"after the double-click time", false, 0, 1000000, 501, false},
-        {"soon, after the server's clock wrapped", false, 0, 0xFFFFFFC0, 100, true},
-        {"soon, in a new window where a closed one was", true, 0, 1000000, 100, false},
+        {"soon, in the same place", kSameWindow, 0, 1000000, 100, true},
+        {"four pixels away", kSameWindow, 4, 1000000, 100, true},
+        {"five pixels away", kSameWindow, 5, 1000000, 100, false},
+        {"after the double-click time", kSameWindow, 0, 1000000, 501, false},
+        {"soon, after the server's clock wrapped", kSameWindow, 0, 0xFFFFFFC0, 100, true},
+        {"soon, in a new window where a closed one was", kNewWindow, 0, 1000000, 100, false},
+        {"soon, in a new window with the closed one's id", kNewWindowWithTheClosedOnesId, 0, 1000000, 100, false},
     };
     for (const auto& c : cases) {
         FakeControl first, second;
         WindowRef window = OpenActive(first);
         PressAndRelease(window, first.position, 10, 20, c.at);
         ASSERT_TRUE(RunUntil([&] { return !Kinds(first, {Kind::LeftUp}).empty(); })) << c.what;
-        FakeControl& target = c.newWindow ? second : first;
-        if (c.newWindow) {
+        FakeControl& target = c.in == kSameWindow ? first : second;
+        if (c.in != kSameWindow) {
+            const ::Window closed = XId(window);
             system->DestroyWindow(first.AsControl());
+            if (c.in == kNewWindowWithTheClosedOnesId) GiveNextX11WindowId(closed);
             window = OpenActive(second);
+            EXPECT_EQ(c.in == kNewWindowWithTheClosedOnesId, XId(window) == closed) << c.what;
         }
         target.messages.clear();
         PressAndRelease(window, target.position, 10 + c.dx, 20, (c.at + c.gap) & 0xFFFFFFFF);
