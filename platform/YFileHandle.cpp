@@ -66,7 +66,10 @@ int FileHandle::Open(const std::string& path, unsigned flags) {
     close(fd);
     return error;
   }
-  if (flags & kCreate) GiveToInvokingUser(path, fd);
+  if (flags & kCreate) {
+    MadeForTesting(path);
+    GiveToInvokingUser(path, fd);
+  }
   fd_ = fd;
   return 0;
 }

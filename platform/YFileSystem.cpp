@@ -125,6 +125,7 @@ uint16_t ProcessUmask() {
 int CreateFolder(const std::string& path, uint16_t mode) {
   if (int error = Fault(path, FileOp::CreateFolder)) return error;
   if (mkdir(path.c_str(), 0700) != 0) return errno;
+  MadeForTesting(path);
   // mkdir's mode passes through the umask; the caller asked for this one.
   if (chmod(path.c_str(), (mode_t)(mode & 07777)) != 0) return errno;
   GiveToInvokingUser(path);
@@ -289,6 +290,7 @@ int CreateSymlink(const std::string& target, const std::string& link) {
   if (BadPath(target)) return BadPathError(target);
   if (int error = Fault(link, FileOp::Link)) return error;
   if (symlink(target.c_str(), link.c_str()) != 0) return errno;
+  MadeForTesting(link);
   GiveToInvokingUser(link);
   return 0;
 }

@@ -76,6 +76,7 @@ int MakeNamed(int dirfd, const std::string& name, const std::string& path, uint1
               const SafeFolder::Naming& naming, bool direct) {
   if (direct) {
     if (mkdirat(dirfd, name.c_str(), 0700) != 0) return errno;
+    MadeForTesting(path);
     int error = CheckFileFault(path, FileOp::SetMode);
     if (error == 0 && fchmodat(dirfd, name.c_str(), mode & 07777, 0) != 0) error = errno;
     FileIdentity identity;
@@ -90,6 +91,7 @@ int MakeNamed(int dirfd, const std::string& name, const std::string& path, uint1
     if (errno != EEXIST || unlinkat(dirfd, work.c_str(), AT_REMOVEDIR) != 0 || mkdirat(dirfd, work.c_str(), 0700) != 0)
       return errno;
   }
+  MadeForTesting(path + naming.suffix);
   int error = fchmodat(dirfd, work.c_str(), mode & 07777, 0) == 0 ? 0 : errno;
   FileIdentity identity;
   if (error == 0) error = StatxIdentity(dirfd, work.c_str(), 0, &identity);
@@ -198,6 +200,7 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
       } else if (error == 0 && mkdirat(fd, name.c_str(), 0700) != 0) {
         error = errno;
       } else if (error == 0) {
+        MadeForTesting(current);
         // The mode the caller asked for, whatever the umask says.
         if (fchmodat(fd, name.c_str(), mode & 07777, 0) != 0) error = errno;
         madeHere = true;
@@ -316,6 +319,7 @@ int SafeFolder::MakeFolder(const std::string& name, uint16_t mode) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
   if (int error = FaultAt(name, FileOp::CreateFolder)) return error;
   if (mkdirat(fd_, name.c_str(), 0700) != 0) return errno;
+  MadeForTesting(Join(name));
   if (fchmodat(fd_, name.c_str(), mode & 07777, 0) != 0) return errno;
   GiveMade(fd_, name, Join(name));
   return 0;
@@ -331,6 +335,7 @@ int SafeFolder::MakeLink(const std::string& target, const std::string& name) con
   if (fd_ < 0 || BadName(name) || target.find('\0') != std::string::npos) return EINVAL;
   if (int error = FaultAt(name, FileOp::Link)) return error;
   if (symlinkat(target.c_str(), fd_, name.c_str()) != 0) return errno;
+  MadeForTesting(Join(name));
   GiveMade(fd_, name, Join(name));
   return 0;
 }
