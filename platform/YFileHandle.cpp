@@ -139,6 +139,11 @@ int FileHandle::GetSize(int64_t* size) {
   return 0;
 }
 
+int FileHandle::SetMode(uint16_t mode) const {
+  if (int error = Check((int)FileOp::SetMode)) return error;
+  return fchmod(fd_, (mode_t)(mode & 07777)) == 0 ? 0 : errno;
+}
+
 int FileHandle::SetSize(int64_t size) {
   if (int error = Check((int)FileOp::Truncate)) return error;
   if (size < 0) return EINVAL;
