@@ -191,7 +191,12 @@ void YFile::DeleteShortcut(const YString& path) {
 
 void YFile::CopyFile(const YString& from, const YString& to) {
     const std::string source = Absolute(from), target = Absolute(to);
-    const YPlatform::FsError error = YPlatform::CopyFileData(source, target);
+    // Never group- or world-writable; a program stays a program. Set through
+    // the copy's descriptor, never by its name again.
+    uint16_t mode = 0;
+    const bool program = YPlatform::GetFileMode(source, &mode) == 0 && (mode & 0111) != 0;
+    const YPlatform::FsError error =
+        YPlatform::CopyFileData(source, target, (program ? 0755 : 0644) & ~YPlatform::ProcessUmask());
     if (error) {
         const YString where = FromSystem(error.path);
         switch (error.op) {
@@ -204,13 +209,6 @@ void YFile::CopyFile(const YString& from, const YString& to) {
         default:
             Throw("Error reading from file \"{0}\".", where, YException::kDataFailure);
         }
-    }
-    // Never group- or world-writable; a program stays a program.
-    uint16_t mode = 0;
-    const bool program = YPlatform::GetFileMode(source, &mode) == 0 && (mode & 0111) != 0;
-    try {
-        SetAttributes(to, (program ? 0755 : 0644) & ~YPlatform::ProcessUmask());
-    } catch (YException&) {
     }
 }
 

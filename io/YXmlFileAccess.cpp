@@ -51,21 +51,23 @@ void AbandonReplacement(std::unique_ptr<YStream>& stream, const YString& tempora
 }
 
 void CommitReplacement(std::unique_ptr<YStream> stream, const YString& temporaryPath, const YString& path) {
+    const YString absolute = YFile::GetAbsolutePath(path);
+    const std::string target = Utf8(absolute);
+    const std::string temporary = Utf8(temporaryPath);
     try {
         YFileStream* file = static_cast<YFileStream*>(stream.get());
         file->Flush();
+        // The old file's mode, through the new one's descriptor: its name may
+        // lead elsewhere by now.
+        uint16_t mode = 0;
+        if (YPlatform::GetFileMode(target, &mode) == 0)
+            file->Handle().SetMode(mode);
         file->Close();
     } catch (...) {
         AbandonReplacement(stream, temporaryPath);
         throw;
     }
     stream.reset();
-    const YString absolute = YFile::GetAbsolutePath(path);
-    const std::string target = Utf8(absolute);
-    const std::string temporary = Utf8(temporaryPath);
-    uint16_t mode = 0;
-    if (YPlatform::GetFileMode(target, &mode) == 0)
-        YPlatform::SetFileMode(temporary, mode);
     if (YPlatform::ReplaceFile(temporary, target) != 0) {
         YPlatform::Remove(temporary);
         throw YException(

@@ -181,7 +181,8 @@ ElevationStage FinishElevated(ElevatedProcess& process, bool sawOutput, int* exi
 
 void GiveToInvokingUser(const std::string& path, int fd) {
   const char* uidText = std::getenv("PKEXEC_UID");
-  if (uidText == nullptr || *uidText == 0 || !RunsAsRoot()) return;
+  // Only through the item's own descriptor: a name may lead elsewhere by now.
+  if (fd < 0 || uidText == nullptr || *uidText == 0 || !RunsAsRoot()) return;
   char* end = nullptr;
   errno = 0;
   const unsigned long uid = std::strtoul(uidText, &end, 10);
@@ -210,8 +211,7 @@ void GiveToInvokingUser(const std::string& path, int fd) {
   // The owner only: a failure leaves the item root's, as it would be anyway.
   // A descriptor (an O_PATH one of a link too) is the item itself, whatever
   // its name leads to meanwhile.
-  int ignored = fd >= 0 ? fchownat(fd, "", uid_t(uid), gid, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW)
-                        : lchown(absolute.c_str(), uid_t(uid), gid);
+  int ignored = fchownat(fd, "", uid_t(uid), gid, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW);
   (void)ignored;
 }
 

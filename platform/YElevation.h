@@ -60,9 +60,10 @@ bool RunsAsRoot();
 // user) gives what it creates below the home folder to that user, so that
 // the user's own folders never fill with files only root may change. The
 // file layer calls it for every folder, file and link it creates; nothing
-// happens in any other run. fd, when not -1, is the new item's descriptor
-// (one opened with O_PATH for a link or a folder will do).
-void GiveToInvokingUser(const std::string& path, int fd = -1);
+// happens in any other run. fd is the new item's descriptor (one opened with
+// O_PATH and O_NOFOLLOW for a link or a folder will do); the change is made
+// through it alone, never by path (nothing happens without one).
+void GiveToInvokingUser(const std::string& path, int fd);
 
 // Test seam: 1 or 0 makes the process count as root or not; -1 asks the
 // kernel again.

@@ -35,6 +35,18 @@ FaultTable& Table() {
 // Lets the common case, no rules at all, skip the lock.
 std::atomic<bool> g_anyRules{false};
 
+struct MadeHook {
+  std::mutex mutex;
+  std::function<void(const std::string&)> hook;
+};
+
+MadeHook& TheMadeHook() {
+  static MadeHook* hook = new MadeHook;
+  return *hook;
+}
+
+std::atomic<bool> g_anyMadeHook{false};
+
 std::string Key(const std::string& path) {
   if (path.size() > 1 && path.back() == '/') return path.substr(0, path.size() - 1);
   return path;
@@ -117,6 +129,25 @@ int CheckFileFault(const std::string& path, FileOp op) {
     return error;
   }
   return 0;
+}
+
+void SetMadeHookForTesting(std::function<void(const std::string& path)> hook) {
+  MadeHook& made = TheMadeHook();
+  std::lock_guard<std::mutex> hold(made.mutex);
+  g_anyMadeHook.store(bool(hook));
+  made.hook = std::move(hook);
+}
+
+void MadeForTesting(const std::string& path) {
+  if (!g_anyMadeHook.load()) return;
+  std::function<void(const std::string&)> hook;
+  {
+    MadeHook& made = TheMadeHook();
+    std::lock_guard<std::mutex> hold(made.mutex);
+    hook = made.hook;
+  }
+  // Outside the lock: the hook works on files itself.
+  if (hook) hook(path);
 }
 
 }  // namespace YPlatform

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 // Failure injection for the file layer. Tests run as root, where permissions
@@ -54,5 +55,14 @@ int CheckFileFault(const std::string& path, FileOp op);
 // Whether any rule waits: a caller that would have to build the path just to
 // ask can skip that when none does.
 bool AnyFileFaults();
+
+// Test seam, for tests only: the hook is called with the whole path of each
+// folder, link or file the layer makes, right after the make and before the item's
+// mode or owner is set, so that a test can do there what another user could
+// do at that moment (put a link in its place, or in its parent's). An empty
+// hook removes it.
+void SetMadeHookForTesting(std::function<void(const std::string& path)> hook);
+// Called by the layer at that moment.
+void MadeForTesting(const std::string& path);
 
 }  // namespace YPlatform

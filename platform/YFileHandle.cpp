@@ -66,7 +66,10 @@ int FileHandle::Open(const std::string& path, unsigned flags) {
     close(fd);
     return error;
   }
-  if (flags & kCreate) GiveToInvokingUser(path, fd);
+  if (flags & kCreate) {
+    MadeForTesting(path);
+    GiveToInvokingUser(path, fd);
+  }
   fd_ = fd;
   return 0;
 }
@@ -134,6 +137,11 @@ int FileHandle::GetSize(int64_t* size) {
   if (fstat(fd_, &st) != 0) return errno;
   *size = (int64_t)st.st_size;
   return 0;
+}
+
+int FileHandle::SetMode(uint16_t mode) const {
+  if (int error = Check((int)FileOp::SetMode)) return error;
+  return fchmod(fd_, (mode_t)(mode & 07777)) == 0 ? 0 : errno;
 }
 
 int FileHandle::SetSize(int64_t size) {

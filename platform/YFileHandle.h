@@ -46,6 +46,9 @@ class FileHandle {
   int SetSize(int64_t size);
   // Puts the written data on the disk.
   int Flush();
+  // The open file's mode, set through its descriptor: its name may lead
+  // elsewhere by now.
+  int SetMode(uint16_t mode) const;
 
  private:
   int Check(int op) const;

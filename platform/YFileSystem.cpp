@@ -11,6 +11,7 @@
 
 #include "platform/YElevation.h"
 #include "platform/YFileHandle.h"
+#include "platform/YSafeFolder.h"
 
 namespace YPlatform {
 
@@ -43,6 +44,18 @@ int Describe(int dirfd, const char* path, bool followLinks, FileInfo* info) {
   info->accessed = (int64_t)sx.stx_atime.tv_sec;
   info->created = (sx.stx_mask & STATX_BTIME) ? (int64_t)sx.stx_btime.tv_sec : info->modified;
   return 0;
+}
+
+// The folder that holds path, as the system resolves it (O_PATH: enough to
+// make items in), and path's last name in *name ("." for "/").
+int OpenParent(const std::string& path, std::string* name) {
+  size_t end = path.size();
+  while (end > 1 && path[end - 1] == '/') --end;
+  const size_t slash = path.find_last_of('/', end - 1);
+  *name = slash == std::string::npos ? path.substr(0, end) : path.substr(slash + 1, end - slash - 1);
+  if (name->empty()) *name = ".";
+  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 int Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
@@ -124,11 +137,17 @@ uint16_t ProcessUmask() {
 
 int CreateFolder(const std::string& path, uint16_t mode) {
   if (int error = Fault(path, FileOp::CreateFolder)) return error;
-  if (mkdir(path.c_str(), 0700) != 0) return errno;
-  // mkdir's mode passes through the umask; the caller asked for this one.
-  if (chmod(path.c_str(), (mode_t)(mode & 07777)) != 0) return errno;
-  GiveToInvokingUser(path);
-  return 0;
+  // Made in its parent held open, then changed only through its own
+  // descriptor (mkdir's mode passes through the umask; the caller asked for
+  // this one): a link put at its name or its parent's meanwhile changes
+  // nothing else.
+  std::string name;
+  const int parent = OpenParent(path, &name);
+  if (parent < 0) return errno;
+  int error = mkdirat(parent, name.c_str(), 0700) == 0 ? 0 : errno;
+  if (error == 0) error = SettleMade(parent, name, path, mode);
+  close(parent);
+  return error;
 }
 
 int CreateFolders(const std::string& path, uint16_t mode, std::string* failed) {
@@ -269,7 +288,7 @@ FsError DeleteTree(const std::string& given) {
   return failure;
 }
 
-FsError CopyFileData(const std::string& from, const std::string& to) {
+FsError CopyFileData(const std::string& from, const std::string& to, int mode) {
   FileHandle source, target;
   if (int error = source.Open(from, FileHandle::kRead)) return {error, from, FileOp::Open};
   if (int error = target.Open(to, FileHandle::kWrite | FileHandle::kCreate)) return {error, to, FileOp::Open};
@@ -281,6 +300,7 @@ FsError CopyFileData(const std::string& from, const std::string& to) {
     if (int error = target.Write(block.data(), got, &put)) return {error, to, FileOp::Write};
     if (got < block.size()) break;
   }
+  if (mode >= 0) target.SetMode(uint16_t(mode));
   if (int error = target.Close()) return {error, to, FileOp::Write};
   return {};
 }
@@ -288,9 +308,13 @@ FsError CopyFileData(const std::string& from, const std::string& to) {
 int CreateSymlink(const std::string& target, const std::string& link) {
   if (BadPath(target)) return BadPathError(target);
   if (int error = Fault(link, FileOp::Link)) return error;
-  if (symlink(target.c_str(), link.c_str()) != 0) return errno;
-  GiveToInvokingUser(link);
-  return 0;
+  std::string name;
+  const int parent = OpenParent(link, &name);
+  if (parent < 0) return errno;
+  int error = symlinkat(target.c_str(), parent, name.c_str()) == 0 ? 0 : errno;
+  if (error == 0) error = SettleMade(parent, name, link, -1);
+  close(parent);
+  return error;
 }
 
 int ReadLink(const std::string& path, std::string* target) {

@@ -94,8 +94,10 @@ struct FsError {
 FsError DeleteTree(const std::string& path);
 
 // Copies the data of one file. An existing `to` is replaced (see
-// FileHandle::kCreate); modes and times are not carried over.
-FsError CopyFileData(const std::string& from, const std::string& to);
+// FileHandle::kCreate); modes and times are not carried over. A mode of 0
+// or more is given to the new file through its descriptor (a failure there
+// leaves it the mode it was made with).
+FsError CopyFileData(const std::string& from, const std::string& to, int mode = -1);
 
 int CreateSymlink(const std::string& target, const std::string& link);
 // The text of a link, whole.

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/fsuid.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -14,16 +15,6 @@
 namespace YPlatform {
 
 namespace {
-
-// An item just made in dirfd, given to the user an administrator's run
-// works for (see GiveToInvokingUser); opened without following a link, so
-// that only the item made is given.
-void GiveMade(int dirfd, const std::string& name, const std::string& path) {
-  const int fd = openat(dirfd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
-  GiveToInvokingUser(path, fd);
-  close(fd);
-}
 
 bool BadName(const std::string& name) {
   return name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
@@ -77,11 +68,15 @@ int MakeNamed(int dirfd, const std::string& name, const std::string& path, uint1
   if (direct) {
     if (mkdirat(dirfd, name.c_str(), 0700) != 0) return errno;
     int error = CheckFileFault(path, FileOp::SetMode);
-    if (error == 0 && fchmodat(dirfd, name.c_str(), mode & 07777, 0) != 0) error = errno;
+    int made = -1;
+    if (error == 0) error = SettleMade(dirfd, name, path, mode, &made);
     FileIdentity identity;
-    if (error == 0) error = StatxIdentity(dirfd, name.c_str(), 0, &identity);
+    if (error == 0) error = IdentityOf(made, &identity);
+    if (made >= 0) close(made);
     if (error == 0 && naming.known) error = naming.known(path, identity);
-    if (error != 0) unlinkat(dirfd, name.c_str(), AT_REMOVEDIR);
+    // Only what this walk made goes: not an item that took its name.
+    if (error != 0 && error != ELOOP && error != ENOTDIR && error != EPERM)
+      unlinkat(dirfd, name.c_str(), AT_REMOVEDIR);
     return error;
   }
   const std::string work = name + naming.suffix;
@@ -90,9 +85,12 @@ int MakeNamed(int dirfd, const std::string& name, const std::string& path, uint1
     if (errno != EEXIST || unlinkat(dirfd, work.c_str(), AT_REMOVEDIR) != 0 || mkdirat(dirfd, work.c_str(), 0700) != 0)
       return errno;
   }
-  int error = fchmodat(dirfd, work.c_str(), mode & 07777, 0) == 0 ? 0 : errno;
+  int made = -1;
+  int error = SettleMade(dirfd, work, path + naming.suffix, mode, &made);
+  if (error == ELOOP || error == ENOTDIR || error == EPERM) return error;
   FileIdentity identity;
-  if (error == 0) error = StatxIdentity(dirfd, work.c_str(), 0, &identity);
+  if (error == 0) error = IdentityOf(made, &identity);
+  if (made >= 0) close(made);
   if (error == 0 && naming.known) error = naming.known(path, identity);
   if (error == 0) error = CheckFileFault(path, FileOp::Rename);
   if (error == 0 && renameat2(dirfd, work.c_str(), dirfd, name.c_str(), RENAME_NOREPLACE) != 0) error = errno;
@@ -179,7 +177,6 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
     const bool parentMade = madeAbove;
     madeAbove = false;
     int next = -1;
-    bool madeHere = false;
     int error = CheckFileFault(current, FileOp::Open);
     if (error == 0) error = OpenBelow(fd, name, &next);
     if (error == ENOENT && create) {
@@ -192,17 +189,15 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
                                                        : OnlyOwnerWrites(fd) &&
                                                              naming->own(current.substr(0, cut == 0 ? 1 : cut)));
         error = MakeNamed(fd, name, current, mode, *naming, direct);
-        madeAbove = madeHere = error == 0;
+        madeAbove = error == 0;
         if (error == 0 && made) made->push_back(current);
         if (error == 0) error = OpenBelow(fd, name, &next);
       } else if (error == 0 && mkdirat(fd, name.c_str(), 0700) != 0) {
         error = errno;
       } else if (error == 0) {
         // The mode the caller asked for, whatever the umask says.
-        if (fchmodat(fd, name.c_str(), mode & 07777, 0) != 0) error = errno;
-        madeHere = true;
+        error = SettleMade(fd, name, current, mode, &next);
         if (made) made->push_back(current);
-        if (error == 0) error = OpenBelow(fd, name, &next);
       }
       if (error == EEXIST) {
         error = OpenBelow(fd, name, &next);
@@ -213,7 +208,6 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
       if (blocked) *blocked = current;
       return error;
     }
-    if (madeHere) GiveToInvokingUser(current, next);
     fd = next;
   }
   fd_ = fd;
@@ -316,9 +310,7 @@ int SafeFolder::MakeFolder(const std::string& name, uint16_t mode) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
   if (int error = FaultAt(name, FileOp::CreateFolder)) return error;
   if (mkdirat(fd_, name.c_str(), 0700) != 0) return errno;
-  if (fchmodat(fd_, name.c_str(), mode & 07777, 0) != 0) return errno;
-  GiveMade(fd_, name, Join(name));
-  return 0;
+  return SettleMade(fd_, name, Join(name), mode);
 }
 
 int SafeFolder::RemoveFolder(const std::string& name) const {
@@ -331,8 +323,7 @@ int SafeFolder::MakeLink(const std::string& target, const std::string& name) con
   if (fd_ < 0 || BadName(name) || target.find('\0') != std::string::npos) return EINVAL;
   if (int error = FaultAt(name, FileOp::Link)) return error;
   if (symlinkat(target.c_str(), fd_, name.c_str()) != 0) return errno;
-  GiveMade(fd_, name, Join(name));
-  return 0;
+  return SettleMade(fd_, name, Join(name), -1);
 }
 
 int SafeFolder::HardLink(const std::string& from, const std::string& to) const {
@@ -419,6 +410,43 @@ int SafeFolder::FreeSpace(int64_t* bytes) const {
   if (fstatvfs(fd_, &vfs) != 0) return errno;
   *bytes = (int64_t)vfs.f_bavail * (int64_t)vfs.f_frsize;
   return 0;
+}
+
+int SettleMade(int dirfd, const std::string& name, const std::string& path, int mode, int* fd) {
+  MadeForTesting(path);
+  const bool folder = mode >= 0;
+  int opened = openat(dirfd, name.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_PATH) | O_NOFOLLOW | O_CLOEXEC);
+  bool pathOnly = !folder;
+  if (opened < 0 && folder && errno == EACCES) {
+    // A umask that took the maker's own reading: the folder itself all the same.
+    opened = openat(dirfd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    pathOnly = true;
+  }
+  if (opened < 0) return errno;
+  // The maker is this thread's file owner (setfsuid(-1) only reads it); a
+  // person's item in its place is not the one made.
+  const uid_t maker = uid_t(setfsuid(uid_t(-1)));
+  struct stat st;
+  int error = fstat(opened, &st) != 0 ? errno : 0;
+  if (error == 0 && !(folder ? S_ISDIR(st.st_mode) : S_ISLNK(st.st_mode))) error = folder ? ENOTDIR : ELOOP;
+  if (error == 0 && st.st_uid != maker) error = EPERM;
+  if (error == 0 && folder) {
+    // An O_PATH descriptor takes no fchmod; its entry in the process's own
+    // view of its descriptors is that same folder.
+    const std::string self = std::string(SafeFolder::kOwnDescriptors) + "/" + std::to_string(opened);
+    const int result = pathOnly ? fchmodat(AT_FDCWD, self.c_str(), mode_t(mode) & 07777, 0)
+                                : fchmod(opened, mode_t(mode) & 07777);
+    if (result != 0) error = errno;
+  }
+  if (error == 0) GiveToInvokingUser(path, opened);
+  if (error == 0 && fd != nullptr && folder) {
+    *fd = pathOnly ? openat(opened, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : opened;
+    if (*fd < 0) error = errno;
+    if (pathOnly) close(opened);
+    return error;
+  }
+  close(opened);
+  return error;
 }
 
 int WriteAll(int fd, const void* data, size_t count, const std::string& path) {

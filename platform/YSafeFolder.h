@@ -133,6 +133,15 @@ class SafeFolder {
   std::string path_;
 };
 
+// Finishes an item just made under name in dirfd (whose whole path is path):
+// opens it without following a link, checks that it is a folder (mode >= 0)
+// or a link (mode -1) of this thread's file owner, that is the one just made,
+// and only then sets mode (a folder's) and the owner-giving through that
+// descriptor, never by its name again. ELOOP, ENOTDIR or EPERM when
+// something else took the name meanwhile, which is then left alone. With
+// fd, a folder stays open for the caller (read-only), else it is closed.
+int SettleMade(int dirfd, const std::string& name, const std::string& path, int mode, int* fd = nullptr);
+
 // Writes all count bytes to an open file; path is for the failure hook.
 int WriteAll(int fd, const void* data, size_t count, const std::string& path);
 // Copies count bytes of from, starting at *fromOffset (moved on), to to at

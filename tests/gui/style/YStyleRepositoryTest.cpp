@@ -19,6 +19,7 @@
 #include "io/YXmlItem.h"
 #include "platform/YFileFaults.h"
 #include "tests/gui/style/YStyleFixture.h"
+#include "tests/support/YMadeSwap.h"
 
 using namespace ystyletest;
 
@@ -366,6 +367,18 @@ TEST_F(RepositoryTest, AWindowManagerWithoutAStyleTakesTheRepositorysDefaultLook
     YWindows windows(nullptr, nullptr, new ykit::TestWindowSystem());
     EXPECT_EQ("", ToStd(windows.styleName));
     EXPECT_NE(nullptr, dynamic_cast<YBuiltinStyle*>(windows.defaultStyle));
+}
+
+// Every start of a window program makes the style repository's folders below
+// the home; an administrator's start for a person, who swaps each new folder
+// or its parent for a link as it is made, changes nothing of root's.
+TEST_F(RepositoryTest, AWindowStartForAPersonChangesNothingOfRootsThroughSwappedFolders) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a second user needs root";
+    const auto start = [](const std::string&) { YWindows windows(nullptr, nullptr, new ykit::TestWindowSystem()); };
+    // Library, Application Support, Sorvanta and ystylerepository.
+    EXPECT_EQ(4, ytest::ExpectMadeSwapsChangeNothing("start", ytest::MadeSwap::Item, 65534, start));
+    EXPECT_EQ(3, ytest::ExpectMadeSwapsChangeNothing("start", ytest::MadeSwap::Parent, 65534, start));
 }
 
 // A module loaded in place of another into the same library object leaves
