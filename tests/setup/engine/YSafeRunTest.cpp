@@ -1849,6 +1849,13 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
     };
     for (const auto& j : journals) {
         SCOPED_TRACE(j.name);
+        // Each row meets the person's files under the work names (a row
+        // that lost them lost them alone).
+        for (const char* work : {".ysetup-new", ".ysetup-old"})
+            if (access((product + work).c_str(), F_OK) != 0) {
+                ytest::WriteFile(product + work, work[8] == 'n' ? "a new one of mine" : "an old one of mine");
+                WaitForLaterBirth(product + work);
+            }
         const Snapshot before = Take();
         ytest::WriteFile(journal, j.lines);
         YInstallRun::Recover(Text(ytest::RootDir() + kMain));
