@@ -109,6 +109,7 @@ void YInstallFiles(YInstallContext& context, YXmlItem& root, YLargeResourceLibra
     context.totalItems = 0;
     context.doneItems = 0;
     context.failures = 0;
+    context.deleted.clear();
     const int32 end = ComponentEnd(root, components);
 
     // Every name is checked before the first change.

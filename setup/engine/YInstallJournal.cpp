@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cerrno>
+#include <unordered_set>
 #include <unistd.h>
 
 #include "core/YException.h"
@@ -93,10 +94,22 @@ bool SameLinkText(const SafeFolder& folder, const std::string& one, const std::s
 void UndoLinkCopy(const SafeFolder& folder, const std::string& name, const YInstallRun::Step& step,
                   const Identities& made) {
     FileInfo info;
-    if (step.extra == "link" && folder.Info(name + kNew, &info) == 0 && info.kind == FileKind::Link &&
-        (made.Made(folder, name + kNew, step.path) ||
-         (made.Fresh(folder, name + kNew) && SameLinkText(folder, name, name + kNew))))
-        folder.Unlink(name + kNew);
+    const WorkNames names = NamesOf(step.kind, step.extra, name);
+    if (names.valid && names.flag == "link" && folder.Info(names.fresh, &info) == 0 && info.kind == FileKind::Link &&
+        (made.Made(folder, names.fresh, step.path) ||
+         (made.Fresh(folder, names.fresh) && SameLinkText(folder, name, names.fresh))))
+        folder.Unlink(names.fresh);
+}
+
+// The file a write of the run made under its work name, by its identity,
+// or, killed before that was noted, as one no older than the journal: a
+// file of the person's with that name stays.
+void UndoWorkFile(const SafeFolder& folder, const std::string& work, const std::string& path,
+                  const Identities& made) {
+    FileInfo info;
+    if (folder.Info(work, &info) == 0 && info.kind == FileKind::File &&
+        (made.Made(folder, work, path) || made.Fresh(folder, work)))
+        folder.Unlink(work);
 }
 
 // Of a 'D' step recovery does not trust whole (a link of the person's may
@@ -117,6 +130,8 @@ void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders
     if (step.kind == 'd') open.Forget(step.path);
     FileInfo info;
     const bool present = folder.Info(name, &info) == 0;
+    const WorkNames names = NamesOf(step.kind, step.extra, name);
+    if (!names.valid) return;
     switch (step.kind) {
     case 'd': {
         // Only the folder the run made, by its identity; and one a kill
@@ -132,22 +147,28 @@ void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders
         if (!present) folder.MakeFolder(name, 0755);
         break;
     case 'n':
-        folder.Unlink(name + kNew);
+        UndoWorkFile(folder, names.fresh, step.path, made);
         if (present && info.kind == FileKind::File && made.Made(folder, name, step.path)) folder.Unlink(name);
         break;
     case 'r':
-        folder.Unlink(name + kNew);
-        if (folder.Info(name + kOld, &info) == 0) folder.Rename(name + kOld, name, true);
+        UndoWorkFile(folder, names.fresh, step.path, made);
+        // The file kept aside goes back over the run's new one only: while
+        // the name holds another, what has the second name may be the
+        // person's.
+        if (folder.Info(names.old, &info) == 0) {
+            if (!present) folder.Rename(names.old, name, false);
+            else if (made.Made(folder, name, step.path)) folder.Rename(names.old, name, true);
+        }
         break;
     case 'x':
-        if (!present && folder.Info(name + kOld, &info) == 0) folder.Rename(name + kOld, name, false);
+        if (!present && folder.Info(names.old, &info) == 0) folder.Rename(names.old, name, false);
         break;
     case 'l':
         // Its work name: by its identity, or, killed before that was noted,
         // as a link no older than the journal.
-        if (folder.Info(name + kNew, &info) == 0 && info.kind == FileKind::Link &&
-            (made.Made(folder, name + kNew, step.path) || made.Fresh(folder, name + kNew)))
-            folder.Unlink(name + kNew);
+        if (folder.Info(names.fresh, &info) == 0 && info.kind == FileKind::Link &&
+            (made.Made(folder, names.fresh, step.path) || made.Fresh(folder, names.fresh)))
+            folder.Unlink(names.fresh);
         if (present && made.Made(folder, name, step.path) && folder.Info(name, &info) == 0 &&
             info.kind == FileKind::Link)
             folder.Unlink(name);
@@ -157,9 +178,9 @@ void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders
         // A second link goes; a file moved to its second name is put back.
         // A second name that is another file than the name stays: it may
         // be the only copy of the file the run marked.
-        if (folder.Info(name + kOld, &info) == 0) {
-            if (!present) folder.Rename(name + kOld, name, false);
-            else if (SameEntry(folder, name, name + kOld)) folder.Unlink(name + kOld);
+        if (folder.Info(names.old, &info) == 0) {
+            if (!present) folder.Rename(names.old, name, false);
+            else if (SameEntry(folder, name, names.old)) folder.Unlink(names.old);
         }
         break;
     case 'k':
@@ -179,27 +200,37 @@ void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders
     }
 }
 
-void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallRun::Step& step) {
+void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallRun::Step& step,
+              const Identities* made, bool putBack) {
     const char kind = step.kind;
     if (kind == 'E') {
         // The root and home folders are the person's, whatever a line says.
         if (!IsRootOrHome(folder, name)) folder.RemoveFolder(name);
         return;
     }
+    const WorkNames names = NamesOf(kind, step.extra, name);
+    if (!names.valid) return;
     if (kind == 'D') {
         // Only while the name is still the file the run named a second time:
         // what the journal merely names has no such second name.
         FileInfo info;
         const bool present = folder.Info(name, &info) == 0;
-        const bool same = present && SameEntry(folder, name, name + kOld);
-        if (same && info.kind == (step.extra == "link" ? FileKind::Link : FileKind::File)) folder.Unlink(name);
+        const bool same = present && SameEntry(folder, name, names.old);
+        if (same && info.kind == (names.flag == "link" ? FileKind::Link : FileKind::File)) folder.Unlink(name);
         // The second name goes when it was the name's, or the name went; a
         // file there beside another at the name was never the run's.
-        if (!present || same) folder.Unlink(name + kOld);
+        if (!present || same) folder.Unlink(names.old);
         return;
     }
-    folder.Unlink(name + kNew);
-    if (kind != 'n') folder.Unlink(name + kOld);
+    // A new file's work name was its name before the run committed: what
+    // has that name now is not the run's. Of a journal found, a removed
+    // file's second name is the run's only while the name went or holds
+    // the person's file the run put back; a replaced file's only while the
+    // name holds the run's file.
+    FileInfo info;
+    if ((kind == 'x' && (made == nullptr || putBack || folder.Info(name, &info) == ENOENT)) ||
+        (kind == 'r' && (made == nullptr || made->Made(folder, name, step.path))))
+        folder.Unlink(names.old);
 }
 
 bool KeepsAside(char kind) { return kind == 'r' || kind == 'x' || kind == 'n' || kind == 'E' || kind == 'D'; }
@@ -234,18 +265,20 @@ void UndoJournalFolders(YInstallStepList<YInstallRun::Step>& steps, const std::v
 namespace {
 
 // Lets go of what a committed step kept aside.
-void Finish(const YInstallRun::Step& step, YInstallFolders& open) {
+void Finish(const YInstallRun::Step& step, YInstallFolders& open, const Identities& made, bool putBack) {
     if (!KeepsAside(step.kind)) return;
     SafeFolder folder;
     std::string name;
     if (!OpenStepFolder(step, &folder, &name, open)) return;
     if (step.kind == 'E') open.Forget(step.path);
-    FinishIn(folder, name, step);
+    FinishIn(folder, name, step, &made, putBack);
 }
 
 }  // namespace
 
-bool GoesFirst(char kind, const std::string& extra) { return kind == 'D' && extra == kFirst; }
+bool GoesFirst(char kind, const std::string& extra) {
+    return kind == 'D' && NamesOf(kind, extra, std::string()).flag == kFirst;
+}
 
 std::vector<size_t> CommitOrder(const YInstallStepList<YInstallRun::Step>& steps, const std::vector<size_t>& among) {
     std::vector<size_t> order;
@@ -264,9 +297,11 @@ std::string JournalLine(char kind, const std::string& path, const std::string& e
         shared += kBlock;
     while (shared < most && path[shared] == (*previous)[shared]) ++shared;
     *previous = path;
+    // A step with work names of its own under a letter of its own.
+    const char letter = WorkLetter(kind, extra);
     if (shared < kSharedFrom)
-        return std::string(1, kind) + "\t" + Escape(path) + "\t" + Escape(extra) + "\n";
-    return std::string(1, kind) + std::to_string(shared) + "\t" + Escape(path.substr(shared)) + "\t" + Escape(extra) +
+        return std::string(1, letter) + "\t" + Escape(path) + "\t" + Escape(extra) + "\n";
+    return std::string(1, letter) + std::to_string(shared) + "\t" + Escape(path.substr(shared)) + "\t" + Escape(extra) +
            "\n";
 }
 
@@ -314,7 +349,7 @@ YInstallStepList<YInstallRun::Step> ParseJournal(const std::string& text, bool* 
         }
         const size_t tab = line.find('\t', field);
         YInstallRun::Step step;
-        step.kind = line[0];
+        step.kind = StepLetter(line[0]);
         step.path = previous.substr(0, shared) +
                     Unescape(line.substr(field, tab == std::string::npos ? std::string::npos : tab - field));
         if (tab != std::string::npos) step.extra = Unescape(line.substr(tab + 1));
@@ -499,8 +534,8 @@ public:
         case 'D':
             // A link of the product's points into it; a person's does not.
             // The copy the run put in a link's place is told by its identity.
-            return step.extra == "link" && YIsShortcutPlace(path) &&
-                   (PointsIntoProduct(step.path) || MadeLink(step.path));
+            return NamesOf(step.kind, step.extra, std::string()).flag == "link" && YIsShortcutPlace(path) &&
+                   (PointsIntoProduct(step) || MadeLink(step));
         default:
             return false;
         }
@@ -509,7 +544,8 @@ public:
     // A 'D' step of a link where the product puts links: the run's copy of
     // the link goes even where the step is not trusted whole.
     bool LinkCopy(size_t index) const {
-        if (steps_.KindAt(index) != 'D' || steps_.ExtraAt(index) != "link") return false;
+        if (steps_.KindAt(index) != 'D' || NamesOf('D', steps_.ExtraAt(index), std::string()).flag != "link")
+            return false;
         YInstallRun::Step step;
         steps_.Walk(index, &step);
         return YIsShortcutPlace(FromSystem(step.path));
@@ -554,22 +590,38 @@ private:
     }
 
     // The link, or its second name once it went from its own.
-    bool PointsIntoProduct(const std::string& link) const {
+    bool PointsIntoProduct(const YInstallRun::Step& step) const {
+        const std::string& link = step.path;
         std::string text;
         int error = YPlatform::ReadLink(link, &text);
-        if (error == ENOENT) error = YPlatform::ReadLink(link + kOld, &text);
+        const std::string second = error == ENOENT ? SecondName(step) : std::string();
+        if (!second.empty()) error = YPlatform::ReadLink(second, &text);
         return error == 0 && YIsProductPlace(FromSystem(text), main_, folders_);
     }
 
+    // The path of the step's second name; empty for none.
+    static std::string SecondName(const YInstallRun::Step& step) {
+        try {
+            std::string parent, name;
+            Split(step.path, &parent, &name);
+            const WorkNames names = NamesOf(step.kind, step.extra, name);
+            return names.valid ? (parent == "/" ? "/" : parent + "/") + names.old : std::string();
+        } catch (const YException&) {
+            return std::string();
+        }
+    }
+
     // The link the run put at path, or its second name once the name went.
-    bool MadeLink(const std::string& path) const {
+    bool MadeLink(const YInstallRun::Step& step) const {
+        const std::string& path = step.path;
         if (made_.Made(path)) return true;
         SafeFolder folder;
         std::string name;
         FileInfo info;
         try {
-            return OpenParent(path, false, &folder, &name) == 0 && folder.Info(name, &info) == ENOENT &&
-                   made_.Made(folder, name + kOld, path);
+            if (OpenParent(path, false, &folder, &name) != 0) return false;
+            const WorkNames names = NamesOf(step.kind, step.extra, name);
+            return names.valid && folder.Info(name, &info) == ENOENT && made_.Made(folder, names.old, path);
         } catch (const YException&) {
             return false;
         }
@@ -665,10 +717,17 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
     YInstallFolders open;
     if (committed) {
         std::vector<std::string> last;
+        // The paths where the run put a person's file back.
+        std::unordered_set<std::string> putBack;
+        for (const size_t i : trusted)
+            if (steps.KindAt(i) == 'b') {
+                steps.Walk(i, &step);
+                putBack.insert(step.path);
+            }
         for (const size_t i : CommitOrder(steps, trusted)) {
             steps.Walk(i, &step);
             if (step.kind == 'F') last.push_back(step.path);
-            Finish(step, open);
+            Finish(step, open, made, putBack.count(step.path) != 0);
         }
         RemoveLast(last, path, main);
         RecoverSide(main);

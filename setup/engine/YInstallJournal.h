@@ -33,6 +33,12 @@
 //      deletes a file or link, and removes or trusts a folder, only when it
 //      is still that one and was made no earlier than the journal (the
 //      folders that hold the journal: by identity alone)
+// The work names of 'n', 'r', 'x', 'D' and 'l' are "<name>.ysetup-new" and
+// "<name>.ysetup-old"; where a file of the person's has one, the run takes
+// another free one ("-2", "-3"...) and writes the step under its own letter
+// ('N', 'R', 'X', 'G', 'L') with extra "<flag>/<new>/<old>" (WorkNames):
+// earlier versions pass such a line over instead of acting on the
+// person's file.
 // A line whose path begins with at least kSharedFrom bytes of the path of
 // the line before it names, after its letter, the count of those bytes and
 // then only the rest of its path ("d4107\t/lib\t"): the lines of a deep
@@ -155,8 +161,11 @@ void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders
 // they can go. No other step's end can change by then.
 void UndoJournalFolders(YInstallStepList<YInstallRun::Step>& steps, const std::vector<size_t>& indices,
                         const std::string& journal, const Identities& made, YInstallFolders& open);
-// Lets go of what a committed step kept aside in folder.
-void FinishIn(const YPlatform::SafeFolder& folder, const std::string& name, const YInstallRun::Step& step);
+// Lets go of what a committed step kept aside in folder. made: what a
+// journal found on disk says the run made, null for the run's own;
+// putBack: that journal put a person's file back at the step's path.
+void FinishIn(const YPlatform::SafeFolder& folder, const std::string& name, const YInstallRun::Step& step,
+              const Identities* made = nullptr, bool putBack = false);
 // The step keeps something aside until the run ends.
 bool KeepsAside(char kind);
 // A step of a committed run that goes before every other.

@@ -51,16 +51,19 @@ void ShowUninstallBar(YInstallContext& context) {
     if (context.totalBar != nullptr) context.totalBar->SetTotalBar(0, context.totalItems, context.doneItems);
 }
 
-// Deletions that fail are counted, not reported.
-void RemoveCounted(YInstallContext& context, const YString& path, bool folder) {
+// Deletions that fail are counted, not reported. With deleting, what went
+// is noted in the context's deleted.
+void RemoveCounted(YInstallContext& context, const YString& path, bool folder, bool deleting = false) {
     YInstallRun& run = *context.run;
     if (run.KindOf(path) < 0) return;
     if (folder) {
         if (!run.RemoveFolder(path)) ++context.failures;
+        else if (deleting) context.deleted.push_back(path);
         return;
     }
     try {
         run.RemoveFile(path);
+        if (deleting) context.deleted.push_back(path);
     } catch (YException&) {
         ++context.failures;
     }
@@ -160,7 +163,7 @@ void ApplyFolder(YInstallContext& context, YString& path, const YString& op, YXm
         RemoveCounted(context, path, true);
     } else if (YIsInstallOp(op, "delete")) {
         ShowItem(context, "deleting directory {0} ({1} of {2})", path);
-        RemoveCounted(context, path, true);
+        RemoveCounted(context, path, true, true);
     }
 }
 
@@ -172,7 +175,7 @@ void ApplyFile(YInstallContext& context, const YString& path, const YString& op,
         else
             ShowItem(context, "deleting file {0} ({1} of {2})", path);
         ++context.doneItems;
-        if (rewritable) RemoveCounted(context, path, false);
+        if (rewritable) RemoveCounted(context, path, false, !options.uninstall);
         return;
     }
     if (!YIsInstallOp(op, "create") && !YIsInstallOp(op, "update")) return;

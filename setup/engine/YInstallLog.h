@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "core/YList.h"
 #include "core/YString.h"
@@ -46,6 +47,9 @@ struct YInstallContext {
     int32 totalItems = 0;  // file items of the run
     int32 doneItems = 0;   // file items handled so far
     int32 failures = 0;    // deletions and folder removals that failed
+    // The files and folders the replay's "delete" items removed: what a
+    // state recorded and is there no more.
+    std::vector<YString> deleted;
     // The all-or-nothing run every change goes through; when null, a replay
     // or a YInstallFiles call makes its own and commits it at its end.
     YInstallRun* run = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 
@@ -15,12 +16,72 @@ using YPlatform::SafeFolder;
 
 namespace YRun {
 
-bool IsKeptName(const std::string& name, const std::string& aside) {
-    const std::string stem = name + kKept;
-    if (aside.compare(0, stem.size(), stem) != 0) return false;
-    if (aside.size() == stem.size()) return true;
-    if (aside.size() < stem.size() + 2 || aside[stem.size()] != '-') return false;
-    return std::all_of(aside.begin() + long(stem.size()) + 1, aside.end(), [](char c) { return c >= '0' && c <= '9'; });
+bool IsKeptName(const std::string& name, const std::string& aside) { return IsWorkName(name, aside, kKept); }
+
+bool IsWorkName(const std::string& name, const std::string& work, const char* suffix) {
+    const std::string stem = name + suffix;
+    if (work.compare(0, stem.size(), stem) != 0) return false;
+    if (work.size() == stem.size()) return true;
+    if (work.size() < stem.size() + 2 || work[stem.size()] != '-') return false;
+    return std::all_of(work.begin() + long(stem.size()) + 1, work.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string FreeWorkName(const SafeFolder& folder, const std::string& name, const char* suffix,
+                         const std::string& target) {
+    YPlatform::FileInfo info;
+    std::string work = name + suffix;
+    for (int n = 2; folder.Info(work, &info) != ENOENT; ++n) {
+        if (n > 1000) Fail("Could not delete file \"{0}\".", target);
+        work = name + suffix + "-" + std::to_string(n);
+    }
+    return work;
+}
+
+bool HasWorkNames(char kind) {
+    return kind == 'n' || kind == 'r' || kind == 'x' || kind == 'D' || kind == 'l';
+}
+
+WorkNames NamesOf(char kind, const std::string& extra, const std::string& name) {
+    WorkNames names;
+    const size_t first = HasWorkNames(kind) ? extra.find('/') : std::string::npos;
+    if (first == std::string::npos) {
+        names.flag = extra;
+        names.fresh = name + kNew;
+        names.old = name + kOld;
+        return names;
+    }
+    const size_t second = extra.find('/', first + 1);
+    names.flag = extra.substr(0, first);
+    if (second == std::string::npos) {
+        names.valid = false;
+        return names;
+    }
+    names.fresh = extra.substr(first + 1, second - first - 1);
+    names.old = extra.substr(second + 1);
+    // A line cannot lead the run to any other name.
+    names.valid = IsWorkName(name, names.fresh, kNew) && IsWorkName(name, names.old, kOld);
+    return names;
+}
+
+std::string WithNames(const std::string& flag, const std::string& name, const std::string& fresh,
+                      const std::string& old) {
+    if (fresh == name + kNew && old == name + kOld) return flag;
+    return flag + "/" + fresh + "/" + old;
+}
+
+namespace {
+constexpr char kStepLetters[] = "nrxDl";
+constexpr char kWorkLetters[] = "NRXGL";
+}  // namespace
+
+char WorkLetter(char kind, const std::string& extra) {
+    if (!HasWorkNames(kind) || extra.find('/') == std::string::npos) return kind;
+    return kWorkLetters[std::strchr(kStepLetters, kind) - kStepLetters];
+}
+
+char StepLetter(char letter) {
+    const char* at = letter != 0 ? std::strchr(kWorkLetters, letter) : nullptr;
+    return at == nullptr ? letter : kStepLetters[at - kWorkLetters];
 }
 
 std::string SystemText(const YString& text) { return YFileSupport::ToSystem(text); }
@@ -213,9 +274,10 @@ bool HoldsOnlyFolders(const std::string& path) {
     return true;
 }
 
-void PutInPlace(const SafeFolder& folder, const std::string& target, const std::string& name, bool replacing) {
-    if (replacing && folder.Rename(name, name + kOld, true) != 0) Fail("Could not delete file \"{0}\".", target);
-    if (folder.Rename(name + kNew, name, false) != 0)
+void PutInPlace(const SafeFolder& folder, const std::string& target, const std::string& name, bool replacing,
+                const std::string& fresh, const std::string& old) {
+    if (replacing && folder.Rename(name, old, false) != 0) Fail("Could not delete file \"{0}\".", target);
+    if (folder.Rename(fresh, name, false) != 0)
         Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", target,
              YException::kCannotCreate);
 }

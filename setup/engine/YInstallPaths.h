@@ -20,6 +20,39 @@ inline constexpr char kKept[] = ".ysetup-kept";
 // aside is a name that a person's file called name is kept under:
 // "<name>.ysetup-kept", or that followed by "-" and a number.
 bool IsKeptName(const std::string& name, const std::string& aside);
+// work is name followed by suffix, or by suffix, "-" and a number.
+bool IsWorkName(const std::string& name, const std::string& work, const char* suffix);
+// The first name beside name with suffix that nothing in folder has: name
+// and suffix, else that followed by "-2", "-3"... An entry there that the
+// run did not make is a person's: it is never taken. Throws for target
+// when none of a thousand is free.
+std::string FreeWorkName(const YPlatform::SafeFolder& folder, const std::string& name, const char* suffix,
+                         const std::string& target);
+
+// The work names of a step ('n', 'r', 'x', 'D', 'l') at a path called
+// name: its new file or link under "<name>.ysetup-new" and what it keeps
+// aside under "<name>.ysetup-old". Where a person's entry had one of those
+// names the run took free ones (FreeWorkName), noted after the step's flag
+// in its extra as "flag/new/old"; the journal writes such a step under a
+// letter of its own (WorkLetter), which earlier versions pass over, so
+// that none of them acts on the person's entry under the usual name.
+struct WorkNames {
+    // The step's extra without the names ("link", "first" or empty).
+    std::string flag;
+    std::string fresh;
+    std::string old;
+    // False for names a step can never have: nothing is done with them.
+    bool valid = true;
+};
+bool HasWorkNames(char kind);
+WorkNames NamesOf(char kind, const std::string& extra, const std::string& name);
+// The extra of a step with flag and the work names: the flag alone for
+// the usual names.
+std::string WithNames(const std::string& flag, const std::string& name, const std::string& fresh,
+                      const std::string& old);
+// The letter the journal writes a step of kind with extra under, and back.
+char WorkLetter(char kind, const std::string& extra);
+char StepLetter(char letter);
 
 std::string SystemText(const YString& text);
 // The text comes back unchanged from its system form: it holds no surrogate
@@ -79,8 +112,9 @@ void OpenParentOrFail(const std::string& path, bool create, YPlatform::SafeFolde
 // a link; false where any folder cannot be read.
 bool HoldsOnlyFolders(const std::string& path);
 
-// Renames "<name>.ysetup-new" over the target, keeping a replaced one aside.
+// Renames the work file fresh to the target, keeping a replaced one aside
+// as old; neither rename replaces anything.
 void PutInPlace(const YPlatform::SafeFolder& folder, const std::string& target, const std::string& name,
-                bool replacing);
+                bool replacing, const std::string& fresh, const std::string& old);
 
 }  // namespace YRun

@@ -273,12 +273,14 @@ void YInstallRun::RemoveFile(const YString& path) {
     if (folder.Info(name, &info) != 0) return;
     if (info.kind == FileKind::Link) FailLink(target);
     if (info.kind != FileKind::File) Fail("Could not delete file \"{0}\".", target);
-    Note('x', target);
-    if (folder.Rename(name, name + kOld, true) != 0) {
+    // Never over a file of the person's that has the usual name.
+    const std::string old = FreeWorkName(folder, name, kOld, target);
+    Note('x', target, WithNames(std::string(), name, name + kNew, old));
+    if (folder.Rename(name, old, false) != 0) {
         steps_.pop_back();
         Fail("Could not delete file \"{0}\".", target);
     }
-    gone_.insert(target + kOld);
+    gone_.insert(folder.Join(old));
 }
 
 bool YInstallRun::RemoveFolder(const YString& path) {
@@ -334,24 +336,22 @@ bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
     if (first && info.kind != FileKind::File) return false;
     const bool link = info.kind == FileKind::Link;
     const size_t steps = steps_.size();
-    Note('D', target, link ? "link" : first ? kFirst : "");
+    const std::string old = FreeWorkName(*folder, name, kOld, target);
+    const std::string fresh = link ? FreeWorkName(*folder, name, kNew, target) : name + kNew;
+    Note('D', target, WithNames(link ? "link" : first ? kFirst : "", name, fresh, old));
     YPlatform::FileIdentity identity;
-    if ((link && OwnLink(*folder, target, name) != 0) || folder->Identity(name, &identity) != 0) {
+    if ((link && OwnLink(*folder, target, name, fresh) != 0) || folder->Identity(name, &identity) != 0) {
         steps_.resize(steps);
         return false;
     }
-    int linked = folder->HardLink(name, name + kOld);
-    if (linked == EEXIST) {
-        // A leftover of a run that was killed.
-        folder->Unlink(name + kOld);
-        linked = folder->HardLink(name, name + kOld);
-    }
+    // Free a moment ago: what took the name meanwhile stays.
+    int linked = folder->HardLink(name, old);
     // Without hard links the file takes its second name by a rename, as
     // the run commits: until then it stays startable where it is.
     if (NoSecondLink(linked)) {
         // The state, marked first, is renamed first: while it says the
         // product is installed, the installed copy is in place.
-        aside_.insert(first ? aside_.begin() : aside_.end(), Aside{target, IdentityText(identity)});
+        aside_.insert(first ? aside_.begin() : aside_.end(), Aside{target, IdentityText(identity), old});
         linked = 0;
     }
     if (linked != 0) {
@@ -359,14 +359,12 @@ bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
         return false;
     }
     gone_.insert(target);
-    gone_.insert(target + kOld);
+    gone_.insert(folder->Join(old));
     return true;
 }
 
 int YInstallRun::PlaceLink(const SafeFolder& folder, const std::string& path, const std::string& name,
-                           const std::string& text, bool replace) {
-    const std::string work = name + kNew;
-    folder.Unlink(work);
+                           const std::string& text, bool replace, const std::string& work) {
     YPlatform::FileIdentity identity;
     int error = YPlatform::CheckFileFault(path, YPlatform::FileOp::Link);
     if (error == 0) error = folder.MakeLink(text, work);
@@ -380,23 +378,24 @@ int YInstallRun::PlaceLink(const SafeFolder& folder, const std::string& path, co
     return error;
 }
 
-int YInstallRun::OwnLink(const SafeFolder& folder, const std::string& path, const std::string& name) {
+int YInstallRun::OwnLink(const SafeFolder& folder, const std::string& path, const std::string& name,
+                         const std::string& work) {
     std::string text;
     const int error = folder.ReadLink(name, &text);
-    return error != 0 ? error : PlaceLink(folder, path, name, text, true);
+    return error != 0 ? error : PlaceLink(folder, path, name, text, true, work);
 }
 
 void YInstallRun::MoveAside() {
     for (const Aside& one : aside_) {
         std::string name;
         const SafeFolder& folder = ParentOrFail(one.target, false, &name);
-        int moved = folder.Rename(name, name + kOld, false);
+        int moved = folder.Rename(name, one.old, false);
         // Gone meanwhile: nothing is left to delete.
         if (moved == ENOENT) continue;
         // Only the file that was marked goes at the commit.
         YPlatform::FileIdentity identity;
-        if (moved == 0 && (folder.Identity(name + kOld, &identity) != 0 || IdentityText(identity) != one.identity)) {
-            folder.Rename(name + kOld, name, false);
+        if (moved == 0 && (folder.Identity(one.old, &identity) != 0 || IdentityText(identity) != one.identity)) {
+            folder.Rename(one.old, name, false);
             moved = ESTALE;
         }
         if (moved != 0) Fail("Could not delete file \"{0}\".", one.target);
@@ -418,8 +417,9 @@ void YInstallRun::MakeLink(const YString& target, const YString& link) {
     std::string name;
     const SafeFolder& folder = ParentOrFail(path, false, &name);
     const size_t steps = steps_.size();
-    Note('l', path);
-    const int error = PlaceLink(folder, path, name, SystemText(target), false);
+    const std::string work = FreeWorkName(folder, name, kNew, path);
+    Note('l', path, WithNames(std::string(), name, work, name + kOld));
+    const int error = PlaceLink(folder, path, name, SystemText(target), false, work);
     if (error != 0) {
         steps_.resize(steps);
         throw YException("",
@@ -535,7 +535,7 @@ void YInstallRun::Publish() {
     for (const Pending& one : pending_) {
         std::string name;
         const SafeFolder& folder = ParentOrFail(one.target, false, &name);
-        PutInPlace(folder, one.target, name, one.replacing);
+        PutInPlace(folder, one.target, name, one.replacing, one.fresh, one.old);
         Touched(folder.Path());
     }
     pending_.clear();

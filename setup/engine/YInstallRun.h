@@ -99,6 +99,9 @@ public:
     void MakeLink(const YString& target, const YString& link);
     // A link (never what it points to); false when it cannot go.
     bool RemoveLink(const YString& link);
+    // path (system text) is a name this run keeps a file under until it
+    // commits.
+    bool HoldsAside(const std::string& path) const { return gone_.count(path) != 0; }
     // A regular file of this size and MD5; a link is never one.
     bool IsUnchangedFile(const YString& path, int64 size, const YString& md5);
     // A link whose text is target.
@@ -216,11 +219,12 @@ private:
     // deletes only the link it made), over what is there with replace. The
     // errno; the work name goes on a failure.
     int PlaceLink(const YPlatform::SafeFolder& folder, const std::string& path, const std::string& name,
-                  const std::string& text, bool replace);
+                  const std::string& text, bool replace, const std::string& work);
     // Puts the run's copy of the link name in folder, at path, in its place:
     // a link that goes at the commit is then one the run made, that the end
     // of a killed run tells by its identity wherever it points. The errno.
-    int OwnLink(const YPlatform::SafeFolder& folder, const std::string& path, const std::string& name);
+    int OwnLink(const YPlatform::SafeFolder& folder, const std::string& path, const std::string& name,
+                const std::string& work);
     // Gives the files marked to go their second name by a rename, where the
     // file system made no second link; throws when one cannot go.
     void MoveAside();
@@ -255,6 +259,9 @@ private:
     struct Pending {
         std::string target;
         bool replacing;
+        // The work names (see NewFile).
+        std::string fresh;
+        std::string old;
     };
     std::vector<Pending> pending_;
     // Digests of large deferred files, read from the library on threads of
@@ -287,6 +294,8 @@ private:
     struct Aside {
         std::string target;
         std::string identity;
+        // The second name it goes to.
+        std::string old;
     };
     std::vector<Aside> aside_;
     // Folders RemoveFolderLast noted, in order.

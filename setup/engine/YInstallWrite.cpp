@@ -107,7 +107,10 @@ void YInstallRun::PlanNewFile(NewFile& file, YStream& data, const YString& md5, 
         file.replacing = false;
     }
     if (known_) known_->written.insert(target);
-    Note(file.replacing ? 'r' : 'n', target);
+    // Beside a file of the person's called so, the work names are others.
+    file.fresh = isNew ? name + kNew : FreeWorkName(folder, name, kNew, target);
+    file.old = file.replacing ? FreeWorkName(folder, name, kOld, target) : name + kOld;
+    Note(file.replacing ? 'r' : 'n', target, WithNames(std::string(), name, file.fresh, file.old));
 }
 
 void YInstallRun::CreateNewFile(NewFile& file, uint16 mode) {
@@ -115,17 +118,13 @@ void YInstallRun::CreateNewFile(NewFile& file, uint16 mode) {
     // A new file in a folder the run made is made without a name and named
     // once whole, so that a kill before leaves nothing; where the file
     // system cannot, and elsewhere, it is written under a work name.
-    const std::string work = file.name + kNew;
+    const std::string& work = file.fresh;
     file.mode = mode;
     int created = file.direct && unnamed_ ? folder.CreateUnnamed(file.name, mode, &file.fd, umask_) : EOPNOTSUPP;
     file.unnamed = created == 0;
     if (created == EOPNOTSUPP || created == EISDIR || created == EINVAL) {
+        // The name was free: what took it meanwhile is not the run's.
         created = folder.CreateFile(work, mode, &file.fd, umask_);
-        if (created == EEXIST) {
-            // A leftover of a run that was killed.
-            folder.Unlink(work);
-            created = folder.CreateFile(work, mode, &file.fd, umask_);
-        }
         if (created == 0) Created(folder.Path(), work);
     }
     if (created != 0)
@@ -199,7 +198,7 @@ void YInstallRun::PlaceNewFile(NewFile& file, const YString& md5, const YString&
     const std::string& parent = folder.Path();
     if (file.direct) {
         // Whole: named; what appeared there meanwhile stays.
-        int named = file.unnamed ? folder.Name(file.fd, name) : folder.Rename(name + kNew, name, false);
+        int named = file.unnamed ? folder.Name(file.fd, name) : folder.Rename(file.fresh, name, false);
         // The process can name no file made without one: this one is named
         // through a work copy, the next ones are written under work names.
         if (named == EOPNOTSUPP && file.unnamed) {
@@ -236,10 +235,10 @@ void YInstallRun::PlaceNewFile(NewFile& file, const YString& md5, const YString&
         else
             Touched(parent);
     } else if (deferRenames) {
-        pending_.push_back(Pending{target, file.replacing});
+        pending_.push_back(Pending{target, file.replacing, file.fresh, file.old});
     } else {
         fresh_.erase(FreshKey(parent));
-        PutInPlace(folder, target, name, file.replacing);
+        PutInPlace(folder, target, name, file.replacing, file.fresh, file.old);
         Touched(parent);
     }
     YInstallRecordItem item;
@@ -252,14 +251,9 @@ void YInstallRun::PlaceNewFile(NewFile& file, const YString& md5, const YString&
 
 int YInstallRun::NameThroughCopy(NewFile& file) {
     const SafeFolder& folder = *file.folder;
-    const std::string work = file.name + kNew;
+    const std::string work = file.fresh;
     int fd = -1;
-    int created = folder.CreateFile(work, file.mode, &fd, umask_);
-    if (created == EEXIST) {
-        // A leftover of a run that was killed.
-        folder.Unlink(work);
-        created = folder.CreateFile(work, file.mode, &fd, umask_);
-    }
+    const int created = folder.CreateFile(work, file.mode, &fd, umask_);
     if (created != 0) return created;
     Created(folder.Path(), work);
     // The work copy is what a failure from here cleans up.
@@ -320,12 +314,7 @@ bool YInstallRun::IsPersons(const YString& path, const std::string& target) {
 
 YString YInstallRun::SetAside(const SafeFolder& folder, const std::string& target, const std::string& name) {
     fresh_.clear();
-    FileInfo info;
-    std::string aside = name + kKept;
-    for (int n = 2; folder.Info(aside, &info) != ENOENT; ++n) {
-        if (n > 1000) Fail("Could not delete file \"{0}\".", target);
-        aside = name + kKept + "-" + std::to_string(n);
-    }
+    const std::string aside = FreeWorkName(folder, name, kKept, target);
     Note('p', target, aside);
     if (folder.Rename(name, aside, false) != 0) {
         steps_.pop_back();

@@ -31,6 +31,10 @@ struct YInstallRun::NewFile {
     // Made without a name.
     bool unnamed = false;
     uint16 mode = 0;
+    // Its work name while it is written, and the name the file it replaces
+    // is kept under (FreeWorkName).
+    std::string fresh;
+    std::string old;
     // The person's file found at path, kept beside it under this name.
     YString keptName;
     int fd = -1;

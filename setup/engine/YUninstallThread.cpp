@@ -243,9 +243,9 @@ public:
             if (main && IsBookkeeping(name)) continue;
             const std::string path = system + "/" + name;
             if (IsRecorded(path) || named_.count(path) != 0) continue;
-            // What this run keeps aside until it commits.
-            const size_t stem = path.size() - std::min(name.size(), sizeof kYSetupOld - 1);
-            if (path.compare(stem, std::string::npos, kYSetupOld) == 0 && IsRecorded(path.substr(0, stem))) continue;
+            // What this run keeps aside until it commits; a person's file
+            // with a name like it is named.
+            if (run_.HoldsAside(path)) continue;
             const YString inner = YFile::JoinPath(folder, SystemText(name));
             if (run_.KindOf(inner) == 1 && !YRun::IsRootOrHome(path)) {
                 std::vector<YPlatform::DirEntry> below;
@@ -259,7 +259,6 @@ public:
     }
 
 private:
-    static constexpr char kYSetupOld[] = ".ysetup-old";
     // The main folder's own files: the state, its last whole copy and the
     // run's journal, and their work names.
     static bool IsBookkeeping(const std::string& name) {

@@ -1,9 +1,11 @@
 #include "setup/engine/YUpdateInstaller.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/YLargeResourceLibrary.h"
@@ -356,8 +358,16 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
     context.stopRequested = nullptr;
 
     if (progress != nullptr) progress->SetItemText(YTranslate(YString("Updating installation state...")));
-    // The record keeps what was there and gains what the update made.
+    // The record keeps what is still there and gains what the update made.
     if (recorded) {
+        std::unordered_set<std::string> deleted;
+        for (const YString& path : context.deleted) deleted.insert(YInstallRecordKey(path));
+        if (!deleted.empty())
+            record.erase(std::remove_if(record.begin(), record.end(),
+                                        [&](const YInstallRecordItem& item) {
+                                            return deleted.count(YInstallRecordKey(item.path)) != 0;
+                                        }),
+                         record.end());
         std::unordered_map<std::string, size_t> at;
         for (size_t i = 0; i < record.size(); ++i) at[YInstallRecordKey(record[i].path)] = i;
         for (const YInstallRecordItem& made : run.record.Items()) {

@@ -355,6 +355,15 @@ TEST_F(YProductFolderRunTest, WhatStaysOnPurposeDoesNotKeepTheProduct) {
              EXPECT_EQ(found, ytest::ReadFile(product + "/Examples/notes.txt.ysetup-kept"));
              return std::map<std::string, std::string>{{"Examples/notes.txt", found}};
          }},
+        {"the person's files under the names of the product files' work files", false, nullptr,
+         [&] {
+             const std::map<std::string, std::string> mine{{"Examples/hello.txt.ysetup-old", "an old hello of mine\n"},
+                                                           {"Examples/hello.txt.ysetup-new", "a new hello of mine\n"},
+                                                           {"readme.txt.ysetup-new", "my readme\n"},
+                                                           {"readme.txt.ysetup-old", "my old readme\n"}};
+             for (const auto& file : mine) ytest::WriteFile(product + "/" + file.first, file.second);
+             return mine;
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -377,7 +386,8 @@ TEST_F(YProductFolderRunTest, WhatStaysOnPurposeDoesNotKeepTheProduct) {
             const std::string path = product + "/" + file.first;
             EXPECT_EQ(file.second, fs::exists(path) ? ytest::ReadFile(path) : "(gone)") << file.first;
             wanted.push_back("root/Applications/Sample Product/" + file.first);
-            wanted.push_back("root/Applications/Sample Product/" + file.first.substr(0, file.first.find('/')) + "/");
+            if (file.first.find('/') != std::string::npos)
+                wanted.push_back("root/Applications/Sample Product/" + file.first.substr(0, file.first.find('/')) + "/");
             // The closing note names it.
             EXPECT_NE(std::string::npos, uninstall.output.find("\n" + path + "\n")) << uninstall.output;
         }

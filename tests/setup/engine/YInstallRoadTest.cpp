@@ -9,6 +9,8 @@
 
 #include "platform/YFileFaults.h"
 #include "setup/engine/YInstallFiles.h"
+#include "setup/engine/YInstallPlaces.h"
+#include "setup/engine/YInstallRecord.h"
 #include "setup/engine/YInstallRun.h"
 
 #include "tests/setup/engine/YInstallationFixture.h"
@@ -62,7 +64,7 @@ struct Road {
         keptFiles.clear();
         for (int32 i = 0; i < install.thread.keptFiles.count; ++i) keptFiles.push_back(Utf8(install.thread.keptFiles[i]));
     }
-    void Update(const std::string& time) {
+    void Update(const std::string& time, const char* package = kUpdate) {
         YFile::SetCurrentDirectory(Text(Main()));
         {
             ytest::ScriptedFeedback feedback;
@@ -72,7 +74,7 @@ struct Road {
             } window(feedback);
             YXmlItem item;
             Parse(item, "<update name=\"Fix\" time=\"" + time + "\"/>");
-            BuildLibrary(kUpdate, 0, "package.dat");
+            BuildLibrary(package, 0, "package.dat");
             YFileStream package(Text(T("package.dat")), YFileStream::kRead);
             ProgressLog log;
             window.progress = &log;
@@ -231,6 +233,31 @@ TEST(YInstallRoadTest, ThePersonsFilesAndEditsSurviveInstallUpdateReinstallAndUn
          },
          {{"a.txt", "mine"}, {"a.txt.ysetup-kept", "also mine"}},
          {"a.txt", "a.txt.ysetup-kept"}},
+        {"the person's files under the names of the runs' work files",
+         [](Road& r) {
+             const char* const names[] = {"a.txt.ysetup-new", "a.txt.ysetup-old", "conf.txt.ysetup-new",
+                                          "conf.txt.ysetup-old", "sub/b.txt.ysetup-old"};
+             for (const char* name : names) WriteMode(Main("Files/") + name, "mine", 0600);
+             const auto unchanged = [&] {
+                 for (const char* name : names) EXPECT_EQ("mine", ytest::ReadFile(Main("Files/") + name)) << name;
+             };
+             // A new file, then one replaced, then an update's.
+             r.Install();
+             unchanged();
+             EXPECT_EQ("alpha", ytest::ReadFile(Main("Files/a.txt")));
+             r.Install();
+             unchanged();
+             r.Update("2024-02-02 08:00:00.0");
+             unchanged();
+             EXPECT_EQ("setting=2", ytest::ReadFile(Main("Files/conf.txt")));
+         },
+         {{"a.txt.ysetup-new", "mine"},
+          {"a.txt.ysetup-old", "mine"},
+          {"conf.txt.ysetup-new", "mine"},
+          {"conf.txt.ysetup-old", "mine"},
+          {"sub/b.txt.ysetup-old", "mine"}},
+         {"a.txt.ysetup-new", "a.txt.ysetup-old", "conf.txt.ysetup-new", "conf.txt.ysetup-old",
+          "sub/b.txt.ysetup-old"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,6 +335,84 @@ TEST(YInstallRoadTest, AFailedOrKilledRunPutsThePersonsFileBackWhereItWas) {
     EXPECT_EQ(installed, Sandbox());
     EXPECT_EQ(std::vector<std::string>{}, road.Uninstall());
     EXPECT_EQ(personsOnly, Sandbox());
+}
+
+// Runs killed while they kept their own files under other work names than
+// the usual ones, which the person's files have: the next start undoes or
+// finishes each run and leaves the person's files as they were.
+TEST(YInstallRoadTest, AKilledRunLeavesThePersonsFilesUnderItsWorkNamesAsTheyWere) {
+    using YPlatform::FileOp;
+    EmptySandboxFolder(ytest::RootDir());
+    EmptySandboxFolder(ytest::HomeDir());
+    for (const char* name : {"a.txt.ysetup-new", "a.txt.ysetup-old", "conf.txt.ysetup-new", "conf.txt.ysetup-old"})
+        WriteMode(Main("Files/") + name, "mine", 0600);
+    const Snapshot personsOnly = Sandbox();
+    const auto recovered = [](const Snapshot& wanted) {
+        YInstallRun::Recover(Text(Main()));
+        EXPECT_EQ(wanted, Sandbox());
+    };
+    {
+        SCOPED_TRACE("an installation killed before its commit");
+        ASSERT_TRUE(KilledAt(Main("setup.state"), FileOp::Rename, [] { Road().Install(); }));
+        EXPECT_EQ("alpha", ytest::ReadFile(Main("Files/a.txt")));
+        recovered(personsOnly);
+    }
+    Road road;
+    road.Install();
+    const Snapshot installed = Sandbox();
+    {
+        SCOPED_TRACE("an update killed once it put its file in place");
+        ASSERT_TRUE(KilledAt(Main("setup.state"), FileOp::Rename, [&] { road.Update("2024-02-02 08:00:00.0"); }));
+        EXPECT_EQ("setting=2", ytest::ReadFile(Main("Files/conf.txt")));
+        recovered(installed);
+    }
+    {
+        SCOPED_TRACE("an uninstallation killed before its commit");
+        ASSERT_TRUE(KilledAt(Main("setup.app/Contents/MacOS"), FileOp::List, [&] { road.Uninstall(); }));
+        EXPECT_FALSE(YFile::Exists(Text(Main("Files/a.txt"))));
+        recovered(installed);
+    }
+    {
+        SCOPED_TRACE("an uninstallation killed while it let go of what it kept aside");
+        ASSERT_TRUE(KilledAt(Main("Files/a.txt.ysetup-old-2"), FileOp::Remove, [&] { road.Uninstall(); }));
+        recovered(personsOnly);
+    }
+}
+
+// An update that deletes files and a folder of the product's: the state
+// records what is there after it, and the uninstallation ends cleanly.
+TEST(YInstallRoadTest, TheStateAfterAnUpdateThatDeletesRecordsWhatIsThere) {
+    const char* const deleting = R"(<setup>
+  <files>
+    <file name="conf.txt" op="delete"/>
+    <dir name="sub" op="delete"><file name="b.txt" op="delete"/></dir>
+    <file name="a.txt" op="update" data="alpha, 2"/>
+  </files>
+</setup>)";
+    EmptySandboxFolder(ytest::RootDir());
+    EmptySandboxFolder(ytest::HomeDir());
+    PlacePersonsFiles();
+    const Snapshot before = Sandbox();
+    Road road;
+    road.Install();
+    road.Update("2024-02-02 08:00:00.0", deleting);
+    EXPECT_FALSE(YFile::Exists(Text(Main("Files/conf.txt"))));
+    EXPECT_FALSE(YFile::Exists(Text(Main("Files/sub"))));
+    EXPECT_EQ("alpha, 2", ytest::ReadFile(Main("Files/a.txt")));
+    YXmlItem state;
+    state.LoadFile(Text(Main("setup.state")));
+    std::vector<YInstallRecordItem> record;
+    ASSERT_TRUE(YReadInstallRecord(state, record));
+    std::vector<std::string> recorded;
+    for (const YInstallRecordItem& item : record)
+        if (YIsPathInside(item.path, Text(Main("Files")))) recorded.push_back(Utf8(item.path));
+    EXPECT_EQ((std::vector<std::string>{Main("Files"), Main("Files/a.txt")}), recorded);
+    // Another update finds the product as the state says.
+    road.Update("2024-03-03 08:00:00.0");
+    EXPECT_EQ(std::vector<std::string>{}, road.updateCalls);
+    EXPECT_EQ(std::vector<std::string>{}, road.Uninstall());
+    EXPECT_EQ(std::vector<std::string>{}, road.keptItems);
+    EXPECT_EQ(before, Sandbox());
 }
 
 TEST(YInstallRoadTest, ARecordedKeptNameMovesNoOtherFile) {

@@ -1424,18 +1424,21 @@ TEST(YSafeRunTest, AnUninstallationKilledAtAnyRemovalOnceCommittedLeavesNothingA
     // link and the desktop link alike: undone, the copy under its work name
     // gone wherever the link points, and the installed copy uninstalls to
     // the end.
+    // (The work name is looked at first, to be free: the second look is
+    // the identity's.)
     const struct {
         const char* suffix;
         FileOp op;
+        int skip;
     } copying[] = {
-        {".ysetup-new", FileOp::Remove}, {".ysetup-new", FileOp::Link},   {".ysetup-new", FileOp::Stat},
-        {".ysetup-new", FileOp::Rename}, {".ysetup-old", FileOp::Link},
+        {"", FileOp::Link, 0},           {".ysetup-new", FileOp::Link, 0},   {".ysetup-new", FileOp::Stat, 0},
+        {".ysetup-new", FileOp::Stat, 1}, {".ysetup-new", FileOp::Rename, 0}, {".ysetup-old", FileOp::Link, 0},
     };
     for (const std::string& link : {webLink, desktopLink})
         for (const auto& c : copying) {
-            SCOPED_TRACE(link + c.suffix + " op " + std::to_string(int(c.op)));
+            SCOPED_TRACE(link + c.suffix + " op " + std::to_string(int(c.op)) + " skip " + std::to_string(c.skip));
             Restore(installed);
-            ASSERT_TRUE(KilledAt(link + c.suffix, c.op, [] { RunUninstall(); }));
+            ASSERT_TRUE(KilledAt(link + c.suffix, c.op, [] { RunUninstall(); }, c.skip));
             ASSERT_FALSE(committed());
             YInstallRun::Recover(Text(main));
             EXPECT_EQ(installed, Take()) << Differences(Take(), installed);
@@ -1772,6 +1775,10 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
     const std::string gone = desktop + "/Gone";
     ASSERT_EQ(0, symlink("https://news.example.org/old", (gone + ".ysetup-old").c_str()));
     ASSERT_EQ(0, symlink(Main("Files/a.txt").c_str(), (mine + ".ysetup-new").c_str()));
+    // The person's files under the names of a product file's work files.
+    const std::string product = Main("Files/a.txt");
+    ytest::WriteFile(product + ".ysetup-new", "a new one of mine");
+    ytest::WriteFile(product + ".ysetup-old", "an old one of mine");
     WaitForLaterBirth(gone + ".ysetup-old");
     // The identity of a person's file, as a rewritten journal may forge it.
     const auto identity = [](const std::string& path) {
@@ -1829,11 +1836,26 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
          "d\t" + emptyInMain + "\t\ni\t" + ytest::RootDir() + kMain + "\t" + identity(ytest::RootDir() + kMain) + "\n"},
         {"a person's empty desktop folder, the desktop's identity noted",
          "d\t" + emptyOnDesktop + "\t\ni\t" + desktop + "\t" + identity(desktop) + "\n"},
+        // An earlier version's journal names a product's file whose usual
+        // work names the person's files have.
+        {"a product's new file undone, the person's files under its work names", "n\t" + product + "\t\n"},
+        {"a product's replaced file undone, the same", "r\t" + product + "\t\n"},
+        {"a product's replaced file committed, the same", "r\t" + product + "\t\nC\n"},
+        {"a product's removed file committed, the same", "x\t" + product + "\t\nC\n"},
+        {"work names that are none of the file's",
+         "X\t" + product + "\t/notes.txt/other.txt\nR\t" + product + "\t/a.txt.ysetup-new/x\nC\n"},
         {"a person's file moved to another name", "p\t" + Main("Files/moved.txt") + "\tnotes.txt\nb\t" + notes +
                                                       "\tmoved.txt\n"},
     };
     for (const auto& j : journals) {
         SCOPED_TRACE(j.name);
+        // Each row meets the person's files under the work names (a row
+        // that lost them lost them alone).
+        for (const char* work : {".ysetup-new", ".ysetup-old"})
+            if (access((product + work).c_str(), F_OK) != 0) {
+                ytest::WriteFile(product + work, work[8] == 'n' ? "a new one of mine" : "an old one of mine");
+                WaitForLaterBirth(product + work);
+            }
         const Snapshot before = Take();
         ytest::WriteFile(journal, j.lines);
         YInstallRun::Recover(Text(ytest::RootDir() + kMain));
