@@ -22,7 +22,8 @@ using commandrun::Outcome;
 // the environment given in front of it and no input.
 Outcome RunSetup(const std::string& environment, const std::string& arguments) {
     const std::string sandbox = ytest::TempDir() + "/sandbox";
-    fs::create_directories(sandbox + "/root");
+    // The system's /run there holds the lock of the installer's folder.
+    fs::create_directories(sandbox + "/root/run");
     fs::create_directories(sandbox + "/start");
     const std::string command = "cd '" + sandbox + "/start' && env -u YLIB_WS -u YLIB_WS_SCRIPT -u DISPLAY HOME='" +
                                 sandbox + "' YLIB_ROOT='" + sandbox + "/root' YLIB_ELEVATION=direct " + environment +

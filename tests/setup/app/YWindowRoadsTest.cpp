@@ -230,6 +230,8 @@ protected:
         std::string text = script;
         for (size_t at; (at = text.find("$P")) != std::string::npos;) text.replace(at, 2, pictures);
         ytest::WriteFile(ytest::TempDir() + "/road.ysc", text);
+        // The system's /run there holds the lock of the installer's folder.
+        fs::create_directories(sandbox + "/root/run");
         return commandrun::Capture("cd '" + sandbox + "' && env -u DISPLAY HOME='" + sandbox + "/home' YLIB_ROOT='" +
                                    sandbox + "/root' YLIB_ELEVATION=direct YLIB_WS=headless YLIB_WS_SCRIPT='" +
                                    ytest::TempDir() + "/road.ysc' SAMPLE_MARKER='" + ytest::TempDir() +

@@ -296,6 +296,8 @@ protected:
         for (const std::string& step : steps) script += step + "\n";
         const std::string file = ytest::TempDir() + "/road.ysc";
         ytest::WriteFile(file, script);
+        // The system's /run there holds the lock of the installer's folder.
+        fs::create_directories(Sandbox() + "/root/run");
         std::string command = "cd '" + Sandbox() + "' && HOME='" + Sandbox() + "' YLIB_ROOT='" + Sandbox() +
                               "/root' YLIB_ELEVATION=direct YLIB_WS=headless YLIB_WS_SCRIPT='" + file + "' SAMPLE_MARKER='" +
                               Marker() + "' ";
