@@ -1205,9 +1205,9 @@ TEST(YInstallLockTest, AThirdUserCannotOpenTheLockFileToKeepARunOff) {
         bool personsHome;
         uid_t killed;  // whose run is killed (0: the administrator's)
     } cases[] = {
+        {"a product outside, the administrator's run killed", false, 0},
         {"the person's product, the person's run killed", true, kPerson},
         {"the person's product, the administrator's run killed", true, 0},
-        {"a product outside, the administrator's run killed", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1216,7 +1216,7 @@ TEST(YInstallLockTest, AThirdUserCannotOpenTheLockFileToKeepARunOff) {
         const std::string main = c.personsHome ? persons.home + "/Applications/Product" : T("outside/Product");
         const uid_t owner = c.personsHome ? kPerson : 0;
         const std::string lock = YInstallLock::PathOf(Text(main));
-        ASSERT_EQ(0u, lock.find(c.personsHome ? persons.home : ytest::RootDir() + "/run")) << lock;
+        EXPECT_EQ(0u, lock.find(c.personsHome ? persons.home : ytest::RootDir() + "/run")) << lock;
         {
             PausedRun killed(
                 [&](YInstallProgress* progress) {
