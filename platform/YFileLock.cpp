@@ -42,18 +42,16 @@ int FileLock::MakeOwn(int fd, bool made) const {
   uid_t owner = st.st_uid;
   // Given to the folder's owner only where it is the administrator's (or,
   // made here, anyone's) and holds what a lock made: never someone's
-  // other file.
-  if (owner != folderOwner_ && geteuid() == 0 && (made || (owner == 0 && Holds(fd, content_)))) {
+  // other file. A found file this user may not change stays as it is.
+  if (owner != folderOwner_ && (made || (owner == 0 && Holds(fd, content_)))) {
     UserAccount account;
     const gid_t group = FindUserAccount(folderOwner_, &account) ? account.gid : gid_t(-1);
-    if (fchown(fd, folderOwner_, group) != 0) return errno;
-    owner = folderOwner_;
+    if (fchown(fd, folderOwner_, group) == 0) owner = folderOwner_;
+    else if (made) return errno;
   }
   // Readable by nobody else: a third user could otherwise open it and hold
   // every run off with a lock of their own on it.
-  if (owner == folderOwner_ && (st.st_mode & 077) != 0 && (geteuid() == 0 || geteuid() == owner) &&
-      fchmod(fd, 0600) != 0)
-    return errno;
+  if (owner == folderOwner_ && (st.st_mode & 077) != 0 && fchmod(fd, 0600) != 0 && made) return errno;
   return 0;
 }
 

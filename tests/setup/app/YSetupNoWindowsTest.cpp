@@ -39,7 +39,8 @@ std::vector<std::string> Left(const std::string& folder) {
     std::vector<std::string> paths;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const std::string path = fs::relative(entry.path(), folder).string();
-        if (repository.compare(0, path.size(), path) != 0) paths.push_back(path);
+        // The system's /run of the sandbox, made for the installer's lock.
+        if (repository.compare(0, path.size(), path) != 0 && path != "run") paths.push_back(path);
     }
     return paths;
 }
