@@ -90,7 +90,8 @@ std::vector<std::string> Tree(const std::string& sandbox) {
         bool repositoryPath = false;
         for (const std::string top : {"root", "home"})
             repositoryPath = repositoryPath || (top + repository).compare(0, path.size(), path) == 0;
-        if (repositoryPath) continue;
+        // The system's /run of the sandbox, made for the installer's lock.
+        if (repositoryPath || path == "root/run") continue;
         struct stat st;
         lstat(entry.path().c_str(), &st);
         char mode[8];

@@ -65,7 +65,8 @@ Tree Snapshot(const std::string& folder, bool bytes = true) {
     Tree tree;
     for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
         const std::string path = it->path().lexically_relative(folder).string();
-        if (path == "screens" || path.rfind("screens/", 0) == 0 || IsStyleFolder(path)) continue;
+        // The system's /run of the sandbox is made for the installer's lock.
+        if (path == "screens" || path.rfind("screens/", 0) == 0 || IsStyleFolder(path) || path == "root/run") continue;
         struct stat st;
         if (lstat(it->path().c_str(), &st) != 0) continue;
         char mode[8];

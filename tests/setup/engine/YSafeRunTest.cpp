@@ -229,6 +229,9 @@ TEST(YSafeRunTest, ALinkOnTheWayIsNeverFollowed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EmptySandboxFolder(ytest::RootDir());
+        // The system's /run there, where the lock of the product the link
+        // leads outside the root folder would lie: the link itself refuses.
+        YFile::CreatePath(Text(ytest::RootDir() + "/run"));
         ClearDir(T("outside"));
         ytest::WriteFile(T("outside/b.txt"), "the user's");
         ytest::WriteFile(T("outside/Files/a.txt"), "the user's");
