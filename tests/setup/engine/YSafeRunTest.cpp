@@ -2034,7 +2034,8 @@ TEST(YSafeRunTest, NoSideJournalIsWrittenBesideTheHomeFolderARunMade) {
     const std::string main = home + "/Programs/Product";
     setenv("YLIB_ROOT", T("box/root").c_str(), 1);
     setenv("HOME", home.c_str(), 1);
-    YFile::CreatePath(Text(T("box/root")));
+    // The system's /run there holds the lock while the home is not there.
+    YFile::CreatePath(Text(T("box/root/run")));
     YPlatform::SetRunsAsRootForTesting(1);
     Snapshot before;
     ListTree(T("box"), "box/", before);
