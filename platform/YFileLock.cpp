@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/YUserAccounts.h"
+
 namespace YPlatform {
 
 namespace {
@@ -32,17 +34,39 @@ bool Holds(int fd, const std::string& content) {
 
 }  // namespace
 
+int FileLock::MakeOwn(int fd, bool made) const {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return errno;
+  // A second name may lie anywhere: such a file is never changed.
+  if (!S_ISREG(st.st_mode) || st.st_nlink > 1) return 0;
+  uid_t owner = st.st_uid;
+  // Given to the folder's owner only where it is the administrator's (or,
+  // made here, anyone's) and holds what a lock made: never someone's
+  // other file. A found file this user may not change stays as it is.
+  if (owner != folderOwner_ && (made || (owner == 0 && Holds(fd, content_)))) {
+    UserAccount account;
+    const gid_t group = FindUserAccount(folderOwner_, &account) ? account.gid : gid_t(-1);
+    if (fchown(fd, folderOwner_, group) == 0) owner = folderOwner_;
+    else if (made) return errno;
+  }
+  // Readable by nobody else: a third user could otherwise open it and hold
+  // every run off with a lock of their own on it.
+  if (owner == folderOwner_ && (st.st_mode & 077) != 0 && fchmod(fd, 0600) != 0 && made) return errno;
+  return 0;
+}
+
 int FileLock::OpenOrMake(int* fd) {
   const std::string path = folder_.Join(name_);
   // Read only: a lock file made by the other of the two who may hold it
   // (see TryLock) is locked by either.
   int error = folder_.OpenFile(name_, fd, false);
   if (error != ENOENT) return error == EINVAL || error == EISDIR ? EPERM : error;
-  // Named only once it holds its content: a file found with it is one a
-  // lock made.
-  error = folder_.CreateUnnamed(name_, 0644, fd);
+  // Named only once it holds its content and is the folder owner's: a file
+  // found with it is one a lock made.
+  error = folder_.CreateUnnamed(name_, 0600, fd);
   if (error == 0) {
     error = WriteAll(*fd, content_.data(), content_.size(), path);
+    if (error == 0) error = MakeOwn(*fd, true);
     if (error == 0) error = folder_.Name(*fd, name_);
     if (error == 0) return 0;
     CloseFile(*fd);
@@ -53,10 +77,11 @@ int FileLock::OpenOrMake(int* fd) {
   }
   // Where no file can be made without a name, a kill before the content is
   // written leaves an empty file: locked by the next run, never removed.
-  error = folder_.CreateFile(name_, 0644, fd);
+  error = folder_.CreateFile(name_, 0600, fd);
   if (error == EEXIST) return EAGAIN;
   if (error != 0) return error;
-  error = WriteAll(*fd, content_.data(), content_.size(), path);
+  error = MakeOwn(*fd, true);
+  if (error == 0) error = WriteAll(*fd, content_.data(), content_.size(), path);
   if (error != 0) {
     folder_.Unlink(name_);
     CloseFile(*fd);
@@ -88,6 +113,12 @@ int FileLock::TryLock(const std::string& anchor, const std::string& folder, cons
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !Trusted(st.st_uid) || (st.st_mode & 022) != 0) {
       CloseFile(fd);
       return EPERM;
+    }
+    // An earlier version's file others may read becomes the folder owner's
+    // alone before it is taken.
+    if (const int made = MakeOwn(fd, false)) {
+      CloseFile(fd);
+      return made;
     }
     // Held by the open file description, whatever way it was opened.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

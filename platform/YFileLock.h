@@ -20,13 +20,18 @@ class FileLock {
 
   // Takes the lock of the file name in folder (opened below anchor as
   // SafeFolder::Open does, never made), without waiting. A missing file is
-  // made (0644) holding exactly content before it has its name. 0: held;
-  // EWOULDBLOCK: another holder has it; ELOOP: a link on the way or at
-  // name; EPERM: name is no regular file that only its owner may write to
-  // and that belongs to this user, the administrator or the folder's
-  // owner; other errno values as they come. A file of any of those is a
-  // lock file: a holder of one killed leaves nothing that keeps the other
-  // off, and the other is refused with EWOULDBLOCK while it holds.
+  // made 0600, holding exactly content and belonging to the folder's owner
+  // (given to them through its descriptor), before it has its name, so
+  // that nobody else can even open it. 0: held; EWOULDBLOCK: another holder
+  // has it; ELOOP: a link on the way or at name; EPERM: name is no regular
+  // file that only its owner may write to and that belongs to this user,
+  // the administrator or the folder's owner; other errno values as they
+  // come. A file of any of those is a lock file: a holder of one killed
+  // leaves nothing that keeps the other off, and the other is refused with
+  // EWOULDBLOCK while it holds. Such a file that others may read and that
+  // has no other name is made the folder owner's alone (0600) through its
+  // descriptor before it is taken, where this user may: one of the
+  // administrator's only while it holds exactly content.
   int TryLock(const std::string& anchor, const std::string& folder, const std::string& name,
               const std::string& content);
   // Lets go of the lock. With remove, the file goes first while it is still
@@ -38,6 +43,9 @@ class FileLock {
  private:
   // The file at name_ opened, or made with content_; the errno.
   int OpenOrMake(int* fd);
+  // Makes the file at fd (made here, or found) the folder owner's alone
+  // where it may; the errno of a change that failed.
+  int MakeOwn(int fd, bool made) const;
   // A lock file may belong to owner.
   bool Trusted(uid_t owner) const;
 

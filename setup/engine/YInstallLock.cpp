@@ -17,6 +17,7 @@
 #include "platform/YFileLock.h"
 #include "platform/YFileSystem.h"
 #include "platform/YSystemFolders.h"
+#include "platform/YUserAccounts.h"
 #include "setup/engine/YInstallPaths.h"
 
 using namespace YRun;
@@ -100,24 +101,34 @@ std::string RuntimeFolder(const std::string& root, uid_t user, Place& place) {
     return place.Tried(own, Check(own, user, true)) == Unfit::None ? own : std::string();
 }
 
+// The home that holds main: the longest home of an account that holds it,
+// as the user database names them, whoever runs; the run's own home only
+// where the database names none (a sandbox). Empty where neither holds it.
+std::string HomeHolding(const std::string& main) {
+    YPlatform::UserAccount account;
+    if (YPlatform::AccountHolding(main, &account)) return Identity(account.home);
+    const std::string home = Identity(YPlatform::HomeFolder());
+    return Holds(home, main) ? home : std::string();
+}
+
 // Where the lock of the product whose identity is main lies: a function of
-// main and the system's own folders alone, so that every run on the product
-// (the administrator's and a person's, under any environment) finds the
-// same file. Every text here is in its one form (links resolved):
+// main, the user database and the system's own folders alone, so that
+// every run on the product (the administrator's and a person's, under any
+// environment) finds the same file. Every text here is in its one form
+// (links resolved):
 // - below the root or home folder: that folder while nobody but its owner
 //   may write to it (no run on the product makes or removes it);
 // - else the system's runtime folder of that folder's owner, which only the
 //   owner and the administrator may write to;
 // - outside both (or below one that is not there yet): the system's
-//   "/run", else the root folder, else the home folder, each while nobody
-//   but its owner may write to it.
+//   "/run" while only the administrator may write to it. Never a folder
+//   that depends on who runs: two runs would take two locks.
 // Empty where none fits: no run may then change the product.
 Place LockFolder(const std::string& main) {
     const std::string root = Identity(YPlatform::RootFolder());
-    const std::string home = Identity(YPlatform::HomeFolder());
     Place place;
     std::string holder = "/";
-    for (const std::string& candidate : {root, home})
+    for (const std::string& candidate : {root, HomeHolding(main)})
         if (candidate.size() > holder.size() && Holds(candidate, main)) holder = candidate;
     // A holder that is not there yet (a run makes it) has no owner: the
     // lock lies where it would for a product outside both.
@@ -131,14 +142,12 @@ Place LockFolder(const std::string& main) {
         }
         return place;
     }
-    for (const std::string& folder : {SystemRun(root), root, home}) {
-        if (folder == "/" || folder == holder) continue;
-        // The system's "/run" only as the administrator's.
-        if (place.Tried(folder, Check(folder, folder == root || folder == home ? -1 : 0)) == Unfit::None) {
-            place.folder = folder;
-            return place;
-        }
-    }
+    // The system's administrator owns its root folder ("/"); a sandbox's
+    // root folder (YLIB_ROOT) is its owner's system.
+    struct stat rootInfo;
+    const int64_t administrator = lstat(root.c_str(), &rootInfo) == 0 ? int64_t(rootInfo.st_uid) : 0;
+    const std::string run = SystemRun(root);
+    if (place.Tried(run, Check(run, administrator)) == Unfit::None) place.folder = run;
     return place;
 }
 
@@ -156,13 +165,23 @@ Place LockFolder(const std::string& main) {
                                              .Arg(YFileSupport::FromSystem(place.tried[i].first))
                                              .Arg(YTranslate(WhyText(place.tried[i].second)))
                                              .GetResult());
-    reason = YString::Concat(
-        reason,
-        why == Unfit::NoWrite
-            ? YTranslate(" Start the installer as the folder's owner or with administrator rights.")
-            : YFormat::Create(YTranslate(" Make \"{0}\" a folder that only its owner may write to, then start again."))
-                  .Arg(folder)
-                  .GetResult());
+    // The system's "/run" is nobody's to change but the administrator's:
+    // the person can install elsewhere.
+    const bool systemRun = first == SystemRun(Identity(YPlatform::RootFolder()));
+    YString advice;
+    if (why == Unfit::NoWrite)
+        advice = systemRun ? YTranslate(" Install it in your home folder, or start the installer with administrator rights.")
+                           : YTranslate(" Start the installer as the folder's owner or with administrator rights.");
+    else if (systemRun)
+        advice = YFormat::Create(YTranslate(" Install it in your home folder, or make \"{0}\" a folder that only the "
+                                            "administrator may write to, then start again."))
+                     .Arg(folder)
+                     .GetResult();
+    else
+        advice = YFormat::Create(YTranslate(" Make \"{0}\" a folder that only its owner may write to, then start again."))
+                     .Arg(folder)
+                     .GetResult();
+    reason = YString::Concat(reason, advice);
     const YString text =
         YString::Concat(YFormat::Create(YTranslate("No run of the installer can keep a second run off \"{0}\""))
                             .Arg(YFileSupport::FromSystem(main))

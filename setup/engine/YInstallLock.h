@@ -35,20 +35,25 @@ private:
 // (YRun::Identity), and the root and home folders are taken in that form.
 // The file lies in a folder that exists before a run and after it, that no
 // run on the product makes or removes, and that nobody else may write to;
-// its place follows from the main folder and the system's folders alone,
-// never from who runs or their environment, so the administrator's runs
-// and a person's on one product always exclude each other: the root or
-// home folder holding the main folder while only its owner may write there;
-// else the system's runtime folder of that folder's owner (the system's
-// "/run" below the root folder for the administrator, "/run/user/<uid>",
-// 0700, for a person); outside both, the system's "/run", else the root
-// folder, else the home folder. It is named ".ysetup-lock-" and the
-// identity's digest, made 0644 holding a line of its own, and removed as
-// the last holder lets go while it is still that file. A file there of the
-// administrator's or of the folder's owner is a lock file whoever of them
-// runs; anything else found under its name (a link, a folder, a FIFO,
-// another user's file, one others may write to) is refused, never followed
-// or removed.
+// its place is a function of the product alone, never of who runs or
+// their environment, so the administrator's runs and a person's on one
+// product always exclude each other. The home that holds the product is
+// found in the user database (the longest home of an account that holds
+// the main folder), HOME only where the database names none (a sandbox).
+// The place is the root or home folder holding the main folder while only
+// its owner may write there; else the system's runtime folder of that
+// folder's owner (the system's "/run" below the root folder for the
+// administrator, "/run/user/<uid>", 0700, for a person); outside both, the
+// system's "/run" while only the administrator may write there, and no
+// other folder (two runners' homes would be two locks). It is named
+// ".ysetup-lock-" and the identity's digest, made 0600 and the folder
+// owner's, holding a line of its own, so nobody else can open it, and
+// removed as the last holder lets go while it is still that file. A file
+// there of the administrator's or of the folder's owner is a lock file
+// whoever of them runs (one others may read becomes the owner's alone
+// first, where it may); anything else found under its name (a link, a
+// folder, a FIFO, another user's file, one others may write to) is
+// refused, never followed or removed.
 // Where no folder fits, no run may change the product: the lock is refused
 // with a message that names the folder and what to do.
 //

@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <grp.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,13 +27,13 @@ int TryIn(FileLock& lock, const std::string& name = "l") {
 }
 
 // The lock excludes every other holder, also in the same process; it makes
-// its file 0644 with its text, and removes it as it lets go.
+// its file 0600 with its text, and removes it as it lets go.
 TEST(FileLockTest, ExcludesEveryOtherHolderAndRemovesItsFile) {
   FileLock first, second;
   ASSERT_EQ(0, TryIn(first));
   struct stat st;
   ASSERT_EQ(0, lstat(P("l").c_str(), &st));
-  EXPECT_EQ(0644u, st.st_mode & 07777);
+  EXPECT_EQ(0600u, st.st_mode & 07777);
   EXPECT_EQ(kText, ytest::ReadFile(P("l")));
   EXPECT_EQ(EWOULDBLOCK, TryIn(second));
   EXPECT_FALSE(second.IsHeld());
@@ -120,4 +123,159 @@ TEST(FileLockTest, TheFolderOwnersLockFileIsALockFileForTheAdministrator) {
   }
 }
 
+// Mode and owner of a file ("0600 65534"); "none" where there is none.
+std::string ModeAndOwner(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return "none";
+  char text[32];
+  snprintf(text, sizeof text, "%04o %u", unsigned(st.st_mode & 07777), unsigned(st.st_uid));
+  return text;
+}
+
+// Whether a third user (daemon) may open the file for reading.
+bool ThirdUserOpens(const std::string& path) {
+  return ytest::RunAsUser(1, 1, [&] {
+           const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+           if (fd >= 0) close(fd);
+           return std::string(fd >= 0 ? "opened" : "refused");
+         }) == "opened";
+}
+
+const uid_t kPerson = 65534;
+
+// A folder of the person's below the home, readable by all.
+std::string PersonsFolder() {
+  const std::string folder = ytest::HomeDir() + "/persons";
+  EXPECT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+  EXPECT_EQ(0, mkdir(folder.c_str(), 0755));
+  EXPECT_EQ(0, chown(folder.c_str(), kPerson, kPerson));
+  return folder;
+}
+
 }  // namespace
+
+namespace {
+
+// Sets an environment variable for the scope's time.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* was = getenv(name)) was_ = was, had_ = true;
+    if (value != nullptr) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedVariable() {
+    if (had_) setenv(name_, was_.c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::string was_;
+  bool had_ = false;
+};
+
+}  // namespace
+
+// The lock file made in a person's folder is the person's alone (0600),
+// whoever makes it: the person, the administrator, or the administrator
+// for a user PKEXEC_UID names who is not the folder's owner (which once
+// gave the file away, then refused it and left it). A third user cannot
+// open it while it is held, nor after a holder was killed; the next holder
+// takes it and removes it.
+TEST(FileLockTest, TheLockFileIsTheFolderOwnersAloneWhoeverMakesIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to run as other users";
+  const std::string folder = PersonsFolder();
+  const std::string file = folder + "/l";
+  const struct {
+    const char* name;
+    uid_t maker;        // 0: the administrator
+    const char* pkexec;  // PKEXEC_UID while the administrator makes it
+  } cases[] = {
+      {"the person", kPerson, nullptr},
+      {"the administrator", 0, nullptr},
+      {"the administrator for the person", 0, "65534"},
+      {"the administrator for another user", 0, "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScopedVariable pkexec("PKEXEC_UID", c.pkexec);
+    // Held by the maker, then killed with it held.
+    int ready[2];
+    ASSERT_EQ(0, pipe(ready));
+    const pid_t child = fork();
+    if (child == 0) {
+      const gid_t group = c.maker;
+      if (c.maker != 0 && (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0 ||
+                           setresuid(c.maker, c.maker, c.maker) != 0))
+        _exit(1);
+      FileLock held;
+      const char byte = held.TryLock(folder, folder, "l", kText) == 0 ? 'h' : 'x';
+      if (write(ready[1], &byte, 1) != 1) _exit(1);
+      for (;;) pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(1, read(ready[0], &byte, 1));
+    close(ready[0]);
+    EXPECT_EQ('h', byte);
+    EXPECT_EQ("0600 65534", ModeAndOwner(file));
+    EXPECT_FALSE(ThirdUserOpens(file));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ("0600 65534", ModeAndOwner(file));
+    EXPECT_FALSE(ThirdUserOpens(file));
+    FileLock next;
+    ASSERT_EQ(0, next.TryLock(folder, folder, "l", kText));
+    next.Release(true);
+    EXPECT_EQ("none", ModeAndOwner(file));
+  }
+}
+
+// A lock file others may read (as an earlier version made them, 0644) is
+// made the folder owner's alone through its descriptor before it is
+// taken: the owner's own, and the administrator's holding the lock's text.
+// What may be someone else's file stays as it was: one of the
+// administrator's with other bytes, one with a second name elsewhere.
+TEST(FileLockTest, AnEarlierLockFileOthersMayReadBecomesTheOwnersAlone) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to make other users' files";
+  const std::string folder = PersonsFolder();
+  const std::string file = folder + "/l";
+  const std::string elsewhere = ytest::TempDir() + "/elsewhere";
+  const struct {
+    const char* name;
+    uid_t owner;
+    std::string bytes;
+    bool linked;
+    uid_t taker;
+    const char* after;
+  } cases[] = {
+      {"the person's, taken by the person", kPerson, kText, false, kPerson, "0600 65534"},
+      {"the person's, taken by the administrator", kPerson, kText, false, 0, "0600 65534"},
+      {"the person's other bytes, taken by the administrator", kPerson, "mine", false, 0, "0600 65534"},
+      {"the administrator's, taken by the administrator", 0, kText, false, 0, "0600 65534"},
+      {"the administrator's other bytes", 0, "root's", false, 0, "0644 0"},
+      {"the administrator's with a second name", 0, kText, true, 0, "0644 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ytest::WriteFile(file, c.bytes);
+    ASSERT_EQ(0, chmod(file.c_str(), 0644));
+    ASSERT_EQ(0, chown(file.c_str(), c.owner, c.owner));
+    if (c.linked) {
+      ASSERT_EQ(0, link(file.c_str(), elsewhere.c_str()));
+    }
+    const auto take = [&] {
+      FileLock lock;
+      const int result = lock.TryLock(folder, folder, "l", kText);
+      lock.Release(false);
+      return std::to_string(result) + " " + ModeAndOwner(file);
+    };
+    const std::string taken =
+        c.taker == 0 ? take() : ytest::RunAsUser(c.taker, c.taker, take);
+    EXPECT_EQ(std::string("0 ") + c.after, taken);
+    EXPECT_EQ(c.bytes, ytest::ReadFile(file));
+    unlink(file.c_str());
+    unlink(elsewhere.c_str());
+  }
+}

@@ -64,6 +64,8 @@ std::vector<std::string> Tree(const std::string& folder) {
         const std::string below = path.substr(std::min(path.size(), path.find('/') + 1));
         if (repository.compare(0, below.size(), below) == 0 || below.compare(0, repository.size(), repository) == 0)
             continue;
+        // The system's /run of the sandbox, made for the installer's lock.
+        if (path == "root/run") continue;
         std::string line = path;
         if (entry.is_symlink()) line += " -> " + fs::read_symlink(entry.path()).string();
         else if (entry.is_directory()) line += "/";
@@ -160,6 +162,8 @@ protected:
         static int count = 0;
         Started started;
         started.output = ytest::TempDir() + "/output-" + std::to_string(++count) + ".txt";
+        // The system's /run there holds the lock of the installer's folder.
+        fs::create_directories(root + "/run");
         const std::string command = "cd '" + sandbox + "' && exec env -u DISPLAY HOME='" + home + "' YLIB_ROOT='" +
                                     root + "' YLIB_ELEVATION=direct YLIB_WS=headless YLIB_WS_SCRIPT='" +
                                     ytest::TempDir() + "/" + step + ".ysc' YLIB_WS_SCRIPT_WAIT=300 SAMPLE_MARKER='" +

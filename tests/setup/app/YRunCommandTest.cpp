@@ -46,6 +46,8 @@ std::vector<std::string> Tree(const std::string& folder) {
         const std::string path = fs::relative(entry.path(), folder).string();
         if (repository.compare(0, path.size(), path) == 0 || path.compare(0, repository.size(), repository) == 0)
             continue;
+        // The system's /run of the sandbox, made for the installer's lock.
+        if (path == "run" || path == "root/run") continue;
         paths.push_back(path);
     }
     std::sort(paths.begin(), paths.end());
@@ -184,6 +186,8 @@ namespace {
 Outcome RunUpdateInformation(const std::string& sandbox, const std::string& script) {
     const std::string bundle = ytest::TempDir() + "/SampleUpdate.app";
     if (!fs::exists(bundle)) fs::copy(YBUILD_DIR "/samples/SampleUpdate.app", bundle, fs::copy_options::recursive);
+    // The system's /run there holds the lock of the installer's folder.
+    fs::create_directories(sandbox + "/root/run");
     std::string command = "HOME='" + sandbox + "' YLIB_ROOT='" + sandbox + "/root' YLIB_ELEVATION=direct ";
     if (script.empty()) {
         command += "YLIB_WS= YLIB_WS_SCRIPT= ";

@@ -22,7 +22,8 @@ using commandrun::Outcome;
 // the environment given in front of it and no input.
 Outcome RunSetup(const std::string& environment, const std::string& arguments) {
     const std::string sandbox = ytest::TempDir() + "/sandbox";
-    fs::create_directories(sandbox + "/root");
+    // The system's /run there holds the lock of the installer's folder.
+    fs::create_directories(sandbox + "/root/run");
     fs::create_directories(sandbox + "/start");
     const std::string command = "cd '" + sandbox + "/start' && env -u YLIB_WS -u YLIB_WS_SCRIPT -u DISPLAY HOME='" +
                                 sandbox + "' YLIB_ROOT='" + sandbox + "/root' YLIB_ELEVATION=direct " + environment +
@@ -38,7 +39,8 @@ std::vector<std::string> Left(const std::string& folder) {
     std::vector<std::string> paths;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const std::string path = fs::relative(entry.path(), folder).string();
-        if (repository.compare(0, path.size(), path) != 0) paths.push_back(path);
+        // The system's /run of the sandbox, made for the installer's lock.
+        if (repository.compare(0, path.size(), path) != 0 && path != "run") paths.push_back(path);
     }
     return paths;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,12 +104,14 @@ public:
     void Install() { ytest::WriteFile(folder_ + "/setup.state", "<setup name=\"Product\"/>"); }
 
     // Starts the bundle's program from the folder "start" beside it, the
-    // answers on its standard input, with the environment entries added.
+    // answers on its standard input, with the environment entries added;
+    // with as, as that user (a real second user).
     Outcome Run(const std::vector<std::string>& arguments, const char* elevation, const std::string& answers = "",
-                const std::vector<std::string>& added = {}) const {
+                const std::vector<std::string>& added = {}, uid_t as = 0) const {
         ytest::WriteFile(folder_ + "/answers.txt", answers);
         // Emptied, not removed: a journal may name it by its identity.
         ytest::WriteFile(folder_ + "/starts.log", "");
+        if (as != 0 && chmod((folder_ + "/starts.log").c_str(), 0666) != 0) return Outcome();
         std::vector<std::string> environment;
         // Headless without a script: the boxes are lines on the console.
         for (char** e = environ; *e; ++e) {
@@ -137,6 +140,10 @@ public:
             const int in = open((folder_ + "/answers.txt").c_str(), O_RDONLY);
             if (in < 0 || dup2(in, 0) < 0 || dup2(out[1], 1) < 0 || chdir((folder_ + "/start").c_str()) != 0)
                 _exit(120);
+            const gid_t group = gid_t(as);
+            if (as != 0 && (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0 ||
+                            setresuid(as, as, as) != 0))
+                _exit(122);
             execve(argv[0], argv.data(), envp.data());
             _exit(121);
         }
@@ -171,7 +178,14 @@ struct ModeCase {
     std::string starts;
 };
 
+// The system's /run below the root folder, which holds the lock of a
+// product (or an installer's folder) outside the root and home folders.
+namespace {
+void SystemRun() { fs::create_directories(ytest::RootDir() + "/run"); }
+}  // namespace
+
 TEST(YSetupRunTest, ArgumentsStateBundleAndDefinitionChooseTheMode) {
+    SystemRun();
     const std::string refused = kRefused;
     const std::string question = kUpdateQuestion;
     const ModeCase cases[] = {
@@ -258,6 +272,7 @@ TEST(YSetupRunTest, ArgumentsStateBundleAndDefinitionChooseTheMode) {
 // folder it was started from, and ends there, as after an uninstallation; it
 // never calls the copy, which carries no definition, a corrupt installer.
 TEST(YSetupRunTest, TheInstalledCopyEndsAfterUndoingAKilledInstallation) {
+    SystemRun();
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, std::vector<std::string>{"root"}}) {
         SCOPED_TRACE(arguments.size());
         Bundle copy("killed" + std::to_string(arguments.size()) + "/Product", "setup.app");
@@ -316,6 +331,7 @@ TEST(YSetupRunTest, TheInstalledCopyEndsAfterUndoingAKilledInstallation) {
 // the folder its definition installs into, before its windows (which here
 // wait for a person nobody sees, so that nothing is installed).
 TEST(YSetupRunTest, TheInstallerFinishesAnUninstallationWhoseInstalledCopyWent) {
+    SystemRun();
     Bundle bundle("finishing", "Setup.app");
     bundle.Define("<onstart><info title=\"Welcome\" text=\"Hello\"/></onstart>"
                   "<directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/>");
@@ -360,6 +376,7 @@ TEST(YSetupRunTest, TheMD5ToolRunsInTheStartFolder) {
 }
 
 TEST(YSetupRunTest, TheIntegrityCheckGuardsTheDefinition) {
+    SystemRun();
     Bundle bundle("integrity", "Setup.app");
     bundle.Define("");
     const std::string definition = bundle.Path() + "/Contents/Resources/setup.dat";
@@ -414,6 +431,7 @@ TEST(YSetupRunTest, TheIntegrityCheckGuardsTheDefinition) {
 }
 
 TEST(YSetupRunTest, TheDefinitionIsLoadedFromTheBundleOrBesideIt) {
+    SystemRun();
     Bundle bundle("load", "Setup.app");
     const std::string inside = bundle.Path() + "/Contents/Resources/setup.dat";
     const std::string beside = bundle.Folder() + "/setup.dat";
@@ -440,6 +458,7 @@ TEST(YSetupRunTest, TheDefinitionIsLoadedFromTheBundleOrBesideIt) {
 }
 
 TEST(YSetupRunTest, TheSelfUpdateCopyReplacesTheInstalledCopy) {
+    SystemRun();
     // A bundle named "updatesetup" in the folder of an installed product,
     // and the argument "updatesetup" with any bundle.
     struct Case {
@@ -485,6 +504,7 @@ std::vector<std::string> Contents(const std::string& folder) {
 // before it reads or writes anything there or in the folder it started
 // from, which holds another product's state.
 TEST(YSetupRunTest, AFolderThatCannotBeEnteredEndsTheRunWithItsError) {
+    SystemRun();
     const std::string product = ytest::RootDir() + "/Applications/Product";
     const struct {
         const char* name;
@@ -524,6 +544,7 @@ TEST(YSetupRunTest, AFolderThatCannotBeEnteredEndsTheRunWithItsError) {
 // whatever its mode, refuses at once with a message and the failure status
 // and changes nothing; once that run ended it goes its usual way.
 TEST(YSetupRunTest, TheInstalledCopyRefusesWhileAnotherRunWorksOnItsProduct) {
+    SystemRun();
     struct Case {
         const char* bundle;
         std::vector<std::string> arguments;
@@ -698,6 +719,10 @@ TEST(YSetupRunTest, TheStartRefusedByTheLockEndsAtOnceUnderAScript) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Only the one held outside the root and home folders has a place
+        // for its lock.
+        if (c.held) SystemRun();
+        else fs::remove_all(ytest::RootDir() + "/run");
         Bundle bundle(c.folder, "Setup.app");
         bundle.Define("");
         if (c.installed) bundle.Install();
@@ -716,11 +741,41 @@ TEST(YSetupRunTest, TheStartRefusedByTheLockEndsAtOnceUnderAScript) {
     ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0755));
 }
 
+// A person's own run (a real second user, without administrator rights) on
+// a product outside the root and home folders: its lock lies in the
+// system's "/run", which only the administrator may write to, so the run
+// ends with status 5, changes nothing, and says what the person can do.
+TEST(YSetupRunTest, APersonsRunOnAProductOutsideTheirHomeSaysWhatTheyCanDo) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to run as a person";
+    SystemRun();
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    const std::string home = ytest::TempDir() + "/persons";
+    fs::create_directories(home);
+    ASSERT_EQ(0, chown(home.c_str(), 65534, 65534));
+    Bundle bundle("outside", "Setup.app");
+    bundle.Define("");
+    bundle.Install();
+    for (const char* mode : {"uninstall", "update"}) {
+        SCOPED_TRACE(mode);
+        const Outcome refused = bundle.Run({"root", mode}, "direct", "no\n", {"HOME=" + home}, 65534);
+        EXPECT_EQ(5, refused.status) << refused.output;
+        EXPECT_NE(std::string::npos,
+                  refused.output.find("Error: No run of the installer can keep a second run off \"" + bundle.Folder() +
+                                      "\": its lock would lie in \"" + ytest::RootDir() +
+                                      "/run\", but this run may not write to it. Install it in your home folder, or "
+                                      "start the installer with administrator rights.\n"))
+            << refused.output;
+        EXPECT_EQ("<setup name=\"Product\"/>", ytest::ReadFile(bundle.Folder() + "/setup.state"));
+        EXPECT_TRUE(fs::is_empty(ytest::RootDir() + "/run"));
+    }
+}
+
 // The administrator flag that the modes hand to the engine, seen by a
 // wizard bound in this process.
 int32 g_seenRights = -1;
 
 TEST(YSetupRunTest, TheAdministratorFlagSaysWhetherTheRunHasTheRights) {
+    SystemRun();
     ytest::BuildDefinition(ytest::TempDir() + "/Setup.app/Contents/Resources/setup.dat", "<setup name=\"P\"/>");
     setenv("YLIB_ELEVATION", "refuse", 1);
     struct Case {
@@ -760,6 +815,7 @@ TEST(YSetupRunTest, TheAdministratorFlagSaysWhetherTheRunHasTheRights) {
 // status of a damaged installer the person declined. Only a script that left
 // the windows waiting still leaves Run, for main's own status.
 TEST(YSetupRunTest, AnExceptionNoModeHandlesIsAFailureNotADamagedInstaller) {
+    SystemRun();
     ytest::BuildDefinition(ytest::TempDir() + "/Setup.app/Contents/Resources/setup.dat", "<setup name=\"P\"/>");
     for (const bool guard : {false, true}) {
         SCOPED_TRACE(guard);
@@ -791,6 +847,7 @@ TEST(YSetupRunTest, AnExceptionNoModeHandlesIsAFailureNotADamagedInstaller) {
 // for it) is what the run says, and the run failed: it is not told as a run
 // that lacks a display or a script.
 TEST(YSetupRunTest, AWindowSystemThatCannotStartIsSaidAndTheRunFails) {
+    SystemRun();
     ytest::BuildDefinition(ytest::TempDir() + "/Setup.app/Contents/Resources/setup.dat", "<setup name=\"P\"/>");
     YSetupApplication application;
     application.SetPath(ytest::Text(ytest::TempDir() + "/Setup.app"));

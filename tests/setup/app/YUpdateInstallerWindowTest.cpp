@@ -60,6 +60,9 @@ protected:
         DialogTest::SetUp();
         previous = YFile::GetCurrentDirectory();
         YFile::CreatePath(ytest::Text(T("product/main")));
+        // The system's /run below the root holds the lock of the product,
+        // which lies outside the root and home folders.
+        YFile::CreatePath(ytest::Text(ytest::RootDir() + "/run"));
         ytest::WriteFile(T("product/setup.state"),
                          enginetest::WithTemp("<setup name=\"Product\" mainpath=\"$T/product\" time=\"" + kInstalled +
                                               "\" updateaddress=\"127.0.0.1/p\" adminrights=\"0\">"

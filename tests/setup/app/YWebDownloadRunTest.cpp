@@ -116,6 +116,9 @@ public:
         }
         environment.push_back("YLIB_WS=headless");
         environment.push_back("YLIB_ELEVATION=direct");
+        // The system's /run below the root holds the lock of the installer's
+        // folder.
+        fs::create_directories(ytest::RootDir() + "/run");
         environment.insert(environment.end(), extra.begin(), extra.end());
         std::vector<char*> envp;
         for (std::string& e : environment) envp.push_back(&e[0]);

@@ -90,7 +90,8 @@ std::vector<std::string> Tree(const std::string& sandbox) {
         bool repositoryPath = false;
         for (const std::string top : {"root", "home"})
             repositoryPath = repositoryPath || (top + repository).compare(0, path.size(), path) == 0;
-        if (repositoryPath) continue;
+        // The system's /run of the sandbox, made for the installer's lock.
+        if (repositoryPath || path == "root/run") continue;
         struct stat st;
         lstat(entry.path().c_str(), &st);
         char mode[8];
@@ -230,6 +231,8 @@ protected:
         std::string text = script;
         for (size_t at; (at = text.find("$P")) != std::string::npos;) text.replace(at, 2, pictures);
         ytest::WriteFile(ytest::TempDir() + "/road.ysc", text);
+        // The system's /run there holds the lock of the installer's folder.
+        fs::create_directories(sandbox + "/root/run");
         return commandrun::Capture("cd '" + sandbox + "' && env -u DISPLAY HOME='" + sandbox + "/home' YLIB_ROOT='" +
                                    sandbox + "/root' YLIB_ELEVATION=direct YLIB_WS=headless YLIB_WS_SCRIPT='" +
                                    ytest::TempDir() + "/road.ysc' SAMPLE_MARKER='" + ytest::TempDir() +

@@ -65,7 +65,8 @@ Tree Snapshot(const std::string& folder, bool bytes = true) {
     Tree tree;
     for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
         const std::string path = it->path().lexically_relative(folder).string();
-        if (path == "screens" || path.rfind("screens/", 0) == 0 || IsStyleFolder(path)) continue;
+        // The system's /run of the sandbox is made for the installer's lock.
+        if (path == "screens" || path.rfind("screens/", 0) == 0 || IsStyleFolder(path) || path == "root/run") continue;
         struct stat st;
         if (lstat(it->path().c_str(), &st) != 0) continue;
         char mode[8];
@@ -296,6 +297,8 @@ protected:
         for (const std::string& step : steps) script += step + "\n";
         const std::string file = ytest::TempDir() + "/road.ysc";
         ytest::WriteFile(file, script);
+        // The system's /run there holds the lock of the installer's folder.
+        fs::create_directories(Sandbox() + "/root/run");
         std::string command = "cd '" + Sandbox() + "' && HOME='" + Sandbox() + "' YLIB_ROOT='" + Sandbox() +
                               "/root' YLIB_ELEVATION=direct YLIB_WS=headless YLIB_WS_SCRIPT='" + file + "' SAMPLE_MARKER='" +
                               Marker() + "' ";

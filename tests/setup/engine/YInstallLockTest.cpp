@@ -9,6 +9,8 @@
 #include <sstream>
 #include <filesystem>
 #include <functional>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,12 +52,19 @@ Snapshot Fresh() {
 // Runs the installation; its error text. progress, when given, sees it.
 // Each process builds its own definition and bundle to install from: runs
 // started together write nothing the other reads.
+// With as, the run is that user's from then on (a real second user; only
+// in a child process).
 std::string InstallAt(const std::string& main, YInstallProgress* progress = nullptr,
-                      const std::string& product = kProduct) {
+                      const std::string& product = kProduct, uid_t as = 0) {
     const std::string own = "run-" + std::to_string(getpid());
     const std::unique_ptr<YLargeResourceLibrary> library = BuildLibrary(product, 0, own + ".dat");
     ytest::WriteFile(T(own + "/Contents/MacOS/setup.bin"), "installer");
     ytest::WriteFile(T(own + "/Contents/Resources/strings.xml"), "<strings/>");
+    if (as != 0) {
+        const gid_t group = gid_t(as);
+        if (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0 || setresuid(as, as, as) != 0)
+            return "cannot become user " + std::to_string(as);
+    }
     YInstallThread thread;
     ThreadEndListener<YInstallThread> window{thread};
     thread.request.macros.CreatePathMacros();
@@ -255,11 +264,11 @@ TEST(YInstallLockTest, ASecondRunOnTheProductIsRefusedWhileTheFirstWorks) {
         {
             PausedRun first(c.first);
             ASSERT_TRUE(first.WaitPaused());
-            // The lock is a file of the user's that others may not write to.
+            // The lock is a file of the user's that nobody else may open.
             struct stat st;
             const std::string lock = YInstallLock::PathOf(Text(Main()));
             ASSERT_EQ(0, lstat(lock.c_str(), &st)) << lock;
-            EXPECT_EQ(0644u, st.st_mode & 07777);
+            EXPECT_EQ(0600u, st.st_mode & 07777);
             EXPECT_EQ(0u, lock.find(ytest::RootDir() + "/.ysetup-lock-")) << lock;
             const std::string journal = ytest::ReadFile(Main(".ysetup-journal"));
             EXPECT_EQ(YInstallRun::kNothing, YInstallRun::Recover(Text(Main())));
@@ -354,8 +363,8 @@ TEST(YInstallLockTest, HoldsNestInOneProcess) {
 }
 
 // What lies under the lock's name and is no lock file of the user's is
-// refused, never followed, changed or removed; a file of the user's with
-// other bytes serves as the lock and stays.
+// refused, never followed, changed or removed; a file of the user's alone
+// with other bytes serves as the lock and stays.
 TEST(YInstallLockTest, AnythingElseUnderTheLocksNameIsNeitherFollowedNorRemoved) {
     const struct {
         const char* name;
@@ -371,7 +380,12 @@ TEST(YInstallLockTest, AnythingElseUnderTheLocksNameIsNeitherFollowedNorRemoved)
              ASSERT_EQ(0, chmod(at.c_str(), 0666));
          },
          "could not be created"},
-        {"a file of the user's", [](const std::string& at) { ytest::WriteFile(at, "mine"); }, ""},
+        {"a file of the user's",
+         [](const std::string& at) {
+             ytest::WriteFile(at, "mine");
+             ASSERT_EQ(0, chmod(at.c_str(), 0600));
+         },
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -395,8 +409,9 @@ TEST(YInstallLockTest, AnythingElseUnderTheLocksNameIsNeitherFollowedNorRemoved)
 
 // Every run on a product finds the same file, before the folders on the way
 // to it exist and after: in the root or home folder above it; elsewhere, in
-// the system's "/run" when only the administrator may write there, else in
-// the root folder, whoever runs.
+// the system's "/run" while only the administrator may write there, whoever
+// runs; where it is not (missing, open to others, another user's), no run
+// goes on, and the message says what the person can do.
 TEST(YInstallLockTest, EveryRunFindsTheProductsLockInTheSamePlace) {
     Fresh();
     const std::string home = ytest::HomeDir() + "/Applications/Tools/Product";
@@ -408,29 +423,64 @@ TEST(YInstallLockTest, EveryRunFindsTheProductsLockInTheSamePlace) {
     EXPECT_EQ(0u, YInstallLock::PathOf(Text(home)).find(ytest::HomeDir() + "/.ysetup-lock-"));
     EXPECT_NE(YInstallLock::PathOf(Text(home)).substr(ytest::HomeDir().size()), before.substr(ytest::RootDir().size()));
     ScopedAdmin admin(1);
-    EXPECT_EQ(0u, YInstallLock::PathOf(Text(outside)).find(ytest::RootDir() + "/.ysetup-lock-"));
+    const std::string run = ytest::RootDir() + "/run";
+    EXPECT_EQ("", YInstallLock::PathOf(Text(outside)));
     ASSERT_EQ("", Install());
     YFile::CreatePath(Text(home));
     YFile::CreatePath(Text(outside));
     EXPECT_EQ(before, YInstallLock::PathOf(Text(Main())));
     EXPECT_EQ(0u, YInstallLock::PathOf(Text(home)).find(ytest::HomeDir() + "/.ysetup-lock-"));
+    if (geteuid() != 0) return;  // the system's "/run" is the administrator's
     // The system's "/run", only while nobody else may write there; never
-    // its folder of lock files open to everybody.
-    const std::string run = ytest::RootDir() + "/run";
+    // its folder of lock files open to everybody, nor the root or home
+    // folder in its place.
     YFile::CreatePath(Text(run + "/lock"));
     ASSERT_EQ(0, chmod((run + "/lock").c_str(), 01777));
     const struct {
         mode_t mode;
-        std::string folder;
-    } places[] = {{0755, run}, {0775, ytest::RootDir()}, {01777, ytest::RootDir()}, {0777, ytest::RootDir()}};
+        uid_t owner;
+        const char* why;  // empty: the lock lies there
+    } places[] = {{0755, 0, ""},
+                  {0775, 0, "others may write to it"},
+                  {01777, 0, "others may write to it"},
+                  {0777, 0, "others may write to it"},
+                  {0755, 65534, "it belongs to another user"}};
     for (const auto& place : places) {
+        SCOPED_TRACE(std::to_string(place.mode) + " of " + std::to_string(place.owner));
         ASSERT_EQ(0, chmod(run.c_str(), place.mode));
-        EXPECT_EQ(0u, YInstallLock::PathOf(Text(outside)).find(place.folder + "/.ysetup-lock-")) << place.mode;
+        ASSERT_EQ(0, chown(run.c_str(), place.owner, place.owner));
+        for (const int who : {1, 0}) {
+            admin.Set(who);
+            if (*place.why == 0) {
+                EXPECT_EQ(0u, YInstallLock::PathOf(Text(outside)).find(run + "/.ysetup-lock-"));
+                continue;
+            }
+            EXPECT_EQ("", YInstallLock::PathOf(Text(outside)));
+            const std::string error = MessageOf([&] { YInstallLock hold(Text(outside)); });
+            EXPECT_NE(std::string::npos, error.find("its lock would lie in \"" + run + "\", but " + place.why +
+                                                    ". Install it in your home folder, or make \"" + run +
+                                                    "\" a folder that only the administrator may write to"))
+                << error;
+        }
     }
-    // A person's runs find the same file as the administrator's.
+    ASSERT_EQ(0, chmod(run.c_str(), 0755));
+    ASSERT_EQ(0, chown(run.c_str(), 0, 0));
+    // A person's runs find the same file as the administrator's, and are
+    // refused there with what they can do instead.
+    admin.Set(1);
     const std::string admins = YInstallLock::PathOf(Text(outside));
     admin.Set(0);
     EXPECT_EQ(admins, YInstallLock::PathOf(Text(outside)));
+    const std::string person = ytest::RunAsUser(65534, 65534, [&] {
+        return MessageOf([&] { YInstallLock hold(Text(outside)); });
+    });
+    EXPECT_NE(std::string::npos,
+              person.find("its lock would lie in \"" + run +
+                          "\", but this run may not write to it. Install it in your home folder, or start the "
+                          "installer with administrator rights."))
+        << person;
+    EXPECT_EQ(std::string::npos, person.find("folder's owner")) << person;
+    admin.Set(1);
     EXPECT_EQ("", Uninstall());
 }
 
@@ -502,8 +552,11 @@ TEST(YInstallLockTest, EveryTextOfTheProductTakesItsOneLock) {
         {"two dots", nullptr, "", ytest::RootDir() + "/Applications/Other/../Product", Main()},
         {"a product outside, through a link", nullptr, "", T("outside/Product"), T("linked-root/../outside/Product")},
     };
+    // The system's "/run" holds the lock of the product outside.
+    if (geteuid() == 0) YFile::CreatePath(Text(ytest::RootDir() + "/run"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (geteuid() != 0 && c.held == T("outside/Product")) continue;
         ScopedVariable variable(c.variable, c.value);
         EXPECT_EQ(YInstallLock::PathOf(Text(c.held)), YInstallLock::PathOf(Text(c.taken)));
         PausedRun holder([&c](YInstallProgress* progress) {
@@ -1009,4 +1062,188 @@ TEST(YInstallLockTest, TheAdministratorsRunForAPersonGivesWhatItMakesInTheHomeTo
     }
     EXPECT_EQ(before, Sandbox());
     ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), 0, 0));
+}
+
+namespace {
+
+const uid_t kThird = 1;  // daemon: neither the person nor the administrator
+
+// A person's home of their own (kPerson's, 0755), as the user database
+// names it (the test hook's accounts file), for the scope's time; the
+// system's "/run" below the root folder is there too.
+class PersonsHome {
+public:
+    PersonsHome() : accounts_("YLIB_TEST_ACCOUNTS", T("accounts")) {
+        EXPECT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+        YFile::CreatePath(Text(home));
+        EXPECT_EQ(0, chown(home.c_str(), kPerson, kPerson));
+        YFile::CreatePath(Text(ytest::RootDir() + "/run"));
+        ytest::WriteFile(T("accounts"), "person:x:" + std::to_string(kPerson) + ":" + std::to_string(kPerson) +
+                                            "::" + home + ":/bin/sh\n");
+    }
+    const std::string home = T("persons");
+
+private:
+    ScopedVariable accounts_;
+};
+
+// A third user's try to open file in a child: 'r' when the kernel refuses;
+// 'h' when they hold a shared lock on it, which they keep until the
+// returned pipe closes.
+class ThirdUsersTry {
+public:
+    explicit ThirdUsersTry(const std::string& file) {
+        int result[2];
+        if (pipe(result) != 0 || pipe(go_) != 0) ADD_FAILURE() << "pipe";
+        child_ = fork();
+        if (child_ == 0) {
+            close(result[0]);
+            close(go_[1]);
+            const gid_t group = kThird;
+            char byte = 'x';
+            if (setgroups(1, &group) == 0 && setresgid(kThird, kThird, kThird) == 0 &&
+                setresuid(kThird, kThird, kThird) == 0) {
+                const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                byte = fd < 0 ? (errno == EACCES ? 'r' : 'e') : flock(fd, LOCK_SH | LOCK_NB) == 0 ? 'h' : 'o';
+            }
+            if (write(result[1], &byte, 1) != 1) _exit(1);
+            (void)read(go_[0], &byte, 1);
+            _exit(0);
+        }
+        close(result[1]);
+        close(go_[0]);
+        if (read(result[0], &outcome, 1) != 1) outcome = '?';
+        close(result[0]);
+    }
+    ~ThirdUsersTry() {
+        close(go_[1]);
+        waitpid(child_, nullptr, 0);
+    }
+    char outcome = '?';
+
+private:
+    pid_t child_ = -1;
+    int go_[2] = {-1, -1};
+};
+
+// Mode and owner of a file; "none" where there is none.
+std::string ModeAndOwner(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return "none";
+    char text[32];
+    snprintf(text, sizeof text, "%04o %u", unsigned(st.st_mode & 07777), unsigned(st.st_uid));
+    return text;
+}
+
+}  // namespace
+
+// The home that holds a product comes from the user database, whatever
+// HOME the run has; the run's HOME only where the database names none (a
+// sandbox). Every run on one product finds one file.
+TEST(YInstallLockTest, TheHomeThatHoldsTheProductComesFromTheUserDatabase) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to give a home to a person";
+    Fresh();
+    const PersonsHome persons;
+    const std::string main = persons.home + "/Applications/Product";
+    const std::string lock = YInstallLock::PathOf(Text(main));
+    EXPECT_EQ(0u, lock.find(persons.home + "/.ysetup-lock-")) << lock;
+    for (const std::string& home : {persons.home, T("elsewhere"), ytest::RootDir()}) {
+        SCOPED_TRACE(home);
+        ScopedVariable variable("HOME", home);
+        EXPECT_EQ(lock, YInstallLock::PathOf(Text(main)));
+    }
+    // Where the database names no home that holds it, HOME does.
+    const std::string sandbox = ytest::HomeDir() + "/Applications/Product";
+    EXPECT_EQ(0u, YInstallLock::PathOf(Text(sandbox)).find(ytest::HomeDir() + "/.ysetup-lock-"));
+    ScopedVariable variable("HOME", T("elsewhere"));
+    EXPECT_EQ(0u, YInstallLock::PathOf(Text(sandbox)).find(ytest::RootDir() + "/run/.ysetup-lock-"));
+}
+
+// The person's run (a real second user, HOME their home) and the
+// administrator's with a HOME of its own on the person's product take one
+// lock: whichever comes second is refused as another run, and the first
+// ends whole.
+TEST(YInstallLockTest, ThePersonsRunAndAnAdministratorsWithAnotherHomeExcludeEachOther) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to run as a person";
+    for (const bool personFirst : {true, false}) {
+        SCOPED_TRACE(personFirst ? "the person's run first" : "the administrator's run first");
+        Fresh();
+        const PersonsHome persons;
+        const std::string main = persons.home + "/Applications/Product";
+        const auto run = [&](bool person, YInstallProgress* progress) {
+            if (!person) return InstallAt(main, progress, kWide);
+            setenv("HOME", persons.home.c_str(), 1);
+            return InstallAt(main, progress, kWide, kPerson);
+        };
+        {
+            PausedRun first([&](YInstallProgress* progress) { return run(personFirst, progress); });
+            ASSERT_TRUE(first.WaitPaused());
+            const pid_t second = fork();
+            if (second == 0) EndChild([&] { return run(!personFirst, nullptr); });
+            int status = 0;
+            waitpid(second, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+            EXPECT_EQ(0, first.Finish());
+        }
+        ExpectWide(main);
+        EXPECT_EQ("", UninstallAt(main));
+        EXPECT_FALSE(fs::exists(main));
+        EXPECT_EQ("none", ModeAndOwner(YInstallLock::PathOf(Text(main))));
+        ClearDir(persons.home);
+    }
+}
+
+// A run killed while it held the lock leaves its file, the folder owner's
+// alone: a third user cannot open it (the kernel refuses), so cannot keep
+// the next run off with a lock of their own on it; the next run goes on.
+// In a person's home and in the system's "/run", for a product outside the
+// root and home folders.
+TEST(YInstallLockTest, AThirdUserCannotOpenTheLockFileToKeepARunOff) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to run as other users";
+    const struct {
+        const char* name;
+        bool personsHome;
+        uid_t killed;  // whose run is killed (0: the administrator's)
+    } cases[] = {
+        {"a product outside, the administrator's run killed", false, 0},
+        {"the person's product, the person's run killed", true, kPerson},
+        {"the person's product, the administrator's run killed", true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        const PersonsHome persons;
+        const std::string main = c.personsHome ? persons.home + "/Applications/Product" : T("outside/Product");
+        const uid_t owner = c.personsHome ? kPerson : 0;
+        const std::string lock = YInstallLock::PathOf(Text(main));
+        EXPECT_EQ(0u, lock.find(c.personsHome ? persons.home : ytest::RootDir() + "/run")) << lock;
+        {
+            PausedRun killed(
+                [&](YInstallProgress* progress) {
+                    if (c.killed != 0) setenv("HOME", persons.home.c_str(), 1);
+                    return InstallAt(main, progress, kWide, c.killed);
+                },
+                [&] { return JournalLines(main) >= 5; });
+            ASSERT_TRUE(killed.WaitPaused());
+            EXPECT_EQ("0600 " + std::to_string(owner), ModeAndOwner(lock));
+            const ThirdUsersTry held(lock);
+            EXPECT_EQ('r', held.outcome);
+            killed.Kill();
+        }
+        EXPECT_EQ("0600 " + std::to_string(owner), ModeAndOwner(lock));
+        {
+            const ThirdUsersTry held(lock);
+            EXPECT_EQ('r', held.outcome);
+            // The administrator's next run recovers the killed one and
+            // installs.
+            YInstallRun::Recovered recovered = YInstallRun::kNothing;
+            ASSERT_EQ("(none)", MessageOf([&] { recovered = YInstallRun::Recover(Text(main)); }));
+            EXPECT_EQ(YInstallRun::kUndone, recovered);
+            ASSERT_EQ("", InstallAt(main, nullptr, kWide));
+        }
+        ExpectWide(main);
+        EXPECT_EQ("", UninstallAt(main));
+        EXPECT_EQ("none", ModeAndOwner(lock));
+        ClearDir(T("outside"));
+    }
 }

@@ -229,6 +229,9 @@ TEST(YSafeRunTest, ALinkOnTheWayIsNeverFollowed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EmptySandboxFolder(ytest::RootDir());
+        // The system's /run there, where the lock of the product the link
+        // leads outside the root folder would lie: the link itself refuses.
+        YFile::CreatePath(Text(ytest::RootDir() + "/run"));
         ClearDir(T("outside"));
         ytest::WriteFile(T("outside/b.txt"), "the user's");
         ytest::WriteFile(T("outside/Files/a.txt"), "the user's");
@@ -2053,7 +2056,8 @@ TEST(YSafeRunTest, NoSideJournalIsWrittenBesideTheHomeFolderARunMade) {
     const std::string main = home + "/Programs/Product";
     setenv("YLIB_ROOT", T("box/root").c_str(), 1);
     setenv("HOME", home.c_str(), 1);
-    YFile::CreatePath(Text(T("box/root")));
+    // The system's /run there holds the lock while the home is not there.
+    YFile::CreatePath(Text(T("box/root/run")));
     YPlatform::SetRunsAsRootForTesting(1);
     Snapshot before;
     ListTree(T("box"), "box/", before);

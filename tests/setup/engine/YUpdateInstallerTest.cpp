@@ -39,6 +39,9 @@ std::string Bytes(const YMemoryStream& stream) {
 // current folder: the root's attributes, then the children.
 void WriteState(const std::string& attributes, const std::string& children = "") {
     YFile::CreatePath(Text(T("product")));
+    // The system's /run below the root holds the lock of the product, which
+    // lies outside the root and home folders.
+    YFile::CreatePath(Text(ytest::RootDir() + "/run"));
     YFile::SetCurrentDirectory(Text(T("product")));
     ytest::WriteFile(T("product/setup.state"), WithTemp("<setup name=\"Product\" mainpath=\"$T/product\" time=\"" + kInstalled +
                                                 "\" " + attributes + ">" + children + "</setup>"));
