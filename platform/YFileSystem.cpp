@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/YElevation.h"
+#include "platform/YActingUser.h"
 #include "platform/YFileHandle.h"
 
 namespace YPlatform {
@@ -61,6 +61,8 @@ bool NameLess(const std::string& a, const std::string& b) {
 
 int GetFileInfo(const std::string& path, FileInfo* info, bool followLinks) {
   if (int error = Fault(path, FileOp::Stat)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   return Describe(AT_FDCWD, path.c_str(), followLinks, info);
 }
 
@@ -78,6 +80,8 @@ int SetFileTimes(const std::string& path, const int64_t* created, const int64_t*
                  const int64_t* accessed) {
   (void)created;  // no call of this system sets a creation time
   if (int error = Fault(path, FileOp::SetTimes)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   struct timespec times[2];
   times[0].tv_sec = accessed ? (time_t)*accessed : 0;
   times[0].tv_nsec = accessed ? 0 : UTIME_OMIT;
@@ -95,6 +99,8 @@ int GetFileMode(const std::string& path, uint16_t* mode) {
 
 int SetFileSize(const std::string& path, int64_t size) {
   if (int error = Fault(path, FileOp::Truncate)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   if (size < 0) return EINVAL;
   if (IsFolder(path)) return EISDIR;
   return truncate(path.c_str(), (off_t)size) == 0 ? 0 : errno;
@@ -102,6 +108,8 @@ int SetFileSize(const std::string& path, int64_t size) {
 
 int SetFileMode(const std::string& path, uint16_t mode) {
   if (int error = Fault(path, FileOp::SetMode)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   return chmod(path.c_str(), (mode_t)(mode & 07777)) == 0 ? 0 : errno;
 }
 
@@ -124,10 +132,11 @@ uint16_t ProcessUmask() {
 
 int CreateFolder(const std::string& path, uint16_t mode) {
   if (int error = Fault(path, FileOp::CreateFolder)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   if (mkdir(path.c_str(), 0700) != 0) return errno;
   // mkdir's mode passes through the umask; the caller asked for this one.
   if (chmod(path.c_str(), (mode_t)(mode & 07777)) != 0) return errno;
-  GiveToInvokingUser(path);
   return 0;
 }
 
@@ -154,6 +163,8 @@ int CreateFolders(const std::string& path, uint16_t mode, std::string* failed) {
 
 int Remove(const std::string& path) {
   if (int error = Fault(path, FileOp::Remove)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno;
   int result = S_ISDIR(st.st_mode) ? rmdir(path.c_str()) : unlink(path.c_str());
@@ -162,12 +173,16 @@ int Remove(const std::string& path) {
 
 int RemoveFolder(const std::string& path) {
   if (int error = Fault(path, FileOp::Remove)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   return rmdir(path.c_str()) == 0 ? 0 : errno;
 }
 
 int Rename(const std::string& from, const std::string& to) {
   if (int error = Fault(from, FileOp::Rename)) return error;
   if (int error = Fault(to, FileOp::Rename)) return error;
+  const FileRights rights(from, to);
+  if (int error = rights.Error()) return error;
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   int error = errno;
   if (error != EINVAL && error != ENOSYS) return error;
@@ -181,6 +196,8 @@ int Rename(const std::string& from, const std::string& to) {
 int ReplaceFile(const std::string& from, const std::string& to) {
   if (int error = Fault(from, FileOp::Rename)) return error;
   if (int error = Fault(to, FileOp::Rename)) return error;
+  const FileRights rights(from, to);
+  if (int error = rights.Error()) return error;
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
@@ -188,6 +205,8 @@ namespace {
 
 int ListEntries(const std::string& path, bool followLink, std::vector<DirEntry>* entries) {
   if (int error = Fault(path, FileOp::List)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
   if (fd < 0) return errno;
   DIR* dir = fdopendir(fd);
@@ -288,13 +307,16 @@ FsError CopyFileData(const std::string& from, const std::string& to) {
 int CreateSymlink(const std::string& target, const std::string& link) {
   if (BadPath(target)) return BadPathError(target);
   if (int error = Fault(link, FileOp::Link)) return error;
+  const FileRights rights(link);
+  if (int error = rights.Error()) return error;
   if (symlink(target.c_str(), link.c_str()) != 0) return errno;
-  GiveToInvokingUser(link);
   return 0;
 }
 
 int ReadLink(const std::string& path, std::string* target) {
   if (int error = Fault(path, FileOp::ReadLink)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   std::vector<char> buffer(256);
   for (;;) {
     ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
@@ -320,6 +342,8 @@ std::vector<std::string> PathNames(const std::string& path) {
 
 int ResolvePath(const std::string& path, std::string* resolved) {
   if (path.empty() || path[0] != '/') return EINVAL;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   // Components still to walk, the next one last.
   std::vector<std::string> rest;
   const auto push = [&rest](const std::string& text) {
@@ -399,6 +423,8 @@ int GetCurrentFolder(std::string* path) {
 
 int SetCurrentFolder(const std::string& path) {
   if (int error = Fault(path, FileOp::Enter)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   return chdir(path.c_str()) == 0 ? 0 : errno;
 }
 
@@ -432,6 +458,8 @@ int TemporaryName(const std::string& prefix, const std::string& suffix, bool seq
 int OpenStdioFile(const std::string& path, const char* mode, FILE** file) {
   *file = nullptr;
   if (int error = Fault(path, FileOp::Open)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   const bool existed = Exists(path);
   *file = fopen(path.c_str(), mode);
   if (*file == nullptr) return errno;
@@ -439,7 +467,6 @@ int OpenStdioFile(const std::string& path, const char* mode, FILE** file) {
     // fopen creates 0666 less the umask; nothing made here is group- or
     // world-writable.
     fchmod(fileno(*file), (mode_t)(0644 & ~ProcessUmask()));
-    GiveToInvokingUser(path, fileno(*file));
   }
   return 0;
 }

@@ -9,21 +9,11 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include "platform/YElevation.h"
+#include "platform/YActingUser.h"
 
 namespace YPlatform {
 
 namespace {
-
-// An item just made in dirfd, given to the user an administrator's run
-// works for (see GiveToInvokingUser); opened without following a link, so
-// that only the item made is given.
-void GiveMade(int dirfd, const std::string& name, const std::string& path) {
-  const int fd = openat(dirfd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
-  GiveToInvokingUser(path, fd);
-  close(fd);
-}
 
 bool BadName(const std::string& name) {
   return name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
@@ -66,7 +56,7 @@ int StatxIdentity(int dirfd, const char* name, int flags, FileIdentity* identity
 // The folder is its owner's (this process's) alone to write to.
 bool OnlyOwnerWrites(int fd) {
   struct stat st;
-  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 022) == 0 && st.st_uid == geteuid();
+  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 022) == 0 && st.st_uid == ThreadFileUser();
 }
 
 // The folder name in dirfd (at path), made under a work name, told with its
@@ -130,6 +120,10 @@ int SafeFolder::Open(const std::string& anchor, const std::string& path, bool cr
   if (base != "/" && !(path.compare(0, base.size(), base) == 0 &&
                        (path.size() == base.size() || path[base.size()] == '/')))
     return EINVAL;
+  // The anchor is opened with the rights of the person who may write on its
+  // way; the walk below goes on with them.
+  const FileRights rights(base);
+  if (int error = rights.Error()) return error;
   int fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A missing anchor: its nearest existing folder above stands for it.
   while (fd < 0 && errno == ENOENT && base != "/") {
@@ -160,6 +154,8 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
                      std::vector<std::string>* made, std::string* blocked, const BeforeMaking* beforeMaking,
                      const Naming* naming) {
   std::string current = base;
+  // Down in a person's folder, the walk acts as that person to its end.
+  FileRights rights;
   // The folder the walk is in was made by it.
   bool madeAbove = false;
   size_t at = base == "/" ? 1 : base.size() + 1;
@@ -179,8 +175,9 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
     const bool parentMade = madeAbove;
     madeAbove = false;
     int next = -1;
-    bool madeHere = false;
-    int error = CheckFileFault(current, FileOp::Open);
+    rights.Follow(fd);
+    int error = rights.Error();
+    if (error == 0) error = CheckFileFault(current, FileOp::Open);
     if (error == 0) error = OpenBelow(fd, name, &next);
     if (error == ENOENT && create) {
       error = CheckFileFault(current, FileOp::CreateFolder);
@@ -192,7 +189,7 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
                                                        : OnlyOwnerWrites(fd) &&
                                                              naming->own(current.substr(0, cut == 0 ? 1 : cut)));
         error = MakeNamed(fd, name, current, mode, *naming, direct);
-        madeAbove = madeHere = error == 0;
+        madeAbove = error == 0;
         if (error == 0 && made) made->push_back(current);
         if (error == 0) error = OpenBelow(fd, name, &next);
       } else if (error == 0 && mkdirat(fd, name.c_str(), 0700) != 0) {
@@ -200,7 +197,6 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
       } else if (error == 0) {
         // The mode the caller asked for, whatever the umask says.
         if (fchmodat(fd, name.c_str(), mode & 07777, 0) != 0) error = errno;
-        madeHere = true;
         if (made) made->push_back(current);
         if (error == 0) error = OpenBelow(fd, name, &next);
       }
@@ -213,7 +209,6 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
       if (blocked) *blocked = current;
       return error;
     }
-    if (madeHere) GiveToInvokingUser(current, next);
     fd = next;
   }
   fd_ = fd;
@@ -223,6 +218,8 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
 
 int SafeFolder::Info(const std::string& name, FileInfo* info) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Stat)) return error;
   struct stat st;
   if (fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
@@ -237,6 +234,8 @@ int SafeFolder::Info(const std::string& name, FileInfo* info) const {
 
 int SafeFolder::CreateFile(const std::string& name, uint16_t mode, int* fd, uint16_t umask) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Open)) return error;
   const bool exact = (mode & 07000) == 0 && (mode & umask & 0777) == 0;
   const int opened =
@@ -247,13 +246,14 @@ int SafeFolder::CreateFile(const std::string& name, uint16_t mode, int* fd, uint
     close(opened);
     return error;
   }
-  GiveToInvokingUser(Join(name), opened);
   *fd = opened;
   return 0;
 }
 
 int SafeFolder::CreateUnnamed(const std::string& name, uint16_t mode, int* fd, uint16_t umask) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Open)) return error;
   const bool exact = (mode & 07000) == 0 && (mode & umask & 0777) == 0;
   const int opened = openat(fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, exact ? (mode & 0777) : 0600);
@@ -263,13 +263,14 @@ int SafeFolder::CreateUnnamed(const std::string& name, uint16_t mode, int* fd, u
     close(opened);
     return error;
   }
-  GiveToInvokingUser(Join(name), opened);
   *fd = opened;
   return 0;
 }
 
 int SafeFolder::Name(int fd, const std::string& name) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Rename)) return error;
   // The open file itself: the kernel lets only a process that may search
   // every folder (or the one that opened it, on newer kernels) do this.
@@ -285,6 +286,8 @@ int SafeFolder::Name(int fd, const std::string& name) const {
 
 int SafeFolder::OpenFile(const std::string& name, int* fd, bool writable) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Open)) return error;
   const int opened = openat(fd_, name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (opened < 0) return errno;
@@ -299,6 +302,8 @@ int SafeFolder::OpenFile(const std::string& name, int* fd, bool writable) const 
 
 int SafeFolder::Rename(const std::string& from, const std::string& to, bool replace) const {
   if (fd_ < 0 || BadName(from) || BadName(to)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(from, FileOp::Rename)) return error;
   if (int error = FaultAt(to, FileOp::Rename)) return error;
   const int result = replace ? renameat(fd_, from.c_str(), fd_, to.c_str())
@@ -308,41 +313,51 @@ int SafeFolder::Rename(const std::string& from, const std::string& to, bool repl
 
 int SafeFolder::Unlink(const std::string& name) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Remove)) return error;
   return unlinkat(fd_, name.c_str(), 0) == 0 ? 0 : errno;
 }
 
 int SafeFolder::MakeFolder(const std::string& name, uint16_t mode) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::CreateFolder)) return error;
   if (mkdirat(fd_, name.c_str(), 0700) != 0) return errno;
   if (fchmodat(fd_, name.c_str(), mode & 07777, 0) != 0) return errno;
-  GiveMade(fd_, name, Join(name));
   return 0;
 }
 
 int SafeFolder::RemoveFolder(const std::string& name) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Remove)) return error;
   return unlinkat(fd_, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
 }
 
 int SafeFolder::MakeLink(const std::string& target, const std::string& name) const {
   if (fd_ < 0 || BadName(name) || target.find('\0') != std::string::npos) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Link)) return error;
   if (symlinkat(target.c_str(), fd_, name.c_str()) != 0) return errno;
-  GiveMade(fd_, name, Join(name));
   return 0;
 }
 
 int SafeFolder::HardLink(const std::string& from, const std::string& to) const {
   if (fd_ < 0 || BadName(from) || BadName(to)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(to, FileOp::Link)) return error;
   return linkat(fd_, from.c_str(), fd_, to.c_str(), 0) == 0 ? 0 : errno;
 }
 
 int SafeFolder::ReadLink(const std::string& name, std::string* target) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::ReadLink)) return error;
   std::string buffer(256, '\0');
   for (;;) {
@@ -359,6 +374,8 @@ int SafeFolder::ReadLink(const std::string& name, std::string* target) const {
 
 int SafeFolder::List(std::vector<std::string>* names) const {
   if (fd_ < 0) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = CheckFileFault(path_, FileOp::List)) return error;
   const int copy = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (copy < 0) return errno;
@@ -403,6 +420,8 @@ int IdentityOf(int fd, FileIdentity* identity) { return StatxIdentity(fd, "", AT
 
 int SafeFolder::Identity(const std::string& name, FileIdentity* identity) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Stat)) return error;
   return StatxIdentity(fd_, name.c_str(), 0, identity);
 }

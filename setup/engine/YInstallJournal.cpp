@@ -13,6 +13,7 @@
 #include "platform/YFileSystem.h"
 #include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallVocabulary.h"
+#include "setup/engine/YProductPerson.h"
 
 using YFileSupport::FromSystem;
 using YPlatform::FileInfo;
@@ -637,6 +638,8 @@ std::string JournalPath(const YString& folder) {
 using namespace YRun;
 
 YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
+    // A journal in a person's product is undone with the person's rights.
+    const YActAsProductPerson person(folder);
     const YInstallLock lock(folder, false);
     if (!lock.Held()) return kNothing;
     const std::string path = JournalPath(folder);
