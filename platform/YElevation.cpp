@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -177,42 +176,6 @@ ElevationStage FinishElevated(ElevatedProcess& process, bool sawOutput, int* exi
       (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127))
     return ElevationStage::Refused;
   return ElevationStage::None;
-}
-
-void GiveToInvokingUser(const std::string& path, int fd) {
-  const char* uidText = std::getenv("PKEXEC_UID");
-  // Only through the item's own descriptor: a name may lead elsewhere by now.
-  if (fd < 0 || uidText == nullptr || *uidText == 0 || !RunsAsRoot()) return;
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long uid = std::strtoul(uidText, &end, 10);
-  if (errno != 0 || *end != 0 || uid == 0 || uid > 0x7FFFFFFFul) return;
-  std::string absolute = path;
-  if (absolute.empty() || absolute[0] != '/') {
-    std::string folder;
-    if (GetCurrentFolder(&folder) != 0) return;
-    absolute = folder + "/" + absolute;
-  }
-  // The home folder as its text names it, or with its links resolved (the
-  // form the installation engine names its paths in).
-  const std::string home = HomeFolder();
-  std::string resolved;
-  if (char* real = realpath(home.c_str(), nullptr)) {
-    resolved = real;
-    free(real);
-  }
-  const auto below = [&absolute](const std::string& folder) {
-    return folder.size() > 1 && absolute.size() > folder.size() + 1 &&
-           absolute.compare(0, folder.size(), folder) == 0 && absolute[folder.size()] == '/';
-  };
-  if (!below(home) && !below(resolved)) return;
-  gid_t gid = gid_t(-1);
-  if (const passwd* entry = getpwuid(uid_t(uid))) gid = entry->pw_gid;
-  // The owner only: a failure leaves the item root's, as it would be anyway.
-  // A descriptor (an O_PATH one of a link too) is the item itself, whatever
-  // its name leads to meanwhile.
-  int ignored = fchownat(fd, "", uid_t(uid), gid, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW);
-  (void)ignored;
 }
 
 void SetRunsAsRootForTesting(int state) { g_rootOverride.store(state); }

@@ -56,15 +56,6 @@ ElevationStage FinishElevated(ElevatedProcess& process, bool sawOutput, int* exi
 // makes a process count as a person whatever its user (a test hook).
 bool RunsAsRoot();
 
-// An elevated run on behalf of a user (root, with PKEXEC_UID naming the
-// user) gives what it creates below the home folder to that user, so that
-// the user's own folders never fill with files only root may change. The
-// file layer calls it for every folder, file and link it creates; nothing
-// happens in any other run. fd is the new item's descriptor (one opened with
-// O_PATH and O_NOFOLLOW for a link or a folder will do); the change is made
-// through it alone, never by path (nothing happens without one).
-void GiveToInvokingUser(const std::string& path, int fd);
-
 // Test seam: 1 or 0 makes the process count as root or not; -1 asks the
 // kernel again.
 void SetRunsAsRootForTesting(int state);

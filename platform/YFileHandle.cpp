@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/YElevation.h"
+#include "platform/YActingUser.h"
 #include "platform/YFileFaults.h"
 
 namespace YPlatform {
@@ -40,6 +40,8 @@ int FileHandle::Open(const std::string& path, unsigned flags) {
   path_ = path;
   if (path.empty() || HasNul(path)) return path.empty() ? ENOENT : EINVAL;
   if (int fault = CheckFileFault(path, FileOp::Open)) return fault;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
 
   int access = O_RDONLY;
   if (flags & kWrite) access = (flags & kRead) ? O_RDWR : O_WRONLY;
@@ -66,10 +68,7 @@ int FileHandle::Open(const std::string& path, unsigned flags) {
     close(fd);
     return error;
   }
-  if (flags & kCreate) {
-    MadeForTesting(path);
-    GiveToInvokingUser(path, fd);
-  }
+  if (flags & kCreate) MadeForTesting(path);
   fd_ = fd;
   return 0;
 }

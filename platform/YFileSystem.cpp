@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/YElevation.h"
+#include "platform/YActingUser.h"
 #include "platform/YFileHandle.h"
 #include "platform/YSafeFolder.h"
 
@@ -74,6 +74,8 @@ bool NameLess(const std::string& a, const std::string& b) {
 
 int GetFileInfo(const std::string& path, FileInfo* info, bool followLinks) {
   if (int error = Fault(path, FileOp::Stat)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   return Describe(AT_FDCWD, path.c_str(), followLinks, info);
 }
 
@@ -91,6 +93,8 @@ int SetFileTimes(const std::string& path, const int64_t* created, const int64_t*
                  const int64_t* accessed) {
   (void)created;  // no call of this system sets a creation time
   if (int error = Fault(path, FileOp::SetTimes)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   struct timespec times[2];
   times[0].tv_sec = accessed ? (time_t)*accessed : 0;
   times[0].tv_nsec = accessed ? 0 : UTIME_OMIT;
@@ -108,6 +112,8 @@ int GetFileMode(const std::string& path, uint16_t* mode) {
 
 int SetFileSize(const std::string& path, int64_t size) {
   if (int error = Fault(path, FileOp::Truncate)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   if (size < 0) return EINVAL;
   if (IsFolder(path)) return EISDIR;
   return truncate(path.c_str(), (off_t)size) == 0 ? 0 : errno;
@@ -115,6 +121,8 @@ int SetFileSize(const std::string& path, int64_t size) {
 
 int SetFileMode(const std::string& path, uint16_t mode) {
   if (int error = Fault(path, FileOp::SetMode)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   return chmod(path.c_str(), (mode_t)(mode & 07777)) == 0 ? 0 : errno;
 }
 
@@ -137,6 +145,8 @@ uint16_t ProcessUmask() {
 
 int CreateFolder(const std::string& path, uint16_t mode) {
   if (int error = Fault(path, FileOp::CreateFolder)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   // Made in its parent held open, then changed only through its own
   // descriptor (mkdir's mode passes through the umask; the caller asked for
   // this one): a link put at its name or its parent's meanwhile changes
@@ -173,6 +183,8 @@ int CreateFolders(const std::string& path, uint16_t mode, std::string* failed) {
 
 int Remove(const std::string& path) {
   if (int error = Fault(path, FileOp::Remove)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno;
   int result = S_ISDIR(st.st_mode) ? rmdir(path.c_str()) : unlink(path.c_str());
@@ -181,12 +193,16 @@ int Remove(const std::string& path) {
 
 int RemoveFolder(const std::string& path) {
   if (int error = Fault(path, FileOp::Remove)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   return rmdir(path.c_str()) == 0 ? 0 : errno;
 }
 
 int Rename(const std::string& from, const std::string& to) {
   if (int error = Fault(from, FileOp::Rename)) return error;
   if (int error = Fault(to, FileOp::Rename)) return error;
+  const FileRights rights(from, to);
+  if (int error = rights.Error()) return error;
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   int error = errno;
   if (error != EINVAL && error != ENOSYS) return error;
@@ -200,6 +216,8 @@ int Rename(const std::string& from, const std::string& to) {
 int ReplaceFile(const std::string& from, const std::string& to) {
   if (int error = Fault(from, FileOp::Rename)) return error;
   if (int error = Fault(to, FileOp::Rename)) return error;
+  const FileRights rights(from, to);
+  if (int error = rights.Error()) return error;
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
@@ -207,6 +225,8 @@ namespace {
 
 int ListEntries(const std::string& path, bool followLink, std::vector<DirEntry>* entries) {
   if (int error = Fault(path, FileOp::List)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
   if (fd < 0) return errno;
   DIR* dir = fdopendir(fd);
@@ -308,6 +328,8 @@ FsError CopyFileData(const std::string& from, const std::string& to, int mode) {
 int CreateSymlink(const std::string& target, const std::string& link) {
   if (BadPath(target)) return BadPathError(target);
   if (int error = Fault(link, FileOp::Link)) return error;
+  const FileRights rights(link);
+  if (int error = rights.Error()) return error;
   std::string name;
   const int parent = OpenParent(link, &name);
   if (parent < 0) return errno;
@@ -319,6 +341,8 @@ int CreateSymlink(const std::string& target, const std::string& link) {
 
 int ReadLink(const std::string& path, std::string* target) {
   if (int error = Fault(path, FileOp::ReadLink)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   std::vector<char> buffer(256);
   for (;;) {
     ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
@@ -344,6 +368,8 @@ std::vector<std::string> PathNames(const std::string& path) {
 
 int ResolvePath(const std::string& path, std::string* resolved) {
   if (path.empty() || path[0] != '/') return EINVAL;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   // Components still to walk, the next one last.
   std::vector<std::string> rest;
   const auto push = [&rest](const std::string& text) {
@@ -423,6 +449,8 @@ int GetCurrentFolder(std::string* path) {
 
 int SetCurrentFolder(const std::string& path) {
   if (int error = Fault(path, FileOp::Enter)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   return chdir(path.c_str()) == 0 ? 0 : errno;
 }
 
@@ -456,6 +484,8 @@ int TemporaryName(const std::string& prefix, const std::string& suffix, bool seq
 int OpenStdioFile(const std::string& path, const char* mode, FILE** file) {
   *file = nullptr;
   if (int error = Fault(path, FileOp::Open)) return error;
+  const FileRights rights(path);
+  if (int error = rights.Error()) return error;
   const bool existed = Exists(path);
   *file = fopen(path.c_str(), mode);
   if (*file == nullptr) return errno;
@@ -463,7 +493,6 @@ int OpenStdioFile(const std::string& path, const char* mode, FILE** file) {
     // fopen creates 0666 less the umask; nothing made here is group- or
     // world-writable.
     fchmod(fileno(*file), (mode_t)(0644 & ~ProcessUmask()));
-    GiveToInvokingUser(path, fileno(*file));
   }
   return 0;
 }

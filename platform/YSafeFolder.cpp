@@ -10,7 +10,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include "platform/YElevation.h"
+#include "platform/YActingUser.h"
 
 namespace YPlatform {
 
@@ -57,7 +57,7 @@ int StatxIdentity(int dirfd, const char* name, int flags, FileIdentity* identity
 // The folder is its owner's (this process's) alone to write to.
 bool OnlyOwnerWrites(int fd) {
   struct stat st;
-  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 022) == 0 && st.st_uid == geteuid();
+  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 022) == 0 && st.st_uid == ThreadFileUser();
 }
 
 // The folder name in dirfd (at path), made under a work name, told with its
@@ -128,6 +128,10 @@ int SafeFolder::Open(const std::string& anchor, const std::string& path, bool cr
   if (base != "/" && !(path.compare(0, base.size(), base) == 0 &&
                        (path.size() == base.size() || path[base.size()] == '/')))
     return EINVAL;
+  // The anchor is opened with the rights of the person who may write on its
+  // way; the walk below goes on with them.
+  const FileRights rights(base);
+  if (int error = rights.Error()) return error;
   int fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A missing anchor: its nearest existing folder above stands for it.
   while (fd < 0 && errno == ENOENT && base != "/") {
@@ -158,6 +162,8 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
                      std::vector<std::string>* made, std::string* blocked, const BeforeMaking* beforeMaking,
                      const Naming* naming) {
   std::string current = base;
+  // Down in a person's folder, the walk acts as that person to its end.
+  FileRights rights;
   // The folder the walk is in was made by it.
   bool madeAbove = false;
   size_t at = base == "/" ? 1 : base.size() + 1;
@@ -177,7 +183,9 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
     const bool parentMade = madeAbove;
     madeAbove = false;
     int next = -1;
-    int error = CheckFileFault(current, FileOp::Open);
+    rights.Follow(fd);
+    int error = rights.Error();
+    if (error == 0) error = CheckFileFault(current, FileOp::Open);
     if (error == 0) error = OpenBelow(fd, name, &next);
     if (error == ENOENT && create) {
       error = CheckFileFault(current, FileOp::CreateFolder);
@@ -217,6 +225,8 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
 
 int SafeFolder::Info(const std::string& name, FileInfo* info) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Stat)) return error;
   struct stat st;
   if (fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
@@ -231,6 +241,8 @@ int SafeFolder::Info(const std::string& name, FileInfo* info) const {
 
 int SafeFolder::CreateFile(const std::string& name, uint16_t mode, int* fd, uint16_t umask) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Open)) return error;
   const bool exact = (mode & 07000) == 0 && (mode & umask & 0777) == 0;
   const int opened =
@@ -241,13 +253,14 @@ int SafeFolder::CreateFile(const std::string& name, uint16_t mode, int* fd, uint
     close(opened);
     return error;
   }
-  GiveToInvokingUser(Join(name), opened);
   *fd = opened;
   return 0;
 }
 
 int SafeFolder::CreateUnnamed(const std::string& name, uint16_t mode, int* fd, uint16_t umask) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Open)) return error;
   const bool exact = (mode & 07000) == 0 && (mode & umask & 0777) == 0;
   const int opened = openat(fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, exact ? (mode & 0777) : 0600);
@@ -257,13 +270,14 @@ int SafeFolder::CreateUnnamed(const std::string& name, uint16_t mode, int* fd, u
     close(opened);
     return error;
   }
-  GiveToInvokingUser(Join(name), opened);
   *fd = opened;
   return 0;
 }
 
 int SafeFolder::Name(int fd, const std::string& name) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Rename)) return error;
   // The open file itself: the kernel lets only a process that may search
   // every folder (or the one that opened it, on newer kernels) do this.
@@ -279,6 +293,8 @@ int SafeFolder::Name(int fd, const std::string& name) const {
 
 int SafeFolder::OpenFile(const std::string& name, int* fd, bool writable) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Open)) return error;
   const int opened = openat(fd_, name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (opened < 0) return errno;
@@ -293,6 +309,8 @@ int SafeFolder::OpenFile(const std::string& name, int* fd, bool writable) const 
 
 int SafeFolder::Rename(const std::string& from, const std::string& to, bool replace) const {
   if (fd_ < 0 || BadName(from) || BadName(to)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(from, FileOp::Rename)) return error;
   if (int error = FaultAt(to, FileOp::Rename)) return error;
   const int result = replace ? renameat(fd_, from.c_str(), fd_, to.c_str())
@@ -302,12 +320,16 @@ int SafeFolder::Rename(const std::string& from, const std::string& to, bool repl
 
 int SafeFolder::Unlink(const std::string& name) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Remove)) return error;
   return unlinkat(fd_, name.c_str(), 0) == 0 ? 0 : errno;
 }
 
 int SafeFolder::MakeFolder(const std::string& name, uint16_t mode) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::CreateFolder)) return error;
   if (mkdirat(fd_, name.c_str(), 0700) != 0) return errno;
   return SettleMade(fd_, name, Join(name), mode);
@@ -315,12 +337,16 @@ int SafeFolder::MakeFolder(const std::string& name, uint16_t mode) const {
 
 int SafeFolder::RemoveFolder(const std::string& name) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Remove)) return error;
   return unlinkat(fd_, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
 }
 
 int SafeFolder::MakeLink(const std::string& target, const std::string& name) const {
   if (fd_ < 0 || BadName(name) || target.find('\0') != std::string::npos) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Link)) return error;
   if (symlinkat(target.c_str(), fd_, name.c_str()) != 0) return errno;
   return SettleMade(fd_, name, Join(name), -1);
@@ -328,12 +354,16 @@ int SafeFolder::MakeLink(const std::string& target, const std::string& name) con
 
 int SafeFolder::HardLink(const std::string& from, const std::string& to) const {
   if (fd_ < 0 || BadName(from) || BadName(to)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(to, FileOp::Link)) return error;
   return linkat(fd_, from.c_str(), fd_, to.c_str(), 0) == 0 ? 0 : errno;
 }
 
 int SafeFolder::ReadLink(const std::string& name, std::string* target) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::ReadLink)) return error;
   std::string buffer(256, '\0');
   for (;;) {
@@ -350,6 +380,8 @@ int SafeFolder::ReadLink(const std::string& name, std::string* target) const {
 
 int SafeFolder::List(std::vector<std::string>* names) const {
   if (fd_ < 0) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = CheckFileFault(path_, FileOp::List)) return error;
   const int copy = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (copy < 0) return errno;
@@ -394,6 +426,8 @@ int IdentityOf(int fd, FileIdentity* identity) { return StatxIdentity(fd, "", AT
 
 int SafeFolder::Identity(const std::string& name, FileIdentity* identity) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(fd_);
+  if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Stat)) return error;
   return StatxIdentity(fd_, name.c_str(), 0, identity);
 }
@@ -438,7 +472,6 @@ int SettleMade(int dirfd, const std::string& name, const std::string& path, int 
                                 : fchmod(opened, mode_t(mode) & 07777);
     if (result != 0) error = errno;
   }
-  if (error == 0) GiveToInvokingUser(path, opened);
   if (error == 0 && fd != nullptr && folder) {
     *fd = pathOnly ? openat(opened, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : opened;
     if (*fd < 0) error = errno;

@@ -30,6 +30,7 @@
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
+#include "setup/engine/YProductPerson.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "setup/engine/YWorkerFailure.h"
@@ -241,6 +242,15 @@ void YSetupApplication::CloseWindowsQuietly() {
 }
 
 int32 YSetupApplication::RunModes() {
+    // The relaunched run knows who it works for before it makes anything,
+    // the window system's folders included.
+    if (FirstArgumentIs(Arguments(), "root")) {
+        const YString disagreement = YInvokingPersonDisagreement();
+        if (disagreement.Length() > 0) {
+            YSetupPrintError(disagreement);
+            return kSetupFailed;
+        }
+    }
     StartWindows();
     YList<YString>& arguments = Arguments();
     const bool hadArguments = arguments.count > 0;
@@ -300,6 +310,9 @@ int32 YSetupApplication::RunModes() {
             return kSetupDone;
         }
         if (YFile::Exists(YFile::JoinPath(YFile::GetCurrentDirectory(), "setup.state"))) {
+            // An installed copy of a person's product: its state is read and
+            // acted on with the person's rights only.
+            const YActAsProductPerson person(folder);
             if (!hold) hold.reset(new YInstallLock(folder));
             if (FirstArgumentIs(arguments, "update")) return RunUpdateSearch();
             // "root" alone still counts as an argument here, as the

@@ -1,20 +1,33 @@
 #include "setup/engine/YAdminRelaunch.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "core/YException.h"
+#include "core/YFormat.h"
 #include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
 #include "platform/YElevation.h"
+#include "platform/YUserAccounts.h"
 
 namespace {
 
 std::string SystemText(const YString& text) {
     const YSharedBuffer bytes = text.ToUtf8(false);
     return std::string(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Size()));
+}
+
+YString Utf8Text(const std::string& utf8) {
+    YSharedBuffer bytes;
+    bytes.Resize(static_cast<int32>(utf8.size()));
+    if (!utf8.empty()) std::copy(utf8.begin(), utf8.end(), reinterpret_cast<char*>(bytes.Writable().Data()));
+    YString text;
+    text.AssignUtf8(bytes);
+    return text;
 }
 
 [[noreturn]] void Fail(const YString& message) { throw YException("", message, YException::kGeneral); }
@@ -65,4 +78,33 @@ int32 YRelaunchWithAdminRights(const YString& path, const YList<YString>& argume
     if (YPlatform::FinishElevated(process, sawOutput, &status) == YPlatform::ElevationStage::Refused)
         Fail(YTranslate("Cannot get admin rights."));
     return int32(status);
+}
+
+YString YInvokingPersonDisagreement() {
+    const char* uidText = std::getenv("PKEXEC_UID");
+    if (geteuid() != 0 || uidText == nullptr) return YString();
+    const char* homeText = std::getenv("HOME");
+    const std::string home = homeText != nullptr ? homeText : "";
+    const std::string uid = uidText;
+    YPlatform::UserAccount person;
+    YString why;
+    if (uid.empty() || uid.size() > 10 || uid.find_first_not_of("0123456789") != std::string::npos ||
+        std::strtoull(uid.c_str(), nullptr, 10) > 0xFFFFFFFEull) {
+        why = YFormat::Create(YTranslate("PKEXEC_UID is \"{0}\", which names no user")).Arg(YString::FromText(uid.c_str())).GetResult();
+    } else if (!YPlatform::FindUserAccount(uid_t(std::strtoul(uid.c_str(), nullptr, 10)), &person)) {
+        why = YFormat::Create(YTranslate("PKEXEC_UID names user {0}, who has no account")).Arg(YString::FromText(uid.c_str())).GetResult();
+    } else if (home.empty() || home[0] != '/' || person.home.empty() || person.home[0] != '/' ||
+               YPlatform::ResolvedAsFarAsExists(home) != YPlatform::ResolvedAsFarAsExists(person.home)) {
+        why = YFormat::Create(YTranslate("PKEXEC_UID names {0} (user {1}), whose home folder is \"{2}\", but HOME is \"{3}\""))
+                  .Arg(Utf8Text(person.name))
+                  .Arg(YString::FromText(uid.c_str()))
+                  .Arg(Utf8Text(person.home))
+                  .Arg(Utf8Text(home))
+                  .GetResult();
+    } else {
+        return YString();
+    }
+    return YString::Concat(
+        YTranslate("The person who started the installer and the home folder it was given disagree: "),
+        YString::Concat(why, YTranslate(". Setup made no change. Start the installer again from your own account.")));
 }

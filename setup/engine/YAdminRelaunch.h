@@ -15,3 +15,9 @@
 int32 YRelaunchWithAdminRights(const YString& path, const YList<YString>& arguments);
 // The same with the single argument.
 int32 YRelaunchWithAdminRights(const YString& path, const char* argument);
+
+// In the relaunched run with administrator rights: empty when PKEXEC_UID is
+// unset or names an account whose home is HOME (both with their links
+// resolved); otherwise the message that says they disagree, and the run
+// must end before it makes anything.
+YString YInvokingPersonDisagreement();

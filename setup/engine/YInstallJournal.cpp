@@ -14,6 +14,7 @@
 #include "platform/YFileSystem.h"
 #include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallVocabulary.h"
+#include "setup/engine/YProductPerson.h"
 
 using YFileSupport::FromSystem;
 using YPlatform::FileInfo;
@@ -689,6 +690,8 @@ std::string JournalPath(const YString& folder) {
 using namespace YRun;
 
 YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
+    // A journal in a person's product is undone with the person's rights.
+    const YActAsProductPerson person(folder);
     const YInstallLock lock(folder, false);
     if (!lock.Held()) return kNothing;
     const std::string path = JournalPath(folder);

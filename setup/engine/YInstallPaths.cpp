@@ -5,10 +5,12 @@
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "io/YFileSupport.h"
+#include "platform/YActingUser.h"
 #include "platform/YFileSystem.h"
 #include "platform/YSystemFolders.h"
 
@@ -96,6 +98,16 @@ YString LastName(const YString& path) { return path.Mid(path.ReverseFind(u'/', p
 
 [[noreturn]] void Fail(const char* pattern, const std::string& path, int32 code) {
     throw YException("", YFormat::Create(YTranslate(pattern)).Arg(YFileSupport::FromSystem(path)).GetResult(), code);
+}
+
+[[noreturn]] void FailCreate(const std::string& path, int error) {
+    // A run with administrator rights on a person's product has the
+    // person's rights alone: it says so where they end.
+    if ((error == EACCES || error == EPERM) && geteuid() == 0 && YPlatform::ThreadFileUser() != 0)
+        Fail("Could not create path \"{0}\": the installer works on this product with the rights of the person it "
+             "belongs to, who may not write there.",
+             path);
+    Fail("Could not create path \"{0}\".", path);
 }
 
 [[noreturn]] void FailLink(const std::string& path) { Fail("The path \"{0}\" holds a symbolic link.", path); }
@@ -237,7 +249,7 @@ void OpenParentOrFail(const std::string& path, bool create, SafeFolder* folder, 
     std::string blocked;
     const int error = OpenParent(path, create, folder, name, made, &blocked);
     if (error == ELOOP) FailLink(blocked);
-    if (error != 0) Fail("Could not create path \"{0}\".", blocked.empty() ? path : blocked);
+    if (error != 0) FailCreate(blocked.empty() ? path : blocked, error);
 }
 
 bool HoldsOnlyFolders(const std::string& path) {

@@ -85,6 +85,9 @@ std::string SlashesAsOne(const std::string& path);
 YString LastName(const YString& path);
 
 [[noreturn]] void Fail(const char* pattern, const std::string& path, int32 code = YException::kGeneral);
+// "Could not create path ...", saying why where a run on a person's product
+// lacks the rights (error is the errno).
+[[noreturn]] void FailCreate(const std::string& path, int error);
 [[noreturn]] void FailLink(const std::string& path);
 [[noreturn]] void FailCorrupt();
 

@@ -184,7 +184,7 @@ const SafeFolder& YInstallRun::ParentOrFail(const std::string& path, bool create
     std::string blocked;
     const int error = Reach(parent, create, &folder, &blocked);
     if (error == ELOOP) FailLink(blocked);
-    if (error != 0) Fail("Could not create path \"{0}\".", blocked.empty() ? parent : blocked);
+    if (error != 0) FailCreate(blocked.empty() ? parent : blocked, error);
     return *folder;
 }
 
@@ -232,7 +232,7 @@ void YInstallRun::MakeFolders(const YString& path) {
     const bool same = path.Length() > 0 && path.CharAt(path.Length() - 1) != u'/' && ComesBack(path);
     const int error = Reach(system, true, &folder, &blocked, same ? &path : nullptr);
     if (error == ELOOP) FailLink(blocked);
-    if (error != 0) Fail("Could not create path \"{0}\".", blocked.empty() ? system : blocked);
+    if (error != 0) FailCreate(blocked.empty() ? system : blocked, error);
     if (!found) return;
     const YString text = FromSystem(system);
     for (size_t i = 0; i < record.size(); ++i)

@@ -22,6 +22,7 @@
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
+#include "setup/engine/YProductPerson.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "setup/engine/YShortcuts.h"
 #include "setup/engine/YWorkerFailure.h"
@@ -287,6 +288,9 @@ void YInstallThread::Install() {
     adminRights = request.administratorFlag;
     YXmlItem& root = *request.definition;
     YRun::RequireOneForm(mainFolder);
+    // A person's product is the person's to change: the whole run has the
+    // person's rights.
+    const YActAsProductPerson person(mainFolder);
 
     for (int32 f = 0; f < root.ChildCount(); ++f) {
         YXmlItem& files = *root.Child(f);

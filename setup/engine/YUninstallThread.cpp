@@ -18,6 +18,7 @@
 #include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
+#include "setup/engine/YProductPerson.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "setup/engine/YShortcuts.h"
 
@@ -428,6 +429,9 @@ int32 YUninstallThread::Thread() {
         throw YException(YString(), YString("There is no installation state to uninstall."),
                          YException::kInvalidArgument);
     YXmlItem& root = *state;
+    // A person's product is the person's to change: the whole run has the
+    // person's rights, whatever its state says.
+    const YActAsProductPerson person(mainFolder);
     YReadStatePaths(root);
     YCheckInstallationState(root, stateFolder.Length() > 0 ? stateFolder : YFile::GetCurrentDirectory());
     if (!YSameFolder(mainFolder, root.GetRequiredAttribute(YString("mainpath")))) YThrowInvalidInstallName(mainFolder);

@@ -24,6 +24,7 @@
 #include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
+#include "setup/engine/YProductPerson.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YWorkerFailure.h"
 
@@ -258,6 +259,8 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output,
 
 int32 YUpdateInstaller::ProcessSelected() {
     try {
+        // A person's product is updated with the person's rights.
+        const YActAsProductPerson person(mainPath);
         if (localUpdateInformation != nullptr) {
             if (localPackageStream == nullptr) Fail("The update has not been downloaded correctly. Please try again.");
             OnItemStarting(*localUpdateInformation);

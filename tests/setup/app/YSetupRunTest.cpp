@@ -116,8 +116,12 @@ public:
         // Headless without a script: the boxes are lines on the console.
         for (char** e = environ; *e; ++e) {
             const std::string entry(*e);
+            // An entry added replaces the test's own.
+            const bool replaced = std::any_of(added.begin(), added.end(), [&entry](const std::string& a) {
+                return entry.compare(0, a.find('=') + 1, a, 0, a.find('=') + 1) == 0;
+            });
             if (entry.rfind("YLIB_ELEVATION=", 0) != 0 && entry.rfind("YLIB_WS=", 0) != 0 &&
-                entry.rfind("YLIB_WS_SCRIPT=", 0) != 0)
+                entry.rfind("YLIB_WS_SCRIPT=", 0) != 0 && !replaced)
                 environment.push_back(entry);
         }
         environment.push_back(std::string("YLIB_ELEVATION=") + elevation);
@@ -867,6 +871,71 @@ TEST(YSetupRunTest, AWindowSystemThatCannotStartIsSaidAndTheRunFails) {
                           "thread.\n"))
         << output;
     EXPECT_EQ(std::string::npos, output.find("script")) << output;
+}
+
+}  // namespace
+
+namespace {
+
+// A relaunched run with administrator rights whose PKEXEC_UID and HOME
+// disagree on who started it: another account's uid, a uid without an
+// account, or a HOME outside the person's home. It ends with 5 at its
+// start and says so, having made nothing: no lock file, no folder of the
+// window system's in the home. The person's own uid and home go on.
+TEST(YSetupRunTest, ARunWhosePersonAndHomeDisagreeEndsAtItsStartHavingMadeNothing) {
+    if (geteuid() != 0) GTEST_SKIP() << "the check belongs to a run with administrator rights";
+    const std::string accounts = ytest::TempDir() + "/accounts";
+    ytest::WriteFile(accounts, "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\ndaemon:x:1:1::" +
+                                   ytest::TempDir() + "/daemon:/bin/sh\n");
+    fs::create_directories(ytest::TempDir() + "/daemon");
+    fs::create_directories(ytest::TempDir() + "/elsewhere");
+    const auto names = [] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(ytest::TempDir())) {
+            const std::string name = entry.path().filename().string();
+            if (name != "starts.log" && name != "answers.txt") found.push_back(entry.path().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    Bundle bundle("home/Product", "Setup.app");
+    bundle.Define("");
+    bundle.Install();
+    const struct {
+        const char* name;
+        std::string uid;
+        std::string home;
+        std::string why;
+    } cases[] = {
+        {"another account's uid", "1", ytest::HomeDir(),
+         "PKEXEC_UID names daemon (user 1), whose home folder is \"" + ytest::TempDir() + "/daemon\", but HOME is \"" +
+             ytest::HomeDir() + "\""},
+        {"a uid without an account", "99999", ytest::HomeDir(), "PKEXEC_UID names user 99999, who has no account"},
+        {"not a uid", "1x", ytest::HomeDir(), "PKEXEC_UID is \"1x\", which names no user"},
+        {"a home outside the person's", "65534", ytest::TempDir() + "/elsewhere",
+         "PKEXEC_UID names person (user 65534), whose home folder is \"" + ytest::HomeDir() + "\", but HOME is \"" +
+             ytest::TempDir() + "/elsewhere\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> before = names();
+        const Outcome outcome = bundle.Run({"root", "uninstall"}, "direct", "no\n",
+                                           {"YLIB_TEST_ACCOUNTS=" + accounts, "PKEXEC_UID=" + c.uid,
+                                            "HOME=" + c.home});
+        EXPECT_EQ(outcome.status, 5);
+        EXPECT_EQ(outcome.output,
+                  "Error: The person who started the installer and the home folder it was given disagree: " + c.why +
+                      ". Setup made no change. Start the installer again from your own account.\n");
+        EXPECT_EQ(before, names());
+        EXPECT_EQ("<setup name=\"Product\"/>", ytest::ReadFile(bundle.Folder() + "/setup.state"));
+    }
+    // The person's own uid and home, through a link too: the run goes on.
+    const std::string linked = ytest::TempDir() + "/linked-home";
+    ASSERT_EQ(0, symlink(ytest::HomeDir().c_str(), linked.c_str()));
+    const Outcome agreed = bundle.Run({"root", "uninstall"}, "direct", "no\n",
+                                      {"YLIB_TEST_ACCOUNTS=" + accounts, "PKEXEC_UID=65534", "HOME=" + linked});
+    EXPECT_EQ(std::string::npos, agreed.output.find("disagree")) << agreed.output;
+    EXPECT_EQ(agreed.status, 5) << agreed.output;  // the test's state is damaged
 }
 
 }  // namespace

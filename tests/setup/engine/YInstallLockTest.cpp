@@ -35,6 +35,13 @@ const char* const kProduct = R"(<setup name="Product">
   <shortcutdirectory name="Tools"><shortcut name="Tool" destination="{product}/Files/a.txt"/></shortcutdirectory>
 </setup>)";
 
+// The product without shortcuts: what the administrator's run may install
+// for a person, whose rights do not reach the system's menu.
+const std::string kNoShortcuts = [] {
+    const std::string product = kProduct;
+    return product.substr(0, product.find("  <shortcut name")) + "</setup>";
+}();
+
 const std::string kBusy = "Another run of the installer is working on";
 
 std::string Main(const std::string& name = "") {
@@ -70,6 +77,8 @@ std::string InstallAt(const std::string& main, YInstallProgress* progress = null
     thread.request.macros.CreatePathMacros();
     thread.request.macros.AddPathMacro(YString("product"), Text(main));
     thread.request.definition = library.get();
+    // As the setup program has it: a person's run makes the person's shortcuts.
+    thread.request.administratorFlag = YPlatform::RunsAsRoot() ? 1 : 0;
     thread.request.modulePath = Text(T(own));
     thread.mainFolder = Text(main);
     thread.progress = progress;
@@ -709,6 +718,13 @@ private:
 
 const uid_t kPerson = 65534;
 
+// Gives the home to the person, who reaches it through the test's folder:
+// a run for the person works with the person's rights.
+void GiveHome(uid_t person) {
+    EXPECT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    EXPECT_EQ(0, chown(ytest::HomeDir().c_str(), person, person));
+}
+
 // The system's runtime folder of the person below the root folder, made as
 // the system makes it: theirs alone, below folders only the administrator
 // may write to.
@@ -741,14 +757,14 @@ const std::string kNoPlace = "No run of the installer can keep a second run off"
 // and a recovery of the same folder come: the second is refused, the
 // recovery passes over the live journal, and the first ends whole; its
 // uninstallation leaves what was there before.
-void ExpectOneRunAtATime(const std::string& main) {
+void ExpectOneRunAtATime(const std::string& main, const std::string& product = kProduct) {
     const Snapshot before = Sandbox();
     {
-        PausedRun install([&](YInstallProgress* progress) { return InstallAt(main, progress); });
+        PausedRun install([&](YInstallProgress* progress) { return InstallAt(main, progress, product); });
         ASSERT_TRUE(install.WaitPaused());
         const std::string journal = ytest::ReadFile(main + "/.ysetup-journal");
         ASSERT_NE("", journal);
-        EXPECT_NE(std::string::npos, InstallAt(main).find(kBusy));
+        EXPECT_NE(std::string::npos, InstallAt(main, nullptr, product).find(kBusy));
         EXPECT_EQ(YInstallRun::kNothing, YInstallRun::Recover(Text(main)));
         EXPECT_EQ(journal, ytest::ReadFile(main + "/.ysetup-journal"));
         EXPECT_EQ(0, install.Finish());
@@ -810,14 +826,14 @@ TEST(YInstallLockTest, APersonsRunHoldsItsLockOrDoesNotRun) {
             ASSERT_EQ(0, chmod(system.c_str(), mode_t(c.mode)));
             ASSERT_EQ(0, chown(system.c_str(), c.owner, c.owner));
         }
-        ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), kPerson, kPerson));
+        GiveHome(kPerson);
         ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0775));
         for (const Runner& who : {Runner{false, own}, Runner{false, ""}, Runner{true, ""}}) {
             SCOPED_TRACE(std::string(who.admin ? "the administrator" : "the person") + " " + who.runtime);
             const As as(who);
             if (*c.why == 0) {
                 EXPECT_EQ(0u, YInstallLock::PathOf(Text(main)).find(system + "/.ysetup-lock-"));
-                ExpectOneRunAtATime(main);
+                ExpectOneRunAtATime(main, who.admin ? kNoShortcuts : kProduct);
                 EXPECT_TRUE(fs::is_empty(system));
             } else {
                 ExpectNoRun(main, ytest::HomeDir(),
@@ -845,7 +861,7 @@ TEST(YInstallLockTest, TheAdministratorsRunHoldsItsLockOrDoesNotRun) {
             Fresh();
             if (systemRun) YFile::CreatePath(Text(run));
             ScopedAdmin admin(1);
-            ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), person, person));
+            GiveHome(person);
             ASSERT_EQ(0, chmod(ytest::RootDir().c_str(), rootMode));
             if (systemRun) {
                 EXPECT_EQ(0u, YInstallLock::PathOf(Text(Main())).find(run + "/.ysetup-lock-"));
@@ -914,7 +930,7 @@ TEST(YInstallLockTest, TheAdministratorsAndThePersonsRunsOnOneProductExcludeEach
             ASSERT_EQ(0, mkdir(runtime.c_str(), 0700));
         }
         const std::string system = PersonsSystemRuntime();
-        ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), kPerson, kPerson));
+        GiveHome(kPerson);
         ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0775));
         const Snapshot before = Sandbox();
         {
@@ -970,7 +986,7 @@ TEST(YInstallLockTest, AKilledRunOfTheAdministratorOrThePersonKeepsTheOtherOff) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
-        ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), kPerson, kPerson));
+        GiveHome(kPerson);
         const Snapshot before = Sandbox();
         const std::string lock = YInstallLock::PathOf(Text(main));
         ASSERT_EQ(0u, lock.find(ytest::HomeDir() + "/.ysetup-lock-"));
@@ -1027,16 +1043,17 @@ TEST(YInstallLockTest, AKilledRunOfTheAdministratorOrThePersonKeepsTheOtherOff) 
 }
 
 // The administrator's run for a person (PKEXEC_UID naming them, as a
-// relaunch through pkexec has it) into the person's home gives everything
-// it makes there to the person, while it works and after: the product's
-// folders and files, the journal, the side journal, what it keeps aside
-// while it replaces, the state and its backup. The person's own
-// uninstallation then leaves nothing.
-TEST(YInstallLockTest, TheAdministratorsRunForAPersonGivesWhatItMakesInTheHomeToThePerson) {
+// relaunch through pkexec has it) into the person's home works with the
+// person's rights: everything it makes there is the person's while it works
+// and after, without a change of owner: the product's folders and files,
+// the journal, the side journal, what it keeps aside while it replaces, the
+// state and its backup. The person's own uninstallation, run by the person,
+// then leaves nothing.
+TEST(YInstallLockTest, TheAdministratorsRunForAPersonMakesWhatItMakesInTheHomeAsThePerson) {
     if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to give the home to a person";
     const std::string main = ytest::HomeDir() + "/Applications/Tools/Product";
     Fresh();
-    ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), kPerson, kPerson));
+    GiveHome(kPerson);
     ASSERT_EQ(0, lchown((ytest::HomeDir() + "/Documents").c_str(), kPerson, kPerson));
     ASSERT_EQ(0, lchown((ytest::HomeDir() + "/Documents/letter.txt").c_str(), kPerson, kPerson));
     const Snapshot before = Sandbox();
@@ -1056,9 +1073,79 @@ TEST(YInstallLockTest, TheAdministratorsRunForAPersonGivesWhatItMakesInTheHomeTo
         }
     }
     EXPECT_TRUE(YFile::Exists(Text(main + "/setup.state")));
+    EXPECT_EQ("", ytest::RunAsUser(kPerson, kPerson, [&] { return UninstallAt(main); }));
+    EXPECT_EQ(before, Sandbox());
+    ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), 0, 0));
+}
+
+// After the administrator's run installed a product for a person in the
+// person's home, the person adds to its state and the state's backup a
+// folder of another product, one the administrator installed in the root's
+// Applications, and that product's file with its digest and size. The
+// administrator's uninstallation for the person (as the next one through
+// pkexec would be, and without PKEXEC_UID) works with the person's rights:
+// the other product's file stays.
+TEST(YInstallLockTest, APersonsStateLeadsTheAdministratorsUninstallationNowhereThePersonCouldNotGo) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator and a real second user";
+    Fresh();
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    const std::string other = Main("Files/a.txt");
+    const std::string mine = ytest::HomeDir() + "/Applications/Mine";
+    for (const char* pkexec : {"set", "unset"}) {
+        SCOPED_TRACE(pkexec);
+        {
+            const ScopedAdmin admin(1);
+            ASSERT_EQ("", Install());
+            GiveHome(kPerson);
+            ScopedVariable uid(std::string(pkexec) == "set" ? "PKEXEC_UID" : nullptr, std::to_string(kPerson));
+            ASSERT_EQ("", InstallAt(mine, nullptr, kWide));
+        }
+        const std::string added = "<item path=\"" + Main("Files") + "\" type=\"dir\"/><item path=\"" + other +
+                                  "\" size=\"5\" md5=\"2c1743a391305fbf367df8e4f069f9f9\"/></installrecord>";
+        EXPECT_EQ("", ytest::RunAsUser(kPerson, kPerson, [&] {
+            for (const char* name : {"/setup.state", "/setup.state.backup"}) {
+                std::string text = ytest::ReadFile(mine + name);
+                const size_t end = text.find("</installrecord>");
+                if (end == std::string::npos) return std::string("no record in ") + name;
+                text.replace(end, std::string("</installrecord>").size(), added);
+                ytest::WriteFile(mine + name, text);
+            }
+            return std::string();
+        }));
+        {
+            const ScopedAdmin admin(1);
+            ScopedVariable uid(std::string(pkexec) == "set" ? "PKEXEC_UID" : nullptr, std::to_string(kPerson));
+            UninstallAt(mine);
+        }
+        EXPECT_EQ("alpha", ytest::ReadFile(other));
+        {
+            const ScopedAdmin admin(1);
+            EXPECT_EQ("", Uninstall());
+        }
+        ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), 0, 0));
+        Fresh();
+    }
+}
+
+// The administrator's installation of a person's product that asks for
+// shortcuts in the system's menu, which only the administrator may write
+// to: the person's rights do not reach there, so the run fails, says
+// where, and is undone.
+TEST(YInstallLockTest, APersonsProductAskingForASystemMenuShortcutFailsAndIsUndone) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator and a real second user";
+    Fresh();
+    GiveHome(kPerson);
+    ASSERT_EQ(0, lchown((ytest::HomeDir() + "/Documents").c_str(), kPerson, kPerson));
+    ASSERT_EQ(0, lchown((ytest::HomeDir() + "/Documents/letter.txt").c_str(), kPerson, kPerson));
+    const Snapshot before = Sandbox();
+    const std::string mine = ytest::HomeDir() + "/Applications/Mine";
     {
-        const ScopedAdmin person(0);
-        EXPECT_EQ("", UninstallAt(main));
+        const ScopedAdmin admin(1);
+        const std::string error = InstallAt(mine);
+        EXPECT_EQ(0u, error.find("Could not create path \"" + ytest::RootDir() + "/")) << error;
+        EXPECT_NE(std::string::npos, error.find("\": the installer works on this product with the rights of the "
+                                                "person it belongs to, who may not write there."))
+            << error;
     }
     EXPECT_EQ(before, Sandbox());
     ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), 0, 0));
