@@ -300,13 +300,23 @@ int32 YSetupApplication::RunModes() {
             return kSetupDone;
         }
         if (YFile::Exists(YFile::JoinPath(YFile::GetCurrentDirectory(), "setup.state"))) {
-            if (!hold) hold.reset(new YInstallLock(folder));
+            // A state the recovery brought back: its lock is refused as the
+            // start's, at once.
+            try {
+                if (!hold) hold.reset(new YInstallLock(folder));
+            } catch (const YInstallLockRefused& e) {
+                return RefusedAtStart(e, YString());
+            }
             if (FirstArgumentIs(arguments, "update")) return RunUpdateSearch();
             // "root" alone still counts as an argument here, as the
             // relaunched run always had one.
             if (hadArguments && (FirstArgumentIs(arguments, "updatesetup") ||
-                                 IsKeyword(YPath::RemoveExtension(Path()), "updatesetup")))
+                                 IsKeyword(YPath::RemoveExtension(Path()), "updatesetup"))) {
+                // No copy is written into a product whose uninstallation
+                // has not finished.
+                YRefuseUnfinishedAt(state, YString());
                 return UpdateSetupCopy(Feedback());
+            }
             int32 status;
             if (FirstArgumentIs(arguments, "uninstall") &&
                 Feedback().AskYesNo(YTranslate("Do you want to update the software?"), YSetupFeedback::kNoParent,
