@@ -311,15 +311,24 @@ int32 YSetupApplication::RunModes() {
         }
         if (YFile::Exists(YFile::JoinPath(YFile::GetCurrentDirectory(), "setup.state"))) {
             // An installed copy of a person's product: its state is read and
-            // acted on with the person's rights only.
+            // acted on with the person's rights only. A state the recovery
+            // brought back: its lock is refused as the start's, at once.
             const YActAsProductPerson person(folder);
-            if (!hold) hold.reset(new YInstallLock(folder));
+            try {
+                if (!hold) hold.reset(new YInstallLock(folder));
+            } catch (const YInstallLockRefused& e) {
+                return RefusedAtStart(e, YString());
+            }
             if (FirstArgumentIs(arguments, "update")) return RunUpdateSearch();
             // "root" alone still counts as an argument here, as the
             // relaunched run always had one.
             if (hadArguments && (FirstArgumentIs(arguments, "updatesetup") ||
-                                 IsKeyword(YPath::RemoveExtension(Path()), "updatesetup")))
+                                 IsKeyword(YPath::RemoveExtension(Path()), "updatesetup"))) {
+                // No copy is written into a product whose uninstallation
+                // has not finished.
+                YRefuseUnfinishedAt(state, YString());
                 return UpdateSetupCopy(Feedback());
+            }
             int32 status;
             if (FirstArgumentIs(arguments, "uninstall") &&
                 Feedback().AskYesNo(YTranslate("Do you want to update the software?"), YSetupFeedback::kNoParent,

@@ -24,6 +24,7 @@
 #include "setup/app/YSetupConsoleFeedback.h"
 #include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupWindowParts.h"
+#include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YWorkerFailure.h"
@@ -71,14 +72,32 @@ YString YUninstallWindow::KeptText(const YUninstallThread& run) {
 }
 
 YString YUninstallWindow::UnfinishedText(const YUninstallThread& run) {
+    // Beside each folder that could not go, what of the person's it holds:
+    // deleting the folder would take that too.
+    YString items;
+    bool holdsYours = false;
+    for (int32 i = 0; i < run.leftItems.count; ++i) {
+        const YString& item = run.leftItems[i];
+        items.Append(YFormat::Create(YString("\n{0}")).Arg(item).GetResult());
+        for (int32 k = 0; k < run.keptItems.count; ++k) {
+            if (YSameText(run.keptItems[k], item) || !YIsPathInside(run.keptItems[k], item)) continue;
+            items.Append(YFormat::Create(YTranslate(YString("\n    it holds what is yours, which stays: {0}")))
+                             .Arg(run.keptItems[k])
+                             .GetResult());
+            holdsYours = true;
+        }
+    }
     YString text = YFormat::Create(YTranslate(YString(
                                        "Uninstallation has not finished. These items of the product could not be "
                                        "deleted:{0}\n\nTo finish, move away or delete what it left of the product (or "
                                        "make its folder writable again), then run the uninstaller again, through its "
                                        "shortcut or as setup.app in the product's folder: it removes the rest. Until "
                                        "then the product cannot be updated or installed again.")))
-                       .Arg(Lines(run.leftItems))
+                       .Arg(items)
                        .GetResult();
+    if (holdsYours)
+        text.Append(YTranslate(YString(" What is yours in a folder named above stays where it is: delete only the "
+                                       "product's items in that folder, or move what is yours out of it first.")));
     text.Append(KeptNote(run));
     return text;
 }

@@ -161,10 +161,11 @@ private:
 
 // Writes size bytes of text from its start at stateFile, then again as the
 // last whole state beside it; neither is recorded.
-void WriteStateFiles(YInstallRun& run, const YString& stateFile, YStream& text, int64 size) {
+void WriteStateFiles(YInstallRun& run, const YString& stateFile, YStream& text, int64 size, bool backup = true) {
     YInstallRecording recording(run, false);
     YMemoryStream scratch;
     run.WriteFile(stateFile, text, size, YString(), 0644, scratch);
+    if (!backup) return;
     text.Seek(0, YStream::kBegin);
     run.WriteFile(YInstallationStateBackup(stateFile), text, size, YString(), 0644, scratch);
 }
@@ -222,10 +223,11 @@ void YCheckMainFolderFree(const YXmlItem& definition, const YString& mainFolder)
             same = SameName(state.GetRequiredAttribute(YString("name")), wanted);
         } catch (const YException&) {
         }
-        // Nothing is installed or repaired over an uninstallation that did
-        // not finish: its uninstaller finishes it.
-        if (same) YRefuseUnfinishedUninstallation(state);
     }
+    // Nothing is installed or repaired over an uninstallation that did not
+    // finish, as the state or its last whole copy shows: its uninstaller
+    // finishes it.
+    if (same) YRefuseUnfinishedAt(stateFile, wanted);
     if (!same)
         throw YException("",
                          YFormat::Create(YTranslate("Another product is installed in \"{0}\".")).Arg(mainFolder).GetResult(),
@@ -244,11 +246,11 @@ void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 admin
     YWriteInstallationState(run, root, YFile::JoinPath(mainPath, YSetupStateFileName()));
 }
 
-void YWriteInstallationState(YInstallRun& run, const YXmlItem& root, const YString& stateFile) {
+void YWriteInstallationState(YInstallRun& run, const YXmlItem& root, const YString& stateFile, bool backup) {
     YMemoryStream text;
     root.Save(text, false, YString("utf-8"));
     text.Seek(0, YStream::kBegin);
-    WriteStateFiles(run, stateFile, text, text.GetLength());
+    WriteStateFiles(run, stateFile, text, text.GetLength(), backup);
 }
 
 void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 adminRights, YInstallRun& run,
@@ -318,15 +320,59 @@ bool YIsUninstallationUnfinished(const YXmlItem& root) {
     return SameName(root.GetAttribute(YString(kUninstallation), YString()), YString(kUnfinished));
 }
 
+namespace {
+
+// The refusal of a product whose uninstallation has not finished, with the
+// road that finishes it: the installed copy's uninstaller while the copy is
+// there, else this product's installer. Where the state is damaged
+// (damaged names it), the last whole state beside it takes its place first.
+[[noreturn]] void ThrowUnfinished(const YString& name, const YString& mainPath, const YString& damaged) {
+    const bool copy = YFile::Exists(YFile::JoinPath(YFile::JoinPath(mainPath, YSetupCopyName()), "Contents/MacOS/setup.bin"));
+    YString road =
+        copy ? YTranslate("Run its uninstaller again to finish it (through its shortcut, or setup.app in that "
+                          "folder); the product can be installed again after that.")
+             : YTranslate("Its installed copy is gone: install the product into that folder again with its "
+                          "installer, which finishes the uninstallation first.");
+    YString text = YFormat::Create(YTranslate("The uninstallation of {0} in \"{1}\" has not finished: nothing was "
+                                              "changed. "))
+                       .Arg(name)
+                       .Arg(mainPath)
+                       .GetResult();
+    if (damaged.Length() > 0)
+        text.Append(YFormat::Create(YTranslate("Its state \"{0}\" is damaged: delete that file and copy the last "
+                                               "whole state \"{1}\" to its name, then follow this road. "))
+                        .Arg(damaged)
+                        .Arg(YInstallationStateBackup(damaged))
+                        .GetResult());
+    text.Append(road);
+    throw YException("", text, YException::kInvalidArgument);
+}
+
+}  // namespace
+
 void YRefuseUnfinishedUninstallation(const YXmlItem& root) {
     if (!YIsUninstallationUnfinished(root)) return;
-    throw YException("",
-                     YFormat::Create(YTranslate("The uninstallation of {0} in \"{1}\" has not finished: nothing was "
-                                                "changed. Run its uninstaller again to finish it (through its "
-                                                "shortcut, or setup.app in that folder); the product can be "
-                                                "installed again after that."))
-                         .Arg(root.GetAttribute(YString("name"), YString()))
-                         .Arg(root.GetAttribute(YString("mainpath"), YString()))
-                         .GetResult(),
-                     YException::kInvalidArgument);
+    ThrowUnfinished(root.GetAttribute(YString("name"), YString()), root.GetAttribute(YString("mainpath"), YString()),
+                    YString());
+}
+
+void YRefuseUnfinishedAt(const YString& stateFile, const YString& name) {
+    if (!StateFileThere(stateFile)) return;
+    YXmlItem state;
+    bool whole = true;
+    try {
+        YLoadInstallationState(state, stateFile);
+    } catch (const YException&) {
+        whole = false;
+    }
+    YString product = name;
+    if (product.Length() == 0) {
+        if (whole) product = state.GetAttribute(YString("name"), YString());
+        else NameInText(StartOf(stateFile), &product);
+    }
+    if (whole && SameName(state.GetAttribute(YString("name"), YString()), product)) YRefuseUnfinishedUninstallation(state);
+    YXmlItem backup;
+    if (product.Length() > 0 && YLoadLastWholeState(backup, stateFile, product) && YIsUninstallationUnfinished(backup))
+        ThrowUnfinished(backup.GetAttribute(YString("name"), YString()),
+                        backup.GetAttribute(YString("mainpath"), YString()), whole ? YString() : stateFile);
 }

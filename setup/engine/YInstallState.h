@@ -37,8 +37,9 @@ void YSaveInstallationState(YXmlItem& root, const YString& mainPath, int32 admin
 // The document as it is, written through the run at stateFile and, the
 // same text, as the last whole state beside it (YSetupStateBackupName):
 // each replaced atomically, neither recorded. A state damaged later is
-// repaired from that copy.
-void YWriteInstallationState(YInstallRun& run, const YXmlItem& root, const YString& stateFile);
+// repaired from that copy. Without backup only the state is written (a
+// run that deletes the backup as it commits).
+void YWriteInstallationState(YInstallRun& run, const YXmlItem& root, const YString& stateFile, bool backup = true);
 // The same with record as the root's "installrecord", which the root holds
 // empty (YWriteInstallRecord without items): the record's lines are made
 // while the file is written, never held whole.
@@ -70,3 +71,8 @@ bool YIsUninstallationUnfinished(const YXmlItem& root);
 // Throws, when the root is so marked: "The uninstallation of {0} in "{1}"
 // has not finished. ..." with how to finish it.
 void YRefuseUnfinishedUninstallation(const YXmlItem& root);
+// Throws the same when the state at stateFile is there and it, or the last
+// whole state beside it, shows the product called name (empty: the one the
+// state names) marked so. A damaged state's refusal says to put the last
+// whole state in its place.
+void YRefuseUnfinishedAt(const YString& stateFile, const YString& name);

@@ -25,6 +25,7 @@
 #include "setup/engine/YProductPerson.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "setup/engine/YShortcuts.h"
+#include "setup/engine/YUninstallThread.h"
 #include "setup/engine/YWorkerFailure.h"
 
 namespace {
@@ -281,6 +282,65 @@ int32 YInstallThread::Thread() {
     return 0;
 }
 
+namespace {
+
+// The uninstallation run in this thread.
+struct UninstallationHere : YUninstallThread {
+    using YUninstallThread::Thread;
+};
+
+// The paths, each on a line of its own after a line feed.
+YString PathLines(const YList<YString>& paths) {
+    YString lines;
+    for (int32 i = 0; i < paths.count; ++i) lines.Append(YFormat::Create(YString("\n{0}")).Arg(paths[i]).GetResult());
+    return lines;
+}
+
+// An uninstallation of the product called name in mainFolder that has not
+// finished, and whose installed copy, which would run it again, is gone:
+// the installation finishes it before it installs. Where it still cannot,
+// the run ends naming what is left of the product and what of the
+// person's stays.
+void FinishUninstallationWithoutCopy(const YString& name, const YString& mainFolder, YInstallProgress* progress) {
+    const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
+    if (!YFile::Exists(stateFile) ||
+        YFile::Exists(YFile::JoinPath(YFile::JoinPath(mainFolder, YSetupCopyName()), "Contents/MacOS/setup.bin")))
+        return;
+    YXmlItem state;
+    try {
+        YLoadInstallationState(state, stateFile);
+    } catch (const YException&) {
+        return;
+    }
+    if (!YIsUninstallationUnfinished(state) ||
+        YString::CompareNoCase(state.GetAttribute(YString("name"), YString()), 0, name, 0, 0x7FFFFFFF) != 0)
+        return;
+    UninstallationHere uninstallation;
+    uninstallation.state = &state;
+    uninstallation.mainFolder = mainFolder;
+    uninstallation.stateFolder = mainFolder;
+    uninstallation.progress = progress;
+    uninstallation.Thread();
+    if (uninstallation.finished) return;
+    YString text = YFormat::Create(YTranslate("The uninstallation of {0} in \"{1}\" has not finished, and its "
+                                              "installed copy is gone. These items of the product could not be "
+                                              "deleted:{2}\n\nMove them away or delete them (or make their folder "
+                                              "writable again), then install the product again: the installation "
+                                              "finishes the uninstallation first."))
+                       .Arg(name)
+                       .Arg(mainFolder)
+                       .Arg(PathLines(uninstallation.leftItems))
+                       .GetResult();
+    if (uninstallation.keptItems.count > 0)
+        text.Append(YFormat::Create(YTranslate("\n\nWhat is yours, or what the product keeps on purpose, stays "
+                                               "where it was:{0}"))
+                        .Arg(PathLines(uninstallation.keptItems))
+                        .GetResult());
+    throw YException("", text, YException::kInvalidArgument);
+}
+
+}  // namespace
+
 void YInstallThread::Install() {
     if (request.definition == nullptr)
         throw YException(YString(), YString("The installation has nothing to install from."),
@@ -310,6 +370,7 @@ void YInstallThread::Install() {
     }
     // No other run works on the product from its check to the end.
     const YInstallLock lock(mainFolder);
+    FinishUninstallationWithoutCopy(root.GetAttribute(YString("name"), YString()), mainFolder, progress);
     YCheckMainFolderFree(root, mainFolder);
 
     YInstallRun run;

@@ -166,19 +166,26 @@ struct StaysUntilCommit {
     }
 };
 
-// Once committed, the state goes first: the installed copy, whole until
-// then, finishes the run from its journal when a kill stops it after. A
-// state that cannot go stops the run: what it names stays installed. The
-// last whole state beside it goes too when it shows the state of the
-// product called name; one that cannot go is left, and the state with it.
-void DeleteStateAtCommit(YInstallRun& run, const YString& stateFile, const YString& name, YInstallContext& context,
-                         YList<YString>& left) {
+// The last whole state beside the state goes before the installed copy
+// when it shows the state of the product called name: one that cannot go
+// is left, and the state, the copy and its uninstaller's link with it, so
+// that the uninstallation can be run again. True when it went (or was
+// none of the product's).
+bool DeleteBackupAtCommit(YInstallRun& run, const YString& stateFile, const YString& name, YInstallContext& context,
+                          YList<YString>& left) {
     const YString backup = YInstallationStateBackup(stateFile);
     if (run.KindOf(backup) == 0 && YShowsStateOf(backup, name) && !run.DeleteAtCommit(backup)) {
         ++context.failures;
         left.Add(backup);
-        return;
+        return false;
     }
+    return true;
+}
+
+// Once committed, the state goes first: the installed copy, whole until
+// then, finishes the run from its journal when a kill stops it after. A
+// state that cannot go stops the run: what it names stays installed.
+void DeleteStateAtCommit(YInstallRun& run, const YString& stateFile) {
     if (!run.DeleteAtCommit(stateFile, true))
         YRun::Fail("Could not delete file \"{0}\".", YRun::SystemText(stateFile));
 }
@@ -215,18 +222,19 @@ public:
     void Keep(const YString& path) {
         if (named_.insert(YRun::SystemText(path)).second) kept_.Add(path);
     }
-    // A recorded folder (kind as found) that did not go: what holds only
-    // what stays on purpose stays with it, its unrecorded entries named; a
-    // file where it was is the person's. One that holds an item that could
-    // not go, or nothing at all, could not go itself.
+    // A recorded folder (kind as found) that did not go: its unrecorded
+    // entries are named as what stays on purpose, and a folder that holds
+    // only those stays with them; a file where it was is the person's. One
+    // that holds an item that could not go, or nothing at all, could not go
+    // itself.
     void FolderStayed(const YString& path, int32 kind) {
         if (kind != 1) {
             if (kind >= 0) Keep(path);
             return;
         }
+        NameUnclaimed(path);
         for (int32 i = 0; i < left_.count; ++i)
             if (YIsPathInside(left_[i], path)) return Failed(path);
-        NameUnclaimed(path);
         for (int32 i = 0; i < kept_.count; ++i)
             if (YIsPathInside(kept_[i], path)) return;
         Failed(path);
@@ -299,7 +307,8 @@ private:
 // True when nothing of the product's had to stay: the state goes too.
 bool RemoveRecorded(YInstallRun& run, const YInstallRecord& record, const std::vector<uint8>& facts,
                     const std::vector<bool>& inside, const YString& stateFile, const YString& name,
-                    const YString& main, YInstallContext& context, Leftovers& out, YList<YString>& left) {
+                    const YString& main, YInstallContext& context, Leftovers& out, YList<YString>& left,
+                    bool* backupStays) {
     context.totalItems = static_cast<int32>(record.size());
     YInstallRecord::Paths paths(record);
     // A folder of no install place stays quietly.
@@ -364,10 +373,12 @@ bool RemoveRecorded(YInstallRun& run, const YInstallRecord& record, const std::v
         putBack(item, path);
     }
     // What stays until the commit, the installed copy last: while an item
-    // of the product's could not go, the copy stays with the state, so that
-    // the uninstallation can be run again.
+    // of the product's could not go, the state's backup included, the copy
+    // stays with the state, so that the uninstallation can be run again.
+    bool backupGone = false;
     for (const bool copy : {false, true}) {
-        if (copy && left.count > 0) break;
+        if (copy && (left.count > 0 || !(backupGone = DeleteBackupAtCommit(run, stateFile, name, context, left))))
+            break;
         for (size_t i = record.size(); i-- > 0;) {
             if ((facts[i] & kHoldsMain) != 0 || (facts[i] & kStays) == 0 || ((facts[i] & kCopy) != 0) != copy)
                 continue;
@@ -383,9 +394,14 @@ bool RemoveRecorded(YInstallRun& run, const YInstallRecord& record, const std::v
     // What the person put in the main folder, and the files the definition
     // keeps there.
     out.NameUnclaimed(main);
-    if (left.count > 0) return false;
-    DeleteStateAtCommit(run, stateFile, name, context, left);
-    return left.count == 0;
+    if (left.count > 0) {
+        // The state stays to run the uninstallation again; the backup, once
+        // marked, goes with the run.
+        *backupStays = !backupGone;
+        return false;
+    }
+    DeleteStateAtCommit(run, stateFile);
+    return true;
 }
 
 // The folders that may stay with only folders in them once the run
@@ -500,24 +516,28 @@ int32 YUninstallThread::Thread() {
     context.totalBar = progress;
     const YString stateFile = YFile::JoinPath(mainFolder, YSetupStateFileName());
     const YString name = root.GetAttribute(YString("name"), YString());
+    // Whether the state's backup stays beside the state left unfinished.
+    bool backupStays = true;
     if (recorded) {
         context.library = nullptr;
         context.failures = 0;
         Leftovers out(run, context, record, mainFolder, leftItems, keptItems);
-        finished = RemoveRecorded(run, record, facts, inside, stateFile, name, mainFolder, context, out, leftItems);
+        finished = RemoveRecorded(run, record, facts, inside, stateFile, name, mainFolder, context, out, leftItems,
+                                  &backupStays);
     } else {
         YInstallFiles(context, root, nullptr, true);
         RemoveShortcutsOf(root, run, adminRights, context);
         const YString copy = YFile::JoinPath(mainFolder, YSetupCopyName());
-        if (run.KindOf(copy) == 1) RemoveTree(run, copy, context, leftItems);
-        if (leftItems.count == 0) DeleteStateAtCommit(run, stateFile, name, context, leftItems);
+        backupStays = leftItems.count > 0 || !DeleteBackupAtCommit(run, stateFile, name, context, leftItems);
+        if (!backupStays && run.KindOf(copy) == 1) RemoveTree(run, copy, context, leftItems);
+        if (leftItems.count == 0) DeleteStateAtCommit(run, stateFile);
         finished = leftItems.count == 0;
     }
     if (!finished) {
         // The state that stays names no installed product any more: what
         // would write the product refuses it until this is run again.
         YMarkUninstallationUnfinished(root);
-        YWriteInstallationState(run, root, stateFile);
+        YWriteInstallationState(run, root, stateFile, backupStays);
     }
     // The main folder and the recorded folders above it, when empty, after
     // the journal they hold.

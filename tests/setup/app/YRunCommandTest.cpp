@@ -474,3 +474,131 @@ TEST(YRunCommandTest, AnUninstallationThatCannotFinishLeavesNoProductToUpdate) {
     EXPECT_EQ(0, again.status) << again.output;
     EXPECT_EQ(before, Tree(sandbox + "/root"));
 }
+
+// The roads out of an uninstallation that has not finished, each as the
+// README names it. Only the deletion of the state's backup refused: the
+// installed copy and the link to its uninstaller stay with the state, and
+// `./run uninstall` finishes. The installed copy deleted by the person
+// after an item was refused: `./run uninstall` says that ./run finishes it,
+// and ./run does, then installs the product again. Either way the product
+// then uninstalls to the sandbox as it began.
+TEST(YRunCommandTest, EveryUnfinishedUninstallationHasARoadToItsEnd) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    const std::string uninstaller =
+        sandbox + "/root/Library/Application Support/Sorvanta/Menu/Sample Product/Uninstall Sample Product";
+    ytest::WriteFile(sandbox + "/root/Users/Shared/kept.txt", "the user's");
+    const std::vector<std::string> before = Tree(sandbox + "/root");
+    const struct {
+        const char* name;
+        const char* fault;  // the operation refused, on the item's path
+        const char* refused;
+        bool copyDeleted;
+    } cases[] = {
+        // The deletion's second name of the backup, which it makes first.
+        {"the backup refused", "link,13", "/setup.state.backup", false},
+        {"the copy deleted after an item was refused", "rename,30", "/Examples/hello.txt", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(0, RunStep("install").status);
+        ASSERT_TRUE(fs::is_symlink(uninstaller));
+        const std::string faulted = product + c.refused + (c.copyDeleted ? "" : ".ysetup-old");
+        const Outcome refused =
+            RunStep("uninstall", sandbox, "YLIB_TEST_FILE_FAULT=" + std::string(c.fault) + ",'" + faulted + "' ");
+        EXPECT_EQ(5, refused.status) << refused.output;
+        EXPECT_NE(std::string::npos, refused.output.find("could not be deleted:\n" + product + c.refused + "\n"))
+            << refused.output;
+        // What runs the uninstallation again stays with the state.
+        EXPECT_TRUE(fs::exists(product + "/setup.app/Contents/MacOS/setup.bin"));
+        EXPECT_TRUE(fs::is_symlink(uninstaller));
+        EXPECT_NE(std::string::npos, ytest::ReadFile(product + "/setup.state").find("uninstallation=\"unfinished\""));
+        if (c.copyDeleted) {
+            fs::remove_all(product + "/setup.app");
+            const Outcome lost = RunStep("uninstall");
+            EXPECT_EQ(1, lost.status) << lost.output;
+            EXPECT_NE(std::string::npos,
+                      lost.output.find("run: the installed copy of Sample Product is gone while its setup.state is "
+                                       "there: ./run finishes its uninstallation, then installs it again"))
+                << lost.output;
+            const Outcome install = RunStep("install");
+            ASSERT_EQ(0, install.status) << install.output;
+            EXPECT_EQ(std::string::npos, ytest::ReadFile(product + "/setup.state").find("unfinished"));
+            EXPECT_TRUE(fs::exists(product + "/Examples/hello.txt"));
+        }
+        const Outcome again = RunStep("uninstall");
+        EXPECT_EQ(0, again.status) << again.output;
+        EXPECT_EQ(before, Tree(sandbox + "/root"));
+    }
+}
+
+// Where the installed copy is gone, an installation that still cannot
+// finish the uninstallation ends with 5, names what it could not delete and
+// the road, and installs nothing; once the item may go, it finishes.
+TEST(YRunCommandTest, AnInstallationThatCannotFinishTheUninstallationNamesWhatIsLeft) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    const std::string refused = product + "/Examples/hello.txt";
+    ytest::WriteFile(sandbox + "/root/Users/Shared/kept.txt", "the user's");
+    const std::vector<std::string> before = Tree(sandbox + "/root");
+    ASSERT_EQ(0, RunStep("install").status);
+    ASSERT_EQ(5, RunStep("uninstall", sandbox, "YLIB_TEST_FILE_FAULT=rename,30,'" + refused + "' ").status);
+    fs::remove_all(product + "/setup.app");
+    const std::vector<std::string> left = Tree(sandbox + "/root");
+    const Outcome install = RunStep("install", sandbox, "YLIB_TEST_FILE_FAULT=rename,30,'" + refused + "' ");
+    EXPECT_EQ(5, install.status) << install.output;
+    EXPECT_NE(std::string::npos,
+              install.output.find("Error: The uninstallation of Sample Product in \"" + product +
+                                  "\" has not finished, and its installed copy is gone. These items of the product "
+                                  "could not be deleted:\n" + refused + "\n"))
+        << install.output;
+    EXPECT_EQ(left, Tree(sandbox + "/root"));
+    ASSERT_EQ(0, RunStep("install").status);
+    EXPECT_EQ(0, RunStep("uninstall").status);
+    EXPECT_EQ(before, Tree(sandbox + "/root"));
+}
+
+// A repair over a product whose uninstallation has not finished, with its
+// state damaged since while the last whole state beside it says so: it
+// changes nothing, ends with 5 and says which file to put in place.
+TEST(YRunCommandTest, ARepairOverAnUnfinishedProductWithADamagedStateChangesNothing) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    ASSERT_EQ(0, RunStep("install").status);
+    ASSERT_EQ(5, RunStep("uninstall", sandbox, "YLIB_TEST_FILE_FAULT=rename,30,'" + product +
+                                                   "/Examples/hello.txt' ").status);
+    ytest::WriteFile(product + "/setup.state", "<setup name=\"Sample Product\" mainpath=");
+    const std::vector<std::string> left = Tree(sandbox + "/root");
+    const Outcome repair = RunStep("install");
+    EXPECT_EQ(5, repair.status) << repair.output;
+    EXPECT_NE(std::string::npos,
+              repair.output.find("Error: The uninstallation of Sample Product in \"" + product +
+                                 "\" has not finished: nothing was changed. Its state \"" + product +
+                                 "/setup.state\" is damaged: delete that file and copy the last whole state \"" +
+                                 product + "/setup.state.backup\" to its name"))
+        << repair.output;
+    EXPECT_EQ(left, Tree(sandbox + "/root"));
+    EXPECT_EQ("<setup name=\"Sample Product\" mainpath=", ytest::ReadFile(product + "/setup.state"));
+}
+
+// `./run uninstall` lists what the uninstallation's closing note names:
+// the person's empty folder in the product's folder and their file in the
+// menu's folder of the product too.
+TEST(YRunCommandTest, TheUninstallStepListsWhatTheClosingNoteNames) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    const std::string menuFile = sandbox + "/root/Library/Application Support/Sorvanta/Menu/Sample Product/mine.txt";
+    ASSERT_EQ(0, RunStep("install").status);
+    fs::create_directories(product + "/My folder");
+    ytest::WriteFile(menuFile, "mine\n");
+    ytest::WriteFile(product + "/notes.txt", "mine\n");
+    const Outcome uninstall = RunStep("uninstall");
+    ASSERT_EQ(0, uninstall.status) << uninstall.output;
+    const size_t list = uninstall.output.find("run: the uninstallation left what is yours");
+    ASSERT_NE(std::string::npos, list) << uninstall.output;
+    for (const std::string& path : {product + "/My folder", product + "/notes.txt", menuFile}) {
+        EXPECT_NE(std::string::npos, uninstall.output.find("\n" + path + "\n")) << path;
+        EXPECT_NE(std::string::npos, uninstall.output.find("\n  " + path + "\n", list)) << uninstall.output;
+    }
+    EXPECT_EQ("mine\n", ytest::ReadFile(menuFile));
+}

@@ -578,6 +578,43 @@ TEST(YSetupRunTest, TheInstalledCopyRefusesWhileAnotherRunWorksOnItsProduct) {
     }
 }
 
+// The installer's copy is never written into a product whose
+// uninstallation has not finished, as its state or, where that is damaged,
+// the last whole state beside it says: updatesetup, relaunched or not,
+// ends with 5 and says so, and the copy stays as it was.
+TEST(YSetupRunTest, UpdateSetupRefusesAProductWhoseUninstallationHasNotFinished) {
+    const struct {
+        const char* name;
+        bool damaged;
+    } states[] = {{"the state marked", false}, {"the state damaged, its backup marked", true}};
+    const struct {
+        const char* bundle;
+        std::vector<std::string> arguments;
+    } roads[] = {{"Setup.app", {"updatesetup"}}, {"Setup.app", {"root", "updatesetup"}}, {"UpdateSetup.app", {"root"}}};
+    int index = 0;
+    for (const auto& state : states) {
+        for (const auto& road : roads) {
+            SCOPED_TRACE(std::string(state.name) + ", " + road.bundle + " " + road.arguments.back());
+            Bundle bundle("unfinished" + std::to_string(index++), road.bundle);
+            bundle.Define("");
+            const std::string marked = "<setup name=\"Product\" mainpath=\"" + bundle.Folder() +
+                                       "\" adminrights=\"0\" uninstallation=\"unfinished\"/>";
+            const std::string damaged = "<setup name=\"Product\" mainpath=";
+            ytest::WriteFile(bundle.Folder() + "/setup.state", state.damaged ? damaged : marked);
+            if (state.damaged) ytest::WriteFile(bundle.Folder() + "/setup.state.backup", marked);
+            ytest::WriteFile(bundle.Folder() + "/setup.app/Contents/MacOS/setup.bin", "old program");
+            const Outcome outcome = bundle.Run(road.arguments, "direct");
+            EXPECT_EQ(5, outcome.status) << outcome.output;
+            EXPECT_NE(std::string::npos,
+                      outcome.output.find("Error: The uninstallation of Product in \"" + bundle.Folder() +
+                                          "\" has not finished: nothing was changed."))
+                << outcome.output;
+            EXPECT_EQ("old program", ytest::ReadFile(bundle.Folder() + "/setup.app/Contents/MacOS/setup.bin"));
+            EXPECT_EQ(state.damaged ? damaged : marked, ytest::ReadFile(bundle.Folder() + "/setup.state"));
+        }
+    }
+}
+
 // The installed copy lies outside the root and home folders, where the last
 // version kept its lock in the system's folder of lock files under a name
 // anyone can tell. Another user's file, dangling link or FIFO there keeps
@@ -699,7 +736,10 @@ TEST(YSetupRunTest, APersonsRunWithoutAPlaceForTheLockChangesNothing) {
 // waits for the wizard: the run says why on its error line and ends with
 // status 5 at once, before the script waits for a window that will not
 // come. The message names the product's folder where the start guards an
-// installed copy, and the folder that holds the installer otherwise.
+// installed copy, and the folder that holds the installer otherwise. A
+// state found only after the recovery (as one that a killed
+// uninstallation's undo brings back: a first look at it that fails stands
+// in for that) is guarded by the second hold, refused the same way.
 TEST(YSetupRunTest, TheStartRefusedByTheLockEndsAtOnceUnderAScript) {
     const std::string script = YSAMPLE_DEFINITION_DIR "/../install.ysc";
     const std::string noPlace = ": its lock would lie in \"" + ytest::HomeDir() +
@@ -712,6 +752,7 @@ TEST(YSetupRunTest, TheStartRefusedByTheLockEndsAtOnceUnderAScript) {
         std::string folder;
         bool installed, held;
         std::string message;  // after "Error: " and the folder
+        bool foundLate = false;
     } cases[] = {
         {"the installer, no place for the lock", "home/installer", false, false,
          "No run of the installer can keep a second run off \"FOLDER\", the folder that holds this installer, "
@@ -720,6 +761,9 @@ TEST(YSetupRunTest, TheStartRefusedByTheLockEndsAtOnceUnderAScript) {
          "No run of the installer can keep a second run off \"FOLDER\"" + noPlace},
         {"the installed copy, another run working", "held", true, true,
          "Another run of the installer is working on \"FOLDER\" now. Wait until it has ended, then start again."},
+        {"the state found after the recovery, another run working", "late", true, true,
+         "Another run of the installer is working on \"FOLDER\" now. Wait until it has ended, then start again.",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -736,9 +780,14 @@ TEST(YSetupRunTest, TheStartRefusedByTheLockEndsAtOnceUnderAScript) {
         {
             std::unique_ptr<YInstallLock> other;
             if (c.held) other.reset(new YInstallLock(ytest::Text(bundle.Folder())));
-            outcome = bundle.Run({"root"}, "direct", "", {"YLIB_WS_SCRIPT=" + script});
+            std::vector<std::string> environment{"YLIB_WS_SCRIPT=" + script};
+            if (c.foundLate) environment.push_back("YLIB_TEST_FILE_FAULT=stat,2," + bundle.Folder() + "/setup.state");
+            outcome = bundle.Run({"root"}, "direct", "", environment);
         }
         EXPECT_EQ(5, outcome.status) << outcome.output;
+        if (c.installed) {
+            EXPECT_EQ("<setup name=\"Product\"/>", ytest::ReadFile(bundle.Folder() + "/setup.state"));
+        }
         EXPECT_NE(std::string::npos, outcome.output.find("Error: " + message + "\n")) << outcome.output;
         EXPECT_EQ(std::string::npos, outcome.output.find("script line")) << outcome.output;
     }

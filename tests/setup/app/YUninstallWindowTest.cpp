@@ -227,10 +227,13 @@ TEST_F(YUninstallWindowTest, AUserFileLeftInAFolderIsNamedAndTheProductGoes) {
 }
 
 // A file of the product's it may not delete: the box says which is left
-// and how to finish, the run ends as failed, and the state stays.
+// and how to finish, the run ends as failed, and the state stays. Beside
+// the folder that could not go it names the person's file in it, which
+// stays, so that following the box does not lose it.
 TEST_F(YUninstallWindowTest, AFileThatCannotGoIsNamedAndTheRunFails) {
     server.AddReply("HTTP/1.0 200 OK\r\n\r\n");
     Install(NoteHost());
+    ytest::WriteFile(Main("Files/mine.txt"), "mine");
     YPlatform::FailFileOperation(Main("Files/a.txt"), EROFS, YPlatform::FileOp::Rename);
     Then([this] { Click(window->reasonBoxes[1]); });
     Then([this] { Click(window->okButton); });
@@ -239,11 +242,17 @@ TEST_F(YUninstallWindowTest, AFileThatCannotGoIsNamedAndTheRunFails) {
     YPlatform::ClearFileFaults();
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ(0u, boxes[0].find("Uninstallation has not finished. These items of the product could not be deleted:\n" +
-                                Main("Files/a.txt") + "\n" + Main("Files") + "\n\n"))
+                                Main("Files/a.txt") + "\n" + Main("Files") +
+                                "\n    it holds what is yours, which stays: " + Main("Files/mine.txt") + "\n\n"))
         << boxes[0];
     EXPECT_NE(std::string::npos, boxes[0].find("then run the uninstaller again")) << boxes[0];
+    EXPECT_NE(std::string::npos, boxes[0].find("What is yours in a folder named above stays where it is: delete only "
+                                               "the product's items in that folder, or move what is yours out of it "
+                                               "first."))
+        << boxes[0];
     EXPECT_EQ(kSetupFailed, window->ExitStatus());
     EXPECT_EQ("alpha", ytest::ReadFile(Main("Files/a.txt")));
+    EXPECT_EQ("mine", ytest::ReadFile(Main("Files/mine.txt")));
     EXPECT_TRUE(Exists(Main("setup.state")));
 }
 

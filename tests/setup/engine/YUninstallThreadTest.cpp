@@ -54,6 +54,20 @@ struct Uninstallation {
     }
 };
 
+// The uninstallation run again over the state the last one left: true
+// when it finished with nothing left (and, withoutFailures, counted none).
+bool FinishesAgain(bool withoutFailures = true) {
+    YXmlItem state;
+    state.LoadFile(Text(Uninstallation::Main("setup.state")));
+    YUninstallThread again;
+    ThreadEndListener<YUninstallThread> window{again};
+    again.state = &state;
+    again.mainFolder = state.GetRequiredAttribute(YString("mainpath"));
+    again.stateFolder = Text(ytest::RootDir() + kMain);
+    window.Run();
+    return again.finished && again.leftItems.count == 0 && (!withoutFailures || again.context.failures == 0);
+}
+
 TEST(YUninstallThreadTest, RemovesTheProductItsLinksAndTheInstallerCopy) {
     for (int32 admin : {1, 0}) {
         SCOPED_TRACE(admin);
@@ -140,18 +154,48 @@ TEST(YUninstallThreadTest, WhatCannotGoKeepsTheInstalledCopyAndASecondRunFinishe
         EXPECT_EQ("<strings/>", ytest::ReadFile(Uninstallation::Main("setup.app/Contents/Resources/strings.xml")));
         EXPECT_EQ(Uninstallation::Main("setup.app"), LinkTarget(menu + "/Uninstall"));
     }
-    YXmlItem state;
-    state.LoadFile(Text(Uninstallation::Main("setup.state")));
-    YUninstallThread again;
-    ThreadEndListener<YUninstallThread> window{again};
-    again.state = &state;
-    again.mainFolder = state.GetRequiredAttribute(YString("mainpath"));
-    again.stateFolder = Text(ytest::RootDir() + kMain);
-    window.Run();
-    EXPECT_EQ(0, again.context.failures);
-    EXPECT_EQ(0, again.leftItems.count);
+    EXPECT_TRUE(FinishesAgain());
     EXPECT_TRUE(whole == Sandbox());
     EXPECT_FALSE(YFile::Exists(Text(ytest::RootDir() + kMain)));
+}
+
+// Only the last whole state beside the state refused: the installed copy
+// stays with the state, both marked unfinished, as does the link to its
+// uninstaller where the state records it; a second run finishes.
+TEST(YUninstallThreadTest, ABackupThatCannotGoKeepsTheInstalledCopy) {
+    const std::string menu = ytest::RootDir() + kMenu;
+    for (const bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded ? "recorded" : "without a record");
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
+        {
+            Uninstallation run(kDefinition);
+            if (!recorded) run.DropRecord();
+            // Its second name, which the deletion makes first, refused.
+            YPlatform::FailFileOperation(Uninstallation::Main("setup.state.backup.ysetup-old"), EACCES,
+                                         YPlatform::FileOp::Link);
+            run.window.Run();
+            YPlatform::ClearFileFaults();
+            EXPECT_FALSE(run.thread.finished);
+            ASSERT_EQ(1, run.thread.leftItems.count);
+            EXPECT_EQ(Uninstallation::Main("setup.state.backup"), Utf8(run.thread.leftItems[0]));
+            EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("Files/a.txt"))));
+            EXPECT_EQ("installer", ytest::ReadFile(Uninstallation::Main("setup.app/Contents/MacOS/setup.bin")));
+            if (recorded) {
+                EXPECT_EQ(Uninstallation::Main("setup.app"), LinkTarget(menu + "/Uninstall"));
+            }
+            for (const char* state : {"setup.state", "setup.state.backup"}) {
+                YXmlItem kept;
+                kept.LoadFile(Text(Uninstallation::Main(state)));
+                EXPECT_TRUE(YIsUninstallationUnfinished(kept)) << state;
+            }
+        }
+        // Without a record the shortcuts, gone with the first run, count as
+        // failures of the second.
+        EXPECT_TRUE(FinishesAgain(recorded));
+        EXPECT_FALSE(YFile::Exists(Text(ytest::RootDir() + kMain)));
+        EXPECT_EQ("(no link)", LinkTarget(menu + "/Uninstall"));
+    }
 }
 
 TEST(YUninstallThreadTest, AStateWithoutRecordIsReplayedAndAUserFileKeepsItsFolders) {
