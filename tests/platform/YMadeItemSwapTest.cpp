@@ -39,6 +39,8 @@ class MadeItemSwapTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    // The person's homes lie below the test's folder: they reach them.
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
   }
   void TearDown() override {
     SetMadeHookForTesting(nullptr);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -28,6 +29,21 @@ enum class MadeSwap {
 // person's, the person swapping that item (or its parent, where the parent
 // is below the home) as it is made; after each run root's file and folder
 // are as they were. Returns how many swaps were made.
+// The calling thread's file rights the administrator's for the scope's
+// time, whatever person it acts as.
+class AdministratorsFileRights {
+ public:
+  AdministratorsFileRights() : gid_(gid_t(setfsgid(0))), uid_(uid_t(setfsuid(0))) {}
+  ~AdministratorsFileRights() {
+    setfsuid(uid_);
+    setfsgid(gid_);
+  }
+
+ private:
+  gid_t gid_;
+  uid_t uid_;
+};
+
 inline int ExpectMadeSwapsChangeNothing(const std::string& what, MadeSwap swap, uid_t person,
                                         const std::function<void(const std::string& home)>& make) {
   struct Owned {
@@ -38,6 +54,8 @@ inline int ExpectMadeSwapsChangeNothing(const std::string& what, MadeSwap swap, 
     struct stat st;
     return lstat(path.c_str(), &st) == 0 ? Owned{int(st.st_mode & 07777), st.st_uid} : Owned{};
   };
+  // The person's homes lie below the test's folder: they reach them.
+  EXPECT_EQ(0, chmod(TempDir().c_str(), 0755));
   const std::string home0 = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
   setenv("PKEXEC_UID", std::to_string(person).c_str(), 1);
   int swaps = 0;
@@ -56,6 +74,9 @@ inline int ExpectMadeSwapsChangeNothing(const std::string& what, MadeSwap swap, 
     std::string swapped, guarded;
     YPlatform::SetMadeHookForTesting([&](const std::string& path) {
       if (path.compare(0, home.size() + 1, home + "/") != 0 || seen++ != at) return;
+      // The maker may act as the person at this moment; the test's own
+      // steps here are the administrator's.
+      const AdministratorsFileRights administrator;
       const size_t slash = path.find_last_of('/');
       const std::string parent = path.substr(0, slash);
       // Only a folder of the person's can be swapped by them.

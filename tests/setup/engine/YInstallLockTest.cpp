@@ -967,7 +967,8 @@ TEST(YInstallLockTest, TheAdministratorsAndThePersonsRunsOnOneProductExcludeEach
 
 // A person's home that only they may write to holds the lock of their
 // product for the administrator's runs and theirs alike. A run of either
-// killed with the lock held leaves the lock's file, its own: the other's
+// killed with the lock held leaves the lock's file, the person's whoever
+// made it (the administrator's run works there with the person's rights): the other's
 // runs then take it (the recovery undoes the killed run, an installation
 // and an uninstallation go on), and while the one holds it, the other is
 // refused as another run.
@@ -978,10 +979,9 @@ TEST(YInstallLockTest, AKilledRunOfTheAdministratorOrThePersonKeepsTheOtherOff) 
     const struct {
         const char* name;
         Runner killed, other;
-        uid_t owner;  // of the file the killed run leaves
     } cases[] = {
-        {"the administrator's run killed, the person's runs follow", admin, person, 0},
-        {"the person's run killed, the administrator's runs follow", person, admin, kPerson},
+        {"the administrator's run killed, the person's runs follow", admin, person},
+        {"the person's run killed, the administrator's runs follow", person, admin},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1000,7 +1000,9 @@ TEST(YInstallLockTest, AKilledRunOfTheAdministratorOrThePersonKeepsTheOtherOff) 
                 when);
             ASSERT_TRUE(killed.WaitPaused());
             killed.Kill();
-            ASSERT_EQ(0, lchown(lock.c_str(), c.owner, c.owner));
+            struct stat st;
+            ASSERT_EQ(0, lstat(lock.c_str(), &st));
+            EXPECT_EQ(kPerson, st.st_uid);
         };
         killOne([&](YInstallProgress* progress) { return InstallAt(main, progress, kWide); },
                 [&] { return JournalLines(main) >= 5; });

@@ -51,6 +51,9 @@ TEST(X11InstallTest, TheSampleIsInstalledUpdatedAndUninstalledThroughRealWindows
     if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
     const std::string sandbox = ytest::TempDir() + "/sandbox";
     fs::create_directories(sandbox + "/root");
+    // The system's /run below the root, which holds the lock of the
+    // installer's folder, outside the root and home folders.
+    fs::create_directories(sandbox + "/root/run");
     fs::create_directories(sandbox + "/screens");
     const std::string product = sandbox + "/root/Applications/Sample Product";
     const std::string copy = product + "/setup.app/Contents/MacOS/setup.bin";
