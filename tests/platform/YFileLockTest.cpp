@@ -123,15 +123,6 @@ TEST(FileLockTest, TheFolderOwnersLockFileIsALockFileForTheAdministrator) {
   }
 }
 
-// Mode and owner of a file ("0600 65534"); "none" where there is none.
-std::string ModeAndOwner(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return "none";
-  char text[32];
-  snprintf(text, sizeof text, "%04o %u", unsigned(st.st_mode & 07777), unsigned(st.st_uid));
-  return text;
-}
-
 // Whether a third user (daemon) may open the file for reading.
 bool ThirdUserOpens(const std::string& path) {
   return ytest::RunAsUser(1, 1, [&] {
@@ -219,16 +210,16 @@ TEST(FileLockTest, TheLockFileIsTheFolderOwnersAloneWhoeverMakesIt) {
     ASSERT_EQ(1, read(ready[0], &byte, 1));
     close(ready[0]);
     EXPECT_EQ('h', byte);
-    EXPECT_EQ("0600 65534", ModeAndOwner(file));
+    EXPECT_EQ("0600 65534", ytest::ModeAndOwner(file));
     EXPECT_FALSE(ThirdUserOpens(file));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    EXPECT_EQ("0600 65534", ModeAndOwner(file));
+    EXPECT_EQ("0600 65534", ytest::ModeAndOwner(file));
     EXPECT_FALSE(ThirdUserOpens(file));
     FileLock next;
     ASSERT_EQ(0, next.TryLock(folder, folder, "l", kText));
     next.Release(true);
-    EXPECT_EQ("none", ModeAndOwner(file));
+    EXPECT_EQ("none", ytest::ModeAndOwner(file));
   }
 }
 
@@ -269,7 +260,7 @@ TEST(FileLockTest, AnEarlierLockFileOthersMayReadBecomesTheOwnersAlone) {
       FileLock lock;
       const int result = lock.TryLock(folder, folder, "l", kText);
       lock.Release(false);
-      return std::to_string(result) + " " + ModeAndOwner(file);
+      return std::to_string(result) + " " + ytest::ModeAndOwner(file);
     };
     const std::string taken =
         c.taker == 0 ? take() : ytest::RunAsUser(c.taker, c.taker, take);

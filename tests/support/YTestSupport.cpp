@@ -142,6 +142,14 @@ std::string RunAsUser(uid_t uid, gid_t gid, const std::function<std::string()>& 
   return RunInChild(become, body);
 }
 
+std::string ModeAndOwner(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return "none";
+  char text[32];
+  std::snprintf(text, sizeof text, "%04o %u", unsigned(st.st_mode & 07777), unsigned(st.st_uid));
+  return text;
+}
+
 double ThreadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);

@@ -32,6 +32,10 @@ std::string RunWithMemoryLimit(const std::function<std::string()>& body, size_t 
 // 0755 first, so that the user can reach what the test gives them.
 std::string RunAsUser(uid_t uid, gid_t gid, const std::function<std::string()>& body);
 
+// Mode and owner of a file itself, never what a link leads to ("0600
+// 65534"); "none" where there is none.
+std::string ModeAndOwner(const std::string& path);
+
 // Processor time of the calling thread, in seconds: a bound on the work a
 // call does, which other work on a busy machine does not inflate.
 double ThreadSeconds();

@@ -1215,15 +1215,6 @@ private:
     int go_[2] = {-1, -1};
 };
 
-// Mode and owner of a file; "none" where there is none.
-std::string ModeAndOwner(const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return "none";
-    char text[32];
-    snprintf(text, sizeof text, "%04o %u", unsigned(st.st_mode & 07777), unsigned(st.st_uid));
-    return text;
-}
-
 }  // namespace
 
 // The home that holds a product comes from the user database, whatever
@@ -1277,7 +1268,7 @@ TEST(YInstallLockTest, ThePersonsRunAndAnAdministratorsWithAnotherHomeExcludeEac
         ExpectWide(main);
         EXPECT_EQ("", UninstallAt(main));
         EXPECT_FALSE(fs::exists(main));
-        EXPECT_EQ("none", ModeAndOwner(YInstallLock::PathOf(Text(main))));
+        EXPECT_EQ("none", ytest::ModeAndOwner(YInstallLock::PathOf(Text(main))));
         ClearDir(persons.home);
     }
 }
@@ -1314,12 +1305,12 @@ TEST(YInstallLockTest, AThirdUserCannotOpenTheLockFileToKeepARunOff) {
                 },
                 [&] { return JournalLines(main) >= 5; });
             ASSERT_TRUE(killed.WaitPaused());
-            EXPECT_EQ("0600 " + std::to_string(owner), ModeAndOwner(lock));
+            EXPECT_EQ("0600 " + std::to_string(owner), ytest::ModeAndOwner(lock));
             const ThirdUsersTry held(lock);
             EXPECT_EQ('r', held.outcome);
             killed.Kill();
         }
-        EXPECT_EQ("0600 " + std::to_string(owner), ModeAndOwner(lock));
+        EXPECT_EQ("0600 " + std::to_string(owner), ytest::ModeAndOwner(lock));
         {
             const ThirdUsersTry held(lock);
             EXPECT_EQ('r', held.outcome);
@@ -1332,7 +1323,7 @@ TEST(YInstallLockTest, AThirdUserCannotOpenTheLockFileToKeepARunOff) {
         }
         ExpectWide(main);
         EXPECT_EQ("", UninstallAt(main));
-        EXPECT_EQ("none", ModeAndOwner(lock));
+        EXPECT_EQ("none", ytest::ModeAndOwner(lock));
         ClearDir(T("outside"));
     }
 }
