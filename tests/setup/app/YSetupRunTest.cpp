@@ -625,6 +625,7 @@ TEST(YSetupRunTest, TheInstalledCopyRefusesWhileAnotherRunWorksOnItsProduct) {
 // the last whole state beside it says: updatesetup, relaunched or not,
 // ends with 5 and says so, and the copy stays as it was.
 TEST(YSetupRunTest, UpdateSetupRefusesAProductWhoseUninstallationHasNotFinished) {
+    SystemRun();
     const struct {
         const char* name;
         bool damaged;
