@@ -1,5 +1,6 @@
 #include "setup/app/YSetupApplication.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,11 +16,13 @@
 #include "crypto/YMD5Stream.h"
 #include "gui/window/YWindows.h"
 #include "io/YFile.h"
+#include "io/YFileSupport.h"
 #include "io/YPath.h"
 #include "io/YXmlFileAccess.h"
 #include "platform/YCarbon.h"
 #include "platform/YCarbonAutomation.h"
 #include "platform/YElevation.h"
+#include "platform/YSafeFolder.h"
 #include "platform/YSystemFolders.h"
 #include "setup/app/YSetupDefinition.h"
 #include "setup/app/YSetupExitStatus.h"
@@ -575,44 +578,56 @@ bool YSetupApplication::CopySetupBundle(const YString& bundle, const YString& ta
                                         int32 pause, YString* failure) {
     YList<YString> exclusions;
     exclusions.Add(kCopyExclusion);
-    const YString fresh = target + YString(".ysetup-new");
-    const YString old = target + YString(".ysetup-old");
+    const std::string whole = YRun::SystemText(YFile::GetAbsolutePath(target));
+    std::string parent;
+    std::string name;
+    YRun::Split(whole, &parent, &name);
     for (int32 attempt = 0; attempt < attempts; ++attempt) {
         if (attempt > 0) YSleepMs(pause);
+        // The copy this attempt made, removed when the attempt fails.
+        YString made;
         try {
-            // Leftovers of an attempt that was cut short.
-            if (YFile::Exists(fresh)) YFile::DeleteTree(fresh);
-            if (YFile::Exists(old)) YFile::DeleteTree(old);
-            YFile::Copy(bundle, fresh, exclusions);
+            YPlatform::SafeFolder folder;
+            if (const int error = folder.Open(parent, parent, false, 0)) YRun::FailCreate(parent, error);
+            // An entry under a work name that this attempt did not make is
+            // the person's, whatever left it: it stays, and a free name is
+            // taken instead.
+            const std::string fresh = YRun::FreeWorkName(folder, name, YRun::kNew, whole);
+            if (const int error = folder.MakeFolder(fresh, 0755)) YRun::FailCreate(folder.Join(fresh), error);
+            made = YFileSupport::FromSystem(folder.Join(fresh));
+            YFile::Copy(bundle, made, exclusions);
             try {
-                YFile::SetAttributes(YFile::JoinPath(fresh, "Contents/MacOS/setup.bin"), 0755);
+                YFile::SetAttributes(YFile::JoinPath(made, "Contents/MacOS/setup.bin"), 0755);
             } catch (YException&) {
             } catch (...) {
                 LogSystemException("Set setup attributes");
             }
-            const bool replacing = YFile::Exists(target);
-            if (replacing) YFile::Rename(target, old);
+            YPlatform::FileInfo info;
+            const bool replacing = folder.Info(name, &info) != ENOENT;
+            const std::string old = replacing ? YRun::FreeWorkName(folder, name, YRun::kOld, whole) : name + YRun::kOld;
             try {
-                YFile::Rename(fresh, target);
+                YRun::PutInPlace(folder, whole, name, replacing, fresh, old);
             } catch (...) {
-                if (replacing) YFile::Rename(old, target);
+                YPlatform::FileInfo put;
+                if (replacing && folder.Info(name, &put) == ENOENT) folder.Rename(old, name, false);
                 throw;
             }
+            made = YString();
             if (replacing) {
                 try {
-                    YFile::DeleteTree(old);
+                    YFile::DeleteTree(YFileSupport::FromSystem(folder.Join(old)));
                 } catch (YException&) {
-                    // The new copy is in place; the next update removes it.
+                    // The new copy is in place; the old one stays beside it.
                 }
             }
             return true;
         } catch (YException& e) {
             if (failure != nullptr) *failure = e.Message();
         }
-    }
-    try {
-        if (YFile::Exists(fresh)) YFile::DeleteTree(fresh);
-    } catch (YException&) {
+        try {
+            if (made.Length() > 0) YFile::DeleteTree(made);
+        } catch (YException&) {
+        }
     }
     return false;
 }

@@ -159,10 +159,11 @@ public:
     void SetCopyPause(int32 milliseconds) { copyPause_ = milliseconds; }
 
     // The copy of UpdateSetupCopy with its attempts and pause given: the
-    // bundle is copied beside the target as "<target>.ysetup-new", its
-    // program made 0755, and put in the target's place, so that a running
-    // copy of the old program does not block it. True when an attempt
-    // succeeded; otherwise failure holds the last error.
+    // bundle is copied beside the target as "<target>.ysetup-new" (or the
+    // first free name after it: an entry there is the person's and stays),
+    // its program made 0755, and put in the target's place, so that a
+    // running copy of the old program does not block it. True when an
+    // attempt succeeded; otherwise failure holds the last error.
     static bool CopySetupBundle(const YString& bundle, const YString& target, int32 attempts, int32 pause,
                                 YString* failure);
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -499,6 +500,47 @@ std::vector<std::string> Contents(const std::string& folder) {
     }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+// The person's file, folder and dangling link under the names the copy is
+// written and kept aside under stay as they were: the copy takes free
+// names and leaves none of its own behind.
+TEST(YSetupRunTest, TheSelfUpdateCopyLeavesThePersonsEntriesUnderItsWorkNames) {
+    SystemRun();
+    const struct {
+        const char* bundle;
+        std::vector<std::string> arguments;
+    } roads[] = {{"UpdateSetup.app", {"root"}}, {"Setup.app", {"root", "updatesetup"}}};
+    int index = 0;
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.bundle);
+        Bundle bundle("mine" + std::to_string(index++), road.bundle);
+        bundle.Define("");
+        bundle.Install();
+        const std::string copy = bundle.Folder() + "/setup.app";
+        ytest::WriteFile(copy + "/Contents/MacOS/setup.bin", "old program");
+        ytest::WriteFile(copy + ".ysetup-new", "my file");
+        ytest::WriteFile(copy + ".ysetup-old/notes.txt", "my notes");
+        const std::string elsewhere = bundle.Folder() + "/elsewhere";
+        ASSERT_EQ(0, symlink(elsewhere.c_str(), (copy + ".ysetup-new-2").c_str()));
+        const Outcome outcome = bundle.Run(road.arguments, "direct");
+        EXPECT_EQ(outcome.output, "Progress: Updating the installer...\n");
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(ytest::ReadFile(copy + "/Contents/MacOS/setup.bin"),
+                  ytest::ReadFile(bundle.Path() + "/Contents/MacOS/setup.bin"));
+        EXPECT_EQ("my file", ytest::ReadFile(copy + ".ysetup-new"));
+        EXPECT_EQ("my notes", ytest::ReadFile(copy + ".ysetup-old/notes.txt"));
+        EXPECT_EQ(1, std::distance(fs::directory_iterator(copy + ".ysetup-old"), fs::directory_iterator()));
+        EXPECT_EQ(elsewhere, fs::read_symlink(copy + ".ysetup-new-2").string());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere)));
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(bundle.Folder()))
+            if (entry.path().filename().string().rfind("setup.app", 0) == 0)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"setup.app", "setup.app.ysetup-new", "setup.app.ysetup-new-2",
+                                                   "setup.app.ysetup-old"}));
+    }
 }
 
 // A folder the run must enter and cannot (the file layer's rule stands for
