@@ -139,7 +139,11 @@ public:
     // A folder is opened as an application bundle; anything else is run
     // with the arguments in the working folder (when not empty). With wait
     // the result is the wait status, else 0. A program that cannot be
-    // started throws "Could not execute file \"{0}\".".
+    // started throws "Could not execute file \"{0}\"."; in a process with
+    // administrator rights it runs as whoever may change it
+    // (YPlatform::Spawn), and one that no single person may be named for,
+    // or whose person's rights cannot be taken on, throws a message that
+    // says so.
     static int32 Execute(const YString& path, const YList<YString>* arguments, const YString& folder,
                          bool wait);
     // The text split at each blank into the arguments.

@@ -17,6 +17,20 @@ using YFileSupport::ToSystem;
 namespace {
 
 const char kExecuteFailed[] = "Could not execute file \"{0}\".";
+const char kSeveralChangers[] =
+    "Could not execute file \"{0}\": besides the administrator, more than one person, or a group, may change it, "
+    "so there is nobody whose rights it could run with. It was not started.";
+const char kRightsRefused[] =
+    "Could not execute file \"{0}\": it must run with the rights of the person who may change it, and these could "
+    "not be taken on. It was not started.";
+
+// The reason a start failed, in the message the caller shows.
+[[noreturn]] void ThrowStart(const YString& path, const YPlatform::SpawnResult& result) {
+    const char* message = result.stage == YPlatform::SpawnStage::Changers ? kSeveralChangers
+                          : result.stage == YPlatform::SpawnStage::Rights ? kRightsRefused
+                                                                          : kExecuteFailed;
+    Throw(message, path, YException::kGeneral);
+}
 
 std::vector<std::string> SystemTexts(const YList<YString>* list) {
     std::vector<std::string> texts;
@@ -31,13 +45,14 @@ int32 YFile::Execute(const YString& path, const YList<YString>* arguments, const
     const YString absolute = GetAbsolutePath(path);
     if (IsDirectory(absolute)) {
         // An application bundle is opened, not waited for.
-        if (YPlatform::OpenBundle(ToSystem(absolute)) != 0) Throw(kExecuteFailed, path, YException::kGeneral);
+        YPlatform::SpawnResult result;
+        if (YPlatform::OpenBundle(ToSystem(absolute), &result) != 0) ThrowStart(path, result);
         return 0;
     }
     YPlatform::SpawnResult result;
     // The program as the caller named it: a bare name is searched along PATH.
     const int error = YPlatform::Spawn(ToSystem(path), SystemTexts(arguments), ToSystem(folder), wait, &result);
-    if (error != 0 || result.stage != YPlatform::SpawnStage::None) Throw(kExecuteFailed, path, YException::kGeneral);
+    if (error != 0 || result.stage != YPlatform::SpawnStage::None) ThrowStart(path, result);
     return wait ? result.status : 0;
 }
 

@@ -1,14 +1,20 @@
 #include "platform/YProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/YActingUser.h"
+#include "platform/YFileChanger.h"
 #include "platform/YFileSystem.h"
+#include "platform/YUserAccounts.h"
 
 namespace YPlatform {
 
@@ -30,9 +36,103 @@ void ReportAndExit(int pipe, SpawnStage stage, int error) {
   _exit(kCannotStartStatus);
 }
 
-void RunChild(const char* program, char* const* argv, const char* folder, int pipe) {
+// The group of a uid the user database does not know: never root's.
+constexpr gid_t kNoGroup = 65534;
+
+// Whom the child becomes before its program starts.
+struct ChildRights {
+  bool become = false;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  std::vector<gid_t> groups;
+  std::string path;  // the program found along PATH, when it was searched
+};
+
+// The program's file as the child will run it: after entering folder.
+std::string ProgramFile(const std::string& program, const std::string& folder) {
+  if (program[0] == '/') return program;
+  std::string base = folder;
+  if (base.empty() || base[0] != '/') {
+    char* current = getcwd(nullptr, 0);
+    if (current == nullptr) return std::string();
+    base = std::string(current) + (base.empty() ? "" : "/" + base);
+    free(current);
+  }
+  return base + "/" + program;
+}
+
+// The calling thread's own file rights: those of the person it acts as.
+void ThreadRights(ChildRights* rights) {
+  rights->become = true;
+  rights->uid = ThreadFileUser();
+  rights->gid = gid_t(setfsgid(gid_t(-1)));
+  const int count = getgroups(0, nullptr);
+  rights->groups.resize(count > 0 ? size_t(count) : 0);
+  if (count > 0) rights->groups.resize(size_t(std::max(0, getgroups(count, rights->groups.data()))));
+}
+
+// Decides, before the fork, whom the child of a process with
+// administrator rights becomes; SpawnStage::None or the stage that ends
+// the start, with its errno.
+SpawnStage DecideRights(const std::string& program, const std::string& folder, ChildRights* rights, int* error) {
+  if (geteuid() != 0) return SpawnStage::None;
+  std::string path;
+  if (program.find('/') == std::string::npos) {
+    // The file the search finds is the one looked at and the one run.
+    path = rights->path = FindProgram(program);
+    if (path.empty()) {
+      *error = ENOENT;
+      return SpawnStage::Exec;
+    }
+  } else {
+    path = ProgramFile(program, folder);
+  }
+  FileChanger changer;
+  if ((*error = path.empty() ? errno : WhoMayChange(path, &changer)) != 0) return SpawnStage::Exec;
+  const uid_t acting = ThreadFileUser();
+  if (changer.kind == FileChanger::Several ||
+      (changer.kind == FileChanger::Person && acting != 0 && acting != changer.person)) {
+    *error = EPERM;
+    return SpawnStage::Changers;
+  }
+  if (acting != 0) {
+    ThreadRights(rights);
+  } else if (changer.kind == FileChanger::Person) {
+    UserAccount person;
+    rights->become = true;
+    rights->uid = changer.person;
+    if (FindUserAccount(changer.person, &person)) {
+      rights->gid = person.gid;
+      rights->groups = GroupsOf(person);
+    } else {
+      rights->gid = kNoGroup;
+    }
+  }
+  return SpawnStage::None;
+}
+
+// The groups first: once the user is a person, the child may no longer
+// change them. The system calls themselves, not the library's process-wide
+// forms, which are not safe after a fork.
+int Become(const ChildRights& rights) {
+  if (syscall(SYS_setgroups, rights.groups.size(), rights.groups.empty() ? nullptr : rights.groups.data()) != 0 ||
+      syscall(SYS_setresgid, rights.gid, rights.gid, rights.gid) != 0 ||
+      syscall(SYS_setresuid, rights.uid, rights.uid, rights.uid) != 0)
+    return errno;
+  return 0;
+}
+
+void RunChild(const char* program, char* const* argv, const char* folder, SpawnStage refusal, int refused,
+              const ChildRights& rights, int pipe) {
+  if (refusal != SpawnStage::None) ReportAndExit(pipe, refusal, refused);
+  if (rights.become) {
+    if (int error = Become(rights)) ReportAndExit(pipe, SpawnStage::Rights, error);
+  }
   if (folder && chdir(folder) != 0) ReportAndExit(pipe, SpawnStage::Folder, errno);
-  execvp(program, argv);
+  if (!rights.path.empty())
+    execv(rights.path.c_str(), argv);
+  else
+    execvp(program, argv);
   ReportAndExit(pipe, SpawnStage::Exec, errno);
 }
 
@@ -94,6 +194,10 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
   for (std::string& text : texts) argv.push_back(&text[0]);
   argv.push_back(nullptr);
   const char* dir = folder.empty() ? nullptr : folder.c_str();
+  ChildRights rights;
+  int refused = 0;
+  // A refusal is the child's report like any other failure to start.
+  const SpawnStage refusal = DecideRights(program, folder, &rights, &refused);
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return fail(SpawnStage::Prepare, errno);
@@ -115,7 +219,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
       if (grandchild > 0) _exit(0);
       setsid();
     }
-    RunChild(program.c_str(), argv.data(), dir, fds[1]);
+    RunChild(program.c_str(), argv.data(), dir, refusal, refused, rights, fds[1]);
   }
 
   close(fds[1]);

@@ -17,6 +17,9 @@ enum class SpawnStage {
   Fork,     // no process could be created
   Folder,   // the child could not enter its working folder
   Exec,     // the program could not be run
+  Changers, // more than one person, or a group or anyone, may change the
+            // program: no single person's rights can be named to run it with
+  Rights,   // the child could not take on the rights of the one to run it as
 };
 
 struct SpawnResult {
@@ -33,6 +36,13 @@ struct SpawnResult {
 // reported through a close-on-exec pipe, so a program that itself exits with
 // that status is told apart. With `wait` the call returns when the child has
 // ended; without, the program runs detached and nothing waits for it.
+// In a process with administrator rights the child runs with the whole
+// rights (user, group, groups) of whoever may change the program's file
+// (platform/YFileChanger.h), taken on before exec: a person's, or the
+// person's the calling thread acts as (platform/YActingUser.h); the
+// administrator's only where nobody else may change it and the thread acts
+// as nobody. Where no single person can be named it does not start
+// (SpawnStage::Changers, EPERM).
 int Spawn(const std::string& program, const std::vector<std::string>& arguments,
           const std::string& folder, bool wait, SpawnResult* result);
 

@@ -9,6 +9,7 @@
 #include "gui/window/YLayoutOccupyBorder.h"
 #include "io/YXmlItem.h"
 #include "setup/app/YSetupWindow.h"
+#include "setup/engine/YAdminRelaunch.h"
 #include "setup/engine/YInstallVocabulary.h"
 
 namespace {
@@ -23,7 +24,7 @@ YCheckBox* NewBox(YControl* page, const YString& markup, int8 state) {
 }  // namespace
 
 YInfoSetupPage::YInfoSetupPage(YSetupWindow* parent, const YString& id, YXmlItem* element, bool updateOffer)
-    : YSetupPage(parent, id) {
+    : YSetupPage(parent, id), finish(YXmlItem::CompareNames(id, YString("onstart")) != 0) {
     cursor.element = element;
     header = AddHeader(YString("title"), nullptr);
 
@@ -77,7 +78,8 @@ bool YInfoSetupPage::IsSkipped(bool) {
 
 bool YInfoSetupPage::OnNext() {
     YSetupWindow* window = Window();
-    YXmlItem* info = cursor.RunPrograms(window->Request().macros, window->feedback);
+    YPlatform::UserAccount person;
+    YXmlItem* info = cursor.RunPrograms(window->Request().macros, window->feedback, StartsFor(&person));
     if (info == nullptr) return true;
     YString title;
     YString text;
@@ -94,8 +96,13 @@ bool YInfoSetupPage::OnNext() {
 
 void YInfoSetupPage::OnExit() {
     YSetupWindow* window = Window();
-    while (cursor.RunPrograms(window->Request().macros, window->feedback) != nullptr) {
+    YPlatform::UserAccount person;
+    while (cursor.RunPrograms(window->Request().macros, window->feedback, StartsFor(&person)) != nullptr) {
     }
+}
+
+const YPlatform::UserAccount* YInfoSetupPage::StartsFor(YPlatform::UserAccount* person) const {
+    return finish && YInvokingPerson(person) ? person : nullptr;
 }
 
 void YInfoSetupPage::BuildTexts(YXmlItem& info, YString& title, YString& text) {

@@ -80,6 +80,25 @@ int32 YRelaunchWithAdminRights(const YString& path, const YList<YString>& argume
     return int32(status);
 }
 
+namespace {
+
+// PKEXEC_UID as a uid; false when it is not a decimal number of one.
+bool InvokingUid(const std::string& uid, uid_t* person) {
+    if (uid.empty() || uid.size() > 10 || uid.find_first_not_of("0123456789") != std::string::npos ||
+        std::strtoull(uid.c_str(), nullptr, 10) > 0xFFFFFFFEull)
+        return false;
+    *person = uid_t(std::strtoul(uid.c_str(), nullptr, 10));
+    return true;
+}
+
+}  // namespace
+
+bool YInvokingPerson(YPlatform::UserAccount* person) {
+    const char* uidText = std::getenv("PKEXEC_UID");
+    uid_t uid = 0;
+    return geteuid() == 0 && uidText != nullptr && InvokingUid(uidText, &uid) && YPlatform::FindUserAccount(uid, person);
+}
+
 YString YInvokingPersonDisagreement() {
     const char* uidText = std::getenv("PKEXEC_UID");
     if (geteuid() != 0 || uidText == nullptr) return YString();
@@ -88,10 +107,10 @@ YString YInvokingPersonDisagreement() {
     const std::string uid = uidText;
     YPlatform::UserAccount person;
     YString why;
-    if (uid.empty() || uid.size() > 10 || uid.find_first_not_of("0123456789") != std::string::npos ||
-        std::strtoull(uid.c_str(), nullptr, 10) > 0xFFFFFFFEull) {
+    uid_t named = 0;
+    if (!InvokingUid(uid, &named)) {
         why = YFormat::Create(YTranslate("PKEXEC_UID is \"{0}\", which names no user")).Arg(YString::FromText(uid.c_str())).GetResult();
-    } else if (!YPlatform::FindUserAccount(uid_t(std::strtoul(uid.c_str(), nullptr, 10)), &person)) {
+    } else if (!YPlatform::FindUserAccount(named, &person)) {
         why = YFormat::Create(YTranslate("PKEXEC_UID names user {0}, who has no account")).Arg(YString::FromText(uid.c_str())).GetResult();
     } else if (home.empty() || home[0] != '/' || person.home.empty() || person.home[0] != '/' ||
                YPlatform::ResolvedAsFarAsExists(home) != YPlatform::ResolvedAsFarAsExists(person.home)) {

@@ -3,6 +3,7 @@
 #include "core/YList.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
+#include "platform/YUserAccounts.h"
 
 // Runs the program at path with the arguments under administrator rights
 // (YLIB_ELEVATION chooses how, platform/YElevation.h) and copies everything
@@ -21,3 +22,8 @@ int32 YRelaunchWithAdminRights(const YString& path, const char* argument);
 // resolved); otherwise the message that says they disagree, and the run
 // must end before it makes anything.
 YString YInvokingPersonDisagreement();
+
+// In a run with administrator rights started for a person (PKEXEC_UID
+// names a uid with an account): true, with that person's account; false in
+// any other run.
+bool YInvokingPerson(YPlatform::UserAccount* person);

@@ -1,14 +1,20 @@
 #include "setup/engine/YRunPrograms.h"
 
+#include <memory>
+
 #include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YTranslation.h"
 #include "core/YPathText.h"
 #include "io/YFile.h"
 #include "io/YPath.h"
+#include "platform/YActingUser.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
 
-YXmlItem* YInfoPageCursor::RunPrograms(const YSetupPathMacros& macros, YSetupFeedback& feedback) {
+YXmlItem* YInfoPageCursor::RunPrograms(const YSetupPathMacros& macros, YSetupFeedback& feedback,
+                                        const YPlatform::UserAccount* person) {
     if (element == nullptr) return nullptr;
     for (; next < element->ChildCount(); ++next) {
         YXmlItem& child = *element->Child(next);
@@ -18,7 +24,23 @@ YXmlItem* YInfoPageCursor::RunPrograms(const YSetupPathMacros& macros, YSetupFee
         }
         if (!YIsInstallElement(child, "execute")) continue;
         const YString path = macros.ExpandPathMacros(child.GetRequiredAttribute(YString("destination")));
-        if (!YInstallFlag(child, "enabled", "1") || !(YFile::Exists(path) || YIsUrl(path))) continue;
+        if (!YInstallFlag(child, "enabled", "1")) continue;
+        // What the person asks for goes as if they had started it: the
+        // thread acts as them, so the program runs as them (YFile::Execute).
+        std::unique_ptr<YPlatform::ActingUser> acting;
+        if (person != nullptr) {
+            acting.reset(new YPlatform::ActingUser(*person));
+            if (acting->Error() != 0) {
+                feedback.ShowError(YFormat::Create(YTranslate(YString(
+                                       "Could not execute file \"{0}\": the rights of the person who started the "
+                                       "installer could not be taken on. It was not started.")))
+                                       .Arg(path)
+                                       .GetResult(),
+                                   YSetupFeedback::kOverWindow);
+                continue;
+            }
+        }
+        if (!(YFile::Exists(path) || YIsUrl(path))) continue;
         try {
             // An address goes to the desktop's opener, which is not waited for.
             if (YIsUrl(path))

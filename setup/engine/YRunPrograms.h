@@ -2,6 +2,7 @@
 
 #include "core/YTypes.h"
 #include "io/YXmlItem.h"
+#include "platform/YUserAccounts.h"
 
 class YSetupFeedback;
 class YSetupPathMacros;
@@ -20,6 +21,10 @@ struct YInfoPageCursor {
     // returns with the cursor moved past it; none at the end, where the
     // cursor stays. A program that cannot be started is reported in an error
     // box over the page and the sequence goes on; a missing "destination"
-    // throws.
-    YXmlItem* RunPrograms(const YSetupPathMacros& macros, YSetupFeedback& feedback);
+    // throws. With a person (the one a run with administrator rights was
+    // started for), each program is looked for and started as that person,
+    // whoever else may change it; one whose rights cannot be taken on is
+    // not started, and the box says so.
+    YXmlItem* RunPrograms(const YSetupPathMacros& macros, YSetupFeedback& feedback,
+                          const YPlatform::UserAccount* person = nullptr);
 };

@@ -13,6 +13,7 @@
 
 #include "platform/YFileHandle.h"
 #include "platform/YFileSystem.h"
+#include "platform/YProcess.h"
 #include "platform/YSafeFolder.h"
 #include "tests/support/YTestSupport.h"
 
@@ -48,6 +49,11 @@ class YActingUserTest : public ::testing::Test {
     ASSERT_EQ(mkdir(secret_.c_str(), 0700), 0);
     ytest::WriteFile(secret_ + "/file", "root's");
     ASSERT_EQ(chmod((secret_ + "/file").c_str(), 0600), 0);
+    // A program of a third user's, which anyone may run.
+    thirds_ = ytest::TempDir() + "/thirds";
+    ytest::WriteFile(thirds_, "#!/bin/sh\n: > " + secret_ + "/third-ran\n");
+    ASSERT_EQ(chmod(thirds_.c_str(), 0755), 0);
+    ASSERT_EQ(chown(thirds_.c_str(), kThird, kThird), 0);
   }
 
   // Makes a folder, a file, a file through stdio and a link below base;
@@ -89,6 +95,7 @@ class YActingUserTest : public ::testing::Test {
 
   std::string person_;
   std::string secret_;
+  std::string thirds_;
 };
 
 TEST_F(YActingUserTest, WhatIsMadeInAPersonsFolderIsThePersonsAndElsewhereRootsStays) {
@@ -133,7 +140,7 @@ TEST_F(YActingUserTest, APersonsLinkLeadsNowhereThePersonCouldNotGo) {
 
 // The acting is the calling thread's alone, comes back in reverse at each
 // scope's end, and a thread that acts as a person never goes back to root
-// for an operation.
+// for an operation, nor for a program it starts.
 TEST_F(YActingUserTest, ActingIsPerThreadNestedAndNeverGoesBackToRoot) {
   const std::vector<gid_t> groups = ThreadGroups();
   // A thread started before: it reads when the acting one asks it to.
@@ -171,6 +178,15 @@ TEST_F(YActingUserTest, ActingIsPerThreadNestedAndNeverGoesBackToRoot) {
     }
     EXPECT_EQ(YPlatform::ThreadFileUser(), kPerson);
     EXPECT_EQ(ThreadGroups(), std::vector<gid_t>{kPerson});
+    // A program it starts runs as the person, wholly: user, group and
+    // groups, none of root's; one that another person may change does not
+    // start at all.
+    const std::string ids = person_ + "/ids";
+    YPlatform::SpawnResult result;
+    ASSERT_EQ(YPlatform::Spawn("/bin/sh", {"-c", ytest::CredentialsScript("'" + ids + "'")}, "", true, &result), 0);
+    EXPECT_EQ(ytest::ReadFile(ids), ytest::Credentials(kPerson, kPerson, {kPerson}));
+    EXPECT_EQ(YPlatform::Spawn(thirds_, {}, "", true, &result), EPERM);
+    EXPECT_EQ(result.stage, YPlatform::SpawnStage::Changers);
     // A thread it starts acts as the person too.
     uid_t started = 0;
     std::thread child([&] { started = YPlatform::ThreadFileUser(); });
@@ -178,6 +194,7 @@ TEST_F(YActingUserTest, ActingIsPerThreadNestedAndNeverGoesBackToRoot) {
     EXPECT_EQ(started, kPerson);
   }
   EXPECT_EQ(seen, "root's");
+  EXPECT_FALSE(YPlatform::Exists(secret_ + "/third-ran"));
   EXPECT_EQ(YPlatform::ThreadFileUser(), 0u);
   EXPECT_EQ(ThreadGroups(), groups);
   EXPECT_EQ(ytest::ReadFile(secret_ + "/file"), "root's");

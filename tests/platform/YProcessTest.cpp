@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "platform/YElevation.h"
 #include "platform/YFileSystem.h"
 #include "platform/YSynchronization.h"
+#include "platform/YUserAccounts.h"
 #include "tests/support/YTestSupport.h"
 
 namespace {
@@ -171,6 +174,85 @@ TEST(Process, URLsGoToTheRecorderOrTheDesktopOpener) {
   ASSERT_EQ(error, 0);
   EXPECT_EQ(AwaitFile(P("url")), "http://example.invalid/?q=a b&c");
   EXPECT_EQ(seen.size(), 2u);
+}
+
+// A child of the administrator's runs with the whole rights of whoever may
+// change its program, taken on before it starts: a person's program, or
+// one in a person's folder, runs as the person (their group and groups,
+// none of root's); one that a group may change starts as nobody; only
+// root's alone runs as root.
+TEST(Process, AChildOfTheAdministratorRunsAsWhoeverMayChangeItsProgram) {
+  if (geteuid() != 0) GTEST_SKIP() << "the rule belongs to a process with administrator rights";
+  constexpr uid_t kPerson = 65534;
+  constexpr uid_t kThird = 1;
+  UserAccount person;
+  ASSERT_TRUE(FindUserAccount(kPerson, &person));
+  const std::string personal = ytest::Credentials(kPerson, person.gid, GroupsOf(person));
+  std::vector<gid_t> rootGroups(size_t(getgroups(0, nullptr)));
+  rootGroups.resize(size_t(getgroups(int(rootGroups.size()), rootGroups.data())));
+  ASSERT_EQ(chmod(ytest::TempDir().c_str(), 0755), 0);
+  const std::string out = P("out");
+  ASSERT_EQ(CreateFolder(out, 0755), 0);
+  ASSERT_EQ(chmod(out.c_str(), 01777), 0);
+  // The person writes their program in their own folder.
+  const std::string mine = P("mine");
+  ASSERT_EQ(CreateFolder(mine, 0755), 0);
+  ASSERT_EQ(chown(mine.c_str(), kPerson, kPerson), 0);
+  ASSERT_EQ(ytest::RunAsUser(kPerson, kPerson, [&] {
+              ytest::WriteFile(mine + "/own", ytest::CredentialsScript("\"$1\""));
+              return std::string(chmod((mine + "/own").c_str(), 0755) == 0 ? "" : "no mode");
+            }),
+            "");
+  const std::string note = ytest::CredentialsScript("\"$1\"");
+  ytest::WriteFile(mine + "/roots", note);
+  ASSERT_EQ(CreateFolder(P("roots"), 0755), 0);
+  ytest::WriteFile(P("roots/program"), note);
+  ASSERT_EQ(CreateFolder(P("shared"), 0755), 0);
+  ASSERT_EQ(chown(P("shared").c_str(), 0, kThird), 0);
+  ASSERT_EQ(chmod(P("shared").c_str(), 0775), 0);
+  ytest::WriteFile(P("shared/program"), note);
+  for (const std::string& program : {mine + "/roots", P("roots/program"), P("shared/program")})
+    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  const struct Case {
+    const char* name;
+    std::string program;
+    std::string credentials;  // empty: not started
+  } cases[] = {
+      {"the person's program", mine + "/own", personal},
+      {"root's program in the person's folder", mine + "/roots", personal},
+      {"root's program, root's alone", P("roots/program"), ytest::Credentials(0, getgid(), rootGroups)},
+      {"root's program in a folder of a group's", P("shared/program"), ""},
+  };
+  int index = 0;
+  for (const bool wait : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (wait ? ", waited" : ", detached"));
+      const std::string noted = out + "/" + std::to_string(index++);
+      SpawnResult result;
+      const int error = Spawn(c.program, {noted}, "", wait, &result);
+      if (c.credentials.empty()) {
+        EXPECT_EQ(error, EPERM);
+        EXPECT_EQ(result.stage, SpawnStage::Changers);
+        EXPECT_EQ(result.waited, wait);
+        if (wait) {
+          EXPECT_EQ(ExitStatus(result), kCannotStartStatus);
+        }
+        EXPECT_FALSE(Exists(noted));
+        continue;
+      }
+      ASSERT_EQ(error, 0);
+      EXPECT_EQ(result.stage, SpawnStage::None);
+      EXPECT_EQ(wait ? ytest::ReadFile(noted) : AwaitFile(noted), c.credentials);
+    }
+  }
+  // A process without administrator rights starts what it starts with its
+  // own rights, whoever may change it.
+  EXPECT_EQ(ytest::RunAsUser(kPerson, kPerson, [&] {
+              SpawnResult result;
+              if (Spawn(P("shared/program"), {out + "/person"}, "", true, &result) != 0) return std::string("failed");
+              return ytest::ReadFile(out + "/person");
+            }),
+            ytest::Credentials(kPerson, kPerson, {kPerson}));
 }
 
 TEST(Process, ShellWords) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -140,6 +141,21 @@ std::string RunAsUser(uid_t uid, gid_t gid, const std::function<std::string()>& 
     return "";
   };
   return RunInChild(become, body);
+}
+
+std::string Credentials(uid_t uid, gid_t gid, std::vector<gid_t> groups) {
+  std::sort(groups.begin(), groups.end());
+  groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+  const std::string u = std::to_string(uid), g = std::to_string(gid);
+  std::string lines = "Uid:\t" + u + "\t" + u + "\t" + u + "\t" + u + "\nGid:\t" + g + "\t" + g + "\t" + g + "\t" + g +
+                      "\nGroups:\t";
+  for (size_t i = 0; i < groups.size(); ++i) lines += (i > 0 ? " " : "") + std::to_string(groups[i]);
+  // The kernel ends the list with a blank.
+  return lines + " \n";
+}
+
+std::string CredentialsScript(const std::string& file) {
+  return "#!/bin/sh\ngrep -E '^(Uid|Gid|Groups):' /proc/self/status > " + file + "\n: > " + file + ".done\n";
 }
 
 std::string ModeAndOwner(const std::string& path) {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // Every test case runs inside a fresh temporary folder of its own; HOME and
 // YLIB_ROOT point into it and the working folder is set to it.
@@ -35,6 +36,14 @@ std::string RunAsUser(uid_t uid, gid_t gid, const std::function<std::string()>& 
 // Mode and owner of a file itself, never what a link leads to ("0600
 // 65534"); "none" where there is none.
 std::string ModeAndOwner(const std::string& path);
+
+// The lines of /proc/<pid>/status that name the users, groups and groups
+// list of a process that runs as uid (real, effective, saved and file
+// system alike) with gid and groups (in any order).
+std::string Credentials(uid_t uid, gid_t gid, std::vector<gid_t> groups);
+// A shell script that writes those lines of its own process to the file
+// the shell word `file` names, then makes "<file>.done" beside it.
+std::string CredentialsScript(const std::string& file);
 
 // Processor time of the calling thread, in seconds: a bound on the work a
 // call does, which other work on a busy machine does not inflate.
