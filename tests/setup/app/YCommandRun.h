@@ -37,6 +37,21 @@ inline Outcome Capture(const std::string& command) {
     return outcome;
 }
 
+// A script of the sample without its pictures: the tests keep the sandbox
+// to what the runs leave.
+inline std::string SampleScript(const char* name) {
+    const std::string text = ytest::ReadFile(std::string(YSAMPLE_DEFINITION_DIR) + "/../" + name);
+    std::string kept;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (line.rfind("screenshot ", 0) != 0) kept += line + "\n";
+        at = end + 1;
+    }
+    return kept;
+}
+
 // An attribute's value; missing gives the default.
 inline std::string Attr(const YXmlItem& item, const char* name, const char* missing = "(none)") {
     return ytest::Utf8(item.GetAttribute(YString(name), YString(missing)));
@@ -44,9 +59,10 @@ inline std::string Attr(const YXmlItem& item, const char* name, const char* miss
 
 // A bundle "Setup.app" in folder holding this build's setup.bin and the
 // sample's definition with the given loopback addresses (an empty one keeps
-// the build's); returns its program.
+// the build's); returns its program. Another definition of the sample's
+// may be named by its absolute path.
 inline std::string ServedBundle(const std::string& folder, const std::string& updateAddress,
-                                const std::string& noteAddress) {
+                                const std::string& noteAddress, const std::string& definition = "setup.xml") {
     namespace fs = std::filesystem;
     const std::string contents = folder + "/Setup.app/Contents";
     fs::create_directories(contents + "/MacOS");
@@ -56,7 +72,7 @@ inline std::string ServedBundle(const std::string& folder, const std::string& up
     if (!updateAddress.empty())
         YSampleProduct::SetVariable(options, YString("updateaddress"), ytest::Text(updateAddress));
     if (!noteAddress.empty()) YSampleProduct::SetVariable(options, YString("noteaddress"), ytest::Text(noteAddress));
-    YSampleProduct::Build(YString("setup.xml"), ytest::Text(contents + "/Resources/setup.dat"), options);
+    YSampleProduct::Build(ytest::Text(definition), ytest::Text(contents + "/Resources/setup.dat"), options);
     return contents + "/MacOS/setup.bin";
 }
 

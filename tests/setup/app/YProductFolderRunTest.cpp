@@ -37,21 +37,6 @@ namespace fs = std::filesystem;
 
 const char kProduct[] = "/Applications/Sample Product";
 
-// A script of the sample without its pictures: the tests keep the sandbox
-// to what the runs leave.
-std::string Script(const char* name) {
-    const std::string text = ytest::ReadFile(std::string(YSAMPLE_DEFINITION_DIR) + "/../" + name);
-    std::string kept;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(at, end - at);
-        if (line.rfind("screenshot ", 0) != 0) kept += line + "\n";
-        at = end + 1;
-    }
-    return kept;
-}
-
 // Every path below the folder with its kind and link text, sorted; the style
 // repository that every window program's start makes, and its folders, left
 // out.
@@ -152,8 +137,8 @@ protected:
         program = commandrun::ServedBundle(ytest::TempDir() + "/bundle",
                                            "127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/sampleupdate",
                                            "127.0.0.1:" + std::to_string(notes.Port()));
-        ytest::WriteFile(ytest::TempDir() + "/install.ysc", Script("install.ysc"));
-        ytest::WriteFile(ytest::TempDir() + "/uninstall.ysc", Script("uninstall.ysc"));
+        ytest::WriteFile(ytest::TempDir() + "/install.ysc", commandrun::SampleScript("install.ysc"));
+        ytest::WriteFile(ytest::TempDir() + "/uninstall.ysc", commandrun::SampleScript("uninstall.ysc"));
     }
 
     // Starts the program headless with the sample's script of step, the
@@ -327,7 +312,7 @@ TEST_F(YProductFolderRunTest, WhatStaysOnPurposeDoesNotKeepTheProduct) {
     const std::string product = sandbox + "/root" + kProduct;
     const std::vector<std::string> empty = Tree(sandbox);
     // The script that leaves the presets ticked.
-    std::string script = Script("install.ysc");
+    std::string script = commandrun::SampleScript("install.ysc");
     const std::string presets = "click YSetupWindow_components_CheckBox3\n";
     ASSERT_NE(std::string::npos, script.find(presets));
     const std::string withPresets = std::string(script).erase(script.find(presets), presets.size());

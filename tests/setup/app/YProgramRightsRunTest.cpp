@@ -1,0 +1,226 @@
+// The programs a run of this build's setup.bin with administrator rights
+// starts (the finish page's, an older product's uninstaller, an update's)
+// run with the whole rights of whoever may change them, and what the person
+// a run was started for asks to start at its end runs as that person: each
+// program notes the users, group and groups it ran with. Real second users
+// (uid 65534) write what is theirs.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "setup/app/YSetupExitStatus.h"
+#include "tests/setup/app/YCommandRun.h"
+#include "tests/setup/app/YSetupTestDefinition.h"
+#include "tests/support/YNoteServer.h"
+#include "tests/support/YTestSupport.h"
+#include "tests/support/YUpdateServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kPerson = 65534;
+
+class YProgramRightsRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "the runs with administrator rights need root, the person a real user";
+        ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+        fs::create_directories(ytest::HomeDir() + "/Documents");
+        fs::create_directories(ytest::RootDir() + "/run");
+        for (const std::string& folder : {ytest::HomeDir(), ytest::HomeDir() + "/Documents"})
+            ASSERT_EQ(0, chown(folder.c_str(), kPerson, kPerson));
+        // The person as the user database names them, with this home.
+        accounts = ytest::TempDir() + "/accounts";
+        ytest::WriteFile(accounts, "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\n");
+        // Where the programs note what they ran with: anyone may make a file.
+        notes = ytest::TempDir() + "/notes";
+        fs::create_directories(notes);
+        ASSERT_EQ(0, chmod(notes.c_str(), 01777));
+        person = ytest::Credentials(kPerson, kPerson, {kPerson});
+        std::vector<gid_t> groups(size_t(getgroups(0, nullptr)));
+        groups.resize(size_t(getgroups(int(groups.size()), groups.data())));
+        administrator = ytest::Credentials(0, getgid(), groups);
+    }
+
+    // The program that notes its rights in notes/<name>.
+    std::string Program(const std::string& name) const { return ytest::CredentialsScript("'" + notes + "/" + name + "'"); }
+    // What notes/<name> holds; "(not run)" when the program did not run.
+    std::string Noted(const std::string& name) const {
+        return fs::exists(notes + "/" + name) ? ytest::ReadFile(notes + "/" + name) : "(not run)";
+    }
+    // What notes/<name> holds once its program, started detached, has
+    // written it (a generous bound for a crowded machine).
+    std::string AwaitNoted(const std::string& name) const {
+        for (int i = 0; i < 6000 && !fs::exists(notes + "/" + name + ".done"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return Noted(name);
+    }
+    // The person writes a program of theirs at path (its folder theirs).
+    void PersonWrites(const std::string& path, const std::string& name) {
+        const std::string folder = fs::path(path).parent_path().string();
+        fs::create_directories(folder);
+        ASSERT_EQ(0, chown(folder.c_str(), kPerson, kPerson));
+        const std::string text = Program(name);
+        ASSERT_EQ("", ytest::RunAsUser(kPerson, kPerson, [&] {
+                      ytest::WriteFile(path, text);
+                      return std::string(chmod(path.c_str(), 0755) == 0 ? "" : "no mode");
+                  }));
+    }
+
+    // Runs setup.bin with administrator rights (the relaunched run: "root"
+    // and the arguments after it) headless with the script, the environment
+    // entries added.
+    commandrun::Outcome Run(const std::string& program, const std::string& script,
+                            const std::vector<std::string>& added, const std::string& arguments = "root") {
+        static int count = 0;
+        const std::string file = ytest::TempDir() + "/script-" + std::to_string(++count) + ".ysc";
+        ytest::WriteFile(file, script);
+        std::string command = "cd '" + ytest::TempDir() + "' && exec env -u DISPLAY -u PKEXEC_UID YLIB_ROOT='" +
+                              ytest::RootDir() + "' YLIB_TEST_ACCOUNTS='" + accounts +
+                              "' YLIB_ELEVATION=direct YLIB_WS=headless YLIB_WS_SCRIPT='" + file +
+                              "' YLIB_WS_SCRIPT_WAIT=300 ";
+        for (const std::string& entry : added) command += "'" + entry + "' ";
+        return commandrun::Capture(command + "'" + program + "' " + arguments + " </dev/null 2>&1");
+    }
+
+    std::string accounts;
+    std::string notes;
+    std::string person;         // the person's rights as the kernel shows them
+    std::string administrator;  // root's
+};
+
+// The wizard's finish-page program and an older product's uninstaller, in a
+// run for the person (PKEXEC_UID) and in the administrator's own run: the
+// person's product's, the administrator's product's in a run for the
+// person (the finish page's: what the person asks for, as them), a
+// person's program in the administrator's run, and one that a group may
+// change, which does not start.
+TEST_F(YProgramRightsRunTest, TheWizardsProgramsRunWithTheRightsOfWhoMayChangeThem) {
+    const std::string persons = ytest::TempDir() + "/persons";
+    const std::string shared = ytest::TempDir() + "/shared";
+    PersonWrites(persons + "/finish.sh", "finish");
+    PersonWrites(persons + "/uninstall.sh", "uninstaller");
+    PersonWrites(ytest::HomeDir() + "/Old/uninstall.sh", "uninstaller");
+    ytest::WriteFile(ytest::TempDir() + "/system/uninstall.sh", Program("uninstaller"));
+    ASSERT_EQ(0, chmod((ytest::TempDir() + "/system/uninstall.sh").c_str(), 0755));
+    fs::create_directories(shared);
+    ASSERT_EQ(0, chown(shared.c_str(), 0, 1));
+    ASSERT_EQ(0, chmod(shared.c_str(), 0775));
+    ytest::WriteFile(shared + "/finish.sh", Program("finish"));
+    ASSERT_EQ(0, chmod((shared + "/finish.sh").c_str(), 0755));
+    ytest::WriteFile("build/note.sh", Program("finish"));
+
+    const std::string home = "HOME=" + ytest::HomeDir();
+    const std::string forPerson = "PKEXEC_UID=65534";
+    const std::string ownHome = "HOME=" + ytest::TempDir() + "/administrator";
+    fs::create_directories(ytest::TempDir() + "/administrator");
+    const struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        std::string destination;  // the product's folder
+        std::string finish;       // the finish page's program; empty: the product's note.sh
+        std::string uninstaller;  // the older product's; empty: none
+        std::string finishRan;    // what each noted; empty: the person's
+        std::string uninstallerRan;
+        std::string said;  // the error the run printed; empty: none
+    } cases[] = {
+        {"the person's product, in a run for them", {home, forPerson}, "{userdocuments}/Product", "",
+         ytest::HomeDir() + "/Old/uninstall.sh", "", "", ""},
+        {"the administrator's product, in a run for the person", {home, forPerson}, "{programfiles}/Product", "",
+         ytest::TempDir() + "/system/uninstall.sh", "", administrator, ""},
+        {"a person's programs in the administrator's run", {ownHome}, "{programfiles}/Product",
+         persons + "/finish.sh", persons + "/uninstall.sh", "", "", ""},
+        {"a program a group may change, in the administrator's run", {ownHome}, "{programfiles}/Product",
+         shared + "/finish.sh", "", "(not run)", "(not run)",
+         "Error: Could not execute file \"" + shared +
+             "/finish.sh\": besides the administrator, more than one person, or a group, may change it, so there is "
+             "nobody whose rights it could run with. It was not started.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(ytest::RootDir() + "/Applications");
+        fs::remove_all(ytest::HomeDir() + "/Documents/Product");
+        for (const char* name : {"finish", "uninstaller"}) fs::remove(notes + "/" + name);
+        const std::string bundle = ytest::TempDir() + "/bundle/Setup.app";
+        fs::remove_all(bundle);
+        fs::create_directories(bundle + "/Contents/MacOS");
+        fs::copy_file(YSETUP_BIN, bundle + "/Contents/MacOS/setup.bin");
+        const std::string finish = c.finish.empty() ? c.destination + "/note.sh" : c.finish;
+        ytest::BuildDefinition(
+            bundle + "/Contents/Resources/setup.dat",
+            "<setup name=\"Product\">" +
+                (c.uninstaller.empty() ? "" : "<uninstall Execute=\"" + c.uninstaller + "\">Old Product</uninstall>") +
+                "<files name=\"Core\" required=\"1\" destination=\"" + c.destination +
+                "\"><file name=\"note.sh\" op=\"create\" execute=\"1\" src=\"note.sh\"/></files>"
+                "<onsuccess><info type=\"success\"/><execute destination=\"" + finish +
+                "\" wait=\"1\">Start Product now</execute></onsuccess></setup>");
+        const std::string script =
+            (c.uninstaller.empty() ? "" : "wait-window messagebox\nclick messagebox_Button1\n") +
+            std::string("wait-window YSetupWindow\nwait-shown YSetupWindow_components\nclick YSetupWindow_Buttons_Next\n"
+                        "wait-shown YSetupWindow_onsuccess messagebox\nclick YSetupWindow_Buttons_Exit\n") +
+            (c.said.empty() ? "" : "wait-window messagebox\nkey Return\n");
+        const commandrun::Outcome outcome = Run(bundle + "/Contents/MacOS/setup.bin", script, c.environment);
+        EXPECT_EQ(kSetupDone, outcome.status) << outcome.output;
+        EXPECT_EQ(c.said, outcome.output);
+        EXPECT_EQ(c.finishRan.empty() ? person : c.finishRan, Noted("finish")) << outcome.output;
+        EXPECT_EQ(c.uninstallerRan.empty() ? (c.uninstaller.empty() ? "(not run)" : person) : c.uninstallerRan,
+                  Noted("uninstaller"))
+            << outcome.output;
+    }
+}
+
+// The sample installed by the administrator for the person into the
+// person's documents: its finish page's "Start Sample Product now" runs the
+// product's program as the person. The person then rewrites that program;
+// the installed copy's update, run with administrator rights for the person
+// from the person's update server, executes it as the person, never as root.
+TEST_F(YProgramRightsRunTest, TheSamplesFinishAndUpdateProgramsOfAPersonsProductRunAsThePerson) {
+    // The sample's definition with its program folder in the person's home,
+    // without the shortcuts of the system's menu, which the person may not
+    // write.
+    std::string definition = ytest::ReadFile(std::string(YSAMPLE_DEFINITION_DIR) + "/setup.xml");
+    const std::string folder = "{programfiles}/Sample Product";
+    for (size_t at; (at = definition.find(folder)) != std::string::npos;)
+        definition.replace(at, folder.size(), "{userdocuments}/Sample Product");
+    const size_t shortcuts = definition.find("<shortcutdirectory");
+    const std::string end = "</shortcutdirectory>";
+    ASSERT_NE(std::string::npos, shortcuts);
+    definition.erase(shortcuts, definition.rfind(end) + end.size() - shortcuts);
+    ytest::WriteFile(ytest::TempDir() + "/setup.xml", definition);
+    ytest::UpdateServer updates;
+    ASSERT_TRUE(updates.ServeFolder(YSAMPLE_BUILD_DIR "/server/updates"));
+    ytest::NoteServer noteServer;
+    const std::string installer =
+        commandrun::ServedBundle(ytest::TempDir() + "/bundle", "127.0.0.1:" + std::to_string(updates.Port()) + "/sampleupdate",
+                                 "127.0.0.1:" + std::to_string(noteServer.Port()), ytest::TempDir() + "/setup.xml");
+    const std::vector<std::string> forPerson{"HOME=" + ytest::HomeDir(), "PKEXEC_UID=65534",
+                                             "SAMPLE_MARKER=" + notes + "/marker"};
+    const commandrun::Outcome install = Run(installer, commandrun::SampleScript("install.ysc"), forPerson);
+    ASSERT_EQ(kSetupDone, install.status) << install.output;
+    struct stat marker;
+    ASSERT_EQ(0, lstat((notes + "/marker").c_str(), &marker)) << install.output;
+    EXPECT_EQ(kPerson, marker.st_uid);
+    EXPECT_EQ(kPerson, marker.st_gid);
+
+    const std::string product = ytest::HomeDir() + "/Documents/Sample Product";
+    const std::string program = product + "/run-sample.sh";
+    const std::string text = Program("update");
+    ASSERT_EQ("", ytest::RunAsUser(kPerson, kPerson, [&] {
+                  ytest::WriteFile(program, text);
+                  return std::string();
+              }));
+    const commandrun::Outcome update =
+        Run(product + "/setup.app/Contents/MacOS/setup.bin", commandrun::SampleScript("update.ysc"), forPerson,
+            "root update");
+    EXPECT_EQ(person, AwaitNoted("update")) << update.output;
+}
+
+}  // namespace
