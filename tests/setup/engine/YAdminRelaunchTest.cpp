@@ -222,4 +222,34 @@ TEST_F(YAdminRelaunchTest, EveryArgumentAndTheCallersPlaceReachTheProgram) {
     setenv("YLIB_WS_SCRIPT_WAIT", "300", 1);
 }
 
+// The person a run with administrator rights was started for: PKEXEC_UID
+// when it names a uid with an account, and nobody in a run without it or
+// with one that names no account.
+TEST(YInvokingPersonTest, PkexecUidNamesThePersonWhenItHasAnAccount) {
+    if (geteuid() != 0) GTEST_SKIP() << "the person belongs to a run with administrator rights";
+    const std::string accounts = T("accounts");
+    ytest::WriteFile(accounts, "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\n");
+    setenv("YLIB_TEST_ACCOUNTS", accounts.c_str(), 1);
+    const struct {
+        const char* uid;  // null: unset
+        bool named;
+    } cases[] = {{nullptr, false}, {"65534", true}, {"99999", false}, {"1x", false}, {"", false},
+                 {"99999999999", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uid ? c.uid : "unset");
+        if (c.uid)
+            setenv("PKEXEC_UID", c.uid, 1);
+        else
+            unsetenv("PKEXEC_UID");
+        YPlatform::UserAccount person;
+        EXPECT_EQ(c.named, YInvokingPerson(&person));
+        if (c.named) {
+            EXPECT_EQ(65534u, person.uid);
+            EXPECT_EQ(ytest::HomeDir(), person.home);
+        }
+    }
+    unsetenv("PKEXEC_UID");
+    unsetenv("YLIB_TEST_ACCOUNTS");
+}
+
 }  // namespace
