@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,9 +107,10 @@ public:
 
     // Starts the bundle's program from the folder "start" beside it, the
     // answers on its standard input, with the environment entries added;
-    // with as, as that user (a real second user).
+    // with as, as that user (a real second user); with errorsToo, its
+    // standard error joins the output.
     Outcome Run(const std::vector<std::string>& arguments, const char* elevation, const std::string& answers = "",
-                const std::vector<std::string>& added = {}, uid_t as = 0) const {
+                const std::vector<std::string>& added = {}, uid_t as = 0, bool errorsToo = false) const {
         ytest::WriteFile(folder_ + "/answers.txt", answers);
         // Emptied, not removed: a journal may name it by its identity.
         ytest::WriteFile(folder_ + "/starts.log", "");
@@ -143,7 +145,8 @@ public:
         const pid_t child = fork();
         if (child == 0) {
             const int in = open((folder_ + "/answers.txt").c_str(), O_RDONLY);
-            if (in < 0 || dup2(in, 0) < 0 || dup2(out[1], 1) < 0 || chdir((folder_ + "/start").c_str()) != 0)
+            if (in < 0 || dup2(in, 0) < 0 || dup2(out[1], 1) < 0 || (errorsToo && dup2(out[1], 2) < 0) ||
+                chdir((folder_ + "/start").c_str()) != 0)
                 _exit(120);
             const gid_t group = gid_t(as);
             if (as != 0 && (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0 ||
@@ -970,16 +973,24 @@ TEST(YSetupRunTest, AWindowSystemThatCannotStartIsSaidAndTheRunFails) {
 namespace {
 
 // A relaunched run with administrator rights whose PKEXEC_UID and HOME
-// disagree on who started it: another account's uid, a uid without an
-// account, or a HOME outside the person's home. It ends with 5 at its
-// start and says so, having made nothing: no lock file, no folder of the
-// window system's in the home. The person's own uid and home go on.
+// disagree on who started it, as the system's user database has the
+// accounts: another account's uid, a uid without an account, or a HOME
+// outside the person's home. It ends with 5 at its start and says so,
+// having made nothing: no lock file, no folder of the window system's in
+// the home. The test hook's accounts file, which would make the test's
+// home the person's, is not read in such a run.
 TEST(YSetupRunTest, ARunWhosePersonAndHomeDisagreeEndsAtItsStartHavingMadeNothing) {
     if (geteuid() != 0) GTEST_SKIP() << "the check belongs to a run with administrator rights";
+    const passwd* daemon = getpwuid(1);
+    const std::string daemonName = daemon != nullptr ? daemon->pw_name : "";
+    const std::string daemonHome = daemon != nullptr ? daemon->pw_dir : "";
+    const passwd* nobody = getpwuid(65534);
+    const std::string nobodyName = nobody != nullptr ? nobody->pw_name : "";
+    const std::string nobodyHome = nobody != nullptr ? nobody->pw_dir : "";
+    if (daemon == nullptr || nobody == nullptr || getpwuid(99999) != nullptr)
+        GTEST_SKIP() << "the system's accounts are not the ones this test knows";
     const std::string accounts = ytest::TempDir() + "/accounts";
-    ytest::WriteFile(accounts, "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\ndaemon:x:1:1::" +
-                                   ytest::TempDir() + "/daemon:/bin/sh\n");
-    fs::create_directories(ytest::TempDir() + "/daemon");
+    ytest::WriteFile(accounts, "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\n");
     fs::create_directories(ytest::TempDir() + "/elsewhere");
     const auto names = [] {
         std::vector<std::string> found;
@@ -998,22 +1009,29 @@ TEST(YSetupRunTest, ARunWhosePersonAndHomeDisagreeEndsAtItsStartHavingMadeNothin
         std::string uid;
         std::string home;
         std::string why;
+        std::vector<std::string> added;
     } cases[] = {
         {"another account's uid", "1", ytest::HomeDir(),
-         "PKEXEC_UID names daemon (user 1), whose home folder is \"" + ytest::TempDir() + "/daemon\", but HOME is \"" +
-             ytest::HomeDir() + "\""},
-        {"a uid without an account", "99999", ytest::HomeDir(), "PKEXEC_UID names user 99999, who has no account"},
-        {"not a uid", "1x", ytest::HomeDir(), "PKEXEC_UID is \"1x\", which names no user"},
+         "PKEXEC_UID names " + daemonName + " (user 1), whose home folder is \"" + daemonHome + "\", but HOME is \"" +
+             ytest::HomeDir() + "\"",
+         {}},
+        {"a uid without an account", "99999", ytest::HomeDir(), "PKEXEC_UID names user 99999, who has no account", {}},
+        {"not a uid", "1x", ytest::HomeDir(), "PKEXEC_UID is \"1x\", which names no user", {}},
         {"a home outside the person's", "65534", ytest::TempDir() + "/elsewhere",
-         "PKEXEC_UID names person (user 65534), whose home folder is \"" + ytest::HomeDir() + "\", but HOME is \"" +
-             ytest::TempDir() + "/elsewhere\""},
+         "PKEXEC_UID names " + nobodyName + " (user 65534), whose home folder is \"" + nobodyHome +
+             "\", but HOME is \"" + ytest::TempDir() + "/elsewhere\"",
+         {}},
+        {"the test hook's accounts", "65534", ytest::HomeDir(),
+         "PKEXEC_UID names " + nobodyName + " (user 65534), whose home folder is \"" + nobodyHome +
+             "\", but HOME is \"" + ytest::HomeDir() + "\"",
+         {"YLIB_TEST_ACCOUNTS=" + accounts}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<std::string> before = names();
-        const Outcome outcome = bundle.Run({"root", "uninstall"}, "direct", "no\n",
-                                           {"YLIB_TEST_ACCOUNTS=" + accounts, "PKEXEC_UID=" + c.uid,
-                                            "HOME=" + c.home});
+        std::vector<std::string> added{"PKEXEC_UID=" + c.uid, "HOME=" + c.home};
+        added.insert(added.end(), c.added.begin(), c.added.end());
+        const Outcome outcome = bundle.Run({"root", "uninstall"}, "direct", "no\n", added);
         EXPECT_EQ(outcome.status, 5);
         EXPECT_EQ(outcome.output,
                   "Error: The person who started the installer and the home folder it was given disagree: " + c.why +
@@ -1021,13 +1039,98 @@ TEST(YSetupRunTest, ARunWhosePersonAndHomeDisagreeEndsAtItsStartHavingMadeNothin
         EXPECT_EQ(before, names());
         EXPECT_EQ("<setup name=\"Product\"/>", ytest::ReadFile(bundle.Folder() + "/setup.state"));
     }
-    // The person's own uid and home, through a link too: the run goes on.
-    const std::string linked = ytest::TempDir() + "/linked-home";
-    ASSERT_EQ(0, symlink(ytest::HomeDir().c_str(), linked.c_str()));
-    const Outcome agreed = bundle.Run({"root", "uninstall"}, "direct", "no\n",
-                                      {"YLIB_TEST_ACCOUNTS=" + accounts, "PKEXEC_UID=65534", "HOME=" + linked});
-    EXPECT_EQ(std::string::npos, agreed.output.find("disagree")) << agreed.output;
-    EXPECT_EQ(agreed.status, 5) << agreed.output;  // the test's state is damaged
+}
+
+// A relaunched run with administrator rights for a person whose YLIB_ROOT
+// lies in the person's home (their folders, their program where the
+// definition's first page starts one): it ends with 5 at its start and
+// says which folder is not the administrator's alone, having started and
+// made nothing.
+TEST(YSetupRunTest, ARunForAPersonWhoseRootFolderIsInTheirHomeEndsAtItsStartHavingDoneNothing) {
+    if (geteuid() != 0) GTEST_SKIP() << "the check belongs to a run with administrator rights";
+    constexpr uid_t kPerson = 65534;
+    const std::string home = ytest::TempDir() + "/persons";
+    const std::string root = home + "/root";
+    const std::string temp = root + "/Library/Application Support/Sorvanta/tmp";
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    ASSERT_EQ(0, mkdir(home.c_str(), 0755));
+    ASSERT_EQ(0, chown(home.c_str(), kPerson, kPerson));
+    ASSERT_EQ("", ytest::RunAsUser(kPerson, kPerson, [&] {
+        std::error_code error;
+        fs::create_directories(temp, error);
+        if (error) return error.message();
+        ytest::WriteFile(temp + "/preflight.sh", "#!/bin/sh\nid -u > \"$0.ran\"\n");
+        return chmod((temp + "/preflight.sh").c_str(), 0755) == 0 ? std::string() : std::string("chmod");
+    }));
+    // Where the hook were read, the person would agree with HOME.
+    ytest::WriteFile(ytest::TempDir() + "/accounts", "person:x:65534:65534::" + home + ":/bin/sh\n");
+    const auto names = [] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(ytest::TempDir())) {
+            const std::string name = entry.path().filename().string();
+            if (name != "starts.log" && name != "answers.txt") found.push_back(entry.path().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    Bundle bundle("product", "Setup.app");
+    bundle.Define("<onstart><execute destination=\"{temp}/preflight.sh\" wait=\"1\"/></onstart>"
+                  "<directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/>");
+    const std::vector<std::string> before = names();
+    const Outcome outcome =
+        bundle.Run({"root"}, "direct", "",
+                   {"PKEXEC_UID=65534", "HOME=" + home, "YLIB_ROOT=" + root,
+                    "YLIB_TEST_ACCOUNTS=" + ytest::TempDir() + "/accounts"});
+    EXPECT_EQ(outcome.status, 5);
+    EXPECT_EQ(outcome.output,
+              "Error: The installer runs with administrator rights for the person who started it and does not take "
+              "YLIB_ROOT \"" + root + "\": \"" + home + "\" belongs to user 65534, not the administrator. Setup made "
+              "no change. Start the installer without YLIB_ROOT, or with a YLIB_ROOT that only the administrator may "
+              "change, with every folder above it.\n");
+    EXPECT_EQ(before, names());
+    EXPECT_FALSE(fs::exists(temp + "/preflight.sh.ran"));
+}
+
+// An input script a run with administrator rights for a person plays is
+// read with the person's rights: root's 0600 file is refused without a
+// line of it shown; the person's own file is read (its first line, no
+// step, is what the error names).
+TEST(YSetupRunTest, AnInputScriptIsReadWithTheRightsOfThePersonTheRunIsFor) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    constexpr uid_t kPerson = 65534;
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    const std::string closed = ytest::TempDir() + "/closed", persons = ytest::TempDir() + "/persons";
+    ASSERT_EQ(0, mkdir(closed.c_str(), 0700));
+    ytest::WriteFile(closed + "/script", "root-only-line\n");
+    ASSERT_EQ(0, chmod((closed + "/script").c_str(), 0600));
+    ASSERT_EQ(0, mkdir(persons.c_str(), 0755));
+    ASSERT_EQ(0, chown(persons.c_str(), kPerson, kPerson));
+    ASSERT_EQ("", ytest::RunAsUser(kPerson, kPerson, [&] {
+        ytest::WriteFile(persons + "/script", "persons-own-line\n");
+        return chmod((persons + "/script").c_str(), 0600) == 0 ? std::string() : std::string("chmod");
+    }));
+    Bundle bundle("product", "Setup.app");
+    bundle.Define("");
+    const struct {
+        const char* name;
+        std::string script;
+        std::string shown;  // in the error
+        std::string hidden;
+    } cases[] = {
+        {"root's file", closed + "/script", "script line 0: " + closed + "/script: the script cannot be read\n",
+         "root-only-line"},
+        {"the person's file", persons + "/script", "persons-own-line", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = bundle.Run({}, "refuse", "", {"PKEXEC_UID=65534", "YLIB_WS_SCRIPT=" + c.script}, 0,
+                                           true);
+        EXPECT_EQ(outcome.status, 3) << outcome.output;
+        EXPECT_NE(std::string::npos, outcome.output.find(c.shown)) << outcome.output;
+        if (!c.hidden.empty()) {
+            EXPECT_EQ(std::string::npos, outcome.output.find(c.hidden)) << outcome.output;
+        }
+    }
 }
 
 }  // namespace
