@@ -972,6 +972,18 @@ TEST(YSetupRunTest, AWindowSystemThatCannotStartIsSaidAndTheRunFails) {
 
 namespace {
 
+// Every item below the test's folder, but the run's own records, in order:
+// what a run made or removed shows as a difference.
+std::vector<std::string> NamesBelowTheTest() {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(ytest::TempDir())) {
+        const std::string name = entry.path().filename().string();
+        if (name != "starts.log" && name != "answers.txt") found.push_back(entry.path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 // A relaunched run with administrator rights whose PKEXEC_UID and HOME
 // disagree on who started it, as the system's user database has the
 // accounts: another account's uid, a uid without an account, or a HOME
@@ -992,15 +1004,6 @@ TEST(YSetupRunTest, ARunWhosePersonAndHomeDisagreeEndsAtItsStartHavingMadeNothin
     const std::string accounts = ytest::TempDir() + "/accounts";
     ytest::WriteFile(accounts, "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\n");
     fs::create_directories(ytest::TempDir() + "/elsewhere");
-    const auto names = [] {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::recursive_directory_iterator(ytest::TempDir())) {
-            const std::string name = entry.path().filename().string();
-            if (name != "starts.log" && name != "answers.txt") found.push_back(entry.path().string());
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    };
     Bundle bundle("home/Product", "Setup.app");
     bundle.Define("");
     bundle.Install();
@@ -1028,7 +1031,7 @@ TEST(YSetupRunTest, ARunWhosePersonAndHomeDisagreeEndsAtItsStartHavingMadeNothin
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::string> before = names();
+        const std::vector<std::string> before = NamesBelowTheTest();
         std::vector<std::string> added{"PKEXEC_UID=" + c.uid, "HOME=" + c.home};
         added.insert(added.end(), c.added.begin(), c.added.end());
         const Outcome outcome = bundle.Run({"root", "uninstall"}, "direct", "no\n", added);
@@ -1036,7 +1039,7 @@ TEST(YSetupRunTest, ARunWhosePersonAndHomeDisagreeEndsAtItsStartHavingMadeNothin
         EXPECT_EQ(outcome.output,
                   "Error: The person who started the installer and the home folder it was given disagree: " + c.why +
                       ". Setup made no change. Start the installer again from your own account.\n");
-        EXPECT_EQ(before, names());
+        EXPECT_EQ(before, NamesBelowTheTest());
         EXPECT_EQ("<setup name=\"Product\"/>", ytest::ReadFile(bundle.Folder() + "/setup.state"));
     }
 }
@@ -1064,19 +1067,10 @@ TEST(YSetupRunTest, ARunForAPersonWhoseRootFolderIsInTheirHomeEndsAtItsStartHavi
     }));
     // Where the hook were read, the person would agree with HOME.
     ytest::WriteFile(ytest::TempDir() + "/accounts", "person:x:65534:65534::" + home + ":/bin/sh\n");
-    const auto names = [] {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::recursive_directory_iterator(ytest::TempDir())) {
-            const std::string name = entry.path().filename().string();
-            if (name != "starts.log" && name != "answers.txt") found.push_back(entry.path().string());
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    };
     Bundle bundle("product", "Setup.app");
     bundle.Define("<onstart><execute destination=\"{temp}/preflight.sh\" wait=\"1\"/></onstart>"
                   "<directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/>");
-    const std::vector<std::string> before = names();
+    const std::vector<std::string> before = NamesBelowTheTest();
     const Outcome outcome =
         bundle.Run({"root"}, "direct", "",
                    {"PKEXEC_UID=65534", "HOME=" + home, "YLIB_ROOT=" + root,
@@ -1087,7 +1081,7 @@ TEST(YSetupRunTest, ARunForAPersonWhoseRootFolderIsInTheirHomeEndsAtItsStartHavi
               "YLIB_ROOT \"" + root + "\": \"" + home + "\" belongs to user 65534, not the administrator. Setup made "
               "no change. Start the installer without YLIB_ROOT, or with a YLIB_ROOT that only the administrator may "
               "change, with every folder above it.\n");
-    EXPECT_EQ(before, names());
+    EXPECT_EQ(before, NamesBelowTheTest());
     EXPECT_FALSE(fs::exists(temp + "/preflight.sh.ran"));
 }
 
