@@ -48,17 +48,25 @@ bool InvokingUid(uid_t* uid) {
 
 const char* TestHook(const char* name) { return StartedForPerson() ? nullptr : std::getenv(name); }
 
+InvokingPersonsRights::InvokingPersonsRights() {
+  if (!StartedForPerson()) return;
+  uid_t uid = 0;
+  if (!InvokingUid(&uid)) {
+    error_ = EACCES;
+    return;
+  }
+  UserAccount person;
+  acting_ = FindUserAccount(uid, &person) ? std::make_unique<ActingUser>(person)
+                                          : std::make_unique<ActingUser>(uid, kNoGroup, std::vector<gid_t>{});
+  error_ = acting_->Error();
+}
+
+InvokingPersonsRights::~InvokingPersonsRights() = default;
+
 int ReadAsInvokingPerson(const std::string& path, size_t limit, std::string* bytes) {
   bytes->clear();
-  std::unique_ptr<ActingUser> acting;
-  if (StartedForPerson()) {
-    uid_t uid = 0;
-    if (!InvokingUid(&uid)) return EACCES;
-    UserAccount person;
-    acting = FindUserAccount(uid, &person) ? std::make_unique<ActingUser>(person)
-                                           : std::make_unique<ActingUser>(uid, kNoGroup, std::vector<gid_t>{});
-    if (int error = acting->Error()) return error;
-  }
+  const InvokingPersonsRights rights;
+  if (int error = rights.Error()) return error;
   const int error = ReadWhole(path, limit, bytes);
   if (error != 0) bytes->clear();
   return error;

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -8,6 +9,8 @@
 // hooks (YLIB_TEST_*) are not read and files it names are read with the
 // person's rights.
 namespace YPlatform {
+
+class ActingUser;
 
 // Whether this process is such a run. Asked each time: a test may set
 // PKEXEC_UID in its own process.
@@ -19,6 +22,25 @@ bool InvokingUid(uid_t* uid);
 // The value of a test hook's variable, or null when it is unset or this is
 // a run started for a person, which obeys no hook.
 const char* TestHook(const char* name);
+
+// For the scope's time the calling thread acts as the person (user, group
+// and groups) a run started for a person was started for, so that what a
+// library reads by a name from their environment is read with their rights;
+// nothing happens in any other run. A PKEXEC_UID that names no user number
+// cannot be taken on (EACCES).
+class InvokingPersonsRights {
+ public:
+  InvokingPersonsRights();
+  ~InvokingPersonsRights();
+  InvokingPersonsRights(const InvokingPersonsRights&) = delete;
+  InvokingPersonsRights& operator=(const InvokingPersonsRights&) = delete;
+  // 0, or the errno of the change that failed (the thread is as it was).
+  int Error() const { return error_; }
+
+ private:
+  std::unique_ptr<ActingUser> acting_;
+  int error_ = 0;
+};
 
 // The whole file at path, read through the file layer; in a run started
 // for a person, with that person's rights (user, group and groups), so a

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -20,6 +23,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/YCarbon.h"
@@ -128,7 +132,8 @@ public:
                 environment.push_back(entry);
         }
         environment.push_back(std::string("YLIB_ELEVATION=") + elevation);
-        environment.push_back("YLIB_WS=headless");
+        if (std::none_of(added.begin(), added.end(), [](const std::string& a) { return a.rfind("YLIB_WS=", 0) == 0; }))
+            environment.push_back("YLIB_WS=headless");
         environment.insert(environment.end(), added.begin(), added.end());
         std::vector<std::string> words{path_ + "/Contents/MacOS/setup.bin"};
         words.insert(words.end(), arguments.begin(), arguments.end());
@@ -1083,6 +1088,117 @@ TEST(YSetupRunTest, ARunForAPersonWhoseRootFolderIsInTheirHomeEndsAtItsStartHavi
               "change, with every folder above it.\n");
     EXPECT_EQ(before, NamesBelowTheTest());
     EXPECT_FALSE(fs::exists(temp + "/preflight.sh.ran"));
+}
+
+// The requests a program sends to an X display, taken on an abstract
+// socket in the place of display n (the first free one from 4000 on), so
+// that no file is made and no real display is reached. Each connection is
+// closed once its setup request is in, which the program takes as a
+// display that cannot be opened.
+class RequestCatcher {
+public:
+    RequestCatcher() {
+        for (number = 4000; number < 4100; ++number) {
+            fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+            std::copy(name.begin(), name.end(), address.sun_path + 1);
+            if (bind(fd_, reinterpret_cast<sockaddr*>(&address), socklen_t(sizeof(sa_family_t) + 1 + name.size())) ==
+                    0 &&
+                listen(fd_, 4) == 0)
+                break;
+            close(fd_);
+            fd_ = -1;
+        }
+        if (fd_ < 0 || pipe2(stop_, O_CLOEXEC) != 0) return;
+        thread_ = std::thread([this] {
+            for (;;) {
+                pollfd wait[2] = {{fd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+                if (poll(wait, 2, -1) < 0 || (wait[1].revents & POLLIN) != 0) return;
+                const int peer = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (peer >= 0) Take(peer);
+            }
+        });
+    }
+    ~RequestCatcher() {
+        Stop();
+        if (fd_ >= 0) close(fd_);
+    }
+    // All that arrived; to be asked once the program ended.
+    const std::string& Requests() {
+        Stop();
+        return requests_;
+    }
+
+    int number = 0;
+
+private:
+    // The setup request: 12 bytes, then the authority's name and data, each
+    // padded to 4 (their lengths in the client's byte order, 'l' or 'B').
+    void Take(int peer) {
+        std::string request;
+        char block[4096];
+        const auto padded = [&request](size_t at) {
+            const size_t a = uint8_t(request[at]), b = uint8_t(request[at + 1]);
+            return ((request[0] == 'B' ? a << 8 | b : b << 8 | a) + 3) & ~size_t(3);
+        };
+        for (;;) {
+            pollfd more[2] = {{peer, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (poll(more, 2, -1) < 0 || (more[1].revents & POLLIN) != 0) break;
+            const ssize_t got = read(peer, block, sizeof block);
+            if (got <= 0) break;
+            request.append(block, size_t(got));
+            if (request.size() >= 12 && request.size() >= 12 + padded(6) + padded(8)) break;
+        }
+        requests_ += request;
+        close(peer);
+    }
+    void Stop() {
+        if (thread_.joinable()) {
+            if (write(stop_[1], "x", 1) != 1) ADD_FAILURE() << "cannot stop the display's catcher";
+            thread_.join();
+            close(stop_[0]);
+            close(stop_[1]);
+        }
+    }
+
+    int fd_ = -1;
+    int stop_[2] = {-1, -1};
+    std::string requests_;
+    std::thread thread_;
+};
+
+// A run with administrator rights for a person that shows its windows on
+// the display the person names, with an authority file of root's (0600, in
+// a folder only root may enter) for it: the file is read with the person's
+// rights, so root's secret never reaches that display.
+TEST(YSetupRunTest, TheDisplaysAuthorityFileIsReadWithTheRightsOfThePersonTheRunIsFor) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    RequestCatcher display;
+    ASSERT_LT(display.number, 4100);
+    const std::string cookie = "roots-own-cookie";
+    const std::string closed = ytest::TempDir() + "/closed";
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    ASSERT_EQ(0, mkdir(closed.c_str(), 0700));
+    // One entry for any host's display of that number (the file's big-endian
+    // lengths before each field).
+    const auto field = [](const std::string& text) {
+        return std::string(1, char(text.size() >> 8)) + char(text.size() & 0xFF) + text;
+    };
+    ytest::WriteFile(closed + "/authority", std::string("\xFF\xFF", 2) + field("") +
+                                               field(std::to_string(display.number)) + field("MIT-MAGIC-COOKIE-1") +
+                                               field(cookie));
+    ASSERT_EQ(0, chmod((closed + "/authority").c_str(), 0600));
+    Bundle bundle("product", "Setup.app");
+    bundle.Define("");
+    const Outcome outcome = bundle.Run({}, "refuse", "",
+                                       {"PKEXEC_UID=65534", "YLIB_WS=x11", "DISPLAY=:" + std::to_string(display.number),
+                                        "XAUTHORITY=" + closed + "/authority"});
+    const std::string request = display.Requests();
+    EXPECT_GE(request.size(), 12u) << outcome.output;
+    EXPECT_EQ(std::string::npos, request.find(cookie));
+    EXPECT_EQ(std::string::npos, request.find("MIT-MAGIC-COOKIE-1"));
 }
 
 // An input script a run with administrator rights for a person plays is
