@@ -9,12 +9,13 @@
 #include "io/YFile.h"
 #include "io/YFileSupport.h"
 #include "io/YPath.h"
+#include "platform/YPersonsRun.h"
 
 // YLIB_TEST_FREE_BYTES=<n> makes every drive look as if it had at most n
 // free bytes, so that a test can run a child into a full disk.
 int64 YTestFreeBytesLimit() {
     static const int64 limit = [] {
-        const char* text = std::getenv("YLIB_TEST_FREE_BYTES");
+        const char* text = YPlatform::TestHook("YLIB_TEST_FREE_BYTES");
         if (text == nullptr || *text == 0) return int64(-1);
         char* end = nullptr;
         const long long value = std::strtoll(text, &end, 10);

@@ -10,6 +10,7 @@
 #include "io/YFile.h"
 #include "io/YFileSupport.h"
 #include "io/YMemoryStream.h"
+#include "platform/YFileHandle.h"
 #include "platform/YFileSystem.h"
 
 using YFileSupport::FromSystem;
@@ -303,8 +304,12 @@ void YFile::Move(const YString& from, const YString& to) {
 }
 
 int32 YFile::WriteGzipFile(YMemoryStream& stream, const YString& path) {
-    // Created 0644 less the umask (gzopen would use 0666).
-    const int fd = open(ToSystem(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Through the file layer: a new file 0644 less the umask (gzopen would
+    // use 0666), never written through a link that stood at the name.
+    YPlatform::FileHandle target;
+    if (target.Open(Absolute(path), YPlatform::FileHandle::kWrite | YPlatform::FileHandle::kCreate) != 0)
+        return Z_ERRNO;
+    const int fd = fcntl(target.Descriptor(), F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return Z_ERRNO;
     gzFile file = gzdopen(fd, "w");
     if (file == nullptr) {

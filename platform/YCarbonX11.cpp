@@ -25,6 +25,7 @@
 
 #include "platform/YCarbonNative.h"
 #include "platform/YCarbonWorld.h"
+#include "platform/YPersonsRun.h"
 
 using XWindow = ::Window;
 
@@ -1218,14 +1219,22 @@ void RefuseX11InputMethod() { inputMethodRefused = true; }
 
 void GiveNextX11WindowId(uintptr_t id) { givenWindowId = XID(id); }
 
+// With the rights of the person a run with administrator rights was
+// started for: the display's authority file (XAUTHORITY) is theirs to name,
+// and a file they may not read must not reach the display they name.
+static Display* OpenDisplay(const char* name) {
+    const YPlatform::InvokingPersonsRights rights;
+    return rights.Error() == 0 ? XOpenDisplay(name) : nullptr;
+}
+
 NativeForm* StartX11Form() {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenDisplay(nullptr);
     if (!display) {
         const char* name = std::getenv("DISPLAY");
         throw FormError(std::string("YLIB_WS=x11: cannot open the display \"") + (name ? name : "") + "\"");
     }
     int event = 0, error = 0, major = 0, minor = 0;
-    Display* input = XOpenDisplay(DisplayString(display));
+    Display* input = OpenDisplay(DisplayString(display));
     if (!input || !XTestQueryExtension(input, &event, &error, &major, &minor)) {
         if (input) XCloseDisplay(input);
         XCloseDisplay(display);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <time.h>
 
+#include "platform/YPersonsRun.h"
+
 namespace YPlatform {
 
 namespace {
@@ -16,7 +18,7 @@ const double* PinnedTime() {
     double value = 0;
     bool set = false;
     Pinned() {
-      const char* text = std::getenv("YLIB_TEST_ABSOLUTE_TIME");
+      const char* text = YPlatform::TestHook("YLIB_TEST_ABSOLUTE_TIME");
       if (text == nullptr || *text == 0) return;
       char* end = nullptr;
       value = std::strtod(text, &end);

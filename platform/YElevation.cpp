@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/YFileSystem.h"
+#include "platform/YPersonsRun.h"
 #include "platform/YProcess.h"
 #include "platform/YSystemFolders.h"
 
@@ -101,7 +102,7 @@ bool RunsAsRoot() {
   if (state >= 0) return state != 0;
   // A child run that a test starts as a person while the tests run as root.
   static const bool person = [] {
-    const char* text = std::getenv("YLIB_TEST_PERSON");
+    const char* text = YPlatform::TestHook("YLIB_TEST_PERSON");
     return text != nullptr && text[0] == '1' && text[1] == 0;
   }();
   return !person && geteuid() == 0;

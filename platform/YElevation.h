@@ -14,7 +14,8 @@
 // Through pkexec the program starts in this process's working folder and
 // keeps HOME, YLIB_ROOT, YLIB_WS, YLIB_WS_SCRIPT, YLIB_WS_SCRIPT_WAIT,
 // DISPLAY, XAUTHORITY, WAYLAND_DISPLAY and LANG, since pkexec would give it
-// root's.
+// root's; no test hook passes. What such a run takes of them is its own
+// check (platform/YPersonsRun.h).
 namespace YPlatform {
 
 enum class ElevationStage {
@@ -53,7 +54,8 @@ ElevationStage StartElevated(const std::string& program, const std::string& argu
 ElevationStage FinishElevated(ElevatedProcess& process, bool sawOutput, int* exitStatus = nullptr);
 
 // Whether this process runs as root (effective user 0). YLIB_TEST_PERSON=1
-// makes a process count as a person whatever its user (a test hook).
+// makes a process count as a person whatever its user (a test hook, not
+// read in a run started for a person).
 bool RunsAsRoot();
 
 // Test seam: 1 or 0 makes the process count as root or not; -1 asks the

@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/YPersonsRun.h"
+
 namespace YPlatform {
 
 namespace {
@@ -61,7 +63,7 @@ static_assert(sizeof(kKindNames) / sizeof(kKindNames[0]) == size_t(FileOp::Enter
 // YLIB_TEST_FILE_FAULT=<kind>,<error>,<path>: the rule a test gives a program
 // it starts. A value that does not parse is said on the standard error.
 void TakeStartRule() {
-  const char* value = std::getenv("YLIB_TEST_FILE_FAULT");
+  const char* value = YPlatform::TestHook("YLIB_TEST_FILE_FAULT");
   if (value == nullptr) return;
   const char* comma = std::strchr(value, ',');
   const char* second = comma ? std::strchr(comma + 1, ',') : nullptr;

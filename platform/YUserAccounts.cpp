@@ -7,6 +7,8 @@
 #include <grp.h>
 #include <pwd.h>
 
+#include "platform/YPersonsRun.h"
+
 namespace YPlatform {
 
 namespace {
@@ -37,7 +39,7 @@ bool ParseLine(const std::string& line, UserAccount* account) {
 }
 
 const char* TestDatabase() {
-  const char* file = std::getenv("YLIB_TEST_ACCOUNTS");
+  const char* file = YPlatform::TestHook("YLIB_TEST_ACCOUNTS");
   return file != nullptr && *file != 0 ? file : nullptr;
 }
 

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -18,12 +17,16 @@
 #include "gui/window/YWindowAutomation.h"
 #include "platform/YCarbon.h"
 #include "platform/YCarbonAutomation.h"
+#include "platform/YPersonsRun.h"
 
 namespace {
 
 using YWindowAutomation::Failure;
 using YWindowAutomation::FromUtf8;
 using YWindowAutomation::ToUtf8;
+
+// A script is lines typed by hand: far more than any holds is refused.
+constexpr size_t kScriptLimit = size_t(16) << 20;
 
 // How long "wait-window" and "wait-shown" wait, in seconds, unless
 // YLIB_WS_SCRIPT_WAIT says otherwise: a slow or crowded machine, or a
@@ -356,18 +359,17 @@ void YInputScript::StartFromEnvironment() {
     if (started || path == nullptr || *path == '\0')
         return;
     started = true;
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    if (file)
-        text << file.rdbuf();
-    if (!file) {
+    // With the rights of the person a run with administrator rights was
+    // started for: a file they may not read is refused unseen.
+    std::string text;
+    if (YPlatform::ReadAsInvokingPerson(path, kScriptLimit, &text) != 0) {
         ExitWithFailure(Failure{0, path, "the script cannot be read"});
         return;
     }
     // Lives as long as the process, like the loop it plays into.
     static YInputScript* player = new YInputScript();
     try {
-        player->Parse(text.str());
+        player->Parse(text);
         // The headless loop's guard ends a run whose windows wait for input
         // that never comes; it must not end one of the script's waits first.
         YCarbon::Headless::SetLoopGuard(600, std::max(60.0, 2.0 * WaitSeconds()));

@@ -27,6 +27,7 @@
 #include "setup/app/YSetupDefinition.h"
 #include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YWebDownloader.h"
+#include "setup/engine/YAdminEnvironment.h"
 #include "setup/engine/YAdminRelaunch.h"
 #include "setup/engine/YInstallLock.h"
 #include "setup/engine/YInstallPaths.h"
@@ -248,6 +249,11 @@ int32 YSetupApplication::RunModes() {
     // The relaunched run knows who it works for before it makes anything,
     // the window system's folders included.
     if (FirstArgumentIs(Arguments(), "root")) {
+        const YString refusal = YAdminEnvironmentRefusal();
+        if (refusal.Length() > 0) {
+            YSetupPrintError(refusal);
+            return kSetupFailed;
+        }
         const YString disagreement = YInvokingPersonDisagreement();
         if (disagreement.Length() > 0) {
             YSetupPrintError(disagreement);

@@ -19,6 +19,7 @@
 #include "io/YPath.h"
 #include "io/YXmlItem.h"
 #include "platform/YClock.h"
+#include "platform/YPersonsRun.h"
 #include "setup/app/YSetupApplication.h"
 #include "setup/app/YSetupExitStatus.h"
 #include "setup/engine/YSetupText.h"
@@ -73,7 +74,7 @@ YWebDownloader::YWebDownloader(YXmlItem& information, YSetupFeedback& feedback)
     // A test hook, so that a child run meets its limits in moments:
     // YLIB_TEST_WEB_TIMES=<retry pause>,<request deadline>,<range deadline>
     // in milliseconds.
-    if (const char* text = std::getenv("YLIB_TEST_WEB_TIMES")) {
+    if (const char* text = YPlatform::TestHook("YLIB_TEST_WEB_TIMES")) {
         int32 pause = 0, request = 0, range = 0;
         char end = 0;
         if (std::sscanf(text, "%d,%d,%d%c", &pause, &request, &range, &end) == 3 && pause >= 0 && request > 0 &&
@@ -103,18 +104,29 @@ YWebDownloader::Outcome YWebDownloader::RunSteps() {
         if (expectedMD5_.Length() > 0 && !VerifyAndRepair()) return kEnded;
 
         MakeInstallerCopy();
-        target_.Close();
+        target_.Flush();
         // Without a checksum from the mirror nothing proves the file whole.
         const char* const question =
             expectedMD5_.Length() > 0
                 ? "The file has successfuly been downloaded. Do you want to run the installer now?"
                 : "The file has been downloaded, but it could not be verified: the mirror gives no checksum for "
                   "it. Do you want to run the installer anyway?";
-        if (!feedback_.AskYesNo(YTranslate(question), YSetupFeedback::kNoParent, false)) return kDownloaded;
-        if (YString::CompareNoCase(YPath::GetExtension(targetPath_), 0, "dat", 0, 0x7FFFFFFF) == 0)
-            return kRunDefinition;
-        // Written as a plain file, the program would not start.
-        YFile::SetAttributes(targetPath_, 0755);
+        const bool run = feedback_.AskYesNo(YTranslate(question), YSetupFeedback::kNoParent, false);
+        if (!run || YString::CompareNoCase(YPath::GetExtension(targetPath_), 0, "dat", 0, 0x7FFFFFFF) == 0) {
+            target_.Close();
+            return run ? kRunDefinition : kDownloaded;
+        }
+        // Written as a plain file, the program would not start. The mode goes
+        // to the file written, through its descriptor: whatever stands at
+        // its name by now is not touched.
+        const int modeError = target_.Handle().SetMode(0755);
+        target_.Close();
+        if (modeError != 0)
+            throw YException("",
+                             YFormat::Create(YTranslate("Cannot change file attributes for \"{0}\"."))
+                                 .Arg(targetPath_)
+                                 .GetResult(),
+                             YException::kGeneral);
         YFile::Execute(targetPath_, nullptr, YString(), false);
         return kStarted;
     } catch (YException& e) {

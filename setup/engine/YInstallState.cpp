@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,6 +19,7 @@
 #include "io/YFileSupport.h"
 #include "io/YMemoryStream.h"
 #include "io/YPath.h"
+#include "platform/YActingUser.h"
 #include "platform/YFileSystem.h"
 #include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YInstallRecord.h"
@@ -70,18 +74,28 @@ bool NameInText(const std::string& text, YString* name) {
     return true;
 }
 
-// The first bytes of the file: where the root's start tag lies.
+// The first bytes of the file: where the root's start tag lies. Only a
+// regular file standing at the name itself is read, with the rights of the
+// person who may write where it lies: never through a link, nor from a
+// pipe that would keep the run waiting.
 std::string StartOf(const YString& path) {
     std::string text;
-    FILE* file = std::fopen(YFileSupport::ToSystem(path).c_str(), "rb");
-    if (file == nullptr) return text;
-    char block[4096];
-    while (text.size() < 65536) {
-        const size_t n = std::fread(block, 1, sizeof block, file);
-        if (n == 0) break;
-        text.append(block, n);
+    const std::string name = YFileSupport::ToSystem(path);
+    const YPlatform::FileRights rights(name);
+    if (rights.Error() != 0) return text;
+    const int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return text;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char block[4096];
+        while (text.size() < 65536) {
+            const ssize_t n = read(fd, block, sizeof block);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            text.append(block, size_t(n));
+        }
     }
-    std::fclose(file);
+    close(fd);
     return text;
 }
 

@@ -337,6 +337,34 @@ TEST_F(YFileOperationsTest, GzipFilesHoldTheWholeStream) {
     EXPECT_NE(YFile::WriteGzipFile(stream, S(P("no/folder/out.gz"))), 0);
 }
 
+// An administrator's gzip file written into a person's folder where the
+// person (a real second user) put a link by that name, to root's file in a
+// folder only root may enter: root's file keeps its bytes and mode, and the
+// gzip file is a new file of the person's in the link's place.
+TEST_F(YFileOperationsTest, AGzipFileWrittenOverAPersonsLinkChangesNothingOfRoots) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    constexpr uid_t kPerson = 65534;
+    MakeFolder("closed");
+    ASSERT_EQ(chmod(P("closed").c_str(), 0700), 0);
+    ytest::WriteFile(P("closed/secret"), "root's own");
+    ASSERT_EQ(chmod(P("closed/secret").c_str(), 0600), 0);
+    MakeFolder("persons");
+    ASSERT_EQ(chown(P("persons").c_str(), kPerson, kPerson), 0);
+    const std::string secret = P("closed/secret"), link = P("persons/out.gz");
+    ASSERT_EQ("", ytest::RunAsUser(kPerson, kPerson, [&] {
+        return symlink(secret.c_str(), link.c_str()) == 0 ? std::string() : std::string("no link");
+    }));
+    YMemoryStream stream;
+    stream.Write("packed", 6);
+    YFile::WriteGzipFile(stream, S(link));
+    EXPECT_EQ(ytest::ReadFile(secret), "root's own");
+    EXPECT_EQ(ytest::ModeAndOwner(secret), "0600 0");
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, kPerson);
+}
+
 // source/Contents/{Info, MacOS/run, Resources/{setup.dat, more/x}}, a link
 // to an outside folder and a link within the tree.
 class YFileCopyTest : public YFileOperationsTest {

@@ -12,6 +12,7 @@
 
 #include "core/YException.h"
 #include "io/YFile.h"
+#include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
 #include "tests/support/YMadeSwap.h"
 #include "tests/support/YTestSupport.h"
@@ -52,6 +53,11 @@ const std::vector<std::pair<std::string, std::function<void(const std::string&)>
              root.SaveFile(YString(file.c_str()), false, YString("utf-8"));
          } catch (const YException&) {
          }
+     }},
+    {"gzip", [](const std::string& home) {
+         YMemoryStream stream;
+         stream.Write("packed", 6);
+         YFile::WriteGzipFile(stream, YString((PersonsFolder(home) + "/out.gz").c_str()));
      }},
     {"copy", [](const std::string& home) {
          const std::string folder = PersonsFolder(home);

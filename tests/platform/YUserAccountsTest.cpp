@@ -19,7 +19,10 @@ class YUserAccountsTest : public ::testing::Test {
     database_ = ytest::TempDir() + "/accounts";
     setenv("YLIB_TEST_ACCOUNTS", database_.c_str(), 1);
   }
-  void TearDown() override { unsetenv("YLIB_TEST_ACCOUNTS"); }
+  void TearDown() override {
+    unsetenv("YLIB_TEST_ACCOUNTS");
+    unsetenv("PKEXEC_UID");
+  }
   std::string database_;
 };
 
@@ -42,6 +45,24 @@ TEST_F(YUserAccountsTest, TheTestDatabaseIsReadLineByLine) {
   EXPECT_EQ("ann", found.name);
   EXPECT_FALSE(YPlatform::FindUserAccount(99999, &found));
   EXPECT_EQ(std::vector<gid_t>{100}, YPlatform::GroupsOf(found));
+}
+
+// A run with administrator rights that pkexec started for a person reads
+// no test hook: the person's environment cannot make up accounts or homes.
+// The system's database answers instead.
+TEST_F(YUserAccountsTest, ARunStartedForAPersonReadsTheSystemDatabaseNotTheTestOne) {
+  if (geteuid() != 0) GTEST_SKIP() << "such a run has administrator rights";
+  ytest::WriteFile(database_, "made:x:0:0::" + ytest::TempDir() + ":/bin/sh\n"
+                              "ghost:x:4242:4242::/home/ghost:/bin/sh\n");
+  UserAccount found;
+  ASSERT_TRUE(YPlatform::FindUserAccount(4242, &found));
+  setenv("PKEXEC_UID", "65534", 1);
+  ASSERT_TRUE(YPlatform::FindUserAccount(0, &found));
+  EXPECT_NE("made", found.name);
+  EXPECT_NE(ytest::TempDir(), found.home);
+  for (const UserAccount& account : YPlatform::UserAccounts()) EXPECT_NE("ghost", account.name);
+  unsetenv("PKEXEC_UID");
+  EXPECT_TRUE(YPlatform::FindUserAccount(4242, &found));
 }
 
 // The longest existing home that holds the path, links resolved on both

@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +23,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/YCarbon.h"
@@ -106,9 +111,10 @@ public:
 
     // Starts the bundle's program from the folder "start" beside it, the
     // answers on its standard input, with the environment entries added;
-    // with as, as that user (a real second user).
+    // with as, as that user (a real second user); with errorsToo, its
+    // standard error joins the output.
     Outcome Run(const std::vector<std::string>& arguments, const char* elevation, const std::string& answers = "",
-                const std::vector<std::string>& added = {}, uid_t as = 0) const {
+                const std::vector<std::string>& added = {}, uid_t as = 0, bool errorsToo = false) const {
         ytest::WriteFile(folder_ + "/answers.txt", answers);
         // Emptied, not removed: a journal may name it by its identity.
         ytest::WriteFile(folder_ + "/starts.log", "");
@@ -126,7 +132,8 @@ public:
                 environment.push_back(entry);
         }
         environment.push_back(std::string("YLIB_ELEVATION=") + elevation);
-        environment.push_back("YLIB_WS=headless");
+        if (std::none_of(added.begin(), added.end(), [](const std::string& a) { return a.rfind("YLIB_WS=", 0) == 0; }))
+            environment.push_back("YLIB_WS=headless");
         environment.insert(environment.end(), added.begin(), added.end());
         std::vector<std::string> words{path_ + "/Contents/MacOS/setup.bin"};
         words.insert(words.end(), arguments.begin(), arguments.end());
@@ -143,7 +150,8 @@ public:
         const pid_t child = fork();
         if (child == 0) {
             const int in = open((folder_ + "/answers.txt").c_str(), O_RDONLY);
-            if (in < 0 || dup2(in, 0) < 0 || dup2(out[1], 1) < 0 || chdir((folder_ + "/start").c_str()) != 0)
+            if (in < 0 || dup2(in, 0) < 0 || dup2(out[1], 1) < 0 || (errorsToo && dup2(out[1], 2) < 0) ||
+                chdir((folder_ + "/start").c_str()) != 0)
                 _exit(120);
             const gid_t group = gid_t(as);
             if (as != 0 && (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0 ||
@@ -969,27 +977,38 @@ TEST(YSetupRunTest, AWindowSystemThatCannotStartIsSaidAndTheRunFails) {
 
 namespace {
 
+// Every item below the test's folder, but the run's own records, in order:
+// what a run made or removed shows as a difference.
+std::vector<std::string> NamesBelowTheTest() {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(ytest::TempDir())) {
+        const std::string name = entry.path().filename().string();
+        if (name != "starts.log" && name != "answers.txt") found.push_back(entry.path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 // A relaunched run with administrator rights whose PKEXEC_UID and HOME
-// disagree on who started it: another account's uid, a uid without an
-// account, or a HOME outside the person's home. It ends with 5 at its
-// start and says so, having made nothing: no lock file, no folder of the
-// window system's in the home. The person's own uid and home go on.
+// disagree on who started it, as the system's user database has the
+// accounts: another account's uid, a uid without an account, or a HOME
+// outside the person's home. It ends with 5 at its start and says so,
+// having made nothing: no lock file, no folder of the window system's in
+// the home. The test hook's accounts file, which would make the test's
+// home the person's, is not read in such a run.
 TEST(YSetupRunTest, ARunWhosePersonAndHomeDisagreeEndsAtItsStartHavingMadeNothing) {
     if (geteuid() != 0) GTEST_SKIP() << "the check belongs to a run with administrator rights";
+    const passwd* daemon = getpwuid(1);
+    const std::string daemonName = daemon != nullptr ? daemon->pw_name : "";
+    const std::string daemonHome = daemon != nullptr ? daemon->pw_dir : "";
+    const passwd* nobody = getpwuid(65534);
+    const std::string nobodyName = nobody != nullptr ? nobody->pw_name : "";
+    const std::string nobodyHome = nobody != nullptr ? nobody->pw_dir : "";
+    if (daemon == nullptr || nobody == nullptr || getpwuid(99999) != nullptr)
+        GTEST_SKIP() << "the system's accounts are not the ones this test knows";
     const std::string accounts = ytest::TempDir() + "/accounts";
-    ytest::WriteFile(accounts, "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\ndaemon:x:1:1::" +
-                                   ytest::TempDir() + "/daemon:/bin/sh\n");
-    fs::create_directories(ytest::TempDir() + "/daemon");
+    ytest::WriteFile(accounts, "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\n");
     fs::create_directories(ytest::TempDir() + "/elsewhere");
-    const auto names = [] {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::recursive_directory_iterator(ytest::TempDir())) {
-            const std::string name = entry.path().filename().string();
-            if (name != "starts.log" && name != "answers.txt") found.push_back(entry.path().string());
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    };
     Bundle bundle("home/Product", "Setup.app");
     bundle.Define("");
     bundle.Install();
@@ -998,36 +1017,230 @@ TEST(YSetupRunTest, ARunWhosePersonAndHomeDisagreeEndsAtItsStartHavingMadeNothin
         std::string uid;
         std::string home;
         std::string why;
+        std::vector<std::string> added;
     } cases[] = {
         {"another account's uid", "1", ytest::HomeDir(),
-         "PKEXEC_UID names daemon (user 1), whose home folder is \"" + ytest::TempDir() + "/daemon\", but HOME is \"" +
-             ytest::HomeDir() + "\""},
-        {"a uid without an account", "99999", ytest::HomeDir(), "PKEXEC_UID names user 99999, who has no account"},
-        {"not a uid", "1x", ytest::HomeDir(), "PKEXEC_UID is \"1x\", which names no user"},
+         "PKEXEC_UID names " + daemonName + " (user 1), whose home folder is \"" + daemonHome + "\", but HOME is \"" +
+             ytest::HomeDir() + "\"",
+         {}},
+        {"a uid without an account", "99999", ytest::HomeDir(), "PKEXEC_UID names user 99999, who has no account", {}},
+        {"not a uid", "1x", ytest::HomeDir(), "PKEXEC_UID is \"1x\", which names no user", {}},
         {"a home outside the person's", "65534", ytest::TempDir() + "/elsewhere",
-         "PKEXEC_UID names person (user 65534), whose home folder is \"" + ytest::HomeDir() + "\", but HOME is \"" +
-             ytest::TempDir() + "/elsewhere\""},
+         "PKEXEC_UID names " + nobodyName + " (user 65534), whose home folder is \"" + nobodyHome +
+             "\", but HOME is \"" + ytest::TempDir() + "/elsewhere\"",
+         {}},
+        {"the test hook's accounts", "65534", ytest::HomeDir(),
+         "PKEXEC_UID names " + nobodyName + " (user 65534), whose home folder is \"" + nobodyHome +
+             "\", but HOME is \"" + ytest::HomeDir() + "\"",
+         {"YLIB_TEST_ACCOUNTS=" + accounts}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::string> before = names();
-        const Outcome outcome = bundle.Run({"root", "uninstall"}, "direct", "no\n",
-                                           {"YLIB_TEST_ACCOUNTS=" + accounts, "PKEXEC_UID=" + c.uid,
-                                            "HOME=" + c.home});
+        const std::vector<std::string> before = NamesBelowTheTest();
+        std::vector<std::string> added{"PKEXEC_UID=" + c.uid, "HOME=" + c.home};
+        added.insert(added.end(), c.added.begin(), c.added.end());
+        const Outcome outcome = bundle.Run({"root", "uninstall"}, "direct", "no\n", added);
         EXPECT_EQ(outcome.status, 5);
         EXPECT_EQ(outcome.output,
                   "Error: The person who started the installer and the home folder it was given disagree: " + c.why +
                       ". Setup made no change. Start the installer again from your own account.\n");
-        EXPECT_EQ(before, names());
+        EXPECT_EQ(before, NamesBelowTheTest());
         EXPECT_EQ("<setup name=\"Product\"/>", ytest::ReadFile(bundle.Folder() + "/setup.state"));
     }
-    // The person's own uid and home, through a link too: the run goes on.
-    const std::string linked = ytest::TempDir() + "/linked-home";
-    ASSERT_EQ(0, symlink(ytest::HomeDir().c_str(), linked.c_str()));
-    const Outcome agreed = bundle.Run({"root", "uninstall"}, "direct", "no\n",
-                                      {"YLIB_TEST_ACCOUNTS=" + accounts, "PKEXEC_UID=65534", "HOME=" + linked});
-    EXPECT_EQ(std::string::npos, agreed.output.find("disagree")) << agreed.output;
-    EXPECT_EQ(agreed.status, 5) << agreed.output;  // the test's state is damaged
+}
+
+// A relaunched run with administrator rights for a person whose YLIB_ROOT
+// lies in the person's home (their folders, their program where the
+// definition's first page starts one): it ends with 5 at its start and
+// says which folder is not the administrator's alone, having started and
+// made nothing.
+TEST(YSetupRunTest, ARunForAPersonWhoseRootFolderIsInTheirHomeEndsAtItsStartHavingDoneNothing) {
+    if (geteuid() != 0) GTEST_SKIP() << "the check belongs to a run with administrator rights";
+    constexpr uid_t kPerson = 65534;
+    const std::string home = ytest::TempDir() + "/persons";
+    const std::string root = home + "/root";
+    const std::string temp = root + "/Library/Application Support/Sorvanta/tmp";
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    ASSERT_EQ(0, mkdir(home.c_str(), 0755));
+    ASSERT_EQ(0, chown(home.c_str(), kPerson, kPerson));
+    ASSERT_EQ("", ytest::RunAsUser(kPerson, kPerson, [&] {
+        std::error_code error;
+        fs::create_directories(temp, error);
+        if (error) return error.message();
+        ytest::WriteFile(temp + "/preflight.sh", "#!/bin/sh\nid -u > \"$0.ran\"\n");
+        return chmod((temp + "/preflight.sh").c_str(), 0755) == 0 ? std::string() : std::string("chmod");
+    }));
+    // Where the hook were read, the person would agree with HOME.
+    ytest::WriteFile(ytest::TempDir() + "/accounts", "person:x:65534:65534::" + home + ":/bin/sh\n");
+    Bundle bundle("product", "Setup.app");
+    bundle.Define("<onstart><execute destination=\"{temp}/preflight.sh\" wait=\"1\"/></onstart>"
+                  "<directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/>");
+    const std::vector<std::string> before = NamesBelowTheTest();
+    const Outcome outcome =
+        bundle.Run({"root"}, "direct", "",
+                   {"PKEXEC_UID=65534", "HOME=" + home, "YLIB_ROOT=" + root,
+                    "YLIB_TEST_ACCOUNTS=" + ytest::TempDir() + "/accounts"});
+    EXPECT_EQ(outcome.status, 5);
+    EXPECT_EQ(outcome.output,
+              "Error: The installer runs with administrator rights for the person who started it and does not take "
+              "YLIB_ROOT \"" + root + "\": \"" + home + "\" belongs to user 65534, not the administrator. Setup made "
+              "no change. Start the installer without YLIB_ROOT, or with a YLIB_ROOT that only the administrator may "
+              "change, with every folder above it.\n");
+    EXPECT_EQ(before, NamesBelowTheTest());
+    EXPECT_FALSE(fs::exists(temp + "/preflight.sh.ran"));
+}
+
+// The requests a program sends to an X display, taken on an abstract
+// socket in the place of display n (the first free one from 4000 on), so
+// that no file is made and no real display is reached. Each connection is
+// closed once its setup request is in, which the program takes as a
+// display that cannot be opened.
+class RequestCatcher {
+public:
+    RequestCatcher() {
+        for (number = 4000; number < 4100; ++number) {
+            fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+            std::copy(name.begin(), name.end(), address.sun_path + 1);
+            if (bind(fd_, reinterpret_cast<sockaddr*>(&address), socklen_t(sizeof(sa_family_t) + 1 + name.size())) ==
+                    0 &&
+                listen(fd_, 4) == 0)
+                break;
+            close(fd_);
+            fd_ = -1;
+        }
+        if (fd_ < 0 || pipe2(stop_, O_CLOEXEC) != 0) return;
+        thread_ = std::thread([this] {
+            for (;;) {
+                pollfd wait[2] = {{fd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+                if (poll(wait, 2, -1) < 0 || (wait[1].revents & POLLIN) != 0) return;
+                const int peer = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (peer >= 0) Take(peer);
+            }
+        });
+    }
+    ~RequestCatcher() {
+        Stop();
+        if (fd_ >= 0) close(fd_);
+    }
+    // All that arrived; to be asked once the program ended.
+    const std::string& Requests() {
+        Stop();
+        return requests_;
+    }
+
+    int number = 0;
+
+private:
+    // The setup request: 12 bytes, then the authority's name and data, each
+    // padded to 4 (their lengths in the client's byte order, 'l' or 'B').
+    void Take(int peer) {
+        std::string request;
+        char block[4096];
+        const auto padded = [&request](size_t at) {
+            const size_t a = uint8_t(request[at]), b = uint8_t(request[at + 1]);
+            return ((request[0] == 'B' ? a << 8 | b : b << 8 | a) + 3) & ~size_t(3);
+        };
+        for (;;) {
+            pollfd more[2] = {{peer, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (poll(more, 2, -1) < 0 || (more[1].revents & POLLIN) != 0) break;
+            const ssize_t got = read(peer, block, sizeof block);
+            if (got <= 0) break;
+            request.append(block, size_t(got));
+            if (request.size() >= 12 && request.size() >= 12 + padded(6) + padded(8)) break;
+        }
+        requests_ += request;
+        close(peer);
+    }
+    void Stop() {
+        if (thread_.joinable()) {
+            if (write(stop_[1], "x", 1) != 1) ADD_FAILURE() << "cannot stop the display's catcher";
+            thread_.join();
+            close(stop_[0]);
+            close(stop_[1]);
+        }
+    }
+
+    int fd_ = -1;
+    int stop_[2] = {-1, -1};
+    std::string requests_;
+    std::thread thread_;
+};
+
+// A run with administrator rights for a person that shows its windows on
+// the display the person names, with an authority file of root's (0600, in
+// a folder only root may enter) for it: the file is read with the person's
+// rights, so root's secret never reaches that display.
+TEST(YSetupRunTest, TheDisplaysAuthorityFileIsReadWithTheRightsOfThePersonTheRunIsFor) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    RequestCatcher display;
+    ASSERT_LT(display.number, 4100);
+    const std::string cookie = "roots-own-cookie";
+    const std::string closed = ytest::TempDir() + "/closed";
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    ASSERT_EQ(0, mkdir(closed.c_str(), 0700));
+    // One entry for any host's display of that number (the file's big-endian
+    // lengths before each field).
+    const auto field = [](const std::string& text) {
+        return std::string(1, char(text.size() >> 8)) + char(text.size() & 0xFF) + text;
+    };
+    ytest::WriteFile(closed + "/authority", std::string("\xFF\xFF", 2) + field("") +
+                                               field(std::to_string(display.number)) + field("MIT-MAGIC-COOKIE-1") +
+                                               field(cookie));
+    ASSERT_EQ(0, chmod((closed + "/authority").c_str(), 0600));
+    Bundle bundle("product", "Setup.app");
+    bundle.Define("");
+    const Outcome outcome = bundle.Run({}, "refuse", "",
+                                       {"PKEXEC_UID=65534", "YLIB_WS=x11", "DISPLAY=:" + std::to_string(display.number),
+                                        "XAUTHORITY=" + closed + "/authority"});
+    const std::string request = display.Requests();
+    EXPECT_GE(request.size(), 12u) << outcome.output;
+    EXPECT_EQ(std::string::npos, request.find(cookie));
+    EXPECT_EQ(std::string::npos, request.find("MIT-MAGIC-COOKIE-1"));
+}
+
+// An input script a run with administrator rights for a person plays is
+// read with the person's rights: root's 0600 file is refused without a
+// line of it shown; the person's own file is read (its first line, no
+// step, is what the error names).
+TEST(YSetupRunTest, AnInputScriptIsReadWithTheRightsOfThePersonTheRunIsFor) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    constexpr uid_t kPerson = 65534;
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    const std::string closed = ytest::TempDir() + "/closed", persons = ytest::TempDir() + "/persons";
+    ASSERT_EQ(0, mkdir(closed.c_str(), 0700));
+    ytest::WriteFile(closed + "/script", "root-only-line\n");
+    ASSERT_EQ(0, chmod((closed + "/script").c_str(), 0600));
+    ASSERT_EQ(0, mkdir(persons.c_str(), 0755));
+    ASSERT_EQ(0, chown(persons.c_str(), kPerson, kPerson));
+    ASSERT_EQ("", ytest::RunAsUser(kPerson, kPerson, [&] {
+        ytest::WriteFile(persons + "/script", "persons-own-line\n");
+        return chmod((persons + "/script").c_str(), 0600) == 0 ? std::string() : std::string("chmod");
+    }));
+    Bundle bundle("product", "Setup.app");
+    bundle.Define("");
+    const struct {
+        const char* name;
+        std::string script;
+        std::string shown;  // in the error
+        std::string hidden;
+    } cases[] = {
+        {"root's file", closed + "/script", "script line 0: " + closed + "/script: the script cannot be read\n",
+         "root-only-line"},
+        {"the person's file", persons + "/script", "persons-own-line", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = bundle.Run({}, "refuse", "", {"PKEXEC_UID=65534", "YLIB_WS_SCRIPT=" + c.script}, 0,
+                                           true);
+        EXPECT_EQ(outcome.status, 3) << outcome.output;
+        EXPECT_NE(std::string::npos, outcome.output.find(c.shown)) << outcome.output;
+        if (!c.hidden.empty()) {
+            EXPECT_EQ(std::string::npos, outcome.output.find(c.hidden)) << outcome.output;
+        }
+    }
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/YModule.h"
@@ -591,6 +593,59 @@ TEST_F(YWebDownloaderTest, ADefinitionIsHandedBackAndAProgramStarted) {
         else
             EXPECT_TRUE(fb.Calls("error|").empty()) << c.name;
     }
+}
+
+// Questions answered yes; at the one whether to run the installer, the
+// person (a real second user) moves the downloaded file aside and puts a
+// link to root's file in its place.
+class SwappingFeedback : public ScriptedFeedback {
+public:
+    SwappingFeedback(std::string target, std::string rootsFile)
+        : target_(std::move(target)), rootsFile_(std::move(rootsFile)) {}
+    bool AskYesNo(const YString& question, Owner owner, bool markup) override {
+        if (Utf8(question).find("run the installer") != std::string::npos)
+            swapped = ytest::RunAsUser(65534, 65534, [this] {
+                if (rename(target_.c_str(), (target_ + ".aside").c_str()) != 0) return std::string("no rename");
+                return symlink(rootsFile_.c_str(), target_.c_str()) == 0 ? std::string() : std::string("no link");
+            });
+        return ScriptedFeedback::AskYesNo(question, owner, markup);
+    }
+    std::string swapped = "not asked";
+
+private:
+    std::string target_, rootsFile_;
+};
+
+// A program downloaded into a root folder its group may write to, the
+// person of that group swapping it for a link to root's 0600 file while the
+// last question waits: the execute bits go to the file downloaded, and
+// root's file keeps its mode and bytes.
+TEST_F(YWebDownloaderTest, TheProgramsExecuteBitsGoToTheFileDownloadedNotToWhatItsNameLeadsTo) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    const std::string base = ytest::TempDir(), shared = base + "/shared", secret = base + "/closed/secret";
+    ASSERT_EQ(0, chmod(base.c_str(), 0755));
+    ASSERT_EQ(0, mkdir((base + "/closed").c_str(), 0700));
+    ytest::WriteFile(secret, "root's own");
+    ASSERT_EQ(0, chmod(secret.c_str(), 0600));
+    ASSERT_EQ(0, mkdir(shared.c_str(), 0775));
+    ASSERT_EQ(0, chown(shared.c_str(), 0, 65534));
+    ASSERT_EQ(0, chmod(shared.c_str(), 0775));
+    ASSERT_EQ(0, chdir(shared.c_str()));
+    const std::string content = "#!/bin/sh\nexit 0\n";
+    HttpServer mirror;
+    mirror.AddReply(InfoReply(int64(content.size()), "tool.sh", ""));
+    mirror.AddReply(DataReply(content));
+    AddMirror(mirror.Url("/"));
+    SwappingFeedback fb(shared + "/tool.sh", secret);
+    YWebDownloader downloader(info, fb);
+    Quick(downloader);
+    downloader.Run();
+    EXPECT_EQ("", fb.swapped);
+    EXPECT_EQ("0600 0", ytest::ModeAndOwner(secret));
+    EXPECT_EQ("root's own", ytest::ReadFile(secret));
+    EXPECT_EQ("0755 0", ytest::ModeAndOwner(shared + "/tool.sh.aside"));
+    EXPECT_EQ(content, ytest::ReadFile(shared + "/tool.sh.aside"));
+    ASSERT_EQ(0, chdir(base.c_str()));
 }
 
 // --- Verification and repair ---------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "setup/engine/YInstallState.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "setup/engine/YInstallPlaces.h"
@@ -287,6 +288,29 @@ TEST(YInstallStateTest, TheLastWholeStateIsTakenOnlyWholeAndForTheSameProductAnd
     std::remove(backup.c_str());
     YFile::CreatePath(Text(backup));
     EXPECT_FALSE(YShowsStateOf(Text(backup), Text("Product")));
+}
+
+// A state that is the person's link to root's damaged state in a folder
+// only root may enter, naming another product: nothing of root's file is
+// read, so it cannot tell the product apart, and the folder counts as free
+// for the wizard to repair over.
+TEST(YInstallStateTest, AStatesFirstBytesAreNotReadThroughAPersonsLink) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    constexpr uid_t kPerson = 65534;
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    ASSERT_EQ(0, mkdir(T("closed").c_str(), 0700));
+    ytest::WriteFile(T("closed/setup.state"), "<setup name=\"Other\"");
+    ASSERT_EQ(0, chmod(T("closed/setup.state").c_str(), 0600));
+    ASSERT_EQ(0, mkdir(T("main").c_str(), 0755));
+    ASSERT_EQ(0, chown(T("main").c_str(), kPerson, kPerson));
+    const std::string target = T("closed/setup.state"), link = T("main/setup.state");
+    ASSERT_EQ("", ytest::RunAsUser(kPerson, kPerson, [&] {
+        return symlink(target.c_str(), link.c_str()) == 0 ? std::string() : std::string("no link");
+    }));
+    YXmlItem definition;
+    Parse(definition, "<setup name=\"Product\"/>");
+    EXPECT_EQ("(none)", MessageOf([&] { YCheckMainFolderFree(definition, Text(T("main"))); }));
+    EXPECT_EQ("<setup name=\"Other\"", Read("closed/setup.state"));
 }
 
 }  // namespace
