@@ -80,7 +80,8 @@ int32 YRelaunchWithAdminRights(const YString& path, const YList<YString>& argume
     return int32(status);
 }
 
-YString YInvokingPersonDisagreement() {
+YString YInvokingPersonDisagreement(YPlatform::UserAccount* invoker) {
+    if (invoker != nullptr) *invoker = YPlatform::UserAccount();
     const char* uidText = std::getenv("PKEXEC_UID");
     if (geteuid() != 0 || uidText == nullptr) return YString();
     const char* homeText = std::getenv("HOME");
@@ -102,6 +103,7 @@ YString YInvokingPersonDisagreement() {
                   .Arg(Utf8Text(home))
                   .GetResult();
     } else {
+        if (invoker != nullptr) *invoker = person;
         return YString();
     }
     return YString::Concat(

@@ -3,6 +3,7 @@
 #include "core/YList.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
+#include "platform/YUserAccounts.h"
 
 // Runs the program at path with the arguments under administrator rights
 // (YLIB_ELEVATION chooses how, platform/YElevation.h) and copies everything
@@ -16,8 +17,9 @@ int32 YRelaunchWithAdminRights(const YString& path, const YList<YString>& argume
 // The same with the single argument.
 int32 YRelaunchWithAdminRights(const YString& path, const char* argument);
 
-// In the relaunched run with administrator rights: empty when PKEXEC_UID is
-// unset or names an account whose home is HOME (both with their links
-// resolved); otherwise the message that says they disagree, and the run
-// must end before it makes anything.
-YString YInvokingPersonDisagreement();
+// In a run with administrator rights: empty when PKEXEC_UID is unset or
+// names an account whose home is HOME (both with their links resolved),
+// with that account in *invoker (uid 0 where there is none); otherwise the
+// message that says they disagree, and the run must end before it makes
+// anything.
+YString YInvokingPersonDisagreement(YPlatform::UserAccount* invoker = nullptr);
