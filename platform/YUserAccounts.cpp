@@ -6,6 +6,7 @@
 #include <fstream>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 
 #include "platform/YPersonsRun.h"
 
@@ -43,12 +44,12 @@ const char* TestDatabase() {
   return file != nullptr && *file != 0 ? file : nullptr;
 }
 
-bool Holds(const std::string& folder, const std::string& path) {
-  return folder.size() > 1 && path.compare(0, folder.size(), folder) == 0 &&
-         (path.size() == folder.size() || path[folder.size()] == '/');
-}
-
 }  // namespace
+
+bool Holds(const std::string& folder, const std::string& path) {
+  return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+         (path.size() == folder.size() || folder == "/" || path[folder.size()] == '/');
+}
 
 std::vector<UserAccount> UserAccounts() {
   std::vector<UserAccount> accounts;
@@ -150,7 +151,11 @@ bool AccountHolding(const std::string& path, UserAccount* account) {
     if (real == nullptr) continue;
     const std::string home = real;
     free(real);
-    if (!Holds(home, resolved) || home.size() <= longest) continue;
+    if (home == "/" || !Holds(home, resolved) || home.size() <= longest) continue;
+    // A home its account does not own (a system account's /usr/games, a
+    // parent folder of others' homes) holds nothing of that account's.
+    struct stat info;
+    if (stat(home.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != each.uid) continue;
     longest = home.size();
     *account = each;
     found = true;

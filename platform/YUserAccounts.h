@@ -28,9 +28,15 @@ std::vector<gid_t> GroupsOf(const UserAccount& account);
 
 // The account whose home holds path (is path or a folder above it), both
 // compared with their links resolved as far as they exist; of several,
-// the one with the longest home. Homes that are the root folder, or that
-// do not exist, hold nothing. false when no account's home holds it.
+// the one with the longest home. Only a home folder its account owns holds
+// anything: the root folder, a missing home and a home of someone else's
+// (root's /usr/games of a system account, a parent folder of others'
+// homes) hold nothing. false when no account's home holds it.
 bool AccountHolding(const std::string& path, UserAccount* account);
+
+// folder is path or a folder above it, both texts as given ("/" holds
+// every absolute path).
+bool Holds(const std::string& folder, const std::string& path);
 
 // The path with its links resolved as far as it exists, the rest appended
 // as named (no ".", ".." or doubled slashes are expected there).

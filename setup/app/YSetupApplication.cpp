@@ -35,6 +35,7 @@
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YProductPerson.h"
+#include "setup/engine/YRunPerson.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "setup/engine/YWorkerFailure.h"
@@ -246,17 +247,30 @@ void YSetupApplication::CloseWindowsQuietly() {
 }
 
 int32 YSetupApplication::RunModes() {
-    // The relaunched run knows who it works for before it makes anything,
-    // the window system's folders included.
-    if (FirstArgumentIs(Arguments(), "root")) {
+    // A run with administrator rights knows who it works for before it
+    // makes anything, the window system's folders included, and keeps it.
+    {
         const YString refusal = YAdminEnvironmentRefusal();
         if (refusal.Length() > 0) {
             YSetupPrintError(refusal);
             return kSetupFailed;
         }
-        const YString disagreement = YInvokingPersonDisagreement();
+        YPlatform::UserAccount person;
+        const YString disagreement = YInvokingPersonDisagreement(&person);
         if (disagreement.Length() > 0) {
             YSetupPrintError(disagreement);
+            return kSetupFailed;
+        }
+        YRunPerson::WorkFor(person);
+        // A run for a person on another person's installed product ends
+        // here, before anything is made.
+        const YString start = YPath::GetParent(Path());
+        try {
+            YPlatform::UserAccount owner;
+            if (YFile::Exists(YFile::JoinPath(start, YSetupStateFileName())))
+                YRunPerson::ProductPerson(TextOf(YPlatform::ResolvedAsFarAsExists(YRun::SystemText(start))), &owner);
+        } catch (const YOtherPersonsProduct& refused) {
+            YSetupPrintError(refused.Message());
             return kSetupFailed;
         }
     }
@@ -299,11 +313,17 @@ int32 YSetupApplication::RunModes() {
         const YString state = YFile::JoinPath(folder, YSetupStateFileName());
         // An installed copy's road, from what a killed run left to its mode's
         // end, is the only run on its product: another one refuses it.
+        // A person's product: decided, locked with the administrator's
+        // rights, then worked on with the person's alone.
+        std::unique_ptr<YActAsProductPerson> product;
         std::unique_ptr<YInstallLock> hold;
         YInstallRun::Recovered recovered = YInstallRun::kNothing;
         const bool installed = YFile::Exists(state);
         try {
-            if (installed) hold.reset(new YInstallLock(folder));
+            if (installed) {
+                product.reset(new YActAsProductPerson(folder, YActAsProductPerson::kWholeRun));
+                hold.reset(new YInstallLock(folder));
+            }
             recovered = YInstallRun::Recover(folder);
         } catch (const YInstallLockRefused& e) {
             return RefusedAtStart(e, installed ? YString() : folder);
@@ -322,8 +342,8 @@ int32 YSetupApplication::RunModes() {
             // An installed copy of a person's product: its state is read and
             // acted on with the person's rights only. A state the recovery
             // brought back: its lock is refused as the start's, at once.
-            const YActAsProductPerson person(folder);
             try {
+                if (!product) product.reset(new YActAsProductPerson(folder, YActAsProductPerson::kWholeRun));
                 if (!hold) hold.reset(new YInstallLock(folder));
             } catch (const YInstallLockRefused& e) {
                 return RefusedAtStart(e, YString());

@@ -7,6 +7,7 @@
 #include "setup/app/YUninstallWindow.h"
 #include "setup/app/YUpdateInstallerWindow.h"
 #include "setup/app/YWebDownloader.h"
+#include "setup/engine/YRunPerson.h"
 
 namespace {
 
@@ -34,4 +35,8 @@ void YCreateModuleInstance() {
     });
 }
 
-int main(int argc, char** argv) { return YModuleMain(argc, argv); }
+int main(int argc, char** argv) {
+    // Only this program's run gives its administrator rights up for good.
+    YRunPerson::ThisIsTheInstaller();
+    return YModuleMain(argc, argv);
+}

@@ -12,7 +12,9 @@
 #include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
 #include "platform/YElevation.h"
+#include "platform/YPersonsRun.h"
 #include "platform/YUserAccounts.h"
+#include "setup/engine/YRunPerson.h"
 
 namespace {
 
@@ -80,26 +82,14 @@ int32 YRelaunchWithAdminRights(const YString& path, const YList<YString>& argume
     return int32(status);
 }
 
-namespace {
-
-// PKEXEC_UID as a uid; false when it is not a decimal number of one.
-bool InvokingUid(const std::string& uid, uid_t* person) {
-    if (uid.empty() || uid.size() > 10 || uid.find_first_not_of("0123456789") != std::string::npos ||
-        std::strtoull(uid.c_str(), nullptr, 10) > 0xFFFFFFFEull)
-        return false;
-    *person = uid_t(std::strtoul(uid.c_str(), nullptr, 10));
-    return true;
-}
-
-}  // namespace
-
 bool YInvokingPerson(YPlatform::UserAccount* person) {
-    const char* uidText = std::getenv("PKEXEC_UID");
+    if (YRunPerson::WorksFor(person)) return true;
     uid_t uid = 0;
-    return geteuid() == 0 && uidText != nullptr && InvokingUid(uidText, &uid) && YPlatform::FindUserAccount(uid, person);
+    return geteuid() == 0 && YPlatform::InvokingUid(&uid) && YPlatform::FindUserAccount(uid, person);
 }
 
-YString YInvokingPersonDisagreement() {
+YString YInvokingPersonDisagreement(YPlatform::UserAccount* invoker) {
+    if (invoker != nullptr) *invoker = YPlatform::UserAccount();
     const char* uidText = std::getenv("PKEXEC_UID");
     if (geteuid() != 0 || uidText == nullptr) return YString();
     const char* homeText = std::getenv("HOME");
@@ -108,7 +98,7 @@ YString YInvokingPersonDisagreement() {
     YPlatform::UserAccount person;
     YString why;
     uid_t named = 0;
-    if (!InvokingUid(uid, &named)) {
+    if (!YPlatform::InvokingUid(&named)) {
         why = YFormat::Create(YTranslate("PKEXEC_UID is \"{0}\", which names no user")).Arg(YString::FromText(uid.c_str())).GetResult();
     } else if (!YPlatform::FindUserAccount(named, &person)) {
         why = YFormat::Create(YTranslate("PKEXEC_UID names user {0}, who has no account")).Arg(YString::FromText(uid.c_str())).GetResult();
@@ -121,6 +111,7 @@ YString YInvokingPersonDisagreement() {
                   .Arg(Utf8Text(home))
                   .GetResult();
     } else {
+        if (invoker != nullptr) *invoker = person;
         return YString();
     }
     return YString::Concat(

@@ -17,13 +17,14 @@ int32 YRelaunchWithAdminRights(const YString& path, const YList<YString>& argume
 // The same with the single argument.
 int32 YRelaunchWithAdminRights(const YString& path, const char* argument);
 
-// In the relaunched run with administrator rights: empty when PKEXEC_UID is
-// unset or names an account whose home is HOME (both with their links
-// resolved); otherwise the message that says they disagree, and the run
-// must end before it makes anything.
-YString YInvokingPersonDisagreement();
+// In a run with administrator rights: empty when PKEXEC_UID is unset or
+// names an account whose home is HOME (both with their links resolved),
+// with that account in *invoker (uid 0 where there is none); otherwise the
+// message that says they disagree, and the run must end before it makes
+// anything.
+YString YInvokingPersonDisagreement(YPlatform::UserAccount* invoker = nullptr);
 
-// In a run with administrator rights started for a person (PKEXEC_UID
-// names a uid with an account): true, with that person's account; false in
-// any other run.
+// In a run with administrator rights started for a person: true, with the
+// person the run works for (decided once at its start, where it was); false
+// in any other run.
 bool YInvokingPerson(YPlatform::UserAccount* person);

@@ -101,8 +101,8 @@ std::string RuntimeFolder(const std::string& root, uid_t user, Place& place) {
     return place.Tried(own, Check(own, user, true)) == Unfit::None ? own : std::string();
 }
 
-// The home that holds main: the longest home of an account that holds it,
-// as the user database names them, whoever runs; the run's own home only
+// The home that holds main: the longest home, owned by its account, that
+// holds it, as the user database names them, whoever runs; the run's own home only
 // where the database names none (a sandbox). Empty where neither holds it.
 std::string HomeHolding(const std::string& main) {
     YPlatform::UserAccount account;
@@ -217,14 +217,17 @@ YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
     Place place = LockFolder(main);
     if (place.folder.empty()) FailUnfit(main, place);
     const std::string folder = place.folder;
-    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-        place.tried.insert(place.tried.begin(), {folder, Unfit::NoWrite});
-        FailUnfit(main, place);
-    }
     // Never "/": no place the lock lies in is.
     const std::string name = kLockName + Digest(main);
     const std::string path = folder + "/" + name;
     std::lock_guard<std::mutex> guard(HeldGuard());
+    // A hold this process has already is taken again whatever rights it
+    // has now (a run that gave up its administrator rights once it held it).
+    const auto held = HeldLocks().find(path);
+    if (held == HeldLocks().end() && faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        place.tried.insert(place.tried.begin(), {folder, Unfit::NoWrite});
+        FailUnfit(main, place);
+    }
     std::unique_ptr<HeldLock>& entry = HeldLocks()[path];
     if (!entry) entry.reset(new HeldLock);
     if (entry->holds == 0) {

@@ -38,8 +38,9 @@ private:
 // its place is a function of the product alone, never of who runs or
 // their environment, so the administrator's runs and a person's on one
 // product always exclude each other. The home that holds the product is
-// found in the user database (the longest home of an account that holds
-// the main folder), HOME only where the database names none (a sandbox).
+// found in the user database (the longest home, owned by its account, that
+// holds the main folder), HOME only where the database names none (a
+// sandbox).
 // The place is the root or home folder holding the main folder while only
 // its owner may write there; else the system's runtime folder of that
 // folder's owner (the system's "/run" below the root folder for the

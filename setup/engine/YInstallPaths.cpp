@@ -170,11 +170,6 @@ bool IsRootOrHome(const SafeFolder& folder, const std::string& name) {
     return IsRootOrHomeIdentity(identity.device, identity.inode);
 }
 
-bool Holds(const std::string& folder, const std::string& path) {
-    return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-           (path.size() == folder.size() || folder == "/" || path[folder.size()] == '/');
-}
-
 std::string WholeFolder(const YString& path) {
     std::string folder = SystemText(path);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

@@ -6,6 +6,7 @@
 #include "core/YException.h"
 #include "core/YString.h"
 #include "platform/YSafeFolder.h"
+#include "platform/YUserAccounts.h"
 
 // What every room of a run shares: the names of its work files beside a
 // target, the folders it opens on the way to a path (never following a
@@ -102,7 +103,7 @@ bool IsRootOrHome(const std::string& path);
 // The entry name in folder is the root or the home folder itself.
 bool IsRootOrHome(const YPlatform::SafeFolder& folder, const std::string& name);
 // folder is path or lies above it.
-bool Holds(const std::string& folder, const std::string& path);
+using YPlatform::Holds;
 void Split(const std::string& path, std::string* parent, std::string* name);
 // Opens the folder that holds path; made folders go to *made.
 int OpenParent(const std::string& path, bool create, YPlatform::SafeFolder* folder, std::string* name,

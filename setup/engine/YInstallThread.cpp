@@ -350,7 +350,7 @@ void YInstallThread::Install() {
     YRun::RequireOneForm(mainFolder);
     // A person's product is the person's to change: the whole run has the
     // person's rights.
-    const YActAsProductPerson person(mainFolder);
+    const YActAsProductPerson person(mainFolder, YActAsProductPerson::kWholeRun);
 
     for (int32 f = 0; f < root.ChildCount(); ++f) {
         YXmlItem& files = *root.Child(f);

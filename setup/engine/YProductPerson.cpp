@@ -6,8 +6,12 @@
 
 #include "core/YException.h"
 #include "core/YFormat.h"
+#include "core/YTranslation.h"
+#include "io/YFileSupport.h"
 #include "platform/YSystemFolders.h"
+#include "setup/engine/YInstallLock.h"
 #include "setup/engine/YInstallPaths.h"
+#include "setup/engine/YRunPerson.h"
 
 namespace {
 
@@ -23,36 +27,79 @@ bool OwnerAsPerson(const std::string& path, YPlatform::UserAccount* person) {
     return true;
 }
 
+YString Utf8(const std::string& text) { return YFileSupport::FromSystem(text); }
+
+// A person as the messages name them: "ann (user 1000)", "user 1000".
+YString Named(const YPlatform::UserAccount& person) {
+    if (person.name.empty()) return YFormat::Create(YTranslate("user {0}")).ArgUInt64(uint64(person.uid)).GetResult();
+    return YFormat::Create(YTranslate("{0} (user {1})")).Arg(Utf8(person.name)).ArgUInt64(uint64(person.uid)).GetResult();
+}
+
+// The product is owner's; in a run for another person it is refused.
+bool Belongs(const std::string& main, const YPlatform::UserAccount& owner, bool home,
+             const YPlatform::UserAccount& worksFor, YPlatform::UserAccount* person) {
+    if (worksFor.uid != 0 && owner.uid != worksFor.uid)
+        throw YOtherPersonsProduct(
+            YFormat::Create(YTranslate(home ? "The product's folder \"{0}\" is in the home folder of {1}, but this "
+                                              "run works for {2}. Setup made no change. Start the installer from "
+                                              "the account of the folder's owner, or choose a folder of your own."
+                                            : "The product's folder \"{0}\" belongs to {1}, but this run works for "
+                                              "{2}. Setup made no change. Start the installer from the account of "
+                                              "the folder's owner, or choose a folder of your own."))
+                .Arg(Utf8(main))
+                .Arg(Named(owner))
+                .Arg(Named(worksFor))
+                .GetResult());
+    *person = owner;
+    return true;
+}
+
 }  // namespace
 
-bool YProductPerson(const YString& mainFolder, YPlatform::UserAccount* person) {
+bool YProductPerson(const YString& mainFolder, const YPlatform::UserAccount& worksFor,
+                    YPlatform::UserAccount* person) {
     const std::string main = YRun::SystemText(mainFolder);
     if (main.empty() || main[0] != '/') return false;
     const std::string resolved = YPlatform::ResolvedAsFarAsExists(main);
     YPlatform::UserAccount holder;
     if (YPlatform::AccountHolding(main, &holder)) {
         if (holder.uid == 0) return false;
-        *person = holder;
-        return true;
+        return Belongs(main, holder, true, worksFor, person);
     }
     const std::string home = YPlatform::HomeFolder();
-    if (home != "/" && YRun::Holds(YPlatform::ResolvedAsFarAsExists(home), resolved) && OwnerAsPerson(home, person))
-        return true;
+    if (home != "/" && YRun::Holds(YPlatform::ResolvedAsFarAsExists(home), resolved) && OwnerAsPerson(home, &holder))
+        return Belongs(main, holder, true, worksFor, person);
     // The main folder, or the first folder above it that exists, inside
     // the root folder.
     const std::string root = YPlatform::ResolvedAsFarAsExists(YPlatform::RootFolder());
     for (std::string at = resolved; at.size() > 1 && YRun::Holds(root, at) && at != root;
          at = at.substr(0, std::max<size_t>(at.find_last_of('/'), 1))) {
         struct stat st;
-        if (lstat(at.c_str(), &st) == 0) return OwnerAsPerson(at, person);
+        if (lstat(at.c_str(), &st) != 0) continue;
+        if (!OwnerAsPerson(at, &holder)) return false;
+        return Belongs(main, holder, false, worksFor, person);
     }
     return false;
 }
 
-YActAsProductPerson::YActAsProductPerson(const YString& mainFolder) {
+YActAsProductPerson::YActAsProductPerson(const YString& mainFolder, Scope scope) {
     if (geteuid() != 0) return;
     YPlatform::UserAccount person;
-    if (!YProductPerson(mainFolder, &person)) return;
+    bool persons = false;
+    try {
+        persons = YRunPerson::ProductPerson(mainFolder, &person);
+    } catch (const YOtherPersonsProduct&) {
+        // Whatever is done there is done as the run's own person.
+        if (scope == kWholeRun || !YRunPerson::WorksFor(&person)) throw;
+        persons = true;
+    }
+    if (!persons) return;
+    // The lock may lie where only the administrator may take it.
+    if (scope == kWholeRun) lock_.reset(new YInstallLock(mainFolder));
+    if (scope == kWholeRun && YRunPerson::MayGiveUpRights()) {
+        YRunPerson::GiveUpRightsFor(person);
+        return;
+    }
     acting_.reset(new YPlatform::ActingUser(person));
     if (const int error = acting_->Error())
         throw YException(YString(),
@@ -65,3 +112,5 @@ YActAsProductPerson::YActAsProductPerson(const YString& mainFolder) {
                              .GetResult(),
                          YException::kGeneral);
 }
+
+YActAsProductPerson::~YActAsProductPerson() = default;

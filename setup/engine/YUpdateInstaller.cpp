@@ -260,7 +260,7 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output,
 int32 YUpdateInstaller::ProcessSelected() {
     try {
         // A person's product is updated with the person's rights.
-        const YActAsProductPerson person(mainPath);
+        const YActAsProductPerson person(mainPath, YActAsProductPerson::kWholeRun);
         if (localUpdateInformation != nullptr) {
             if (localPackageStream == nullptr) Fail("The update has not been downloaded correctly. Please try again.");
             OnItemStarting(*localUpdateInformation);

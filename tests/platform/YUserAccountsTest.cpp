@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -66,17 +69,29 @@ TEST_F(YUserAccountsTest, ARunStartedForAPersonReadsTheSystemDatabaseNotTheTestO
 }
 
 // The longest existing home that holds the path, links resolved on both
-// sides; the root folder and missing homes hold nothing.
-TEST_F(YUserAccountsTest, TheHomeHoldingAPathIsTheLongestExistingOne) {
+// sides; only a home its account owns holds anything: the root folder,
+// missing homes, a system account's root-owned home and an account whose
+// home is a parent folder of others' hold nothing.
+TEST_F(YUserAccountsTest, TheHomeHoldingAPathIsTheLongestExistingOneItsAccountOwns) {
+  if (geteuid() != 0) GTEST_SKIP() << "gives the homes to their accounts";
   namespace fs = std::filesystem;
   const std::string base = ytest::TempDir();
   fs::create_directories(base + "/homes/ann/inner");
+  fs::create_directories(base + "/homes/bob");
   fs::create_directories(base + "/elsewhere");
+  fs::create_directories(base + "/games");
+  fs::create_directories(base + "/team");
   fs::create_directory_symlink(base + "/homes/ann", base + "/annlink");
+  ASSERT_EQ(0, chown((base + "/homes/ann").c_str(), 1000, 1000));
+  ASSERT_EQ(0, chown((base + "/homes/bob").c_str(), 1001, 1001));
+  ASSERT_EQ(0, chown((base + "/team").c_str(), 7, 7));
   ytest::WriteFile(database_, "top:x:0:0::/:/bin/sh\n"
                               "all:x:1:1::" + base + "/homes:/bin/sh\n"
                               "ann:x:1000:1000::" + base + "/annlink:/bin/sh\n"
-                              "inner:x:1001:1001::" + base + "/homes/ann/inner/gone:/bin/sh\n");
+                              "bob:x:1001:1001::" + base + "/homes/bob:/bin/sh\n"
+                              "inner:x:1002:1002::" + base + "/homes/ann/inner/gone:/bin/sh\n"
+                              "games:x:5:60::" + base + "/games:/usr/sbin/nologin\n"
+                              "team:x:7:7::" + base + "/team:/usr/sbin/nologin\n");
   struct Case {
     std::string path;
     uid_t uid;  // -1: none
@@ -84,10 +99,16 @@ TEST_F(YUserAccountsTest, TheHomeHoldingAPathIsTheLongestExistingOne) {
       {base + "/homes/ann/inner/Product", 1000},
       {base + "/annlink/Applications/Product", 1000},
       {base + "/homes/ann", 1000},
-      {base + "/homes/bob/x", 1},
-      {base + "/homes", 1},
+      {base + "/homes/bob/x", 1001},
+      // The parent folder of the homes is root's, not all's.
+      {base + "/homes/carol/x", uid_t(-1)},
+      {base + "/homes", uid_t(-1)},
       {base + "/homesick/x", uid_t(-1)},
       {base + "/elsewhere/x", uid_t(-1)},
+      // A system account's home that root owns.
+      {base + "/games/Product", uid_t(-1)},
+      // An account that owns its home holds all below it.
+      {base + "/team/a/b/Product", 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -100,6 +121,22 @@ TEST_F(YUserAccountsTest, TheHomeHoldingAPathIsTheLongestExistingOne) {
   }
 }
 
+// Folder and path as texts: a folder holds itself and what lies below it,
+// never a name that merely begins like it; "/" holds every absolute path.
+TEST(YUserAccountsHoldsTest, AFolderHoldsItselfAndWhatLiesBelowIt) {
+  const struct {
+    const char* folder;
+    const char* path;
+    bool holds;
+  } cases[] = {
+      {"/home/ann", "/home/ann", true},         {"/home/ann", "/home/ann/x/y", true},
+      {"/home/ann", "/home/anna", false},       {"/home/ann", "/home", false},
+      {"/", "/usr", true},                      {"/", "/", true},
+      {"/home/ann", "/home/an", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.holds, YPlatform::Holds(c.folder, c.path)) << c.folder << " " << c.path;
+}
+
 TEST(YUserAccountsSystemTest, TheSystemDatabaseKnowsTheAdministrator) {
   unsetenv("YLIB_TEST_ACCOUNTS");
   UserAccount root;
@@ -107,6 +144,81 @@ TEST(YUserAccountsSystemTest, TheSystemDatabaseKnowsTheAdministrator) {
   EXPECT_EQ(0u, root.uid);
   EXPECT_FALSE(root.name.empty());
   EXPECT_FALSE(YPlatform::UserAccounts().empty());
+}
+
+// The lines of a file of the database's form ("a:b:c"), split at colons.
+std::vector<std::vector<std::string>> Lines(const std::string& path) {
+  std::vector<std::vector<std::string>> lines;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::stringstream split(line);
+    std::string field;
+    while (std::getline(split, field, ':')) fields.push_back(field);
+    if (!line.empty() && line.back() == ':') fields.push_back("");
+    lines.push_back(fields);
+  }
+  return lines;
+}
+
+// The walk of the system's database finds every account of its password
+// file, each with its uid, group and home, and the lookup by uid agrees.
+TEST(YUserAccountsSystemTest, TheSystemWalkFindsEveryAccountOfThePasswordFile) {
+  unsetenv("YLIB_TEST_ACCOUNTS");
+  const std::vector<UserAccount> accounts = YPlatform::UserAccounts();
+  size_t seen = 0;
+  for (const std::vector<std::string>& fields : Lines("/etc/passwd")) {
+    if (fields.size() != 7 || fields[0].empty() || fields[0][0] == '#') continue;
+    ++seen;
+    SCOPED_TRACE(fields[0]);
+    const auto found = std::find_if(accounts.begin(), accounts.end(),
+                                    [&](const UserAccount& a) { return a.name == fields[0]; });
+    ASSERT_NE(accounts.end(), found);
+    EXPECT_EQ(std::stoul(fields[2]), found->uid);
+    EXPECT_EQ(std::stoul(fields[3]), found->gid);
+    EXPECT_EQ(fields[5], found->home);
+    UserAccount byUid;
+    ASSERT_TRUE(YPlatform::FindUserAccount(found->uid, &byUid));
+    EXPECT_EQ(found->uid, byUid.uid);
+  }
+  if (seen == 0) GTEST_SKIP() << "the system keeps no password file";
+}
+
+// An account that the group file names as a member of a group other than
+// its own has that group after its own; under the test hook, its own alone.
+TEST(YUserAccountsSystemTest, TheGroupsOfAnAccountAreItsOwnThenThoseNamingIt) {
+  unsetenv("YLIB_TEST_ACCOUNTS");
+  const auto passwd = Lines("/etc/passwd");
+  const auto groups = Lines("/etc/group");
+  bool found = false;
+  for (const auto& group : groups) {
+    if (group.size() != 4 || group[3].empty()) continue;
+    std::stringstream members(group[3]);
+    std::string member;
+    while (std::getline(members, member, ',')) {
+      UserAccount account;
+      const auto line = std::find_if(passwd.begin(), passwd.end(), [&](const std::vector<std::string>& p) {
+        return p.size() == 7 && p[0] == member;
+      });
+      if (line == passwd.end() || !YPlatform::FindUserAccount(uid_t(std::stoul((*line)[2])), &account) ||
+          account.name != member || std::to_string(account.gid) == group[2])
+        continue;
+      found = true;
+      SCOPED_TRACE(member + " in " + group[0]);
+      const std::vector<gid_t> held = YPlatform::GroupsOf(account);
+      ASSERT_FALSE(held.empty());
+      EXPECT_EQ(account.gid, held.front());
+      EXPECT_NE(held.end(), std::find(held.begin() + 1, held.end(), gid_t(std::stoul(group[2]))));
+      // Under the test hook only the own group is known.
+      ytest::WriteFile("accounts", member + ":x:" + std::to_string(account.uid) + ":" +
+                                       std::to_string(account.gid) + "::/nonexistent:/bin/sh\n");
+      setenv("YLIB_TEST_ACCOUNTS", (ytest::TempDir() + "/accounts").c_str(), 1);
+      EXPECT_EQ(std::vector<gid_t>{account.gid}, YPlatform::GroupsOf(account));
+      unsetenv("YLIB_TEST_ACCOUNTS");
+    }
+  }
+  if (!found) GTEST_SKIP() << "no account here has a group besides its own";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -112,9 +113,12 @@ public:
     // Starts the bundle's program from the folder "start" beside it, the
     // answers on its standard input, with the environment entries added;
     // with as, as that user (a real second user); with errorsToo, its
-    // standard error joins the output.
+    // standard error joins the output. With whenAsked, the answers wait for
+    // the run's first question, and whenAsked(pid) is called while the run
+    // waits for them.
     Outcome Run(const std::vector<std::string>& arguments, const char* elevation, const std::string& answers = "",
-                const std::vector<std::string>& added = {}, uid_t as = 0, bool errorsToo = false) const {
+                const std::vector<std::string>& added = {}, uid_t as = 0, bool errorsToo = false,
+                const std::function<void(pid_t)>& whenAsked = nullptr) const {
         ytest::WriteFile(folder_ + "/answers.txt", answers);
         // Emptied, not removed: a journal may name it by its identity.
         ytest::WriteFile(folder_ + "/starts.log", "");
@@ -145,11 +149,12 @@ public:
 
         Outcome outcome;
         int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0) return outcome;
+        int asked[2] = {-1, -1};
+        if (pipe2(out, O_CLOEXEC) != 0 || (whenAsked && pipe2(asked, O_CLOEXEC) != 0)) return outcome;
         fflush(stdout);
         const pid_t child = fork();
         if (child == 0) {
-            const int in = open((folder_ + "/answers.txt").c_str(), O_RDONLY);
+            const int in = whenAsked ? asked[0] : open((folder_ + "/answers.txt").c_str(), O_RDONLY);
             if (in < 0 || dup2(in, 0) < 0 || dup2(out[1], 1) < 0 || (errorsToo && dup2(out[1], 2) < 0) ||
                 chdir((folder_ + "/start").c_str()) != 0)
                 _exit(120);
@@ -161,13 +166,26 @@ public:
             _exit(121);
         }
         close(out[1]);
+        if (whenAsked) close(asked[0]);
         char buffer[4096];
         ssize_t n;
-        while ((n = read(out[0], buffer, sizeof buffer)) > 0) outcome.output.append(buffer, size_t(n));
+        while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
+            outcome.output.append(buffer, size_t(n));
+            // A question is whole at its line that ends with "?".
+            const size_t question = outcome.output.find("Question: ");
+            if (asked[1] >= 0 && question != std::string::npos &&
+                outcome.output.find("?\n", question) != std::string::npos) {
+                whenAsked(child);
+                if (write(asked[1], answers.data(), answers.size()) != ssize_t(answers.size())) outcome.status = -1001;
+                close(asked[1]);
+                asked[1] = -1;
+            }
+        }
+        if (asked[1] >= 0) close(asked[1]);
         close(out[0]);
         int status = 0;
         waitpid(child, &status, 0);
-        if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+        if (WIFEXITED(status) && outcome.status == -1000) outcome.status = WEXITSTATUS(status);
         // A run may remove its own folder, the record of its starts with it.
         if (fs::exists(folder_ + "/starts.log")) outcome.starts = ytest::ReadFile(folder_ + "/starts.log");
         return outcome;
@@ -1240,6 +1258,200 @@ TEST(YSetupRunTest, AnInputScriptIsReadWithTheRightsOfThePersonTheRunIsFor) {
         if (!c.hidden.empty()) {
             EXPECT_EQ(std::string::npos, outcome.output.find(c.hidden)) << outcome.output;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Homes for a person (uid 65534) and a third user (uid 1) in the test's
+// folder, which both may reach, named by the accounts the runs read; the
+// system's /run below the root folder holds locks.
+struct Persons {
+    std::string person = ytest::TempDir() + "/homes/person";
+    std::string other = ytest::TempDir() + "/homes/other";
+    std::string accounts = ytest::TempDir() + "/accounts";
+    Persons() {
+        SystemRun();
+        chmod(ytest::TempDir().c_str(), 0755);
+        for (const std::string* home : {&person, &other}) fs::create_directories(*home);
+        ytest::WriteFile(accounts, "person:x:65534:65534::" + person + ":/bin/sh\nother:x:1:1::" + other + ":/bin/sh\n");
+    }
+    // Each home with all in it becomes its user's: what the test made there
+    // first (through the file layer, which acts as a folder's owner) is theirs.
+    void Own() const {
+        for (const auto& home : {std::make_pair(person, uid_t(65534)), std::make_pair(other, uid_t(1))}) {
+            if (lchown(home.first.c_str(), home.second, home.second) != 0) ADD_FAILURE() << home.first;
+            for (const auto& entry : fs::recursive_directory_iterator(home.first))
+                if (lchown(entry.path().c_str(), home.second, home.second) != 0) ADD_FAILURE() << entry.path();
+        }
+    }
+    // The environment of a run started for the person with HOME home.
+    std::vector<std::string> For(const std::string& home) const {
+        return {"YLIB_TEST_ACCOUNTS=" + accounts, "PKEXEC_UID=65534", "HOME=" + home};
+    }
+};
+
+// Every path below folder but the records of a bundle's starts and answers.
+std::vector<std::string> NamesBelow(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "starts.log" && name != "answers.txt") found.push_back(entry.path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The administrator's own run installs into a folder that a system account's
+// database entry names as its home but root owns (as /usr/games is games'),
+// and into one below a parent folder named as an account's home: both are
+// the administrator's, installed with root's rights, and the lock lay in
+// the system's /run and is gone, none left beside the product.
+TEST(YSetupRunPersonTest, AnAdministratorsProductBelowAHomeItsAccountDoesNotOwnIsTheAdministrators) {
+    if (geteuid() != 0) GTEST_SKIP() << "the administrator's own run";
+    SystemRun();
+    const std::string games = ytest::TempDir() + "/games";
+    fs::create_directories(games);
+    fs::create_directories(ytest::TempDir() + "/shared");
+    const std::string accounts = ytest::TempDir() + "/accounts";
+    ytest::WriteFile(accounts, "games:x:5:60::" + games + ":/usr/sbin/nologin\neveryone:x:2:2::" + ytest::TempDir() +
+                                   ":/usr/sbin/nologin\n");
+    const struct {
+        const char* name;
+        std::string main;
+    } cases[] = {
+        {"a system account's home", games + "/Product"},
+        {"below a parent folder named as a home", ytest::TempDir() + "/shared/Product"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bundle bundle("installer" + std::to_string(index++), "Setup.app");
+        bundle.Define("<directory id=\"main\" name=\"M\" default=\"" + c.main + "\"/>");
+        const Outcome outcome = bundle.Run({"root"}, "direct", "", {"YLIB_TEST_ACCOUNTS=" + accounts});
+        EXPECT_EQ(0, outcome.status) << outcome.output;
+        EXPECT_EQ("0644 0", ytest::ModeAndOwner(c.main + "/setup.state")) << outcome.output;
+        for (const auto& entry : fs::directory_iterator(fs::path(c.main).parent_path()))
+            EXPECT_NE(0u, entry.path().filename().string().rfind(".ysetup-lock-", 0)) << entry.path();
+        EXPECT_TRUE(fs::is_empty(ytest::RootDir() + "/run"));
+    }
+}
+
+// A run with administrator rights started for the person on a product in
+// the third user's home ends with 5 at its start and says whose home it is:
+// the installed copy's before anything is made, the wizard's before it
+// writes into that home.
+TEST(YSetupRunPersonTest, ARunForAPersonOnAProductInAnotherPersonsHomeEndsAtItsStart) {
+    if (geteuid() != 0) GTEST_SKIP() << "the check belongs to a run with administrator rights";
+    const Persons persons;
+    Bundle installed("homes/other/Product", "Setup.app");
+    installed.Define("");
+    installed.Install();
+    Bundle wizard("installer", "Setup.app");
+    wizard.Define("<directory id=\"main\" name=\"M\" default=\"" + persons.other + "/Product\"/>");
+    persons.Own();
+    const struct {
+        const char* name;
+        const Bundle& bundle;
+        bool installed;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"the installed copy", installed, true, {"root", "uninstall"}},
+        {"the wizard", wizard, false, {"root"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bundle& bundle = c.bundle;
+        const std::string main = persons.other + "/Product";
+        const std::vector<std::string> before = NamesBelow(c.installed ? ytest::TempDir() : persons.other);
+        const Outcome outcome = bundle.Run(c.arguments, "direct", "no\n", persons.For(persons.person));
+        EXPECT_EQ(5, outcome.status) << outcome.output;
+        EXPECT_NE(std::string::npos,
+                  outcome.output.find("Error: The product's folder \"" + main +
+                                      "\" is in the home folder of other (user 1), but this run works for person "
+                                      "(user 65534). Setup made no change. Start the installer from the account of "
+                                      "the folder's owner, or choose a folder of your own.\n"))
+            << outcome.output;
+        EXPECT_EQ(before, NamesBelow(c.installed ? ytest::TempDir() : persons.other));
+        if (c.installed) {
+            EXPECT_EQ("<setup name=\"Product\"/>", ytest::ReadFile(bundle.Folder() + "/setup.state"));
+        }
+    }
+}
+
+// The person's HOME is a link of theirs to their home, so the start's check
+// passes; while the run asks its first question, the person points the link
+// at the third user's home. The run goes on in the person's own home with
+// the person's rights alone, and makes nothing in the third user's.
+TEST(YSetupRunPersonTest, AHomeLinkRepointedAfterTheStartMovesNothing) {
+    if (geteuid() != 0) GTEST_SKIP() << "the run works for a real second user";
+    const Persons persons;
+    persons.Own();
+    const std::string link = ytest::TempDir() + "/persons-link";
+    ASSERT_EQ(0, symlink(persons.person.c_str(), link.c_str()));
+    ASSERT_EQ(0, lchown(link.c_str(), 65534, 65534));
+    Bundle bundle("installer", "Setup.app");
+    bundle.Define("<directory id=\"main\" name=\"M\" default=\"{userdocuments}/Product\"/>");
+    // A checksum that does not match: the run asks whether to go on.
+    ytest::WriteFile(bundle.Path() + "/Contents/Resources/setup.dat.md5", "00000000000000000000000000000000\n");
+    const std::vector<std::string> before = NamesBelow(persons.other);
+    bool repointed = false;
+    const Outcome outcome =
+        bundle.Run({"root"}, "direct", "yes\n", persons.For(link), 0, false, [&](pid_t) {
+            const std::string fresh = link + ".new";
+            repointed = symlink(persons.other.c_str(), fresh.c_str()) == 0 &&
+                        lchown(fresh.c_str(), 65534, 65534) == 0 && rename(fresh.c_str(), link.c_str()) == 0;
+        });
+    ASSERT_TRUE(repointed) << outcome.output;
+    EXPECT_NE(std::string::npos, outcome.output.find("Answer: Yes\n")) << outcome.output;
+    EXPECT_EQ(before, NamesBelow(persons.other));
+    EXPECT_EQ(0, outcome.status) << outcome.output;
+    EXPECT_EQ("0644 65534", ytest::ModeAndOwner(persons.person + "/Documents/Product/setup.state")) << outcome.output;
+}
+
+// The user, group and group lines of every thread of process pid.
+std::string ThreadIds(pid_t pid) {
+    std::string ids;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        std::ifstream in(task.path().string() + "/status");
+        std::string line;
+        std::string own;
+        while (std::getline(in, line))
+            if (line.rfind("Uid:", 0) == 0 || line.rfind("Gid:", 0) == 0 || line.rfind("Groups:", 0) == 0)
+                own += line + "\n";
+        if (ids.empty() || ids.find(own) == std::string::npos) ids += own;
+    }
+    return ids;
+}
+
+// A run with administrator rights on the person's installed product, for
+// the person or the administrator's own, gives those rights up for good once
+// it holds the product's lock: while it asks its first question, every
+// thread of it is the person, with the person's group and groups alone.
+TEST(YSetupRunPersonTest, ARunOnAPersonsProductGivesUpTheAdministratorsRightsForGood) {
+    if (geteuid() != 0) GTEST_SKIP() << "the run gives up administrator rights";
+    const Persons persons;
+    Bundle bundle("homes/person/Product", "Setup.app");
+    bundle.Define("");
+    bundle.Install();
+    persons.Own();
+    const struct {
+        const char* name;
+        std::vector<std::string> environment;
+    } cases[] = {
+        {"for the person", persons.For(persons.person)},
+        {"the administrator's own", {"YLIB_TEST_ACCOUNTS=" + persons.accounts}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string ids;
+        const Outcome outcome = bundle.Run({"root", "uninstall"}, "direct", "no\n", c.environment, 0, false,
+                                           [&](pid_t pid) { ids = ThreadIds(pid); });
+        EXPECT_NE(std::string::npos, outcome.output.find(kUpdateQuestion)) << outcome.output;
+        EXPECT_EQ("Uid:\t65534\t65534\t65534\t65534\nGid:\t65534\t65534\t65534\t65534\nGroups:\t65534 \n", ids)
+            << outcome.output;
     }
 }
 

@@ -1,0 +1,129 @@
+#include "setup/engine/YRunPerson.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <grp.h>
+#include <map>
+#include <mutex>
+#include <unistd.h>
+#include <vector>
+
+#include "core/YFormat.h"
+#include "core/YTranslation.h"
+#include "io/YFileSupport.h"
+#include "setup/engine/YInstallPaths.h"
+#include "setup/engine/YProductPerson.h"
+
+namespace {
+
+// A product folder's person as decided; refusal set where it is another
+// person's.
+struct Decision {
+    bool persons = false;
+    YPlatform::UserAccount person;
+    YString refusal;
+};
+
+struct Binding {
+    std::mutex guard;
+    bool installer = false;
+    bool bound = false;
+    YPlatform::UserAccount worksFor;
+    // By the main folder's text as asked: the same text gets the same
+    // answer whatever its links lead to later.
+    std::map<std::string, Decision> decided;
+};
+
+Binding& State() {
+    static Binding* binding = new Binding;
+    return *binding;
+}
+
+}  // namespace
+
+void YRunPerson::ThisIsTheInstaller() {
+    std::lock_guard<std::mutex> lock(State().guard);
+    State().installer = true;
+}
+
+void YRunPerson::WorkFor(const YPlatform::UserAccount& person) {
+    Binding& state = State();
+    std::lock_guard<std::mutex> lock(state.guard);
+    if (!state.installer || geteuid() != 0) return;
+    state.bound = true;
+    state.decided.clear();
+    state.worksFor = person.uid != 0 ? person : YPlatform::UserAccount();
+    // "~" names the folder the home is now, never what a link of the
+    // person's may lead to later.
+    if (person.uid != 0) setenv("HOME", YPlatform::ResolvedAsFarAsExists(person.home).c_str(), 1);
+}
+
+bool YRunPerson::WorksFor(YPlatform::UserAccount* person) {
+    Binding& state = State();
+    std::lock_guard<std::mutex> lock(state.guard);
+    if (!state.bound || state.worksFor.uid == 0) return false;
+    *person = state.worksFor;
+    return true;
+}
+
+bool YRunPerson::ProductPerson(const YString& mainFolder, YPlatform::UserAccount* person) {
+    Binding& state = State();
+    std::unique_lock<std::mutex> lock(state.guard);
+    if (!state.bound) {
+        lock.unlock();
+        return YProductPerson(mainFolder, YPlatform::UserAccount(), person);
+    }
+    const std::string key = YRun::SystemText(mainFolder);
+    auto found = state.decided.find(key);
+    if (found == state.decided.end()) {
+        Decision decision;
+        try {
+            decision.persons = YProductPerson(mainFolder, state.worksFor, &decision.person);
+        } catch (const YOtherPersonsProduct& refused) {
+            decision.refusal = refused.Message();
+        }
+        found = state.decided.emplace(key, decision).first;
+    }
+    if (found->second.refusal.Length() > 0) throw YOtherPersonsProduct(found->second.refusal);
+    if (found->second.persons) *person = found->second.person;
+    return found->second.persons;
+}
+
+bool YRunPerson::MayGiveUpRights() {
+    std::lock_guard<std::mutex> lock(State().guard);
+    return State().installer && geteuid() == 0;
+}
+
+void YRunPerson::GiveUpRightsFor(const YPlatform::UserAccount& person) {
+    const std::vector<gid_t> groups = YPlatform::GroupsOf(person);
+    // glibc changes every thread of the process with each of these; the
+    // groups and group first, while the process may still change them.
+    int error = 0;
+    if (setgroups(groups.size(), groups.data()) != 0 || setresgid(person.gid, person.gid, person.gid) != 0 ||
+        setresuid(person.uid, person.uid, person.uid) != 0)
+        error = errno;
+    uid_t ruid = 0, euid = 0, suid = 0;
+    gid_t rgid = 0, egid = 0, sgid = 0;
+    if (error == 0 && (getresuid(&ruid, &euid, &suid) != 0 || getresgid(&rgid, &egid, &sgid) != 0 ||
+                       ruid != person.uid || euid != person.uid || suid != person.uid || rgid != person.gid ||
+                       egid != person.gid || sgid != person.gid || person.uid == 0))
+        error = EPERM;
+    if (error == 0) return;
+    throw YException(YString(),
+                     YFormat::Create(YTranslate("The installer could not give up its administrator rights for "
+                                                "user {0} (error {1}): it works on a person's product with that "
+                                                "person's rights only. Setup ends here."))
+                         .ArgUInt64(uint64(person.uid))
+                         .ArgInt64(int64(error))
+                         .GetResult(),
+                     YException::kGeneral);
+}
+
+void YRunPerson::ForgetForTesting() {
+    Binding& state = State();
+    std::lock_guard<std::mutex> lock(state.guard);
+    state.installer = false;
+    state.bound = false;
+    state.worksFor = YPlatform::UserAccount();
+    state.decided.clear();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/YString.h"
+#include "platform/YUserAccounts.h"
+
+// Whom an installer's run with administrator rights works for, and whose
+// its product is, decided once. The installer program binds the person at
+// its start (the account PKEXEC_UID names, checked, or nobody in the
+// administrator's own run); from then on HOME is that person's home in its
+// resolved form, and each product folder's person is decided on the first
+// ask and kept for the run, so that no link or folder anyone changes
+// afterwards moves either. A process that never bound (the engine used on
+// its own) decides anew each time, and never gives its rights up.
+class YRunPerson {
+public:
+    // The installer program's own process: the only one that binds and may
+    // give up its administrator rights for good. Call before any thread.
+    static void ThisIsTheInstaller();
+
+    // At the start of the installer's run: it works for person (uid 0 for
+    // nobody). Nothing happens in a process that is not the installer's or
+    // has no administrator rights.
+    static void WorkFor(const YPlatform::UserAccount& person);
+
+    // Whom the run works for; false for nobody.
+    static bool WorksFor(YPlatform::UserAccount* person);
+
+    // The person whose product in mainFolder is, for this run: false for the
+    // administrator's. Throws YException, saying whose it is, where the run
+    // works for a person and the folder is another person's.
+    static bool ProductPerson(const YString& mainFolder, YPlatform::UserAccount* person);
+
+    // Whether this process may give up its administrator rights for good:
+    // the installer's process while it has them.
+    static bool MayGiveUpRights();
+
+    // The whole process (every thread) becomes person: its groups, group
+    // and user, real, effective and saved, so that nothing it reads,
+    // writes or starts afterwards has administrator rights. Throws
+    // YException where the kernel refuses.
+    static void GiveUpRightsFor(const YPlatform::UserAccount& person);
+
+    // Tests: forgets the binding.
+    static void ForgetForTesting();
+};

@@ -1,0 +1,160 @@
+#include "setup/engine/YRunPerson.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "setup/engine/YProductPerson.h"
+#include "tests/setup/engine/YEngineFixture.h"
+
+using namespace enginetest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Homes of their own for a person (65534) and another (1) below homes/, a
+// system account's home that root owns, folders of each outside any home
+// below the root folder, and the database that names them.
+class YRunPersonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "gives folders to real second users";
+        base = ytest::TempDir();
+        ASSERT_EQ(0, chmod(base.c_str(), 0755));
+        for (const char* folder : {"/homes/person", "/homes/other", "/games"}) fs::create_directories(base + folder);
+        for (const char* folder : {"/opt/mine", "/opt/theirs", "/opt/admin"})
+            fs::create_directories(ytest::RootDir() + folder);
+        ASSERT_EQ(0, chown((base + "/homes/person").c_str(), 65534, 65534));
+        ASSERT_EQ(0, chown((base + "/homes/other").c_str(), 1, 1));
+        ASSERT_EQ(0, chown((ytest::RootDir() + "/opt/mine").c_str(), 65534, 65534));
+        ASSERT_EQ(0, chown((ytest::RootDir() + "/opt/theirs").c_str(), 1, 1));
+        ytest::WriteFile("accounts", "person:x:65534:65534::" + base + "/homes/person:/bin/sh\n"
+                                     "other:x:1:1::" + base + "/homes/other:/bin/sh\n"
+                                     "games:x:5:60::" + base + "/games:/usr/sbin/nologin\n"
+                                     "everyone:x:2:2::" + base + "/homes:/usr/sbin/nologin\n");
+        setenv("YLIB_TEST_ACCOUNTS", (base + "/accounts").c_str(), 1);
+        YPlatform::FindUserAccount(65534, &person);
+    }
+    void TearDown() override {
+        unsetenv("YLIB_TEST_ACCOUNTS");
+        YRunPerson::ForgetForTesting();
+    }
+    std::string base;
+    YPlatform::UserAccount person;
+};
+
+// Whose a product is, for the administrator's own run (nobody) and for a
+// run for the person: the account that owns the home holding it; a home
+// its account does not own (a system account's, a parent folder of homes)
+// holds nothing and the folder's owner decides; root's folders are the
+// administrator's. Another person's product in a run for the person is
+// refused, saying whose it is.
+TEST_F(YRunPersonTest, TheProductsPersonComesFromOwnedHomesThenFolderOwners) {
+    const std::string refusedHome = "is in the home folder of other (user 1), but this run works for person (user "
+                                    "65534). Setup made no change.";
+    const std::string refusedFolder = "belongs to other (user 1), but this run works for person (user 65534).";
+    const struct {
+        const char* name;
+        std::string main;
+        bool forPerson;
+        int64_t uid;          // -1: the administrator's
+        std::string refusal;  // part of the message where refused
+    } cases[] = {
+        {"the person's home", base + "/homes/person/P", false, 65534, ""},
+        {"the person's home, for them", base + "/homes/person/P", true, 65534, ""},
+        {"another's home", base + "/homes/other/P", false, 1, ""},
+        {"another's home, for the person", base + "/homes/other/P", true, -1, refusedHome},
+        {"a system account's root-owned home", base + "/games/P", false, -1, ""},
+        {"a system account's root-owned home, for the person", base + "/games/P", true, -1, ""},
+        {"below a parent folder named as a home", base + "/homes/nobody/P", true, -1, ""},
+        {"the person's folder", ytest::RootDir() + "/opt/mine/P", true, 65534, ""},
+        {"another's folder", ytest::RootDir() + "/opt/theirs/P/Q", false, 1, ""},
+        {"another's folder, for the person", ytest::RootDir() + "/opt/theirs/P", true, -1, refusedFolder},
+        {"the administrator's folder, for the person", ytest::RootDir() + "/opt/admin/P", true, -1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        YPlatform::UserAccount found;
+        bool persons = false;
+        const std::string message = MessageOf(
+            [&] { persons = YProductPerson(Text(c.main), c.forPerson ? person : YPlatform::UserAccount(), &found); });
+        if (!c.refusal.empty()) {
+            EXPECT_NE(std::string::npos, message.find("The product's folder \"" + c.main + "\" " + c.refusal))
+                << message;
+            continue;
+        }
+        EXPECT_EQ("(none)", message);
+        EXPECT_EQ(c.uid >= 0, persons);
+        if (persons) {
+            EXPECT_EQ(uid_t(c.uid), found.uid);
+        }
+    }
+}
+
+// Each status line of /proc/self/status that names users and groups.
+std::string Ids() {
+    std::ifstream in("/proc/self/status");
+    std::string line, ids;
+    while (std::getline(in, line))
+        if (line.rfind("Uid:", 0) == 0 || line.rfind("Gid:", 0) == 0 || line.rfind("Groups:", 0) == 0)
+            ids += line + "\n";
+    return ids;
+}
+
+// In the installer's process, bound to the person through a HOME link of
+// theirs: HOME becomes their home itself, and a product folder's person is
+// decided once; a link re-pointed afterwards to another person's home moves
+// neither, while the new text is refused. Giving the rights up leaves no
+// user, group or group list of root's, for good.
+TEST_F(YRunPersonTest, TheBoundPersonStaysWhateverTheLinksDoAndTheRightsGoForGood) {
+    const std::string home = base + "/homes/person";
+    const std::string link = base + "/persons-link";
+    ASSERT_EQ(0, symlink(home.c_str(), link.c_str()));
+    ASSERT_EQ(0, lchown(link.c_str(), 65534, 65534));
+    const std::string result = ytest::RunWithMemoryLimit([&]() -> std::string {
+        std::ostringstream out;
+        YPlatform::UserAccount linked = person;
+        linked.home = link;
+        YRunPerson::ThisIsTheInstaller();
+        YRunPerson::WorkFor(linked);
+        out << "HOME " << (std::getenv("HOME") == home ? "bound" : std::getenv("HOME")) << "\n";
+        YPlatform::UserAccount found;
+        const YString product = Text(link + "/P");
+        out << "first " << (YRunPerson::ProductPerson(product, &found) ? found.uid : 0) << "\n";
+        unlink(link.c_str());
+        if (symlink((base + "/homes/other").c_str(), link.c_str()) != 0) return "no link";
+        found = YPlatform::UserAccount();
+        out << "again " << (YRunPerson::ProductPerson(product, &found) ? found.uid : 0) << "\n";
+        const std::string refused = MessageOf([&] { YRunPerson::ProductPerson(Text(link + "/Q"), &found); });
+        out << "new text refused " << (refused.find("is in the home folder of other (user 1)") != std::string::npos)
+            << "\n";
+        out << "may give up " << YRunPerson::MayGiveUpRights() << "\n";
+        YRunPerson::GiveUpRightsFor(person);
+        out << Ids();
+        out << "back to root " << (setuid(0) == 0 || setgid(0) == 0) << "\n";
+        out << "may give up " << YRunPerson::MayGiveUpRights() << "\n";
+        return out.str();
+    });
+    EXPECT_EQ("HOME bound\nfirst 65534\nagain 65534\nnew text refused 1\n", result.substr(0, result.find("may give up")))
+        << result;
+    EXPECT_NE(std::string::npos, result.find("may give up 1\nUid:\t65534\t65534\t65534\t65534\nGid:\t65534\t65534\t"
+                                             "65534\t65534\nGroups:\t65534 \nback to root 0\nmay give up 0\n"))
+        << result;
+}
+
+// A process that is not the installer's never binds: HOME stays, and it
+// may not give its rights up.
+TEST_F(YRunPersonTest, OnlyTheInstallersProcessBinds) {
+    const std::string was = std::getenv("HOME");
+    YRunPerson::WorkFor(person);
+    EXPECT_EQ(was, std::getenv("HOME"));
+    YPlatform::UserAccount found;
+    EXPECT_FALSE(YRunPerson::WorksFor(&found));
+    EXPECT_FALSE(YRunPerson::MayGiveUpRights());
+}
+
+}  // namespace
