@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -704,6 +705,66 @@ TEST(YSetupRunTest, NothingAnotherUserMakesAtTheOldLockNameKeepsTheCopyOff) {
         EXPECT_EQ(before.st_ino, after.st_ino);
         EXPECT_EQ(other, after.st_uid);
         EXPECT_EQ(before.st_mode, after.st_mode);
+    }
+}
+
+// An earlier version's lock file of the product (0644, the lock's text),
+// which a third user opened and locked before the run: the installed
+// copy's update and uninstallation are not kept off (the run puts a new
+// file in its place), and the third user's hold stays on a file that no
+// longer has the name. In a home of the administrator's and in the
+// system's "/run", for a copy outside the root and home folders.
+TEST(YSetupRunTest, AThirdUsersHoldOnAnEarlierLockFileKeepsNoCopyOff) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to run as a third user";
+    SystemRun();
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    const std::string text = "This file keeps a second run of the installer off the product while one works on it.\n";
+    for (const char* folder : {"home/held", "held"}) {
+        SCOPED_TRACE(folder);
+        Bundle bundle(folder, "Setup.app");
+        bundle.Define("");
+        bundle.Install();
+        const std::string lock = YInstallLock::PathOf(ytest::Text(bundle.Folder()));
+        ASSERT_NE("", lock);
+        ytest::WriteFile(lock, text);
+        ASSERT_EQ(0, chmod(lock.c_str(), 0644));
+        struct stat old;
+        ASSERT_EQ(0, lstat(lock.c_str(), &old));
+        int ready[2], go[2];
+        ASSERT_EQ(0, pipe(ready));
+        ASSERT_EQ(0, pipe(go));
+        const pid_t third = fork();
+        if (third == 0) {
+            close(ready[0]);
+            close(go[1]);
+            const gid_t group = 1;
+            char byte = 'x';
+            if (setgroups(1, &group) == 0 && setresgid(1, 1, 1) == 0 && setresuid(1, 1, 1) == 0) {
+                const int fd = open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                if (fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) == 0) byte = 'h';
+            }
+            if (write(ready[1], &byte, 1) != 1) _exit(1);
+            (void)read(go[0], &byte, 1);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(go[0]);
+        char held = 0;
+        EXPECT_EQ(1, read(ready[0], &held, 1));
+        EXPECT_EQ('h', held);
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"root", "update"}, std::vector<std::string>{"root", "uninstall"}}) {
+            const Outcome outcome = bundle.Run(arguments, "direct", "no\n");
+            EXPECT_EQ(std::string::npos, outcome.output.find("Another run")) << outcome.output;
+            EXPECT_EQ(std::string::npos, outcome.output.find("No run of the installer")) << outcome.output;
+            // The tests' state is damaged: the run got as far as reading it.
+            EXPECT_NE(std::string::npos, outcome.output.find("is damaged")) << outcome.output;
+        }
+        struct stat now;
+        EXPECT_TRUE(lstat(lock.c_str(), &now) != 0 || now.st_ino != old.st_ino);
+        close(go[1]);
+        close(ready[0]);
+        waitpid(third, nullptr, 0);
     }
 }
 
