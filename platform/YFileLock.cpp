@@ -147,9 +147,10 @@ int FileLock::TryLock(const std::string& anchor, const std::string& folder, cons
 
 int FileLock::Replace(int found, const struct stat& foundInfo) {
   // Only a file a lock made, under no other name, gives way: anything else
-  // may be someone's.
+  // may be someone's. One without a name any more gave way meanwhile.
   const bool lockFile = foundInfo.st_nlink == 1 && Holds(found, content_);
   CloseFile(found);
+  if (foundInfo.st_nlink == 0) return EAGAIN;
   if (!lockFile) return EPERM;
   // The side file's lock is the right to replace: nobody else can open it,
   // and of runs replacing at once one alone holds it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -405,5 +406,54 @@ TEST(FileLockTest, TheSideFileOfAReplacementExcludesASecondReplacer) {
     lock.Release(true);
     unlink(file.c_str());
     unlink(side.c_str());
+  }
+}
+
+// Two holders that find an earlier version's file others may read at once,
+// started together many times: however they meet, one holds the new file
+// that took the name and the other is refused as by a holder, never both;
+// the holder's end leaves neither file nor side file.
+TEST(FileLockTest, TwoHoldersReplacingAtOnceExcludeEachOther) {
+  const std::string file = P("l");
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    ytest::WriteFile(file, kText);
+    ASSERT_EQ(0, chmod(file.c_str(), 0644));
+    int start[2], results[2], go[2];
+    ASSERT_EQ(0, pipe(start));
+    ASSERT_EQ(0, pipe(results));
+    ASSERT_EQ(0, pipe(go));
+    pid_t children[2];
+    for (pid_t& child : children) {
+      child = fork();
+      if (child == 0) {
+        close(start[1]);
+        close(go[1]);
+        char byte = 0;
+        (void)read(start[0], &byte, 1);
+        FileLock lock;
+        const int result = TryIn(lock);
+        byte = result == 0 ? 'h' : result == EWOULDBLOCK ? 'b' : 'x';
+        if (write(results[1], &byte, 1) != 1) _exit(1);
+        // Held until both said how they ended.
+        (void)read(go[0], &byte, 1);
+        lock.Release(true);
+        _exit(0);
+      }
+    }
+    close(start[0]);
+    close(go[0]);
+    close(results[1]);
+    close(start[1]);
+    std::string ends(2, '?');
+    EXPECT_EQ(1, read(results[0], &ends[0], 1));
+    EXPECT_EQ(1, read(results[0], &ends[1], 1));
+    std::sort(ends.begin(), ends.end());
+    EXPECT_EQ("bh", ends);
+    close(go[1]);
+    close(results[0]);
+    for (const pid_t child : children) waitpid(child, nullptr, 0);
+    EXPECT_EQ("none", ytest::ModeAndOwner(file));
+    EXPECT_EQ("none", ytest::ModeAndOwner(file + FileLock::kSide));
   }
 }
