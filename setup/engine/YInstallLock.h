@@ -51,10 +51,10 @@ private:
 // owner's, holding a line of its own, so nobody else can open it, and
 // removed as the last holder lets go while it is still that file. A file
 // there of the administrator's or of the folder's owner is a lock file
-// whoever of them runs (one others may read becomes the owner's alone
-// first, where it may); anything else found under its name (a link, a
-// folder, a FIFO, another user's file, one others may write to) is
-// refused, never followed or removed.
+// whoever of them runs (one others may read gives way to a new one, see
+// below); anything else found under its name (a link, a folder, a FIFO,
+// another user's file, one others may write to) is refused, never followed
+// or removed.
 // Where no folder fits, no run may change the product: the lock is refused
 // with a message that names the folder and what to do (a reader with
 // administrator rights is never told to get them); anything but a lock
