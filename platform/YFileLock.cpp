@@ -55,19 +55,19 @@ int FileLock::MakeOwn(int fd, bool made) const {
   return 0;
 }
 
-int FileLock::OpenOrMake(int* fd) {
-  const std::string path = folder_.Join(name_);
+int FileLock::OpenOrMake(const std::string& name, int* fd) {
+  const std::string path = folder_.Join(name);
   // Read only: a lock file made by the other of the two who may hold it
   // (see TryLock) is locked by either.
-  int error = folder_.OpenFile(name_, fd, false);
+  int error = folder_.OpenFile(name, fd, false);
   if (error != ENOENT) return error == EINVAL || error == EISDIR ? EPERM : error;
   // Named only once it holds its content and is the folder owner's: a file
   // found with it is one a lock made.
-  error = folder_.CreateUnnamed(name_, 0600, fd);
+  error = folder_.CreateUnnamed(name, 0600, fd);
   if (error == 0) {
     error = WriteAll(*fd, content_.data(), content_.size(), path);
     if (error == 0) error = MakeOwn(*fd, true);
-    if (error == 0) error = folder_.Name(*fd, name_);
+    if (error == 0) error = folder_.Name(*fd, name);
     if (error == 0) return 0;
     CloseFile(*fd);
     *fd = -1;
@@ -77,13 +77,13 @@ int FileLock::OpenOrMake(int* fd) {
   }
   // Where no file can be made without a name, a kill before the content is
   // written leaves an empty file: locked by the next run, never removed.
-  error = folder_.CreateFile(name_, 0600, fd);
+  error = folder_.CreateFile(name, 0600, fd);
   if (error == EEXIST) return EAGAIN;
   if (error != 0) return error;
   error = MakeOwn(*fd, true);
   if (error == 0) error = WriteAll(*fd, content_.data(), content_.size(), path);
   if (error != 0) {
-    folder_.Unlink(name_);
+    folder_.Unlink(name);
     CloseFile(*fd);
     *fd = -1;
   }
@@ -105,7 +105,7 @@ int FileLock::TryLock(const std::string& anchor, const std::string& folder, cons
   content_ = content;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     int fd = -1;
-    const int error = OpenOrMake(&fd);
+    const int error = OpenOrMake(name_, &fd);
     // Made or removed by another run meanwhile: look again.
     if (error == EAGAIN) continue;
     if (error != 0) return error;
@@ -114,8 +114,15 @@ int FileLock::TryLock(const std::string& anchor, const std::string& folder, cons
       CloseFile(fd);
       return EPERM;
     }
-    // An earlier version's file others may read becomes the folder owner's
-    // alone before it is taken.
+    // An earlier version's file others may read: another user may have it
+    // open, and a lock of theirs on it would keep every run off.
+    if ((st.st_mode & 044) != 0) {
+      const int replaced = Replace(fd, st);
+      if (replaced == EAGAIN) continue;
+      return replaced;
+    }
+    // A lock file of the administrator's becomes the folder owner's, where
+    // this user may.
     if (const int made = MakeOwn(fd, false)) {
       CloseFile(fd);
       return made;
@@ -136,6 +143,61 @@ int FileLock::TryLock(const std::string& anchor, const std::string& folder, cons
     CloseFile(fd);
   }
   return EWOULDBLOCK;
+}
+
+int FileLock::Replace(int found, const struct stat& foundInfo) {
+  // Only a file a lock made, under no other name, gives way: anything else
+  // may be someone's. One without a name any more gave way meanwhile.
+  const bool lockFile = foundInfo.st_nlink == 1 && Holds(found, content_);
+  CloseFile(found);
+  if (foundInfo.st_nlink == 0) return EAGAIN;
+  if (!lockFile) return EPERM;
+  // The side file's lock is the right to replace: nobody else can open it,
+  // and of runs replacing at once one alone holds it.
+  const std::string side = name_ + kSide;
+  int fd = -1;
+  int error = OpenOrMake(side, &fd);
+  if (error != 0) return error;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !Trusted(st.st_uid) || (st.st_mode & 077) != 0 ||
+      st.st_nlink != 1 || !Holds(fd, content_)) {
+    CloseFile(fd);
+    return EPERM;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = errno;
+    CloseFile(fd);
+    return error == EWOULDBLOCK || error == EAGAIN ? EWOULDBLOCK : error;
+  }
+  FileIdentity now;
+  if (folder_.Identity(side, &now) != 0 || !SameFile(now, st)) {
+    CloseFile(fd);
+    return EAGAIN;
+  }
+  // A side file a killed run left is taken over as it is.
+  if ((error = MakeOwn(fd, false)) != 0) {
+    CloseFile(fd);
+    return error;
+  }
+  // Only the file found gives way: another run may have replaced it and
+  // hold what lies there now.
+  if (folder_.Identity(name_, &now) != 0 || now.device != uint64_t(foundInfo.st_dev) ||
+      now.inode != uint64_t(foundInfo.st_ino)) {
+    folder_.Unlink(side);
+    CloseFile(fd);
+    return EAGAIN;
+  }
+  if ((error = folder_.Rename(side, name_, true)) != 0) {
+    folder_.Unlink(side);
+    CloseFile(fd);
+    return error;
+  }
+  if (folder_.Identity(name_, &now) == 0 && SameFile(now, st)) {
+    fd_ = fd;
+    return 0;
+  }
+  CloseFile(fd);
+  return EAGAIN;
 }
 
 bool FileLock::Trusted(uid_t owner) const { return owner == geteuid() || owner == 0 || owner == folderOwner_; }

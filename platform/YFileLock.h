@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "platform/YSafeFolder.h"
@@ -25,13 +26,20 @@ class FileLock {
   // that nobody else can even open it. 0: held; EWOULDBLOCK: another holder
   // has it; ELOOP: a link on the way or at name; EPERM: name is no regular
   // file that only its owner may write to and that belongs to this user,
-  // the administrator or the folder's owner; other errno values as they
-  // come. A file of any of those is a lock file: a holder of one killed
-  // leaves nothing that keeps the other off, and the other is refused with
-  // EWOULDBLOCK while it holds. Such a file that others may read and that
-  // has no other name is made the folder owner's alone (0600) through its
-  // descriptor before it is taken, where this user may: one of the
-  // administrator's only while it holds exactly content.
+  // the administrator or the folder's owner, or one others may read that
+  // cannot give way (see below); other errno values as they come. A file
+  // of any of those is a lock file: a holder of one killed leaves nothing
+  // that keeps the other off, and the other is refused with EWOULDBLOCK
+  // while it holds; one of the administrator's becomes the folder owner's
+  // through its descriptor where this user may. A file others may read (an
+  // earlier version made them 0644) is never taken, since another user may
+  // hold it open: where it holds exactly content and has no other name, a
+  // new file takes its name, so that nothing held on the old one keeps
+  // anybody off. The new file is made, and locked, under the name followed
+  // by kSide first, and renamed over the old one only while the name still
+  // leads to it: of runs replacing at once, the one holding that side file
+  // replaces, the others are refused with EWOULDBLOCK, and nobody replaces
+  // a file another run holds. A side file a killed run left is taken over.
   int TryLock(const std::string& anchor, const std::string& folder, const std::string& name,
               const std::string& content);
   // Lets go of the lock. With remove, the file goes first while it is still
@@ -39,10 +47,14 @@ class FileLock {
   // anyone else put there stays.
   void Release(bool remove);
   bool IsHeld() const { return fd_ >= 0; }
+  static constexpr const char* kSide = "-new";
 
  private:
-  // The file at name_ opened, or made with content_; the errno.
-  int OpenOrMake(int* fd);
+  // The file at name opened, or made with content_; the errno.
+  int OpenOrMake(const std::string& name, int* fd);
+  // Puts a new file, held, in the place of found (closed here), which
+  // others may read; EAGAIN: look again.
+  int Replace(int found, const struct stat& foundInfo);
   // Makes the file at fd (made here, or found) the folder owner's alone
   // where it may; the errno of a change that failed.
   int MakeOwn(int fd, bool made) const;

@@ -406,12 +406,12 @@ int32 YSetupApplication::RefusedAtStart(const YInstallLockRefused& refusal, cons
     // Without an installed copy here, the start's lock guards the folder
     // that holds the installer, where a run cut short is finished.
     if (installerFolder.Length() > 0 && !refusal.Busy())
-        text = YString::Concat(YFormat::Create(YTranslate("No run of the installer can keep a second run off "
-                                                          "\"{0}\", the folder that holds this installer, "
-                                                          "where it finishes a run that was cut short"))
-                                   .Arg(installerFolder)
-                                   .GetResult(),
-                               refusal.Reason());
+        text = YInstallLockRefused::NoPlace(YFormat::Create(YTranslate("\"{0}\", the folder that holds this "
+                                                                       "installer, where it finishes a run that was "
+                                                                       "cut short"))
+                                                .Arg(installerFolder)
+                                                .GetResult(),
+                                            refusal.Reason());
     // A script plays no answer to a box before the first window: the run
     // says why on its error line and ends at once.
     if (ScriptPlays())

@@ -13,6 +13,7 @@
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "io/YFileSupport.h"
+#include "platform/YActingUser.h"
 #include "platform/YElevation.h"
 #include "platform/YFileLock.h"
 #include "platform/YFileSystem.h"
@@ -44,6 +45,37 @@ std::string Digest(const std::string& text) {
 
 // Why a folder cannot hold a lock.
 enum class Unfit { None, Missing, NoFolder, OthersWrite, OthersEnter, NoWrite, Owner };
+
+// In a process with administrator rights, the lock's operations in a
+// folder only the administrator may write to use the administrator's
+// rights, whomever the calling thread acts as; elsewhere (a person's
+// folder) nothing changes. Null where nothing changes.
+std::unique_ptr<YPlatform::ActingUser> LockRights(const std::string& folder) {
+    if (geteuid() != 0 || YPlatform::ThreadFileUser() == 0) return nullptr;
+    struct stat info;
+    if (lstat(folder.c_str(), &info) != 0 || info.st_uid != 0) return nullptr;
+    return std::unique_ptr<YPlatform::ActingUser>(new YPlatform::ActingUser(0, getegid(), {getegid()}));
+}
+
+// What lies under the lock's name where no lock file may be taken.
+const char* FoundText(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return nullptr;
+    if (S_ISLNK(info.st_mode)) return "a symbolic link";
+    if (S_ISDIR(info.st_mode)) return "a folder";
+    if (S_ISFIFO(info.st_mode)) return "a FIFO";
+    if (S_ISSOCK(info.st_mode)) return "a socket";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
+    if (!S_ISREG(info.st_mode)) return "something other than a file";
+    if ((info.st_mode & 0022) != 0) return "a file others may write to";
+    if (info.st_uid != 0 && info.st_uid != geteuid()) {
+        struct stat folder;
+        const std::string above = path.substr(0, path.find_last_of('/'));
+        if (lstat(above.c_str(), &folder) != 0 || folder.st_uid != info.st_uid) return "another user's file";
+    }
+    if ((info.st_mode & 0044) != 0) return "a file others may read";
+    return nullptr;
+}
 
 const char* WhyText(Unfit unfit) {
     switch (unfit) {
@@ -151,6 +183,11 @@ Place LockFolder(const std::string& main) {
     return place;
 }
 
+// A folder's text in quotes, as the refusals name it.
+YString Quoted(const std::string& folder) {
+    return YFormat::Create(YString("\"{0}\"")).Arg(YFileSupport::FromSystem(folder)).GetResult();
+}
+
 [[noreturn]] void FailUnfit(const std::string& main, const Place& place) {
     const std::string first = place.tried.empty() ? std::string("/") : place.tried.front().first;
     const Unfit why = place.tried.empty() ? Unfit::Missing : place.tried.front().second;
@@ -166,10 +203,18 @@ Place LockFolder(const std::string& main) {
                                              .Arg(YTranslate(WhyText(place.tried[i].second)))
                                              .GetResult());
     // The system's "/run" is nobody's to change but the administrator's:
-    // the person can install elsewhere.
+    // the person can install elsewhere. The administrator is never told to
+    // get the rights it has.
     const bool systemRun = first == SystemRun(Identity(YPlatform::RootFolder()));
+    const bool administrator = YPlatform::RunsAsRoot();
     YString advice;
-    if (why == Unfit::NoWrite)
+    if (why == Unfit::NoWrite && administrator)
+        advice = systemRun ? YFormat::Create(YTranslate(" Make \"{0}\" a folder the administrator may write to, then "
+                                                        "start again."))
+                                 .Arg(folder)
+                                 .GetResult()
+                           : YTranslate(" Start the installer as the folder's owner.");
+    else if (why == Unfit::NoWrite)
         advice = systemRun ? YTranslate(" Install it in your home folder, or start the installer with administrator rights.")
                            : YTranslate(" Start the installer as the folder's owner or with administrator rights.");
     else if (systemRun)
@@ -182,17 +227,25 @@ Place LockFolder(const std::string& main) {
                      .Arg(folder)
                      .GetResult();
     reason = YString::Concat(reason, advice);
-    const YString text =
-        YString::Concat(YFormat::Create(YTranslate("No run of the installer can keep a second run off \"{0}\""))
-                            .Arg(YFileSupport::FromSystem(main))
-                            .GetResult(),
-                        reason);
-    throw YInstallLockRefused(text, false, reason);
+    throw YInstallLockRefused(YInstallLockRefused::NoPlace(Quoted(main), reason), false, reason);
+}
+
+// Something other than a lock file (what found names) lies at the lock's
+// path.
+[[noreturn]] void FailFound(const std::string& main, const std::string& path, const char* found) {
+    const YString reason =
+        YFormat::Create(YTranslate(": its lock would be the file \"{0}\", but {1} lies there. Move it away, then "
+                                   "start again."))
+            .Arg(YFileSupport::FromSystem(path))
+            .Arg(YTranslate(found))
+            .GetResult();
+    throw YInstallLockRefused(YInstallLockRefused::NoPlace(Quoted(main), reason), false, reason);
 }
 
 // The locks this process holds, by file, with how many holds each has.
 struct HeldLock {
     YPlatform::FileLock lock;
+    std::string folder;
     int holds = 0;
 };
 std::mutex& HeldGuard() {
@@ -206,6 +259,12 @@ std::map<std::string, std::unique_ptr<HeldLock>>& HeldLocks() {
 
 }  // namespace
 
+YString YInstallLockRefused::NoPlace(const YString& subject, const YString& reason) {
+    return YString::Concat(
+        YFormat::Create(YTranslate("No run of the installer can keep a second run off {0}")).Arg(subject).GetResult(),
+        reason);
+}
+
 std::string YInstallLock::PathOf(const YString& mainFolder) {
     const std::string main = Identity(mainFolder);
     const std::string folder = LockFolder(main).folder;
@@ -217,6 +276,7 @@ YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
     Place place = LockFolder(main);
     if (place.folder.empty()) FailUnfit(main, place);
     const std::string folder = place.folder;
+    const std::unique_ptr<YPlatform::ActingUser> rights = LockRights(folder);
     // Never "/": no place the lock lies in is.
     const std::string name = kLockName + Digest(main);
     const std::string path = folder + "/" + name;
@@ -224,13 +284,15 @@ YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
     // A hold this process has already is taken again whatever rights it
     // has now (a run that gave up its administrator rights once it held it).
     const auto held = HeldLocks().find(path);
-    if (held == HeldLocks().end() && faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    if (held == HeldLocks().end() &&
+        ((rights && rights->Error() != 0) || faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)) {
         place.tried.insert(place.tried.begin(), {folder, Unfit::NoWrite});
         FailUnfit(main, place);
     }
     std::unique_ptr<HeldLock>& entry = HeldLocks()[path];
     if (!entry) entry.reset(new HeldLock);
     if (entry->holds == 0) {
+        entry->folder = folder;
         const int error = entry->lock.TryLock(folder, folder, name, kLockText);
         if (error != 0) {
             HeldLocks().erase(path);
@@ -242,7 +304,8 @@ YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
                         .Arg(YFileSupport::FromSystem(main))
                         .GetResult(),
                     true, YString());
-            if (error == ELOOP) FailLink(path);
+            if (const char* found = error == ELOOP || error == EPERM ? FoundText(path) : nullptr)
+                FailFound(main, path, found);
             Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
                  path, YException::kCannotCreate);
         }
@@ -257,6 +320,7 @@ YInstallLock::~YInstallLock() {
     std::lock_guard<std::mutex> guard(HeldGuard());
     const auto found = HeldLocks().find(path_);
     if (found == HeldLocks().end() || --found->second->holds > 0) return;
+    const std::unique_ptr<YPlatform::ActingUser> rights = LockRights(found->second->folder);
     found->second->lock.Release(true);
     HeldLocks().erase(found);
 }

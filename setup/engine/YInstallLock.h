@@ -9,10 +9,11 @@
 // hold it. Nothing was read or changed.
 class YInstallLockRefused : public YException {
 public:
-    // subject names what the lock guards ("... keep a second run off
-    // {subject}"); reason follows it.
     YInstallLockRefused(const YString& message, bool busy, const YString& reason)
         : YException("", message, kGeneral), busy_(busy), reason_(reason) {}
+    // The refusal where no folder can hold the lock: "No run of the
+    // installer can keep a second run off {subject}" and reason.
+    static YString NoPlace(const YString& subject, const YString& reason);
     // Another run holds the lock (else no folder can hold it).
     bool Busy() const { return busy_; }
     // Where no folder can hold the lock: what follows the folder in the
@@ -51,12 +52,22 @@ private:
 // owner's, holding a line of its own, so nobody else can open it, and
 // removed as the last holder lets go while it is still that file. A file
 // there of the administrator's or of the folder's owner is a lock file
-// whoever of them runs (one others may read becomes the owner's alone
-// first, where it may); anything else found under its name (a link, a
-// folder, a FIFO, another user's file, one others may write to) is
-// refused, never followed or removed.
+// whoever of them runs (one others may read gives way to a new one, see
+// below); anything else found under its name (a link, a folder, a FIFO,
+// another user's file, one others may write to) is refused, never followed
+// or removed.
 // Where no folder fits, no run may change the product: the lock is refused
-// with a message that names the folder and what to do.
+// with a message that names the folder and what to do (a reader with
+// administrator rights is never told to get them); anything but a lock
+// file under its name is named as what it is, and as the lock's place.
+// A lock file others may read (an earlier version's) is never taken: a new
+// one takes its place (YPlatform::FileLock), so that another user's open
+// descriptor of it holds nothing.
+//
+// In a process with administrator rights, a lock in a folder only the
+// administrator may write to (the system's "/run") is taken, and let go,
+// with the administrator's rights even where the calling thread acts as a
+// person (YPlatform::ActingUser); in a person's folder, with the person's.
 //
 // Holds nest in one process: the setup program holds the lock for a whole
 // mode and the runs inside it take it again. Runs in two processes, or a

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,23 +72,32 @@ TEST(FileLockTest, AKilledHolderBlocksNobody) {
 }
 
 // What else lies under the name is never followed, and stays: a link, a
-// folder, a file others may write to are refused; a file of the user's
-// with other bytes serves as the lock and stays.
+// folder, a FIFO, a file others may write to, and one others may read with
+// other bytes are refused; a file of the user's alone with other bytes
+// serves as the lock and stays.
 TEST(FileLockTest, AnythingElseUnderTheNameStays) {
   ytest::WriteFile(P("target"), "private");
   ASSERT_EQ(0, symlink(P("target").c_str(), P("link").c_str()));
   ASSERT_EQ(0, mkdir(P("folder").c_str(), 0755));
+  ASSERT_EQ(0, mkfifo(P("fifo").c_str(), 0600));
   ytest::WriteFile(P("open"), "theirs");
   ASSERT_EQ(0, chmod(P("open").c_str(), 0666));
+  ytest::WriteFile(P("readable"), "shown");
+  ASSERT_EQ(0, chmod(P("readable").c_str(), 0644));
   ytest::WriteFile(P("mine"), "mine");
+  ASSERT_EQ(0, chmod(P("mine").c_str(), 0600));
   FileLock lock;
   EXPECT_EQ(ELOOP, TryIn(lock, "link"));
   EXPECT_EQ(EPERM, TryIn(lock, "folder"));
+  EXPECT_EQ(EPERM, TryIn(lock, "fifo"));
   EXPECT_EQ(EPERM, TryIn(lock, "open"));
+  EXPECT_EQ(EPERM, TryIn(lock, "readable"));
   ASSERT_EQ(0, TryIn(lock, "mine"));
   lock.Release(true);
   EXPECT_EQ("private", ytest::ReadFile(P("target")));
   EXPECT_EQ("theirs", ytest::ReadFile(P("open")));
+  EXPECT_EQ("shown", ytest::ReadFile(P("readable")));
+  EXPECT_EQ("0644", ytest::ModeAndOwner(P("readable")).substr(0, 4));
   EXPECT_EQ("mine", ytest::ReadFile(P("mine")));
   struct stat st;
   EXPECT_EQ(0, lstat(P("link").c_str(), &st));
@@ -224,11 +236,11 @@ TEST(FileLockTest, TheLockFileIsTheFolderOwnersAloneWhoeverMakesIt) {
 }
 
 // A lock file others may read (as an earlier version made them, 0644) is
-// made the folder owner's alone through its descriptor before it is
-// taken: the owner's own, and the administrator's holding the lock's text.
-// What may be someone else's file stays as it was: one of the
-// administrator's with other bytes, one with a second name elsewhere.
-TEST(FileLockTest, AnEarlierLockFileOthersMayReadBecomesTheOwnersAlone) {
+// never taken: where it holds the lock's text and has no other name (the
+// owner's own, or the administrator's), a new file of the folder owner's
+// alone takes its name; what may be someone else's file stays as it was
+// and is refused: one with other bytes, one with a second name elsewhere.
+TEST(FileLockTest, AnEarlierLockFileOthersMayReadGivesWayToANewOne) {
   if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to make other users' files";
   const std::string folder = PersonsFolder();
   const std::string file = folder + "/l";
@@ -239,20 +251,23 @@ TEST(FileLockTest, AnEarlierLockFileOthersMayReadBecomesTheOwnersAlone) {
     std::string bytes;
     bool linked;
     uid_t taker;
+    int result;
     const char* after;
   } cases[] = {
-      {"the person's, taken by the person", kPerson, kText, false, kPerson, "0600 65534"},
-      {"the person's, taken by the administrator", kPerson, kText, false, 0, "0600 65534"},
-      {"the person's other bytes, taken by the administrator", kPerson, "mine", false, 0, "0600 65534"},
-      {"the administrator's, taken by the administrator", 0, kText, false, 0, "0600 65534"},
-      {"the administrator's other bytes", 0, "root's", false, 0, "0644 0"},
-      {"the administrator's with a second name", 0, kText, true, 0, "0644 0"},
+      {"the person's, taken by the person", kPerson, kText, false, kPerson, 0, "0600 65534"},
+      {"the person's, taken by the administrator", kPerson, kText, false, 0, 0, "0600 65534"},
+      {"the person's other bytes, taken by the administrator", kPerson, "mine", false, 0, EPERM, "0644 65534"},
+      {"the administrator's, taken by the administrator", 0, kText, false, 0, 0, "0600 65534"},
+      {"the administrator's other bytes", 0, "root's", false, 0, EPERM, "0644 0"},
+      {"the administrator's with a second name", 0, kText, true, 0, EPERM, "0644 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ytest::WriteFile(file, c.bytes);
     ASSERT_EQ(0, chmod(file.c_str(), 0644));
     ASSERT_EQ(0, chown(file.c_str(), c.owner, c.owner));
+    struct stat old;
+    ASSERT_EQ(0, lstat(file.c_str(), &old));
     if (c.linked) {
       ASSERT_EQ(0, link(file.c_str(), elsewhere.c_str()));
     }
@@ -264,9 +279,181 @@ TEST(FileLockTest, AnEarlierLockFileOthersMayReadBecomesTheOwnersAlone) {
     };
     const std::string taken =
         c.taker == 0 ? take() : ytest::RunAsUser(c.taker, c.taker, take);
-    EXPECT_EQ(std::string("0 ") + c.after, taken);
+    EXPECT_EQ(std::to_string(c.result) + " " + c.after, taken);
     EXPECT_EQ(c.bytes, ytest::ReadFile(file));
+    struct stat now;
+    ASSERT_EQ(0, lstat(file.c_str(), &now));
+    EXPECT_EQ(c.result != 0, now.st_ino == old.st_ino);
+    EXPECT_EQ("none", ytest::ModeAndOwner(file + FileLock::kSide));
     unlink(file.c_str());
     unlink(elsewhere.c_str());
+  }
+}
+
+namespace {
+
+// A child that holds what hold took (true) until the scope ends.
+class HeldInChild {
+ public:
+  explicit HeldInChild(const std::function<bool()>& hold) {
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(go_) != 0) ADD_FAILURE() << "pipe";
+    child_ = fork();
+    if (child_ == 0) {
+      close(ready[0]);
+      close(go_[1]);
+      char byte = hold() ? 'h' : 'x';
+      if (write(ready[1], &byte, 1) != 1) _exit(1);
+      (void)read(go_[0], &byte, 1);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(go_[0]);
+    char byte = 0;
+    held = read(ready[0], &byte, 1) == 1 && byte == 'h';
+    close(ready[0]);
+  }
+  ~HeldInChild() {
+    close(go_[1]);
+    waitpid(child_, nullptr, 0);
+  }
+  bool held = false;
+
+ private:
+  pid_t child_ = -1;
+  int go_[2] = {-1, -1};
+};
+
+}  // namespace
+
+// A third user who opened and locked an earlier version's lock file (0644)
+// keeps nobody off: the lock is taken on the new file that took its name,
+// which the third user cannot open, and which excludes the next holder.
+TEST(FileLockTest, AThirdUsersHoldOnAnEarlierLockFileKeepsNobodyOff) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to run as other users";
+  const std::string folder = PersonsFolder();
+  const std::string file = folder + "/l";
+  for (const uid_t taker : {kPerson, uid_t(0)}) {
+    SCOPED_TRACE(taker);
+    ytest::WriteFile(file, kText);
+    ASSERT_EQ(0, chmod(file.c_str(), 0644));
+    ASSERT_EQ(0, chown(file.c_str(), kPerson, kPerson));
+    // A third user (daemon) opens it and holds a shared lock on it.
+    const HeldInChild third([&] {
+      const gid_t group = 1;
+      if (setgroups(1, &group) != 0 || setresgid(1, 1, 1) != 0 || setresuid(1, 1, 1) != 0) return false;
+      const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      return fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) == 0;
+    });
+    ASSERT_TRUE(third.held);
+    const auto take = [&] {
+      FileLock lock, next;
+      const int result = lock.TryLock(folder, folder, "l", kText);
+      const int second = next.TryLock(folder, folder, "l", kText);
+      const std::string made = ytest::ModeAndOwner(file);
+      lock.Release(true);
+      return std::to_string(result) + " " + std::to_string(second) + " " + made + " " + ytest::ModeAndOwner(file);
+    };
+    EXPECT_EQ("0 " + std::to_string(EWOULDBLOCK) + " 0600 65534 none",
+              taker == 0 ? take() : ytest::RunAsUser(taker, taker, take));
+    EXPECT_FALSE(ThirdUserOpens(file));
+  }
+}
+
+// The side file under which a new lock file is made before it takes the
+// earlier one's name: held by a run replacing now, the next run is refused
+// as by a holder and nothing changes; left by a run killed there, it is
+// taken over and takes the name. Anything else there is refused and stays.
+TEST(FileLockTest, TheSideFileOfAReplacementExcludesASecondReplacer) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to make other users' files";
+  const std::string folder = PersonsFolder();
+  const std::string file = folder + "/l";
+  const std::string side = file + FileLock::kSide;
+  const struct {
+    const char* name;
+    bool held;
+    std::string bytes;
+    int result;
+  } cases[] = {
+      {"held by a run replacing now", true, kText, EWOULDBLOCK},
+      {"left by a killed run", false, kText, 0},
+      {"other bytes", false, "mine", EPERM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ytest::WriteFile(file, kText);
+    ASSERT_EQ(0, chmod(file.c_str(), 0644));
+    ASSERT_EQ(0, chown(file.c_str(), kPerson, kPerson));
+    ytest::WriteFile(side, c.bytes);
+    ASSERT_EQ(0, chmod(side.c_str(), 0600));
+    ASSERT_EQ(0, chown(side.c_str(), kPerson, kPerson));
+    struct stat old, made;
+    ASSERT_EQ(0, lstat(file.c_str(), &old));
+    ASSERT_EQ(0, lstat(side.c_str(), &made));
+    const HeldInChild replacing([&] {
+      if (!c.held) return true;
+      const int fd = open(side.c_str(), O_RDONLY | O_CLOEXEC);
+      return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    });
+    ASSERT_TRUE(replacing.held);
+    FileLock lock;
+    EXPECT_EQ(c.result, lock.TryLock(folder, folder, "l", kText));
+    struct stat now;
+    ASSERT_EQ(0, lstat(file.c_str(), &now));
+    EXPECT_EQ(c.result == 0 ? made.st_ino : old.st_ino, now.st_ino);
+    EXPECT_EQ(c.result == 0 ? "0600 65534" : "0644 65534", ytest::ModeAndOwner(file));
+    EXPECT_EQ(c.result == 0 ? "none" : "0600 65534", ytest::ModeAndOwner(side));
+    lock.Release(true);
+    unlink(file.c_str());
+    unlink(side.c_str());
+  }
+}
+
+// Two holders that find an earlier version's file others may read at once,
+// started together many times: however they meet, one holds the new file
+// that took the name and the other is refused as by a holder, never both;
+// the holder's end leaves neither file nor side file.
+TEST(FileLockTest, TwoHoldersReplacingAtOnceExcludeEachOther) {
+  const std::string file = P("l");
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    ytest::WriteFile(file, kText);
+    ASSERT_EQ(0, chmod(file.c_str(), 0644));
+    int start[2], results[2], go[2];
+    ASSERT_EQ(0, pipe(start));
+    ASSERT_EQ(0, pipe(results));
+    ASSERT_EQ(0, pipe(go));
+    pid_t children[2];
+    for (pid_t& child : children) {
+      child = fork();
+      if (child == 0) {
+        close(start[1]);
+        close(go[1]);
+        char byte = 0;
+        (void)read(start[0], &byte, 1);
+        FileLock lock;
+        const int result = TryIn(lock);
+        byte = result == 0 ? 'h' : result == EWOULDBLOCK ? 'b' : 'x';
+        if (write(results[1], &byte, 1) != 1) _exit(1);
+        // Held until both said how they ended.
+        (void)read(go[0], &byte, 1);
+        lock.Release(true);
+        _exit(0);
+      }
+    }
+    close(start[0]);
+    close(go[0]);
+    close(results[1]);
+    close(start[1]);
+    std::string ends(2, '?');
+    EXPECT_EQ(1, read(results[0], &ends[0], 1));
+    EXPECT_EQ(1, read(results[0], &ends[1], 1));
+    std::sort(ends.begin(), ends.end());
+    EXPECT_EQ("bh", ends);
+    close(go[1]);
+    close(results[0]);
+    for (const pid_t child : children) waitpid(child, nullptr, 0);
+    EXPECT_EQ("none", ytest::ModeAndOwner(file));
+    EXPECT_EQ("none", ytest::ModeAndOwner(file + FileLock::kSide));
   }
 }

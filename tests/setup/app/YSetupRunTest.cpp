@@ -12,6 +12,7 @@
 #include <sys/un.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -733,6 +734,66 @@ TEST(YSetupRunTest, NothingAnotherUserMakesAtTheOldLockNameKeepsTheCopyOff) {
     }
 }
 
+// An earlier version's lock file of the product (0644, the lock's text),
+// which a third user opened and locked before the run: the installed
+// copy's update and uninstallation are not kept off (the run puts a new
+// file in its place), and the third user's hold stays on a file that no
+// longer has the name. In a home of the administrator's and in the
+// system's "/run", for a copy outside the root and home folders.
+TEST(YSetupRunTest, AThirdUsersHoldOnAnEarlierLockFileKeepsNoCopyOff) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to run as a third user";
+    SystemRun();
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    const std::string text = "This file keeps a second run of the installer off the product while one works on it.\n";
+    for (const char* folder : {"home/held", "held"}) {
+        SCOPED_TRACE(folder);
+        Bundle bundle(folder, "Setup.app");
+        bundle.Define("");
+        bundle.Install();
+        const std::string lock = YInstallLock::PathOf(ytest::Text(bundle.Folder()));
+        ASSERT_NE("", lock);
+        ytest::WriteFile(lock, text);
+        ASSERT_EQ(0, chmod(lock.c_str(), 0644));
+        struct stat old;
+        ASSERT_EQ(0, lstat(lock.c_str(), &old));
+        int ready[2], go[2];
+        ASSERT_EQ(0, pipe(ready));
+        ASSERT_EQ(0, pipe(go));
+        const pid_t third = fork();
+        if (third == 0) {
+            close(ready[0]);
+            close(go[1]);
+            const gid_t group = 1;
+            char byte = 'x';
+            if (setgroups(1, &group) == 0 && setresgid(1, 1, 1) == 0 && setresuid(1, 1, 1) == 0) {
+                const int fd = open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                if (fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) == 0) byte = 'h';
+            }
+            if (write(ready[1], &byte, 1) != 1) _exit(1);
+            (void)read(go[0], &byte, 1);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(go[0]);
+        char held = 0;
+        EXPECT_EQ(1, read(ready[0], &held, 1));
+        EXPECT_EQ('h', held);
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"root", "update"}, std::vector<std::string>{"root", "uninstall"}}) {
+            const Outcome outcome = bundle.Run(arguments, "direct", "no\n");
+            EXPECT_EQ(std::string::npos, outcome.output.find("Another run")) << outcome.output;
+            EXPECT_EQ(std::string::npos, outcome.output.find("No run of the installer")) << outcome.output;
+            // The tests' state is damaged: the run got as far as reading it.
+            EXPECT_NE(std::string::npos, outcome.output.find("is damaged")) << outcome.output;
+        }
+        struct stat now;
+        EXPECT_TRUE(lstat(lock.c_str(), &now) != 0 || now.st_ino != old.st_ino);
+        close(go[1]);
+        close(ready[0]);
+        waitpid(third, nullptr, 0);
+    }
+}
+
 // A person's installed copy in their home, which their group may write to,
 // with no runtime folder of the system's for the home's owner: no folder
 // can hold the product's lock, so the update and the uninstallation end
@@ -889,6 +950,130 @@ TEST(YSetupRunTest, APersonsRunOnAProductOutsideTheirHomeSaysWhatTheyCanDo) {
             << refused.output;
         EXPECT_EQ("<setup name=\"Product\"/>", ytest::ReadFile(bundle.Folder() + "/setup.state"));
         EXPECT_TRUE(fs::is_empty(ytest::RootDir() + "/run"));
+    }
+}
+
+// A product in a person's own folder (the person's "/opt/x") whose lock
+// lies in the system's "/run": the folder outside the root and home
+// folders, or in a root folder others may write to. setup.bin started from
+// an installer in the person's home: the administrator's own run and its
+// run for the person (PKEXEC_UID naming them, HOME their home) install it
+// with status 0, everything in the folder the person's, the lock's file
+// gone; the person's own run ends with status 5, having made nothing, and
+// says what they can do.
+TEST(YSetupRunTest, APersonsFolderOutsideTheirHomeHasARoadForTheAdministrator) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to run as a person";
+    SystemRun();
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    const std::string home = ytest::TempDir() + "/persons";
+    fs::create_directories(home);
+    ASSERT_EQ(0, chown(home.c_str(), 65534, 65534));
+    const std::string accounts = "YLIB_TEST_ACCOUNTS=" + ytest::TempDir() + "/accounts";
+    ytest::WriteFile(ytest::TempDir() + "/accounts", "person:x:65534:65534::" + home + ":/bin/sh\n");
+    const std::string run = ytest::RootDir() + "/run";
+    // Next through the components and the folder; Exit on the page the
+    // run ends on, after the error box where one comes.
+    const std::string script = ytest::TempDir() + "/install.ysc";
+    ytest::WriteFile(script,
+                     "wait-shown YSetupWindow_components\nclick YSetupWindow_Buttons_Next\n"
+                     "wait-shown YSetupWindow_directories messagebox\nif-shown messagebox goto box\n"
+                     "click YSetupWindow_Buttons_Next\n"
+                     "wait-shown YSetupWindow_onsuccess messagebox\nif-shown YSetupWindow_onsuccess goto ended\n"
+                     "label box\nkey Return\nwait-shown YSetupWindow_onerror\nlabel ended\n"
+                     "click YSetupWindow_Buttons_Exit\n");
+    const struct {
+        const char* name;
+        std::string base;
+        mode_t rootMode;
+    } places[] = {
+        {"outside the root and home folders", ytest::TempDir(), 0755},
+        {"in a root folder others may write to", ytest::RootDir(), 0775},
+    };
+    const struct {
+        const char* name;
+        uid_t as;
+        std::vector<std::string> environment;
+    } runs[] = {
+        {"the administrator's own run", 0, {accounts, "YLIB_WS_SCRIPT=" + script}},
+        {"the administrator's run for the person", 0,
+         {accounts, "YLIB_WS_SCRIPT=" + script, "PKEXEC_UID=65534", "HOME=" + home}},
+        {"the person's own run", 65534, {accounts, "YLIB_WS_SCRIPT=" + script, "HOME=" + home}},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        const std::string folder = place.base + "/opt/x";
+        const std::string main = folder + "/Product";
+        fs::create_directories(folder);
+        ASSERT_EQ(0, chown(folder.c_str(), 65534, 65534));
+        // The installer, made before the home is the person's.
+        ASSERT_EQ(0, chown(home.c_str(), 0, 0));
+        Bundle bundle(std::string("persons/installer-") + (place.base == ytest::TempDir() ? "a" : "b"), "Setup.app");
+        bundle.Define("<directory id=\"main\" name=\"M\" default=\"" + main +
+                      "\"/><files name=\"A\" destination=\"{main}/Files\"><file name=\"a.txt\" op=\"create\" "
+                      "src=\"licence.txt\"/></files>");
+        ASSERT_EQ(0, chown(home.c_str(), 65534, 65534));
+        ASSERT_EQ(0, chmod(ytest::RootDir().c_str(), place.rootMode));
+        for (const auto& c : runs) {
+            SCOPED_TRACE(c.name);
+            const Outcome outcome = bundle.Run({"root"}, "direct", "", c.environment, c.as);
+            if (c.as == 0) {
+                EXPECT_EQ(0, outcome.status) << outcome.output;
+                const std::string file = main + "/Files/a.txt";
+                EXPECT_EQ("Licence terms", fs::exists(file) ? ytest::ReadFile(file) : "none");
+                std::vector<std::string> others;
+                for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+                    struct stat st;
+                    if (lstat(entry.path().c_str(), &st) != 0 || st.st_uid != 65534) others.push_back(entry.path());
+                }
+                EXPECT_EQ(std::vector<std::string>{}, others);
+            } else {
+                EXPECT_EQ(5, outcome.status) << outcome.output;
+                const size_t refusal =
+                    outcome.output.find("Error: No run of the installer can keep a second run off \"" + main +
+                                        "\": its lock would lie in \"" + run + "\", but this run may not write to it.");
+                EXPECT_NE(std::string::npos, refusal) << outcome.output;
+                EXPECT_LT(refusal, outcome.output.find(" Install it in your home folder, or start the installer with "
+                                                       "administrator rights.\n"))
+                    << outcome.output;
+                EXPECT_TRUE(fs::is_empty(folder));
+            }
+            EXPECT_TRUE(fs::is_empty(run));
+            fs::remove_all(main);
+        }
+        ASSERT_EQ(0, chmod(ytest::RootDir().c_str(), 0755));
+        fs::remove_all(place.base + "/opt");
+    }
+}
+
+// A FIFO or a folder at the name of the product's lock: setup.bin ends with
+// status 5 and names it as such and as the lock's place, and it stays.
+TEST(YSetupRunTest, ANonFileAtTheLocksNameIsNamedAsTheLocksPlace) {
+    Bundle bundle("home/installer", "Setup.app");
+    bundle.Define("");
+    bundle.Install();
+    const std::string lock = YInstallLock::PathOf(ytest::Text(bundle.Folder()));
+    ASSERT_EQ(0u, lock.find(ytest::HomeDir() + "/.ysetup-lock-")) << lock;
+    const struct {
+        const char* name;
+        int (*make)(const char*);
+    } cases[] = {
+        {"a FIFO", [](const char* at) { return mkfifo(at, 0600); }},
+        {"a folder", [](const char* at) { return mkdir(at, 0755); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(0, c.make(lock.c_str()));
+        const Outcome outcome = bundle.Run({"root", "uninstall"}, "direct", "no\n");
+        EXPECT_EQ(5, outcome.status) << outcome.output;
+        EXPECT_EQ("Error: No run of the installer can keep a second run off \"" + bundle.Folder() +
+                      "\": its lock would be the file \"" + lock + "\", but " + c.name +
+                      " lies there. Move it away, then start again.\n",
+                  outcome.output);
+        EXPECT_EQ("<setup name=\"Product\"/>", ytest::ReadFile(bundle.Folder() + "/setup.state"));
+        struct stat st;
+        ASSERT_EQ(0, lstat(lock.c_str(), &st));
+        EXPECT_FALSE(S_ISREG(st.st_mode));
+        ASSERT_EQ(0, remove(lock.c_str()));
     }
 }
 

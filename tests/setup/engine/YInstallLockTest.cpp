@@ -15,8 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/YActingUser.h"
 #include "platform/YElevation.h"
 #include "setup/engine/YInstallRun.h"
+#include "setup/engine/YProductPerson.h"
 #include "setup/engine/YUninstallThread.h"
 #include "tests/setup/engine/YInstallationFixture.h"
 
@@ -372,8 +374,9 @@ TEST(YInstallLockTest, HoldsNestInOneProcess) {
 }
 
 // What lies under the lock's name and is no lock file of the user's is
-// refused, never followed, changed or removed; a file of the user's alone
-// with other bytes serves as the lock and stays.
+// refused, never followed, changed or removed, and the message names it as
+// what it is and as the lock's place; a file of the user's alone with other
+// bytes serves as the lock and stays.
 TEST(YInstallLockTest, AnythingElseUnderTheLocksNameIsNeitherFollowedNorRemoved) {
     const struct {
         const char* name;
@@ -381,14 +384,15 @@ TEST(YInstallLockTest, AnythingElseUnderTheLocksNameIsNeitherFollowedNorRemoved)
         const char* refusal;  // empty: the run goes on
     } cases[] = {
         {"a link to a person's file", [](const std::string& at) { ASSERT_EQ(0, symlink(T("persons.txt").c_str(), at.c_str())); },
-         "holds a symbolic link"},
-        {"a folder", [](const std::string& at) { ASSERT_EQ(0, mkdir(at.c_str(), 0755)); }, "could not be created"},
+         "a symbolic link"},
+        {"a folder", [](const std::string& at) { ASSERT_EQ(0, mkdir(at.c_str(), 0755)); }, "a folder"},
+        {"a FIFO", [](const std::string& at) { ASSERT_EQ(0, mkfifo(at.c_str(), 0600)); }, "a FIFO"},
         {"a file others may write to",
          [](const std::string& at) {
              ytest::WriteFile(at, "theirs");
              ASSERT_EQ(0, chmod(at.c_str(), 0666));
          },
-         "could not be created"},
+         "a file others may write to"},
         {"a file of the user's",
          [](const std::string& at) {
              ytest::WriteFile(at, "mine");
@@ -405,7 +409,9 @@ TEST(YInstallLockTest, AnythingElseUnderTheLocksNameIsNeitherFollowedNorRemoved)
         const Snapshot before = Sandbox();
         const std::string error = Install();
         if (*c.refusal != 0) {
-            EXPECT_NE(std::string::npos, error.find(c.refusal)) << error;
+            EXPECT_EQ("No run of the installer can keep a second run off \"" + Main() + "\": its lock would be the file \"" +
+                          lock + "\", but " + c.refusal + " lies there. Move it away, then start again.",
+                      error);
             EXPECT_EQ(before, Sandbox());
         } else {
             EXPECT_EQ("", error);
@@ -1323,6 +1329,206 @@ TEST(YInstallLockTest, AThirdUserCannotOpenTheLockFileToKeepARunOff) {
         }
         ExpectWide(main);
         EXPECT_EQ("", UninstallAt(main));
+        EXPECT_EQ("none", ytest::ModeAndOwner(lock));
+        ClearDir(T("outside"));
+    }
+}
+
+namespace {
+
+// What a lock writes into its file, as every version wrote it.
+const char kLockText[] = "This file keeps a second run of the installer off the product while one works on it.\n";
+
+// The person's own run of body, in a child that has become the person
+// (HOME their home, when given); what body returned.
+std::string AsThePerson(const std::function<std::string()>& body, const std::string& home = "") {
+    return ytest::RunWithMemoryLimit([&] {
+        if (!home.empty()) setenv("HOME", home.c_str(), 1);
+        const gid_t group = kPerson;
+        if (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0 ||
+            setresuid(kPerson, kPerson, kPerson) != 0)
+            return std::string("cannot become the person");
+        return body();
+    });
+}
+
+// A folder of the person's own, "opt/x" below base (a person's "/opt/x"),
+// reached through folders only the administrator may write to; the
+// system's "/run" below the root folder is there.
+std::string PersonsOptFolder(const std::string& base) {
+    EXPECT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    YFile::CreatePath(Text(ytest::RootDir() + "/run"));
+    const std::string folder = base + "/opt/x";
+    YFile::CreatePath(Text(folder));
+    EXPECT_EQ(0, chown(folder.c_str(), kPerson, kPerson));
+    return folder;
+}
+
+}  // namespace
+
+// A product in a person's own folder (a person's "/opt/x") whose lock lies
+// in the system's "/run", which only the administrator may write to: the
+// folder outside the root and home folders, or in a root folder others may
+// write to. The administrator's own run and its run for the person work on
+// the product with the person's rights, but take the lock with the
+// administrator's: a second run is refused while one works, everything
+// made in the folder is the person's, and the uninstallation leaves the
+// folder empty and the lock's file gone. So does a hold taken by a thread
+// that acts as the person already. The person's own run is refused with
+// what they can do, and changes nothing.
+TEST(YInstallLockTest, APersonsFolderOutsideTheirHomeIsLockedWithTheAdministratorsRights) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator and a real second user";
+    const std::string run = ytest::RootDir() + "/run";
+    const struct {
+        const char* name;
+        std::string base;
+        mode_t rootMode;
+    } places[] = {
+        {"outside the root and home folders", ytest::TempDir(), 0755},
+        {"in a root folder others may write to", ytest::RootDir(), 0775},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        Fresh();
+        const std::string folder = PersonsOptFolder(place.base);
+        const std::string main = folder + "/Product";
+        ASSERT_EQ(0, chmod(ytest::RootDir().c_str(), place.rootMode));
+        const std::string lock = YInstallLock::PathOf(Text(main));
+        ASSERT_EQ(0u, lock.find(run + "/.ysetup-lock-")) << lock;
+        const Snapshot before = Sandbox();
+        for (const char* pkexec : {"", "65534"}) {
+            SCOPED_TRACE(*pkexec == 0 ? "the administrator's own run" : "the administrator's run for the person");
+            ScopedVariable uid(*pkexec == 0 ? nullptr : "PKEXEC_UID", pkexec);
+            const ScopedAdmin admin(1);
+            {
+                PausedRun install([&](YInstallProgress* progress) { return InstallAt(main, progress, kNoShortcuts); });
+                ASSERT_TRUE(install.WaitPaused());
+                EXPECT_EQ("0600 0", ytest::ModeAndOwner(lock));
+                EXPECT_NE(std::string::npos, InstallAt(main, nullptr, kNoShortcuts).find(kBusy));
+                EXPECT_EQ(0, install.Finish());
+            }
+            EXPECT_EQ("alpha", ytest::ReadFile(main + "/Files/a.txt"));
+            EXPECT_EQ(std::vector<std::string>{}, NotOwnedBy(folder, kPerson));
+            EXPECT_EQ("none", ytest::ModeAndOwner(lock));
+            EXPECT_EQ("", UninstallAt(main));
+            EXPECT_TRUE(fs::is_empty(folder));
+            EXPECT_EQ(before, Sandbox());
+        }
+        {
+            const ScopedAdmin admin(1);
+            const YPlatform::ActingUser acting(kPerson, kPerson, {kPerson});
+            ASSERT_EQ(kPerson, YPlatform::ThreadFileUser());
+            EXPECT_EQ("(none)", MessageOf([&] {
+                const YInstallLock hold(Text(main));
+                EXPECT_TRUE(hold.Held());
+                EXPECT_EQ("0600 0", ytest::ModeAndOwner(lock));
+                EXPECT_EQ(kPerson, YPlatform::ThreadFileUser());
+            }));
+            EXPECT_EQ("none", ytest::ModeAndOwner(lock));
+        }
+        const std::string refused =
+            ytest::RunWithMemoryLimit([&] { return InstallAt(main, nullptr, kNoShortcuts, kPerson); });
+        EXPECT_EQ(0u, refused.find("No run of the installer can keep a second run off \"" + main +
+                                   "\": its lock would lie in \"" + run + "\", but this run may not write to it."))
+            << refused;
+        EXPECT_NE(std::string::npos,
+                  refused.find(" Install it in your home folder, or start the installer with administrator rights."))
+            << refused;
+        EXPECT_TRUE(fs::is_empty(folder));
+        EXPECT_EQ(before, Sandbox());
+        ASSERT_EQ(0, chmod(ytest::RootDir().c_str(), 0755));
+        ClearDir(T("opt"));
+    }
+}
+
+// The administrator's run refused by the lock is never told to start with
+// administrator rights: where the thread acts as a third user on a product
+// in the person's home, and where the run may not write to the system's
+// "/run" (the administrator's reading of it stood in for by a real second
+// user).
+TEST(YInstallLockTest, TheAdministratorsRefusalNeverAdvisesAdministratorRights) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator and a real second user";
+    Fresh();
+    const PersonsHome persons;
+    const std::string inHome = persons.home + "/Applications/Product";
+    const std::string outside = PersonsOptFolder(ytest::TempDir()) + "/Product";
+    const std::string run = ytest::RootDir() + "/run";
+    const std::string third = [&] {
+        const ScopedAdmin admin(1);
+        const YPlatform::ActingUser acting(kThird, kThird, {});
+        return MessageOf([&] { YInstallLock hold(Text(inHome)); });
+    }();
+    EXPECT_NE(std::string::npos,
+              third.find("its lock would lie in \"" + persons.home +
+                         "\", but this run may not write to it. Start the installer as the folder's owner."))
+        << third;
+    const std::string noRun = AsThePerson([&] {
+        YPlatform::SetRunsAsRootForTesting(1);
+        return MessageOf([&] { YInstallLock hold(Text(outside)); });
+    });
+    EXPECT_NE(std::string::npos, noRun.find("its lock would lie in \"" + run +
+                                            "\", but this run may not write to it. Make \"" + run +
+                                            "\" a folder the administrator may write to, then start again."))
+        << noRun;
+    for (const std::string& message : {third, noRun}) EXPECT_EQ(std::string::npos, message.find("administrator rights"));
+    EXPECT_EQ(std::vector<std::string>{}, NotOwnedBy(persons.home, kPerson));
+}
+
+// An earlier version's lock file that others may read (0644, holding the
+// lock's text), which a third user opened and locked before the run: the
+// next run does not take it but puts a new file of the folder owner's alone
+// in its place, so the third user's hold keeps no run off (making the old
+// file 0600 would not end it). A run that comes while one works on the new
+// file is refused as another run; the uninstallation removes the new file.
+// In the system's "/run" (the administrator's file) and in a person's home
+// (the person's file), for the administrator's runs and the person's.
+TEST(YInstallLockTest, AThirdUsersHoldOnAnEarlierLockFileKeepsNoRunOff) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to run as other users";
+    const struct {
+        const char* name;
+        bool personsHome;
+        bool person;  // the person runs, else the administrator
+    } cases[] = {
+        {"a product outside, the administrator's runs", false, false},
+        {"the person's product, the person's runs", true, true},
+        {"the person's product, the administrator's runs", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        const PersonsHome persons;
+        const std::string main = c.personsHome ? persons.home + "/Applications/Product" : T("outside/Product");
+        const uid_t owner = c.personsHome ? kPerson : 0;
+        const std::string lock = YInstallLock::PathOf(Text(main));
+        ytest::WriteFile(lock, kLockText);
+        ASSERT_EQ(0, chmod(lock.c_str(), 0644));
+        ASSERT_EQ(0, chown(lock.c_str(), owner, owner));
+        const auto install = [&](YInstallProgress* progress) {
+            if (!c.person) return InstallAt(main, progress, kWide);
+            setenv("HOME", persons.home.c_str(), 1);
+            return InstallAt(main, progress, kWide, kPerson);
+        };
+        const ThirdUsersTry held(lock);
+        ASSERT_EQ('h', held.outcome);
+        {
+            PausedRun first(install);
+            ASSERT_TRUE(first.WaitPaused());
+            EXPECT_EQ("0600 " + std::to_string(owner), ytest::ModeAndOwner(lock));
+            const ThirdUsersTry again(lock);
+            EXPECT_EQ('r', again.outcome);
+            const pid_t second = fork();
+            if (second == 0) EndChild([&] { return install(nullptr); });
+            int status = 0;
+            waitpid(second, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+            EXPECT_EQ(0, first.Finish());
+        }
+        ExpectWide(main);
+        EXPECT_EQ("none", ytest::ModeAndOwner(lock));
+        const std::string uninstalled =
+            c.person ? AsThePerson([&] { return UninstallAt(main); }, persons.home) : UninstallAt(main);
+        EXPECT_EQ("", uninstalled);
+        EXPECT_FALSE(fs::exists(main));
         EXPECT_EQ("none", ytest::ModeAndOwner(lock));
         ClearDir(T("outside"));
     }
