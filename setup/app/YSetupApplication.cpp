@@ -248,12 +248,14 @@ void YSetupApplication::CloseWindowsQuietly() {
 int32 YSetupApplication::RunModes() {
     // The relaunched run knows who it works for before it makes anything,
     // the window system's folders included.
+    // A run with administrator rights started for a person, relaunched or
+    // not, takes nothing from the environment that moves where it works.
+    const YString refusal = YAdminEnvironmentRefusal();
+    if (refusal.Length() > 0) {
+        YSetupPrintError(refusal);
+        return kSetupFailed;
+    }
     if (FirstArgumentIs(Arguments(), "root")) {
-        const YString refusal = YAdminEnvironmentRefusal();
-        if (refusal.Length() > 0) {
-            YSetupPrintError(refusal);
-            return kSetupFailed;
-        }
         const YString disagreement = YInvokingPersonDisagreement();
         if (disagreement.Length() > 0) {
             YSetupPrintError(disagreement);
