@@ -1278,19 +1278,24 @@ TEST(YSetupRunTest, ARunForAPersonWhoseRootFolderIsInTheirHomeEndsAtItsStartHavi
     Bundle bundle("product", "Setup.app");
     bundle.Define("<onstart><execute destination=\"{temp}/preflight.sh\" wait=\"1\"/></onstart>"
                   "<directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/>");
-    const std::vector<std::string> before = NamesBelowTheTest();
-    const Outcome outcome =
-        bundle.Run({"root"}, "direct", "",
-                   {"PKEXEC_UID=65534", "HOME=" + home, "YLIB_ROOT=" + root,
-                    "YLIB_TEST_ACCOUNTS=" + ytest::TempDir() + "/accounts"});
-    EXPECT_EQ(outcome.status, 5);
-    EXPECT_EQ(outcome.output,
-              "Error: The installer runs with administrator rights for the person who started it and does not take "
-              "YLIB_ROOT \"" + root + "\": \"" + home + "\" belongs to user 65534, not the administrator. Setup made "
-              "no change. Start the installer without YLIB_ROOT, or with a YLIB_ROOT that only the administrator may "
-              "change, with every folder above it.\n");
-    EXPECT_EQ(before, NamesBelowTheTest());
-    EXPECT_FALSE(fs::exists(temp + "/preflight.sh.ran"));
+    // The relaunched run, and one started as root for the person directly.
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"root"}, std::vector<std::string>{}}) {
+        SCOPED_TRACE(arguments.size());
+        const std::vector<std::string> before = NamesBelowTheTest();
+        const Outcome outcome =
+            bundle.Run(arguments, "direct", "",
+                       {"PKEXEC_UID=65534", "HOME=" + home, "YLIB_ROOT=" + root,
+                        "YLIB_TEST_ACCOUNTS=" + ytest::TempDir() + "/accounts"});
+        EXPECT_EQ(outcome.status, 5);
+        EXPECT_EQ(outcome.output,
+                  "Error: The installer runs with administrator rights for the person who started it and does not "
+                  "take YLIB_ROOT \"" + root + "\": \"" + home + "\" belongs to user 65534, not the administrator. "
+                  "Setup made no change. Start the installer without YLIB_ROOT, or with a YLIB_ROOT that only the "
+                  "administrator may change, with every folder above it.\n");
+        EXPECT_EQ(before, NamesBelowTheTest());
+        EXPECT_FALSE(fs::exists(temp + "/preflight.sh.ran"));
+        EXPECT_EQ(arguments.empty() ? "\n" : "[root]\n", outcome.starts);
+    }
 }
 
 // The requests a program sends to an X display, taken on an abstract
