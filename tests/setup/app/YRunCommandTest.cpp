@@ -476,12 +476,14 @@ TEST(YRunCommandTest, AnUninstallationThatCannotFinishLeavesNoProductToUpdate) {
 }
 
 // The roads out of an uninstallation that has not finished, each as the
-// README names it. Only the deletion of the state's backup refused: the
-// installed copy and the link to its uninstaller stay with the state, and
-// `./run uninstall` finishes. The installed copy deleted by the person
-// after an item was refused: `./run uninstall` says that ./run finishes it,
-// and ./run does, then installs the product again. Either way the product
-// then uninstalls to the sandbox as it began.
+// README and the error box name it. A part of the installed copy refused
+// (as a read-only copy is): the copy, the state's backup and the link to
+// its uninstaller stay with the state, and `./run uninstall` finishes. Only
+// the deletion of the state's backup refused, which goes after the copy:
+// the box names the installer's road, and ./run takes it. The installed
+// copy deleted by the person after an item was refused: `./run uninstall`
+// says that ./run finishes it, and ./run does, then installs the product
+// again. Each way the product then uninstalls to the sandbox as it began.
 TEST(YRunCommandTest, EveryUnfinishedUninstallationHasARoadToItsEnd) {
     const std::string sandbox = ytest::TempDir() + "/sandbox";
     const std::string product = sandbox + "/root/Applications/Sample Product";
@@ -489,32 +491,44 @@ TEST(YRunCommandTest, EveryUnfinishedUninstallationHasARoadToItsEnd) {
         sandbox + "/root/Library/Application Support/Sorvanta/Menu/Sample Product/Uninstall Sample Product";
     ytest::WriteFile(sandbox + "/root/Users/Shared/kept.txt", "the user's");
     const std::vector<std::string> before = Tree(sandbox + "/root");
+    const std::string shortcutRoad = "then run the uninstaller again, through its shortcut or as setup.app in the "
+                                     "product's folder: it removes the rest.";
+    const std::string installerRoad = "then install the product into that folder again with its installer, which "
+                                      "finishes the uninstallation first (its installed copy is gone).";
     const struct {
         const char* name;
         const char* fault;  // the operation refused, on the item's path
         const char* refused;
-        bool copyDeleted;
+        bool secondName;    // the fault is on the deletion's second name
+        bool copyStays;     // the run keeps the installed copy
+        bool copyDeleted;   // the person deletes it afterwards
     } cases[] = {
-        // The deletion's second name of the backup, which it makes first.
-        {"the backup refused", "link,13", "/setup.state.backup", false},
-        {"the copy deleted after an item was refused", "rename,30", "/Examples/hello.txt", true},
+        {"the installed copy refused", "link,13", "/setup.app/Contents/MacOS/setup.bin", true, true, false},
+        {"the backup refused", "link,13", "/setup.state.backup", true, false, false},
+        {"the copy deleted after an item was refused", "rename,30", "/Examples/hello.txt", false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(0, RunStep("install").status);
         ASSERT_TRUE(fs::is_symlink(uninstaller));
-        const std::string faulted = product + c.refused + (c.copyDeleted ? "" : ".ysetup-old");
+        const std::string faulted = product + c.refused + (c.secondName ? ".ysetup-old" : "");
         const Outcome refused =
             RunStep("uninstall", sandbox, "YLIB_TEST_FILE_FAULT=" + std::string(c.fault) + ",'" + faulted + "' ");
         EXPECT_EQ(5, refused.status) << refused.output;
         EXPECT_NE(std::string::npos, refused.output.find("could not be deleted:\n" + product + c.refused + "\n"))
             << refused.output;
-        // What runs the uninstallation again stays with the state.
-        EXPECT_TRUE(fs::exists(product + "/setup.app/Contents/MacOS/setup.bin"));
-        EXPECT_TRUE(fs::is_symlink(uninstaller));
-        EXPECT_NE(std::string::npos, ytest::ReadFile(product + "/setup.state").find("uninstallation=\"unfinished\""));
-        if (c.copyDeleted) {
-            fs::remove_all(product + "/setup.app");
+        EXPECT_NE(std::string::npos, refused.output.find(c.copyStays ? shortcutRoad : installerRoad))
+            << refused.output;
+        // What runs the uninstallation again stays with the state, or
+        // nothing of it does.
+        EXPECT_EQ(c.copyStays, fs::exists(product + "/setup.app/Contents/MacOS/setup.bin"));
+        EXPECT_EQ(c.copyStays, fs::is_symlink(uninstaller));
+        EXPECT_TRUE(fs::exists(product + "/setup.state.backup"));
+        for (const char* state : {"/setup.state", "/setup.state.backup"})
+            EXPECT_NE(std::string::npos, ytest::ReadFile(product + state).find("uninstallation=\"unfinished\""))
+                << state;
+        if (c.copyDeleted) fs::remove_all(product + "/setup.app");
+        if (!c.copyStays || c.copyDeleted) {
             const Outcome lost = RunStep("uninstall");
             EXPECT_EQ(1, lost.status) << lost.output;
             EXPECT_NE(std::string::npos,

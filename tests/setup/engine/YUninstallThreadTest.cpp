@@ -54,6 +54,11 @@ struct Uninstallation {
     }
 };
 
+// The file's bytes, or "(none)" where there is no file.
+std::string ReadOr(const std::string& path) {
+    return YFile::Exists(Text(path)) ? ytest::ReadFile(path) : std::string("(none)");
+}
+
 // The uninstallation run again over the state the last one left: true
 // when it finished with nothing left (and, withoutFailures, counted none).
 bool FinishesAgain(bool withoutFailures = true) {
@@ -159,43 +164,59 @@ TEST(YUninstallThreadTest, WhatCannotGoKeepsTheInstalledCopyAndASecondRunFinishe
     EXPECT_FALSE(YFile::Exists(Text(ytest::RootDir() + kMain)));
 }
 
-// Only the last whole state beside the state refused: the installed copy
-// stays with the state, both marked unfinished, as does the link to its
-// uninstaller where the state records it; a second run finishes.
-TEST(YUninstallThreadTest, ABackupThatCannotGoKeepsTheInstalledCopy) {
+// What runs the uninstallation again goes only after the installed copy:
+// a part of the copy refused (a read-only copy) keeps the copy, the state's
+// backup and, where the state records it, the link to its uninstaller,
+// with the state, all marked unfinished. The state's backup refused, which
+// goes after the copy, leaves no copy: the link to its uninstaller goes
+// with it, and the run says that no copy stays. A second run finishes.
+TEST(YUninstallThreadTest, WhatRunsTheUninstallationAgainGoesOnlyAfterTheInstalledCopy) {
     const std::string menu = ytest::RootDir() + kMenu;
-    for (const bool recorded : {true, false}) {
-        SCOPED_TRACE(recorded ? "recorded" : "without a record");
-        EmptySandboxFolder(ytest::RootDir());
-        EmptySandboxFolder(ytest::HomeDir());
-        {
-            Uninstallation run(kDefinition);
-            if (!recorded) run.DropRecord();
-            // Its second name, which the deletion makes first, refused.
-            YPlatform::FailFileOperation(Uninstallation::Main("setup.state.backup.ysetup-old"), EACCES,
-                                         YPlatform::FileOp::Link);
-            run.window.Run();
-            YPlatform::ClearFileFaults();
-            EXPECT_FALSE(run.thread.finished);
-            ASSERT_EQ(1, run.thread.leftItems.count);
-            EXPECT_EQ(Uninstallation::Main("setup.state.backup"), Utf8(run.thread.leftItems[0]));
-            EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("Files/a.txt"))));
-            EXPECT_EQ("installer", ytest::ReadFile(Uninstallation::Main("setup.app/Contents/MacOS/setup.bin")));
-            if (recorded) {
-                EXPECT_EQ(Uninstallation::Main("setup.app"), LinkTarget(menu + "/Uninstall"));
+    const struct {
+        const char* name;
+        const char* refused;  // the second name whose making is refused
+        const char* left;     // the first item named as left
+        bool copyStays;
+    } cases[] = {
+        {"the copy's program", "setup.app/Contents/MacOS/setup.bin.ysetup-old", "setup.app/Contents/MacOS/setup.bin",
+         true},
+        {"the state's backup", "setup.state.backup.ysetup-old", "setup.state.backup", false},
+    };
+    for (const auto& c : cases)
+        for (const bool recorded : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (recorded ? ", recorded" : ", without a record"));
+            EmptySandboxFolder(ytest::RootDir());
+            EmptySandboxFolder(ytest::HomeDir());
+            {
+                Uninstallation run(kDefinition);
+                if (!recorded) run.DropRecord();
+                YPlatform::FailFileOperation(Uninstallation::Main(c.refused), EACCES, YPlatform::FileOp::Link);
+                run.window.Run();
+                YPlatform::ClearFileFaults();
+                EXPECT_FALSE(run.thread.finished);
+                ASSERT_LE(1, run.thread.leftItems.count);
+                EXPECT_EQ(Uninstallation::Main(c.left), Utf8(run.thread.leftItems[0]));
+                EXPECT_EQ(0, run.thread.othersItems.count);
+                EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("Files/a.txt"))));
+                EXPECT_EQ(c.copyStays, run.thread.copyStays);
+                EXPECT_EQ(c.copyStays ? "installer" : "(none)",
+                          ReadOr(Uninstallation::Main("setup.app/Contents/MacOS/setup.bin")));
+                // Without a record the shortcuts go before the copy.
+                const bool linked = c.copyStays && recorded;
+                EXPECT_EQ(linked, run.thread.shortcutStays);
+                EXPECT_EQ(linked ? Uninstallation::Main("setup.app") : "(no link)", LinkTarget(menu + "/Uninstall"));
+                for (const char* state : {"setup.state", "setup.state.backup"}) {
+                    YXmlItem kept;
+                    kept.LoadFile(Text(Uninstallation::Main(state)));
+                    EXPECT_TRUE(YIsUninstallationUnfinished(kept)) << state;
+                }
             }
-            for (const char* state : {"setup.state", "setup.state.backup"}) {
-                YXmlItem kept;
-                kept.LoadFile(Text(Uninstallation::Main(state)));
-                EXPECT_TRUE(YIsUninstallationUnfinished(kept)) << state;
-            }
+            // Without a record the shortcuts, gone with the first run, count
+            // as failures of the second.
+            EXPECT_TRUE(FinishesAgain(recorded));
+            EXPECT_FALSE(YFile::Exists(Text(ytest::RootDir() + kMain)));
+            EXPECT_EQ("(no link)", LinkTarget(menu + "/Uninstall"));
         }
-        // Without a record the shortcuts, gone with the first run, count as
-        // failures of the second.
-        EXPECT_TRUE(FinishesAgain(recorded));
-        EXPECT_FALSE(YFile::Exists(Text(ytest::RootDir() + kMain)));
-        EXPECT_EQ("(no link)", LinkTarget(menu + "/Uninstall"));
-    }
 }
 
 TEST(YUninstallThreadTest, AStateWithoutRecordIsReplayedAndAUserFileKeepsItsFolders) {
