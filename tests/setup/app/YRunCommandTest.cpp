@@ -547,15 +547,19 @@ TEST(YRunCommandTest, EveryUnfinishedUninstallationHasARoadToItsEnd) {
 }
 
 // Where the installed copy is gone, an installation that still cannot
-// finish the uninstallation ends with 5, names what it could not delete and
-// the road, and installs nothing; once the item may go, it finishes.
+// finish the uninstallation ends with 5, names what it could not delete,
+// beside the folder the person's file it holds (which stays, byte for
+// byte), and the road, and installs nothing; once the item may go, it
+// finishes.
 TEST(YRunCommandTest, AnInstallationThatCannotFinishTheUninstallationNamesWhatIsLeft) {
     const std::string sandbox = ytest::TempDir() + "/sandbox";
     const std::string product = sandbox + "/root/Applications/Sample Product";
     const std::string refused = product + "/Examples/hello.txt";
+    const std::string mine = product + "/Examples/mine.txt";
     ytest::WriteFile(sandbox + "/root/Users/Shared/kept.txt", "the user's");
-    const std::vector<std::string> before = Tree(sandbox + "/root");
+    std::vector<std::string> before = Tree(sandbox + "/root");
     ASSERT_EQ(0, RunStep("install").status);
+    ytest::WriteFile(mine, "mine\n");
     ASSERT_EQ(5, RunStep("uninstall", sandbox, "YLIB_TEST_FILE_FAULT=rename,30,'" + refused + "' ").status);
     fs::remove_all(product + "/setup.app");
     const std::vector<std::string> left = Tree(sandbox + "/root");
@@ -564,11 +568,18 @@ TEST(YRunCommandTest, AnInstallationThatCannotFinishTheUninstallationNamesWhatIs
     EXPECT_NE(std::string::npos,
               install.output.find("Error: The uninstallation of Sample Product in \"" + product +
                                   "\" has not finished, and its installed copy is gone. These items of the product "
-                                  "could not be deleted:\n" + refused + "\n"))
+                                  "could not be deleted:\n" + refused + "\n" + product +
+                                  "/Examples\n    it holds what is yours, which stays: " + mine + "\n"))
+        << install.output;
+    EXPECT_NE(std::string::npos, install.output.find("What is yours in a folder named above stays where it is"))
         << install.output;
     EXPECT_EQ(left, Tree(sandbox + "/root"));
     ASSERT_EQ(0, RunStep("install").status);
     EXPECT_EQ(0, RunStep("uninstall").status);
+    EXPECT_EQ("mine\n", ytest::ReadFile(mine));
+    for (const std::string& kept : {sandbox + "/root/Applications", product, product + "/Examples", mine})
+        before.push_back(fs::relative(kept, sandbox + "/root").string());
+    std::sort(before.begin(), before.end());
     EXPECT_EQ(before, Tree(sandbox + "/root"));
 }
 
