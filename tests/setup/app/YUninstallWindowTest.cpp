@@ -287,18 +287,8 @@ TEST_F(YUninstallWindowTest, WhatAPersonsStateNamesOfAnotherProductIsNamedAsSuch
         EXPECT_EQ("", install.errorSeen);
     }
     const std::string added = "<item path=\"" + Main("Files") + "\" type=\"dir\"/><item path=\"" +
-                              Main("Files/a.txt") + "\" size=\"5\" md5=\"2c1743a391305fbf367df8e4f069f9f9\"/>"
-                              "</installrecord>";
-    EXPECT_EQ("", ytest::RunAsUser(person, person, [&] {
-        for (const char* name : {"/setup.state", "/setup.state.backup"}) {
-            std::string text = ytest::ReadFile(mine + name);
-            const size_t end = text.find("</installrecord>");
-            if (end == std::string::npos) return std::string("no record in ") + name;
-            text.replace(end, std::string("</installrecord>").size(), added);
-            ytest::WriteFile(mine + name, text);
-        }
-        return std::string();
-    }));
+                              Main("Files/a.txt") + "\" size=\"5\" md5=\"2c1743a391305fbf367df8e4f069f9f9\"/>";
+    EXPECT_EQ("", ytest::RunAsUser(person, person, [&] { return enginetest::AddToRecords(mine, added); }));
     YFile::SetCurrentDirectory(ytest::Text(mine));
     window.reset(new YUninstallWindow(nullptr));
     Then([this] { Click(window->reasonBoxes[1]); });
