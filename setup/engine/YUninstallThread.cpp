@@ -275,13 +275,14 @@ public:
 
 private:
     // The main folder's own files: the state, its last whole copy and the
-    // run's journal, and their work names.
+    // run's journal. What this run keeps aside under a work name is known
+    // by the run (HoldsAside); any other entry under such a name is the
+    // person's, and is named.
     static bool IsBookkeeping(const std::string& name) {
-        for (const char* own : {"setup.state", "setup.state.backup", ".ysetup-journal"})
-            if (name.compare(0, std::strlen(own), own) == 0 &&
-                (name.size() == std::strlen(own) || name.compare(std::strlen(own), 8, ".ysetup-") == 0))
-                return true;
-        return false;
+        if (name == "setup.state" || name == "setup.state.backup") return true;
+        const char* const journal = ".ysetup-journal";
+        return name.compare(0, std::strlen(journal), journal) == 0 &&
+               (name.size() == std::strlen(journal) || name.compare(std::strlen(journal), 8, ".ysetup-") == 0);
     }
     // Were two paths ever to share a digest, a file of the person's would
     // only go unnamed.
@@ -313,8 +314,8 @@ private:
 // True when nothing of the product's had to stay: the state goes too.
 bool RemoveRecorded(YInstallRun& run, const YInstallRecord& record, const std::vector<uint8>& facts,
                     const std::vector<bool>& inside, const YString& stateFile, const YString& name,
-                    const YString& main, YInstallContext& context, Leftovers& out, YList<YString>& left,
-                    bool* backupStays) {
+                    const YString& main, const std::vector<YString>& shortcutFolders, YInstallContext& context,
+                    Leftovers& out, YList<YString>& left, bool* backupStays) {
     context.totalItems = static_cast<int32>(record.size());
     YInstallRecord::Paths paths(record);
     // A folder of no install place stays quietly.
@@ -406,8 +407,11 @@ bool RemoveRecorded(YInstallRun& run, const YInstallRecord& record, const std::v
         mark(2);
     }
     // What the person put in the main folder, and the files the definition
-    // keeps there.
+    // keeps there; what they put in the product's own folders of the menus,
+    // which an earlier uninstallation may have left, so that this run found
+    // them there and did not record them.
     out.NameUnclaimed(main);
+    for (const YString& folder : shortcutFolders) out.NameUnclaimed(folder);
     if (left.count > 0) {
         // The state stays to run the uninstallation again; the backup, once
         // marked, goes with the run.
@@ -416,6 +420,24 @@ bool RemoveRecorded(YInstallRun& run, const YInstallRecord& record, const std::v
     }
     DeleteStateAtCommit(run, stateFile);
     return true;
+}
+
+// The folders of the product's own in the menus: those on the way from a
+// menu folder down to each of its shortcuts (links), the menu folder
+// itself aside.
+std::vector<YString> ShortcutFolders(const std::vector<YString>& links, bool adminRights) {
+    std::vector<YString> folders;
+    std::unordered_set<std::string> seen;
+    for (int32 index : {kFolderStartMenuPrograms, kFolderStartMenu}) {
+        const YString menu = YSetupSystemFolder(adminRights ? index : index + 1);
+        for (const YString& link : links) {
+            if (!YIsPathInside(link, menu)) continue;
+            for (YString folder = YPath::GetParent(link); !YSameText(folder, menu) && YIsPathInside(folder, menu);
+                 folder = YPath::GetParent(folder))
+                if (seen.insert(YRun::SystemText(folder)).second) folders.push_back(folder);
+        }
+    }
+    return folders;
 }
 
 // The folders that may stay with only folders in them once the run
@@ -616,8 +638,8 @@ void YUninstallThread::Uninstall() {
         context.library = nullptr;
         context.failures = 0;
         Leftovers out(run, context, record, mainFolder, leftItems, keptItems);
-        finished = RemoveRecorded(run, record, facts, inside, stateFile, name, mainFolder, context, out, leftItems,
-                                  &backupStays);
+        finished = RemoveRecorded(run, record, facts, inside, stateFile, name, mainFolder,
+                                  ShortcutFolders(places.links, adminRights), context, out, leftItems, &backupStays);
     } else {
         YInstallFiles(context, root, nullptr, true);
         RemoveShortcutsOf(root, run, adminRights, context);

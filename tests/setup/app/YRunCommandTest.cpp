@@ -627,3 +627,72 @@ TEST(YRunCommandTest, TheUninstallStepListsWhatTheClosingNoteNames) {
     }
     EXPECT_EQ("mine\n", ytest::ReadFile(menuFile));
 }
+
+// The person's file in the menu's folder of the product, left by an
+// uninstallation, stays and is named through a reinstallation and the next
+// uninstallation; so are the person's files under the state's work names,
+// byte for byte.
+TEST(YRunCommandTest, WhatThePersonLeftIsNamedAgainAfterAReinstallation) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    const std::string menuFile = sandbox + "/root/Library/Application Support/Sorvanta/Menu/Sample Product/mine.txt";
+    ASSERT_EQ(0, RunStep("install").status);
+    ytest::WriteFile(menuFile, "mine\n");
+    const Outcome first = RunStep("uninstall");
+    ASSERT_EQ(0, first.status) << first.output;
+    EXPECT_NE(std::string::npos, first.output.find("\n  " + menuFile + "\n")) << first.output;
+    ASSERT_EQ(0, RunStep("install").status);
+    std::vector<std::string> mine = {menuFile};
+    for (const char* name : {"/setup.state.ysetup-new", "/setup.state.ysetup-old", "/setup.state.backup.ysetup-old"}) {
+        ytest::WriteFile(product + name, std::string("mine: ") + name);
+        mine.push_back(product + name);
+    }
+    const Outcome second = RunStep("uninstall");
+    ASSERT_EQ(0, second.status) << second.output;
+    const size_t list = second.output.find("run: the uninstallation left what is yours");
+    ASSERT_NE(std::string::npos, list) << second.output;
+    for (const std::string& path : mine) {
+        EXPECT_NE(std::string::npos, second.output.find("\n  " + path + "\n", list)) << second.output;
+        EXPECT_EQ(path == menuFile ? "mine\n" : "mine: " + path.substr(product.size()), ytest::ReadFile(path));
+    }
+}
+
+// The person's entries under the work names of folders the runs make (the
+// installed copy's, a component's, the update's "history"), empty folders
+// or files, stay as they were through the installation, the update and the
+// uninstallation, which names them; none keeps a run from making its
+// folder.
+TEST(YRunCommandTest, ThePersonsEntriesUnderTheFoldersWorkNamesStayThroughEveryRun) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    const std::vector<std::string> names = {"/setup.app.ysetup-new", "/Examples.ysetup-new", "/history.ysetup-new"};
+    for (const bool folders : {true, false}) {
+        SCOPED_TRACE(folders ? "empty folders" : "files");
+        fs::remove_all(sandbox);
+        for (const std::string& name : names) {
+            if (folders) fs::create_directories(product + name);
+            else ytest::WriteFile(product + name, "mine: " + name);
+        }
+        const auto expectKept = [&](const char* step) {
+            for (const std::string& name : names) {
+                EXPECT_EQ(folders, fs::is_directory(product + name)) << step << name;
+                if (folders) EXPECT_TRUE(fs::is_empty(product + name)) << step << name;
+                else EXPECT_EQ("mine: " + name, ytest::ReadFile(product + name)) << step << name;
+            }
+        };
+        const Outcome install = RunStep("install");
+        ASSERT_EQ(0, install.status) << install.output;
+        expectKept("install");
+        const Outcome update = RunStep("update");
+        ASSERT_EQ(0, update.status) << update.output;
+        ASSERT_TRUE(fs::is_directory(product + "/history")) << update.output;
+        expectKept("update");
+        const Outcome uninstall = RunStep("uninstall");
+        ASSERT_EQ(0, uninstall.status) << uninstall.output;
+        expectKept("uninstall");
+        const size_t list = uninstall.output.find("run: the uninstallation left what is yours");
+        ASSERT_NE(std::string::npos, list) << uninstall.output;
+        for (const std::string& name : names)
+            EXPECT_NE(std::string::npos, uninstall.output.find("\n  " + product + name + "\n", list)) << name;
+    }
+}
