@@ -478,12 +478,6 @@ void NameEmptyFolders(std::vector<YString> folders, YInstallContext& context, YL
 // that too.
 bool Holds(const YString& item, const YString& kept) { return !YSameText(kept, item) && YIsPathInside(kept, item); }
 
-// The entry at path, never what a link leads to, is of kind.
-bool IsKind(const YString& path, YPlatform::FileKind kind) {
-    YPlatform::FileInfo info;
-    return YPlatform::GetFileInfo(YRun::SystemText(path), &info, false) == 0 && info.kind == kind;
-}
-
 // The items that could not go and belong to someone other than the user
 // this run acts as, who made everything the product installed: the product
 // never installed them, whatever its record says. They move from left to
@@ -592,11 +586,8 @@ void YUninstallThread::Uninstall() {
     // The links that start the installed copy's uninstaller, and what holds
     // them or the copy: what runs the uninstallation again. The update
     // checker's link to the copy is not one of them.
-    std::vector<YString> uninstallers;
-    for (int32 index : {kFolderStartMenuPrograms, kFolderStartMenu})
-        YShortcutLinks(adminRights ? 1 : 0, YSetupSystemFolder(adminRights ? index : index + 1), root, uninstallers,
-                       "uninstall");
     {
+        const std::vector<YString> uninstallers = YUninstallerLinks(root);
         const auto startsUninstaller = [&](size_t i) {
             if (record.TypeOf(i) != YInstallRecordItem::kLink || !LeadsTo(record.HeldAt(i).target, stays.copy))
                 return false;
@@ -673,9 +664,8 @@ void YUninstallThread::Uninstall() {
     NameEmptyFolders(check, context, leftItems);
     if (!finished) {
         SetOthersAside(leftItems, keptItems, othersItems);
-        copyStays = IsKind(YFile::JoinPath(stays.copy, "Contents/MacOS/setup.bin"), YPlatform::FileKind::File);
-        for (const YString& link : uninstallers)
-            if (IsKind(link, YPlatform::FileKind::Link)) shortcutStays = true;
+        copyStays = YFile::Exists(YFile::JoinPath(stays.copy, "Contents/MacOS/setup.bin"));
+        shortcutStays = YUninstallerLinkThere(root);
     }
     if (progress != nullptr) progress->SetStatusText(YTranslate("Done."));
 }
