@@ -313,6 +313,39 @@ TEST_F(YUninstallWindowTest, WhatAPersonsStateNamesOfAnotherProductIsNamedAsSuch
     ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), 0, 0));
 }
 
+// The unfinished box names only the road that is there: the uninstaller's
+// shortcut while a link that starts it stays, setup.app in the product's
+// folder while the installed copy does, else the product's installer.
+TEST(YUninstallWindowTextTest, TheUnfinishedBoxNamesOnlyTheRoadThatIsThere) {
+    const struct {
+        const char* name;
+        bool copy, shortcut;
+        const char* road;
+    } cases[] = {
+        {"copy and shortcut", true, true,
+         "then run the uninstaller again, through its shortcut or as setup.app in the product's folder: it removes "
+         "the rest. Until then the product cannot be updated or installed again."},
+        {"copy alone", true, false,
+         "then run the uninstaller again as setup.app in the product's folder: it removes the rest. Until then the "
+         "product cannot be updated or installed again."},
+        {"neither", false, false,
+         "then install the product into that folder again with its installer, which finishes the uninstallation "
+         "first (its installed copy is gone)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        YUninstallThread run;
+        run.leftItems.Add(YString("/p/Examples/hello.txt"));
+        run.copyStays = c.copy;
+        run.shortcutStays = c.shortcut;
+        const std::string text = Utf8(YUninstallWindow::UnfinishedText(run));
+        EXPECT_EQ("Uninstallation has not finished. These items of the product could not be deleted:\n"
+                  "/p/Examples/hello.txt\n\nTo finish, move away or delete what it left of the product (or make "
+                  "its folder writable again), " + std::string(c.road),
+                  text);
+    }
+}
+
 TEST_F(YUninstallWindowTest, ANoteThatFailsStillUninstallsWithoutTellingTheUser) {
     struct Case {
         const char* name;

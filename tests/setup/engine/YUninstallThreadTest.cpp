@@ -2,7 +2,11 @@
 #include "setup/engine/YInstallState.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/setup/engine/YInstallationFixture.h"
 
@@ -217,6 +221,60 @@ TEST(YUninstallThreadTest, WhatRunsTheUninstallationAgainGoesOnlyAfterTheInstall
             EXPECT_FALSE(YFile::Exists(Text(ytest::RootDir() + kMain)));
             EXPECT_EQ("(no link)", LinkTarget(menu + "/Uninstall"));
         }
+}
+
+// The person's own product with its installed copy made read-only by the
+// person (a real second user): the uninstallation, run by the person, ends
+// unfinished with the copy whole, the state's backup and the link to its
+// uninstaller still there, and says so; with the copy writable again, the
+// next run finishes.
+TEST(YUninstallThreadTest, AReadOnlyInstalledCopyKeepsTheRoadToRunItAgain) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to run a real second user";
+    const uid_t person = 65534;
+    const std::string menu = ytest::RootDir() + kMenu;
+    Uninstallation run(kDefinition);
+    // Everything the installation made is the person's, as their own run
+    // makes it.
+    const auto give = [](uid_t owner) {
+        for (const std::string& folder : {ytest::RootDir(), ytest::HomeDir()}) {
+            EXPECT_EQ(0, lchown(folder.c_str(), owner, owner));
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+                EXPECT_EQ(0, lchown(entry.path().c_str(), owner, owner)) << entry.path();
+        }
+    };
+    give(person);
+    EXPECT_EQ("", ytest::RunAsUser(person, person, [&]() -> std::string {
+        std::string wrong;
+        const auto expect = [&](bool holds, const std::string& what) {
+            if (!holds) wrong += what + "; ";
+        };
+        const std::string copy = Uninstallation::Main("setup.app");
+        for (const char* folder : {"/Contents/MacOS", "/Contents/Resources", "/Contents", ""})
+            if (chmod((copy + folder).c_str(), 0555) != 0) return "cannot make the copy read-only";
+        run.window.Run();
+        expect(!run.thread.finished, "finished");
+        expect(run.thread.leftItems.count > 0, "nothing left");
+        expect(run.thread.copyStays && run.thread.shortcutStays, "no road named");
+        expect(ReadOr(copy + "/Contents/MacOS/setup.bin") == "installer", "the copy's program is gone");
+        expect(ReadOr(copy + "/Contents/Resources/strings.xml") == "<strings/>", "the copy's strings are gone");
+        expect(LinkTarget(menu + "/Uninstall") == copy, "the uninstaller's link is gone");
+        expect(!YFile::Exists(Text(Uninstallation::Main("Files/a.txt"))), "the product's file stays");
+        for (const char* state : {"setup.state", "setup.state.backup"}) {
+            if (!YFile::Exists(Text(Uninstallation::Main(state)))) {
+                wrong += std::string(state) + " is gone; ";
+                continue;
+            }
+            YXmlItem kept;
+            kept.LoadFile(Text(Uninstallation::Main(state)));
+            expect(YIsUninstallationUnfinished(kept), std::string(state) + " is not marked");
+        }
+        for (const char* folder : {"", "/Contents", "/Contents/MacOS", "/Contents/Resources"})
+            chmod((copy + folder).c_str(), 0755);
+        expect(FinishesAgain(), "the next run does not finish");
+        expect(!YFile::Exists(Text(ytest::RootDir() + kMain)), "the product stays");
+        return wrong;
+    }));
+    give(0);
 }
 
 TEST(YUninstallThreadTest, AStateWithoutRecordIsReplayedAndAUserFileKeepsItsFolders) {
