@@ -129,7 +129,7 @@ void RemoveWorkFolder(const SafeFolder& folder, const std::string& name, const s
     FileInfo info;
     std::string work = name + kNew;
     for (int n = 2; n <= SafeFolder::kMostWorkNames && folder.Info(work, &info) == 0; ++n) {
-        if (info.kind == FileKind::Folder && made.MadeFolder(folder, work, path)) {
+        if (info.kind == FileKind::Folder && made.MadeWorkFolder(folder, work, path)) {
             folder.RemoveFolder(work);
             return;
         }
