@@ -13,10 +13,12 @@
 // without one it replays every install log in uninstall mode and removes
 // the shortcuts and the installer copy "setup.app". What stays on purpose
 // (the person's, keptItems) does not keep the product: "setup.state" goes
-// last, then the main folder when it is empty. While an item of the
-// product's could not go (leftItems), the installed copy and the link that
-// starts its uninstaller stay with the state, marked unfinished, so that
-// the uninstallation can be run again.
+// last, then the main folder when it is empty. What runs the uninstallation
+// again goes last: the installed copy after the product's other items, the
+// state's backup after the copy, the link that starts its uninstaller after
+// the backup. While an item could not go (leftItems), what comes after it
+// stays with the state, marked unfinished, so that the uninstallation can
+// be run again (copyStays and shortcutStays say which road is there).
 //
 // Items of the product's that could not be deleted (leftItems), and without
 // a record failed removals and a shortcut removal that fails in both menu
