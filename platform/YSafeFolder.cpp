@@ -79,14 +79,16 @@ int MakeNamed(int dirfd, const std::string& name, const std::string& path, uint1
       unlinkat(dirfd, name.c_str(), AT_REMOVEDIR);
     return error;
   }
-  const std::string work = name + naming.suffix;
-  if (mkdirat(dirfd, work.c_str(), 0700) != 0) {
-    // A leftover of a walk that was killed; only an empty one goes.
-    if (errno != EEXIST || unlinkat(dirfd, work.c_str(), AT_REMOVEDIR) != 0 || mkdirat(dirfd, work.c_str(), 0700) != 0)
-      return errno;
+  // The first free work name: whatever has one (a person's entry, even an
+  // empty folder) stays; the journal's undo knows the run's by its
+  // identity.
+  std::string work = name + naming.suffix;
+  for (int n = 2; mkdirat(dirfd, work.c_str(), 0700) != 0; ++n) {
+    if (errno != EEXIST || n > SafeFolder::kMostWorkNames) return errno;
+    work = name + naming.suffix + "-" + std::to_string(n);
   }
   int made = -1;
-  int error = SettleMade(dirfd, work, path + naming.suffix, mode, &made);
+  int error = SettleMade(dirfd, work, path + work.substr(name.size()), mode, &made);
   if (error == ELOOP || error == ENOTDIR || error == EPERM) return error;
   FileIdentity identity;
   if (error == 0) error = IdentityOf(made, &identity);

@@ -36,7 +36,9 @@ class SafeFolder {
   // notes what it makes before it exists).
   using BeforeMaking = std::function<int(const std::string& path)>;
   // With it, the walk makes a missing folder under its name followed by
-  // suffix, tells known its path and identity, and only then renames it to
+  // suffix (where an entry has that name, the first free one of suffix
+  // followed by "-2", "-3", ... up to kMostWorkNames: nothing there is
+  // removed), tells known its path and identity, and only then renames it to
   // its name (never over one that appeared meanwhile; the failure hook's
   // Rename on the path): a caller that notes what it makes knows the folder
   // by its identity before it has its name. A non-zero errno from known
@@ -47,6 +49,7 @@ class SafeFolder {
   // making fails on anything there) and known told after (the failure
   // hook's SetMode on the path between the two). The rename's cost grows with
   // the folder's depth; a deep tree pays it once, at its top.
+  static constexpr int kMostWorkNames = 1000;
   struct Naming {
     std::string suffix;
     std::function<int(const std::string& path, const FileIdentity& identity)> known;

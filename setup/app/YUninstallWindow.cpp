@@ -72,32 +72,28 @@ YString YUninstallWindow::KeptText(const YUninstallThread& run) {
 }
 
 YString YUninstallWindow::UnfinishedText(const YUninstallThread& run) {
-    // Beside each folder that could not go, what of the person's it holds:
-    // deleting the folder would take that too.
-    YString items;
-    bool holdsYours = false;
-    for (int32 i = 0; i < run.leftItems.count; ++i) {
-        const YString& item = run.leftItems[i];
-        items.Append(YFormat::Create(YString("\n{0}")).Arg(item).GetResult());
-        for (int32 k = 0; k < run.keptItems.count; ++k) {
-            if (YSameText(run.keptItems[k], item) || !YIsPathInside(run.keptItems[k], item)) continue;
-            items.Append(YFormat::Create(YTranslate(YString("\n    it holds what is yours, which stays: {0}")))
-                             .Arg(run.keptItems[k])
-                             .GetResult());
-            holdsYours = true;
-        }
+    // The road names only what is there to take it.
+    const YString road =
+        !run.copyStays ? YTranslate(YString("install the product into that folder again with its installer, which "
+                                            "finishes the uninstallation first (its installed copy is gone)"))
+        : run.shortcutStays ? YTranslate(YString("run the uninstaller again, through its shortcut or as setup.app "
+                                                 "in the product's folder"))
+                            : YTranslate(YString("run the uninstaller again as setup.app in the product's folder"));
+    YString text = YTranslate(YString("Uninstallation has not finished."));
+    if (run.leftItems.count > 0) {
+        text.Append(YFormat::Create(YTranslate(YString(
+                                        " These items of the product could not be deleted:{0}\n\nTo finish, move "
+                                        "away or delete what it left of the product (or make its folder writable "
+                                        "again), then {1}{2}")))
+                        .Arg(run.LeftLines())
+                        .Arg(road)
+                        .Arg(run.copyStays ? YTranslate(YString(": it removes the rest. Until then the product "
+                                                                "cannot be updated or installed again."))
+                                           : YString("."))
+                        .GetResult());
+        text.Append(run.HeldNote());
     }
-    YString text = YFormat::Create(YTranslate(YString(
-                                       "Uninstallation has not finished. These items of the product could not be "
-                                       "deleted:{0}\n\nTo finish, move away or delete what it left of the product (or "
-                                       "make its folder writable again), then run the uninstaller again, through its "
-                                       "shortcut or as setup.app in the product's folder: it removes the rest. Until "
-                                       "then the product cannot be updated or installed again.")))
-                       .Arg(items)
-                       .GetResult();
-    if (holdsYours)
-        text.Append(YTranslate(YString(" What is yours in a folder named above stays where it is: delete only the "
-                                       "product's items in that folder, or move what is yours out of it first.")));
+    text.Append(run.OthersNote(road));
     text.Append(KeptNote(run));
     return text;
 }
@@ -127,7 +123,7 @@ int32 YUninstallWindow::Worker::Thread() {
         // The engine says "Done." through the same sink at its end.
         progress->SetStatusText(YTranslate(YString("Removing files...")));
         progress->SetTotalBar(0, 100, 0);
-        YUninstallThread::Thread();
+        Uninstall();
     } catch (...) {
         // Whatever ended the run (running out of memory, a thread the system
         // would not start) is the window's to report: the run was undone as

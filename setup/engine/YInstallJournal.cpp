@@ -121,6 +121,22 @@ void UndoLinkCopy(const YInstallRun::Step& step, const Identities& made, YInstal
     if (OpenStepFolder(step, &folder, &name, open)) UndoLinkCopy(folder, name, step, made);
 }
 
+// The folder at path (name in folder) that a kill left under a work name
+// before it had its own: only the run's, by what the journal noted of it;
+// a person's entry under such a name stays.
+void RemoveWorkFolder(const SafeFolder& folder, const std::string& name, const std::string& path,
+                      const Identities& made) {
+    FileInfo info;
+    std::string work = name + kNew;
+    for (int n = 2; n <= SafeFolder::kMostWorkNames && folder.Info(work, &info) == 0; ++n) {
+        if (info.kind == FileKind::Folder && made.MadeWorkFolder(folder, work, path)) {
+            folder.RemoveFolder(work);
+            return;
+        }
+        work = name + kNew + "-" + std::to_string(n);
+    }
+}
+
 }  // namespace
 
 void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders& open) {
@@ -137,8 +153,7 @@ void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders
     case 'd': {
         // Only the folder the run made, by its identity; and one a kill
         // left under its work name, before it had its own.
-        FileInfo work;
-        if (folder.Info(name + kNew, &work) == 0 && work.kind == FileKind::Folder) folder.RemoveFolder(name + kNew);
+        RemoveWorkFolder(folder, name, step.path, made);
         if (present && info.kind == FileKind::Folder && made.MadeFolder(folder, name, step.path) &&
             !IsRootOrHome(folder, name))
             folder.RemoveFolder(name);
@@ -252,9 +267,8 @@ void UndoJournalFolders(YInstallStepList<YInstallRun::Step>& steps, const std::v
         std::string name;
         if (!OpenStepFolder(step, &folder, &name, open)) continue;
         open.Forget(step.path);
-        // One a kill left under its work name, before it had its own.
+        RemoveWorkFolder(folder, name, step.path, made);
         FileInfo info;
-        if (folder.Info(name + kNew, &info) == 0 && info.kind == FileKind::Folder) folder.RemoveFolder(name + kNew);
         if (folder.Info(name, &info) == 0 && info.kind == FileKind::Folder && made.MadeFolder(folder, name, step.path))
             folders.push_back(step.path);
     }

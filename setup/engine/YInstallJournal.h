@@ -97,6 +97,14 @@ public:
         return slash != std::string::npos && std::string_view(path.data(), slash == 0 ? 1 : slash) == folder.Path() &&
                Fresh(folder, name) && folder.Identity(&above) == 0 && Is(folder.Path(), above);
     }
+    // The folder name in folder, under a work name of the folder at path,
+    // is what a kill left of the run's: the one it noted, or, where it noted
+    // none, one made no earlier than the journal found on disk. A live run
+    // removes its own unnoted one at once.
+    bool MadeWorkFolder(const YPlatform::SafeFolder& folder, const std::string& name, const std::string& path) const {
+        if (made_.count(Key(path)) != 0) return Made(folder, name, path);
+        return found_ && Fresh(folder, name);
+    }
     // The entry name in folder was made no earlier than the journal found
     // (any entry, for the run's own): what a kill may have left before its
     // identity was noted.

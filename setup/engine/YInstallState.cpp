@@ -25,6 +25,7 @@
 #include "setup/engine/YInstallRecord.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallVocabulary.h"
+#include "setup/engine/YShortcuts.h"
 
 namespace {
 
@@ -340,13 +341,19 @@ namespace {
 // road that finishes it: the installed copy's uninstaller while the copy is
 // there, else this product's installer. Where the state is damaged
 // (damaged names it), the last whole state beside it takes its place first.
-[[noreturn]] void ThrowUnfinished(const YString& name, const YString& mainPath, const YString& damaged) {
+[[noreturn]] void ThrowUnfinished(const YXmlItem& root, const YString& damaged) {
+    const YString name = root.GetAttribute(YString("name"), YString());
+    const YString mainPath = root.GetAttribute(YString("mainpath"), YString());
     const bool copy = YFile::Exists(YFile::JoinPath(YFile::JoinPath(mainPath, YSetupCopyName()), "Contents/MacOS/setup.bin"));
+    // Only the road that is there.
     YString road =
-        copy ? YTranslate("Run its uninstaller again to finish it (through its shortcut, or setup.app in that "
-                          "folder); the product can be installed again after that.")
-             : YTranslate("Its installed copy is gone: install the product into that folder again with its "
-                          "installer, which finishes the uninstallation first.");
+        !copy ? YTranslate("Its installed copy is gone: install the product into that folder again with its "
+                           "installer, which finishes the uninstallation first.")
+        : YUninstallerLinkThere(root)
+            ? YTranslate("Run its uninstaller again to finish it (through its shortcut, or setup.app in that "
+                         "folder); the product can be installed again after that.")
+            : YTranslate("Run its uninstaller again to finish it (setup.app in that folder); the product can be "
+                         "installed again after that.");
     YString text = YFormat::Create(YTranslate("The uninstallation of {0} in \"{1}\" has not finished: nothing was "
                                               "changed. "))
                        .Arg(name)
@@ -366,8 +373,7 @@ namespace {
 
 void YRefuseUnfinishedUninstallation(const YXmlItem& root) {
     if (!YIsUninstallationUnfinished(root)) return;
-    ThrowUnfinished(root.GetAttribute(YString("name"), YString()), root.GetAttribute(YString("mainpath"), YString()),
-                    YString());
+    ThrowUnfinished(root, YString());
 }
 
 void YRefuseUnfinishedAt(const YString& stateFile, const YString& name) {
@@ -387,6 +393,5 @@ void YRefuseUnfinishedAt(const YString& stateFile, const YString& name) {
     if (whole && SameName(state.GetAttribute(YString("name"), YString()), product)) YRefuseUnfinishedUninstallation(state);
     YXmlItem backup;
     if (product.Length() > 0 && YLoadLastWholeState(backup, stateFile, product) && YIsUninstallationUnfinished(backup))
-        ThrowUnfinished(backup.GetAttribute(YString("name"), YString()),
-                        backup.GetAttribute(YString("mainpath"), YString()), whole ? YString() : stateFile);
+        ThrowUnfinished(backup, whole ? YString() : stateFile);
 }

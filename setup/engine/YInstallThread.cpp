@@ -284,11 +284,6 @@ int32 YInstallThread::Thread() {
 
 namespace {
 
-// The uninstallation run in this thread.
-struct UninstallationHere : YUninstallThread {
-    using YUninstallThread::Thread;
-};
-
 // The paths, each on a line of its own after a line feed.
 YString PathLines(const YList<YString>& paths) {
     YString lines;
@@ -315,22 +310,29 @@ void FinishUninstallationWithoutCopy(const YString& name, const YString& mainFol
     if (!YIsUninstallationUnfinished(state) ||
         YString::CompareNoCase(state.GetAttribute(YString("name"), YString()), 0, name, 0, 0x7FFFFFFF) != 0)
         return;
-    UninstallationHere uninstallation;
+    YUninstallThread uninstallation;
     uninstallation.state = &state;
     uninstallation.mainFolder = mainFolder;
     uninstallation.stateFolder = mainFolder;
     uninstallation.progress = progress;
-    uninstallation.Thread();
+    uninstallation.Uninstall();
     if (uninstallation.finished) return;
+    const YString road = YTranslate("install the product again: the installation finishes the uninstallation first");
     YString text = YFormat::Create(YTranslate("The uninstallation of {0} in \"{1}\" has not finished, and its "
-                                              "installed copy is gone. These items of the product could not be "
-                                              "deleted:{2}\n\nMove them away or delete them (or make their folder "
-                                              "writable again), then install the product again: the installation "
-                                              "finishes the uninstallation first."))
+                                              "installed copy is gone."))
                        .Arg(name)
                        .Arg(mainFolder)
-                       .Arg(PathLines(uninstallation.leftItems))
                        .GetResult();
+    if (uninstallation.leftItems.count > 0) {
+        // Beside each folder, what of the person's it holds.
+        text.Append(YFormat::Create(YTranslate(" These items of the product could not be deleted:{0}\n\nMove them "
+                                               "away or delete them (or make their folder writable again), then {1}."))
+                        .Arg(uninstallation.LeftLines())
+                        .Arg(road)
+                        .GetResult());
+        text.Append(uninstallation.HeldNote());
+    }
+    text.Append(uninstallation.OthersNote(road));
     if (uninstallation.keptItems.count > 0)
         text.Append(YFormat::Create(YTranslate("\n\nWhat is yours, or what the product keeps on purpose, stays "
                                                "where it was:{0}"))

@@ -5,6 +5,7 @@
 #include "core/YPathText.h"
 #include "io/YFile.h"
 #include "io/YPath.h"
+#include "platform/YFileSystem.h"
 #include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallPlaces.h"
@@ -126,4 +127,21 @@ void YShortcutLinks(int32 adminRights, const YString& folder, const YXmlItem& el
         } catch (const YException&) {
         }
     }
+}
+
+std::vector<YString> YUninstallerLinks(const YXmlItem& root) {
+    const bool admin = YString::ToInt64(root.GetAttribute(YString("adminrights"), YString("0")), 10) != 0;
+    std::vector<YString> links;
+    for (int32 index : {kFolderStartMenuPrograms, kFolderStartMenu})
+        YShortcutLinks(admin ? 1 : 0, YSetupSystemFolder(admin ? index : index + 1), root, links, "uninstall");
+    return links;
+}
+
+bool YUninstallerLinkThere(const YXmlItem& root) {
+    for (const YString& link : YUninstallerLinks(root)) {
+        YPlatform::FileInfo info;
+        if (YPlatform::GetFileInfo(YRun::SystemText(link), &info, false) == 0 && info.kind == YPlatform::FileKind::Link)
+            return true;
+    }
+    return false;
 }

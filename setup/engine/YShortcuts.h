@@ -35,3 +35,8 @@ void YRemoveShortcuts(int32 adminRights, const YString& folder, YXmlItem& elemen
 // name are passed over. With preset, only those of that "preset" word.
 void YShortcutLinks(int32 adminRights, const YString& folder, const YXmlItem& element, std::vector<YString>& links,
                     const char* preset = nullptr);
+// The links that start the product's uninstaller, as the state's root
+// names them, in both menu folders of its rights ("adminrights").
+std::vector<YString> YUninstallerLinks(const YXmlItem& root);
+// One of those links is there (the link itself, wherever it leads).
+bool YUninstallerLinkThere(const YXmlItem& root);

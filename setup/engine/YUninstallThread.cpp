@@ -1,5 +1,7 @@
 #include "setup/engine/YUninstallThread.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -7,10 +9,12 @@
 #include <vector>
 
 #include "core/YException.h"
+#include "core/YFormat.h"
 #include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
 #include "io/YFile.h"
 #include "io/YPath.h"
+#include "platform/YActingUser.h"
 #include "platform/YFileSystem.h"
 #include "setup/engine/YInstallFiles.h"
 #include "setup/engine/YInstallPaths.h"
@@ -199,6 +203,8 @@ enum ItemFact : uint8 {
     // A part of the installed copy, a link to it, or a folder that holds
     // one of them: what a person runs the uninstallation again with.
     kCopy = 4,
+    // The installed copy itself or a part of it.
+    kInCopy = 8,
 };
 
 // What an uninstallation leaves and why: the product's items it could not
@@ -269,13 +275,14 @@ public:
 
 private:
     // The main folder's own files: the state, its last whole copy and the
-    // run's journal, and their work names.
+    // run's journal. What this run keeps aside under a work name is known
+    // by the run (HoldsAside); any other entry under such a name is the
+    // person's, and is named.
     static bool IsBookkeeping(const std::string& name) {
-        for (const char* own : {"setup.state", "setup.state.backup", ".ysetup-journal"})
-            if (name.compare(0, std::strlen(own), own) == 0 &&
-                (name.size() == std::strlen(own) || name.compare(std::strlen(own), 8, ".ysetup-") == 0))
-                return true;
-        return false;
+        if (name == "setup.state" || name == "setup.state.backup") return true;
+        const char* const journal = ".ysetup-journal";
+        return name.compare(0, std::strlen(journal), journal) == 0 &&
+               (name.size() == std::strlen(journal) || name.compare(std::strlen(journal), 8, ".ysetup-") == 0);
     }
     // Were two paths ever to share a digest, a file of the person's would
     // only go unnamed.
@@ -307,8 +314,8 @@ private:
 // True when nothing of the product's had to stay: the state goes too.
 bool RemoveRecorded(YInstallRun& run, const YInstallRecord& record, const std::vector<uint8>& facts,
                     const std::vector<bool>& inside, const YString& stateFile, const YString& name,
-                    const YString& main, YInstallContext& context, Leftovers& out, YList<YString>& left,
-                    bool* backupStays) {
+                    const YString& main, const std::vector<YString>& shortcutFolders, YInstallContext& context,
+                    Leftovers& out, YList<YString>& left, bool* backupStays) {
     context.totalItems = static_cast<int32>(record.size());
     YInstallRecord::Paths paths(record);
     // A folder of no install place stays quietly.
@@ -372,16 +379,17 @@ bool RemoveRecorded(YInstallRun& run, const YInstallRecord& record, const std::v
         }
         putBack(item, path);
     }
-    // What stays until the commit, the installed copy last: while an item
-    // of the product's could not go, the state's backup included, the copy
-    // stays with the state, so that the uninstallation can be run again.
-    bool backupGone = false;
-    for (const bool copy : {false, true}) {
-        if (copy && (left.count > 0 || !(backupGone = DeleteBackupAtCommit(run, stateFile, name, context, left))))
-            break;
+    // What stays until the commit, in the order that keeps a road to run
+    // the uninstallation again: the product's other items, then the
+    // installed copy, then the state's backup, then the links that start
+    // the copy's uninstaller and what holds them. While an item could not
+    // go, what comes after it stays with the state; a backup that cannot
+    // go after the copy did leaves no copy for those links to start, and
+    // they go too.
+    const auto mark = [&](int32 group) {
         for (size_t i = record.size(); i-- > 0;) {
-            if ((facts[i] & kHoldsMain) != 0 || (facts[i] & kStays) == 0 || ((facts[i] & kCopy) != 0) != copy)
-                continue;
+            if ((facts[i] & kHoldsMain) != 0 || (facts[i] & kStays) == 0) continue;
+            if (((facts[i] & kCopy) == 0 ? 0 : (facts[i] & kInCopy) != 0 ? 1 : 2) != group) continue;
             const YString& path = paths.Of(i);
             if (record.TypeOf(i) == YInstallRecordItem::kFolder) {
                 const int32 kind = run.KindOf(path);
@@ -390,10 +398,20 @@ bool RemoveRecorded(YInstallRun& run, const YInstallRecord& record, const std::v
             }
             if (last[i] && !run.DeleteAtCommit(path)) out.Failed(path);
         }
+    };
+    bool backupGone = false;
+    mark(0);
+    if (left.count == 0) mark(1);
+    if (left.count == 0) {
+        backupGone = DeleteBackupAtCommit(run, stateFile, name, context, left);
+        mark(2);
     }
     // What the person put in the main folder, and the files the definition
-    // keeps there.
+    // keeps there; what they put in the product's own folders of the menus,
+    // which an earlier uninstallation may have left, so that this run found
+    // them there and did not record them.
     out.NameUnclaimed(main);
+    for (const YString& folder : shortcutFolders) out.NameUnclaimed(folder);
     if (left.count > 0) {
         // The state stays to run the uninstallation again; the backup, once
         // marked, goes with the run.
@@ -402,6 +420,24 @@ bool RemoveRecorded(YInstallRun& run, const YInstallRecord& record, const std::v
     }
     DeleteStateAtCommit(run, stateFile);
     return true;
+}
+
+// The folders of the product's own in the menus: those on the way from a
+// menu folder down to each of its shortcuts (links), the menu folder
+// itself aside.
+std::vector<YString> ShortcutFolders(const std::vector<YString>& links, bool adminRights) {
+    std::vector<YString> folders;
+    std::unordered_set<std::string> seen;
+    for (int32 index : {kFolderStartMenuPrograms, kFolderStartMenu}) {
+        const YString menu = YSetupSystemFolder(adminRights ? index : index + 1);
+        for (const YString& link : links) {
+            if (!YIsPathInside(link, menu)) continue;
+            for (YString folder = YPath::GetParent(link); !YSameText(folder, menu) && YIsPathInside(folder, menu);
+                 folder = YPath::GetParent(folder))
+                if (seen.insert(YRun::SystemText(folder)).second) folders.push_back(folder);
+        }
+    }
+    return folders;
 }
 
 // The folders that may stay with only folders in them once the run
@@ -438,9 +474,83 @@ void NameEmptyFolders(std::vector<YString> folders, YInstallContext& context, YL
     }
 }
 
+// The item that could not go holds the kept one: deleting it would take
+// that too.
+bool Holds(const YString& item, const YString& kept) { return !YSameText(kept, item) && YIsPathInside(kept, item); }
+
+// The items that could not go and belong to someone other than the user
+// this run acts as, who made everything the product installed: the product
+// never installed them, whatever its record says. They move from left to
+// others; what was named as kept inside them is neither the person's nor
+// the product's, and goes unnamed.
+void SetOthersAside(YList<YString>& left, YList<YString>& kept, YList<YString>& others) {
+    const uid_t user = YPlatform::ThreadFileUser();
+    YList<YString> product;
+    for (int32 i = 0; i < left.count; ++i) {
+        struct stat info;
+        const bool theirs = lstat(YRun::SystemText(left[i]).c_str(), &info) == 0 && info.st_uid != user;
+        (theirs ? others : product).Add(left[i]);
+    }
+    if (others.count == 0) return;
+    left.Assign(product);
+    YList<YString> yours;
+    for (int32 k = 0; k < kept.count; ++k) {
+        bool inside = false;
+        for (int32 i = 0; i < others.count && !inside; ++i) inside = YIsPathInside(kept[k], others[i]);
+        if (!inside) yours.Add(kept[k]);
+    }
+    kept.Assign(yours);
+}
+
 }  // namespace
 
+YString YUninstallThread::LeftLines() const {
+    YString lines;
+    for (int32 i = 0; i < leftItems.count; ++i) {
+        const YString& item = leftItems[i];
+        lines.Append(YFormat::Create(YString("\n{0}")).Arg(item).GetResult());
+        for (int32 k = 0; k < keptItems.count; ++k)
+            if (Holds(item, keptItems[k]))
+                lines.Append(YFormat::Create(YTranslate(YString("\n    it holds what is yours, which stays: {0}")))
+                                 .Arg(keptItems[k])
+                                 .GetResult());
+    }
+    return lines;
+}
+
+YString YUninstallThread::HeldNote() const {
+    for (int32 i = 0; i < leftItems.count; ++i)
+        for (int32 k = 0; k < keptItems.count; ++k)
+            if (Holds(leftItems[i], keptItems[k]))
+                return YTranslate(YString(" What is yours in a folder named above stays where it is: delete only "
+                                          "the product's items in that folder, or move what is yours out of it "
+                                          "first."));
+    return YString();
+}
+
+YString YUninstallThread::OthersNote(const YString& finish) const {
+    if (othersItems.count == 0) return YString();
+    YString lines;
+    for (int32 i = 0; i < othersItems.count; ++i)
+        lines.Append(YFormat::Create(YString("\n{0}")).Arg(othersItems[i]).GetResult());
+    return YFormat::Create(YTranslate(YString(
+                               "\n\nThe product's state names these items, which the product did not install: they "
+                               "are not the product's, and they stay where they are:{0}\n\nDo not delete them. To "
+                               "finish, remove the lines that name them from the state \"{1}\" (and from \"{2}\" "
+                               "beside it), then {3}; or leave them, and the uninstallation stays unfinished.")))
+        .Arg(lines)
+        .Arg(YFile::JoinPath(mainFolder, YSetupStateFileName()))
+        .Arg(YFile::JoinPath(mainFolder, YSetupStateBackupName()))
+        .Arg(finish)
+        .GetResult();
+}
+
 int32 YUninstallThread::Thread() {
+    Uninstall();
+    return 0;
+}
+
+void YUninstallThread::Uninstall() {
     if (state == nullptr)
         throw YException(YString(), YString("There is no installation state to uninstall."),
                          YException::kInvalidArgument);
@@ -457,7 +567,8 @@ int32 YUninstallThread::Thread() {
 
     leftItems.Clear();
     keptItems.Clear();
-    finished = false;
+    othersItems.Clear();
+    finished = copyStays = shortcutStays = false;
     YInstallRecord record;
     const bool recorded = YReadInstallRecord(root, record);
     RecordPlaces places;
@@ -472,14 +583,11 @@ int32 YUninstallThread::Thread() {
     for (size_t i = 0; i < record.size(); ++i)
         if (record.TypeOf(i) == YInstallRecordItem::kLink) stays.links.push_back(record.PathOf(i));
     std::vector<uint8> facts(record.size(), 0);
+    // The links that start the installed copy's uninstaller, and what holds
+    // them or the copy: what runs the uninstallation again. The update
+    // checker's link to the copy is not one of them.
     {
-        // The links that start the installed copy's uninstaller, and what
-        // holds them or the copy: what runs the uninstallation again. The
-        // update checker's link to the copy is not one of them.
-        std::vector<YString> uninstallers;
-        for (int32 index : {kFolderStartMenuPrograms, kFolderStartMenu})
-            YShortcutLinks(adminRights ? 1 : 0, YSetupSystemFolder(adminRights ? index : index + 1), root,
-                           uninstallers, "uninstall");
+        const std::vector<YString> uninstallers = YUninstallerLinks(root);
         const auto startsUninstaller = [&](size_t i) {
             if (record.TypeOf(i) != YInstallRecordItem::kLink || !LeadsTo(record.HeldAt(i).target, stays.copy))
                 return false;
@@ -503,9 +611,8 @@ int32 YUninstallThread::Thread() {
             const YString& path = paths.Of(i);
             if (stays(type, path)) facts[i] |= kStays;
             if (type == YInstallRecordItem::kFolder && YIsPathInside(mainFolder, path)) facts[i] |= kHoldsMain;
-            if (YIsPathInside(path, stays.copy) || startsUninstaller(i) ||
-                (type == YInstallRecordItem::kFolder && holdsCopy(path)))
-                facts[i] |= kCopy;
+            if (YIsPathInside(path, stays.copy)) facts[i] |= kCopy | kInCopy;
+            if (startsUninstaller(i) || (type == YInstallRecordItem::kFolder && holdsCopy(path))) facts[i] |= kCopy;
         }
     }
 
@@ -522,14 +629,15 @@ int32 YUninstallThread::Thread() {
         context.library = nullptr;
         context.failures = 0;
         Leftovers out(run, context, record, mainFolder, leftItems, keptItems);
-        finished = RemoveRecorded(run, record, facts, inside, stateFile, name, mainFolder, context, out, leftItems,
-                                  &backupStays);
+        finished = RemoveRecorded(run, record, facts, inside, stateFile, name, mainFolder,
+                                  ShortcutFolders(places.links, adminRights), context, out, leftItems, &backupStays);
     } else {
         YInstallFiles(context, root, nullptr, true);
         RemoveShortcutsOf(root, run, adminRights, context);
-        const YString copy = YFile::JoinPath(mainFolder, YSetupCopyName());
+        // The installed copy, then the state's backup: while the copy
+        // stays, so does the backup.
+        if (leftItems.count == 0 && run.KindOf(stays.copy) == 1) RemoveTree(run, stays.copy, context, leftItems);
         backupStays = leftItems.count > 0 || !DeleteBackupAtCommit(run, stateFile, name, context, leftItems);
-        if (!backupStays && run.KindOf(copy) == 1) RemoveTree(run, copy, context, leftItems);
         if (leftItems.count == 0) DeleteStateAtCommit(run, stateFile);
         finished = leftItems.count == 0;
     }
@@ -554,6 +662,10 @@ int32 YUninstallThread::Thread() {
         for (const YString& text : *texts) heldPathBytes += size_t(text.Length()) * sizeof(char16);
     run.Commit();
     NameEmptyFolders(check, context, leftItems);
+    if (!finished) {
+        SetOthersAside(leftItems, keptItems, othersItems);
+        copyStays = YFile::Exists(YFile::JoinPath(stays.copy, "Contents/MacOS/setup.bin"));
+        shortcutStays = YUninstallerLinkThere(root);
+    }
     if (progress != nullptr) progress->SetStatusText(YTranslate("Done."));
-    return 0;
 }

@@ -13,10 +13,12 @@
 // without one it replays every install log in uninstall mode and removes
 // the shortcuts and the installer copy "setup.app". What stays on purpose
 // (the person's, keptItems) does not keep the product: "setup.state" goes
-// last, then the main folder when it is empty. While an item of the
-// product's could not go (leftItems), the installed copy and the link that
-// starts its uninstaller stay with the state, marked unfinished, so that
-// the uninstallation can be run again.
+// last, then the main folder when it is empty. What runs the uninstallation
+// again goes last: the installed copy after the product's other items, the
+// state's backup after the copy, the link that starts its uninstaller after
+// the backup. While an item could not go (leftItems), what comes after it
+// stays with the state, marked unfinished, so that the uninstallation can
+// be run again (copyStays and shortcutStays say which road is there).
 //
 // Items of the product's that could not be deleted (leftItems), and without
 // a record failed removals and a shortcut removal that fails in both menu
@@ -57,12 +59,38 @@ public:
     // and the files the definition keeps there. They do not keep the
     // product.
     YList<YString> keptItems;
+    // What the record names that the product never installed and this run
+    // could not delete: entries of someone else's (another user's, another
+    // product's), which a hand-edited state may name. They stay, and keep
+    // the state unfinished until the lines that name them go from it.
+    YList<YString> othersItems;
     // The product ended: its state goes with the run.
     bool finished = false;
+    // Once it ended unfinished, what runs the uninstallation again is
+    // there: the installed copy's program, and a link that starts its
+    // uninstaller.
+    bool copyStays = false;
+    bool shortcutStays = false;
     // The bytes of path text the body held, as it committed, for the record
     // it read, the places it checked that against and the steps it took:
     // what a deep tree costs it beyond the loaded state.
     size_t heldPathBytes = 0;
+
+    // Runs the uninstallation in the calling thread; what ends it is
+    // thrown (the thread's body absorbs it).
+    void Uninstall();
+    // Each item that could not go on a line of its own after a line feed,
+    // followed by the person's entries it holds, which stay: deleting the
+    // item would take them too.
+    YString LeftLines() const;
+    // Where an item that could not go holds the person's entries, the
+    // sentence (after a space) that says to delete only the product's
+    // there; else empty.
+    YString HeldNote() const;
+    // The paragraph that names othersItems and the road past them, starting
+    // with two line feeds; empty when there are none. finish: how the
+    // uninstallation is run again.
+    YString OthersNote(const YString& finish) const;
 
 protected:
     // Always 0.

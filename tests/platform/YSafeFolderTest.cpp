@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +114,51 @@ TEST_F(SafeFolderTest, AFolderIsKnownByItsIdentityBeforeItHasItsName) {
   struct stat st;
   ASSERT_EQ(0, lstat(P("a/b/c").c_str(), &st));
   EXPECT_EQ(std::to_string(st.st_ino), known[1].second);
+}
+
+// Whatever already has a folder's work name (someone's empty folder or
+// file, or the first free name's too) stays as it was: the folder is made
+// under the next free work name, told with that folder's identity, and
+// named.
+TEST_F(SafeFolderTest, WhatHasTheWorkNameStaysAndTheNextFreeOneServes) {
+  const struct {
+    const char* name;
+    std::vector<std::string> taken;  // below "x", each an empty folder or a file
+    bool folders;
+    const char* work;
+  } cases[] = {
+      {"an empty folder", {".work"}, true, ".work-2"},
+      {"a file", {".work"}, false, ".work-2"},
+      {"two names", {".work", ".work-2"}, true, ".work-3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string base = std::string("case-") + c.work + (c.folders ? "-d" : "-f");
+    ASSERT_EQ(0, mkdir(P(base).c_str(), 0755));
+    for (const std::string& taken : c.taken) {
+      if (c.folders) ASSERT_EQ(0, mkdir(P(base + "/x" + taken).c_str(), 0755));
+      else ytest::WriteFile(P(base + "/x" + taken), "mine");
+    }
+    std::vector<std::string> told;
+    SafeFolder::Naming naming{".work", [&](const std::string& path, const FileIdentity& identity) {
+                                struct stat st;
+                                EXPECT_EQ(0, lstat((path + c.work).c_str(), &st)) << path;
+                                EXPECT_EQ(st.st_ino, identity.inode);
+                                told.push_back(path);
+                                return 0;
+                              }};
+    SafeFolder folder;
+    std::vector<std::string> made;
+    ASSERT_EQ(0, folder.Open(ytest::TempDir(), P(base + "/x"), true, 0755, &made, nullptr, nullptr, &naming));
+    EXPECT_EQ((std::vector<std::string>{P(base + "/x")}), made);
+    EXPECT_EQ(made, told);
+    EXPECT_EQ(0755, Mode(base + "/x"));
+    EXPECT_EQ(-1, Mode(base + "/x" + c.work));
+    for (const std::string& taken : c.taken) {
+      if (c.folders) EXPECT_EQ(0755, Mode(base + "/x" + taken)) << taken;
+      else EXPECT_EQ("mine", ytest::ReadFile(P(base + "/x" + taken))) << taken;
+    }
+  }
 }
 
 // In a folder the caller says it made, and that only its owner may write

@@ -476,12 +476,14 @@ TEST(YRunCommandTest, AnUninstallationThatCannotFinishLeavesNoProductToUpdate) {
 }
 
 // The roads out of an uninstallation that has not finished, each as the
-// README names it. Only the deletion of the state's backup refused: the
-// installed copy and the link to its uninstaller stay with the state, and
-// `./run uninstall` finishes. The installed copy deleted by the person
-// after an item was refused: `./run uninstall` says that ./run finishes it,
-// and ./run does, then installs the product again. Either way the product
-// then uninstalls to the sandbox as it began.
+// README and the error box name it. A part of the installed copy refused
+// (as a read-only copy is): the copy, the state's backup and the link to
+// its uninstaller stay with the state, and `./run uninstall` finishes. Only
+// the deletion of the state's backup refused, which goes after the copy:
+// the box names the installer's road, and ./run takes it. The installed
+// copy deleted by the person after an item was refused: `./run uninstall`
+// says that ./run finishes it, and ./run does, then installs the product
+// again. Each way the product then uninstalls to the sandbox as it began.
 TEST(YRunCommandTest, EveryUnfinishedUninstallationHasARoadToItsEnd) {
     const std::string sandbox = ytest::TempDir() + "/sandbox";
     const std::string product = sandbox + "/root/Applications/Sample Product";
@@ -489,32 +491,44 @@ TEST(YRunCommandTest, EveryUnfinishedUninstallationHasARoadToItsEnd) {
         sandbox + "/root/Library/Application Support/Sorvanta/Menu/Sample Product/Uninstall Sample Product";
     ytest::WriteFile(sandbox + "/root/Users/Shared/kept.txt", "the user's");
     const std::vector<std::string> before = Tree(sandbox + "/root");
+    const std::string shortcutRoad = "then run the uninstaller again, through its shortcut or as setup.app in the "
+                                     "product's folder: it removes the rest.";
+    const std::string installerRoad = "then install the product into that folder again with its installer, which "
+                                      "finishes the uninstallation first (its installed copy is gone).";
     const struct {
         const char* name;
         const char* fault;  // the operation refused, on the item's path
         const char* refused;
-        bool copyDeleted;
+        bool secondName;    // the fault is on the deletion's second name
+        bool copyStays;     // the run keeps the installed copy
+        bool copyDeleted;   // the person deletes it afterwards
     } cases[] = {
-        // The deletion's second name of the backup, which it makes first.
-        {"the backup refused", "link,13", "/setup.state.backup", false},
-        {"the copy deleted after an item was refused", "rename,30", "/Examples/hello.txt", true},
+        {"the installed copy refused", "link,13", "/setup.app/Contents/MacOS/setup.bin", true, true, false},
+        {"the backup refused", "link,13", "/setup.state.backup", true, false, false},
+        {"the copy deleted after an item was refused", "rename,30", "/Examples/hello.txt", false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(0, RunStep("install").status);
         ASSERT_TRUE(fs::is_symlink(uninstaller));
-        const std::string faulted = product + c.refused + (c.copyDeleted ? "" : ".ysetup-old");
+        const std::string faulted = product + c.refused + (c.secondName ? ".ysetup-old" : "");
         const Outcome refused =
             RunStep("uninstall", sandbox, "YLIB_TEST_FILE_FAULT=" + std::string(c.fault) + ",'" + faulted + "' ");
         EXPECT_EQ(5, refused.status) << refused.output;
         EXPECT_NE(std::string::npos, refused.output.find("could not be deleted:\n" + product + c.refused + "\n"))
             << refused.output;
-        // What runs the uninstallation again stays with the state.
-        EXPECT_TRUE(fs::exists(product + "/setup.app/Contents/MacOS/setup.bin"));
-        EXPECT_TRUE(fs::is_symlink(uninstaller));
-        EXPECT_NE(std::string::npos, ytest::ReadFile(product + "/setup.state").find("uninstallation=\"unfinished\""));
-        if (c.copyDeleted) {
-            fs::remove_all(product + "/setup.app");
+        EXPECT_NE(std::string::npos, refused.output.find(c.copyStays ? shortcutRoad : installerRoad))
+            << refused.output;
+        // What runs the uninstallation again stays with the state, or
+        // nothing of it does.
+        EXPECT_EQ(c.copyStays, fs::exists(product + "/setup.app/Contents/MacOS/setup.bin"));
+        EXPECT_EQ(c.copyStays, fs::is_symlink(uninstaller));
+        EXPECT_TRUE(fs::exists(product + "/setup.state.backup"));
+        for (const char* state : {"/setup.state", "/setup.state.backup"})
+            EXPECT_NE(std::string::npos, ytest::ReadFile(product + state).find("uninstallation=\"unfinished\""))
+                << state;
+        if (c.copyDeleted) fs::remove_all(product + "/setup.app");
+        if (!c.copyStays || c.copyDeleted) {
             const Outcome lost = RunStep("uninstall");
             EXPECT_EQ(1, lost.status) << lost.output;
             EXPECT_NE(std::string::npos,
@@ -533,15 +547,19 @@ TEST(YRunCommandTest, EveryUnfinishedUninstallationHasARoadToItsEnd) {
 }
 
 // Where the installed copy is gone, an installation that still cannot
-// finish the uninstallation ends with 5, names what it could not delete and
-// the road, and installs nothing; once the item may go, it finishes.
+// finish the uninstallation ends with 5, names what it could not delete,
+// beside the folder the person's file it holds (which stays, byte for
+// byte), and the road, and installs nothing; once the item may go, it
+// finishes.
 TEST(YRunCommandTest, AnInstallationThatCannotFinishTheUninstallationNamesWhatIsLeft) {
     const std::string sandbox = ytest::TempDir() + "/sandbox";
     const std::string product = sandbox + "/root/Applications/Sample Product";
     const std::string refused = product + "/Examples/hello.txt";
+    const std::string mine = product + "/Examples/mine.txt";
     ytest::WriteFile(sandbox + "/root/Users/Shared/kept.txt", "the user's");
-    const std::vector<std::string> before = Tree(sandbox + "/root");
+    std::vector<std::string> before = Tree(sandbox + "/root");
     ASSERT_EQ(0, RunStep("install").status);
+    ytest::WriteFile(mine, "mine\n");
     ASSERT_EQ(5, RunStep("uninstall", sandbox, "YLIB_TEST_FILE_FAULT=rename,30,'" + refused + "' ").status);
     fs::remove_all(product + "/setup.app");
     const std::vector<std::string> left = Tree(sandbox + "/root");
@@ -550,11 +568,18 @@ TEST(YRunCommandTest, AnInstallationThatCannotFinishTheUninstallationNamesWhatIs
     EXPECT_NE(std::string::npos,
               install.output.find("Error: The uninstallation of Sample Product in \"" + product +
                                   "\" has not finished, and its installed copy is gone. These items of the product "
-                                  "could not be deleted:\n" + refused + "\n"))
+                                  "could not be deleted:\n" + refused + "\n" + product +
+                                  "/Examples\n    it holds what is yours, which stays: " + mine + "\n"))
+        << install.output;
+    EXPECT_NE(std::string::npos, install.output.find("What is yours in a folder named above stays where it is"))
         << install.output;
     EXPECT_EQ(left, Tree(sandbox + "/root"));
     ASSERT_EQ(0, RunStep("install").status);
     EXPECT_EQ(0, RunStep("uninstall").status);
+    EXPECT_EQ("mine\n", ytest::ReadFile(mine));
+    for (const std::string& kept : {sandbox + "/root/Applications", product, product + "/Examples", mine})
+        before.push_back(fs::relative(kept, sandbox + "/root").string());
+    std::sort(before.begin(), before.end());
     EXPECT_EQ(before, Tree(sandbox + "/root"));
 }
 
@@ -601,4 +626,73 @@ TEST(YRunCommandTest, TheUninstallStepListsWhatTheClosingNoteNames) {
         EXPECT_NE(std::string::npos, uninstall.output.find("\n  " + path + "\n", list)) << uninstall.output;
     }
     EXPECT_EQ("mine\n", ytest::ReadFile(menuFile));
+}
+
+// The person's file in the menu's folder of the product, left by an
+// uninstallation, stays and is named through a reinstallation and the next
+// uninstallation; so are the person's files under the state's work names,
+// byte for byte.
+TEST(YRunCommandTest, WhatThePersonLeftIsNamedAgainAfterAReinstallation) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    const std::string menuFile = sandbox + "/root/Library/Application Support/Sorvanta/Menu/Sample Product/mine.txt";
+    ASSERT_EQ(0, RunStep("install").status);
+    ytest::WriteFile(menuFile, "mine\n");
+    const Outcome first = RunStep("uninstall");
+    ASSERT_EQ(0, first.status) << first.output;
+    EXPECT_NE(std::string::npos, first.output.find("\n  " + menuFile + "\n")) << first.output;
+    ASSERT_EQ(0, RunStep("install").status);
+    std::vector<std::string> mine = {menuFile};
+    for (const char* name : {"/setup.state.ysetup-new", "/setup.state.ysetup-old", "/setup.state.backup.ysetup-old"}) {
+        ytest::WriteFile(product + name, std::string("mine: ") + name);
+        mine.push_back(product + name);
+    }
+    const Outcome second = RunStep("uninstall");
+    ASSERT_EQ(0, second.status) << second.output;
+    const size_t list = second.output.find("run: the uninstallation left what is yours");
+    ASSERT_NE(std::string::npos, list) << second.output;
+    for (const std::string& path : mine) {
+        EXPECT_NE(std::string::npos, second.output.find("\n  " + path + "\n", list)) << second.output;
+        EXPECT_EQ(path == menuFile ? "mine\n" : "mine: " + path.substr(product.size()), ytest::ReadFile(path));
+    }
+}
+
+// The person's entries under the work names of folders the runs make (the
+// installed copy's, a component's, the update's "history"), empty folders
+// or files, stay as they were through the installation, the update and the
+// uninstallation, which names them; none keeps a run from making its
+// folder.
+TEST(YRunCommandTest, ThePersonsEntriesUnderTheFoldersWorkNamesStayThroughEveryRun) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    const std::vector<std::string> names = {"/setup.app.ysetup-new", "/Examples.ysetup-new", "/history.ysetup-new"};
+    for (const bool folders : {true, false}) {
+        SCOPED_TRACE(folders ? "empty folders" : "files");
+        fs::remove_all(sandbox);
+        for (const std::string& name : names) {
+            if (folders) fs::create_directories(product + name);
+            else ytest::WriteFile(product + name, "mine: " + name);
+        }
+        const auto expectKept = [&](const char* step) {
+            for (const std::string& name : names) {
+                EXPECT_EQ(folders, fs::is_directory(product + name)) << step << name;
+                if (folders) EXPECT_TRUE(fs::is_empty(product + name)) << step << name;
+                else EXPECT_EQ("mine: " + name, ytest::ReadFile(product + name)) << step << name;
+            }
+        };
+        const Outcome install = RunStep("install");
+        ASSERT_EQ(0, install.status) << install.output;
+        expectKept("install");
+        const Outcome update = RunStep("update");
+        ASSERT_EQ(0, update.status) << update.output;
+        ASSERT_TRUE(fs::is_directory(product + "/history")) << update.output;
+        expectKept("update");
+        const Outcome uninstall = RunStep("uninstall");
+        ASSERT_EQ(0, uninstall.status) << uninstall.output;
+        expectKept("uninstall");
+        const size_t list = uninstall.output.find("run: the uninstallation left what is yours");
+        ASSERT_NE(std::string::npos, list) << uninstall.output;
+        for (const std::string& name : names)
+            EXPECT_NE(std::string::npos, uninstall.output.find("\n  " + product + name + "\n", list)) << name;
+    }
 }

@@ -256,6 +256,96 @@ TEST_F(YUninstallWindowTest, AFileThatCannotGoIsNamedAndTheRunFails) {
     EXPECT_TRUE(Exists(Main("setup.state")));
 }
 
+// A person adds to their product's state (and its backup) a folder of the
+// administrator's product and that product's file, with its digest and
+// size. The administrator's uninstallation for the person works with the
+// person's rights: the other product's entries stay, and its box names them
+// as what the product did not install, never as the person's or the
+// product's, and says to remove their lines from the state, not to delete
+// them.
+TEST_F(YUninstallWindowTest, WhatAPersonsStateNamesOfAnotherProductIsNamedAsSuch) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator and a real second user";
+    const uid_t person = 65534;
+    server.AddReply("HTTP/1.0 200 OK\r\n\r\n");
+    {
+        Installation other(Definition(NoteHost()));
+        other.window.Run();
+        ASSERT_EQ("", other.errorSeen);
+    }
+    // The person's home, and their product in it.
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), person, person));
+    const std::string mine = ytest::HomeDir() + "/Applications/Mine";
+    ASSERT_EQ(0, setenv("PKEXEC_UID", std::to_string(person).c_str(), 1));
+    {
+        Installation install("<setup name=\"Mine\" noteaddress=\"" + NoteHost() +
+                             "\"><files enabled=\"1\" destination=\"{product}/Files\"><file name=\"m.txt\" "
+                             "op=\"create\" data=\"mine\"/></files></setup>");
+        install.macros.AddPathMacro(YString("product"), ytest::Text(mine));
+        install.thread.mainFolder = ytest::Text(mine);
+        install.window.Run();
+        EXPECT_EQ("", install.errorSeen);
+    }
+    const std::string added = "<item path=\"" + Main("Files") + "\" type=\"dir\"/><item path=\"" +
+                              Main("Files/a.txt") + "\" size=\"5\" md5=\"2c1743a391305fbf367df8e4f069f9f9\"/>";
+    EXPECT_EQ("", ytest::RunAsUser(person, person, [&] { return enginetest::AddToRecords(mine, added); }));
+    YFile::SetCurrentDirectory(ytest::Text(mine));
+    window.reset(new YUninstallWindow(nullptr));
+    Then([this] { Click(window->reasonBoxes[1]); });
+    Then([this] { Click(window->okButton); });
+    AnswerBox();
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+    unsetenv("PKEXEC_UID");
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Uninstallation has not finished.\n\nThe product's state names these items, which the product did "
+              "not install: they are not the product's, and they stay where they are:\n" +
+                  Main("Files/a.txt") + "\n" + Main("Files") +
+                  "\n\nDo not delete them. To finish, remove the lines that name them from the state \"" + mine +
+                  "/setup.state\" (and from \"" + mine +
+                  "/setup.state.backup\" beside it), then run the uninstaller again as setup.app in the product's "
+                  "folder; or leave them, and the uninstallation stays unfinished.",
+              boxes[0]);
+    EXPECT_EQ(kSetupFailed, window->ExitStatus());
+    EXPECT_EQ("alpha", ytest::ReadFile(Main("Files/a.txt")));
+    EXPECT_EQ("beta", ytest::ReadFile(Main("Files/sub/b.txt")));
+    EXPECT_FALSE(Exists(mine + "/Files/m.txt"));
+    EXPECT_TRUE(Exists(mine + "/setup.state"));
+    ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), 0, 0));
+}
+
+// The unfinished box names only the road that is there: the uninstaller's
+// shortcut while a link that starts it stays, setup.app in the product's
+// folder while the installed copy does, else the product's installer.
+TEST(YUninstallWindowTextTest, TheUnfinishedBoxNamesOnlyTheRoadThatIsThere) {
+    const struct {
+        const char* name;
+        bool copy, shortcut;
+        const char* road;
+    } cases[] = {
+        {"copy and shortcut", true, true,
+         "then run the uninstaller again, through its shortcut or as setup.app in the product's folder: it removes "
+         "the rest. Until then the product cannot be updated or installed again."},
+        {"copy alone", true, false,
+         "then run the uninstaller again as setup.app in the product's folder: it removes the rest. Until then the "
+         "product cannot be updated or installed again."},
+        {"neither", false, false,
+         "then install the product into that folder again with its installer, which finishes the uninstallation "
+         "first (its installed copy is gone)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        YUninstallThread run;
+        run.leftItems.Add(YString("/p/Examples/hello.txt"));
+        run.copyStays = c.copy;
+        run.shortcutStays = c.shortcut;
+        const std::string text = Utf8(YUninstallWindow::UnfinishedText(run));
+        EXPECT_EQ("Uninstallation has not finished. These items of the product could not be deleted:\n"
+                  "/p/Examples/hello.txt\n\nTo finish, move away or delete what it left of the product (or make "
+                  "its folder writable again), " + std::string(c.road),
+                  text);
+    }
+}
+
 TEST_F(YUninstallWindowTest, ANoteThatFailsStillUninstallsWithoutTellingTheUser) {
     struct Case {
         const char* name;

@@ -1109,17 +1109,8 @@ TEST(YInstallLockTest, APersonsStateLeadsTheAdministratorsUninstallationNowhereT
             ASSERT_EQ("", InstallAt(mine, nullptr, kWide));
         }
         const std::string added = "<item path=\"" + Main("Files") + "\" type=\"dir\"/><item path=\"" + other +
-                                  "\" size=\"5\" md5=\"2c1743a391305fbf367df8e4f069f9f9\"/></installrecord>";
-        EXPECT_EQ("", ytest::RunAsUser(kPerson, kPerson, [&] {
-            for (const char* name : {"/setup.state", "/setup.state.backup"}) {
-                std::string text = ytest::ReadFile(mine + name);
-                const size_t end = text.find("</installrecord>");
-                if (end == std::string::npos) return std::string("no record in ") + name;
-                text.replace(end, std::string("</installrecord>").size(), added);
-                ytest::WriteFile(mine + name, text);
-            }
-            return std::string();
-        }));
+                                  "\" size=\"5\" md5=\"2c1743a391305fbf367df8e4f069f9f9\"/>";
+        EXPECT_EQ("", ytest::RunAsUser(kPerson, kPerson, [&] { return AddToRecords(mine, added); }));
         {
             const ScopedAdmin admin(1);
             ScopedVariable uid(std::string(pkexec) == "set" ? "PKEXEC_UID" : nullptr, std::to_string(kPerson));

@@ -57,4 +57,18 @@ protected:
     }
 };
 
+// Adds the items' text to the end of the install record of main's state and
+// of the last whole state beside it, as a person's hand may; "" when both
+// were written, else what went wrong.
+inline std::string AddToRecords(const std::string& main, const std::string& items) {
+    for (const char* name : {"/setup.state", "/setup.state.backup"}) {
+        std::string text = ytest::ReadFile(main + name);
+        const size_t end = text.find("</installrecord>");
+        if (end == std::string::npos) return std::string("no record in ") + name;
+        text.insert(end, items);
+        ytest::WriteFile(main + name, text);
+    }
+    return std::string();
+}
+
 }  // namespace enginetest

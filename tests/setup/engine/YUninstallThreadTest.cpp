@@ -2,7 +2,11 @@
 #include "setup/engine/YInstallState.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/setup/engine/YInstallationFixture.h"
 
@@ -53,6 +57,11 @@ struct Uninstallation {
             if (YXmlItem::CompareNames(state.Child(i)->Name(), YString("installrecord")) == 0) state.DeleteSubItem(i);
     }
 };
+
+// The file's bytes, or "(none)" where there is no file.
+std::string ReadOr(const std::string& path) {
+    return YFile::Exists(Text(path)) ? ytest::ReadFile(path) : std::string("(none)");
+}
 
 // The uninstallation run again over the state the last one left: true
 // when it finished with nothing left (and, withoutFailures, counted none).
@@ -159,43 +168,113 @@ TEST(YUninstallThreadTest, WhatCannotGoKeepsTheInstalledCopyAndASecondRunFinishe
     EXPECT_FALSE(YFile::Exists(Text(ytest::RootDir() + kMain)));
 }
 
-// Only the last whole state beside the state refused: the installed copy
-// stays with the state, both marked unfinished, as does the link to its
-// uninstaller where the state records it; a second run finishes.
-TEST(YUninstallThreadTest, ABackupThatCannotGoKeepsTheInstalledCopy) {
+// What runs the uninstallation again goes only after the installed copy:
+// a part of the copy refused (a read-only copy) keeps the copy, the state's
+// backup and, where the state records it, the link to its uninstaller,
+// with the state, all marked unfinished. The state's backup refused, which
+// goes after the copy, leaves no copy: the link to its uninstaller goes
+// with it, and the run says that no copy stays. A second run finishes.
+TEST(YUninstallThreadTest, WhatRunsTheUninstallationAgainGoesOnlyAfterTheInstalledCopy) {
     const std::string menu = ytest::RootDir() + kMenu;
-    for (const bool recorded : {true, false}) {
-        SCOPED_TRACE(recorded ? "recorded" : "without a record");
-        EmptySandboxFolder(ytest::RootDir());
-        EmptySandboxFolder(ytest::HomeDir());
-        {
-            Uninstallation run(kDefinition);
-            if (!recorded) run.DropRecord();
-            // Its second name, which the deletion makes first, refused.
-            YPlatform::FailFileOperation(Uninstallation::Main("setup.state.backup.ysetup-old"), EACCES,
-                                         YPlatform::FileOp::Link);
-            run.window.Run();
-            YPlatform::ClearFileFaults();
-            EXPECT_FALSE(run.thread.finished);
-            ASSERT_EQ(1, run.thread.leftItems.count);
-            EXPECT_EQ(Uninstallation::Main("setup.state.backup"), Utf8(run.thread.leftItems[0]));
-            EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("Files/a.txt"))));
-            EXPECT_EQ("installer", ytest::ReadFile(Uninstallation::Main("setup.app/Contents/MacOS/setup.bin")));
-            if (recorded) {
-                EXPECT_EQ(Uninstallation::Main("setup.app"), LinkTarget(menu + "/Uninstall"));
+    const struct {
+        const char* name;
+        const char* refused;  // the second name whose making is refused
+        const char* left;     // the first item named as left
+        bool copyStays;
+    } cases[] = {
+        {"the copy's program", "setup.app/Contents/MacOS/setup.bin.ysetup-old", "setup.app/Contents/MacOS/setup.bin",
+         true},
+        {"the state's backup", "setup.state.backup.ysetup-old", "setup.state.backup", false},
+    };
+    for (const auto& c : cases)
+        for (const bool recorded : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (recorded ? ", recorded" : ", without a record"));
+            EmptySandboxFolder(ytest::RootDir());
+            EmptySandboxFolder(ytest::HomeDir());
+            {
+                Uninstallation run(kDefinition);
+                if (!recorded) run.DropRecord();
+                YPlatform::FailFileOperation(Uninstallation::Main(c.refused), EACCES, YPlatform::FileOp::Link);
+                run.window.Run();
+                YPlatform::ClearFileFaults();
+                EXPECT_FALSE(run.thread.finished);
+                ASSERT_LE(1, run.thread.leftItems.count);
+                EXPECT_EQ(Uninstallation::Main(c.left), Utf8(run.thread.leftItems[0]));
+                EXPECT_EQ(0, run.thread.othersItems.count);
+                EXPECT_FALSE(YFile::Exists(Text(Uninstallation::Main("Files/a.txt"))));
+                EXPECT_EQ(c.copyStays, run.thread.copyStays);
+                EXPECT_EQ(c.copyStays ? "installer" : "(none)",
+                          ReadOr(Uninstallation::Main("setup.app/Contents/MacOS/setup.bin")));
+                // Without a record the shortcuts go before the copy.
+                const bool linked = c.copyStays && recorded;
+                EXPECT_EQ(linked, run.thread.shortcutStays);
+                EXPECT_EQ(linked ? Uninstallation::Main("setup.app") : "(no link)", LinkTarget(menu + "/Uninstall"));
+                for (const char* state : {"setup.state", "setup.state.backup"}) {
+                    YXmlItem kept;
+                    kept.LoadFile(Text(Uninstallation::Main(state)));
+                    EXPECT_TRUE(YIsUninstallationUnfinished(kept)) << state;
+                }
             }
-            for (const char* state : {"setup.state", "setup.state.backup"}) {
-                YXmlItem kept;
-                kept.LoadFile(Text(Uninstallation::Main(state)));
-                EXPECT_TRUE(YIsUninstallationUnfinished(kept)) << state;
-            }
+            // Without a record the shortcuts, gone with the first run, count
+            // as failures of the second.
+            EXPECT_TRUE(FinishesAgain(recorded));
+            EXPECT_FALSE(YFile::Exists(Text(ytest::RootDir() + kMain)));
+            EXPECT_EQ("(no link)", LinkTarget(menu + "/Uninstall"));
         }
-        // Without a record the shortcuts, gone with the first run, count as
-        // failures of the second.
-        EXPECT_TRUE(FinishesAgain(recorded));
-        EXPECT_FALSE(YFile::Exists(Text(ytest::RootDir() + kMain)));
-        EXPECT_EQ("(no link)", LinkTarget(menu + "/Uninstall"));
-    }
+}
+
+// The person's own product with its installed copy made read-only by the
+// person (a real second user): the uninstallation, run by the person, ends
+// unfinished with the copy whole, the state's backup and the link to its
+// uninstaller still there, and says so; with the copy writable again, the
+// next run finishes.
+TEST(YUninstallThreadTest, AReadOnlyInstalledCopyKeepsTheRoadToRunItAgain) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to run a real second user";
+    const uid_t person = 65534;
+    const std::string menu = ytest::RootDir() + kMenu;
+    Uninstallation run(kDefinition);
+    // Everything the installation made is the person's, as their own run
+    // makes it.
+    const auto give = [](uid_t owner) {
+        for (const std::string& folder : {ytest::RootDir(), ytest::HomeDir()}) {
+            EXPECT_EQ(0, lchown(folder.c_str(), owner, owner));
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+                EXPECT_EQ(0, lchown(entry.path().c_str(), owner, owner)) << entry.path();
+        }
+    };
+    give(person);
+    EXPECT_EQ("", ytest::RunAsUser(person, person, [&]() -> std::string {
+        std::string wrong;
+        const auto expect = [&](bool holds, const std::string& what) {
+            if (!holds) wrong += what + "; ";
+        };
+        const std::string copy = Uninstallation::Main("setup.app");
+        for (const char* folder : {"/Contents/MacOS", "/Contents/Resources", "/Contents", ""})
+            if (chmod((copy + folder).c_str(), 0555) != 0) return "cannot make the copy read-only";
+        run.window.Run();
+        expect(!run.thread.finished, "finished");
+        expect(run.thread.leftItems.count > 0, "nothing left");
+        expect(run.thread.copyStays && run.thread.shortcutStays, "no road named");
+        expect(ReadOr(copy + "/Contents/MacOS/setup.bin") == "installer", "the copy's program is gone");
+        expect(ReadOr(copy + "/Contents/Resources/strings.xml") == "<strings/>", "the copy's strings are gone");
+        expect(LinkTarget(menu + "/Uninstall") == copy, "the uninstaller's link is gone");
+        expect(!YFile::Exists(Text(Uninstallation::Main("Files/a.txt"))), "the product's file stays");
+        for (const char* state : {"setup.state", "setup.state.backup"}) {
+            if (!YFile::Exists(Text(Uninstallation::Main(state)))) {
+                wrong += std::string(state) + " is gone; ";
+                continue;
+            }
+            YXmlItem kept;
+            kept.LoadFile(Text(Uninstallation::Main(state)));
+            expect(YIsUninstallationUnfinished(kept), std::string(state) + " is not marked");
+        }
+        for (const char* folder : {"", "/Contents", "/Contents/MacOS", "/Contents/Resources"})
+            chmod((copy + folder).c_str(), 0755);
+        expect(FinishesAgain(), "the next run does not finish");
+        expect(!YFile::Exists(Text(ytest::RootDir() + kMain)), "the product stays");
+        return wrong;
+    }));
+    give(0);
 }
 
 TEST(YUninstallThreadTest, AStateWithoutRecordIsReplayedAndAUserFileKeepsItsFolders) {
