@@ -10,7 +10,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include "platform/YActingUser.h"
+#include "platform/YFileRights.h"
 
 namespace YPlatform {
 
@@ -130,7 +130,7 @@ int SafeFolder::Open(const std::string& anchor, const std::string& path, bool cr
     return EINVAL;
   // The anchor is opened with the rights of the person who may write on its
   // way; the walk below goes on with them.
-  const FileRights rights(base);
+  const FileRights rights(base, FileRights::kFollow);
   if (int error = rights.Error()) return error;
   int fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A missing anchor: its nearest existing folder above stands for it.
@@ -315,7 +315,9 @@ int SafeFolder::Rename(const std::string& from, const std::string& to, bool repl
   if (int error = FaultAt(to, FileOp::Rename)) return error;
   const int result = replace ? renameat(fd_, from.c_str(), fd_, to.c_str())
                              : renameat2(fd_, from.c_str(), fd_, to.c_str(), RENAME_NOREPLACE);
-  return result == 0 ? 0 : errno;
+  if (result != 0) return errno;
+  FileWaysChanged();
+  return 0;
 }
 
 int SafeFolder::Unlink(const std::string& name) const {
@@ -323,7 +325,10 @@ int SafeFolder::Unlink(const std::string& name) const {
   const FileRights rights(fd_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Remove)) return error;
-  return unlinkat(fd_, name.c_str(), 0) == 0 ? 0 : errno;
+  if (unlinkat(fd_, name.c_str(), 0) != 0) return errno;
+  // It may have been a link on a way.
+  FileWaysChanged();
+  return 0;
 }
 
 int SafeFolder::MakeFolder(const std::string& name, uint16_t mode) const {
@@ -340,7 +345,9 @@ int SafeFolder::RemoveFolder(const std::string& name) const {
   const FileRights rights(fd_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Remove)) return error;
-  return unlinkat(fd_, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+  if (unlinkat(fd_, name.c_str(), AT_REMOVEDIR) != 0) return errno;
+  FileWaysChanged();
+  return 0;
 }
 
 int SafeFolder::MakeLink(const std::string& target, const std::string& name) const {
@@ -471,6 +478,7 @@ int SettleMade(int dirfd, const std::string& name, const std::string& path, int 
     const int result = pathOnly ? fchmodat(AT_FDCWD, self.c_str(), mode_t(mode) & 07777, 0)
                                 : fchmod(opened, mode_t(mode) & 07777);
     if (result != 0) error = errno;
+    else if ((mode & 022) != 0) FileWaysChanged();
   }
   if (error == 0 && fd != nullptr && folder) {
     *fd = pathOnly ? openat(opened, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : opened;
