@@ -18,8 +18,10 @@ namespace YPlatform {
 
 namespace {
 
-// The process has administrator rights and the thread acts as nobody.
-bool ActsAsAdministrator() { return geteuid() == 0 && setfsuid(uid_t(-1)) == 0; }
+// The process has administrator rights and the thread acts as nobody: the
+// thread's file user is root (it follows the process's effective user, and
+// a person's while the thread acts as one).
+bool ActsAsAdministrator() { return setfsuid(uid_t(-1)) == 0; }
 
 // Root's folder that a group or others may write to without the sticky bit:
 // any of them may swap the names in it.
@@ -37,13 +39,18 @@ struct Finding {
   // of root's on the way included): the last name's folder may be
   // remembered.
   bool rootsAlone = false;
+  // The first shared folder on the way.
+  std::string shared;
 };
 
+// How the last name of a way is looked at: as an entry of its folder, as a
+// link the operation follows, or as a folder the operation works inside.
+enum class LastName { Entry, Follow, Inside };
+
 // The way of an absolute path, name by name as the system resolves it.
-Finding Look(const std::string& path, bool followLast) {
+Finding Look(const std::string& path, LastName lastName) {
   Finding found;
   PathWay way(path);
-  bool shared = false;
   bool whole = true;
   while (way.More()) {
     std::string next;
@@ -51,14 +58,14 @@ Finding Look(const std::string& path, bool followLast) {
     way.Next(&next, &last);
     if (next.empty()) continue;
     // The entry itself is its folder's to change.
-    if (last && !followLast) break;
+    if (last && lastName == LastName::Entry) break;
     struct stat st;
     // What is not there holds nothing of anyone's.
     if (lstat(next.c_str(), &st) != 0) {
       whole = false;
       break;
     }
-    if (S_ISLNK(st.st_mode) || !last) {
+    if (S_ISLNK(st.st_mode) || !last || lastName == LastName::Inside) {
       if (st.st_uid != 0) {
         found.person = true;
         found.uid = st.st_uid;
@@ -77,17 +84,17 @@ Finding Look(const std::string& path, bool followLast) {
       whole = false;
       break;
     }
-    if (last) break;
+    if (last && lastName == LastName::Follow) break;
     if (!S_ISDIR(st.st_mode)) {
       whole = false;
       break;
     }
-    if (Shared(st)) shared = true;
+    if (Shared(st) && found.shared.empty()) found.shared = next;
     way.Enter(next);
   }
   // Below a shared folder, root follows no name.
-  if (shared) found.error = EACCES;
-  found.rootsAlone = !shared && whole;
+  if (!found.shared.empty()) found.error = EACCES;
+  found.rootsAlone = found.shared.empty() && whole;
   return found;
 }
 
@@ -172,7 +179,7 @@ FileRights::FileRights(const std::string& first, const std::string& second, Last
     if (!folder.empty() && KnownRootsAlone(folder) && (last == kEntry || NoLinkAt(absolute))) continue;
     // Counted before the look: a change meanwhile is not missed.
     const uint64_t changes = g_changes.load(std::memory_order_acquire);
-    const Finding found = Look(absolute, last == kFollow);
+    const Finding found = Look(absolute, last == kFollow ? LastName::Follow : LastName::Entry);
     if (found.person) {
       ActFor(found.uid, found.gid);
       break;
@@ -181,7 +188,10 @@ FileRights::FileRights(const std::string& first, const std::string& second, Last
     else if (found.error != 0) error_ = found.error;
     if (found.rootsAlone && !folder.empty()) Remember(folder, changes);
   }
-  if (!acting_ && refused && error_ == 0) error_ = EACCES;
+  if (!acting_ && refused && error_ == 0) {
+    error_ = EACCES;
+    refused_ = true;
+  }
   RuledForTesting(first);
 }
 
@@ -195,9 +205,19 @@ void FileRights::Follow(int folderFd) {
   if (st.st_uid != 0) ActFor(st.st_uid, st.st_gid);
 }
 
+FileRights::FileRights(const FolderOwner& owner) {
+  if (owner.uid != 0 && ActsAsAdministrator()) ActFor(owner.uid, owner.gid);
+}
+
 void FileRights::ActFor(uid_t owner, gid_t group) {
   acting_.reset(new ActingUser(OwnerAccount(owner, group)));
   error_ = acting_->Error();
+}
+
+std::string SharedFolderOnWay(const std::string& folder) {
+  if (folder.empty() || folder[0] != '/') return std::string();
+  const Finding found = Look(folder, LastName::Inside);
+  return found.person ? std::string() : found.shared;
 }
 
 void FileWaysChanged() { g_changes.fetch_add(1, std::memory_order_acq_rel); }

@@ -383,7 +383,9 @@ std::vector<std::string> PathNames(const std::string& path) {
 int ResolvePath(const std::string& path, std::string* resolved) {
   if (path.empty() || path[0] != '/') return EINVAL;
   const FileRights rights(path);
-  if (int error = rights.Error()) return error;
+  // It reads the way's links alone and gives a text, whose way every
+  // operation on it looks at again: a shared folder on it refuses nothing.
+  if (rights.Error() != 0 && !rights.Refused()) return rights.Error();
   PathWay way(path);
   // Once a component is missing, what follows is only text: a later ".."
   // may still come back to existing folders, which are looked at again.

@@ -106,6 +106,7 @@ void SafeFolder::Close() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   path_.clear();
+  owner_ = {};
 }
 
 std::string SafeFolder::Join(const std::string& name) const {
@@ -218,6 +219,15 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
     }
     fd = next;
   }
+  // Its owner, for the rights of the operations in it: only root could
+  // give it to another.
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int error = errno;
+    close(fd);
+    return error;
+  }
+  owner_ = {st.st_uid, st.st_gid};
   fd_ = fd;
   path_ = path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
   return 0;
@@ -225,7 +235,7 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
 
 int SafeFolder::Info(const std::string& name, FileInfo* info) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Stat)) return error;
   struct stat st;
@@ -241,7 +251,7 @@ int SafeFolder::Info(const std::string& name, FileInfo* info) const {
 
 int SafeFolder::CreateFile(const std::string& name, uint16_t mode, int* fd, uint16_t umask) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Open)) return error;
   const bool exact = (mode & 07000) == 0 && (mode & umask & 0777) == 0;
@@ -259,7 +269,7 @@ int SafeFolder::CreateFile(const std::string& name, uint16_t mode, int* fd, uint
 
 int SafeFolder::CreateUnnamed(const std::string& name, uint16_t mode, int* fd, uint16_t umask) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Open)) return error;
   const bool exact = (mode & 07000) == 0 && (mode & umask & 0777) == 0;
@@ -276,7 +286,7 @@ int SafeFolder::CreateUnnamed(const std::string& name, uint16_t mode, int* fd, u
 
 int SafeFolder::Name(int fd, const std::string& name) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Rename)) return error;
   // The open file itself: the kernel lets only a process that may search
@@ -293,7 +303,7 @@ int SafeFolder::Name(int fd, const std::string& name) const {
 
 int SafeFolder::OpenFile(const std::string& name, int* fd, bool writable) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Open)) return error;
   const int opened = openat(fd_, name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -309,7 +319,7 @@ int SafeFolder::OpenFile(const std::string& name, int* fd, bool writable) const 
 
 int SafeFolder::Rename(const std::string& from, const std::string& to, bool replace) const {
   if (fd_ < 0 || BadName(from) || BadName(to)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(from, FileOp::Rename)) return error;
   if (int error = FaultAt(to, FileOp::Rename)) return error;
@@ -322,7 +332,7 @@ int SafeFolder::Rename(const std::string& from, const std::string& to, bool repl
 
 int SafeFolder::Unlink(const std::string& name) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Remove)) return error;
   if (unlinkat(fd_, name.c_str(), 0) != 0) return errno;
@@ -333,7 +343,7 @@ int SafeFolder::Unlink(const std::string& name) const {
 
 int SafeFolder::MakeFolder(const std::string& name, uint16_t mode) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::CreateFolder)) return error;
   if (mkdirat(fd_, name.c_str(), 0700) != 0) return errno;
@@ -342,7 +352,7 @@ int SafeFolder::MakeFolder(const std::string& name, uint16_t mode) const {
 
 int SafeFolder::RemoveFolder(const std::string& name) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Remove)) return error;
   if (unlinkat(fd_, name.c_str(), AT_REMOVEDIR) != 0) return errno;
@@ -352,7 +362,7 @@ int SafeFolder::RemoveFolder(const std::string& name) const {
 
 int SafeFolder::MakeLink(const std::string& target, const std::string& name) const {
   if (fd_ < 0 || BadName(name) || target.find('\0') != std::string::npos) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Link)) return error;
   if (symlinkat(target.c_str(), fd_, name.c_str()) != 0) return errno;
@@ -361,7 +371,7 @@ int SafeFolder::MakeLink(const std::string& target, const std::string& name) con
 
 int SafeFolder::HardLink(const std::string& from, const std::string& to) const {
   if (fd_ < 0 || BadName(from) || BadName(to)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(to, FileOp::Link)) return error;
   return linkat(fd_, from.c_str(), fd_, to.c_str(), 0) == 0 ? 0 : errno;
@@ -369,7 +379,7 @@ int SafeFolder::HardLink(const std::string& from, const std::string& to) const {
 
 int SafeFolder::ReadLink(const std::string& name, std::string* target) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::ReadLink)) return error;
   std::string buffer(256, '\0');
@@ -387,7 +397,7 @@ int SafeFolder::ReadLink(const std::string& name, std::string* target) const {
 
 int SafeFolder::List(std::vector<std::string>* names) const {
   if (fd_ < 0) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = CheckFileFault(path_, FileOp::List)) return error;
   const int copy = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -433,7 +443,7 @@ int IdentityOf(int fd, FileIdentity* identity) { return StatxIdentity(fd, "", AT
 
 int SafeFolder::Identity(const std::string& name, FileIdentity* identity) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Stat)) return error;
   return StatxIdentity(fd_, name.c_str(), 0, identity);

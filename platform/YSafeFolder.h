@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/YFileRights.h"
 #include "platform/YFileSystem.h"
 
 // A folder reached without following symbolic links, and the operations on
@@ -131,6 +132,7 @@ class SafeFolder {
   int FaultAt(const std::string& name, FileOp op) const;
   int fd_ = -1;
   std::string path_;
+  FolderOwner owner_;
 };
 
 // Finishes an item just made under name in dirfd (whose whole path is path):

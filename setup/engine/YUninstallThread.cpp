@@ -19,6 +19,7 @@
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YProductPerson.h"
+#include "setup/engine/YRefuseSharedFolder.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "setup/engine/YShortcuts.h"
 
@@ -448,6 +449,7 @@ int32 YUninstallThread::Thread() {
     // A person's product is the person's to change: the whole run has the
     // person's rights, whatever its state says.
     const YActAsProductPerson person(mainFolder);
+    YRefuseSharedFolder(mainFolder);
     YReadStatePaths(root);
     YCheckInstallationState(root, stateFolder.Length() > 0 ? stateFolder : YFile::GetCurrentDirectory());
     if (!YSameFolder(mainFolder, root.GetRequiredAttribute(YString("mainpath")))) YThrowInvalidInstallName(mainFolder);
