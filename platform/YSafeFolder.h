@@ -56,7 +56,9 @@ class SafeFolder {
 
   // Opens the absolute folder path. The part of the path up to anchor (a
   // folder the caller trusts, itself a prefix of path) is opened as the
-  // system resolves it; every folder below it is opened with openat and
+  // system resolves it, under the file layer's rule (EACCES for an anchor
+  // below a folder of root's that others may write to, with root's
+  // rights); every folder below it is opened with openat and
   // O_NOFOLLOW, so a link there gives ELOOP (and *blocked names it). With
   // create, missing folders are made with exactly mode; each made folder is
   // appended to *made.
