@@ -123,6 +123,14 @@ TEST_F(YActingUserTest, ThroughRootsLinkToAPersonsFolderWhatIsMadeIsThePersons) 
   ASSERT_EQ(YPlatform::OpenStdioFile(link + "/stdio", "w", &stdio), 0);
   fclose(stdio);
   EXPECT_EQ(OwnerOf(person_ + "/stdio"), kPerson);
+  // Root's link as the last name, to a name of the person's that the
+  // person made a link to root's file: followed with the person's rights.
+  ASSERT_EQ(symlink((secret_ + "/file").c_str(), (person_ + "/planted").c_str()), 0);
+  ASSERT_EQ(lchown((person_ + "/planted").c_str(), kPerson, kPerson), 0);
+  const std::string last = ytest::TempDir() + "/to-planted";
+  ASSERT_EQ(symlink((person_ + "/planted").c_str(), last.c_str()), 0);
+  EXPECT_NE(YPlatform::SetFileMode(last, 0755), 0);
+  EXPECT_EQ(ytest::ModeAndOwner(secret_ + "/file"), "0600 0");
 }
 
 // A link the person plants in their folder leads the administrator's
