@@ -40,33 +40,4 @@ class ActingUser {
 // The user the calling thread's file accesses are checked as.
 uid_t ThreadFileUser();
 
-// The file layer's rule: in a process with administrator rights whose
-// thread does not act as a person yet, an operation on a path acts as the
-// person who may write there: the owner of the first folder or link on the
-// path's way from "/" (the folders that hold its last name) that is not
-// root's. A person cannot give a folder of theirs to root, so what is
-// found cannot change under the operation. Through an open folder, the
-// folder's owner when not root. Any other process or thread pays nothing.
-class FileRights {
- public:
-  FileRights() = default;
-  explicit FileRights(const std::string& path);
-  // An operation on two paths: the person of the first that has one.
-  FileRights(const std::string& first, const std::string& second);
-  explicit FileRights(int folderFd) { Follow(folderFd); }
-  FileRights(const FileRights&) = delete;
-  FileRights& operator=(const FileRights&) = delete;
-  // Acts from now on for the owner of folderFd unless the thread acts as a
-  // person already (a walk that goes down into a person's folder).
-  void Follow(int folderFd);
-  // 0, or the errno that must end the operation: the person could not be
-  // taken on.
-  int Error() const { return error_; }
-
- private:
-  void ActFor(uid_t owner, gid_t group);
-  std::unique_ptr<ActingUser> acting_;
-  int error_ = 0;
-};
-
 }  // namespace YPlatform

@@ -37,17 +37,39 @@ FaultTable& Table() {
 // Lets the common case, no rules at all, skip the lock.
 std::atomic<bool> g_anyRules{false};
 
-struct MadeHook {
+// A test's hook on a moment of the layer's operations.
+struct TestHook {
   std::mutex mutex;
   std::function<void(const std::string&)> hook;
+  // Lets the common case, no hook, skip the lock.
+  std::atomic<bool> any{false};
+
+  void Set(std::function<void(const std::string&)> given) {
+    std::lock_guard<std::mutex> hold(mutex);
+    any.store(bool(given));
+    hook = std::move(given);
+  }
+  void Call(const std::string& path) {
+    if (!any.load()) return;
+    std::function<void(const std::string&)> taken;
+    {
+      std::lock_guard<std::mutex> hold(mutex);
+      taken = hook;
+    }
+    // Outside the lock: the hook works on files itself.
+    if (taken) taken(path);
+  }
 };
 
-MadeHook& TheMadeHook() {
-  static MadeHook* hook = new MadeHook;
+TestHook& TheMadeHook() {
+  static TestHook* hook = new TestHook;
   return *hook;
 }
 
-std::atomic<bool> g_anyMadeHook{false};
+TestHook& TheRuledHook() {
+  static TestHook* hook = new TestHook;
+  return *hook;
+}
 
 std::string Key(const std::string& path) {
   if (path.size() > 1 && path.back() == '/') return path.substr(0, path.size() - 1);
@@ -133,23 +155,12 @@ int CheckFileFault(const std::string& path, FileOp op) {
   return 0;
 }
 
-void SetMadeHookForTesting(std::function<void(const std::string& path)> hook) {
-  MadeHook& made = TheMadeHook();
-  std::lock_guard<std::mutex> hold(made.mutex);
-  g_anyMadeHook.store(bool(hook));
-  made.hook = std::move(hook);
-}
+void SetMadeHookForTesting(std::function<void(const std::string& path)> hook) { TheMadeHook().Set(std::move(hook)); }
 
-void MadeForTesting(const std::string& path) {
-  if (!g_anyMadeHook.load()) return;
-  std::function<void(const std::string&)> hook;
-  {
-    MadeHook& made = TheMadeHook();
-    std::lock_guard<std::mutex> hold(made.mutex);
-    hook = made.hook;
-  }
-  // Outside the lock: the hook works on files itself.
-  if (hook) hook(path);
-}
+void MadeForTesting(const std::string& path) { TheMadeHook().Call(path); }
+
+void SetRuledHookForTesting(std::function<void(const std::string& path)> hook) { TheRuledHook().Set(std::move(hook)); }
+
+void RuledForTesting(const std::string& path) { TheRuledHook().Call(path); }
 
 }  // namespace YPlatform

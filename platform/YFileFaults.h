@@ -65,4 +65,13 @@ void SetMadeHookForTesting(std::function<void(const std::string& path)> hook);
 // Called by the layer at that moment.
 void MadeForTesting(const std::string& path);
 
+// Test seam, for tests only: the hook is called with the path of each
+// operation by name of a process with administrator rights, right after
+// the file layer's rule has looked at its way and before the operation,
+// so that a test can swap a folder there as another user could at that
+// moment. An empty hook removes it.
+void SetRuledHookForTesting(std::function<void(const std::string& path)> hook);
+// Called by the layer at that moment.
+void RuledForTesting(const std::string& path);
+
 }  // namespace YPlatform

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/YActingUser.h"
+#include "platform/YFileRights.h"
 #include "platform/YFileFaults.h"
 
 namespace YPlatform {
@@ -40,7 +40,8 @@ int FileHandle::Open(const std::string& path, unsigned flags) {
   path_ = path;
   if (path.empty() || HasNul(path)) return path.empty() ? ENOENT : EINVAL;
   if (int fault = CheckFileFault(path, FileOp::Open)) return fault;
-  const FileRights rights(path);
+  // A file made anew never follows a link at its name.
+  const FileRights rights(path, (flags & kCreate) ? FileRights::kEntry : FileRights::kFollow);
   if (int error = rights.Error()) return error;
 
   int access = O_RDONLY;
@@ -53,6 +54,7 @@ int FileHandle::Open(const std::string& path, unsigned flags) {
       // A new file rather than a truncated old one: other names of the old
       // file keep their data, and a running program can be replaced.
       if (unlink(path.c_str()) != 0) return errno;
+      if (S_ISLNK(st.st_mode)) FileWaysChanged();
     }
     extra |= O_CREAT | O_EXCL;
   }
@@ -140,7 +142,9 @@ int FileHandle::GetSize(int64_t* size) {
 
 int FileHandle::SetMode(uint16_t mode) const {
   if (int error = Check((int)FileOp::SetMode)) return error;
-  return fchmod(fd_, (mode_t)(mode & 07777)) == 0 ? 0 : errno;
+  if (fchmod(fd_, (mode_t)(mode & 07777)) != 0) return errno;
+  if ((mode & 022) != 0) FileWaysChanged();
+  return 0;
 }
 
 int FileHandle::SetSize(int64_t size) {

@@ -9,7 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/YActingUser.h"
+#include "platform/YFileRights.h"
+#include "platform/YPathWay.h"
 #include "platform/YFileHandle.h"
 #include "platform/YSafeFolder.h"
 
@@ -74,7 +75,7 @@ bool NameLess(const std::string& a, const std::string& b) {
 
 int GetFileInfo(const std::string& path, FileInfo* info, bool followLinks) {
   if (int error = Fault(path, FileOp::Stat)) return error;
-  const FileRights rights(path);
+  const FileRights rights(path, followLinks ? FileRights::kFollow : FileRights::kEntry);
   if (int error = rights.Error()) return error;
   return Describe(AT_FDCWD, path.c_str(), followLinks, info);
 }
@@ -93,7 +94,7 @@ int SetFileTimes(const std::string& path, const int64_t* created, const int64_t*
                  const int64_t* accessed) {
   (void)created;  // no call of this system sets a creation time
   if (int error = Fault(path, FileOp::SetTimes)) return error;
-  const FileRights rights(path);
+  const FileRights rights(path, FileRights::kFollow);
   if (int error = rights.Error()) return error;
   struct timespec times[2];
   times[0].tv_sec = accessed ? (time_t)*accessed : 0;
@@ -112,7 +113,7 @@ int GetFileMode(const std::string& path, uint16_t* mode) {
 
 int SetFileSize(const std::string& path, int64_t size) {
   if (int error = Fault(path, FileOp::Truncate)) return error;
-  const FileRights rights(path);
+  const FileRights rights(path, FileRights::kFollow);
   if (int error = rights.Error()) return error;
   if (size < 0) return EINVAL;
   if (IsFolder(path)) return EISDIR;
@@ -121,9 +122,11 @@ int SetFileSize(const std::string& path, int64_t size) {
 
 int SetFileMode(const std::string& path, uint16_t mode) {
   if (int error = Fault(path, FileOp::SetMode)) return error;
-  const FileRights rights(path);
+  const FileRights rights(path, FileRights::kFollow);
   if (int error = rights.Error()) return error;
-  return chmod(path.c_str(), (mode_t)(mode & 07777)) == 0 ? 0 : errno;
+  if (chmod(path.c_str(), (mode_t)(mode & 07777)) != 0) return errno;
+  if ((mode & 022) != 0) FileWaysChanged();
+  return 0;
 }
 
 uint16_t ProcessUmask() {
@@ -188,14 +191,18 @@ int Remove(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno;
   int result = S_ISDIR(st.st_mode) ? rmdir(path.c_str()) : unlink(path.c_str());
-  return result == 0 ? 0 : errno;
+  if (result != 0) return errno;
+  if (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)) FileWaysChanged();
+  return 0;
 }
 
 int RemoveFolder(const std::string& path) {
   if (int error = Fault(path, FileOp::Remove)) return error;
   const FileRights rights(path);
   if (int error = rights.Error()) return error;
-  return rmdir(path.c_str()) == 0 ? 0 : errno;
+  if (rmdir(path.c_str()) != 0) return errno;
+  FileWaysChanged();
+  return 0;
 }
 
 int Rename(const std::string& from, const std::string& to) {
@@ -203,14 +210,19 @@ int Rename(const std::string& from, const std::string& to) {
   if (int error = Fault(to, FileOp::Rename)) return error;
   const FileRights rights(from, to);
   if (int error = rights.Error()) return error;
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    FileWaysChanged();
+    return 0;
+  }
   int error = errno;
   if (error != EINVAL && error != ENOSYS) return error;
   // File systems without the no-replace flag: look first, then rename.
   struct stat st;
   if (lstat(from.c_str(), &st) != 0) return errno;
   if (lstat(to.c_str(), &st) == 0) return EEXIST;
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  if (rename(from.c_str(), to.c_str()) != 0) return errno;
+  FileWaysChanged();
+  return 0;
 }
 
 int ReplaceFile(const std::string& from, const std::string& to) {
@@ -218,14 +230,16 @@ int ReplaceFile(const std::string& from, const std::string& to) {
   if (int error = Fault(to, FileOp::Rename)) return error;
   const FileRights rights(from, to);
   if (int error = rights.Error()) return error;
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  if (rename(from.c_str(), to.c_str()) != 0) return errno;
+  FileWaysChanged();
+  return 0;
 }
 
 namespace {
 
 int ListEntries(const std::string& path, bool followLink, std::vector<DirEntry>* entries) {
   if (int error = Fault(path, FileOp::List)) return error;
-  const FileRights rights(path);
+  const FileRights rights(path, followLink ? FileRights::kFollow : FileRights::kEntry);
   if (int error = rights.Error()) return error;
   int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
   if (fd < 0) return errno;
@@ -369,46 +383,28 @@ std::vector<std::string> PathNames(const std::string& path) {
 int ResolvePath(const std::string& path, std::string* resolved) {
   if (path.empty() || path[0] != '/') return EINVAL;
   const FileRights rights(path);
-  if (int error = rights.Error()) return error;
-  // Components still to walk, the next one last.
-  std::vector<std::string> rest;
-  const auto push = [&rest](const std::string& text) {
-    const std::vector<std::string> names = PathNames(text);
-    rest.insert(rest.end(), names.rbegin(), names.rend());
-  };
-  push(path);
-  std::string at = "/";
+  // It reads the way's links alone and gives a text, whose way every
+  // operation on it looks at again: a shared folder on it refuses nothing.
+  if (rights.Error() != 0 && !rights.Refused()) return rights.Error();
+  PathWay way(path);
   // Once a component is missing, what follows is only text: a later ".."
   // may still come back to existing folders, which are looked at again.
-  int links = 0;
-  while (!rest.empty()) {
-    const std::string name = rest.back();
-    rest.pop_back();
-    if (name == "..") {
-      const size_t slash = at.find_last_of('/');
-      at = slash == 0 ? "/" : at.substr(0, slash);
-      continue;
-    }
-    const std::string next = at == "/" ? "/" + name : at + "/" + name;
+  while (way.More()) {
+    std::string next;
+    bool last = false;
+    way.Next(&next, &last);
+    if (next.empty()) continue;
     struct stat info;
+    // Read as it stands: a fault a test sets on a run's steps must not
+    // change what the run takes the path for.
     if (lstat(next.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-      // Read as it stands: a fault a test sets on a run's steps must not
-      // change what the run takes the path for.
-      std::string target(std::max<size_t>(size_t(info.st_size), 4096) + 1, '\0');
-      const ssize_t n = readlink(next.c_str(), &target[0], target.size());
-      if (n <= 0 || size_t(n) >= target.size()) {
-        at = next;
-        continue;
-      }
-      target.resize(size_t(n));
-      if (++links > 40) return ELOOP;
-      push(target);
-      if (target[0] == '/') at = "/";
-      continue;
+      const int error = way.FollowLink(next, size_t(info.st_size));
+      if (error == ELOOP) return error;
+      if (error == 0) continue;
     }
-    at = next;
+    way.Enter(next);
   }
-  *resolved = at;
+  *resolved = way.At();
   return 0;
 }
 
@@ -449,7 +445,7 @@ int GetCurrentFolder(std::string* path) {
 
 int SetCurrentFolder(const std::string& path) {
   if (int error = Fault(path, FileOp::Enter)) return error;
-  const FileRights rights(path);
+  const FileRights rights(path, FileRights::kFollow);
   if (int error = rights.Error()) return error;
   return chdir(path.c_str()) == 0 ? 0 : errno;
 }
@@ -484,7 +480,7 @@ int TemporaryName(const std::string& prefix, const std::string& suffix, bool seq
 int OpenStdioFile(const std::string& path, const char* mode, FILE** file) {
   *file = nullptr;
   if (int error = Fault(path, FileOp::Open)) return error;
-  const FileRights rights(path);
+  const FileRights rights(path, FileRights::kFollow);
   if (int error = rights.Error()) return error;
   const bool existed = Exists(path);
   *file = fopen(path.c_str(), mode);

@@ -10,7 +10,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include "platform/YActingUser.h"
+#include "platform/YFileRights.h"
 
 namespace YPlatform {
 
@@ -108,6 +108,7 @@ void SafeFolder::Close() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   path_.clear();
+  owner_ = {};
 }
 
 std::string SafeFolder::Join(const std::string& name) const {
@@ -132,7 +133,7 @@ int SafeFolder::Open(const std::string& anchor, const std::string& path, bool cr
     return EINVAL;
   // The anchor is opened with the rights of the person who may write on its
   // way; the walk below goes on with them.
-  const FileRights rights(base);
+  const FileRights rights(base, FileRights::kFollow);
   if (int error = rights.Error()) return error;
   int fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A missing anchor: its nearest existing folder above stands for it.
@@ -220,6 +221,15 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
     }
     fd = next;
   }
+  // Its owner, for the rights of the operations in it: only root could
+  // give it to another.
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int error = errno;
+    close(fd);
+    return error;
+  }
+  owner_ = {st.st_uid, st.st_gid};
   fd_ = fd;
   path_ = path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
   return 0;
@@ -227,7 +237,7 @@ int SafeFolder::Walk(int fd, const std::string& base, const std::string& path, b
 
 int SafeFolder::Info(const std::string& name, FileInfo* info) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Stat)) return error;
   struct stat st;
@@ -243,7 +253,7 @@ int SafeFolder::Info(const std::string& name, FileInfo* info) const {
 
 int SafeFolder::CreateFile(const std::string& name, uint16_t mode, int* fd, uint16_t umask) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Open)) return error;
   const bool exact = (mode & 07000) == 0 && (mode & umask & 0777) == 0;
@@ -261,7 +271,7 @@ int SafeFolder::CreateFile(const std::string& name, uint16_t mode, int* fd, uint
 
 int SafeFolder::CreateUnnamed(const std::string& name, uint16_t mode, int* fd, uint16_t umask) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Open)) return error;
   const bool exact = (mode & 07000) == 0 && (mode & umask & 0777) == 0;
@@ -278,7 +288,7 @@ int SafeFolder::CreateUnnamed(const std::string& name, uint16_t mode, int* fd, u
 
 int SafeFolder::Name(int fd, const std::string& name) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Rename)) return error;
   // The open file itself: the kernel lets only a process that may search
@@ -295,7 +305,7 @@ int SafeFolder::Name(int fd, const std::string& name) const {
 
 int SafeFolder::OpenFile(const std::string& name, int* fd, bool writable) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Open)) return error;
   const int opened = openat(fd_, name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -311,26 +321,31 @@ int SafeFolder::OpenFile(const std::string& name, int* fd, bool writable) const 
 
 int SafeFolder::Rename(const std::string& from, const std::string& to, bool replace) const {
   if (fd_ < 0 || BadName(from) || BadName(to)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(from, FileOp::Rename)) return error;
   if (int error = FaultAt(to, FileOp::Rename)) return error;
   const int result = replace ? renameat(fd_, from.c_str(), fd_, to.c_str())
                              : renameat2(fd_, from.c_str(), fd_, to.c_str(), RENAME_NOREPLACE);
-  return result == 0 ? 0 : errno;
+  if (result != 0) return errno;
+  FileWaysChanged();
+  return 0;
 }
 
 int SafeFolder::Unlink(const std::string& name) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Remove)) return error;
-  return unlinkat(fd_, name.c_str(), 0) == 0 ? 0 : errno;
+  if (unlinkat(fd_, name.c_str(), 0) != 0) return errno;
+  // It may have been a link on a way.
+  FileWaysChanged();
+  return 0;
 }
 
 int SafeFolder::MakeFolder(const std::string& name, uint16_t mode) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::CreateFolder)) return error;
   if (mkdirat(fd_, name.c_str(), 0700) != 0) return errno;
@@ -339,15 +354,17 @@ int SafeFolder::MakeFolder(const std::string& name, uint16_t mode) const {
 
 int SafeFolder::RemoveFolder(const std::string& name) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Remove)) return error;
-  return unlinkat(fd_, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+  if (unlinkat(fd_, name.c_str(), AT_REMOVEDIR) != 0) return errno;
+  FileWaysChanged();
+  return 0;
 }
 
 int SafeFolder::MakeLink(const std::string& target, const std::string& name) const {
   if (fd_ < 0 || BadName(name) || target.find('\0') != std::string::npos) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Link)) return error;
   if (symlinkat(target.c_str(), fd_, name.c_str()) != 0) return errno;
@@ -356,7 +373,7 @@ int SafeFolder::MakeLink(const std::string& target, const std::string& name) con
 
 int SafeFolder::HardLink(const std::string& from, const std::string& to) const {
   if (fd_ < 0 || BadName(from) || BadName(to)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(to, FileOp::Link)) return error;
   return linkat(fd_, from.c_str(), fd_, to.c_str(), 0) == 0 ? 0 : errno;
@@ -364,7 +381,7 @@ int SafeFolder::HardLink(const std::string& from, const std::string& to) const {
 
 int SafeFolder::ReadLink(const std::string& name, std::string* target) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::ReadLink)) return error;
   std::string buffer(256, '\0');
@@ -382,7 +399,7 @@ int SafeFolder::ReadLink(const std::string& name, std::string* target) const {
 
 int SafeFolder::List(std::vector<std::string>* names) const {
   if (fd_ < 0) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = CheckFileFault(path_, FileOp::List)) return error;
   const int copy = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -428,7 +445,7 @@ int IdentityOf(int fd, FileIdentity* identity) { return StatxIdentity(fd, "", AT
 
 int SafeFolder::Identity(const std::string& name, FileIdentity* identity) const {
   if (fd_ < 0 || BadName(name)) return EINVAL;
-  const FileRights rights(fd_);
+  const FileRights rights(owner_);
   if (int error = rights.Error()) return error;
   if (int error = FaultAt(name, FileOp::Stat)) return error;
   return StatxIdentity(fd_, name.c_str(), 0, identity);
@@ -473,6 +490,7 @@ int SettleMade(int dirfd, const std::string& name, const std::string& path, int 
     const int result = pathOnly ? fchmodat(AT_FDCWD, self.c_str(), mode_t(mode) & 07777, 0)
                                 : fchmod(opened, mode_t(mode) & 07777);
     if (result != 0) error = errno;
+    else if ((mode & 022) != 0) FileWaysChanged();
   }
   if (error == 0 && fd != nullptr && folder) {
     *fd = pathOnly ? openat(opened, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : opened;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/YFileRights.h"
 #include "platform/YFileSystem.h"
 
 // A folder reached without following symbolic links, and the operations on
@@ -58,7 +59,9 @@ class SafeFolder {
 
   // Opens the absolute folder path. The part of the path up to anchor (a
   // folder the caller trusts, itself a prefix of path) is opened as the
-  // system resolves it; every folder below it is opened with openat and
+  // system resolves it, under the file layer's rule (EACCES for an anchor
+  // below a folder of root's that others may write to, with root's
+  // rights); every folder below it is opened with openat and
   // O_NOFOLLOW, so a link there gives ELOOP (and *blocked names it). With
   // create, missing folders are made with exactly mode; each made folder is
   // appended to *made.
@@ -134,6 +137,7 @@ class SafeFolder {
   int FaultAt(const std::string& name, FileOp op) const;
   int fd_ = -1;
   std::string path_;
+  FolderOwner owner_;
 };
 
 // Finishes an item just made under name in dirfd (whose whole path is path):

@@ -109,6 +109,15 @@ bool FindUserAccount(uid_t uid, UserAccount* account) {
   return false;
 }
 
+UserAccount OwnerAccount(uid_t uid, gid_t group) {
+  UserAccount account;
+  if (FindUserAccount(uid, &account)) return account;
+  account = UserAccount();
+  account.uid = uid;
+  account.gid = group != 0 ? group : gid_t(65534);
+  return account;
+}
+
 std::vector<gid_t> GroupsOf(const UserAccount& account) {
   std::vector<gid_t> groups{account.gid};
   if (TestDatabase() != nullptr || account.name.empty()) return groups;

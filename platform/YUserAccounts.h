@@ -22,6 +22,11 @@ std::vector<UserAccount> UserAccounts();
 // The account of uid; false when there is none.
 bool FindUserAccount(uid_t uid, UserAccount* account);
 
+// The account of an item's owner uid; where the database names none, one
+// of that uid alone with group for its group, or 65534 for root's group:
+// an owner without an account never acts with root's group.
+UserAccount OwnerAccount(uid_t uid, gid_t group);
+
 // The groups of an account, its own group first; only that one where the
 // group database names no other (always under the test hook).
 std::vector<gid_t> GroupsOf(const UserAccount& account);

@@ -23,6 +23,7 @@
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YProductPerson.h"
+#include "setup/engine/YRefuseSharedFolder.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "setup/engine/YShortcuts.h"
 #include "setup/engine/YUninstallThread.h"
@@ -353,6 +354,7 @@ void YInstallThread::Install() {
     // A person's product is the person's to change: the whole run has the
     // person's rights.
     const YActAsProductPerson person(mainFolder, YActAsProductPerson::kWholeRun);
+    YRefuseSharedFolder(mainFolder);
 
     for (int32 f = 0; f < root.ChildCount(); ++f) {
         YXmlItem& files = *root.Child(f);

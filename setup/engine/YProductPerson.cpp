@@ -19,11 +19,7 @@ namespace {
 bool OwnerAsPerson(const std::string& path, YPlatform::UserAccount* person) {
     struct stat st;
     if (lstat(path.c_str(), &st) != 0 || st.st_uid == 0) return false;
-    if (YPlatform::FindUserAccount(st.st_uid, person)) return true;
-    // A uid without an account acts with no group of root's.
-    *person = YPlatform::UserAccount();
-    person->uid = st.st_uid;
-    person->gid = st.st_gid != 0 ? st.st_gid : gid_t(65534);
+    *person = YPlatform::OwnerAccount(st.st_uid, st.st_gid);
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YProductPerson.h"
+#include "setup/engine/YRefuseSharedFolder.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "setup/engine/YShortcuts.h"
 
@@ -558,6 +559,7 @@ void YUninstallThread::Uninstall() {
     // A person's product is the person's to change: the whole run has the
     // person's rights, whatever its state says.
     const YActAsProductPerson person(mainFolder);
+    YRefuseSharedFolder(mainFolder);
     YReadStatePaths(root);
     YCheckInstallationState(root, stateFolder.Length() > 0 ? stateFolder : YFile::GetCurrentDirectory());
     if (!YSameFolder(mainFolder, root.GetRequiredAttribute(YString("mainpath")))) YThrowInvalidInstallName(mainFolder);

@@ -25,6 +25,7 @@
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YProductPerson.h"
+#include "setup/engine/YRefuseSharedFolder.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YWorkerFailure.h"
 
@@ -261,6 +262,7 @@ int32 YUpdateInstaller::ProcessSelected() {
     try {
         // A person's product is updated with the person's rights.
         const YActAsProductPerson person(mainPath, YActAsProductPerson::kWholeRun);
+        YRefuseSharedFolder(mainPath);
         if (localUpdateInformation != nullptr) {
             if (localPackageStream == nullptr) Fail("The update has not been downloaded correctly. Please try again.");
             OnItemStarting(*localUpdateInformation);

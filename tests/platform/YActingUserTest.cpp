@@ -113,6 +113,33 @@ TEST_F(YActingUserTest, WhatIsMadeInAPersonsFolderIsThePersonsAndElsewhereRootsS
   EXPECT_EQ(OwnerOf(person_ + "x"), 0u);
 }
 
+// A link of root's that leads to the person's folder (a home moved
+// elsewhere, its old place a link of the administrator's) leads into the
+// person's folder all the same: what is made there is the person's.
+TEST_F(YActingUserTest, ThroughRootsLinkToAPersonsFolderWhatIsMadeIsThePersons) {
+  const std::string link = ytest::TempDir() + "/moved-home";
+  ASSERT_EQ(symlink(person_.c_str(), link.c_str()), 0);
+  CreateAll(link + "/Library");
+  ExpectOwner(person_ + "/Library", kPerson);
+  // Directly inside, and through a link of root's that leads to another.
+  const std::string again = ytest::TempDir() + "/again";
+  ASSERT_EQ(symlink("moved-home", again.c_str()), 0);
+  ASSERT_EQ(YPlatform::CreateFolder(again + "/direct", 0755), 0);
+  EXPECT_EQ(OwnerOf(person_ + "/direct"), kPerson);
+  FILE* stdio = nullptr;
+  ASSERT_EQ(YPlatform::OpenStdioFile(link + "/stdio", "w", &stdio), 0);
+  fclose(stdio);
+  EXPECT_EQ(OwnerOf(person_ + "/stdio"), kPerson);
+  // Root's link as the last name, to a name of the person's that the
+  // person made a link to root's file: followed with the person's rights.
+  ASSERT_EQ(symlink((secret_ + "/file").c_str(), (person_ + "/planted").c_str()), 0);
+  ASSERT_EQ(lchown((person_ + "/planted").c_str(), kPerson, kPerson), 0);
+  const std::string last = ytest::TempDir() + "/to-planted";
+  ASSERT_EQ(symlink((person_ + "/planted").c_str(), last.c_str()), 0);
+  EXPECT_NE(YPlatform::SetFileMode(last, 0755), 0);
+  EXPECT_EQ(ytest::ModeAndOwner(secret_ + "/file"), "0600 0");
+}
+
 // A link the person plants in their folder leads the administrator's
 // operations nowhere the person could not go.
 TEST_F(YActingUserTest, APersonsLinkLeadsNowhereThePersonCouldNotGo) {

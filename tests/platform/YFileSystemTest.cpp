@@ -106,6 +106,9 @@ TEST_F(FileSystem, CreateFolderIgnoresUmaskAndCreateFoldersMakesEveryLevel) {
   EXPECT_EQ(mode, 0777);
   EXPECT_EQ(CreateFolder(P("a"), 0777), EEXIST);
   EXPECT_EQ(CreateFolder(P("x/y"), 0777), ENOENT);
+  // A run with administrator rights goes below no folder of root's that
+  // others may write to.
+  ASSERT_EQ(SetFileMode(P("a"), 0755), 0);
 
   ASSERT_EQ(CreateFolders(P("a/b/c/"), 0750), 0);
   EXPECT_TRUE(IsFolder(P("a/b/c")));
@@ -127,7 +130,7 @@ TEST_F(FileSystem, CreateFolderIgnoresUmaskAndCreateFoldersMakesEveryLevel) {
 }
 
 TEST_F(FileSystem, RemoveTakesFilesLinksAndEmptyFoldersOnly) {
-  ASSERT_EQ(CreateFolders(P("full/inner"), 0777), 0);
+  ASSERT_EQ(CreateFolders(P("full/inner"), 0755), 0);
   ASSERT_EQ(CreateFolder(P("empty"), 0777), 0);
   ytest::WriteFile("target/keep", "k");
   ASSERT_EQ(CreateSymlink(P("target"), P("link")), 0);
@@ -358,7 +361,7 @@ TEST_F(FileSystem, EveryTextOfAFolderResolvesToOne) {
 TEST_F(FileSystem, CurrentFolderOfAnyLength) {
   std::string deep = ytest::TempDir();
   for (int i = 0; i < 6; ++i) deep += "/" + std::string(60, (char)('a' + i));
-  ASSERT_EQ(CreateFolders(deep, 0777), 0);
+  ASSERT_EQ(CreateFolders(deep, 0755), 0);
   ASSERT_EQ(SetCurrentFolder(deep), 0);
   std::string current;
   ASSERT_EQ(GetCurrentFolder(&current), 0);

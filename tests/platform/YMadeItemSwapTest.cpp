@@ -48,7 +48,8 @@ class MadeItemSwapTest : public ::testing::Test {
     setenv("HOME", ytest::HomeDir().c_str(), 1);
   }
 
-  // What the file layer and the safe-folder walk make below a home.
+  // What the file layer and the safe-folder walk make below a home: the
+  // first two by name, the rest through descriptors.
   const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> makers_ = {
       {"folders", [](const std::string& home) { CreateFolders(home + "/a/b/c", 0755); }},
       {"link", [](const std::string& home) {
@@ -87,6 +88,23 @@ TEST_F(MadeItemSwapTest, ALinkInPlaceOfTheNewItemChangesNothingOfRoots) {
 TEST_F(MadeItemSwapTest, ALinkInPlaceOfItsParentChangesNothingOfRoots) {
   for (const auto& maker : makers_)
     EXPECT_GT(ytest::ExpectMadeSwapsChangeNothing(maker.first, ytest::MadeSwap::Parent, kPerson, maker.second), 0);
+}
+
+// The same where the make runs with root's rights: in root's folder that
+// the person's group may write to. What makes by name there is refused
+// before it makes anything; the walks make through descriptors, which the
+// swaps must not lead astray.
+TEST_F(MadeItemSwapTest, WithRootsRightsASwapChangesNothingOfRoots) {
+  constexpr size_t kByName = 2;
+  for (const ytest::MadeSwap swap : {ytest::MadeSwap::Item, ytest::MadeSwap::Parent}) {
+    for (size_t i = 0; i < makers_.size(); ++i) {
+      const int swaps = ytest::ExpectMadeSwapsChangeNothing(makers_[i].first, swap, kPerson, makers_[i].second,
+                                                            ytest::MadeIn::SharedRootFolder);
+      if (i >= kByName) {
+        EXPECT_GT(swaps, 0) << makers_[i].first << " " << int(swap);
+      }
+    }
+  }
 }
 
 // Where nobody swaps anything, the made folders have their mode and are the

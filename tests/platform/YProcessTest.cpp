@@ -115,7 +115,7 @@ TEST(Process, ProgramsThatCannotStart) {
 }
 
 TEST(Process, DetachedProgramRunsOnItsOwn) {
-  ASSERT_EQ(CreateFolder(P("w"), 0777), 0);
+  ASSERT_EQ(CreateFolder(P("w"), 0755), 0);
   SpawnResult result;
   ASSERT_EQ(Spawn("/bin/sh", {"-c", "sleep 0.2; pwd > out; : > out.done"}, P("w"), false, &result), 0);
   EXPECT_FALSE(result.waited);
@@ -144,7 +144,7 @@ TEST(Process, BundlesRunTheirExecutable) {
   ASSERT_EQ(BundleExecutable(P("Other.app"), &executable), 0);
   EXPECT_EQ(executable, P("Other.app/Contents/MacOS/a"));
 
-  ASSERT_EQ(CreateFolders(P("Empty.app/Contents/MacOS"), 0777), 0);
+  ASSERT_EQ(CreateFolders(P("Empty.app/Contents/MacOS"), 0755), 0);
   SpawnResult result;
   EXPECT_EQ(OpenBundle(P("Empty.app"), &result), ENOENT);
   EXPECT_EQ(result.error, ENOENT);

@@ -72,7 +72,7 @@ TEST(SystemFolders, EveryIndexResolvesBeneathTheRootOrHome) {
 }
 
 TEST(SystemFolders, FontsFolderOfTheRootWinsWhenItExists) {
-  ASSERT_EQ(CreateFolders(ytest::RootDir() + "/System/Library/Fonts", 0777), 0);
+  ASSERT_EQ(CreateFolders(ytest::RootDir() + "/System/Library/Fonts", 0755), 0);
   std::string path;
   bool creatable = true;
   ASSERT_TRUE(SystemFolder(kFontsFolder, &path, &creatable));

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <functional>
 #include <string>
 #include <sys/fsuid.h>
@@ -14,10 +15,12 @@
 #include "tests/support/YTestSupport.h"
 
 // An administrator's run on behalf of a person (PKEXEC_UID) makes items below
-// the person's home while the person, a real second user, puts a link in the
-// place of the new item or of its parent at the moment of its make (the file
-// layer's test seam): no item of root's elsewhere may change its mode or
-// owner. Tests that use it link the platform library; they run as root.
+// the person's home, or an administrator's run makes items below a root
+// folder that a group of the person's may write to, while the person, a real
+// second user, puts a link in the place of the new item or of its parent at
+// the moment of its make (the file layer's test seam): no item of root's
+// elsewhere may change its mode or owner, nor get anything made inside.
+// Tests that use it link the platform library; they run as root.
 namespace ytest {
 
 enum class MadeSwap {
@@ -25,10 +28,11 @@ enum class MadeSwap {
   Parent,  // its parent, for a link to a folder where root's 0700 folder has the item's name
 };
 
-// Runs make(home) once for each item it makes below a fresh home of the
-// person's, the person swapping that item (or its parent, where the parent
-// is below the home) as it is made; after each run root's file and folder
-// are as they were. Returns how many swaps were made.
+// Where the items are made: a home of the person's, made with the person's
+// rights; or root's folder that the person's group may write to without
+// the sticky bit, made with root's rights.
+enum class MadeIn { PersonsHome, SharedRootFolder };
+
 // The calling thread's file rights the administrator's for the scope's
 // time, whatever person it acts as.
 class AdministratorsFileRights {
@@ -44,8 +48,13 @@ class AdministratorsFileRights {
   uid_t uid_;
 };
 
+// Runs make(home) once for each item it makes below a fresh folder where
+// the person may swap names, the person swapping that item (or its parent,
+// where the person may swap the parent) as it is made; after each run root's
+// file and folder are as they were. Returns how many swaps were made.
 inline int ExpectMadeSwapsChangeNothing(const std::string& what, MadeSwap swap, uid_t person,
-                                        const std::function<void(const std::string& home)>& make) {
+                                        const std::function<void(const std::string& home)>& make,
+                                        MadeIn in = MadeIn::PersonsHome) {
   struct Owned {
     int mode = -1;
     uid_t uid = uid_t(-1);
@@ -60,12 +69,19 @@ inline int ExpectMadeSwapsChangeNothing(const std::string& what, MadeSwap swap, 
   setenv("PKEXEC_UID", std::to_string(person).c_str(), 1);
   int swaps = 0;
   for (int at = 0;; ++at) {
-    const std::string tag = what + "-" + std::to_string(int(swap)) + "-" + std::to_string(at);
+    const std::string tag = what + "-" + std::to_string(int(swap)) + "-" + std::to_string(int(in)) + "-" +
+                            std::to_string(at);
     const std::string home = TempDir() + "/home-" + tag;
     const std::string secret = TempDir() + "/secret-" + tag;
     const std::string outside = TempDir() + "/outside-" + tag;
-    EXPECT_EQ(0, mkdir(home.c_str(), 0755));
-    EXPECT_EQ(0, chown(home.c_str(), person, person));
+    if (in == MadeIn::PersonsHome) {
+      EXPECT_EQ(0, mkdir(home.c_str(), 0755));
+      EXPECT_EQ(0, chown(home.c_str(), person, person));
+    } else {
+      EXPECT_EQ(0, mkdir(home.c_str(), 0775));
+      EXPECT_EQ(0, chown(home.c_str(), 0, person));
+      EXPECT_EQ(0, chmod(home.c_str(), 0775));
+    }
     WriteFile(secret, "root's");
     EXPECT_EQ(0, chmod(secret.c_str(), 0600));
     EXPECT_EQ(0, mkdir(outside.c_str(), 0755));
@@ -79,15 +95,16 @@ inline int ExpectMadeSwapsChangeNothing(const std::string& what, MadeSwap swap, 
       const AdministratorsFileRights administrator;
       const size_t slash = path.find_last_of('/');
       const std::string parent = path.substr(0, slash);
-      // Only a folder of the person's can be swapped by them.
-      if (swap == MadeSwap::Parent && parent == home) return;
+      const std::string moved = swap == MadeSwap::Item ? path : parent;
+      // Only a name in a folder the person may write to can be swapped by
+      // them: any below their home, only the shared folder's own in root's.
+      if (in == MadeIn::PersonsHome ? moved == home : moved.substr(0, moved.find_last_of('/')) != home) return;
       std::string target = secret;
       if (swap == MadeSwap::Parent) {
         guarded = outside + path.substr(slash);
         if (mkdir(guarded.c_str(), 0700) != 0) ADD_FAILURE() << guarded;
         target = outside;
       }
-      const std::string moved = swap == MadeSwap::Item ? path : parent;
       const std::string result = RunAsUser(person, person, [&]() -> std::string {
         if (rename(moved.c_str(), (moved + ".moved").c_str()) != 0) return "rename: " + std::to_string(errno);
         if (symlink(target.c_str(), moved.c_str()) != 0) return "symlink: " + std::to_string(errno);
@@ -107,6 +124,13 @@ inline int ExpectMadeSwapsChangeNothing(const std::string& what, MadeSwap swap, 
     if (swap == MadeSwap::Parent) {
       EXPECT_EQ(0700, folder.mode) << what << ": " << swapped;
       EXPECT_EQ(0u, folder.uid) << what << ": " << swapped;
+      DIR* inside = opendir(guarded.c_str());
+      EXPECT_NE(nullptr, inside) << guarded;
+      int entries = 0;
+      while (inside != nullptr && readdir(inside) != nullptr) ++entries;
+      if (inside != nullptr) closedir(inside);
+      // "." and ".." alone.
+      EXPECT_EQ(2, entries) << what << ": " << swapped;
     }
   }
   unsetenv("PKEXEC_UID");

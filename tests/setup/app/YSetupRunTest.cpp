@@ -821,7 +821,10 @@ TEST(YSetupRunTest, APersonsRunWithoutAPlaceForTheLockChangesNothing) {
     const char* const was = getenv("XDG_RUNTIME_DIR");
     const std::string kept = was != nullptr ? was : "";
     setenv("YLIB_TEST_PERSON", "1", 1);
-    ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0775));
+    // Sticky: the test's own root-owned home stands for the person's, and no
+    // name there may be swapped, so its in-process steps with root's rights
+    // work below it.
+    ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 01775));
     fs::create_directories(runtime);
     ASSERT_EQ(0, chmod(runtime.c_str(), 0700));
     int index = 0;
@@ -876,7 +879,9 @@ TEST(YSetupRunTest, TheStartRefusedByTheLockEndsAtOnceUnderAScript) {
                                 "\", but others may write to it. It could not lie in \"" + ytest::RootDir() +
                                 "/run\" either: it is not there. Make \"" + ytest::HomeDir() +
                                 "\" a folder that only its owner may write to, then start again.";
-    ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0775));
+    // Sticky: others may write to it, and no name of root's there may be
+    // swapped, so the test's steps with root's rights work below it.
+    ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 01775));
     const struct {
         const char* name;
         std::string folder;

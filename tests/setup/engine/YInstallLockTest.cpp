@@ -523,7 +523,9 @@ TEST(YInstallLockTest, ALockNeverLiesInAFolderTheRunMakes) {
         SCOPED_TRACE(c.name);
         Fresh();
         if (c.systemRun) YFile::CreatePath(Text(run));
-        ASSERT_EQ(0, chmod(ytest::RootDir().c_str(), 0775));
+        // Sticky: no name of root's there may be swapped, so the runs work
+        // below it.
+        ASSERT_EQ(0, chmod(ytest::RootDir().c_str(), 01775));
         const Snapshot before = Sandbox();
         ScopedAdmin admin(c.admin);
         const std::string lock = YInstallLock::PathOf(Text(Main()));
@@ -861,7 +863,9 @@ TEST(YInstallLockTest, TheAdministratorsRunHoldsItsLockOrDoesNotRun) {
     if (geteuid() != 0) GTEST_SKIP() << "needs the administrator, to give the home to a person";
     const uid_t person = 65534;
     const std::string run = ytest::RootDir() + "/run";
-    for (const mode_t rootMode : {mode_t(0775), mode_t(01777)}) {
+    // Sticky: no name of root's there may be swapped, so the runs work below
+    // it (without the sticky bit they are refused at their start).
+    for (const mode_t rootMode : {mode_t(01775), mode_t(01777)}) {
         for (const bool systemRun : {true, false}) {
             SCOPED_TRACE(std::to_string(rootMode) + (systemRun ? " with /run" : " without /run"));
             Fresh();
