@@ -224,9 +224,13 @@ TEST_F(YAdminRelaunchTest, EveryArgumentAndTheCallersPlaceReachTheProgram) {
 
 // The person a run with administrator rights was started for: PKEXEC_UID
 // when it names a uid with an account, and nobody in a run without it or
-// with one that names no account.
+// with one that names no account. Such a run reads the system's accounts,
+// never the test hook's.
 TEST(YInvokingPersonTest, PkexecUidNamesThePersonWhenItHasAnAccount) {
     if (geteuid() != 0) GTEST_SKIP() << "the person belongs to a run with administrator rights";
+    const struct passwd* system = getpwuid(65534);
+    if (system == nullptr) GTEST_SKIP() << "the system names no user 65534";
+    const std::string systemHome = system->pw_dir;
     const std::string accounts = T("accounts");
     ytest::WriteFile(accounts, "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\n");
     setenv("YLIB_TEST_ACCOUNTS", accounts.c_str(), 1);
@@ -245,7 +249,7 @@ TEST(YInvokingPersonTest, PkexecUidNamesThePersonWhenItHasAnAccount) {
         EXPECT_EQ(c.named, YInvokingPerson(&person));
         if (c.named) {
             EXPECT_EQ(65534u, person.uid);
-            EXPECT_EQ(ytest::HomeDir(), person.home);
+            EXPECT_EQ(systemHome, person.home);
         }
     }
     unsetenv("PKEXEC_UID");
