@@ -446,15 +446,16 @@ TEST(YRunCommandTest, ThePersonsEntryUnderTheJournalsNameStaysThroughInstallUpda
         fs::create_directories(sandbox + "/root");
         std::vector<std::string> wanted = Tree(sandbox + "/root");
         ytest::WriteFile(e.file, "my own journal\n");
+        const auto bytes = [&] { return fs::exists(e.file) ? ytest::ReadFile(e.file) : std::string("(gone)"); };
         const Outcome install = RunStep("install");
         ASSERT_EQ(0, install.status) << install.output;
-        EXPECT_EQ("my own journal\n", ytest::ReadFile(e.file));
+        EXPECT_EQ("my own journal\n", bytes());
         const Outcome update = RunStep("update");
         EXPECT_EQ(0, update.status) << update.output;
-        EXPECT_EQ("my own journal\n", ytest::ReadFile(e.file));
+        EXPECT_EQ("my own journal\n", bytes());
         const Outcome uninstall = RunStep("uninstall");
         EXPECT_EQ(0, uninstall.status) << uninstall.output;
-        EXPECT_EQ("my own journal\n", ytest::ReadFile(e.file));
+        EXPECT_EQ("my own journal\n", bytes());
         for (const std::string& path :
              {std::string("Applications"), std::string("Applications/Sample Product"),
               "Applications/Sample Product/" + e.file.substr(product.size() + 1),

@@ -2216,10 +2216,11 @@ TEST(YSafeRunTest, NoSideJournalIsWrittenBesideTheHomeFolderARunMade) {
 // A file at the name of the side journal that notes the folders a run
 // makes on the way to the main folder, or removes last, that does not read
 // as such a journal of this product (its lines the folders on the way to
-// the main folder) is left as it is: the installation that would make
-// those folders refuses before it changes anything, recovery neither acts
-// on it nor removes it, and the uninstallation removes its folders without
-// a side journal. One that does read so, left by a kill, is the product's.
+// the main folder) is left as it is: the installation that makes those
+// folders and the uninstallation that removes them take a free name beside
+// it, and recovery neither acts on it nor removes it. One that does read
+// so, left by a kill, is the product's; an empty one is no run's, since a
+// run names its side journal only once its lines are on the disk.
 TEST(YSafeRunTest, AFileAtASideJournalsNameStaysUnlessItIsTheProducts) {
     const std::string applications = ytest::RootDir() + "/Applications";
     const std::string main = ytest::RootDir() + kMain;
@@ -2242,24 +2243,24 @@ TEST(YSafeRunTest, AFileAtASideJournalsNameStaysUnlessItIsTheProducts) {
         {"the product's folders and a file", "d\t$T/root/Applications\t\nx\t$T/root/Applications/Product/a\t\n"},
         {"the product's folders, committed", "F\t$T/root/Applications\t\nC\n"},
         {"the product's folders, the last line not ended", "d\t$T/root/Applications\t\nd\t$T/root/Applications/Product"},
+        {"an empty file", ""},
     };
     for (const auto& c : others) {
         SCOPED_TRACE(c.name);
         Restore(Snapshot());
         put(side, c.text);
         const Snapshot empty = Take();
-        EXPECT_EQ("File \"" + side +
-                      "\" could not be created. Make sure there is no write-protected file already existing.",
-                  Install());
-        EXPECT_TRUE(empty == Take()) << Differences(Take(), empty);
+        ASSERT_EQ("", Install());
+        const Snapshot installed = Take();
+        for (const auto& entry : empty) EXPECT_EQ(entry.second, installed.count(entry.first) ? installed.at(entry.first) : "");
+        EXPECT_EQ(std::vector<std::string>{"root/Applications.ysetup-journal"}, WorkFiles(installed));
 
         unlink(side.c_str());
-        ASSERT_EQ("", Install());
         put(side, c.text);
         put(mainSide, c.text);
-        const Snapshot installed = Take();
+        const Snapshot laid = Take();
         YInstallRun::Recover(Text(main));
-        EXPECT_TRUE(installed == Take()) << Differences(Take(), installed);
+        EXPECT_TRUE(laid == Take()) << Differences(Take(), laid);
 
         unlink(mainSide.c_str());
         Uninstall uninstall;
@@ -2272,7 +2273,6 @@ TEST(YSafeRunTest, AFileAtASideJournalsNameStaysUnlessItIsTheProducts) {
     // after its lines, or those it was removing last, a folder left under
     // its work name among them.
     const char* const ours[] = {
-        "",
         "d\t$T/root/Applications\t\nd\t$T/root/Applications/Product\t\n",
         "F\t$T/root/Applications/Product\t\nF\t$T/root/Applications\t\n",
         "F\t$T/root/Applications/Product.ysetup-new\t\nF\t$T/root/Applications/Product\t\nF\t$T/root/Applications\t\n",
