@@ -538,7 +538,7 @@ std::string SideJournalPath(const std::vector<std::string>& folders) {
 }
 
 int CreateWhole(const SafeFolder& folder, const std::string& name, const std::string& path,
-                const std::function<std::string(const std::string& identity)>& text, bool sync, int* fd,
+                const std::string& text, bool sync, int* fd,
                 bool* writing) {
     if (writing != nullptr) *writing = false;
     for (const bool unnamed : {true, false}) {
@@ -546,12 +546,7 @@ int CreateWhole(const SafeFolder& folder, const std::string& name, const std::st
         int error = unnamed ? folder.CreateUnnamed(name, 0644, &made) : folder.CreateFile(name, 0644, &made);
         if (unnamed && (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)) continue;
         if (error != 0) return error;
-        YPlatform::FileIdentity identity;
-        error = YPlatform::IdentityOf(made, &identity);
-        if (error == 0) {
-            const std::string bytes = text(IdentityText(identity));
-            error = YPlatform::WriteAll(made, bytes.data(), bytes.size(), path);
-        }
+        error = YPlatform::WriteAll(made, text.data(), text.size(), path);
         if (error == 0 && sync) error = YPlatform::SyncFile(made, path);
         if (writing != nullptr) *writing = error != 0;
         if (error == 0 && unnamed) error = folder.Name(made, name);
@@ -577,8 +572,7 @@ int CreateSideJournal(const SafeFolder& folder, const std::vector<std::string>& 
     std::string lines;
     std::string previous;
     for (const std::string& one : folders) lines += JournalLine(letter, one, std::string(), &previous);
-    return CreateWhole(folder, *name, folder.Join(*name), [&](const std::string&) { return lines; }, true, nullptr,
-                       writing);
+    return CreateWhole(folder, *name, folder.Join(*name), lines, true, nullptr, writing);
 }
 
 void RemoveLast(const std::vector<std::string>& folders, const std::string& journal, const std::string& main) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -90,7 +89,6 @@ public:
     Identities(int64_t born, const std::string& journal) : born_(born), found_(true), journal_(journal) {}
     // The run noted identity at path (an 'i' line).
     void Note(const std::string& path, const std::string& identity) { made_[Key(path)] = identity; }
-    // Every 'i' line of the steps.
     // The run noted identity for the second name of the step at path (an
     // 'o' line).
     void NoteAside(const std::string& path, const std::string& identity) { aside_[Key(path)] = identity; }
@@ -222,14 +220,14 @@ std::string SideJournalPath(const std::vector<std::string>& folders);
 // The names in folder that a journal named after name may have: name
 // followed by the journal's, then by "-2", "-3"..., in that order.
 std::vector<std::string> JournalNames(const YPlatform::SafeFolder& folder, const std::string& name);
-// A new file called name in folder (at path) that holds text(its own
-// identity) whole: made without a name, written (and synced, with sync)
+// A new file called name in folder (at path) that holds text whole: made
+// without a name, written (and synced, with sync)
 // and then named, so that nothing but the whole text ever has the name;
 // where the file system cannot, made at the name and written. The errno
 // (EEXIST when the name was taken meanwhile), *writing when it came from
 // the writing; with fd, the file stays open there.
 int CreateWhole(const YPlatform::SafeFolder& folder, const std::string& name, const std::string& path,
-                const std::function<std::string(const std::string& identity)>& text, bool sync, int* fd,
+                const std::string& text, bool sync, int* fd,
                 bool* writing = nullptr);
 // Writes the side journal of folders (each a line of letter) in folder,
 // which holds the topmost of them, under the first free one of its names:

@@ -98,19 +98,13 @@ void YInstallRun::Begin(const YString& folder) {
         // Its first line names the main folder; then the steps made before
         // the journal existed. Named only once they are on the disk: what
         // has the name is never a journal without them.
+        std::string lines = JournalLine(kHead, main, std::string(), &journalled_);
+        for (size_t i = 0; i < steps_.size(); ++i) {
+            const Step step = steps_[i];
+            lines += JournalLine(step.kind, step.path, step.extra, &journalled_);
+        }
         bool writing = false;
-        const int error = CreateWhole(
-            parent, name, journalPath_,
-            [&](const std::string&) {
-                journalled_.clear();
-                std::string lines = JournalLine(kHead, main, std::string(), &journalled_);
-                for (size_t i = 0; i < steps_.size(); ++i) {
-                    const Step step = steps_[i];
-                    lines += JournalLine(step.kind, step.path, step.extra, &journalled_);
-                }
-                return lines;
-            },
-            true, &journal_, &writing);
+        const int error = CreateWhole(parent, name, journalPath_, lines, true, &journal_, &writing);
         if (writing)
             Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
         if (error != 0)
