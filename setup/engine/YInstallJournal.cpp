@@ -59,6 +59,23 @@ std::string IdentityText(const YPlatform::FileIdentity& identity) {
 }
 
 namespace {
+constexpr char kStepLetters[] = "nrxDl";
+constexpr char kWorkLetters[] = "NRXGL";
+// Every letter a step line of any version has.
+constexpr char kLetters[] = "deEnrxlkpbDFiNRXGLoJ";
+}  // namespace
+
+char WorkLetter(char kind, const std::string& extra) {
+    if (!HasWorkNames(kind) || extra.find('/') == std::string::npos) return kind;
+    return kWorkLetters[std::strchr(kStepLetters, kind) - kStepLetters];
+}
+
+char StepLetter(char letter) {
+    const char* at = letter != 0 ? std::strchr(kWorkLetters, letter) : nullptr;
+    return at == nullptr ? letter : kStepLetters[at - kWorkLetters];
+}
+
+namespace {
 
 // The folder a step's path lies in; recovery passes over a step whose folder went.
 // Reached through the folders open for the steps before: the next step of
@@ -137,6 +154,15 @@ void RemoveWorkFolder(const SafeFolder& folder, const std::string& name, const s
     }
 }
 
+// What has the second name of a replacing step ('r') is the file the run
+// set aside there: by the identity it noted, or, where an earlier version
+// noted none, while the name holds the run's new file (runs), which took
+// the name only once the old one had the second name.
+bool SetAsideHere(const SafeFolder& folder, const std::string& old, const YInstallRun::Step& step,
+                  const Identities& made, bool runs) {
+    return made.NotedAside(step.path) ? made.Aside(folder, old, step.path) : runs;
+}
+
 }  // namespace
 
 void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders& open) {
@@ -166,18 +192,21 @@ void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders
         UndoWorkFile(folder, names.fresh, step.path, made);
         if (present && info.kind == FileKind::File && made.Made(folder, name, step.path)) folder.Unlink(name);
         break;
-    case 'r':
+    case 'r': {
         UndoWorkFile(folder, names.fresh, step.path, made);
         // The file kept aside goes back over the run's new one only: while
         // the name holds another, what has the second name may be the
-        // person's.
-        if (folder.Info(names.old, &info) == 0) {
+        // person's. And only the file the run set aside (SetAsideHere).
+        const bool runs = present && made.Made(folder, name, step.path);
+        if (folder.Info(names.old, &info) == 0 && SetAsideHere(folder, names.old, step, made, runs)) {
             if (!present) folder.Rename(names.old, name, false);
-            else if (made.Made(folder, name, step.path)) folder.Rename(names.old, name, true);
+            else if (runs) folder.Rename(names.old, name, true);
         }
         break;
+    }
     case 'x':
-        if (!present && folder.Info(names.old, &info) == 0) folder.Rename(names.old, name, false);
+        if (!present && folder.Info(names.old, &info) == 0 && made.Aside(folder, names.old, step.path))
+            folder.Rename(names.old, name, false);
         break;
     case 'l':
         // Its work name: by its identity, or, killed before that was noted,
@@ -195,8 +224,11 @@ void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders
         // A second name that is another file than the name stays: it may
         // be the only copy of the file the run marked.
         if (folder.Info(names.old, &info) == 0) {
-            if (!present) folder.Rename(names.old, name, false);
-            else if (SameEntry(folder, name, names.old)) folder.Unlink(names.old);
+            if (!present) {
+                if (made.Aside(folder, names.old, step.path)) folder.Rename(names.old, name, false);
+            } else if (SameEntry(folder, name, names.old)) {
+                folder.Unlink(names.old);
+            }
         }
         break;
     case 'k':
@@ -217,7 +249,7 @@ void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders
 }
 
 void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallRun::Step& step,
-              const Identities* made, bool putBack) {
+              const Identities* made) {
     const char kind = step.kind;
     if (kind == 'E') {
         // The root and home folders are the person's, whatever a line says.
@@ -233,19 +265,19 @@ void FinishIn(const SafeFolder& folder, const std::string& name, const YInstallR
         const bool present = folder.Info(name, &info) == 0;
         const bool same = present && SameEntry(folder, name, names.old);
         if (same && info.kind == (names.flag == "link" ? FileKind::Link : FileKind::File)) folder.Unlink(name);
-        // The second name goes when it was the name's, or the name went; a
-        // file there beside another at the name was never the run's.
-        if (!present || same) folder.Unlink(names.old);
+        // The second name goes when it was the name's, or, the name gone,
+        // when it is the file the run set aside; a file there beside
+        // another at the name was never the run's.
+        if (same || (!present && (made == nullptr || made->Aside(folder, names.old, step.path))))
+            folder.Unlink(names.old);
         return;
     }
     // A new file's work name was its name before the run committed: what
-    // has that name now is not the run's. Of a journal found, a removed
-    // file's second name is the run's only while the name went or holds
-    // the person's file the run put back; a replaced file's only while the
-    // name holds the run's file.
-    FileInfo info;
-    if ((kind == 'x' && (made == nullptr || putBack || folder.Info(name, &info) == ENOENT)) ||
-        (kind == 'r' && (made == nullptr || made->Made(folder, name, step.path))))
+    // has that name now is not the run's. Of a journal found, a second name
+    // goes only when it is the file the run set aside there.
+    if ((kind == 'x' && (made == nullptr || made->Aside(folder, names.old, step.path))) ||
+        (kind == 'r' && (made == nullptr || SetAsideHere(folder, names.old, step, *made,
+                                                         made->Made(folder, name, step.path)))))
         folder.Unlink(names.old);
 }
 
@@ -280,13 +312,13 @@ void UndoJournalFolders(YInstallStepList<YInstallRun::Step>& steps, const std::v
 namespace {
 
 // Lets go of what a committed step kept aside.
-void Finish(const YInstallRun::Step& step, YInstallFolders& open, const Identities& made, bool putBack) {
+void Finish(const YInstallRun::Step& step, YInstallFolders& open, const Identities& made) {
     if (!KeepsAside(step.kind)) return;
     SafeFolder folder;
     std::string name;
     if (!OpenStepFolder(step, &folder, &name, open)) return;
     if (step.kind == 'E') open.Forget(step.path);
-    FinishIn(folder, name, step, &made, putBack);
+    FinishIn(folder, name, step, &made);
 }
 
 }  // namespace
@@ -323,10 +355,12 @@ std::string JournalLine(char kind, const std::string& path, const std::string& e
 namespace {
 
 // The steps of a journal's text; *committed when it holds the commit line.
-// A line cut off by a kill was never acted on.
-YInstallStepList<YInstallRun::Step> ParseJournal(const std::string& text, bool* committed) {
+// A line cut off by a kill was never acted on. *read, when given, counts
+// the whole lines read as steps of a known letter or the commit line.
+YInstallStepList<YInstallRun::Step> ParseJournal(const std::string& text, bool* committed, size_t* read = nullptr) {
     YInstallStepList<YInstallRun::Step> steps;
     *committed = false;
+    if (read != nullptr) *read = 0;
     // The path of the line before.
     std::string previous;
     bool previousKnown = true;
@@ -338,6 +372,7 @@ YInstallStepList<YInstallRun::Step> ParseJournal(const std::string& text, bool* 
         at = end + 1;
         if (line == "C") {
             *committed = true;
+            if (read != nullptr) ++*read;
             continue;
         }
         // Where the path's field starts, and how much of the path before
@@ -372,6 +407,7 @@ YInstallStepList<YInstallRun::Step> ParseJournal(const std::string& text, bool* 
         previousKnown = true;
         // An earlier version wrote a main folder's repeated '/' as given.
         if (step.path.find("//") != std::string::npos) step.path = SlashesAsOne(step.path);
+        if (read != nullptr && line[0] != 0 && std::strchr(kLetters, line[0]) != nullptr) ++*read;
         steps.push_back(step);
     }
     return steps;
@@ -379,10 +415,7 @@ YInstallStepList<YInstallRun::Step> ParseJournal(const std::string& text, bool* 
 
 // The whole file, or false when it cannot be opened or holds more than
 // most bytes.
-bool ReadJournal(const SafeFolder& parent, const std::string& name, std::string* text,
-                 size_t most = std::string::npos) {
-    int fd = -1;
-    if (parent.OpenFile(name, &fd) != 0) return false;
+bool ReadFrom(int fd, std::string* text, size_t most = std::string::npos) {
     char block[4096];
     bool whole = true;
     for (;;) {
@@ -395,19 +428,103 @@ bool ReadJournal(const SafeFolder& parent, const std::string& name, std::string*
         }
         text->append(block, static_cast<size_t>(n));
     }
+    return whole;
+}
+
+bool ReadJournal(const SafeFolder& parent, const std::string& name, std::string* text,
+                 size_t most = std::string::npos) {
+    int fd = -1;
+    if (parent.OpenFile(name, &fd) != 0) return false;
+    const bool whole = ReadFrom(fd, text, most);
     YPlatform::CloseFile(fd);
     return whole;
 }
 
 // More than a side journal ever holds: the folders of one way down.
 constexpr size_t kSideMost = size_t(1) << 20;
+// More than a journal's first line ever holds: a path and an identity.
+constexpr size_t kHeadMost = 65536;
+
+// The file's first line, read from fd at its start, without its line
+// feed; false when there is no whole one within kHeadMost bytes.
+bool FirstLine(int fd, std::string* line) {
+    char block[4096];
+    std::string text;
+    while (text.size() < kHeadMost) {
+        const ssize_t n = pread(fd, block, sizeof block, off_t(text.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text.append(block, static_cast<size_t>(n));
+        const size_t end = text.find('\n');
+        if (end != std::string::npos) {
+            *line = text.substr(0, end);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The text is an earlier version's journal: whole lines, each a step of a
+// known letter (none the first line of this version's) or the commit line,
+// and at least one of them. Anything else is a person's file.
+bool IsEarlierJournal(const std::string& text) {
+    const size_t lines = size_t(std::count(text.begin(), text.end(), '\n'));
+    if (lines == 0) return false;
+    bool committed = false;
+    size_t read = 0;
+    YInstallStepList<YInstallRun::Step> steps = ParseJournal(text, &committed, &read);
+    if (read != lines) return false;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps.KindAt(i) == kHead) return false;
+    return true;
+}
+
+// The first line of a journal names folder, the main folder at main: by
+// its text, or, where the run named it otherwise (through a link), as the
+// same folder.
+bool NamesMain(const std::string& folder, const std::string& main) {
+    if (folder == main) return true;
+    try {
+        return Identity(folder) == Identity(main);
+    } catch (const YException&) {
+        return false;
+    }
+}
+
+// The file name in the main folder (folder, at main) is the journal of a
+// run on main, its text in *text: it begins with the first line that
+// names main, or, at the usual name, it is an earlier version's journal.
+// A person's file at the name is not read beyond its first line.
+bool IsRunJournal(const SafeFolder& folder, const std::string& name, const std::string& main, std::string* text) {
+    FileInfo info;
+    if (folder.Info(name, &info) != 0 || info.kind != FileKind::File) return false;
+    int fd = -1;
+    if (folder.OpenFile(name, &fd) != 0) return false;
+    std::string line;
+    bool ours = false;
+    if (FirstLine(fd, &line)) {
+        bool committed = false;
+        YInstallStepList<YInstallRun::Step> lines = ParseJournal(line + "\n", &committed);
+        YInstallRun::Step first{};
+        if (lines.size() == 1) lines.Walk(0, &first);
+        const bool head = first.kind == kHead && first.extra.empty() && NamesMain(first.path, main);
+        // An earlier version's: its first line is a step's.
+        const bool earlier = name == kJournal && first.kind != kHead && line[0] != 0 &&
+                             std::strchr(kLetters, line[0]) != nullptr;
+        ours = lines.size() == 1 && (head || earlier) && ReadFrom(fd, text) && (head || IsEarlierJournal(*text));
+    }
+    YPlatform::CloseFile(fd);
+    if (!ours) text->clear();
+    return ours;
+}
 
 // The text reads as a side journal of the product in main, named after
 // top: whole lines, each a folder made ('d') or removed last ('F') on the
-// way from top down to main, or one left under its work name. An empty
-// file is what a kill leaves between making it and writing its lines.
+// way from top down to main, or one left under its work name. A run
+// names its side journal only once it is written: an empty file is a
+// person's.
 bool IsSideJournalOf(const std::string& text, const std::string& main, const std::string& top) {
-    if (!text.empty() && text.back() != '\n') return false;
+    if (text.empty() || text.back() != '\n') return false;
     bool committed = false;
     YInstallStepList<YInstallRun::Step> steps = ParseJournal(text, &committed);
     if (committed || steps.size() != size_t(std::count(text.begin(), text.end(), '\n'))) return false;
@@ -434,17 +551,42 @@ std::string SideJournalPath(const std::vector<std::string>& folders) {
     return top + kJournal;
 }
 
-bool FreeSideName(const SafeFolder& folder, const std::string& name, const std::string& main,
-                  const std::string& top) {
-    FileInfo info;
-    const int found = folder.Info(name, &info);
-    if (found == ENOENT) return true;
-    std::string text;
-    if (found != 0 || info.kind != FileKind::File || !ReadJournal(folder, name, &text, kSideMost) ||
-        !IsSideJournalOf(text, main, top))
-        return false;
-    const int removed = folder.Unlink(name);
-    return removed == 0 || removed == ENOENT;
+int CreateWhole(const SafeFolder& folder, const std::string& name, const std::string& path,
+                const std::string& text, bool sync, int* fd,
+                bool* writing) {
+    if (writing != nullptr) *writing = false;
+    for (const bool unnamed : {true, false}) {
+        int made = -1;
+        int error = unnamed ? folder.CreateUnnamed(name, 0644, &made) : folder.CreateFile(name, 0644, &made);
+        if (unnamed && (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)) continue;
+        if (error != 0) return error;
+        error = YPlatform::WriteAll(made, text.data(), text.size(), path);
+        if (error == 0 && sync) error = YPlatform::SyncFile(made, path);
+        if (writing != nullptr) *writing = error != 0;
+        if (error == 0 && unnamed) error = folder.Name(made, name);
+        if (error == 0) {
+            if (fd != nullptr) *fd = made;
+            else YPlatform::CloseFile(made);
+            return 0;
+        }
+        YPlatform::CloseFile(made);
+        // Made at the name moments ago: the run's own.
+        if (!unnamed) folder.Unlink(name);
+        if (!unnamed || error != EOPNOTSUPP) return error;
+    }
+    return EOPNOTSUPP;
+}
+
+int CreateSideJournal(const SafeFolder& folder, const std::vector<std::string>& folders, char letter,
+                      std::string* name, bool* writing) {
+    const std::string path = SideJournalPath(folders);
+    std::string parent, usual;
+    Split(path, &parent, &usual);
+    *name = FreeWorkName(folder, usual.substr(0, usual.size() - std::strlen(kJournal)), kJournal, path);
+    std::string lines;
+    std::string previous;
+    for (const std::string& one : folders) lines += JournalLine(letter, one, std::string(), &previous);
+    return CreateWhole(folder, *name, folder.Join(*name), lines, true, nullptr, writing);
 }
 
 void RemoveLast(const std::vector<std::string>& folders, const std::string& journal, const std::string& main) {
@@ -458,19 +600,9 @@ void RemoveLast(const std::vector<std::string>& folders, const std::string& jour
         // root or home folder that holds the product.
         const std::string anchor = AnchorOf(main);
         try {
-            if (Holds(anchor, top) && top.size() > anchor.size() && OpenParent(sidePath, false, &side, &sideName) == 0 &&
-                FreeSideName(side, sideName, main, top)) {
-                int fd = -1;
-                if (side.CreateFile(sideName, 0644, &fd) == 0) {
-                    std::string lines;
-                    std::string previous;
-                    for (const std::string& folder : folders) lines += JournalLine('F', folder, std::string(), &previous);
-                    kept = YPlatform::WriteAll(fd, lines.data(), lines.size(), sidePath) == 0 &&
-                           YPlatform::SyncFile(fd, sidePath) == 0;
-                    YPlatform::CloseFile(fd);
-                    if (!kept) side.Unlink(sideName);
-                }
-            }
+            kept = Holds(anchor, top) && top.size() > anchor.size() &&
+                   OpenParent(sidePath, false, &side, &sideName) == 0 &&
+                   CreateSideJournal(side, folders, 'F', &sideName) == 0;
         } catch (const YException&) {
         }
     }
@@ -492,6 +624,21 @@ void RemoveLast(const std::vector<std::string>& folders, const std::string& jour
         }
     }
     if (kept) side.Unlink(sideName);
+}
+
+std::vector<std::string> JournalNames(const SafeFolder& folder, const std::string& name) {
+    std::vector<std::string> all, found;
+    if (folder.List(&all) != 0) return found;
+    for (const std::string& one : all)
+        if (IsWorkName(name, one, kJournal)) found.push_back(one);
+    const auto number = [&](const std::string& one) {
+        const size_t stem = name.size() + std::strlen(kJournal);
+        return one.size() == stem ? 0 : std::stoull(one.substr(stem + 1).substr(0, 18));
+    };
+    std::sort(found.begin(), found.end(), [&](const std::string& a, const std::string& b) {
+        return number(a) != number(b) ? number(a) < number(b) : a < b;
+    });
+    return found;
 }
 
 namespace {
@@ -658,13 +805,17 @@ bool RecoverSide(const std::string& main) {
     const YString mainText = FromSystem(main);
     bool found = false;
     for (std::string at = main; at.size() > anchor.size() && at.size() > 1;) {
-        const std::string sidePath = at + kJournal;
         SafeFolder parent;
-        std::string name;
-        std::string text;
-        // Anything else at that name is left alone.
-        if (OpenParent(sidePath, false, &parent, &name) == 0 && ReadJournal(parent, name, &text, kSideMost) &&
-            IsSideJournalOf(text, main, at)) {
+        std::string usual;
+        // Under the usual name or a free one beside it; anything else at
+        // those names is left alone.
+        const std::vector<std::string> names =
+            OpenParent(at + kJournal, false, &parent, &usual) == 0
+                ? JournalNames(parent, usual.substr(0, usual.size() - std::strlen(kJournal)))
+                : std::vector<std::string>();
+        for (const std::string& name : names) {
+            std::string text;
+            if (!ReadJournal(parent, name, &text, kSideMost) || !IsSideJournalOf(text, main, at)) continue;
             bool committed = false;
             std::vector<std::string> folders;
             YInstallStepList<YInstallRun::Step> steps = ParseJournal(text, &committed);
@@ -703,19 +854,14 @@ std::string JournalPath(const YString& folder) {
 
 using namespace YRun;
 
-YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
-    // A journal in a person's product is undone with the person's rights.
-    const YActAsProductPerson person(folder);
-    const YInstallLock lock(folder, false);
-    if (!lock.Held()) return kNothing;
-    const std::string path = JournalPath(folder);
-    std::string main = SystemText(folder);
-    while (main.size() > 1 && main.back() == '/') main.pop_back();
-    SafeFolder parent;
-    std::string name;
-    std::string text;
-    if (OpenParent(path, false, &parent, &name) != 0 || !ReadJournal(parent, name, &text))
-        return RecoverSide(main) ? kFinished : kNothing;
+namespace {
+
+// Undoes the run whose journal, holding text, is called name in the main
+// folder parent (at main), or finishes its commit; the journal goes.
+YInstallRun::Recovered RecoverJournal(const std::string& main, const SafeFolder& parent, const std::string& name,
+                                      const std::string& text) {
+    using Step = YInstallRun::Step;
+    const std::string path = parent.Join(name);
     bool committed = false;
     YInstallStepList<Step> steps = ParseJournal(text, &committed);
     YPlatform::FileIdentity journal;
@@ -734,21 +880,13 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
     YInstallFolders open;
     if (committed) {
         std::vector<std::string> last;
-        // The paths where the run put a person's file back.
-        std::unordered_set<std::string> putBack;
-        for (const size_t i : trusted)
-            if (steps.KindAt(i) == 'b') {
-                steps.Walk(i, &step);
-                putBack.insert(step.path);
-            }
         for (const size_t i : CommitOrder(steps, trusted)) {
             steps.Walk(i, &step);
             if (step.kind == 'F') last.push_back(step.path);
-            Finish(step, open, made, putBack.count(step.path) != 0);
+            Finish(step, open, made);
         }
         RemoveLast(last, path, main);
-        RecoverSide(main);
-        return kFinished;
+        return YInstallRun::kFinished;
     }
     // Before the folders that may hold them are undone.
     for (const size_t i : copies) {
@@ -760,8 +898,31 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
         Undo(step, made, open);
     }
     UndoJournalFolders(steps, trusted, path, made, open);
-    RecoverSide(main);
-    return kUndone;
+    return YInstallRun::kUndone;
+}
+
+}  // namespace
+
+YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
+    // A journal in a person's product is undone with the person's rights.
+    const YActAsProductPerson person(folder);
+    const YInstallLock lock(folder, false);
+    if (!lock.Held()) return kNothing;
+    std::string main = SystemText(folder);
+    while (main.size() > 1 && main.back() == '/') main.pop_back();
+    SafeFolder parent;
+    std::string name;
+    Recovered done = kNothing;
+    // The run's journal is told by what it holds, not by its name alone.
+    if (OpenParent(JournalPath(folder), false, &parent, &name) == 0)
+        for (const std::string& one : JournalNames(parent, std::string())) {
+            std::string text;
+            if (!IsRunJournal(parent, one, main, &text)) continue;
+            const Recovered result = RecoverJournal(main, parent, one, text);
+            if (done != kUndone) done = result;
+        }
+    const bool side = RecoverSide(main);
+    return done == kNothing && side ? kFinished : done;
 }
 
 int YInstallRun::Journal(char kind, const std::string& path, const std::string& extra) {

@@ -33,6 +33,19 @@
 //      deletes a file or link, and removes or trusts a folder, only when it
 //      is still that one and was made no earlier than the journal (the
 //      folders that hold the journal: by identity alone)
+//   o  the identity (extra as for 'i') of the file that 'r', 'x' or 'D'
+//      at path keeps aside under its second name, noted before it has
+//      that name: recovery renames or deletes a second name only when it
+//      is still that file (a line naming a file the run never set aside
+//      moves and deletes nothing)
+//   J  the journal's first line: path is the main folder. Only a file
+//      that begins so is a journal of this version; earlier versions'
+//      journals, only ever at the usual name, hold nothing but step lines.
+//      It is named only once that line is on the disk.
+// The journal lies in the main folder under ".ysetup-journal", or, where a
+// person's entry has that name, "-2", "-3"... after it; the side journal
+// beside the topmost folder likewise. A person's entry at such a name is
+// never read as a journal, replaced or removed.
 // The work names of 'n', 'r', 'x', 'D' and 'l' are "<name>.ysetup-new" and
 // "<name>.ysetup-old"; where a file of the person's has one, the run takes
 // another free one ("-2", "-3"...) and writes the step under its own letter
@@ -48,6 +61,13 @@ namespace YRun {
 
 // A file deleted first once the run committed.
 inline constexpr char kFirst[] = "first";
+// The letters of the journal's first line and of a second name's identity.
+inline constexpr char kHead = 'J';
+inline constexpr char kAside = 'o';
+
+// The letter the journal writes a step of kind with extra under, and back.
+char WorkLetter(char kind, const std::string& extra);
+char StepLetter(char letter);
 
 // An identity as a journal line holds it.
 std::string IdentityText(const YPlatform::FileIdentity& identity);
@@ -69,15 +89,32 @@ public:
     Identities(int64_t born, const std::string& journal) : born_(born), found_(true), journal_(journal) {}
     // The run noted identity at path (an 'i' line).
     void Note(const std::string& path, const std::string& identity) { made_[Key(path)] = identity; }
-    // Every 'i' line of the steps.
+    // The run noted identity for the second name of the step at path (an
+    // 'o' line).
+    void NoteAside(const std::string& path, const std::string& identity) { aside_[Key(path)] = identity; }
+    // Every 'i' and 'o' line of the steps.
     void NoteAll(YInstallStepList<YInstallRun::Step>& steps) {
         YInstallRun::Step step;
-        for (size_t i = 0; i < steps.size(); ++i)
-            if (steps.KindAt(i) == 'i') {
-                steps.Walk(i, &step);
-                Note(step.path, step.extra);
-            }
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const char kind = steps.KindAt(i);
+            if (kind != 'i' && kind != YRun::kAside) continue;
+            steps.Walk(i, &step);
+            if (kind == 'i') Note(step.path, step.extra);
+            else NoteAside(step.path, step.extra);
+        }
     }
+    // The entry name in folder is the file the run set aside under the
+    // second name of the step at path, as it noted it. The file is older
+    // than the journal: its identity alone tells.
+    bool Aside(const YPlatform::SafeFolder& folder, const std::string& name, const std::string& path) const {
+        const auto found = aside_.find(Key(path));
+        YPlatform::FileIdentity identity;
+        return found != aside_.end() && folder.Identity(name, &identity) == 0 &&
+               YRun::IdentityText(identity) == found->second;
+    }
+    // The run noted a second name's identity for the step at path: an
+    // earlier version noted none.
+    bool NotedAside(const std::string& path) const { return aside_.count(Key(path)) != 0; }
     // The entry name in folder, at path, is what the run noted there.
     bool Made(const YPlatform::SafeFolder& folder, const std::string& name, const std::string& path) const {
         YPlatform::FileIdentity identity;
@@ -152,6 +189,7 @@ private:
     // Found from the folder looked up last.
     mutable YInstallFolderTable folders_;
     std::unordered_map<std::string, std::string> made_;
+    std::unordered_map<std::string, std::string> aside_;
     int64_t born_;
     bool found_;
     std::string journal_;
@@ -170,10 +208,9 @@ void Undo(const YInstallRun::Step& step, const Identities& made, YInstallFolders
 void UndoJournalFolders(YInstallStepList<YInstallRun::Step>& steps, const std::vector<size_t>& indices,
                         const std::string& journal, const Identities& made, YInstallFolders& open);
 // Lets go of what a committed step kept aside in folder. made: what a
-// journal found on disk says the run made, null for the run's own;
-// putBack: that journal put a person's file back at the step's path.
+// journal found on disk says the run made, null for the run's own.
 void FinishIn(const YPlatform::SafeFolder& folder, const std::string& name, const YInstallRun::Step& step,
-              const Identities* made = nullptr, bool putBack = false);
+              const Identities* made = nullptr);
 // The step keeps something aside until the run ends.
 bool KeepsAside(char kind);
 // A step of a committed run that goes before every other.
@@ -188,19 +225,32 @@ std::string JournalLine(char kind, const std::string& path, const std::string& e
 // The journal of the last folders' removal, beside the topmost of them:
 // the journal in the main folder goes before the main folder can.
 std::string SideJournalPath(const std::vector<std::string>& folders);
-// The side journal's name in folder is free for a side journal of the
-// product in main named after top (SideJournalPath): nothing is there, or
-// what is there reads as such a journal, and is deleted. Anything else
-// there stays, and false says so.
-bool FreeSideName(const YPlatform::SafeFolder& folder, const std::string& name, const std::string& main,
-                  const std::string& top);
+// The names in folder that a journal named after name may have: name
+// followed by the journal's, then by "-2", "-3"..., in that order.
+std::vector<std::string> JournalNames(const YPlatform::SafeFolder& folder, const std::string& name);
+// A new file called name in folder (at path) that holds text whole: made
+// without a name, written (and synced, with sync)
+// and then named, so that nothing but the whole text ever has the name;
+// where the file system cannot, made at the name and written. The errno
+// (EEXIST when the name was taken meanwhile), *writing when it came from
+// the writing; with fd, the file stays open there.
+int CreateWhole(const YPlatform::SafeFolder& folder, const std::string& name, const std::string& path,
+                const std::string& text, bool sync, int* fd,
+                bool* writing = nullptr);
+// Writes the side journal of folders (each a line of letter) in folder,
+// which holds the topmost of them, under the first free one of its names:
+// a person's entry at the usual name stays. *name: the one taken. The
+// errno; throws when none of a thousand names is free.
+int CreateSideJournal(const YPlatform::SafeFolder& folder, const std::vector<std::string>& folders, char letter,
+                      std::string* name, bool* writing = nullptr);
 // Removes the folders in order, once empty, after the journal: a side
 // journal of the product in main keeps the work findable until the last
-// one is gone. Where its name is not free, or the topmost folder lies not
+// one is gone. Where it cannot be made, or the topmost folder lies not
 // strictly inside the root or home folder that holds main, they go
 // without one.
 void RemoveLast(const std::vector<std::string>& folders, const std::string& journal, const std::string& main);
-// The journal of a run whose main folder is folder.
+// The usual name of the journal of a run whose main folder is folder; the
+// run takes a free one beside it where a person's entry has it.
 std::string JournalPath(const YString& folder);
 
 }  // namespace YRun

@@ -71,21 +71,6 @@ std::string WithNames(const std::string& flag, const std::string& name, const st
     return flag + "/" + fresh + "/" + old;
 }
 
-namespace {
-constexpr char kStepLetters[] = "nrxDl";
-constexpr char kWorkLetters[] = "NRXGL";
-}  // namespace
-
-char WorkLetter(char kind, const std::string& extra) {
-    if (!HasWorkNames(kind) || extra.find('/') == std::string::npos) return kind;
-    return kWorkLetters[std::strchr(kStepLetters, kind) - kStepLetters];
-}
-
-char StepLetter(char letter) {
-    const char* at = letter != 0 ? std::strchr(kWorkLetters, letter) : nullptr;
-    return at == nullptr ? letter : kStepLetters[at - kWorkLetters];
-}
-
 std::string SystemText(const YString& text) { return YFileSupport::ToSystem(text); }
 
 bool ComesBack(const YString& text) {

@@ -35,8 +35,8 @@ std::string FreeWorkName(const YPlatform::SafeFolder& folder, const std::string&
 // aside under "<name>.ysetup-old". Where a person's entry had one of those
 // names the run took free ones (FreeWorkName), noted after the step's flag
 // in its extra as "flag/new/old"; the journal writes such a step under a
-// letter of its own (WorkLetter), which earlier versions pass over, so
-// that none of them acts on the person's entry under the usual name.
+// letter of its own, which earlier versions pass over, so that none of
+// them acts on the person's entry under the usual name.
 struct WorkNames {
     // The step's extra without the names ("link", "first" or empty).
     std::string flag;
@@ -51,9 +51,6 @@ WorkNames NamesOf(char kind, const std::string& extra, const std::string& name);
 // the usual names.
 std::string WithNames(const std::string& flag, const std::string& name, const std::string& fresh,
                       const std::string& old);
-// The letter the journal writes a step of kind with extra under, and back.
-char WorkLetter(char kind, const std::string& extra);
-char StepLetter(char letter);
 
 std::string SystemText(const YString& text);
 // The text comes back unchanged from its system form: it holds no surrogate

@@ -72,43 +72,45 @@ void YInstallRun::Begin(const YString& folder) {
     if (!missing.empty()) {
         const std::string sidePath = SideJournalPath(missing);
         if (OpenParent(sidePath, false, &side, &sideName) == 0) {
-            int fd = -1;
-            // Someone else's file at the name stays: the run stops first.
-            if (!FreeSideName(side, sideName, main, missing.back()) || side.CreateFile(sideName, 0644, &fd) != 0)
+            // A person's entry at the name stays: the run takes a free one.
+            bool writing = false;
+            const int error = CreateSideJournal(side, missing, 'd', &sideName, &writing);
+            if (writing)
+                Fail("Error writing to file \"{0}\". Probably disk full.", side.Join(sideName),
+                     YException::kDataFailure);
+            if (error != 0)
                 Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
-                     sidePath, YException::kCannotCreate);
-            std::string lines;
-            std::string previous;
-            for (const std::string& path : missing) lines += JournalLine('d', path, std::string(), &previous);
-            const bool written = YPlatform::WriteAll(fd, lines.data(), lines.size(), sidePath) == 0 &&
-                                 YPlatform::SyncFile(fd, sidePath) == 0;
-            YPlatform::CloseFile(fd);
-            if (!written) {
-                side.Unlink(sideName);
-                Fail("Error writing to file \"{0}\". Probably disk full.", sidePath, YException::kDataFailure);
-            }
+                     side.Join(sideName), YException::kCannotCreate);
             sideKept = true;
         }
     }
     try {
         MakeFolders(folder);
-        journalPath_ = JournalPath(folder);
         SafeFolder parent;
         std::string name;
-        OpenParentOrFail(journalPath_, false, &parent, &name);
-        parent.Unlink(name);
-        if (parent.CreateFile(name, 0644, &journal_) != 0)
-            Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
-                 journalPath_, YException::kCannotCreate);
-        Created(parent.Path(), name);
-        // The steps made before the journal existed.
-        std::string lines;
+        OpenParentOrFail(JournalPath(folder), false, &parent, &name);
+        // A person's entries at the journal's names stay where they are,
+        // named among what the run keeps; the run takes a free name.
+        for (const std::string& one : JournalNames(parent, std::string()))
+            kept.emplace_back(FromSystem(parent.Join(one)), FromSystem(parent.Join(one)));
+        name = FreeWorkName(parent, std::string(), kJournal, parent.Join(name));
+        journalPath_ = parent.Join(name);
+        // Its first line names the main folder; then the steps made before
+        // the journal existed. Named only once they are on the disk: what
+        // has the name is never a journal without them.
+        std::string lines = JournalLine(kHead, main, std::string(), &journalled_);
         for (size_t i = 0; i < steps_.size(); ++i) {
             const Step step = steps_[i];
             lines += JournalLine(step.kind, step.path, step.extra, &journalled_);
         }
-        if (!lines.empty() && YPlatform::WriteAll(journal_, lines.data(), lines.size(), journalPath_) != 0)
+        bool writing = false;
+        const int error = CreateWhole(parent, name, journalPath_, lines, true, &journal_, &writing);
+        if (writing)
             Fail("Error writing to file \"{0}\". Probably disk full.", journalPath_, YException::kDataFailure);
+        if (error != 0)
+            Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
+                 journalPath_, YException::kCannotCreate);
+        Created(parent.Path(), name);
     } catch (...) {
         // Undone by the caller's rollback, in this process.
         if (sideKept) side.Unlink(sideName);
@@ -275,9 +277,14 @@ void YInstallRun::RemoveFile(const YString& path) {
     if (info.kind != FileKind::File) Fail("Could not delete file \"{0}\".", target);
     // Never over a file of the person's that has the usual name.
     const std::string old = FreeWorkName(folder, name, kOld, target);
+    YPlatform::FileIdentity identity;
+    if (folder.Identity(name, &identity) != 0) Fail("Could not delete file \"{0}\".", target);
+    const size_t steps = steps_.size();
     Note('x', target, WithNames(std::string(), name, name + kNew, old));
+    // What then has the second name is this file, and only it is the run's.
+    Note(kAside, target, IdentityText(identity));
     if (folder.Rename(name, old, false) != 0) {
-        steps_.pop_back();
+        steps_.resize(steps);
         Fail("Could not delete file \"{0}\".", target);
     }
     gone_.insert(folder.Join(old));
@@ -344,6 +351,7 @@ bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
         steps_.resize(steps);
         return false;
     }
+    Note(kAside, target, IdentityText(identity));
     // Free a moment ago: what took the name meanwhile stays.
     int linked = folder->HardLink(name, old);
     // Without hard links the file takes its second name by a rename, as
@@ -355,7 +363,7 @@ bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
         linked = 0;
     }
     if (linked != 0) {
-        steps_.pop_back();
+        steps_.resize(steps);
         return false;
     }
     gone_.insert(target);
@@ -535,10 +543,18 @@ void YInstallRun::Publish() {
     for (const Pending& one : pending_) {
         std::string name;
         const SafeFolder& folder = ParentOrFail(one.target, false, &name);
-        PutInPlace(folder, one.target, name, one.replacing, one.fresh, one.old);
+        PlaceFile(folder, one.target, name, one.replacing, one.fresh, one.old);
         Touched(folder.Path());
     }
     pending_.clear();
+}
+
+void YInstallRun::PlaceFile(const SafeFolder& folder, const std::string& target, const std::string& name,
+                            bool replacing, const std::string& fresh, const std::string& old) {
+    YPlatform::FileIdentity identity;
+    // What then has the second name is this file, and only it is the run's.
+    if (replacing && folder.Identity(name, &identity) == 0) Note(kAside, target, IdentityText(identity));
+    PutInPlace(folder, target, name, replacing, fresh, old);
 }
 
 void YInstallRun::Commit() {

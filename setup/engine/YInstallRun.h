@@ -154,7 +154,8 @@ public:
     // definition names for the product's (removed later only when empty).
     bool recordFound = false;
     // The person's files this run kept beside the ones it wrote: the path
-    // written and the kept file's path.
+    // written and the kept file's path; a person's entry at a name the
+    // journal may have, where it stays, under its path twice.
     std::vector<std::pair<YString, YString>> kept;
     // Files are written and checked beside their targets but renamed only
     // by Publish: an update replaces nothing until every entry proved whole.
@@ -225,6 +226,11 @@ private:
     // of a killed run tells by its identity wherever it points. The errno.
     int OwnLink(const YPlatform::SafeFolder& folder, const std::string& path, const std::string& name,
                 const std::string& work);
+    // PutInPlace, the identity of a replaced file noted first: the undo of a
+    // killed run and its commit act on the second name only while it is
+    // that file.
+    void PlaceFile(const YPlatform::SafeFolder& folder, const std::string& target, const std::string& name,
+                   bool replacing, const std::string& fresh, const std::string& old);
     // Gives the files marked to go their second name by a rename, where the
     // file system made no second link; throws when one cannot go.
     void MoveAside();

@@ -238,7 +238,7 @@ void YInstallRun::PlaceNewFile(NewFile& file, const YString& md5, const YString&
         pending_.push_back(Pending{target, file.replacing, file.fresh, file.old});
     } else {
         fresh_.erase(FreshKey(parent));
-        PutInPlace(folder, target, name, file.replacing, file.fresh, file.old);
+        PlaceFile(folder, target, name, file.replacing, file.fresh, file.old);
         Touched(parent);
     }
     YInstallRecordItem item;

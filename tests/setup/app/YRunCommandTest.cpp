@@ -429,6 +429,44 @@ TEST(YRunCommandTest, AfterAnUpdateThePersonsFilesStayAndTheProductGoes) {
     EXPECT_FALSE(fs::exists(sandbox + "/Desktop/Sample Product"));
 }
 
+// A file or folder of the person's under the name of the run's journal in
+// the product's folder: the installation over it, the update and the
+// uninstallation each end with 0 and leave it byte for byte.
+TEST(YRunCommandTest, ThePersonsEntryUnderTheJournalsNameStaysThroughInstallUpdateAndUninstall) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    const std::string journal = product + "/.ysetup-journal";
+    const struct {
+        const char* name;
+        std::string file;
+    } entries[] = {{"a file", journal}, {"a folder", journal + "/notes.txt"}};
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.name);
+        fs::remove_all(sandbox);
+        fs::create_directories(sandbox + "/root");
+        std::vector<std::string> wanted = Tree(sandbox + "/root");
+        ytest::WriteFile(e.file, "my own journal\n");
+        const auto bytes = [&] { return fs::exists(e.file) ? ytest::ReadFile(e.file) : std::string("(gone)"); };
+        const Outcome install = RunStep("install");
+        ASSERT_EQ(0, install.status) << install.output;
+        EXPECT_EQ("my own journal\n", bytes());
+        const Outcome update = RunStep("update");
+        EXPECT_EQ(0, update.status) << update.output;
+        EXPECT_EQ("my own journal\n", bytes());
+        const Outcome uninstall = RunStep("uninstall");
+        EXPECT_EQ(0, uninstall.status) << uninstall.output;
+        EXPECT_EQ("my own journal\n", bytes());
+        for (const std::string& path :
+             {std::string("Applications"), std::string("Applications/Sample Product"),
+              "Applications/Sample Product/" + e.file.substr(product.size() + 1),
+              std::string("Applications/Sample Product/.ysetup-journal")})
+            wanted.push_back(path);
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        EXPECT_EQ(wanted, Tree(sandbox + "/root"));
+    }
+}
+
 // An uninstallation that may not change a folder of the product's (a
 // rename refused there as on a read-only mount): it ends with 5 and names
 // what is left and how to finish; the update then writes nothing and ends

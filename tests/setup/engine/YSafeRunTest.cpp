@@ -1134,7 +1134,9 @@ Snapshot OnlyAPersonsLetter() {
 // losing its tail: recovery undoes what the journal still names, the next
 // installation takes a file that holds exactly what it writes there as the
 // product's (not as the person's, to keep aside and put back), and the
-// uninstallation after it leaves no file of the product behind.
+// uninstallation after it leaves no file of the product behind. A journal
+// cut to nothing reads as no run's (a run names its journal only once its
+// first line is on the disk): the empty file stays as it was.
 TEST(YSafeRunTest, AJournalCutByAPowerCutLeavesNoProductFileAfterTheNextInstallAndUninstall) {
     using namespace killing;
     using YPlatform::FileOp;
@@ -1150,14 +1152,23 @@ TEST(YSafeRunTest, AJournalCutByAPowerCutLeavesNoProductFileAfterTheNextInstallA
         ytest::WriteFile(journal, whole.substr(0, length));
         YInstallRun::Recover(Text(main));
         ASSERT_EQ("", Install(kUpdatable));
-        EXPECT_TRUE(WorkFiles(Take()).empty());
+        const auto withoutEmpty = [&](Snapshot snapshot) {
+            if (length == 0) {
+                EXPECT_EQ(1u, snapshot.erase("root" + kMain + "/.ysetup-journal"));
+            }
+            return snapshot;
+        };
+        EXPECT_TRUE(WorkFiles(withoutEmpty(Take())).empty());
         Uninstall uninstall;
         uninstall.window.Run();
         const std::vector<std::string> left = uninstall.Left();
         // Folders made under lines the journal lost may stay, empty, and
         // then the uninstallation names them: each lies in one it names,
         // holds one, or holds the main folder or the menu folder.
-        const Snapshot now = Take();
+        if (length == 0) {
+            EXPECT_EQ("", ytest::ReadFile(journal));
+        }
+        const Snapshot now = withoutEmpty(Take());
         bool stayed = false;
         for (const auto& entry : now) {
             if (empty.count(entry.first) != 0) continue;
@@ -1935,6 +1946,129 @@ TEST(YSafeRunTest, HostileJournalLinesAndRecordItemsChangeNothingOutside) {
     EXPECT_EQ(letter, LinkTarget(desktop + "/Letter"));
 }
 
+// Hand-made journals whose steps name a product file that is not there, or
+// one beside which the person's file has the step's second name: recovery
+// neither deletes nor renames the person's file under the second name,
+// whether the run they claim committed or not, in the earlier versions'
+// form and in this version's (its first line naming the journal itself).
+TEST(YSafeRunTest, AStepsSecondNameIsActedOnOnlyWhenTheRunSetItAside) {
+    ASSERT_EQ("", Install());
+    const std::string gone = Main("Files/gone.txt");
+    const std::string a = Main("Files/a.txt");
+    const std::string journal = Main(".ysetup-journal");
+    const struct {
+        const char* name;
+        std::string lines;
+    } journals[] = {
+        {"a removed file committed", "X\t" + gone + "\t/gone.txt.ysetup-new/gone.txt.ysetup-old-2\nC\n"},
+        {"a removed file committed, the earlier letter", "x\t" + gone + "\t\nC\n"},
+        {"a removed file undone", "X\t" + gone + "\t/gone.txt.ysetup-new/gone.txt.ysetup-old-2\n"},
+        {"a removed file undone, the earlier letter", "x\t" + gone + "\t\n"},
+        {"a person's file put back, a removed file committed",
+         "X\t" + a + "\t/a.txt.ysetup-new/a.txt.ysetup-old-2\nb\t" + a + "\ta.txt.ysetup-kept\nC\n"},
+        {"the same, the earlier letter", "b\t" + a + "\ta.txt.ysetup-kept\nx\t" + a + "\t\nC\n"},
+        {"a replaced file undone", "R\t" + gone + "\t/gone.txt.ysetup-new/gone.txt.ysetup-old-2\n"},
+        {"a replaced file undone, the earlier letter", "r\t" + gone + "\t\n"},
+        {"a file deleted at the commit, committed", "G\t" + gone + "\t/gone.txt.ysetup-new/gone.txt.ysetup-old-2\nC\n"},
+        {"the same, the earlier letter", "D\t" + gone + "\t\nC\n"},
+        {"a file deleted at the commit, undone", "G\t" + gone + "\t/gone.txt.ysetup-new/gone.txt.ysetup-old-2\n"},
+        {"the same, the earlier letter", "D\t" + gone + "\t\n"},
+    };
+    for (const bool head : {false, true})
+        for (const auto& j : journals) {
+            SCOPED_TRACE(std::string(j.name) + (head ? ", this version's journal" : ", an earlier version's"));
+            for (const std::string& mine :
+                 {gone + ".ysetup-old", gone + ".ysetup-old-2", a + ".ysetup-old", a + ".ysetup-old-2"})
+                ytest::WriteFile(mine, "mine: " + mine);
+            const Snapshot before = Take();
+            ytest::WriteFile(journal, (head ? "J\t" + ytest::RootDir() + kMain + "\t\n" : std::string()) + j.lines);
+            YInstallRun::Recover(Text(ytest::RootDir() + kMain));
+            EXPECT_NE(0, access(journal.c_str(), F_OK));
+            EXPECT_EQ("", Differences(Take(), before));
+        }
+}
+
+// A person's entry under the journal's name in the product's folder (a
+// file, a folder, a link) is never read as a journal, replaced or removed:
+// the installation over it, an update, the installed copy's start and the
+// uninstallation each take another name for their journal, leave the
+// entry as it was, and name it among what they keep. No journal of theirs
+// is left.
+TEST(YSafeRunTest, APersonsEntryUnderTheJournalsNameStaysThroughEveryRoad) {
+    using namespace killing;
+    const std::string main = ytest::RootDir() + kMain;
+    const std::string journal = main + "/.ysetup-journal";
+    const struct {
+        const char* name;
+        std::function<void()> lay;
+    } entries[] = {
+        {"a file", [&] { ytest::WriteFile(journal, "my notes\nd\tnot a step\n"); }},
+        {"an empty file", [&] { ytest::WriteFile(journal, ""); }},
+        {"a folder", [&] { ytest::WriteFile(journal + "/inside.txt", "mine"); }},
+        {"a link", [&] { ASSERT_EQ(0, symlink((main + "/Files/a.txt").c_str(), journal.c_str())); }},
+        {"files under the free names too",
+         [&] {
+             ytest::WriteFile(journal, "mine");
+             ytest::WriteFile(journal + "-2", "mine too");
+         }},
+    };
+    // The person's entries at the journal's names, as they are.
+    const auto persons = [&] {
+        Snapshot found;
+        for (const auto& entry : Take())
+            if (entry.first.find("/.ysetup-journal") != std::string::npos) found.insert(entry);
+        return found;
+    };
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.name);
+        EmptySandboxFolder(ytest::RootDir());
+        EmptySandboxFolder(ytest::HomeDir());
+        YFile::CreatePath(Text(main));
+        e.lay();
+        const Snapshot mine = persons();
+        ASSERT_FALSE(mine.empty());
+        std::vector<std::string> named;
+        for (const auto& entry : mine)
+            if (entry.first.find('/', entry.first.find("/.ysetup-journal") + 1) == std::string::npos)
+                named.push_back(ytest::RootDir() + entry.first.substr(4));
+
+        Installation install(kUpdatable);
+        install.window.Run();
+        ASSERT_EQ("", install.errorSeen);
+        EXPECT_EQ(mine, persons());
+        std::vector<std::string> kept;
+        for (int32 i = 0; i < install.thread.keptFiles.count; ++i) kept.push_back(Utf8(install.thread.keptFiles[i]));
+        EXPECT_EQ(named, kept);
+
+        YFile::SetCurrentDirectory(Text(main));
+        {
+            ytest::ScriptedFeedback feedback;
+            Updater updater(feedback);
+            YXmlItem item;
+            Parse(item, "<update name=\"Fix\" time=\"2030-01-01 00:00:00\"/>");
+            BuildLibrary(kUpdatePackage, 0, "update.build");
+            YFileStream package(Text(T("update.build")), YFileStream::kRead);
+            EXPECT_NO_THROW(updater.InstallUpdate(item, package));
+            std::string notes;
+            for (const std::string& call : feedback.calls) notes += call + "\n";
+            for (const std::string& path : named) EXPECT_NE(std::string::npos, notes.find("\n" + path + "\n")) << notes;
+        }
+        YFile::SetCurrentDirectory(Text(ytest::TempDir()));
+        EXPECT_EQ("ALPHA", ytest::ReadFile(main + "/Files/a.txt"));
+        EXPECT_EQ(mine, persons());
+
+        EXPECT_EQ(YInstallRun::kNothing, YInstallRun::Recover(Text(main)));
+        EXPECT_EQ(mine, persons());
+
+        Uninstall uninstall;
+        uninstall.window.Run();
+        EXPECT_EQ("", uninstall.thread.error);
+        EXPECT_EQ(0, uninstall.thread.context.failures);
+        EXPECT_EQ(mine, persons());
+        EXPECT_FALSE(YFile::Exists(Text(main + "/setup.state")));
+    }
+}
+
 namespace {
 
 // A product like kProduct, its files in main wherever that is.
@@ -2082,10 +2216,11 @@ TEST(YSafeRunTest, NoSideJournalIsWrittenBesideTheHomeFolderARunMade) {
 // A file at the name of the side journal that notes the folders a run
 // makes on the way to the main folder, or removes last, that does not read
 // as such a journal of this product (its lines the folders on the way to
-// the main folder) is left as it is: the installation that would make
-// those folders refuses before it changes anything, recovery neither acts
-// on it nor removes it, and the uninstallation removes its folders without
-// a side journal. One that does read so, left by a kill, is the product's.
+// the main folder) is left as it is: the installation that makes those
+// folders and the uninstallation that removes them take a free name beside
+// it, and recovery neither acts on it nor removes it. One that does read
+// so, left by a kill, is the product's; an empty one is no run's, since a
+// run names its side journal only once its lines are on the disk.
 TEST(YSafeRunTest, AFileAtASideJournalsNameStaysUnlessItIsTheProducts) {
     const std::string applications = ytest::RootDir() + "/Applications";
     const std::string main = ytest::RootDir() + kMain;
@@ -2108,24 +2243,24 @@ TEST(YSafeRunTest, AFileAtASideJournalsNameStaysUnlessItIsTheProducts) {
         {"the product's folders and a file", "d\t$T/root/Applications\t\nx\t$T/root/Applications/Product/a\t\n"},
         {"the product's folders, committed", "F\t$T/root/Applications\t\nC\n"},
         {"the product's folders, the last line not ended", "d\t$T/root/Applications\t\nd\t$T/root/Applications/Product"},
+        {"an empty file", ""},
     };
     for (const auto& c : others) {
         SCOPED_TRACE(c.name);
         Restore(Snapshot());
         put(side, c.text);
         const Snapshot empty = Take();
-        EXPECT_EQ("File \"" + side +
-                      "\" could not be created. Make sure there is no write-protected file already existing.",
-                  Install());
-        EXPECT_TRUE(empty == Take()) << Differences(Take(), empty);
+        ASSERT_EQ("", Install());
+        const Snapshot installed = Take();
+        for (const auto& entry : empty) EXPECT_EQ(entry.second, installed.count(entry.first) ? installed.at(entry.first) : "");
+        EXPECT_EQ(std::vector<std::string>{"root/Applications.ysetup-journal"}, WorkFiles(installed));
 
         unlink(side.c_str());
-        ASSERT_EQ("", Install());
         put(side, c.text);
         put(mainSide, c.text);
-        const Snapshot installed = Take();
+        const Snapshot laid = Take();
         YInstallRun::Recover(Text(main));
-        EXPECT_TRUE(installed == Take()) << Differences(Take(), installed);
+        EXPECT_TRUE(laid == Take()) << Differences(Take(), laid);
 
         unlink(mainSide.c_str());
         Uninstall uninstall;
@@ -2138,7 +2273,6 @@ TEST(YSafeRunTest, AFileAtASideJournalsNameStaysUnlessItIsTheProducts) {
     // after its lines, or those it was removing last, a folder left under
     // its work name among them.
     const char* const ours[] = {
-        "",
         "d\t$T/root/Applications\t\nd\t$T/root/Applications/Product\t\n",
         "F\t$T/root/Applications/Product\t\nF\t$T/root/Applications\t\n",
         "F\t$T/root/Applications/Product.ysetup-new\t\nF\t$T/root/Applications/Product\t\nF\t$T/root/Applications\t\n",
