@@ -161,6 +161,9 @@ public:
     // by Publish: an update replaces nothing until every entry proved whole.
     bool deferRenames = false;
 
+    // The journal this run keeps, once Begin made it; else empty.
+    const std::string& JournalPath() const { return journalPath_; }
+
     struct Step {
         char kind;  // see the journal letters in the source
         std::string path;

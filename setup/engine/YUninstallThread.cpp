@@ -256,7 +256,7 @@ public:
         const bool main = YSameText(folder, main_);
         for (const YPlatform::DirEntry& entry : entries) {
             const std::string& name = entry.name;
-            if (main && IsBookkeeping(name)) continue;
+            if (main && IsBookkeeping(name, system + "/" + name)) continue;
             const std::string path = system + "/" + name;
             if (IsRecorded(path) || named_.count(path) != 0) continue;
             // What this run keeps aside until it commits; a person's file
@@ -275,15 +275,12 @@ public:
     }
 
 private:
-    // The main folder's own files: the state, its last whole copy and the
+    // The main folder's own files: the state, its last whole copy and this
     // run's journal. What this run keeps aside under a work name is known
-    // by the run (HoldsAside); any other entry under such a name is the
-    // person's, and is named.
-    static bool IsBookkeeping(const std::string& name) {
-        if (name == "setup.state" || name == "setup.state.backup") return true;
-        const char* const journal = ".ysetup-journal";
-        return name.compare(0, std::strlen(journal), journal) == 0 &&
-               (name.size() == std::strlen(journal) || name.compare(std::strlen(journal), 8, ".ysetup-") == 0);
+    // by the run (HoldsAside); any other entry under such a name, the
+    // journal's names included, is the person's, and is named.
+    bool IsBookkeeping(const std::string& name, const std::string& path) const {
+        return name == "setup.state" || name == "setup.state.backup" || path == run_.JournalPath();
     }
     // Were two paths ever to share a digest, a file of the person's would
     // only go unnamed.

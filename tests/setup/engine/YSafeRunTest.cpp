@@ -2066,6 +2066,13 @@ TEST(YSafeRunTest, APersonsEntryUnderTheJournalsNameStaysThroughEveryRoad) {
         EXPECT_EQ(0, uninstall.thread.context.failures);
         EXPECT_EQ(mine, persons());
         EXPECT_FALSE(YFile::Exists(Text(main + "/setup.state")));
+        // Named among what it left: the entry itself, or what it holds.
+        std::vector<std::string> left;
+        for (int32 i = 0; i < uninstall.thread.keptItems.count; ++i) left.push_back(Utf8(uninstall.thread.keptItems[i]));
+        for (const std::string& path : named)
+            EXPECT_TRUE(std::any_of(left.begin(), left.end(),
+                                    [&](const std::string& item) { return item.compare(0, path.size(), path) == 0; }))
+                << path;
     }
 }
 
