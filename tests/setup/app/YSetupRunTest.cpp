@@ -35,6 +35,7 @@
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YTestSupport.h"
+#include "tests/support/YUserDatabase.h"
 
 extern char** environ;
 
@@ -108,6 +109,13 @@ public:
                                "<setup name=\"Product\">" + children + "</setup>");
     }
     void Install() { ytest::WriteFile(folder_ + "/setup.state", "<setup name=\"Product\"/>"); }
+    // The runs see the system's user database with the lines of accounts
+    // in place of those of the same uids (ytest::SystemDatabaseWith's);
+    // false where it cannot be made.
+    bool SeeAccounts(const std::string& accounts) {
+        database_ = ytest::SystemDatabaseWith(accounts);
+        return !database_.empty();
+    }
 
     // Starts the bundle's program from the folder "start" beside it, the
     // answers on its standard input, with the environment entries added;
@@ -153,6 +161,7 @@ public:
             if (in < 0 || dup2(in, 0) < 0 || dup2(out[1], 1) < 0 || (errorsToo && dup2(out[1], 2) < 0) ||
                 chdir((folder_ + "/start").c_str()) != 0)
                 _exit(120);
+            if (!database_.empty() && ytest::SeeUserDatabase(database_.c_str()) != 0) _exit(123);
             const gid_t group = gid_t(as);
             if (as != 0 && (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0 ||
                             setresuid(as, as, as) != 0))
@@ -161,13 +170,8 @@ public:
             _exit(121);
         }
         close(out[1]);
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(out[0], buffer, sizeof buffer)) > 0) outcome.output.append(buffer, size_t(n));
-        close(out[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+        const int status = ytest::CollectChild(child, out[0], &outcome.output);
+        if (status >= 0) outcome.status = status;
         // A run may remove its own folder, the record of its starts with it.
         if (fs::exists(folder_ + "/starts.log")) outcome.starts = ytest::ReadFile(folder_ + "/starts.log");
         return outcome;
@@ -176,6 +180,7 @@ public:
 private:
     std::string folder_;
     std::string path_;
+    std::string database_;  // empty: the system's own
 };
 
 struct ModeCase {
@@ -1070,9 +1075,13 @@ TEST(YSetupRunTest, ARunForAPersonWhoseRootFolderIsInTheirHomeEndsAtItsStartHavi
         ytest::WriteFile(temp + "/preflight.sh", "#!/bin/sh\nid -u > \"$0.ran\"\n");
         return chmod((temp + "/preflight.sh").c_str(), 0755) == 0 ? std::string() : std::string("chmod");
     }));
-    // Where the hook were read, the person would agree with HOME.
+    // The person as the system's user database names them, with this home,
+    // so that the person agrees with HOME.
+    const std::string refused = ytest::UserDatabaseRefused();
+    if (!refused.empty()) GTEST_SKIP() << refused;
     ytest::WriteFile(ytest::TempDir() + "/accounts", "person:x:65534:65534::" + home + ":/bin/sh\n");
     Bundle bundle("product", "Setup.app");
+    ASSERT_TRUE(bundle.SeeAccounts(ytest::TempDir() + "/accounts"));
     bundle.Define("<onstart><execute destination=\"{temp}/preflight.sh\" wait=\"1\"/></onstart>"
                   "<directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/>");
     const std::vector<std::string> before = NamesBelowTheTest();
