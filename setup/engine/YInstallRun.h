@@ -162,7 +162,7 @@ public:
     bool deferRenames = false;
 
     // The journal this run keeps, once Begin made it; else empty.
-    const std::string& JournalPath() const { return journalPath_; }
+    const std::string& OwnJournal() const { return journalPath_; }
 
     struct Step {
         char kind;  // see the journal letters in the source

@@ -280,7 +280,7 @@ private:
     // by the run (HoldsAside); any other entry under such a name, the
     // journal's names included, is the person's, and is named.
     bool IsBookkeeping(const std::string& name, const std::string& path) const {
-        return name == "setup.state" || name == "setup.state.backup" || path == run_.JournalPath();
+        return name == "setup.state" || name == "setup.state.backup" || path == run_.OwnJournal();
     }
     // Were two paths ever to share a digest, a file of the person's would
     // only go unnamed.

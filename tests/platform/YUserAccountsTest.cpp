@@ -7,10 +7,12 @@
 #include <fstream>
 #include <sstream>
 #include <filesystem>
+#include <pwd.h>
 #include <string>
 #include <unistd.h>
 
 #include "tests/support/YTestSupport.h"
+#include "tests/support/YUserDatabase.h"
 
 namespace {
 
@@ -66,6 +68,29 @@ TEST_F(YUserAccountsTest, ARunStartedForAPersonReadsTheSystemDatabaseNotTheTestO
   for (const UserAccount& account : YPlatform::UserAccounts()) EXPECT_NE("ghost", account.name);
   unsetenv("PKEXEC_UID");
   EXPECT_TRUE(YPlatform::FindUserAccount(4242, &found));
+}
+
+// What such a run finds is the system's database as it stands: where it
+// names the person's home in the test's folder (seen in a child of its
+// own), that is the home, and root's account is still there.
+TEST_F(YUserAccountsTest, ARunStartedForAPersonFindsTheHomesTheSystemsDatabaseNames) {
+  if (geteuid() != 0) GTEST_SKIP() << "such a run has administrator rights";
+  const std::string refused = ytest::UserDatabaseRefused();
+  if (!refused.empty()) GTEST_SKIP() << refused;
+  const passwd* root = getpwuid(0);
+  ASSERT_NE(nullptr, root);
+  const std::string rootsAccount = std::string(root->pw_name) + " " + root->pw_dir;
+  ytest::WriteFile(database_, "person:x:65534:65534::" + ytest::TempDir() + "/persons:/bin/sh\n");
+  const std::string system = ytest::SystemDatabaseWith(database_);
+  ASSERT_NE("", system);
+  setenv("PKEXEC_UID", "65534", 1);
+  const std::string found = ytest::RunSeeingUserDatabase(system, [] {
+    UserAccount person, administrator;
+    if (!YPlatform::FindUserAccount(65534, &person) || !YPlatform::FindUserAccount(0, &administrator))
+      return std::string("not found");
+    return person.name + " " + person.home + "; " + administrator.name + " " + administrator.home;
+  });
+  EXPECT_EQ("person " + ytest::TempDir() + "/persons; " + rootsAccount, found);
 }
 
 // The longest existing home that holds the path, links resolved on both

@@ -71,9 +71,6 @@ std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
-namespace {
-// Forks; the child runs prepare (an error text, or empty to go on), then
-// body, and sends its result back through a pipe.
 std::string RunInChild(const std::function<std::string()>& prepare, const std::function<std::string()>& body) {
   int channel[2];
   if (pipe(channel) != 0) return "cannot create a pipe";
@@ -115,7 +112,18 @@ std::string RunInChild(const std::function<std::string()>& prepare, const std::f
     return "child ended abnormally (status " + std::to_string(status) + "): " + out;
   return out;
 }
-}  // namespace
+
+int CollectChild(pid_t child, int fd, std::string* output) {
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) output->append(buffer, size_t(n));
+  close(fd);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 std::string RunWithMemoryLimit(const std::function<std::string()>& body, size_t extraBytes) {
   unsigned long pages = 0;

@@ -19,6 +19,15 @@ std::string RootDir();
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 
+// Forks; the child runs prepare (an error text, or empty to go on), then
+// body, and sends its result back through a pipe; returns that result (an
+// escaped exception's what(), or a line saying how the child ended).
+std::string RunInChild(const std::function<std::string()>& prepare, const std::function<std::string()>& body);
+
+// Reads what the child writes to fd until every writer closes it, closes
+// fd and waits for the child: its exit status, or -1 where it did not exit.
+int CollectChild(pid_t child, int fd, std::string* output);
+
 // Runs body in a forked child whose address space may grow by at most
 // extraBytes beyond what it holds at the fork, and returns what body returned
 // (an escaped exception's what(), or a line saying how the child ended). A

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "io/YXmlItem.h"
 #include "tests/setup/engine/YSetupTestText.h"
 #include "tests/support/YTestSupport.h"
+#include "tests/support/YUserDatabase.h"
 #include "tools/YSampleProduct.h"
 
 // What the tests that start programs of this build and read what they left
@@ -34,6 +37,30 @@ inline Outcome Capture(const std::string& command) {
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, n);
     const int status = pclose(pipe);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+// Runs the shell command as Capture does, in a mount namespace of its own
+// whose user database is the file database (ytest::SystemDatabaseWith's):
+// the homes a run with administrator rights for a person finds there.
+inline Outcome CaptureSeeing(const std::string& database, const std::string& command) {
+    Outcome outcome;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return outcome;
+    fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(out[0]);
+        close(out[1]);
+        return outcome;
+    }
+    if (child == 0) {
+        if (dup2(out[1], 1) < 0 || ytest::SeeUserDatabase(database.c_str()) != 0) _exit(126);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    outcome.status = ytest::CollectChild(child, out[0], &outcome.output);
     return outcome;
 }
 

@@ -21,6 +21,7 @@
 #include "tests/support/YNoteServer.h"
 #include "tests/support/YTestSupport.h"
 #include "tests/support/YUpdateServer.h"
+#include "tests/support/YUserDatabase.h"
 
 namespace {
 
@@ -37,9 +38,14 @@ protected:
         fs::create_directories(ytest::RootDir() + "/run");
         for (const std::string& folder : {ytest::HomeDir(), ytest::HomeDir() + "/Documents"})
             ASSERT_EQ(0, chown(folder.c_str(), kPerson, kPerson));
-        // The person as the user database names them, with this home.
+        // The person as the user database names them, with this home: the
+        // runs see it as the system's (a run for the person reads no hook).
+        const std::string refused = ytest::UserDatabaseRefused();
+        if (!refused.empty()) GTEST_SKIP() << refused;
         accounts = ytest::TempDir() + "/accounts";
         ytest::WriteFile(accounts, "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\n");
+        database = ytest::SystemDatabaseWith(accounts);
+        ASSERT_NE("", database);
         // Where the programs note what they ran with: anyone may make a file.
         notes = ytest::TempDir() + "/notes";
         fs::create_directories(notes);
@@ -88,10 +94,11 @@ protected:
                               "' YLIB_ELEVATION=direct YLIB_WS=headless YLIB_WS_SCRIPT='" + file +
                               "' YLIB_WS_SCRIPT_WAIT=300 ";
         for (const std::string& entry : added) command += "'" + entry + "' ";
-        return commandrun::Capture(command + "'" + program + "' " + arguments + " </dev/null 2>&1");
+        return commandrun::CaptureSeeing(database, command + "'" + program + "' " + arguments + " </dev/null 2>&1");
     }
 
     std::string accounts;
+    std::string database;  // the system's user database with accounts in it
     std::string notes;
     std::string person;         // the person's rights as the kernel shows them
     std::string administrator;  // root's

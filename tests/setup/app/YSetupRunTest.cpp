@@ -37,6 +37,7 @@
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YTestSupport.h"
+#include "tests/support/YUserDatabase.h"
 
 extern char** environ;
 
@@ -110,6 +111,13 @@ public:
                                "<setup name=\"Product\">" + children + "</setup>");
     }
     void Install() { ytest::WriteFile(folder_ + "/setup.state", "<setup name=\"Product\"/>"); }
+    // The runs see the system's user database with the lines of accounts
+    // in place of those of the same uids (ytest::SystemDatabaseWith's);
+    // false where it cannot be made.
+    bool SeeAccounts(const std::string& accounts) {
+        database_ = ytest::SystemDatabaseWith(accounts);
+        return !database_.empty();
+    }
 
     // Starts the bundle's program from the folder "start" beside it, the
     // answers on its standard input, with the environment entries added;
@@ -159,6 +167,7 @@ public:
             if (in < 0 || dup2(in, 0) < 0 || dup2(out[1], 1) < 0 || (errorsToo && dup2(out[1], 2) < 0) ||
                 chdir((folder_ + "/start").c_str()) != 0)
                 _exit(120);
+            if (!database_.empty() && ytest::SeeUserDatabase(database_.c_str()) != 0) _exit(123);
             const gid_t group = gid_t(as);
             if (as != 0 && (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0 ||
                             setresuid(as, as, as) != 0))
@@ -195,6 +204,7 @@ public:
 private:
     std::string folder_;
     std::string path_;
+    std::string database_;  // empty: the system's own
 };
 
 struct ModeCase {
@@ -1278,9 +1288,13 @@ TEST(YSetupRunTest, ARunForAPersonWhoseRootFolderIsInTheirHomeEndsAtItsStartHavi
         ytest::WriteFile(temp + "/preflight.sh", "#!/bin/sh\nid -u > \"$0.ran\"\n");
         return chmod((temp + "/preflight.sh").c_str(), 0755) == 0 ? std::string() : std::string("chmod");
     }));
-    // Where the hook were read, the person would agree with HOME.
+    // The person as the system's user database names them, with this home,
+    // so that the person agrees with HOME.
+    const std::string refused = ytest::UserDatabaseRefused();
+    if (!refused.empty()) GTEST_SKIP() << refused;
     ytest::WriteFile(ytest::TempDir() + "/accounts", "person:x:65534:65534::" + home + ":/bin/sh\n");
     Bundle bundle("product", "Setup.app");
+    ASSERT_TRUE(bundle.SeeAccounts(ytest::TempDir() + "/accounts"));
     bundle.Define("<onstart><execute destination=\"{temp}/preflight.sh\" wait=\"1\"/></onstart>"
                   "<directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/>");
     // The relaunched run, and one started as root for the person directly.

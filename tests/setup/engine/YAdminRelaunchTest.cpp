@@ -7,6 +7,7 @@
 
 #include "platform/YElevation.h"
 #include "tests/setup/engine/YEngineFixture.h"
+#include "tests/support/YUserDatabase.h"
 
 using namespace enginetest;
 
@@ -224,15 +225,17 @@ TEST_F(YAdminRelaunchTest, EveryArgumentAndTheCallersPlaceReachTheProgram) {
 
 // The person a run with administrator rights was started for: PKEXEC_UID
 // when it names a uid with an account, and nobody in a run without it or
-// with one that names no account. Such a run reads the system's accounts,
-// never the test hook's.
+// with one that names no account. Such a run reads no test hook: the
+// account is the system's user database's, which the test's file stands
+// for in a child of its own.
 TEST(YInvokingPersonTest, PkexecUidNamesThePersonWhenItHasAnAccount) {
     if (geteuid() != 0) GTEST_SKIP() << "the person belongs to a run with administrator rights";
-    const struct passwd* system = getpwuid(65534);
-    if (system == nullptr) GTEST_SKIP() << "the system names no user 65534";
-    const std::string systemHome = system->pw_dir;
+    const std::string refused = ytest::UserDatabaseRefused();
+    if (!refused.empty()) GTEST_SKIP() << refused;
     const std::string accounts = T("accounts");
     ytest::WriteFile(accounts, "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\n");
+    const std::string database = ytest::SystemDatabaseWith(accounts);
+    ASSERT_NE("", database);
     setenv("YLIB_TEST_ACCOUNTS", accounts.c_str(), 1);
     const struct {
         const char* uid;  // null: unset
@@ -245,12 +248,12 @@ TEST(YInvokingPersonTest, PkexecUidNamesThePersonWhenItHasAnAccount) {
             setenv("PKEXEC_UID", c.uid, 1);
         else
             unsetenv("PKEXEC_UID");
-        YPlatform::UserAccount person;
-        EXPECT_EQ(c.named, YInvokingPerson(&person));
-        if (c.named) {
-            EXPECT_EQ(65534u, person.uid);
-            EXPECT_EQ(systemHome, person.home);
-        }
+        const std::string found = ytest::RunSeeingUserDatabase(database, [] {
+            YPlatform::UserAccount person;
+            if (!YInvokingPerson(&person)) return std::string("nobody");
+            return std::to_string(person.uid) + " " + person.home;
+        });
+        EXPECT_EQ(c.named ? "65534 " + ytest::HomeDir() : "nobody", found);
     }
     unsetenv("PKEXEC_UID");
     unsetenv("YLIB_TEST_ACCOUNTS");
