@@ -13,9 +13,6 @@ namespace YPlatform {
 
 namespace {
 
-// The group of a person the user database does not know: never root's.
-constexpr gid_t kNoGroup = 65534;
-
 int ReadWhole(const std::string& path, size_t limit, std::string* bytes) {
   FileHandle file;
   if (int error = file.Open(path, FileHandle::kRead)) return error;
@@ -55,9 +52,7 @@ InvokingPersonsRights::InvokingPersonsRights() {
     error_ = EACCES;
     return;
   }
-  UserAccount person;
-  acting_ = FindUserAccount(uid, &person) ? std::make_unique<ActingUser>(person)
-                                          : std::make_unique<ActingUser>(uid, kNoGroup, std::vector<gid_t>{});
+  acting_ = std::make_unique<ActingUser>(OwnerAccount(uid, 0));
   error_ = acting_->Error();
 }
 

@@ -36,9 +36,6 @@ void ReportAndExit(int pipe, SpawnStage stage, int error) {
   _exit(kCannotStartStatus);
 }
 
-// The group of a uid the user database does not know: never root's.
-constexpr gid_t kNoGroup = 65534;
-
 // Whom the child becomes before its program starts.
 struct ChildRights {
   bool become = false;
@@ -98,15 +95,11 @@ SpawnStage DecideRights(const std::string& program, const std::string& folder, C
   if (acting != 0) {
     ThreadRights(rights);
   } else if (changer.kind == FileChanger::Person) {
-    UserAccount person;
+    const UserAccount person = OwnerAccount(changer.person, 0);
     rights->become = true;
     rights->uid = changer.person;
-    if (FindUserAccount(changer.person, &person)) {
-      rights->gid = person.gid;
-      rights->groups = GroupsOf(person);
-    } else {
-      rights->gid = kNoGroup;
-    }
+    rights->gid = person.gid;
+    rights->groups = GroupsOf(person);
   }
   return SpawnStage::None;
 }
