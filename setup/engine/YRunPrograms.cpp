@@ -1,6 +1,7 @@
 #include "setup/engine/YRunPrograms.h"
 
 #include <memory>
+#include <sys/stat.h>
 
 #include "core/YException.h"
 #include "core/YFormat.h"
@@ -9,6 +10,7 @@
 #include "io/YFile.h"
 #include "io/YPath.h"
 #include "platform/YActingUser.h"
+#include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
@@ -40,7 +42,11 @@ YXmlItem* YInfoPageCursor::RunPrograms(const YSetupPathMacros& macros, YSetupFee
                 continue;
             }
         }
-        if (!(YFile::Exists(path) || YIsUrl(path))) continue;
+        // The file layer refuses even a look below a folder others may
+        // change; such a program is tried all the same, and its start
+        // refuses it with the reason, which the page shows.
+        struct stat there;
+        if (!(YFile::Exists(path) || YIsUrl(path) || stat(YRun::SystemText(path).c_str(), &there) == 0)) continue;
         try {
             // An address goes to the desktop's opener, which is not waited for.
             if (YIsUrl(path))

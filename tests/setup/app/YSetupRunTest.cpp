@@ -1002,7 +1002,9 @@ TEST(YSetupRunTest, APersonsFolderOutsideTheirHomeHasARoadForTheAdministrator) {
         mode_t rootMode;
     } places[] = {
         {"outside the root and home folders", ytest::TempDir(), 0755},
-        {"in a root folder others may write to", ytest::RootDir(), 0775},
+        // Sticky: below a root folder others may write to without it, an
+        // administrator's run does nothing by name.
+        {"in a root folder others may write to", ytest::RootDir(), 01775},
     };
     const struct {
         const char* name;
@@ -1023,6 +1025,7 @@ TEST(YSetupRunTest, APersonsFolderOutsideTheirHomeHasARoadForTheAdministrator) {
         // The installer, made before the home is the person's.
         ASSERT_EQ(0, chown(home.c_str(), 0, 0));
         Bundle bundle(std::string("persons/installer-") + (place.base == ytest::TempDir() ? "a" : "b"), "Setup.app");
+        ASSERT_TRUE(bundle.SeeAccounts(ytest::TempDir() + "/accounts"));
         bundle.Define("<directory id=\"main\" name=\"M\" default=\"" + main +
                       "\"/><files name=\"A\" destination=\"{main}/Files\"><file name=\"a.txt\" op=\"create\" "
                       "src=\"licence.txt\"/></files>");
@@ -1418,9 +1421,12 @@ TEST(YSetupRunTest, TheDisplaysAuthorityFileIsReadWithTheRightsOfThePersonTheRun
                                                field(cookie));
     ASSERT_EQ(0, chmod((closed + "/authority").c_str(), 0600));
     Bundle bundle("product", "Setup.app");
+    // The person as the system's user database names them, HOME their home.
+    ytest::WriteFile(ytest::TempDir() + "/accounts", "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\n");
+    ASSERT_TRUE(bundle.SeeAccounts(ytest::TempDir() + "/accounts"));
     bundle.Define("");
     const Outcome outcome = bundle.Run({}, "refuse", "",
-                                       {"PKEXEC_UID=65534", "YLIB_WS=x11", "DISPLAY=:" + std::to_string(display.number),
+                                       {"PKEXEC_UID=65534", "HOME=" + ytest::HomeDir(), "YLIB_WS=x11", "DISPLAY=:" + std::to_string(display.number),
                                         "XAUTHORITY=" + closed + "/authority"});
     const std::string request = display.Requests();
     EXPECT_GE(request.size(), 12u) << outcome.output;
@@ -1447,6 +1453,9 @@ TEST(YSetupRunTest, AnInputScriptIsReadWithTheRightsOfThePersonTheRunIsFor) {
         return chmod((persons + "/script").c_str(), 0600) == 0 ? std::string() : std::string("chmod");
     }));
     Bundle bundle("product", "Setup.app");
+    // The person as the system's user database names them, HOME their home.
+    ytest::WriteFile(ytest::TempDir() + "/accounts", "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\n");
+    ASSERT_TRUE(bundle.SeeAccounts(ytest::TempDir() + "/accounts"));
     bundle.Define("");
     const struct {
         const char* name;
@@ -1460,7 +1469,7 @@ TEST(YSetupRunTest, AnInputScriptIsReadWithTheRightsOfThePersonTheRunIsFor) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome outcome = bundle.Run({}, "refuse", "", {"PKEXEC_UID=65534", "YLIB_WS_SCRIPT=" + c.script}, 0,
+        const Outcome outcome = bundle.Run({}, "refuse", "", {"PKEXEC_UID=65534", "HOME=" + ytest::HomeDir(), "YLIB_WS_SCRIPT=" + c.script}, 0,
                                            true);
         EXPECT_EQ(outcome.status, 3) << outcome.output;
         EXPECT_NE(std::string::npos, outcome.output.find(c.shown)) << outcome.output;
@@ -1560,6 +1569,7 @@ TEST(YSetupRunPersonTest, ARunForAPersonOnAProductInAnotherPersonsHomeEndsAtItsS
     installed.Install();
     Bundle wizard("installer", "Setup.app");
     wizard.Define("<directory id=\"main\" name=\"M\" default=\"" + persons.other + "/Product\"/>");
+    for (Bundle* bundle : {&installed, &wizard}) ASSERT_TRUE(bundle->SeeAccounts(persons.accounts));
     persons.Own();
     const struct {
         const char* name;
@@ -1602,6 +1612,7 @@ TEST(YSetupRunPersonTest, AHomeLinkRepointedAfterTheStartMovesNothing) {
     ASSERT_EQ(0, symlink(persons.person.c_str(), link.c_str()));
     ASSERT_EQ(0, lchown(link.c_str(), 65534, 65534));
     Bundle bundle("installer", "Setup.app");
+    ASSERT_TRUE(bundle.SeeAccounts(persons.accounts));
     bundle.Define("<directory id=\"main\" name=\"M\" default=\"{userdocuments}/Product\"/>");
     // A checksum that does not match: the run asks whether to go on.
     ytest::WriteFile(bundle.Path() + "/Contents/Resources/setup.dat.md5", "00000000000000000000000000000000\n");
@@ -1643,6 +1654,7 @@ TEST(YSetupRunPersonTest, ARunOnAPersonsProductGivesUpTheAdministratorsRightsFor
     if (geteuid() != 0) GTEST_SKIP() << "the run gives up administrator rights";
     const Persons persons;
     Bundle bundle("homes/person/Product", "Setup.app");
+    ASSERT_TRUE(bundle.SeeAccounts(persons.accounts));
     bundle.Define("");
     bundle.Install();
     persons.Own();

@@ -618,8 +618,10 @@ private:
 
 // A program downloaded into a root folder its group may write to, the
 // person of that group swapping it for a link to root's 0600 file while the
-// last question waits: the execute bits go to the file downloaded, and
-// root's file keeps its mode and bytes.
+// last question waits: root's file keeps its mode and bytes. The file layer
+// refuses the administrator's work by name in such a folder, so the
+// download may end before the question; where it gets there, the execute
+// bits go to the file downloaded.
 TEST_F(YWebDownloaderTest, TheProgramsExecuteBitsGoToTheFileDownloadedNotToWhatItsNameLeadsTo) {
     if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
     const std::string base = ytest::TempDir(), shared = base + "/shared", secret = base + "/closed/secret";
@@ -640,11 +642,13 @@ TEST_F(YWebDownloaderTest, TheProgramsExecuteBitsGoToTheFileDownloadedNotToWhatI
     YWebDownloader downloader(info, fb);
     Quick(downloader);
     downloader.Run();
-    EXPECT_EQ("", fb.swapped);
     EXPECT_EQ("0600 0", ytest::ModeAndOwner(secret));
     EXPECT_EQ("root's own", ytest::ReadFile(secret));
-    EXPECT_EQ("0755 0", ytest::ModeAndOwner(shared + "/tool.sh.aside"));
-    EXPECT_EQ(content, ytest::ReadFile(shared + "/tool.sh.aside"));
+    if (fb.swapped != "not asked") {
+        EXPECT_EQ("", fb.swapped);
+        EXPECT_EQ("0755 0", ytest::ModeAndOwner(shared + "/tool.sh.aside"));
+        EXPECT_EQ(content, ytest::ReadFile(shared + "/tool.sh.aside"));
+    }
     ASSERT_EQ(0, chdir(base.c_str()));
 }
 

@@ -1380,7 +1380,9 @@ TEST(YInstallLockTest, APersonsFolderOutsideTheirHomeIsLockedWithTheAdministrato
         mode_t rootMode;
     } places[] = {
         {"outside the root and home folders", ytest::TempDir(), 0755},
-        {"in a root folder others may write to", ytest::RootDir(), 0775},
+        // Sticky: below a root folder others may write to without it, an
+        // administrator's run does nothing by name.
+        {"in a root folder others may write to", ytest::RootDir(), 01775},
     };
     for (const auto& place : places) {
         SCOPED_TRACE(place.name);
