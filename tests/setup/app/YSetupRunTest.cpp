@@ -1033,6 +1033,11 @@ TEST(YSetupRunTest, APersonsFolderOutsideTheirHomeHasARoadForTheAdministrator) {
         ASSERT_EQ(0, chmod(ytest::RootDir().c_str(), place.rootMode));
         for (const auto& c : runs) {
             SCOPED_TRACE(c.name);
+            // A run for a person takes no YLIB_ROOT that others may write to,
+            // sticky or not: that refusal has a test of its own.
+            const bool forPerson =
+                std::find(c.environment.begin(), c.environment.end(), "PKEXEC_UID=65534") != c.environment.end();
+            if (forPerson && place.rootMode != 0755) continue;
             const Outcome outcome = bundle.Run({"root"}, "direct", "", c.environment, c.as);
             if (c.as == 0) {
                 EXPECT_EQ(0, outcome.status) << outcome.output;
@@ -1055,7 +1060,13 @@ TEST(YSetupRunTest, APersonsFolderOutsideTheirHomeHasARoadForTheAdministrator) {
                     << outcome.output;
                 EXPECT_TRUE(fs::is_empty(folder));
             }
-            EXPECT_TRUE(fs::is_empty(run));
+            // A run that gave up the administrator's rights cannot remove
+            // the lock's file from the system's /run: it stays the
+            // administrator's alone and serves the next run.
+            for (const auto& entry : fs::directory_iterator(run)) {
+                EXPECT_EQ(0u, entry.path().filename().string().rfind(".ysetup-lock-", 0)) << entry.path();
+                EXPECT_EQ("0600 0", ytest::ModeAndOwner(entry.path().string())) << entry.path();
+            }
             fs::remove_all(main);
         }
         ASSERT_EQ(0, chmod(ytest::RootDir().c_str(), 0755));
