@@ -127,6 +127,23 @@ std::string UninstallAt(const std::string& main, YInstallProgress* progress = nu
 
 std::string Uninstall(YInstallProgress* progress = nullptr) { return UninstallAt(Main(), progress); }
 
+// The uninstaller over the product's state, as UninstallAt: what its box
+// says of what is left, the items that could not go and those that are
+// not the product's.
+std::string UninstallLeaving(const std::string& main) {
+    const YInstallLock hold(Text(main));
+    YXmlItem state;
+    state.LoadFile(Text(main + "/setup.state"));
+    ReportingUninstall thread;
+    ThreadEndListener<YUninstallThread> window{thread};
+    thread.state = &state;
+    thread.mainFolder = Text(main);
+    thread.stateFolder = Text(main);
+    window.Run();
+    return thread.error + Utf8(thread.LeftLines()) + Utf8(thread.HeldNote()) +
+           Utf8(thread.OthersNote(YString("run it again")));
+}
+
 // Sets an environment variable for the scope's time (none when name is
 // null), then puts back what was there.
 class ScopedVariable {
@@ -1118,7 +1135,15 @@ TEST(YInstallLockTest, APersonsStateLeadsTheAdministratorsUninstallationNowhereT
         {
             const ScopedAdmin admin(1);
             ScopedVariable uid(std::string(pkexec) == "set" ? "PKEXEC_UID" : nullptr, std::to_string(kPerson));
-            UninstallAt(mine);
+            // Unfinished: the other product's items are named as not the
+            // product's, never as the person's, and stay.
+            const std::string reported = UninstallLeaving(mine);
+            EXPECT_NE(std::string::npos, reported.find("which the product did not install: they are not the "
+                                                       "product's, and they stay where they are:"))
+                << reported;
+            EXPECT_NE(std::string::npos, reported.find("\n" + other + "\n")) << reported;
+            EXPECT_NE(std::string::npos, reported.find("Do not delete them.")) << reported;
+            EXPECT_EQ(std::string::npos, reported.find("yours")) << reported;
         }
         EXPECT_EQ("alpha", ytest::ReadFile(other));
         {
