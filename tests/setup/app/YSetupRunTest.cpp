@@ -1642,6 +1642,37 @@ TEST(YSetupRunPersonTest, AHomeLinkRepointedAfterTheStartMovesNothing) {
     EXPECT_EQ("0644 65534", ytest::ModeAndOwner(persons.person + "/Documents/Product/setup.state")) << outcome.output;
 }
 
+// The person's home as the user database names it is the administrator's
+// link to the person's folder (as /home/alice -> /data/alice), and HOME is
+// that link: a run for the person installs there, everything it makes in
+// the home (the library's folders on the way included) is the person's,
+// and the next run ends with 0.
+TEST(YSetupRunPersonTest, AHomeThatIsTheAdministratorsLinkToThePersonsFolderIsThePersons) {
+    if (geteuid() != 0) GTEST_SKIP() << "the run works for a real second user";
+    Persons persons;
+    const std::string link = ytest::TempDir() + "/homes/alice";
+    ASSERT_EQ(0, symlink(persons.person.c_str(), link.c_str()));
+    ytest::WriteFile(persons.accounts, "person:x:65534:65534::" + link + ":/bin/sh\nother:x:1:1::" + persons.other +
+                                           ":/bin/sh\n");
+    persons.Own();
+    ASSERT_EQ(0, lchown(link.c_str(), 0, 0));
+    Bundle bundle("installer", "Setup.app");
+    ASSERT_TRUE(bundle.SeeAccounts(persons.accounts));
+    bundle.Define("<directory id=\"main\" name=\"M\" default=\"{userdocuments}/Product\"/>");
+    const Outcome installed = bundle.Run({"root"}, "direct", "", persons.For(link));
+    ASSERT_EQ(0, installed.status) << installed.output;
+    ASSERT_TRUE(fs::exists(persons.person + "/Documents/Product/setup.state")) << installed.output;
+    std::vector<std::string> others;
+    for (const auto& entry : fs::recursive_directory_iterator(persons.person)) {
+        struct stat st;
+        if (lstat(entry.path().c_str(), &st) != 0 || st.st_uid != 65534) others.push_back(entry.path());
+    }
+    EXPECT_EQ(std::vector<std::string>{}, others);
+    // The next run works there too.
+    const Outcome again = bundle.Run({"root"}, "direct", "", persons.For(link));
+    EXPECT_EQ(0, again.status) << again.output;
+}
+
 // The user, group and group lines of every thread of process pid.
 std::string ThreadIds(pid_t pid) {
     std::string ids;
