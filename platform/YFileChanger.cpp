@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <climits>
 #include <deque>
+#include <vector>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/YFileSystem.h"
 #include "platform/YUserAccounts.h"
 
 namespace YPlatform {
@@ -17,21 +19,6 @@ namespace {
 constexpr int kMaxLinks = 40;
 
 // The components of a path, empty ones and "." left out.
-void Split(const std::string& path, std::deque<std::string>* into, bool front) {
-  std::deque<std::string> parts;
-  for (size_t at = 0; at <= path.size();) {
-    size_t slash = path.find('/', at);
-    if (slash == std::string::npos) slash = path.size();
-    const std::string part = path.substr(at, slash - at);
-    if (!part.empty() && part != ".") parts.push_back(part);
-    at = slash + 1;
-  }
-  if (front)
-    into->insert(into->begin(), parts.begin(), parts.end());
-  else
-    into->insert(into->end(), parts.begin(), parts.end());
-}
-
 std::string Parent(const std::string& folder) {
   const size_t slash = folder.find_last_of('/');
   return slash == 0 || slash == std::string::npos ? "/" : folder.substr(0, slash);
@@ -77,8 +64,8 @@ int WhoMayChange(const std::string& path, FileChanger* changer) {
   struct stat st;
   if (lstat("/", &st) != 0) return errno;
   changers.Note(st);
-  std::deque<std::string> rest;
-  Split(path, &rest, false);
+  const std::vector<std::string> names = PathNames(path);
+  std::deque<std::string> rest(names.begin(), names.end());
   std::string folder = "/";
   int links = 0;
   while (!rest.empty()) {
@@ -99,7 +86,8 @@ int WhoMayChange(const std::string& path, FileChanger* changer) {
       if (size_t(length) >= target.size()) return ENAMETOOLONG;
       target.resize(size_t(length));
       if (!target.empty() && target[0] == '/') folder = "/";
-      Split(target, &rest, true);
+      const std::vector<std::string> more = PathNames(target);
+      rest.insert(rest.begin(), more.begin(), more.end());
       continue;
     }
     if (!rest.empty() && !S_ISDIR(st.st_mode)) return ENOTDIR;

@@ -10,22 +10,13 @@
 #include <vector>
 
 #include "core/YFormat.h"
-#include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
+#include "io/YFileSupport.h"
 #include "platform/YFileSystem.h"
 #include "platform/YPersonsRun.h"
 #include "platform/YSystemFolders.h"
 
 namespace {
-
-YString Utf8Text(const std::string& utf8) {
-    YSharedBuffer bytes;
-    bytes.Resize(static_cast<int32>(utf8.size()));
-    if (!utf8.empty()) std::memcpy(bytes.Writable().Data(), utf8.data(), utf8.size());
-    YString text;
-    text.AssignUtf8(bytes);
-    return text;
-}
 
 YString WithUser(const char* text, uid_t uid) {
     return YFormat::Create(YTranslate(text)).Arg(YString::FromInt64(int64(uid), 10, 0, u' ')).GetResult();
@@ -107,13 +98,13 @@ YString YAdminEnvironmentRefusal() {
     } else {
         const YString item = Untrusted(YPlatform::RootFolder(), &at);
         if (item.Length() == 0) return YString();
-        why = YString::Concat(YFormat::Create(YTranslate("\"{0}\" ")).Arg(Utf8Text(at)).GetResult(), item);
+        why = YString::Concat(YFormat::Create(YTranslate("\"{0}\" ")).Arg(YFileSupport::FromSystem(at)).GetResult(), item);
     }
     return YFormat::Create(YTranslate("The installer runs with administrator rights for the person who started it "
                                       "and does not take YLIB_ROOT \"{0}\": {1}. Setup made no change. Start the "
                                       "installer without YLIB_ROOT, or with a YLIB_ROOT that only the administrator "
                                       "may change, with every folder above it."))
-        .Arg(Utf8Text(value))
+        .Arg(YFileSupport::FromSystem(value))
         .Arg(why)
         .GetResult();
 }
