@@ -305,10 +305,14 @@ void YFile::Move(const YString& from, const YString& to) {
 
 int32 YFile::WriteGzipFile(YMemoryStream& stream, const YString& path) {
     // Through the file layer: a new file 0644 less the umask (gzopen would
-    // use 0666), never written through a link that stood at the name.
+    // use 0666), never written through a link that stood at the name. A
+    // file written over keeps its mode: a private one stays private.
+    const std::string absolute = Absolute(path);
+    const YPlatform::KeptMode mode(absolute);
     YPlatform::FileHandle target;
-    if (target.Open(Absolute(path), YPlatform::FileHandle::kWrite | YPlatform::FileHandle::kCreate) != 0)
+    if (target.Open(absolute, YPlatform::FileHandle::kWrite | YPlatform::FileHandle::kCreate) != 0)
         return Z_ERRNO;
+    mode.GiveTo(target);
     const int fd = fcntl(target.Descriptor(), F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return Z_ERRNO;
     gzFile file = gzdopen(fd, "w");

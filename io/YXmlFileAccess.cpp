@@ -12,6 +12,7 @@
 #include "io/YFile.h"
 #include "io/YFileStream.h"
 #include "io/YReadAheadStream.h"
+#include "platform/YFileHandle.h"
 #include "platform/YFileSystem.h"
 
 namespace YLibraryInternals {
@@ -57,11 +58,7 @@ void CommitReplacement(std::unique_ptr<YStream> stream, const YString& temporary
     try {
         YFileStream* file = static_cast<YFileStream*>(stream.get());
         file->Flush();
-        // The old file's mode, through the new one's descriptor: its name may
-        // lead elsewhere by now.
-        uint16_t mode = 0;
-        if (YPlatform::GetFileMode(target, &mode) == 0)
-            file->Handle().SetMode(mode);
+        YPlatform::KeptMode(target).GiveTo(file->Handle());
         file->Close();
     } catch (...) {
         AbandonReplacement(stream, temporaryPath);

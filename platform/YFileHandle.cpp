@@ -7,6 +7,7 @@
 
 #include "platform/YFileRights.h"
 #include "platform/YFileFaults.h"
+#include "platform/YFileSystem.h"
 
 namespace YPlatform {
 
@@ -162,6 +163,12 @@ int FileHandle::Flush() {
   if (fsync(fd_) == 0) return 0;
   // Pipes and terminals cannot be synced; their data is already handed on.
   return errno == EINVAL || errno == EROFS ? 0 : errno;
+}
+
+KeptMode::KeptMode(const std::string& path) { kept_ = GetFileMode(path, &mode_) == 0; }
+
+void KeptMode::GiveTo(const FileHandle& file) const {
+  if (kept_) file.SetMode(mode_);
 }
 
 }  // namespace YPlatform

@@ -56,4 +56,19 @@ class FileHandle {
   std::string path_;
 };
 
+// The mode of the file at a path as it stands, kept for a new file that
+// takes its place (a writer's replacement of it); nothing is kept where no
+// file is there.
+class KeptMode {
+ public:
+  explicit KeptMode(const std::string& path);
+  // Gives the open new file that mode through its descriptor: its name may
+  // lead elsewhere by now.
+  void GiveTo(const FileHandle& file) const;
+
+ private:
+  bool kept_ = false;
+  uint16_t mode_ = 0;
+};
+
 }  // namespace YPlatform

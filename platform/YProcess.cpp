@@ -115,17 +115,49 @@ int Become(const ChildRights& rights) {
   return 0;
 }
 
+// The shell that runs a file the kernel cannot run (a script without an
+// interpreter line), as the system's own search runs it: "/bin/sh", the
+// file, then the program's arguments.
+constexpr char kShell[] = "/bin/sh";
+
+// How the child of a process with administrator rights runs its program:
+// the file looked at, itself, or through the shell where the kernel cannot
+// run it. The shell counts only where it adds no one who may change what
+// runs: root's alone, or the one person the child becomes.
+struct ChildStart {
+  bool exact = false;
+  std::vector<char*> shellArguments;
+  bool shellAllowed = false;
+};
+
+void PrepareExactStart(const std::string& file, const std::vector<char*>& argv, const ChildRights& rights,
+                       ChildStart* start) {
+  start->exact = true;
+  start->shellArguments = {const_cast<char*>(kShell), const_cast<char*>(file.c_str())};
+  start->shellArguments.insert(start->shellArguments.end(), argv.begin() + 1, argv.end());
+  FileChanger shell;
+  start->shellAllowed =
+      WhoMayChange(kShell, &shell) == 0 &&
+      (shell.kind == FileChanger::Administrator ||
+       (shell.kind == FileChanger::Person && rights.become && rights.uid == shell.person));
+}
+
 void RunChild(const char* program, char* const* argv, const char* folder, SpawnStage refusal, int refused,
-              const ChildRights& rights, int pipe) {
+              const ChildRights& rights, const ChildStart& start, int pipe) {
   if (refusal != SpawnStage::None) ReportAndExit(pipe, refusal, refused);
   if (rights.become) {
     if (int error = Become(rights)) ReportAndExit(pipe, SpawnStage::Rights, error);
   }
   if (folder && chdir(folder) != 0) ReportAndExit(pipe, SpawnStage::Folder, errno);
-  if (!rights.path.empty())
-    execv(rights.path.c_str(), argv);
-  else
+  if (!start.exact) {
     execvp(program, argv);
+    ReportAndExit(pipe, SpawnStage::Exec, errno);
+  }
+  execv(start.shellArguments[1], argv);
+  if (errno == ENOEXEC) {
+    if (!start.shellAllowed) ReportAndExit(pipe, SpawnStage::Changers, EPERM);
+    execv(kShell, start.shellArguments.data());
+  }
   ReportAndExit(pipe, SpawnStage::Exec, errno);
 }
 
@@ -191,6 +223,11 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
   int refused = 0;
   // A refusal is the child's report like any other failure to start.
   const SpawnStage refusal = DecideRights(program, folder, &rights, &refused);
+  // The administrator's child runs the very file whose changers were
+  // looked at; any other runs what the system's search finds.
+  ChildStart start;
+  if (geteuid() == 0 && refusal == SpawnStage::None)
+    PrepareExactStart(rights.path.empty() ? program : rights.path, argv, rights, &start);
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return fail(SpawnStage::Prepare, errno);
@@ -212,7 +249,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
       if (grandchild > 0) _exit(0);
       setsid();
     }
-    RunChild(program.c_str(), argv.data(), dir, refusal, refused, rights, fds[1]);
+    RunChild(program.c_str(), argv.data(), dir, refusal, refused, rights, start, fds[1]);
   }
 
   close(fds[1]);

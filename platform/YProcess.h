@@ -31,7 +31,9 @@ struct SpawnResult {
 
 // Runs `program` with `arguments` (argv[0] is `program` as given; a name
 // without '/' is searched along PATH), in `folder` unless it is empty.
-// Returns 0 once the program runs, or the errno of the failing stage. A
+// A file the kernel cannot run (a script without an interpreter line) runs
+// through /bin/sh, as the system's search runs it. Returns 0 once the
+// program runs, or the errno of the failing stage. A
 // child that cannot start ends with kCannotStartStatus, but the failure is
 // reported through a close-on-exec pipe, so a program that itself exits with
 // that status is told apart. With `wait` the call returns when the child has

@@ -24,6 +24,20 @@ void YSetupProgress::Detach() {
     updated.CancelQueued();
 }
 
+void YSetupProgress::Finish() {
+    bool pending;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        pending = pending_;
+        finished_ = true;
+    }
+    // The queued update is the one shown here, at once.
+    updated.CancelQueued();
+    if (!pending) return;
+    Params params{nullptr, this};
+    updated.Fire(&params);
+}
+
 void YSetupProgress::SetStatusText(const YString& text) {
     std::unique_lock<std::mutex> lock(mutex_);
     status_.value = text;
@@ -72,7 +86,7 @@ void YSetupProgress::SetItemsBar(int64 minimum, int64 maximum, int64 position) {
 }
 
 void YSetupProgress::Changed(std::unique_lock<std::mutex>& lock) {
-    if (pending_) return;
+    if (pending_ || finished_) return;
     pending_ = true;
     Params params{YGlobalWindows, this};
     lock.unlock();

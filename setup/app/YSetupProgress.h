@@ -40,6 +40,10 @@ public:
     // Forgets the controls and drops a pending update; the window calls it
     // after joining its worker, before its controls go.
     void Detach();
+    // The run has ended (its worker joined): what is pending is shown now,
+    // before the window shows the end, and nothing posted later is shown
+    // over that end.
+    void Finish();
 
     YStatic* statusText = nullptr;
     YStatic* itemText = nullptr;
@@ -71,6 +75,7 @@ private:
 
     std::mutex mutex_;
     bool pending_ = false;
+    bool finished_ = false;
     Text status_, item_, info_;
     Bar file_, total_, items_;
 };

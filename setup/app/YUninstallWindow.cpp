@@ -297,6 +297,9 @@ void YUninstallWindow::OnFinished(YOnThreadNotifyParams*) {
     try {
         if (!watch_.Take()) return;
         finished = true;
+        // The timer may find the end before the queue has shown the run's
+        // last values: they are shown first, and the end over them.
+        progressSink.Finish();
         progressBar->SetProgress(0, 1, 1);
         if (worker.errorText.Length() > 0)
             YSetupShowBox(this, worker.errorText, true);

@@ -308,6 +308,9 @@ void YUpdateInstallerWindow::OnInstallFinished(YOnThreadNotifyParams*) {
     // Read before the join, which clears it.
     const bool restartStop = processingThread.ExitCode() == 1;
     if (!watch_.Take()) return;
+    // The timer may find the end before the queue has shown the run's last
+    // values: they are shown first, and the end over them.
+    progressSink.Finish();
     if (errorText.Length() > 0) {
         YSetupShowBox(this, errorText, true);
     } else {

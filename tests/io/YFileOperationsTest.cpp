@@ -337,6 +337,30 @@ TEST_F(YFileOperationsTest, GzipFilesHoldTheWholeStream) {
     EXPECT_NE(YFile::WriteGzipFile(stream, S(P("no/folder/out.gz"))), 0);
 }
 
+// A file written over keeps the mode it had, a private one too; a new one
+// is made 0644 less the umask.
+TEST_F(YFileOperationsTest, AGzipFileWrittenOverAnotherKeepsItsMode) {
+    const mode_t umaskBefore = umask(022);
+    YMemoryStream stream;
+    stream.Write("packed", 6);
+    for (const unsigned mode : {0600u, 0640u, 0755u}) {
+        SCOPED_TRACE(mode);
+        ytest::WriteFile(P("private.gz"), "old");
+        ASSERT_EQ(chmod(P("private.gz").c_str(), mode), 0);
+        ASSERT_EQ(YFile::WriteGzipFile(stream, S(P("private.gz"))), 0);
+        EXPECT_EQ(Mode("private.gz"), mode);
+        gzFile file = gzopen(P("private.gz").c_str(), "r");
+        ASSERT_NE(file, nullptr);
+        char back[16] = {};
+        EXPECT_EQ(gzread(file, back, sizeof back), 6);
+        gzclose(file);
+        EXPECT_EQ(std::string(back), "packed");
+    }
+    ASSERT_EQ(YFile::WriteGzipFile(stream, S(P("new.gz"))), 0);
+    EXPECT_EQ(Mode("new.gz"), 0644u);
+    umask(umaskBefore);
+}
+
 // An administrator's gzip file written into a person's folder where the
 // person (a real second user) put a link by that name, to root's file in a
 // folder only root may enter: root's file keeps its bytes and mode, and the

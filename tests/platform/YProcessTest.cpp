@@ -40,6 +40,23 @@ std::string AwaitFile(const std::string& path) {
   return std::string();
 }
 
+// Root's credentials as a child that keeps them shows them.
+std::string RootsCredentials() {
+  std::vector<gid_t> groups(size_t(getgroups(0, nullptr)));
+  groups.resize(size_t(getgroups(int(groups.size()), groups.data())));
+  return ytest::Credentials(0, getgid(), groups);
+}
+
+// A sticky folder where anyone's child leaves its note, in a test folder
+// anyone may enter.
+std::string NotesFolder() {
+  EXPECT_EQ(chmod(ytest::TempDir().c_str(), 0755), 0);
+  const std::string out = P("out");
+  EXPECT_EQ(CreateFolder(out, 0755), 0);
+  EXPECT_EQ(chmod(out.c_str(), 01777), 0);
+  return out;
+}
+
 int ExitStatus(const SpawnResult& result) {
   return WIFEXITED(result.status) ? WEXITSTATUS(result.status) : -1;
 }
@@ -188,12 +205,7 @@ TEST(Process, AChildOfTheAdministratorRunsAsWhoeverMayChangeItsProgram) {
   UserAccount person;
   ASSERT_TRUE(FindUserAccount(kPerson, &person));
   const std::string personal = ytest::Credentials(kPerson, person.gid, GroupsOf(person));
-  std::vector<gid_t> rootGroups(size_t(getgroups(0, nullptr)));
-  rootGroups.resize(size_t(getgroups(int(rootGroups.size()), rootGroups.data())));
-  ASSERT_EQ(chmod(ytest::TempDir().c_str(), 0755), 0);
-  const std::string out = P("out");
-  ASSERT_EQ(CreateFolder(out, 0755), 0);
-  ASSERT_EQ(chmod(out.c_str(), 01777), 0);
+  const std::string out = NotesFolder();
   // The person writes their program in their own folder.
   const std::string mine = P("mine");
   ASSERT_EQ(CreateFolder(mine, 0755), 0);
@@ -220,7 +232,7 @@ TEST(Process, AChildOfTheAdministratorRunsAsWhoeverMayChangeItsProgram) {
   } cases[] = {
       {"the person's program", mine + "/own", personal},
       {"root's program in the person's folder", mine + "/roots", personal},
-      {"root's program, root's alone", P("roots/program"), ytest::Credentials(0, getgid(), rootGroups)},
+      {"root's program, root's alone", P("roots/program"), RootsCredentials()},
       {"root's program in a folder of a group's", P("shared/program"), ""},
   };
   int index = 0;
@@ -253,6 +265,65 @@ TEST(Process, AChildOfTheAdministratorRunsAsWhoeverMayChangeItsProgram) {
               return ytest::ReadFile(out + "/person");
             }),
             ytest::Credentials(kPerson, kPerson, {kPerson}));
+}
+
+// A script without an interpreter line runs through /bin/sh, as the
+// system's own search runs it, whoever starts it and however it is named:
+// from a process with administrator rights with the rights of whoever may
+// change the script (the shell is root's), its arguments passed on.
+TEST(Process, AScriptWithoutAnInterpreterLineRunsThroughTheShell) {
+  if (geteuid() != 0) GTEST_SKIP() << "the rule belongs to a process with administrator rights";
+  constexpr uid_t kPerson = 65534;
+  UserAccount person;
+  ASSERT_TRUE(FindUserAccount(kPerson, &person));
+  const std::string out = NotesFolder();
+  std::string body = ytest::CredentialsScript("\"$1\"");
+  body.erase(0, body.find('\n') + 1);
+  ASSERT_EQ(CreateFolder(P("roots"), 0755), 0);
+  ytest::WriteFile(P("roots/plain-roots"), body);
+  ASSERT_EQ(chmod(P("roots/plain-roots").c_str(), 0755), 0);
+  const std::string mine = P("mine");
+  ASSERT_EQ(CreateFolder(mine, 0755), 0);
+  ASSERT_EQ(chown(mine.c_str(), kPerson, kPerson), 0);
+  ASSERT_EQ(ytest::RunAsUser(kPerson, kPerson, [&] {
+              ytest::WriteFile(mine + "/plain-own", body);
+              return std::string(chmod((mine + "/plain-own").c_str(), 0755) == 0 ? "" : "no mode");
+            }),
+            "");
+  const std::string roots = RootsCredentials();
+  const std::string personal = ytest::Credentials(kPerson, person.gid, GroupsOf(person));
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  setenv("PATH", (P("roots") + ":" + mine + ":" + savedPath).c_str(), 1);
+  const struct Case {
+    const char* name;
+    std::string program;
+    bool asPerson;
+    std::string credentials;
+  } cases[] = {
+      {"root's script by name", "plain-roots", false, roots},
+      {"the person's script by name", "plain-own", false, personal},
+      {"root's script by its path", P("roots/plain-roots"), false, roots},
+      {"root's script by name, started by the person", "plain-roots", true,
+       ytest::Credentials(kPerson, kPerson, {kPerson})},
+  };
+  int index = 0;
+  for (const bool wait : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (wait ? ", waited" : ", detached"));
+      const std::string noted = out + "/" + std::to_string(index++);
+      const auto start = [&] {
+        SpawnResult result;
+        const int error = Spawn(c.program, {noted}, "", wait, &result);
+        if (error != 0) return "not started: " + std::to_string(error) + " at " + std::to_string(int(result.stage));
+        if (wait && ExitStatus(result) != 0) return "ended with " + std::to_string(ExitStatus(result));
+        return std::string();
+      };
+      EXPECT_EQ("", c.asPerson ? ytest::RunAsUser(kPerson, kPerson, start) : start());
+      EXPECT_EQ(wait ? (Exists(noted) ? ytest::ReadFile(noted) : "none") : AwaitFile(noted), c.credentials);
+    }
+  }
+  setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST(Process, ShellWords) {

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "app/YEventParams.h"
 #include "app/YEventTarget.h"
+#include "app/YThread.h"
+#include "gui/widgets/YButton.h"
 #include "gui/widgets/YProgressBar.h"
 #include "gui/widgets/YStatic.h"
 #include "setup/app/YSetupProgress.h"
@@ -36,6 +39,27 @@ public:
     YStatic* text;
     std::vector<BarSeen> bars;
     std::vector<std::string> texts;
+};
+
+// Holds the queue's drain where a loaded machine may: at the click that
+// starts a window's worker, after the window's own handler, the
+// user-interface thread waits until the worker has ended and then lets the
+// window's timer look. The worker's last progress and its end notification
+// are still queued when the window finds the end.
+class TimerBeforeQueue : public YEventTarget {
+public:
+    TimerBeforeQueue(YButton& button, YThread& worker_, YControl& window_) : worker(worker_), window(window_) {
+        button.OnClick.AddHandler(this, &TimerBeforeQueue::OnClick);
+    }
+    ~TimerBeforeQueue() override { DetachFromEvents(); }
+
+    void OnClick(YOnClickParams*) {
+        worker.WaitFor(kYWaitForever);
+        window.OnTimer();
+    }
+
+    YThread& worker;
+    YControl& window;
 };
 
 }  // namespace setupwindowtest

@@ -163,6 +163,24 @@ TEST_F(YUninstallWindowTest, OneReasonSendsTheNoteThenRemovesTheProduct) {
         EXPECT_FALSE(Exists(Main(gone))) << gone;
 }
 
+// The timer finds the finished worker before the queue has delivered the
+// run's last progress: the bar ends full all the same, under the run's last
+// text, and nothing delivered after the end pulls it back.
+TEST_F(YUninstallWindowTest, TheEndIsShownWholeWhenTheTimerFindsItBeforeTheQueue) {
+    server.AddReply("HTTP/1.0 200 OK\r\n\r\n");
+    Install(NoteHost());
+    setupwindowtest::TimerBeforeQueue hold(*window->okButton, window->worker, *window);
+    Then([this] { Click(window->reasonBoxes[4]); });
+    Then([this] { Click(window->okButton); });
+    AnswerBox();
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+    windows->ProcessEvents();
+    EXPECT_EQ((std::vector<std::string>{"Uninstallation has been completed."}), boxes);
+    EXPECT_EQ(1.0, window->progressBar->GetPosition());
+    EXPECT_EQ("Done.", Utf8(YWindowAutomation::Text(*window->infoText)));
+    EXPECT_FALSE(Exists(Main("")));
+}
+
 TEST_F(YUninstallWindowTest, TheCheckNumberIsTheYearTimes518634In32Bits) {
     EXPECT_EQ("1050233850", Utf8(YUninstallWindow::CheckNumber(2025)));
     // 4141 * 518634 exceeds 2^31: the product wraps as the server's does.

@@ -227,6 +227,24 @@ TEST_F(YUpdateInstallerWindowTest, ExitDuringTheSecondItemFinishesItAndStopsBefo
     EXPECT_EQ(3, server.Connections());  // the index and two packages
 }
 
+// The timer finds the finished processing before the queue has delivered
+// its last progress: the total bar ends full all the same, under the last
+// item's text, and nothing delivered after the end pulls it back.
+TEST_F(YUpdateInstallerWindowTest, TheEndIsShownWholeWhenTheTimerFindsItBeforeTheQueue) {
+    ASSERT_TRUE(Open("<index>" + Item("One", "2025-01-01 00:00:00.0", 1) + Item("Two", "2025-02-01 00:00:00.0", 1) +
+                     "</index>"));
+    for (const char* file : {"One", "Two"}) server.AddReply(Ok(PackageFor(file)));
+    setupwindowtest::TimerBeforeQueue hold(*window->installButton, window->processingThread, *window);
+    Then([this] { Click(window->installButton); });
+    AnswerBox();
+    EXPECT_EQ(1, window->ShowModal(nullptr));
+    windows->ProcessEvents();
+    EXPECT_EQ((std::vector<std::string>{"Updates has been successfuly installed."}), boxes);
+    EXPECT_NEAR(1.0, window->totalProgress->GetPosition(), 1e-9);
+    EXPECT_EQ("Installing Two...|", ShownText(*window->processingText));
+    EXPECT_EQ("Two", Read("product/main/Two"));
+}
+
 TEST_F(YUpdateInstallerWindowTest, AnItemAskingForAnExitEndsTheRunWithoutSuccess) {
     const std::string index = "<index>" + Item("One", "2025-01-01 00:00:00.0", 1, "restart=\"1\"") +
                               Item("Two", "2025-02-01 00:00:00.0", 1) + "</index>";
