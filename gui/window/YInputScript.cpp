@@ -204,6 +204,16 @@ YInputScript::Step MakeStep(const std::vector<std::string>& words) {
                              return false;
                          });
     }
+    if (verb == "wait-text") {
+        // What another thread puts into a control, a run's progress say.
+        Expect(args == 2 && IsQuoted(words[2]), "wait-text <qualified id> \"<text>\"");
+        const YString id = FromUtf8(Unquoted(words[1]));
+        const std::string expected = Unquoted(words[2]);
+        return WaitUntil("the text was not shown", [id, expected] {
+            YControl* control = YWindowAutomation::Find(id);
+            return control != nullptr && ToUtf8(YWindowAutomation::Text(*control)) == expected;
+        });
+    }
     if (verb == "screenshot") {
         Expect(args == 1, "screenshot <file.png>");
         const YString path = FromUtf8(Unquoted(words[1]));

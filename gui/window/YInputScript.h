@@ -21,12 +21,14 @@ struct EventLoopTimer;
 //   type "<text>"               wait <ms>              wait-window <id>
 //   screenshot <file.png>       expect-text <id> "<text>"
 //   wait-shown <qualified id>...
+//   wait-text <qualified id> "<text>"
 //   label <name>                if-shown <qualified id> goto <label>
 // A quoted text takes \" and \\ as escapes. "screenshot" saves the active
 // window, or the screen when no window of the program is active;
 // "wait-window" waits up to 30 seconds (YLIB_WS_SCRIPT_WAIT seconds when
 // set) for the window to be on the screen, "wait-shown" as long for the control (a page of a window, say), or for the
-// first of several that is shown, or a window. "label" names the place of
+// first of several that is shown, or a window, "wait-text" as long for the
+// control to show that text. "label" names the place of
 // the next step; "if-shown" goes on there when the window or control is
 // shown now, else with the next line: a script follows a road whose windows
 // it cannot know in advance (a box that comes or not, boxes until a window

@@ -110,7 +110,8 @@ TEST_F(YFileRightsTest, APersonsLinkInASharedRootFolderReachesNothingOfRoots) {
 
 // A root folder of the shared one, swapped by the person for their link at
 // the moment between the rule's look and the operation, leads root's run
-// nowhere either: the shared folder's names are not root's to follow.
+// nowhere either: the shared folder's names are not root's to follow, and
+// the operation is refused as one below a shared folder.
 TEST_F(YFileRightsTest, AFolderSwappedAtTheOperationReachesNothingOfRoots) {
   int at = 0;
   for (const Operation& operation : Operations()) {
@@ -130,7 +131,8 @@ TEST_F(YFileRightsTest, AFolderSwappedAtTheOperationReachesNothingOfRoots) {
     });
     const int result = operation.run(folder);
     SetRuledHookForTesting(nullptr);
-    EXPECT_NE(0, result) << operation.name;
+    EXPECT_TRUE(swapped) << operation.name;
+    EXPECT_EQ(EACCES, result) << operation.name;
     ExpectRootsUnchanged(operation.name);
   }
 }

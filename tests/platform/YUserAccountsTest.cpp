@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <filesystem>
 #include <pwd.h>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/support/YTestSupport.h"
@@ -91,6 +96,60 @@ TEST_F(YUserAccountsTest, ARunStartedForAPersonFindsTheHomesTheSystemsDatabaseNa
     return person.name + " " + person.home + "; " + administrator.name + " " + administrator.home;
   });
   EXPECT_EQ("person " + ytest::TempDir() + "/persons; " + rootsAccount, found);
+}
+
+// The database a child sees holds while the system replaces its own file by
+// a rename, as it does when accounts come and go. The system here is a
+// mount namespace of the test's own, whose /etc is a writable overlay of
+// the system's with its changes in the test's folder.
+TEST_F(YUserAccountsTest, AChildsUserDatabaseHoldsWhileTheSystemReplacesItsFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "such a run has administrator rights";
+  const std::string refused = ytest::UserDatabaseRefused();
+  if (!refused.empty()) GTEST_SKIP() << refused;
+  ytest::WriteFile(database_, "person:x:65534:65534::" + ytest::TempDir() + "/persons:/bin/sh\n");
+  const std::string database = ytest::SystemDatabaseWith(database_);
+  ASSERT_NE("", database);
+  const std::string changes = ytest::TempDir() + "/system-changes", work = ytest::TempDir() + "/system-work";
+  std::filesystem::create_directories(changes);
+  std::filesystem::create_directories(work);
+  const std::string options = "lowerdir=/etc,upperdir=" + changes + ",workdir=" + work;
+  setenv("PKEXEC_UID", "65534", 1);
+  const std::string found = ytest::RunInChild(
+      [&]() -> std::string {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("overlay", "/etc", "overlay", 0, options.c_str()) != 0)
+          return std::string("no system of the test's own: ") + std::strerror(errno);
+        return "";
+      },
+      [&]() -> std::string {
+        int mounted[2], renamed[2], answer[2];
+        if (pipe(mounted) != 0 || pipe(renamed) != 0 || pipe(answer) != 0) return "no pipes";
+        const pid_t child = fork();
+        if (child == 0) {
+          char signal = 0;
+          if (ytest::SeeUserDatabase(database.c_str()) != 0 || write(mounted[1], "m", 1) != 1 ||
+              read(renamed[0], &signal, 1) != 1)
+            _exit(1);
+          UserAccount person;
+          const std::string seen = YPlatform::FindUserAccount(65534, &person) ? person.home : "not found";
+          _exit(write(answer[1], seen.data(), seen.size()) == ssize_t(seen.size()) ? 0 : 1);
+        }
+        close(answer[1]);
+        char signal = 0;
+        if (child < 0 || read(mounted[0], &signal, 1) != 1) return "the child saw no database";
+        // The system's new file, renamed over its old one.
+        std::ofstream("/etc/passwd.new") << "person:x:65534:65534::/nonexistent:/usr/sbin/nologin\n";
+        const bool replaced = rename("/etc/passwd.new", "/etc/passwd") == 0;
+        if (write(renamed[1], "r", 1) != 1) return "no signal";
+        std::string seen;
+        char buffer[256];
+        for (ssize_t n; (n = read(answer[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, size_t(n));
+        int status = 0;
+        waitpid(child, &status, 0);
+        return (replaced ? "" : "not replaced: ") + seen;
+      });
+  unsetenv("PKEXEC_UID");
+  EXPECT_EQ(ytest::TempDir() + "/persons", found);
 }
 
 // The longest existing home that holds the path, links resolved on both

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -37,9 +38,13 @@ bool UidOf(const std::string& line, std::string* uid) {
 std::string UserDatabaseRefused() {
     static const std::string refused = [] {
         if (geteuid() != 0) return std::string("a mount namespace needs root");
+        // An empty folder over /etc: the system's files as they are.
+        const std::string trial = TempDir() + "/.user-database-trial";
+        if (mkdir(trial.c_str(), 0755) != 0 && errno != EEXIST)
+            return std::string("the trial's folder: ") + std::strerror(errno);
         const pid_t child = fork();
         if (child < 0) return std::string("fork: ") + std::strerror(errno);
-        if (child == 0) _exit(SeeUserDatabase("/etc/passwd"));
+        if (child == 0) _exit(SeeUserDatabase(trial.c_str()));
         int status = 0;
         waitpid(child, &status, 0);
         if (!WIFEXITED(status)) return std::string("the namespace's trial ended without a status");
@@ -68,19 +73,35 @@ std::string SystemDatabaseWith(const std::string& accounts) {
         database += line + "\n";
     }
     for (const std::string& uid : order) database += replacing[uid] + "\n";
-    const std::string path = accounts + ".passwd";
+    const std::string folder = accounts + ".etc";
+    if ((mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) || chmod(folder.c_str(), 0755) != 0) return "";
+    const std::string path = folder + "/passwd";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << database;
     out.close();
     if (!out || chmod(path.c_str(), 0644) != 0) return "";
-    return path;
+    return folder;
 }
 
 int SeeUserDatabase(const char* database) {
+    // The overlay's options, "lowerdir=<database>:/etc": the first layer
+    // lies over the second. Built without the allocator, after a fork.
+    static const char kLayers[] = "lowerdir=";
+    static const char kSystem[] = ":/etc";
+    char options[PATH_MAX + sizeof kLayers + sizeof kSystem];
+    const size_t length = strlen(database);
+    if (length == 0 || length >= PATH_MAX) return EINVAL;
+    for (size_t i = 0; i < length; ++i)
+        if (database[i] == ':' || database[i] == ',' || database[i] == '\\') return EINVAL;
+    memcpy(options, kLayers, sizeof kLayers - 1);
+    memcpy(options + sizeof kLayers - 1, database, length);
+    memcpy(options + sizeof kLayers - 1 + length, kSystem, sizeof kSystem);
     if (unshare(CLONE_NEWNS) != 0) return errno;
-    // Private first: the bind below must not reach the system's namespace.
+    // Private first: the mount below must not reach the system's namespace.
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return errno;
-    if (mount(database, "/etc/passwd", nullptr, MS_BIND, nullptr) != 0) return errno;
+    // The whole folder, not its file: a rename over the system's file
+    // would drop a mount on that file from this namespace.
+    if (mount("overlay", "/etc", "overlay", MS_RDONLY, options) != 0) return errno;
     return 0;
 }
 

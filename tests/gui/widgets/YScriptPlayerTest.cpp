@@ -69,6 +69,7 @@ TEST(ScriptPlayerTest, AScriptDrivesADialogLoadedFromXmlToItsEnd) {
         "wait-window dialog\n"
         "click dialog_name\n"
         "type \"Ada L.\"\n"
+        "wait-text dialog_name \"Ada L.\"\n"
         "expect-text dialog_name \"Ada L.\"\n"
         "screenshot shot.png\n"
         "key Return\n");
@@ -122,6 +123,13 @@ TEST(ScriptPlayerTest, AWaitLimitThatIsNoWholeNumberOfSecondsEndsTheProgramAtThe
     }
     // Within the bounds the script plays.
     EXPECT_EQ(0, RunScripted("wait-window dialog\nkey Return\n", "YLIB_WS_SCRIPT_WAIT=86400").status);
+}
+
+TEST(ScriptPlayerTest, ATextThatIsNeverShownEndsTheProgramOnceTheWaitIsOver) {
+    const ProgramRun run = RunScripted("wait-window dialog\nwait-text dialog_name \"x\"\n", "YLIB_WS_SCRIPT_WAIT=1");
+    EXPECT_EQ(3, run.status);
+    EXPECT_EQ("script line 2: wait-text dialog_name \"x\": the text was not shown within 1 second\n", run.output);
+    EXPECT_EQ(3, RunScripted("wait-text dialog_name\n").status);
 }
 
 namespace {

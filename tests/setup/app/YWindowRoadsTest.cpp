@@ -277,6 +277,8 @@ TEST_F(YWindowRoadsTest, EveryRoadThroughTheUpdateAndUninstallWindowsEndsAsItSho
     const std::string offer = "wait-window updateinstaller\nwait 500\nscreenshot $P/1-offer.png\n";
     const std::string process = "click updateinstaller_Process\nwait 200\nscreenshot $P/2-processing.png\n";
     const std::string done = Box("9-done.png");
+    const std::string firstBegun =
+        "wait-text updateinstaller_processing_fileinfo \"Downloading Sample Product 1.1...\"\n";
     const std::string ask = "wait-window uninstaller\nwait 500\nscreenshot $P/1-ask.png\n";
     std::vector<Road> roads = {
         {"update 1.1 alone", false, {"1.1"}, "", "", offer + process + Box("3-note.png") + done, kSetupRelaunched, {"1.1"}},
@@ -286,8 +288,11 @@ TEST_F(YWindowRoadsTest, EveryRoadThroughTheUpdateAndUninstallWindowsEndsAsItSho
         {"an update and the package ticked", false, {"1.1", "sounds"}, "", "",
          offer + "TICK\nwait 300\nscreenshot $P/1-ticked.png\n" + process + Box("3-note.png") + done, kSetupRelaunched,
          {"1.1", "sounds"}},
+        // Exit once the first item has begun (its download is held): that
+        // item is finished, the next one not begun.
         {"Exit while processing, Yes", false, {"1.1 plain", "1.2 plain"}, "sample-1.1", "$P/4-terminating.png",
-         offer + "click updateinstaller_Process\nclick updateinstaller_Exit\nwait-window messagebox\nwait 300\n"
+         offer + "click updateinstaller_Process\n" + firstBegun +
+             "click updateinstaller_Exit\nwait-window messagebox\nwait 300\n"
                  "screenshot $P/3-question.png\nclick messagebox_Button1\nwait 300\n" +
              Box("4-terminating.png") + done,
          kSetupRelaunched, {"1.1"}},
