@@ -6,13 +6,14 @@
 // (uid 65534) write what is theirs.
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "setup/app/YSetupExitStatus.h"
@@ -62,13 +63,6 @@ protected:
     std::string Noted(const std::string& name) const {
         return fs::exists(notes + "/" + name) ? ytest::ReadFile(notes + "/" + name) : "(not run)";
     }
-    // What notes/<name> holds once its program, started detached, has
-    // written it (a generous bound for a crowded machine).
-    std::string AwaitNoted(const std::string& name) const {
-        for (int i = 0; i < 6000 && !fs::exists(notes + "/" + name + ".done"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return Noted(name);
-    }
     // The person writes a program of theirs at path (its folder theirs).
     void PersonWrites(const std::string& path, const std::string& name) {
         const std::string folder = fs::path(path).parent_path().string();
@@ -95,6 +89,21 @@ protected:
                               "' YLIB_WS_SCRIPT_WAIT=300 ";
         for (const std::string& entry : added) command += "'" + entry + "' ";
         return commandrun::CaptureSeeing(database, command + "'" + program + "' " + arguments + " </dev/null 2>&1");
+    }
+
+    // Runs as Run does, this process the reaper of whatever the run leaves
+    // running, and waits for each such program to end: one the run started
+    // detached has written its note by then.
+    commandrun::Outcome RunToTheEnd(const std::string& program, const std::string& script,
+                                    const std::vector<std::string>& added, const std::string& arguments) {
+        EXPECT_EQ(0, prctl(PR_SET_CHILD_SUBREAPER, 1));
+        const commandrun::Outcome outcome = Run(program, script, added, arguments);
+        int status = 0;
+        while (waitpid(-1, &status, 0) > 0 || errno == EINTR) {
+        }
+        EXPECT_EQ(ECHILD, errno);
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
+        return outcome;
     }
 
     std::string accounts;
@@ -225,9 +234,9 @@ TEST_F(YProgramRightsRunTest, TheSamplesFinishAndUpdateProgramsOfAPersonsProduct
                   return std::string();
               }));
     const commandrun::Outcome update =
-        Run(product + "/setup.app/Contents/MacOS/setup.bin", commandrun::SampleScript("update.ysc"), forPerson,
-            "root update");
-    EXPECT_EQ(person, AwaitNoted("update")) << update.output;
+        RunToTheEnd(product + "/setup.app/Contents/MacOS/setup.bin", commandrun::SampleScript("update.ysc"),
+                    forPerson, "root update");
+    EXPECT_EQ(person, Noted("update")) << update.output;
 }
 
 }  // namespace

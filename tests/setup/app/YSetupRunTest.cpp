@@ -1688,33 +1688,85 @@ std::string ThreadIds(pid_t pid) {
     return ids;
 }
 
-// A run with administrator rights on the person's installed product, for
-// the person or the administrator's own, gives those rights up for good once
-// it holds the product's lock: while it asks its first question, every
-// thread of it is the person, with the person's group and groups alone.
+// A run with administrator rights on the person's product, for the person
+// or the administrator's own, gives those rights up for good once it holds
+// the product's lock: on the installed copy's road while it asks its first
+// question, on the wizard's road and the update's while a program its
+// installation's end starts asks one (the run waits for that program),
+// every thread of it is the person, with the person's group and groups
+// alone.
 TEST(YSetupRunPersonTest, ARunOnAPersonsProductGivesUpTheAdministratorsRightsForGood) {
     if (geteuid() != 0) GTEST_SKIP() << "the run gives up administrator rights";
     const Persons persons;
-    Bundle bundle("homes/person/Product", "Setup.app");
-    ASSERT_TRUE(bundle.SeeAccounts(persons.accounts));
-    bundle.Define("");
-    bundle.Install();
+    const std::string product = persons.person + "/Documents/Product";
+    Bundle copy("homes/person/Product", "Setup.app");
+    ASSERT_TRUE(copy.SeeAccounts(persons.accounts));
+    copy.Define("");
+    copy.Install();
+    // The program that asks, and waits for the answer, at the end of an
+    // installation: root's alone, or the person's in their product.
+    const std::string asking = "#!/bin/sh\necho 'Question: Are the threads read?'\nread answer\n";
+    ytest::WriteFile(ytest::TempDir() + "/ask.sh", asking);
+    ASSERT_EQ(0, chmod((ytest::TempDir() + "/ask.sh").c_str(), 0755));
+    Bundle wizard("installer", "Setup.app");
+    ASSERT_TRUE(wizard.SeeAccounts(persons.accounts));
+    // Its release time is the state's, which an update compares with its own.
+    ytest::BuildDefinition(wizard.Path() + "/Contents/Resources/setup.dat",
+                           "<setup name=\"Product\" time=\"2026-01-01 00:00:00.0\">"
+                           "<directory id=\"main\" name=\"M\" default=\"{userdocuments}/Product\"/><onsuccess>"
+                           "<execute destination=\"" + ytest::TempDir() + "/ask.sh\" wait=\"1\"/></onsuccess></setup>");
+    Bundle update("update", "Setup.app");
+    ASSERT_TRUE(update.SeeAccounts(persons.accounts));
+    update.Define("<updateinformation name=\"Fix\" time=\"2030-01-01 00:00:00.0\" execute=\"ask.sh\"/>"
+                  "<directory defaultmac=\"{userdocuments}/Product\"/>");
+    const std::string updateScript = ytest::TempDir() + "/update.ysc";
+    ytest::WriteFile(updateScript, "wait-window updateinstaller\nclick updateinstaller_Process\n"
+                                   "wait-window messagebox\nkey Return\n");
     persons.Own();
     const struct {
         const char* name;
         std::vector<std::string> environment;
-    } cases[] = {
+    } people[] = {
         {"for the person", persons.For(persons.person)},
-        {"the administrator's own", {"YLIB_TEST_ACCOUNTS=" + persons.accounts}},
+        {"the administrator's own", {"YLIB_TEST_ACCOUNTS=" + persons.accounts, "HOME=" + persons.person}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : people) {
         SCOPED_TRACE(c.name);
-        std::string ids;
-        const Outcome outcome = bundle.Run({"root", "uninstall"}, "direct", "no\n", c.environment, 0, false,
-                                           [&](pid_t pid) { ids = ThreadIds(pid); });
-        EXPECT_NE(std::string::npos, outcome.output.find(kUpdateQuestion)) << outcome.output;
-        EXPECT_EQ("Uid:\t65534\t65534\t65534\t65534\nGid:\t65534\t65534\t65534\t65534\nGroups:\t65534 \n", ids)
-            << outcome.output;
+        const std::vector<std::string> scripted = [&] {
+            std::vector<std::string> environment = c.environment;
+            environment.insert(environment.end(), {"YLIB_WS_SCRIPT=" + updateScript, "YLIB_WS_SCRIPT_WAIT=120"});
+            return environment;
+        }();
+        const struct {
+            const char* name;
+            const Bundle& bundle;
+            std::vector<std::string> arguments;
+            std::vector<std::string> environment;
+            const char* answers;
+            std::string question;
+        } roads[] = {
+            {"the installed copy's", copy, {"root", "uninstall"}, c.environment, "no\n", kUpdateQuestion},
+            {"the wizard's", wizard, {"root"}, c.environment, "yes\n", "Question: Are the threads read?\n"},
+            {"the update's", update, {"root"}, scripted, "yes\n", "Question: Are the threads read?\n"},
+        };
+        fs::remove_all(product);
+        for (const auto& road : roads) {
+            SCOPED_TRACE(road.name);
+            if (road.name == roads[2].name) {
+                // The installed product's own program.
+                ASSERT_EQ("", ytest::RunAsUser(65534, 65534, [&] {
+                              ytest::WriteFile(product + "/ask.sh", asking);
+                              return std::string(chmod((product + "/ask.sh").c_str(), 0755) == 0 ? "" : "no mode");
+                          }));
+            }
+            std::string ids;
+            const Outcome outcome = road.bundle.Run(road.arguments, "direct", road.answers, road.environment, 0,
+                                                    false, [&](pid_t pid) { ids = ThreadIds(pid); });
+            EXPECT_NE(std::string::npos, outcome.output.find(road.question)) << outcome.output;
+            EXPECT_EQ("Uid:\t65534\t65534\t65534\t65534\nGid:\t65534\t65534\t65534\t65534\nGroups:\t65534 \n",
+                      ids)
+                << outcome.output;
+        }
     }
 }
 
