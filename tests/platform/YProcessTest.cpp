@@ -6,15 +6,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-#include "platform/YClock.h"
 #include "platform/YElevation.h"
 #include "platform/YFileSystem.h"
-#include "platform/YSynchronization.h"
 #include "platform/YUserAccounts.h"
 #include "tests/support/YTestSupport.h"
 
@@ -29,15 +29,28 @@ void WriteScript(const std::string& path, const std::string& body) {
   ASSERT_EQ(SetFileMode(path, 0755), 0);
 }
 
-// Waits, with a generous bound, for a detached program to leave its file.
-std::string AwaitFile(const std::string& path) {
-  uint64_t start = MonotonicMilliseconds();
-  while (MonotonicMilliseconds() - start < 20000) {
-    if (Exists(path + ".done")) return ytest::ReadFile(path);
-    SleepMilliseconds(10);
+// While it lives, the test reaps what the programs it starts leave
+// running: a program started detached becomes its child once the one that
+// started it has gone, and is waited for to its end, not for a while.
+class Reaper {
+ public:
+  Reaper() { EXPECT_EQ(0, prctl(PR_SET_CHILD_SUBREAPER, 1)); }
+  ~Reaper() {
+    WaitForAll();
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
   }
-  ADD_FAILURE() << "no " << path;
-  return std::string();
+  static void WaitForAll() {
+    int status = 0;
+    while (waitpid(-1, &status, 0) > 0 || errno == EINTR) {
+    }
+  }
+};
+
+// What the detached programs left in the file once all of them have ended
+// (a Reaper lives).
+std::string AwaitFile(const std::string& path) {
+  Reaper::WaitForAll();
+  return Exists(path + ".done") ? ytest::ReadFile(path) : "(not written)";
 }
 
 // Root's credentials as a child that keeps them shows them.
@@ -132,16 +145,25 @@ TEST(Process, ProgramsThatCannotStart) {
 }
 
 TEST(Process, DetachedProgramRunsOnItsOwn) {
+  const Reaper reaper;
   ASSERT_EQ(CreateFolder(P("w"), 0755), 0);
+  // The program waits for a line through the pipe, which the test holds
+  // open until it has looked.
+  ASSERT_EQ(mkfifo(P("w/gate").c_str(), 0600), 0);
+  const int gate = open(P("w/gate").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(gate, 0);
   SpawnResult result;
-  ASSERT_EQ(Spawn("/bin/sh", {"-c", "sleep 0.2; pwd > out; : > out.done"}, P("w"), false, &result), 0);
+  ASSERT_EQ(Spawn("/bin/sh", {"-c", "read line < gate; pwd > out; : > out.done"}, P("w"), false, &result), 0);
   EXPECT_FALSE(result.waited);
   // The call did not wait for the program.
   EXPECT_FALSE(Exists(P("w/out.done")));
+  EXPECT_EQ(write(gate, "\n", 1), 1);
   EXPECT_EQ(AwaitFile(P("w/out")), P("w") + "\n");
+  close(gate);
 }
 
 TEST(Process, BundlesRunTheirExecutable) {
+  const Reaper reaper;
   WriteScript(P("My Tool.app/Contents/MacOS/aaa"), "echo wrong > \"" + P("ran") + "\"; : > \"" + P("ran.done") + "\"");
   WriteScript(P("My Tool.app/Contents/MacOS/my tool"), "echo right > \"" + P("ran") + "\"; : > \"" + P("ran.done") + "\"");
   ytest::WriteFile(P("My Tool.app/Contents/MacOS/0data"), "not executable");
@@ -169,6 +191,7 @@ TEST(Process, BundlesRunTheirExecutable) {
 }
 
 TEST(Process, URLsGoToTheRecorderOrTheDesktopOpener) {
+  const Reaper reaper;
   std::vector<std::string> seen;
   SetURLRecorder([&seen](const std::string& url) { seen.push_back(url); });
   EXPECT_EQ(OpenURL("http://example.invalid/a b"), 0);
@@ -200,6 +223,7 @@ TEST(Process, URLsGoToTheRecorderOrTheDesktopOpener) {
 // root's alone runs as root.
 TEST(Process, AChildOfTheAdministratorRunsAsWhoeverMayChangeItsProgram) {
   if (geteuid() != 0) GTEST_SKIP() << "the rule belongs to a process with administrator rights";
+  const Reaper reaper;
   constexpr uid_t kPerson = 65534;
   constexpr uid_t kThird = 1;
   UserAccount person;
@@ -273,6 +297,7 @@ TEST(Process, AChildOfTheAdministratorRunsAsWhoeverMayChangeItsProgram) {
 // change the script (the shell is root's), its arguments passed on.
 TEST(Process, AScriptWithoutAnInterpreterLineRunsThroughTheShell) {
   if (geteuid() != 0) GTEST_SKIP() << "the rule belongs to a process with administrator rights";
+  const Reaper reaper;
   constexpr uid_t kPerson = 65534;
   UserAccount person;
   ASSERT_TRUE(FindUserAccount(kPerson, &person));
