@@ -124,6 +124,11 @@ TEST_F(YProgramRightsRunTest, TheWizardsProgramsRunWithTheRightsOfWhoMayChangeTh
     ytest::WriteFile(shared + "/finish.sh", Program("finish"));
     ASSERT_EQ(0, chmod((shared + "/finish.sh").c_str(), 0755));
     ytest::WriteFile("build/note.sh", Program("finish"));
+    // The person's program that their group may write to, a group another
+    // account has too.
+    PersonWrites(persons + "/group.sh", "finish");
+    ASSERT_EQ(0, chmod((persons + "/group.sh").c_str(), 0775));
+    ytest::WriteFile(accounts, ytest::ReadFile(accounts) + "sharer:x:4200:65534::/nonexistent:/bin/sh\n");
 
     const std::string home = "HOME=" + ytest::HomeDir();
     const std::string forPerson = "PKEXEC_UID=65534";
@@ -149,6 +154,11 @@ TEST_F(YProgramRightsRunTest, TheWizardsProgramsRunWithTheRightsOfWhoMayChangeTh
          shared + "/finish.sh", "", "(not run)", "(not run)",
          "Error: Could not execute file \"" + shared +
              "/finish.sh\": besides the administrator, more than one person, or a group, may change it, so there is "
+             "nobody whose rights it could run with. It was not started.\n"},
+        {"a person's program their group, another account's too, may change, in the administrator's run",
+         {ownHome}, "{programfiles}/Product", persons + "/group.sh", "", "(not run)", "(not run)",
+         "Error: Could not execute file \"" + persons +
+             "/group.sh\": besides the administrator, more than one person, or a group, may change it, so there is "
              "nobody whose rights it could run with. It was not started.\n"},
     };
     for (const Case& c : cases) {
