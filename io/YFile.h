@@ -54,7 +54,9 @@ public:
     static YString JoinPath(const YString& base, const YString& name);
     // path relative to the folder base (components compared without case).
     static YString GetRelativePath(const YString& path, const YString& base);
-    // Links are followed; never throw.
+    // Links are followed. They throw only where the file layer refuses the
+    // look (with administrator rights, a link of the administrator's below
+    // a root folder others may write to), naming that folder.
     static bool Exists(const YString& path);
     static bool IsDirectory(const YString& path);
     static YString GetCurrentDirectory();

@@ -7,6 +7,7 @@
 #include "io/YFile.h"
 #include "io/YFileSupport.h"
 #include "io/YXmlItem.h"
+#include "platform/YFileRights.h"
 #include "platform/YFileSystem.h"
 #include "platform/YSystemFolders.h"
 
@@ -145,20 +146,38 @@ YString YFile::GetAbsolutePath(const YString& pathIn) {
     return current + path;
 }
 
-bool YFile::Exists(const YString& path) {
+namespace {
+
+// The item the path leads to; false when nothing is there. A look the file
+// layer refuses is no "nothing there": the refusal is reported.
+bool LookAt(const YString& path, YPlatform::FileInfo* info) {
+    std::string absolute;
     try {
-        return YPlatform::Exists(ToSystem(GetAbsolutePath(path)));
+        absolute = ToSystem(YFile::GetAbsolutePath(path));
     } catch (YException&) {
         return false;
     }
+    const int error = YPlatform::GetFileInfo(absolute, info);
+    if (error == EACCES) {
+        const std::string refusing = YPlatform::LookRefusedBy(absolute);
+        if (!refusing.empty())
+            YFileSupport::Throw("Could not look at \"{0}\": others than the administrator may write to the folder "
+                                "\"{1}\", so a program with administrator rights follows no link there.",
+                                path, FromSystem(refusing), YException::kGeneral);
+    }
+    return error == 0;
+}
+
+}  // namespace
+
+bool YFile::Exists(const YString& path) {
+    YPlatform::FileInfo info;
+    return LookAt(path, &info);
 }
 
 bool YFile::IsDirectory(const YString& path) {
-    try {
-        return YPlatform::IsFolder(ToSystem(GetAbsolutePath(path)));
-    } catch (YException&) {
-        return false;
-    }
+    YPlatform::FileInfo info;
+    return LookAt(path, &info) && info.IsFolder();
 }
 
 YString YFile::GetCurrentDirectory() {

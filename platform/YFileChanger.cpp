@@ -1,45 +1,33 @@
 #include "platform/YFileChanger.h"
 
 #include <cerrno>
-#include <climits>
-#include <deque>
-#include <vector>
+#include <fcntl.h>
 #include <set>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/YFileSystem.h"
+#include "platform/YPathWay.h"
 #include "platform/YUserAccounts.h"
 
 namespace YPlatform {
 
 namespace {
 
-// The kernel's bound on links followed in one path.
-constexpr int kMaxLinks = 40;
+// The interpreters the kernel runs one for another at most.
+constexpr int kMostInterpreters = 5;
+// The bytes of a file the kernel reads for its "#!" line.
+constexpr size_t kInterpreterLine = 256;
 
-// The components of a path, empty ones and "." left out.
-std::string Parent(const std::string& folder) {
-  const size_t slash = folder.find_last_of('/');
-  return slash == 0 || slash == std::string::npos ? "/" : folder.substr(0, slash);
-}
-
+// Whom the entries met so far count for: each owner but root, and nobody
+// nameable once others may write to one.
 class Changers {
  public:
   void Note(const struct stat& st) {
     if (st.st_uid != 0) people_.insert(st.st_uid);
-    if (S_ISLNK(st.st_mode)) return;  // a link's own mode means nothing
-    // In a sticky folder only an entry's owner may move it: the entries
-    // are looked at themselves.
-    if (S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0) return;
-    if ((st.st_mode & S_IWOTH) != 0) {
-      unnamed_ = true;
-    } else if ((st.st_mode & S_IWGRP) != 0) {
-      UserAccount owner;
-      // The owning person's own group stands for them; any other group
-      // names nobody.
-      if (st.st_uid == 0 || !FindUserAccount(st.st_uid, &owner) || owner.gid != st.st_gid) unnamed_ = true;
-    }
+    if (OthersMayWrite(st)) unnamed_ = true;
+  }
+  void Add(const FileChanger& changer) {
+    if (changer.kind == FileChanger::Several) unnamed_ = true;
+    if (changer.kind == FileChanger::Person) people_.insert(changer.person);
   }
   void Answer(FileChanger* changer) const {
     *changer = FileChanger();
@@ -56,7 +44,37 @@ class Changers {
   bool unnamed_ = false;
 };
 
+// The interpreter a "#!" line at the start of the file names; empty where
+// it has none (a file that is not a regular one has none either).
+int InterpreterOf(const std::string& path, std::string* interpreter) {
+  interpreter->clear();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return errno;
+  struct stat st;
+  char head[kInterpreterLine];
+  ssize_t got = 0;
+  int error = fstat(fd, &st) != 0 ? errno : 0;
+  if (error == 0 && S_ISREG(st.st_mode)) {
+    got = read(fd, head, sizeof head);
+    if (got < 0) error = errno;
+  }
+  close(fd);
+  if (error != 0 || got < 2 || head[0] != '#' || head[1] != '!') return error;
+  const std::string line(head + 2, size_t(got) - 2);
+  const size_t start = line.find_first_not_of(" \t");
+  if (start == std::string::npos || line[start] == '\n') return 0;
+  *interpreter = line.substr(start, line.find_first_of(" \t\n", start) - start);
+  return 0;
+}
+
 }  // namespace
+
+bool OthersMayWrite(const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) return false;
+  if (S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0) return false;
+  if ((st.st_mode & S_IWOTH) != 0) return true;
+  return (st.st_mode & S_IWGRP) != 0 && (st.st_uid == 0 || !GroupIsOnlyOf(st.st_gid, st.st_uid));
+}
 
 int WhoMayChange(const std::string& path, FileChanger* changer) {
   if (path.empty() || path[0] != '/') return EINVAL;
@@ -64,34 +82,35 @@ int WhoMayChange(const std::string& path, FileChanger* changer) {
   struct stat st;
   if (lstat("/", &st) != 0) return errno;
   changers.Note(st);
-  const std::vector<std::string> names = PathNames(path);
-  std::deque<std::string> rest(names.begin(), names.end());
-  std::string folder = "/";
-  int links = 0;
-  while (!rest.empty()) {
-    const std::string part = rest.front();
-    rest.pop_front();
-    if (part == "..") {
-      folder = Parent(folder);
-      continue;
-    }
-    const std::string entry = folder == "/" ? "/" + part : folder + "/" + part;
-    if (lstat(entry.c_str(), &st) != 0) return errno;
+  PathWay way(path);
+  std::string next;
+  bool last = false;
+  while (way.Next(&next, &last)) {
+    if (lstat(next.c_str(), &st) != 0) return errno;
     changers.Note(st);
     if (S_ISLNK(st.st_mode)) {
-      if (++links > kMaxLinks) return ELOOP;
-      std::string target(PATH_MAX, '\0');
-      const ssize_t length = readlink(entry.c_str(), &target[0], target.size());
-      if (length < 0) return errno;
-      if (size_t(length) >= target.size()) return ENAMETOOLONG;
-      target.resize(size_t(length));
-      if (!target.empty() && target[0] == '/') folder = "/";
-      const std::vector<std::string> more = PathNames(target);
-      rest.insert(rest.begin(), more.begin(), more.end());
+      if (const int error = way.FollowLink(next, size_t(st.st_size))) return error;
       continue;
     }
-    if (!rest.empty() && !S_ISDIR(st.st_mode)) return ENOTDIR;
-    folder = entry;
+    if (!last && !S_ISDIR(st.st_mode)) return ENOTDIR;
+    way.Enter(next);
+  }
+  changers.Answer(changer);
+  return 0;
+}
+
+int WhoMayChangeProgram(const std::string& path, FileChanger* changer) {
+  Changers changers;
+  std::string file = path;
+  for (int depth = 0;; ++depth) {
+    if (depth > kMostInterpreters) return ELOOP;
+    FileChanger one;
+    if (const int error = WhoMayChange(file, &one)) return error;
+    changers.Add(one);
+    std::string interpreter;
+    if (const int error = InterpreterOf(file, &interpreter)) return error;
+    if (interpreter.empty()) break;
+    file = interpreter;
   }
   changers.Answer(changer);
   return 0;

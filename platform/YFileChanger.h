@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // Who may change what a path leads to: its owner, and whoever may write to
@@ -18,14 +19,25 @@ struct FileChanger {
   uid_t person = 0;
 };
 
+// Whether someone besides an entry's owner may write to it: anyone, or a
+// group that does not stand for the owning person alone (GroupIsOnlyOf; a
+// group never stands for root). A link's own mode means nothing, and in a
+// sticky folder only an entry's owner may move it (the entries count for
+// themselves).
+bool OthersMayWrite(const struct stat& st);
+
 // Looks at the file an absolute path leads to and at every folder and link
 // on the way to it, links followed as the kernel would (a link's folder and
 // every folder on the way to its target count). An entry counts for its
-// owner when not root; a folder a group or anyone may write to without the
-// sticky bit, and a file a group or anyone may write to, count for nobody
-// nameable, except a group that is the one owning person's own. 0, or the
-// errno of the look that failed (ENOENT, ELOOP, EACCES; EINVAL for a path
-// that is not absolute).
+// owner when not root, and for nobody nameable where others may write to
+// it (OthersMayWrite). 0, or the errno of the look that failed (ENOENT,
+// ELOOP, EACCES; EINVAL for a path that is not absolute).
 int WhoMayChange(const std::string& path, FileChanger* changer);
+
+// The same for a program the kernel runs: where its file starts with "#!",
+// whoever may change the interpreter that line names (and its own, in
+// turn) may change what runs too. EINVAL for an interpreter not named by
+// an absolute path, ELOOP past the kernel's depth of interpreters.
+int WhoMayChangeProgram(const std::string& path, FileChanger* changer);
 
 }  // namespace YPlatform

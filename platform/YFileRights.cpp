@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/YFileChanger.h"
 #include "platform/YFileFaults.h"
 #include "platform/YFileSystem.h"
 #include "platform/YPathWay.h"
@@ -23,11 +24,9 @@ namespace {
 // a person's while the thread acts as one).
 bool ActsAsAdministrator() { return setfsuid(uid_t(-1)) == 0; }
 
-// Root's folder that a group or others may write to without the sticky bit:
-// any of them may swap the names in it.
-bool Shared(const struct stat& st) {
-  return S_ISDIR(st.st_mode) && (st.st_mode & 022) != 0 && (st.st_mode & S_ISVTX) == 0;
-}
+// Root's folder that others may write to: any of them may swap the names
+// in it.
+bool Shared(const struct stat& st) { return S_ISDIR(st.st_mode) && OthersMayWrite(st); }
 
 // What the look at a way found.
 struct Finding {
@@ -52,11 +51,9 @@ Finding Look(const std::string& path, LastName lastName) {
   Finding found;
   PathWay way(path);
   bool whole = true;
-  while (way.More()) {
-    std::string next;
-    bool last = false;
-    way.Next(&next, &last);
-    if (next.empty()) continue;
+  std::string next;
+  bool last = false;
+  while (way.Next(&next, &last)) {
     // The entry itself is its folder's to change.
     if (last && lastName == LastName::Entry) break;
     struct stat st;
@@ -184,13 +181,18 @@ FileRights::FileRights(const std::string& first, const std::string& second, Last
       ActFor(found.uid, found.gid);
       break;
     }
-    if (found.error == EACCES) refused = true;
+    if (found.error == EACCES && !refused) {
+      refused = true;
+      refusing_ = found.shared;
+    }
     else if (found.error != 0) error_ = found.error;
     if (found.rootsAlone && !folder.empty()) Remember(folder, changes);
   }
   if (!acting_ && refused && error_ == 0) {
     error_ = EACCES;
     refused_ = true;
+  } else {
+    refusing_.clear();
   }
   RuledForTesting(first);
 }
@@ -218,6 +220,11 @@ std::string SharedFolderOnWay(const std::string& folder) {
   if (folder.empty() || folder[0] != '/') return std::string();
   const Finding found = Look(folder, LastName::Inside);
   return found.person ? std::string() : found.shared;
+}
+
+std::string LookRefusedBy(const std::string& path) {
+  const FileRights rights(path, FileRights::kFollow);
+  return rights.RefusingFolder();
 }
 
 void FileWaysChanged() { g_changes.fetch_add(1, std::memory_order_acq_rel); }

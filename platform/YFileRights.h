@@ -51,6 +51,8 @@ class FileRights {
   int Error() const { return error_; }
   // The error is the refusal of a way below a shared folder.
   bool Refused() const { return refused_; }
+  // The root folder others may write to that refused it.
+  const std::string& RefusingFolder() const { return refusing_; }
 
  private:
   FileRights(const std::string& first, const std::string& second, Last last);
@@ -58,6 +60,7 @@ class FileRights {
   std::unique_ptr<ActingUser> acting_;
   int error_ = 0;
   bool refused_ = false;
+  std::string refusing_;
 };
 
 // The first root folder on the way to the absolute folder, that folder
@@ -65,6 +68,11 @@ class FileRights {
 // bit; empty where there is none, or where a person's folder or link comes
 // first (root's operations act as that person there).
 std::string SharedFolderOnWay(const std::string& folder);
+
+// The root folder others may write to for which the rule refuses a look
+// at what the absolute path leads to, links followed, in this thread;
+// empty where it does not refuse.
+std::string LookRefusedBy(const std::string& path);
 
 // Tells the rule that this process changed what a way may pass through:
 // a folder's or link's name, or a mode that lets others write. What the

@@ -59,6 +59,27 @@ int OpenParent(const std::string& path, std::string* name) {
   return open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
+// Below a root folder others may write to, where the rule refuses root's
+// looks by name: the folder the look needs, opened through descriptors
+// from that folder down without following a link, so what the look finds
+// is what is there. A link on the way stays refused (EACCES), as does a
+// way that reaches that folder only through a link.
+int OpenBelowRefusing(const FileRights& rights, const std::string& folder, SafeFolder* opened) {
+  const int error = opened->Open(rights.RefusingFolder(), folder, false, 0);
+  return error == 0 || error == ENOENT || error == ENOTDIR ? error : EACCES;
+}
+
+// The item itself there; a link the look would follow stays refused.
+int LookBelowRefusing(const FileRights& rights, const std::string& path, bool followLinks, FileInfo* info) {
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return EACCES;
+  SafeFolder folder;
+  if (int error = OpenBelowRefusing(rights, slash == 0 ? "/" : path.substr(0, slash), &folder)) return error;
+  if (int error = folder.Info(name, info)) return error;
+  return followLinks && info->kind == FileKind::Link ? EACCES : 0;
+}
+
 int Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
 }  // namespace
@@ -76,6 +97,7 @@ bool NameLess(const std::string& a, const std::string& b) {
 int GetFileInfo(const std::string& path, FileInfo* info, bool followLinks) {
   if (int error = Fault(path, FileOp::Stat)) return error;
   const FileRights rights(path, followLinks ? FileRights::kFollow : FileRights::kEntry);
+  if (rights.Refused()) return LookBelowRefusing(rights, path, followLinks, info);
   if (int error = rights.Error()) return error;
   return Describe(AT_FDCWD, path.c_str(), followLinks, info);
 }
@@ -237,9 +259,36 @@ int ReplaceFile(const std::string& from, const std::string& to) {
 
 namespace {
 
+void SortByName(std::vector<DirEntry>* found, std::vector<DirEntry>* entries) {
+  std::sort(found->begin(), found->end(),
+            [](const DirEntry& a, const DirEntry& b) { return NameLess(a.name, b.name); });
+  entries->insert(entries->end(), std::make_move_iterator(found->begin()),
+                  std::make_move_iterator(found->end()));
+}
+
+int ListBelowRefusing(const FileRights& rights, const std::string& path, std::vector<DirEntry>* entries) {
+  SafeFolder folder;
+  if (int error = OpenBelowRefusing(rights, path, &folder)) return error;
+  std::vector<std::string> names;
+  if (int error = folder.List(&names)) return error;
+  std::vector<DirEntry> found;
+  for (const std::string& name : names) {
+    DirEntry item;
+    item.name = name;
+    if (int error = folder.Info(name, &item.info)) {
+      if (error == ENOENT) continue;  // deleted since it was read
+      return error;
+    }
+    found.push_back(std::move(item));
+  }
+  SortByName(&found, entries);
+  return 0;
+}
+
 int ListEntries(const std::string& path, bool followLink, std::vector<DirEntry>* entries) {
   if (int error = Fault(path, FileOp::List)) return error;
   const FileRights rights(path, followLink ? FileRights::kFollow : FileRights::kEntry);
+  if (rights.Refused()) return ListBelowRefusing(rights, path, entries);
   if (int error = rights.Error()) return error;
   int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
   if (fd < 0) return errno;
@@ -270,10 +319,7 @@ int ListEntries(const std::string& path, bool followLink, std::vector<DirEntry>*
     }
     found.push_back(std::move(item));
   }
-  std::sort(found.begin(), found.end(),
-            [](const DirEntry& a, const DirEntry& b) { return NameLess(a.name, b.name); });
-  entries->insert(entries->end(), std::make_move_iterator(found.begin()),
-                  std::make_move_iterator(found.end()));
+  SortByName(&found, entries);
   return 0;
 }
 
@@ -389,11 +435,9 @@ int ResolvePath(const std::string& path, std::string* resolved) {
   PathWay way(path);
   // Once a component is missing, what follows is only text: a later ".."
   // may still come back to existing folders, which are looked at again.
-  while (way.More()) {
-    std::string next;
-    bool last = false;
-    way.Next(&next, &last);
-    if (next.empty()) continue;
+  std::string next;
+  bool last = false;
+  while (way.Next(&next, &last)) {
     struct stat info;
     // Read as it stands: a fault a test sets on a run's steps must not
     // change what the run takes the path for.

@@ -29,6 +29,10 @@ struct FileInfo {
 };
 
 // The item at path. followLinks false describes a link itself (lstat).
+// Where the file layer's rule refuses root's names (below a root folder
+// others may write to), the look and ListFolder go through descriptors from
+// that folder down and tell what is there; a link they would follow there
+// is refused (EACCES).
 int GetFileInfo(const std::string& path, FileInfo* info, bool followLinks = true);
 // True when the path resolves (links followed) to anything.
 bool Exists(const std::string& path);

@@ -20,17 +20,20 @@ void PathWay::Push(const std::string& text) {
   rest_.insert(rest_.end(), names.rbegin(), names.rend());
 }
 
-void PathWay::Next(std::string* next, bool* last) {
-  const std::string name = rest_.back();
-  rest_.pop_back();
-  *last = rest_.empty();
-  if (name == "..") {
-    const size_t slash = at_.find_last_of('/');
-    at_ = slash == 0 ? "/" : at_.substr(0, slash);
-    next->clear();
-    return;
+bool PathWay::Next(std::string* next, bool* last) {
+  while (!rest_.empty()) {
+    const std::string name = rest_.back();
+    rest_.pop_back();
+    if (name == "..") {
+      const size_t slash = at_.find_last_of('/');
+      at_ = slash == 0 ? "/" : at_.substr(0, slash);
+      continue;
+    }
+    *last = rest_.empty();
+    *next = at_ == "/" ? "/" + name : at_ + "/" + name;
+    return true;
   }
-  *next = at_ == "/" ? "/" + name : at_ + "/" + name;
+  return false;
 }
 
 int PathWay::FollowLink(const std::string& next, size_t size) {

@@ -13,10 +13,10 @@ class PathWay {
 
   // False once every name was walked.
   bool More() const { return !rest_.empty(); }
-  // Takes the next name. A ".." is walked at once (*next empty); otherwise
-  // *next is the item to look at, in the folder reached, and *last whether
-  // no name follows it.
-  void Next(std::string* next, bool* last);
+  // Takes the next item to look at, in the folder reached, into *next, and
+  // whether no name follows it into *last; a ".." before it is walked on
+  // the way. False, and the walk done, where no item is left.
+  bool Next(std::string* next, bool* last);
   // The walk goes on in the folder *next named.
   void Enter(const std::string& next) { at_ = next; }
   // Puts the text of the link at next (of the size lstat gave) in its

@@ -20,6 +20,8 @@ enum class SpawnStage {
   Changers, // more than one person, or a group or anyone, may change the
             // program: no single person's rights can be named to run it with
   Rights,   // the child could not take on the rights of the one to run it as
+  AnotherPerson,  // the thread acts as a person, and another person may
+                  // change the program
 };
 
 struct SpawnResult {
@@ -39,12 +41,14 @@ struct SpawnResult {
 // that status is told apart. With `wait` the call returns when the child has
 // ended; without, the program runs detached and nothing waits for it.
 // In a process with administrator rights the child runs with the whole
-// rights (user, group, groups) of whoever may change the program's file
-// (platform/YFileChanger.h), taken on before exec: a person's, or the
-// person's the calling thread acts as (platform/YActingUser.h); the
-// administrator's only where nobody else may change it and the thread acts
-// as nobody. Where no single person can be named it does not start
-// (SpawnStage::Changers, EPERM).
+// rights (user, group, groups) of whoever may change the program's file,
+// and the interpreter its "#!" line names (platform/YFileChanger.h), taken
+// on before exec: a person's, or the person's the calling thread acts as
+// (platform/YActingUser.h); the administrator's only where nobody else may
+// change it and the thread acts as nobody. Where no single person can be
+// named it does not start (SpawnStage::Changers, EPERM), nor where the
+// thread acts as a person and another one may change it
+// (SpawnStage::AnotherPerson, EPERM).
 int Spawn(const std::string& program, const std::vector<std::string>& arguments,
           const std::string& folder, bool wait, SpawnResult* result);
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <grp.h>
 #include <pwd.h>
+#include <sstream>
 #include <sys/stat.h>
 
 #include "platform/YPersonsRun.h"
@@ -44,7 +45,63 @@ const char* TestDatabase() {
   return file != nullptr && *file != 0 ? file : nullptr;
 }
 
+// The member names of the group in the database's line form of file;
+// false when the file has no line of it.
+bool TestGroupMembers(const char* file, gid_t group, std::vector<std::string>* members) {
+  std::ifstream in(file);
+  std::string line;
+  bool found = false;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::stringstream split(line);
+    for (std::string field; std::getline(split, field, ':');) fields.push_back(field);
+    if (fields.size() < 3 || fields.size() > 4 || fields[2].empty() ||
+        fields[2].find_first_not_of("0123456789") != std::string::npos ||
+        std::strtoul(fields[2].c_str(), nullptr, 10) != group)
+      continue;
+    found = true;
+    std::stringstream names(fields.size() == 4 ? fields[3] : std::string());
+    for (std::string name; std::getline(names, name, ',');)
+      if (!name.empty()) members->push_back(name);
+  }
+  return found;
+}
+
+// The member names the group database gives the group; false where it
+// cannot be read (a group it does not name has no members).
+bool GroupMembers(gid_t group, std::vector<std::string>* members) {
+  if (TestDatabase() != nullptr) {
+    const char* file = YPlatform::TestHook("YLIB_TEST_GROUPS");
+    if (file != nullptr && *file != 0) TestGroupMembers(file, group, members);
+    return true;
+  }
+  struct group entry{};
+  struct group* result = nullptr;
+  std::vector<char> buffer(16384);
+  int error;
+  while ((error = getgrgid_r(group, &entry, buffer.data(), buffer.size(), &result)) == ERANGE &&
+         buffer.size() < (size_t(1) << 24))
+    buffer.resize(buffer.size() * 2);
+  if (error != 0) return false;
+  if (result == nullptr) return true;
+  for (char** name = entry.gr_mem; name != nullptr && *name != nullptr; ++name) members->push_back(*name);
+  return true;
+}
+
 }  // namespace
+
+bool GroupIsOnlyOf(gid_t group, uid_t uid) {
+  UserAccount person;
+  if (!FindUserAccount(uid, &person) || person.gid != group) return false;
+  for (const UserAccount& each : UserAccounts())
+    if (each.gid == group && each.uid != uid) return false;
+  std::vector<std::string> members;
+  if (!GroupMembers(group, &members)) return false;
+  // Any member but the person, known to the user database or not, has it.
+  for (const std::string& name : members)
+    if (name != person.name) return false;
+  return true;
+}
 
 bool Holds(const std::string& folder, const std::string& path) {
   return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&

@@ -6,7 +6,10 @@
 // The system's user database: who a uid is and which home holds a path.
 // YLIB_TEST_ACCOUNTS=<file> makes a file in the database's own line form
 // (name:password:uid:gid:comment:home:shell) the whole database, so that
-// tests can name homes inside their temporary folder (a test hook).
+// tests can name homes inside their temporary folder (a test hook); with
+// it, YLIB_TEST_GROUPS=<file> in the group database's line form
+// (name:password:gid:member,member) is the whole group database, and
+// without it there is none.
 namespace YPlatform {
 
 struct UserAccount {
@@ -30,6 +33,11 @@ UserAccount OwnerAccount(uid_t uid, gid_t group);
 // The groups of an account, its own group first; only that one where the
 // group database names no other (always under the test hook).
 std::vector<gid_t> GroupsOf(const UserAccount& account);
+
+// Whether the group stands for the person uid alone: it is their own
+// group, and no other account has it, as its own group or as a member in
+// the group database.
+bool GroupIsOnlyOf(gid_t group, uid_t uid);
 
 // The account whose home holds path (is path or a folder above it), both
 // compared with their links resolved as far as they exist; of several,

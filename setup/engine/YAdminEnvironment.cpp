@@ -3,16 +3,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "io/YFileSupport.h"
-#include "platform/YFileSystem.h"
+#include "platform/YFileChanger.h"
+#include "platform/YPathWay.h"
 #include "platform/YPersonsRun.h"
 #include "platform/YSystemFolders.h"
 
@@ -29,7 +28,7 @@ YString WithUser(const char* text, uid_t uid) {
 YString FolderWhy(const struct stat& st, bool last) {
     if (!S_ISDIR(st.st_mode)) return YTranslate("is not a folder");
     if (st.st_uid != 0) return WithUser("belongs to user {0}, not the administrator", st.st_uid);
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (last || (st.st_mode & S_ISVTX) == 0))
+    if (last ? (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 : YPlatform::OthersMayWrite(st))
         return YTranslate("may be written to by its group or by others");
     return YString();
 }
@@ -39,50 +38,44 @@ YString LookedAt(const std::string& item, struct stat* st) {
     return YString::Concat(YTranslate("cannot be looked at: "), YString::FromText(std::strerror(errno)));
 }
 
+// Why the folder *at, reached last, is not the administrator's alone.
+YString LastFolderWhy(const std::string& folder, std::string* at) {
+    *at = folder;
+    struct stat st;
+    YString why = LookedAt(folder, &st);
+    return why.Length() > 0 ? why : FolderWhy(st, true);
+}
+
 // Why someone other than the administrator could change what the absolute
 // path leads to, and *at the item that says so; empty when nobody could.
 // The kernel's walk is followed step by step: a link is read where it lies
 // (in a folder already found safe) and its text walked in turn.
 YString Untrusted(const std::string& path, std::string* at) {
-    std::deque<std::string> names;
-    for (const std::string& name : YPlatform::PathNames(path)) names.push_back(name);
-    std::string reached;  // the folder reached so far; "" stands for "/"
-    bool again = true;    // the folder reached is to be looked at (again, as the last one)
-    int links = 0;
+    YPlatform::PathWay way(path);
+    *at = "/";
     struct stat st;
-    for (;;) {
-        if (again) {
-            *at = reached.empty() ? "/" : reached;
-            YString why = LookedAt(*at, &st);
-            if (why.Length() == 0) why = FolderWhy(st, names.empty());
-            if (why.Length() > 0) return why;
-            again = false;
-        }
-        if (names.empty()) return YString();
-        const std::string name = names.front();
-        names.pop_front();
-        if (name == "..") {
-            const size_t slash = reached.rfind('/');
-            reached = slash == std::string::npos ? std::string() : reached.substr(0, slash);
-            again = names.empty();
-            continue;
-        }
-        *at = reached + "/" + name;
-        if (YString why = LookedAt(*at, &st); why.Length() > 0) return why;
+    YString why = LookedAt(*at, &st);
+    if (why.Length() == 0) why = FolderWhy(st, !way.More());
+    if (why.Length() > 0) return why;
+    // The walk may end in a folder it did not look at as the last one: a
+    // ".." or a link's text took it there.
+    bool lastLooked = !way.More();
+    std::string next;
+    bool last = false;
+    while (way.Next(&next, &last)) {
+        lastLooked = false;
+        *at = next;
+        if (why = LookedAt(next, &st); why.Length() > 0) return why;
         if (S_ISLNK(st.st_mode)) {
             if (st.st_uid != 0) return WithUser("is a link of user {0}, not the administrator's", st.st_uid);
-            std::string target;
-            if (++links > 40 || YPlatform::ReadLink(*at, &target) != 0 || target.empty())
-                return YTranslate("is a link that leads nowhere");
-            const std::vector<std::string> more = YPlatform::PathNames(target);
-            names.insert(names.begin(), more.begin(), more.end());
-            if (target[0] == '/') reached.clear();
-            again = names.empty();
+            if (way.FollowLink(next, size_t(st.st_size)) != 0) return YTranslate("is a link that leads nowhere");
             continue;
         }
-        if (YString why = FolderWhy(st, names.empty()); why.Length() > 0) return why;
-        reached = *at;
+        if (why = FolderWhy(st, last); why.Length() > 0) return why;
+        way.Enter(next);
+        lastLooked = last;
     }
+    return lastLooked ? YString() : LastFolderWhy(way.At(), at);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -387,6 +388,53 @@ TEST_F(YFileOperationsTest, AGzipFileWrittenOverAPersonsLinkChangesNothingOfRoot
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_uid, kPerson);
+}
+
+// Below a root folder others may write to, the administrator's looks tell
+// what is there, and its folder operations in a person's folder there (a
+// real second user's) are done as the person, as its file operations are.
+// A link of root's there that a look would follow is refused, and says so.
+TEST_F(YFileOperationsTest, BelowASharedRootFolderLooksTellWhatIsThereAndAPersonsFoldersAreMadeAsThem) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    constexpr uid_t kPerson = 65534;
+    ASSERT_EQ(chmod(ytest::TempDir().c_str(), 0755), 0);
+    MakeFolder("shared");
+    ASSERT_EQ(chmod(P("shared").c_str(), 0777), 0);
+    MakeFolder("shared/roots");
+    ytest::WriteFile(P("shared/roots/file"), "r");
+    MakeFolder("shared/persons");
+    ASSERT_EQ(chown(P("shared/persons").c_str(), kPerson, kPerson), 0);
+    ASSERT_EQ("", ytest::RunAsUser(kPerson, kPerson, [&] {
+        ytest::WriteFile(P("shared/persons/own"), "p");
+        return std::string();
+    }));
+    MakeFolder("source");
+    MakeFolder("source/sub");
+    ytest::WriteFile(P("source/sub/file"), "s");
+
+    EXPECT_TRUE(YFile::IsDirectory(S(P("shared/roots"))));
+    EXPECT_TRUE(YFile::Exists(S(P("shared/roots/file"))));
+    EXPECT_FALSE(YFile::IsDirectory(S(P("shared/roots/file"))));
+    EXPECT_TRUE(YFile::IsDirectory(S(P("shared/persons"))));
+    EXPECT_FALSE(YFile::Exists(S(P("shared/none"))));
+    EXPECT_FALSE(YFile::Exists(S(P("shared/roots/none"))));
+    EXPECT_EQ(Tree("shared"), (Names{"persons/", "persons/own", "roots/", "roots/file"}));
+
+    YFile::CreateDir(S(P("shared/persons/dir")));
+    YFile::CreatePath(S(P("shared/persons/path/deeper")));
+    YFile::CopyDirectory(S(P("source")), S(P("shared/persons/copy")));
+    for (const char* made : {"dir", "path", "path/deeper", "copy", "copy/sub"})
+        EXPECT_EQ(ytest::ModeAndOwner(P(std::string("shared/persons/") + made)), "0755 65534") << made;
+    EXPECT_EQ(ytest::ModeAndOwner(P("shared/persons/copy/sub/file")), "0644 65534");
+    EXPECT_EQ(ytest::ReadFile(P("shared/persons/copy/sub/file")), "s");
+
+    ASSERT_EQ(symlink(P("source").c_str(), P("shared/link").c_str()), 0);
+    for (const auto& look : std::vector<std::function<bool()>>{[] { return YFile::Exists(S(P("shared/link"))); },
+                                                                [] { return YFile::IsDirectory(S(P("shared/link"))); }}) {
+        const Thrown thrown = Catch([&] { look(); });
+        EXPECT_TRUE(thrown.thrown);
+        EXPECT_NE(thrown.message.find("\"" + P("shared") + "\""), std::string::npos) << thrown.message;
+    }
 }
 
 // source/Contents/{Info, MacOS/run, Resources/{setup.dat, more/x}}, a link

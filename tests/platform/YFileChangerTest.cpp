@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,13 @@ void Link(const std::string& target, const std::string& path, uid_t owner) {
   ASSERT_EQ(lchown(path.c_str(), owner, owner), 0) << path;
 }
 
+// A test hook set for one test.
+struct ScopedHook {
+  ScopedHook(const char* name, const std::string& value) : name(name) { setenv(name, value.c_str(), 1); }
+  ~ScopedHook() { unsetenv(name); }
+  const char* name;
+};
+
 // Who may change a program: the file, each folder on its way and each link
 // and what it leads to, each for its owner, and a group or anyone that may
 // write for nobody one could name.
@@ -56,8 +64,11 @@ TEST(YFileChangerTest, TheOwnersAndWritersOnTheWayAreWhoMayChangeAFile) {
       {"root's alone", 0755, 0, 0, 0755, 0, 0, FileChanger::Administrator, 0},
       {"the person's file", 0755, 0, 0, 0755, kOwner, kOwner, FileChanger::Person, kOwner},
       {"root's file in the person's folder", 0755, kOwner, kOwner, 0755, 0, 0, FileChanger::Person, kOwner},
-      {"the person's file their own group may write", 0755, 0, 0, 0775, kOwner, person.gid, FileChanger::Person,
-       kOwner},
+      // nogroup, the person's own group, is other accounts' too.
+      {"the person's file their group, which others have, may write", 0755, 0, 0, 0775, kOwner, person.gid,
+       FileChanger::Several, 0},
+      {"a file its owner's group, theirs alone, may write", 0755, 0, 0, 0775, kOtherOwner, kOtherOwner,
+       FileChanger::Person, kOtherOwner},
       {"the person's file another group may write", 0755, 0, 0, 0775, kOwner, kOtherOwner, FileChanger::Several, 0},
       {"root's file a group may write", 0755, 0, 0, 0775, 0, kOtherOwner, FileChanger::Several, 0},
       {"root's file anyone may write", 0755, 0, 0, 0757, 0, 0, FileChanger::Several, 0},
@@ -79,6 +90,94 @@ TEST(YFileChangerTest, TheOwnersAndWritersOnTheWayAreWhoMayChangeAFile) {
     EXPECT_EQ(changer.kind, c.kind);
     EXPECT_EQ(changer.person, c.who);
   }
+}
+
+// A group stands for its person only where no other account has it, as
+// its own group or as a member: from the test's user database.
+TEST(YFileChangerTest, AGroupStandsForItsPersonOnlyWhereNoOtherAccountHasIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving entries to other users needs root";
+  const std::string base = ytest::TempDir() + "/g";
+  ASSERT_EQ(mkdir(base.c_str(), 0755), 0);
+  ytest::WriteFile(base + "/accounts",
+                   "alone:x:4100:4100::/home/alone:/bin/sh\n"
+                   "first:x:4101:4101::/home/first:/bin/sh\n"
+                   "second:x:4102:4101::/home/second:/bin/sh\n"
+                   "joined:x:4103:4103::/home/joined:/bin/sh\n"
+                   "member:x:4104:4104::/home/member:/bin/sh\n");
+  ytest::WriteFile(base + "/groups", "alone:x:4100:alone\njoined:x:4103:joined,member\n");
+  const ScopedHook accounts("YLIB_TEST_ACCOUNTS", base + "/accounts");
+  const ScopedHook groups("YLIB_TEST_GROUPS", base + "/groups");
+  const struct {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+    FileChanger::Kind kind;
+  } cases[] = {
+      {"a group of the owner's alone", 4100, 4100, FileChanger::Person},
+      {"the owner's group, another account's own too", 4101, 4101, FileChanger::Several},
+      {"the owner's group, another account a member", 4103, 4103, FileChanger::Several},
+      {"a group not the owner's own", 4104, 4100, FileChanger::Several},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = base + "/" + std::to_string(c.owner) + "-" + std::to_string(c.group);
+    Make(file, 0775, c.owner, c.group, false);
+    FileChanger changer;
+    EXPECT_EQ(YPlatform::WhoMayChange(file, &changer), 0);
+    EXPECT_EQ(changer.kind, c.kind);
+    EXPECT_EQ(changer.person, c.kind == FileChanger::Person ? c.owner : 0u);
+    // A folder on the way counts alike.
+    ASSERT_EQ(chmod(file.c_str(), 0755), 0);
+    const std::string folder = file + ".d";
+    Make(folder, 0775, c.owner, c.group, true);
+    Make(folder + "/p", 0755, 0, 0, false);
+    EXPECT_EQ(YPlatform::WhoMayChange(folder + "/p", &changer), 0);
+    EXPECT_EQ(changer.kind, c.kind);
+  }
+}
+
+// A script's "#!" line names a program the kernel runs for it: whoever may
+// change that interpreter, and the one its own line names, may change what
+// runs.
+TEST(YFileChangerTest, WhoMayChangeAScriptsInterpreterMayChangeTheProgram) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving entries to other users needs root";
+  const std::string base = ytest::TempDir();
+  Make(base + "/mine", 0755, kOwner, kOwner, true);
+  Make(base + "/mine/interpreter", 0755, kOwner, kOwner, false);
+  Make(base + "/sys", 0755, 0, 0, true);
+  const auto script = [&](const std::string& name, const std::string& text) {
+    ytest::WriteFile(base + "/sys/" + name, text);
+    EXPECT_EQ(chmod((base + "/sys/" + name).c_str(), 0755), 0);
+    return base + "/sys/" + name;
+  };
+  const std::string nested = script("nested", "#!" + base + "/mine/interpreter\n");
+  const struct {
+    std::string path;
+    int error;
+    FileChanger::Kind kind;
+  } cases[] = {
+      {script("plain", "echo no line\n"), 0, FileChanger::Administrator},
+      {script("system", "#!/bin/sh\necho\n"), 0, FileChanger::Administrator},
+      {script("persons", "#! " + base + "/mine/interpreter -e\necho\n"), 0, FileChanger::Person},
+      {script("through", "#!\t" + nested + "\n"), 0, FileChanger::Person},
+      {script("relative", "#!mine/interpreter\n"), EINVAL, FileChanger::Administrator},
+      {script("missing", "#!" + base + "/none\n"), ENOENT, FileChanger::Administrator},
+      {script("itself", "#!" + base + "/sys/itself\n"), ELOOP, FileChanger::Administrator},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    FileChanger changer;
+    ASSERT_EQ(YPlatform::WhoMayChangeProgram(c.path, &changer), c.error);
+    if (c.error != 0) continue;
+    EXPECT_EQ(changer.kind, c.kind);
+    EXPECT_EQ(changer.person, c.kind == FileChanger::Person ? kOwner : 0u);
+  }
+  // Another person's script with the person's interpreter: two people.
+  Make(base + "/sys/thirds", 0755, kOtherOwner, kOtherOwner, false);
+  ytest::WriteFile(base + "/sys/thirds", "#!" + base + "/mine/interpreter\n");
+  FileChanger changer;
+  ASSERT_EQ(YPlatform::WhoMayChangeProgram(base + "/sys/thirds", &changer), 0);
+  EXPECT_EQ(changer.kind, FileChanger::Several);
 }
 
 // Links are followed as the kernel follows them: a person's link on the way,

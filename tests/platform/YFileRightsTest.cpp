@@ -161,6 +161,41 @@ TEST_F(YFileRightsTest, BelowASharedRootFolderOnlyDescriptorsServeRoot) {
   EXPECT_EQ("0600 0", ytest::ModeAndOwner(product + "/file"));
 }
 
+// Root's looks below the shared folder, which it reaches by no name, tell
+// what is there: through descriptors, never following a link, so a link of
+// root's there that a look would follow stays refused.
+TEST_F(YFileRightsTest, BelowASharedRootFolderLooksTellWhatIsThere) {
+  const std::string product = shared_ + "/product";
+  ASSERT_EQ(mkdir(product.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((product + "/sub").c_str(), 0755), 0);
+  ytest::WriteFile(product + "/file", "the run's");
+  ASSERT_EQ(symlink(secret_.c_str(), (shared_ + "/link").c_str()), 0);
+  FileInfo info;
+  ASSERT_EQ(0, GetFileInfo(product, &info));
+  EXPECT_TRUE(info.IsFolder());
+  ASSERT_EQ(0, GetFileInfo(product + "/file", &info));
+  EXPECT_EQ(FileKind::File, info.kind);
+  EXPECT_EQ(9, info.size);
+  EXPECT_EQ(ENOENT, GetFileInfo(product + "/none", &info));
+  EXPECT_EQ(ENOENT, GetFileInfo(product + "/none/deeper", &info));
+  EXPECT_EQ(ENOTDIR, GetFileInfo(product + "/file/deeper", &info));
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(0, ListFolder(product, &entries));
+  ASSERT_EQ(2u, entries.size());
+  EXPECT_EQ("file", entries[0].name);
+  EXPECT_EQ("sub", entries[1].name);
+  EXPECT_TRUE(entries[1].info.IsFolder());
+  // The link itself may be looked at; what it leads to is not root's to
+  // follow there, on the way or at the end.
+  ASSERT_EQ(0, GetFileInfo(shared_ + "/link", &info, false));
+  EXPECT_EQ(FileKind::Link, info.kind);
+  EXPECT_EQ(EACCES, GetFileInfo(shared_ + "/link", &info));
+  EXPECT_EQ(EACCES, GetFileInfo(shared_ + "/link/file", &info));
+  EXPECT_EQ(EACCES, ListFolder(shared_ + "/link", &entries));
+  EXPECT_EQ(shared_, LookRefusedBy(shared_ + "/link"));
+  EXPECT_EQ("", LookRefusedBy(secret_ + "/file"));
+}
+
 // What the rule found root's alone is looked at again once the run itself
 // lets others write on the way: later operations by name are refused.
 TEST_F(YFileRightsTest, AWayTheRunOpensToOthersIsRefusedFromThen) {

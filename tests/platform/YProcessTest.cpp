@@ -247,7 +247,15 @@ TEST(Process, AChildOfTheAdministratorRunsAsWhoeverMayChangeItsProgram) {
   ASSERT_EQ(chown(P("shared").c_str(), 0, kThird), 0);
   ASSERT_EQ(chmod(P("shared").c_str(), 0775), 0);
   ytest::WriteFile(P("shared/program"), note);
-  for (const std::string& program : {mine + "/roots", P("roots/program"), P("shared/program")})
+  // The person's interpreter, which root's script names in its "#!" line:
+  // it is started with the script and the note's path.
+  ASSERT_EQ(ytest::RunAsUser(kPerson, kPerson, [&] {
+              ytest::WriteFile(mine + "/interpreter", ytest::CredentialsScript("\"$2\""));
+              return std::string(chmod((mine + "/interpreter").c_str(), 0755) == 0 ? "" : "no mode");
+            }),
+            "");
+  ytest::WriteFile(P("roots/script"), "#!" + mine + "/interpreter\n");
+  for (const std::string& program : {mine + "/roots", P("roots/program"), P("shared/program"), P("roots/script")})
     ASSERT_EQ(chmod(program.c_str(), 0755), 0);
   const struct Case {
     const char* name;
@@ -258,6 +266,7 @@ TEST(Process, AChildOfTheAdministratorRunsAsWhoeverMayChangeItsProgram) {
       {"root's program in the person's folder", mine + "/roots", personal},
       {"root's program, root's alone", P("roots/program"), RootsCredentials()},
       {"root's program in a folder of a group's", P("shared/program"), ""},
+      {"root's script whose interpreter is the person's", P("roots/script"), personal},
   };
   int index = 0;
   for (const bool wait : {true, false}) {

@@ -133,6 +133,23 @@ TEST_F(YProgramRightsRunTest, TheWizardsProgramsRunWithTheRightsOfWhoMayChangeTh
     ytest::WriteFile(shared + "/finish.sh", Program("finish"));
     ASSERT_EQ(0, chmod((shared + "/finish.sh").c_str(), 0755));
     ytest::WriteFile("build/note.sh", Program("finish"));
+    // The person's program that their group may write to, a group another
+    // account has too.
+    PersonWrites(persons + "/group.sh", "finish");
+    ASSERT_EQ(0, chmod((persons + "/group.sh").c_str(), 0775));
+    ytest::WriteFile(accounts, ytest::ReadFile(accounts) + "sharer:x:4200:65534::/nonexistent:/bin/sh\n");
+    // Root's script whose "#!" line names the person's program.
+    PersonWrites(persons + "/interpreter", "finish");
+    ytest::WriteFile(ytest::TempDir() + "/system/script.sh", "#!" + persons + "/interpreter\n");
+    ASSERT_EQ(0, chmod((ytest::TempDir() + "/system/script.sh").c_str(), 0755));
+    // A third user's program.
+    const std::string thirds = ytest::TempDir() + "/thirds";
+    fs::create_directories(thirds);
+    ytest::WriteFile(thirds + "/finish.sh", Program("finish"));
+    for (const std::string& path : {thirds, thirds + "/finish.sh"}) {
+        ASSERT_EQ(0, chmod(path.c_str(), 0755));
+        ASSERT_EQ(0, chown(path.c_str(), 1, 1));
+    }
 
     const std::string home = "HOME=" + ytest::HomeDir();
     const std::string forPerson = "PKEXEC_UID=65534";
@@ -159,6 +176,18 @@ TEST_F(YProgramRightsRunTest, TheWizardsProgramsRunWithTheRightsOfWhoMayChangeTh
          "Error: Could not execute file \"" + shared +
              "/finish.sh\": besides the administrator, more than one person, or a group, may change it, so there is "
              "nobody whose rights it could run with. It was not started.\n"},
+        {"a person's program their group, another account's too, may change, in the administrator's run",
+         {ownHome}, "{programfiles}/Product", persons + "/group.sh", "", "(not run)", "(not run)",
+         "Error: Could not execute file \"" + persons +
+             "/group.sh\": besides the administrator, more than one person, or a group, may change it, so there is "
+             "nobody whose rights it could run with. It was not started.\n"},
+        {"root's script whose interpreter is the person's, in the administrator's run", {ownHome},
+         "{programfiles}/Product", ytest::TempDir() + "/system/script.sh", "", "", "", ""},
+        {"another person's program, in a run for the person", {home, forPerson}, "{programfiles}/Product",
+         thirds + "/finish.sh", "", "(not run)", "",
+         "Error: Could not execute file \"" + thirds +
+             "/finish.sh\": another person than the one it would run for may change it, so it does not run with "
+             "their rights. It was not started.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
