@@ -747,6 +747,34 @@ TEST(YRunCommandTest, WhatThePersonLeftIsNamedAgainAfterAReinstallation) {
     }
 }
 
+// The person's entries beside the product's folder and the folder above it
+// that the product made, under the names a run gives its work there (a
+// folder's own work name, the side journal's names): the uninstallation
+// leaves them as they were and names them, and the folder that holds them
+// stays.
+TEST(YRunCommandTest, ThePersonsEntriesBesideTheProductsFolderAreNamedByTheUninstallation) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    ytest::WriteFile(sandbox + "/root/Users/Shared/kept.txt", "the user's");
+    std::vector<std::string> before = Tree(sandbox + "/root");
+    ASSERT_EQ(0, RunStep("install").status);
+    const std::vector<std::string> mine = {product + ".ysetup-new", product + ".ysetup-journal",
+                                           product + ".ysetup-new-2", sandbox + "/root/Applications.ysetup-journal"};
+    for (const std::string& path : mine) ytest::WriteFile(path, "mine: " + path);
+    const Outcome uninstall = RunStep("uninstall");
+    ASSERT_EQ(0, uninstall.status) << uninstall.output;
+    const size_t list = uninstall.output.find("run: the uninstallation left what is yours");
+    ASSERT_NE(std::string::npos, list) << uninstall.output;
+    for (const std::string& path : mine) {
+        EXPECT_NE(std::string::npos, uninstall.output.find("\n  " + path + "\n", list)) << uninstall.output;
+        EXPECT_EQ("mine: " + path, ytest::ReadFile(path));
+        before.push_back(fs::relative(path, sandbox + "/root").string());
+    }
+    before.push_back("Applications");
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(before, Tree(sandbox + "/root"));
+}
+
 // The person's entries under the work names of folders the runs make (the
 // installed copy's, a component's, the update's "history"), empty folders
 // or files, stay as they were through the installation, the update and the
