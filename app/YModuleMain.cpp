@@ -127,6 +127,12 @@ YString YModulePathFromProgram(const char* argv0) {
     path = YFile::GetAbsolutePath(FollowLinks(path));
     if (!YFile::Exists(path))
         return YString();
+    // As the system resolves it: a bundle opened through a link to it, or
+    // to a folder on its way, is the bundle the link leads to, beside which
+    // its own files lie.
+    std::string resolved;
+    if (YPlatform::ResolvePath(Utf8Of(path), &resolved) == 0)
+        path = TextOfUtf8(resolved.c_str());
     return CutAtBundleContents(path);
 }
 

@@ -457,6 +457,20 @@ int SafeFolder::Identity(FileIdentity* identity) const {
   return IdentityOf(fd_, identity);
 }
 
+int SafeFolder::Fixed(const std::string& name, bool* fixed) const {
+  if (fd_ < 0 || BadName(name)) return EINVAL;
+  const FileRights rights(owner_);
+  if (int error = rights.Error()) return error;
+  if (int error = FaultAt(name, FileOp::Stat)) return error;
+  constexpr uint64_t kFixed = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+  struct statx entry, folder;
+  if (statx(fd_, name.c_str(), AT_SYMLINK_NOFOLLOW, 0, &entry) != 0) return errno;
+  if (statx(fd_, "", AT_EMPTY_PATH, 0, &folder) != 0) return errno;
+  *fixed = (entry.stx_attributes & entry.stx_attributes_mask & kFixed) != 0 ||
+           (folder.stx_attributes & folder.stx_attributes_mask & kFixed) != 0;
+  return 0;
+}
+
 int SafeFolder::FreeSpace(int64_t* bytes) const {
   if (fd_ < 0) return EINVAL;
   struct statvfs vfs;

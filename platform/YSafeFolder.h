@@ -125,6 +125,9 @@ class SafeFolder {
   int Identity(const std::string& name, FileIdentity* identity) const;
   // The folder's own.
   int Identity(FileIdentity* identity) const;
+  // *fixed: the entry's name cannot change, whoever asks: the file system
+  // marks it or this folder immutable or append-only.
+  int Fixed(const std::string& name, bool* fixed) const;
   // Bytes free for an unprivileged writer on the folder's file system.
   int FreeSpace(int64_t* bytes) const;
 

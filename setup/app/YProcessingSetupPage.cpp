@@ -2,6 +2,7 @@
 
 #include "app/YModule.h"
 #include "core/YEnumNames.h"
+#include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "gui/markup/YContentData.h"
 #include "gui/widgets/YPanelHelpers.h"
@@ -109,6 +110,13 @@ void YProcessingSetupPage::OnInstallFinished(YOnThreadNotifyParams*) {
         return;
     }
     window->installed = true;
+    if (worker.leftShortcuts.count > 0) {
+        YString lines;
+        for (int32 i = 0; i < worker.leftShortcuts.count; ++i) lines += YString("\n") + worker.leftShortcuts[i];
+        const YString text = YTranslate(YString("These shortcuts were not made; the product is installed without them:{0}"));
+        window->feedback.ShowInformation(YFormat::Create(text).Arg(lines).GetResult(), YSetupFeedback::kOverWindow,
+                                         false);
+    }
     SetVisible(false);
     if (nextPage != nullptr)
         nextPage->Activate(false);

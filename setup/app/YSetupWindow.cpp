@@ -16,6 +16,7 @@
 #include "gui/window/YPanel.h"
 #include "io/YFile.h"
 #include "io/YFileSupport.h"
+#include "platform/YProcess.h"
 #include "platform/YSystemFolders.h"
 #include "setup/app/YComponentSetupPage.h"
 #include "setup/app/YConfigurationSetupPage.h"
@@ -50,8 +51,9 @@ YSetupWindow::YSetupWindow(YLargeResourceLibrary& definition_, YSetupFeedback& f
     request_.definition = &definition_;
     request_.modulePath = modulePath_;
     try {
-        UninstallOlderProducts();
+        // The older products' uninstallers are named with the folder macros.
         CreatePathMacros();
+        UninstallOlderProducts();
         request_.administratorFlag = administratorFlag_;
         productName = Root().GetRequiredAttribute(YString("name"));
 
@@ -198,8 +200,14 @@ void YSetupWindow::UninstallOlderProducts() {
         try {
             const YString name = element.Text();
             if (element.HasAttribute(YString("Execute"))) {
-                const YString program = element.GetCachedAttribute();
+                YString program = ExpandPathMacros(element.GetCachedAttribute());
                 if (YFile::Exists(program)) {
+                    // A bundle is started through its program, so that it
+                    // takes the argument and is waited for.
+                    std::string executable;
+                    if (YFile::IsDirectory(program) &&
+                        YPlatform::BundleExecutable(YFileSupport::ToSystem(program), &executable) == 0)
+                        program = YFileSupport::FromSystem(executable);
                     names.Add(name);
                     uninstallers.Add(program);
                 }

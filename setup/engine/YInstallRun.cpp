@@ -357,6 +357,13 @@ bool YInstallRun::DeleteAtCommit(const YString& path, bool first) {
     // Without hard links the file takes its second name by a rename, as
     // the run commits: until then it stays startable where it is.
     if (NoSecondLink(linked)) {
+        // What can have no name but its own cannot be renamed at the
+        // commit either: it stays, and the run goes on without it.
+        bool fixed = false;
+        if (folder->Fixed(name, &fixed) != 0 || fixed) {
+            steps_.resize(steps);
+            return false;
+        }
         // The state, marked first, is renamed first: while it says the
         // product is installed, the installed copy is in place.
         aside_.insert(first ? aside_.begin() : aside_.end(), Aside{target, IdentityText(identity), old});

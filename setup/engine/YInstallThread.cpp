@@ -420,9 +420,10 @@ void YInstallThread::Install() {
     run.Publish();
 
     if (progress != nullptr) progress->SetStatusText(YTranslate("Creating shortcuts..."));
+    std::vector<YString> leftOut;
     YCreateShortcuts(request.macros, mainFolder, adminRights,
                      YSetupSystemFolder(adminRights != 0 ? kFolderStartMenuPrograms : kFolderUserStartMenuPrograms),
-                     root, &run);
+                     root, &run, &leftOut);
 
     // What an earlier installation of the product made and this one did not
     // make again stays recorded.
@@ -431,6 +432,8 @@ void YInstallThread::Install() {
     KeepEarlierRecord(mainFolder, earlier, record);
     keptFiles.Clear();
     for (const auto& one : run.kept) keptFiles.Add(one.second);
+    leftShortcuts.Clear();
+    for (const YString& one : leftOut) leftShortcuts.Add(one);
     // Its place in the document; its lines are written with the file.
     YWriteInstallRecord(root, std::vector<YInstallRecordItem>());
     const EarlierPackages packages(root, earlierPackages);

@@ -40,6 +40,9 @@ public:
     // The person's files found where the run wrote and kept beside, under
     // these paths; the uninstallation puts them back.
     YList<YString> keptFiles;
+    // The shortcuts the run left out because they could not be made, each
+    // as "<link>: <reason>".
+    YList<YString> leftShortcuts;
     // The message of the failure that ended the run, whatever it was (out of
     // memory included); empty on success.
     YString errorText;

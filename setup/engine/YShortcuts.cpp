@@ -31,13 +31,13 @@ YString SubFolder(const YXmlItem& directory, const YString& folder) {
 }  // namespace
 
 void YCreateShortcuts(const YSetupPathMacros& macros, const YString& mainFolder, int32 adminRights,
-                      const YString& folder, YXmlItem& element, YInstallRun* run) {
+                      const YString& folder, YXmlItem& element, YInstallRun* run, std::vector<YString>* left) {
     // Without a run of the caller's, a run of its own makes the folders and
     // links, so that a link on the way is refused here too.
     if (run == nullptr) {
         YInstallRun own;
         own.recording = false;
-        YCreateShortcuts(macros, mainFolder, adminRights, folder, element, &own);
+        YCreateShortcuts(macros, mainFolder, adminRights, folder, element, &own, left);
         own.Commit();
         return;
     }
@@ -71,7 +71,9 @@ void YCreateShortcuts(const YSetupPathMacros& macros, const YString& mainFolder,
                 continue;
             }
             run->MakeLink(target, link);
-        } catch (YException&) {
+        } catch (YException& e) {
+            if (left != nullptr)
+                left->push_back(YFormat::Create(YString("{0}: {1}")).Arg(link).Arg(e.Message()).GetResult());
         } catch (...) {
             (void)YFormat::Create(YString("SYSTEM EXCEPTION! {0}")).ArgText("Links").GetResult();
         }
@@ -81,7 +83,7 @@ void YCreateShortcuts(const YSetupPathMacros& macros, const YString& mainFolder,
         if (!YIsInstallElement(directory, "shortcutdirectory")) continue;
         const YString sub = SubFolder(directory, folder);
         run->MakeFolders(sub);
-        YCreateShortcuts(macros, mainFolder, adminRights, sub, directory, run);
+        YCreateShortcuts(macros, mainFolder, adminRights, sub, directory, run, left);
     }
 }
 

@@ -17,13 +17,15 @@ class YSetupPathMacros;
 
 // Links every shortcut whose target exists or is a URL into folder (or onto
 // the desktop), then creates each sub-folder and fills it the same way.
-// Targets that are missing are passed over and links that cannot be made
-// are ignored; a missing required attribute or a sub-folder that cannot be
+// Targets that are missing are passed over; a link that cannot be made is
+// left out, and named with its reason ("<link>: <message>") in left when
+// given. A missing required attribute or a sub-folder that cannot be
 // created throws. adminRights chooses the machine-wide desktop. Folders and
 // links are made through the run (recorded there), or through a run of the
 // call's own: never through a symbolic link.
 void YCreateShortcuts(const YSetupPathMacros& macros, const YString& mainFolder, int32 adminRights,
-                      const YString& folder, YXmlItem& element, YInstallRun* run = nullptr);
+                      const YString& folder, YXmlItem& element, YInstallRun* run = nullptr,
+                      std::vector<YString>* left = nullptr);
 
 // Removes the links that YCreateShortcuts made from the same element and
 // folder, and the sub-folders once empty. Failures of single links and

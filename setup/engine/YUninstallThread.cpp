@@ -274,6 +274,25 @@ public:
         }
     }
 
+    // Names the person's entries beside folder under the names a run gives
+    // its work: the folder's own work name and the side journal's names.
+    void NameBeside(const YString& folder) {
+        const std::string system = YRun::SystemText(folder);
+        const size_t slash = system.find_last_of('/');
+        if (slash == std::string::npos || slash + 1 >= system.size()) return;
+        const std::string parent = slash == 0 ? std::string("/") : system.substr(0, slash);
+        const std::string base = system.substr(slash + 1);
+        std::vector<YPlatform::DirEntry> entries;
+        if (YPlatform::ListFolder(parent, &entries) != 0) return;
+        for (const YPlatform::DirEntry& entry : entries) {
+            if (!YRun::IsWorkName(base, entry.name, YRun::kNew) && !YRun::IsWorkName(base, entry.name, YRun::kJournal))
+                continue;
+            const std::string path = (parent == "/" ? std::string() : parent) + "/" + entry.name;
+            if (run_.HoldsAside(path) || path == run_.OwnJournal()) continue;
+            Keep(YFile::JoinPath(YPath::GetParent(folder), SystemText(entry.name)));
+        }
+    }
+
 private:
     // The main folder's own files: the state, its last whole copy and this
     // run's journal. What this run keeps aside under a work name is known
@@ -410,6 +429,12 @@ bool RemoveRecorded(YInstallRun& run, const YInstallRecord& record, const std::v
     // them there and did not record them.
     out.NameUnclaimed(main);
     for (const YString& folder : shortcutFolders) out.NameUnclaimed(folder);
+    // Beside the main folder and the folders above it that the product made.
+    out.NameBeside(main);
+    for (size_t i = 0; i < record.size(); ++i)
+        if ((facts[i] & kHoldsMain) != 0 && !YSameText(paths.Of(i), main) &&
+            !YRun::IsRootOrHome(YRun::SystemText(paths.Of(i))))
+            out.NameBeside(paths.Of(i));
     if (left.count > 0) {
         // The state stays to run the uninstallation again; the backup, once
         // marked, goes with the run.

@@ -42,6 +42,7 @@ TEST(YModuleMain, ModulePathFromTheProgramArgument) {
     ASSERT_EQ(symlink("../real/tool", (dir + "/links/first").c_str()), 0);
     ASSERT_EQ(symlink("../first", (dir + "/links/deeper/second").c_str()), 0);
     ASSERT_EQ(symlink(dir.c_str(), (dir + "/alias").c_str()), 0);
+    ASSERT_EQ(symlink("Inst.app", (dir + "/shortcut").c_str()), 0);
 
     struct Case {
         const char* label;
@@ -63,9 +64,14 @@ TEST(YModuleMain, ModulePathFromTheProgramArgument) {
         {"link chain", dir + "/real/tool", dir + "/links/deeper/second", "/", "", dir + "/real/tool", "tool"},
         {"link chain from the current folder", dir + "/real/tool", "links/deeper/second", dir, "",
          dir + "/real/tool", "tool"},
-        // Absolute paths keep ".." where joining could not fold it.
         {"link in the current folder", dir + "/real/tool", "second", dir + "/links/deeper", "",
-         dir + "/links/deeper/../../real/tool", "tool"},
+         dir + "/real/tool", "tool"},
+        // Opened as the platform opens a bundle, through a link to it or to
+        // a folder on its way: the bundle the links lead to.
+        {"link to the bundle", dir + "/Inst.app/Contents/MacOS/setup.bin",
+         dir + "/shortcut/Contents/MacOS/setup.bin", "/", "", dir + "/Inst.app", "Inst"},
+        {"link to a folder on the way", dir + "/Inst.app/Contents/MacOS/setup.bin",
+         dir + "/alias/Inst.app/Contents/MacOS/setup.bin", "/", "", dir + "/Inst.app", "Inst"},
     };
     for (const Case& c : cases) {
         ytest::ChildResult r = ytest::RunChild(c.program, c.argv0, {}, c.folder, c.path.empty() ? nullptr : c.path.c_str());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -584,6 +587,55 @@ TEST(YRunCommandTest, EveryUnfinishedUninstallationHasARoadToItsEnd) {
     }
 }
 
+// The file system's immutable flag on a file, set or cleared; false where
+// the file system or the process cannot.
+bool SetImmutable(const std::string& path, bool on) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+}
+
+// An installed copy whose program may not be renamed by anyone (immutable):
+// the uninstallation removes the rest, leaves the copy and the link that
+// starts it with the state, which it marks, ends with 5 and names the
+// program and the road; once the flag is cleared, that road finishes.
+TEST(YRunCommandTest, AnInstalledCopyWhoseProgramCannotBeRenamedLeavesARoad) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    const std::string program = product + "/setup.app/Contents/MacOS/setup.bin";
+    const std::string uninstaller =
+        sandbox + "/root/Library/Application Support/Sorvanta/Menu/Sample Product/Uninstall Sample Product";
+    ytest::WriteFile(sandbox + "/root/Users/Shared/kept.txt", "the user's");
+    const std::vector<std::string> before = Tree(sandbox + "/root");
+    ASSERT_EQ(0, RunStep("install").status);
+    if (!SetImmutable(program, true)) GTEST_SKIP() << "the file system or the process sets no immutable flag";
+    struct Cleared {
+        std::string path;
+        ~Cleared() { SetImmutable(path, false); }
+    } cleared{program};
+
+    const Outcome refused = RunStep("uninstall");
+    EXPECT_EQ(5, refused.status) << refused.output;
+    EXPECT_NE(std::string::npos, refused.output.find("could not be deleted:\n" + program + "\n")) << refused.output;
+    EXPECT_NE(std::string::npos, refused.output.find("then run the uninstaller again, through its shortcut or as "
+                                                     "setup.app in the product's folder: it removes the rest."))
+        << refused.output;
+    EXPECT_TRUE(fs::is_symlink(uninstaller));
+    EXPECT_FALSE(fs::exists(product + "/readme.txt"));
+    for (const char* state : {"/setup.state", "/setup.state.backup"})
+        EXPECT_NE(std::string::npos, ytest::ReadFile(product + state).find("uninstallation=\"unfinished\"")) << state;
+
+    ASSERT_TRUE(SetImmutable(program, false));
+    const Outcome again = RunStep("uninstall");
+    EXPECT_EQ(0, again.status) << again.output;
+    EXPECT_EQ(before, Tree(sandbox + "/root"));
+}
+
 // Where the installed copy is gone, an installation that still cannot
 // finish the uninstallation ends with 5, names what it could not delete,
 // beside the folder the person's file it holds (which stays, byte for
@@ -693,6 +745,34 @@ TEST(YRunCommandTest, WhatThePersonLeftIsNamedAgainAfterAReinstallation) {
         EXPECT_NE(std::string::npos, second.output.find("\n  " + path + "\n", list)) << second.output;
         EXPECT_EQ(path == menuFile ? "mine\n" : "mine: " + path.substr(product.size()), ytest::ReadFile(path));
     }
+}
+
+// The person's entries beside the product's folder and the folder above it
+// that the product made, under the names a run gives its work there (a
+// folder's own work name, the side journal's names): the uninstallation
+// leaves them as they were and names them, and the folder that holds them
+// stays.
+TEST(YRunCommandTest, ThePersonsEntriesBesideTheProductsFolderAreNamedByTheUninstallation) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    ytest::WriteFile(sandbox + "/root/Users/Shared/kept.txt", "the user's");
+    std::vector<std::string> before = Tree(sandbox + "/root");
+    ASSERT_EQ(0, RunStep("install").status);
+    const std::vector<std::string> mine = {product + ".ysetup-new", product + ".ysetup-journal",
+                                           product + ".ysetup-new-2", sandbox + "/root/Applications.ysetup-journal"};
+    for (const std::string& path : mine) ytest::WriteFile(path, "mine: " + path);
+    const Outcome uninstall = RunStep("uninstall");
+    ASSERT_EQ(0, uninstall.status) << uninstall.output;
+    const size_t list = uninstall.output.find("run: the uninstallation left what is yours");
+    ASSERT_NE(std::string::npos, list) << uninstall.output;
+    for (const std::string& path : mine) {
+        EXPECT_NE(std::string::npos, uninstall.output.find("\n  " + path + "\n", list)) << uninstall.output;
+        EXPECT_EQ("mine: " + path, ytest::ReadFile(path));
+        before.push_back(fs::relative(path, sandbox + "/root").string());
+    }
+    before.push_back("Applications");
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(before, Tree(sandbox + "/root"));
 }
 
 // The person's entries under the work names of folders the runs make (the

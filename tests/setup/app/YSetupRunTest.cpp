@@ -1673,6 +1673,28 @@ TEST(YSetupRunPersonTest, AHomeThatIsTheAdministratorsLinkToThePersonsFolderIsTh
     EXPECT_EQ(0, again.status) << again.output;
 }
 
+// The person's desktop is their own link to a folder of theirs: the run for
+// them, which makes nothing through a link, installs the product, names the
+// desktop shortcut it left out and why, and ends with 0.
+TEST(YSetupRunPersonTest, ADesktopShortcutLeftOutIsNamedWithItsReason) {
+    if (geteuid() != 0) GTEST_SKIP() << "the run works for a real second user";
+    Persons persons;
+    fs::create_directories(persons.person + "/My desk");
+    ASSERT_EQ(0, symlink("My desk", (persons.person + "/Desktop").c_str()));
+    persons.Own();
+    Bundle bundle("installer", "Setup.app");
+    ASSERT_TRUE(bundle.SeeAccounts(persons.accounts));
+    bundle.Define("<directory id=\"main\" name=\"M\" default=\"{userdocuments}/Product\"/>"
+                  "<shortcut name=\"Product\" destination=\"{main}\" desktop=\"1\"/>");
+    const Outcome installed = bundle.Run({"root"}, "direct", "", persons.For(persons.person));
+    EXPECT_EQ(0, installed.status) << installed.output;
+    EXPECT_TRUE(fs::exists(persons.person + "/Documents/Product/setup.state")) << installed.output;
+    EXPECT_EQ("Information: These shortcuts were not made; the product is installed without them:\n" + persons.person +
+                  "/Desktop/Product: The path \"" + persons.person + "/Desktop\" holds a symbolic link.\n",
+              installed.output);
+    EXPECT_TRUE(fs::is_empty(persons.person + "/My desk"));
+}
+
 // The user, group and group lines of every thread of process pid.
 std::string ThreadIds(pid_t pid) {
     std::string ids;

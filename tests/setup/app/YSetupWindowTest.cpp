@@ -337,15 +337,21 @@ TEST_F(WindowTest, OlderProductsOfTheFamilyAreOfferedForUninstallingFirst) {
                          "#!/bin/sh\necho \"$0 $*\" >> '" + T("uninstalled") + "'\n");
         chmod((folder + "/setup.app/Contents/MacOS/setup.bin").c_str(), 0755);
     }
+    // "Execute" with the folder macros, naming a bundle: its program runs.
+    const std::string classic = ytest::RootDir() + "/Applications/Classic/setup.app/Contents/MacOS/setup.bin";
+    ytest::WriteFile(classic, "#!/bin/sh\necho \"$0 $*\" >> '" + T("uninstalled") + "'\n");
+    chmod(classic.c_str(), 0755);
     feedback.answers = {true};
     Build(R"(<setup name="Product"><uninstall>Old One</uninstall><uninstall>Sorvanta Two</uninstall>
         <uninstall Execute="$T/missing">Gone</uninstall><uninstall>Absent</uninstall>
+        <uninstall Execute="{programfiles}/Classic/setup.app">Classic</uninstall>
+        <uninstall Execute="{programfiles}/Missing/setup.app">Missing</uninstall>
         <onstart><info>x</info></onstart></setup>)");
     EXPECT_EQ((Lines{"ask|0|0|Setup needs to uninstall following software from your computer.\n\nOld One\nSorvanta "
-                     "Two\n\nDo you want to proceed?"}),
+                     "Two\nClassic\n\nDo you want to proceed?"}),
               feedback.Calls("ask"));
     EXPECT_EQ(family + "/Old One/setup.app/Contents/MacOS/setup.bin uninstall\n" + family +
-                  "/Two/setup.app/Contents/MacOS/setup.bin uninstall\n",
+                  "/Two/setup.app/Contents/MacOS/setup.bin uninstall\n" + classic + " uninstall\n",
               enginetest::Read("uninstalled"));
     EXPECT_EQ("onstart", Current());
 }

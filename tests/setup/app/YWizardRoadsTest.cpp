@@ -291,9 +291,19 @@ protected:
     // sandbox: the wizard's (of the given program), or the installed copy's.
     Outcome Play(const std::vector<std::string>& steps, const char* freeBytes, Window window = Window::kWizard,
                  const std::string& wizard = kProgram) {
-        std::string script = window == Window::kWizard        ? "wait-window YSetupWindow\n"
-                             : window == Window::kUninstaller ? "wait-window uninstaller\n"
-                                                              : "";
+        std::vector<std::string> script;
+        if (window != Window::kUpdate)
+            script.push_back(window == Window::kWizard ? "wait-window YSetupWindow" : "wait-window uninstaller");
+        const std::string program =
+            window == Window::kWizard ? wizard : Sandbox() + "/" + kProduct + "/setup.app/Contents/MacOS/setup.bin";
+        return Start(script + steps, program, window == Window::kUpdate ? "root update" : "root", freeBytes);
+    }
+
+    // Plays the script into the program, started in the sandbox with the
+    // arguments (words for the shell).
+    Outcome Start(const std::vector<std::string>& steps, const std::string& program, const std::string& arguments,
+                  const char* freeBytes = nullptr) {
+        std::string script;
         for (const std::string& step : steps) script += step + "\n";
         const std::string file = ytest::TempDir() + "/road.ysc";
         ytest::WriteFile(file, script);
@@ -303,9 +313,7 @@ protected:
                               "/root' YLIB_ELEVATION=direct YLIB_WS=headless YLIB_WS_SCRIPT='" + file + "' SAMPLE_MARKER='" +
                               Marker() + "' ";
         if (freeBytes != nullptr) command += std::string("YLIB_TEST_FREE_BYTES=") + freeBytes + " ";
-        const std::string program =
-            window == Window::kWizard ? wizard : Sandbox() + "/" + kProduct + "/setup.app/Contents/MacOS/setup.bin";
-        command += "'" + program + "' root" + (window == Window::kUpdate ? " update" : "") + " 2>&1";
+        command += "'" + program + "' " + arguments + " 2>&1";
         return commandrun::Capture(command);
     }
 
@@ -622,6 +630,89 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
         // state, the installed copy and its links go all the same.
         if (c.presetsStay) definition.Add("Presets", expected);
         EXPECT_EQ(Difference(expected, after), "") << c.name;
+    }
+}
+
+// The installed product started through a link, as the platform opens a
+// bundle (the program below the link, no arguments): the menu's link to the
+// installed copy, and the copy named through a link to a folder on its way.
+// The copy finds its state beside the bundle the link leads to, relaunches
+// itself and uninstalls the product: the sandbox is as it was before.
+TEST_F(YWizardRoadsTest, TheInstalledCopyStartedThroughALinkUninstallsTheProduct) {
+    const std::string pictures = ytest::TempDir() + "/screens/link-";
+    const std::string menu = Sandbox() + "/root/Library/Application Support/Sorvanta/Menu/Sample Product";
+    const struct {
+        const char* name;
+        std::string link, target, program;
+    } cases[] = {
+        {"the menu's uninstaller", "", "", menu + "/Uninstall Sample Product/Contents/MacOS/setup.bin"},
+        {"a link to the applications folder", Sandbox() + "/apps", Sandbox() + "/root/Applications",
+         Sandbox() + "/apps/Sample Product/setup.app/Contents/MacOS/setup.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Sandbox());
+        fs::create_directories(Sandbox() + "/root/Users/Shared");
+        ytest::WriteFile(Sandbox() + "/root/Users/Shared/kept.txt", "the user's");
+        fs::create_directories(ytest::TempDir() + "/screens");
+        const Tree before = Snapshot(Sandbox());
+        const Outcome installed =
+            Play(ToConfiguration(pictures) + Choose("minimal") + Install(pictures, {}, false), nullptr);
+        ASSERT_EQ(installed.status, 0) << installed.output;
+        ASSERT_TRUE(fs::is_symlink(menu + "/Uninstall Sample Product"));
+        if (!c.link.empty()) fs::create_directory_symlink(c.target, c.link);
+
+        const Outcome removed = Start({"wait-window uninstaller", "click uninstaller_option0",
+                                       "click uninstaller_okbutton", "wait-window messagebox",
+                                       "screenshot " + pictures + "done.png", "click messagebox_Button1"},
+                                      c.program, "");
+        // 1: the relaunched run did the job.
+        EXPECT_EQ(removed.status, 1) << removed.output;
+        if (!c.link.empty()) fs::remove(c.link);
+        EXPECT_EQ(Difference(before, Snapshot(Sandbox())), "");
+    }
+}
+
+// The sample's older products, installed: "Sample Product Classic" where
+// its element's "Execute" names it (the applications folder's macro), and
+// "Sample Product Preview" in the family's folder. The wizard offers both
+// before it opens; Yes starts each one's uninstaller with "uninstall" and
+// waits for it, No starts none; the wizard opens either way.
+TEST_F(YWizardRoadsTest, TheOlderProductsInstalledAreOfferedAndTheirUninstallersStarted) {
+    const std::string pictures = ytest::TempDir() + "/screens/older-";
+    const std::string started = ytest::TempDir() + "/older.txt";
+    const std::string classic = Sandbox() + "/root/Applications/Sample Product Classic/setup.app";
+    const std::string preview = Sandbox() + "/root/Applications/Sorvanta/Sample Product Preview";
+    const struct {
+        const char* name;
+        const char* button;
+        std::string started;
+    } cases[] = {
+        {"Yes", "click messagebox_Button1",
+         classic + "/Contents/MacOS/setup.bin uninstall\n" + preview + "/setup.app/Contents/MacOS/setup.bin uninstall\n"},
+        {"No", "click messagebox_Button2", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Sandbox());
+        fs::create_directories(ytest::TempDir() + "/screens");
+        ytest::WriteFile(started, "");
+        ytest::WriteFile(preview + "/setup.state", "<setup name=\"Sample Product Preview\"/>");
+        for (const std::string& program :
+             {classic + "/Contents/MacOS/setup.bin", preview + "/setup.app/Contents/MacOS/setup.bin"}) {
+            ytest::WriteFile(program, "#!/bin/sh\necho \"$0 $*\" >> '" + started + "'\n");
+            ASSERT_EQ(0, chmod(program.c_str(), 0755));
+        }
+        const Tree before = Snapshot(Sandbox());
+        const std::vector<std::string> steps = std::vector<std::string>{"wait-window messagebox",
+                                                                        "screenshot " + pictures + c.name + ".png",
+                                                                        c.button, "wait-window YSetupWindow"} +
+                                               Page("onstart", pictures + c.name + "-welcome.png") +
+                                               ExitOn("onstart", pictures + c.name);
+        const Outcome outcome = Start(steps, kProgram, "root");
+        EXPECT_EQ(outcome.status, 4) << outcome.output;
+        EXPECT_EQ(ytest::ReadFile(started), c.started);
+        EXPECT_EQ(Difference(before, Snapshot(Sandbox())), "");
     }
 }
 
