@@ -20,15 +20,19 @@ const char kExecuteFailed[] = "Could not execute file \"{0}\".";
 const char kSeveralChangers[] =
     "Could not execute file \"{0}\": besides the administrator, more than one person, or a group, may change it, "
     "so there is nobody whose rights it could run with. It was not started.";
+const char kOtherPersons[] =
+    "Could not execute file \"{0}\": another person may change it, not the one whose rights this work is done "
+    "with. It was not started.";
 const char kRightsRefused[] =
     "Could not execute file \"{0}\": it must run with the rights of the person who may change it, and these could "
     "not be taken on. It was not started.";
 
 // The reason a start failed, in the message the caller shows.
 [[noreturn]] void ThrowStart(const YString& path, const YPlatform::SpawnResult& result) {
-    const char* message = result.stage == YPlatform::SpawnStage::Changers ? kSeveralChangers
-                          : result.stage == YPlatform::SpawnStage::Rights ? kRightsRefused
-                                                                          : kExecuteFailed;
+    const char* message = result.stage == YPlatform::SpawnStage::Changers      ? kSeveralChangers
+                          : result.stage == YPlatform::SpawnStage::OtherPerson ? kOtherPersons
+                          : result.stage == YPlatform::SpawnStage::Rights      ? kRightsRefused
+                                                                               : kExecuteFailed;
     Throw(message, path, YException::kGeneral);
 }
 

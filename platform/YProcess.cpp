@@ -87,10 +87,13 @@ SpawnStage DecideRights(const std::string& program, const std::string& folder, C
   FileChanger changer;
   if ((*error = path.empty() ? errno : WhoMayChange(path, &changer)) != 0) return SpawnStage::Exec;
   const uid_t acting = ThreadFileUser();
-  if (changer.kind == FileChanger::Several ||
-      (changer.kind == FileChanger::Person && acting != 0 && acting != changer.person)) {
+  if (changer.kind == FileChanger::Several) {
     *error = EPERM;
     return SpawnStage::Changers;
+  }
+  if (changer.kind == FileChanger::Person && acting != 0 && acting != changer.person) {
+    *error = EPERM;
+    return SpawnStage::OtherPerson;
   }
   if (acting != 0) {
     ThreadRights(rights);

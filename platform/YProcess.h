@@ -19,6 +19,8 @@ enum class SpawnStage {
   Exec,     // the program could not be run
   Changers, // more than one person, or a group or anyone, may change the
             // program: no single person's rights can be named to run it with
+  OtherPerson,  // the calling thread acts as one person, and another person
+                // may change the program
   Rights,   // the child could not take on the rights of the one to run it as
 };
 
@@ -42,7 +44,8 @@ struct SpawnResult {
 // person's the calling thread acts as (platform/YActingUser.h); the
 // administrator's only where nobody else may change it and the thread acts
 // as nobody. Where no single person can be named it does not start
-// (SpawnStage::Changers, EPERM).
+// (SpawnStage::Changers, EPERM), nor where the thread acts as a person and
+// another person may change it (SpawnStage::OtherPerson, EPERM).
 int Spawn(const std::string& program, const std::vector<std::string>& arguments,
           const std::string& folder, bool wait, SpawnResult* result);
 

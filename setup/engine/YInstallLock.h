@@ -92,8 +92,8 @@ public:
     YInstallLock& operator=(const YInstallLock&) = delete;
 
     bool Held() const { return held_; }
-    // The lock file of the product in mainFolder; empty where no folder
-    // fits (a hold is then refused).
+    // The lock file of the product in mainFolder, as its folder is resolved
+    // now; empty where no folder fits (a hold is then refused).
     static std::string PathOf(const YString& mainFolder);
 
     // Where the lock of the product in mainFolder lies, as its folder is

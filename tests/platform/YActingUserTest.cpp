@@ -213,7 +213,7 @@ TEST_F(YActingUserTest, ActingIsPerThreadNestedAndNeverGoesBackToRoot) {
     ASSERT_EQ(YPlatform::Spawn("/bin/sh", {"-c", ytest::CredentialsScript("'" + ids + "'")}, "", true, &result), 0);
     EXPECT_EQ(ytest::ReadFile(ids), ytest::Credentials(kPerson, kPerson, {kPerson}));
     EXPECT_EQ(YPlatform::Spawn(thirds_, {}, "", true, &result), EPERM);
-    EXPECT_EQ(result.stage, YPlatform::SpawnStage::Changers);
+    EXPECT_EQ(result.stage, YPlatform::SpawnStage::OtherPerson);
     // A thread it starts acts as the person too.
     uid_t started = 0;
     std::thread child([&] { started = YPlatform::ThreadFileUser(); });

@@ -109,7 +109,7 @@ protected:
 // person's product's, the administrator's product's in a run for the
 // person (the finish page's: what the person asks for, as them), a
 // person's program in the administrator's run, and one that a group may
-// change, which does not start.
+// change, or in a run for the person a third user's, which does not start.
 TEST_F(YProgramRightsRunTest, TheWizardsProgramsRunWithTheRightsOfWhoMayChangeThem) {
     const std::string persons = ytest::TempDir() + "/persons";
     const std::string shared = ytest::TempDir() + "/shared";
@@ -124,6 +124,11 @@ TEST_F(YProgramRightsRunTest, TheWizardsProgramsRunWithTheRightsOfWhoMayChangeTh
     ytest::WriteFile(shared + "/finish.sh", Program("finish"));
     ASSERT_EQ(0, chmod((shared + "/finish.sh").c_str(), 0755));
     ytest::WriteFile("build/note.sh", Program("finish"));
+    const std::string thirds = ytest::TempDir() + "/thirds";
+    fs::create_directories(thirds);
+    ytest::WriteFile(thirds + "/finish.sh", Program("finish"));
+    ASSERT_EQ(0, chmod((thirds + "/finish.sh").c_str(), 0755));
+    for (const std::string& path : {thirds, thirds + "/finish.sh"}) ASSERT_EQ(0, chown(path.c_str(), 1, 1));
 
     const std::string home = "HOME=" + ytest::HomeDir();
     const std::string forPerson = "PKEXEC_UID=65534";
@@ -150,6 +155,11 @@ TEST_F(YProgramRightsRunTest, TheWizardsProgramsRunWithTheRightsOfWhoMayChangeTh
          "Error: Could not execute file \"" + shared +
              "/finish.sh\": besides the administrator, more than one person, or a group, may change it, so there is "
              "nobody whose rights it could run with. It was not started.\n"},
+        {"a third user's program, in a run for the person", {home, forPerson}, "{programfiles}/Product",
+         thirds + "/finish.sh", "", "(not run)", "(not run)",
+         "Error: Could not execute file \"" + thirds +
+             "/finish.sh\": another person may change it, not the one whose rights this work is done with. It was "
+             "not started.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
