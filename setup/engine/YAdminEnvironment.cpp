@@ -12,8 +12,11 @@
 #include "io/YFileSupport.h"
 #include "platform/YFileChanger.h"
 #include "platform/YPathWay.h"
+#include "platform/YFileRights.h"
+#include "platform/YFileSystem.h"
 #include "platform/YPersonsRun.h"
 #include "platform/YSystemFolders.h"
+#include "setup/engine/YInstallPaths.h"
 
 namespace {
 
@@ -100,4 +103,14 @@ YString YAdminEnvironmentRefusal() {
         .Arg(YFileSupport::FromSystem(value))
         .Arg(why)
         .GetResult();
+}
+
+void YRefuseSharedFolder(const YString& mainFolder) {
+    if (geteuid() != 0 || YPlatform::ThreadFileUser() != 0) return;
+    const std::string shared = YPlatform::SharedFolderOnWay(YRun::SystemText(mainFolder));
+    if (shared.empty()) return;
+    YRun::Fail("Others than the administrator may write to the folder \"{0}\", so an installer with administrator "
+               "rights does not work in it. Make the folder writable by the administrator alone, or choose another "
+               "folder.",
+               shared);
 }

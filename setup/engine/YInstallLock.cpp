@@ -20,6 +20,7 @@
 #include "platform/YSystemFolders.h"
 #include "platform/YUserAccounts.h"
 #include "setup/engine/YInstallPaths.h"
+#include "setup/engine/YRunPerson.h"
 
 using namespace YRun;
 
@@ -45,6 +46,24 @@ std::string Digest(const std::string& text) {
 
 // Why a folder cannot hold a lock.
 enum class Unfit { None, Missing, NoFolder, OthersWrite, OthersEnter, NoWrite, Owner };
+
+}  // namespace
+
+// Where the lock may lie (main is the product's identity when decided), and
+// the folders looked at before that did not fit.
+struct YInstallLock::Place {
+    std::string main;
+    std::string folder;
+    std::vector<std::pair<std::string, Unfit>> tried;
+    Unfit Tried(const std::string& at, Unfit unfit) {
+        if (unfit != Unfit::None) tried.emplace_back(at, unfit);
+        return unfit;
+    }
+};
+
+namespace {
+
+using Place = YInstallLock::Place;
 
 // In a process with administrator rights, the lock's operations in a
 // folder only the administrator may write to use the administrator's
@@ -100,16 +119,6 @@ Unfit Check(const std::string& path, int64_t owner = -1, bool only = false) {
     return Unfit::None;
 }
 
-// Where the lock may lie, and the folders looked at before that did not fit.
-struct Place {
-    std::string folder;
-    std::vector<std::pair<std::string, Unfit>> tried;
-    Unfit Tried(const std::string& at, Unfit unfit) {
-        if (unfit != Unfit::None) tried.emplace_back(at, unfit);
-        return unfit;
-    }
-};
-
 // The system's "/run" below the root folder (in its one form).
 std::string SystemRun(const std::string& root) { return root == "/" ? "/run" : root + "/run"; }
 
@@ -159,6 +168,7 @@ std::string HomeHolding(const std::string& main) {
 Place LockFolder(const std::string& main) {
     const std::string root = Identity(YPlatform::RootFolder());
     Place place;
+    place.main = main;
     std::string holder = "/";
     for (const std::string& candidate : {root, HomeHolding(main)})
         if (candidate.size() > holder.size() && Holds(candidate, main)) holder = candidate;
@@ -265,15 +275,22 @@ YString YInstallLockRefused::NoPlace(const YString& subject, const YString& reas
         reason);
 }
 
+std::shared_ptr<const YInstallLock::Place> YInstallLock::PlaceNow(const YString& mainFolder) {
+    return std::make_shared<const Place>(LockFolder(Identity(mainFolder)));
+}
+
 std::string YInstallLock::PathOf(const YString& mainFolder) {
-    const std::string main = Identity(mainFolder);
-    const std::string folder = LockFolder(main).folder;
-    return folder.empty() ? folder : folder + "/" + kLockName + Digest(main);
+    const std::shared_ptr<const Place> place = PlaceNow(mainFolder);
+    return place->folder.empty() ? place->folder : place->folder + "/" + kLockName + Digest(place->main);
 }
 
 YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
-    const std::string main = Identity(mainFolder);
-    Place place = LockFolder(main);
+    // The installer's run keeps the place it decided with the product's
+    // person; anything else decides it now.
+    std::shared_ptr<const Place> decided = YRunPerson::LockPlace(mainFolder);
+    if (!decided) decided = PlaceNow(mainFolder);
+    Place place = *decided;
+    const std::string main = place.main;
     if (place.folder.empty()) FailUnfit(main, place);
     const std::string folder = place.folder;
     const std::unique_ptr<YPlatform::ActingUser> rights = LockRights(folder);
@@ -304,7 +321,9 @@ YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
                         .Arg(YFileSupport::FromSystem(main))
                         .GetResult(),
                     true, YString());
-            if (const char* found = error == ELOOP || error == EPERM ? FoundText(path) : nullptr)
+            // A file the rights it works with may not even open (another
+            // user's 0600 file) is named as what it is too.
+            if (const char* found = error == ELOOP || error == EPERM || error == EACCES ? FoundText(path) : nullptr)
                 FailFound(main, path, found);
             Fail("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
                  path, YException::kCannotCreate);

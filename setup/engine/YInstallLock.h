@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/YException.h"
@@ -64,6 +65,13 @@ private:
 // one takes its place (YPlatform::FileLock), so that another user's open
 // descriptor of it holds nothing.
 //
+// In the installer's run (YRunPerson), the place is decided once for each
+// text of the main folder, with the product's person and from the folder as
+// resolved at that moment, and kept for the run: no link anyone changes
+// afterwards moves it, and each take first makes sure the folder is still
+// the decided person's (YRunPerson::LockPlace). In a run for a person, no
+// lock of another person's product is taken: it would lie in their home.
+//
 // In a process with administrator rights, a lock in a folder only the
 // administrator may write to (the system's "/run") is taken, and let go,
 // with the administrator's rights even where the calling thread acts as a
@@ -84,9 +92,14 @@ public:
     YInstallLock& operator=(const YInstallLock&) = delete;
 
     bool Held() const { return held_; }
-    // The lock file of the product in mainFolder; empty where no folder
-    // fits (a hold is then refused).
+    // The lock file of the product in mainFolder, as its folder is resolved
+    // now; empty where no folder fits (a hold is then refused).
     static std::string PathOf(const YString& mainFolder);
+
+    // Where the lock of the product in mainFolder lies, as its folder is
+    // resolved now.
+    struct Place;
+    static std::shared_ptr<const Place> PlaceNow(const YString& mainFolder);
 
 private:
     std::string path_;

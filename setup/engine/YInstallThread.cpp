@@ -23,7 +23,7 @@
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YProductPerson.h"
-#include "setup/engine/YRefuseSharedFolder.h"
+#include "setup/engine/YAdminEnvironment.h"
 #include "setup/engine/YSetupPathMacros.h"
 #include "setup/engine/YShortcuts.h"
 #include "setup/engine/YUninstallThread.h"

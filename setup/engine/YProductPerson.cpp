@@ -78,6 +78,30 @@ bool YProductPerson(const YString& mainFolder, const YPlatform::UserAccount& wor
     return false;
 }
 
+void YConfirmProductPerson(const YString& mainFolder, const YPlatform::UserAccount& worksFor, bool persons,
+                           const YPlatform::UserAccount& person) {
+    // A folder not there (yet, or any more) is made or was removed by the
+    // run itself, as the person decided.
+    struct stat st;
+    if (stat(YRun::SystemText(mainFolder).c_str(), &st) != 0) return;
+    YPlatform::UserAccount now;
+    const bool nowPersons = YProductPerson(mainFolder, worksFor, &now);
+    if (nowPersons == persons && (!persons || now.uid == person.uid)) return;
+    const auto whose = [](bool isPersons, const YPlatform::UserAccount& account) {
+        return isPersons ? Named(account) : YTranslate("the administrator");
+    };
+    throw YException(YString(),
+                     YFormat::Create(YTranslate("The owner of the product's folder \"{0}\" changed while the installer "
+                                                "worked: it belonged to {1} when the run decided whose product it is, "
+                                                "and belongs to {2} now. Setup made no change there. Start the "
+                                                "installer again."))
+                         .Arg(mainFolder)
+                         .Arg(whose(persons, person))
+                         .Arg(whose(nowPersons, now))
+                         .GetResult(),
+                     YException::kGeneral);
+}
+
 YActAsProductPerson::YActAsProductPerson(const YString& mainFolder, Scope scope) {
     if (geteuid() != 0) return;
     YPlatform::UserAccount person;

@@ -28,6 +28,15 @@ public:
 bool YProductPerson(const YString& mainFolder, const YPlatform::UserAccount& worksFor,
                     YPlatform::UserAccount* person);
 
+// Decides again whose the product in mainFolder is, where the folder is
+// there now, before a run that decided it was person's (persons) or the
+// administrator's works there: throws YOtherPersonsProduct as
+// YProductPerson does, and YException saying the folder's owner changed
+// where it is now someone else's (a folder a person made in a shared
+// folder after the decision).
+void YConfirmProductPerson(const YString& mainFolder, const YPlatform::UserAccount& worksFor, bool persons,
+                           const YPlatform::UserAccount& person);
+
 // In a process with administrator rights, the calling thread acts as the
 // person the product belongs to for the scope's life (YRunPerson decides
 // who), so that nothing the person wrote (a state, a journal, a definition)

@@ -16,18 +16,20 @@
 
 namespace {
 
-// A product folder's person as decided; refusal set where it is another
-// person's.
+// A product folder's person as decided, and where its lock lies; refusal
+// set where it is another person's.
 struct Decision {
     bool persons = false;
     YPlatform::UserAccount person;
     YString refusal;
+    std::shared_ptr<const YInstallLock::Place> lock;
 };
 
 struct Binding {
     std::mutex guard;
     bool installer = false;
     bool bound = false;
+    bool gaveUp = false;
     YPlatform::UserAccount worksFor;
     // By the main folder's text as asked: the same text gets the same
     // answer whatever its links lead to later.
@@ -37,6 +39,22 @@ struct Binding {
 Binding& State() {
     static Binding* binding = new Binding;
     return *binding;
+}
+
+// The decision on mainFolder, made now where none is kept: its person and
+// its lock's place from the folder as it is at this one moment.
+const Decision& Decided(Binding& state, const YString& mainFolder) {
+    const std::string key = YRun::SystemText(mainFolder);
+    auto found = state.decided.find(key);
+    if (found != state.decided.end()) return found->second;
+    Decision decision;
+    try {
+        decision.persons = YProductPerson(mainFolder, state.worksFor, &decision.person);
+    } catch (const YOtherPersonsProduct& refused) {
+        decision.refusal = refused.Message();
+    }
+    decision.lock = YInstallLock::PlaceNow(mainFolder);
+    return state.decided.emplace(key, decision).first->second;
 }
 
 }  // namespace
@@ -73,20 +91,23 @@ bool YRunPerson::ProductPerson(const YString& mainFolder, YPlatform::UserAccount
         lock.unlock();
         return YProductPerson(mainFolder, YPlatform::UserAccount(), person);
     }
-    const std::string key = YRun::SystemText(mainFolder);
-    auto found = state.decided.find(key);
-    if (found == state.decided.end()) {
-        Decision decision;
-        try {
-            decision.persons = YProductPerson(mainFolder, state.worksFor, &decision.person);
-        } catch (const YOtherPersonsProduct& refused) {
-            decision.refusal = refused.Message();
-        }
-        found = state.decided.emplace(key, decision).first;
-    }
-    if (found->second.refusal.Length() > 0) throw YOtherPersonsProduct(found->second.refusal);
-    if (found->second.persons) *person = found->second.person;
-    return found->second.persons;
+    const Decision& decision = Decided(state, mainFolder);
+    if (decision.refusal.Length() > 0) throw YOtherPersonsProduct(decision.refusal);
+    if (decision.persons) *person = decision.person;
+    return decision.persons;
+}
+
+std::shared_ptr<const YInstallLock::Place> YRunPerson::LockPlace(const YString& mainFolder) {
+    Binding& state = State();
+    std::unique_lock<std::mutex> lock(state.guard);
+    if (!state.bound) return nullptr;
+    const Decision decision = Decided(state, mainFolder);
+    const YPlatform::UserAccount worksFor = state.worksFor;
+    lock.unlock();
+    // The lock of another person's product would lie in their home.
+    if (decision.refusal.Length() > 0) throw YOtherPersonsProduct(decision.refusal);
+    YConfirmProductPerson(mainFolder, worksFor, decision.persons, decision.person);
+    return decision.lock;
 }
 
 bool YRunPerson::MayGiveUpRights() {
@@ -108,7 +129,11 @@ void YRunPerson::GiveUpRightsFor(const YPlatform::UserAccount& person) {
                        ruid != person.uid || euid != person.uid || suid != person.uid || rgid != person.gid ||
                        egid != person.gid || sgid != person.gid || person.uid == 0))
         error = EPERM;
-    if (error == 0) return;
+    if (error == 0) {
+        std::lock_guard<std::mutex> lock(State().guard);
+        State().gaveUp = true;
+        return;
+    }
     throw YException(YString(),
                      YFormat::Create(YTranslate("The installer could not give up its administrator rights for "
                                                 "user {0} (error {1}): it works on a person's product with that "
@@ -119,11 +144,17 @@ void YRunPerson::GiveUpRightsFor(const YPlatform::UserAccount& person) {
                      YException::kGeneral);
 }
 
+bool YRunPerson::GaveUpRights() {
+    std::lock_guard<std::mutex> lock(State().guard);
+    return State().gaveUp;
+}
+
 void YRunPerson::ForgetForTesting() {
     Binding& state = State();
     std::lock_guard<std::mutex> lock(state.guard);
     state.installer = false;
     state.bound = false;
+    state.gaveUp = false;
     state.worksFor = YPlatform::UserAccount();
     state.decided.clear();
 }

@@ -25,7 +25,7 @@
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YProductPerson.h"
-#include "setup/engine/YRefuseSharedFolder.h"
+#include "setup/engine/YAdminEnvironment.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YWorkerFailure.h"
 

@@ -1642,6 +1642,153 @@ TEST(YSetupRunPersonTest, AHomeLinkRepointedAfterTheStartMovesNothing) {
     EXPECT_EQ("0644 65534", ytest::ModeAndOwner(persons.person + "/Documents/Product/setup.state")) << outcome.output;
 }
 
+// The person's ~/Library is a link of theirs into the third user's home,
+// made before the run or while the run asks its first question: the run for
+// the person makes nothing in the third user's home and leaves nothing
+// there, the product's lock included.
+TEST(YSetupRunPersonTest, ALibraryLinkIntoAThirdUsersHomeMakesNothingThere) {
+    if (geteuid() != 0) GTEST_SKIP() << "the run works for a real second user";
+    const Persons persons;
+    fs::create_directories(persons.other + "/Library");
+    fs::create_directories(persons.person + "/Library");
+    persons.Own();
+    const std::string library = persons.person + "/Library";
+    // Points the person's ~/Library at the third user's, as the person does.
+    const auto repoint = [&]() {
+        const std::string fresh = library + ".new";
+        return rename(library.c_str(), (library + ".old").c_str()) == 0 &&
+               symlink((persons.other + "/Library").c_str(), fresh.c_str()) == 0 &&
+               lchown(fresh.c_str(), 65534, 65534) == 0 && rename(fresh.c_str(), library.c_str()) == 0;
+    };
+    Bundle bundle("installer", "Setup.app");
+    ASSERT_TRUE(bundle.SeeAccounts(persons.accounts));
+    bundle.Define("<directory id=\"main\" name=\"M\" default=\"{userdata}/Product\"/>");
+    // A checksum that does not match: the run asks whether to go on.
+    ytest::WriteFile(bundle.Path() + "/Contents/Resources/setup.dat.md5", "00000000000000000000000000000000\n");
+    const std::vector<std::string> before = NamesBelow(persons.other);
+    for (const bool whileAsked : {false, true}) {
+        SCOPED_TRACE(whileAsked ? "while the run asks" : "before the run");
+        if (!whileAsked) {
+            ASSERT_TRUE(repoint());
+        }
+        bool repointed = !whileAsked;
+        const Outcome outcome = bundle.Run({"root"}, "direct", "yes\n", persons.For(persons.person), 0, false,
+                                           [&](pid_t) {
+                                               if (whileAsked) repointed = repoint();
+                                           });
+        ASSERT_TRUE(repointed) << outcome.output;
+        EXPECT_NE(std::string::npos, outcome.output.find("Answer: Yes\n")) << outcome.output;
+        EXPECT_EQ(before, NamesBelow(persons.other)) << outcome.output;
+        EXPECT_EQ(5, outcome.status) << outcome.output;
+        // Back as it was.
+        ASSERT_EQ(0, remove(library.c_str()));
+        ASSERT_EQ(0, rename((library + ".old").c_str(), library.c_str()));
+    }
+}
+
+// Another user's 0600 file at the name of the lock of the person's product,
+// in the person's home or, where the home is no place for it, in the
+// person's runtime folder: the run for the person, the installed copy's and
+// the wizard's, ends with 5 and names it as another user's file and as the
+// lock's place, and it stays.
+TEST(YSetupRunPersonTest, AnotherUsersFileAtTheLocksNameIsNamedAsSuch) {
+    if (geteuid() != 0) GTEST_SKIP() << "the run works for a real second user";
+    const Persons persons;
+    const std::string main = persons.person + "/Product";
+    Bundle installed("homes/person/Product", "Setup.app");
+    installed.Define("");
+    installed.Install();
+    Bundle wizard("installer", "Setup.app");
+    wizard.Define("<directory id=\"main\" name=\"M\" default=\"" + main + "\"/>");
+    for (Bundle* bundle : {&installed, &wizard}) ASSERT_TRUE(bundle->SeeAccounts(persons.accounts));
+    persons.Own();
+    const std::string runtime = ytest::RootDir() + "/run/user/65534";
+    fs::create_directories(runtime);
+    ASSERT_EQ(0, chmod(runtime.c_str(), 0700));
+    ASSERT_EQ(0, chown(runtime.c_str(), 65534, 65534));
+    const struct {
+        const char* name;
+        mode_t home;  // the lock lies in the home where only the person may write to it
+        std::string folder;
+    } places[] = {
+        {"in the person's home", 0755, persons.person},
+        {"in the person's runtime folder", 0775, runtime},
+    };
+    const struct {
+        const char* name;
+        const Bundle& bundle;
+        std::vector<std::string> arguments;
+    } roads[] = {
+        {"the installed copy", installed, {"root", "uninstall"}},
+        {"the wizard", wizard, {"root"}},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        ASSERT_EQ(0, chmod(persons.person.c_str(), place.home));
+        std::string lock;
+        {
+            ASSERT_EQ(0, setenv("YLIB_TEST_ACCOUNTS", persons.accounts.c_str(), 1));
+            lock = YInstallLock::PathOf(ytest::Text(main));
+            unsetenv("YLIB_TEST_ACCOUNTS");
+        }
+        ASSERT_EQ(0u, lock.find(place.folder + "/.ysetup-lock-")) << lock;
+        ytest::WriteFile(lock, "mine\n");
+        ASSERT_EQ(0, chmod(lock.c_str(), 0600));
+        ASSERT_EQ(0, chown(lock.c_str(), 1, 1));
+        for (const auto& road : roads) {
+            SCOPED_TRACE(road.name);
+            const Outcome outcome = road.bundle.Run(road.arguments, "direct", "no\n", persons.For(persons.person));
+            EXPECT_EQ(5, outcome.status) << outcome.output;
+            EXPECT_NE(std::string::npos,
+                      outcome.output.find("Error: No run of the installer can keep a second run off \"" + main +
+                                          "\": its lock would be the file \"" + lock +
+                                          "\", but another user's file lies there. Move it away, then start "
+                                          "again.\n"))
+                << outcome.output;
+            EXPECT_EQ("0600 1", ytest::ModeAndOwner(lock));
+            EXPECT_EQ("mine\n", ytest::ReadFile(lock));
+        }
+        ASSERT_EQ(0, remove(lock.c_str()));
+    }
+}
+
+// The administrator's wizard for the person installs the person's product,
+// which asks for a shortcut in the system's menu: once the run gave up its
+// rights, the refused shortcut's folder is named with why (the person's
+// rights), and the product is not installed.
+TEST(YSetupRunPersonTest, ARefusedSystemMenuShortcutSaysThePersonsRightsEndThere) {
+    if (geteuid() != 0) GTEST_SKIP() << "the run works for a real second user";
+    const Persons persons;
+    persons.Own();
+    Bundle bundle("installer", "Setup.app");
+    ASSERT_TRUE(bundle.SeeAccounts(persons.accounts));
+    bundle.Define("<directory id=\"main\" name=\"M\" default=\"{userdocuments}/Product\"/><files name=\"A\" "
+                  "destination=\"{main}/Files\"><file name=\"a.txt\" op=\"create\" src=\"licence.txt\"/></files>"
+                  "<shortcutdirectory name=\"Tools\"><shortcut name=\"Tool\" destination=\"{main}/Files/a.txt\"/>"
+                  "</shortcutdirectory>");
+    // Next through the components and the folder; Exit on the error page, after
+    // the error box where one comes.
+    const std::string script = ytest::TempDir() + "/install.ysc";
+    ytest::WriteFile(script,
+                     "wait-shown YSetupWindow_components\nclick YSetupWindow_Buttons_Next\n"
+                     "wait-shown YSetupWindow_directories messagebox YSetupWindow_onerror\n"
+                     "if-shown messagebox goto box\nif-shown YSetupWindow_onerror goto ended\n"
+                     "click YSetupWindow_Buttons_Next\nwait-shown messagebox YSetupWindow_onerror\n"
+                     "if-shown YSetupWindow_onerror goto ended\n"
+                     "label box\nkey Return\nwait-shown YSetupWindow_onerror\nlabel ended\n"
+                     "click YSetupWindow_Buttons_Exit\n");
+    std::vector<std::string> environment = persons.For(persons.person);
+    environment.push_back("YLIB_WS_SCRIPT=" + script);
+    const Outcome outcome = bundle.Run({"root"}, "direct", "", environment);
+    EXPECT_NE(0, outcome.status) << outcome.output;
+    EXPECT_NE(std::string::npos, outcome.output.find("Could not create path \"" + ytest::RootDir() + "/"))
+        << outcome.output;
+    EXPECT_NE(std::string::npos, outcome.output.find("\": the installer works on this product with the rights of the "
+                                                     "person it belongs to, who may not write there."))
+        << outcome.output;
+    EXPECT_FALSE(fs::exists(persons.person + "/Documents/Product/Files/a.txt")) << outcome.output;
+}
+
 // The person's home as the user database names it is the administrator's
 // link to the person's folder (as /home/alice -> /data/alice), and HOME is
 // that link: a run for the person installs there, everything it makes in

@@ -19,6 +19,7 @@
 #include "platform/YElevation.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YProductPerson.h"
+#include "setup/engine/YRunPerson.h"
 #include "setup/engine/YUninstallThread.h"
 #include "tests/setup/engine/YInstallationFixture.h"
 
@@ -1553,5 +1554,128 @@ TEST(YInstallLockTest, AThirdUsersHoldOnAnEarlierLockFileKeepsNoRunOff) {
         EXPECT_FALSE(fs::exists(main));
         EXPECT_EQ("none", ytest::ModeAndOwner(lock));
         ClearDir(T("outside"));
+    }
+}
+
+// The installer's run decides that a product folder not yet made in a
+// team's folder that everybody may write to (sticky) is the
+// administrator's; a person then makes that folder. The installation ends
+// saying the folder's owner changed, and nothing of the product is made in
+// the person's folder: the administrator's own run, and its run for the
+// person.
+TEST(YInstallLockTest, AProductFolderAPersonMakesAfterTheRunsDecisionIsDecidedAgain) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator and a real second user";
+    const PersonsHome home;
+    const std::string team = ytest::RootDir() + "/team";
+    const std::string main = team + "/Product";
+    YFile::CreatePath(Text(team));
+    ASSERT_EQ(0, chmod(team.c_str(), 01777));
+    for (const bool forPerson : {false, true}) {
+        SCOPED_TRACE(forPerson ? "for the person" : "the administrator's own");
+        const std::string result = ytest::RunInChild([] { return std::string(); }, [&]() -> std::string {
+            YRunPerson::ThisIsTheInstaller();
+            YPlatform::UserAccount person;
+            if (forPerson && !YPlatform::FindUserAccount(kPerson, &person)) return "no person";
+            YRunPerson::WorkFor(person);
+            YPlatform::UserAccount found;
+            if (YRunPerson::ProductPerson(Text(main), &found)) return "decided the person's";
+            const std::string made = ytest::RunAsUser(kPerson, kPerson, [&] {
+                return mkdir(main.c_str(), 0755) == 0 ? std::string() : std::string("mkdir");
+            });
+            if (!made.empty()) return made;
+            return InstallAt(main, nullptr, kNoShortcuts);
+        });
+        EXPECT_NE(std::string::npos,
+                  result.find("The owner of the product's folder \"" + main +
+                              "\" changed while the installer worked: it belonged to the administrator when the run "
+                              "decided whose product it is, and belongs to person (user 65534) now. Setup made no "
+                              "change there. Start the installer again."))
+            << result;
+        EXPECT_EQ("0755 65534", ytest::ModeAndOwner(main));
+        EXPECT_TRUE(fs::is_empty(main));
+        ASSERT_EQ(0, rmdir(main.c_str()));
+    }
+}
+
+namespace {
+
+// Every path below folder, sorted.
+std::vector<std::string> PathsBelow(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) found.push_back(entry.path().string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+}  // namespace
+
+// In the installer's run the lock's place is decided with the product's
+// person and kept. A link on the way to the product (the person's
+// ~/Library, or a link of theirs to their home) re-pointed into a third
+// user's home after the decision moves nothing there: the take ends saying
+// why, and the third user's home stays as it was.
+TEST(YInstallLockTest, TheLocksPlaceIsDecidedWithTheProductsPersonAndKept) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the administrator and real second users";
+    const PersonsHome home;
+    const std::string thirds = T("thirds");
+    ytest::WriteFile(T("accounts"), ytest::ReadFile(T("accounts")) + "third:x:1:1::" + thirds + ":/bin/sh\n");
+    fs::create_directories(thirds + "/Library/Product");
+    fs::create_directories(home.home + "/Library");
+    for (const std::string& folder : {thirds, thirds + "/Library", thirds + "/Library/Product"})
+        ASSERT_EQ(0, chown(folder.c_str(), kThird, kThird));
+    ASSERT_EQ(0, chown((home.home + "/Library").c_str(), kPerson, kPerson));
+    const std::string homeLink = T("persons-link");
+    ASSERT_EQ(0, symlink(home.home.c_str(), homeLink.c_str()));
+    ASSERT_EQ(0, lchown(homeLink.c_str(), kPerson, kPerson));
+    const struct {
+        const char* name;
+        bool forPerson;
+        std::string main;
+        std::string link;  // re-pointed at target
+        std::string target;
+        std::string said;
+    } cases[] = {
+        {"~/Library, in a run for the person", true, home.home + "/Library/Product", home.home + "/Library",
+         thirds + "/Library",
+         "is in the home folder of third (user 1), but this run works for person (user 65534). Setup made no "
+         "change."},
+        {"a link to the home, in the administrator's own run", false, homeLink + "/Library/Product", homeLink, thirds,
+         "changed while the installer worked: it belonged to person (user 65534) when the run decided whose product "
+         "it is, and belongs to third (user 1) now. Setup made no change there. Start the installer again."},
+    };
+    const std::vector<std::string> before = PathsBelow(thirds);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string result = ytest::RunInChild([] { return std::string(); }, [&]() -> std::string {
+            YRunPerson::ThisIsTheInstaller();
+            YPlatform::UserAccount person;
+            if (c.forPerson && !YPlatform::FindUserAccount(kPerson, &person)) return "no person";
+            YRunPerson::WorkFor(person);
+            YPlatform::UserAccount found;
+            if (!YRunPerson::ProductPerson(Text(c.main), &found) || found.uid != kPerson) return "not the person's";
+            // Re-pointed as the person would: the old folder or link set aside.
+            const std::string fresh = c.link + ".new";
+            if (rename(c.link.c_str(), (c.link + ".old").c_str()) != 0 || symlink(c.target.c_str(), fresh.c_str()) != 0 ||
+                lchown(fresh.c_str(), kPerson, kPerson) != 0 || rename(fresh.c_str(), c.link.c_str()) != 0)
+                return "cannot re-point";
+            std::string said;
+            std::vector<std::string> seen;
+            try {
+                const YInstallLock hold(Text(c.main));
+                said = "held";
+                seen = PathsBelow(thirds);
+            } catch (const YException& e) {
+                said = Utf8(e.Message());
+                seen = PathsBelow(thirds);
+            }
+            return said + (seen == before ? "" : "\nthe third user's home changed");
+        });
+        EXPECT_NE(std::string::npos, result.find("The " + std::string(c.forPerson ? "" : "owner of the ") +
+                                                 "product's folder \"" + c.main + "\" " + c.said))
+            << result;
+        EXPECT_EQ(std::string::npos, result.find("the third user's home changed")) << result;
+        EXPECT_EQ(before, PathsBelow(thirds));
+        ASSERT_EQ(0, remove(c.link.c_str()));
+        ASSERT_EQ(0, rename((c.link + ".old").c_str(), c.link.c_str()));
     }
 }

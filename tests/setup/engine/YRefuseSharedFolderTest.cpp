@@ -1,4 +1,4 @@
-#include "setup/engine/YRefuseSharedFolder.h"
+#include "setup/engine/YAdminEnvironment.h"
 
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallThread.h"
