@@ -14,7 +14,10 @@
 #include "platform/YActingUser.h"
 #include "platform/YFileChanger.h"
 #include "platform/YFileSystem.h"
+#include "platform/YPersonsRun.h"
 #include "platform/YUserAccounts.h"
+
+extern char** environ;
 
 namespace YPlatform {
 
@@ -115,15 +118,17 @@ int Become(const ChildRights& rights) {
   return 0;
 }
 
-void RunChild(const char* program, char* const* argv, const char* folder, SpawnStage refusal, int refused,
-              const ChildRights& rights, int pipe) {
+void RunChild(const char* program, char* const* argv, char* const* envp, const char* folder, SpawnStage refusal,
+              int refused, const ChildRights& rights, int pipe) {
   if (refusal != SpawnStage::None) ReportAndExit(pipe, refusal, refused);
   if (rights.become) {
     if (int error = Become(rights)) ReportAndExit(pipe, SpawnStage::Rights, error);
   }
   if (folder && chdir(folder) != 0) ReportAndExit(pipe, SpawnStage::Folder, errno);
   if (!rights.path.empty())
-    execv(rights.path.c_str(), argv);
+    execve(rights.path.c_str(), argv, envp != nullptr ? envp : environ);
+  else if (envp != nullptr)
+    execvpe(program, argv, envp);
   else
     execvp(program, argv);
   ReportAndExit(pipe, SpawnStage::Exec, errno);
@@ -191,6 +196,14 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
   int refused = 0;
   // A refusal is the child's report like any other failure to start.
   const SpawnStage refusal = DecideRights(program, folder, &rights, &refused);
+  // A run for a person hands its programs the environment of whoever they
+  // run as, never its own mix of root's and the person's.
+  std::vector<std::string> environment =
+      ProgramEnvironment(rights.become ? rights.uid : geteuid(), rights.become ? rights.gid : getegid());
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(&entry[0]);
+  envp.push_back(nullptr);
+  char* const* childEnvironment = TookSession() ? envp.data() : nullptr;
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return fail(SpawnStage::Prepare, errno);
@@ -212,7 +225,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
       if (grandchild > 0) _exit(0);
       setsid();
     }
-    RunChild(program.c_str(), argv.data(), dir, refusal, refused, rights, fds[1]);
+    RunChild(program.c_str(), argv.data(), childEnvironment, dir, refusal, refused, rights, fds[1]);
   }
 
   close(fds[1]);
@@ -293,6 +306,10 @@ int OpenURL(const std::string& url) {
   }
   const std::string opener = FindProgram("xdg-open");
   if (opener.empty()) return ENOENT;
+  // An address opens for the person a run with administrator rights works
+  // for, as them: the opener follows their settings.
+  const InvokingPersonsRights rights;
+  if (int error = rights.Error()) return error;
   return Spawn(opener, {url}, std::string(), false, nullptr);
 }
 
