@@ -37,6 +37,7 @@
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YTestSupport.h"
+#include "tests/support/YPersonsSession.h"
 #include "tests/support/YUserDatabase.h"
 
 extern char** environ;
@@ -1010,11 +1011,12 @@ TEST(YSetupRunTest, APersonsFolderOutsideTheirHomeHasARoadForTheAdministrator) {
         const char* name;
         uid_t as;
         std::vector<std::string> environment;
+        std::vector<std::string> arguments;
     } runs[] = {
-        {"the administrator's own run", 0, {accounts, "YLIB_WS_SCRIPT=" + script}},
-        {"the administrator's run for the person", 0,
-         {accounts, "YLIB_WS_SCRIPT=" + script, "PKEXEC_UID=65534", "HOME=" + home}},
-        {"the person's own run", 65534, {accounts, "YLIB_WS_SCRIPT=" + script, "HOME=" + home}},
+        {"the administrator's own run", 0, {accounts, "YLIB_WS_SCRIPT=" + script}, {"root"}},
+        {"the administrator's run for the person", 0, ytest::PkexecEnvironment(65534),
+         ytest::RelaunchedFor(home, {"YLIB_WS_SCRIPT=" + script})},
+        {"the person's own run", 65534, {accounts, "YLIB_WS_SCRIPT=" + script, "HOME=" + home}, {"root"}},
     };
     for (const auto& place : places) {
         SCOPED_TRACE(place.name);
@@ -1038,7 +1040,7 @@ TEST(YSetupRunTest, APersonsFolderOutsideTheirHomeHasARoadForTheAdministrator) {
             const bool forPerson =
                 std::find(c.environment.begin(), c.environment.end(), "PKEXEC_UID=65534") != c.environment.end();
             if (forPerson && place.rootMode != 0755) continue;
-            const Outcome outcome = bundle.Run({"root"}, "direct", "", c.environment, c.as);
+            const Outcome outcome = bundle.Run(c.arguments, "direct", "", c.environment, c.as);
             if (c.as == 0) {
                 EXPECT_EQ(0, outcome.status) << outcome.output;
                 const std::string file = main + "/Files/a.txt";
@@ -1221,8 +1223,8 @@ std::vector<std::string> NamesBelowTheTest() {
     return found;
 }
 
-// A relaunched run with administrator rights whose PKEXEC_UID and HOME
-// disagree on who started it, as the system's user database has the
+// A relaunched run with administrator rights whose PKEXEC_UID and the
+// home its session gives disagree on who started it, as the system's user database has the
 // accounts: another account's uid, a uid without an account, or a HOME
 // outside the person's home. It ends with 5 at its start and says so,
 // having made nothing: no lock file, no folder of the window system's in
@@ -1241,6 +1243,7 @@ TEST(YSetupRunTest, ARunWhosePersonAndHomeDisagreeEndsAtItsStartHavingMadeNothin
     const std::string accounts = ytest::TempDir() + "/accounts";
     ytest::WriteFile(accounts, "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\n");
     fs::create_directories(ytest::TempDir() + "/elsewhere");
+    fs::create_directories(ytest::AdministratorHome());
     Bundle bundle("home/Product", "Setup.app");
     bundle.Define("");
     bundle.Install();
@@ -1261,6 +1264,12 @@ TEST(YSetupRunTest, ARunWhosePersonAndHomeDisagreeEndsAtItsStartHavingMadeNothin
          "PKEXEC_UID names " + nobodyName + " (user 65534), whose home folder is \"" + nobodyHome +
              "\", but HOME is \"" + ytest::TempDir() + "/elsewhere\"",
          {}},
+        // The run's own HOME is root's: the person's home there counts for
+        // nothing, nor does a home missing from the session.
+        {"the person's home only in the environment", "65534", "",
+         "PKEXEC_UID names " + nobodyName + " (user 65534), whose home folder is \"" + nobodyHome +
+             "\", but HOME is \"\"",
+         {}},
         {"the test hook's accounts", "65534", ytest::HomeDir(),
          "PKEXEC_UID names " + nobodyName + " (user 65534), whose home folder is \"" + nobodyHome +
              "\", but HOME is \"" + ytest::HomeDir() + "\"",
@@ -1269,9 +1278,12 @@ TEST(YSetupRunTest, ARunWhosePersonAndHomeDisagreeEndsAtItsStartHavingMadeNothin
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<std::string> before = NamesBelowTheTest();
-        std::vector<std::string> added{"PKEXEC_UID=" + c.uid, "HOME=" + c.home};
+        std::vector<std::string> added{"PKEXEC_UID=" + c.uid,
+                                       "HOME=" + (c.home.empty() ? nobodyHome : ytest::AdministratorHome())};
         added.insert(added.end(), c.added.begin(), c.added.end());
-        const Outcome outcome = bundle.Run({"root", "uninstall"}, "direct", "no\n", added);
+        std::vector<std::string> arguments = ytest::RelaunchedFor(c.home, {}, {"uninstall"});
+        if (c.home.empty()) arguments.erase(arguments.begin() + 1);
+        const Outcome outcome = bundle.Run(arguments, "direct", "no\n", added);
         EXPECT_EQ(outcome.status, 5);
         EXPECT_EQ(outcome.output,
                   "Error: The person who started the installer and the home folder it was given disagree: " + c.why +
@@ -1312,12 +1324,16 @@ TEST(YSetupRunTest, ARunForAPersonWhoseRootFolderIsInTheirHomeEndsAtItsStartHavi
     bundle.Define("<onstart><execute destination=\"{temp}/preflight.sh\" wait=\"1\"/></onstart>"
                   "<directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/>");
     // The relaunched run, and one started as root for the person directly.
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"root"}, std::vector<std::string>{}}) {
-        SCOPED_TRACE(arguments.size());
+    fs::create_directories(ytest::AdministratorHome());
+    for (const bool relaunched : {true, false}) {
+        SCOPED_TRACE(relaunched);
+        const std::vector<std::string> arguments =
+            relaunched ? ytest::RelaunchedFor(home, {"YLIB_ROOT=" + root}) : std::vector<std::string>{};
         const std::vector<std::string> before = NamesBelowTheTest();
         const Outcome outcome =
             bundle.Run(arguments, "direct", "",
-                       {"PKEXEC_UID=65534", "HOME=" + home, "YLIB_ROOT=" + root,
+                       {"PKEXEC_UID=65534", "HOME=" + (relaunched ? ytest::AdministratorHome() : home),
+                        "YLIB_ROOT=" + (relaunched ? ytest::RootDir() : root),
                         "YLIB_TEST_ACCOUNTS=" + ytest::TempDir() + "/accounts"});
         EXPECT_EQ(outcome.status, 5);
         EXPECT_EQ(outcome.output,
@@ -1327,7 +1343,9 @@ TEST(YSetupRunTest, ARunForAPersonWhoseRootFolderIsInTheirHomeEndsAtItsStartHavi
                   "administrator may change, with every folder above it.\n");
         EXPECT_EQ(before, NamesBelowTheTest());
         EXPECT_FALSE(fs::exists(temp + "/preflight.sh.ran"));
-        EXPECT_EQ(arguments.empty() ? "\n" : "[root]\n", outcome.starts);
+        std::string starts;
+        for (const std::string& argument : arguments) starts += "[" + argument + "]";
+        EXPECT_EQ(starts + "\n", outcome.starts);
     }
 }
 
@@ -1505,6 +1523,7 @@ struct Persons {
         SystemRun();
         chmod(ytest::TempDir().c_str(), 0755);
         for (const std::string* home : {&person, &other}) fs::create_directories(*home);
+        fs::create_directories(ytest::AdministratorHome());
         ytest::WriteFile(accounts, "person:x:65534:65534::" + person + ":/bin/sh\nother:x:1:1::" + other + ":/bin/sh\n");
     }
     // Each home with all in it becomes its user's: what the test made there
@@ -1516,9 +1535,12 @@ struct Persons {
                 if (lchown(entry.path().c_str(), home.second, home.second) != 0) ADD_FAILURE() << entry.path();
         }
     }
-    // The environment of a run started for the person with HOME home.
-    std::vector<std::string> For(const std::string& home) const {
-        return {"YLIB_TEST_ACCOUNTS=" + accounts, "PKEXEC_UID=65534", "HOME=" + home};
+    // The environment of a run pkexec started for the person, whose
+    // session (the home given) follows "root" as ytest::RelaunchedFor's.
+    std::vector<std::string> For() const {
+        std::vector<std::string> environment = ytest::PkexecEnvironment(65534);
+        environment.push_back("YLIB_TEST_ACCOUNTS=" + accounts);
+        return environment;
     }
 };
 
@@ -1588,15 +1610,15 @@ TEST(YSetupRunPersonTest, ARunForAPersonOnAProductInAnotherPersonsHomeEndsAtItsS
         bool installed;
         std::vector<std::string> arguments;
     } cases[] = {
-        {"the installed copy", installed, true, {"root", "uninstall"}},
-        {"the wizard", wizard, false, {"root"}},
+        {"the installed copy", installed, true, ytest::RelaunchedFor(persons.person, {}, {"uninstall"})},
+        {"the wizard", wizard, false, ytest::RelaunchedFor(persons.person)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Bundle& bundle = c.bundle;
         const std::string main = persons.other + "/Product";
         const std::vector<std::string> before = NamesBelow(c.installed ? ytest::TempDir() : persons.other);
-        const Outcome outcome = bundle.Run(c.arguments, "direct", "no\n", persons.For(persons.person));
+        const Outcome outcome = bundle.Run(c.arguments, "direct", "no\n", persons.For());
         EXPECT_EQ(5, outcome.status) << outcome.output;
         EXPECT_NE(std::string::npos,
                   outcome.output.find("Error: The product's folder \"" + main +
@@ -1630,7 +1652,7 @@ TEST(YSetupRunPersonTest, AHomeLinkRepointedAfterTheStartMovesNothing) {
     const std::vector<std::string> before = NamesBelow(persons.other);
     bool repointed = false;
     const Outcome outcome =
-        bundle.Run({"root"}, "direct", "yes\n", persons.For(link), 0, false, [&](pid_t) {
+        bundle.Run(ytest::RelaunchedFor(link), "direct", "yes\n", persons.For(), 0, false, [&](pid_t) {
             const std::string fresh = link + ".new";
             repointed = symlink(persons.other.c_str(), fresh.c_str()) == 0 &&
                         lchown(fresh.c_str(), 65534, 65534) == 0 && rename(fresh.c_str(), link.c_str()) == 0;
@@ -1659,7 +1681,7 @@ TEST(YSetupRunPersonTest, AHomeThatIsTheAdministratorsLinkToThePersonsFolderIsTh
     Bundle bundle("installer", "Setup.app");
     ASSERT_TRUE(bundle.SeeAccounts(persons.accounts));
     bundle.Define("<directory id=\"main\" name=\"M\" default=\"{userdocuments}/Product\"/>");
-    const Outcome installed = bundle.Run({"root"}, "direct", "", persons.For(link));
+    const Outcome installed = bundle.Run(ytest::RelaunchedFor(link), "direct", "", persons.For());
     ASSERT_EQ(0, installed.status) << installed.output;
     ASSERT_TRUE(fs::exists(persons.person + "/Documents/Product/setup.state")) << installed.output;
     std::vector<std::string> others;
@@ -1669,7 +1691,7 @@ TEST(YSetupRunPersonTest, AHomeThatIsTheAdministratorsLinkToThePersonsFolderIsTh
     }
     EXPECT_EQ(std::vector<std::string>{}, others);
     // The next run works there too.
-    const Outcome again = bundle.Run({"root"}, "direct", "", persons.For(link));
+    const Outcome again = bundle.Run(ytest::RelaunchedFor(link), "direct", "", persons.For());
     EXPECT_EQ(0, again.status) << again.output;
 }
 
@@ -1702,15 +1724,16 @@ TEST(YSetupRunPersonTest, ARunOnAPersonsProductGivesUpTheAdministratorsRightsFor
     persons.Own();
     const struct {
         const char* name;
+        std::vector<std::string> arguments;
         std::vector<std::string> environment;
     } cases[] = {
-        {"for the person", persons.For(persons.person)},
-        {"the administrator's own", {"YLIB_TEST_ACCOUNTS=" + persons.accounts}},
+        {"for the person", ytest::RelaunchedFor(persons.person, {}, {"uninstall"}), persons.For()},
+        {"the administrator's own", {"root", "uninstall"}, {"YLIB_TEST_ACCOUNTS=" + persons.accounts}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string ids;
-        const Outcome outcome = bundle.Run({"root", "uninstall"}, "direct", "no\n", c.environment, 0, false,
+        const Outcome outcome = bundle.Run(c.arguments, "direct", "no\n", c.environment, 0, false,
                                            [&](pid_t pid) { ids = ThreadIds(pid); });
         EXPECT_NE(std::string::npos, outcome.output.find(kUpdateQuestion)) << outcome.output;
         EXPECT_EQ("Uid:\t65534\t65534\t65534\t65534\nGid:\t65534\t65534\t65534\t65534\nGroups:\t65534 \n", ids)
