@@ -1223,6 +1223,63 @@ std::vector<std::string> NamesBelowTheTest() {
     return found;
 }
 
+// A copy of the installer a person may change is never handed to pkexec:
+// the installed copy of a person's product and an installer in a person's
+// folder work with the person's own rights and say what the administrator
+// can do instead; pkexec is not asked.
+TEST(YSetupRunTest, APersonsCopyIsNeverRelaunchedWithAdministratorRights) {
+    if (geteuid() != 0) GTEST_SKIP() << "the copies are a real second user's";
+    SystemRun();
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    const std::string bin = ytest::TempDir() + "/bin";
+    fs::create_directories(bin);
+    ytest::WriteFile(bin + "/pkexec", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + ytest::TempDir() + "/pkexec.args'\nexec \"$@\"\n");
+    ASSERT_EQ(0, chmod((bin + "/pkexec").c_str(), 0755));
+    const struct {
+        const char* name;
+        const char* folder;
+        bool installed;
+        std::string output;
+        int status;
+    } cases[] = {
+        // Its product's folder is the administrator's: the person's rights
+        // cannot do the job, and the run ends 5 saying so.
+        {"an installer in the person's folder", "home/Downloads", false,
+         "Error: No run of the installer can keep a second run off \"" + ytest::RootDir() +
+             "/Library/Application Support/Sorvanta\": its lock would lie in \"" + ytest::RootDir() +
+             "\", but this run may not write to it. Start the installer as the folder's owner or with administrator "
+             "rights.\n",
+         5},
+        {"the installed copy of the person's product", "home/Product", true, kUninstaller, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Made before the home is the person's.
+        ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), 0, 0));
+        Bundle bundle(c.folder, "Setup.app");
+        bundle.Define("");
+        if (c.installed) bundle.Install();
+        ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), 65534, 65534));
+        for (const auto& entry : fs::recursive_directory_iterator(bundle.Folder()))
+            ASSERT_EQ(0, lchown(entry.path().c_str(), 65534, 65534));
+        ASSERT_EQ(0, lchown(bundle.Folder().c_str(), 65534, 65534));
+        fs::remove(ytest::TempDir() + "/pkexec.args");
+        const Outcome outcome =
+            bundle.Run({}, "pkexec", "", {"PATH=" + bin + ":/usr/bin:/bin"}, 65534);
+        std::string expected = c.output;
+        for (size_t at; (at = expected.find("FOLDER")) != std::string::npos;) expected.replace(at, 6, bundle.Folder());
+        EXPECT_EQ("Information: Setup was unable to get administrator permissions and will try to perform the "
+                  "installation without them.\n\nError message: \"" + bundle.Path() +
+                      "/Contents/MacOS/setup.bin\" may be changed by someone other than the administrator, so it is "
+                      "not run with administrator rights. An administrator can run an installer that only the "
+                      "administrator may change, with every folder on its way\n" + expected,
+                  outcome.output);
+        EXPECT_EQ(c.status, outcome.status);
+        EXPECT_EQ("\n", outcome.starts);
+        EXPECT_FALSE(fs::exists(ytest::TempDir() + "/pkexec.args"));
+    }
+}
+
 // A relaunched run with administrator rights whose PKEXEC_UID and the
 // home its session gives disagree on who started it, as the system's user database has the
 // accounts: another account's uid, a uid without an account, or a HOME
