@@ -1488,36 +1488,60 @@ private:
 // A run with administrator rights for a person that shows its windows on
 // the display the person names, with an authority file of root's (0600, in
 // a folder only root may enter) for it: the file is read with the person's
-// rights, so root's secret never reaches that display.
+// rights, so root's secret never reaches that display. The relaunched run
+// as pkexec starts it (the display and its authority file in its session,
+// none in its environment) reaches the display with the person's own
+// authority file, and never with root's.
 TEST(YSetupRunTest, TheDisplaysAuthorityFileIsReadWithTheRightsOfThePersonTheRunIsFor) {
     if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
-    RequestCatcher display;
-    ASSERT_LT(display.number, 4100);
-    const std::string cookie = "roots-own-cookie";
     const std::string closed = ytest::TempDir() + "/closed";
+    const std::string open = ytest::TempDir() + "/open";
     ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
     ASSERT_EQ(0, mkdir(closed.c_str(), 0700));
+    ASSERT_EQ(0, mkdir(open.c_str(), 0755));
+    fs::create_directories(ytest::AdministratorHome());
     // One entry for any host's display of that number (the file's big-endian
     // lengths before each field).
     const auto field = [](const std::string& text) {
         return std::string(1, char(text.size() >> 8)) + char(text.size() & 0xFF) + text;
     };
-    ytest::WriteFile(closed + "/authority", std::string("\xFF\xFF", 2) + field("") +
-                                               field(std::to_string(display.number)) + field("MIT-MAGIC-COOKIE-1") +
-                                               field(cookie));
-    ASSERT_EQ(0, chmod((closed + "/authority").c_str(), 0600));
     Bundle bundle("product", "Setup.app");
     // The person as the system's user database names them, HOME their home.
     ytest::WriteFile(ytest::TempDir() + "/accounts", "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\n");
     ASSERT_TRUE(bundle.SeeAccounts(ytest::TempDir() + "/accounts"));
     bundle.Define("");
-    const Outcome outcome = bundle.Run({}, "refuse", "",
-                                       {"PKEXEC_UID=65534", "HOME=" + ytest::HomeDir(), "YLIB_WS=x11", "DISPLAY=:" + std::to_string(display.number),
-                                        "XAUTHORITY=" + closed + "/authority"});
-    const std::string request = display.Requests();
-    EXPECT_GE(request.size(), 12u) << outcome.output;
-    EXPECT_EQ(std::string::npos, request.find(cookie));
-    EXPECT_EQ(std::string::npos, request.find("MIT-MAGIC-COOKIE-1"));
+    const struct {
+        const char* name;
+        bool relaunched;
+        std::string authority;
+        const char* cookie;
+        bool sent;
+    } cases[] = {
+        {"started for the person, root's file", false, closed + "/authority", "roots-own-cookie", false},
+        {"relaunched, root's file", true, closed + "/authority", "roots-own-cookie", false},
+        {"relaunched, the person's file", true, open + "/authority", "persons-cookie", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RequestCatcher display;
+        ASSERT_LT(display.number, 4100);
+        ytest::WriteFile(c.authority, std::string("\xFF\xFF", 2) + field("") + field(std::to_string(display.number)) +
+                                          field("MIT-MAGIC-COOKIE-1") + field(c.cookie));
+        ASSERT_EQ(0, chmod(c.authority.c_str(), c.sent ? 0644 : 0600));
+        const std::string number = ":" + std::to_string(display.number);
+        const Outcome outcome =
+            c.relaunched
+                ? bundle.Run(ytest::RelaunchedFor(ytest::HomeDir(),
+                                                  {"YLIB_WS=x11", "DISPLAY=" + number, "XAUTHORITY=" + c.authority}),
+                             "refuse", "", ytest::PkexecEnvironment(65534))
+                : bundle.Run({}, "refuse", "",
+                             {"PKEXEC_UID=65534", "HOME=" + ytest::HomeDir(), "YLIB_WS=x11", "DISPLAY=" + number,
+                              "XAUTHORITY=" + c.authority});
+        const std::string request = display.Requests();
+        EXPECT_GE(request.size(), 12u) << outcome.output;
+        EXPECT_EQ(c.sent, request.find(c.cookie) != std::string::npos) << outcome.output;
+        EXPECT_EQ(c.sent, request.find("MIT-MAGIC-COOKIE-1") != std::string::npos) << outcome.output;
+    }
 }
 
 // An input script a run with administrator rights for a person plays is
