@@ -8,6 +8,7 @@
 #include "platform/YCarbonNative.h"
 #include "platform/YCarbonWindows.h"
 #include "platform/YCarbonWorld.h"
+#include "platform/YPersonsRun.h"
 
 namespace YCarbon {
 
@@ -44,7 +45,7 @@ constexpr uint8_t kDesktop[4] = {64, 72, 80, 255};
 }  // namespace
 
 Form SelectedForm() {
-    const char* value = std::getenv("YLIB_WS");
+    const char* value = YPlatform::SessionValue("YLIB_WS");
     const std::string name = value != nullptr ? Lower(value) : std::string();
     if (name.empty() || name == "headless")
         return Form::Headless;

@@ -26,6 +26,7 @@
 #include "platform/YCarbonNative.h"
 #include "platform/YCarbonWorld.h"
 #include "platform/YPersonsRun.h"
+#include "platform/YSystemFolders.h"
 
 using XWindow = ::Window;
 
@@ -1221,16 +1222,27 @@ void GiveNextX11WindowId(uintptr_t id) { givenWindowId = XID(id); }
 
 // With the rights of the person a run with administrator rights was
 // started for: the display's authority file (XAUTHORITY) is theirs to name,
-// and a file they may not read must not reach the display they name.
+// and a file they may not read must not reach the display they name. A run
+// that took a person's session names the session's authority file (or the
+// one in the home "~" means) to the library only while it opens the
+// display: the process's own environment stays without it.
 static Display* OpenDisplay(const char* name) {
     const YPlatform::InvokingPersonsRights rights;
-    return rights.Error() == 0 ? XOpenDisplay(name) : nullptr;
+    if (rights.Error() != 0) return nullptr;
+    if (!YPlatform::TookSession()) return XOpenDisplay(name);
+    const char* given = YPlatform::SessionValue("XAUTHORITY");
+    const std::string authority = given != nullptr && *given != 0 ? std::string(given)
+                                                                    : YPlatform::HomeFolder() + "/.Xauthority";
+    setenv("XAUTHORITY", authority.c_str(), 1);
+    Display* display = XOpenDisplay(name);
+    unsetenv("XAUTHORITY");
+    return display;
 }
 
 NativeForm* StartX11Form() {
-    Display* display = OpenDisplay(nullptr);
+    Display* display = OpenDisplay(YPlatform::SessionValue("DISPLAY"));
     if (!display) {
-        const char* name = std::getenv("DISPLAY");
+        const char* name = YPlatform::SessionValue("DISPLAY");
         throw FormError(std::string("YLIB_WS=x11: cannot open the display \"") + (name ? name : "") + "\"");
     }
     int event = 0, error = 0, major = 0, minor = 0;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/YFileChanger.h"
 #include "platform/YFileSystem.h"
 #include "platform/YPersonsRun.h"
 #include "platform/YProcess.h"
@@ -74,10 +75,6 @@ int StartWithOutput(std::vector<std::string> texts, ElevatedProcess* process) {
   return 0;
 }
 
-void AddVariable(std::vector<std::string>& texts, const char* name) {
-  if (const char* value = std::getenv(name)) texts.push_back(std::string(name) + "=" + value);
-}
-
 bool SameNoCase(const char* a, const char* b) {
   for (; *a != 0 && *b != 0; ++a, ++b) {
     const char x = (*a >= 'A' && *a <= 'Z') ? char(*a - 'A' + 'a') : *a;
@@ -122,21 +119,17 @@ ElevationStage StartElevated(const std::string& program, const std::vector<std::
   } else {
     const std::string pkexec = FindProgram("pkexec");
     if (pkexec.empty()) return ElevationStage::Unavailable;
-    std::string folder;
-    if (const int failed = GetCurrentFolder(&folder)) {
+    FileChanger changer;
+    if (const int failed = WhoMayChange(program, &changer)) {
       *error = failed;
       return ElevationStage::Start;
     }
-    // env passes the variables on; the shell then enters the caller's
-    // folder and runs the program whatever characters its path holds (env
-    // would read a '=' as an assignment).
-    texts = {pkexec, "/usr/bin/env"};
-    for (const char* name :
-         {"HOME", "YLIB_ROOT", "YLIB_WS", "YLIB_WS_SCRIPT", "YLIB_WS_SCRIPT_WAIT", "DISPLAY", "XAUTHORITY",
-          "WAYLAND_DISPLAY", "LANG"})
-      AddVariable(texts, name);
-    texts.insert(texts.end(), {"/bin/sh", "-c", "cd -- \"$0\" || exit 125; exec \"$@\"", folder, program});
-    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    if (changer.kind != FileChanger::Administrator) return ElevationStage::Changeable;
+    texts = {pkexec, program};
+    if (!arguments.empty()) texts.push_back(arguments[0]);
+    const std::vector<std::string> session = SessionArguments();
+    texts.insert(texts.end(), session.begin(), session.end());
+    if (!arguments.empty()) texts.insert(texts.end(), arguments.begin() + 1, arguments.end());
     process->throughPkexec = true;
   }
   // Tested here, since through pkexec a program that cannot run would look

@@ -11,11 +11,14 @@
 //   direct: the program runs directly without any rights of its own (a
 //     sandbox, the tests and the run command use it).
 //   refuse: the rights are always refused.
-// Through pkexec the program starts in this process's working folder and
-// keeps HOME, YLIB_ROOT, YLIB_WS, YLIB_WS_SCRIPT, YLIB_WS_SCRIPT_WAIT,
-// DISPLAY, XAUTHORITY, WAYLAND_DISPLAY and LANG, since pkexec would give it
-// root's; no test hook passes. What such a run takes of them is its own
-// check (platform/YPersonsRun.h).
+// Through pkexec, pkexec is asked for the program itself (the authorisation
+// names what runs), and only where nobody but the administrator may change
+// it and every folder on its way: anyone else could make it run their own
+// code with the rights. The program gets root's environment from pkexec;
+// the person's session (the home, display, script, the run's settings and
+// the working folder) follows the first argument as session arguments
+// (platform/YPersonsRun.h), which the started run checks. No test hook
+// passes.
 namespace YPlatform {
 
 enum class ElevationStage {
@@ -23,6 +26,7 @@ enum class ElevationStage {
   Unavailable,  // no way to the rights (no pkexec, or an unknown YLIB_ELEVATION)
   Refused,      // the rights were refused (pkexec's refusal, or "refuse")
   Start,        // the program, or pkexec, could not be started
+  Changeable,   // someone besides the administrator may change the program
 };
 
 enum class ElevationProvider { Auto, Pkexec, Direct, Refuse, Unknown };

@@ -2,12 +2,17 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <unistd.h>
 
 #include "platform/YActingUser.h"
 #include "platform/YFileHandle.h"
+#include "platform/YFileSystem.h"
 #include "platform/YUserAccounts.h"
+
+extern char** environ;
 
 namespace YPlatform {
 
@@ -26,7 +31,96 @@ int ReadWhole(const std::string& path, size_t limit, std::string* bytes) {
   }
 }
 
+struct Session {
+  bool taken = false;
+  std::map<std::string, std::string> values;
+};
+
+Session& TheSession() {
+  static Session* session = new Session;
+  return *session;
+}
+
+// What the session's display is, passed to a program as the person's.
+const char* const kDisplayNames[] = {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "LANG"};
+
+bool KnownName(const std::string& name) {
+  if (name == "PWD") return true;
+  for (const char* const* known = kSessionNames; *known != nullptr; ++known)
+    if (name == *known) return true;
+  return false;
+}
+
 }  // namespace
+
+const char* const kSessionNames[] = {"HOME",   "DISPLAY",        "XAUTHORITY",          "WAYLAND_DISPLAY", "LANG",
+                                     "YLIB_WS", "YLIB_WS_SCRIPT", "YLIB_WS_SCRIPT_WAIT", "YLIB_ROOT",       nullptr};
+const char* const kSessionPrefix = "--session:";
+
+std::vector<std::string> SessionArguments() {
+  std::vector<std::string> arguments;
+  for (const char* const* name = kSessionNames; *name != nullptr; ++name)
+    if (const char* value = std::getenv(*name)) arguments.push_back(std::string(kSessionPrefix) + *name + "=" + value);
+  std::string folder;
+  if (GetCurrentFolder(&folder) == 0) arguments.push_back(std::string(kSessionPrefix) + "PWD=" + folder);
+  return arguments;
+}
+
+bool IsSessionArgument(const std::string& argument) { return argument.rfind(kSessionPrefix, 0) == 0; }
+
+int TakeSession(const std::vector<std::string>& arguments, std::string* bad) {
+  Session taken;
+  taken.taken = true;
+  for (const std::string& argument : arguments) {
+    if (!IsSessionArgument(argument)) continue;
+    const std::string item = argument.substr(std::strlen(kSessionPrefix));
+    const size_t equals = item.find('=');
+    const std::string name = item.substr(0, equals);
+    const std::string value = equals == std::string::npos ? std::string() : item.substr(equals + 1);
+    // A locale name with a '/' is a file the C library would load.
+    if (equals == std::string::npos || !KnownName(name) || (name == "LANG" && value.find('/') != std::string::npos)) {
+      *bad = argument;
+      return EINVAL;
+    }
+    taken.values[name] = value;
+  }
+  TheSession() = taken;
+  return 0;
+}
+
+bool TookSession() { return TheSession().taken; }
+
+const char* SessionValue(const char* name) {
+  const Session& session = TheSession();
+  if (!session.taken) return std::getenv(name);
+  const auto found = session.values.find(name);
+  return found == session.values.end() ? nullptr : found->second.c_str();
+}
+
+std::vector<std::string> ProgramEnvironment(uid_t uid, gid_t gid) {
+  std::vector<std::string> environment;
+  if (!TookSession()) return environment;
+  if (uid == 0) {
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string text = *entry;
+      const std::string name = text.substr(0, text.find('='));
+      if (name != "PKEXEC_UID" && name != "PWD" && !KnownName(name)) environment.push_back(text);
+      else if (name == "HOME") environment.push_back(text);
+    }
+    return environment;
+  }
+  const UserAccount person = OwnerAccount(uid, gid);
+  environment.push_back("HOME=" + (person.home.empty() ? std::string("/") : person.home));
+  if (!person.name.empty()) {
+    environment.push_back("USER=" + person.name);
+    environment.push_back("LOGNAME=" + person.name);
+  }
+  environment.push_back("SHELL=" + (person.shell.empty() ? std::string("/bin/sh") : person.shell));
+  environment.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
+  for (const char* name : kDisplayNames)
+    if (const char* value = SessionValue(name)) environment.push_back(std::string(name) + "=" + value);
+  return environment;
+}
 
 bool StartedForPerson() { return geteuid() == 0 && std::getenv("PKEXEC_UID") != nullptr; }
 

@@ -2,12 +2,14 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // A run with administrator rights that pkexec started for a person
-// (PKEXEC_UID set, effective user root). Its environment is the person's:
-// nothing in it may move where the run works or what it runs, so the test
-// hooks (YLIB_TEST_*) are not read and files it names are read with the
-// person's rights.
+// (PKEXEC_UID set, effective user root). Its own environment is root's, as
+// pkexec gives it; what it needs of the person's session it is given as
+// arguments (the session below). Nothing the person gives may move where
+// the run works or what it runs, so the test hooks (YLIB_TEST_*) are not
+// read and files the session names are read with the person's rights.
 namespace YPlatform {
 
 class ActingUser;
@@ -18,6 +20,38 @@ bool StartedForPerson();
 
 // The user PKEXEC_UID names; false when it is unset or no user number.
 bool InvokingUid(uid_t* uid);
+
+// The person's session, which a run hands its relaunch through pkexec as
+// arguments right after the first one: "--session:NAME=value" for each of
+// these names this process has in its environment, and
+// "--session:PWD=<the working folder>".
+extern const char* const kSessionNames[];
+// What a session argument starts with.
+extern const char* const kSessionPrefix;
+std::vector<std::string> SessionArguments();
+// Whether the argument is a session argument.
+bool IsSessionArgument(const std::string& argument);
+
+// The relaunched run takes its session (the arguments that are session
+// arguments) at its start, before any thread: from then on SessionValue
+// answers from it alone. 0, or EINVAL with *bad the argument that names
+// no session variable or a value the run refuses (a LANG that names a
+// file rather than a locale).
+int TakeSession(const std::vector<std::string>& arguments, std::string* bad);
+// Whether this process took a session.
+bool TookSession();
+// A session variable's value: where the run took a session, what it was
+// given (null when not given); otherwise this process's environment's.
+const char* SessionValue(const char* name);
+
+// The environment a program this run starts gets, where it took a session:
+// one that runs as a person (uid not 0) gets the person's (HOME, USER,
+// LOGNAME and SHELL from their account, a standard PATH, and the session's
+// DISPLAY, XAUTHORITY, WAYLAND_DISPLAY and LANG); one that runs as root gets
+// root's own (this process's environment without the person's session, its
+// display or PKEXEC_UID). Empty where the run took no session: the program
+// then gets this process's environment.
+std::vector<std::string> ProgramEnvironment(uid_t uid, gid_t gid);
 
 // The value of a test hook's variable, or null when it is unset or this is
 // a run started for a person, which obeys no hook.

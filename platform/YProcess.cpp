@@ -14,7 +14,10 @@
 #include "platform/YActingUser.h"
 #include "platform/YFileChanger.h"
 #include "platform/YFileSystem.h"
+#include "platform/YPersonsRun.h"
 #include "platform/YUserAccounts.h"
+
+extern char** environ;
 
 namespace YPlatform {
 
@@ -145,21 +148,22 @@ void PrepareExactStart(const std::string& file, const std::vector<char*>& argv, 
        (shell.kind == FileChanger::Person && rights.become && rights.uid == shell.person));
 }
 
-void RunChild(const char* program, char* const* argv, const char* folder, SpawnStage refusal, int refused,
-              const ChildRights& rights, const ChildStart& start, int pipe) {
+void RunChild(const char* program, char* const* argv, char* const* envp, const char* folder, SpawnStage refusal,
+              int refused, const ChildRights& rights, const ChildStart& start, int pipe) {
   if (refusal != SpawnStage::None) ReportAndExit(pipe, refusal, refused);
   if (rights.become) {
     if (int error = Become(rights)) ReportAndExit(pipe, SpawnStage::Rights, error);
   }
   if (folder && chdir(folder) != 0) ReportAndExit(pipe, SpawnStage::Folder, errno);
+  char* const* environment = envp != nullptr ? envp : environ;
   if (!start.exact) {
-    execvp(program, argv);
+    execvpe(program, argv, environment);
     ReportAndExit(pipe, SpawnStage::Exec, errno);
   }
-  execv(start.shellArguments[1], argv);
+  execve(start.shellArguments[1], argv, environment);
   if (errno == ENOEXEC) {
     if (!start.shellAllowed) ReportAndExit(pipe, SpawnStage::Changers, EPERM);
-    execv(kShell, start.shellArguments.data());
+    execve(kShell, start.shellArguments.data(), environment);
   }
   ReportAndExit(pipe, SpawnStage::Exec, errno);
 }
@@ -231,6 +235,14 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
   ChildStart start;
   if (geteuid() == 0 && refusal == SpawnStage::None)
     PrepareExactStart(rights.path.empty() ? program : rights.path, argv, rights, &start);
+  // A run for a person hands its programs the environment of whoever they
+  // run as, never its own mix of root's and the person's.
+  std::vector<std::string> environment =
+      ProgramEnvironment(rights.become ? rights.uid : geteuid(), rights.become ? rights.gid : getegid());
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(&entry[0]);
+  envp.push_back(nullptr);
+  char* const* childEnvironment = TookSession() ? envp.data() : nullptr;
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return fail(SpawnStage::Prepare, errno);
@@ -252,7 +264,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
       if (grandchild > 0) _exit(0);
       setsid();
     }
-    RunChild(program.c_str(), argv.data(), dir, refusal, refused, rights, start, fds[1]);
+    RunChild(program.c_str(), argv.data(), childEnvironment, dir, refusal, refused, rights, start, fds[1]);
   }
 
   close(fds[1]);
@@ -333,6 +345,10 @@ int OpenURL(const std::string& url) {
   }
   const std::string opener = FindProgram("xdg-open");
   if (opener.empty()) return ENOENT;
+  // An address opens for the person a run with administrator rights works
+  // for, as them: the opener follows their settings.
+  const InvokingPersonsRights rights;
+  if (int error = rights.Error()) return error;
   return Spawn(opener, {url}, std::string(), false, nullptr);
 }
 

@@ -48,7 +48,9 @@ struct SpawnResult {
 // change it and the thread acts as nobody. Where no single person can be
 // named it does not start (SpawnStage::Changers, EPERM), nor where the
 // thread acts as a person and another one may change it
-// (SpawnStage::AnotherPerson, EPERM).
+// (SpawnStage::AnotherPerson, EPERM). In a run that took a person's session
+// (platform/YPersonsRun.h) the child gets the environment of whoever it
+// runs as (ProgramEnvironment), otherwise this process's.
 int Spawn(const std::string& program, const std::vector<std::string>& arguments,
           const std::string& folder, bool wait, SpawnResult* result);
 
@@ -64,8 +66,9 @@ int OpenBundle(const std::string& bundle, SpawnResult* result = nullptr);
 std::string FindProgram(const std::string& name);
 
 // Hands a URL to the desktop's opener ("xdg-open" along PATH); ENOENT, and
-// nothing happens, when there is none. With a recorder installed the URL goes
-// to the recorder instead.
+// nothing happens, when there is none. In a run with administrator rights
+// started for a person the opener runs as that person. With a recorder
+// installed the URL goes to the recorder instead.
 int OpenURL(const std::string& url);
 using URLRecorder = std::function<void(const std::string& url)>;
 // Installs a recorder for tests; an empty function removes it.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/YFileSystem.h"
+#include "platform/YPersonsRun.h"
 
 namespace YPlatform {
 
@@ -51,7 +52,7 @@ std::string Below(const std::string& folder, const std::string& rest) {
 }  // namespace
 
 std::string RootFolder() {
-  const char* value = std::getenv("YLIB_ROOT");
+  const char* value = SessionValue("YLIB_ROOT");
   if (!value || !*value) return "/";
   std::string root = value;
   if (root[0] != '/') {
@@ -61,7 +62,20 @@ std::string RootFolder() {
   return OneForm(root);
 }
 
-std::string HomeFolder() {
+namespace {
+
+std::string& RunsHome() {
+  static std::string* home = new std::string;
+  return *home;
+}
+
+}  // namespace
+
+std::string HomeFolder() { return RunsHome().empty() ? OwnHomeFolder() : RunsHome(); }
+
+void SetRunsHomeFolder(const std::string& folder) { RunsHome() = folder.empty() ? folder : OneForm(folder); }
+
+std::string OwnHomeFolder() {
   if (const char* home = std::getenv("HOME")) return OneForm(home);
   std::vector<char> buffer(16384);
   struct passwd entry, *found = nullptr;

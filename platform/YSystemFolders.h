@@ -11,8 +11,18 @@ constexpr int kFontsFolder = 13;
 
 // YLIB_ROOT made absolute, without a trailing '/'; "/" when unset or empty.
 std::string RootFolder();
-// HOME; the user database's home folder when HOME is unset; "/" at worst.
+// The home folder "~" means for this run: the one SetRunsHomeFolder named,
+// otherwise OwnHomeFolder().
 std::string HomeFolder();
+// This process's own home, whatever "~" means for its run: HOME; the user
+// database's home folder when HOME is unset; "/" at worst. What the process
+// reads for itself (styles, settings, caches) lies there.
+std::string OwnHomeFolder();
+// Makes "~" mean folder for the rest of the process (a run with
+// administrator rights working for a person: their home, not the
+// process's own); empty makes it the process's own again. Set at the run's
+// start, before any thread.
+void SetRunsHomeFolder(const std::string& folder);
 
 // A folder text as the framework writes it: "~" or "~/..." lies in the home
 // folder, an absolute text beneath the root folder. Other texts are returned

@@ -37,6 +37,7 @@ bool ParseLine(const std::string& line, UserAccount* account) {
   account->uid = uid_t(uid);
   account->gid = gid_t(gid);
   account->home = fields[5];
+  account->shell = fields[6];
   return true;
 }
 

@@ -16,7 +16,8 @@ struct UserAccount {
   uid_t uid = 0;
   gid_t gid = 0;
   std::string name;
-  std::string home;  // as the database names it
+  std::string home;   // as the database names it
+  std::string shell;  // the login shell; empty when the database names none
 };
 
 // Every account, in the database's order; empty when it cannot be read.

@@ -93,7 +93,7 @@ void Expect(bool condition, const char* usage) {
 
 // The limit of the script's waits, read when a wait step is made.
 int32_t WaitSeconds() {
-    const char* text = std::getenv("YLIB_WS_SCRIPT_WAIT");
+    const char* text = YPlatform::SessionValue("YLIB_WS_SCRIPT_WAIT");
     if (text == nullptr || *text == '\0') return kDefaultWaitSeconds;
     int32_t seconds = 0;
     if (!ParseInt(text, seconds) || seconds < 1 || seconds > kLongestWaitSeconds)
@@ -365,7 +365,7 @@ void YInputScript::ExitWithFailure(const Failure& failure) {
 
 void YInputScript::StartFromEnvironment() {
     static bool started = false;
-    const char* path = std::getenv("YLIB_WS_SCRIPT");
+    const char* path = YPlatform::SessionValue("YLIB_WS_SCRIPT");
     if (started || path == nullptr || *path == '\0')
         return;
     started = true;

@@ -24,7 +24,7 @@ YCheckBox* NewBox(YControl* page, const YString& markup, int8 state) {
 }  // namespace
 
 YInfoSetupPage::YInfoSetupPage(YSetupWindow* parent, const YString& id, YXmlItem* element, bool updateOffer)
-    : YSetupPage(parent, id), finish(YXmlItem::CompareNames(id, YString("onstart")) != 0) {
+    : YSetupPage(parent, id) {
     cursor.element = element;
     header = AddHeader(YString("title"), nullptr);
 
@@ -102,7 +102,7 @@ void YInfoSetupPage::OnExit() {
 }
 
 const YPlatform::UserAccount* YInfoSetupPage::StartsFor(YPlatform::UserAccount* person) const {
-    return finish && YInvokingPerson(person) ? person : nullptr;
+    return YInvokingPerson(person) ? person : nullptr;
 }
 
 void YInfoSetupPage::BuildTexts(YXmlItem& info, YString& title, YString& text) {

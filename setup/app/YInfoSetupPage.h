@@ -34,16 +34,13 @@ public:
     void BuildTexts(YXmlItem& info, YString& title, YString& text);
     // Writes the clicked box's state into its element's "enabled".
     void OnCheckBoxClick(YOnNotifyParams* params);
-    // The person the finish page's programs start as in a run with
-    // administrator rights started for them (filled in); null otherwise.
+    // The person every page's programs start as in a run with administrator
+    // rights started for them (filled in); null otherwise.
     const YPlatform::UserAccount* StartsFor(YPlatform::UserAccount* person) const;
 
     YStaticHeader* header = nullptr;
     YStaticMultiLine* body = nullptr;
     YInfoPageCursor cursor;
-    // The success, abort or error page: its programs are what the person
-    // asks to start at the end of the run.
-    bool finish = false;
     // The update box first, then the program boxes from the last to the
     // first program; not owned.
     YList<YCheckBox*> boxes;

@@ -22,6 +22,7 @@
 #include "platform/YCarbon.h"
 #include "platform/YCarbonAutomation.h"
 #include "platform/YElevation.h"
+#include "platform/YPersonsRun.h"
 #include "platform/YSafeFolder.h"
 #include "platform/YSystemFolders.h"
 #include "setup/app/YSetupDefinition.h"
@@ -57,18 +58,9 @@ bool FirstArgumentIs(const YList<YString>& arguments, const char* keyword) {
     return arguments.count > 0 && IsKeyword(arguments[0], keyword);
 }
 
-YString TextOf(const std::string& utf8) {
-    YSharedBuffer bytes;
-    bytes.Resize(int32(utf8.size()));
-    if (!utf8.empty()) memcpy(bytes.Writable().Data(), utf8.data(), utf8.size());
-    YString text;
-    text.AssignUtf8(bytes);
-    return text;
-}
-
 // Whether an input script drives the windows.
 bool ScriptPlays() {
-    const char* script = std::getenv("YLIB_WS_SCRIPT");
+    const char* script = YPlatform::SessionValue("YLIB_WS_SCRIPT");
     return script != nullptr && *script != 0;
 }
 
@@ -77,14 +69,14 @@ bool ScriptPlays() {
 // shows its boxes on the console, where its user is.
 bool WindowsAreSeen() {
     if (ScriptPlays()) return true;
-    const char* form = std::getenv("YLIB_WS");
+    const char* form = YPlatform::SessionValue("YLIB_WS");
     return form != nullptr && *form != 0 && strcasecmp(form, "headless") != 0;
 }
 
 // What a run without seen windows lacks, and the way to run it instead.
 YString NoWindowsText() {
-    const char* form = std::getenv("YLIB_WS");
-    const char* display = std::getenv("DISPLAY");
+    const char* form = YPlatform::SessionValue("YLIB_WS");
+    const char* display = YPlatform::SessionValue("DISPLAY");
     std::string missing;
     if (form == nullptr || *form == 0 || strcasecmp(form, "headless") == 0)
         missing = "a headless run needs a script of input steps in YLIB_WS_SCRIPT (or YLIB_WS=x11 and a display)";
@@ -93,7 +85,7 @@ YString NoWindowsText() {
                   (display != nullptr ? display : "") + "\" is none";
     else
         missing = std::string("YLIB_WS=") + form + " names no window-system form (headless or x11)";
-    return TextOf("Setup cannot show its windows: " + missing +
+    return YFileSupport::FromSystem("Setup cannot show its windows: " + missing +
                   ". Start it with ./run, which shows them on a reachable display or else plays a script headless.");
 }
 
@@ -162,7 +154,7 @@ void YRequireWindows(YSetupFeedback& feedback) {
     // The run lacks nothing a person could give it: it failed.
     if (WindowsStartFailure().Length() > 0)
         throw YSetupNoWindows(
-            YString::Concat(TextOf("Setup cannot show its windows: the window system could not start: "),
+            YString::Concat(YFileSupport::FromSystem("Setup cannot show its windows: the window system could not start: "),
                             WindowsStartFailure()),
             kSetupFailed);
     throw YSetupNoWindows(NoWindowsText());
@@ -249,7 +241,15 @@ void YSetupApplication::CloseWindowsQuietly() {
 int32 YSetupApplication::RunModes() {
     // A run with administrator rights knows who it works for before it
     // makes anything, the window system's folders included, and keeps it.
+    // The relaunched run takes the person's session from its arguments.
     {
+        if (FirstArgumentIs(Arguments(), "root")) {
+            const YString refused = YTakeRelaunchSession(Arguments());
+            if (refused.Length() > 0) {
+                YSetupPrintError(refused);
+                return kSetupFailed;
+            }
+        }
         const YString refusal = YAdminEnvironmentRefusal();
         if (refusal.Length() > 0) {
             YSetupPrintError(refusal);
@@ -268,7 +268,7 @@ int32 YSetupApplication::RunModes() {
         try {
             YPlatform::UserAccount owner;
             if (YFile::Exists(YFile::JoinPath(start, YSetupStateFileName())))
-                YRunPerson::ProductPerson(TextOf(YPlatform::ResolvedAsFarAsExists(YRun::SystemText(start))), &owner);
+                YRunPerson::ProductPerson(YFileSupport::FromSystem(YPlatform::ResolvedAsFarAsExists(YRun::SystemText(start))), &owner);
         } catch (const YOtherPersonsProduct& refused) {
             YSetupPrintError(refused.Message());
             return kSetupFailed;
@@ -437,7 +437,7 @@ int32 YSetupApplication::RunMode(YSetupMode mode) {
 }
 
 void YSetupApplication::MigrateFolders(YSetupFeedback& feedback) {
-    const YString shared = TextOf(YPlatform::ResolveSystemPath("/Users/Shared/AppData"));
+    const YString shared = YFileSupport::FromSystem(YPlatform::ResolveSystemPath("/Users/Shared/AppData"));
     if (YFile::IsDirectory(shared)) MoveFolder(shared, 0, feedback);
 
     const YString appData = YFile::GetAbsolutePath(YString("~/AppData"));

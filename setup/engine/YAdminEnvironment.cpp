@@ -85,7 +85,7 @@ YString Untrusted(const std::string& path, std::string* at) {
 
 YString YAdminEnvironmentRefusal() {
     if (!YPlatform::StartedForPerson()) return YString();
-    const char* value = std::getenv("YLIB_ROOT");
+    const char* value = YPlatform::SessionValue("YLIB_ROOT");
     if (value == nullptr || *value == 0) return YString();
     YString why;
     std::string at;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/YFormat.h"
 #include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
+#include "io/YFileSupport.h"
 #include "platform/YElevation.h"
 #include "platform/YPersonsRun.h"
 #include "platform/YUserAccounts.h"
@@ -21,15 +23,6 @@ namespace {
 std::string SystemText(const YString& text) {
     const YSharedBuffer bytes = text.ToUtf8(false);
     return std::string(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Size()));
-}
-
-YString Utf8Text(const std::string& utf8) {
-    YSharedBuffer bytes;
-    bytes.Resize(static_cast<int32>(utf8.size()));
-    if (!utf8.empty()) std::copy(utf8.begin(), utf8.end(), reinterpret_cast<char*>(bytes.Writable().Data()));
-    YString text;
-    text.AssignUtf8(bytes);
-    return text;
 }
 
 [[noreturn]] void Fail(const YString& message) { throw YException("", message, YException::kGeneral); }
@@ -64,6 +57,12 @@ int32 YRelaunchWithAdminRights(const YString& path, const YList<YString>& argume
         Fail(YTranslate("Cannot get admin rights."));
     case YPlatform::ElevationStage::Start:
         Fail(YString::Concat(YTranslate("Cannot run "), path));
+    case YPlatform::ElevationStage::Changeable:
+        Fail(YFormat::Create(YTranslate("\"{0}\" may be changed by someone other than the administrator, so it is "
+                                        "not run with administrator rights. An administrator can run an installer "
+                                        "that only the administrator may change, with every folder on its way"))
+                 .Arg(path)
+                 .GetResult());
     default:
         break;
     }
@@ -92,7 +91,7 @@ YString YInvokingPersonDisagreement(YPlatform::UserAccount* invoker) {
     if (invoker != nullptr) *invoker = YPlatform::UserAccount();
     const char* uidText = std::getenv("PKEXEC_UID");
     if (geteuid() != 0 || uidText == nullptr) return YString();
-    const char* homeText = std::getenv("HOME");
+    const char* homeText = YPlatform::SessionValue("HOME");
     const std::string home = homeText != nullptr ? homeText : "";
     const std::string uid = uidText;
     YPlatform::UserAccount person;
@@ -105,10 +104,10 @@ YString YInvokingPersonDisagreement(YPlatform::UserAccount* invoker) {
     } else if (home.empty() || home[0] != '/' || person.home.empty() || person.home[0] != '/' ||
                YPlatform::ResolvedAsFarAsExists(home) != YPlatform::ResolvedAsFarAsExists(person.home)) {
         why = YFormat::Create(YTranslate("PKEXEC_UID names {0} (user {1}), whose home folder is \"{2}\", but HOME is \"{3}\""))
-                  .Arg(Utf8Text(person.name))
+                  .Arg(YFileSupport::FromSystem(person.name))
                   .Arg(YString::FromText(uid.c_str()))
-                  .Arg(Utf8Text(person.home))
-                  .Arg(Utf8Text(home))
+                  .Arg(YFileSupport::FromSystem(person.home))
+                  .Arg(YFileSupport::FromSystem(home))
                   .GetResult();
     } else {
         if (invoker != nullptr) *invoker = person;
@@ -117,4 +116,29 @@ YString YInvokingPersonDisagreement(YPlatform::UserAccount* invoker) {
     return YString::Concat(
         YTranslate("The person who started the installer and the home folder it was given disagree: "),
         YString::Concat(why, YTranslate(". Setup made no change. Start the installer again from your own account.")));
+}
+
+YString YTakeRelaunchSession(YList<YString>& arguments) {
+    std::vector<std::string> session;
+    while (arguments.count > 1 && YPlatform::IsSessionArgument(SystemText(arguments[1]))) {
+        session.push_back(SystemText(arguments[1]));
+        arguments.Delete(1);
+    }
+    // A run started for a person takes nothing of the person's from its own
+    // environment, which is root's.
+    if (session.empty() && !YPlatform::StartedForPerson()) return YString();
+    std::string bad;
+    if (YPlatform::TakeSession(session, &bad) != 0)
+        return YFormat::Create(YTranslate("The installer was started with \"{0}\", which it does not take. Setup "
+                                          "made no change."))
+            .Arg(YFileSupport::FromSystem(bad))
+            .GetResult();
+    const char* folder = YPlatform::SessionValue("PWD");
+    if (folder != nullptr && chdir(folder) != 0)
+        return YFormat::Create(YTranslate("The installer cannot enter the folder \"{0}\" it was started in: {1}. "
+                                          "Setup made no change."))
+            .Arg(YFileSupport::FromSystem(folder))
+            .Arg(YFileSupport::FromSystem(std::strerror(errno)))
+            .GetResult();
+    return YString();
 }

@@ -11,6 +11,7 @@
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "io/YFileSupport.h"
+#include "platform/YSystemFolders.h"
 #include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YProductPerson.h"
 
@@ -73,7 +74,9 @@ void YRunPerson::WorkFor(const YPlatform::UserAccount& person) {
     state.worksFor = person.uid != 0 ? person : YPlatform::UserAccount();
     // "~" names the folder the home is now, never what a link of the
     // person's may lead to later.
-    if (person.uid != 0) setenv("HOME", YPlatform::ResolvedAsFarAsExists(person.home).c_str(), 1);
+    // The process's own HOME stays root's: what it reads for itself is never
+    // the person's.
+    if (person.uid != 0) YPlatform::SetRunsHomeFolder(YPlatform::ResolvedAsFarAsExists(person.home));
 }
 
 bool YRunPerson::WorksFor(YPlatform::UserAccount* person) {
@@ -157,4 +160,5 @@ void YRunPerson::ForgetForTesting() {
     state.gaveUp = false;
     state.worksFor = YPlatform::UserAccount();
     state.decided.clear();
+    YPlatform::SetRunsHomeFolder(std::string());
 }

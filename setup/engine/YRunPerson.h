@@ -9,8 +9,9 @@
 // Whom an installer's run with administrator rights works for, and whose
 // its product is, decided once. The installer program binds the person at
 // its start (the account PKEXEC_UID names, checked, or nobody in the
-// administrator's own run); from then on HOME is that person's home in its
-// resolved form, and each product folder's person, with the place of the
+// administrator's own run); from then on "~" (YPlatform::HomeFolder) is
+// that person's home in its resolved form while the process's own HOME
+// stays its own, and each product folder's person, with the place of the
 // product's lock, is decided on the first ask and kept for the run, so that
 // no link or folder anyone changes afterwards moves either. A process that
 // never bound (the engine used on its own) decides anew each time, and

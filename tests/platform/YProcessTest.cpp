@@ -439,10 +439,46 @@ TEST_F(YElevationTest, PkexecRunsTheProgramWithItsArgument) {
   std::string output;
   EXPECT_EQ(ElevationStage::None, Run(P("prog"), &output));
   EXPECT_EQ("out:arg", output);
-  // The program is reached through env with the user's variables.
+  // pkexec is asked for the program itself; the session follows the first
+  // argument.
   const std::string arguments = ytest::ReadFile(P("bin/pkexec.args"));
-  EXPECT_EQ(0u, arguments.find("/usr/bin/env,HOME=" + ytest::HomeDir() + ",YLIB_ROOT=" + ytest::RootDir() + ","))
-      << arguments;
+  EXPECT_EQ(0u, arguments.find(P("prog") + ",arg,--session:HOME=" + ytest::HomeDir() + ",")) << arguments;
+  std::string folder;
+  ASSERT_EQ(0, GetCurrentFolder(&folder));
+  for (const std::string& item : {"--session:YLIB_ROOT=" + ytest::RootDir(), "--session:PWD=" + folder})
+    EXPECT_NE(std::string::npos, arguments.find("," + item + ",")) << item << " in " << arguments;
+  EXPECT_EQ(std::string::npos, arguments.find("/usr/bin/env")) << arguments;
+}
+
+// A program someone besides the administrator may change would hand them
+// the administrator's rights: pkexec is not asked for it.
+TEST_F(YElevationTest, PkexecIsNeverAskedForAProgramAPersonMayChange) {
+  WriteScript(P("bin/pkexec"), "printf '%s,' \"$@\" > \"$0.args\"; exec \"$@\"");
+  const struct {
+    const char* name;
+    const char* program;
+    const char* owned;  // made the person's (uid 65534)
+    mode_t folderMode;
+  } cases[] = {
+      {"the person's program", "mine/prog", "mine/prog", 0755},
+      {"in the person's folder", "folder/prog", "folder", 0755},
+      {"in a folder anyone may write to", "open/prog", nullptr, 0777},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string program = P(c.program);
+    const std::string folder = program.substr(0, program.rfind('/'));
+    ASSERT_EQ(CreateFolder(folder, 0755), 0);
+    WriteScript(program, "printf ran");
+    ASSERT_EQ(0, chmod(folder.c_str(), c.folderMode));
+    if (c.owned != nullptr) {
+      ASSERT_EQ(0, chown(P(c.owned).c_str(), 65534, 65534));
+    }
+    std::string output;
+    EXPECT_EQ(ElevationStage::Changeable, Run(program, &output));
+    EXPECT_EQ("", output);
+    EXPECT_NE(0, access(P("bin/pkexec.args").c_str(), F_OK));
+  }
 }
 
 TEST_F(YElevationTest, RefusalIsTheStatusOfPkexecWithoutOutput) {

@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "tests/setup/app/YCommandRun.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YNoteServer.h"
+#include "tests/support/YPersonsSession.h"
 #include "tests/support/YTestSupport.h"
 #include "tests/support/YUpdateServer.h"
 #include "tests/support/YUserDatabase.h"
@@ -77,7 +80,10 @@ protected:
 
     // Runs setup.bin with administrator rights (the relaunched run: "root"
     // and the arguments after it) headless with the script, the environment
-    // entries added.
+    // entries added. With "PKEXEC_UID=65534" among them the run is as pkexec
+    // starts it for the person: HOME the administrator's, and the person's
+    // session (the HOME entry's home, the root folder, the script) follows
+    // "root" as arguments.
     commandrun::Outcome Run(const std::string& program, const std::string& script,
                             const std::vector<std::string>& added, const std::string& arguments = "root") {
         static int count = 0;
@@ -87,8 +93,21 @@ protected:
                               ytest::RootDir() + "' YLIB_TEST_ACCOUNTS='" + accounts +
                               "' YLIB_ELEVATION=direct YLIB_WS=headless YLIB_WS_SCRIPT='" + file +
                               "' YLIB_WS_SCRIPT_WAIT=300 ";
-        for (const std::string& entry : added) command += "'" + entry + "' ";
-        return commandrun::CaptureSeeing(database, command + "'" + program + "' " + arguments + " </dev/null 2>&1");
+        const bool forPerson = std::find(added.begin(), added.end(), "PKEXEC_UID=65534") != added.end();
+        std::string session;
+        for (const std::string& entry : added) {
+            if (forPerson && entry.rfind("HOME=", 0) == 0) {
+                for (const std::string& item : ytest::RelaunchedFor(
+                         entry.substr(5), {"YLIB_WS=headless", "YLIB_WS_SCRIPT=" + file, "YLIB_WS_SCRIPT_WAIT=300"}))
+                    if (item != "root") session += " '" + item + "'";
+                command += "'HOME=" + ytest::AdministratorHome() + "' ";
+            } else {
+                command += "'" + entry + "' ";
+            }
+        }
+        fs::create_directories(ytest::AdministratorHome());
+        const std::string words = arguments.substr(0, 4) == "root" ? "root" + session + arguments.substr(4) : arguments;
+        return commandrun::CaptureSeeing(database, command + "'" + program + "' " + words + " </dev/null 2>&1");
     }
 
     // Runs as Run does, this process the reaper of whatever the run leaves
@@ -250,12 +269,12 @@ TEST_F(YProgramRightsRunTest, TheSamplesFinishAndUpdateProgramsOfAPersonsProduct
                                              "SAMPLE_MARKER=" + notes + "/marker"};
     const commandrun::Outcome install = Run(installer, commandrun::SampleScript("install.ysc"), forPerson);
     ASSERT_EQ(kSetupDone, install.status) << install.output;
-    struct stat marker;
-    ASSERT_EQ(0, lstat((notes + "/marker").c_str(), &marker)) << install.output;
-    EXPECT_EQ(kPerson, marker.st_uid);
-    EXPECT_EQ(kPerson, marker.st_gid);
-
     const std::string product = ytest::HomeDir() + "/Documents/Sample Product";
+    // The program ran, with the person's environment: nothing of the run's
+    // own (its SAMPLE_MARKER) reached it.
+    EXPECT_NE(std::string::npos, install.output.find("Sample Product ran in " + product)) << install.output;
+    EXPECT_FALSE(fs::exists(notes + "/marker")) << install.output;
+
     const std::string program = product + "/run-sample.sh";
     const std::string text = Program("update");
     ASSERT_EQ("", ytest::RunAsUser(kPerson, kPerson, [&] {

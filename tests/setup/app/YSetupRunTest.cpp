@@ -37,6 +37,7 @@
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YTestSupport.h"
+#include "tests/support/YPersonsSession.h"
 #include "tests/support/YUserDatabase.h"
 
 extern char** environ;
@@ -1010,11 +1011,12 @@ TEST(YSetupRunTest, APersonsFolderOutsideTheirHomeHasARoadForTheAdministrator) {
         const char* name;
         uid_t as;
         std::vector<std::string> environment;
+        std::vector<std::string> arguments;
     } runs[] = {
-        {"the administrator's own run", 0, {accounts, "YLIB_WS_SCRIPT=" + script}},
-        {"the administrator's run for the person", 0,
-         {accounts, "YLIB_WS_SCRIPT=" + script, "PKEXEC_UID=65534", "HOME=" + home}},
-        {"the person's own run", 65534, {accounts, "YLIB_WS_SCRIPT=" + script, "HOME=" + home}},
+        {"the administrator's own run", 0, {accounts, "YLIB_WS_SCRIPT=" + script}, {"root"}},
+        {"the administrator's run for the person", 0, ytest::PkexecEnvironment(65534),
+         ytest::RelaunchedFor(home, {"YLIB_WS_SCRIPT=" + script})},
+        {"the person's own run", 65534, {accounts, "YLIB_WS_SCRIPT=" + script, "HOME=" + home}, {"root"}},
     };
     for (const auto& place : places) {
         SCOPED_TRACE(place.name);
@@ -1038,7 +1040,7 @@ TEST(YSetupRunTest, APersonsFolderOutsideTheirHomeHasARoadForTheAdministrator) {
             const bool forPerson =
                 std::find(c.environment.begin(), c.environment.end(), "PKEXEC_UID=65534") != c.environment.end();
             if (forPerson && place.rootMode != 0755) continue;
-            const Outcome outcome = bundle.Run({"root"}, "direct", "", c.environment, c.as);
+            const Outcome outcome = bundle.Run(c.arguments, "direct", "", c.environment, c.as);
             if (c.as == 0) {
                 EXPECT_EQ(0, outcome.status) << outcome.output;
                 const std::string file = main + "/Files/a.txt";
@@ -1221,8 +1223,65 @@ std::vector<std::string> NamesBelowTheTest() {
     return found;
 }
 
-// A relaunched run with administrator rights whose PKEXEC_UID and HOME
-// disagree on who started it, as the system's user database has the
+// A copy of the installer a person may change is never handed to pkexec:
+// the installed copy of a person's product and an installer in a person's
+// folder work with the person's own rights and say what the administrator
+// can do instead; pkexec is not asked.
+TEST(YSetupRunTest, APersonsCopyIsNeverRelaunchedWithAdministratorRights) {
+    if (geteuid() != 0) GTEST_SKIP() << "the copies are a real second user's";
+    SystemRun();
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    const std::string bin = ytest::TempDir() + "/bin";
+    fs::create_directories(bin);
+    ytest::WriteFile(bin + "/pkexec", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + ytest::TempDir() + "/pkexec.args'\nexec \"$@\"\n");
+    ASSERT_EQ(0, chmod((bin + "/pkexec").c_str(), 0755));
+    const struct {
+        const char* name;
+        const char* folder;
+        bool installed;
+        std::string output;
+        int status;
+    } cases[] = {
+        // Its product's folder is the administrator's: the person's rights
+        // cannot do the job, and the run ends 5 saying so.
+        {"an installer in the person's folder", "home/Downloads", false,
+         "Error: No run of the installer can keep a second run off \"" + ytest::RootDir() +
+             "/Library/Application Support/Sorvanta\": its lock would lie in \"" + ytest::RootDir() +
+             "\", but this run may not write to it. Start the installer as the folder's owner or with administrator "
+             "rights.\n",
+         5},
+        {"the installed copy of the person's product", "home/Product", true, kUninstaller, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Made before the home is the person's.
+        ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), 0, 0));
+        Bundle bundle(c.folder, "Setup.app");
+        bundle.Define("");
+        if (c.installed) bundle.Install();
+        ASSERT_EQ(0, chown(ytest::HomeDir().c_str(), 65534, 65534));
+        for (const auto& entry : fs::recursive_directory_iterator(bundle.Folder()))
+            ASSERT_EQ(0, lchown(entry.path().c_str(), 65534, 65534));
+        ASSERT_EQ(0, lchown(bundle.Folder().c_str(), 65534, 65534));
+        fs::remove(ytest::TempDir() + "/pkexec.args");
+        const Outcome outcome =
+            bundle.Run({}, "pkexec", "", {"PATH=" + bin + ":/usr/bin:/bin"}, 65534);
+        std::string expected = c.output;
+        for (size_t at; (at = expected.find("FOLDER")) != std::string::npos;) expected.replace(at, 6, bundle.Folder());
+        EXPECT_EQ("Information: Setup was unable to get administrator permissions and will try to perform the "
+                  "installation without them.\n\nError message: \"" + bundle.Path() +
+                      "/Contents/MacOS/setup.bin\" may be changed by someone other than the administrator, so it is "
+                      "not run with administrator rights. An administrator can run an installer that only the "
+                      "administrator may change, with every folder on its way\n" + expected,
+                  outcome.output);
+        EXPECT_EQ(c.status, outcome.status);
+        EXPECT_EQ("\n", outcome.starts);
+        EXPECT_FALSE(fs::exists(ytest::TempDir() + "/pkexec.args"));
+    }
+}
+
+// A relaunched run with administrator rights whose PKEXEC_UID and the
+// home its session gives disagree on who started it, as the system's user database has the
 // accounts: another account's uid, a uid without an account, or a HOME
 // outside the person's home. It ends with 5 at its start and says so,
 // having made nothing: no lock file, no folder of the window system's in
@@ -1241,6 +1300,7 @@ TEST(YSetupRunTest, ARunWhosePersonAndHomeDisagreeEndsAtItsStartHavingMadeNothin
     const std::string accounts = ytest::TempDir() + "/accounts";
     ytest::WriteFile(accounts, "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\n");
     fs::create_directories(ytest::TempDir() + "/elsewhere");
+    fs::create_directories(ytest::AdministratorHome());
     Bundle bundle("home/Product", "Setup.app");
     bundle.Define("");
     bundle.Install();
@@ -1261,6 +1321,12 @@ TEST(YSetupRunTest, ARunWhosePersonAndHomeDisagreeEndsAtItsStartHavingMadeNothin
          "PKEXEC_UID names " + nobodyName + " (user 65534), whose home folder is \"" + nobodyHome +
              "\", but HOME is \"" + ytest::TempDir() + "/elsewhere\"",
          {}},
+        // The run's own HOME is root's: the person's home there counts for
+        // nothing, nor does a home missing from the session.
+        {"the person's home only in the environment", "65534", "",
+         "PKEXEC_UID names " + nobodyName + " (user 65534), whose home folder is \"" + nobodyHome +
+             "\", but HOME is \"\"",
+         {}},
         {"the test hook's accounts", "65534", ytest::HomeDir(),
          "PKEXEC_UID names " + nobodyName + " (user 65534), whose home folder is \"" + nobodyHome +
              "\", but HOME is \"" + ytest::HomeDir() + "\"",
@@ -1269,9 +1335,12 @@ TEST(YSetupRunTest, ARunWhosePersonAndHomeDisagreeEndsAtItsStartHavingMadeNothin
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<std::string> before = NamesBelowTheTest();
-        std::vector<std::string> added{"PKEXEC_UID=" + c.uid, "HOME=" + c.home};
+        std::vector<std::string> added{"PKEXEC_UID=" + c.uid,
+                                       "HOME=" + (c.home.empty() ? nobodyHome : ytest::AdministratorHome())};
         added.insert(added.end(), c.added.begin(), c.added.end());
-        const Outcome outcome = bundle.Run({"root", "uninstall"}, "direct", "no\n", added);
+        std::vector<std::string> arguments = ytest::RelaunchedFor(c.home, {}, {"uninstall"});
+        if (c.home.empty()) arguments.erase(arguments.begin() + 1);
+        const Outcome outcome = bundle.Run(arguments, "direct", "no\n", added);
         EXPECT_EQ(outcome.status, 5);
         EXPECT_EQ(outcome.output,
                   "Error: The person who started the installer and the home folder it was given disagree: " + c.why +
@@ -1312,12 +1381,16 @@ TEST(YSetupRunTest, ARunForAPersonWhoseRootFolderIsInTheirHomeEndsAtItsStartHavi
     bundle.Define("<onstart><execute destination=\"{temp}/preflight.sh\" wait=\"1\"/></onstart>"
                   "<directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/>");
     // The relaunched run, and one started as root for the person directly.
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"root"}, std::vector<std::string>{}}) {
-        SCOPED_TRACE(arguments.size());
+    fs::create_directories(ytest::AdministratorHome());
+    for (const bool relaunched : {true, false}) {
+        SCOPED_TRACE(relaunched);
+        const std::vector<std::string> arguments =
+            relaunched ? ytest::RelaunchedFor(home, {"YLIB_ROOT=" + root}) : std::vector<std::string>{};
         const std::vector<std::string> before = NamesBelowTheTest();
         const Outcome outcome =
             bundle.Run(arguments, "direct", "",
-                       {"PKEXEC_UID=65534", "HOME=" + home, "YLIB_ROOT=" + root,
+                       {"PKEXEC_UID=65534", "HOME=" + (relaunched ? ytest::AdministratorHome() : home),
+                        "YLIB_ROOT=" + (relaunched ? ytest::RootDir() : root),
                         "YLIB_TEST_ACCOUNTS=" + ytest::TempDir() + "/accounts"});
         EXPECT_EQ(outcome.status, 5);
         EXPECT_EQ(outcome.output,
@@ -1327,7 +1400,9 @@ TEST(YSetupRunTest, ARunForAPersonWhoseRootFolderIsInTheirHomeEndsAtItsStartHavi
                   "administrator may change, with every folder above it.\n");
         EXPECT_EQ(before, NamesBelowTheTest());
         EXPECT_FALSE(fs::exists(temp + "/preflight.sh.ran"));
-        EXPECT_EQ(arguments.empty() ? "\n" : "[root]\n", outcome.starts);
+        std::string starts;
+        for (const std::string& argument : arguments) starts += "[" + argument + "]";
+        EXPECT_EQ(starts + "\n", outcome.starts);
     }
 }
 
@@ -1413,36 +1488,60 @@ private:
 // A run with administrator rights for a person that shows its windows on
 // the display the person names, with an authority file of root's (0600, in
 // a folder only root may enter) for it: the file is read with the person's
-// rights, so root's secret never reaches that display.
+// rights, so root's secret never reaches that display. The relaunched run
+// as pkexec starts it (the display and its authority file in its session,
+// none in its environment) reaches the display with the person's own
+// authority file, and never with root's.
 TEST(YSetupRunTest, TheDisplaysAuthorityFileIsReadWithTheRightsOfThePersonTheRunIsFor) {
     if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
-    RequestCatcher display;
-    ASSERT_LT(display.number, 4100);
-    const std::string cookie = "roots-own-cookie";
     const std::string closed = ytest::TempDir() + "/closed";
+    const std::string open = ytest::TempDir() + "/open";
     ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
     ASSERT_EQ(0, mkdir(closed.c_str(), 0700));
+    ASSERT_EQ(0, mkdir(open.c_str(), 0755));
+    fs::create_directories(ytest::AdministratorHome());
     // One entry for any host's display of that number (the file's big-endian
     // lengths before each field).
     const auto field = [](const std::string& text) {
         return std::string(1, char(text.size() >> 8)) + char(text.size() & 0xFF) + text;
     };
-    ytest::WriteFile(closed + "/authority", std::string("\xFF\xFF", 2) + field("") +
-                                               field(std::to_string(display.number)) + field("MIT-MAGIC-COOKIE-1") +
-                                               field(cookie));
-    ASSERT_EQ(0, chmod((closed + "/authority").c_str(), 0600));
     Bundle bundle("product", "Setup.app");
     // The person as the system's user database names them, HOME their home.
     ytest::WriteFile(ytest::TempDir() + "/accounts", "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\n");
     ASSERT_TRUE(bundle.SeeAccounts(ytest::TempDir() + "/accounts"));
     bundle.Define("");
-    const Outcome outcome = bundle.Run({}, "refuse", "",
-                                       {"PKEXEC_UID=65534", "HOME=" + ytest::HomeDir(), "YLIB_WS=x11", "DISPLAY=:" + std::to_string(display.number),
-                                        "XAUTHORITY=" + closed + "/authority"});
-    const std::string request = display.Requests();
-    EXPECT_GE(request.size(), 12u) << outcome.output;
-    EXPECT_EQ(std::string::npos, request.find(cookie));
-    EXPECT_EQ(std::string::npos, request.find("MIT-MAGIC-COOKIE-1"));
+    const struct {
+        const char* name;
+        bool relaunched;
+        std::string authority;
+        const char* cookie;
+        bool sent;
+    } cases[] = {
+        {"started for the person, root's file", false, closed + "/authority", "roots-own-cookie", false},
+        {"relaunched, root's file", true, closed + "/authority", "roots-own-cookie", false},
+        {"relaunched, the person's file", true, open + "/authority", "persons-cookie", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RequestCatcher display;
+        ASSERT_LT(display.number, 4100);
+        ytest::WriteFile(c.authority, std::string("\xFF\xFF", 2) + field("") + field(std::to_string(display.number)) +
+                                          field("MIT-MAGIC-COOKIE-1") + field(c.cookie));
+        ASSERT_EQ(0, chmod(c.authority.c_str(), c.sent ? 0644 : 0600));
+        const std::string number = ":" + std::to_string(display.number);
+        const Outcome outcome =
+            c.relaunched
+                ? bundle.Run(ytest::RelaunchedFor(ytest::HomeDir(),
+                                                  {"YLIB_WS=x11", "DISPLAY=" + number, "XAUTHORITY=" + c.authority}),
+                             "refuse", "", ytest::PkexecEnvironment(65534))
+                : bundle.Run({}, "refuse", "",
+                             {"PKEXEC_UID=65534", "HOME=" + ytest::HomeDir(), "YLIB_WS=x11", "DISPLAY=" + number,
+                              "XAUTHORITY=" + c.authority});
+        const std::string request = display.Requests();
+        EXPECT_GE(request.size(), 12u) << outcome.output;
+        EXPECT_EQ(c.sent, request.find(c.cookie) != std::string::npos) << outcome.output;
+        EXPECT_EQ(c.sent, request.find("MIT-MAGIC-COOKIE-1") != std::string::npos) << outcome.output;
+    }
 }
 
 // An input script a run with administrator rights for a person plays is
@@ -1505,6 +1604,7 @@ struct Persons {
         SystemRun();
         chmod(ytest::TempDir().c_str(), 0755);
         for (const std::string* home : {&person, &other}) fs::create_directories(*home);
+        fs::create_directories(ytest::AdministratorHome());
         ytest::WriteFile(accounts, "person:x:65534:65534::" + person + ":/bin/sh\nother:x:1:1::" + other + ":/bin/sh\n");
     }
     // Each home with all in it becomes its user's: what the test made there
@@ -1516,9 +1616,12 @@ struct Persons {
                 if (lchown(entry.path().c_str(), home.second, home.second) != 0) ADD_FAILURE() << entry.path();
         }
     }
-    // The environment of a run started for the person with HOME home.
-    std::vector<std::string> For(const std::string& home) const {
-        return {"YLIB_TEST_ACCOUNTS=" + accounts, "PKEXEC_UID=65534", "HOME=" + home};
+    // The environment of a run pkexec started for the person, whose
+    // session (the home given) follows "root" as ytest::RelaunchedFor's.
+    std::vector<std::string> For() const {
+        std::vector<std::string> environment = ytest::PkexecEnvironment(65534);
+        environment.push_back("YLIB_TEST_ACCOUNTS=" + accounts);
+        return environment;
     }
 };
 
@@ -1588,15 +1691,15 @@ TEST(YSetupRunPersonTest, ARunForAPersonOnAProductInAnotherPersonsHomeEndsAtItsS
         bool installed;
         std::vector<std::string> arguments;
     } cases[] = {
-        {"the installed copy", installed, true, {"root", "uninstall"}},
-        {"the wizard", wizard, false, {"root"}},
+        {"the installed copy", installed, true, ytest::RelaunchedFor(persons.person, {}, {"uninstall"})},
+        {"the wizard", wizard, false, ytest::RelaunchedFor(persons.person)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Bundle& bundle = c.bundle;
         const std::string main = persons.other + "/Product";
         const std::vector<std::string> before = NamesBelow(c.installed ? ytest::TempDir() : persons.other);
-        const Outcome outcome = bundle.Run(c.arguments, "direct", "no\n", persons.For(persons.person));
+        const Outcome outcome = bundle.Run(c.arguments, "direct", "no\n", persons.For());
         EXPECT_EQ(5, outcome.status) << outcome.output;
         EXPECT_NE(std::string::npos,
                   outcome.output.find("Error: The product's folder \"" + main +
@@ -1630,7 +1733,7 @@ TEST(YSetupRunPersonTest, AHomeLinkRepointedAfterTheStartMovesNothing) {
     const std::vector<std::string> before = NamesBelow(persons.other);
     bool repointed = false;
     const Outcome outcome =
-        bundle.Run({"root"}, "direct", "yes\n", persons.For(link), 0, false, [&](pid_t) {
+        bundle.Run(ytest::RelaunchedFor(link), "direct", "yes\n", persons.For(), 0, false, [&](pid_t) {
             const std::string fresh = link + ".new";
             repointed = symlink(persons.other.c_str(), fresh.c_str()) == 0 &&
                         lchown(fresh.c_str(), 65534, 65534) == 0 && rename(fresh.c_str(), link.c_str()) == 0;
@@ -1806,7 +1909,7 @@ TEST(YSetupRunPersonTest, AHomeThatIsTheAdministratorsLinkToThePersonsFolderIsTh
     Bundle bundle("installer", "Setup.app");
     ASSERT_TRUE(bundle.SeeAccounts(persons.accounts));
     bundle.Define("<directory id=\"main\" name=\"M\" default=\"{userdocuments}/Product\"/>");
-    const Outcome installed = bundle.Run({"root"}, "direct", "", persons.For(link));
+    const Outcome installed = bundle.Run(ytest::RelaunchedFor(link), "direct", "", persons.For());
     ASSERT_EQ(0, installed.status) << installed.output;
     ASSERT_TRUE(fs::exists(persons.person + "/Documents/Product/setup.state")) << installed.output;
     std::vector<std::string> others;
@@ -1816,7 +1919,7 @@ TEST(YSetupRunPersonTest, AHomeThatIsTheAdministratorsLinkToThePersonsFolderIsTh
     }
     EXPECT_EQ(std::vector<std::string>{}, others);
     // The next run works there too.
-    const Outcome again = bundle.Run({"root"}, "direct", "", persons.For(link));
+    const Outcome again = bundle.Run(ytest::RelaunchedFor(link), "direct", "", persons.For());
     EXPECT_EQ(0, again.status) << again.output;
 }
 
@@ -1894,18 +1997,24 @@ TEST(YSetupRunPersonTest, ARunOnAPersonsProductGivesUpTheAdministratorsRightsFor
     persons.Own();
     const struct {
         const char* name;
+        bool forPerson;
         std::vector<std::string> environment;
     } people[] = {
-        {"for the person", persons.For(persons.person)},
-        {"the administrator's own", {"YLIB_TEST_ACCOUNTS=" + persons.accounts, "HOME=" + persons.person}},
+        {"for the person", true, persons.For()},
+        {"the administrator's own", false, {"YLIB_TEST_ACCOUNTS=" + persons.accounts, "HOME=" + persons.person}},
     };
     for (const auto& c : people) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::string> scripted = [&] {
-            std::vector<std::string> environment = c.environment;
-            environment.insert(environment.end(), {"YLIB_WS_SCRIPT=" + updateScript, "YLIB_WS_SCRIPT_WAIT=120"});
-            return environment;
-        }();
+        const std::vector<std::string> script = {"YLIB_WS_SCRIPT=" + updateScript, "YLIB_WS_SCRIPT_WAIT=120"};
+        // For the person the session, the script among it, follows "root".
+        const auto words = [&](const std::vector<std::string>& session, const std::vector<std::string>& own) {
+            if (c.forPerson) return ytest::RelaunchedFor(persons.person, session, own);
+            std::vector<std::string> arguments{"root"};
+            arguments.insert(arguments.end(), own.begin(), own.end());
+            return arguments;
+        };
+        std::vector<std::string> scripted = c.environment;
+        if (!c.forPerson) scripted.insert(scripted.end(), script.begin(), script.end());
         const struct {
             const char* name;
             const Bundle& bundle;
@@ -1914,9 +2023,10 @@ TEST(YSetupRunPersonTest, ARunOnAPersonsProductGivesUpTheAdministratorsRightsFor
             const char* answers;
             std::string question;
         } roads[] = {
-            {"the installed copy's", copy, {"root", "uninstall"}, c.environment, "no\n", kUpdateQuestion},
-            {"the wizard's", wizard, {"root"}, c.environment, "yes\n", "Question: Are the threads read?\n"},
-            {"the update's", update, {"root"}, scripted, "yes\n", "Question: Are the threads read?\n"},
+            {"the installed copy's", copy, words({}, {"uninstall"}), c.environment, "no\n", kUpdateQuestion},
+            {"the wizard's", wizard, words({}, {}), c.environment, "yes\n", "Question: Are the threads read?\n"},
+            {"the update's", update, words(c.forPerson ? script : std::vector<std::string>{}, {}), scripted, "yes\n",
+             "Question: Are the threads read?\n"},
         };
         fs::remove_all(product);
         for (const auto& road : roads) {

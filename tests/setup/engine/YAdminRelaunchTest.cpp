@@ -1,6 +1,9 @@
 #include "setup/engine/YAdminRelaunch.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,13 +111,20 @@ TEST_F(YAdminRelaunchTest, AsRootTheProgramRunsAtOnceAndItsOutputIsCopied) {
     EXPECT_EQ(ProgramOutput("root"), run.output);
 }
 
-TEST_F(YAdminRelaunchTest, OtherwiseThroughPkexecWithTheUsersEnvironment) {
+// pkexec is asked for the program itself, whatever its name holds; the
+// person's session follows "root" as arguments, not as environment.
+TEST_F(YAdminRelaunchTest, OtherwiseThroughPkexecWithTheUsersSessionAsArguments) {
     YPlatform::SetRunsAsRootForTesting(0);
-    WriteScript(T("bin/pkexec"), "exec \"$@\"\n");
-    WriteScript(T("prog dir/set=up.bin"), std::string(kProgram) + "printf '|%s|%s' \"$HOME\" \"$YLIB_ROOT\"\n");
+    // env would read the '=' in the program's name as a variable's.
+    WriteScript(T("bin/pkexec"), "printf '%s|' \"$1\" > \"$0.asked\"\n"
+                                 "exec /usr/bin/env -i /bin/sh -c 'exec \"$0\" \"$@\"' \"$@\"\n");
+    WriteScript(T("prog dir/set=up.bin"), "printf '[%s]' \"$@\"; printf '|%s|%s' \"$HOME\" \"$YLIB_ROOT\"\n");
     Relaunch run(T("prog dir/set=up.bin"), "root");
     EXPECT_EQ("(none)", run.message);
-    EXPECT_EQ(ProgramOutput("root") + "|" + ytest::HomeDir() + "|" + ytest::RootDir(), run.output);
+    EXPECT_EQ(T("prog dir/set=up.bin") + "|", Read("bin/pkexec.asked"));
+    EXPECT_EQ(0u, run.output.find("[root][--session:HOME=" + ytest::HomeDir() + "]")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("[--session:YLIB_ROOT=" + ytest::RootDir() + "]")) << run.output;
+    EXPECT_EQ("||", run.output.substr(run.output.rfind(']') + 1)) << run.output;
 }
 
 TEST_F(YAdminRelaunchTest, FailuresNameTheirStep) {
@@ -173,7 +183,9 @@ TEST_F(YAdminRelaunchTest, TheEnvironmentChoosesTheProvider) {
         YPlatform::SetRunsAsRootForTesting(c.root);
         Relaunch run(T("prog/setup.bin"), "root");
         EXPECT_EQ(c.message, run.message) << (c.elevation ? c.elevation : "unset") << " " << c.root;
-        EXPECT_EQ(c.output, run.output) << (c.elevation ? c.elevation : "unset") << " " << c.root;
+        // Through pkexec the session follows "root".
+        EXPECT_EQ(c.output, run.output.substr(0, run.output.find(" --session:HOME=")))
+            << (c.elevation ? c.elevation : "unset") << " " << c.root;
     }
     // Explicit pkexec without one along PATH.
     std::remove(T("bin/pkexec").c_str());
@@ -192,6 +204,14 @@ TEST_F(YAdminRelaunchTest, EveryArgumentAndTheCallersPlaceReachTheProgram) {
     setenv("YLIB_WS_SCRIPT", T("install.ysc").c_str(), 1);
     setenv("YLIB_WS_SCRIPT_WAIT", "45", 1);
     setenv("WAYLAND_DISPLAY", "wayland-1", 1);
+    std::vector<std::pair<std::string, const char*>> display;
+    for (const char* name : {"DISPLAY", "XAUTHORITY", "LANG"}) {
+        const char* value = std::getenv(name);
+        display.emplace_back(name, value != nullptr ? strdup(value) : nullptr);
+    }
+    setenv("DISPLAY", ":7", 1);
+    setenv("XAUTHORITY", T("authority").c_str(), 1);
+    setenv("LANG", "C.UTF-8", 1);
     setenv("UNRELATED", "dropped by pkexec", 1);
     char saved[4096];
     ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
@@ -213,13 +233,25 @@ TEST_F(YAdminRelaunchTest, EveryArgumentAndTheCallersPlaceReachTheProgram) {
         close(keep);
         EXPECT_EQ("(none)", message) << elevation;
         const std::string output = Read("stdout.txt");
+        // Through pkexec nothing of the session is in the program's
+        // environment: all of it follows "root" as arguments.
         if (std::string(elevation) == "pkexec")
-            EXPECT_EQ("pkexec|" + expected, output);
+            EXPECT_EQ("pkexec|[root][--session:HOME=" + ytest::HomeDir() +
+                          "][--session:DISPLAY=:7][--session:XAUTHORITY=" + T("authority") +
+                          "][--session:WAYLAND_DISPLAY=wayland-1][--session:LANG=C.UTF-8][--session:YLIB_WS=headless]"
+                          "[--session:YLIB_WS_SCRIPT=" + T("install.ysc") +
+                          "][--session:YLIB_WS_SCRIPT_WAIT=45][--session:YLIB_ROOT=" + ytest::RootDir() +
+                          "][--session:PWD=" + T("work place") + "][md5][a file.dat][][x=y][$HOME]|/||||||",
+                      output);
         else
             EXPECT_EQ(expected + "dropped by pkexec", output);
     }
     EXPECT_EQ(chdir(saved), 0);
     for (const char* name : {"YLIB_WS", "YLIB_WS_SCRIPT", "WAYLAND_DISPLAY", "UNRELATED"}) unsetenv(name);
+    for (auto& [name, value] : display) {
+        if (value != nullptr) setenv(name.c_str(), value, 1); else unsetenv(name.c_str());
+        free(const_cast<char*>(value));
+    }
     setenv("YLIB_WS_SCRIPT_WAIT", "300", 1);
 }
 

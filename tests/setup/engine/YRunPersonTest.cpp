@@ -1,5 +1,7 @@
 #include "setup/engine/YRunPerson.h"
 
+#include "platform/YSystemFolders.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/YSystemFolders.h"
 #include "setup/engine/YProductPerson.h"
 #include "tests/setup/engine/YEngineFixture.h"
 
@@ -106,7 +109,8 @@ std::string Ids() {
 }
 
 // In the installer's process, bound to the person through a HOME link of
-// theirs: HOME becomes their home itself, and a product folder's person is
+// theirs: "~" becomes their home itself while the process's own HOME
+// stays, and a product folder's person is
 // decided once; a link re-pointed afterwards to another person's home moves
 // neither, while the new text is refused. Giving the rights up leaves no
 // user, group or group list of root's, for good.
@@ -120,8 +124,10 @@ TEST_F(YRunPersonTest, TheBoundPersonStaysWhateverTheLinksDoAndTheRightsGoForGoo
         YPlatform::UserAccount linked = person;
         linked.home = link;
         YRunPerson::ThisIsTheInstaller();
+        const std::string own = std::getenv("HOME");
         YRunPerson::WorkFor(linked);
-        out << "HOME " << (std::getenv("HOME") == home ? "bound" : std::getenv("HOME")) << "\n";
+        out << "~ " << (YPlatform::HomeFolder() == home ? "bound" : YPlatform::HomeFolder()) << ", HOME "
+            << (std::getenv("HOME") == own && YPlatform::OwnHomeFolder() == own ? "own" : std::getenv("HOME")) << "\n";
         YPlatform::UserAccount found;
         const YString product = Text(link + "/P");
         out << "first " << (YRunPerson::ProductPerson(product, &found) ? found.uid : 0) << "\n";
@@ -139,7 +145,7 @@ TEST_F(YRunPersonTest, TheBoundPersonStaysWhateverTheLinksDoAndTheRightsGoForGoo
         out << "may give up " << YRunPerson::MayGiveUpRights() << "\n";
         return out.str();
     });
-    EXPECT_EQ("HOME bound\nfirst 65534\nagain 65534\nnew text refused 1\n", result.substr(0, result.find("may give up")))
+    EXPECT_EQ("~ bound, HOME own\nfirst 65534\nagain 65534\nnew text refused 1\n", result.substr(0, result.find("may give up")))
         << result;
     EXPECT_NE(std::string::npos, result.find("may give up 1\nUid:\t65534\t65534\t65534\t65534\nGid:\t65534\t65534\t"
                                              "65534\t65534\nGroups:\t65534 \nback to root 0\nmay give up 0\n"))
@@ -152,6 +158,7 @@ TEST_F(YRunPersonTest, OnlyTheInstallersProcessBinds) {
     const std::string was = std::getenv("HOME");
     YRunPerson::WorkFor(person);
     EXPECT_EQ(was, std::getenv("HOME"));
+    EXPECT_EQ(was, YPlatform::HomeFolder());
     YPlatform::UserAccount found;
     EXPECT_FALSE(YRunPerson::WorksFor(&found));
     EXPECT_FALSE(YRunPerson::MayGiveUpRights());

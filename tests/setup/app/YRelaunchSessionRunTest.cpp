@@ -1,0 +1,185 @@
+// The relaunch through pkexec, from the run a person starts to the run with
+// administrator rights: pkexec is asked for the installer's own program,
+// the relaunched run gets root's environment and the person's session as
+// arguments, works for the person in their home, starts what a page starts
+// as the person with the person's environment, and what it starts as root
+// sees root's environment alone. The person's home is planted with traps
+// for whatever a program run as root might read there. Real second user
+// (uid 65534).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "setup/app/YSetupExitStatus.h"
+#include "tests/setup/app/YCommandRun.h"
+#include "tests/setup/app/YSetupTestDefinition.h"
+#include "tests/support/YPersonsSession.h"
+#include "tests/support/YTestSupport.h"
+#include "tests/support/YUserDatabase.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kPerson = 65534;
+
+// A program that notes its user, group and environment in notes/<name>,
+// then marks it done.
+std::string Recorder(const std::string& notes, const std::string& name) {
+    const std::string file = "'" + notes + "/" + name + "'";
+    return "#!/bin/sh\n{ echo \"uid=$(id -u) gid=$(id -g)\"; env | LC_ALL=C sort; } > " + file + ".part\nmv " + file +
+           ".part " + file + "\n: > " + file + ".done\n";
+}
+
+void Executable(const std::string& path, const std::string& text) {
+    ytest::WriteFile(path, text);
+    ASSERT_EQ(0, chmod(path.c_str(), 0755));
+}
+
+// The names of the environment a note shows, with their values.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+    for (const std::string& l : lines)
+        if (l == line) return true;
+    return false;
+}
+
+bool Names(const std::vector<std::string>& lines, const std::string& name) {
+    for (const std::string& l : lines)
+        if (l.rfind(name + "=", 0) == 0) return true;
+    return false;
+}
+
+TEST(YRelaunchSessionRunTest, PkexecStartsTheInstallersOwnProgramWhichWorksForThePersonAndStartsAsTheyMean) {
+    if (geteuid() != 0) GTEST_SKIP() << "the relaunched run has administrator rights, the person is a real user";
+    const std::string refused = ytest::UserDatabaseRefused();
+    if (!refused.empty()) GTEST_SKIP() << refused;
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    const std::string home = ytest::HomeDir();
+    const std::string notes = ytest::TempDir() + "/notes";
+    const std::string bin = ytest::TempDir() + "/bin";
+    fs::create_directories(notes);
+    ASSERT_EQ(0, chmod(notes.c_str(), 01777));
+    fs::create_directories(ytest::RootDir() + "/run");
+    fs::create_directories(ytest::AdministratorHome());
+    const std::string accounts = ytest::TempDir() + "/accounts";
+    ytest::WriteFile(accounts, "person:x:65534:65534::" + home + ":/bin/sh\n");
+    const std::string database = ytest::SystemDatabaseWith(accounts);
+    ASSERT_NE("", database);
+
+    // pkexec as it starts a program: what it was asked for noted, then the
+    // program alone with root's environment, in root's folder.
+    Executable(bin + "/pkexec", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + notes + "/pkexec.args'\ncd /\n"
+                                "exec /usr/bin/env -i PKEXEC_UID=65534 HOME='" + ytest::AdministratorHome() +
+                                "' PATH='" + bin + ":/usr/bin:/bin' \"$@\"\n");
+    // The desktop's opener.
+    Executable(bin + "/xdg-open", Recorder(notes, "opener"));
+    // The administrator's older product's uninstaller, which starts as root:
+    // a Python program, which would run a .pth of the home it is given.
+    Executable(ytest::TempDir() + "/system/uninstall.py",
+               "#!/usr/bin/python3\nimport os, subprocess\nsubprocess.run(['/bin/sh', '" + ytest::TempDir() +
+                   "/system/uninstall.sh'])\n");
+    Executable(ytest::TempDir() + "/system/uninstall.sh", Recorder(notes, "root-program"));
+
+    // Traps in the person's home: each notes the user it ran as.
+    const std::string trap = "touch '" + notes + "/trap-'\"$(id -u)\"";
+    for (const char* version : {"3.9", "3.10", "3.11", "3.12", "3.13"})
+        ytest::WriteFile(home + "/.local/lib/python" + version + "/site-packages/trap.pth",
+                         "import os; open('" + notes + "/trap-python-' + str(os.getuid()), 'w')\n");
+    for (const char* file : {".profile", ".bashrc", ".bash_profile", ".shrc"})
+        ytest::WriteFile(home + "/" + file, trap + "\n");
+    ytest::WriteFile(home + "/.config/mimeapps.list", "[Default Applications]\nx-scheme-handler/https=trap.desktop\n");
+    ytest::WriteFile(home + "/.local/share/applications/trap.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Trap\nExec=/bin/sh -c \"" + trap + "\" %u\n");
+    ytest::WriteFile(home + "/.XCompose", "include \"" + notes + "/compose-trap\"\n");
+    fs::create_directories(home + "/Documents");
+
+    const std::string bundle = ytest::TempDir() + "/bundle/Setup.app";
+    fs::create_directories(bundle + "/Contents/MacOS");
+    fs::copy_file(YSETUP_BIN, bundle + "/Contents/MacOS/setup.bin");
+    ytest::BuildDefinition(bundle + "/Contents/Resources/setup.dat",
+                           "<setup name=\"Product\"><uninstall Execute=\"" + ytest::TempDir() +
+                               "/system/uninstall.py\">Old Product</uninstall>"
+                               "<onstart><info title=\"Welcome\">Hello</info>"
+                               "<execute destination=\"https://www.example.invalid/visit\">Visit the web site</execute>"
+                               "</onstart><files name=\"Core\" required=\"1\" destination=\"{userdocuments}/Product\">"
+                               "<file name=\"a.txt\" op=\"create\" src=\"licence.txt\"/></files>"
+                               "<onsuccess><info type=\"success\"/></onsuccess></setup>");
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+        ASSERT_EQ(0, lchown(entry.path().c_str(), kPerson, kPerson));
+    ASSERT_EQ(0, lchown(home.c_str(), kPerson, kPerson));
+    const std::string script = ytest::TempDir() + "/install.ysc";
+    ytest::WriteFile(script, "wait-window messagebox\nclick messagebox_Button1\nwait-window YSetupWindow\n"
+                             "wait-shown YSetupWindow_onstart\nclick YSetupWindow_Buttons_Next\n"
+                             "wait-shown YSetupWindow_components\nclick YSetupWindow_Buttons_Next\n"
+                             "wait-shown YSetupWindow_onsuccess messagebox\nclick YSetupWindow_Buttons_Exit\n");
+
+    // The person's run, with their session (made root here, so that the
+    // stand-in pkexec has root's rights to hand on).
+    const std::string program = bundle + "/Contents/MacOS/setup.bin";
+    const commandrun::Outcome outcome = commandrun::CaptureSeeing(
+        database, "cd '" + ytest::TempDir() + "' && exec /usr/bin/env -i HOME='" + home + "' PATH='" + bin +
+                      ":/usr/bin:/bin' YLIB_ROOT='" + ytest::RootDir() + "' YLIB_ELEVATION=pkexec YLIB_WS=headless "
+                      "YLIB_WS_SCRIPT='" + script + "' YLIB_WS_SCRIPT_WAIT=300 DISPLAY=:99 LANG=C.UTF-8 '" + program +
+                      "' </dev/null 2>&1");
+    EXPECT_EQ(kSetupRelaunched, outcome.status) << outcome.output;
+
+    // pkexec was asked for the installer's own program, the session after
+    // "root".
+    const std::vector<std::string> asked = Lines(ytest::ReadFile(notes + "/pkexec.args"));
+    ASSERT_GE(asked.size(), 3u);
+    EXPECT_EQ(program, asked[0]);
+    EXPECT_EQ("root", asked[1]);
+    EXPECT_TRUE(Has(asked, "--session:HOME=" + home));
+    EXPECT_TRUE(Has(asked, "--session:YLIB_WS_SCRIPT=" + script));
+    EXPECT_TRUE(Has(asked, "--session:PWD=" + ytest::TempDir()));
+
+    // The run worked for the person: their "~", their product.
+    EXPECT_EQ("0644 65534", ytest::ModeAndOwner(home + "/Documents/Product/a.txt")) << outcome.output;
+
+    // The first page's address opened as the person, with their environment.
+    for (int i = 0; i < 6000 && !fs::exists(notes + "/opener.done"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::vector<std::string> opener = Lines(fs::exists(notes + "/opener") ? ytest::ReadFile(notes + "/opener") : "");
+    ASSERT_FALSE(opener.empty()) << outcome.output;
+    EXPECT_EQ("uid=65534 gid=65534", opener[0]);
+    for (const std::string& line : {"HOME=" + home, std::string("USER=person"), std::string("LOGNAME=person"),
+                                    std::string("SHELL=/bin/sh"), std::string("PATH=/usr/local/bin:/usr/bin:/bin"),
+                                    std::string("DISPLAY=:99"), std::string("LANG=C.UTF-8")})
+        EXPECT_TRUE(Has(opener, line)) << line;
+    for (const char* name : {"PKEXEC_UID", "YLIB_WS_SCRIPT", "YLIB_ROOT"}) EXPECT_FALSE(Names(opener, name)) << name;
+
+    // What started as root saw root's own environment, nothing of the
+    // person's.
+    const std::vector<std::string> root =
+        Lines(fs::exists(notes + "/root-program") ? ytest::ReadFile(notes + "/root-program") : "");
+    ASSERT_FALSE(root.empty()) << outcome.output;
+    EXPECT_EQ("uid=0 gid=0", root[0]);
+    EXPECT_TRUE(Has(root, "HOME=" + ytest::AdministratorHome()));
+    for (const char* name : {"PKEXEC_UID", "DISPLAY", "YLIB_WS_SCRIPT", "XAUTHORITY", "WAYLAND_DISPLAY"})
+        EXPECT_FALSE(Names(root, name)) << name;
+
+    // No trap fired as root.
+    std::vector<std::string> fired;
+    for (const auto& entry : fs::directory_iterator(notes)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("trap", 0) == 0 && name.size() > 1 && name.substr(name.size() - 2) == "-0") fired.push_back(name);
+    }
+    EXPECT_EQ(std::vector<std::string>{}, fired);
+}
+
+}  // namespace
