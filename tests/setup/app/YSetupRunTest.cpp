@@ -1780,8 +1780,10 @@ std::string ToText(const YString& text) {
 
 // A person's home planted with a style repository whose default look is made
 // by the person's own module: no run with the administrator's rights loads
-// it, on the administrator's product or the person's, in any mode; a run
-// that loads it at all is the person.
+// it, on the administrator's product or the person's, in any mode. A run on
+// the person's product (the wizard whose folder is in their home, the
+// installed copy's update and uninstaller) is the person before its windows
+// start: it makes its look with their module as them.
 TEST(YSetupRunPersonTest, NoRunLoadsAPersonsStyleModuleWithTheAdministratorsRights) {
     if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
     const Persons persons;
@@ -1798,10 +1800,10 @@ TEST(YSetupRunPersonTest, NoRunLoadsAPersonsStyleModuleWithTheAdministratorsRigh
                      "<implementation module=\"" + module + "\" name=\"Trap\" description=\"d\" copyright=\"c\"/>"
                      "<instance name=\"Look\" style=\"Trap\" datapath=\"look.yrf\"/></stylerepository>\n");
     Bundle administrators("product", "Setup.app"), personsOwn("homes/person/Product", "Setup.app");
-    for (Bundle* bundle : {&administrators, &personsOwn}) {
-        ASSERT_TRUE(bundle->SeeAccounts(persons.accounts));
-        bundle->Define("");
-    }
+    for (Bundle* bundle : {&administrators, &personsOwn}) ASSERT_TRUE(bundle->SeeAccounts(persons.accounts));
+    administrators.Define("");
+    // The person's wizard installs into their home unless they choose otherwise.
+    personsOwn.Define("<directory id=\"main\" name=\"M\" default=\"{userdocuments}/Product\"/>");
     persons.Own();
     const struct {
         const char* name;
@@ -1829,7 +1831,7 @@ TEST(YSetupRunPersonTest, NoRunLoadsAPersonsStyleModuleWithTheAdministratorsRigh
         fs::remove(module + ".loaded");
         const Outcome outcome = c.bundle->Run(c.arguments, "direct", "no\n", persons.For(persons.person));
         const std::string loaded = fs::exists(module + ".loaded") ? ytest::ReadFile(module + ".loaded") : "";
-        EXPECT_EQ(std::string::npos, loaded.find("euid 0\n")) << outcome.output;
+        EXPECT_EQ(c.bundle == &personsOwn ? "euid 65534\n" : "", loaded) << outcome.output;
     }
 }
 
