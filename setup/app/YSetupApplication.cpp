@@ -190,26 +190,31 @@ YString ProductFolderAtStart(const YString& start, const YString& bundle) {
 }
 
 // The start's step for a person's product: a run with administrator rights
-// on it takes the product's lock (which may lie where only the
-// administrator may take it), then gives those rights up for good, so that
-// its windows, pages, programs and whatever it reads of the product's
-// (a journal to replay) are the person's alone. Null (rights kept) for the
-// administrator's product, one the start cannot name yet, and a run that
-// holds no such rights.
-std::unique_ptr<YInstallLock> GiveUpRightsForPersonsProduct(const YString& start, const YString& bundle) {
-    if (!YRunPerson::MayGiveUpRights()) return nullptr;
+// on it takes the locks it needs (the folder that holds the installer,
+// where it finishes a run cut short, then the product's), which may lie
+// where only the administrator may take them, then gives those rights up
+// for good, so that its windows, pages, programs and whatever it reads of
+// the product's (a journal to replay) are the person's alone. Nothing (the
+// rights kept) for the administrator's product, one the start cannot name
+// yet, and a run that holds no such rights. The locks taken are added to
+// locks, so that a refusal tells which.
+void GiveUpRightsForPersonsProduct(const YString& start, const YString& bundle,
+                                   std::vector<std::unique_ptr<YInstallLock>>* locks) {
+    if (!YRunPerson::MayGiveUpRights()) return;
     const YString folder = ProductFolderAtStart(start, bundle);
-    if (folder.Length() == 0) return nullptr;
+    if (folder.Length() == 0) return;
     YPlatform::UserAccount person;
     try {
-        if (!YRunPerson::ProductPerson(folder, &person)) return nullptr;
+        if (!YRunPerson::ProductPerson(folder, &person)) return;
     } catch (const YOtherPersonsProduct&) {
         // Another person's default folder: the wizard's install refuses it.
-        return nullptr;
+        return;
     }
-    std::unique_ptr<YInstallLock> lock(new YInstallLock(folder));
+    // The installer's folder as the start's recovery takes it: a busy one
+    // holds nothing to finish.
+    if (YRun::SystemText(folder) != YRun::SystemText(start)) locks->emplace_back(new YInstallLock(start, false));
+    locks->emplace_back(new YInstallLock(folder));
     YRunPerson::GiveUpRightsFor(person);
-    return lock;
 }
 
 }  // namespace
@@ -333,11 +338,13 @@ int32 YSetupApplication::RunModes() {
             return kSetupFailed;
         }
     }
-    std::unique_ptr<YInstallLock> personsProduct;
+    std::vector<std::unique_ptr<YInstallLock>> personsProduct;
     try {
-        personsProduct = GiveUpRightsForPersonsProduct(YPath::GetParent(Path()), Path());
+        GiveUpRightsForPersonsProduct(YPath::GetParent(Path()), Path(), &personsProduct);
     } catch (const YInstallLockRefused& e) {
-        return RefusedAtStart(e, YString());
+        const YString start = YPath::GetParent(Path());
+        const bool installed = YFile::Exists(YFile::JoinPath(start, YSetupStateFileName()));
+        return RefusedAtStart(e, personsProduct.empty() && !installed ? start : YString());
     } catch (const YException& e) {
         YSetupPrintError(e.Message());
         return kSetupFailed;
