@@ -9,6 +9,8 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
+#include "platform/YElevation.h"
+#include "platform/YFileChanger.h"
 
 namespace {
 
@@ -54,6 +56,19 @@ std::string EightBit(const YString& text) {
     return std::string(reinterpret_cast<const char*>(utf8.Data()), static_cast<size_t>(utf8.Size()));
 }
 
+enum class Loadable { kYes, kRefused, kUnseen };
+
+// With administrator rights a library is loaded only where nobody else may
+// change it; kUnseen where its way cannot be looked at.
+Loadable Judge(const std::string& name) {
+    if (!YPlatform::RunsAsRoot())
+        return Loadable::kYes;
+    YPlatform::FileChanger changer;
+    if (YPlatform::WhoMayChange(name, &changer) != 0)
+        return Loadable::kUnseen;
+    return changer.kind == YPlatform::FileChanger::Administrator ? Loadable::kYes : Loadable::kRefused;
+}
+
 }  // namespace
 
 const YMemoryFunctions& YHostMemoryFunctions() { return kHostMemory; }
@@ -78,10 +93,26 @@ YDynamicLibrary::YDynamicLibrary() : handle_(nullptr), module_(nullptr) {}
 
 YDynamicLibrary::~YDynamicLibrary() { Close(); }
 
+bool YDynamicLibrary::MayLoad(const YString& path) { return Judge(EightBit(path)) != Loadable::kRefused; }
+
 void YDynamicLibrary::Load(const YString& path) {
     Close();
     path_ = path;
-    void* handle = dlopen(EightBit(path).c_str(), RTLD_NOW);
+    const std::string name = EightBit(path);
+    const Loadable loadable = Judge(name);
+    if (loadable == Loadable::kRefused) {
+        throw YException(YString(),
+                         YFormat::Create(YTranslate(YString::FromText(
+                                             "The library \"{0}\" is not loaded: someone other than the "
+                                             "administrator may change it, and this process has administrator "
+                                             "rights.")))
+                             .Arg(path)
+                             .GetResult(),
+                         YException::kGeneral);
+    }
+    // With administrator rights, a library whose way cannot be looked at
+    // is not opened either: that is what a missing one says.
+    void* handle = loadable == Loadable::kYes ? dlopen(name.c_str(), RTLD_NOW) : nullptr;
     if (handle == nullptr) {
         throw YException(YString(),
                          YFormat::Create(YTranslate(YString::FromText("Error loading dynamic link library \"{0}\".")))

@@ -70,8 +70,14 @@ public:
     ~YDynamicLibrary();
 
     // Closes what is open, keeps the path and opens the library; then tells
-    // the host module. Throws "Error loading dynamic link library \"{0}\".".
+    // the host module. Throws "Error loading dynamic link library \"{0}\".",
+    // and, where MayLoad refuses it, an error naming the library.
     void Load(const YString& path);
+    // False where Load refuses the library at path for who may change it:
+    // in a process with administrator rights, a library that anyone but the
+    // administrator may change (the file or a folder or link on its way),
+    // as the code it runs would get those rights.
+    static bool MayLoad(const YString& path);
     // Throws "Dynamic link library has not been loaded." when closed.
     void CheckLoaded() const;
     // The symbol's address or null.

@@ -1,6 +1,7 @@
 #include "gui/dialogs/YEditButtons.h"
 
 #include <initializer_list>
+#include <memory>
 #include <tuple>
 
 #include "core/YCharFilter.h"
@@ -17,6 +18,7 @@
 #include "gui/window/YLayout.h"
 #include "io/YFile.h"
 #include "io/YPath.h"
+#include "platform/YActingUser.h"
 
 namespace {
 
@@ -141,6 +143,29 @@ void Refill(YFileListBox* list) {
     }
 }
 
+// For its life the calling thread changes the disk with the rights of the
+// person the tree edits for; throws where the kernel refuses them.
+class EditorsRights {
+public:
+    explicit EditorsRights(const YDirectoryTreeControl* tree) {
+        if (tree->editsAs.uid == 0)
+            return;
+        acting_.reset(new YPlatform::ActingUser(tree->editsAs));
+        if (const int error = acting_->Error())
+            throw YException(YString(),
+                             YFormat::Create(YTranslate(YString("The rights of user {0} could not be taken on "
+                                                                "(error {1}): nothing was changed."),
+                                                        YString()))
+                                 .ArgUInt64(uint64(tree->editsAs.uid))
+                                 .ArgInt64(int64(error))
+                                 .GetResult(),
+                             YException::kGeneral);
+    }
+
+private:
+    std::unique_ptr<YPlatform::ActingUser> acting_;
+};
+
 void PostSelect(YDirectoryTreeControl* tree) {
     YOnNotifyParams params = {YGlobalWindows, tree};
     tree->OnSelect.Fire(&params);
@@ -167,6 +192,7 @@ void OnCreateDirectory(YDirectoryTreeControl* tree) {
     Node* folder = tree->current != nullptr ? tree->current : tree->root;
     const YString path = YFile::JoinPath(tree->GetItemPath(folder), name);
     try {
+        const EditorsRights rights(tree);
         YFile::CreatePath(path);
     } catch (const YException& e) {
         ShowError(tree, e.Message());
@@ -187,6 +213,7 @@ void OnRenameDirectory(YDirectoryTreeControl* tree) {
         return;
     const YString from = tree->GetItemPath(node);
     try {
+        const EditorsRights rights(tree);
         YFile::Rename(from, YFile::JoinPath(YPath::GetParent(from), name));
     } catch (const YException& e) {
         ShowError(tree, e.Message());
@@ -204,6 +231,7 @@ void OnDeleteDirectory(YDirectoryTreeControl* tree) {
     if (!AskYesNo(tree, Say("Are you sure you want to delete directory \"{0}\" and all subdirectories?", node->name)))
         return;
     try {
+        const EditorsRights rights(tree);
         YFile::DeleteTree(tree->GetItemPath(node));
     } catch (const YException& e) {
         ShowError(tree, e.Message());

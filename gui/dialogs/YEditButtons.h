@@ -10,7 +10,9 @@ class YLayout;
 // and reports failures through the dialogs.
 //
 // Each action asks (a text entry or a yes/no question, "No" the default),
-// changes the disk, shows a failure's message in an error box, and leaves
+// changes the disk (a tree's with the rights of the person it edits for,
+// YDirectoryTreeControl::editsAs, where it names one), shows a failure's
+// message in an error box, and leaves
 // the control showing the disk's state. A typed name must be one path
 // component: an empty name, ".", "..", or one holding '/', '\' or NUL is
 // refused with "Invalid name \"{0}\"." and changes nothing.

@@ -7,6 +7,7 @@
 #include "gui/lists/YTreeControlT.h"
 #include "gui/lists/YTreeItemTraits.h"
 #include "gui/markup/YContentData.h"
+#include "platform/YUserAccounts.h"
 
 // A folder (or, when files are shown, a file) of a directory tree. Its
 // children are read from the disk on first access and dropped when it is
@@ -140,4 +141,7 @@ public:
     YSharedContent* rootLabel = nullptr;
     bool showFiles = false;
     bool showIcons = false;
+    // The person whose rights the tree's edit buttons change the disk with,
+    // in a process with administrator rights; uid 0: the process's own.
+    YPlatform::UserAccount editsAs;
 };

@@ -30,6 +30,9 @@ YStyle* YCreateDefaultStyle(YWindows* owner, YDynamicLibrary& library, YString& 
         for (YStyleInstance* instance : repository.Instances()) {
             if (YString::CompareNoCase(instance->name, 0, wanted, 0, 0x7FFFFFFF) != 0)
                 continue;
+            // A module this process may not load leaves it the built-in look.
+            if (!YDynamicLibrary::MayLoad(repository.FindImplementation(instance->style).module))
+                break;
             std::unique_ptr<YStyle> style(repository.CreateStyle(library, *instance));
             style->LoadDefinition(owner);
             styleName = instance->name;

@@ -13,6 +13,8 @@
 #include "io/YFileStream.h"
 #include "io/YPath.h"
 #include "io/YXmlItem.h"
+#include "platform/YElevation.h"
+#include "platform/YFileChanger.h"
 
 namespace {
 
@@ -52,6 +54,18 @@ YString AbsoluteIn(const YString& folder, const YString& path) {
 
 YString Decimal(int64 value) { return YString::FromInt64(value, 10, 0, u' '); }
 
+// A process with administrator rights reads no repository that anyone else
+// may change: what it names would be loaded with those rights.
+bool MayRead(const YString& path) {
+    if (!YPlatform::RunsAsRoot())
+        return true;
+    const YSharedBuffer utf8 = path.ToUtf8(false);
+    YPlatform::FileChanger changer;
+    return YPlatform::WhoMayChange(std::string(reinterpret_cast<const char*>(utf8.Data()), size_t(utf8.Size())),
+                                   &changer) == 0 &&
+           changer.kind == YPlatform::FileChanger::Administrator;
+}
+
 }  // namespace
 
 YString YStyleRepository::FilePath(uint8 scope) { return YFile::GetStyleRepositoryFile(scope == 1); }
@@ -62,9 +76,11 @@ void YStyleRepository::Load() {
     for (uint8 scope = 0; scope < 2; ++scope) {
         try {
             const YString path = FilePath(scope);
-            YXmlItem root;
-            root.LoadFile(path);
-            Merge(root, scope, YPath::GetParent(path));
+            if (MayRead(path)) {
+                YXmlItem root;
+                root.LoadFile(path);
+                Merge(root, scope, YPath::GetParent(path));
+            }
         } catch (const YException&) {
             // What was taken from the file before it broke stays.
         }

@@ -218,6 +218,11 @@ YInputScript::Step MakeStep(const std::vector<std::string>& words) {
         Expect(args == 1, "screenshot <file.png>");
         const YString path = FromUtf8(Unquoted(words[1]));
         return [path] {
+            // With the rights of the person the script is read for: a
+            // folder or file they may not write to is refused.
+            const YPlatform::InvokingPersonsRights rights;
+            if (rights.Error() != 0)
+                throw Failure("cannot write \"" + ToUtf8(path) + "\" with the rights of the person the run is for");
             YWindowAutomation::SavePng(YWindowAutomation::ActiveWindow(), path);
             return true;
         };

@@ -18,6 +18,7 @@
 #include "setup/app/YSetupDefinition.h"
 #include "setup/app/YSetupWindow.h"
 #include "setup/engine/YInstallPaths.h"
+#include "setup/engine/YRunPerson.h"
 #include "setup/engine/YInstallVocabulary.h"
 
 namespace {
@@ -156,6 +157,9 @@ void YDirectorySetupPage::OnBrowseDirectory(YOnClickParams* params) {
         return;
     YString text = field->GetText();
     YDirectoryDialog dialog(YString(), YTranslate(YString("Select directory")), YString("/"), true);
+    // Its Create, Rename and Delete change the disk as the person the run
+    // works for could.
+    YRunPerson::WorksFor(&dialog.tree->editsAs);
     dialog.tree->SelectPath(YFile::GetRelativePath(text, dialog.tree->GetRootPath()), false);
     if (dialog.ShowModal(kKeepParentWindow) != 1)
         return;

@@ -118,11 +118,10 @@ void MoveFolder(const YString& from, int32 systemFolder, YSetupFeedback& feedbac
     }
 }
 
-// Finishes or undoes a run killed in a folder the definition installs into
-// unless the person chooses another: the installer a product came from is
-// what the person starts once an uninstallation killed late took the
-// installed copy with it.
-void FinishKilledRuns(YXmlItem& definition) {
+// The folders a definition installs into unless the person chooses another,
+// expanded and absolute, the main folder's default first; one that cannot
+// be named is left out.
+std::vector<YString> DefaultFolders(YXmlItem& definition) {
     YSetupPathMacros macros;
     macros.CreatePathMacros();
     YList<YString> folders;
@@ -136,13 +135,78 @@ void FinishKilledRuns(YXmlItem& definition) {
         for (int32 i = 0; i < directory->ChildCount(); ++i)
             if (YIsInstallElement(*directory->Child(i), "defaultmac")) folders.Add(directory->Child(i)->Text());
     }
+    std::vector<YString> expanded;
     for (int32 i = 0; i < folders.count; ++i) {
         try {
-            if (folders[i].Length() > 0) YInstallRun::Recover(YRun::OneForm(YFile::GetAbsolutePath(macros.ExpandPathMacros(folders[i]))));
+            if (folders[i].Length() > 0)
+                expanded.push_back(YRun::OneForm(YFile::GetAbsolutePath(macros.ExpandPathMacros(folders[i]))));
+        } catch (YException&) {
+            // A folder that cannot be named holds nothing.
+        }
+    }
+    return expanded;
+}
+
+// Finishes or undoes a run killed in a folder the definition installs into
+// unless the person chooses another: the installer a product came from is
+// what the person starts once an uninstallation killed late took the
+// installed copy with it.
+void FinishKilledRuns(YXmlItem& definition) {
+    for (const YString& folder : DefaultFolders(definition)) {
+        try {
+            YInstallRun::Recover(folder);
         } catch (YException&) {
             // A folder that cannot be named holds nothing to finish.
         }
     }
+}
+
+// The product a run works on, as its start knows it: the installed copy's
+// folder (start, where a state lies), else the main folder the wizard's
+// definition in the bundle installs into by default; empty for neither.
+YString ProductFolderAtStart(const YString& start, const YString& bundle) {
+    if (YFile::Exists(YFile::JoinPath(start, YSetupStateFileName()))) return start;
+    try {
+        YLargeResourceLibrary definition;
+        definition.OpenFile(YFile::JoinPath(bundle, YSetupApplication::kBundledDefinition));
+        // A download or an update package names its product later.
+        if (definition.HasSubItem(YString("downloadinformation")) ||
+            definition.HasSubItem(YString("updateinformation")))
+            return YString();
+        const std::vector<YString> folders = DefaultFolders(definition);
+        return folders.empty() ? YString() : folders.front();
+    } catch (YException&) {
+        // The run's own reading of its definition says what is wrong.
+        return YString();
+    }
+}
+
+// The start's step for a person's product: a run with administrator rights
+// on it takes the locks it needs (the folder that holds the installer,
+// where it finishes a run cut short, then the product's), which may lie
+// where only the administrator may take them, then gives those rights up
+// for good, so that its windows, pages, programs and whatever it reads of
+// the product's (a journal to replay) are the person's alone. Nothing (the
+// rights kept) for the administrator's product, one the start cannot name
+// yet, and a run that holds no such rights. The locks taken are added to
+// locks, so that a refusal tells which.
+void GiveUpRightsForPersonsProduct(const YString& start, const YString& bundle,
+                                   std::vector<std::unique_ptr<YInstallLock>>* locks) {
+    if (!YRunPerson::MayGiveUpRights()) return;
+    const YString folder = ProductFolderAtStart(start, bundle);
+    if (folder.Length() == 0) return;
+    YPlatform::UserAccount person;
+    try {
+        if (!YRunPerson::ProductPerson(folder, &person)) return;
+    } catch (const YOtherPersonsProduct&) {
+        // Another person's default folder: the wizard's install refuses it.
+        return;
+    }
+    // The installer's folder as the start's recovery takes it: a busy one
+    // holds nothing to finish.
+    if (YRun::SystemText(folder) != YRun::SystemText(start)) locks->emplace_back(new YInstallLock(start, false));
+    locks->emplace_back(new YInstallLock(folder));
+    YRunPerson::GiveUpRightsFor(person);
 }
 
 }  // namespace
@@ -273,6 +337,17 @@ int32 YSetupApplication::RunModes() {
             YSetupPrintError(refused.Message());
             return kSetupFailed;
         }
+    }
+    std::vector<std::unique_ptr<YInstallLock>> personsProduct;
+    try {
+        GiveUpRightsForPersonsProduct(YPath::GetParent(Path()), Path(), &personsProduct);
+    } catch (const YInstallLockRefused& e) {
+        const YString start = YPath::GetParent(Path());
+        const bool installed = YFile::Exists(YFile::JoinPath(start, YSetupStateFileName()));
+        return RefusedAtStart(e, personsProduct.empty() && !installed ? start : YString());
+    } catch (const YException& e) {
+        YSetupPrintError(e.Message());
+        return kSetupFailed;
     }
     StartWindows();
     YList<YString>& arguments = Arguments();

@@ -2,6 +2,10 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <functional>
 #include <string>
@@ -9,6 +13,7 @@
 #include "app/YModule.h"
 #include "app/YSynchronization.h"
 #include "core/YException.h"
+#include "platform/YElevation.h"
 #include "tests/support/YTestSupport.h"
 
 namespace {
@@ -150,6 +155,46 @@ TEST_F(YDynamicLibraryTest, MissingLibraryIsReportedAndTheObjectStaysUsable) {
     // A failed load closes what was open before.
     EXPECT_ANY_THROW(library.Load(Text(missing.c_str())));
     EXPECT_FALSE(library.IsLoaded());
+}
+
+// With administrator rights a library is loaded only where nobody else may
+// change it or a folder on its way; the refusal names it and maps nothing.
+// Without them the same copy loads.
+TEST_F(YDynamicLibraryTest, AProcessWithAdministratorRightsLoadsNoLibraryAnotherPersonMayChange) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a second user needs root";
+    constexpr uid_t kPerson = 65534;
+    const std::string roots = ytest::TempDir() + "/roots", open = ytest::TempDir() + "/open";
+    const std::string persons = ytest::TempDir() + "/persons";
+    for (const std::string& folder : {roots, open, persons}) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(YFIXTURE_BARE, folder + "/bare.so");
+    }
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    ASSERT_EQ(0, chmod(open.c_str(), 0777));
+    ASSERT_EQ(0, chown(persons.c_str(), kPerson, kPerson));
+    ASSERT_EQ(0, chown((persons + "/bare.so").c_str(), kPerson, kPerson));
+    const std::string refusal = "\" is not loaded: someone other than the administrator may change it, and this "
+                                "process has administrator rights.";
+    for (const std::string& refused : {open + "/bare.so", persons + "/bare.so"}) {
+        SCOPED_TRACE(refused);
+        YDynamicLibrary library;
+        EXPECT_FALSE(YDynamicLibrary::MayLoad(Text(refused.c_str())));
+        EXPECT_EQ(MessageOf([&] { library.Load(Text(refused.c_str())); }), "The library \"" + refused + refusal);
+        EXPECT_FALSE(library.IsLoaded());
+        EXPECT_FALSE(Mapped(refused.c_str()));
+    }
+    YDynamicLibrary library;
+    EXPECT_TRUE(YDynamicLibrary::MayLoad(Text((roots + "/bare.so").c_str())));
+    library.Load(Text((roots + "/bare.so").c_str()));
+    EXPECT_TRUE(library.IsLoaded());
+    library.Close();
+    // A process without administrator rights runs nothing with them.
+    YPlatform::SetRunsAsRootForTesting(0);
+    EXPECT_TRUE(YDynamicLibrary::MayLoad(Text((persons + "/bare.so").c_str())));
+    library.Load(Text((persons + "/bare.so").c_str()));
+    YPlatform::SetRunsAsRootForTesting(-1);
+    EXPECT_TRUE(library.IsLoaded());
 }
 
 TEST_F(YDynamicLibraryTest, ClosedLibraryRefusesEveryUse) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <string>
 
@@ -13,6 +16,7 @@
 #include "gui/window/YLayout.h"
 #include "platform/YFileFaults.h"
 #include "tests/gui/dialogs/YFileDialogFixture.h"
+#include "tests/support/YTestSupport.h"
 
 using Flag = YControl::Flag;
 using namespace ydialogtest;
@@ -223,6 +227,46 @@ TEST_F(EditButtonsTest, ATreeDeleteThatFailsPartWayShowsTheErrorAndReadsTheDiskA
     EXPECT_EQ("sub", Current());
     EXPECT_EQ(0, tree->current->children.count) << "dir is gone from the disk and the tree";
     EXPECT_EQ(1, log.count);
+}
+
+// A tree that edits for a person changes the disk with that person's rights
+// alone, in a process with administrator rights: in root's folders Create,
+// Rename and Delete are refused with the file layer's error and change
+// nothing; in the person's own folder what Create makes is theirs.
+TEST_F(EditButtonsTest, ATreeThatEditsForAPersonChangesOnlyWhatThePersonMay) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a second user needs root";
+    constexpr uid_t kPerson = 65534;
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    ASSERT_EQ(0, chown(Rooted("empty").c_str(), kPerson, kPerson));
+    tree->editsAs.uid = kPerson;
+    tree->editsAs.gid = kPerson;
+
+    ASSERT_TRUE(tree->SelectPath(YString(""), false));
+    Type("made");
+    AnswerError("Could not create path \"" + Rooted("made") + "\".");
+    Run(&YDirectoryTreeEditing::OnCreateDirectory, tree);
+    EXPECT_FALSE(Exists("made"));
+
+    ASSERT_TRUE(tree->SelectPath(YString("sub"), false));
+    Type("moved");
+    AnswerError("Could not rename file \"" + Rooted("sub") + "\" to \"" + Rooted("moved") + "\" (code " +
+                std::to_string(EACCES) + ").");
+    Run(&YDirectoryTreeEditing::OnRenameDirectory, tree);
+    EXPECT_FALSE(Exists("moved"));
+
+    ASSERT_TRUE(tree->SelectPath(YString("sub"), false));
+    Answer("Are you sure you want to delete directory \"sub\" and all subdirectories?", 1);
+    AnswerError("Could not ");
+    Run(&YDirectoryTreeEditing::OnDeleteDirectory, tree);
+    for (const char* kept : {"sub/inner.png", "sub/dir/deep.png"})
+        EXPECT_TRUE(Exists(kept)) << kept;
+
+    ASSERT_TRUE(tree->SelectPath(YString("empty"), false));
+    Type("mine");
+    Run(&YDirectoryTreeEditing::OnCreateDirectory, tree);
+    EXPECT_EQ("0755 65534", ytest::ModeAndOwner(Rooted("empty/mine")));
+    EXPECT_EQ("empty/mine", Current());
 }
 
 TEST_F(EditButtonsTest, ListRenameKeepsTheSingleExtensionAndSelectsTheRow) {

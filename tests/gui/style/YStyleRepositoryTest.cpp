@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 
 #include <filesystem>
@@ -367,6 +369,64 @@ TEST_F(RepositoryTest, AWindowManagerWithoutAStyleTakesTheRepositorysDefaultLook
     YWindows windows(nullptr, nullptr, new ykit::TestWindowSystem());
     EXPECT_EQ("", ToStd(windows.styleName));
     EXPECT_NE(nullptr, dynamic_cast<YBuiltinStyle*>(windows.defaultStyle));
+}
+
+// A process with administrator rights makes the default look only with a
+// module nobody else may change, from a repository nobody else may change:
+// a person's module, one below a folder anyone may write to, or a person's
+// repository file naming root's module leaves the built-in style, the
+// module unmapped; asked for by name, the module is refused by its path.
+TEST_F(RepositoryTest, AnAdministratorsWindowStartTakesNoModuleOrRepositoryAPersonMayChange) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a second user needs root";
+    constexpr uid_t kPerson = 65534;
+    const std::string user = UserFolder();
+    const std::string persons = ytest::TempDir() + "/persons", open = ytest::TempDir() + "/open";
+    for (const std::string& folder : {persons, open})
+        std::filesystem::create_directories(folder);
+    ASSERT_EQ(0, chown(persons.c_str(), kPerson, kPerson));
+    ASSERT_EQ(0, chmod(open.c_str(), 0777));
+    for (const std::string& folder : {persons, open})
+        std::filesystem::copy_file(YSTYLE_TEST_MODULE, folder + "/module.so");
+    ASSERT_EQ(0, chown((persons + "/module.so").c_str(), kPerson, kPerson));
+    WritePack(PackSpec(), ytest::TempDir() + "/packfiles", user + "/dark.yrf");
+    const struct {
+        const char* name;
+        std::string module;
+        uid_t fileOwner;  // of the user's repository file
+    } cases[] = {
+        {"the person's module", persons + "/module.so", 0},
+        {"a module below a folder anyone may write to", open + "/module.so", 0},
+        {"the person's repository file", YSTYLE_TEST_MODULE, kPerson},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRepository(user, Implementation("Plain", c.module) + Instance("Dark", "Plain", "dark.yrf"),
+                        "defaultinstance=\"Dark\"");
+        ASSERT_EQ(0, chown((user + "/ystylerepository.xml").c_str(), c.fileOwner, c.fileOwner));
+        {
+            YWindows windows(nullptr, nullptr, new ykit::TestWindowSystem());
+            EXPECT_EQ("", ToStd(windows.styleName));
+            EXPECT_NE(nullptr, dynamic_cast<YBuiltinStyle*>(windows.defaultStyle));
+            EXPECT_FALSE(windows.styleLibrary.IsLoaded());
+        }
+        if (c.fileOwner != 0)
+            continue;
+        YStyleRepository repository;
+        repository.Load();
+        YDynamicLibrary library;
+        std::string message;
+        try {
+            YStyle::Delete(repository.SelectStyle(library, YString("Dark")));
+        } catch (const YException& e) {
+            message = ToStd(e.Message());
+        }
+        EXPECT_EQ("The library \"" + c.module +
+                      "\" is not loaded: someone other than the administrator may change it, and this process has "
+                      "administrator rights.",
+                  message);
+        EXPECT_EQ(nullptr, dlopen(c.module.c_str(), RTLD_NOW | RTLD_NOLOAD));
+    }
 }
 
 // Every start of a window program makes the style repository's folders below

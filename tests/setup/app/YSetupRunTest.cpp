@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "io/YFile.h"
 #include "platform/YCarbon.h"
 #include "platform/YElevation.h"
 #include "setup/app/YSetupApplication.h"
@@ -1589,6 +1590,56 @@ TEST(YSetupRunTest, AnInputScriptIsReadWithTheRightsOfThePersonTheRunIsFor) {
     }
 }
 
+
+// A script's screenshot in a run with administrator rights for a person is
+// written with the person's rights: into root's 0700 folder and over root's
+// 0600 file it is refused, nothing changed; into the person's own folder it
+// is written, and theirs.
+TEST(YSetupRunTest, AnInputScriptsScreenshotIsWrittenWithTheRightsOfThePersonTheRunIsFor) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    constexpr uid_t kPerson = 65534;
+    SystemRun();
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    const std::string closed = ytest::TempDir() + "/closed", shut = ytest::TempDir() + "/shut",
+                      persons = ytest::TempDir() + "/persons";
+    ASSERT_EQ(0, mkdir(closed.c_str(), 0700));
+    ASSERT_EQ(0, mkdir(shut.c_str(), 0755));
+    ytest::WriteFile(shut + "/secret.png", "root's own");
+    ASSERT_EQ(0, chmod((shut + "/secret.png").c_str(), 0600));
+    ASSERT_EQ(0, mkdir(persons.c_str(), 0755));
+    ASSERT_EQ(0, chown(persons.c_str(), kPerson, kPerson));
+    Bundle bundle("product", "Setup.app");
+    ytest::WriteFile(ytest::TempDir() + "/accounts", "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\n");
+    ASSERT_TRUE(bundle.SeeAccounts(ytest::TempDir() + "/accounts"));
+    // The wizard's window opens on its components.
+    bundle.Define("<files name=\"Core\" required=\"1\" destination=\"{programfiles}/Product\"/>");
+    const struct {
+        const char* name;
+        std::string shot;
+        std::string failure;  // the line the run ends with
+        std::string after;    // ModeAndOwner of the shot afterwards
+    } cases[] = {
+        {"root's 0700 folder", closed + "/shot.png", "script line 2: screenshot " + closed + "/shot.png: cannot write",
+         "none"},
+        {"root's 0600 file", shut + "/secret.png", "script line 2: screenshot " + shut + "/secret.png: cannot write",
+         "0600 0"},
+        {"the person's folder", persons + "/shot.png", "script line 3: expect-text", "0644 65534"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ytest::WriteFile(ytest::TempDir() + "/script", "wait-window YSetupWindow\nscreenshot " + c.shot +
+                                                           "\nexpect-text YSetupWindow \"no such text\"\n");
+        const Outcome outcome = bundle.Run({"root"}, "direct", "",
+                                           {"PKEXEC_UID=65534", "HOME=" + ytest::HomeDir(),
+                                            "YLIB_WS_SCRIPT=" + ytest::TempDir() + "/script"},
+                                           0, true);
+        EXPECT_EQ(3, outcome.status) << outcome.output;
+        EXPECT_NE(std::string::npos, outcome.output.find(c.failure)) << outcome.output;
+        EXPECT_EQ(c.after, ytest::ModeAndOwner(c.shot));
+    }
+    EXPECT_EQ("root's own", ytest::ReadFile(shut + "/secret.png"));
+    EXPECT_TRUE(fs::is_empty(closed));
+}
 }  // namespace
 
 namespace {
@@ -2046,6 +2097,72 @@ TEST(YSetupRunPersonTest, ARunOnAPersonsProductGivesUpTheAdministratorsRightsFor
                       ids)
                 << outcome.output;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::string ToText(const YString& text) {
+    const YSharedBuffer utf8 = text.ToUtf8(false);
+    return std::string(reinterpret_cast<const char*>(utf8.Data()), size_t(utf8.Size()));
+}
+
+// A person's home planted with a style repository whose default look is made
+// by the person's own module: no run with the administrator's rights loads
+// it, on the administrator's product or the person's, in any mode. A run on
+// the person's product (the wizard whose folder is in their home, the
+// installed copy's update and uninstaller) is the person before its windows
+// start: it makes its look with their module as them.
+TEST(YSetupRunPersonTest, NoRunLoadsAPersonsStyleModuleWithTheAdministratorsRights) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    const Persons persons;
+    // The user's repository folder as the file layer names it below a home.
+    const std::string own = ytest::HomeDir(), repository = ToText(YFile::GetStyleRepositoryFolder(true));
+    ASSERT_EQ(own, repository.substr(0, own.size()));
+    const std::string folder = persons.person + repository.substr(own.size());
+    fs::create_directories(folder);
+    const std::string module = persons.person + "/look.so";
+    fs::copy_file(YLOADER_NOTE_MODULE, module);
+    ytest::WriteFile(folder + "/look.yrf", "look");
+    ytest::WriteFile(folder + "/ystylerepository.xml",
+                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<stylerepository defaultinstance=\"Look\">"
+                     "<implementation module=\"" + module + "\" name=\"Trap\" description=\"d\" copyright=\"c\"/>"
+                     "<instance name=\"Look\" style=\"Trap\" datapath=\"look.yrf\"/></stylerepository>\n");
+    Bundle administrators("product", "Setup.app"), personsOwn("homes/person/Product", "Setup.app");
+    for (Bundle* bundle : {&administrators, &personsOwn}) ASSERT_TRUE(bundle->SeeAccounts(persons.accounts));
+    administrators.Define("");
+    // The person's wizard installs into their home unless they choose otherwise.
+    personsOwn.Define("<directory id=\"main\" name=\"M\" default=\"{userdocuments}/Product\"/>");
+    persons.Own();
+    const struct {
+        const char* name;
+        const Bundle* bundle;
+        std::vector<std::string> arguments;
+        bool installed;
+    } cases[] = {
+        {"the administrator's product's wizard", &administrators, {"root"}, false},
+        {"the administrator's product's update", &administrators, {"root", "update"}, true},
+        {"the administrator's product's uninstaller", &administrators, {"root", "uninstall"}, true},
+        {"the person's product's wizard", &personsOwn, {"root"}, false},
+        {"the person's product's update", &personsOwn, {"root", "update"}, true},
+        {"the person's product's uninstaller", &personsOwn, {"root", "uninstall"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string state = c.bundle->Folder() + "/setup.state";
+        fs::remove(state);
+        if (c.installed) {
+            ytest::WriteFile(state, "<setup name=\"Product\"/>");
+            if (c.bundle == &personsOwn) {
+                ASSERT_EQ(0, lchown(state.c_str(), 65534, 65534));
+            }
+        }
+        fs::remove(module + ".loaded");
+        const Outcome outcome = c.bundle->Run(c.arguments, "direct", "no\n", persons.For(persons.person));
+        const std::string loaded = fs::exists(module + ".loaded") ? ytest::ReadFile(module + ".loaded") : "";
+        EXPECT_EQ(c.bundle == &personsOwn ? "euid 65534\n" : "", loaded) << outcome.output;
     }
 }
 
