@@ -1826,7 +1826,7 @@ TEST(YSetupRunPersonTest, ALibraryLinkIntoAThirdUsersHomeMakesNothingThere) {
             ASSERT_TRUE(repoint());
         }
         bool repointed = !whileAsked;
-        const Outcome outcome = bundle.Run({"root"}, "direct", "yes\n", persons.For(persons.person), 0, false,
+        const Outcome outcome = bundle.Run(ytest::RelaunchedFor(persons.person), "direct", "yes\n", persons.For(), 0, false,
                                            [&](pid_t) {
                                                if (whileAsked) repointed = repoint();
                                            });
@@ -1873,8 +1873,8 @@ TEST(YSetupRunPersonTest, AnotherUsersFileAtTheLocksNameIsNamedAsSuch) {
         const Bundle& bundle;
         std::vector<std::string> arguments;
     } roads[] = {
-        {"the installed copy", installed, {"root", "uninstall"}},
-        {"the wizard", wizard, {"root"}},
+        {"the installed copy", installed, ytest::RelaunchedFor(persons.person, {}, {"uninstall"})},
+        {"the wizard", wizard, ytest::RelaunchedFor(persons.person)},
     };
     for (const auto& place : places) {
         SCOPED_TRACE(place.name);
@@ -1891,7 +1891,7 @@ TEST(YSetupRunPersonTest, AnotherUsersFileAtTheLocksNameIsNamedAsSuch) {
         ASSERT_EQ(0, chown(lock.c_str(), 1, 1));
         for (const auto& road : roads) {
             SCOPED_TRACE(road.name);
-            const Outcome outcome = road.bundle.Run(road.arguments, "direct", "no\n", persons.For(persons.person));
+            const Outcome outcome = road.bundle.Run(road.arguments, "direct", "no\n", persons.For());
             EXPECT_EQ(5, outcome.status) << outcome.output;
             EXPECT_NE(std::string::npos,
                       outcome.output.find("Error: No run of the installer can keep a second run off \"" + main +
@@ -1931,9 +1931,8 @@ TEST(YSetupRunPersonTest, ARefusedSystemMenuShortcutSaysThePersonsRightsEndThere
                      "if-shown YSetupWindow_onerror goto ended\n"
                      "label box\nkey Return\nwait-shown YSetupWindow_onerror\nlabel ended\n"
                      "click YSetupWindow_Buttons_Exit\n");
-    std::vector<std::string> environment = persons.For(persons.person);
-    environment.push_back("YLIB_WS_SCRIPT=" + script);
-    const Outcome outcome = bundle.Run({"root"}, "direct", "", environment);
+    const Outcome outcome =
+        bundle.Run(ytest::RelaunchedFor(persons.person, {"YLIB_WS_SCRIPT=" + script}), "direct", "", persons.For());
     EXPECT_NE(0, outcome.status) << outcome.output;
     EXPECT_NE(std::string::npos, outcome.output.find("Could not create path \"" + ytest::RootDir() + "/"))
         << outcome.output;
@@ -1987,7 +1986,7 @@ TEST(YSetupRunPersonTest, ADesktopShortcutLeftOutIsNamedWithItsReason) {
     ASSERT_TRUE(bundle.SeeAccounts(persons.accounts));
     bundle.Define("<directory id=\"main\" name=\"M\" default=\"{userdocuments}/Product\"/>"
                   "<shortcut name=\"Product\" destination=\"{main}\" desktop=\"1\"/>");
-    const Outcome installed = bundle.Run({"root"}, "direct", "", persons.For(persons.person));
+    const Outcome installed = bundle.Run(ytest::RelaunchedFor(persons.person), "direct", "", persons.For());
     EXPECT_EQ(0, installed.status) << installed.output;
     EXPECT_TRUE(fs::exists(persons.person + "/Documents/Product/setup.state")) << installed.output;
     EXPECT_EQ("Information: These shortcuts were not made; the product is installed without them:\n" + persons.person +
@@ -2142,12 +2141,15 @@ TEST(YSetupRunPersonTest, NoRunLoadsAPersonsStyleModuleWithTheAdministratorsRigh
         std::vector<std::string> arguments;
         bool installed;
     } cases[] = {
-        {"the administrator's product's wizard", &administrators, {"root"}, false},
-        {"the administrator's product's update", &administrators, {"root", "update"}, true},
-        {"the administrator's product's uninstaller", &administrators, {"root", "uninstall"}, true},
-        {"the person's product's wizard", &personsOwn, {"root"}, false},
-        {"the person's product's update", &personsOwn, {"root", "update"}, true},
-        {"the person's product's uninstaller", &personsOwn, {"root", "uninstall"}, true},
+        {"the administrator's product's wizard", &administrators, ytest::RelaunchedFor(persons.person), false},
+        {"the administrator's product's update", &administrators, ytest::RelaunchedFor(persons.person, {}, {"update"}),
+         true},
+        {"the administrator's product's uninstaller", &administrators,
+         ytest::RelaunchedFor(persons.person, {}, {"uninstall"}), true},
+        {"the person's product's wizard", &personsOwn, ytest::RelaunchedFor(persons.person), false},
+        {"the person's product's update", &personsOwn, ytest::RelaunchedFor(persons.person, {}, {"update"}), true},
+        {"the person's product's uninstaller", &personsOwn, ytest::RelaunchedFor(persons.person, {}, {"uninstall"}),
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2160,7 +2162,7 @@ TEST(YSetupRunPersonTest, NoRunLoadsAPersonsStyleModuleWithTheAdministratorsRigh
             }
         }
         fs::remove(module + ".loaded");
-        const Outcome outcome = c.bundle->Run(c.arguments, "direct", "no\n", persons.For(persons.person));
+        const Outcome outcome = c.bundle->Run(c.arguments, "direct", "no\n", persons.For());
         const std::string loaded = fs::exists(module + ".loaded") ? ytest::ReadFile(module + ".loaded") : "";
         EXPECT_EQ(c.bundle == &personsOwn ? "euid 65534\n" : "", loaded) << outcome.output;
     }
