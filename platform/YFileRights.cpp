@@ -181,11 +181,12 @@ FileRights::FileRights(const std::string& first, const std::string& second, Last
       ActFor(found.uid, found.gid);
       break;
     }
-    if (found.error == EACCES && !refused) {
+    if (found.error == EACCES) {
+      if (!refused) refusing_ = found.shared;
       refused = true;
-      refusing_ = found.shared;
+    } else if (found.error != 0) {
+      error_ = found.error;
     }
-    else if (found.error != 0) error_ = found.error;
     if (found.rootsAlone && !folder.empty()) Remember(folder, changes);
   }
   if (!acting_ && refused && error_ == 0) {

@@ -1281,6 +1281,28 @@ TEST(YSetupRunTest, APersonsCopyIsNeverRelaunchedWithAdministratorRights) {
     }
 }
 
+// A relaunched run takes from its session only what a relaunch passes: a
+// name outside it, or a LANG that names a file the C library would load
+// with root's rights, ends the run with 5 at its start, having made nothing.
+TEST(YSetupRunTest, ARelaunchedRunRefusesASessionItDoesNotTake) {
+    if (geteuid() != 0) GTEST_SKIP() << "the check belongs to a run with administrator rights";
+    fs::create_directories(ytest::AdministratorHome());
+    Bundle bundle("product", "Setup.app");
+    bundle.Define("");
+    for (const std::string& item : {"PATH=" + ytest::TempDir(), "LANG=" + ytest::HomeDir() + "/locale",
+                                   std::string("HOME")}) {
+        SCOPED_TRACE(item);
+        const std::vector<std::string> before = NamesBelowTheTest();
+        const Outcome outcome = bundle.Run(ytest::RelaunchedFor(ytest::HomeDir(), {item}), "direct", "",
+                                           ytest::PkexecEnvironment(65534));
+        EXPECT_EQ(5, outcome.status);
+        EXPECT_EQ("Error: The installer was started with \"--session:" + item +
+                      "\", which it does not take. Setup made no change.\n",
+                  outcome.output);
+        EXPECT_EQ(before, NamesBelowTheTest());
+    }
+}
+
 // A relaunched run with administrator rights whose PKEXEC_UID and the
 // home its session gives disagree on who started it, as the system's user database has the
 // accounts: another account's uid, a uid without an account, or a HOME
