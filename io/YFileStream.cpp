@@ -40,7 +40,7 @@ void YFileStream::Open(const YString& path, uint8 flags) {
     Close();
     if (path.Length() > 0) path_ = YFile::GetAbsolutePath(path);
     if (path_.Length() == 0) ThrowOpenFailure(path_, flags);
-    const unsigned mode = flags & (kRead | kWrite | kCreate);
+    const unsigned mode = flags & (kRead | kWrite | kCreate | kPrivate);
     if (handle_.Open(ToSystem(path_), mode) != 0) ThrowOpenFailure(path_, flags);
     int64_t size = 0;
     if (handle_.GetSize(&size) != 0) {

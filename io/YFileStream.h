@@ -12,7 +12,7 @@
 // Callers use 1 (read), 6 (create and write), 2 (write), 3 (read and write).
 class YFileStream : public YStream {
 public:
-    enum : uint8 { kRead = 1, kWrite = 2, kCreate = 4 };
+    enum : uint8 { kRead = 1, kWrite = 2, kCreate = 4, kPrivate = 8 };
 
     YFileStream();
     // Opens at once; a failed open throws out of the constructor.

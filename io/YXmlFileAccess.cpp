@@ -40,7 +40,10 @@ std::unique_ptr<YStream> CreateReplacement(const YString& path, YString& tempora
     // Beside the target, so that the final rename stays on one file system.
     temporaryPath = YString::Concat(YFile::GetAbsolutePath(path),
                                     YString::Printf(".%d-%u.tmp", int(getpid()), unsigned(++temporaryCounter)));
-    return std::unique_ptr<YStream>(new YFileStream(temporaryPath, YFileStream::kWrite | YFileStream::kCreate));
+    // Nobody else may read it while it is written: it may replace a private
+    // file. Its mode is given at the commit.
+    return std::unique_ptr<YStream>(
+        new YFileStream(temporaryPath, YFileStream::kWrite | YFileStream::kCreate | YFileStream::kPrivate));
 }
 
 void AbandonReplacement(std::unique_ptr<YStream>& stream, const YString& temporaryPath) noexcept {
@@ -58,7 +61,7 @@ void CommitReplacement(std::unique_ptr<YStream> stream, const YString& temporary
     try {
         YFileStream* file = static_cast<YFileStream*>(stream.get());
         file->Flush();
-        YPlatform::KeptMode(target).GiveTo(file->Handle());
+        YPlatform::KeptMode(target).GiveTo(file->Handle(), 0644);
         file->Close();
     } catch (...) {
         AbandonReplacement(stream, temporaryPath);

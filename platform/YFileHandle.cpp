@@ -62,7 +62,7 @@ int FileHandle::Open(const std::string& path, unsigned flags) {
   int fd;
   do {
     // Less the umask; never group- or world-writable.
-    fd = open(path.c_str(), access | extra, 0644);
+    fd = open(path.c_str(), access | extra, (flags & kPrivate) ? 0600 : 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
   struct stat st;
@@ -167,8 +167,9 @@ int FileHandle::Flush() {
 
 KeptMode::KeptMode(const std::string& path) { kept_ = GetFileMode(path, &mode_) == 0; }
 
-void KeptMode::GiveTo(const FileHandle& file) const {
+void KeptMode::GiveTo(const FileHandle& file, int otherwise) const {
   if (kept_) file.SetMode(mode_);
+  else if (otherwise >= 0) file.SetMode(uint16_t(otherwise));
 }
 
 }  // namespace YPlatform

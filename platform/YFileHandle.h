@@ -10,8 +10,10 @@ namespace YPlatform {
 
 class FileHandle {
  public:
-  // Open flags, combined: read, write, create (or replace).
-  enum : unsigned { kRead = 1, kWrite = 2, kCreate = 4 };
+  // Open flags, combined: read, write, create (or replace), and with
+  // create, a file only its owner may read until its writer gives it its
+  // mode (a replacement of a private file is never readable by others).
+  enum : unsigned { kRead = 1, kWrite = 2, kCreate = 4, kPrivate = 8 };
 
   FileHandle() = default;
   ~FileHandle();
@@ -63,8 +65,8 @@ class KeptMode {
  public:
   explicit KeptMode(const std::string& path);
   // Gives the open new file that mode through its descriptor: its name may
-  // lead elsewhere by now.
-  void GiveTo(const FileHandle& file) const;
+  // lead elsewhere by now. Where nothing was kept, `otherwise` when given.
+  void GiveTo(const FileHandle& file, int otherwise = -1) const;
 
  private:
   bool kept_ = false;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +10,7 @@
 #include "core/YException.h"
 #include "io/YClipboardData.h"
 #include "io/YMemoryStream.h"
+#include "io/YXmlFileAccess.h"
 #include "io/YXmlItem.h"
 #include "tests/io/YXmlTestUtil.h"
 #include "tests/support/YPeakHeap.h"
@@ -75,6 +79,39 @@ TEST(YXmlStorageTest, CompressedAndPlainDocumentsLoadThroughOneCall) {
     PutBytes(junk, "junk");
     YXmlItem bad;
     EXPECT_THROW(bad.LoadCompressed(junk), YException);
+}
+
+// A replacement is readable by nobody else while it is written, whatever the
+// file it replaces: a private file's new contents never are. Once in place
+// it has the mode of the file it replaced, or 0644 where there was none.
+TEST(YXmlStorageTest, AReplacementIsPrivateUntilItTakesItsTargetsMode) {
+    const mode_t umaskBefore = umask(022);
+    const std::string folder = ytest::TempDir() + "/replaced";
+    std::filesystem::create_directories(folder);
+    const std::string target = folder + "/settings.xml";
+    for (const int mode : {-1, 0600, 0640, 0644}) {
+        SCOPED_TRACE(mode);
+        std::filesystem::remove(target);
+        if (mode >= 0) {
+            ytest::WriteFile(target, "old");
+            ASSERT_EQ(0, chmod(target.c_str(), mode_t(mode)));
+        }
+        std::vector<unsigned> whileWritten;
+        YLibraryInternals::ReplaceFileWith(S(target), [&](YStream& stream) {
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                struct stat st;
+                if (entry.path() != target && stat(entry.path().c_str(), &st) == 0)
+                    whileWritten.push_back(st.st_mode & 07777);
+            }
+            stream.Write("new", 3);
+        });
+        EXPECT_EQ(std::vector<unsigned>{0600u}, whileWritten);
+        struct stat st;
+        ASSERT_EQ(0, stat(target.c_str(), &st));
+        EXPECT_EQ(mode >= 0 ? unsigned(mode) : 0644u, st.st_mode & 07777);
+        EXPECT_EQ("new", ytest::ReadFile(target));
+    }
+    umask(umaskBefore);
 }
 
 TEST(YXmlStorageTest, BinaryValuesAsHexadecimalText) {

@@ -1651,10 +1651,9 @@ TEST(YSetupRunTest, AnInputScriptsScreenshotIsWrittenWithTheRightsOfThePersonThe
         SCOPED_TRACE(c.name);
         ytest::WriteFile(ytest::TempDir() + "/script", "wait-window YSetupWindow\nscreenshot " + c.shot +
                                                            "\nexpect-text YSetupWindow \"no such text\"\n");
-        const Outcome outcome = bundle.Run({"root"}, "direct", "",
-                                           {"PKEXEC_UID=65534", "HOME=" + ytest::HomeDir(),
-                                            "YLIB_WS_SCRIPT=" + ytest::TempDir() + "/script"},
-                                           0, true);
+        const Outcome outcome =
+            bundle.Run(ytest::RelaunchedFor(ytest::HomeDir(), {"YLIB_WS_SCRIPT=" + ytest::TempDir() + "/script"}),
+                       "direct", "", ytest::PkexecEnvironment(kPerson), 0, true);
         EXPECT_EQ(3, outcome.status) << outcome.output;
         EXPECT_NE(std::string::npos, outcome.output.find(c.failure)) << outcome.output;
         EXPECT_EQ(c.after, ytest::ModeAndOwner(c.shot));
