@@ -1697,6 +1697,15 @@ struct Persons {
     }
 };
 
+// The two roads to a product: its installed copy, and a wizard whose
+// default folder is main; both read the test's accounts.
+void DefineRoads(Bundle& installed, Bundle& wizard, const std::string& main, const std::string& accounts) {
+    installed.Define("");
+    installed.Install();
+    wizard.Define("<directory id=\"main\" name=\"M\" default=\"" + main + "\"/>");
+    for (Bundle* bundle : {&installed, &wizard}) ASSERT_TRUE(bundle->SeeAccounts(accounts));
+}
+
 // Every path below folder but the records of a bundle's starts and answers.
 std::vector<std::string> NamesBelow(const std::string& folder) {
     std::vector<std::string> found;
@@ -1751,11 +1760,8 @@ TEST(YSetupRunPersonTest, ARunForAPersonOnAProductInAnotherPersonsHomeEndsAtItsS
     if (geteuid() != 0) GTEST_SKIP() << "the check belongs to a run with administrator rights";
     const Persons persons;
     Bundle installed("homes/other/Product", "Setup.app");
-    installed.Define("");
-    installed.Install();
     Bundle wizard("installer", "Setup.app");
-    wizard.Define("<directory id=\"main\" name=\"M\" default=\"" + persons.other + "/Product\"/>");
-    for (Bundle* bundle : {&installed, &wizard}) ASSERT_TRUE(bundle->SeeAccounts(persons.accounts));
+    ASSERT_NO_FATAL_FAILURE(DefineRoads(installed, wizard, persons.other + "/Product", persons.accounts));
     persons.Own();
     const struct {
         const char* name;
@@ -2117,6 +2123,54 @@ TEST(YSetupRunPersonTest, ARunOnAPersonsProductGivesUpTheAdministratorsRightsFor
                       ids)
                 << outcome.output;
         }
+    }
+}
+
+// The person plants, in their own product's folder, the journal of a run
+// "killed" there: it undoes a new file reached through their link to a
+// folder of root's, which is root's private file (and the same file by its
+// own name), and makes again a folder it says the run removed. The run on that product (the installed copy's,
+// and the wizard's whose default folder it is) replays it only as the
+// person: root's file stays, and the folder made again is the person's.
+TEST(YSetupRunPersonTest, APersonsPlantedJournalIsReplayedWithThePersonsRightsOnly) {
+    if (geteuid() != 0) GTEST_SKIP() << "the replay works for a real second user";
+    const Persons persons;
+    const std::string roots = ytest::TempDir() + "/roots";
+    fs::create_directories(roots);
+    ASSERT_EQ(0, chmod(roots.c_str(), 0755));
+    const std::string secret = roots + "/secret";
+    ytest::WriteFile(secret, "root's own");
+    ASSERT_EQ(0, chmod(secret.c_str(), 0600));
+    struct stat st;
+    ASSERT_EQ(0, stat(secret.c_str(), &st));
+    const std::string identity = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    Bundle installed("homes/person/Product", "Setup.app");
+    Bundle wizard("installer", "Setup.app");
+    ASSERT_NO_FATAL_FAILURE(DefineRoads(installed, wizard, persons.person + "/Wizarded", persons.accounts));
+    const struct {
+        const char* name;
+        const Bundle& bundle;
+        std::string main;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"the installed copy", installed, installed.Folder(), ytest::RelaunchedFor(persons.person, {}, {"uninstall"})},
+        {"the wizard", wizard, persons.person + "/Wizarded", ytest::RelaunchedFor(persons.person)},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(c.main);
+        ASSERT_EQ(0, symlink(roots.c_str(), (c.main + "/roots").c_str()));
+        const std::string through = c.main + "/roots/secret";
+        ytest::WriteFile(c.main + "/.ysetup-journal", "e\t" + c.main + "/remade\t\nn\t" + through + "\t\ni\t" +
+                                                          through + "\t" + identity + "\nn\t" + secret + "\t\ni\t" +
+                                                          secret + "\t" + identity + "\n");
+    }
+    persons.Own();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = c.bundle.Run(c.arguments, "direct", "no\n", persons.For());
+        EXPECT_EQ("root's own", ytest::ReadFile(secret)) << outcome.output;
+        EXPECT_EQ("0600 0", ytest::ModeAndOwner(secret));
+        EXPECT_EQ("0755 65534", ytest::ModeAndOwner(c.main + "/remade")) << outcome.output;
     }
 }
 
