@@ -98,6 +98,20 @@ void YProcessingSetupPage::OnTimer() {
     if (watch_.Ended()) OnInstallFinished(nullptr);
 }
 
+namespace {
+
+// An information box of text with the items, each on a line of its own;
+// none without items.
+void ShowNamed(YSetupWindow* window, const YList<YString>& items, const YString& text) {
+    if (items.count == 0) return;
+    YString lines;
+    for (int32 i = 0; i < items.count; ++i) lines += YString("\n") + items[i];
+    window->feedback.ShowInformation(YFormat::Create(text).Arg(lines).GetResult(),
+                                     YSetupFeedback::kOverWindow, false);
+}
+
+}  // namespace
+
 void YProcessingSetupPage::OnInstallFinished(YOnThreadNotifyParams*) {
     if (!watch_.Take()) return;
     YSetupWindow* window = Window();
@@ -110,13 +124,10 @@ void YProcessingSetupPage::OnInstallFinished(YOnThreadNotifyParams*) {
         return;
     }
     window->installed = true;
-    if (worker.leftShortcuts.count > 0) {
-        YString lines;
-        for (int32 i = 0; i < worker.leftShortcuts.count; ++i) lines += YString("\n") + worker.leftShortcuts[i];
-        const YString text = YTranslate(YString("These shortcuts were not made; the product is installed without them:{0}"));
-        window->feedback.ShowInformation(YFormat::Create(text).Arg(lines).GetResult(), YSetupFeedback::kOverWindow,
-                                         false);
-    }
+    ShowNamed(window, worker.leftShortcuts,
+              YTranslate(YString("These shortcuts were not made; the product is installed without them:{0}")));
+    ShowNamed(window, worker.personsEntries,
+              YTranslate(YString("What is yours under the names the installer gives its work was left where it was:{0}")));
     SetVisible(false);
     if (nextPage != nullptr)
         nextPage->Activate(false);

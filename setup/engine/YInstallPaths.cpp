@@ -29,6 +29,37 @@ bool IsWorkName(const std::string& name, const std::string& work, const char* su
     return std::all_of(work.begin() + long(stem.size()) + 1, work.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::vector<std::string> WorkNamesBeside(const std::string& path) {
+    std::vector<std::string> names;
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash + 1 >= path.size()) return names;
+    const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
+    const std::string base = path.substr(slash + 1);
+    std::vector<YPlatform::DirEntry> entries;
+    if (YPlatform::ListFolder(parent, &entries) != 0) return names;
+    for (const YPlatform::DirEntry& entry : entries)
+        if (IsWorkName(base, entry.name, kNew) || IsWorkName(base, entry.name, kJournal)) names.push_back(entry.name);
+    return names;
+}
+
+std::vector<std::string> WorkNamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::vector<YPlatform::DirEntry> entries;
+    if (YPlatform::ListFolder(folder, &entries) != 0) return names;
+    for (const YPlatform::DirEntry& entry : entries) {
+        const std::string& name = entry.name;
+        for (const char* suffix : {kJournal, kNew, kOld}) {
+            const size_t at = name.rfind(suffix);
+            if (at == std::string::npos || (at == 0) != (suffix == kJournal)) continue;
+            if (IsWorkName(name.substr(0, at), name, suffix)) {
+                names.push_back(name);
+                break;
+            }
+        }
+    }
+    return names;
+}
+
 std::string FreeWorkName(const SafeFolder& folder, const std::string& name, const char* suffix,
                          const std::string& target) {
     YPlatform::FileInfo info;

@@ -23,6 +23,12 @@ inline constexpr char kKept[] = ".ysetup-kept";
 bool IsKeptName(const std::string& name, const std::string& aside);
 // work is name followed by suffix, or by suffix, "-" and a number.
 bool IsWorkName(const std::string& name, const std::string& work, const char* suffix);
+// The names of the entries beside the folder at path under the names a run
+// gives that folder's work and its side journal.
+std::vector<std::string> WorkNamesBeside(const std::string& path);
+// The names of the entries in folder under the names a run gives its
+// journal there and the work of what it writes there.
+std::vector<std::string> WorkNamesIn(const std::string& folder);
 // The first name beside name with suffix that nothing in folder has: name
 // and suffix, else that followed by "-2", "-3"... An entry there that the
 // run did not make is a person's: it is never taken. Throws for target

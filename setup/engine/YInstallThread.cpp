@@ -11,6 +11,7 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "io/YFile.h"
+#include "io/YFileSupport.h"
 #include "io/YFileStream.h"
 #include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
@@ -439,4 +440,12 @@ void YInstallThread::Install() {
     const EarlierPackages packages(root, earlierPackages);
     YSaveInstallationState(root, mainFolder, adminRights, run, record);
     run.Commit();
+    // Once committed, no work of the run's is left: what bears its names is
+    // the person's.
+    personsEntries.Clear();
+    const std::string main = YRun::SystemText(mainFolder);
+    for (const std::string& name : YRun::WorkNamesBeside(main))
+        personsEntries.Add(YFile::JoinPath(YPath::GetParent(mainFolder), YFileSupport::FromSystem(name)));
+    for (const std::string& name : YRun::WorkNamesIn(main))
+        personsEntries.Add(YFile::JoinPath(mainFolder, YFileSupport::FromSystem(name)));
 }

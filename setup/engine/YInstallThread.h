@@ -40,6 +40,9 @@ public:
     // The person's files found where the run wrote and kept beside, under
     // these paths; the uninstallation puts them back.
     YList<YString> keptFiles;
+    // The person's entries the run found under the names it gives its work
+    // and its journal, beside the main folder and in it, and left there.
+    YList<YString> personsEntries;
     // The shortcuts the run left out because they could not be made, each
     // as "<link>: <reason>".
     YList<YString> leftShortcuts;

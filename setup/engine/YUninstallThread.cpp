@@ -278,18 +278,10 @@ public:
     // its work: the folder's own work name and the side journal's names.
     void NameBeside(const YString& folder) {
         const std::string system = YRun::SystemText(folder);
-        const size_t slash = system.find_last_of('/');
-        if (slash == std::string::npos || slash + 1 >= system.size()) return;
-        const std::string parent = slash == 0 ? std::string("/") : system.substr(0, slash);
-        const std::string base = system.substr(slash + 1);
-        std::vector<YPlatform::DirEntry> entries;
-        if (YPlatform::ListFolder(parent, &entries) != 0) return;
-        for (const YPlatform::DirEntry& entry : entries) {
-            if (!YRun::IsWorkName(base, entry.name, YRun::kNew) && !YRun::IsWorkName(base, entry.name, YRun::kJournal))
-                continue;
-            const std::string path = (parent == "/" ? std::string() : parent) + "/" + entry.name;
-            if (run_.HoldsAside(path) || path == run_.OwnJournal()) continue;
-            Keep(YFile::JoinPath(YPath::GetParent(folder), SystemText(entry.name)));
+        const std::string parent = system.substr(0, system.find_last_of('/') + 1);
+        for (const std::string& name : YRun::WorkNamesBeside(system)) {
+            if (run_.HoldsAside(parent + name) || parent + name == run_.OwnJournal()) continue;
+            Keep(YFile::JoinPath(YPath::GetParent(folder), SystemText(name)));
         }
     }
 

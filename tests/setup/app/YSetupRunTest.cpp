@@ -2244,3 +2244,27 @@ TEST(YSetupRunPersonTest, NoRunLoadsAPersonsStyleModuleWithTheAdministratorsRigh
 }
 
 }  // namespace
+
+// The person's entries under the names the installation gives its work and
+// its journal, beside the product's folder and inside it, stay as they were,
+// and the installation names each once it is done.
+TEST(YSetupRunTest, ThePersonsEntriesUnderTheRunsWorkNamesAreNamedByTheInstallation) {
+    SystemRun();
+    const std::string main = ytest::TempDir() + "/apps/Product";
+    const std::vector<std::string> mine = {main + ".ysetup-new",       main + ".ysetup-journal-3",
+                                           main + "/.ysetup-journal",  main + "/.ysetup-journal-2",
+                                           main + "/Files.ysetup-new", main + "/notes.txt.ysetup-new-2"};
+    for (const std::string& path : mine) ytest::WriteFile(path, "mine: " + path);
+    Bundle bundle("installer", "Setup.app");
+    bundle.Define("<directory id=\"main\" name=\"M\" default=\"" + main + "\"/>");
+    const Outcome outcome = bundle.Run({"root"}, "direct");
+    ASSERT_EQ(0, outcome.status) << outcome.output;
+    EXPECT_TRUE(fs::exists(main + "/setup.state")) << outcome.output;
+    const size_t list = outcome.output.find("Information: What is yours under the names the installer gives its work "
+                                            "was left where it was:\n");
+    ASSERT_NE(std::string::npos, list) << outcome.output;
+    for (const std::string& path : mine) {
+        EXPECT_NE(std::string::npos, outcome.output.find(path + "\n", list)) << outcome.output;
+        EXPECT_EQ("mine: " + path, ytest::ReadFile(path));
+    }
+}
