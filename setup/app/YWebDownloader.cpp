@@ -22,6 +22,7 @@
 #include "platform/YPersonsRun.h"
 #include "setup/app/YSetupApplication.h"
 #include "setup/app/YSetupExitStatus.h"
+#include "setup/engine/YRunPrograms.h"
 #include "setup/engine/YSetupText.h"
 #include "setup/engine/YSetupFeedback.h"
 
@@ -127,7 +128,8 @@ YWebDownloader::Outcome YWebDownloader::RunSteps() {
                                  .Arg(targetPath_)
                                  .GetResult(),
                              YException::kGeneral);
-        YFile::Execute(targetPath_, nullptr, YString(), false);
+        // The person said Yes: it starts as them.
+        YPersonsStart().Execute(targetPath_, nullptr, YString(), false);
         return kStarted;
     } catch (YException& e) {
         target_.Close();

@@ -10,10 +10,37 @@
 #include "io/YFile.h"
 #include "io/YPath.h"
 #include "platform/YActingUser.h"
+#include "setup/engine/YAdminRelaunch.h"
 #include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
+
+YPersonsStart::YPersonsStart() {
+    YPlatform::UserAccount person;
+    if (YInvokingPerson(&person)) acting_.reset(new YPlatform::ActingUser(person));
+}
+
+YPersonsStart::YPersonsStart(const YPlatform::UserAccount* person) {
+    if (person != nullptr) acting_.reset(new YPlatform::ActingUser(*person));
+}
+
+YPersonsStart::~YPersonsStart() {}
+
+YString YPersonsStart::Refusal(const YString& path) const {
+    if (acting_ == nullptr || acting_->Error() == 0) return YString();
+    return YFormat::Create(YTranslate(YString("Could not execute file \"{0}\": the rights of the person who started the "
+                                              "installer could not be taken on. It was not started.")))
+        .Arg(path)
+        .GetResult();
+}
+
+int32 YPersonsStart::Execute(const YString& path, const YList<YString>* arguments, const YString& folder,
+                             bool wait) const {
+    const YString refusal = Refusal(path);
+    if (refusal.Length() > 0) throw YException("", refusal, YException::kGeneral);
+    return YFile::Execute(path, arguments, folder, wait);
+}
 
 YXmlItem* YInfoPageCursor::RunPrograms(const YSetupPathMacros& macros, YSetupFeedback& feedback,
                                         const YPlatform::UserAccount* person) {
@@ -27,20 +54,12 @@ YXmlItem* YInfoPageCursor::RunPrograms(const YSetupPathMacros& macros, YSetupFee
         if (!YIsInstallElement(child, "execute")) continue;
         const YString path = macros.ExpandPathMacros(child.GetRequiredAttribute(YString("destination")));
         if (!YInstallFlag(child, "enabled", "1")) continue;
-        // What the person asks for goes as if they had started it: the
-        // thread acts as them, so the program runs as them (YFile::Execute).
-        std::unique_ptr<YPlatform::ActingUser> acting;
-        if (person != nullptr) {
-            acting.reset(new YPlatform::ActingUser(*person));
-            if (acting->Error() != 0) {
-                feedback.ShowError(YFormat::Create(YTranslate(YString(
-                                       "Could not execute file \"{0}\": the rights of the person who started the "
-                                       "installer could not be taken on. It was not started.")))
-                                       .Arg(path)
-                                       .GetResult(),
-                                   YSetupFeedback::kOverWindow);
-                continue;
-            }
+        // What the person asks for goes as if they had started it.
+        const YPersonsStart start(person);
+        const YString refusal = start.Refusal(path);
+        if (refusal.Length() > 0) {
+            feedback.ShowError(refusal, YSetupFeedback::kOverWindow);
+            continue;
         }
         // The file layer refuses even a look below a folder others may
         // change; such a program is tried all the same, and its start
@@ -52,7 +71,7 @@ YXmlItem* YInfoPageCursor::RunPrograms(const YSetupPathMacros& macros, YSetupFee
             if (YIsUrl(path))
                 YOpenURL(path);
             else
-                YFile::Execute(path, nullptr, YPath::GetParent(path), YInstallFlag(child, "wait", "0"));
+                start.Execute(path, nullptr, YPath::GetParent(path), YInstallFlag(child, "wait", "0"));
         } catch (const YException& e) {
             feedback.ShowError(e.Message(), YSetupFeedback::kOverWindow);
         }

@@ -135,7 +135,8 @@ protected:
 // The wizard's finish-page program and an older product's uninstaller, in a
 // run for the person (PKEXEC_UID) and in the administrator's own run: the
 // person's product's, the administrator's product's in a run for the
-// person (the finish page's: what the person asks for, as them), a
+// person (both what the person asks for, as them, whoever else may change
+// them), a
 // person's program in the administrator's run, and one that a group may
 // change, which does not start.
 TEST_F(YProgramRightsRunTest, TheWizardsProgramsRunWithTheRightsOfWhoMayChangeThem) {
@@ -187,7 +188,7 @@ TEST_F(YProgramRightsRunTest, TheWizardsProgramsRunWithTheRightsOfWhoMayChangeTh
         {"the person's product, in a run for them", {home, forPerson}, "{userdocuments}/Product", "",
          ytest::HomeDir() + "/Old/uninstall.sh", "", "", ""},
         {"the administrator's product, in a run for the person", {home, forPerson}, "{programfiles}/Product", "",
-         ytest::TempDir() + "/system/uninstall.sh", "", administrator, ""},
+         ytest::TempDir() + "/system/uninstall.sh", "", "", ""},
         {"a person's programs in the administrator's run", {ownHome}, "{programfiles}/Product",
          persons + "/finish.sh", persons + "/uninstall.sh", "", "", ""},
         {"a program a group may change, in the administrator's run", {ownHome}, "{programfiles}/Product",
@@ -285,6 +286,35 @@ TEST_F(YProgramRightsRunTest, TheSamplesFinishAndUpdateProgramsOfAPersonsProduct
         RunToTheEnd(product + "/setup.app/Contents/MacOS/setup.bin", commandrun::SampleScript("update.ysc"),
                     forPerson, "root update");
     EXPECT_EQ(person, Noted("update")) << update.output;
+}
+
+// The administrator's sample installed in a run for the person, then updated
+// in another: the update's program, which only the administrator may
+// change, runs as root with root's own environment, nothing of the person's
+// session in it.
+TEST_F(YProgramRightsRunTest, TheAdministratorsUpdateProgramRunsAsRootWithRootsOwnEnvironment) {
+    ytest::UpdateServer updates;
+    ASSERT_TRUE(updates.ServeFolder(YSAMPLE_BUILD_DIR "/server/updates"));
+    ytest::NoteServer noteServer;
+    const std::string installer =
+        commandrun::ServedBundle(ytest::TempDir() + "/bundle", "127.0.0.1:" + std::to_string(updates.Port()) + "/sampleupdate",
+                                 "127.0.0.1:" + std::to_string(noteServer.Port()));
+    const std::vector<std::string> forPerson{"HOME=" + ytest::HomeDir(), "PKEXEC_UID=65534"};
+    const commandrun::Outcome install = Run(installer, commandrun::SampleScript("install.ysc"), forPerson);
+    ASSERT_EQ(kSetupDone, install.status) << install.output;
+    const std::string product = ytest::RootDir() + "/Applications/Sample Product";
+    ASSERT_EQ("0755 0", ytest::ModeAndOwner(product + "/run-sample.sh"));
+    ytest::WriteFile(product + "/run-sample.sh", "#!/bin/sh\n{ grep -E '^(Uid|Gid|Groups):' /proc/self/status; env | "
+                                                 "LC_ALL=C sort; } > '" + notes + "/update'\n");
+
+    const commandrun::Outcome update =
+        RunToTheEnd(product + "/setup.app/Contents/MacOS/setup.bin", commandrun::SampleScript("update.ysc"),
+                    forPerson, "root update");
+    const std::string noted = Noted("update");
+    EXPECT_EQ(0u, noted.find(administrator)) << noted << update.output;
+    EXPECT_NE(std::string::npos, noted.find("\nHOME=" + ytest::AdministratorHome() + "\n")) << noted;
+    for (const char* name : {"PKEXEC_UID=", "DISPLAY=", "YLIB_WS_SCRIPT=", "XAUTHORITY=", "WAYLAND_DISPLAY="})
+        EXPECT_EQ(std::string::npos, noted.find(std::string("\n") + name)) << name;
 }
 
 }  // namespace

@@ -2,14 +2,17 @@
 // administrator rights: pkexec is asked for the installer's own program,
 // the relaunched run gets root's environment and the person's session as
 // arguments, works for the person in their home, starts what a page starts
-// as the person with the person's environment, and what it starts as root
-// sees root's environment alone. The person's home is planted with traps
-// for whatever a program run as root might read there. Real second user
-// (uid 65534).
+// as the person with the person's environment. The person's home is planted
+// with traps for whatever a program run as root might read there. Real
+// second user (uid 65534).
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <filesystem>
@@ -20,6 +23,7 @@
 #include "setup/app/YSetupExitStatus.h"
 #include "tests/setup/app/YCommandRun.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
+#include "tests/support/YMirrorServer.h"
 #include "tests/support/YPersonsSession.h"
 #include "tests/support/YTestSupport.h"
 #include "tests/support/YUserDatabase.h"
@@ -64,22 +68,51 @@ bool Names(const std::vector<std::string>& lines, const std::string& name) {
     return false;
 }
 
-TEST(YRelaunchSessionRunTest, PkexecStartsTheInstallersOwnProgramWhichWorksForThePersonAndStartsAsTheyMean) {
-    if (geteuid() != 0) GTEST_SKIP() << "the relaunched run has administrator rights, the person is a real user";
-    const std::string refused = ytest::UserDatabaseRefused();
-    if (!refused.empty()) GTEST_SKIP() << refused;
-    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+// What a program noted, as lines; none where it did not run.
+std::vector<std::string> Noted(const std::string& path) {
+    return Lines(fs::exists(path) ? ytest::ReadFile(path) : "");
+}
+
+// A program noted that it ran as the person (user database "person", home
+// home) with the person's environment, nothing of the run's own.
+void RanAsThePerson(const std::vector<std::string>& noted, const std::string& home) {
+    ASSERT_FALSE(noted.empty());
+    EXPECT_EQ("uid=65534 gid=65534", noted[0]);
+    for (const std::string& line : {"HOME=" + home, std::string("USER=person"), std::string("LOGNAME=person"),
+                                    std::string("SHELL=/bin/sh"), std::string("PATH=/usr/local/bin:/usr/bin:/bin")})
+        EXPECT_TRUE(Has(noted, line)) << line;
+    for (const char* name : {"PKEXEC_UID", "YLIB_WS", "YLIB_WS_SCRIPT", "YLIB_ROOT", "YLIB_ELEVATION"})
+        EXPECT_FALSE(Names(noted, name)) << name;
+}
+
+// A run as pkexec starts it for the person: the person and their home in
+// the system's user database, as the runs for them see it; notes/, where
+// the programs note how they ran; root's home.
+class YRelaunchSessionRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "the relaunched run has administrator rights, the person is a real user";
+        const std::string refused = ytest::UserDatabaseRefused();
+        if (!refused.empty()) GTEST_SKIP() << refused;
+        ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+        fs::create_directories(notes);
+        ASSERT_EQ(0, chmod(notes.c_str(), 01777));
+        fs::create_directories(ytest::RootDir() + "/run");
+        fs::create_directories(ytest::AdministratorHome());
+        fs::create_directories(home);
+        const std::string accounts = ytest::TempDir() + "/accounts";
+        ytest::WriteFile(accounts, "person:x:65534:65534::" + home + ":/bin/sh\n");
+        database = ytest::SystemDatabaseWith(accounts);
+        ASSERT_NE("", database);
+    }
+
     const std::string home = ytest::HomeDir();
     const std::string notes = ytest::TempDir() + "/notes";
+    std::string database;
+};
+
+TEST_F(YRelaunchSessionRunTest, PkexecStartsTheInstallersOwnProgramWhichWorksForThePersonAndStartsAsTheyMean) {
     const std::string bin = ytest::TempDir() + "/bin";
-    fs::create_directories(notes);
-    ASSERT_EQ(0, chmod(notes.c_str(), 01777));
-    fs::create_directories(ytest::RootDir() + "/run");
-    fs::create_directories(ytest::AdministratorHome());
-    const std::string accounts = ytest::TempDir() + "/accounts";
-    ytest::WriteFile(accounts, "person:x:65534:65534::" + home + ":/bin/sh\n");
-    const std::string database = ytest::SystemDatabaseWith(accounts);
-    ASSERT_NE("", database);
 
     // pkexec as it starts a program: what it was asked for noted, then the
     // program alone with root's environment, in root's folder.
@@ -88,12 +121,13 @@ TEST(YRelaunchSessionRunTest, PkexecStartsTheInstallersOwnProgramWhichWorksForTh
                                 "' PATH='" + bin + ":/usr/bin:/bin' \"$@\"\n");
     // The desktop's opener.
     Executable(bin + "/xdg-open", Recorder(notes, "opener"));
-    // The administrator's older product's uninstaller, which starts as root:
-    // a Python program, which would run a .pth of the home it is given.
+    // The administrator's older product's uninstaller, which the person
+    // asks to start in a box: a Python program, which runs a .pth of the
+    // home it is given.
     Executable(ytest::TempDir() + "/system/uninstall.py",
                "#!/usr/bin/python3\nimport os, subprocess\nsubprocess.run(['/bin/sh', '" + ytest::TempDir() +
                    "/system/uninstall.sh'])\n");
-    Executable(ytest::TempDir() + "/system/uninstall.sh", Recorder(notes, "root-program"));
+    Executable(ytest::TempDir() + "/system/uninstall.sh", Recorder(notes, "uninstaller"));
 
     // Traps in the person's home: each notes the user it ran as.
     const std::string trap = "touch '" + notes + "/trap-'\"$(id -u)\"";
@@ -154,24 +188,17 @@ TEST(YRelaunchSessionRunTest, PkexecStartsTheInstallersOwnProgramWhichWorksForTh
     // The first page's address opened as the person, with their environment.
     for (int i = 0; i < 6000 && !fs::exists(notes + "/opener.done"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const std::vector<std::string> opener = Lines(fs::exists(notes + "/opener") ? ytest::ReadFile(notes + "/opener") : "");
+    const std::vector<std::string> opener = Noted(notes + "/opener");
     ASSERT_FALSE(opener.empty()) << outcome.output;
-    EXPECT_EQ("uid=65534 gid=65534", opener[0]);
-    for (const std::string& line : {"HOME=" + home, std::string("USER=person"), std::string("LOGNAME=person"),
-                                    std::string("SHELL=/bin/sh"), std::string("PATH=/usr/local/bin:/usr/bin:/bin"),
-                                    std::string("DISPLAY=:99"), std::string("LANG=C.UTF-8")})
+    RanAsThePerson(opener, home);
+    for (const std::string& line : {std::string("DISPLAY=:99"), std::string("LANG=C.UTF-8")})
         EXPECT_TRUE(Has(opener, line)) << line;
-    for (const char* name : {"PKEXEC_UID", "YLIB_WS_SCRIPT", "YLIB_ROOT"}) EXPECT_FALSE(Names(opener, name)) << name;
 
-    // What started as root saw root's own environment, nothing of the
-    // person's.
-    const std::vector<std::string> root =
-        Lines(fs::exists(notes + "/root-program") ? ytest::ReadFile(notes + "/root-program") : "");
-    ASSERT_FALSE(root.empty()) << outcome.output;
-    EXPECT_EQ("uid=0 gid=0", root[0]);
-    EXPECT_TRUE(Has(root, "HOME=" + ytest::AdministratorHome()));
-    for (const char* name : {"PKEXEC_UID", "DISPLAY", "YLIB_WS_SCRIPT", "XAUTHORITY", "WAYLAND_DISPLAY"})
-        EXPECT_FALSE(Names(root, name)) << name;
+    // The older product's uninstaller too, though only the administrator
+    // may change it: the person started it.
+    const std::vector<std::string> uninstaller = Noted(notes + "/uninstaller");
+    ASSERT_FALSE(uninstaller.empty()) << outcome.output;
+    RanAsThePerson(uninstaller, home);
 
     // No trap fired as root.
     std::vector<std::string> fired;
@@ -180,6 +207,40 @@ TEST(YRelaunchSessionRunTest, PkexecStartsTheInstallersOwnProgramWhichWorksForTh
         if (name.rfind("trap", 0) == 0 && name.size() > 1 && name.substr(name.size() - 2) == "-0") fired.push_back(name);
     }
     EXPECT_EQ(std::vector<std::string>{}, fired);
+}
+
+// The web downloader of a run for the person fetches a program, and the
+// person's Yes to "run the installer now?" starts it as them, with their
+// environment, though only the administrator may change the file.
+TEST_F(YRelaunchSessionRunTest, TheWebDownloadersProgramStartsAsThePersonWithTheirEnvironment) {
+    ASSERT_EQ(0, chown(home.c_str(), kPerson, kPerson));
+
+    ytest::MirrorServer mirror;
+    mirror.AddFile("downloads/Installer.sh", Recorder(notes, "downloaded"));
+    const std::string bundle = ytest::TempDir() + "/web/SampleWeb.app";
+    fs::create_directories(bundle + "/Contents/MacOS");
+    fs::copy_file(YSETUP_BIN, bundle + "/Contents/MacOS/setup.bin");
+    ytest::BuildDefinition(bundle + "/Contents/Resources/setup.dat",
+                           "<setup name=\"Product\"><downloadinformation filename=\"downloads/Installer.sh\"><mirror>" +
+                               mirror.Url("/") + "</mirror></downloadinformation></setup>");
+
+    // As pkexec starts the relaunch for the person; every box answered Yes
+    // (the console's input ends at once). What the run leaves running is
+    // this process's to wait for.
+    ASSERT_EQ(0, prctl(PR_SET_CHILD_SUBREAPER, 1));
+    std::string session;
+    for (const std::string& item : ytest::RelaunchedFor(home, {"YLIB_WS=headless"})) session += " '" + item + "'";
+    const commandrun::Outcome outcome = commandrun::CaptureSeeing(
+        database, "cd / && exec /usr/bin/env -i PKEXEC_UID=65534 HOME='" + ytest::AdministratorHome() +
+                      "' PATH=/usr/bin:/bin YLIB_ELEVATION=direct YLIB_WS=headless '" + bundle +
+                      "/Contents/MacOS/setup.bin'" + session + " </dev/null 2>&1");
+    int status = 0;
+    while (waitpid(-1, &status, 0) > 0 || errno == EINTR) {
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_EQ(kSetupDone, outcome.status) << outcome.output;
+    EXPECT_EQ("0755 0", ytest::ModeAndOwner(ytest::TempDir() + "/web/Installer.sh")) << outcome.output;
+    RanAsThePerson(Noted(notes + "/downloaded"), home);
 }
 
 }  // namespace
