@@ -9,8 +9,10 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
+#include "io/YFileSupport.h"
 #include "platform/YElevation.h"
 #include "platform/YFileChanger.h"
+#include "platform/YLibraryNeeds.h"
 
 namespace {
 
@@ -58,15 +60,70 @@ std::string EightBit(const YString& text) {
 
 enum class Loadable { kYes, kRefused, kUnseen };
 
+// Why a library is refused, or empty.
+struct Judgement {
+    Loadable loadable = Loadable::kYes;
+    YString why;
+};
+
+YString Formatted(const char* text, const std::string& first, const std::string& second = std::string()) {
+    return YFormat::Create(YTranslate(YString::FromText(text)))
+        .Arg(YFileSupport::FromSystem(first))
+        .Arg(YFileSupport::FromSystem(second))
+        .GetResult();
+}
+
 // With administrator rights a library is loaded only where nobody else may
-// change it; kUnseen where its way cannot be looked at.
-Loadable Judge(const std::string& name) {
+// change it, nor what the loader takes in with it: the folders of its
+// run-path and the libraries it needs. kUnseen where its way cannot be
+// looked at.
+Judgement Judge(const std::string& name) {
+    Judgement judgement;
     if (!YPlatform::RunsAsRoot())
-        return Loadable::kYes;
+        return judgement;
     YPlatform::FileChanger changer;
-    if (YPlatform::WhoMayChange(name, &changer) != 0)
-        return Loadable::kUnseen;
-    return changer.kind == YPlatform::FileChanger::Administrator ? Loadable::kYes : Loadable::kRefused;
+    if (YPlatform::WhoMayChange(name, &changer) != 0) {
+        judgement.loadable = Loadable::kUnseen;
+        return judgement;
+    }
+    judgement.loadable = Loadable::kRefused;
+    if (changer.kind != YPlatform::FileChanger::Administrator) {
+        judgement.why = Formatted("someone other than the administrator may change it, and this process has "
+                                  "administrator rights.", name);
+        return judgement;
+    }
+    YPlatform::LibraryRefusal refusal;
+    if (YPlatform::JudgeLibraryNeeds(name, &refusal) != 0) {
+        judgement.loadable = Loadable::kUnseen;
+        return judgement;
+    }
+    const bool itself = refusal.library == name;
+    switch (refusal.kind) {
+    case YPlatform::LibraryRefusal::None:
+        judgement.loadable = Loadable::kYes;
+        break;
+    case YPlatform::LibraryRefusal::Unreadable:
+        judgement.why = itself ? Formatted("it cannot be read as a library of this system: {0}.", refusal.detail)
+                               : Formatted("the library \"{0}\" it needs cannot be read as a library of this "
+                                           "system: {1}.", refusal.library, refusal.detail);
+        break;
+    case YPlatform::LibraryRefusal::Folder:
+        judgement.why = itself ? Formatted("it looks for the libraries it needs in \"{0}\", which someone other "
+                                           "than the administrator may change, and this process has "
+                                           "administrator rights.", refusal.detail)
+                               : Formatted("the library \"{0}\" it needs looks for the libraries it needs in "
+                                           "\"{1}\", which someone other than the administrator may change, and "
+                                           "this process has administrator rights.", refusal.library, refusal.detail);
+        break;
+    case YPlatform::LibraryRefusal::Needed:
+        judgement.why = itself ? Formatted("it needs \"{0}\", which someone other than the administrator may "
+                                           "change, and this process has administrator rights.", refusal.detail)
+                               : Formatted("the library \"{0}\" it needs needs \"{1}\", which someone other "
+                                           "than the administrator may change, and this process has "
+                                           "administrator rights.", refusal.library, refusal.detail);
+        break;
+    }
+    return judgement;
 }
 
 }  // namespace
@@ -93,20 +150,19 @@ YDynamicLibrary::YDynamicLibrary() : handle_(nullptr), module_(nullptr) {}
 
 YDynamicLibrary::~YDynamicLibrary() { Close(); }
 
-bool YDynamicLibrary::MayLoad(const YString& path) { return Judge(EightBit(path)) != Loadable::kRefused; }
+bool YDynamicLibrary::MayLoad(const YString& path) { return Judge(EightBit(path)).loadable != Loadable::kRefused; }
 
 void YDynamicLibrary::Load(const YString& path) {
     Close();
     path_ = path;
     const std::string name = EightBit(path);
-    const Loadable loadable = Judge(name);
+    const Judgement judgement = Judge(name);
+    const Loadable loadable = judgement.loadable;
     if (loadable == Loadable::kRefused) {
         throw YException(YString(),
-                         YFormat::Create(YTranslate(YString::FromText(
-                                             "The library \"{0}\" is not loaded: someone other than the "
-                                             "administrator may change it, and this process has administrator "
-                                             "rights.")))
+                         YFormat::Create(YTranslate(YString::FromText("The library \"{0}\" is not loaded: {1}")))
                              .Arg(path)
+                             .Arg(judgement.why)
                              .GetResult(),
                          YException::kGeneral);
     }

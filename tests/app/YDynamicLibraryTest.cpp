@@ -1,14 +1,16 @@
 #include "app/YDynamicLibrary.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
-
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/YModule.h"
 #include "app/YSynchronization.h"
@@ -195,6 +197,168 @@ TEST_F(YDynamicLibraryTest, AProcessWithAdministratorRightsLoadsNoLibraryAnother
     library.Load(Text((persons + "/bare.so").c_str()));
     YPlatform::SetRunsAsRootForTesting(-1);
     EXPECT_TRUE(library.IsLoaded());
+}
+
+// With administrator rights a library is loaded only where nobody else may
+// change what the loader would take for it: every folder its run-path names
+// ($ORIGIN its own folder) and every library it needs, as the loader finds
+// them. The refusal names the library and the folder or library, and maps
+// nothing.
+TEST_F(YDynamicLibraryTest, AProcessWithAdministratorRightsLoadsNoLibraryWhoseNeedsAnotherPersonMayChange) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a second user needs root";
+    constexpr uid_t kPerson = 65534;
+    namespace fs = std::filesystem;
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    const std::string needed = "libyfixture_needed.so";
+    // A copy of a fixture in a folder of its own; the needed library, where
+    // given, in the folder below it.
+    const auto place = [&](const std::string& folder, const char* fixture, const std::string& neededFolder) {
+        fs::create_directories(folder);
+        fs::copy_file(fixture, folder + "/module.so");
+        if (neededFolder.empty())
+            return;
+        fs::create_directories(neededFolder);
+        fs::copy_file(YFIXTURE_NEEDED, neededFolder + "/" + needed);
+    };
+    const std::string base = ytest::TempDir() + "/modules";
+    const std::string tail = ", which someone other than the administrator may change, and this process has "
+                             "administrator rights.";
+    const struct Case {
+        const char* name;
+        const char* fixture;
+        std::string folder;        // the module's
+        std::string neededFolder;  // where the needed library lies
+        std::string personsEntry;  // made the person's, or anyone's where it ends in "*"
+        std::string said;          // what the refusal says after the library's name; empty: loads
+    } cases[] = {
+        {"a run-path folder a person owns", YFIXTURE_RUNPATH, base + "/a", base + "/a/needs", base + "/a/needs",
+         "\" is not loaded: it looks for the libraries it needs in \"" + base + "/a/needs\"" + tail},
+        {"a run-path folder anyone may write to", YFIXTURE_RUNPATH, base + "/b", base + "/b/needs",
+         base + "/b/needs*", "\" is not loaded: it looks for the libraries it needs in \"" + base + "/b/needs\"" + tail},
+        {"a person's library beside an $ORIGIN library", YFIXTURE_RPATH, base + "/c", base + "/c",
+         base + "/c/" + needed, "\" is not loaded: it needs \"" + base + "/c/" + needed + "\"" + tail},
+        {"a person's library in a run-path folder of the administrator's", YFIXTURE_RUNPATH, base + "/d",
+         base + "/d/needs", base + "/d/needs/" + needed,
+         "\" is not loaded: it needs \"" + base + "/d/needs/" + needed + "\"" + tail},
+        {"the administrator's run-path folder and library", YFIXTURE_RUNPATH, base + "/e", base + "/e/needs", "", ""},
+        {"the administrator's library beside an $ORIGIN library", YFIXTURE_RPATH, base + "/f", base + "/f", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        place(c.folder, c.fixture, c.neededFolder);
+        if (!c.personsEntry.empty() && c.personsEntry.back() == '*') {
+            ASSERT_EQ(0, chmod(c.personsEntry.substr(0, c.personsEntry.size() - 1).c_str(), 0777));
+        } else if (!c.personsEntry.empty()) {
+            ASSERT_EQ(0, chown(c.personsEntry.c_str(), kPerson, kPerson));
+        }
+        const std::string module = c.folder + "/module.so";
+        YDynamicLibrary library;
+        if (!c.said.empty()) {
+            EXPECT_FALSE(YDynamicLibrary::MayLoad(Text(module.c_str())));
+            EXPECT_EQ(MessageOf([&] { library.Load(Text(module.c_str())); }), "The library \"" + module + c.said);
+            EXPECT_FALSE(library.IsLoaded());
+            EXPECT_FALSE(Mapped(module.c_str()));
+            EXPECT_FALSE(Mapped((c.neededFolder + "/" + needed).c_str()));
+            continue;
+        }
+        EXPECT_TRUE(YDynamicLibrary::MayLoad(Text(module.c_str())));
+        library.Load(Text(module.c_str()));
+        ASSERT_TRUE(library.IsLoaded());
+        EXPECT_EQ(42, reinterpret_cast<int (*)()>(library.GetSymbol(Text("YFixtureNeedingAnswer")))());
+        EXPECT_TRUE(Mapped((c.neededFolder + "/" + needed).c_str()));
+    }
+}
+
+// A file that claims to be a library but is damaged or hostile is refused
+// with an error that names it and says what is wrong, in bounded memory;
+// the loader never sees it.
+TEST_F(YDynamicLibraryTest, ADamagedOrHostileLibraryFileIsRefusedWithAClearError) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a library is read before it is loaded in a process with administrator rights";
+    const std::string whole = ytest::ReadFile(YFIXTURE_RUNPATH);
+    ASSERT_GT(whole.size(), sizeof(Elf64_Ehdr));
+    Elf64_Ehdr header;
+    std::memcpy(&header, whole.data(), sizeof header);
+    // The dynamic section's program header and entries, as the file has them.
+    size_t dynamicHeader = 0, dynamicAt = 0, dynamicCount = 0;
+    for (size_t i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr program;
+        const size_t at = header.e_phoff + i * sizeof program;
+        std::memcpy(&program, whole.data() + at, sizeof program);
+        if (program.p_type == PT_DYNAMIC) {
+            dynamicHeader = at;
+            dynamicAt = program.p_offset;
+            dynamicCount = program.p_filesz / sizeof(Elf64_Dyn);
+        }
+    }
+    ASSERT_NE(0u, dynamicAt);
+    // The file with the first dynamic entry of the tag changed by change.
+    const auto withEntry = [&](Elf64_Sxword tag, const std::function<void(Elf64_Dyn&)>& change) {
+        std::string bytes = whole;
+        for (size_t i = 0; i < dynamicCount; ++i) {
+            Elf64_Dyn entry;
+            std::memcpy(&entry, bytes.data() + dynamicAt + i * sizeof entry, sizeof entry);
+            if (entry.d_tag != tag)
+                continue;
+            change(entry);
+            std::memcpy(&bytes[dynamicAt + i * sizeof entry], &entry, sizeof entry);
+            break;
+        }
+        return bytes;
+    };
+    // The file with the header's bytes at offset replaced by value's.
+    const auto withField = [&](size_t offset, const void* value, size_t size) {
+        std::string bytes = whole;
+        bytes.replace(offset, size, static_cast<const char*>(value), size);
+        return bytes;
+    };
+    const uint16_t manyHeaders = 0xFFFF;
+    const uint64_t farAway = 0x7FFFFFFFFFFF0000ull;
+    const uint32_t noType = PT_NULL;
+    const char bits32 = ELFCLASS32;
+    const struct Case {
+        const char* name;
+        std::string bytes;
+        std::string why;
+    } cases[] = {
+        {"an empty file", "", "it is not an ELF file"},
+        {"a text", "#!/bin/sh\necho hello\n", "it is not an ELF file"},
+        {"a header cut short", whole.substr(0, 40), "its ELF header is cut short"},
+        {"a 32-bit file", withField(EI_CLASS, &bits32, 1), "it is not a 64-bit library of this machine"},
+        {"program headers past the end", withField(offsetof(Elf64_Ehdr, e_phnum), &manyHeaders, 2),
+         "its program headers lie outside the file"},
+        {"program headers far away", withField(offsetof(Elf64_Ehdr, e_phoff), &farAway, 8),
+         "its program headers lie outside the file"},
+        {"no dynamic section", withField(dynamicHeader + offsetof(Elf64_Phdr, p_type), &noType, 4),
+         "it has no dynamic section"},
+        {"a dynamic section past the end", withField(dynamicHeader + offsetof(Elf64_Phdr, p_offset), &farAway, 8),
+         "its dynamic section lies outside the file"},
+        {"a file cut inside its dynamic section", whole.substr(0, dynamicAt + 8),
+         "its dynamic section lies outside the file"},
+        {"a string table far away", withEntry(DT_STRTAB, [&](Elf64_Dyn& e) { e.d_un.d_ptr = farAway; }),
+         "its string table lies outside the file"},
+        {"a string table larger than the file", withEntry(DT_STRSZ, [&](Elf64_Dyn& e) { e.d_un.d_val = farAway; }),
+         "its string table lies outside the file"},
+        {"a needed name past its string table",
+         withEntry(DT_NEEDED, [&](Elf64_Dyn& e) { e.d_un.d_val = 0x7FFFFFFF; }),
+         "a name in its dynamic section lies outside its string table"},
+        {"a string table that ends inside a name", withEntry(DT_STRSZ, [&](Elf64_Dyn& e) { e.d_un.d_val = 2; }),
+         "a name in its dynamic section lies outside its string table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = ytest::TempDir() + "/hostile.so";
+        ytest::WriteFile(file, c.bytes);
+        const std::string said = ytest::RunWithMemoryLimit([&] {
+            YDynamicLibrary library;
+            const std::string message = MessageOf([&] { library.Load(Text(file.c_str())); });
+            return message + (library.IsLoaded() || Mapped(file.c_str()) ? " (loaded)" : "");
+        });
+        EXPECT_EQ("The library \"" + file + "\" is not loaded: it cannot be read as a library of this system: " +
+                      c.why + ".",
+                  said);
+    }
 }
 
 TEST_F(YDynamicLibraryTest, ClosedLibraryRefusesEveryUse) {
