@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -19,6 +20,9 @@
 #include "setup/app/YInfoSetupPage.h"
 #include "setup/app/YLicenceSetupPage.h"
 #include "setup/app/YProcessingSetupPage.h"
+#include "setup/engine/YRunPerson.h"
+#include "tests/support/YUiDriver.h"
+#include "gui/window/YWindowAutomation.h"
 #include "tests/setup/app/YWizardFixture.h"
 
 // The wizard's pages over definitions made by the tests.
@@ -451,6 +455,117 @@ TEST_F(PagesTest, BrowseKeepsTheProductFolderBelowTheChosenFolder) {
         EXPECT_EQ(T("apps"), opened);
         EXPECT_EQ(T(c.result), Utf8(field->GetText()));
     }
+}
+
+// The Browse dialog of the directories page changes the disk as the person
+// the run works for: in a run with administrator rights for the person,
+// what Create makes in the person's folder is theirs, and Rename and Delete
+// of a folder only the administrator may change are refused and change
+// nothing; the administrator's own run makes its folders as itself.
+TEST_F(PagesTest, BrowseCreatesRenamesAndDeletesAsThePersonTheRunWorksFor) {
+    if (geteuid() != 0) GTEST_SKIP() << "the run has administrator rights, the person is a real user";
+    constexpr uid_t kPerson = 65534;
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    for (const char* folder : {"pick/mine", "pick/roots/inner"}) YFile::CreatePath(Text(T(folder)));
+    ASSERT_EQ(0, chown(T("pick/mine").c_str(), kPerson, kPerson));
+    Build(R"(<setup name="P"><onstart><info>hi</info></onstart>
+        <directory id="main" name="Main" default="$T/pick/Product"/></setup>)");
+    auto* page = static_cast<YDirectorySetupPage*>(Page("directories"));
+    ASSERT_EQ(1, page->buttons.count);
+    page->edits.items[0]->SetText(Text(T("pick/Product")));
+
+    ytest::UiDriver ui;
+    // The Browse dialog, which has an id of its own making.
+    const auto dialog = [] {
+        YDirectoryDialog* found = nullptr;
+        for (int32 i = 0; i < YGlobalWindows->windows.count && found == nullptr; ++i)
+            found = dynamic_cast<YDirectoryDialog*>(YGlobalWindows->windows.items[i]);
+        if (found == nullptr) throw YWindowAutomation::Failure("no Browse dialog");
+        return found;
+    };
+    // Its folder at path is selected, then the tree's button pressed, as
+    // its handler sees a click.
+    const auto press = [&ui, dialog](const std::string& path, const char* button) {
+        ui.Then([dialog, path, button] {
+            dialog()->tree->SelectPath(YFile::GetRelativePath(Text(path), YString("/")), false);
+            static_cast<YButton*>(dialog()->tree->FindControl(YString(button)))->Click(1, 1);
+        });
+    };
+    // The button of a box pressed, as its handler sees a click.
+    const auto click = [&ui](const std::string& button) {
+        ui.Then([&ui, button] { static_cast<YButton&>(ui.Get(button)).Click(1, 1); });
+    };
+    const auto name = [&ui, click](const std::string& typed) {
+        ui.ThenWaitForWindow("edittext").Then([&ui, typed] {
+            static_cast<YEdit&>(ui.Get("edittext_Editor")).SetText(Text(typed));
+        });
+        click("edittext_Ok");
+    };
+    std::vector<std::string> said;
+    // The next box's text noted, then its first button (Yes, or OK) pressed.
+    const auto answer = [&ui, &said, click] {
+        ui.ThenWaitForWindow("messagebox").Then([&ui, &said] { said.push_back(ui.Text("messagebox_Info")); });
+        click("messagebox_Button1");
+    };
+    const auto cancel = [&ui, dialog] { ui.Then([dialog] { dialog()->buttons.cancel->Click(1, 1); }); };
+    // Opens the dialog and, once it is shown, plays the steps queue queues.
+    const auto browse = [&](const std::function<void()>& queue) {
+        ui.Then([&ui, dialog, queue] {
+            ui.ThenWaitForWindow(Utf8(dialog()->id));
+            queue();
+        });
+        YOnClickParams click = {nullptr, page->buttons.items[0], 0, 0};
+        page->OnBrowseDirectory(&click);
+        EXPECT_TRUE(ui.Done());
+    };
+
+    // The run's binding goes with the test, however it ends.
+    struct Forget {
+        ~Forget() { YRunPerson::ForgetForTesting(); }
+    } forget;
+    YRunPerson::ThisIsTheInstaller();
+    YPlatform::UserAccount person;
+    person.uid = kPerson;
+    person.gid = kPerson;
+    person.name = "person";
+    person.home = T("pick/mine");
+    YRunPerson::WorkFor(person);
+    browse([&] {
+        press(T("pick/mine"), "create");
+        name("made");
+        press(T("pick/roots"), "rename");
+        name("renamed");
+        answer();
+        press(T("pick/roots"), "delete");
+        answer();
+        answer();
+        press(T("pick/roots"), "create");
+        name("persons");
+        answer();
+        cancel();
+    });
+    EXPECT_EQ("0755 65534", ytest::ModeAndOwner(T("pick/mine/made")));
+    ASSERT_EQ(4u, said.size());
+    EXPECT_EQ("Could not rename file \"" + T("pick/roots") + "\" to \"" + T("pick/renamed") + "\" (code " +
+                  std::to_string(EACCES) + ").",
+              said[0]);
+    EXPECT_EQ("Are you sure you want to delete directory \"roots\" and all subdirectories?", said[1]);
+    EXPECT_EQ(0u, said[2].find("Could not ")) << said[2];
+    EXPECT_EQ("Could not create path \"" + T("pick/roots/persons") + "\".", said[3]);
+    EXPECT_EQ("0755 0", ytest::ModeAndOwner(T("pick/roots/inner")));
+    EXPECT_EQ("none", ytest::ModeAndOwner(T("pick/renamed")));
+    EXPECT_EQ("none", ytest::ModeAndOwner(T("pick/roots/persons")));
+
+    // The administrator's own run.
+    YRunPerson::ForgetForTesting();
+    YRunPerson::ThisIsTheInstaller();
+    YRunPerson::WorkFor(YPlatform::UserAccount());
+    browse([&] {
+        press(T("pick/roots"), "create");
+        name("administrators");
+        cancel();
+    });
+    EXPECT_EQ("0755 0", ytest::ModeAndOwner(T("pick/roots/administrators")));
 }
 
 // --- Licence page --------------------------------------------------------------
