@@ -76,7 +76,10 @@ public:
     // False where Load refuses the library at path for who may change it:
     // in a process with administrator rights, a library that anyone but the
     // administrator may change (the file or a folder or link on its way),
-    // as the code it runs would get those rights.
+    // as the code it runs would get those rights; nor may anyone else change
+    // a folder its run-path names or a library it needs, in turn
+    // (platform/YLibraryNeeds.h). A file that cannot be read as a library
+    // is refused there too, saying why.
     static bool MayLoad(const YString& path);
     // Throws "Dynamic link library has not been loaded." when closed.
     void CheckLoaded() const;
