@@ -66,7 +66,8 @@ struct Judgement {
     YString why;
 };
 
-YString Formatted(const char* text, const std::string& first, const std::string& second = std::string()) {
+YString Formatted(const char* text, const std::string& first = std::string(),
+                  const std::string& second = std::string()) {
     return YFormat::Create(YTranslate(YString::FromText(text)))
         .Arg(YFileSupport::FromSystem(first))
         .Arg(YFileSupport::FromSystem(second))
@@ -89,7 +90,7 @@ Judgement Judge(const std::string& name) {
     judgement.loadable = Loadable::kRefused;
     if (changer.kind != YPlatform::FileChanger::Administrator) {
         judgement.why = Formatted("someone other than the administrator may change it, and this process has "
-                                  "administrator rights.", name);
+                                  "administrator rights.");
         return judgement;
     }
     YPlatform::LibraryRefusal refusal;
@@ -111,15 +112,15 @@ Judgement Judge(const std::string& name) {
         judgement.why = itself ? Formatted("it looks for the libraries it needs in \"{0}\", which someone other "
                                            "than the administrator may change, and this process has "
                                            "administrator rights.", refusal.detail)
-                               : Formatted("the library \"{0}\" it needs looks for the libraries it needs in "
-                                           "\"{1}\", which someone other than the administrator may change, and "
-                                           "this process has administrator rights.", refusal.library, refusal.detail);
+                               : Formatted("the library \"{0}\" it needs looks for its own in \"{1}\", which "
+                                           "someone other than the administrator may change, and this process has "
+                                           "administrator rights.", refusal.library, refusal.detail);
         break;
     case YPlatform::LibraryRefusal::Needed:
         judgement.why = itself ? Formatted("it needs \"{0}\", which someone other than the administrator may "
                                            "change, and this process has administrator rights.", refusal.detail)
-                               : Formatted("the library \"{0}\" it needs needs \"{1}\", which someone other "
-                                           "than the administrator may change, and this process has "
+                               : Formatted("the library \"{0}\" it needs in turn needs \"{1}\", which someone "
+                                           "other than the administrator may change, and this process has "
                                            "administrator rights.", refusal.library, refusal.detail);
         break;
     }

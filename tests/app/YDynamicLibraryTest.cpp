@@ -211,13 +211,13 @@ TEST_F(YDynamicLibraryTest, AProcessWithAdministratorRightsLoadsNoLibraryWhoseNe
     namespace fs = std::filesystem;
     ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
     const std::string needed = "libyfixture_needed.so";
-    // A copy of a fixture in a folder of its own; the needed library, where
-    // given, in the folder below it.
+    // A copy of a fixture in a folder of its own, and the needed library in
+    // neededFolder; the chain's needing library beside it.
     const auto place = [&](const std::string& folder, const char* fixture, const std::string& neededFolder) {
         fs::create_directories(folder);
         fs::copy_file(fixture, folder + "/module.so");
-        if (neededFolder.empty())
-            return;
+        if (fixture == std::string(YFIXTURE_CHAIN))
+            fs::copy_file(YFIXTURE_RUNPATH, folder + "/libyfixture_runpath.so");
         fs::create_directories(neededFolder);
         fs::copy_file(YFIXTURE_NEEDED, neededFolder + "/" + needed);
     };
@@ -241,8 +241,15 @@ TEST_F(YDynamicLibraryTest, AProcessWithAdministratorRightsLoadsNoLibraryWhoseNe
         {"a person's library in a run-path folder of the administrator's", YFIXTURE_RUNPATH, base + "/d",
          base + "/d/needs", base + "/d/needs/" + needed,
          "\" is not loaded: it needs \"" + base + "/d/needs/" + needed + "\"" + tail},
+        {"a run-path folder a person owns, of a library needed", YFIXTURE_CHAIN, base + "/g", base + "/g/needs",
+         base + "/g/needs", "\" is not loaded: the library \"" + base + "/g/libyfixture_runpath.so\" it needs looks "
+         "for its own in \"" + base + "/g/needs\"" + tail},
+        {"a person's library needed by a library needed", YFIXTURE_CHAIN, base + "/h", base + "/h/needs",
+         base + "/h/needs/" + needed, "\" is not loaded: the library \"" + base + "/h/libyfixture_runpath.so\" it "
+         "needs in turn needs \"" + base + "/h/needs/" + needed + "\"" + tail},
         {"the administrator's run-path folder and library", YFIXTURE_RUNPATH, base + "/e", base + "/e/needs", "", ""},
         {"the administrator's library beside an $ORIGIN library", YFIXTURE_RPATH, base + "/f", base + "/f", "", ""},
+        {"the administrator's libraries needed in turn", YFIXTURE_CHAIN, base + "/i", base + "/i/needs", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,7 +272,8 @@ TEST_F(YDynamicLibraryTest, AProcessWithAdministratorRightsLoadsNoLibraryWhoseNe
         EXPECT_TRUE(YDynamicLibrary::MayLoad(Text(module.c_str())));
         library.Load(Text(module.c_str()));
         ASSERT_TRUE(library.IsLoaded());
-        EXPECT_EQ(42, reinterpret_cast<int (*)()>(library.GetSymbol(Text("YFixtureNeedingAnswer")))());
+        const char* answer = c.fixture == std::string(YFIXTURE_CHAIN) ? "YFixtureChainAnswer" : "YFixtureNeedingAnswer";
+        EXPECT_EQ(42, reinterpret_cast<int (*)()>(library.GetSymbol(Text(answer)))());
         EXPECT_TRUE(Mapped((c.neededFolder + "/" + needed).c_str()));
     }
 }
