@@ -13,6 +13,7 @@
 #include "platform/YActingUser.h"
 #include "platform/YFileSystem.h"
 #include "platform/YSystemFolders.h"
+#include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YRunPerson.h"
 
 using YPlatform::SafeFolder;
@@ -58,6 +59,104 @@ std::vector<std::string> WorkNamesIn(const std::string& folder) {
         }
     }
     return names;
+}
+
+void WorkPlaces::AddIn(const std::string& folder) {
+    if (std::find(in.begin(), in.end(), folder) == in.end()) in.push_back(folder);
+}
+
+void WorkPlaces::AddBeside(const std::string& folder) {
+    if (std::find(beside.begin(), beside.end(), folder) == beside.end()) beside.push_back(folder);
+}
+
+WorkPlaces PlacesOf(const YInstallRecord& record, const YString& main) {
+    WorkPlaces places;
+    const std::string top = SystemText(main);
+    places.AddIn(top);
+    places.AddBeside(top);
+    YInstallRecord::Paths paths(record);
+    for (size_t i = 0; i < record.size(); ++i) {
+        const YString& path = paths.Of(i);
+        const std::string system = SystemText(path);
+        if (record.HeldAt(i).type != YInstallRecordItem::kFolder) {
+            places.AddIn(system.substr(0, system.find_last_of('/')));
+        } else if (!YIsPathInside(main, path)) {
+            places.AddIn(system);
+        } else if (system != top && !IsRootOrHome(system)) {
+            places.AddBeside(system);
+        }
+    }
+    return places;
+}
+
+std::vector<std::string> WorkEntries(const WorkPlaces& places) {
+    std::vector<std::string> paths;
+    const auto add = [&paths](const std::string& path) {
+        if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+    };
+    for (const std::string& folder : places.beside) {
+        const std::string parent = folder.substr(0, folder.find_last_of('/') + 1);
+        for (const std::string& name : WorkNamesBeside(folder)) add(parent + name);
+    }
+    for (const std::string& folder : places.in)
+        for (const std::string& name : WorkNamesIn(folder)) add(folder + "/" + name);
+    return paths;
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence at text[at] that a person can see
+// as it is; 0 for any other byte.
+size_t ShownAsIs(const std::string& text, size_t at) {
+    const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char first = byte(at);
+    if (first < 0x80) return first >= 0x20 && first != 0x7F ? 1 : 0;
+    size_t length;
+    uint32 value, least;
+    if ((first & 0xE0) == 0xC0) length = 2, value = first & 0x1Fu, least = 0x80;
+    else if ((first & 0xF0) == 0xE0) length = 3, value = first & 0x0Fu, least = 0x800;
+    else if ((first & 0xF8) == 0xF0) length = 4, value = first & 0x07u, least = 0x10000;
+    else return 0;
+    if (at + length > text.size()) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (byte(at + i) & 0x3Fu);
+    }
+    const bool control = value < 0xA0;
+    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+    // The mark text readers drop, and the one this form begins with.
+    const bool unseen = value == 0xFEFF || value == 0xFFFD;
+    return value < least || value > 0x10FFFF || control || surrogate || unseen ? 0 : length;
+}
+
+}  // namespace
+
+YString ShownText(const std::string& system) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (size_t at = 0; at < system.size();) {
+        const size_t length = ShownAsIs(system, at);
+        if (length > 0) {
+            shown.append(system, at, length);
+            at += length;
+            continue;
+        }
+        const unsigned char byte = static_cast<unsigned char>(system[at++]);
+        shown += "\xEF\xBF\xBD";
+        shown += kHex[byte >> 4];
+        shown += kHex[byte & 0x0F];
+    }
+    return YFileSupport::FromSystem(shown);
+}
+
+YString PersonsEntriesNote(const YList<YString>& shown) {
+    if (shown.count == 0) return YString();
+    YString lines;
+    for (int32 i = 0; i < shown.count; ++i) lines += YString("\n") + shown[i];
+    return YFormat::Create(YTranslate("What is yours under the names the installer gives its work was left where it "
+                                      "was:{0}"))
+        .Arg(lines)
+        .GetResult();
 }
 
 std::string FreeWorkName(const SafeFolder& folder, const std::string& name, const char* suffix,

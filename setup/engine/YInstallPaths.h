@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "core/YException.h"
+#include "core/YList.h"
 #include "core/YString.h"
 #include "platform/YSafeFolder.h"
 #include "platform/YUserAccounts.h"
+#include "setup/engine/YInstallRecord.h"
 
 // What every room of a run shares: the names of its work files beside a
 // target, the folders it opens on the way to a path (never following a
@@ -29,6 +31,31 @@ std::vector<std::string> WorkNamesBeside(const std::string& path);
 // The names of the entries in folder under the names a run gives its
 // journal there and the work of what it writes there.
 std::vector<std::string> WorkNamesIn(const std::string& folder);
+// Where the person's entries under those names are looked for once a run
+// is done: at the top of the folders the product writes into (system
+// texts, each once), and beside its main folder and the folders above it
+// that the product made.
+struct WorkPlaces {
+    std::vector<std::string> in;
+    std::vector<std::string> beside;
+    void AddIn(const std::string& folder);
+    void AddBeside(const std::string& folder);
+};
+// The places of a product whose main folder is main, as its record names
+// them: main, the folders of its items and the folders it holds that hold
+// main. The root and home folders are never looked beside.
+WorkPlaces PlacesOf(const YInstallRecord& record, const YString& main);
+// The entries at those names in places, as paths, each once.
+std::vector<std::string> WorkEntries(const WorkPlaces& places);
+// A name the system gave, shown so that no two names read alike: each
+// character as itself where it is valid text and can be seen; any other
+// byte (not valid UTF-8, a control character, an invisible mark, the
+// replacement character itself) as U+FFFD followed by its two hex digits.
+YString ShownText(const std::string& system);
+// What tells the person that those entries (shown) were left where they
+// were, one on a line; empty for none.
+YString PersonsEntriesNote(const YList<YString>& shown);
+
 // The first name beside name with suffix that nothing in folder has: name
 // and suffix, else that followed by "-2", "-3"... An entry there that the
 // run did not make is a person's: it is never taken. Throws for target

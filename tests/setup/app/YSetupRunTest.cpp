@@ -2268,3 +2268,95 @@ TEST(YSetupRunTest, ThePersonsEntriesUnderTheRunsWorkNamesAreNamedByTheInstallat
         EXPECT_EQ("mine: " + path, ytest::ReadFile(path));
     }
 }
+
+// The person's entries under the work names of the folders the
+// installation writes into below the product's folder, and beside the
+// folders above it that it made: the installation leaves them as they were
+// and names each once it is done.
+TEST(YSetupRunTest, ThePersonsEntriesInTheProductsSubfoldersAndBesideTheFoldersItMadeAreNamed) {
+    SystemRun();
+    const std::string apps = ytest::TempDir() + "/apps";
+    const struct {
+        const char* name;
+        std::string main;
+        std::vector<std::string> mine;
+    } cases[] = {
+        {"in a folder it writes into", apps + "/Product",
+         {apps + "/Product/Files/a.txt.ysetup-new", apps + "/Product/Files/b.txt.ysetup-old-2",
+          apps + "/Product/Files/.ysetup-journal"}},
+        {"beside a folder it made above the product's", apps + "/Made/Product",
+         {apps + "/Made.ysetup-new", apps + "/Made.ysetup-journal-2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& path : c.mine) ytest::WriteFile(path, "mine: " + path);
+        Bundle bundle(std::string("installer-") + std::to_string(&c - cases), "Setup.app");
+        // One setup type that passes the components page over: the wizard asks nothing.
+        bundle.Define("<configuration id=\"c\" name=\"C\" setup=\"0\"/><directory id=\"main\" name=\"M\" default=\"" +
+                      c.main + "\"/><files name=\"A\" required=\"1\" destination=\"{main}/Files\"><file name=\"a.txt\" op=\"create\" "
+                      "src=\"licence.txt\"/></files>");
+        const Outcome outcome = bundle.Run({"root"}, "direct");
+        ASSERT_EQ(0, outcome.status) << outcome.output;
+        EXPECT_EQ("Licence terms", ytest::ReadFile(c.main + "/Files/a.txt"));
+        const size_t list = outcome.output.find(
+            "Information: What is yours under the names the installer gives its work was left where it was:\n");
+        ASSERT_NE(std::string::npos, list) << outcome.output;
+        for (const std::string& path : c.mine) {
+            EXPECT_NE(std::string::npos, outcome.output.find("\n" + path + "\n", list)) << outcome.output;
+            EXPECT_EQ("mine: " + path, ytest::ReadFile(path));
+        }
+    }
+}
+
+// The person's entries whose names are not plain text, under the work
+// names of the installation: each is named as no other name reads, as the
+// uninstallation names them, and stays as it was.
+TEST(YSetupRunTest, ThePersonsNamesThatAreNotPlainTextAreShownApartByTheInstallation) {
+    SystemRun();
+    const std::string main = ytest::TempDir() + "/apps/Product";
+    for (const ytest::ShownName& n : ytest::NamesShown()) ytest::WriteFile(main + "/" + n.name + ".ysetup-old", "mine");
+    Bundle bundle("installer", "Setup.app");
+    bundle.Define("<directory id=\"main\" name=\"M\" default=\"" + main + "\"/>");
+    const Outcome outcome = bundle.Run({"root"}, "direct");
+    ASSERT_EQ(0, outcome.status) << outcome.output;
+    const size_t list = outcome.output.find(
+        "Information: What is yours under the names the installer gives its work was left where it was:\n");
+    ASSERT_NE(std::string::npos, list) << outcome.output;
+    for (const ytest::ShownName& n : ytest::NamesShown()) {
+        SCOPED_TRACE(n.shown);
+        EXPECT_NE(std::string::npos, outcome.output.find("\n" + main + "/" + n.shown + ".ysetup-old\n", list))
+            << outcome.output;
+        EXPECT_EQ("mine", ytest::ReadFile(main + "/" + n.name + ".ysetup-old"));
+    }
+}
+
+// A killed run's end, finished before the wizard starts, leaves the
+// person's entries under the run's work names where it acted (in the
+// product's folders, beside the product's folder) and names them.
+TEST(YSetupRunTest, TheEndOfAKilledRunNamesThePersonsEntriesUnderTheRunsWorkNames) {
+    SystemRun();
+    Bundle bundle("finishing-named", "Setup.app");
+    bundle.Define("<onstart><info title=\"Welcome\" text=\"Hello\"/></onstart>"
+                  "<directory id=\"main\" name=\"M\" default=\"{programfiles}/Named\"/>");
+    const std::string main = ytest::RootDir() + "/Applications/Named";
+    ytest::WriteFile(main + "/setup.state", "<setup name=\"Named\" mainpath=\"" + main + "\"/>");
+    ytest::WriteFile(main + "/Files/a.txt", "alpha");
+    for (const char* name : {"/setup.state", "/Files/a.txt"})
+        fs::create_hard_link(main + name, main + name + ".ysetup-old");
+    ytest::WriteFile(main + "/.ysetup-journal", "D\t" + main + "/setup.state\tfirst\nD\t" + main +
+                                                    "/Files/a.txt\t\nE\t" + main + "/Files\t\nF\t" + main +
+                                                    "\t\nC\n");
+    const std::vector<std::string> mine = {main + ".ysetup-journal-2", main + ".ysetup-new",
+                                           main + "/Files/b.txt.ysetup-new"};
+    for (const std::string& path : mine) ytest::WriteFile(path, "mine: " + path);
+    const Outcome outcome = bundle.Run({}, "refuse");
+    EXPECT_FALSE(fs::exists(main + "/Files/a.txt")) << outcome.output;
+    EXPECT_FALSE(fs::exists(main + "/setup.state")) << outcome.output;
+    const size_t list = outcome.output.find(
+        "Information: What is yours under the names the installer gives its work was left where it was:\n");
+    ASSERT_NE(std::string::npos, list) << outcome.output;
+    for (const std::string& path : mine) {
+        EXPECT_NE(std::string::npos, outcome.output.find("\n" + path + "\n", list)) << outcome.output;
+        EXPECT_EQ("mine: " + path, ytest::ReadFile(path));
+    }
+}
