@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "platform/YActingUser.h"
 #include "platform/YFileSystem.h"
 #include "platform/YSystemFolders.h"
+#include "setup/engine/YInstallFolders.h"
 #include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YRunPerson.h"
 
@@ -30,60 +32,57 @@ bool IsWorkName(const std::string& name, const std::string& work, const char* su
     return std::all_of(work.begin() + long(stem.size()) + 1, work.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::vector<std::string> WorkNamesBeside(const std::string& path) {
-    std::vector<std::string> names;
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos || slash + 1 >= path.size()) return names;
-    const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
-    const std::string base = path.substr(slash + 1);
-    std::vector<YPlatform::DirEntry> entries;
-    if (YPlatform::ListFolder(parent, &entries) != 0) return names;
-    for (const YPlatform::DirEntry& entry : entries)
-        if (IsWorkName(base, entry.name, kNew) || IsWorkName(base, entry.name, kJournal)) names.push_back(entry.name);
-    return names;
+namespace {
+
+// name is one a run gives the work of the folder or file called base
+// beside it, or its side journal.
+bool IsWorkNameBeside(const std::string& base, const std::string& name) {
+    return IsWorkName(base, name, kNew) || IsWorkName(base, name, kJournal);
 }
 
-std::vector<std::string> WorkNamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    std::vector<YPlatform::DirEntry> entries;
-    if (YPlatform::ListFolder(folder, &entries) != 0) return names;
-    for (const YPlatform::DirEntry& entry : entries) {
-        const std::string& name = entry.name;
-        for (const char* suffix : {kJournal, kNew, kOld}) {
-            const size_t at = name.rfind(suffix);
-            if (at == std::string::npos || (at == 0) != (suffix == kJournal)) continue;
-            if (IsWorkName(name.substr(0, at), name, suffix)) {
-                names.push_back(name);
-                break;
-            }
-        }
+// name is one a run gives its journal in a folder, or the work of an entry
+// there.
+bool IsWorkNameIn(const std::string& name) {
+    for (const char* suffix : {kJournal, kNew, kOld}) {
+        const size_t at = name.rfind(suffix);
+        if (at == std::string::npos || (at == 0) != (suffix == kJournal)) continue;
+        if (IsWorkName(name.substr(0, at), name, suffix)) return true;
     }
-    return names;
+    return false;
 }
+
+}  // namespace
 
 void WorkPlaces::AddIn(const std::string& folder) {
-    if (std::find(in.begin(), in.end(), folder) == in.end()) in.push_back(folder);
+    if (inSeen_.count(folder) != 0) return;
+    inSeen_.insert(folder);
+    in.push_back(folder);
 }
 
 void WorkPlaces::AddBeside(const std::string& folder) {
-    if (std::find(beside.begin(), beside.end(), folder) == beside.end()) beside.push_back(folder);
+    if (besideSeen_.count(folder) != 0) return;
+    besideSeen_.insert(folder);
+    beside.push_back(folder);
 }
 
-WorkPlaces PlacesOf(const YInstallRecord& record, const YString& main) {
+WorkPlaces PlacesOf(const YInstallRecord& record, const YString& main, bool in) {
     WorkPlaces places;
     const std::string top = SystemText(main);
-    places.AddIn(top);
+    if (in) places.AddIn(top);
     places.AddBeside(top);
     YInstallRecord::Paths paths(record);
     for (size_t i = 0; i < record.size(); ++i) {
         const YString& path = paths.Of(i);
-        const std::string system = SystemText(path);
-        if (record.HeldAt(i).type != YInstallRecordItem::kFolder) {
+        const bool folder = record.HeldAt(i).type == YInstallRecordItem::kFolder;
+        if (folder && YIsPathInside(main, path)) {
+            const std::string system = SystemText(path);
+            if (system != top && !IsRootOrHome(system)) places.AddBeside(system);
+        } else if (in) {
+            // What holds an item had it written into it; a folder of the
+            // product's may hold the person's too.
+            const std::string system = SystemText(path);
             places.AddIn(system.substr(0, system.find_last_of('/')));
-        } else if (!YIsPathInside(main, path)) {
-            places.AddIn(system);
-        } else if (system != top && !IsRootOrHome(system)) {
-            places.AddBeside(system);
+            if (folder) places.AddIn(system);
         }
     }
     return places;
@@ -91,15 +90,30 @@ WorkPlaces PlacesOf(const YInstallRecord& record, const YString& main) {
 
 std::vector<std::string> WorkEntries(const WorkPlaces& places) {
     std::vector<std::string> paths;
-    const auto add = [&paths](const std::string& path) {
-        if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+    YInstallPathDigests seen;
+    // The folders in the order a run writes them: each reached a few levels
+    // from the one before.
+    YInstallFolders open;
+    const auto look = [&](const std::string& folder, const std::function<bool(const std::string&)>& work) {
+        const SafeFolder* at = nullptr;
+        std::vector<std::string> names;
+        if (open.Reach(folder, false, &at) != 0 || at->List(&names) != 0) return;
+        std::sort(names.begin(), names.end(), YPlatform::NameLess);
+        for (const std::string& name : names) {
+            const std::string path = at->Join(name);
+            if (!work(name) || seen.count(path) != 0) continue;
+            seen.insert(path);
+            paths.push_back(path);
+        }
     };
     for (const std::string& folder : places.beside) {
-        const std::string parent = folder.substr(0, folder.find_last_of('/') + 1);
-        for (const std::string& name : WorkNamesBeside(folder)) add(parent + name);
+        const size_t slash = folder.find_last_of('/');
+        if (slash == std::string::npos || slash + 1 >= folder.size()) continue;
+        const std::string base = folder.substr(slash + 1);
+        look(slash == 0 ? std::string("/") : folder.substr(0, slash),
+             [&base](const std::string& name) { return IsWorkNameBeside(base, name); });
     }
-    for (const std::string& folder : places.in)
-        for (const std::string& name : WorkNamesIn(folder)) add(folder + "/" + name);
+    for (const std::string& folder : places.in) look(folder, IsWorkNameIn);
     return paths;
 }
 

@@ -261,13 +261,8 @@ public:
     // above it that the product made, under the names a run gives its
     // work: a folder's own work name and the side journal's names.
     void NameBeside() {
-        for (const std::string& folder : YRun::PlacesOf(record_, main_).beside) {
-            const std::string parent = folder.substr(0, folder.find_last_of('/') + 1);
-            for (const std::string& name : YRun::WorkNamesBeside(folder)) {
-                if (run_.HoldsAside(parent + name) || parent + name == run_.OwnJournal()) continue;
-                Keep(parent + name);
-            }
-        }
+        for (const std::string& path : YRun::WorkEntries(YRun::PlacesOf(record_, main_, false)))
+            if (!run_.HoldsAside(path) && path != run_.OwnJournal()) Keep(path);
     }
 
 private:
