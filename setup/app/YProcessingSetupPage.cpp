@@ -126,8 +126,9 @@ void YProcessingSetupPage::OnInstallFinished(YOnThreadNotifyParams*) {
     window->installed = true;
     ShowNamed(window, worker.leftShortcuts,
               YTranslate(YString("These shortcuts were not made; the product is installed without them:{0}")));
-    ShowNamed(window, worker.personsEntries,
-              YTranslate(YString("What is yours under the names the installer gives its work was left where it was:{0}")));
+    if (worker.personsEntries.count > 0)
+        window->feedback.ShowInformation(YRun::PersonsEntriesNote(worker.personsEntries), YSetupFeedback::kOverWindow,
+                                         false);
     SetVisible(false);
     if (nextPage != nullptr)
         nextPage->Activate(false);

@@ -151,14 +151,17 @@ std::vector<YString> DefaultFolders(YXmlItem& definition) {
 // unless the person chooses another: the installer a product came from is
 // what the person starts once an uninstallation killed late took the
 // installed copy with it.
-void FinishKilledRuns(YXmlItem& definition) {
+void FinishKilledRuns(YXmlItem& definition, YSetupFeedback& feedback) {
+    YList<YString> persons;
     for (const YString& folder : DefaultFolders(definition)) {
         try {
-            YInstallRun::Recover(folder);
+            YInstallRun::Recover(folder, &persons);
         } catch (YException&) {
             // A folder that cannot be named holds nothing to finish.
         }
     }
+    if (persons.count > 0)
+        feedback.ShowInformation(YRun::PersonsEntriesNote(persons), YSetupFeedback::kNoParent, false);
 }
 
 // The product a run works on, as its start knows it: the installed copy's
@@ -394,15 +397,18 @@ int32 YSetupApplication::RunModes() {
         std::unique_ptr<YInstallLock> hold;
         YInstallRun::Recovered recovered = YInstallRun::kNothing;
         const bool installed = YFile::Exists(state);
+        YList<YString> persons;
         try {
             if (installed) {
                 product.reset(new YActAsProductPerson(folder, YActAsProductPerson::kWholeRun));
                 hold.reset(new YInstallLock(folder));
             }
-            recovered = YInstallRun::Recover(folder);
+            recovered = YInstallRun::Recover(folder, &persons);
         } catch (const YInstallLockRefused& e) {
             return RefusedAtStart(e, installed ? YString() : folder);
         }
+        if (persons.count > 0)
+            Feedback().ShowInformation(YRun::PersonsEntriesNote(persons), YSetupFeedback::kNoParent, false);
         if (recovered != YInstallRun::kNothing && !YFile::Exists(YFile::JoinPath(Path(), kBundledDefinition)) &&
             !YFile::Exists(YFile::JoinPath(folder, "setup.state"))) {
             // The installed copy ended an uninstallation, or undid an
@@ -460,7 +466,7 @@ int32 YSetupApplication::RunModes() {
         else if (definition_.HasSubItem(YString("updateinformation")))
             status = RunUpdateInformation();
         else {
-            FinishKilledRuns(definition_);
+            FinishKilledRuns(definition_, Feedback());
             status = RunWizard();
         }
         CloseWindows();

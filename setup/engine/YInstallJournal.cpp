@@ -800,7 +800,7 @@ private:
 // Finishes the removal of the folders whose side journal lies beside
 // folder or one above it, up to the anchor: only folders on the way to
 // main, at or below the one the journal is named after.
-bool RecoverSide(const std::string& main) {
+bool RecoverSide(const std::string& main, WorkPlaces& places) {
     const std::string anchor = AnchorOf(main);
     const YString mainText = FromSystem(main);
     bool found = false;
@@ -829,6 +829,7 @@ bool RecoverSide(const std::string& main) {
                     // had its own.
                     if (step.kind == 'd') folders.push_back(step.path + kNew);
                     folders.push_back(step.path);
+                    places.AddBeside(step.path);
                 }
             }
             RemoveLast(folders, std::string(), main);
@@ -858,8 +859,25 @@ namespace {
 
 // Undoes the run whose journal, holding text, is called name in the main
 // folder parent (at main), or finishes its commit; the journal goes.
+// The places a killed run acted in (trusted steps alone) where its work
+// names may be: the folders of its steps, and beside the folders above main.
+void NotePlaces(const std::string& main, YInstallStepList<YInstallRun::Step>& steps,
+                const std::vector<size_t>& trusted, WorkPlaces& places) {
+    const YString mainText = FromSystem(main);
+    YInstallRun::Step step;
+    for (const size_t i : trusted) {
+        steps.Walk(i, &step);
+        const bool folder = step.kind == 'd' || step.kind == 'e' || step.kind == 'E' || step.kind == 'F';
+        if (folder && step.path != main && YIsPathInside(mainText, FromSystem(step.path))) {
+            if (!IsRootOrHome(step.path)) places.AddBeside(step.path);
+        } else if (step.path.find('/') != std::string::npos) {
+            places.AddIn(step.path.substr(0, step.path.find_last_of('/')));
+        }
+    }
+}
+
 YInstallRun::Recovered RecoverJournal(const std::string& main, const SafeFolder& parent, const std::string& name,
-                                      const std::string& text) {
+                                      const std::string& text, WorkPlaces& workPlaces) {
     using Step = YInstallRun::Step;
     const std::string path = parent.Join(name);
     bool committed = false;
@@ -877,6 +895,7 @@ YInstallRun::Recovered RecoverJournal(const std::string& main, const SafeFolder&
         if (places.Trusted(i)) trusted.push_back(i);
         else if (!committed && places.LinkCopy(i)) copies.push_back(i);
     }
+    NotePlaces(main, steps, trusted, workPlaces);
     YInstallFolders open;
     if (committed) {
         std::vector<std::string> last;
@@ -903,7 +922,7 @@ YInstallRun::Recovered RecoverJournal(const std::string& main, const SafeFolder&
 
 }  // namespace
 
-YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
+YInstallRun::Recovered YInstallRun::Recover(const YString& folder, YList<YString>* persons) {
     // A journal in a person's product is undone with the person's rights.
     const YActAsProductPerson person(folder);
     const YInstallLock lock(folder, false);
@@ -913,16 +932,23 @@ YInstallRun::Recovered YInstallRun::Recover(const YString& folder) {
     SafeFolder parent;
     std::string name;
     Recovered done = kNothing;
+    WorkPlaces places;
+    places.AddIn(main);
+    places.AddBeside(main);
     // The run's journal is told by what it holds, not by its name alone.
     if (OpenParent(JournalPath(folder), false, &parent, &name) == 0)
         for (const std::string& one : JournalNames(parent, std::string())) {
             std::string text;
             if (!IsRunJournal(parent, one, main, &text)) continue;
-            const Recovered result = RecoverJournal(main, parent, one, text);
+            const Recovered result = RecoverJournal(main, parent, one, text, places);
             if (done != kUndone) done = result;
         }
-    const bool side = RecoverSide(main);
-    return done == kNothing && side ? kFinished : done;
+    const bool side = RecoverSide(main, places);
+    if (done == kNothing && side) done = kFinished;
+    // What the end left under the run's names is the person's.
+    if (persons != nullptr && done != kNothing)
+        for (const std::string& path : WorkEntries(places)) persons->Add(ShownText(path));
+    return done;
 }
 
 int YInstallRun::Journal(char kind, const std::string& path, const std::string& extra) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include "platform/YActingUser.h"
 #include "platform/YFileSystem.h"
 #include "platform/YSystemFolders.h"
+#include "setup/engine/YInstallFolders.h"
+#include "setup/engine/YInstallPlaces.h"
 #include "setup/engine/YRunPerson.h"
 
 using YPlatform::SafeFolder;
@@ -29,35 +32,145 @@ bool IsWorkName(const std::string& name, const std::string& work, const char* su
     return std::all_of(work.begin() + long(stem.size()) + 1, work.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::vector<std::string> WorkNamesBeside(const std::string& path) {
-    std::vector<std::string> names;
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos || slash + 1 >= path.size()) return names;
-    const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
-    const std::string base = path.substr(slash + 1);
-    std::vector<YPlatform::DirEntry> entries;
-    if (YPlatform::ListFolder(parent, &entries) != 0) return names;
-    for (const YPlatform::DirEntry& entry : entries)
-        if (IsWorkName(base, entry.name, kNew) || IsWorkName(base, entry.name, kJournal)) names.push_back(entry.name);
-    return names;
+namespace {
+
+// name is one a run gives the work of the folder or file called base
+// beside it, or its side journal.
+bool IsWorkNameBeside(const std::string& base, const std::string& name) {
+    return IsWorkName(base, name, kNew) || IsWorkName(base, name, kJournal);
 }
 
-std::vector<std::string> WorkNamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    std::vector<YPlatform::DirEntry> entries;
-    if (YPlatform::ListFolder(folder, &entries) != 0) return names;
-    for (const YPlatform::DirEntry& entry : entries) {
-        const std::string& name = entry.name;
-        for (const char* suffix : {kJournal, kNew, kOld}) {
-            const size_t at = name.rfind(suffix);
-            if (at == std::string::npos || (at == 0) != (suffix == kJournal)) continue;
-            if (IsWorkName(name.substr(0, at), name, suffix)) {
-                names.push_back(name);
-                break;
-            }
+// name is one a run gives its journal in a folder, or the work of an entry
+// there.
+bool IsWorkNameIn(const std::string& name) {
+    for (const char* suffix : {kJournal, kNew, kOld}) {
+        const size_t at = name.rfind(suffix);
+        if (at == std::string::npos || (at == 0) != (suffix == kJournal)) continue;
+        if (IsWorkName(name.substr(0, at), name, suffix)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void WorkPlaces::AddIn(const std::string& folder) {
+    if (inSeen_.count(folder) != 0) return;
+    inSeen_.insert(folder);
+    in.push_back(folder);
+}
+
+void WorkPlaces::AddBeside(const std::string& folder) {
+    if (besideSeen_.count(folder) != 0) return;
+    besideSeen_.insert(folder);
+    beside.push_back(folder);
+}
+
+WorkPlaces PlacesOf(const YInstallRecord& record, const YString& main, bool in) {
+    WorkPlaces places;
+    const std::string top = SystemText(main);
+    if (in) places.AddIn(top);
+    places.AddBeside(top);
+    YInstallRecord::Paths paths(record);
+    for (size_t i = 0; i < record.size(); ++i) {
+        const YString& path = paths.Of(i);
+        const bool folder = record.HeldAt(i).type == YInstallRecordItem::kFolder;
+        if (folder && YIsPathInside(main, path)) {
+            const std::string system = SystemText(path);
+            if (system != top && !IsRootOrHome(system)) places.AddBeside(system);
+        } else if (in) {
+            // What holds an item had it written into it; a folder of the
+            // product's may hold the person's too.
+            const std::string system = SystemText(path);
+            places.AddIn(system.substr(0, system.find_last_of('/')));
+            if (folder) places.AddIn(system);
         }
     }
-    return names;
+    return places;
+}
+
+std::vector<std::string> WorkEntries(const WorkPlaces& places) {
+    std::vector<std::string> paths;
+    YInstallPathDigests seen;
+    // The folders in the order a run writes them: each reached a few levels
+    // from the one before.
+    YInstallFolders open;
+    const auto look = [&](const std::string& folder, const std::function<bool(const std::string&)>& work) {
+        const SafeFolder* at = nullptr;
+        std::vector<std::string> names;
+        if (open.Reach(folder, false, &at) != 0 || at->List(&names) != 0) return;
+        std::sort(names.begin(), names.end(), YPlatform::NameLess);
+        for (const std::string& name : names) {
+            const std::string path = at->Join(name);
+            if (!work(name) || seen.count(path) != 0) continue;
+            seen.insert(path);
+            paths.push_back(path);
+        }
+    };
+    for (const std::string& folder : places.beside) {
+        const size_t slash = folder.find_last_of('/');
+        if (slash == std::string::npos || slash + 1 >= folder.size()) continue;
+        const std::string base = folder.substr(slash + 1);
+        look(slash == 0 ? std::string("/") : folder.substr(0, slash),
+             [&base](const std::string& name) { return IsWorkNameBeside(base, name); });
+    }
+    for (const std::string& folder : places.in) look(folder, IsWorkNameIn);
+    return paths;
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence at text[at] that a person can see
+// as it is; 0 for any other byte.
+size_t ShownAsIs(const std::string& text, size_t at) {
+    const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char first = byte(at);
+    if (first < 0x80) return first >= 0x20 && first != 0x7F ? 1 : 0;
+    size_t length;
+    uint32 value, least;
+    if ((first & 0xE0) == 0xC0) length = 2, value = first & 0x1Fu, least = 0x80;
+    else if ((first & 0xF0) == 0xE0) length = 3, value = first & 0x0Fu, least = 0x800;
+    else if ((first & 0xF8) == 0xF0) length = 4, value = first & 0x07u, least = 0x10000;
+    else return 0;
+    if (at + length > text.size()) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (byte(at + i) & 0x3Fu);
+    }
+    const bool control = value < 0xA0;
+    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+    // The mark text readers drop, and the one this form begins with.
+    const bool unseen = value == 0xFEFF || value == 0xFFFD;
+    return value < least || value > 0x10FFFF || control || surrogate || unseen ? 0 : length;
+}
+
+}  // namespace
+
+YString ShownText(const std::string& system) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (size_t at = 0; at < system.size();) {
+        const size_t length = ShownAsIs(system, at);
+        if (length > 0) {
+            shown.append(system, at, length);
+            at += length;
+            continue;
+        }
+        const unsigned char byte = static_cast<unsigned char>(system[at++]);
+        shown += "\xEF\xBF\xBD";
+        shown += kHex[byte >> 4];
+        shown += kHex[byte & 0x0F];
+    }
+    return YFileSupport::FromSystem(shown);
+}
+
+YString PersonsEntriesNote(const YList<YString>& shown) {
+    if (shown.count == 0) return YString();
+    YString lines;
+    for (int32 i = 0; i < shown.count; ++i) lines += YString("\n") + shown[i];
+    return YFormat::Create(YTranslate("What is yours under the names the installer gives its work was left where it "
+                                      "was:{0}"))
+        .Arg(lines)
+        .GetResult();
 }
 
 std::string FreeWorkName(const SafeFolder& folder, const std::string& name, const char* suffix,

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "core/YException.h"
+#include "core/YList.h"
 #include "core/YString.h"
 #include "platform/YSafeFolder.h"
 #include "platform/YUserAccounts.h"
+#include "setup/engine/YInstallRecord.h"
+#include "setup/engine/YInstallSteps.h"
 
 // What every room of a run shares: the names of its work files beside a
 // target, the folders it opens on the way to a path (never following a
@@ -23,12 +26,36 @@ inline constexpr char kKept[] = ".ysetup-kept";
 bool IsKeptName(const std::string& name, const std::string& aside);
 // work is name followed by suffix, or by suffix, "-" and a number.
 bool IsWorkName(const std::string& name, const std::string& work, const char* suffix);
-// The names of the entries beside the folder at path under the names a run
-// gives that folder's work and its side journal.
-std::vector<std::string> WorkNamesBeside(const std::string& path);
-// The names of the entries in folder under the names a run gives its
-// journal there and the work of what it writes there.
-std::vector<std::string> WorkNamesIn(const std::string& folder);
+// Where the person's entries under those names are looked for once a run
+// is done: at the top of the folders the product writes into (system
+// texts, each once), and beside its main folder and the folders above it
+// that the product made.
+struct WorkPlaces {
+    std::vector<std::string> in;
+    std::vector<std::string> beside;
+    void AddIn(const std::string& folder);
+    void AddBeside(const std::string& folder);
+
+private:
+    YInstallPathDigests inSeen_, besideSeen_;
+};
+// The places of a product whose main folder is main, as its record names
+// them: main with the folders it holds that hold main (beside), and, with
+// in, main, its folders and those that hold its items. The root and home folders are
+// never looked beside.
+WorkPlaces PlacesOf(const YInstallRecord& record, const YString& main, bool in = true);
+// The entries at those names in places, as paths, each once; the folders
+// are reached as a run reaches its own, never through a link.
+std::vector<std::string> WorkEntries(const WorkPlaces& places);
+// A name the system gave, shown so that no two names read alike: each
+// character as itself where it is valid text and can be seen; any other
+// byte (not valid UTF-8, a control character, an invisible mark, the
+// replacement character itself) as U+FFFD followed by its two hex digits.
+YString ShownText(const std::string& system);
+// What tells the person that those entries (shown) were left where they
+// were, one on a line; empty for none.
+YString PersonsEntriesNote(const YList<YString>& shown);
+
 // The first name beside name with suffix that nothing in folder has: name
 // and suffix, else that followed by "-2", "-3"... An entry there that the
 // run did not make is a person's: it is never taken. Throws for target

@@ -245,8 +245,9 @@ void YInstallRun::MakeFolders(const YString& path) {
     record.push_back(item);
 }
 
-int32 YInstallRun::KindOf(const YString& path) {
-    const std::string target = SystemText(path);
+int32 YInstallRun::KindOf(const YString& path) { return KindOf(SystemText(path)); }
+
+int32 YInstallRun::KindOf(const std::string& target) {
     const SafeFolder* folder = nullptr;
     std::string name;
     const int error = ReachParent(target, &folder, &name);

@@ -67,7 +67,9 @@ public:
     // the way to folder, and links in the menu and desktop folders.
     // Nothing while another process holds the product's lock: its journal
     // is that of a run still at work.
-    static Recovered Recover(const YString& folder);
+    // What the person has under the names a run gives its work, where the
+    // killed run acted, is shown in persons (ShownText) when given.
+    static Recovered Recover(const YString& folder, YList<YString>* persons = nullptr);
 
     // The folder and every missing folder above it (0755); the ones made are
     // recorded.
@@ -81,6 +83,8 @@ public:
     // The entry's kind: -1 none, 0 file, 1 folder, 2 link, 3 other; a link
     // on the way there counts as a link.
     int32 KindOf(const YString& path);
+    // The same of a path's system text: one a text cannot name too.
+    int32 KindOf(const std::string& path);
     // Sets the file aside; it comes back on Rollback. Throws.
     void RemoveFile(const YString& path);
     // An empty folder; false (nothing thrown) when it is not empty or cannot

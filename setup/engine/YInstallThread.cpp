@@ -11,7 +11,6 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "io/YFile.h"
-#include "io/YFileSupport.h"
 #include "io/YFileStream.h"
 #include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
@@ -443,9 +442,6 @@ void YInstallThread::Install() {
     // Once committed, no work of the run's is left: what bears its names is
     // the person's.
     personsEntries.Clear();
-    const std::string main = YRun::SystemText(mainFolder);
-    for (const std::string& name : YRun::WorkNamesBeside(main))
-        personsEntries.Add(YFile::JoinPath(YPath::GetParent(mainFolder), YFileSupport::FromSystem(name)));
-    for (const std::string& name : YRun::WorkNamesIn(main))
-        personsEntries.Add(YFile::JoinPath(mainFolder, YFileSupport::FromSystem(name)));
+    for (const std::string& path : YRun::WorkEntries(YRun::PlacesOf(record, mainFolder)))
+        personsEntries.Add(YRun::ShownText(path));
 }

@@ -229,6 +229,11 @@ public:
     void Keep(const YString& path) {
         if (named_.insert(YRun::SystemText(path)).second) kept_.Add(path);
     }
+    // The same of a path the system named: shown as the person's every
+    // other list of such names shows it.
+    void Keep(const std::string& path) {
+        if (named_.insert(path).second) kept_.Add(YRun::ShownText(path));
+    }
     // A recorded folder (kind as found) that did not go: its unrecorded
     // entries are named as what stays on purpose, and a folder that holds
     // only those stays with them; a file where it was is the person's. One
@@ -249,43 +254,42 @@ public:
     // Names what lies in folder that no record item is: a folder of that
     // kind by what it holds, an empty one by itself.
     void NameUnclaimed(const YString& folder) {
-        if (run_.KindOf(folder) != 1) return;
-        const std::string system = YRun::SystemText(folder);
+        if (run_.KindOf(folder) == 1) NameUnclaimedIn(YRun::SystemText(folder), YSameText(folder, main_));
+    }
+
+    // Names the person's entries beside the main folder and the folders
+    // above it that the product made, under the names a run gives its
+    // work: a folder's own work name and the side journal's names.
+    void NameBeside() {
+        for (const std::string& path : YRun::WorkEntries(YRun::PlacesOf(record_, main_, false)))
+            if (!run_.HoldsAside(path) && path != run_.OwnJournal()) Keep(path);
+    }
+
+private:
+    // NameUnclaimed in the folder at system, the main folder with main; its
+    // entries' names go as the system gave them.
+    void NameUnclaimedIn(const std::string& system, bool main) {
         std::vector<YPlatform::DirEntry> entries;
         if (YPlatform::ListFolder(system, &entries) != 0) return;
-        const bool main = YSameText(folder, main_);
         for (const YPlatform::DirEntry& entry : entries) {
             const std::string& name = entry.name;
-            if (main && IsBookkeeping(name, system + "/" + name)) continue;
             const std::string path = system + "/" + name;
+            if (main && IsBookkeeping(name, path)) continue;
             if (IsRecorded(path) || named_.count(path) != 0) continue;
             // What this run keeps aside until it commits; a person's file
             // with a name like it is named.
             if (run_.HoldsAside(path)) continue;
-            const YString inner = YFile::JoinPath(folder, SystemText(name));
-            if (run_.KindOf(inner) == 1 && !YRun::IsRootOrHome(path)) {
+            if (run_.KindOf(path) == 1 && !YRun::IsRootOrHome(path)) {
                 std::vector<YPlatform::DirEntry> below;
                 if (YPlatform::ListFolder(path, &below) == 0 && !below.empty()) {
-                    NameUnclaimed(inner);
+                    NameUnclaimedIn(path, false);
                     continue;
                 }
             }
-            Keep(inner);
+            Keep(path);
         }
     }
 
-    // Names the person's entries beside folder under the names a run gives
-    // its work: the folder's own work name and the side journal's names.
-    void NameBeside(const YString& folder) {
-        const std::string system = YRun::SystemText(folder);
-        const std::string parent = system.substr(0, system.find_last_of('/') + 1);
-        for (const std::string& name : YRun::WorkNamesBeside(system)) {
-            if (run_.HoldsAside(parent + name) || parent + name == run_.OwnJournal()) continue;
-            Keep(YFile::JoinPath(YPath::GetParent(folder), SystemText(name)));
-        }
-    }
-
-private:
     // The main folder's own files: the state, its last whole copy and this
     // run's journal. What this run keeps aside under a work name is known
     // by the run (HoldsAside); any other entry under such a name, the
@@ -421,12 +425,7 @@ bool RemoveRecorded(YInstallRun& run, const YInstallRecord& record, const std::v
     // them there and did not record them.
     out.NameUnclaimed(main);
     for (const YString& folder : shortcutFolders) out.NameUnclaimed(folder);
-    // Beside the main folder and the folders above it that the product made.
-    out.NameBeside(main);
-    for (size_t i = 0; i < record.size(); ++i)
-        if ((facts[i] & kHoldsMain) != 0 && !YSameText(paths.Of(i), main) &&
-            !YRun::IsRootOrHome(YRun::SystemText(paths.Of(i))))
-            out.NameBeside(paths.Of(i));
+    out.NameBeside();
     if (left.count > 0) {
         // The state stays to run the uninstallation again; the backup, once
         // marked, goes with the run.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/setup/app/YCommandRun.h"
+#include "tests/setup/engine/YSetupTestText.h"
 #include "tests/support/YTestSupport.h"
 
 // The run command's path on this build's own setup.bin: ./run installs the
@@ -812,5 +813,26 @@ TEST(YRunCommandTest, ThePersonsEntriesUnderTheFoldersWorkNamesStayThroughEveryR
         ASSERT_NE(std::string::npos, list) << uninstall.output;
         for (const std::string& name : names)
             EXPECT_NE(std::string::npos, uninstall.output.find("\n  " + product + name + "\n", list)) << name;
+    }
+}
+
+// The person's entries whose names are not plain text, under the work names
+// the uninstallation passes over: each is named as no other name reads (a
+// byte that is no visible character as U+FFFD and its two hex digits, as
+// the installation names them), and stays as it was.
+TEST(YRunCommandTest, ThePersonsNamesThatAreNotPlainTextAreShownApartByTheUninstallation) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    ASSERT_EQ(0, RunStep("install").status);
+    for (const ytest::ShownName& n : ytest::NamesShown()) ytest::WriteFile(product + "/" + n.name + ".ysetup-new", "mine");
+    const Outcome uninstall = RunStep("uninstall");
+    ASSERT_EQ(0, uninstall.status) << uninstall.output;
+    const size_t list = uninstall.output.find("run: the uninstallation left what is yours");
+    ASSERT_NE(std::string::npos, list) << uninstall.output;
+    for (const ytest::ShownName& n : ytest::NamesShown()) {
+        SCOPED_TRACE(n.shown);
+        EXPECT_NE(std::string::npos, uninstall.output.find("\n  " + product + "/" + n.shown + ".ysetup-new\n", list))
+            << uninstall.output;
+        EXPECT_EQ("mine", ytest::ReadFile(product + "/" + n.name + ".ysetup-new"));
     }
 }

@@ -311,6 +311,55 @@ TEST(YSetupRunTest, ArgumentsStateBundleAndDefinitionChooseTheMode) {
     }
 }
 
+namespace {
+// Leaves the copy's folder as an installation killed after it had put the
+// installed copy in place: everything in it is the killed run's, the folder
+// too, as the journal says.
+void KilledInstallation(const Bundle& copy) {
+    const std::string main = copy.Folder();
+    const std::string macos = copy.Path() + "/Contents/MacOS";
+    ytest::WriteFile(copy.Path() + "/Contents/Resources/setup.dat.md5", "900150983CD24FB0D6963F7D28E17F72\n");
+    ytest::WriteFile(main + "/readme.txt", "half of it");
+    std::string journal = "d\t" + main + "\t\n";
+    const std::vector<std::string> folders = {main + "/start", copy.Path(), copy.Path() + "/Contents", macos,
+                                              copy.Path() + "/Contents/Resources"};
+    for (const std::string& folder : folders) journal += "d\t" + folder + "\t\n";
+    const std::vector<std::string> files = {main + "/readme.txt", main + "/starts.log", main + "/answers.txt",
+                                            macos + "/setup.bin", macos + "/setup-real.bin",
+                                            copy.Path() + "/Contents/Resources/setup.dat.md5"};
+    for (const std::string& file : files) journal += "n\t" + file + "\t\n";
+    ytest::WriteFile(main + "/.ysetup-journal", journal);
+    // Made again after the journal, as the run makes its folders and
+    // files, each with its identity noted; the product's folder, which
+    // holds the journal, was made before it.
+    const auto identity = [](const std::string& path) {
+        struct stat st;
+        EXPECT_EQ(0, lstat(path.c_str(), &st)) << path;
+        return "i\t" + path + "\t" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "\n";
+    };
+    std::string identities = identity(main);
+    for (const std::string& folder : folders) {
+        const std::string aside = folder + ".aside";
+        fs::rename(folder, aside);
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::status(aside).permissions());
+        for (const fs::directory_entry& entry : fs::directory_iterator(aside))
+            fs::rename(entry.path(), fs::path(folder) / entry.path().filename());
+        fs::remove(aside);
+        identities += identity(folder);
+    }
+    for (const std::string& file : files) {
+        const std::string content = fs::exists(file) ? ytest::ReadFile(file) : std::string();
+        const fs::perms perms = fs::exists(file) ? fs::status(file).permissions() : fs::perms(0644);
+        fs::remove(file);
+        ytest::WriteFile(file, content);
+        fs::permissions(file, perms);
+        identities += identity(file);
+    }
+    std::ofstream(main + "/.ysetup-journal", std::ios::app) << identities;
+}
+}  // namespace
+
 // An installation killed after it had put the installed copy in place: a
 // start of that copy undoes it, and with it the copy and the product's
 // folder it was started from, and ends there, as after an uninstallation; it
@@ -321,54 +370,33 @@ TEST(YSetupRunTest, TheInstalledCopyEndsAfterUndoingAKilledInstallation) {
         SCOPED_TRACE(arguments.size());
         Bundle copy("killed" + std::to_string(arguments.size()) + "/Product", "setup.app");
         const std::string main = copy.Folder();
-        const std::string macos = copy.Path() + "/Contents/MacOS";
-        ytest::WriteFile(copy.Path() + "/Contents/Resources/setup.dat.md5", "900150983CD24FB0D6963F7D28E17F72\n");
-        ytest::WriteFile(main + "/readme.txt", "half of it");
-        // Everything in the product's folder is the killed run's, the
-        // folder too, as the journal says.
-        std::string journal = "d\t" + main + "\t\n";
-        const std::vector<std::string> folders = {main + "/start", copy.Path(), copy.Path() + "/Contents", macos,
-                                                  copy.Path() + "/Contents/Resources"};
-        for (const std::string& folder : folders) journal += "d\t" + folder + "\t\n";
-        const std::vector<std::string> files = {main + "/readme.txt", main + "/starts.log", main + "/answers.txt",
-                                                macos + "/setup.bin", macos + "/setup-real.bin",
-                                                copy.Path() + "/Contents/Resources/setup.dat.md5"};
-        for (const std::string& file : files) journal += "n\t" + file + "\t\n";
-        ytest::WriteFile(main + "/.ysetup-journal", journal);
-        // Made again after the journal, as the run makes its folders and
-        // files, each with its identity noted; the product's folder, which
-        // holds the journal, was made before it.
-        const auto identity = [](const std::string& path) {
-            struct stat st;
-            EXPECT_EQ(0, lstat(path.c_str(), &st)) << path;
-            return "i\t" + path + "\t" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "\n";
-        };
-        std::string identities = identity(main);
-        for (const std::string& folder : folders) {
-            const std::string aside = folder + ".aside";
-            fs::rename(folder, aside);
-            fs::create_directory(folder);
-            fs::permissions(folder, fs::status(aside).permissions());
-            for (const fs::directory_entry& entry : fs::directory_iterator(aside))
-                fs::rename(entry.path(), fs::path(folder) / entry.path().filename());
-            fs::remove(aside);
-            identities += identity(folder);
-        }
-        for (const std::string& file : files) {
-            const std::string content = fs::exists(file) ? ytest::ReadFile(file) : std::string();
-            const fs::perms perms = fs::exists(file) ? fs::status(file).permissions() : fs::perms(0644);
-            fs::remove(file);
-            ytest::WriteFile(file, content);
-            fs::permissions(file, perms);
-            identities += identity(file);
-        }
-        std::ofstream(main + "/.ysetup-journal", std::ios::app) << identities;
+        KilledInstallation(copy);
         const Outcome outcome = copy.Run(arguments, "direct");
         EXPECT_EQ(outcome.output, "Information: Uninstallation has been completed.\n");
         EXPECT_EQ(outcome.status, arguments.empty() ? 1 : 0);
         EXPECT_FALSE(fs::exists(main));
     }
 }
+
+namespace {
+// Defines a wizard of the product name whose folder lies in the programs'
+// folder, and leaves that folder as an uninstallation of it killed after it
+// committed, once the installed copy had gone; the folder.
+std::string KilledUninstallation(Bundle& bundle, const std::string& name) {
+    bundle.Define("<onstart><info title=\"Welcome\" text=\"Hello\"/></onstart>"
+                  "<directory id=\"main\" name=\"M\" default=\"{programfiles}/" + name + "\"/>");
+    const std::string main = ytest::RootDir() + "/Applications/" + name;
+    ytest::WriteFile(main + "/setup.state", "<setup name=\"" + name + "\" mainpath=\"" + main + "\"/>");
+    ytest::WriteFile(main + "/Files/a.txt", "alpha");
+    // What the run deletes once committed has the second name it gave it.
+    for (const char* file : {"/setup.state", "/Files/a.txt"})
+        fs::create_hard_link(main + file, main + file + ".ysetup-old");
+    ytest::WriteFile(main + "/.ysetup-journal", "D\t" + main + "/setup.state\tfirst\nD\t" + main +
+                                                    "/Files/a.txt\t\nE\t" + main + "/Files\t\nF\t" + main +
+                                                    "\t\nC\n");
+    return main;
+}
+}  // namespace
 
 // An uninstallation killed after it committed, once the installed copy had
 // gone: the installer the product came from, started again, finishes it in
@@ -377,17 +405,7 @@ TEST(YSetupRunTest, TheInstalledCopyEndsAfterUndoingAKilledInstallation) {
 TEST(YSetupRunTest, TheInstallerFinishesAnUninstallationWhoseInstalledCopyWent) {
     SystemRun();
     Bundle bundle("finishing", "Setup.app");
-    bundle.Define("<onstart><info title=\"Welcome\" text=\"Hello\"/></onstart>"
-                  "<directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/>");
-    const std::string main = ytest::RootDir() + "/Applications/Product";
-    ytest::WriteFile(main + "/setup.state", "<setup name=\"Product\" mainpath=\"" + main + "\"/>");
-    ytest::WriteFile(main + "/Files/a.txt", "alpha");
-    // What the run deletes once committed has the second name it gave it.
-    for (const char* name : {"/setup.state", "/Files/a.txt"})
-        fs::create_hard_link(main + name, main + name + ".ysetup-old");
-    ytest::WriteFile(main + "/.ysetup-journal", "D\t" + main + "/setup.state\tfirst\nD\t" + main +
-                                                    "/Files/a.txt\t\nE\t" + main + "/Files\t\nF\t" + main +
-                                                    "\t\nC\n");
+    const std::string main = KilledUninstallation(bundle, "Product");
     const Outcome outcome = bundle.Run({}, "refuse");
     std::string left;
     if (fs::exists(main))
@@ -2266,5 +2284,105 @@ TEST(YSetupRunTest, ThePersonsEntriesUnderTheRunsWorkNamesAreNamedByTheInstallat
     for (const std::string& path : mine) {
         EXPECT_NE(std::string::npos, outcome.output.find(path + "\n", list)) << outcome.output;
         EXPECT_EQ("mine: " + path, ytest::ReadFile(path));
+    }
+}
+
+// The person's entries under the work names of the folders the
+// installation writes into below the product's folder, and beside the
+// folders above it that it made: the installation leaves them as they were
+// and names each once it is done.
+TEST(YSetupRunTest, ThePersonsEntriesInTheProductsSubfoldersAndBesideTheFoldersItMadeAreNamed) {
+    SystemRun();
+    const std::string apps = ytest::TempDir() + "/apps";
+    const struct {
+        const char* name;
+        std::string main;
+        std::vector<std::string> mine;
+    } cases[] = {
+        {"in a folder it writes into", apps + "/Product",
+         {apps + "/Product/Files/a.txt.ysetup-new", apps + "/Product/Files/b.txt.ysetup-old-2",
+          apps + "/Product/Files/.ysetup-journal"}},
+        {"beside a folder it made above the product's", apps + "/Made/Product",
+         {apps + "/Made.ysetup-new", apps + "/Made.ysetup-journal-2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& path : c.mine) ytest::WriteFile(path, "mine: " + path);
+        Bundle bundle(std::string("installer-") + std::to_string(&c - cases), "Setup.app");
+        // One setup type that passes the components page over: the wizard asks nothing.
+        bundle.Define("<configuration id=\"c\" name=\"C\" setup=\"0\"/><directory id=\"main\" name=\"M\" default=\"" +
+                      c.main + "\"/><files name=\"A\" required=\"1\" destination=\"{main}/Files\"><file name=\"a.txt\" op=\"create\" "
+                      "src=\"licence.txt\"/></files>");
+        const Outcome outcome = bundle.Run({"root"}, "direct");
+        ASSERT_EQ(0, outcome.status) << outcome.output;
+        EXPECT_EQ("Licence terms", ytest::ReadFile(c.main + "/Files/a.txt"));
+        const size_t list = outcome.output.find(
+            "Information: What is yours under the names the installer gives its work was left where it was:\n");
+        ASSERT_NE(std::string::npos, list) << outcome.output;
+        for (const std::string& path : c.mine) {
+            EXPECT_NE(std::string::npos, outcome.output.find("\n" + path + "\n", list)) << outcome.output;
+            EXPECT_EQ("mine: " + path, ytest::ReadFile(path));
+        }
+    }
+}
+
+// The person's entries whose names are not plain text, under the work
+// names of the installation: each is named as no other name reads, as the
+// uninstallation names them, and stays as it was.
+TEST(YSetupRunTest, ThePersonsNamesThatAreNotPlainTextAreShownApartByTheInstallation) {
+    SystemRun();
+    const std::string main = ytest::TempDir() + "/apps/Product";
+    for (const ytest::ShownName& n : ytest::NamesShown()) ytest::WriteFile(main + "/" + n.name + ".ysetup-old", "mine");
+    Bundle bundle("installer", "Setup.app");
+    bundle.Define("<directory id=\"main\" name=\"M\" default=\"" + main + "\"/>");
+    const Outcome outcome = bundle.Run({"root"}, "direct");
+    ASSERT_EQ(0, outcome.status) << outcome.output;
+    const size_t list = outcome.output.find(
+        "Information: What is yours under the names the installer gives its work was left where it was:\n");
+    ASSERT_NE(std::string::npos, list) << outcome.output;
+    for (const ytest::ShownName& n : ytest::NamesShown()) {
+        SCOPED_TRACE(n.shown);
+        EXPECT_NE(std::string::npos, outcome.output.find("\n" + main + "/" + n.shown + ".ysetup-old\n", list))
+            << outcome.output;
+        EXPECT_EQ("mine", ytest::ReadFile(main + "/" + n.name + ".ysetup-old"));
+    }
+}
+
+// A killed run's end, by the installer before its wizard or by the
+// installed copy at its start, leaves the person's entries under the run's
+// work names where it acted (in the product's folders, beside the product's
+// folder) and names them.
+TEST(YSetupRunTest, TheEndOfAKilledRunNamesThePersonsEntriesUnderTheRunsWorkNames) {
+    SystemRun();
+    Bundle installer("finishing-named", "Setup.app");
+    const std::string finished = KilledUninstallation(installer, "Named");
+    Bundle copy("killed-named/Product", "setup.app");
+    KilledInstallation(copy);
+    const std::string undone = copy.Folder();
+    const struct {
+        const char* name;
+        const Bundle& bundle;
+        std::vector<std::string> arguments;
+        const char* elevation;
+        std::string gone;
+        std::vector<std::string> mine;
+    } roads[] = {
+        {"the installer finishes an uninstallation", installer, {}, "refuse", finished + "/setup.state",
+         {finished + ".ysetup-journal-2", finished + ".ysetup-new", finished + "/Files/b.txt.ysetup-new"}},
+        {"the installed copy undoes an installation", copy, {"root"}, "direct", undone,
+         {undone + ".ysetup-journal", undone + ".ysetup-new-2"}},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        for (const std::string& path : road.mine) ytest::WriteFile(path, "mine: " + path);
+        const Outcome outcome = road.bundle.Run(road.arguments, road.elevation);
+        EXPECT_FALSE(fs::exists(road.gone)) << outcome.output;
+        const size_t list = outcome.output.find(
+            "Information: What is yours under the names the installer gives its work was left where it was:\n");
+        ASSERT_NE(std::string::npos, list) << outcome.output;
+        for (const std::string& path : road.mine) {
+            EXPECT_NE(std::string::npos, outcome.output.find("\n" + path + "\n", list)) << outcome.output;
+            EXPECT_EQ("mine: " + path, ytest::ReadFile(path));
+        }
     }
 }

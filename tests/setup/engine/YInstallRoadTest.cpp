@@ -476,6 +476,23 @@ TEST(YInstallRoadTest, ADeepTreeCostsEachStepAFewLevelsNotItsWholeDepth) {
     EXPECT_EQ(before, Sandbox());
 }
 
+// The person's entry under a work name deep in a deep tree is named by the
+// installation, which looks into each folder it wrote into a few levels
+// from the one before, never walking down from the top.
+TEST(YInstallRoadTest, ThePersonsEntryDeepInADeepTreeIsNamedWithoutAWalkFromTheTop) {
+    const std::string mine = DeepFolder(100) + "/d.ysetup-new";
+    ytest::WriteFile(mine, "mine");
+    const std::string top = Main("Files/d");
+    Installation install(DeepTree(2000));
+    YPlatform::FailFileOperation(top, EIO, YPlatform::FileOp::Open, 60);
+    install.window.Run();
+    YPlatform::ClearFileFaults();
+    EXPECT_EQ("", install.errorSeen);
+    ASSERT_EQ(1, install.thread.personsEntries.count);
+    EXPECT_EQ(mine, Utf8(install.thread.personsEntries[0]));
+    EXPECT_EQ("mine", ytest::ReadFile(mine));
+}
+
 TEST(YInstallRoadTest, EachLevelOfADeepTreeAddsTheSameFewBytesToTheJournal) {
     // Runs killed as they write the file at the bottom: their journals name
     // every folder they made, and the next run undoes them all.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/YSharedBuffer.h"
 #include "core/YString.h"
@@ -20,6 +21,25 @@ inline YString Text(const std::string& text) {
     YString out;
     out.AssignUtf8(bytes);
     return out;
+}
+
+// Names of a person's entries that are not plain text (not valid UTF-8, a
+// line break, the replacement character itself, a mark readers drop), each
+// with the text the runs show it by; and one that is.
+struct ShownName {
+    std::string name;
+    std::string shown;
+};
+inline std::vector<ShownName> NamesShown() {
+    const std::string mark = "\xEF\xBF\xBD";
+    return {
+        {"\xFF\xFE", mark + "FF" + mark + "FE"},
+        {mark + mark, mark + "EF" + mark + "BF" + mark + "BD" + mark + "EF" + mark + "BF" + mark + "BD"},
+        {"two\nlines", "two" + mark + "0Alines"},
+        {"\xEF\xBB\xBFmarked", mark + "EF" + mark + "BB" + mark + "BFmarked"},
+        {"cut\xC3", "cut" + mark + "C3"},
+        {"caf\xC3\xA9 \\ x", "caf\xC3\xA9 \\ x"},
+    };
 }
 
 }  // namespace ytest
