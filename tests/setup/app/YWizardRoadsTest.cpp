@@ -642,7 +642,9 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
 // asks whether to update, and No uninstalls the product, also where an
 // uninstallation did not finish. Any other link, one of the person's own
 // with the name of the product's update link too, carries none: the
-// uninstaller opens at once. Either way the sandbox ends as it was before.
+// uninstaller opens at once; so does the relaunched run ("root") started
+// through the update link, which takes its words from its arguments alone.
+// Either way the sandbox ends as it was before.
 TEST_F(YWizardRoadsTest, TheInstalledCopyStartedThroughALinkUninstallsTheProduct) {
     const std::string pictures = ytest::TempDir() + "/screens/link-";
     const std::string menu = Sandbox() + "/root/Library/Application Support/Sorvanta/Menu/Sample Product";
@@ -652,6 +654,8 @@ TEST_F(YWizardRoadsTest, TheInstalledCopyStartedThroughALinkUninstallsTheProduct
         std::string link, target, program;
         bool asks;         // the question whether to update comes first
         bool unfinished;   // an uninstallation that did not finish comes before
+        const char* arguments = "";
+        int status = 1;    // 1: the relaunched run did the job
     } cases[] = {
         {"the menu's uninstaller", "", "", menu + "/Uninstall Sample Product/Contents/MacOS/setup.bin", true, false},
         {"the menu's uninstaller, after an unfinished uninstallation", "", "",
@@ -660,6 +664,8 @@ TEST_F(YWizardRoadsTest, TheInstalledCopyStartedThroughALinkUninstallsTheProduct
          Sandbox() + "/apps/Sample Product/setup.app/Contents/MacOS/setup.bin", false, false},
         {"the person's own link named as the update link", Sandbox() + "/Check for updates", copy,
          Sandbox() + "/Check for updates/Contents/MacOS/setup.bin", false, false},
+        {"the update link, started as the relaunched run", "", "",
+         menu + "/Tools/Check for updates/Contents/MacOS/setup.bin", false, false, "root", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -695,9 +701,8 @@ TEST_F(YWizardRoadsTest, TheInstalledCopyStartedThroughALinkUninstallsTheProduct
                      "expect-text messagebox_Info \"Do you want to update the software?\"", "click messagebox_Button2"};
         const Outcome removed = Start(steps + uninstall + std::vector<std::string>{"screenshot " + pictures + "done.png",
                                                                                    "click messagebox_Button1"},
-                                      c.program, "");
-        // 1: the relaunched run did the job.
-        EXPECT_EQ(removed.status, 1) << removed.output;
+                                      c.program, c.arguments);
+        EXPECT_EQ(removed.status, c.status) << removed.output;
         if (!c.link.empty()) fs::remove(c.link);
         EXPECT_EQ(Difference(before, Snapshot(Sandbox())), "");
     }
