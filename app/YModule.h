@@ -78,6 +78,10 @@ public:
 
     const YString& Path() const { return path_; }
     void SetPath(const YString& path) { path_ = path; }
+    // The bundle or program as it was started, no link followed (a link to
+    // the bundle stays that link); empty when main was not told.
+    const YString& StartedPath() const { return startedPath_; }
+    void SetStartedPath(const YString& path) { startedPath_ = path; }
     const YString& Name() const { return name_; }
     int32 Language() const { return language_; }
     void SetLanguage(int32 language) { language_ = language; }
@@ -93,6 +97,7 @@ public:
 
 protected:
     YString path_;
+    YString startedPath_;
     YString name_;
     YResourceLibrary resources_;
     YMemoryStream translationData_;
@@ -204,6 +209,8 @@ int YModuleMain(int argc, char** argv);
 // The module path that main derives from argv[0]: empty when the program
 // cannot be found.
 YString YModulePathFromProgram(const char* argv0);
+// The same as it was started: absolute, no link followed; empty likewise.
+YString YModuleStartedPath(const char* argv0);
 
 // Writes "export name=value" as one line, without quoting.
 void YWriteExportLine(YStream& stream, const YString& name, const YString& value);

@@ -116,14 +116,27 @@ YString CutAtBundleContents(const YString& path) {
     return cut;
 }
 
+// The program argv0 names: along the search path for a bare name.
+YString ProgramOf(const char* argv0) {
+    YString path = TextOfUtf8(argv0);
+    if (path.Length() > 0 && path.Find(u'/', 0) < 0)
+        path = SearchProgram(path);
+    return path;
+}
+
 }  // namespace
 
+YString YModuleStartedPath(const char* argv0) {
+    const YString path = ProgramOf(argv0);
+    if (path.Length() == 0 || !YFile::Exists(path))
+        return YString();
+    return CutAtBundleContents(YFile::GetAbsolutePath(path));
+}
+
 YString YModulePathFromProgram(const char* argv0) {
-    YString path = TextOfUtf8(argv0);
+    YString path = ProgramOf(argv0);
     if (path.Length() == 0)
         return YString();
-    if (path.Find(u'/', 0) < 0)
-        path = SearchProgram(path);
     path = YFile::GetAbsolutePath(FollowLinks(path));
     if (!YFile::Exists(path))
         return YString();
@@ -229,6 +242,7 @@ int YModuleMain(int argc, char** argv) {
         }
         YHostModule = module;
         module->SetPath(YModulePathFromProgram(argc > 0 ? argv[0] : nullptr));
+        module->SetStartedPath(YModuleStartedPath(argc > 0 ? argv[0] : nullptr));
         for (int i = 1; i < argc; ++i)
             module->Arguments().Add(TextOfUtf8(argv[i]));
         int32 exitCode;

@@ -39,6 +39,7 @@
 #include "setup/engine/YRunPerson.h"
 #include "setup/engine/YSetupFeedback.h"
 #include "setup/engine/YSetupPathMacros.h"
+#include "setup/engine/YShortcuts.h"
 #include "setup/engine/YWorkerFailure.h"
 
 namespace {
@@ -360,6 +361,13 @@ int32 YSetupApplication::RunModes() {
         arguments.Delete(0);
         adminRights_ = 1;
     } else {
+        // A link carries no arguments: the word of the product's own link
+        // this run was started through stands for them. The relaunched run
+        // takes it as an argument and looks at no path for it.
+        if (!hadArguments) {
+            const YString word = YPresetOfStartingLink(StartedPath(), Path());
+            if (word.Length() > 0) arguments.Add(word);
+        }
         YList<YString> relaunch;
         relaunch.Add(YString("root"));
         for (int32 i = 0; i < arguments.count; ++i) relaunch.Add(arguments[i]);

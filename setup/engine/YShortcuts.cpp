@@ -9,6 +9,8 @@
 #include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallPlaces.h"
+#include "setup/engine/YInstallRecord.h"
+#include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupPathMacros.h"
 
@@ -131,12 +133,61 @@ void YShortcutLinks(int32 adminRights, const YString& folder, const YXmlItem& el
     }
 }
 
-std::vector<YString> YUninstallerLinks(const YXmlItem& root) {
+std::vector<YString> YPresetLinks(const YXmlItem& root, const char* preset) {
     const bool admin = YString::ToInt64(root.GetAttribute(YString("adminrights"), YString("0")), 10) != 0;
     std::vector<YString> links;
     for (int32 index : {kFolderStartMenuPrograms, kFolderStartMenu})
-        YShortcutLinks(admin ? 1 : 0, YSetupSystemFolder(admin ? index : index + 1), root, links, "uninstall");
+        YShortcutLinks(admin ? 1 : 0, YSetupSystemFolder(admin ? index : index + 1), root, links, preset);
     return links;
+}
+
+std::vector<YString> YUninstallerLinks(const YXmlItem& root) { return YPresetLinks(root, "uninstall"); }
+
+namespace {
+
+// The path as the system resolves it; empty where it cannot.
+std::string Resolved(const YString& path) {
+    std::string resolved;
+    return YPlatform::ResolvePath(YRun::SystemText(path), &resolved) == 0 ? resolved : std::string();
+}
+
+// The same entry: one name in one folder, the folders as the system
+// resolves them.
+bool SameEntry(const YString& a, const YString& b) {
+    if (!YSameText(YExtractFileName(a), YExtractFileName(b))) return false;
+    const std::string folder = Resolved(YPath::GetParent(a));
+    return !folder.empty() && folder == Resolved(YPath::GetParent(b));
+}
+
+}  // namespace
+
+YString YPresetOfStartingLink(const YString& started, const YString& copy) {
+    try {
+        YPlatform::FileInfo info;
+        if (started.Length() == 0 || YPlatform::GetFileInfo(YRun::SystemText(started), &info, false) != 0 ||
+            info.kind != YPlatform::FileKind::Link)
+            return YString();
+        const std::string leadsTo = Resolved(copy);
+        if (leadsTo.empty() || Resolved(started) != leadsTo) return YString();
+        YXmlItem root;
+        YLoadInstallationState(root, YFile::JoinPath(YPath::GetParent(copy), YSetupStateFileName()));
+        if (Resolved(YFile::JoinPath(root.GetRequiredAttribute(YString("mainpath")), YSetupCopyName())) != leadsTo)
+            return YString();
+        std::vector<YInstallRecordItem> record;
+        if (!YReadInstallRecord(root, record)) return YString();
+        for (const char* preset : {"uninstall", "update"}) {
+            for (const YString& link : YPresetLinks(root, preset)) {
+                if (!SameEntry(link, started)) continue;
+                for (const YInstallRecordItem& item : record)
+                    if (item.type == YInstallRecordItem::kLink && YSameText(item.path, link) &&
+                        Resolved(item.target) == leadsTo)
+                        return YString(preset);
+            }
+        }
+    } catch (const YException&) {
+        // A state that cannot be read names no link.
+    }
+    return YString();
 }
 
 bool YUninstallerLinkThere(const YXmlItem& root) {

@@ -37,8 +37,19 @@ void YRemoveShortcuts(int32 adminRights, const YString& folder, YXmlItem& elemen
 // name are passed over. With preset, only those of that "preset" word.
 void YShortcutLinks(int32 adminRights, const YString& folder, const YXmlItem& element, std::vector<YString>& links,
                     const char* preset = nullptr);
-// The links that start the product's uninstaller, as the state's root
-// names them, in both menu folders of its rights ("adminrights").
+// The links of the "preset" word that start the product's installed copy,
+// as the state's root names them, in both menu folders of its rights
+// ("adminrights").
+std::vector<YString> YPresetLinks(const YXmlItem& root, const char* preset);
+// Those that start the product's uninstaller.
 std::vector<YString> YUninstallerLinks(const YXmlItem& root);
+// The "preset" word of the link through which the installed copy copy (its
+// path as the system resolves it) was started, started being the bundle's
+// path as started, no link followed: a link carries no arguments, so its
+// word stands for them. Only a link the copy's state records as the
+// product made it, at the place it made it, for that word, and that leads
+// to this very copy has one; anything else (no state, a damaged one, a
+// link of the person's own) gives the empty text.
+YString YPresetOfStartingLink(const YString& started, const YString& copy);
 // One of those links is there (the link itself, wherever it leads).
 bool YUninstallerLinkThere(const YXmlItem& root);

@@ -49,6 +49,7 @@ TEST(YModuleMain, ModulePathFromTheProgramArgument) {
         std::string program, argv0, folder;
         std::string path;  // PATH, unchanged when empty
         std::string modulePath, name;
+        std::string started;  // the path as started, when it is not the module's
     } cases[] = {
         {"bundle", dir + "/Inst.app/Contents/MacOS/setup.bin", dir + "/Inst.app/Contents/MacOS/setup.bin", dir,
          "", dir + "/Inst.app", "Inst"},
@@ -61,17 +62,19 @@ TEST(YModuleMain, ModulePathFromTheProgramArgument) {
          "/nonexistent-folder::" + dir + "/bin:" + dir + "/real", dir + "/bin/probe", "probe"},
         {"search path, piece ending in a slash", dir + "/real/tool", "tool", "/",
          dir + "/bin/:" + dir + "/real/", dir + "/real/tool", "tool"},
-        {"link chain", dir + "/real/tool", dir + "/links/deeper/second", "/", "", dir + "/real/tool", "tool"},
+        {"link chain", dir + "/real/tool", dir + "/links/deeper/second", "/", "", dir + "/real/tool", "tool",
+         dir + "/links/deeper/second"},
         {"link chain from the current folder", dir + "/real/tool", "links/deeper/second", dir, "",
-         dir + "/real/tool", "tool"},
+         dir + "/real/tool", "tool", dir + "/links/deeper/second"},
         {"link in the current folder", dir + "/real/tool", "second", dir + "/links/deeper", "",
-         dir + "/real/tool", "tool"},
+         dir + "/real/tool", "tool", dir + "/links/deeper/second"},
         // Opened as the platform opens a bundle, through a link to it or to
         // a folder on its way: the bundle the links lead to.
         {"link to the bundle", dir + "/Inst.app/Contents/MacOS/setup.bin",
-         dir + "/shortcut/Contents/MacOS/setup.bin", "/", "", dir + "/Inst.app", "Inst"},
+         dir + "/shortcut/Contents/MacOS/setup.bin", "/", "", dir + "/Inst.app", "Inst", dir + "/shortcut"},
         {"link to a folder on the way", dir + "/Inst.app/Contents/MacOS/setup.bin",
-         dir + "/alias/Inst.app/Contents/MacOS/setup.bin", "/", "", dir + "/Inst.app", "Inst"},
+         dir + "/alias/Inst.app/Contents/MacOS/setup.bin", "/", "", dir + "/Inst.app", "Inst",
+         dir + "/alias/Inst.app"},
     };
     for (const Case& c : cases) {
         ytest::ChildResult r = ytest::RunChild(c.program, c.argv0, {}, c.folder, c.path.empty() ? nullptr : c.path.c_str());
@@ -79,6 +82,7 @@ TEST(YModuleMain, ModulePathFromTheProgramArgument) {
         EXPECT_EQ(Field(r.output, "path"), c.modulePath) << c.label;
         EXPECT_EQ(Field(r.output, "name"), c.name) << c.label;
         EXPECT_EQ(Field(r.output, "file-layer-name"), c.name) << c.label;
+        EXPECT_EQ(Field(r.output, "started"), c.started.empty() ? c.modulePath : c.started) << c.label;
     }
 }
 

@@ -43,6 +43,7 @@ public:
 
     int32 Run() override {
         std::printf("path=%s\n", Utf8(Path()).c_str());
+        std::printf("started=%s\n", Utf8(StartedPath()).c_str());
         std::printf("name=%s\n", Utf8(Name()).c_str());
         std::printf("file-layer-name=%s\n", Utf8(YFile::GetModuleName()).c_str());
         std::string arguments;

@@ -301,8 +301,9 @@ protected:
 
     // Plays the script into the program, started in the sandbox with the
     // arguments (words for the shell).
+    // environment, when given, goes before the program ("NAME=value ").
     Outcome Start(const std::vector<std::string>& steps, const std::string& program, const std::string& arguments,
-                  const char* freeBytes = nullptr) {
+                  const char* freeBytes = nullptr, const std::string& environment = std::string()) {
         std::string script;
         for (const std::string& step : steps) script += step + "\n";
         const std::string file = ytest::TempDir() + "/road.ysc";
@@ -313,7 +314,7 @@ protected:
                               "/root' YLIB_ELEVATION=direct YLIB_WS=headless YLIB_WS_SCRIPT='" + file + "' SAMPLE_MARKER='" +
                               Marker() + "' ";
         if (freeBytes != nullptr) command += std::string("YLIB_TEST_FREE_BYTES=") + freeBytes + " ";
-        command += "'" + program + "' " + arguments + " 2>&1";
+        command += environment + "'" + program + "' " + arguments + " 2>&1";
         return commandrun::Capture(command);
     }
 
@@ -636,18 +637,35 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
 // The installed product started through a link, as the platform opens a
 // bundle (the program below the link, no arguments): the menu's link to the
 // installed copy, and the copy named through a link to a folder on its way.
-// The copy finds its state beside the bundle the link leads to, relaunches
-// itself and uninstalls the product: the sandbox is as it was before.
+// The copy finds its state beside the bundle the link leads to and
+// relaunches itself. The menu's uninstaller link carries its word: the run
+// asks whether to update, and No uninstalls the product, also where an
+// uninstallation did not finish. Any other link, one of the person's own
+// with the name of the product's update link too, carries none: the
+// uninstaller opens at once; so does the relaunched run ("root") started
+// through the update link, which takes its words from its arguments alone.
+// Either way the sandbox ends as it was before.
 TEST_F(YWizardRoadsTest, TheInstalledCopyStartedThroughALinkUninstallsTheProduct) {
     const std::string pictures = ytest::TempDir() + "/screens/link-";
     const std::string menu = Sandbox() + "/root/Library/Application Support/Sorvanta/Menu/Sample Product";
+    const std::string copy = Sandbox() + "/" + kProduct + "/setup.app";
     const struct {
         const char* name;
         std::string link, target, program;
+        bool asks;         // the question whether to update comes first
+        bool unfinished;   // an uninstallation that did not finish comes before
+        const char* arguments = "";
+        int status = 1;    // 1: the relaunched run did the job
     } cases[] = {
-        {"the menu's uninstaller", "", "", menu + "/Uninstall Sample Product/Contents/MacOS/setup.bin"},
+        {"the menu's uninstaller", "", "", menu + "/Uninstall Sample Product/Contents/MacOS/setup.bin", true, false},
+        {"the menu's uninstaller, after an unfinished uninstallation", "", "",
+         menu + "/Uninstall Sample Product/Contents/MacOS/setup.bin", true, true},
         {"a link to the applications folder", Sandbox() + "/apps", Sandbox() + "/root/Applications",
-         Sandbox() + "/apps/Sample Product/setup.app/Contents/MacOS/setup.bin"},
+         Sandbox() + "/apps/Sample Product/setup.app/Contents/MacOS/setup.bin", false, false},
+        {"the person's own link named as the update link", Sandbox() + "/Check for updates", copy,
+         Sandbox() + "/Check for updates/Contents/MacOS/setup.bin", false, false},
+        {"the update link, started as the relaunched run", "", "",
+         menu + "/Tools/Check for updates/Contents/MacOS/setup.bin", false, false, "root", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -661,16 +679,65 @@ TEST_F(YWizardRoadsTest, TheInstalledCopyStartedThroughALinkUninstallsTheProduct
         ASSERT_EQ(installed.status, 0) << installed.output;
         ASSERT_TRUE(fs::is_symlink(menu + "/Uninstall Sample Product"));
         if (!c.link.empty()) fs::create_directory_symlink(c.target, c.link);
+        const std::vector<std::string> uninstall = {"wait-window uninstaller", "click uninstaller_option0",
+                                                    "click uninstaller_okbutton", "wait-window messagebox"};
+        if (c.unfinished) {
+            // The read-me may not be deleted: the uninstallation ends 5, its
+            // box names the uninstaller's shortcut as the road to its end.
+            const Outcome refused =
+                Start(uninstall + std::vector<std::string>{"screenshot " + pictures + "unfinished.png",
+                                                           "click messagebox_Button1"},
+                      copy + "/Contents/MacOS/setup.bin", "root", nullptr,
+                      "YLIB_TEST_FILE_FAULT=rename,30,'" + Sandbox() + "/" + kProduct + "/readme.txt' ");
+            ASSERT_EQ(refused.status, 5) << refused.output;
+            ASSERT_NE(ytest::ReadFile(Sandbox() + "/" + kProduct + "/setup.state").find("uninstallation=\"unfinished\""),
+                      std::string::npos);
+            ASSERT_TRUE(fs::is_symlink(menu + "/Uninstall Sample Product"));
+        }
 
-        const Outcome removed = Start({"wait-window uninstaller", "click uninstaller_option0",
-                                       "click uninstaller_okbutton", "wait-window messagebox",
-                                       "screenshot " + pictures + "done.png", "click messagebox_Button1"},
-                                      c.program, "");
-        // 1: the relaunched run did the job.
-        EXPECT_EQ(removed.status, 1) << removed.output;
+        std::vector<std::string> steps;
+        if (c.asks)
+            steps = {"wait-window messagebox", "screenshot " + pictures + "question.png",
+                     "expect-text messagebox_Info \"Do you want to update the software?\"", "click messagebox_Button2"};
+        const Outcome removed = Start(steps + uninstall + std::vector<std::string>{"screenshot " + pictures + "done.png",
+                                                                                   "click messagebox_Button1"},
+                                      c.program, c.arguments);
+        EXPECT_EQ(removed.status, c.status) << removed.output;
         if (!c.link.empty()) fs::remove(c.link);
         EXPECT_EQ(Difference(before, Snapshot(Sandbox())), "");
     }
+}
+
+// The menu's "Check for updates", a link to the installed copy started as
+// the platform opens a bundle, carries its word: the copy searches for
+// updates on the product's update server, which offers none, and the
+// product stays as it was.
+TEST_F(YWizardRoadsTest, TheMenusUpdateLinkSearchesForUpdates) {
+    const std::string pictures = ytest::TempDir() + "/screens/check-";
+    const std::string checker =
+        Sandbox() + "/root/Library/Application Support/Sorvanta/Menu/Sample Product/Tools/Check for updates";
+    ytest::UpdateServer updates;
+    updates.SetIndex("<updates></updates>");
+    const std::string program = commandrun::ServedBundle(
+        ytest::TempDir() + "/bundle", "127.0.0.1:" + std::to_string(updates.Port()) + "/sampleupdate", "");
+    fs::remove_all(Sandbox());
+    fs::create_directories(Sandbox() + "/root/Users/Shared");
+    fs::create_directories(ytest::TempDir() + "/screens");
+    const Outcome installed = Play(ToConfiguration(pictures) + Choose("minimal") + Install(pictures, {}, false),
+                                   nullptr, Window::kWizard, program);
+    ASSERT_EQ(installed.status, 0) << installed.output;
+    ASSERT_TRUE(fs::is_symlink(checker));
+    const Tree product = Snapshot(Sandbox());
+
+    const Outcome searched =
+        Start({"wait-window messagebox", "screenshot " + pictures + "search.png",
+               "expect-text messagebox_Info \"No updates or packages are available at the moment.\"", "key Return"},
+              checker + "/Contents/MacOS/setup.bin", "");
+    EXPECT_EQ(searched.status, 1) << searched.output;
+    const std::vector<ytest::LoopbackRequest> asked = updates.Requests();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Field("op"), "getindex");
+    EXPECT_EQ(Difference(product, Snapshot(Sandbox())), "");
 }
 
 // The sample's older products, installed: "Sample Product Classic" where
