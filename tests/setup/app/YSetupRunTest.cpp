@@ -2259,13 +2259,16 @@ TEST(YSetupRunPersonTest, NoRunLoadsAPersonsStyleModuleWithTheAdministratorsRigh
 }  // namespace
 
 // A run with administrator rights for the person, on the person's product
-// (the wizard whose default folder is in their home, the installed copy,
-// and the update package whose product is there), gives those rights up
-// before its windows start: as the window system starts and makes its
-// look, every thread of setup.bin has the person's real, effective and
-// saved user and group. The same roads on the administrator's product keep
-// them. Each look is the one the process may read then: the person's
-// after the giving up, else the shared one of the administrator's.
+// (the wizard whose folder is in their home, by default or as the
+// alternative its folders page takes where the default cannot be made; the
+// installed copy, also one whose run was cut short, its journal left and
+// its state gone; the update package whose product is there), gives those
+// rights up before its windows start, and before it replays a journal: as
+// the window system starts and makes its look, every thread of setup.bin
+// has the person's real, effective and saved user and group. The same
+// roads on the administrator's product keep them. Each look is the one the
+// process may read then: the person's after the giving up, else the shared
+// one of the administrator's.
 TEST(YSetupRunPersonTest, ARunOnAPersonsProductIsThePersonBeforeItsWindowsStart) {
     if (geteuid() != 0) GTEST_SKIP() << "the run gives up administrator rights";
     const Persons persons;
@@ -2281,7 +2284,12 @@ TEST(YSetupRunPersonTest, ARunOnAPersonsProductIsThePersonBeforeItsWindowsStart)
     Bundle personsCopy("homes/person/Documents/Product", "setup.app");
     Bundle administratorsCopy("root/Applications/Product", "setup.app");
     Bundle personsUpdate("update", "Setup.app"), administratorsUpdate("update-admin", "Setup.app");
+    Bundle personsAlternative("alternative", "Setup.app"), personsCut("homes/person/Cut", "setup.app");
     personsWizard.Define("<directory id=\"main\" name=\"M\" default=\"" + personsProduct + "\"/>");
+    personsAlternative.Define("<directory id=\"main\" name=\"M\" default=\"{programfiles}/Nowhere/Product\">"
+                              "<defaultmac>" + personsProduct + "</defaultmac></directory>");
+    // A folder the killed run removed, which its undo makes again.
+    ytest::WriteFile(personsCut.Folder() + "/.ysetup-journal", "e\t" + personsCut.Folder() + "/remade\t\n");
     administratorsWizard.Define("<directory id=\"main\" name=\"M\" default=\"" + administratorsProduct + "\"/>");
     for (Bundle* copy : {&personsCopy, &administratorsCopy}) {
         copy->Define("");
@@ -2292,7 +2300,7 @@ TEST(YSetupRunPersonTest, ARunOnAPersonsProductIsThePersonBeforeItsWindowsStart)
     administratorsUpdate.Define("<updateinformation name=\"Fix\" time=\"2030-01-01 00:00:00.0\"/>"
                                 "<directory defaultmac=\"" + administratorsProduct + "\"/>");
     for (Bundle* bundle : {&personsWizard, &administratorsWizard, &personsCopy, &administratorsCopy, &personsUpdate,
-                           &administratorsUpdate})
+                           &administratorsUpdate, &personsAlternative, &personsCut})
         ASSERT_TRUE(bundle->SeeAccounts(persons.accounts));
     persons.Own();
     const std::string person = "Uid:\t65534\t65534\t65534\t65534\nGid:\t65534\t65534\t65534\t65534\n";
@@ -2306,6 +2314,8 @@ TEST(YSetupRunPersonTest, ARunOnAPersonsProductIsThePersonBeforeItsWindowsStart)
         {"the person's wizard", personsWizard, {}, true},
         {"the person's installed copy", personsCopy, {"uninstall"}, true},
         {"the person's update package", personsUpdate, {}, true},
+        {"the person's wizard, by its alternative", personsAlternative, {}, true},
+        {"the person's installed copy cut short", personsCut, {}, true},
         {"the administrator's wizard", administratorsWizard, {}, false},
         {"the administrator's installed copy", administratorsCopy, {"uninstall"}, false},
         {"the administrator's update package", administratorsUpdate, {}, false},
@@ -2321,6 +2331,7 @@ TEST(YSetupRunPersonTest, ARunOnAPersonsProductIsThePersonBeforeItsWindowsStart)
         EXPECT_EQ(c.persons ? person : "(not loaded)", noted(personsLook)) << outcome.output;
         EXPECT_EQ(c.persons ? "(not loaded)" : administrator, noted(administratorsLook)) << outcome.output;
     }
+    EXPECT_EQ("0755 65534", ytest::ModeAndOwner(personsCut.Folder() + "/remade"));
 }
 
 // The person's entries under the names the installation gives its work and
