@@ -123,8 +123,8 @@ YActAsProductPerson::YActAsProductPerson(const YString& mainFolder, Scope scope)
                                                     "the administrator's rights from its start, which did not name "
                                                     "that folder: it works on a person's product only with that "
                                                     "person's rights, given up for before its windows. Setup made "
-                                                    "no change. Start the installer from the account of the "
-                                                    "folder's owner."))
+                                                    "no change. Start the installer again; where it ends here "
+                                                    "again, let that person run it with their own rights."))
                              .Arg(mainFolder)
                              .Arg(Named(person))
                              .GetResult(),

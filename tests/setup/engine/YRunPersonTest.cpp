@@ -185,7 +185,8 @@ TEST_F(YRunPersonTest, AWholeRunsScopeOnAPersonsProductLeavesTheProcesssRightsAs
             EXPECT_EQ("The product's folder \"" + product + "\" belongs to person (user 65534), and this run kept "
                       "the administrator's rights from its start, which did not name that folder: it works on a "
                       "person's product only with that person's rights, given up for before its windows. Setup "
-                      "made no change. Start the installer from the account of the folder's owner.\n" + after,
+                      "made no change. Start the installer again; where it ends here again, let that person run "
+                      "it with their own rights.\n" + after,
                       result);
         else
             EXPECT_EQ("acting as 65534\n" + after, result);
