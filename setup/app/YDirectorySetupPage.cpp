@@ -98,13 +98,16 @@ YDirectorySetupPage::YDirectorySetupPage(YSetupWindow* parent, const YString& id
 }
 
 YString YDirectorySetupPage::ResolveDirectory(YSetupWindow& window, YXmlItem& element) {
-    const YString primary =
-        Resolve(window, YSetupDefinition::GetRequiredPlatformAttribute(element, YString("default")));
+    return ResolveDirectory([&window](const YString& path) { return Resolve(window, path); }, element);
+}
+
+YString YDirectorySetupPage::ResolveDirectory(const std::function<YString(const YString&)>& resolve,
+                                              YXmlItem& element) {
+    const YString primary = resolve(YSetupDefinition::GetRequiredPlatformAttribute(element, YString("default")));
     if (Exists(primary)) return primary;
     YList<YString> alternatives;
     for (int32 i = 0; i < element.ChildCount(); ++i)
-        if (YIsInstallElement(*element.Child(i), "defaultmac"))
-            alternatives.Add(Resolve(window, element.Child(i)->Text()));
+        if (YIsInstallElement(*element.Child(i), "defaultmac")) alternatives.Add(resolve(element.Child(i)->Text()));
     for (int32 i = 0; i < alternatives.count; ++i)
         if (Exists(alternatives.items[i])) return alternatives.items[i];
     if (ParentExists(primary)) return primary;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/YList.h"
 #include "core/YString.h"
 #include "setup/app/YSetupPage.h"
@@ -32,6 +34,9 @@ public:
     // its parent exists, else the first alternative whose parent exists,
     // else the default. Macros are expanded with the window's tables.
     static YString ResolveDirectory(YSetupWindow& window, YXmlItem& element);
+    // The same, each folder of the definition named by resolve (its macros
+    // expanded, made absolute): what a run's start tells of it.
+    static YString ResolveDirectory(const std::function<YString(const YString&)>& resolve, YXmlItem& element);
 
     // One edit per shown folder, its "directory" element attached; not owned.
     YList<YEdit*> edits;

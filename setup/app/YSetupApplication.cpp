@@ -25,8 +25,10 @@
 #include "platform/YPersonsRun.h"
 #include "platform/YSafeFolder.h"
 #include "platform/YSystemFolders.h"
+#include "setup/app/YDirectorySetupPage.h"
 #include "setup/app/YSetupDefinition.h"
 #include "setup/app/YSetupExitStatus.h"
+#include "setup/app/YSetupWizardMode.h"
 #include "setup/app/YWebDownloader.h"
 #include "setup/engine/YAdminEnvironment.h"
 #include "setup/engine/YAdminRelaunch.h"
@@ -119,17 +121,33 @@ void MoveFolder(const YString& from, int32 systemFolder, YSetupFeedback& feedbac
     }
 }
 
+// path, where the run's later steps take a relative one from the
+// installer's folder (base), absolute and in one form; empty stays empty.
+YString FromInstallersFolder(const YString& base, const YString& path) {
+    if (path.Length() == 0) return path;
+    const bool relative = path.CharAt(0) != '/' && path.CharAt(0) != '~';
+    return YRun::OneForm(YFile::GetAbsolutePath(relative ? YFile::JoinPath(base, path) : path));
+}
+
+// The definition's first "directory", the main folder's, where it is this
+// platform's; else null.
+YXmlItem* MainDirectory(YXmlItem& definition) {
+    for (int32 i = 0; i < definition.ChildCount(); ++i)
+        if (YIsInstallElement(*definition.Child(i), "directory"))
+            return YSetupDefinition::IsOnPlatform(*definition.Child(i)) ? definition.Child(i) : nullptr;
+    return nullptr;
+}
+
 // The folders a definition installs into unless the person chooses another,
-// expanded and absolute, the main folder's default first; one that cannot
-// be named is left out.
-std::vector<YString> DefaultFolders(YXmlItem& definition) {
+// expanded and absolute (a relative one from base, the installer's folder),
+// the main folder's default first; one that cannot be named is left out.
+
+std::vector<YString> DefaultFolders(YXmlItem& definition, const YString& base) {
     YSetupPathMacros macros;
     macros.CreatePathMacros();
     YList<YString> folders;
-    YXmlItem* directory = nullptr;
-    for (int32 i = 0; i < definition.ChildCount() && directory == nullptr; ++i)
-        if (YIsInstallElement(*definition.Child(i), "directory")) directory = definition.Child(i);
-    if (directory == nullptr || !YSetupDefinition::IsOnPlatform(*directory)) {
+    YXmlItem* directory = MainDirectory(definition);
+    if (directory == nullptr) {
         folders.Add(YSetupSystemFolder(kFolderData));
     } else {
         folders.Add(YSetupDefinition::GetPlatformAttribute(*directory, YString("default"), YString()));
@@ -140,7 +158,7 @@ std::vector<YString> DefaultFolders(YXmlItem& definition) {
     for (int32 i = 0; i < folders.count; ++i) {
         try {
             if (folders[i].Length() > 0)
-                expanded.push_back(YRun::OneForm(YFile::GetAbsolutePath(macros.ExpandPathMacros(folders[i]))));
+                expanded.push_back(FromInstallersFolder(base, macros.ExpandPathMacros(folders[i])));
         } catch (YException&) {
             // A folder that cannot be named holds nothing.
         }
@@ -154,7 +172,7 @@ std::vector<YString> DefaultFolders(YXmlItem& definition) {
 // installed copy with it.
 void FinishKilledRuns(YXmlItem& definition, YSetupFeedback& feedback) {
     YList<YString> persons;
-    for (const YString& folder : DefaultFolders(definition)) {
+    for (const YString& folder : DefaultFolders(definition, YFile::GetCurrentDirectory())) {
         try {
             YInstallRun::Recover(folder, &persons);
         } catch (YException&) {
@@ -165,19 +183,42 @@ void FinishKilledRuns(YXmlItem& definition, YSetupFeedback& feedback) {
         feedback.ShowInformation(YRun::PersonsEntriesNote(persons), YSetupFeedback::kNoParent, false);
 }
 
+// Whether folder holds the journal of a run cut short there.
+bool HoldsJournal(const YString& folder) {
+    for (const std::string& name : YRun::WorkNamesIn(YRun::SystemText(folder)))
+        if (YRun::IsWorkName(std::string(), name, YRun::kJournal)) return true;
+    return false;
+}
+
 // The product a run works on, as its start knows it: the installed copy's
-// folder (start, where a state lies), else the main folder the wizard's
-// definition in the bundle installs into by default; empty for neither.
+// folder (start, where a state lies, or where a run cut short left its
+// journal and no definition lies: an installed copy, whose state the
+// recovery may bring back), else the main folder the definition the run
+// loads (the bundle's, else the one beside it) installs into: the
+// update's, or the one the wizard's folders page resolves; empty for a
+// download, which names its product later, and for a definition that
+// cannot be read.
 YString ProductFolderAtStart(const YString& start, const YString& bundle) {
-    if (YFile::Exists(YFile::JoinPath(start, YSetupStateFileName()))) return start;
+    YString definitionPath = YFile::JoinPath(bundle, YSetupApplication::kBundledDefinition);
+    if (!YFile::Exists(definitionPath)) definitionPath = YFile::JoinPath(start, YSetupApplication::kDefinitionName);
+    if (YFile::Exists(YFile::JoinPath(start, YSetupStateFileName())) ||
+        (!YFile::Exists(definitionPath) && HoldsJournal(start)))
+        return start;
     try {
         YLargeResourceLibrary definition;
-        definition.OpenFile(YFile::JoinPath(bundle, YSetupApplication::kBundledDefinition));
-        // A download or an update package names its product later.
-        if (definition.HasSubItem(YString("downloadinformation")) ||
-            definition.HasSubItem(YString("updateinformation")))
-            return YString();
-        const std::vector<YString> folders = DefaultFolders(definition);
+        definition.OpenFile(definitionPath);
+        if (definition.HasSubItem(YString("downloadinformation"))) return YString();
+        if (definition.HasSubItem(YString("updateinformation")))
+            return FromInstallersFolder(start, YUpdateProductFolder(definition));
+        // The wizard's: the folder its folders page will resolve.
+        if (YXmlItem* directory = MainDirectory(definition)) {
+            YSetupPathMacros macros;
+            macros.CreatePathMacros();
+            return YDirectorySetupPage::ResolveDirectory(
+                [&](const YString& path) { return FromInstallersFolder(start, macros.ExpandPathMacros(path)); },
+                *directory);
+        }
+        const std::vector<YString> folders = DefaultFolders(definition, start);
         return folders.empty() ? YString() : folders.front();
     } catch (YException&) {
         // The run's own reading of its definition says what is wrong.
@@ -192,12 +233,12 @@ YString ProductFolderAtStart(const YString& start, const YString& bundle) {
 // for good, so that its windows, pages, programs and whatever it reads of
 // the product's (a journal to replay) are the person's alone. Nothing (the
 // rights kept) for the administrator's product, one the start cannot name
-// yet, and a run that holds no such rights. The locks taken are added to
+// yet, and a run that holds no such rights. folder is the product as the
+// start decided it (ProductFolderAtStart). The locks taken are added to
 // locks, so that a refusal tells which.
-void GiveUpRightsForPersonsProduct(const YString& start, const YString& bundle,
+void GiveUpRightsForPersonsProduct(const YString& start, const YString& folder,
                                    std::vector<std::unique_ptr<YInstallLock>>* locks) {
     if (!YRunPerson::MayGiveUpRights()) return;
-    const YString folder = ProductFolderAtStart(start, bundle);
     if (folder.Length() == 0) return;
     YPlatform::UserAccount person;
     try {
@@ -342,9 +383,12 @@ int32 YSetupApplication::RunModes() {
             return kSetupFailed;
         }
     }
+    // Decided once: the step below and the mode that works there later
+    // name the same product.
+    productFolder_ = ProductFolderAtStart(YPath::GetParent(Path()), Path());
     std::vector<std::unique_ptr<YInstallLock>> personsProduct;
     try {
-        GiveUpRightsForPersonsProduct(YPath::GetParent(Path()), Path(), &personsProduct);
+        GiveUpRightsForPersonsProduct(YPath::GetParent(Path()), productFolder_, &personsProduct);
     } catch (const YInstallLockRefused& e) {
         const YString start = YPath::GetParent(Path());
         const bool installed = YFile::Exists(YFile::JoinPath(start, YSetupStateFileName()));

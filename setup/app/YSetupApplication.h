@@ -170,6 +170,12 @@ public:
     YFileStream& DefinitionFile() { return definitionFile_; }
     YStream* DefinitionStream() const { return definitionStream_; }
     YLargeResourceLibrary& Definition() { return definition_; }
+    // The product the run works on as its start decided it, once, before
+    // its windows (and whether the rights are given up for it): the
+    // installed copy's folder, or the main folder the update's definition
+    // names or the wizard's folders page resolves, absolute; empty where
+    // the start named none (a download, a definition it could not read).
+    const YString& ProductFolder() const { return productFolder_; }
 
 private:
     // Run without the handling of exceptions that no mode handled.
@@ -197,5 +203,6 @@ private:
     YSetupFeedback* feedback_ = &consoleFeedback_;
     YSetupModeTable modes_;
     int32 adminRights_ = 0;
+    YString productFolder_;
     int32 copyPause_ = kCopyPause;
 };

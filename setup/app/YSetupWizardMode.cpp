@@ -54,13 +54,18 @@ YString YUpdateProductFolder(YXmlItem& root) {
     return YRun::OneForm(macros.ExpandPathMacros(folder));
 }
 
-int32 YRunUpdateInformation(YLargeResourceLibrary& definition, YStream* definitionStream, const YString& modulePath,
-                            YSetupFeedback& feedback, const YUpdateInformationInstaller& install) {
+int32 YRunUpdateInformation(YLargeResourceLibrary& definition, const YString& folder, YStream* definitionStream,
+                            const YString& modulePath, YSetupFeedback& feedback,
+                            const YUpdateInformationInstaller& install) {
     YXmlItem* update = definition.GetOrAddSubItem(YString("updateinformation"));
-    const YString folder = YUpdateProductFolder(definition);
+    // Where the start named none, the definition's own fault says why; the
+    // folder is never taken from here.
+    if (folder.Length() == 0) YUpdateProductFolder(definition);
     // No other run works on the product until its installer copy is new too.
-    const YInstallLock hold(YFile::GetAbsolutePath(folder));
-    if (!YFile::IsDirectory(folder) || !YFile::Exists(YFile::JoinPath(folder, YSetupStateFileName()))) {
+    std::unique_ptr<YInstallLock> hold;
+    if (folder.Length() > 0) hold.reset(new YInstallLock(YFile::GetAbsolutePath(folder)));
+    if (folder.Length() == 0 || !YFile::IsDirectory(folder) ||
+        !YFile::Exists(YFile::JoinPath(folder, YSetupStateFileName()))) {
         feedback.ShowError(YFormat::Create(YTranslate(YString("The product to update is not installed in \"{0}\".")))
                                .Arg(folder)
                                .GetResult(),

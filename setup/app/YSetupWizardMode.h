@@ -31,7 +31,9 @@ YString YUpdateProductFolder(YXmlItem& root);
 // declined, or it failed and said so).
 using YUpdateInformationInstaller = std::function<int32(YXmlItem& update, YStream* definitionStream)>;
 
-// The update-information mode. A product folder without "setup.state" stops
+// The update-information mode on the product in folder, as the run's start
+// decided it from the definition (YUpdateProductFolder, absolute), before
+// its windows. A product folder without "setup.state" (or none) stops
 // with the error box "The product to update is not installed in \"{0}\"."
 // and changes nothing. Otherwise the folder becomes current, install runs,
 // and only when it installed the update is this installer (modulePath)
@@ -40,5 +42,6 @@ using YUpdateInformationInstaller = std::function<int32(YXmlItem& update, YStrea
 // leaves the old copy; a failure is shown in an error box. Answers
 // kSetupDone when the update and the copy are in place, the install's
 // status when it did not install, else kSetupFailed.
-int32 YRunUpdateInformation(YLargeResourceLibrary& definition, YStream* definitionStream, const YString& modulePath,
-                            YSetupFeedback& feedback, const YUpdateInformationInstaller& install);
+int32 YRunUpdateInformation(YLargeResourceLibrary& definition, const YString& folder, YStream* definitionStream,
+                            const YString& modulePath, YSetupFeedback& feedback,
+                            const YUpdateInformationInstaller& install);

@@ -374,7 +374,8 @@ int32 YRunUpdateManager(YSetupApplication& application) {
 int32 YRunUpdateInformationMode(YSetupApplication& application) {
     YSetupDialogFeedback* dialogs = dynamic_cast<YSetupDialogFeedback*>(&application.Feedback());
     return YRunUpdateInformation(
-        application.Definition(), application.DefinitionStream(), application.Path(), application.Feedback(),
+        application.Definition(), application.ProductFolder(), application.DefinitionStream(), application.Path(),
+        application.Feedback(),
         [&](YXmlItem& update, YStream* definitionStream) {
             YRequireWindows(application.Feedback());
             std::unique_ptr<YUpdateInstallerWindow> window(new YUpdateInstallerWindow(application.Feedback(), &update));

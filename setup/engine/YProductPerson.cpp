@@ -114,12 +114,23 @@ YActAsProductPerson::YActAsProductPerson(const YString& mainFolder, Scope scope)
         persons = true;
     }
     if (!persons) return;
+    // The installer's run gives its rights up at its start, before its
+    // windows, for a person's product it knows of then; one it still holds
+    // them on was not known, and its windows ran with them.
+    if (scope == kWholeRun && YRunPerson::MayGiveUpRights())
+        throw YException(YString(),
+                         YFormat::Create(YTranslate("The product's folder \"{0}\" belongs to {1}, and this run kept "
+                                                    "the administrator's rights from its start, which did not name "
+                                                    "that folder: it works on a person's product only with that "
+                                                    "person's rights, given up for before its windows. Setup made "
+                                                    "no change. Start the installer again; where it ends here "
+                                                    "again, let that person run it with their own rights."))
+                             .Arg(mainFolder)
+                             .Arg(Named(person))
+                             .GetResult(),
+                         YException::kGeneral);
     // The lock may lie where only the administrator may take it.
     if (scope == kWholeRun) lock_.reset(new YInstallLock(mainFolder));
-    if (scope == kWholeRun && YRunPerson::MayGiveUpRights()) {
-        YRunPerson::GiveUpRightsFor(person);
-        return;
-    }
     acting_.reset(new YPlatform::ActingUser(person));
     if (const int error = acting_->Error())
         throw YException(YString(),

@@ -48,9 +48,12 @@ void YConfirmProductPerson(const YString& mainFolder, const YPlatform::UserAccou
 //
 // A whole run on the product (kWholeRun) refuses another person's product
 // with YOtherPersonsProduct; on a person's product it first holds the
-// product's lock with the administrator's rights for the scope's life, and
-// in the installer's process it then gives those rights up for good
-// (YRunPerson::GiveUpRightsFor).
+// product's lock with the administrator's rights for the scope's life. The
+// scope never changes the process's own rights: the installer's process
+// gives them up at its start, before its windows (YRunPerson::
+// GiveUpRightsFor), so a whole run there that still holds them meets a
+// person's product its start did not name, and is refused with YException
+// naming the folder and whose it is, before anything is taken or made.
 class YActAsProductPerson {
 public:
     enum Scope { kThread, kWholeRun };

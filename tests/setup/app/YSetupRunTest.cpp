@@ -2201,6 +2201,28 @@ std::string ToText(const YString& text) {
     return std::string(reinterpret_cast<const char*>(utf8.Data()), size_t(utf8.Size()));
 }
 
+// The style repository folder of a person whose home is home, as the file
+// layer names it below a home; empty where that cannot be told.
+std::string RepositoryBelow(const std::string& home) {
+    const std::string own = ytest::HomeDir(), repository = ToText(YFile::GetStyleRepositoryFolder(true));
+    return own == repository.substr(0, own.size()) ? home + repository.substr(own.size()) : std::string();
+}
+
+// Plants in the style repository folder one whose default look, name, is
+// made by the module that notes its loaders (ytest's loader note), copied
+// to module: a process that reads that repository when its windows start
+// loads it, and notes with whose rights.
+void PlantNotingLook(const std::string& folder, const std::string& module, const std::string& name) {
+    fs::create_directories(folder);
+    fs::copy_file(YLOADER_NOTE_MODULE, module);
+    ytest::WriteFile(folder + "/look.yrf", "look");
+    ytest::WriteFile(folder + "/ystylerepository.xml",
+                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<stylerepository defaultinstance=\"" + name +
+                         "\"><implementation module=\"" + module + "\" name=\"" + name +
+                         "Trap\" description=\"d\" copyright=\"c\"/><instance name=\"" + name + "\" style=\"" +
+                         name + "Trap\" datapath=\"look.yrf\"/></stylerepository>\n");
+}
+
 // A person's home planted with a style repository whose default look is made
 // by the person's own module: no run with the administrator's rights loads
 // it, on the administrator's product or the person's, in any mode. A run on
@@ -2210,18 +2232,9 @@ std::string ToText(const YString& text) {
 TEST(YSetupRunPersonTest, NoRunLoadsAPersonsStyleModuleWithTheAdministratorsRights) {
     if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
     const Persons persons;
-    // The user's repository folder as the file layer names it below a home.
-    const std::string own = ytest::HomeDir(), repository = ToText(YFile::GetStyleRepositoryFolder(true));
-    ASSERT_EQ(own, repository.substr(0, own.size()));
-    const std::string folder = persons.person + repository.substr(own.size());
-    fs::create_directories(folder);
-    const std::string module = persons.person + "/look.so";
-    fs::copy_file(YLOADER_NOTE_MODULE, module);
-    ytest::WriteFile(folder + "/look.yrf", "look");
-    ytest::WriteFile(folder + "/ystylerepository.xml",
-                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<stylerepository defaultinstance=\"Look\">"
-                     "<implementation module=\"" + module + "\" name=\"Trap\" description=\"d\" copyright=\"c\"/>"
-                     "<instance name=\"Look\" style=\"Trap\" datapath=\"look.yrf\"/></stylerepository>\n");
+    const std::string module = persons.person + "/look.so", folder = RepositoryBelow(persons.person);
+    ASSERT_NE("", folder);
+    PlantNotingLook(folder, module, "Look");
     Bundle administrators("product", "Setup.app"), personsOwn("homes/person/Product", "Setup.app");
     for (Bundle* bundle : {&administrators, &personsOwn}) ASSERT_TRUE(bundle->SeeAccounts(persons.accounts));
     administrators.Define("");
@@ -2262,6 +2275,82 @@ TEST(YSetupRunPersonTest, NoRunLoadsAPersonsStyleModuleWithTheAdministratorsRigh
 }
 
 }  // namespace
+
+// A run with administrator rights for the person, on the person's product
+// (the wizard whose folder is in their home, by default or as the
+// alternative its folders page takes where the default cannot be made; the
+// installed copy, also one whose run was cut short, its journal left and
+// its state gone; the update package whose product is there), gives those
+// rights up before its windows start, and before it replays a journal: as
+// the window system starts and makes its look, every thread of setup.bin
+// has the person's real, effective and saved user and group. The same
+// roads on the administrator's product keep them. Each look is the one the
+// process may read then: the person's after the giving up, else the shared
+// one of the administrator's.
+TEST(YSetupRunPersonTest, ARunOnAPersonsProductIsThePersonBeforeItsWindowsStart) {
+    if (geteuid() != 0) GTEST_SKIP() << "the run gives up administrator rights";
+    const Persons persons;
+    // The person's repository, and the shared one, the administrator's,
+    // which a run with the administrator's rights reads alone.
+    const std::string personsLook = persons.person + "/look.so", personsRepository = RepositoryBelow(persons.person);
+    const std::string administratorsLook = ytest::RootDir() + "/look.so";
+    ASSERT_NE("", personsRepository);
+    PlantNotingLook(personsRepository, personsLook, "Look");
+    PlantNotingLook(ToText(YFile::GetStyleRepositoryFolder(false)), administratorsLook, "SharedLook");
+    const std::string personsProduct = "{userdocuments}/Product", administratorsProduct = "{programfiles}/Product";
+    Bundle personsWizard("wizard", "Setup.app"), administratorsWizard("wizard-admin", "Setup.app");
+    Bundle personsCopy("homes/person/Documents/Product", "setup.app");
+    Bundle administratorsCopy("root/Applications/Product", "setup.app");
+    Bundle personsUpdate("update", "Setup.app"), administratorsUpdate("update-admin", "Setup.app");
+    Bundle personsAlternative("alternative", "Setup.app"), personsCut("homes/person/Cut", "setup.app");
+    personsWizard.Define("<directory id=\"main\" name=\"M\" default=\"" + personsProduct + "\"/>");
+    personsAlternative.Define("<directory id=\"main\" name=\"M\" default=\"{programfiles}/Nowhere/Product\">"
+                              "<defaultmac>" + personsProduct + "</defaultmac></directory>");
+    // A folder the killed run removed, which its undo makes again.
+    ytest::WriteFile(personsCut.Folder() + "/.ysetup-journal", "e\t" + personsCut.Folder() + "/remade\t\n");
+    administratorsWizard.Define("<directory id=\"main\" name=\"M\" default=\"" + administratorsProduct + "\"/>");
+    for (Bundle* copy : {&personsCopy, &administratorsCopy}) {
+        copy->Define("");
+        copy->Install();
+    }
+    personsUpdate.Define("<updateinformation name=\"Fix\" time=\"2030-01-01 00:00:00.0\"/><directory defaultmac=\"" +
+                         personsProduct + "\"/>");
+    administratorsUpdate.Define("<updateinformation name=\"Fix\" time=\"2030-01-01 00:00:00.0\"/>"
+                                "<directory defaultmac=\"" + administratorsProduct + "\"/>");
+    for (Bundle* bundle : {&personsWizard, &administratorsWizard, &personsCopy, &administratorsCopy, &personsUpdate,
+                           &administratorsUpdate, &personsAlternative, &personsCut})
+        ASSERT_TRUE(bundle->SeeAccounts(persons.accounts));
+    persons.Own();
+    const std::string person = "Uid:\t65534\t65534\t65534\t65534\nGid:\t65534\t65534\t65534\t65534\n";
+    const std::string administrator = "Uid:\t0\t0\t0\t0\nGid:\t0\t0\t0\t0\n";
+    const struct {
+        const char* name;
+        const Bundle& bundle;
+        std::vector<std::string> own;
+        bool persons;
+    } cases[] = {
+        {"the person's wizard", personsWizard, {}, true},
+        {"the person's installed copy", personsCopy, {"uninstall"}, true},
+        {"the person's update package", personsUpdate, {}, true},
+        {"the person's wizard, by its alternative", personsAlternative, {}, true},
+        {"the person's installed copy cut short", personsCut, {}, true},
+        {"the administrator's wizard", administratorsWizard, {}, false},
+        {"the administrator's installed copy", administratorsCopy, {"uninstall"}, false},
+        {"the administrator's update package", administratorsUpdate, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& look : {personsLook, administratorsLook}) fs::remove(look + ".threads");
+        const Outcome outcome = c.bundle.Run(ytest::RelaunchedFor(persons.person, {}, c.own), "direct", "no\n",
+                                             persons.For());
+        const auto noted = [](const std::string& look) {
+            return fs::exists(look + ".threads") ? ytest::ReadFile(look + ".threads") : std::string("(not loaded)");
+        };
+        EXPECT_EQ(c.persons ? person : "(not loaded)", noted(personsLook)) << outcome.output;
+        EXPECT_EQ(c.persons ? "(not loaded)" : administrator, noted(administratorsLook)) << outcome.output;
+    }
+    EXPECT_EQ("0755 65534", ytest::ModeAndOwner(personsCut.Folder() + "/remade"));
+}
 
 // The person's entries under the names the installation gives its work and
 // its journal, beside the product's folder and inside it, stay as they were,

@@ -129,11 +129,13 @@ protected:
     // The mode's status; the install answers done or, not installing, the
     // status given.
     int32 Run(bool installs, int32 otherwise = kSetupLeft) {
-        return YRunUpdateInformation(*library, nullptr, Text(T("bundle")), feedback, [&](YXmlItem& update, YStream*) {
+        const auto install = [&](YXmlItem& update, YStream*) {
             seen = Utf8(update.GetAttribute(YString("name"), YString()));
             folderSeen = Utf8(YFile::GetCurrentDirectory());
             return installs ? int32(kSetupDone) : otherwise;
-        });
+        };
+        return YRunUpdateInformation(*library, YUpdateProductFolder(*library), nullptr, Text(T("bundle")), feedback,
+                                     install);
     }
     std::string seen = "(not called)";
     std::string folderSeen;

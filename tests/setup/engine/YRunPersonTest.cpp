@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/YActingUser.h"
 #include "platform/YSystemFolders.h"
 #include "setup/engine/YProductPerson.h"
 #include "tests/setup/engine/YEngineFixture.h"
@@ -150,6 +151,47 @@ TEST_F(YRunPersonTest, TheBoundPersonStaysWhateverTheLinksDoAndTheRightsGoForGoo
     EXPECT_NE(std::string::npos, result.find("may give up 1\nUid:\t65534\t65534\t65534\t65534\nGid:\t65534\t65534\t"
                                              "65534\t65534\nGroups:\t65534 \nback to root 0\nmay give up 0\n"))
         << result;
+}
+
+// A whole run's scope on the person's product never changes the process's
+// own rights. In the installer's process that still holds the
+// administrator's (its start named no such product) the scope is refused,
+// naming the folder and whose it is, and takes nothing (no lock in the
+// person's home); where the engine runs on its own, the calling thread acts
+// as the person for the scope's life. After either, every id of the
+// process is what it was.
+TEST_F(YRunPersonTest, AWholeRunsScopeOnAPersonsProductLeavesTheProcesssRightsAsTheyWere) {
+    const std::string home = base + "/homes/person";
+    const std::string product = home + "/P";
+    for (const bool installer : {true, false}) {
+        SCOPED_TRACE(installer ? "the installer's process" : "the engine on its own");
+        const std::string result = ytest::RunWithMemoryLimit([&]() -> std::string {
+            std::ostringstream out;
+            if (installer) YRunPerson::ThisIsTheInstaller();
+            YRunPerson::WorkFor(person);
+            const std::string before = Ids();
+            try {
+                const YActAsProductPerson scope(Text(product), YActAsProductPerson::kWholeRun);
+                out << "acting as " << YPlatform::ThreadFileUser() << "\n";
+            } catch (const YException& e) {
+                out << Utf8(e.Message()) << "\n";
+            }
+            out << "thread " << YPlatform::ThreadFileUser() << ", process "
+                << (Ids() == before ? "as before" : Ids()) << "\n";
+            return out.str();
+        });
+        const std::string after = "thread 0, process as before\n";
+        if (installer)
+            EXPECT_EQ("The product's folder \"" + product + "\" belongs to person (user 65534), and this run kept "
+                      "the administrator's rights from its start, which did not name that folder: it works on a "
+                      "person's product only with that person's rights, given up for before its windows. Setup "
+                      "made no change. Start the installer again; where it ends here again, let that person run "
+                      "it with their own rights.\n" + after,
+                      result);
+        else
+            EXPECT_EQ("acting as 65534\n" + after, result);
+        EXPECT_TRUE(fs::is_empty(home));
+    }
 }
 
 // A process that is not the installer's never binds: HOME stays, and it
