@@ -185,8 +185,10 @@ void FinishKilledRuns(YXmlItem& definition, YSetupFeedback& feedback) {
 
 // Whether folder holds the journal of a run cut short there.
 bool HoldsJournal(const YString& folder) {
-    for (const std::string& name : YRun::WorkNamesIn(YRun::SystemText(folder)))
-        if (YRun::IsWorkName(std::string(), name, YRun::kJournal)) return true;
+    std::vector<YPlatform::DirEntry> entries;
+    if (YPlatform::ListFolder(YRun::SystemText(folder), &entries) != 0) return false;
+    for (const YPlatform::DirEntry& entry : entries)
+        if (YRun::IsWorkName(std::string(), entry.name, YRun::kJournal)) return true;
     return false;
 }
 
