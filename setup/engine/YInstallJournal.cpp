@@ -857,8 +857,6 @@ using namespace YRun;
 
 namespace {
 
-// Undoes the run whose journal, holding text, is called name in the main
-// folder parent (at main), or finishes its commit; the journal goes.
 // The places a killed run acted in (trusted steps alone) where its work
 // names may be: the folders of its steps, and beside the folders above main.
 void NotePlaces(const std::string& main, YInstallStepList<YInstallRun::Step>& steps,
@@ -876,6 +874,9 @@ void NotePlaces(const std::string& main, YInstallStepList<YInstallRun::Step>& st
     }
 }
 
+// Undoes the run whose journal, holding text, is called name in the main
+// folder parent (at main), or finishes its commit; the journal goes. The
+// places it acted in go to workPlaces.
 YInstallRun::Recovered RecoverJournal(const std::string& main, const SafeFolder& parent, const std::string& name,
                                       const std::string& text, WorkPlaces& workPlaces) {
     using Step = YInstallRun::Step;

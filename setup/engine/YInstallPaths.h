@@ -41,8 +41,8 @@ private:
 };
 // The places of a product whose main folder is main, as its record names
 // them: main with the folders it holds that hold main (beside), and, with
-// in, main, its folders and those that hold its items. The root and home folders are
-// never looked beside.
+// in, main, its folders and those that hold its items. The root and home
+// folders are never looked beside.
 WorkPlaces PlacesOf(const YInstallRecord& record, const YString& main, bool in = true);
 // The entries at those names in places, as paths, each once; the folders
 // are reached as a run reaches its own, never through a link.

@@ -2475,3 +2475,36 @@ TEST(YSetupRunTest, TheEndOfAKilledRunNamesThePersonsEntriesUnderTheRunsWorkName
         }
     }
 }
+
+// The administrator's run for the person, which works in their home with
+// their rights alone, names their entries under the run's work names in the
+// folders it writes into and beside their product's folder; each stays
+// theirs, private as it was.
+TEST(YSetupRunPersonTest, TheRunForThePersonNamesTheirEntriesUnderTheRunsWorkNames) {
+    if (geteuid() != 0) GTEST_SKIP() << "the run works for a real second user";
+    const Persons persons;
+    const std::string main = persons.person + "/Documents/Product";
+    const std::vector<std::string> mine = {main + ".ysetup-journal-2", main + "/.ysetup-journal-3",
+                                           main + "/Files/a.txt.ysetup-new"};
+    for (const std::string& path : mine) {
+        ytest::WriteFile(path, "mine: " + path);
+        ASSERT_EQ(0, chmod(path.c_str(), 0600));
+    }
+    persons.Own();
+    Bundle bundle("installer", "Setup.app");
+    ASSERT_TRUE(bundle.SeeAccounts(persons.accounts));
+    bundle.Define("<configuration id=\"c\" name=\"C\" setup=\"0\"/><directory id=\"main\" name=\"M\" "
+                  "default=\"{userdocuments}/Product\"/><files name=\"A\" required=\"1\" destination=\"{main}/Files\">"
+                  "<file name=\"a.txt\" op=\"create\" src=\"licence.txt\"/></files>");
+    const Outcome outcome = bundle.Run(ytest::RelaunchedFor(persons.person), "direct", "", persons.For());
+    ASSERT_EQ(0, outcome.status) << outcome.output;
+    EXPECT_EQ("0644 65534", ytest::ModeAndOwner(main + "/Files/a.txt"));
+    const size_t list = outcome.output.find(
+        "Information: What is yours under the names the installer gives its work was left where it was:\n");
+    ASSERT_NE(std::string::npos, list) << outcome.output;
+    for (const std::string& path : mine) {
+        EXPECT_NE(std::string::npos, outcome.output.find("\n" + path + "\n", list)) << outcome.output;
+        EXPECT_EQ("mine: " + path, ytest::ReadFile(path));
+        EXPECT_EQ("0600 65534", ytest::ModeAndOwner(path));
+    }
+}
