@@ -49,7 +49,7 @@ TEST(YModuleMain, ModulePathFromTheProgramArgument) {
         std::string program, argv0, folder;
         std::string path;  // PATH, unchanged when empty
         std::string modulePath, name;
-        std::string started;  // the path as started, when it is not the module's
+        std::string started = {};  // the path as started, when it is not the module's
     } cases[] = {
         {"bundle", dir + "/Inst.app/Contents/MacOS/setup.bin", dir + "/Inst.app/Contents/MacOS/setup.bin", dir,
          "", dir + "/Inst.app", "Inst", ""},
