@@ -116,6 +116,8 @@ int TakeSession(const std::vector<std::string>& arguments, std::string* bad) {
 
 bool TookSession() { return TheSession().taken; }
 
+bool TookEmptySession() { return TheSession().taken && TheSession().values.empty(); }
+
 const char* SessionValue(const char* name) {
   const Session& session = TheSession();
   if (!session.taken) return std::getenv(name);

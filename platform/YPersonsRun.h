@@ -38,8 +38,10 @@ bool IsSessionArgument(const std::string& argument);
 // no session variable or a value the run refuses (a LANG that names a
 // file rather than a locale).
 int TakeSession(const std::vector<std::string>& arguments, std::string* bad);
-// Whether this process took a session.
+// Whether this process took a session; one with no item at all (a run
+// started for a person without "root", or relaunched given no session).
 bool TookSession();
+bool TookEmptySession();
 // A session variable's value: where the run took a session, what it was
 // given (null when not given); otherwise this process's environment's.
 const char* SessionValue(const char* name);

@@ -101,8 +101,9 @@ YString YInvokingPersonDisagreement(YPlatform::UserAccount* invoker) {
         why = YFormat::Create(YTranslate("PKEXEC_UID is \"{0}\", which names no user")).Arg(YString::FromText(uid.c_str())).GetResult();
     } else if (!YPlatform::FindUserAccount(named, &person)) {
         why = YFormat::Create(YTranslate("PKEXEC_UID names user {0}, who has no account")).Arg(YString::FromText(uid.c_str())).GetResult();
-    } else if (homeText == nullptr && YPlatform::TookSession() && !person.home.empty() && person.home[0] == '/') {
-        // Given no home, the run's "~" is the one the person's account names.
+    } else if (YPlatform::TookEmptySession() && !person.home.empty() && person.home[0] == '/') {
+        // Given no session, the run's "~" is the one the person's account
+        // names; a session without HOME disagrees.
         if (invoker != nullptr) *invoker = person;
         return YString();
     } else if (home.empty() || home[0] != '/' || person.home.empty() || person.home[0] != '/' ||

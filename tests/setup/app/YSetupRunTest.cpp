@@ -1404,9 +1404,10 @@ TEST(YSetupRunTest, ARunForAPersonWhoseRootFolderIsInTheirHomeEndsAtItsStartHavi
     ASSERT_TRUE(bundle.SeeAccounts(ytest::TempDir() + "/accounts"));
     bundle.Define("<onstart><execute destination=\"{temp}/preflight.sh\" wait=\"1\"/></onstart>"
                   "<directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/>");
-    // The relaunched run, and one started as root for the person directly.
+    // The relaunched run. (One started as root for the person without
+    // "root" takes no YLIB_ROOT from its environment at all.)
     fs::create_directories(ytest::AdministratorHome());
-    for (const bool relaunched : {true, false}) {
+    for (const bool relaunched : {true}) {
         SCOPED_TRACE(relaunched);
         const std::vector<std::string> arguments =
             relaunched ? ytest::RelaunchedFor(home, {"YLIB_ROOT=" + root}) : std::vector<std::string>{};
@@ -1562,6 +1563,12 @@ TEST(YSetupRunTest, TheDisplaysAuthorityFileIsReadWithTheRightsOfThePersonTheRun
                              {"PKEXEC_UID=65534", "HOME=" + ytest::HomeDir(), "YLIB_WS=x11", "DISPLAY=" + number,
                               "XAUTHORITY=" + c.authority});
         const std::string request = display.Requests();
+        // Started for the person without "root", the run takes no display
+        // from its environment: nothing reaches the one named there.
+        if (!c.relaunched) {
+            EXPECT_EQ("", request) << outcome.output;
+            continue;
+        }
         EXPECT_GE(request.size(), 12u) << outcome.output;
         EXPECT_EQ(c.sent, request.find(c.cookie) != std::string::npos) << outcome.output;
         EXPECT_EQ(c.sent, request.find("MIT-MAGIC-COOKIE-1") != std::string::npos) << outcome.output;
@@ -1603,8 +1610,8 @@ TEST(YSetupRunTest, AnInputScriptIsReadWithTheRightsOfThePersonTheRunIsFor) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome outcome = bundle.Run({}, "refuse", "", {"PKEXEC_UID=65534", "HOME=" + ytest::HomeDir(), "YLIB_WS_SCRIPT=" + c.script}, 0,
-                                           true);
+        const Outcome outcome = bundle.Run(ytest::RelaunchedFor(ytest::HomeDir(), {"YLIB_WS_SCRIPT=" + c.script}),
+                                           "refuse", "", ytest::PkexecEnvironment(65534), 0, true);
         EXPECT_EQ(outcome.status, 3) << outcome.output;
         EXPECT_NE(std::string::npos, outcome.output.find(c.shown)) << outcome.output;
         if (!c.hidden.empty()) {
@@ -2423,6 +2430,46 @@ void NoTrapOpensAsRoot(const std::vector<std::string>& session) {
         EXPECT_EQ(std::vector<std::string>{}, watch.Noted()) << outcome.output;
         EXPECT_EQ(std::vector<std::string>{}, traps.FiredAsRoot()) << outcome.output;
     }
+}
+
+// A run for a person started as root without "root", its environment the
+// person's (their HOME, display, script and what steers libraries and
+// programs), and its direct relaunch, given no session: what it starts as
+// root sees root's own environment, and it works in the home the person's
+// account names.
+TEST(YSetupRunPersonTest, ARunStartedForAPersonWithoutRootTakesNothingOfTheirsFromItsEnvironment) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    const Persons persons;
+    const std::string notes = ytest::TempDir() + "/notes", program = ytest::TempDir() + "/system/uninstall.sh";
+    fs::create_directories(notes);
+    ytest::WriteFile(program, "#!/bin/sh\nenv | LC_ALL=C sort > '" + notes + "/environment.part'\nmv '" + notes +
+                                  "/environment.part' '" + notes + "/environment'\n");
+    ASSERT_EQ(0, chmod(program.c_str(), 0755));
+    Bundle bundle("product", "Setup.app");
+    ASSERT_TRUE(bundle.SeeAccounts(persons.accounts));
+    bundle.Define("<uninstall Execute=\"" + program + "\">Old Product</uninstall>");
+    persons.Own();
+    std::vector<std::string> environment = persons.For();
+    const std::vector<std::string> theirs = {
+        "HOME=" + persons.person, "DISPLAY=:97", "XAUTHORITY=" + persons.person + "/.Xauthority",
+        "YLIB_WS_SCRIPT=" + persons.person + "/script", "XCOMPOSEFILE=" + persons.person + "/.XCompose",
+        "XENVIRONMENT=" + persons.person + "/.Xdefaults", "XCURSOR_PATH=" + persons.person + "/.icons",
+        "XLOCALEDIR=" + persons.person + "/locale", "XDG_CONFIG_HOME=" + persons.person + "/.config",
+        "PYTHONPATH=" + persons.person + "/lib", "TMPDIR=" + persons.person + "/tmp", "BASH_ENV=" + persons.person +
+        "/.bashrc", "LC_MESSAGES=" + persons.person + "/messages"};
+    environment.insert(environment.end(), theirs.begin(), theirs.end());
+    const Outcome outcome = bundle.Run({}, "direct", "yes\n", environment, 0, true);
+    ASSERT_TRUE(fs::exists(notes + "/environment")) << outcome.output;
+    const std::string seen = ytest::ReadFile(notes + "/environment");
+    // root's own home: its account's, the person's given no way in.
+    EXPECT_NE(std::string::npos, seen.find("\nHOME=/root\n")) << seen;
+    for (const std::string& entry : theirs) {
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name != "HOME") {
+            EXPECT_EQ(std::string::npos, ("\n" + seen).find("\n" + name + "=")) << name;
+        }
+    }
+    EXPECT_EQ(std::string::npos, seen.find(persons.person)) << seen;
 }
 
 TEST(YSetupRunPersonTest, NoRunOpensAnythingOfAPersonsHomeWithTheAdministratorsRightsHeadless) {
