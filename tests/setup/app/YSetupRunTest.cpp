@@ -2191,6 +2191,15 @@ std::string ToText(const YString& text) {
     return std::string(reinterpret_cast<const char*>(utf8.Data()), size_t(utf8.Size()));
 }
 
+// The bundle's product installed (a state beside it, owner's) or not.
+bool Installed(const Bundle& bundle, bool installed, uid_t owner) {
+    const std::string state = bundle.Folder() + "/setup.state";
+    fs::remove(state);
+    if (!installed) return true;
+    ytest::WriteFile(state, "<setup name=\"Product\"/>");
+    return lchown(state.c_str(), owner, owner) == 0;
+}
+
 // A person's home planted with a style repository whose default look is made
 // by the person's own module: no run with the administrator's rights loads
 // it, on the administrator's product or the person's, in any mode. A run on
@@ -2236,14 +2245,7 @@ TEST(YSetupRunPersonTest, NoRunLoadsAPersonsStyleModuleWithTheAdministratorsRigh
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string state = c.bundle->Folder() + "/setup.state";
-        fs::remove(state);
-        if (c.installed) {
-            ytest::WriteFile(state, "<setup name=\"Product\"/>");
-            if (c.bundle == &personsOwn) {
-                ASSERT_EQ(0, lchown(state.c_str(), 65534, 65534));
-            }
-        }
+        ASSERT_TRUE(Installed(*c.bundle, c.installed, c.bundle == &personsOwn ? 65534 : 0));
         fs::remove(module + ".loaded");
         const Outcome outcome = c.bundle->Run(c.arguments, "direct", "no\n", persons.For());
         const std::string loaded = fs::exists(module + ".loaded") ? ytest::ReadFile(module + ".loaded") : "";
@@ -2410,14 +2412,7 @@ void NoTrapOpensAsRoot(const std::vector<std::string>& session) {
     if (!refused.empty()) GTEST_SKIP() << refused;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string state = c.bundle->Folder() + "/setup.state";
-        fs::remove(state);
-        if (c.installed) {
-            ytest::WriteFile(state, "<setup name=\"Product\"/>");
-            if (c.bundle == &personsOwn) {
-                ASSERT_EQ(0, lchown(state.c_str(), 65534, 65534));
-            }
-        }
+        ASSERT_TRUE(Installed(*c.bundle, c.installed, c.bundle == &personsOwn ? 65534 : 0));
         watch.Clear();
         // Started without "root", the administrator's run relaunches itself
         // directly, given no session; the person's, the person by then, goes
