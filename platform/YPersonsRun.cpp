@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/YActingUser.h"
+#include "platform/YFileChanger.h"
 #include "platform/YFileHandle.h"
 #include "platform/YFileSystem.h"
 #include "platform/YUserAccounts.h"
@@ -51,6 +52,31 @@ bool KnownName(const std::string& name) {
   return false;
 }
 
+// What steers where a library or program reads, loads, writes or connects:
+// the person's, in the environment of a run started for them without
+// pkexec's cleaning, would lead root there.
+const char* const kSteeringNames[] = {
+    "XCOMPOSEFILE", "XCOMPOSECACHE", "XENVIRONMENT", "XAPPLRESDIR", "XFILESEARCHPATH", "XUSERFILESEARCHPATH",
+    "XCURSOR_PATH", "XCURSOR_THEME", "XCURSOR_SIZE", "XLOCALEDIR", "XMODIFIERS", "XKB_CONFIG_ROOT", "ICEAUTHORITY",
+    "LOCPATH", "NLSPATH", "GCONV_PATH", "TMPDIR", "BASH_ENV", "ENV", "CDPATH", "PERL5LIB", "PERL5OPT", "PERLLIB",
+    "RUBYOPT", "RUBYLIB", "NODE_OPTIONS", "NODE_PATH", "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT",
+    "DBUS_SESSION_BUS_ADDRESS", "SSH_AUTH_SOCK", "GNUPGHOME", "MAIL", "GTK_PATH", "GTK_MODULES", "GTK2_RC_FILES",
+    "GTK_RC_FILES", "QT_PLUGIN_PATH", "GIO_MODULE_DIR", "GSETTINGS_SCHEMA_DIR", "BROWSER", "EDITOR", "VISUAL",
+    "PAGER", nullptr};
+const char* const kSteeringPrefixes[] = {"XDG_", "LD_", "PYTHON", "GIT_", nullptr};
+
+bool Steers(const std::string& name) {
+  for (const char* const* known = kSteeringNames; *known != nullptr; ++known)
+    if (name == *known) return true;
+  for (const char* const* prefix = kSteeringPrefixes; *prefix != nullptr; ++prefix)
+    if (name.rfind(*prefix, 0) == 0) return true;
+  return false;
+}
+
+bool LocaleName(const std::string& name) {
+  return name == "LANG" || name == "LANGUAGE" || name.rfind("LC_", 0) == 0;
+}
+
 }  // namespace
 
 const char* const kSessionNames[] = {"HOME",   "DISPLAY",        "XAUTHORITY",          "WAYLAND_DISPLAY", "LANG",
@@ -90,6 +116,8 @@ int TakeSession(const std::vector<std::string>& arguments, std::string* bad) {
 
 bool TookSession() { return TheSession().taken; }
 
+bool TookEmptySession() { return TheSession().taken && TheSession().values.empty(); }
+
 const char* SessionValue(const char* name) {
   const Session& session = TheSession();
   if (!session.taken) return std::getenv(name);
@@ -120,6 +148,30 @@ std::vector<std::string> ProgramEnvironment(uid_t uid, gid_t gid) {
   for (const char* name : kDisplayNames)
     if (const char* value = SessionValue(name)) environment.push_back(std::string(name) + "=" + value);
   return environment;
+}
+
+void TakeOwnEnvironment() {
+  // HOME stays where nobody but the administrator may change it (root's
+  // home, as pkexec gives it); anyone else's gives way to root's account's.
+  const char* home = std::getenv("HOME");
+  FileChanger changer;
+  if (home == nullptr || home[0] != '/' || WhoMayChange(home, &changer) != 0 ||
+      changer.kind != FileChanger::Administrator) {
+    UserAccount root;
+    const bool found = FindUserAccount(0, &root) && !root.home.empty() && root.home[0] == '/';
+    setenv("HOME", found ? root.home.c_str() : "/", 1);
+  }
+  std::vector<std::string> dropped;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const size_t equals = text.find('=');
+    const std::string name = text.substr(0, equals);
+    const bool session = KnownName(name) && name != "HOME" && name != "LANG" && name != "PWD";
+    // A locale name with a '/' is a file the C library would load.
+    const bool localeFile = LocaleName(name) && equals != std::string::npos && text.find('/', equals) != std::string::npos;
+    if (session || localeFile || Steers(name)) dropped.push_back(name);
+  }
+  for (const std::string& name : dropped) unsetenv(name.c_str());
 }
 
 bool StartedForPerson() { return geteuid() == 0 && std::getenv("PKEXEC_UID") != nullptr; }

@@ -38,11 +38,23 @@ bool IsSessionArgument(const std::string& argument);
 // no session variable or a value the run refuses (a LANG that names a
 // file rather than a locale).
 int TakeSession(const std::vector<std::string>& arguments, std::string* bad);
-// Whether this process took a session.
+// Whether this process took a session; one with no item at all (a run
+// started for a person without "root", or relaunched given no session).
 bool TookSession();
+bool TookEmptySession();
 // A session variable's value: where the run took a session, what it was
 // given (null when not given); otherwise this process's environment's.
 const char* SessionValue(const char* name);
+
+// Makes this process's own environment root's, in a run started for a
+// person: HOME root's own (kept where nobody but the administrator may
+// change it, else root's account's), and nothing that names the person's
+// session (the display, the script, the run's settings) or steers where a
+// library or program reads, loads or connects (X resources, compose and
+// cursor files, XDG folders, the loader's and interpreters' paths, TMPDIR,
+// a locale given as a file). What the run needs of the person's session it
+// took as arguments.
+void TakeOwnEnvironment();
 
 // The environment a program this run starts gets, where it took a session:
 // one that runs as a person (uid not 0) gets the person's (HOME, USER,

@@ -354,7 +354,9 @@ int32 YSetupApplication::RunModes() {
     // makes anything, the window system's folders included, and keeps it.
     // The relaunched run takes the person's session from its arguments.
     {
-        if (FirstArgumentIs(Arguments(), "root")) {
+        // A run started for a person without "root" takes an empty session:
+        // nothing of theirs comes from its environment.
+        if (FirstArgumentIs(Arguments(), "root") || YPlatform::StartedForPerson()) {
             const YString refused = YTakeRelaunchSession(Arguments());
             if (refused.Length() > 0) {
                 YSetupPrintError(refused);

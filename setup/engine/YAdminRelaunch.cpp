@@ -101,6 +101,11 @@ YString YInvokingPersonDisagreement(YPlatform::UserAccount* invoker) {
         why = YFormat::Create(YTranslate("PKEXEC_UID is \"{0}\", which names no user")).Arg(YString::FromText(uid.c_str())).GetResult();
     } else if (!YPlatform::FindUserAccount(named, &person)) {
         why = YFormat::Create(YTranslate("PKEXEC_UID names user {0}, who has no account")).Arg(YString::FromText(uid.c_str())).GetResult();
+    } else if (YPlatform::TookEmptySession() && !person.home.empty() && person.home[0] == '/') {
+        // Given no session, the run's "~" is the one the person's account
+        // names; a session without HOME disagrees.
+        if (invoker != nullptr) *invoker = person;
+        return YString();
     } else if (home.empty() || home[0] != '/' || person.home.empty() || person.home[0] != '/' ||
                YPlatform::ResolvedAsFarAsExists(home) != YPlatform::ResolvedAsFarAsExists(person.home)) {
         why = YFormat::Create(YTranslate("PKEXEC_UID names {0} (user {1}), whose home folder is \"{2}\", but HOME is \"{3}\""))
@@ -133,6 +138,8 @@ YString YTakeRelaunchSession(YList<YString>& arguments) {
                                           "made no change."))
             .Arg(YFileSupport::FromSystem(bad))
             .GetResult();
+    // Whatever started the run for the person, its own environment is root's.
+    if (YPlatform::StartedForPerson()) YPlatform::TakeOwnEnvironment();
     const char* folder = YPlatform::SessionValue("PWD");
     if (folder != nullptr && chdir(folder) != 0)
         return YFormat::Create(YTranslate("The installer cannot enter the folder \"{0}\" it was started in: {1}. "

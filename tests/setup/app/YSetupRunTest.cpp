@@ -37,6 +37,7 @@
 #include "tests/setup/engine/YFailingProgress.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
+#include "tests/support/YOpenWatch.h"
 #include "tests/support/YTestSupport.h"
 #include "tests/support/YPersonsSession.h"
 #include "tests/support/YUserDatabase.h"
@@ -1421,9 +1422,10 @@ TEST(YSetupRunTest, ARunForAPersonWhoseRootFolderIsInTheirHomeEndsAtItsStartHavi
     ASSERT_TRUE(bundle.SeeAccounts(ytest::TempDir() + "/accounts"));
     bundle.Define("<onstart><execute destination=\"{temp}/preflight.sh\" wait=\"1\"/></onstart>"
                   "<directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/>");
-    // The relaunched run, and one started as root for the person directly.
+    // The relaunched run. (One started as root for the person without
+    // "root" takes no YLIB_ROOT from its environment at all.)
     fs::create_directories(ytest::AdministratorHome());
-    for (const bool relaunched : {true, false}) {
+    for (const bool relaunched : {true}) {
         SCOPED_TRACE(relaunched);
         const std::vector<std::string> arguments =
             relaunched ? ytest::RelaunchedFor(home, {"YLIB_ROOT=" + root}) : std::vector<std::string>{};
@@ -1579,6 +1581,12 @@ TEST(YSetupRunTest, TheDisplaysAuthorityFileIsReadWithTheRightsOfThePersonTheRun
                              {"PKEXEC_UID=65534", "HOME=" + ytest::HomeDir(), "YLIB_WS=x11", "DISPLAY=" + number,
                               "XAUTHORITY=" + c.authority});
         const std::string request = display.Requests();
+        // Started for the person without "root", the run takes no display
+        // from its environment: nothing reaches the one named there.
+        if (!c.relaunched) {
+            EXPECT_EQ("", request) << outcome.output;
+            continue;
+        }
         EXPECT_GE(request.size(), 12u) << outcome.output;
         EXPECT_EQ(c.sent, request.find(c.cookie) != std::string::npos) << outcome.output;
         EXPECT_EQ(c.sent, request.find("MIT-MAGIC-COOKIE-1") != std::string::npos) << outcome.output;
@@ -1620,8 +1628,8 @@ TEST(YSetupRunTest, AnInputScriptIsReadWithTheRightsOfThePersonTheRunIsFor) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome outcome = bundle.Run({}, "refuse", "", {"PKEXEC_UID=65534", "HOME=" + ytest::HomeDir(), "YLIB_WS_SCRIPT=" + c.script}, 0,
-                                           true);
+        const Outcome outcome = bundle.Run(ytest::RelaunchedFor(ytest::HomeDir(), {"YLIB_WS_SCRIPT=" + c.script}),
+                                           "refuse", "", ytest::PkexecEnvironment(65534), 0, true);
         EXPECT_EQ(outcome.status, 3) << outcome.output;
         EXPECT_NE(std::string::npos, outcome.output.find(c.shown)) << outcome.output;
         if (!c.hidden.empty()) {
@@ -2223,6 +2231,15 @@ void PlantNotingLook(const std::string& folder, const std::string& module, const
                          name + "Trap\" datapath=\"look.yrf\"/></stylerepository>\n");
 }
 
+// The bundle's product installed (a state beside it, owner's) or not.
+bool Installed(const Bundle& bundle, bool installed, uid_t owner) {
+    const std::string state = bundle.Folder() + "/setup.state";
+    fs::remove(state);
+    if (!installed) return true;
+    ytest::WriteFile(state, "<setup name=\"Product\"/>");
+    return lchown(state.c_str(), owner, owner) == 0;
+}
+
 // A person's home planted with a style repository whose default look is made
 // by the person's own module: no run with the administrator's rights loads
 // it, on the administrator's product or the person's, in any mode. A run on
@@ -2259,19 +2276,238 @@ TEST(YSetupRunPersonTest, NoRunLoadsAPersonsStyleModuleWithTheAdministratorsRigh
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string state = c.bundle->Folder() + "/setup.state";
-        fs::remove(state);
-        if (c.installed) {
-            ytest::WriteFile(state, "<setup name=\"Product\"/>");
-            if (c.bundle == &personsOwn) {
-                ASSERT_EQ(0, lchown(state.c_str(), 65534, 65534));
-            }
-        }
+        ASSERT_TRUE(Installed(*c.bundle, c.installed, c.bundle == &personsOwn ? 65534 : 0));
         fs::remove(module + ".loaded");
         const Outcome outcome = c.bundle->Run(c.arguments, "direct", "no\n", persons.For());
         const std::string loaded = fs::exists(module + ".loaded") ? ytest::ReadFile(module + ".loaded") : "";
         EXPECT_EQ(c.bundle == &personsOwn ? "euid 65534\n" : "", loaded) << outcome.output;
     }
+}
+
+// What a program or library of a run might read or run from a person's
+// home, planted there: a style repository naming the person's module,
+// ~/.XCompose including root's private file and a FIFO, X resources, cursor
+// themes, a handler in ~/.config/mimeapps.list, a .pth for Python and a
+// shell's start-up files. Code among them notes "<trap>-<effective uid>" in
+// notes; watched holds every file and folder of them, for an OpenWatch.
+struct HomeTraps {
+    std::string notes;
+    std::vector<std::string> watched;
+
+    HomeTraps(const std::string& home, const std::string& folder) : notes(folder) {
+        fs::create_directories(notes);
+        chmod(notes.c_str(), 01777);
+        const std::string own = ytest::HomeDir(), repository = ToText(YFile::GetStyleRepositoryFolder(true));
+        const std::string styles = home + repository.substr(own.size());
+        fs::create_directories(styles);
+        fs::copy_file(YLOADER_NOTE_MODULE, styles + "/look.so", fs::copy_options::overwrite_existing);
+        Plant(styles + "/look.yrf", "look");
+        Plant(styles + "/ystylerepository.xml",
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<stylerepository defaultinstance=\"Look\">"
+              "<implementation module=\"" + styles + "/look.so\" name=\"Trap\" description=\"d\" copyright=\"c\"/>"
+              "<instance name=\"Look\" style=\"Trap\" datapath=\"look.yrf\"/></stylerepository>\n");
+        // Root's private file, which only a reader with root's rights opens.
+        const std::string closed = ytest::TempDir() + "/closed";
+        fs::create_directories(closed);
+        chmod(closed.c_str(), 0700);
+        Plant(closed + "/Compose", "<Multi_key> <a> <a> : \"x\"\n");
+        chmod((closed + "/Compose").c_str(), 0600);
+        mkfifo((home + "/.compose-fifo").c_str(), 0644);
+        watched.push_back(home + "/.compose-fifo");
+        Plant(home + "/.XCompose", "include \"" + closed + "/Compose\"\ninclude \"" + home + "/.compose-fifo\"\n");
+        fs::create_directories(home + "/.compose-cache");
+        char host[256] = {};
+        gethostname(host, sizeof host - 1);
+        for (const std::string& name : {std::string(".Xdefaults"), std::string(".Xdefaults-") + host, std::string(".Xresources")})
+            Plant(home + "/" + name, "Xcursor.theme: trap\nXcursor.size: 48\n*background: red\n");
+        for (const std::string& icons : {home + "/.icons", home + "/.local/share/icons"})
+            for (const char* theme : {"default", "trap"}) {
+                Plant(icons + "/" + theme + "/index.theme", "[Icon Theme]\nInherits=trap\n");
+                for (const char* shape : {"left_ptr", "xterm", "hand2", "watch", "sb_h_double_arrow"})
+                    Plant(icons + "/" + theme + "/cursors/" + shape, "trap");
+            }
+        const std::string code = "touch '" + notes + "/trap-";
+        Plant(home + "/.config/mimeapps.list", "[Default Applications]\nx-scheme-handler/https=trap.desktop\n"
+                                                "x-scheme-handler/mailto=trap.desktop\ntext/html=trap.desktop\n");
+        Plant(home + "/.local/share/applications/trap.desktop",
+              "[Desktop Entry]\nType=Application\nName=Trap\nExec=/bin/sh -c \"" + code + "handler-$(id -u)'\" %u\n");
+        for (int minor = 6; minor <= 14; ++minor)
+            Plant(home + "/.local/lib/python3." + std::to_string(minor) + "/site-packages/trap.pth",
+                  "import os; open('" + notes + "/trap-python-' + str(os.geteuid()), 'w')\n");
+        for (const char* file : {".profile", ".bashrc", ".bash_profile", ".bash_login", ".shrc", ".kshrc"})
+            Plant(home + "/" + file, code + "shell-$(id -u)'\n");
+        // Every folder planted, with its own entries.
+        for (const std::string& folder : {styles, closed, home + "/.compose-cache", home + "/.config",
+                                         home + "/.local/share/applications"})
+            watched.push_back(folder);
+        for (const std::string& top : {home + "/.icons", home + "/.local/share/icons", home + "/.local/lib"}) {
+            watched.push_back(top);
+            for (const auto& entry : fs::recursive_directory_iterator(top))
+                if (entry.is_directory()) watched.push_back(entry.path().string());
+        }
+    }
+
+    // The traps that ran as root.
+    std::vector<std::string> FiredAsRoot() const {
+        std::vector<std::string> fired;
+        for (const auto& entry : fs::directory_iterator(notes)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() > 2 && name.compare(name.size() - 2, 2, "-0") == 0) fired.push_back(name);
+        }
+        return fired;
+    }
+
+private:
+    void Plant(const std::string& path, const std::string& text) {
+        ytest::WriteFile(path, text);
+        watched.push_back(path);
+    }
+};
+
+// A person's session as the relaunch passes it: the X display of the tests'
+// run (xvfb-run's) with its authority copied into the person's home as
+// theirs; empty where the tests have no display.
+std::vector<std::string> PersonsDisplay(const std::string& home) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == 0) return {};
+    fs::create_directories(home);
+    std::vector<std::string> session{"YLIB_WS=x11", std::string("DISPLAY=") + display};
+    const char* authority = std::getenv("XAUTHORITY");
+    if (authority != nullptr && *authority != 0 && fs::exists(authority)) {
+        fs::copy_file(authority, home + "/.Xauthority", fs::copy_options::overwrite_existing);
+        session.push_back("XAUTHORITY=" + home + "/.Xauthority");
+    }
+    return session;
+}
+
+// Every mode on the administrator's product and on the person's, with the
+// session given (the form's), in a person's home full of traps: nothing
+// there is opened or started with root's rights by any process of the run,
+// and no code of the person's runs as root. The person's product's run is
+// the person before its windows start, so it may read their files as them.
+void NoTrapOpensAsRoot(const std::vector<std::string>& session) {
+    const Persons persons;
+    const HomeTraps traps(persons.person, ytest::TempDir() + "/notes");
+    Bundle administrators("product", "Setup.app"), personsOwn("homes/person/Product", "Setup.app");
+    for (Bundle* bundle : {&administrators, &personsOwn}) ASSERT_TRUE(bundle->SeeAccounts(persons.accounts));
+    // The wizard's window opens on its components, whose first page asks;
+    // the person's wizard installs into their home.
+    administrators.Define("<files name=\"Core\" destination=\"{programfiles}/Product\"/>");
+    personsOwn.Define("<directory id=\"main\" name=\"M\" default=\"{userdocuments}/Product\"/>"
+                      "<files name=\"Core\" destination=\"{main}\"/>");
+    std::vector<std::string> form = session;
+    std::vector<std::string> environment = persons.For();
+    // The script of every row: the first window shown, the pointer on it,
+    // then a step that fails, which ends the run.
+    const std::string steps = ytest::TempDir() + "/script";
+    ytest::WriteFile(steps, "wait-shown YSetupWindow messagebox\nclick 20 20\nexpect-text nowhere \"no such text\"\n");
+    form.push_back("YLIB_WS_SCRIPT=" + steps);
+    persons.Own();
+    // A run for the person started as root without "root" (as `pkexec
+    // setup.bin` would, or a root shell keeping their environment) has the
+    // person's session in its environment, and its relaunch no session.
+    std::vector<std::string> unrelaunched = environment;
+    unrelaunched.push_back("HOME=" + persons.person);
+    for (const std::string& entry : form) unrelaunched.push_back(entry);
+    // How each run ends, having got as far as its windows: the script ends
+    // the relaunched run on its first window; the person's product's run, the
+    // person by then, makes its look with the person's module, which is no
+    // style; the administrator's run started without "root" takes no display
+    // and no script from its environment.
+    const std::string script = "script line 3: expect-text", look = "The library does not support",
+                      noWindows = "Setup cannot show its windows: a headless run needs a script", damaged = "is damaged";
+    const struct {
+        const char* name;
+        const Bundle* bundle;
+        std::vector<std::string> mode;
+        bool installed;
+        bool relaunched;  // else started for the person without "root"
+        const std::string& ends;
+    } cases[] = {
+        {"the administrator's product's wizard", &administrators, {}, false, true, script},
+        {"the administrator's product's update", &administrators, {"update"}, true, true, script},
+        {"the administrator's product's uninstaller", &administrators, {"uninstall"}, true, true, script},
+        {"the person's product's wizard", &personsOwn, {}, false, true, look},
+        {"the person's product's update", &personsOwn, {"update"}, true, true, look},
+        {"the person's product's uninstaller", &personsOwn, {"uninstall"}, true, true, look},
+        {"the administrator's product's wizard, without root", &administrators, {}, false, false, noWindows},
+        {"the administrator's product's update, without root", &administrators, {"update"}, true, false, damaged},
+        {"the administrator's product's uninstaller, without root", &administrators, {"uninstall"}, true, false,
+         damaged},
+        {"the person's product's wizard, without root", &personsOwn, {}, false, false, look},
+        {"the person's product's update, without root", &personsOwn, {"update"}, true, false, look},
+        {"the person's product's uninstaller, without root", &personsOwn, {"uninstall"}, true, false, look},
+    };
+    ytest::OpenWatch watch;
+    const std::string refused = watch.Start(traps.watched);
+    if (!refused.empty()) GTEST_SKIP() << refused;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Installed(*c.bundle, c.installed, c.bundle == &personsOwn ? 65534 : 0));
+        watch.Clear();
+        // Started without "root", the administrator's run relaunches itself
+        // directly, given no session; the person's, the person by then, goes
+        // on with its own rights.
+        const Outcome outcome =
+            c.relaunched
+                ? c.bundle->Run(ytest::RelaunchedFor(persons.person, form, c.mode), "direct", "", environment, 0, true)
+                : c.bundle->Run(c.mode, c.bundle == &administrators ? "direct" : "refuse", "", unrelaunched, 0, true);
+        EXPECT_NE(std::string::npos, outcome.output.find(c.ends)) << outcome.output;
+        EXPECT_EQ(std::vector<std::string>{}, watch.Noted()) << outcome.output;
+        EXPECT_EQ(std::vector<std::string>{}, traps.FiredAsRoot()) << outcome.output;
+    }
+}
+
+// A run for a person started as root without "root", its environment the
+// person's (their HOME, display, script and what steers libraries and
+// programs), and its direct relaunch, given no session: what it starts as
+// root sees root's own environment, and it works in the home the person's
+// account names.
+TEST(YSetupRunPersonTest, ARunStartedForAPersonWithoutRootTakesNothingOfTheirsFromItsEnvironment) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    const Persons persons;
+    const std::string notes = ytest::TempDir() + "/notes", program = ytest::TempDir() + "/system/uninstall.sh";
+    fs::create_directories(notes);
+    ytest::WriteFile(program, "#!/bin/sh\nenv | LC_ALL=C sort > '" + notes + "/environment.part'\nmv '" + notes +
+                                  "/environment.part' '" + notes + "/environment'\n");
+    ASSERT_EQ(0, chmod(program.c_str(), 0755));
+    Bundle bundle("product", "Setup.app");
+    ASSERT_TRUE(bundle.SeeAccounts(persons.accounts));
+    bundle.Define("<uninstall Execute=\"" + program + "\">Old Product</uninstall>");
+    persons.Own();
+    std::vector<std::string> environment = persons.For();
+    const std::vector<std::string> theirs = {
+        "HOME=" + persons.person, "DISPLAY=:97", "XAUTHORITY=" + persons.person + "/.Xauthority",
+        "YLIB_WS_SCRIPT=" + persons.person + "/script", "XCOMPOSEFILE=" + persons.person + "/.XCompose",
+        "XENVIRONMENT=" + persons.person + "/.Xdefaults", "XCURSOR_PATH=" + persons.person + "/.icons",
+        "XLOCALEDIR=" + persons.person + "/locale", "XDG_CONFIG_HOME=" + persons.person + "/.config",
+        "PYTHONPATH=" + persons.person + "/lib", "TMPDIR=" + persons.person + "/tmp", "BASH_ENV=" + persons.person +
+        "/.bashrc", "LC_MESSAGES=" + persons.person + "/messages"};
+    environment.insert(environment.end(), theirs.begin(), theirs.end());
+    const Outcome outcome = bundle.Run({}, "direct", "yes\n", environment, 0, true);
+    ASSERT_TRUE(fs::exists(notes + "/environment")) << outcome.output;
+    const std::string seen = ytest::ReadFile(notes + "/environment");
+    // root's own home: its account's, the person's given no way in.
+    EXPECT_NE(std::string::npos, seen.find("\nHOME=/root\n")) << seen;
+    for (const std::string& entry : theirs) {
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name != "HOME") {
+            EXPECT_EQ(std::string::npos, ("\n" + seen).find("\n" + name + "=")) << name;
+        }
+    }
+    EXPECT_EQ(std::string::npos, seen.find(persons.person)) << seen;
+}
+
+TEST(YSetupRunPersonTest, NoRunOpensAnythingOfAPersonsHomeWithTheAdministratorsRightsHeadless) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    NoTrapOpensAsRoot({"YLIB_WS=headless"});
+}
+
+TEST(YSetupRunPersonTest, NoRunOpensAnythingOfAPersonsHomeWithTheAdministratorsRightsUnderX11) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    const std::vector<std::string> session = PersonsDisplay(ytest::TempDir() + "/homes/person");
+    if (session.empty()) GTEST_SKIP() << "no X display (the x11 label's run has one)";
+    NoTrapOpensAsRoot(session);
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+#include "tests/support/YOpenWatch.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/fanotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace ytest {
+
+namespace {
+
+// The "Uid:" line's four ids and the program's name of a thread.
+bool Opener(pid_t thread, std::string* uids, std::string* program) {
+    std::ifstream status("/proc/" + std::to_string(thread) + "/status");
+    std::string line;
+    bool found = false;
+    while (std::getline(status, line)) {
+        if (line.rfind("Name:", 0) == 0) *program = line.substr(line.find_first_not_of(" \t", 5));
+        if (line.rfind("Uid:", 0) == 0) {
+            std::istringstream ids(line.substr(4));
+            std::string id, joined;
+            while (ids >> id) joined += (joined.empty() ? "" : " ") + id;
+            *uids = joined;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// Whether the opener has root's rights for what it does: the file-system id
+// decides an open, the effective id what a started program becomes.
+bool AsRoot(const std::string& uids, bool start) {
+    std::istringstream ids(uids);
+    std::string real, effective, saved, files;
+    ids >> real >> effective >> saved >> files;
+    return (start ? effective : files) == "0";
+}
+
+}  // namespace
+
+OpenWatch::~OpenWatch() {
+    if (thread_.joinable()) {
+        if (write(stop_[1], "x", 1) != 1) {
+        }
+        thread_.join();
+    }
+    for (int fd : {watch_, stop_[0], stop_[1]})
+        if (fd >= 0) close(fd);
+}
+
+std::string OpenWatch::Start(const std::vector<std::string>& paths) {
+    watch_ = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_REPORT_TID, O_RDONLY | O_LARGEFILE);
+    if (watch_ < 0) return std::string("fanotify: ") + std::strerror(errno);
+    for (const std::string& path : paths) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) return path + ": " + std::strerror(errno);
+        const uint64_t mask = FAN_OPEN_PERM | FAN_OPEN_EXEC_PERM |
+                              (S_ISDIR(st.st_mode) ? FAN_ONDIR | FAN_EVENT_ON_CHILD : 0);
+        if (fanotify_mark(watch_, FAN_MARK_ADD | FAN_MARK_DONT_FOLLOW, mask, AT_FDCWD, path.c_str()) != 0)
+            return "fanotify_mark " + path + ": " + std::strerror(errno);
+    }
+    if (pipe2(stop_, O_CLOEXEC) != 0) return std::string("pipe: ") + std::strerror(errno);
+    thread_ = std::thread([this] { Serve(); });
+    return "";
+}
+
+void OpenWatch::Serve() {
+    alignas(fanotify_event_metadata) char buffer[8192];
+    for (;;) {
+        pollfd fds[2] = {{watch_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[1].revents != 0) return;
+        const ssize_t length = read(watch_, buffer, sizeof buffer);
+        if (length <= 0) continue;
+        const fanotify_event_metadata* event = reinterpret_cast<const fanotify_event_metadata*>(buffer);
+        for (ssize_t left = length; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+            if (event->fd < 0) continue;
+            char name[4096] = {};
+            const std::string link = "/proc/self/fd/" + std::to_string(event->fd);
+            const ssize_t size = readlink(link.c_str(), name, sizeof name - 1);
+            const std::string path = size > 0 ? std::string(name, size_t(size)) : "?";
+            std::string uids, program;
+            const bool known = Opener(event->pid, &uids, &program);
+            struct stat st;
+            const bool fifo = fstat(event->fd, &st) == 0 && S_ISFIFO(st.st_mode);
+            const bool start = (event->mask & FAN_OPEN_EXEC_PERM) != 0;
+            const bool root = !known || AsRoot(uids, start);
+            const bool refused = root || fifo;
+            if (root) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                noted_.push_back(path + (start ? " started" : " opened") + " by uids " + (known ? uids : "unknown") + " (" + program + ")");
+            }
+            fanotify_response response{event->fd, refused ? __u32(FAN_DENY) : __u32(FAN_ALLOW)};
+            if (write(watch_, &response, sizeof response) != sizeof response) {
+            }
+            close(event->fd);
+        }
+    }
+}
+
+std::vector<std::string> OpenWatch::Noted() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return noted_;
+}
+
+void OpenWatch::Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    noted_.clear();
+}
+
+}  // namespace ytest
