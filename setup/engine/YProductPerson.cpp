@@ -121,9 +121,9 @@ YActAsProductPerson::YActAsProductPerson(const YString& mainFolder, Scope scope)
         throw YException(YString(),
                          YFormat::Create(YTranslate("The product's folder \"{0}\" belongs to {1}, and this run kept "
                                                     "the administrator's rights from its start, which did not name "
-                                                    "that folder: it works on a person's product only with that "
-                                                    "person's rights, given up for before its windows. Setup made "
-                                                    "no change. Start the installer again; where it ends here "
+                                                    "that folder: it works on a person's product only after giving "
+                                                    "those rights up, before its windows start. Setup made no "
+                                                    "change. Start the installer again; where it ends here "
                                                     "again, let that person run it with their own rights."))
                              .Arg(mainFolder)
                              .Arg(Named(person))

@@ -184,7 +184,7 @@ TEST_F(YRunPersonTest, AWholeRunsScopeOnAPersonsProductLeavesTheProcesssRightsAs
         if (installer)
             EXPECT_EQ("The product's folder \"" + product + "\" belongs to person (user 65534), and this run kept "
                       "the administrator's rights from its start, which did not name that folder: it works on a "
-                      "person's product only with that person's rights, given up for before its windows. Setup "
+                      "person's product only after giving those rights up, before its windows start. Setup "
                       "made no change. Start the installer again; where it ends here again, let that person run "
                       "it with their own rights.\n" + after,
                       result);
