@@ -416,21 +416,29 @@ int32 YSetupApplication::RunModes() {
             const YString word = YPresetOfStartingLink(StartedPath(), Path());
             if (word.Length() > 0) arguments.Add(word);
         }
-        YList<YString> relaunch;
-        relaunch.Add(YString("root"));
-        for (int32 i = 0; i < arguments.count; ++i) relaunch.Add(arguments[i]);
-        try {
-            const int32 status = YRelaunchWithAdminRights(YFile::JoinPath(Path(), "Contents/MacOS/setup.bin"), relaunch);
-            // Whoever started this run learns how the relaunched one ended.
-            return status == kSetupDone ? int32(kSetupRelaunched) : status;
-        } catch (YException& e) {
-            Feedback().ShowInformation(
-                YString::Concat(YTranslate("Setup was unable to get administrator permissions and will try to "
-                                           "perform the installation without them.\n\nError message: "),
-                                e.Message()),
-                YSetupFeedback::kNoParent, false);
+        if (YRunPerson::GaveUpRights()) {
+            // Started with administrator rights and given them up for a
+            // person's product: a relaunch would ask again for rights the
+            // run cannot use and meet this run's own lock.
+            adminRights_ = 1;
+        } else {
+            YList<YString> relaunch;
+            relaunch.Add(YString("root"));
+            for (int32 i = 0; i < arguments.count; ++i) relaunch.Add(arguments[i]);
+            try {
+                const int32 status =
+                    YRelaunchWithAdminRights(YFile::JoinPath(Path(), "Contents/MacOS/setup.bin"), relaunch);
+                // Whoever started this run learns how the relaunched one ended.
+                return status == kSetupDone ? int32(kSetupRelaunched) : status;
+            } catch (YException& e) {
+                Feedback().ShowInformation(
+                    YString::Concat(YTranslate("Setup was unable to get administrator permissions and will try to "
+                                               "perform the installation without them.\n\nError message: "),
+                                    e.Message()),
+                    YSetupFeedback::kNoParent, false);
+            }
+            adminRights_ = YPlatform::RunsAsRoot() ? 1 : 0;
         }
-        adminRights_ = YPlatform::RunsAsRoot() ? 1 : 0;
     }
 
     MigrateFolders(Feedback());

@@ -2447,11 +2447,11 @@ void NoTrapOpensAsRoot(const std::vector<std::string>& session) {
         watch.Clear();
         // Started without "root", the administrator's run relaunches itself
         // directly, given no session; the person's, the person by then, goes
-        // on with its own rights.
+        // on with its own rights, asking for none.
         const Outcome outcome =
             c.relaunched
                 ? c.bundle->Run(ytest::RelaunchedFor(persons.person, form, c.mode), "direct", "", environment, 0, true)
-                : c.bundle->Run(c.mode, c.bundle == &administrators ? "direct" : "refuse", "", unrelaunched, 0, true);
+                : c.bundle->Run(c.mode, "direct", "", unrelaunched, 0, true);
         EXPECT_NE(std::string::npos, outcome.output.find(c.ends)) << outcome.output;
         EXPECT_EQ(std::vector<std::string>{}, watch.Noted()) << outcome.output;
         EXPECT_EQ(std::vector<std::string>{}, traps.FiredAsRoot()) << outcome.output;
@@ -2460,16 +2460,18 @@ void NoTrapOpensAsRoot(const std::vector<std::string>& session) {
 
 // A run for a person started as root without "root", its environment the
 // person's (their HOME, display, script and what steers libraries and
-// programs), and its direct relaunch, given no session: what it starts as
-// root sees root's own environment, and it works in the home the person's
-// account names.
+// programs), and its direct relaunch, given no session: it works in the
+// home the person's account names, and what it starts for the person (an
+// older product's uninstaller) starts as them with what their account
+// gives, nothing of the run's environment.
 TEST(YSetupRunPersonTest, ARunStartedForAPersonWithoutRootTakesNothingOfTheirsFromItsEnvironment) {
     if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
     const Persons persons;
     const std::string notes = ytest::TempDir() + "/notes", program = ytest::TempDir() + "/system/uninstall.sh";
     fs::create_directories(notes);
-    ytest::WriteFile(program, "#!/bin/sh\nenv | LC_ALL=C sort > '" + notes + "/environment.part'\nmv '" + notes +
-                                  "/environment.part' '" + notes + "/environment'\n");
+    ASSERT_EQ(0, chmod(notes.c_str(), 01777));
+    ytest::WriteFile(program, "#!/bin/sh\n{ id -u; env | LC_ALL=C sort; } > '" + notes + "/environment.part'\nmv '" +
+                                  notes + "/environment.part' '" + notes + "/environment'\n");
     ASSERT_EQ(0, chmod(program.c_str(), 0755));
     Bundle bundle("product", "Setup.app");
     ASSERT_TRUE(bundle.SeeAccounts(persons.accounts));
@@ -2487,15 +2489,17 @@ TEST(YSetupRunPersonTest, ARunStartedForAPersonWithoutRootTakesNothingOfTheirsFr
     const Outcome outcome = bundle.Run({}, "direct", "yes\n", environment, 0, true);
     ASSERT_TRUE(fs::exists(notes + "/environment")) << outcome.output;
     const std::string seen = ytest::ReadFile(notes + "/environment");
-    // root's own home: its account's, the person's given no way in.
-    EXPECT_NE(std::string::npos, seen.find("\nHOME=/root\n")) << seen;
+    EXPECT_EQ(0u, seen.rfind("65534\n", 0)) << seen;
+    // Their home as their account names it, and nowhere else.
+    EXPECT_NE(std::string::npos, seen.find("\nHOME=" + persons.person + "\n")) << seen;
     for (const std::string& entry : theirs) {
         const std::string name = entry.substr(0, entry.find('='));
         if (name != "HOME") {
             EXPECT_EQ(std::string::npos, ("\n" + seen).find("\n" + name + "=")) << name;
         }
     }
-    EXPECT_EQ(std::string::npos, seen.find(persons.person)) << seen;
+    EXPECT_EQ(seen.find("\nHOME=" + persons.person + "\n") + 6, seen.find(persons.person)) << seen;
+    EXPECT_EQ(seen.find("\nHOME=" + persons.person + "\n") + 6, seen.rfind(persons.person)) << seen;
 }
 
 TEST(YSetupRunPersonTest, NoRunOpensAnythingOfAPersonsHomeWithTheAdministratorsRightsHeadless) {
