@@ -2592,6 +2592,19 @@ TEST(YSetupRunPersonTest, ARunOnAPersonsProductIsThePersonBeforeItsWindowsStart)
     EXPECT_EQ("0755 65534", ytest::ModeAndOwner(personsCut.Folder() + "/remade"));
 }
 
+// The run's note of what of the person's it kept under its work names
+// names each of paths on a line of its own, and each still holds what was
+// written to it ("mine: " and its path).
+void ExpectNamedAndKept(const Outcome& outcome, const std::vector<std::string>& paths) {
+    const size_t list = outcome.output.find(
+        "Information: What is yours under the names the installer gives its work was left where it was:\n");
+    ASSERT_NE(std::string::npos, list) << outcome.output;
+    for (const std::string& path : paths) {
+        EXPECT_NE(std::string::npos, outcome.output.find("\n" + path + "\n", list)) << outcome.output;
+        EXPECT_EQ("mine: " + path, ytest::ReadFile(path));
+    }
+}
+
 // The person's entries under the names the installation gives its work and
 // its journal, beside the product's folder and inside it, stay as they were,
 // and the installation names each once it is done.
@@ -2607,13 +2620,7 @@ TEST(YSetupRunTest, ThePersonsEntriesUnderTheRunsWorkNamesAreNamedByTheInstallat
     const Outcome outcome = bundle.Run({"root"}, "direct");
     ASSERT_EQ(0, outcome.status) << outcome.output;
     EXPECT_TRUE(fs::exists(main + "/setup.state")) << outcome.output;
-    const size_t list = outcome.output.find("Information: What is yours under the names the installer gives its work "
-                                            "was left where it was:\n");
-    ASSERT_NE(std::string::npos, list) << outcome.output;
-    for (const std::string& path : mine) {
-        EXPECT_NE(std::string::npos, outcome.output.find(path + "\n", list)) << outcome.output;
-        EXPECT_EQ("mine: " + path, ytest::ReadFile(path));
-    }
+    ExpectNamedAndKept(outcome, mine);
 }
 
 // The person's entries under the work names of the folders the
@@ -2645,13 +2652,7 @@ TEST(YSetupRunTest, ThePersonsEntriesInTheProductsSubfoldersAndBesideTheFoldersI
         const Outcome outcome = bundle.Run({"root"}, "direct");
         ASSERT_EQ(0, outcome.status) << outcome.output;
         EXPECT_EQ("Licence terms", ytest::ReadFile(c.main + "/Files/a.txt"));
-        const size_t list = outcome.output.find(
-            "Information: What is yours under the names the installer gives its work was left where it was:\n");
-        ASSERT_NE(std::string::npos, list) << outcome.output;
-        for (const std::string& path : c.mine) {
-            EXPECT_NE(std::string::npos, outcome.output.find("\n" + path + "\n", list)) << outcome.output;
-            EXPECT_EQ("mine: " + path, ytest::ReadFile(path));
-        }
+        ExpectNamedAndKept(outcome, c.mine);
     }
 }
 
@@ -2706,13 +2707,7 @@ TEST(YSetupRunTest, TheEndOfAKilledRunNamesThePersonsEntriesUnderTheRunsWorkName
         for (const std::string& path : road.mine) ytest::WriteFile(path, "mine: " + path);
         const Outcome outcome = road.bundle.Run(road.arguments, road.elevation);
         EXPECT_FALSE(fs::exists(road.gone)) << outcome.output;
-        const size_t list = outcome.output.find(
-            "Information: What is yours under the names the installer gives its work was left where it was:\n");
-        ASSERT_NE(std::string::npos, list) << outcome.output;
-        for (const std::string& path : road.mine) {
-            EXPECT_NE(std::string::npos, outcome.output.find("\n" + path + "\n", list)) << outcome.output;
-            EXPECT_EQ("mine: " + path, ytest::ReadFile(path));
-        }
+        ExpectNamedAndKept(outcome, road.mine);
     }
 }
 
@@ -2739,12 +2734,6 @@ TEST(YSetupRunPersonTest, TheRunForThePersonNamesTheirEntriesUnderTheRunsWorkNam
     const Outcome outcome = bundle.Run(ytest::RelaunchedFor(persons.person), "direct", "", persons.For());
     ASSERT_EQ(0, outcome.status) << outcome.output;
     EXPECT_EQ("0644 65534", ytest::ModeAndOwner(main + "/Files/a.txt"));
-    const size_t list = outcome.output.find(
-        "Information: What is yours under the names the installer gives its work was left where it was:\n");
-    ASSERT_NE(std::string::npos, list) << outcome.output;
-    for (const std::string& path : mine) {
-        EXPECT_NE(std::string::npos, outcome.output.find("\n" + path + "\n", list)) << outcome.output;
-        EXPECT_EQ("mine: " + path, ytest::ReadFile(path));
-        EXPECT_EQ("0600 65534", ytest::ModeAndOwner(path));
-    }
+    ExpectNamedAndKept(outcome, mine);
+    for (const std::string& path : mine) EXPECT_EQ("0600 65534", ytest::ModeAndOwner(path));
 }
