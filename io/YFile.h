@@ -54,11 +54,15 @@ public:
     static YString JoinPath(const YString& base, const YString& name);
     // path relative to the folder base (components compared without case).
     static YString GetRelativePath(const YString& path, const YString& base);
-    // Links are followed. They throw only where the file layer refuses the
-    // look (with administrator rights, a link of the administrator's below
-    // a root folder others may write to), naming that folder.
+    // Links are followed; neither throws. Where the look cannot tell (the
+    // file layer refuses it: with administrator rights, a link of the
+    // administrator's below a root folder others may write to; or the
+    // system does) the answer is false, and GetLookFailure says why.
     static bool Exists(const YString& path);
     static bool IsDirectory(const YString& path);
+    // Why the calling thread's last Exists or IsDirectory answered false
+    // without knowing; empty after a look that knew.
+    static YString GetLookFailure();
     static YString GetCurrentDirectory();
     // Changes the process's current folder to the path as given; a folder
     // that cannot be entered throws, naming it and the system's reason.

@@ -306,7 +306,8 @@ void YFile::Move(const YString& from, const YString& to) {
 int32 YFile::WriteGzipFile(YMemoryStream& stream, const YString& path) {
     // Through the file layer: a new file 0644 less the umask (gzopen would
     // use 0666), never written through a link that stood at the name. A
-    // file written over keeps its mode: a private one stays private.
+    // file of the writer's written over keeps its own mode: a private one
+    // stays private.
     const std::string absolute = Absolute(path);
     const YPlatform::KeptMode mode(absolute);
     YPlatform::FileHandle target;

@@ -28,12 +28,18 @@ void Throw(const char* pattern, int32 code) {
     throw YException("", YTranslate(pattern), code);
 }
 
-void Throw(const char* pattern, const YString& a, int32 code) {
-    throw YException("", YFormat::Create(YTranslate(pattern)).Arg(a).GetResult(), code);
+YString Message(const char* pattern, const YString& a) {
+    return YFormat::Create(YTranslate(pattern)).Arg(a).GetResult();
 }
 
+YString Message(const char* pattern, const YString& a, const YString& b) {
+    return YFormat::Create(YTranslate(pattern)).Arg(a).Arg(b).GetResult();
+}
+
+void Throw(const char* pattern, const YString& a, int32 code) { throw YException("", Message(pattern, a), code); }
+
 void Throw(const char* pattern, const YString& a, const YString& b, int32 code) {
-    throw YException("", YFormat::Create(YTranslate(pattern)).Arg(a).Arg(b).GetResult(), code);
+    throw YException("", Message(pattern, a, b), code);
 }
 
 YDateTime FromUnixSeconds(int64 seconds) {

@@ -14,8 +14,11 @@ std::string ToSystem(const YString& text);
 // A system text (UTF-8) as a string.
 YString FromSystem(const std::string& text);
 
-// Throws YException with the translated pattern, its placeholders filled with
-// the texts in order, and the code.
+// The translated pattern, its placeholders filled with the texts in order.
+YString Message(const char* pattern, const YString& a);
+YString Message(const char* pattern, const YString& a, const YString& b);
+
+// Throws YException with that message and the code.
 [[noreturn]] void Throw(const char* pattern, int32 code);
 [[noreturn]] void Throw(const char* pattern, const YString& a, int32 code);
 [[noreturn]] void Throw(const char* pattern, const YString& a, const YString& b, int32 code);

@@ -148,24 +148,33 @@ YString YFile::GetAbsolutePath(const YString& pathIn) {
 
 namespace {
 
-// The item the path leads to; false when nothing is there. A look the file
-// layer refuses is no "nothing there": the refusal is reported.
+// Why the thread's last look answered "not there" without knowing.
+thread_local std::string tLookFailure;
+
+// The system's answers that the path leads to nothing.
+bool NothingThere(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG; }
+
+// The item the path leads to; false when nothing is there, and also when
+// the look cannot tell, which is kept as the thread's look failure.
 bool LookAt(const YString& path, YPlatform::FileInfo* info) {
+    tLookFailure.clear();
     std::string absolute;
     try {
         absolute = ToSystem(YFile::GetAbsolutePath(path));
-    } catch (YException&) {
+    } catch (YException& failure) {
+        tLookFailure = ToSystem(failure.Message());
         return false;
     }
     const int error = YPlatform::GetFileInfo(absolute, info);
-    if (error == EACCES) {
-        const std::string refusing = YPlatform::LookRefusedBy(absolute);
-        if (!refusing.empty())
-            YFileSupport::Throw("Could not look at \"{0}\": others than the administrator may write to the folder "
-                                "\"{1}\", so a program with administrator rights follows no link there.",
-                                path, FromSystem(refusing), YException::kGeneral);
-    }
-    return error == 0;
+    if (error == 0 || NothingThere(error)) return error == 0;
+    const std::string refusing = error == EACCES ? YPlatform::LookRefusedBy(absolute) : std::string();
+    tLookFailure = ToSystem(
+        refusing.empty()
+            ? YFileSupport::Message("Could not look at \"{0}\": {1}.", path, FromSystem(std::strerror(error)))
+            : YFileSupport::Message("Could not look at \"{0}\": others than the administrator may write to the "
+                                    "folder \"{1}\", so a program with administrator rights follows no link there.",
+                                    path, FromSystem(refusing)));
+    return false;
 }
 
 }  // namespace
@@ -179,6 +188,8 @@ bool YFile::IsDirectory(const YString& path) {
     YPlatform::FileInfo info;
     return LookAt(path, &info) && info.IsFolder();
 }
+
+YString YFile::GetLookFailure() { return FromSystem(tLookFailure); }
 
 YString YFile::GetCurrentDirectory() {
     std::string current;

@@ -165,10 +165,17 @@ int FileHandle::Flush() {
   return errno == EINVAL || errno == EROFS ? 0 : errno;
 }
 
-KeptMode::KeptMode(const std::string& path) { kept_ = GetFileMode(path, &mode_) == 0; }
+KeptMode::KeptMode(const std::string& path) {
+  FileInfo info;
+  if (GetFileInfo(path, &info, false) != 0 || info.kind != FileKind::File) return;
+  kept_ = true;
+  mode_ = info.mode & 0777;
+  owner_ = info.owner;
+}
 
 void KeptMode::GiveTo(const FileHandle& file, int otherwise) const {
-  if (kept_) file.SetMode(mode_);
+  struct stat made;
+  if (kept_ && fstat(file.Descriptor(), &made) == 0 && made.st_uid == owner_) file.SetMode(mode_);
   else if (otherwise >= 0) file.SetMode(uint16_t(otherwise));
 }
 

@@ -58,19 +58,25 @@ class FileHandle {
   std::string path_;
 };
 
-// The mode of the file at a path as it stands, kept for a new file that
-// takes its place (a writer's replacement of it); nothing is kept where no
-// file is there.
+// The permission bits of the file that stands at a path, kept for a new file
+// that takes its place (a writer's replacement of it): the entry's own,
+// never what a link there leads to, and never its set-user-id, set-group-id
+// or sticky bit. Nothing is kept where no plain file stands (a link, a
+// folder, a device).
 class KeptMode {
  public:
   explicit KeptMode(const std::string& path);
-  // Gives the open new file that mode through its descriptor: its name may
-  // lead elsewhere by now. Where nothing was kept, `otherwise` when given.
+  // Gives the open new file that mode through its descriptor (its name may
+  // lead elsewhere by now) where the new file has the old one's owner.
+  // Another's file had a mode its owner chose for their own contents: the
+  // new file is the writer's, and like one where nothing was kept it gets
+  // `otherwise` when given, else keeps the mode it was made with.
   void GiveTo(const FileHandle& file, int otherwise = -1) const;
 
  private:
   bool kept_ = false;
   uint16_t mode_ = 0;
+  uint32_t owner_ = 0;
 };
 
 }  // namespace YPlatform

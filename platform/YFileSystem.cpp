@@ -41,6 +41,7 @@ int Describe(int dirfd, const char* path, bool followLinks, FileInfo* info) {
   info->kind = KindOf(sx.stx_mode);
   info->size = (int64_t)sx.stx_size;
   info->mode = (uint16_t)(sx.stx_mode & 07777);
+  info->owner = sx.stx_uid;
   info->modified = (int64_t)sx.stx_mtime.tv_sec;
   info->accessed = (int64_t)sx.stx_atime.tv_sec;
   info->created = (sx.stx_mask & STATX_BTIME) ? (int64_t)sx.stx_btime.tv_sec : info->modified;

@@ -19,6 +19,7 @@ struct FileInfo {
   FileKind kind = FileKind::File;
   int64_t size = 0;      // bytes; for a link, the length of its text
   uint16_t mode = 0;     // permission bits (07777)
+  uint32_t owner = 0;    // the owner's user id
   // Whole seconds since 1970-01-01 00:00:00 UTC. Where the file system keeps
   // no creation time, `created` is the modification time.
   int64_t created = 0;

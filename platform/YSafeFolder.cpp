@@ -245,6 +245,7 @@ int SafeFolder::Info(const std::string& name, FileInfo* info) const {
   info->kind = KindOf(st.st_mode);
   info->size = (int64_t)st.st_size;
   info->mode = (uint16_t)(st.st_mode & 07777);
+  info->owner = st.st_uid;
   info->modified = (int64_t)st.st_mtime;
   info->accessed = (int64_t)st.st_atime;
   info->created = info->modified;

@@ -393,7 +393,8 @@ TEST_F(YFileOperationsTest, AGzipFileWrittenOverAPersonsLinkChangesNothingOfRoot
 // Below a root folder others may write to, the administrator's looks tell
 // what is there, and its folder operations in a person's folder there (a
 // real second user's) are done as the person, as its file operations are.
-// A link of root's there that a look would follow is refused, and says so.
+// A link of root's there that a look would follow is refused: the look
+// answers "not there" and says why.
 TEST_F(YFileOperationsTest, BelowASharedRootFolderLooksTellWhatIsThereAndAPersonsFoldersAreMadeAsThem) {
     if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
     constexpr uid_t kPerson = 65534;
@@ -431,9 +432,12 @@ TEST_F(YFileOperationsTest, BelowASharedRootFolderLooksTellWhatIsThereAndAPerson
     ASSERT_EQ(symlink(P("source").c_str(), P("shared/link").c_str()), 0);
     for (const auto& look : std::vector<std::function<bool()>>{[] { return YFile::Exists(S(P("shared/link"))); },
                                                                 [] { return YFile::IsDirectory(S(P("shared/link"))); }}) {
-        const Thrown thrown = Catch([&] { look(); });
-        EXPECT_TRUE(thrown.thrown);
-        EXPECT_NE(thrown.message.find("\"" + P("shared") + "\""), std::string::npos) << thrown.message;
+        bool answer = true;
+        const Thrown thrown = Catch([&] { answer = look(); });
+        EXPECT_FALSE(thrown.thrown) << thrown.message;
+        EXPECT_FALSE(answer);
+        const std::string failure = Str(YFile::GetLookFailure());
+        EXPECT_NE(failure.find("\"" + P("shared") + "\""), std::string::npos) << failure;
     }
 }
 

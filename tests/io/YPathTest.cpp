@@ -191,6 +191,89 @@ TEST(YPath, PathListsNameFoldersAndFiles) {
     }
 }
 
+// The looks answer and never throw. Where they cannot tell (the file layer
+// refuses the administrator's look at a link of root's below a root folder
+// others may write to; the system refuses a person's look) the answer is
+// "not there" and the thread's look failure says why; a look that could tell
+// leaves no failure behind. A sticky folder lets nobody else swap root's
+// link, so the look follows it.
+TEST(YPath, TheLooksNeverThrowAndKeepWhyTheyCouldNotTell) {
+    if (geteuid() != 0) GTEST_SKIP() << "a shared root folder and a second user need root";
+    ytest::WriteFile("f", "x");
+    ASSERT_EQ(mkdir(P("d").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(P("gone").c_str(), P("dangling").c_str()), 0);
+    for (const char* folder : {"sticky", "shared"}) ASSERT_EQ(mkdir(P(folder).c_str(), 0700), 0);
+    ASSERT_EQ(chmod(P("sticky").c_str(), 01777), 0);
+    ASSERT_EQ(chmod(P("shared").c_str(), 0777), 0);
+    ytest::WriteFile("shared/file", "x");
+    for (const char* link : {"sticky/link", "shared/link"}) ASSERT_EQ(symlink(P("d").c_str(), P(link).c_str()), 0);
+    ASSERT_EQ(symlink(P("f").c_str(), P("shared/filelink").c_str()), 0);
+    const std::string refusal = "others than the administrator may write to the folder \"" + P("shared") + "\"";
+    struct Case {
+        const char* path;
+        bool exists;
+        bool folder;
+        std::string failure;  // what the look failure holds; empty for none
+    } cases[] = {
+        {"f", true, false, ""},
+        {"shared/link", false, false, refusal},
+        {"d", true, true, ""},
+        {"shared/filelink", false, false, refusal},
+        {"missing", false, false, ""},
+        {"shared/link/below", false, false, refusal},
+        {"f/below", false, false, ""},
+        {"shared/link", false, false, refusal},
+        {"dangling", false, false, ""},
+        {"shared/file", true, false, ""},
+        {"sticky/link", true, true, ""},
+    };
+    for (const Case& c : cases) {
+        for (int look = 0; look < 2; ++look) {
+            SCOPED_TRACE(std::string(c.path) + (look == 0 ? " exists" : " is a folder"));
+            bool answer = !(look == 0 ? c.exists : c.folder);
+            const Thrown thrown = Catch([&] { answer = look == 0 ? YFile::Exists(c.path) : YFile::IsDirectory(c.path); });
+            EXPECT_FALSE(thrown.thrown) << thrown.message;
+            EXPECT_EQ(answer, look == 0 ? c.exists : c.folder);
+            const std::string failure = Str(YFile::GetLookFailure());
+            if (c.failure.empty()) {
+                EXPECT_EQ(failure, "");
+            } else {
+                EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
+                EXPECT_EQ(failure.find("Could not look at \"" + std::string(c.path) + "\": "), 0u) << failure;
+            }
+        }
+    }
+
+    // The looks' users answer the same way.
+    YList<YString> folders;
+    folders.Add(S(P("shared/link")));
+    folders.Add(S(P("d")));
+    folders.Add(S(ytest::TempDir()));
+    ytest::WriteFile("d/g", "x");
+    const Thrown found = Catch([&] { EXPECT_EQ(Str(YFile::FindInDirectories("g", folders)), P("d/g")); });
+    EXPECT_FALSE(found.thrown) << found.message;
+    YList<YString> paths;
+    paths.Add(S(P("shared/link")));
+    paths.Add(S(P("d")));
+    YXmlItem root;
+    const Thrown listed = Catch([&] { YFile::WritePathList(paths, root); });
+    EXPECT_FALSE(listed.thrown) << listed.message;
+    ASSERT_EQ(root.ChildCount(), 2);
+    EXPECT_EQ(Str(root.Child(0)->Name()), "file");
+    EXPECT_EQ(Str(root.Child(1)->Name()), "dir");
+
+    // A person's look that the system refuses.
+    ASSERT_EQ(mkdir(P("closed").c_str(), 0700), 0);
+    ytest::WriteFile("closed/file", "x");
+    EXPECT_EQ(ytest::RunAsUser(65534, 65534,
+                               [] {
+                                   const bool exists = YFile::Exists(S(P("closed/file")));
+                                   return std::string(exists ? "there" : "not there") + ", " +
+                                          Str(YFile::GetLookFailure());
+                               }),
+              "not there, Could not look at \"" + P("closed/file") + "\": Permission denied.");
+}
+
 TEST(YPath, NonAsciiNamesReachTheDiskAsUtf8) {
     ytest::WriteFile("\xC3\xA9t\xC3\xA9.txt", "x");
     EXPECT_TRUE(YFile::Exists(S("\xC3\xA9t\xC3\xA9.txt")));
