@@ -230,10 +230,12 @@ TEST(YPath, TheLooksNeverThrowAndKeepWhyTheyCouldNotTell) {
     for (const Case& c : cases) {
         for (int look = 0; look < 2; ++look) {
             SCOPED_TRACE(std::string(c.path) + (look == 0 ? " exists" : " is a folder"));
-            bool answer = !(look == 0 ? c.exists : c.folder);
-            const Thrown thrown = Catch([&] { answer = look == 0 ? YFile::Exists(c.path) : YFile::IsDirectory(c.path); });
+            const bool expected = look == 0 ? c.exists : c.folder;
+            bool answer = !expected;
+            const Thrown thrown =
+                Catch([&] { answer = look == 0 ? YFile::Exists(c.path) : YFile::IsDirectory(c.path); });
             EXPECT_FALSE(thrown.thrown) << thrown.message;
-            EXPECT_EQ(answer, look == 0 ? c.exists : c.folder);
+            EXPECT_EQ(answer, expected);
             const std::string failure = Str(YFile::GetLookFailure());
             if (c.failure.empty()) {
                 EXPECT_EQ(failure, "");
