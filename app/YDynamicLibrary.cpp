@@ -100,6 +100,9 @@ const char* LimitText(YPlatform::LibraryRefusal::LimitKind limit) {
     case YPlatform::LibraryRefusal::Folders:
         return "the loader's configuration names more than {0} folders, at \"{1}\", more than are judged, and "
                "this process has administrator rights.";
+    case YPlatform::LibraryRefusal::Cache:
+        return "the loader's cache \"{1}\" is in a form that is not read, and this process has administrator "
+               "rights.";
     case YPlatform::LibraryRefusal::LongLine:
         return "the loader's configuration \"{1}\" has a line longer than {0} bytes, more than is read, and this "
                "process has administrator rights.";

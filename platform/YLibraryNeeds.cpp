@@ -41,12 +41,24 @@ constexpr size_t kLongestLine = 4096;
 // The process's environment as it started, read at the most.
 constexpr size_t kMostEnvironment = size_t(4) << 20;
 
+// The loader's cache, in the form this loader reads: a header, entries
+// of a name and a path (offsets into the file), their strings.
+constexpr char kCacheMagic[] = "glibc-ld.so.cache1.1";
+constexpr size_t kCacheHeader = 48, kCacheEntry = 24;
+constexpr size_t kLargestCache = size_t(64) << 20;
+
 std::mutex configurationLock;
 std::string* configurationFile = nullptr;
+std::string* cacheFile = nullptr;
 
 std::string LoaderConfiguration() {
   std::lock_guard<std::mutex> hold(configurationLock);
   return configurationFile != nullptr ? *configurationFile : std::string("/etc/ld.so.conf");
+}
+
+std::string LoaderCache() {
+  std::lock_guard<std::mutex> hold(configurationLock);
+  return cacheFile != nullptr ? *cacheFile : std::string("/etc/ld.so.cache");
 }
 
 class ElfFile {
@@ -369,16 +381,19 @@ class Judge {
   }
 
   // Where the loader finds `name` for `needer` (whose DT_RPATH chain of
-  // the libraries that needed it, in turn, is `chain`).
-  int Find(const Mapped& needer, const Entries& chain, const std::string& name, std::string* found) {
+  // the libraries that needed it, in turn, is `chain`): what it opens
+  // first, then every other file its cache holds for the name, which are
+  // judged too.
+  int Find(const Mapped& needer, const Entries& chain, const std::string& name, std::vector<std::string>* found) {
     found->clear();
+    std::string one;
     if (name.find('$') != std::string::npos || name.find('/') != std::string::npos) {
       std::vector<std::string> paths;
       const int expanded = Expand(name, FolderOf(needer.path), &paths);
       if (expanded == E2BIG) return Limit(LibraryRefusal::Alternatives, int(kMostAlternatives), needer.path, name);
       if (expanded != 0 || paths.size() != 1 || paths[0].find('/') == std::string::npos)
         return Refuse(LibraryRefusal::Entry, needer.path, name);
-      *found = Absolute(paths[0]);
+      found->push_back(Absolute(paths[0]));
       return 0;
     }
     Entries first;
@@ -389,14 +404,32 @@ class Judge {
     for (const std::string& entry : EnvironmentPath()) first.emplace_back(&main_, entry);
     if (needer.needs.hasRunpath)
       for (const std::string& entry : Split(needer.needs.runpath, ":")) first.emplace_back(&needer, entry);
-    if (const int error = Search(first, name, found)) return error;
-    if (Refused() || !found->empty()) return 0;
+    if (const int error = Search(first, name, &one)) return error;
+    if (Refused() || !one.empty()) {
+      if (!one.empty()) found->push_back(one);
+      return 0;
+    }
     if (!systemRead_) {
       systemRead_ = true;
       if (const int error = ReadSystemFolders()) return error;
       if (Refused()) return 0;
+      if (const int error = ReadCache()) return error;
+      if (Refused()) return 0;
     }
-    return Search(system_, name, found);
+    if (const int error = CachePaths(needer, name, found)) return error;
+    if (Refused() || !found->empty()) return 0;
+    if (const int error = Search(system_, name, &one)) return error;
+    if (!one.empty()) found->push_back(one);
+    return 0;
+  }
+
+  // A library the loader may open for `needer`: nobody else may change it,
+  // nor what it needs in turn.
+  int Candidate(const Mapped& needer, const std::string& found, const Entries& chain, int depth) {
+    FileChanger changer;
+    if (const int error = WhoMayChange(found, &changer)) return error;
+    if (changer.kind != FileChanger::Administrator) return Refuse(LibraryRefusal::Needed, needer.path, found);
+    return Library(found, chain, depth);
   }
 
   // The library at path, and what it needs in turn; chain holds the
@@ -428,22 +461,31 @@ class Judge {
     Entries below = library->needs.hasRpath ? own : Entries();
     below.insert(below.end(), chain.begin(), chain.end());
     for (const std::string& name : library->needs.needed) {
-      std::string found;
+      std::vector<std::string> found;
       if (const int error = Find(*library, below, name, &found)) return error;
       if (Refused()) return 0;
       if (found.empty()) return Refuse(LibraryRefusal::Missing, path, name);
-      FileChanger changer;
-      if (const int error = WhoMayChange(found, &changer)) return error;
-      if (changer.kind != FileChanger::Administrator) return Refuse(LibraryRefusal::Needed, path, found);
-      if (const int stop = Library(found, below, depth + 1)) return stop;
-      if (Refused()) return 0;
+      for (const std::string& candidate : found) {
+        if (const int stop = Candidate(*library, candidate, below, depth + 1)) return stop;
+        if (Refused()) return 0;
+      }
     }
     return 0;
   }
 
   // What dlopen searches for a bare name: the caller's run-path (and the
   // main program's DT_RPATH), LD_LIBRARY_PATH, the system's folders.
-  int FindForCaller(const std::string& name, std::string* found) { return Find(caller_, Entries(), name, found); }
+  int FindForCaller(const std::string& name, std::string* found) {
+    std::vector<std::string> candidates;
+    if (const int error = Find(caller_, Entries(), name, &candidates)) return error;
+    if (Refused() || candidates.empty()) return 0;
+    *found = candidates[0];
+    for (size_t i = 1; i < candidates.size(); ++i) {
+      if (const int stop = Candidate(caller_, candidates[i], Entries(), 0)) return stop;
+      if (Refused()) return 0;
+    }
+    return 0;
+  }
 
  private:
   // LD_LIBRARY_PATH as the loader read it when the process started.
@@ -466,6 +508,85 @@ class Judge {
       }
     }
     return environment_;
+  }
+
+  // The loader's cache, which only the administrator may change; empty
+  // where there is none.
+  int ReadCache() {
+    const std::string file = LoaderCache();
+    FileChanger changer;
+    const int error = WhoMayChange(file, &changer);
+    if (error == ENOENT) return 0;
+    if (error != 0) return error;
+    if (changer.kind != FileChanger::Administrator) return Refuse(LibraryRefusal::Folder, main_.path, file);
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? 0 : errno;
+    struct stat st;
+    int failed = fstat(fd, &st) != 0 ? errno : 0;
+    if (failed == 0 && (!S_ISREG(st.st_mode) || uint64_t(st.st_size) > kLargestCache)) failed = -1;
+    if (failed == 0) {
+      cache_.resize(size_t(st.st_size));
+      size_t got = 0;
+      while (got < cache_.size()) {
+        const ssize_t n = pread(fd, &cache_[got], cache_.size() - got, off_t(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          failed = n < 0 ? errno : EIO;
+          break;
+        }
+        got += size_t(n);
+      }
+    }
+    close(fd);
+    if (failed > 0) return failed;
+    uint32_t count = 0;
+    if (failed == 0 && cache_.size() >= kCacheHeader &&
+        cache_.compare(0, sizeof kCacheMagic - 1, kCacheMagic) == 0) {
+      std::memcpy(&count, &cache_[sizeof kCacheMagic - 1], sizeof count);
+      if (uint64_t(count) * kCacheEntry <= cache_.size() - kCacheHeader) {
+        cacheCount_ = count;
+        return 0;
+      }
+    }
+    return Limit(LibraryRefusal::Cache, 0, main_.path, file);
+  }
+
+  // The text at offset in the cache; false where it does not end there.
+  bool CacheText(uint32_t offset, std::string* text) const {
+    if (offset >= cache_.size()) return false;
+    const size_t end = cache_.find('\0', offset);
+    if (end == std::string::npos) return false;
+    text->assign(cache_, offset, end - offset);
+    return true;
+  }
+
+  // Every path the cache holds for name, in its order: what exists, then
+  // judged as the loader may open it; where one is missing, whether
+  // nobody else may make it.
+  int CachePaths(const Mapped& needer, const std::string& name, std::vector<std::string>* found) {
+    for (uint32_t i = 0; i < cacheCount_; ++i) {
+      const size_t at = kCacheHeader + size_t(i) * kCacheEntry;
+      uint32_t key = 0, value = 0;
+      std::memcpy(&key, &cache_[at + 4], sizeof key);
+      std::memcpy(&value, &cache_[at + 8], sizeof value);
+      std::string text, path;
+      if (!CacheText(key, &text) || !CacheText(value, &path))
+        return Limit(LibraryRefusal::Cache, 0, main_.path, LoaderCache());
+      if (text != name) continue;
+      struct stat st;
+      if (path.empty() || path[0] != '/') return Limit(LibraryRefusal::Cache, 0, main_.path, LoaderCache());
+      if (stat(path.c_str(), &st) != 0) {
+        bool only = false;
+        if (const int error = NobodyElseMayAddTo(FolderOf(path), &only)) return error;
+        if (!only) return Refuse(LibraryRefusal::Folder, needer.path, FolderOf(path));
+        continue;
+      }
+      LibraryNeeds needs;
+      std::string why;
+      if (S_ISREG(st.st_mode) && ReadLibraryNeeds(path, &needs, &why) == ENOEXEC) continue;
+      found->push_back(path);
+    }
+    return 0;
   }
 
   // Where the loader looks after a library's run-path: the folders of its
@@ -550,6 +671,8 @@ class Judge {
   bool environmentRead_ = false;
   Entries system_;
   bool systemRead_ = false;
+  std::string cache_;
+  uint32_t cacheCount_ = 0;
 };
 
 }  // namespace
@@ -658,10 +781,12 @@ int FindLibrary(const std::string& name, std::string* path, LibraryRefusal* refu
   return 0;
 }
 
-void SetLoaderConfigurationForTesting(const std::string& file) {
+void SetLoaderConfigurationForTesting(const std::string& file, const std::string& cache) {
   std::lock_guard<std::mutex> hold(configurationLock);
   delete configurationFile;
   configurationFile = file.empty() ? nullptr : new std::string(file);
+  delete cacheFile;
+  cacheFile = cache.empty() ? nullptr : new std::string(cache);
 }
 
 }  // namespace YPlatform

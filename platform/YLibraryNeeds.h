@@ -46,6 +46,7 @@ struct LibraryRefusal {
     Includes,      // more than `most` configuration files in all
     Folders,       // more than `most` folders in the configuration
     LongLine,      // a configuration line longer than `most` bytes
+    Cache,         // the loader's cache, `detail`, is in a form not read
   };
   Kind kind = None;
   LimitKind limit = Depth;
@@ -67,8 +68,8 @@ int FindLibrary(const std::string& name, std::string* path, LibraryRefusal* refu
 // and, in turn, each library it needs, as the loader finds them: every
 // folder the loader would search before it finds one (each run-path folder,
 // $ORIGIN, $LIB and $PLATFORM read as the loader reads them, the main
-// program's run-path, LD_LIBRARY_PATH, /etc/ld.so.conf's folders and the
-// standard ones, each with the subfolders for this processor the loader
+// program's run-path, LD_LIBRARY_PATH, every file the loader's cache holds
+// for the name, /etc/ld.so.conf's folders and the standard ones, each with the subfolders for this processor the loader
 // tries first) must be one nobody else may add a name to (a missing one:
 // its nearest folder that exists, sticky or not), and each library found
 // one nobody else may change. A run-path entry that is relative, empty or
@@ -78,8 +79,9 @@ int FindLibrary(const std::string& name, std::string* path, LibraryRefusal* refu
 // may load; otherwise the errno of a look that failed.
 int JudgeLibraryNeeds(const std::string& path, LibraryRefusal* refusal);
 
-// Points the loader's configuration at another file than /etc/ld.so.conf
-// (empty: back to it), so that tests need not change the machine's.
-void SetLoaderConfigurationForTesting(const std::string& file);
+// Points the loader's configuration and cache at other files than
+// /etc/ld.so.conf and /etc/ld.so.cache (empty: back to them), so that tests
+// need not change the machine's.
+void SetLoaderConfigurationForTesting(const std::string& file, const std::string& cache = std::string());
 
 }  // namespace YPlatform

@@ -241,6 +241,60 @@ TEST_F(YLibraryNeedsJudgeTest, EveryLimitRefusesAndSaysWhich) {
     }
 }
 
+// A loader's cache holding each name and path, in the form the loader reads.
+std::string MakeCache(const std::vector<std::pair<std::string, std::string>>& entries) {
+    const uint32_t count = uint32_t(entries.size());
+    std::string head = std::string("glibc-ld.so.cache1.1") + std::string(28, '\0'), table, strings;
+    std::memcpy(&head[20], &count, sizeof count);
+    uint32_t at = uint32_t(head.size() + 24 * entries.size());
+    for (const auto& entry : entries) {
+        const int32_t flags = 0x0303;
+        const uint32_t key = at, value = at + uint32_t(entry.first.size()) + 1, unused = 0;
+        const uint64_t hwcap = 0;
+        table.append(reinterpret_cast<const char*>(&flags), 4).append(reinterpret_cast<const char*>(&key), 4);
+        table.append(reinterpret_cast<const char*>(&value), 4).append(reinterpret_cast<const char*>(&unused), 4);
+        table.append(reinterpret_cast<const char*>(&hwcap), 8);
+        strings += entry.first + '\0' + entry.second + '\0';
+        at = uint32_t(head.size() + 24 * entries.size() + strings.size());
+    }
+    return head + table + strings;
+}
+
+// What the loader's cache names is judged as what the loader opens.
+TEST_F(YLibraryNeedsJudgeTest, WhatTheLoadersCacheNamesIsJudged) {
+    const std::string base = ytest::TempDir(), needer = base + "/needer/lib.so";
+    ytest::WriteFile(needer, MakeLibrary({"libycached.so.1"}).bytes);
+    const std::string roots = base + "/roots/libycached.so.1", persons = base + "/persons/libycached.so.1";
+    ytest::WriteFile(roots, MakeLibrary({}).bytes);
+    ytest::WriteFile(persons, MakeLibrary({}).bytes);
+    ASSERT_EQ(0, chown((base + "/persons").c_str(), 65534, 65534));
+    ytest::WriteFile(base + "/plain.conf", "\n");
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string cache = base + "/ld.so.cache";
+    const std::string good = MakeCache({{"libother.so", "/nowhere/libother.so"}, {"libycached.so.1", roots}});
+    const struct Case {
+        const char* name;
+        std::string cache;
+        std::string said;
+    } cases[] = {
+        {"the administrator's library", good, "none  "},
+        {"the person's library", MakeCache({{"libycached.so.1", persons}}), "needed " + needer + " " + persons},
+        {"the administrator's after the person's", MakeCache({{"libycached.so.1", roots}, {"libycached.so.1", persons}}),
+         "needed " + needer + " " + persons},
+        {"a missing library in the person's folder", MakeCache({{"libycached.so.1", base + "/persons/libgone.so"}}),
+         "folder " + needer + " " + base + "/persons"},
+        {"more entries than the file holds", good.substr(0, 70), "limit " + program + " " + cache + " (8 0)"},
+        {"a name without an end", good.substr(0, good.size() - 1), "limit " + program + " " + cache + " (8 0)"},
+        {"another form", "ld.so-1.7.0" + good, "limit " + program + " " + cache + " (8 0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ytest::WriteFile(cache, c.cache);
+        YPlatform::SetLoaderConfigurationForTesting(base + "/plain.conf", cache);
+        EXPECT_EQ(c.said, Judged(needer));
+    }
+}
+
 TEST_F(YLibraryNeedsJudgeTest, RunPathEntriesAreReadAsTheLoaderReadsThem) {
     const std::string base = ytest::TempDir() + "/tokens";
     const struct Case {
