@@ -227,14 +227,20 @@ const std::vector<std::string>& SubfolderNames() {
   static const std::vector<std::string>* names = [] {
     auto* list = new std::vector<std::string>{"glibc-hwcaps/x86-64-v4", "glibc-hwcaps/x86-64-v3",
                                               "glibc-hwcaps/x86-64-v2"};
-    for (const char* tls : {"tls/", ""}) {
-      for (const std::string& platform : Platforms()) {
-        list->push_back(tls + platform + "/x86_64");
-        list->push_back(tls + platform);
+    // The older ones: "tls", a platform and the processor's capabilities,
+    // each where it may be, in turn.
+    std::vector<std::string> platforms{std::string()};
+    for (const std::string& platform : Platforms()) platforms.push_back(platform);
+    for (const char* tls : {"tls", ""}) {
+      for (const std::string& platform : platforms) {
+        for (const char* capabilities : {"x86_64/avx512_1", "avx512_1", "x86_64", ""}) {
+          std::string name;
+          for (const std::string& part : {std::string(tls), platform, std::string(capabilities)})
+            if (!part.empty()) name += (name.empty() ? "" : "/") + part;
+          if (!name.empty()) list->push_back(name);
+        }
       }
-      list->push_back(std::string(tls) + "x86_64");
     }
-    list->push_back("tls");
     list->push_back("");
     return list;
   }();

@@ -220,6 +220,15 @@ TEST_F(YLibraryNeedsJudgeTest, EveryLimitRefusesAndSaysWhich) {
         folders += "/usr/lib/none" + std::to_string(folder) + "\n";
     ytest::WriteFile(conf + "/folders.conf", folders);
     ytest::WriteFile(conf + "/plain.conf", "# nothing else\n/usr/local/lib\n");
+    // A library that needs 1,025 others, and one whose run-path stands for
+    // more folders than are judged.
+    std::vector<std::string> wide;
+    for (int library = 0; library < 1025; ++library) {
+        wide.push_back("libwide" + std::to_string(library) + ".so");
+        ytest::WriteFile(base + "/wide/" + wide.back(), MakeLibrary({}).bytes);
+    }
+    ytest::WriteFile(base + "/wide/lib.so", MakeLibrary(wide, "$ORIGIN").bytes);
+    ytest::WriteFile(base + "/tokens/lib.so", MakeLibrary({}, "/$LIB/$LIB/$LIB/$LIB").bytes);
     const struct Case {
         const char* name;
         std::string configuration;
@@ -228,6 +237,9 @@ TEST_F(YLibraryNeedsJudgeTest, EveryLimitRefusesAndSaysWhich) {
     } cases[] = {
         {"libraries needed 65 deep", "", base + "/deep/libdeep0.so",
          "limit " + base + "/deep/libdeep65.so  (0 64)"},
+        {"more than 1024 libraries", "", base + "/wide/lib.so", "limit " + base + "/wide/libwide1023.so  (1 1024)"},
+        {"a run-path of 256 folders", "", base + "/tokens/lib.so",
+         "limit " + base + "/tokens/lib.so /$LIB/$LIB/$LIB/$LIB (2 64)"},
         {"a library found nowhere", conf + "/plain.conf", lonely, "missing " + lonely + " libyno_such_library.so.9"},
         {"includes deeper than 16", conf + "/deep0.conf", lonely, "limit  " + conf + "/deep16.conf (4 16)"},
         {"more than 256 files included", conf + "/many.conf", lonely, "limit  " + conf + "/many/1255.conf (5 256)"},
