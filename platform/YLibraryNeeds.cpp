@@ -301,8 +301,13 @@ class Judge {
     const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (length <= 0) return errno != 0 ? errno : ENOENT;
     main_.path.assign(exe, size_t(length));
+    // The program read is the one running, even where its name now leads
+    // to another file or none.
+    const std::string deleted = " (deleted)";
+    const size_t named = main_.path.size() - std::min(main_.path.size(), deleted.size());
+    if (main_.path.compare(named, std::string::npos, deleted) == 0) main_.path.resize(named);
     std::string why;
-    if (const int error = ReadLibraryNeeds(main_.path, &main_.needs, &why)) {
+    if (const int error = ReadLibraryNeeds("/proc/self/exe", &main_.needs, &why)) {
       if (why.empty()) return error;
       main_.needs = LibraryNeeds();  // a program without a dynamic section searches nothing of its own
     }
@@ -320,8 +325,8 @@ class Judge {
     return 0;
   }
 
-  // The DT_RPATH entries the loader searches after those of the libraries
-  // that needed one, for a library found through `from`'s needs.
+  // The DT_RPATH entries of the caller and the main program, which the
+  // loader searches last of the DT_RPATH chain.
   std::vector<std::pair<const Mapped*, std::string>> ProcessRpath() const {
     std::vector<std::pair<const Mapped*, std::string>> list;
     for (const Mapped* object : {&caller_, &main_}) {
@@ -362,9 +367,22 @@ class Judge {
     return 0;
   }
 
+  // Whether the loader passes over the file at path, a library of another
+  // kind; it is read only where nobody else may change it, else refused.
+  int PassedOver(const Mapped& needer, const std::string& path, const struct stat& st, bool* over) {
+    *over = false;
+    FileChanger changer;
+    if (const int error = WhoMayChange(path, &changer)) return error;
+    if (changer.kind != FileChanger::Administrator) return Refuse(LibraryRefusal::Needed, needer.path, path);
+    LibraryNeeds needs;
+    std::string why;
+    *over = S_ISREG(st.st_mode) && ReadLibraryNeeds(path, &needs, &why) == ENOEXEC;
+    return 0;
+  }
+
   // The first file named `name` in the folders of the list, as the loader
   // tries them; each folder judged before it is searched.
-  int Search(const Entries& entries, const std::string& name, std::string* found) {
+  int Search(const Mapped& needer, const Entries& entries, const std::string& name, std::string* found) {
     for (const auto& entry : entries) {
       std::vector<std::string> folders;
       if (const int error = Folders(*entry.first, entry.second, &folders)) return error;
@@ -374,10 +392,10 @@ class Judge {
           const std::string path = (sub.empty() ? folder : folder + "/" + sub) + "/" + name;
           struct stat st;
           if (stat(path.c_str(), &st) != 0) continue;
-          // The loader passes over a library of another kind, as here.
-          LibraryNeeds needs;
-          std::string why;
-          if (S_ISREG(st.st_mode) && ReadLibraryNeeds(path, &needs, &why) == ENOEXEC) continue;
+          bool over = false;
+          if (const int error = PassedOver(needer, path, st, &over)) return error;
+          if (Refused()) return 0;
+          if (over) continue;
           *found = path;
           return 0;
         }
@@ -410,7 +428,7 @@ class Judge {
     for (const std::string& entry : EnvironmentPath()) first.emplace_back(&main_, entry);
     if (needer.needs.hasRunpath)
       for (const std::string& entry : Split(needer.needs.runpath, ":")) first.emplace_back(&needer, entry);
-    if (const int error = Search(first, name, &one)) return error;
+    if (const int error = Search(needer, first, name, &one)) return error;
     if (Refused() || !one.empty()) {
       if (!one.empty()) found->push_back(one);
       return 0;
@@ -424,7 +442,7 @@ class Judge {
     }
     if (const int error = CachePaths(needer, name, found)) return error;
     if (Refused() || !found->empty()) return 0;
-    if (const int error = Search(system_, name, &one)) return error;
+    if (const int error = Search(needer, system_, name, &one)) return error;
     if (!one.empty()) found->push_back(one);
     return 0;
   }
@@ -503,7 +521,8 @@ class Judge {
       if (fd >= 0) {
         char block[65536];
         ssize_t got;
-        while (text.size() < kMostEnvironment && (got = read(fd, block, sizeof block)) > 0) text.append(block, size_t(got));
+        while (text.size() < kMostEnvironment && (got = read(fd, block, sizeof block)) > 0)
+          text.append(block, size_t(got));
         close(fd);
       }
       for (size_t at = 0; at < text.size();) {
@@ -587,10 +606,10 @@ class Judge {
         if (!only) return Refuse(LibraryRefusal::Folder, needer.path, FolderOf(path));
         continue;
       }
-      LibraryNeeds needs;
-      std::string why;
-      if (S_ISREG(st.st_mode) && ReadLibraryNeeds(path, &needs, &why) == ENOEXEC) continue;
-      found->push_back(path);
+      bool over = false;
+      if (const int error = PassedOver(needer, path, st, &over)) return error;
+      if (Refused()) return 0;
+      if (!over) found->push_back(path);
     }
     return 0;
   }
@@ -730,7 +749,8 @@ int ReadLibraryNeeds(const std::string& path, LibraryNeeds* needs, std::string* 
     } else if (entry.d_tag == DT_STRSZ) {
       tableSize = entry.d_un.d_val;
     } else if (entry.d_tag == DT_NEEDED || entry.d_tag == DT_RPATH || entry.d_tag == DT_RUNPATH) {
-      if (names.size() >= kMostNames) return Damaged(why, "its dynamic section names more libraries than a library needs");
+      if (names.size() >= kMostNames)
+        return Damaged(why, "its dynamic section names more libraries than a library needs");
       names.emplace_back(entry.d_tag, entry.d_un.d_val);
     }
   }

@@ -336,7 +336,8 @@ TEST_F(YDynamicLibraryTest, AProcessWithAdministratorRightsFollowsTheLoaderWhere
     // No token of the loader's, so a folder relative to the working one.
     const std::string original = base + "/original";
     root(original);
-    ytest::WriteFile(original + "/libyfixture_runpath.so", Renamed(runpath, "$ORIGIN/needs:$ORIGIN", "$ORIGINAL/lib"));
+    ytest::WriteFile(original + "/libyfixture_runpath.so",
+                     Renamed(runpath, "$ORIGIN/needs:$ORIGIN", "$ORIGINAL/lib"));
     // A missing run-path folder in a sticky folder anyone may add it to.
     const std::string sticky = base + "/sticky";
     root(sticky);
