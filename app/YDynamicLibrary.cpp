@@ -67,63 +67,143 @@ struct Judgement {
 };
 
 YString Formatted(const char* text, const std::string& first = std::string(),
-                  const std::string& second = std::string()) {
+                  const std::string& second = std::string(), const std::string& third = std::string()) {
     return YFormat::Create(YTranslate(YString::FromText(text)))
         .Arg(YFileSupport::FromSystem(first))
         .Arg(YFileSupport::FromSystem(second))
+        .Arg(YFileSupport::FromSystem(third))
         .GetResult();
 }
 
+// What a limit of the judgement says: {0} the limit, {1} the file or entry
+// where it was reached, {2} the library.
+const char* LimitText(YPlatform::LibraryRefusal::LimitKind limit) {
+    switch (limit) {
+    case YPlatform::LibraryRefusal::Depth:
+        return "the libraries it needs go more than {0} deep in turn, more than is judged, and this process has "
+               "administrator rights.";
+    case YPlatform::LibraryRefusal::Libraries:
+        return "it needs more than {0} libraries in all, more than are judged, and this process has administrator "
+               "rights.";
+    case YPlatform::LibraryRefusal::Alternatives:
+        return "the run-path entry \"{1}\" of \"{2}\" stands for more than {0} folders, more than are judged, and "
+               "this process has administrator rights.";
+    case YPlatform::LibraryRefusal::IncludeCycle:
+        return "the loader's configuration \"{1}\" includes itself in turn, and this process has administrator "
+               "rights.";
+    case YPlatform::LibraryRefusal::IncludeDepth:
+        return "the loader's configuration includes files more than {0} deep in turn, at \"{1}\", more than is "
+               "read, and this process has administrator rights.";
+    case YPlatform::LibraryRefusal::Includes:
+        return "the loader's configuration includes more than {0} files, at \"{1}\", more than are read, and this "
+               "process has administrator rights.";
+    case YPlatform::LibraryRefusal::Folders:
+        return "the loader's configuration names more than {0} folders, at \"{1}\", more than are judged, and "
+               "this process has administrator rights.";
+    case YPlatform::LibraryRefusal::Cache:
+        return "the loader's cache \"{1}\" is in a form that is not read, and this process has administrator "
+               "rights.";
+    case YPlatform::LibraryRefusal::LongLine:
+        return "the loader's configuration \"{1}\" has a line longer than {0} bytes, more than is read, and this "
+               "process has administrator rights.";
+    }
+    return "";
+}
+
+// Why the loader's search for a library by a bare name is refused.
+YString FindingRefused(const YPlatform::LibraryRefusal& refusal) {
+    switch (refusal.kind) {
+    case YPlatform::LibraryRefusal::Folder:
+        return Formatted("the loader looks for it in \"{0}\", which someone other than the administrator may "
+                         "change, and this process has administrator rights.", refusal.detail);
+    case YPlatform::LibraryRefusal::Entry:
+        return Formatted("the loader looks for it in \"{0}\" of \"{1}\", which names no fixed folder, and this "
+                         "process has administrator rights.", refusal.detail, refusal.library);
+    case YPlatform::LibraryRefusal::Missing:
+        return Formatted("the loader finds it nowhere.");
+    case YPlatform::LibraryRefusal::Limit:
+        return Formatted(LimitText(refusal.limit), std::to_string(refusal.most), refusal.detail, refusal.library);
+    default:
+        return Formatted("\"{0}\" cannot be read as a library of this system: {1}.", refusal.library,
+                         refusal.detail);
+    }
+}
+
+// Why a library, or one it needs in turn, is refused.
+YString NeedsRefused(const YPlatform::LibraryRefusal& refusal, const std::string& file) {
+    const bool itself = refusal.library == file;
+    switch (refusal.kind) {
+    case YPlatform::LibraryRefusal::None:
+    case YPlatform::LibraryRefusal::Unreadable:
+        return itself ? Formatted("it cannot be read as a library of this system: {0}.", refusal.detail)
+                      : Formatted("the library \"{0}\" it needs cannot be read as a library of this system: {1}.",
+                                  refusal.library, refusal.detail);
+    case YPlatform::LibraryRefusal::Folder:
+        return itself ? Formatted("it looks for the libraries it needs in \"{0}\", which someone other than the "
+                                  "administrator may change, and this process has administrator rights.",
+                                  refusal.detail)
+                      : Formatted("the library \"{0}\" it needs looks for its own in \"{1}\", which someone other "
+                                  "than the administrator may change, and this process has administrator rights.",
+                                  refusal.library, refusal.detail);
+    case YPlatform::LibraryRefusal::Entry:
+        return itself ? Formatted("it looks for the libraries it needs in \"{0}\", which names no fixed folder, "
+                                  "and this process has administrator rights.", refusal.detail)
+                      : Formatted("the library \"{0}\" it needs looks for its own in \"{1}\", which names no fixed "
+                                  "folder, and this process has administrator rights.", refusal.library,
+                                  refusal.detail);
+    case YPlatform::LibraryRefusal::Needed:
+        return itself ? Formatted("it needs \"{0}\", which someone other than the administrator may change, and "
+                                  "this process has administrator rights.", refusal.detail)
+                      : Formatted("the library \"{0}\" it needs in turn needs \"{1}\", which someone other than the "
+                                  "administrator may change, and this process has administrator rights.",
+                                  refusal.library, refusal.detail);
+    case YPlatform::LibraryRefusal::Missing:
+        return itself ? Formatted("it needs \"{0}\", which the loader finds nowhere.", refusal.detail)
+                      : Formatted("the library \"{0}\" it needs in turn needs \"{1}\", which the loader finds "
+                                  "nowhere.", refusal.library, refusal.detail);
+    case YPlatform::LibraryRefusal::Limit:
+        return Formatted(LimitText(refusal.limit), std::to_string(refusal.most), refusal.detail, refusal.library);
+    }
+    return YString();
+}
+
 // With administrator rights a library is loaded only where nobody else may
-// change it, nor what the loader takes in with it: the folders of its
-// run-path and the libraries it needs. kUnseen where its way cannot be
-// looked at.
-Judgement Judge(const std::string& name) {
+// change it, nor what the loader takes in with it: every folder it
+// searches and every library it needs. kUnseen where its way cannot be
+// looked at. *file is what the loader opens.
+Judgement Judge(const std::string& name, std::string* file) {
     Judgement judgement;
+    *file = name;
     if (!YPlatform::RunsAsRoot())
         return judgement;
+    YPlatform::LibraryRefusal refusal;
+    judgement.loadable = Loadable::kUnseen;
+    if (YPlatform::FindLibrary(name, file, &refusal) != 0)
+        return judgement;
+    judgement.loadable = Loadable::kRefused;
+    if (refusal.kind != YPlatform::LibraryRefusal::None) {
+        judgement.why = FindingRefused(refusal);
+        return judgement;
+    }
     YPlatform::FileChanger changer;
-    if (YPlatform::WhoMayChange(name, &changer) != 0) {
+    if (YPlatform::WhoMayChange(*file, &changer) != 0) {
         judgement.loadable = Loadable::kUnseen;
         return judgement;
     }
-    judgement.loadable = Loadable::kRefused;
     if (changer.kind != YPlatform::FileChanger::Administrator) {
         judgement.why = Formatted("someone other than the administrator may change it, and this process has "
                                   "administrator rights.");
         return judgement;
     }
-    YPlatform::LibraryRefusal refusal;
-    if (YPlatform::JudgeLibraryNeeds(name, &refusal) != 0) {
+    if (YPlatform::JudgeLibraryNeeds(*file, &refusal) != 0) {
         judgement.loadable = Loadable::kUnseen;
         return judgement;
     }
-    const bool itself = refusal.library == name;
-    switch (refusal.kind) {
-    case YPlatform::LibraryRefusal::None:
+    if (refusal.kind == YPlatform::LibraryRefusal::None) {
         judgement.loadable = Loadable::kYes;
-        break;
-    case YPlatform::LibraryRefusal::Unreadable:
-        judgement.why = itself ? Formatted("it cannot be read as a library of this system: {0}.", refusal.detail)
-                               : Formatted("the library \"{0}\" it needs cannot be read as a library of this "
-                                           "system: {1}.", refusal.library, refusal.detail);
-        break;
-    case YPlatform::LibraryRefusal::Folder:
-        judgement.why = itself ? Formatted("it looks for the libraries it needs in \"{0}\", which someone other "
-                                           "than the administrator may change, and this process has "
-                                           "administrator rights.", refusal.detail)
-                               : Formatted("the library \"{0}\" it needs looks for its own in \"{1}\", which "
-                                           "someone other than the administrator may change, and this process has "
-                                           "administrator rights.", refusal.library, refusal.detail);
-        break;
-    case YPlatform::LibraryRefusal::Needed:
-        judgement.why = itself ? Formatted("it needs \"{0}\", which someone other than the administrator may "
-                                           "change, and this process has administrator rights.", refusal.detail)
-                               : Formatted("the library \"{0}\" it needs in turn needs \"{1}\", which someone "
-                                           "other than the administrator may change, and this process has "
-                                           "administrator rights.", refusal.library, refusal.detail);
-        break;
+        return judgement;
     }
+    judgement.why = NeedsRefused(refusal, *file);
     return judgement;
 }
 
@@ -151,13 +231,17 @@ YDynamicLibrary::YDynamicLibrary() : handle_(nullptr), module_(nullptr) {}
 
 YDynamicLibrary::~YDynamicLibrary() { Close(); }
 
-bool YDynamicLibrary::MayLoad(const YString& path) { return Judge(EightBit(path)).loadable != Loadable::kRefused; }
+bool YDynamicLibrary::MayLoad(const YString& path) {
+    std::string file;
+    return Judge(EightBit(path), &file).loadable != Loadable::kRefused;
+}
 
 void YDynamicLibrary::Load(const YString& path) {
     Close();
     path_ = path;
     const std::string name = EightBit(path);
-    const Judgement judgement = Judge(name);
+    std::string file;
+    const Judgement judgement = Judge(name, &file);
     const Loadable loadable = judgement.loadable;
     if (loadable == Loadable::kRefused) {
         throw YException(YString(),
@@ -168,8 +252,11 @@ void YDynamicLibrary::Load(const YString& path) {
                          YException::kGeneral);
     }
     // With administrator rights, a library whose way cannot be looked at
-    // is not opened either: that is what a missing one says.
-    void* handle = loadable == Loadable::kYes ? dlopen(name.c_str(), RTLD_NOW) : nullptr;
+    // is not opened either: that is what a missing one says. A bare name is
+    // searched again by the loader, which finds what was judged: every
+    // folder on its way is one only the administrator may add names to.
+    const std::string& open = name.find('/') == std::string::npos ? name : file;
+    void* handle = loadable == Loadable::kYes ? dlopen(open.c_str(), RTLD_NOW) : nullptr;
     if (handle == nullptr) {
         throw YException(YString(),
                          YFormat::Create(YTranslate(YString::FromText("Error loading dynamic link library \"{0}\".")))

@@ -77,9 +77,11 @@ public:
     // in a process with administrator rights, a library that anyone but the
     // administrator may change (the file or a folder or link on its way),
     // as the code it runs would get those rights; nor may anyone else change
-    // a folder its run-path names or a library it needs, in turn
-    // (platform/YLibraryNeeds.h). A file that cannot be read as a library
-    // is refused there too, saying why.
+    // a folder the loader searches for it or for what it needs, or a library
+    // it needs, in turn (platform/YLibraryNeeds.h); every limit of that
+    // judgement refuses. A bare name is found as the loader finds it, a
+    // relative path from the working folder. A file that cannot be read as
+    // a library is refused there too, saying why.
     static bool MayLoad(const YString& path);
     // Throws "Dynamic link library has not been loaded." when closed.
     void CheckLoaded() const;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "app/YSynchronization.h"
 #include "core/YException.h"
 #include "platform/YElevation.h"
+#include "platform/YLibraryNeeds.h"
 #include "tests/support/YTestSupport.h"
 
 namespace {
@@ -276,6 +278,153 @@ TEST_F(YDynamicLibraryTest, AProcessWithAdministratorRightsLoadsNoLibraryWhoseNe
         EXPECT_EQ(42, reinterpret_cast<int (*)()>(library.GetSymbol(Text(answer)))());
         EXPECT_TRUE(Mapped((c.neededFolder + "/" + needed).c_str()));
     }
+}
+
+// A copy of a fixture's bytes with the name `from` in its string table
+// read as `to` (no longer than it), as if it had been linked so.
+std::string Renamed(const std::string& bytes, const std::string& from, const std::string& to) {
+    const std::string whole = std::string(1, '\0') + from + '\0';
+    const size_t at = bytes.find(whole);
+    EXPECT_NE(std::string::npos, at) << from;
+    EXPECT_LE(to.size(), from.size());
+    std::string renamed = bytes;
+    if (at != std::string::npos && to.size() <= from.size())
+        renamed.replace(at + 1, from.size(), to + std::string(from.size() - to.size(), '\0'));
+    return renamed;
+}
+
+// With administrator rights the judge follows the loader wherever it goes:
+// needed libraries however deep, the processor's subfolders it searches
+// first, its tokens as it reads them, a missing folder anyone may make,
+// and its configuration; a refusal comes before anything is mapped, and a
+// folder another person makes after the judgement leads nowhere.
+TEST_F(YDynamicLibraryTest, AProcessWithAdministratorRightsFollowsTheLoaderWhereverItSearches) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a second user needs root";
+    constexpr uid_t kPerson = 65534;
+    namespace fs = std::filesystem;
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    const std::string base = ytest::TempDir() + "/modules", needed = "libyfixture_needed.so";
+    const std::string tail = ", which someone other than the administrator may change, and this process has "
+                             "administrator rights.";
+    const std::string runpath = ytest::ReadFile(YFIXTURE_RUNPATH);
+    const auto root = [&](const std::string& folder) {
+        fs::create_directories(folder);
+        ytest::WriteFile(folder + "/" + needed, ytest::ReadFile(YFIXTURE_NEEDED));
+        ytest::WriteFile(folder + "/libyfixture_runpath.so", runpath);
+    };
+    // 17 libraries, each needing the next, before the one whose run-path
+    // names the person's folder.
+    const std::string chain = base + "/chain";
+    root(chain);
+    for (int link = 1; link <= 17; ++link) {
+        char name[32], next[32];
+        std::snprintf(name, sizeof name, "libyc%02d.so", link);
+        std::snprintf(next, sizeof next, "libyc%02d.so", link + 1);
+        ytest::WriteFile(chain + "/" + name, link == 17 ? ytest::ReadFile(YFIXTURE_CHAIN)
+                                                      : Renamed(ytest::ReadFile(YFIXTURE_CHAIN),
+                                                                "libyfixture_runpath.so", next));
+    }
+    fs::create_directories(chain + "/needs");
+    ASSERT_EQ(0, chown((chain + "/needs").c_str(), kPerson, kPerson));
+    // The person's subfolder for this processor in the administrator's.
+    const std::string hwcaps = base + "/hwcaps";
+    root(hwcaps);
+    root(hwcaps + "/needs");
+    fs::create_directories(hwcaps + "/needs/glibc-hwcaps/x86-64-v2");
+    ASSERT_EQ(0, chown((hwcaps + "/needs/glibc-hwcaps/x86-64-v2").c_str(), kPerson, kPerson));
+    // No token of the loader's, so a folder relative to the working one.
+    const std::string original = base + "/original";
+    root(original);
+    ytest::WriteFile(original + "/libyfixture_runpath.so",
+                     Renamed(runpath, "$ORIGIN/needs:$ORIGIN", "$ORIGINAL/lib"));
+    // A missing run-path folder in a sticky folder anyone may add it to.
+    const std::string sticky = base + "/sticky";
+    root(sticky);
+    ASSERT_EQ(0, chmod(sticky.c_str(), 01777));
+    const struct Case {
+        const char* name;
+        std::string module;
+        std::string said;
+    } cases[] = {
+        {"a run-path folder of the person's past 17 libraries needed in turn", chain + "/libyc01.so",
+         "the library \"" + chain + "/libyfixture_runpath.so\" it needs looks for its own in \"" + chain + "/needs\"" +
+             tail},
+        {"the person's subfolder for this processor", hwcaps + "/libyfixture_runpath.so",
+         "it looks for the libraries it needs in \"" + hwcaps + "/needs/glibc-hwcaps/x86-64-v2\"" + tail},
+        {"a run-path entry of no token the loader reads", original + "/libyfixture_runpath.so",
+         "it looks for the libraries it needs in \"$ORIGINAL/lib\", which names no fixed folder, and this process "
+         "has administrator rights."},
+        {"a missing run-path folder in a sticky folder", sticky + "/libyfixture_runpath.so",
+         "it looks for the libraries it needs in \"" + sticky + "/needs\"" + tail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        YDynamicLibrary library;
+        EXPECT_FALSE(YDynamicLibrary::MayLoad(Text(c.module.c_str())));
+        EXPECT_EQ(MessageOf([&] { library.Load(Text(c.module.c_str())); }),
+                  "The library \"" + c.module + "\" is not loaded: " + c.said);
+        EXPECT_FALSE(library.IsLoaded());
+        EXPECT_FALSE(Mapped(c.module.c_str()));
+    }
+    // The person makes the missing folder, with a library in it, after the
+    // judgement: what the administrator's process loads never comes from it.
+    const std::string made = sticky + "/needs/" + needed, bytes = ytest::ReadFile(YFIXTURE_NEEDED);
+    EXPECT_EQ("made", ytest::RunAsUser(kPerson, kPerson, [&] {
+        if (mkdir((sticky + "/needs").c_str(), 0755) != 0)
+            return std::string("mkdir: ") + std::strerror(errno);
+        ytest::WriteFile(made, bytes);
+        return std::string("made");
+    }));
+    YDynamicLibrary library;
+    EXPECT_ANY_THROW(library.Load(Text((sticky + "/libyfixture_runpath.so").c_str())));
+    EXPECT_FALSE(Mapped(made.c_str()));
+}
+
+// The loader's configuration read with administrator rights: files that
+// include each other are a refusal that says so, at once.
+TEST_F(YDynamicLibraryTest, ALoaderConfigurationThatIncludesItselfIsARefusal) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the configuration is read in a process with administrator rights";
+    const std::string first = ytest::TempDir() + "/conf/first.conf", module = ytest::TempDir() + "/lib/bare.so";
+    ytest::WriteFile(first, "/usr/local/lib\ninclude *.conf\n");
+    ytest::WriteFile(ytest::TempDir() + "/conf/second.conf", "include " + first + "\n");
+    std::filesystem::create_directories(ytest::TempDir() + "/lib");
+    std::filesystem::copy_file(YFIXTURE_BARE, module);
+    YPlatform::SetLoaderConfigurationForTesting(first);
+    YDynamicLibrary library;
+    const bool may = YDynamicLibrary::MayLoad(Text(module.c_str()));
+    const std::string said = MessageOf([&] { library.Load(Text(module.c_str())); });
+    YPlatform::SetLoaderConfigurationForTesting(std::string());
+    EXPECT_FALSE(may);
+    EXPECT_EQ("The library \"" + module + "\" is not loaded: the loader's configuration \"" + first +
+                  "\" includes itself in turn, and this process has administrator rights.",
+              said);
+    EXPECT_FALSE(Mapped(module.c_str()));
+}
+
+// A bare name is searched as the loader searches it, and a relative path
+// read from the working folder, with administrator rights as without.
+TEST_F(YDynamicLibraryTest, ABareNameOrARelativePathLoadsAsTheLoaderFindsIt) {
+    std::filesystem::create_directories(ytest::TempDir() + "/here");
+    std::filesystem::copy_file(YFIXTURE_BARE, ytest::TempDir() + "/here/bare.so");
+    for (const int asRoot : {1, 0}) {
+        YPlatform::SetRunsAsRootForTesting(asRoot);
+        for (const char* name : {"libz.so.1", "./here/bare.so", "here/bare.so"}) {
+            SCOPED_TRACE(std::string(name) + (asRoot ? " with administrator rights" : " without"));
+            YDynamicLibrary library;
+            EXPECT_TRUE(YDynamicLibrary::MayLoad(Text(name)));
+            EXPECT_EQ("(no exception)", MessageOf([&] { library.Load(Text(name)); }));
+            EXPECT_TRUE(library.IsLoaded());
+            EXPECT_EQ(Narrow(library.Path()), name);
+        }
+    }
+    YPlatform::SetRunsAsRootForTesting(-1);
+    YDynamicLibrary library;
+    EXPECT_EQ(MessageOf([&] { library.Load(Text("libyno_such_library.so.1")); }),
+              YPlatform::RunsAsRoot() ? "The library \"libyno_such_library.so.1\" is not loaded: the loader finds it "
+                                        "nowhere."
+                                      : "Error loading dynamic link library \"libyno_such_library.so.1\".");
 }
 
 // A file that claims to be a library but is damaged or hostile is refused
