@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -15,13 +16,14 @@ namespace ytest {
 
 namespace {
 
-// The "Uid:" line's four ids and the program's name of a thread.
-bool Opener(pid_t thread, std::string* uids, std::string* program) {
+// The "Uid:" line's four ids, the program's name and the process of a thread.
+bool Opener(pid_t thread, std::string* uids, std::string* program, pid_t* process) {
     std::ifstream status("/proc/" + std::to_string(thread) + "/status");
     std::string line;
     bool found = false;
     while (std::getline(status, line)) {
         if (line.rfind("Name:", 0) == 0) *program = line.substr(line.find_first_not_of(" \t", 5));
+        if (line.rfind("Tgid:", 0) == 0) *process = pid_t(std::atol(line.c_str() + 5));
         if (line.rfind("Uid:", 0) == 0) {
             std::istringstream ids(line.substr(4));
             std::string id, joined;
@@ -54,10 +56,20 @@ OpenWatch::~OpenWatch() {
         if (fd >= 0) close(fd);
 }
 
-std::string OpenWatch::Start(const std::vector<std::string>& paths) {
+std::string OpenWatch::Start(const WatchedPlaces& places) {
+    passed_ = places.passed;
     watch_ = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_REPORT_TID, O_RDONLY | O_LARGEFILE);
     if (watch_ < 0) return std::string("fanotify: ") + std::strerror(errno);
-    for (const std::string& path : paths) {
+    for (const std::string& whole : places.wholes) {
+        struct stat top, parent;
+        if (stat(whole.c_str(), &top) != 0 || stat((whole + "/..").c_str(), &parent) != 0)
+            return whole + ": " + std::strerror(errno);
+        if (top.st_dev == parent.st_dev) return whole + " is no file system of its own";
+        if (fanotify_mark(watch_, FAN_MARK_ADD | FAN_MARK_FILESYSTEM, FAN_OPEN_PERM | FAN_OPEN_EXEC_PERM | FAN_ONDIR,
+                          AT_FDCWD, whole.c_str()) != 0)
+            return "fanotify_mark " + whole + ": " + std::strerror(errno);
+    }
+    for (const std::string& path : places.paths) {
         struct stat st;
         if (lstat(path.c_str(), &st) != 0) return path + ": " + std::strerror(errno);
         const uint64_t mask = FAN_OPEN_PERM | FAN_OPEN_EXEC_PERM |
@@ -89,11 +101,12 @@ void OpenWatch::Serve() {
             const ssize_t size = readlink(link.c_str(), name, sizeof name - 1);
             const std::string path = size > 0 ? std::string(name, size_t(size)) : "?";
             std::string uids, program;
-            const bool known = Opener(event->pid, &uids, &program);
+            pid_t process = 0;
+            const bool known = Opener(event->pid, &uids, &program, &process);
             struct stat st;
             const bool fifo = fstat(event->fd, &st) == 0 && S_ISFIFO(st.st_mode);
             const bool start = (event->mask & FAN_OPEN_EXEC_PERM) != 0;
-            const bool root = !known || AsRoot(uids, start);
+            const bool root = (!known || AsRoot(uids, start)) && process != getpid() && !Passed(path);
             const bool refused = root || fifo;
             if (root) {
                 std::lock_guard<std::mutex> lock(mutex_);
@@ -105,6 +118,12 @@ void OpenWatch::Serve() {
             close(event->fd);
         }
     }
+}
+
+bool OpenWatch::Passed(const std::string& path) const {
+    for (const std::string& passed : passed_)
+        if (path == passed) return true;
+    return false;
 }
 
 std::vector<std::string> OpenWatch::Noted() const {
