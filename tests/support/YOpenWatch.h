@@ -1,18 +1,22 @@
 #pragma once
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-// Who opens what: every open (and every start of a program) of a watched file,
-// of anything directly in a watched folder, or of anything on a file system
-// watched whole, waits until the watch has read the opening thread's user
-// ids from /proc. An open with root's rights (file-system uid 0; for a
-// program started, effective uid 0) is refused and noted; a FIFO is refused
-// to everyone, so that no opener waits for a writer. What a process with
-// administrator rights reads of someone's files, seen from outside, whatever
-// the file's kind and whatever names it (needs root and fanotify). The
-// test's own process is not watched: what it does is not the run's.
+// Who opens what: every open (and every start of a program) of a watched
+// file, of anything directly in a watched folder, or of anything on a file
+// system watched whole, waits until the watch has read the opening thread's
+// user ids from /proc. An open with root's rights (file-system uid 0; for a
+// program started, effective uid 0) is refused and noted. A FIFO is refused
+// to everyone where the kernel asks; where it does not (it tells of the
+// open once it returned, as the watch's writer lets it), one there at the
+// watch's start that is opened with root's rights is noted, and its opener,
+// which would wait for ever, killed. What a process with administrator
+// rights reads of someone's files, seen from outside, whatever the file's
+// kind and whatever names it (needs root and fanotify). The test's own
+// process is not watched: what it does is not the run's.
 namespace ytest {
 
 // What a watch sees.
@@ -46,10 +50,17 @@ public:
 
 private:
     void Serve();
+    void ServeFifos();
+    void Note(const std::string& path, bool start, bool known, const std::string& uids, const std::string& program,
+              const char* after);
 
     bool Passed(const std::string& path) const;
 
     std::vector<std::string> passed_;
+    std::vector<int> writers_;
+    // The watched FIFOs by handle.
+    std::map<std::string, std::string> fifos_;
+    int fifoWatch_ = -1;
     int watch_ = -1;
     int stop_[2] = {-1, -1};
     std::thread thread_;

@@ -39,6 +39,9 @@
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YOpenWatch.h"
 #include "tests/support/YOwnMount.h"
+#ifdef YTEST_OWN_DISPLAY
+#include "tests/support/YOwnDisplay.h"
+#endif
 #include "tests/support/YTestSupport.h"
 #include "tests/support/YPersonsSession.h"
 #include "tests/support/YUserDatabase.h"
@@ -2523,6 +2526,75 @@ TEST(YSetupRunPersonTest, NoRunOpensAnythingOfAPersonsHomeWithTheAdministratorsR
     if (session.empty()) GTEST_SKIP() << "no X display (the x11 label's run has one)";
     NoTrapOpensAsRoot(persons, session);
 }
+
+#ifdef YTEST_OWN_DISPLAY
+// The display the administrator's runs for a person show on, as any client
+// of it may set it: its resources (RESOURCE_MANAGER, and the screen's
+// SCREEN_RESOURCES) name as cursor theme a folder in the person's home
+// ("../../.." climbs from the cursor library's folders to "/") whose cursor
+// files are FIFOs and links to root's private file, with the size and other
+// settings of the X libraries beside. The wizard, the update and the
+// uninstaller show their windows, take the pointer and end as their script
+// says: no FIFO holds them, and nothing of the home (watched whole) is
+// opened with root's rights.
+TEST(YSetupRunPersonTest, NoRunWithTheAdministratorsRightsOpensWhatTheDisplaysResourcesName) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    const Persons persons;
+    const ytest::OwnMount home(persons.person);
+    if (!home.Refused().empty()) GTEST_SKIP() << home.Refused();
+    ytest::OwnDisplay display;
+    const std::string started = display.Start();
+    if (!started.empty()) GTEST_SKIP() << started;
+    const std::string secret = RootsPrivateFile(), theme = persons.person + "/.cursors/trap";
+    fs::create_directories(theme + "/cursors");
+    ASSERT_EQ(0, symlink(secret.c_str(), (theme + "/index.theme").c_str()));
+    const char* const shapes[] = {"left_ptr", "xterm", "crosshair", "watch", "hand2", "X_cursor",
+                                  "sb_h_double_arrow", "sb_v_double_arrow", "default", "text", "pointer", "wait"};
+    for (size_t i = 0; i < std::size(shapes); ++i) {
+        const std::string cursor = theme + "/cursors/" + shapes[i];
+        ASSERT_EQ(0, i % 2 == 0 ? mkfifo(cursor.c_str(), 0644) : symlink(secret.c_str(), cursor.c_str())) << cursor;
+    }
+    const std::string resources = "Xcursor.theme: ../../.." + theme + "\nXcursor.theme_core: true\nXcursor.size: 48\n"
+                                  "Xft.dpi: 96\nXft.antialias: 1\n*inputMethod: trap\n";
+    for (const char* property : {"RESOURCE_MANAGER", "SCREEN_RESOURCES"})
+        ASSERT_EQ("", display.SetRootText(property, resources));
+    Bundle administrators("product", "Setup.app");
+    ASSERT_TRUE(administrators.SeeAccounts(persons.accounts));
+    administrators.Define("<files name=\"Core\" destination=\"{programfiles}/Product\"/>");
+    persons.Own();
+    // The first window shown (the wizard's components page, or a box), the
+    // pointer on a control of it, then a step that fails, which ends the run.
+    const std::string steps = ytest::TempDir() + "/script", ends = "expect-text nowhere \"no such text\": no control";
+    ytest::WriteFile(steps, "wait-shown YSetupWindow_components messagebox\nif-shown messagebox goto box\n"
+                            "click YSetupWindow_components_CheckBox0\nexpect-text nowhere \"no such text\"\n"
+                            "label box\nclick messagebox_Info\nexpect-text nowhere \"no such text\"\n");
+    const std::vector<std::string> session = {"YLIB_WS=x11", "DISPLAY=" + display.Name(), "YLIB_WS_SCRIPT=" + steps};
+    ytest::WatchedPlaces watched;
+    watched.wholes = {persons.person};
+    watched.paths = {secret};
+    ytest::OpenWatch watch;
+    const std::string refused = watch.Start(watched);
+    if (!refused.empty()) GTEST_SKIP() << refused;
+    const struct {
+        const char* name;
+        std::vector<std::string> mode;
+        bool installed;
+    } cases[] = {
+        {"the wizard", {}, false},
+        {"the update", {"update"}, true},
+        {"the uninstaller", {"uninstall"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Installed(administrators, c.installed, 0));
+        watch.Clear();
+        const Outcome outcome = administrators.Run(ytest::RelaunchedFor(persons.person, session, c.mode), "direct", "",
+                                                   persons.For(), 0, true);
+        EXPECT_NE(std::string::npos, outcome.output.find(ends)) << outcome.output;
+        EXPECT_EQ(std::vector<std::string>{}, watch.Noted()) << outcome.output;
+    }
+}
+#endif
 
 }  // namespace
 
