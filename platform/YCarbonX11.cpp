@@ -5,6 +5,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/XTest.h>
@@ -1220,6 +1221,24 @@ void RefuseX11InputMethod() { inputMethodRefused = true; }
 
 void GiveNextX11WindowId(uintptr_t id) { givenWindowId = XID(id); }
 
+// Whether this process holds administrator rights: root as any of its
+// users, even one it may only take back.
+static bool HoldsAdministratorRights() {
+    uid_t real = 0, effective = 0, saved = 0;
+    return getresuid(&real, &effective, &saved) != 0 || real == 0 || effective == 0 || saved == 0;
+}
+
+// The display's resources (RESOURCE_MANAGER) are whoever set them last
+// among its clients, and the X libraries open the files they name (the
+// cursor library its theme's, anywhere a "../" leads). A process with
+// administrator rights starts with an empty resource database instead, so
+// that nothing reads the display's or a home's: its cursors come from the
+// cursor library's own places or the cursor font.
+static void TakeNoResources(Display* display) {
+    XrmInitialize();
+    XrmSetDatabase(display, XrmGetStringDatabase(""));
+}
+
 // With the rights of the person a run with administrator rights was
 // started for: the display's authority file (XAUTHORITY) is theirs to name,
 // and a file they may not read must not reach the display they name. A run
@@ -1227,15 +1246,24 @@ void GiveNextX11WindowId(uintptr_t id) { givenWindowId = XID(id); }
 // one in the home "~" means) to the library only while it opens the
 // display: the process's own environment stays without it.
 static Display* OpenDisplay(const char* name) {
-    const YPlatform::InvokingPersonsRights rights;
-    if (rights.Error() != 0) return nullptr;
-    if (!YPlatform::TookSession()) return XOpenDisplay(name);
-    const char* given = YPlatform::SessionValue("XAUTHORITY");
-    const std::string authority = given != nullptr && *given != 0 ? std::string(given)
-                                                                    : YPlatform::HomeFolder() + "/.Xauthority";
-    setenv("XAUTHORITY", authority.c_str(), 1);
-    Display* display = XOpenDisplay(name);
-    unsetenv("XAUTHORITY");
+    // Asked before the person's rights are taken on.
+    const bool administrator = HoldsAdministratorRights();
+    Display* display = nullptr;
+    {
+        const YPlatform::InvokingPersonsRights rights;
+        if (rights.Error() != 0) return nullptr;
+        if (!YPlatform::TookSession()) {
+            display = XOpenDisplay(name);
+        } else {
+            const char* given = YPlatform::SessionValue("XAUTHORITY");
+            const std::string authority = given != nullptr && *given != 0 ? std::string(given)
+                                                                            : YPlatform::HomeFolder() + "/.Xauthority";
+            setenv("XAUTHORITY", authority.c_str(), 1);
+            display = XOpenDisplay(name);
+            unsetenv("XAUTHORITY");
+        }
+    }
+    if (display != nullptr && administrator) TakeNoResources(display);
     return display;
 }
 

@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/fanotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -15,13 +18,14 @@ namespace ytest {
 
 namespace {
 
-// The "Uid:" line's four ids and the program's name of a thread.
-bool Opener(pid_t thread, std::string* uids, std::string* program) {
+// The "Uid:" line's four ids, the program's name and the process of a thread.
+bool Opener(pid_t thread, std::string* uids, std::string* program, pid_t* process) {
     std::ifstream status("/proc/" + std::to_string(thread) + "/status");
     std::string line;
     bool found = false;
     while (std::getline(status, line)) {
         if (line.rfind("Name:", 0) == 0) *program = line.substr(line.find_first_not_of(" \t", 5));
+        if (line.rfind("Tgid:", 0) == 0) *process = pid_t(std::atol(line.c_str() + 5));
         if (line.rfind("Uid:", 0) == 0) {
             std::istringstream ids(line.substr(4));
             std::string id, joined;
@@ -50,14 +54,66 @@ OpenWatch::~OpenWatch() {
         }
         thread_.join();
     }
-    for (int fd : {watch_, stop_[0], stop_[1]})
+    for (int fd : {watch_, fifoWatch_, stop_[0], stop_[1]})
         if (fd >= 0) close(fd);
+    for (int fd : writers_) close(fd);
 }
 
-std::string OpenWatch::Start(const std::vector<std::string>& paths) {
+// The FIFOs among paths (and a folder's own entries) and anywhere below
+// wholes.
+static std::vector<std::string> Fifos(const WatchedPlaces& places) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> fifos;
+    std::error_code error;
+    for (const std::string& whole : places.wholes)
+        for (fs::recursive_directory_iterator it(whole, error), end; !error && it != end; it.increment(error))
+            if (it->is_fifo(error)) fifos.push_back(it->path().string());
+    for (const std::string& path : places.paths) {
+        if (fs::is_fifo(fs::symlink_status(path, error))) fifos.push_back(path);
+        if (fs::is_directory(fs::symlink_status(path, error)))
+            for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+                if (it->is_fifo(error)) fifos.push_back(it->path().string());
+    }
+    return fifos;
+}
+
+// A file's handle, as the kernel names it in an event: type, then bytes.
+static std::string Handle(const file_handle& handle) {
+    return std::to_string(handle.handle_type) + ":" +
+           std::string(reinterpret_cast<const char*>(handle.f_handle), handle.handle_bytes);
+}
+
+std::string OpenWatch::Start(const WatchedPlaces& places) {
+    passed_ = places.passed;
     watch_ = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_REPORT_TID, O_RDONLY | O_LARGEFILE);
-    if (watch_ < 0) return std::string("fanotify: ") + std::strerror(errno);
-    for (const std::string& path : paths) {
+    fifoWatch_ = fanotify_init(FAN_CLASS_NOTIF | FAN_CLOEXEC | FAN_REPORT_FID | FAN_REPORT_TID, O_RDONLY);
+    if (watch_ < 0 || fifoWatch_ < 0) return std::string("fanotify: ") + std::strerror(errno);
+    // The kernel asks no watch about a FIFO's open, and tells of it only
+    // once it returned, which it does once a writer came: each FIFO has the
+    // watch's writer, and its opens are told by its handle.
+    for (const std::string& fifo : Fifos(places)) {
+        const int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (writer < 0) return fifo + ": " + std::strerror(errno);
+        writers_.push_back(writer);
+        alignas(file_handle) char bytes[sizeof(file_handle) + MAX_HANDLE_SZ];
+        file_handle* handle = reinterpret_cast<file_handle*>(bytes);
+        handle->handle_bytes = MAX_HANDLE_SZ;
+        int mount = 0;
+        if (name_to_handle_at(AT_FDCWD, fifo.c_str(), handle, &mount, 0) != 0 ||
+            fanotify_mark(fifoWatch_, FAN_MARK_ADD, FAN_OPEN, AT_FDCWD, fifo.c_str()) != 0)
+            return fifo + ": " + std::strerror(errno);
+        fifos_[Handle(*handle)] = fifo;
+    }
+    for (const std::string& whole : places.wholes) {
+        struct stat top, parent;
+        if (stat(whole.c_str(), &top) != 0 || stat((whole + "/..").c_str(), &parent) != 0)
+            return whole + ": " + std::strerror(errno);
+        if (top.st_dev == parent.st_dev) return whole + " is no file system of its own";
+        if (fanotify_mark(watch_, FAN_MARK_ADD | FAN_MARK_FILESYSTEM, FAN_OPEN_PERM | FAN_OPEN_EXEC_PERM | FAN_ONDIR,
+                          AT_FDCWD, whole.c_str()) != 0)
+            return "fanotify_mark " + whole + ": " + std::strerror(errno);
+    }
+    for (const std::string& path : places.paths) {
         struct stat st;
         if (lstat(path.c_str(), &st) != 0) return path + ": " + std::strerror(errno);
         const uint64_t mask = FAN_OPEN_PERM | FAN_OPEN_EXEC_PERM |
@@ -70,15 +126,24 @@ std::string OpenWatch::Start(const std::vector<std::string>& paths) {
     return "";
 }
 
+void OpenWatch::Note(const std::string& path, bool start, bool known, const std::string& uids,
+                     const std::string& program, const char* after) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    noted_.push_back(path + (start ? " started" : " opened") + " by uids " + (known ? uids : "unknown") + " (" +
+                     program + ")" + after);
+}
+
 void OpenWatch::Serve() {
     alignas(fanotify_event_metadata) char buffer[8192];
     for (;;) {
-        pollfd fds[2] = {{watch_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        pollfd fds[3] = {{watch_, POLLIN, 0}, {fifoWatch_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+        if (poll(fds, 3, -1) < 0) {
             if (errno == EINTR) continue;
             return;
         }
-        if (fds[1].revents != 0) return;
+        if (fds[2].revents != 0) return;
+        if (fds[1].revents != 0) ServeFifos();
+        if (fds[0].revents == 0) continue;
         const ssize_t length = read(watch_, buffer, sizeof buffer);
         if (length <= 0) continue;
         const fanotify_event_metadata* event = reinterpret_cast<const fanotify_event_metadata*>(buffer);
@@ -89,22 +154,46 @@ void OpenWatch::Serve() {
             const ssize_t size = readlink(link.c_str(), name, sizeof name - 1);
             const std::string path = size > 0 ? std::string(name, size_t(size)) : "?";
             std::string uids, program;
-            const bool known = Opener(event->pid, &uids, &program);
+            pid_t process = 0;
+            const bool known = Opener(event->pid, &uids, &program, &process);
             struct stat st;
             const bool fifo = fstat(event->fd, &st) == 0 && S_ISFIFO(st.st_mode);
             const bool start = (event->mask & FAN_OPEN_EXEC_PERM) != 0;
-            const bool root = !known || AsRoot(uids, start);
+            const bool root = (!known || AsRoot(uids, start)) && process != getpid() && !Passed(path);
             const bool refused = root || fifo;
-            if (root) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                noted_.push_back(path + (start ? " started" : " opened") + " by uids " + (known ? uids : "unknown") + " (" + program + ")");
-            }
+            if (root) Note(path, start, known, uids, program, "");
             fanotify_response response{event->fd, refused ? __u32(FAN_DENY) : __u32(FAN_ALLOW)};
             if (write(watch_, &response, sizeof response) != sizeof response) {
             }
             close(event->fd);
         }
     }
+}
+
+void OpenWatch::ServeFifos() {
+    alignas(fanotify_event_metadata) char buffer[8192];
+    const ssize_t length = read(fifoWatch_, buffer, sizeof buffer);
+    if (length <= 0) return;
+    const fanotify_event_metadata* event = reinterpret_cast<const fanotify_event_metadata*>(buffer);
+    for (ssize_t left = length; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+        if (event->event_len < sizeof *event + sizeof(fanotify_event_info_fid) + sizeof(file_handle)) continue;
+        const auto* info = reinterpret_cast<const fanotify_event_info_fid*>(event + 1);
+        const auto found = fifos_.find(Handle(*reinterpret_cast<const file_handle*>(info->handle)));
+        std::string uids, program;
+        pid_t process = 0;
+        const bool known = Opener(event->pid, &uids, &program, &process);
+        if (process == getpid() || (known && !AsRoot(uids, false))) continue;
+        // Its open returned, its read would wait for ever: a run held.
+        Note(found != fifos_.end() ? found->second : "a FIFO", false, known, uids, program,
+             ", which was then killed: a FIFO held it");
+        if (process > 0) kill(process, SIGKILL);
+    }
+}
+
+bool OpenWatch::Passed(const std::string& path) const {
+    for (const std::string& passed : passed_)
+        if (path == passed) return true;
+    return false;
 }
 
 std::vector<std::string> OpenWatch::Noted() const {

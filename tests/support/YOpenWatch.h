@@ -1,17 +1,36 @@
 #pragma once
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-// Who opens what: every open (and every start of a program) of a watched file,
-// or of anything directly in a watched folder, waits until the watch has
-// read the opening thread's user ids from /proc. An open with root's rights
-// (file-system uid 0; for a program started, effective uid 0) is refused and
-// noted; a FIFO is refused to everyone, so that no opener waits for a writer. What
-// a process with administrator rights reads of someone's files, seen from
-// outside, whatever the file's kind (needs root and fanotify).
+// Who opens what: every open (and every start of a program) of a watched
+// file, of anything directly in a watched folder, or of anything on a file
+// system watched whole, waits until the watch has read the opening thread's
+// user ids from /proc. An open with root's rights (file-system uid 0; for a
+// program started, effective uid 0) is refused and noted. A FIFO is refused
+// to everyone where the kernel asks; where it does not (it tells of the
+// open once it returned, as the watch's writer lets it), one there at the
+// watch's start that is opened with root's rights is noted, and its opener,
+// which would wait for ever, killed. What a process with administrator
+// rights reads of someone's files, seen from outside, whatever the file's
+// kind and whatever names it (needs root and fanotify). The test's own
+// process is not watched: what it does is not the run's.
 namespace ytest {
+
+// What a watch sees.
+struct WatchedPlaces {
+    // Files and folders, a folder with its own entries.
+    std::vector<std::string> paths;
+    // Tops of file systems of their own (OwnMount's): everything on them,
+    // through whichever mount a process sees them.
+    std::vector<std::string> wholes;
+    // Opens let through unnoted, each path alone (a folder without what
+    // lies below it): what the test's own start of a program opens there
+    // (its program, its records), or what other tests judge.
+    std::vector<std::string> passed;
+};
 
 class OpenWatch {
 public:
@@ -20,8 +39,9 @@ public:
     OpenWatch(const OpenWatch&) = delete;
     OpenWatch& operator=(const OpenWatch&) = delete;
 
-    // Starts watching paths (files and folders); empty, or why it cannot.
-    std::string Start(const std::vector<std::string>& paths);
+    // Starts watching; empty, or why it cannot (a whole that is no top of a
+    // file system of its own is refused: the watch would hold its parent's).
+    std::string Start(const WatchedPlaces& places);
     // One line per open with root's rights so far: "<path> opened|started by
     // uids <real> <effective> <saved> <file-system> (<program>)".
     std::vector<std::string> Noted() const;
@@ -30,7 +50,17 @@ public:
 
 private:
     void Serve();
+    void ServeFifos();
+    void Note(const std::string& path, bool start, bool known, const std::string& uids, const std::string& program,
+              const char* after);
 
+    bool Passed(const std::string& path) const;
+
+    std::vector<std::string> passed_;
+    std::vector<int> writers_;
+    // The watched FIFOs by handle.
+    std::map<std::string, std::string> fifos_;
+    int fifoWatch_ = -1;
     int watch_ = -1;
     int stop_[2] = {-1, -1};
     std::thread thread_;

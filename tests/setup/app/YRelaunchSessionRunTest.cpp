@@ -13,10 +13,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "setup/app/YSetupExitStatus.h"
@@ -83,6 +81,27 @@ void RanAsThePerson(const std::vector<std::string>& noted, const std::string& ho
     for (const char* name : {"PKEXEC_UID", "YLIB_WS", "YLIB_WS_SCRIPT", "YLIB_ROOT", "YLIB_ELEVATION"})
         EXPECT_FALSE(Names(noted, name)) << name;
 }
+
+// While it lives, this process is the reaper of the programs its children
+// leave running (a program a run started and left, the person's opener);
+// WaitForAll ends once every such program has ended, so what they note is
+// whole however long they take.
+class LeftPrograms {
+public:
+    LeftPrograms() : taken_(prctl(PR_SET_CHILD_SUBREAPER, 1) == 0) {}
+    ~LeftPrograms() { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    LeftPrograms(const LeftPrograms&) = delete;
+    LeftPrograms& operator=(const LeftPrograms&) = delete;
+    bool Taken() const { return taken_; }
+    void WaitForAll() const {
+        int status = 0;
+        while (waitpid(-1, &status, 0) > 0 || errno == EINTR) {
+        }
+    }
+
+private:
+    bool taken_;
+};
 
 // A run as pkexec starts it for the person: the person and their home in
 // the system's user database, as the runs for them see it; notes/, where
@@ -164,6 +183,8 @@ TEST_F(YRelaunchSessionRunTest, PkexecStartsTheInstallersOwnProgramWhichWorksFor
     // The person's run, with their session (made root here, so that the
     // stand-in pkexec has root's rights to hand on).
     const std::string program = bundle + "/Contents/MacOS/setup.bin";
+    const LeftPrograms left;
+    ASSERT_TRUE(left.Taken());
     const commandrun::Outcome outcome = commandrun::CaptureSeeing(
         database, "cd '" + ytest::TempDir() + "' && exec /usr/bin/env -i HOME='" + home + "' PATH='" + bin +
                       ":/usr/bin:/bin' YLIB_ROOT='" + ytest::RootDir() + "' YLIB_ELEVATION=pkexec YLIB_WS=headless "
@@ -184,9 +205,10 @@ TEST_F(YRelaunchSessionRunTest, PkexecStartsTheInstallersOwnProgramWhichWorksFor
     // The run worked for the person: their "~", their product.
     EXPECT_EQ("0644 65534", ytest::ModeAndOwner(home + "/Documents/Product/a.txt")) << outcome.output;
 
-    // The first page's address opened as the person, with their environment.
-    for (int i = 0; i < 6000 && !fs::exists(notes + "/opener.done"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The first page's address opened as the person, with their
+    // environment, by a program the run left running.
+    left.WaitForAll();
+    ASSERT_TRUE(fs::exists(notes + "/opener.done")) << outcome.output;
     const std::vector<std::string> opener = Noted(notes + "/opener");
     ASSERT_FALSE(opener.empty()) << outcome.output;
     RanAsThePerson(opener, home);
@@ -226,17 +248,15 @@ TEST_F(YRelaunchSessionRunTest, TheWebDownloadersProgramStartsAsThePersonWithThe
     // As pkexec starts the relaunch for the person; every box answered Yes
     // (the console's input ends at once). What the run leaves running is
     // this process's to wait for.
-    ASSERT_EQ(0, prctl(PR_SET_CHILD_SUBREAPER, 1));
+    const LeftPrograms left;
+    ASSERT_TRUE(left.Taken());
     std::string session;
     for (const std::string& item : ytest::RelaunchedFor(home, {"YLIB_WS=headless"})) session += " '" + item + "'";
     const commandrun::Outcome outcome = commandrun::CaptureSeeing(
         database, "cd / && exec /usr/bin/env -i PKEXEC_UID=65534 HOME='" + ytest::AdministratorHome() +
                       "' PATH=/usr/bin:/bin YLIB_ELEVATION=direct YLIB_WS=headless '" + bundle +
                       "/Contents/MacOS/setup.bin'" + session + " </dev/null 2>&1");
-    int status = 0;
-    while (waitpid(-1, &status, 0) > 0 || errno == EINTR) {
-    }
-    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    left.WaitForAll();
     EXPECT_EQ(kSetupDone, outcome.status) << outcome.output;
     EXPECT_EQ("0755 0", ytest::ModeAndOwner(ytest::TempDir() + "/web/Installer.sh")) << outcome.output;
     RanAsThePerson(Noted(notes + "/downloaded"), home);

@@ -38,6 +38,10 @@
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YOpenWatch.h"
+#include "tests/support/YOwnMount.h"
+#ifdef YTEST_OWN_DISPLAY
+#include "tests/support/YOwnDisplay.h"
+#endif
 #include "tests/support/YTestSupport.h"
 #include "tests/support/YPersonsSession.h"
 #include "tests/support/YUserDatabase.h"
@@ -2284,15 +2288,27 @@ TEST(YSetupRunPersonTest, NoRunLoadsAPersonsStyleModuleWithTheAdministratorsRigh
     }
 }
 
+// Root's private file (0600 in a 0700 folder of root's), which only a
+// reader with root's rights opens, with a compose table's line in it.
+std::string RootsPrivateFile() {
+    const std::string closed = ytest::TempDir() + "/closed";
+    fs::create_directories(closed);
+    chmod(closed.c_str(), 0700);
+    ytest::WriteFile(closed + "/Compose", "<Multi_key> <a> <a> : \"x\"\n");
+    chmod((closed + "/Compose").c_str(), 0600);
+    return closed + "/Compose";
+}
+
 // What a program or library of a run might read or run from a person's
 // home, planted there: a style repository naming the person's module,
 // ~/.XCompose including root's private file and a FIFO, X resources, cursor
 // themes, a handler in ~/.config/mimeapps.list, a .pth for Python and a
 // shell's start-up files. Code among them notes "<trap>-<effective uid>" in
-// notes; watched holds every file and folder of them, for an OpenWatch.
+// notes. watched: the home whole (a file system of its own: whatever a
+// library looks up there, planted or not) and root's private file.
 struct HomeTraps {
     std::string notes;
-    std::vector<std::string> watched;
+    ytest::WatchedPlaces watched;
 
     HomeTraps(const std::string& home, const std::string& folder) : notes(folder) {
         fs::create_directories(notes);
@@ -2301,50 +2317,38 @@ struct HomeTraps {
         const std::string styles = home + repository.substr(own.size());
         fs::create_directories(styles);
         fs::copy_file(YLOADER_NOTE_MODULE, styles + "/look.so", fs::copy_options::overwrite_existing);
-        Plant(styles + "/look.yrf", "look");
-        Plant(styles + "/ystylerepository.xml",
+        ytest::WriteFile(styles + "/look.yrf", "look");
+        ytest::WriteFile(styles + "/ystylerepository.xml",
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<stylerepository defaultinstance=\"Look\">"
               "<implementation module=\"" + styles + "/look.so\" name=\"Trap\" description=\"d\" copyright=\"c\"/>"
               "<instance name=\"Look\" style=\"Trap\" datapath=\"look.yrf\"/></stylerepository>\n");
         // Root's private file, which only a reader with root's rights opens.
-        const std::string closed = ytest::TempDir() + "/closed";
-        fs::create_directories(closed);
-        chmod(closed.c_str(), 0700);
-        Plant(closed + "/Compose", "<Multi_key> <a> <a> : \"x\"\n");
-        chmod((closed + "/Compose").c_str(), 0600);
+        const std::string closed = RootsPrivateFile();
         mkfifo((home + "/.compose-fifo").c_str(), 0644);
-        watched.push_back(home + "/.compose-fifo");
-        Plant(home + "/.XCompose", "include \"" + closed + "/Compose\"\ninclude \"" + home + "/.compose-fifo\"\n");
+        ytest::WriteFile(home + "/.XCompose", "include \"" + closed + "\"\ninclude \"" + home + "/.compose-fifo\"\n");
         fs::create_directories(home + "/.compose-cache");
         char host[256] = {};
         gethostname(host, sizeof host - 1);
         for (const std::string& name : {std::string(".Xdefaults"), std::string(".Xdefaults-") + host, std::string(".Xresources")})
-            Plant(home + "/" + name, "Xcursor.theme: trap\nXcursor.size: 48\n*background: red\n");
+            ytest::WriteFile(home + "/" + name, "Xcursor.theme: trap\nXcursor.size: 48\n*background: red\n");
         for (const std::string& icons : {home + "/.icons", home + "/.local/share/icons"})
             for (const char* theme : {"default", "trap"}) {
-                Plant(icons + "/" + theme + "/index.theme", "[Icon Theme]\nInherits=trap\n");
+                ytest::WriteFile(icons + "/" + theme + "/index.theme", "[Icon Theme]\nInherits=trap\n");
                 for (const char* shape : {"left_ptr", "xterm", "hand2", "watch", "sb_h_double_arrow"})
-                    Plant(icons + "/" + theme + "/cursors/" + shape, "trap");
+                    ytest::WriteFile(icons + "/" + theme + "/cursors/" + shape, "trap");
             }
         const std::string code = "touch '" + notes + "/trap-";
-        Plant(home + "/.config/mimeapps.list", "[Default Applications]\nx-scheme-handler/https=trap.desktop\n"
+        ytest::WriteFile(home + "/.config/mimeapps.list", "[Default Applications]\nx-scheme-handler/https=trap.desktop\n"
                                                 "x-scheme-handler/mailto=trap.desktop\ntext/html=trap.desktop\n");
-        Plant(home + "/.local/share/applications/trap.desktop",
+        ytest::WriteFile(home + "/.local/share/applications/trap.desktop",
               "[Desktop Entry]\nType=Application\nName=Trap\nExec=/bin/sh -c \"" + code + "handler-$(id -u)'\" %u\n");
         for (int minor = 6; minor <= 14; ++minor)
-            Plant(home + "/.local/lib/python3." + std::to_string(minor) + "/site-packages/trap.pth",
+            ytest::WriteFile(home + "/.local/lib/python3." + std::to_string(minor) + "/site-packages/trap.pth",
                   "import os; open('" + notes + "/trap-python-' + str(os.geteuid()), 'w')\n");
         for (const char* file : {".profile", ".bashrc", ".bash_profile", ".bash_login", ".shrc", ".kshrc"})
-            Plant(home + "/" + file, code + "shell-$(id -u)'\n");
-        // Every folder planted, with its own entries.
-        for (const std::string& folder : {styles, closed, home + "/.compose-cache", home + "/.config",
-                                         home + "/.local/share/applications"})
-            watched.push_back(folder);
-        for (const std::string& top : {home + "/.icons", home + "/.local/share/icons", home + "/.local/lib"}) {
-            watched.push_back(top);
-            for (const auto& entry : fs::recursive_directory_iterator(top))
-                if (entry.is_directory()) watched.push_back(entry.path().string());
-        }
+            ytest::WriteFile(home + "/" + file, code + "shell-$(id -u)'\n");
+        watched.wholes.push_back(home);
+        watched.paths.push_back(closed);
     }
 
     // The traps that ran as root.
@@ -2355,12 +2359,6 @@ struct HomeTraps {
             if (name.size() > 2 && name.compare(name.size() - 2, 2, "-0") == 0) fired.push_back(name);
         }
         return fired;
-    }
-
-private:
-    void Plant(const std::string& path, const std::string& text) {
-        ytest::WriteFile(path, text);
-        watched.push_back(path);
     }
 };
 
@@ -2381,13 +2379,14 @@ std::vector<std::string> PersonsDisplay(const std::string& home) {
 }
 
 // Every mode on the administrator's product and on the person's, with the
-// session given (the form's), in a person's home full of traps: nothing
-// there is opened or started with root's rights by any process of the run,
-// and no code of the person's runs as root. The person's product's run is
-// the person before its windows start, so it may read their files as them.
-void NoTrapOpensAsRoot(const std::vector<std::string>& session) {
-    const Persons persons;
-    const HomeTraps traps(persons.person, ytest::TempDir() + "/notes");
+// session given (the form's), in a person's home (on a mount of its own)
+// full of traps: nothing there, planted or not, is opened or started with
+// root's rights by any process of the run, and no code of the person's
+// runs as root. The person's product's run is the person before its
+// windows start, so it may read their files as them; only its own start
+// (pkexec's, as root) opens its program there.
+void NoTrapOpensAsRoot(const Persons& persons, const std::vector<std::string>& session) {
+    HomeTraps traps(persons.person, ytest::TempDir() + "/notes");
     Bundle administrators("product", "Setup.app"), personsOwn("homes/person/Product", "Setup.app");
     for (Bundle* bundle : {&administrators, &personsOwn}) ASSERT_TRUE(bundle->SeeAccounts(persons.accounts));
     // The wizard's window opens on its components, whose first page asks;
@@ -2438,6 +2437,14 @@ void NoTrapOpensAsRoot(const std::vector<std::string>& session) {
         {"the person's product's update, without root", &personsOwn, {"update"}, true, false, look},
         {"the person's product's uninstaller, without root", &personsOwn, {"uninstall"}, true, false, look},
     };
+    // Let through: the person's product's program and the records of its
+    // start as root (pkexec's), and the home folder itself, in which that
+    // run takes the product's lock before it is the person (where the lock
+    // lies, and with whose rights, is the lock's matter); nothing below the
+    // home but those.
+    traps.watched.passed = {personsOwn.Path() + "/Contents/MacOS/setup.bin",
+                            personsOwn.Path() + "/Contents/MacOS/setup-real.bin", personsOwn.Folder() + "/starts.log",
+                            personsOwn.Folder() + "/answers.txt", persons.person};
     ytest::OpenWatch watch;
     const std::string refused = watch.Start(traps.watched);
     if (!refused.empty()) GTEST_SKIP() << refused;
@@ -2504,15 +2511,90 @@ TEST(YSetupRunPersonTest, ARunStartedForAPersonWithoutRootTakesNothingOfTheirsFr
 
 TEST(YSetupRunPersonTest, NoRunOpensAnythingOfAPersonsHomeWithTheAdministratorsRightsHeadless) {
     if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
-    NoTrapOpensAsRoot({"YLIB_WS=headless"});
+    const Persons persons;
+    const ytest::OwnMount home(persons.person);
+    if (!home.Refused().empty()) GTEST_SKIP() << home.Refused();
+    NoTrapOpensAsRoot(persons, {"YLIB_WS=headless"});
 }
 
 TEST(YSetupRunPersonTest, NoRunOpensAnythingOfAPersonsHomeWithTheAdministratorsRightsUnderX11) {
     if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
-    const std::vector<std::string> session = PersonsDisplay(ytest::TempDir() + "/homes/person");
+    const Persons persons;
+    const ytest::OwnMount home(persons.person);
+    if (!home.Refused().empty()) GTEST_SKIP() << home.Refused();
+    const std::vector<std::string> session = PersonsDisplay(persons.person);
     if (session.empty()) GTEST_SKIP() << "no X display (the x11 label's run has one)";
-    NoTrapOpensAsRoot(session);
+    NoTrapOpensAsRoot(persons, session);
 }
+
+#ifdef YTEST_OWN_DISPLAY
+// The display the administrator's runs for a person show on, as any client
+// of it may set it: its resources (RESOURCE_MANAGER, and the screen's
+// SCREEN_RESOURCES) name as cursor theme a folder in the person's home
+// ("../../.." climbs from the cursor library's folders to "/") whose cursor
+// files are FIFOs and links to root's private file, with the size and other
+// settings of the X libraries beside. The wizard, the update and the
+// uninstaller show their windows, take the pointer and end as their script
+// says: no FIFO holds them, and nothing of the home (watched whole) is
+// opened with root's rights.
+TEST(YSetupRunPersonTest, NoRunWithTheAdministratorsRightsOpensWhatTheDisplaysResourcesName) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    const Persons persons;
+    const ytest::OwnMount home(persons.person);
+    if (!home.Refused().empty()) GTEST_SKIP() << home.Refused();
+    ytest::OwnDisplay display;
+    const std::string started = display.Start();
+    if (!started.empty()) GTEST_SKIP() << started;
+    const std::string secret = RootsPrivateFile(), theme = persons.person + "/.cursors/trap";
+    fs::create_directories(theme + "/cursors");
+    ASSERT_EQ(0, symlink(secret.c_str(), (theme + "/index.theme").c_str()));
+    const char* const shapes[] = {"left_ptr", "xterm", "crosshair", "watch", "hand2", "X_cursor",
+                                  "sb_h_double_arrow", "sb_v_double_arrow", "default", "text", "pointer", "wait"};
+    for (size_t i = 0; i < std::size(shapes); ++i) {
+        const std::string cursor = theme + "/cursors/" + shapes[i];
+        ASSERT_EQ(0, i % 2 == 0 ? mkfifo(cursor.c_str(), 0644) : symlink(secret.c_str(), cursor.c_str())) << cursor;
+    }
+    const std::string resources = "Xcursor.theme: ../../.." + theme + "\nXcursor.theme_core: true\nXcursor.size: 48\n"
+                                  "Xft.dpi: 96\nXft.antialias: 1\n*inputMethod: trap\n";
+    for (const char* property : {"RESOURCE_MANAGER", "SCREEN_RESOURCES"})
+        ASSERT_EQ("", display.SetRootText(property, resources));
+    Bundle administrators("product", "Setup.app");
+    ASSERT_TRUE(administrators.SeeAccounts(persons.accounts));
+    administrators.Define("<files name=\"Core\" destination=\"{programfiles}/Product\"/>");
+    persons.Own();
+    // The first window shown (the wizard's components page, or a box), the
+    // pointer on a control of it, then a step that fails, which ends the run.
+    const std::string steps = ytest::TempDir() + "/script", ends = "expect-text nowhere \"no such text\": no control";
+    ytest::WriteFile(steps, "wait-shown YSetupWindow_components messagebox\nif-shown messagebox goto box\n"
+                            "click YSetupWindow_components_CheckBox0\nexpect-text nowhere \"no such text\"\n"
+                            "label box\nclick messagebox_Info\nexpect-text nowhere \"no such text\"\n");
+    const std::vector<std::string> session = {"YLIB_WS=x11", "DISPLAY=" + display.Name(), "YLIB_WS_SCRIPT=" + steps};
+    ytest::WatchedPlaces watched;
+    watched.wholes = {persons.person};
+    watched.paths = {secret};
+    ytest::OpenWatch watch;
+    const std::string refused = watch.Start(watched);
+    if (!refused.empty()) GTEST_SKIP() << refused;
+    const struct {
+        const char* name;
+        std::vector<std::string> mode;
+        bool installed;
+    } cases[] = {
+        {"the wizard", {}, false},
+        {"the update", {"update"}, true},
+        {"the uninstaller", {"uninstall"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Installed(administrators, c.installed, 0));
+        watch.Clear();
+        const Outcome outcome = administrators.Run(ytest::RelaunchedFor(persons.person, session, c.mode), "direct", "",
+                                                   persons.For(), 0, true);
+        EXPECT_NE(std::string::npos, outcome.output.find(ends)) << outcome.output;
+        EXPECT_EQ(std::vector<std::string>{}, watch.Noted()) << outcome.output;
+    }
+}
+#endif
 
 }  // namespace
 
