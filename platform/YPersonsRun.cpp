@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/YActingUser.h"
@@ -52,29 +53,44 @@ bool KnownName(const std::string& name) {
   return false;
 }
 
-// What steers where a library or program reads, loads, writes or connects:
-// the person's, in the environment of a run started for them without
-// pkexec's cleaning, would lead root there.
-const char* const kSteeringNames[] = {
-    "XCOMPOSEFILE", "XCOMPOSECACHE", "XENVIRONMENT", "XAPPLRESDIR", "XFILESEARCHPATH", "XUSERFILESEARCHPATH",
-    "XCURSOR_PATH", "XCURSOR_THEME", "XCURSOR_SIZE", "XLOCALEDIR", "XMODIFIERS", "XKB_CONFIG_ROOT", "ICEAUTHORITY",
-    "LOCPATH", "NLSPATH", "GCONV_PATH", "TMPDIR", "BASH_ENV", "ENV", "CDPATH", "PERL5LIB", "PERL5OPT", "PERLLIB",
-    "RUBYOPT", "RUBYLIB", "NODE_OPTIONS", "NODE_PATH", "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT",
-    "DBUS_SESSION_BUS_ADDRESS", "SSH_AUTH_SOCK", "GNUPGHOME", "MAIL", "GTK_PATH", "GTK_MODULES", "GTK2_RC_FILES",
-    "GTK_RC_FILES", "QT_PLUGIN_PATH", "GIO_MODULE_DIR", "GSETTINGS_SCHEMA_DIR", "BROWSER", "EDITOR", "VISUAL",
-    "PAGER", nullptr};
-const char* const kSteeringPrefixes[] = {"XDG_", "LD_", "PYTHON", "GIT_", nullptr};
-
-bool Steers(const std::string& name) {
-  for (const char* const* known = kSteeringNames; *known != nullptr; ++known)
-    if (name == *known) return true;
-  for (const char* const* prefix = kSteeringPrefixes; *prefix != nullptr; ++prefix)
-    if (name.rfind(*prefix, 0) == 0) return true;
-  return false;
-}
-
 bool LocaleName(const std::string& name) {
   return name == "LANG" || name == "LANGUAGE" || name.rfind("LC_", 0) == 0;
+}
+
+// What root's own environment keeps of the one a run for a person was
+// started with, besides the PATH and HOME it makes its own: the locale
+// (a name with a '/' is a file the C library would load) and the terminal.
+// Nothing else steers a library or program run as root.
+bool KeptForRoot(const std::string& name, const std::string& value) {
+  return (LocaleName(name) || name == "TERM") && value.find('/') == std::string::npos;
+}
+
+// The folders root's own search for programs goes through where the run
+// was given none that only the administrator may add a name to.
+const char kRootsPath[] = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
+
+// Whether only the administrator may add a name to the folder: root's,
+// written to by nobody else, on a way nobody else may change. A sticky
+// folder that others may write to (/tmp) takes anyone's names.
+bool RootsAloneFolder(const std::string& folder) {
+  struct stat st;
+  FileChanger changer;
+  return !folder.empty() && folder[0] == '/' && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && WhoMayChange(folder, &changer) == 0 &&
+         changer.kind == FileChanger::Administrator;
+}
+
+// The folders of path that only the administrator may add names to.
+std::string RootsFolders(const std::string& path) {
+  std::string kept;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = path.find(':', start);
+    const std::string folder = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (RootsAloneFolder(folder)) kept += (kept.empty() ? "" : ":") + folder;
+    if (end == std::string::npos) return kept;
+    start = end + 1;
+  }
 }
 
 }  // namespace
@@ -129,11 +145,17 @@ std::vector<std::string> ProgramEnvironment(uid_t uid, gid_t gid) {
   std::vector<std::string> environment;
   if (!TookSession()) return environment;
   if (uid == 0) {
+    // A run for a person hands root's programs root's own environment
+    // alone, whatever the process has set since.
+    const bool forPerson = StartedForPerson();
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string text = *entry;
-      const std::string name = text.substr(0, text.find('='));
-      if (name != "PKEXEC_UID" && name != "PWD" && !KnownName(name)) environment.push_back(text);
-      else if (name == "HOME") environment.push_back(text);
+      const size_t equals = text.find('=');
+      const std::string name = text.substr(0, equals);
+      const std::string value = equals == std::string::npos ? std::string() : text.substr(equals + 1);
+      if (forPerson ? name == "PATH" || name == "HOME" || KeptForRoot(name, value)
+                    : name == "HOME" || (name != "PKEXEC_UID" && name != "PWD" && !KnownName(name)))
+        environment.push_back(text);
     }
     return environment;
   }
@@ -151,27 +173,26 @@ std::vector<std::string> ProgramEnvironment(uid_t uid, gid_t gid) {
 }
 
 void TakeOwnEnvironment() {
-  // HOME stays where nobody but the administrator may change it (root's
-  // home, as pkexec gives it); anyone else's gives way to root's account's.
-  const char* home = std::getenv("HOME");
-  FileChanger changer;
-  if (home == nullptr || home[0] != '/' || WhoMayChange(home, &changer) != 0 ||
-      changer.kind != FileChanger::Administrator) {
-    UserAccount root;
-    const bool found = FindUserAccount(0, &root) && !root.home.empty() && root.home[0] == '/';
-    setenv("HOME", found ? root.home.c_str() : "/", 1);
-  }
+  // HOME is root's account's: a folder the run was given, root's or not,
+  // may take names others add (a sticky /tmp does).
+  UserAccount root;
+  const bool found = FindUserAccount(0, &root) && !root.home.empty() && root.home[0] == '/';
+  const std::string home = found ? root.home : "/";
+  const char* given = std::getenv("PATH");
+  std::string path = RootsFolders(given != nullptr ? given : "");
+  if (path.empty()) path = RootsFolders(kRootsPath);
   std::vector<std::string> dropped;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
     const size_t equals = text.find('=');
     const std::string name = text.substr(0, equals);
-    const bool session = KnownName(name) && name != "HOME" && name != "LANG" && name != "PWD";
-    // A locale name with a '/' is a file the C library would load.
-    const bool localeFile = LocaleName(name) && equals != std::string::npos && text.find('/', equals) != std::string::npos;
-    if (session || localeFile || Steers(name)) dropped.push_back(name);
+    // PKEXEC_UID marks the run as one for a person; its programs never get it.
+    if (name != "PKEXEC_UID" && (equals == std::string::npos || !KeptForRoot(name, text.substr(equals + 1))))
+      dropped.push_back(name);
   }
   for (const std::string& name : dropped) unsetenv(name.c_str());
+  setenv("HOME", home.c_str(), 1);
+  if (!path.empty()) setenv("PATH", path.c_str(), 1);
 }
 
 bool StartedForPerson() { return geteuid() == 0 && std::getenv("PKEXEC_UID") != nullptr; }

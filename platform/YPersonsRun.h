@@ -47,22 +47,23 @@ bool TookEmptySession();
 const char* SessionValue(const char* name);
 
 // Makes this process's own environment root's, in a run started for a
-// person: HOME root's own (kept where nobody but the administrator may
-// change it, else root's account's), and nothing that names the person's
-// session (the display, the script, the run's settings) or steers where a
-// library or program reads, loads or connects (X resources, compose and
-// cursor files, XDG folders, the loader's and interpreters' paths, TMPDIR,
-// a locale given as a file). What the run needs of the person's session it
-// took as arguments.
+// person: a kept list and nothing else. PATH the folders of the given one
+// that only the administrator may add names to (where there are none, those
+// of a standard root PATH), HOME root's account's home, LANG, LANGUAGE,
+// LC_* and TERM where their values name no file (no '/'), and PKEXEC_UID,
+// which marks the run. What the run needs of the person's session it took
+// as arguments; the display's name and authority it hands the window
+// system itself while it opens the display.
 void TakeOwnEnvironment();
 
 // The environment a program this run starts gets, where it took a session:
 // one that runs as a person (uid not 0) gets the person's (HOME, USER,
 // LOGNAME and SHELL from their account, a standard PATH, and the session's
 // DISPLAY, XAUTHORITY, WAYLAND_DISPLAY and LANG); one that runs as root gets
-// root's own (this process's environment without the person's session, its
-// display or PKEXEC_UID). Empty where the run took no session: the program
-// then gets this process's environment.
+// root's own: in a run started for a person the kept list alone (as
+// TakeOwnEnvironment leaves it, without PKEXEC_UID), in any other this
+// process's environment without the person's session. Empty where the run
+// took no session: the program then gets this process's environment.
 std::vector<std::string> ProgramEnvironment(uid_t uid, gid_t gid);
 
 // The value of a test hook's variable, or null when it is unset or this is

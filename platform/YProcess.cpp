@@ -94,7 +94,12 @@ SpawnStage DecideRights(const std::string& program, const std::string& folder, C
     *error = EPERM;
     return SpawnStage::Changers;
   }
-  if (changer.kind == FileChanger::Person && acting != 0 && acting != changer.person) {
+  // A thread acting as a person, or a run started for one, never starts a
+  // program with another person's rights.
+  const bool forPerson = acting != 0 || StartedForPerson();
+  uid_t worksFor = acting;
+  if (acting == 0 && forPerson && !InvokingUid(&worksFor)) worksFor = 0;
+  if (changer.kind == FileChanger::Person && forPerson && worksFor != changer.person) {
     *error = EPERM;
     return SpawnStage::AnotherPerson;
   }

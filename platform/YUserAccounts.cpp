@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <grp.h>
 #include <pwd.h>
 #include <sstream>
@@ -89,12 +90,57 @@ bool GroupMembers(gid_t group, std::vector<std::string>* members) {
   return true;
 }
 
+// Every account, in the database's order; false where the database
+// cannot be read to its end, so that no answer rests on part of it.
+bool WalkAccounts(std::vector<UserAccount>* accounts) {
+  accounts->clear();
+  if (const char* file = TestDatabase()) {
+    std::ifstream in(file);
+    if (!in) return false;
+    std::string line;
+    UserAccount account;
+    while (std::getline(in, line))
+      if (ParseLine(line, &account)) accounts->push_back(account);
+    return !in.bad();
+  }
+  // The system's walk keeps one position for the whole process; the lock
+  // gives each walk it alone, from its start to its end. The walk goes
+  // through the system's name services, which may know accounts that no
+  // file here names.
+  static std::mutex* walking = new std::mutex;
+  const std::lock_guard<std::mutex> alone(*walking);
+  setpwent();
+  passwd entry{};
+  passwd* result = nullptr;
+  std::vector<char> buffer(16384);
+  bool whole = false;
+  for (;;) {
+    const int error = getpwent_r(&entry, buffer.data(), buffer.size(), &result);
+    if (error == ERANGE && buffer.size() < (size_t(1) << 20)) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (error == ENOENT || (error == 0 && result == nullptr)) whole = true;
+    if (error != 0 || result == nullptr) break;
+    UserAccount account;
+    account.uid = entry.pw_uid;
+    account.gid = entry.pw_gid;
+    account.name = entry.pw_name != nullptr ? entry.pw_name : "";
+    account.home = entry.pw_dir != nullptr ? entry.pw_dir : "";
+    accounts->push_back(account);
+  }
+  endpwent();
+  return whole;
+}
+
 }  // namespace
 
 bool GroupIsOnlyOf(gid_t group, uid_t uid) {
   UserAccount person;
   if (!FindUserAccount(uid, &person) || person.gid != group) return false;
-  for (const UserAccount& each : UserAccounts())
+  std::vector<UserAccount> accounts;
+  if (!WalkAccounts(&accounts)) return false;
+  for (const UserAccount& each : accounts)
     if (each.gid == group && each.uid != uid) return false;
   std::vector<std::string> members;
   if (!GroupMembers(group, &members)) return false;
@@ -111,35 +157,7 @@ bool Holds(const std::string& folder, const std::string& path) {
 
 std::vector<UserAccount> UserAccounts() {
   std::vector<UserAccount> accounts;
-  if (const char* file = TestDatabase()) {
-    std::ifstream in(file);
-    std::string line;
-    UserAccount account;
-    while (std::getline(in, line))
-      if (ParseLine(line, &account)) accounts.push_back(account);
-    return accounts;
-  }
-  // getpwent_r keeps its position per thread of the caller only through
-  // the database's own state: this is the one walk of it here.
-  setpwent();
-  passwd entry{};
-  passwd* result = nullptr;
-  std::vector<char> buffer(16384);
-  for (;;) {
-    const int error = getpwent_r(&entry, buffer.data(), buffer.size(), &result);
-    if (error == ERANGE && buffer.size() < (size_t(1) << 20)) {
-      buffer.resize(buffer.size() * 2);
-      continue;
-    }
-    if (error != 0 || result == nullptr) break;
-    UserAccount account;
-    account.uid = entry.pw_uid;
-    account.gid = entry.pw_gid;
-    account.name = entry.pw_name != nullptr ? entry.pw_name : "";
-    account.home = entry.pw_dir != nullptr ? entry.pw_dir : "";
-    accounts.push_back(account);
-  }
-  endpwent();
+  if (!WalkAccounts(&accounts)) accounts.clear();
   return accounts;
 }
 

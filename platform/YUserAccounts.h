@@ -20,7 +20,8 @@ struct UserAccount {
   std::string shell;  // the login shell; empty when the database names none
 };
 
-// Every account, in the database's order; empty when it cannot be read.
+// Every account, in the database's order; empty when it cannot be read to
+// its end. Walks from several threads at once each read the whole of it.
 std::vector<UserAccount> UserAccounts();
 
 // The account of uid; false when there is none.
@@ -37,7 +38,7 @@ std::vector<gid_t> GroupsOf(const UserAccount& account);
 
 // Whether the group stands for the person uid alone: it is their own
 // group, and no other account has it, as its own group or as a member in
-// the group database.
+// the group database. false where either database cannot be read whole.
 bool GroupIsOnlyOf(gid_t group, uid_t uid);
 
 // The account whose home holds path (is path or a folder above it), both

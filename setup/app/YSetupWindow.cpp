@@ -26,7 +26,6 @@
 #include "setup/app/YProcessingSetupPage.h"
 #include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupPage.h"
-#include "setup/engine/YRunPrograms.h"
 #include "setup/engine/YSetupFeedback.h"
 
 namespace {
@@ -237,9 +236,9 @@ void YSetupWindow::UninstallOlderProducts() {
     if (!feedback.AskYesNo(question, YSetupFeedback::kNoParent, false)) return;
     YList<YString> arguments;
     arguments.Add(YString("uninstall"));
-    // The person said Yes: they start as them.
-    const YPersonsStart start;
-    for (int32 i = 0; i < uninstallers.count; ++i) start.Execute(uninstallers.items[i], &arguments, YString(), true);
+    // An uninstaller does the run's own work: it starts with the rights of
+    // whoever may change it, root's own where only the administrator may.
+    for (int32 i = 0; i < uninstallers.count; ++i) YFile::Execute(uninstallers.items[i], &arguments, YString(), true);
 }
 
 int32 YSetupWindow::ShowModal(YControl* parentControl) {

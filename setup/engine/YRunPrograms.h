@@ -15,9 +15,11 @@ class ActingUser;
 class YSetupFeedback;
 class YSetupPathMacros;
 
-// How every program a page, box or control of the installer starts is
-// started: as if the person a run with administrator rights was started for
-// had started it. For the scope's time the thread acts as that person, so
+// How every program the person starts from a page or control of the
+// installer (a page's program, an address, a link, the downloaded
+// installer) is started: as if the person a run with administrator rights
+// was started for had started it. A program that does the run's own work
+// (an older product's uninstaller, the update's program) is not started so. For the scope's time the thread acts as that person, so
 // what it looks at is looked at with their rights and what it starts runs
 // as them with their environment (YPlatform::Spawn), whoever else may
 // change the program; in any other run nothing changes, and a program

@@ -227,4 +227,29 @@ TEST_F(YActingUserTest, ActingIsPerThreadNestedAndNeverGoesBackToRoot) {
   EXPECT_EQ(ytest::ReadFile(secret_ + "/file"), "root's");
 }
 
+// A run with administrator rights started for the person starts a program
+// for its own work with the rights of whoever may change it, but never with
+// another person's: a third user's program does not start, the person's
+// starts as them. The administrator's own run starts the third user's as
+// that user.
+TEST_F(YActingUserTest, ARunForAPersonStartsNoProgramWithAnotherPersonsRights) {
+  const std::string persons = person_ + "/program";
+  ytest::WriteFile(persons, "#!/bin/sh\nid -u > " + person_ + "/ran\n");
+  ASSERT_EQ(chmod(persons.c_str(), 0755), 0);
+  ASSERT_EQ(chown(persons.c_str(), kPerson, kPerson), 0);
+  YPlatform::SpawnResult result;
+  setenv("PKEXEC_UID", std::to_string(kPerson).c_str(), 1);
+  const int third = YPlatform::Spawn(thirds_, {}, "", true, &result);
+  const YPlatform::SpawnStage thirdStage = result.stage;
+  const int own = YPlatform::Spawn(persons, {}, "", true, &result);
+  unsetenv("PKEXEC_UID");
+  EXPECT_EQ(third, EPERM);
+  EXPECT_EQ(thirdStage, YPlatform::SpawnStage::AnotherPerson);
+  EXPECT_EQ(own, 0);
+  EXPECT_EQ(ytest::ReadFile(person_ + "/ran"), std::to_string(kPerson) + "\n");
+  ASSERT_EQ(YPlatform::Spawn(thirds_, {}, "", true, &result), 0);
+  EXPECT_EQ(result.stage, YPlatform::SpawnStage::None);
+  EXPECT_TRUE(result.waited);
+}
+
 }  // namespace

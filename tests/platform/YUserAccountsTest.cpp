@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,9 +14,13 @@
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
+#include "platform/YFileChanger.h"
 #include "tests/support/YTestSupport.h"
 #include "tests/support/YUserDatabase.h"
 
@@ -152,6 +157,44 @@ TEST_F(YUserAccountsTest, AChildsUserDatabaseHoldsWhileTheSystemReplacesItsFile)
   EXPECT_EQ(ytest::TempDir() + "/persons", found);
 }
 
+// Whether a group stands for one person is answered the same from many
+// threads at once. The person's program that their own group may change,
+// a group another account has as its own too, may be changed by several:
+// each of 8 threads asks 1,000 times, in a child that sees a user database
+// with both accounts as the system's.
+TEST_F(YUserAccountsTest, AGroupsAnswerIsTheSameFromManyThreadsAtOnce) {
+  if (geteuid() != 0) GTEST_SKIP() << "the program is another user's, the database the system's";
+  const std::string refused = ytest::UserDatabaseRefused();
+  if (!refused.empty()) GTEST_SKIP() << refused;
+  ytest::WriteFile(database_, "person:x:65534:65534::/nonexistent:/bin/sh\n"
+                              "sharer:x:4242:65534::/nonexistent:/bin/sh\n");
+  const std::string system = ytest::SystemDatabaseWith(database_);
+  ASSERT_NE("", system);
+  ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+  const std::string program = ytest::TempDir() + "/program";
+  ytest::WriteFile(program, "#!/bin/sh\n");
+  ASSERT_EQ(0, chown(program.c_str(), 65534, 65534));
+  ASSERT_EQ(0, chmod(program.c_str(), 0775));
+  const std::string answers = ytest::RunSeeingUserDatabase(system, [&] {
+    unsetenv("YLIB_TEST_ACCOUNTS");
+    const auto several = [&] {
+      YPlatform::FileChanger changer;
+      return YPlatform::WhoMayChange(program, &changer) == 0 && changer.kind == YPlatform::FileChanger::Several;
+    };
+    if (!several()) return std::string("one thread's answer is not \"several\"");
+    std::atomic<int> others{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+      threads.emplace_back([&] {
+        for (int i = 0; i < 1000; ++i)
+          if (!several()) ++others;
+      });
+    for (std::thread& thread : threads) thread.join();
+    return std::to_string(others.load()) + " other answers";
+  });
+  EXPECT_EQ("0 other answers", answers);
+}
+
 // The longest existing home that holds the path, links resolved on both
 // sides; only a home its account owns holds anything: the root folder,
 // missing homes, a system account's root-owned home and an account whose
@@ -246,27 +289,66 @@ std::vector<std::vector<std::string>> Lines(const std::string& path) {
   return lines;
 }
 
+// The password file's version: a rename over it or a write to it, as
+// accounts come and go, changes one of these or its text.
+struct FileVersion {
+  struct stat info {};
+  std::string text;
+};
+
+bool ReadVersion(const std::string& path, FileVersion* version) {
+  if (stat(path.c_str(), &version->info) != 0) return false;
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  version->text = text.str();
+  return true;
+}
+
+bool SameVersion(const FileVersion& a, const FileVersion& b) {
+  return a.info.st_dev == b.info.st_dev && a.info.st_ino == b.info.st_ino && a.info.st_size == b.info.st_size &&
+         a.info.st_mtim.tv_sec == b.info.st_mtim.tv_sec && a.info.st_mtim.tv_nsec == b.info.st_mtim.tv_nsec &&
+         a.info.st_ctim.tv_sec == b.info.st_ctim.tv_sec && a.info.st_ctim.tv_nsec == b.info.st_ctim.tv_nsec &&
+         a.text == b.text;
+}
+
 // The walk of the system's database finds every account of its password
 // file, each with its uid, group and home, and the lookup by uid agrees.
+// The machine's accounts may come and go meanwhile: the file is held to
+// the walk and the lookups only where it was the same version before the
+// walk and after the lookups.
 TEST(YUserAccountsSystemTest, TheSystemWalkFindsEveryAccountOfThePasswordFile) {
   unsetenv("YLIB_TEST_ACCOUNTS");
-  const std::vector<UserAccount> accounts = YPlatform::UserAccounts();
-  size_t seen = 0;
-  for (const std::vector<std::string>& fields : Lines("/etc/passwd")) {
-    if (fields.size() != 7 || fields[0].empty() || fields[0][0] == '#') continue;
-    ++seen;
-    SCOPED_TRACE(fields[0]);
-    const auto found = std::find_if(accounts.begin(), accounts.end(),
-                                    [&](const UserAccount& a) { return a.name == fields[0]; });
-    ASSERT_NE(accounts.end(), found);
-    EXPECT_EQ(std::stoul(fields[2]), found->uid);
-    EXPECT_EQ(std::stoul(fields[3]), found->gid);
-    EXPECT_EQ(fields[5], found->home);
-    UserAccount byUid;
-    ASSERT_TRUE(YPlatform::FindUserAccount(found->uid, &byUid));
-    EXPECT_EQ(found->uid, byUid.uid);
+  const std::string file = "/etc/passwd";
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    FileVersion before, after;
+    if (!ReadVersion(file, &before)) GTEST_SKIP() << "the system keeps no password file";
+    const std::vector<UserAccount> accounts = YPlatform::UserAccounts();
+    std::vector<std::vector<std::string>> lines;
+    std::vector<bool> foundByUid;
+    for (const std::vector<std::string>& fields : Lines(file)) {
+      if (fields.size() != 7 || fields[0].empty() || fields[0][0] == '#') continue;
+      UserAccount byUid;
+      lines.push_back(fields);
+      foundByUid.push_back(YPlatform::FindUserAccount(uid_t(std::stoul(fields[2])), &byUid) &&
+                           byUid.uid == std::stoul(fields[2]));
+    }
+    if (!ReadVersion(file, &after) || !SameVersion(before, after)) continue;
+    if (lines.empty()) GTEST_SKIP() << "the system keeps no account in its password file";
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::vector<std::string>& fields = lines[i];
+      SCOPED_TRACE(fields[0]);
+      const auto found = std::find_if(accounts.begin(), accounts.end(),
+                                      [&](const UserAccount& a) { return a.name == fields[0]; });
+      ASSERT_NE(accounts.end(), found);
+      EXPECT_EQ(std::stoul(fields[2]), found->uid);
+      EXPECT_EQ(std::stoul(fields[3]), found->gid);
+      EXPECT_EQ(fields[5], found->home);
+      EXPECT_TRUE(foundByUid[i]);
+    }
+    return;
   }
-  if (seen == 0) GTEST_SKIP() << "the system keeps no password file";
+  GTEST_SKIP() << "the password file changed during each of 1000 walks";
 }
 
 // An account that the group file names as a member of a group other than

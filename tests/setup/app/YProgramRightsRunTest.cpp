@@ -6,6 +6,7 @@
 // (uid 65534) write what is theirs.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -83,13 +84,16 @@ protected:
     // entries added. With "PKEXEC_UID=65534" among them the run is as pkexec
     // starts it for the person: HOME the administrator's, and the person's
     // session (the HOME entry's home, the root folder, the script) follows
-    // "root" as arguments.
+    // "root" as arguments, and the run's own HOME is runsHome. With alone,
+    // the run's environment holds nothing but the entries named.
     commandrun::Outcome Run(const std::string& program, const std::string& script,
-                            const std::vector<std::string>& added, const std::string& arguments = "root") {
+                            const std::vector<std::string>& added, const std::string& arguments = "root",
+                            const std::string& runsHome = ytest::AdministratorHome(), bool alone = false) {
         static int count = 0;
         const std::string file = ytest::TempDir() + "/script-" + std::to_string(++count) + ".ysc";
         ytest::WriteFile(file, script);
-        std::string command = "cd '" + ytest::TempDir() + "' && exec env -u DISPLAY -u PKEXEC_UID YLIB_ROOT='" +
+        std::string command = "cd '" + ytest::TempDir() + "' && exec env " + (alone ? "-i" : "-u DISPLAY -u PKEXEC_UID") +
+                              " YLIB_ROOT='" +
                               ytest::RootDir() + "' YLIB_TEST_ACCOUNTS='" + accounts +
                               "' YLIB_ELEVATION=direct YLIB_WS=headless YLIB_WS_SCRIPT='" + file +
                               "' YLIB_WS_SCRIPT_WAIT=300 ";
@@ -100,7 +104,7 @@ protected:
                 for (const std::string& item : ytest::RelaunchedFor(
                          entry.substr(5), {"YLIB_WS=headless", "YLIB_WS_SCRIPT=" + file, "YLIB_WS_SCRIPT_WAIT=300"}))
                     if (item != "root") session += " '" + item + "'";
-                command += "'HOME=" + ytest::AdministratorHome() + "' ";
+                command += "'HOME=" + runsHome + "' ";
             } else {
                 command += "'" + entry + "' ";
             }
@@ -114,9 +118,10 @@ protected:
     // running, and waits for each such program to end: one the run started
     // detached has written its note by then.
     commandrun::Outcome RunToTheEnd(const std::string& program, const std::string& script,
-                                    const std::vector<std::string>& added, const std::string& arguments) {
+                                    const std::vector<std::string>& added, const std::string& arguments,
+                                    const std::string& runsHome = ytest::AdministratorHome(), bool alone = false) {
         EXPECT_EQ(0, prctl(PR_SET_CHILD_SUBREAPER, 1));
-        const commandrun::Outcome outcome = Run(program, script, added, arguments);
+        const commandrun::Outcome outcome = Run(program, script, added, arguments, runsHome, alone);
         int status = 0;
         while (waitpid(-1, &status, 0) > 0 || errno == EINTR) {
         }
@@ -135,10 +140,11 @@ protected:
 // The wizard's finish-page program and an older product's uninstaller, in a
 // run for the person (PKEXEC_UID) and in the administrator's own run: the
 // person's product's, the administrator's product's in a run for the
-// person (both what the person asks for, as them, whoever else may change
-// them), a
-// person's program in the administrator's run, and one that a group may
-// change, which does not start.
+// person (the finish page's program is what the person asks for, as them
+// whoever else may change it; the uninstaller is the run's own work, with
+// the rights of whoever may change it), a person's program in the
+// administrator's run, and one that a group may change, which does not
+// start.
 TEST_F(YProgramRightsRunTest, TheWizardsProgramsRunWithTheRightsOfWhoMayChangeThem) {
     const std::string persons = ytest::TempDir() + "/persons";
     const std::string shared = ytest::TempDir() + "/shared";
@@ -188,7 +194,7 @@ TEST_F(YProgramRightsRunTest, TheWizardsProgramsRunWithTheRightsOfWhoMayChangeTh
         {"the person's product, in a run for them", {home, forPerson}, "{userdocuments}/Product", "",
          ytest::HomeDir() + "/Old/uninstall.sh", "", "", ""},
         {"the administrator's product, in a run for the person", {home, forPerson}, "{programfiles}/Product", "",
-         ytest::TempDir() + "/system/uninstall.sh", "", "", ""},
+         ytest::TempDir() + "/system/uninstall.sh", "", administrator, ""},
         {"a person's programs in the administrator's run", {ownHome}, "{programfiles}/Product",
          persons + "/finish.sh", persons + "/uninstall.sh", "", "", ""},
         {"a program a group may change, in the administrator's run", {ownHome}, "{programfiles}/Product",
@@ -242,6 +248,37 @@ TEST_F(YProgramRightsRunTest, TheWizardsProgramsRunWithTheRightsOfWhoMayChangeTh
     }
 }
 
+// The administrator's older product, root's in root's applications folder,
+// which the administrator's product replaces in a run for the person: its
+// uninstaller, which only the administrator may change, does the run's own
+// work with root's rights and removes it.
+TEST_F(YProgramRightsRunTest, TheAdministratorsOlderProductIsRemovedByItsUninstallerInARunForThePerson) {
+    const std::string older = ytest::RootDir() + "/Applications/Old Product";
+    fs::create_directories(older + "/Contents");
+    ytest::WriteFile(older + "/Contents/data", "the older product");
+    ytest::WriteFile(older + "/uninstall.sh", "#!/bin/sh\n[ \"$1\" = uninstall ] || exit 2\n"
+                                              "rm -r \"$(dirname \"$0\")\"\n");
+    ASSERT_EQ(0, chmod((older + "/uninstall.sh").c_str(), 0755));
+    ytest::WriteFile("build/note.sh", "#!/bin/sh\n");
+    const std::string bundle = ytest::TempDir() + "/bundle/Setup.app";
+    fs::create_directories(bundle + "/Contents/MacOS");
+    fs::copy_file(YSETUP_BIN, bundle + "/Contents/MacOS/setup.bin");
+    ytest::BuildDefinition(bundle + "/Contents/Resources/setup.dat",
+                           "<setup name=\"Product\"><uninstall Execute=\"{programfiles}/Old Product/uninstall.sh\">"
+                           "Old Product</uninstall><files name=\"Core\" required=\"1\" "
+                           "destination=\"{programfiles}/Product\"><file name=\"note.sh\" op=\"create\" "
+                           "src=\"note.sh\"/></files><onsuccess><info type=\"success\"/></onsuccess></setup>");
+    const commandrun::Outcome outcome =
+        Run(bundle + "/Contents/MacOS/setup.bin",
+            "wait-window messagebox\nclick messagebox_Button1\nwait-window YSetupWindow\n"
+            "wait-shown YSetupWindow_components\nclick YSetupWindow_Buttons_Next\n"
+            "wait-shown YSetupWindow_onsuccess messagebox\nclick YSetupWindow_Buttons_Exit\n",
+            {"HOME=" + ytest::HomeDir(), "PKEXEC_UID=65534"});
+    EXPECT_EQ(kSetupDone, outcome.status) << outcome.output;
+    EXPECT_FALSE(fs::exists(older)) << outcome.output;
+    EXPECT_EQ("0644 0", ytest::ModeAndOwner(ytest::RootDir() + "/Applications/Product/note.sh")) << outcome.output;
+}
+
 // The sample installed by the administrator for the person into the
 // person's documents: its finish page's "Start Sample Product now" runs the
 // product's program as the person. The person then rewrites that program;
@@ -289,9 +326,11 @@ TEST_F(YProgramRightsRunTest, TheSamplesFinishAndUpdateProgramsOfAPersonsProduct
 }
 
 // The administrator's sample installed in a run for the person, then updated
-// in another: the update's program, which only the administrator may
-// change, runs as root with root's own environment, nothing of the person's
-// session in it.
+// in another whose own environment is pkexec's with the person's and
+// hostile variables added, HOME a folder anyone may add names to: the
+// update's program, which only the administrator may change, runs as root
+// with root's own environment, a kept list (a PATH of root's folders, root's
+// account's home, locale names that name no file, TERM), nothing else.
 TEST_F(YProgramRightsRunTest, TheAdministratorsUpdateProgramRunsAsRootWithRootsOwnEnvironment) {
     ytest::UpdateServer updates;
     ASSERT_TRUE(updates.ServeFolder(YSAMPLE_BUILD_DIR "/server/updates"));
@@ -304,17 +343,34 @@ TEST_F(YProgramRightsRunTest, TheAdministratorsUpdateProgramRunsAsRootWithRootsO
     ASSERT_EQ(kSetupDone, install.status) << install.output;
     const std::string product = ytest::RootDir() + "/Applications/Sample Product";
     ASSERT_EQ("0755 0", ytest::ModeAndOwner(product + "/run-sample.sh"));
-    ytest::WriteFile(product + "/run-sample.sh", "#!/bin/sh\n{ grep -E '^(Uid|Gid|Groups):' /proc/self/status; env | "
-                                                 "LC_ALL=C sort; } > '" + notes + "/update'\n");
+    // The program notes its rights and the environment it was started with.
+    ytest::WriteFile(product + "/run-sample.sh", "#!/bin/sh\n{ grep -E '^(Uid|Gid|Groups):' /proc/self/status; tr "
+                                                 "'\\0' '\\n' < /proc/$$/environ | LC_ALL=C sort; } > '" + notes +
+                                                 "/update'\n");
+    const std::string persons = ytest::HomeDir() + "/bin";
+    fs::create_directories(persons);
+    ASSERT_EQ(0, chown(persons.c_str(), kPerson, kPerson));
+    std::vector<std::string> hostile{
+        "HOME=" + ytest::HomeDir(), "PKEXEC_UID=65534", "PATH=" + persons + ":/tmp:/usr/bin:/bin",
+        "LANG=C.UTF-8", "LC_TIME=C", "LC_MESSAGES=" + persons + "/locale", "LANGUAGE=" + persons, "TERM=xterm",
+        "TZ=" + persons + "/zone", "TZDIR=" + persons, "HOSTALIASES=" + persons + "/hosts", "RES_OPTIONS=debug",
+        "LOCALDOMAIN=example.invalid", "GLIBC_TUNABLES=glibc.malloc.perturb=0", "http_proxy=http://127.0.0.1:9",
+        "https_proxy=http://127.0.0.1:9", "SSL_CERT_FILE=" + persons + "/cert.pem", "CURL_CA_BUNDLE=" + persons,
+        "DISPLAY=:99", "XAUTHORITY=" + persons + "/auth", "SAMPLE_MARKER=" + notes + "/marker"};
 
     const commandrun::Outcome update =
-        RunToTheEnd(product + "/setup.app/Contents/MacOS/setup.bin", commandrun::SampleScript("update.ysc"),
-                    forPerson, "root update");
+        RunToTheEnd(product + "/setup.app/Contents/MacOS/setup.bin", commandrun::SampleScript("update.ysc"), hostile,
+                    "root update", "/tmp", true);
     const std::string noted = Noted("update");
     EXPECT_EQ(0u, noted.find(administrator)) << noted << update.output;
-    EXPECT_NE(std::string::npos, noted.find("\nHOME=" + ytest::AdministratorHome() + "\n")) << noted;
-    for (const char* name : {"PKEXEC_UID=", "DISPLAY=", "YLIB_WS_SCRIPT=", "XAUTHORITY=", "WAYLAND_DISPLAY="})
-        EXPECT_EQ(std::string::npos, noted.find(std::string("\n") + name)) << name;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* root = nullptr;
+    ASSERT_EQ(0, getpwuid_r(0, &entry, buffer.data(), buffer.size(), &root));
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ(administrator + "HOME=" + root->pw_dir + "\nLANG=C.UTF-8\nLC_TIME=C\nPATH=/usr/bin:/bin\nTERM=xterm\n",
+              noted)
+        << update.output;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // second user (uid 65534).
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -140,7 +141,7 @@ TEST_F(YRelaunchSessionRunTest, PkexecStartsTheInstallersOwnProgramWhichWorksFor
     // The desktop's opener.
     Executable(bin + "/xdg-open", Recorder(notes, "opener"));
     // The administrator's older product's uninstaller, which the person
-    // asks to start in a box: a Python program, which runs a .pth of the
+    // agrees to start in a box: a Python program, which runs a .pth of the
     // home it is given.
     Executable(ytest::TempDir() + "/system/uninstall.py",
                "#!/usr/bin/python3\nimport os, subprocess\nsubprocess.run(['/bin/sh', '" + ytest::TempDir() +
@@ -215,11 +216,18 @@ TEST_F(YRelaunchSessionRunTest, PkexecStartsTheInstallersOwnProgramWhichWorksFor
     for (const std::string& line : {std::string("DISPLAY=:99"), std::string("LANG=C.UTF-8")})
         EXPECT_TRUE(Has(opener, line)) << line;
 
-    // The older product's uninstaller too, though only the administrator
-    // may change it: the person started it.
+    // The older product's uninstaller, which only the administrator may
+    // change, does the run's own work: as root, with root's own environment,
+    // nothing of the person's session or the run's settings in it.
     const std::vector<std::string> uninstaller = Noted(notes + "/uninstaller");
     ASSERT_FALSE(uninstaller.empty()) << outcome.output;
-    RanAsThePerson(uninstaller, home);
+    EXPECT_EQ("uid=0 gid=0", uninstaller[0]);
+    for (const char* name : {"PKEXEC_UID", "DISPLAY", "XAUTHORITY", "YLIB_WS", "YLIB_WS_SCRIPT", "YLIB_ROOT",
+                             "YLIB_ELEVATION", "USER", "LOGNAME"})
+        EXPECT_FALSE(Names(uninstaller, name)) << name;
+    const passwd* root = getpwuid(0);
+    ASSERT_NE(nullptr, root);
+    EXPECT_TRUE(Has(uninstaller, std::string("HOME=") + root->pw_dir));
 
     // No trap fired as root.
     std::vector<std::string> fired;

@@ -2468,13 +2468,13 @@ void NoTrapOpensAsRoot(const Persons& persons, const std::vector<std::string>& s
 // A run for a person started as root without "root", its environment the
 // person's (their HOME, display, script and what steers libraries and
 // programs), and its direct relaunch, given no session: it works in the
-// home the person's account names, and what it starts for the person (an
-// older product's uninstaller) starts as them with what their account
-// gives, nothing of the run's environment.
+// home the person's account names, and the person's older product's
+// uninstaller, which they may change, starts as them with what their
+// account gives, nothing of the run's environment.
 TEST(YSetupRunPersonTest, ARunStartedForAPersonWithoutRootTakesNothingOfTheirsFromItsEnvironment) {
     if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
     const Persons persons;
-    const std::string notes = ytest::TempDir() + "/notes", program = ytest::TempDir() + "/system/uninstall.sh";
+    const std::string notes = ytest::TempDir() + "/notes", program = persons.person + "/Old/uninstall.sh";
     fs::create_directories(notes);
     ASSERT_EQ(0, chmod(notes.c_str(), 01777));
     ytest::WriteFile(program, "#!/bin/sh\n{ id -u; env | LC_ALL=C sort; } > '" + notes + "/environment.part'\nmv '" +
