@@ -6,6 +6,8 @@
 // (uid 65534) write what is theirs.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +23,7 @@
 #include "setup/app/YSetupExitStatus.h"
 #include "tests/setup/app/YCommandRun.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
+#include "tests/support/YMakerKey.h"
 #include "tests/support/YNoteServer.h"
 #include "tests/support/YPersonsSession.h"
 #include "tests/support/YTestSupport.h"
@@ -32,6 +35,62 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uid_t kPerson = 65534;
+
+// An update server of the person's: a process with the person's rights
+// serving a folder (the index, packages, any "<file>.sig") on a loopback
+// port it chooses, until the object goes. It is no child of the test's, so
+// that a wait for every child of a run does not wait for it.
+class PersonsUpdateServer {
+public:
+    explicit PersonsUpdateServer(const std::string& folder) {
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0) return;
+        if (pipe2(stop_, O_CLOEXEC) != 0) {
+            close(ready[0]);
+            close(ready[1]);
+            return;
+        }
+        const pid_t between = fork();
+        if (between == 0) {
+            close(ready[0]);
+            close(stop_[1]);
+            if (fork() != 0) _exit(0);
+            const gid_t group = kPerson;
+            uint16_t port = 0;
+            if (setgroups(1, &group) == 0 && setresgid(kPerson, kPerson, kPerson) == 0 &&
+                setresuid(kPerson, kPerson, kPerson) == 0) {
+                ytest::UpdateServer server;
+                if (server.ServeFolder(folder)) port = server.Port();
+                if (write(ready[1], &port, sizeof port) == sizeof port && port != 0) {
+                    // Until the test closes its end.
+                    char end;
+                    while (read(stop_[0], &end, 1) < 0 && errno == EINTR) {
+                    }
+                }
+                _exit(0);
+            }
+            if (write(ready[1], &port, sizeof port) < 0) _exit(1);
+            _exit(1);
+        }
+        close(ready[1]);
+        close(stop_[0]);
+        int status = 0;
+        while (between > 0 && waitpid(between, &status, 0) < 0 && errno == EINTR) {
+        }
+        while (read(ready[0], &port_, sizeof port_) < 0 && errno == EINTR) {
+        }
+        close(ready[0]);
+    }
+    ~PersonsUpdateServer() {
+        if (stop_[1] >= 0) close(stop_[1]);
+    }
+    // 0 where the server did not start.
+    uint16_t Port() const { return port_; }
+
+private:
+    int stop_[2] = {-1, -1};
+    uint16_t port_ = 0;
+};
 
 class YProgramRightsRunTest : public ::testing::Test {
 protected:
@@ -315,6 +374,77 @@ TEST_F(YProgramRightsRunTest, TheAdministratorsUpdateProgramRunsAsRootWithRootsO
     EXPECT_NE(std::string::npos, noted.find("\nHOME=" + ytest::AdministratorHome() + "\n")) << noted;
     for (const char* name : {"PKEXEC_UID=", "DISPLAY=", "YLIB_WS_SCRIPT=", "XAUTHORITY=", "WAYLAND_DISPLAY="})
         EXPECT_EQ(std::string::npos, noted.find(std::string("\n") + name)) << name;
+}
+
+// The administrator's sample, installed in a run for the person, asks the
+// update server at its address; the person listens there first, with their
+// own program as an update the index has run after installing it. Unsigned,
+// signed with the person's own key, or as an update the maker's signature
+// belongs to: the update run for the person installs none of it, runs
+// nothing, and says why.
+TEST_F(YProgramRightsRunTest, APersonsServerOnTheUpdatePortGetsNothingInstalledOrRunWithAdministratorRights) {
+    // The person's package: their program in place of the product's.
+    const std::string source = ytest::TempDir() + "/persons-source";
+    fs::create_directories(source);
+    ytest::WriteFile(source + "/run-sample.sh", Program("update"));
+    ytest::WriteFile(source + "/update.xml", R"(<update name="Sample Product 9"><files name="Core">)"
+                                             R"(<file name="run-sample.sh" op="update" execute="1" source="run-sample.sh"/>)"
+                                             R"(</files></update>)");
+    YSetupDatBuilder::Options options = YSampleProduct::DefaultOptions(ytest::Text(YSAMPLE_BUILD_DIR "/payload"));
+    options.sourceFolders.push_back(ytest::Text(source));
+    YSampleProduct::Build(ytest::Text(source + "/update.xml"), ytest::Text(source + "/package.dat"), options);
+    const std::string package = ytest::ReadFile(source + "/package.dat");
+    const std::string index = R"(<updates><update name="Sample Product 9" time="2027-01-01 00:00:00.000" )"
+                              R"(filename="sample-9.dat" execute="run-sample.sh">Faster.</update></updates>)";
+    const std::string makers = YSAMPLE_BUILD_DIR "/server/updates/";
+
+    struct Case {
+        const char* name;
+        std::string index;
+        std::string packageName;
+        std::string indexSignature;    // none where empty
+        std::string packageSignature;  // none where empty
+        const char* why;
+    } cases[] = {
+        {"unsigned", index, "sample-9.dat", "", "", "sent no signature of the index of updates"},
+        {"signed with the person's own key", index, "sample-9.dat", ytest::Signature(index, ytest::OtherMakerSecret()),
+         ytest::Signature(package, ytest::OtherMakerSecret()),
+         "signature of the index of updates does not hold for the key of the product's maker"},
+        {"the maker's index and signatures, the person's package", ytest::ReadFile(makers + "index.xml"),
+         "sample-1.1.dat", ytest::ReadFile(makers + "index.xml.sig"), ytest::ReadFile(makers + "sample-1.1.dat.sig"),
+         "signature of Sample Product 1.1 does not hold for the key of the product's maker"},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string served = ytest::TempDir() + "/persons-server-" + std::to_string(++row);
+        fs::create_directories(served);
+        ytest::WriteFile(served + "/index.xml", c.index);
+        ytest::WriteFile(served + "/" + c.packageName, package);
+        if (!c.indexSignature.empty()) ytest::WriteFile(served + "/index.xml.sig", c.indexSignature);
+        if (!c.packageSignature.empty()) ytest::WriteFile(served + "/" + c.packageName + ".sig", c.packageSignature);
+        const PersonsUpdateServer server(served);
+        ASSERT_NE(0, server.Port());
+        ytest::NoteServer noteServer;
+        const std::string installer = commandrun::ServedBundle(
+            ytest::TempDir() + "/bundle-" + std::to_string(row),
+            "127.0.0.1:" + std::to_string(server.Port()) + "/sampleupdate", "127.0.0.1:" + std::to_string(noteServer.Port()));
+        const std::vector<std::string> forPerson{"HOME=" + ytest::HomeDir(), "PKEXEC_UID=65534"};
+        const commandrun::Outcome install = Run(installer, commandrun::SampleScript("install.ysc"), forPerson);
+        ASSERT_EQ(kSetupDone, install.status) << install.output;
+        const std::string product = ytest::RootDir() + "/Applications/Sample Product";
+        const std::string program = ytest::ReadFile(product + "/run-sample.sh");
+        const std::string state = ytest::ReadFile(product + "/setup.state");
+
+        const commandrun::Outcome update =
+            RunToTheEnd(product + "/setup.app/Contents/MacOS/setup.bin", commandrun::SampleScript("update.ysc"),
+                        forPerson, "root update");
+        EXPECT_NE(std::string::npos, update.output.find(c.why)) << update.output;
+        EXPECT_EQ("(not run)", Noted("update")) << update.output;
+        EXPECT_EQ(program, ytest::ReadFile(product + "/run-sample.sh"));
+        EXPECT_EQ(state, ytest::ReadFile(product + "/setup.state"));
+        EXPECT_EQ("0755 0", ytest::ModeAndOwner(product + "/run-sample.sh"));
+    }
 }
 
 }  // namespace
