@@ -87,7 +87,9 @@ public:
     // are available at the moment."; the window then ends its modal loop
     // with 1. Transfer failures, an index that is no XML ("Could not
     // connect the server. Please try again later.") and items without a
-    // readable "time" throw; items listed before stay listed.
+    // readable "time" throw; items listed before stay listed. Where the
+    // definition names a key, an index without its maker's signature throws,
+    // naming why, before anything is listed.
     bool LoadUpdateIndex();
     // The first step of LoadUpdateIndex: serverHost and requestPath from
     // the state's "updateaddress" ("updateaddressmac" when both are there,
