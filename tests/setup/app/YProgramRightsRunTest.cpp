@@ -184,6 +184,24 @@ protected:
         return outcome;
     }
 
+    // The sample's definition with its program folder in the person's home,
+    // without the shortcuts of the system's menu, which the person may not
+    // write; keyless: without its maker's key.
+    void WritePersonsSampleDefinition(const std::string& path, bool keyless) {
+        std::string definition = ytest::ReadFile(std::string(YSAMPLE_DEFINITION_DIR) + "/setup.xml");
+        const std::string folder = "{programfiles}/Sample Product";
+        for (size_t at; (at = definition.find(folder)) != std::string::npos;)
+            definition.replace(at, folder.size(), "{userdocuments}/Sample Product");
+        const size_t shortcuts = definition.find("<shortcutdirectory");
+        const std::string end = "</shortcutdirectory>";
+        ASSERT_NE(std::string::npos, shortcuts);
+        definition.erase(shortcuts, definition.rfind(end) + end.size() - shortcuts);
+        const std::string key = R"( updatekey="${updatekey}")";
+        ASSERT_NE(std::string::npos, definition.find(key));
+        if (keyless) definition.erase(definition.find(key), key.size());
+        ytest::WriteFile(path, definition);
+    }
+
     std::string accounts;
     std::string database;  // the system's user database with accounts in it
     std::string notes;
@@ -307,18 +325,8 @@ TEST_F(YProgramRightsRunTest, TheWizardsProgramsRunWithTheRightsOfWhoMayChangeTh
 // the installed copy's update, run with administrator rights for the person
 // from the person's update server, executes it as the person, never as root.
 TEST_F(YProgramRightsRunTest, TheSamplesFinishAndUpdateProgramsOfAPersonsProductRunAsThePerson) {
-    // The sample's definition with its program folder in the person's home,
-    // without the shortcuts of the system's menu, which the person may not
-    // write.
-    std::string definition = ytest::ReadFile(std::string(YSAMPLE_DEFINITION_DIR) + "/setup.xml");
-    const std::string folder = "{programfiles}/Sample Product";
-    for (size_t at; (at = definition.find(folder)) != std::string::npos;)
-        definition.replace(at, folder.size(), "{userdocuments}/Sample Product");
-    const size_t shortcuts = definition.find("<shortcutdirectory");
-    const std::string end = "</shortcutdirectory>";
-    ASSERT_NE(std::string::npos, shortcuts);
-    definition.erase(shortcuts, definition.rfind(end) + end.size() - shortcuts);
-    ytest::WriteFile(ytest::TempDir() + "/setup.xml", definition);
+    WritePersonsSampleDefinition(ytest::TempDir() + "/setup.xml", false);
+    ASSERT_FALSE(HasFatalFailure());
     ytest::UpdateServer updates;
     ASSERT_TRUE(updates.ServeFolder(YSAMPLE_BUILD_DIR "/server/updates"));
     ytest::NoteServer noteServer;
@@ -345,6 +353,38 @@ TEST_F(YProgramRightsRunTest, TheSamplesFinishAndUpdateProgramsOfAPersonsProduct
         RunToTheEnd(product + "/setup.app/Contents/MacOS/setup.bin", commandrun::SampleScript("update.ysc"),
                     forPerson, "root update");
     EXPECT_EQ(person, Noted("update")) << update.output;
+}
+
+// The sample installed for the person into the person's documents from a
+// definition that names no key of its maker: the update run for the person
+// keeps the protocol without signatures, asks for none, and installs what
+// the server offers.
+TEST_F(YProgramRightsRunTest, APersonsProductWhoseDefinitionNamesNoKeyTakesItsUpdatesWithoutSignatures) {
+    WritePersonsSampleDefinition(ytest::TempDir() + "/setup.xml", true);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string served = ytest::TempDir() + "/unsigned";
+    fs::create_directories(served);
+    for (const auto& entry : fs::directory_iterator(YSAMPLE_BUILD_DIR "/server/updates"))
+        if (entry.path().extension() != ".sig") fs::copy_file(entry.path(), fs::path(served) / entry.path().filename());
+    ytest::UpdateServer updates;
+    ASSERT_TRUE(updates.ServeFolder(served));
+    ytest::NoteServer noteServer;
+    const std::string installer =
+        commandrun::ServedBundle(ytest::TempDir() + "/bundle", "127.0.0.1:" + std::to_string(updates.Port()) + "/sampleupdate",
+                                 "127.0.0.1:" + std::to_string(noteServer.Port()), ytest::TempDir() + "/setup.xml");
+    const std::vector<std::string> forPerson{"HOME=" + ytest::HomeDir(), "PKEXEC_UID=65534"};
+    const commandrun::Outcome install = Run(installer, commandrun::SampleScript("install.ysc"), forPerson);
+    ASSERT_EQ(kSetupDone, install.status) << install.output;
+    const std::string product = ytest::HomeDir() + "/Documents/Sample Product";
+
+    const commandrun::Outcome update =
+        RunToTheEnd(product + "/setup.app/Contents/MacOS/setup.bin", commandrun::SampleScript("update.ysc"),
+                    forPerson, "root update");
+    EXPECT_EQ(ytest::ReadFile(std::string(YSAMPLE_DEFINITION_DIR) + "/../updates/payload/1.2/readme.txt"),
+              ytest::ReadFile(product + "/readme.txt"))
+        << update.output;
+    for (const ytest::LoopbackRequest& request : updates.Requests())
+        EXPECT_EQ(std::string::npos, request.Field("op").find("signature")) << request.target;
 }
 
 // The administrator's sample installed in a run for the person, then updated
