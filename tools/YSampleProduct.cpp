@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/YColor.h"
+#include "core/YException.h"
+#include "crypto/YEd25519.h"
 #include "core/YPathText.h"
 #include "gfx/bitmap/YBitmap.h"
 #include "io/YFile.h"
@@ -11,6 +13,7 @@
 #include "io/YXmlFileAccess.h"
 #include "io/YXmlItem.h"
 #include "tools/YToolText.h"
+#include "tools/YUpdateSigning.h"
 
 namespace YSampleProduct {
 
@@ -79,6 +82,42 @@ void WritePicture(const YString& path, int32 width, int32 height, YColor from, Y
 
 YString SourceFolder() { return Text(YSAMPLE_SOURCE_DIR); }
 
+YString KeyFolder() { return Text(YSAMPLE_KEY_DIR); }
+
+namespace {
+
+std::string KeyFile(const char* name) { return std::string(YSAMPLE_KEY_DIR) + "/" + name; }
+
+}  // namespace
+
+void MakeKeyPair() {
+    YFile::CreatePath(KeyFolder());
+    if (YFile::Exists(Text(KeyFile("update.secret")))) {
+        // The pair the build made before stays, so that what it signed holds.
+        if (YUpdateSigning::ReadKey(KeyFile("update.public")) !=
+            YEd25519::PublicKeyOf(YUpdateSigning::ReadKey(KeyFile("update.secret"))))
+            throw YException(YString(), Text("The sample's key files in \"" + std::string(YSAMPLE_KEY_DIR) +
+                                             "\" do not belong together: remove the folder and build again."),
+                             0);
+        return;
+    }
+    YUpdateSigning::MakeKeyPair(KeyFile("update.secret"), KeyFile("update.public"));
+}
+
+std::string SecretKey() { return YUpdateSigning::ReadKey(KeyFile("update.secret")); }
+
+void SignUpdates(const YString& folder) {
+    const std::string secret = SecretKey();
+    const YString index = YFile::JoinPath(folder, YString("index.xml"));
+    YUpdateSigning::SignFile(secret, Utf8(index));
+    YXmlItem updates;
+    updates.LoadFile(index);
+    for (int32 i = 0; i < updates.ChildCount(); ++i) {
+        const YString name = updates.Child(i)->GetRequiredAttribute(YString("filename"));
+        YUpdateSigning::SignFile(secret, Utf8(YFile::JoinPath(folder, name)));
+    }
+}
+
 void WritePayload(const YString& folder) {
     YFile::CreatePath(folder);
     WriteBytes(YFile::JoinPath(folder, YString("licence.txt")), kLicence);
@@ -104,6 +143,8 @@ YSetupDatBuilder::Options DefaultOptions(const YString& payloadFolder) {
     SetVariable(options, YString("website"), Text("http://" + host + std::to_string(kNotePort) + "/"));
     SetVariable(options, YString("mirror1"), Text("http://" + host + std::to_string(kMirrorPort) + "/mirror"));
     SetVariable(options, YString("mirror2"), Text(host + std::to_string(kSecondMirrorPort)));
+    SetVariable(options, YString("updatekey"),
+                YEd25519::KeyText(YUpdateSigning::ReadKey(KeyFile("update.public"))));
     return options;
 }
 

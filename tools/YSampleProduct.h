@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "core/YString.h"
 #include "tools/YSetupDatBuilder.h"
 
@@ -23,9 +25,20 @@ YString SourceFolder();
 // "left.tga") and the program "run-sample.sh" (mode 0755).
 void WritePayload(const YString& folder);
 
+// The sample maker's key pair for signing its updates, made by the build
+// (MakeKeyPair) in the build tree: "update.secret" and "update.public".
+// It is the sample's only; a real maker keeps their secret key elsewhere.
+YString KeyFolder();
+// Makes the key pair unless the folder holds one already.
+void MakeKeyPair();
+// The secret key; throws YException where the build made none.
+std::string SecretKey();
+// Signs the index and every package of an update folder ("<file>.sig").
+void SignUpdates(const YString& folder);
+
 // The variables of the definitions with their defaults: "updateaddress",
 // "noteaddress", "website", "mirror1" and "mirror2", on 127.0.0.1 and the
-// fixed ports.
+// fixed ports, and "updatekey", the public key of KeyFolder().
 YSetupDatBuilder::Options DefaultOptions(const YString& payloadFolder);
 // Sets a variable, replacing its default.
 void SetVariable(YSetupDatBuilder::Options& options, const YString& name, const YString& value);

@@ -5,8 +5,12 @@
 //   ysample build <definition> <output> <payload folder> [-D name=value]...
 //       writes samples/bundle/definition/<definition> (or <definition> itself
 //       when it is an absolute path) as a library, with its checksum file
+//   ysample key
+//       makes the sample maker's key pair in the build tree, unless it is
+//       there
 //   ysample updates <payload folder> <output folder> [-D name=value]...
-//       writes the update packages and "index.xml" of samples/bundle/updates
+//       writes the update packages and "index.xml" of samples/bundle/updates,
+//       each signed with the sample's key ("<file>.sig")
 //   ysample wrongchecksum <file>
 //       writes <file>.md5 with a digest that does not match the file
 #include <cstdio>
@@ -28,6 +32,7 @@ using YToolText::Utf8;
 int Usage() {
     std::fprintf(stderr,
                  "usage: ysample payload <folder>\n"
+                 "       ysample key\n"
                  "       ysample build <definition> <output> <payload folder> [-D name=value]...\n"
                  "       ysample updates <payload folder> <output folder> [-D name=value]...\n"
                  "       ysample wrongchecksum <file>\n");
@@ -49,10 +54,12 @@ bool ReadVariables(int argc, char** argv, int first, YSetupDatBuilder::Options& 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return Usage();
+    if (argc < 2) return Usage();
     const std::string command = argv[1];
     try {
-        if (command == "payload" && argc == 3) {
+        if (command == "key" && argc == 2) {
+            YSampleProduct::MakeKeyPair();
+        } else if (command == "payload" && argc == 3) {
             YSampleProduct::WritePayload(Text(argv[2]));
         } else if (command == "build" && argc >= 5) {
             YSetupDatBuilder::Options options = YSampleProduct::DefaultOptions(Text(argv[4]));
@@ -66,6 +73,7 @@ int main(int argc, char** argv) {
             YString index = YSampleProduct::SourceFolder();
             index.AppendText("/updates/index.xml");
             YSetupDatBuilder::BuildUpdateIndex(index, output, YFile::JoinPath(output, YString("index.xml")), options);
+            YSampleProduct::SignUpdates(output);
         } else if (command == "wrongchecksum" && argc == 3) {
             YSampleProduct::WriteWrongChecksum(Text(argv[2]));
         } else {

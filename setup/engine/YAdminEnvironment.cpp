@@ -105,8 +105,10 @@ YString YAdminEnvironmentRefusal() {
         .GetResult();
 }
 
+bool YActsWithAdministratorRights() { return geteuid() == 0 && YPlatform::ThreadFileUser() == 0; }
+
 void YRefuseSharedFolder(const YString& mainFolder) {
-    if (geteuid() != 0 || YPlatform::ThreadFileUser() != 0) return;
+    if (!YActsWithAdministratorRights()) return;
     const std::string shared = YPlatform::SharedFolderOnWay(YRun::SystemText(mainFolder));
     if (shared.empty()) return;
     YRun::Fail("Others than the administrator may write to the folder \"{0}\", so an installer with administrator "

@@ -12,6 +12,10 @@
 // /tmp, is fine. Empty in any other run.
 YString YAdminEnvironmentRefusal();
 
+// Whether the calling thread works with administrator rights: the process
+// has them and the thread does not act as a person.
+bool YActsWithAdministratorRights();
+
 // An installation, update or uninstallation with administrator rights does
 // nothing below a folder of the administrator's that a group or others may
 // write to (without the sticky bit): anyone of them could swap a name there

@@ -13,6 +13,7 @@
 #include "core/YFormat.h"
 #include "core/YPathText.h"
 #include "core/YTranslation.h"
+#include "crypto/YEd25519.h"
 #include "io/YFile.h"
 #include "io/YMemoryStream.h"
 #include "io/YPath.h"
@@ -38,7 +39,31 @@ const char* const kStopped = "The installation of updates has been stopped.";
 
 [[noreturn]] void Fail(const char* message) { throw YException(YString(), YTranslate(YString(message)), 0); }
 
+[[noreturn]] void Fail(const char* message, const YString& what) {
+    throw YException(YString(), YFormat::Create(YTranslate(YString(message))).Arg(what).GetResult(), 0);
+}
+
 int64 Number(const YXmlItem& item, const char* name) { return YInstallNumber(item, name, "0"); }
+
+// A reply that may hold a signature and no more: a longer one ends the
+// download.
+class YSignatureReply : public YMemoryStream {
+public:
+    bool tooLong = false;
+    void Write(const void* data, int32 count) override {
+        if (GetSize() + count > int64(YEd25519::kSignatureSize)) {
+            tooLong = true;
+            Fail("A signature is 64 bytes long.");
+        }
+        YMemoryStream::Write(data, count);
+    }
+};
+
+std::string Bytes(YMemoryStream& stream) {
+    const int64 size = stream.GetSize();
+    stream.Seek(0, YStream::kBegin);
+    return size == 0 ? std::string() : std::string(reinterpret_cast<const char*>(stream.GetData()), size_t(size));
+}
 
 // A folder path whose last component names a file (has a '.') loses it.
 void DropLastFile(YXmlItem& item) {
@@ -172,6 +197,11 @@ bool YUpdateInstaller::LoadUpdateIndex() {
 
     YMemoryStream reply;
     DownloadFromServer(YString("op=getindex"), reply);
+    std::string key;
+    if (MakerKey(&key)) {
+        CheckSignature(key, YString("op=getindexsignature"), reply, YTranslate(YString("the index of updates")));
+        indexSigned = true;
+    }
     reply.Seek(0, YStream::kBegin);
     try {
         // A reply without any markup is no index either.
@@ -203,6 +233,37 @@ bool YUpdateInstaller::LoadUpdateIndex() {
     feedback_.ShowInformation(YTranslate(YString("No updates or packages are available at the moment.")),
                               YSetupFeedback::kOverWindow, false);
     return false;
+}
+
+bool YUpdateInstaller::MakerKey(std::string* key) {
+    if (!stateDocument.HasAttribute(YString("updatekey"))) return false;
+    if (!YEd25519::KeyFromText(stateDocument.GetCachedAttribute(), key))
+        Fail("The product's definition names its maker's key (\"updatekey\") in a form that is not one: 64 "
+             "hexadecimal digits of an Ed25519 public key. No update is installed.");
+    return true;
+}
+
+void YUpdateInstaller::CheckSignature(const std::string& key, const YString& query, YMemoryStream& bytes,
+                                      const YString& what) {
+    YSignatureReply reply;
+    try {
+        DownloadFromServer(query, reply);
+    } catch (const YException&) {
+        if (!reply.tooLong)
+            Fail("The update server sent no signature of {0}, so it is not shown to come from the product's maker. "
+                 "Nothing is installed.",
+                 what);
+    }
+    const std::string signature = Bytes(reply);
+    if (signature.size() != YEd25519::kSignatureSize)
+        Fail("The signature of {0} that the update server sent is no signature: it is not 64 bytes long. Nothing "
+             "is installed.",
+             what);
+    const std::string signedBytes = Bytes(bytes);
+    if (!YEd25519::Verify(key, signedBytes.data(), signedBytes.size(), signature))
+        Fail("The signature of {0} does not hold for the key of the product's maker: someone else signed it, or it "
+             "was changed after it was signed. Nothing is installed.",
+             what);
 }
 
 void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output, YInstallProgress* bar) {
@@ -297,10 +358,27 @@ bool YUpdateInstaller::DownloadAndInstallUpdate(YXmlItem& item) {
         progress->SetInfoText(YFormat::Create(YTranslate(YString("<b>Installing {0}..."))).Arg(name).GetResult(), true);
         progress->SetItemText(YFormat::Create(YTranslate(YString("Downloading {0}..."))).Arg(name).GetResult());
     }
+    std::string key;
+    const bool signedOnly = MakerKey(&key);
+    if (!signedOnly && YActsWithAdministratorRights())
+        Fail("The product's definition names no key of its maker (\"updatekey\"), so nothing shows that {0} comes "
+             "from its maker, and an installer with administrator rights installs no such update. Install the "
+             "product's new version with its own installer.",
+             name);
+    if (signedOnly && !indexSigned)
+        Fail("The index of updates that offered {0} was not shown to come from the product's maker. Nothing is "
+             "installed.",
+             name);
+    const YString updateName = YPath::RemoveExtension(item.GetRequiredAttribute(YString("filename")));
     YString query("op=getupdate&updatename=");
-    query.Append(YPath::RemoveExtension(item.GetRequiredAttribute(YString("filename"))));
+    query.Append(updateName);
     YMemoryStream package;
     DownloadFromServer(query, package, progress);
+    if (signedOnly) {
+        YString signatureQuery("op=getupdatesignature&updatename=");
+        signatureQuery.Append(updateName);
+        CheckSignature(key, signatureQuery, package, name);
+    }
     return InstallUpdate(item, package);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "app/YThread.h"
 #include "core/YDateTime.h"
@@ -11,6 +12,7 @@
 #include "io/YXmlItem.h"
 #include "setup/engine/YInstallLog.h"
 
+class YMemoryStream;
 class YSetupFeedback;
 
 // The update installer without its window: asks the update server for the
@@ -24,6 +26,16 @@ class YSetupFeedback;
 // "op=getupdate&updatename=" and an item's file name for its package (a
 // large resource library in the format of the setup definition). Values go
 // into the query as they stand.
+//
+// Signatures: where the product's definition names its maker's Ed25519
+// public key ("updatekey", 64 hexadecimal digits), the index and each
+// package are installed only with the maker's signature over their exact
+// bytes: 64 bytes, the reply to "op=getindexsignature" and to
+// "op=getupdatesignature&updatename=" and the item's name (a server keeps
+// them beside the files, as "<file>.sig"). A run with administrator rights
+// installs nothing from the server without them, so a product of the
+// administrator's whose definition names no key gets no update from there;
+// any other run without a key keeps the protocol above.
 //
 // An update is identified by its release "time" and offered when it is later
 // than the installed release; every offered update is installed. A package
@@ -75,7 +87,9 @@ public:
     // are available at the moment."; the window then ends its modal loop
     // with 1. Transfer failures, an index that is no XML ("Could not
     // connect the server. Please try again later.") and items without a
-    // readable "time" throw; items listed before stay listed.
+    // readable "time" throw; items listed before stay listed. Where the
+    // definition names a key, an index without its maker's signature throws,
+    // naming why, before anything is listed.
     bool LoadUpdateIndex();
     // The first step of LoadUpdateIndex: serverHost and requestPath from
     // the state's "updateaddress" ("updateaddressmac" when both are there,
@@ -104,6 +118,9 @@ public:
     int32 ProcessSelected();
     // Downloads the item's package ("filename" without folders and
     // extension is the update name) and installs it; InstallUpdate's result.
+    // Where the definition names a key, or the run has administrator
+    // rights, first throws, naming why, unless the index's signature held
+    // (LoadUpdateIndex) and the package's holds.
     bool DownloadAndInstallUpdate(YXmlItem& item);
     // Installs one package (the stream stays the caller's) into the product
     // and records it in "setup.state", as one run that is undone whole when
@@ -130,6 +147,8 @@ public:
     YXmlItem indexDocument;
     // Set by LoadUpdateIndex when the state names no server to ask.
     bool noServer = false;
+    // Set by LoadUpdateIndex where the maker's signature of the index held.
+    bool indexSigned = false;
     // Set once by LoadUpdateIndex.
     YString serverHost;
     YString requestPath;
@@ -157,6 +176,14 @@ public:
     std::atomic<bool> stopAfterItem{false};
 
 protected:
+    // The maker's public key the state names; false where it names none.
+    // Throws, naming the attribute, where it names one that is malformed.
+    bool MakerKey(std::string* key);
+    // Downloads the signature that query asks for and throws, naming what
+    // (the index, an update's name) and why, unless it is the maker's
+    // signature over bytes.
+    void CheckSignature(const std::string& key, const YString& query, YMemoryStream& bytes, const YString& what);
+
     // Stops and waits for the processing thread; the window's destructor
     // calls it before its own members go.
     void StopProcessing();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/YException.h"
+#include "crypto/YEd25519.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
 #include "net/YHTTPStream.h"
@@ -195,6 +196,36 @@ TEST_F(YUpdateServerTest, ServesTheBuildsUpdateFolder) {
     EXPECT_EQ(Fetch(folder, "/", {{"op", "getindex"}}).body, kIndex);
     EXPECT_EQ(Fetch(folder, "/", {{"op", "getupdate"}, {"updatename", "sample-1.1"}}).body, "ONE");
     EXPECT_FALSE(folder.ServeFolder(ytest::TempDir() + "/missing"));
+}
+
+TEST_F(YUpdateServerTest, ServesSignaturesOfItsOwnKeyOrOfTheFolderAndNoneItHasNot) {
+    const std::string secret(32, '\x11');
+    const auto Verifies = [&](const std::string& bytes, const Reply& signature) {
+        return signature.ok &&
+               YEd25519::Verify(YEd25519::PublicKeyOf(secret), bytes.data(), bytes.size(), signature.body);
+    };
+    EXPECT_EQ(Fetch(server, "/", {{"op", "getindexsignature"}}).status, 404);
+    EXPECT_EQ(Fetch(server, "/", {{"op", "getupdatesignature"}, {"updatename", "u-1"}}).status, 404);
+
+    server.SignWith(secret);
+    server.SetIndex(kIndex);
+    server.AddPackage("u-1.dat", "PKG1");
+    EXPECT_TRUE(Verifies(kIndex, Fetch(server, "/", {{"op", "getindexsignature"}})));
+    EXPECT_TRUE(Verifies("PKG1", Fetch(server, "/", {{"op", "getupdatesignature"}, {"updatename", "u-1"}})));
+    EXPECT_EQ(Fetch(server, "/", {{"op", "getupdatesignature"}, {"updatename", "u-2"}}).status, 404);
+    server.SetSignature("u-1.dat", "not one");
+    EXPECT_EQ(Fetch(server, "/", {{"op", "getupdatesignature"}, {"updatename", "u-1"}}).body, "not one");
+
+    ytest::WriteFile("updates/index.xml", kIndex);
+    ytest::WriteFile("updates/index.xml.sig", "INDEX SIGNATURE");
+    ytest::WriteFile("updates/sample-1.1.dat", "ONE");
+    ytest::WriteFile("updates/sample-1.1.dat.sig", "ONE'S SIGNATURE");
+    ytest::UpdateServer folder;
+    ASSERT_TRUE(folder.ServeFolder(ytest::TempDir() + "/updates"));
+    EXPECT_EQ(Fetch(folder, "/", {{"op", "getindexsignature"}}).body, "INDEX SIGNATURE");
+    EXPECT_EQ(Fetch(folder, "/", {{"op", "getupdatesignature"}, {"updatename", "sample-1.1"}}).body,
+              "ONE'S SIGNATURE");
+    EXPECT_EQ(Fetch(folder, "/", {{"op", "getupdate"}, {"updatename", "sample-1.1.dat"}}).status, 404);
 }
 
 // --- Mirror ------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include "crypto/YEd25519.h"
 
 namespace ytest {
 
@@ -21,11 +22,32 @@ UpdateServer::~UpdateServer() { Stop(); }
 void UpdateServer::SetIndex(const std::string& xml) {
     std::lock_guard<std::mutex> lock(mutex_);
     index_ = xml;
+    if (!secretKey_.empty()) {
+        indexSignature_ = YEd25519::Sign(secretKey_, xml.data(), xml.size());
+        indexSigned_ = true;
+    }
 }
 
 void UpdateServer::AddPackage(const std::string& fileName, const std::string& bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     packages_[WithoutExtension(fileName)] = bytes;
+    if (!secretKey_.empty())
+        signatures_[WithoutExtension(fileName)] = YEd25519::Sign(secretKey_, bytes.data(), bytes.size());
+}
+
+void UpdateServer::SignWith(const std::string& secretKey) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    secretKey_ = secretKey;
+}
+
+void UpdateServer::SetSignature(const std::string& fileName, const std::string& signature) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fileName == "index.xml") {
+        indexSignature_ = signature;
+        indexSigned_ = true;
+    } else {
+        signatures_[WithoutExtension(fileName)] = signature;
+    }
 }
 
 bool UpdateServer::ServeFolder(const std::string& folder) {
@@ -34,13 +56,20 @@ bool UpdateServer::ServeFolder(const std::string& folder) {
     SetIndex(index);
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return false;
+    std::map<std::string, std::string> signatures;
     while (dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         std::string bytes;
         if (name == "index.xml" || name[0] == '.' || !ReadWholeFile(folder + "/" + name, bytes)) continue;
-        AddPackage(name, bytes);
+        const size_t suffix = name.size() > 4 ? name.size() - 4 : 0;
+        if (suffix > 0 && name.compare(suffix, 4, ".sig") == 0)
+            signatures[name.substr(0, suffix)] = bytes;
+        else
+            AddPackage(name, bytes);
     }
     ::closedir(dir);
+    // The folder's own signatures stand, whatever SignWith would make.
+    for (const auto& signature : signatures) SetSignature(signature.first, signature.second);
     return true;
 }
 
@@ -71,6 +100,11 @@ std::pair<std::string, std::string> UpdateServer::Answer(const LoopbackRequest& 
     if (op == "getupdate") {
         const auto found = packages_.find(request.Field("updatename"));
         if (found != packages_.end()) return {"200 OK", found->second};
+    }
+    if (op == "getindexsignature" && indexSigned_) return {"200 OK", indexSignature_};
+    if (op == "getupdatesignature") {
+        const auto found = signatures_.find(request.Field("updatename"));
+        if (found != signatures_.end()) return {"200 OK", found->second};
     }
     return {"404 Not Found", "No such update."};
 }

@@ -15,7 +15,10 @@ namespace ytest {
 //   ...?op=getindex                      the index document
 //   ...?op=getupdate&updatename=<name>   the package whose file name without
 //                                        extension is <name>
-// Anything else, and an unknown update name, is answered with 404.
+//   ...?op=getindexsignature             the index's signature
+//   ...?op=getupdatesignature&updatename=<name>   the package's signature
+// Anything else, and an unknown update name or a signature it has none of,
+// is answered with 404.
 //
 // Ports: UpdateServer() listens on an ephemeral port (Port(), Address());
 // UpdateServer(port) on a fixed one, as ysample-servers does. A test puts
@@ -24,7 +27,10 @@ namespace ytest {
 //
 // Content: SetIndex gives the index text, AddPackage a package's bytes;
 // ServeFolder takes "index.xml" and every other file of a folder (the
-// build's samples/server/updates).
+// build's samples/server/updates), a "<file>.sig" as the signature of
+// <file>. After SignWith(secret key) SetIndex and AddPackage sign what they
+// are given with it (the maker's server); SetSignature gives a file's
+// signature as it stands ("index.xml" for the index's), whatever the file.
 //
 // Faults: SetFault applies one fault to every request from now on;
 // ScheduleFaults gives the faults of the requests numbered 0, 1, ... of this
@@ -51,6 +57,8 @@ public:
     // Reads index.xml and the packages of the folder; false when the folder
     // has no index.xml.
     bool ServeFolder(const std::string& folder);
+    void SignWith(const std::string& secretKey);
+    void SetSignature(const std::string& fileName, const std::string& signature);
 
     void SetFault(Fault fault);
     void ScheduleFaults(const std::vector<Fault>& faults);
@@ -67,6 +75,10 @@ private:
     std::mutex mutex_;
     std::string index_;
     std::map<std::string, std::string> packages_;  // by name without extension
+    std::string secretKey_;
+    std::string indexSignature_;
+    bool indexSigned_ = false;
+    std::map<std::string, std::string> signatures_;  // by the package's name without extension
     Fault fault_ = kNone;
     std::vector<Fault> schedule_;
     int redirects_ = 6;

@@ -6,6 +6,8 @@
 // (uid 65534) write what is theirs.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@
 #include "setup/app/YSetupExitStatus.h"
 #include "tests/setup/app/YCommandRun.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
+#include "tests/support/YMakerKey.h"
 #include "tests/support/YNoteServer.h"
 #include "tests/support/YPersonsSession.h"
 #include "tests/support/YTestSupport.h"
@@ -33,6 +36,62 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uid_t kPerson = 65534;
+
+// An update server of the person's: a process with the person's rights
+// serving a folder (the index, packages, any "<file>.sig") on a loopback
+// port it chooses, until the object goes. It is no child of the test's, so
+// that a wait for every child of a run does not wait for it.
+class PersonsUpdateServer {
+public:
+    explicit PersonsUpdateServer(const std::string& folder) {
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0) return;
+        if (pipe2(stop_, O_CLOEXEC) != 0) {
+            close(ready[0]);
+            close(ready[1]);
+            return;
+        }
+        const pid_t between = fork();
+        if (between == 0) {
+            close(ready[0]);
+            close(stop_[1]);
+            if (fork() != 0) _exit(0);
+            const gid_t group = kPerson;
+            uint16_t port = 0;
+            if (setgroups(1, &group) == 0 && setresgid(kPerson, kPerson, kPerson) == 0 &&
+                setresuid(kPerson, kPerson, kPerson) == 0) {
+                ytest::UpdateServer server;
+                if (server.ServeFolder(folder)) port = server.Port();
+                if (write(ready[1], &port, sizeof port) == sizeof port && port != 0) {
+                    // Until the test closes its end.
+                    char end;
+                    while (read(stop_[0], &end, 1) < 0 && errno == EINTR) {
+                    }
+                }
+                _exit(0);
+            }
+            if (write(ready[1], &port, sizeof port) < 0) _exit(1);
+            _exit(1);
+        }
+        close(ready[1]);
+        close(stop_[0]);
+        int status = 0;
+        while (between > 0 && waitpid(between, &status, 0) < 0 && errno == EINTR) {
+        }
+        while (read(ready[0], &port_, sizeof port_) < 0 && errno == EINTR) {
+        }
+        close(ready[0]);
+    }
+    ~PersonsUpdateServer() {
+        if (stop_[1] >= 0) close(stop_[1]);
+    }
+    // 0 where the server did not start.
+    uint16_t Port() const { return port_; }
+
+private:
+    int stop_[2] = {-1, -1};
+    uint16_t port_ = 0;
+};
 
 class YProgramRightsRunTest : public ::testing::Test {
 protected:
@@ -128,6 +187,24 @@ protected:
         EXPECT_EQ(ECHILD, errno);
         prctl(PR_SET_CHILD_SUBREAPER, 0);
         return outcome;
+    }
+
+    // The sample's definition with its program folder in the person's home,
+    // without the shortcuts of the system's menu, which the person may not
+    // write; keyless: without its maker's key.
+    void WritePersonsSampleDefinition(const std::string& path, bool keyless) {
+        std::string definition = ytest::ReadFile(std::string(YSAMPLE_DEFINITION_DIR) + "/setup.xml");
+        const std::string folder = "{programfiles}/Sample Product";
+        for (size_t at; (at = definition.find(folder)) != std::string::npos;)
+            definition.replace(at, folder.size(), "{userdocuments}/Sample Product");
+        const size_t shortcuts = definition.find("<shortcutdirectory");
+        const std::string end = "</shortcutdirectory>";
+        ASSERT_NE(std::string::npos, shortcuts);
+        definition.erase(shortcuts, definition.rfind(end) + end.size() - shortcuts);
+        const std::string key = R"( updatekey="${updatekey}")";
+        ASSERT_NE(std::string::npos, definition.find(key));
+        if (keyless) definition.erase(definition.find(key), key.size());
+        ytest::WriteFile(path, definition);
     }
 
     std::string accounts;
@@ -285,18 +362,8 @@ TEST_F(YProgramRightsRunTest, TheAdministratorsOlderProductIsRemovedByItsUninsta
 // the installed copy's update, run with administrator rights for the person
 // from the person's update server, executes it as the person, never as root.
 TEST_F(YProgramRightsRunTest, TheSamplesFinishAndUpdateProgramsOfAPersonsProductRunAsThePerson) {
-    // The sample's definition with its program folder in the person's home,
-    // without the shortcuts of the system's menu, which the person may not
-    // write.
-    std::string definition = ytest::ReadFile(std::string(YSAMPLE_DEFINITION_DIR) + "/setup.xml");
-    const std::string folder = "{programfiles}/Sample Product";
-    for (size_t at; (at = definition.find(folder)) != std::string::npos;)
-        definition.replace(at, folder.size(), "{userdocuments}/Sample Product");
-    const size_t shortcuts = definition.find("<shortcutdirectory");
-    const std::string end = "</shortcutdirectory>";
-    ASSERT_NE(std::string::npos, shortcuts);
-    definition.erase(shortcuts, definition.rfind(end) + end.size() - shortcuts);
-    ytest::WriteFile(ytest::TempDir() + "/setup.xml", definition);
+    WritePersonsSampleDefinition(ytest::TempDir() + "/setup.xml", false);
+    ASSERT_FALSE(HasFatalFailure());
     ytest::UpdateServer updates;
     ASSERT_TRUE(updates.ServeFolder(YSAMPLE_BUILD_DIR "/server/updates"));
     ytest::NoteServer noteServer;
@@ -323,6 +390,38 @@ TEST_F(YProgramRightsRunTest, TheSamplesFinishAndUpdateProgramsOfAPersonsProduct
         RunToTheEnd(product + "/setup.app/Contents/MacOS/setup.bin", commandrun::SampleScript("update.ysc"),
                     forPerson, "root update");
     EXPECT_EQ(person, Noted("update")) << update.output;
+}
+
+// The sample installed for the person into the person's documents from a
+// definition that names no key of its maker: the update run for the person
+// keeps the protocol without signatures, asks for none, and installs what
+// the server offers.
+TEST_F(YProgramRightsRunTest, APersonsProductWhoseDefinitionNamesNoKeyTakesItsUpdatesWithoutSignatures) {
+    WritePersonsSampleDefinition(ytest::TempDir() + "/setup.xml", true);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string served = ytest::TempDir() + "/unsigned";
+    fs::create_directories(served);
+    for (const auto& entry : fs::directory_iterator(YSAMPLE_BUILD_DIR "/server/updates"))
+        if (entry.path().extension() != ".sig") fs::copy_file(entry.path(), fs::path(served) / entry.path().filename());
+    ytest::UpdateServer updates;
+    ASSERT_TRUE(updates.ServeFolder(served));
+    ytest::NoteServer noteServer;
+    const std::string installer =
+        commandrun::ServedBundle(ytest::TempDir() + "/bundle", "127.0.0.1:" + std::to_string(updates.Port()) + "/sampleupdate",
+                                 "127.0.0.1:" + std::to_string(noteServer.Port()), ytest::TempDir() + "/setup.xml");
+    const std::vector<std::string> forPerson{"HOME=" + ytest::HomeDir(), "PKEXEC_UID=65534"};
+    const commandrun::Outcome install = Run(installer, commandrun::SampleScript("install.ysc"), forPerson);
+    ASSERT_EQ(kSetupDone, install.status) << install.output;
+    const std::string product = ytest::HomeDir() + "/Documents/Sample Product";
+
+    const commandrun::Outcome update =
+        RunToTheEnd(product + "/setup.app/Contents/MacOS/setup.bin", commandrun::SampleScript("update.ysc"),
+                    forPerson, "root update");
+    EXPECT_EQ(ytest::ReadFile(std::string(YSAMPLE_DEFINITION_DIR) + "/../updates/payload/1.2/readme.txt"),
+              ytest::ReadFile(product + "/readme.txt"))
+        << update.output;
+    for (const ytest::LoopbackRequest& request : updates.Requests())
+        EXPECT_EQ(std::string::npos, request.Field("op").find("signature")) << request.target;
 }
 
 // The administrator's sample installed in a run for the person, then updated
@@ -371,6 +470,77 @@ TEST_F(YProgramRightsRunTest, TheAdministratorsUpdateProgramRunsAsRootWithRootsO
     EXPECT_EQ(administrator + "HOME=" + root->pw_dir + "\nLANG=C.UTF-8\nLC_TIME=C\nPATH=/usr/bin:/bin\nTERM=xterm\n",
               noted)
         << update.output;
+}
+
+// The administrator's sample, installed in a run for the person, asks the
+// update server at its address; the person listens there first, with their
+// own program as an update the index has run after installing it. Unsigned,
+// signed with the person's own key, or as an update the maker's signature
+// belongs to: the update run for the person installs none of it, runs
+// nothing, and says why.
+TEST_F(YProgramRightsRunTest, APersonsServerOnTheUpdatePortGetsNothingInstalledOrRunWithAdministratorRights) {
+    // The person's package: their program in place of the product's.
+    const std::string source = ytest::TempDir() + "/persons-source";
+    fs::create_directories(source);
+    ytest::WriteFile(source + "/run-sample.sh", Program("update"));
+    ytest::WriteFile(source + "/update.xml", R"(<update name="Sample Product 9"><files name="Core">)"
+                                             R"(<file name="run-sample.sh" op="update" execute="1" source="run-sample.sh"/>)"
+                                             R"(</files></update>)");
+    YSetupDatBuilder::Options options = YSampleProduct::DefaultOptions(ytest::Text(YSAMPLE_BUILD_DIR "/payload"));
+    options.sourceFolders.push_back(ytest::Text(source));
+    YSampleProduct::Build(ytest::Text(source + "/update.xml"), ytest::Text(source + "/package.dat"), options);
+    const std::string package = ytest::ReadFile(source + "/package.dat");
+    const std::string index = R"(<updates><update name="Sample Product 9" time="2027-01-01 00:00:00.000" )"
+                              R"(filename="sample-9.dat" execute="run-sample.sh">Faster.</update></updates>)";
+    const std::string makers = YSAMPLE_BUILD_DIR "/server/updates/";
+
+    struct Case {
+        const char* name;
+        std::string index;
+        std::string packageName;
+        std::string indexSignature;    // none where empty
+        std::string packageSignature;  // none where empty
+        const char* why;
+    } cases[] = {
+        {"unsigned", index, "sample-9.dat", "", "", "sent no signature of the index of updates"},
+        {"signed with the person's own key", index, "sample-9.dat", ytest::Signature(index, ytest::OtherMakerSecret()),
+         ytest::Signature(package, ytest::OtherMakerSecret()),
+         "signature of the index of updates does not hold for the key of the product's maker"},
+        {"the maker's index and signatures, the person's package", ytest::ReadFile(makers + "index.xml"),
+         "sample-1.1.dat", ytest::ReadFile(makers + "index.xml.sig"), ytest::ReadFile(makers + "sample-1.1.dat.sig"),
+         "signature of Sample Product 1.1 does not hold for the key of the product's maker"},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string served = ytest::TempDir() + "/persons-server-" + std::to_string(++row);
+        fs::create_directories(served);
+        ytest::WriteFile(served + "/index.xml", c.index);
+        ytest::WriteFile(served + "/" + c.packageName, package);
+        if (!c.indexSignature.empty()) ytest::WriteFile(served + "/index.xml.sig", c.indexSignature);
+        if (!c.packageSignature.empty()) ytest::WriteFile(served + "/" + c.packageName + ".sig", c.packageSignature);
+        const PersonsUpdateServer server(served);
+        ASSERT_NE(0, server.Port());
+        ytest::NoteServer noteServer;
+        const std::string installer = commandrun::ServedBundle(
+            ytest::TempDir() + "/bundle-" + std::to_string(row),
+            "127.0.0.1:" + std::to_string(server.Port()) + "/sampleupdate", "127.0.0.1:" + std::to_string(noteServer.Port()));
+        const std::vector<std::string> forPerson{"HOME=" + ytest::HomeDir(), "PKEXEC_UID=65534"};
+        const commandrun::Outcome install = Run(installer, commandrun::SampleScript("install.ysc"), forPerson);
+        ASSERT_EQ(kSetupDone, install.status) << install.output;
+        const std::string product = ytest::RootDir() + "/Applications/Sample Product";
+        const std::string program = ytest::ReadFile(product + "/run-sample.sh");
+        const std::string state = ytest::ReadFile(product + "/setup.state");
+
+        const commandrun::Outcome update =
+            RunToTheEnd(product + "/setup.app/Contents/MacOS/setup.bin", commandrun::SampleScript("update.ysc"),
+                        forPerson, "root update");
+        EXPECT_NE(std::string::npos, update.output.find(c.why)) << update.output;
+        EXPECT_EQ("(not run)", Noted("update")) << update.output;
+        EXPECT_EQ(program, ytest::ReadFile(product + "/run-sample.sh"));
+        EXPECT_EQ(state, ytest::ReadFile(product + "/setup.state"));
+        EXPECT_EQ("0755 0", ytest::ModeAndOwner(product + "/run-sample.sh"));
+    }
 }
 
 }  // namespace

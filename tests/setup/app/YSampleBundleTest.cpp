@@ -11,6 +11,7 @@
 
 #include "app/YLargeResourceLibrary.h"
 #include "core/YException.h"
+#include "crypto/YEd25519.h"
 #include "crypto/YHashStream.h"
 #include "crypto/YMD5Stream.h"
 #include "gfx/bitmap/YBitmap.h"
@@ -99,6 +100,24 @@ protected:
     YLargeResourceLibrary library;
     YSetupPathMacros macros;
 };
+
+// The build signs the update server's index and every package it names
+// with the sample maker's key, whose public half the definition names.
+TEST_F(YSampleBundleTest, TheServersUpdatesAreSignedWithTheKeyTheDefinitionNames) {
+    std::string key;
+    ASSERT_TRUE(YEd25519::KeyFromText(Text(Attr(library, "updatekey")), &key));
+    const std::string folder = kSamples + "/server/updates/";
+    std::vector<std::string> files{"index.xml"};
+    YXmlItem index;
+    index.LoadFile(Text(folder + "index.xml"));
+    for (int32 i = 0; i < index.ChildCount(); ++i) files.push_back(Attr(*index.Child(i), "filename"));
+    ASSERT_EQ(files.size(), 4u);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const std::string bytes = ytest::ReadFile(folder + file);
+        EXPECT_TRUE(YEd25519::Verify(key, bytes.data(), bytes.size(), ytest::ReadFile(folder + file + ".sig")));
+    }
+}
 
 TEST_F(YSampleBundleTest, RootNamesTheProductItsReleaseAndItsServers) {
     EXPECT_EQ(Attr(library, "name"), "Sample Product");
@@ -337,9 +356,14 @@ TEST_F(YSampleBundleTest, InstalledSampleTakesItsUpdatesFromTheUpdateServer) {
         EXPECT_EQ(Attr(state, "time"), "2026-04-01 12:00:00.000");
         std::vector<std::string> asked;
         for (const ytest::LoopbackRequest& request : server.Requests()) asked.push_back(request.target);
+        // The sample's definition names its maker's key: the index and each
+        // package come with their signatures.
         EXPECT_EQ(asked, (std::vector<std::string>{"/sampleupdatemac/?op=getindex",
+                                                   "/sampleupdatemac/?op=getindexsignature",
                                                    "/sampleupdatemac/?op=getupdate&updatename=sample-1.1",
-                                                   "/sampleupdatemac/?op=getupdate&updatename=sample-1.2"}));
+                                                   "/sampleupdatemac/?op=getupdatesignature&updatename=sample-1.1",
+                                                   "/sampleupdatemac/?op=getupdate&updatename=sample-1.2",
+                                                   "/sampleupdatemac/?op=getupdatesignature&updatename=sample-1.2"}));
     } catch (const YException& e) {
         FAIL() << Utf8(e.Message());
     }

@@ -22,6 +22,7 @@
 #include "tests/setup/app/YSetupWindowText.h"
 #include "tests/setup/engine/YEngineFixture.h"
 #include "tests/setup/engine/YFailingProgress.h"
+#include "tests/support/YMakerKey.h"
 #include "tests/support/YTestHttpServer.h"
 #include "tests/support/YUiWindowTest.h"
 
@@ -35,6 +36,12 @@ const std::string kInstalled = "2024-01-10 12:00:00.0";
 
 std::string Ok(const std::string& body) {
     return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The server's replies of bytes and of their maker's signature.
+void Serve(ytest::HttpServer& server, const std::string& bytes) {
+    server.AddReply(Ok(bytes));
+    server.AddReply(Ok(ytest::Signature(bytes)));
 }
 
 // An update package writing one file of that name.
@@ -65,7 +72,8 @@ protected:
         YFile::CreatePath(ytest::Text(ytest::RootDir() + "/run"));
         ytest::WriteFile(T("product/setup.state"),
                          enginetest::WithTemp("<setup name=\"Product\" mainpath=\"$T/product\" time=\"" + kInstalled +
-                                              "\" updateaddress=\"127.0.0.1/p\" adminrights=\"0\">"
+                                              "\" updateaddress=\"127.0.0.1/p\" updatekey=\"" +
+                                              ytest::MakerKeyText() + "\" adminrights=\"0\">"
                                               "<files enabled=\"1\" currentpath=\"$T/product/main\"/></setup>"));
         YFile::SetCurrentDirectory(ytest::Text(T("product")));
     }
@@ -82,7 +90,7 @@ protected:
         window.reset(new YUpdateInstallerWindow(feedback, nullptr));
         feedback.SetWindow(window.get());
         window->serverPort = from.Port();
-        from.AddReply(Ok(index));
+        Serve(from, index);
         window->Show();
         return window->LoadIndex();
     }
@@ -154,7 +162,7 @@ TEST_F(YUpdateInstallerWindowTest, InstallsTheUpdatesThenTheTickedPackageInOrder
                               Item("Pack", "2020-01-01 00:00:00.0", 100, "package=\"1\"") +
                               Item("Other", "2020-02-01 00:00:00.0", 100, "package=\"1\"") + "</index>";
     ASSERT_TRUE(Open(index));
-    for (const char* file : {"One", "Two", "Pack"}) server.AddReply(Ok(PackageFor(file)));
+    for (const char* file : {"One", "Two", "Pack"}) Serve(server, PackageFor(file));
     window->packagesList->SetCheck(0, 1, false);
     window->UpdateSummary();
     setupwindowtest::ProgressRecorder seen(window->progressSink, window->fileProgress, window->processingText);
@@ -189,7 +197,7 @@ TEST_F(YUpdateInstallerWindowTest, ExitDuringTheSecondItemFinishesItAndStopsBefo
                               Item("Two", "2025-02-01 00:00:00.0", 1, "showinfo=\"Two is in\"") +
                               Item("Three", "2025-03-01 00:00:00.0", 1) + "</index>";
     ASSERT_TRUE(Open(index));
-    for (const char* file : {"One", "Two", "Three"}) server.AddReply(Ok(PackageFor(file)));
+    for (const char* file : {"One", "Two", "Three"}) Serve(server, PackageFor(file));
     // While the thread waits on the second item's box, the user asks to
     // exit: the question (Yes), the notice, then that box is answered.
     bool asked = false;
@@ -224,7 +232,7 @@ TEST_F(YUpdateInstallerWindowTest, ExitDuringTheSecondItemFinishesItAndStopsBefo
     EXPECT_EQ("Two", Read("product/main/Two"));
     EXPECT_FALSE(enginetest::Exists("product/main/Three"));
     EXPECT_EQ("2025-02-01 00:00:00.0", StateAttribute("time"));
-    EXPECT_EQ(3, server.Connections());  // the index and two packages
+    EXPECT_EQ(6, server.Connections());  // the index and two packages, each with its signature
 }
 
 // The timer finds the finished processing before the queue has delivered
@@ -233,7 +241,7 @@ TEST_F(YUpdateInstallerWindowTest, ExitDuringTheSecondItemFinishesItAndStopsBefo
 TEST_F(YUpdateInstallerWindowTest, TheEndIsShownWholeWhenTheTimerFindsItBeforeTheQueue) {
     ASSERT_TRUE(Open("<index>" + Item("One", "2025-01-01 00:00:00.0", 1) + Item("Two", "2025-02-01 00:00:00.0", 1) +
                      "</index>"));
-    for (const char* file : {"One", "Two"}) server.AddReply(Ok(PackageFor(file)));
+    for (const char* file : {"One", "Two"}) Serve(server, PackageFor(file));
     setupwindowtest::TimerBeforeQueue hold(*window->installButton, window->processingThread, *window);
     Then([this] { Click(window->installButton); });
     AnswerBox();
@@ -249,7 +257,7 @@ TEST_F(YUpdateInstallerWindowTest, AnItemAskingForAnExitEndsTheRunWithoutSuccess
     const std::string index = "<index>" + Item("One", "2025-01-01 00:00:00.0", 1, "restart=\"1\"") +
                               Item("Two", "2025-02-01 00:00:00.0", 1) + "</index>";
     ASSERT_TRUE(Open(index));
-    server.AddReply(Ok(PackageFor("One")));
+    Serve(server, PackageFor("One"));
     Then([this] { Click(window->installButton); });
     AnswerBox();
     EXPECT_EQ(1, window->ShowModal(nullptr));
@@ -262,7 +270,7 @@ TEST_F(YUpdateInstallerWindowTest, AnItemAskingForAnExitEndsTheRunWithoutSuccess
 TEST_F(YUpdateInstallerWindowTest, TheItemsInformationComesBeforeTheExitMessageBothWhileTheThreadWaits) {
     ASSERT_TRUE(Open("<index>" + Item("One", "2025-01-01 00:00:00.0", 1, "restart=\"1\" showinfo=\"<b>Read me</b>\"") +
                      "</index>"));
-    server.AddReply(Ok(PackageFor("One")));
+    Serve(server, PackageFor("One"));
     Then([this] { Click(window->installButton); });
     AnswerBox();
     AnswerBox();
@@ -304,7 +312,8 @@ TEST_F(YUpdateInstallerWindowTest, ASingleUpdateIsDescribedAndInstalledFromItsSt
 TEST_F(YUpdateInstallerWindowTest, ATruncatedPackageIsReportedAndChangesNothing) {
     ASSERT_TRUE(Open("<index>" + Item("One", "2025-01-01 00:00:00.0", 1) + "</index>"));
     const std::string package = PackageFor("One");
-    server.AddReply(Ok(package.substr(0, package.size() / 2)));
+    // Signed as it is, so that the reader meets it.
+    Serve(server, package.substr(0, package.size() / 2));
     const std::string before = Read("product/setup.state");
     Then([this] { Click(window->installButton); });
     AnswerBox();
@@ -338,7 +347,7 @@ TEST_F(YUpdateInstallerWindowTest, EveryEndOfTheProcessingIsShownEvenWithoutItsN
         ASSERT_TRUE(Open("<index>" + Item("One", "2025-01-01 00:00:00.0", 1) +
                              Item("Two", "2025-02-01 00:00:00.0", 1) + "</index>",
                          updates));
-        for (const char* file : {"One", "Two"}) updates.AddReply(Ok(PackageFor(file)));
+        for (const char* file : {"One", "Two"}) Serve(updates, PackageFor(file));
         const std::string before = Read("product/setup.state");
         YUpdateInstallerWindow* shown = window.get();
         FailingProgress progress(FailingProgress::kCopied, [shown, &c] {
@@ -356,7 +365,8 @@ TEST_F(YUpdateInstallerWindowTest, EveryEndOfTheProcessingIsShownEvenWithoutItsN
         EXPECT_EQ(kSetupFailed, window->ExitStatus());
         EXPECT_EQ(before, Read("product/setup.state"));
         EXPECT_FALSE(enginetest::Exists("product/main/One"));
-        EXPECT_EQ(c.noThread ? 1 : 2, updates.Connections());  // the index, and the first package
+        // The index, and the first package, each with its signature.
+        EXPECT_EQ(c.noThread ? 2 : 4, updates.Connections());
         window.reset();
     }
 }
@@ -372,7 +382,7 @@ TEST_F(YUpdateInstallerWindowTest, NothingOfferedIsSaidAndTheWindowIsNeverModal)
     window.reset(new YUpdateInstallerWindow(feedback, nullptr));
     feedback.SetWindow(window.get());
     window->serverPort = server.Port();
-    server.AddReply(Ok(index));
+    Serve(server, index);
     YWindow host(nullptr, YString("host"), YString("host"), 0);
     Then([&] {
         offered = window->LoadIndex();
@@ -395,7 +405,7 @@ TEST_F(YUpdateInstallerWindowTest, ExitBeforeInstallingAsksAndNoKeepsTheWindow) 
     EXPECT_EQ(1, window->ShowModal(nullptr));
     EXPECT_EQ(2u, boxes.size());
     EXPECT_EQ("Are you sure you want to close the application?", boxes[0]);
-    EXPECT_EQ(1, server.Connections());
+    EXPECT_EQ(2, server.Connections());  // the index and its signature
 }
 
 // In the look setup.bin draws with, the spacer between the two lists takes

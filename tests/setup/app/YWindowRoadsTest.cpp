@@ -220,6 +220,8 @@ protected:
         program = commandrun::ServedBundle(ytest::TempDir() + "/bundle",
                                            "127.0.0.1:" + std::to_string(updates.Port()) + "/sampleupdate",
                                            "127.0.0.1:" + std::to_string(notes.Port()));
+        // The sample maker's server: what it serves comes signed.
+        updates.SignWith(YSampleProduct::SecretKey());
         for (const char* package : {"sample-1.1.dat", "sample-1.2.dat", "sample-sounds.dat"})
             updates.AddPackage(package, ytest::ReadFile(kUpdates + package));
     }

@@ -504,6 +504,8 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
     const std::string pictures = ytest::TempDir() + "/screens/again-";
     const std::string updatesFolder = YSAMPLE_BUILD_DIR "/server/updates/";
     ytest::UpdateServer updates;
+    // The sample maker's server: what it serves comes signed.
+    updates.SignWith(YSampleProduct::SecretKey());
     updates.AddPackage("sample-1.1.dat", ytest::ReadFile(updatesFolder + "sample-1.1.dat"));
     ytest::NoteServer notes(0, 3600000);
     const std::string bundle = ytest::TempDir() + "/bundle";
@@ -717,6 +719,7 @@ TEST_F(YWizardRoadsTest, TheMenusUpdateLinkSearchesForUpdates) {
     const std::string checker =
         Sandbox() + "/root/Library/Application Support/Sorvanta/Menu/Sample Product/Tools/Check for updates";
     ytest::UpdateServer updates;
+    updates.SignWith(YSampleProduct::SecretKey());
     updates.SetIndex("<updates></updates>");
     const std::string program = commandrun::ServedBundle(
         ytest::TempDir() + "/bundle", "127.0.0.1:" + std::to_string(updates.Port()) + "/sampleupdate", "");
@@ -735,8 +738,9 @@ TEST_F(YWizardRoadsTest, TheMenusUpdateLinkSearchesForUpdates) {
               checker + "/Contents/MacOS/setup.bin", "");
     EXPECT_EQ(searched.status, 1) << searched.output;
     const std::vector<ytest::LoopbackRequest> asked = updates.Requests();
-    ASSERT_EQ(asked.size(), 1u);
+    ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].Field("op"), "getindex");
+    EXPECT_EQ(asked[1].Field("op"), "getindexsignature");
     EXPECT_EQ(Difference(product, Snapshot(Sandbox())), "");
 }
 

@@ -1,5 +1,7 @@
 #include "setup/engine/YUpdateInstaller.h"
 
+#include <gmock/gmock.h>
+
 #include <set>
 #include <sys/wait.h>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 #include "platform/YClock.h"
 #include "platform/YFileFaults.h"
 #include "setup/engine/YInstallRun.h"
+#include "tests/support/YMakerKey.h"
 #include "tests/support/YTestHttpServer.h"
 
 using namespace enginetest;
@@ -198,6 +201,62 @@ TEST(YUpdateInstallerTest, IndexFailures) {
         EXPECT_EQ(c.message, MessageOf([&] { installer.LoadUpdateIndex(); }));
         EXPECT_EQ(c.updates, installer.Names(installer.updateList));
         EXPECT_TRUE(feedback.calls.empty());
+    }
+}
+
+// The state's "updatekey": the tests' maker's public key.
+std::string KeyAttribute(const std::string& secret = ytest::MakerSecret()) {
+    return R"( updatekey=")" + ytest::MakerKeyText(secret) + "\"";
+}
+
+const char* const kNotShown = "so it is not shown to come from the product's maker";
+const char* const kNotHeld = "does not hold for the key of the product's maker";
+const char* const kNotSignature = "is no signature: it is not 64 bytes long";
+
+TEST(YUpdateInstallerTest, WhereTheDefinitionNamesAKeyTheIndexIsReadOnlyWithItsMakersSignature) {
+    const std::string index = R"(<index><update name="New" time="2025-01-01 00:00:00.0" filename="new"/></index>)";
+    const std::string changed = R"(<index><update name="New" time="2025-01-01 00:00:00.0" filename="evil"/></index>)";
+    const struct {
+        const char* name;
+        std::string key;
+        std::string body;
+        std::string signatureReply;
+        const char* message;  // empty: read and offered
+    } cases[] = {
+        {"signed", KeyAttribute(), index, Ok(ytest::Signature(index)), ""},
+        {"no signature on the server", KeyAttribute(), index, "HTTP/1.0 404 Not Found\r\n\r\n", kNotShown},
+        {"signed with another key", KeyAttribute(), index, Ok(ytest::Signature(index, ytest::OtherMakerSecret())),
+         kNotHeld},
+        {"changed after signing", KeyAttribute(), changed, Ok(ytest::Signature(index)), kNotHeld},
+        {"a signature one byte short", KeyAttribute(), index, Ok(ytest::Signature(index).substr(1)), kNotSignature},
+        {"an empty signature", KeyAttribute(), index, Ok(""), kNotSignature},
+        {"a reply far longer than a signature", KeyAttribute(), index, Ok(std::string(1 << 20, 's')),
+         kNotSignature},
+        {"a key that is no key", R"( updatekey="not a key")", index, Ok(ytest::Signature(index)),
+         "names its maker's key (\"updatekey\") in a form that is not one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpServer server;
+        server.AddReply(Ok(c.body));
+        server.AddReply(c.signatureReply);
+        WriteState(R"(updateaddress="127.0.0.1/p")" + c.key);
+        ScriptedFeedback feedback;
+        Installer installer(feedback);
+        installer.UseServer(server);
+        const std::string message = MessageOf([&] { installer.LoadUpdateIndex(); });
+        if (*c.message == 0) {
+            EXPECT_EQ("(none)", message);
+            EXPECT_TRUE(installer.indexSigned);
+            EXPECT_EQ("New", installer.Names(installer.updateList));
+            EXPECT_EQ((std::vector<std::string>{"GET /pmac/?op=getindex HTTP/1.0",
+                                                "GET /pmac/?op=getindexsignature HTTP/1.0"}),
+                      RequestLines(server));
+        } else {
+            EXPECT_THAT(message, testing::HasSubstr(c.message));
+            EXPECT_FALSE(installer.indexSigned);
+            EXPECT_EQ("", installer.Names(installer.updateList));
+        }
     }
 }
 
@@ -758,10 +817,14 @@ struct Processing {
     int32 resultSeen = -9;
     std::string errorSeen = "(not read)";
 
-    explicit Processing(const std::string& index = kIndex) {
-        WriteState(R"(updateaddress="127.0.0.1/p")", WithTemp(install::kState));
+    // The definition names the tests' maker's key (key: the state's
+    // attribute) and the index came signed, as LoadUpdateIndex leaves it.
+    explicit Processing(const std::string& index = kIndex, const std::string& key = KeyAttribute(),
+                        bool indexSigned = true) {
+        WriteState(R"(updateaddress="127.0.0.1/p")" + key, WithTemp(install::kState));
         installer.reset(new Installer(feedback));
         installer->UseServer(server);
+        installer->indexSigned = indexSigned;
         Parse(installer->indexDocument, index);
         for (int32 i = 0; i < installer->indexDocument.ChildCount(); ++i) {
             YXmlItem* item = installer->indexDocument.Child(i);
@@ -775,6 +838,11 @@ struct Processing {
         };
     }
     void Run() { window->Run(); }
+    // The package's reply and its maker's signature's.
+    void Serve(const std::string& package) {
+        server.AddReply(Ok(package));
+        server.AddReply(Ok(ytest::Signature(package)));
+    }
     std::string StateTime() {
         YXmlItem saved;
         saved.LoadFile(Text(T("product/setup.state")));
@@ -784,7 +852,7 @@ struct Processing {
 
 TEST(YUpdateInstallerTest, ProcessingInstallsEveryUpdateThenTheMarkedPackages) {
     Processing p;
-    for (const char* file : {"one.txt", "two.txt", "p1.txt"}) p.server.AddReply(Ok(PackageFor(file)));
+    for (const char* file : {"one.txt", "two.txt", "p1.txt"}) p.Serve(PackageFor(file));
     p.installer->marked = {1};
     p.Run();
     EXPECT_EQ(1, p.window->ends);
@@ -794,8 +862,11 @@ TEST(YUpdateInstallerTest, ProcessingInstallsEveryUpdateThenTheMarkedPackages) {
     // Folders and extensions are not part of the update name; a file name
     // that is all extension leaves none.
     EXPECT_EQ((std::vector<std::string>{"GET /pmac/?op=getupdate&updatename=one.v1 HTTP/1.0",
+                                        "GET /pmac/?op=getupdatesignature&updatename=one.v1 HTTP/1.0",
                                         "GET /pmac/?op=getupdate&updatename=two HTTP/1.0",
-                                        "GET /pmac/?op=getupdate&updatename= HTTP/1.0"}),
+                                        "GET /pmac/?op=getupdatesignature&updatename=two HTTP/1.0",
+                                        "GET /pmac/?op=getupdate&updatename= HTTP/1.0",
+                                        "GET /pmac/?op=getupdatesignature&updatename= HTTP/1.0"}),
               RequestLines(p.server));
     for (const char* file : {"one.txt", "two.txt", "p1.txt"}) EXPECT_EQ(file, Read(std::string("product/main/") + file));
     EXPECT_EQ("2025-02-01 00:00:00.0", p.StateTime());
@@ -803,6 +874,7 @@ TEST(YUpdateInstallerTest, ProcessingInstallsEveryUpdateThenTheMarkedPackages) {
 
 TEST(YUpdateInstallerTest, ProcessingStopsOnRequestAfterExitRequestsAndAtTheFirstFailure) {
     const std::string one = PackageFor("one.txt");
+    const std::string signedOne = Ok(ytest::Signature(one));
     const std::string stopShow = R"(<index>
       <update name="One" time="2025-01-01 00:00:00.0" filename="one" showinfo="Installed"/>
       <update name="Two" time="2025-02-01 00:00:00.0" filename="two"/>
@@ -827,14 +899,16 @@ TEST(YUpdateInstallerTest, ProcessingStopsOnRequestAfterExitRequestsAndAtTheFirs
         size_t requests;
         std::string time;
     } cases[] = {
-        {"stop during the first", stopShow, {Ok(one)}, true, 0, "The installation of updates has been stopped.", 1,
-         "2025-01-01 00:00:00.0"},
-        {"exit requested", restart, {Ok(one)}, false, 1, "", 1, "2025-01-01 00:00:00.0"},
-        {"broken second", failing, {Ok(one), Ok("not a package")}, false, 0,
-         "The update has not been downloaded correctly. Please try again.", 2, "2025-01-01 00:00:00.0"},
-        {"missing on the server", failing, {Ok(one), "HTTP/1.0 404 Not Found\r\n\r\n"}, false, 0, kDownload, 2,
-         "2025-01-01 00:00:00.0"},
-        {"already installed", old, {Ok(one)}, false, 0, "This update is already installed.", 1, kInstalled},
+        {"stop during the first", stopShow, {Ok(one), signedOne}, true, 0,
+         "The installation of updates has been stopped.", 2, "2025-01-01 00:00:00.0"},
+        {"exit requested", restart, {Ok(one), signedOne}, false, 1, "", 2, "2025-01-01 00:00:00.0"},
+        {"broken second", failing,
+         {Ok(one), signedOne, Ok("not a package"), Ok(ytest::Signature("not a package"))}, false, 0,
+         "The update has not been downloaded correctly. Please try again.", 4, "2025-01-01 00:00:00.0"},
+        {"missing on the server", failing, {Ok(one), signedOne, "HTTP/1.0 404 Not Found\r\n\r\n"}, false, 0,
+         kDownload, 3, "2025-01-01 00:00:00.0"},
+        {"already installed", old, {Ok(one), signedOne}, false, 0, "This update is already installed.", 2,
+         kInstalled},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -867,7 +941,7 @@ TEST(YUpdateInstallerTest, EveryFailureOfTheProcessingReachesTheWindowAndTheItem
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Processing p;
-        for (const char* file : {"one.txt", "two.txt"}) p.server.AddReply(Ok(PackageFor(file)));
+        for (const char* file : {"one.txt", "two.txt"}) p.Serve(PackageFor(file));
         FailingProgress progress(c.at, c.failure);
         p.installer->progress = &progress;
         Snapshot before;
@@ -876,10 +950,66 @@ TEST(YUpdateInstallerTest, EveryFailureOfTheProcessingReachesTheWindowAndTheItem
         EXPECT_TRUE(progress.failed);
         EXPECT_EQ(1, p.window->ends);
         EXPECT_EQ(c.message, p.errorSeen);
-        EXPECT_EQ(1u, RequestLines(p.server).size());
+        EXPECT_EQ(2u, RequestLines(p.server).size());
         Snapshot after;
         ListTree(T("product"), "", after);
         EXPECT_TRUE(before == after);
+        EXPECT_EQ(kInstalled, p.StateTime());
+    }
+}
+
+// With administrator rights an update is installed only with its maker's
+// signature, over the package's exact bytes, under the key the product's
+// definition names; whatever is refused leaves the product as it was.
+TEST(YUpdateInstallerTest, WithAdministratorRightsOnlyAnUpdateItsMakerSignedIsInstalled) {
+    ASSERT_EQ(0u, geteuid());
+    const std::string index = R"(<index><update name="One" time="2025-01-01 00:00:00.0" filename="one"/></index>)";
+    const std::string one = PackageFor("one.txt");
+    std::string tampered = one;
+    tampered[tampered.size() / 2] ^= 1;
+    const std::string notFound = "HTTP/1.0 404 Not Found\r\n\r\n";
+    const struct {
+        const char* name;
+        std::string key;
+        bool indexSigned;
+        std::vector<std::string> replies;
+        const char* error;  // empty: installed
+        size_t requests;
+    } cases[] = {
+        {"the definition names no key", "", true, {Ok(one), Ok(ytest::Signature(one))},
+         "The product's definition names no key of its maker (\"updatekey\"), so nothing shows that One comes from "
+         "its maker, and an installer with administrator rights installs no such update.",
+         0},
+        {"the index was not signed", KeyAttribute(), false, {Ok(one), Ok(ytest::Signature(one))},
+         "The index of updates that offered One was not shown to come from the product's maker.", 0},
+        {"unsigned", KeyAttribute(), true, {Ok(one), notFound}, kNotShown, 2},
+        {"signed with another key", KeyAttribute(), true,
+         {Ok(one), Ok(ytest::Signature(one, ytest::OtherMakerSecret()))}, kNotHeld, 2},
+        {"the key names another maker", KeyAttribute(ytest::OtherMakerSecret()), true,
+         {Ok(one), Ok(ytest::Signature(one))}, kNotHeld, 2},
+        {"changed after signing", KeyAttribute(), true, {Ok(tampered), Ok(ytest::Signature(one))}, kNotHeld, 2},
+        {"the signature of the index", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(index))}, kNotHeld, 2},
+        {"a signature one byte long", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(one) + "x")},
+         kNotSignature, 2},
+        {"an empty signature", KeyAttribute(), true, {Ok(one), Ok("")}, kNotSignature, 2},
+        // Last: it changes the product.
+        {"signed by its maker", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(one))}, "", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Processing p(index, c.key, c.indexSigned);
+        for (const std::string& reply : c.replies) p.server.AddReply(reply);
+        p.Run();
+        EXPECT_EQ(1, p.window->ends);
+        EXPECT_EQ(c.requests, RequestLines(p.server).size());
+        if (*c.error == 0) {
+            EXPECT_EQ("", p.errorSeen);
+            EXPECT_EQ("one.txt", Read("product/main/one.txt"));
+            EXPECT_EQ("2025-01-01 00:00:00.0", p.StateTime());
+            continue;
+        }
+        EXPECT_THAT(p.errorSeen, testing::HasSubstr(c.error));
+        EXPECT_FALSE(enginetest::Exists("product/main/one.txt"));
         EXPECT_EQ(kInstalled, p.StateTime());
     }
 }

@@ -1,0 +1,92 @@
+#include "tools/YUpdateSigning.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/YException.h"
+#include "crypto/YEd25519.h"
+#include "tools/YToolText.h"
+
+namespace YUpdateSigning {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& message) {
+    throw YException(YString(), YToolText::Text(message), 0);
+}
+
+[[noreturn]] void FailOn(const std::string& path, const char* what) {
+    Fail(std::string(what) + " \"" + path + "\": " + std::strerror(errno));
+}
+
+// Writes bytes into a new file of the mode; never over an existing one.
+void WriteNew(const std::string& path, const std::string& bytes, mode_t mode) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) FailOn(path, "Could not make");
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            ::unlink(path.c_str());
+            errno = error;
+            FailOn(path, "Could not write");
+        }
+        done += size_t(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) FailOn(path, "Could not write");
+}
+
+std::string ReadAll(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) FailOn(path, "Could not read");
+    std::string bytes;
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            FailOn(path, "Could not read");
+        }
+        if (n == 0) break;
+        bytes.append(block, size_t(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::string KeyLine(const std::string& key) { return YToolText::Utf8(YEd25519::KeyText(key)) + "\n"; }
+
+}  // namespace
+
+void MakeKeyPair(const std::string& secretPath, const std::string& publicPath) {
+    const std::string secret = YEd25519::MakeSecretKey();
+    WriteNew(secretPath, KeyLine(secret), 0600);
+    WriteNew(publicPath, KeyLine(YEd25519::PublicKeyOf(secret)), 0644);
+}
+
+std::string ReadKey(const std::string& path) {
+    const std::string text = ReadAll(path);
+    std::string key;
+    if (text.size() > 256 || !YEd25519::KeyFromText(YToolText::Text(text), &key))
+        Fail("\"" + path + "\" holds no key: 64 hexadecimal digits.");
+    return key;
+}
+
+void SignFile(const std::string& secretKey, const std::string& path) {
+    const std::string bytes = ReadAll(path);
+    const std::string signature = YEd25519::Sign(secretKey, bytes.data(), bytes.size());
+    const std::string target = path + ".sig";
+    // A signature of earlier bytes goes: it would no longer hold.
+    if (::unlink(target.c_str()) != 0 && errno != ENOENT) FailOn(target, "Could not replace");
+    WriteNew(target, signature, 0644);
+}
+
+}  // namespace YUpdateSigning
