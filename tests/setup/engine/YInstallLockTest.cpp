@@ -1637,8 +1637,8 @@ TEST(YInstallLockTest, TheLocksPlaceIsDecidedWithTheProductsPersonAndKept) {
     } cases[] = {
         {"~/Library, in a run for the person", true, home.home + "/Library/Product", home.home + "/Library",
          thirds + "/Library",
-         "is in the home folder of third (user 1), but this run works for person (user 65534). Setup made no "
-         "change."},
+         "leads through the symbolic link \"" + home.home + "/Library\" into the home folder of third (user 1), but "
+         "this run works for person (user 65534). Setup made no change."},
         {"a link to the home, in the administrator's own run", false, homeLink + "/Library/Product", homeLink, thirds,
          "changed while the installer worked: it belonged to person (user 65534) when the run decided whose product "
          "it is, and belongs to third (user 1) now. Setup made no change there. Start the installer again."},
