@@ -85,6 +85,15 @@ bool WindowsAreSeen() {
 
 // What a run without seen windows lacks, and the way to run it instead.
 YString NoWindowsText() {
+    // Started with administrator rights for a person without "root" (a
+    // person typing pkexec before it): nothing of theirs was taken, so no
+    // display or script can be given this way.
+    if (YPlatform::TookEmptySession())
+        return YFileSupport::FromSystem(
+            "Setup cannot show its windows: it was started with administrator rights for a person without "
+            "\"root\" (as by typing pkexec before it), and such a run takes no display or script from its "
+            "environment. Start setup.bin from your own account instead, without pkexec: it asks for the "
+            "administrator's rights itself.");
     const char* form = YPlatform::SessionValue("YLIB_WS");
     const char* display = YPlatform::SessionValue("DISPLAY");
     std::string missing;
