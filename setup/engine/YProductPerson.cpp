@@ -131,15 +131,28 @@ void YConfirmProductPerson(const YString& mainFolder, const YPlatform::UserAccou
     const auto whose = [](bool isPersons, const YPlatform::UserAccount& account) {
         return isPersons ? Named(account) : YTranslate("the administrator");
     };
+    YString road = YTranslate(" Start the installer again.");
+    // A folder of the person's made meanwhile where anyone may make one (a
+    // shared folder): started again, the run would take the product for
+    // theirs. It is named, with what to do with it.
+    const std::string appeared = YRun::Identity(mainFolder);
+    struct stat info;
+    if (!persons && nowPersons && lstat(appeared.c_str(), &info) == 0 && info.st_uid == now.uid)
+        road = YFormat::Create(YTranslate(" The folder \"{0}\" of {1} appeared meanwhile: move it out of the way, "
+                                          "then start the installer again."))
+                   .Arg(Utf8(appeared))
+                   .Arg(Named(now))
+                   .GetResult();
     throw YException(YString(),
-                     YFormat::Create(YTranslate("The owner of the product's folder \"{0}\" changed while the installer "
-                                                "worked: it belonged to {1} when the run decided whose product it is, "
-                                                "and belongs to {2} now. Setup made no change there. Start the "
-                                                "installer again."))
-                         .Arg(mainFolder)
-                         .Arg(whose(persons, person))
-                         .Arg(whose(nowPersons, now))
-                         .GetResult(),
+                     YString::Concat(YFormat::Create(YTranslate("The owner of the product's folder \"{0}\" changed "
+                                                                "while the installer worked: it belonged to {1} when "
+                                                                "the run decided whose product it is, and belongs to "
+                                                                "{2} now. Setup made no change there."))
+                                         .Arg(mainFolder)
+                                         .Arg(whose(persons, person))
+                                         .Arg(whose(nowPersons, now))
+                                         .GetResult(),
+                                     road),
                      YException::kGeneral);
 }
 

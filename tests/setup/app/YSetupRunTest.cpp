@@ -2012,6 +2012,49 @@ TEST(YSetupRunPersonTest, APersonsLinkToWhereNothingIsYetInAThirdUsersHomeMakesN
     }
 }
 
+// The administrator's run decided its product's folder in a shared folder
+// (sticky, anyone may make a folder there) is the administrator's; while
+// the run asks its first question a person makes that folder. The run ends
+// with 5, names the person's folder and what to do with it, and changes
+// nothing there; the road it names followed (the folder moved away), the
+// next run installs the administrator's product.
+TEST(YSetupRunPersonTest, APersonsFolderAppearedInASharedFolderIsNamedWithWhatToDo) {
+    if (geteuid() != 0) GTEST_SKIP() << "the folder is a real second user's";
+    SystemRun();
+    const std::string shared = ytest::RootDir() + "/Shared";
+    fs::create_directories(shared);
+    ASSERT_EQ(0, chmod(shared.c_str(), 01777));
+    const std::string main = shared + "/Product";
+    const std::string accounts = ytest::TempDir() + "/accounts";
+    ytest::WriteFile(accounts, "person:x:65534:65534::" + ytest::TempDir() + "/homes/person:/bin/sh\n");
+    Bundle bundle("installer", "Setup.app");
+    ASSERT_TRUE(bundle.SeeAccounts(accounts));
+    bundle.Define("<directory id=\"main\" name=\"M\" default=\"" + main + "\"/>");
+    // A checksum that does not match: the run asks whether to go on.
+    ytest::WriteFile(bundle.Path() + "/Contents/Resources/setup.dat.md5", "00000000000000000000000000000000\n");
+    bool made = false;
+    const Outcome refused = bundle.Run({"root"}, "direct", "yes\n", {}, 0, false, [&](pid_t) {
+        made = mkdir(main.c_str(), 0755) == 0 && chown(main.c_str(), 65534, 65534) == 0;
+    });
+    ASSERT_TRUE(made) << refused.output;
+    EXPECT_EQ(5, refused.status) << refused.output;
+    EXPECT_NE(std::string::npos,
+              refused.output.find("Error: The owner of the product's folder \"" + main +
+                                  "\" changed while the installer worked: it belonged to the administrator when the "
+                                  "run decided whose product it is, and belongs to person (user 65534) now. Setup made no "
+                                  "change there. The folder \"" + main + "\" of person (user 65534) appeared "
+                                  "meanwhile: move it out of the way, then start the installer again.\n"))
+        << refused.output;
+    EXPECT_EQ(std::vector<std::string>{main}, NamesBelow(shared));
+    EXPECT_EQ("0755 65534", ytest::ModeAndOwner(main));
+
+    // The road: the folder moved out of the way, the installer started again.
+    ASSERT_EQ(0, rename(main.c_str(), (ytest::TempDir() + "/moved").c_str()));
+    const Outcome again = bundle.Run({"root"}, "direct", "yes\n");
+    EXPECT_EQ(0, again.status) << again.output;
+    EXPECT_EQ("0644 0", ytest::ModeAndOwner(main + "/setup.state")) << again.output;
+}
+
 // Another user's 0600 file at the name of the lock of the person's product,
 // in the person's home or, where the home is no place for it, in the
 // person's runtime folder: the run for the person, the installed copy's and
