@@ -2577,7 +2577,9 @@ void NoTrapOpensAsRoot(const std::vector<std::string>& session) {
     // style; the administrator's run started without "root" takes no display
     // and no script from its environment.
     const std::string script = "script line 3: expect-text", look = "The library does not support",
-                      noWindows = "Setup cannot show its windows: a headless run needs a script", damaged = "is damaged";
+                      noWindows = "Setup cannot show its windows: it was started with administrator rights for a "
+                                  "person without \"root\"",
+                      damaged = "is damaged";
     const struct {
         const char* name;
         const Bundle* bundle;
