@@ -1,10 +1,17 @@
 #include "platform/YFileLock.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/YUserAccounts.h"
 
@@ -200,15 +207,93 @@ int FileLock::Replace(int found, const struct stat& foundInfo) {
   return EAGAIN;
 }
 
+int FileLock::KeepWithTheseRights() {
+  if (fd_ < 0 || keeper_ > 0) return 0;
+  // The folder again, by its path, as the one the lock was taken in.
+  const std::string path = folder_.Join(name_);
+  const std::string folder = path.substr(0, std::max<size_t>(path.find_last_of('/'), 1));
+  const int dir = open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir < 0) return errno;
+  FileIdentity mine;
+  struct stat dirInfo;
+  if (folder_.Identity(&mine) != 0 || fstat(dir, &dirInfo) != 0 || !SameFile(mine, dirInfo)) {
+    CloseFile(dir);
+    return ENOENT;
+  }
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    const int error = errno;
+    CloseFile(dir);
+    return error;
+  }
+  // Made before the fork: the child only makes system calls.
+  const std::string name = name_;
+  const std::string content = content_;
+  std::vector<char> seen(content.size() + 1);
+  const int lock = fd_;
+  const pid_t child = fork();
+  if (child == 0) {
+    // Nothing of this process's but the lock, its folder and the pipe: a
+    // reader of its output sees the end when this process ends.
+    int kept[] = {lock, dir, ends[0]};
+    std::sort(std::begin(kept), std::end(kept));
+    unsigned from = 0;
+    for (const int fd : kept) {
+      if (unsigned(fd) > from) syscall(SYS_close_range, from, unsigned(fd) - 1, 0);
+      from = unsigned(fd) + 1;
+    }
+    syscall(SYS_close_range, from, ~0u, 0);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    for (const int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE, SIGTSTP}) sigaction(sig, &ignore, nullptr);
+    char word = 'r';
+    ssize_t got;
+    while ((got = ::read(ends[0], &word, 1)) < 0 && errno == EINTR) {
+    }
+    struct stat held, named;
+    size_t length = 0;
+    ssize_t n;
+    while (length < seen.size() && (n = pread(lock, &seen[length], seen.size() - length, off_t(length))) > 0)
+      length += size_t(n);
+    if (word != 'k' && fstat(lock, &held) == 0 && held.st_nlink == 1 &&
+        fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino && length == content.size() && memcmp(seen.data(), content.data(), length) == 0)
+      unlinkat(dir, name.c_str(), 0);
+    _exit(0);
+  }
+  const int error = child < 0 ? errno : 0;
+  CloseFile(ends[0]);
+  CloseFile(dir);
+  if (child < 0) {
+    CloseFile(ends[1]);
+    return error;
+  }
+  keeper_ = child;
+  keeperPipe_ = ends[1];
+  return 0;
+}
+
 bool FileLock::Trusted(uid_t owner) const { return owner == geteuid() || owner == 0 || owner == folderOwner_; }
 
 void FileLock::Release(bool remove) {
   if (fd_ < 0) return;
   struct stat st;
   FileIdentity now;
-  if (remove && fstat(fd_, &st) == 0 && st.st_nlink == 1 && folder_.Identity(name_, &now) == 0 && SameFile(now, st) &&
-      Holds(fd_, content_))
+  if (keeper_ > 0) {
+    // The keeper removes it with the rights this process gave up; the lock
+    // is held until it has.
+    const char word = remove ? 'r' : 'k';
+    while (write(keeperPipe_, &word, 1) < 0 && errno == EINTR) {
+    }
+    CloseFile(keeperPipe_);
+    int status = 0;
+    while (waitpid(keeper_, &status, 0) < 0 && errno == EINTR) {
+    }
+    keeper_ = keeperPipe_ = -1;
+  } else if (remove && fstat(fd_, &st) == 0 && st.st_nlink == 1 && folder_.Identity(name_, &now) == 0 &&
+             SameFile(now, st) && Holds(fd_, content_)) {
     folder_.Unlink(name_);
+  }
   CloseFile(fd_);
   fd_ = -1;
   folder_.Close();

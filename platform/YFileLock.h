@@ -47,6 +47,13 @@ class FileLock {
   // anyone else put there stays.
   void Release(bool remove);
   bool IsHeld() const { return fd_ >= 0; }
+  // For a process about to give up the rights that the lock's folder needs
+  // (one only the administrator may write to): a process of its own, forked
+  // now with these rights, holds the lock with this one, and lets go of it
+  // as Release does when this one does, or when this process ends however
+  // it ends, removing the file where Release(true) would (a process that
+  // ended let go). 0, or the errno of the fork; the lock is held either way.
+  int KeepWithTheseRights();
   static constexpr const char* kSide = "-new";
 
  private:
@@ -66,6 +73,9 @@ class FileLock {
   std::string content_;
   uid_t folderOwner_ = 0;
   int fd_ = -1;
+  // The keeping process and the pipe to it (KeepWithTheseRights).
+  pid_t keeper_ = -1;
+  int keeperPipe_ = -1;
 };
 
 }  // namespace YPlatform

@@ -61,6 +61,13 @@ bool FirstArgumentIs(const YList<YString>& arguments, const char* keyword) {
     return arguments.count > 0 && IsKeyword(arguments[0], keyword);
 }
 
+// Whether the run's command (after "root", where it came first) is a tool
+// that needs no administrator rights: the MD5 tool.
+bool IsToolMode(const YList<YString>& arguments) {
+    const int32 command = FirstArgumentIs(arguments, "root") ? 1 : 0;
+    return arguments.count > command && IsKeyword(arguments[command], "md5");
+}
+
 // Whether an input script drives the windows.
 bool ScriptPlays() {
     const char* script = YPlatform::SessionValue("YLIB_WS_SCRIPT");
@@ -78,6 +85,15 @@ bool WindowsAreSeen() {
 
 // What a run without seen windows lacks, and the way to run it instead.
 YString NoWindowsText() {
+    // Started with administrator rights for a person without "root" (a
+    // person typing pkexec before it): nothing of theirs was taken, so no
+    // display or script can be given this way.
+    if (YPlatform::TookEmptySession())
+        return YFileSupport::FromSystem(
+            "Setup cannot show its windows: it was started with administrator rights for a person without "
+            "\"root\" (as by typing pkexec before it), and such a run takes no display or script from its "
+            "environment. Start setup.bin from your own account instead, without pkexec: it asks for the "
+            "administrator's rights itself.");
     const char* form = YPlatform::SessionValue("YLIB_WS");
     const char* display = YPlatform::SessionValue("DISPLAY");
     std::string missing;
@@ -387,9 +403,21 @@ int32 YSetupApplication::RunModes() {
             return kSetupFailed;
         }
     }
+    // A tool that needs no administrator rights works with those of whoever
+    // started it: a run with them for a person gives them up at once.
+    const bool tool = IsToolMode(Arguments());
+    if (tool) {
+        YPlatform::UserAccount person;
+        try {
+            if (YRunPerson::MayGiveUpRights() && YRunPerson::WorksFor(&person)) YRunPerson::GiveUpRightsFor(person);
+        } catch (const YException& e) {
+            YSetupPrintError(e.Message());
+            return kSetupFailed;
+        }
+    }
     // Decided once: the step below and the mode that works there later
     // name the same product.
-    productFolder_ = ProductFolderAtStart(YPath::GetParent(Path()), Path());
+    if (!tool) productFolder_ = ProductFolderAtStart(YPath::GetParent(Path()), Path());
     std::vector<std::unique_ptr<YInstallLock>> personsProduct;
     try {
         GiveUpRightsForPersonsProduct(YPath::GetParent(Path()), productFolder_, &personsProduct);
@@ -416,7 +444,10 @@ int32 YSetupApplication::RunModes() {
             const YString word = YPresetOfStartingLink(StartedPath(), Path());
             if (word.Length() > 0) arguments.Add(word);
         }
-        if (YRunPerson::GaveUpRights()) {
+        if (tool) {
+            // Asks for no rights it does not need.
+            adminRights_ = YPlatform::RunsAsRoot() ? 1 : 0;
+        } else if (YRunPerson::GaveUpRights()) {
             // Started with administrator rights and given them up for a
             // person's product: a relaunch would ask again for rights the
             // run cannot use and meet this run's own lock.

@@ -276,7 +276,11 @@ YString YInstallLockRefused::NoPlace(const YString& subject, const YString& reas
 }
 
 std::shared_ptr<const YInstallLock::Place> YInstallLock::PlaceNow(const YString& mainFolder) {
-    return std::make_shared<const Place>(LockFolder(Identity(mainFolder)));
+    return PlaceAt(Identity(mainFolder));
+}
+
+std::shared_ptr<const YInstallLock::Place> YInstallLock::PlaceAt(const std::string& identity) {
+    return std::make_shared<const Place>(LockFolder(identity));
 }
 
 std::string YInstallLock::PathOf(const YString& mainFolder) {
@@ -332,6 +336,16 @@ YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
     ++entry->holds;
     path_ = path;
     held_ = true;
+}
+
+void YInstallLock::KeepPastGivingUpRights() {
+    std::lock_guard<std::mutex> guard(HeldGuard());
+    for (auto& held : HeldLocks()) {
+        struct stat info;
+        // A lock in a folder of the person's they remove themselves.
+        if (held.second->holds > 0 && lstat(held.second->folder.c_str(), &info) == 0 && info.st_uid == 0)
+            held.second->lock.KeepWithTheseRights();
+    }
 }
 
 YInstallLock::~YInstallLock() {

@@ -92,6 +92,12 @@ public:
     YInstallLock& operator=(const YInstallLock&) = delete;
 
     bool Held() const { return held_; }
+    // Before the installer's process gives up its administrator rights for
+    // good: each lock it holds in a folder only the administrator may write
+    // to is kept by a process with those rights
+    // (YPlatform::FileLock::KeepWithTheseRights), so that its file goes as
+    // the last hold lets go, or as the process ends, and none is left.
+    static void KeepPastGivingUpRights();
     // The lock file of the product in mainFolder, as its folder is resolved
     // now; empty where no folder fits (a hold is then refused).
     static std::string PathOf(const YString& mainFolder);
@@ -100,6 +106,8 @@ public:
     // resolved now.
     struct Place;
     static std::shared_ptr<const Place> PlaceNow(const YString& mainFolder);
+    // The same for the main folder whose identity (YRun::Identity) is given.
+    static std::shared_ptr<const Place> PlaceAt(const std::string& identity);
 
 private:
     std::string path_;

@@ -8,6 +8,7 @@
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "io/YFileSupport.h"
+#include "platform/YFileSystem.h"
 #include "platform/YSystemFolders.h"
 #include "setup/engine/YInstallLock.h"
 #include "setup/engine/YInstallPaths.h"
@@ -31,10 +32,41 @@ YString Named(const YPlatform::UserAccount& person) {
     return YFormat::Create(YTranslate("{0} (user {1})")).Arg(Utf8(person.name)).ArgUInt64(uint64(person.uid)).GetResult();
 }
 
-// The product is owner's; in a run for another person it is refused.
-bool Belongs(const std::string& main, const YPlatform::UserAccount& owner, bool home,
+// The last symbolic link on the way the text main names, where main is
+// resolved elsewhere than it reads; empty where none.
+std::string LinkOnTheWay(const std::string& main, const std::string& resolved) {
+    if (resolved == main) return std::string();
+    std::string at, link;
+    for (const std::string& name : YPlatform::PathNames(main)) {
+        at += "/" + name;
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0) break;
+        if (S_ISLNK(st.st_mode)) link = at;
+    }
+    return link;
+}
+
+// The product is owner's; in a run for another person it is refused,
+// naming the link that leads there where one does.
+bool Belongs(const std::string& main, const std::string& resolved, const YPlatform::UserAccount& owner, bool home,
              const YPlatform::UserAccount& worksFor, YPlatform::UserAccount* person) {
-    if (worksFor.uid != 0 && owner.uid != worksFor.uid)
+    if (worksFor.uid != 0 && owner.uid != worksFor.uid) {
+        const std::string link = LinkOnTheWay(main, resolved);
+        if (link.size() > 0)
+            throw YOtherPersonsProduct(
+                YFormat::Create(YTranslate(home ? "The product's folder \"{0}\" leads through the symbolic link "
+                                                  "\"{1}\" into the home folder of {2}, but this run works for {3}. "
+                                                  "Setup made no change. Remove that link or point it to a folder "
+                                                  "of your own, then start the installer again."
+                                                : "The product's folder \"{0}\" leads through the symbolic link "
+                                                  "\"{1}\" to a folder of {2}, but this run works for {3}. Setup "
+                                                  "made no change. Remove that link or point it to a folder of your "
+                                                  "own, then start the installer again."))
+                    .Arg(Utf8(main))
+                    .Arg(Utf8(link))
+                    .Arg(Named(owner))
+                    .Arg(Named(worksFor))
+                    .GetResult());
         throw YOtherPersonsProduct(
             YFormat::Create(YTranslate(home ? "The product's folder \"{0}\" is in the home folder of {1}, but this "
                                               "run works for {2}. Setup made no change. Start the installer from "
@@ -46,6 +78,7 @@ bool Belongs(const std::string& main, const YPlatform::UserAccount& owner, bool 
                 .Arg(Named(owner))
                 .Arg(Named(worksFor))
                 .GetResult());
+    }
     *person = owner;
     return true;
 }
@@ -56,15 +89,23 @@ bool YProductPerson(const YString& mainFolder, const YPlatform::UserAccount& wor
                     YPlatform::UserAccount* person) {
     const std::string main = YRun::SystemText(mainFolder);
     if (main.empty() || main[0] != '/') return false;
-    const std::string resolved = YPlatform::ResolvedAsFarAsExists(main);
+    // Resolved as the product's lock resolves it: a link that leads where
+    // nothing is yet is followed too.
+    return YProductPersonAt(mainFolder, YRun::Identity(mainFolder), worksFor, person);
+}
+
+bool YProductPersonAt(const YString& mainFolder, const std::string& resolved, const YPlatform::UserAccount& worksFor,
+                      YPlatform::UserAccount* person) {
+    const std::string main = YRun::SystemText(mainFolder);
+    if (main.empty() || main[0] != '/') return false;
     YPlatform::UserAccount holder;
-    if (YPlatform::AccountHolding(main, &holder)) {
+    if (YPlatform::AccountHolding(resolved, &holder)) {
         if (holder.uid == 0) return false;
-        return Belongs(main, holder, true, worksFor, person);
+        return Belongs(main, resolved, holder, true, worksFor, person);
     }
     const std::string home = YPlatform::HomeFolder();
     if (home != "/" && YRun::Holds(YPlatform::ResolvedAsFarAsExists(home), resolved) && OwnerAsPerson(home, &holder))
-        return Belongs(main, holder, true, worksFor, person);
+        return Belongs(main, resolved, holder, true, worksFor, person);
     // The main folder, or the first folder above it that exists, inside
     // the root folder.
     const std::string root = YPlatform::ResolvedAsFarAsExists(YPlatform::RootFolder());
@@ -73,7 +114,7 @@ bool YProductPerson(const YString& mainFolder, const YPlatform::UserAccount& wor
         struct stat st;
         if (lstat(at.c_str(), &st) != 0) continue;
         if (!OwnerAsPerson(at, &holder)) return false;
-        return Belongs(main, holder, false, worksFor, person);
+        return Belongs(main, resolved, holder, false, worksFor, person);
     }
     return false;
 }
@@ -90,15 +131,28 @@ void YConfirmProductPerson(const YString& mainFolder, const YPlatform::UserAccou
     const auto whose = [](bool isPersons, const YPlatform::UserAccount& account) {
         return isPersons ? Named(account) : YTranslate("the administrator");
     };
+    YString road = YTranslate(" Start the installer again.");
+    // A folder of the person's made meanwhile where anyone may make one (a
+    // shared folder): started again, the run would take the product for
+    // theirs. It is named, with what to do with it.
+    const std::string appeared = YRun::Identity(mainFolder);
+    struct stat info;
+    if (!persons && nowPersons && lstat(appeared.c_str(), &info) == 0 && info.st_uid == now.uid)
+        road = YFormat::Create(YTranslate(" The folder \"{0}\" of {1} appeared meanwhile: move it out of the way, "
+                                          "then start the installer again."))
+                   .Arg(Utf8(appeared))
+                   .Arg(Named(now))
+                   .GetResult();
     throw YException(YString(),
-                     YFormat::Create(YTranslate("The owner of the product's folder \"{0}\" changed while the installer "
-                                                "worked: it belonged to {1} when the run decided whose product it is, "
-                                                "and belongs to {2} now. Setup made no change there. Start the "
-                                                "installer again."))
-                         .Arg(mainFolder)
-                         .Arg(whose(persons, person))
-                         .Arg(whose(nowPersons, now))
-                         .GetResult(),
+                     YString::Concat(YFormat::Create(YTranslate("The owner of the product's folder \"{0}\" changed "
+                                                                "while the installer worked: it belonged to {1} when "
+                                                                "the run decided whose product it is, and belongs to "
+                                                                "{2} now. Setup made no change there."))
+                                         .Arg(mainFolder)
+                                         .Arg(whose(persons, person))
+                                         .Arg(whose(nowPersons, now))
+                                         .GetResult(),
+                                     road),
                      YException::kGeneral);
 }
 

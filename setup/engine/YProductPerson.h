@@ -24,9 +24,16 @@ public:
 // main folder, or of its first existing folder above below the root
 // folder, when not root. false for a product of the administrator's.
 // Throws YOtherPersonsProduct where the run works for a person and the
-// product is someone else's.
+// product is someone else's, naming the link on the way that leads there.
+// The folder is resolved as its lock's place is (YRun::Identity: every
+// link followed, also one to where nothing is yet); throws YException for
+// a folder whose links loop.
 bool YProductPerson(const YString& mainFolder, const YPlatform::UserAccount& worksFor,
                     YPlatform::UserAccount* person);
+// The same with the main folder already resolved (resolved, its identity),
+// so that the person and the lock's place come from one resolution.
+bool YProductPersonAt(const YString& mainFolder, const std::string& resolved, const YPlatform::UserAccount& worksFor,
+                      YPlatform::UserAccount* person);
 
 // Decides again whose the product in mainFolder is, where the folder is
 // there now, before a run that decided it was person's (persons) or the

@@ -43,18 +43,21 @@ Binding& State() {
 }
 
 // The decision on mainFolder, made now where none is kept: its person and
-// its lock's place from the folder as it is at this one moment.
+// its lock's place from one resolution of the folder, at this one moment.
 const Decision& Decided(Binding& state, const YString& mainFolder) {
     const std::string key = YRun::SystemText(mainFolder);
     auto found = state.decided.find(key);
     if (found != state.decided.end()) return found->second;
     Decision decision;
+    // One resolution for both: a link that the person and the lock's place
+    // read apart would put the person's lock in another account's folder.
+    const std::string identity = YRun::Identity(mainFolder);
     try {
-        decision.persons = YProductPerson(mainFolder, state.worksFor, &decision.person);
+        decision.persons = YProductPersonAt(mainFolder, identity, state.worksFor, &decision.person);
     } catch (const YOtherPersonsProduct& refused) {
         decision.refusal = refused.Message();
     }
-    decision.lock = YInstallLock::PlaceNow(mainFolder);
+    decision.lock = YInstallLock::PlaceAt(identity);
     return state.decided.emplace(key, decision).first->second;
 }
 
@@ -119,6 +122,8 @@ bool YRunPerson::MayGiveUpRights() {
 }
 
 void YRunPerson::GiveUpRightsFor(const YPlatform::UserAccount& person) {
+    // The locks it took where only the administrator may remove them.
+    YInstallLock::KeepPastGivingUpRights();
     const std::vector<gid_t> groups = YPlatform::GroupsOf(person);
     // glibc changes every thread of the process with each of these; the
     // groups and group first, while the process may still change them.

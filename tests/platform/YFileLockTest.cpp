@@ -11,6 +11,7 @@
 #include <grp.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -324,7 +325,6 @@ class HeldInChild {
   int go_[2] = {-1, -1};
 };
 
-}  // namespace
 
 // A third user who opened and locked an earlier version's lock file (0644)
 // keeps nobody off: the lock is taken on the new file that took its name,
@@ -457,3 +457,65 @@ TEST(FileLockTest, TwoHoldersReplacingAtOnceExcludeEachOther) {
     EXPECT_EQ("none", ytest::ModeAndOwner(file + FileLock::kSide));
   }
 }
+
+// A holder with administrator rights keeps its lock, in a folder only the
+// administrator may write to, by a process of its own, then gives its
+// rights up: the lock stays held, and its file goes as the holder lets go
+// with remove, or as it is killed; let go without remove, it stays. The
+// test's process takes the keeper as its own child, to wait for its end.
+TEST(FileLockTest, AKeptLockGoesAfterTheHolderGaveUpItsRights) {
+  if (geteuid() != 0) GTEST_SKIP() << "the holder gives up the administrator's rights";
+  ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+  const struct {
+    const char* name;
+    char end;  // 'r' Release(true), 'k' Release(false), else killed
+    bool stays;
+  } cases[] = {
+      {"let go with remove", 'r', false},
+      {"let go without remove", 'k', true},
+      {"killed", 'x', false},
+  };
+  ASSERT_EQ(0, prctl(PR_SET_CHILD_SUBREAPER, 1));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int ready[2], go[2];
+    ASSERT_EQ(0, pipe(ready));
+    ASSERT_EQ(0, pipe(go));
+    const pid_t child = fork();
+    if (child == 0) {
+      FileLock held;
+      const gid_t nobody = 65534;
+      const bool dropped = TryIn(held) == 0 && held.KeepWithTheseRights() == 0 && setgroups(1, &nobody) == 0 &&
+                           setresgid(nobody, nobody, nobody) == 0 && setresuid(nobody, nobody, nobody) == 0;
+      const char byte = dropped ? 'h' : 'x';
+      if (write(ready[1], &byte, 1) != 1) _exit(1);
+      char end = 0;
+      if (read(go[0], &end, 1) != 1) _exit(1);
+      if (end == 'x') {
+        for (;;) pause();
+      }
+      held.Release(end == 'r');
+      _exit(0);
+    }
+    close(ready[1]);
+    close(go[0]);
+    char byte = 0;
+    ASSERT_EQ(1, read(ready[0], &byte, 1));
+    ASSERT_EQ('h', byte);
+    FileLock other;
+    EXPECT_EQ(EWOULDBLOCK, TryIn(other));
+    ASSERT_EQ(1, write(go[1], &c.end, 1));
+    if (c.end == 'x') kill(child, SIGKILL);
+    // The holder and its keeper.
+    while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
+    close(ready[0]);
+    close(go[1]);
+    EXPECT_EQ(c.stays ? "0600 0" : "none", ytest::ModeAndOwner(P("l")));
+    ASSERT_EQ(0, TryIn(other));
+    other.Release(true);
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+}  // namespace

@@ -270,4 +270,82 @@ TEST_F(YRelaunchSessionRunTest, TheWebDownloadersProgramStartsAsThePersonWithThe
     RanAsThePerson(Noted(notes + "/downloaded"), home);
 }
 
+// A person who types pkexec before setup.bin (a run with administrator
+// rights for them, without "root"), their display form and script in the
+// environment as they would give them: the run takes nothing of that, ends
+// with 7 saying so and naming the road, and leaves no lock file. The road
+// followed: setup.bin started from the person's own account asks pkexec
+// for the rights itself, and the run pkexec starts installs the person's
+// product, leaving no lock file either.
+TEST_F(YRelaunchSessionRunTest, PkexecTypedBeforeTheInstallerNamesTheRoadThatWorks) {
+    const std::string bin = ytest::TempDir() + "/bin";
+    // pkexec as far as a person's process can go: what it was asked for
+    // noted; the test starts that as pkexec would.
+    Executable(bin + "/pkexec", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + notes + "/pkexec.args'\n");
+    // The administrator's home holds the installer: its folder's lock lies
+    // there, never in the machine's /run, in a run that takes no root folder.
+    const std::string accounts = ytest::TempDir() + "/accounts-with-root";
+    ytest::WriteFile(accounts, "root:x:0:0::" + ytest::AdministratorHome() + ":/bin/sh\nperson:x:65534:65534::" +
+                                   home + ":/bin/sh\n");
+    const std::string withRoot = ytest::SystemDatabaseWith(accounts);
+    ASSERT_NE("", withRoot);
+    const std::string bundle = ytest::AdministratorHome() + "/bundle/Setup.app";
+    fs::create_directories(bundle + "/Contents/MacOS");
+    fs::copy_file(YSETUP_BIN, bundle + "/Contents/MacOS/setup.bin");
+    ytest::BuildDefinition(bundle + "/Contents/Resources/setup.dat",
+                           "<setup name=\"Product\"><directory id=\"main\" name=\"M\" default=\""
+                           "{userdocuments}/Product\"/><files name=\"Core\" required=\"1\" destination=\"{main}\">"
+                           "<file name=\"a.txt\" op=\"create\" src=\"licence.txt\"/></files><onsuccess>"
+                           "<info type=\"success\"/></onsuccess></setup>");
+    fs::create_directories(home + "/Documents");
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+        ASSERT_EQ(0, lchown(entry.path().c_str(), kPerson, kPerson));
+    ASSERT_EQ(0, lchown(home.c_str(), kPerson, kPerson));
+    const std::string script = ytest::TempDir() + "/install.ysc";
+    ytest::WriteFile(script, "wait-shown YSetupWindow_components\nclick YSetupWindow_Buttons_Next\n"
+                             "wait-shown YSetupWindow_onsuccess messagebox\nclick YSetupWindow_Buttons_Exit\n");
+    const std::string program = bundle + "/Contents/MacOS/setup.bin";
+    const std::string theirs = "YLIB_ROOT='" + ytest::RootDir() + "' YLIB_WS=headless YLIB_WS_SCRIPT='" + script +
+                               "' YLIB_WS_SCRIPT_WAIT=300 DISPLAY=:99 LANG=C.UTF-8 ";
+    const auto locks = [&]() {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(ytest::TempDir()))
+            if (entry.path().filename().string().rfind(".ysetup-lock-", 0) == 0) found.push_back(entry.path());
+        return found;
+    };
+    // As pkexec starts a program for the person: root's environment.
+    const std::string asPkexecStarts = "cd / && exec /usr/bin/env -i PKEXEC_UID=65534 HOME='" +
+                                       ytest::AdministratorHome() + "' PATH=/usr/bin:/bin ";
+
+    const commandrun::Outcome typed =
+        commandrun::CaptureSeeing(withRoot, asPkexecStarts + theirs + "'" + program + "' </dev/null 2>&1");
+    EXPECT_EQ(kSetupNoWindows, typed.status) << typed.output;
+    EXPECT_NE(std::string::npos,
+              typed.output.find("Setup cannot show its windows: it was started with administrator rights for a "
+                                "person without \"root\" (as by typing pkexec before it), and such a run takes no "
+                                "display or script from its environment. Start setup.bin from your own account "
+                                "instead, without pkexec: it asks for the administrator's rights itself.\n"))
+        << typed.output;
+    EXPECT_FALSE(fs::exists(home + "/Documents/Product")) << typed.output;
+    EXPECT_EQ(std::vector<std::string>{}, locks());
+
+    // The road it names: the person's own run asks pkexec...
+    const commandrun::Outcome own = commandrun::CaptureSeeing(
+        withRoot, "cd '" + home + "' && exec setpriv --reuid=65534 --regid=65534 --clear-groups /usr/bin/env -i HOME='" +
+                      home + "' PATH='" + bin + ":/usr/bin:/bin' YLIB_ELEVATION=pkexec " + theirs + "'" + program +
+                      "' </dev/null 2>&1");
+    EXPECT_EQ(kSetupRelaunched, own.status) << own.output;
+    const std::vector<std::string> asked = Lines(ytest::ReadFile(notes + "/pkexec.args"));
+    ASSERT_GE(asked.size(), 2u) << own.output;
+    EXPECT_EQ(program, asked[0]);
+    EXPECT_EQ("root", asked[1]);
+    // ...and the run pkexec starts installs the person's product.
+    std::string command = asPkexecStarts;
+    for (const std::string& word : asked) command += " '" + word + "'";
+    const commandrun::Outcome relaunched = commandrun::CaptureSeeing(withRoot, command + " </dev/null 2>&1");
+    EXPECT_EQ(kSetupDone, relaunched.status) << relaunched.output;
+    EXPECT_EQ("0644 65534", ytest::ModeAndOwner(home + "/Documents/Product/a.txt")) << relaunched.output;
+    EXPECT_EQ(std::vector<std::string>{}, locks());
+}
+
 }  // namespace

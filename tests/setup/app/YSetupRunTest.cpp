@@ -244,9 +244,10 @@ TEST(YSetupRunTest, ArgumentsStateBundleAndDefinitionChooseTheMode) {
         {"no argument, relaunched", {}, false, "Setup.app", "direct", "", "", kWizard, 1, "\n[root]\n"},
         {"no argument, installed, relaunched", {}, true, "Setup.app", "direct", "", "", kUninstaller, 5,
          "\n[root]\n"},
-        {"md5, relaunched", {"md5"}, false, "Setup.app", "direct", "", "",
+        // The MD5 tool needs no rights: it asks for none.
+        {"md5, not relaunched", {"md5"}, false, "Setup.app", "direct", "", "",
          "Generate MD5\nsetup.dat\nError: File \"START/setup.dat\" could not be open. Make sure it exists.\n", 5,
-         "[md5]\n[root][md5]\n"},
+         "[md5]\n"},
         {"update, installed, relaunched", {"update", "x"}, true, "Setup.app", "direct", "", "", kUpdateSearch, 5,
          "[update][x]\n[root][update][x]\n"},
         {"uninstall Yes, relaunched", {"uninstall"}, true, "Setup.app", "direct", "", "yes\n",
@@ -433,13 +434,80 @@ TEST(YSetupRunTest, TheMD5ToolRunsInTheStartFolder) {
         std::remove((bundle.Folder() + "/start/f.md5").c_str());
         const Outcome outcome = bundle.Run(arguments, "direct");
         EXPECT_EQ(outcome.output, printed) << arguments.size();
-        EXPECT_EQ(outcome.status, arguments.size() == 3 ? 0 : 1);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.starts, arguments.size() == 3 ? "[root][md5][f]\n" : "[md5][f]\n");
         EXPECT_EQ(ytest::ReadFile(bundle.Folder() + "/start/f.md5"), "900150983CD24FB0D6963F7D28E17F72\n");
     }
     // Without a file name: "setup.dat" of the start folder.
     const Outcome outcome = bundle.Run({"root", "Md5"}, "direct");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(ytest::ReadFile(bundle.Folder() + "/start/setup.dat.md5"), "D41D8CD98F00B204E9800998ECF8427E\n");
+}
+
+// The MD5 tool needs no administrator rights: started by a person, with a
+// pkexec on the way that notes a relaunch, it asks for none and works with
+// the person's rights. Root's private file is refused with the error that
+// names it; a file the person may read, in a folder of root's, is hashed
+// but its checksum is refused there; the person's own file gets its
+// checksum, theirs. Relaunched as pkexec starts it for the person, it
+// gives the rights up: root's private file is refused the same.
+TEST(YSetupRunPersonTest, TheMD5ToolStartedByAPersonAsksForNoRights) {
+    if (geteuid() != 0) GTEST_SKIP() << "the tool is started by a real second user";
+    ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+    SystemRun();
+    const std::string bin = ytest::TempDir() + "/bin", notes = ytest::TempDir() + "/notes";
+    const std::string roots = ytest::TempDir() + "/roots", persons = ytest::TempDir() + "/persons";
+    for (const std::string* folder : {&bin, &notes, &roots, &persons}) fs::create_directories(*folder);
+    ASSERT_EQ(0, chmod(notes.c_str(), 01777));
+    ytest::WriteFile(bin + "/pkexec", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + notes + "/pkexec'\nexit 1\n");
+    ASSERT_EQ(0, chmod((bin + "/pkexec").c_str(), 0755));
+    ytest::WriteFile(roots + "/secret", "abc");
+    ASSERT_EQ(0, chmod((roots + "/secret").c_str(), 0600));
+    ytest::WriteFile(roots + "/open", "abc");
+    ytest::WriteFile(persons + "/mine", "abc");
+    ASSERT_EQ(0, lchown(persons.c_str(), 65534, 65534));
+    ASSERT_EQ(0, lchown((persons + "/mine").c_str(), 65534, 65534));
+    const std::string accounts = ytest::TempDir() + "/accounts";
+    ytest::WriteFile(accounts, "person:x:65534:65534::" + persons + ":/bin/sh\n");
+    Bundle bundle("md5tool", "Setup.app");
+    bundle.Define("");
+    ASSERT_TRUE(bundle.SeeAccounts(accounts));
+    const std::string hashed = "Processing...\nProgress: Generating MD5...\nResulting hash: "
+                               "900150983CD24FB0D6963F7D28E17F72\n";
+    const std::string refused = "Error: File \"" + roots + "/secret\" could not be open. Make sure it exists.\n";
+    const struct {
+        const char* name;
+        std::string file;
+        bool relaunched;  // as pkexec starts it for the person, else started by them
+        int status;
+        std::string printed;   // what the output holds
+        std::string checksum;  // the checksum file's mode and owner, or none
+    } cases[] = {
+        {"root's private file", roots + "/secret", false, 5, refused, ""},
+        {"a file the person may read in root's folder", roots + "/open", false, 5, hashed + "Error: ", ""},
+        {"the person's own file", persons + "/mine", false, 0,
+         hashed + "Resulting MD5 hash is\n900150983CD24FB0D6963F7D28E17F72\n", "0644 65534"},
+        {"root's private file, relaunched", roots + "/secret", true, 5, refused, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove((c.file + ".md5").c_str());
+        const Outcome outcome =
+            c.relaunched
+                ? bundle.Run(ytest::RelaunchedFor(persons, {}, {"md5", c.file}), "pkexec", "",
+                             ytest::PkexecEnvironment(65534))
+                : bundle.Run({"md5", c.file}, "pkexec", "", {"PATH=" + bin + ":/usr/bin:/bin", "HOME=" + persons},
+                             65534);
+        EXPECT_FALSE(fs::exists(notes + "/pkexec")) << ytest::ReadFile(notes + "/pkexec");
+        EXPECT_EQ(1u, std::count(outcome.starts.begin(), outcome.starts.end(), '\n')) << outcome.starts;
+        EXPECT_EQ(c.status, outcome.status) << outcome.output;
+        EXPECT_NE(std::string::npos, outcome.output.find(c.printed)) << outcome.output;
+        EXPECT_EQ(std::string::npos, outcome.output.find("administrator")) << outcome.output;
+        if (c.checksum.empty())
+            EXPECT_FALSE(fs::exists(c.file + ".md5"));
+        else
+            EXPECT_EQ(c.checksum, ytest::ModeAndOwner(c.file + ".md5"));
+    }
 }
 
 TEST(YSetupRunTest, TheIntegrityCheckGuardsTheDefinition) {
@@ -1897,6 +1965,100 @@ TEST(YSetupRunPersonTest, ALibraryLinkIntoAThirdUsersHomeMakesNothingThere) {
     }
 }
 
+// The person's link made before the run, ~/Library or a folder one or two
+// levels lower, leads to a path in the third user's home where nothing is
+// yet. The administrator's wizard for the person makes nothing there, its
+// lock neither, and leaves no lock anywhere: where the product's folder
+// leads through the link, it ends with 5 naming the link; where only the
+// default folder is the link, the folders page takes its alternative in
+// the person's own home and the run installs there.
+TEST(YSetupRunPersonTest, APersonsLinkToWhereNothingIsYetInAThirdUsersHomeMakesNothingOfTheirs) {
+    if (geteuid() != 0) GTEST_SKIP() << "the run works for a real second user";
+    const Persons persons;
+    const std::string support = persons.person + "/Library/Application Support";
+    const struct {
+        const char* name;
+        std::string link;
+        int status;
+        std::string installed;  // where the product's state is, or the refusal's folder
+    } cases[] = {
+        {"~/Library", persons.person + "/Library", 5, support + "/Sorvanta/Product"},
+        {"one level lower", support, 5, support + "/Sorvanta/Product"},
+        {"two levels lower", support + "/Product", 0, support + "/Sorvanta/Product/setup.state"},
+    };
+    Bundle bundle("installer", "Setup.app");
+    ASSERT_TRUE(bundle.SeeAccounts(persons.accounts));
+    bundle.Define("<directory id=\"main\" name=\"M\" default=\"{userdata}/Product\"/>");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(persons.person);
+        fs::create_directories(fs::path(c.link).parent_path());
+        ASSERT_EQ(0, symlink((persons.other + "/nothing/yet").c_str(), c.link.c_str()));
+        persons.Own();
+        const std::vector<std::string> before = NamesBelow(persons.other);
+        const Outcome outcome = bundle.Run(ytest::RelaunchedFor(persons.person), "direct", "yes\n", persons.For());
+        EXPECT_EQ(before, NamesBelow(persons.other)) << outcome.output;
+        EXPECT_EQ(c.status, outcome.status) << outcome.output;
+        if (c.status == 0) {
+            EXPECT_EQ("0644 65534", ytest::ModeAndOwner(c.installed)) << outcome.output;
+        } else {
+            EXPECT_NE(std::string::npos,
+                      outcome.output.find("Error: The product's folder \"" + c.installed +
+                                          "\" leads through the symbolic link \"" + c.link +
+                                          "\" into the home folder of other (user 1), but this run works for person "
+                                          "(user 65534). Setup made no change. Remove that link or point it to a "
+                                          "folder of your own, then start the installer again.\n"))
+                << outcome.output;
+        }
+        EXPECT_TRUE(fs::is_empty(ytest::RootDir() + "/run")) << outcome.output;
+        for (const auto& entry : fs::recursive_directory_iterator(ytest::TempDir()))
+            EXPECT_NE(0u, entry.path().filename().string().rfind(".ysetup-lock-", 0)) << entry.path();
+    }
+}
+
+// The administrator's run decided its product's folder in a shared folder
+// (sticky, anyone may make a folder there) is the administrator's; while
+// the run asks its first question a person makes that folder. The run ends
+// with 5, names the person's folder and what to do with it, and changes
+// nothing there; the road it names followed (the folder moved away), the
+// next run installs the administrator's product.
+TEST(YSetupRunPersonTest, APersonsFolderAppearedInASharedFolderIsNamedWithWhatToDo) {
+    if (geteuid() != 0) GTEST_SKIP() << "the folder is a real second user's";
+    SystemRun();
+    const std::string shared = ytest::RootDir() + "/Shared";
+    fs::create_directories(shared);
+    ASSERT_EQ(0, chmod(shared.c_str(), 01777));
+    const std::string main = shared + "/Product";
+    const std::string accounts = ytest::TempDir() + "/accounts";
+    ytest::WriteFile(accounts, "person:x:65534:65534::" + ytest::TempDir() + "/homes/person:/bin/sh\n");
+    Bundle bundle("installer", "Setup.app");
+    ASSERT_TRUE(bundle.SeeAccounts(accounts));
+    bundle.Define("<directory id=\"main\" name=\"M\" default=\"" + main + "\"/>");
+    // A checksum that does not match: the run asks whether to go on.
+    ytest::WriteFile(bundle.Path() + "/Contents/Resources/setup.dat.md5", "00000000000000000000000000000000\n");
+    bool made = false;
+    const Outcome refused = bundle.Run({"root"}, "direct", "yes\n", {}, 0, false, [&](pid_t) {
+        made = mkdir(main.c_str(), 0755) == 0 && chown(main.c_str(), 65534, 65534) == 0;
+    });
+    ASSERT_TRUE(made) << refused.output;
+    EXPECT_EQ(5, refused.status) << refused.output;
+    EXPECT_NE(std::string::npos,
+              refused.output.find("Error: The owner of the product's folder \"" + main +
+                                  "\" changed while the installer worked: it belonged to the administrator when the "
+                                  "run decided whose product it is, and belongs to person (user 65534) now. Setup made no "
+                                  "change there. The folder \"" + main + "\" of person (user 65534) appeared "
+                                  "meanwhile: move it out of the way, then start the installer again.\n"))
+        << refused.output;
+    EXPECT_EQ(std::vector<std::string>{main}, NamesBelow(shared));
+    EXPECT_EQ("0755 65534", ytest::ModeAndOwner(main));
+
+    // The road: the folder moved out of the way, the installer started again.
+    ASSERT_EQ(0, rename(main.c_str(), (ytest::TempDir() + "/moved").c_str()));
+    const Outcome again = bundle.Run({"root"}, "direct", "yes\n");
+    EXPECT_EQ(0, again.status) << again.output;
+    EXPECT_EQ("0644 0", ytest::ModeAndOwner(main + "/setup.state")) << again.output;
+}
+
 // Another user's 0600 file at the name of the lock of the person's product,
 // in the person's home or, where the home is no place for it, in the
 // person's runtime folder: the run for the person, the installed copy's and
@@ -2414,7 +2576,9 @@ void NoTrapOpensAsRoot(const Persons& persons, const std::vector<std::string>& s
     // style; the administrator's run started without "root" takes no display
     // and no script from its environment.
     const std::string script = "script line 3: expect-text", look = "The library does not support",
-                      noWindows = "Setup cannot show its windows: a headless run needs a script", damaged = "is damaged";
+                      noWindows = "Setup cannot show its windows: it was started with administrator rights for a "
+                                  "person without \"root\"",
+                      damaged = "is damaged";
     const struct {
         const char* name;
         const Bundle* bundle;

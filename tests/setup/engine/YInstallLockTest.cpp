@@ -1560,9 +1560,9 @@ TEST(YInstallLockTest, AThirdUsersHoldOnAnEarlierLockFileKeepsNoRunOff) {
 // The installer's run decides that a product folder not yet made in a
 // team's folder that everybody may write to (sticky) is the
 // administrator's; a person then makes that folder. The installation ends
-// saying the folder's owner changed, and nothing of the product is made in
-// the person's folder: the administrator's own run, and its run for the
-// person.
+// saying the folder's owner changed, naming the person's folder and what to
+// do with it, and nothing of the product is made in the person's folder:
+// the administrator's own run, and its run for the person.
 TEST(YInstallLockTest, AProductFolderAPersonMakesAfterTheRunsDecisionIsDecidedAgain) {
     if (geteuid() != 0) GTEST_SKIP() << "needs the administrator and a real second user";
     const PersonsHome home;
@@ -1589,7 +1589,8 @@ TEST(YInstallLockTest, AProductFolderAPersonMakesAfterTheRunsDecisionIsDecidedAg
                   result.find("The owner of the product's folder \"" + main +
                               "\" changed while the installer worked: it belonged to the administrator when the run "
                               "decided whose product it is, and belongs to person (user 65534) now. Setup made no "
-                              "change there. Start the installer again."))
+                              "change there. The folder \"" + main + "\" of person (user 65534) appeared meanwhile: "
+                              "move it out of the way, then start the installer again."))
             << result;
         EXPECT_EQ("0755 65534", ytest::ModeAndOwner(main));
         EXPECT_TRUE(fs::is_empty(main));
@@ -1637,8 +1638,8 @@ TEST(YInstallLockTest, TheLocksPlaceIsDecidedWithTheProductsPersonAndKept) {
     } cases[] = {
         {"~/Library, in a run for the person", true, home.home + "/Library/Product", home.home + "/Library",
          thirds + "/Library",
-         "is in the home folder of third (user 1), but this run works for person (user 65534). Setup made no "
-         "change."},
+         "leads through the symbolic link \"" + home.home + "/Library\" into the home folder of third (user 1), but "
+         "this run works for person (user 65534). Setup made no change."},
         {"a link to the home, in the administrator's own run", false, homeLink + "/Library/Product", homeLink, thirds,
          "changed while the installer worked: it belonged to person (user 65534) when the run decided whose product "
          "it is, and belongs to third (user 1) now. Setup made no change there. Start the installer again."},

@@ -137,7 +137,9 @@ TEST_F(YRunPersonTest, TheBoundPersonStaysWhateverTheLinksDoAndTheRightsGoForGoo
         found = YPlatform::UserAccount();
         out << "again " << (YRunPerson::ProductPerson(product, &found) ? found.uid : 0) << "\n";
         const std::string refused = MessageOf([&] { YRunPerson::ProductPerson(Text(link + "/Q"), &found); });
-        out << "new text refused " << (refused.find("is in the home folder of other (user 1)") != std::string::npos)
+        out << "new text refused "
+            << (refused.find("leads through the symbolic link \"" + link + "\" into the home folder of other (user 1)") !=
+                std::string::npos)
             << "\n";
         out << "may give up " << YRunPerson::MayGiveUpRights() << "\n";
         YRunPerson::GiveUpRightsFor(person);
