@@ -369,6 +369,69 @@ TEST(YRunCommandTest, TheNextStepRemovesTheCopyOfALinkAKilledUninstallationLeft)
     }
 }
 
+// A step killed where the test says (a file operation of the run's in the
+// product's folder that ends the process, before or after the run
+// commits), with a file of the person's under a work name there: the next
+// start ends the killed run and first names that file in a box; the steps'
+// scripts answer it, and each road ends as the README says: the update
+// installs what is offered, the uninstallation leaves the sandbox as it
+// was before the install but for what is the person's, and after an
+// uninstallation killed once its installed copy was gone, ./run finishes it
+// and installs again. The person's file stays, byte for byte.
+TEST(YRunCommandTest, EveryStepEndsAsTheReadmeSaysAfterAKilledUpdateOrUninstallation) {
+    const std::string sandbox = ytest::TempDir() + "/sandbox";
+    const std::string product = sandbox + "/root/Applications/Sample Product";
+    const std::string mine = product + "/notes.ysetup-new";
+    const struct {
+        const char* name;
+        const char* killed;             // the step
+        const char* fault;              // what ends it: <kind>,-9,<path in the product's folder>
+        std::vector<std::string> next;  // the steps after it
+        bool installed;                 // the product after them
+    } cases[] = {
+        {"an update before its commit", "update", "rename,-9,/readme.txt", {"update"}, true},
+        {"an update after its commit", "update", "remove,-9,/readme.txt.ysetup-old", {"update"}, true},
+        {"an update, then the uninstallation", "update", "rename,-9,/readme.txt", {"uninstall"}, false},
+        {"an uninstallation before its commit", "uninstall", "rename,-9,/readme.txt", {"uninstall"}, false},
+        {"an uninstallation after its commit", "uninstall", "remove,-9,/readme.txt.ysetup-old", {"uninstall"}, false},
+        {"an uninstallation after its commit, then the update", "uninstall", "remove,-9,/readme.txt.ysetup-old",
+         {"update"}, false},
+        {"an uninstallation once its installed copy was gone", "uninstall",
+         "remove,-9,/setup.state.backup.ysetup-old", {"install", "uninstall"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(sandbox);
+        ytest::WriteFile(sandbox + "/root/Users/Shared/kept.txt", "the user's");
+        std::vector<std::string> before = Tree(sandbox + "/root");
+        ASSERT_EQ(0, RunStep("install").status);
+        ytest::WriteFile(mine, "mine\n");
+        const std::string fault = c.fault;
+        const size_t path = fault.find(",/");
+        const Outcome killed = RunStep(c.killed, sandbox,
+                                       "YLIB_TEST_FILE_FAULT='" + fault.substr(0, path + 1) + product +
+                                           fault.substr(path + 1) + "' ");
+        ASSERT_NE(0, killed.status) << killed.output;
+        ASSERT_TRUE(fs::exists(product + "/.ysetup-journal")) << killed.output;
+        for (const std::string& step : c.next) {
+            const Outcome outcome = RunStep(step);
+            ASSERT_EQ(0, outcome.status) << step << "\n" << outcome.output;
+        }
+        EXPECT_EQ("mine\n", fs::exists(mine) ? ytest::ReadFile(mine) : std::string("(gone)"));
+        if (c.installed) {
+            EXPECT_NE(std::string::npos,
+                      ytest::ReadFile(product + "/setup.state").find("time=\"2026-04-01 12:00:00.000\""));
+            continue;
+        }
+        for (const char* left : {"Applications", "Applications/Sample Product",
+                                 "Applications/Sample Product/notes.ysetup-new"})
+            before.push_back(left);
+        std::sort(before.begin(), before.end());
+        EXPECT_EQ(before, Tree(sandbox + "/root"));
+        EXPECT_EQ("the user's", ytest::ReadFile(sandbox + "/root/Users/Shared/kept.txt"));
+    }
+}
+
 // A record item that names the folder above the sandbox, which holds the
 // root and home folders, as a folder the product made: the uninstallation
 // refuses the state and changes nothing, and someone else's file at the

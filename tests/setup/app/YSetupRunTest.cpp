@@ -38,6 +38,7 @@
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YOpenWatch.h"
+#include "tests/support/YOwnMachine.h"
 #include "tests/support/YOwnMount.h"
 #ifdef YTEST_OWN_DISPLAY
 #include "tests/support/YOwnDisplay.h"
@@ -98,9 +99,9 @@ public:
         fs::create_directories(macos);
         fs::create_directories(folder_ + "/start");
         // The real program beside the recording script: its module path is
-        // still this bundle.
-        if (link(YSETUP_BIN, (macos + "/setup-real.bin").c_str()) != 0)
-            fs::copy_file(YSETUP_BIN, macos + "/setup-real.bin");
+        // still this bundle. A copy, never a link to the build's own file:
+        // tests change the bundle's owners and modes.
+        fs::copy_file(YSETUP_BIN, macos + "/setup-real.bin");
         ytest::WriteFile(macos + "/setup.bin",
                          "#!/bin/sh\n"
                          "for a in \"$@\"; do printf '[%s]' \"$a\"; done >> \"" + folder_ + "/starts.log\"\n"
@@ -125,6 +126,10 @@ public:
         database_ = ytest::SystemDatabaseWith(accounts);
         return !database_.empty();
     }
+    // The runs see the machine's own folders as machine gives them (a run
+    // that takes no YLIB_ROOT works there), which outlives them; null, as
+    // they are.
+    void SeeMachine(const ytest::OwnMachine* machine) { machine_ = machine; }
 
     // Starts the bundle's program from the folder "start" beside it, the
     // answers on its standard input, with the environment entries added;
@@ -171,10 +176,11 @@ public:
         const pid_t child = fork();
         if (child == 0) {
             const int in = whenAsked ? asked[0] : open((folder_ + "/answers.txt").c_str(), O_RDONLY);
-            if (in < 0 || dup2(in, 0) < 0 || dup2(out[1], 1) < 0 || (errorsToo && dup2(out[1], 2) < 0) ||
-                chdir((folder_ + "/start").c_str()) != 0)
+            if (in < 0 || dup2(in, 0) < 0 || dup2(out[1], 1) < 0 || (errorsToo && dup2(out[1], 2) < 0))
                 _exit(120);
             if (!database_.empty() && ytest::SeeUserDatabase(database_.c_str()) != 0) _exit(123);
+            if ((machine_ != nullptr && machine_->Enter() != 0) || chdir((folder_ + "/start").c_str()) != 0)
+                _exit(124);
             const gid_t group = gid_t(as);
             if (as != 0 && (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0 ||
                             setresuid(as, as, as) != 0))
@@ -212,6 +218,7 @@ private:
     std::string folder_;
     std::string path_;
     std::string database_;  // empty: the system's own
+    const ytest::OwnMachine* machine_ = nullptr;  // null: the machine's own
 };
 
 struct ModeCase {
@@ -1624,6 +1631,9 @@ TEST(YSetupRunTest, TheDisplaysAuthorityFileIsReadWithTheRightsOfThePersonTheRun
     // The person as the system's user database names them, HOME their home.
     ytest::WriteFile(ytest::TempDir() + "/accounts", "person:x:65534:65534::" + ytest::HomeDir() + ":/bin/sh\n");
     ASSERT_TRUE(bundle.SeeAccounts(ytest::TempDir() + "/accounts"));
+    // A run started for the person without "root" takes no YLIB_ROOT: it
+    // works below the machine's "/".
+    const ytest::OwnMachine machine(ytest::TempDir() + "/machine");
     bundle.Define("");
     const struct {
         const char* name;
@@ -1644,6 +1654,7 @@ TEST(YSetupRunTest, TheDisplaysAuthorityFileIsReadWithTheRightsOfThePersonTheRun
                                           field("MIT-MAGIC-COOKIE-1") + field(c.cookie));
         ASSERT_EQ(0, chmod(c.authority.c_str(), c.sent ? 0644 : 0600));
         const std::string number = ":" + std::to_string(display.number);
+        bundle.SeeMachine(c.relaunched ? nullptr : &machine);
         const Outcome outcome =
             c.relaunched
                 ? bundle.Run(ytest::RelaunchedFor(ytest::HomeDir(),
@@ -2579,9 +2590,12 @@ void NoTrapOpensAsRoot(const Persons& persons, const std::vector<std::string>& s
                       noWindows = "Setup cannot show its windows: it was started with administrator rights for a "
                                   "person without \"root\"",
                       damaged = "is damaged";
+    // Started for the person without "root", a run takes no YLIB_ROOT: it
+    // works below the machine's "/".
+    const ytest::OwnMachine machine(ytest::TempDir() + "/machine");
     const struct {
         const char* name;
-        const Bundle* bundle;
+        Bundle* bundle;
         std::vector<std::string> mode;
         bool installed;
         bool relaunched;  // else started for the person without "root"
@@ -2615,6 +2629,7 @@ void NoTrapOpensAsRoot(const Persons& persons, const std::vector<std::string>& s
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Installed(*c.bundle, c.installed, c.bundle == &personsOwn ? 65534 : 0));
+        c.bundle->SeeMachine(c.relaunched ? nullptr : &machine);
         watch.Clear();
         // Started without "root", the administrator's run relaunches itself
         // directly, given no session; the person's, the person by then, goes
@@ -2646,6 +2661,9 @@ TEST(YSetupRunPersonTest, ARunStartedForAPersonWithoutRootTakesNothingOfTheirsFr
     ASSERT_EQ(0, chmod(program.c_str(), 0755));
     Bundle bundle("product", "Setup.app");
     ASSERT_TRUE(bundle.SeeAccounts(persons.accounts));
+    // Such a run installs below the machine's "/" and locks in its /run.
+    const ytest::OwnMachine machine(ytest::TempDir() + "/machine");
+    bundle.SeeMachine(&machine);
     bundle.Define("<uninstall Execute=\"" + program + "\">Old Product</uninstall>");
     persons.Own();
     std::vector<std::string> environment = persons.For();

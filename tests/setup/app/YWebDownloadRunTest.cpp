@@ -81,7 +81,8 @@ public:
         fs::remove_all(folder_);
         const std::string macos = folder_ + "/SampleWeb.app/Contents/MacOS";
         fs::create_directories(macos);
-        if (link(YSETUP_BIN, (macos + "/setup.bin").c_str()) != 0) fs::copy_file(YSETUP_BIN, macos + "/setup.bin");
+        // A copy, never a link to the build's own file.
+        fs::copy_file(YSETUP_BIN, macos + "/setup.bin");
         std::string xml = ytest::ReadFile(std::string(YSAMPLE_DEFINITION_DIR) + "/web.xml");
         std::string list;
         for (const std::string& m : mirrors) list += "<mirror>" + m + "</mirror>";
