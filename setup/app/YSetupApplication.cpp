@@ -268,8 +268,12 @@ void GiveUpRightsForPersonsProduct(const YString& start, const YString& folder,
     // The installer's folder as the start's recovery takes it: a busy one
     // holds nothing to finish.
     if (YRun::SystemText(folder) != YRun::SystemText(start)) locks->emplace_back(new YInstallLock(start, false));
-    locks->emplace_back(new YInstallLock(folder));
+    // A lock in a folder of the person's own is taken as the person: nothing
+    // of theirs is opened with the administrator's rights.
+    const bool persons = YInstallLock::LiesWith(folder, person.uid);
+    if (!persons) locks->emplace_back(new YInstallLock(folder));
     YRunPerson::GiveUpRightsFor(person);
+    if (persons) locks->emplace_back(new YInstallLock(folder));
 }
 
 }  // namespace

@@ -288,12 +288,26 @@ std::string YInstallLock::PathOf(const YString& mainFolder) {
     return place->folder.empty() ? place->folder : place->folder + "/" + kLockName + Digest(place->main);
 }
 
+namespace {
+
+// The installer's run keeps the place it decided with the product's
+// person; anything else decides it now.
+std::shared_ptr<const YInstallLock::Place> DecidedPlace(const YString& mainFolder) {
+    std::shared_ptr<const YInstallLock::Place> decided = YRunPerson::LockPlace(mainFolder);
+    return decided ? decided : YInstallLock::PlaceNow(mainFolder);
+}
+
+}  // namespace
+
+bool YInstallLock::LiesWith(const YString& mainFolder, uid_t user) {
+    const std::shared_ptr<const Place> place = DecidedPlace(mainFolder);
+    struct stat info;
+    return !place->folder.empty() && lstat(place->folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == user;
+}
+
 YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
-    // The installer's run keeps the place it decided with the product's
-    // person; anything else decides it now.
-    std::shared_ptr<const Place> decided = YRunPerson::LockPlace(mainFolder);
-    if (!decided) decided = PlaceNow(mainFolder);
-    Place place = *decided;
+    Place place = *DecidedPlace(mainFolder);
     const std::string main = place.main;
     if (place.folder.empty()) FailUnfit(main, place);
     const std::string folder = place.folder;

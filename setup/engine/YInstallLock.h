@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <sys/types.h>
 #include <string>
 
 #include "core/YException.h"
@@ -101,6 +102,9 @@ public:
     // The lock file of the product in mainFolder, as its folder is resolved
     // now; empty where no folder fits (a hold is then refused).
     static std::string PathOf(const YString& mainFolder);
+    // Whether the lock of the product in mainFolder lies in a folder of
+    // user's own: theirs to take with their rights alone.
+    static bool LiesWith(const YString& mainFolder, uid_t user);
 
     // Where the lock of the product in mainFolder lies, as its folder is
     // resolved now.
