@@ -267,13 +267,22 @@ void GiveUpRightsForPersonsProduct(const YString& start, const YString& folder,
     }
     // The installer's folder as the start's recovery takes it: a busy one
     // holds nothing to finish.
-    if (YRun::SystemText(folder) != YRun::SystemText(start)) locks->emplace_back(new YInstallLock(start, false));
-    // A lock in a folder of the person's own is taken as the person: nothing
-    // of theirs is opened with the administrator's rights.
-    const bool persons = YInstallLock::LiesWith(folder, person.uid);
-    if (!persons) locks->emplace_back(new YInstallLock(folder));
+    // A lock in a folder of the person's own is taken as the person, after
+    // the drop: nothing of theirs is opened with the administrator's rights.
+    struct Hold {
+        YString folder;
+        bool refuse;
+        bool persons;
+    };
+    std::vector<Hold> holds;
+    if (YRun::SystemText(folder) != YRun::SystemText(start))
+        holds.push_back({start, false, YInstallLock::LiesWith(start, person.uid)});
+    holds.push_back({folder, true, YInstallLock::LiesWith(folder, person.uid)});
+    for (const Hold& hold : holds)
+        if (!hold.persons) locks->emplace_back(new YInstallLock(hold.folder, hold.refuse));
     YRunPerson::GiveUpRightsFor(person);
-    if (persons) locks->emplace_back(new YInstallLock(folder));
+    for (const Hold& hold : holds)
+        if (hold.persons) locks->emplace_back(new YInstallLock(hold.folder, hold.refuse));
 }
 
 }  // namespace

@@ -2616,13 +2616,13 @@ void NoTrapOpensAsRoot(const Persons& persons, const std::vector<std::string>& s
         {"the person's product's uninstaller, without root", &personsOwn, {"uninstall"}, true, false, look},
     };
     // Let through: the person's product's program and the records of its
-    // start as root (pkexec's), and the home folder itself, in which that
-    // run takes the product's lock before it is the person (where the lock
-    // lies, and with whose rights, is the lock's matter); nothing below the
-    // home but those.
-    traps.watched.passed = {personsOwn.Path() + "/Contents/MacOS/setup.bin",
-                            personsOwn.Path() + "/Contents/MacOS/setup-real.bin", personsOwn.Folder() + "/starts.log",
-                            personsOwn.Folder() + "/answers.txt", persons.person};
+    // start as root (pkexec's), seen directly or through the own machine of
+    // the runs started without "root"; nothing else in the home.
+    for (const std::string& seen : {std::string(), machine.Folder()})
+        for (const std::string& path :
+             {personsOwn.Path() + "/Contents/MacOS/setup.bin", personsOwn.Path() + "/Contents/MacOS/setup-real.bin",
+              personsOwn.Folder() + "/starts.log", personsOwn.Folder() + "/answers.txt"})
+            traps.watched.passed.push_back(seen + path);
     ytest::OpenWatch watch;
     const std::string refused = watch.Start(traps.watched);
     if (!refused.empty()) GTEST_SKIP() << refused;
