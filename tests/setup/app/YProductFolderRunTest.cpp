@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +65,20 @@ std::vector<std::string> Tree(const std::string& folder) {
 // work: it stops the uninstaller's process as the note comes and answers
 // only once let go, so that the uninstaller waits there, holding the
 // product, for as long as the test needs.
+// Whether process pid holds a whole-file lock (the installer's lock), as
+// the kernel lists them.
+bool HoldsALock(pid_t pid) {
+    std::istringstream locks(ytest::ReadFile("/proc/locks"));
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access;
+        long owner = 0;
+        if (fields >> number >> kind >> mode >> access >> owner && kind == "FLOCK" && owner == long(pid)) return true;
+    }
+    return false;
+}
+
 class HoldingNoteServer : public ytest::NoteServer {
 public:
     HoldingNoteServer() : NoteServer(0, 3600000) {}
@@ -93,7 +108,9 @@ protected:
     void Serve(const ytest::LoopbackRequest& request, int index, Connection& connection) override {
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            if (pid_ > 0) {
+            // Another process's note (a loopback port is anyone's to send
+            // to) must not stop the held one before it holds its lock.
+            if (pid_ > 0 && HoldsALock(pid_)) {
                 kill(pid_, SIGSTOP);
                 noted_ = true;
                 changed_.notify_all();
