@@ -13,6 +13,7 @@
 #include "gfx/bitmap/YBitmap.h"
 #include "gfx/bitmap/YImageFile.h"
 #include "io/YXmlItem.h"
+#include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/setup/engine/YSetupTestText.h"
 #include "tests/support/YTestSupport.h"
 #include "tests/support/YUserDatabase.h"
@@ -82,6 +83,16 @@ inline std::string SampleScript(const char* name) {
 // An attribute's value; missing gives the default.
 inline std::string Attr(const YXmlItem& item, const char* name, const char* missing = "(none)") {
     return ytest::Utf8(item.GetAttribute(YString(name), YString(missing)));
+}
+
+// A bundle at bundle (".../Setup.app") holding a copy of this build's
+// setup.bin and the definition xml; returns its program.
+inline std::string DefinedBundle(const std::string& bundle, const std::string& xml) {
+    namespace fs = std::filesystem;
+    fs::create_directories(bundle + "/Contents/MacOS");
+    fs::copy_file(YSETUP_BIN, bundle + "/Contents/MacOS/setup.bin");
+    ytest::BuildDefinition(bundle + "/Contents/Resources/setup.dat", xml);
+    return bundle + "/Contents/MacOS/setup.bin";
 }
 
 // A bundle "Setup.app" in folder holding this build's setup.bin and the

@@ -338,13 +338,11 @@ TEST_F(YProgramRightsRunTest, TheAdministratorsOlderProductIsRemovedByItsUninsta
     ASSERT_EQ(0, chmod((older + "/uninstall.sh").c_str(), 0755));
     ytest::WriteFile("build/note.sh", "#!/bin/sh\n");
     const std::string bundle = ytest::TempDir() + "/bundle/Setup.app";
-    fs::create_directories(bundle + "/Contents/MacOS");
-    fs::copy_file(YSETUP_BIN, bundle + "/Contents/MacOS/setup.bin");
-    ytest::BuildDefinition(bundle + "/Contents/Resources/setup.dat",
-                           "<setup name=\"Product\"><uninstall Execute=\"{programfiles}/Old Product/uninstall.sh\">"
-                           "Old Product</uninstall><files name=\"Core\" required=\"1\" "
-                           "destination=\"{programfiles}/Product\"><file name=\"note.sh\" op=\"create\" "
-                           "src=\"note.sh\"/></files><onsuccess><info type=\"success\"/></onsuccess></setup>");
+    commandrun::DefinedBundle(
+        bundle, "<setup name=\"Product\"><uninstall Execute=\"{programfiles}/Old Product/uninstall.sh\">"
+                "Old Product</uninstall><files name=\"Core\" required=\"1\" "
+                "destination=\"{programfiles}/Product\"><file name=\"note.sh\" op=\"create\" "
+                "src=\"note.sh\"/></files><onsuccess><info type=\"success\"/></onsuccess></setup>");
     const commandrun::Outcome outcome =
         Run(bundle + "/Contents/MacOS/setup.bin",
             "wait-window messagebox\nclick messagebox_Button1\nwait-window YSetupWindow\n"

@@ -162,16 +162,14 @@ TEST_F(YRelaunchSessionRunTest, PkexecStartsTheInstallersOwnProgramWhichWorksFor
     fs::create_directories(home + "/Documents");
 
     const std::string bundle = ytest::TempDir() + "/bundle/Setup.app";
-    fs::create_directories(bundle + "/Contents/MacOS");
-    fs::copy_file(YSETUP_BIN, bundle + "/Contents/MacOS/setup.bin");
-    ytest::BuildDefinition(bundle + "/Contents/Resources/setup.dat",
-                           "<setup name=\"Product\"><uninstall Execute=\"" + ytest::TempDir() +
-                               "/system/uninstall.py\">Old Product</uninstall>"
-                               "<onstart><info title=\"Welcome\">Hello</info>"
-                               "<execute destination=\"https://www.example.invalid/visit\">Visit the web site</execute>"
-                               "</onstart><files name=\"Core\" required=\"1\" destination=\"{userdocuments}/Product\">"
-                               "<file name=\"a.txt\" op=\"create\" src=\"licence.txt\"/></files>"
-                               "<onsuccess><info type=\"success\"/></onsuccess></setup>");
+    commandrun::DefinedBundle(
+        bundle, "<setup name=\"Product\"><uninstall Execute=\"" + ytest::TempDir() +
+                    "/system/uninstall.py\">Old Product</uninstall>"
+                    "<onstart><info title=\"Welcome\">Hello</info>"
+                    "<execute destination=\"https://www.example.invalid/visit\">Visit the web site</execute>"
+                    "</onstart><files name=\"Core\" required=\"1\" destination=\"{userdocuments}/Product\">"
+                    "<file name=\"a.txt\" op=\"create\" src=\"licence.txt\"/></files>"
+                    "<onsuccess><info type=\"success\"/></onsuccess></setup>");
     for (const auto& entry : fs::recursive_directory_iterator(home))
         ASSERT_EQ(0, lchown(entry.path().c_str(), kPerson, kPerson));
     ASSERT_EQ(0, lchown(home.c_str(), kPerson, kPerson));
@@ -247,11 +245,9 @@ TEST_F(YRelaunchSessionRunTest, TheWebDownloadersProgramStartsAsThePersonWithThe
     ytest::MirrorServer mirror;
     mirror.AddFile("downloads/Installer.sh", Recorder(notes, "downloaded"));
     const std::string bundle = ytest::TempDir() + "/web/SampleWeb.app";
-    fs::create_directories(bundle + "/Contents/MacOS");
-    fs::copy_file(YSETUP_BIN, bundle + "/Contents/MacOS/setup.bin");
-    ytest::BuildDefinition(bundle + "/Contents/Resources/setup.dat",
-                           "<setup name=\"Product\"><downloadinformation filename=\"downloads/Installer.sh\"><mirror>" +
-                               mirror.Url("/") + "</mirror></downloadinformation></setup>");
+    commandrun::DefinedBundle(
+        bundle, "<setup name=\"Product\"><downloadinformation filename=\"downloads/Installer.sh\"><mirror>" +
+                    mirror.Url("/") + "</mirror></downloadinformation></setup>");
 
     // As pkexec starts the relaunch for the person; every box answered Yes
     // (the console's input ends at once). What the run leaves running is
@@ -290,13 +286,11 @@ TEST_F(YRelaunchSessionRunTest, PkexecTypedBeforeTheInstallerNamesTheRoadThatWor
     const std::string withRoot = ytest::SystemDatabaseWith(accounts);
     ASSERT_NE("", withRoot);
     const std::string bundle = ytest::AdministratorHome() + "/bundle/Setup.app";
-    fs::create_directories(bundle + "/Contents/MacOS");
-    fs::copy_file(YSETUP_BIN, bundle + "/Contents/MacOS/setup.bin");
-    ytest::BuildDefinition(bundle + "/Contents/Resources/setup.dat",
-                           "<setup name=\"Product\"><directory id=\"main\" name=\"M\" default=\""
-                           "{userdocuments}/Product\"/><files name=\"Core\" required=\"1\" destination=\"{main}\">"
-                           "<file name=\"a.txt\" op=\"create\" src=\"licence.txt\"/></files><onsuccess>"
-                           "<info type=\"success\"/></onsuccess></setup>");
+    commandrun::DefinedBundle(
+        bundle, "<setup name=\"Product\"><directory id=\"main\" name=\"M\" default=\""
+                "{userdocuments}/Product\"/><files name=\"Core\" required=\"1\" destination=\"{main}\">"
+                "<file name=\"a.txt\" op=\"create\" src=\"licence.txt\"/></files><onsuccess>"
+                "<info type=\"success\"/></onsuccess></setup>");
     fs::create_directories(home + "/Documents");
     for (const auto& entry : fs::recursive_directory_iterator(home))
         ASSERT_EQ(0, lchown(entry.path().c_str(), kPerson, kPerson));
