@@ -94,8 +94,20 @@ void MakeKeyPair() {
     YFile::CreatePath(KeyFolder());
     if (YFile::Exists(Text(KeyFile("update.secret")))) {
         // The pair the build made before stays, so that what it signed holds.
-        if (YUpdateSigning::ReadKey(KeyFile("update.public")) !=
-            YEd25519::PublicKeyOf(YUpdateSigning::ReadKey(KeyFile("update.secret"))))
+        std::string secret;
+        try {
+            secret = YUpdateSigning::ReadSecretKey(KeyFile("update.secret"));
+        } catch (const YException&) {
+            // An earlier build's secret file held the bare digits: written
+            // again in the labelled form, the same key.
+            secret = YUpdateSigning::ReadKey(KeyFile("update.secret"));
+            YLibraryInternals::ReplaceFileWith(Text(KeyFile("update.secret")), [&](YStream& out) {
+                const std::string text = YUpdateSigning::SecretKeyText(secret);
+                out.Write(text.data(), int32(text.size()));
+            });
+            YFile::SetAttributes(Text(KeyFile("update.secret")), 0600);
+        }
+        if (YUpdateSigning::ReadKey(KeyFile("update.public")) != YEd25519::PublicKeyOf(secret))
             throw YException(YString(), Text("The sample's key files in \"" + std::string(YSAMPLE_KEY_DIR) +
                                              "\" do not belong together: remove the folder and build again."),
                              0);
@@ -104,7 +116,7 @@ void MakeKeyPair() {
     YUpdateSigning::MakeKeyPair(KeyFile("update.secret"), KeyFile("update.public"));
 }
 
-std::string SecretKey() { return YUpdateSigning::ReadKey(KeyFile("update.secret")); }
+std::string SecretKey() { return YUpdateSigning::ReadSecretKey(KeyFile("update.secret")); }
 
 void SignUpdates(const YString& folder) {
     const std::string secret = SecretKey();
@@ -116,6 +128,10 @@ void SignUpdates(const YString& folder) {
         const YString name = updates.Child(i)->GetRequiredAttribute(YString("filename"));
         YUpdateSigning::SignFile(secret, Utf8(YFile::JoinPath(folder, name)));
     }
+}
+
+void SignDownload(const YString& mirrorFolder, const YString& name) {
+    YUpdateSigning::SignDownload(SecretKey(), Utf8(mirrorFolder), Utf8(name));
 }
 
 void WritePayload(const YString& folder) {

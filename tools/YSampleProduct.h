@@ -35,6 +35,9 @@ void MakeKeyPair();
 std::string SecretKey();
 // Signs the index and every package of an update folder ("<file>.sig").
 void SignUpdates(const YString& folder);
+// Signs the file a download mirror serves under name from mirrorFolder
+// ("<name>.signed").
+void SignDownload(const YString& mirrorFolder, const YString& name);
 
 // The variables of the definitions with their defaults: "updateaddress",
 // "noteaddress", "website", "mirror1" and "mirror2", on 127.0.0.1 and the

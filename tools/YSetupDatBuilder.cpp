@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/YException.h"
+#include "crypto/YEd25519.h"
 #include "crypto/YHashStream.h"
 #include "crypto/YMD5Stream.h"
 #include "io/YFile.h"
@@ -192,8 +193,20 @@ void SubstituteVariables(YXmlItem& root, const Options& options) { SubstituteIn(
 
 YStream* NewFillStream(const YString& seed, int64 size) { return new FillStream(Utf8(seed), size); }
 
+void CheckMakerKey(YXmlItem& definition) {
+    const YString name("updatekey");
+    if (!definition.HasAttribute(name)) return;
+    const YString text = definition.GetAttribute(name, YString());
+    std::string key;
+    if (!YEd25519::KeyFromText(text, &key))
+        Fail("The definition's \"updatekey\" \"" + Utf8(text) +
+             "\" is no key: it must be the 64 hexadecimal digits of the maker's Ed25519 public key (the public key "
+             "file that \"ysign key\" made).");
+}
+
 void Build(YXmlItem& definition, YStream& out, const Options& options) {
     SubstituteVariables(definition, options);
+    CheckMakerKey(definition);
     AddChecksums(definition, options);
     Resolver resolver(options);
     YLargeResourceLibrary::Write(YString(), definition, out, resolver, options.flags);

@@ -40,7 +40,13 @@ void SubstituteVariables(YXmlItem& root, const Options& options);
 // the seed text.
 YStream* NewFillStream(const YString& seed, int64 size);
 
-// Writes the library of the definition to out. The definition is changed:
+// Throws, naming it, where the definition's root names a maker's key
+// ("updatekey") that is no key: 64 hexadecimal digits of an Ed25519 public
+// key.
+void CheckMakerKey(YXmlItem& definition);
+
+// Writes the library of the definition to out (refusing a malformed
+// "updatekey" first, CheckMakerKey). The definition is changed:
 // variables replaced, "md5", "filestart" and "filesize" added, "source",
 // "fill" and "fillsize" removed.
 void Build(YXmlItem& definition, YStream& out, const Options& options);

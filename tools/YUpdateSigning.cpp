@@ -1,12 +1,16 @@
 #include "tools/YUpdateSigning.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/YException.h"
 #include "crypto/YEd25519.h"
+#include "crypto/YSha256.h"
+#include "crypto/YSignedDownload.h"
 #include "tools/YToolText.h"
 
 namespace YUpdateSigning {
@@ -38,15 +42,27 @@ void WriteNew(const std::string& path, const std::string& bytes, mode_t mode) {
         }
         done += size_t(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) FailOn(path, "Could not write");
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(path.c_str());
+        errno = error;
+        FailOn(path, "Could not write");
+    }
 }
 
-std::string ReadAll(const std::string& path) {
+// The file's bytes (at most a block more than limit), and its status, read
+// through one descriptor.
+std::string ReadUpTo(const std::string& path, size_t limit, struct stat* status) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) FailOn(path, "Could not read");
+    if (fd < 0 || ::fstat(fd, status) != 0) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        errno = error;
+        FailOn(path, "Could not read");
+    }
     std::string bytes;
     char block[65536];
-    for (;;) {
+    while (bytes.size() <= limit) {
         const ssize_t n = ::read(fd, block, sizeof block);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -62,14 +78,60 @@ std::string ReadAll(const std::string& path) {
     return bytes;
 }
 
+const char kSecretLabel[] = "ed25519 secret key ";
+const char kPublicLabel[] = "public key ";
+
+std::string ReadAll(const std::string& path) {
+    struct stat status;
+    return ReadUpTo(path, std::string::npos, &status);
+}
+
 std::string KeyLine(const std::string& key) { return YToolText::Utf8(YEd25519::KeyText(key)) + "\n"; }
 
 }  // namespace
 
 void MakeKeyPair(const std::string& secretPath, const std::string& publicPath) {
     const std::string secret = YEd25519::MakeSecretKey();
-    WriteNew(secretPath, KeyLine(secret), 0600);
-    WriteNew(publicPath, KeyLine(YEd25519::PublicKeyOf(secret)), 0644);
+    WriteNew(secretPath, SecretKeyText(secret), 0600);
+    try {
+        WriteNew(publicPath, KeyLine(YEd25519::PublicKeyOf(secret)), 0644);
+    } catch (...) {
+        // Half a pair would refuse the next try: the secret made here goes.
+        ::unlink(secretPath.c_str());
+        throw;
+    }
+}
+
+std::string SecretKeyText(const std::string& secretKey) {
+    return kSecretLabel + KeyLine(secretKey) + kPublicLabel + KeyLine(YEd25519::PublicKeyOf(secretKey));
+}
+
+std::string ReadSecretKey(const std::string& path) {
+    struct stat status;
+    const std::string text = ReadUpTo(path, 512, &status);
+    std::string single;
+    if (text.size() <= 256 && YEd25519::KeyFromText(YToolText::Text(text), &single))
+        Fail("\"" + path + "\" holds a single key, as a public key file does, not a secret key: give the secret "
+             "key file that \"ysign key\" made.");
+    const size_t secretAt = sizeof kSecretLabel - 1;
+    const size_t lineEnd = text.find('\n');
+    const size_t publicAt = lineEnd + 1 + (sizeof kPublicLabel - 1);
+    std::string secret, publicKey;
+    if (text.size() > 512 || text.compare(0, secretAt, kSecretLabel) != 0 || lineEnd == std::string::npos ||
+        text.compare(lineEnd + 1, sizeof kPublicLabel - 1, kPublicLabel) != 0 ||
+        !YEd25519::KeyFromText(YToolText::Text(text.substr(secretAt, lineEnd - secretAt)), &secret) ||
+        !YEd25519::KeyFromText(YToolText::Text(text.substr(publicAt)), &publicKey))
+        Fail("\"" + path + "\" is no secret key file of \"ysign key\".");
+    if (YEd25519::PublicKeyOf(secret) != publicKey)
+        Fail("The secret and the public key in \"" + path + "\" do not belong together.");
+    if ((status.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", unsigned(status.st_mode & 07777));
+        Fail("Others than its owner may read or change the secret key file \"" + path + "\" (mode " + mode +
+             "), so it may no longer be secret: nothing is signed with it. Make a new key pair with \"ysign key\" "
+             "(its secret file is made with mode 0600), or, if nobody could have read it, give it mode 0600.");
+    }
+    return secret;
 }
 
 std::string ReadKey(const std::string& path) {
@@ -87,6 +149,17 @@ void SignFile(const std::string& secretKey, const std::string& path) {
     // A signature of earlier bytes goes: it would no longer hold.
     if (::unlink(target.c_str()) != 0 && errno != ENOENT) FailOn(target, "Could not replace");
     WriteNew(target, signature, 0644);
+}
+
+void SignDownload(const std::string& secretKey, const std::string& folder, const std::string& name) {
+    const std::string path = folder + "/" + name;
+    const std::string bytes = ReadAll(path);
+    const std::string statement =
+        YSignedDownload::Make(secretKey, name, int64(bytes.size()), YSha256::Of(bytes.data(), bytes.size()));
+    const std::string target = path + ".signed";
+    // A statement of earlier bytes goes: it would no longer hold.
+    if (::unlink(target.c_str()) != 0 && errno != ENOENT) FailOn(target, "Could not replace");
+    WriteNew(target, statement, 0644);
 }
 
 }  // namespace YUpdateSigning

@@ -7,10 +7,22 @@
 // the public key's digits are what a setup definition's "updatekey" names.
 namespace YUpdateSigning {
 
-// Writes a new key pair: the secret key into secretPath, made with mode
-// 0600 and never over an existing file, and its public key into
-// publicPath. Throws YException naming the file that could not be written.
+// Writes a new key pair: the secret key file (SecretKeyText) into
+// secretPath, made with mode 0600, and its public key into publicPath,
+// both never over an existing file: both files are made, or neither.
+// Throws YException naming the file that could not be written.
 void MakeKeyPair(const std::string& secretPath, const std::string& publicPath);
+
+// The text of a secret key file: the secret key's digits and, on a second
+// line, its public key's, each after a label, so that a public key file is
+// never taken for a secret one.
+std::string SecretKeyText(const std::string& secretKey);
+
+// The secret key of a secret key file. Throws YException, naming the file,
+// where others than its owner may read or change it, where it holds a
+// single key (a public key file), or where its two keys do not belong
+// together.
+std::string ReadSecretKey(const std::string& path);
 
 // The key of a key file; throws YException where the file cannot be read
 // or holds no key.
@@ -20,5 +32,11 @@ std::string ReadKey(const std::string& path);
 // secretKey. Throws YException where the file cannot be read or the
 // signature written.
 void SignFile(const std::string& secretKey, const std::string& path);
+
+// Writes <folder>/<name>.signed: the signed statement (YSignedDownload) of
+// the file <folder>/<name> under name, the name the web installer's
+// definition asks the mirrors for. Throws YException where the file cannot
+// be read or the statement written.
+void SignDownload(const std::string& secretKey, const std::string& folder, const std::string& name);
 
 }  // namespace YUpdateSigning

@@ -11,6 +11,8 @@
 //   ysample updates <payload folder> <output folder> [-D name=value]...
 //       writes the update packages and "index.xml" of samples/bundle/updates,
 //       each signed with the sample's key ("<file>.sig")
+//   ysample signdownload <mirror folder> <file name>
+//       signs the file the mirror serves under that name ("<name>.signed")
 //   ysample wrongchecksum <file>
 //       writes <file>.md5 with a digest that does not match the file
 #include <cstdio>
@@ -35,6 +37,7 @@ int Usage() {
                  "       ysample key\n"
                  "       ysample build <definition> <output> <payload folder> [-D name=value]...\n"
                  "       ysample updates <payload folder> <output folder> [-D name=value]...\n"
+                 "       ysample signdownload <mirror folder> <file name>\n"
                  "       ysample wrongchecksum <file>\n");
     return 2;
 }
@@ -74,6 +77,8 @@ int main(int argc, char** argv) {
             index.AppendText("/updates/index.xml");
             YSetupDatBuilder::BuildUpdateIndex(index, output, YFile::JoinPath(output, YString("index.xml")), options);
             YSampleProduct::SignUpdates(output);
+        } else if (command == "signdownload" && argc == 4) {
+            YSampleProduct::SignDownload(Text(argv[2]), Text(argv[3]));
         } else if (command == "wrongchecksum" && argc == 3) {
             YSampleProduct::WriteWrongChecksum(Text(argv[2]));
         } else {

@@ -678,6 +678,12 @@ void YSetupApplication::LoadDownloadedDefinition(const YString& path) {
     LoadDefinitionFrom(definitionFile_);
 }
 
+void YSetupApplication::LoadVerifiedDefinition(std::unique_ptr<YStream> file) {
+    verifiedDefinition_ = std::move(file);
+    definitionStream_ = verifiedDefinition_.get();
+    definition_.LoadIndex(*verifiedDefinition_);
+}
+
 int32 YSetupApplication::RunMD5Tool(YSetupFeedback& feedback) {
     YSetupProgressGuard progress(feedback);
     try {
@@ -770,11 +776,20 @@ bool YSetupApplication::DownloadInstaller(YSetupFeedback& feedback, int32* statu
     int32 ended = kSetupFailed;
     try {
         YWebDownloader downloader(*definition_.GetRequiredSubItem("downloadinformation"), feedback);
+        // Administrator rights download only what the maker signed.
+        std::string key;
+        YWebDownloader::MakerKeyOf(definition_, &key);
+        downloader.SetMakerKey(key, YActsWithAdministratorRights() && YPlatform::RunsAsRoot());
         const YWebDownloader::Outcome outcome = downloader.Run();
         if (outcome == YWebDownloader::kRunDefinition) {
             // From here on a failure is the downloaded definition's.
             ended = kSetupRefused;
-            LoadDownloadedDefinition(downloader.TargetPath());
+            // The signed download is loaded as it was checked, not from the
+            // copy beside the installer.
+            if (std::unique_ptr<YStream> verified = downloader.TakeVerifiedFile())
+                LoadVerifiedDefinition(std::move(verified));
+            else
+                LoadDownloadedDefinition(downloader.TargetPath());
             YSetupDefinition::CheckPathMacros(definition_);
             // The window stays up while the wizard runs.
             progress.Release();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "app/YLargeResourceLibrary.h"
 #include "app/YModule.h"
 #include "core/YString.h"
@@ -125,6 +127,9 @@ public:
     // Opens the definition the web downloader left at path, whatever its
     // name, and loads it as the setup definition.
     void LoadDownloadedDefinition(const YString& path);
+    // Loads the web downloader's signed and verified file as the setup
+    // definition, keeping it for the run.
+    void LoadVerifiedDefinition(std::unique_ptr<YStream> file);
 
     // The "md5" mode: digests the second argument's file ("setup.dat"
     // without one), writes the digest as a line into the file's name with
@@ -196,6 +201,7 @@ private:
     int32 RefusedAtStart(const YInstallLockRefused& refusal, const YString& installerFolder);
 
     YFileStream definitionFile_;
+    std::unique_ptr<YStream> verifiedDefinition_;
     YStream* definitionStream_ = nullptr;
     YLargeResourceLibrary definition_;
     YSetupConsoleFeedback consoleFeedback_;

@@ -1,8 +1,14 @@
 #include "setup/app/YWebDownloader.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -11,8 +17,12 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YPathText.h"
+#include "core/YSharedBuffer.h"
 #include "core/YTranslation.h"
+#include "crypto/YEd25519.h"
 #include "crypto/YMD5Stream.h"
+#include "crypto/YSha256.h"
+#include "crypto/YSignedDownload.h"
 #include "io/YDriveInfo.h"
 #include "io/YFile.h"
 #include "io/YMemoryStream.h"
@@ -65,6 +75,69 @@ int64 Monotonic() { return int64(YPlatform::MonotonicMilliseconds()); }
 
 // The information reply is a small XML document.
 constexpr int64 kInformationLimit = 65536;
+
+// A file of the run's own with no name in any folder: nobody else can open,
+// change or swap it, and it is gone with the run.
+class PrivateFile : public YStream {
+public:
+    PrivateFile() : fd_(::memfd_create("ysetup-download", MFD_CLOEXEC)) {
+        if (fd_ < 0) Fail("The download has no room: no file of its own could be made for it.");
+    }
+    ~PrivateFile() override { ::close(fd_); }
+    PrivateFile(const PrivateFile&) = delete;
+    PrivateFile& operator=(const PrivateFile&) = delete;
+
+    void Write(const void* data, int32 count) override {
+        const char* bytes = static_cast<const char*>(data);
+        while (count > 0) {
+            const ssize_t n = ::pwrite(fd_, bytes, size_t(count), position_);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) Fail("The download has no room: its own file could not take more bytes.");
+            bytes += n;
+            count -= int32(n);
+            position_ += n;
+        }
+    }
+    int32 Read(void* data, int32 count) override {
+        int32 done = 0;
+        while (done < count) {
+            const ssize_t n = ::pread(fd_, static_cast<char*>(data) + done, size_t(count - done), position_ + done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) YStream::ThrowReadError();
+            if (n == 0) break;
+            done += int32(n);
+        }
+        position_ += done;
+        return done;
+    }
+    void Seek(int64 offset, int32 origin) override {
+        const int64 base = origin == kBegin ? 0 : origin == kCurrent ? position_ : GetSize();
+        if (base + offset < 0) YStream::ThrowReadError();
+        position_ = base + offset;
+    }
+    int64 GetPosition() override { return position_; }
+    int64 GetSize() override {
+        struct stat status;
+        return ::fstat(fd_, &status) == 0 ? int64(status.st_size) : 0;
+    }
+    void Flush() override {}
+    bool IsOpen() override { return true; }
+
+private:
+    int fd_;
+    int64 position_ = 0;
+};
+
+// The end of every refusal of a download its maker did not sign.
+const char kSignedRoad[] =
+    " Nothing was kept or run: an installer downloaded by this web installer is used only when its maker signed it.";
+
+[[noreturn]] void FailSigned(const char* message, const YString& a, const YString& b = YString(),
+                             const YString& c = YString(), const YString& d = YString()) {
+    YString text = YFormat::Create(YTranslate(message)).Arg(a).Arg(b).Arg(c).Arg(d).GetResult();
+    text.Append(YTranslate(kSignedRoad));
+    throw YException("", text, YException::kGeneral);
+}
 // A hash reply is a line of 32 digits; a little more leaves room for a line end.
 constexpr int64 kHashLineLimit = 4096;
 
@@ -96,27 +169,39 @@ YWebDownloader::Outcome YWebDownloader::Run() {
 
 YWebDownloader::Outcome YWebDownloader::RunSteps() {
     try {
+        // With administrator rights only the maker's signed installer comes
+        // from the network: without a key nothing is asked for.
+        if (makerKey_.empty() && administratorRights_)
+            Fail("This web installer's definition names no key of its maker (\"updatekey\"), so nothing would show "
+                 "that the installer the mirrors send comes from its maker, and a web installer with administrator "
+                 "rights downloads nothing its maker did not sign. Get the maker's signed installer (or a web "
+                 "installer that names the maker's key), or start this web installer from a folder of your own "
+                 "without administrator rights: it then downloads with your own rights.");
         feedback_.OpenProgress(YTranslate("Searching for a mirror server..."), 0, 1, true);
         FindMirror();
+        if (!makerKey_.empty()) FetchSignedStatement();
         if (!PrepareTarget()) return kEnded;
         CheckFreeSpace();
         if (!Download()) return kEnded;
         CheckDownloadedSize();
         if (expectedMD5_.Length() > 0 && !VerifyAndRepair()) return kEnded;
+        if (private_) KeepVerified();
 
         MakeInstallerCopy();
         target_.Flush();
         // Without a checksum from the mirror nothing proves the file whole.
         const char* const question =
-            expectedMD5_.Length() > 0
+            expectedMD5_.Length() > 0 || private_
                 ? "The file has successfuly been downloaded. Do you want to run the installer now?"
                 : "The file has been downloaded, but it could not be verified: the mirror gives no checksum for "
                   "it. Do you want to run the installer anyway?";
         const bool run = feedback_.AskYesNo(YTranslate(question), YSetupFeedback::kNoParent, false);
         if (!run || YString::CompareNoCase(YPath::GetExtension(targetPath_), 0, "dat", 0, 0x7FFFFFFF) == 0) {
             target_.Close();
+            if (!run) private_.reset();
             return run ? kRunDefinition : kDownloaded;
         }
+        private_.reset();
         // Written as a plain file, the program would not start. The mode goes
         // to the file written, through its descriptor: whatever stands at
         // its name by now is not touched.
@@ -133,9 +218,97 @@ YWebDownloader::Outcome YWebDownloader::RunSteps() {
         return kStarted;
     } catch (YException& e) {
         target_.Close();
+        private_.reset();
         feedback_.ShowError(e.Message(), YSetupFeedback::kNoParent);
         return kError;
     }
+}
+
+bool YWebDownloader::MakerKeyOf(YXmlItem& definition, std::string* key) {
+    if (!definition.HasAttribute(YString("updatekey"))) return false;
+    if (!YEd25519::KeyFromText(definition.GetCachedAttribute(), key))
+        Fail("This web installer's definition names its maker's key (\"updatekey\") in a form that is not one: 64 "
+             "hexadecimal digits of an Ed25519 public key. Nothing is downloaded.");
+    return true;
+}
+
+void YWebDownloader::FetchSignedStatement() {
+    form_.Add(new YNameValue("cmd", "getsigned"));
+    YMemoryStream body;
+    bool answered = false;
+    try {
+        answered = Request(current_.host, current_.path, current_.port, body, int64(YSignedDownload::kLimit),
+                           kRequestDeadline);
+    } catch (YException&) {
+        // No answer is no signature.
+    }
+    form_.Delete(form_.count - 1);
+    if (!answered)
+        FailSigned("The mirror \"{0}\" sent no signed statement of its maker for \"{1}\", so nothing shows that the "
+                   "file comes from its maker.",
+                   current_.host, definitionFileName_);
+    YStream::Rewind(body);
+    const std::string bytes(reinterpret_cast<const char*>(body.GetData()), size_t(body.GetSize()));
+    YSignedDownload::Statement statement;
+    switch (YSignedDownload::Read(makerKey_, bytes, &statement)) {
+        case YSignedDownload::kMalformed:
+            FailSigned("What the mirror \"{0}\" sent as its maker's signed statement of \"{1}\" is no such "
+                       "statement, so nothing shows that the file comes from its maker.",
+                       current_.host, definitionFileName_);
+        case YSignedDownload::kOtherSigner:
+            FailSigned("The signed statement of \"{1}\" that the mirror \"{0}\" sent does not hold for the key of "
+                       "its maker: someone else signed it, or it was changed after it was signed.",
+                       current_.host, definitionFileName_);
+        case YSignedDownload::kHolds:
+            break;
+    }
+    YSharedBuffer nameBytes;
+    nameBytes.Resize(int32(statement.name.size()));
+    std::memcpy(nameBytes.Writable().Data(), statement.name.data(), statement.name.size());
+    YString name;
+    name.AssignUtf8(nameBytes);
+    const YSharedBuffer asked = definitionFileName_.ToUtf8(false);
+    if (size_t(asked.Size()) != statement.name.size() ||
+        std::memcmp(asked.Data(), statement.name.data(), statement.name.size()) != 0)
+        FailSigned("The mirror \"{0}\" sent its maker's signed statement of \"{2}\", not of \"{1}\": a signature "
+                   "holds only for the file it names.",
+                   current_.host, definitionFileName_, name);
+    if (statement.size != fileSize_)
+        FailSigned("The mirror \"{0}\" offers \"{1}\" with {2} bytes, but its maker signed it with {3}.",
+                   current_.host, definitionFileName_, Decimal(fileSize_), Decimal(statement.size));
+    // The file is kept under the name its maker signed, whatever the mirror
+    // calls it.
+    localName_ = YExtractFileName(name);
+    if (!IsPlainName(localName_))
+        FailSigned("The file name \"{1}\" that its maker signed names no file of a folder.", current_.host,
+                   definitionFileName_);
+    signedDigest_ = statement.sha256;
+}
+
+void YWebDownloader::KeepVerified() {
+    feedback_.SetProgress(YTranslate("Verifying..."), 0, fileSize_, 0);
+    YSha256 sha;
+    std::vector<uint8> buffer(kBlockSize);
+    private_->Seek(0, YStream::kBegin);
+    int64 read = 0;
+    while (read < fileSize_) {
+        feedback_.SetPosition(read);
+        const int32 count = private_->Read(buffer.data(), int32(std::min<int64>(kBlockSize, fileSize_ - read)));
+        if (count <= 0) break;
+        sha.Add(buffer.data(), size_t(count));
+        read += count;
+    }
+    if (read != fileSize_ || sha.Finish() != signedDigest_)
+        FailSigned("The file \"{1}\" is not the one its maker signed: its SHA-256 is not the one its maker's "
+                   "signature names, so it was changed after it was signed (by the mirror \"{0}\", or in what "
+                   "was downloaded before).",
+                   current_.host, localName_);
+    // Only now is anything written beside the installer.
+    target_.Open(targetPath_, YFileStream::kRead | YFileStream::kWrite | YFileStream::kCreate);
+    private_->Seek(0, YStream::kBegin);
+    YStreamCopyAll(*private_, target_);
+    target_.Flush();
+    private_->Seek(0, YStream::kBegin);
 }
 
 void YWebDownloader::RemoveEmptyTarget() {
@@ -309,7 +482,26 @@ bool YWebDownloader::PrepareTarget() {
     targetPath_ = YFile::JoinPath(YFile::GetCurrentDirectory(), localName_);
     // Read and write: verification and repair read back what was written.
     const uint8 readWrite = YFileStream::kRead | YFileStream::kWrite;
-    if (YFile::Exists(targetPath_)) {
+    if (!makerKey_.empty()) {
+        // The signed download fills a file of its own; what lies beside the
+        // installer is a start, checked with the rest.
+        private_.reset(new PrivateFile);
+        file_ = private_.get();
+        downloaded_ = 0;
+        if (YFile::Exists(targetPath_)) {
+            YFileStream existing(targetPath_, YFileStream::kRead);
+            downloaded_ = existing.GetSize();
+            YStreamCopyCount(existing, *private_, std::min(downloaded_, fileSize_));
+            if (downloaded_ > fileSize_ &&
+                feedback_.AskYesNo(YTranslate("The setup file is already downloaded, but it is probably corrupt. "
+                                              "Do you want to restart the download?"),
+                                   YSetupFeedback::kOverProgress, false)) {
+                private_.reset(new PrivateFile);
+                file_ = private_.get();
+                downloaded_ = 0;
+            }
+        }
+    } else if (YFile::Exists(targetPath_)) {
         target_.Open(targetPath_, readWrite);
         target_.Seek(0, YStream::kEnd);
         downloaded_ = target_.GetSize();
@@ -339,6 +531,7 @@ bool YWebDownloader::PrepareTarget() {
             .GetResult();
     if (!feedback_.AskYesNo(question, YSetupFeedback::kOverProgress, true)) {
         target_.Close();
+        private_.reset();
         return false;
     }
     return true;
@@ -385,7 +578,7 @@ bool YWebDownloader::Download() {
             return false;
         }
         YStream::Rewind(body);
-        target_.Write(body.GetData(), length);
+        file_->Write(body.GetData(), length);
         downloaded_ += length;
         chunkTime = SecondsSince(started);
     } while (downloaded_ < fileSize_);
@@ -393,15 +586,20 @@ bool YWebDownloader::Download() {
 }
 
 void YWebDownloader::ShowDownloadStopped() {
-    feedback_.ShowInformation(YTranslate("The download has been stopped. It will continue when you run the setup "
-                                         "next time."),
+    // A signed download keeps nothing it has not checked.
+    feedback_.ShowInformation(YTranslate(private_ ? "The download has been stopped. What was downloaded is not kept: "
+                                                    "it was not yet checked against its maker's signature."
+                                                  : "The download has been stopped. It will continue when you run "
+                                                    "the setup next time."),
                               YSetupFeedback::kOverProgress, false);
     target_.Close();
+    private_.reset();
 }
 
 void YWebDownloader::CheckDownloadedSize() {
-    target_.Flush();
-    const int64 size = target_.GetSize();
+    file_->Flush();
+    // The signed download holds at most the signed size of an oversized file.
+    const int64 size = private_ ? downloaded_ : file_->GetSize();
     if (size != downloaded_)
         throw YException("", "Internal error - the file has different size, than defined.", YException::kGeneral);
     // A file of another size than the mirror's (a larger one kept) cannot
@@ -422,15 +620,15 @@ void YWebDownloader::CheckDownloadedSize() {
 
 bool YWebDownloader::VerifyFile() {
     feedback_.SetProgress(YTranslate("Verifying..."), 0, fileSize_, 0);
-    target_.Flush();
-    target_.Seek(0, YStream::kBegin);
+    file_->Flush();
+    file_->Seek(0, YStream::kBegin);
     std::vector<uint8> buffer(kBlockSize);
     YMD5Stream md5(0);
     int64 read = 0;
     while (read < fileSize_) {
         feedback_.SetPosition(read);
         const int64 rest = fileSize_ - read;
-        const int32 count = target_.Read(buffer.data(), rest < kBlockSize ? int32(rest) : kBlockSize);
+        const int32 count = file_->Read(buffer.data(), rest < kBlockSize ? int32(rest) : kBlockSize);
         if (count <= 0) break;
         md5.Write(buffer.data(), count);
         read += count;
@@ -484,9 +682,9 @@ bool YWebDownloader::RepairPass() {
         const int32 length = rest < kBlockSize ? int32(rest) : kBlockSize;
         SetRange(position, length);
 
-        target_.Seek(position, YStream::kBegin);
+        file_->Seek(position, YStream::kBegin);
         YMD5Stream md5(0);
-        YStreamCopyCount(target_, md5, length);
+        YStreamCopyCount(*file_, md5, length);
         md5.Finish();
         const Fetch matches = MirrorBlockMatches(YMD5StreamHex(md5));
         if (matches == kCancelled) {
@@ -510,11 +708,11 @@ bool YWebDownloader::RepairPass() {
             return false;
         }
         YStream::Rewind(body);
-        target_.Seek(position, YStream::kBegin);
-        target_.Write(body.GetData(), length);
+        file_->Seek(position, YStream::kBegin);
+        file_->Write(body.GetData(), length);
         position += length;
     }
-    target_.Flush();
+    file_->Flush();
     return true;
 }
 
@@ -541,7 +739,7 @@ bool YWebDownloader::VerifyAndRepair() {
                                            "cross-checking with the server?"),
                                 YSetupFeedback::kNoParent, false))
             return false;
-        target_.Seek(0, YStream::kBegin);
+        file_->Seek(0, YStream::kBegin);
         if (command_ == nullptr) form_.Add(command_ = new YNameValue("cmd", "gethash"));
         feedback_.ShowProgress();
         if (!RepairPass()) return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/YString.h"
@@ -22,6 +24,15 @@ class YXmlItem;
 // command pair whose value is "gethash" (named "cmd" to ask for a block's
 // MD5, "xxx" to ask for its data). Data replies carry the bytes followed by
 // the 32 hexadecimal digits of their MD5.
+//
+// Where the definition names its maker's key (SetMakerKey), the download is
+// the maker's signed one: the chosen mirror is asked for the maker's signed
+// statement of the file ("filename" and "cmd" = "getsigned",
+// YSignedDownload), which must hold for the key and name the definition's
+// file; its size and SHA-256 bind the download. The file is fetched into a
+// file of the run's own that has no name in any folder, and only once its
+// SHA-256 is the signed one is it written beside the installer, loaded or
+// run. With administrator rights and no key nothing is fetched.
 class YWebDownloader {
 public:
     static constexpr int32 kChunkSize = 65536;
@@ -74,6 +85,21 @@ public:
         rangeDeadline_ = rangeDeadline;
     }
 
+    // The maker's Ed25519 public key (32 bytes; empty: none) and whether the
+    // run has administrator rights, which download nothing unsigned.
+    void SetMakerKey(const std::string& key, bool administratorRights) {
+        makerKey_ = key;
+        administratorRights_ = administratorRights;
+    }
+    // The key the web installer's definition (the root that holds
+    // "downloadinformation") names as "updatekey"; false where it names
+    // none. Throws, saying so, where it names one in a form that is no key.
+    static bool MakerKeyOf(YXmlItem& definition, std::string* key);
+    // After a signed download ended with kRunDefinition: the verified file,
+    // which the run loads instead of the copy beside the installer, which
+    // others may be able to change. Null for an unsigned download.
+    std::unique_ptr<YStream> TakeVerifiedFile() { return std::move(private_); }
+
     // --- The steps of Run, in order ---
     // Asks every mirror about the file and keeps the fastest usable one (a
     // tie keeps the earlier one); a reply without "size" or "filename", or
@@ -81,8 +107,15 @@ public:
     // have been found. ...". The others that offer the same file stay in
     // reserve for the repair.
     void FindMirror();
+    // The signed download: fetches the maker's signed statement of the file
+    // from the chosen mirror and checks it against the key; the file's
+    // size, local name and digest become the signed ones. Throws, naming
+    // what failed, where it does not hold.
+    void FetchSignedStatement();
     // Opens or creates the target in the current folder (asking whether to
-    // restart an oversized one) and asks for the go-ahead; false on No.
+    // restart an oversized one) and asks for the go-ahead; false on No. A
+    // signed download starts from the bytes the target holds, copied into
+    // its own file, and writes nothing beside the installer.
     bool PrepareTarget();
     // Throws "Sorry the file cannot fit into the target drive. ..." when
     // the rest of the file is larger than the volume's free space.
@@ -97,6 +130,9 @@ public:
     // mirror whose repairs leave the file wrong kRepairPasses times in a row
     // is left for the next-fastest one; with none left it throws.
     bool VerifyAndRepair();
+    // The signed download: throws unless the file's SHA-256 is the signed
+    // one; then writes it beside the installer, as the target.
+    void KeepVerified();
     // Copies the running program (its payload when it carries one) to
     // "setup.exe" beside the target unless that file exists. Nothing is
     // reported; a copy that fails half-way is removed.
@@ -183,6 +219,14 @@ private:
     YString targetPath_;
     YFileStream target_;
     int64 downloaded_ = 0;
+
+    std::string makerKey_;
+    bool administratorRights_ = false;
+    std::string signedDigest_;
+    // The signed download's own file, and the file the download fills
+    // (it, or the target).
+    std::unique_ptr<YStream> private_;
+    YStream* file_ = &target_;
 };
 
 // The web downloader mode of the application: downloads the installer under

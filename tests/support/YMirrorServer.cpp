@@ -203,6 +203,21 @@ void MirrorServer::Serve(const LoopbackRequest& request, int index, Connection& 
         return;
     }
 
+    if (request.Field("cmd") == "getsigned" && !request.HasField("start")) {
+        std::string statement;
+        bool signedFound;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const auto it = files_.find(request.Field("filename") + ".signed");
+            signedFound = it != files_.end();
+            if (signedFound) statement = it->second;
+        }
+        if (signedFound)
+            connection.Reply("200 OK", statement);
+        else
+            connection.Reply("404 Not Found", "No signed statement of the file.");
+        return;
+    }
     long long start = 0;
     long long size = 0;
     if (!request.HasField("start") && !request.HasField("size")) {

@@ -22,6 +22,9 @@ namespace ytest {
 //   ...&start=S&size=N&cmd=gethash         block hash: the block's MD5 and a
 //                                          line feed
 //   ...&start=S&size=N&xxx=gethash         block data: as a chunk
+//   filename=F&cmd=getsigned               the maker's signed statement of
+//                                          the file: the file "F.signed"
+//                                          (404 without one)
 // An unknown file gets 404. MD5 texts are 32 upper-case hexadecimal digits
 // (SetLowerCaseHashes: lower case).
 //

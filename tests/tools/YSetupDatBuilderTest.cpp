@@ -196,6 +196,15 @@ TEST(YSetupDatBuilderTest, BadDefinitionsFailClearlyAndLeaveTheOutput) {
         {"<s>${open</s>", "Unclosed variable in \"${open\"."},
         {"<s><file name=\"x\" source=\"missing.txt\"/></s>", "Source file \"missing.txt\" was not found."},
         {"<s><file name=\"x\" fill=\"f\" fillsize=\"12x\"/></s>", "Invalid \"fillsize\" \"12x\"."},
+        // A maker's key that is no key would show only at the first update.
+        {"<setup updatekey=\"" + std::string(63, 'a') + "\"/>",
+         "The definition's \"updatekey\" \"" + std::string(63, 'a') +
+             "\" is no key: it must be the 64 hexadecimal digits of the maker's Ed25519 public key (the public key "
+             "file that \"ysign key\" made)."},
+        {"<setup updatekey=\"" + std::string(63, 'a') + "g\"/>",
+         "The definition's \"updatekey\" \"" + std::string(63, 'a') +
+             "g\" is no key: it must be the 64 hexadecimal digits of the maker's Ed25519 public key (the public key "
+             "file that \"ysign key\" made)."},
     };
     for (const Case& c : cases) {
         ytest::WriteFile("bad.xml", c.xml);
@@ -207,6 +216,11 @@ TEST(YSetupDatBuilderTest, BadDefinitionsFailClearlyAndLeaveTheOutput) {
                   c.message);
         EXPECT_EQ(ytest::ReadFile("old.dat"), "previous library");
     }
+    // A key of 64 digits is one.
+    ytest::WriteFile("good.xml", "<setup updatekey=\"" + std::string(64, 'A') + "\"/>");
+    YSetupDatBuilder::BuildFile(Text(ytest::TempDir() + "/good.xml"), Text(ytest::TempDir() + "/old.dat"),
+                                OptionsFor(ytest::TempDir(), 0));
+    EXPECT_NE(ytest::ReadFile("old.dat"), "previous library");
 }
 
 TEST(YSetupDatBuilderTest, FillBytesDependOnlyOnTheSeed) {

@@ -18,9 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "crypto/YSha256.h"
+#include "crypto/YSignedDownload.h"
 #include "setup/app/YSetupExitStatus.h"
 #include "tests/setup/app/YCommandRun.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
+#include "tests/support/YMakerKey.h"
 #include "tests/support/YMirrorServer.h"
 #include "tests/support/YPersonsSession.h"
 #include "tests/support/YTestSupport.h"
@@ -242,12 +245,18 @@ TEST_F(YRelaunchSessionRunTest, PkexecStartsTheInstallersOwnProgramWhichWorksFor
 TEST_F(YRelaunchSessionRunTest, TheWebDownloadersProgramStartsAsThePersonWithTheirEnvironment) {
     ASSERT_EQ(0, chown(home.c_str(), kPerson, kPerson));
 
+    // The maker's signed program: with administrator rights nothing else is
+    // downloaded.
     ytest::MirrorServer mirror;
-    mirror.AddFile("downloads/Installer.sh", Recorder(notes, "downloaded"));
+    const std::string program = Recorder(notes, "downloaded");
+    mirror.AddFile("downloads/Installer.sh", program);
+    mirror.AddFile("downloads/Installer.sh.signed",
+                   YSignedDownload::Make(ytest::MakerSecret(), "downloads/Installer.sh", int64(program.size()),
+                                         YSha256::Of(program.data(), program.size())));
     const std::string bundle = ytest::TempDir() + "/web/SampleWeb.app";
-    commandrun::DefinedBundle(
-        bundle, "<setup name=\"Product\"><downloadinformation filename=\"downloads/Installer.sh\"><mirror>" +
-                    mirror.Url("/") + "</mirror></downloadinformation></setup>");
+    commandrun::DefinedBundle(bundle, "<setup name=\"Product\" updatekey=\"" + ytest::MakerKeyText() +
+                                          "\"><downloadinformation filename=\"downloads/Installer.sh\"><mirror>" +
+                                          mirror.Url("/") + "</mirror></downloadinformation></setup>");
 
     // As pkexec starts the relaunch for the person; every box answered Yes
     // (the console's input ends at once). What the run leaves running is

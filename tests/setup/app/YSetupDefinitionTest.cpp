@@ -13,6 +13,7 @@
 #include "io/YFile.h"
 #include "io/YFileStream.h"
 #include "io/YXmlItem.h"
+#include "platform/YElevation.h"
 #include "setup/app/YSetupApplication.h"
 #include "tests/setup/engine/YServerReplies.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
@@ -181,7 +182,12 @@ TEST(YSetupDefinitionTest, PathsThatNameAFolderNothingDefinesAreRefused) {
 
 class YSetupLoadTest : public ::testing::Test {
 protected:
-    void SetUp() override { app.SetPath(Text(ytest::TempDir() + "/Setup.app")); }
+    // A person's run: the unsigned download of the protocol is theirs to make.
+    void SetUp() override {
+        app.SetPath(Text(ytest::TempDir() + "/Setup.app"));
+        YPlatform::SetRunsAsRootForTesting(0);
+    }
+    void TearDown() override { YPlatform::SetRunsAsRootForTesting(-1); }
     YSetupApplication app;
 };
 

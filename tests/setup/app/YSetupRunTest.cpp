@@ -65,11 +65,15 @@ const char* const kUninstaller =
     "again and install into the same folder; the product can then be uninstalled or updated.\n";
 const char* const kUpdateSearch = kUninstaller;
 const char* const kUpdateInformation = "Error: Could not find required subitem (directory).\n";
-// The web downloader over a definition without mirrors, and without a file name.
+// The web downloader with administrator rights over a definition that names
+// no key of its maker: it asks no mirror.
 const char* const kWebDownloader =
-    "Progress: Searching for a mirror server...\nError: No mirrors have been found. Please check your internet connection or try later.\n";
-const char* const kWebDownloaderNoName =
-    "Progress: Searching for a mirror server...\nError: Could not find required attribute (filename).\n";
+    "Error: This web installer's definition names no key of its maker (\"updatekey\"), so nothing would show that "
+    "the installer the mirrors send comes from its maker, and a web installer with administrator rights downloads "
+    "nothing its maker did not sign. Get the maker's signed installer (or a web installer that names the maker's "
+    "key), or start this web installer from a folder of your own without administrator rights: it then downloads "
+    "with your own rights.\n";
+const char* const kWebDownloaderNoName = kWebDownloader;
 const char* const kRefused =
     "Information: Setup was unable to get administrator permissions and will try to perform the installation "
     "without them.\n\nError message: Cannot get admin rights.\n";

@@ -1,7 +1,9 @@
 // The web downloader mode of setup.bin, run as a child process from a copy of
 // the sample's SampleWeb.app whose definition lists loopback mirrors of the
 // test; they serve the sample's complete installer definition. Boxes are
-// console lines and the answers come on standard input.
+// console lines and the answers come on standard input. The protocol's own
+// roads run as a person with a definition that names no key; the signed
+// download runs with the administrator's rights.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,10 +20,14 @@
 #include <thread>
 #include <vector>
 
+#include "crypto/YSha256.h"
+#include "crypto/YSignedDownload.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
+#include "tests/support/YMakerKey.h"
 #include "tests/support/YMirrorServer.h"
 #include "tests/support/YTestHttpServer.h"
 #include "tests/support/YTestSupport.h"
+#include "tools/YSampleProduct.h"
 
 extern char** environ;
 
@@ -48,9 +54,26 @@ const std::string& Product() {
     return bytes;
 }
 
-// A mirror of the sample's installer.
+// The build's signed statement of the sample's installer.
+const std::string& SignedStatement() {
+    static const std::string bytes =
+        ytest::ReadFile(std::string(YSAMPLE_BUILD_DIR) + "/server/mirror/" + kFileName + ".signed");
+    return bytes;
+}
+
+// The public key of the sample's maker, as the build names it.
+std::string MakerKey() {
+    std::string text = ytest::ReadFile(std::string(YSAMPLE_BUILD_DIR) + "/keys/update.public");
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// A mirror of the sample's installer, with its maker's signed statement.
 struct Mirror : MirrorServer {
-    Mirror() { AddFile(kFileName, Product()); }
+    Mirror() {
+        AddFile(kFileName, Product());
+        AddFile(kFileName + ".signed", SignedStatement());
+    }
     // The request targets after the information request, as "start+size"
     // with "#" for a hash request and "!" for a block data request.
     std::vector<std::string> Ranges() {
@@ -74,10 +97,14 @@ std::vector<std::string> Chunks(size_t from) {
     return out;
 }
 
-// SampleWeb.app in the folder "web" of the test, its mirrors given.
+// SampleWeb.app in the folder "web" of the test, its mirrors given, naming
+// the maker's key given (none: empty). It runs as a person unless it is
+// the administrator's.
 class WebBundle {
 public:
-    explicit WebBundle(const std::vector<std::string>& mirrors) : folder_(ytest::TempDir() + "/web") {
+    explicit WebBundle(const std::vector<std::string>& mirrors, const std::string& key = std::string(),
+                       bool administrator = false)
+        : folder_(ytest::TempDir() + "/web"), administrator_(administrator) {
         fs::remove_all(folder_);
         const std::string macos = folder_ + "/SampleWeb.app/Contents/MacOS";
         fs::create_directories(macos);
@@ -87,6 +114,9 @@ public:
         std::string list;
         for (const std::string& m : mirrors) list += "<mirror>" + m + "</mirror>";
         xml = std::regex_replace(xml, std::regex("(<mirror>[^<]*</mirror>\\s*)+"), list);
+        const std::string named = " updatekey=\"${updatekey}\"";
+        const size_t at = xml.find(named);
+        if (at != std::string::npos) xml.replace(at, named.size(), key.empty() ? "" : " updatekey=\"" + key + "\"");
         ytest::BuildDefinition(folder_ + "/SampleWeb.app/Contents/Resources/setup.dat", xml);
     }
 
@@ -117,6 +147,7 @@ public:
         }
         environment.push_back("YLIB_WS=headless");
         environment.push_back("YLIB_ELEVATION=direct");
+        if (!administrator_) environment.push_back("YLIB_TEST_PERSON=1");
         // The system's /run below the root holds the lock of the installer's
         // folder.
         fs::create_directories(ytest::RootDir() + "/run");
@@ -166,6 +197,7 @@ public:
 
 private:
     std::string folder_;
+    bool administrator_;
     pid_t child_ = -1;
     int status_ = -1;
 };
@@ -592,6 +624,125 @@ TEST(YWebDownloadRunTest, HashLinesOfThirtyThreeCharactersLeadToADataFix) {
     expected.push_back("0+100000!");
     EXPECT_EQ(mirror.Ranges(), expected);
     EXPECT_TRUE(Has(output, kRunQuestion + "Answer: No\n")) << output;
+}
+
+}  // namespace
+
+namespace {
+
+// What a folder holds: each entry below it with its size, but the
+// console files the test gives the run.
+std::vector<std::string> Holdings(const std::string& folder) {
+    std::vector<std::string> out;
+    if (!fs::exists(folder)) return out;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "out.txt" || name == "err.txt" || name == "answers.txt") continue;
+        out.push_back(entry.path().string() + (entry.is_regular_file() && !entry.is_symlink()
+                                                   ? " " + std::to_string(entry.file_size())
+                                                   : std::string()));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The signed statement of the sample's installer bytes under name, signed
+// with the secret key given.
+std::string StatementOf(const std::string& secret, const std::string& name) {
+    return YSignedDownload::Make(secret, name, int64(Product().size()), YSha256::Of(Product().data(), Product().size()));
+}
+
+// A web installer started with administrator rights keeps, loads and runs
+// only the installer its maker signed: anything else is refused before a
+// byte is written beside it or in the administrator's folders.
+TEST(YWebDownloadRunTest, WithAdministratorRightsOnlyTheMakersSignedInstallerIsKept) {
+    std::string changed = Product();
+    changed[70000] = char(~changed[70000]);
+    const std::string maker = YSampleProduct::SecretKey();
+    const std::string none;
+    const std::string road = "Nothing was kept or run: an installer downloaded by this web installer is used only "
+                             "when its maker signed it.";
+    struct Case {
+        const char* name;
+        bool key;                     // the definition names the maker's key
+        const std::string& served;    // the file the mirror serves
+        std::string statement;        // its signed statement (none: empty)
+        std::string refusal;
+    } cases[] = {
+        {"a definition without a key", false, Product(), SignedStatement(),
+         "Error: This web installer's definition names no key of its maker (\"updatekey\"), so nothing would show "
+         "that the installer the mirrors send comes from its maker, and a web installer with administrator rights "
+         "downloads nothing its maker did not sign. Get the maker's signed installer (or a web installer that names "
+         "the maker's key), or start this web installer from a folder of your own without administrator rights: it "
+         "then downloads with your own rights.\n"},
+        {"no signed statement", true, Product(), none,
+         "Error: The mirror \"127.0.0.1\" sent no signed statement of its maker for \"" + kFileName +
+             "\", so nothing shows that the file comes from its maker. " + road},
+        {"another key's statement", true, Product(), StatementOf(ytest::OtherMakerSecret(), kFileName),
+         "Error: The signed statement of \"" + kFileName +
+             "\" that the mirror \"127.0.0.1\" sent does not hold for the key of its maker: someone else signed it, "
+             "or it was changed after it was signed. " + road},
+        {"the maker's statement of another file", true, Product(), StatementOf(maker, "downloads/Other.dat"),
+         "Error: The mirror \"127.0.0.1\" sent its maker's signed statement of \"downloads/Other.dat\", not of \"" +
+             kFileName + "\": a signature holds only for the file it names. " + road},
+        {"no statement at all", true, Product(), "signed download 1\nfilename " + kFileName + "\n",
+         "Error: What the mirror \"127.0.0.1\" sent as its maker's signed statement of \"" + kFileName +
+             "\" is no such statement"},
+        {"the maker's statement beside changed bytes", true, changed, SignedStatement(),
+         "Error: The file \"SampleProduct.dat\" is not the one its maker signed: its SHA-256 is not the one its "
+         "maker's signature names, so it was changed after it was signed (by the mirror \"127.0.0.1\", or in what "
+         "was downloaded before). " + road},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MirrorServer mirror;
+        mirror.AddFile(kFileName, c.served);
+        if (!c.statement.empty()) mirror.AddFile(kFileName + ".signed", c.statement);
+        WebBundle bundle({mirror.Url("/")}, c.key ? MakerKey() : std::string(), true);
+        fs::create_directories(ytest::RootDir() + "/run");
+        // Every start of a window program makes the style repository's
+        // folder; nothing else may come.
+        fs::create_directories(ytest::RootDir() + "/Library/Application Support/Sorvanta/ystylerepository");
+        const std::vector<std::string> installer = Holdings(ytest::TempDir() + "/web");
+        const std::vector<std::string> root = Holdings(ytest::RootDir());
+        const std::string output = bundle.Run("yes\nyes\nyes\n");
+        EXPECT_EQ(bundle.Status(), 5) << output;
+        EXPECT_TRUE(Has(output, c.refusal)) << output;
+        EXPECT_FALSE(Has(output, kRunQuestion)) << output;
+        // Nothing was kept beside the installer or in the administrator's
+        // folders, so nothing can be loaded or run from there.
+        EXPECT_EQ(Holdings(ytest::TempDir() + "/web"), installer);
+        EXPECT_EQ(Holdings(ytest::RootDir()), root);
+        // Without a key nothing is asked of the mirrors at all.
+        if (!c.key) {
+            EXPECT_EQ(mirror.RequestCount(), 0);
+        }
+    }
+}
+
+// The maker's signed installer is kept beside the web installer and, run at
+// once, installs the product.
+TEST(YWebDownloadRunTest, WithAdministratorRightsTheMakersSignedInstallerInstalls) {
+    Mirror mirror;
+    {
+        WebBundle bundle({mirror.Url("/")}, MakerKey(), true);
+        const std::string output = bundle.Run("yes\nno\n");
+        EXPECT_EQ(bundle.Status(), 0) << output;
+        EXPECT_TRUE(ytest::ReadFile(bundle.Target()) == Product());
+        EXPECT_TRUE(Has(output, kRunQuestion + "Answer: No\n")) << output;
+    }
+    // Run at once: the two boxes, then the sample's installation.
+    WebBundle bundle({mirror.Url("/")}, MakerKey(), true);
+    const std::string script = ytest::TempDir() + "/install.ysc";
+    // The sample's script keeps a picture of every page.
+    fs::create_directories(ytest::HomeDir() + "/screens");
+    ytest::WriteFile(script, "wait-window messagebox\nclick messagebox_Button1\nwait 200\n"
+                             "wait-window messagebox\nclick messagebox_Button1\nwait 200\n" +
+                                 ytest::ReadFile(std::string(YSAMPLE_DEFINITION_DIR) + "/../install.ysc"));
+    bundle.Run("", {"YLIB_WS_SCRIPT=" + script});
+    EXPECT_EQ(bundle.Status(), 0) << bundle.Errors();
+    EXPECT_TRUE(fs::exists(ytest::RootDir() + "/Applications/Sample Product/run-sample.sh"));
+    EXPECT_TRUE(ytest::ReadFile(bundle.Target()) == Product());
 }
 
 }  // namespace

@@ -1,0 +1,118 @@
+// ysign as a maker runs it: a key pair is made whole or not at all, and a
+// secret key file that is a public key, or that others may read, signs
+// nothing.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "crypto/YEd25519.h"
+#include "crypto/YSha256.h"
+#include "crypto/YSignedDownload.h"
+#include "tests/support/YTestSupport.h"
+
+#ifdef YSIGN_TOOL
+
+namespace {
+
+struct Ran {
+    int status;
+    std::string errors;
+};
+
+// ysign with the arguments, in the test's folder.
+Ran Sign(const std::string& arguments) {
+    const std::string folder = ytest::TempDir();
+    const std::string command = "cd '" + folder + "' && ASAN_OPTIONS=detect_leaks=0 '" YSIGN_TOOL "' " + arguments +
+                                " > /dev/null 2> '" + folder + "/errors.txt'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ytest::ReadFile("errors.txt")};
+}
+
+bool Exists(const std::string& name) {
+    struct stat st;
+    return ::stat((ytest::TempDir() + "/" + name).c_str(), &st) == 0;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string PublicKey() {
+    std::string key;
+    EXPECT_TRUE(YEd25519::KeyFromText(ytest::Text(ytest::ReadFile("maker.public")), &key));
+    return key;
+}
+
+TEST(YSignToolTest, AKeyPairIsMadeWholeOrNotAtAll) {
+    ytest::WriteFile("taken.public", "someone's file");
+    const Ran refused = Sign("key maker.secret taken.public");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(Has(refused.errors, "taken.public")) << refused.errors;
+    EXPECT_FALSE(Exists("maker.secret"));
+    EXPECT_EQ(ytest::ReadFile("taken.public"), "someone's file");
+
+    // Nothing stands in the way of a retry.
+    EXPECT_EQ(Sign("key maker.secret maker.public").status, 0);
+    struct stat st;
+    ASSERT_EQ(::stat((ytest::TempDir() + "/maker.secret").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(PublicKey().size(), YEd25519::kKeySize);
+    // Never over an existing pair.
+    EXPECT_EQ(Sign("key maker.secret other.public").status, 1);
+    EXPECT_FALSE(Exists("other.public"));
+}
+
+TEST(YSignToolTest, OnlyASecretKeyFileOfItsOwnerAloneSigns) {
+    ASSERT_EQ(Sign("key maker.secret maker.public").status, 0);
+    const std::string secretText = ytest::ReadFile("maker.secret");
+    ytest::WriteFile("product.dat", "the maker's bytes");
+    ytest::WriteFile("bare.secret", secretText.substr(secretText.find(' ', 15) + 1, 64) + "\n");
+    struct Case {
+        const char* name;
+        std::string keyFile;
+        unsigned mode;
+        std::string refusal;  // empty: signed
+    } cases[] = {
+        {"the public key given as the secret", "maker.public", 0600, "holds a single key, as a public key file does"},
+        {"bare digits of a secret", "bare.secret", 0600, "holds a single key, as a public key file does"},
+        {"a secret others may read", "maker.secret", 0644, "Others than its owner may read or change the secret key"},
+        {"a secret its group may read", "maker.secret", 0640, "(mode 0640)"},
+        {"the owner's secret", "maker.secret", 0600, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink((ytest::TempDir() + "/product.dat.sig").c_str());
+        ASSERT_EQ(::chmod((ytest::TempDir() + "/" + c.keyFile).c_str(), c.mode), 0);
+        const Ran ran = Sign("sign " + c.keyFile + " product.dat");
+        EXPECT_EQ(ran.status, c.refusal.empty() ? 0 : 1) << ran.errors;
+        EXPECT_TRUE(Has(ran.errors, c.refusal)) << ran.errors;
+        EXPECT_EQ(Exists("product.dat.sig"), c.refusal.empty());
+        if (c.refusal.empty()) {
+            const std::string signature = ytest::ReadFile("product.dat.sig");
+            EXPECT_TRUE(YEd25519::Verify(PublicKey(), "the maker's bytes", 17, signature));
+        }
+        // The same refusals hold for a mirror's file.
+        const Ran download = Sign("download " + c.keyFile + " . product.dat");
+        EXPECT_EQ(download.status, c.refusal.empty() ? 0 : 1) << download.errors;
+        EXPECT_EQ(Exists("product.dat.signed"), c.refusal.empty());
+    }
+}
+
+TEST(YSignToolTest, AMirrorsFileIsSignedWithItsNameSizeAndDigest) {
+    ASSERT_EQ(Sign("key maker.secret maker.public").status, 0);
+    ytest::WriteFile("mirror/downloads/Product.dat", "the installer's bytes");
+    ASSERT_EQ(Sign("download maker.secret mirror downloads/Product.dat").status, 0);
+    YSignedDownload::Statement statement;
+    ASSERT_EQ(YSignedDownload::Read(PublicKey(), ytest::ReadFile("mirror/downloads/Product.dat.signed"), &statement),
+              YSignedDownload::kHolds);
+    EXPECT_EQ(statement.name, "downloads/Product.dat");
+    EXPECT_EQ(statement.size, 21);
+    EXPECT_EQ(statement.sha256, YSha256::Of("the installer's bytes", 21));
+}
+
+}  // namespace
+
+#endif
