@@ -1,6 +1,7 @@
 // The sample's loopback servers for manual trials and the run command: the
 // update server (the build's update packages and index), two download
-// mirrors (the web downloader's file; the second one slower) and the note
+// mirrors (the web downloader's file and its maker's signed statement; the
+// second one slower) and the note
 // endpoint, all on 127.0.0.1.
 //
 //   ysample-servers [--root <folder>] [--ephemeral] [--wait <seconds>]
