@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "app/YLargeResourceLibrary.h"
 #include "core/YException.h"
 #include "crypto/YMD5Stream.h"
+#include "crypto/YSha256.h"
+#include "crypto/YSignedDownload.h"
 #include "io/YFile.h"
 #include "io/YFileStream.h"
 #include "io/YXmlItem.h"
@@ -18,6 +24,7 @@
 #include "tests/setup/engine/YServerReplies.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
+#include "tests/support/YMakerKey.h"
 #include "tests/support/YTestHttpServer.h"
 #include "tests/support/YTestSupport.h"
 
@@ -271,6 +278,56 @@ TEST_F(YSetupLoadTest, RunsADownloadedDefinitionInThisProcess) {
     EXPECT_EQ(ytest::ReadFile("setup.dat"), full);
     EXPECT_EQ(Utf8(app.Definition().GetRequiredAttribute("name")), "Product");
     EXPECT_EQ(app.DefinitionStream(), &app.DefinitionFile());
+    YXmlItem* licence = app.Definition().GetRequiredSubItem("licence");
+    YStream* text = app.Definition().OpenResource(*licence, false);
+    EXPECT_EQ(ReadAll(*text), "Licence terms");
+    app.Definition().ReleaseResource(licence, text);
+}
+
+// Answers yes; at the question whether to run the installer, a second user
+// writes other bytes into the kept copy of the download.
+class RewritingFeedback : public ytest::ScriptedFeedback {
+public:
+    RewritingFeedback(std::string path, std::string bytes) : path_(std::move(path)), bytes_(std::move(bytes)) {}
+    bool AskYesNo(const YString& question, Owner owner, bool markup) override {
+        if (Utf8(question).find("run the installer") != std::string::npos && chown(path_.c_str(), 65534, 65534) == 0)
+            rewritten = ytest::RunAsUser(65534, 65534, [this] {
+                std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+                out << bytes_;
+                return out ? std::string() : std::string("no write");
+            });
+        return ScriptedFeedback::AskYesNo(question, owner, markup);
+    }
+    std::string rewritten = "not asked";
+
+private:
+    std::string path_, bytes_;
+};
+
+// The maker's signed definition is loaded as it was checked: what its copy
+// beside the installer holds by then, which others may be able to change,
+// is not what the run reads.
+TEST_F(YSetupLoadTest, ASignedDefinitionIsLoadedAsItWasCheckedNotFromItsCopy) {
+    if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    BuildDefinition(ytest::TempDir() + "/build/full.dat", kDefinition);
+    const std::string full = ytest::ReadFile("build/full.dat");
+    BuildDefinition(ytest::TempDir() + "/build/other.dat", "<setup name=\"Other\"/>");
+    ytest::HttpServer mirror;
+    mirror.AddReply(InfoReply(int64(full.size()), "full.dat", Md5Hex(full)));
+    mirror.AddReply(kOk + YSignedDownload::Make(ytest::MakerSecret(), "full.dat", int64(full.size()),
+                                                YSha256::Of(full.data(), full.size())));
+    mirror.AddReply(DataReply(full));
+    BuildDefinition(ytest::TempDir() + "/Setup.app/Contents/Resources/setup.dat",
+                    "<setup name=\"Downloader\" updatekey=\"" + ytest::MakerKeyText() +
+                        "\"><downloadinformation filename=\"full.dat\"><mirror>" + mirror.Url("/") +
+                        "</mirror></downloadinformation></setup>");
+    app.LoadSetupDefinition();
+    RewritingFeedback feedback(ytest::TempDir() + "/full.dat", ytest::ReadFile("build/other.dat"));
+
+    EXPECT_TRUE(app.DownloadInstaller(feedback));
+    EXPECT_EQ(feedback.rewritten, "");
+    EXPECT_TRUE(feedback.Calls("error|").empty());
+    EXPECT_EQ(Utf8(app.Definition().GetRequiredAttribute("name")), "Product");
     YXmlItem* licence = app.Definition().GetRequiredSubItem("licence");
     YStream* text = app.Definition().OpenResource(*licence, false);
     EXPECT_EQ(ReadAll(*text), "Licence terms");
