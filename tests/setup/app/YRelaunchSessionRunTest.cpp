@@ -239,40 +239,52 @@ TEST_F(YRelaunchSessionRunTest, PkexecStartsTheInstallersOwnProgramWhichWorksFor
     EXPECT_EQ(std::vector<std::string>{}, fired);
 }
 
-// The web downloader of a run for the person fetches a program, and the
-// person's Yes to "run the installer now?" starts it as them, with their
-// environment, though only the administrator may change the file.
+// The web downloader of a run for the person fetches the maker's signed
+// program, and the person's Yes to "run the installer now?" starts it as
+// them, with their environment, though only the administrator may change
+// the file. A definition that names no key of its maker fetches nothing.
 TEST_F(YRelaunchSessionRunTest, TheWebDownloadersProgramStartsAsThePersonWithTheirEnvironment) {
     ASSERT_EQ(0, chown(home.c_str(), kPerson, kPerson));
+    for (const bool signedByMaker : {false, true}) {
+        SCOPED_TRACE(signedByMaker ? "signed" : "no key");
+        ytest::MirrorServer mirror;
+        const std::string program = Recorder(notes, "downloaded");
+        mirror.AddFile("downloads/Installer.sh", program);
+        mirror.AddFile("downloads/Installer.sh.signed",
+                       YSignedDownload::Make(ytest::MakerSecret(), "downloads/Installer.sh", int64(program.size()),
+                                             YSha256::Of(program.data(), program.size())));
+        const std::string folder = ytest::TempDir() + (signedByMaker ? "/web" : "/unsigned");
+        const std::string key = signedByMaker ? " updatekey=\"" + ytest::MakerKeyText() + "\"" : "";
+        commandrun::DefinedBundle(folder + "/SampleWeb.app",
+                                  "<setup name=\"Product\"" + key +
+                                      "><downloadinformation filename=\"downloads/Installer.sh\"><mirror>" +
+                                      mirror.Url("/") + "</mirror></downloadinformation></setup>");
 
-    // The maker's signed program: with administrator rights nothing else is
-    // downloaded.
-    ytest::MirrorServer mirror;
-    const std::string program = Recorder(notes, "downloaded");
-    mirror.AddFile("downloads/Installer.sh", program);
-    mirror.AddFile("downloads/Installer.sh.signed",
-                   YSignedDownload::Make(ytest::MakerSecret(), "downloads/Installer.sh", int64(program.size()),
-                                         YSha256::Of(program.data(), program.size())));
-    const std::string bundle = ytest::TempDir() + "/web/SampleWeb.app";
-    commandrun::DefinedBundle(bundle, "<setup name=\"Product\" updatekey=\"" + ytest::MakerKeyText() +
-                                          "\"><downloadinformation filename=\"downloads/Installer.sh\"><mirror>" +
-                                          mirror.Url("/") + "</mirror></downloadinformation></setup>");
-
-    // As pkexec starts the relaunch for the person; every box answered Yes
-    // (the console's input ends at once). What the run leaves running is
-    // this process's to wait for.
-    const LeftPrograms left;
-    ASSERT_TRUE(left.Taken());
-    std::string session;
-    for (const std::string& item : ytest::RelaunchedFor(home, {"YLIB_WS=headless"})) session += " '" + item + "'";
-    const commandrun::Outcome outcome = commandrun::CaptureSeeing(
-        database, "cd / && exec /usr/bin/env -i PKEXEC_UID=65534 HOME='" + ytest::AdministratorHome() +
-                      "' PATH=/usr/bin:/bin YLIB_ELEVATION=direct YLIB_WS=headless '" + bundle +
-                      "/Contents/MacOS/setup.bin'" + session + " </dev/null 2>&1");
-    left.WaitForAll();
-    EXPECT_EQ(kSetupDone, outcome.status) << outcome.output;
-    EXPECT_EQ("0755 0", ytest::ModeAndOwner(ytest::TempDir() + "/web/Installer.sh")) << outcome.output;
-    RanAsThePerson(Noted(notes + "/downloaded"), home);
+        // As pkexec starts the relaunch for the person; every box answered
+        // Yes (the console's input ends at once). What the run leaves
+        // running is this process's to wait for.
+        const LeftPrograms left;
+        ASSERT_TRUE(left.Taken());
+        std::string session;
+        for (const std::string& item : ytest::RelaunchedFor(home, {"YLIB_WS=headless"}))
+            session += " '" + item + "'";
+        const commandrun::Outcome outcome = commandrun::CaptureSeeing(
+            database, "cd / && exec /usr/bin/env -i PKEXEC_UID=65534 HOME='" + ytest::AdministratorHome() +
+                          "' PATH=/usr/bin:/bin YLIB_ELEVATION=direct YLIB_WS=headless '" + folder +
+                          "/SampleWeb.app/Contents/MacOS/setup.bin'" + session + " </dev/null 2>&1");
+        left.WaitForAll();
+        if (!signedByMaker) {
+            EXPECT_EQ(kSetupFailed, outcome.status) << outcome.output;
+            EXPECT_NE(std::string::npos, outcome.output.find("names no key of its maker")) << outcome.output;
+            EXPECT_EQ(0, mirror.RequestCount());
+            EXPECT_FALSE(fs::exists(folder + "/Installer.sh"));
+            EXPECT_FALSE(fs::exists(notes + "/downloaded"));
+            continue;
+        }
+        EXPECT_EQ(kSetupDone, outcome.status) << outcome.output;
+        EXPECT_EQ("0755 0", ytest::ModeAndOwner(folder + "/Installer.sh")) << outcome.output;
+        RanAsThePerson(Noted(notes + "/downloaded"), home);
+    }
 }
 
 // A person who types pkexec before setup.bin (a run with administrator
