@@ -138,6 +138,7 @@ const char kSignedRoad[] =
     text.Append(YTranslate(kSignedRoad));
     throw YException("", text, YException::kGeneral);
 }
+
 // A hash reply is a line of 32 digits; a little more leaves room for a line end.
 constexpr int64 kHashLineLimit = 4096;
 
