@@ -31,8 +31,9 @@ back is seen. Judged soundly on a busy machine:
     package clients) is compared as an entry, not what lies below it;
   - a process is the tests' when it was not there before, is no ancestor of
     the guard, and either descends from the guard's parent (the test
-    runner) or is an orphan that runs a program of the build or works in a
-    test's folder."""
+    runner) or from a new orphan (adopted by the first process) that runs
+    a program of the build or works in a test's folder: other runs' live
+    tests hang below whoever started them."""
 import hashlib
 import json
 import os
@@ -285,11 +286,14 @@ def by_package_manager(relative, packaged):
     return packaged is not None and (relative in packaged or (relative + "/").startswith("etc/alternatives/"))
 
 
-def program_of(pid):
-    try:
-        return os.path.basename(os.readlink("/proc/%s/exe" % pid))
-    except OSError:
-        return ""
+def places_of(pid):
+    places = []
+    for link in ("exe", "cwd", "root"):
+        try:
+            places.append(os.readlink("/proc/%s/%s" % (pid, link)))
+        except OSError:
+            pass
+    return places
 
 
 def theirs(pid, now, before, options):
@@ -297,21 +301,22 @@ def theirs(pid, now, before, options):
     me = str(os.getpid())
     if pid in ancestors(me, now) or pid in before and before[pid][0] == now[pid][0]:
         return False
-    line = ancestors(pid, now)[1:]
+    line = ancestors(pid, now)
     runner = str(now[me][1]) if me in now else None
-    if runner is not None and runner in line:
+    if runner is not None and runner in line[1:]:
         return True
-    # Another test runner's (on a machine where several run at once).
-    if any(program_of(above) == "ctest" for above in line):
+    # Else only what a test left behind: the orphan the first process
+    # adopted (or one it started), new, running a program of the build or
+    # working in a test's folder. Another run's tests, live, hang below
+    # whoever started them.
+    if len(line) < 2 or line[-1] != "1":
         return False
-    places = []
-    for link in ("exe", "cwd", "root"):
-        try:
-            places.append(os.readlink("/proc/%s/%s" % (pid, link)))
-        except OSError:
-            pass
+    orphan = line[-2]
+    if orphan in before and before[orphan][0] == now[orphan][0]:
+        return False
     tops = [os.path.abspath(p) for p in options.programs]
-    return any(p.startswith(options.tests) or any(p == t or p.startswith(t + "/") for t in tops) for p in places)
+    return any(p.startswith(options.tests) or any(p == t or p.startswith(t + "/") for t in tops)
+               for p in places_of(orphan))
 
 
 def describe_process(pid):
@@ -352,7 +357,8 @@ def compare(before, now, options):
             changes.append("mounted: " + mount)
     for pid in sorted(now["processes"], key=int):
         if theirs(pid, now["processes"], before["processes"], options):
-            changes.append("left running: process %s (%s)" % (pid, describe_process(pid)))
+            changes.append("left running: process %s (%s) in %s" % (pid, describe_process(pid),
+                                                                  ", ".join(places_of(pid))))
     return changes, noted
 
 
