@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -18,16 +21,27 @@ namespace {
 
 constexpr uid_t kPerson = 65534;
 
-// "done", or the first step that failed.
-std::string Steps(const std::vector<std::pair<const char*, bool>>& steps) {
-    for (const auto& step : steps)
-        if (!step.second) return std::string(step.first) + ": " + std::strerror(errno);
-    return "done";
+// Runs steps in a child (as uid, unless 0): 0, or the number of the step
+// that failed. Only system calls there: the watch's thread may hold a
+// lock at the fork.
+int InChild(uid_t uid, const std::function<int()>& steps) {
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const gid_t group = gid_t(uid);
+        if (uid != 0 && (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0 ||
+                         setresuid(uid, uid, uid) != 0))
+            _exit(100);
+        _exit(steps());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
-std::string MakeFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    return fd >= 0 && close(fd) == 0 ? "" : "open " + path;
+int MakeFile(const char* path) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    return fd >= 0 && close(fd) == 0 ? 0 : -1;
 }
 
 // In a home watched whole, what another process makes there or gives away
@@ -40,10 +54,9 @@ TEST(YOpenWatchTest, WhatRootMakesOrGivesAwayInAWatchedHomeIsNoted) {
     const ytest::OwnMount mount(home);
     if (!mount.Refused().empty()) GTEST_SKIP() << mount.Refused();
     ASSERT_EQ(0, chown(home.c_str(), kPerson, kPerson));
-    ASSERT_EQ("done", ytest::RunAsUser(kPerson, kPerson, [&] {
-        return Steps({{"mkdir", mkdir((home + "/Library").c_str(), 0755) == 0},
-                      {"theirs", MakeFile(home + "/theirs").empty()},
-                      {"given", MakeFile(home + "/given").empty()}});
+    const std::string library = home + "/Library", theirs = home + "/theirs", given = home + "/given";
+    ASSERT_EQ(0, InChild(kPerson, [&] {
+        return mkdir(library.c_str(), 0755) != 0 ? 1 : MakeFile(theirs.c_str()) != 0 ? 2 : MakeFile(given.c_str()) != 0 ? 3 : 0;
     }));
     ytest::WatchedPlaces places;
     places.wholes = {home};
@@ -52,23 +65,29 @@ TEST(YOpenWatchTest, WhatRootMakesOrGivesAwayInAWatchedHomeIsNoted) {
     if (!refused.empty()) GTEST_SKIP() << refused;
     // The person's own acts first: the watch reads its events in order, so
     // once it noted root's, it had judged these.
-    EXPECT_EQ("done", ytest::RunAsUser(kPerson, kPerson, [&] {
-        return Steps({{"mkdir", mkdir((home + "/Library/own").c_str(), 0700) == 0},
-                      {"file", MakeFile(home + "/Library/own/file").empty()},
-                      {"symlink", symlink("file", (home + "/Library/own/link").c_str()) == 0},
-                      {"fifo", mkfifo((home + "/Library/own/fifo").c_str(), 0600) == 0},
-                      {"chmod", chmod((home + "/theirs").c_str(), 0600) == 0},
-                      {"rename", rename((home + "/Library/own/file").c_str(), (home + "/moved").c_str()) == 0},
-                      {"unlink", unlink((home + "/moved").c_str()) == 0}});
+    const std::string own = library + "/own", file = own + "/file", link = own + "/link", fifo = own + "/fifo",
+                      moved = home + "/moved";
+    EXPECT_EQ(0, InChild(kPerson, [&] {
+        return mkdir(own.c_str(), 0700) != 0            ? 1
+               : MakeFile(file.c_str()) != 0            ? 2
+               : symlink("file", link.c_str()) != 0     ? 3
+               : mkfifo(fifo.c_str(), 0600) != 0        ? 4
+               : chmod(theirs.c_str(), 0600) != 0       ? 5
+               : rename(file.c_str(), moved.c_str()) != 0 ? 6
+               : unlink(moved.c_str()) != 0             ? 7
+                                                        : 0;
     }));
-    // Root's, from a process of its own (the test's own is not watched).
-    EXPECT_EQ("done", ytest::RunInChild([] { return std::string(); }, [&] {
-        return Steps({{"mkdir", mkdir((home + "/Library/roots").c_str(), 0755) == 0},
-                      // Made without an open, which the watch refuses root.
-                      {"file", mknod((home + "/Library/file").c_str(), S_IFREG | 0644, 0) == 0},
-                      {"symlink", symlink("/etc/shadow", (home + "/Library/link").c_str()) == 0},
-                      {"fifo", mkfifo((home + "/Library/fifo").c_str(), 0600) == 0},
-                      {"chown", chown((home + "/given").c_str(), 0, 0) == 0}});
+    // Root's, from a process of its own (the test's own is not watched); a
+    // file made without an open, which the watch refuses root.
+    const std::string roots = library + "/roots", rootsFile = library + "/file", rootsLink = library + "/link",
+                      rootsFifo = library + "/fifo";
+    EXPECT_EQ(0, InChild(0, [&] {
+        return mkdir(roots.c_str(), 0755) != 0                          ? 1
+               : mknod(rootsFile.c_str(), S_IFREG | 0644, 0) != 0       ? 2
+               : symlink("/etc/shadow", rootsLink.c_str()) != 0         ? 3
+               : mkfifo(rootsFifo.c_str(), 0600) != 0                   ? 4
+               : chown(given.c_str(), 0, 0) != 0                        ? 5
+                                                                        : 0;
     }));
     const std::vector<std::string> expected = {
         home + "/Library/roots made, owned by uid 0", home + "/Library/file made, owned by uid 0",
