@@ -2,8 +2,11 @@
 
 #include <dlfcn.h>
 #include <elf.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -367,17 +370,54 @@ TEST_F(YDynamicLibraryTest, AProcessWithAdministratorRightsFollowsTheLoaderWhere
         EXPECT_FALSE(library.IsLoaded());
         EXPECT_FALSE(Mapped(c.module.c_str()));
     }
-    // The person makes the missing folder, with a library in it, after the
-    // judgement: what the administrator's process loads never comes from it.
-    const std::string made = sticky + "/needs/" + needed, bytes = ytest::ReadFile(YFIXTURE_NEEDED);
-    EXPECT_EQ("made", ytest::RunAsUser(kPerson, kPerson, [&] {
-        if (mkdir((sticky + "/needs").c_str(), 0755) != 0)
-            return std::string("mkdir: ") + std::strerror(errno);
-        ytest::WriteFile(made, bytes);
-        return std::string("made");
-    }));
+    // The person makes the missing folder, with a library in it, and takes
+    // it away again, over and over, while the administrator's process loads:
+    // their change lands before, during or after a judgement, or between a
+    // judgement and the load; whichever, the load is refused and what it
+    // loads never comes from the person's folder. A judgement whose look
+    // the change cut short refuses as a library it cannot look at. The
+    // person's last change leaves the folder and the library there.
+    const std::string folder = sticky + "/needs", made = folder + "/" + needed, module = sticky + "/libyfixture_runpath.so";
+    const std::string bytes = ytest::ReadFile(YFIXTURE_NEEDED);
+    const std::string refusal = "The library \"" + module + "\" is not loaded: it looks for the libraries it needs in \"" +
+                                folder + "\"" + tail;
+    int stop[2];
+    ASSERT_EQ(0, pipe2(stop, O_CLOEXEC | O_NONBLOCK));
+    fflush(nullptr);
+    const pid_t person = fork();
+    ASSERT_LE(0, person);
+    if (person == 0) {
+        // Only system calls here: the test's process has threads.
+        close(stop[1]);
+        const gid_t group = kPerson;
+        if (setgroups(1, &group) != 0 || setresgid(kPerson, kPerson, kPerson) != 0 ||
+            setresuid(kPerson, kPerson, kPerson) != 0)
+            _exit(2);
+        for (char byte;;) {
+            if (mkdir(folder.c_str(), 0755) != 0) _exit(3);
+            const int fd = open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
+            if (fd < 0 || write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) || close(fd) != 0) _exit(4);
+            if (read(stop[0], &byte, 1) == 0) _exit(0);
+            if (unlink(made.c_str()) != 0 || rmdir(folder.c_str()) != 0) _exit(5);
+        }
+    }
+    close(stop[0]);
+    for (int load = 0; load < 200; ++load) {
+        YDynamicLibrary library;
+        const std::string said = MessageOf([&] { library.Load(Text(module.c_str())); });
+        if (said != refusal && said != "Error loading dynamic link library \"" + module + "\".") {
+            ADD_FAILURE() << "load " << load << ": " << said;
+            break;
+        }
+        EXPECT_FALSE(library.IsLoaded());
+        EXPECT_FALSE(Mapped(made.c_str()));
+    }
+    close(stop[1]);
+    int status = 0;
+    ASSERT_EQ(person, waitpid(person, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     YDynamicLibrary library;
-    EXPECT_ANY_THROW(library.Load(Text((sticky + "/libyfixture_runpath.so").c_str())));
+    EXPECT_EQ(refusal, MessageOf([&] { library.Load(Text(module.c_str())); }));
     EXPECT_FALSE(Mapped(made.c_str()));
 }
 
@@ -386,11 +426,13 @@ TEST_F(YDynamicLibraryTest, AProcessWithAdministratorRightsFollowsTheLoaderWhere
 TEST_F(YDynamicLibraryTest, ALoaderConfigurationThatIncludesItselfIsARefusal) {
     if (geteuid() != 0)
         GTEST_SKIP() << "the configuration is read in a process with administrator rights";
-    const std::string first = ytest::TempDir() + "/conf/first.conf", module = ytest::TempDir() + "/lib/bare.so";
+    const std::string first = ytest::TempDir() + "/conf/first.conf", module = ytest::TempDir() + "/lib/module.so";
     ytest::WriteFile(first, "/usr/local/lib\ninclude *.conf\n");
     ytest::WriteFile(ytest::TempDir() + "/conf/second.conf", "include " + first + "\n");
-    std::filesystem::create_directories(ytest::TempDir() + "/lib");
-    std::filesystem::copy_file(YFIXTURE_BARE, module);
+    // A library that needs one found neither beside it nor loaded already,
+    // in every build: the loader looks in the folders its configuration
+    // names.
+    ytest::WriteFile(module, Renamed(ytest::ReadFile(YFIXTURE_RUNPATH), "libyfixture_needed.so", "libyfixture_absent.so"));
     YPlatform::SetLoaderConfigurationForTesting(first);
     YDynamicLibrary library;
     const bool may = YDynamicLibrary::MayLoad(Text(module.c_str()));

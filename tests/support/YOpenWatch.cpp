@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/fanotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,8 +55,9 @@ OpenWatch::~OpenWatch() {
         }
         thread_.join();
     }
-    for (int fd : {watch_, fifoWatch_, stop_[0], stop_[1]})
+    for (int fd : {watch_, fifoWatch_, changeWatch_, stop_[0], stop_[1]})
         if (fd >= 0) close(fd);
+    for (const Whole& whole : wholes_) close(whole.top);
     for (int fd : writers_) close(fd);
 }
 
@@ -87,7 +89,8 @@ std::string OpenWatch::Start(const WatchedPlaces& places) {
     passed_ = places.passed;
     watch_ = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_REPORT_TID, O_RDONLY | O_LARGEFILE);
     fifoWatch_ = fanotify_init(FAN_CLASS_NOTIF | FAN_CLOEXEC | FAN_REPORT_FID | FAN_REPORT_TID, O_RDONLY);
-    if (watch_ < 0 || fifoWatch_ < 0) return std::string("fanotify: ") + std::strerror(errno);
+    changeWatch_ = fanotify_init(FAN_CLASS_NOTIF | FAN_CLOEXEC | FAN_REPORT_DFID_NAME | FAN_REPORT_TID, O_RDONLY);
+    if (watch_ < 0 || fifoWatch_ < 0 || changeWatch_ < 0) return std::string("fanotify: ") + std::strerror(errno);
     // The kernel asks no watch about a FIFO's open, and tells of it only
     // once it returned, which it does once a writer came: each FIFO has the
     // watch's writer, and its opens are told by its handle.
@@ -109,8 +112,18 @@ std::string OpenWatch::Start(const WatchedPlaces& places) {
         if (stat(whole.c_str(), &top) != 0 || stat((whole + "/..").c_str(), &parent) != 0)
             return whole + ": " + std::strerror(errno);
         if (top.st_dev == parent.st_dev) return whole + " is no file system of its own";
+        // Opened before the marks: the watch does not answer its own opens
+        // before it serves.
+        const int opened = open(whole.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct statfs system;
+        if (opened < 0) return whole + ": " + std::strerror(errno);
+        wholes_.push_back({opened, "", top.st_uid});
+        if (fstatfs(opened, &system) != 0) return whole + ": " + std::strerror(errno);
+        wholes_.back().fsid = std::string(reinterpret_cast<const char*>(&system.f_fsid), sizeof system.f_fsid);
         if (fanotify_mark(watch_, FAN_MARK_ADD | FAN_MARK_FILESYSTEM, FAN_OPEN_PERM | FAN_OPEN_EXEC_PERM | FAN_ONDIR,
-                          AT_FDCWD, whole.c_str()) != 0)
+                          AT_FDCWD, whole.c_str()) != 0 ||
+            fanotify_mark(changeWatch_, FAN_MARK_ADD | FAN_MARK_FILESYSTEM,
+                          FAN_CREATE | FAN_ATTRIB | FAN_ONDIR, AT_FDCWD, whole.c_str()) != 0)
             return "fanotify_mark " + whole + ": " + std::strerror(errno);
     }
     for (const std::string& path : places.paths) {
@@ -136,13 +149,18 @@ void OpenWatch::Note(const std::string& path, bool start, bool known, const std:
 void OpenWatch::Serve() {
     alignas(fanotify_event_metadata) char buffer[8192];
     for (;;) {
-        pollfd fds[3] = {{watch_, POLLIN, 0}, {fifoWatch_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-        if (poll(fds, 3, -1) < 0) {
+        pollfd fds[4] = {{watch_, POLLIN, 0}, {fifoWatch_, POLLIN, 0}, {stop_[0], POLLIN, 0}, {changeWatch_, POLLIN, 0}};
+        if (poll(fds, 4, -1) < 0) {
             if (errno == EINTR) continue;
             return;
         }
-        if (fds[2].revents != 0) return;
+        if (fds[2].revents != 0) {
+            // What was done before the stop is told first.
+            ServeChanges();
+            return;
+        }
         if (fds[1].revents != 0) ServeFifos();
+        if (fds[3].revents != 0) ServeChanges();
         if (fds[0].revents == 0) continue;
         const ssize_t length = read(watch_, buffer, sizeof buffer);
         if (length <= 0) continue;
@@ -187,6 +205,60 @@ void OpenWatch::ServeFifos() {
         Note(found != fifos_.end() ? found->second : "a FIFO", false, known, uids, program,
              ", which was then killed: a FIFO held it");
         if (process > 0) kill(process, SIGKILL);
+    }
+}
+
+void OpenWatch::ServeChanges() {
+    char buffer[8192];
+    for (;;) {
+        pollfd ready{changeWatch_, POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0) return;
+        const ssize_t length = read(changeWatch_, buffer, sizeof buffer);
+        if (length <= 0) return;
+        // Events with names are of any length: each part is copied out
+        // before it is read.
+        fanotify_event_metadata event;
+        for (size_t at = 0; at + sizeof event <= size_t(length); at += event.event_len) {
+            std::memcpy(&event, buffer + at, sizeof event);
+            if (event.event_len < sizeof event || at + event.event_len > size_t(length)) return;
+            fanotify_event_info_fid info;
+            file_handle head;
+            const size_t infoAt = at + event.metadata_len, headAt = infoAt + sizeof info;
+            if (headAt + sizeof head > at + event.event_len) continue;
+            std::memcpy(&info, buffer + infoAt, sizeof info);
+            std::memcpy(&head, buffer + headAt, sizeof head);
+            const size_t nameAt = headAt + sizeof head + head.handle_bytes;
+            if (info.hdr.info_type != FAN_EVENT_INFO_TYPE_DFID_NAME || nameAt >= at + event.event_len) continue;
+            const std::string name(buffer + nameAt, strnlen(buffer + nameAt, at + event.event_len - nameAt));
+            std::string uids, program;
+            pid_t process = 0;
+            const bool known = Opener(event.pid, &uids, &program, &process);
+            if (known && process == getpid()) continue;
+            const std::string fsid(reinterpret_cast<const char*>(&info.fsid), sizeof info.fsid);
+            for (const Whole& whole : wholes_) {
+                if (whole.fsid != fsid) continue;
+                std::vector<char> copy(sizeof head + head.handle_bytes);
+                std::memcpy(copy.data(), buffer + headAt, copy.size());
+                const int folder =
+                    open_by_handle_at(whole.top, reinterpret_cast<file_handle*>(copy.data()), O_PATH | O_CLOEXEC);
+                if (folder < 0) break;
+                char where[4096] = {};
+                const ssize_t size =
+                    readlink(("/proc/self/fd/" + std::to_string(folder)).c_str(), where, sizeof where - 1);
+                const bool top = name.empty() || name == ".";
+                const std::string path = (size > 0 ? std::string(where, size_t(size)) : std::string("?")) +
+                                         (top ? "" : "/" + name);
+                struct stat st;
+                const bool there = fstatat(folder, top ? "" : name.c_str(), &st, AT_SYMLINK_NOFOLLOW | AT_EMPTY_PATH) == 0;
+                close(folder);
+                if (!there || st.st_uid == whole.owner || Passed(path)) break;
+                const bool made = (event.mask & FAN_CREATE) != 0;
+                std::lock_guard<std::mutex> lock(mutex_);
+                noted_.push_back(path + (made ? " made" : " changed") + ", owned by uid " + std::to_string(st.st_uid) +
+                                 " (" + (known ? program : "?") + ")");
+                break;
+            }
+        }
     }
 }
 

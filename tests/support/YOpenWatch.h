@@ -17,6 +17,19 @@
 // rights reads of someone's files, seen from outside, whatever the file's
 // kind and whatever names it (needs root and fanotify). The test's own
 // process is not watched: what it does is not the run's.
+//
+// On a whole file system the watch also sees what changes names and
+// attributes there (mkdir, a file made, mknod, symlink, chown, chmod),
+// told once done, and judges it by what it leaves: an entry
+// made, or whose attributes changed, that belongs to another user than
+// the top of the whole (the person) was made or given away with someone
+// else's rights (a person's process makes only what is theirs, and only
+// root gives a file away), and is noted ("<path> made|changed, owned by
+// uid <uid> (<program>)"). Left unseen, since the kernel
+// tells no watch who did them and a thread's ids may change between its
+// act and the watch's look: what root's rights remove, move, chmod,
+// link or read the attributes of (stat) while leaving the owners as they
+// were; such a road is shown by its opens (seen above) or by tracing.
 namespace ytest {
 
 // What a watch sees.
@@ -43,7 +56,8 @@ public:
     // file system of its own is refused: the watch would hold its parent's).
     std::string Start(const WatchedPlaces& places);
     // One line per open with root's rights so far: "<path> opened|started by
-    // uids <real> <effective> <saved> <file-system> (<program>)".
+    // uids <real> <effective> <saved> <file-system> (<program>)", and per
+    // entry of a whole made or changed with them (above).
     std::vector<std::string> Noted() const;
     // Forgets what was noted.
     void Clear();
@@ -51,6 +65,7 @@ public:
 private:
     void Serve();
     void ServeFifos();
+    void ServeChanges();
     void Note(const std::string& path, bool start, bool known, const std::string& uids, const std::string& program,
               const char* after);
 
@@ -61,6 +76,15 @@ private:
     // The watched FIFOs by handle.
     std::map<std::string, std::string> fifos_;
     int fifoWatch_ = -1;
+    // Names and attributes changed on the wholes, each whole's top open
+    // (to read the kernel's handles), its file system's id and owner.
+    int changeWatch_ = -1;
+    struct Whole {
+        int top;
+        std::string fsid;
+        uid_t owner;
+    };
+    std::vector<Whole> wholes_;
     int watch_ = -1;
     int stop_[2] = {-1, -1};
     std::thread thread_;

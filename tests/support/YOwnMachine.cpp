@@ -12,6 +12,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "tests/support/YTestSupport.h"
+
 namespace ytest {
 
 namespace {
@@ -28,7 +30,7 @@ void Require(bool done, const std::string& what) {
 
 }  // namespace
 
-OwnMachine::OwnMachine(const std::string& folder) : folder_(folder) {
+OwnMachine::OwnMachine(const std::string& folder) : folder_(folder), own_(TempDir()) {
     namespace fs = std::filesystem;
     fs::create_directories(folder_);
     Require(chmod(folder_.c_str(), 0755) == 0, "make " + folder_ + " 0755");
@@ -64,8 +66,22 @@ int OwnMachine::Enter() const {
     if (unshare(CLONE_NEWNS) != 0) return errno;
     // Private first: no mount below may reach the system's namespace.
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return errno;
+    mount_attr readOnly{};
+    readOnly.attr_set = MOUNT_ATTR_RDONLY;
     for (size_t i = 0; i < sources_.size(); ++i)
-        if (mount(sources_[i].c_str(), targets_[i].c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) return errno;
+        if (mount(sources_[i].c_str(), targets_[i].c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0 ||
+            mount_setattr(AT_FDCWD, targets_[i].c_str(), AT_RECURSIVE, &readOnly, sizeof readOnly) != 0)
+            return errno;
+    // The test's folder over the read-only one, as it is outside: its own
+    // mounts (a home of its own) as they are, the binds into the folder
+    // read-only as just made.
+    if (!own_.empty() && own_.rfind("/", 0) == 0) {
+        const std::string inside = folder_ + own_;
+        struct stat st;
+        if (lstat(inside.c_str(), &st) == 0 &&
+            mount(own_.c_str(), inside.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+            return errno;
+    }
     if (chroot(folder_.c_str()) != 0 || chdir("/") != 0) return errno;
     return 0;
 }

@@ -10,7 +10,10 @@
 // there as it is (bound), but /run and the system folders the installer
 // resolves below its root (Library, Applications, Users, System, Volumes),
 // which are the test's own folders there, left with the test's folder. The
-// machine's own are never changed.
+// machine's entries are bound read-only, each with what is mounted below it,
+// but for the test's own temporary folder, which stays writable where it
+// lies: a run writes nothing of the machine's, and a fault that tried is a
+// refusal (EROFS) the test sees.
 namespace ytest {
 
 class OwnMachine {
@@ -30,6 +33,8 @@ public:
 
 private:
     std::string folder_;
+    // The test's temporary folder, writable inside.
+    std::string own_;
     // The machine's entries bound into the folder, and where.
     std::vector<std::string> sources_;
     std::vector<std::string> targets_;
