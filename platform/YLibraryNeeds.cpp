@@ -420,6 +420,12 @@ class Judge {
       found->push_back(Absolute(paths[0]));
       return 0;
     }
+    // The loader takes an object it has mapped already that answers to the
+    // name, before any folder is searched.
+    if (const std::string* loaded = Loaded(name)) {
+      found->push_back(*loaded);
+      return 0;
+    }
     Entries first;
     if (!needer.needs.hasRunpath) {
       first = chain;
@@ -512,6 +518,34 @@ class Judge {
   }
 
  private:
+  // The file of the first object the process has mapped, in the loader's
+  // order, whose DT_SONAME is name; null where none answers to it. An
+  // object whose file cannot be read now answers to nothing: its name is
+  // searched for as though it were not mapped.
+  const std::string* Loaded(const std::string& name) {
+    if (!loadedRead_) {
+      loadedRead_ = true;
+      std::vector<std::string> paths;
+      dl_iterate_phdr(
+          [](dl_phdr_info* info, size_t, void* list) {
+            auto* paths = static_cast<std::vector<std::string>*>(list);
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/') paths->push_back(info->dlpi_name);
+            return 0;
+          },
+          &paths);
+      if (!main_.needs.soname.empty()) loaded_.emplace_back(main_.needs.soname, main_.path);
+      for (const std::string& path : paths) {
+        LibraryNeeds needs;
+        std::string why;
+        if (ReadLibraryNeeds(path, &needs, &why) == 0 && !needs.soname.empty())
+          loaded_.emplace_back(needs.soname, path);
+      }
+    }
+    for (const auto& object : loaded_)
+      if (object.first == name) return &object.second;
+    return nullptr;
+  }
+
   // LD_LIBRARY_PATH as the loader read it when the process started.
   std::vector<std::string> EnvironmentPath() {
     if (!environmentRead_) {
@@ -694,6 +728,8 @@ class Judge {
   std::map<std::string, bool> safe_;
   std::vector<std::string> environment_;
   bool environmentRead_ = false;
+  std::vector<std::pair<std::string, std::string>> loaded_;  // DT_SONAME, file
+  bool loadedRead_ = false;
   Entries system_;
   bool systemRead_ = false;
   std::string cache_;
@@ -748,7 +784,8 @@ int ReadLibraryNeeds(const std::string& path, LibraryNeeds* needs, std::string* 
       hasTable = true;
     } else if (entry.d_tag == DT_STRSZ) {
       tableSize = entry.d_un.d_val;
-    } else if (entry.d_tag == DT_NEEDED || entry.d_tag == DT_RPATH || entry.d_tag == DT_RUNPATH) {
+    } else if (entry.d_tag == DT_NEEDED || entry.d_tag == DT_RPATH || entry.d_tag == DT_RUNPATH ||
+               entry.d_tag == DT_SONAME) {
       if (names.size() >= kMostNames)
         return Damaged(why, "its dynamic section names more libraries than a library needs");
       names.emplace_back(entry.d_tag, entry.d_un.d_val);
@@ -774,6 +811,8 @@ int ReadLibraryNeeds(const std::string& path, LibraryNeeds* needs, std::string* 
     } else if (name.first == DT_RPATH) {
       needs->rpath = text;
       needs->hasRpath = true;
+    } else if (name.first == DT_SONAME) {
+      needs->soname = text;
     } else {
       needs->runpath = text;
       needs->hasRunpath = true;
