@@ -247,27 +247,6 @@ const std::vector<std::string>& SubfolderNames() {
   return *names;
 }
 
-// Whether nobody but the administrator may change the folder or add a
-// name to it, sticky or not; where it is missing, whether nobody else may
-// make it: the same of its nearest folder that exists. 0, or the errno of
-// a look that failed.
-int NobodyElseMayAddTo(const std::string& folder, bool* only) {
-  std::string look = folder;
-  for (;;) {
-    FileChanger changer;
-    const int error = WhoMayChange(look, &changer);
-    if (error == 0) {
-      struct stat st;
-      if (stat(look.c_str(), &st) != 0) return errno;
-      st.st_mode &= ~S_ISVTX;
-      *only = changer.kind == FileChanger::Administrator && !OthersMayWrite(st);
-      return 0;
-    }
-    if ((error != ENOENT && error != ENOTDIR) || look == "/") return error;
-    look = FolderOf(look);
-  }
-}
-
 // One library the loader maps: where it is and the run-path it searches.
 struct Mapped {
   std::string path;
@@ -358,7 +337,7 @@ class Judge {
         auto known = safe_.find(look);
         if (known == safe_.end()) {
           bool only = false;
-          if (const int error = NobodyElseMayAddTo(look, &only)) return error;
+          if (const int error = OnlyAdministratorAddsNames(look, &only)) return error;
           known = safe_.emplace(look, only).first;
         }
         if (!known->second) return Refuse(LibraryRefusal::Folder, object.path, look);
@@ -636,7 +615,7 @@ class Judge {
       if (path.empty() || path[0] != '/') return Limit(LibraryRefusal::Cache, 0, main_.path, LoaderCache());
       if (stat(path.c_str(), &st) != 0) {
         bool only = false;
-        if (const int error = NobodyElseMayAddTo(FolderOf(path), &only)) return error;
+        if (const int error = OnlyAdministratorAddsNames(FolderOf(path), &only)) return error;
         if (!only) return Refuse(LibraryRefusal::Folder, needer.path, FolderOf(path));
         continue;
       }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/YRootRights.h"
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "io/YFileSupport.h"
@@ -234,7 +235,7 @@ YString LastName(const YString& path) { return path.Mid(path.ReverseFind(u'/', p
     // A run with administrator rights on a person's product has the
     // person's rights alone: it says so where they end.
     if ((error == EACCES || error == EPERM) &&
-        ((geteuid() == 0 && YPlatform::ThreadFileUser() != 0) || YRunPerson::GaveUpRights()))
+        (YPlatform::ActsForSomeone() || YRunPerson::GaveUpRights()))
         Fail("Could not create path \"{0}\": the installer works on this product with the rights of the person it "
              "belongs to, who may not write there.",
              path);

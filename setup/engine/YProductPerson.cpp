@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/YRootRights.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
@@ -157,7 +158,7 @@ void YConfirmProductPerson(const YString& mainFolder, const YPlatform::UserAccou
 }
 
 YActAsProductPerson::YActAsProductPerson(const YString& mainFolder, Scope scope) {
-    if (geteuid() != 0) return;
+    if (!YPlatform::HasRootRights()) return;
     YPlatform::UserAccount person;
     bool persons = false;
     try {
