@@ -24,10 +24,10 @@
 #include <mutex>
 #include <set>
 
-#include "platform/YRootRights.h"
 #include "platform/YCarbonNative.h"
 #include "platform/YCarbonWorld.h"
 #include "platform/YPersonsRun.h"
+#include "platform/YRootRights.h"
 #include "platform/YSystemFolders.h"
 
 using XWindow = ::Window;

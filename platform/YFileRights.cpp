@@ -9,11 +9,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/YRootRights.h"
 #include "platform/YFileChanger.h"
 #include "platform/YFileFaults.h"
 #include "platform/YFileSystem.h"
 #include "platform/YPathWay.h"
+#include "platform/YRootRights.h"
 #include "platform/YUserAccounts.h"
 
 namespace YPlatform {

@@ -8,11 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/YRootRights.h"
 #include "platform/YActingUser.h"
 #include "platform/YFileChanger.h"
 #include "platform/YFileHandle.h"
 #include "platform/YFileSystem.h"
+#include "platform/YRootRights.h"
 #include "platform/YUserAccounts.h"
 
 extern char** environ;

@@ -11,11 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/YRootRights.h"
 #include "platform/YActingUser.h"
 #include "platform/YFileChanger.h"
 #include "platform/YFileSystem.h"
 #include "platform/YPersonsRun.h"
+#include "platform/YRootRights.h"
 #include "platform/YUserAccounts.h"
 
 extern char** environ;

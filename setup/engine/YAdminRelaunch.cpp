@@ -8,7 +8,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/YRootRights.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YSharedBuffer.h"
@@ -16,6 +15,7 @@
 #include "io/YFileSupport.h"
 #include "platform/YElevation.h"
 #include "platform/YPersonsRun.h"
+#include "platform/YRootRights.h"
 #include "platform/YUserAccounts.h"
 #include "setup/engine/YRunPerson.h"
 

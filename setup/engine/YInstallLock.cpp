@@ -10,7 +10,6 @@
 #include <vector>
 #include <unistd.h>
 
-#include "platform/YRootRights.h"
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "io/YFileSupport.h"
@@ -18,6 +17,7 @@
 #include "platform/YElevation.h"
 #include "platform/YFileLock.h"
 #include "platform/YFileSystem.h"
+#include "platform/YRootRights.h"
 #include "platform/YSystemFolders.h"
 #include "platform/YUserAccounts.h"
 #include "setup/engine/YInstallPaths.h"

@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/YRootRights.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "io/YFileSupport.h"
 #include "platform/YFileSystem.h"
+#include "platform/YRootRights.h"
 #include "platform/YSystemFolders.h"
 #include "setup/engine/YInstallLock.h"
 #include "setup/engine/YInstallPaths.h"

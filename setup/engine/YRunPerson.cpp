@@ -8,10 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/YRootRights.h"
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "io/YFileSupport.h"
+#include "platform/YRootRights.h"
 #include "platform/YSystemFolders.h"
 #include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YProductPerson.h"
