@@ -61,7 +61,9 @@ void CommitReplacement(std::unique_ptr<YStream> stream, const YString& temporary
     try {
         YFileStream* file = static_cast<YFileStream*>(stream.get());
         file->Flush();
-        YPlatform::KeptMode(target).GiveTo(file->Handle(), 0644);
+        // A new file is made as the file layer makes one: 0644 less the
+        // umask, which the private replacement did not take.
+        YPlatform::KeptMode(target).GiveTo(file->Handle(), 0644 & ~YPlatform::ProcessUmask());
         file->Close();
     } catch (...) {
         AbandonReplacement(stream, temporaryPath);

@@ -5,6 +5,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/YRootRights.h"
+
 namespace YPlatform {
 
 namespace {
@@ -23,11 +25,11 @@ gid_t CurrentFileGroup() { return gid_t(setfsgid(gid_t(-1))); }
 }  // namespace
 
 ActingUser::ActingUser(const UserAccount& person) {
-  if (geteuid() == 0) Enter(person.uid, person.gid, GroupsOf(person));
+  if (HasRootRights()) Enter(person.uid, person.gid, GroupsOf(person));
 }
 
 ActingUser::ActingUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups) {
-  if (geteuid() == 0) Enter(uid, gid, groups);
+  if (HasRootRights()) Enter(uid, gid, groups);
 }
 
 void ActingUser::Enter(uid_t uid, gid_t gid, const std::vector<gid_t>& groups) {

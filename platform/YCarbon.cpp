@@ -398,8 +398,8 @@ void Reset() {
     w.screen = Rect{0, 22, 1440, 900};
     w.quitRequested = false;
     w.runDepth = 0;
-    w.guardVirtualSeconds = 600;
-    w.guardRealSeconds = 60;
+    w.guardVirtualSeconds = kLoopGuardVirtualSeconds;
+    w.guardRealSeconds = kLoopGuardRealSeconds;
     w.idleRealWaitMicroseconds = 200;
     w.failNextWindow = noErr;
 }

@@ -327,6 +327,7 @@ void AdvanceClock(double seconds);
 // A single wait fails once it has lasted this many virtual seconds (default
 // 600) and this many real seconds (default 60), or, with nothing that could
 // ever end it on this thread (no timer), this many real seconds.
+constexpr double kLoopGuardVirtualSeconds = 600, kLoopGuardRealSeconds = 60;
 void SetLoopGuard(double virtualSeconds, double realSeconds);
 // While idle the loop gives other threads this long (real microseconds,
 // default 200) to post before the clock moves on.

@@ -177,8 +177,8 @@ struct World {
     bool quitRequested = false;
     int32_t runDepth = 0;
 
-    double guardVirtualSeconds = 600;
-    double guardRealSeconds = 60;
+    double guardVirtualSeconds = Headless::kLoopGuardVirtualSeconds;
+    double guardRealSeconds = Headless::kLoopGuardRealSeconds;
     int32_t idleRealWaitMicroseconds = 200;
 
     OSStatus failNextWindow = noErr;

@@ -27,6 +27,7 @@
 #include "platform/YCarbonNative.h"
 #include "platform/YCarbonWorld.h"
 #include "platform/YPersonsRun.h"
+#include "platform/YRootRights.h"
 #include "platform/YSystemFolders.h"
 
 using XWindow = ::Window;
@@ -1221,13 +1222,6 @@ void RefuseX11InputMethod() { inputMethodRefused = true; }
 
 void GiveNextX11WindowId(uintptr_t id) { givenWindowId = XID(id); }
 
-// Whether this process holds administrator rights: root as any of its
-// users, even one it may only take back.
-static bool HoldsAdministratorRights() {
-    uid_t real = 0, effective = 0, saved = 0;
-    return getresuid(&real, &effective, &saved) != 0 || real == 0 || effective == 0 || saved == 0;
-}
-
 // The display's resources (RESOURCE_MANAGER) are whoever set them last
 // among its clients, and the X libraries open the files they name (the
 // cursor library its theme's, anywhere a "../" leads). A process with
@@ -1247,7 +1241,7 @@ static void TakeNoResources(Display* display) {
 // display: the process's own environment stays without it.
 static Display* OpenDisplay(const char* name) {
     // Asked before the person's rights are taken on.
-    const bool administrator = HoldsAdministratorRights();
+    const bool administrator = YPlatform::HasRootRights();
     Display* display = nullptr;
     {
         const YPlatform::InvokingPersonsRights rights;

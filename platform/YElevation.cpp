@@ -1,6 +1,5 @@
 #include "platform/YElevation.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -17,8 +16,6 @@
 namespace YPlatform {
 
 namespace {
-
-std::atomic<int> g_rootOverride{-1};
 
 // Only async-signal-safe calls in the child: the parent may have threads.
 [[noreturn]] void ChildFailed(int report) {
@@ -94,17 +91,6 @@ ElevationProvider ElevationProviderFromEnvironment() {
   return ElevationProvider::Unknown;
 }
 
-bool RunsAsRoot() {
-  const int state = g_rootOverride.load();
-  if (state >= 0) return state != 0;
-  // A child run that a test starts as a person while the tests run as root.
-  static const bool person = [] {
-    const char* text = YPlatform::TestHook("YLIB_TEST_PERSON");
-    return text != nullptr && text[0] == '1' && text[1] == 0;
-  }();
-  return !person && geteuid() == 0;
-}
-
 ElevationStage StartElevated(const std::string& program, const std::vector<std::string>& arguments,
                              ElevatedProcess* process, int* error) {
   *process = ElevatedProcess();
@@ -171,7 +157,5 @@ ElevationStage FinishElevated(ElevatedProcess& process, bool sawOutput, int* exi
     return ElevationStage::Refused;
   return ElevationStage::None;
 }
-
-void SetRunsAsRootForTesting(int state) { g_rootOverride.store(state); }
 
 }  // namespace YPlatform

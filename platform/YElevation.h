@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/YRootRights.h"
+
 // Running a program with administrator rights. The environment variable
 // YLIB_ELEVATION chooses how:
 //   auto (the default, also when unset or empty): a process that runs as
@@ -56,14 +58,5 @@ ElevationStage StartElevated(const std::string& program, const std::string& argu
 // program's exit status (128 plus the signal's number when a signal ended
 // it).
 ElevationStage FinishElevated(ElevatedProcess& process, bool sawOutput, int* exitStatus = nullptr);
-
-// Whether this process runs as root (effective user 0). YLIB_TEST_PERSON=1
-// makes a process count as a person whatever its user (a test hook, not
-// read in a run started for a person).
-bool RunsAsRoot();
-
-// Test seam: 1 or 0 makes the process count as root or not; -1 asks the
-// kernel again.
-void SetRunsAsRootForTesting(int state);
 
 }  // namespace YPlatform

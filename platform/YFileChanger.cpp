@@ -76,6 +76,26 @@ bool OthersMayWrite(const struct stat& st) {
   return (st.st_mode & S_IWGRP) != 0 && (st.st_uid == 0 || !GroupIsOnlyOf(st.st_gid, st.st_uid));
 }
 
+bool OnlyOwnerAddsNames(const struct stat& st) { return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0; }
+
+int OnlyAdministratorAddsNames(const std::string& folder, bool* only) {
+  *only = false;
+  std::string look = folder;
+  for (;;) {
+    FileChanger changer;
+    const int error = WhoMayChange(look, &changer);
+    if (error == 0) {
+      struct stat st;
+      if (stat(look.c_str(), &st) != 0) return errno;
+      *only = changer.kind == FileChanger::Administrator && st.st_uid == 0 && OnlyOwnerAddsNames(st);
+      return 0;
+    }
+    if ((error != ENOENT && error != ENOTDIR) || look == "/") return error;
+    const size_t slash = look.rfind('/');
+    look = slash == 0 ? "/" : look.substr(0, slash);
+  }
+}
+
 int WhoMayChange(const std::string& path, FileChanger* changer) {
   if (path.empty() || path[0] != '/') return EINVAL;
   Changers changers;

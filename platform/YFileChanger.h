@@ -26,6 +26,19 @@ struct FileChanger {
 // themselves).
 bool OthersMayWrite(const struct stat& st);
 
+// Whether nobody but a folder's owner may add a name to it: no group and
+// nobody else may write to it, sticky or not (in a sticky folder anyone
+// may add names of their own).
+bool OnlyOwnerAddsNames(const struct stat& st);
+
+// Whether nobody but the administrator may add a name to the folder the
+// absolute path leads to: root's, only its owner adds names to it
+// (OnlyOwnerAddsNames), on a way nobody else may change (WhoMayChange).
+// Where it is missing, the same of its nearest folder that exists, since
+// whoever may make it may fill it. 0 with *only set, or the errno of a look
+// that failed.
+int OnlyAdministratorAddsNames(const std::string& folder, bool* only);
+
 // Looks at the file an absolute path leads to and at every folder and link
 // on the way to it, links followed as the kernel would (a link's folder and
 // every folder on the way to its target count). An entry counts for its

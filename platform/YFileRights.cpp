@@ -13,6 +13,7 @@
 #include "platform/YFileFaults.h"
 #include "platform/YFileSystem.h"
 #include "platform/YPathWay.h"
+#include "platform/YRootRights.h"
 #include "platform/YUserAccounts.h"
 
 namespace YPlatform {
@@ -22,7 +23,7 @@ namespace {
 // The process has administrator rights and the thread acts as nobody: the
 // thread's file user is root (it follows the process's effective user, and
 // a person's while the thread acts as one).
-bool ActsAsAdministrator() { return setfsuid(uid_t(-1)) == 0; }
+bool ActsAsAdministrator() { return ActsAsRoot(); }
 
 // Root's folder that others may write to: any of them may swap the names
 // in it.

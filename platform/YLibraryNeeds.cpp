@@ -247,27 +247,6 @@ const std::vector<std::string>& SubfolderNames() {
   return *names;
 }
 
-// Whether nobody but the administrator may change the folder or add a
-// name to it, sticky or not; where it is missing, whether nobody else may
-// make it: the same of its nearest folder that exists. 0, or the errno of
-// a look that failed.
-int NobodyElseMayAddTo(const std::string& folder, bool* only) {
-  std::string look = folder;
-  for (;;) {
-    FileChanger changer;
-    const int error = WhoMayChange(look, &changer);
-    if (error == 0) {
-      struct stat st;
-      if (stat(look.c_str(), &st) != 0) return errno;
-      st.st_mode &= ~S_ISVTX;
-      *only = changer.kind == FileChanger::Administrator && !OthersMayWrite(st);
-      return 0;
-    }
-    if ((error != ENOENT && error != ENOTDIR) || look == "/") return error;
-    look = FolderOf(look);
-  }
-}
-
 // One library the loader maps: where it is and the run-path it searches.
 struct Mapped {
   std::string path;
@@ -358,7 +337,7 @@ class Judge {
         auto known = safe_.find(look);
         if (known == safe_.end()) {
           bool only = false;
-          if (const int error = NobodyElseMayAddTo(look, &only)) return error;
+          if (const int error = OnlyAdministratorAddsNames(look, &only)) return error;
           known = safe_.emplace(look, only).first;
         }
         if (!known->second) return Refuse(LibraryRefusal::Folder, object.path, look);
@@ -418,6 +397,12 @@ class Judge {
       if (expanded != 0 || paths.size() != 1 || paths[0].find('/') == std::string::npos)
         return Refuse(LibraryRefusal::Entry, needer.path, name);
       found->push_back(Absolute(paths[0]));
+      return 0;
+    }
+    // The loader takes an object it has mapped already that answers to the
+    // name, before any folder is searched.
+    if (const std::string* loaded = Loaded(name)) {
+      found->push_back(*loaded);
       return 0;
     }
     Entries first;
@@ -512,6 +497,34 @@ class Judge {
   }
 
  private:
+  // The file of the first object the process has mapped, in the loader's
+  // order, whose DT_SONAME is name; null where none answers to it. An
+  // object whose file cannot be read now answers to nothing: its name is
+  // searched for as though it were not mapped.
+  const std::string* Loaded(const std::string& name) {
+    if (!loadedRead_) {
+      loadedRead_ = true;
+      std::vector<std::string> paths;
+      dl_iterate_phdr(
+          [](dl_phdr_info* info, size_t, void* list) {
+            auto* paths = static_cast<std::vector<std::string>*>(list);
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/') paths->push_back(info->dlpi_name);
+            return 0;
+          },
+          &paths);
+      if (!main_.needs.soname.empty()) loaded_.emplace_back(main_.needs.soname, main_.path);
+      for (const std::string& path : paths) {
+        LibraryNeeds needs;
+        std::string why;
+        if (ReadLibraryNeeds(path, &needs, &why) == 0 && !needs.soname.empty())
+          loaded_.emplace_back(needs.soname, path);
+      }
+    }
+    for (const auto& object : loaded_)
+      if (object.first == name) return &object.second;
+    return nullptr;
+  }
+
   // LD_LIBRARY_PATH as the loader read it when the process started.
   std::vector<std::string> EnvironmentPath() {
     if (!environmentRead_) {
@@ -602,7 +615,7 @@ class Judge {
       if (path.empty() || path[0] != '/') return Limit(LibraryRefusal::Cache, 0, main_.path, LoaderCache());
       if (stat(path.c_str(), &st) != 0) {
         bool only = false;
-        if (const int error = NobodyElseMayAddTo(FolderOf(path), &only)) return error;
+        if (const int error = OnlyAdministratorAddsNames(FolderOf(path), &only)) return error;
         if (!only) return Refuse(LibraryRefusal::Folder, needer.path, FolderOf(path));
         continue;
       }
@@ -694,6 +707,8 @@ class Judge {
   std::map<std::string, bool> safe_;
   std::vector<std::string> environment_;
   bool environmentRead_ = false;
+  std::vector<std::pair<std::string, std::string>> loaded_;  // DT_SONAME, file
+  bool loadedRead_ = false;
   Entries system_;
   bool systemRead_ = false;
   std::string cache_;
@@ -748,7 +763,8 @@ int ReadLibraryNeeds(const std::string& path, LibraryNeeds* needs, std::string* 
       hasTable = true;
     } else if (entry.d_tag == DT_STRSZ) {
       tableSize = entry.d_un.d_val;
-    } else if (entry.d_tag == DT_NEEDED || entry.d_tag == DT_RPATH || entry.d_tag == DT_RUNPATH) {
+    } else if (entry.d_tag == DT_NEEDED || entry.d_tag == DT_RPATH || entry.d_tag == DT_RUNPATH ||
+               entry.d_tag == DT_SONAME) {
       if (names.size() >= kMostNames)
         return Damaged(why, "its dynamic section names more libraries than a library needs");
       names.emplace_back(entry.d_tag, entry.d_un.d_val);
@@ -774,6 +790,8 @@ int ReadLibraryNeeds(const std::string& path, LibraryNeeds* needs, std::string* 
     } else if (name.first == DT_RPATH) {
       needs->rpath = text;
       needs->hasRpath = true;
+    } else if (name.first == DT_SONAME) {
+      needs->soname = text;
     } else {
       needs->runpath = text;
       needs->hasRunpath = true;

@@ -13,6 +13,7 @@ struct LibraryNeeds {
   std::vector<std::string> needed;  // DT_NEEDED, in order
   std::string rpath;                // DT_RPATH, when hasRpath
   std::string runpath;              // DT_RUNPATH, when hasRunpath
+  std::string soname;               // DT_SONAME, empty where it has none
   bool hasRpath = false;
   bool hasRunpath = false;
 };
@@ -57,15 +58,17 @@ struct LibraryRefusal {
 
 // Where the loader finds the library that dlopen is given `name` for, as an
 // absolute path: a name with a "/" from the working folder, and a bare name
-// searched as the loader searches for the code of this process (its
-// run-path and the main program's, LD_LIBRARY_PATH as the process started
+// searched as the loader searches for the code of this process (an object
+// it has loaded that answers to the name, its run-path and the main program's, LD_LIBRARY_PATH as the process started
 // with it, the system's folders), every folder searched judged as
 // JudgeLibraryNeeds judges folders. 0 with *refusal's kind None and *path
 // set, or with a refusal; otherwise the errno of a look that failed.
 int FindLibrary(const std::string& name, std::string* path, LibraryRefusal* refusal);
 
 // Judges the library at path (absolute, or relative to the working folder)
-// and, in turn, each library it needs, as the loader finds them: every
+// and, in turn, each library it needs, as the loader finds them: a needed
+// name that an object the process has loaded answers to (its DT_SONAME)
+// is that object, judged by its file, and searched no further; every
 // folder the loader would search before it finds one (each run-path folder,
 // $ORIGIN, $LIB and $PLATFORM read as the loader reads them, the main
 // program's run-path, LD_LIBRARY_PATH, every file the loader's cache holds

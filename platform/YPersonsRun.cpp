@@ -12,6 +12,7 @@
 #include "platform/YFileChanger.h"
 #include "platform/YFileHandle.h"
 #include "platform/YFileSystem.h"
+#include "platform/YRootRights.h"
 #include "platform/YUserAccounts.h"
 
 extern char** environ;
@@ -74,10 +75,9 @@ const char kRootsPath[] = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sb
 // folder that others may write to (/tmp) takes anyone's names.
 bool RootsAloneFolder(const std::string& folder) {
   struct stat st;
-  FileChanger changer;
+  bool only = false;
   return !folder.empty() && folder[0] == '/' && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         st.st_uid == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && WhoMayChange(folder, &changer) == 0 &&
-         changer.kind == FileChanger::Administrator;
+         OnlyAdministratorAddsNames(folder, &only) == 0 && only;
 }
 
 // The folders of path that only the administrator may add names to.
@@ -195,7 +195,7 @@ void TakeOwnEnvironment() {
   if (!path.empty()) setenv("PATH", path.c_str(), 1);
 }
 
-bool StartedForPerson() { return geteuid() == 0 && std::getenv("PKEXEC_UID") != nullptr; }
+bool StartedForPerson() { return HasRootRights() && std::getenv("PKEXEC_UID") != nullptr; }
 
 bool InvokingUid(uid_t* uid) {
   const char* text = std::getenv("PKEXEC_UID");

@@ -15,6 +15,7 @@
 #include "platform/YFileChanger.h"
 #include "platform/YFileSystem.h"
 #include "platform/YPersonsRun.h"
+#include "platform/YRootRights.h"
 #include "platform/YUserAccounts.h"
 
 extern char** environ;
@@ -75,7 +76,7 @@ void ThreadRights(ChildRights* rights) {
 // administrator rights becomes; SpawnStage::None or the stage that ends
 // the start, with its errno.
 SpawnStage DecideRights(const std::string& program, const std::string& folder, ChildRights* rights, int* error) {
-  if (geteuid() != 0) return SpawnStage::None;
+  if (!HasRootRights()) return SpawnStage::None;
   std::string path;
   if (program.find('/') == std::string::npos) {
     // The file the search finds is the one looked at and the one run.
@@ -238,7 +239,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
   // The administrator's child runs the very file whose changers were
   // looked at; any other runs what the system's search finds.
   ChildStart start;
-  if (geteuid() == 0 && refusal == SpawnStage::None)
+  if (HasRootRights() && refusal == SpawnStage::None)
     PrepareExactStart(rights.path.empty() ? program : rights.path, argv, rights, &start);
   // A run for a person hands its programs the environment of whoever they
   // run as, never its own mix of root's and the person's.

@@ -10,6 +10,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "platform/YFileChanger.h"
 #include "platform/YFileRights.h"
 
 namespace YPlatform {
@@ -57,7 +58,7 @@ int StatxIdentity(int dirfd, const char* name, int flags, FileIdentity* identity
 // The folder is its owner's (this process's) alone to write to.
 bool OnlyOwnerWrites(int fd) {
   struct stat st;
-  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 022) == 0 && st.st_uid == ThreadFileUser();
+  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && OnlyOwnerAddsNames(st) && st.st_uid == ThreadFileUser();
 }
 
 // The folder name in dirfd (at path), made under a work name, told with its

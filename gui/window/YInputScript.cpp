@@ -322,8 +322,15 @@ void YInputScript::Stop() {
 void YInputScript::Tick(YCarbon::EventLoopTimer*, void* self) {
     auto* script = static_cast<YInputScript*>(self);
     script->RunNext();
-    if (script->Finished())
-        script->Stop();
+    if (!script->Finished())
+        return;
+    script->Stop();
+    // Played to its end, it waits for nothing more, and no input comes but
+    // its own: a window left waiting for input waits in vain, and the
+    // loop's guard ends it as soon as it would end any loop that never ends.
+    if (script->guardsLoop_ && !script->Failed())
+        YCarbon::Headless::SetLoopGuard(YCarbon::Headless::kLoopGuardVirtualSeconds,
+                                        YCarbon::Headless::kLoopGuardRealSeconds);
 }
 
 bool YInputScript::RunNext() {
@@ -387,7 +394,9 @@ void YInputScript::StartFromEnvironment() {
         player->Parse(text);
         // The headless loop's guard ends a run whose windows wait for input
         // that never comes; it must not end one of the script's waits first.
-        YCarbon::Headless::SetLoopGuard(600, std::max(60.0, 2.0 * WaitSeconds()));
+        YCarbon::Headless::SetLoopGuard(YCarbon::Headless::kLoopGuardVirtualSeconds,
+                                        std::max(YCarbon::Headless::kLoopGuardRealSeconds, 2.0 * WaitSeconds()));
+        player->guardsLoop_ = true;
     } catch (const YWindowAutomation::Failure& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         std::fflush(stderr);

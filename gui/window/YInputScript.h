@@ -94,6 +94,8 @@ private:
     size_t next_ = 0;
     bool failed_ = false;
     bool running_ = false;
+    // The process's own player, whose waits the loop's guard spares.
+    bool guardsLoop_ = false;
     YCarbon::EventLoopTimer* timer_ = nullptr;
     FailureHandler onFailure_;
 };

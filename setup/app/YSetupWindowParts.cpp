@@ -74,12 +74,15 @@ YButton* YSetupAddButton(YControl* parent, const char* id, const YString& text, 
 }
 
 void YSetupShowBox(YControl* parent, const YString& text, bool error, bool markup) {
-    YSharedContent* content = YMessageBox::CreateTextContent(text, markup);
+    // Released also when the box's loop is ended by its guard.
+    struct Held {
+        YSharedContent* content;
+        ~Held() { YSharedContent::Release(content); }
+    } held{YMessageBox::CreateTextContent(text, markup)};
     if (error) {
         YSetupPrintError(text);
-        YMessageBox::Error(content, parent, YString());
+        YMessageBox::Error(held.content, parent, YString());
     } else {
-        YMessageBox::Information(content, parent, YString());
+        YMessageBox::Information(held.content, parent, YString());
     }
-    YSharedContent::Release(content);
 }

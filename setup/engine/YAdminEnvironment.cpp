@@ -15,6 +15,7 @@
 #include "platform/YFileRights.h"
 #include "platform/YFileSystem.h"
 #include "platform/YPersonsRun.h"
+#include "platform/YRootRights.h"
 #include "platform/YSystemFolders.h"
 #include "setup/engine/YInstallPaths.h"
 
@@ -31,7 +32,7 @@ YString WithUser(const char* text, uid_t uid) {
 YString FolderWhy(const struct stat& st, bool last) {
     if (!S_ISDIR(st.st_mode)) return YTranslate("is not a folder");
     if (st.st_uid != 0) return WithUser("belongs to user {0}, not the administrator", st.st_uid);
-    if (last ? (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 : YPlatform::OthersMayWrite(st))
+    if (last ? !YPlatform::OnlyOwnerAddsNames(st) : YPlatform::OthersMayWrite(st))
         return YTranslate("may be written to by its group or by others");
     return YString();
 }
@@ -105,7 +106,7 @@ YString YAdminEnvironmentRefusal() {
         .GetResult();
 }
 
-bool YActsWithAdministratorRights() { return geteuid() == 0 && YPlatform::ThreadFileUser() == 0; }
+bool YActsWithAdministratorRights() { return YPlatform::ActsAsRoot(); }
 
 void YRefuseSharedFolder(const YString& mainFolder) {
     if (!YActsWithAdministratorRights()) return;

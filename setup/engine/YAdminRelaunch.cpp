@@ -15,6 +15,7 @@
 #include "io/YFileSupport.h"
 #include "platform/YElevation.h"
 #include "platform/YPersonsRun.h"
+#include "platform/YRootRights.h"
 #include "platform/YUserAccounts.h"
 #include "setup/engine/YRunPerson.h"
 
@@ -84,13 +85,13 @@ int32 YRelaunchWithAdminRights(const YString& path, const YList<YString>& argume
 bool YInvokingPerson(YPlatform::UserAccount* person) {
     if (YRunPerson::WorksFor(person)) return true;
     uid_t uid = 0;
-    return geteuid() == 0 && YPlatform::InvokingUid(&uid) && YPlatform::FindUserAccount(uid, person);
+    return YPlatform::HasRootRights() && YPlatform::InvokingUid(&uid) && YPlatform::FindUserAccount(uid, person);
 }
 
 YString YInvokingPersonDisagreement(YPlatform::UserAccount* invoker) {
     if (invoker != nullptr) *invoker = YPlatform::UserAccount();
     const char* uidText = std::getenv("PKEXEC_UID");
-    if (geteuid() != 0 || uidText == nullptr) return YString();
+    if (!YPlatform::HasRootRights() || uidText == nullptr) return YString();
     const char* homeText = YPlatform::SessionValue("HOME");
     const std::string home = homeText != nullptr ? homeText : "";
     const std::string uid = uidText;

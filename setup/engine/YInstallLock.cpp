@@ -17,6 +17,7 @@
 #include "platform/YElevation.h"
 #include "platform/YFileLock.h"
 #include "platform/YFileSystem.h"
+#include "platform/YRootRights.h"
 #include "platform/YSystemFolders.h"
 #include "platform/YUserAccounts.h"
 #include "setup/engine/YInstallPaths.h"
@@ -70,7 +71,7 @@ using Place = YInstallLock::Place;
 // rights, whomever the calling thread acts as; elsewhere (a person's
 // folder) nothing changes. Null where nothing changes.
 std::unique_ptr<YPlatform::ActingUser> LockRights(const std::string& folder) {
-    if (geteuid() != 0 || YPlatform::ThreadFileUser() == 0) return nullptr;
+    if (!YPlatform::ActsForSomeone()) return nullptr;
     struct stat info;
     if (lstat(folder.c_str(), &info) != 0 || info.st_uid != 0) return nullptr;
     return std::unique_ptr<YPlatform::ActingUser>(new YPlatform::ActingUser(0, getegid(), {getegid()}));

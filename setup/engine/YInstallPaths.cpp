@@ -13,6 +13,7 @@
 #include "io/YFileSupport.h"
 #include "platform/YActingUser.h"
 #include "platform/YFileSystem.h"
+#include "platform/YRootRights.h"
 #include "platform/YSystemFolders.h"
 #include "setup/engine/YInstallFolders.h"
 #include "setup/engine/YInstallPlaces.h"
@@ -234,7 +235,7 @@ YString LastName(const YString& path) { return path.Mid(path.ReverseFind(u'/', p
     // A run with administrator rights on a person's product has the
     // person's rights alone: it says so where they end.
     if ((error == EACCES || error == EPERM) &&
-        ((geteuid() == 0 && YPlatform::ThreadFileUser() != 0) || YRunPerson::GaveUpRights()))
+        (YPlatform::ActsForSomeone() || YRunPerson::GaveUpRights()))
         Fail("Could not create path \"{0}\": the installer works on this product with the rights of the person it "
              "belongs to, who may not write there.",
              path);

@@ -9,6 +9,7 @@
 #include "core/YTranslation.h"
 #include "io/YFileSupport.h"
 #include "platform/YFileSystem.h"
+#include "platform/YRootRights.h"
 #include "platform/YSystemFolders.h"
 #include "setup/engine/YInstallLock.h"
 #include "setup/engine/YInstallPaths.h"
@@ -157,7 +158,7 @@ void YConfirmProductPerson(const YString& mainFolder, const YPlatform::UserAccou
 }
 
 YActAsProductPerson::YActAsProductPerson(const YString& mainFolder, Scope scope) {
-    if (geteuid() != 0) return;
+    if (!YPlatform::HasRootRights()) return;
     YPlatform::UserAccount person;
     bool persons = false;
     try {

@@ -11,6 +11,7 @@
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "io/YFileSupport.h"
+#include "platform/YRootRights.h"
 #include "platform/YSystemFolders.h"
 #include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YProductPerson.h"
@@ -71,7 +72,7 @@ void YRunPerson::ThisIsTheInstaller() {
 void YRunPerson::WorkFor(const YPlatform::UserAccount& person) {
     Binding& state = State();
     std::lock_guard<std::mutex> lock(state.guard);
-    if (!state.installer || geteuid() != 0) return;
+    if (!state.installer || !YPlatform::HasRootRights()) return;
     state.bound = true;
     state.decided.clear();
     state.worksFor = person.uid != 0 ? person : YPlatform::UserAccount();
@@ -118,7 +119,7 @@ std::shared_ptr<const YInstallLock::Place> YRunPerson::LockPlace(const YString& 
 
 bool YRunPerson::MayGiveUpRights() {
     std::lock_guard<std::mutex> lock(State().guard);
-    return State().installer && geteuid() == 0;
+    return State().installer && YPlatform::HasRootRights();
 }
 
 void YRunPerson::GiveUpRightsFor(const YPlatform::UserAccount& person) {

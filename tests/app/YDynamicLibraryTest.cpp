@@ -21,6 +21,7 @@
 #include "core/YException.h"
 #include "platform/YElevation.h"
 #include "platform/YLibraryNeeds.h"
+#include "tests/app/YChildProcess.h"
 #include "tests/support/YTestSupport.h"
 
 namespace {
@@ -443,6 +444,58 @@ TEST_F(YDynamicLibraryTest, ALoaderConfigurationThatIncludesItselfIsARefusal) {
                   "\" includes itself in turn, and this process has administrator rights.",
               said);
     EXPECT_FALSE(Mapped(module.c_str()));
+}
+
+// A program with administrator rights that hosts plug-ins loads one that
+// needs a library it has mapped already, as the loader does: the loader
+// takes the mapped object (found through the program's own DT_RUNPATH, or
+// opened by its path) and searches no folder for it. That object is judged
+// by its file; a name nothing mapped is searched for as before.
+TEST_F(YDynamicLibraryTest, APluginNeedingALibraryItsHostMappedIsJudgedByThatLibrarysFile) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a second user needs root";
+    constexpr uid_t kPerson = 65534;
+    namespace fs = std::filesystem;
+    const std::string base = ytest::TempDir();
+    ASSERT_EQ(0, chmod(base.c_str(), 0755));
+    // The host and the library of its run-path, the libraries it maps by
+    // path, and the plug-ins, each in a folder of its own: the plug-ins'
+    // folder holds none of what they need.
+    const std::string host = base + "/host/host", needed = "libyfixture_needed.so";
+    fs::create_directories(base + "/host/hostlibs");
+    fs::copy_file(YFIXTURE_HOST, host);
+    fs::copy_file(YFIXTURE_HOSTED, base + "/host/hostlibs/libyfixture_hosted.so");
+    for (const char* folder : {"/roots", "/persons", "/plugins"})
+        fs::create_directories(base + folder);
+    fs::copy_file(YFIXTURE_NEEDED, base + "/roots/" + needed);
+    fs::copy_file(YFIXTURE_NEEDED, base + "/persons/" + needed);
+    ASSERT_EQ(0, chown((base + "/persons").c_str(), kPerson, kPerson));
+    ASSERT_EQ(0, chown((base + "/persons/" + needed).c_str(), kPerson, kPerson));
+    const std::string guest = base + "/plugins/guest.so", needing = base + "/plugins/needing.so";
+    fs::copy_file(YFIXTURE_GUEST, guest);
+    fs::copy_file(YFIXTURE_RPATH, needing);
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;  // mapped by the loader first, then the plug-in
+        int status;
+        std::string said;
+    } cases[] = {
+        {"a library the host found through its own run-path", {guest}, 0, "answer 35"},
+        {"a library the host mapped by its path", {base + "/roots/" + needed, needing}, 0, "answer 42"},
+        {"a library the host mapped that a person may change", {base + "/persons/" + needed, needing}, 1,
+         "The library \"" + needing + "\" is not loaded: it needs \"" + base + "/persons/" + needed +
+             "\", which someone other than the administrator may change, and this process has administrator "
+             "rights."},
+        {"a library nobody mapped", {needing}, 1,
+         "The library \"" + needing + "\" is not loaded: it needs \"" + needed +
+             "\", which the loader finds nowhere."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ytest::ChildResult run = ytest::RunChild(host, host, c.arguments, base);
+        EXPECT_EQ(c.status, run.exitCode) << run.output;
+        EXPECT_EQ("host 5\n" + c.said + "\n", run.output);
+    }
 }
 
 // A bare name is searched as the loader searches it, and a relative path

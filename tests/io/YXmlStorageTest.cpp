@@ -9,6 +9,7 @@
 
 #include "core/YException.h"
 #include "io/YClipboardData.h"
+#include "io/YFile.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlFileAccess.h"
 #include "io/YXmlItem.h"
@@ -112,6 +113,38 @@ TEST(YXmlStorageTest, AReplacementIsPrivateUntilItTakesItsTargetsMode) {
         EXPECT_EQ("new", ytest::ReadFile(target));
     }
     umask(umaskBefore);
+}
+
+// A new file saved takes the process's umask as every file the file layer
+// makes does, the gzip writer's too: a private umask keeps it private.
+TEST(YXmlStorageTest, ANewSavedFileTakesTheUmaskAsTheGzipWriterDoes) {
+    YXmlItem root;
+    Sample(root);
+    YMemoryStream bytes;
+    PutBytes(bytes, "gz");
+    const std::string folder = ytest::TempDir() + "/masked";
+    std::filesystem::create_directories(folder);
+    const struct {
+        mode_t umask;
+        unsigned mode;
+    } cases[] = {{077, 0600}, {022, 0644}, {027, 0640}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        const std::string xml = folder + "/saved.xml", packed = folder + "/packed.xml", gz = folder + "/out.gz";
+        for (const std::string& path : {xml, packed, gz})
+            std::filesystem::remove(path);
+        const mode_t before = umask(c.umask);
+        root.SaveFile(xml.c_str(), true, "utf-8");
+        root.SaveCompressedFile(packed.c_str(), "utf-8");
+        const int32 gzipped = YFile::WriteGzipFile(bytes, S(gz));
+        umask(before);
+        ASSERT_EQ(0, gzipped);
+        for (const std::string& path : {xml, packed, gz}) {
+            struct stat st;
+            ASSERT_EQ(0, stat(path.c_str(), &st)) << path;
+            EXPECT_EQ(c.mode, unsigned(st.st_mode & 07777)) << path;
+        }
+    }
 }
 
 TEST(YXmlStorageTest, BinaryValuesAsHexadecimalText) {

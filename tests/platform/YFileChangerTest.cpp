@@ -218,3 +218,50 @@ TEST(YFileChangerTest, LinksAreFollowedAndCountForTheirOwnersAndWhereTheyLead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Who may add a name to a folder: nobody but the administrator where it is
+// root's, written to by nobody else (a sticky folder takes anyone's names)
+// on a way nobody else may change; a missing one as its nearest folder that
+// exists. The answer of the loader's judge, root's search path and the
+// administrator's folders alike.
+TEST(YFileChangerTest, OnlyTheAdministratorAddsNamesToRootsFolderNobodyElseWritesTo) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving folders to other users needs root";
+  const std::string base = ytest::TempDir() + "/names";
+  ASSERT_EQ(mkdir(base.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(ytest::TempDir().c_str(), 0755), 0);
+  const struct Case {
+    const char* name;
+    std::string folder;  // made with mode and owner, below base
+    mode_t mode;
+    uid_t owner;
+    std::string asked;  // the folder asked about
+    bool only;
+  } cases[] = {
+      {"root's, written to by its owner alone", "/a", 0755, 0, "/a", true},
+      {"root's, its group may write", "/b", 0775, 0, "/b", false},
+      {"root's, anyone may write", "/c", 0757, 0, "/c", false},
+      {"root's, sticky, anyone may write", "/d", 01777, 0, "/d", false},
+      {"a person's", "/e", 0755, kOwner, "/e", false},
+      {"root's, in a person's folder", "/e/f", 0755, 0, "/e/f", false},
+      {"missing, in root's folder", "/g", 0755, 0, "/g/missing/deeper", true},
+      {"missing, in a sticky folder anyone may write to", "/h", 01777, 0, "/h/missing", false},
+      {"missing, in a person's folder", "/i", 0755, kOwner, "/i/missing", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(base + c.folder, c.mode, c.owner, c.owner, true);
+    bool only = !c.only;
+    ASSERT_EQ(0, YPlatform::OnlyAdministratorAddsNames(base + c.asked, &only));
+    EXPECT_EQ(c.only, only);
+    struct stat st;
+    ASSERT_EQ(0, stat((base + c.folder).c_str(), &st));
+    EXPECT_EQ((c.mode & 022) == 0, YPlatform::OnlyOwnerAddsNames(st));
+  }
+  bool only = true;
+  EXPECT_EQ(EINVAL, YPlatform::OnlyAdministratorAddsNames("relative", &only));
+  EXPECT_FALSE(only);
+}
+
+}  // namespace

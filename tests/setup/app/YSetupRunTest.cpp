@@ -1043,6 +1043,32 @@ TEST(YSetupRunTest, TheStartRefusedByTheLockEndsAtOnceUnderAScript) {
     ASSERT_EQ(0, chmod(ytest::HomeDir().c_str(), 0755));
 }
 
+// A headless run whose script has ended while a box waits for input that
+// can never come ends with status 3 and says so, as a script's failed step
+// does: here the update's error box, opened after the script's last step.
+TEST(YSetupRunTest, AHeadlessRunWhoseScriptEndedWhileABoxWaitsEndsWithStatus3) {
+    SystemRun();
+    const std::string product = ytest::RootDir() + "/Applications/Product";
+    // Its release time is the state's, which an update compares with its own.
+    Bundle wizard("installer", "Setup.app");
+    ytest::BuildDefinition(wizard.Path() + "/Contents/Resources/setup.dat",
+                           "<setup name=\"Product\" time=\"2026-01-01 00:00:00.0\">"
+                           "<directory id=\"main\" name=\"M\" default=\"{programfiles}/Product\"/></setup>");
+    const Outcome installed = wizard.Run({"root"}, "direct");
+    ASSERT_EQ(0, installed.status) << installed.output;
+    ASSERT_TRUE(fs::exists(product + "/setup.state")) << installed.output;
+    // The program it runs is missing: the update fails and says so in a box.
+    Bundle update("update", "Setup.app");
+    update.Define("<updateinformation name=\"Fix\" time=\"2030-01-01 00:00:00.0\" execute=\"missing.sh\"/>"
+                  "<directory defaultmac=\"{programfiles}/Product\"/>");
+    const std::string script = ytest::TempDir() + "/update.ysc";
+    ytest::WriteFile(script, "wait-window updateinstaller\nclick updateinstaller_Process\n");
+    const Outcome outcome = update.Run({"root"}, "direct", "", {"YLIB_WS_SCRIPT=" + script}, 0, true);
+    EXPECT_EQ(3, outcome.status) << outcome.output;
+    EXPECT_NE(std::string::npos, outcome.output.find("The windows waited for input that never came"))
+        << outcome.output;
+}
+
 // A person's own run (a real second user, without administrator rights) on
 // a product outside the root and home folders: its lock lies in the
 // system's "/run", which only the administrator may write to, so the run

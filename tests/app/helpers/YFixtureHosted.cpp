@@ -1,0 +1,2 @@
+// The library a host program needs and finds through its own run-path.
+extern "C" int YFixtureHostedAnswer() { return 5; }
