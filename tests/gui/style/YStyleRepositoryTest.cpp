@@ -455,9 +455,10 @@ TEST_F(RepositoryTest, AWindowStartMakesNothingAndASaveForAPersonChangesNothingO
             // A swapped folder fails the write; what counts is root's.
         }
     };
-    // Library, Application Support, Sorvanta and ystylerepository.
-    EXPECT_LE(4, ytest::ExpectMadeSwapsChangeNothing("save", ytest::MadeSwap::Item, 65534, save));
-    EXPECT_LE(3, ytest::ExpectMadeSwapsChangeNothing("save", ytest::MadeSwap::Parent, 65534, save));
+    // Library, Application Support, Sorvanta, ystylerepository and the file
+    // written beside the repository's file; each made item's parent.
+    EXPECT_EQ(5, ytest::ExpectMadeSwapsChangeNothing("save", ytest::MadeSwap::Item, 65534, save));
+    EXPECT_EQ(4, ytest::ExpectMadeSwapsChangeNothing("save", ytest::MadeSwap::Parent, 65534, save));
 }
 
 // A module loaded in place of another into the same library object leaves
