@@ -110,8 +110,25 @@ const char* LimitText(YPlatform::LibraryRefusal::LimitKind limit) {
     return "";
 }
 
+// Why a folder LD_LIBRARY_PATH names is refused, with the road: the
+// process started without it, or with folders only the administrator may
+// change.
+YString EnvironmentRefused(const YPlatform::LibraryRefusal& refusal) {
+    return Formatted(refusal.kind == YPlatform::LibraryRefusal::Entry
+                         ? "the loader looks for what it needs first in \"{0}\", which LD_LIBRARY_PATH names and "
+                           "which names no fixed folder, and this process has administrator rights. Start the "
+                           "program without LD_LIBRARY_PATH, or with only absolute folders that nobody but the "
+                           "administrator may change."
+                         : "the loader looks for what it needs first in \"{0}\", which LD_LIBRARY_PATH names and "
+                           "someone other than the administrator may change, and this process has administrator "
+                           "rights. Start the program without LD_LIBRARY_PATH, or with only folders that nobody but "
+                           "the administrator may change.",
+                     refusal.detail);
+}
+
 // Why the loader's search for a library by a bare name is refused.
 YString FindingRefused(const YPlatform::LibraryRefusal& refusal) {
+    if (refusal.environment) return EnvironmentRefused(refusal);
     switch (refusal.kind) {
     case YPlatform::LibraryRefusal::Folder:
         return Formatted("the loader looks for it in \"{0}\", which someone other than the administrator may "
@@ -131,6 +148,7 @@ YString FindingRefused(const YPlatform::LibraryRefusal& refusal) {
 
 // Why a library, or one it needs in turn, is refused.
 YString NeedsRefused(const YPlatform::LibraryRefusal& refusal, const std::string& file) {
+    if (refusal.environment) return EnvironmentRefused(refusal);
     const bool itself = refusal.library == file;
     switch (refusal.kind) {
     case YPlatform::LibraryRefusal::None:

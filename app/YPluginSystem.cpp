@@ -60,7 +60,10 @@ YXmlItem* YPluginSystem::FindPlugin(const YString& name) const {
     return nullptr;
 }
 
-void YPluginSystem::SaveDocument() const { document_.SaveFile(path_, false, YString::FromText("utf-8")); }
+void YPluginSystem::SaveDocument() const {
+    YFile::MakeFolderFor(path_);
+    document_.SaveFile(path_, false, YString::FromText("utf-8"));
+}
 
 void YPluginSystem::SetPlugin(const YString& name, const YString& library, const YString& interfaceName,
                               const YString& description) {

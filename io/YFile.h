@@ -74,17 +74,22 @@ public:
     static void WritePathList(const YList<YString>& paths, YXmlItem& item);
 
     // --- System folders ---
-    // The folder of the index, created when missing (the fonts folder never
-    // is). Throws for an index outside 0..14.
+    // The folder of the index; a look, which makes nothing (whoever writes
+    // into it makes it). Throws for an index outside 0..14.
     static YString GetSystemFolder(int32 index);
     // The identifier word of the index ("data", "userdata", ... "temp"),
     // the name other parts use for the folder. Throws outside 0..14.
     static YString GetSystemFolderName(int32 index);
+    // Looks too: the writer makes the folder (MakeFolderFor).
     static YString GetStyleRepositoryFolder(bool user);
     static YString GetStyleRepositoryFile(bool user);
+    // Before a write: makes the folder file lies in where it is missing;
+    // a folder that cannot be made is left to the write to report.
+    static void MakeFolderFor(const YString& file);
     // The path's folder part is the fonts folder (case ignored).
     static bool IsInFontsFolder(const YString& path);
-    // The module's own folder in the user data folder, created when missing.
+    // The module's own folder in the user data folder; a look, like
+    // GetSystemFolder.
     static YString GetUserDataPath(const YString& moduleName);
     // A name in the temporary folder, free at the moment of return, built
     // from the running module's name.

@@ -45,24 +45,21 @@ YString YFile::GetSystemFolderName(int32 index) {
 }
 
 YString YFile::GetSystemFolder(int32 index) {
+    // Only looks: a folder is made by whoever writes into it.
     bool creatable = false;
-    const YString path = SystemFolderPath(index, &creatable);
-    if (creatable && !Exists(path)) {
-        try {
-            CreatePath(path);
-        } catch (YException&) {
-        }
-    }
-    return path;
+    return SystemFolderPath(index, &creatable);
 }
 
 YString YFile::GetStyleRepositoryFolder(bool user) {
-    const YString folder = JoinPath(GetSystemFolder(user ? kFolderUserData : kFolderData), "ystylerepository");
+    return JoinPath(GetSystemFolder(user ? kFolderUserData : kFolderData), "ystylerepository");
+}
+
+void YFile::MakeFolderFor(const YString& file) {
     try {
-        CreatePath(folder);
+        CreatePath(YPath::GetParent(file));
     } catch (YException&) {
+        // The write that follows fails, naming the file.
     }
-    return folder;
 }
 
 YString YFile::GetStyleRepositoryFile(bool user) {
@@ -77,9 +74,7 @@ bool YFile::IsInFontsFolder(const YString& path) {
 }
 
 YString YFile::GetUserDataPath(const YString& moduleName) {
-    const YString path = GetAbsolutePath(JoinPath(GetSystemFolder(kFolderUserData), moduleName));
-    CreatePath(path);
-    return path;
+    return GetAbsolutePath(JoinPath(GetSystemFolder(kFolderUserData), moduleName));
 }
 
 void YFile::SetModuleNameSource(YString (*source)()) { moduleNameSource.store(source); }
@@ -90,7 +85,13 @@ YString YFile::GetModuleName() {
 }
 
 YString YFile::GetTemporaryPath(bool sequential, const YString& suffix) {
-    const YString prefix = JoinPath(GetSystemFolder(kFolderTemp), GetModuleName());
+    const YString folder = GetSystemFolder(kFolderTemp);
+    // The name is asked for to be written: its folder is made.
+    try {
+        CreatePath(folder);
+    } catch (YException&) {
+    }
+    const YString prefix = JoinPath(folder, GetModuleName());
     std::string name;
     const int error = YPlatform::TemporaryName(ToSystem(prefix), ToSystem(suffix), sequential,
                                                [] {

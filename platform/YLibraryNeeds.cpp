@@ -285,6 +285,7 @@ class Judge {
     const std::string deleted = " (deleted)";
     const size_t named = main_.path.size() - std::min(main_.path.size(), deleted.size());
     if (main_.path.compare(named, std::string::npos, deleted) == 0) main_.path.resize(named);
+    environmentOwner_.path = main_.path;
     std::string why;
     if (const int error = ReadLibraryNeeds("/proc/self/exe", &main_.needs, &why)) {
       if (why.empty()) return error;
@@ -365,7 +366,10 @@ class Judge {
     for (const auto& entry : entries) {
       std::vector<std::string> folders;
       if (const int error = Folders(*entry.first, entry.second, &folders)) return error;
-      if (Refused()) return 0;
+      if (Refused()) {
+        refusal_->environment = entry.first == &environmentOwner_;
+        return 0;
+      }
       for (const std::string& folder : folders) {
         for (const std::string& sub : SubfolderNames()) {
           const std::string path = (sub.empty() ? folder : folder + "/" + sub) + "/" + name;
@@ -410,7 +414,7 @@ class Judge {
       first = chain;
       for (const auto& entry : ProcessRpath()) first.push_back(entry);
     }
-    for (const std::string& entry : EnvironmentPath()) first.emplace_back(&main_, entry);
+    for (const std::string& entry : EnvironmentPath()) first.emplace_back(&environmentOwner_, entry);
     if (needer.needs.hasRunpath)
       for (const std::string& entry : Split(needer.needs.runpath, ":")) first.emplace_back(&needer, entry);
     if (const int error = Search(needer, first, name, &one)) return error;
@@ -702,6 +706,8 @@ class Judge {
 
   LibraryRefusal* refusal_;
   Mapped main_, caller_;
+  // LD_LIBRARY_PATH's entries, read from the main program's folder.
+  Mapped environmentOwner_;
   std::vector<std::unique_ptr<Mapped>> mapped_;
   std::set<std::string> judged_;
   std::map<std::string, bool> safe_;

@@ -54,6 +54,9 @@ struct LibraryRefusal {
   int most = 0;
   std::string library;  // the library judged: the one named, or one it needs
   std::string detail;
+  // A Folder or Entry refusal whose `detail` LD_LIBRARY_PATH names, not a
+  // library's own run-path.
+  bool environment = false;
 };
 
 // Where the loader finds the library that dlopen is given `name` for, as an

@@ -143,7 +143,9 @@ const char* SessionValue(const char* name) {
 
 std::vector<std::string> ProgramEnvironment(uid_t uid, gid_t gid) {
   std::vector<std::string> environment;
-  if (!TookSession()) return environment;
+  // Without a session a program this process starts with its own rights
+  // gets its environment; one with another account's gets that account's.
+  if (!TookSession() && uid == geteuid()) return environment;
   if (uid == 0) {
     // A run for a person hands root's programs root's own environment
     // alone, whatever the process has set since.
@@ -167,8 +169,12 @@ std::vector<std::string> ProgramEnvironment(uid_t uid, gid_t gid) {
   }
   environment.push_back("SHELL=" + (person.shell.empty() ? std::string("/bin/sh") : person.shell));
   environment.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
+  // Without a session the display's authority file is this process's own,
+  // never the account's to read.
   for (const char* name : kDisplayNames)
-    if (const char* value = SessionValue(name)) environment.push_back(std::string(name) + "=" + value);
+    if (const char* value = SessionValue(name))
+      if (TookSession() || std::strcmp(name, "XAUTHORITY") != 0)
+        environment.push_back(std::string(name) + "=" + value);
   return environment;
 }
 

@@ -62,8 +62,11 @@ void TakeOwnEnvironment();
 // DISPLAY, XAUTHORITY, WAYLAND_DISPLAY and LANG); one that runs as root gets
 // root's own: in a run started for a person the kept list alone (as
 // TakeOwnEnvironment leaves it, without PKEXEC_UID), in any other this
-// process's environment without the person's session. Empty where the run
-// took no session: the program then gets this process's environment.
+// process's environment without the person's session. Where the run took
+// no session, one that runs as another account than this process (an
+// older product's uninstaller in the administrator's own run) gets that
+// account's, as above, never this process's; one that runs as this
+// process does gets empty: this process's environment.
 std::vector<std::string> ProgramEnvironment(uid_t uid, gid_t gid);
 
 // The value of a test hook's variable, or null when it is unset or this is

@@ -243,12 +243,12 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
     PrepareExactStart(rights.path.empty() ? program : rights.path, argv, rights, &start);
   // A run for a person hands its programs the environment of whoever they
   // run as, never its own mix of root's and the person's.
-  std::vector<std::string> environment =
-      ProgramEnvironment(rights.become ? rights.uid : geteuid(), rights.become ? rights.gid : getegid());
+  const uid_t runsAs = rights.become ? rights.uid : geteuid();
+  std::vector<std::string> environment = ProgramEnvironment(runsAs, rights.become ? rights.gid : getegid());
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(&entry[0]);
   envp.push_back(nullptr);
-  char* const* childEnvironment = TookSession() ? envp.data() : nullptr;
+  char* const* childEnvironment = TookSession() || runsAs != geteuid() ? envp.data() : nullptr;
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return fail(SpawnStage::Prepare, errno);

@@ -132,5 +132,6 @@ std::unique_ptr<YXmlItem> YExpandPreset(YXmlItem& preset) {
 }
 
 void YSavePresetFile(const YXmlItem& root, const YString& path) {
+    YFile::MakeFolderFor(path);
     root.SaveFile(path, false, kEncoding);
 }

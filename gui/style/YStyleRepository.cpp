@@ -156,7 +156,9 @@ void YStyleRepository::Write(uint8 scope) {
     }
     if (scope == 1)
         root.SetAttribute(YString("defaultinstance"), defaultInstance_);
-    root.SaveFile(FilePath(scope), false, YString("utf-8"));
+    const YString path = FilePath(scope);
+    YFile::MakeFolderFor(path);
+    root.SaveFile(path, false, YString("utf-8"));
 }
 
 void YStyleRepository::Save() {
@@ -187,6 +189,7 @@ bool YStyleRepository::AddInstance(const YString& name, YStyle& style, bool forC
     instance->datapath = data;
     instance->scope = forCurrentUser ? 1 : 0;
     {
+        YFile::MakeFolderFor(data);
         YFileStream file(data, YFileStream::kWrite | YFileStream::kCreate);
         try {
             style.SaveResources(file);

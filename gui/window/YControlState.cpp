@@ -192,7 +192,9 @@ bool YControl::SaveStateToFile() {
         YXmlItem root;
         root.SetName(YString("ControlState"));
         SaveState(root);
-        root.SaveFile(GetStateFilePath(), false, YString("utf-8"));
+        const YString path = GetStateFilePath();
+        YFile::MakeFolderFor(path);
+        root.SaveFile(path, false, YString("utf-8"));
     } catch (const YException&) {
         return true;
     }

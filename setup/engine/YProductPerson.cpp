@@ -57,12 +57,14 @@ bool Belongs(const std::string& main, const std::string& resolved, const YPlatfo
             throw YOtherPersonsProduct(
                 YFormat::Create(YTranslate(home ? "The product's folder \"{0}\" leads through the symbolic link "
                                                   "\"{1}\" into the home folder of {2}, but this run works for {3}. "
-                                                  "Setup made no change. Remove that link or point it to a folder "
-                                                  "of your own, then start the installer again."
+                                                  "Setup made no change. No symbolic link may stand on the way to "
+                                                  "the product's folder: remove that link, then start the installer "
+                                                  "again."
                                                 : "The product's folder \"{0}\" leads through the symbolic link "
                                                   "\"{1}\" to a folder of {2}, but this run works for {3}. Setup "
-                                                  "made no change. Remove that link or point it to a folder of your "
-                                                  "own, then start the installer again."))
+                                                  "made no change. No symbolic link may stand on the way to the "
+                                                  "product's folder: remove that link, then start the installer "
+                                                  "again."))
                     .Arg(Utf8(main))
                     .Arg(Utf8(link))
                     .Arg(Named(owner))
@@ -136,9 +138,19 @@ void YConfirmProductPerson(const YString& mainFolder, const YPlatform::UserAccou
     // A folder of the person's made meanwhile where anyone may make one (a
     // shared folder): started again, the run would take the product for
     // theirs. It is named, with what to do with it.
+    // A link that appeared is named itself, never the folder it leads to:
+    // moving that folder would leave the link.
     const std::string appeared = YRun::Identity(mainFolder);
+    const std::string link = LinkOnTheWay(YRun::SystemText(mainFolder), appeared);
     struct stat info;
-    if (!persons && nowPersons && lstat(appeared.c_str(), &info) == 0 && info.st_uid == now.uid)
+    if (!persons && nowPersons && link.size() > 0)
+        road = YFormat::Create(YTranslate(" The symbolic link \"{0}\", which leads to a folder of {1}, appeared "
+                                          "meanwhile. No symbolic link may stand there: remove it, then start the "
+                                          "installer again."))
+                   .Arg(Utf8(link))
+                   .Arg(Named(now))
+                   .GetResult();
+    else if (!persons && nowPersons && lstat(appeared.c_str(), &info) == 0 && info.st_uid == now.uid)
         road = YFormat::Create(YTranslate(" The folder \"{0}\" of {1} appeared meanwhile: move it out of the way, "
                                           "then start the installer again."))
                    .Arg(Utf8(appeared))

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,7 +31,17 @@ bool IsFolder(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-TEST_F(YSystemFoldersTest, EveryFolderResolvesBelowTheRootOrHomeAndIsCreated) {
+// Every entry below folder, by path.
+std::vector<std::string> Below(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) names.push_back(entry.path());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Asking where a folder lies is a look: nothing is made for it, below the
+// root folder or the home.
+TEST_F(YSystemFoldersTest, EveryFolderResolvesBelowTheRootOrHomeAndIsOnlyLookedAt) {
     const std::string root = ytest::RootDir(), home = ytest::HomeDir();
     const std::string sorvanta = "/Library/Application Support/Sorvanta";
     const std::string expected[] = {
@@ -37,12 +51,15 @@ TEST_F(YSystemFoldersTest, EveryFolderResolvesBelowTheRootOrHomeAndIsCreated) {
         home + sorvanta + "/Menu", home + "/Desktop",       home + "/Desktop",
         root + "/System",         "",                       root + sorvanta + "/tmp",
     };
+    const std::vector<std::string> root0 = Below(root), home0 = Below(home);
     for (int32 index = 0; index < kSystemFolderCount; ++index) {
         if (index == kFolderFonts) continue;
         const std::string path = Str(YFile::GetSystemFolder(index));
         EXPECT_EQ(path, expected[index]) << index;
-        EXPECT_TRUE(IsFolder(path)) << index;
+        EXPECT_FALSE(IsFolder(path)) << index;
     }
+    EXPECT_EQ(root0, Below(root));
+    EXPECT_EQ(home0, Below(home));
     for (int32 index : {-1, 15, 1000}) {
         const Thrown t = Catch([&] { YFile::GetSystemFolder(index); });
         EXPECT_TRUE(t.thrown) << index;
@@ -88,19 +105,35 @@ TEST_F(YSystemFoldersTest, TheFontsFolderIsOnlyLookedAt) {
     for (const Case& c : cases) EXPECT_EQ(YFile::IsInFontsFolder(S(c.path)), c.inside) << c.path;
 }
 
-TEST_F(YSystemFoldersTest, StyleRepositoryAndUserData) {
+// The style repository's and the module's folders are looks too; a writer
+// makes the folder of its file (MakeFolderFor), and one that cannot be made
+// is left to the write to report.
+TEST_F(YSystemFoldersTest, StyleRepositoryAndUserDataAreLooksAndTheWriterMakesItsFolder) {
     const std::string sorvanta = "/Library/Application Support/Sorvanta";
-    EXPECT_EQ(Str(YFile::GetStyleRepositoryFile(true)),
-              ytest::HomeDir() + sorvanta + "/ystylerepository/ystylerepository.xml");
-    EXPECT_TRUE(IsFolder(ytest::HomeDir() + sorvanta + "/ystylerepository"));
-    EXPECT_EQ(Str(YFile::GetStyleRepositoryFolder(false)), ytest::RootDir() + sorvanta + "/ystylerepository");
-    EXPECT_TRUE(IsFolder(ytest::RootDir() + sorvanta + "/ystylerepository"));
+    const std::string root = ytest::RootDir(), home = ytest::HomeDir();
+    const std::vector<std::string> root0 = Below(root), home0 = Below(home);
+    const struct {
+        const char* name;
+        std::string path;
+        std::string expected;
+    } looks[] = {
+        {"the person's repository file", Str(YFile::GetStyleRepositoryFile(true)),
+         home + sorvanta + "/ystylerepository/ystylerepository.xml"},
+        {"the person's repository", Str(YFile::GetStyleRepositoryFolder(true)), home + sorvanta + "/ystylerepository"},
+        {"the shared repository file", Str(YFile::GetStyleRepositoryFile(false)),
+         root + sorvanta + "/ystylerepository/ystylerepository.xml"},
+        {"the shared repository", Str(YFile::GetStyleRepositoryFolder(false)), root + sorvanta + "/ystylerepository"},
+        {"the module's data", Str(YFile::GetUserDataPath("setup")), home + sorvanta + "/setup"},
+    };
+    for (const auto& look : looks) EXPECT_EQ(look.expected, look.path) << look.name;
+    EXPECT_EQ(root0, Below(root));
+    EXPECT_EQ(home0, Below(home));
 
-    EXPECT_EQ(Str(YFile::GetUserDataPath("setup")), ytest::HomeDir() + sorvanta + "/setup");
-    EXPECT_TRUE(IsFolder(ytest::HomeDir() + sorvanta + "/setup"));
-    ytest::WriteFile(ytest::HomeDir() + sorvanta + "/blocked", "");
-    const Thrown t = Catch([] { YFile::GetUserDataPath("blocked/inner"); });
-    EXPECT_EQ(t.message, "Could not create path \"" + ytest::HomeDir() + sorvanta + "/blocked\".");
+    YFile::MakeFolderFor(YFile::GetStyleRepositoryFile(true));
+    EXPECT_TRUE(IsFolder(home + sorvanta + "/ystylerepository"));
+    ytest::WriteFile(home + sorvanta + "/blocked", "");
+    YFile::MakeFolderFor(S(home + sorvanta + "/blocked/inner/file.xml"));
+    EXPECT_EQ("", ytest::ReadFile(home + sorvanta + "/blocked"));
 }
 
 TEST_F(YSystemFoldersTest, SequentialTemporaryNamesReuseLeftovers) {

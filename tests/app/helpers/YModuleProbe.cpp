@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/YDynamicLibrary.h"
 #include "app/YModule.h"
 #include "app/YSynchronization.h"
 #include "core/YException.h"
@@ -67,6 +68,15 @@ public:
             std::printf("resources=%s\n", ids.c_str());
             if (Resources().Contains(YString("greeting")))
                 std::printf("greeting=%s", ReadAll(Resources().FindResource(YString("GREETING")).Open()).c_str());
+        }
+        if (command == "load-library" && Arguments().count > 1) {
+            YDynamicLibrary library;
+            try {
+                library.Load(Arguments()[1]);
+                std::printf("library=loaded\n");
+            } catch (const YException& e) {
+                std::printf("library=%s\n", Utf8(e.Message()).c_str());
+            }
         }
         if (command == "style") {
             // The test style reads its definition as a pack.

@@ -22,7 +22,13 @@ using namespace ydialogtest;
 
 namespace {
 
-std::string Folder(bool user) { return ykit::Ascii(YFile::GetStyleRepositoryFolder(user)); }
+// The repository's folder, made as a writer makes it (asking where it lies
+// makes nothing), so the tests can plant files there.
+std::string Folder(bool user) {
+    const std::string folder = ykit::Ascii(YFile::GetStyleRepositoryFolder(user));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
 
 void WriteRepository(bool user, const std::string& body, const std::string& rootAttributes = "") {
     ytest::WriteFile(Folder(user) + "/ystylerepository.xml",

@@ -27,8 +27,16 @@ using namespace ystyletest;
 
 namespace {
 
-std::string SharedFolder() { return ToStd(YFile::GetStyleRepositoryFolder(false)); }
-std::string UserFolder() { return ToStd(YFile::GetStyleRepositoryFolder(true)); }
+// The machine's and the person's repository folders, made as a writer
+// makes them (asking where they lie makes nothing), so the tests can plant
+// files there.
+std::string MadeFolder(bool user) {
+    const std::string folder = ToStd(YFile::GetStyleRepositoryFolder(user));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+std::string SharedFolder() { return MadeFolder(false); }
+std::string UserFolder() { return MadeFolder(true); }
 
 void WriteRepository(const std::string& folder, const std::string& body, const std::string& rootAttributes = "") {
     ytest::WriteFile(folder + "/ystylerepository.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<stylerepository " +
@@ -429,16 +437,28 @@ TEST_F(RepositoryTest, AnAdministratorsWindowStartTakesNoModuleOrRepositoryAPers
     }
 }
 
-// Every start of a window program makes the style repository's folders below
-// the home; an administrator's start for a person, who swaps each new folder
-// or its parent for a link as it is made, changes nothing of root's.
-TEST_F(RepositoryTest, AWindowStartForAPersonChangesNothingOfRootsThroughSwappedFolders) {
+// The start of a window program only looks for the style repository: it
+// makes nothing below the home. Saving the repository makes its folders
+// there; an administrator's save for a person, who swaps each new folder or
+// its parent for a link as it is made, changes nothing of root's.
+TEST_F(RepositoryTest, AWindowStartMakesNothingAndASaveForAPersonChangesNothingOfRootsThroughSwappedFolders) {
     if (geteuid() != 0)
         GTEST_SKIP() << "a second user needs root";
     const auto start = [](const std::string&) { YWindows windows(nullptr, nullptr, new ykit::TestWindowSystem()); };
-    // Library, Application Support, Sorvanta and ystylerepository.
-    EXPECT_EQ(4, ytest::ExpectMadeSwapsChangeNothing("start", ytest::MadeSwap::Item, 65534, start));
-    EXPECT_EQ(3, ytest::ExpectMadeSwapsChangeNothing("start", ytest::MadeSwap::Parent, 65534, start));
+    EXPECT_EQ(0, ytest::ExpectMadeSwapsChangeNothing("start", ytest::MadeSwap::Item, 65534, start));
+    EXPECT_EQ(0, ytest::ExpectMadeSwapsChangeNothing("start", ytest::MadeSwap::Parent, 65534, start));
+    const auto save = [](const std::string&) {
+        YStyleRepository repository;
+        try {
+            repository.Save();
+        } catch (const YException&) {
+            // A swapped folder fails the write; what counts is root's.
+        }
+    };
+    // Library, Application Support, Sorvanta, ystylerepository and the file
+    // written beside the repository's file; each made item's parent.
+    EXPECT_EQ(5, ytest::ExpectMadeSwapsChangeNothing("save", ytest::MadeSwap::Item, 65534, save));
+    EXPECT_EQ(4, ytest::ExpectMadeSwapsChangeNothing("save", ytest::MadeSwap::Parent, 65534, save));
 }
 
 // A module loaded in place of another into the same library object leaves

@@ -15,6 +15,7 @@
 #include "io/YXmlItem.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/setup/engine/YSetupTestText.h"
+#include "tests/support/YOwnMachine.h"
 #include "tests/support/YTestSupport.h"
 #include "tests/support/YUserDatabase.h"
 #include "tools/YSampleProduct.h"
@@ -43,8 +44,11 @@ inline Outcome Capture(const std::string& command) {
 
 // Runs the shell command as Capture does, in a mount namespace of its own
 // whose user database is the file database (ytest::SystemDatabaseWith's):
-// the homes a run with administrator rights for a person finds there.
-inline Outcome CaptureSeeing(const std::string& database, const std::string& command) {
+// the homes a run with administrator rights for a person finds there. With
+// machine, in that machine's folders (a run that takes no YLIB_ROOT works
+// there).
+inline Outcome CaptureSeeing(const std::string& database, const std::string& command,
+                             const ytest::OwnMachine* machine = nullptr) {
     Outcome outcome;
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return outcome;
@@ -57,6 +61,7 @@ inline Outcome CaptureSeeing(const std::string& database, const std::string& com
     }
     if (child == 0) {
         if (dup2(out[1], 1) < 0 || ytest::SeeUserDatabase(database.c_str()) != 0) _exit(126);
+        if (machine != nullptr && machine->Enter() != 0) _exit(125);
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

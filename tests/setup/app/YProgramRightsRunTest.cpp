@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -352,6 +353,48 @@ TEST_F(YProgramRightsRunTest, TheAdministratorsOlderProductIsRemovedByItsUninsta
     EXPECT_EQ(kSetupDone, outcome.status) << outcome.output;
     EXPECT_FALSE(fs::exists(older)) << outcome.output;
     EXPECT_EQ("0644 0", ytest::ModeAndOwner(ytest::RootDir() + "/Applications/Product/note.sh")) << outcome.output;
+}
+
+// In the administrator's own run, an older product's uninstaller that a
+// third account may change starts with that account's rights and with that
+// account's environment, as one started in a run for a person: its home,
+// name, shell and a standard PATH, nothing of the run's own (a token of
+// root's, root's HOME, the run's settings).
+TEST_F(YProgramRightsRunTest, AThirdAccountsUninstallerGetsThatAccountsEnvironmentInTheAdministratorsOwnRun) {
+    constexpr uid_t kThird = 4300;
+    const std::string thirds = ytest::TempDir() + "/homes/third";
+    ytest::WriteFile(accounts, ytest::ReadFile(accounts) + "third:x:4300:4300::" + thirds + ":/bin/sh\n");
+    fs::create_directories(thirds + "/Old");
+    ytest::WriteFile(thirds + "/Old/uninstall.sh", "#!/bin/sh\n{ echo \"uid=$(id -u) gid=$(id -g)\"; env | LC_ALL=C sort; }"
+                                                  " > '" + notes + "/uninstaller'\n");
+    ASSERT_EQ(0, chmod((thirds + "/Old/uninstall.sh").c_str(), 0755));
+    for (const std::string& path : {thirds, thirds + "/Old", thirds + "/Old/uninstall.sh"})
+        ASSERT_EQ(0, chown(path.c_str(), kThird, kThird));
+    ytest::WriteFile("build/note.sh", "#!/bin/sh\n");
+    const std::string bundle = ytest::TempDir() + "/bundle/Setup.app";
+    commandrun::DefinedBundle(
+        bundle, "<setup name=\"Product\"><uninstall Execute=\"" + thirds + "/Old/uninstall.sh\">Old Product"
+                "</uninstall><files name=\"Core\" required=\"1\" destination=\"{programfiles}/Product\"><file "
+                "name=\"note.sh\" op=\"create\" src=\"note.sh\"/></files><onsuccess><info type=\"success\"/>"
+                "</onsuccess></setup>");
+    fs::create_directories(ytest::TempDir() + "/administrator");
+    const commandrun::Outcome outcome =
+        Run(bundle + "/Contents/MacOS/setup.bin",
+            "wait-window messagebox\nclick messagebox_Button1\nwait-window YSetupWindow\n"
+            "wait-shown YSetupWindow_components\nclick YSetupWindow_Buttons_Next\n"
+            "wait-shown YSetupWindow_onsuccess messagebox\nclick YSetupWindow_Buttons_Exit\n",
+            {"HOME=" + ytest::TempDir() + "/administrator", "ROOTS_TOKEN=root-only-secret", "LANG=C.UTF-8"});
+    EXPECT_EQ(kSetupDone, outcome.status) << outcome.output;
+    std::vector<std::string> noted;
+    std::istringstream lines(Noted("uninstaller"));
+    for (std::string line; std::getline(lines, line);)
+        // What the shell sets for itself.
+        if (line.rfind("PWD=", 0) != 0 && line.rfind("SHLVL=", 0) != 0 && line.rfind("_=", 0) != 0)
+            noted.push_back(line);
+    EXPECT_EQ((std::vector<std::string>{"uid=4300 gid=4300", "HOME=" + thirds, "LANG=C.UTF-8", "LOGNAME=third",
+                                        "PATH=/usr/local/bin:/usr/bin:/bin", "SHELL=/bin/sh", "USER=third"}),
+              noted)
+        << outcome.output;
 }
 
 // The sample installed by the administrator for the person into the

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -25,6 +26,7 @@
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YMakerKey.h"
 #include "tests/support/YMirrorServer.h"
+#include "tests/support/YOwnMachine.h"
 #include "tests/support/YPersonsSession.h"
 #include "tests/support/YTestSupport.h"
 #include "tests/support/YUserDatabase.h"
@@ -288,12 +290,15 @@ TEST_F(YRelaunchSessionRunTest, TheWebDownloadersProgramStartsAsThePersonWithThe
 }
 
 // A person who types pkexec before setup.bin (a run with administrator
-// rights for them, without "root"), their display form and script in the
-// environment as they would give them: the run takes nothing of that, ends
-// with 7 saying so and naming the road, and leaves no lock file. The road
-// followed: setup.bin started from the person's own account asks pkexec
-// for the rights itself, and the run pkexec starts installs the person's
-// product, leaving no lock file either.
+// rights for them, without "root", or with "root" but without the session
+// the installer's own relaunch hands on), their display form and script in
+// the environment as they would give them: the run takes nothing of that,
+// ends with 7 saying so and naming the road, and makes nothing: no lock
+// file, nothing in the machine's folders it would work in (a machine of the
+// test's own: such a run takes no YLIB_ROOT). The road followed: setup.bin
+// started from the person's own account asks pkexec for the rights itself,
+// and the run pkexec starts installs the person's product, leaving no lock
+// file either.
 TEST_F(YRelaunchSessionRunTest, PkexecTypedBeforeTheInstallerNamesTheRoadThatWorks) {
     const std::string bin = ytest::TempDir() + "/bin";
     // pkexec as far as a person's process can go: what it was asked for
@@ -332,17 +337,49 @@ TEST_F(YRelaunchSessionRunTest, PkexecTypedBeforeTheInstallerNamesTheRoadThatWor
     const std::string asPkexecStarts = "cd / && exec /usr/bin/env -i PKEXEC_UID=65534 HOME='" +
                                        ytest::AdministratorHome() + "' PATH=/usr/bin:/bin ";
 
-    const commandrun::Outcome typed =
-        commandrun::CaptureSeeing(withRoot, asPkexecStarts + theirs + "'" + program + "' </dev/null 2>&1");
-    EXPECT_EQ(kSetupNoWindows, typed.status) << typed.output;
-    EXPECT_NE(std::string::npos,
-              typed.output.find("Setup cannot show its windows: it was started with administrator rights for a "
-                                "person without \"root\" (as by typing pkexec before it), and such a run takes no "
-                                "display or script from its environment. Start setup.bin from your own account "
-                                "instead, without pkexec: it asks for the administrator's rights itself.\n"))
-        << typed.output;
-    EXPECT_FALSE(fs::exists(home + "/Documents/Product")) << typed.output;
-    EXPECT_EQ(std::vector<std::string>{}, locks());
+    const ytest::OwnMachine machine(ytest::TempDir() + "/machine");
+    const auto below = [](const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) names.push_back(entry.path());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    // The machine's own folders are bound there, not below it: what is
+    // below is what a run made.
+    std::vector<std::string> machine0;
+    for (const auto& entry : fs::directory_iterator(machine.Folder())) machine0.push_back(entry.path());
+    std::sort(machine0.begin(), machine0.end());
+    const std::vector<std::string> home0 = below(home), administrator0 = below(ytest::AdministratorHome());
+    const struct {
+        const char* name;
+        const char* arguments;
+        std::string said;
+    } typings[] = {
+        {"pkexec setup.bin", "",
+         "Setup cannot show its windows: it was started with administrator rights for a person without \"root\" (as "
+         "by typing pkexec before it), and such a run takes no display or script from its environment. Start "
+         "setup.bin from your own account instead, without pkexec: it asks for the administrator's rights itself.\n"},
+        {"pkexec setup.bin root", " root",
+         "Setup cannot show its windows: it was started with \"root\" but without the session that its own relaunch "
+         "hands on (as by typing \"root\" after it, with pkexec or without), and such a run takes no display or "
+         "script from its environment. Start setup.bin from your own account without pkexec and without \"root\": "
+         "it relaunches itself with the administrator's rights and your session.\n"},
+    };
+    for (const auto& t : typings) {
+        SCOPED_TRACE(t.name);
+        const commandrun::Outcome typed = commandrun::CaptureSeeing(
+            withRoot, asPkexecStarts + theirs + "'" + program + "'" + t.arguments + " </dev/null 2>&1", &machine);
+        EXPECT_EQ(kSetupNoWindows, typed.status) << typed.output;
+        EXPECT_NE(std::string::npos, typed.output.find(t.said)) << typed.output;
+        EXPECT_EQ(std::vector<std::string>{}, locks());
+        std::vector<std::string> machineNow;
+        for (const auto& entry : fs::directory_iterator(machine.Folder())) machineNow.push_back(entry.path());
+        std::sort(machineNow.begin(), machineNow.end());
+        EXPECT_EQ(machine0, machineNow);
+        EXPECT_TRUE(fs::is_empty(machine.Folder() + "/run"));
+        EXPECT_EQ(home0, below(home));
+        EXPECT_EQ(administrator0, below(ytest::AdministratorHome()));
+    }
 
     // The road it names: the person's own run asks pkexec...
     const commandrun::Outcome own = commandrun::CaptureSeeing(

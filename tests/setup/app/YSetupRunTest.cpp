@@ -2010,9 +2010,10 @@ TEST(YSetupRunPersonTest, ALibraryLinkIntoAThirdUsersHomeMakesNothingThere) {
 // levels lower, leads to a path in the third user's home where nothing is
 // yet. The administrator's wizard for the person makes nothing there, its
 // lock neither, and leaves no lock anywhere: where the product's folder
-// leads through the link, it ends with 5 naming the link; where only the
-// default folder is the link, the folders page takes its alternative in
-// the person's own home and the run installs there.
+// leads through the link, it ends with 5 naming the link and that no link
+// may stand there, and with the link removed the next run installs; where
+// only the default folder is the link, the folders page takes its
+// alternative in the person's own home and the run installs there.
 TEST(YSetupRunPersonTest, APersonsLinkToWhereNothingIsYetInAThirdUsersHomeMakesNothingOfTheirs) {
     if (geteuid() != 0) GTEST_SKIP() << "the run works for a real second user";
     const Persons persons;
@@ -2047,9 +2048,16 @@ TEST(YSetupRunPersonTest, APersonsLinkToWhereNothingIsYetInAThirdUsersHomeMakesN
                       outcome.output.find("Error: The product's folder \"" + c.installed +
                                           "\" leads through the symbolic link \"" + c.link +
                                           "\" into the home folder of other (user 1), but this run works for person "
-                                          "(user 65534). Setup made no change. Remove that link or point it to a "
-                                          "folder of your own, then start the installer again.\n"))
+                                          "(user 65534). Setup made no change. No symbolic link may stand on the "
+                                          "way to the product's folder: remove that link, then start the installer "
+                                          "again.\n"))
                 << outcome.output;
+            // The road followed: the link removed, the next run installs.
+            ASSERT_EQ(0, remove(c.link.c_str()));
+            const Outcome again = bundle.Run(ytest::RelaunchedFor(persons.person), "direct", "yes\n", persons.For());
+            EXPECT_EQ(0, again.status) << again.output;
+            EXPECT_EQ("0644 65534", ytest::ModeAndOwner(c.installed + "/setup.state")) << again.output;
+            EXPECT_EQ(before, NamesBelow(persons.other)) << again.output;
         }
         EXPECT_TRUE(fs::is_empty(ytest::RootDir() + "/run")) << outcome.output;
         for (const auto& entry : fs::recursive_directory_iterator(ytest::TempDir()))
@@ -2059,45 +2067,68 @@ TEST(YSetupRunPersonTest, APersonsLinkToWhereNothingIsYetInAThirdUsersHomeMakesN
 
 // The administrator's run decided its product's folder in a shared folder
 // (sticky, anyone may make a folder there) is the administrator's; while
-// the run asks its first question a person makes that folder. The run ends
-// with 5, names the person's folder and what to do with it, and changes
-// nothing there; the road it names followed (the folder moved away), the
-// next run installs the administrator's product.
+// the run asks its first question a person makes that folder, or a link
+// there to a folder of theirs. The run ends with 5, names what the person
+// made (the link itself, never the folder it leads to) and what to do with
+// it, and changes nothing there; the road it names followed, the next run
+// installs the administrator's product.
 TEST(YSetupRunPersonTest, APersonsFolderAppearedInASharedFolderIsNamedWithWhatToDo) {
     if (geteuid() != 0) GTEST_SKIP() << "the folder is a real second user's";
     SystemRun();
     const std::string shared = ytest::RootDir() + "/Shared";
     fs::create_directories(shared);
     ASSERT_EQ(0, chmod(shared.c_str(), 01777));
-    const std::string main = shared + "/Product";
+    const std::string main = shared + "/Product", persons = ytest::TempDir() + "/homes/person";
     const std::string accounts = ytest::TempDir() + "/accounts";
-    ytest::WriteFile(accounts, "person:x:65534:65534::" + ytest::TempDir() + "/homes/person:/bin/sh\n");
+    ytest::WriteFile(accounts, "person:x:65534:65534::" + persons + ":/bin/sh\n");
+    fs::create_directories(persons + "/Mine");
+    for (const std::string& folder : {persons, persons + "/Mine"}) ASSERT_EQ(0, chown(folder.c_str(), 65534, 65534));
     Bundle bundle("installer", "Setup.app");
     ASSERT_TRUE(bundle.SeeAccounts(accounts));
     bundle.Define("<directory id=\"main\" name=\"M\" default=\"" + main + "\"/>");
     // A checksum that does not match: the run asks whether to go on.
     ytest::WriteFile(bundle.Path() + "/Contents/Resources/setup.dat.md5", "00000000000000000000000000000000\n");
-    bool made = false;
-    const Outcome refused = bundle.Run({"root"}, "direct", "yes\n", {}, 0, false, [&](pid_t) {
-        made = mkdir(main.c_str(), 0755) == 0 && chown(main.c_str(), 65534, 65534) == 0;
-    });
-    ASSERT_TRUE(made) << refused.output;
-    EXPECT_EQ(5, refused.status) << refused.output;
-    EXPECT_NE(std::string::npos,
-              refused.output.find("Error: The owner of the product's folder \"" + main +
-                                  "\" changed while the installer worked: it belonged to the administrator when the "
-                                  "run decided whose product it is, and belongs to person (user 65534) now. Setup made no "
-                                  "change there. The folder \"" + main + "\" of person (user 65534) appeared "
-                                  "meanwhile: move it out of the way, then start the installer again.\n"))
-        << refused.output;
-    EXPECT_EQ(std::vector<std::string>{main}, NamesBelow(shared));
-    EXPECT_EQ("0755 65534", ytest::ModeAndOwner(main));
+    const std::string changed = "Error: The owner of the product's folder \"" + main +
+                                "\" changed while the installer worked: it belonged to the administrator when the run "
+                                "decided whose product it is, and belongs to person (user 65534) now. Setup made no "
+                                "change there.";
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+        std::string road;
+        std::function<bool()> follow;
+        const char* after;  // what stands at the folder's name, mode and owner
+    } cases[] = {
+        {"a folder",
+         [&] { return mkdir(main.c_str(), 0755) == 0 && chown(main.c_str(), 65534, 65534) == 0; },
+         " The folder \"" + main + "\" of person (user 65534) appeared meanwhile: move it out of the way, then start "
+         "the installer again.\n",
+         [&] { return rename(main.c_str(), (ytest::TempDir() + "/moved").c_str()) == 0; }, "0755 65534"},
+        {"a link to a folder of theirs",
+         [&] { return symlink((persons + "/Mine").c_str(), main.c_str()) == 0 && lchown(main.c_str(), 65534, 65534) == 0; },
+         " The symbolic link \"" + main + "\", which leads to a folder of person (user 65534), appeared meanwhile. No "
+         "symbolic link may stand there: remove it, then start the installer again.\n",
+         [&] { return remove(main.c_str()) == 0; }, "0777 65534"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(main);
+        bool made = false;
+        const Outcome refused = bundle.Run({"root"}, "direct", "yes\n", {}, 0, false, [&](pid_t) { made = c.make(); });
+        ASSERT_TRUE(made) << refused.output;
+        EXPECT_EQ(5, refused.status) << refused.output;
+        EXPECT_NE(std::string::npos, refused.output.find(changed + c.road)) << refused.output;
+        EXPECT_EQ(std::vector<std::string>{main}, NamesBelow(shared));
+        EXPECT_EQ(c.after, ytest::ModeAndOwner(main));
+        EXPECT_TRUE(fs::is_empty(persons + "/Mine"));
 
-    // The road: the folder moved out of the way, the installer started again.
-    ASSERT_EQ(0, rename(main.c_str(), (ytest::TempDir() + "/moved").c_str()));
-    const Outcome again = bundle.Run({"root"}, "direct", "yes\n");
-    EXPECT_EQ(0, again.status) << again.output;
-    EXPECT_EQ("0644 0", ytest::ModeAndOwner(main + "/setup.state")) << again.output;
+        // The road: as the words say, then the installer started again.
+        ASSERT_TRUE(c.follow());
+        const Outcome again = bundle.Run({"root"}, "direct", "yes\n");
+        EXPECT_EQ(0, again.status) << again.output;
+        EXPECT_EQ("0644 0", ytest::ModeAndOwner(main + "/setup.state")) << again.output;
+        EXPECT_TRUE(fs::is_empty(persons + "/Mine"));
+    }
 }
 
 // Another user's 0600 file at the name of the lock of the person's product,
