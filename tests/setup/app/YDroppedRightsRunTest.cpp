@@ -224,6 +224,9 @@ std::string NameOf(pid_t pid) {
 void YDroppedRightsRunTest::NothingHeldIsBeyondThePerson(const std::vector<std::string>& windows) {
     const std::string finish = ytest::TempDir() + "/finish.sh";
     WriteHeld(finish, "finish");
+    // A system /run the person may pass through but not list, so that a
+    // descriptor of it kept past the drop shows too.
+    ASSERT_EQ(0, chmod((ytest::RootDir() + "/run").c_str(), 0711));
     const struct {
         const char* name;
         std::string bundle;
