@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <iterator>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -220,8 +221,10 @@ int FileLock::KeepWithTheseRights() {
     CloseFile(dir);
     return ENOENT;
   }
+  // A socket, not a pipe: the word that lets go is sent without SIGPIPE
+  // when the keeper has died first, so its death never ends this process.
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) {
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
     const int error = errno;
     CloseFile(dir);
     return error;
@@ -269,31 +272,39 @@ int FileLock::KeepWithTheseRights() {
     return error;
   }
   keeper_ = child;
-  keeperPipe_ = ends[1];
+  keeperSocket_ = ends[1];
+  // The keeper alone holds the file and its folder: whatever runs in this
+  // process once it gave up its rights (a person's own code) reaches
+  // neither through a descriptor opened with them.
+  CloseFile(fd_);
+  fd_ = -1;
+  folder_.Close();
   return 0;
 }
 
 bool FileLock::Trusted(uid_t owner) const { return owner == geteuid() || owner == 0 || owner == folderOwner_; }
 
 void FileLock::Release(bool remove) {
-  if (fd_ < 0) return;
-  struct stat st;
-  FileIdentity now;
   if (keeper_ > 0) {
     // The keeper removes it with the rights this process gave up; the lock
-    // is held until it has.
+    // is held until it has. A keeper that died first (killed) let go
+    // already and left the file to the next holder.
     const char word = remove ? 'r' : 'k';
-    while (write(keeperPipe_, &word, 1) < 0 && errno == EINTR) {
+    while (send(keeperSocket_, &word, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
     }
-    CloseFile(keeperPipe_);
+    CloseFile(keeperSocket_);
     int status = 0;
     while (waitpid(keeper_, &status, 0) < 0 && errno == EINTR) {
     }
-    keeper_ = keeperPipe_ = -1;
-  } else if (remove && fstat(fd_, &st) == 0 && st.st_nlink == 1 && folder_.Identity(name_, &now) == 0 &&
-             SameFile(now, st) && Holds(fd_, content_)) {
-    folder_.Unlink(name_);
+    keeper_ = keeperSocket_ = -1;
+    return;
   }
+  if (fd_ < 0) return;
+  struct stat st;
+  FileIdentity now;
+  if (remove && fstat(fd_, &st) == 0 && st.st_nlink == 1 && folder_.Identity(name_, &now) == 0 &&
+      SameFile(now, st) && Holds(fd_, content_))
+    folder_.Unlink(name_);
   CloseFile(fd_);
   fd_ = -1;
   folder_.Close();

@@ -46,13 +46,17 @@ class FileLock {
   // the one locked, has no other name and holds exactly content: a file
   // anyone else put there stays.
   void Release(bool remove);
-  bool IsHeld() const { return fd_ >= 0; }
+  bool IsHeld() const { return fd_ >= 0 || keeper_ > 0; }
   // For a process about to give up the rights that the lock's folder needs
   // (one only the administrator may write to): a process of its own, forked
-  // now with these rights, holds the lock with this one, and lets go of it
+  // now with these rights, holds the lock in its place, and lets go of it
   // as Release does when this one does, or when this process ends however
   // it ends, removing the file where Release(true) would (a process that
-  // ended let go). 0, or the errno of the fork; the lock is held either way.
+  // ended let go). This one keeps no descriptor of the file or its folder
+  // from then on, so nothing it runs later reaches them. Should the keeper
+  // die first, the lock is gone, the file stays as it was for the next
+  // holder to take over, and Release here still ends quietly. 0, or the
+  // errno of the fork (the lock then still held here).
   int KeepWithTheseRights();
   static constexpr const char* kSide = "-new";
 
@@ -73,9 +77,9 @@ class FileLock {
   std::string content_;
   uid_t folderOwner_ = 0;
   int fd_ = -1;
-  // The keeping process and the pipe to it (KeepWithTheseRights).
+  // The keeping process and the socket to it (KeepWithTheseRights).
   pid_t keeper_ = -1;
-  int keeperPipe_ = -1;
+  int keeperSocket_ = -1;
 };
 
 }  // namespace YPlatform

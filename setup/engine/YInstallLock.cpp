@@ -1,6 +1,7 @@
 #include "setup/engine/YInstallLock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -21,7 +22,6 @@
 #include "platform/YSystemFolders.h"
 #include "platform/YUserAccounts.h"
 #include "setup/engine/YInstallPaths.h"
-#include "setup/engine/YRunPerson.h"
 
 using namespace YRun;
 
@@ -291,14 +291,22 @@ std::string YInstallLock::PathOf(const YString& mainFolder) {
 
 namespace {
 
+std::atomic<YInstallLock::Decider>& TheDecider() {
+    static std::atomic<YInstallLock::Decider> decider{nullptr};
+    return decider;
+}
+
 // The installer's run keeps the place it decided with the product's
 // person; anything else decides it now.
 std::shared_ptr<const YInstallLock::Place> DecidedPlace(const YString& mainFolder) {
-    std::shared_ptr<const YInstallLock::Place> decided = YRunPerson::LockPlace(mainFolder);
+    const YInstallLock::Decider decider = TheDecider().load();
+    std::shared_ptr<const YInstallLock::Place> decided = decider ? decider(mainFolder) : nullptr;
     return decided ? decided : YInstallLock::PlaceNow(mainFolder);
 }
 
 }  // namespace
+
+void YInstallLock::DecidePlacesWith(Decider decider) { TheDecider().store(decider); }
 
 bool YInstallLock::LiesWith(const YString& mainFolder, uid_t user) {
     const std::shared_ptr<const Place> place = DecidedPlace(mainFolder);
@@ -353,14 +361,13 @@ YInstallLock::YInstallLock(const YString& mainFolder, bool refuse) {
     held_ = true;
 }
 
-void YInstallLock::KeepPastGivingUpRights() {
+int YInstallLock::KeepPastGivingUpRights() {
     std::lock_guard<std::mutex> guard(HeldGuard());
-    for (auto& held : HeldLocks()) {
-        struct stat info;
-        // A lock in a folder of the person's they remove themselves.
-        if (held.second->holds > 0 && lstat(held.second->folder.c_str(), &info) == 0 && info.st_uid == 0)
-            held.second->lock.KeepWithTheseRights();
-    }
+    int error = 0;
+    for (auto& held : HeldLocks())
+        if (held.second->holds > 0)
+            if (const int failed = held.second->lock.KeepWithTheseRights()) error = failed;
+    return error;
 }
 
 YInstallLock::~YInstallLock() {

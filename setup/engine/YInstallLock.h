@@ -70,8 +70,9 @@ private:
 // text of the main folder, with the product's person and from the folder as
 // resolved at that moment, and kept for the run: no link anyone changes
 // afterwards moves it, and each take first makes sure the folder is still
-// the decided person's (YRunPerson::LockPlace). In a run for a person, no
-// lock of another person's product is taken: it would lie in their home.
+// the decided person's (YRunPerson::LockPlace, which the run names as the
+// decider here). In a run for a person, no lock of another person's product
+// is taken: it would lie in their home.
 //
 // In a process with administrator rights, a lock in a folder only the
 // administrator may write to (the system's "/run") is taken, and let go,
@@ -94,11 +95,13 @@ public:
 
     bool Held() const { return held_; }
     // Before the installer's process gives up its administrator rights for
-    // good: each lock it holds in a folder only the administrator may write
-    // to is kept by a process with those rights
-    // (YPlatform::FileLock::KeepWithTheseRights), so that its file goes as
-    // the last hold lets go, or as the process ends, and none is left.
-    static void KeepPastGivingUpRights();
+    // good: each lock it holds (all taken with those rights) is kept by a
+    // process with them (YPlatform::FileLock::KeepWithTheseRights), so that
+    // this one keeps no descriptor of a file or folder the person could not
+    // open, and the file goes as the last hold lets go, or as the process
+    // ends. 0, or the errno of a keeper that could not start (that lock is
+    // then still held here).
+    static int KeepPastGivingUpRights();
     // The lock file of the product in mainFolder, as its folder is resolved
     // now; empty where no folder fits (a hold is then refused).
     static std::string PathOf(const YString& mainFolder);
@@ -109,6 +112,12 @@ public:
     // Where the lock of the product in mainFolder lies, as its folder is
     // resolved now.
     struct Place;
+    // The place a run decided for mainFolder once, for the rest of it; null
+    // where it decided none (the place is then decided now). Throws where
+    // the run may not take that lock.
+    using Decider = std::shared_ptr<const Place> (*)(const YString& mainFolder);
+    // Set once, before any thread, by the run that decides.
+    static void DecidePlacesWith(Decider decider);
     static std::shared_ptr<const Place> PlaceNow(const YString& mainFolder);
     // The same for the main folder whose identity (YRun::Identity) is given.
     static std::shared_ptr<const Place> PlaceAt(const std::string& identity);

@@ -67,6 +67,8 @@ const Decision& Decided(Binding& state, const YString& mainFolder) {
 void YRunPerson::ThisIsTheInstaller() {
     std::lock_guard<std::mutex> lock(State().guard);
     State().installer = true;
+    // Null in a process that never bound.
+    YInstallLock::DecidePlacesWith(&YRunPerson::LockPlace);
 }
 
 void YRunPerson::WorkFor(const YPlatform::UserAccount& person) {
@@ -123,14 +125,15 @@ bool YRunPerson::MayGiveUpRights() {
 }
 
 void YRunPerson::GiveUpRightsFor(const YPlatform::UserAccount& person) {
-    // The locks it took where only the administrator may remove them.
-    YInstallLock::KeepPastGivingUpRights();
+    // The locks it took with those rights: held by a keeper of root's
+    // alone, never by a descriptor of this process's.
+    int error = YInstallLock::KeepPastGivingUpRights();
     const std::vector<gid_t> groups = YPlatform::GroupsOf(person);
     // glibc changes every thread of the process with each of these; the
     // groups and group first, while the process may still change them.
-    int error = 0;
-    if (setgroups(groups.size(), groups.data()) != 0 || setresgid(person.gid, person.gid, person.gid) != 0 ||
-        setresuid(person.uid, person.uid, person.uid) != 0)
+    if (error == 0 && (setgroups(groups.size(), groups.data()) != 0 ||
+                       setresgid(person.gid, person.gid, person.gid) != 0 ||
+                       setresuid(person.uid, person.uid, person.uid) != 0))
         error = errno;
     uid_t ruid = 0, euid = 0, suid = 0;
     gid_t rgid = 0, egid = 0, sgid = 0;

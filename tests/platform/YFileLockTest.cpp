@@ -10,12 +10,15 @@
 #include <functional>
 #include <grp.h>
 #include <string>
+#include <vector>
+#include <time.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/YHeldDescriptors.h"
 #include "tests/support/YTestSupport.h"
 
 namespace {
@@ -460,20 +463,26 @@ TEST(FileLockTest, TwoHoldersReplacingAtOnceExcludeEachOther) {
 
 // A holder with administrator rights keeps its lock, in a folder only the
 // administrator may write to, by a process of its own, then gives its
-// rights up: the lock stays held, and its file goes as the holder lets go
-// with remove, or as it is killed; let go without remove, it stays. The
-// test's process takes the keeper as its own child, to wait for its end.
+// rights up: the lock stays held, the holder keeps no descriptor of the
+// file or its folder (nothing it runs as a person reaches them), and the
+// file goes as the holder lets go with remove, or as it is killed; let go
+// without remove, it stays. A keeper killed first ends nothing of the
+// holder's: its letting go ends quietly, and the file it left is taken over
+// by the next holder, which removes it. The test's process takes the keeper
+// as its own child, to wait for its end.
 TEST(FileLockTest, AKeptLockGoesAfterTheHolderGaveUpItsRights) {
   if (geteuid() != 0) GTEST_SKIP() << "the holder gives up the administrator's rights";
   ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
   const struct {
     const char* name;
     char end;  // 'r' Release(true), 'k' Release(false), else killed
+    bool keeperKilled;
     bool stays;
   } cases[] = {
-      {"let go with remove", 'r', false},
-      {"let go without remove", 'k', true},
-      {"killed", 'x', false},
+      {"let go with remove", 'r', false, false},
+      {"let go without remove", 'k', false, true},
+      {"killed", 'x', false, false},
+      {"let go with remove, the keeper killed first", 'r', true, true},
   };
   ASSERT_EQ(0, prctl(PR_SET_CHILD_SUBREAPER, 1));
   for (const auto& c : cases) {
@@ -495,7 +504,7 @@ TEST(FileLockTest, AKeptLockGoesAfterTheHolderGaveUpItsRights) {
         for (;;) pause();
       }
       held.Release(end == 'r');
-      _exit(0);
+      _exit(held.IsHeld() ? 2 : 0);
     }
     close(ready[1]);
     close(go[0]);
@@ -504,16 +513,44 @@ TEST(FileLockTest, AKeptLockGoesAfterTheHolderGaveUpItsRights) {
     ASSERT_EQ('h', byte);
     FileLock other;
     EXPECT_EQ(EWOULDBLOCK, TryIn(other));
+    // Nothing of the test's folder that the holder, a person now, could
+    // not open itself.
+    for (const std::string& line : ytest::HeldBeyond(child, 65534, 65534))
+      EXPECT_EQ(std::string::npos, line.find(ytest::TempDir())) << line;
+    const std::vector<pid_t> keepers = ytest::ChildrenOf(child);
+    ASSERT_EQ(1u, keepers.size());
+    if (c.keeperKilled) {
+      ASSERT_EQ(0, kill(keepers[0], SIGKILL));
+      // Dead, its lock let go, before the holder lets go.
+      while (ytest::ProcessState(keepers[0]) != 'Z') {
+        struct timespec pause = {0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+      }
+      EXPECT_EQ(0, TryIn(other));
+      other.Release(false);
+    }
     ASSERT_EQ(1, write(go[1], &c.end, 1));
     if (c.end == 'x') kill(child, SIGKILL);
-    // The holder and its keeper.
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (c.end == 'x') {
+      EXPECT_TRUE(WIFSIGNALED(status));
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    // The keeper.
     while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
     }
     close(ready[0]);
     close(go[1]);
     EXPECT_EQ(c.stays ? "0600 0" : "none", ytest::ModeAndOwner(P("l")));
+    if (c.stays) {
+      EXPECT_EQ(kText, ytest::ReadFile(P("l")));
+    }
     ASSERT_EQ(0, TryIn(other));
     other.Release(true);
+    EXPECT_EQ("none", ytest::ModeAndOwner(P("l")));
   }
   prctl(PR_SET_CHILD_SUBREAPER, 0);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -29,6 +31,23 @@ inline std::vector<std::string> RelaunchedFor(const std::string& home, const std
 inline std::vector<std::string> PkexecEnvironment(uid_t uid) {
   mkdir(AdministratorHome().c_str(), 0755);
   return {"PKEXEC_UID=" + std::to_string(uid), "HOME=" + AdministratorHome()};
+}
+
+// A person's session on the X display of the tests' run (xvfb-run's), as
+// the relaunch passes it, with the display's authority copied into the
+// person's home (to be made theirs); empty where the tests have no display.
+inline std::vector<std::string> PersonsDisplay(const std::string& home) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == 0) return {};
+  std::filesystem::create_directories(home);
+  std::vector<std::string> session{"YLIB_WS=x11", std::string("DISPLAY=") + display};
+  const char* authority = std::getenv("XAUTHORITY");
+  if (authority != nullptr && *authority != 0 && std::filesystem::exists(authority)) {
+    std::filesystem::copy_file(authority, home + "/.Xauthority",
+                               std::filesystem::copy_options::overwrite_existing);
+    session.push_back("XAUTHORITY=" + home + "/.Xauthority");
+  }
+  return session;
 }
 
 }  // namespace ytest

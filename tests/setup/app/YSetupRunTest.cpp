@@ -2596,22 +2596,6 @@ struct HomeTraps {
     }
 };
 
-// A person's session as the relaunch passes it: the X display of the tests'
-// run (xvfb-run's) with its authority copied into the person's home as
-// theirs; empty where the tests have no display.
-std::vector<std::string> PersonsDisplay(const std::string& home) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == 0) return {};
-    fs::create_directories(home);
-    std::vector<std::string> session{"YLIB_WS=x11", std::string("DISPLAY=") + display};
-    const char* authority = std::getenv("XAUTHORITY");
-    if (authority != nullptr && *authority != 0 && fs::exists(authority)) {
-        fs::copy_file(authority, home + "/.Xauthority", fs::copy_options::overwrite_existing);
-        session.push_back("XAUTHORITY=" + home + "/.Xauthority");
-    }
-    return session;
-}
-
 // Every mode on the administrator's product and on the person's, with the
 // session given (the form's), in a person's home (on a mount of its own)
 // full of traps: nothing there, planted or not, is opened or started with
@@ -2765,7 +2749,7 @@ TEST(YSetupRunPersonTest, NoRunOpensAnythingOfAPersonsHomeWithTheAdministratorsR
     const Persons persons;
     const ytest::OwnMount home(persons.person);
     if (!home.Refused().empty()) GTEST_SKIP() << home.Refused();
-    const std::vector<std::string> session = PersonsDisplay(persons.person);
+    const std::vector<std::string> session = ytest::PersonsDisplay(persons.person);
     if (session.empty()) GTEST_SKIP() << "no X display (the x11 label's run has one)";
     NoTrapOpensAsRoot(persons, session);
 }

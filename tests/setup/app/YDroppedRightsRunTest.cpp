@@ -1,0 +1,344 @@
+// What a run of this build's setup.bin started as pkexec starts it for a
+// person holds once it gave up the administrator's rights, and what the
+// root process that keeps its locks past that point may do to it: the run,
+// and every program it starts as the person, holds no descriptor of a file
+// or folder the person could not open themselves, and the keeper's death
+// changes neither what the run does nor how it ends. The runs are held at a
+// program of the definition's (an older product's uninstaller, the finish
+// page's program), which waits for the test, and looked at from outside.
+// Real second user (uid 65534).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "setup/app/YSetupExitStatus.h"
+#include "tests/setup/app/YCommandRun.h"
+#include "tests/setup/app/YSetupTestDefinition.h"
+#include "tests/support/YHeldDescriptors.h"
+#include "tests/support/YPersonsSession.h"
+#include "tests/support/YTestSupport.h"
+#include "tests/support/YUserDatabase.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kPerson = 65534;
+
+// The script of the wizard of the definitions below: the components page,
+// the finish page's Exit, which starts its program.
+const char kWizardScript[] =
+    "wait-window YSetupWindow\nwait-shown YSetupWindow_components\nclick YSetupWindow_Buttons_Next\n"
+    "wait-shown YSetupWindow_onsuccess messagebox\nclick YSetupWindow_Buttons_Exit\n";
+// Before it, the box that asks to remove an older product answered Yes.
+const std::string kOlderProductScript = std::string("wait-window messagebox\nclick messagebox_Button1\n") + kWizardScript;
+
+void Pause() {
+    struct timespec pause = {0, 20 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+}
+
+// A run started, with the file its output goes to.
+struct Started {
+    pid_t pid = -1;
+    std::string output;
+};
+
+class YDroppedRightsRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "the runs with administrator rights need root, the person a real user";
+        const std::string refused = ytest::UserDatabaseRefused();
+        if (!refused.empty()) GTEST_SKIP() << refused;
+        ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
+        home = ytest::TempDir() + "/homes/person";
+        fs::create_directories(home + "/Documents");
+        fs::create_directories(ytest::RootDir() + "/run");
+        const std::string accounts = ytest::TempDir() + "/accounts";
+        ytest::WriteFile(accounts, "person:x:65534:65534::" + home + ":/bin/sh\n");
+        database = ytest::SystemDatabaseWith(accounts);
+        ASSERT_NE("", database);
+        // Where the held programs note themselves (anyone may), and the
+        // FIFOs they wait on.
+        notes = ytest::TempDir() + "/notes";
+        holds = ytest::TempDir() + "/holds";
+        fs::create_directories(notes);
+        fs::create_directories(holds);
+        ASSERT_EQ(0, chmod(notes.c_str(), 01777));
+    }
+
+    // The person's home and all in it become theirs.
+    void PersonOwnsTheirHome() {
+        ASSERT_EQ(0, lchown(home.c_str(), kPerson, kPerson));
+        for (const auto& entry : fs::recursive_directory_iterator(home))
+            ASSERT_EQ(0, lchown(entry.path().c_str(), kPerson, kPerson)) << entry.path();
+    }
+
+    // A program at path that, started, notes its process as name and waits
+    // until the test lets it go (LetGo).
+    void WriteHeld(const std::string& path, const std::string& name) {
+        const std::string note = "'" + notes + "/" + name + "'";
+        ytest::WriteFile(path, "#!/bin/sh\necho $$ > " + note + ".part && mv " + note + ".part " + note +
+                                   "\nread go < '" + holds + "/" + name + "'\n");
+        ASSERT_EQ(0, chmod(path.c_str(), 0755));
+        const std::string fifo = holds + "/" + name;
+        if (!fs::exists(fifo)) {
+            ASSERT_EQ(0, mkfifo(fifo.c_str(), 0666));
+        }
+    }
+
+    // Starts program as pkexec starts it for the person: root's environment
+    // with PKEXEC_UID, the person's session (their home, the test's root
+    // folder, the window system's entries, a script of steps) as arguments
+    // after "root". Its output goes to a file of the person's, as a terminal of
+    // theirs would take it.
+    Started Start(const std::string& program, const std::vector<std::string>& windows,
+                  const std::string& steps = kWizardScript) {
+        static int count = 0;
+        Started started;
+        started.output = ytest::TempDir() + "/output-" + std::to_string(++count) + ".txt";
+        const std::string script = ytest::TempDir() + "/script-" + std::to_string(count) + ".ysc";
+        ytest::WriteFile(script, steps);
+        ytest::WriteFile(started.output, "");
+        if (chown(started.output.c_str(), kPerson, kPerson) != 0) return started;
+        std::vector<std::string> session = windows;
+        session.push_back("YLIB_WS_SCRIPT=" + script);
+        session.push_back("YLIB_WS_SCRIPT_WAIT=300");
+        std::vector<std::string> words{program};
+        for (const std::string& word : ytest::RelaunchedFor(home, session)) words.push_back(word);
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry(*e);
+            if (entry.rfind("YLIB_", 0) != 0 && entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("XAUTHORITY=", 0) != 0 &&
+                entry.rfind("HOME=", 0) != 0 && entry.rfind("PKEXEC_UID=", 0) != 0)
+                environment.push_back(entry);
+        }
+        for (const std::string& entry : ytest::PkexecEnvironment(kPerson)) environment.push_back(entry);
+        environment.push_back("YLIB_ELEVATION=direct");
+        std::vector<char*> argv, envp;
+        for (std::string& word : words) argv.push_back(&word[0]);
+        argv.push_back(nullptr);
+        for (std::string& entry : environment) envp.push_back(&entry[0]);
+        envp.push_back(nullptr);
+        fflush(stdout);
+        started.pid = fork();
+        if (started.pid == 0) {
+            const int in = open("/dev/null", O_RDONLY);
+            const int out = open(started.output.c_str(), O_WRONLY | O_APPEND);
+            if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(120);
+            if (in > 2) close(in);
+            if (out > 2) close(out);
+            if (ytest::SeeUserDatabase(database.c_str()) != 0 || chdir(ytest::TempDir().c_str()) != 0) _exit(121);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(122);
+        }
+        return started;
+    }
+
+    // Waits until the run's program name notes itself; false where the
+    // run ended first.
+    bool WaitHeld(const Started& run, const std::string& name) {
+        while (!fs::exists(notes + "/" + name)) {
+            siginfo_t ended{};
+            if (waitid(P_PID, id_t(run.pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == run.pid)
+                return false;
+            Pause();
+        }
+        return true;
+    }
+
+    // Lets the held program name go on, and forgets its note.
+    void LetGo(const std::string& name) {
+        fs::remove(notes + "/" + name);
+        const int fd = open((holds + "/" + name).c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_LE(0, fd);
+        ASSERT_EQ(1, write(fd, "\n", 1));
+        close(fd);
+    }
+
+    // The run's end: its exit status, as a shell reports one (128 and the
+    // signal for a run a signal ended), and its output.
+    commandrun::Outcome Finish(const Started& run) {
+        commandrun::Outcome outcome;
+        int status = 0;
+        while (waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+        outcome.output = ytest::ReadFile(run.output);
+        return outcome;
+    }
+
+    // The lock files in the test's system /run.
+    std::vector<std::string> LockFiles() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(ytest::RootDir() + "/run"))
+            if (entry.path().filename().string().rfind(".ysetup-lock-", 0) == 0) found.push_back(entry.path().string());
+        return found;
+    }
+
+    // Each road's descriptors on the display given (none: headless).
+    void NothingHeldIsBeyondThePerson(const std::vector<std::string>& windows);
+
+    std::string home;
+    std::string database;
+    std::string notes;
+    std::string holds;
+};
+
+// The run and every process below it, itself first.
+std::vector<pid_t> RunsProcesses(pid_t run) {
+    std::vector<pid_t> all{run};
+    for (size_t i = 0; i < all.size(); ++i)
+        for (const pid_t child : ytest::ChildrenOf(all[i])) all.push_back(child);
+    return all;
+}
+
+std::string NameOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+// The wizard of the person's product (from the administrator's installer,
+// whose folder's lock lies in root's /run and is kept by root's keeper, and
+// from the person's own installer in their home) and of the administrator's
+// product for the person: while its finish page's program, the person's,
+// waits, neither setup.bin once it gave its rights up nor that program
+// holds a descriptor of anything the person could not open themselves
+// with the same access, as the person finds it.
+void YDroppedRightsRunTest::NothingHeldIsBeyondThePerson(const std::vector<std::string>& windows) {
+    const std::string finish = ytest::TempDir() + "/finish.sh";
+    WriteHeld(finish, "finish");
+    // A system /run the person may pass through but not list, so that a
+    // descriptor of it kept past the drop shows too.
+    ASSERT_EQ(0, chmod((ytest::RootDir() + "/run").c_str(), 0711));
+    const struct {
+        const char* name;
+        std::string bundle;
+        const char* destination;
+        bool dropped;  // setup.bin is the person by the finish page
+    } roads[] = {
+        {"the person's product, the administrator's installer", ytest::TempDir() + "/installer/Setup.app",
+         "{userdocuments}/Product", true},
+        {"the person's product, their own installer", home + "/Installer/Setup.app", "{userdocuments}/Product", true},
+        {"the administrator's product for the person", ytest::TempDir() + "/admin/Setup.app", "{programfiles}/Product",
+         false},
+    };
+    std::vector<std::string> programs;
+    for (const auto& road : roads)
+        programs.push_back(commandrun::DefinedBundle(
+            road.bundle, std::string("<setup name=\"Product\"><directory id=\"main\" name=\"M\" default=\"") +
+                             road.destination +
+                             "\"/><files name=\"Core\" required=\"1\" destination=\"{main}\"><file name=\"app.bin\" "
+                             "op=\"create\" src=\"app.bin\"/></files><onsuccess><info type=\"success\"/><execute "
+                             "destination=\"" + finish + "\" wait=\"1\">Start Product now</execute></onsuccess></setup>"));
+    PersonOwnsTheirHome();
+    for (size_t i = 0; i < std::size(roads); ++i) {
+        const auto& road = roads[i];
+        SCOPED_TRACE(road.name);
+        fs::remove_all(home + "/Documents/Product");
+        fs::remove_all(ytest::RootDir() + "/Applications");
+        const std::string& program = programs[i];
+        const Started run = Start(program, windows);
+        ASSERT_TRUE(WaitHeld(run, "finish")) << Finish(run).output;
+        EXPECT_EQ(road.dropped ? long(kPerson) : 0L, ytest::EffectiveUserOf(run.pid));
+        int persons = 0;
+        for (const pid_t pid : RunsProcesses(run.pid)) {
+            if (ytest::EffectiveUserOf(pid) != long(kPerson)) continue;
+            ++persons;
+            const std::vector<std::string> beyond = ytest::HeldBeyond(pid, kPerson, kPerson);
+            EXPECT_EQ(std::vector<std::string>{}, beyond) << NameOf(pid) << " (" << pid << ")";
+        }
+        // setup.bin where it gave its rights up, and the finish program.
+        EXPECT_EQ(road.dropped ? 2 : 1, persons);
+        LetGo("finish");
+        const commandrun::Outcome outcome = Finish(run);
+        EXPECT_EQ(kSetupDone, outcome.status) << outcome.output;
+        const std::string product = std::string(road.destination) == "{programfiles}/Product"
+                                        ? ytest::RootDir() + "/Applications/Product"
+                                        : home + "/Documents/Product";
+        EXPECT_TRUE(fs::exists(product + "/app.bin")) << outcome.output;
+        EXPECT_EQ(std::vector<std::string>{}, LockFiles());
+    }
+}
+
+TEST_F(YDroppedRightsRunTest, NothingTheRunHoldsAfterTheDropIsBeyondThePersonHeadless) {
+    NothingHeldIsBeyondThePerson({"YLIB_WS=headless"});
+}
+
+TEST_F(YDroppedRightsRunTest, NothingTheRunHoldsAfterTheDropIsBeyondThePersonUnderX11) {
+    const std::vector<std::string> display = ytest::PersonsDisplay(home);
+    if (display.empty()) GTEST_SKIP() << "no X display (the x11 label's run has one)";
+    NothingHeldIsBeyondThePerson(display);
+}
+
+// The administrator's installer of the person's product, its folder's lock
+// kept in root's /run by root's keeper: the keeper is killed (as root's
+// kill or the out-of-memory killer would) while the person's older
+// product's uninstaller runs, before anything is installed. The run
+// installs the product whole and ends with 0; the lock file the keeper
+// left stays as it was, and the next run takes it over and removes it.
+TEST_F(YDroppedRightsRunTest, AKeeperKilledDuringAnInstallationChangesNeitherItsOutcomeNorItsStatus) {
+    const std::string older = home + "/Old/uninstall.sh";
+    WriteHeld(older, "older");
+    const std::string program = commandrun::DefinedBundle(
+        ytest::TempDir() + "/installer/Setup.app",
+        "<setup name=\"Product\"><uninstall Execute=\"" + older + "\">Old Product</uninstall><directory id=\"main\" "
+        "name=\"M\" default=\"{userdocuments}/Product\"/><files name=\"Core\" required=\"1\" "
+        "destination=\"{main}\"><file name=\"app.bin\" op=\"create\" "
+        "src=\"app.bin\"/></files><onsuccess><info type=\"success\"/></onsuccess></setup>");
+    PersonOwnsTheirHome();
+    const std::string product = home + "/Documents/Product";
+
+    const Started run = Start(program, {"YLIB_WS=headless"}, kOlderProductScript);
+    ASSERT_TRUE(WaitHeld(run, "older")) << Finish(run).output;
+    ASSERT_EQ(long(kPerson), ytest::EffectiveUserOf(run.pid));
+    const std::vector<std::string> locks = LockFiles();
+    ASSERT_EQ(1u, locks.size());
+    EXPECT_EQ("0600 0", ytest::ModeAndOwner(locks[0]));
+    const std::string text = ytest::ReadFile(locks[0]);
+    std::vector<pid_t> keepers;
+    for (const pid_t child : ytest::ChildrenOf(run.pid))
+        if (ytest::EffectiveUserOf(child) == 0) keepers.push_back(child);
+    ASSERT_EQ(1u, keepers.size());
+    ASSERT_EQ(0, kill(keepers[0], SIGKILL));
+    while (ytest::ProcessState(keepers[0]) != 'Z' && ytest::ProcessState(keepers[0]) != 0) Pause();
+    EXPECT_FALSE(fs::exists(product)) << "installed before the keeper died";
+    LetGo("older");
+    const commandrun::Outcome outcome = Finish(run);
+    EXPECT_EQ(kSetupDone, outcome.status) << outcome.output;
+    EXPECT_EQ(std::string(3000, 'a'), fs::exists(product + "/app.bin") ? ytest::ReadFile(product + "/app.bin") : "");
+    EXPECT_EQ("0644 65534", ytest::ModeAndOwner(product + "/setup.state")) << outcome.output;
+    // Left by the keeper as it was.
+    ASSERT_EQ(locks, LockFiles());
+    EXPECT_EQ("0600 0", ytest::ModeAndOwner(locks[0]));
+    EXPECT_EQ(text, ytest::ReadFile(locks[0]));
+
+    // The next run on the installer's folder takes it over and, done,
+    // removes it.
+    fs::remove_all(product);
+    const Started next = Start(program, {"YLIB_WS=headless"}, kOlderProductScript);
+    ASSERT_TRUE(WaitHeld(next, "older")) << Finish(next).output;
+    LetGo("older");
+    const commandrun::Outcome again = Finish(next);
+    EXPECT_EQ(kSetupDone, again.status) << again.output;
+    EXPECT_TRUE(fs::exists(product + "/app.bin")) << again.output;
+    EXPECT_EQ(std::vector<std::string>{}, LockFiles());
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include "tests/support/YHeldDescriptors.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/YTestSupport.h"
+
+namespace ytest {
+
+namespace {
+
+struct Held {
+  int fd = -1;
+  std::string path;
+  int flags = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+std::string AccessText(int flags) {
+  if ((flags & O_PATH) != 0) return "path";
+  switch (flags & O_ACCMODE) {
+    case O_WRONLY: return "write";
+    case O_RDWR: return "read-write";
+    default: return "read";
+  }
+}
+
+// The descriptors of pid that name a file or folder, with how they were
+// opened and what they hold.
+std::vector<Held> NamedDescriptors(pid_t pid) {
+  std::vector<Held> found;
+  const std::string base = "/proc/" + std::to_string(pid);
+  DIR* fds = opendir((base + "/fd").c_str());
+  if (fds == nullptr) return found;
+  while (const dirent* entry = readdir(fds)) {
+    if (entry->d_name[0] == '.') continue;
+    Held held;
+    held.fd = std::atoi(entry->d_name);
+    char target[4096];
+    const ssize_t n = readlink((base + "/fd/" + entry->d_name).c_str(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    held.path.assign(target, size_t(n));
+    if (held.path[0] != '/') continue;
+    std::ifstream info(base + "/fdinfo/" + entry->d_name);
+    std::string line;
+    while (std::getline(info, line))
+      if (line.rfind("flags:", 0) == 0) held.flags = int(std::strtol(line.c_str() + 6, nullptr, 8));
+    struct stat st;
+    if (stat((base + "/fd/" + entry->d_name).c_str(), &st) != 0) continue;
+    held.device = st.st_dev;
+    held.inode = st.st_ino;
+    found.push_back(held);
+  }
+  closedir(fds);
+  std::sort(found.begin(), found.end(), [](const Held& a, const Held& b) { return a.fd < b.fd; });
+  return found;
+}
+
+}  // namespace
+
+namespace {
+
+// The state and parent of process pid, from the fields after its name
+// (which may hold anything, so they follow the last ")"); false where it
+// is gone.
+bool StateAndParent(const std::string& pid, char* state, long* parent) {
+  std::ifstream in("/proc/" + pid + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  const size_t end = stat.rfind(')');
+  if (end == std::string::npos) return false;
+  std::istringstream fields(stat.substr(end + 1));
+  std::string word;
+  if (!(fields >> word >> *parent) || word.empty()) return false;
+  *state = word[0];
+  return true;
+}
+
+}  // namespace
+
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return children;
+  while (const dirent* entry = readdir(proc)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    char state = 0;
+    long ppid = 0;
+    if (StateAndParent(entry->d_name, &state, &ppid) && ppid == long(parent))
+      children.push_back(pid_t(std::atol(entry->d_name)));
+  }
+  closedir(proc);
+  std::sort(children.begin(), children.end());
+  return children;
+}
+
+char ProcessState(pid_t pid) {
+  char state = 0;
+  long parent = 0;
+  return StateAndParent(std::to_string(pid), &state, &parent) ? state : 0;
+}
+
+long EffectiveUserOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("Uid:", 0) == 0) {
+      std::istringstream ids(line.substr(4));
+      long real = -1, effective = -1;
+      if (ids >> real >> effective) return effective;
+    }
+  return -1;
+}
+
+std::vector<std::string> HeldBeyond(pid_t pid, uid_t uid, gid_t gid) {
+  const std::vector<Held> held = NamedDescriptors(pid);
+  const std::string base = "/proc/" + std::to_string(pid);
+  // What each descriptor holds, reached again through this process's own
+  // descriptors, which a file without a name (removed, or made unnamed and
+  // named later) is reached by alone.
+  std::vector<int> reached(held.size(), -1);
+  int own = -1;
+  // In the process's own view of the machine, then as the user.
+  const auto enter = [&]() -> std::string {
+    for (size_t i = 0; i < held.size(); ++i)
+      reached[i] = open((base + "/fd/" + std::to_string(held[i].fd)).c_str(), O_PATH | O_CLOEXEC);
+    own = open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int root = open((base + "/root").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int space = open((base + "/ns/mnt").c_str(), O_RDONLY | O_CLOEXEC);
+    if (root < 0 || space < 0 || own < 0) return "cannot see process " + std::to_string(pid);
+    if (setns(space, CLONE_NEWNS) != 0 || fchdir(root) != 0 || chroot(".") != 0 || chdir("/") != 0)
+      return std::string("cannot enter the process's view: ") + std::strerror(errno);
+    if (setgroups(1, &gid) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0)
+      return "cannot become user " + std::to_string(uid);
+    return "";
+  };
+  const auto look = [&]() -> std::string {
+    std::string beyond;
+    for (size_t i = 0; i < held.size(); ++i) {
+      const Held& h = held[i];
+      const int access = ((h.flags & O_PATH) != 0 ? O_PATH : (h.flags & O_ACCMODE)) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+      // By its name, every folder on the way checked; where the name leads
+      // nowhere or elsewhere now, the file itself is.
+      int fd = open(h.path.c_str(), access);
+      std::string why = fd < 0 ? std::strerror(errno) : "";
+      struct stat st;
+      if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_dev != h.device || st.st_ino != h.inode)) {
+        close(fd);
+        fd = -1;
+        errno = ENOENT;
+      }
+      if (fd < 0 && errno == ENOENT && reached[i] >= 0) {
+        fd = openat(own, std::to_string(reached[i]).c_str(), access);
+        why = fd < 0 ? std::string(std::strerror(errno)) + " (the file itself)" : "";
+      }
+      if (fd >= 0) close(fd);
+      if (fd < 0) beyond += std::to_string(h.fd) + " " + h.path + " " + AccessText(h.flags) + ": " + why + "\n";
+    }
+    return beyond;
+  };
+  const std::string answer = RunInChild(enter, look);
+  std::vector<std::string> lines;
+  std::istringstream in(answer);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace ytest

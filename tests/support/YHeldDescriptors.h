@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// What a process holds open, seen from outside: a test reads /proc of a
+// program it started, as the administrator, and asks a real second user
+// whether they could have opened the same.
+namespace ytest {
+
+// The processes whose parent is parent, as the kernel lists them now.
+std::vector<pid_t> ChildrenOf(pid_t parent);
+
+// The state letter of process pid ('R', 'S', 'Z' for one that ended and
+// awaits its parent's wait, ...); 0 where it is gone.
+char ProcessState(pid_t pid);
+
+// The effective user of process pid; -1 where it is gone.
+long EffectiveUserOf(pid_t pid);
+
+// Each file or folder that process pid holds a descriptor of which the user
+// uid (group gid, no other groups) could not open themselves with the same
+// access (read, write, both, or a path only), from the process's own view
+// of the machine (its mount namespace and root folder), one line each:
+// "<descriptor> <path> <access>: <why>". Pipes, sockets and other objects
+// without a name are no files. Empty where every one is the user's to open.
+std::vector<std::string> HeldBeyond(pid_t pid, uid_t uid, gid_t gid);
+
+}  // namespace ytest
