@@ -316,12 +316,14 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output,
     // Also a reply header that trickles in byte by byte ends by then.
     http.SetDeadline(deadline);
     bool headerRead = false;
+    int64 headerBytes = 0;
     int64 expected = 0;
     int64 received = 0;
     try {
         limitWaits();
         if (!http.Execute(kRedirects)) Fail("Could not download a file from the update server.");
         headerRead = true;
+        headerBytes = http.GetReceived();
         expected = http.GetSize();
         // What the server announces beyond the limit is refused unread.
         if (limit >= 0 && expected > limit)
@@ -356,8 +358,10 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output,
         if (netCancel.IsCancelled()) cutOff();
         // A reply that trickles in ends at the deadline, after a wait cut
         // short to fit it: the deadline is what ended it, and the words say
-        // how far the reply had come.
+        // how far the reply had come, the bytes of a block not yet whole
+        // among them.
         if (YPlatform::MonotonicMilliseconds() < deadline) throw;
+        const int64 arrived = http.GetReceived() - headerBytes;
         YString message;
         if (!headerRead)
             message = YFormat::Create(YTranslate(YString(
@@ -371,7 +375,7 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output,
                                           "The update server did not send its answer within {0} ms: {1} of {2} "
                                           "bytes arrived.")))
                           .ArgInt64(requestDeadline)
-                          .ArgInt64(received)
+                          .ArgInt64(arrived)
                           .ArgInt64(expected)
                           .GetResult();
         else
@@ -379,7 +383,7 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output,
                                           "The update server did not send its answer within {0} ms: {1} bytes "
                                           "arrived, and it did not say how many would come.")))
                           .ArgInt64(requestDeadline)
-                          .ArgInt64(received)
+                          .ArgInt64(arrived)
                           .GetResult();
         throw YException(YString(), message, e.Code());
     }
