@@ -36,8 +36,10 @@ class YSetupFeedback;
 // "op=getupdatesignature&updatename=" and the item's name (a server keeps
 // them beside the files, as "<file>.sig"). A run with administrator rights
 // installs nothing from the server without them, so a product of the
-// administrator's whose definition names no key gets no update from there;
-// any other run without a key keeps the protocol above.
+// administrator's whose definition names no key gets no update from there,
+// and its server is not asked; any other run without a key keeps the
+// protocol above. Every answer is capped before it is read (the index at
+// kIndexLimit, a signature at 64 bytes).
 //
 // An update is identified by its release "time" and offered when it is later
 // than the installed release; every offered update is installed. A package
