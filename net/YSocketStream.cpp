@@ -13,6 +13,7 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
+#include "net/YNetCancel.h"
 #include "platform/YClock.h"
 
 namespace {
@@ -49,6 +50,7 @@ void YSocketStream::Create(bool udp) {
     const int fd = ::socket(AF_INET, (udp ? SOCK_DGRAM : SOCK_STREAM) | SOCK_CLOEXEC, number);
     if (fd == -1) YThrowNetworkError(YTranslate(udp ? "Could not create UDP socket." : "Could not create TCP socket."));
     socket_ = fd;
+    received_ = 0;
     datagram_ = udp ? 1 : 0;
     // A client needs no local name: a machine whose own name does not
     // resolve can still connect. The entity then stays without an address.
@@ -97,19 +99,37 @@ void YSocketStream::SetTimeouts(int32 connectMilliseconds, int32 readMillisecond
 bool YSocketStream::PollFor(int16 events, int32 milliseconds) {
     const uint64_t start = YPlatform::MonotonicMilliseconds();
     for (;;) {
+        if (cancel_ != nullptr && cancel_->IsCancelled())
+            YThrowNetworkError(YTranslate("The transfer has been cancelled."));
         int32 left = -1;
         if (milliseconds > 0) {
             const uint64_t spent = YPlatform::MonotonicMilliseconds() - start;
             if (spent >= static_cast<uint64_t>(milliseconds)) return false;
             left = milliseconds - static_cast<int32>(spent);
         }
-        pollfd p;
-        p.fd = socket_;
-        p.events = events;
-        p.revents = 0;
-        const int r = ::poll(&p, 1, left);
-        if (r > 0) return true;
-        if (r == 0) return false;
+        pollfd p[2];
+        p[0].fd = socket_;
+        p[0].events = events;
+        p[0].revents = 0;
+        nfds_t count = 1;
+        if (cancel_ != nullptr) {
+            if (cancel_->WakeDescriptor() != -1) {
+                p[1].fd = cancel_->WakeDescriptor();
+                p[1].events = POLLIN;
+                p[1].revents = 0;
+                count = 2;
+            } else if (left < 0 || left > 100) {
+                // Without a descriptor to wake it, the wait looks in slices.
+                left = 100;
+            }
+        }
+        const int r = ::poll(p, count, left);
+        if (r > 0 && p[0].revents != 0) return true;
+        if (r > 0) continue;  // the cancel: thrown above
+        if (r == 0) {
+            if (cancel_ != nullptr && cancel_->WakeDescriptor() == -1) continue;
+            return false;
+        }
         if (errno != EINTR) YThrowNetworkError(YTranslate("Could not wait for network event."));
     }
 }
@@ -161,6 +181,7 @@ int32 YSocketStream::Read(void* data, int32 size) {
         const ssize_t n = ::recv(socket_, p + got, static_cast<size_t>(size - got), 0);
         if (n > 0) {
             got += static_cast<int32>(n);
+            received_ += n;
             continue;
         }
         if (n == 0) break;  // the peer closed the connection: the end of the data

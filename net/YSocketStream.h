@@ -7,6 +7,8 @@
 #include "io/YStream.h"
 #include "net/YNetEntity.h"
 
+class YNetCancel;
+
 // A TCP or UDP socket read and written through the stream operations. Its
 // YNetEntity part describes the local side: this machine after creation, the
 // bound port after Bind, the peer for a socket filled by Accept.
@@ -70,17 +72,23 @@ public:
     // after which no read waits any more, however the bytes trickle in; 0
     // for none.
     void SetDeadline(uint64 monotonicMilliseconds) { deadline_ = monotonicMilliseconds; }
+    // A cancel (borrowed; null for none) that ends every wait of a connect
+    // or read at once, with "The transfer has been cancelled.".
+    void SetCancel(const YNetCancel* cancel) { cancel_ = cancel; }
     int32 GetConnectTimeout() const { return connectTimeout_; }
     int32 GetReadTimeout() const { return readTimeout_; }
 
     int32 GetSocket() const { return socket_; }
+    // The bytes Read took from this connection since it was made.
+    int64 GetReceived() const { return received_; }
     bool IsDatagram() const { return datagram_ != 0; }
     bool IsDisconnected() const { return disconnected_ != 0; }
 
 protected:
     void Create(bool udp);
     // Waits until the socket is readable (events POLLIN) or writable
-    // (POLLOUT) within the limit; false on time-out. EINTR is retried.
+    // (POLLOUT) within the limit; false on time-out. EINTR is retried; a
+    // cancel throws.
     bool PollFor(int16 events, int32 milliseconds);
 
     int32 socket_ = -1;
@@ -92,6 +100,8 @@ protected:
     int32 connectTimeout_ = kDefaultTimeout;
     int32 readTimeout_ = kDefaultTimeout;
     uint64 deadline_ = 0;
+    const YNetCancel* cancel_ = nullptr;
+    int64 received_ = 0;
 };
 
 // A TCP client: the server entity and the connect step.

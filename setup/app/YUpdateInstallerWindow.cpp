@@ -41,6 +41,12 @@ void SetText(YStatic* text, const YString& value, bool markup) {
     YSharedContent::Release(content);
 }
 
+// Joins a worker that may be waiting for a box on this thread: the queue is
+// served meanwhile, so that its request runs and it can end.
+void JoinServingQueue(YThread& worker, YControl& window) {
+    while (!worker.WaitFor(10)) window.ProcessPendingEvents();
+}
+
 bool Ask(YControl* parent, const YString& question) {
     YSharedContent* content = YMessageBox::CreateTextContent(question, false);
     const bool yes = YMessageBox::AskYesNo(content, parent, true, YString());
@@ -81,6 +87,18 @@ void YUpdateInstallerWindow::ListBoxType::UpdateLayout() {
 bool YUpdateInstallerWindow::ListBoxType::IsTicked(int32 index) {
     YSynchronizationGuard guard(GetWindowLock(), kYSyncShared, kWaitForever);
     return Valid(index) && (FlagsOf(index) & YListItemFlags::CheckState) != 0;
+}
+
+// --- SearchThread ----------------------------------------------------------------
+
+YUpdateInstallerWindow::SearchThread::~SearchThread() {
+    Terminate();
+    WaitFor(kYWaitForever);
+}
+
+int32 YUpdateInstallerWindow::SearchThread::Thread() {
+    if (window != nullptr) window->Search();
+    return 0;
 }
 
 // --- Window ----------------------------------------------------------------------
@@ -208,7 +226,14 @@ YUpdateInstallerWindow::~YUpdateInstallerWindow() {
 
 void YUpdateInstallerWindow::StopThread() {
     watch_.Stop();
+    searchWatch_.Stop();
     processingThread.NotifyEvent().RemoveTarget(this);
+    searchThread_.NotifyEvent().RemoveTarget(this);
+    // A download or search in hand ends at once.
+    netCancel.Cancel();
+    processingThread.Terminate();
+    JoinServingQueue(processingThread, *this);
+    JoinServingQueue(searchThread_, *this);
     StopProcessing();
 }
 
@@ -227,13 +252,59 @@ YString YUpdateInstallerWindow::RowMarkup(const YXmlItem& element) {
         .GetResult();
 }
 
-bool YUpdateInstallerWindow::LoadIndex() {
-    const bool offered = LoadUpdateIndex();
-    if (updatesList != nullptr) updatesList->UpdateLayout();
-    if (packagesList != nullptr) packagesList->UpdateLayout();
+void YUpdateInstallerWindow::StartSearch() {
+    searching = true;
+    offered = false;
+    searchLeft = false;
+    searchFailure_ = nullptr;
+    searchStartFailure_.Clear();
+    // The search fills the lists on its thread: the list boxes show none
+    // of them until it ended.
+    if (updatesList != nullptr) updatesList->elements = nullptr;
+    if (packagesList != nullptr) packagesList->elements = nullptr;
+    SetText(processingText, YTranslate(YString("<b>Searching for updates...")), true);
+    SetText(fileInfoText, YString(), false);
+    switchLayout->ShowControls(processing, true);
+    searchThread_.window = this;
+    searchThread_.SetEventProcessor(YGlobalWindows);
+    searchThread_.NotifyEvent().RemoveTarget(this);
+    searchThread_.NotifyEvent().AddHandler(this, &YUpdateInstallerWindow::OnSearchFinished);
+    searchWatch_.Start(searchStartFailure_);
+}
+
+void YUpdateInstallerWindow::Search() {
+    try {
+        offered = LoadUpdateIndex();
+    } catch (...) {
+        searchFailure_ = std::current_exception();
+    }
+}
+
+void YUpdateInstallerWindow::OnSearchFinished(YOnThreadNotifyParams*) {
+    if (closeBoxOpen) {
+        finishWaiting = true;
+        return;
+    }
+    if (!searchWatch_.Take()) return;
+    searching = false;
+    if (updatesList != nullptr) {
+        updatesList->elements = &updateList;
+        updatesList->UpdateLayout();
+    }
+    if (packagesList != nullptr) {
+        packagesList->elements = &packageList;
+        packagesList->UpdateLayout();
+    }
     if (summaryText != nullptr) UpdateSummary();
-    if (!offered) EndModal(1);
-    return offered;
+    switchLayout->ShowControls(settings, true);
+    const bool failed = searchFailure_ != nullptr || searchStartFailure_.Length() > 0;
+    if (failed || !offered || !keepAfterSearch) EndModal(1);
+}
+
+void YUpdateInstallerWindow::ThrowSearchFailure() {
+    if (searchLeft) return;
+    if (searchFailure_ != nullptr) std::rethrow_exception(searchFailure_);
+    if (searchStartFailure_.Length() > 0) throw YException(YString(), searchStartFailure_, 0);
 }
 
 void YUpdateInstallerWindow::UpdateSummary() {
@@ -297,6 +368,7 @@ void YUpdateInstallerWindow::OnInstall(YOnClickParams*) {
 }
 
 void YUpdateInstallerWindow::OnTimer() {
+    if (searchWatch_.Ended()) OnSearchFinished(nullptr);
     if (watch_.Ended()) OnInstallFinished(nullptr);
 }
 
@@ -314,9 +386,12 @@ void YUpdateInstallerWindow::OnInstallFinished(YOnThreadNotifyParams*) {
     if (errorText.Length() > 0) {
         YSetupShowBox(this, errorText, true);
     } else {
-        installedAll = itemsStarted >= itemsAsked && (!restartStop || itemsStarted == itemsAsked);
+        // An item whose download the person's exit cut off was begun, not
+        // installed.
+        const int32 installed = itemsInstalled.load();
+        installedAll = installed >= itemsAsked && (!restartStop || installed == itemsAsked);
         // After the person's exit the items before it stay installed.
-        if (installedAll || stopAfterItem.load()) {
+        if (installedAll || (stopAfterItem.load() && installed > 0)) {
             totalProgress->SetProgress(0, 1, 1);
             YSetupShowBox(this, YTranslate(YString("Updates has been successfuly installed.")), false);
         }
@@ -326,24 +401,40 @@ void YUpdateInstallerWindow::OnInstallFinished(YOnThreadNotifyParams*) {
 
 int32 YUpdateInstallerWindow::ExitStatus() const {
     if (noServer || errorText.Length() > 0) return kSetupFailed;
-    if (installedAll || itemsStarted > 0) return kSetupDone;
+    if (installedAll || itemsInstalled.load() > 0) return kSetupDone;
+    // Left during the search, or with the first download cut off.
+    if (searchLeft || processingStarted) return kSetupLeft;
     // Nothing offered is a search that did its job.
-    return processingStarted || (updateList.count == 0 && packageList.count == 0) ? int32(kSetupDone)
-                                                                                  : int32(kSetupLeft);
+    return updateList.count == 0 && packageList.count == 0 ? int32(kSetupDone) : int32(kSetupLeft);
 }
 
 void YUpdateInstallerWindow::OnClose(YOnClickParams*) {
-    if (processingStarted) {
+    if (processingStarted || searching) {
         closeBoxOpen = true;
-        if (Ask(this, YTranslate(YString("Are you sure you want to terminate the installation?")))) {
-            stopAfterItem.store(true);
-            YSetupShowBox(this, YTranslate(YString("Program will terminate as soon as current update is installed.")),
+        if (searching) {
+            if (Ask(this, YTranslate(YString("Are you sure you want to close the application?")))) {
+                // The search in hand ends at once; the window with it.
+                searchLeft = true;
+                netCancel.Cancel();
+                EndModal(1);
+            }
+        } else if (Ask(this, YTranslate(YString("Are you sure you want to terminate the installation?")))) {
+            // A download in hand ends at once; an item being installed is
+            // finished whole.
+            const bool cut = StopAfterItem();
+            YSetupShowBox(this,
+                          YTranslate(YString(cut ? "The download of the update in hand has been stopped, and nothing "
+                                                   "of it is installed. Program will terminate."
+                                                 : "Program will terminate as soon as current update is installed.")),
                           false);
         }
         closeBoxOpen = false;
         if (finishWaiting) {
             finishWaiting = false;
-            OnInstallFinished(nullptr);
+            if (searching)
+                OnSearchFinished(nullptr);
+            else
+                OnInstallFinished(nullptr);
         }
         return;
     }
@@ -358,11 +449,13 @@ int32 YRunUpdateManager(YSetupApplication& application) {
     std::unique_ptr<YUpdateInstallerWindow> window(new YUpdateInstallerWindow(application.Feedback(), nullptr));
     if (dialogs != nullptr) dialogs->SetWindow(window.get());
     try {
-        window->Show();
-        if (window->LoadIndex()) {
-            YRequireWindows(application.Feedback());
-            window->ShowModal(nullptr);
-        }
+        // Nobody could choose among the offered items: the loop ends with
+        // the search, and an offer needs windows.
+        window->keepAfterSearch = !YNobodySeesWindows(application.Feedback());
+        window->StartSearch();
+        window->ShowModal(nullptr);
+        window->ThrowSearchFailure();
+        if (window->offered && !window->keepAfterSearch) YRequireWindows(application.Feedback());
     } catch (...) {
         if (dialogs != nullptr) dialogs->SetWindow(nullptr);
         throw;

@@ -140,7 +140,16 @@ YUpdateInstaller::YUpdateInstaller(YSetupFeedback& feedback) : feedback_(feedbac
 
 YUpdateInstaller::~YUpdateInstaller() { StopProcessing(); }
 
+bool YUpdateInstaller::StopAfterItem() {
+    const std::lock_guard<std::mutex> lock(downloadMutex_);
+    stopAfterItem.store(true);
+    if (!downloading_) return false;
+    netCancel.Cancel();
+    return true;
+}
+
 void YUpdateInstaller::StopProcessing() {
+    netCancel.Cancel();
     processingThread.Terminate();
     processingThread.WaitFor(kYWaitForever);
 }
@@ -195,10 +204,17 @@ bool YUpdateInstaller::LoadUpdateIndex() {
         return false;
     }
 
-    YMemoryStream reply;
-    DownloadFromServer(YString("op=getindex"), reply);
     std::string key;
-    if (MakerKey(&key)) {
+    const bool signedOnly = MakerKey(&key);
+    // Nothing of a server without a key would ever be installed here: it is
+    // not even asked.
+    if (!signedOnly && YActsWithAdministratorRights())
+        Fail("The product's definition names no key of its maker (\"updatekey\"), so nothing could show that an "
+             "update comes from its maker, and an installer with administrator rights neither searches for nor "
+             "installs such updates. Install the product's new version with its own installer.");
+    YMemoryStream reply;
+    DownloadFromServer(YString("op=getindex"), reply, nullptr, kIndexLimit);
+    if (signedOnly) {
         CheckSignature(key, YString("op=getindexsignature"), reply, YTranslate(YString("the index of updates")));
         indexSigned = true;
     }
@@ -249,6 +265,7 @@ void YUpdateInstaller::CheckSignature(const std::string& key, const YString& que
     try {
         DownloadFromServer(query, reply);
     } catch (const YException&) {
+        if (downloadCut_.load()) throw;
         if (!reply.tooLong)
             Fail("The update server sent no signature of {0}, so it is not shown to come from the product's maker. "
                  "Nothing is installed.",
@@ -266,23 +283,13 @@ void YUpdateInstaller::CheckSignature(const std::string& key, const YString& que
              what);
 }
 
-void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output, YInstallProgress* bar) {
+void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output, YInstallProgress* bar, int64 limit) {
     YHTTPStream http;
+    http.SetCancel(&netCancel);
     if (bar != nullptr) bar->SetFileBar(0, 100, 0);
     YString path = requestPath;
     path.Append(query);
-    try {
-        http.Get(serverHost, path, nullptr, serverPort);
-    } catch (const YException&) {
-        YString message = YTranslate(YString("Could not connect to the update server. The computer probably does "
-                                             "not have internet access. Please check "));
-        message.AppendText(kWebSite);
-        message.Append(YTranslate(YString(" for potential updates.")));
-        throw YException(YString(), message, 0);
-    }
     const uint64_t deadline = YPlatform::MonotonicMilliseconds() + static_cast<uint64_t>(requestDeadline);
-    // Also a reply header that trickles in byte by byte ends by then.
-    http.SetDeadline(deadline);
     // Every wait ends by the deadline at the latest.
     const auto limitWaits = [&]() {
         const uint64_t now = YPlatform::MonotonicMilliseconds();
@@ -291,29 +298,94 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output,
         const int32 wait = static_cast<int32>(left < YSocketStream::kDefaultTimeout ? left : YSocketStream::kDefaultTimeout);
         http.SetTimeouts(wait, wait);
     };
+    const auto cutOff = [this]() {
+        downloadCut_.store(true);
+        Fail("The download from the update server has been stopped.");
+    };
+    try {
+        limitWaits();
+        http.Get(serverHost, path, nullptr, serverPort);
+    } catch (const YException&) {
+        if (netCancel.IsCancelled()) cutOff();
+        YString message = YTranslate(YString("Could not connect to the update server. The computer probably does "
+                                             "not have internet access. Please check "));
+        message.AppendText(kWebSite);
+        message.Append(YTranslate(YString(" for potential updates.")));
+        throw YException(YString(), message, 0);
+    }
+    // Also a reply header that trickles in byte by byte ends by then.
+    http.SetDeadline(deadline);
+    bool headerRead = false;
+    int64 headerBytes = 0;
+    int64 expected = 0;
+    int64 received = 0;
     try {
         limitWaits();
         if (!http.Execute(kRedirects)) Fail("Could not download a file from the update server.");
-        const int64 expected = http.GetSize();
-        int64 received = 0;
+        headerRead = true;
+        headerBytes = http.GetReceived();
+        expected = http.GetSize();
+        // What the server announces beyond the limit is refused unread.
+        if (limit >= 0 && expected > limit)
+            throw YException(YString(),
+                             YFormat::Create(YTranslate(YString(
+                                                 "The update server's answer is larger than the {0} bytes allowed "
+                                                 "for it: it announced {1} bytes. Nothing of it is used.")))
+                                 .ArgInt64(limit)
+                                 .ArgInt64(expected)
+                                 .GetResult(),
+                             0);
         uint8 block[kReadBlock];
         for (;;) {
             limitWaits();
             const int32 count = http.Read(block, kReadBlock);
             if (count < 1) break;
+            if (limit >= 0 && received + count > limit)
+                throw YException(YString(),
+                                 YFormat::Create(YTranslate(YString(
+                                                     "The update server sent more than the {0} bytes allowed for "
+                                                     "its answer: {1} bytes arrived before it was cut off. Nothing "
+                                                     "of it is used.")))
+                                     .ArgInt64(limit)
+                                     .ArgInt64(received + count)
+                                     .GetResult(),
+                                 0);
             output.Write(block, count);
             received += count;
             if (bar != nullptr) bar->SetFileBar(0, expected, received);
         }
     } catch (const YException& e) {
+        if (netCancel.IsCancelled()) cutOff();
         // A reply that trickles in ends at the deadline, after a wait cut
-        // short to fit it: the deadline is what ended it.
+        // short to fit it: the deadline is what ended it, and the words say
+        // how far the reply had come, the bytes of a block not yet whole
+        // among them.
         if (YPlatform::MonotonicMilliseconds() < deadline) throw;
-        throw YException(YString(),
-                         YFormat::Create(YTranslate(YString("No data arrived from the network within {0} ms.")))
-                             .ArgInt64(requestDeadline)
-                             .GetResult(),
-                         e.Code());
+        const int64 arrived = http.GetReceived() - headerBytes;
+        YString message;
+        if (!headerRead)
+            message = YFormat::Create(YTranslate(YString(
+                                          "The update server did not send its answer within {0} ms: the header of "
+                                          "the answer was not complete, {1} bytes of it arrived.")))
+                          .ArgInt64(requestDeadline)
+                          .ArgInt64(http.GetReceived())
+                          .GetResult();
+        else if (expected > 0)
+            message = YFormat::Create(YTranslate(YString(
+                                          "The update server did not send its answer within {0} ms: {1} of {2} "
+                                          "bytes arrived.")))
+                          .ArgInt64(requestDeadline)
+                          .ArgInt64(arrived)
+                          .ArgInt64(expected)
+                          .GetResult();
+        else
+            message = YFormat::Create(YTranslate(YString(
+                                          "The update server did not send its answer within {0} ms: {1} bytes "
+                                          "arrived, and it did not say how many would come.")))
+                          .ArgInt64(requestDeadline)
+                          .ArgInt64(arrived)
+                          .GetResult();
+        throw YException(YString(), message, e.Code());
     }
     // A reply cut off by the deadline is no reply.
     if (YPlatform::MonotonicMilliseconds() >= deadline) Fail("Could not download a file from the update server.");
@@ -328,22 +400,30 @@ int32 YUpdateInstaller::ProcessSelected() {
             if (localPackageStream == nullptr) Fail("The update has not been downloaded correctly. Please try again.");
             OnItemStarting(*localUpdateInformation);
             InstallUpdate(*localUpdateInformation, *localPackageStream);
+            ++itemsInstalled;
             return 0;
         }
         for (int32 i = 0; i < updateList.count; ++i) {
             if (processingThread.IsTerminated()) Fail(kStopped);
             if (stopAfterItem.load()) return 0;
             OnItemStarting(*updateList[i]);
-            if (DownloadAndInstallUpdate(*updateList[i])) return 1;
+            const bool restart = DownloadAndInstallUpdate(*updateList[i]);
+            ++itemsInstalled;
+            if (restart) return 1;
         }
         for (int32 j = 0; j < packageList.count; ++j) {
             if (processingThread.IsTerminated()) Fail(kStopped);
             if (stopAfterItem.load()) return 0;
             if (!IsPackageMarked(j)) continue;
             OnItemStarting(*packageList[j]);
-            if (DownloadAndInstallUpdate(*packageList[j])) return 1;
+            const bool restart = DownloadAndInstallUpdate(*packageList[j]);
+            ++itemsInstalled;
+            if (restart) return 1;
         }
     } catch (...) {
+        // A download the person's exit cut off ends the processing as that
+        // exit does, without an error: nothing of its item was installed.
+        if (downloadCut_.load()) return 0;
         // Whatever ended the processing (running out of memory, a thread the
         // system would not start) is the window's to report: the item in
         // hand was undone as it unwound, and the end notification goes out.
@@ -373,11 +453,32 @@ bool YUpdateInstaller::DownloadAndInstallUpdate(YXmlItem& item) {
     YString query("op=getupdate&updatename=");
     query.Append(updateName);
     YMemoryStream package;
+    {
+        const std::lock_guard<std::mutex> lock(downloadMutex_);
+        downloading_ = true;
+    }
+    struct Downloaded {
+        YUpdateInstaller& self;
+        ~Downloaded() {
+            const std::lock_guard<std::mutex> lock(self.downloadMutex_);
+            self.downloading_ = false;
+        }
+    } downloaded{*this};
     DownloadFromServer(query, package, progress);
     if (signedOnly) {
         YString signatureQuery("op=getupdatesignature&updatename=");
         signatureQuery.Append(updateName);
         CheckSignature(key, signatureQuery, package, name);
+    }
+    {
+        // An exit that came while the downloads were in hand was told that
+        // this item is not installed.
+        const std::lock_guard<std::mutex> lock(downloadMutex_);
+        downloading_ = false;
+        if (netCancel.IsCancelled()) {
+            downloadCut_.store(true);
+            Fail("The download from the update server has been stopped.");
+        }
     }
     return InstallUpdate(item, package);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 #include "app/YThread.h"
@@ -10,6 +11,7 @@
 #include "core/YTypes.h"
 #include "io/YStream.h"
 #include "io/YXmlItem.h"
+#include "net/YNetCancel.h"
 #include "setup/engine/YInstallLog.h"
 
 class YMemoryStream;
@@ -34,8 +36,10 @@ class YSetupFeedback;
 // "op=getupdatesignature&updatename=" and the item's name (a server keeps
 // them beside the files, as "<file>.sig"). A run with administrator rights
 // installs nothing from the server without them, so a product of the
-// administrator's whose definition names no key gets no update from there;
-// any other run without a key keeps the protocol above.
+// administrator's whose definition names no key gets no update from there,
+// and its server is not asked; any other run without a key keeps the
+// protocol above. Every answer is capped before it is read (the index at
+// kIndexLimit, a signature at 64 bytes).
 //
 // An update is identified by its release "time" and offered when it is later
 // than the installed release; every offered update is installed. A package
@@ -52,6 +56,9 @@ public:
     static constexpr uint16 kServerPort = 80;
     // The overall time a request may take, besides the read time-out.
     static constexpr int32 kRequestDeadline = 120000;
+    // The most bytes the index of updates may have (4 MiB); a longer
+    // answer is cut off and refused.
+    static constexpr int64 kIndexLimit = int64(4) << 20;
     // The update server used when the state names none.
     static const char* const kDefaultServer;
     // The web site that the connection message points to.
@@ -79,7 +86,8 @@ public:
     YUpdateInstaller(const YUpdateInstaller&) = delete;
     YUpdateInstaller& operator=(const YUpdateInstaller&) = delete;
 
-    // Finds the server address, fetches the index and fills the update and
+    // Finds the server address, fetches the index (at most kIndexLimit
+    // bytes) and fills the update and
     // package lists. True when something is offered (the window then
     // rebuilds its lists and its summary). False after an error box "Sorry.
     // This software does not support automatic updates." when the state
@@ -89,7 +97,8 @@ public:
     // connect the server. Please try again later.") and items without a
     // readable "time" throw; items listed before stay listed. Where the
     // definition names a key, an index without its maker's signature throws,
-    // naming why, before anything is listed.
+    // naming why, before anything is listed; where it names none, a thread
+    // with administrator rights throws before it asks the server anything.
     bool LoadUpdateIndex();
     // The first step of LoadUpdateIndex: serverHost and requestPath from
     // the state's "updateaddress" ("updateaddressmac" when both are there,
@@ -104,7 +113,15 @@ public:
     // early leaves what arrived. When a progress is given its file bar
     // starts at 0 of 100 and then shows the bytes received of the reply's
     // Content-Length (0 without one) after every block.
-    void DownloadFromServer(const YString& query, YStream& output, YInstallProgress* progress = nullptr);
+    //
+    // A limit of 0 or more is the most bytes the body may have: a reply
+    // that announces more throws before its body is read, and one that
+    // sends more is cut off when it passes it, naming the limit and what
+    // arrived; output then holds at most the limit. The whole request ends
+    // at requestDeadline, naming how many bytes had arrived (of how many
+    // announced), and at once when netCancel is cancelled.
+    void DownloadFromServer(const YString& query, YStream& output, YInstallProgress* progress = nullptr,
+                            int64 limit = -1);
 
     // The body of the processing thread: the local update alone, or every
     // offered update and then every marked package, each downloaded and
@@ -170,10 +187,19 @@ public:
     YInstallProgress* progress = nullptr;
     // The message that ended the processing; empty on success.
     YString errorText;
-    // Set by the person's exit during processing: the item in hand is
-    // installed whole, and the processing ends before the next one without
-    // an error.
+    // Set by the person's exit during processing (StopAfterItem): the item
+    // in hand is installed whole, and the processing ends before the next
+    // one without an error.
     std::atomic<bool> stopAfterItem{false};
+    // The person's exit during processing: sets stopAfterItem and, where
+    // the item in hand is still being downloaded, cuts its download off at
+    // once (the item is then not installed) and answers true.
+    bool StopAfterItem();
+    // Ends the request in hand at once and every later one; the person's
+    // exit and StopProcessing cancel it. Any thread may.
+    YNetCancel netCancel;
+    // Items the processing installed whole.
+    std::atomic<int32> itemsInstalled{0};
 
 protected:
     // The maker's public key the state names; false where it names none.
@@ -184,11 +210,18 @@ protected:
     // signature over bytes.
     void CheckSignature(const std::string& key, const YString& query, YMemoryStream& bytes, const YString& what);
 
-    // Stops and waits for the processing thread; the window's destructor
-    // calls it before its own members go.
+    // Stops and waits for the processing thread, cutting off its download;
+    // the window's destructor calls it before its own members go.
     void StopProcessing();
 
     YSetupFeedback& feedback_;
+    // Set where netCancel cut off a download: the processing then ends
+    // without an error.
+    std::atomic<bool> downloadCut_{false};
+    // Guards downloading_: an exit either cuts the downloads of the item in
+    // hand off or comes after them.
+    std::mutex downloadMutex_;
+    bool downloading_ = false;
 
 public:
     // Last, so that it stops before the members it uses go away.

@@ -187,6 +187,10 @@ void HttpServer::Serve(int fd, const HttpReply& reply) {
         // A short pause lets each piece leave as its own segment.
         if (reply.pieceSize != 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.pieceDelay));
     }
+    for (uint64_t i = 0; i < reply.tailRepeats && !reply.tail.empty(); ++i) {
+        if (stop_ || !SendAll(fd, reply.tail.data(), reply.tail.size())) return;
+        if (reply.tailDelay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.tailDelay));
+    }
     if (reply.stall) {
         char buffer[256];
         while (WaitReadable(fd)) {

@@ -22,6 +22,13 @@ struct HttpReply {
     // Read the request (its head up to the empty line, then as many body
     // bytes as its Content-Length says) before replying.
     bool readRequest = true;
+    // After the bytes, tail is sent tailRepeats times, each its own send
+    // followed by a pause of tailDelay milliseconds (0: none): a reply far
+    // larger than memory, made as it goes, or one that trickles for ever.
+    // It ends early when the client goes away.
+    std::string tail;
+    uint64_t tailRepeats = 0;
+    int tailDelay = 0;
     // After the bytes, say nothing more and keep the connection open until
     // the client closes it or the server stops.
     bool stall = false;

@@ -190,18 +190,31 @@ protected:
         return outcome;
     }
 
+    // Installs the sample from the definition WritePersonsSampleDefinition
+    // wrote, in a run for the person, its updates asked of updates.
+    void InstallServedSample(ytest::UpdateServer& updates) {
+        ytest::NoteServer noteServer;
+        const std::string installer = commandrun::ServedBundle(
+            ytest::TempDir() + "/bundle", "127.0.0.1:" + std::to_string(updates.Port()) + "/sampleupdate",
+            "127.0.0.1:" + std::to_string(noteServer.Port()), ytest::TempDir() + "/setup.xml");
+        const commandrun::Outcome install = Run(installer, commandrun::SampleScript("install.ysc"),
+                                                {"HOME=" + ytest::HomeDir(), "PKEXEC_UID=65534"});
+        ASSERT_EQ(kSetupDone, install.status) << install.output;
+    }
+
     // The sample's definition with its program folder in the person's home,
     // without the shortcuts of the system's menu, which the person may not
-    // write; keyless: without its maker's key.
-    void WritePersonsSampleDefinition(const std::string& path, bool keyless) {
+    // write (persons; else the administrator's as it is); keyless: without
+    // its maker's key.
+    void WritePersonsSampleDefinition(const std::string& path, bool keyless, bool persons = true) {
         std::string definition = ytest::ReadFile(std::string(YSAMPLE_DEFINITION_DIR) + "/setup.xml");
         const std::string folder = "{programfiles}/Sample Product";
-        for (size_t at; (at = definition.find(folder)) != std::string::npos;)
+        for (size_t at; persons && (at = definition.find(folder)) != std::string::npos;)
             definition.replace(at, folder.size(), "{userdocuments}/Sample Product");
         const size_t shortcuts = definition.find("<shortcutdirectory");
         const std::string end = "</shortcutdirectory>";
         ASSERT_NE(std::string::npos, shortcuts);
-        definition.erase(shortcuts, definition.rfind(end) + end.size() - shortcuts);
+        if (persons) definition.erase(shortcuts, definition.rfind(end) + end.size() - shortcuts);
         const std::string key = R"( updatekey="${updatekey}")";
         ASSERT_NE(std::string::npos, definition.find(key));
         if (keyless) definition.erase(definition.find(key), key.size());
@@ -446,13 +459,9 @@ TEST_F(YProgramRightsRunTest, APersonsProductWhoseDefinitionNamesNoKeyTakesItsUp
         if (entry.path().extension() != ".sig") fs::copy_file(entry.path(), fs::path(served) / entry.path().filename());
     ytest::UpdateServer updates;
     ASSERT_TRUE(updates.ServeFolder(served));
-    ytest::NoteServer noteServer;
-    const std::string installer =
-        commandrun::ServedBundle(ytest::TempDir() + "/bundle", "127.0.0.1:" + std::to_string(updates.Port()) + "/sampleupdate",
-                                 "127.0.0.1:" + std::to_string(noteServer.Port()), ytest::TempDir() + "/setup.xml");
+    InstallServedSample(updates);
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<std::string> forPerson{"HOME=" + ytest::HomeDir(), "PKEXEC_UID=65534"};
-    const commandrun::Outcome install = Run(installer, commandrun::SampleScript("install.ysc"), forPerson);
-    ASSERT_EQ(kSetupDone, install.status) << install.output;
     const std::string product = ytest::HomeDir() + "/Documents/Sample Product";
 
     const commandrun::Outcome update =
@@ -463,6 +472,31 @@ TEST_F(YProgramRightsRunTest, APersonsProductWhoseDefinitionNamesNoKeyTakesItsUp
         << update.output;
     for (const ytest::LoopbackRequest& request : updates.Requests())
         EXPECT_EQ(std::string::npos, request.Field("op").find("signature")) << request.target;
+}
+
+// The administrator's sample from a definition that names no key of its
+// maker: nothing a server sends could be shown to be the maker's, so the
+// update run with administrator rights refuses before its search, and not a
+// request reaches the server.
+TEST_F(YProgramRightsRunTest, TheAdministratorsProductWithoutItsMakersKeyAsksNoServer) {
+    WritePersonsSampleDefinition(ytest::TempDir() + "/setup.xml", true, false);
+    ASSERT_FALSE(HasFatalFailure());
+    ytest::UpdateServer updates;
+    ASSERT_TRUE(updates.ServeFolder(YSAMPLE_BUILD_DIR "/server/updates"));
+    InstallServedSample(updates);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<std::string> forPerson{"HOME=" + ytest::HomeDir(), "PKEXEC_UID=65534"};
+    const std::string product = ytest::RootDir() + "/Applications/Sample Product";
+    const std::string state = ytest::ReadFile(product + "/setup.state");
+
+    const commandrun::Outcome update =
+        RunToTheEnd(product + "/setup.app/Contents/MacOS/setup.bin", commandrun::SampleScript("update.ysc"),
+                    forPerson, "root update");
+    EXPECT_EQ(kSetupFailed, update.status) << update.output;
+    EXPECT_NE(std::string::npos, update.output.find("neither searches for nor installs such updates"))
+        << update.output;
+    EXPECT_EQ(0u, updates.Requests().size()) << update.output;
+    EXPECT_EQ(state, ytest::ReadFile(product + "/setup.state"));
 }
 
 // The administrator's sample installed in a run for the person, then updated

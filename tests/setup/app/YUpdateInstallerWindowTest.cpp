@@ -16,6 +16,7 @@
 #include "gui/window/YWindowSystem.h"
 #include "tests/setup/app/YProgressRecorder.h"
 #include "io/YFile.h"
+#include "platform/YClock.h"
 #include "setup/app/YSetupDialogFeedback.h"
 #include "setup/app/YSetupExitStatus.h"
 #include "tests/gui/dialogs/YDialogFixture.h"
@@ -83,16 +84,23 @@ protected:
         DialogTest::TearDown();
     }
 
-    // Opens the update manager over the index the server gives first; true
+    // Opens the update manager over the index the server gives first and
+    // searches in the window's own loop, which ends with the search; true
     // when something is offered.
     bool Open(const std::string& index) { return Open(index, server); }
     bool Open(const std::string& index, ytest::HttpServer& from) {
+        Make(from);
+        Serve(from, index);
+        window->keepAfterSearch = false;
+        window->StartSearch();
+        window->ShowModal(nullptr);
+        window->ThrowSearchFailure();
+        return window->offered;
+    }
+    void Make(ytest::HttpServer& from) {
         window.reset(new YUpdateInstallerWindow(feedback, nullptr));
         feedback.SetWindow(window.get());
         window->serverPort = from.Port();
-        Serve(from, index);
-        window->Show();
-        return window->LoadIndex();
     }
     std::string Summary() { return ShownText(*window->summaryText); }
     void AnswerBox(bool yes = true) {
@@ -371,26 +379,72 @@ TEST_F(YUpdateInstallerWindowTest, EveryEndOfTheProcessingIsShownEvenWithoutItsN
     }
 }
 
-TEST_F(YUpdateInstallerWindowTest, NothingOfferedIsSaidAndTheWindowIsNeverModal) {
-    std::string index = "<index>" + Item("Old", "2023-01-01 00:00:00.0", 1) + "</index>";
-    bool offered = true;
-    Then([&] {});
+TEST_F(YUpdateInstallerWindowTest, NothingOfferedIsSaidOverTheSearchingWindowAndEndsIt) {
+    // The box comes from the search's thread, while the window's loop runs.
     AnswerBox();
-    // The index request runs from the loop, where the engine's box can be
-    // answered.
-    Then([&] {});
-    window.reset(new YUpdateInstallerWindow(feedback, nullptr));
-    feedback.SetWindow(window.get());
-    window->serverPort = server.Port();
-    Serve(server, index);
-    YWindow host(nullptr, YString("host"), YString("host"), 0);
-    Then([&] {
-        offered = window->LoadIndex();
-        host.EndModal(1);
-    });
-    host.ShowModal(nullptr);
-    EXPECT_FALSE(offered);
+    EXPECT_FALSE(Open("<index>" + Item("Old", "2023-01-01 00:00:00.0", 1) + "</index>"));
     EXPECT_EQ((std::vector<std::string>{"No updates or packages are available at the moment."}), boxes);
+    EXPECT_EQ(kSetupDone, window->ExitStatus());
+}
+
+// While a server trickles its answer for as long as the request may last,
+// the window answers the person: Exit, with Yes to its question, ends the
+// search, or cuts off the download in hand, at once. Nothing is installed
+// and the run says the person left.
+TEST_F(YUpdateInstallerWindowTest, ExitEndsASearchOrDownloadAtOnceWhileTheServerTrickles) {
+    ytest::HttpReply trickle;
+    trickle.bytes = "HTTP/1.0 200 OK\r\nContent-Length: 1000000\r\n\r\n<";
+    trickle.tail = " ";
+    trickle.tailRepeats = ~uint64_t(0);
+    trickle.tailDelay = 20;
+    const struct {
+        const char* name;
+        bool search;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"the search", true, {"Are you sure you want to close the application?"}},
+        {"a download", false,
+         {"Are you sure you want to terminate the installation?",
+          "The download of the update in hand has been stopped, and nothing of it is installed. Program will "
+          "terminate."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        ytest::HttpServer slow;
+        if (c.search) {
+            Make(slow);
+        } else {
+            ASSERT_TRUE(Open("<index>" + Item("One", "2025-01-01 00:00:00.0", 1) + "</index>", slow));
+        }
+        slow.AddReply(trickle);
+        const size_t asked = slow.Requests().size() + 1;
+        // Long enough that only the person's exit can end it first.
+        window->requestDeadline = 60000;
+        const uint64_t start = YPlatform::MonotonicMilliseconds();
+        if (c.search)
+            window->StartSearch();
+        else
+            Then([this] { Click(window->installButton); });
+        // Once the server is trickling.
+        std::function<void()> exitWhenAsked = [&] {
+            Then([&] {
+                if (slow.Requests().size() < asked) return exitWhenAsked();
+                Click(window->exitButton);
+            });
+        };
+        exitWhenAsked();
+        for (size_t i = 0; i < c.boxes.size(); ++i) AnswerBox();
+        EXPECT_EQ(1, window->ShowModal(nullptr));
+        EXPECT_EQ(c.boxes, boxes);
+        EXPECT_LT(YPlatform::MonotonicMilliseconds() - start, 30000u);
+        EXPECT_EQ("(none)", enginetest::MessageOf([&] { window->ThrowSearchFailure(); }));
+        EXPECT_EQ("", ytest::Utf8(window->errorText));
+        EXPECT_EQ(kSetupLeft, window->ExitStatus());
+        EXPECT_FALSE(enginetest::Exists("product/main/One"));
+        EXPECT_EQ(kInstalled, StateAttribute("time"));
+        window.reset();
+    }
 }
 
 TEST_F(YUpdateInstallerWindowTest, ExitBeforeInstallingAsksAndNoKeepsTheWindow) {

@@ -276,7 +276,8 @@ TEST_F(YWindowRoadsTest, EveryRoadThroughTheUpdateAndUninstallWindowsEndsAsItSho
     const std::vector<std::string> installed = Tree(sandbox);
     const std::string installedState = ytest::ReadFile(product + "/setup.state");
 
-    const std::string offer = "wait-window updateinstaller\nwait 500\nscreenshot $P/1-offer.png\n";
+    const std::string offer =
+        "wait-window updateinstaller\nwait-shown updateinstaller_settings\nwait 500\nscreenshot $P/1-offer.png\n";
     const std::string process = "click updateinstaller_Process\nwait 200\nscreenshot $P/2-processing.png\n";
     const std::string done = Box("9-done.png");
     const std::string firstBegun =
@@ -290,14 +291,15 @@ TEST_F(YWindowRoadsTest, EveryRoadThroughTheUpdateAndUninstallWindowsEndsAsItSho
         {"an update and the package ticked", false, {"1.1", "sounds"}, "", "",
          offer + "TICK\nwait 300\nscreenshot $P/1-ticked.png\n" + process + Box("3-note.png") + done, kSetupRelaunched,
          {"1.1", "sounds"}},
-        // Exit once the first item has begun (its download is held): that
-        // item is finished, the next one not begun.
+        // Exit once the first item has begun (its download is held until
+        // after the exit): that download is cut off at once, nothing of it
+        // is installed, the next one not begun.
         {"Exit while processing, Yes", false, {"1.1 plain", "1.2 plain"}, "sample-1.1", "$P/4-terminating.png",
          offer + "click updateinstaller_Process\n" + firstBegun +
              "click updateinstaller_Exit\nwait-window messagebox\nwait 300\n"
                  "screenshot $P/3-question.png\nclick messagebox_Button1\nwait 300\n" +
-             Box("4-terminating.png") + done,
-         kSetupRelaunched, {"1.1"}},
+             Box("4-terminating.png"),
+         kSetupLeft, {}},
         {"Exit while processing, No", false, {"1.1 plain", "1.2 plain"}, "sample-1.1", "$P/3-question.png",
          offer + "click updateinstaller_Process\nclick updateinstaller_Exit\nwait-window messagebox\nwait 300\n"
                  "screenshot $P/3-question.png\nclick messagebox_Button2\nwait 500\n" + done,

@@ -574,7 +574,8 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
             }
             if (installation.searchUpdates) {
                 updates.SetIndex("<updates>" + offer1_1 + (installation.tickPackage ? offerSounds : "") + "</updates>");
-                afterwards = {"wait-window updateinstaller", "wait 500", "screenshot " + at + "-8-update.png"};
+                afterwards = {"wait-window updateinstaller", "wait-shown updateinstaller_settings", "wait 500",
+                              "screenshot " + at + "-8-update.png"};
                 // The package's row is the list's first: Return ticks it.
                 if (installation.tickPackage)
                     afterwards = afterwards + std::vector<std::string>{"click updateinstaller_settings_PackagesListBox",

@@ -13,10 +13,12 @@
 #include "tests/setup/engine/YServerReplies.h"
 #include "tests/setup/engine/YSetupTestFeedback.h"
 #include "tests/setup/engine/YThreadEndListener.h"
+#include "platform/YActingUser.h"
 #include "platform/YClock.h"
 #include "platform/YFileFaults.h"
 #include "setup/engine/YInstallRun.h"
 #include "tests/support/YMakerKey.h"
+#include "tests/support/YPeakHeap.h"
 #include "tests/support/YTestHttpServer.h"
 
 using namespace enginetest;
@@ -29,6 +31,13 @@ using ytest::ScriptedFeedback;
 const std::string kInstalled = "2024-01-10 12:00:00.0";
 const std::string kConnect = "Could not connect the server. Please try again later.";
 const std::string kDownload = "Could not download a file from the update server.";
+
+// A person's own run on their own product: the thread acts as an account
+// without administrator rights, so a product without a key keeps the
+// protocol without signatures.
+struct AsPerson {
+    const YPlatform::ActingUser acting{65534, 65534, {}};
+};
 
 std::string Ok(const std::string& body) {
     return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -139,6 +148,7 @@ TEST(YUpdateInstallerTest, OffersLaterUpdatesAndPackagesNotYetInstalled) {
     Installer installer(feedback);
     installer.FindServerAddress();
     installer.serverPort = server.Port();
+    const AsPerson person;
     EXPECT_TRUE(installer.LoadUpdateIndex());
     EXPECT_EQ("New,Newer", installer.Names(installer.updateList));
     EXPECT_EQ("NewPkg", installer.Names(installer.packageList));
@@ -156,6 +166,7 @@ TEST(YUpdateInstallerTest, NothingToOfferIsSaid) {
     Installer installer(feedback);
     installer.FindServerAddress();
     installer.serverPort = server.Port();
+    const AsPerson person;
     EXPECT_FALSE(installer.LoadUpdateIndex());
     EXPECT_EQ(std::vector<std::string>{"info|2|0|No updates or packages are available at the moment."},
               feedback.calls);
@@ -198,6 +209,7 @@ TEST(YUpdateInstallerTest, IndexFailures) {
         Installer installer(feedback);
         installer.FindServerAddress();
         installer.serverPort = c.reply.empty() ? closedPort : server.Port();
+        const AsPerson person;
         EXPECT_EQ(c.message, MessageOf([&] { installer.LoadUpdateIndex(); }));
         EXPECT_EQ(c.updates, installer.Names(installer.updateList));
         EXPECT_TRUE(feedback.calls.empty());
@@ -701,46 +713,132 @@ TEST(YUpdateInstallerTest, AStopRequestBetweenEntriesUndoesTheItemAndSaysSo) {
     EXPECT_EQ(state, Read("product/setup.state"));
 }
 
-TEST(YUpdateInstallerTest, AServerThatStallsEndsAtTheRequestDeadline) {
-    HttpServer server;
+// A reply that never ends: the head at once, then a piece now and then (or
+// as fast as it is read, without a pause) for as long as the client reads;
+// with an empty piece, the head alone.
+ytest::HttpReply Endless(const std::string& head, const std::string& piece, int pause) {
     ytest::HttpReply reply;
-    reply.bytes = "HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n<index>";
-    reply.stall = true;
-    server.AddReply(reply);
-    WriteState(R"(updateaddress="127.0.0.1/p")");
-    ScriptedFeedback feedback;
-    Installer installer(feedback);
-    installer.UseServer(server);
-    installer.requestDeadline = 300;
-    YMemoryStream output;
-    const uint64_t start = YPlatform::MonotonicMilliseconds();
-    const std::string message = MessageOf([&] { installer.DownloadFromServer(YString("op=getindex"), output); });
-    EXPECT_EQ("No data arrived from the network within 300 ms.", message);
-    EXPECT_LT(YPlatform::MonotonicMilliseconds() - start, 10000u);  // not the 30 s read time-out
+    reply.bytes = head;
+    reply.tail = piece;
+    reply.tailRepeats = ~uint64_t(0);
+    reply.tailDelay = pause;
+    return reply;
 }
 
-TEST(YUpdateInstallerTest, AReplyHeaderThatTricklesInEndsAtTheRequestDeadline) {
-    // A byte every 100 ms keeps each wait short, but not the whole request.
-    // The header takes a minute, so that even a slow machine ends it by the
-    // deadline first.
+// However a server trickles, the request ends at its deadline, and the
+// words say how far the reply had come: of its header, or of its body (of
+// how many bytes, where it said).
+TEST(YUpdateInstallerTest, AServerThatTricklesIsCutOffAtTheDeadlineSayingWhatArrived) {
+    ytest::HttpReply header;
+    // A byte every 100 ms keeps each wait short, but not the whole request:
+    // the header alone takes a minute.
+    header.bytes = "HTTP/1.0 200 OK\r\nX-Padding: " + std::string(600, 'x') + "\r\nContent-Length: 7\r\n\r\n<index>";
+    header.pieceSize = 1;
+    header.pieceDelay = 100;
+    ytest::HttpReply stalls;
+    stalls.bytes = "HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n<index>";
+    stalls.stall = true;
+    // The stalled body's bytes come in the header's segment: they arrived
+    // whenever the header did. A trickle's count is whatever had come.
+    const struct {
+        const char* name;
+        ytest::HttpReply reply;
+        const char* words;
+    } cases[] = {
+        {"its header trickles", header, "the header of the answer was not complete, [0-9]+ bytes of it arrived[.]"},
+        {"it stalls after part of its body", stalls, "7 of 1000 bytes arrived[.]"},
+        {"its body trickles", Endless("HTTP/1.0 200 OK\r\nContent-Length: 1000000\r\n\r\n", "<", 20),
+         "[0-9]+ of 1000000 bytes arrived[.]"},
+        {"its body trickles without a length", Endless("HTTP/1.0 200 OK\r\n\r\n", "<", 20),
+         "[0-9]+ bytes arrived, and it did not say how many would come[.]"},
+    };
+    WriteState(R"(updateaddress="127.0.0.1/p")");
+    ScriptedFeedback feedback;
+    Installer installer(feedback);
+    installer.FindServerAddress();
+    installer.requestDeadline = 2000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpServer server;
+        server.AddReply(c.reply);
+        installer.serverPort = server.Port();
+        YMemoryStream output;
+        const uint64_t start = YPlatform::MonotonicMilliseconds();
+        const std::string message = MessageOf([&] { installer.DownloadFromServer(YString("op=getindex"), output); });
+        EXPECT_THAT(message, testing::MatchesRegex(std::string("The update server did not send its answer within "
+                                                               "2000 ms: ") + c.words));
+        EXPECT_LT(YPlatform::MonotonicMilliseconds() - start, 30000u);  // not the 30 s wait, not the minute
+    }
+}
+
+// What a server sends beyond the bound of its answer is never held: the
+// index at its bound, a signature at 64 bytes, each refused with words that
+// name the bound and what arrived, in a few MiB however long the reply.
+TEST(YUpdateInstallerTest, AnAnswerLongerThanItsBoundIsCutOffInBoundedMemory) {
+    const std::string index = R"(<index><update name="New" time="2025-01-01 00:00:00.0" filename="new"/></index>)";
+    const std::string gib = std::to_string(int64(1) << 30);
+    const std::string limit = std::to_string(YUpdateInstaller::kIndexLimit);
+    const std::string piece(65536, ' ');
+    const struct {
+        const char* name;
+        std::vector<ytest::HttpReply> replies;
+        std::string words;
+        size_t requests;
+    } cases[] = {
+        {"an index that announces 1 GiB",
+         {Endless("HTTP/1.0 200 OK\r\nContent-Length: " + gib + "\r\n\r\n", piece, 0)},
+         "larger than the " + limit + " bytes allowed for it: it announced " + gib + " bytes.",
+         1},
+        {"an index of endless bytes without a length",
+         {Endless("HTTP/1.0 200 OK\r\n\r\n<index>", piece, 0)},
+         // The body is read in blocks: the one that passes the bound.
+         "sent more than the " + limit + " bytes allowed for its answer: " +
+             std::to_string(YUpdateInstaller::kIndexLimit + YUpdateInstaller::kReadBlock) +
+             " bytes arrived before it was cut off.",
+         1},
+        {"an index that says less than it sends",
+         {Endless("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n<index>", piece, 0)},
+         "sent more than the " + limit + " bytes allowed",
+         1},
+        {"an endless signature of the index",
+         {Endless(Ok(index), std::string(), 0), Endless("HTTP/1.0 200 OK\r\n\r\n", piece, 0)},
+         kNotSignature,
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpServer server;
+        for (const ytest::HttpReply& reply : c.replies) server.AddReply(reply);
+        WriteState(R"(updateaddress="127.0.0.1/p")" + KeyAttribute());
+        ScriptedFeedback feedback;
+        Installer installer(feedback);
+        installer.UseServer(server);
+        std::string message;
+        const size_t peak = ytest::PeakHeap::Of([&] { message = MessageOf([&] { installer.LoadUpdateIndex(); }); });
+        EXPECT_THAT(message, testing::HasSubstr(c.words));
+        EXPECT_LT(peak, size_t(16) << 20);
+        EXPECT_EQ(0, installer.updateList.count);
+        EXPECT_EQ(c.requests, RequestLines(server).size());
+    }
+}
+
+// With administrator rights a product without its maker's key gets nothing
+// from a server: it is not even asked.
+TEST(YUpdateInstallerTest, WithAdministratorRightsAndNoKeyTheServerIsNeverAsked) {
+    ASSERT_EQ(0u, geteuid());
     HttpServer server;
-    ytest::HttpReply reply;
-    reply.bytes = "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\nX-Padding: " + std::string(540, 'x') +
-                  "\r\nContent-Length: 7\r\n\r\n<index>";
-    reply.pieceSize = 1;
-    reply.pieceDelay = 100;
-    server.AddReply(reply);
+    server.AddReply(Ok(R"(<index><update name="New" time="2025-01-01 00:00:00.0" filename="new"/></index>)"));
     WriteState(R"(updateaddress="127.0.0.1/p")");
     ScriptedFeedback feedback;
     Installer installer(feedback);
     installer.UseServer(server);
-    installer.requestDeadline = 500;
-    YMemoryStream output;
-    const uint64_t start = YPlatform::MonotonicMilliseconds();
-    const std::string message = MessageOf([&] { installer.DownloadFromServer(YString("op=getindex"), output); });
-    // The deadline ended it, not the last wait cut short to fit it.
-    EXPECT_EQ("No data arrived from the network within 500 ms.", message);
-    EXPECT_LT(YPlatform::MonotonicMilliseconds() - start, 30000u);  // the header alone takes a minute
+    EXPECT_EQ("The product's definition names no key of its maker (\"updatekey\"), so nothing could show that an "
+              "update comes from its maker, and an installer with administrator rights neither searches for nor "
+              "installs such updates. Install the product's new version with its own installer.",
+              MessageOf([&] { installer.LoadUpdateIndex(); }));
+    EXPECT_EQ(0, installer.updateList.count);
+    EXPECT_EQ(0, server.Connections());
+    EXPECT_TRUE(feedback.calls.empty());
 }
 
 TEST(YUpdateInstallerTest, AfterInstallingTheItemSpeaksRunsAndMayAskForAnExit) {

@@ -76,7 +76,7 @@ TEST(X11InstallTest, TheSampleIsInstalledUpdatedAndUninstalledThroughRealWindows
     const std::string screens = sandbox + "/screens/";
     std::string box = "wait-window messagebox\nwait 500\nkey Return\nwait 1000\n";
     ytest::WriteFile(ytest::TempDir() + "/update.ysc",
-                     "wait-window updateinstaller\nwait 1000\nscreenshot " + screens +
+                     "wait-window updateinstaller\nwait-shown updateinstaller_settings\nwait 1000\nscreenshot " + screens +
                          "update-1-offer.png\nclick updateinstaller_Process\n" + box + box +
                          "wait-window messagebox\nwait 500\nscreenshot " + screens +
                          "update-2-done.png\nkey Return\n");
