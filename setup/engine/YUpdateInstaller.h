@@ -37,6 +37,20 @@ class YSetupFeedback;
 // administrator's whose definition names no key gets no update from there;
 // any other run without a key keeps the protocol above.
 //
+// What a key binds: the signed index names, on its root element, the
+// product it was signed for ("product": the state's "id", or its "name"
+// without one), when it was signed ("signed") and until when it is valid
+// ("expires"), both UTC times as "time" is written. An index signed for
+// another product, one past its expiry, and one signed before the index
+// this product installed from last (the state's "updateindexsigned",
+// written with the state of every item installed from a signed index) are
+// refused before anything is listed. Each entry names its package's exact
+// "size" in bytes and its SHA-256 digest ("sha256", 64 hexadecimal
+// digits): no more than that size is read, and a package that differs is
+// refused, naming the entry, before anything else is done with it. A
+// package entry is offered and installed only where no package of its name
+// is installed in that or a later "time".
+//
 // An update is identified by its release "time" and offered when it is later
 // than the installed release; every offered update is installed. A package
 // ("package" not 0) is offered unless a "package" element of the state
@@ -103,8 +117,13 @@ public:
     // anything is written. The body is not checked: a connection that ends
     // early leaves what arrived. When a progress is given its file bar
     // starts at 0 of 100 and then shows the bytes received of the reply's
-    // Content-Length (0 without one) after every block.
-    void DownloadFromServer(const YString& query, YStream& output, YInstallProgress* progress = nullptr);
+    // Content-Length (0 without one) after every block. A limit (bytes,
+    // none where negative) cuts off a reply that announces or sends more:
+    // it throws, with the code kOverLimit, naming the limit and what
+    // arrived, and nothing past the limit is read.
+    void DownloadFromServer(const YString& query, YStream& output, YInstallProgress* progress = nullptr,
+                            int64 limit = -1);
+    static constexpr int32 kOverLimit = -2;
 
     // The body of the processing thread: the local update alone, or every
     // offered update and then every marked package, each downloaded and
@@ -149,6 +168,9 @@ public:
     bool noServer = false;
     // Set by LoadUpdateIndex where the maker's signature of the index held.
     bool indexSigned = false;
+    // The signed index's "signed" time as it stands, recorded in the state
+    // with each item installed from it.
+    YString indexSignedTime;
     // Set once by LoadUpdateIndex.
     YString serverHost;
     YString requestPath;
@@ -183,6 +205,13 @@ protected:
     // (the index, an update's name) and why, unless it is the maker's
     // signature over bytes.
     void CheckSignature(const std::string& key, const YString& query, YMemoryStream& bytes, const YString& what);
+    // Throws, naming why, unless the signed index is for this product,
+    // within its validity and not older than the one installed from last;
+    // the index's "signed" time.
+    YString CheckIndexBinding();
+    // Whether a package of the item's name is recorded in the item's "time"
+    // or a later one.
+    bool PackageInstalledSince(const YXmlItem& item);
 
     // Stops and waits for the processing thread; the window's destructor
     // calls it before its own members go.
