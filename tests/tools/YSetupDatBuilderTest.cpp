@@ -287,9 +287,11 @@ TEST(YSetupDatBuilderTest, UpdateIndexPadsPackagesToTheirSizesAndBindsThemIntoTh
     }
 }
 
-// An index that cannot be bound is not written: one naming no product, or
-// an entry whose package is neither built nor there.
-TEST(YSetupDatBuilderTest, UpdateIndexRefusesWhatItCannotBind) {
+// An index that cannot be bound is not written: one naming no product, an
+// entry whose package is neither built nor there, or one that cannot fit.
+TEST(YSetupDatBuilderTest, UpdateIndexRefusesWhatItCannotBuildOrBind) {
+    ytest::WriteFile("pkg/u.xml", "<update><files><file name=\"a\" op=\"create\" fill=\"x\" fillsize=\"5000\"/>"
+                                  "<file name=\"p\" op=\"create\" fill=\"p\"/></files></update>");
     const struct {
         const char* name;
         const char* index;
@@ -299,6 +301,10 @@ TEST(YSetupDatBuilderTest, UpdateIndexRefusesWhatItCannotBind) {
          "The index names no product (\"product\" on its root): the \"id\" of the product's definition."},
         {"no package", "<u product=\"p\"><update name=\"U\" time=\"2027-01-01 00:00:00.000\" filename=\"gone.dat\"/></u>",
          "Could not read \""},
+        {"a package that cannot fit",
+         "<u product=\"p\"><update name=\"U\" time=\"2027-01-01 00:00:00.000\" size=\"2048\" filename=\"u.dat\" "
+         "definition=\"u.xml\"/></u>",
+         "The package does not fit into 2048 bytes."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,22 +319,6 @@ TEST(YSetupDatBuilderTest, UpdateIndexRefusesWhatItCannotBind) {
                   c.message);
         EXPECT_NE(0, ::access((ytest::TempDir() + "/out/index.xml").c_str(), F_OK));
     }
-}
-
-TEST(YSetupDatBuilderTest, UpdateIndexRefusesPackagesThatCannotFit) {
-    ytest::WriteFile("pkg/u.xml", "<update><files><file name=\"a\" op=\"create\" fill=\"x\" fillsize=\"5000\"/>"
-                                  "<file name=\"p\" op=\"create\" fill=\"p\"/></files></update>");
-    ytest::WriteFile("pkg/index.xml",
-                     "<u><update name=\"U\" time=\"2027-01-01 00:00:00.000\" size=\"2048\" filename=\"u.dat\" "
-                     "definition=\"u.xml\"/></u>");
-    ytest::WriteFile("out/.keep", "");
-    EXPECT_EQ(ExpectThrow([&] {
-                  YSetupDatBuilder::BuildUpdateIndex(Text(ytest::TempDir() + "/pkg/index.xml"),
-                                                     Text(ytest::TempDir() + "/out"),
-                                                     Text(ytest::TempDir() + "/out/index.xml"),
-                                                     OptionsFor(ytest::TempDir() + "/pkg", 0));
-              }),
-              "The package does not fit into 2048 bytes.");
 }
 
 }  // namespace
