@@ -507,7 +507,7 @@ TEST_F(YProgramRightsRunTest, APersonsServerOnTheUpdatePortGetsNothingInstalledO
          "signature of the index of updates does not hold for the key of the product's maker"},
         {"the maker's index and signatures, the person's package", ytest::ReadFile(makers + "index.xml"),
          "sample-1.1.dat", ytest::ReadFile(makers + "index.xml.sig"), ytest::ReadFile(makers + "sample-1.1.dat.sig"),
-         "signature of Sample Product 1.1 does not hold for the key of the product's maker"},
+         "The package of Sample Product 1.1 that the update server sent is not the one the signed index names"},
     };
     int row = 0;
     for (const Case& c : cases) {
