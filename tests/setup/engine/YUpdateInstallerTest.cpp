@@ -18,6 +18,7 @@
 #include "platform/YFileFaults.h"
 #include "setup/engine/YInstallRun.h"
 #include "tests/support/YMakerKey.h"
+#include "tests/support/YPeakHeap.h"
 #include "tests/support/YTestHttpServer.h"
 
 using namespace enginetest;
@@ -1151,6 +1152,31 @@ TEST(YUpdateInstallerTest, WithAdministratorRightsOnlyAnUpdateItsMakerSignedIsIn
         EXPECT_EQ(kInstalled, p.StateTime());
         EXPECT_EQ("", p.StateTime("updateindexsigned"));
     }
+}
+
+// A server that goes on sending past the package's signed size is cut off
+// within a block of it: the download holds no more than the size, whatever
+// the server sends.
+TEST(YUpdateInstallerTest, APackageLongerThanItsEntryIsCutOffInBoundedMemory) {
+    const std::string one = PackageFor("one.txt");
+    Processing p(R"(<index><update name="One" time="2025-01-01 00:00:00.0" filename="one")" + Bound(one) + "/></index>");
+    const std::string reply = "HTTP/1.0 200 OK\r\n\r\n" + one + std::string(32 << 20, 'x');
+    p.server.AddReply(reply);
+    const size_t peak = ytest::PeakHeap::Of([&] { p.Run(); });
+    const std::string cut = "The update server's answer is longer than the " + std::to_string(one.size()) +
+                            " bytes it may be: ";
+    ASSERT_EQ(0u, p.errorSeen.find("The package of One is larger than its signed entry names")) << p.errorSeen;
+    const size_t at = p.errorSeen.find(cut);
+    ASSERT_NE(std::string::npos, at) << p.errorSeen;
+    const long long arrived = std::stoll(p.errorSeen.substr(at + cut.size()));
+    EXPECT_GT(arrived, (long long)one.size());
+    EXPECT_LE(arrived, (long long)(one.size() + YUpdateInstaller::kReadBlock));
+    // The server's own copy of its reply aside.
+    if (ytest::PeakHeap::Measurable()) {
+        EXPECT_LT(peak, reply.size() + (8u << 20));
+    }
+    EXPECT_FALSE(enginetest::Exists("product/main/one.txt"));
+    EXPECT_EQ(kInstalled, p.StateTime());
 }
 
 TEST(YUpdateInstallerTest, TheCarriedUpdateIsInstalledAloneFromTheInstallersOwnData) {
