@@ -57,7 +57,7 @@ bool Same(const YString& a, const YString& b) {
     return true;
 }
 
-// A time an index or entry names; throws with why where it is none.
+// A time an index or state names; false where it names none it can read.
 bool ReadTime(YXmlItem& item, const char* name, YDateTime* time) {
     if (!item.HasAttribute(YString(name))) return false;
     try {
@@ -310,8 +310,12 @@ YString YUpdateInstaller::CheckIndexBinding() {
              "that has expired. Nothing is installed.",
              indexDocument.GetAttribute(YString("expires"), YString()), now.ToText());
     YDateTime accepted;
-    if (ReadTime(stateDocument, "updateindexsigned", &accepted) &&
-        signedTime.ToMicroseconds() < accepted.ToMicroseconds())
+    const bool recorded = stateDocument.HasAttribute(YString("updateindexsigned"));
+    // A record that cannot be read holds no index back: none is taken.
+    if (recorded && !ReadTime(stateDocument, "updateindexsigned", &accepted))
+        Fail("The installation state names the index of updates it last installed from in a form that is no time "
+             "(\"updateindexsigned\"), so no index is shown to be newer. Nothing is installed.");
+    if (recorded && signedTime.ToMicroseconds() < accepted.ToMicroseconds())
         Fail("The index of updates was signed at {0} UTC, before the index this product last installed from ({1} "
              "UTC): the update server sent an older index. Nothing is installed.",
              indexDocument.GetAttribute(YString("signed"), YString()),

@@ -334,6 +334,8 @@ TEST(YUpdateInstallerTest, ASignedIndexHoldsOnlyForItsProductUntilItExpiresAndNe
          "was signed at 2026-05-01 00:00:00.0 UTC, before the index this product last installed from "
          "(2026-05-01 00:00:01.0 UTC)",
          ""},
+        {"a record of the last one used that is no time", Root(), "2026-06-01 12:00:00",
+         R"( updateindexsigned="yesterday")", "", "in a form that is no time (\"updateindexsigned\")", ""},
         {"a package older than the one installed", Root(), "2026-06-01 12:00:00", "", sounds, "", "New|Voices"},
     };
     for (const auto& c : cases) {
