@@ -139,7 +139,9 @@ public:
     // extension is the update name) and installs it; InstallUpdate's result.
     // Where the definition names a key, or the run has administrator
     // rights, first throws, naming why, unless the index's signature held
-    // (LoadUpdateIndex) and the package's holds.
+    // (LoadUpdateIndex), its entry names the package's size and digest (no
+    // more than that size is read) and the package has them, and the
+    // package's signature holds.
     bool DownloadAndInstallUpdate(YXmlItem& item);
     // Installs one package (the stream stays the caller's) into the product
     // and records it in "setup.state", as one run that is undone whole when
