@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/YException.h"
+#include "crypto/YSHA256.h"
 
 namespace YEd25519 {
 
@@ -75,45 +76,8 @@ std::string Sign(const std::string& secretKey, const void* message, size_t size)
     return signature;
 }
 
-YString KeyText(const std::string& key) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (const unsigned char byte : key) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 15];
-    }
-    return YString::FromText(text.c_str());
-}
+YString KeyText(const std::string& key) { return YSHA256::HexText(key); }
 
-bool KeyFromText(const YString& text, std::string* key) {
-    int32 first = 0;
-    int32 end = text.Length();
-    while (first < end && (text[first] == u' ' || text[first] == u'\t' || text[first] == u'\n' || text[first] == u'\r'))
-        ++first;
-    while (end > first && (text[end - 1] == u' ' || text[end - 1] == u'\t' || text[end - 1] == u'\n' ||
-                           text[end - 1] == u'\r'))
-        --end;
-    if (end - first != int32(kKeySize * 2)) return false;
-    std::string bytes;
-    for (int32 i = first; i < end; i += 2) {
-        int value = 0;
-        for (int32 k = i; k < i + 2; ++k) {
-            const char16 c = text[k];
-            int digit;
-            if (c >= u'0' && c <= u'9')
-                digit = c - u'0';
-            else if (c >= u'a' && c <= u'f')
-                digit = c - u'a' + 10;
-            else if (c >= u'A' && c <= u'F')
-                digit = c - u'A' + 10;
-            else
-                return false;
-            value = value * 16 + digit;
-        }
-        bytes += char(value);
-    }
-    *key = bytes;
-    return true;
-}
+bool KeyFromText(const YString& text, std::string* key) { return YSHA256::BytesFromHex(text, kKeySize, key); }
 
 }  // namespace YEd25519

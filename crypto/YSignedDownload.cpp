@@ -2,7 +2,7 @@
 
 #include "core/YException.h"
 #include "crypto/YEd25519.h"
-#include "crypto/YSha256.h"
+#include "crypto/YSHA256.h"
 
 namespace YSignedDownload {
 
@@ -53,17 +53,17 @@ bool Field(const std::string& text, size_t* at, const char* label, std::string* 
 
 std::string Body(const std::string& name, int64 size, const std::string& sha256) {
     return std::string(kFirstLine) + "filename " + name + "\nsize " + std::to_string(size) + "\nsha256 " +
-           YSha256::Hex(sha256) + "\n";
+           YSHA256::Hex(sha256) + "\n";
 }
 
 }  // namespace
 
 std::string Make(const std::string& secretKey, const std::string& name, int64 size, const std::string& sha256) {
-    if (!PlainName(name) || size < 0 || sha256.size() != YSha256::kSize)
+    if (!PlainName(name) || size < 0 || sha256.size() != YSHA256::kDigestSize)
         throw YException(YString(), YString("A signed download names a file by a name of visible characters."), 0);
     const std::string body = Body(name, size, sha256);
     const std::string signature = YEd25519::Sign(secretKey, body.data(), body.size());
-    return body + "signature " + YSha256::Hex(signature) + "\n";
+    return body + "signature " + YSHA256::Hex(signature) + "\n";
 }
 
 Check Read(const std::string& publicKey, const std::string& bytes, Statement* statement) {
@@ -72,7 +72,7 @@ Check Read(const std::string& publicKey, const std::string& bytes, Statement* st
     Statement read;
     std::string size, digest, signatureText, signature;
     if (!Field(bytes, &at, "filename", &read.name) || !PlainName(read.name) || !Field(bytes, &at, "size", &size) ||
-        !Field(bytes, &at, "sha256", &digest) || !FromHex(digest, YSha256::kSize, &read.sha256))
+        !Field(bytes, &at, "sha256", &digest) || !FromHex(digest, YSHA256::kDigestSize, &read.sha256))
         return kMalformed;
     const size_t signedEnd = at;
     if (!Field(bytes, &at, "signature", &signatureText) || at != bytes.size() ||

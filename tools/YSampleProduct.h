@@ -16,6 +16,11 @@ constexpr int kMirrorPort = 18482;
 constexpr int kSecondMirrorPort = 18483;
 constexpr int kNotePort = 18484;
 
+// How long the sample's signed update index is valid from its build: a
+// build tree older than that gets its index refused until it is built
+// again.
+constexpr int kIndexValidDays = 365;
+
 // samples/bundle of the source tree.
 YString SourceFolder();
 

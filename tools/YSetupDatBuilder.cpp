@@ -265,6 +265,7 @@ void BuildUpdateIndex(const YString& indexDefinitionPath, const YString& outputF
         update.SetAttribute(YString("size"), YString::FromInt64(size, 10, 0, u' '));
         update.RemoveAttribute(definitionKey);
     }
+    YUpdateSigning::BindIndex(index, outputFolder, options.validDays);
     index.SaveFile(indexPath, false, YString("utf-8"));
 }
 

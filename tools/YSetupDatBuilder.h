@@ -6,6 +6,7 @@
 #include "app/YLargeResourceLibrary.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
+#include "tools/YUpdateSigning.h"
 
 class YStream;
 class YXmlItem;
@@ -30,6 +31,8 @@ struct Options {
     std::vector<YString> sourceFolders;
     // Name (without "${" and "}") and value.
     std::vector<std::pair<YString, YString>> variables;
+    // Days an update index is valid from its writing (BuildUpdateIndex).
+    int32 validDays = YUpdateSigning::kDefaultValidDays;
 };
 
 // Replaces "${name}" throughout the tree. An unknown name or an unclosed
@@ -66,8 +69,11 @@ YString WriteChecksumFile(const YString& path);
 // With "size" given the package is written plain and padded to exactly that
 // many bytes through the one "file" item of its definition whose "fill" has
 // no "fillsize"; without it the package is written with the options' flags
-// and "size" becomes its length. The index (without "definition") is written
-// to indexPath.
+// and "size" becomes its length. Every entry's file (built or already in
+// outputFolder) is then bound into the index with the root's validity
+// (YUpdateSigning::BindIndex: "size", "sha256", "signed", "expires"; the
+// root names the "product"), and the index (without "definition") is
+// written to indexPath, ready to be signed.
 void BuildUpdateIndex(const YString& indexDefinitionPath, const YString& outputFolder, const YString& indexPath,
                       const Options& options);
 

@@ -7,10 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/YDateTime.h"
 #include "core/YException.h"
 #include "crypto/YEd25519.h"
-#include "crypto/YSha256.h"
+#include "crypto/YSHA256.h"
 #include "crypto/YSignedDownload.h"
+#include "io/YFile.h"
+#include "io/YXmlItem.h"
+#include "platform/YClock.h"
 #include "tools/YToolText.h"
 
 namespace YUpdateSigning {
@@ -155,11 +159,41 @@ void SignDownload(const std::string& secretKey, const std::string& folder, const
     const std::string path = folder + "/" + name;
     const std::string bytes = ReadAll(path);
     const std::string statement =
-        YSignedDownload::Make(secretKey, name, int64(bytes.size()), YSha256::Of(bytes.data(), bytes.size()));
+        YSignedDownload::Make(secretKey, name, int64(bytes.size()), YSHA256::Digest(bytes.data(), bytes.size()));
     const std::string target = path + ".signed";
     // A statement of earlier bytes goes: it would no longer hold.
     if (::unlink(target.c_str()) != 0 && errno != ENOENT) FailOn(target, "Could not replace");
     WriteNew(target, statement, 0644);
+}
+
+void BindIndex(YXmlItem& index, const YString& packageFolder, int32 validDays) {
+    if (validDays < 1) Fail("An index is valid for one day at least.");
+    if (index.GetAttribute(YString("product"), YString()).Length() == 0)
+        Fail("The index names no product (\"product\" on its root): the \"id\" of the product's definition.");
+    for (int32 i = 0; i < index.ChildCount(); ++i) {
+        YXmlItem& entry = *index.Child(i);
+        if (YXmlItem::CompareNames(entry.Name(), YString("update")) != 0) continue;
+        const std::string name = YToolText::Utf8(entry.GetRequiredAttribute(YString("filename")));
+        if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+            Fail("Update file name \"" + name + "\" is not a plain name.");
+        const std::string bytes = ReadAll(YToolText::Utf8(packageFolder) + "/" + name);
+        entry.SetAttribute(YString("size"), YString::FromInt64(int64(bytes.size()), 10, 0, u' '));
+        entry.SetAttribute(YString("sha256"), YSHA256::HexText(YSHA256::Digest(bytes.data(), bytes.size())));
+    }
+    // With its fraction, so that two indexes signed within a second still
+    // differ.
+    const int64 epoch = YDateTime::Parse(YString("2001-01-01 00:00:00")).ToMicroseconds();
+    const int64 now = epoch + int64(YPlatform::AbsoluteTime() * 1000.0) * 1000;
+    const auto text = [](int64 microseconds) {
+        YDateTime time;
+        time.SetFromMicroseconds(microseconds);
+        YString out = time.YDate::ToText();
+        out.AppendText(" ");
+        out.Append(time.YTime::ToText(true));
+        return out;
+    };
+    index.SetAttribute(YString("signed"), text(now));
+    index.SetAttribute(YString("expires"), text(now + int64(validDays) * 86400 * 1000000));
 }
 
 }  // namespace YUpdateSigning

@@ -2,6 +2,11 @@
 
 #include <string>
 
+#include "core/YTypes.h"
+
+class YString;
+class YXmlItem;
+
 // A maker's key pair for signing updates, and the signatures beside the
 // files it signs. Key files hold 64 hexadecimal digits (Ed25519, 32 bytes);
 // the public key's digits are what a setup definition's "updatekey" names.
@@ -38,5 +43,16 @@ void SignFile(const std::string& secretKey, const std::string& path);
 // definition asks the mirrors for. Throws YException where the file cannot
 // be read or the statement written.
 void SignDownload(const std::string& secretKey, const std::string& folder, const std::string& name);
+
+// Writes into an update index what the maker's signature of it binds: each
+// "update" entry's exact "size" and SHA-256 digest ("sha256") of its file
+// in packageFolder, and on the root when it was signed ("signed": now, UTC,
+// to the millisecond) and until when it is valid ("expires": validDays
+// later). The root must name the product ("product"). Throws YException
+// naming what is missing (the product, an entry's file).
+void BindIndex(YXmlItem& index, const YString& packageFolder, int32 validDays);
+
+// The validity an index gets unless its maker names another.
+constexpr int32 kDefaultValidDays = 30;
 
 }  // namespace YUpdateSigning

@@ -9,8 +9,9 @@
 //       makes the sample maker's key pair in the build tree, unless it is
 //       there
 //   ysample updates <payload folder> <output folder> [-D name=value]...
-//       writes the update packages and "index.xml" of samples/bundle/updates,
-//       each signed with the sample's key ("<file>.sig")
+//       writes the update packages and "index.xml" of samples/bundle/updates
+//       (the index valid for YSampleProduct::kIndexValidDays days), each
+//       signed with the sample's key ("<file>.sig")
 //   ysample signdownload <mirror folder> <file name>
 //       signs the file the mirror serves under that name ("<name>.signed")
 //   ysample wrongchecksum <file>
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
         } else if (command == "updates" && argc >= 4) {
             YSetupDatBuilder::Options options = YSampleProduct::DefaultOptions(Text(argv[2]));
             if (!ReadVariables(argc, argv, 4, options)) return Usage();
+            options.validDays = YSampleProduct::kIndexValidDays;
             const YString output = Text(argv[3]);
             YFile::CreatePath(output);
             YString index = YSampleProduct::SourceFolder();

@@ -2,8 +2,11 @@
 //
 //   ysetupdat [options] <definition.xml> <setup.dat>
 //       writes the setup definition library (and with --md5 its checksum file)
-//   ysetupdat --index [options] <index.xml> <package folder> <index output>
+//   ysetupdat --index [options] [--valid <days>] <index.xml> <package folder> <index output>
 //       writes the update packages an index definition names, and the index
+//       bound to them (sizes, SHA-256 digests, the product its root names,
+//       signed now and valid for that many days, 30 without --valid), ready
+//       for "ysign sign"
 //   ysetupdat --checksum <file>
 //       writes <file>.md5
 //
@@ -31,7 +34,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: ysetupdat [-I folder] [-D name=value] [--plain|--zlib|--bzip2] [--md5] "
                  "<definition.xml> <setup.dat>\n"
-                 "       ysetupdat --index [options] <index.xml> <package folder> <index output>\n"
+                 "       ysetupdat --index [options] [--valid <days>] <index.xml> <package folder> <index output>\n"
                  "       ysetupdat --checksum <file>\n");
     return 2;
 }
@@ -56,6 +59,12 @@ int main(int argc, char** argv) {
                 const std::string name(value, size_t(equals - value));
                 options.variables.emplace_back(Text(name.c_str()), Text(equals + 1));
             }
+        } else if (a == "--valid" && i + 1 < argc) {
+            const std::string days = argv[++i];
+            if (days.empty() || days.size() > 5 || days.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(days) < 1)
+                return Usage();
+            options.validDays = std::stoi(days);
         } else if (a == "--plain") {
             options.flags = 0;
         } else if (a == "--zlib") {

@@ -21,7 +21,7 @@
 #include "core/YTranslation.h"
 #include "crypto/YEd25519.h"
 #include "crypto/YMD5Stream.h"
-#include "crypto/YSha256.h"
+#include "crypto/YSHA256.h"
 #include "crypto/YSignedDownload.h"
 #include "io/YDriveInfo.h"
 #include "io/YFile.h"
@@ -288,7 +288,7 @@ void YWebDownloader::FetchSignedStatement() {
 
 void YWebDownloader::KeepVerified() {
     feedback_.SetProgress(YTranslate("Verifying..."), 0, fileSize_, 0);
-    YSha256 sha;
+    YSHA256 sha;
     std::vector<uint8> buffer(kBlockSize);
     private_->Seek(0, YStream::kBegin);
     int64 read = 0;

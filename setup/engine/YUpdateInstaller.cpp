@@ -14,6 +14,7 @@
 #include "core/YPathText.h"
 #include "core/YTranslation.h"
 #include "crypto/YEd25519.h"
+#include "crypto/YSHA256.h"
 #include "io/YFile.h"
 #include "io/YMemoryStream.h"
 #include "io/YPath.h"
@@ -43,7 +44,50 @@ const char* const kStopped = "The installation of updates has been stopped.";
     throw YException(YString(), YFormat::Create(YTranslate(YString(message))).Arg(what).GetResult(), 0);
 }
 
+[[noreturn]] void Fail(const char* message, const YString& first, const YString& second) {
+    throw YException(YString(), YFormat::Create(YTranslate(YString(message))).Arg(first).Arg(second).GetResult(), 0);
+}
+
 int64 Number(const YXmlItem& item, const char* name) { return YInstallNumber(item, name, "0"); }
+
+bool Same(const YString& a, const YString& b) {
+    if (a.Length() != b.Length()) return false;
+    for (int32 i = 0; i < a.Length(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// A time an index or state names; false where it names none it can read.
+bool ReadTime(YXmlItem& item, const char* name, YDateTime* time) {
+    if (!item.HasAttribute(YString(name))) return false;
+    try {
+        *time = YDateTime::Parse(item.GetAttribute(YString(name), YString()));
+    } catch (const YException&) {
+        return false;
+    }
+    return true;
+}
+
+// The absolute clock (seconds since 2001, UTC) as a date and time.
+YDateTime Now() {
+    const int64 epoch = YDateTime::Parse(YString("2001-01-01 00:00:00")).ToMicroseconds();
+    YDateTime now;
+    now.SetFromMicroseconds(epoch + int64(YPlatform::AbsoluteTime() * 1e6));
+    return now;
+}
+
+// The exact size and the SHA-256 digest the item names; false where it
+// names no such pair.
+bool EntryBinding(YXmlItem& item, int64* size, std::string* digest) {
+    if (!item.HasAttribute(YString("size")) || !item.HasAttribute(YString("sha256"))) return false;
+    const YString text = item.GetAttribute(YString("size"), YString());
+    int32 count = 0;
+    *size = YString::ToInt64(text, 10, &count);
+    for (int32 i = 0; i < text.Length(); ++i)
+        if (text[i] < u'0' || text[i] > u'9') return false;
+    if (text.Length() == 0 || text.Length() > 18 || count != text.Length() || *size < 0) return false;
+    return YSHA256::BytesFromHex(item.GetAttribute(YString("sha256"), YString()), YSHA256::kDigestSize, digest);
+}
 
 // A reply that may hold a signature and no more: a longer one ends the
 // download.
@@ -214,16 +258,18 @@ bool YUpdateInstaller::LoadUpdateIndex() {
              "installs such updates. Install the product's new version with its own installer.");
     YMemoryStream reply;
     DownloadFromServer(YString("op=getindex"), reply, nullptr, kIndexLimit);
-    if (signedOnly) {
+    if (signedOnly)
         CheckSignature(key, YString("op=getindexsignature"), reply, YTranslate(YString("the index of updates")));
-        indexSigned = true;
-    }
     reply.Seek(0, YStream::kBegin);
     try {
         // A reply without any markup is no index either.
         if (!indexDocument.Load(reply)) Fail("Could not connect the server. Please try again later.");
     } catch (const YException&) {
         Fail("Could not connect the server. Please try again later.");
+    }
+    if (signedOnly) {
+        indexSignedTime = CheckIndexBinding();
+        indexSigned = true;
     }
 
     for (int32 i = 0; i < indexDocument.ChildCount(); ++i) {
@@ -242,7 +288,7 @@ bool YUpdateInstaller::LoadUpdateIndex() {
             installed = YString::CompareNoCase(record.GetRequiredAttribute(YString("time")), 0, timeText, 0,
                                                0x7FFFFFFF) == 0;
         }
-        if (!installed) packageList.Add(&item);
+        if (!installed && !(signedOnly && PackageInstalledSince(item))) packageList.Add(&item);
     }
 
     if (updateList.count > 0 || packageList.count > 0) return true;
@@ -257,6 +303,52 @@ bool YUpdateInstaller::MakerKey(std::string* key) {
         Fail("The product's definition names its maker's key (\"updatekey\") in a form that is not one: 64 "
              "hexadecimal digits of an Ed25519 public key. No update is installed.");
     return true;
+}
+
+YString YUpdateInstaller::CheckIndexBinding() {
+    const YString product = stateDocument.HasAttribute(YString("id"))
+                                ? stateDocument.GetAttribute(YString("id"), YString())
+                                : stateDocument.GetAttribute(YString("name"), YString());
+    const YString named = indexDocument.GetAttribute(YString("product"), YString());
+    if (!Same(named, product))
+        Fail("The index of updates was signed for the product \"{0}\", not for this one (\"{1}\"). Nothing is "
+             "installed.",
+             named, product);
+    YDateTime signedTime;
+    YDateTime expires;
+    if (!ReadTime(indexDocument, "signed", &signedTime) || !ReadTime(indexDocument, "expires", &expires))
+        Fail("The index of updates does not say when it was signed and until when it is valid (\"signed\" and "
+             "\"expires\", UTC times), so it is not shown to be the maker's current one. Nothing is installed.");
+    const YDateTime now = Now();
+    if (expires.ToMicroseconds() < now.ToMicroseconds())
+        Fail("The index of updates was valid until {0} UTC, and it is now {1} UTC: the update server sent an index "
+             "that has expired. Nothing is installed.",
+             indexDocument.GetAttribute(YString("expires"), YString()), now.ToText());
+    YDateTime accepted;
+    const bool recorded = stateDocument.HasAttribute(YString("updateindexsigned"));
+    // A record that cannot be read holds no index back: none is taken.
+    if (recorded && !ReadTime(stateDocument, "updateindexsigned", &accepted))
+        Fail("The installation state names the index of updates it last installed from in a form that is no time "
+             "(\"updateindexsigned\"), so no index is shown to be newer. Nothing is installed.");
+    if (recorded && signedTime.ToMicroseconds() < accepted.ToMicroseconds())
+        Fail("The index of updates was signed at {0} UTC, before the index this product last installed from ({1} "
+             "UTC): the update server sent an older index. Nothing is installed.",
+             indexDocument.GetAttribute(YString("signed"), YString()),
+             stateDocument.GetAttribute(YString("updateindexsigned"), YString()));
+    return indexDocument.GetAttribute(YString("signed"), YString());
+}
+
+bool YUpdateInstaller::PackageInstalledSince(const YXmlItem& item) {
+    const YString name = item.GetAttribute(YString("name"), YString());
+    const YDateTime time = YDateTime::Parse(item.GetRequiredAttribute(YString("time")));
+    for (int32 k = 0; k < stateDocument.ChildCount(); ++k) {
+        const YXmlItem& record = *stateDocument.Child(k);
+        if (!YIsInstallElement(record, "package") || !Same(record.GetAttribute(YString("name"), YString()), name))
+            continue;
+        if (YDateTime::Parse(record.GetRequiredAttribute(YString("time"))).ToMicroseconds() >= time.ToMicroseconds())
+            return true;
+    }
+    return false;
 }
 
 void YUpdateInstaller::CheckSignature(const std::string& key, const YString& query, YMemoryStream& bytes,
@@ -334,7 +426,7 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output,
                                  .ArgInt64(limit)
                                  .ArgInt64(expected)
                                  .GetResult(),
-                             0);
+                             kOverLimit);
         uint8 block[kReadBlock];
         for (;;) {
             limitWaits();
@@ -349,7 +441,7 @@ void YUpdateInstaller::DownloadFromServer(const YString& query, YStream& output,
                                      .ArgInt64(limit)
                                      .ArgInt64(received + count)
                                      .GetResult(),
-                                 0);
+                                 kOverLimit);
             output.Write(block, count);
             received += count;
             if (bar != nullptr) bar->SetFileBar(0, expected, received);
@@ -449,6 +541,16 @@ bool YUpdateInstaller::DownloadAndInstallUpdate(YXmlItem& item) {
         Fail("The index of updates that offered {0} was not shown to come from the product's maker. Nothing is "
              "installed.",
              name);
+    int64 size = -1;
+    std::string digest;
+    if (signedOnly) {
+        if (!EntryBinding(item, &size, &digest))
+            Fail("The signed index names no exact size and SHA-256 digest of {0} (\"size\" and \"sha256\"), so "
+                 "no package can be shown to be the one its maker signed for it. Nothing is installed.",
+                 name);
+        if (Number(item, "package") != 0 && PackageInstalledSince(item))
+            Fail("{0} is already installed in this or a later version. Nothing is installed.", name);
+    }
     const YString updateName = YPath::RemoveExtension(item.GetRequiredAttribute(YString("filename")));
     YString query("op=getupdate&updatename=");
     query.Append(updateName);
@@ -464,8 +566,34 @@ bool YUpdateInstaller::DownloadAndInstallUpdate(YXmlItem& item) {
             self.downloading_ = false;
         }
     } downloaded{*this};
-    DownloadFromServer(query, package, progress);
+    try {
+        DownloadFromServer(query, package, progress, size);
+    } catch (const YException& e) {
+        if (e.Code() != kOverLimit) throw;
+        Fail("The package of {0} is larger than its signed entry names, so it is not the one its maker signed for "
+             "it. {1} Nothing is installed.",
+             name, e.Message());
+    }
     if (signedOnly) {
+        // The bytes are compared before anything else is done with them.
+        const int64 got = package.GetSize();
+        package.Seek(0, YStream::kBegin);
+        const std::string gotDigest =
+            YSHA256::Digest(got == 0 ? nullptr : package.GetData(), size_t(got));
+        if (got != size || gotDigest != digest)
+            throw YException(
+                YString(),
+                YFormat::Create(YTranslate(YString(
+                                    "The package of {0} that the update server sent is not the one the signed index "
+                                    "names: it has {1} bytes and the SHA-256 digest {2}, where the index names {3} "
+                                    "bytes and {4}. Nothing is installed.")))
+                    .Arg(name)
+                    .ArgInt64(got)
+                    .Arg(YSHA256::HexText(gotDigest))
+                    .ArgInt64(size)
+                    .Arg(YSHA256::HexText(digest))
+                    .GetResult(),
+                0);
         YString signatureQuery("op=getupdatesignature&updatename=");
         signatureQuery.Append(updateName);
         CheckSignature(key, signatureQuery, package, name);
@@ -575,6 +703,9 @@ bool YUpdateInstaller::InstallUpdate(YXmlItem& item, YStream& packageStream) {
         AppendCopy(stateDocument, item)->SetName(YString("package"));
     else
         stateDocument.SetAttribute(YString("time"), item.GetRequiredAttribute(YString("time")));
+    // No index signed before this one is taken from the server again.
+    if (indexSigned && &item != localUpdateInformation && indexSignedTime.Length() > 0)
+        stateDocument.SetAttribute(YString("updateindexsigned"), indexSignedTime);
     YWriteInstallationState(run, stateDocument, stateFileName);
     run.Commit();
 

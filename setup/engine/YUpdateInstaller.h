@@ -41,6 +41,20 @@ class YSetupFeedback;
 // protocol above. Every answer is capped before it is read (the index at
 // kIndexLimit, a signature at 64 bytes).
 //
+// What a key binds: the signed index names, on its root element, the
+// product it was signed for ("product": the state's "id", or its "name"
+// without one), when it was signed ("signed") and until when it is valid
+// ("expires"), both UTC times as "time" is written. An index signed for
+// another product, one past its expiry, and one signed before the index
+// this product installed from last (the state's "updateindexsigned",
+// written with the state of every item installed from a signed index) are
+// refused before anything is listed. Each entry names its package's exact
+// "size" in bytes and its SHA-256 digest ("sha256", 64 hexadecimal
+// digits): no more than that size is read, and a package that differs is
+// refused, naming the entry, before anything else is done with it. A
+// package entry is offered and installed only where no package of its name
+// is installed in that or a later "time".
+//
 // An update is identified by its release "time" and offered when it is later
 // than the installed release; every offered update is installed. A package
 // ("package" not 0) is offered unless a "package" element of the state
@@ -119,9 +133,11 @@ public:
     // sends more is cut off when it passes it, naming the limit and what
     // arrived; output then holds at most the limit. The whole request ends
     // at requestDeadline, naming how many bytes had arrived (of how many
-    // announced), and at once when netCancel is cancelled.
+    // announced), and at once when netCancel is cancelled. A cut-off for
+    // the limit throws with the code kOverLimit.
     void DownloadFromServer(const YString& query, YStream& output, YInstallProgress* progress = nullptr,
                             int64 limit = -1);
+    static constexpr int32 kOverLimit = -2;
 
     // The body of the processing thread: the local update alone, or every
     // offered update and then every marked package, each downloaded and
@@ -137,7 +153,9 @@ public:
     // extension is the update name) and installs it; InstallUpdate's result.
     // Where the definition names a key, or the run has administrator
     // rights, first throws, naming why, unless the index's signature held
-    // (LoadUpdateIndex) and the package's holds.
+    // (LoadUpdateIndex), its entry names the package's size and digest (no
+    // more than that size is read) and the package has them, and the
+    // package's signature holds.
     bool DownloadAndInstallUpdate(YXmlItem& item);
     // Installs one package (the stream stays the caller's) into the product
     // and records it in "setup.state", as one run that is undone whole when
@@ -166,6 +184,9 @@ public:
     bool noServer = false;
     // Set by LoadUpdateIndex where the maker's signature of the index held.
     bool indexSigned = false;
+    // The signed index's "signed" time as it stands, recorded in the state
+    // with each item installed from it.
+    YString indexSignedTime;
     // Set once by LoadUpdateIndex.
     YString serverHost;
     YString requestPath;
@@ -209,6 +230,13 @@ protected:
     // (the index, an update's name) and why, unless it is the maker's
     // signature over bytes.
     void CheckSignature(const std::string& key, const YString& query, YMemoryStream& bytes, const YString& what);
+    // Throws, naming why, unless the signed index is for this product,
+    // within its validity and not older than the one installed from last;
+    // the index's "signed" time.
+    YString CheckIndexBinding();
+    // Whether a package of the item's name is recorded in the item's "time"
+    // or a later one.
+    bool PackageInstalledSince(const YXmlItem& item);
 
     // Stops and waits for the processing thread, cutting off its download;
     // the window's destructor calls it before its own members go.

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "crypto/YEd25519.h"
-#include "crypto/YSha256.h"
+#include "crypto/YSHA256.h"
 
 namespace {
 
 const std::string kSecret(32, '\x5a');
 const std::string kOtherSecret(32, '\x3c');
 
-std::string Digest() { return YSha256::Of("bytes", 5); }
+std::string Digest() { return YSHA256::Digest("bytes", 5); }
 
 TEST(YSignedDownloadTest, AStatementHoldsForItsKeyAndNamesWhatWasSigned) {
     const std::string statement = YSignedDownload::Make(kSecret, "downloads/P.dat", 5, Digest());

@@ -113,6 +113,17 @@ TEST_F(YUpdateServerTest, AnswersTheIndexAndPackagesOnAnyPath) {
     EXPECT_EQ(requests[1].path, "/x/");
 }
 
+// The digest of "PKG1" (sha256sum) goes after the file name of its entry;
+// an entry of a package the server lacks stays as it is.
+TEST_F(YUpdateServerTest, ABoundIndexNamesTheDigestOfEachPackageItHas) {
+    server.SetBoundIndex(" product=\"p\"", "<update size=\"4\" filename=\"u-1.dat\" name=\"U\"/>"
+                                             "<update filename=\"gone.dat\"/>");
+    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<updates product=\"p\"><update size=\"4\" "
+              "filename=\"u-1.dat\" sha256=\"f99782f6bb98bf6e90b6c3f21094bbcfbeb384c96b26c7daab7402708f421a83\" "
+              "name=\"U\"/><update filename=\"gone.dat\"/></updates>",
+              Index().body);
+}
+
 TEST_F(YUpdateServerTest, EachFaultModeReachesTheClient) {
     struct Case {
         ytest::UpdateServer::Fault fault;

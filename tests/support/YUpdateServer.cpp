@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include "crypto/YEd25519.h"
+#include "crypto/YSHA256.h"
 
 namespace ytest {
 
@@ -26,6 +27,26 @@ void UpdateServer::SetIndex(const std::string& xml) {
         indexSignature_ = YEd25519::Sign(secretKey_, xml.data(), xml.size());
         indexSigned_ = true;
     }
+}
+
+void UpdateServer::SetBoundIndex(const std::string& rootAttributes, const std::string& entries) {
+    std::string bound = entries;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const std::string key = "filename=\"";
+        for (size_t at = bound.find(key); at != std::string::npos; at = bound.find(key, at + 1)) {
+            const size_t end = bound.find('"', at + key.size());
+            if (end == std::string::npos) break;
+            const auto found = packages_.find(WithoutExtension(bound.substr(at + key.size(), end - at - key.size())));
+            if (found == packages_.end()) continue;
+            const std::string& bytes = found->second;
+            YString digest = YSHA256::HexText(YSHA256::Digest(bytes.data(), bytes.size()));
+            std::string text;
+            for (int32 i = 0; i < digest.Length(); ++i) text += char(digest[i]);
+            bound.insert(end + 1, " sha256=\"" + text + "\"");
+        }
+    }
+    SetIndex("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<updates" + rootAttributes + ">" + bound + "</updates>");
 }
 
 void UpdateServer::AddPackage(const std::string& fileName, const std::string& bytes) {

@@ -53,6 +53,12 @@ public:
     ~UpdateServer() override;
 
     void SetIndex(const std::string& xml);
+    // Sets the index "<updates" + rootAttributes + ">" + entries +
+    // "</updates>" bound as the maker's index writer binds it: every entry
+    // whose "filename" names a package this server has gets that package's
+    // SHA-256 digest ("sha256") after its file name; its "size" stays as
+    // given. Packages first, then this.
+    void SetBoundIndex(const std::string& rootAttributes, const std::string& entries);
     void AddPackage(const std::string& fileName, const std::string& bytes);
     // Reads index.xml and the packages of the folder; false when the folder
     // has no index.xml.

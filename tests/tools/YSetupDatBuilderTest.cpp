@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "core/YException.h"
 #include "crypto/YHashStream.h"
 #include "crypto/YMD5Stream.h"
+#include "crypto/YSHA256.h"
+#include "platform/YClock.h"
 #include "io/YFileStream.h"
 #include "io/YMemoryStream.h"
 #include "io/YXmlItem.h"
@@ -233,7 +236,15 @@ TEST(YSetupDatBuilderTest, FillBytesDependOnlyOnTheSeed) {
     EXPECT_NE(first, ReadAll(*c));
 }
 
-TEST(YSetupDatBuilderTest, UpdateIndexPadsPackagesToTheirSizes) {
+double WritingTime() {
+    // 2027-03-04 05:06:07.250 UTC, seconds since 2001.
+    return 825829567.25;
+}
+
+std::string Sha256Of(const std::string& bytes) { return Utf8(YSHA256::HexText(YSHA256::Digest(bytes.data(), bytes.size()))); }
+
+TEST(YSetupDatBuilderTest, UpdateIndexPadsPackagesToTheirSizesAndBindsThemIntoTheIndex) {
+    YPlatform::SetAbsoluteTimeSource(&WritingTime);
     ytest::WriteFile("pkg/new.txt", "new readme\n");
     ytest::WriteFile("pkg/u1.xml",
                      "<update><files><file name=\"readme.txt\" op=\"update\" source=\"new.txt\"/>"
@@ -241,22 +252,34 @@ TEST(YSetupDatBuilderTest, UpdateIndexPadsPackagesToTheirSizes) {
     ytest::WriteFile("pkg/u2.xml", "<update><files><file name=\"readme.txt\" op=\"update\" source=\"new.txt\"/>"
                                    "</files></update>");
     ytest::WriteFile("pkg/index.xml",
-                     "<updates>"
+                     "<updates product=\"tool\">"
                      "<update name=\"One\" time=\"2027-01-01 00:00:00.000\" size=\"2048\" filename=\"one.dat\" "
                      "definition=\"u1.xml\" restart=\"1\">First</update>"
                      "<update name=\"Two\" time=\"2027-02-01 00:00:00.000\" filename=\"two.dat\" "
                      "definition=\"u2.xml\" execute=\"${prog}\"/>"
-                     "<other/></updates>");
+                     "<other/>"
+                     "<update name=\"Built\" package=\"1\" time=\"2027-03-01 00:00:00.000\" filename=\"built.dat\"/>"
+                     "</updates>");
     YSetupDatBuilder::Options options = OptionsFor(ytest::TempDir() + "/pkg", YLargeResourceLibrary::kEntriesCompressed |
                                                                                   YLargeResourceLibrary::kIndexCompressed);
     options.variables.emplace_back(YString("prog"), YString("run.sh"));
+    options.validDays = 7;
     ytest::WriteFile("out/.keep", "");
+    // A package the maker built before is bound as it stands.
+    ytest::WriteFile("out/built.dat", "built before");
     YSetupDatBuilder::BuildUpdateIndex(Text(ytest::TempDir() + "/pkg/index.xml"), Text(ytest::TempDir() + "/out"),
                                        Text(ytest::TempDir() + "/out/index.xml"), options);
+    YPlatform::SetAbsoluteTimeSource(nullptr);
 
     YXmlItem index;
     index.LoadFile(Text(ytest::TempDir() + "/out/index.xml"));
-    ASSERT_EQ(index.ChildCount(), 3);
+    ASSERT_EQ(index.ChildCount(), 4);
+    EXPECT_EQ(Attribute(index, "product"), "tool");
+    EXPECT_EQ(Attribute(index, "signed"), "2027-03-04 05:06:07.250000");
+    EXPECT_EQ(Attribute(index, "expires"), "2027-03-11 05:06:07.250000");
+    EXPECT_EQ(Attribute(*index.Child(3), "size"), "12");
+    EXPECT_EQ(Attribute(*index.Child(3), "sha256"), Sha256Of("built before"));
+    EXPECT_EQ(Attribute(*index.Child(2), "sha256"), "(none)");
     const std::string one = ytest::ReadFile("out/one.dat");
     const std::string two = ytest::ReadFile("out/two.dat");
     EXPECT_EQ(one.size(), 2048u);
@@ -266,6 +289,8 @@ TEST(YSetupDatBuilderTest, UpdateIndexPadsPackagesToTheirSizes) {
     EXPECT_EQ(Attribute(*index.Child(0), "restart"), "1");
     EXPECT_EQ(Attribute(*index.Child(1), "execute"), "run.sh");
     EXPECT_EQ(Utf8(index.Child(0)->Text()), "First");
+    EXPECT_EQ(Attribute(*index.Child(0), "sha256"), Sha256Of(one));
+    EXPECT_EQ(Attribute(*index.Child(1), "sha256"), Sha256Of(two));
 
     for (const char* name : {"out/one.dat", "out/two.dat"}) {
         YLargeResourceLibrary package;
@@ -276,20 +301,38 @@ TEST(YSetupDatBuilderTest, UpdateIndexPadsPackagesToTheirSizes) {
     }
 }
 
-TEST(YSetupDatBuilderTest, UpdateIndexRefusesPackagesThatCannotFit) {
+// An index that cannot be bound is not written: one naming no product, an
+// entry whose package is neither built nor there, or one that cannot fit.
+TEST(YSetupDatBuilderTest, UpdateIndexRefusesWhatItCannotBuildOrBind) {
     ytest::WriteFile("pkg/u.xml", "<update><files><file name=\"a\" op=\"create\" fill=\"x\" fillsize=\"5000\"/>"
                                   "<file name=\"p\" op=\"create\" fill=\"p\"/></files></update>");
-    ytest::WriteFile("pkg/index.xml",
-                     "<u><update name=\"U\" time=\"2027-01-01 00:00:00.000\" size=\"2048\" filename=\"u.dat\" "
-                     "definition=\"u.xml\"/></u>");
-    ytest::WriteFile("out/.keep", "");
-    EXPECT_EQ(ExpectThrow([&] {
-                  YSetupDatBuilder::BuildUpdateIndex(Text(ytest::TempDir() + "/pkg/index.xml"),
-                                                     Text(ytest::TempDir() + "/out"),
-                                                     Text(ytest::TempDir() + "/out/index.xml"),
-                                                     OptionsFor(ytest::TempDir() + "/pkg", 0));
-              }),
-              "The package does not fit into 2048 bytes.");
+    const struct {
+        const char* name;
+        const char* index;
+        const char* message;
+    } cases[] = {
+        {"no product", "<u><update name=\"U\" time=\"2027-01-01 00:00:00.000\" filename=\"u.dat\"/></u>",
+         "The index names no product (\"product\" on its root): the \"id\" of the product's definition."},
+        {"no package", "<u product=\"p\"><update name=\"U\" time=\"2027-01-01 00:00:00.000\" filename=\"gone.dat\"/></u>",
+         "Could not read \""},
+        {"a package that cannot fit",
+         "<u product=\"p\"><update name=\"U\" time=\"2027-01-01 00:00:00.000\" size=\"2048\" filename=\"u.dat\" "
+         "definition=\"u.xml\"/></u>",
+         "The package does not fit into 2048 bytes."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ytest::WriteFile("pkg/index.xml", c.index);
+        ytest::WriteFile("out/.keep", "");
+        EXPECT_EQ(ExpectThrow([&] {
+                      YSetupDatBuilder::BuildUpdateIndex(Text(ytest::TempDir() + "/pkg/index.xml"),
+                                                         Text(ytest::TempDir() + "/out"),
+                                                         Text(ytest::TempDir() + "/out/index.xml"),
+                                                         OptionsFor(ytest::TempDir() + "/pkg", 0));
+                  }).substr(0, std::string(c.message).size()),
+                  c.message);
+        EXPECT_NE(0, ::access((ytest::TempDir() + "/out/index.xml").c_str(), F_OK));
+    }
 }
 
 }  // namespace

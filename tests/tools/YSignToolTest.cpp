@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "crypto/YEd25519.h"
-#include "crypto/YSha256.h"
+#include "crypto/YSHA256.h"
 #include "crypto/YSignedDownload.h"
 #include "tests/support/YTestSupport.h"
 
@@ -110,7 +110,7 @@ TEST(YSignToolTest, AMirrorsFileIsSignedWithItsNameSizeAndDigest) {
               YSignedDownload::kHolds);
     EXPECT_EQ(statement.name, "downloads/Product.dat");
     EXPECT_EQ(statement.size, 21);
-    EXPECT_EQ(statement.sha256, YSha256::Of("the installer's bytes", 21));
+    EXPECT_EQ(statement.sha256, YSHA256::Digest("the installer's bytes", 21));
 }
 
 }  // namespace

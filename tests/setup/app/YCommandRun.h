@@ -90,6 +90,18 @@ inline std::string Attr(const YXmlItem& item, const char* name, const char* miss
     return ytest::Utf8(item.GetAttribute(YString(name), YString(missing)));
 }
 
+// The root attributes of the build's index of the sample's updates: its
+// product, signing time and expiry, for the tests' servers' own indexes
+// (ytest::UpdateServer::SetBoundIndex).
+inline std::string SampleIndexRoot() {
+    YXmlItem built;
+    built.LoadFile(ytest::Text(YSAMPLE_BUILD_DIR "/server/updates/index.xml"));
+    std::string root;
+    for (const char* name : {"product", "signed", "expires"})
+        root += std::string(" ") + name + "=\"" + ytest::Utf8(built.GetAttribute(YString(name), YString())) + "\"";
+    return root;
+}
+
 // A bundle at bundle (".../Setup.app") holding a copy of this build's
 // setup.bin and the definition xml; returns its program.
 inline std::string DefinedBundle(const std::string& bundle, const std::string& xml) {

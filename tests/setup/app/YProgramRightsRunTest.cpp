@@ -31,6 +31,7 @@
 #include "tests/support/YTestSupport.h"
 #include "tests/support/YUpdateServer.h"
 #include "tests/support/YUserDatabase.h"
+#include "tools/YUpdateSigning.h"
 
 namespace {
 
@@ -583,7 +584,7 @@ TEST_F(YProgramRightsRunTest, APersonsServerOnTheUpdatePortGetsNothingInstalledO
          "signature of the index of updates does not hold for the key of the product's maker"},
         {"the maker's index and signatures, the person's package", ytest::ReadFile(makers + "index.xml"),
          "sample-1.1.dat", ytest::ReadFile(makers + "index.xml.sig"), ytest::ReadFile(makers + "sample-1.1.dat.sig"),
-         "signature of Sample Product 1.1 does not hold for the key of the product's maker"},
+         "The package of Sample Product 1.1 that the update server sent is not the one the signed index names"},
     };
     int row = 0;
     for (const Case& c : cases) {
@@ -619,3 +620,97 @@ TEST_F(YProgramRightsRunTest, APersonsServerOnTheUpdatePortGetsNothingInstalledO
 }
 
 }  // namespace
+
+// The administrator's sample, updated in runs for the person from a server
+// of the test's that serves only what the sample's maker signed (the
+// build's key), mixed: each item is installed only with the package its
+// signed entry names, and only from an index signed for this product, still
+// valid and not older than the one the product last installed from. A
+// refused item changes nothing; the genuine server then gets it installed.
+TEST_F(YProgramRightsRunTest, TheAdministratorsUpdatesTakeOnlyWhatTheMakerSignedForThatItemAndNoOlderIndex) {
+    const std::string makers = YSAMPLE_BUILD_DIR "/server/updates";
+    const std::string secret = YSampleProduct::SecretKey();
+    // The maker's files, with the named ones served under other names; an
+    // index changed as given and signed again by the maker.
+    struct Step {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> servedAs;  // a file's bytes and signature under a name
+        std::vector<std::pair<std::string, std::string>> index;     // the index's root attributes the maker changed
+        const char* why;                                            // empty: installed
+        const char* time;                                           // the state's after the run
+        bool sounds;                                                // the package installed after the run
+    };
+    const std::string longer = ytest::ReadFile(makers + "/sample-1.2.dat") + std::string(4 << 20, 'x');
+    ytest::WriteFile(ytest::TempDir() + "/longer.dat", longer);
+    const Step steps[] = {
+        {"1.1's signed package under 1.2's entry", {{"sample-1.1.dat", "sample-1.2.dat"}}, {},
+         "The package of Sample Product 1.2 that the update server sent is not the one the signed index names",
+         "2026-03-01 12:00:00.000", false},
+        {"1.2's package and more", {{ytest::TempDir() + "/longer.dat", "sample-1.2.dat"}}, {},
+         "The package of Sample Product 1.2 is larger than its signed entry names, so it is not the one its maker "
+         "signed for it. The update server's answer is longer than the 20480 bytes it may be",
+         "2026-03-01 12:00:00.000", false},
+        {"the genuine 1.2", {}, {}, "", "2026-04-01 12:00:00.000", false},
+        {"1.1's signed package under the package entry", {{"sample-1.1.dat", "sample-sounds.dat"}}, {},
+         "The package of Sample Sounds that the update server sent is not the one the signed index names",
+         "2026-04-01 12:00:00.000", false},
+        {"the genuine package", {}, {}, "", "2026-04-01 12:00:00.000", true},
+        {"an older index offering newer sounds", {}, {{"signed", "2026-01-01 00:00:00.0"}},
+         "was signed at 2026-01-01 00:00:00.0 UTC, before the index this product last installed from",
+         "2026-04-01 12:00:00.000", true},
+        {"an index past its validity", {}, {{"signed", "2099-01-01 00:00:00.0"}, {"expires", "2001-01-02 00:00:00.0"}},
+         "The index of updates was valid until 2001-01-02 00:00:00.0 UTC, and it is now", "2026-04-01 12:00:00.000",
+         true},
+        {"an index signed for another product", {}, {{"signed", "2099-01-01 00:00:00.0"}, {"product", "otherproduct"}},
+         "The index of updates was signed for the product \"otherproduct\", not for this one (\"sampleproduct\")",
+         "2026-04-01 12:00:00.000", true},
+    };
+    ytest::UpdateServer server;
+    ASSERT_TRUE(server.ServeFolder(makers));
+    ytest::NoteServer noteServer;
+    const std::string installer =
+        commandrun::ServedBundle(ytest::TempDir() + "/bundle", "127.0.0.1:" + std::to_string(server.Port()) + "/sampleupdate",
+                                 "127.0.0.1:" + std::to_string(noteServer.Port()));
+    const std::vector<std::string> forPerson{"HOME=" + ytest::HomeDir(), "PKEXEC_UID=65534"};
+    ASSERT_EQ(kSetupDone, Run(installer, commandrun::SampleScript("install.ysc"), forPerson).status);
+    const std::string product = ytest::RootDir() + "/Applications/Sample Product";
+    int row = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::string served = ytest::TempDir() + "/served-" + std::to_string(++row);
+        fs::create_directories(served);
+        for (const auto& entry : fs::directory_iterator(makers)) fs::copy(entry.path(), served);
+        for (const auto& as : step.servedAs) {
+            const std::string from = as.first[0] == '/' ? as.first : makers + "/" + as.first;
+            ytest::WriteFile(served + "/" + as.second, ytest::ReadFile(from));
+            YUpdateSigning::SignFile(secret, served + "/" + as.second);
+        }
+        if (!step.index.empty()) {
+            YXmlItem index;
+            index.LoadFile(ytest::Text(served + "/index.xml"));
+            // Newer sounds than the ones installed.
+            index.Child(2)->SetAttribute(YString("time"), YString("2026-06-01 12:00:00.000"));
+            index.SetAttribute(YString("expires"), YString("2100-01-01 00:00:00.0"));
+            for (const auto& attribute : step.index)
+                index.SetAttribute(ytest::Text(attribute.first), ytest::Text(attribute.second));
+            index.SaveFile(ytest::Text(served + "/index.xml"), false, YString("utf-8"));
+            YUpdateSigning::SignFile(secret, served + "/index.xml");
+        }
+        ASSERT_TRUE(server.ServeFolder(served));
+        const commandrun::Outcome update = RunToTheEnd(product + "/setup.app/Contents/MacOS/setup.bin",
+                                                       commandrun::SampleScript("update.ysc"), forPerson, "root update");
+        const std::string state = ytest::ReadFile(product + "/setup.state");
+        if (*step.why != 0) {
+            EXPECT_NE(std::string::npos, update.output.find(step.why)) << update.output;
+            EXPECT_EQ(kSetupFailed, update.status) << update.output;
+        } else {
+            EXPECT_EQ(kSetupDone, update.status) << update.output;
+        }
+        EXPECT_NE(std::string::npos, state.find("time=\"" + std::string(step.time) + "\"")) << state;
+        EXPECT_EQ(step.sounds, state.find("<package") != std::string::npos) << state;
+        EXPECT_EQ(step.sounds, fs::exists(product + "/sounds/sounds.bin"));
+        const std::string payload = std::string(YSAMPLE_DEFINITION_DIR) + "/../updates/payload/";
+        EXPECT_EQ(ytest::ReadFile(payload + (std::string(step.time) < "2026-04" ? "1.1" : "1.2") + "/readme.txt"),
+                  ytest::ReadFile(product + "/readme.txt"));
+    }
+}

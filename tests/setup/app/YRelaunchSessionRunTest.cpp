@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "crypto/YSha256.h"
+#include "crypto/YSHA256.h"
 #include "crypto/YSignedDownload.h"
 #include "setup/app/YSetupExitStatus.h"
 #include "tests/setup/app/YCommandRun.h"
@@ -254,7 +254,7 @@ TEST_F(YRelaunchSessionRunTest, TheWebDownloadersProgramStartsAsThePersonWithThe
         mirror.AddFile("downloads/Installer.sh", program);
         mirror.AddFile("downloads/Installer.sh.signed",
                        YSignedDownload::Make(ytest::MakerSecret(), "downloads/Installer.sh", int64(program.size()),
-                                             YSha256::Of(program.data(), program.size())));
+                                             YSHA256::Digest(program.data(), program.size())));
         const std::string folder = ytest::TempDir() + (signedByMaker ? "/web" : "/unsigned");
         const std::string key = signedByMaker ? " updatekey=\"" + ytest::MakerKeyText() + "\"" : "";
         commandrun::DefinedBundle(folder + "/SampleWeb.app",

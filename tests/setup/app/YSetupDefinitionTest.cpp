@@ -14,7 +14,7 @@
 #include "app/YLargeResourceLibrary.h"
 #include "core/YException.h"
 #include "crypto/YMD5Stream.h"
-#include "crypto/YSha256.h"
+#include "crypto/YSHA256.h"
 #include "crypto/YSignedDownload.h"
 #include "io/YFile.h"
 #include "io/YFileStream.h"
@@ -315,7 +315,7 @@ TEST_F(YSetupLoadTest, ASignedDefinitionIsLoadedAsItWasCheckedNotFromItsCopy) {
     ytest::HttpServer mirror;
     mirror.AddReply(InfoReply(int64(full.size()), "full.dat", Md5Hex(full)));
     mirror.AddReply(kOk + YSignedDownload::Make(ytest::MakerSecret(), "full.dat", int64(full.size()),
-                                                YSha256::Of(full.data(), full.size())));
+                                                YSHA256::Digest(full.data(), full.size())));
     mirror.AddReply(DataReply(full));
     BuildDefinition(ytest::TempDir() + "/Setup.app/Contents/Resources/setup.dat",
                     "<setup name=\"Downloader\" updatekey=\"" + ytest::MakerKeyText() +

@@ -16,6 +16,7 @@
 #include "gui/window/YWindowSystem.h"
 #include "tests/setup/app/YProgressRecorder.h"
 #include "io/YFile.h"
+#include "crypto/YSHA256.h"
 #include "platform/YClock.h"
 #include "setup/app/YSetupDialogFeedback.h"
 #include "setup/app/YSetupExitStatus.h"
@@ -53,12 +54,31 @@ std::string PackageFor(const std::string& file) {
     return Read("package.build");
 }
 
+// An entry of the index bound to the package's bytes (their exact size and
+// SHA-256 digest), as its maker's index writer binds it: only such an entry
+// is installed.
+std::string BoundItem(const std::string& name, const std::string& time, const std::string& package,
+                      const std::string& extra = "") {
+    return "<update name=\"" + name + "\" time=\"" + time + "\" size=\"" + std::to_string(package.size()) +
+           "\" filename=\"" + name + "\" sha256=\"" +
+           ytest::Utf8(YSHA256::HexText(YSHA256::Digest(package.data(), package.size()))) + "\" " + extra + "/>";
+}
+
+// An entry; size 0 binds it to the package of PackageFor(name), another
+// size is for the lists alone.
 std::string Item(const std::string& name, const std::string& time, int64 size, const std::string& extra = "") {
+    if (size == 0) return BoundItem(name, time, PackageFor(name), extra);
     return "<update name=\"" + name + "\" time=\"" + time + "\" size=\"" + std::to_string(size) + "\" filename=\"" +
            name + "\" " + extra + "/>";
 }
 
-const std::string kThree = "<index>" + Item("One", "2025-01-01 00:00:00.0", 2048) +
+// The index's root as the maker signs it: for the product of the state,
+// valid around the clock the tests pin.
+const std::string kRoot =
+    "<index product=\"Product\" signed=\"2026-05-01 00:00:00.0\" expires=\"2026-07-01 00:00:00.0\">";
+double PinnedNow() { return 802008000.0; }  // 2026-06-01 12:00:00 UTC
+
+const std::string kThree = kRoot + Item("One", "2025-01-01 00:00:00.0", 2048) +
                            Item("Two", "2025-02-01 00:00:00.0", 20480) +
                            Item("Pack", "2020-01-01 00:00:00.0", 10485760, "package=\"1\"") + "</index>";
 
@@ -66,6 +86,7 @@ class YUpdateInstallerWindowTest : public ydialogtest::DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
+        YPlatform::SetAbsoluteTimeSource(&PinnedNow);
         previous = YFile::GetCurrentDirectory();
         YFile::CreatePath(ytest::Text(T("product/main")));
         // The system's /run below the root holds the lock of the product,
@@ -81,6 +102,7 @@ protected:
     void TearDown() override {
         window.reset();
         YFile::SetCurrentDirectory(previous);
+        YPlatform::SetAbsoluteTimeSource(nullptr);
         DialogTest::TearDown();
     }
 
@@ -165,9 +187,9 @@ TEST_F(YUpdateInstallerWindowTest, ARowShowsSizeDateNameAndTheDescriptionInOnePa
 }
 
 TEST_F(YUpdateInstallerWindowTest, InstallsTheUpdatesThenTheTickedPackageInOrder) {
-    const std::string index = "<index>" + Item("One", "2025-01-01 00:00:00.0", 2048) +
-                              Item("Two", "2025-02-01 00:00:00.0", 20480, "showinfo=\"Two is in\"") +
-                              Item("Pack", "2020-01-01 00:00:00.0", 100, "package=\"1\"") +
+    const std::string index = kRoot + Item("One", "2025-01-01 00:00:00.0", 0) +
+                              Item("Two", "2025-02-01 00:00:00.0", 0, "showinfo=\"Two is in\"") +
+                              Item("Pack", "2020-01-01 00:00:00.0", 0, "package=\"1\"") +
                               Item("Other", "2020-02-01 00:00:00.0", 100, "package=\"1\"") + "</index>";
     ASSERT_TRUE(Open(index));
     for (const char* file : {"One", "Two", "Pack"}) Serve(server, PackageFor(file));
@@ -201,9 +223,9 @@ TEST_F(YUpdateInstallerWindowTest, InstallsTheUpdatesThenTheTickedPackageInOrder
 }
 
 TEST_F(YUpdateInstallerWindowTest, ExitDuringTheSecondItemFinishesItAndStopsBeforeTheThird) {
-    const std::string index = "<index>" + Item("One", "2025-01-01 00:00:00.0", 1) +
-                              Item("Two", "2025-02-01 00:00:00.0", 1, "showinfo=\"Two is in\"") +
-                              Item("Three", "2025-03-01 00:00:00.0", 1) + "</index>";
+    const std::string index = kRoot + Item("One", "2025-01-01 00:00:00.0", 0) +
+                              Item("Two", "2025-02-01 00:00:00.0", 0, "showinfo=\"Two is in\"") +
+                              Item("Three", "2025-03-01 00:00:00.0", 0) + "</index>";
     ASSERT_TRUE(Open(index));
     for (const char* file : {"One", "Two", "Three"}) Serve(server, PackageFor(file));
     // While the thread waits on the second item's box, the user asks to
@@ -247,7 +269,7 @@ TEST_F(YUpdateInstallerWindowTest, ExitDuringTheSecondItemFinishesItAndStopsBefo
 // its last progress: the total bar ends full all the same, under the last
 // item's text, and nothing delivered after the end pulls it back.
 TEST_F(YUpdateInstallerWindowTest, TheEndIsShownWholeWhenTheTimerFindsItBeforeTheQueue) {
-    ASSERT_TRUE(Open("<index>" + Item("One", "2025-01-01 00:00:00.0", 1) + Item("Two", "2025-02-01 00:00:00.0", 1) +
+    ASSERT_TRUE(Open(kRoot + Item("One", "2025-01-01 00:00:00.0", 0) + Item("Two", "2025-02-01 00:00:00.0", 0) +
                      "</index>"));
     for (const char* file : {"One", "Two"}) Serve(server, PackageFor(file));
     setupwindowtest::TimerBeforeQueue hold(*window->installButton, window->processingThread, *window);
@@ -262,8 +284,8 @@ TEST_F(YUpdateInstallerWindowTest, TheEndIsShownWholeWhenTheTimerFindsItBeforeTh
 }
 
 TEST_F(YUpdateInstallerWindowTest, AnItemAskingForAnExitEndsTheRunWithoutSuccess) {
-    const std::string index = "<index>" + Item("One", "2025-01-01 00:00:00.0", 1, "restart=\"1\"") +
-                              Item("Two", "2025-02-01 00:00:00.0", 1) + "</index>";
+    const std::string index = kRoot + Item("One", "2025-01-01 00:00:00.0", 0, "restart=\"1\"") +
+                              Item("Two", "2025-02-01 00:00:00.0", 0) + "</index>";
     ASSERT_TRUE(Open(index));
     Serve(server, PackageFor("One"));
     Then([this] { Click(window->installButton); });
@@ -276,7 +298,7 @@ TEST_F(YUpdateInstallerWindowTest, AnItemAskingForAnExitEndsTheRunWithoutSuccess
 }
 
 TEST_F(YUpdateInstallerWindowTest, TheItemsInformationComesBeforeTheExitMessageBothWhileTheThreadWaits) {
-    ASSERT_TRUE(Open("<index>" + Item("One", "2025-01-01 00:00:00.0", 1, "restart=\"1\" showinfo=\"<b>Read me</b>\"") +
+    ASSERT_TRUE(Open(kRoot + Item("One", "2025-01-01 00:00:00.0", 0, "restart=\"1\" showinfo=\"<b>Read me</b>\"") +
                      "</index>"));
     Serve(server, PackageFor("One"));
     Then([this] { Click(window->installButton); });
@@ -318,10 +340,11 @@ TEST_F(YUpdateInstallerWindowTest, ASingleUpdateIsDescribedAndInstalledFromItsSt
 }
 
 TEST_F(YUpdateInstallerWindowTest, ATruncatedPackageIsReportedAndChangesNothing) {
-    ASSERT_TRUE(Open("<index>" + Item("One", "2025-01-01 00:00:00.0", 1) + "</index>"));
     const std::string package = PackageFor("One");
-    // Signed as it is, so that the reader meets it.
-    Serve(server, package.substr(0, package.size() / 2));
+    const std::string half = package.substr(0, package.size() / 2);
+    // Bound and signed as it is, so that the reader meets it.
+    ASSERT_TRUE(Open(kRoot + BoundItem("One", "2025-01-01 00:00:00.0", half) + "</index>"));
+    Serve(server, half);
     const std::string before = Read("product/setup.state");
     Then([this] { Click(window->installButton); });
     AnswerBox();
@@ -352,8 +375,8 @@ TEST_F(YUpdateInstallerWindowTest, EveryEndOfTheProcessingIsShownEvenWithoutItsN
         SCOPED_TRACE(c.name);
         boxes.clear();
         ytest::HttpServer updates;
-        ASSERT_TRUE(Open("<index>" + Item("One", "2025-01-01 00:00:00.0", 1) +
-                             Item("Two", "2025-02-01 00:00:00.0", 1) + "</index>",
+        ASSERT_TRUE(Open(kRoot + Item("One", "2025-01-01 00:00:00.0", 0) +
+                             Item("Two", "2025-02-01 00:00:00.0", 0) + "</index>",
                          updates));
         for (const char* file : {"One", "Two"}) Serve(updates, PackageFor(file));
         const std::string before = Read("product/setup.state");
@@ -382,7 +405,7 @@ TEST_F(YUpdateInstallerWindowTest, EveryEndOfTheProcessingIsShownEvenWithoutItsN
 TEST_F(YUpdateInstallerWindowTest, NothingOfferedIsSaidOverTheSearchingWindowAndEndsIt) {
     // The box comes from the search's thread, while the window's loop runs.
     AnswerBox();
-    EXPECT_FALSE(Open("<index>" + Item("Old", "2023-01-01 00:00:00.0", 1) + "</index>"));
+    EXPECT_FALSE(Open(kRoot + Item("Old", "2023-01-01 00:00:00.0", 1) + "</index>"));
     EXPECT_EQ((std::vector<std::string>{"No updates or packages are available at the moment."}), boxes);
     EXPECT_EQ(kSetupDone, window->ExitStatus());
 }
@@ -393,10 +416,12 @@ TEST_F(YUpdateInstallerWindowTest, NothingOfferedIsSaidOverTheSearchingWindowAnd
 // and the run says the person left.
 TEST_F(YUpdateInstallerWindowTest, ExitEndsASearchOrDownloadAtOnceWhileTheServerTrickles) {
     ytest::HttpReply trickle;
-    trickle.bytes = "HTTP/1.0 200 OK\r\nContent-Length: 1000000\r\n\r\n<";
+    // No length announced, and slow enough that the package's signed size
+    // is not reached before the request's deadline.
+    trickle.bytes = "HTTP/1.0 200 OK\r\n\r\n<";
     trickle.tail = " ";
     trickle.tailRepeats = ~uint64_t(0);
-    trickle.tailDelay = 20;
+    trickle.tailDelay = 1000;
     const struct {
         const char* name;
         bool search;
@@ -415,7 +440,7 @@ TEST_F(YUpdateInstallerWindowTest, ExitEndsASearchOrDownloadAtOnceWhileTheServer
         if (c.search) {
             Make(slow);
         } else {
-            ASSERT_TRUE(Open("<index>" + Item("One", "2025-01-01 00:00:00.0", 1) + "</index>", slow));
+            ASSERT_TRUE(Open(kRoot + Item("One", "2025-01-01 00:00:00.0", 0) + "</index>", slow));
         }
         slow.AddReply(trickle);
         const size_t asked = slow.Requests().size() + 1;

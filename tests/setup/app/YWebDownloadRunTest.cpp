@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "crypto/YSha256.h"
+#include "crypto/YSHA256.h"
 #include "crypto/YSignedDownload.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YMakerKey.h"
@@ -649,7 +649,7 @@ std::vector<std::string> Holdings(const std::string& folder) {
 // The signed statement of the sample's installer bytes under name, signed
 // with the secret key given.
 std::string StatementOf(const std::string& secret, const std::string& name) {
-    return YSignedDownload::Make(secret, name, int64(Product().size()), YSha256::Of(Product().data(), Product().size()));
+    return YSignedDownload::Make(secret, name, int64(Product().size()), YSHA256::Digest(Product().data(), Product().size()));
 }
 
 // A web installer started with administrator rights keeps, loads and runs

@@ -345,9 +345,9 @@ TEST_F(YWindowRoadsTest, EveryRoadThroughTheUpdateAndUninstallWindowsEndsAsItSho
         if (road.uninstall) {
             outcome = Play(product + "/setup.app/Contents/MacOS/setup.bin", "", road.steps, pictures);
         } else {
-            std::string index = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<updates>";
-            for (const std::string& offered : road.offered) index += kOffers.at(offered);
-            updates.SetIndex(index + "</updates>");
+            std::string offers;
+            for (const std::string& offered : road.offered) offers += kOffers.at(offered);
+            updates.SetBoundIndex(commandrun::SampleIndexRoot(), offers);
             std::string gate = road.gate;
             if (!gate.empty()) gate.replace(0, 2, pictures);
             updates.Hold(road.held, gate);

@@ -573,9 +573,9 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
                 onSuccess.push_back("screenshot " + at + "-7-ticked.png");
             }
             if (installation.searchUpdates) {
-                updates.SetIndex("<updates>" + offer1_1 + (installation.tickPackage ? offerSounds : "") + "</updates>");
-                afterwards = {"wait-window updateinstaller", "wait-shown updateinstaller_settings", "wait 500",
-                              "screenshot " + at + "-8-update.png"};
+                updates.SetBoundIndex(commandrun::SampleIndexRoot(),
+                                      offer1_1 + (installation.tickPackage ? offerSounds : ""));
+                afterwards = {"wait-window updateinstaller", "wait-shown updateinstaller_settings", "wait 500", "screenshot " + at + "-8-update.png"};
                 // The package's row is the list's first: Return ticks it.
                 if (installation.tickPackage)
                     afterwards = afterwards + std::vector<std::string>{"click updateinstaller_settings_PackagesListBox",
@@ -618,7 +618,7 @@ TEST_F(YWizardRoadsTest, InstallingAgainKeepsTheProductWholeAndTheUninstallLeave
             if (!again) continue;
             // The update window of the installed copy, asked again for the
             // package alone, has nothing to offer.
-            updates.SetIndex("<updates>" + offerSounds + "</updates>");
+            updates.SetBoundIndex(commandrun::SampleIndexRoot(), offerSounds);
             const Outcome search = Play({"wait-window messagebox", "screenshot " + at + "-10-search.png",
                                          "expect-text messagebox_Info \"No updates or packages are available at the "
                                          "moment.\"",
@@ -721,7 +721,7 @@ TEST_F(YWizardRoadsTest, TheMenusUpdateLinkSearchesForUpdates) {
         Sandbox() + "/root/Library/Application Support/Sorvanta/Menu/Sample Product/Tools/Check for updates";
     ytest::UpdateServer updates;
     updates.SignWith(YSampleProduct::SecretKey());
-    updates.SetIndex("<updates></updates>");
+    updates.SetBoundIndex(commandrun::SampleIndexRoot(), "");
     const std::string program = commandrun::ServedBundle(
         ytest::TempDir() + "/bundle", "127.0.0.1:" + std::to_string(updates.Port()) + "/sampleupdate", "");
     fs::remove_all(Sandbox());

@@ -15,6 +15,7 @@
 #include "tests/setup/engine/YThreadEndListener.h"
 #include "platform/YActingUser.h"
 #include "platform/YClock.h"
+#include "crypto/YSHA256.h"
 #include "platform/YFileFaults.h"
 #include "setup/engine/YInstallRun.h"
 #include "tests/support/YMakerKey.h"
@@ -221,13 +222,45 @@ std::string KeyAttribute(const std::string& secret = ytest::MakerSecret()) {
     return R"( updatekey=")" + ytest::MakerKeyText(secret) + "\"";
 }
 
+// What the maker's index writer binds an entry to: its package's exact
+// size and SHA-256 digest.
+std::string Bound(const std::string& package) {
+    return " size=\"" + std::to_string(package.size()) + "\" sha256=\"" +
+           Utf8(YSHA256::HexText(YSHA256::Digest(package.data(), package.size()))) + "\"";
+}
+
+// The clock the indexes are judged by, pinned: no row rests on the day it
+// runs.
+double g_now = 0;
+double PinnedNow() { return g_now; }
+double SecondsSince2001(const char* time) {
+    return double(YDateTime::Parse(YString(time)).ToMicroseconds() -
+                  YDateTime::Parse(YString("2001-01-01 00:00:00")).ToMicroseconds()) /
+           1e6;
+}
+struct PinnedClock {
+    explicit PinnedClock(const char* now = "2026-06-01 12:00:00") {
+        g_now = SecondsSince2001(now);
+        YPlatform::SetAbsoluteTimeSource(&PinnedNow);
+    }
+    ~PinnedClock() { YPlatform::SetAbsoluteTimeSource(nullptr); }
+};
+
+// An index root's binding: the product "Product" of WriteState, signed a
+// month before the pinned clock and valid a month after it.
+std::string Root(const std::string& product = "Product", const std::string& signedAt = "2026-05-01 00:00:00.0",
+                 const std::string& expires = "2026-07-01 00:00:00.0") {
+    return "<index product=\"" + product + "\" signed=\"" + signedAt + "\" expires=\"" + expires + "\">";
+}
+
 const char* const kNotShown = "so it is not shown to come from the product's maker";
 const char* const kNotHeld = "does not hold for the key of the product's maker";
 const char* const kNotSignature = "is no signature: it is not 64 bytes long";
 
 TEST(YUpdateInstallerTest, WhereTheDefinitionNamesAKeyTheIndexIsReadOnlyWithItsMakersSignature) {
-    const std::string index = R"(<index><update name="New" time="2025-01-01 00:00:00.0" filename="new"/></index>)";
-    const std::string changed = R"(<index><update name="New" time="2025-01-01 00:00:00.0" filename="evil"/></index>)";
+    const PinnedClock clock;
+    const std::string index = Root() + R"(<update name="New" time="2025-01-01 00:00:00.0" filename="new"/></index>)";
+    const std::string changed = Root() + R"(<update name="New" time="2025-01-01 00:00:00.0" filename="evil"/></index>)";
     const struct {
         const char* name;
         std::string key;
@@ -269,6 +302,76 @@ TEST(YUpdateInstallerTest, WhereTheDefinitionNamesAKeyTheIndexIsReadOnlyWithItsM
             EXPECT_FALSE(installer.indexSigned);
             EXPECT_EQ("", installer.Names(installer.updateList));
         }
+    }
+}
+
+// The maker's signature of an index holds only for the product it names,
+// until it expires, and never for one older than the index the product
+// installed from last; a package entry older than the one of its name that
+// is installed is not offered. Refused indexes list nothing.
+TEST(YUpdateInstallerTest, ASignedIndexHoldsOnlyForItsProductUntilItExpiresAndNeverBeforeTheLastOneUsed) {
+    const std::string entries = R"(<update name="New" time="2025-01-01 00:00:00.0" filename="new"/>)"
+                                R"(<update name="Sounds" package="1" time="2026-01-01 00:00:00.0" filename="s1"/>)"
+                                R"(<update name="Voices" package="1" time="2026-01-01 00:00:00.0" filename="v"/>)"
+                                "</index>";
+    const std::string accepted = R"( updateindexsigned="2026-05-01 00:00:01.0")";
+    const std::string sounds = R"(<package name="Sounds" time="2026-02-01 00:00:00.0"/>)";
+    const struct {
+        const char* name;
+        std::string root;
+        const char* now;
+        std::string state;     // besides the key and the server
+        std::string packages;  // recorded in the state
+        const char* message;   // empty: read
+        const char* offered;   // updates, then packages
+    } cases[] = {
+        {"bound to this product", Root(), "2026-06-01 12:00:00", "", "", "", "New|Sounds,Voices"},
+        {"signed for another product", Root("Other"), "2026-06-01 12:00:00", "", "",
+         "was signed for the product \"Other\", not for this one (\"Product\")", ""},
+        {"naming no product", "<index signed=\"2026-05-01 00:00:00.0\" expires=\"2026-07-01 00:00:00.0\">",
+         "2026-06-01 12:00:00", "", "", "was signed for the product \"\", not for this one", ""},
+        {"for the product's id where it has one", Root("product-id"), "2026-06-01 12:00:00", R"( id="product-id")",
+         "", "", "New|Sounds,Voices"},
+        {"without its validity", "<index product=\"Product\" signed=\"2026-05-01 00:00:00.0\">",
+         "2026-06-01 12:00:00", "", "", "does not say when it was signed and until when it is valid", ""},
+        {"without its signing time", "<index product=\"Product\" expires=\"2026-07-01 00:00:00.0\">",
+         "2026-06-01 12:00:00", "", "", "does not say when it was signed and until when it is valid", ""},
+        {"at its expiry", Root(), "2026-07-01 00:00:00", "", "", "", "New|Sounds,Voices"},
+        {"a second past its expiry", Root(), "2026-07-01 00:00:01", "", "",
+         "was valid until 2026-07-01 00:00:00.0 UTC, and it is now 2026-07-01 00:00:01 UTC", ""},
+        {"signed when the last one used was", Root(), "2026-06-01 12:00:00",
+         R"( updateindexsigned="2026-05-01 00:00:00.0")", "", "", "New|Sounds,Voices"},
+        {"older than the last one used", Root(), "2026-06-01 12:00:00", accepted, "",
+         "was signed at 2026-05-01 00:00:00.0 UTC, before the index this product last installed from "
+         "(2026-05-01 00:00:01.0 UTC)",
+         ""},
+        {"a record of the last one used that is no time", Root(), "2026-06-01 12:00:00",
+         R"( updateindexsigned="yesterday")", "", "in a form that is no time (\"updateindexsigned\")", ""},
+        {"a package older than the one installed", Root(), "2026-06-01 12:00:00", "", sounds, "", "New|Voices"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PinnedClock clock(c.now);
+        const std::string index = c.root + entries;
+        HttpServer server;
+        server.AddReply(Ok(index));
+        server.AddReply(Ok(ytest::Signature(index)));
+        WriteState(R"(updateaddress="127.0.0.1/p")" + KeyAttribute() + c.state, c.packages);
+        ScriptedFeedback feedback;
+        Installer installer(feedback);
+        installer.UseServer(server);
+        const std::string message = MessageOf([&] { installer.LoadUpdateIndex(); });
+        EXPECT_EQ(c.offered, installer.Names(installer.updateList) + (*c.offered ? "|" : "") +
+                                 installer.Names(installer.packageList));
+        if (*c.message == 0) {
+            EXPECT_EQ("(none)", message);
+            EXPECT_TRUE(installer.indexSigned);
+            EXPECT_EQ("2026-05-01 00:00:00.0", Utf8(installer.indexSignedTime));
+            continue;
+        }
+        EXPECT_THAT(message, testing::HasSubstr(c.message));
+        EXPECT_THAT(message, testing::HasSubstr("Nothing is installed."));
+        EXPECT_FALSE(installer.indexSigned);
     }
 }
 
@@ -884,16 +987,19 @@ TEST(YUpdateInstallerTest, AfterInstallingTheItemSpeaksRunsAndMayAskForAnExit) {
 // --- The processing thread ------------------------------------------------------
 
 // The chosen items: update packages served in the order requested.
-const char* const kIndex = R"(<index>
-  <update name="One" time="2025-01-01 00:00:00.0" filename="updates/one.v1.dat"/>
-  <update name="Two" time="2025-02-01 00:00:00.0" filename="two"/>
-  <update name="P0" package="1" time="2020-01-01 00:00:00.0" filename="p0.dat"/>
-  <update name="P1" package="1" time="2020-02-01 00:00:00.0" filename=".hidden"/>
-</index>)";
-
 std::string PackageFor(const std::string& file) {
     return Package(R"(<setup><files><file name=")" + file + R"(" op="create" data=")" + file + R"("/></files>
                       <files/></setup>)");
+}
+
+// Each entry bound to the package of PackageFor(<its name's file>.txt).
+std::string ProcessingIndex() {
+    return R"(<index>
+  <update name="One" time="2025-01-01 00:00:00.0" filename="updates/one.v1.dat")" + Bound(PackageFor("one.txt")) + R"(/>
+  <update name="Two" time="2025-02-01 00:00:00.0" filename="two")" + Bound(PackageFor("two.txt")) + R"(/>
+  <update name="P0" package="1" time="2020-01-01 00:00:00.0" filename="p0.dat")" + Bound(PackageFor("p0.txt")) + R"(/>
+  <update name="P1" package="1" time="2020-02-01 00:00:00.0" filename=".hidden")" + Bound(PackageFor("p1.txt")) + R"(/>
+</index>)";
 }
 
 // Stops the thread from within the first box it shows, as the user's
@@ -917,7 +1023,7 @@ struct Processing {
 
     // The definition names the tests' maker's key (key: the state's
     // attribute) and the index came signed, as LoadUpdateIndex leaves it.
-    explicit Processing(const std::string& index = kIndex, const std::string& key = KeyAttribute(),
+    explicit Processing(const std::string& index = ProcessingIndex(), const std::string& key = KeyAttribute(),
                         bool indexSigned = true) {
         WriteState(R"(updateaddress="127.0.0.1/p")" + key, WithTemp(install::kState));
         installer.reset(new Installer(feedback));
@@ -941,10 +1047,10 @@ struct Processing {
         server.AddReply(Ok(package));
         server.AddReply(Ok(ytest::Signature(package)));
     }
-    std::string StateTime() {
+    std::string StateTime(const char* name = "time") {
         YXmlItem saved;
         saved.LoadFile(Text(T("product/setup.state")));
-        return Utf8(saved.GetAttribute(YString("time"), YString()));
+        return Utf8(saved.GetAttribute(YString(name), YString()));
     }
 };
 
@@ -973,20 +1079,21 @@ TEST(YUpdateInstallerTest, ProcessingInstallsEveryUpdateThenTheMarkedPackages) {
 TEST(YUpdateInstallerTest, ProcessingStopsOnRequestAfterExitRequestsAndAtTheFirstFailure) {
     const std::string one = PackageFor("one.txt");
     const std::string signedOne = Ok(ytest::Signature(one));
+    const std::string two = Bound(std::string("not a package"));
     const std::string stopShow = R"(<index>
-      <update name="One" time="2025-01-01 00:00:00.0" filename="one" showinfo="Installed"/>
-      <update name="Two" time="2025-02-01 00:00:00.0" filename="two"/>
-      <update name="P0" package="1" time="2020-01-01 00:00:00.0" filename="p0"/></index>)";
+      <update name="One" time="2025-01-01 00:00:00.0" filename="one" showinfo="Installed")" + Bound(one) + R"(/>
+      <update name="Two" time="2025-02-01 00:00:00.0" filename="two")" + two + R"(/>
+      <update name="P0" package="1" time="2020-01-01 00:00:00.0" filename="p0")" + two + R"(/></index>)";
     const std::string restart = R"(<index>
-      <update name="One" time="2025-01-01 00:00:00.0" filename="one" restart="1"/>
-      <update name="Two" time="2025-02-01 00:00:00.0" filename="two"/></index>)";
+      <update name="One" time="2025-01-01 00:00:00.0" filename="one" restart="1")" + Bound(one) + R"(/>
+      <update name="Two" time="2025-02-01 00:00:00.0" filename="two")" + two + R"(/></index>)";
     const std::string failing = R"(<index>
-      <update name="One" time="2025-01-01 00:00:00.0" filename="one"/>
-      <update name="Two" time="2025-02-01 00:00:00.0" filename="two"/>
-      <update name="Three" time="2025-03-01 00:00:00.0" filename="three"/></index>)";
+      <update name="One" time="2025-01-01 00:00:00.0" filename="one")" + Bound(one) + R"(/>
+      <update name="Two" time="2025-02-01 00:00:00.0" filename="two")" + two + R"(/>
+      <update name="Three" time="2025-03-01 00:00:00.0" filename="three")" + two + R"(/></index>)";
     const std::string old = R"(<index>
-      <update name="Old" time="2020-01-01 00:00:00.0" filename="old"/>
-      <update name="Two" time="2025-02-01 00:00:00.0" filename="two"/></index>)";
+      <update name="Old" time="2020-01-01 00:00:00.0" filename="old")" + Bound(one) + R"(/>
+      <update name="Two" time="2025-02-01 00:00:00.0" filename="two")" + two + R"(/></index>)";
     const struct {
         const char* name;
         std::string index;
@@ -1061,18 +1168,27 @@ TEST(YUpdateInstallerTest, EveryFailureOfTheProcessingReachesTheWindowAndTheItem
 // definition names; whatever is refused leaves the product as it was.
 TEST(YUpdateInstallerTest, WithAdministratorRightsOnlyAnUpdateItsMakerSignedIsInstalled) {
     ASSERT_EQ(0u, geteuid());
-    const std::string index = R"(<index><update name="One" time="2025-01-01 00:00:00.0" filename="one"/></index>)";
     const std::string one = PackageFor("one.txt");
+    const std::string entry = R"(<index><update name="One" time="2025-01-01 00:00:00.0" filename="one")";
+    const std::string index = entry + Bound(one) + "/></index>";
     std::string tampered = one;
     tampered[tampered.size() / 2] ^= 1;
+    // Another package its maker signed, as the server may serve it under
+    // this entry's name.
+    const std::string two = PackageFor("two.txt");
     const std::string notFound = "HTTP/1.0 404 Not Found\r\n\r\n";
+    const std::string notBound = "The package of One that the update server sent is not the one the signed index "
+                                 "names: it has ";
+    const std::string size = std::to_string(one.size());
+    const std::string noBinding = "The signed index names no exact size and SHA-256 digest of One";
     const struct {
         const char* name;
         std::string key;
         bool indexSigned;
         std::vector<std::string> replies;
-        const char* error;  // empty: installed
+        std::string error;  // empty: installed
         size_t requests;
+        std::string index = "";  // empty: the entry bound to one
     } cases[] = {
         {"the definition names no key", "", true, {Ok(one), Ok(ytest::Signature(one))},
          "The product's definition names no key of its maker (\"updatekey\"), so nothing shows that One comes from "
@@ -1085,7 +1201,28 @@ TEST(YUpdateInstallerTest, WithAdministratorRightsOnlyAnUpdateItsMakerSignedIsIn
          {Ok(one), Ok(ytest::Signature(one, ytest::OtherMakerSecret()))}, kNotHeld, 2},
         {"the key names another maker", KeyAttribute(ytest::OtherMakerSecret()), true,
          {Ok(one), Ok(ytest::Signature(one))}, kNotHeld, 2},
-        {"changed after signing", KeyAttribute(), true, {Ok(tampered), Ok(ytest::Signature(one))}, kNotHeld, 2},
+        {"changed after signing", KeyAttribute(), true, {Ok(tampered), Ok(ytest::Signature(one))}, notBound + size,
+         1},
+        {"another package its maker signed", KeyAttribute(), true, {Ok(two), Ok(ytest::Signature(two))},
+         notBound + std::to_string(two.size()), 1},
+        {"its package one byte short", KeyAttribute(), true,
+         {Ok(one.substr(0, one.size() - 1)), Ok(ytest::Signature(one.substr(0, one.size() - 1)))},
+         notBound + std::to_string(one.size() - 1), 1},
+        {"its package and one byte more", KeyAttribute(), true, {"HTTP/1.0 200 OK\r\n\r\n" + one + "x"},
+         "The package of One is larger than its signed entry names, so it is not the one its maker signed for it. "
+         "The update server's answer is longer than the " + size + " bytes it may be: " +
+             std::to_string(one.size() + 1) + " bytes arrived, and the rest was not read. Nothing is installed.",
+         1},
+        {"a larger package announced", KeyAttribute(), true, {Ok(one + std::string(1 << 20, 'x'))},
+         "is longer than the " + size + " bytes it may be: 0 bytes arrived", 1},
+        {"an entry without digest", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(one))}, noBinding, 0,
+         entry + " size=\"" + size + "\"/></index>"},
+        {"an entry without size", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(one))}, noBinding, 0,
+         entry + Bound(one).substr(Bound(one).find(" sha256")) + "/></index>"},
+        {"a digest that is none", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(one))}, noBinding, 0,
+         entry + " size=\"" + size + "\" sha256=\"0123\"/></index>"},
+        {"a size that is none", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(one))}, noBinding, 0,
+         entry + " size=\"-1\"" + Bound(one).substr(Bound(one).find(" sha256")) + "/></index>"},
         {"the signature of the index", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(index))}, kNotHeld, 2},
         {"a signature one byte long", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(one) + "x")},
          kNotSignature, 2},
@@ -1095,21 +1232,50 @@ TEST(YUpdateInstallerTest, WithAdministratorRightsOnlyAnUpdateItsMakerSignedIsIn
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Processing p(index, c.key, c.indexSigned);
+        Processing p(c.index.empty() ? index : c.index, c.key, c.indexSigned);
+        p.installer->indexSignedTime = YString("2026-05-01 00:00:00.0");
         for (const std::string& reply : c.replies) p.server.AddReply(reply);
         p.Run();
         EXPECT_EQ(1, p.window->ends);
         EXPECT_EQ(c.requests, RequestLines(p.server).size());
-        if (*c.error == 0) {
+        if (c.error.empty()) {
             EXPECT_EQ("", p.errorSeen);
             EXPECT_EQ("one.txt", Read("product/main/one.txt"));
             EXPECT_EQ("2025-01-01 00:00:00.0", p.StateTime());
+            // The index it came from is the oldest the product takes from now on.
+            EXPECT_EQ("2026-05-01 00:00:00.0", p.StateTime("updateindexsigned"));
             continue;
         }
         EXPECT_THAT(p.errorSeen, testing::HasSubstr(c.error));
         EXPECT_FALSE(enginetest::Exists("product/main/one.txt"));
         EXPECT_EQ(kInstalled, p.StateTime());
+        EXPECT_EQ("", p.StateTime("updateindexsigned"));
     }
+}
+
+// A server that goes on sending past the package's signed size is cut off
+// within a block of it: the download holds no more than the size, whatever
+// the server sends.
+TEST(YUpdateInstallerTest, APackageLongerThanItsEntryIsCutOffInBoundedMemory) {
+    const std::string one = PackageFor("one.txt");
+    Processing p(R"(<index><update name="One" time="2025-01-01 00:00:00.0" filename="one")" + Bound(one) + "/></index>");
+    const std::string reply = "HTTP/1.0 200 OK\r\n\r\n" + one + std::string(32 << 20, 'x');
+    p.server.AddReply(reply);
+    const size_t peak = ytest::PeakHeap::Of([&] { p.Run(); });
+    const std::string cut = "The update server's answer is longer than the " + std::to_string(one.size()) +
+                            " bytes it may be: ";
+    ASSERT_EQ(0u, p.errorSeen.find("The package of One is larger than its signed entry names")) << p.errorSeen;
+    const size_t at = p.errorSeen.find(cut);
+    ASSERT_NE(std::string::npos, at) << p.errorSeen;
+    const long long arrived = std::stoll(p.errorSeen.substr(at + cut.size()));
+    EXPECT_GT(arrived, (long long)one.size());
+    EXPECT_LE(arrived, (long long)(one.size() + YUpdateInstaller::kReadBlock));
+    // The server's own copy of its reply aside.
+    if (ytest::PeakHeap::Measurable()) {
+        EXPECT_LT(peak, reply.size() + (8u << 20));
+    }
+    EXPECT_FALSE(enginetest::Exists("product/main/one.txt"));
+    EXPECT_EQ(kInstalled, p.StateTime());
 }
 
 TEST(YUpdateInstallerTest, TheCarriedUpdateIsInstalledAloneFromTheInstallersOwnData) {
