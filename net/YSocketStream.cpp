@@ -317,6 +317,7 @@ YTCPClient::~YTCPClient() {}
 
 void YTCPClient::Connect(uint16 toPort) {
     CheckOpen();
+    if (cancel_ != nullptr && cancel_->IsCancelled()) YThrowNetworkError(YTranslate("The transfer has been cancelled."));
     server.SetPort(toPort);
     const int flags = fcntl(socket_, F_GETFL);
     fcntl(socket_, F_SETFL, flags | O_NONBLOCK);

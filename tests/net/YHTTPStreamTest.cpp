@@ -7,6 +7,7 @@
 
 #include "core/YException.h"
 #include "net/YHTTPStream.h"
+#include "net/YNetCancel.h"
 #include "tests/support/YLoopbackServer.h"
 #include "tests/support/YTestHttpServer.h"
 
@@ -331,6 +332,27 @@ TEST(YHTTPStreamTest, BodyIsReadWholeFromSmallSegments) {
     ASSERT_EQ(3000, http.Read(buffer.data(), 5000));
     EXPECT_EQ(body, std::string(buffer.data(), 3000));
     EXPECT_EQ(0, http.Read(buffer.data(), 5000));
+}
+
+// A cancel from another thread ends a wait for a reply at once, whatever
+// the time-outs allow, and every later wait and connect too.
+TEST(YHTTPStreamTest, ACancelEndsEveryWaitAtOnce) {
+    YNetCancel cancel;
+    ytest::HttpServer server;
+    ytest::HttpReply reply;
+    reply.stall = true;
+    // The request has been read: the client waits for the reply.
+    reply.beforeReply = [&cancel] { cancel.Cancel(); };
+    server.AddReply(reply);
+    YHTTPStream http;
+    http.SetCancel(&cancel);
+    http.SetTimeouts(0, 0);  // no time-out: only the cancel can end the wait
+    http.Get("127.0.0.1", "/file", nullptr, server.Port());
+    EXPECT_EQ("The transfer has been cancelled.", Failure([&] { http.Execute(5); }).message);
+    char buffer[100];
+    EXPECT_EQ("The transfer has been cancelled.", Failure([&] { http.Read(buffer, sizeof(buffer)); }).message);
+    EXPECT_EQ("The transfer has been cancelled.",
+              Failure([&] { http.Get("127.0.0.1", "/file", nullptr, server.Port()); }).message);
 }
 
 TEST(YHTTPStreamTest, RedirectToAbsoluteURLReconnects) {
