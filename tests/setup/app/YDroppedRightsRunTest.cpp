@@ -16,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,14 @@ void Pause() {
     nanosleep(&pause, nullptr);
 }
 
+// The run and every process below it, itself first.
+std::vector<pid_t> RunsProcesses(pid_t run) {
+    std::vector<pid_t> all{run};
+    for (size_t i = 0; i < all.size(); ++i)
+        for (const pid_t child : ytest::ChildrenOf(all[i])) all.push_back(child);
+    return all;
+}
+
 // A run started, with the file its output goes to.
 struct Started {
     pid_t pid = -1;
@@ -79,6 +88,15 @@ protected:
         fs::create_directories(notes);
         fs::create_directories(holds);
         ASSERT_EQ(0, chmod(notes.c_str(), 01777));
+    }
+
+    // A run a failed step left held is ended with what it started.
+    void TearDown() override {
+        for (const pid_t run : running) {
+            for (const pid_t pid : RunsProcesses(run)) kill(pid, SIGKILL);
+            while (waitpid(run, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
     }
 
     // The person's home and all in it become theirs.
@@ -146,6 +164,7 @@ protected:
             execve(argv[0], argv.data(), envp.data());
             _exit(122);
         }
+        if (started.pid > 0) running.push_back(started.pid);
         return started;
     }
 
@@ -177,6 +196,7 @@ protected:
         int status = 0;
         while (waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
         }
+        running.erase(std::remove(running.begin(), running.end(), run.pid), running.end());
         outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
         outcome.output = ytest::ReadFile(run.output);
         return outcome;
@@ -193,19 +213,12 @@ protected:
     // Each road's descriptors on the display given (none: headless).
     void NothingHeldIsBeyondThePerson(const std::vector<std::string>& windows);
 
+    std::vector<pid_t> running;
     std::string home;
     std::string database;
     std::string notes;
     std::string holds;
 };
-
-// The run and every process below it, itself first.
-std::vector<pid_t> RunsProcesses(pid_t run) {
-    std::vector<pid_t> all{run};
-    for (size_t i = 0; i < all.size(); ++i)
-        for (const pid_t child : ytest::ChildrenOf(all[i])) all.push_back(child);
-    return all;
-}
 
 std::string NameOf(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
