@@ -706,7 +706,8 @@ class Judge {
 
   LibraryRefusal* refusal_;
   Mapped main_, caller_;
-  // LD_LIBRARY_PATH's entries, read from the main program's folder.
+  // What LD_LIBRARY_PATH's entries are read for: the main program's path
+  // ($ORIGIN its folder), kept apart so a refusal can name the variable.
   Mapped environmentOwner_;
   std::vector<std::unique_ptr<Mapped>> mapped_;
   std::set<std::string> judged_;

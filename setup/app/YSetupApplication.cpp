@@ -83,30 +83,19 @@ bool WindowsAreSeen() {
     return form != nullptr && *form != 0 && strcasecmp(form, "headless") != 0;
 }
 
-// Whether the run's first argument was "root".
-bool& StartedWithRoot() {
-    static bool given = false;
-    return given;
-}
-
 // What a run without seen windows lacks, and the way to run it instead.
 YString NoWindowsText() {
     // Started with administrator rights for a person without the session
     // its own relaunch hands on (a person typing pkexec before it, with
-    // "root" or without): nothing of theirs was taken, so no display or
-    // script can be given this way.
+    // "root" or without; the run's direct relaunch of the latter has "root"
+    // too): nothing of theirs was taken, so no display or script can be
+    // given this way.
     if (YPlatform::TookEmptySession())
         return YFileSupport::FromSystem(
-            StartedWithRoot()
-                ? "Setup cannot show its windows: it was started with \"root\" but without the session that its "
-                  "own relaunch hands on (as by typing \"root\" after it, with pkexec or without), and such a run "
-                  "takes no display or script from its environment. Start setup.bin from your own account without "
-                  "pkexec and without \"root\": it relaunches itself with the administrator's rights and your "
-                  "session."
-                : "Setup cannot show its windows: it was started with administrator rights for a person without "
-                  "\"root\" (as by typing pkexec before it), and such a run takes no display or script from its "
-                  "environment. Start setup.bin from your own account instead, without pkexec: it asks for the "
-                  "administrator's rights itself.");
+            "Setup cannot show its windows: it was started with administrator rights for a person without the "
+            "session that its own relaunch hands on (as by typing pkexec before it, with \"root\" or without), and "
+            "such a run takes no display or script from its environment. Start setup.bin from your own account "
+            "instead, without pkexec and without \"root\": it asks for the administrator's rights itself.");
     const char* form = YPlatform::SessionValue("YLIB_WS");
     const char* display = YPlatform::SessionValue("DISPLAY");
     std::string missing;
@@ -398,8 +387,7 @@ int32 YSetupApplication::RunModes() {
     {
         // A run started for a person without "root" takes an empty session:
         // nothing of theirs comes from its environment.
-        StartedWithRoot() = FirstArgumentIs(Arguments(), "root");
-        if (StartedWithRoot() || YPlatform::StartedForPerson()) {
+        if (FirstArgumentIs(Arguments(), "root") || YPlatform::StartedForPerson()) {
             const YString refused = YTakeRelaunchSession(Arguments());
             if (refused.Length() > 0) {
                 YSetupPrintError(refused);

@@ -338,44 +338,39 @@ TEST_F(YRelaunchSessionRunTest, PkexecTypedBeforeTheInstallerNamesTheRoadThatWor
                                        ytest::AdministratorHome() + "' PATH=/usr/bin:/bin ";
 
     const ytest::OwnMachine machine(ytest::TempDir() + "/machine");
-    const auto below = [](const std::string& folder) {
+    // Every name below folder; only its own names where the machine's
+    // folders are bound below it, not below them: what is new is what a run
+    // made.
+    const auto below = [](const std::string& folder, bool deep = true) {
         std::vector<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(folder)) names.push_back(entry.path());
+        if (deep)
+            for (const auto& entry : fs::recursive_directory_iterator(folder)) names.push_back(entry.path());
+        else
+            for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path());
         std::sort(names.begin(), names.end());
         return names;
     };
-    // The machine's own folders are bound there, not below it: what is
-    // below is what a run made.
-    std::vector<std::string> machine0;
-    for (const auto& entry : fs::directory_iterator(machine.Folder())) machine0.push_back(entry.path());
-    std::sort(machine0.begin(), machine0.end());
+    const std::vector<std::string> machine0 = below(machine.Folder(), false);
     const std::vector<std::string> home0 = below(home), administrator0 = below(ytest::AdministratorHome());
+    // The same words whether "root" was typed or not: the run's own direct
+    // relaunch of the first has "root" too.
+    const std::string said =
+        "Setup cannot show its windows: it was started with administrator rights for a person without the session "
+        "that its own relaunch hands on (as by typing pkexec before it, with \"root\" or without), and such a run "
+        "takes no display or script from its environment. Start setup.bin from your own account instead, without "
+        "pkexec and without \"root\": it asks for the administrator's rights itself.\n";
     const struct {
         const char* name;
         const char* arguments;
-        std::string said;
-    } typings[] = {
-        {"pkexec setup.bin", "",
-         "Setup cannot show its windows: it was started with administrator rights for a person without \"root\" (as "
-         "by typing pkexec before it), and such a run takes no display or script from its environment. Start "
-         "setup.bin from your own account instead, without pkexec: it asks for the administrator's rights itself.\n"},
-        {"pkexec setup.bin root", " root",
-         "Setup cannot show its windows: it was started with \"root\" but without the session that its own relaunch "
-         "hands on (as by typing \"root\" after it, with pkexec or without), and such a run takes no display or "
-         "script from its environment. Start setup.bin from your own account without pkexec and without \"root\": "
-         "it relaunches itself with the administrator's rights and your session.\n"},
-    };
+    } typings[] = {{"pkexec setup.bin", ""}, {"pkexec setup.bin root", " root"}};
     for (const auto& t : typings) {
         SCOPED_TRACE(t.name);
         const commandrun::Outcome typed = commandrun::CaptureSeeing(
             withRoot, asPkexecStarts + theirs + "'" + program + "'" + t.arguments + " </dev/null 2>&1", &machine);
         EXPECT_EQ(kSetupNoWindows, typed.status) << typed.output;
-        EXPECT_NE(std::string::npos, typed.output.find(t.said)) << typed.output;
+        EXPECT_NE(std::string::npos, typed.output.find(said)) << typed.output;
         EXPECT_EQ(std::vector<std::string>{}, locks());
-        std::vector<std::string> machineNow;
-        for (const auto& entry : fs::directory_iterator(machine.Folder())) machineNow.push_back(entry.path());
-        std::sort(machineNow.begin(), machineNow.end());
-        EXPECT_EQ(machine0, machineNow);
+        EXPECT_EQ(machine0, below(machine.Folder(), false));
         EXPECT_TRUE(fs::is_empty(machine.Folder() + "/run"));
         EXPECT_EQ(home0, below(home));
         EXPECT_EQ(administrator0, below(ytest::AdministratorHome()));

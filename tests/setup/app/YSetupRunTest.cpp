@@ -2633,7 +2633,7 @@ void NoTrapOpensAsRoot(const Persons& persons, const std::vector<std::string>& s
     // and no script from its environment.
     const std::string script = "script line 3: expect-text", look = "The library does not support",
                       noWindows = "Setup cannot show its windows: it was started with administrator rights for a "
-                                  "person without \"root\"",
+                                  "person without the session that its own relaunch hands on",
                       damaged = "is damaged";
     // Started for the person without "root", a run takes no YLIB_ROOT: it
     // works below the machine's "/".
