@@ -161,6 +161,9 @@ protected:
             if (in > 2) close(in);
             if (out > 2) close(out);
             if (ytest::SeeUserDatabase(database.c_str()) != 0 || chdir(ytest::TempDir().c_str()) != 0) _exit(121);
+            // As pkexec starts its program: nothing open beyond the standard
+            // three (the test runner's own log among them).
+            if (close_range(3, ~0U, 0) != 0) _exit(123);
             execve(argv[0], argv.data(), envp.data());
             _exit(122);
         }

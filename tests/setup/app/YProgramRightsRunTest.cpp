@@ -648,7 +648,7 @@ TEST_F(YProgramRightsRunTest, TheAdministratorsUpdatesTakeOnlyWhatTheMakerSigned
          "2026-03-01 12:00:00.000", false},
         {"1.2's package and more", {{ytest::TempDir() + "/longer.dat", "sample-1.2.dat"}}, {},
          "The package of Sample Product 1.2 is larger than its signed entry names, so it is not the one its maker "
-         "signed for it. The update server's answer is longer than the 20480 bytes it may be",
+         "signed for it. The update server's answer is larger than the 20480 bytes allowed for it",
          "2026-03-01 12:00:00.000", false},
         {"the genuine 1.2", {}, {}, "", "2026-04-01 12:00:00.000", false},
         {"1.1's signed package under the package entry", {{"sample-1.1.dat", "sample-sounds.dat"}}, {},

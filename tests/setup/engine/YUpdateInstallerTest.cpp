@@ -1210,11 +1210,13 @@ TEST(YUpdateInstallerTest, WithAdministratorRightsOnlyAnUpdateItsMakerSignedIsIn
          notBound + std::to_string(one.size() - 1), 1},
         {"its package and one byte more", KeyAttribute(), true, {"HTTP/1.0 200 OK\r\n\r\n" + one + "x"},
          "The package of One is larger than its signed entry names, so it is not the one its maker signed for it. "
-         "The update server's answer is longer than the " + size + " bytes it may be: " +
-             std::to_string(one.size() + 1) + " bytes arrived, and the rest was not read. Nothing is installed.",
+         "The update server sent more than the " + size + " bytes allowed for its answer: " +
+             std::to_string(one.size() + 1) + " bytes arrived before it was cut off. Nothing of it is used. Nothing "
+             "is installed.",
          1},
         {"a larger package announced", KeyAttribute(), true, {Ok(one + std::string(1 << 20, 'x'))},
-         "is longer than the " + size + " bytes it may be: 0 bytes arrived", 1},
+         "is larger than the " + size + " bytes allowed for it: it announced " + std::to_string(one.size() + (1 << 20)) +
+             " bytes.", 1},
         {"an entry without digest", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(one))}, noBinding, 0,
          entry + " size=\"" + size + "\"/></index>"},
         {"an entry without size", KeyAttribute(), true, {Ok(one), Ok(ytest::Signature(one))}, noBinding, 0,
@@ -1262,8 +1264,8 @@ TEST(YUpdateInstallerTest, APackageLongerThanItsEntryIsCutOffInBoundedMemory) {
     const std::string reply = "HTTP/1.0 200 OK\r\n\r\n" + one + std::string(32 << 20, 'x');
     p.server.AddReply(reply);
     const size_t peak = ytest::PeakHeap::Of([&] { p.Run(); });
-    const std::string cut = "The update server's answer is longer than the " + std::to_string(one.size()) +
-                            " bytes it may be: ";
+    const std::string cut = "The update server sent more than the " + std::to_string(one.size()) +
+                            " bytes allowed for its answer: ";
     ASSERT_EQ(0u, p.errorSeen.find("The package of One is larger than its signed entry names")) << p.errorSeen;
     const size_t at = p.errorSeen.find(cut);
     ASSERT_NE(std::string::npos, at) << p.errorSeen;
