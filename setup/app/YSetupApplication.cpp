@@ -25,23 +25,19 @@
 #include "platform/YPersonsRun.h"
 #include "platform/YSafeFolder.h"
 #include "platform/YSystemFolders.h"
-#include "setup/app/YDirectorySetupPage.h"
+#include "setup/app/YRunStart.h"
 #include "setup/app/YSetupDefinition.h"
 #include "setup/app/YSetupExitStatus.h"
 #include "setup/app/YSetupWizardMode.h"
 #include "setup/app/YWebDownloader.h"
 #include "setup/engine/YAdminEnvironment.h"
-#include "setup/engine/YAdminRelaunch.h"
 #include "setup/engine/YInstallLock.h"
 #include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallRun.h"
 #include "setup/engine/YInstallState.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YProductPerson.h"
-#include "setup/engine/YRunPerson.h"
 #include "setup/engine/YSetupFeedback.h"
-#include "setup/engine/YSetupPathMacros.h"
-#include "setup/engine/YShortcuts.h"
 #include "setup/engine/YWorkerFailure.h"
 
 namespace {
@@ -49,23 +45,6 @@ namespace {
 // Diagnostics have no output in this program; the text is made and dropped.
 void LogSystemException(const char* context) {
     (void)YFormat::Create("SYSTEM EXCEPTION! {0}").ArgText(context).GetResult();
-}
-
-// Arguments and keywords compare as whole texts without regard to case.
-bool IsKeyword(const YString& text, const char* keyword) {
-    const YString word(keyword);
-    return text.Length() == word.Length() && YString::CompareNoCase(text, 0, word, 0, 0x7FFFFFFF) == 0;
-}
-
-bool FirstArgumentIs(const YList<YString>& arguments, const char* keyword) {
-    return arguments.count > 0 && IsKeyword(arguments[0], keyword);
-}
-
-// Whether the run's command (after "root", where it came first) is a tool
-// that needs no administrator rights: the MD5 tool.
-bool IsToolMode(const YList<YString>& arguments) {
-    const int32 command = FirstArgumentIs(arguments, "root") ? 1 : 0;
-    return arguments.count > command && IsKeyword(arguments[command], "md5");
 }
 
 // Whether an input script drives the windows.
@@ -139,58 +118,13 @@ void MoveFolder(const YString& from, int32 systemFolder, YSetupFeedback& feedbac
     }
 }
 
-// path, where the run's later steps take a relative one from the
-// installer's folder (base), absolute and in one form; empty stays empty.
-YString FromInstallersFolder(const YString& base, const YString& path) {
-    if (path.Length() == 0) return path;
-    const bool relative = path.CharAt(0) != '/' && path.CharAt(0) != '~';
-    return YRun::OneForm(YFile::GetAbsolutePath(relative ? YFile::JoinPath(base, path) : path));
-}
-
-// The definition's first "directory", the main folder's, where it is this
-// platform's; else null.
-YXmlItem* MainDirectory(YXmlItem& definition) {
-    for (int32 i = 0; i < definition.ChildCount(); ++i)
-        if (YIsInstallElement(*definition.Child(i), "directory"))
-            return YSetupDefinition::IsOnPlatform(*definition.Child(i)) ? definition.Child(i) : nullptr;
-    return nullptr;
-}
-
-// The folders a definition installs into unless the person chooses another,
-// expanded and absolute (a relative one from base, the installer's folder),
-// the main folder's default first; one that cannot be named is left out.
-
-std::vector<YString> DefaultFolders(YXmlItem& definition, const YString& base) {
-    YSetupPathMacros macros;
-    macros.CreatePathMacros();
-    YList<YString> folders;
-    YXmlItem* directory = MainDirectory(definition);
-    if (directory == nullptr) {
-        folders.Add(YSetupSystemFolder(kFolderData));
-    } else {
-        folders.Add(YSetupDefinition::GetPlatformAttribute(*directory, YString("default"), YString()));
-        for (int32 i = 0; i < directory->ChildCount(); ++i)
-            if (YIsInstallElement(*directory->Child(i), "defaultmac")) folders.Add(directory->Child(i)->Text());
-    }
-    std::vector<YString> expanded;
-    for (int32 i = 0; i < folders.count; ++i) {
-        try {
-            if (folders[i].Length() > 0)
-                expanded.push_back(FromInstallersFolder(base, macros.ExpandPathMacros(folders[i])));
-        } catch (YException&) {
-            // A folder that cannot be named holds nothing.
-        }
-    }
-    return expanded;
-}
-
 // Finishes or undoes a run killed in a folder the definition installs into
 // unless the person chooses another: the installer a product came from is
 // what the person starts once an uninstallation killed late took the
 // installed copy with it.
 void FinishKilledRuns(YXmlItem& definition, YSetupFeedback& feedback) {
     YList<YString> persons;
-    for (const YString& folder : DefaultFolders(definition, YFile::GetCurrentDirectory())) {
+    for (const YString& folder : YSetupDefinition::DefaultFolders(definition, YFile::GetCurrentDirectory())) {
         try {
             YInstallRun::Recover(folder, &persons);
         } catch (YException&) {
@@ -199,92 +133,6 @@ void FinishKilledRuns(YXmlItem& definition, YSetupFeedback& feedback) {
     }
     if (persons.count > 0)
         feedback.ShowInformation(YRun::PersonsEntriesNote(persons), YSetupFeedback::kNoParent, false);
-}
-
-// Whether folder holds the journal of a run cut short there.
-bool HoldsJournal(const YString& folder) {
-    std::vector<YPlatform::DirEntry> entries;
-    if (YPlatform::ListFolder(YRun::SystemText(folder), &entries) != 0) return false;
-    for (const YPlatform::DirEntry& entry : entries)
-        if (YRun::IsWorkName(std::string(), entry.name, YRun::kJournal)) return true;
-    return false;
-}
-
-// The product a run works on, as its start knows it: the installed copy's
-// folder (start, where a state lies, or where a run cut short left its
-// journal and no definition lies: an installed copy, whose state the
-// recovery may bring back), else the main folder the definition the run
-// loads (the bundle's, else the one beside it) installs into: the
-// update's, or the one the wizard's folders page resolves; empty for a
-// download, which names its product later, and for a definition that
-// cannot be read.
-YString ProductFolderAtStart(const YString& start, const YString& bundle) {
-    YString definitionPath = YFile::JoinPath(bundle, YSetupApplication::kBundledDefinition);
-    if (!YFile::Exists(definitionPath)) definitionPath = YFile::JoinPath(start, YSetupApplication::kDefinitionName);
-    if (YFile::Exists(YFile::JoinPath(start, YSetupStateFileName())) ||
-        (!YFile::Exists(definitionPath) && HoldsJournal(start)))
-        return start;
-    try {
-        YLargeResourceLibrary definition;
-        definition.OpenFile(definitionPath);
-        if (definition.HasSubItem(YString("downloadinformation"))) return YString();
-        if (definition.HasSubItem(YString("updateinformation")))
-            return FromInstallersFolder(start, YUpdateProductFolder(definition));
-        // The wizard's: the folder its folders page will resolve.
-        if (YXmlItem* directory = MainDirectory(definition)) {
-            YSetupPathMacros macros;
-            macros.CreatePathMacros();
-            return YDirectorySetupPage::ResolveDirectory(
-                [&](const YString& path) { return FromInstallersFolder(start, macros.ExpandPathMacros(path)); },
-                *directory);
-        }
-        const std::vector<YString> folders = DefaultFolders(definition, start);
-        return folders.empty() ? YString() : folders.front();
-    } catch (YException&) {
-        // The run's own reading of its definition says what is wrong.
-        return YString();
-    }
-}
-
-// The start's step for a person's product: a run with administrator rights
-// on it takes the locks it needs (the folder that holds the installer,
-// where it finishes a run cut short, then the product's), which may lie
-// where only the administrator may take them, then gives those rights up
-// for good, so that its windows, pages, programs and whatever it reads of
-// the product's (a journal to replay) are the person's alone. Nothing (the
-// rights kept) for the administrator's product, one the start cannot name
-// yet, and a run that holds no such rights. folder is the product as the
-// start decided it (ProductFolderAtStart). The locks taken are added to
-// locks, so that a refusal tells which.
-void GiveUpRightsForPersonsProduct(const YString& start, const YString& folder,
-                                   std::vector<std::unique_ptr<YInstallLock>>* locks) {
-    if (!YRunPerson::MayGiveUpRights()) return;
-    if (folder.Length() == 0) return;
-    YPlatform::UserAccount person;
-    try {
-        if (!YRunPerson::ProductPerson(folder, &person)) return;
-    } catch (const YOtherPersonsProduct&) {
-        // Another person's default folder: the wizard's install refuses it.
-        return;
-    }
-    // The installer's folder as the start's recovery takes it: a busy one
-    // holds nothing to finish.
-    // A lock in a folder of the person's own is taken as the person, after
-    // the drop: nothing of theirs is opened with the administrator's rights.
-    struct Hold {
-        YString folder;
-        bool refuse;
-        bool persons;
-    };
-    std::vector<Hold> holds;
-    if (YRun::SystemText(folder) != YRun::SystemText(start))
-        holds.push_back({start, false, YInstallLock::LiesWith(start, person.uid)});
-    holds.push_back({folder, true, YInstallLock::LiesWith(folder, person.uid)});
-    for (const Hold& hold : holds)
-        if (!hold.persons) locks->emplace_back(new YInstallLock(hold.folder, hold.refuse));
-    YRunPerson::GiveUpRightsFor(person);
-    for (const Hold& hold : holds)
-        if (hold.persons) locks->emplace_back(new YInstallLock(hold.folder, hold.refuse));
 }
 
 }  // namespace
@@ -316,6 +164,15 @@ const char* YSetupModeName(YSetupMode mode) {
         return "The web downloader";
     }
     return "This mode";
+}
+
+bool YSetupKeywordIs(const YString& text, const char* keyword) {
+    const YString word(keyword);
+    return text.Length() == word.Length() && YString::CompareNoCase(text, 0, word, 0, 0x7FFFFFFF) == 0;
+}
+
+bool YSetupFirstArgumentIs(const YList<YString>& arguments, const char* keyword) {
+    return arguments.count > 0 && YSetupKeywordIs(arguments[0], keyword);
 }
 
 const char* const YSetupApplication::kBundledDefinition = "Contents/Resources/setup.dat";
@@ -381,116 +238,18 @@ void YSetupApplication::CloseWindowsQuietly() {
 }
 
 int32 YSetupApplication::RunModes() {
-    // A run with administrator rights knows who it works for before it
-    // makes anything, the window system's folders included, and keeps it.
-    // The relaunched run takes the person's session from its arguments.
-    {
-        // A run started for a person without "root" takes an empty session:
-        // nothing of theirs comes from its environment.
-        if (FirstArgumentIs(Arguments(), "root") || YPlatform::StartedForPerson()) {
-            const YString refused = YTakeRelaunchSession(Arguments());
-            if (refused.Length() > 0) {
-                YSetupPrintError(refused);
-                return kSetupFailed;
-            }
-        }
-        const YString refusal = YAdminEnvironmentRefusal();
-        if (refusal.Length() > 0) {
-            YSetupPrintError(refusal);
-            return kSetupFailed;
-        }
-        YPlatform::UserAccount person;
-        const YString disagreement = YInvokingPersonDisagreement(&person);
-        if (disagreement.Length() > 0) {
-            YSetupPrintError(disagreement);
-            return kSetupFailed;
-        }
-        YRunPerson::WorkFor(person);
-        // A run for a person on another person's installed product ends
-        // here, before anything is made.
-        const YString start = YPath::GetParent(Path());
-        try {
-            YPlatform::UserAccount owner;
-            if (YFile::Exists(YFile::JoinPath(start, YSetupStateFileName())))
-                YRunPerson::ProductPerson(YFileSupport::FromSystem(YPlatform::ResolvedAsFarAsExists(YRun::SystemText(start))), &owner);
-        } catch (const YOtherPersonsProduct& refused) {
-            YSetupPrintError(refused.Message());
-            return kSetupFailed;
-        }
-    }
-    // A tool that needs no administrator rights works with those of whoever
-    // started it: a run with them for a person gives them up at once.
-    const bool tool = IsToolMode(Arguments());
-    if (tool) {
-        YPlatform::UserAccount person;
-        try {
-            if (YRunPerson::MayGiveUpRights() && YRunPerson::WorksFor(&person)) YRunPerson::GiveUpRightsFor(person);
-        } catch (const YException& e) {
-            YSetupPrintError(e.Message());
-            return kSetupFailed;
-        }
-    }
-    // Decided once: the step below and the mode that works there later
-    // name the same product.
-    if (!tool) productFolder_ = ProductFolderAtStart(YPath::GetParent(Path()), Path());
-    std::vector<std::unique_ptr<YInstallLock>> personsProduct;
-    try {
-        GiveUpRightsForPersonsProduct(YPath::GetParent(Path()), productFolder_, &personsProduct);
-    } catch (const YInstallLockRefused& e) {
-        const YString start = YPath::GetParent(Path());
-        const bool installed = YFile::Exists(YFile::JoinPath(start, YSetupStateFileName()));
-        return RefusedAtStart(e, personsProduct.empty() && !installed ? start : YString());
-    } catch (const YException& e) {
-        YSetupPrintError(e.Message());
-        return kSetupFailed;
-    }
-    StartWindows();
+    // Session, person, product, the drop for a person's product, the
+    // windows and the rights: held for the whole run.
+    YRunStart start(*this);
+    int32 ended = kSetupFailed;
+    if (!start.Take(&ended)) return ended;
     YList<YString>& arguments = Arguments();
-    const bool hadArguments = arguments.count > 0;
-    if (FirstArgumentIs(arguments, "root")) {
-        // The relaunched run: what follows "root" is the run's own command.
-        arguments.Delete(0);
-        adminRights_ = 1;
-    } else {
-        // A link carries no arguments: the word of the product's own link
-        // this run was started through stands for them. The relaunched run
-        // takes it as an argument and looks at no path for it.
-        if (!hadArguments) {
-            const YString word = YPresetOfStartingLink(StartedPath(), Path());
-            if (word.Length() > 0) arguments.Add(word);
-        }
-        if (tool) {
-            // Asks for no rights it does not need.
-            adminRights_ = YPlatform::RunsAsRoot() ? 1 : 0;
-        } else if (YRunPerson::GaveUpRights()) {
-            // Started with administrator rights and given them up for a
-            // person's product: a relaunch would ask again for rights the
-            // run cannot use and meet this run's own lock.
-            adminRights_ = 1;
-        } else {
-            YList<YString> relaunch;
-            relaunch.Add(YString("root"));
-            for (int32 i = 0; i < arguments.count; ++i) relaunch.Add(arguments[i]);
-            try {
-                const int32 status =
-                    YRelaunchWithAdminRights(YFile::JoinPath(Path(), "Contents/MacOS/setup.bin"), relaunch);
-                // Whoever started this run learns how the relaunched one ended.
-                return status == kSetupDone ? int32(kSetupRelaunched) : status;
-            } catch (YException& e) {
-                Feedback().ShowInformation(
-                    YString::Concat(YTranslate("Setup was unable to get administrator permissions and will try to "
-                                               "perform the installation without them.\n\nError message: "),
-                                    e.Message()),
-                    YSetupFeedback::kNoParent, false);
-            }
-            adminRights_ = YPlatform::RunsAsRoot() ? 1 : 0;
-        }
-    }
+    const bool hadArguments = start.HadArguments();
 
     MigrateFolders(Feedback());
 
     try {
-        if (FirstArgumentIs(arguments, "md5")) return RunMD5Tool(Feedback());
+        if (YSetupFirstArgumentIs(arguments, "md5")) return RunMD5Tool(Feedback());
         // Throws where the folder cannot be entered: the run ends with that
         // error rather than taking the start folder for the product's.
         YFile::SetCurrentDirectory(YPath::GetParent(Path()));
@@ -539,18 +298,18 @@ int32 YSetupApplication::RunModes() {
             } catch (const YInstallLockRefused& e) {
                 return RefusedAtStart(e, YString());
             }
-            if (FirstArgumentIs(arguments, "update")) return RunUpdateSearch();
+            if (YSetupFirstArgumentIs(arguments, "update")) return RunUpdateSearch();
             // "root" alone still counts as an argument here, as the
             // relaunched run always had one.
-            if (hadArguments && (FirstArgumentIs(arguments, "updatesetup") ||
-                                 IsKeyword(YPath::RemoveExtension(Path()), "updatesetup"))) {
+            if (hadArguments && (YSetupFirstArgumentIs(arguments, "updatesetup") ||
+                                 YSetupKeywordIs(YPath::RemoveExtension(Path()), "updatesetup"))) {
                 // No copy is written into a product whose uninstallation
                 // has not finished.
                 YRefuseUnfinishedAt(state, YString());
                 return UpdateSetupCopy(Feedback());
             }
             int32 status;
-            if (FirstArgumentIs(arguments, "uninstall") &&
+            if (YSetupFirstArgumentIs(arguments, "uninstall") &&
                 Feedback().AskYesNo(YTranslate("Do you want to update the software?"), YSetupFeedback::kNoParent,
                                     false))
                 status = RunUpdateSearch();

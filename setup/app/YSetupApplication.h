@@ -183,6 +183,10 @@ public:
     const YString& ProductFolder() const { return productFolder_; }
 
 private:
+    // The start decides the product and starts the windows between its
+    // steps, and tells a refusal of its locks as the modes do.
+    friend class YRunStart;
+
     // Run without the handling of exceptions that no mode handled.
     int32 RunModes();
     void LoadDefinitionFrom(YFileStream& file);

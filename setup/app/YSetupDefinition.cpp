@@ -2,8 +2,11 @@
 
 #include "core/YException.h"
 #include "core/YFormat.h"
+#include "core/YList.h"
 #include "core/YTranslation.h"
+#include "io/YFile.h"
 #include "io/YXmlItem.h"
+#include "setup/engine/YInstallPaths.h"
 #include "setup/engine/YInstallVocabulary.h"
 #include "setup/engine/YSetupPathMacros.h"
 
@@ -111,6 +114,43 @@ void CheckPathMacros(YXmlItem& root) {
         for (int32 k = 0; k < files.ChildCount(); ++k)
             if (YIsInstallElement(*files.Child(k), "copy")) CheckDestination(all, *files.Child(k), "copy");
     }
+}
+
+YString FromInstallersFolder(const YString& base, const YString& path) {
+    if (path.Length() == 0) return path;
+    const bool relative = path.CharAt(0) != '/' && path.CharAt(0) != '~';
+    return YRun::OneForm(YFile::GetAbsolutePath(relative ? YFile::JoinPath(base, path) : path));
+}
+
+YXmlItem* MainDirectory(YXmlItem& definition) {
+    for (int32 i = 0; i < definition.ChildCount(); ++i)
+        if (YIsInstallElement(*definition.Child(i), "directory"))
+            return IsOnPlatform(*definition.Child(i)) ? definition.Child(i) : nullptr;
+    return nullptr;
+}
+
+std::vector<YString> DefaultFolders(YXmlItem& definition, const YString& base) {
+    YSetupPathMacros macros;
+    macros.CreatePathMacros();
+    YList<YString> folders;
+    YXmlItem* directory = MainDirectory(definition);
+    if (directory == nullptr) {
+        folders.Add(YSetupSystemFolder(kFolderData));
+    } else {
+        folders.Add(GetPlatformAttribute(*directory, YString("default"), YString()));
+        for (int32 i = 0; i < directory->ChildCount(); ++i)
+            if (YIsInstallElement(*directory->Child(i), "defaultmac")) folders.Add(directory->Child(i)->Text());
+    }
+    std::vector<YString> expanded;
+    for (int32 i = 0; i < folders.count; ++i) {
+        try {
+            if (folders[i].Length() > 0)
+                expanded.push_back(FromInstallersFolder(base, macros.ExpandPathMacros(folders[i])));
+        } catch (YException&) {
+            // A folder that cannot be named holds nothing.
+        }
+    }
+    return expanded;
 }
 
 }  // namespace YSetupDefinition

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "core/YString.h"
 #include "core/YTypes.h"
 
@@ -44,5 +46,16 @@ bool IsOnPlatform(YXmlItem& item);
 // use those and the ids of the shown directories. Throws a YException that
 // names the macro, the key and the element.
 void CheckPathMacros(YXmlItem& root);
+
+// path, where the run's later steps take a relative one from the
+// installer's folder (base), absolute and in one form; empty stays empty.
+YString FromInstallersFolder(const YString& base, const YString& path);
+// The definition's first "directory", the main folder's, where it is this
+// platform's; else null.
+YXmlItem* MainDirectory(YXmlItem& definition);
+// The folders a definition installs into unless the person chooses another,
+// expanded and absolute (a relative one from base, the installer's folder),
+// the main folder's default first; one that cannot be named is left out.
+std::vector<YString> DefaultFolders(YXmlItem& definition, const YString& base);
 
 }  // namespace YSetupDefinition

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/YList.h"
 #include "core/YString.h"
 #include "core/YTypes.h"
 
@@ -35,6 +36,11 @@ typedef int32 (*YSetupModeFunction)(YSetupApplication& application);
 
 // The English name of a mode, as the notice of an unbound mode gives it.
 const char* YSetupModeName(YSetupMode mode);
+
+// The run's arguments and keywords compare as whole texts without regard
+// to case.
+bool YSetupKeywordIs(const YString& text, const char* keyword);
+bool YSetupFirstArgumentIs(const YList<YString>& arguments, const char* keyword);
 
 // The table of mode functions; an entry left empty makes the mode tell the
 // user that this build cannot run it.
