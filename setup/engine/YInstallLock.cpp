@@ -21,7 +21,7 @@
 #include "platform/YRootRights.h"
 #include "platform/YSystemFolders.h"
 #include "platform/YUserAccounts.h"
-#include "setup/engine/YInstallPaths.h"
+#include "setup/engine/YPathTexts.h"
 
 using namespace YRun;
 
@@ -150,7 +150,7 @@ std::string HomeHolding(const std::string& main) {
     YPlatform::UserAccount account;
     if (YPlatform::AccountHolding(main, &account)) return Identity(account.home);
     const std::string home = Identity(YPlatform::HomeFolder());
-    return Holds(home, main) ? home : std::string();
+    return YPlatform::Holds(home, main) ? home : std::string();
 }
 
 // Where the lock of the product whose identity is main lies: a function of
@@ -172,7 +172,7 @@ Place LockFolder(const std::string& main) {
     place.main = main;
     std::string holder = "/";
     for (const std::string& candidate : {root, HomeHolding(main)})
-        if (candidate.size() > holder.size() && Holds(candidate, main)) holder = candidate;
+        if (candidate.size() > holder.size() && YPlatform::Holds(candidate, main)) holder = candidate;
     // A holder that is not there yet (a run makes it) has no owner: the
     // lock lies where it would for a product outside both.
     if (holder != "/" && place.Tried(holder, Check(holder)) != Unfit::Missing) {

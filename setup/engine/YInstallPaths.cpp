@@ -217,8 +217,6 @@ std::string WithNames(const std::string& flag, const std::string& name, const st
     return flag + "/" + fresh + "/" + old;
 }
 
-std::string SystemText(const YString& text) { return YFileSupport::ToSystem(text); }
-
 bool ComesBack(const YString& text) {
     for (int32 i = 0; i < text.Length(); ++i)
         if (text.CharAt(i) >= 0xD800 && text.CharAt(i) <= 0xDFFF) return false;
@@ -226,10 +224,6 @@ bool ComesBack(const YString& text) {
 }
 
 YString LastName(const YString& path) { return path.Mid(path.ReverseFind(u'/', path.Length() - 1) + 1, path.Length()); }
-
-[[noreturn]] void Fail(const char* pattern, const std::string& path, int32 code) {
-    throw YException("", YFormat::Create(YTranslate(pattern)).Arg(YFileSupport::FromSystem(path)).GetResult(), code);
-}
 
 [[noreturn]] void FailCreate(const std::string& path, int error) {
     // A run with administrator rights on a person's product has the
@@ -241,8 +235,6 @@ YString LastName(const YString& path) { return path.Mid(path.ReverseFind(u'/', p
              path);
     Fail("Could not create path \"{0}\".", path);
 }
-
-[[noreturn]] void FailLink(const std::string& path) { Fail("The path \"{0}\" holds a symbolic link.", path); }
 
 [[noreturn]] void FailCorrupt() {
     throw YException("", YTranslate("Resource library file is corrupt."), YException::kDataFailure);
@@ -300,24 +292,6 @@ bool IsRootOrHome(const SafeFolder& folder, const std::string& name) {
     YPlatform::FileIdentity identity;
     if (folder.Identity(name, &identity) != 0) return false;
     return IsRootOrHomeIdentity(identity.device, identity.inode);
-}
-
-std::string WholeFolder(const YString& path) {
-    std::string folder = SystemText(path);
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (folder.empty() || folder[0] != '/')
-        Fail("Invalid file name \"{0}\" in the installation log.", folder, YException::kInvalidArgument);
-    return folder;
-}
-
-std::string Identity(const YString& path) { return Identity(WholeFolder(path)); }
-
-std::string Identity(const std::string& path) {
-    std::string resolved;
-    const int error = YPlatform::ResolvePath(path, &resolved);
-    if (error == ELOOP) FailLink(path);
-    if (error != 0) Fail("Invalid file name \"{0}\" in the installation log.", path, YException::kInvalidArgument);
-    return resolved;
 }
 
 YString OneForm(const YString& path) {

@@ -10,6 +10,7 @@
 #include "platform/YUserAccounts.h"
 #include "setup/engine/YInstallRecord.h"
 #include "setup/engine/YInstallSteps.h"
+#include "setup/engine/YPathTexts.h"
 
 // What every room of a run shares: the names of its work files beside a
 // target, the folders it opens on the way to a path (never following a
@@ -85,19 +86,9 @@ WorkNames NamesOf(char kind, const std::string& extra, const std::string& name);
 std::string WithNames(const std::string& flag, const std::string& name, const std::string& fresh,
                       const std::string& old);
 
-std::string SystemText(const YString& text);
 // The text comes back unchanged from its system form: it holds no surrogate
 // (a lone one would come back as U+FFFD).
 bool ComesBack(const YString& text);
-// The system text of the folder path without a trailing '/'; a path that is
-// not absolute is refused (throws).
-std::string WholeFolder(const YString& path);
-// The one text of a product's folder, whatever text names it: the part that
-// exists with its links resolved, ".", ".." and repeated '/' removed. A
-// path that is not absolute is refused, as by WholeFolder; so is one whose
-// links loop.
-std::string Identity(const YString& path);
-std::string Identity(const std::string& path);
 // An absolute path's text without repeated '/', "." components or a
 // trailing '/', links kept; a ".." stays, and so does any other text, for
 // the checks to refuse: a folder a definition or a person names is not
@@ -115,11 +106,9 @@ std::string SlashesAsOne(const std::string& path);
 // What follows the last '/' of path.
 YString LastName(const YString& path);
 
-[[noreturn]] void Fail(const char* pattern, const std::string& path, int32 code = YException::kGeneral);
 // "Could not create path ...", saying why where a run on a person's product
 // lacks the rights (error is the errno).
 [[noreturn]] void FailCreate(const std::string& path, int error);
-[[noreturn]] void FailLink(const std::string& path);
 [[noreturn]] void FailCorrupt();
 
 // The trusted folder a walk starts from: the root or home folder that holds

@@ -13,7 +13,7 @@
 #include "io/YFileSupport.h"
 #include "platform/YRootRights.h"
 #include "platform/YSystemFolders.h"
-#include "setup/engine/YInstallPaths.h"
+#include "setup/engine/YPathTexts.h"
 #include "setup/engine/YProductPerson.h"
 
 namespace {
