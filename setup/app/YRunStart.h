@@ -15,8 +15,9 @@ class YSetupApplication;
 //      refuses it;
 //   2. the person it works for (nobody in the administrator's own run), and
 //      another person's installed product refused;
-//   3. the product it works on, decided once (the MD5 tool names none and
-//      gives its rights up at once);
+//   3. the product it works on, decided once (the MD5 tool names none: a
+//      run with administrator rights for a person gives them up for it at
+//      once);
 //   4. for a person's product: the locks it needs taken with administrator
 //      rights, and those rights given up for good ("the drop"), root's locks
 //      then held by a keeper of root's alone;
