@@ -246,6 +246,19 @@ int FileLock::KeepWithTheseRights() {
       from = unsigned(fd) + 1;
     }
     syscall(SYS_close_range, from, ~0u, 0);
+    // Never the out-of-memory killer's choice: what it holds beyond a few
+    // pages is the run's memory, shared copy-on-write and freed as the run
+    // ends, while its death would leave the product unlocked. Where root
+    // may not go below the default (no CAP_SYS_RESOURCE), a score raised
+    // for the person's session is still given back; a lower one stays.
+    const int score = open("/proc/self/oom_score_adj", O_RDWR | O_CLOEXEC);
+    if (score >= 0) {
+      char now[8] = {};
+      const bool raised = pread(score, now, sizeof now - 1, 0) > 0 && now[0] >= '1' && now[0] <= '9';
+      if (write(score, "-1000", 5) != 5 && raised && write(score, "0", 1) != 1) {
+      }
+      close(score);
+    }
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     for (const int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE, SIGTSTP}) sigaction(sig, &ignore, nullptr);

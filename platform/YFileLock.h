@@ -55,8 +55,10 @@ class FileLock {
   // ended let go). This one keeps no descriptor of the file or its folder
   // from then on, so nothing it runs later reaches them. Should the keeper
   // die first, the lock is gone, the file stays as it was for the next
-  // holder to take over, and Release here still ends quietly. 0, or the
-  // errno of the fork (the lock then still held here).
+  // holder to take over, and Release here still ends quietly; the keeper
+  // takes itself out of the out-of-memory killer's choice as far as the
+  // kernel lets it. 0, or the errno of the fork (the lock then still held
+  // here).
   int KeepWithTheseRights();
   static constexpr const char* kSide = "-new";
 

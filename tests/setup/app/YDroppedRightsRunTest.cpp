@@ -61,6 +61,36 @@ std::vector<pid_t> RunsProcesses(pid_t run) {
     return all;
 }
 
+// The process's entry of /proc, as its first line reads.
+std::string ProcEntry(pid_t pid, const char* entry) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + entry);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+std::string NameOf(pid_t pid) { return ProcEntry(pid, "comm"); }
+
+// Sets this process's out-of-memory score adjustment, with system calls
+// alone (as a child of the forked test before its exec).
+bool SetOwnScore(const std::string& value) {
+    const int fd = open("/proc/self/oom_score_adj", O_WRONLY | O_CLOEXEC);
+    const bool set = fd >= 0 && write(fd, value.data(), value.size()) == ssize_t(value.size());
+    if (fd >= 0) close(fd);
+    return set;
+}
+
+// Whether this process may set an out-of-memory score below the default:
+// CAP_SYS_RESOURCE in its effective set, which the runs it starts as root
+// have too.
+bool MayLowerScores() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("CapEff:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> 24) & 1;
+    return false;
+}
+
 // A run started, with the file its output goes to.
 struct Started {
     pid_t pid = -1;
@@ -119,6 +149,32 @@ protected:
         }
     }
 
+    // The administrator's installer of the person's product, whose folder's
+    // lock lies in root's /run: its run is held at the person's older
+    // product's uninstaller ("older") before anything is installed. The
+    // person's home becomes theirs.
+    std::string OlderProductsInstaller() {
+        const std::string older = home + "/Old/uninstall.sh";
+        WriteHeld(older, "older");
+        const std::string program = commandrun::DefinedBundle(
+            ytest::TempDir() + "/installer/Setup.app",
+            "<setup name=\"Product\"><uninstall Execute=\"" + older +
+                "\">Old Product</uninstall><directory id=\"main\" name=\"M\" "
+                "default=\"{userdocuments}/Product\"/><files name=\"Core\" required=\"1\" destination=\"{main}\"><file "
+                "name=\"app.bin\" op=\"create\" src=\"app.bin\"/></files><onsuccess><info "
+                "type=\"success\"/></onsuccess></setup>");
+        PersonOwnsTheirHome();
+        return program;
+    }
+
+    // The run's children that kept root's rights: the keeper of its lock.
+    std::vector<pid_t> KeepersOf(pid_t run) {
+        std::vector<pid_t> keepers;
+        for (const pid_t child : ytest::ChildrenOf(run))
+            if (ytest::EffectiveUserOf(child) == 0) keepers.push_back(child);
+        return keepers;
+    }
+
     // Starts program as pkexec starts it for the person: root's environment
     // with PKEXEC_UID, the person's session (their home, the test's root
     // folder, the window system's entries, a script of steps) as arguments
@@ -164,6 +220,7 @@ protected:
             // As pkexec starts its program: nothing open beyond the standard
             // three (the test runner's own log among them).
             if (close_range(3, ~0U, 0) != 0) _exit(123);
+            if (!startScore.empty() && !SetOwnScore(startScore)) _exit(124);
             execve(argv[0], argv.data(), envp.data());
             _exit(122);
         }
@@ -217,18 +274,14 @@ protected:
     void NothingHeldIsBeyondThePerson(const std::vector<std::string>& windows);
 
     std::vector<pid_t> running;
+    // The out-of-memory score the runs start with, where given.
+    std::string startScore;
     std::string home;
     std::string database;
     std::string notes;
     std::string holds;
 };
 
-std::string NameOf(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(in, name);
-    return name;
-}
 
 // The wizard of the person's product (from the administrator's installer,
 // whose folder's lock lies in root's /run and is kept by root's keeper, and
@@ -310,15 +363,7 @@ TEST_F(YDroppedRightsRunTest, NothingTheRunHoldsAfterTheDropIsBeyondThePersonUnd
 // installs the product whole and ends with 0; the lock file the keeper
 // left stays as it was, and the next run takes it over and removes it.
 TEST_F(YDroppedRightsRunTest, AKeeperKilledDuringAnInstallationChangesNeitherItsOutcomeNorItsStatus) {
-    const std::string older = home + "/Old/uninstall.sh";
-    WriteHeld(older, "older");
-    const std::string program = commandrun::DefinedBundle(
-        ytest::TempDir() + "/installer/Setup.app",
-        "<setup name=\"Product\"><uninstall Execute=\"" + older + "\">Old Product</uninstall><directory id=\"main\" "
-        "name=\"M\" default=\"{userdocuments}/Product\"/><files name=\"Core\" required=\"1\" "
-        "destination=\"{main}\"><file name=\"app.bin\" op=\"create\" "
-        "src=\"app.bin\"/></files><onsuccess><info type=\"success\"/></onsuccess></setup>");
-    PersonOwnsTheirHome();
+    const std::string program = OlderProductsInstaller();
     const std::string product = home + "/Documents/Product";
 
     const Started run = Start(program, {"YLIB_WS=headless"}, kOlderProductScript);
@@ -328,9 +373,7 @@ TEST_F(YDroppedRightsRunTest, AKeeperKilledDuringAnInstallationChangesNeitherIts
     ASSERT_EQ(1u, locks.size());
     EXPECT_EQ("0600 0", ytest::ModeAndOwner(locks[0]));
     const std::string text = ytest::ReadFile(locks[0]);
-    std::vector<pid_t> keepers;
-    for (const pid_t child : ytest::ChildrenOf(run.pid))
-        if (ytest::EffectiveUserOf(child) == 0) keepers.push_back(child);
+    const std::vector<pid_t> keepers = KeepersOf(run.pid);
     ASSERT_EQ(1u, keepers.size());
     ASSERT_EQ(0, kill(keepers[0], SIGKILL));
     while (ytest::ProcessState(keepers[0]) != 'Z' && ytest::ProcessState(keepers[0]) != 0) Pause();
@@ -354,6 +397,37 @@ TEST_F(YDroppedRightsRunTest, AKeeperKilledDuringAnInstallationChangesNeitherIts
     const commandrun::Outcome again = Finish(next);
     EXPECT_EQ(kSetupDone, again.status) << again.output;
     EXPECT_TRUE(fs::exists(product + "/app.bin")) << again.output;
+    EXPECT_EQ(std::vector<std::string>{}, LockFiles());
+}
+
+// The administrator's installer of the person's product, started from a
+// session whose processes the out-of-memory killer is told to prefer (as a
+// person's desktop session may be started, with a raised score that pkexec
+// keeps): root's keeper of the lock, a copy of the whole run, is never ranked
+// above root's default by that killer, and is out of its choice where the
+// machine lets root say so, while the run it keeps the lock for stays as it
+// was started. The run still ends 0 and the keeper removes the lock file.
+TEST_F(YDroppedRightsRunTest, TheKeeperIsNotTheOutOfMemoryKillersChoice) {
+    const std::string program = OlderProductsInstaller();
+    startScore = "300";
+
+    const Started run = Start(program, {"YLIB_WS=headless"}, kOlderProductScript);
+    ASSERT_TRUE(WaitHeld(run, "older")) << Finish(run).output;
+    ASSERT_EQ(1u, LockFiles().size());
+    const std::vector<pid_t> keepers = KeepersOf(run.pid);
+    ASSERT_EQ(1u, keepers.size());
+    EXPECT_EQ("300", ProcEntry(run.pid, "oom_score_adj"));
+    if (MayLowerScores()) {
+        EXPECT_EQ("-1000", ProcEntry(keepers[0], "oom_score_adj"));
+        EXPECT_EQ("0", ProcEntry(keepers[0], "oom_score"));
+    } else {
+        EXPECT_EQ("0", ProcEntry(keepers[0], "oom_score_adj")) << "root here may not go below the default";
+    }
+    EXPECT_LT(std::stol(ProcEntry(keepers[0], "oom_score")), std::stol(ProcEntry(run.pid, "oom_score")));
+    LetGo("older");
+    const commandrun::Outcome outcome = Finish(run);
+    EXPECT_EQ(kSetupDone, outcome.status) << outcome.output;
+    EXPECT_TRUE(fs::exists(home + "/Documents/Product/app.bin")) << outcome.output;
     EXPECT_EQ(std::vector<std::string>{}, LockFiles());
 }
 
