@@ -203,6 +203,16 @@ int TracedRun::BeTraced() {
     return syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0 ? 0 : -1;
 }
 
+void TracedRun::KeepFromLeakCheck(std::vector<std::string>* environment) {
+    for (std::string& entry : *environment)
+        if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
+            // The last setting of a flag holds.
+            entry += ":detect_leaks=0";
+            return;
+        }
+    environment->push_back("ASAN_OPTIONS=detect_leaks=0");
+}
+
 pid_t TracedRun::Start(const std::function<void()>& child) {
     std::promise<pid_t> started;
     std::future<pid_t> forked = started.get_future();

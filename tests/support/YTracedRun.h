@@ -31,9 +31,9 @@
 // removal or renaming) acts on what it holds or changes it and is noted.
 //
 // Every signal reaches the traced programs as it would untraced and none is
-// left stopped. A sanitizer's leak check attaches to the process's threads
-// with ptrace at exit and fails on a traced one: a traced run of a
-// sanitizer build is given ASAN_OPTIONS=detect_leaks=0.
+// left stopped (a stop of the whole process is ended at once). A traced
+// program of a sanitizer build runs without its leak check
+// (KeepFromLeakCheck).
 namespace ytest {
 
 class TracedRun {
@@ -55,6 +55,10 @@ public:
     // In the child, just before its exec: asks to be traced and installs
     // the filter. 0, or -1 (the child should then end).
     static int BeTraced();
+    // A sanitizer's leak check attaches to the process's threads with
+    // ptrace at exit and fails on traced ones: the environment's
+    // ASAN_OPTIONS, made or added to, turns it off.
+    static void KeepFromLeakCheck(std::vector<std::string>* environment);
     // Waits until every traced process has ended: the child's wait status.
     int Wait();
 

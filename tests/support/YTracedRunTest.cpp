@@ -61,13 +61,14 @@ Traced TraceActs(const std::string& home, const std::vector<std::string>& words,
     std::vector<char*> argv;
     for (std::string& text : texts) argv.push_back(&text[0]);
     argv.push_back(nullptr);
-    char leaks[] = "ASAN_OPTIONS=detect_leaks=0";
-    char* envp[] = {leaks, nullptr};
+    std::vector<std::string> environment;
+    ytest::TracedRun::KeepFromLeakCheck(&environment);
+    std::vector<char*> envp{&environment[0][0], nullptr};
     ytest::TracedRun run({home});
     Traced traced;
     const pid_t child = run.Start([&] {
         if ((machine == nullptr || machine->Enter() == 0) && ytest::TracedRun::BeTraced() == 0)
-            execve(argv[0], argv.data(), envp);
+            execve(argv[0], argv.data(), envp.data());
     });
     if (child < 0) return traced;
     traced.status = run.Wait();
