@@ -26,20 +26,33 @@ namespace ytest {
 
 namespace {
 
-// The calls that name a file or act on one.
-const long kCalls[] = {
-    SYS_open, SYS_openat, SYS_openat2, SYS_creat, SYS_stat, SYS_lstat, SYS_newfstatat, SYS_statx, SYS_fstat,
-    SYS_access, SYS_faccessat, SYS_faccessat2, SYS_readlink, SYS_readlinkat, SYS_mkdir, SYS_mkdirat, SYS_mknod,
-    SYS_mknodat, SYS_unlink, SYS_unlinkat, SYS_rmdir, SYS_rename, SYS_renameat, SYS_renameat2, SYS_link,
-    SYS_linkat, SYS_symlink, SYS_symlinkat, SYS_chmod, SYS_fchmod, SYS_fchmodat, SYS_chown, SYS_lchown,
-    SYS_fchown, SYS_fchownat, SYS_utimensat, SYS_utimes, SYS_utime, SYS_futimesat, SYS_truncate, SYS_ftruncate,
-    SYS_setxattr, SYS_lsetxattr, SYS_fsetxattr, SYS_getxattr, SYS_lgetxattr, SYS_fgetxattr, SYS_listxattr,
-    SYS_llistxattr, SYS_flistxattr, SYS_removexattr, SYS_lremovexattr, SYS_fremovexattr, SYS_execve,
-    SYS_execveat, SYS_chdir, SYS_fchdir, SYS_getdents, SYS_getdents64, SYS_inotify_add_watch,
+// The calls that name a file or act on one, with their names.
+struct Call {
+    long nr;
+    const char* name;
+};
+const Call kCalls[] = {
+    {SYS_open, "open"}, {SYS_openat, "openat"}, {SYS_openat2, "openat2"}, {SYS_creat, "creat"}, {SYS_stat, "stat"},
+    {SYS_lstat, "lstat"}, {SYS_newfstatat, "newfstatat"}, {SYS_statx, "statx"}, {SYS_fstat, "fstat"},
+    {SYS_access, "access"}, {SYS_faccessat, "faccessat"}, {SYS_faccessat2, "faccessat2"}, {SYS_readlink, "readlink"},
+    {SYS_readlinkat, "readlinkat"}, {SYS_mkdir, "mkdir"}, {SYS_mkdirat, "mkdirat"}, {SYS_mknod, "mknod"},
+    {SYS_mknodat, "mknodat"}, {SYS_unlink, "unlink"}, {SYS_unlinkat, "unlinkat"}, {SYS_rmdir, "rmdir"},
+    {SYS_rename, "rename"}, {SYS_renameat, "renameat"}, {SYS_renameat2, "renameat2"}, {SYS_link, "link"},
+    {SYS_linkat, "linkat"}, {SYS_symlink, "symlink"}, {SYS_symlinkat, "symlinkat"}, {SYS_chmod, "chmod"},
+    {SYS_fchmod, "fchmod"}, {SYS_fchmodat, "fchmodat"}, {SYS_chown, "chown"}, {SYS_lchown, "lchown"},
+    {SYS_fchown, "fchown"}, {SYS_fchownat, "fchownat"}, {SYS_utimensat, "utimensat"}, {SYS_utimes, "utimes"},
+    {SYS_utime, "utime"}, {SYS_futimesat, "futimesat"}, {SYS_truncate, "truncate"}, {SYS_ftruncate, "ftruncate"},
+    {SYS_setxattr, "setxattr"}, {SYS_lsetxattr, "lsetxattr"}, {SYS_fsetxattr, "fsetxattr"},
+    {SYS_getxattr, "getxattr"}, {SYS_lgetxattr, "lgetxattr"}, {SYS_fgetxattr, "fgetxattr"},
+    {SYS_listxattr, "listxattr"}, {SYS_llistxattr, "llistxattr"}, {SYS_flistxattr, "flistxattr"},
+    {SYS_removexattr, "removexattr"}, {SYS_lremovexattr, "lremovexattr"}, {SYS_fremovexattr, "fremovexattr"},
+    {SYS_execve, "execve"}, {SYS_execveat, "execveat"}, {SYS_chdir, "chdir"}, {SYS_fchdir, "fchdir"},
+    {SYS_getdents, "getdents"}, {SYS_getdents64, "getdents64"}, {SYS_inotify_add_watch, "inotify_add_watch"},
 #ifdef SYS_fchmodat2
-    SYS_fchmodat2,
+    {SYS_fchmodat2, "fchmodat2"},
 #endif
 };
+constexpr size_t kCount = sizeof kCalls / sizeof kCalls[0];
 
 // The system's own numbers carry no bit of another ABI (x32).
 constexpr unsigned kOtherAbi = 0x40000000;
@@ -181,8 +194,9 @@ void TracedRun::Pass(const std::string& call, const std::string& path) { passed_
 int TracedRun::BeTraced() {
     if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0 || raise(SIGSTOP) != 0) return -1;
     // Any other ABI's call and every call of the list goes to the tracer.
-    constexpr size_t kCount = sizeof kCalls / sizeof kCalls[0];
-    std::vector<sock_filter> filter = {
+    // Built without the allocator: this runs after a fork of a process with
+    // threads.
+    sock_filter filter[kCount + 8] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRACE),
@@ -190,13 +204,14 @@ int TracedRun::BeTraced() {
         BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, kOtherAbi, 0, 1),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRACE),
     };
+    size_t at = 6;
     // A jump's reach is a byte.
     static_assert(kCount < 256, "too many calls for one jump");
     for (size_t i = 0; i < kCount; ++i)
-        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, unsigned(kCalls[i]), static_cast<__u8>(kCount - i), 0));
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRACE));
-    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+        filter[at++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, unsigned(kCalls[i].nr), static_cast<__u8>(kCount - i), 0);
+    filter[at++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+    filter[at++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRACE);
+    const sock_fprog program{static_cast<unsigned short>(at), filter};
     // Without CAP_SYS_ADMIN the kernel wants no gain of rights by exec.
     if (syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0) return 0;
     if (errno != EACCES || prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
@@ -216,7 +231,8 @@ void TracedRun::KeepFromLeakCheck(std::vector<std::string>* environment) {
 pid_t TracedRun::Start(const std::function<void()>& child) {
     std::promise<pid_t> started;
     std::future<pid_t> forked = started.get_future();
-    thread_ = std::thread([this, &child, &started] {
+    // The thread owns the promise: this call may return while it is being kept.
+    thread_ = std::thread([this, &child, started = std::move(started)]() mutable {
         fflush(nullptr);
         // The thread that forks is the tracer: the child asks its parent.
         const pid_t pid = fork();
@@ -297,31 +313,8 @@ void TracedRun::Judge(pid_t thread) {
     const long nr = long(info.seccomp.nr);
     const Resolver resolver(thread);
     std::string call = std::to_string(nr);
-    // The call's name, for the note.
-    static const std::pair<long, const char*> kNames[] = {
-        {SYS_open, "open"}, {SYS_openat, "openat"}, {SYS_openat2, "openat2"}, {SYS_creat, "creat"},
-        {SYS_stat, "stat"}, {SYS_lstat, "lstat"}, {SYS_newfstatat, "newfstatat"}, {SYS_statx, "statx"},
-        {SYS_fstat, "fstat"}, {SYS_access, "access"}, {SYS_faccessat, "faccessat"}, {SYS_faccessat2, "faccessat2"},
-        {SYS_readlink, "readlink"}, {SYS_readlinkat, "readlinkat"}, {SYS_mkdir, "mkdir"}, {SYS_mkdirat, "mkdirat"},
-        {SYS_mknod, "mknod"}, {SYS_mknodat, "mknodat"}, {SYS_unlink, "unlink"}, {SYS_unlinkat, "unlinkat"},
-        {SYS_rmdir, "rmdir"}, {SYS_rename, "rename"}, {SYS_renameat, "renameat"}, {SYS_renameat2, "renameat2"},
-        {SYS_link, "link"}, {SYS_linkat, "linkat"}, {SYS_symlink, "symlink"}, {SYS_symlinkat, "symlinkat"},
-        {SYS_chmod, "chmod"}, {SYS_fchmod, "fchmod"}, {SYS_fchmodat, "fchmodat"}, {SYS_chown, "chown"},
-        {SYS_lchown, "lchown"}, {SYS_fchown, "fchown"}, {SYS_fchownat, "fchownat"}, {SYS_utimensat, "utimensat"},
-        {SYS_utimes, "utimes"}, {SYS_utime, "utime"}, {SYS_futimesat, "futimesat"}, {SYS_truncate, "truncate"},
-        {SYS_ftruncate, "ftruncate"}, {SYS_setxattr, "setxattr"}, {SYS_lsetxattr, "lsetxattr"},
-        {SYS_fsetxattr, "fsetxattr"}, {SYS_getxattr, "getxattr"}, {SYS_lgetxattr, "lgetxattr"},
-        {SYS_fgetxattr, "fgetxattr"}, {SYS_listxattr, "listxattr"}, {SYS_llistxattr, "llistxattr"},
-        {SYS_flistxattr, "flistxattr"}, {SYS_removexattr, "removexattr"}, {SYS_lremovexattr, "lremovexattr"},
-        {SYS_fremovexattr, "fremovexattr"}, {SYS_execve, "execve"}, {SYS_execveat, "execveat"},
-        {SYS_chdir, "chdir"}, {SYS_fchdir, "fchdir"}, {SYS_getdents, "getdents"}, {SYS_getdents64, "getdents64"},
-        {SYS_inotify_add_watch, "inotify_add_watch"},
-#ifdef SYS_fchmodat2
-        {SYS_fchmodat2, "fchmodat2"},
-#endif
-    };
-    for (const auto& named : kNames)
-        if (named.first == nr) call = named.second;
+    for (const Call& named : kCalls)
+        if (named.nr == nr) call = named.name;
     // What the call reaches: a name (relative to a folder descriptor), or a
     // descriptor's file.
     bool look = false;
