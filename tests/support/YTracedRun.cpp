@@ -189,6 +189,17 @@ TracedRun::~TracedRun() {
     }
 }
 
+std::string TracedRun::Refused() {
+    static const std::string refused = [] {
+        TracedRun trial({});
+        if (trial.Start([] { _exit(BeTraced() == 0 ? 0 : 1); }) < 0) return std::string("cannot fork");
+        const int status = trial.Wait();
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::string()
+                                                              : std::string("ptrace or seccomp is refused here");
+    }();
+    return refused;
+}
+
 void TracedRun::Pass(const std::string& call, const std::string& path) { passed_.emplace(call, path); }
 
 int TracedRun::BeTraced() {

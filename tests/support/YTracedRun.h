@@ -45,6 +45,10 @@ public:
     TracedRun(const TracedRun&) = delete;
     TracedRun& operator=(const TracedRun&) = delete;
 
+    // Empty, or why no program can be traced here (ptrace or seccomp
+    // refused, as in some containers).
+    static std::string Refused();
+
     // A call ("unlinkat") on path let through unnoted.
     void Pass(const std::string& call, const std::string& path);
 

@@ -83,6 +83,7 @@ Traced TraceActs(const std::string& home, const std::vector<std::string>& words,
 // not where it only looks at it.
 TEST(YTracedRunTest, EachActWithRootsFileSystemIdInTheHomeIsNoted) {
     if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    if (!ytest::TracedRun::Refused().empty()) GTEST_SKIP() << ytest::TracedRun::Refused();
     ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
     const struct {
         std::vector<std::string> acts;
@@ -131,6 +132,7 @@ TEST(YTracedRunTest, EachActWithRootsFileSystemIdInTheHomeIsNoted) {
 // a machine of its own (another root) names the home as it sees it.
 TEST(YTracedRunTest, EveryThreadChildAndProgramStartedIsJudgedByItsOwnIds) {
     if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
+    if (!ytest::TracedRun::Refused().empty()) GTEST_SKIP() << ytest::TracedRun::Refused();
     ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
     const ytest::OwnMachine machine(ytest::TempDir() + "/machine");
     const std::string person = std::to_string(kPerson);
@@ -165,7 +167,8 @@ TEST(YTracedRunTest, EveryThreadChildAndProgramStartedIsJudgedByItsOwnIds) {
 // that ends it, a signal it catches, a stop that does not hold it (the
 // tracer keeps nothing stopped), a child's status passed on.
 TEST(YTracedRunTest, TheProgramsEndIsReportedTruly) {
-    if (geteuid() != 0) GTEST_SKIP() << "tracing needs root here";
+    if (geteuid() != 0) GTEST_SKIP() << "the person's place needs root";
+    if (!ytest::TracedRun::Refused().empty()) GTEST_SKIP() << ytest::TracedRun::Refused();
     const std::string home = PersonsPlace("home");
     ASSERT_NE("", home);
     const auto exited = [](int code) { return code << 8; };

@@ -2706,6 +2706,7 @@ void NoTrapOpensAsRoot(const Persons& persons, const std::vector<std::string>& s
     ytest::OpenWatch watch;
     const std::string refused = watch.Start(traps.watched);
     if (!refused.empty()) GTEST_SKIP() << refused;
+    if (!ytest::TracedRun::Refused().empty()) GTEST_SKIP() << ytest::TracedRun::Refused();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Installed(*c.bundle, c.installed, c.bundle == &personsOwn ? 65534 : 0));
@@ -2842,6 +2843,7 @@ TEST(YSetupRunPersonTest, NoRunWithTheAdministratorsRightsOpensWhatTheDisplaysRe
     ytest::OpenWatch watch;
     const std::string refused = watch.Start(watched);
     if (!refused.empty()) GTEST_SKIP() << refused;
+    if (!ytest::TracedRun::Refused().empty()) GTEST_SKIP() << ytest::TracedRun::Refused();
     const struct {
         const char* name;
         std::vector<std::string> mode;
