@@ -77,9 +77,10 @@ size_t Act(char** words, size_t at) {
         const long fd = syscall(SYS_open, a, O_RDONLY | O_CLOEXEC);
         char bytes[4096];
         struct stat st;
-        done = fd < 0 || (act == "fstat" ? syscall(SYS_fstat, fd, &st) : syscall(SYS_getdents64, fd, bytes, sizeof bytes)) < 0
-                   ? -1
-                   : 0;
+        const long read = fd < 0                ? -1
+                          : act == "fstat" ? syscall(SYS_fstat, fd, &st)
+                                           : syscall(SYS_getdents64, fd, bytes, sizeof bytes);
+        done = read < 0 ? -1 : 0;
     } else if (act == "readlink") {
         char target[256];
         done = syscall(SYS_readlink, a, target, sizeof target) < 0 ? -1 : 0;

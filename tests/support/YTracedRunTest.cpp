@@ -105,7 +105,8 @@ TEST(YTracedRunTest, EachActWithRootsFileSystemIdInTheHomeIsNoted) {
         {{"getdents", "H/dir"}, {"open H/dir", "getdents64 H/dir"}},
         {{"mkdir", "H/new"}, {"mkdir H/new"}},
         // Relative names from the working folder; ".." climbing out of it.
-        {{"chdir", "H/dir", "unlink", "inner", "stat", "../file"}, {"chdir H/dir", "unlink H/dir/inner", "stat H/file"}},
+        {{"chdir", "H/dir", "unlink", "inner", "stat", "../file"},
+         {"chdir H/dir", "unlink H/dir/inner", "stat H/file"}},
         // The home itself: a look passes, a change does not.
         {{"stat", "H", "access", "H", "chmod", "H"}, {"chmod H"}},
         {{"getdents", "H"}, {"open H", "getdents64 H"}},
@@ -128,14 +129,19 @@ TEST(YTracedRunTest, EachActWithRootsFileSystemIdInTheHomeIsNoted) {
 }
 
 // A thread is judged by its own ids, not its process's main thread's; a
-// child the program forks and a program it starts are followed; a run in
-// a machine of its own (another root) names the home as it sees it.
+// child the program forks and a program it starts are followed; a link
+// elsewhere reaches the home where the call follows it; a run in a machine
+// of its own (another root) names the home as it sees it.
 TEST(YTracedRunTest, EveryThreadChildAndProgramStartedIsJudgedByItsOwnIds) {
     if (geteuid() != 0) GTEST_SKIP() << "a second user needs root";
     if (!ytest::TracedRun::Refused().empty()) GTEST_SKIP() << ytest::TracedRun::Refused();
     ASSERT_EQ(0, chmod(ytest::TempDir().c_str(), 0755));
     const ytest::OwnMachine machine(ytest::TempDir() + "/machine");
     const std::string person = std::to_string(kPerson);
+    // A link elsewhere that leads into the home.
+    const std::string elsewhere = ytest::TempDir() + "/elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_symlink(ytest::TempDir() + "/home/file", elsewhere + "/tohome");
     const struct {
         const char* name;
         std::vector<std::string> acts;
@@ -150,6 +156,10 @@ TEST(YTracedRunTest, EveryThreadChildAndProgramStartedIsJudgedByItsOwnIds) {
         {"a program started", {"exec", "unlink", "H/file"}, {"unlink H/file"}, false},
         {"the person's program started", {"fsuid", person, "exec", "unlink", "H/file"}, {"unlink H/file"}, false},
         {"a forked child that becomes the person", {"fork", "fsuid", person, "unlink", "H/file"}, {}, false},
+        {"a link elsewhere followed into the home, and not",
+         {"stat", elsewhere + "/tohome", "lstat", elsewhere + "/tohome"},
+         {"stat H/file"},
+         false},
         {"in a machine of its own", {"unlink", "H/file", "rename", "H/dir", "H/moved"},
          {"unlink H/file", "rename H/dir", "rename H/moved"}, true},
     };
