@@ -2621,11 +2621,9 @@ void PassTheStartOfThePersonsProduct(ytest::TracedRun* traced, const Bundle& pro
     traced->Pass("execve", program + "setup-real.bin");
     traced->Pass("openat", product.Folder() + "/starts.log");
     traced->Pass("newfstatat", product.Folder() + "/start");
-    for (const std::string& folder : {product.Folder(), home + "/Documents/Product"}) {
-        traced->Pass("readlink", folder);
+    for (const std::string& way : {product.Folder(), home + "/Documents"}) traced->Pass("readlink", way);
+    for (const std::string& folder : {product.Folder(), home + "/Documents/Product"})
         traced->Pass("newfstatat", folder);
-    }
-    traced->Pass("readlink", home + "/Documents");
     traced->Pass("newfstatat", product.Path() + "/Contents/Resources/setup.dat");
 }
 
@@ -2713,7 +2711,7 @@ void NoTrapOpensAsRoot(const Persons& persons, const std::vector<std::string>& s
         c.bundle->SeeMachine(c.relaunched ? nullptr : &machine);
         watch.Clear();
         ytest::TracedRun traced({persons.person});
-        PassTheStartOfThePersonsProduct(&traced, personsOwn, persons.person);
+        if (c.bundle == &personsOwn) PassTheStartOfThePersonsProduct(&traced, personsOwn, persons.person);
         c.bundle->TraceWith(&traced);
         // Started without "root", the administrator's run relaunches itself
         // directly, given no session; the person's, the person by then, goes
