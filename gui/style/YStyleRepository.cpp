@@ -15,6 +15,7 @@
 #include "io/YXmlItem.h"
 #include "platform/YElevation.h"
 #include "platform/YFileChanger.h"
+#include "platform/YPersonsRun.h"
 
 namespace {
 
@@ -55,10 +56,18 @@ YString AbsoluteIn(const YString& folder, const YString& path) {
 YString Decimal(int64 value) { return YString::FromInt64(value, 10, 0, u' '); }
 
 // A process with administrator rights reads no repository that anyone else
-// may change: what it names would be loaded with those rights.
-bool MayRead(const YString& path) {
+// may change: what it names would be loaded with those rights. The user's
+// repository of a run started for a person lies in their home: it is
+// looked at with their rights, as everything there.
+bool MayRead(const YString& path, uint8 scope) {
     if (!YPlatform::RunsAsRoot())
         return true;
+    std::unique_ptr<YPlatform::InvokingPersonsRights> persons;
+    if (scope == 1) {
+        persons = std::make_unique<YPlatform::InvokingPersonsRights>();
+        if (persons->Error() != 0)
+            return false;
+    }
     const YSharedBuffer utf8 = path.ToUtf8(false);
     YPlatform::FileChanger changer;
     return YPlatform::WhoMayChange(std::string(reinterpret_cast<const char*>(utf8.Data()), size_t(utf8.Size())),
@@ -76,7 +85,7 @@ void YStyleRepository::Load() {
     for (uint8 scope = 0; scope < 2; ++scope) {
         try {
             const YString path = FilePath(scope);
-            if (MayRead(path)) {
+            if (MayRead(path, scope)) {
                 YXmlItem root;
                 root.LoadFile(path);
                 Merge(root, scope, YPath::GetParent(path));

@@ -25,11 +25,11 @@
 // the top of the whole (the person) was made or given away with someone
 // else's rights (a person's process makes only what is theirs, and only
 // root gives a file away), and is noted ("<path> made|changed, owned by
-// uid <uid> (<program>)"). Left unseen, since the kernel
-// tells no watch who did them and a thread's ids may change between its
-// act and the watch's look: what root's rights remove, move, chmod,
-// link or read the attributes of (stat) while leaving the owners as they
-// were; such a road is shown by its opens (seen above) or by tracing.
+// uid <uid> (<program>)"). Not judged here, since the kernel tells no
+// watch who did them and a thread's ids may change between its act and
+// the watch's look: what root's rights remove, move, chmod, link or read
+// the attributes of (stat) while leaving the owners as they were. A run
+// traced (TracedRun) has each such call judged by its thread's own ids.
 namespace ytest {
 
 // What a watch sees.

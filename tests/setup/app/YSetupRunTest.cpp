@@ -40,6 +40,7 @@
 #include "tests/support/YOpenWatch.h"
 #include "tests/support/YOwnMachine.h"
 #include "tests/support/YOwnMount.h"
+#include "tests/support/YTracedRun.h"
 #ifdef YTEST_OWN_DISPLAY
 #include "tests/support/YOwnDisplay.h"
 #endif
@@ -134,6 +135,8 @@ public:
     // that takes no YLIB_ROOT works there), which outlives them; null, as
     // they are.
     void SeeMachine(const ytest::OwnMachine* machine) { machine_ = machine; }
+    // The runs are traced by traced (one run each); null, as they are.
+    void TraceWith(ytest::TracedRun* traced) { traced_ = traced; }
 
     // Starts the bundle's program from the folder "start" beside it, the
     // answers on its standard input, with the environment entries added;
@@ -164,6 +167,7 @@ public:
         if (std::none_of(added.begin(), added.end(), [](const std::string& a) { return a.rfind("YLIB_WS=", 0) == 0; }))
             environment.push_back("YLIB_WS=headless");
         environment.insert(environment.end(), added.begin(), added.end());
+        if (traced_ != nullptr) ytest::TracedRun::KeepFromLeakCheck(&environment);
         std::vector<std::string> words{path_ + "/Contents/MacOS/setup.bin"};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> envp, argv;
@@ -177,8 +181,7 @@ public:
         int asked[2] = {-1, -1};
         if (pipe2(out, O_CLOEXEC) != 0 || (whenAsked && pipe2(asked, O_CLOEXEC) != 0)) return outcome;
         fflush(stdout);
-        const pid_t child = fork();
-        if (child == 0) {
+        const auto start = [&] {
             const int in = whenAsked ? asked[0] : open((folder_ + "/answers.txt").c_str(), O_RDONLY);
             if (in < 0 || dup2(in, 0) < 0 || dup2(out[1], 1) < 0 || (errorsToo && dup2(out[1], 2) < 0))
                 _exit(120);
@@ -189,9 +192,12 @@ public:
             if (as != 0 && (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0 ||
                             setresuid(as, as, as) != 0))
                 _exit(122);
+            if (traced_ != nullptr && ytest::TracedRun::BeTraced() != 0) _exit(119);
             execve(argv[0], argv.data(), envp.data());
             _exit(121);
-        }
+        };
+        const pid_t child = traced_ != nullptr ? traced_->Start(start) : fork();
+        if (child == 0) start();
         close(out[1]);
         if (whenAsked) close(asked[0]);
         char buffer[4096];
@@ -211,7 +217,10 @@ public:
         if (asked[1] >= 0) close(asked[1]);
         close(out[0]);
         int status = 0;
-        waitpid(child, &status, 0);
+        if (traced_ != nullptr)
+            status = traced_->Wait();
+        else
+            waitpid(child, &status, 0);
         if (WIFEXITED(status) && outcome.status == -1000) outcome.status = WEXITSTATUS(status);
         // A run may remove its own folder, the record of its starts with it.
         if (fs::exists(folder_ + "/starts.log")) outcome.starts = ytest::ReadFile(folder_ + "/starts.log");
@@ -223,6 +232,7 @@ private:
     std::string path_;
     std::string database_;  // empty: the system's own
     const ytest::OwnMachine* machine_ = nullptr;  // null: the machine's own
+    ytest::TracedRun* traced_ = nullptr;
 };
 
 struct ModeCase {
@@ -2596,13 +2606,36 @@ struct HomeTraps {
     }
 };
 
+// What a traced run for the person on their product does with root's
+// rights in their home by design: the test's start of its program (as
+// pkexec's), its recording script's reading of itself, its record and its
+// working folder; before the run gives its rights up, the one decision of
+// whose product it is and where its lock lies (the product's folder and the
+// wizard's default one, "~/Documents/Product", resolved and looked at as
+// the kernel finds them, links followed), and the size of its definition
+// through the descriptor it opened with the person's rights (the kernel
+// checked the person's at the open; fstat checks nothing).
+void PassTheStartOfThePersonsProduct(ytest::TracedRun* traced, const Bundle& product, const std::string& home) {
+    const std::string program = product.Path() + "/Contents/MacOS/";
+    for (const char* call : {"execve", "openat"}) traced->Pass(call, program + "setup.bin");
+    traced->Pass("execve", program + "setup-real.bin");
+    traced->Pass("openat", product.Folder() + "/starts.log");
+    traced->Pass("newfstatat", product.Folder() + "/start");
+    for (const std::string& way : {product.Folder(), home + "/Documents"}) traced->Pass("readlink", way);
+    for (const std::string& folder : {product.Folder(), home + "/Documents/Product"})
+        traced->Pass("newfstatat", folder);
+    traced->Pass("newfstatat", product.Path() + "/Contents/Resources/setup.dat");
+}
+
 // Every mode on the administrator's product and on the person's, with the
 // session given (the form's), in a person's home (on a mount of its own)
 // full of traps: nothing there, planted or not, is opened or started with
 // root's rights by any process of the run, and no code of the person's
 // runs as root. The person's product's run is the person before its
 // windows start, so it may read their files as them; only its own start
-// (pkexec's, as root) opens its program there.
+// (pkexec's, as root) opens its program there. Traced, no call of any of
+// them acts in the home with root's rights (a look, a change, a listing),
+// but what its start needs (PassTheStartOfThePersonsProduct).
 void NoTrapOpensAsRoot(const Persons& persons, const std::vector<std::string>& session) {
     HomeTraps traps(persons.person, ytest::TempDir() + "/notes");
     Bundle administrators("product", "Setup.app"), personsOwn("homes/person/Product", "Setup.app");
@@ -2671,11 +2704,15 @@ void NoTrapOpensAsRoot(const Persons& persons, const std::vector<std::string>& s
     ytest::OpenWatch watch;
     const std::string refused = watch.Start(traps.watched);
     if (!refused.empty()) GTEST_SKIP() << refused;
+    if (!ytest::TracedRun::Refused().empty()) GTEST_SKIP() << ytest::TracedRun::Refused();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Installed(*c.bundle, c.installed, c.bundle == &personsOwn ? 65534 : 0));
         c.bundle->SeeMachine(c.relaunched ? nullptr : &machine);
         watch.Clear();
+        ytest::TracedRun traced({persons.person});
+        if (c.bundle == &personsOwn) PassTheStartOfThePersonsProduct(&traced, personsOwn, persons.person);
+        c.bundle->TraceWith(&traced);
         // Started without "root", the administrator's run relaunches itself
         // directly, given no session; the person's, the person by then, goes
         // on with its own rights, asking for none.
@@ -2683,8 +2720,10 @@ void NoTrapOpensAsRoot(const Persons& persons, const std::vector<std::string>& s
             c.relaunched
                 ? c.bundle->Run(ytest::RelaunchedFor(persons.person, form, c.mode), "direct", "", environment, 0, true)
                 : c.bundle->Run(c.mode, "direct", "", unrelaunched, 0, true);
+        c.bundle->TraceWith(nullptr);
         EXPECT_NE(std::string::npos, outcome.output.find(c.ends)) << outcome.output;
         EXPECT_EQ(std::vector<std::string>{}, watch.Noted()) << outcome.output;
+        EXPECT_EQ(std::vector<std::string>{}, traced.Noted()) << outcome.output;
         EXPECT_EQ(std::vector<std::string>{}, traps.FiredAsRoot()) << outcome.output;
     }
 }
@@ -2802,6 +2841,7 @@ TEST(YSetupRunPersonTest, NoRunWithTheAdministratorsRightsOpensWhatTheDisplaysRe
     ytest::OpenWatch watch;
     const std::string refused = watch.Start(watched);
     if (!refused.empty()) GTEST_SKIP() << refused;
+    if (!ytest::TracedRun::Refused().empty()) GTEST_SKIP() << ytest::TracedRun::Refused();
     const struct {
         const char* name;
         std::vector<std::string> mode;
@@ -2815,10 +2855,14 @@ TEST(YSetupRunPersonTest, NoRunWithTheAdministratorsRightsOpensWhatTheDisplaysRe
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Installed(administrators, c.installed, 0));
         watch.Clear();
+        ytest::TracedRun traced({persons.person});
+        administrators.TraceWith(&traced);
         const Outcome outcome = administrators.Run(ytest::RelaunchedFor(persons.person, session, c.mode), "direct", "",
                                                    persons.For(), 0, true);
+        administrators.TraceWith(nullptr);
         EXPECT_NE(std::string::npos, outcome.output.find(ends)) << outcome.output;
         EXPECT_EQ(std::vector<std::string>{}, watch.Noted()) << outcome.output;
+        EXPECT_EQ(std::vector<std::string>{}, traced.Noted()) << outcome.output;
     }
 }
 #endif
