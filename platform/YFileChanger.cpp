@@ -122,7 +122,7 @@ int OnlyAdministratorAddsNames(const std::string& folder, bool* only) {
   std::string look = folder;
   for (;;) {
     FileChanger changer;
-    struct stat st;
+    struct stat st{};
     const int error = WhoMayChangeOrCut(look, &changer, &st);
     if (error == 0) {
       *only = changer.kind == FileChanger::Administrator && st.st_uid == 0 && OnlyOwnerAddsNames(st);
@@ -143,7 +143,7 @@ int WhoMayChange(const std::string& path, FileChanger* changer) {
 
 int WhoMayChangeOrCut(const std::string& path, FileChanger* changer, struct stat* reached) {
   Changers changers;
-  struct stat st;
+  struct stat st{};
   const int error = Walk(path, &changers, &st);
   if (error != 0 && !((error == ENOENT || error == ENOTDIR || error == ELOOP) && changers.Someone())) return error;
   changers.Answer(changer);
