@@ -53,6 +53,9 @@ void* HostReallocate(void* pointer, size_t size) {
     return block;
 }
 
+void (*judgedHook)(void*) = nullptr;
+void* judgedHookData = nullptr;
+
 std::string EightBit(const YString& text) {
     YSharedBuffer utf8 = text.ToUtf8(false);
     return std::string(reinterpret_cast<const char*>(utf8.Data()), static_cast<size_t>(utf8.Size()));
@@ -204,7 +207,7 @@ Judgement Judge(const std::string& name, std::string* file) {
         return judgement;
     }
     YPlatform::FileChanger changer;
-    if (YPlatform::WhoMayChange(*file, &changer) != 0) {
+    if (YPlatform::WhoMayChangeOrCut(*file, &changer) != 0) {
         judgement.loadable = Loadable::kUnseen;
         return judgement;
     }
@@ -260,6 +263,8 @@ void YDynamicLibrary::Load(const YString& path) {
     const std::string name = EightBit(path);
     std::string file;
     const Judgement judgement = Judge(name, &file);
+    if (judgedHook != nullptr)
+        judgedHook(judgedHookData);
     const Loadable loadable = judgement.loadable;
     if (loadable == Loadable::kRefused) {
         throw YException(YString(),
@@ -285,6 +290,11 @@ void YDynamicLibrary::Load(const YString& path) {
     handle_ = handle;
     if (YHostModule != nullptr)
         YHostModule->DLLLoaded(*this);
+}
+
+void YDynamicLibrary::SetJudgedHookForTesting(void (*hook)(void* data), void* data) {
+    judgedHook = hook;
+    judgedHookData = data;
 }
 
 void YDynamicLibrary::CheckLoaded() const {

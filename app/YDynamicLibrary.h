@@ -100,6 +100,10 @@ public:
     // A hold on the loaded library (see above).
     LibraryHold Hold() const;
 
+    // Called by Load between the judgement and the opening it allows, so a
+    // test can change the library's way there; null: nothing is called.
+    static void SetJudgedHookForTesting(void (*hook)(void* data), void* data);
+
     bool IsLoaded() const { return handle_ != nullptr; }
     const YString& Path() const { return path_; }
     YModule* Module() const { return module_; }

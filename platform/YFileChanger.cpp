@@ -1,6 +1,7 @@
 #include "platform/YFileChanger.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <set>
 #include <unistd.h>
@@ -25,10 +26,14 @@ class Changers {
     if (st.st_uid != 0) people_.insert(st.st_uid);
     if (OthersMayWrite(st)) unnamed_ = true;
   }
+  // Someone nobody could name may have changed the way.
+  void NoteOpen() { unnamed_ = true; }
   void Add(const FileChanger& changer) {
     if (changer.kind == FileChanger::Several) unnamed_ = true;
     if (changer.kind == FileChanger::Person) people_.insert(changer.person);
   }
+  // Whether anyone besides the administrator was met.
+  bool Someone() const { return unnamed_ || !people_.empty(); }
   void Answer(FileChanger* changer) const {
     *changer = FileChanger();
     if (unnamed_ || people_.size() > 1) {
@@ -67,6 +72,40 @@ int InterpreterOf(const std::string& path, std::string* interpreter) {
   return 0;
 }
 
+// Walks the way to an absolute path, noting every entry on it. *reached,
+// where asked for, is what the path leads to, looked at once the way is
+// walked. 0, or the errno of the look that failed.
+int Walk(const std::string& path, Changers* changers, struct stat* reached) {
+  if (path.empty() || path[0] != '/') return EINVAL;
+  struct stat st;
+  if (lstat("/", &st) != 0) return errno;
+  changers->Note(st);
+  PathWay way(path);
+  std::string next;
+  bool last = false;
+  while (way.Next(&next, &last)) {
+    if (lstat(next.c_str(), &st) != 0) {
+      const int error = errno;
+      // A name missing from a folder anyone may add names to may be one
+      // someone else took away.
+      struct stat folder;
+      if ((error == ENOENT || error == ENOTDIR) && lstat(way.At().c_str(), &folder) == 0 &&
+          !OnlyOwnerAddsNames(folder))
+        changers->NoteOpen();
+      return error;
+    }
+    changers->Note(st);
+    if (S_ISLNK(st.st_mode)) {
+      if (const int error = way.FollowLink(next, size_t(st.st_size))) return error;
+      continue;
+    }
+    if (!last && !S_ISDIR(st.st_mode)) return ENOTDIR;
+    way.Enter(next);
+  }
+  if (reached != nullptr && lstat(way.At().c_str(), reached) != 0) return errno;
+  return 0;
+}
+
 }  // namespace
 
 bool OthersMayWrite(const struct stat& st) {
@@ -83,10 +122,9 @@ int OnlyAdministratorAddsNames(const std::string& folder, bool* only) {
   std::string look = folder;
   for (;;) {
     FileChanger changer;
-    const int error = WhoMayChange(look, &changer);
+    struct stat st{};
+    const int error = WhoMayChangeOrCut(look, &changer, &st);
     if (error == 0) {
-      struct stat st;
-      if (stat(look.c_str(), &st) != 0) return errno;
       *only = changer.kind == FileChanger::Administrator && st.st_uid == 0 && OnlyOwnerAddsNames(st);
       return 0;
     }
@@ -97,25 +135,24 @@ int OnlyAdministratorAddsNames(const std::string& folder, bool* only) {
 }
 
 int WhoMayChange(const std::string& path, FileChanger* changer) {
-  if (path.empty() || path[0] != '/') return EINVAL;
   Changers changers;
-  struct stat st;
-  if (lstat("/", &st) != 0) return errno;
-  changers.Note(st);
-  PathWay way(path);
-  std::string next;
-  bool last = false;
-  while (way.Next(&next, &last)) {
-    if (lstat(next.c_str(), &st) != 0) return errno;
-    changers.Note(st);
-    if (S_ISLNK(st.st_mode)) {
-      if (const int error = way.FollowLink(next, size_t(st.st_size))) return error;
-      continue;
-    }
-    if (!last && !S_ISDIR(st.st_mode)) return ENOTDIR;
-    way.Enter(next);
-  }
+  if (const int error = Walk(path, &changers, nullptr)) return error;
   changers.Answer(changer);
+  return 0;
+}
+
+int WhoMayChangeOrCut(const std::string& path, FileChanger* changer, struct stat* reached) {
+  Changers changers;
+  struct stat st{};
+  const int error = Walk(path, &changers, &st);
+  if (error != 0 && !((error == ENOENT || error == ENOTDIR || error == ELOOP) && changers.Someone())) return error;
+  changers.Answer(changer);
+  if (reached != nullptr) {
+    if (error == 0)
+      *reached = st;
+    else
+      std::memset(reached, 0, sizeof *reached);
+  }
   return 0;
 }
 

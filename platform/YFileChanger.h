@@ -35,8 +35,9 @@ bool OnlyOwnerAddsNames(const struct stat& st);
 // absolute path leads to: root's, only its owner adds names to it
 // (OnlyOwnerAddsNames), on a way nobody else may change (WhoMayChange).
 // Where it is missing, the same of its nearest folder that exists, since
-// whoever may make it may fill it. 0 with *only set, or the errno of a look
-// that failed.
+// whoever may make it may fill it. A look that someone else may cut short
+// is judged as WhoMayChangeOrCut judges it. 0 with *only set, or the errno
+// of a look that failed.
 int OnlyAdministratorAddsNames(const std::string& folder, bool* only);
 
 // Looks at the file an absolute path leads to and at every folder and link
@@ -46,6 +47,14 @@ int OnlyAdministratorAddsNames(const std::string& folder, bool* only);
 // it (OthersMayWrite). 0, or the errno of the look that failed (ENOENT,
 // ELOOP, EACCES; EINVAL for a path that is not absolute).
 int WhoMayChange(const std::string& path, FileChanger* changer);
+
+// The same, for a judgement that must answer while others change the way:
+// a look that fails (ENOENT, ENOTDIR, ELOOP) past an entry someone else
+// may change, or for a name missing from a folder anyone may add names to,
+// is an answer, not an error, since whoever may change that entry may have
+// taken away, replaced or looped what followed. *reached, where given, is
+// what the path leads to (zeroed where the answer came from a failed look).
+int WhoMayChangeOrCut(const std::string& path, FileChanger* changer, struct stat* reached = nullptr);
 
 // The same for a program the kernel runs: where its file starts with "#!",
 // whoever may change the interpreter that line names (and its own, in

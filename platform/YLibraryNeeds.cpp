@@ -352,7 +352,7 @@ class Judge {
   int PassedOver(const Mapped& needer, const std::string& path, const struct stat& st, bool* over) {
     *over = false;
     FileChanger changer;
-    if (const int error = WhoMayChange(path, &changer)) return error;
+    if (const int error = WhoMayChangeOrCut(path, &changer)) return error;
     if (changer.kind != FileChanger::Administrator) return Refuse(LibraryRefusal::Needed, needer.path, path);
     LibraryNeeds needs;
     std::string why;
@@ -440,7 +440,7 @@ class Judge {
   // nor what it needs in turn.
   int Candidate(const Mapped& needer, const std::string& found, const Entries& chain, int depth) {
     FileChanger changer;
-    if (const int error = WhoMayChange(found, &changer)) return error;
+    if (const int error = WhoMayChangeOrCut(found, &changer)) return error;
     if (changer.kind != FileChanger::Administrator) return Refuse(LibraryRefusal::Needed, needer.path, found);
     return Library(found, chain, depth);
   }
@@ -557,7 +557,7 @@ class Judge {
   int ReadCache() {
     const std::string file = LoaderCache();
     FileChanger changer;
-    const int error = WhoMayChange(file, &changer);
+    const int error = WhoMayChangeOrCut(file, &changer);
     if (error == ENOENT) return 0;
     if (error != 0) return error;
     if (changer.kind != FileChanger::Administrator) return Refuse(LibraryRefusal::Folder, main_.path, file);

@@ -81,8 +81,11 @@ int FindLibrary(const std::string& name, std::string* path, LibraryRefusal* refu
 // one nobody else may change. A run-path entry that is relative, empty or
 // holds a token the loader does not replace is refused, and so is a needed
 // library found nowhere and every limit reached. The library itself is
-// judged by WhoMayChange elsewhere. 0, with *refusal's kind None where it
-// may load; otherwise the errno of a look that failed.
+// judged by WhoMayChange elsewhere. A look someone else may have cut short
+// (a folder or library of theirs taken away or replaced while it is
+// judged) is their change, refused as WhoMayChangeOrCut answers it. 0,
+// with *refusal's kind None where it may load; otherwise the errno of a
+// look that failed.
 int JudgeLibraryNeeds(const std::string& path, LibraryRefusal* refusal);
 
 // Points the loader's configuration and cache at other files than

@@ -1,6 +1,7 @@
 #include "setup/engine/YProductPerson.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include "core/YFormat.h"
 #include "core/YTranslation.h"
 #include "io/YFileSupport.h"
+#include "platform/YFileChanger.h"
 #include "platform/YFileSystem.h"
 #include "platform/YRootRights.h"
 #include "platform/YSystemFolders.h"
@@ -33,16 +35,42 @@ YString Named(const YPlatform::UserAccount& person) {
     return YFormat::Create(YTranslate("{0} (user {1})")).Arg(Utf8(person.name)).ArgUInt64(uint64(person.uid)).GetResult();
 }
 
-// The last symbolic link on the way the text main names, where main is
-// resolved elsewhere than it reads; empty where none.
-std::string LinkOnTheWay(const std::string& main, const std::string& resolved) {
-    if (resolved == main) return std::string();
-    std::string at, link;
+// Whether someone besides the administrator may have made the link whose
+// lstat is `link`, in folder, or may take it away: its owner when not
+// root, or whoever may remove names from the folder it stands in.
+bool OthersMayChangeLink(const std::string& folder, const struct stat& link) {
+    if (link.st_uid != 0) return true;
+    char* real = realpath(folder.c_str(), nullptr);
+    if (real == nullptr) return false;
+    struct stat st;
+    const bool others = lstat(real, &st) == 0 && (st.st_uid != 0 || YPlatform::OthersMayWrite(st));
+    free(real);
+    return others;
+}
+
+// The first symbolic link on the way the text main names, where main is
+// resolved elsewhere than it reads (empty where none), and whether someone
+// besides the administrator may have made it or may take it away. Only
+// that link's removal leaves a way without links, which is what every run
+// asks; a person told to remove the administrator's link could not.
+struct WayLink {
+    std::string path;
+    bool removable = false;
+};
+
+WayLink FirstLinkOnTheWay(const std::string& main, const std::string& resolved) {
+    WayLink link;
+    if (resolved == main) return link;
+    std::string at;
     for (const std::string& name : YPlatform::PathNames(main)) {
+        const std::string folder = at.empty() ? "/" : at;
         at += "/" + name;
         struct stat st;
         if (lstat(at.c_str(), &st) != 0) break;
-        if (S_ISLNK(st.st_mode)) link = at;
+        if (!S_ISLNK(st.st_mode)) continue;
+        link.path = at;
+        link.removable = OthersMayChangeLink(folder, st);
+        break;
     }
     return link;
 }
@@ -52,8 +80,8 @@ std::string LinkOnTheWay(const std::string& main, const std::string& resolved) {
 bool Belongs(const std::string& main, const std::string& resolved, const YPlatform::UserAccount& owner, bool home,
              const YPlatform::UserAccount& worksFor, YPlatform::UserAccount* person) {
     if (worksFor.uid != 0 && owner.uid != worksFor.uid) {
-        const std::string link = LinkOnTheWay(main, resolved);
-        if (link.size() > 0)
+        const WayLink link = FirstLinkOnTheWay(main, resolved);
+        if (link.removable)
             throw YOtherPersonsProduct(
                 YFormat::Create(YTranslate(home ? "The product's folder \"{0}\" leads through the symbolic link "
                                                   "\"{1}\" into the home folder of {2}, but this run works for {3}. "
@@ -66,21 +94,33 @@ bool Belongs(const std::string& main, const std::string& resolved, const YPlatfo
                                                   "product's folder: remove that link, then start the installer "
                                                   "again."))
                     .Arg(Utf8(main))
-                    .Arg(Utf8(link))
+                    .Arg(Utf8(link.path))
                     .Arg(Named(owner))
                     .Arg(Named(worksFor))
                     .GetResult());
-        throw YOtherPersonsProduct(
-            YFormat::Create(YTranslate(home ? "The product's folder \"{0}\" is in the home folder of {1}, but this "
-                                              "run works for {2}. Setup made no change. Start the installer from "
-                                              "the account of the folder's owner, or choose a folder of your own."
-                                            : "The product's folder \"{0}\" belongs to {1}, but this run works for "
-                                              "{2}. Setup made no change. Start the installer from the account of "
-                                              "the folder's owner, or choose a folder of your own."))
-                .Arg(Utf8(main))
-                .Arg(Named(owner))
-                .Arg(Named(worksFor))
-                .GetResult());
+        // Every run refuses a way that keeps a link: with one only the
+        // administrator may remove, another folder is the road.
+        const bool roots = link.path.size() > 0;
+        const char* text =
+            roots ? (home ? "The product's folder \"{0}\" is in the home folder of {1}, but this run works for {2}, and "
+                            "the way to it holds a symbolic link that only the administrator may remove. Setup made "
+                            "no change. No symbolic link may stand on the way to the product's folder: choose a "
+                            "folder of your own, on a way without one."
+                          : "The product's folder \"{0}\" belongs to {1}, but this run works for {2}, and the way to "
+                            "it holds a symbolic link that only the administrator may remove. Setup made no change. "
+                            "No symbolic link may stand on the way to the product's folder: choose a folder of your "
+                            "own, on a way without one.")
+                  : (home ? "The product's folder \"{0}\" is in the home folder of {1}, but this run works for {2}. "
+                            "Setup made no change. Start the installer from the account of the folder's owner, or "
+                            "choose a folder of your own."
+                          : "The product's folder \"{0}\" belongs to {1}, but this run works for {2}. Setup made no "
+                            "change. Start the installer from the account of the folder's owner, or choose a folder "
+                            "of your own.");
+        throw YOtherPersonsProduct(YFormat::Create(YTranslate(text))
+                                       .Arg(Utf8(main))
+                                       .Arg(Named(owner))
+                                       .Arg(Named(worksFor))
+                                       .GetResult());
     }
     *person = owner;
     return true;
@@ -141,7 +181,8 @@ void YConfirmProductPerson(const YString& mainFolder, const YPlatform::UserAccou
     // A link that appeared is named itself, never the folder it leads to:
     // moving that folder would leave the link.
     const std::string appeared = YRun::Identity(mainFolder);
-    const std::string link = LinkOnTheWay(YRun::SystemText(mainFolder), appeared);
+    const WayLink way = FirstLinkOnTheWay(YRun::SystemText(mainFolder), appeared);
+    const std::string link = way.removable ? way.path : std::string();
     struct stat info;
     if (!persons && nowPersons && link.size() > 0)
         road = YFormat::Create(YTranslate(" The symbolic link \"{0}\", which leads to a folder of {1}, appeared "

@@ -24,7 +24,9 @@ public:
 // main folder, or of its first existing folder above below the root
 // folder, when not root. false for a product of the administrator's.
 // Throws YOtherPersonsProduct where the run works for a person and the
-// product is someone else's, naming the link on the way that leads there.
+// product is someone else's, naming the first link on the way where
+// someone besides the administrator may remove it (and saying that only the
+// administrator may remove it where it is theirs).
 // The folder is resolved as its lock's place is (YRun::Identity: every
 // link followed, also one to where nothing is yet); throws YException for
 // a folder whose links loop.

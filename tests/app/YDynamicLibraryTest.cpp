@@ -5,14 +5,18 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -184,7 +188,9 @@ TEST_F(YDynamicLibraryTest, AProcessWithAdministratorRightsLoadsNoLibraryAnother
     ASSERT_EQ(0, chown((persons + "/bare.so").c_str(), kPerson, kPerson));
     const std::string refusal = "\" is not loaded: someone other than the administrator may change it, and this "
                                 "process has administrator rights.";
-    for (const std::string& refused : {open + "/bare.so", persons + "/bare.so"}) {
+    // A library missing from a folder someone else may add it to is theirs
+    // to put there, as it is to take away while it is judged.
+    for (const std::string& refused : {open + "/bare.so", persons + "/bare.so", open + "/gone.so", persons + "/gone.so"}) {
         SCOPED_TRACE(refused);
         YDynamicLibrary library;
         EXPECT_FALSE(YDynamicLibrary::MayLoad(Text(refused.c_str())));
@@ -373,15 +379,22 @@ TEST_F(YDynamicLibraryTest, AProcessWithAdministratorRightsFollowsTheLoaderWhere
     }
     // The person makes the missing folder, with a library in it, and takes
     // it away again, over and over, while the administrator's process loads:
-    // their change lands before, during or after a judgement, or between a
-    // judgement and the load; whichever, the load is refused and what it
-    // loads never comes from the person's folder. A judgement whose look
-    // the change cut short refuses as a library it cannot look at. The
-    // person's last change leaves the folder and the library there.
+    // their change lands before, during or after a judgement; in every
+    // other load the test waits, between the judgement and the load, until
+    // the person has changed the folder once more. Whichever, the load is
+    // refused with the same words, also where the change cut a look of the
+    // judgement short, and nothing of the person's is mapped. The person's
+    // last change leaves the folder and the library there.
     const std::string folder = sticky + "/needs", made = folder + "/" + needed, module = sticky + "/libyfixture_runpath.so";
     const std::string bytes = ytest::ReadFile(YFIXTURE_NEEDED);
     const std::string refusal = "The library \"" + module + "\" is not loaded: it looks for the libraries it needs in \"" +
                                 folder + "\"" + tail;
+    // The person's changes so far: made, filled, emptied, taken away.
+    auto* changes = static_cast<std::atomic<unsigned>*>(
+        mmap(nullptr, sizeof(std::atomic<unsigned>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(MAP_FAILED, static_cast<void*>(changes));
+    ASSERT_TRUE(changes->is_lock_free());
+    new (changes) std::atomic<unsigned>(0);
     int stop[2];
     ASSERT_EQ(0, pipe2(stop, O_CLOEXEC | O_NONBLOCK));
     fflush(nullptr);
@@ -396,27 +409,47 @@ TEST_F(YDynamicLibraryTest, AProcessWithAdministratorRightsFollowsTheLoaderWhere
             _exit(2);
         for (char byte;;) {
             if (mkdir(folder.c_str(), 0755) != 0) _exit(3);
+            changes->fetch_add(1);
             const int fd = open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
             if (fd < 0 || write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) || close(fd) != 0) _exit(4);
+            changes->fetch_add(1);
             if (read(stop[0], &byte, 1) == 0) _exit(0);
-            if (unlink(made.c_str()) != 0 || rmdir(folder.c_str()) != 0) _exit(5);
+            if (unlink(made.c_str()) != 0) _exit(5);
+            changes->fetch_add(1);
+            if (rmdir(folder.c_str()) != 0) _exit(5);
+            changes->fetch_add(1);
         }
     }
     close(stop[0]);
+    struct Waiting {
+        std::atomic<unsigned>* changes;
+        pid_t person;
+        bool wait = false;
+        unsigned judged = 0;
+    } waiting{changes, person};
+    YDynamicLibrary::SetJudgedHookForTesting(
+        [](void* data) {
+            auto* w = static_cast<Waiting*>(data);
+            w->judged = w->changes->load();
+            siginfo_t ended{};
+            while (w->wait && w->changes->load() == w->judged &&
+                   waitid(P_PID, id_t(w->person), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0)
+                sched_yield();
+        },
+        &waiting);
     for (int load = 0; load < 200; ++load) {
+        waiting.wait = load % 2 == 1;
         YDynamicLibrary library;
-        const std::string said = MessageOf([&] { library.Load(Text(module.c_str())); });
-        if (said != refusal && said != "Error loading dynamic link library \"" + module + "\".") {
-            ADD_FAILURE() << "load " << load << ": " << said;
-            break;
-        }
+        EXPECT_EQ(refusal, MessageOf([&] { library.Load(Text(module.c_str())); })) << "load " << load;
         EXPECT_FALSE(library.IsLoaded());
         EXPECT_FALSE(Mapped(made.c_str()));
     }
+    YDynamicLibrary::SetJudgedHookForTesting(nullptr, nullptr);
     close(stop[1]);
     int status = 0;
     ASSERT_EQ(person, waitpid(person, &status, 0));
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    munmap(changes, sizeof(std::atomic<unsigned>));
     YDynamicLibrary library;
     EXPECT_EQ(refusal, MessageOf([&] { library.Load(Text(module.c_str())); }));
     EXPECT_FALSE(Mapped(made.c_str()));

@@ -217,6 +217,56 @@ TEST(YFileChangerTest, LinksAreFollowedAndCountForTheirOwnersAndWhereTheyLead) {
   EXPECT_EQ(YPlatform::WhoMayChange(base + "/sys/p/x", &changer), ENOTDIR);
 }
 
+// A look that fails where someone else may change the way (a name missing
+// from a person's folder or one anyone may add names to, a person's link
+// that loops, a person's file where a folder was) is theirs to cause: the
+// judgement that must answer while they change it names them; where only
+// the administrator may change the way, the failure stays the answer.
+TEST(YFileChangerTest, ALookSomeoneElseMayCutShortIsAnsweredWithWhoMay) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving entries to other users needs root";
+  const std::string base = ytest::TempDir() + "/cut";
+  ASSERT_EQ(chmod(ytest::TempDir().c_str(), 0755), 0);
+  Make(base, 0755, 0, 0, true);
+  Make(base + "/sys", 0755, 0, 0, true);
+  Make(base + "/sys/file", 0644, 0, 0, false);
+  Make(base + "/mine", 0755, kOwner, kOwner, true);
+  Make(base + "/mine/file", 0644, kOwner, kOwner, false);
+  Make(base + "/open", 01777, 0, 0, true);
+  Make(base + "/open/roots", 0644, 0, 0, false);
+  Link(base + "/mine/loop", base + "/mine/loop", kOwner);
+  Link(base + "/sys/loop", base + "/sys/loop", 0);
+  Link(base + "/mine/gone", base + "/sys/to-mine", 0);
+  const struct Case {
+    std::string path;
+    int error;              // WhoMayChange's
+    int cutError;           // WhoMayChangeOrCut's
+    FileChanger::Kind kind; // where it answers
+  } cases[] = {
+      {base + "/mine/gone/deeper", ENOENT, 0, FileChanger::Person},
+      {base + "/sys/to-mine", ENOENT, 0, FileChanger::Person},
+      {base + "/mine/loop", ELOOP, 0, FileChanger::Person},
+      {base + "/mine/file/x", ENOTDIR, 0, FileChanger::Person},
+      {base + "/open/gone", ENOENT, 0, FileChanger::Several},
+      {base + "/sys/gone/deeper", ENOENT, ENOENT, FileChanger::Administrator},
+      {base + "/sys/loop", ELOOP, ELOOP, FileChanger::Administrator},
+      {base + "/sys/file/x", ENOTDIR, ENOTDIR, FileChanger::Administrator},
+      {base + "/open/roots/x", ENOTDIR, ENOTDIR, FileChanger::Administrator},
+      {base + "/mine/file", 0, 0, FileChanger::Person},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    FileChanger changer;
+    EXPECT_EQ(c.error, YPlatform::WhoMayChange(c.path, &changer));
+    changer.kind = FileChanger::Administrator;
+    struct stat reached;
+    reached.st_uid = 12345;
+    ASSERT_EQ(c.cutError, YPlatform::WhoMayChangeOrCut(c.path, &changer, &reached));
+    if (c.cutError != 0) continue;
+    EXPECT_EQ(c.kind, changer.kind);
+    EXPECT_EQ(c.error == 0 ? kOwner : 0, reached.st_uid);
+  }
+}
+
 }  // namespace
 
 namespace {

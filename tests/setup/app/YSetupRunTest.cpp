@@ -2075,6 +2075,85 @@ TEST(YSetupRunPersonTest, APersonsLinkToWhereNothingIsYetInAThirdUsersHomeMakesN
     }
 }
 
+// The product's folder leads into the third user's home through links of
+// the administrator's (in a folder of root's), of the person's, or both.
+// Every run refuses a way that holds a link, so the refusal names the first
+// link, whose removal alone leaves a way without one, and only where
+// someone besides the administrator may remove it; where only the
+// administrator may, it says so and that the person may choose a folder of
+// their own. Each road followed, the next run installs.
+TEST(YSetupRunPersonTest, ARefusedLinkIsNamedOnlyWhereSomeoneButTheAdministratorMayRemoveIt) {
+    if (geteuid() != 0) GTEST_SKIP() << "the run works for a real second user";
+    const Persons persons;
+    const std::string base = ytest::TempDir() + "/srv";
+    fs::create_directories(base);
+    const auto link = [](const std::string& target, const std::string& at) {
+        return symlink(target.c_str(), at.c_str()) == 0;
+    };
+    const struct Case {
+        const char* name;
+        std::string main;  // the product's folder as the definition names it
+        std::function<bool()> make;
+        std::string named;  // the link the refusal names; empty: the administrator's
+    } cases[] = {
+        {"the administrator's link", base + "/a/Product",
+         [&] { return fs::create_directories(persons.other + "/A") && link(persons.other + "/A", base + "/a"); }, ""},
+        {"the person's link", persons.person + "/B/Product",
+         [&] { return fs::create_directories(persons.other + "/B") && link(persons.other + "/B", persons.person + "/B"); },
+         persons.person + "/B"},
+        {"the person's link to the administrator's", persons.person + "/C/c/Product",
+         [&] {
+             return fs::create_directories(persons.other + "/C") && fs::create_directories(base + "/c") &&
+                    link(persons.other + "/C", base + "/c/c") && link(base + "/c", persons.person + "/C");
+         },
+         persons.person + "/C"},
+        {"the administrator's link to the person's", base + "/d/D/Product",
+         [&] {
+             return fs::create_directories(persons.other + "/D") && link(persons.other + "/D", persons.person + "/D") &&
+                    link(persons.person, base + "/d");
+         },
+         ""},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.make());
+        persons.Own();  // the links in the homes become their users'
+        Bundle bundle("installer" + std::to_string(index++), "Setup.app");
+        ASSERT_TRUE(bundle.SeeAccounts(persons.accounts));
+        bundle.Define("<directory id=\"main\" name=\"M\" default=\"" + c.main + "\"/>");
+        const std::vector<std::string> before = NamesBelow(persons.other);
+        const Outcome outcome = bundle.Run(ytest::RelaunchedFor(persons.person), "direct", "yes\n", persons.For());
+        EXPECT_EQ(5, outcome.status) << outcome.output;
+        EXPECT_EQ(before, NamesBelow(persons.other)) << outcome.output;
+        const std::string said =
+            c.named.empty()
+                ? "Error: The product's folder \"" + c.main + "\" is in the home folder of other (user 1), but this run "
+                  "works for person (user 65534), and the way to it holds a symbolic link that only the administrator "
+                  "may remove. Setup made no change. No symbolic link may stand on the way to the product's folder: "
+                  "choose a folder of your own, on a way without one.\n"
+                : "Error: The product's folder \"" + c.main + "\" leads through the symbolic link \"" + c.named +
+                      "\" into the home folder of other (user 1), but this run works for person (user 65534). Setup "
+                      "made no change. No symbolic link may stand on the way to the product's folder: remove that "
+                      "link, then start the installer again.\n";
+        EXPECT_NE(std::string::npos, outcome.output.find(said)) << outcome.output;
+        // The road followed: the link removed and the installer started
+        // again, or a folder of the person's own chosen.
+        std::string main = c.main;
+        if (c.named.empty()) {
+            main = persons.person + "/Own" + std::to_string(index) + "/Product";
+            bundle.Define("<directory id=\"main\" name=\"M\" default=\"" + main + "\"/>");
+        } else {
+            ASSERT_EQ(0, remove(c.named.c_str()));
+        }
+        const Outcome again = bundle.Run(ytest::RelaunchedFor(persons.person), "direct", "yes\n", persons.For());
+        EXPECT_EQ(0, again.status) << again.output;
+        EXPECT_EQ("0644 65534", ytest::ModeAndOwner(main + "/setup.state")) << again.output;
+        EXPECT_EQ(before, NamesBelow(persons.other)) << again.output;
+        EXPECT_TRUE(fs::is_empty(ytest::RootDir() + "/run")) << again.output;
+    }
+}
+
 // The administrator's run decided its product's folder in a shared folder
 // (sticky, anyone may make a folder there) is the administrator's; while
 // the run asks its first question a person makes that folder, or a link

@@ -133,7 +133,9 @@ TEST_F(YRunPersonTest, TheBoundPersonStaysWhateverTheLinksDoAndTheRightsGoForGoo
         const YString product = Text(link + "/P");
         out << "first " << (YRunPerson::ProductPerson(product, &found) ? found.uid : 0) << "\n";
         unlink(link.c_str());
-        if (symlink((base + "/homes/other").c_str(), link.c_str()) != 0) return "no link";
+        // Re-pointed by the person: the new link is theirs.
+        if (symlink((base + "/homes/other").c_str(), link.c_str()) != 0 || lchown(link.c_str(), 65534, 65534) != 0)
+            return "no link";
         found = YPlatform::UserAccount();
         out << "again " << (YRunPerson::ProductPerson(product, &found) ? found.uid : 0) << "\n";
         const std::string refused = MessageOf([&] { YRunPerson::ProductPerson(Text(link + "/Q"), &found); });
