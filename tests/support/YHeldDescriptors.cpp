@@ -123,6 +123,14 @@ long EffectiveUserOf(pid_t pid) {
   return -1;
 }
 
+bool HoldsOpen(pid_t pid, const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  for (const Held& held : NamedDescriptors(pid))
+    if (held.device == st.st_dev && held.inode == st.st_ino) return true;
+  return false;
+}
+
 std::vector<std::string> HeldBeyond(pid_t pid, uid_t uid, gid_t gid) {
   const std::vector<Held> held = NamedDescriptors(pid);
   const std::string base = "/proc/" + std::to_string(pid);

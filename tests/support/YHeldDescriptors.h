@@ -18,6 +18,9 @@ char ProcessState(pid_t pid);
 // The effective user of process pid; -1 where it is gone.
 long EffectiveUserOf(pid_t pid);
 
+// Whether process pid holds a descriptor of the file at path now.
+bool HoldsOpen(pid_t pid, const std::string& path);
+
 // Each file or folder that process pid holds a descriptor of which the user
 // uid (group gid, no other groups) could not open themselves with the same
 // access (read, write, both, or a path only), from the process's own view

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
+#include <sys/types.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +50,32 @@ private:
     Answer answer_ = kEmpty;
     std::string text_ = "The note was refused.";
     std::vector<Note> notes_;
+};
+
+// The note server that an uninstaller reports to before it starts its
+// work: it stops the uninstaller's process as the note comes (once that
+// process holds a whole-file lock, the installer's, so that another
+// process's note stops nothing) and answers only once let go, so that the
+// uninstaller waits there, holding its product, for as long as the test
+// needs. Its idle limit is an hour.
+class HoldingNoteServer : public NoteServer {
+public:
+    HoldingNoteServer();
+    // Holds the next note of process pid.
+    void Hold(pid_t pid);
+    // Waits until the held note came; false when the process ended first.
+    bool WaitForNote(pid_t pid);
+    void LetGo();
+
+protected:
+    void Serve(const LoopbackRequest& request, int index, Connection& connection) override;
+
+private:
+    std::mutex holdMutex_;
+    std::condition_variable changed_;
+    pid_t pid_ = -1;
+    bool noted_ = false;
+    bool let_ = false;
 };
 
 }  // namespace ytest

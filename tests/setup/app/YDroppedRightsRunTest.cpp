@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -24,12 +25,18 @@
 #include <string>
 #include <vector>
 
+#include "crypto/YSHA256.h"
+#include "crypto/YSignedDownload.h"
 #include "setup/app/YSetupExitStatus.h"
 #include "tests/setup/app/YCommandRun.h"
 #include "tests/setup/app/YSetupTestDefinition.h"
 #include "tests/support/YHeldDescriptors.h"
+#include "tests/support/YMakerKey.h"
+#include "tests/support/YMirrorServer.h"
+#include "tests/support/YNoteServer.h"
 #include "tests/support/YPersonsSession.h"
 #include "tests/support/YTestSupport.h"
+#include "tests/support/YUpdateServer.h"
 #include "tests/support/YUserDatabase.h"
 
 extern char** environ;
@@ -120,12 +127,19 @@ protected:
         ASSERT_EQ(0, chmod(notes.c_str(), 01777));
     }
 
-    // A run a failed step left held is ended with what it started.
+    // A run a failed step left held is ended with what it started, and a
+    // program it started detached (which this process then reaps) too.
     void TearDown() override {
         for (const pid_t run : running) {
             for (const pid_t pid : RunsProcesses(run)) kill(pid, SIGKILL);
             while (waitpid(run, nullptr, 0) < 0 && errno == EINTR) {
             }
+        }
+        if (prctl(PR_GET_CHILD_SUBREAPER, &reaper) == 0 && reaper != 0) {
+            for (const pid_t pid : ytest::ChildrenOf(getpid())) kill(pid, SIGKILL);
+            while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+            }
+            prctl(PR_SET_CHILD_SUBREAPER, 0);
         }
     }
 
@@ -136,17 +150,22 @@ protected:
             ASSERT_EQ(0, lchown(entry.path().c_str(), kPerson, kPerson)) << entry.path();
     }
 
-    // A program at path that, started, notes its process as name and waits
-    // until the test lets it go (LetGo).
-    void WriteHeld(const std::string& path, const std::string& name) {
+    // The text of a program that, started, notes its process as name and
+    // waits until the test lets it go (LetGo).
+    std::string Held(const std::string& name) {
         const std::string note = "'" + notes + "/" + name + "'";
-        ytest::WriteFile(path, "#!/bin/sh\necho $$ > " + note + ".part && mv " + note + ".part " + note +
-                                   "\nread go < '" + holds + "/" + name + "'\n");
-        ASSERT_EQ(0, chmod(path.c_str(), 0755));
         const std::string fifo = holds + "/" + name;
         if (!fs::exists(fifo)) {
-            ASSERT_EQ(0, mkfifo(fifo.c_str(), 0666));
+            EXPECT_EQ(0, mkfifo(fifo.c_str(), 0666));
         }
+        return "#!/bin/sh\necho $$ > " + note + ".part && mv " + note + ".part " + note + "\nread go < '" + fifo +
+               "'\n";
+    }
+
+    // That program, at path.
+    void WriteHeld(const std::string& path, const std::string& name) {
+        ytest::WriteFile(path, Held(name));
+        ASSERT_EQ(0, chmod(path.c_str(), 0755));
     }
 
     // The administrator's installer of the person's product, whose folder's
@@ -180,8 +199,9 @@ protected:
     // folder, the window system's entries, a script of steps) as arguments
     // after "root". Its output goes to a file of the person's, as a terminal of
     // theirs would take it.
+    // own: the run's own arguments, after the session.
     Started Start(const std::string& program, const std::vector<std::string>& windows,
-                  const std::string& steps = kWizardScript) {
+                  const std::string& steps = kWizardScript, const std::vector<std::string>& own = {}) {
         static int count = 0;
         Started started;
         started.output = ytest::TempDir() + "/output-" + std::to_string(++count) + ".txt";
@@ -193,7 +213,7 @@ protected:
         session.push_back("YLIB_WS_SCRIPT=" + script);
         session.push_back("YLIB_WS_SCRIPT_WAIT=300");
         std::vector<std::string> words{program};
-        for (const std::string& word : ytest::RelaunchedFor(home, session)) words.push_back(word);
+        for (const std::string& word : ytest::RelaunchedFor(home, session, own)) words.push_back(word);
         std::vector<std::string> environment;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry(*e);
@@ -228,16 +248,25 @@ protected:
         return started;
     }
 
+    // Whether the run has ended (it stays to be waited for).
+    static bool Ended(const Started& run) {
+        siginfo_t ended{};
+        return waitid(P_PID, id_t(run.pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == run.pid;
+    }
+
     // Waits until the run's program name notes itself; false where the
     // run ended first.
     bool WaitHeld(const Started& run, const std::string& name) {
         while (!fs::exists(notes + "/" + name)) {
-            siginfo_t ended{};
-            if (waitid(P_PID, id_t(run.pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == run.pid)
-                return false;
+            if (Ended(run)) return false;
             Pause();
         }
         return true;
+    }
+
+    // The process of the held program name, as it noted itself.
+    pid_t NotedProcess(const std::string& name) const {
+        return pid_t(std::atol(ytest::ReadFile(notes + "/" + name).c_str()));
     }
 
     // Lets the held program name go on, and forgets its note.
@@ -270,18 +299,37 @@ protected:
         return found;
     }
 
+    // Every process of the person's among the run's (while it runs) and
+    // the others named holds no descriptor of anything beyond the person;
+    // how many there were.
+    int PersonsProcessesHoldNothingBeyond(const Started& run, const std::vector<pid_t>& others = {}) {
+        std::vector<pid_t> listed = RunsProcesses(run.pid);
+        listed.insert(listed.end(), others.begin(), others.end());
+        std::sort(listed.begin(), listed.end());
+        listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+        int persons = 0;
+        for (const pid_t pid : listed) {
+            if (ytest::EffectiveUserOf(pid) != long(kPerson)) continue;
+            ++persons;
+            const std::vector<std::string> beyond = ytest::HeldBeyond(pid, kPerson, kPerson);
+            EXPECT_EQ(std::vector<std::string>{}, beyond) << NameOf(pid) << " (" << pid << ")";
+        }
+        return persons;
+    }
+
     // Each road's descriptors on the display given (none: headless).
     void NothingHeldIsBeyondThePerson(const std::vector<std::string>& windows);
+    void NothingTheOtherRoadsHoldIsBeyondThePerson(const std::vector<std::string>& windows);
 
     std::vector<pid_t> running;
     // The out-of-memory score the runs start with, where given.
     std::string startScore;
+    int reaper = 0;
     std::string home;
     std::string database;
     std::string notes;
     std::string holds;
 };
-
 
 // The wizard of the person's product (from the administrator's installer,
 // whose folder's lock lies in root's /run and is kept by root's keeper, and
@@ -326,15 +374,8 @@ void YDroppedRightsRunTest::NothingHeldIsBeyondThePerson(const std::vector<std::
         const Started run = Start(program, windows);
         ASSERT_TRUE(WaitHeld(run, "finish")) << Finish(run).output;
         EXPECT_EQ(road.dropped ? long(kPerson) : 0L, ytest::EffectiveUserOf(run.pid));
-        int persons = 0;
-        for (const pid_t pid : RunsProcesses(run.pid)) {
-            if (ytest::EffectiveUserOf(pid) != long(kPerson)) continue;
-            ++persons;
-            const std::vector<std::string> beyond = ytest::HeldBeyond(pid, kPerson, kPerson);
-            EXPECT_EQ(std::vector<std::string>{}, beyond) << NameOf(pid) << " (" << pid << ")";
-        }
         // setup.bin where it gave its rights up, and the finish program.
-        EXPECT_EQ(road.dropped ? 2 : 1, persons);
+        EXPECT_EQ(road.dropped ? 2 : 1, PersonsProcessesHoldNothingBeyond(run));
         LetGo("finish");
         const commandrun::Outcome outcome = Finish(run);
         EXPECT_EQ(kSetupDone, outcome.status) << outcome.output;
@@ -354,6 +395,175 @@ TEST_F(YDroppedRightsRunTest, NothingTheRunHoldsAfterTheDropIsBeyondThePersonUnd
     const std::vector<std::string> display = ytest::PersonsDisplay(home);
     if (display.empty()) GTEST_SKIP() << "no X display (the x11 label's run has one)";
     NothingHeldIsBeyondThePerson(display);
+}
+
+// The person's product installed, the other roads of a run with
+// administrator rights for them, each held where it works with the rights
+// it has left: the installed copy's update installer while the update's
+// program (the product's, run after the update) waits; a wizard while the
+// person's older version of its product's uninstaller waits, the person's
+// product (given up rights) and the administrator's (kept); the installed
+// copy's uninstaller while its note waits at the note server; the MD5 tool
+// while it reads the person's file; and the administrator's signed web
+// installer, which keeps its rights, while the installer it downloaded and
+// started for the person waits. Neither setup.bin where it gave its rights
+// up nor a program a run started as the person holds a descriptor of
+// anything the person could not open themselves.
+void YDroppedRightsRunTest::NothingTheOtherRoadsHoldIsBeyondThePerson(const std::vector<std::string>& windows) {
+    ASSERT_EQ(0, chmod((ytest::RootDir() + "/run").c_str(), 0711));
+    const std::string product = home + "/Documents/Product";
+    // The update: a read-me, then the product's program that waits.
+    ytest::UpdateServer updates;
+    ytest::WriteFile(ytest::TempDir() + "/build/hold.sh", Held("product"));
+    ASSERT_EQ(0, chmod((ytest::TempDir() + "/build/hold.sh").c_str(), 0755));
+    ytest::BuildDefinition(ytest::TempDir() + "/update.dat",
+                           "<update name=\"Product 2\"><files name=\"Core\"><file name=\"readme.txt\" op=\"create\" "
+                           "src=\"licence.txt\"/></files></update>");
+    const std::string package = ytest::ReadFile(ytest::TempDir() + "/update.dat");
+    updates.AddPackage("product-2.dat", package);
+    updates.SetIndex("<updates><update name=\"Product 2\" time=\"2027-01-01 00:00:00.000\" size=\"" +
+                     std::to_string(package.size()) +
+                     "\" filename=\"product-2.dat\" execute=\"hold.sh\">A read-me.</update></updates>");
+    ytest::HoldingNoteServer noteServer;
+    const std::string installer = commandrun::DefinedBundle(
+        ytest::TempDir() + "/installer/Setup.app",
+        "<setup name=\"Product\" time=\"2026-01-01 00:00:00.000\" updateaddress=\"127.0.0.1:" +
+            std::to_string(updates.Port()) + "/updates\" noteaddress=\"127.0.0.1:" +
+            std::to_string(noteServer.Port()) +
+            "\"><directory id=\"main\" name=\"M\" default=\"{userdocuments}/Product\"/><files name=\"Core\" "
+            "required=\"1\" destination=\"{main}\"><file name=\"app.bin\" op=\"create\" src=\"app.bin\"/><file "
+            "name=\"hold.sh\" op=\"create\" execute=\"1\" src=\"hold.sh\"/></files><onsuccess><info "
+            "type=\"success\"/></onsuccess></setup>");
+    // The web installer of the administrator's, signed by its maker, and the
+    // installer its mirror serves.
+    ytest::MirrorServer mirror;
+    const std::string downloaded = Held("downloaded");
+    mirror.AddFile("downloads/Installer.sh", downloaded);
+    mirror.AddFile("downloads/Installer.sh.signed",
+                   YSignedDownload::Make(ytest::MakerSecret(), "downloads/Installer.sh", int64(downloaded.size()),
+                                         YSHA256::Digest(downloaded.data(), downloaded.size())));
+    const std::string web = commandrun::DefinedBundle(
+        ytest::TempDir() + "/web/SampleWeb.app",
+        "<setup name=\"Product\" updatekey=\"" + ytest::MakerKeyText() +
+            "\"><downloadinformation filename=\"downloads/Installer.sh\"><mirror>" + mirror.Url("/") +
+            "</mirror></downloadinformation></setup>");
+    // Installers of a second product whose older version's uninstaller is
+    // the person's: the person's product, and the administrator's.
+    WriteHeld(home + "/Old/uninstall.sh", "older");
+    std::vector<std::string> seconds;
+    for (const char* destination : {"{userdocuments}/Second", "{programfiles}/Second"})
+        seconds.push_back(commandrun::DefinedBundle(
+            ytest::TempDir() + "/second-" + std::to_string(seconds.size()) + "/Setup.app",
+            "<setup name=\"Second\"><uninstall Execute=\"" + home +
+                "/Old/uninstall.sh\">Old Second</uninstall><directory id=\"main\" name=\"M\" default=\"" +
+                destination +
+                "\"/><files name=\"Core\" required=\"1\" destination=\"{main}\"><file name=\"app.bin\" "
+                "op=\"create\" src=\"app.bin\"/></files><onsuccess><info type=\"success\"/></onsuccess></setup>"));
+    // The person's file the MD5 tool reads: a FIFO, so that the tool waits
+    // at it.
+    const std::string data = home + "/data";
+    ASSERT_EQ(0, mkfifo(data.c_str(), 0600));
+    PersonOwnsTheirHome();
+
+    const Started install = Start(installer, windows);
+    const commandrun::Outcome installed = Finish(install);
+    ASSERT_EQ(kSetupDone, installed.status) << installed.output;
+    const std::string copy = product + "/setup.app/Contents/MacOS/setup.bin";
+    ASSERT_TRUE(fs::exists(copy)) << installed.output;
+
+    enum class Hold { kProgram, kNote, kReading };
+    const struct {
+        const char* name;
+        std::string program;
+        std::vector<std::string> own;  // the run's own arguments
+        std::string script;
+        Hold hold;
+        const char* held;  // the program held (kProgram)
+        int persons;       // processes of the person's while held
+        std::string made;  // what the road leaves
+        std::string gone;  // what it takes
+    } roads[] = {
+        {"the installed copy's update installer", copy, {"update"}, commandrun::SampleScript("update.ysc"),
+         Hold::kProgram, "product", 2, product + "/readme.txt", ""},
+        {"the person's second product's older uninstaller", seconds[0], {}, kOlderProductScript, Hold::kProgram,
+         "older", 2, home + "/Documents/Second/app.bin", ""},
+        {"the administrator's second product's older uninstaller, the person's", seconds[1], {}, kOlderProductScript,
+         Hold::kProgram, "older", 1, ytest::RootDir() + "/Applications/Second/app.bin", ""},
+        {"the installed copy's uninstaller", copy, {}, commandrun::SampleScript("uninstall.ysc"), Hold::kNote, "", 1,
+         "", product},
+        {"the MD5 tool", installer, {"md5", data}, "wait-window edittext\nclick edittext_Ok\n", Hold::kReading, "", 1,
+         data + ".md5", ""},
+        {"the administrator's signed web installer", web, {},
+         "wait-window messagebox\nclick messagebox_Button1\nwait 200\nwait-window messagebox\n"
+         "click messagebox_Button1\n",
+         Hold::kProgram, "downloaded", 1, ytest::TempDir() + "/web/Installer.sh", ""},
+    };
+    // The web installer's program starts detached: it is this process's to
+    // wait for.
+    ASSERT_EQ(0, prctl(PR_SET_CHILD_SUBREAPER, 1));
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        const Started run = Start(road.program, windows, road.script, road.own);
+        std::vector<pid_t> held;
+        int writer = -1;
+        if (road.hold == Hold::kProgram) {
+            // Until the program noted itself, while it, or the run, goes on.
+            while (!fs::exists(notes + "/" + road.held)) {
+                const std::vector<pid_t> ours = ytest::ChildrenOf(getpid());
+                ASSERT_TRUE(std::any_of(ours.begin(), ours.end(),
+                                        [](pid_t pid) { return ytest::ProcessState(pid) != 'Z'; }))
+                    << Finish(run).output;
+                Pause();
+            }
+            held.push_back(NotedProcess(road.held));
+        } else if (road.hold == Hold::kNote) {
+            noteServer.Hold(run.pid);
+            ASSERT_TRUE(noteServer.WaitForNote(run.pid)) << Finish(run).output;
+        } else {
+            // The tool opened the file (a writer may open it now) and holds
+            // it, waiting for its bytes.
+            while ((writer = open(data.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
+                ASSERT_EQ(ENXIO, errno);
+                ASSERT_FALSE(Ended(run)) << Finish(run).output;
+                Pause();
+            }
+            while (!ytest::HoldsOpen(run.pid, data)) {
+                ASSERT_FALSE(Ended(run)) << Finish(run).output;
+                Pause();
+            }
+        }
+        EXPECT_EQ(road.persons, PersonsProcessesHoldNothingBeyond(run, held));
+        if (road.hold == Hold::kProgram) LetGo(road.held);
+        if (road.hold == Hold::kNote) noteServer.LetGo();
+        if (writer >= 0) {
+            EXPECT_EQ(3, write(writer, "abc", 3));
+            close(writer);
+        }
+        const commandrun::Outcome outcome = Finish(run);
+        EXPECT_EQ(kSetupDone, outcome.status) << outcome.output;
+        if (!road.made.empty()) {
+            EXPECT_TRUE(fs::exists(road.made)) << outcome.output;
+        }
+        if (!road.gone.empty()) {
+            EXPECT_FALSE(fs::exists(road.gone)) << outcome.output;
+        }
+    }
+    // What the roads started has ended.
+    while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_EQ("900150983CD24FB0D6963F7D28E17F72\n", ytest::ReadFile(data + ".md5"));
+    EXPECT_EQ(std::vector<std::string>{}, LockFiles());
+}
+
+TEST_F(YDroppedRightsRunTest, NothingTheOtherRoadsHoldAfterTheDropIsBeyondThePersonHeadless) {
+    NothingTheOtherRoadsHoldIsBeyondThePerson({"YLIB_WS=headless"});
+}
+
+TEST_F(YDroppedRightsRunTest, NothingTheOtherRoadsHoldAfterTheDropIsBeyondThePersonUnderX11) {
+    const std::vector<std::string> display = ytest::PersonsDisplay(home);
+    if (display.empty()) GTEST_SKIP() << "no X display (the x11 label's run has one)";
+    NothingTheOtherRoadsHoldIsBeyondThePerson(display);
 }
 
 // The administrator's installer of the person's product, its folder's lock

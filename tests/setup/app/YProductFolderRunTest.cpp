@@ -61,75 +61,6 @@ std::vector<std::string> Tree(const std::string& folder) {
     return paths;
 }
 
-// The note server that the uninstaller reports to before it starts its
-// work: it stops the uninstaller's process as the note comes and answers
-// only once let go, so that the uninstaller waits there, holding the
-// product, for as long as the test needs.
-// Whether process pid holds a whole-file lock (the installer's lock), as
-// the kernel lists them.
-bool HoldsALock(pid_t pid) {
-    std::istringstream locks(ytest::ReadFile("/proc/locks"));
-    std::string line;
-    while (std::getline(locks, line)) {
-        std::istringstream fields(line);
-        std::string number, kind, mode, access;
-        long owner = 0;
-        if (fields >> number >> kind >> mode >> access >> owner && kind == "FLOCK" && owner == long(pid)) return true;
-    }
-    return false;
-}
-
-class HoldingNoteServer : public ytest::NoteServer {
-public:
-    HoldingNoteServer() : NoteServer(0, 3600000) {}
-    // Holds the next note of process pid.
-    void Hold(pid_t pid) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        pid_ = pid;
-        noted_ = let_ = false;
-    }
-    // Waits until the held note came; false when the process ended first.
-    bool WaitForNote(pid_t pid) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        while (!noted_) {
-            siginfo_t ended{};
-            if (waitid(P_PID, id_t(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid) return false;
-            changed_.wait_for(lock, std::chrono::milliseconds(20));
-        }
-        return true;
-    }
-    void LetGo() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        let_ = true;
-        changed_.notify_all();
-    }
-
-protected:
-    void Serve(const ytest::LoopbackRequest& request, int index, Connection& connection) override {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            // Another process's note (a loopback port is anyone's to send
-            // to) must not stop the held one before it holds its lock.
-            if (pid_ > 0 && HoldsALock(pid_)) {
-                kill(pid_, SIGSTOP);
-                noted_ = true;
-                changed_.notify_all();
-                while (!let_ && Running()) changed_.wait_for(lock, std::chrono::milliseconds(20));
-                kill(pid_, SIGCONT);
-                pid_ = -1;
-            }
-        }
-        NoteServer::Serve(request, index, connection);
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    pid_t pid_ = -1;
-    bool noted_ = false;
-    bool let_ = false;
-};
-
 struct Started {
     pid_t pid = -1;
     std::string output;  // the file its output goes to
@@ -198,7 +129,7 @@ protected:
     std::string program;
     // The texts HOME and YLIB_ROOT give.
     std::string root, home;
-    HoldingNoteServer notes;
+    ytest::HoldingNoteServer notes;
 };
 
 // The root (or the home) reached through a link: the installed copy's
